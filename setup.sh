@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Set-up, build and run for a Debian 12 machine.
+#   ./setup.sh run [game options]   install what is missing, build, run the game
+#   ./setup.sh test                 install what is missing, build with sanitizers, run the tests
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+MODE=${1:-run}
+shift || true
+
+PACKAGES=(cmake ninja-build g++ pkg-config
+          libgtest-dev libgmock-dev libbenchmark-dev
+          libsdl2-dev zlib1g-dev liblua5.1-0-dev)
+# Test runs also need a fuzzing-capable compiler for the optional campaign.
+[ "$MODE" = test ] && PACKAGES+=(clang-14 libfuzzer-14-dev)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" = 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  else
+    echo "Missing packages. Run:"
+    echo "  sudo apt-get install -y ${missing[*]}"
+    exit 1
+  fi
+fi
+
+JOBS=$(nproc)
+
+configure() { # dir, extra cmake args...
+  local dir=$1; shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
+  fi
+}
+
+case "$MODE" in
+  run)
+    configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSK_TESTS=OFF
+    cmake --build build/release -j "$JOBS"
+    args=("$@")
+    if [ ${#args[@]} -eq 0 ]; then
+      if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+        args=(+win)
+      else
+        args=(+norender +nosound +fixedrate 30)
+      fi
+    fi
+    mkdir -p build/run
+    cd build/run
+    exec "$ROOT/build/release/skirmora2" "${args[@]}"
+    ;;
+  test)
+    configure build/asan -DCMAKE_BUILD_TYPE=Debug -DSK_SANITIZE=ON
+    cmake --build build/asan -j "$JOBS"
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:strict_string_checks=1}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+    export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
+    export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+    cd build/asan
+    exec ctest -j "$JOBS" --output-on-failure --timeout 600
+    ;;
+  *)
+    echo "usage: $0 run [options] | $0 test" >&2
+    exit 2
+    ;;
+esac
