@@ -1,0 +1,50 @@
+// One class-definition property as read by ChunkCursor::ReadProperty.
+//
+//   PropertyRecord rec;
+//   if (cursor.ReadProperty(rec)) {
+//       switch (rec.nameHash) {
+//       case HashName("MaxHealth"): health = rec.GetFloat(0); break;
+//       case HashName("GeometryName"): if (const char* t = rec.GetText(0)) ...
+//       }
+//   }
+//
+// In memory: name hash, value count (one word), the value slots, then the
+// record's text bytes directly behind the slots. A slot holds a 32-bit float
+// or, for a text, the offset of its zero-terminated text counted from the
+// first slot. The slots and text together hold at most kCapacity bytes; the
+// text block is always followed by a zero byte, and the text length is kept
+// behind the data area so GetText can refuse offsets outside the text.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+struct PropertyRecord {
+    static constexpr uint32_t kCapacity = 512;   // bytes of value slots + text
+    static constexpr uint32_t kMaxValues = 127;
+
+    uint32_t nameHash = 0;
+    uint32_t valueCount = 0;
+    uint32_t words[kCapacity / 4 + 1] = {};       // slots, text, guard terminator
+    uint32_t textLength = 0;
+
+    const uint32_t* Values() const { return words; }
+    const char* TextBlock() const { return reinterpret_cast<const char*>(words + valueCount); }
+
+    // Slot n as raw bits (0 when n is not a value of the record).
+    uint32_t GetU32(uint32_t n) const { return n < valueCount ? words[n] : 0; }
+    float GetFloat(uint32_t n) const {
+        const uint32_t bits = GetU32(n);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    }
+    bool GetBool(uint32_t n) const { return GetFloat(n) != 0.0f; }
+    // Slot n as a text: null unless its offset lies inside the record's text block.
+    const char* GetText(uint32_t n) const {
+        if (n >= valueCount) return nullptr;
+        const uint32_t offset = words[n];
+        if (offset < 4 * valueCount || offset - 4 * valueCount >= textLength) return nullptr;
+        return reinterpret_cast<const char*>(words) + offset;
+    }
+};
