@@ -1,0 +1,200 @@
+#include "platform/PathResolver.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Win32Files.h"
+
+namespace {
+
+char FoldChar(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string Fold(const std::string& s) {
+    std::string r(s);
+    for (char& c : r) c = FoldChar(c);
+    return r;
+}
+
+std::string DirKey(const std::string& hostDir) {
+    return hostDir.empty() ? std::string(".") : hostDir;
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+}  // namespace
+
+PathResolver& PathResolver::Instance() {
+    static PathResolver instance;
+    return instance;
+}
+
+bool PathResolver::ReadDirectory(const std::string& hostDir, std::vector<std::string>& names) {
+    names.clear();
+    DIR* d = opendir(DirKey(hostDir).c_str());
+    if (!d) return false;
+    while (dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        names.emplace_back(e->d_name);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return true;
+}
+
+PathResolver::Listing* PathResolver::ReadListingLocked(const std::string& hostDir) {
+    std::vector<std::string> names;
+    const std::string key = DirKey(hostDir);
+    if (!ReadDirectory(key, names)) {
+        listings_.erase(key);
+        return nullptr;
+    }
+    if (listings_.size() >= kMaxListings && listings_.find(key) == listings_.end()) listings_.clear();
+    Listing& l = listings_[key];
+    l.exact.clear();
+    l.folded.clear();
+    for (const std::string& n : names) {
+        l.exact.insert(n);
+        l.folded.emplace(Fold(n), n);   // names are sorted: the first one wins
+    }
+    return &l;
+}
+
+int PathResolver::LookupLocked(const std::string& hostDir, const std::string& name, std::string& real) {
+    const std::string key = DirKey(hostDir);
+    auto it = listings_.find(key);
+    Listing* l = nullptr;
+    bool fresh = false;
+    if (it != listings_.end()) {
+        l = &it->second;
+    } else {
+        l = ReadListingLocked(key);
+        if (!l) return -1;
+        fresh = true;
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        if (l->exact.count(name)) {
+            real = name;
+            return 1;
+        }
+        auto f = l->folded.find(Fold(name));
+        if (f != l->folded.end()) {
+            real = f->second;
+            return 1;
+        }
+        if (fresh) break;
+        l = ReadListingLocked(key);   // a miss in a cached listing: rescan once
+        if (!l) return -1;
+        fresh = true;
+    }
+    return 0;
+}
+
+PathResolver::Result PathResolver::Resolve(const char* in, std::string& out) {
+    out.clear();
+    if (!in || !*in) return Result::Invalid;
+    const size_t len = std::strlen(in);
+    if (len > MAX_PATH_CHARS) return Result::TooLong;
+
+    std::string path(in, len);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    size_t start = 0;
+    if (path.size() >= 2 && path[1] == ':' &&
+        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
+        start = 2;
+    const bool absolute = start < path.size() && path[start] == '/';
+    const bool trailingSlash = path.size() > start && path.back() == '/';
+
+    std::vector<std::string> parts;
+    for (size_t i = start; i < path.size();) {
+        size_t j = path.find('/', i);
+        if (j == std::string::npos) j = path.size();
+        if (j > i) parts.emplace_back(path, i, j - i);
+        i = j + 1;
+    }
+
+    std::string cur = absolute ? "/" : "";
+    if (parts.empty()) {
+        out = absolute ? "/" : ".";
+        return Result::Found;
+    }
+
+    std::lock_guard<std::mutex> lock(mutex_);
+    Result result = Result::Found;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        std::string real = part;
+        if (result == Result::Found && part != "." && part != "..") {
+            const int r = LookupLocked(cur, part, real);
+            if (r < 0) {
+                result = Result::Missing;
+                real = part;
+            } else if (r == 0) {
+                result = (i + 1 == parts.size()) ? Result::ParentFound : Result::Missing;
+                real = part;
+            }
+        }
+        cur = JoinPath(cur, real);
+    }
+    // A directory on the way that turns out unreadable leaves "Missing";
+    // "ParentFound" only when the last lookup alone failed.
+    if (trailingSlash && cur.back() != '/') cur.push_back('/');
+    out = cur;
+    return result;
+}
+
+bool PathResolver::ListFresh(const std::string& hostDir, std::vector<std::string>& names) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Listing* l = ReadListingLocked(hostDir);
+    if (!l) return false;
+    names.assign(l->exact.begin(), l->exact.end());
+    std::sort(names.begin(), names.end());
+    return true;
+}
+
+void PathResolver::SplitHostPath(const std::string& hostPath, std::string& dir, std::string& name) {
+    std::string p = hostPath;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    const size_t slash = p.rfind('/');
+    if (slash == std::string::npos) {
+        dir = ".";
+        name = p;
+    } else if (slash == 0) {
+        dir = "/";
+        name = p.substr(1);
+    } else {
+        dir = p.substr(0, slash);
+        name = p.substr(slash + 1);
+    }
+}
+
+void PathResolver::InvalidateParent(const std::string& hostPath) {
+    std::string dir, name;
+    SplitHostPath(hostPath, dir, name);
+    std::lock_guard<std::mutex> lock(mutex_);
+    listings_.erase(dir);
+}
+
+void PathResolver::InvalidateAlong(const std::string& hostPath) {
+    std::string p = hostPath;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (;;) {
+        std::string dir, name;
+        SplitHostPath(p, dir, name);
+        listings_.erase(dir);
+        if (dir == "." || dir == "/" || dir == p) break;
+        p = dir;
+    }
+}
+
+void PathResolver::Flush() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    listings_.clear();
+}

@@ -1,0 +1,14 @@
+// Mapping of POSIX errno values to the Win32 error codes of the file calls
+// (platform/Win32Files.h). Internal to the platform file layer.
+#pragma once
+
+#include <string>
+
+#include "platform/Win32Files.h"
+
+// `hostPath` decides between ERROR_FILE_NOT_FOUND (its directory exists) and
+// ERROR_PATH_NOT_FOUND for ENOENT; pass an empty string when it does not apply.
+DWORD Win32ErrorFromErrno(int err, const std::string& hostPath);
+
+// Sets the thread's last error from errno and returns FALSE.
+BOOL FailWithErrno(int err, const std::string& hostPath);
