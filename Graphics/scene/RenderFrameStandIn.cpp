@@ -1,0 +1,9 @@
+// Stand-in for the frame render until the scene renderer is built: nothing is
+// drawn; the frame is only "presented" on the null device, which pauses.
+#include "Graphics/PC/RenderDevice.h"
+#include "Graphics/scene/RenderFrame.h"
+#include "Source/core/StartupOptions.h"
+
+void RenderFrame() {
+    if (g_startupOptions.headless) FakeD3D::PresentPause();
+}

@@ -1,0 +1,18 @@
+#include "Source/core/ClothBudget.h"
+
+#include <algorithm>
+
+bool ComputeClothBudget(int64_t freeBytes, uint32_t* first, uint32_t* second) {
+    const int64_t x = freeBytes - 0x20800;
+    if (x <= 0x8000) return false;
+    const int64_t a = std::min<int64_t>(0x20000, x);
+    const int64_t b = std::min<int64_t>(0x40000, a + (x - a) / 2);
+    if (first) *first = static_cast<uint32_t>(a);
+    if (second) *second = static_cast<uint32_t>(b);
+    return true;
+}
+
+void ApplyClothBudget() {
+    // The cloth simulation and the "Runtime" heap query are not built yet:
+    // cloth stays off.
+}

@@ -1,0 +1,204 @@
+#include "Source/core/CommandLine.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Source/core/Mission.h"
+#include "Source/core/StartupOptions.h"
+#include "Source/net/NetStandIns.h"
+#include "base/Log.h"
+#include "base/NameHash.h"
+
+namespace {
+
+char s_buffer[kCommandLineBufferSize];
+const char* s_table[kCommandLineMaxEntries];
+int s_count = 0;
+
+bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
+
+// Argument kinds of the options this module does not apply yet: they are
+// consumed so that their arguments are never taken as mission names.
+enum class ArgKind : uint8_t { None, One, Two };
+
+struct OptionShape {
+    uint32_t hash;
+    ArgKind args;
+};
+
+constexpr OptionShape kOtherOptions[] = {
+    {HashName("adminpw"), ArgKind::One},      {HashName("AI"), ArgKind::None},
+    {HashName("bandwidth"), ArgKind::One},    {HashName("bots"), ArgKind::One},
+    {HashName("configdir"), ArgKind::One},    {HashName("connect"), ArgKind::One},
+    {HashName("difficulty"), ArgKind::One},   {HashName("DisableAIAutoBalance"), ArgKind::None},
+    {HashName("gamename"), ArgKind::One},     {HashName("heroes"), ArgKind::One},
+    {HashName("hrplayer"), ArgKind::One},     {HashName("hrrespawn"), ArgKind::One},
+    {HashName("hrteam"), ArgKind::One},       {HashName("hrunlock"), ArgKind::One},
+    {HashName("hrunlockvalue"), ArgKind::One}, {HashName("lan"), ArgKind::None},
+    {HashName("name"), ArgKind::One},         {HashName("password"), ArgKind::One},
+    {HashName("playercount"), ArgKind::One},  {HashName("playerlimit"), ArgKind::One},
+    {HashName("pregametime"), ArgKind::One},  {HashName("profile"), ArgKind::None},
+    {HashName("randomize"), ArgKind::None},   {HashName("skill"), ArgKind::One},
+    {HashName("spawn"), ArgKind::One},        {HashName("Team"), ArgKind::One},
+    {HashName("tps"), ArgKind::One},          {HashName("voicemode"), ArgKind::One},
+    {0x02049853u, ArgKind::One}, {0x0652936Bu, ArgKind::One}, {0x1503F968u, ArgKind::One},
+    {0x1DEBAE35u, ArgKind::One}, {0xA563005Au, ArgKind::One}, {0x202DB217u, ArgKind::One},
+    {0x378F32DDu, ArgKind::One}, {0x3EC8DA95u, ArgKind::One}, {0x5D62BEB3u, ArgKind::One},
+    {0x70EA3B55u, ArgKind::One}, {0x8A8753C7u, ArgKind::One}, {0x8CEAC9BDu, ArgKind::One},
+    {0xE91814A3u, ArgKind::One}, {0x90B89FFAu, ArgKind::One}, {0x98BF5C17u, ArgKind::One},
+    {0xECD7701Eu, ArgKind::One}, {0xAC16C90Cu, ArgKind::One}, {0xBA0ECD59u, ArgKind::One},
+    {0xD0BD1109u, ArgKind::One}, {0xD5C0B6F5u, ArgKind::One}, {0xE0EBCA12u, ArgKind::One},
+    {0xE7347B1Au, ArgKind::One}, {0xF2FB8359u, ArgKind::One}, {0xF546DAFEu, ArgKind::One},
+};
+
+// Options whose argument marks a join from the command line.
+constexpr uint32_t kJoinOptions[] = {
+    HashName("connect"), HashName("name"), HashName("password"), 0x8A8753C7u, 0xE0EBCA12u,
+};
+
+const OptionShape* FindOtherOption(uint32_t hash) {
+    for (const OptionShape& o : kOtherOptions)
+        if (o.hash == hash) return &o;
+    return nullptr;
+}
+
+bool IsJoinOption(uint32_t hash) {
+    for (uint32_t h : kJoinOptions)
+        if (h == hash) return true;
+    return false;
+}
+
+void CopyCut(char* dst, size_t capacity, const char* src) {
+    size_t n = std::strlen(src);
+    if (n >= capacity) n = capacity - 1;
+    std::memcpy(dst, src, n);
+    dst[n] = 0;
+}
+
+}  // namespace
+
+int CommandLineTokenize(const char* commandLine) {
+    if (commandLine == nullptr) commandLine = "";
+    CopyCut(s_buffer, sizeof(s_buffer), commandLine);
+    static char s_empty[1] = {0};
+    s_table[0] = s_empty;
+    s_count = 1;
+
+    char* p = s_buffer;
+    while (IsSeparator(*p)) ++p;
+    while (*p != 0 && s_count < kCommandLineMaxEntries) {
+        char* start;
+        if (*p == '"') {
+            start = ++p;
+            while (*p != 0 && *p != '"') {
+                if (*p == '\\' && p[1] == '"') {
+                    p[0] = '_';
+                    p[1] = '_';
+                    p += 2;
+                } else {
+                    ++p;
+                }
+            }
+        } else {
+            start = p;
+            while (*p != 0 && !IsSeparator(*p)) ++p;
+        }
+        if (*p != 0) *p++ = 0;
+        s_table[s_count++] = start;
+        while (IsSeparator(*p)) ++p;
+    }
+    return s_count;
+}
+
+const char* CommandLineArgument(int index) {
+    if (index < 0 || index >= s_count) return "";
+    return s_table[index];
+}
+
+void CommandLineSplit(const char* commandLine) {
+    const int count = CommandLineTokenize(commandLine);
+    CommandLineApply(count, s_table);
+}
+
+void CommandLineApply(int count, const char* const* args) {
+    bool joinPending = false;
+    StartupOptions& o = g_startupOptions;
+    for (int i = 1; i < count; ++i) {
+        const char* arg = args[i] != nullptr ? args[i] : "";
+        // The argument after the current one; "" past the end.
+        auto next = [&]() -> const char* {
+            ++i;
+            return (i < count && args[i] != nullptr) ? args[i] : "";
+        };
+
+        if (arg[0] == '+' || arg[0] == '-' || arg[0] == '/') {
+            const uint32_t hash = HashName(arg + 1);
+            switch (hash) {
+            case HashName("win"):
+                o.windowed = true;
+                break;
+            case 0x75E8450Eu:  // "norender"
+                o.headless = true;
+                o.moviesOff = true;
+                break;
+            case 0xF4553EF1u:  // "nosound"
+                o.soundOff = true;
+                break;
+            case 0xBC494AFFu:  // "nowait"
+                o.noPresentPause = true;
+                break;
+            case 0x7AC8BB2Bu:  // "fixedrate"
+                o.fixedFrameRate = static_cast<float>(std::atof(next()));
+                break;
+            case 0x1D215C8Fu: {  // "resolution"
+                o.windowWidth = std::atoi(next());
+                o.windowHeight = std::atoi(next());
+                break;
+            }
+            case 0x8463E1A0u:
+                o.enumerateHardware = true;
+                break;
+            case 0xDABA84C3u:  // "nomovies"
+                o.moviesOff = true;
+                break;
+            case HashName("autonet"):
+                o.autoNet = true;
+                CopyCut(o.autoNetMode, sizeof(o.autoNetMode), next());
+                break;
+            case 0x0481D555u:
+            case 0xA5CD594Eu:
+                o.commandLineMode = 0;
+                break;
+            case 0x3F0ECDEBu:
+            case 0x77E5E744u:
+            case 0xBBB3B003u:
+                o.commandLineMode = 2;
+                break;
+            default:
+                if (const OptionShape* shape = FindOtherOption(hash)) {
+                    if (IsJoinOption(hash)) joinPending = true;
+                    if (shape->args != ArgKind::None) next();
+                    if (shape->args == ArgKind::Two) next();
+                    SK_LOG(LOG_VERBOSE, "command-line option %s is not applied yet", arg);
+                }
+                // Unknown hashes (and options without arguments) consume nothing.
+                break;
+            }
+            continue;
+        }
+
+        if (o.autoNet) {
+            int first = 0;
+            int second = 0;
+            if (i + 1 < count && args[i + 1] != nullptr && std::atoi(args[i + 1]) != 0) {
+                first = std::atoi(next());
+                second = std::atoi(next());
+            }
+            AddRotationEntry(arg, first, second);
+        } else {
+            SetMissionName(arg);
+            o.missionFromCommandLine = true;
+        }
+    }
+    if (joinPending && o.commandLineMode != 2) o.commandLineMode = 1;
+}

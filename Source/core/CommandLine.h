@@ -1,0 +1,30 @@
+// Command-line splitting and option application.
+//
+//   CommandLineSplit("+win +resolution 1024 768 mymission");
+//
+// Splitting copies the line into a 2048-byte buffer and cuts it in place into
+// at most 255 arguments (entry 0 is an empty program name). Arguments are
+// separated by blanks and commas; a double-quoted argument runs to the next
+// unescaped double quote, and \" inside it becomes "__".
+//
+// Applying: an argument starting with '+', '-' or '/' is an option, matched by
+// the HashName of the rest (so case does not matter); options read their
+// arguments from the following entries (missing ones read as "" / 0). Any
+// other argument names the mission to start, or, after "autonet", a mission of
+// the server's rotation (optionally followed by two numbers).
+#pragma once
+
+#include <cstdint>
+
+constexpr int kCommandLineMaxEntries = 256;     // entry 0 + 255 arguments
+constexpr int kCommandLineBufferSize = 2048;
+
+// Splits into the module's table; yields the entry count (entry 0 included).
+int CommandLineTokenize(const char* commandLine);
+// Entry i of the last split ("" when out of range).
+const char* CommandLineArgument(int index);
+
+// Tokenize, then CommandLineApply over the table.
+void CommandLineSplit(const char* commandLine);
+// Applies entries 1 .. count-1.
+void CommandLineApply(int count, const char* const* args);

@@ -1,0 +1,134 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "Graphics/PC/RenderDevice.h"
+#include "Source/core/CommandLine.h"
+#include "Source/core/GameState.h"
+#include "Source/core/Mission.h"
+#include "Source/core/ProcessStart.h"
+#include "Source/core/StartupOptions.h"
+#include "Source/net/NetStandIns.h"
+#include "base/Log.h"
+#include "online/SteamAuthProvider.h"
+#include "sound/SoundStandIns.h"
+
+// The store's application id for the Steam start-up (a build setting).
+#ifndef SK_STEAM_APP_ID
+#define SK_STEAM_APP_ID 0u
+#endif
+
+// Request limit of the sound file thread during the hardware-enumeration run.
+void StartSoundFileThread(int requestLimit);
+void StopSoundFileThread();
+
+HINSTANCE g_hInstance = nullptr;
+HWND g_hWnd = nullptr;
+
+namespace {
+
+char s_className[64];
+WORD s_gammaRamp[3][256];
+
+void AppendCut(char* dst, size_t capacity, const char* text) {
+    size_t used = std::strlen(dst);
+    size_t n = std::strlen(text);
+    if (used + n >= capacity) n = capacity - 1 - used;
+    std::memcpy(dst + used, text, n);
+    dst[used + n] = 0;
+}
+
+bool CreateMainWindow(HINSTANCE instance) {
+    WNDCLASSA wc = {};
+    wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC | CS_BYTEALIGNCLIENT;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(101));
+    wc.hCursor = nullptr;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszMenuName = nullptr;
+    wc.lpszClassName = s_className;
+    if (RegisterClassA(&wc) == 0) return false;
+
+    const StartupOptions& o = g_startupOptions;
+    DWORD style;
+    DWORD exStyle;
+    if (o.windowed) {
+        style = WS_CAPTION | WS_THICKFRAME;
+        exStyle = 0;
+    } else {
+        style = WS_POPUP | WS_VISIBLE;
+        exStyle = WS_EX_TOPMOST;
+    }
+    RECT rect = {0, 0, o.windowWidth != 0 ? o.windowWidth : 800, o.windowHeight != 0 ? o.windowHeight : 600};
+    AdjustWindowRect(&rect, style, FALSE);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    RECT desktop = {};
+    GetClientRect(GetDesktopWindow(), &desktop);
+    const int left = (desktop.left + desktop.right - width) / 2;
+    const int top = (desktop.top + desktop.bottom - height) / 2;
+
+    g_hInstance = instance;
+    g_hWnd = CreateWindowExA(exStyle, s_className, kProductTitle, style, left, top, width, height, nullptr,
+                             nullptr, instance, nullptr);
+    return g_hWnd != nullptr;
+}
+
+void EnumerateHardware() {
+    StartSoundFileThread(0x7FFFFFFF);
+    IDirect3D9* d3d = Direct3DCreate9(32);
+    DetectHardwareProfile(d3d);
+    ReleaseDirect3D(d3d);
+    StopSoundFileThread();
+}
+
+}  // namespace
+
+const char* GetWindowClassName() { return s_className; }
+
+int GameMain(HINSTANCE instance, const char* commandLine) {
+    if (commandLine == nullptr) commandLine = "";
+    tz::SteamAuthProvider::Init(SK_STEAM_APP_ID);
+    std::atexit(ReleaseSingleInstanceMutex);
+
+    const bool dedicated = std::strstr(commandLine, "/autonet") != nullptr && std::strstr(commandLine, "dedicated") != nullptr;
+    if (!dedicated && !AcquireSingleInstanceMutex()) return 0;
+
+    LogInit();
+    SetMissionName(nullptr);
+    ResetStartupOptionsForRun();
+    LoadDedicatedServerConfig(commandLine);
+    CommandLineSplit(commandLine);
+
+    std::strcpy(s_className, kProductTitle);
+    const StartupOptions& o = g_startupOptions;
+    if (!o.headless) {
+        if (HWND existing = FindWindowA(s_className, nullptr)) {
+            ShowWindow(existing, SW_RESTORE);
+            return 0;
+        }
+    }
+
+    LogSetLevels(3u, 6);
+    GameState::SetState(o.missionFromCommandLine ? GameState::kMissionId : GameState::kShellId);
+
+    if (o.headless || dedicated) AppendCut(s_className, sizeof(s_className), " Dedicated");
+    PlatformSetHeadless(o.headless);
+    SetCrashActivity("creating the window");
+    if (!CreateMainWindow(instance)) {
+        SK_LOG(LOG_ERROR, "could not create the window of class %s", s_className);
+        return 0;
+    }
+
+    if (o.enumerateHardware) {
+        SetCrashActivity("enumerating the hardware");
+        EnumerateHardware();
+        return 0;
+    }
+
+    HDC dc = GetDC(g_hWnd);
+    GetDeviceGammaRamp(dc, s_gammaRamp);
+    SetICMMode(dc, ICM_OFF);
+    RunMessageLoop();
+    return 0;
+}

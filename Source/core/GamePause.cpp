@@ -1,0 +1,9 @@
+#include "Source/core/Mission.h"
+
+namespace {
+bool s_gamePaused = false;
+}
+
+void PauseGame() { s_gamePaused = true; }
+void ResumeGame() { s_gamePaused = false; }
+bool IsGamePaused() { return s_gamePaused; }

@@ -1,0 +1,24 @@
+#include "Source/core/ProcessStart.h"
+
+namespace {
+HANDLE s_mutex = nullptr;
+bool s_mutexOwned = false;
+}  // namespace
+
+bool AcquireSingleInstanceMutex() {
+    s_mutex = CreateMutexA(nullptr, FALSE, kSingleInstanceMutexName);
+    if (s_mutex != nullptr && GetLastError() != ERROR_ALREADY_EXISTS) {
+        s_mutexOwned = true;
+        return true;
+    }
+    if (s_mutex != nullptr) CloseHandle(s_mutex);
+    s_mutex = nullptr;
+    return false;
+}
+
+void ReleaseSingleInstanceMutex() {
+    if (!s_mutexOwned) return;
+    CloseHandle(s_mutex);
+    s_mutex = nullptr;
+    s_mutexOwned = false;
+}

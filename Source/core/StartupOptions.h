@@ -1,0 +1,33 @@
+// Start-up options set by the command line (CommandLineApply) and read by the
+// process start, the frame step and the stand-in devices.
+//
+//   g_startupOptions.headless        no-render run (null device, null input)
+//   g_startupOptions.fixedFrameRate  > 0: every frame steps 1/rate s; <= 0: measured
+//
+// Reset with `g_startupOptions = StartupOptions{}` (tests); the process start
+// clears only the four options it owns (ResetStartupOptionsForRun).
+#pragma once
+
+#include <cstdint>
+
+struct StartupOptions {
+    bool windowed = false;            // "win"
+    int32_t windowWidth = 0;          // "resolution": 0 keeps 800
+    int32_t windowHeight = 0;         // "resolution": 0 keeps 600
+    bool enumerateHardware = false;   // hardware-enumeration run
+    bool headless = false;            // "norender"
+    bool soundOff = false;            // "nosound": the sound engine starts silent
+    bool noPresentPause = false;      // "nowait": no pause after a headless present
+    bool moviesOff = false;
+    float fixedFrameRate = 0.0f;      // "fixedrate"
+    bool missionFromCommandLine = false;
+    bool autoNet = false;             // "autonet": later plain arguments are rotation entries
+    char autoNetMode[32] = {};
+    int32_t commandLineMode = 0;      // 0, 1 (join pending) or 2
+};
+
+extern StartupOptions g_startupOptions;
+
+// Clears the options a run starts without: headless, sound off, the headless
+// present pause switch and the fixed frame rate.
+void ResetStartupOptionsForRun();

@@ -1,0 +1,29 @@
+// Network services used by the process start and the frame loop. Until the
+// network subsystem is built these are stand-ins for a local, non-networked
+// game: nothing is sent or received, and the rotation list only records.
+//
+//   SetInNetGame(true) makes IsNetworkGame() true (the frame step then uses the
+//   network cap of 1.0 s and calls NetPreFrameUpdate).
+#pragma once
+
+#include <cstdint>
+
+// Reads the dedicated-server configuration named by the raw command line.
+void LoadDedicatedServerConfig(const char* rawCommandLine);
+
+// Appends a mission to the server's rotation (name cut to 11 characters, at
+// most 256 entries; further ones are ignored).
+void AddRotationEntry(const char* name, int32_t first, int32_t second);
+int GetRotationEntryCount();
+// Entry i, or false when out of range.
+bool GetRotationEntry(int index, const char** name, int32_t* first, int32_t* second);
+void ClearRotation();
+
+void NetInit();
+void NetShutdown();
+void NetPreFrameUpdate();
+void NetPeriodicUpdate();
+void VoiceChatUpdate(float dt);
+
+void SetInNetGame(bool inGame);
+bool IsNetworkGame();

@@ -1,0 +1,21 @@
+// Stand-in for the pause menus until the interface shell is built: it records
+// which player's menu is open; no menu is drawn. No menu is open at start.
+#include "Source/shell/PauseMenu.h"
+
+#include "Source/net/NetStandIns.h"
+
+namespace {
+bool s_paused[2] = {false, false};
+}
+
+bool PauseMenu::IsPlayerPaused(int localPlayer) {
+    return localPlayer >= 0 && localPlayer < 2 && s_paused[localPlayer];
+}
+
+void PauseMenu::SetPlayerPaused(int localPlayer, bool paused) {
+    if (localPlayer >= 0 && localPlayer < 2) s_paused[localPlayer] = paused;
+}
+
+bool PauseMenu::IsLocalGame() { return !IsNetworkGame(); }
+
+int PauseMenu::GetPausingJoystick() { return 0; }

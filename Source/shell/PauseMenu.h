@@ -1,0 +1,15 @@
+// Per-local-player pause menus.
+//   if (!PauseMenu::IsPlayerPaused(0)) ...; PauseMenu::SetPlayerPaused(0, true);
+#pragma once
+
+class PauseMenu {
+public:
+    // True while that player's pause menu is open.
+    static bool IsPlayerPaused(int localPlayer);
+    // Opens (true) or closes (false) that player's pause menu.
+    static void SetPlayerPaused(int localPlayer, bool paused);
+    // True when the game is not networked.
+    static bool IsLocalGame();
+    // Controller index of the player who paused, else the primary controller.
+    static int GetPausingJoystick();
+};
