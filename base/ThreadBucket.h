@@ -1,0 +1,42 @@
+// One priority level of a thread schedule: a circular list of the running
+// tasks of that priority, kept in ascending serial order. Buckets form the
+// ring of their schedule in ascending key (= -priority) order. Internal to
+// the scheduler (base/ThreadScheduler.h is the public side).
+#pragma once
+
+#include <cstdint>
+
+#include "base/Thread.h"
+
+class ThreadBucket {
+public:
+    explicit ThreadBucket(int32_t key);
+    ~ThreadBucket();
+    ThreadBucket(const ThreadBucket&) = delete;
+    ThreadBucket& operator=(const ThreadBucket&) = delete;
+
+    int32_t GetKey() const { return m_key; }
+    uint32_t GetCount() const { return m_count; }
+    bool IsEmpty() const { return m_tasks.next == &m_tasks; }
+
+    // Inserts a stopped task's link in serial order.
+    void Insert(Thread* task);
+    // Takes a running task of this bucket out (moves the run cursor past it).
+    void Remove(Thread* task);
+    // Runs every task once; a task whose Run returns false is deleted.
+    void RunThreads(float timeStep);
+    // Clears every task's link (the tasks are not deleted).
+    void DetachAll();
+
+    // Task order of the bucket, for inspection: the first task, then the one after `task`.
+    Thread* FirstTask() const { return m_tasks.next->task; }
+    static Thread* NextTask(const Thread* task);
+
+private:
+    friend class ThreadSchedule;
+    int32_t m_key;
+    ThreadBucket* m_next;
+    ThreadBucket* m_prev;
+    ThreadLink m_tasks;   // sentinel
+    uint32_t m_count = 0;
+};

@@ -1,0 +1,141 @@
+#include "base/ThreadScheduler.h"
+
+#include <vector>
+
+#include "base/ThreadBucket.h"
+#include "base/ThreadSchedule.h"
+#include "Source/core/UpdateRates.h"
+#include "Source/net/NetStandIns.h"
+
+// Network role test of the network services (true while this machine takes
+// part in a network game as a client).
+bool IsMultiplayerClient();
+
+// Weak defaults so the base library links on its own; the network services
+// and the frame loop provide the real ones.
+__attribute__((weak)) bool IsMultiplayerClient() { return false; }
+__attribute__((weak)) void PollUpdateRates() {}
+
+namespace {
+
+struct SchedulerState {
+    ThreadSchedule schedules[5];
+    ThreadSchedule* activePrimary = &schedules[0];
+    ThreadSchedule* activeSecondary = &schedules[1];
+    bool clientViewActive = false;
+    uint8_t activeParity = 1;
+    uint8_t savedParity = 1;   // parity of the pair that is not active
+    ThreadPollFn poll = nullptr;
+    ThreadSchedulerDetail::RunFrame* topFrame = nullptr;
+    int passDepth = 0;
+    uint32_t clearGeneration = 0;
+    std::vector<ThreadBucket*> deferred;
+};
+
+// Never destroyed: tasks with static storage may stop after exit handlers ran.
+SchedulerState& State() {
+    static SchedulerState* s = new SchedulerState;
+    return *s;
+}
+
+void Poll() {
+    ThreadPollFn fn = State().poll;
+    if (fn != nullptr) {
+        fn();
+    } else {
+        PollUpdateRates();
+    }
+}
+
+}  // namespace
+
+namespace ThreadSchedulerDetail {
+
+RunFrame*& TopRunFrame() { return State().topFrame; }
+
+void BeginPass() { ++State().passDepth; }
+
+void EndPass() {
+    SchedulerState& s = State();
+    if (--s.passDepth > 0) return;
+    s.passDepth = 0;
+    std::vector<ThreadBucket*> doomed;
+    doomed.swap(s.deferred);
+    for (ThreadBucket* b : doomed) delete b;
+}
+
+void DeferBucketDelete(ThreadBucket* bucket) {
+    SchedulerState& s = State();
+    if (s.passDepth > 0) {
+        s.deferred.push_back(bucket);
+    } else {
+        delete bucket;
+    }
+}
+
+uint32_t ClearGeneration() { return State().clearGeneration; }
+
+void BumpClearGeneration() { ++State().clearGeneration; }
+
+}  // namespace ThreadSchedulerDetail
+
+void RunThreadSchedules(bool secondaryPass, bool includeExtra, float timeStep) {
+    SchedulerState& s = State();
+    ThreadSchedule* run[2] = {nullptr, nullptr};
+    if (secondaryPass) {
+        run[0] = s.activeSecondary;
+    } else {
+        s.activeParity = s.activeParity == 0 ? 1 : 0;
+        run[0] = s.activePrimary;
+        if (includeExtra && IsMultiplayerClient()) run[1] = &s.schedules[4];
+    }
+
+    bool polled = false;
+    for (ThreadSchedule* schedule : run) {
+        if (schedule == nullptr || !schedule->HasBuckets()) continue;
+        if (!polled) {
+            Poll();
+            polled = true;
+        }
+        schedule->RunAll(timeStep);
+        Poll();
+    }
+}
+
+void ClearAllThreadSchedules() {
+    for (ThreadSchedule& schedule : State().schedules) schedule.Clear();
+}
+
+void SelectClientViewThreadSchedules() {
+    SchedulerState& s = State();
+    if (s.clientViewActive) return;
+    s.clientViewActive = true;
+    s.activePrimary = &s.schedules[2];
+    s.activeSecondary = &s.schedules[3];
+    const uint8_t mainParity = s.activeParity;
+    s.activeParity = s.savedParity;
+    s.savedParity = mainParity;
+}
+
+void SelectMainThreadSchedules() {
+    SchedulerState& s = State();
+    if (!s.clientViewActive) return;
+    s.clientViewActive = false;
+    s.activePrimary = &s.schedules[0];
+    s.activeSecondary = &s.schedules[1];
+    const uint8_t clientParity = s.activeParity;
+    s.activeParity = s.savedParity;
+    s.savedParity = clientParity;
+}
+
+uint8_t ThreadFrameParity() { return State().activeParity; }
+
+ThreadSchedule& GetThreadSchedule(ThreadScheduleId id) {
+    return State().schedules[static_cast<int>(id)];
+}
+
+ThreadSchedule* ActivePrimaryThreadSchedule() { return State().activePrimary; }
+
+ThreadSchedule* ActiveSecondaryThreadSchedule() { return State().activeSecondary; }
+
+void SetThreadSchedulePollFunction(ThreadPollFn fn) { State().poll = fn; }
