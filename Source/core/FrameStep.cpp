@@ -1,6 +1,7 @@
 // Frame timing: the game, real and demo clocks, the two frame timers and the
-// frame step. Clock totals are counter ticks; seconds are ticks / frequency.
-#include <cmath>
+// frame step.
+#include "base/FrameTimer.h"
+#include "base/GameClock.h"
 
 #include "Source/core/GameState.h"
 #include "Source/core/Mission.h"
@@ -28,14 +29,14 @@ uint64_t s_frequency = 10000000;
 int64_t s_oneSecondTicks = 10000000;
 int64_t s_sixteenthTicks = 10000000 >> 4;
 
-// Clock totals (ticks): the game clock stops while paused, the real clock
-// always runs, the demo clock skips flagged frames.
-int64_t s_gameClock = 0;
-int64_t s_realClock = 0;
-int64_t s_demoClock = 0;
-// Frame timers: last stamps on the game and real clocks.
-int64_t s_gameStamp = 0;
-int64_t s_realStamp = 0;
+// The game clock stops while paused, the real clock always runs, the demo
+// clock skips flagged frames.
+GameClock s_gameClock;
+GameClock s_realClock;
+GameClock s_demoClock;
+FrameTimer s_gameTimer;
+FrameTimer s_realTimer;
+bool s_timersStarted = false;
 bool s_timersReset = false;
 
 uint64_t s_lastFrameCounter = 0;
@@ -43,9 +44,10 @@ bool s_demoTimerSkip = false;
 float s_gameDt = 0.0f;
 float s_realDt = 0.0f;
 
-float ElapsedSeconds(int64_t stamp, int64_t total) {
-    if (total == stamp || s_frequency == 0) return 0.0f;
-    return static_cast<float>(static_cast<double>(total - stamp) / static_cast<double>(s_frequency));
+void StartTimers() {
+    s_gameTimer.Start(&s_gameClock);
+    s_realTimer.Start(&s_realClock);
+    s_timersStarted = true;
 }
 
 }  // namespace
@@ -62,13 +64,16 @@ void SetFrameFrequency(uint64_t frequency) {
     s_frequency = frequency;
     s_oneSecondTicks = static_cast<int64_t>(frequency);
     s_sixteenthTicks = static_cast<int64_t>(frequency >> 4);
+    GameClock::SetCounterFrequency(frequency);
 }
+
+GameClock* GetGameClock() { return &s_gameClock; }
+GameClock* GetRealClock() { return &s_realClock; }
 
 uint64_t GetFrameFrequency() { return s_frequency; }
 
 void ResetFrameTimers() {
-    s_gameStamp = s_gameClock;
-    s_realStamp = s_realClock;
+    StartTimers();
     // The step of the frame that follows counts from here: the time spent
     // loading is not a frame.
     s_timersReset = true;
@@ -89,10 +94,9 @@ void FrameStep() {
     // A negative fixed rate has no meaning: it counts as measured timing.
     const float rate = g_startupOptions.fixedFrameRate;
     if (rate > 0.0f) {
-        const double step = 1.0 / static_cast<double>(rate);
-        const int64_t ticks = static_cast<int64_t>(std::llround(step * static_cast<double>(s_frequency)));
-        if (!paused) s_gameClock += ticks;
-        s_realClock += ticks;
+        const float step = 1.0f / rate;
+        if (!paused) s_gameClock.AdvanceSeconds(step);
+        s_realClock.AdvanceSeconds(step);
     } else {
         const int64_t minimum = static_cast<int64_t>(s_frequency) / 315;
         uint64_t counter = s_counter();
@@ -111,29 +115,28 @@ void FrameStep() {
             }
             if (elapsed > s_oneSecondTicks) elapsed = s_sixteenthTicks;
         }
-        if (!paused) s_gameClock += elapsed;
-        s_realClock += elapsed;
+        if (!paused) s_gameClock.Advance(static_cast<uint64_t>(elapsed));
+        s_realClock.Advance(static_cast<uint64_t>(elapsed));
         s_lastFrameCounter = counter;
         frameTicks = elapsed;
     }
 
-    if (!s_demoTimerSkip) s_demoClock += frameTicks;
+    if (!s_demoTimerSkip) s_demoClock.Advance(static_cast<uint64_t>(frameTicks));
     s_demoTimerSkip = false;
 
-    if (s_timersReset) {
-        s_gameStamp = s_gameClock;
-        s_realStamp = s_realClock;
+    if (s_timersReset || !s_timersStarted) {
+        StartTimers();
         s_timersReset = false;
     }
-    s_gameDt = ElapsedSeconds(s_gameStamp, s_gameClock);
-    s_realDt = ElapsedSeconds(s_realStamp, s_realClock);
+    s_gameDt = ElapsedSeconds(s_gameTimer);
+    s_realDt = ElapsedSeconds(s_realTimer);
 
     const float cap = networked ? 1.0f : 0.1f;
     if (s_gameDt > cap) s_gameDt = cap;
     if (s_realDt > cap) s_realDt = cap;
 
-    s_gameStamp = s_gameClock;
-    s_realStamp = s_realClock;
+    s_gameTimer.Start();
+    s_realTimer.Start();
 }
 
 }  // namespace GameState

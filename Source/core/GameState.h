@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+class GameClock;
+
 namespace GameState {
 
 class State;
@@ -47,6 +49,9 @@ float GetRealDt();
 // sixteenthTicks (frequency >> 4). GameState::Init sets it from the counter.
 void SetFrameFrequency(uint64_t frequency);
 uint64_t GetFrameFrequency();
+// The game clock (stops while paused) and the real clock.
+GameClock* GetGameClock();
+GameClock* GetRealClock();
 // Both frame timers take their clocks' current totals (the next step is 0).
 void ResetFrameTimers();
 // Skip the demo clock for the current frame (level loads, "ScriptCB_PauseDemoTimer").

@@ -26,6 +26,7 @@ void Init() {
     if (!StartSound(0, true)) SK_FATAL("Could not initialize sound engine!");
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
+    SetRendererClock(GetGameClock());
     SetFrameFrequency(static_cast<uint64_t>(frequency.QuadPart));
     SetUpdateRates();
 }

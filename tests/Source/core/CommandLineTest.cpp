@@ -1,0 +1,141 @@
+// Command-line splitting and option application.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Source/core/CommandLine.h"
+#include "Source/core/Mission.h"
+#include "Source/core/StartupOptions.h"
+#include "Source/net/NetStandIns.h"
+
+namespace {
+
+std::vector<std::string> Split(const char* line) {
+    const int n = CommandLineTokenize(line);
+    std::vector<std::string> out;
+    EXPECT_STREQ(CommandLineArgument(0), "");
+    for (int i = 1; i < n; ++i) out.push_back(CommandLineArgument(i));
+    return out;
+}
+
+using Args = std::vector<std::string>;
+
+TEST(CommandLineSplit, Table) {
+    struct Case {
+        const char* line;
+        Args args;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"  ,, ", {}},
+        {"+win -nosound /lan", {"+win", "-nosound", "/lan"}},
+        {"a,b , c", {"a", "b", "c"}},
+        {"\"two words\" next", {"two words", "next"}},
+        {"\"say \\\"hi\\\" there\" x", {"say __hi__ there", "x"}},
+        {"\"unterminated quote", {"unterminated quote"}},
+        {"\"ab\"cd", {"ab", "cd"}},
+        {"\"\" x", {"", "x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(Split(c.line), c.args);
+    }
+}
+
+TEST(CommandLineSplit, KeepsAtMost255ArgumentsAnd2047Characters) {
+    std::string line;
+    for (int i = 0; i < 300; ++i) line += "a" + std::to_string(i) + " ";
+    EXPECT_EQ(CommandLineTokenize(line.c_str()), 256);
+    EXPECT_STREQ(CommandLineArgument(255), "a254");
+    EXPECT_STREQ(CommandLineArgument(256), "");
+
+    std::string longArg(3000, 'x');
+    EXPECT_EQ(CommandLineTokenize(longArg.c_str()), 2);
+    EXPECT_EQ(std::string(CommandLineArgument(1)).size(), 2047u);
+}
+
+class CommandLineApplyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_startupOptions = StartupOptions{};
+        SetMissionName(nullptr);
+        ClearRotation();
+    }
+    void TearDown() override { SetUp(); }
+};
+
+TEST_F(CommandLineApplyTest, PrefixesAndCaseSelectTheSameOption) {
+    for (const char* line : {"+win", "-win", "/win", "/WIN", "+Win"}) {
+        SCOPED_TRACE(line);
+        g_startupOptions = StartupOptions{};
+        CommandLineSplit(line);
+        EXPECT_TRUE(g_startupOptions.windowed);
+        EXPECT_STREQ(GetMissionName(), "");
+    }
+}
+
+TEST_F(CommandLineApplyTest, OptionsWithArguments) {
+    CommandLineSplit("+resolution 1024 768 -FIXEDRATE 29.5 +norender /nosound +nowait mymission");
+    EXPECT_EQ(g_startupOptions.windowWidth, 1024);
+    EXPECT_EQ(g_startupOptions.windowHeight, 768);
+    EXPECT_FLOAT_EQ(g_startupOptions.fixedFrameRate, 29.5f);
+    EXPECT_TRUE(g_startupOptions.headless);
+    EXPECT_TRUE(g_startupOptions.moviesOff);
+    EXPECT_TRUE(g_startupOptions.soundOff);
+    EXPECT_TRUE(g_startupOptions.noPresentPause);
+    EXPECT_STREQ(GetMissionName(), "mymission");
+    EXPECT_TRUE(g_startupOptions.missionFromCommandLine);
+}
+
+TEST_F(CommandLineApplyTest, ArgumentsPastTheEndReadAsZero) {
+    CommandLineSplit("+resolution 640");
+    EXPECT_EQ(g_startupOptions.windowWidth, 640);
+    EXPECT_EQ(g_startupOptions.windowHeight, 0);
+    CommandLineSplit("+fixedrate");
+    EXPECT_EQ(g_startupOptions.fixedFrameRate, 0.0f);
+    CommandLineSplit("+fixedrate abc");
+    EXPECT_EQ(g_startupOptions.fixedFrameRate, 0.0f);
+    EXPECT_STREQ(GetMissionName(), "");
+}
+
+TEST_F(CommandLineApplyTest, UnknownOptionsConsumeNothingKnownOnesTheirArguments) {
+    // "+unknownopt" is skipped; "+gamename" consumes its text, so only "m1" names the mission.
+    CommandLineSplit("+unknownopt +gamename \"My Server\" m1");
+    EXPECT_STREQ(GetMissionName(), "m1");
+    SetMissionName(nullptr);
+    CommandLineSplit("+unknownopt m2");
+    EXPECT_STREQ(GetMissionName(), "m2");
+}
+
+TEST_F(CommandLineApplyTest, AutonetRotationEntries) {
+    CommandLineSplit("/autonet dedicated_mode abc1a_con 3 4 xyz2 0 last");
+    EXPECT_TRUE(g_startupOptions.autoNet);
+    EXPECT_STREQ(g_startupOptions.autoNetMode, "dedicated_mode");
+    EXPECT_STREQ(GetMissionName(), "");
+    ASSERT_EQ(GetRotationEntryCount(), 4);
+    struct Entry {
+        const char* name;
+        int first, second;
+    };
+    const Entry expected[] = {{"abc1a_con", 3, 4}, {"xyz2", 0, 0}, {"0", 0, 0}, {"last", 0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        const char* name;
+        int32_t a, b;
+        ASSERT_TRUE(GetRotationEntry(i, &name, &a, &b));
+        EXPECT_STREQ(name, expected[i].name);
+        EXPECT_EQ(a, expected[i].first);
+        EXPECT_EQ(b, expected[i].second);
+    }
+}
+
+TEST_F(CommandLineApplyTest, JoinOptionsSetCommandLineModeOneUnlessTwo) {
+    CommandLineSplit("+connect 10.0.0.1");
+    EXPECT_EQ(g_startupOptions.commandLineMode, 1);
+    g_startupOptions = StartupOptions{};
+    g_startupOptions.commandLineMode = 2;
+    CommandLineSplit("+name Player");
+    EXPECT_EQ(g_startupOptions.commandLineMode, 2);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The game executable as a process: single instance, dedicated run beside it,
+// window class and title, headless frames, SIGTERM and the crash path.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Win32.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A child process of the game; killed when the test ends early.
+class GameProcess {
+public:
+    GameProcess(const std::vector<std::string>& args, const std::string& runtimeDir,
+                const std::vector<std::string>& extraEnv = {}) {
+        stderrPath_ = runtimeDir + "/stderr-" + std::to_string(counter_++) + ".txt";
+        pid_ = fork();
+        if (pid_ == 0) {
+            setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            for (const std::string& e : extraEnv) putenv(strdup(e.c_str()));
+            const int fd = open(stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd >= 0) dup2(fd, 2);
+            if (chdir(runtimeDir.c_str()) != 0) _exit(126);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(SK_EXE_PATH));
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(SK_EXE_PATH, argv.data());
+            _exit(127);
+        }
+    }
+    ~GameProcess() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // Exit status within the timeout: the exit code, 128 + signal, or -1 when still running.
+    int WaitExit(std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            const pid_t r = waitpid(pid_, &status, WNOHANG);
+            if (r == pid_) {
+                exited_ = true;
+                if (WIFEXITED(status)) return WEXITSTATUS(status);
+                if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+                return -2;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+    bool Alive() {
+        if (exited_) return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            exited_ = true;
+            return false;
+        }
+        return true;
+    }
+    void Signal(int sig) { kill(pid_, sig); }
+    std::string Stderr() const {
+        std::ifstream in(stderrPath_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    std::string stderrPath_;
+    static inline int counter_ = 0;
+};
+
+class ProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/sk-process-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    }
+    void TearDown() override {
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        (void)system(cmd.c_str());
+    }
+    // Polls FindWindowA until a window of the class appears.
+    static HWND WaitForWindow(const char* className, std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (HWND w = FindWindowA(className, nullptr)) return w;
+            std::this_thread::sleep_for(20ms);
+        }
+        return nullptr;
+    }
+    std::string dir_;
+};
+
+const std::vector<std::string> kHeadless = {"+norender", "+nosound", "+fixedrate", "30"};
+
+TEST_F(ProcessTest, SecondInstanceExitsDedicatedRunStartsBeside) {
+    GameProcess first(kHeadless, dir_);
+    HWND window = WaitForWindow("Halvorix Skirmora II Dedicated", 5000ms);
+    ASSERT_NE(window, nullptr) << first.Stderr();
+    char title[64] = {};
+    GetWindowTextA(window, title, sizeof(title));
+    EXPECT_STREQ(title, "Halvorix Skirmora II");
+
+    GameProcess second(kHeadless, dir_);
+    EXPECT_EQ(second.WaitExit(5000ms), 0) << second.Stderr();
+    EXPECT_TRUE(first.Alive());
+
+    GameProcess dedicated({"/autonet", "x", "dedicated", "+nosound", "+fixedrate", "30"}, dir_);
+    std::this_thread::sleep_for(1000ms);
+    EXPECT_TRUE(dedicated.Alive()) << dedicated.Stderr();
+    EXPECT_TRUE(first.Alive());
+
+    dedicated.Signal(SIGTERM);
+    first.Signal(SIGTERM);
+    EXPECT_EQ(dedicated.WaitExit(5000ms), 0) << dedicated.Stderr();
+    EXPECT_EQ(first.WaitExit(5000ms), 0) << first.Stderr();
+}
+
+TEST_F(ProcessTest, HeadlessRunKeepsRunningAndEndsWithZeroOnSigterm) {
+    GameProcess game(kHeadless, dir_);
+    EXPECT_EQ(game.WaitExit(1000ms), -1) << game.Stderr();
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(5000ms), 0) << game.Stderr();
+}
+
+TEST_F(ProcessTest, CrashExitsNonZeroWithOneLine) {
+    struct Case {
+        const char* kind;
+        const char* code;
+    };
+    for (const Case c : {Case{"segv", "c0000005"}, Case{"fpe", "c000008e"}}) {
+        SCOPED_TRACE(c.kind);
+        GameProcess game(kHeadless, dir_, {std::string("SK_TEST_CRASH=") + c.kind});
+        EXPECT_EQ(game.WaitExit(5000ms), 3);
+        std::string err = game.Stderr();
+        std::transform(err.begin(), err.end(), err.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        EXPECT_NE(err.find(c.code), std::string::npos) << err;
+        EXPECT_NE(err.find("sk_test_crash"), std::string::npos) << err;
+    }
+}
+
+}  // namespace
