@@ -10,8 +10,11 @@
 // its severity is at least the slot's level; 6 silences a slot): 0 console
 // hook, 2 the log file "Skirmo2.log", 3 the user callback. The log is silent
 // by default; tests call LogSetCallback and LogSetLevels(1u << 3, 0).
+// Every call is thread-safe (one lock, re-entrant so a callback may log);
+// SK_LOG sets the context and delivers under that one lock.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 
 enum LogSeverity : int {
@@ -38,10 +41,19 @@ void LogSetCallback(LogCallback callback);   // the user callback of slot 3
 uint32_t LogGetFormat(int slot);
 void LogSetFormat(int slot, uint32_t flags);
 const char* LogGetFileName();
+int LogGetSeverity();                         // of the next message
+const char* LogGetSeverityName(int severity); // "VERBOSE" .. "FATAL"
+// LogSetContext and LogMessage in one step, under one lock (used by SK_LOG).
+void LogMessageWithContext(int severity, const char* file, int line, const char* date, const char* time,
+                           const char* format, ...) __attribute__((format(printf, 6, 7)));
+void LogMessageV(const char* format, va_list args);
 
 // Modal error dialog: always written to stderr; shown as a message box only
-// when a display is present and the run is neither headless nor dedicated.
+// after ErrorDialogSetInteractive(true) (windowed, non-dedicated runs with a
+// display), so headless, dedicated and test runs never block.
 void ErrorDialog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ErrorDialogSetInteractive(bool interactive);
+bool ErrorDialogIsInteractive();
 // Debugger output (stderr when SK_DEBUGPRINT is set in the environment).
 void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -50,10 +62,7 @@ void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void FatalError(const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
-#define SK_LOG(severity, ...)                                                   \
-    do {                                                                        \
-        LogSetContext((severity), __FILE__, __LINE__, __DATE__, __TIME__);      \
-        LogMessage(__VA_ARGS__);                                                \
-    } while (0)
+#define SK_LOG(severity, ...) \
+    LogMessageWithContext((severity), __FILE__, __LINE__, __DATE__, __TIME__, __VA_ARGS__)
 
 #define SK_FATAL(...) FatalError(__FILE__, __LINE__, __VA_ARGS__)
