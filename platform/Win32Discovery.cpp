@@ -1,0 +1,287 @@
+// Cross-process window discovery: the runtime directory, the published record
+// of every top-level window and the "restore" datagram channel.
+//
+// A window record is "w<pid>-<serial>.win", held under an exclusive flock by
+// its owner for the window's life; a record nobody holds is stale (its owner
+// died) and is removed by whoever meets it. Beside it, "w<pid>-<serial>.sock"
+// is the owner's datagram socket; the only request is "restore".
+#include "platform/Win32Internal.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace win32 {
+namespace {
+
+constexpr char kRecordMagic[] = "skirmora2-window 1\n";
+constexpr size_t kMaxRecord = 4096;
+
+bool UsableDir(const std::string& path, bool create) {
+    if (create && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return false;
+    if ((st.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0) return false;
+    return true;
+}
+
+std::string RecordContent(const Window* w) {
+    std::string s = kRecordMagic;
+    s += std::to_string(w->ownerPid);
+    s += '\n';
+    s += w->className;
+    s += '\0';
+    s += w->title;
+    s += '\0';
+    return s;
+}
+
+bool WriteAll(int fd, const std::string& s) {
+    size_t off = 0;
+    while (off < s.size()) {
+        ssize_t n = pwrite(fd, s.data() + off, s.size() - off, static_cast<off_t>(off));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        off += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Parses a record; false for anything malformed.
+bool ParseRecord(const char* data, size_t size, std::string* cls, std::string* title) {
+    size_t magic = sizeof(kRecordMagic) - 1;
+    if (size < magic || memcmp(data, kRecordMagic, magic) != 0) return false;
+    const char* p = data + magic;
+    const char* end = data + size;
+    const char* nl = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (!nl) return false;
+    p = nl + 1;
+    const char* z1 = static_cast<const char*>(memchr(p, '\0', static_cast<size_t>(end - p)));
+    if (!z1) return false;
+    const char* z2 = static_cast<const char*>(memchr(z1 + 1, '\0', static_cast<size_t>(end - z1 - 1)));
+    if (!z2) return false;
+    cls->assign(p, z1);
+    title->assign(z1 + 1, z2);
+    return true;
+}
+
+bool FillSocketAddress(const std::string& path, sockaddr_un* addr) {
+    memset(addr, 0, sizeof(*addr));
+    addr->sun_family = AF_UNIX;
+    if (path.size() >= sizeof(addr->sun_path)) return false;
+    memcpy(addr->sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+void ForkPrepare() { RegistryLock().lock(); }
+void ForkParent() { RegistryLock().unlock(); }
+// The child keeps copies of its parent's records but must not hold the
+// parent's locks past the parent's death.
+void ForkChild() {
+    for (auto& w : AllWindows()) {
+        if (w->remote) continue;
+        if (w->lockFd >= 0) close(w->lockFd);
+        if (w->sockFd >= 0) close(w->sockFd);
+        w->lockFd = w->sockFd = -1;
+    }
+    RegistryLock().unlock();
+}
+
+}  // namespace
+
+void PublishWindow(Window* w) {
+    static bool atforkDone = false;
+    std::lock_guard<std::recursive_mutex> guard(RegistryLock());
+    if (!atforkDone) {
+        pthread_atfork(ForkPrepare, ForkParent, ForkChild);
+        atforkDone = true;
+    }
+    std::string dir = PlatformRuntimeDir();
+    if (dir.empty()) return;
+    std::string stem = dir + "/w" + std::to_string(w->ownerPid) + "-" + std::to_string(w->serial);
+    std::string tmp = dir + "/.w" + std::to_string(w->ownerPid) + "-" + std::to_string(w->serial) + ".tmp";
+    unlink(tmp.c_str());
+    int fd = open(tmp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    // Locked before it becomes visible under its final name, so a finder
+    // never takes a record being made for a stale one.
+    if (flock(fd, LOCK_EX) != 0 || !WriteAll(fd, RecordContent(w)) || rename(tmp.c_str(), (stem + ".win").c_str()) != 0) {
+        close(fd);
+        unlink(tmp.c_str());
+        return;
+    }
+    w->lockFd = fd;
+    w->lockPath = stem + ".win";
+
+    sockaddr_un addr;
+    std::string sockPath = stem + ".sock";
+    if (!FillSocketAddress(sockPath, &addr)) return;   // path too long: no restore channel
+    int s = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (s < 0) return;
+    unlink(sockPath.c_str());
+    if (bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+        close(s);
+        return;
+    }
+    w->sockFd = s;
+    w->sockPath = sockPath;
+}
+
+void WithdrawWindow(Window* w) {
+    std::lock_guard<std::recursive_mutex> guard(RegistryLock());
+    if (w->sockFd >= 0) {
+        unlink(w->sockPath.c_str());
+        close(w->sockFd);
+        w->sockFd = -1;
+    }
+    if (w->lockFd >= 0) {
+        unlink(w->lockPath.c_str());
+        close(w->lockFd);
+        w->lockFd = -1;
+    }
+}
+
+void UpdatePublishedTitle(Window* w) {
+    std::lock_guard<std::recursive_mutex> guard(RegistryLock());
+    if (w->lockFd < 0) return;
+    std::string content = RecordContent(w);
+    if (ftruncate(w->lockFd, 0) == 0) WriteAll(w->lockFd, content);
+}
+
+Window* FindPublishedWindow(const char* className, const char* title) {
+    std::string dir = PlatformRuntimeDir();
+    if (dir.empty()) return nullptr;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return nullptr;
+    struct Candidate {
+        long pid;
+        unsigned long serial;
+        std::string name;
+    };
+    std::vector<Candidate> candidates;
+    while (dirent* e = readdir(d)) {
+        long pid = 0;
+        unsigned long serial = 0;
+        char tail[8] = {};
+        if (sscanf(e->d_name, "w%ld-%lu.%7s", &pid, &serial, tail) != 3 || strcmp(tail, "win") != 0 || pid <= 0)
+            continue;
+        std::string canonical = "w" + std::to_string(pid) + "-" + std::to_string(serial) + ".win";
+        if (canonical != e->d_name) continue;
+        candidates.push_back({pid, serial, canonical});
+    }
+    closedir(d);
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.pid != b.pid ? a.pid < b.pid : a.serial < b.serial;
+    });
+
+    pid_t self = getpid();
+    for (const Candidate& c : candidates) {
+        if (c.pid == self) {
+            // This process's live windows were matched in memory already.
+            std::lock_guard<std::recursive_mutex> guard(RegistryLock());
+            bool mine = false;
+            for (auto& w : AllWindows())
+                if (!w->remote && w->alive && w->ownerPid == self && w->serial == c.serial) mine = true;
+            if (mine) continue;
+        }
+        std::string path = dir + "/" + c.name;
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        if (flock(fd, LOCK_SH | LOCK_NB) == 0) {
+            // Nobody holds it: the owner is gone.
+            unlink(path.c_str());
+            std::string sock = path.substr(0, path.size() - 4) + ".sock";
+            unlink(sock.c_str());
+            close(fd);
+            continue;
+        }
+        char buf[kMaxRecord];
+        ssize_t n = pread(fd, buf, sizeof(buf), 0);
+        close(fd);
+        std::string cls, text;
+        if (n <= 0 || !ParseRecord(buf, static_cast<size_t>(n), &cls, &text)) continue;
+        if (className && !AsciiEqualNoCase(cls.c_str(), className)) continue;
+        if (title && !AsciiEqualNoCase(text.c_str(), title)) continue;
+
+        std::lock_guard<std::recursive_mutex> guard(RegistryLock());
+        for (auto& w : AllWindows()) {
+            if (w->remote && w->ownerPid == c.pid && w->serial == c.serial) {
+                w->alive = true;
+                w->className = cls;
+                w->title = text;
+                return w.get();
+            }
+        }
+        auto rec = std::make_unique<Window>();
+        rec->remote = true;
+        rec->ownerPid = static_cast<pid_t>(c.pid);
+        rec->serial = static_cast<uint32_t>(c.serial);
+        rec->className = cls;
+        rec->title = text;
+        rec->lockPath = path;
+        rec->sockPath = path.substr(0, path.size() - 4) + ".sock";
+        AllWindows().push_back(std::move(rec));
+        return AllWindows().back().get();
+    }
+    return nullptr;
+}
+
+bool SendRestoreRequest(Window* remote) {
+    sockaddr_un addr;
+    if (!FillSocketAddress(remote->sockPath, &addr)) return false;
+    int s = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return false;
+    static const char kRestore[] = "restore";
+    ssize_t n = sendto(s, kRestore, sizeof(kRestore) - 1, MSG_DONTWAIT | MSG_NOSIGNAL,
+                       reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+    close(s);
+    return n == static_cast<ssize_t>(sizeof(kRestore) - 1);
+}
+
+void ServiceRestoreRequests() {
+    std::vector<Window*> restore;
+    {
+        std::lock_guard<std::recursive_mutex> guard(RegistryLock());
+        pid_t self = getpid();
+        for (auto& w : AllWindows()) {
+            if (w->remote || !w->alive || w->sockFd < 0 || w->ownerPid != self) continue;
+            char buf[64];
+            bool asked = false;
+            for (;;) {
+                ssize_t n = recv(w->sockFd, buf, sizeof(buf), MSG_DONTWAIT);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) break;
+                if (n == 7 && memcmp(buf, "restore", 7) == 0) asked = true;   // anything else is ignored
+            }
+            if (asked) restore.push_back(w.get());
+        }
+    }
+    for (Window* w : restore) RestoreWindow(w, true);
+}
+
+}  // namespace win32
+
+const char* PlatformRuntimeDir() {
+    static std::string dir;
+    std::lock_guard<std::recursive_mutex> guard(win32::RegistryLock());
+    const char* xdg = getenv("XDG_RUNTIME_DIR");
+    std::string path;
+    if (xdg && *xdg && win32::UsableDir(xdg, false)) {
+        path = std::string(xdg) + "/skirmora2";
+    } else {
+        path = "/tmp/skirmora2-" + std::to_string(getuid());
+    }
+    dir = win32::UsableDir(path, true) ? path : std::string();
+    return dir.c_str();
+}

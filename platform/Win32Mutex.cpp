@@ -1,0 +1,113 @@
+// Kernel handles, named mutexes (file locks in the runtime directory) and the
+// per-thread last error.
+#include "platform/Win32Internal.h"
+#include "platform/Win32Files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <set>
+
+namespace win32 {
+namespace {
+
+thread_local DWORD t_lastError = 0;
+
+struct MutexHandle {
+    int fd = -1;   // open lock file, or -1 for an unnamed mutex
+};
+
+std::mutex& HandleLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::set<MutexHandle*>& Handles() {
+    static std::set<MutexHandle*> handles;
+    return handles;
+}
+
+// Letters, digits, '_' and '-' stay; every other byte becomes %XX, so two
+// names never share a file.
+std::string SanitisedName(const char* name) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char* p = name; *p && out.size() < 180; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void SetError(DWORD error) { t_lastError = error; }
+
+}  // namespace win32
+
+using namespace win32;
+
+DWORD GetLastError() { return t_lastError; }
+void SetLastError(DWORD error) { t_lastError = error; }
+
+HANDLE CreateMutexA(LPVOID, BOOL, LPCSTR name) {
+    auto* h = new MutexHandle;
+    if (name && *name) {
+        std::string dir = PlatformRuntimeDir();
+        if (dir.empty()) {
+            delete h;
+            SetError(ERROR_ACCESS_DENIED);
+            return nullptr;
+        }
+        std::string path = dir + "/mutex-" + SanitisedName(name) + ".lock";
+        int fd = open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            delete h;
+            SetError(ERROR_ACCESS_DENIED);
+            return nullptr;
+        }
+        int r;
+        do {
+            r = flock(fd, LOCK_EX | LOCK_NB);
+        } while (r != 0 && errno == EINTR);
+        h->fd = fd;
+        if (r != 0) {
+            // Held elsewhere: a handle to the existing mutex. It keeps no lock,
+            // so closing it never releases the holder's.
+            close(fd);
+            h->fd = -1;
+            SetError(ERROR_ALREADY_EXISTS);
+        } else {
+            SetError(ERROR_SUCCESS);
+        }
+    } else {
+        SetError(ERROR_SUCCESS);
+    }
+    std::lock_guard<std::mutex> guard(HandleLock());
+    Handles().insert(h);
+    return h;
+}
+
+BOOL CloseHandle(HANDLE handle) {
+    if (PlatformCloseFileHandle(handle)) return TRUE;
+    if (handle == GetCurrentThread()) return TRUE;
+    auto* h = static_cast<MutexHandle*>(handle);
+    {
+        std::lock_guard<std::mutex> guard(HandleLock());
+        if (!handle || Handles().erase(h) == 0) {
+            SetError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+    }
+    if (h->fd >= 0) close(h->fd);
+    delete h;
+    return TRUE;
+}
