@@ -92,16 +92,18 @@ TEST_F(ThreadSchedulerTest, EqualPriorityRunsInSerialOrderWhateverTheStartOrder)
     RunThreadSchedules(false, false, 0.1f);
     EXPECT_EQ(trace, (Names{"poll", "a", "b", "c", "poll"}));
 
-    // The serial counter decides, not the construction address.
-    Thread::SetNextSerial(100);
+    // The serial decides, not the construction order or address.
+    const uint32_t base = Thread::PeekNextSerial();
+    Thread::SetNextSerial(base + 10);
     auto* late = new Probe("late");
-    Thread::SetNextSerial(50);
+    Thread::SetNextSerial(base + 5);
     auto* early = new Probe("early");
+    Thread::SetNextSerial(base + 11);
     late->Start(1, 1);
     early->Start(1, 1);
     trace.clear();
     RunThreadSchedules(false, false, 0.1f);
-    EXPECT_EQ(trace, (Names{"poll", "early", "late", "a", "b", "c", "poll"}));
+    EXPECT_EQ(trace, (Names{"poll", "a", "b", "c", "early", "late", "poll"}));
     delete late;
     delete early;
 }
@@ -165,9 +167,10 @@ TEST_F(ThreadSchedulerTest, TasksStopStartAndDeleteOthersDuringThePass) {
         return true;
     };
     self->step = [&] {
-        delete self;     // itself, then a false return: no second delete
-        self = nullptr;
         lateStarter.Start(-5, 1);
+        Probe* me = self;
+        self = nullptr;
+        delete me;       // itself (this closure goes with it), then a false return
         return false;
     };
     RunThreadSchedules(false, false, 0.1f);
