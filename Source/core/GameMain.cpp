@@ -17,9 +17,10 @@
 #define SK_STEAM_APP_ID 0u
 #endif
 
-// Request limit of the sound file thread during the hardware-enumeration run.
-void StartSoundFileThread(int requestLimit);
-void StopSoundFileThread();
+// The sound library's file thread (sound/). Weak until that library defines
+// them, so the hardware-enumeration run skips the thread when it is absent.
+__attribute__((weak)) void StartSoundFileThread(int requestLimit);
+__attribute__((weak)) void StopSoundFileThread();
 
 HINSTANCE g_hInstance = nullptr;
 HWND g_hWnd = nullptr;
@@ -75,11 +76,11 @@ bool CreateMainWindow(HINSTANCE instance) {
 }
 
 void EnumerateHardware() {
-    StartSoundFileThread(0x7FFFFFFF);
+    if (StartSoundFileThread != nullptr) StartSoundFileThread(0x7FFFFFFF);
     IDirect3D9* d3d = Direct3DCreate9(32);
     DetectHardwareProfile(d3d);
     ReleaseDirect3D(d3d);
-    StopSoundFileThread();
+    if (StopSoundFileThread != nullptr) StopSoundFileThread();
 }
 
 }  // namespace
