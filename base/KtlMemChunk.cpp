@@ -26,10 +26,7 @@ KtlMemChunk::KtlMemChunk(const void* address, size_t length, const char* context
     const uint8_t* start = static_cast<const uint8_t*>(address);
     origin_ = start;
     context_ = context;
-    if (start == nullptr) {
-        SK_LOG(LOG_WARNING, "%s: no chunk data", Name(context));
-        return;
-    }
+    if (start == nullptr) length = 0;
     ReadHeader(AlignUp(start, start + length), start + length);
 }
 
