@@ -11,10 +11,8 @@
 // part in a network game as a client).
 bool IsMultiplayerClient();
 
-// Weak defaults so the base library links on its own; the network services
-// and the frame loop provide the real ones.
+// Weak default until the network services provide the role test: a local game.
 __attribute__((weak)) bool IsMultiplayerClient() { return false; }
-__attribute__((weak)) void PollUpdateRates() {}
 
 namespace {
 
