@@ -6,7 +6,9 @@
 #include "base/ThreadBucket.h"
 #include "base/ThreadSchedule.h"
 #include "base/ThreadScheduler.h"
-#include "Source/net/NetStandIns.h"
+
+// Network services: a network game is in progress.
+bool IsNetworkGame();
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "base/ThreadBucket.h"
 #include "base/ThreadSchedule.h"
 #include "Source/core/UpdateRates.h"
-#include "Source/net/NetStandIns.h"
 
 // Network role test of the network services (true while this machine takes
 // part in a network game as a client).
