@@ -66,7 +66,8 @@ private:
     uint8_t* memory_base_ = nullptr;
     uint32_t size_ = 0;                    // memory stream
     uint32_t position_ = 0;                // memory stream
-    std::atomic<uint8_t> open_{0};         // also the asynchronous open's result target
+    std::atomic<uint8_t> open_{0};         // the asynchronous open's result target
+    std::atomic<uint8_t> read_result_{0};  // the asynchronous reads' result target
     bool async_ = false;
     bool memory_ = false;
 };

@@ -1,0 +1,4 @@
+// Stand-ins of the scene services until the scene subsystem is built.
+
+// The renderer's camera debug mode: never on without the scene subsystem.
+bool IsCameraDebugActive() { return false; }

@@ -1,0 +1,282 @@
+#include "base/FileStream.h"
+
+#include <cstring>
+#include <new>
+
+#include "base/MemHeap.h"
+#include "platform/Win32.h"
+#include "platform/Win32Files.h"
+#include "sound/AsyncFile.h"
+#include "sound/FilePlatform.h"
+
+bool IsCameraDebugActive();
+bool NetNearObjectsDebug();
+
+namespace {
+
+constexpr uint8_t kModeRead = Snd::FilePlatform::kRead;                              // 1
+constexpr uint8_t kModeReadAlternate = Snd::FilePlatform::kRead | Snd::FilePlatform::kDirect;   // 9
+constexpr uint8_t kModeCreate = Snd::FilePlatform::kRead | Snd::FilePlatform::kWrite |
+                                Snd::FilePlatform::kCreate | Snd::FilePlatform::kDirect;      // 15
+constexpr uint32_t kSequentialBuffer = 0x20000;   // read-ahead buffer of sequential access
+constexpr uint32_t kBlockSize = 2048;
+constexpr uint32_t kAlignment = 4;
+
+std::atomic<void (*)()> g_waitHook{nullptr};
+std::atomic<uint8_t> g_asyncComplete{0};
+int g_savedHeap = -1;
+
+// One step down the Windows priority ladder.
+int LowerPriority(int priority) {
+    if (priority > 2) return 2;
+    if (priority > -2) return priority - 1;
+    return -15;
+}
+
+}  // namespace
+
+FileStream::FileStream() = default;
+
+FileStream::~FileStream() {
+    if (file_) Close();
+}
+
+void FileStream::AsyncCompletion(Snd::AsyncFile*, void* context, bool success) {
+    if (context) static_cast<std::atomic<uint8_t>*>(context)->store(success ? 1 : 0);
+    g_asyncComplete.store(1, std::memory_order_release);
+}
+
+bool FileStream::Open(const char* path, bool asynchronous, bool alternateMode, bool sequential) {
+    CloseIfOpen();
+    memory_ = false;
+    const uint32_t buffer = sequential ? kSequentialBuffer : 0;
+    SelectFileHeap(true);
+    open_.store(0);
+    if (asynchronous) {
+        Snd::AsyncFile* file = new (std::nothrow) Snd::AsyncFile(AsyncCompletion, &open_);
+        if (file) {
+            async_ = true;
+            SetAsyncFileComplete(false);
+            file->OpenAsync(path, kModeRead, buffer, kBlockSize, kAlignment);
+            WaitForAsyncFile();
+            file->SetCallback(AsyncCompletion, &read_result_);
+            file_ = file;
+        }
+    } else {
+        Snd::FilePlatform* file = new (std::nothrow) Snd::FilePlatform;
+        if (file) {
+            async_ = false;
+            open_.store(file->Open(path, alternateMode ? kModeReadAlternate : kModeRead, buffer,
+                                   kBlockSize, kAlignment) ? 1 : 0);
+            file_ = file;
+        }
+    }
+    if (!IsOpen()) {
+        delete file_;
+        file_ = nullptr;
+        async_ = false;
+    }
+    SelectFileHeap(false);
+    return IsOpen();
+}
+
+bool FileStream::Create(const char* path) {
+    CloseIfOpen();
+    memory_ = false;
+    async_ = false;
+    SelectFileHeap(true);
+    Snd::FilePlatform* file = new (std::nothrow) Snd::FilePlatform;
+    bool ok = file && file->Open(path, kModeCreate, 0, kBlockSize, kAlignment);
+    if (ok) {
+        file_ = file;
+    } else {
+        delete file;
+    }
+    open_.store(ok ? 1 : 0);
+    SelectFileHeap(false);
+    return ok;
+}
+
+void FileStream::OpenMemory(void* base, uint32_t size) {
+    CloseIfOpen();
+    memory_base_ = static_cast<uint8_t*>(base);
+    size_ = base ? size : 0;
+    position_ = 0;
+    memory_ = true;
+    async_ = false;
+    open_.store(1);
+}
+
+void FileStream::Close() {
+    SelectFileHeap(true);
+    if (file_) {
+        file_->Close();
+        delete file_;   // virtual: the asynchronous reader unlinks itself from the queue
+        file_ = nullptr;
+    }
+    SelectFileHeap(false);
+    memory_base_ = nullptr;
+    size_ = 0;
+    position_ = 0;
+    async_ = false;
+    open_.store(0);
+}
+
+void FileStream::CloseIfOpen() {
+    if (IsOpen() || file_) Close();
+}
+
+uint32_t FileStream::GetSize() const {
+    if (memory_) return size_;
+    return file_ ? file_->GetSize() : 0;
+}
+
+uint32_t FileStream::Read(void* buffer, uint32_t n) {
+    if (buffer == nullptr || n == 0) return 0;
+    if (memory_) {
+        uint32_t left = position_ < size_ ? size_ - position_ : 0;
+        uint32_t count = n < left ? n : left;
+        if (count) memcpy(buffer, memory_base_ + position_, count);
+        position_ += count;
+        return count;
+    }
+    if (file_ == nullptr) return 0;
+    if (!async_) return file_->Read(buffer, n);
+    Snd::AsyncFile* file = static_cast<Snd::AsyncFile*>(file_);
+    uint32_t before = file->GetPosition();
+    SetAsyncFileComplete(false);
+    file->ReadAsync(buffer, n);
+    WaitForAsyncFile();
+    return file->GetPosition() - before;
+}
+
+uint8_t FileStream::ReadU8() {
+    uint8_t b = 0;
+    Read(&b, 1);
+    return b;
+}
+
+uint16_t FileStream::ReadU16() {
+    uint8_t b[2] = {0, 0};
+    Read(b, 2);
+    return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
+
+uint32_t FileStream::ReadU32() {
+    uint8_t b[4] = {0, 0, 0, 0};
+    Read(b, 4);
+    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+}
+
+float FileStream::ReadFloat() {
+    uint32_t bits = ReadU32();
+    float f;
+    memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+uint32_t FileStream::Write(const void* data, uint32_t n) {
+    if (data == nullptr || n == 0) return 0;
+    if (memory_) {
+        uint32_t left = position_ < size_ ? size_ - position_ : 0;
+        uint32_t count = n < left ? n : left;
+        if (count) memcpy(memory_base_ + position_, data, count);
+        position_ += count;
+        return count;
+    }
+    if (file_ == nullptr || async_) return 0;
+    return file_->Write(data, n);
+}
+
+uint32_t FileStream::WriteString(const char* text) {
+    if (text == nullptr) return 0;
+    return Write(text, static_cast<uint32_t>(strlen(text)));
+}
+
+void FileStream::Seek(int32_t offset, int origin) {
+    uint32_t target;
+    switch (origin) {
+        case 0: target = Tell() + static_cast<uint32_t>(offset); break;
+        case 1: target = static_cast<uint32_t>(offset); break;
+        case 2: target = GetSize() - static_cast<uint32_t>(offset); break;
+        default: return;
+    }
+    if (memory_) {
+        position_ = target;
+    } else if (file_) {
+        if (async_) static_cast<Snd::AsyncFile*>(file_)->SetPosition(target);
+        else file_->SeekTo(target);
+    }
+}
+
+uint32_t FileStream::Tell() const {
+    if (memory_) return position_;
+    if (file_ == nullptr) return 0;
+    if (async_) return static_cast<const Snd::AsyncFile*>(file_)->GetPosition();
+    return file_->Tell();
+}
+
+void SetAsyncWaitHook(void (*hook)()) { g_waitHook.store(hook); }
+
+void SetAsyncFileComplete(bool complete) {
+    g_asyncComplete.store(complete ? 1 : 0, std::memory_order_release);
+}
+
+bool IsAsyncFileComplete() { return g_asyncComplete.load(std::memory_order_acquire) != 0; }
+
+void WaitForAsyncFile() {
+    void (*hook)() = g_waitHook.load();
+    if (IsAsyncFileComplete()) {
+        if (hook) hook();
+        return;
+    }
+    HANDLE thread = GetCurrentThread();
+    int previous = GetThreadPriority(thread);
+    if (hook == nullptr) SetThreadPriority(thread, LowerPriority(previous));
+    while (!IsAsyncFileComplete()) {
+        if (hook) hook();
+        Sleep(0);
+    }
+    SetThreadPriority(thread, previous);
+}
+
+void SelectFileHeap(bool enter) {
+    if (!MemHeapTableExists()) return;
+    if (!enter) {
+        if (g_savedHeap != -1) MemHeapSelect(g_savedHeap);
+        g_savedHeap = -1;
+        return;
+    }
+    int heap;
+    if (IsCameraDebugActive() || NetNearObjectsDebug()) {
+        heap = MemHeapGetDebugHeap();
+    } else {
+        heap = MemHeapFind("Temp");
+        if (heap < 0) heap = MemHeapFind("Runtime");
+    }
+    if (heap >= 0) g_savedHeap = MemHeapSelect(heap);
+}
+
+bool DeleteDataFile(const char* path) { return DeleteFileA(path) != FALSE; }
+
+bool FileExists(const char* path) {
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(path, &data);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    FindClose(find);
+    return true;
+}
+
+int StorageGetStatus() { return 0; }
+
+uint32_t StorageGetFreeBytes() {
+    ULARGE_INTEGER available{}, total{}, totalFree{};
+    if (!GetDiskFreeSpaceExW(u"\\", &available, &total, &totalFree)) return 0;
+    return totalFree.QuadPart > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(totalFree.QuadPart);
+}
+
+uint32_t StorageGetSizeFor(uint32_t bytes) { return bytes; }
+
+int StorageGetFreeSlots() { return 100; }
+
+bool StorageTestMark() { return true; }
