@@ -19,14 +19,14 @@ std::string Fold(const std::string& s) {
     return r;
 }
 
-std::string DirKey(const std::string& hostDir) {
-    return hostDir.empty() ? std::string(".") : hostDir;
+const std::string& DirKey(const std::string& hostDir) {
+    static const std::string dot(".");
+    return hostDir.empty() ? dot : hostDir;
 }
 
-std::string JoinPath(const std::string& dir, const std::string& name) {
-    if (dir.empty()) return name;
-    if (dir.back() == '/') return dir + name;
-    return dir + "/" + name;
+void AppendComponent(std::string& path, const std::string& name) {
+    if (!path.empty() && path.back() != '/') path.push_back('/');
+    path += name;
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ PathResolver& PathResolver::Instance() {
 
 bool PathResolver::ReadDirectory(const std::string& hostDir, std::vector<std::string>& names) {
     names.clear();
-    DIR* d = opendir(DirKey(hostDir).c_str());
+    DIR* d = opendir(hostDir.c_str());
     if (!d) return false;
     while (dirent* e = readdir(d)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
@@ -52,11 +52,16 @@ bool PathResolver::ReadDirectory(const std::string& hostDir, std::vector<std::st
 PathResolver::Listing* PathResolver::ReadListingLocked(const std::string& hostDir) {
     std::vector<std::string> names;
     const std::string key = DirKey(hostDir);
+    const bool known = listings_.find(key) != listings_.end();
+    if (known) results_.clear();   // a reread may change earlier resolutions
     if (!ReadDirectory(key, names)) {
         listings_.erase(key);
         return nullptr;
     }
-    if (listings_.size() >= kMaxListings && listings_.find(key) == listings_.end()) listings_.clear();
+    if (listings_.size() >= kMaxListings && !known) {
+        listings_.clear();
+        results_.clear();
+    }
     Listing& l = listings_[key];
     l.exact.clear();
     l.folded.clear();
@@ -68,7 +73,7 @@ PathResolver::Listing* PathResolver::ReadListingLocked(const std::string& hostDi
 }
 
 int PathResolver::LookupLocked(const std::string& hostDir, const std::string& name, std::string& real) {
-    const std::string key = DirKey(hostDir);
+    const std::string& key = DirKey(hostDir);
     auto it = listings_.find(key);
     Listing* l = nullptr;
     bool fresh = false;
@@ -103,7 +108,13 @@ PathResolver::Result PathResolver::Resolve(const char* in, std::string& out) {
     const size_t len = std::strlen(in);
     if (len > MAX_PATH_CHARS) return Result::TooLong;
 
+    std::lock_guard<std::mutex> lock(mutex_);
     std::string path(in, len);
+    if (auto hit = results_.find(path); hit != results_.end()) {
+        out = hit->second;
+        return Result::Found;
+    }
+    const std::string input = path;
     std::replace(path.begin(), path.end(), '\\', '/');
     size_t start = 0;
     if (path.size() >= 2 && path[1] == ':' &&
@@ -126,7 +137,6 @@ PathResolver::Result PathResolver::Resolve(const char* in, std::string& out) {
         return Result::Found;
     }
 
-    std::lock_guard<std::mutex> lock(mutex_);
     Result result = Result::Found;
     for (size_t i = 0; i < parts.size(); ++i) {
         const std::string& part = parts[i];
@@ -141,12 +151,16 @@ PathResolver::Result PathResolver::Resolve(const char* in, std::string& out) {
                 real = part;
             }
         }
-        cur = JoinPath(cur, real);
+        AppendComponent(cur, real);
     }
     // A directory on the way that turns out unreadable leaves "Missing";
     // "ParentFound" only when the last lookup alone failed.
     if (trailingSlash && cur.back() != '/') cur.push_back('/');
     out = cur;
+    if (result == Result::Found) {
+        if (results_.size() >= kMaxResults) results_.clear();
+        results_.emplace(input, cur);
+    }
     return result;
 }
 
@@ -180,11 +194,13 @@ void PathResolver::InvalidateParent(const std::string& hostPath) {
     SplitHostPath(hostPath, dir, name);
     std::lock_guard<std::mutex> lock(mutex_);
     listings_.erase(dir);
+    results_.clear();
 }
 
 void PathResolver::InvalidateAlong(const std::string& hostPath) {
     std::string p = hostPath;
     std::lock_guard<std::mutex> lock(mutex_);
+    results_.clear();
     for (;;) {
         std::string dir, name;
         SplitHostPath(p, dir, name);
@@ -197,4 +213,5 @@ void PathResolver::InvalidateAlong(const std::string& hostPath) {
 void PathResolver::Flush() {
     std::lock_guard<std::mutex> lock(mutex_);
     listings_.clear();
+    results_.clear();
 }

@@ -8,7 +8,8 @@
 // dropped. Each component is looked up in its directory's listing: the exact
 // name first, then the first name (in byte order) equal to it without regard
 // to ASCII case. A component missing from a cached listing rescans that
-// directory once. Components that do not exist keep their spelling.
+// directory once. Components that do not exist keep their spelling. Paths
+// found in full are remembered until a listing they may depend on changes.
 // Used by the Win32 file calls (platform/Win32Files.h); thread-safe.
 #pragma once
 
@@ -54,6 +55,7 @@ private:
     };
 
     static constexpr size_t kMaxListings = 4096;
+    static constexpr size_t kMaxResults = 8192;
 
     // Looks `name` up in hostDir. Returns 1 found (real name in `real`),
     // 0 not there, -1 the directory cannot be read. Lock held.
@@ -63,4 +65,7 @@ private:
 
     std::mutex mutex_;
     std::unordered_map<std::string, Listing> listings_;
+    // Input path -> host path of fully found resolutions; dropped whenever a
+    // known listing is reread or forgotten.
+    std::unordered_map<std::string, std::string> results_;
 };
