@@ -1,0 +1,53 @@
+#!/bin/sh
+# Runs a libFuzzer campaign on one fuzz target (tests/fuzz/<name>.cpp).
+#
+#   tools/fuzz.sh chunk          # 60 seconds
+#   tools/fuzz.sh localize 600
+#
+# Configures a clang-14 build with -DSK_FUZZ=ON in build/fuzz, builds
+# fuzz_<name> and fuzzes from tests/fuzz/corpus/<name>/. New interesting
+# inputs collect in build/fuzz/corpus-<name>/ (not committed); every crash,
+# leak, timeout or out-of-memory input is copied into
+# tests/fuzz/corpus/<name>/ so the corpus replay test keeps it fixed.
+set -eu
+
+if [ $# -lt 1 ]; then
+    echo "usage: $0 <target> [seconds]" >&2
+    exit 2
+fi
+name=$1
+seconds=${2:-60}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build/fuzz
+corpus=$root/tests/fuzz/corpus/$name
+work=$build/corpus-$name
+artifacts=$build/artifacts-$name
+
+if [ ! -f "$root/tests/fuzz/$name.cpp" ]; then
+    echo "no fuzz target tests/fuzz/$name.cpp" >&2
+    exit 2
+fi
+
+cmake -S "$root" -B "$build" -G Ninja \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSK_FUZZ=ON -DSK_SANITIZE=ON -DSK_BENCH=OFF >/dev/null
+ninja -C "$build" -j8 "fuzz_$name"
+
+mkdir -p "$corpus" "$work" "$artifacts"
+status=0
+"$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$artifacts/" "$work" "$corpus" || status=$?
+
+found=0
+for f in "$artifacts"/crash-* "$artifacts"/leak-* "$artifacts"/timeout-* "$artifacts"/oom-*; do
+    [ -f "$f" ] || continue
+    cp "$f" "$corpus/"
+    echo "kept $(basename "$f") in tests/fuzz/corpus/$name/"
+    rm -f "$f"
+    found=$((found + 1))
+done
+if [ "$found" -gt 0 ]; then
+    echo "$found failing input(s) added to the corpus; fix the reader, then commit them" >&2
+    exit 1
+fi
+exit "$status"
