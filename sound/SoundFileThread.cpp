@@ -75,7 +75,7 @@ void SoundFileThreadMain(void* startSignal) {
 
 }  // namespace Snd
 
-bool StartSoundFileThread(uint32_t priority) {
+bool StartSoundFileThread(int priority) {
     using namespace Snd;
     std::lock_guard<std::mutex> guard(g_startStop);
     if (g_started.load()) return true;
@@ -90,7 +90,7 @@ bool StartSoundFileThread(uint32_t priority) {
         g_thread = SoundThread{};
         g_thread.routine = SoundFileThreadMain;
         g_thread.argument = &start;
-        g_thread.priority = priority;
+        g_thread.priority = static_cast<uint32_t>(priority);
         g_thread.stackSize = kFileThreadStack;
         ok = StartThread(g_thread);
     }

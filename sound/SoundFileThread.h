@@ -21,6 +21,7 @@ void SoundFileThreadMain(void* startSignal);
 bool IsSoundFileThreadRunning();
 }  // namespace Snd
 
-// `priority` is a value of the seven bands of Snd::ThreadPriorityFromValue.
-bool StartSoundFileThread(uint32_t priority);
+// `priority` is taken as an unsigned value of the seven bands of
+// Snd::ThreadPriorityFromValue; every caller passes 0x7FFFFFFF (normal).
+bool StartSoundFileThread(int priority);
 void StopSoundFileThread();
