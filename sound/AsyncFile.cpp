@@ -52,7 +52,7 @@ bool AsyncFile::CarryOut() {
             if (got == requested) break;
             // A short read at the end of the file is final; one inside it is tried again.
             bool pastEnd = uint64_t(position_) + requested > GetSize();
-            if (pastEnd) break;
+            if (pastEnd || data_ == nullptr || !IsOpen()) break;
             if (attempt >= kReadRetries) {
                 SK_LOG(LOG_WARNING, "Read of %u bytes at %u (file %08X) failed after %d tries",
                        requested, position_, name_hash_, attempt + 1);
