@@ -1,0 +1,100 @@
+// Named pools of fixed-size elements.
+//
+// A pool is declared once, as a static object, with its name and element size;
+// it holds no memory until its first allocation (or MemoryPool::ReserveAll),
+// when it reserves its first block in the heap current at that moment:
+//
+//   static MemoryPool s_timerPool("Timer", sizeof(Timer));
+//   void* p = s_timerPool.Allocate();       // null when the pool cannot grow
+//   Timer* t = p ? new (p) Timer : nullptr;
+//   ...
+//   t->~Timer(); s_timerPool.Free(t);
+//
+// A mission script sizes pools by name before they reserve memory
+// (MemoryPool::Find + SetCapacity / SetLayout); MemoryPool::ReleaseAll gives
+// every pool's first block back at level unload. Growth blocks are not
+// recorded: they go away with their heap at the next level load.
+//
+// Free elements are kept in ascending address order, so Allocate always hands
+// out the lowest free element. Links between free elements are 32-bit byte
+// offsets from the pool's first block. Pools are used from the main thread.
+#pragma once
+
+#include <cstdint>
+
+class MemoryPool;
+
+// The global list of pools, in registration order.
+struct MemoryPoolList {
+    MemoryPool* first;
+    MemoryPool* last;
+    uint32_t count;
+};
+
+class MemoryPool {
+public:
+    static constexpr int kNameLength = 32;  // 31 characters and a terminator
+
+    MemoryPool(const char* name, uint32_t elementSize);
+    ~MemoryPool();
+    MemoryPool(const MemoryPool&) = delete;
+    MemoryPool& operator=(const MemoryPool&) = delete;
+
+    void* Allocate();
+    void Free(void* element);
+    // Sets the layout and reserves the first block of `capacity` elements in
+    // the current heap. False when the block cannot be had (the pool then
+    // holds no memory and Allocate yields null until a reservation succeeds).
+    bool Reserve(uint32_t capacity, uint32_t elementSize, uint32_t growth);
+    void Release();
+    void ResetBlocks();
+    void CopySettings(const MemoryPool& other);
+
+    // Layout changes take effect only while the pool holds no memory.
+    void SetCapacity(uint32_t capacity);
+    void SetElementSize(uint32_t elementSize);
+    void SetLayout(uint32_t capacity, uint32_t elementSize, uint32_t growth);
+
+    const char* GetName() const { return m_name; }
+    uint32_t GetNameHash() const { return m_nameHash; }
+    uint32_t GetElementSize() const { return m_elementSize; }
+    uint32_t GetCapacity() const { return m_capacity; }
+    uint32_t GetGrowth() const { return m_growth; }
+    uint32_t GetInUse() const { return m_inUse; }
+    int GetHeap() const { return m_heap; }
+    bool HoldsMemory() const { return m_firstBlock != nullptr; }
+    bool OwnsMemory() const { return m_ownsMemory; }
+    MemoryPool* GetNext() const { return m_next; }
+
+    static void ReserveAll();
+    static void ReleaseAll();
+    static MemoryPool* Find(const char* name);
+    static MemoryPoolList& GetPoolList();
+
+private:
+    static constexpr int32_t kNoElement = INT32_MIN;
+
+    bool Grow();
+    uint8_t* ElementAt(int32_t link) const { return link == kNoElement ? nullptr : m_firstBlock + link; }
+    bool LinkOf(const uint8_t* element, int32_t& link) const;
+    bool ChainBlock(uint8_t* block, uint32_t count, uint8_t* after);
+    void Forget();
+
+    // List link (registration order).
+    MemoryPoolList* m_list = nullptr;
+    MemoryPool* m_next = nullptr;
+    MemoryPool* m_prev = nullptr;
+    MemoryPool* m_owner = nullptr;
+
+    char m_name[kNameLength] = {};
+    uint32_t m_nameHash = 0;
+    uint32_t m_elementSize = 0;
+    uint32_t m_capacity = 0;
+    uint32_t m_growth = 0;
+    uint32_t m_inUse = 0;
+    int m_heap = -1;
+    uint8_t* m_firstBlock = nullptr;
+    bool m_ownsMemory = true;
+    bool m_failureLogged = false;
+    uint8_t* m_freeHead = nullptr;
+};
