@@ -1,0 +1,66 @@
+// Handle ids and the table of live ids.
+#include "base/KtlHandled.h"
+
+#include <vector>
+
+namespace {
+
+struct HandleRegistry {
+    int32_t nextId = 1;
+    std::vector<int32_t> slotIds;   // id of the live object in each slot, 0 when free
+    std::vector<uint32_t> freeSlots;
+    uint32_t live = 0;
+};
+
+// Never destroyed: objects with static storage may outlive every other static.
+HandleRegistry& Registry() {
+    static HandleRegistry* registry = new HandleRegistry;
+    return *registry;
+}
+
+}  // namespace
+
+KtlHandled::KtlHandled() { Register(); }
+
+KtlHandled::KtlHandled(const KtlHandled&) { Register(); }
+
+void KtlHandled::Register() {
+    HandleRegistry& r = Registry();
+    handleId_ = r.nextId;
+    r.nextId = r.nextId == -1 ? 1 : static_cast<int32_t>(static_cast<uint32_t>(r.nextId) + 1u);
+    if (!r.freeSlots.empty()) {
+        handleSlot_ = r.freeSlots.back();
+        r.freeSlots.pop_back();
+    } else {
+        handleSlot_ = static_cast<uint32_t>(r.slotIds.size());
+        r.slotIds.push_back(0);
+    }
+    r.slotIds[handleSlot_] = handleId_;
+    ++r.live;
+}
+
+KtlHandled::~KtlHandled() {
+    HandleRegistry& r = Registry();
+    if (handleSlot_ < r.slotIds.size()) {
+        r.slotIds[handleSlot_] = 0;
+        r.freeSlots.push_back(handleSlot_);
+        --r.live;
+    }
+    handleId_ = 0;
+}
+
+int32_t KtlHandled::SetNextId(int32_t id) {
+    HandleRegistry& r = Registry();
+    const int32_t previous = r.nextId;
+    r.nextId = id != 0 ? id : 1;
+    return previous;
+}
+
+int32_t KtlHandled::GetNextId() { return Registry().nextId; }
+
+bool KtlHandled::IsLive(uint32_t slot, int32_t id) {
+    const HandleRegistry& r = Registry();
+    return id != 0 && slot < r.slotIds.size() && r.slotIds[slot] == id;
+}
+
+uint32_t KtlHandled::LiveCount() { return Registry().live; }

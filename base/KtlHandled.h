@@ -1,0 +1,41 @@
+// Handle ids: a 32-bit id that scripts, events, the network code and other
+// objects use to refer to an object (see KtlHandleRef for the weak reference).
+//
+//   class GameObject : public Entity, public KtlHandled { ... };
+//   int32_t id = object->GetHandleId();     // never 0 while the object lives
+//
+// Ids come from a global counter that starts at 1 and skips 0 (from -1 it
+// goes to 1); a destroyed object's id is 0. SetNextId moves the counter (the
+// network code keeps host and client ids in step with it).
+//
+// Every live object also holds a slot in a global table of live ids, so a
+// weak reference can check that its object still lives without reading the
+// object's memory (which may have been freed). Main thread only.
+#pragma once
+
+#include <cstdint>
+
+class KtlHandled {
+public:
+    KtlHandled();
+    KtlHandled(const KtlHandled&);                           // a copy is a new object: new id
+    KtlHandled& operator=(const KtlHandled&) { return *this; }   // keeps its own id
+    virtual ~KtlHandled();
+
+    int32_t GetHandleId() const { return handleId_; }
+    uint32_t GetHandleSlot() const { return handleSlot_; }
+
+    // Sets the counter (0 is taken as 1); yields its previous value.
+    static int32_t SetNextId(int32_t id);
+    static int32_t GetNextId();
+    // True while the object that took `id` in `slot` has not been destroyed.
+    static bool IsLive(uint32_t slot, int32_t id);
+    // Number of live handled objects.
+    static uint32_t LiveCount();
+
+private:
+    void Register();
+
+    int32_t handleId_ = 0;
+    uint32_t handleSlot_ = 0;
+};

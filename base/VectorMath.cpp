@@ -1,0 +1,55 @@
+// Matrix and vector helpers.
+#include "base/VectorMath.h"
+
+#include <bit>
+#include <utility>
+
+Matrix4* InvertRigidMatrix(Matrix4* out, const Matrix4& m) {
+    Matrix4 r = m;
+    std::swap(r.m[0][1], r.m[1][0]);
+    std::swap(r.m[0][2], r.m[2][0]);
+    std::swap(r.m[1][2], r.m[2][1]);
+    const Vector3 translation(m.m[3][0], m.m[3][1], m.m[3][2]);
+    Vector3 t;
+    D3DXVec3TransformNormal(&t, &translation, &r);
+    r.m[3][0] = -t.x;
+    r.m[3][1] = -t.y;
+    r.m[3][2] = -t.z;
+    r.m[3][3] = 1.0f;
+    *out = r;
+    return out;
+}
+
+Matrix4* InvertRigidMatrix(const Matrix4& m, Matrix4* out) { return InvertRigidMatrix(out, m); }
+
+Matrix4 InvertRigidMatrix(const Matrix4& m) {
+    Matrix4 r;
+    InvertRigidMatrix(&r, m);
+    return r;
+}
+
+Vector3* TransformDirection(Vector3* out, const Vector3& v, const Matrix4& m) {
+    return D3DXVec3TransformNormal(out, &v, &m);
+}
+
+Matrix4* MatrixSetIdentity(Matrix4* m) { return D3DXMatrixIdentity(m); }
+
+int CountSignificantBits(int n) {
+    if (n <= 0) return 0;
+    return std::bit_width(static_cast<unsigned>(n));
+}
+
+Vector3* Vector3Min(Vector3* out, const Vector3& a, const Vector3& b) {
+    *out = Vector3(a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.z < b.z ? a.z : b.z);
+    return out;
+}
+
+Vector3* Vector3Max(Vector3* out, const Vector3& a, const Vector3& b) {
+    *out = Vector3(a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z);
+    return out;
+}
+
+Vector3* Vector3Scale(Vector3* out, const Vector3& v, float s) {
+    *out = Vector3(v.x * s, v.y * s, v.z * s);
+    return out;
+}

@@ -1,0 +1,29 @@
+// Matrix and vector helpers shared by the game layers, over platform/D3DXMath.h.
+//
+//   Matrix4 view;
+//   InvertRigidMatrix(&view, cameraWorld);             // rotation + translation only
+//   Vector3 local;
+//   TransformDirection(&local, worldDir, view);        // rotation only
+//   int bits = CountSignificantBits(1000);             // 10
+#pragma once
+
+#include "platform/D3DXMath.h"
+
+// Inverse of a rotation-and-translation matrix: the 3x3 transposed (the fourth
+// column kept as it was), the fourth row -(translation x transposed 3x3) with
+// w 1. `out` may be `m`. Yields out.
+Matrix4* InvertRigidMatrix(Matrix4* out, const Matrix4& m);
+Matrix4* InvertRigidMatrix(const Matrix4& m, Matrix4* out);
+Matrix4 InvertRigidMatrix(const Matrix4& m);
+
+// v rotated (and scaled) by m; translation ignored. Yields out.
+Vector3* TransformDirection(Vector3* out, const Vector3& v, const Matrix4& m);
+
+Matrix4* MatrixSetIdentity(Matrix4* m);
+
+// floor(log2 n) + 1 for n > 0, 0 for n <= 0.
+int CountSignificantBits(int n);
+
+Vector3* Vector3Min(Vector3* out, const Vector3& a, const Vector3& b);
+Vector3* Vector3Max(Vector3* out, const Vector3& a, const Vector3& b);
+Vector3* Vector3Scale(Vector3* out, const Vector3& v, float s);
