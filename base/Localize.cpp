@@ -6,43 +6,11 @@
 
 #include "base/ChunkTag.h"
 #include "base/FileChunk.h"
+#include "base/IdTable.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
 
 namespace {
-
-// Key-to-pointer table probed like the engine's id tables: start at
-// key & (N-1), walk down with wrap-around, stop at the key or an empty slot.
-// Until the shared IdTable template lands this module keeps its own.
-template <class V, uint32_t N>
-struct PointerTable {
-    static_assert((N & (N - 1)) == 0, "power of two");
-    uint32_t keys[N] = {};
-    V values[N] = {};
-
-    V Find(uint32_t key) const {
-        if (key == 0) return nullptr;
-        for (uint32_t i = key & (N - 1);; i = (i - 1) & (N - 1)) {
-            if (keys[i] == key) return values[i];
-            if (keys[i] == 0) return nullptr;
-        }
-    }
-    // The caller keeps at least one slot empty.
-    bool Insert(uint32_t key, V value) {
-        if (key == 0) return false;
-        for (uint32_t i = key & (N - 1);; i = (i - 1) & (N - 1)) {
-            if (keys[i] == key) return false;
-            if (keys[i] == 0) {
-                keys[i] = key;
-                values[i] = value;
-                return true;
-            }
-        }
-    }
-    void Clear() {
-        for (uint32_t& k : keys) k = 0;
-    }
-};
 
 constexpr uint32_t kLocaleEntries = 16384;
 
@@ -69,7 +37,7 @@ struct BlockHeader {
 static_assert(sizeof(BlockHeader) == 16);
 
 struct LocaleState {
-    PointerTable<const uint8_t*, kLocaleEntries> table;
+    IdTable<const uint8_t*, kLocaleEntries> table;
     uint32_t count = 0;
     BlockHeader* blocks = nullptr;
     const uint8_t* lastBlock = nullptr;
