@@ -1,0 +1,116 @@
+#include "base/Geometry.h"
+
+#include <cmath>
+
+#include "base/SinCosTable.h"
+
+void TransformAabb(const Aabb& box, const Matrix4& matrix, Aabb* out) {
+    const float inMin[3] = {box.min.x, box.min.y, box.min.z};
+    const float inMax[3] = {box.max.x, box.max.y, box.max.z};
+    float lo[3], hi[3];
+    for (int j = 0; j < 3; ++j) {
+        lo[j] = matrix.m[3][j];
+        hi[j] = matrix.m[3][j];
+        for (int i = 0; i < 3; ++i) {
+            const float e = matrix.m[i][j];
+            if (e >= 0.0f) {
+                lo[j] += e * inMin[i];
+                hi[j] += e * inMax[i];
+            } else {
+                lo[j] += e * inMax[i];
+                hi[j] += e * inMin[i];
+            }
+        }
+    }
+    out->min = Vector3(lo[0], lo[1], lo[2]);
+    out->max = Vector3(hi[0], hi[1], hi[2]);
+}
+
+void QuaternionFromMatrix(Quaternion* out, const Matrix4& matrix) {
+    const float (&m)[4][4] = matrix.m;
+    float q[4];   // x, y, z, w
+    const float trace = m[0][0] + m[1][1] + m[2][2];
+    if (trace > 0.0f) {
+        const float s = std::sqrt(trace + 1.0f);
+        q[3] = 0.5f * s;
+        const float r = 0.5f / s;
+        q[0] = (m[2][1] - m[1][2]) * r;
+        q[1] = (m[0][2] - m[2][0]) * r;
+        q[2] = (m[1][0] - m[0][1]) * r;
+    } else {
+        int i = 0;
+        if (m[1][1] > m[0][0]) i = 1;
+        if (m[2][2] > m[i][i]) i = 2;
+        const int j = (i + 1) % 3;
+        const int k = (j + 1) % 3;
+        const float s = std::sqrt(m[i][i] - m[j][j] - m[k][k] + 1.0f);
+        q[i] = 0.5f * s;
+        const float r = 0.5f / s;
+        q[3] = (m[k][j] - m[j][k]) * r;
+        q[j] = (m[i][j] + m[j][i]) * r;
+        q[k] = (m[i][k] + m[k][i]) * r;
+    }
+    out->x = -q[0];
+    out->y = -q[1];
+    out->z = -q[2];
+    out->w = q[3];
+}
+
+void QuaternionMultiply(Quaternion* out, const Quaternion& a, const Quaternion& b) {
+    const float w = a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z;
+    const float x = a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y;
+    const float y = a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x;
+    const float z = a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w;
+    out->x = x;
+    out->y = y;
+    out->z = z;
+    out->w = w;
+}
+
+void QuaternionSlerp(Quaternion* out, const Quaternion& q0, const Quaternion& q1, float t) {
+    const float c = q0.x * q1.x + q0.y * q1.y + q0.z * q1.z + q0.w * q1.w;
+    float w0, w1;
+    if (c >= 0.0f) {
+        if (1.0f - c < 0.0001f) {
+            w0 = 1.0f - t;
+            w1 = t;
+        } else {
+            const float theta = std::acos(c);
+            const float s = FastSin(theta);
+            w0 = FastSin((1.0f - t) * theta) / s;
+            w1 = FastSin(t * theta) / s;
+        }
+    } else {
+        if (c + 1.0f < 0.0001f) {
+            w0 = 1.0f - t;
+            w1 = -t;
+        } else {
+            const float theta = std::acos(-c);
+            const float s = FastSin(theta);
+            w0 = FastSin((1.0f - t) * theta) / s;
+            w1 = -FastSin(t * theta) / s;
+        }
+    }
+    Quaternion r;
+    r.x = w0 * q0.x + w1 * q1.x;
+    r.y = w0 * q0.y + w1 * q1.y;
+    r.z = w0 * q0.z + w1 * q1.z;
+    r.w = w0 * q0.w + w1 * q1.w;
+    const float len2 = r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w;
+    if (std::fabs(len2 - 1.0f) > 0.0001f && len2 > 0.0f) {
+        const float inv = 1.0f / std::sqrt(len2);
+        r.x *= inv;
+        r.y *= inv;
+        r.z *= inv;
+        r.w *= inv;
+    }
+    *out = r;
+}
+
+void RotateVectorByQuaternion(const Quaternion& q, Vector3* out, const Vector3& v) {
+    Quaternion n;
+    D3DXQuaternionNormalize(&n, &q);
+    Matrix4 m;
+    D3DXMatrixRotationQuaternion(&m, &n);
+    D3DXVec3TransformNormal(out, &v, &m);
+}
