@@ -84,10 +84,10 @@ bool FillSocketAddress(const std::string& path, sockaddr_un* addr) {
     return true;
 }
 
-void ForkPrepare() { RegistryLock().lock(); }
-void ForkParent() { RegistryLock().unlock(); }
 // The child keeps copies of its parent's records but must not hold the
-// parent's locks past the parent's death.
+// parent's locks past the parent's death. The registry lock is not taken:
+// the child has one thread, and a mutex locked before fork cannot be
+// unlocked by the child's thread.
 void ForkChild() {
     for (auto& w : AllWindows()) {
         if (w->remote) continue;
@@ -95,7 +95,6 @@ void ForkChild() {
         if (w->sockFd >= 0) close(w->sockFd);
         w->lockFd = w->sockFd = -1;
     }
-    RegistryLock().unlock();
 }
 
 }  // namespace
@@ -104,7 +103,7 @@ void PublishWindow(Window* w) {
     static bool atforkDone = false;
     std::lock_guard<std::recursive_mutex> guard(RegistryLock());
     if (!atforkDone) {
-        pthread_atfork(ForkPrepare, ForkParent, ForkChild);
+        pthread_atfork(nullptr, nullptr, ForkChild);
         atforkDone = true;
     }
     std::string dir = PlatformRuntimeDir();

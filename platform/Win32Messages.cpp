@@ -6,14 +6,12 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <ctime>
 
 namespace win32 {
 namespace {
 
 volatile sig_atomic_t g_closeSignal = 0;
-std::atomic<bool> g_signalsInstalled{false};
 PlatformEventHook g_eventHook = nullptr;
 
 void OnCloseSignal(int) { g_closeSignal = 1; }
@@ -248,8 +246,11 @@ using namespace win32;
 void PlatformSetEventHook(PlatformEventHook hook) { g_eventHook = hook; }
 
 void PlatformInstallCloseSignals() {
-    bool expected = false;
-    if (!g_signalsInstalled.compare_exchange_strong(expected, true)) return;
+    // Checked every time, so a handler replaced by someone else is put back.
+    struct sigaction cur {};
+    if (sigaction(SIGTERM, nullptr, &cur) == 0 && !(cur.sa_flags & SA_SIGINFO) && cur.sa_handler == OnCloseSignal &&
+        sigaction(SIGINT, nullptr, &cur) == 0 && !(cur.sa_flags & SA_SIGINFO) && cur.sa_handler == OnCloseSignal)
+        return;
     struct sigaction sa {};
     sa.sa_handler = OnCloseSignal;
     sigemptyset(&sa.sa_mask);
