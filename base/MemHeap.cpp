@@ -230,8 +230,20 @@ FreeResult FreeInLocked(int index, void* pointer) {
     b->size = bsize;
 
     // Into the free list before the first free block at a higher address.
-    int32_t next = h.freeHead;
-    while (next != kMemNoBlock && next < bo) next = Hdr(h, next)->next;
+    // Walk from whichever end of the list lies nearer.
+    int32_t next;
+    if (h.freeHead == kMemNoBlock || bo < h.freeHead) {
+        next = h.freeHead;
+    } else if (bo > h.freeTail) {
+        next = kMemNoBlock;
+    } else if (static_cast<int64_t>(bo) - h.freeHead <= static_cast<int64_t>(h.freeTail) - bo) {
+        next = h.freeHead;
+        while (next != kMemNoBlock && next < bo) next = Hdr(h, next)->next;
+    } else {
+        int32_t below = h.freeTail;
+        while (below != kMemNoBlock && below > bo) below = Hdr(h, below)->prev;
+        next = below != kMemNoBlock ? Hdr(h, below)->next : h.freeHead;
+    }
     const int32_t prev = next != kMemNoBlock ? Hdr(h, next)->prev : h.freeTail;
     b->prev = prev;
     b->next = next;
@@ -260,13 +272,14 @@ FreeResult FreeInLocked(int index, void* pointer) {
 bool SetupAppHeapsLocked(void* arenaBegin, void* arenaEnd) {
     auto* begin = static_cast<uint8_t*>(arenaBegin);
     auto* end = static_cast<uint8_t*>(arenaEnd);
-    const size_t tableBytes = sizeof(MemHeap) * kMemHeapSlotCount + alignof(MemHeap);
+    const size_t tableBytes = sizeof(MemHeap) * kMemHeapSlotCount + 32;
     if (begin == nullptr || end <= begin ||
         static_cast<size_t>(end - begin) < tableBytes + kMemApplicationHeapSize + kMemGamespyHeapSize + 16)
         return false;
     g_arenaBegin = begin;
     g_arenaEnd = end;
-    uint8_t* app = InitTableLocked(begin, kMemHeapSlotCount);
+    uint8_t* app = reinterpret_cast<uint8_t*>(
+        RoundUp(reinterpret_cast<uintptr_t>(InitTableLocked(begin, kMemHeapSlotCount)), 16));
     g_debugHeap = g_tempHeap = g_luaHeap = g_artistHeap = g_runtimeHeap = -1;
     g_tempBlock = nullptr;
     const int a = CreateLocked(app, app + kMemApplicationHeapSize, 16, "Application");

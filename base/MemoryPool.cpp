@@ -76,6 +76,7 @@ bool MemoryPool::ChainBlock(uint8_t* block, uint32_t count, uint8_t* after) {
         AsanPoison(e + sizeof(int32_t), m_elementSize - sizeof(int32_t));
     }
     m_freeHead = block;
+    m_freeHint = nullptr;
     return true;
 }
 
@@ -131,6 +132,7 @@ void* MemoryPool::Allocate() {
     uint8_t* e = m_freeHead;
     AsanUnpoison(e, m_elementSize);
     m_freeHead = ElementAt(ReadLink(e));
+    if (e == m_freeHint) m_freeHint = nullptr;
     ++m_inUse;
     return e;
 }
@@ -146,7 +148,9 @@ void MemoryPool::Free(void* element) {
         WriteLink(e, head);
         m_freeHead = e;
     } else {
-        uint8_t* cur = m_freeHead;
+        // Frees often come in ascending runs: start at the last freed element
+        // when it lies below this one (it is still on the list unless taken).
+        uint8_t* cur = m_freeHint != nullptr && Addr(m_freeHint) < Addr(e) ? m_freeHint : m_freeHead;
         for (;;) {
             if (cur == e) {
                 SK_LOG(LOG_WARNING, "MemoryPool \"%s\": element %p freed twice; ignored", m_name, element);
@@ -159,6 +163,7 @@ void MemoryPool::Free(void* element) {
         WriteLink(e, ReadLink(cur));
         WriteLink(cur, link);
     }
+    m_freeHint = e;
     if (m_inUse != 0) --m_inUse;
     AsanPoison(e + sizeof(int32_t), m_elementSize - sizeof(int32_t));
 }
@@ -169,6 +174,7 @@ void MemoryPool::Forget() {
     m_heap = -1;
     m_firstBlock = nullptr;
     m_freeHead = nullptr;
+    m_freeHint = nullptr;
 }
 
 void MemoryPool::Release() {
@@ -188,6 +194,7 @@ void MemoryPool::CopySettings(const MemoryPool& other) {
     m_heap = other.m_heap;
     m_firstBlock = other.m_firstBlock;
     m_freeHead = other.m_freeHead;
+    m_freeHint = nullptr;
     m_ownsMemory = false;
 }
 

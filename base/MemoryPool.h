@@ -97,4 +97,5 @@ private:
     bool m_ownsMemory = true;
     bool m_failureLogged = false;
     uint8_t* m_freeHead = nullptr;
+    uint8_t* m_freeHint = nullptr;  // the element freed last, while it is on the free list
 };
