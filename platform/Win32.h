@@ -187,6 +187,9 @@ constexpr UINT WM_XBUTTONDBLCLK = 0x020D;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 
+// WM_SETCURSOR hit-test code (LOWORD(lParam)).
+constexpr WORD HTCLIENT = 1;
+
 // WM_ACTIVATE wParam.
 constexpr WPARAM WA_INACTIVE = 0;
 constexpr WPARAM WA_ACTIVE = 1;
@@ -427,7 +430,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 // Sends WM_DESTROY, closes the SDL window and withdraws the window from FindWindowA.
 BOOL DestroyWindow(HWND hwnd);
-BOOL IsWindow(HWND hwnd);
+BOOL IsWindow(HWND hwnd);   // a remote window: while its owner lives
 BOOL IsWindowVisible(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
 // Yields whether the window was visible before. On a window of another
@@ -468,7 +471,8 @@ BOOL DestroyMenu(HMENU menu);
 // maximise and the close button are delivered straight to the window
 // procedure (WM_ACTIVATEAPP, WM_ACTIVATE, WM_SYSCOMMAND SC_*, WM_SIZE);
 // keyboard, text and mouse input are posted (WM_KEYDOWN/UP, WM_SYSKEYDOWN/UP,
-// WM_CHAR with UTF-16 code units, WM_MOUSEMOVE, WM_*BUTTON*, WM_MOUSEWHEEL).
+// WM_CHAR with UTF-16 code units, WM_MOUSEMOVE, WM_*BUTTON*, WM_MOUSEWHEEL);
+// mouse motion also sends WM_SETCURSOR (HTCLIENT) first.
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg);
 // Blocks until a message arrives; FALSE for WM_QUIT, -1 on a bad argument.
 BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);

@@ -236,6 +236,14 @@ Window* FindPublishedWindow(const char* className, const char* title) {
     return nullptr;
 }
 
+bool RemoteStillAlive(Window* remote) {
+    int fd = open(remote->lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    bool held = fd >= 0 && flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (fd >= 0) close(fd);
+    if (!held) remote->alive = false;
+    return held;
+}
+
 bool SendRestoreRequest(Window* remote) {
     sockaddr_un addr;
     if (!FillSocketAddress(remote->sockPath, &addr)) return false;

@@ -86,6 +86,8 @@ void WithdrawWindow(Window* w);
 void UpdatePublishedTitle(Window* w);
 Window* FindPublishedWindow(const char* className, const char* title);
 bool SendRestoreRequest(Window* remote);
+// Whether a remote window's owner still holds its record (clears alive if not).
+bool RemoteStillAlive(Window* remote);
 // Reads pending "restore" requests of this process's windows and acts on them.
 void ServiceRestoreRequests();
 

@@ -143,7 +143,9 @@ void TranslateMouse(const SDL_Event& e) {
     switch (e.type) {
         case SDL_MOUSEMOTION: {
             Window* w = FindBySdlId(e.motion.windowID);
-            if (w) Post(w, WM_MOUSEMOVE, MouseKeyState(), MAKELPARAM(e.motion.x, e.motion.y));
+            if (!w) break;
+            Deliver(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(ToHandle(w)), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+            Post(w, WM_MOUSEMOVE, MouseKeyState(), MAKELPARAM(e.motion.x, e.motion.y));
             break;
         }
         case SDL_MOUSEBUTTONDOWN:

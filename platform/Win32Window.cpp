@@ -372,7 +372,10 @@ BOOL DestroyWindow(HWND hwnd) {
     return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return FromHandle(hwnd, true) != nullptr; }
+BOOL IsWindow(HWND hwnd) {
+    Window* w = FromHandle(hwnd, true);
+    return w && (!w->remote || RemoteStillAlive(w));
+}
 
 BOOL IsWindowVisible(HWND hwnd) {
     Window* w = FromHandle(hwnd);
@@ -388,6 +391,7 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     Window* w = FromHandle(hwnd, true);
     if (!w || w->desktop) return FALSE;
     if (w->remote) {
+        if (!RemoteStillAlive(w)) return FALSE;
         if (cmdShow == SW_RESTORE || cmdShow == SW_SHOW || cmdShow == SW_SHOWNORMAL || cmdShow == SW_SHOWDEFAULT)
             SendRestoreRequest(w);
         return TRUE;

@@ -146,6 +146,31 @@ TEST_F(Win32MessagesTest, TextBecomesUtf16Characters) {
     EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 0xE9, 0xD83D, 0xDE00}));
 }
 
+int g_hooked = 0;
+void CountEvents(const SDL_Event*) { ++g_hooked; }
+
+TEST_F(Win32MessagesTest, MouseMotionSetsCursorAndHookSeesEvents) {
+    g_hooked = 0;
+    PlatformSetEventHook(CountEvents);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(sdl_);
+    e.motion.x = -5;
+    e.motion.y = 70;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    std::vector<MSG> got = Posted();
+    PlatformSetEventHook(nullptr);
+    EXPECT_GE(g_hooked, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, WM_MOUSEMOVE);
+    EXPECT_EQ(GET_X_LPARAM(got[0].lParam), -5);   // signed coordinates
+    EXPECT_EQ(GET_Y_LPARAM(got[0].lParam), 70);
+    int cursor = IndexOf(WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd_));
+    ASSERT_GE(cursor, 0);
+    EXPECT_EQ(LOWORD(Log()[cursor].lParam), HTCLIENT);
+    EXPECT_EQ(HIWORD(Log()[cursor].lParam), WM_MOUSEMOVE);
+}
+
 TEST_F(Win32MessagesTest, MouseButtonsAndDoubleClicks) {
     SDL_Event e{};
     e.type = SDL_MOUSEBUTTONDOWN;

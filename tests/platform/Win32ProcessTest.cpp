@@ -109,9 +109,12 @@ TEST_F(Win32ProcessTest, FindWindowAcrossProcessesAndRestoreRequest) {
     EXPECT_TRUE(ShowWindow(found, SW_RESTORE));
     EXPECT_EQ(restored.Receive(), 'r');
 
+    EXPECT_TRUE(IsWindow(found));
     kill(child, SIGKILL);
     Wait(child);
-    EXPECT_EQ(FindWindowA("SkTestFind Dedicated", nullptr), nullptr);   // its owner is gone
+    EXPECT_FALSE(IsWindow(found));   // its owner is gone
+    EXPECT_FALSE(ShowWindow(found, SW_RESTORE));
+    EXPECT_EQ(FindWindowA("SkTestFind Dedicated", nullptr), nullptr);
     // The stale record was removed.
     int records = 0;
     if (DIR* d = opendir(PlatformRuntimeDir())) {
