@@ -550,6 +550,8 @@ SDL_Window* PlatformGetSDLWindow(HWND hwnd);
 typedef void (*PlatformEventHook)(const SDL_Event* event);
 void PlatformSetEventHook(PlatformEventHook hook);
 // The directory of mutex and window files (created 0700); "" when unusable.
+// Recomputed from the environment on every call; the text stays valid until
+// the next call.
 const char* PlatformRuntimeDir();
 // Installs the SIGINT/SIGTERM handlers (done by the first window or message
 // call anyway): a signal makes the next PeekMessageA post WM_CLOSE to the
@@ -566,6 +568,9 @@ void PlatformInstallCloseSignals();
 // with _exit(3). Otherwise the previous signal action is restored and the
 // signal delivered again, so the process dies by it. Frames nest; the
 // innermost is asked first. Yields body's result. Null filter: claim nothing.
+// Faults on other threads are not covered. Floating-point traps are masked on
+// x86-64: a float division by zero raises SIGFPE only after
+// feenableexcept(FE_DIVBYZERO).
 int RunWithExceptionFilter(int (*body)(void*), void* context, int (*filter)(uint32_t code),
                            void (*handler)(uint32_t code));
 // What the program is doing, for the crash line (copied into a static
