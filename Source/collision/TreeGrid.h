@@ -1,0 +1,193 @@
+// Loose multi-level grid over the horizontal (x, z) plane.
+//
+// Every collision object keeps one TreeGridObject entry (embedded as a base).
+// An entry sits at the level whose cells are just larger than its size, in the
+// cell holding its low corner; walks visit one extra cell on the low side.
+// While an entry is in the grid its bound sphere and class mask live in the
+// cell block, next to the entry pointer, so walks prune without touching the
+// objects; outside the grid the entry's own copies hold them.
+//
+//   TreeGrid grid(finestCellSize, worldMin, worldMax);
+//   grid.Insert(&entry, centre, 2.0f * radius, 2.0f * gridRadius);
+//   struct Gather : TreeGridContext { int found = 0; } ctx;
+//   ctx.classMask = 0x1E;
+//   grid.QuerySphere(centre, 5.0f, [](TreeGridObject* e, TreeGridContext* c, float*) {
+//       ++static_cast<Gather*>(c)->found; return true; }, &ctx);
+//   grid.Move(&entry, newCentre, 2.0f * radius, 2.0f * gridRadius);
+//   grid.Remove(&entry);
+//
+// Walk order depends only on the order of inserts and removals. Cell blocks
+// come from a MemoryPool ("TreeGridStack" unless another is selected with
+// TreeGrid::SetBlockPool before the grid is built); an insert that cannot get
+// a block is refused (false, debug line) and leaves the entry outside.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/D3DXMath.h"
+
+class MemoryPool;
+class TreeGrid;
+struct TreeGridBlock;
+
+// The first member of every walk context: entries whose mask does not meet it
+// are skipped by the box, sphere and ray walks.
+struct TreeGridContext {
+    uint32_t classMask = 0;
+};
+
+class TreeGridObject;
+
+// Answers true to go on, false to stop the whole walk (which then answers
+// false). `distance` points to the walk's distance, 1.0e11 at the start; only
+// the corridor walk reads it (a callback may lower it to shorten the walk).
+using TreeGridCallback = bool (*)(TreeGridObject* entry, TreeGridContext* context, float* distance);
+
+struct TreeGridSphere {
+    float x, y, z, radius;
+};
+
+// One slot chain element: only the head block of a cell is ever partly filled.
+struct TreeGridBlock {
+    static constexpr int kSlots = 15;
+    int32_t count;
+    uint32_t classMasks[kSlots];
+    TreeGridSphere spheres[kSlots];
+    TreeGridObject* entries[kSlots];
+    TreeGridBlock* next;
+};
+
+class TreeGridObject {
+public:
+    explicit TreeGridObject(uint32_t classMask = 0);
+    ~TreeGridObject() = default;
+    TreeGridObject(const TreeGridObject&) = delete;
+    TreeGridObject& operator=(const TreeGridObject&) = delete;
+
+    bool IsInGrid() const { return m_block != nullptr; }
+    int32_t GetCellIndex() const { return m_cellIndex; }
+    int32_t GetSlot() const { return m_slot; }
+    TreeGridBlock* GetBlock() const { return m_block; }
+
+    // Bound sphere and class by the residence rule: the block slot while in
+    // the grid, the entry's own copies otherwise.
+    Vector3 GetBoundCenter() const;
+    float GetBoundRadius() const;
+    uint32_t GetClassMask() const;
+    // Writers by the same rule: the slot (when in the grid) and the own copy.
+    // The cell itself changes only at the next TreeGrid::Move.
+    void SetClassMask(uint32_t mask);
+    void SetBoundCenter(const Vector3& centre);
+    void SetBoundRadius(float radius);
+
+    // Half the size from which the grid level is chosen.
+    float GetGridRadius() const { return m_gridRadius; }
+    void SetGridRadius(float radius) { m_gridRadius = radius; }
+
+private:
+    friend class TreeGrid;
+
+    TreeGridBlock* m_block = nullptr;   // null when outside the grid
+    int32_t m_slot = -1;                // -1 when outside
+    Vector3 m_boundCenter;              // valid while outside
+    float m_boundRadius = 0.0f;         // valid while outside
+    float m_gridRadius = 0.0f;
+    uint32_t m_classMask = 0;           // valid while outside
+    int32_t m_cellIndex = -1;           // -1 when outside
+};
+
+class TreeGrid {
+public:
+    struct Level {
+        float cellSide;
+        float inverseCellSide;
+        int32_t firstCell;
+        int32_t cellsPerSide;
+    };
+
+    static constexpr int kMaxLevels = 10;           // finest 512 by 512
+    static constexpr float kStartDistance = 1.0e11f;
+
+    // Square area from min(minX, minZ) with side max(x extent, z extent); the
+    // finest level is the first whose half cell side is not above the finest
+    // cell size. Always at least two levels (cells 0 to 4 exist).
+    TreeGrid(float finestCellSize, const Vector3& worldMin, const Vector3& worldMax, MemoryPool* blockPool = nullptr);
+    ~TreeGrid();  // every entry still inside is taken out
+    TreeGrid(const TreeGrid&) = delete;
+    TreeGrid& operator=(const TreeGrid&) = delete;
+
+    // The pool that grids built from now on take their blocks from; null
+    // selects the default pool "TreeGridStack". The network code switches it.
+    static void SetBlockPool(MemoryPool* pool);
+    static MemoryPool* GetBlockPool();
+    static uint32_t GetBlockSize() { return sizeof(TreeGridBlock); }
+
+    // Most blocks this grid may hold at once (0, the default: no limit).
+    void SetBlockLimit(uint32_t limit) { m_blockLimit = limit; }
+    uint32_t GetBlocksInUse() const { return m_blocksInUse; }
+    // Cell visits whose candidates did not fit the scratch stack and were
+    // collected in a heap buffer instead.
+    uint32_t GetSpillCount() const { return m_spillCount; }
+
+    // False (debug line; the entry stays outside with the given sphere and
+    // its mask) when the entry is already in the grid or no block is left.
+    bool Insert(TreeGridObject* entry, const Vector3& centre, float sphereDiameter, float size);
+    // Nothing happens for an entry outside the grid.
+    void Remove(TreeGridObject* entry);
+    bool Move(TreeGridObject* entry, const Vector3& centre, float sphereDiameter, float size);
+
+    // Entries whose mask meets the context mask and whose sphere touches the
+    // box (QueryBox) / overlaps the sphere / is reached by the segment.
+    // Callbacks run per cell after the cell's candidates are collected, so a
+    // callback may remove entries of the cell being visited.
+    bool QueryBox(const Vector3& boxMin, const Vector3& boxMax, TreeGridCallback callback, TreeGridContext* context);
+    bool QueryBoxLevels(const Vector3& boxMin, const Vector3& boxMax, TreeGridCallback callback,
+                        TreeGridContext* context);
+    bool QuerySphere(const Vector3& centre, float radius, TreeGridCallback callback, TreeGridContext* context);
+    bool QueryRay(const Vector3& from, const Vector3& to, TreeGridCallback callback, TreeGridContext* context);
+    // Every entry of the cells along a horizontal band of the given width
+    // (no mask or shape test). The distance starts at the band line's
+    // horizontal length; cells beyond it are not visited.
+    bool QueryCorridor(float width, const Vector3& from, const Vector3& to, TreeGridCallback callback,
+                       TreeGridContext* context);
+
+    float GetExtent() const { return m_extent; }
+    float GetFinestCellSize() const { return m_finestCellSize; }
+    float GetOrigin() const { return m_origin; }
+    int32_t GetLevelCount() const { return m_levelCount; }
+    int32_t GetFinestCellsPerSide() const { return m_finestCellsPerSide; }
+    int32_t GetCellCount() const { return m_cellCount; }
+    const Level& GetLevel(int index) const { return m_levels[index]; }
+    // Head block of a cell (null when empty or out of range).
+    const TreeGridBlock* GetCellHead(int32_t cell) const;
+    // Entries held by a cell's chain.
+    int32_t GetCellEntryCount(int32_t cell) const;
+
+private:
+    enum class Test : uint8_t { Box, Sphere, Ray, All };
+    struct Walk;
+
+    bool VisitCell(int32_t cell, Walk& walk);
+    bool VisitLevels(float minX, float minZ, float maxX, float maxZ, Walk& walk);
+    bool WalkFirstCells(Walk& walk);
+    TreeGridBlock* NewBlock();
+    void FreeBlock(TreeGridBlock* block);
+    void DetachAll();
+
+    float m_extent = 1.0f;
+    float m_finestCellSize = 1.0f;
+    float m_origin = 0.0f;
+    float m_inverseExtent = 1.0f;
+    int32_t m_levelCount = 0;
+    int32_t m_finestCellsPerSide = 0;
+    int32_t m_cellCount = 0;
+    TreeGridBlock** m_cells = nullptr;
+    Level m_levels[kMaxLevels] = {};
+
+    MemoryPool* m_pool = nullptr;
+    uint32_t m_blockLimit = 0;
+    uint32_t m_blocksInUse = 0;
+    bool m_limitLogged = false;
+    uint32_t m_spillCount = 0;
+};
