@@ -1,0 +1,40 @@
+// One inline block of N bytes handed out whole, once at a time.
+//
+//   static util::StaticMemoryBlock<4096> block;
+//   void* p = util::AllocateWith(4096, &block);   // the block, or null while in use
+//   util::FreeWith(p, 4096, &block);
+//
+// A request larger than the block, or one made while the block is handed out,
+// yields null.
+#pragma once
+
+#include <cstddef>
+
+#include "base/IAllocator.h"
+
+namespace util {
+
+template <size_t N>
+class StaticMemoryBlock : public IAllocator {
+public:
+    void Allocate(AllocRequest& request) override {
+        if (m_inUse || request.size > N) {
+            request.pointer = nullptr;
+            return;
+        }
+        m_inUse = true;
+        request.pointer = m_data;
+    }
+    void Free(AllocRequest& request) override {
+        if (request.pointer == m_data) m_inUse = false;
+        request.pointer = nullptr;
+    }
+    bool InUse() const { return m_inUse; }
+    static constexpr size_t Capacity() { return N; }
+
+private:
+    alignas(16) unsigned char m_data[N];
+    bool m_inUse = false;
+};
+
+}  // namespace util
