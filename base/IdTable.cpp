@@ -23,12 +23,6 @@ bool PlainLength(uint32_t words) {
 
 }  // namespace
 
-uint32_t IdTableFind(const uint32_t* table, uint32_t words, uint32_t key) {
-    if (key == 0 || table == nullptr || !PlainLength(words)) return 0;
-    const uint32_t n = words / 2;
-    return idtable_detail::Find(table, table + n, n, key);
-}
-
 bool IdTableInsert(uint32_t* table, uint32_t words, uint32_t key, uint32_t value) {
     if (key == 0 || table == nullptr || !PlainLength(words)) return false;
     const uint32_t n = words / 2;

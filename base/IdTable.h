@@ -55,11 +55,17 @@ inline bool HasOtherEmptySlot(const uint32_t* keys, uint32_t n, uint32_t slot) {
 }
 
 template <class V>
-V Find(const uint32_t* keys, const V* values, uint32_t n, uint32_t key) {
+inline V Find(const uint32_t* keys, const V* values, uint32_t n, uint32_t key) {
     if (key == 0) return V{};
-    const int32_t slot = Probe(keys, n, key);
-    if (slot < 0 || keys[slot] != key) return V{};
-    return values[slot];
+    const uint32_t mask = n - 1;
+    uint32_t slot = key & mask;
+    for (uint32_t step = 0; step < n; ++step) {
+        const uint32_t k = keys[slot];
+        if (k == key) return values[slot];
+        if (k == 0) break;
+        slot = (slot - 1) & mask;
+    }
+    return V{};
 }
 
 template <class V>
@@ -123,7 +129,15 @@ struct IdTable {
 
 // Plain 2N-word form. `words` is 2N; a length that is not twice a power of two
 // is refused (0 / false, with a warning).
-uint32_t IdTableFind(const uint32_t* table, uint32_t words, uint32_t key);
+inline uint32_t IdTableFind(const uint32_t* table, uint32_t words, uint32_t key) {
+    const uint32_t n = words / 2;
+    if (key == 0 || table == nullptr) return 0;
+    if ((words & 1u) != 0 || !idtable_detail::IsPowerOfTwo(n)) {
+        IdTableReportBadLength(words);
+        return 0;
+    }
+    return idtable_detail::Find(table, table + n, n, key);
+}
 bool IdTableInsert(uint32_t* table, uint32_t words, uint32_t key, uint32_t value);
 bool IdTableRemove(uint32_t* table, uint32_t words, uint32_t key);
 void IdTableClear(uint32_t* table, uint32_t entries);

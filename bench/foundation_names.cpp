@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t kEntries = 1024;   // table slots
 constexpr uint32_t kStored = 600;     // keys stored (load about 0.6)
-constexpr int kRounds = 2000;
+constexpr int kRounds = 300;
 
 struct Fixture {
     uint32_t table[2 * kEntries] = {};
@@ -114,13 +114,14 @@ int main(int argc, char** argv) {
     TimeIdTable(f);   // warm up
     TimeUnorderedMap(f);
     double table = 1e30, map = 1e30;
-    for (int i = 0; i < 5; ++i) {
+    // Interleaved repetitions, best of each: the machine may be shared.
+    for (int i = 0; i < 25; ++i) {
         table = std::min(table, TimeIdTable(f));
         map = std::min(map, TimeUnorderedMap(f));
     }
-    std::printf("IdTableFind / unordered_map::find time ratio: %.2f (%zu lookups, half misses)\n", table / map,
-                f.probes.size() * kRounds);
+    std::printf("IdTableFind / unordered_map::find time ratio: %.2f (%zu keys in %u slots, half misses)\n",
+                table / map, static_cast<size_t>(kStored), kEntries);
     const double bps = HashNameBytesPerSecond();
-    std::printf("HashName throughput: %.0f MB/s\n", bps / 1e6);
+    std::printf("HashName throughput: %.3g bytes per second\n", bps);
     return 0;
 }
