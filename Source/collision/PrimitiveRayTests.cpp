@@ -272,7 +272,7 @@ bool SphereTouchesBox(const Vector3& centre, const Vector3& boxMin, float radius
         const float c = Component(centre, i);
         const float lo = Component(boxMin, i);
         const float hi = Component(boxMax, i);
-        if (c < lo) distSq += (lo - c) * (lo - c);
+        if (!(c >= lo)) distSq += (lo - c) * (lo - c);  // NaN lands here and touches nothing
         else if (c > hi) distSq += (c - hi) * (c - hi);
     }
     return distSq <= radius * radius;
