@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "CapturedLog.h"
@@ -202,6 +203,26 @@ TEST_F(HeapTest, ExhaustedHeapFallsBackToThePlatformAndWarnsOnce) {
     MemHeapFree(h, s);
 }
 
+TEST_F(HeapTest, ConcurrentAllocationsKeepTheHeapConsistent) {
+    const int h = Heap(1 << 20);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([h, t] {
+            std::vector<void*> live;
+            for (int i = 0; i < 4000; ++i) {
+                if (void* p = MemHeapAllocate(h, 16 + (i * 7 + t) % 200, (i & 1) != 0)) live.push_back(p);
+                if (live.size() > 20) {
+                    MemHeapFree(h, live.front());
+                    live.erase(live.begin());
+                }
+            }
+            for (void* p : live) MemHeapFree(h, p);
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(MemHeapFreeBytes(h), MemHeapSize(h));
+    EXPECT_NE(MemHeapAllocate(h, MemHeapSize(h) - MemHeapHeaderSize(h)), nullptr);
+}
+
 int g_oomIndex = -2;
 size_t g_oomSize = 0;
 void RecordOutOfMemory(int index, size_t size) {
@@ -261,7 +282,6 @@ TEST_F(HeapTest, BoundaryMovesBetweenNeighbours) {
     EXPECT_FALSE(MemHeapMoveBoundary(other, -64));
 }
 
-void RecordPoolsHook(bool forShell);
 int g_poolsHookCalls = 0;
 bool g_poolsHookShell = false;
 int g_poolsHookCurrent = -1;
@@ -283,6 +303,7 @@ TEST(HeapLayout, ArenaAndLevelHeapsHaveTheirSlotsNamesAndSizes) {
     EXPECT_EQ(MemHeapGetDebugHeap(), kHeapDebug);
 
     const int previous = MemHeapSelect(kHeapApplication);
+    g_poolsHookCalls = 0;
     MemHeapSetLevelPoolsHook(&RecordPoolsHook);
     for (bool shell : {true, false}) {
         SetupLevelHeaps(shell);
