@@ -1,0 +1,566 @@
+#include "Source/collision/TreeGrid.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "Source/collision/PrimitiveRayTests.h"
+#include "base/Log.h"
+#include "base/MemoryPool.h"
+#include "base/ScratchStack.h"
+
+namespace {
+
+MemoryPool s_defaultBlockPool("TreeGridStack", sizeof(TreeGridBlock));
+MemoryPool* s_blockPool = nullptr;
+
+uint32_t RoundUp16(uint64_t bytes)
+{
+    return bytes > 0xFFFFFFF0u ? 0xFFFFFFFFu : static_cast<uint32_t>((bytes + 15u) & ~uint64_t(15));
+}
+
+// Scratch memory when it fits, else a heap buffer; released with the mark.
+class WalkBuffer {
+public:
+    WalkBuffer() = default;
+    ~WalkBuffer() { std::free(m_heap); }
+    WalkBuffer(const WalkBuffer&) = delete;
+    WalkBuffer& operator=(const WalkBuffer&) = delete;
+
+    // Null only when neither the scratch stack nor the heap can give it.
+    void* Get(uint64_t bytes, bool& spilled)
+    {
+        spilled = false;
+        const uint32_t rounded = RoundUp16(bytes);
+        if (rounded != 0xFFFFFFFFu && rounded <= ScratchStack::Available()) {
+            void* p = ScratchStack::Allocate(rounded);
+            if (p != nullptr) return p;
+        }
+        spilled = true;
+        m_heap = bytes <= SIZE_MAX ? std::malloc(static_cast<size_t>(bytes)) : nullptr;
+        return m_heap;
+    }
+
+private:
+    ScratchMark m_mark;
+    void* m_heap = nullptr;
+};
+
+bool Finite(float v) { return std::isfinite(v); }
+
+}  // namespace
+
+struct TreeGrid::Walk {
+    Test test = Test::All;
+    TreeGridCallback callback = nullptr;
+    TreeGridContext* context = nullptr;
+    uint32_t mask = 0;
+    Vector3 boxMin, boxMax;     // Box
+    Vector3 centre;             // Sphere
+    float radius = 0.0f;
+    Vector3 from, direction;    // Ray
+    float length = 0.0f;
+    float distance = kStartDistance;
+};
+
+void TreeGrid::SetBlockPool(MemoryPool* pool) { s_blockPool = pool; }
+
+MemoryPool* TreeGrid::GetBlockPool() { return s_blockPool != nullptr ? s_blockPool : &s_defaultBlockPool; }
+
+TreeGrid::TreeGrid(float finestCellSize, const Vector3& worldMin, const Vector3& worldMax, MemoryPool* blockPool)
+    : m_pool(blockPool != nullptr ? blockPool : GetBlockPool())
+{
+    float extent = std::fmax(worldMax.x - worldMin.x, worldMax.z - worldMin.z);
+    if (!(extent > 0.0f) || !Finite(extent)) {
+        SK_LOG(LOG_WARNING, "TreeGrid: bad world extent %g; using 1", static_cast<double>(extent));
+        extent = 1.0f;
+    }
+    float origin = std::fmin(worldMin.x, worldMin.z);
+    if (!Finite(origin)) origin = 0.0f;
+
+    m_extent = extent;
+    m_finestCellSize = finestCellSize;
+    m_origin = origin;
+    m_inverseExtent = 1.0f / extent;
+
+    float half = extent * 0.5f;
+    int levels = 1;
+    int perSide = 1;
+    int cells = 1;
+    while (finestCellSize < half && levels < kMaxLevels) {
+        half *= 0.5f;
+        perSide *= 2;
+        ++levels;
+        cells += perSide * perSide;
+    }
+    if (levels < 2) {  // the walks rely on cells 0 to 4
+        levels = 2;
+        perSide = 2;
+        cells = 5;
+    }
+
+    m_cells = new (std::nothrow) TreeGridBlock*[cells]();
+    if (m_cells == nullptr) {
+        SK_LOG(LOG_ERROR, "TreeGrid: no memory for %d cells", cells);
+        return;
+    }
+    m_levelCount = levels;
+    m_finestCellsPerSide = perSide;
+    m_cellCount = cells;
+
+    float side = extent;
+    int first = 0;
+    int n = 1;
+    for (int level = 0; level < levels; ++level) {
+        m_levels[level] = {side, 1.0f / side, first, n};
+        first += n * n;
+        side *= 0.5f;
+        n *= 2;
+    }
+}
+
+TreeGrid::~TreeGrid()
+{
+    DetachAll();
+    delete[] m_cells;
+}
+
+void TreeGrid::DetachAll()
+{
+    if (m_cells == nullptr) return;
+    for (int32_t cell = 0; cell < m_cellCount; ++cell) {
+        TreeGridBlock* block = m_cells[cell];
+        while (block != nullptr) {
+            for (int slot = 0; slot < block->count; ++slot) {
+                TreeGridObject* entry = block->entries[slot];
+                const TreeGridSphere& s = block->spheres[slot];
+                entry->m_boundCenter = Vector3(s.x, s.y, s.z);
+                entry->m_boundRadius = s.radius;
+                entry->m_classMask = block->classMasks[slot];
+                entry->m_block = nullptr;
+                entry->m_slot = -1;
+                entry->m_cellIndex = -1;
+            }
+            TreeGridBlock* next = block->next;
+            FreeBlock(block);
+            block = next;
+        }
+        m_cells[cell] = nullptr;
+    }
+}
+
+TreeGridBlock* TreeGrid::NewBlock()
+{
+    if (m_blockLimit != 0 && m_blocksInUse >= m_blockLimit) return nullptr;
+    if (m_pool == nullptr || m_pool->GetElementSize() < sizeof(TreeGridBlock)) return nullptr;
+    void* memory = m_pool->Allocate();
+    if (memory == nullptr) return nullptr;
+    ++m_blocksInUse;
+    TreeGridBlock* block = static_cast<TreeGridBlock*>(memory);
+    std::memset(block, 0, sizeof(TreeGridBlock));
+    return block;
+}
+
+void TreeGrid::FreeBlock(TreeGridBlock* block)
+{
+    m_pool->Free(block);
+    --m_blocksInUse;
+    m_limitLogged = false;
+}
+
+const TreeGridBlock* TreeGrid::GetCellHead(int32_t cell) const
+{
+    if (m_cells == nullptr || cell < 0 || cell >= m_cellCount) return nullptr;
+    return m_cells[cell];
+}
+
+int32_t TreeGrid::GetCellEntryCount(int32_t cell) const
+{
+    int32_t count = 0;
+    for (const TreeGridBlock* b = GetCellHead(cell); b != nullptr; b = b->next) count += b->count;
+    return count;
+}
+
+bool TreeGrid::Insert(TreeGridObject* entry, const Vector3& centre, float sphereDiameter, float size)
+{
+    if (entry == nullptr) return false;
+    const float radius = sphereDiameter * 0.5f;
+    if (entry->m_block != nullptr) {
+        SK_LOG(LOG_BUG, "TreeGrid: insert of an entry already in cell %d", entry->m_cellIndex);
+        return false;
+    }
+    // Outside the grid the entry's own copies hold the sphere.
+    entry->m_boundCenter = centre;
+    entry->m_boundRadius = radius;
+    if (m_cells == nullptr) return false;
+
+    const float halfSize = size * 0.5f;
+    const float u = (centre.x - halfSize - m_origin) * m_inverseExtent;
+    const float v = (centre.z - halfSize - m_origin) * m_inverseExtent;
+    int32_t cell = 0;
+    if (u > 0.0f && u < 1.0f && v > 0.0f && v < 1.0f) {
+        int level = 0;
+        float d = m_extent * 0.5f;
+        while (size < d) {
+            if (m_finestCellSize < d && level + 1 < m_levelCount) {
+                d *= 0.5f;
+                ++level;
+            } else {
+                break;
+            }
+        }
+        const int32_t n = m_levels[level].cellsPerSide;
+        cell = m_levels[level].firstCell + n * static_cast<int32_t>(static_cast<float>(n) * v) +
+               static_cast<int32_t>(static_cast<float>(n) * u);
+    }
+
+    TreeGridBlock* head = m_cells[cell];
+    if (head == nullptr || head->count >= TreeGridBlock::kSlots) {
+        TreeGridBlock* block = NewBlock();
+        if (block == nullptr) {
+            if (!m_limitLogged) {
+                SK_LOG(LOG_WARNING, "TreeGrid: no cell block left (%u in use); entry not inserted", m_blocksInUse);
+                m_limitLogged = true;
+            }
+            return false;
+        }
+        block->next = head;
+        m_cells[cell] = block;
+        head = block;
+    }
+    const int32_t slot = head->count++;
+    head->entries[slot] = entry;
+    head->spheres[slot] = {centre.x, centre.y, centre.z, radius};
+    head->classMasks[slot] = entry->m_classMask;
+    entry->m_block = head;
+    entry->m_slot = slot;
+    entry->m_cellIndex = cell;
+    return true;
+}
+
+void TreeGrid::Remove(TreeGridObject* entry)
+{
+    if (entry == nullptr || entry->m_block == nullptr) return;
+    TreeGridBlock* block = entry->m_block;
+    const int32_t slot = entry->m_slot;
+    const int32_t cell = entry->m_cellIndex;
+
+    const TreeGridSphere& s = block->spheres[slot];
+    entry->m_boundCenter = Vector3(s.x, s.y, s.z);
+    entry->m_boundRadius = s.radius;
+    entry->m_classMask = block->classMasks[slot];
+    entry->m_block = nullptr;
+    entry->m_slot = -1;
+    entry->m_cellIndex = -1;
+
+    if (m_cells == nullptr || cell < 0 || cell >= m_cellCount || m_cells[cell] == nullptr ||
+        block->entries[slot] != entry) {
+        SK_LOG(LOG_BUG, "TreeGrid: entry of cell %d is not where it says", cell);
+        return;
+    }
+    TreeGridBlock* head = m_cells[cell];
+    const int32_t last = head->count - 1;
+    if (head != block || slot != last) {
+        TreeGridObject* moved = head->entries[last];
+        block->entries[slot] = moved;
+        block->spheres[slot] = head->spheres[last];
+        block->classMasks[slot] = head->classMasks[last];
+        moved->m_block = block;
+        moved->m_slot = slot;
+    }
+    head->entries[last] = nullptr;
+    if (--head->count == 0) {
+        m_cells[cell] = head->next;
+        FreeBlock(head);
+    }
+}
+
+bool TreeGrid::Move(TreeGridObject* entry, const Vector3& centre, float sphereDiameter, float size)
+{
+    Remove(entry);
+    return Insert(entry, centre, sphereDiameter, size);
+}
+
+bool TreeGrid::VisitCell(int32_t cell, Walk& walk)
+{
+    TreeGridBlock* head = m_cells[cell];
+    if (head == nullptr) return true;
+    uint64_t need = 0;
+    for (const TreeGridBlock* b = head; b != nullptr; b = b->next) need += static_cast<uint32_t>(b->count);
+
+    WalkBuffer buffer;
+    bool spilled = false;
+    auto* found = static_cast<TreeGridObject**>(buffer.Get(need * sizeof(TreeGridObject*), spilled));
+    if (spilled) ++m_spillCount;
+    if (found == nullptr) {
+        SK_LOG(LOG_ERROR, "TreeGrid: no memory for the %llu entries of cell %d; cell skipped",
+               static_cast<unsigned long long>(need), cell);
+        return true;
+    }
+
+    uint64_t count = 0;
+    for (const TreeGridBlock* b = head; b != nullptr; b = b->next) {
+        for (int slot = 0; slot < b->count; ++slot) {
+            const TreeGridSphere& s = b->spheres[slot];
+            const Vector3 c(s.x, s.y, s.z);
+            bool take = true;
+            if (walk.test != Test::All) {
+                take = (b->classMasks[slot] & walk.mask) != 0;
+                if (take) {
+                    switch (walk.test) {
+                    case Test::Box: take = SphereTouchesBox(c, walk.boxMin, s.radius, walk.boxMax); break;
+                    case Test::Sphere: take = SpheresOverlap(c, walk.centre, s.radius, walk.radius); break;
+                    case Test::Ray:
+                        take = SegmentTouchesSphere(c, walk.from, s.radius, walk.direction, walk.length);
+                        break;
+                    case Test::All: break;
+                    }
+                }
+            }
+            if (take) found[count++] = b->entries[slot];
+        }
+    }
+    for (uint64_t i = 0; i < count; ++i)
+        if (!walk.callback(found[i], walk.context, &walk.distance)) return false;
+    return true;
+}
+
+bool TreeGrid::WalkFirstCells(Walk& walk)
+{
+    for (int32_t cell = 0; cell < 5 && cell < m_cellCount; ++cell)
+        if (!VisitCell(cell, walk)) return false;
+    return true;
+}
+
+bool TreeGrid::VisitLevels(float minX, float minZ, float maxX, float maxZ, Walk& walk)
+{
+    const float a = (maxX - m_origin) / m_extent;
+    const float b = (maxZ - m_origin) / m_extent;
+    const float c = (minX - m_origin) / m_extent;
+    const float e = (minZ - m_origin) / m_extent;
+    // Written so that NaN bounds end the walk too.
+    if (!(a >= 0.0f) || !(b >= 0.0f) || !(c < 1.0f) || !(e < 1.0f)) return true;
+
+    int32_t n = m_finestCellsPerSide;
+    const float nf = static_cast<float>(n);
+    int32_t col0 = c <= 0.0f ? 0 : static_cast<int32_t>(nf * c);
+    int32_t col1 = a >= 1.0f ? n - 1 : static_cast<int32_t>(nf * a);
+    int32_t row0 = e <= 0.0f ? 0 : static_cast<int32_t>(nf * e);
+    int32_t row1 = b >= 1.0f ? n - 1 : static_cast<int32_t>(nf * b);
+
+    for (int level = m_levelCount - 1; level >= 2; --level) {
+        const int32_t first = m_levels[level].firstCell;
+        const int32_t perSide = m_levels[level].cellsPerSide;
+        for (int32_t row = row0 > 0 ? row0 - 1 : 0; row <= row1; ++row)
+            for (int32_t col = col0 > 0 ? col0 - 1 : 0; col <= col1; ++col)
+                if (!VisitCell(first + perSide * row + col, walk)) return false;
+        col0 >>= 1;
+        col1 >>= 1;
+        row0 >>= 1;
+        row1 >>= 1;
+        n >>= 1;
+    }
+    return true;
+}
+
+bool TreeGrid::QueryBox(const Vector3& boxMin, const Vector3& boxMax, TreeGridCallback callback,
+                        TreeGridContext* context)
+{
+    return QueryBoxLevels(boxMin, boxMax, callback, context);
+}
+
+bool TreeGrid::QueryBoxLevels(const Vector3& boxMin, const Vector3& boxMax, TreeGridCallback callback,
+                              TreeGridContext* context)
+{
+    if (m_cells == nullptr || callback == nullptr) return true;
+    Walk walk;
+    walk.test = Test::Box;
+    walk.callback = callback;
+    walk.context = context;
+    walk.mask = context != nullptr ? context->classMask : 0;
+    walk.boxMin = boxMin;
+    walk.boxMax = boxMax;
+    if (!WalkFirstCells(walk)) return false;
+    return VisitLevels(boxMin.x, boxMin.z, boxMax.x, boxMax.z, walk);
+}
+
+bool TreeGrid::QuerySphere(const Vector3& centre, float radius, TreeGridCallback callback, TreeGridContext* context)
+{
+    if (m_cells == nullptr || callback == nullptr) return true;
+    Walk walk;
+    walk.test = Test::Sphere;
+    walk.callback = callback;
+    walk.context = context;
+    walk.mask = context != nullptr ? context->classMask : 0;
+    walk.centre = centre;
+    walk.radius = radius;
+    if (!WalkFirstCells(walk)) return false;
+    return VisitLevels(centre.x - radius, centre.z - radius, centre.x + radius, centre.z + radius, walk);
+}
+
+bool TreeGrid::QueryRay(const Vector3& from, const Vector3& to, TreeGridCallback callback, TreeGridContext* context)
+{
+    if (m_cells == nullptr || callback == nullptr) return true;
+    Walk walk;
+    walk.test = Test::Ray;
+    walk.callback = callback;
+    walk.context = context;
+    walk.mask = context != nullptr ? context->classMask : 0;
+    walk.from = from;
+    const Vector3 delta = to - from;
+    walk.length = std::sqrt(delta.x * delta.x + delta.y * delta.y + delta.z * delta.z);
+    walk.direction = walk.length > 0.0f ? delta / walk.length : Vector3();
+    if (!WalkFirstCells(walk)) return false;
+    return VisitLevels(std::fmin(from.x, to.x), std::fmin(from.z, to.z), std::fmax(from.x, to.x),
+                       std::fmax(from.z, to.z), walk);
+}
+
+bool TreeGrid::QueryCorridor(float width, const Vector3& from, const Vector3& to, TreeGridCallback callback,
+                             TreeGridContext* context)
+{
+    if (m_cells == nullptr || callback == nullptr) return true;
+    Walk walk;
+    walk.test = Test::All;
+    walk.callback = callback;
+    walk.context = context;
+    if (!VisitCell(0, walk)) return false;
+    if (!Finite(width) || !Finite(from.x) || !Finite(from.z) || !Finite(to.x) || !Finite(to.z)) return true;
+
+    // Horizontal unit direction; a vertical or empty segment walks along x.
+    const double ddx = static_cast<double>(to.x) - from.x;
+    const double ddz = static_cast<double>(to.z) - from.z;
+    const double segment = std::sqrt(ddx * ddx + ddz * ddz);
+    double dirX = 1.0;
+    double dirZ = 0.0;
+    if (segment > 1e-6) {
+        dirX = ddx / segment;
+        dirZ = ddz / segment;
+    }
+    const double w = std::fmin(std::fabs(static_cast<double>(width)) * 0.5, static_cast<double>(m_extent));
+    const double sideX = -dirZ;
+    const double sideZ = dirX;
+    double startX = from.x - w * dirX + w * sideX;
+    double startZ = from.z - w * dirZ + w * sideZ;
+    double endX = to.x + w * dirX + w * sideX;
+    double endZ = to.z + w * dirZ + w * sideZ;
+    auto nudge = [](double& v) {
+        if (v == std::floor(v)) v += 0.0001;
+    };
+    nudge(startX);
+    nudge(startZ);
+    nudge(endX);
+    nudge(endZ);
+    const double lineX = endX - startX;
+    const double lineZ = endZ - startZ;
+    const double lineLength = std::sqrt(lineX * lineX + lineZ * lineZ);
+    if (static_cast<double>(walk.distance) > lineLength) walk.distance = static_cast<float>(lineLength);
+
+    // Band across the line, in finest cells (signed by direction).
+    const int32_t finest = m_finestCellsPerSide;
+    const double finestSide = static_cast<double>(m_extent) / finest;
+    auto bandCount = [&](double across) {
+        double k = std::ceil(std::fabs(across) / finestSide);
+        if (k > finest) k = finest;
+        const int32_t cells = static_cast<int32_t>(k);
+        return across < 0.0 ? -cells : cells;
+    };
+    int32_t bandX = bandCount(-2.0 * w * sideX);
+    int32_t bandZ = bandCount(-2.0 * w * sideZ);
+
+    // Clip the line to the area grown by the widest reach of the band, so the
+    // traversal below takes a bounded number of steps.
+    double t0 = 0.0;
+    double t1 = lineLength;
+    if (lineLength > 0.0) {
+        const double margin = 2.0 * w + m_extent;
+        const double lo = static_cast<double>(m_origin) - margin;
+        const double hi = static_cast<double>(m_origin) + m_extent + margin;
+        const double ux = lineX / lineLength;
+        const double uz = lineZ / lineLength;
+        auto clip = [&](double p, double d) {
+            if (d == 0.0) return p >= lo && p <= hi;
+            double ta = (lo - p) / d;
+            double tb = (hi - p) / d;
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::fmax(t0, ta);
+            t1 = std::fmin(t1, tb);
+            return t0 <= t1;
+        };
+        if (!clip(startX, ux) || !clip(startZ, uz)) return true;
+    } else if (startX < m_origin - 2.0 * w - m_extent || startX > m_origin + 2.0 * m_extent + 2.0 * w ||
+               startZ < m_origin - 2.0 * w - m_extent || startZ > m_origin + 2.0 * m_extent + 2.0 * w) {
+        return true;
+    }
+    const double ux = lineLength > 0.0 ? lineX / lineLength : 1.0;
+    const double uz = lineLength > 0.0 ? lineZ / lineLength : 0.0;
+
+    // Cells visited at the current level, one bit each.
+    WalkBuffer bits;
+    bool spilled = false;
+    const uint64_t bitBytes = (static_cast<uint64_t>(finest) * finest + 7) / 8;
+    auto* visited = static_cast<uint8_t*>(bits.Get(bitBytes, spilled));
+    if (visited == nullptr) {
+        SK_LOG(LOG_ERROR, "TreeGrid: no memory for a corridor walk");
+        return true;
+    }
+
+    for (int level = m_levelCount - 1; level >= 1; --level) {
+        const Level& info = m_levels[level];
+        const int32_t n = info.cellsPerSide;
+        const double side = info.cellSide;
+        std::memset(visited, 0, static_cast<size_t>((static_cast<uint64_t>(n) * n + 7) / 8));
+
+        auto visitBand = [&](int64_t cx, int64_t cz) {
+            const int64_t colLo = cx + (bandX < 0 ? bandX : 0) - 1;
+            const int64_t colHi = cx + (bandX > 0 ? bandX : 0);
+            const int64_t rowLo = cz + (bandZ < 0 ? bandZ : 0) - 1;
+            const int64_t rowHi = cz + (bandZ > 0 ? bandZ : 0);
+            for (int64_t row = rowLo < 0 ? 0 : rowLo; row <= rowHi && row < n; ++row) {
+                for (int64_t col = colLo < 0 ? 0 : colLo; col <= colHi && col < n; ++col) {
+                    const int64_t local = row * n + col;
+                    uint8_t& byte = visited[local >> 3];
+                    const uint8_t bit = static_cast<uint8_t>(1u << (local & 7));
+                    if (byte & bit) continue;
+                    byte |= bit;
+                    if (!VisitCell(info.firstCell + static_cast<int32_t>(local), walk)) return false;
+                }
+            }
+            return true;
+        };
+
+        // Traversal in this level's cell units, from the clipped start.
+        const double px = (startX + ux * t0 - m_origin) / side;
+        const double pz = (startZ + uz * t0 - m_origin) / side;
+        int64_t cx = static_cast<int64_t>(std::floor(px));
+        int64_t cz = static_cast<int64_t>(std::floor(pz));
+        const int64_t stepX = ux > 0.0 ? 1 : -1;
+        const int64_t stepZ = uz > 0.0 ? 1 : -1;
+        const double inf = HUGE_VAL;
+        const double deltaX = ux != 0.0 ? side / std::fabs(ux) : inf;
+        const double deltaZ = uz != 0.0 ? side / std::fabs(uz) : inf;
+        double nextX = ux != 0.0 ? t0 + ((ux > 0.0 ? (cx + 1) - px : px - cx) * side) / std::fabs(ux) : inf;
+        double nextZ = uz != 0.0 ? t0 + ((uz > 0.0 ? (cz + 1) - pz : pz - cz) * side) / std::fabs(uz) : inf;
+
+        if (!visitBand(cx, cz)) return false;
+        const int64_t stepLimit = 32 * static_cast<int64_t>(n) + 64;
+        for (int64_t steps = 0; steps < stepLimit; ++steps) {
+            const double limit = std::fmin(static_cast<double>(walk.distance), t1);
+            if (nextX > limit && nextZ > limit) break;
+            if (nextX < nextZ) {
+                cx += stepX;
+                nextX += deltaX;
+            } else {
+                cz += stepZ;
+                nextZ += deltaZ;
+            }
+            if (!visitBand(cx, cz)) return false;
+        }
+
+        auto halve = [](int32_t k) { return k > 0 ? (k + 1) / 2 : (k < 0 ? (k - 1) / 2 : 0); };
+        bandX = halve(bandX);
+        bandZ = halve(bandZ);
+    }
+    return true;
+}
