@@ -1,0 +1,24 @@
+// Level-chunk readers of the scene: animations (from a memory copy of the
+// whole chunk, which the reader must not keep pointers into) and lights.
+//
+//   LoadAnimations(memChunk);   // a "zaa_" chunk
+//   pvs::GetManager();          // the visibility manager, made on first use
+//
+// Each reader is given the opened chunk and yields whether it read it.
+#pragma once
+
+class FileChunk;
+class KtlMemChunk;
+
+// "zaa_".
+bool LoadAnimations(KtlMemChunk& chunk);
+// "zaf_".
+bool LoadAnimationData(KtlMemChunk& chunk);
+// "lght".
+bool LoadLightChunk(FileChunk& chunk);
+
+namespace pvs {
+// The visibility manager (portal sectors).
+class Manager;
+Manager* GetManager();
+}  // namespace pvs

@@ -1,0 +1,30 @@
+// Stand-in for the scene's chunk readers until the scene is built: each reports its chunk and reads nothing.
+#include "Graphics/scene/SceneChunkReaders.h"
+
+#include "base/FileChunk.h"
+#include "base/KtlMemChunk.h"
+#include "Source/core/LevelChunkStandIn.h"
+
+bool LoadAnimations(KtlMemChunk& chunk) {
+    ReportChunkNotRead(chunk.Tag(), chunk.Size());
+    return false;
+}
+
+bool LoadAnimationData(KtlMemChunk& chunk) {
+    ReportChunkNotRead(chunk.Tag(), chunk.Size());
+    return false;
+}
+
+bool LoadLightChunk(FileChunk& chunk) {
+    ReportChunkNotRead(chunk.Tag(), chunk.Size());
+    return false;
+}
+
+namespace pvs {
+class Manager {};
+
+Manager* GetManager() {
+    static Manager manager;
+    return &manager;
+}
+}  // namespace pvs

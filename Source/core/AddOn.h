@@ -1,0 +1,9 @@
+// Add-on content as the level loader sees it: whether an add-on is current
+// for the mission being loaded, and its folder (the base of "dc:" paths).
+//
+//   if (HasCurrentAddOn()) folder = GetCurrentAddOnFolder();   // may be null
+#pragma once
+
+bool HasCurrentAddOn();
+// The current add-on's folder, or null when there is none.
+const char* GetCurrentAddOnFolder();

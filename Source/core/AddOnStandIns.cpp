@@ -1,0 +1,6 @@
+// Stand-in for the add-on table until add-on content is built: no add-on is
+// ever current.
+#include "Source/core/AddOn.h"
+
+bool HasCurrentAddOn() { return false; }
+const char* GetCurrentAddOnFolder() { return ""; }

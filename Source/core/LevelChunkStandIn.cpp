@@ -1,0 +1,9 @@
+#include "Source/core/LevelChunkStandIn.h"
+
+#include "base/ChunkTag.h"
+#include "base/Log.h"
+
+void ReportChunkNotRead(uint32_t tag, uint32_t size) {
+    char text[5];
+    SK_LOG(LOG_VERBOSE, "%s chunk of %u bytes not read (no reader yet)", ChunkTagText(tag, text), size);
+}

@@ -1,0 +1,16 @@
+// The HUD manager as the level loader uses it: the reader of "hud_" chunks.
+//
+//   HUD::Manager::LoadChunk(chunk);
+#pragma once
+
+class FileChunk;
+
+namespace HUD {
+
+class Manager {
+public:
+    // Reads a "hud_" chunk (stream at its data start); yields whether it was read.
+    static bool LoadChunk(FileChunk& chunk);
+};
+
+}  // namespace HUD

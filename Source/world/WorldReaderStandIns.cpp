@@ -1,0 +1,52 @@
+// Stand-in for the world's chunk readers until the world is built: each reports its chunk and reads nothing.
+#include "Source/world/WorldChunkReaders.h"
+
+#include "base/ChunkCursor.h"
+#include "base/FileChunk.h"
+#include "Source/core/LevelChunkStandIn.h"
+
+bool ReadWorldChunk(FileChunk& chunk) {
+    ReportChunkNotRead(chunk.Tag(), chunk.Size());
+    return false;
+}
+
+bool ReadPathChunk(FileChunk& chunk) {
+    ReportChunkNotRead(chunk.Tag(), chunk.Size());
+    return false;
+}
+
+bool ReadTerrainChunk(FileChunk& chunk) {
+    ReportChunkNotRead(chunk.Tag(), chunk.Size());
+    return false;
+}
+
+bool LoadPropChunk(FileChunk& chunk) {
+    ReportChunkNotRead(chunk.Tag(), chunk.Size());
+    return false;
+}
+
+bool LoadTriggerRegionChunk(FileChunk& chunk) {
+    ReportChunkNotRead(chunk.Tag(), chunk.Size());
+    return false;
+}
+
+bool LoadSkyChunk(FileChunk& chunk) {
+    ReportChunkNotRead(chunk.Tag(), chunk.Size());
+    return false;
+}
+
+bool LevelBoundary::Read(FileChunk& chunk) {
+    ReportChunkNotRead(chunk.Tag(), chunk.Size());
+    return false;
+}
+
+LevelBoundary& GetLevelBoundary() {
+    static LevelBoundary boundary;
+    return boundary;
+}
+
+bool PortalSectorLoader::Read(ChunkCursor& cursor) {
+    (void)manager_;
+    ReportChunkNotRead(cursor.Chunk().Tag(), cursor.Chunk().Size());
+    return false;
+}
