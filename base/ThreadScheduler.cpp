@@ -5,13 +5,8 @@
 #include "base/ThreadBucket.h"
 #include "base/ThreadSchedule.h"
 #include "Source/core/UpdateRates.h"
+#include "Source/net/NetStandIns.h"
 
-// Network role test of the network services (true while this machine takes
-// part in a network game as a client).
-bool IsMultiplayerClient();
-
-// Weak default until the network services provide the role test: a local game.
-__attribute__((weak)) bool IsMultiplayerClient() { return false; }
 
 namespace {
 

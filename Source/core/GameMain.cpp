@@ -10,6 +10,7 @@
 #include "Source/net/NetStandIns.h"
 #include "base/Log.h"
 #include "online/SteamAuthProvider.h"
+#include "sound/SoundFileThread.h"
 #include "sound/SoundStandIns.h"
 
 // The store's application id for the Steam start-up (a build setting).
@@ -17,10 +18,6 @@
 #define SK_STEAM_APP_ID 0u
 #endif
 
-// The sound library's file thread (sound/). Weak until that library defines
-// them, so the hardware-enumeration run skips the thread when it is absent.
-__attribute__((weak)) void StartSoundFileThread(int requestLimit);
-__attribute__((weak)) void StopSoundFileThread();
 
 HINSTANCE g_hInstance = nullptr;
 HWND g_hWnd = nullptr;
@@ -76,11 +73,20 @@ bool CreateMainWindow(HINSTANCE instance) {
 }
 
 void EnumerateHardware() {
-    if (StartSoundFileThread != nullptr) StartSoundFileThread(0x7FFFFFFF);
+    StartSoundFileThread(0x7FFFFFFF);
     IDirect3D9* d3d = Direct3DCreate9(32);
     DetectHardwareProfile(d3d);
     ReleaseDirect3D(d3d);
-    if (StopSoundFileThread != nullptr) StopSoundFileThread();
+    StopSoundFileThread();
+}
+
+// A fatal message box may block only a player's run on a real display.
+bool HasInteractiveDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return false;
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x != nullptr && *x != 0) || (wayland != nullptr && *wayland != 0);
 }
 
 }  // namespace
@@ -115,6 +121,7 @@ int GameMain(HINSTANCE instance, const char* commandLine) {
 
     if (o.headless || dedicated) AppendCut(s_className, sizeof(s_className), " Dedicated");
     PlatformSetHeadless(o.headless);
+    ErrorDialogSetInteractive(!o.headless && !dedicated && HasInteractiveDisplay());
     SetCrashActivity("creating the window");
     if (!CreateMainWindow(instance)) {
         SK_LOG(LOG_ERROR, "could not create the window of class %s", s_className);

@@ -59,3 +59,5 @@ void VoiceChatUpdate(float) {}
 
 void SetInNetGame(bool inGame) { s_inNetGame = inGame; }
 bool IsNetworkGame() { return s_inNetGame; }
+
+bool IsMultiplayerClient() { return false; }

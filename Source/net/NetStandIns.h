@@ -27,3 +27,5 @@ void VoiceChatUpdate(float dt);
 
 void SetInNetGame(bool inGame);
 bool IsNetworkGame();
+// True while this machine takes part in a network game as a client (never, in a local game).
+bool IsMultiplayerClient();
