@@ -1,0 +1,26 @@
+// Stand-in for the renderer's model table until the renderer is built.
+#include "Graphics/PC/RedModel.h"
+
+#include "base/IdTable.h"
+
+namespace {
+IdTable<RedModel*, 1024> s_models;
+}  // namespace
+
+RedModel* RedModel::Find(uint32_t nameHash) { return IdTableFind(&s_models, s_models.kWords, nameHash); }
+
+bool RedModel::Register(RedModel* model) {
+    return model != nullptr && IdTableInsert(&s_models, s_models.kWords, model->nameHash_, model);
+}
+
+void RedModel::Unregister(RedModel* model) {
+    if (model != nullptr && Find(model->nameHash_) == model) IdTableRemove(&s_models, s_models.kWords, model->nameHash_);
+}
+
+void RedModel::ClearTable() { s_models.Clear(); }
+
+void RedModel::Render(uint32_t lodRequest, uint32_t color, uint32_t, uint32_t) {
+    ++renderCount_;
+    lastColor_ = color;
+    lastLodRequest_ = lodRequest;
+}

@@ -1,0 +1,38 @@
+// Stand-in for the renderer's model until the renderer is built: a name in
+// the 1,024-entry model table and a record of the draws asked of it.
+//
+//   RedModel tree(HashName("tree_1"));
+//   RedModel::Register(&tree);
+//   RedModel* m = RedModel::Find(HashName("tree_1"));   // &tree
+//   m->Render(lodRequest, 0xFF00FF00u, 0, 0);           // counted, last colour kept
+#pragma once
+
+#include <cstdint>
+
+class RedModel {
+public:
+    explicit RedModel(uint32_t nameHash) : nameHash_(nameHash) {}
+    RedModel(const RedModel&) = delete;
+    RedModel& operator=(const RedModel&) = delete;
+
+    uint32_t GetNameHash() const { return nameHash_; }
+
+    // The model of that name from the model table, null when absent.
+    static RedModel* Find(uint32_t nameHash);
+    // False when the name is taken or the table is full.
+    static bool Register(RedModel* model);
+    static void Unregister(RedModel* model);
+    static void ClearTable();
+
+    // Records the draw.
+    void Render(uint32_t lodRequest, uint32_t color, uint32_t value1, uint32_t value2);
+    uint32_t GetRenderCount() const { return renderCount_; }
+    uint32_t GetLastColor() const { return lastColor_; }
+    uint32_t GetLastLodRequest() const { return lastLodRequest_; }
+
+private:
+    uint32_t nameHash_;
+    uint32_t renderCount_ = 0;
+    uint32_t lastColor_ = 0;
+    uint32_t lastLodRequest_ = 0;
+};
