@@ -340,15 +340,20 @@ bool TreeGrid::VisitLevels(float minX, float minZ, float maxX, float maxZ, Walk&
     const float b = (maxZ - m_origin) / m_extent;
     const float c = (minX - m_origin) / m_extent;
     const float e = (minZ - m_origin) / m_extent;
-    // Written so that NaN bounds end the walk too.
-    if (!(a >= 0.0f) || !(b >= 0.0f) || !(c < 1.0f) || !(e < 1.0f)) return true;
+    // Nothing inside reaches below the origin. Written so that NaN bounds end
+    // the walk too.
+    if (!(a >= 0.0f) || !(b >= 0.0f) || std::isnan(c) || std::isnan(e)) return true;
 
+    // A box beyond the far edge still meets entries of the last row or
+    // column that reach out of the area: its start is clamped to them.
     int32_t n = m_finestCellsPerSide;
     const float nf = static_cast<float>(n);
-    int32_t col0 = c <= 0.0f ? 0 : static_cast<int32_t>(nf * c);
-    int32_t col1 = a >= 1.0f ? n - 1 : static_cast<int32_t>(nf * a);
-    int32_t row0 = e <= 0.0f ? 0 : static_cast<int32_t>(nf * e);
-    int32_t row1 = b >= 1.0f ? n - 1 : static_cast<int32_t>(nf * b);
+    auto start = [&](float t) { return t <= 0.0f ? 0 : (t >= 1.0f ? n - 1 : static_cast<int32_t>(nf * t)); };
+    auto end = [&](float t) { return t >= 1.0f ? n - 1 : static_cast<int32_t>(nf * t); };
+    int32_t col0 = start(c);
+    int32_t col1 = end(a);
+    int32_t row0 = start(e);
+    int32_t row1 = end(b);
 
     for (int level = m_levelCount - 1; level >= 2; --level) {
         const int32_t first = m_levels[level].firstCell;
@@ -425,8 +430,8 @@ bool TreeGrid::QueryCorridor(float width, const Vector3& from, const Vector3& to
     walk.test = Test::All;
     walk.callback = callback;
     walk.context = context;
-    if (!VisitCell(0, walk)) return false;
-    if (!Finite(width) || !Finite(from.x) || !Finite(from.z) || !Finite(to.x) || !Finite(to.z)) return true;
+    if (!Finite(width) || !Finite(from.x) || !Finite(from.z) || !Finite(to.x) || !Finite(to.z))
+        return VisitCell(0, walk);
 
     // Horizontal unit direction; a vertical or empty segment walks along x.
     const double ddx = static_cast<double>(to.x) - from.x;
@@ -456,6 +461,7 @@ bool TreeGrid::QueryCorridor(float width, const Vector3& from, const Vector3& to
     const double lineZ = endZ - startZ;
     const double lineLength = std::sqrt(lineX * lineX + lineZ * lineZ);
     if (static_cast<double>(walk.distance) > lineLength) walk.distance = static_cast<float>(lineLength);
+    if (!VisitCell(0, walk)) return false;
 
     // Band across the line, in finest cells (signed by direction).
     const int32_t finest = m_finestCellsPerSide;
