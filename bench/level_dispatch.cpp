@@ -17,6 +17,7 @@
 #include "base/ChunkTag.h"
 #include "base/ChunkWriter.h"
 #include "base/FileChunk.h"
+#include "base/FileStream.h"
 #include "sound/SoundFileThread.h"
 
 namespace {
@@ -55,6 +56,29 @@ bool PlainRead(const char* path, std::vector<uint8_t>& out) {
     return done == out.size();
 }
 
+// The same chunk-by-chunk reads straight from a FileStream: what the file
+// layer alone costs, without the dispatch.
+bool StreamRead(const char* path) {
+    FileStream s;
+    if (!s.Open(path, true, false, true)) return false;
+    uint8_t header[8];
+    s.Read(header, 8);
+    uint32_t position = 8;
+    const uint32_t size = s.GetSize();
+    while (position + 8 <= size) {
+        s.Seek(static_cast<int32_t>(position), 1);
+        if (s.Read(header, 8) != 8) break;
+        const uint32_t n = uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 |
+                           uint32_t(header[7]) << 24;
+        if (g_buffer.size() < n) g_buffer.resize(n);
+        if (s.Read(g_buffer.data(), n) != n) break;
+        g_sum += g_buffer[0];
+        position = (position + 8 + n + 3) & ~3u;
+    }
+    s.Close();
+    return true;
+}
+
 }  // namespace
 
 int main() {
@@ -91,6 +115,7 @@ int main() {
 
     double plain = 1e9;
     double loader = 1e9;
+    double stream = 1e9;
     bool ok = true;
     for (int run = 0; run < kRuns; ++run) {
         auto t0 = std::chrono::steady_clock::now();
@@ -101,6 +126,9 @@ int main() {
         ok &= ReadLevelFile(levelPath.c_str(), nullptr, 0);
         loader = std::min(loader, Seconds(t0));
         ok &= g_read == static_cast<uint32_t>(kChunks);
+        t0 = std::chrono::steady_clock::now();
+        ok &= StreamRead(path.c_str());
+        stream = std::min(stream, Seconds(t0));
     }
     SetLevelChunkReader(ChunkTag("tex_"), previousTex);
     SetLevelChunkReader(ChunkTag("modl"), previousModl);
@@ -110,6 +138,8 @@ int main() {
 
     std::printf("plain read():          %8.2f ms (%.0f MB/s)\n", plain * 1e3, st.st_size / plain / 1e6);
     std::printf("ReadLevelFile dispatch: %7.2f ms (%.0f MB/s)\n", loader * 1e3, st.st_size / loader / 1e6);
+    std::printf("FileStream reads alone: %7.2f ms (the file layer's share)\n", stream * 1e3);
+    std::printf("ratio loader speed / file-layer speed: %.2f (the loader's own overhead)\n", stream / loader);
     std::printf("ratio loader speed / plain read speed: %.2f (goal: at least 0.50)%s\n", plain / loader,
                 ok ? "" : "  [READ FAILED]");
     std::printf("(checksum %llu)\n", static_cast<unsigned long long>(g_sum));

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -43,6 +44,8 @@ constexpr const char* kCommonBankPath = "data\\_lvl_pc\\sound\\common.bnk";
 constexpr const char* kMemoryContext = "Memory File";
 constexpr int kPathBufferSize = 256;   // full path, file part, section part
 constexpr int kMaxPartLength = kPathBufferSize - 1;
+
+constexpr std::chrono::microseconds kPumpInterval{1000};
 
 constexpr uint32_t kTagSections = ChunkTag("lvl_");
 constexpr uint32_t kTagName = ChunkTag("NAME");
@@ -438,6 +441,15 @@ const char* GetLevelDataFolder() { return kLevelDataFolder; }
 
 void PumpWhileLoading() {
     g_pumpCount.fetch_add(1, std::memory_order_relaxed);
+    // Runs come once per chunk and for every read of the file layer; pumping
+    // and redrawing more often than every millisecond only costs time, and
+    // so does asking the clock on every run.
+    static uint32_t s_runs = 0;
+    if ((++s_runs & 7u) != 0) return;
+    static std::chrono::steady_clock::time_point s_last;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - s_last < kPumpInterval) return;
+    s_last = now;
     PumpMessages();
     // The game window is in front while the application is active.
     if (LoadDisplay::Exists() && g_hWnd != nullptr && IsAppActive()) LoadDisplay::Update();
