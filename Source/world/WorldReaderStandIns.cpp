@@ -5,11 +5,6 @@
 #include "base/FileChunk.h"
 #include "Source/core/LevelChunkStandIn.h"
 
-bool ReadWorldChunk(FileChunk& chunk) {
-    ReportChunkNotRead(chunk.Tag(), chunk.Size());
-    return false;
-}
-
 bool ReadPathChunk(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());
     return false;

@@ -1,0 +1,298 @@
+// Reader of the "wrld" level chunk: the world and terrain names, object
+// instances, level regions, AI hint nodes and barriers, and the keyframed
+// level animations, each handed to the subsystem that owns it.
+#include <cmath>
+#include <cstdio>
+
+#include "base/ChunkTag.h"
+#include "base/FileChunk.h"
+#include "base/Log.h"
+#include "base/NameHash.h"
+#include "base/StringPool.h"
+#include "Source/ai/BaseHint.h"
+#include "Source/ai/PlannerBarriers.h"
+#include "Source/core/WorldNames.h"
+#include "Source/objects/EntityClass.h"
+#include "Source/world/LevelAnimationReaders.h"
+#include "Source/world/RedRegionFactory.h"
+#include "Source/world/WorldChunkReaders.h"
+
+namespace {
+
+constexpr uint32_t kTextBytes = 128;   // 127 characters and the terminator
+
+Matrix4 IdentityMatrix() { return Matrix4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1); }
+
+const char* ContextOf(const FileChunk& chunk) { return chunk.Context() != nullptr ? chunk.Context() : "wrld"; }
+
+uint32_t OffsetOf(const FileChunk& chunk) { return chunk.DataStart() - 8; }
+
+// "XFRM": rotation rows 0-2, then the position; false when the data is short.
+bool ReadTransform(FileChunk& chunk, Matrix4* out) {
+    if (chunk.Remaining() < 12 * 4) {
+        SK_LOG(LOG_WARNING, "%s: XFRM of %u bytes at offset 0x%X is too short, identity used", ContextOf(chunk),
+               chunk.Size(), OffsetOf(chunk));
+        return false;
+    }
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 3; ++column) out->m[row][column] = chunk.ReadFloat();
+        out->m[row][3] = row == 3 ? 1.0f : 0.0f;
+    }
+    return true;
+}
+
+// "SIZE": three floats.
+bool ReadSize(FileChunk& chunk, Vector3* out) {
+    if (chunk.Remaining() < 3 * 4) {
+        SK_LOG(LOG_WARNING, "%s: SIZE of %u bytes at offset 0x%X is too short, ignored", ContextOf(chunk),
+               chunk.Size(), OffsetOf(chunk));
+        return false;
+    }
+    out->x = chunk.ReadFloat();
+    out->y = chunk.ReadFloat();
+    out->z = chunk.ReadFloat();
+    return true;
+}
+
+// A text child of at most 127 characters; null (with a debug line) when it
+// is longer or not terminated.
+const char* ReadText(FileChunk& chunk, char (&buffer)[kTextBytes]) {
+    const char* text = chunk.ReadString(buffer, kTextBytes);
+    if (text == nullptr) {
+        char t[5];
+        SK_LOG(LOG_WARNING, "%s: %s text at offset 0x%X is over 127 characters or unterminated, ignored",
+               ContextOf(chunk), ChunkTagText(chunk.Tag(), t), OffsetOf(chunk));
+    }
+    return text;
+}
+
+// A "PROP" child: u32 name hash and a value text of at most 127 characters.
+// False (with a debug line naming `owner`) when it cannot be read.
+bool ReadProperty(FileChunk& chunk, const char* owner, uint32_t* hash, char (&value)[kTextBytes]) {
+    if (chunk.Remaining() < 4) {
+        SK_LOG(LOG_WARNING, "%s: %s: property at offset 0x%X has no name hash, skipped", ContextOf(chunk), owner,
+               OffsetOf(chunk));
+        return false;
+    }
+    *hash = chunk.ReadU32();
+    if (chunk.ReadString(value, kTextBytes) == nullptr) {
+        SK_LOG(LOG_WARNING, "%s: %s: property 0x%08X value is over 127 characters or unterminated, skipped",
+               ContextOf(chunk), owner, *hash);
+        return false;
+    }
+    return true;
+}
+
+void ReportPropertyBeforeInfo(const FileChunk& chunk, const char* kind) {
+    SK_LOG(LOG_WARNING, "%s: %s at offset 0x%X: PROP before INFO, skipped", ContextOf(chunk), kind, OffsetOf(chunk));
+}
+
+void ReportSecondInfo(const FileChunk& chunk, const char* kind) {
+    SK_LOG(LOG_WARNING, "%s: %s at offset 0x%X: second INFO ignored", ContextOf(chunk), kind, OffsetOf(chunk));
+}
+
+void ReadInstance(FileChunk& inst) {
+    char typeName[kTextBytes] = {};
+    char name[kTextBytes] = {};
+    Entity* object = nullptr;
+    bool infoRead = false;
+    FileChunk child;
+    while (inst.NextChild(child)) {
+        if (child.Tag() == ChunkTag("INFO")) {
+            if (infoRead) {
+                ReportSecondInfo(inst, "instance");
+                continue;
+            }
+            infoRead = true;
+            EntityDesc desc;
+            EntityClass* cls = nullptr;
+            FileChunk field;
+            while (child.NextChild(field)) {
+                if (field.Tag() == ChunkTag("TYPE")) {
+                    cls = ReadText(field, typeName) != nullptr ? FindEntityClass(HashName(typeName)) : nullptr;
+                } else if (field.Tag() == ChunkTag("NAME")) {
+                    if (ReadText(field, name) != nullptr) {
+                        desc.objectId = HashName(name);
+                        InternName(desc.objectId, name);
+                    } else {
+                        name[0] = 0;
+                        desc.objectId = 0;
+                    }
+                } else if (field.Tag() == ChunkTag("XFRM")) {
+                    if (!ReadTransform(field, &desc.placement)) desc.placement = IdentityMatrix();
+                }
+            }
+            if (cls != nullptr) object = cls->CreateObject(desc);
+            if (object == nullptr) return;   // no class or no object: the instance is dropped whole
+        } else if (child.Tag() == ChunkTag("PROP")) {
+            if (!infoRead) {
+                ReportPropertyBeforeInfo(child, "instance");
+                continue;
+            }
+            uint32_t hash = 0;
+            char value[kTextBytes];
+            char owner[2 * kTextBytes + 16];
+            std::snprintf(owner, sizeof owner, "instance \"%s\" of \"%s\"", name, typeName);
+            if (ReadProperty(child, owner, &hash, value)) object->SetInstanceProperty(hash, value);
+        }
+    }
+    if (object != nullptr) object->Initialize();
+}
+
+void ReadRegion(FileChunk& regn) {
+    FileChunk child;
+    bool infoRead = false;
+    while (regn.NextChild(child)) {
+        if (child.Tag() != ChunkTag("INFO")) continue;   // PROP children are not used
+        if (infoRead) {
+            ReportSecondInfo(regn, "region");
+            continue;
+        }
+        infoRead = true;
+        RegionDesc desc;
+        desc.placement = IdentityMatrix();
+        char name[kTextBytes] = {};
+        char type[kTextBytes] = {};
+        const char* last = "";
+        FileChunk field;
+        while (child.NextChild(field)) {
+            if (field.Tag() == ChunkTag("NAME")) {
+                if (ReadText(field, name) != nullptr) {
+                    desc.nameId = HashName(name);
+                    InternName(desc.nameId, name);
+                    last = name;
+                }
+            } else if (field.Tag() == ChunkTag("TYPE")) {
+                if (ReadText(field, type) != nullptr) {
+                    desc.typeId = HashName(type);
+                    last = type;
+                }
+            } else if (field.Tag() == ChunkTag("SIZE")) {
+                ReadSize(field, &desc.size);
+            } else if (field.Tag() == ChunkTag("XFRM")) {
+                if (!ReadTransform(field, &desc.placement)) desc.placement = IdentityMatrix();
+            }
+        }
+        const Vector3& s = desc.size;
+        desc.sizeLength = std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
+        FindRegionFactory(last)->CreateRegion(desc, last);
+    }
+}
+
+void ReadHint(FileChunk& hintChunk) {
+    BaseHint* node = nullptr;
+    bool infoRead = false;
+    char name[kTextBytes] = {};
+    FileChunk child;
+    while (hintChunk.NextChild(child)) {
+        if (child.Tag() == ChunkTag("INFO")) {
+            if (infoRead) {
+                ReportSecondInfo(hintChunk, "hint");
+                continue;
+            }
+            infoRead = true;
+            HintDesc desc;
+            desc.placement = IdentityMatrix();
+            uint32_t typeHash = 0;
+            FileChunk field;
+            while (child.NextChild(field)) {
+                char type[kTextBytes];
+                if (field.Tag() == ChunkTag("NAME")) {
+                    desc.nameId = ReadText(field, name) != nullptr ? HashName(name) : 0;
+                } else if (field.Tag() == ChunkTag("TYPE")) {
+                    typeHash = ReadText(field, type) != nullptr ? HashName(type) : 0;
+                } else if (field.Tag() == ChunkTag("XFRM")) {
+                    if (!ReadTransform(field, &desc.placement)) desc.placement = IdentityMatrix();
+                }
+            }
+            node = BaseHint::Create(typeHash, desc);
+            if (node == nullptr) return;   // unknown kind or exhausted pool: the hint is dropped
+        } else if (child.Tag() == ChunkTag("PROP")) {
+            if (!infoRead) {
+                ReportPropertyBeforeInfo(child, "hint");
+                continue;
+            }
+            uint32_t hash = 0;
+            char value[kTextBytes];
+            char owner[kTextBytes + 16];
+            std::snprintf(owner, sizeof owner, "hint \"%s\"", name);
+            if (ReadProperty(child, owner, &hash, value)) node->SetProperty(hash, value);
+        }
+    }
+    if (node != nullptr) RegisterHintNode(node);
+}
+
+void ReadBarrier(FileChunk& barr) {
+    FileChunk child;
+    bool infoRead = false;
+    while (barr.NextChild(child)) {
+        if (child.Tag() != ChunkTag("INFO")) continue;   // PROP children are not used
+        if (infoRead) {
+            ReportSecondInfo(barr, "barrier");
+            continue;
+        }
+        infoRead = true;
+        Matrix4 placement = IdentityMatrix();
+        Vector3 size;
+        uint32_t flags = 0;
+        uint32_t nameId = 0;
+        FileChunk field;
+        while (child.NextChild(field)) {
+            char name[kTextBytes];
+            if (field.Tag() == ChunkTag("NAME")) {
+                nameId = ReadText(field, name) != nullptr ? HashName(name) : 0;
+            } else if (field.Tag() == ChunkTag("SIZE")) {
+                ReadSize(field, &size);
+            } else if (field.Tag() == ChunkTag("FLAG")) {
+                if (field.Remaining() >= 4) flags = field.ReadU32();
+                else
+                    SK_LOG(LOG_WARNING, "%s: barrier FLAG at offset 0x%X is too short, ignored", ContextOf(field),
+                           OffsetOf(field));
+            } else if (field.Tag() == ChunkTag("XFRM")) {
+                if (ReadTransform(field, &placement)) placement.m[3][2] = -placement.m[3][2];
+                else placement = IdentityMatrix();
+            }
+        }
+        const float length = std::sqrt(size.x * size.x + size.y * size.y + size.z * size.z);
+        AddPlannerBarrier(placement, Vector4(size, length), flags, nameId);
+    }
+}
+
+}  // namespace
+
+bool ReadWorldChunk(FileChunk& chunk) {
+    FileChunk child;
+    while (chunk.NextChild(child)) {
+        const uint32_t tag = child.Tag();
+        if (tag == ChunkTag("NAME") || tag == ChunkTag("TNAM")) {
+            char text[256];
+            if (child.ReadString(text, sizeof text) == nullptr) {
+                SK_LOG(LOG_WARNING, "%s: world name at offset 0x%X is over 255 characters or unterminated, ignored",
+                       ContextOf(chunk), OffsetOf(child));
+                continue;
+            }
+            if (tag == ChunkTag("NAME")) SetWorldName(text);
+            else SetTerrainName(text);
+        } else if (tag == ChunkTag("inst")) {
+            ReadInstance(child);
+        } else if (tag == ChunkTag("regn")) {
+            ReadRegion(child);
+        } else if (tag == ChunkTag("Hint")) {
+            ReadHint(child);
+        } else if (tag == ChunkTag("BARR")) {
+            ReadBarrier(child);
+        } else if (tag == ChunkTag("anmg")) {
+            ReadAnimationGroupChunk(child);
+        } else if (tag == ChunkTag("anmh")) {
+            ReadAnimationHierarchyChunk(child);
+        } else if (tag == ChunkTag("anim")) {
+            ReadLevelAnimationChunk(child);
+        }
+    }
+    if (chunk.HasMoreChildren()) {
+        SK_LOG(LOG_WARNING, "%s: world chunk at offset 0x%X ends at a malformed child", ContextOf(chunk),
+               OffsetOf(chunk));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,20 @@
+// Stand-in for the level-animation readers until the world subsystem is built: each reports its chunk and reads nothing.
+#include "Source/world/LevelAnimationReaders.h"
+
+#include "base/FileChunk.h"
+#include "Source/core/LevelChunkStandIn.h"
+
+bool ReadAnimationGroupChunk(FileChunk& chunk) {
+    ReportChunkNotRead(chunk.Tag(), chunk.Size());
+    return false;
+}
+
+bool ReadAnimationHierarchyChunk(FileChunk& chunk) {
+    ReportChunkNotRead(chunk.Tag(), chunk.Size());
+    return false;
+}
+
+bool ReadLevelAnimationChunk(FileChunk& chunk) {
+    ReportChunkNotRead(chunk.Tag(), chunk.Size());
+    return false;
+}
