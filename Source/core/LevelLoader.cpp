@@ -49,6 +49,7 @@ constexpr std::chrono::microseconds kPumpInterval{1000};
 
 constexpr uint32_t kTagSections = ChunkTag("lvl_");
 constexpr uint32_t kTagName = ChunkTag("NAME");
+constexpr uint32_t kTagMovieDefinitions = ChunkTag("mcfg");
 constexpr uint32_t kTagSoundConfiguration = 0x5E262256u;
 constexpr uint32_t kTagSoundBank = 0x9A644D15u;
 
@@ -121,11 +122,7 @@ ReaderEntry g_readers[kReaderCapacity] = {
     {ChunkTag("plan"), [](FileChunk& c, const char*) { LoadConnectivityGraph(c); }, nullptr},
     {ChunkTag("plnp"), [](FileChunk& c, const char*) { AddConnectivityData(c); }, nullptr},
     {ChunkTag("font"), [](FileChunk& c, const char*) { ReadFontChunk(c); }, nullptr},
-    {ChunkTag("mcfg"),
-     [](FileChunk& c, const char*) {
-         if (g_movieDefinitions) ReadMovieDefinitions(c);
-     },
-     nullptr},
+    {kTagMovieDefinitions, [](FileChunk& c, const char*) { ReadMovieDefinitions(c); }, nullptr},
     {ChunkTag("hud_"), [](FileChunk& c, const char*) { HUD::Manager::LoadChunk(c); }, nullptr},
     {ChunkTag("fx__"), [](FileChunk& c, const char*) { ReadEffectChunk(c); }, nullptr},
     {ChunkTag("snd_"), [](FileChunk& c, const char*) { Snd::EngineBase::LoadConfiguration(c, nullptr, false, nullptr, 0); },
@@ -203,6 +200,7 @@ void DispatchCopy(FileChunk& chunk, LevelMemChunkReader reader, const char* cont
 }
 
 void Dispatch(FileChunk& chunk, const char* context) {
+    if (chunk.Tag() == kTagMovieDefinitions && !g_movieDefinitions) return;
     const ReaderEntry* entry = FindReader(chunk.Tag());
     if (entry == nullptr) return;
     if (entry->memory != nullptr) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Source/core/LevelChunkStandIn.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/LevelReadingFlag.h"
 #include "base/CapturedLog.h"
@@ -379,32 +380,45 @@ TEST_F(LevelLoader, AnimationChunksArriveAsMemoryCopiesWithTheirHeader) {
     SetLevelChunkReader(ChunkTag("zaa_"), nullptr);
 }
 
-TEST_F(LevelLoader, DefaultTableReachesAStandInForEveryTag) {
+TEST_F(LevelLoader, EveryTagOfTheTableHasADefaultReader) {
     const char* tags[] = {"TNLF", "SHDR", "tex_", "modl", "skel", "zaa_", "zaf_", "lght", "CLTH", "coll",
                           "prim", "wrld", "path", "tern", "bnd_", "prp_", "tsr_", "sky_", "port", "sanm",
                           "ordc", "wpnc", "expc", "comb", "plan", "plnp", "font", "mcfg", "hud_", "fx__",
-                          "snd_", "V\"&^", "mus_", "ffx_", "entc", "gmod", "scr_"};
+                          "snd_", "V\"&^", "mus_", "ffx_", "entc", "gmod", "scr_", "Locl", "BIN_"};
     TearDown();   // the defaults, not the recording readers
     saved_.clear();
     ChunkWriter w;
     w.Begin("ucfb");
-    for (const char* t : tags) w.Begin(TagOf(t)).U32(1).U32(2).End();
+    for (const char* t : tags) {
+        const uint32_t tag = TagOf(t);
+        EXPECT_TRUE(GetLevelChunkReader(tag) != nullptr || GetLevelMemChunkReader(tag) != nullptr) << t;
+        w.Begin(tag).U32(1).U32(2).End();
+    }
     w.StringChunk("unkn", "skipped");
     w.End();
     Save("all.lvl", w);
-    {
-        CapturedLog log;
-        EXPECT_TRUE(ReadLevelFile("all.lvl", nullptr, 0));
-        for (const char* t : tags)
-            EXPECT_TRUE(log.Contains(std::string(t) + " chunk of 8 bytes not read (no reader yet)")) << t;
-        EXPECT_FALSE(log.Contains("unkn")) << log.All();
-    }
-    SetMovieDefinitionsEnabled(false);
-    CapturedLog log;
-    EXPECT_TRUE(ReadLevelFile("all.lvl", nullptr, 0));
-    EXPECT_FALSE(log.Contains("mcfg chunk")) << log.All();
-    EXPECT_TRUE(log.Contains("font chunk of 8 bytes"));
+    EXPECT_TRUE(ReadLevelFile("all.lvl", nullptr, 0));   // every reader given a chunk it cannot use
+    EXPECT_FALSE(IsReadingLevelFile());
+    EXPECT_TRUE(IsOutsideLevelSection());
     SetUp();
+    CapturedLog log;
+    ReportChunkNotRead(TagOf("V\"&^"), 8);
+    EXPECT_TRUE(log.Contains("V\"&^ chunk of 8 bytes not read (no reader yet)")) << log.All();
+}
+
+TEST_F(LevelLoader, MovieDefinitionsAreReadOnlyWhileEnabled) {
+    ChunkWriter w;
+    w.Begin("ucfb").StringChunk("mcfg", "m").StringChunk("tex_", "t");
+    w.End();
+    Save("movies.lvl", w);
+    const LevelChunkReader previous = SetLevelChunkReader(ChunkTag("mcfg"), &Record);
+    EXPECT_TRUE(ReadLevelFile("movies.lvl", nullptr, 0));
+    EXPECT_EQ(Joined(), "mcfg:m tex_:t");
+    Events().clear();
+    SetMovieDefinitionsEnabled(false);
+    EXPECT_TRUE(ReadLevelFile("movies.lvl", nullptr, 0));
+    EXPECT_EQ(Joined(), "tex_:t");
+    SetLevelChunkReader(ChunkTag("mcfg"), previous);
 }
 
 TEST(LevelReaderTable, SetYieldsThePreviousReaderAndAddsNewTags) {
