@@ -1,0 +1,18 @@
+// Stand-in for the AI's team unit registry until the AI is built: it counts the owners added and removed.
+//
+// The collision manager adds the owner of every object it registers and
+// removes it when the object leaves the collision lists.
+#pragma once
+
+#include <cstdint>
+
+class GameObject;
+
+class TeamUnitRegistry {
+public:
+    static void Add(GameObject* object);
+    static void Remove(GameObject* object);
+    // Owners added minus owners removed.
+    static int32_t GetCount();
+    static void Reset();
+};

@@ -1,0 +1,25 @@
+// Stand-in for ordnance until weapons are built: the collision step the collision manager's ordnance updater calls.
+//
+// An ordnance object carries one link of the collision manager's ordnance
+// list (CollisionAddOrdnance / CollisionRemoveOrdnance).
+#pragma once
+
+#include "base/KtlList.h"
+
+class Ordnance {
+public:
+    Ordnance() : collisionLink_(this) {}
+    virtual ~Ordnance();
+    Ordnance(const Ordnance&) = delete;
+    Ordnance& operator=(const Ordnance&) = delete;
+
+    // One frame's collision step; false when the ordnance is finished.
+    virtual bool CollideStep() { return true; }
+    // Removes a finished ordnance (the stand-in deletes it).
+    virtual void Destroy() { delete this; }
+
+    KtlList<Ordnance>::Node& GetCollisionLink() { return collisionLink_; }
+
+private:
+    KtlList<Ordnance>::Node collisionLink_;
+};
