@@ -41,7 +41,7 @@ struct Query {
 // A world of +-1024 like a mission's, entries of soldier to building size.
 struct World {
     World()
-        : grid(2048.0f * 0.015625f * 0.999f, Vector3(-1024, -100, -1024), Vector3(1024, 100, 1024))
+        : entries(), grid(2048.0f * 0.015625f * 0.999f, Vector3(-1024, -100, -1024), Vector3(1024, 100, 1024))
     {
         std::mt19937 rng(2024);
         std::uniform_real_distribution<float> pos(-1000.0f, 1000.0f);
@@ -97,8 +97,8 @@ struct World {
         return found;
     }
 
+    std::deque<Entry> entries;   // outlives the grid, which detaches them
     TreeGrid grid;
-    std::deque<Entry> entries;
     std::vector<Query> queries;
 };
 
