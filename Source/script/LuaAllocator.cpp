@@ -1,0 +1,170 @@
+#include "Source/script/LuaAllocator.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "base/Log.h"
+#include "base/MemHeap.h"
+#include "base/MemoryPool.h"
+
+namespace {
+
+constexpr LuaPoolSize kShellSizes[kLuaPoolSlots] = {
+    {349, 1},   {134, 2},   {558, 3},  {1405, 4}, {445, 5},  {3427, 6}, {1420, 7}, {6933, 8},
+    {895, 9},   {1764, 10}, {733, 11}, {728, 12}, {343, 13}, {284, 14}, {146, 15}, {184, 16},
+    {90, 17},   {1622, 18}, {49, 19},  {750, 20}, {64, 21},  {84, 22},  {34, 23},  {109, 24},
+    {73, 26},   {78, 28},   {31, 29},  {59, 30},  {18, 31},  {59, 32},  {53, 34},  {60, 36},
+    {43, 38},   {632, 40},  {18, 41},  {32, 42},  {25, 44},  {22, 46},  {34, 50},  {16, 52},
+    {12, 53},   {16, 56},   {13, 58},  {21, 64},  {16, 68},  {1567, 80}, {895, 160}, {33, 320},
+};
+
+constexpr LuaPoolSize kMissionSizes[kLuaPoolSlots] = {
+    {89, 1},  {40, 2},   {195, 3}, {1150, 4}, {206, 5}, {1648, 6}, {578, 7}, {2648, 8},
+    {520, 9}, {1070, 10}, {383, 11}, {371, 12}, {131, 13}, {121, 14}, {68, 15}, {54, 16},
+    {18, 17}, {551, 18}, {24, 19}, {399, 20}, {34, 21}, {33, 22}, {15, 23}, {35, 24},
+    {26, 26}, {34, 28},  {20, 30}, {22, 32},  {28, 34}, {23, 36},  {16, 38}, {449, 40},
+    {8, 41},  {8, 44},   {6, 46},  {7, 53},   {10, 54}, {4, 56},   {8, 58},  {13, 60},
+    {16, 64}, {5, 66},   {5, 67},  {6, 68},   {232, 80}, {4, 98},  {43, 160}, {5, 320},
+};
+
+// A pool slot: the copied size row, the pool (built in static storage so the
+// global pool list never points into a heap that a level load recreates) and
+// the span of its reserved blocks.
+struct LuaPoolSlot {
+    LuaPoolSize size = {0, 0};
+    MemoryPool* pool = nullptr;
+    const uint8_t* begin = nullptr;
+    const uint8_t* end = nullptr;
+    alignas(MemoryPool) unsigned char storage[sizeof(MemoryPool)];
+};
+
+LuaPoolSlot g_slots[kLuaPoolSlots];
+int32_t g_bytesInUse = 0;
+int32_t g_blocksInUse = 0;
+
+// Pools hand out blocks at this spacing: pointers and doubles inside Lua's
+// objects need 8-byte alignment.
+constexpr uint32_t StrideOf(uint32_t units) { return (units * 4u + 7u) & ~7u; }
+
+void DropSlot(LuaPoolSlot& slot, bool releaseMemory) {
+    if (slot.pool != nullptr) {
+        if (!releaseMemory) slot.pool->ResetBlocks();
+        slot.pool->~MemoryPool();
+    }
+    slot = LuaPoolSlot{};
+}
+
+[[noreturn]] void OutOfLuaMemory(size_t size) {
+    SK_FATAL("Lua out of memory (%d used in %d blocks, trying to alloc %d)\n", g_bytesInUse, g_blocksInUse,
+             static_cast<int>(size));
+}
+
+// Registers the pool hook with the heap layout as soon as this allocator is
+// part of the program.
+struct InstallPoolsHook {
+    InstallPoolsHook() { MemHeapSetLevelPoolsHook(&CreateLuaPools); }
+} g_installPoolsHook;
+
+}  // namespace
+
+const LuaPoolSize* GetLuaPoolSizes(bool shell) { return shell ? kShellSizes : kMissionSizes; }
+
+void CreateLuaPools(bool shell) {
+    // Slots still filled here belong to a "Lua" heap that no longer exists.
+    for (LuaPoolSlot& slot : g_slots) DropSlot(slot, false);
+    g_bytesInUse = 0;
+    g_blocksInUse = 0;
+    if (MemHeapSize(kHeapLua) == 0) {
+        SK_LOG(LOG_WARNING, "Lua pools: no \"Lua\" heap");
+        return;
+    }
+    const int previous = MemHeapSelect(kHeapLua);
+    const LuaPoolSize* sizes = GetLuaPoolSizes(shell);
+    for (int i = 0; i < kLuaPoolSlots; ++i) {
+        LuaPoolSlot& slot = g_slots[i];
+        slot.size = sizes[i];
+        if (slot.size.count == 0) continue;
+        char name[MemoryPool::kNameLength];
+        std::snprintf(name, sizeof name, "Lua%d", slot.size.units);
+        const uint32_t stride = StrideOf(slot.size.units);
+        slot.pool = new (slot.storage) MemoryPool(name, stride);
+        if (!slot.pool->Reserve(slot.size.count, stride, slot.size.count)) {
+            SK_LOG(LOG_WARNING, "Lua pool %s: %u blocks of %u bytes could not be reserved", name, slot.size.count,
+                   stride);
+            continue;
+        }
+        // Allocate hands out the lowest free block: the start of the reservation.
+        auto* first = static_cast<const uint8_t*>(slot.pool->Allocate());
+        slot.pool->Free(const_cast<uint8_t*>(first));
+        slot.begin = first;
+        slot.end = first != nullptr ? first + static_cast<size_t>(slot.size.count) * stride : nullptr;
+    }
+    MemHeapSelect(previous);
+}
+
+void DestroyLuaPools() {
+    const int previous = MemHeapSelect(kHeapLua);
+    for (LuaPoolSlot& slot : g_slots) DropSlot(slot, true);
+    MemHeapSelect(previous);
+    g_bytesInUse = 0;
+    g_blocksInUse = 0;
+}
+
+MemoryPool* FindLuaPool(size_t size, const void* block) {
+    if (size == 0 || size > 0xFFFFu * 4u) return nullptr;
+    const uint32_t units = static_cast<uint32_t>((size + 3) / 4);
+    for (LuaPoolSlot& slot : g_slots) {
+        if (slot.size.units != units) continue;
+        if (slot.pool == nullptr || slot.begin == nullptr) return nullptr;
+        if (block != nullptr) {
+            const auto* p = static_cast<const uint8_t*>(block);
+            return p >= slot.begin && p < slot.end ? slot.pool : nullptr;
+        }
+        return slot.pool->GetInUse() < slot.size.count ? slot.pool : nullptr;
+    }
+    return nullptr;
+}
+
+void* LuaRealloc(void* block, size_t oldSize, size_t newSize) {
+    void* fresh = nullptr;
+    if (MemoryPool* pool = FindLuaPool(newSize, nullptr)) fresh = pool->Allocate();
+    if (fresh == nullptr) fresh = MemHeapTryAllocate(kHeapLua, newSize, false);
+    if (fresh == nullptr) OutOfLuaMemory(newSize);
+    g_bytesInUse += static_cast<int32_t>(newSize);
+    g_blocksInUse += 1;
+    if (block != nullptr) {
+        std::memcpy(fresh, block, oldSize < newSize ? oldSize : newSize);
+        LuaFree(block, oldSize);
+    }
+    return fresh;
+}
+
+void LuaFree(void* block, size_t size) {
+    if (block == nullptr) return;
+    if (MemoryPool* pool = FindLuaPool(size, block))
+        pool->Free(block);
+    else
+        MemHeapFree(kHeapLua, block);
+    g_bytesInUse -= static_cast<int32_t>(size);
+    g_blocksInUse -= 1;
+}
+
+void* LuaAllocFunction(void*, void* block, size_t oldSize, size_t newSize) {
+    if (newSize == 0) {
+        LuaFree(block, oldSize);
+        return nullptr;
+    }
+    return LuaRealloc(block, block != nullptr ? oldSize : 0, newSize);
+}
+
+int32_t GetLuaBytesInUse() { return g_bytesInUse; }
+int32_t GetLuaBlocksInUse() { return g_blocksInUse; }
+
+MemoryPool* GetLuaPool(int slot) {
+    return slot >= 0 && slot < kLuaPoolSlots ? g_slots[slot].pool : nullptr;
+}
+
+uint32_t GetLuaPoolBlockSize(int slot) {
+    return slot >= 0 && slot < kLuaPoolSlots ? g_slots[slot].size.units * 4u : 0;
+}

@@ -1,0 +1,150 @@
+#include "Source/script/LuaCall.h"
+
+#include <lua5.1/lua.hpp>
+
+#include "Source/script/LuaNumbers.h"
+#include "Source/script/LuaRuntime.h"
+
+namespace {
+
+struct BeginContext {
+    const char* table;
+    const char* name;
+    int reference;
+    bool self;
+    bool found;
+};
+
+// Leaves the function (and, for a self call, the table) on the stack when found.
+void PushCallee(lua_State* L, void* context) {
+    auto* c = static_cast<BeginContext*>(context);
+    const int top = lua_gettop(L);
+    if (c->table == nullptr) {
+        if (c->name != nullptr)
+            lua_getglobal(L, c->name);
+        else
+            lua_rawgeti(L, LUA_REGISTRYINDEX, c->reference);
+        c->found = lua_isfunction(L, -1);
+    } else {
+        lua_getglobal(L, c->table);
+        if (lua_istable(L, -1)) {
+            lua_getfield(L, -1, c->name);
+            c->found = lua_isfunction(L, -1);
+            if (c->found) {
+                lua_remove(L, -2);
+                if (c->self) lua_getglobal(L, c->table);
+            }
+        }
+    }
+    if (!c->found) lua_settop(L, top);
+}
+
+bool Begin(BeginContext context) {
+    lua_State* L = GetLuaState();
+    if (L == nullptr) return false;
+    const int base = lua_gettop(L) + 1;
+    if (!LuaRunUnpanicked(&PushCallee, &context) || !context.found) return false;
+    GetLuaRuntime().callBase = base;
+    return true;
+}
+
+}  // namespace
+
+bool BeginLuaCall(const char* name) { return name != nullptr && Begin({nullptr, name, 0, false, false}); }
+
+bool BeginLuaCallByRef(int reference) { return Begin({nullptr, nullptr, reference, false, false}); }
+
+bool BeginLuaMethodCall(const char* table, const char* method) {
+    return table != nullptr && method != nullptr && Begin({table, method, 0, false, false});
+}
+
+bool BeginLuaSelfCall(const char* table, const char* method) {
+    return table != nullptr && method != nullptr && Begin({table, method, 0, true, false});
+}
+
+int EndLuaCall() {
+    lua_State* L = GetLuaState();
+    LuaRuntime& runtime = GetLuaRuntime();
+    const int base = runtime.callBase;
+    runtime.callBase = 0;
+    if (L == nullptr || base <= 0 || base > lua_gettop(L)) return LUA_ERRRUN;
+    const int status = lua_pcall(L, lua_gettop(L) - base, 0, 0);
+    if (status != 0) lua_pop(L, 1);
+    return status;
+}
+
+bool CallLuaFunction(const char* name) {
+    if (!BeginLuaCall(name)) return false;
+    EndLuaCall();
+    return true;
+}
+
+bool CallLuaFunctionBool(const char* name, bool flag) {
+    if (!BeginLuaCall(name)) return false;
+    lua_pushboolean(GetLuaState(), flag ? 1 : 0);
+    EndLuaCall();
+    return true;
+}
+
+bool CallLuaFunctionNumber(const char* name, float x) {
+    if (!BeginLuaCall(name)) return false;
+    LuaPushFloat(GetLuaState(), x);
+    EndLuaCall();
+    return true;
+}
+
+bool CallLuaLoadSaveSetTitle(const char16_t* text) {
+    if (!BeginLuaCall("gPopup_Loadsave2_fnSetTitleStr")) return false;
+    PushLuaWideString(GetLuaState(), text);
+    EndLuaCall();
+    return true;
+}
+
+bool CallLuaMethod(const char* table, const char* method) {
+    if (!BeginLuaSelfCall(table, method)) return false;
+    EndLuaCall();
+    return true;
+}
+
+bool CallLuaMethodNumber(const char* table, const char* method, float x) {
+    if (!BeginLuaSelfCall(table, method)) return false;
+    LuaPushFloat(GetLuaState(), x);
+    EndLuaCall();
+    return true;
+}
+
+bool CallLuaMethodWideString(const char* table, const char* method, const char16_t* text) {
+    if (!BeginLuaSelfCall(table, method)) return false;
+    PushLuaWideString(GetLuaState(), text);
+    EndLuaCall();
+    return true;
+}
+
+void PushLuaWideString(lua_State* L, const char16_t* text) {
+    if (text == nullptr) text = u"";
+    size_t length = 0;
+    while (text[length] != 0) ++length;
+    luaL_Buffer buffer;
+    luaL_buffinit(L, &buffer);
+    for (size_t i = 0; i <= length; ++i) {
+        luaL_addchar(&buffer, static_cast<char>(text[i] & 0xFF));
+        luaL_addchar(&buffer, static_cast<char>(text[i] >> 8));
+    }
+    luaL_pushresult(&buffer);
+}
+
+int ReadLuaWideString(lua_State* L, int index, char16_t* out, int capacity) {
+    if (out == nullptr || capacity <= 0) return 0;
+    out[0] = 0;
+    if (lua_type(L, index) != LUA_TSTRING) return 0;
+    size_t bytes = 0;
+    const auto* data = reinterpret_cast<const unsigned char*>(lua_tolstring(L, index, &bytes));
+    int n = 0;
+    for (size_t i = 0; i + 1 < bytes && n < capacity - 1; i += 2) {
+        const char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+        if (c == 0) break;
+        out[n++] = c;
+    }
+    out[n] = 0;
+    return n;
+}

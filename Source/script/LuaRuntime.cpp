@@ -1,0 +1,256 @@
+#include "Source/script/LuaRuntime.h"
+
+#include <csetjmp>
+#include <initializer_list>
+#include <cstring>
+
+#include "base/KtlString.h"
+#include "base/Log.h"
+#include "base/NameHash.h"
+#include "Source/hud/LoadDisplay.h"
+#include "Source/script/LuaAllocator.h"
+#include "Source/script/ScriptChunk.h"
+
+namespace {
+
+LuaRuntime g_runtime;
+std::jmp_buf* g_panicJump = nullptr;
+
+constexpr int kChunkNameCapacity = 256;
+
+int LuaPrint(lua_State* L) {
+    const int n = lua_gettop(L);
+    lua_getglobal(L, "tostring");
+    const int tostring = n + 1;
+    lua_pushliteral(L, "");
+    for (int i = 1; i <= n; ++i) {
+        if (i > 1) {
+            lua_pushliteral(L, "    ");
+            lua_concat(L, 2);
+        }
+        lua_pushvalue(L, tostring);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        if (!lua_isstring(L, -1)) return luaL_error(L, "'tostring' must return a string to 'print'");
+        lua_concat(L, 2);
+    }
+    lua_pushliteral(L, "\n");
+    lua_concat(L, 2);
+    LogSetSeverity(LOG_INFORM);
+    LogMessage("%s", lua_tostring(L, -1));
+    return 0;
+}
+
+int LuaAlert(lua_State* L) {
+    LuaErrorHook(luaL_checkstring(L, 1));
+    return 0;
+}
+
+int LuaPanic(lua_State* L) {
+    const char* message = lua_tostring(L, -1);
+    SK_LOG(LOG_WARNING, "Lua error outside a protected call: %s", message != nullptr ? message : "(no message)");
+    LuaErrorHook(message);
+    if (g_panicJump != nullptr) std::longjmp(*g_panicJump, 1);
+    return 0;  // the library ends the process: only reachable when a call bypassed LuaRunUnpanicked
+}
+
+// collectgarbage as scripts have always called it: no argument or a number
+// (a threshold in kilobytes) collects when the threshold is at or below the
+// current use; an option text behaves as the library's own.
+int LuaCollectGarbageCompat(lua_State* L) {
+    if (lua_isnoneornil(L, 1) || lua_type(L, 1) == LUA_TNUMBER) {
+        const double limit = lua_isnoneornil(L, 1) ? 0.0 : lua_tonumber(L, 1);
+        if (!(limit > lua_gc(L, LUA_GCCOUNT, 0))) lua_gc(L, LUA_GCCOLLECT, 0);
+        return 0;
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+void ClearTable(lua_State* L, int index, bool keepUserdata) {
+    lua_pushnil(L);
+    while (lua_next(L, index) != 0) {
+        const bool keep = keepUserdata && lua_type(L, -1) == LUA_TUSERDATA;
+        lua_pop(L, 1);
+        if (keep) continue;
+        lua_pushvalue(L, -1);
+        lua_pushnil(L);
+        lua_rawset(L, index);
+    }
+}
+
+void OpenLibraries(lua_State* L, void*) {
+    lua_atpanic(L, &LuaPanic);
+    const lua_CFunction libraries[] = {luaopen_base, luaopen_table, luaopen_io, luaopen_string, luaopen_math,
+                                       luaopen_debug};
+    for (lua_CFunction open : libraries) {
+        lua_pushcfunction(L, open);
+        lua_call(L, 0, 0);
+    }
+    // io: the standard handles only, and handles without methods.
+    lua_getglobal(L, "io");
+    ClearTable(L, lua_gettop(L), true);
+    lua_pop(L, 1);
+    luaL_getmetatable(L, LUA_FILEHANDLE);
+    if (lua_istable(L, -1)) {
+        ClearTable(L, lua_gettop(L), false);
+        lua_newtable(L);
+        lua_setfield(L, -2, "__index");
+    }
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_setglobal(L, "os");
+    // No file access from scripts, and nothing that waits on the console.
+    for (const char* name : {"dofile", "loadfile", "require", "module", "package"}) {
+        lua_pushnil(L);
+        lua_setglobal(L, name);
+    }
+    lua_getglobal(L, "debug");
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        lua_setfield(L, -2, "debug");
+    }
+    lua_pop(L, 1);
+    lua_pushcfunction(L, &LuaPrint);
+    lua_setglobal(L, "print");
+    lua_pushcfunction(L, &LuaAlert);
+    lua_setglobal(L, "_ALERT");
+    lua_getglobal(L, "collectgarbage");
+    lua_pushcclosure(L, &LuaCollectGarbageCompat, 1);
+    lua_setglobal(L, "collectgarbage");
+}
+
+bool IsLua50Chunk(const uint8_t* body, int32_t size) {
+    return size >= 5 && std::memcmp(body, LUA_SIGNATURE, 4) == 0 && body[4] == 0x50;
+}
+
+struct RunContext {
+    const uint8_t* body;
+    size_t size;
+    const char* chunkName;
+    int status;
+};
+
+void LoadAndRun(lua_State* L, void* context) {
+    auto* run = static_cast<RunContext*>(context);
+    const int top = lua_gettop(L);
+    run->status = luaL_loadbuffer(L, reinterpret_cast<const char*>(run->body), run->size, run->chunkName);
+    if (run->status == 0) run->status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (run->status != 0) {
+        lua_getglobal(L, "_ALERT");
+        if (lua_isfunction(L, -1)) {
+            lua_insert(L, -2);
+            lua_pcall(L, 1, 0, 0);
+        }
+    }
+    lua_settop(L, top);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+}
+
+// Runs a held script: load, protected call, free the body, full collection.
+int RunHeldScript(const char* name, uint32_t hash) {
+    ScriptChunk* script = FindScriptChunk(hash);
+    if (script == nullptr) return -1;
+    char chunkName[kChunkNameCapacity];
+    StringCopy(chunkName, name, kChunkNameCapacity);
+    StringAppend(chunkName, ".lua", kChunkNameCapacity);
+    static const uint8_t kEmpty[1] = {0};
+    RunContext run{script->body != nullptr ? script->body : kEmpty,
+                   script->body != nullptr ? static_cast<size_t>(script->bodySize) : 0, chunkName, 0};
+    if (script->body != nullptr && IsLua50Chunk(script->body, script->bodySize))
+        SK_LOG(LOG_WARNING, "script %s: precompiled for Lua 5.0, which this program cannot load", chunkName);
+    if (!LuaRunUnpanicked(&LoadAndRun, &run)) run.status = LUA_ERRRUN;
+    // The run may have read more scripts (the list can move): find it again.
+    if (ScriptChunk* ran = FindScriptChunk(hash)) ran->FreeBody();
+    return run.status;
+}
+
+}  // namespace
+
+LuaRuntime& GetLuaRuntime() { return g_runtime; }
+lua_State* GetLuaState() { return g_runtime.state; }
+bool IsLuaStateOpen() { return g_runtime.open; }
+
+bool LuaRunUnpanicked(void (*body)(lua_State* L, void* context), void* context) {
+    lua_State* L = g_runtime.state;
+    if (L == nullptr) return false;
+    std::jmp_buf jump;
+    std::jmp_buf* outer = g_panicJump;
+    g_panicJump = &jump;
+    const int top = lua_gettop(L);
+    if (setjmp(jump) != 0) {
+        g_panicJump = outer;
+        lua_settop(L, top);
+        return false;
+    }
+    body(L, context);
+    g_panicJump = outer;
+    return true;
+}
+
+void OpenLuaState() {
+    if (g_runtime.open) return;
+    lua_State* L = lua_newstate(&LuaAllocFunction, nullptr);
+    if (L == nullptr) return;
+    g_runtime.state = L;
+    g_runtime.open = true;
+    g_runtime.callBase = 0;
+    if (!LuaRunUnpanicked(&OpenLibraries, nullptr)) SK_LOG(LOG_WARNING, "Lua libraries could not be opened");
+}
+
+void CloseLuaState() {
+    // The state's memory lies in the "Lua" heap, which the next load recreates.
+    g_runtime.open = false;
+    g_runtime.state = nullptr;
+    g_runtime.callBase = 0;
+}
+
+bool RunLuaScript(const char* name) {
+    if (g_runtime.currentScript != 0) return false;
+    const uint32_t hash = HashName(name);
+    g_runtime.currentScript = hash;
+    ScriptChunk* script = FindScriptChunk(hash);
+    if (hash == 0 || script == nullptr || script->body == nullptr) {
+        g_runtime.currentScript = 0;
+        return false;
+    }
+    OpenLuaState();
+    RunHeldScript(name, hash);
+    return true;
+}
+
+bool ClearRunningLuaScript() {
+    if (g_runtime.currentScript == 0) return false;
+    g_runtime.currentScript = 0;
+    return true;
+}
+
+int DoLuaFile(const char* name) {
+    if (name == nullptr || g_runtime.state == nullptr) return 0;
+    if (LoadDisplay::Exists()) LoadDisplay::Update();
+    const int status = RunHeldScript(name, HashName(name));
+    return status < 0 ? 0 : status;
+}
+
+void RegisterLuaFunction(const char* name, lua_CFunction function, int upvalues) {
+    lua_State* L = g_runtime.state;
+    if (L == nullptr || name == nullptr) return;
+    struct Registration {
+        const char* name;
+        lua_CFunction function;
+        int upvalues;
+    } registration{name, function, upvalues};
+    const int top = lua_gettop(L) - upvalues;
+    const bool done = LuaRunUnpanicked(
+        [](lua_State* S, void* context) {
+            auto* r = static_cast<Registration*>(context);
+            lua_pushcclosure(S, r->function, r->upvalues);
+            lua_setglobal(S, r->name);
+        },
+        &registration);
+    if (!done) lua_settop(L, top);
+}
+
+void LuaErrorHook(const char*) {}

@@ -1,0 +1,57 @@
+// The Lua state of a level load and the scripts it runs.
+//
+//   OpenLuaState();                         // once per load (no effect while open)
+//   RegisterScriptCallbacks();              // every native function (ScriptRegistration.h)
+//   RunLuaScript("abc1a");                  // the mission script: once per load
+//   CallLuaGlobal("ScriptPreInit");
+//   DoLuaFile("shell_interface");           // any held script by name; 0 when none
+//   ...
+//   CloseLuaState();                        // at unload: the state is forgotten
+//
+// The state is Lua 5.1 opened on the pool allocator (LuaAllocator.h). Scripts
+// reach files only through native functions: dofile, loadfile, require and
+// the package library are absent, "io" holds only the three standard handles
+// (without methods) and "os" is empty. print writes to the debug log
+// (severity INFORM); script errors are dropped. Every call into Lua runs
+// protected: an error outside a protected call (a panic) is logged and the
+// call that met it returns as failed; the program goes on.
+//
+// Native functions: the Lua library raises errors with longjmp, so a native
+// function must not hold objects with destructors across luaL_check* calls.
+// Main thread only.
+#pragma once
+
+#include <lua5.1/lua.hpp>
+
+#include <cstdint>
+
+struct LuaRuntime {
+    lua_State* state = nullptr;
+    bool open = false;
+    uint32_t currentScript = 0;   // NameHash of the script RunLuaScript started; 0 = none
+    int32_t callBase = 0;         // stack slot of the function pushed by a Begin call
+};
+
+LuaRuntime& GetLuaRuntime();
+lua_State* GetLuaState();
+bool IsLuaStateOpen();
+
+void OpenLuaState();
+void CloseLuaState();
+
+bool RunLuaScript(const char* name);
+bool ClearRunningLuaScript();
+int DoLuaFile(const char* name);
+bool CallLuaGlobal(const char* name);
+
+// Assigns `function` as a closure over the top `upvalues` stack values to the
+// global `name`.
+void RegisterLuaFunction(const char* name, lua_CFunction function, int upvalues);
+
+// Runs `body` with the panic handler armed: a Lua error raised outside any
+// protected call inside it is logged and ends `body`; yields false then.
+// `body` must not hold objects with destructors.
+bool LuaRunUnpanicked(void (*body)(lua_State* L, void* context), void* context);
+
+// Scripts' error output goes nowhere.
+void LuaErrorHook(const char* message);
