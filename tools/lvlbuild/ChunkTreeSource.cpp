@@ -1,0 +1,460 @@
+#include "tools/lvlbuild/ChunkTreeSource.h"
+
+#include <cstring>
+
+#include "base/ChunkTag.h"
+#include "base/ChunkWriter.h"
+#include "base/NameHash.h"
+#include "tools/lvlbuild/BuildLog.h"
+#include "tools/lvlbuild/ClassSource.h"
+#include "tools/lvlbuild/LevelBuilder.h"
+#include "tools/lvlbuild/LocaleSource.h"
+#include "tools/lvlbuild/ScriptSource.h"
+#include "tools/lvlbuild/SourceText.h"
+#include "tools/lvlbuild/WorldSource.h"
+
+namespace {
+
+constexpr uint32_t kTagSections = ChunkTag("lvl_");
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool IsHexWord(const std::string& w) {
+    if (w.empty()) return false;
+    for (char c : w)
+        if (HexDigit(c) < 0) return false;
+    return true;
+}
+
+}  // namespace
+
+struct ChunkTreeSource::Cursor {
+    std::vector<Token> tokens;
+    size_t at = 0;
+    std::string file;
+    int depth = 0;
+
+    const Token& Peek(size_t ahead = 0) const {
+        const size_t i = at + ahead;
+        return i < tokens.size() ? tokens[i] : tokens.back();
+    }
+    const Token& Next() {
+        const Token& t = Peek();
+        if (at < tokens.size() - 1) ++at;
+        return t;
+    }
+};
+
+bool ChunkTreeSource::Lex(const std::string& text, const std::string& file, std::vector<Token>& out) {
+    BuildLog& log = builder_.Log();
+    int line = 1;
+    size_t i = 0;
+    const size_t n = text.size();
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
+    while (i < n) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            ++i;
+        } else if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+        } else if (c == '#' || (c == '/' && i + 1 < n && text[i + 1] == '/')) {
+            while (i < n && text[i] != '\n') ++i;
+        } else if (c == '{' || c == '}') {
+            out.push_back({c == '{' ? Token::kOpen : Token::kClose, std::string(1, c), line});
+            ++i;
+        } else if (c == '"') {
+            Token t{Token::kString, "", line};
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                const char d = text[i++];
+                if (d == '"') {
+                    closed = true;
+                    break;
+                }
+                if (d == '\n') {
+                    log.Error(file, line, "line feed inside a quoted text (write \\n)");
+                    return false;
+                }
+                if (d != '\\') {
+                    t.text.push_back(d);
+                    continue;
+                }
+                if (i >= n) break;
+                const char e = text[i++];
+                switch (e) {
+                    case 'n': t.text.push_back('\n'); break;
+                    case 't': t.text.push_back('\t'); break;
+                    case 'r': t.text.push_back('\r'); break;
+                    case '0': t.text.push_back('\0'); break;
+                    case '\\': t.text.push_back('\\'); break;
+                    case '"': t.text.push_back('"'); break;
+                    case 'x': {
+                        const int hi = i < n ? HexDigit(text[i]) : -1;
+                        const int lo = i + 1 < n ? HexDigit(text[i + 1]) : -1;
+                        if (hi < 0 || lo < 0) {
+                            log.Error(file, line, "\\x needs two hex digits");
+                            return false;
+                        }
+                        t.text.push_back(static_cast<char>(hi * 16 + lo));
+                        i += 2;
+                        break;
+                    }
+                    default:
+                        log.Error(file, line, "unknown escape \\%c", e);
+                        return false;
+                }
+            }
+            if (!closed) {
+                log.Error(file, line, "missing closing quote");
+                return false;
+            }
+            out.push_back(t);
+        } else {
+            Token t{Token::kWord, "", line};
+            while (i < n && std::strchr(" \t\r\n{}\"", text[i]) == nullptr) t.text.push_back(text[i++]);
+            out.push_back(t);
+        }
+    }
+    out.push_back({Token::kEnd, "", line});
+    return true;
+}
+
+bool ChunkTreeSource::ParseTag(const Token& t, uint32_t& tag, const std::string& file) {
+    if ((t.kind == Token::kWord || t.kind == Token::kString) && t.text.size() == 4) {
+        tag = 0;
+        for (int k = 0; k < 4; ++k) tag |= static_cast<uint32_t>(static_cast<uint8_t>(t.text[k])) << (8 * k);
+        return true;
+    }
+    int64_t v = 0;
+    if (t.kind == Token::kWord && t.text.size() > 2 && t.text[0] == '0' && (t.text[1] == 'x' || t.text[1] == 'X') &&
+        SourceText::ParseInteger(t.text, 0, 0xFFFFFFFFll, v)) {
+        tag = static_cast<uint32_t>(v);
+        return true;
+    }
+    builder_.Log().Error(file, t.line, "'%s' is not a chunk tag (four characters or 0x12345678)", t.text.c_str());
+    return false;
+}
+
+bool ChunkTreeSource::BuildRoot(const std::string& text, const std::string& file, ChunkWriter& writer) {
+    Cursor c;
+    c.file = file;
+    if (!Lex(text, file, c.tokens)) return false;
+    uint32_t rootTag = ChunkTag("ucfb");
+    if (c.Peek().kind == Token::kWord && c.Peek().text == "root" && c.Peek(1).kind != Token::kOpen) {
+        c.Next();
+        if (!ParseTag(c.Next(), rootTag, file)) return false;
+    }
+    const size_t before = builder_.Log().Messages().size();
+    writer.Begin(rootTag);
+    Items(c, writer, rootTag, false);
+    writer.End();
+    return builder_.Log().Messages().size() == before;
+}
+
+bool ChunkTreeSource::BuildItems(const std::string& text, const std::string& file, ChunkWriter& writer,
+                                 uint32_t parentTag, int depth) {
+    Cursor c;
+    c.file = file;
+    c.depth = depth;
+    if (!Lex(text, file, c.tokens)) return false;
+    const size_t before = builder_.Log().Messages().size();
+    Items(c, writer, parentTag, false);
+    return builder_.Log().Messages().size() == before;
+}
+
+bool ChunkTreeSource::Items(Cursor& c, ChunkWriter& w, uint32_t parentTag, bool nested) {
+    bool inImplicitSections = false;
+    bool ok = true;
+    for (;;) {
+        const Token& t = c.Peek();
+        if (t.kind == Token::kEnd) {
+            if (nested) {
+                builder_.Log().Error(c.file, t.line, "missing '}' at the end of the file");
+                ok = false;
+            }
+            break;
+        }
+        if (t.kind == Token::kClose) {
+            if (!nested) {
+                builder_.Log().Error(c.file, t.line, "'}' without an open chunk");
+                ok = false;
+                c.Next();
+                continue;
+            }
+            break;
+        }
+        if (!Item(c, w, parentTag, inImplicitSections)) {
+            ok = false;
+            // Resynchronise: skip to the end of the current chunk's items.
+            int level = 0;
+            while (c.Peek().kind != Token::kEnd) {
+                if (c.Peek().kind == Token::kOpen) ++level;
+                if (c.Peek().kind == Token::kClose) {
+                    if (level == 0) break;
+                    --level;
+                }
+                c.Next();
+            }
+        }
+    }
+    if (inImplicitSections) w.End();
+    return ok;
+}
+
+bool ChunkTreeSource::Item(Cursor& c, ChunkWriter& w, uint32_t parentTag, bool& inImplicitSections) {
+    BuildLog& log = builder_.Log();
+    const Token t = c.Next();
+    const bool isSection = t.kind == Token::kWord && t.text == "section";
+    if (inImplicitSections && !isSection) {
+        w.End();
+        inImplicitSections = false;
+    }
+    if (isSection) {
+        const Token name = c.Next();
+        uint32_t hash = 0;
+        int64_t v = 0;
+        if (name.kind == Token::kString || (name.kind == Token::kWord && !(name.text.size() > 2 && name.text[0] == '0' &&
+                                                                           (name.text[1] == 'x' || name.text[1] == 'X')))) {
+            if (name.text.empty() || name.text.size() > 255) {
+                log.Error(c.file, name.line, "a section name has 1 to 255 characters");
+                return false;
+            }
+            hash = HashName(name.text.c_str());
+        } else if (name.kind == Token::kWord && SourceText::ParseInteger(name.text, 0, 0xFFFFFFFFll, v)) {
+            hash = static_cast<uint32_t>(v);
+        } else {
+            log.Error(c.file, name.line, "expected a section name after 'section'");
+            return false;
+        }
+        if (c.Peek().kind != Token::kOpen) {
+            log.Error(c.file, c.Peek().line, "expected '{' after the section name");
+            return false;
+        }
+        c.Next();
+        if (parentTag != kTagSections && !inImplicitSections) {
+            w.Begin("lvl_");
+            inImplicitSections = true;
+        }
+        w.Begin(hash);
+        Items(c, w, hash, true);
+        if (c.Peek().kind == Token::kClose) c.Next();
+        w.End();
+        return true;
+    }
+    if ((t.kind == Token::kWord || t.kind == Token::kString) && c.Peek().kind == Token::kOpen) {
+        uint32_t tag = 0;
+        if (!ParseTag(t, tag, c.file)) return false;
+        c.Next();
+        w.Begin(tag);
+        Items(c, w, tag, true);
+        if (c.Peek().kind == Token::kClose) c.Next();
+        w.End();
+        return true;
+    }
+    if (t.kind != Token::kWord) {
+        log.Error(c.file, t.line, "unexpected '%s'", t.text.c_str());
+        return false;
+    }
+    Directive(c, w, t, parentTag);   // its faults are logged; its words are consumed
+    return true;
+}
+
+bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword, uint32_t parentTag) {
+    BuildLog& log = builder_.Log();
+    const std::string& k = keyword.text;
+    const int line = keyword.line;
+
+    // Words that follow as values; a word followed by '{' is the next chunk's tag.
+    auto takeWords = [&](std::vector<Token>& out) {
+        while (c.Peek().kind == Token::kWord && c.Peek(1).kind != Token::kOpen) {
+            const std::string& w2 = c.Peek().text;
+            if (k == "bytes" ? !IsHexWord(w2) : !(w2[0] == '-' || w2[0] == '+' || w2[0] == '.' || (w2[0] >= '0' && w2[0] <= '9')))
+                break;
+            out.push_back(c.Next());
+        }
+    };
+    auto takeStrings = [&](std::vector<Token>& out) {
+        while (c.Peek().kind == Token::kString && c.Peek(1).kind != Token::kOpen) out.push_back(c.Next());
+    };
+
+    if (k == "u8" || k == "u16" || k == "u32" || k == "i32" || k == "f32" || k == "zeros") {
+        std::vector<Token> values;
+        takeWords(values);
+        if (values.empty() || (k == "zeros" && values.size() != 1)) {
+            log.Error(c.file, line, "'%s' needs %s", k.c_str(), k == "zeros" ? "one count" : "numbers");
+            return false;
+        }
+        bool ok = true;
+        for (const Token& v : values) {
+            if (k == "f32") {
+                float f = 0;
+                if (!SourceText::ParseFloat(v.text, f)) {
+                    log.Error(c.file, v.line, "'%s' is not a float", v.text.c_str());
+                    ok = false;
+                    continue;
+                }
+                w.Float(f);
+                continue;
+            }
+            const int64_t lo = k == "i32" ? INT32_MIN : 0;
+            const int64_t hi = k == "u8" ? 0xFF : k == "u16" ? 0xFFFF : k == "i32" ? INT32_MAX : k == "zeros" ? 1 << 24 : 0xFFFFFFFFll;
+            int64_t n = 0;
+            if (!SourceText::ParseInteger(v.text, lo, hi, n)) {
+                log.Error(c.file, v.line, "'%s' is not a number for %s (%lld to %lld)", v.text.c_str(), k.c_str(),
+                          static_cast<long long>(lo), static_cast<long long>(hi));
+                ok = false;
+                continue;
+            }
+            if (k == "u8") w.U8(static_cast<uint8_t>(n));
+            else if (k == "u16") w.U16(static_cast<uint16_t>(n));
+            else if (k == "zeros") w.Zeros(static_cast<size_t>(n));
+            else w.U32(static_cast<uint32_t>(n));
+        }
+        return ok;
+    }
+    if (k == "align") {
+        w.Align4();
+        return true;
+    }
+    if (k == "bytes") {
+        std::vector<Token> values;
+        takeWords(values);
+        if (values.empty()) {
+            log.Error(c.file, line, "'bytes' needs hex digits");
+            return false;
+        }
+        for (const Token& v : values) {
+            if (v.text.size() % 2 != 0) {
+                log.Error(c.file, v.line, "'%s': hex bytes need an even number of digits", v.text.c_str());
+                return false;
+            }
+            for (size_t i = 0; i < v.text.size(); i += 2) w.U8(static_cast<uint8_t>(HexDigit(v.text[i]) * 16 + HexDigit(v.text[i + 1])));
+        }
+        return true;
+    }
+    std::vector<Token> args;
+    takeStrings(args);
+    auto needArgs = [&](size_t minimum, size_t maximum, const char* what) {
+        if (args.size() >= minimum && args.size() <= maximum) return true;
+        log.Error(c.file, line, "'%s' needs %s", k.c_str(), what);
+        return false;
+    };
+    if (k == "str" || k == "text" || k == "wstr" || k == "hash" || k == "crc") {
+        if (!needArgs(1, SIZE_MAX, "quoted texts")) return false;
+        for (const Token& a : args) {
+            if (k == "str") {
+                w.Bytes(a.text.data(), a.text.size()).U8(0);
+            } else if (k == "text") {
+                w.Bytes(a.text.data(), a.text.size());
+            } else if (k == "hash") {
+                w.U32(HashName(a.text.c_str()));
+            } else if (k == "crc") {
+                w.U32(HashNameCrc(a.text.c_str()));
+            } else {
+                std::u16string wide;
+                if (!SourceText::Utf8ToUtf16(a.text, wide)) {
+                    log.Error(c.file, a.line, "text is not valid UTF-8");
+                    return false;
+                }
+                for (char16_t u : wide) w.U16(static_cast<uint16_t>(u));
+                w.U16(0);
+            }
+        }
+        return true;
+    }
+    if (k == "root") {
+        log.Error(c.file, line, "'root' must be the first item of the top-level description");
+        return false;
+    }
+
+    // Source directives.
+    std::string text, path;
+    auto load = [&](const Token& a) { return builder_.ReadSource(a.text, c.file, a.line, text, path); };
+    if (k == "script") {
+        if (!needArgs(1, 2, "a file and optionally a script name")) return false;
+        if (!load(args[0])) return false;
+        const std::string name = args.size() == 2 ? args[1].text : SourceText::Stem(args[0].text);
+        return ScriptSource::Write(w, name, text, path, log);
+    }
+    if (k == "locale") {
+        if (!needArgs(1, 64, "one file per language")) return false;
+        std::vector<LocaleSource> tables;
+        tables.reserve(args.size());
+        bool ok = true;
+        for (const Token& a : args) {
+            if (!load(a)) {
+                ok = false;
+                continue;
+            }
+            tables.emplace_back(SourceText::Stem(a.text));
+            ok = tables.back().Parse(text, path, log) && ok;
+        }
+        if (!ok) return false;
+        std::vector<const LocaleSource*> pointers;
+        for (const LocaleSource& t : tables) pointers.push_back(&t);
+        LocaleSource::Write(w, pointers);
+        return true;
+    }
+    if (k == "class") {
+        if (!needArgs(1, SIZE_MAX, "class files")) return false;
+        bool ok = true;
+        for (const Token& a : args) {
+            if (!load(a)) {
+                ok = false;
+                continue;
+            }
+            ClassSource cls(SourceText::Stem(a.text));
+            if (cls.Parse(text, path, log)) cls.Write(w);
+            else ok = false;
+        }
+        return ok;
+    }
+    if (k == "world") {
+        if (!needArgs(1, SIZE_MAX, "world files")) return false;
+        bool ok = true;
+        for (const Token& a : args) {
+            if (!load(a)) {
+                ok = false;
+                continue;
+            }
+            WorldSource world;
+            if (world.Parse(text, path, log)) world.Write(w);
+            else ok = false;
+        }
+        return ok;
+    }
+    if (k == "blob") {
+        if (!needArgs(1, SIZE_MAX, "files")) return false;
+        for (const Token& a : args) {
+            if (!load(a)) return false;
+            w.Bytes(text.data(), text.size());
+        }
+        return true;
+    }
+    if (k == "include") {
+        if (!needArgs(1, SIZE_MAX, "description files")) return false;
+        if (c.depth >= kMaxIncludeDepth) {
+            log.Error(c.file, line, "includes nested deeper than %d (an include cycle?)", kMaxIncludeDepth);
+            return false;
+        }
+        bool ok = true;
+        for (const Token& a : args) {
+            if (!load(a)) {
+                ok = false;
+                continue;
+            }
+            const std::string included = text, includedPath = path;
+            BuildItems(included, includedPath, w, parentTag, c.depth + 1);
+        }
+        return ok;
+    }
+    log.Error(c.file, line, "unknown item '%s'", k.c_str());
+    return false;
+}

@@ -1,0 +1,67 @@
+// The chunk-tree description: the level builder's manifest and generic chunk format.
+//
+//   # core.lvl
+//   locale "localize/english.txt" "localize/french.txt"   // one "Locl"
+//   class  "classes/tst_crate.odf"                        // one "entc" (or wpnc/ordc/expc)
+//   world  "worlds/tst1.wld"                              // one "wrld"
+//   script "scripts/tst1.lua"                             // one "scr_" named "tst1"
+//   script "scripts/menu.lua" "shell_interface"           //   ... or named explicitly
+//   include "chunks/extra.chk"                            // items of another description
+//   gmod {                                                // any chunk: a tag and its items
+//       NAME { str "tst_crate" }
+//       INFO { u32 1  f32 0.5  u32 0 }
+//   }
+//   section "tst1" { script "scripts/tst1.lua" }          // a "lvl_" section
+//
+// Items: TAG { items } (a word of exactly four characters, a quoted
+// four-character text, or 0x12345678 followed by '{'); payload "u8", "u16",
+// "u32", "i32", "f32" with numbers, "str" (zero-terminated), "text" (no
+// terminator), "wstr" (UTF-16, zero-terminated), "hash" (HashName), "crc"
+// (HashNameCrc) with quoted texts, "bytes" with hex digits, "zeros N",
+// "align" (to 4), "blob" with a file whose bytes are copied; the source
+// directives above; and "section NAME-or-0xHASH { items }". Sections not
+// written inside an explicit "lvl_" chunk are gathered, each run of adjacent
+// sections, into one "lvl_". An optional first item "root TAG" names the root
+// chunk (default "ucfb"). Comments: '#' or "//" to the end of the line.
+// Quoted texts take the escapes \n \t \r \0 \\ \" \xHH.
+//
+// Source paths are relative to the builder's data root.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ChunkWriter;
+class LevelBuilder;
+
+class ChunkTreeSource {
+public:
+    explicit ChunkTreeSource(LevelBuilder& builder) : builder_(builder) {}
+
+    // Writes the root chunk and every item of the description. False (with
+    // the faults in the builder's log) on any error.
+    bool BuildRoot(const std::string& text, const std::string& file, ChunkWriter& writer);
+    // Writes the items of a description inside the currently open chunk
+    // (`parentTag`; "include" uses it). `depth` counts nested includes.
+    bool BuildItems(const std::string& text, const std::string& file, ChunkWriter& writer, uint32_t parentTag,
+                    int depth);
+
+    static constexpr int kMaxIncludeDepth = 16;
+
+    struct Token {
+        enum Kind { kWord, kString, kOpen, kClose, kEnd } kind = kEnd;
+        std::string text;
+        int line = 0;
+    };
+
+private:
+    struct Cursor;
+    bool Lex(const std::string& text, const std::string& file, std::vector<Token>& out);
+    bool Items(Cursor& c, ChunkWriter& w, uint32_t parentTag, bool nested);
+    bool Item(Cursor& c, ChunkWriter& w, uint32_t parentTag, bool& inImplicitSections);
+    bool Directive(Cursor& c, ChunkWriter& w, const Token& keyword, uint32_t parentTag);
+    bool ParseTag(const Token& t, uint32_t& tag, const std::string& file);
+
+    LevelBuilder& builder_;
+};

@@ -1,0 +1,48 @@
+// The level builder: turns a chunk-tree description (a manifest such as
+// "data/_lvl_pc/mission.lvl.txt") and the sources it names into one level file.
+//
+//   LevelBuilder b("/src/data");                       // source paths are relative to this root
+//   if (!b.BuildFile("/src/data/_lvl_pc/core.lvl.txt") || !b.Save("out/core.lvl"))
+//       std::fputs(b.Log().Text().c_str(), stderr);     // "file:line: message" lines
+//
+// Save writes a temporary file beside the output and renames it over the
+// output, so a failed or interrupted build never leaves a partial file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/ChunkWriter.h"
+#include "tools/lvlbuild/BuildLog.h"
+
+class LevelBuilder {
+public:
+    explicit LevelBuilder(std::string root) : root_(std::move(root)) {}
+
+    // Builds a description read from a file (a path as given, not under the root).
+    bool BuildFile(const std::string& path);
+    // Builds a description held in memory; `file` names it in messages.
+    bool BuildText(const std::string& text, const std::string& file);
+
+    // Writes the output (nothing when the build failed). False, with a message, on failure.
+    bool Save(const std::string& path);
+
+    const ChunkWriter& Output() const { return writer_; }
+    BuildLog& Log() { return log_; }
+    // Every source file read, in the order read.
+    const std::vector<std::string>& Sources() const { return sources_; }
+
+    // Reads a source named on `line` of `fromFile`, relative to the root.
+    // False (with a message at that line) when it cannot be read.
+    bool ReadSource(const std::string& relative, const std::string& fromFile, int line, std::string& text,
+                    std::string& resolved);
+
+    // Whole-file read; false when the file cannot be opened or read.
+    static bool ReadWholeFile(const std::string& path, std::string& out);
+
+private:
+    std::string root_;
+    ChunkWriter writer_;
+    BuildLog log_;
+    std::vector<std::string> sources_;
+};

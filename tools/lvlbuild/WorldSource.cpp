@@ -1,0 +1,161 @@
+#include "tools/lvlbuild/WorldSource.h"
+
+#include <cmath>
+
+#include "base/ChunkWriter.h"
+#include "base/NameHash.h"
+#include "tools/lvlbuild/BuildLog.h"
+#include "tools/lvlbuild/SourceText.h"
+
+namespace {
+
+double Clean(double v) { return std::fabs(v) < 1e-7 ? 0.0 : v; }
+
+bool FitsText(const std::string& t) { return !t.empty() && t.size() <= WorldSource::kMaxTextLength; }
+
+}  // namespace
+
+void WorldSource::Placement(float x, float y, float z, float yaw, float pitch, float roll, float out[12]) {
+    const double k = 3.14159265358979323846 / 180.0;
+    const double cy = std::cos(yaw * k), sy = std::sin(yaw * k);
+    const double cp = std::cos(pitch * k), sp = std::sin(pitch * k);
+    const double cr = std::cos(roll * k), sr = std::sin(roll * k);
+    // Rz(roll) * Rx(pitch) * Ry(yaw), rows of the row-vector matrices.
+    const double m[3][3] = {
+        {cr * cy + sr * sp * sy, sr * cp, -cr * sy + sr * sp * cy},
+        {-sr * cy + cr * sp * sy, cr * cp, sr * sy + cr * sp * cy},
+        {cp * sy, -sp, cp * cy},
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) out[r * 3 + c] = static_cast<float>(Clean(m[r][c]));
+    out[9] = x;
+    out[10] = y;
+    out[11] = z;
+}
+
+bool WorldSource::Parse(const std::string& text, const std::string& file, BuildLog& log) {
+    bool ok = true;
+    int nameLine = 0;
+    bool lastInstanceOk = false;
+    const std::vector<std::string> lines = SourceText::Lines(text);
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const int lineNo = static_cast<int>(n + 1);
+        const std::string line = SourceText::Trim(SourceText::StripComment(lines[n]));
+        if (line.empty()) continue;
+        std::vector<std::string> words;
+        std::string error;
+        const size_t eq = line.find('=');
+        const size_t quote = line.find('"');
+        if (eq != std::string::npos && (quote == std::string::npos || eq < quote)) {
+            // A property of the instance above.
+            const std::string key = SourceText::Trim(line.substr(0, eq));
+            std::string value;
+            if (!SourceText::Unquote(line.substr(eq + 1), value, error)) {
+                log.Error(file, lineNo, "%s", error.c_str());
+                ok = false;
+                continue;
+            }
+            if (instances_.empty()) {
+                log.Error(file, lineNo, "property '%s' before the first inst line", key.c_str());
+                ok = false;
+                continue;
+            }
+            if (key.empty() || key.find_first_of(" \t") != std::string::npos) {
+                log.Error(file, lineNo, "bad property name '%s'", key.c_str());
+                ok = false;
+                continue;
+            }
+            if (value.size() > kMaxTextLength) {
+                log.Error(file, lineNo, "value of %zu characters is longer than %zu", value.size(), kMaxTextLength);
+                ok = false;
+                continue;
+            }
+            if (lastInstanceOk) instances_.back().properties.push_back({HashName(key.c_str()), value});
+            continue;
+        }
+        if (!SourceText::Words(line, words, error)) {
+            log.Error(file, lineNo, "%s", error.c_str());
+            ok = false;
+            continue;
+        }
+        const std::string& keyword = words[0];
+        if (keyword == "name" || keyword == "terrain") {
+            if (words.size() != 2 || words[1].size() > 255 || words[1].empty()) {
+                log.Error(file, lineNo, "expected '%s <text of 1 to 255 characters>'", keyword.c_str());
+                ok = false;
+                continue;
+            }
+            if (keyword == "name") {
+                if (nameLine != 0) {
+                    log.Error(file, lineNo, "world name already given on line %d", nameLine);
+                    ok = false;
+                    continue;
+                }
+                name_ = words[1];
+                nameLine = lineNo;
+            } else {
+                terrain_ = words[1];
+            }
+            continue;
+        }
+        if (keyword != "inst") {
+            log.Error(file, lineNo, "unknown line '%s' (name, terrain, inst or 'key = value')", keyword.c_str());
+            ok = false;
+            continue;
+        }
+        // inst class name x y z [yaw [pitch roll]]
+        instances_.emplace_back();
+        lastInstanceOk = false;
+        if (words.size() != 6 && words.size() != 7 && words.size() != 9) {
+            log.Error(file, lineNo, "expected 'inst <class> <name or -> <x> <y> <z> [<yaw> [<pitch> <roll>]]'");
+            ok = false;
+            continue;
+        }
+        Instance& inst = instances_.back();
+        inst.type = words[1];
+        inst.name = words[2] == "-" ? "" : words[2];
+        if (!FitsText(inst.type) || inst.name.size() > kMaxTextLength) {
+            log.Error(file, lineNo, "class and instance names have at most %zu characters", kMaxTextLength);
+            ok = false;
+            continue;
+        }
+        float v[6] = {0, 0, 0, 0, 0, 0};
+        bool numbers = true;
+        for (size_t i = 3; i < words.size(); ++i) {
+            if (!SourceText::ParseFloat(words[i], v[i - 3])) {
+                log.Error(file, lineNo, "'%s' is not a number", words[i].c_str());
+                numbers = false;
+            }
+        }
+        if (!numbers) {
+            ok = false;
+            continue;
+        }
+        Placement(v[0], v[1], v[2], v[3], v[4], v[5], inst.xfrm);
+        lastInstanceOk = true;
+    }
+    if (nameLine == 0) {
+        log.Error(file, 0, "no world name ('name <text>')");
+        ok = false;
+    }
+    return ok;
+}
+
+void WorldSource::Write(ChunkWriter& writer) const {
+    writer.Begin("wrld");
+    writer.StringChunk("NAME", name_.c_str());
+    if (!terrain_.empty()) writer.StringChunk("TNAM", terrain_.c_str());
+    for (const Instance& inst : instances_) {
+        writer.Begin("inst");
+        writer.Begin("INFO");
+        writer.StringChunk("TYPE", inst.type.c_str());
+        if (!inst.name.empty()) writer.StringChunk("NAME", inst.name.c_str());
+        writer.Begin("XFRM");
+        for (float f : inst.xfrm) writer.Float(f);
+        writer.End();
+        writer.End();
+        for (const Property& p : inst.properties) writer.HashTextChunk("PROP", p.hash, p.value.c_str());
+        writer.End();
+    }
+    writer.End();
+}
