@@ -9,6 +9,11 @@ public:
     void SetViewCount(int n) { viewCount_ = (n == 2) ? 2 : 1; }
     void SetViewsEnabled(bool enabled) { viewsEnabled_ = enabled; }
     bool AreViewsEnabled() const { return viewsEnabled_; }
+    // Level and frame hooks; they do nothing until cameras are built.
+    void ApplyViews() {}
+    void ClearShakes() {}
+    bool IsFreeCameraCurrent(int) const { return false; }
+    void Update(float) {}
 
 private:
     int viewCount_;

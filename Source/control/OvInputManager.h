@@ -18,6 +18,14 @@ public:
     static ControllerState* GetControllerState(int controller);
     // Input device index of a controller; negative for none.
     static int GetPrimaryDevice(int controller);
+    // Level hooks (stand-ins in ControlLevelStandIns.cpp until input is built).
+    // -1 commits the current choice.
+    static void SelectPrimaryDevice(int device);
+    static bool IsDeviceConnected(int device);
+    // Assigns the connected input devices to controllers (level load).
+    static void AssignDevices();
+    static void FinishSetup();
+    static void ClearLevelState();
 };
 
 // Create the input devices (the null input in headless mode) / release them.

@@ -11,6 +11,9 @@ class Manager {
 public:
     // Reads a "hud_" chunk (stream at its data start); yields whether it was read.
     static bool LoadChunk(FileChunk& chunk);
+    // Level set-up and tear-down (stand-ins in HudLevelStandIns.cpp until the HUD is built).
+    static void Setup();
+    static void Teardown();
 };
 
 }  // namespace HUD

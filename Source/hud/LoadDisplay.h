@@ -11,6 +11,8 @@ public:
     static void Hide();
     // Redraws the loading screen.
     static void Update();
+    // Creates the loading screen (level load; stand-in in HudLevelStandIns.cpp).
+    static void Create();
 };
 
 void DestroyLoadDisplay();

@@ -1,28 +1,12 @@
-// Stand-in (weak definitions) for the Lua state and script registration until the scripting layer lands; its own definitions replace these.
+// Stand-in (weak definitions) for the event manager's start and stop and the
+// deferred Lua events until the event lists land; their own definitions
+// replace these.
 //
-// The level load opens the state, registers the script functions and runs the
-// mission script; the stand-in opens nothing and finds no script:
-//   OpenLuaState(); RegisterScriptCallbacks(); if (RunLuaScript("tst1")) CallLuaGlobal("ScriptPreInit");
+//   EventManager::Init();   // mission start
+//   EventManager::Shutdown(); ClearDeferredLuaEvents();   // mission end, unload
 #pragma once
 
-// Opens the state once per load (no effect while open).
-void OpenLuaState();
-// Forgets the state.
-void CloseLuaState();
-bool IsLuaStateOpen();
-void DestroyLuaPools();
-// Every script-function table, before any script runs.
-void RegisterScriptCallbacks();
-// The mission-script table (again after the mission script body ran).
-void RegisterMissionScriptApi();
-// Runs the named script chunk once per load; false when there is none.
-bool RunLuaScript(const char* name);
-// Calls the global function of that name; false when it is missing.
-bool CallLuaGlobal(const char* name);
-void ClearRunningLuaScript();
-void ClearScriptList();
-// Full collection when forced, else on every 64th call.
-void LuaCollectGarbage(bool force);
+// Empties the list of deferred Lua events (unload).
 void ClearDeferredLuaEvents();
 
 class EventManager {

@@ -1,0 +1,10 @@
+// Stand-in for the level-scoped hooks of the renderer device until that subsystem is built: each hook does nothing.
+#include "Graphics/PC/RenderLevelStandIns.h"
+
+void SetFogEnable(bool) {}
+const struct HardwareProfile* GetHardwareProfile() { return nullptr; }
+void TakeScreenshot() {}
+void RefreshSkinningSetup() {}
+void ClearModelTable() {}
+void ReleaseAllTextures() {}
+void ReleaseLevelDeviceResources() {}

@@ -1,0 +1,22 @@
+// Stand-in for the level-scoped hooks of the renderer device until that subsystem is built: each hook does nothing.
+//
+// Called by the level load and unload and the mission update:
+//   SetFogEnable(true); ReleaseLevelDeviceResources();
+#pragma once
+
+#include <cstdint>
+
+// Records and sets the fog-enable render state.
+void SetFogEnable(bool enable);
+// The hardware profile detected at start-up (null while no renderer exists).
+const struct HardwareProfile* GetHardwareProfile();
+// Writes the next numbered screenshot file.
+void TakeScreenshot();
+// Re-reads the skinning set-up after a level finished loading.
+void RefreshSkinningSetup();
+// Empties the 1,024-entry model table (unload).
+void ClearModelTable();
+// Releases every texture (unload).
+void ReleaseAllTextures();
+// The renderer's per-level device resources (unload).
+void ReleaseLevelDeviceResources();

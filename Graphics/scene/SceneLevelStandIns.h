@@ -1,0 +1,32 @@
+// Stand-in for the level-scoped hooks of the scene renderer until that subsystem is built: each hook does nothing.
+//
+//   RendererStartup(GetUberMode()); ... ClearShadowProxies();
+#pragma once
+
+// Starts the renderer's scene for a level.
+void RendererStartup(bool uberMode);
+void ResetParticleRenderer();
+void ClearParticleBatches();
+void CreateDropShadowRenderable();
+void DestroyDropShadowRenderable();
+// Links the debug-draw renderable into its render layer.
+void ActivateDebugRenderable();
+void ClearDebugTexts();
+// Empties the 1,024-entry animation table.
+void ClearAnimationTable();
+// The renderer's per-level objects.
+void ReleaseSceneLevelObjects();
+void SetupShadowProxies();
+void ClearShadowProxies();
+void UpdateTerrainDetail();
+void ResetTerrain();
+void ResolveDirectionalLightRegions();
+void ShowMouseCursor();
+void RefreshSceneSkinning();
+void SetViewSceneEnabled(int view, bool enabled);
+
+class RedDebug {
+public:
+    // Clears the debug-draw renderable's texts and shapes.
+    static void Reset();
+};

@@ -1,0 +1,21 @@
+// Stand-in for the level-scoped hooks of the AI until that subsystem is built: each hook does nothing.
+//
+//   AIUtil::ResetForLevel(); ConnectivityGraph::Clear(); ClearAIClaimRegistry();
+#pragma once
+
+// The mission's uber-mode flag ("SetUberMode").
+bool GetUberMode();
+void ClearAIClaimRegistry();
+void ResetAIAgentParameters();
+// The team unit registry's marks (start of every host tick).
+void ClearTeamUnitMarks();
+
+class AIUtil {
+public:
+    static void ResetForLevel();
+};
+
+class ConnectivityGraph {
+public:
+    static void Clear();
+};

@@ -1,0 +1,15 @@
+// Stand-in for the level-scoped hooks of player control until that subsystem is built: each hook does nothing.
+//
+//   ControllerRegistry::Clear(); UpdateControllers(simDt); CreateSpecialFont();
+#pragma once
+
+// The "SpecialFont" button-glyph font.
+void CreateSpecialFont();
+// Every player controller, then every AI controller whose think time has come.
+void UpdateControllers(float dt);
+
+class ControllerRegistry {
+public:
+    static void Create();
+    static void Clear();
+};

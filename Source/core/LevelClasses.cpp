@@ -1,0 +1,154 @@
+#include <new>
+
+#include "Source/ai/AiFactoryStandIns.h"
+#include "Source/collision/ClothClassStandIns.h"
+#include "Source/core/LevelLoad.h"
+#include "Source/effects/EffectClassStandIns.h"
+#include "Source/gamesound/SoundClassStandIns.h"
+#include "Source/gamesound/SoundRegionFactoryStandIns.h"
+#include "Source/objects/EntityClass.h"
+#include "Source/objects/PropClassStandIns.h"
+#include "Source/posts/PostClassStandIns.h"
+#include "Source/soldier/SoldierClassStandIns.h"
+#include "Source/vehicles/VehicleClassStandIns.h"
+#include "Source/weapons/WeaponClassStandIns.h"
+#include "Source/world/WorldClassStandIns.h"
+#include "Source/world/WorldFactoryStandIns.h"
+#include "base/NameHash.h"
+
+namespace {
+
+constexpr uint32_t kGodrayLabel = 0xBA5B0537u;
+
+// The class objects live in the current heap; their memory goes with it.
+template <class Kind>
+void Make(uint32_t labelHash) {
+    (void)new (std::nothrow) Kind(labelHash);
+}
+
+template <class Kind>
+void Make(const char* label) {
+    Make<Kind>(HashName(label));
+}
+
+template <class Kind>
+void MakeFactory() {
+    (void)new (std::nothrow) Kind;
+}
+
+}  // namespace
+
+void RegisterExplosionClasses() { Make<ExplosionClass>("explosion"); }
+
+void RegisterOrdnanceClasses() {
+    Make<OrdnanceLaserClass>("bolt");
+    Make<OrdnanceBeaconClass>("beacon");
+    Make<OrdnanceBeamClass>("beam");
+    Make<OrdnanceBulletClass>("bullet");
+    Make<OrdnanceEmitterClass>("emitterordnance");
+    Make<OrdnanceFatRayClass>("fatray");
+    Make<OrdnanceGrapplingHookClass>("grapplinghook");
+    Make<OrdnanceGrenadeClass>("grenade");
+    Make<OrdnanceHaywireClass>("haywire");
+    Make<OrdnanceLaserClass>("laser");
+    Make<OrdnanceMeleeThrowClass>("meleethrowordnance");
+    Make<OrdnanceMissileClass>("missile");
+    Make<OrdnanceShellClass>("shell");
+    Make<OrdnanceStickyClass>("sticky");
+    Make<OrdnanceTowCableClass>("towcable");
+}
+
+void RegisterWeaponClasses() {
+    Make<WeaponCannonClass>("weapon");
+    Make<WeaponAreaEffectClass>("areaeffectweapon");
+    Make<WeaponBinocularsClass>("binoculars");
+    Make<WeaponCannonClass>("cannon");
+    Make<WeaponCatapultClass>("catapult");
+    Make<WeaponDestructClass>("destruct");
+    Make<WeaponDetonatorClass>("detonator");
+    Make<WeaponDisguiseClass>("disguise");
+    Make<WeaponDispenserClass>("dispenser");
+    Make<WeaponGrapplingHookClass>("grapplinghookweapon");
+    Make<WeaponGrenadeClass>("grenade");
+    Make<WeaponInvisibilityClass>("invisibility");
+    Make<WeaponLaserClass>("laser");
+    Make<WeaponLauncherClass>("launcher");
+    Make<WeaponRepairClass>("repair");
+    Make<WeaponMeleeClass>("melee");
+    Make<WeaponMeleeThrowClass>("meleethrow");
+    Make<WeaponRemoteClass>("remote");
+    Make<WeaponShieldClass>("shield");
+    Make<WeaponTowCableClass>("towcableweapon");
+}
+
+void RegisterObjectClasses() {
+    Make<EntityPropClass>("prop");
+    Make<EntityPropClass>("building");
+    Make<EntityPropAnimatedClass>("animatedprop");
+    Make<EntityBuildingClass>("destructablebuilding");
+    Make<EntityBuildingAnimatedClass>("animatedbuilding");
+    Make<EntityBuildingAnimatedArmedClass>("armedanimatedbuilding");
+    Make<EntityBuildingArmedClass>("armedbuilding");
+    Make<EntityBuildingArmedDynamicClass>("armedbuildingdynamic");
+    Make<EntityDoorClass>("door");
+    Make<EntityTrapClass>("trap");
+    Make<EntitySoldierClass>("soldier");
+    Make<EntityAutomekClass>("automek");
+    Make<EntityWalkerClass>("walker");
+    Make<EntityRollgardClass>("walkerautomek");
+    Make<EntityFlyerClass>("flyer");
+    Make<EntityCarrierClass>("carrier");
+    Make<EntityHoverClass>("hover");
+    Make<EntityHoverClass>("treaded");
+    Make<EntityPortableTurretClass>("portableturret");
+    Make<EntityDefenseGridTurretClass>("defensegridturret");
+    Make<EntitySoundStaticClass>("SoundAmbienceStatic");
+    Make<EntitySoundStreamClass>("SoundAmbienceStreaming");
+    Make<CommandBuildingClass>("commandpost");
+    Make<CommandBuildingArmedClass>("commandarmedbuilding");
+    Make<CommandBuildingAnimatedArmedClass>("commandarmedanimatedbuilding");
+    Make<CommandHoverClass>("commandhover");
+    Make<CommandWalkerClass>("commandwalker");
+    Make<CommandFlyerClass>("commandflyer");
+    Make<VehicleSpawnClass>("vehiclespawn");
+    Make<VehicleSpawnClass>("vehiclepad");
+    Make<PowerupStationClass>("powerupstation");
+    Make<PowerupItemClass>("powerupitem");
+    Make<EntityMineClass>("mine");
+    Make<DustEffectClass>("dusteffect");
+    Make<CloudClusterClass>("cloudcluster");
+    Make<GrassPatchClass>("grasspatch");
+    Make<LeafPatchClass>("leafpatch");
+    Make<GodrayClass>(kGodrayLabel);
+    Make<EntityLightClass>("light");
+    Make<EntityHologramClass>("hologram");
+    Make<RumbleEffectClass>("rumbleeffect");
+    Make<EntityEffectClass>("effectprop");
+    Make<AsteroidClass>("asteroid");
+    Make<EntityClothClass>("cloth");
+    Make<EntityRemoteTerminalClass>("remoteterminal");
+    Make<FlagItemClass>("flag");
+}
+
+void CreateLevelFactories() {
+    MakeFactory<SoundStaticRegionFactory>();
+    MakeFactory<SoundStreamRegionFactory>();
+    MakeFactory<SoundSpaceRegionFactory>();
+    MakeFactory<TriggerSoundRegionFactory>();
+    MakeFactory<FoleyFXRegionFactory>();
+    MakeFactory<FlyRegionManager>();
+    MakeFactory<RumbleRegionManager>();
+    MakeFactory<DamageRegionFactory>();
+    MakeFactory<AIVisRegionManager>();
+    MakeFactory<EntityFormationFactory>();
+    MakeFactory<EntityPathFactory>();
+    MakeFactory<EntityPath::BranchRegionFactory>();
+    MakeFactory<AI::PatrolPathFactory>();
+}
+
+void ClearLevelClassLists() {
+    ClearEntityClassList();
+    WeaponClass::ClearList();
+    OrdnanceClass::ClearList();
+    ExplosionClass::ClearList();
+}

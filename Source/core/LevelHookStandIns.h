@@ -1,0 +1,28 @@
+// Stand-in for the profile, add-on and save-machine hooks of a level load until those modules are built: each does nothing.
+//
+//   InitProfiles(); SelectAddOnForMission(GetMissionNameHash()); SaveFsm::Reset();
+#pragma once
+
+#include <cstdint>
+
+// The profile slots (once per process).
+void InitProfiles();
+// The add-on whose mission matches becomes current, or none.
+void SelectAddOnForMission(uint32_t missionNameHash);
+// The current profile's display mode options (PlayerProfile::ApplyDisplayMode).
+void ApplyCurrentProfileDisplayMode();
+// A current profile that is not in use takes the hardware profile's video settings.
+void FillProfileVideoSettingsFromHardware();
+// When input device 0 is connected: binding set 0 and profile 0 applied.
+void ApplyProfileToController0();
+
+// A deferred shell message waits to be shown (the shell).
+bool IsShellMessagePending();
+// Resets the shell-side script state of a mission (ResetShellScriptState).
+void ResetShellScriptState();
+
+class SaveFsm {
+public:
+    static void Reset();
+    static void Update(float dt);
+};

@@ -1,0 +1,406 @@
+#include "Source/core/LevelLoad.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "Graphics/PC/RenderDevice.h"
+#include "Graphics/PC/RenderLevelStandIns.h"
+#include "Graphics/scene/SceneLevelStandIns.h"
+#include "Source/ai/AiLevelStandIns.h"
+#include "Source/collision/CollisionLevelStandIns.h"
+#include "Source/control/CameraManager.h"
+#include "Source/control/ControlLevelStandIns.h"
+#include "Source/control/OvInputManager.h"
+#include "Source/core/AddOn.h"
+#include "Source/core/GameState.h"
+#include "Source/core/LevelHookStandIns.h"
+#include "Source/core/LevelLoader.h"
+#include "Source/core/Mission.h"
+#include "Source/core/UpdateRates.h"
+#include "Source/effects/EffectLevelStandIns.h"
+#include "Source/gamesound/GameSoundLevelStandIns.h"
+#include "Source/hud/HudLevelStandIns.h"
+#include "Source/hud/HudManager.h"
+#include "Source/hud/LoadDisplay.h"
+#include "Source/net/NetHostServices.h"
+#include "Source/net/NetStandIns.h"
+#include "Source/objects/EntityClass.h"
+#include "Source/objects/GameModel.h"
+#include "Source/objects/MissionRuleStandIns.h"
+#include "Source/objects/ObjectIdTable.h"
+#include "Source/posts/PostLevelStandIns.h"
+#include "Source/script/LuaAllocator.h"
+#include "Source/script/LuaRuntime.h"
+#include "Source/script/ScriptArgs.h"
+#include "Source/script/ScriptChunk.h"
+#include "Source/script/ScriptLoadStandIns.h"
+#include "Source/script/ScriptRegistration.h"
+#include "Source/shell/PauseMenu.h"
+#include "Source/shell/ShellLevelStandIns.h"
+#include "Source/soldier/SoldierLevelStandIns.h"
+#include "Source/vehicles/VehicleLevelStandIns.h"
+#include "Source/weapons/WeaponClassStandIns.h"
+#include "Source/weapons/WeaponLevelStandIns.h"
+#include "Source/world/GamePathFactory.h"
+#include "Source/world/RedRegionFactory.h"
+#include "Source/world/WorldLevelStandIns.h"
+#include "base/FileStream.h"
+#include "base/Localize.h"
+#include "base/Log.h"
+#include "base/MemHeap.h"
+#include "base/MemoryPool.h"
+#include "base/RandomGenerator.h"
+#include "base/StringPool.h"
+#include "base/ThreadSchedule.h"
+#include "base/ThreadScheduler.h"
+#include "platform/Win32.h"
+#include "sound/SoundStandIns.h"
+
+namespace {
+
+constexpr int32_t kDefaultWorldExtent = 1024;
+constexpr int kFlyRegionCells = 80;
+constexpr int kGlyphCacheEntries = 6000;
+constexpr int kMissionPathCapacity = 256;   // 255 characters and the terminator
+
+bool s_systemsStarted = false;
+bool s_soundsPlayable = false;
+bool s_flyerShadows = true;
+int32_t s_worldExtent = kDefaultWorldExtent;
+float s_collisionMin[3] = {};
+float s_collisionMax[3] = {};
+uint32_t s_loads = 0;
+uint32_t s_unloads = 0;
+
+const char* const kRegionFactoryTypes[] = {"soundstatic", "soundstream", "soundspace", "soundtrigger", "foleyfx",
+                                           "danger",      "rumble",      "damage",     "aivis",        "entitypathbranch"};
+
+// The mission's own section of "mission.lvl", its script, else the file
+// "MISSION\<name>.lvl"; then "ScriptPreInit".
+void LoadMissionScript() {
+    const char* name = GetMissionName();
+    const uint32_t section = GetMissionNameHash();
+    if (!ReadLevelFile("MISSION.lvl", &section, 1)) {
+        ResetTextureTable();
+        SetDisplayMode();
+        SK_FATAL("Could not open mission.lvl");
+    }
+    // RunMissionScriptBody registers the mission-script table again after the body ran.
+    bool ran = RunMissionScriptBody(name);
+    if (!ran) {
+        char path[kMissionPathCapacity];
+        const int n = std::snprintf(path, sizeof path, "MISSION\\%s.lvl", name);
+        if (n < 0 || n >= static_cast<int>(sizeof path) || !ReadLevelFile(path, nullptr, 0))
+            SK_FATAL("Could not open %s", path);
+        ran = RunMissionScriptBody(name);
+    }
+    s_worldExtent = kDefaultWorldExtent;
+    if (ran) CallLuaGlobal("ScriptPreInit");
+}
+
+void CreateMissionManagers() {
+    const float e = static_cast<float>(s_worldExtent);
+    s_collisionMin[0] = -e; s_collisionMin[1] = 0.0f; s_collisionMin[2] = -e;
+    s_collisionMax[0] = e;  s_collisionMax[1] = 0.0f; s_collisionMax[2] = e;
+    CreateCollisionManager(Vector3(-e, 0.0f, -e), Vector3(e, 0.0f, e));
+    CreateChunkClusterManager();
+    CreateTriggerRegionManager();
+    DamageRegion::StartUpdateThread();
+    CommandPost::ResetTable();
+    CreateMuzzleFlashRenderer();
+    CreateLeafParticles();
+    CreateBirdParticles();
+    CreateFishParticles();
+    ControllerRegistry::Create();
+    AIUtil::ResetForLevel();
+    ConnectivityGraph::Clear();
+}
+
+// "core.lvl", and for an add-on mission the add-on's own copy (skipped when missing).
+void ReadCoreLevel() {
+    ReadLevelFile("core.lvl", nullptr, 0);
+    if (!HasCurrentAddOn()) return;
+    char path[kMissionPathCapacity];
+    if (!BuildDataPath("core", kDataPathLevel, path, sizeof path, true)) return;
+    FileStream stream;
+    if (stream.Open(path, false, false, true)) {
+        ReadLevelStream(stream);
+        stream.Close();
+    }
+}
+
+}  // namespace
+
+int32_t GetWorldExtent() { return s_worldExtent; }
+void SetWorldExtent(int32_t extent) { s_worldExtent = extent; }
+
+void GetMissionCollisionBox(float minCorner[3], float maxCorner[3]) {
+    for (int i = 0; i < 3; ++i) {
+        minCorner[i] = s_collisionMin[i];
+        maxCorner[i] = s_collisionMax[i];
+    }
+}
+
+bool AreGameSystemsStarted() { return s_systemsStarted; }
+bool AreSoundsPlayable() { return s_soundsPlayable; }
+void SetFlyerShadowsEnabled(bool enabled) { s_flyerShadows = enabled; }
+bool AreFlyerShadowsEnabled() { return s_flyerShadows; }
+uint32_t GetLevelLoadCount() { return s_loads; }
+uint32_t GetLevelUnloadCount() { return s_unloads; }
+
+LevelResourceCounts GetLevelResourceCounts() {
+    LevelResourceCounts c = {};
+    for (MemoryPool* p = MemoryPool::GetPoolList().first; p != nullptr; p = p->GetNext())
+        if (p->HoldsMemory()) ++c.poolsHoldingMemory;
+    c.entityClasses = EntityClassList().Count();
+    c.weaponClasses = WeaponClass::ClassList().Count();
+    c.ordnanceClasses = OrdnanceClass::ClassList().Count();
+    c.explosionClasses = ExplosionClass::ClassList().Count();
+    RedRegionFactory* none = &GetDefaultRegionFactory();
+    for (const char* type : kRegionFactoryTypes)
+        if (FindRegionFactory(type) != none) ++c.regionFactories;
+    c.pathFactories = CountGamePathFactories();
+    c.objectIds = ObjectIdTable::Count();
+    c.pooledNames = StringPool::Count();
+    const ThreadScheduleId schedules[] = {ThreadScheduleId::MainPrimary, ThreadScheduleId::MainSecondary,
+                                          ThreadScheduleId::ClientPrimary, ThreadScheduleId::ClientSecondary,
+                                          ThreadScheduleId::Extra};
+    for (ThreadScheduleId id : schedules) c.scheduledTasks += GetThreadSchedule(id).TaskCount();
+    c.luaStateOpen = IsLuaStateOpen() ? 1u : 0u;
+    return c;
+}
+
+namespace GameState {
+
+void Init() {
+    if (s_systemsStarted) return;
+    s_systemsStarted = true;
+    InitProfiles();
+    NetInit();
+    CreateInputDevices();
+    CreateRenderDevice();
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    SetRendererClock(GetGameClock());
+    if (!StartSound(0, true)) SK_FATAL("Could not initialize sound engine!");
+    InitFlyRegionGrid(kFlyRegionCells, kFlyRegionCells);
+    QueryPerformanceFrequency(&frequency);
+    SetFrameFrequency(static_cast<uint64_t>(frequency.QuadPart));
+    SetUpdateRates();
+}
+
+void Shutdown() {
+    if (!s_systemsStarted) return;
+    s_systemsStarted = false;
+    StopSound(true);
+    ReleaseRenderDevice();
+    ReleaseInputDevices();
+}
+
+void Load(int kind) {
+    const bool mission = kind == kLoadMission;
+    ++s_loads;
+    SetupLevelHeaps(!mission);
+    MemHeapSelect(kHeapApplication);
+    Init();
+    SkipDemoTimer();
+    s_flyerShadows = true;
+    g_GameRandom.SetState(0);
+    MemHeapSelect(kHeapRuntime);
+    ApplyCurrentProfileDisplayMode();
+    SelectAddOnForMission(GetMissionNameHash());
+
+    OpenLuaState();
+    HUD::Manager::Setup();
+    RegisterScriptCallbacks();
+    StringPool::Reset();
+
+    if (mission) LoadMissionScript();
+
+    ResetTextureTable();
+    SetDisplayMode();
+    FillProfileVideoSettingsFromHardware();
+
+    ResetGameSound();
+    SetVoiceOverSwitches(true, true, true);
+    CreateSpecialFont();
+    CreateSystemFont();
+    CreateGlyphCache(kGlyphCacheEntries);
+    if (!mission) GameMovie::CreateShellMovie();
+
+    SaveFsm::Reset();
+    SetFogEnable(true);
+    ResetParticleRenderer();
+    CreateDropShadowRenderable();
+    OvInputManager::AssignDevices();
+    ResetGuiManager();
+    CreateScreenTransition();
+    ResetLeaderboard();
+    ResetParticleEmitterSettings();
+    EntityCloth::ResetPools();
+    ResetBoneChains();
+    EntitySoldier::ResetPool();
+
+    RegisterExplosionClasses();
+    RegisterOrdnanceClasses();
+    RegisterWeaponClasses();
+    RegisterObjectClasses();
+    WeaponMelee::ResetTrails();
+    CreateLevelFactories();
+
+    ControllerRegistry::Clear();
+    NetUpdate(kind);
+    g_GameRandom.SetState(static_cast<uint32_t>(std::time(nullptr)));
+
+    if (mission) CreateMissionManagers();
+    UpdateFriendlyFireScale();
+
+    NetBeginClientView();
+    StartFlashyTextManager(kind);
+    if (mission) {
+        PauseMenu::InitAll();
+        PropGenerator::Reset();
+    }
+    SkyDome::Reset();
+    NetEndClientView();
+
+    NetBeginClientView();
+    RendererStartup(GetUberMode());
+    CreateCameraManager(1);
+    CreateAllEffects();
+    NetEndClientView();
+
+    CommandPost::CreateAIHelper();
+    RedDebug::Reset();
+    ActivateDebugRenderable();
+    FirstPersonRenderable::ResetTable();
+
+    if (mission && HasCurrentAddOn()) SetLocaleSkipCount(1);
+    ReadCoreLevel();
+    ReadLevelFile("common.lvl", nullptr, 0);
+
+    SetDefaultFont();
+    ResolveSoundBuses();
+    s_soundsPlayable = true;
+    LoadDisplay::Create();
+    LoadDisplay::Show();
+    BeginDeferredSoundRefs();
+    NetBeginClientView();
+    NetEndClientView();
+    SetFogEnable(mission);
+}
+
+void Unload(int kind) {
+    const bool mission = kind == kLoadMission;
+    ++s_unloads;
+    SkipDemoTimer();
+    s_soundsPlayable = false;
+
+    DamageRegion::DeleteAll();
+    DeleteLevelPaths();
+    ClearPathFollowers();
+    ClearGamePathFactories();
+    NetClearLoadCounter();
+    ClearParticleBatches();
+
+    NetBeginClientView();
+    StopLevelSounds();
+    NetEndClientView();
+
+    StringPool::Free();
+    ClearLocale();
+    CloseLuaState();
+    DestroyLuaPools();
+    tz::friends::reset();
+    DeleteSoundDebugDisplay();
+    FreeLowResAnimators();
+    OvInputManager::ClearLevelState();
+    ClearAnimationTable();
+    GuiManager::Clear();
+    ClearDebugTexts();
+
+    if (mission) {
+        DestroyChunkClusterManager();
+        DestroyTriggerRegionManager();
+        DamageRegion::StopUpdateThread();
+        StopBonusManager();
+        CommandPost::DeleteAll();
+        DestroyCollisionManager();
+    }
+
+    DestroyParticleManagers();
+    ReleaseCableRenderResources();
+    ReleaseMotionBlurResources();
+    ClearAIClaimRegistry();
+    SkyDome::Clear();
+    DestroyLevelBoundary();
+    DestroyLoadDisplay();
+    DestroyFirstPersonRenderable();
+    DestroyMissionDisplays();
+    DestroyBootDisplay();
+    DestroyBonusManager();
+
+    ClearPathList();
+    ClearLevelClassLists();
+    ClearLightAndHologramTables();
+    AIUtil::ResetForLevel();
+    ConnectivityGraph::Clear();
+    PauseMenu::ResetAll();
+    ClearFlashyTextElements();
+    ClearRumbleRegions();
+
+    NetBeginClientView();
+    SkyDome::Release();
+    if (mission) ClearNameDisplaysAndItemTimers();
+    NetDestroyQualityDisplay();
+    DestroySpawnDisplay();
+    NetEndClientView();
+
+    ClearModelTable();
+    ReleaseTerrain();
+    ClearCollisionMeshTable();
+    ClearCollisionPrimitiveTable();
+    ClearScriptList();
+    ClearTrackableMarks();
+    PropGenerator::Release();
+    HUD::Manager::Teardown();
+    ReleaseSceneLevelObjects();
+    EntityCloth::ReleaseObjects();
+    ReleaseParticleEmitters();
+    ClearGameModelTable();
+
+    DestroyScreenTransition();
+    NetBeginClientView();
+    DestroyAllEffects();
+    NetEndClientView();
+    VehicleSpawn::ReleaseAll();
+    ReleaseEnvironmentPatches();
+    ClearDeferredLuaEvents();
+    ClearRegionList();
+    ClearRegionFactories();
+    ReleaseSoldierAnimator();
+    ClearShadowProxies();
+    FlagItem::ReleaseAll();
+    ResetLeaderboard();
+    SaveFsm::Reset();
+    DestroyDropShadowRenderable();
+
+    GameMovie::Close();
+    ClearInterfaceScreens();
+    RedInterfaceElement::ClearRegistry();
+    RedInterface::RemoveAllGroups();
+    DestroyFonts();
+    ReleaseAllTextures();
+    EntityCloth::ClearPools();
+    ClearAllThreadSchedules();
+    ReleaseLevelDeviceResources();
+
+    if (!mission) SetLocalVoicePlayer(255);
+    NetShutdown();
+    // The objects the id table names lie in the level heaps the next load discards.
+    ObjectIdTable::Clear();
+    DestroyCameraManager();
+    MemoryPool::ReleaseAll();
+}
+
+}  // namespace GameState

@@ -1,0 +1,63 @@
+// Mission end: EndMission tears the session objects down when the mission
+// state exits. The end sequence and the results update are stand-ins until
+// the end display, the score log and the mission list are built: the results
+// screen comes up as soon as the mission is over and, once it may close, the
+// game returns to the shell.
+#include "Graphics/scene/SceneLevelStandIns.h"
+#include "Source/core/GameState.h"
+#include "Source/core/LevelHookStandIns.h"
+#include "Source/core/Mission.h"
+#include "Source/core/MissionSession.h"
+#include "Source/core/StartupOptions.h"
+#include "Source/gamesound/GameSoundLevelStandIns.h"
+#include "Source/hud/HudLevelStandIns.h"
+#include "Source/net/NetHostServices.h"
+#include "Source/net/NetStandIns.h"
+#include "Source/objects/MissionRuleStandIns.h"
+#include "Source/script/LuaAllocator.h"
+#include "Source/script/LuaRuntime.h"
+#include "Source/script/ScriptArgs.h"
+#include "Source/script/ScriptChunk.h"
+#include "Source/script/ScriptLoadStandIns.h"
+#include "Source/script/ScriptRegistration.h"
+#include "Source/shell/PauseMenu.h"
+#include "Source/world/WorldLevelStandIns.h"
+
+// Stand-in end sequence: no end display yet, so it counts as finished at once.
+void RunMissionEndSequence(bool, float) {
+    if (!IsMissionOver()) return;
+    if (IsNetworkGame() && !NetEndMayProceed()) return;
+    if (!IsEndScreenShown() && (IsNetworkGame() || !PauseMenu::IsPlayerPaused(0))) {
+        PauseMenu::SetPlayerPaused(0, false);
+        SetEndScreenShown(true);
+        StopAllSounds();
+    }
+}
+
+// Stand-in results update: no mission list yet, so the results close to the shell.
+void UpdateMissionEnd(float) {
+    if (IsDemoMode()) return;
+    SetEndScreenShown(false);
+    if (!IsNetworkGame()) SaveAllCharacterAwards();
+    if (HasNetSession()) CloseNetSession();
+    GameState::SetState(GameState::kShellId);
+}
+
+void EndMission() {
+    DestroyTeamAssistManager();
+    ResetShellScriptState();
+    ResumeGame();
+    ClearMissionOver();
+    NetResetSessionValue();
+    ResetTerrain();
+    ResumeGame();
+    DestroySpawnManager();
+    DestroyTeams();
+    NetResetReplication();
+    DestroyPAManager();
+    EventManager::Shutdown();
+    StopHudEventQueue();
+    DestroySpaceAssault();
+    NetNotifyMissionEnded();
+    if (IsShellMessagePending()) SetInNetGame(false);
+}

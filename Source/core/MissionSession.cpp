@@ -1,0 +1,505 @@
+#include "Source/core/MissionSession.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Graphics/PC/RenderLevelStandIns.h"
+#include "Graphics/scene/RenderFrame.h"
+#include "Graphics/scene/SceneLevelStandIns.h"
+#include "Source/ai/AiLevelStandIns.h"
+#include "Source/ai/TeamUnitRegistry.h"
+#include "Source/control/CameraManager.h"
+#include "Source/control/ControlLevelStandIns.h"
+#include "Source/control/OvInputManager.h"
+#include "Source/core/GameState.h"
+#include "Source/core/LevelHookStandIns.h"
+#include "Source/core/Mission.h"
+#include "Source/core/TickAccumulator.h"
+#include "Source/effects/EffectLevelStandIns.h"
+#include "Source/gamesound/GameSoundLevelStandIns.h"
+#include "Source/hud/HudLevelStandIns.h"
+#include "Source/hud/LoadDisplay.h"
+#include "Source/net/NetHostServices.h"
+#include "Source/net/NetStandIns.h"
+#include "Source/objects/MissionRuleStandIns.h"
+#include "Source/objects/ObjectIdTable.h"
+#include "Source/posts/PostLevelStandIns.h"
+#include "Source/script/LuaAllocator.h"
+#include "Source/script/LuaRuntime.h"
+#include "Source/script/ScriptArgs.h"
+#include "Source/script/ScriptChunk.h"
+#include "Source/script/ScriptLoadStandIns.h"
+#include "Source/script/ScriptRegistration.h"
+#include "Source/shell/PauseMenu.h"
+#include "Source/shell/ShellLevelStandIns.h"
+#include "Source/soldier/SoldierLevelStandIns.h"
+#include "Source/vehicles/VehicleLevelStandIns.h"
+#include "Source/weapons/WeaponLevelStandIns.h"
+#include "Source/world/WorldLevelStandIns.h"
+#include "base/FrameTimer.h"
+#include "base/MemHeap.h"
+#include "base/MemoryPool.h"
+#include "base/ThreadScheduler.h"
+#include "sound/SoundStandIns.h"
+
+void UpdateMissionEnd(float realDt);
+void RunMissionEndSequence(bool justEnded, float realDt);
+
+namespace {
+
+constexpr float kDemoSeconds = 115.0f;
+constexpr uint32_t kFadeBus = 0x985C8F54u;
+
+struct PoolCapacity {
+    const char* name;
+    uint32_t elements;
+};
+
+// Element counts set by every mission start; each pool keeps its element size and growth.
+constexpr PoolCapacity kPoolCapacities[] = {
+    {"EntitySoldier", 600},
+    {"EntityAutomek", 16},
+    {"MountedTurret", 50},
+    {"PassengerSlot", 0},
+    {"PowerupItem", 25},
+    {"EntityMine", 40},
+    {"EntityPortableTurret", 6},
+    {"CommandFlyer", 0},
+    {"Aimer", 100},
+    {"TreeGridStack", 550},
+    {"Weapon", 2400},
+    {"AmmoCounter", 2400},
+    {"EnergyBar", 2400},
+    {"StickInfo", 60},
+    {"Ordnance", 120},
+    {"LightFlash", 16},
+    {"EntityLight", 100},
+    {"LightningBoltEffectObject", 16},
+    {"ParticleEmitterObject", 192},
+    {"ParticleEmitterInfoData", 1024},
+    {"ParticleEmitter", 1024},
+    {"ParticleTransformer::PositionTransformer", 1024},
+    {"ParticleTransformer::SizeTransformer", 1024},
+    {"ParticleTransformer::RotationTransformer", 0},
+    {"ParticleTransformer::ColorTransformer", 1536},
+    {"EntitySoundStatic", 112},
+    {"EntitySoundStream", 30},
+    {"SoundSpaceRegion", 30},
+    {"PlayerController", 64},
+    {"TeamAssist", 64},
+};
+
+bool s_missionClockRunning = false;
+FrameTimer s_missionTimer;
+float s_simDt = 0.0f;
+float s_presentDt = 0.0f;
+float s_tickAccumulator = 0.0f;
+float s_lastClientTime = 0.0f;
+bool s_gameOver = false;
+bool s_endScreenShown = false;
+bool s_netGameOver = false;
+bool s_endMarked = false;   // the end was reached and handled this mission
+bool s_demoMode = false;
+float s_demoCountdown = 0.0f;
+bool s_missionLoaded = false;
+int32_t s_lastBattleVictory = -1;
+bool s_canSwitchSides = true;
+bool s_sideChoice = false;
+char s_worldName[64];
+char s_terrainName[64];
+MissionFrameCounts s_frameCounts = {};
+
+void StoreNameOnce(char (&buffer)[64], const char* name) {
+    if (name == nullptr) {
+        buffer[0] = 0;
+        return;
+    }
+    if (buffer[0] != 0) return;
+    const size_t n = std::min(std::strlen(name), sizeof buffer - 1);
+    std::memcpy(buffer, name, n);
+    buffer[n] = 0;
+}
+
+int ViewCount() {
+    CameraManager* cameras = GetCameraManager();
+    return cameras != nullptr ? cameras->GetViewCount() : 1;
+}
+
+void SetPoolCapacities() {
+    for (const PoolCapacity& entry : kPoolCapacities) {
+        MemoryPool* pool = MemoryPool::Find(entry.name);
+        if (pool != nullptr) pool->SetLayout(entry.elements, pool->GetElementSize(), pool->GetGrowth());
+    }
+}
+
+void ServeScreenshotRequest() {
+    ControllerState* state = OvInputManager::GetControllerState(0);
+    if (state == nullptr || state->screenshotRequest == 0) return;
+    state->screenshotRequest = 0;
+    const float presentDt = s_presentDt;
+    s_presentDt = 0.0f;
+    TakeScreenshot();
+    s_presentDt = presentDt;
+}
+
+// Frozen branch of a paused or finished local game: input, free camera, render.
+void RunFrozenFrame(float realDt) {
+    ++s_frameCounts.frozenFrames;
+    if (s_gameOver) UpdateItemTimers();
+    CameraManager* cameras = GetCameraManager();
+    if (cameras != nullptr) cameras->ClearShakes();
+    OvInputManager::UpdateControllers(realDt);
+    ServeScreenshotRequest();
+    if (cameras != nullptr && cameras->IsFreeCameraCurrent(0)) cameras->Update(realDt);
+    RenderFrame();
+}
+
+void RunClientTicks() {
+    if (NetConsumeAccumulatorReset()) s_tickAccumulator = 0.0f;
+    s_tickAccumulator += NetGetTickRateScale() * s_simDt + NetConsumeExtraTime();
+    if (NetClientSimulationActive()) {
+        if (!IsNetworkGame()) {
+            OvInputManager::UpdateControllers(s_tickAccumulator);
+            s_tickAccumulator = 0.0f;
+            NetClientStepTicks(1);
+            NetSetInterpolationFraction(0.0f);
+            NetClientSendUpdate();
+        } else {
+            const float length = NetGetTickLength();
+            const ClientTicks t = TickAccumulator::TakeClientTicks(&s_tickAccumulator, length, NetIsAlternativeTiming());
+            if (t.ticks > 0) {
+                OvInputManager::UpdateControllers(static_cast<float>(t.ticks) * length);
+                NetClientStepTicks(t.ticks);
+                NetBeginClientView();
+                NetClientReceive();
+                NetEndClientView();
+            }
+            NetSetInterpolationFraction(t.fraction);
+            NetClientSendUpdate();
+        }
+        ServeScreenshotRequest();
+    } else if (IsDedicatedServer()) {
+        const float length = NetGetTickLength();
+        const int n = TickAccumulator::TakeDedicatedTicks(&s_tickAccumulator, length);
+        OvInputManager::UpdateControllers(static_cast<float>(n) * length);
+        NetClientStepTicks(n);
+    }
+}
+
+// The world simulation; yields whether the end was reached in this frame.
+bool RunWorldSimulation(float frameSimDt) {
+    bool justEnded = false;
+    if (!IsNetParticipant()) {
+        NetBeginClientView();
+        if (!s_gameOver && GetWinnerMask() != 0) {
+            s_gameOver = true;
+            justEnded = true;
+        }
+        NetEndClientView();
+        return justEnded;
+    }
+    NetHostReceive();
+    NetHostPrepareTicks(frameSimDt);
+    int ticks = 0;
+    while (ticks < TickAccumulator::kMaxHostTicks && NetHostTickReady()) {
+        s_simDt = NetHostTickStep();
+        NetHostBeginTick();
+        ClearTeamUnitMarks();
+        UpdateControllers(s_simDt);
+        if (!GameMovie::IsInGameMoviePlaying()) RunThreadSchedules(false, false, s_simDt);
+        NetHostEndTick();
+        NetHostReceive();
+        NetHostPerPlayerUpdates();
+        ++ticks;
+    }
+    s_frameCounts.hostTicks += static_cast<uint32_t>(ticks);
+    NetHostCheckTiming();
+    if (ticks > 0 && !s_endMarked && !s_gameOver && GetWinnerMask() != 0) {
+        s_gameOver = true;
+        justEnded = true;
+    }
+    NetHostSend();
+    s_simDt = frameSimDt;
+    if (IsNetworkGame()) RunThreadSchedules(true, false, s_simDt);
+    return justEnded;
+}
+
+void Present(float realDt) {
+    NetBeginPresent();
+    UpdateTargetTrackers();
+    UpdateHudEditor(realDt);
+    if (!IsGamePaused()) UpdateHudGameEvents();
+    RenderFrame();
+    NetEndPresent();
+    ++s_frameCounts.presentedFrames;
+}
+
+// Yields whether the frame went on (false: the prediction had nothing to present).
+void RunPresentation(float frameSimDt, float realDt) {
+    if (NetClientSimulationActive()) {
+        if (IsNetworkGame() && IsNetParticipant() && IsSharedWorld()) {
+            Present(realDt);
+            return;
+        }
+        if (IsNetworkGame()) {
+            const float now = NetGetClientTime();
+            s_presentDt = std::max(0.0f, now - s_lastClientTime);
+            s_lastClientTime = now;
+        }
+        NetBeginClientView();
+        const bool present = NetClientPredict();
+        s_simDt = frameSimDt;
+        NetBeginPresent();
+        RunThreadSchedules(true, false, s_simDt);
+        NetEndPresent();
+        if (present) Present(realDt);
+        NetEndClientView();
+    } else if (IsDedicatedServer()) {
+        NetBeginPresent();
+        UpdateHudEditor(realDt);
+        if (!IsGamePaused()) UpdateHudGameEvents();
+        SetViewSceneEnabled(0, false);
+        RenderFrame();
+        SetViewSceneEnabled(0, true);
+        NetEndPresent();
+    }
+}
+
+void LeaveSessionToShell() {
+    CloseNetSession();
+    GameState::SetState(GameState::kShellId);
+}
+
+}  // namespace
+
+float GetSimDt() { return s_simDt; }
+float GetPresentDt() { return s_presentDt; }
+float GetTickAccumulator() { return s_tickAccumulator; }
+float GetMissionTime() { return s_missionClockRunning ? ElapsedSeconds(s_missionTimer) : 0.0f; }
+bool IsMissionOver() { return s_gameOver; }
+bool IsEndScreenShown() { return s_endScreenShown; }
+void SetEndScreenShown(bool shown) { s_endScreenShown = shown; }
+void SetNetGameOver(bool over) { s_netGameOver = over; }
+bool IsNetGameOver() { return s_netGameOver; }
+bool IsMissionLoaded() { return s_missionLoaded; }
+void SetDemoMode(bool on) { s_demoMode = on; }
+bool IsDemoMode() { return s_demoMode; }
+float GetDemoCountdown() { return s_demoCountdown; }
+int32_t GetLastBattleVictory() { return s_lastBattleVictory; }
+void SetLastBattleVictory(int32_t value) { s_lastBattleVictory = value; }
+void SetCanSwitchSides(bool canSwitch) { s_canSwitchSides = canSwitch; }
+bool CanPlayerSwitchSides() { return IsNetworkGame() ? true : (s_canSwitchSides && !s_sideChoice); }
+void SetSideChoiceFlag(bool on) { s_sideChoice = on; }
+bool GetSideChoiceFlag() { return s_sideChoice; }
+void SetWorldName(const char* name) { StoreNameOnce(s_worldName, name); }
+void SetTerrainName(const char* name) { StoreNameOnce(s_terrainName, name); }
+const char* GetWorldName() { return s_worldName; }
+const char* GetTerrainName() { return s_terrainName; }
+MissionFrameCounts GetMissionFrameCounts() { return s_frameCounts; }
+
+void ClearMissionOver() { s_gameOver = false; }
+
+void StartMission() {
+    s_missionClockRunning = false;
+    NetClearHeroFlags();
+    s_lastBattleVictory = -1;
+    s_missionLoaded = false;
+    SetWorldName(nullptr);
+    SetTerrainName(nullptr);
+    s_frameCounts = {};
+
+    EventManager::Init();
+    CreateTeams();
+    if (CameraManager* cameras = GetCameraManager()) {
+        cameras->SetViewCount(0);
+        cameras->SetViewCount(1);
+    }
+    CreateSpawnManager();
+    CreateSpawnDisplay();
+    CreatePAManager();
+    ResetMissionClock();
+    CreateSpaceAssault();
+
+    NetBeginClientView();
+    ResetMissionClock();
+    CreateScreenEffectRenderables();
+    StartHudEventQueue();
+    ResetMapModel();
+    NetResetReplication();
+    CreateMissionDisplays();
+    CreateBootDisplay();
+    CreateToolTipsDisplays();
+    CreateBonusManager();
+    ResetScriptTimers();
+    FlagItem::ResetAll();
+    NetCreateQualityDisplay();
+    CreateVoiceOverManager();
+    CreateLevelBoundary();
+    CreateSoundDebugDisplay();
+    ResetAIAgentParameters();
+    NetEndClientView();
+
+    SetPoolCapacities();
+
+    ObjectIdTable::Clear();
+    TeamUnitRegistry::Reset();
+    ResetSoldierAnimationBanks();
+    ResetDoorRegistry();
+
+    if (Snd::Bus* bus = Snd::FindBus(kFadeBus)) bus->FadeTo(0.0f, 0.0f, -1.0f);
+
+    OpenLuaState();
+    CallLuaGlobal("ScriptInit");
+
+    ResizeSoldierPool();
+    SetupShadowProxies();
+    UpdateTerrainDetail();
+    ResetGuiManager();
+    CreateTerrainCollision();
+    ResolveDeferredSoundRefs();
+    LoadDisplay::Hide();
+    WeaponMelee::SetupTrails();
+    PrepareSoldierAnimator();
+    LoadFirstPersonModels();
+    ReleaseTempHeap();
+    NetNotifyMissionStarted();
+
+    const bool direct = IsNetworkGame() && IsNetParticipant() && IsSharedWorld();
+    if (!direct) NetBeginClientView();
+    SetupMissionDisplays(ViewCount());
+    NetSetupQualityDisplay();
+    SetupEffectRenderData();
+    SetupCableRenderResources();
+    SetupSoundDebugDisplay();
+    SkyDome::Setup();
+    if (!direct) NetEndClientView();
+    NetFinishQualityDisplay();
+
+    s_missionTimer.Start(GameState::GetGameClock());
+    s_missionClockRunning = true;
+    s_simDt = 0.0f;
+    s_presentDt = 0.0f;
+    s_tickAccumulator = 0.0f;
+    s_lastClientTime = 0.0f;
+    s_gameOver = false;
+    s_endScreenShown = false;
+    s_netGameOver = false;
+    s_endMarked = false;
+
+    ResetSoundEntities();
+    OvInputManager::SelectPrimaryDevice(-1);
+    OvInputManager::UpdateControllers(0.0f);
+    ApplyProfileToController0();
+    OvInputManager::FinishSetup();
+}
+
+void FinishMissionLoad() {
+    ResolveDirectionalLightRegions();
+    ShowMouseCursor();
+    NetPrepareMissionLoad();
+    PrepareFirstPersonRenderable();
+
+    const bool hostWorld = !IsNetworkGame() || !IsNetParticipant() || IsSharedWorld();
+    if (hostWorld) StartBonusManager();
+    MemoryPool::ReserveAll();
+    if (hostWorld) {
+        LoadTeamSideNames();
+        SpawnManager::Begin();
+        FinishTeamSetup();
+    }
+    if (IsNetworkGame() && !(IsNetParticipant() && IsSharedWorld())) {
+        NetBeginClientView();
+        LoadTeamSideNames();
+        CopyTeamsToClientView();
+        SpawnManager::Begin();
+        FinishTeamSetup();
+        NetEndClientView();
+    }
+    VehicleSpawn::NotifyMissionStarted(0);
+
+    NetBeginClientView();
+    CreateTargetTrackers();
+    PrepareSpawnDisplay();
+    ResetTextPopup();
+    CreateTeamAssistManager();
+    NetEndClientView();
+
+    if (s_demoMode) {
+        s_demoCountdown = kDemoSeconds;
+    } else if (CameraManager* cameras = GetCameraManager()) {
+        cameras->ApplyViews();
+    }
+    BuildSoldierAnimatorPools();
+    RefreshSkinningSetup();
+
+    s_missionLoaded = true;
+    CallLuaGlobal("ScriptPostLoad");
+    ClearRunningLuaScript();
+    OvInputManager::UpdateControllers(0.0f);
+    NetNotifyLoadFinished();
+}
+
+void GameUpdate(float gameDt, float realDt) {
+    ++s_frameCounts.frames;
+    if (GameMovie::IsInGameMoviePlaying()) {
+        OvInputManager::UpdateControllers(realDt);
+        RenderFrame();
+        return;
+    }
+    LuaCollectGarbage(false);
+
+    if (s_endScreenShown && !s_netGameOver && (IsNetworkGame() || !PauseMenu::IsPlayerPaused(0))) {
+        UpdateMissionEnd(realDt);
+        return;
+    }
+    ScreenTransition::Update(realDt);
+    if (s_demoMode) {
+        s_demoCountdown -= gameDt;
+        if (s_demoCountdown < 0.0f) {
+            StopAllSounds();
+            s_gameOver = true;
+            GameState::SetState(GameState::kShellId);
+        }
+    }
+
+    MotionBlurEffect::Cancel();
+    s_simDt = gameDt;
+    s_presentDt = gameDt;
+    UpdateSound(gameDt);
+    UpdateTextPopup(realDt);
+
+    bool justEnded = false;
+    const bool frozen = (IsGamePaused() || s_gameOver) && !IsNetworkGame();
+    if (frozen) {
+        RunFrozenFrame(realDt);
+    } else {
+        RunClientTicks();
+        const float frameSimDt = gameDt;
+        justEnded = RunWorldSimulation(frameSimDt);
+        RunPresentation(frameSimDt, realDt);
+    }
+    if (IsDedicatedServer() || frozen) {
+        PauseMenu::UpdateAll(realDt);
+        UpdateFlashyTextManager(realDt);
+    }
+
+    SaveFsm::Update(s_simDt);
+    NetBeginClientView();
+    GuiManager::Update(realDt);
+    NetEndClientView();
+    SaveFsm::Update(s_simDt);
+
+    if (NetSessionEnded()) {
+        LeaveSessionToShell();
+    } else if (s_netGameOver && NetEndMayProceed()) {
+        LeaveSessionToShell();
+        if (GetSideChoiceFlag() && s_lastBattleVictory < 0) s_lastBattleVictory = 3 - GetLocalPlayerTeam();
+        if (s_endScreenShown && !IsNetworkGame()) SaveAllCharacterAwards();
+    }
+
+    if (justEnded) s_endMarked = true;
+    const bool direct = IsDedicatedServer() && IsNetParticipant() && IsSharedWorld();
+    if (!direct) NetBeginClientView();
+    RunMissionEndSequence(justEnded, realDt);
+    if (!direct) NetEndClientView();
+}

@@ -1,0 +1,15 @@
+// Stand-in for the level-scoped hooks of game sound until that subsystem is built: each hook does nothing.
+#include "Source/gamesound/GameSoundLevelStandIns.h"
+
+void ResetGameSound() {}
+void SetVoiceOverSwitches(bool, bool, bool) {}
+void ResolveSoundBuses() {}
+void BeginDeferredSoundRefs() {}
+void StopLevelSounds() {}
+void UpdateSound(float) {}
+void StopAllSounds() {}
+void CreateSoundDebugDisplay() {}
+void DeleteSoundDebugDisplay() {}
+void SetupSoundDebugDisplay() {}
+void CreateVoiceOverManager() {}
+void ResetSoundEntities() {}

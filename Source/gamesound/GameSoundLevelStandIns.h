@@ -1,0 +1,18 @@
+// Stand-in for the level-scoped hooks of game sound until that subsystem is built: each hook does nothing.
+//
+//   ResetGameSound(); ResolveSoundBuses(); UpdateSound(dt); StopLevelSounds();
+#pragma once
+
+void ResetGameSound();
+void SetVoiceOverSwitches(bool commandPost, bool heroMusic, bool heroVoiceOver);
+void ResolveSoundBuses();
+void BeginDeferredSoundRefs();
+void StopLevelSounds();
+void UpdateSound(float dt);
+void StopAllSounds();
+// The sound debug overlay (SoundDebugDisplay).
+void CreateSoundDebugDisplay();
+void DeleteSoundDebugDisplay();
+void SetupSoundDebugDisplay();
+void CreateVoiceOverManager();
+void ResetSoundEntities();

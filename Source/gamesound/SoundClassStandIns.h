@@ -1,0 +1,9 @@
+// Stand-in root classes of ambient sound objects until they are built (they create no objects).
+//
+//   new EntitySoundStaticClass(HashName("...")); // a root class under its label
+#pragma once
+
+#include "Source/objects/PlaceholderEntityClass.h"
+
+SK_PLACEHOLDER_ENTITY_CLASS(EntitySoundStaticClass);
+SK_PLACEHOLDER_ENTITY_CLASS(EntitySoundStreamClass);

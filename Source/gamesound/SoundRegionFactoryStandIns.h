@@ -1,0 +1,37 @@
+// Stand-in sound region factories until game sound is built: they record the
+// regions they get (RedRegionFactory). The two ambient-sound factories share
+// one region creator, told apart by their class hashes.
+//
+//   new SoundStaticRegionFactory;   // "soundstatic" regions
+#pragma once
+
+#include <cstdint>
+
+#include "Source/world/RedRegionFactory.h"
+
+class SoundStaticRegionFactory : public RedRegionFactory {
+public:
+    static constexpr uint32_t kClassHash = 0xEDE52A96u;
+    SoundStaticRegionFactory() : RedRegionFactory("soundstatic") {}
+};
+
+class SoundStreamRegionFactory : public RedRegionFactory {
+public:
+    static constexpr uint32_t kClassHash = 0x93D6C380u;
+    SoundStreamRegionFactory() : RedRegionFactory("soundstream") {}
+};
+
+class SoundSpaceRegionFactory : public RedRegionFactory {
+public:
+    SoundSpaceRegionFactory() : RedRegionFactory("soundspace") {}
+};
+
+class TriggerSoundRegionFactory : public RedRegionFactory {
+public:
+    TriggerSoundRegionFactory() : RedRegionFactory("soundtrigger") {}
+};
+
+class FoleyFXRegionFactory : public RedRegionFactory {
+public:
+    FoleyFXRegionFactory() : RedRegionFactory("foleyfx") {}
+};

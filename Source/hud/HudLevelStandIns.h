@@ -1,0 +1,28 @@
+// Stand-in for the level-scoped hooks of the HUD until that subsystem is built: each hook does nothing.
+//
+//   StartFlashyTextManager(kind); CreateMissionDisplays(); CreateTargetTrackers();
+#pragma once
+
+void StartFlashyTextManager(int kind);
+void UpdateFlashyTextManager(float dt);
+void ClearFlashyTextElements();
+void StartHudEventQueue();
+void StopHudEventQueue();
+void ResetMapModel();
+// Reticule, hero-message, change-class, stat-icon, status, message, chat, spectator, capture, scope, end, name and item-timer displays.
+void CreateMissionDisplays();
+// Per-view set-up of the mission displays: the shared object, then every view below the count.
+void SetupMissionDisplays(int viewCount);
+// Target trackers and the displays made by CreateMissionDisplays.
+void DestroyMissionDisplays();
+void CreateSpawnDisplay();
+void PrepareSpawnDisplay();
+void DestroySpawnDisplay();
+void CreateTargetTrackers();
+void UpdateTargetTrackers();
+void UpdateHudGameEvents();
+void UpdateHudEditor(float realDt);
+void UpdateItemTimers();
+// An open text pop-up.
+void UpdateTextPopup(float realDt);
+void ClearNameDisplaysAndItemTimers();

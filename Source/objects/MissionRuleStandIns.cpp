@@ -1,0 +1,36 @@
+// Stand-in for the mission rules (teams, spawning, bonuses, timers, awards) until they are built: each hook does nothing.
+#include "Source/objects/MissionRuleStandIns.h"
+
+namespace {
+uint32_t s_winnerMask = 0;
+}
+
+void UpdateFriendlyFireScale() {}
+void CreateTeams() {}
+void DestroyTeams() {}
+void LoadTeamSideNames() {}
+void FinishTeamSetup() {}
+void CopyTeamsToClientView() {}
+void CreateSpawnManager() {}
+void DestroySpawnManager() {}
+void ResizeSoldierPool() {}
+void ResetMissionClock() {}
+void ResetScriptTimers() {}
+void CreateSpaceAssault() {}
+void DestroySpaceAssault() {}
+void CreateBonusManager() {}
+void StartBonusManager() {}
+void StopBonusManager() {}
+void DestroyBonusManager() {}
+void CreateBootDisplay() {}
+void DestroyBootDisplay() {}
+void CreateToolTipsDisplays() {}
+void ResetTextPopup() {}
+void CreateTeamAssistManager() {}
+void DestroyTeamAssistManager() {}
+void SaveAllCharacterAwards() {}
+void ClearTrackableMarks() {}
+int GetLocalPlayerTeam() { return 1; }
+void SpawnManager::Begin() {}
+uint32_t GetWinnerMask() { return s_winnerMask; }
+void SetWinnerMask(uint32_t mask) { s_winnerMask = mask; }

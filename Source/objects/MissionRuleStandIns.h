@@ -1,0 +1,46 @@
+// Stand-in for the mission rules (teams, spawning, bonuses, timers, awards) until they are built: each hook does nothing.
+//
+//   CreateTeams(); CreateSpawnManager(); ... DestroyTeams();
+// winnerMask: bit t set when team t won ("MissionVictory").
+#pragma once
+
+#include <cstdint>
+
+void UpdateFriendlyFireScale();
+void CreateTeams();
+void DestroyTeams();
+void LoadTeamSideNames();
+void FinishTeamSetup();
+void CopyTeamsToClientView();
+void CreateSpawnManager();
+void DestroySpawnManager();
+// To the spawn manager's character total.
+void ResizeSoldierPool();
+void ResetMissionClock();
+void ResetScriptTimers();
+void CreateSpaceAssault();
+void DestroySpaceAssault();
+void CreateBonusManager();
+void StartBonusManager();
+void StopBonusManager();
+void DestroyBonusManager();
+void CreateBootDisplay();
+void DestroyBootDisplay();
+void CreateToolTipsDisplays();
+void ResetTextPopup();
+void CreateTeamAssistManager();
+void DestroyTeamAssistManager();
+// CharacterAwards::SaveToProfile of every character.
+void SaveAllCharacterAwards();
+// Every trackable's per-level mark.
+void ClearTrackableMarks();
+uint32_t GetWinnerMask();
+// Team of the local player's character (1 until characters exist).
+int GetLocalPlayerTeam();
+
+class SpawnManager {
+public:
+    static void Begin();
+};
+
+void SetWinnerMask(uint32_t mask);

@@ -1,0 +1,30 @@
+// Stand-in kit for the root classes of object kinds not yet built: a class of the kind's name over EntityClass that creates no objects.
+//
+//   SK_PLACEHOLDER_ENTITY_CLASS(EntityDoorClass)   // root class "door" until doors are built
+//
+// Each placeholder answers its own type id (HashName of its class name) and
+// EntityClass's, derives classes of its own kind and creates no objects.
+#pragma once
+
+#include <cstdint>
+#include "Source/objects/EntityClass.h"
+#include "base/NameHash.h"
+
+#define SK_PLACEHOLDER_ENTITY_CLASS(Name)                                                      \
+    class Name : public EntityClass {                                                          \
+    public:                                                                                    \
+        static constexpr uint32_t kTypeId = HashName(#Name);                                   \
+        static constexpr const char* kTypeName = #Name;                                        \
+        explicit Name(uint32_t labelHash) : EntityClass(labelHash) {}                          \
+        Name(Name* base, uint32_t typeNameHash) : EntityClass(base, typeNameHash) {}           \
+        bool IsKindOf(uint32_t typeId) const override {                                        \
+            return typeId == kTypeId || EntityClass::IsKindOf(typeId);                         \
+        }                                                                                      \
+        uint32_t GetTypeId() const override { return kTypeId; }                                \
+        const char* GetTypeName() const override { return kTypeName; }                         \
+        EntityClass* CreateDerivedClass(uint32_t typeNameHash) override {                      \
+            return DeriveClass<Name>(this, typeNameHash);                                      \
+        }                                                                                      \
+        Entity* CreateObject(const EntityDesc&) override { return nullptr; }                   \
+    }
+

@@ -1,0 +1,9 @@
+// Stand-in root classes of placed props until they are built (they create no objects).
+//
+//   new EntityPropClass(HashName("...")); // a root class under its label
+#pragma once
+
+#include "Source/objects/PlaceholderEntityClass.h"
+
+SK_PLACEHOLDER_ENTITY_CLASS(EntityPropClass);
+SK_PLACEHOLDER_ENTITY_CLASS(EntityPropAnimatedClass);

@@ -1,0 +1,12 @@
+// Stand-in for the level-scoped hooks of objects and command posts until that subsystem is built: each hook does nothing.
+#include "Source/posts/PostLevelStandIns.h"
+
+void ResetDoorRegistry() {}
+void ClearLightAndHologramTables() {}
+
+void CommandPost::ResetTable() {}
+void CommandPost::CreateAIHelper() {}
+void CommandPost::DeleteAll() {}
+
+void FlagItem::ResetAll() {}
+void FlagItem::ReleaseAll() {}

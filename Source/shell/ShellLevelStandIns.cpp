@@ -1,0 +1,26 @@
+// Stand-in for the level-scoped hooks of the interface shell until that subsystem is built: each hook does nothing.
+#include "Source/shell/ShellLevelStandIns.h"
+
+#include "Source/shell/PauseMenu.h"
+
+void CreateSystemFont() {}
+void CreateGlyphCache(int) {}
+void SetDefaultFont() {}
+void DestroyFonts() {}
+void ResetGuiManager() {}
+void ClearInterfaceScreens() {}
+
+void GuiManager::Update(float) {}
+void GuiManager::Clear() {}
+
+void GameMovie::CreateShellMovie() {}
+void GameMovie::Close() {}
+bool GameMovie::IsInGameMoviePlaying() { return false; }
+
+void RedInterfaceElement::ClearRegistry() {}
+
+void RedInterface::RemoveAllGroups() {}
+
+void PauseMenu::InitAll() {}
+void PauseMenu::UpdateAll(float) {}
+void PauseMenu::ResetAll() {}

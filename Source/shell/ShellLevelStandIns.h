@@ -1,0 +1,38 @@
+// Stand-in for the level-scoped hooks of the interface shell until that subsystem is built: each hook does nothing.
+//
+//   CreateSystemFont(); CreateGlyphCache(6000); ... DestroyFonts();
+#pragma once
+
+void CreateSystemFont();
+void CreateGlyphCache(int entries);
+// The system font becomes the default font.
+void SetDefaultFont();
+// Forgets the glyph cache and destroys every font.
+void DestroyFonts();
+void ResetGuiManager();
+// Empties the interface screen list.
+void ClearInterfaceScreens();
+
+class GuiManager {
+public:
+    static void Update(float dt);
+    static void Clear();
+};
+
+class GameMovie {
+public:
+    static void CreateShellMovie();
+    // Closes the shell movie, restoring its sound state.
+    static void Close();
+    static bool IsInGameMoviePlaying();
+};
+
+class RedInterfaceElement {
+public:
+    static void ClearRegistry();
+};
+
+class RedInterface {
+public:
+    static void RemoveAllGroups();
+};

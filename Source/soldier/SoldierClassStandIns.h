@@ -1,0 +1,8 @@
+// Stand-in root classes of soldiers until they are built (they create no objects).
+//
+//   new EntitySoldierClass(HashName("...")); // a root class under its label
+#pragma once
+
+#include "Source/objects/PlaceholderEntityClass.h"
+
+SK_PLACEHOLDER_ENTITY_CLASS(EntitySoldierClass);

@@ -1,0 +1,16 @@
+// Stand-in for the level-scoped hooks of soldiers until that subsystem is built: each hook does nothing.
+#include "Source/soldier/SoldierLevelStandIns.h"
+
+void ResetBoneChains() {}
+void ResetSoldierAnimationBanks() {}
+void PrepareSoldierAnimator() {}
+void LoadFirstPersonModels() {}
+void BuildSoldierAnimatorPools() {}
+void FreeLowResAnimators() {}
+void ReleaseSoldierAnimator() {}
+void PrepareFirstPersonRenderable() {}
+void DestroyFirstPersonRenderable() {}
+
+void EntitySoldier::ResetPool() {}
+
+void FirstPersonRenderable::ResetTable() {}

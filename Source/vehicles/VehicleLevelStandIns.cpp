@@ -1,0 +1,7 @@
+// Stand-in for the level-scoped hooks of vehicles until that subsystem is built: each hook does nothing.
+#include "Source/vehicles/VehicleLevelStandIns.h"
+
+void ClearPathFollowers() {}
+
+void VehicleSpawn::NotifyMissionStarted(int) {}
+void VehicleSpawn::ReleaseAll() {}

@@ -1,0 +1,8 @@
+// Stand-in for the level-scoped hooks of weapons until that subsystem is built: each hook does nothing.
+#include "Source/weapons/WeaponLevelStandIns.h"
+
+void ReleaseCableRenderResources() {}
+void SetupCableRenderResources() {}
+
+void WeaponMelee::ResetTrails() {}
+void WeaponMelee::SetupTrails() {}

@@ -1,0 +1,49 @@
+// Stand-in for the world's path factories until the world subsystem is built:
+// a factory links itself into one list under its path type hash; the world
+// reader asks the factory of a path's type for a new path object.
+//
+//   EntityPathFactory f;                                    // listed until destroyed or cleared
+//   GamePathFactory* p = FindGamePathFactory(0x87499D36u);  // &f
+//   GamePath* path = p->CreatePath();                       // from the current heap; null when out of memory
+//   ClearGamePathFactories();                               // unload
+#pragma once
+
+#include <cstdint>
+
+// A level path (the stand-in holds nothing but its type).
+class GamePath {
+public:
+    explicit GamePath(uint32_t typeHash) : typeHash_(typeHash) {}
+    virtual ~GamePath() = default;
+    uint32_t GetTypeHash() const { return typeHash_; }
+
+private:
+    uint32_t typeHash_;
+};
+
+class GamePathFactory {
+public:
+    explicit GamePathFactory(uint32_t typeHash);
+    virtual ~GamePathFactory();
+    GamePathFactory(const GamePathFactory&) = delete;
+    GamePathFactory& operator=(const GamePathFactory&) = delete;
+
+    uint32_t GetTypeHash() const { return typeHash_; }
+    bool IsListed() const { return listed_; }
+    // A new path object from the current heap; null when the allocation fails.
+    virtual GamePath* CreatePath() = 0;
+
+private:
+    friend GamePathFactory* FindGamePathFactory(uint32_t typeHash);
+    friend void ClearGamePathFactories();
+    friend uint32_t CountGamePathFactories();
+    uint32_t typeHash_;
+    GamePathFactory* next_ = nullptr;
+    bool listed_ = false;
+};
+
+// The first listed factory of that path type, or null.
+GamePathFactory* FindGamePathFactory(uint32_t typeHash);
+// Empties the factory list (unload); the factories are not destroyed.
+void ClearGamePathFactories();
+uint32_t CountGamePathFactories();

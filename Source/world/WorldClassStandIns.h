@@ -1,0 +1,8 @@
+// Stand-in root classes of asteroids until they are built (they create no objects).
+//
+//   new AsteroidClass(HashName("...")); // a root class under its label
+#pragma once
+
+#include "Source/objects/PlaceholderEntityClass.h"
+
+SK_PLACEHOLDER_ENTITY_CLASS(AsteroidClass);
