@@ -1,0 +1,185 @@
+#include "Source/core/StaticRegistration.h"
+
+#include <optional>
+
+#include "Graphics/PC/AdapterInfo.h"
+#include "Source/collision/TreeGrid.h"
+#include "Source/effects/OvEffectThread.h"
+#include "Source/net/QosTextSwitch.h"
+#include "Source/shell/FlashyTextManager.h"
+#include "Source/shell/PauseReverbSwitch.h"
+#include "Source/world/PAManagerInterpolator.h"
+#include "Source/world/PropGeneratorThread.h"
+#include "base/Console.h"
+#include "base/ConsoleEntry.h"
+#include "base/MemoryPool.h"
+#include "base/NameHash.h"
+#include "base/ThreadScheduler.h"
+
+namespace {
+
+// Element size of the stand-in pools of kinds that are not built yet; the
+// module that builds a kind defines its pool itself and drops its row's size
+// here to 0 with an owner accessor, as "TreeGridStack" does.
+constexpr uint32_t kStandInElementSize = 16;
+
+struct PoolRow {
+    const char* name;
+    uint32_t elementSize;       // 0: the pool belongs to its module
+    MemoryPool* (*owner)();     // links the owning module in; null for stand-ins
+};
+
+// Order of registration. The names are what mission scripts pass to resize a
+// pool: keep their spelling.
+constexpr PoolRow kPools[] = {
+    {"AIGoal", kStandInElementSize, nullptr},
+    {"Aimer", kStandInElementSize, nullptr},
+    {"AmmoCounter", kStandInElementSize, nullptr},
+    {"Asteroid", kStandInElementSize, nullptr},
+    {"BaseHint", kStandInElementSize, nullptr},
+    {"ConnectivityGraphFollower", kStandInElementSize, nullptr},
+    {"Decal", kStandInElementSize, nullptr},
+    {"EntityWalker", kStandInElementSize, nullptr},
+    {"OvEffectObject::OffsetMatrix", kStandInElementSize, nullptr},
+    {"GuiManager::Event", kStandInElementSize, nullptr},
+    {"LightFlash", kStandInElementSize, nullptr},
+    {"LightningBoltEffectObject", kStandInElementSize, nullptr},
+    {"Music", kStandInElementSize, nullptr},
+    {"RayRequest", kStandInElementSize, nullptr},
+    {"ShieldEffect", kStandInElementSize, nullptr},
+    {"SoldierAnimation", kStandInElementSize, nullptr},
+    {"SpaceAssault::ViewportData", kStandInElementSize, nullptr},
+    {"StickInfo", kStandInElementSize, nullptr},
+    {"TeamAssist", kStandInElementSize, nullptr},
+    {"TentacleSimulator", kStandInElementSize, nullptr},
+    {"Timer", kStandInElementSize, nullptr},
+    {"TreeGridStack", 0, &TreeGrid::GetBlockPool},
+    {"TriggerSoundRegion", kStandInElementSize, nullptr},
+    {"TriggerSoundRegion::Group", kStandInElementSize, nullptr},
+    {"TriggerSoundRegion::Properties", kStandInElementSize, nullptr},
+    {"VehicleSpawn::VehicleTracker", kStandInElementSize, nullptr},
+    {"WalkerBlend", kStandInElementSize, nullptr},
+    {"WalkerBlendUnit", kStandInElementSize, nullptr},
+    {"WalkerLegPair", kStandInElementSize, nullptr},
+};
+constexpr int kPoolCount = sizeof(kPools) / sizeof(kPools[0]);
+static_assert(kPoolCount == 29);
+
+// Type ids. None of these classes is built yet; a class that is built keeps
+// its own constexpr kTypeId (HashName of its name), and its row stays here so
+// the registry keeps answering for it:
+//   Agent AIGoal Asteroid AsteroidClass ConquestGoal Controller CTFGoal
+//   CTFGoalD DeathmatchGoal DefendGoal DestroyGoal EntityTrap EntityTrapClass
+//   EntityWalker EntityWalkerClass FollowGoal GameObject GameObjectClass
+//   IFaceSoldierAnimator RotatingModel
+// "white" is the colour name of the default colour record.
+constexpr const char* kTypeNames[] = {
+    "Agent",          "AIGoal",          "Asteroid",        "AsteroidClass",        "ConquestGoal",
+    "Controller",     "CTFGoal",         "CTFGoalD",        "DeathmatchGoal",       "DefendGoal",
+    "DestroyGoal",    "EntityTrap",      "EntityTrapClass", "EntityWalker",         "EntityWalkerClass",
+    "FollowGoal",     "GameObject",      "GameObjectClass", "IFaceSoldierAnimator", "RotatingModel",
+    "white",
+};
+constexpr int kTypeIdCount = sizeof(kTypeNames) / sizeof(kTypeNames[0]);
+static_assert(kTypeIdCount == 21);
+
+constinit bool s_registered = false;
+constinit int s_typeIdCount = 0;
+constinit StaticTypeId s_typeIds[kTypeIdCount] = {};
+constinit uint32_t s_defaultColorName = 0;
+constinit std::optional<MemoryPool> s_pools[kPoolCount];
+
+void RegisterPools() {
+    for (int i = 0; i < kPoolCount; ++i) {
+        const PoolRow& row = kPools[i];
+        if (row.owner != nullptr) continue;   // made by its module's own initialiser
+        if (MemoryPool::Find(row.name) != nullptr) continue;
+        s_pools[i].emplace(row.name, row.elementSize);
+    }
+}
+
+void RegisterTypeIds() {
+    for (const char* name : kTypeNames) s_typeIds[s_typeIdCount++] = {name, HashName(name)};
+    s_defaultColorName = HashName("white");
+}
+
+void RegisterConsoleEntries() {
+    ConsoleRegisterCommand("Hardware", &HardwareConsoleCommand);
+    ConsoleRegisterVariable("walker.ShowDamage", {ConsoleTypeWord(kConsoleBool, 1), &WalkerShowDamageSwitch()});
+    ConsoleRegisterVariable("debug.TogglePauseReverb", {ConsoleTypeWord(kConsoleBool, 1), &PauseReverbSwitch()});
+    ConsoleRegisterCommand("net.toggleqostext", &ToggleQosConsoleCommand);
+    ConsoleRegisterCommand("debugmenu.ToggleQosDisplay", &ToggleQosConsoleCommand);
+}
+
+void RegisterTaskSingletons() {
+    FlashyTextManager::Instance();
+    OvEffectThread::Instance();
+    PAManagerInterpolator::Instance();
+    PropGeneratorThread::Instance();
+}
+
+void RegisterThreadSchedules() {
+    for (ThreadScheduleId id : {ThreadScheduleId::MainPrimary, ThreadScheduleId::MainSecondary,
+                                ThreadScheduleId::ClientPrimary, ThreadScheduleId::ClientSecondary,
+                                ThreadScheduleId::Extra})
+        GetThreadSchedule(id);
+}
+
+}  // namespace
+
+void RegisterStaticObjects() {
+    if (s_registered) return;
+    s_registered = true;
+    RegisterPools();
+    RegisterTypeIds();
+    RegisterConsoleEntries();
+    RegisterTaskSingletons();
+    RegisterThreadSchedules();
+}
+
+bool AreStaticObjectsRegistered() { return s_registered; }
+
+int GetStaticPoolNameCount() { return kPoolCount; }
+
+const char* GetStaticPoolName(int index) { return index >= 0 && index < kPoolCount ? kPools[index].name : nullptr; }
+
+int GetStaticTypeIdCount() { return s_typeIdCount; }
+
+const StaticTypeId* GetStaticTypeId(int index) {
+    return index >= 0 && index < s_typeIdCount ? &s_typeIds[index] : nullptr;
+}
+
+uint32_t FindStaticTypeId(const char* name) {
+    const uint32_t hash = HashName(name);
+    for (int i = 0; i < s_typeIdCount; ++i)
+        if (s_typeIds[i].id == hash && hash != 0) return hash;
+    return 0;
+}
+
+uint32_t DefaultColorNameHash() { return s_defaultColorName; }
+
+uint8_t& WalkerShowDamageSwitch() {
+    static uint8_t s_switch = 0;
+    return s_switch;
+}
+
+int HardwareConsoleCommand(Console* console, uint32_t, const char*) {
+    if (console == nullptr) return 0;
+    const AdapterInfo& adapter = GetAdapterInfo();
+    console->Printf("Vendor Id 0x%X\n", adapter.vendorId);
+    console->Printf("Device Id 0x%X\n", adapter.deviceId);
+    if (IsDeviceDefMatched())
+        console->Printf("Device match found in device.def ... override options used \n");
+    else
+        console->Printf("No match found in device.def ... override options not used! \n");
+    if (HasProcessorRating())
+        console->Printf("Processor Speed %d Mhz (Athlon ~%d Mhz)\n", GetProcessorSpeedMhz(), GetProcessorRatingMhz());
+    else
+        console->Printf("Processor Speed %d Mhz\n", GetProcessorSpeedMhz());
+    return 0;
+}
+
+int ToggleQosConsoleCommand(Console*, uint32_t, const char*) {
+    ToggleQOSDisplay();
+    return 0;
+}

@@ -1,0 +1,43 @@
+// Start-up registration: the named pools, type ids, console entries, task
+// singletons and thread schedules every module relies on from process start.
+//
+//   RegisterStaticObjects();                        // before any game code; once
+//   MemoryPool::Find("Timer");                      // a named pool, no memory reserved
+//   FindStaticTypeId("EntityWalker");               // HashName("EntityWalker")
+//   ConsoleExecute(nullptr, "walker.ShowDamage 1");
+//
+// The executable runs RegisterStaticObjects from a static initialiser of its
+// entry folder; tests call it themselves. Later calls do nothing, so nothing
+// is registered twice. Pools already registered under a name (by the module
+// that owns them) are not made again.
+#pragma once
+
+#include <cstdint>
+
+class Console;
+
+void RegisterStaticObjects();
+bool AreStaticObjectsRegistered();
+
+// The names of the start-up pools, in registration order.
+int GetStaticPoolNameCount();
+const char* GetStaticPoolName(int index);   // null out of range
+
+// The start-up type ids, in registration order (empty before registration).
+struct StaticTypeId {
+    const char* name;
+    uint32_t id;   // HashName(name)
+};
+int GetStaticTypeIdCount();
+const StaticTypeId* GetStaticTypeId(int index);   // null out of range
+uint32_t FindStaticTypeId(const char* name);       // 0 when not registered
+
+// The default colour record's name hash ("white"; 0 before registration).
+uint32_t DefaultColorNameHash();
+
+// The walkers' damage display switch ("walker.ShowDamage"; nothing reads it).
+uint8_t& WalkerShowDamageSwitch();
+
+// The console commands registered here.
+int HardwareConsoleCommand(Console* console, uint32_t nameHash, const char* arguments);
+int ToggleQosConsoleCommand(Console* console, uint32_t nameHash, const char* arguments);

@@ -1,0 +1,8 @@
+#include "Source/shell/FlashyTextManager.h"
+
+FlashyTextManager& FlashyTextManager::Instance() {
+    static FlashyTextManager s_instance;
+    return s_instance;
+}
+
+bool FlashyTextManager::Run(float) { return true; }

@@ -1,0 +1,17 @@
+// FlashyTextManager: the flashing interface text task.
+//
+// Stand-in until the interface shell is built: it does nothing each frame.
+// The start-up registration constructs the one instance (not started).
+//
+//   FlashyTextManager& task = FlashyTextManager::Instance();
+#pragma once
+
+#include "base/Thread.h"
+
+class FlashyTextManager : public Thread {
+public:
+    // The process-wide instance, constructed at its first use.
+    static FlashyTextManager& Instance();
+
+    bool Run(float timeStep) override;
+};
