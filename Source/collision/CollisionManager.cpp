@@ -125,7 +125,11 @@ CollisionManager::List* CollisionManager::GetList(uint32_t collisionClass) {
 
 bool CollisionManager::AddToList(CollisionObject* object, List* list) {
     if (object == nullptr || list == nullptr || object->GetLink().list != nullptr) return false;
-    if (object->IsInGrid()) return false;   // a detached item still in some grid
+    if (object->IsInGrid()) {
+        // A detached item of this world re-registers; any other grid entry is foreign.
+        if (object->GetOwningManager() != this || grid_ == nullptr) return false;
+        grid_->Remove(object);
+    }
     uint32_t index = 8;
     for (uint32_t i = 0; i < 8; ++i) {
         if (&lists_[i] == list) index = i;

@@ -4,7 +4,11 @@
 
 #include "CollisionWorldHelpers.h"
 #include "Source/collision/TreeGrid.h"
+#include "Source/ai/TeamUnitRegistry.h"
+#include "Source/core/WorldSharingFlag.h"
+#include "Source/objects/GameObject.h"
 #include "Source/weapons/Ordnance.h"
+#include "base/NameHash.h"
 #include "Source/world/EntityTerrain.h"
 #include "base/ScratchStack.h"
 
@@ -339,6 +343,83 @@ TEST_F(CollisionManagerTest, ObjectWalkGivesStaticThenVehicleThenAsteroidObjects
     EXPECT_EQ(Manager().NextObjects(cursor, out, 10), 1);
     EXPECT_EQ(out[0], &r);
     EXPECT_EQ(Manager().NextObjects(cursor, out, 10), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class Owned : public Placed {
+public:
+    Owned(CollisionModel* model, const Vector3& p, float r, uint32_t type) : Placed(model, p, r), owner(type) {}
+    GameObject* AsGameObject() override { return &owner; }
+    const GameObject* AsGameObject() const override { return &owner; }
+    GameObject owner;
+};
+
+TEST_F(CollisionManagerTest, MineTestsEveryCandidateOtherPairsOnce) {
+    auto model = SphereModel(1.0f);
+    struct Case {
+        const char* type;
+        int itemContacts;
+    } cases[] = {{"EntityMine", 3}, {"EntityItem", 2}};
+    // The unit's overlap pass and its sweep (mask 29 holds items) see the
+    // item; only a mine's own overlap pass tests a lower-serial candidate.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Placed unit(model.get(), Vector3(0, 0, 0), 1.0f);
+        Owned item(model.get(), Vector3(1, 0, 0), 1.0f, HashName(c.type));
+        ASSERT_TRUE(unit.RegisterAsUnit());
+        ASSERT_TRUE(item.RegisterAsItem());   // later serial than the unit
+        Manager().Run(0.03f);
+        EXPECT_EQ(item.contacts, c.itemContacts);
+        EXPECT_EQ(unit.contacts, c.itemContacts);
+    }
+}
+
+TEST_F(CollisionManagerTest, DetachedItemStaysFindableAndCanRegisterAgain) {
+    auto model = SphereModel(1.0f);
+    Owned item(model.get(), Vector3(0, 0, 0), 1.0f, HashName("EntityItem"));
+    const int32_t registered = TeamUnitRegistry::GetCount();
+    ASSERT_TRUE(item.RegisterAsItem());
+    EXPECT_EQ(TeamUnitRegistry::GetCount(), registered + 1);
+    ASSERT_TRUE(item.DetachFromItemList());
+    EXPECT_EQ(TeamUnitRegistry::GetCount(), registered);
+    EXPECT_EQ(Manager().GetList(COLLISION_CLASS_ITEM)->Count(), 0u);
+    EXPECT_EQ(Manager().GetGrid()->GetCellEntryCount(item.GetCellIndex()), 1);
+    item.MoveTo(Vector3(500, 0, 500));
+    ASSERT_TRUE(item.RegisterAsItem());
+    EXPECT_TRUE(item.IsRegistered());
+    EXPECT_EQ(Manager().GetList(COLLISION_CLASS_ITEM)->Count(), 1u);
+    ASSERT_TRUE(item.Unregister());
+    EXPECT_FALSE(item.IsInGrid());
+    EXPECT_EQ(TeamUnitRegistry::GetCount(), registered);
+}
+
+TEST_F(CollisionManagerTest, SecondWorldOnlyWhenWorldsAreNotShared) {
+    CollisionManager* primary = GetCollisionManager();
+    WorldSharingFlag = 1;
+    EXPECT_TRUE(CreateSecondaryCollisionManager());
+    SelectSecondaryCollisionManager();
+    EXPECT_EQ(GetCollisionManager(), primary);
+    WorldSharingFlag = 0;
+    EXPECT_TRUE(CreateSecondaryCollisionManager());
+    SelectSecondaryCollisionManager();
+    CollisionManager* secondary = GetCollisionManager();
+    EXPECT_NE(secondary, primary);
+    auto model = SphereModel(1.0f);
+    {
+        Placed a(model.get(), Vector3(), 1.0f);
+        ASSERT_TRUE(a.RegisterAsUnit());
+        SelectPrimaryCollisionManager();
+        EXPECT_EQ(GetCollisionManager(), primary);
+        EXPECT_EQ(primary->GetList(COLLISION_CLASS_UNIT)->Count(), 0u);
+        // Unregistered from its own world even while the other is current.
+    }
+    EXPECT_EQ(secondary->GetList(COLLISION_CLASS_UNIT)->Count(), 0u);
+    EXPECT_TRUE(DestroySecondaryCollisionManager());
+    EXPECT_EQ(GetCollisionManager(), primary);
+    WorldSharingFlag = 1;
 }
 
 }  // namespace
