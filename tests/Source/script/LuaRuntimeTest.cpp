@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/CapturedLog.h"
+#include "base/NameHash.h"
+#include "Source/script/LuaCall.h"
+#include "Source/script/LuaFields.h"
+#include "Source/script/LuaNumbers.h"
+#include "ScriptTestFixture.h"
+
+namespace {
+
+int Echo(lua_State* L) {
+    LuaPushFloat(L, LuaToFloat(L, 1));
+    return 1;
+}
+
+using LuaRuntimeTest = ScriptTest;
+
+TEST_F(LuaRuntimeTest, MissionScriptRunsOncePerLoad) {
+    ReadScripts({{"tst1", "ran = (ran or 0) + 1"}, {"tst1", "ran = 100"}, {"other", "other = true"}});
+    EXPECT_EQ(GetScriptCount(), 3u);
+    EXPECT_FALSE(RunLuaScript("missing"));   // a miss leaves the slot free
+    EXPECT_EQ(GetLuaRuntime().currentScript, 0u);
+    EXPECT_TRUE(RunLuaScript("tst1"));
+    EXPECT_EQ(Eval("ran"), "1");             // the one read first
+    EXPECT_FALSE(RunLuaScript("other"));
+    EXPECT_EQ(Eval("other"), "nil");
+    EXPECT_EQ(FindScriptChunk(HashName("tst1"))->body, nullptr);   // freed after the run
+    EXPECT_TRUE(ClearRunningLuaScript());
+    EXPECT_FALSE(ClearRunningLuaScript());
+    // A run body is gone: the name finds no body to run.
+    EXPECT_FALSE(RunLuaScript("tst1"));
+    EXPECT_TRUE(RunLuaScript("other"));
+    EXPECT_EQ(Eval("other"), "true");
+}
+
+TEST_F(LuaRuntimeTest, DoLuaFileRunsHeldScriptsAndNothingTwice) {
+    ReadScripts({{"shell_interface", "count = (count or 0) + 1 error('dropped')"}, {"ok", "x = 1"}});
+    const int32_t memory = GetScriptMemory();
+    EXPECT_GT(memory, 0);
+    EXPECT_NE(DoLuaFile("shell_interface"), 0);   // the error's status; the message is dropped
+    EXPECT_EQ(Eval("count"), "1");
+    EXPECT_EQ(DoLuaFile("shell_interface"), 0);   // already run: an empty chunk
+    EXPECT_EQ(Eval("count"), "1");
+    EXPECT_EQ(DoLuaFile("nothing"), 0);
+    EXPECT_LT(GetScriptMemory(), memory);
+    FreeAllScriptBodies();
+    EXPECT_EQ(GetScriptMemory(), 0);
+    EXPECT_EQ(DoLuaFile("ok"), 0);
+    EXPECT_EQ(Eval("x"), "nil");
+}
+
+TEST_F(LuaRuntimeTest, PrintWritesItsTextsToTheLog) {
+    CapturedLog log;
+    EXPECT_EQ(Run("print(1, 'a') print() print(nil, true, 2.5)"), 0) << lastError;
+    EXPECT_TRUE(log.Contains("1    a\n")) << log.All();
+    EXPECT_TRUE(log.Contains("nil    true    2.5\n")) << log.All();
+    EXPECT_EQ(Run("tostring = function() return {} end print(1)"), LUA_ERRRUN);
+    EXPECT_NE(lastError.find("'tostring' must return a string to 'print'"), std::string::npos) << lastError;
+}
+
+TEST_F(LuaRuntimeTest, NumbersCrossTheBoundaryAsFloats) {
+    RegisterLuaFunction("Echo", &Echo, 0);
+    EXPECT_EQ(Eval("Echo(0.1)"), "0.10000000149011612");
+    EXPECT_EQ(Eval("Echo(16777217)"), "16777216");
+    EXPECT_EQ(Eval("Echo('2.5')"), "2.5");
+    EXPECT_EQ(Eval("Echo(1e39)"), "inf");
+    EXPECT_EQ(LuaFloatToInt(-2.9f), -2);
+    EXPECT_EQ(LuaFloatToInt(3e9f), 0);
+}
+
+TEST_F(LuaRuntimeTest, ScriptsReachNoFiles) {
+    for (const char* name : {"dofile", "loadfile", "require", "module", "package", "debug.debug", "io.open",
+                             "io.lines", "io.popen", "io.write", "os.execute", "os.remove", "os.getenv",
+                             "io.stdout.write", "io.stdin.read", "io.stdout.close"})
+        EXPECT_EQ(Eval(name), "nil") << name;
+    EXPECT_EQ(Eval("type(io.stdout)"), "userdata");
+    EXPECT_EQ(Eval("type(os)"), "table");
+    EXPECT_EQ(Eval("next(os)"), "nil");
+    EXPECT_EQ(Run("io.stdout:write('x')"), LUA_ERRRUN);
+    // What scripts may use is there.
+    for (const char* name : {"loadstring", "string.format", "table.insert", "math.floor", "coroutine.create",
+                             "debug.traceback", "collectgarbage", "gcinfo"})
+        EXPECT_EQ(Eval(("type(" + std::string(name) + ")").c_str()), "function") << name;
+}
+
+TEST_F(LuaRuntimeTest, CollectGarbageTakesThresholdsAndOptions) {
+    EXPECT_EQ(Run("junk = {} for i = 1, 1000 do junk[i] = {} end junk = nil collectgarbage(0)"), 0) << lastError;
+    EXPECT_EQ(Run("collectgarbage() collectgarbage(100000)"), 0) << lastError;
+    EXPECT_EQ(Eval("collectgarbage('count') > 0"), "true");
+    EXPECT_EQ(Eval("gcinfo() > 0"), "true");
+}
+
+TEST_F(LuaRuntimeTest, CallHelpersKeepTheStackAndDropErrors) {
+    ASSERT_EQ(Run("function f(a, b) got = tostring(a) .. ',' .. tostring(b) end "
+                  "function bad() error('x') end "
+                  "t = {} function t.m(self, x) seen = (self == t) and x end notfn = 1"),
+              0);
+    const int top = lua_gettop(L);
+    EXPECT_TRUE(BeginLuaCall("f"));
+    lua_pushnumber(L, 1);
+    lua_pushstring(L, "z");
+    EXPECT_EQ(EndLuaCall(), 0);
+    EXPECT_EQ(Eval("got"), "1,z");
+    EXPECT_TRUE(CallLuaFunction("bad"));           // called, whatever the outcome
+    EXPECT_TRUE(BeginLuaCall("bad"));
+    EXPECT_EQ(EndLuaCall(), LUA_ERRRUN);
+    EXPECT_FALSE(CallLuaFunction("notfn"));
+    EXPECT_FALSE(CallLuaFunction("absent"));
+    EXPECT_TRUE(CallLuaMethodNumber("t", "m", 0.1f));
+    EXPECT_EQ(Eval("seen"), "0.10000000149011612");
+    EXPECT_FALSE(CallLuaMethod("t", "absent"));
+    EXPECT_FALSE(CallLuaMethod("notfn", "m"));
+    EXPECT_TRUE(CallLuaFunctionBool("f", false));
+    EXPECT_EQ(Eval("got"), "false,nil");
+    EXPECT_TRUE(CallLuaGlobal("f"));
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_EQ(GetLuaRuntime().callBase, 0);
+}
+
+TEST_F(LuaRuntimeTest, ErrorsOutsideProtectedCallsDoNotEndTheProgram) {
+    CapturedLog log;
+    ASSERT_EQ(Run("setmetatable(_G, {__index = function(t, k) error('no ' .. k) end, "
+                  "__newindex = function(t, k, v) error('read-only') end})"),
+              0);
+    const int top = lua_gettop(L);
+    EXPECT_FALSE(BeginLuaCall("Missing"));
+    RegisterLuaFunction("Echo", &Echo, 0);
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_TRUE(log.Contains("outside a protected call")) << log.All();
+    EXPECT_EQ(Run("setmetatable(_G, nil)"), 0);
+    RegisterLuaFunction("Echo", &Echo, 0);
+    EXPECT_EQ(Eval("Echo(2)"), "2");
+}
+
+TEST_F(LuaRuntimeTest, TableFieldsReadRawAndLeaveTheStack) {
+    ASSERT_EQ(Run("t = setmetatable({n = '12', b = true, f = 2.75, s = 'text', num = 7}, "
+                  "{__index = function() return 5 end})"),
+              0);
+    lua_getglobal(L, "t");
+    const int top = lua_gettop(L);
+    int n = -1;
+    GetLuaFieldInt(L, "n", &n);
+    EXPECT_EQ(n, 12);
+    GetLuaFieldInt(L, "b", &n);
+    EXPECT_EQ(n, 0);
+    GetLuaFieldInt(L, "missing", &n);   // raw: no __index
+    EXPECT_EQ(n, 0);
+    GetLuaFieldInt(L, "f", &n);
+    EXPECT_EQ(n, 2);
+    bool flag = false;
+    GetLuaFieldBool(L, "b", &flag);
+    EXPECT_TRUE(flag);
+    char text[4];
+    GetLuaFieldString(L, "s", text, sizeof text);
+    EXPECT_STREQ(text, "tex");
+    GetLuaFieldString(L, "num", text, sizeof text);
+    EXPECT_STREQ(text, "7");
+    SetLuaFieldFloat(L, "x", 0.1f);
+    SetLuaFieldWideString(L, "w", u"ab");
+    SetLuaFieldBool(L, "yes", true);
+    EXPECT_EQ(lua_gettop(L), top);
+    lua_pop(L, 1);
+    EXPECT_EQ(Eval("type(t.num)"), "number");   // reading it as text left it a number
+    EXPECT_EQ(Eval("t.x"), "0.10000000149011612");
+    EXPECT_EQ(Eval("#t.w"), "6");
+    EXPECT_EQ(Eval("t.w == 'a\\0b\\0\\0\\0'"), "true");
+    // Not a table on top: nothing happens.
+    lua_pushnumber(L, 1);
+    GetLuaFieldInt(L, "n", &n);
+    EXPECT_EQ(n, 0);
+    SetLuaFieldInt(L, "n", 3);
+    EXPECT_EQ(lua_gettop(L), top);
+    lua_pop(L, 1);
+}
+
+TEST_F(LuaRuntimeTest, WideStringsRoundTrip) {
+    PushLuaWideString(L, u"h\u00e9\u4e2d");
+    size_t bytes = 0;
+    lua_tolstring(L, -1, &bytes);
+    EXPECT_EQ(bytes, 8u);
+    char16_t out[8];
+    EXPECT_EQ(ReadLuaWideString(L, -1, out, 8), 3);
+    EXPECT_EQ(std::u16string(out), u"h\u00e9\u4e2d");
+    EXPECT_EQ(ReadLuaWideString(L, -1, out, 3), 2);
+    lua_pop(L, 1);
+    lua_pushstring(L, "abc");   // odd length: the stray byte is ignored
+    EXPECT_EQ(ReadLuaWideString(L, -1, out, 8), 1);
+    lua_pop(L, 1);
+}
+
+TEST_F(LuaRuntimeTest, Lua50ChunksAreReportedAndBytecodeOfThisLibraryRuns) {
+    CapturedLog log;
+    const std::string lua50("\033Lua\x50\x01\x04\x04\x04\x04", 10);
+    ASSERT_EQ(Run("function f() bytecodeRan = true end code = string.dump(f)"), 0);
+    lua_getglobal(L, "code");
+    size_t n = 0;
+    const char* code = lua_tolstring(L, -1, &n);
+    // string.dump gives the function's body; run it as a chunk.
+    std::string compiled(code, n);
+    lua_pop(L, 1);
+    ReadScripts({{"old", lua50}, {"new", compiled}});
+    EXPECT_NE(DoLuaFile("old"), 0);
+    EXPECT_TRUE(log.Contains("old.lua: precompiled for Lua 5.0")) << log.All();
+    EXPECT_EQ(DoLuaFile("new"), 0);
+    EXPECT_EQ(Eval("bytecodeRan"), "true");
+}
+
+TEST_F(LuaRuntimeTest, BadScriptChunksAreSkipped) {
+    struct Case {
+        const char* what;
+        void (*build)(ChunkWriter& w);
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"long name",
+         [](ChunkWriter& w) {
+             w.StringChunk("NAME", std::string(256, 'n').c_str());
+             w.Chunk("BODY", "x = 1", 5);
+         },
+         "NAME is longer than 255"},
+        {"no name", [](ChunkWriter& w) { w.Chunk("BODY", "x = 1", 5); }, "has no NAME"},
+        {"unterminated name", [](ChunkWriter& w) { w.Chunk("NAME", "abc", 3); }, "NAME is longer"},
+        {"body past chunk",
+         [](ChunkWriter& w) {
+             w.StringChunk("NAME", "s");
+             w.Chunk("BODY", "x = 1", 5);
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        ClearScriptList();
+        CapturedLog log;
+        ChunkWriter w;
+        w.Begin("ucfb");
+        w.Begin("scr_");
+        c.build(w);
+        w.Begin("JUNK").U32(1);
+        w.End();
+        const size_t scr = w.End();
+        w.End();
+        std::vector<uint8_t> bytes = w.Bytes();
+        if (std::string(c.what) == "body past chunk") {
+            // The BODY child claims more bytes than its parent holds.
+            const size_t body = scr + 8 + 8 + 4;   // after NAME "s" (4 data bytes)
+            bytes[body + 4] = 0xFF;
+        }
+        ReadLevelBytes(bytes);
+        EXPECT_EQ(GetScriptCount(), c.what == std::string("body past chunk") ? 1u : 0u) << c.what;
+        if (*c.logged != 0) { EXPECT_TRUE(log.Contains(c.logged)) << c.what << "\n" << log.All(); }
+        EXPECT_EQ(GetScriptMemory(), 0) << c.what;
+    }
+    // A well-formed chunk with an unknown child is read.
+    ClearScriptList();
+    ReadScripts({{"fine", "fine = 1"}});
+    EXPECT_EQ(GetScriptCount(), 1u);
+    EXPECT_EQ(GetScriptMemory(), 8);
+}
+
+TEST_F(LuaRuntimeTest, AddonScriptCanBeRemoved) {
+    ReadScripts({{"a", "a = 1"}, {"addme", "added = 1"}, {"b", "b = 1"}});
+    RemoveAddonScript();
+    EXPECT_EQ(GetScriptCount(), 2u);
+    EXPECT_EQ(FindScriptChunk(HashName("addme")), nullptr);
+    EXPECT_NE(FindScriptChunk(HashName("b")), nullptr);
+}
+
+}  // namespace
