@@ -11,7 +11,7 @@
 #include "base/StringPool.h"
 #include "Source/ai/BaseHint.h"
 #include "Source/ai/PlannerBarriers.h"
-#include "Source/core/WorldNames.h"
+#include "Source/core/MissionSession.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/world/LevelAnimationReaders.h"
 #include "Source/world/RedRegionFactory.h"
@@ -262,7 +262,13 @@ void ReadBarrier(FileChunk& barr) {
 
 bool ReadWorldChunk(FileChunk& chunk) {
     FileChunk child;
-    while (chunk.NextChild(child)) {
+    bool malformed = false;
+    for (;;) {
+        const bool more = chunk.HasMoreChildren();
+        if (!chunk.NextChild(child)) {
+            malformed = more;   // a child that does not fit ends the walk
+            break;
+        }
         const uint32_t tag = child.Tag();
         if (tag == ChunkTag("NAME") || tag == ChunkTag("TNAM")) {
             char text[256];
@@ -289,7 +295,7 @@ bool ReadWorldChunk(FileChunk& chunk) {
             ReadLevelAnimationChunk(child);
         }
     }
-    if (chunk.HasMoreChildren()) {
+    if (malformed) {
         SK_LOG(LOG_WARNING, "%s: world chunk at offset 0x%X ends at a malformed child", ContextOf(chunk),
                OffsetOf(chunk));
         return false;

@@ -43,7 +43,13 @@ bool LoadEntityClassChunk(FileChunk& chunk) {
     };
 
     FileChunk child;
-    while (chunk.NextChild(child)) {
+    bool malformed = false;
+    for (;;) {
+        const bool more = chunk.HasMoreChildren();
+        if (!chunk.NextChild(child)) {
+            malformed = more;   // a child that does not fit ends the walk
+            break;
+        }
         const uint32_t offset = child.DataStart() - 8;
         if (child.Tag() == ChunkTag("BASE")) {
             char name[256];
@@ -90,7 +96,6 @@ bool LoadEntityClassChunk(FileChunk& chunk) {
                        hash, value);
         }
     }
-    const bool malformed = chunk.HasMoreChildren();
     if (malformed)
         SK_LOG(LOG_WARNING, "%s: class chunk at offset 0x%X ends at a malformed child", ContextOf(chunk), chunkOffset);
     if (current != nullptr) current->Finish();

@@ -66,7 +66,13 @@ bool LoadGameModelChunk(FileChunk& chunk) {
     bool entered = false;
 
     FileChunk child;
-    while (chunk.NextChild(child)) {
+    bool malformed = false;
+    for (;;) {
+        const bool more = chunk.HasMoreChildren();
+        if (!chunk.NextChild(child)) {
+            malformed = more;   // a child that does not fit ends the walk
+            break;
+        }
         const uint32_t tag = child.Tag();
         if (tag == ChunkTag("NAME")) {
             if (entered) {
@@ -105,7 +111,6 @@ bool LoadGameModelChunk(FileChunk& chunk) {
             if (slot != GameModel::kLowDetail && model->firstModel == nullptr) model->firstModel = found;
         }
     }
-    const bool malformed = chunk.HasMoreChildren();
     if (malformed) SK_LOG(LOG_WARNING, "%s: game model \"%s\" ends at a malformed child", context, name);
     if (!entered) {
         SK_LOG(LOG_WARNING, "%s: game model at offset 0x%X has no NAME, dropped", context, chunk.DataStart() - 8);

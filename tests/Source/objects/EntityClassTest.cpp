@@ -257,6 +257,10 @@ TEST_F(EntityClassTest, CorruptSizesInAClassChunkEndItCleanly) {
             EXPECT_FLOAT_EQ(c->speed, 5.0f);
         }
         EXPECT_EQ(variant == 0, c != nullptr);
+        if (variant == 0) {
+            EXPECT_TRUE(log.Contains("ends at a malformed child")) << log.All();
+            EXPECT_EQ(c->finishCount, 1);
+        }
         EXPECT_GT(log.Count(), 0u);
         kinds.Reset();
     }

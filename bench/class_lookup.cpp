@@ -1,0 +1,118 @@
+// Class lookup by type name hash: FindEntityClass (a walk of the class list,
+// oldest first) against std::unordered_map over the same classes. Lookups
+// are of classes spread over the list, as level loading asks for them.
+// Prints the time ratio for several class counts.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/NameHash.h"
+#include "Source/objects/EntityClass.h"
+
+namespace {
+
+class BenchClass : public EntityClass {
+public:
+    explicit BenchClass(uint32_t hash) : EntityClass(hash) {}
+    BenchClass(BenchClass* base, uint32_t hash) : EntityClass(base, hash) {}
+    EntityClass* CreateDerivedClass(uint32_t hash) override { return DeriveClass(this, hash); }
+    Entity* CreateObject(const EntityDesc&) override { return nullptr; }
+};
+
+struct Fixture {
+    std::vector<BenchClass*> classes;
+    std::unordered_map<uint32_t, EntityClass*> map;
+    std::vector<uint32_t> probes;
+
+    explicit Fixture(int count) {
+        ClearEntityClassList();
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "com_inf_class_" + std::to_string(i);
+            auto* c = new BenchClass(HashName(name.c_str()));
+            classes.push_back(c);
+            map.emplace(c->GetTypeNameHash(), c);
+        }
+        for (int i = 0; i < 512; ++i) probes.push_back(classes[(i * 37) % count]->GetTypeNameHash());
+    }
+    ~Fixture() {
+        ClearEntityClassList();
+        for (BenchClass* c : classes) delete c;
+    }
+};
+
+double Seconds(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+double TimeList(const Fixture& f, int rounds) {
+    const auto start = std::chrono::steady_clock::now();
+    uintptr_t sum = 0;
+    for (int r = 0; r < rounds; ++r)
+        for (uint32_t key : f.probes) sum += reinterpret_cast<uintptr_t>(FindEntityClass(key));
+    benchmark::DoNotOptimize(sum);
+    return Seconds(start);
+}
+
+double TimeMap(const Fixture& f, int rounds) {
+    const auto start = std::chrono::steady_clock::now();
+    uintptr_t sum = 0;
+    for (int r = 0; r < rounds; ++r)
+        for (uint32_t key : f.probes) {
+            const auto it = f.map.find(key);
+            sum += it != f.map.end() ? reinterpret_cast<uintptr_t>(it->second) : 0;
+        }
+    benchmark::DoNotOptimize(sum);
+    return Seconds(start);
+}
+
+void BM_FindEntityClass(benchmark::State& state) {
+    const Fixture f(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        uintptr_t sum = 0;
+        for (uint32_t key : f.probes) sum += reinterpret_cast<uintptr_t>(FindEntityClass(key));
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_FindEntityClass)->Arg(32)->Arg(256)->Arg(1024);
+
+void BM_UnorderedMapFind(benchmark::State& state) {
+    const Fixture f(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        uintptr_t sum = 0;
+        for (uint32_t key : f.probes) {
+            const auto it = f.map.find(key);
+            sum += it != f.map.end() ? reinterpret_cast<uintptr_t>(it->second) : 0;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_UnorderedMapFind)->Arg(32)->Arg(256)->Arg(1024);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    for (int count : {32, 256, 1024}) {
+        const Fixture f(count);
+        const int rounds = std::max(1, 40000 / count);
+        TimeList(f, rounds);   // warm up
+        TimeMap(f, rounds);
+        double list = 1e30, map = 1e30;
+        // Interleaved repetitions, best of each: the machine may be shared.
+        for (int i = 0; i < 15; ++i) {
+            list = std::min(list, TimeList(f, rounds));
+            map = std::min(map, TimeMap(f, rounds));
+        }
+        std::printf("class lookup, %4d classes: FindEntityClass / unordered_map time ratio %.2f\n", count,
+                    list / map);
+    }
+    return 0;
+}

@@ -1,0 +1,227 @@
+// Game models from "gmod" chunks: level-of-detail slots and their fill,
+// names, the collision-model record, duplicates, drawing, corrupt input.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../base/CapturedLog.h"
+#include "base/ChunkWriter.h"
+#include "base/FileStream.h"
+#include "base/NameHash.h"
+#include "Graphics/PC/RedModel.h"
+#include "Source/core/LevelLoader.h"
+#include "Source/objects/GameModel.h"
+
+namespace {
+
+class GameModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearGameModelTable();
+        RedModel::ClearTable();
+        for (RedModel* m : {&lod0_, &lod1_, &lod2_, &lowd_}) RedModel::Register(m);
+    }
+    void TearDown() override {
+        // The table does not delete game models; the test does.
+        for (uint32_t name : made_) delete FindGameModel(name);
+        ClearGameModelTable();
+        RedModel::ClearTable();
+    }
+
+    bool ReadLevel(const ChunkWriter& w) {
+        bytes_ = w.Bytes();
+        FileStream stream;
+        stream.OpenMemory(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
+        return ReadLevelStream(stream);
+    }
+    GameModel* Made(const char* name) {
+        GameModel* m = FindGameModel(HashName(name));
+        if (m != nullptr) made_.push_back(HashName(name));
+        return m;
+    }
+    static void Lod(ChunkWriter& w, const char (&tag)[5], const char* model, uint32_t value) {
+        w.Begin(tag);
+        w.String(model);
+        w.U32(value);
+        w.End();
+    }
+
+    RedModel lod0_{HashName("m_lod0")}, lod1_{HashName("m_lod1")}, lod2_{HashName("m_lod2")},
+        lowd_{HashName("m_lowd")};
+    std::vector<uint32_t> made_;
+    std::vector<uint8_t> bytes_;
+};
+
+}  // namespace
+
+TEST_F(GameModelTest, MissingLevelsOfDetailAreFilled) {
+    struct Case {
+        const char* name;
+        bool lods[4];   // LOD0, LOD1, LOD2, LOWD given
+        RedModel* expect[4];
+        RedModel* first;
+    };
+    const Case cases[] = {
+        {"only_1_and_low", {false, true, false, true}, {&lod1_, &lod1_, &lod1_, &lowd_}, &lod1_},
+        {"only_low", {false, false, false, true}, {&lowd_, &lowd_, &lowd_, &lowd_}, nullptr},
+        {"only_2", {false, false, true, false}, {&lod2_, &lod2_, &lod2_, nullptr}, &lod2_},
+        {"only_0", {true, false, false, false}, {&lod0_, &lod0_, &lod0_, nullptr}, &lod0_},
+        {"all", {true, true, true, true}, {&lod0_, &lod1_, &lod2_, &lowd_}, &lod0_},
+    };
+    ChunkWriter w;
+    w.Begin("ucfb");
+    for (const Case& c : cases) {
+        w.Begin("gmod");
+        w.StringChunk("NAME", c.name);
+        if (c.lods[0]) Lod(w, "LOD0", "m_lod0", 10);
+        if (c.lods[1]) Lod(w, "LOD1", "m_lod1", 11);
+        if (c.lods[2]) Lod(w, "LOD2", "m_lod2", 12);
+        if (c.lods[3]) Lod(w, "LOWD", "m_lowd", 13);
+        w.End();
+    }
+    w.End();
+    ASSERT_TRUE(ReadLevel(w));
+    EXPECT_EQ(GetGameModelCount(), 5u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameModel* m = Made(c.name);
+        ASSERT_NE(m, nullptr);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(m->models[i], c.expect[i]) << i;
+        EXPECT_EQ(m->firstModel, c.first);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(m->lodValues[i], c.lods[i] ? 10u + i : 0u);
+    }
+    GameModel* m = FindGameModel(HashName("only_1_and_low"));
+    EXPECT_EQ(m->lod.mask, 0xAu);   // from the models as given, before the fill
+}
+
+TEST_F(GameModelTest, NamesCollisionModelsAndDuplicates) {
+    ChunkWriter w;
+    w.Begin("ucfb");
+    w.Begin("gmod");
+    w.StringChunk("NAME", "bunker");
+    w.Begin("INFO");
+    w.U32(7);
+    w.Float(2.5f);
+    w.U32(10);
+    for (int i = 0; i < 10; ++i) w.String(("n" + std::to_string(i)).c_str());
+    w.End();
+    Lod(w, "LOD0", "m_lod0", 1);
+    w.End();
+    w.Begin("gmod");
+    w.StringChunk("NAME", "bunker");   // a duplicate: discarded
+    Lod(w, "LOD0", "m_lod2", 1);
+    w.End();
+    w.Begin("gmod");
+    w.StringChunk("NAME", "COLL_bunker");
+    Lod(w, "LOD0", "m_lod0", 1);
+    Lod(w, "LOD1", "unknown_model", 2);
+    w.End();
+    w.End();
+    ASSERT_TRUE(ReadLevel(w));
+
+    GameModel* bunker = Made("bunker");
+    ASSERT_NE(bunker, nullptr);
+    EXPECT_EQ(GetGameModelCount(), 2u);
+    EXPECT_EQ(bunker->models[0], &lod0_);
+    EXPECT_EQ(bunker->infoValue1, 7u);
+    EXPECT_FLOAT_EQ(bunker->infoValue2, 2.5f);
+    EXPECT_EQ(bunker->nameCount, 8u);
+    EXPECT_EQ(bunker->names[0], HashName("n0"));
+    EXPECT_EQ(bunker->names[7], HashName("n7"));
+    EXPECT_EQ(bunker->lod.mask, 1u);
+
+    GameModel* coll = Made("COLL_bunker");
+    ASSERT_NE(coll, nullptr);
+    EXPECT_EQ(coll->lod.mask, 0u);   // "coll_" in any case: the empty record
+    EXPECT_EQ(coll->models[1], &lod0_);   // an unknown model leaves the slot to the fill
+}
+
+TEST_F(GameModelTest, RenderPicksTheSlotAndScalesAlpha) {
+    GameModel m;
+    m.models[GameModel::kLod1] = &lod1_;
+    m.Render(1, 1.0f, 0x80FFFFFFu, 0, 0);
+    EXPECT_EQ(lod1_.GetRenderCount(), 1u);
+    EXPECT_EQ(lod1_.GetLastColor(), 0x80FFFFFFu);
+    m.Render(0x0102, 0.5f, 0x80FFFFFFu, 0, 0);   // slot 2 empty: LOD0, then LOD1
+    EXPECT_EQ(lod1_.GetRenderCount(), 2u);
+    EXPECT_EQ(lod1_.GetLastColor(), 0x40FFFFFFu);
+    m.Render(200, 1.0f, 0, 0, 0);                // index out of range: the fallback
+    EXPECT_EQ(lod1_.GetRenderCount(), 3u);
+    GameModel empty;
+    empty.Render(0, 1.0f, 0, 0, 0);              // no model: nothing drawn
+}
+
+TEST_F(GameModelTest, CorruptCountsAndSizesAreSkippedCleanly) {
+    struct Case {
+        const char* name;
+        void (*write)(ChunkWriter&);
+        const char* logged;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"huge_count",
+         [](ChunkWriter& w) {
+             w.StringChunk("NAME", "huge_count");
+             w.Begin("INFO");
+             w.U32(1);
+             w.Float(1);
+             w.U32(0xFFFFFFFFu);
+             w.String("a");
+             w.End();
+         },
+         "names skipped", true},
+        {"short_info",
+         [](ChunkWriter& w) {
+             w.StringChunk("NAME", "short_info");
+             w.Begin("INFO");
+             w.U32(1);
+             w.End();
+         },
+         "too short", true},
+        {"lod_without_value",
+         [](ChunkWriter& w) {
+             w.StringChunk("NAME", "lod_without_value");
+             w.StringChunk("LOD0", "m_lod0");
+         },
+         "LOD0 unreadable", true},
+        {"no_name",
+         [](ChunkWriter& w) { w.StringChunk("LOD0", "m_lod0"); },
+         "has no NAME", false},
+        {"long_name",
+         [](ChunkWriter& w) { w.StringChunk("NAME", std::string(300, 'n').c_str()); },
+         "unreadable name", false},
+        {"child_past_end",
+         [](ChunkWriter& w) {
+             w.StringChunk("NAME", "child_past_end");
+             const size_t at = (w.Size() + 3) & ~size_t{3};   // the header starts aligned
+             Lod(w, "LOD1", "m_lod1", 3);
+             w.PatchU32(at + 4, 0x10000u);
+         },
+         "malformed child", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturedLog log;
+        ChunkWriter w;
+        w.Begin("ucfb");
+        w.Begin("gmod");
+        c.write(w);
+        w.End();
+        w.Begin("gmod");
+        w.StringChunk("NAME", "after");
+        w.End();
+        w.End();
+        ReadLevel(w);
+        EXPECT_TRUE(log.Contains(c.logged)) << log.All();
+        GameModel* m = Made(c.name);
+        EXPECT_EQ(m != nullptr, c.kept);
+        if (m != nullptr) {
+            EXPECT_EQ(m->models[1], nullptr);
+        }
+        EXPECT_NE(Made("after"), nullptr);
+        for (uint32_t name : made_) delete FindGameModel(name);
+        made_.clear();
+        ClearGameModelTable();
+    }
+}

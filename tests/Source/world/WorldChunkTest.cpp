@@ -1,0 +1,288 @@
+// The world chunk through the level loader: instances made through their
+// classes, named and unnamed; regions, hint nodes and barriers handed to
+// their subsystems; the first world name; bad and corrupt children.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../base/CapturedLog.h"
+#include "../objects/TestEntityKinds.h"
+#include "base/ChunkWriter.h"
+#include "base/FileStream.h"
+#include "Source/ai/BaseHint.h"
+#include "Source/ai/PlannerBarriers.h"
+#include "Source/core/LevelLoader.h"
+#include "Source/core/MissionSession.h"
+#include "Source/world/RedRegionFactory.h"
+
+namespace {
+
+class WorldChunkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetWorldName(nullptr);
+        SetTerrainName(nullptr);
+        GetRecordedRegions().clear();
+        ClearHintNodes();
+        ClearPlannerBarriers();
+    }
+    void TearDown() override {
+        SetWorldName(nullptr);
+        SetTerrainName(nullptr);
+        GetRecordedRegions().clear();
+        ClearHintNodes();
+        ClearPlannerBarriers();
+        ClearRegionFactories();
+    }
+
+    bool ReadLevel(const ChunkWriter& w) {
+        bytes_ = w.Bytes();
+        FileStream stream;
+        stream.OpenMemory(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
+        return ReadLevelStream(stream);
+    }
+
+    static void Transform(ChunkWriter& w, float x, float y, float z) {
+        w.FloatsChunk("XFRM", {1, 0, 0, 0, 1, 0, 0, 0, 1, x, y, z});
+    }
+    // An "inst" with INFO (TYPE, NAME when given, XFRM) and PROP lines.
+    static void Instance(ChunkWriter& w, const char* type, const char* name,
+                         std::initializer_list<std::pair<const char*, const char*>> props = {}) {
+        w.Begin("inst");
+        w.Begin("INFO");
+        w.StringChunk("TYPE", type);
+        if (name != nullptr) w.StringChunk("NAME", name);
+        Transform(w, 1, 2, 3);
+        w.End();
+        for (const auto& p : props) w.HashTextChunk("PROP", HashName(p.first), p.second);
+        w.End();
+    }
+
+    KindFixture kinds;
+    std::vector<uint8_t> bytes_;
+};
+
+}  // namespace
+
+TEST_F(WorldChunkTest, InstancesAreMadeThroughTheirClassesAndTheFirstNameKeepsItsId) {
+    ChunkWriter w;
+    w.Begin("ucfb");
+    w.Begin("wrld");
+    w.StringChunk("NAME", "tat2");
+    w.StringChunk("TNAM", "tat2_terrain");
+    w.StringChunk("NAME", "other");
+    Instance(w, "test_root", "gate", {{"Team", "1"}, {"Health", "500"}});
+    Instance(w, "test_root", "gate", {{"Team", "2"}});
+    Instance(w, "test_root", nullptr);
+    Instance(w, "no_such_class", "ghost", {{"Team", "1"}});
+    w.End();
+    w.Begin("wrld");
+    w.StringChunk("NAME", "second_world");
+    w.End();
+    w.End();
+    ASSERT_TRUE(ReadLevel(w));
+
+    EXPECT_STREQ(GetWorldName(), "tat2");
+    EXPECT_STREQ(GetTerrainName(), "tat2_terrain");
+
+    const auto& objects = kinds.made.objects;
+    ASSERT_EQ(objects.size(), 3u);   // the unknown class makes nothing
+    TestEntity* first = objects[0];
+    EXPECT_EQ(FindObjectById(HashName("gate")), first);
+    EXPECT_EQ(objects[1]->GetObjectId(), HashName("gate"));
+    EXPECT_EQ(objects[2]->GetObjectId(), 0u);
+    EXPECT_STREQ(FindPooledName(HashName("gate")), "gate");
+
+    ASSERT_EQ(first->properties.size(), 2u);
+    EXPECT_EQ(first->properties[0].first, HashName("Team"));
+    EXPECT_EQ(first->properties[0].second, "1");
+    EXPECT_EQ(first->properties[1].second, "500");
+    for (TestEntity* e : objects) EXPECT_EQ(e->initializeCount, 1);
+    // Instances keep the placement as given.
+    EXPECT_FLOAT_EQ(first->placement.m[3][2], 3.0f);
+    EXPECT_FLOAT_EQ(first->placement.m[3][3], 1.0f);
+    EXPECT_FLOAT_EQ(first->placement.m[0][3], 0.0f);
+}
+
+TEST_F(WorldChunkTest, RegionsHintsAndBarriersReachTheirSubsystems) {
+    RedRegionFactory damage("damage");
+    ChunkWriter w;
+    w.Begin("ucfb");
+    w.Begin("wrld");
+    // Region: the factory is chosen by the text INFO read last.
+    w.Begin("regn");
+    w.Begin("INFO");
+    w.StringChunk("TYPE", "box");
+    w.StringChunk("NAME", "damage_pit");
+    w.FloatsChunk("SIZE", {3, 4, 0});
+    Transform(w, 5, 6, 7);
+    w.End();
+    w.HashTextChunk("PROP", HashName("Ignored"), "x");
+    w.End();
+    w.Begin("regn");
+    w.Begin("INFO");
+    w.StringChunk("NAME", "damage_low");
+    w.StringChunk("TYPE", "box");
+    w.End();
+    w.End();
+    // Hint nodes: one of the eight kinds, and an unknown kind.
+    w.Begin("Hint");
+    w.Begin("INFO");
+    w.Begin("TYPE");
+    w.End();
+    w.End();
+    w.End();
+    w.Begin("BARR");
+    w.Begin("INFO");
+    w.StringChunk("NAME", "wall");
+    w.FloatsChunk("SIZE", {3, 0, 4});
+    w.U32Chunk("FLAG", 0x15);
+    Transform(w, 1, 2, 3);
+    w.End();
+    w.End();
+    w.End();
+    w.End();
+    ASSERT_TRUE(ReadLevel(w));
+
+    const auto& regions = GetRecordedRegions();
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_EQ(regions[0].factory, "damage");
+    EXPECT_EQ(regions[0].text, "damage_pit");
+    EXPECT_EQ(regions[0].desc.nameId, HashName("damage_pit"));
+    EXPECT_EQ(regions[0].desc.typeId, HashName("box"));
+    EXPECT_FLOAT_EQ(regions[0].desc.sizeLength, 5.0f);
+    EXPECT_FLOAT_EQ(regions[0].desc.placement.m[3][2], 7.0f);
+    EXPECT_EQ(regions[1].factory, "");   // "box" came last: the default factory
+    EXPECT_EQ(regions[1].text, "box");
+
+    EXPECT_TRUE(GetRegisteredHints().empty());   // an empty TYPE names no hint kind
+
+    const auto& barriers = GetPlannerBarriers();
+    ASSERT_EQ(barriers.size(), 1u);
+    EXPECT_FLOAT_EQ(barriers[0].placement.m[3][0], 1.0f);
+    EXPECT_FLOAT_EQ(barriers[0].placement.m[3][1], 2.0f);
+    EXPECT_FLOAT_EQ(barriers[0].placement.m[3][2], -3.0f);
+    EXPECT_FLOAT_EQ(barriers[0].size.w, 5.0f);
+    EXPECT_EQ(barriers[0].flags, 0x15u);
+    EXPECT_EQ(barriers[0].nameId, HashName("wall"));
+}
+
+TEST_F(WorldChunkTest, HintNodesOfTheEightKindsTakeTheirProperties) {
+    // The kinds are the hashes of "0" to "8" without "3".
+    CapturedLog log;
+    ChunkWriter w;
+    w.Begin("ucfb");
+    w.Begin("wrld");
+    for (const char* type : {"5", "3", "8"}) {
+        w.Begin("Hint");
+        w.HashTextChunk("PROP", HashName("Early"), "1");   // before INFO: skipped
+        w.Begin("INFO");
+        w.StringChunk("NAME", "snipe1");
+        w.StringChunk("TYPE", type);
+        Transform(w, 9, 8, 7);
+        w.End();
+        w.HashTextChunk("PROP", HashName("Radius"), "4");
+        w.HashTextChunk("PROP", HashName("Facing"), "1");
+        w.End();
+    }
+    w.End();
+    w.End();
+    ASSERT_TRUE(ReadLevel(w));
+
+    const auto& hints = GetRegisteredHints();
+    ASSERT_EQ(hints.size(), 2u);
+    EXPECT_EQ(hints[0]->typeHash, HashName("5"));
+    EXPECT_EQ(hints[1]->typeHash, HashName("8"));
+    EXPECT_EQ(hints[0]->nameId, HashName("snipe1"));
+    EXPECT_EQ(FindPooledName(HashName("snipe1")), nullptr);   // hint names are not pooled
+    EXPECT_FLOAT_EQ(hints[0]->position.z, 7.0f);
+    EXPECT_EQ(hints[0]->propertyCount, 2u);
+    EXPECT_EQ(hints[0]->lastPropertyHash, HashName("Facing"));
+    EXPECT_TRUE(log.Contains("PROP before INFO")) << log.All();
+}
+
+TEST_F(WorldChunkTest, BadPropertiesAndChildrenAreSkippedWithADebugLine) {
+    CapturedLog log;
+    ChunkWriter w;
+    w.Begin("ucfb");
+    w.Begin("wrld");
+    w.Begin("inst");
+    w.HashTextChunk("PROP", HashName("Early"), "1");   // before INFO
+    w.Begin("INFO");
+    w.StringChunk("TYPE", "test_root");
+    w.StringChunk("NAME", "turret");
+    w.FloatsChunk("XFRM", {1, 0, 0});                  // too short: identity
+    w.End();
+    w.HashTextChunk("PROP", HashName("Long"), std::string(128, 'v').c_str());   // 128 characters
+    w.HashTextChunk("PROP", HashName("Fits"), std::string(127, 'v').c_str());
+    w.Begin("PROP");
+    w.U16(1);                                          // no room for a hash
+    w.End();
+    w.Begin("PROP");
+    w.U32(HashName("Open"));
+    w.Text("unterminated");
+    w.End();
+    w.End();
+    w.Begin("inst");                                   // TYPE over 127 characters: no class
+    w.Begin("INFO");
+    w.StringChunk("TYPE", std::string(130, 't').c_str());
+    w.End();
+    w.HashTextChunk("PROP", HashName("Team"), "1");
+    w.End();
+    w.End();
+    w.End();
+    ASSERT_TRUE(ReadLevel(w));
+
+    ASSERT_EQ(kinds.made.objects.size(), 1u);
+    TestEntity* turret = kinds.made.objects[0];
+    ASSERT_EQ(turret->properties.size(), 1u);
+    EXPECT_EQ(turret->properties[0].first, HashName("Fits"));
+    EXPECT_EQ(turret->initializeCount, 1);
+    EXPECT_FLOAT_EQ(turret->placement.m[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(turret->placement.m[3][3], 1.0f);
+    char longHash[16], openHash[16];
+    std::snprintf(longHash, sizeof longHash, "0x%08X", HashName("Long"));
+    std::snprintf(openHash, sizeof openHash, "0x%08X", HashName("Open"));
+    EXPECT_TRUE(log.Contains("PROP before INFO")) << log.All();
+    EXPECT_TRUE(log.Contains("instance \"turret\" of \"test_root\": property " + std::string(longHash)));
+    EXPECT_TRUE(log.Contains("property " + std::string(openHash)));
+    EXPECT_TRUE(log.Contains("has no name hash"));
+    EXPECT_TRUE(log.Contains("XFRM of 12 bytes"));
+}
+
+TEST_F(WorldChunkTest, CorruptSizesEndTheWorldCleanly) {
+    for (int patch = 0; patch < 3; ++patch) {
+        SCOPED_TRACE(patch);
+        CapturedLog log;
+        ChunkWriter w;
+        w.Begin("ucfb");
+        const size_t wrldAt = w.Size();
+        w.Begin("wrld");
+        Instance(w, "test_root", "a");
+        const size_t instAt = (w.Size() + 3) & ~size_t{3};
+        w.Begin("inst");
+        const size_t infoAt = w.Size();
+        w.Begin("INFO");
+        w.StringChunk("TYPE", "test_root");
+        w.End();
+        w.End();
+        Instance(w, "test_root", "c");
+        w.End();
+        w.End();
+        if (patch == 0) w.PatchU32(wrldAt + 4, 0xFFFFFFF8u);   // world past the file
+        if (patch == 1) w.PatchU32(instAt + 4, 0x00100000u);   // instance past the world
+        if (patch == 2) w.PatchU32(infoAt + 4, 0x7FFFFFFFu);   // INFO past its instance
+        ReadLevel(w);
+        EXPECT_GT(log.Count(), 0u);
+        // 0: nothing read; 1: the walk ends at the bad instance; 2: that
+        // instance has no INFO, the next one is read.
+        const size_t expected[] = {0, 1, 2};
+        EXPECT_EQ(kinds.made.objects.size(), expected[patch]);
+        if (patch == 1) {
+            EXPECT_TRUE(log.Contains("world chunk at offset 0x8 ends at a malformed child")) << log.All();
+        }
+        kinds.Reset();
+        ObjectIdTable::Clear();
+    }
+}
