@@ -14,6 +14,7 @@
 #include "Source/collision/CollisionObject.h"
 #include "Source/collision/CollisionPrimitive.h"
 #include "Source/world/TerrainPresence.h"
+#include "base/MemoryPool.h"
 
 namespace collision_test {
 
@@ -92,6 +93,10 @@ protected:
     void TearDown() override {
         DestroyCollisionManager();
         SetCollisionViewPositions(nullptr, 0);
+        // As a level unload does: the grid's block pool gives its memory back.
+        if (MemoryPool* pool = MemoryPool::Find("TreeGridStack"); pool != nullptr && pool->GetInUse() == 0) {
+            pool->Release();
+        }
     }
     CollisionManager& Manager() { return *GetCollisionManager(); }
 };
