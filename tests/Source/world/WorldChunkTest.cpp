@@ -10,6 +10,7 @@
 #include "../objects/TestEntityKinds.h"
 #include "base/ChunkWriter.h"
 #include "base/FileStream.h"
+#include "base/MemoryPool.h"
 #include "Source/ai/BaseHint.h"
 #include "Source/ai/PlannerBarriers.h"
 #include "Source/core/LevelLoader.h"
@@ -21,6 +22,13 @@ namespace {
 class WorldChunkTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Hint nodes come from the "BaseHint" pool: give it a fresh block in
+        // the current heap (an earlier test may have re-laid the heaps).
+        if (MemoryPool* pool = MemoryPool::Find("BaseHint")) {
+            const uint32_t capacity = pool->GetCapacity() != 0 ? pool->GetCapacity() : 64;
+            pool->ResetBlocks();
+            pool->Reserve(capacity, pool->GetElementSize(), pool->GetGrowth());
+        }
         SetWorldName(nullptr);
         SetTerrainName(nullptr);
         GetRecordedRegions().clear();
@@ -34,6 +42,7 @@ protected:
         ClearHintNodes();
         ClearPlannerBarriers();
         ClearRegionFactories();
+        if (MemoryPool* pool = MemoryPool::Find("BaseHint")) pool->Release();
     }
 
     bool ReadLevel(const ChunkWriter& w) {
