@@ -148,4 +148,6 @@ void RemoveAddonScript() {
 
 uint32_t GetScriptCount() { return g_count; }
 
+ScriptChunk* GetScriptChunk(uint32_t index) { return index < g_count ? &g_records[index] : nullptr; }
+
 int32_t GetScriptMemory() { return g_scriptMemory; }

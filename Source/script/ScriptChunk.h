@@ -42,5 +42,7 @@ void ClearScriptList();
 void RemoveAddonScript();
 
 uint32_t GetScriptCount();
+// The record at `index` in read order; null past the end.
+ScriptChunk* GetScriptChunk(uint32_t index);
 // Sum of the body sizes still held.
 int32_t GetScriptMemory();

@@ -1,0 +1,69 @@
+// Seed inputs of the "script" fuzz target (the data of a "scr_" chunk).
+//
+// With SK_WRITE_FUZZ_SEEDS=1 in the environment the test (re)writes the
+// files tests/fuzz/corpus/script/seed-*.bin; otherwise it checks that the
+// committed seeds still equal what the writer produces.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/ChunkWriter.h"
+
+namespace {
+
+struct Seed {
+    const char* file;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<Seed> MakeSeeds() {
+    std::vector<Seed> seeds;
+    auto add = [&seeds](const char* file, void (*build)(ChunkWriter&)) {
+        ChunkWriter w;
+        build(w);
+        seeds.push_back({file, w.Bytes()});
+    };
+    add("seed-source.bin", [](ChunkWriter& w) {
+        w.StringChunk("NAME", "tst1");
+        const char body[] = "function ScriptPreInit() ReadDataFile('core.lvl') end\n"
+                            "local t = {1, 'a', x = 0.1} for k, v in pairs(t) do print(k, v) end";
+        w.Chunk("BODY", body, sizeof body - 1);
+    });
+    add("seed-lua50.bin", [](ChunkWriter& w) {
+        w.StringChunk("NAME", "old");
+        const char body[] = "\033Lua\x50\x01\x04\x04\x04\x04";
+        w.Chunk("BODY", body, sizeof body - 1);
+    });
+    add("seed-children.bin", [](ChunkWriter& w) {
+        w.Begin("INFO").U32(7);
+        w.End();
+        w.StringChunk("NAME", "two_bodies");
+        w.Chunk("BODY", "x = [[", 6);
+        w.Chunk("BODY", "y = 2", 5);
+    });
+    return seeds;
+}
+
+std::string SeedPath(const Seed& seed) { return std::string(SK_SOURCE_DIR) + "/tests/fuzz/corpus/script/" + seed.file; }
+
+TEST(ScriptFuzzSeeds, CommittedSeedsMatchTheWriter) {
+    const bool write = std::getenv("SK_WRITE_FUZZ_SEEDS") != nullptr;
+    for (const Seed& seed : MakeSeeds()) {
+        if (write) {
+            std::ofstream out(SeedPath(seed), std::ios::binary);
+            out.write(reinterpret_cast<const char*>(seed.bytes.data()), static_cast<std::streamsize>(seed.bytes.size()));
+            ASSERT_TRUE(out.good()) << seed.file;
+            continue;
+        }
+        std::ifstream in(SeedPath(seed), std::ios::binary);
+        ASSERT_TRUE(in.good()) << seed.file;
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes, seed.bytes) << seed.file;
+    }
+}
+
+}  // namespace
