@@ -13,6 +13,8 @@
 #include "base/Localize.h"
 #include "base/SinCosTable.h"
 #include "Source/core/LevelLoader.h"
+#include "base/ConsoleEntry.h"
+#include "Source/objects/EntityStartup.h"
 #include "Source/objects/LiveEntityTable.h"
 #include "Source/objects/ModulateColor.h"
 
@@ -351,4 +353,12 @@ TEST(ModulateColor, ChannelsMultiplyWithRounding) {
     EXPECT_EQ(ModulateColor(0xFFFFFFFFu, 0x80402010u), 0x80402010u);
     EXPECT_EQ(ModulateColor(0x00000000u, 0xFFFFFFFFu), 0u);
     EXPECT_EQ(ModulateColor(0x00000080u, 0x00000080u), 0x00000040u);   // 128/255*128 + 0.5 = 64.75
+}
+
+TEST(EntityStartup, FlyerContrailSwitchIsAConsoleVariable) {
+    ASSERT_NE(ConsoleFindEntry("flyer.contrailsActive"), nullptr);
+    EXPECT_TRUE(AreFlyerContrailsActive());
+    EXPECT_EQ(ConsoleExecute(nullptr, "flyer.contrailsActive 0"), 1);
+    EXPECT_FALSE(AreFlyerContrailsActive());
+    SetFlyerContrailsActive(true);
 }
