@@ -18,10 +18,12 @@
 
 namespace {
 
-// Element size of the stand-in pools of kinds that are not built yet; the
-// module that builds a kind defines its pool itself and drops its row's size
-// here to 0 with an owner accessor, as "TreeGridStack" does.
-constexpr uint32_t kStandInElementSize = 16;
+// Element size of the stand-in pools of kinds that are not built yet, where
+// the kind's size is not known (known sizes are given in their rows). Code
+// that takes elements from a pool found by name must still check
+// GetElementSize against its object. The module that builds a kind defines
+// its pool itself and turns its row into an owner row, as "TreeGridStack".
+constexpr uint32_t kStandInElementSize = 64;
 
 struct PoolRow {
     const char* name;
@@ -36,11 +38,11 @@ constexpr PoolRow kPools[] = {
     {"Aimer", kStandInElementSize, nullptr},
     {"AmmoCounter", kStandInElementSize, nullptr},
     {"Asteroid", kStandInElementSize, nullptr},
-    {"BaseHint", kStandInElementSize, nullptr},
+    {"BaseHint", 64, nullptr},
     {"ConnectivityGraphFollower", kStandInElementSize, nullptr},
     {"Decal", kStandInElementSize, nullptr},
     {"EntityWalker", kStandInElementSize, nullptr},
-    {"OvEffectObject::OffsetMatrix", kStandInElementSize, nullptr},
+    {"OvEffectObject::OffsetMatrix", 64, nullptr},   // one Matrix4
     {"GuiManager::Event", kStandInElementSize, nullptr},
     {"LightFlash", kStandInElementSize, nullptr},
     {"LightningBoltEffectObject", kStandInElementSize, nullptr},
@@ -49,7 +51,7 @@ constexpr PoolRow kPools[] = {
     {"ShieldEffect", kStandInElementSize, nullptr},
     {"SoldierAnimation", kStandInElementSize, nullptr},
     {"SpaceAssault::ViewportData", kStandInElementSize, nullptr},
-    {"StickInfo", kStandInElementSize, nullptr},
+    {"StickInfo", 44, nullptr},
     {"TeamAssist", kStandInElementSize, nullptr},
     {"TentacleSimulator", kStandInElementSize, nullptr},
     {"Timer", kStandInElementSize, nullptr},
