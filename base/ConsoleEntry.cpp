@@ -271,12 +271,7 @@ void ConsoleSetValue(const ConsoleEntry* entry, const char* text) {
     if (entry == nullptr || text == nullptr || entry->value.address == nullptr) return;
     void* a = entry->value.address;
     switch (entry->Kind()) {
-        case kConsoleBool: {
-            errno = 0;
-            const long long value = std::strtoll(text, nullptr, 10);
-            Write<uint8_t>(a, value != 0 ? 1 : 0);
-            break;
-        }
+        case kConsoleBool: Write<uint8_t>(a, std::strtoll(text, nullptr, 10) != 0 ? 1 : 0); break;
         case kConsoleInt8: SetInteger(entry, text, INT8_MIN, INT8_MAX); break;
         case kConsoleInt16: SetInteger(entry, text, INT16_MIN, INT16_MAX); break;
         case kConsoleInt32: SetInteger(entry, text, INT32_MIN, INT32_MAX); break;
