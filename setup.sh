@@ -45,14 +45,16 @@ case "$MODE" in
     cmake --build build/release -j "$JOBS"
     args=("$@")
     if [ ${#args[@]} -eq 0 ]; then
+      # The sample mission, windowed on a display, headless otherwise.
       if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-        args=(+win)
+        args=(+win tst1)
       else
-        args=(+norender +nosound +fixedrate 30)
+        args=(+norender +nosound +fixedrate 30 tst1)
       fi
     fi
-    mkdir -p build/run
-    cd build/run
+    # The game reads data/_lvl_pc/ from its working directory: the build tree
+    # holds the level files built from data/.
+    cd build/release
     exec "$ROOT/build/release/skirmora2" "${args[@]}"
     ;;
   test)

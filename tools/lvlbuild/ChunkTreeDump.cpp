@@ -216,7 +216,9 @@ void PrintItems(std::string& out, const uint8_t* data, size_t begin, size_t end,
     std::vector<Child> children;
     bool trailingAlign = false;
     bool nested = SplitChildren(data, begin, end, children, trailingAlign);
-    if (nested && !sections)
+    // Children of the root and of "lvl_" are chunks; deeper, binary data could
+    // parse as chunks by chance, so every child tag must be printable there.
+    if (nested && !sections && depth > 0)
         for (const Child& c : children)
             if (!PrintableTag(c.tag)) nested = false;
     if (!nested) {

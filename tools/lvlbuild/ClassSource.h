@@ -14,7 +14,7 @@
 // new class is named after the file. Output: BASE (the label or parent),
 // TYPE (the class name), then one PROP {u32 HashName(key), zero-terminated
 // value} per property line in file order. A key written as 0x12345678 is
-// that hash itself. Comments: "//" and lines starting with '#'.
+// that hash itself. Comments: "//", and '#' at the start or after a blank.
 #pragma once
 
 #include <cstdint>

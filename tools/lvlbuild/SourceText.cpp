@@ -39,6 +39,8 @@ std::string SourceText::StripComment(const std::string& line) {
             quoted = !quoted;
         } else if (!quoted && c == '/' && i + 1 < line.size() && line[i + 1] == '/') {
             return line.substr(0, i);
+        } else if (!quoted && c == '#' && i > 0 && (line[i - 1] == ' ' || line[i - 1] == '\t')) {
+            return line.substr(0, i);
         }
     }
     return line;

@@ -14,7 +14,8 @@ public:
     // Splits at line feeds; a leading UTF-8 byte-order mark and the CR of CR LF are dropped.
     static std::vector<std::string> Lines(const std::string& text);
     static std::string Trim(const std::string& text);
-    // Cuts a line comment: "//" anywhere outside quotes, "#" at the first non-blank character.
+    // Cuts a line comment outside quotes: "//" anywhere, '#' at the first
+    // non-blank character or after a blank.
     static std::string StripComment(const std::string& line);
     // A value as written after '=': quoted (escapes \" \\ \n \t, nothing may follow
     // the closing quote) or bare (trimmed). False with `error` set when malformed.

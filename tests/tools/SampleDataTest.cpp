@@ -1,0 +1,192 @@
+// The sample data set built into <build>/data/_lvl_pc/: every file opens with
+// the level loader, "mission.lvl;tst1" holds the mission's script, and the
+// pieces fit together (instances name defined classes, classes derive from
+// root labels or earlier classes, every class has its display text).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Source/core/LevelLoader.h"
+#include "base/ChunkTag.h"
+#include "base/FileChunk.h"
+#include "base/KtlMemChunk.h"
+#include "base/Localize.h"
+#include "base/NameHash.h"
+#include "sound/SoundFileThread.h"
+#include "tools/lvlbuild/ChunkTreeDump.h"
+#include "tools/lvlbuild/LevelBuilder.h"
+
+namespace {
+
+struct Copy {
+    uint32_t tag = 0;
+    bool inSection = false;
+    std::vector<uint8_t> block;   // header and data
+};
+std::vector<Copy>& Copies() {
+    static std::vector<Copy> copies;
+    return copies;
+}
+
+void Keep(FileChunk& chunk, const char*) {
+    Copy c;
+    c.tag = chunk.Tag();
+    c.inSection = !IsOutsideLevelSection();
+    c.block.resize(chunk.Size() + 8u);
+    if (chunk.ReadData(c.block.data(), static_cast<uint32_t>(c.block.size()))) Copies().push_back(c);
+}
+
+std::string Text(KtlMemChunk& c) {
+    char buffer[512] = "";
+    const char* t = c.ReadString(buffer, sizeof buffer);
+    return t != nullptr ? t : "";
+}
+
+// Texts of the children with `tag` of a kept chunk (one level down, or inside INFO).
+std::vector<std::string> ChildTexts(const Copy& copy, uint32_t tag) {
+    std::vector<std::string> out;
+    KtlMemChunk root(copy.block.data(), copy.block.size(), "copy");
+    KtlMemChunk child;
+    while (root.NextChild(child)) {
+        if (child.Tag() == tag) out.push_back(Text(child));
+        KtlMemChunk inner, info;
+        while (child.NextChild(inner)) {
+            if (inner.Tag() != ChunkTag("INFO")) continue;
+            while (inner.NextChild(info))
+                if (info.Tag() == tag) out.push_back(Text(info));
+        }
+    }
+    return out;
+}
+
+std::string Body(const Copy& copy) {
+    KtlMemChunk root(copy.block.data(), copy.block.size(), "copy");
+    KtlMemChunk child;
+    while (root.NextChild(child))
+        if (child.Tag() == ChunkTag("BODY")) return std::string(child.Data(), child.DataEnd());
+    return "";
+}
+
+constexpr const char* kKeptTags[] = {"scr_", "entc", "wrld", "gmod"};
+
+class SampleData : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        s_oldCwd = cwd;
+        // The build tree holds data/_lvl_pc/.
+        ASSERT_EQ(chdir(SK_SAMPLE_DATA_DIR "/.."), 0);
+        ASSERT_TRUE(StartSoundFileThread(0x7FFFFFFF));
+    }
+    static void TearDownTestSuite() {
+        StopSoundFileThread();
+        if (chdir(s_oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << s_oldCwd;
+    }
+    void SetUp() override {
+        Copies().clear();
+        for (const char* tag : kKeptTags) saved_.push_back(SetLevelChunkReader(TagOf(tag), &Keep));
+    }
+    void TearDown() override {
+        for (size_t i = 0; i < saved_.size(); ++i) SetLevelChunkReader(TagOf(kKeptTags[i]), saved_[i]);
+        Copies().clear();
+    }
+    static uint32_t TagOf(const char* t) {
+        return static_cast<uint32_t>(t[0]) | static_cast<uint32_t>(t[1]) << 8 | static_cast<uint32_t>(t[2]) << 16 |
+               static_cast<uint32_t>(t[3]) << 24;
+    }
+    static std::vector<const Copy*> Kept(uint32_t tag) {
+        std::vector<const Copy*> out;
+        for (const Copy& c : Copies())
+            if (c.tag == tag) out.push_back(&c);
+        return out;
+    }
+
+    static std::string s_oldCwd;
+    std::vector<LevelChunkReader> saved_;
+};
+std::string SampleData::s_oldCwd;
+
+TEST_F(SampleData, MissionSectionHoldsTheMissionScript) {
+    ASSERT_TRUE(ReadLevelFile("MISSION.lvl;tst1", nullptr, 0));
+    std::vector<const Copy*> scripts = Kept(ChunkTag("scr_"));
+    ASSERT_EQ(scripts.size(), 1u);
+    EXPECT_TRUE(scripts[0]->inSection);
+    EXPECT_EQ(ChildTexts(*scripts[0], ChunkTag("NAME")), std::vector<std::string>{"tst1"});
+    const std::string body = Body(*scripts[0]);
+    for (const char* word : {"function ScriptPreInit()", "function ScriptInit()", "function ScriptPostLoad()",
+                             "print(\"ScriptPreInit\")", "print(\"ScriptInit\")", "print(\"ScriptPostLoad\")",
+                             "CreateUserEvent(\"E\")", "OnE(", "TriggerE("})
+        EXPECT_NE(body.find(word), std::string::npos) << word;
+
+    // Without a section nothing of the missions is read.
+    Copies().clear();
+    ASSERT_TRUE(ReadLevelFile("mission.lvl", nullptr, 0));
+    EXPECT_TRUE(Copies().empty());
+}
+
+TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
+    for (const char* file : {"core.lvl", "common.lvl", "shell.lvl", "tst1.lvl"}) EXPECT_TRUE(ReadLevelFile(file, nullptr, 0)) << file;
+    std::vector<const Copy*> scripts = Kept(ChunkTag("scr_"));
+    ASSERT_EQ(scripts.size(), 1u);
+    EXPECT_EQ(ChildTexts(*scripts[0], ChunkTag("NAME")), std::vector<std::string>{"shell_interface"});
+    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 3u);
+    EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 2u);
+    ASSERT_EQ(Kept(ChunkTag("wrld")).size(), 1u);
+    EXPECT_GE(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("TYPE")).size(), 3u);
+}
+
+TEST_F(SampleData, InstancesClassesAndTextsFitTogether) {
+    // Classes in load order: common.lvl with every load, then the mission's file.
+    ASSERT_TRUE(ReadLevelFile("common.lvl", nullptr, 0));
+    ASSERT_TRUE(ReadLevelFile("tst1.lvl", nullptr, 0));
+    const std::set<std::string> rootLabels = {"prop", "building", "destructablebuilding", "animatedprop"};
+    std::set<std::string> classes;
+    for (const Copy* c : Kept(ChunkTag("entc"))) {
+        const std::vector<std::string> base = ChildTexts(*c, ChunkTag("BASE"));
+        const std::vector<std::string> type = ChildTexts(*c, ChunkTag("TYPE"));
+        ASSERT_EQ(base.size(), 1u);
+        ASSERT_EQ(type.size(), 1u);
+        EXPECT_TRUE(rootLabels.count(base[0]) != 0 || classes.count(base[0]) != 0)
+            << type[0] << " derives from unknown " << base[0];
+        classes.insert(type[0]);
+    }
+    for (const std::string& type : ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("TYPE")))
+        EXPECT_EQ(classes.count(type), 1u) << "instance of undefined class " << type;
+
+    // Every class has a display text ("entity." + the name, first '_' as '.') in each language.
+    for (int language : {LANGUAGE_ENGLISH, LANGUAGE_FRENCH}) {
+        ResetLanguageSelection();
+        SetLanguageOverride(language);
+        ClearLocale();
+        ASSERT_TRUE(ReadLevelFile("core.lvl", nullptr, 0));
+        for (std::string key : classes) {
+            key = "entity." + key;
+            key[key.find('_')] = '.';
+            EXPECT_NE(Localize(HashName(key.c_str()), true), nullptr) << key << " in language " << language;
+        }
+        EXPECT_NE(Localize(HashName("missions.tst1.name"), true), nullptr);
+    }
+    ClearLocale();
+    ResetLanguageSelection();
+}
+
+// Each built file prints as a description that rebuilds it byte for byte.
+TEST(SampleDataFiles, DumpAndRebuildToTheSameBytes) {
+    for (const char* file : {"mission.lvl", "core.lvl", "common.lvl", "shell.lvl", "tst1.lvl"}) {
+        SCOPED_TRACE(file);
+        std::string bytes, text;
+        ASSERT_TRUE(LevelBuilder::ReadWholeFile(std::string(SK_SAMPLE_DATA_DIR "/_lvl_pc/") + file, bytes));
+        ASSERT_TRUE(ChunkTreeDump::Dump(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text));
+        LevelBuilder rebuilt("");
+        ASSERT_TRUE(rebuilt.BuildText(text, file)) << rebuilt.Log().Text();
+        EXPECT_EQ(std::string(rebuilt.Output().Bytes().begin(), rebuilt.Output().Bytes().end()), bytes);
+    }
+}
+
+}  // namespace
