@@ -60,12 +60,6 @@ void DropSlot(LuaPoolSlot& slot, bool releaseMemory) {
              static_cast<int>(size));
 }
 
-// Registers the pool hook with the heap layout as soon as this allocator is
-// part of the program.
-struct InstallPoolsHook {
-    InstallPoolsHook() { MemHeapSetLevelPoolsHook(&CreateLuaPools); }
-} g_installPoolsHook;
-
 }  // namespace
 
 const LuaPoolSize* GetLuaPoolSizes(bool shell) { return shell ? kShellSizes : kMissionSizes; }

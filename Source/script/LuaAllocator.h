@@ -1,7 +1,7 @@
 // The allocator of the Lua library: fixed-size block pools for small
 // requests, the "Lua" heap for everything else.
 //
-//   SetupLevelHeaps(true);            // recreates "Lua" and calls CreateLuaPools(true)
+//   SetupLevelHeaps(true);            // recreates "Lua"; the Lua runtime then calls CreateLuaPools(true)
 //   void* p = LuaRealloc(nullptr, 0, 24);   // a block of the 24-byte pool
 //   p = LuaRealloc(p, 24, 40);        // a new 40-byte block, 24 bytes copied
 //   LuaFree(p, 40);

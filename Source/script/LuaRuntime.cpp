@@ -6,6 +6,7 @@
 
 #include "base/KtlString.h"
 #include "base/Log.h"
+#include "base/MemHeap.h"
 #include "base/NameHash.h"
 #include "Source/hud/LoadDisplay.h"
 #include "Source/script/LuaAllocator.h"
@@ -167,6 +168,17 @@ int RunHeldScript(const char* name, uint32_t hash) {
     return run.status;
 }
 
+// A new level layout recreates the "Lua" heap: the state that lived there is
+// gone with it, and the new pools are built.
+void OnLevelHeaps(bool shell) {
+    CloseLuaState();
+    CreateLuaPools(shell);
+}
+
+struct InstallLevelHeapsHook {
+    InstallLevelHeapsHook() { MemHeapSetLevelPoolsHook(&OnLevelHeaps); }
+} g_installLevelHeapsHook;
+
 }  // namespace
 
 LuaRuntime& GetLuaRuntime() { return g_runtime; }
@@ -205,6 +217,7 @@ void CloseLuaState() {
     g_runtime.open = false;
     g_runtime.state = nullptr;
     g_runtime.callBase = 0;
+    g_runtime.currentScript = 0;
 }
 
 bool RunLuaScript(const char* name) {

@@ -8,6 +8,9 @@
 //   ...
 //   CloseLuaState();                        // at unload: the state is forgotten
 //
+// A new level layout (SetupLevelHeaps) forgets the state as well, since its
+// memory goes with the old "Lua" heap, and builds the new Lua pools. Closing
+// ends the load's script: the next load may run its mission script again.
 // The state is Lua 5.1 opened on the pool allocator (LuaAllocator.h). Scripts
 // reach files only through native functions: dofile, loadfile, require and
 // the package library are absent, "io" holds only the three standard handles
