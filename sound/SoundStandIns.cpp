@@ -2,6 +2,8 @@
 // succeeds; the master bus keeps its gain and fades, nothing is heard.
 #include "sound/SoundStandIns.h"
 
+#include "sound/SoundFileThread.h"
+
 namespace {
 
 Snd::Bus s_master;
@@ -57,14 +59,21 @@ int GetStartSpeakerMode() { return s_startSpeakerMode; }
 
 }  // namespace Snd
 
+// The engine's start brings up the asynchronous file thread (level files and
+// streams are read through it), and its stop ends the thread.
 bool StartSound(int speakerMode, bool) {
     if (s_running) return true;
+    if (!StartSoundFileThread(0x7FFFFFFF)) return false;
     s_running = true;
     if (speakerMode >= 1 && speakerMode <= 7) s_speakerMode = speakerMode;
     if (s_startSpeakerMode == 0) s_startSpeakerMode = s_speakerMode;
     return true;
 }
 
-void StopSound(bool) { s_running = false; }
+void StopSound(bool) {
+    if (!s_running) return;
+    s_running = false;
+    StopSoundFileThread();
+}
 bool IsSoundRunning() { return s_running; }
 void ResolveDeferredSoundRefs() {}
