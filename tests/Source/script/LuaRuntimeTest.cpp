@@ -36,6 +36,20 @@ TEST_F(LuaRuntimeTest, MissionScriptRunsOncePerLoad) {
     EXPECT_EQ(Eval("other"), "true");
 }
 
+TEST_F(LuaRuntimeTest, ANewLevelLayoutForgetsTheStateAndItsScript) {
+    ReadScripts({{"tst1", "ran = 1"}});
+    ASSERT_TRUE(RunLuaScript("tst1"));
+    SetupLevelHeaps(false);   // a load that was never unloaded: the old heap is gone
+    EXPECT_FALSE(IsLuaStateOpen());
+    EXPECT_EQ(GetLuaState(), nullptr);
+    EXPECT_EQ(GetLuaRuntime().currentScript, 0u);
+    ClearScriptList();
+    ReadScripts({{"tst1", "ran = 2"}});
+    EXPECT_TRUE(RunLuaScript("tst1"));   // opens a fresh state
+    L = GetLuaState();
+    EXPECT_EQ(Eval("ran"), "2");
+}
+
 TEST_F(LuaRuntimeTest, DoLuaFileRunsHeldScriptsAndNothingTwice) {
     ReadScripts({{"shell_interface", "count = (count or 0) + 1 error('dropped')"}, {"ok", "x = 1"}});
     const int32_t memory = GetScriptMemory();
