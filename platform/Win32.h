@@ -557,6 +557,8 @@ const char* PlatformRuntimeDir();
 // call anyway): a signal makes the next PeekMessageA post WM_CLOSE to the
 // first top-level window, or WM_QUIT when there is none.
 void PlatformInstallCloseSignals();
+// lParam of the WM_CLOSE that a SIGINT/SIGTERM turns into.
+constexpr LPARAM kCloseSignalLParam = 0x53494754;
 
 // The structured-exception frame. body(context) runs; a SIGFPE, SIGSEGV,
 // SIGBUS or SIGILL raised on this thread meanwhile is mapped to its Windows

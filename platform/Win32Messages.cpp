@@ -206,7 +206,7 @@ void Pump() {
     if (g_closeSignal) {
         g_closeSignal = 0;
         if (Window* w = FirstTopLevelWindow())
-            Post(w, WM_CLOSE, 0, 0);
+            Post(w, WM_CLOSE, 0, kCloseSignalLParam);
         else
             PostQuitMessage(0);
     }

@@ -75,5 +75,6 @@ void RunMessageLoop() {
             testCrash = TestCrash::None;
         }
         if (!GameState::Frame() && g_hWnd != nullptr) SendMessageA(g_hWnd, WM_CLOSE, 0, 0);
+        if (TakeDeferredSignalClose() && g_hWnd != nullptr) SendMessageA(g_hWnd, WM_CLOSE, 0, kCloseSignalLParam);
     }
 }

@@ -46,6 +46,9 @@ bool IsAppActive();
 
 // Dispatches every waiting window message and returns (long loads, movies).
 void PumpMessages();
+// True once when a termination signal's close, ignored during a level read,
+// is due now that the read is over.
+bool TakeDeferredSignalClose();
 // The message loop of the running game; returns when WM_QUIT was taken.
 void RunMessageLoop();
 

@@ -33,6 +33,8 @@ int CrashFilter(uint32_t code) {
 
 int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int) {
     s_debuggerAttached = IsDebuggerPresent() != 0;
+    // A termination signal during start-up becomes a close request, not a kill.
+    PlatformInstallCloseSignals();
     GameMainArgs args{instance, commandLine != nullptr ? commandLine : ""};
     return RunWithExceptionFilter(RunGameMain, &args, CrashFilter, CrashHandler);
 }

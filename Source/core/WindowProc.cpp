@@ -15,6 +15,7 @@
 namespace {
 
 bool s_closing = false;
+bool s_signalCloseDeferred = false;
 constexpr uint32_t kMouseCursorTexture = 0xA2BB0616u;  // "mousecursor"
 
 void ReleaseFirstMouse() {
@@ -79,10 +80,21 @@ void OnAppActivate(bool active) {
     if (!windowed && g_hWnd != nullptr) ShowWindow(g_hWnd, SW_MINIMIZE);
 }
 
+bool TakeDeferredSignalClose() {
+    if (!s_signalCloseDeferred || IsReadingLevelFile()) return false;
+    s_signalCloseDeferred = false;
+    return true;
+}
+
 LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CLOSE:
-        if (IsReadingLevelFile()) return 0;
+        if (IsReadingLevelFile()) {
+            // A window close waits for the user to close again; a termination
+            // signal is carried out once the read is over.
+            if (lParam == kCloseSignalLParam) s_signalCloseDeferred = true;
+            return 0;
+        }
         CloseAndExit(window);
     case WM_ACTIVATE:
     case WM_KEYDOWN:
