@@ -4,6 +4,7 @@
 #include "Graphics/PC/RenderDevice.h"
 #include "Source/core/CommandLine.h"
 #include "Source/core/GameState.h"
+#include "Source/core/LogEnvironment.h"
 #include "Source/core/Mission.h"
 #include "Source/core/ProcessStart.h"
 #include "Source/core/StartupOptions.h"
@@ -117,6 +118,7 @@ int GameMain(HINSTANCE instance, const char* commandLine) {
     }
 
     LogSetLevels(3u, 6);
+    ApplyLogEnvironment();
     GameState::SetState(o.missionFromCommandLine ? GameState::kMissionId : GameState::kShellId);
 
     if (o.headless || dedicated) AppendCut(s_className, sizeof(s_className), " Dedicated");

@@ -14,16 +14,24 @@
 #include "Source/weapons/WeaponClassStandIns.h"
 #include "Source/world/WorldClassStandIns.h"
 #include "Source/world/WorldFactoryStandIns.h"
+#include "base/MemHeap.h"
 #include "base/NameHash.h"
 
 namespace {
 
 constexpr uint32_t kGodrayLabel = 0xBA5B0537u;
 
-// The class objects live in the current heap; their memory goes with it.
+// Class and factory objects live in the current heap, whose memory the next
+// load discards whole: they are never deleted one by one.
+template <class Kind, class... Args>
+void Construct(Args... args) {
+    void* memory = MemHeapTryAllocate(MemHeapGetCurrent(), sizeof(Kind), false);
+    if (memory != nullptr) (void)new (memory) Kind(args...);
+}
+
 template <class Kind>
 void Make(uint32_t labelHash) {
-    (void)new (std::nothrow) Kind(labelHash);
+    Construct<Kind>(labelHash);
 }
 
 template <class Kind>
@@ -33,7 +41,7 @@ void Make(const char* label) {
 
 template <class Kind>
 void MakeFactory() {
-    (void)new (std::nothrow) Kind;
+    Construct<Kind>();
 }
 
 }  // namespace

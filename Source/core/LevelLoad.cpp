@@ -310,6 +310,8 @@ void Unload(int kind) {
     StringPool::Free();
     ClearLocale();
     CloseLuaState();
+    // A load that never reached "ScriptPostLoad" must not keep its script marked as run.
+    ClearRunningLuaScript();
     DestroyLuaPools();
     tz::friends::reset();
     DeleteSoundDebugDisplay();

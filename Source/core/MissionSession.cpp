@@ -28,6 +28,7 @@
 #include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptArgs.h"
 #include "Source/script/ScriptChunk.h"
+#include "Source/script/EventManager.h"
 #include "Source/script/ScriptLoadStandIns.h"
 #include "Source/script/ScriptRegistration.h"
 #include "Source/shell/PauseMenu.h"

@@ -3,11 +3,14 @@
 //   SK_PLACEHOLDER_ENTITY_CLASS(EntityDoorClass)   // root class "door" until doors are built
 //
 // Each placeholder answers its own type id (HashName of its class name) and
-// EntityClass's, derives classes of its own kind and creates no objects.
+// EntityClass's, derives classes of its own kind in the current heap (gone with
+// the level heaps, never deleted) and creates no objects.
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include "Source/objects/EntityClass.h"
+#include "base/MemHeap.h"
 #include "base/NameHash.h"
 
 #define SK_PLACEHOLDER_ENTITY_CLASS(Name)                                                      \
@@ -23,7 +26,8 @@
         uint32_t GetTypeId() const override { return kTypeId; }                                \
         const char* GetTypeName() const override { return kTypeName; }                         \
         EntityClass* CreateDerivedClass(uint32_t typeNameHash) override {                      \
-            return DeriveClass<Name>(this, typeNameHash);                                      \
+            void* memory = MemHeapTryAllocate(MemHeapGetCurrent(), sizeof(Name), false);       \
+            return memory != nullptr ? new (memory) Name(this, typeNameHash) : nullptr;        \
         }                                                                                      \
         Entity* CreateObject(const EntityDesc&) override { return nullptr; }                   \
     }

@@ -1,5 +1,9 @@
 // Frame step and state machine with an injected counter and sleep.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -10,6 +14,9 @@
 #include "Source/core/MissionState.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/net/NetStandIns.h"
+#include "base/ChunkWriter.h"
+#include "platform/PathResolver.h"
+#include "sound/SoundFileThread.h"
 
 namespace {
 
@@ -191,6 +198,23 @@ TEST_F(FrameStepTest, SwitchRules) {
 }
 
 TEST_F(FrameStepTest, RealMissionStateRunsThePlayState) {
+    // The real mission state loads a mission: a minimal one in a temporary data folder.
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    char dir[] = "/tmp/sk_framestep_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    ASSERT_EQ(chdir(dir), 0);
+    PathResolver::Instance().Flush();   // its listings are keyed by relative paths
+    mkdir("data", 0755);
+    mkdir("data/_lvl_pc", 0755);
+    mkdir("data/_lvl_pc/MISSION", 0755);
+    ChunkWriter level;
+    level.Begin("ucfb");
+    level.End();
+    ASSERT_TRUE(level.SaveTo("data/_lvl_pc/mission.lvl"));
+    ASSERT_TRUE(level.SaveTo("data/_lvl_pc/MISSION/frametest.lvl"));
+    ASSERT_TRUE(StartSoundFileThread(0x7FFFFFFF));
+    SetMissionName("frametest");
     GameState::SetStateInstance(GameState::kMissionId, nullptr);
     GameState::SetState(GameState::kMissionId);
     ASSERT_TRUE(FrameAfter(0.01));
@@ -200,6 +224,12 @@ TEST_F(FrameStepTest, RealMissionStateRunsThePlayState) {
     EXPECT_FALSE(FrameAfter(0.01));
     EXPECT_EQ(GameState::GetPlayState(), nullptr);
     GameState::Shutdown();
+    StopSoundFileThread();
+    SetMissionName(nullptr);
+    if (chdir(cwd) != 0) ADD_FAILURE() << "cannot return to " << cwd;
+    PathResolver::Instance().Flush();
+    const std::string rm = std::string("rm -rf ") + dir;
+    if (std::system(rm.c_str()) != 0) ADD_FAILURE() << rm;
 }
 
 }  // namespace

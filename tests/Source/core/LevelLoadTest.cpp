@@ -1,0 +1,263 @@
+// Level load and unload of a small mission written into a temporary data folder.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Source/core/GameState.h"
+#include "Source/core/LevelLoad.h"
+#include "Source/core/Mission.h"
+#include "Source/core/MissionSession.h"
+#include "Source/core/StartupOptions.h"
+#include "Source/net/NetHostServices.h"
+#include "Source/objects/EntityClass.h"
+#include "Source/weapons/WeaponClassStandIns.h"
+#include "base/ChunkWriter.h"
+#include "platform/PathResolver.h"
+#include "base/Log.h"
+#include "base/NameHash.h"
+#include "sound/SoundFileThread.h"
+
+namespace {
+
+std::vector<std::string> s_log;
+void Collect(const char* line) { s_log.emplace_back(line); }
+
+size_t IndexOf(const char* text) {
+    for (size_t i = 0; i < s_log.size(); ++i)
+        if (s_log[i].find(text) != std::string::npos) return i;
+    return std::string::npos;
+}
+
+const char* const kScript =
+    "function ScriptPreInit() print(\"ScriptPreInit\") end\n"
+    "function ScriptInit() print(\"ScriptInit\") end\n"
+    "function ScriptPostLoad() print(\"ScriptPostLoad\") end\n";
+
+// mission.lvl with section "tst1" holding the mission script.
+void WriteMission(ChunkWriter& w, const char* script) {
+    w.Begin("ucfb");
+    w.Begin("lvl_");
+    w.BeginSection("tst1");
+    w.Begin("scr_");
+    w.StringChunk("NAME", "tst1");
+    w.Chunk("BODY", script, std::strlen(script));
+    w.End();
+    w.End();
+    w.End();
+    w.End();
+}
+
+// common.lvl, read after the root classes exist: one class derived from "prop".
+void SaveCommon() {
+    ChunkWriter w;
+    w.Begin("ucfb");
+    w.Begin("entc");
+    w.StringChunk("BASE", "prop");
+    w.StringChunk("TYPE", "tst_crate");
+    w.End();
+    w.End();
+    ASSERT_TRUE(w.SaveTo("data/_lvl_pc/common.lvl"));
+}
+
+uint32_t CountEntityClasses(uint32_t typeHash) {
+    uint32_t n = 0;
+    for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next())
+        if (it.Get()->GetTypeNameHash() == typeHash) ++n;
+    return n;
+}
+
+uint32_t CountWeaponClasses(uint32_t typeHash) {
+    uint32_t n = 0;
+    for (WeaponClass::List::Iterator it(WeaponClass::ClassList()); it.Get() != nullptr; it.Next())
+        if (it.Get()->GetTypeNameHash() == typeHash) ++n;
+    return n;
+}
+
+class LevelLoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldCwd_ = cwd;
+        char dir[] = "/tmp/sk_levelload_XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        dir_ = dir;
+        ASSERT_EQ(chdir(dir), 0);
+        PathResolver::Instance().Flush();   // its listings are keyed by relative paths
+        mkdir("data", 0755);
+        mkdir("data/_lvl_pc", 0755);
+        ASSERT_TRUE(StartSoundFileThread(0x7FFFFFFF));
+        g_startupOptions.headless = true;
+        g_startupOptions.soundOff = true;
+        SetMissionName("tst1");
+        s_log.clear();
+        LogSetCallback(Collect);
+        LogSetLevels(1u << 3, 0);
+    }
+    void TearDown() override {
+        LogSetLevels(1u << 3, LOG_SILENT);
+        LogSetCallback(nullptr);
+        GameState::ResetStateMachine();
+        StopSoundFileThread();
+        if (chdir(oldCwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldCwd_;
+        PathResolver::Instance().Flush();
+        std::string rm = "rm -rf " + dir_;
+        if (std::system(rm.c_str()) != 0) ADD_FAILURE() << rm;
+    }
+    void Save(ChunkWriter& w) {
+        ASSERT_TRUE(w.SaveTo("data/_lvl_pc/mission.lvl"));
+        SaveCommon();
+    }
+
+    std::string oldCwd_;
+    std::string dir_;
+};
+
+TEST_F(LevelLoad, LoadRegistersTheLevelAndUnloadReleasesEveryCount) {
+    ChunkWriter w;
+    WriteMission(w, kScript);
+    Save(w);
+    GameState::Load(GameState::kLoadMission);
+    EXPECT_TRUE(AreGameSystemsStarted());
+    EXPECT_TRUE(AreSoundsPlayable());
+    EXPECT_TRUE(IsNetHost()) << "a local game is the host of its own world";
+    LevelResourceCounts c = GetLevelResourceCounts();
+    EXPECT_EQ(c.explosionClasses, 1u);
+    EXPECT_EQ(c.ordnanceClasses, 15u);
+    EXPECT_EQ(c.weaponClasses, 20u);
+    EXPECT_GE(c.entityClasses, 47u);   // 46 root classes and the derived one
+    EXPECT_EQ(c.regionFactories, 10u);
+    EXPECT_EQ(c.pathFactories, 3u);
+    EXPECT_EQ(c.luaStateOpen, 1u);
+    EXPECT_NE(FindEntityClass(HashName("tst_crate")), nullptr);
+    EXPECT_NE(FindEntityClass(0xBA5B0537u), nullptr) << "godray label registered by hash";
+    EXPECT_NE(IndexOf("ScriptPreInit"), std::string::npos) << "pre-init script ran";
+    float lo[3], hi[3];
+    GetMissionCollisionBox(lo, hi);
+    EXPECT_EQ(lo[0], -1024.0f);
+    EXPECT_EQ(hi[2], 1024.0f);
+
+    GameState::Unload(GameState::kLoadMission);
+    c = GetLevelResourceCounts();
+    EXPECT_FALSE(AreSoundsPlayable());
+    EXPECT_EQ(c.poolsHoldingMemory, 0u);
+    EXPECT_EQ(c.entityClasses, 0u);
+    EXPECT_EQ(c.weaponClasses, 0u);
+    EXPECT_EQ(c.ordnanceClasses, 0u);
+    EXPECT_EQ(c.explosionClasses, 0u);
+    EXPECT_EQ(c.regionFactories, 0u);
+    EXPECT_EQ(c.pathFactories, 0u);
+    EXPECT_EQ(c.objectIds, 0u);
+    EXPECT_EQ(c.pooledNames, 0u);
+    EXPECT_EQ(c.scheduledTasks, 0u);
+    EXPECT_EQ(c.luaStateOpen, 0u);
+}
+
+TEST_F(LevelLoad, MissionStateRunsTheScriptsInOrderAndReloadsCleanly) {
+    ChunkWriter w;
+    WriteMission(w, kScript);
+    Save(w);
+    GameState::SetState(GameState::kMissionId);
+    ASSERT_TRUE(GameState::Frame());   // enters: load, start, finish
+    const size_t pre = IndexOf("ScriptPreInit");
+    const size_t init = IndexOf("ScriptInit");
+    const size_t post = IndexOf("ScriptPostLoad");
+    ASSERT_NE(post, std::string::npos);
+    EXPECT_LT(pre, init);
+    EXPECT_LT(init, post);
+    EXPECT_TRUE(IsMissionLoaded());
+    const LevelResourceCounts first = GetLevelResourceCounts();
+
+    const MissionFrameCounts entered = GetMissionFrameCounts();   // the entering frame updates too
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(GameState::Frame());
+    const MissionFrameCounts played = GetMissionFrameCounts();
+    EXPECT_EQ(played.frames - entered.frames, 3u);
+    EXPECT_EQ(played.hostTicks - entered.hostTicks, 3u) << "local play simulates through the host ticks";
+    EXPECT_EQ(played.presentedFrames - entered.presentedFrames, 3u);
+
+    PauseGame();
+    ASSERT_TRUE(GameState::Frame());
+    EXPECT_EQ(GetMissionFrameCounts().hostTicks, played.hostTicks) << "no tick while paused";
+    EXPECT_EQ(GetMissionFrameCounts().frozenFrames, played.frozenFrames + 1);
+    ResumeGame();
+
+    GameState::SetState(GameState::kMissionId);   // the running state again: exit, unload, load, enter
+    ASSERT_TRUE(GameState::Frame());
+    EXPECT_EQ(GetLevelLoadCount() - GetLevelUnloadCount(), 1u);
+    const LevelResourceCounts again = GetLevelResourceCounts();
+    EXPECT_EQ(again.entityClasses, first.entityClasses);
+    EXPECT_EQ(again.objectIds, first.objectIds);
+    EXPECT_EQ(CountEntityClasses(HashName("prop")), 1u);
+    EXPECT_EQ(CountEntityClasses(HashName("tst_crate")), 1u);
+    EXPECT_EQ(CountWeaponClasses(HashName("laser")), 1u);
+
+    GameState::SetState(0);
+    EXPECT_FALSE(GameState::Frame());
+    EXPECT_EQ(GetLevelResourceCounts().entityClasses, 0u);
+}
+
+bool NonZeroExit(int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }
+
+TEST_F(LevelLoad, MissingMissionFileIsFatalWithNonZeroExit) {
+    EXPECT_EXIT(GameState::Load(GameState::kLoadMission), NonZeroExit, "Could not open mission.lvl");
+}
+
+TEST_F(LevelLoad, MissionWithoutItsScriptReadsTheMissionFolderFileOrStops) {
+    ChunkWriter w;
+    w.Begin("ucfb");
+    w.Begin("lvl_");
+    w.BeginSection("other");
+    w.End();
+    w.End();
+    w.End();
+    Save(w);
+    EXPECT_EXIT(GameState::Load(GameState::kLoadMission), NonZeroExit, "Could not open MISSION.tst1\\.lvl");
+
+    mkdir("data/_lvl_pc/MISSION", 0755);
+    ChunkWriter own;
+    own.Begin("ucfb");
+    own.Begin("scr_");
+    own.StringChunk("NAME", "tst1");
+    own.Chunk("BODY", kScript, std::strlen(kScript));
+    own.End();
+    own.End();
+    ASSERT_TRUE(own.SaveTo("data/_lvl_pc/MISSION/tst1.lvl"));
+    GameState::Load(GameState::kLoadMission);
+    EXPECT_NE(IndexOf("ScriptPreInit"), std::string::npos);
+    GameState::Unload(GameState::kLoadMission);
+}
+
+TEST_F(LevelLoad, CorruptMissionFilesGiveAClearMessageNotACrash) {
+    for (int variant = 0; variant < 3; ++variant) {
+        SCOPED_TRACE(variant);
+        ChunkWriter w;
+        WriteMission(w, kScript);
+        std::vector<uint8_t> bytes = w.Bytes();
+        if (variant == 0) bytes.resize(bytes.size() / 2);   // truncated
+        if (variant == 1) {
+            // the script chunk claims far more bytes than the file has
+            for (size_t i = 0; i + 8 <= bytes.size(); i += 4)
+                if (std::memcmp(&bytes[i], "scr_", 4) == 0) {
+                    const uint32_t huge = 0x7FFFFFF0u;
+                    std::memcpy(&bytes[i + 4], &huge, 4);
+                    break;
+                }
+        }
+        if (variant == 2) bytes.resize(5);   // not even a header
+        FILE* f = std::fopen("data/_lvl_pc/mission.lvl", "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        EXPECT_EXIT(GameState::Load(GameState::kLoadMission), NonZeroExit, "Could not open");
+    }
+}
+
+}  // namespace

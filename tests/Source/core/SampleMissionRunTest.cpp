@@ -1,0 +1,54 @@
+// The executable runs the sample mission headless from the build tree's data
+// folder: the three mission scripts run in order, then frames, exit code 0.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
+    const std::string root = SK_BINARY_DIR;
+    struct stat st;
+    if (stat((root + "/data/_lvl_pc/mission.lvl").c_str(), &st) != 0) GTEST_SKIP() << "no sample data built";
+    const std::string logPath = root + "/sample_mission_run.log";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (chdir(root.c_str()) != 0) _exit(120);
+        if (std::freopen(logPath.c_str(), "w", stderr) == nullptr) _exit(121);
+        setenv("SK_LOG_LEVEL", "1", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        execl(SK_EXE_PATH, SK_EXE_PATH, "+norender", "+nosound", "+fixedrate", "30", "tst1", static_cast<char*>(nullptr));
+        _exit(122);
+    }
+    sleep(2);
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    std::string log;
+    if (FILE* f = std::fopen(logPath.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) log.append(buffer, n);
+        std::fclose(f);
+    }
+    const size_t pre = log.find("ScriptPreInit");
+    const size_t init = log.find("ScriptInit", pre == std::string::npos ? 0 : pre + 1);
+    const size_t post = log.find("ScriptPostLoad");
+    ASSERT_NE(pre, std::string::npos) << log;
+    ASSERT_NE(init, std::string::npos) << log;
+    ASSERT_NE(post, std::string::npos) << log;
+    EXPECT_LT(pre, init);
+    EXPECT_LT(init, post);
+    EXPECT_EQ(log.find("FATAL"), std::string::npos) << log;
+}
+
+}  // namespace
