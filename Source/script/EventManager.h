@@ -84,8 +84,9 @@ public:
     // Script functions of user events (UserEvents.cpp).
     static int ScriptCreateUserEvent(lua_State* L);
     static int ScriptTriggerUserEvent(lua_State* L);
-    // Frees every user event, with its registrations.
-    static void FreeUserEvents();
+    // Frees the user events (with their registrations) of Lua states that
+    // are gone, or every user event.
+    static void FreeUserEvents(bool onlyOfGoneStates);
     static uint32_t UserEventCount();
 
     // Release<E>(handle): any event's release function releases any handle.

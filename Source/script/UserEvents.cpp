@@ -1,0 +1,84 @@
+// "CreateUserEvent" and the trigger function of user events.
+#include <lua5.1/lua.hpp>
+
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "Source/net/NetStandIns.h"
+#include "Source/script/Event.h"
+#include "Source/script/EventManager.h"
+#include "Source/script/LuaObject.h"
+#include "Source/script/LuaObjectMatches.h"
+#include "Source/script/LuaRuntime.h"
+
+namespace {
+
+using UserEvent = EventManager::Event<EventManager::LuaObject, EventManager::LuaObject>;
+
+constexpr int kNameSize = 64;
+
+// A user event with the name it was made with and the Lua state it belongs to.
+struct UserEventRecord {
+    explicit UserEventRecord(const char* text, uint32_t state) : event(name), epoch(state) {
+        std::snprintf(name, sizeof(name), "%s", text);
+    }
+    char name[kNameSize] = {};
+    UserEvent event;
+    uint32_t epoch;
+};
+
+// Never freed itself: user events may outlive every other static object.
+std::vector<UserEventRecord*>& UserEvents() {
+    static auto* events = new std::vector<UserEventRecord*>;
+    return *events;
+}
+
+}  // namespace
+
+int EventManager::ScriptCreateUserEvent(lua_State* L) {
+    const char* name = luaL_checkstring(L, 1);
+    const uint32_t epoch = CurrentLuaEpoch();
+    if (epoch == 0) return 0;
+    auto* record = new (std::nothrow) UserEventRecord(name, epoch);
+    if (record == nullptr) return 0;
+    UserEvents().push_back(record);
+    UserEvent& event = record->event;
+    // The name is formed from the full text; only the functions' names are cut to 63 characters.
+    event.RegisterRelease();
+    event.RegisterOn();
+    event.RegisterOnKind<LuaObjectMatches>();
+    RegisterEventFunctionAlways("Trigger", name, "", "", &ScriptTriggerUserEvent, &event);
+    return 0;
+}
+
+int EventManager::ScriptTriggerUserEvent(lua_State* L) {
+    const void* address = lua_topointer(L, lua_upvalueindex(1));
+    if (address == nullptr || !IsLiveEvent(address)) return 0;
+    auto* event = static_cast<UserEvent*>(const_cast<void*>(address));
+    lua_pushvalue(L, 1);
+    LuaObject a{luaL_ref(L, LUA_REGISTRYINDEX)};
+    lua_pushvalue(L, 2);
+    LuaObject b{luaL_ref(L, LUA_REGISTRYINDEX)};
+    if (!IsMultiplayerClient()) event->GetRoot().Dispatch(&a, &b);
+    luaL_unref(L, LUA_REGISTRYINDEX, b.reference);
+    luaL_unref(L, LUA_REGISTRYINDEX, a.reference);
+    return 0;
+}
+
+void EventManager::FreeUserEvents(bool onlyOfGoneStates) {
+    auto& events = UserEvents();
+    const uint32_t current = onlyOfGoneStates ? CurrentLuaEpoch() : 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < events.size(); ++i) {
+        UserEventRecord* record = events[i];
+        if (onlyOfGoneStates && record->epoch == current) {
+            events[kept++] = record;
+            continue;
+        }
+        delete record;
+    }
+    events.resize(kept);
+}
+
+uint32_t EventManager::UserEventCount() { return static_cast<uint32_t>(UserEvents().size()); }
