@@ -1,34 +1,175 @@
-// Stand-in for the game object until the game object model is built: the owner side that the collision code asks about.
+// GameObject: every object that takes part in the fight (soldiers, vehicles,
+// turrets, buildings, command posts, mines, items, flags, destructible
+// props). It joins the placed, colliding, drawn EntityGeometry with
+// Damageable (health, shields, damage) and KtlHandled (the handle id by
+// which scripts, events and weak references name it), and adds a team word,
+// a list of control seats and the class-side sounds and effects.
 //
-// A collision object names its owner through AsGameObject; the collision
-// passes read the owner's type (mines test every candidate), its
-// controllable (last contact), its team registry entry and the owner-side
-// flag word whose bit value 2 makes a walkable model test its shot bodies.
+//   GameObject* o = static_cast<GameObject*>(cls->CreateObject(desc));
+//   o->SetTeam(2);                          // moves it between team registries when registered
+//   if (o->IsEnemyOf(other)) ...            // team relation, with disguise
+//   o->PlayNamedSound(HashName("alarm"));
 //
-//   GameObject owner(HashName("EntityMine"));
-//   owner.SetOwnerFlags(2);
+// Construction fires "ObjectCreate" and Initialize fires "ObjectInit"
+// (never on a multiplayer client).
+//
+// A bare owner (GameObject(typeId)) has no class: it answers IsKindOf for
+// that type id too, and serves collision objects that only need an owner.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 
+#include "Source/gamesound/SoundInstance.h"
+#if __has_include("Source/objects/Damageable.h")
+#include "Source/objects/Damageable.h"
+#else
+#include "Source/objects/DamageableStandIn.h"
+#endif
+#include "Source/objects/EntityGeometry.h"
+#include "base/KtlHandleRef.h"
+#include "base/KtlHandled.h"
+#include "base/KtlList.h"
+
 class Controllable;
+class GameObjectClass;
 
-class GameObject {
+class GameObject : public EntityGeometry, public Damageable, public KtlHandled {
 public:
-    explicit GameObject(uint32_t typeId = 0) : typeId_(typeId) {}
-    virtual ~GameObject() = default;
-    GameObject(const GameObject&) = delete;
-    GameObject& operator=(const GameObject&) = delete;
+    static constexpr uint32_t kTypeId = HashName("GameObject");
+    static constexpr const char* kTypeName = "GameObject";
 
-    // True for the object's own type id.
-    virtual bool IsKindOf(uint32_t typeId) const { return typeId != 0 && typeId == typeId_; }
-    Controllable* GetControllable() const { return controllable_; }
+    // Instance property hashes.
+    static constexpr uint32_t kInstMaxHealth = 0x19971F1Bu;
+    static constexpr uint32_t kInstHealthRegen = 0x3F9AB262u;
+    static constexpr uint32_t kInstMaxShield = 0xDA3491BCu;
+    static constexpr uint32_t kInstShieldRegen = 0xBAD94C15u;
+    static constexpr uint32_t kInstEffectTimer = 0x1C1694FAu;
+    static constexpr uint32_t kInstHealth = 0xF2BF9D5Fu;
+    static constexpr uint32_t kInstShield = 0xCBBAFA80u;
+    static constexpr uint32_t kInstTeam = 0xA2FD7D0Cu;
+    static constexpr uint32_t kInstDisguise = 0x52A9EF0Fu;
+    static constexpr uint32_t kInstActive = 0xB54CDD84u;
+
+    // Flag word bit 0: the class has a finite maximum health.
+    static constexpr uint32_t kFlagFiniteHealth = 1u;
+
+    using SeatList = KtlList<Controllable>;
+
+    GameObject(GameObjectClass* objectClass, const EntityDesc& desc, uint32_t collisionClass, void* sceneOwner);
+    // Bare owner without a class (see the header comment).
+    explicit GameObject(uint32_t typeId = 0);
+    ~GameObject() override;
+
+    bool IsKindOf(uint32_t typeId) const override {
+        return typeId == kTypeId || (typeId != 0 && typeId == bareTypeId_) || EntityGeometry::IsKindOf(typeId);
+    }
+    uint32_t GetTypeId() const override { return kTypeId; }
+    const char* GetTypeName() const override { return kTypeName; }
+    void SetInstanceProperty(uint32_t nameHash, const char* value) override;
+    void Initialize() override;
+    GameObject* AsGameObject() override { return this; }
+    const GameObject* AsGameObject() const override { return this; }
+
+    // Damageable part.
+    void OnDestroyed() override;
+    void OnRestored() override;
+    float GetDamageMultiplier(int32_t part) override;
+
+    virtual void ClearMapMarkers();
+    virtual bool IsDestroyedState() const { return false; }
+    virtual float GetMaxSpeed() const { return 0.0f; }
+    virtual float GetMaxStrafeSpeed() const { return 0.0f; }
+    virtual void* GetVehicleEngine() { return nullptr; }
+    virtual Controllable* GetControllable() { return controllable_; }
+    virtual const Controllable* GetControllable() const { return controllable_; }
+    virtual float GetStanceFactor() const { return 0.0f; }
+    virtual bool IsActive() const;
+    virtual void ApplyAreaDamage(const Vector3& point, float innerRadius, float outerRadius, const DamageDesc& desc);
+    virtual void SetTeam(int32_t team);
+    virtual bool CanAffect(GameObject*) { return true; }
+    virtual bool IsObstacle() const { return true; }
+    virtual int32_t GetLevel() const { return 1; }
+    virtual void Activate() {}
+    virtual void Deactivate() {}
+    virtual uint32_t GetCategoryMask() const { return 0; }
+    virtual bool IsWaiting() const { return false; }
+    virtual int32_t GetObjectKind() const { return 22; }
+    virtual bool IsTargetable() const { return true; }
+    virtual float GetThrottle() const { return 0.0f; }
+    virtual void SetThrottle(float) {}
+    virtual void ResetThrottle() {}
+    // The object's current matrix (moving kinds yield their own).
+    virtual const Matrix4& GetCurrentMatrix() const { return GetMatrix(); }
+
+    // Team word: bits 0-3 team, 4-7 disguise team (both signed 4-bit), 8-11
+    // team of the spawn that made the object, 12-15 lock-on category.
+    int32_t GetTeam() const { return SignedNibble(teamWord_); }
+    int32_t GetDisguiseTeam() const { return SignedNibble(teamWord_ >> 4); }
+    void SetDisguiseTeam(int32_t team) { teamWord_ = (teamWord_ & ~0xF0u) | ((static_cast<uint32_t>(team) & 0xFu) << 4); }
+    int32_t GetSpawnTeam() const { return static_cast<int32_t>((teamWord_ >> 8) & 0xFu); }
+    void SetSpawnTeam(int32_t team) { teamWord_ = (teamWord_ & ~0xF00u) | ((static_cast<uint32_t>(team) & 0xFu) << 8); }
+    int32_t GetLockOnCategory() const { return static_cast<int32_t>((teamWord_ >> 12) & 0xFu); }
+    void SetLockOnCategory(int32_t c) { teamWord_ = (teamWord_ & ~0xF000u) | ((static_cast<uint32_t>(c) & 0xFu) << 12); }
+    uint32_t GetTeamWord() const { return teamWord_; }
+
+    // 1 friend, 0 neutral, -1 enemy.
+    int8_t GetTeamRelation(const GameObject* other) const;
+    bool IsFriendOf(const GameObject* other) const { return GetTeamRelation(other) > 0; }
+    bool IsEnemyOf(const GameObject* other) const { return GetTeamRelation(other) < 0; }
+
+    SeatList& GetSeatList() { return seats_; }
+    // Health regeneration += n x maximum health x the class's regeneration step.
+    void AddRegenerationSteps(int32_t n);
+    void UpdateTimedEffect();
+    void PlayDeathSound();
+    void PlayHurtSound(bool byCharacter);
+    void PlayNamedSound(uint32_t keyHash);
+    SoundInstance& GetSoundInstance() { return sound_; }
+
+    GameObjectClass* GetObjectClass() const;
+    int32_t GetInterpolationSlot() const { return interpolationSlot_; }
+    void SetInterpolationSlot(int32_t slot) { interpolationSlot_ = slot; }
+    uint32_t GetKindWord() const { return kindWord_; }
+    void SetKindWord(uint32_t word) { kindWord_ = word; }
+    float GetCreationTime() const { return creationTime_; }
+    uint32_t GetFlagWord() const { return flagWord_; }
+
+    // Owner side that the collision code reads: the kind word (bit value 2
+    // makes a walkable model test its shot bodies) and the controllable.
+    uint32_t GetOwnerFlags() const { return kindWord_; }
+    void SetOwnerFlags(uint32_t flags) { kindWord_ = flags; }
     void SetControllable(Controllable* controllable) { controllable_ = controllable; }
-    uint32_t GetOwnerFlags() const { return ownerFlags_; }
-    void SetOwnerFlags(uint32_t flags) { ownerFlags_ = flags; }
+
+    // Team relation rows: row[t][u] is how team t regards team u (indices 0-15
+    // of the signed team bits, negative ones by their low nibble). Default: a
+    // team is friend to itself, enemy of other non-neutral teams, neutral to 0.
+    static void SetTeamRelation(int32_t team, int32_t other, int8_t relation);
+    static int8_t GetTeamRelationRow(int32_t team, int32_t other);
+    static void ResetTeamRelations();
 
 private:
-    uint32_t typeId_;
-    uint32_t ownerFlags_ = 0;
+    static int32_t SignedNibble(uint32_t v) {
+        const int32_t n = static_cast<int32_t>(v & 0xFu);
+        return n >= 8 ? n - 16 : n;
+    }
+    void FireEvent(int which);
+
+    SeatList seats_;
+    int32_t interpolationSlot_ = -1;
+    uint32_t kindWord_ = 0;
+    SoundInstance sound_;
+    KtlHandleRef<KtlHandled> timedEffect_;
+    float creationTime_ = 0.0f;
+    uint32_t teamWord_ = 0x8000u;
+    uint32_t flagWord_ = 0;
     Controllable* controllable_ = nullptr;
+    uint32_t bareTypeId_ = 0;
 };
+
+// Area-damage falloff: 1 inside the inner radius, linear to 0 at the outer,
+// after the distance is reduced by half the object's current bound radius
+// times its class's area-damage size factor.
+float ComputeAreaDamageFactor(const GameObject* object, float distance, float innerRadius, float outerRadius);
+// Vehicle type keyword: "light" 1, "medium" 2, "remoteterminal" 7, ...; 9 for anything else.
+int32_t ParseVehicleType(const char* text);

@@ -1,0 +1,40 @@
+// ChunkDesc: one kind of physics debris chunk of a geometry class, filled
+// from class properties; the debris code reads the rest.
+//
+//   ChunkDesc* d = new ChunkDesc;       // defaults of a new chunk kind
+//   d->geometry = FindGameModel(name);
+#pragma once
+
+#include <cstdint>
+
+#include "platform/D3DXMath.h"
+
+class CollisionBody;
+class CollisionModel;
+class GameModel;
+
+struct ChunkDesc {
+    struct BonePair {
+        uint32_t name = 0;
+        uint32_t bone = 0;
+    };
+    static constexpr int kMaxPairs = 3;
+
+    GameModel* geometry = nullptr;
+    CollisionBody* physicsBody = nullptr;   // owned
+    CollisionModel* collision = nullptr;    // not owned (the class's chunk collision)
+    uint8_t count = 0;
+    uint32_t nameHash = 0;
+    int32_t physicsMode = 1;
+    Vector3 vectorA;
+    Vector3 vectorB;
+    float values[7] = {0.6f, 0.7f, 0.0f, -1.0f, 0.0f, 0.001f, 0.004f};
+    uint8_t flag = 0;
+    BonePair listA[kMaxPairs];
+    BonePair listB[kMaxPairs];
+    int32_t listACount = 0;
+    int32_t listBCount = 0;
+    Vector3 velocity;   // while spawning: the chunk's initial velocity
+
+    ~ChunkDesc();
+};

@@ -1,0 +1,33 @@
+// Stand-in for the sound system's playing voice until game sound is built:
+// it remembers the last sound started and whether it plays.
+//
+//   SoundInstance voice;
+//   voice.Play(sound, position, velocity);   // IsActive() while it plays
+//   voice.Stop();
+#pragma once
+
+#include <cstdint>
+
+#include "Source/gamesound/SoundRef.h"
+#include "platform/D3DXMath.h"
+
+class SoundInstance {
+public:
+    bool IsActive() const { return active_; }
+    void Play(const SoundRef& sound, const Vector3& position, const Vector3&) {
+        lastSound_ = sound.GetHash();
+        lastPosition_ = position;
+        active_ = sound.IsSet();
+        ++plays_;
+    }
+    void Stop() { active_ = false; }
+    void Release() { active_ = false; }
+    uint32_t GetLastSound() const { return lastSound_; }
+    uint32_t GetPlayCount() const { return plays_; }
+
+private:
+    bool active_ = false;
+    uint32_t lastSound_ = 0;
+    uint32_t plays_ = 0;
+    Vector3 lastPosition_;
+};
