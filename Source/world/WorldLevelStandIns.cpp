@@ -1,0 +1,28 @@
+// Stand-in for the level-scoped hooks of the world until that subsystem is built: each hook does nothing.
+#include "Source/world/WorldLevelStandIns.h"
+
+void InitFlyRegionGrid(int, int) {}
+void CreateTriggerRegionManager() {}
+void DestroyTriggerRegionManager() {}
+void CreateLevelBoundary() {}
+void DestroyLevelBoundary() {}
+void ClearPathList() {}
+void ClearRegionList() {}
+void ClearRumbleRegions() {}
+void DeleteLevelPaths() {}
+void ReleaseTerrain() {}
+void CreatePAManager() {}
+void DestroyPAManager() {}
+void CreateTerrainCollision() {}
+
+void DamageRegion::StartUpdateThread() {}
+void DamageRegion::StopUpdateThread() {}
+void DamageRegion::DeleteAll() {}
+
+void PropGenerator::Reset() {}
+void PropGenerator::Release() {}
+
+void SkyDome::Reset() {}
+void SkyDome::Setup() {}
+void SkyDome::Clear() {}
+void SkyDome::Release() {}
