@@ -1,13 +1,12 @@
 // Stand-in (weak definitions) for the collision manager and the physics hooks of a level until that code lands; its own definitions replace these.
 //
-//   CreateCollisionManager(Vector3(-e, 0, -e), Vector3(e, 0, e)); ... DestroyCollisionManager();
+//   CreateChunkClusterManager(); ... DestroyChunkClusterManager();
+// (the collision manager itself: Source/collision/CollisionManager.h; DestroyCollisionManager
+// has a weak definition here until the collision code defines it)
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "Source/collision/CollisionManager.h"
 
-// Creates the global collision manager for the world box when none exists.
-void CreateCollisionManager(const Vector3& minCorner, const Vector3& maxCorner);
-void DestroyCollisionManager();
 void CreateChunkClusterManager();
 void DestroyChunkClusterManager();
 void ClearCollisionMeshTable();
