@@ -1,0 +1,147 @@
+#include "Source/objects/DamageServiceStandIns.h"
+
+#include <new>
+
+#include "Source/objects/GameObjectClass.h"
+#include "base/KtlHandled.h"
+
+namespace {
+
+struct Occupant {
+    const Controllable* controllable;
+    int32_t playerIndex;
+    Character* character;
+};
+constexpr int kMaxOccupants = 64;
+constexpr int kMaxWeapons = 64;
+
+struct WeaponCategory {
+    const Weapon* weapon;
+    int16_t category;
+};
+
+int32_t s_difficulty = 2;
+float s_netTime = 0.0f;
+Occupant s_occupants[kMaxOccupants];
+int s_occupantCount = 0;
+WeaponCategory s_weapons[kMaxWeapons];
+int s_weaponCount = 0;
+ScreenFlashRecord s_flash;
+uint32_t s_unitMessages = 0;
+uint32_t s_weakSpotEffects = 0;
+int32_t s_friendlyPercent = 100;
+constexpr int kMaxEffectClasses = 32;
+uint32_t s_effectClasses[kMaxEffectClasses];
+int s_effectClassCount = 0;
+uint32_t s_liveEffects = 0;
+
+class DamageEffectStandIn : public KtlHandled {};
+bool s_sessionFriendlyFire = true;
+
+Occupant* FindOccupant(const Controllable* controllable) {
+    for (int i = 0; i < s_occupantCount; ++i)
+        if (s_occupants[i].controllable == controllable) return &s_occupants[i];
+    return nullptr;
+}
+
+}  // namespace
+
+int32_t GetDifficultyLevel() { return s_difficulty; }
+void SetDifficultyLevel(int32_t level) { s_difficulty = level; }
+
+float GetNetTime() { return s_netTime; }
+void SetNetTime(float seconds) { s_netTime = seconds; }
+
+int16_t GetWeaponAwardCategory(const Weapon* weapon) {
+    if (weapon == nullptr) return -1;
+    for (int i = 0; i < s_weaponCount; ++i)
+        if (s_weapons[i].weapon == weapon) return s_weapons[i].category;
+    return -1;
+}
+
+void SetWeaponAwardCategory(const Weapon* weapon, int16_t category) {
+    for (int i = 0; i < s_weaponCount; ++i) {
+        if (s_weapons[i].weapon == weapon) {
+            s_weapons[i].category = category;
+            return;
+        }
+    }
+    if (s_weaponCount < kMaxWeapons) s_weapons[s_weaponCount++] = {weapon, category};
+}
+
+int32_t GetControllablePlayerIndex(const Controllable* controllable) {
+    const Occupant* o = controllable != nullptr ? FindOccupant(controllable) : nullptr;
+    return o != nullptr ? o->playerIndex : -1;
+}
+
+Character* GetControllableCharacter(const Controllable* controllable) {
+    const Occupant* o = controllable != nullptr ? FindOccupant(controllable) : nullptr;
+    return o != nullptr ? o->character : nullptr;
+}
+
+void SetControllableOccupant(const Controllable* controllable, int32_t playerIndex, Character* character) {
+    if (controllable == nullptr) return;
+    if (Occupant* o = FindOccupant(controllable)) {
+        o->playerIndex = playerIndex;
+        o->character = character;
+        return;
+    }
+    if (s_occupantCount < kMaxOccupants) s_occupants[s_occupantCount++] = {controllable, playerIndex, character};
+}
+
+void ClearControllableOccupants() { s_occupantCount = 0; }
+
+void StartScreenFlash(int32_t playerIndex, float duration, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
+    const uint32_t count = s_flash.count + 1;
+    s_flash = {playerIndex, duration, red, green, blue, alpha, count};
+}
+
+const ScreenFlashRecord& GetLastScreenFlash() { return s_flash; }
+
+void FeedAiAlert(Character*, float) {}
+
+void SendUnitHitMessage(const Controllable*, const Vector3&, Character*, bool, float) { ++s_unitMessages; }
+uint32_t GetUnitHitMessageCount() { return s_unitMessages; }
+
+void PlaceWeakSpotEffect(const Vector3&) { ++s_weakSpotEffects; }
+uint32_t GetWeakSpotEffectCount() { return s_weakSpotEffects; }
+
+KtlHandled* CreateDamageEffect(const DamageEffectDef* def, GameObject*) {
+    if (def == nullptr) return nullptr;
+    bool known = false;
+    for (int i = 0; i < s_effectClassCount; ++i) known = known || s_effectClasses[i] == def->effectClass;
+    if (!known) return nullptr;
+    KtlHandled* effect = new (std::nothrow) DamageEffectStandIn();
+    if (effect != nullptr) ++s_liveEffects;
+    return effect;
+}
+
+void DeactivateDamageEffect(KtlHandled* effect) {
+    if (effect == nullptr) return;
+    delete effect;
+    --s_liveEffects;
+}
+
+void AddKnownEffectClass(uint32_t nameHash) {
+    if (s_effectClassCount < kMaxEffectClasses) s_effectClasses[s_effectClassCount++] = nameHash;
+}
+
+uint32_t GetLiveDamageEffectCount() { return s_liveEffects; }
+
+int32_t GetProfileFriendlyDamagePercent() { return s_friendlyPercent; }
+void SetProfileFriendlyDamagePercent(int32_t percent) { s_friendlyPercent = percent; }
+bool IsSessionFriendlyFireOn() { return s_sessionFriendlyFire; }
+void SetSessionFriendlyFire(bool on) { s_sessionFriendlyFire = on; }
+
+void ResetDamageServiceStandIns() {
+    s_difficulty = 2;
+    s_netTime = 0.0f;
+    s_occupantCount = 0;
+    s_weaponCount = 0;
+    s_flash = ScreenFlashRecord();
+    s_unitMessages = 0;
+    s_weakSpotEffects = 0;
+    s_friendlyPercent = 100;
+    s_sessionFriendlyFire = true;
+    s_effectClassCount = 0;
+}

@@ -1,0 +1,78 @@
+// Stand-ins for the services damage calls in other subsystems until they are
+// built: difficulty, network clock, weapon award categories, who sits in a
+// controllable, the screen flash, AI alerts and unit messages, the weak-spot
+// effect and the inputs of the friendly-fire scale. Each records what it was
+// given so tests can read it.
+//
+//   SetDifficultyLevel(2);
+//   SetControllableOccupant(seat, 0, character);   // player 0 sits in `seat`
+//   const ScreenFlashRecord& f = GetLastScreenFlash();
+#pragma once
+
+#include <cstdint>
+
+#include "platform/D3DXMath.h"
+
+class Character;
+class Controllable;
+class Weapon;
+
+// Difficulty (the session's in network play, else the profile's).
+int32_t GetDifficultyLevel();
+void SetDifficultyLevel(int32_t level);
+
+// Network clock (seconds).
+float GetNetTime();
+void SetNetTime(float seconds);
+
+// Award category of a weapon (signed 16-bit; -1 for none or a null weapon).
+int16_t GetWeaponAwardCategory(const Weapon* weapon);
+void SetWeaponAwardCategory(const Weapon* weapon, int16_t category);
+
+// Who sits in a controllable: player index (-1 none or a bot) and character.
+int32_t GetControllablePlayerIndex(const Controllable* controllable);
+Character* GetControllableCharacter(const Controllable* controllable);
+void SetControllableOccupant(const Controllable* controllable, int32_t playerIndex, Character* character);
+void ClearControllableOccupants();
+
+// Red flash on a local player's screen.
+struct ScreenFlashRecord {
+    int32_t playerIndex = -1;
+    float duration = 0.0f;
+    uint8_t red = 0, green = 0, blue = 0, alpha = 0;
+    uint32_t count = 0;
+};
+void StartScreenFlash(int32_t playerIndex, float duration, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+const ScreenFlashRecord& GetLastScreenFlash();
+
+// AI alert level of a character (fed by hits).
+void FeedAiAlert(Character* character, float level);
+// Message kind 3 (hit) to the unit controller of a seat.
+void SendUnitHitMessage(const Controllable* seat, const Vector3& hitPoint, Character* attacker, bool notify,
+                        float applied);
+uint32_t GetUnitHitMessageCount();
+
+// The effect class 0xD7A77563 placed upright at a weak-spot hit.
+void PlaceWeakSpotEffect(const Vector3& position);
+uint32_t GetWeakSpotEffectCount();
+
+// Damage effects: an effect instance of the definition's effect class
+// attached to the owner (null when the class is not known); deactivation
+// ends it. Effect classes are known once AddKnownEffectClass names them.
+struct DamageEffectDef;
+class GameObject;
+class KtlHandled;
+KtlHandled* CreateDamageEffect(const DamageEffectDef* def, GameObject* owner);
+void DeactivateDamageEffect(KtlHandled* effect);
+void AddKnownEffectClass(uint32_t nameHash);
+uint32_t GetLiveDamageEffectCount();
+
+// Inputs of the friendly-fire scale: the first local player's friendly-damage
+// percentage, the session's friendly-fire switch.
+int32_t GetProfileFriendlyDamagePercent();
+void SetProfileFriendlyDamagePercent(int32_t percent);
+bool IsSessionFriendlyFireOn();
+void SetSessionFriendlyFire(bool on);
+
+// Every record and setting back to its default.
+void ResetDamageServiceStandIns();

@@ -1,0 +1,51 @@
+// The object events of the mission scripts: "ObjectCreate", "ObjectInit",
+// "ObjectDamage", "ObjectRepair", "ObjectHack", "ObjectKill",
+// "ObjectHeadshot", "ObjectRespawn", "ObjectDelete", "TeamChange",
+// "HealthChange" and "ShieldChange". Each has the script functions
+// Release<E>, On<E>, On<E>Match, On<E>Name, On<E>Team and On<E>Class,
+// registered at mission start (RegisterObjectEvents).
+//
+//   FireObjectKill(object, &object->GetCheckedLastDamage());   // handler(object, killer index or nil)
+//   FireObjectInit(object);                                     // handler(object)
+//
+// Handlers receive the object as a light userdata (its address), a
+// DamageOwner as the index of the character it names (nil for none), a team
+// as a number and health or shield as a number. Nothing is raised on a
+// multiplayer client.
+#pragma once
+
+#include <cstdint>
+
+#include "Source/objects/DamageOwner.h"
+
+struct lua_State;
+class GameObject;
+template <class T>
+struct EventValue;
+
+template <>
+struct EventValue<GameObject> {
+    static bool Push(lua_State* L, const GameObject* value);
+};
+template <>
+struct EventValue<DamageOwner> {
+    static bool Push(lua_State* L, const DamageOwner* value);
+};
+
+void FireObjectCreate(GameObject* object);
+void FireObjectInit(GameObject* object);
+void FireObjectDamage(GameObject* object, DamageOwner* owner);
+void FireObjectRepair(GameObject* object, DamageOwner* repairer);
+void FireObjectHack(GameObject* object, DamageOwner* hacker);
+void FireObjectKill(GameObject* object, DamageOwner* killer);
+void FireObjectHeadshot(GameObject* object, DamageOwner* owner);
+void FireObjectRespawn(GameObject* object);
+void FireObjectDelete(GameObject* object);
+void FireTeamChange(GameObject* object, int32_t team);
+void FireHealthChange(GameObject* object, float health);
+void FireShieldChange(GameObject* object, float shield);
+
+// Every object event's script functions, in the current Lua state.
+void RegisterObjectEventFunctions();
+// Every object event's registrations and filters released (mission end).
+void EmptyObjectEventLists();
