@@ -1,9 +1,9 @@
 // Stand-in for the game events' groups until the game events are built: no event, no script function.
+// The object events are real (Source/objects/ObjectEvents.cpp).
 #include "Source/script/GameEventGroups.h"
 
 void RegisterCommandPostEvents() {}
 void RegisterFlagEvents() {}
-void RegisterObjectEvents() {}
 void RegisterCharacterEvents() {}
 void RegisterRegionEvents() {}
 void RegisterTeamEvents() {}
@@ -11,7 +11,6 @@ void RegisterTimerEvents() {}
 
 void EmptyCommandPostEvents() {}
 void EmptyFlagEvents() {}
-void EmptyObjectEvents() {}
 void EmptyCharacterEvents() {}
 void EmptyRegionEvents() {}
 void EmptyTeamEvents() {}
