@@ -1,9 +1,10 @@
 // Stand-in for the game events' groups until the game events are built: no event, no script function.
-// The object events are real (Source/objects/ObjectEvents.cpp).
+// The object events' pair is weak: the real one (Source/objects/ObjectEvents.cpp) replaces it.
 #include "Source/script/GameEventGroups.h"
 
 void RegisterCommandPostEvents() {}
 void RegisterFlagEvents() {}
+__attribute__((weak)) void RegisterObjectEvents() {}
 void RegisterCharacterEvents() {}
 void RegisterRegionEvents() {}
 void RegisterTeamEvents() {}
@@ -11,6 +12,7 @@ void RegisterTimerEvents() {}
 
 void EmptyCommandPostEvents() {}
 void EmptyFlagEvents() {}
+__attribute__((weak)) void EmptyObjectEvents() {}
 void EmptyCharacterEvents() {}
 void EmptyRegionEvents() {}
 void EmptyTeamEvents() {}
