@@ -72,6 +72,8 @@ public:
     AttachedEffects* GetAttachedEffects() const { return attached_; }
     EntityGeometryClass* GetGeometryClass() const;
     float GetSmallestExtent() const { return smallestExtent_; }
+    // Product of the geometry bounds' sizes plus 0.0001.
+    float GetVolume() const { return volume_; }
 
 protected:
     // Collision centre = geometry bound centre carried by the matrix; bounds
@@ -82,4 +84,5 @@ protected:
     GameModel* geometry_ = nullptr;   // not owned
     float smallestExtent_ = 0.0f;
     AttachedEffects* attached_ = nullptr;   // owned
+    float volume_ = 0.0001f;
 };

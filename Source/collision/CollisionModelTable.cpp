@@ -1,0 +1,23 @@
+#include "Source/collision/CollisionModelTable.h"
+
+#include "base/IdTable.h"
+
+namespace {
+IdTable<CollisionModel*, 1024> s_models;
+uint32_t s_count = 0;
+}  // namespace
+
+CollisionModel* FindCollisionModel(uint32_t nameHash) { return nameHash == 0 ? nullptr : s_models.Find(nameHash); }
+
+bool AddCollisionModel(uint32_t nameHash, CollisionModel* model) {
+    if (nameHash == 0 || model == nullptr || s_count + 1 >= 1024) return false;
+    if (s_models.Find(nameHash) != nullptr) return false;
+    if (!s_models.Insert(nameHash, model)) return false;
+    ++s_count;
+    return true;
+}
+
+void ClearCollisionModelTable() {
+    s_models.Clear();
+    s_count = 0;
+}

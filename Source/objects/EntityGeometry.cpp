@@ -1,0 +1,182 @@
+#include "Source/objects/EntityGeometry.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Source/collision/CollisionBody.h"
+#include "Source/collision/CollisionModel.h"
+#include "Source/effects/AttachedEffects.h"
+#include "Source/objects/EntityGeometryClass.h"
+#include "Source/objects/GameModel.h"
+#include "base/NameHash.h"
+
+namespace {
+
+CollisionModel* ModelOf(EntityGeometryClass* c) { return c != nullptr ? &c->collisionModel : nullptr; }
+const void* ColliderOf(EntityGeometryClass* c) { return c != nullptr ? static_cast<FoleyFXCollider*>(c) : nullptr; }
+const void* CollideeOf(EntityGeometryClass* c) {
+    return c != nullptr ? static_cast<FoleyFXCollidee*>(c)->GetGroup() : nullptr;
+}
+
+Vector3 Carry(const Vector3& p, const Matrix4& m) {
+    Vector3 out;
+    D3DXVec3TransformCoord(&out, &p, &m);
+    return out;
+}
+
+float Min3(float a, float b, float c) { return a < b ? (a < c ? a : c) : (b < c ? b : c); }
+
+}  // namespace
+
+EntityGeometry::EntityGeometry(EntityGeometryClass* entityClass, const EntityDesc& desc, uint32_t collisionClass,
+                               void* sceneOwner)
+    : EntityEx(desc.objectId, entityClass),
+      CollisionObject(collisionClass, ModelOf(entityClass), ColliderOf(entityClass), CollideeOf(entityClass)),
+      RedSceneObject(sceneOwner != nullptr ? sceneOwner : this),
+      matrix_(desc.placement) {
+    if (entityClass != nullptr) {
+        const float factor = entityClass->renderDistanceFactor;
+        renderDistanceFactor = factor > 1.0f ? factor + 0.001f : factor;
+        SetGeometry(entityClass->geometry);
+    }
+    PlaceBounds();
+    const GeometryBounds bounds = GetGeometryBounds(geometry_);
+    const Vector3 size = bounds.maximum - bounds.minimum;
+    volume_ = size.x * size.y * size.z + 0.0001f;
+    smallestExtent_ = Min3(size.x, size.y, size.z);
+}
+
+EntityGeometry::~EntityGeometry() {
+    delete attached_;
+    attached_ = nullptr;
+}
+
+EntityGeometryClass* EntityGeometry::GetGeometryClass() const { return static_cast<EntityGeometryClass*>(class_); }
+
+void EntityGeometry::PlaceBounds() {
+    const GeometryBounds bounds = GetGeometryBounds(geometry_);
+    float radius = bounds.radius;
+    if (const EntityGeometryClass* c = GetGeometryClass(); c != nullptr && c->boundRadius > radius)
+        radius = c->boundRadius;
+    const Vector3 centre = Carry(bounds.centre, matrix_);
+    CollisionObject::SetCenter(centre);
+    SetBoundRadius(radius);
+    SetGridRadius(radius);
+    UpdateBounds();
+    RedSceneObject::SetCenter(centre);
+    SetRadius(radius);
+}
+
+void EntityGeometry::SetGeometry(GameModel* geometry) {
+    geometry_ = geometry;
+    lodInfo = geometry != nullptr ? &geometry->lod : nullptr;
+}
+
+void EntityGeometry::ApplyGeometryState(Matrix4*) {
+    // The renderer's model stand-in has no bones to collect.
+}
+
+const Vector3& EntityGeometry::GetVelocity() const {
+    static const Vector3 zero(0, 0, 0);
+    return zero;
+}
+
+int32_t EntityGeometry::IntersectSegment(const Vector3& from, const Vector3& to) {
+    const EntityGeometryClass* c = GetGeometryClass();
+    if (c == nullptr || c->collisionModel.GetKindMask(0x2000).IsEmpty()) return -1;
+    const Vector3 d = to - from;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (length <= 0.0f) return -1;
+    const Vector3 dir = d * (1.0f / length);
+    Vector3 normal;
+    int32_t body = -1;
+    const float f = c->collisionModel.RayTest(matrix_, GetPose(), from, dir, length, &normal, &body, false, 0.0f);
+    if (f >= 1.0f || body < 0) return -1;
+    return c->collisionModel.GetKindMask(0x2000).TestBit(body) ? body : -1;
+}
+
+void EntityGeometry::GetPartPoint(Vector3& out, const Vector3& a, const Vector3& b, int32_t part) {
+    const EntityGeometryClass* c = GetGeometryClass();
+    if (c != nullptr && part >= 0 && part < c->collisionModel.GetBodyCount()) {
+        Matrix4 world;
+        c->collisionModel.GetBodyWorldMatrix(world, part, matrix_, GetPose());
+        out = world.Row(3);
+        return;
+    }
+    if (c != nullptr && !c->collisionModel.GetKindMask(0x2000).IsEmpty()) {
+        out = c->collisionModel.GetBodyPointFacing(a, b - a, matrix_, GetPose());
+        return;
+    }
+    const Vector3 local = c != nullptr ? c->partPoint : Vector3(0, 0, 0);
+    const Vector3 turned = matrix_.Row(0) * local.x + matrix_.Row(1) * local.y + matrix_.Row(2) * local.z;
+    out = GetBoundCenter() + turned;
+}
+
+void EntityGeometry::SetPosition(const Vector3& position) {
+    matrix_.Row(3) = position;
+    PlaceBounds();
+}
+
+void EntityGeometry::SetMatrix(const Matrix4& matrix) {
+    matrix_ = matrix;
+    PlaceBounds();
+}
+
+float EntityGeometry::GetHeight() const {
+    if (geometry_ != nullptr) return smallestExtent_;
+    return 2.0f * GetBoundRadius();
+}
+
+void EntityGeometry::CreateAttachedEffects() {
+    delete attached_;
+    attached_ = nullptr;
+    const EntityGeometryClass* c = GetGeometryClass();
+    if (c != nullptr && c->GetAttachedEffectsDef() != nullptr)
+        attached_ = AttachedEffects::CreateForObject(c->GetAttachedEffectsDef(), this);
+}
+
+void EntityGeometry::SetInstanceProperty(uint32_t nameHash, const char* value) {
+    if (value == nullptr) return;
+    switch (nameHash) {
+        case kInstRenderDistance: {
+            float f = 0.0f;
+            if (std::sscanf(value, "%f", &f) == 1) renderDistanceFactor = f;
+            return;
+        }
+        case kInstGeometry: {
+            GameModel* model = FindGameModel(HashName(value));
+            if (model == nullptr) return;
+            SetGeometry(model);
+            PlaceBounds();
+            return;
+        }
+        case kInstInScene: {
+            int v = 0;
+            if (std::sscanf(value, "%d", &v) != 1) return;
+            if (v != 0 && !IsInScene()) AddToScene();
+            if (v == 0 && IsInScene()) RemoveFromScene();
+            return;
+        }
+        case kInstCollision: {
+            int v = 0;
+            if (std::sscanf(value, "%d", &v) != 1) return;
+            if (v == 0) {
+                if (IsRegistered()) Unregister();
+                return;
+            }
+            if (IsRegistered()) return;
+            switch (GetCollisionClass()) {
+                case 0x1: RegisterAsItem(); break;
+                case 0x2: RegisterAsUnit(); break;
+                case 0x4: RegisterAsAsteroid(); break;
+                case 0x8: RegisterAsVehicle(); break;
+                case 0x10: RegisterAsStatic(); break;
+                case 0x20: RegisterAsAnimated(); break;
+                case 0x1000: RegisterAsShield(); break;
+                default: break;
+            }
+            return;
+        }
+        default: return;
+    }
+}

@@ -1,0 +1,224 @@
+#include "Source/objects/GameObject.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Source/ai/TeamUnitRegistry.h"
+#include "Source/core/MissionSession.h"
+#include "Source/net/NetStandIns.h"
+#include "Source/objects/GameObjectClass.h"
+#include "Source/objects/GameObjectEvents.h"
+
+namespace {
+
+enum LifeEvent { kCreate, kInit, kDelete };
+
+int8_t s_relations[16][16];
+bool s_relationsSet = false;
+
+void DefaultRelations() {
+    for (int t = 0; t < 16; ++t)
+        for (int u = 0; u < 16; ++u) s_relations[t][u] = (t == 0 || u == 0) ? 0 : (t == u ? 1 : -1);
+    s_relationsSet = true;
+}
+
+GameObjectClass* ClassOf(GameObjectClass* c) { return c; }
+
+}  // namespace
+
+GameObject::GameObject(GameObjectClass* objectClass, const EntityDesc& desc, uint32_t collisionClass, void* sceneOwner)
+    : EntityGeometry(ClassOf(objectClass), desc, collisionClass, sceneOwner) {
+    creationTime_ = GetMissionTime();
+    teamWord_ &= ~0xFFFu;
+    const GameObjectClass* c = objectClass;
+    const float maxHealth = c != nullptr ? c->maxHealth : FLT_MAX;
+    flagWord_ = maxHealth < FLT_MAX ? kFlagFiniteHealth : 0u;
+    SetMaxHealth(maxHealth);
+    SetHealth(maxHealth, false, nullptr);
+    if (c != nullptr) {
+        // Hero classes regenerate only by the hero rules (not built: always the class's rates here).
+        SetHealthRegen(c->healthRegen);
+        SetShield(c->maxShield);
+        SetMaxShield(c->maxShield);
+        SetShieldRegen(c->shieldRegen);
+        SetDamageFlags((GetDamageFlags() & ~7u) | (static_cast<uint32_t>(c->damageCategory) & 7u));
+        SetLockOnCategory(c->lockOnCategory);
+    }
+    FireEvent(kCreate);
+}
+
+GameObject::GameObject(uint32_t typeId) : EntityGeometry(nullptr, EntityDesc{}, 0, nullptr), bareTypeId_(typeId) {
+    flagWord_ = 0;
+}
+
+GameObject::~GameObject() {
+    ClearMapMarkers();
+    if (class_ != nullptr) FireEvent(kDelete);
+    SetDisplayable(false);
+    if (IsRegistered()) Unregister();   // leaves its team's unit registry while still a GameObject
+    timedEffect_.Clear();
+    sound_.Release();
+}
+
+GameObjectClass* GameObject::GetObjectClass() const { return static_cast<GameObjectClass*>(class_); }
+
+void GameObject::FireEvent(int which) {
+    if (IsMultiplayerClient()) return;
+    switch (which) {
+        case kCreate: GameObjectEvents::ObjectCreate().Fire(this, &g_eventNoArgument); break;
+        case kInit: GameObjectEvents::ObjectInit().Fire(this, &g_eventNoArgument); break;
+        default: GameObjectEvents::ObjectDelete().Fire(this, &g_eventNoArgument); break;
+    }
+}
+
+void GameObject::Initialize() { FireEvent(kInit); }
+
+void GameObject::OnDestroyed() {
+    ClearMapMarkers();
+    SetDisplayable(false);
+}
+
+void GameObject::OnRestored() {}
+
+float GameObject::GetDamageMultiplier(int32_t part) {
+    const GameObjectClass* c = GetObjectClass();
+    return c != nullptr ? c->GetPartMultiplier(part) : 1.0f;
+}
+
+void GameObject::ClearMapMarkers() {
+    // The HUD's map markers are not built yet: nothing to remove.
+}
+
+bool GameObject::IsActive() const { return IsAlive(); }
+
+void GameObject::SetTeam(int32_t team) {
+    const uint32_t bits = static_cast<uint32_t>(team) & 0xFu;
+    if (IsRegistered() && static_cast<int32_t>(bits) != (static_cast<int32_t>(teamWord_) & 0xF)) {
+        TeamUnitRegistry::Remove(this);
+        teamWord_ = (teamWord_ & ~0xFu) | bits;
+        TeamUnitRegistry::Add(this);
+        return;
+    }
+    teamWord_ = (teamWord_ & ~0xFu) | bits;
+}
+
+void GameObject::SetTeamRelation(int32_t team, int32_t other, int8_t relation) {
+    if (!s_relationsSet) DefaultRelations();
+    s_relations[team & 0xF][other & 0xF] = relation;
+}
+
+int8_t GameObject::GetTeamRelationRow(int32_t team, int32_t other) {
+    if (!s_relationsSet) DefaultRelations();
+    return s_relations[team & 0xF][other & 0xF];
+}
+
+void GameObject::ResetTeamRelations() { DefaultRelations(); }
+
+int8_t GameObject::GetTeamRelation(const GameObject* other) const {
+    if (other == nullptr) return 0;
+    const int8_t truth = GetTeamRelationRow(GetTeam(), other->GetTeam());
+    const int8_t disguised = GetTeamRelationRow(GetTeam(), other->GetDisguiseTeam());
+    if (truth > 0) return truth;
+    // The disguise counts until this side's character has identified the
+    // other's (characters are not built: never identified here).
+    return disguised;
+}
+
+void GameObject::AddRegenerationSteps(int32_t n) {
+    const GameObjectClass* c = GetObjectClass();
+    if (c == nullptr) return;
+    SetHealthRegen(GetHealthRegen() + static_cast<float>(n) * GetMaxHealth() * c->regenStep);
+}
+
+void GameObject::UpdateTimedEffect() {
+    // The effect-class table is not built: no effect instance can be held.
+    if (GetEffectTimer() > 0.0f && IsAlive()) return;
+    timedEffect_.Clear();
+}
+
+void GameObject::PlayDeathSound() {
+    const GameObjectClass* c = GetObjectClass();
+    if (c == nullptr) return;
+    if (sound_.IsActive()) sound_.Stop();
+    sound_.Play(c->deathSound, GetPosition(), GetVelocity());
+}
+
+void GameObject::PlayHurtSound(bool byCharacter) {
+    const GameObjectClass* c = GetObjectClass();
+    if (c == nullptr) return;
+    if (sound_.IsActive()) sound_.Stop();
+    sound_.Play(byCharacter ? c->hurtSoundCharacter : c->hurtSound, GetPosition(), GetVelocity());
+}
+
+void GameObject::PlayNamedSound(uint32_t keyHash) {
+    const GameObjectClass* c = GetObjectClass();
+    if (c == nullptr || sound_.IsActive()) return;
+    if (const GameObjectClass::NamedSound* entry = c->FindNamedSound(keyHash))
+        sound_.Play(entry->sound, GetPosition(), GetVelocity());
+}
+
+void GameObject::ApplyAreaDamage(const Vector3& point, float innerRadius, float outerRadius, const DamageDesc& desc) {
+    const Vector3 d = point - GetBoundCenter();
+    const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const float factor = ComputeAreaDamageFactor(this, distance, innerRadius, outerRadius);
+    if (factor <= 0.0f) return;
+    DamageDesc scaled = desc;
+    scaled.amount *= factor;
+    ApplyDamage(&scaled, 3u);
+}
+
+void GameObject::SetInstanceProperty(uint32_t nameHash, const char* value) {
+    if (value == nullptr) return;
+    float f = 0.0f;
+    int i = 0;
+    const bool isFloat = std::sscanf(value, "%f", &f) == 1;
+    const bool isInt = std::sscanf(value, "%d", &i) == 1;
+    switch (nameHash) {
+        case kInstMaxHealth: if (isFloat) SetMaxHealth(f); return;
+        case kInstHealthRegen: if (isFloat) SetHealthRegen(f); return;
+        case kInstMaxShield: if (isFloat) SetMaxShield(f); return;
+        case kInstShieldRegen: if (isFloat) SetShieldRegen(f); return;
+        case kInstEffectTimer: if (isFloat) SetEffectTimer(f); return;
+        case kInstHealth: if (isFloat) SetHealth(f, true, nullptr); return;
+        case kInstShield: if (isFloat) SetShield(f); return;
+        case kInstTeam:
+            if (!isInt) return;
+            SetTeam(i);
+            SetDisguiseTeam(i);
+            return;
+        case kInstDisguise: if (isInt) SetDisguiseTeam(i); return;
+        case kInstActive:
+            if (!isInt) return;
+            if (i != 0) Activate();
+            else Deactivate();
+            return;
+        default: EntityGeometry::SetInstanceProperty(nameHash, value); return;
+    }
+}
+
+float ComputeAreaDamageFactor(const GameObject* object, float distance, float innerRadius, float outerRadius) {
+    float d = distance;
+    if (object != nullptr) {
+        const GameObjectClass* c = object->GetObjectClass();
+        const float size = c != nullptr ? c->areaDamageSizeFactor : 1.0f;
+        d -= 0.5f * object->GetBoundRadius() * size;
+    }
+    if (d < innerRadius) return 1.0f;
+    if (d < outerRadius) return (outerRadius - d) / (outerRadius - innerRadius);
+    return 0.0f;
+}
+
+int32_t ParseVehicleType(const char* text) {
+    if (text == nullptr) return 9;
+    const uint32_t h = HashName(text);
+    if (h == HashName("light")) return 1;
+    if (h == HashName("medium")) return 2;
+    if (h == HashName("remoteterminal")) return 7;
+    static const struct {
+        uint32_t hash;
+        int32_t type;
+    } kTypes[] = {{0xC322AD05u, 0}, {0x119F9D40u, 3}, {0x79610F82u, 4}, {0xD32F6312u, 5}, {0xE5264E25u, 6}, {0x2078F3ADu, 8}};
+    for (const auto& t : kTypes)
+        if (t.hash == h) return t.type;
+    return 9;
+}
