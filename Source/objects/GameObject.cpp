@@ -7,7 +7,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetStandIns.h"
 #include "Source/objects/GameObjectClass.h"
-#include "Source/objects/GameObjectEvents.h"
+#include "Source/objects/ObjectEvents.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ GameObject::GameObject(GameObjectClass* objectClass, const EntityDesc& desc, uin
         SetShield(c->maxShield);
         SetMaxShield(c->maxShield);
         SetShieldRegen(c->shieldRegen);
-        SetDamageFlags((GetDamageFlags() & ~7u) | (static_cast<uint32_t>(c->damageCategory) & 7u));
+        SetDamageCategory(static_cast<uint32_t>(c->damageCategory));
         SetLockOnCategory(c->lockOnCategory);
     }
     FireEvent(kCreate);
@@ -65,20 +65,23 @@ GameObjectClass* GameObject::GetObjectClass() const { return static_cast<GameObj
 void GameObject::FireEvent(int which) {
     if (IsMultiplayerClient()) return;
     switch (which) {
-        case kCreate: GameObjectEvents::ObjectCreate().Fire(this, &g_eventNoArgument); break;
-        case kInit: GameObjectEvents::ObjectInit().Fire(this, &g_eventNoArgument); break;
-        default: GameObjectEvents::ObjectDelete().Fire(this, &g_eventNoArgument); break;
+        case kCreate: FireObjectCreate(this); break;
+        case kInit: FireObjectInit(this); break;
+        default: FireObjectDelete(this); break;
     }
 }
 
 void GameObject::Initialize() { FireEvent(kInit); }
 
 void GameObject::OnDestroyed() {
+    if (!IsMultiplayerClient()) FireObjectKill(this, &GetCheckedLastDamage());
     ClearMapMarkers();
     SetDisplayable(false);
 }
 
-void GameObject::OnRestored() {}
+void GameObject::OnRestored() {
+    if (!IsMultiplayerClient()) FireObjectRespawn(this);
+}
 
 float GameObject::GetDamageMultiplier(int32_t part) {
     const GameObjectClass* c = GetObjectClass();

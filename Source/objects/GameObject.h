@@ -10,8 +10,9 @@
 //   if (o->IsEnemyOf(other)) ...            // team relation, with disguise
 //   o->PlayNamedSound(HashName("alarm"));
 //
-// Construction fires "ObjectCreate" and Initialize fires "ObjectInit"
-// (never on a multiplayer client).
+// Construction fires "ObjectCreate", Initialize "ObjectInit", the
+// destructor "ObjectDelete", a kill "ObjectKill" and a restore
+// "ObjectRespawn" (ObjectEvents.h; never on a multiplayer client).
 //
 // A bare owner (GameObject(typeId)) has no class: it answers IsKindOf for
 // that type id too, and serves collision objects that only need an owner.
@@ -21,11 +22,8 @@
 #include <cstdint>
 
 #include "Source/gamesound/SoundInstance.h"
-#if __has_include("Source/objects/Damageable.h")
+#include "Source/objects/DamageDesc.h"
 #include "Source/objects/Damageable.h"
-#else
-#include "Source/objects/DamageableStandIn.h"
-#endif
 #include "Source/objects/EntityGeometry.h"
 #include "base/KtlHandleRef.h"
 #include "base/KtlHandled.h"
