@@ -19,6 +19,12 @@ constexpr uint8_t kModeReadAlternate = Snd::FilePlatform::kRead | Snd::FilePlatf
 constexpr uint8_t kModeCreate = Snd::FilePlatform::kRead | Snd::FilePlatform::kWrite |
                                 Snd::FilePlatform::kCreate | Snd::FilePlatform::kDirect;      // 15
 constexpr uint32_t kSequentialBuffer = 0x20000;   // read-ahead buffer of sequential access
+// Read-ahead of asynchronous readers: while the caller reads one block the
+// file thread fills the next ones.
+constexpr uint32_t kSequentialAheadBytes = 256u * 1024u;
+constexpr uint32_t kSequentialAheadBlocks = 4;
+constexpr uint32_t kAheadBytes = 32u * 1024u;   // double buffering
+constexpr uint32_t kAheadBlocks = 2;
 constexpr uint32_t kBlockSize = 2048;
 constexpr uint32_t kAlignment = 4;
 
@@ -42,7 +48,7 @@ FileStream::~FileStream() {
 }
 
 void FileStream::AsyncCompletion(Snd::AsyncFile*, void* context, bool success) {
-    if (context) static_cast<std::atomic<uint8_t>*>(context)->store(success ? 1 : 0);
+    if (context) static_cast<std::atomic<uint8_t>*>(context)->store(success ? 1 : 0, std::memory_order_release);
     g_asyncComplete.store(1, std::memory_order_release);
 }
 
@@ -56,6 +62,8 @@ bool FileStream::Open(const char* path, bool asynchronous, bool alternateMode, b
         Snd::AsyncFile* file = new (std::nothrow) Snd::AsyncFile(AsyncCompletion, &open_);
         if (file) {
             async_ = true;
+            file->SetReadAhead(sequential ? kSequentialAheadBytes : kAheadBytes,
+                               sequential ? kSequentialAheadBlocks : kAheadBlocks);
             SetAsyncFileComplete(false);
             file->OpenAsync(path, kModeRead, buffer, kBlockSize, kAlignment);
             WaitForAsyncFile();

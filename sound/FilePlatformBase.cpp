@@ -98,6 +98,18 @@ uint32_t FilePlatformBase::RawRead(void* buffer, uint32_t count) {
     return got;
 }
 
+uint32_t FilePlatformBase::ReadRawAt(uint32_t position, void* buffer, uint32_t count) {
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    uint32_t done = 0;
+    while (done < count) {
+        if (!MoveRawTo(position + done)) break;
+        const uint32_t got = RawRead(out + done, count - done);
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
 void FilePlatformBase::Discard(uint32_t position) {
     uint32_t block = block_size_ ? block_size_ : 1;
     fill_ = 0;

@@ -58,6 +58,9 @@ protected:
     bool SetUpBuffer(uint8_t flags, uint32_t bufferSize, uint32_t blockSize, uint32_t alignment);
     // Takes the other file's buffer and positions; the other is left closed.
     void MoveBaseFrom(FilePlatformBase& other);
+    // One raw transfer of up to `count` bytes at `position`, bypassing the
+    // buffer (continued while the raw file delivers); bytes read.
+    uint32_t ReadRawAt(uint32_t position, void* buffer, uint32_t count);
 
 private:
     enum : uint8_t { kOpen = 0x01, kSeekNeeded = 0x02 };

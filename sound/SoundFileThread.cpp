@@ -28,9 +28,8 @@ constexpr uint32_t kRequestLimit = 0x7FFFFFFF;
 
 bool IsSoundFileThreadRunning() { return g_started.load(); }
 
-bool SoundFileQueueInsert(AsyncFile* file) {
-    std::lock_guard<std::mutex> lock(g_listLock);
-    if (!g_started.load() || g_stop.load() || file->queued_.load()) return false;
+// With the list lock held.
+void SoundFileQueueLink(AsyncFile* file) {
     AsyncFile* before = g_head;
     while (before && !(before->priority_ < file->priority_)) before = before->next_;
     file->next_ = before;
@@ -41,7 +40,29 @@ bool SoundFileQueueInsert(AsyncFile* file) {
     else g_tail = file;
     file->queued_.store(true);
     g_requests.Release();
+}
+
+bool SoundFileQueueInsert(AsyncFile* file) {
+    std::lock_guard<std::mutex> lock(g_listLock);
+    if (!g_started.load() || g_stop.load()) return false;
+    if (file->queued_.load()) g_requests.Release();   // served at its place
+    else SoundFileQueueLink(file);
     return true;
+}
+
+bool SoundFileQueueAhead(AsyncFile* file) {
+    std::lock_guard<std::mutex> lock(g_listLock);
+    if (!g_started.load() || g_stop.load() || file->queued_.load() || file->in_service_.load()) return false;
+    if (!file->HasAheadWork()) return false;
+    SoundFileQueueLink(file);
+    return true;
+}
+
+bool SoundFileQueueRelease(AsyncFile* file, bool dropRequest) {
+    std::lock_guard<std::mutex> lock(g_listLock);
+    if (file->queued_.load() && (dropRequest || file->operation_.load() == AsyncFile::kNone))
+        file->UnlinkFrom(g_head, g_tail);
+    return file->in_service_.load();
 }
 
 void SoundFileQueueUnlink(AsyncFile* file) {
@@ -50,7 +71,6 @@ void SoundFileQueueUnlink(AsyncFile* file) {
     file->UnlinkFrom(g_head, g_tail);
 }
 
-// With the list lock held.
 AsyncFile* SoundFileQueueTakeFirst() {
     AsyncFile* file = g_head;
     if (file == nullptr) return nullptr;
@@ -67,9 +87,15 @@ void SoundFileThreadMain(void* startSignal) {
         {
             std::lock_guard<std::mutex> lock(g_listLock);
             file = SoundFileQueueTakeFirst();
-            if (file) file->LockFile();
+            if (file) file->in_service_.store(true);
         }
-        if (file) file->CarryOut();
+        if (file == nullptr) continue;
+        // The file's own lock is taken outside the list lock: a caller holds
+        // its file's lock while it queues a request.
+        file->Service();
+        std::lock_guard<std::mutex> lock(g_listLock);
+        file->in_service_.store(false);
+        if (!g_stop.load() && !file->queued_.load() && file->HasAheadWork()) SoundFileQueueLink(file);
     }
 }
 
