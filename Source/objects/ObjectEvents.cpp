@@ -9,6 +9,7 @@
 #include "Source/objects/ObjectMatchesName.h"
 #include "Source/objects/ObjectMatchesTeam.h"
 #include "Source/script/Event.h"
+#include "Source/script/GameEventGroups.h"
 #include "Source/script/LuaNumbers.h"
 
 bool EventValue<GameObject>::Push(lua_State* L, const GameObject* value) {
@@ -99,3 +100,7 @@ void EmptyObjectEventLists() {
     s_healthChange.Empty();
     s_shieldChange.Empty();
 }
+
+// The object group of EventManager::Init and Shutdown.
+void RegisterObjectEvents() { RegisterObjectEventFunctions(); }
+void EmptyObjectEvents() { EmptyObjectEventLists(); }
