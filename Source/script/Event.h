@@ -137,7 +137,9 @@ EventManager::Event<Subject, Arg>* EventManager::Event<Subject, Arg>::UpvalueEve
 
 template <class Subject, class Arg>
 void EventManager::Event<Subject, Arg>::AddHandler(lua_State* L, Node* list) {
+    const int previous = EventManager::SelectEventHeap();
     auto* handler = new (std::nothrow) LuaCallback<Subject, Arg>();
+    EventManager::RestoreHeap(previous);
     if (handler == nullptr || !handler->SetFunction(L, 1)) {
         delete handler;
         lua_pushnil(L);
@@ -237,7 +239,9 @@ EventManager::Event<Subject, Arg>::FindOrAddFilter(Matcher& matcher, Node* list)
             return filter;
         }
     }
+    const int previous = EventManager::SelectEventHeap();
     auto* filter = new (std::nothrow) Filter<Matcher>(matcher);
+    EventManager::RestoreHeap(previous);
     if (filter == nullptr) {
         matcher.ReleaseKey();
         return nullptr;

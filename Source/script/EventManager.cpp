@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/MemHeap.h"
 #include "base/MemoryPool.h"
 #include "Source/net/NetStandIns.h"
 #include "Source/objects/MissionTimerStandIns.h"
@@ -34,13 +35,23 @@ constexpr uint32_t kTimerPoolCapacity = 64;
 // Neither table is ever freed: static events and their nodes may go away
 // after every other static object at exit.
 std::unordered_map<uint64_t, EventManager::Node*>& Handles() {
-    static auto* handles = new std::unordered_map<uint64_t, EventManager::Node*>;
+    static auto* handles = [] {
+        const int previous = EventManager::SelectEventHeap();
+        auto* table = new std::unordered_map<uint64_t, EventManager::Node*>;
+        EventManager::RestoreHeap(previous);
+        return table;
+    }();
     return *handles;
 }
 uint64_t g_nextHandle = 1;
 
 std::vector<const void*>& LiveEvents() {
-    static auto* events = new std::vector<const void*>;
+    static auto* events = [] {
+        const int previous = EventManager::SelectEventHeap();
+        auto* list = new std::vector<const void*>;
+        EventManager::RestoreHeap(previous);
+        return list;
+    }();
     return *events;
 }
 
@@ -65,7 +76,9 @@ lua_State* OpenState() { return IsLuaStateOpen() ? GetLuaState() : nullptr; }
 uint64_t EventManager::AddHandle(Node* node) {
     if (node == nullptr) return 0;
     const uint64_t serial = g_nextHandle++;
+    const int previous = SelectEventHeap();
     Handles()[serial] = node;
+    RestoreHeap(previous);
     return serial;
 }
 
@@ -102,7 +115,15 @@ void EventManager::ReleaseHandle(Node* node) {
 
 // ---- Live events ----
 
-void EventManager::AddLiveEvent(const void* event) { LiveEvents().push_back(event); }
+void EventManager::AddLiveEvent(const void* event) {
+    const int previous = SelectEventHeap();
+    LiveEvents().push_back(event);
+    RestoreHeap(previous);
+}
+
+int EventManager::SelectEventHeap() { return MemHeapSelect(kHeapApplication); }
+
+void EventManager::RestoreHeap(int previous) { MemHeapSelect(previous); }
 
 void EventManager::RemoveLiveEvent(const void* event) {
     auto& events = LiveEvents();

@@ -94,6 +94,12 @@ public:
     // Bound instead of the event functions on a multiplayer client.
     static int ScriptNothing(lua_State* L);
 
+    // Event data outlives level loads (user events stay until the next
+    // mission start): nodes and tables are allocated in the "Application"
+    // heap, selected around each allocation.
+    static int SelectEventHeap();
+    static void RestoreHeap(int previous);
+
     // Internal: handle serials of the live handlers.
     static uint64_t AddHandle(Node* node);
     static void RemoveHandle(uint64_t serial);

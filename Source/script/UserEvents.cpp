@@ -30,7 +30,12 @@ struct UserEventRecord {
 
 // Never freed itself: user events may outlive every other static object.
 std::vector<UserEventRecord*>& UserEvents() {
-    static auto* events = new std::vector<UserEventRecord*>;
+    static auto* events = [] {
+        const int previous = EventManager::SelectEventHeap();
+        auto* list = new std::vector<UserEventRecord*>;
+        EventManager::RestoreHeap(previous);
+        return list;
+    }();
     return *events;
 }
 
@@ -40,9 +45,11 @@ int EventManager::ScriptCreateUserEvent(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
     const uint32_t epoch = CurrentLuaEpoch();
     if (epoch == 0) return 0;
+    const int previous = SelectEventHeap();
     auto* record = new (std::nothrow) UserEventRecord(name, epoch);
+    if (record != nullptr) UserEvents().push_back(record);
+    RestoreHeap(previous);
     if (record == nullptr) return 0;
-    UserEvents().push_back(record);
     UserEvent& event = record->event;
     // The name is formed from the full text; only the functions' names are cut to 63 characters.
     event.RegisterRelease();
