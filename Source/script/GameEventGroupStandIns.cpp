@@ -1,10 +1,9 @@
 // Stand-in for the game events' groups until the game events are built: no event, no script function.
-// The object events' pair is weak: the real one (Source/objects/ObjectEvents.cpp) replaces it.
+// The object events are real (Source/objects/ObjectEvents.cpp).
 #include "Source/script/GameEventGroups.h"
 
 void RegisterCommandPostEvents() {}
 void RegisterFlagEvents() {}
-__attribute__((weak)) void RegisterObjectEvents() {}
 void RegisterCharacterEvents() {}
 void RegisterRegionEvents() {}
 void RegisterTeamEvents() {}
@@ -12,7 +11,6 @@ void RegisterTimerEvents() {}
 
 void EmptyCommandPostEvents() {}
 void EmptyFlagEvents() {}
-__attribute__((weak)) void EmptyObjectEvents() {}
 void EmptyCharacterEvents() {}
 void EmptyRegionEvents() {}
 void EmptyTeamEvents() {}
