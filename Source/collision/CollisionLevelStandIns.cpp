@@ -1,12 +1,13 @@
-// Stand-in (weak definitions) for the collision manager and the physics hooks of a level until that code lands; its own definitions replace these.
+// Stand-in for the physics hooks of a level (debris clusters, collision
+// meshes and primitives, cloth) until that code is built: there is nothing
+// to create or clear yet.
 #include "Source/collision/CollisionLevelStandIns.h"
 
-__attribute__((weak)) bool DestroyCollisionManager() { return false; }
-__attribute__((weak)) void CreateChunkClusterManager() {}
-__attribute__((weak)) void DestroyChunkClusterManager() {}
-__attribute__((weak)) void ClearCollisionMeshTable() {}
-__attribute__((weak)) void ClearCollisionPrimitiveTable() {}
+void CreateChunkClusterManager() {}
+void DestroyChunkClusterManager() {}
+void ClearCollisionMeshTable() {}
+void ClearCollisionPrimitiveTable() {}
 
-__attribute__((weak)) void EntityCloth::ResetPools() {}
-__attribute__((weak)) void EntityCloth::ReleaseObjects() {}
-__attribute__((weak)) void EntityCloth::ClearPools() {}
+void EntityCloth::ResetPools() {}
+void EntityCloth::ReleaseObjects() {}
+void EntityCloth::ClearPools() {}

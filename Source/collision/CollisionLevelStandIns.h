@@ -1,8 +1,7 @@
-// Stand-in (weak definitions) for the collision manager and the physics hooks of a level until that code lands; its own definitions replace these.
+// Stand-in for the physics hooks of a level until that code is built.
 //
 //   CreateChunkClusterManager(); ... DestroyChunkClusterManager();
-// (the collision manager itself: Source/collision/CollisionManager.h; DestroyCollisionManager
-// has a weak definition here until the collision code defines it)
+// (the collision manager itself: Source/collision/CollisionManager.h)
 #pragma once
 
 #include "Source/collision/CollisionManager.h"

@@ -79,6 +79,9 @@ bool CallLuaFunction(const char* name) {
     return true;
 }
 
+// The game-state code calls "ScriptPreInit", "ScriptInit" and "ScriptPostLoad" through it.
+bool CallLuaGlobal(const char* name) { return CallLuaFunction(name); }
+
 bool CallLuaFunctionBool(const char* name, bool flag) {
     if (!BeginLuaCall(name)) return false;
     lua_pushboolean(GetLuaState(), flag ? 1 : 0);

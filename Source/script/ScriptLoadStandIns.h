@@ -1,5 +1,4 @@
-// Stand-in (weak definitions) for the deferred Lua events and CallLuaGlobal
-// until their owners define them; their own definitions replace these.
+// Stand-in for the deferred Lua events until they are built.
 //
 //   ClearDeferredLuaEvents();   // unload
 #pragma once
