@@ -6,40 +6,62 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+        std::fclose(f);
+    }
+    return text;
+}
 
 TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
     const std::string root = SK_BINARY_DIR;
     struct stat st;
     if (stat((root + "/data/_lvl_pc/mission.lvl").c_str(), &st) != 0) GTEST_SKIP() << "no sample data built";
     const std::string logPath = root + "/sample_mission_run.log";
+    // A runtime folder of its own, so no other running instance holds the mutex.
+    char runtimeDir[] = "/tmp/sk-sample-run-XXXXXX";
+    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (chdir(root.c_str()) != 0) _exit(120);
         if (std::freopen(logPath.c_str(), "w", stderr) == nullptr) _exit(121);
         setenv("SK_LOG_LEVEL", "1", 1);
+        setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         execl(SK_EXE_PATH, SK_EXE_PATH, "+norender", "+nosound", "+fixedrate", "30", "tst1", static_cast<char*>(nullptr));
         _exit(122);
     }
-    sleep(2);
+    // Frames run once the mission script's post-load step has printed; give
+    // them a moment, then end the run.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ReadFile(logPath).find("ScriptPostLoad") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline && waitpid(child, nullptr, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     kill(child, SIGTERM);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
-    std::string log;
-    if (FILE* f = std::fopen(logPath.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) log.append(buffer, n);
-        std::fclose(f);
-    }
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeDir, ignored);
+
+    const std::string log = ReadFile(logPath);
     const size_t pre = log.find("ScriptPreInit");
     const size_t init = log.find("ScriptInit", pre == std::string::npos ? 0 : pre + 1);
     const size_t post = log.find("ScriptPostLoad");
