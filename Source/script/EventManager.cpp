@@ -43,7 +43,10 @@ std::unordered_map<uint64_t, EventManager::Node*>& Handles() {
     }();
     return *handles;
 }
-uint64_t g_nextHandle = 1;
+// Handles are odd serials far from small numbers and from aligned addresses,
+// so neither a stray number nor a pointer a script holds names a live one.
+constexpr uint64_t kHandleBase = 0x5E7A00000001ull;
+uint64_t g_nextHandle = kHandleBase;
 
 std::vector<const void*>& LiveEvents() {
     static auto* events = [] {
@@ -75,7 +78,8 @@ lua_State* OpenState() { return IsLuaStateOpen() ? GetLuaState() : nullptr; }
 
 uint64_t EventManager::AddHandle(Node* node) {
     if (node == nullptr) return 0;
-    const uint64_t serial = g_nextHandle++;
+    const uint64_t serial = g_nextHandle;
+    g_nextHandle += 2;
     const int previous = SelectEventHeap();
     Handles()[serial] = node;
     RestoreHeap(previous);
