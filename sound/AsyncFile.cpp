@@ -272,13 +272,13 @@ void AsyncFile::Service() {
 
 void AsyncFile::CompleteRead(uint32_t done, bool success) {
     position_ += done;
-    count_ = done;
+    count_.store(done, std::memory_order_relaxed);
     // On the file thread the pass is queued when its turn ends.
     if (done > 0 && MoveWindow(position_ - 1)) SoundFileQueueAhead(this);
     request_done_ = 0;
     operation_.store(kNone, std::memory_order_release);
     if (callback_) callback_(this, context_, success);
-    count_ = 0;
+    count_.store(0, std::memory_order_relaxed);
 }
 
 bool AsyncFile::CarryOut() {
@@ -286,8 +286,8 @@ bool AsyncFile::CarryOut() {
     const int32_t operation = operation_.load();
     if (operation == kReadOp && ahead_bytes_ != 0) {
         uint32_t done = request_done_;
-        const bool ok = ServeAhead(position_ + done, static_cast<uint8_t*>(data_) + done, count_ - done, done);
-        success = ok && done == count_;
+        const bool ok = ServeAhead(position_ + done, static_cast<uint8_t*>(data_) + done, count_.load() - done, done);
+        success = ok && done == count_.load();
         CompleteRead(done, success);
         UnlockFile();
         return success;
@@ -301,7 +301,7 @@ bool AsyncFile::CarryOut() {
         name_hash_ = success ? HashName(name) : 0;
         if (success && ahead) SetUpReadAhead();
     } else if (operation == kReadOp) {
-        const uint32_t requested = count_;
+        const uint32_t requested = count_.load();
         uint32_t got = 0;
         for (int attempt = 0;; ++attempt) {
             SeekTo(position_);
@@ -317,12 +317,12 @@ bool AsyncFile::CarryOut() {
             }
         }
         position_ += got;
-        count_ = got;
+        count_.store(got, std::memory_order_relaxed);
         success = got == requested;
     }
     operation_.store(kNone);
     if (callback_) callback_(this, context_, success);
-    count_ = 0;
+    count_.store(0, std::memory_order_relaxed);
     UnlockFile();
     return success;
 }
@@ -338,7 +338,7 @@ bool AsyncFile::OpenAsync(const char* name, uint8_t flags, uint32_t bufferSize, 
     open_block_ = blockSize;
     open_alignment_ = alignment;
     position_ = 0;
-    count_ = 0;
+    count_.store(0, std::memory_order_relaxed);
     request_done_ = 0;
     closing_.store(false);
     operation_.store(kOpen);
@@ -359,14 +359,14 @@ void AsyncFile::ReadAsync(void* destination, uint32_t count) {
         if (out != nullptr && count != 0) done = CopyReady(position_, out, count);
         if (out == nullptr || count == 0 || done == count || uint64_t(position_) + done >= file_size_) {
             data_ = destination;
-            count_ = count;
+            count_.store(count, std::memory_order_relaxed);
             CompleteRead(done, out != nullptr ? done == count : count == 0);
             return;
         }
     }
     LockFile();
     data_ = destination;
-    count_ = count;
+    count_.store(count, std::memory_order_relaxed);
     request_done_ = done;
     operation_.store(kReadOp, std::memory_order_release);
     if (ahead_bytes_ == 0 && destination != nullptr && IsBuffered(position_, count)) {
@@ -380,7 +380,7 @@ void AsyncFile::ReadAsync(void* destination, uint32_t count) {
             CompleteRead(request_done_, false);
         } else {
             operation_.store(kNone);
-            count_ = 0;
+            count_.store(0, std::memory_order_relaxed);
             if (callback_) callback_(this, context_, false);
         }
         UnlockFile();

@@ -74,7 +74,7 @@ public:
     }
     uint32_t GetNameHash() const { return name_hash_; }
     // Bytes of the request while its callback runs (the bytes transferred).
-    uint32_t GetCount() const { return count_; }
+    uint32_t GetCount() const { return count_.load(std::memory_order_relaxed); }
     Operation GetOperation() const { return static_cast<Operation>(operation_.load()); }
     bool IsQueued() const;
 
@@ -143,7 +143,7 @@ private:
     void* context_ = nullptr;
     uint32_t position_ = 0;
     void* data_ = nullptr;   // read destination or open name
-    uint32_t count_ = 0;
+    std::atomic<uint32_t> count_{0};   // read by other threads through GetCount
     uint32_t request_done_ = 0;   // bytes of the request delivered before it was queued
     uint32_t request_start_ = 0;
     std::atomic<int32_t> operation_{kNone};

@@ -158,7 +158,7 @@ TEST_F(ReadAheadTest, ReadsAcrossBlocksAndSeeksBothWaysDeliverTheFile) {
         EXPECT_TRUE(c.success.load()) << k.position;
         EXPECT_TRUE(Matches(out + k.misalign, k.position, k.count)) << k.position;
         EXPECT_EQ(f.GetPosition(), k.position + k.count);
-        EXPECT_EQ(f.GetCount(), 0u);
+        EXPECT_TRUE(WaitUntil([&] { return f.GetCount() == 0; }));
     }
 
     // Sequential small reads of the whole file: after the first, every read
