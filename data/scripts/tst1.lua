@@ -1,4 +1,12 @@
--- Sample mission "tst1": the three start-up hooks and a user event.
+-- Sample mission "tst1": the three start-up hooks, a user event, and what
+-- happens to the mission's game objects.
+
+-- Names of the watched game objects by their script value.
+local objectNames = {}
+
+local function ObjectName(object)
+    return objectNames[object] or "?"
+end
 
 function ScriptPreInit()
     print("ScriptPreInit")
@@ -8,10 +16,26 @@ function ScriptInit()
     print("ScriptInit")
     -- The battlefield: the mission's own class and its placed objects.
     ReadDataFile("tst1.lvl")
+    ReadDataFile("tst1_targets.lvl")
 end
 
 function ScriptPostLoad()
     print("ScriptPostLoad")
+
+    -- The game objects: every hit and every kill is printed with the
+    -- attacking character's number (nil for none).
+    for _, name in ipairs({"bunker1", "generator1", "barrel1", "barrel2"}) do
+        local object = GetEntityPtr(name)
+        if object then
+            objectNames[object] = name
+        end
+    end
+    OnObjectDamage(function(object, attacker)
+        print("ObjectDamage", ObjectName(object), attacker)
+    end)
+    OnObjectKill(function(object, killer)
+        print("ObjectKill", ObjectName(object), killer)
+    end)
 
     -- A user event "E": CreateUserEvent defines OnE, OnEMatch, ReleaseE and TriggerE.
     CreateUserEvent("E")

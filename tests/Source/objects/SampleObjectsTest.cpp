@@ -1,0 +1,139 @@
+// The sample data's game objects: the classes and targets of mission "tst1"
+// load as game objects, and the mission script's handlers report a hit and a
+// kill.
+#include <gtest/gtest.h>
+#include <lua5.1/lua.hpp>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "Source/core/LevelLoader.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/GameObject.h"
+#include "Source/objects/GameObjectClass.h"
+#include "Source/objects/ObjectIdTable.h"
+#include "Source/script/EventManager.h"
+#include "Source/script/LuaAllocator.h"
+#include "Source/script/LuaRuntime.h"
+#include "Source/script/ScriptChunk.h"
+#include "Source/script/ScriptRegistration.h"
+#include "base/Log.h"
+#include "base/MemHeap.h"
+#include "base/StringPool.h"
+#include "platform/Win32Files.h"
+#include "sound/SoundFileThread.h"
+
+namespace {
+
+std::vector<std::string>& Lines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void Capture(const char* line) { Lines().push_back(line != nullptr ? line : ""); }
+
+bool Logged(const std::string& a, const std::string& b, const std::string& c) {
+    for (const std::string& line : Lines())
+        if (line.find(a) != std::string::npos && line.find(b) != std::string::npos && line.find(c) != std::string::npos)
+            return true;
+    return false;
+}
+
+class SampleObjectsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string root = SK_BINARY_DIR;
+        struct stat st;
+        if (stat((root + "/data/_lvl_pc/tst1_targets.lvl").c_str(), &st) != 0) GTEST_SKIP() << "no sample data built";
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldCwd = cwd;
+        ASSERT_EQ(chdir(root.c_str()), 0);
+        changedDir = true;
+        PlatformFlushPathCache();   // listings of an earlier working directory
+        ASSERT_TRUE(StartSoundFileThread(0x7FFFFFFF));
+
+        ClearEntityClassList();
+        ObjectIdTable::Clear();
+        CloseLuaState();
+        ClearRunningLuaScript();
+        ClearScriptList();
+        SetupLevelHeaps(false);
+        StringPool::Reset();
+        OpenLuaState();
+        RegisterScriptCallbacks();
+        EventManager::Init();
+        Character::ResetAll();
+        Lines().clear();
+        LogSetCallback(&Capture);
+        LogSetLevels(1u << 3, LOG_INFORM);
+        // The root of the building kind, making plain game objects.
+        new GameObjectClass(HashName("destructablebuilding"));
+    }
+    void TearDown() override {
+        if (!changedDir) return;
+        LogSetLevels(1u << 3, LOG_SILENT);
+        LogSetCallback(nullptr);
+        EventManager::Shutdown();
+        for (const char* name : kObjects) delete Object(name);
+        std::vector<EntityClass*> classes;
+        for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next())
+            classes.push_back(static_cast<EntityClass*>(it.Get()));
+        ClearEntityClassList();
+        for (auto c = classes.rbegin(); c != classes.rend(); ++c) delete *c;
+        ObjectIdTable::Clear();
+        CloseLuaState();
+        DestroyLuaPools();
+        ClearRunningLuaScript();
+        ClearScriptList();
+        StringPool::Free();
+        StopSoundFileThread();
+        if (chdir(oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldCwd;
+        PlatformFlushPathCache();
+    }
+
+    static GameObject* Object(const char* name) {
+        Entity* e = FindObjectById(HashName(name));
+        return e != nullptr ? e->AsGameObject() : nullptr;
+    }
+
+    static constexpr const char* kObjects[] = {"generator1", "barrel1", "barrel2"};
+    std::string oldCwd;
+    bool changedDir = false;
+};
+
+TEST_F(SampleObjectsTest, TargetsLoadAsGameObjectsAndTheScriptReportsHitsAndKills) {
+    ASSERT_TRUE(ReadLevelFile("tst1_targets.lvl", nullptr, 0));
+    GameObject* generator = Object("generator1");
+    GameObject* barrel = Object("barrel2");
+    ASSERT_NE(generator, nullptr);
+    ASSERT_NE(barrel, nullptr);
+    EXPECT_FLOAT_EQ(generator->GetMaxHealth(), 500.0f);
+    EXPECT_FLOAT_EQ(generator->GetShield(), 100.0f);
+    EXPECT_EQ(generator->GetTeam(), 1);
+    EXPECT_FLOAT_EQ(barrel->GetHealth(), 50.0f);
+    EXPECT_EQ(barrel->GetTeam(), 2);
+
+    // The mission script, then its last start-up hook (which registers the handlers).
+    const uint32_t section = HashName("tst1");
+    ASSERT_TRUE(ReadLevelFile("MISSION.lvl", &section, 1));
+    ASSERT_TRUE(RunMissionScriptBody("tst1"));
+    CallLuaGlobal("ScriptPostLoad");
+
+    // 150 against the shield of 100: the rest goes to health.
+    DamageDesc hit(DamageOwner(Character::Get(2), nullptr, 2, nullptr, nullptr), 150.0f);
+    EXPECT_TRUE(generator->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth));
+    EXPECT_FLOAT_EQ(generator->GetShield(), 0.0f);
+    EXPECT_FLOAT_EQ(generator->GetHealth(), 450.0f);
+    EXPECT_TRUE(Logged("ObjectDamage", "generator1", "2")) << Lines().size() << " lines";
+
+    DamageOwner killer(Character::Get(4), nullptr, 2, nullptr, nullptr);
+    barrel->Kill(&killer, true);
+    EXPECT_FALSE(barrel->IsAlive());
+    EXPECT_TRUE(Logged("ObjectKill", "barrel2", "4"));
+    EXPECT_FALSE(Logged("ObjectKill", "generator1", ""));
+}
+
+}  // namespace
