@@ -3,7 +3,7 @@
 // classes and a world of 10,000 instances written into a temporary
 // data/_lvl_pc/, and the cost of an empty mission frame at a fixed frame rate.
 //
-//   bench_mission_load [DIR] [--runs N] [--frames N]
+//   bench_mission_load [DIR] [--runs N] [--frames N] [--size N]
 //
 // DIR holds data/_lvl_pc/ (default: the build tree above the program). Load is
 // GameState::Load(mission), start is StartMission + FinishMissionLoad (the
@@ -41,7 +41,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kGeneratedCount = 10000;   // classes, and instances of them
+constexpr int kDefaultGeneratedCount = 10000;   // classes, and instances of them
 constexpr float kFixedRate = 30.0f;
 const char* const kBases[] = {"prop", "building", "destructablebuilding", "animatedprop", "door", "light"};
 constexpr int kBaseCount = static_cast<int>(sizeof kBases / sizeof kBases[0]);
@@ -153,11 +153,6 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-double Mean(const std::vector<double>& v) {
-    double s = 0.0;
-    for (double x : v) s += x;
-    return v.empty() ? 0.0 : s / static_cast<double>(v.size());
-}
 
 // One warm-up cycle, then `runs` timed cycles of load, start and unload.
 Figures RunMission(const char* mission, int runs) {
@@ -352,11 +347,16 @@ FrameFigures RunFrames(int frames) {
     return f;
 }
 
+double Min(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+
+// Medians, and the best load for the time per MB (the least disturbed by
+// other work on the machine).
 void PrintRow(const char* what, const Figures& f, uint64_t levelBytes) {
     const double mb = static_cast<double>(f.bytesPerLoad) / (1024.0 * 1024.0);
-    const double load = Median(f.load), start = Median(f.start), unload = Median(f.unload);
-    std::printf("%-28s %9.3f %9.3f %9.3f %9.3f %8.3f %8.3f %10.2f\n", what, load, start, load + start, unload, mb,
-                static_cast<double>(levelBytes) / (1024.0 * 1024.0), mb > 0.0 ? (load + start) / mb : 0.0);
+    const double best = Min(f.load) + Min(f.start);
+    std::printf("%-16s %9.3f %9.3f %9.3f %9.3f %8.3f %8.3f %10.2f\n", what, Median(f.load), Min(f.load),
+                Median(f.start), Median(f.unload), mb, static_cast<double>(levelBytes) / (1024.0 * 1024.0),
+                mb > 0.0 ? best / mb : 0.0);
 }
 
 }  // namespace
@@ -364,10 +364,12 @@ void PrintRow(const char* what, const Figures& f, uint64_t levelBytes) {
 int main(int argc, char** argv) {
     int runs = 20;
     int frames = 20000;
+    int size = kDefaultGeneratedCount;
     std::string root;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) size = std::max(10, std::atoi(argv[++i]));
         else root = argv[i];
     }
     root = root.empty() ? DefaultRoot() : RootFromArgument(root);
@@ -406,7 +408,7 @@ int main(int argc, char** argv) {
     char tmp[] = "/tmp/sk_bench_mission_XXXXXX";
     if (mkdtemp(tmp) == nullptr) return 1;
     const std::string dir = tmp;
-    const int sizes[] = {kGeneratedCount / 2, kGeneratedCount * 4 / 5, kGeneratedCount};
+    const int sizes[] = {size / 2, size * 4 / 5, size};
     Figures generated[3];
     uint64_t generatedBytes[3] = {};
     for (int k = 0; k < 3; ++k) {
@@ -434,7 +436,7 @@ int main(int argc, char** argv) {
     std::printf("generated mission: N classes and N instances in \"%s\" (the mission script's ReadDataFile %s)\n",
                 realReadDataFile ? "gen1.lvl" : "common.lvl",
                 realReadDataFile ? "reads it in ScriptInit" : "is still a placeholder");
-    std::printf("\n%-28s %9s %9s %9s %9s %8s %8s %10s\n", "mission", "load ms", "start ms", "total ms", "unload ms",
+    std::printf("\n%-16s %9s %9s %9s %9s %8s %8s %10s\n", "mission", "load ms", "best ms", "start ms", "unload ms",
                 "MB read", "lvl MB", "ms per MB");
     PrintRow("tst1 (sample)", sample, sampleBytes);
     for (int k = 0; k < 3; ++k) {
@@ -442,20 +444,19 @@ int main(int argc, char** argv) {
         std::snprintf(label, sizeof label, "gen1 N=%d", sizes[k]);
         PrintRow(label, generated[k], generatedBytes[k]);
     }
-    const double perItemHalf = (Median(generated[0].load) + Median(generated[0].start)) / sizes[0];
-    const double perItemFull = (Median(generated[2].load) + Median(generated[2].start)) / sizes[2];
-    std::printf("\ncost per class+instance: N=%d %.2f us, N=%d %.2f us (ratio %.2f; 1.00 is linear)\n", sizes[0],
-                perItemHalf * 1000.0, sizes[2], perItemFull * 1000.0, perItemHalf > 0.0 ? perItemFull / perItemHalf : 0.0);
+    const double perItemHalf = (Min(generated[0].load) + Min(generated[0].start)) / sizes[0];
+    const double perItemFull = (Min(generated[2].load) + Min(generated[2].start)) / sizes[2];
+    std::printf("\nbest cost per class and instance: N=%d %.2f us, N=%d %.2f us (ratio %.2f; 1.00 is linear)\n",
+                sizes[0], perItemHalf * 1000.0, sizes[2], perItemFull * 1000.0,
+                perItemHalf > 0.0 ? perItemFull / perItemHalf : 0.0);
     std::printf("entity classes listed after load: tst1 %u, gen1 N=%d %u; pooled names: tst1 %u, gen1 N=%d %u\n",
                 sample.entityClasses, sizes[2], generated[2].entityClasses, sample.pooledNames, sizes[2],
                 generated[2].pooledNames);
-    std::printf("load ms min/mean: tst1 %.3f/%.3f, gen1 N=%d %.3f/%.3f\n",
-                *std::min_element(sample.load.begin(), sample.load.end()), Mean(sample.load), sizes[2],
-                *std::min_element(generated[2].load.begin(), generated[2].load.end()), Mean(generated[2].load));
     std::printf("\nempty mission frame (tst1, fixed rate %.0f, %d frames): GameState::Frame %.2f us, GameUpdate %.2f us; "
                 "%u host ticks in %u frames\n",
                 kFixedRate, frames, frame.frameUs, frame.updateUs, frame.hostTicks, frame.frames);
     std::printf("debug-log warnings of one untimed cycle of each mission: %u\n", g_warnings);
     for (const Warning& w : g_warningKinds) std::printf("  %6u x %s\n", w.count, w.text.c_str());
+    std::fflush(stdout);   // before a leak checker's exit
     return 0;
 }

@@ -438,12 +438,13 @@ bool BuildDataPath(const char* name, int kind, char* buffer, int size, bool from
 const char* GetLevelDataFolder() { return kLevelDataFolder; }
 
 void PumpWhileLoading() {
-    g_pumpCount.fetch_add(1, std::memory_order_relaxed);
-    // Runs come once per chunk and for every read of the file layer; pumping
-    // and redrawing more often than every millisecond only costs time, and
-    // so does asking the clock on every run.
-    static uint32_t s_runs = 0;
-    if ((++s_runs & 7u) != 0) return;
+    // Runs come once per chunk and for every read of the file layer (a text
+    // is read byte by byte), all on the thread reading the level: the count
+    // takes no locked increment, and the clock is asked only every 64th run.
+    // Pumping and redrawing more often than every millisecond only costs time.
+    const uint32_t runs = g_pumpCount.load(std::memory_order_relaxed) + 1;
+    g_pumpCount.store(runs, std::memory_order_relaxed);
+    if ((runs & 63u) != 0) return;
     static std::chrono::steady_clock::time_point s_last;
     const auto now = std::chrono::steady_clock::now();
     if (now - s_last < kPumpInterval) return;

@@ -66,18 +66,35 @@ const char* ReadText(FileChunk& chunk, char (&buffer)[kTextBytes]) {
     return text;
 }
 
+// The owner of a property, named in debug lines: an instance "name" of
+// "class", or a hint "name" (no class). Its text is built only for a line.
+struct PropertyOwner {
+    const char* kind;
+    const char* name;
+    const char* typeName;
+};
+
+const char* OwnerText(const PropertyOwner& owner, char (&out)[2 * kTextBytes + 16]) {
+    if (owner.typeName != nullptr)
+        std::snprintf(out, sizeof out, "%s \"%s\" of \"%s\"", owner.kind, owner.name, owner.typeName);
+    else
+        std::snprintf(out, sizeof out, "%s \"%s\"", owner.kind, owner.name);
+    return out;
+}
+
 // A "PROP" child: u32 name hash and a value text of at most 127 characters.
-// False (with a debug line naming `owner`) when it cannot be read.
-bool ReadProperty(FileChunk& chunk, const char* owner, uint32_t* hash, char (&value)[kTextBytes]) {
+// False (with a debug line naming the owner) when it cannot be read.
+bool ReadProperty(FileChunk& chunk, const PropertyOwner& owner, uint32_t* hash, char (&value)[kTextBytes]) {
+    char text[2 * kTextBytes + 16];
     if (chunk.Remaining() < 4) {
-        SK_LOG(LOG_WARNING, "%s: %s: property at offset 0x%X has no name hash, skipped", ContextOf(chunk), owner,
-               OffsetOf(chunk));
+        SK_LOG(LOG_WARNING, "%s: %s: property at offset 0x%X has no name hash, skipped", ContextOf(chunk),
+               OwnerText(owner, text), OffsetOf(chunk));
         return false;
     }
     *hash = chunk.ReadU32();
     if (chunk.ReadString(value, kTextBytes) == nullptr) {
         SK_LOG(LOG_WARNING, "%s: %s: property 0x%08X value is over 127 characters or unterminated, skipped",
-               ContextOf(chunk), owner, *hash);
+               ContextOf(chunk), OwnerText(owner, text), *hash);
         return false;
     }
     return true;
@@ -131,9 +148,8 @@ void ReadInstance(FileChunk& inst) {
             }
             uint32_t hash = 0;
             char value[kTextBytes];
-            char owner[2 * kTextBytes + 16];
-            std::snprintf(owner, sizeof owner, "instance \"%s\" of \"%s\"", name, typeName);
-            if (ReadProperty(child, owner, &hash, value)) object->SetInstanceProperty(hash, value);
+            if (ReadProperty(child, {"instance", name, typeName}, &hash, value))
+                object->SetInstanceProperty(hash, value);
         }
     }
     if (object != nullptr) object->Initialize();
@@ -214,9 +230,7 @@ void ReadHint(FileChunk& hintChunk) {
             }
             uint32_t hash = 0;
             char value[kTextBytes];
-            char owner[kTextBytes + 16];
-            std::snprintf(owner, sizeof owner, "hint \"%s\"", name);
-            if (ReadProperty(child, owner, &hash, value)) node->SetProperty(hash, value);
+            if (ReadProperty(child, {"hint", name, nullptr}, &hash, value)) node->SetProperty(hash, value);
         }
     }
     if (node != nullptr) RegisterHintNode(node);

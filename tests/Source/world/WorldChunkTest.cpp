@@ -193,6 +193,7 @@ TEST_F(WorldChunkTest, HintNodesOfTheEightKindsTakeTheirProperties) {
         w.End();
         w.HashTextChunk("PROP", HashName("Radius"), "4");
         w.HashTextChunk("PROP", HashName("Facing"), "1");
+        w.HashTextChunk("PROP", HashName("Long"), std::string(128, 'v').c_str());   // over 127: skipped
         w.End();
     }
     w.End();
@@ -209,6 +210,9 @@ TEST_F(WorldChunkTest, HintNodesOfTheEightKindsTakeTheirProperties) {
     EXPECT_EQ(hints[0]->propertyCount, 2u);
     EXPECT_EQ(hints[0]->lastPropertyHash, HashName("Facing"));
     EXPECT_TRUE(log.Contains("PROP before INFO")) << log.All();
+    char longHash[16];
+    std::snprintf(longHash, sizeof longHash, "0x%08X", HashName("Long"));
+    EXPECT_TRUE(log.Contains("hint \"snipe1\": property " + std::string(longHash))) << log.All();
 }
 
 TEST_F(WorldChunkTest, BadPropertiesAndChildrenAreSkippedWithADebugLine) {
