@@ -119,7 +119,7 @@ void CollectLog(const char* line) {
     ++g_warnings;
     const char* bar = std::strchr(line, '|');
     std::string key;
-    // Words holding a digit (numbers, hashes, offsets) read as "#".
+    // Words holding a digit and 8-digit hex words (numbers, hashes, offsets) read as "#".
     for (const char* p = bar != nullptr ? bar + 1 : line; *p != 0 && *p != '\n' && key.size() < 100;) {
         if (!std::isalnum(static_cast<unsigned char>(*p)) && *p != '_') {
             key += *p++;
@@ -128,7 +128,9 @@ void CollectLog(const char* line) {
         const char* end = p;
         bool digit = false;
         for (; std::isalnum(static_cast<unsigned char>(*end)) || *end == '_'; ++end) digit = digit || std::isdigit(static_cast<unsigned char>(*end));
-        if (digit) key += '#';
+        const bool hash =
+            end - p == 8 && std::all_of(p, end, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+        if (digit || hash) key += '#';
         else key.append(p, end);
         p = end;
     }
