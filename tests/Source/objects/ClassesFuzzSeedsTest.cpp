@@ -1,0 +1,188 @@
+// Seed inputs of the "classes" fuzz target: byte 0 picks the chunk kind
+// (0 "entc", 1 "wrld", 2 "gmod", 3 "scr_"), the rest is the chunk's data.
+//
+// With SK_WRITE_FUZZ_SEEDS=1 in the environment the test (re)writes the
+// files tests/fuzz/corpus/classes/seed-*.bin; otherwise it checks that the
+// committed seeds still equal what the writer produces.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/ChunkWriter.h"
+#include "base/NameHash.h"
+#include "Source/objects/EntityClass.h"
+#include "Source/objects/EntityGeometry.h"
+#include "Source/objects/GameObject.h"
+#include "Source/objects/GameObjectClass.h"
+
+namespace {
+
+struct Seed {
+    const char* file;
+    std::vector<uint8_t> bytes;
+};
+
+void Transform(ChunkWriter& w, float x, float y, float z) { w.FloatsChunk("XFRM", {1, 0, 0, 0, 1, 0, 0, 0, 1, x, y, z}); }
+
+void Lod(ChunkWriter& w, const char (&tag)[5], const char* model, uint32_t value) {
+    w.Begin(tag);
+    w.String(model);
+    w.U32(value);
+    w.End();
+}
+
+std::vector<Seed> MakeSeeds() {
+    using GC = GameObjectClass;
+    std::vector<Seed> seeds;
+    auto add = [&seeds](const char* file, uint8_t kind, void (*build)(ChunkWriter&)) {
+        ChunkWriter w;
+        build(w);
+        std::vector<uint8_t> bytes{kind};
+        bytes.insert(bytes.end(), w.Bytes().begin(), w.Bytes().end());
+        seeds.push_back({file, bytes});
+    };
+    // A game-object class with health, shields, a damage effect, sounds and
+    // geometry, then a class derived from it in the same chunk.
+    add("seed-class-object.bin", 0, [](ChunkWriter& w) {
+        w.StringChunk("BASE", "fuzz_object");
+        w.StringChunk("TYPE", "fz_turret");
+        w.HashTextChunk("PROP", GC::kPropMaxHealth, "500");
+        w.HashTextChunk("PROP", GC::kPropHealthRegen, "2.5");
+        w.HashTextChunk("PROP", GC::kPropMaxShield, "100");
+        w.HashTextChunk("PROP", GC::kPropDamageCategory, "medium");
+        w.HashTextChunk("PROP", GC::kPropEffectBegin, "50");
+        w.HashTextChunk("PROP", GC::kPropEffectLower, "10");
+        w.HashTextChunk("PROP", GC::kPropEffectClass, "smoke_small");
+        w.HashTextChunk("PROP", GC::kPropEffectOffset, "1 2 3");
+        w.HashTextChunk("PROP", GC::kPropVoiceOver, "vo_hit,hurt+low");
+        w.HashTextChunk("PROP", GC::kPropNamedSound, "boom key");
+        w.HashTextChunk("PROP", GC::kPropChatterCode, "300");
+        w.HashTextChunk("PROP", GC::kPropClassFlag5, "1");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "m_lod0");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropChunkBegin, "1");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropChunkName, "piece");
+        w.StringChunk("BASE", "fz_turret");
+        w.StringChunk("TYPE", "fz_turret_heavy");
+        w.HashTextChunk("PROP", GC::kPropMaxHealth, "900");
+        w.HashTextChunk("PROP", GC::kPropVoiceOver, "vo_more");
+        w.HashTextChunk("PROP", GC::kPropEffectBegin, "25");
+    });
+    // A plain class: map icon, cone, values; a short PROP and an unknown child.
+    add("seed-class-entity.bin", 0, [](ChunkWriter& w) {
+        w.StringChunk("BASE", "fuzz_entity");
+        w.StringChunk("TYPE", "fz_marker_post");
+        w.HashTextChunk("PROP", EntityClass::kPropMapIcon, "hud_icon");
+        w.HashTextChunk("PROP", EntityClass::kPropConeAngle, "1.0");
+        w.HashTextChunk("PROP", EntityClass::kPropValue4, "80");
+        w.HashTextChunk("PROP", EntityClass::kPropFlag, "1");
+        w.Chunk("PROP", "ab", 2);
+        w.U32Chunk("what", 7);
+        w.HashTextChunk("PROP", EntityClass::kPropNameB, "Beta");
+    });
+    // Names, instances of both kinds (named, unnamed, unknown class), a
+    // region, hint nodes and a barrier.
+    add("seed-world.bin", 1, [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fz_world");
+        w.StringChunk("TNAM", "fz_terrain");
+        w.Begin("inst");
+        w.Begin("INFO");
+        w.StringChunk("TYPE", "fuzz_object");
+        w.StringChunk("NAME", "gate");
+        Transform(w, 1, 2, 3);
+        w.End();
+        w.HashTextChunk("PROP", GameObject::kInstTeam, "2");
+        w.HashTextChunk("PROP", GameObject::kInstMaxHealth, "300");
+        w.HashTextChunk("PROP", GameObject::kInstHealth, "150");
+        w.HashTextChunk("PROP", EntityGeometry::kInstRenderDistance, "2");
+        w.End();
+        w.Begin("inst");
+        w.Begin("INFO");
+        w.StringChunk("TYPE", "fuzz_entity");
+        Transform(w, 4, 5, 6);
+        w.End();
+        w.HashTextChunk("PROP", HashName("Label"), "x");
+        w.End();
+        w.Begin("inst");
+        w.Begin("INFO");
+        w.StringChunk("TYPE", "no_such_class");
+        w.StringChunk("NAME", "ghost");
+        w.End();
+        w.End();
+        w.Begin("regn");
+        w.Begin("INFO");
+        w.StringChunk("TYPE", "box");
+        w.StringChunk("NAME", "damage_pit");
+        w.FloatsChunk("SIZE", {3, 4, 0});
+        Transform(w, 5, 6, 7);
+        w.End();
+        w.End();
+        for (const char* type : {"5", "3"}) {
+            w.Begin("Hint");
+            w.Begin("INFO");
+            w.StringChunk("NAME", "snipe1");
+            w.StringChunk("TYPE", type);
+            Transform(w, 9, 8, 7);
+            w.End();
+            w.HashTextChunk("PROP", HashName("Radius"), "4");
+            w.End();
+        }
+        w.Begin("BARR");
+        w.Begin("INFO");
+        w.StringChunk("NAME", "wall");
+        w.FloatsChunk("SIZE", {3, 0, 4});
+        w.U32Chunk("FLAG", 0x15);
+        Transform(w, 1, 2, 3);
+        w.End();
+        w.End();
+        w.Begin("anim");
+        w.End();
+    });
+    // A game model with info names and every level of detail.
+    add("seed-model.bin", 2, [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fz_bunker");
+        w.Begin("INFO").U32(3).Float(1.5f).U32(2).String("first").String("second");
+        w.End();
+        Lod(w, "LOD0", "m_lod0", 10);
+        Lod(w, "LOD1", "m_lod1", 11);
+        Lod(w, "LOD2", "m_missing", 12);
+        Lod(w, "LOWD", "m_lowd", 13);
+        w.StringChunk("NAME", "second_name");
+    });
+    // The collision-model record: no levels of detail of its own.
+    add("seed-model-coll.bin", 2, [](ChunkWriter& w) {
+        w.StringChunk("NAME", "coll_fz_bunker");
+        Lod(w, "LOD1", "m_lod1", 5);
+    });
+    add("seed-script.bin", 3, [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fz_script");
+        const char body[] = "function ScriptInit() local t = {1, 'a'} end\n";
+        w.Chunk("BODY", body, sizeof body - 1);
+        w.Chunk("BODY", "x = 1", 5);
+    });
+    return seeds;
+}
+
+std::string SeedPath(const Seed& seed) { return std::string(SK_SOURCE_DIR) + "/tests/fuzz/corpus/classes/" + seed.file; }
+
+TEST(ClassesFuzzSeeds, CommittedSeedsMatchTheWriter) {
+    const char* write = std::getenv("SK_WRITE_FUZZ_SEEDS");
+    const bool rewrite = write != nullptr && write[0] == '1';
+    for (const Seed& seed : MakeSeeds()) {
+        if (rewrite) {
+            std::ofstream out(SeedPath(seed), std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(seed.bytes.data()), static_cast<std::streamsize>(seed.bytes.size()));
+            ASSERT_TRUE(out.good()) << seed.file;
+            continue;
+        }
+        std::ifstream in(SeedPath(seed), std::ios::binary);
+        ASSERT_TRUE(in.good()) << seed.file;
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes, seed.bytes) << seed.file << " is stale: rerun with SK_WRITE_FUZZ_SEEDS=1";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// Fuzz target: the class ("entc"), world ("wrld"), game-model ("gmod") and
+// script ("scr_") chunk readers. Byte 0 picks the chunk kind (modulo 4, in
+// that order); the other bytes are the chunk's data, wrapped into a level
+// file in memory and read by the level loader.
+//
+// Each input starts from root classes "fuzz_entity" (a plain entity kind) and
+// "fuzz_object" (a game-object kind), renderer models "m_lod0", "m_lod1",
+// "m_lod2", "m_lowd", and empty tables; afterwards every object, class, game
+// model, hint node, region, barrier, pooled name and script body it made is
+// released, so inputs are independent and memory does not grow.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "Graphics/PC/RedModel.h"
+#include "Source/ai/BaseHint.h"
+#include "Source/ai/PlannerBarriers.h"
+#include "Source/core/LevelLoader.h"
+#include "Source/core/MissionSession.h"
+#include "Source/objects/EntityClass.h"
+#include "Source/objects/EntityEx.h"
+#include "Source/objects/GameModel.h"
+#include "Source/objects/GameObjectClass.h"
+#include "Source/objects/ObjectIdTable.h"
+#include "Source/script/ScriptChunk.h"
+#include "Source/world/RedRegionFactory.h"
+#include "base/ChunkTag.h"
+#include "base/FileChunk.h"
+#include "base/FileStream.h"
+#include "base/MemHeap.h"
+#include "base/MemoryPool.h"
+#include "base/NameHash.h"
+#include "base/StringPool.h"
+
+namespace {
+
+// Everything the object kinds made for the current input.
+std::vector<Entity*> g_objects;
+
+class FuzzEntity : public EntityEx {
+    SK_ENTITY_TYPE(FuzzEntity, EntityEx)
+
+public:
+    FuzzEntity(const EntityDesc& desc, EntityClass* cls) : EntityEx(desc.objectId, cls) {}
+    void SetInstanceProperty(uint32_t, const char* value) override { properties += std::strlen(value) + 1; }
+    void Initialize() override {}
+
+    size_t properties = 0;
+};
+
+class FuzzEntityClass : public EntityClass {
+    SK_ENTITY_TYPE(FuzzEntityClass, EntityClass)
+
+public:
+    explicit FuzzEntityClass(uint32_t labelHash) : EntityClass(labelHash) {}
+    FuzzEntityClass(FuzzEntityClass* base, uint32_t typeNameHash) : EntityClass(base, typeNameHash) {}
+
+    EntityClass* CreateDerivedClass(uint32_t typeNameHash) override { return DeriveClass(this, typeNameHash); }
+    Entity* CreateObject(const EntityDesc& desc) override {
+        Entity* e = new FuzzEntity(desc, this);
+        g_objects.push_back(e);
+        return e;
+    }
+};
+
+class FuzzObjectClass : public GameObjectClass {
+public:
+    explicit FuzzObjectClass(uint32_t labelHash) : GameObjectClass(labelHash) {}
+    FuzzObjectClass(FuzzObjectClass* base, uint32_t typeNameHash) : GameObjectClass(base, typeNameHash) {}
+
+    EntityClass* CreateDerivedClass(uint32_t typeNameHash) override { return DeriveClass(this, typeNameHash); }
+    Entity* CreateObject(const EntityDesc& desc) override {
+        Entity* e = GameObjectClass::CreateObject(desc);
+        if (e != nullptr) g_objects.push_back(e);
+        return e;
+    }
+};
+
+RedModel g_models[] = {RedModel(HashName("m_lod0")), RedModel(HashName("m_lod1")), RedModel(HashName("m_lod2")),
+                       RedModel(HashName("m_lowd"))};
+
+constexpr uint32_t kKinds[] = {ChunkTag("entc"), ChunkTag("wrld"), ChunkTag("gmod"), ChunkTag("scr_")};
+
+void Prepare() {
+    SetupLevelHeaps(false);
+    // Hint nodes come from the "BaseHint" pool: give it a block in the heaps just laid out.
+    if (MemoryPool* pool = MemoryPool::Find("BaseHint")) {
+        const uint32_t capacity = pool->GetCapacity() != 0 ? pool->GetCapacity() : 64;
+        pool->ResetBlocks();
+        pool->Reserve(capacity, pool->GetElementSize(), pool->GetGrowth());
+    }
+    RedModel::ClearTable();
+    for (RedModel& m : g_models) RedModel::Register(&m);
+}
+
+// The game models the input entered: every NAME child of the chunk is a candidate.
+std::set<GameModel*> MadeGameModels(std::vector<uint8_t>& level) {
+    std::set<GameModel*> found;
+    FileStream stream;
+    stream.OpenMemory(level.data(), static_cast<uint32_t>(level.size()));
+    FileChunk root, chunk, child;
+    if (!root.Open(stream, "fuzz") || !root.NextChild(chunk)) return found;
+    while (chunk.NextChild(child)) {
+        char name[256];
+        if (child.Tag() == ChunkTag("NAME") && child.ReadString(name, sizeof name) != nullptr)
+            if (GameModel* m = FindGameModel(HashName(name))) found.insert(m);
+    }
+    return found;
+}
+
+void Release(std::vector<uint8_t>& level) {
+    for (Entity* e : g_objects) delete e;
+    g_objects.clear();
+    std::vector<EntityClass*> classes;
+    for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next())
+        classes.push_back(static_cast<EntityClass*>(it.Get()));
+    ClearEntityClassList();
+    for (auto c = classes.rbegin(); c != classes.rend(); ++c) delete *c;   // newest first, the roots last
+    ObjectIdTable::Clear();
+
+    for (GameModel* m : MadeGameModels(level)) delete m;
+    ClearGameModelTable();
+
+    SetWorldName(nullptr);
+    SetTerrainName(nullptr);
+    GetRecordedRegions().clear();
+    ClearHintNodes();
+    ClearPlannerBarriers();
+    StringPool::Free();
+
+    FreeAllScriptBodies();
+    ClearScriptList();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool prepared = (Prepare(), true);
+    (void)prepared;
+    if (size < 1 || size > (1u << 20)) return 0;
+
+    // Root "ucfb" around one chunk of the chosen kind holding the rest of the input.
+    const uint32_t n = static_cast<uint32_t>(size - 1);
+    std::vector<uint8_t> level(16 + n);
+    auto put = [&level](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) level[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put(0, ChunkTag("ucfb"));
+    put(4, n + 8);
+    put(8, kKinds[data[0] % 4]);
+    put(12, n);
+    if (n != 0) std::memcpy(level.data() + 16, data + 1, n);
+
+    ClearEntityClassList();
+    ObjectIdTable::Clear();
+    ClearGameModelTable();
+    StringPool::Reset();
+    EntityGeometryClass::ResetCurrentChunkIndex();
+    new FuzzEntityClass(HashName("fuzz_entity"));
+    new FuzzObjectClass(HashName("fuzz_object"));
+
+    {
+        FileStream stream;
+        stream.OpenMemory(level.data(), static_cast<uint32_t>(level.size()));
+        ReadLevelStream(stream);
+    }
+    Release(level);
+    return 0;
+}
