@@ -125,11 +125,13 @@ void CollectLog(const char* line) {
             key += *p++;
             continue;
         }
+        auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+        auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+        auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
         const char* end = p;
-        bool digit = false;
-        for (; std::isalnum(static_cast<unsigned char>(*end)) || *end == '_'; ++end) digit = digit || std::isdigit(static_cast<unsigned char>(*end));
-        const bool hash =
-            end - p == 8 && std::all_of(p, end, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+        while (isWord(*end)) ++end;
+        const bool digit = std::any_of(p, end, isDigit);
+        const bool hash = end - p == 8 && std::all_of(p, end, isHex);
         if (digit || hash) key += '#';
         else key.append(p, end);
         p = end;
@@ -378,7 +380,7 @@ int main(int argc, char** argv) {
     char resolved[4096];
     if (realpath(root.c_str(), resolved) != nullptr) root = resolved;
     if (!IsDataRoot(root)) {
-        std::fprintf(stderr, "no data/_lvl_pc/mission.lvl under %s (build the sample_data target, or name the folder)\n",
+        std::fprintf(stderr, "no data/_lvl_pc/mission.lvl under %s (build sample_data, or name the folder)\n",
                      root.c_str());
         return 1;
     }
@@ -454,7 +456,8 @@ int main(int argc, char** argv) {
     std::printf("entity classes listed after load: tst1 %u, gen1 N=%d %u; pooled names: tst1 %u, gen1 N=%d %u\n",
                 sample.entityClasses, sizes[2], generated[2].entityClasses, sample.pooledNames, sizes[2],
                 generated[2].pooledNames);
-    std::printf("\nempty mission frame (tst1, fixed rate %.0f, %d frames): GameState::Frame %.2f us, GameUpdate %.2f us; "
+    std::printf("\nempty mission frame (tst1, fixed rate %.0f, %d frames): GameState::Frame %.2f us, "
+                "GameUpdate %.2f us; "
                 "%u host ticks in %u frames\n",
                 kFixedRate, frames, frame.frameUs, frame.updateUs, frame.hostTicks, frame.frames);
     std::printf("debug-log warnings of one untimed cycle of each mission: %u\n", g_warnings);
