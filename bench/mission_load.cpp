@@ -10,6 +10,10 @@
 // mission script's "ScriptInit" runs there), unload is EndMission +
 // GameState::Unload. MB read counts every byte the process read from files
 // during the load and the start (/proc/self/io "rchar", file thread included).
+// The generated mission runs at N/2, 4N/5 and N classes and instances (N from
+// --size, default 10,000) to show how the cost grows; its data is in
+// "gen1.lvl", read by the script's ReadDataFile, or in "common.lvl" while
+// ReadDataFile is a placeholder (the output says which).
 #include <lua5.1/lua.hpp>
 #include <stdlib.h>
 #include <sys/stat.h>
