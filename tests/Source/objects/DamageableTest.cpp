@@ -315,4 +315,48 @@ TEST_F(DamageableTest, LargeHitsFlashAPlayersScreen) {
     target->SetControllable(nullptr);
 }
 
+TEST_F(DamageableTest, DamageEffectsFollowTheHealthBand) {
+    // One effect shown from 50 % down to 25 % of the maximum health.
+    cls->SetProperty(GameObjectClass::kPropEffectBegin, "50");
+    cls->SetProperty(GameObjectClass::kPropEffectLower, "25");
+    cls->SetProperty(GameObjectClass::kPropEffectClass, "fx_smoke");
+    auto target = Make(nullptr, 2);
+    DamageDesc hit = Hit(30, 3, 1, nullptr);
+    target->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth);   // 70: above the band
+    EXPECT_EQ(target->GetDamageEffect(0), nullptr);
+
+    // An effect class that does not exist leaves the entry empty; the next change tries again.
+    target->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth);   // 40
+    EXPECT_EQ(target->GetDamageEffect(0), nullptr);
+    AddKnownEffectClass(HashName("fx_smoke"));
+    DamageDesc small = Hit(1, 3, 1, nullptr);
+    target->ApplyDamage(&small, Damageable::kDamageShieldAndHealth);   // 39
+    EXPECT_NE(target->GetDamageEffect(0), nullptr);
+    EXPECT_EQ(GetLiveDamageEffectCount(), 1u);
+
+    target->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth);   // 9: below the band
+    EXPECT_EQ(target->GetDamageEffect(0), nullptr);
+    EXPECT_EQ(GetLiveDamageEffectCount(), 0u);
+
+    target->SetHealth(30.0f, true);   // back in the band
+    EXPECT_NE(target->GetDamageEffect(0), nullptr);
+    target->Kill(nullptr, false);     // death ends every effect
+    EXPECT_EQ(target->GetDamageEffect(0), nullptr);
+    EXPECT_EQ(GetLiveDamageEffectCount(), 0u);
+}
+
+TEST_F(DamageableTest, RegenerationStopsAtTheMaximum) {
+    auto target = Make(nullptr, 2);
+    target->SetMaxShield(50);
+    target->SetShieldRegen(-10);
+    target->SetShield(5);
+    target->SetHealthRegen(20);
+    target->SetHealth(90, false);
+    target->SetEffectTimer(0.5f);
+    target->Regenerate(1.0f);
+    EXPECT_FLOAT_EQ(target->GetHealth(), 100);
+    EXPECT_FLOAT_EQ(target->GetShield(), 0);
+    EXPECT_FLOAT_EQ(target->GetEffectTimer(), 0);
+}
+
 }  // namespace
