@@ -10,13 +10,14 @@
 // ClearList takes every class off the list without destroying it (level
 // unload: the classes' memory goes with the level heaps).
 //
-// Find answers from an id-table index of the oldest listed class per type
-// name hash; the list walk is only the fall-back once the index is full.
+// Find answers from a hash index of the oldest listed class per type name
+// hash (the list walk only if the index could not grow).
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
-#include "base/IdTable.h"
 #include "base/KtlList.h"
 
 template <class Object, class Class, class Desc>
@@ -56,28 +57,94 @@ public:
     // The first (oldest) listed class of that type name hash, or null.
     static Class* Find(uint32_t typeNameHash) {
         if (typeNameHash == 0) return static_cast<Class*>(WalkFind(typeNameHash));
-        Index& index = GetIndex();
-        if (Factory* found = index.table.Find(typeNameHash)) return static_cast<Class*>(found);
-        return index.overflowed ? static_cast<Class*>(WalkFind(typeNameHash)) : nullptr;
+        const Index& index = GetIndex();
+        if (Factory* found = index.Find(typeNameHash)) return static_cast<Class*>(found);
+        return index.unindexed ? static_cast<Class*>(WalkFind(typeNameHash)) : nullptr;
     }
     // Unlinks every class from the head on, without running destructors.
     static void ClearList() {
         List& list = ClassList();
         while (list.Count() > 0) list.Remove(list.First());
         Index& index = GetIndex();
-        index.table.Clear();
-        index.count = 0;
-        index.overflowed = false;
+        index.Clear();
+        index.unindexed = false;
     }
     // Classes constructed so far (the serial the next one gets).
     static uint32_t SerialCounter() { return s_nextSerial; }
 
 private:
-    static constexpr uint32_t kIndexEntries = 8192;
+    // Open-addressed index {type name hash -> oldest listed class}, kept at
+    // most half full and grown by doubling. Its memory comes from the
+    // platform allocator, so it outlives the per-load heaps.
     struct Index {
-        IdTable<Factory*, kIndexEntries> table;
+        uint32_t* keys = nullptr;
+        Factory** values = nullptr;
+        uint32_t capacity = 0;   // a power of two, or 0
         uint32_t count = 0;
-        bool overflowed = false;   // a class could not be indexed: misses walk the list
+        bool unindexed = false;  // an allocation failed: misses walk the list
+
+        Factory* Find(uint32_t key) const {
+            if (capacity == 0) return nullptr;
+            for (uint32_t i = key & (capacity - 1);; i = (i + 1) & (capacity - 1)) {
+                if (keys[i] == key) return values[i];
+                if (keys[i] == 0) return nullptr;
+            }
+        }
+        void Put(uint32_t key, Factory* value) {   // key absent
+            if ((count + 1) * 2 > capacity && !Grow()) return;
+            uint32_t i = key & (capacity - 1);
+            while (keys[i] != 0) i = (i + 1) & (capacity - 1);
+            keys[i] = key;
+            values[i] = value;
+            ++count;
+        }
+        void Erase(uint32_t key) {
+            if (capacity == 0) return;
+            uint32_t i = key & (capacity - 1);
+            while (keys[i] != key) {
+                if (keys[i] == 0) return;
+                i = (i + 1) & (capacity - 1);
+            }
+            keys[i] = 0;
+            --count;
+            // Re-seat the rest of the cluster so every key stays reachable.
+            for (uint32_t j = (i + 1) & (capacity - 1); keys[j] != 0; j = (j + 1) & (capacity - 1)) {
+                const uint32_t k = keys[j];
+                Factory* v = values[j];
+                keys[j] = 0;
+                uint32_t t = k & (capacity - 1);
+                while (keys[t] != 0) t = (t + 1) & (capacity - 1);
+                keys[t] = k;
+                values[t] = v;
+            }
+        }
+        bool Grow() {
+            const uint32_t newCapacity = capacity == 0 ? 64 : capacity * 2;
+            auto* newKeys = static_cast<uint32_t*>(std::calloc(newCapacity, sizeof(uint32_t)));
+            auto* newValues = static_cast<Factory**>(std::calloc(newCapacity, sizeof(Factory*)));
+            if (newKeys == nullptr || newValues == nullptr) {
+                std::free(newKeys);
+                std::free(newValues);
+                return false;
+            }
+            for (uint32_t i = 0; i < capacity; ++i) {
+                if (keys[i] == 0) continue;
+                uint32_t t = keys[i] & (newCapacity - 1);
+                while (newKeys[t] != 0) t = (t + 1) & (newCapacity - 1);
+                newKeys[t] = keys[i];
+                newValues[t] = values[i];
+            }
+            std::free(keys);
+            std::free(values);
+            keys = newKeys;
+            values = newValues;
+            capacity = newCapacity;
+            return true;
+        }
+        void Clear() {
+            if (capacity != 0) std::memset(keys, 0, capacity * sizeof(uint32_t));
+            count = 0;
+        }
     };
     static Index& GetIndex() {
         static Index index;
@@ -91,23 +158,16 @@ private:
     // New classes are the newest of their name: an existing entry stays.
     static void IndexAdd(Factory* f) {
         Index& index = GetIndex();
-        if (f->typeNameHash_ == 0 || index.table.Find(f->typeNameHash_) != nullptr) return;
-        if (index.count + 1 >= kIndexEntries) {
-            index.overflowed = true;
-            return;
-        }
-        if (index.table.Insert(f->typeNameHash_, f)) ++index.count;
+        if (f->typeNameHash_ == 0 || index.Find(f->typeNameHash_) != nullptr) return;
+        index.Put(f->typeNameHash_, f);
+        if (index.Find(f->typeNameHash_) != f) index.unindexed = true;
     }
     // The removed class's entry passes to the next oldest class of its name.
     static void IndexDrop(Factory* f) {
         Index& index = GetIndex();
-        if (f->typeNameHash_ == 0 || index.table.Find(f->typeNameHash_) != f) return;
-        index.table.Remove(f->typeNameHash_);
-        --index.count;
-        if (Factory* next = WalkFind(f->typeNameHash_)) {
-            index.table.Insert(next->typeNameHash_, next);
-            ++index.count;
-        }
+        if (f->typeNameHash_ == 0 || index.Find(f->typeNameHash_) != f) return;
+        index.Erase(f->typeNameHash_);
+        if (Factory* next = WalkFind(f->typeNameHash_)) index.Put(next->typeNameHash_, next);
     }
 
     typename List::Node node_;

@@ -45,9 +45,9 @@ TEST_F(FactoryIndex, FindsTheOldestClassOfANameAndHandsOverWhenItGoes) {
     EXPECT_EQ(ThingFactory::Find(9), nullptr);
 }
 
-TEST_F(FactoryIndex, ClassesBeyondTheIndexAreStillFoundInListOrder) {
-    for (uint32_t i = 1; i <= 9000; ++i) Make(i * 2654435761u | 1u);
-    for (uint32_t i = 1; i <= 9000; i += 97) {
+TEST_F(FactoryIndex, TwentyThousandClassesAreAllFoundByName) {
+    for (uint32_t i = 1; i <= 20000; ++i) Make(i * 2654435761u | 1u);
+    for (uint32_t i = 1; i <= 20000; i += 97) {
         const uint32_t hash = i * 2654435761u | 1u;
         ThingClass* found = ThingFactory::Find(hash);
         ASSERT_NE(found, nullptr) << i;
