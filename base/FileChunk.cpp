@@ -180,21 +180,31 @@ bool FileChunk::ReadData(void* out, uint32_t capacity) {
 }
 
 const char* FileChunk::ReadString(char* buffer, uint32_t length) {
+    // Reads the text in blocks and steps back to just behind its terminator.
     uint32_t stored = 0;
     bool fits = true;
+    char block[256];
     for (;;) {
-        if (Remaining() == 0) {
+        const uint32_t remaining = Remaining();
+        if (remaining == 0) {
             char t[5];
             SK_LOG(LOG_WARNING, "%s: unterminated text in chunk '%s' at offset 0x%X", Name(context_),
                    ChunkTagText(tag_, t), DataStart() - 8);
             return nullptr;
         }
-        uint8_t byte = 0;
-        if (!ReadBytes(&byte, 1)) return nullptr;
-        const char c = static_cast<char>(byte);
-        if (stored < length) buffer[stored++] = c;
-        else fits = false;
-        if (c == 0) break;
+        const uint32_t n = remaining < sizeof(block) ? remaining : static_cast<uint32_t>(sizeof(block));
+        const uint64_t start = stream_->Tell();
+        if (!ReadBytes(block, n)) return nullptr;
+        const void* end = std::memchr(block, 0, n);
+        const uint32_t used = end != nullptr ? static_cast<uint32_t>(static_cast<const char*>(end) - block) + 1 : n;
+        for (uint32_t i = 0; i < used; ++i) {
+            if (stored < length) buffer[stored++] = block[i];
+            else fits = false;
+        }
+        if (end != nullptr) {
+            if (used < n) stream_->Seek(static_cast<int32_t>(start + used), 1);
+            break;
+        }
     }
     return fits ? buffer : nullptr;
 }

@@ -188,6 +188,10 @@ void SetContextLocked(int severity, const char* file, int line, const char* date
 
 void DeliverLocked(const char* format, va_list args) {
     if (g_log.severity < g_log.lowest) return;
+    // Nothing is formatted for a message that no delivering output takes.
+    const bool toFile = g_log.fileCreated && g_log.levels[kFileSlot] <= g_log.severity;
+    const bool toCallback = g_log.callback != nullptr && g_log.levels[kCallbackSlot] <= g_log.severity;
+    if (!toFile && !toCallback) return;
     char message[kMessageBytes];
     std::vsnprintf(message, sizeof(message), format ? format : "", args);
 

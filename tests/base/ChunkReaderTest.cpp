@@ -316,3 +316,32 @@ TEST(ChunkCursors, ScopesNestAndTheOuterWalkContinuesBehindThem) {
     assigned.Assign(again, true);
     EXPECT_EQ(assigned.Parent(), &cls);
 }
+
+TEST(ChunkReaders, FileTextsOfAnyLengthEndAtTheirTerminator) {
+    // Texts shorter and longer than the reader's block, each followed by a word.
+    for (size_t length : {0u, 1u, 254u, 255u, 256u, 600u}) {
+        const std::string text(length, 'x');
+        ChunkWriter w;
+        w.Begin("ucfb");
+        w.Begin("INFO").String(text.c_str()).U32(0xCAFEF00Du);
+        w.End();
+        w.End();
+        MemoryFile file(w);
+        FileChunk root, info;
+        ASSERT_TRUE(root.Open(file.stream));
+        ASSERT_TRUE(root.NextChild(info));
+        std::vector<char> out(length + 1);
+        ASSERT_NE(info.ReadString(out.data(), static_cast<uint32_t>(out.size())), nullptr) << length;
+        EXPECT_EQ(std::string(out.data()), text);
+        EXPECT_EQ(info.ReadU32(), 0xCAFEF00Du) << length;
+        // A buffer one short of the text refuses it but still consumes it.
+        FileChunk root2, info2;
+        MemoryFile again(w);
+        ASSERT_TRUE(root2.Open(again.stream));
+        ASSERT_TRUE(root2.NextChild(info2));
+        if (length > 0) {
+            EXPECT_EQ(info2.ReadString(out.data(), static_cast<uint32_t>(length)), nullptr);
+            EXPECT_EQ(info2.ReadU32(), 0xCAFEF00Du) << length;
+        }
+    }
+}
