@@ -46,21 +46,25 @@ double Seconds(std::chrono::steady_clock::time_point from) {
 double TimeIdTable(const Fixture& f) {
     const auto start = std::chrono::steady_clock::now();
     uint64_t sum = 0;
-    for (int r = 0; r < kRounds; ++r)
+    for (int r = 0; r < kRounds; ++r) {
         for (uint32_t key : f.probes) sum += IdTableFind(f.table, 2 * kEntries, key);
-    benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(sum);
+        benchmark::ClobberMemory();
+    }
     return Seconds(start);
 }
 
 double TimeUnorderedMap(const Fixture& f) {
     const auto start = std::chrono::steady_clock::now();
     uint64_t sum = 0;
-    for (int r = 0; r < kRounds; ++r)
+    for (int r = 0; r < kRounds; ++r) {
         for (uint32_t key : f.probes) {
             const auto it = f.map.find(key);
             sum += it != f.map.end() ? it->second : 0;
         }
-    benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(sum);
+        benchmark::ClobberMemory();
+    }
     return Seconds(start);
 }
 
