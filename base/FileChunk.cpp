@@ -179,6 +179,13 @@ bool FileChunk::ReadData(void* out, uint32_t capacity) {
     return ReadBytes(bytes + 8, size_);
 }
 
+bool FileChunk::NextChild(FileChunk& out, bool& malformed) {
+    const bool more = HasMoreChildren();
+    if (NextChild(out)) return true;
+    malformed = more;
+    return false;
+}
+
 const char* FileChunk::ReadString(char* buffer, uint32_t length) {
     // Reads the text in blocks and steps back to just behind its terminator.
     uint32_t stored = 0;

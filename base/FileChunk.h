@@ -48,6 +48,11 @@ public:
     // stream is then at the child's data start. False when there is no child
     // or it is malformed (a malformed child ends the walk).
     bool NextChild(FileChunk& out);
+    // NextChild for a reader's walk: false at the end, and then `malformed`
+    // tells whether the walk stopped on a child that does not fit.
+    //   bool malformed = false;
+    //   while (chunk.NextChild(child, malformed)) { ... }
+    bool NextChild(FileChunk& out, bool& malformed);
     // Tag of the next child; the stream position is kept. 0 when there is none.
     uint32_t PeekChildTag();
 

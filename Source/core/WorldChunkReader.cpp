@@ -277,12 +277,7 @@ void ReadBarrier(FileChunk& barr) {
 bool ReadWorldChunk(FileChunk& chunk) {
     FileChunk child;
     bool malformed = false;
-    for (;;) {
-        const bool more = chunk.HasMoreChildren();
-        if (!chunk.NextChild(child)) {
-            malformed = more;   // a child that does not fit ends the walk
-            break;
-        }
+    while (chunk.NextChild(child, malformed)) {
         const uint32_t tag = child.Tag();
         if (tag == ChunkTag("NAME") || tag == ChunkTag("TNAM")) {
             char text[256];

@@ -44,12 +44,7 @@ bool LoadEntityClassChunk(FileChunk& chunk) {
 
     FileChunk child;
     bool malformed = false;
-    for (;;) {
-        const bool more = chunk.HasMoreChildren();
-        if (!chunk.NextChild(child)) {
-            malformed = more;   // a child that does not fit ends the walk
-            break;
-        }
+    while (chunk.NextChild(child, malformed)) {
         const uint32_t offset = child.DataStart() - 8;
         if (child.Tag() == ChunkTag("BASE")) {
             char name[256];

@@ -67,12 +67,7 @@ bool LoadGameModelChunk(FileChunk& chunk) {
 
     FileChunk child;
     bool malformed = false;
-    for (;;) {
-        const bool more = chunk.HasMoreChildren();
-        if (!chunk.NextChild(child)) {
-            malformed = more;   // a child that does not fit ends the walk
-            break;
-        }
+    while (chunk.NextChild(child, malformed)) {
         const uint32_t tag = child.Tag();
         if (tag == ChunkTag("NAME")) {
             if (entered) {
