@@ -1,6 +1,8 @@
 // Bounded byte-text copy and append.
 #include "base/KtlString.h"
 
+#include "base/BoundedText.h"
+
 int StringCopy(char* dst, const char* src, int capacity) {
     if (dst == nullptr || capacity <= 0) return 0;
     if (src == nullptr) src = "";
@@ -13,14 +15,5 @@ int StringCopy(char* dst, const char* src, int capacity) {
 }
 
 int StringAppend(char* dst, const char* src, int capacity) {
-    if (dst == nullptr || capacity <= 0) return 0;
-    int length = 0;
-    while (length < capacity && dst[length] != 0) ++length;
-    if (length == capacity) {
-        dst[capacity - 1] = 0;
-        return capacity;
-    }
-    const int room = capacity - length;
-    const int copied = StringCopy(dst + length, src, room);
-    return copied == room ? capacity : length + copied;
+    return BoundedAppend(dst, src, capacity, StringCopy);
 }

@@ -1,6 +1,8 @@
 // Wide (16-bit) text functions and wide formatters.
 #include "base/WideString.h"
 
+#include "base/BoundedText.h"
+
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -154,16 +156,7 @@ char16_t* WideStringAssign(char16_t* dst, const char16_t* src, int capacity) {
 }
 
 int WideStringAppend(char16_t* dst, const char16_t* src, int capacity) {
-    if (dst == nullptr || capacity <= 0) return 0;
-    int length = 0;
-    while (length < capacity && dst[length] != 0) ++length;
-    if (length == capacity) {
-        dst[capacity - 1] = 0;
-        return capacity;
-    }
-    const int room = capacity - length;
-    const int copied = WideStringCopy(dst + length, src, room);
-    return copied == room ? capacity : length + copied;
+    return BoundedAppend(dst, src, capacity, WideStringCopy);
 }
 
 int WideStringCompare(const char16_t* a, const char16_t* b) {
