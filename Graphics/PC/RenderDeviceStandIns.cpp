@@ -4,6 +4,7 @@
 #include "Graphics/PC/RenderDevice.h"
 #include "Source/core/ProcessStart.h"
 #include "Source/core/StartupOptions.h"
+#include "Source/core/WindowPlacement.h"
 #include "platform/Win32.h"
 
 void CreateRenderDevice() {}
@@ -12,16 +13,9 @@ void SetRendererClock(GameClock*) {}
 
 void SetDisplayMode() {
     if (g_hWnd == nullptr || g_startupOptions.headless) return;
-    const StartupOptions& o = g_startupOptions;
-    const DWORD style = o.windowed ? (WS_CAPTION | WS_THICKFRAME) : WS_POPUP;
-    RECT rect = {0, 0, o.windowWidth != 0 ? o.windowWidth : 800, o.windowHeight != 0 ? o.windowHeight : 600};
-    AdjustWindowRect(&rect, style, FALSE);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    RECT desktop = {};
-    GetClientRect(GetDesktopWindow(), &desktop);
-    SetWindowPos(g_hWnd, HWND_TOP, (desktop.left + desktop.right - width) / 2,
-                 (desktop.top + desktop.bottom - height) / 2, width, height, SWP_NOZORDER | SWP_SHOWWINDOW);
+    const DWORD style = g_startupOptions.windowed ? (WS_CAPTION | WS_THICKFRAME) : WS_POPUP;
+    const WindowPlacement p = CentredWindowPlacement(style);
+    SetWindowPos(g_hWnd, HWND_TOP, p.left, p.top, p.width, p.height, SWP_NOZORDER | SWP_SHOWWINDOW);
     ShowWindow(g_hWnd, SW_SHOW);
 }
 

@@ -8,6 +8,7 @@
 #include "Source/core/Mission.h"
 #include "Source/core/ProcessStart.h"
 #include "Source/core/StartupOptions.h"
+#include "Source/core/WindowPlacement.h"
 #include "Source/net/NetStandIns.h"
 #include "base/Log.h"
 #include "online/SteamAuthProvider.h"
@@ -58,17 +59,10 @@ bool CreateMainWindow(HINSTANCE instance) {
         style = WS_POPUP | WS_VISIBLE;
         exStyle = WS_EX_TOPMOST;
     }
-    RECT rect = {0, 0, o.windowWidth != 0 ? o.windowWidth : 800, o.windowHeight != 0 ? o.windowHeight : 600};
-    AdjustWindowRect(&rect, style, FALSE);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    RECT desktop = {};
-    GetClientRect(GetDesktopWindow(), &desktop);
-    const int left = (desktop.left + desktop.right - width) / 2;
-    const int top = (desktop.top + desktop.bottom - height) / 2;
+    const WindowPlacement p = CentredWindowPlacement(style);
 
     g_hInstance = instance;
-    g_hWnd = CreateWindowExA(exStyle, s_className, kProductTitle, style, left, top, width, height, nullptr,
+    g_hWnd = CreateWindowExA(exStyle, s_className, kProductTitle, style, p.left, p.top, p.width, p.height, nullptr,
                              nullptr, instance, nullptr);
     return g_hWnd != nullptr;
 }
