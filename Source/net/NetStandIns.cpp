@@ -19,6 +19,7 @@ struct RotationEntry {
 RotationEntry s_rotation[kMaxRotationEntries];
 int s_rotationCount = 0;
 bool s_inNetGame = false;
+bool s_multiplayerClient = false;
 
 }  // namespace
 
@@ -60,4 +61,5 @@ void VoiceChatUpdate(float) {}
 void SetInNetGame(bool inGame) { s_inNetGame = inGame; }
 bool IsNetworkGame() { return s_inNetGame; }
 
-bool IsMultiplayerClient() { return false; }
+bool IsMultiplayerClient() { return s_multiplayerClient; }
+void SetMultiplayerClient(bool client) { s_multiplayerClient = client; }

@@ -4,6 +4,7 @@
 //
 //   SetInNetGame(true) makes IsNetworkGame() true (the frame step then uses the
 //   network cap of 1.0 s and calls NetPreFrameUpdate).
+//   SetMultiplayerClient(true) makes IsMultiplayerClient() true.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +28,9 @@ void VoiceChatUpdate(float dt);
 
 void SetInNetGame(bool inGame);
 bool IsNetworkGame();
-// True while this machine takes part in a network game as a client (never, in a local game).
+// True while this machine takes part in a network game as a client: object
+// ids are not registered, damage is only predicted and no object event is
+// raised. False until SetMultiplayerClient(true) (a test seam until the
+// network subsystem decides it).
 bool IsMultiplayerClient();
+void SetMultiplayerClient(bool client);

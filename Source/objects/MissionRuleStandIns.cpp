@@ -1,11 +1,18 @@
-// Stand-in for the mission rules (teams, spawning, bonuses, timers, awards) until they are built: each hook does nothing.
+// Stand-in for the mission rules (teams, spawning, bonuses, timers, awards) until they are built: each hook
+// does nothing, except the friendly-fire scale, which the damage rules compute.
 #include "Source/objects/MissionRuleStandIns.h"
+
+#include "Source/net/NetStandIns.h"
+#include "Source/objects/DamageRules.h"
+#include "Source/objects/DamageServiceStandIns.h"
 
 namespace {
 uint32_t s_winnerMask = 0;
 }
 
-void UpdateFriendlyFireScale() {}
+void UpdateFriendlyFireScale() {
+    DamageRules::UpdateFriendlyFireScale(IsNetworkGame(), GetProfileFriendlyDamagePercent(), IsSessionFriendlyFireOn());
+}
 void CreateTeams() {}
 void DestroyTeams() {}
 void LoadTeamSideNames() {}

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+// The friendly-fire scale from the network role, the profile and the session (DamageRules).
 void UpdateFriendlyFireScale();
 void CreateTeams();
 void DestroyTeams();

@@ -2,11 +2,12 @@
 // timers, objects, effects and AI: 220 rows in registration order.
 #include "Source/script/ScriptTables.h"
 
+#include "Source/script/LevelDataFunctions.h"
 #include "Source/script/ScriptNatives.h"
 
 const ScriptFunctionRow kMissionScriptApiRows[] = {
-    {"ReadDataFile", nullptr},
-    {"ReadDataFileInGame", nullptr},
+    {"ReadDataFile", ScriptReadDataFile},
+    {"ReadDataFileInGame", ScriptReadDataFileInGame},
     {"SetupTempHeap", nullptr},
     {"ClearTempHeap", nullptr},
     {"StealArtistHeap", nullptr},

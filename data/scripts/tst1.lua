@@ -22,13 +22,14 @@ end
 function ScriptPostLoad()
     print("ScriptPostLoad")
 
-    -- The game objects: every hit and every kill is printed with the
-    -- attacking character's number (nil for none).
+    -- The game objects that the world placed; every hit and every kill is
+    -- printed with the attacking character's number (nil for none).
     for _, name in ipairs({"bunker1", "generator1", "barrel1", "barrel2"}) do
         local object = GetEntityPtr(name)
         if object then
             objectNames[object] = name
         end
+        print("object", name, GetObjectPtr(name) and "game object" or "missing")
     end
     OnObjectDamage(function(object, attacker)
         print("ObjectDamage", ObjectName(object), attacker)

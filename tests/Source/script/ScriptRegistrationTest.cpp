@@ -171,12 +171,12 @@ TEST_F(ScriptRegistration, PlaceholdersSayOnceThatTheyAreNotAvailable) {
 
 TEST_F(ScriptRegistration, MissionTableIsRegisteredAgainAfterTheScriptBody) {
     ReadScripts({{"tst1", "function ReadDataFile() scriptVersion = true end "
-                          "function ScriptPreInit() ReadDataFile('core.lvl') end"}});
+                          "function ScriptPreInit() ReadDataFile('absent.lvl') end"}});
     CapturedLog log;
     EXPECT_TRUE(RunMissionScriptBody("tst1"));
     EXPECT_TRUE(CallLuaGlobal("ScriptPreInit"));
     EXPECT_EQ(Eval("scriptVersion"), "nil");
-    EXPECT_TRUE(log.Contains("ReadDataFile not available")) << log.All();
+    EXPECT_TRUE(log.Contains("ReadDataFile: could not read absent.lvl")) << log.All();
     EXPECT_FALSE(RunMissionScriptBody("tst1"));
 }
 
