@@ -1,5 +1,6 @@
 // The executable runs the sample mission headless from the build tree's data
-// folder: the three mission scripts run in order, then frames, exit code 0.
+// folder: the three mission scripts run in order, the script's level files
+// place the sample's game objects, then frames, exit code 0.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,7 +10,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <thread>
 
@@ -24,6 +27,29 @@ std::string ReadFile(const std::string& path) {
         std::fclose(f);
     }
     return text;
+}
+
+// A line of the log holding every one of the parts, in order.
+bool HasLine(const std::string& log, std::initializer_list<const char*> parts) {
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find('\n', start);
+        if (end == std::string::npos) end = log.size();
+        const std::string line = log.substr(start, end - start);
+        size_t at = 0;
+        bool all = true;
+        for (const char* part : parts) {
+            at = line.find(part, at);
+            if (at == std::string::npos) {
+                all = false;
+                break;
+            }
+            at += std::strlen(part);
+        }
+        if (all) return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
@@ -71,6 +97,15 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
     EXPECT_LT(pre, init);
     EXPECT_LT(init, post);
     EXPECT_EQ(log.find("FATAL"), std::string::npos) << log;
+
+    // ScriptInit read the world and the targets: the post-load step finds
+    // every placed game object by its name.
+    EXPECT_EQ(log.find("ReadDataFile: could not read"), std::string::npos) << log;
+    for (const char* name : {"bunker1", "generator1", "barrel1", "barrel2"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(HasLine(log, {"object", name, "game object"})) << log;
+        EXPECT_FALSE(HasLine(log, {"object", name, "missing"}));
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/ObjectIdTable.h"
+#include "Source/posts/PostClassStandIns.h"
 #include "Source/script/EventManager.h"
 #include "Source/script/LuaAllocator.h"
 #include "Source/script/LuaRuntime.h"
@@ -69,8 +70,8 @@ protected:
         Lines().clear();
         LogSetCallback(&Capture);
         LogSetLevels(1u << 3, LOG_INFORM);
-        // The root of the building kind, making plain game objects.
-        new GameObjectClass(HashName("destructablebuilding"));
+        // The root class that every load registers for the building kind.
+        new EntityBuildingClass(HashName("destructablebuilding"));
     }
     void TearDown() override {
         if (!changedDir) return;
@@ -99,7 +100,7 @@ protected:
         return e != nullptr ? e->AsGameObject() : nullptr;
     }
 
-    static constexpr const char* kObjects[] = {"generator1", "barrel1", "barrel2"};
+    static constexpr const char* kObjects[] = {"bunker1", "generator1", "barrel1", "barrel2"};
     std::string oldCwd;
     bool changedDir = false;
 };
@@ -134,6 +135,22 @@ TEST_F(SampleObjectsTest, TargetsLoadAsGameObjectsAndTheScriptReportsHitsAndKill
     EXPECT_FALSE(barrel->IsAlive());
     EXPECT_TRUE(Logged("ObjectKill", "barrel2", "4"));
     EXPECT_FALSE(Logged("ObjectKill", "generator1", ""));
+}
+
+TEST_F(SampleObjectsTest, MissionScriptReadsTheWorldAndTheTargets) {
+    // The shared classes (the bunker), then the mission script's ScriptInit.
+    ASSERT_TRUE(ReadLevelFile("common.lvl", nullptr, 0));
+    const uint32_t section = HashName("tst1");
+    ASSERT_TRUE(ReadLevelFile("MISSION.lvl", &section, 1));
+    ASSERT_TRUE(RunMissionScriptBody("tst1"));
+    EXPECT_EQ(Object("bunker1"), nullptr);
+    ASSERT_TRUE(CallLuaGlobal("ScriptInit"));
+    GameObject* bunker = Object("bunker1");
+    ASSERT_NE(bunker, nullptr);
+    EXPECT_FLOAT_EQ(bunker->GetMaxHealth(), 2000.0f);
+    EXPECT_EQ(bunker->GetTeam(), 1);
+    for (const char* name : {"generator1", "barrel1", "barrel2"}) EXPECT_NE(Object(name), nullptr) << name;
+    EXPECT_FALSE(Logged("could not read", "", "")) << Lines().size() << " lines";
 }
 
 }  // namespace
