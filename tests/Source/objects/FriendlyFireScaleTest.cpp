@@ -1,0 +1,39 @@
+// The level load's friendly-fire scale: from the profile outside network
+// games, from the session's switch in one.
+#include <gtest/gtest.h>
+
+#include "Source/net/NetStandIns.h"
+#include "Source/objects/DamageRules.h"
+#include "Source/objects/DamageServiceStandIns.h"
+#include "Source/objects/MissionRuleStandIns.h"
+
+namespace {
+
+TEST(FriendlyFireScale, LoadTakesTheProfileOrTheSession) {
+    struct Case {
+        bool network;
+        int32_t profilePercent;
+        bool session;
+        float scale;
+    };
+    const Case cases[] = {
+        {false, 25, false, 0.25f},
+        {false, 0, true, 0.0f},
+        {true, 25, true, 1.0f},
+        {true, 100, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.network << " " << c.profilePercent << " " << c.session);
+        SetInNetGame(c.network);
+        SetProfileFriendlyDamagePercent(c.profilePercent);
+        SetSessionFriendlyFire(c.session);
+        DamageRules::SetFriendlyFireScale(0.5f);
+        UpdateFriendlyFireScale();
+        EXPECT_FLOAT_EQ(DamageRules::GetFriendlyFireScale(), c.scale);
+    }
+    SetInNetGame(false);
+    ResetDamageServiceStandIns();
+    DamageRules::ResetSettings();
+}
+
+}  // namespace
