@@ -15,6 +15,7 @@
 #include "sound/AsyncFile.h"
 #include "sound/FilePlatform.h"
 #include "sound/SoundFileThread.h"
+#include "sound/PatternFileTest.h"
 
 namespace {
 
@@ -25,36 +26,10 @@ using Snd::FilePlatform;
 uint8_t PatternByte(uint32_t i) { return static_cast<uint8_t>(i * 131u + (i >> 11)); }
 
 // A temporary folder with one patterned data file.
-class FileThreadTest : public ::testing::Test {
+class FileThreadTest : public PatternFileTest {
 protected:
+    FileThreadTest() : PatternFileTest(kSize, PatternByte) {}
     static constexpr uint32_t kSize = 3 * 0x20000 + 777;
-
-    void SetUp() override {
-        char dir[] = "/tmp/sk_filethread_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        path_ = dir_ + "/data.bin";
-        std::vector<uint8_t> bytes(kSize);
-        for (uint32_t i = 0; i < kSize; ++i) bytes[i] = PatternByte(i);
-        FILE* f = fopen(path_.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-        ASSERT_TRUE(StartSoundFileThread(0x7FFFFFFF));
-    }
-    void TearDown() override {
-        StopSoundFileThread();
-        LogSetCallback(nullptr);
-        unlink(path_.c_str());
-        rmdir(dir_.c_str());
-    }
-    static bool Matches(const uint8_t* data, uint32_t offset, uint32_t count) {
-        for (uint32_t i = 0; i < count; ++i)
-            if (data[i] != PatternByte(offset + i)) return false;
-        return true;
-    }
-
-    std::string dir_, path_;
 };
 
 // Completion record shared with the file thread.

@@ -13,6 +13,7 @@
 #include "base/Log.h"
 #include "sound/AsyncFile.h"
 #include "sound/SoundFileThread.h"
+#include "sound/PatternFileTest.h"
 #include "sound/SoundHooks.h"
 
 namespace {
@@ -88,29 +89,11 @@ private:
     uint32_t at_ = 0;   // raw offset (file thread only)
 };
 
-class ReadAheadTest : public ::testing::Test {
+class ReadAheadTest : public PatternFileTest {
 protected:
+    ReadAheadTest() : PatternFileTest(kSize, PatternByte) {}
     static constexpr uint32_t kSize = 10 * kBlock + 123;
 
-    void SetUp() override {
-        char dir[] = "/tmp/sk_readahead_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        path_ = dir_ + "/data.bin";
-        std::vector<uint8_t> bytes(kSize);
-        for (uint32_t i = 0; i < kSize; ++i) bytes[i] = PatternByte(i);
-        FILE* f = fopen(path_.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-        ASSERT_TRUE(StartSoundFileThread(0x7FFFFFFF));
-    }
-    void TearDown() override {
-        StopSoundFileThread();
-        LogSetCallback(nullptr);
-        unlink(path_.c_str());
-        rmdir(dir_.c_str());
-    }
     bool Open(AsyncFile& f) {
         f.SetReadAhead(kBlock, kBlocks);
         return f.OpenAsync(path_.c_str(), FilePlatform::kRead, 0x20000, 2048, 4);
@@ -123,13 +106,6 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return c.calls.load() > before; })) << position;
         return c.count.load();
     }
-    static bool Matches(const uint8_t* data, uint32_t offset, uint32_t count) {
-        for (uint32_t i = 0; i < count; ++i)
-            if (data[i] != PatternByte(offset + i)) return false;
-        return true;
-    }
-
-    std::string dir_, path_;
 };
 
 TEST_F(ReadAheadTest, ReadsAcrossBlocksAndSeeksBothWaysDeliverTheFile) {
