@@ -53,6 +53,9 @@ bool Finite(float v) { return std::isfinite(v); }
 }  // namespace
 
 struct TreeGrid::Walk {
+    Walk(Test t, TreeGridCallback cb, TreeGridContext* ctx)
+        : test(t), callback(cb), context(ctx), mask(ctx != nullptr ? ctx->classMask : 0) {}
+
     Test test = Test::All;
     TreeGridCallback callback = nullptr;
     TreeGridContext* context = nullptr;
@@ -380,11 +383,7 @@ bool TreeGrid::QueryBoxLevels(const Vector3& boxMin, const Vector3& boxMax, Tree
                               TreeGridContext* context)
 {
     if (m_cells == nullptr || callback == nullptr) return true;
-    Walk walk;
-    walk.test = Test::Box;
-    walk.callback = callback;
-    walk.context = context;
-    walk.mask = context != nullptr ? context->classMask : 0;
+    Walk walk(Test::Box, callback, context);
     walk.boxMin = boxMin;
     walk.boxMax = boxMax;
     if (!WalkFirstCells(walk)) return false;
@@ -394,11 +393,7 @@ bool TreeGrid::QueryBoxLevels(const Vector3& boxMin, const Vector3& boxMax, Tree
 bool TreeGrid::QuerySphere(const Vector3& centre, float radius, TreeGridCallback callback, TreeGridContext* context)
 {
     if (m_cells == nullptr || callback == nullptr) return true;
-    Walk walk;
-    walk.test = Test::Sphere;
-    walk.callback = callback;
-    walk.context = context;
-    walk.mask = context != nullptr ? context->classMask : 0;
+    Walk walk(Test::Sphere, callback, context);
     walk.centre = centre;
     walk.radius = radius;
     if (!WalkFirstCells(walk)) return false;
@@ -408,11 +403,7 @@ bool TreeGrid::QuerySphere(const Vector3& centre, float radius, TreeGridCallback
 bool TreeGrid::QueryRay(const Vector3& from, const Vector3& to, TreeGridCallback callback, TreeGridContext* context)
 {
     if (m_cells == nullptr || callback == nullptr) return true;
-    Walk walk;
-    walk.test = Test::Ray;
-    walk.callback = callback;
-    walk.context = context;
-    walk.mask = context != nullptr ? context->classMask : 0;
+    Walk walk(Test::Ray, callback, context);
     walk.from = from;
     const Vector3 delta = to - from;
     walk.length = std::sqrt(delta.x * delta.x + delta.y * delta.y + delta.z * delta.z);
@@ -426,10 +417,7 @@ bool TreeGrid::QueryCorridor(float width, const Vector3& from, const Vector3& to
                              TreeGridContext* context)
 {
     if (m_cells == nullptr || callback == nullptr) return true;
-    Walk walk;
-    walk.test = Test::All;
-    walk.callback = callback;
-    walk.context = context;
+    Walk walk(Test::All, callback, context);
     if (!Finite(width) || !Finite(from.x) || !Finite(from.z) || !Finite(to.x) || !Finite(to.z))
         return VisitCell(0, walk);
 
