@@ -14,8 +14,10 @@ ThreadBucket::~ThreadBucket() { DetachAll(); }
 
 void ThreadBucket::Insert(Thread* task) {
     ThreadLink& link = task->m_link;
-    ThreadLink* at = m_tasks.next;
-    while (at != &m_tasks && at->sortKey < link.sortKey) at = at->next;
+    // Before the first task of a key not below this one's; searched from the
+    // tail, where new tasks (the highest serials) belong.
+    ThreadLink* at = &m_tasks;
+    while (at->prev != &m_tasks && at->prev->sortKey >= link.sortKey) at = at->prev;
     link.owner = this;
     link.task = task;
     link.next = at;
