@@ -13,6 +13,7 @@
 #include "Source/collision/PrimitiveRayTests.h"
 #include "Source/collision/TreeGrid.h"
 #include "base/CapturedLog.h"
+#include "base/MemoryPool.h"
 #include "base/ScratchStack.h"
 
 namespace {
@@ -46,12 +47,30 @@ bool CollectCallback(TreeGridObject* object, TreeGridContext* context, float* di
     return c->stopAfter < 0 || static_cast<int>(c->ids.size()) < c->stopAfter;
 }
 
+// As a level unload does: the block pool gives its memory back once no grid
+// holds a block, so no block is left in a level heap that a later level
+// load recreates.
+void ReleaseIdleBlockPool()
+{
+    MemoryPool* pool = TreeGrid::GetBlockPool();
+    if (pool->GetInUse() == 0) pool->Release();
+}
+
+struct GridDeleter {
+    void operator()(TreeGrid* grid) const
+    {
+        delete grid;
+        ReleaseIdleBlockPool();
+    }
+};
+using GridPtr = std::unique_ptr<TreeGrid, GridDeleter>;
+
 // The grid every collision manager builds for a world of +-1024.
-std::unique_ptr<TreeGrid> MakeWorldGrid()
+GridPtr MakeWorldGrid()
 {
     const Vector3 lo(-1024.0f, -200.0f, -1024.0f);
     const Vector3 hi(1024.0f, 200.0f, 1024.0f);
-    return std::make_unique<TreeGrid>(2048.0f * 0.015625f * 0.999f, lo, hi);
+    return GridPtr(new TreeGrid(2048.0f * 0.015625f * 0.999f, lo, hi));
 }
 
 int32_t FinestCell(const TreeGrid& g, int col, int row)
@@ -114,6 +133,7 @@ TEST(TreeGrid, DegenerateExtentsStillMakeABoundedGrid)
         EXPECT_TRUE(g.QuerySphere({0, 0, 0}, 2.0f, CollectCallback, &all));
         EXPECT_EQ(all.ids, std::vector<int>{1});
     }
+    ReleaseIdleBlockPool();
 }
 
 TEST(TreeGrid, InsertChoosesTheLevelJustLargerThanTheSize)
@@ -401,7 +421,7 @@ protected:
     }
     static constexpr int kCount = 3000;
     std::deque<Entry> entries;   // outlives the grid
-    std::unique_ptr<TreeGrid> grid;
+    GridPtr grid;
     std::mt19937 rng_;
 };
 
