@@ -95,6 +95,10 @@ protected:
     void TearDown() override {
         for (size_t i = 0; i < saved_.size(); ++i) SetLevelChunkReader(TagOf(kKeptTags[i]), saved_[i]);
         Copies().clear();
+        // "core.lvl" loads texts into the runtime heap, which the next level
+        // load recreates: leave none behind, as a level unload does.
+        ClearLocale();
+        ResetLanguageSelection();
     }
     static uint32_t TagOf(const char* t) {
         return static_cast<uint32_t>(t[0]) | static_cast<uint32_t>(t[1]) << 8 | static_cast<uint32_t>(t[2]) << 16 |
