@@ -12,6 +12,7 @@
 
 #include "Source/core/LevelLoader.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/GameModel.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/ObjectIdTable.h"
@@ -21,6 +22,8 @@
 #include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptChunk.h"
 #include "Source/script/ScriptRegistration.h"
+#include "base/ChunkTag.h"
+#include "base/FileChunk.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
 #include "base/StringPool.h"
@@ -40,6 +43,29 @@ bool Logged(const std::string& a, const std::string& b, const std::string& c) {
         if (line.find(a) != std::string::npos && line.find(b) != std::string::npos && line.find(c) != std::string::npos)
             return true;
     return false;
+}
+
+// Outside the game, game models are plain heap objects that the model table
+// does not own: the loads note the models they make, the test deletes them.
+LevelChunkReader s_gameModelReader = nullptr;
+std::vector<uint32_t>& MadeGameModels() {
+    static std::vector<uint32_t> names;
+    return names;
+}
+void LoadNotingGameModel(FileChunk& chunk, const char* context) {
+    uint32_t made = 0;
+    FileChunk scan = chunk;
+    FileChunk child;
+    char name[256];
+    while (scan.NextChild(child)) {
+        if (child.Tag() != ChunkTag("NAME")) continue;
+        if (child.ReadString(name, sizeof name) != nullptr && FindGameModel(HashName(name)) == nullptr)
+            made = HashName(name);
+        break;
+    }
+    chunk.SeekData(0);
+    s_gameModelReader(chunk, context);
+    if (made != 0 && FindGameModel(made) != nullptr) MadeGameModels().push_back(made);
 }
 
 class SampleObjectsTest : public ::testing::Test {
@@ -68,6 +94,8 @@ protected:
         EventManager::Init();
         Character::ResetAll();
         Lines().clear();
+        MadeGameModels().clear();
+        s_gameModelReader = SetLevelChunkReader(ChunkTag("gmod"), &LoadNotingGameModel);
         LogSetCallback(&Capture);
         LogSetLevels(1u << 3, LOG_INFORM);
         // The root class that every load registers for the building kind.
@@ -85,6 +113,10 @@ protected:
         ClearEntityClassList();
         for (auto c = classes.rbegin(); c != classes.rend(); ++c) delete *c;
         ObjectIdTable::Clear();
+        SetLevelChunkReader(ChunkTag("gmod"), s_gameModelReader);
+        for (uint32_t name : MadeGameModels()) delete FindGameModel(name);
+        MadeGameModels().clear();
+        ClearGameModelTable();
         CloseLuaState();
         DestroyLuaPools();
         ClearRunningLuaScript();
