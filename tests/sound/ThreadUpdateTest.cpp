@@ -15,16 +15,25 @@ struct Counter : Snd::ThreadUpdate::Object {
     std::atomic<int> updates{0};
     std::atomic<bool>* mustBeClear = nullptr;
     std::atomic<bool> overlapped{false};
+    // While `hold` is set, an update counts, raises `inPass` and waits there.
+    std::atomic<bool> hold{false};
+    std::atomic<bool> inPass{false};
     void Update() override {
         if (mustBeClear && mustBeClear->load()) overlapped = true;
         ++updates;
+        if (hold.load()) {
+            inPass = true;
+            while (hold.load()) std::this_thread::sleep_for(1ms);
+        }
     }
 };
 
-// Polls `condition` for up to two seconds.
+// Polls `condition` for up to thirty seconds (a loaded machine may hold the
+// update thread back for long).
 template <typename F>
 bool Eventually(F condition) {
-    for (int i = 0; i < 400; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
         if (condition()) return true;
         std::this_thread::sleep_for(5ms);
     }
@@ -83,13 +92,15 @@ TEST(ThreadUpdate, PauseAfterPassStopsServingUntilUnlock) {
     Counter c;
     t.Register(&c);
     ASSERT_TRUE(Eventually([&] { return c.updates.load() > 0; }));
+    // Asked while the thread is inside a pass (holding the lock): the call
+    // returns at once and that pass ends with the pause.
+    c.hold = true;
+    ASSERT_TRUE(Eventually([&] { return c.inPass.load(); }));
+    const uint32_t passes = t.PassCount();
     t.Lock(true);   // never blocks
-    // The next pass ends with the pause; then the count stands still.
-    ASSERT_TRUE(Eventually([&] {
-        int a = c.updates.load();
-        std::this_thread::sleep_for(10ms);
-        return c.updates.load() == a;
-    }));
+    c.hold = false;
+    ASSERT_TRUE(Eventually([&] { return t.PassCount() > passes; }));
+    // Then the count stands still.
     int paused = c.updates.load();
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(c.updates.load(), paused);
