@@ -52,8 +52,10 @@ struct Completion {
         c->success = ok;
         ++c->calls;
     }
+    // Up to thirty seconds: a loaded machine may hold the file thread back for long.
     bool WaitFor(int n) {
-        for (int i = 0; i < 1000 && calls.load() < n; ++i) std::this_thread::sleep_for(2ms);
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (calls.load() < n && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
         return calls.load() >= n;
     }
 };
@@ -194,7 +196,9 @@ TEST_F(FileThreadTest, EqualPrioritiesKeepArrivalOrderHigherOvertakes) {
     uint8_t buf[4][64];
     first.ReadAsync(buf[0], 64);
     ASSERT_TRUE([&] {   // the thread is inside the first request
-        for (int i = 0; i < 1000 && first.rawReads.load() == 0; ++i) std::this_thread::sleep_for(1ms);
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (first.rawReads.load() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
         return first.rawReads.load() > 0;
     }());
 
@@ -222,7 +226,7 @@ TEST_F(FileThreadTest, EqualPrioritiesKeepArrivalOrderHigherOvertakes) {
     high.ReadAsync(buf[3], 64);
     EXPECT_TRUE(a.IsQueued() && b.IsQueued() && high.IsQueued());
     gate = true;
-    for (int i = 0; i < 1000; ++i) {
+    for (const auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;) {
         {
             std::lock_guard<std::mutex> lock(orderLock);
             if (order.size() == 3) break;

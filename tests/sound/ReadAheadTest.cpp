@@ -27,9 +27,12 @@ constexpr uint32_t kBlocks = 4;
 
 uint8_t PatternByte(uint32_t i) { return static_cast<uint8_t>(i * 29u + (i >> 9)); }
 
+// Polls `done` for up to thirty seconds (a loaded machine may hold the file
+// thread back for long).
 template <typename F>
 bool WaitUntil(F done) {
-    for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(1ms);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
     return done();
 }
 
