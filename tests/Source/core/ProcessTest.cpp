@@ -117,17 +117,20 @@ protected:
 };
 
 const std::vector<std::string> kHeadless = {"+norender", "+nosound", "+fixedrate", "30"};
+// How long a start or an exit may take: generous, as a loaded machine may
+// hold a sanitized game process back for seconds; waits end at the event.
+constexpr std::chrono::milliseconds kDeadline{60000};
 
 TEST_F(ProcessTest, SecondInstanceExitsDedicatedRunStartsBeside) {
     GameProcess first(kHeadless, dir_);
-    HWND window = WaitForWindow("Halvorix Skirmora II Dedicated", 5000ms);
+    HWND window = WaitForWindow("Halvorix Skirmora II Dedicated", kDeadline);
     ASSERT_NE(window, nullptr) << first.Stderr();
     char title[64] = {};
     GetWindowTextA(window, title, sizeof(title));
     EXPECT_STREQ(title, "Halvorix Skirmora II");
 
     GameProcess second(kHeadless, dir_);
-    EXPECT_EQ(second.WaitExit(5000ms), 0) << second.Stderr();
+    EXPECT_EQ(second.WaitExit(kDeadline), 0) << second.Stderr();
     EXPECT_TRUE(first.Alive());
 
     GameProcess dedicated({"/autonet", "x", "dedicated", "+nosound", "+fixedrate", "30"}, dir_);
@@ -137,15 +140,15 @@ TEST_F(ProcessTest, SecondInstanceExitsDedicatedRunStartsBeside) {
 
     dedicated.Signal(SIGTERM);
     first.Signal(SIGTERM);
-    EXPECT_EQ(dedicated.WaitExit(5000ms), 0) << dedicated.Stderr();
-    EXPECT_EQ(first.WaitExit(5000ms), 0) << first.Stderr();
+    EXPECT_EQ(dedicated.WaitExit(kDeadline), 0) << dedicated.Stderr();
+    EXPECT_EQ(first.WaitExit(kDeadline), 0) << first.Stderr();
 }
 
 TEST_F(ProcessTest, HeadlessRunKeepsRunningAndEndsWithZeroOnSigterm) {
     GameProcess game(kHeadless, dir_);
     EXPECT_EQ(game.WaitExit(1000ms), -1) << game.Stderr();
     game.Signal(SIGTERM);
-    EXPECT_EQ(game.WaitExit(5000ms), 0) << game.Stderr();
+    EXPECT_EQ(game.WaitExit(kDeadline), 0) << game.Stderr();
 }
 
 TEST_F(ProcessTest, CrashExitsNonZeroWithOneLine) {
@@ -156,7 +159,7 @@ TEST_F(ProcessTest, CrashExitsNonZeroWithOneLine) {
     for (const Case c : {Case{"segv", "c0000005"}, Case{"fpe", "c000008e"}}) {
         SCOPED_TRACE(c.kind);
         GameProcess game(kHeadless, dir_, {std::string("SK_TEST_CRASH=") + c.kind});
-        EXPECT_EQ(game.WaitExit(5000ms), 3);
+        EXPECT_EQ(game.WaitExit(kDeadline), 3);
         std::string err = game.Stderr();
         std::transform(err.begin(), err.end(), err.begin(), [](unsigned char ch) { return std::tolower(ch); });
         EXPECT_NE(err.find(c.code), std::string::npos) << err;
