@@ -259,7 +259,8 @@ TEST_F(Win32MessagesTest, TerminationSignalBecomesCloseOrQuit) {
             }
             PlatformInstallCloseSignals();
             ready.Send();
-            for (int i = 0; i < 400; ++i) {
+            // Until the parent's SIGTERM arrives (a loaded machine may take long).
+            for (const DWORD start = GetTickCount(); GetTickCount() - start < 60000;) {
                 MSG m;
                 while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
                     if (m.message == WM_CLOSE) return m.hwnd == w ? 42 : 11;

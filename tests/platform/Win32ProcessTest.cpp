@@ -81,7 +81,8 @@ TEST_F(Win32ProcessTest, FindWindowAcrossProcessesAndRestoreRequest) {
         if (!w) return 1;
         ShowWindow(w, SW_MINIMIZE);
         ready.Send();
-        for (int i = 0; i < 1000; ++i) {
+        // Until restored (a loaded machine may take long to get there).
+        for (const DWORD start = GetTickCount(); GetTickCount() - start < 60000;) {
             MSG m;
             while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
             if (!IsIconic(w)) {
