@@ -57,14 +57,7 @@ void QuaternionFromMatrix(Quaternion* out, const Matrix4& matrix) {
 }
 
 void QuaternionMultiply(Quaternion* out, const Quaternion& a, const Quaternion& b) {
-    const float w = a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z;
-    const float x = a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y;
-    const float y = a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x;
-    const float z = a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w;
-    out->x = x;
-    out->y = y;
-    out->z = z;
-    out->w = w;
+    D3DXQuaternionMultiply(out, &b, &a);   // b followed by a: the product a b
 }
 
 void QuaternionSlerp(Quaternion* out, const Quaternion& q0, const Quaternion& q1, float t) {
