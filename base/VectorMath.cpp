@@ -49,7 +49,4 @@ Vector3* Vector3Max(Vector3* out, const Vector3& a, const Vector3& b) {
     return out;
 }
 
-Vector3* Vector3Scale(Vector3* out, const Vector3& v, float s) {
-    *out = Vector3(v.x * s, v.y * s, v.z * s);
-    return out;
-}
+Vector3* Vector3Scale(Vector3* out, const Vector3& v, float s) { return D3DXVec3Scale(out, &v, s); }
