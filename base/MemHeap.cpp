@@ -39,10 +39,6 @@ bool g_noTableFallbackWarned = false;
 std::atomic<MemLevelPoolsHook> g_levelPoolsHook{nullptr};
 std::atomic<MemOutOfMemoryHook> g_oomHook{nullptr};
 
-inline void Poison(const void* p, size_t n) { AsanPoison(p, n); }
-inline void Unpoison(const void* p, size_t n) { AsanUnpoison(p, n); }
-inline bool IsPoisoned(const void* p, size_t n) { return AsanIsPoisoned(p, n); }
-
 inline uintptr_t RoundUp(uintptr_t v, uintptr_t a) { return (v + a - 1) & ~(a - 1); }
 inline uint32_t HeaderSize(uint32_t alignment) { return (12u + alignment - 1) & ~(alignment - 1); }
 
@@ -59,7 +55,7 @@ inline uint32_t SizeOf(const MemBlockHeader* b) { return b->size & kSizeMask; }
 
 // Writes a header at p (which may lie in a poisoned free span).
 inline MemBlockHeader* PlaceHeader(uint8_t* p, int32_t prev, int32_t next, uint32_t size) {
-    Unpoison(p, sizeof(MemBlockHeader));
+    AsanUnpoison(p, sizeof(MemBlockHeader));
     auto* b = reinterpret_cast<MemBlockHeader*>(p);
     b->prev = prev;
     b->next = next;
@@ -115,7 +111,7 @@ int CreateLocked(void* begin, void* end, uint32_t alignment, const char* name) {
     }
     if (slot < 0) return -1;
     auto* base = reinterpret_cast<uint8_t*>(b);
-    Unpoison(base, span);
+    AsanUnpoison(base, span);
     std::memset(base, 0, span);
     MemHeap& h = g_table[slot];
     ClearRecord(h);
@@ -126,14 +122,14 @@ int CreateLocked(void* begin, void* end, uint32_t alignment, const char* name) {
     h.alignment = alignment;
     PlaceHeader(base, kMemNoBlock, kMemNoBlock, h.size);
     h.freeHead = h.freeTail = Off(h, base);
-    Poison(base + sizeof(MemBlockHeader), span - sizeof(MemBlockHeader));
+    AsanPoison(base + sizeof(MemBlockHeader), span - sizeof(MemBlockHeader));
     return slot;
 }
 
 void DestroyLocked(int index) {
     if (!ValidIndex(index)) return;
     MemHeap& h = g_table[index];
-    if (h.size != 0) Unpoison(h.base, h.size);
+    if (h.size != 0) AsanUnpoison(h.base, h.size);
     ClearRecord(h);
     if (index == g_luaHeap) g_luaHeap = -1;
     if (index == g_artistHeap) g_artistHeap = -1;
@@ -192,12 +188,10 @@ void* TryAllocateLocked(int index, size_t size, bool fromTop) {
         blockSize = need;
     }
     const int32_t bo = Off(h, block);
-    MemBlockHeader* u = PlaceHeader(block, kMemNoBlock, h.usedHead,
-                                    blockSize | (static_cast<uint32_t>(index + 1) << kTagShift));
+    PlaceHeader(block, kMemNoBlock, h.usedHead, blockSize | (static_cast<uint32_t>(index + 1) << kTagShift));
     if (h.usedHead != kMemNoBlock) Hdr(h, h.usedHead)->prev = bo; else h.usedTail = bo;
     h.usedHead = bo;
-    (void)u;
-    Unpoison(block + sizeof(MemBlockHeader), hs - sizeof(MemBlockHeader) + size);
+    AsanUnpoison(block + sizeof(MemBlockHeader), hs - sizeof(MemBlockHeader) + size);
     return block + hs;
 }
 
@@ -212,7 +206,7 @@ FreeResult FreeInLocked(int index, void* pointer) {
     if (p < h.base + hs || p >= h.base + h.size) return FreeResult::NotInHeap;
     uint8_t* block = p - hs;
     if (((block - h.base) & (a - 1)) != 0) return FreeResult::NotABlock;
-    if (IsPoisoned(block, sizeof(MemBlockHeader))) return FreeResult::NotABlock;
+    if (AsanIsPoisoned(block, sizeof(MemBlockHeader))) return FreeResult::NotABlock;
     MemBlockHeader* b = reinterpret_cast<MemBlockHeader*>(block);
     const uint32_t bsize = SizeOf(b);
     const int32_t bo = Off(h, block);
@@ -265,7 +259,7 @@ FreeResult FreeInLocked(int index, void* pointer) {
         keep = reinterpret_cast<uint8_t*>(pv);
     }
     const MemBlockHeader* k = reinterpret_cast<MemBlockHeader*>(keep);
-    Poison(keep + sizeof(MemBlockHeader), k->size - sizeof(MemBlockHeader));
+    AsanPoison(keep + sizeof(MemBlockHeader), k->size - sizeof(MemBlockHeader));
     return FreeResult::Freed;
 }
 
@@ -332,9 +326,8 @@ void ReleaseTempLocked() {
     if (g_tempHeap >= 0) DestroyLocked(g_tempHeap);
     g_tempHeap = -1;
     if (g_tempBlock != nullptr) {
-        if (FreeInLocked(g_runtimeHeap, g_tempBlock) != FreeResult::Freed) {
-            // The Runtime heap was laid out anew since; nothing to give back.
-        }
+        // Not freed when the Runtime heap was laid out anew since: nothing to give back then.
+        FreeInLocked(g_runtimeHeap, g_tempBlock);
         g_tempBlock = nullptr;
     }
 }
@@ -572,7 +565,7 @@ bool MemHeapMoveBoundary(int index, int32_t delta) {
             if (next != kMemNoBlock) Hdr(hi, next)->prev = mo; else hi.freeTail = mo;
         }
         hi.freeHead = mo;
-        Poison(moved + sizeof(MemBlockHeader), SizeOf(Hdr(hi, mo)) - sizeof(MemBlockHeader));
+        AsanPoison(moved + sizeof(MemBlockHeader), SizeOf(Hdr(hi, mo)) - sizeof(MemBlockHeader));
         return true;
     }
 
@@ -604,12 +597,12 @@ bool MemHeapMoveBoundary(int index, int32_t delta) {
     int32_t prev = lo.freeTail;
     if (prev != kMemNoBlock && prev + static_cast<int32_t>(SizeOf(Hdr(lo, prev))) == mo) {
         Hdr(lo, prev)->size = SizeOf(Hdr(lo, prev)) + amount;
-        Poison(lo.origin + prev + sizeof(MemBlockHeader), SizeOf(Hdr(lo, prev)) - sizeof(MemBlockHeader));
+        AsanPoison(lo.origin + prev + sizeof(MemBlockHeader), SizeOf(Hdr(lo, prev)) - sizeof(MemBlockHeader));
     } else {
         PlaceHeader(moved, prev, kMemNoBlock, amount);
         if (prev != kMemNoBlock) Hdr(lo, prev)->next = mo; else lo.freeHead = mo;
         lo.freeTail = mo;
-        Poison(moved + sizeof(MemBlockHeader), amount - sizeof(MemBlockHeader));
+        AsanPoison(moved + sizeof(MemBlockHeader), amount - sizeof(MemBlockHeader));
     }
     return true;
 }
