@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "base/AsanRegion.h"
+#include "base/KtlString.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
 #include "base/NameHash.h"
@@ -28,10 +29,7 @@ uint32_t DefaultGrowth(uint32_t elementSize) { return elementSize == 0 ? 0 : (64
 }  // namespace
 
 MemoryPool::MemoryPool(const char* name, uint32_t elementSize) {
-    if (name != nullptr) {
-        std::strncpy(m_name, name, kNameLength - 1);
-        m_name[kNameLength - 1] = 0;
-    }
+    StringCopy(m_name, name, kNameLength);
     m_nameHash = HashName(m_name);
     m_elementSize = RoundSize(elementSize);
     MemoryPoolList& list = GetPoolList();
@@ -226,7 +224,7 @@ void MemoryPool::ReleaseAll() {
 MemoryPool* MemoryPool::Find(const char* name) {
     if (name == nullptr) return nullptr;
     char key[kNameLength] = {};
-    std::strncpy(key, name, kNameLength - 1);
+    StringCopy(key, name, kNameLength);
     const uint32_t hash = HashName(key);
     for (MemoryPool* p = g_poolList.first; p != nullptr; p = p->m_next)
         if (p->m_nameHash == hash && strncasecmp(p->m_name, key, kNameLength - 1) == 0) return p;
