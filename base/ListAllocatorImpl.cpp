@@ -174,15 +174,13 @@ void ListAllocatorImpl::Free(AllocRequest& request) {
     if (prev != nullptr && (next == nullptr || prev->size < next->size)) {
         if (Adjacent(prev, h)) {
             Unlink(h);
-            m_freeBytes -= h->size;
             prev->size += kHeaderSize + h->size;
-            m_freeBytes += kHeaderSize + h->size;
+            m_freeBytes += kHeaderSize;   // the merged header becomes free space
         }
     } else if (next != nullptr && Adjacent(h, next)) {
         Unlink(next);
-        m_freeBytes -= next->size;
         h->size += kHeaderSize + next->size;
-        m_freeBytes += kHeaderSize + next->size;
+        m_freeBytes += kHeaderSize;
     }
     request.pointer = nullptr;
 }
