@@ -1,3 +1,4 @@
+// Stand-in for the attached effects until the effect subsystem is built: no property is an effect property.
 #include "Source/effects/AttachedEffects.h"
 
 #include <new>

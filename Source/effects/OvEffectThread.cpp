@@ -1,3 +1,4 @@
+// Stand-in for the overlay effect task until the effects subsystem is built.
 #include "Source/effects/OvEffectThread.h"
 
 OvEffectThread& OvEffectThread::Instance() {

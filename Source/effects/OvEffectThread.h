@@ -1,7 +1,6 @@
-// OvEffectThread: the overlay effect task.
-//
-// Stand-in until the effects subsystem is built: it does nothing each frame.
-// The start-up registration constructs the one instance (not started).
+// Stand-in for the overlay effect task until the effects subsystem is built:
+// OvEffectThread does nothing each frame. The start-up registration
+// constructs the one instance (not started).
 //
 //   OvEffectThread& task = OvEffectThread::Instance();
 #pragma once

@@ -1,3 +1,4 @@
+// Stand-in for the flashing interface text task until the interface shell is built.
 #include "Source/shell/FlashyTextManager.h"
 
 FlashyTextManager& FlashyTextManager::Instance() {

@@ -1,7 +1,6 @@
-// FlashyTextManager: the flashing interface text task.
-//
-// Stand-in until the interface shell is built: it does nothing each frame.
-// The start-up registration constructs the one instance (not started).
+// Stand-in for the flashing interface text task until the interface shell is
+// built: FlashyTextManager does nothing each frame. The start-up
+// registration constructs the one instance (not started).
 //
 //   FlashyTextManager& task = FlashyTextManager::Instance();
 #pragma once
