@@ -11,26 +11,14 @@ void IdTableReportBadLength(uint32_t words) {
     SK_LOG(LOG_WARNING, "IdTable length of %u words is not twice a power of two", words);
 }
 
-namespace {
-
-bool PlainLength(uint32_t words) {
-    if ((words & 1u) != 0 || !idtable_detail::IsPowerOfTwo(words / 2)) {
-        IdTableReportBadLength(words);
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 bool IdTableInsert(uint32_t* table, uint32_t words, uint32_t key, uint32_t value) {
-    if (key == 0 || table == nullptr || !PlainLength(words)) return false;
+    if (key == 0 || table == nullptr || !idtable_detail::UsableLength(words)) return false;
     const uint32_t n = words / 2;
     return idtable_detail::Insert(table, table + n, n, key, value);
 }
 
 bool IdTableRemove(uint32_t* table, uint32_t words, uint32_t key) {
-    if (key == 0 || table == nullptr || !PlainLength(words)) return false;
+    if (key == 0 || table == nullptr || !idtable_detail::UsableLength(words)) return false;
     const uint32_t n = words / 2;
     return idtable_detail::Remove(table, table + n, n, key);
 }

@@ -57,15 +57,17 @@ inline bool HasOtherEmptySlot(const uint32_t* keys, uint32_t n, uint32_t slot) {
 template <class V>
 inline V Find(const uint32_t* keys, const V* values, uint32_t n, uint32_t key) {
     if (key == 0) return V{};
-    const uint32_t mask = n - 1;
-    uint32_t slot = key & mask;
-    for (uint32_t step = 0; step < n; ++step) {
-        const uint32_t k = keys[slot];
-        if (k == key) return values[slot];
-        if (k == 0) break;
-        slot = (slot - 1) & mask;
+    const int32_t slot = Probe(keys, n, key);
+    return slot >= 0 && keys[slot] == key ? values[slot] : V{};
+}
+
+// True when `words` is twice a power of two of at most maxEntries; else warns.
+inline bool UsableLength(uint32_t words, uint32_t maxEntries = UINT32_MAX) {
+    if ((words & 1u) != 0 || !IsPowerOfTwo(words / 2) || words / 2 > maxEntries) {
+        IdTableReportBadLength(words);
+        return false;
     }
-    return V{};
+    return true;
 }
 
 template <class V>
@@ -130,12 +132,8 @@ struct IdTable {
 // Plain 2N-word form. `words` is 2N; a length that is not twice a power of two
 // is refused (0 / false, with a warning).
 inline uint32_t IdTableFind(const uint32_t* table, uint32_t words, uint32_t key) {
+    if (key == 0 || table == nullptr || !idtable_detail::UsableLength(words)) return 0;
     const uint32_t n = words / 2;
-    if (key == 0 || table == nullptr) return 0;
-    if ((words & 1u) != 0 || !idtable_detail::IsPowerOfTwo(n)) {
-        IdTableReportBadLength(words);
-        return 0;
-    }
     return idtable_detail::Find(table, table + n, n, key);
 }
 bool IdTableInsert(uint32_t* table, uint32_t words, uint32_t key, uint32_t value);
@@ -144,32 +142,21 @@ void IdTableClear(uint32_t* table, uint32_t entries);
 
 // Typed form. `words` is 2N; a smaller power-of-two length uses the leading
 // part of the key and value arrays, a larger or malformed one is refused.
-namespace idtable_detail {
-template <class V, uint32_t N>
-bool UsableLength(uint32_t words) {
-    if ((words & 1u) != 0 || !IsPowerOfTwo(words / 2) || words / 2 > N) {
-        IdTableReportBadLength(words);
-        return false;
-    }
-    return true;
-}
-}  // namespace idtable_detail
-
 template <class V, uint32_t N>
 V IdTableFind(const IdTable<V, N>* table, uint32_t words, uint32_t key) {
-    if (table == nullptr || !idtable_detail::UsableLength<V, N>(words)) return V{};
+    if (table == nullptr || !idtable_detail::UsableLength(words, N)) return V{};
     return idtable_detail::Find(table->keys, table->values, words / 2, key);
 }
 
 template <class V, uint32_t N>
 bool IdTableInsert(IdTable<V, N>* table, uint32_t words, uint32_t key, V value) {
-    if (table == nullptr || !idtable_detail::UsableLength<V, N>(words)) return false;
+    if (table == nullptr || !idtable_detail::UsableLength(words, N)) return false;
     return idtable_detail::Insert(table->keys, table->values, words / 2, key, value);
 }
 
 template <class V, uint32_t N>
 bool IdTableRemove(IdTable<V, N>* table, uint32_t words, uint32_t key) {
-    if (table == nullptr || !idtable_detail::UsableLength<V, N>(words)) return false;
+    if (table == nullptr || !idtable_detail::UsableLength(words, N)) return false;
     return idtable_detail::Remove(table->keys, table->values, words / 2, key);
 }
 
