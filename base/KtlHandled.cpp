@@ -9,7 +9,6 @@ struct HandleRegistry {
     int32_t nextId = 1;
     std::vector<int32_t> slotIds;   // id of the live object in each slot, 0 when free
     std::vector<uint32_t> freeSlots;
-    uint32_t live = 0;
 };
 
 // Never destroyed: objects with static storage may outlive every other static.
@@ -36,7 +35,6 @@ void KtlHandled::Register() {
         r.slotIds.push_back(0);
     }
     r.slotIds[handleSlot_] = handleId_;
-    ++r.live;
 }
 
 KtlHandled::~KtlHandled() {
@@ -44,7 +42,6 @@ KtlHandled::~KtlHandled() {
     if (handleSlot_ < r.slotIds.size()) {
         r.slotIds[handleSlot_] = 0;
         r.freeSlots.push_back(handleSlot_);
-        --r.live;
     }
     handleId_ = 0;
 }
@@ -63,4 +60,7 @@ bool KtlHandled::IsLive(uint32_t slot, int32_t id) {
     return id != 0 && slot < r.slotIds.size() && r.slotIds[slot] == id;
 }
 
-uint32_t KtlHandled::LiveCount() { return Registry().live; }
+uint32_t KtlHandled::LiveCount() {
+    const HandleRegistry& r = Registry();
+    return static_cast<uint32_t>(r.slotIds.size() - r.freeSlots.size());
+}
