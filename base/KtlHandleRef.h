@@ -21,15 +21,14 @@ public:
 
     // Stores the object and its current id (null stores null and 0).
     void Set(T* object) {
-        object_ = object;
-        if (object != nullptr) {
-            const KtlHandled* handled = object;
-            id_ = handled->GetHandleId();
-            slot_ = handled->GetHandleSlot();
-        } else {
-            id_ = 0;
-            slot_ = 0;
+        if (object == nullptr) {
+            Clear();
+            return;
         }
+        const KtlHandled* handled = object;
+        object_ = object;
+        id_ = handled->GetHandleId();
+        slot_ = handled->GetHandleSlot();
     }
 
     // The object while it lives; otherwise clears the reference and yields null.

@@ -30,7 +30,7 @@ public:
         Node(const Node&) = delete;
         Node& operator=(const Node&) = delete;
         ~Node() {
-            if (list != nullptr && list->IsMember(this)) list->Remove(this);
+            if (list != nullptr) list->Remove(this);
         }
         bool IsListed() const { return list != nullptr; }
     };
