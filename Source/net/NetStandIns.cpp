@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/KtlString.h"
 #include "base/Log.h"
 
 namespace {
@@ -34,8 +35,7 @@ void LoadDedicatedServerConfig(const char* rawCommandLine) {
 void AddRotationEntry(const char* name, int32_t first, int32_t second) {
     if (name == nullptr || s_rotationCount >= kMaxRotationEntries) return;
     RotationEntry& e = s_rotation[s_rotationCount++];
-    std::strncpy(e.name, name, sizeof(e.name) - 1);
-    e.name[sizeof(e.name) - 1] = 0;
+    StringCopy(e.name, name, sizeof e.name);
     e.first = first;
     e.second = second;
 }

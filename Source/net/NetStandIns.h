@@ -1,6 +1,6 @@
-// Network services used by the process start and the frame loop. Until the
-// network subsystem is built these are stand-ins for a local, non-networked
-// game: nothing is sent or received, and the rotation list only records.
+// Stand-in for the network services used by the process start and the frame
+// loop until the network subsystem is built: a local, non-networked game;
+// nothing is sent or received, and the rotation list only records.
 //
 //   SetInNetGame(true) makes IsNetworkGame() true (the frame step then uses the
 //   network cap of 1.0 s and calls NetPreFrameUpdate).
