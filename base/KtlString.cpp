@@ -4,14 +4,7 @@
 #include "base/BoundedText.h"
 
 int StringCopy(char* dst, const char* src, int capacity) {
-    if (dst == nullptr || capacity <= 0) return 0;
-    if (src == nullptr) src = "";
-    for (int i = 0; i < capacity; ++i) {
-        dst[i] = src[i];
-        if (src[i] == 0) return i;
-    }
-    dst[capacity - 1] = 0;
-    return capacity;
+    return BoundedCopy(dst, src, capacity, [](char) { return true; }, [](char c) { return c; });
 }
 
 int StringAppend(char* dst, const char* src, int capacity) {

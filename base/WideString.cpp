@@ -15,26 +15,6 @@ inline char16_t SignExtend(char c) {
 
 inline char16_t ZeroExtend(char c) { return static_cast<char16_t>(static_cast<unsigned char>(c)); }
 
-// Copies src through `convert` under the cut-and-terminate rule; characters
-// for which `keep` is false are skipped.
-template <class D, class S, class Keep, class Convert>
-int BoundedCopy(D* dst, const S* src, int capacity, Keep keep, Convert convert) {
-    if (dst == nullptr || capacity <= 0) return 0;
-    int written = 0;
-    if (src != nullptr) {
-        for (; *src != 0; ++src) {
-            if (!keep(*src)) continue;
-            if (written == capacity - 1) {
-                dst[written] = 0;
-                return capacity;
-            }
-            dst[written++] = convert(*src);
-        }
-    }
-    dst[written] = 0;
-    return written;
-}
-
 constexpr char16_t kEmptyWide[1] = {0};
 
 // Output of one formatting run: never writes past the capacity.
