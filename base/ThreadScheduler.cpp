@@ -1,12 +1,12 @@
 #include "base/ThreadScheduler.h"
 
+#include <utility>
 #include <vector>
 
 #include "base/ThreadBucket.h"
 #include "base/ThreadSchedule.h"
 #include "Source/core/UpdateRates.h"
 #include "Source/net/NetStandIns.h"
-
 
 namespace {
 
@@ -37,6 +37,17 @@ void Poll() {
     } else {
         PollUpdateRates();
     }
+}
+
+// Makes the client-view pair (or the main pair) active; each pair keeps its own parity.
+void SelectSchedulePair(bool clientView) {
+    SchedulerState& s = State();
+    if (s.clientViewActive == clientView) return;
+    s.clientViewActive = clientView;
+    ThreadSchedule* first = &s.schedules[clientView ? 2 : 0];
+    s.activePrimary = first;
+    s.activeSecondary = first + 1;
+    std::swap(s.activeParity, s.savedParity);
 }
 
 }  // namespace
@@ -98,27 +109,9 @@ void ClearAllThreadSchedules() {
     for (ThreadSchedule& schedule : State().schedules) schedule.Clear();
 }
 
-void SelectClientViewThreadSchedules() {
-    SchedulerState& s = State();
-    if (s.clientViewActive) return;
-    s.clientViewActive = true;
-    s.activePrimary = &s.schedules[2];
-    s.activeSecondary = &s.schedules[3];
-    const uint8_t mainParity = s.activeParity;
-    s.activeParity = s.savedParity;
-    s.savedParity = mainParity;
-}
+void SelectClientViewThreadSchedules() { SelectSchedulePair(true); }
 
-void SelectMainThreadSchedules() {
-    SchedulerState& s = State();
-    if (!s.clientViewActive) return;
-    s.clientViewActive = false;
-    s.activePrimary = &s.schedules[0];
-    s.activeSecondary = &s.schedules[1];
-    const uint8_t clientParity = s.activeParity;
-    s.activeParity = s.savedParity;
-    s.savedParity = clientParity;
-}
+void SelectMainThreadSchedules() { SelectSchedulePair(false); }
 
 uint8_t ThreadFrameParity() { return State().activeParity; }
 
