@@ -133,8 +133,7 @@ bool ChunkTreeSource::ParseTag(const Token& t, uint32_t& tag, const std::string&
         return true;
     }
     int64_t v = 0;
-    if (t.kind == Token::kWord && t.text.size() > 2 && t.text[0] == '0' && (t.text[1] == 'x' || t.text[1] == 'X') &&
-        SourceText::ParseInteger(t.text, 0, 0xFFFFFFFFll, v)) {
+    if (t.kind == Token::kWord && SourceText::HasHexPrefix(t.text) && SourceText::ParseInteger(t.text, 0, 0xFFFFFFFFll, v)) {
         tag = static_cast<uint32_t>(v);
         return true;
     }
@@ -220,8 +219,7 @@ bool ChunkTreeSource::Item(Cursor& c, ChunkWriter& w, uint32_t parentTag, bool& 
         const Token name = c.Next();
         uint32_t hash = 0;
         int64_t v = 0;
-        if (name.kind == Token::kString || (name.kind == Token::kWord && !(name.text.size() > 2 && name.text[0] == '0' &&
-                                                                           (name.text[1] == 'x' || name.text[1] == 'X')))) {
+        if (name.kind == Token::kString || (name.kind == Token::kWord && !SourceText::HasHexPrefix(name.text))) {
             if (name.text.empty() || name.text.size() > 255) {
                 log.Error(c.file, name.line, "a section name has 1 to 255 characters");
                 return false;
@@ -450,8 +448,7 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
                 ok = false;
                 continue;
             }
-            const std::string included = text, includedPath = path;
-            BuildItems(included, includedPath, w, parentTag, c.depth + 1);
+            BuildItems(text, path, w, parentTag, c.depth + 1);
         }
         return ok;
     }

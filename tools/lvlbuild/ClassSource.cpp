@@ -112,8 +112,7 @@ bool ClassSource::Parse(const std::string& text, const std::string& file, BuildL
         }
         Property p;
         int64_t hash = 0;
-        if (key.size() > 2 && key[0] == '0' && (key[1] == 'x' || key[1] == 'X') &&
-            SourceText::ParseInteger(key, 1, 0xFFFFFFFFll, hash)) {
+        if (SourceText::HasHexPrefix(key) && SourceText::ParseInteger(key, 1, 0xFFFFFFFFll, hash)) {
             p.hash = static_cast<uint32_t>(hash);
         } else if (IsKeyWord(key)) {
             p.hash = HashName(key.c_str());

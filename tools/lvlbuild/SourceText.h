@@ -27,6 +27,10 @@ public:
     static bool Words(const std::string& line, std::vector<std::string>& out, std::string& error);
     // "12", "-3", "0x1F"; false when the text is not a whole number in range.
     static bool ParseInteger(const std::string& text, int64_t minimum, int64_t maximum, int64_t& out);
+    // True when the text starts "0x" or "0X" and has more after it.
+    static bool HasHexPrefix(const std::string& text) {
+        return text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    }
     static bool ParseFloat(const std::string& text, float& out);
     // The file name without folders and without its last extension.
     static std::string Stem(const std::string& path);
