@@ -45,24 +45,22 @@ void FastSinCos(float angle, float* outSin, float* outCos) {
     int32_t i;
     float f;
     Split(angle, &i, &f);
-    const SinCosEntry& a = SinCosTable::s_entries[i & 2047];
-    const SinCosEntry& b = SinCosTable::s_entries[(i + 1) & 2047];
+    const SinCosEntry& a = SinCosTable::Entry(i);
+    const SinCosEntry& b = SinCosTable::Entry(i + 1);
     if (outSin) *outSin = (1.0f - f) * a.sin + f * b.sin;
     if (outCos) *outCos = (1.0f - f) * a.cos + f * b.cos;
 }
 
 float FastSin(float angle) {
-    int32_t i;
-    float f;
-    Split(angle, &i, &f);
-    return (1.0f - f) * SinCosTable::s_entries[i & 2047].sin + f * SinCosTable::s_entries[(i + 1) & 2047].sin;
+    float s;
+    FastSinCos(angle, &s, nullptr);
+    return s;
 }
 
 float FastCos(float angle) {
-    int32_t i;
-    float f;
-    Split(angle, &i, &f);
-    return (1.0f - f) * SinCosTable::s_entries[i & 2047].cos + f * SinCosTable::s_entries[(i + 1) & 2047].cos;
+    float c;
+    FastSinCos(angle, nullptr, &c);
+    return c;
 }
 
 float FastAtan2(float y, float x) { return std::atan2(y, x); }

@@ -24,9 +24,6 @@ public:
     static void Fill();
 
 private:
-    friend void FastSinCos(float angle, float* outSin, float* outCos);
-    friend float FastSin(float angle);
-    friend float FastCos(float angle);
     static SinCosEntry s_entries[kSize];
 };
 
