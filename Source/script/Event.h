@@ -97,9 +97,17 @@ public:
 private:
     // The live event of the running script function's upvalue; null when gone.
     static Event* UpvalueEvent(lua_State* L);
+    // The event of an On call whose argument 1 is a function; null otherwise.
+    static Event* RegisteringEvent(lua_State* L) { return lua_isfunction(L, 1) ? UpvalueEvent(L) : nullptr; }
     // Attaches a new handler for the function at stack slot 1 to `list` and
     // pushes its handle (nil when it cannot be made).
     static void AddHandler(lua_State* L, Node* list);
+    // Drops the reference FindOrAddFilter gave; a filter left without
+    // children is detached first.
+    static void ReleaseFilter(Node* filter) {
+        if (filter->GetFirst() == nullptr) filter->Detach();
+        filter->Release();
+    }
 
     const char* name_;
     Callback root_;
@@ -152,8 +160,8 @@ void EventManager::Event<Subject, Arg>::AddHandler(lua_State* L, Node* list) {
 
 template <class Subject, class Arg>
 int EventManager::Event<Subject, Arg>::ScriptOn(lua_State* L) {
-    Event* event = UpvalueEvent(L);
-    if (event == nullptr || !lua_isfunction(L, 1)) {
+    Event* event = RegisteringEvent(L);
+    if (event == nullptr) {
         lua_pushnil(L);
         return 1;
     }
@@ -164,8 +172,8 @@ int EventManager::Event<Subject, Arg>::ScriptOn(lua_State* L) {
 template <class Subject, class Arg>
 template <class Matcher>
 int EventManager::Event<Subject, Arg>::ScriptOnKind(lua_State* L) {
-    Event* event = UpvalueEvent(L);
-    if (event == nullptr || !lua_isfunction(L, 1)) {
+    Event* event = RegisteringEvent(L);
+    if (event == nullptr) {
         lua_pushnil(L);
         return 1;
     }
@@ -180,16 +188,15 @@ int EventManager::Event<Subject, Arg>::ScriptOnKind(lua_State* L) {
         return 1;
     }
     AddHandler(L, filter);
-    if (filter->GetFirst() == nullptr) filter->Detach();   // no handler could be made
-    filter->Release();
+    ReleaseFilter(filter);   // detached when no handler could be made
     return 1;
 }
 
 template <class Subject, class Arg>
 template <class Outer, class Inner>
 int EventManager::Event<Subject, Arg>::ScriptOnNested(lua_State* L) {
-    Event* event = UpvalueEvent(L);
-    if (event == nullptr || !lua_isfunction(L, 1)) {
+    Event* event = RegisteringEvent(L);
+    if (event == nullptr) {
         lua_pushnil(L);
         return 1;
     }
@@ -217,11 +224,9 @@ int EventManager::Event<Subject, Arg>::ScriptOnNested(lua_State* L) {
         lua_pushnil(L);
     } else {
         AddHandler(L, innerFilter);
-        if (innerFilter->GetFirst() == nullptr) innerFilter->Detach();
-        innerFilter->Release();
+        ReleaseFilter(innerFilter);
     }
-    if (outerFilter->GetFirst() == nullptr) outerFilter->Detach();
-    outerFilter->Release();
+    ReleaseFilter(outerFilter);
     return 1;
 }
 
