@@ -38,6 +38,15 @@ void* ArgThing(lua_State* L, int n, ScriptThingKind kind, bool byName) {
 
 void Collect(lua_State* L, void*) { lua_gc(L, LUA_GCCOLLECT, 0); }
 
+// A number (or numeric string) in 0..count-1 after truncation toward zero.
+bool ArgIndex(lua_State* L, int n, int count, int* index) {
+    if (lua_isnumber(L, n) == 0) return false;
+    const float value = LuaToFloat(L, n);
+    if (!(value > -1.0f && value < static_cast<float>(count))) return false;
+    *index = LuaFloatToInt(value);
+    return true;
+}
+
 }  // namespace
 
 int LuaArgCount(lua_State* L) { return lua_gettop(L); }
@@ -69,13 +78,7 @@ bool LuaArgBool(lua_State* L, int n) { return lua_toboolean(L, n) != 0; }
 
 bool LuaArgNumberFlag(lua_State* L, int n) { return LuaToFloat(L, n) != 0.0f; }
 
-bool LuaArgTeam(lua_State* L, int n, int* team) {
-    if (!IsLuaArgNumber(L, n)) return false;
-    const float value = LuaToFloat(L, n);
-    if (!(value > -1.0f && value < static_cast<float>(kScriptTeamCount))) return false;
-    *team = LuaFloatToInt(value);
-    return true;
-}
+bool LuaArgTeam(lua_State* L, int n, int* team) { return ArgIndex(L, n, kScriptTeamCount, team); }
 
 bool LuaArgTeamMask(lua_State* L, int n, uint32_t* mask) {
     if (!IsLuaArgNumber(L, n)) return false;
@@ -85,11 +88,7 @@ bool LuaArgTeamMask(lua_State* L, int n, uint32_t* mask) {
 }
 
 bool LuaArgCharacter(lua_State* L, int n, int characterCount, int* index) {
-    if (!IsLuaArgNumber(L, n)) return false;
-    const float value = LuaToFloat(L, n);
-    if (!(value > -1.0f && value < static_cast<float>(characterCount))) return false;
-    *index = LuaFloatToInt(value);
-    return true;
+    return ArgIndex(L, n, characterCount, index);
 }
 
 Entity* LuaArgObject(lua_State* L, int n, uint32_t typeId) {
