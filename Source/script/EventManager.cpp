@@ -72,6 +72,13 @@ uint32_t ReadEpoch(lua_State* L) {
 
 lua_State* OpenState() { return IsLuaStateOpen() ? GetLuaState() : nullptr; }
 
+// prefix + name + kind + subKind, cut to the function-name size (null parts are empty).
+void FormatFunctionName(char (&out)[kFunctionNameSize], const char* prefix, const char* name, const char* kind,
+                        const char* subKind) {
+    std::snprintf(out, sizeof(out), "%s%s%s%s", prefix != nullptr ? prefix : "", name != nullptr ? name : "",
+                  kind != nullptr ? kind : "", subKind != nullptr ? subKind : "");
+}
+
 }  // namespace
 
 // ---- Handles ----
@@ -177,8 +184,7 @@ void EventManager::RegisterEventFunctionAlways(const char* prefix, const char* n
     lua_State* L = OpenState();
     if (L == nullptr || handler == nullptr) return;
     char functionName[kFunctionNameSize];
-    std::snprintf(functionName, sizeof(functionName), "%s%s%s%s", prefix != nullptr ? prefix : "",
-                  name != nullptr ? name : "", kind != nullptr ? kind : "", subKind != nullptr ? subKind : "");
+    FormatFunctionName(functionName, prefix, name, kind, subKind);
     lua_pushlightuserdata(L, const_cast<void*>(event));
     RegisterLuaFunction(functionName, handler, 1);
 }
@@ -189,8 +195,7 @@ void EventManager::RegisterEventFunction(const char* prefix, const char* name, c
         lua_State* L = OpenState();
         if (L == nullptr) return;
         char functionName[kFunctionNameSize];
-        std::snprintf(functionName, sizeof(functionName), "%s%s%s%s", prefix != nullptr ? prefix : "",
-                      name != nullptr ? name : "", kind != nullptr ? kind : "", subKind != nullptr ? subKind : "");
+        FormatFunctionName(functionName, prefix, name, kind, subKind);
         RegisterLuaFunction(functionName, &ScriptNothing, 0);
         return;
     }
