@@ -1,10 +1,10 @@
 // "CreateUserEvent" and the trigger function of user events.
 #include <lua5.1/lua.hpp>
 
-#include <cstdio>
 #include <new>
 #include <vector>
 
+#include "base/KtlString.h"
 #include "Source/net/NetStandIns.h"
 #include "Source/script/Event.h"
 #include "Source/script/EventManager.h"
@@ -21,7 +21,7 @@ constexpr int kNameSize = 64;
 // A user event with the name it was made with and the Lua state it belongs to.
 struct UserEventRecord {
     explicit UserEventRecord(const char* text, uint32_t state) : event(name), epoch(state) {
-        std::snprintf(name, sizeof(name), "%s", text);
+        StringCopy(name, text, kNameSize);
     }
     char name[kNameSize] = {};
     UserEvent event;
