@@ -72,7 +72,7 @@ std::string Body(const Copy& copy) {
     return "";
 }
 
-constexpr const char* kKeptTags[] = {"scr_", "entc", "wrld", "gmod"};
+constexpr uint32_t kKeptTags[] = {ChunkTag("scr_"), ChunkTag("entc"), ChunkTag("wrld"), ChunkTag("gmod")};
 
 class SampleData : public ::testing::Test {
 protected:
@@ -90,19 +90,15 @@ protected:
     }
     void SetUp() override {
         Copies().clear();
-        for (const char* tag : kKeptTags) saved_.push_back(SetLevelChunkReader(TagOf(tag), &Keep));
+        for (uint32_t tag : kKeptTags) saved_.push_back(SetLevelChunkReader(tag, &Keep));
     }
     void TearDown() override {
-        for (size_t i = 0; i < saved_.size(); ++i) SetLevelChunkReader(TagOf(kKeptTags[i]), saved_[i]);
+        for (size_t i = 0; i < saved_.size(); ++i) SetLevelChunkReader(kKeptTags[i], saved_[i]);
         Copies().clear();
         // "core.lvl" loads texts into the runtime heap, which the next level
         // load recreates: leave none behind, as a level unload does.
         ClearLocale();
         ResetLanguageSelection();
-    }
-    static uint32_t TagOf(const char* t) {
-        return static_cast<uint32_t>(t[0]) | static_cast<uint32_t>(t[1]) << 8 | static_cast<uint32_t>(t[2]) << 16 |
-               static_cast<uint32_t>(t[3]) << 24;
     }
     static std::vector<const Copy*> Kept(uint32_t tag) {
         std::vector<const Copy*> out;
