@@ -6,9 +6,7 @@
 #include "base/ThreadBucket.h"
 #include "base/ThreadSchedule.h"
 #include "base/ThreadScheduler.h"
-
-// Network services: a network game is in progress.
-bool IsNetworkGame();
+#include "Source/net/NetStandIns.h"
 
 namespace {
 
