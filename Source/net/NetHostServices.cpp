@@ -16,7 +16,6 @@ float s_hostTickStep = 0.0f;
 float s_interpolation = 0.0f;
 float s_clientTime = 0.0f;
 NetTickCounts s_counts = {};
-bool s_clientView = false;
 
 }  // namespace
 
@@ -40,15 +39,13 @@ bool NetLoadCompleted() { return true; }
 bool NetStartWaitEnabled() { return false; }
 
 void NetBeginClientView() {
-    if (s_sharedWorld || s_clientView) return;
-    s_clientView = true;
+    if (s_sharedWorld || IsNetClientViewActive()) return;
     SelectClientViewThreadSchedules();
     SetNetClientViewActive(true);
 }
 
 void NetEndClientView() {
-    if (!s_clientView) return;
-    s_clientView = false;
+    if (!IsNetClientViewActive()) return;
     SelectMainThreadSchedules();
     SetNetClientViewActive(false);
 }
