@@ -40,6 +40,17 @@ struct LuaPoolSlot {
 };
 
 LuaPoolSlot g_slots[kLuaPoolSlots];
+
+// Slot + 1 of the pool for each block size in 4-byte units (0: none), so an
+// allocation finds its pool without walking the slots.
+constexpr uint32_t kMaxPoolUnits = 320;
+constexpr bool UnitsFit(const LuaPoolSize (&sizes)[kLuaPoolSlots]) {
+    for (const LuaPoolSize& size : sizes)
+        if (size.units > kMaxPoolUnits) return false;
+    return true;
+}
+static_assert(UnitsFit(kShellSizes) && UnitsFit(kMissionSizes), "pool sizes beyond the slot index");
+uint8_t g_slotOfUnits[kMaxPoolUnits + 1] = {};
 int32_t g_bytesInUse = 0;
 int32_t g_blocksInUse = 0;
 
@@ -67,6 +78,7 @@ const LuaPoolSize* GetLuaPoolSizes(bool shell) { return shell ? kShellSizes : kM
 void CreateLuaPools(bool shell) {
     // Slots still filled here belong to a "Lua" heap that no longer exists.
     for (LuaPoolSlot& slot : g_slots) DropSlot(slot, false);
+    std::memset(g_slotOfUnits, 0, sizeof g_slotOfUnits);
     g_bytesInUse = 0;
     g_blocksInUse = 0;
     if (MemHeapSize(kHeapLua) == 0) {
@@ -78,6 +90,7 @@ void CreateLuaPools(bool shell) {
     for (int i = 0; i < kLuaPoolSlots; ++i) {
         LuaPoolSlot& slot = g_slots[i];
         slot.size = sizes[i];
+        if (g_slotOfUnits[slot.size.units] == 0) g_slotOfUnits[slot.size.units] = static_cast<uint8_t>(i + 1);
         if (slot.size.count == 0) continue;
         char name[MemoryPool::kNameLength];
         std::snprintf(name, sizeof name, "Lua%d", slot.size.units);
@@ -100,24 +113,23 @@ void CreateLuaPools(bool shell) {
 void DestroyLuaPools() {
     const int previous = MemHeapSelect(kHeapLua);
     for (LuaPoolSlot& slot : g_slots) DropSlot(slot, true);
+    std::memset(g_slotOfUnits, 0, sizeof g_slotOfUnits);
     MemHeapSelect(previous);
     g_bytesInUse = 0;
     g_blocksInUse = 0;
 }
 
 MemoryPool* FindLuaPool(size_t size, const void* block) {
-    if (size == 0 || size > 0xFFFFu * 4u) return nullptr;
-    const uint32_t units = static_cast<uint32_t>((size + 3) / 4);
-    for (LuaPoolSlot& slot : g_slots) {
-        if (slot.size.units != units) continue;
-        if (slot.pool == nullptr || slot.begin == nullptr) return nullptr;
-        if (block != nullptr) {
-            const auto* p = static_cast<const uint8_t*>(block);
-            return p >= slot.begin && p < slot.end ? slot.pool : nullptr;
-        }
-        return slot.pool->GetInUse() < slot.size.count ? slot.pool : nullptr;
+    if (size == 0 || size > kMaxPoolUnits * 4u) return nullptr;
+    const uint8_t index = g_slotOfUnits[(size + 3) / 4];
+    if (index == 0) return nullptr;
+    const LuaPoolSlot& slot = g_slots[index - 1];
+    if (slot.pool == nullptr || slot.begin == nullptr) return nullptr;
+    if (block != nullptr) {
+        const auto* p = static_cast<const uint8_t*>(block);
+        return p >= slot.begin && p < slot.end ? slot.pool : nullptr;
     }
-    return nullptr;
+    return slot.pool->GetInUse() < slot.size.count ? slot.pool : nullptr;
 }
 
 void* LuaRealloc(void* block, size_t oldSize, size_t newSize) {
