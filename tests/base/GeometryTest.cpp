@@ -27,15 +27,6 @@ void ExpectQuat(const Quaternion& q, float x, float y, float z, float w, float t
     EXPECT_NEAR(q.w, w, tol);
 }
 
-Quaternion Quat(float x, float y, float z, float w) {
-    Quaternion q;
-    q.x = x;
-    q.y = y;
-    q.z = z;
-    q.w = w;
-    return q;
-}
-
 TEST(GeometryTest, TransformAabbEnclosesTheMovedBox) {
     const Aabb box{Vector3(-1, -2, -3), Vector3(1, 2, 3)};
     Aabb out;
@@ -76,7 +67,7 @@ TEST(GeometryTest, QuaternionFromMatrixBothBranches) {
     }
 
     // Round trip through the library's rotation matrix.
-    const Quaternion in = Quat(0.1825742f, 0.3651484f, 0.5477226f, 0.7302967f);
+    const Quaternion in(0.1825742f, 0.3651484f, 0.5477226f, 0.7302967f);
     Matrix4 r;
     D3DXMatrixRotationQuaternion(&r, &in);
     QuaternionFromMatrix(&q, r);
@@ -85,37 +76,37 @@ TEST(GeometryTest, QuaternionFromMatrixBothBranches) {
 
 TEST(GeometryTest, QuaternionMultiplyIsTheHamiltonProduct) {
     Quaternion out;
-    QuaternionMultiply(&out, Quat(1, 0, 0, 0), Quat(0, 1, 0, 0));   // i j = k
+    QuaternionMultiply(&out, Quaternion(1, 0, 0, 0), Quaternion(0, 1, 0, 0));   // i j = k
     ExpectQuat(out, 0, 0, 1, 0, 0);
-    QuaternionMultiply(&out, Quat(0, 1, 0, 0), Quat(1, 0, 0, 0));   // j i = -k
+    QuaternionMultiply(&out, Quaternion(0, 1, 0, 0), Quaternion(1, 0, 0, 0));   // j i = -k
     ExpectQuat(out, 0, 0, -1, 0, 0);
-    QuaternionMultiply(&out, Quat(1, 2, 3, 4), Quat(5, 6, 7, 8));
+    QuaternionMultiply(&out, Quaternion(1, 2, 3, 4), Quaternion(5, 6, 7, 8));
     ExpectQuat(out, 24, 48, 48, -6, 0);
-    Quaternion a = Quat(1, 2, 3, 4);
-    QuaternionMultiply(&a, a, Quat(0, 0, 0, 1));   // output may alias an input
+    Quaternion a(1, 2, 3, 4);
+    QuaternionMultiply(&a, a, Quaternion(0, 0, 0, 1));   // output may alias an input
     ExpectQuat(a, 1, 2, 3, 4, 0);
 }
 
 TEST(GeometryTest, SlerpTakesTheShorterArcAndRenormalises) {
-    const Quaternion id = Quat(0, 0, 0, 1);
-    const Quaternion turn = Quat(0, 0, kHalfRoot2, kHalfRoot2);
+    const Quaternion id(0, 0, 0, 1);
+    const Quaternion turn(0, 0, kHalfRoot2, kHalfRoot2);
     Quaternion out;
     for (float t : {0.0f, 0.3f, 1.0f}) {
         QuaternionSlerp(&out, turn, turn, t);
         ExpectQuat(out, turn.x, turn.y, turn.z, turn.w);
         // q and -q: linear weights, the second negated: q again.
-        QuaternionSlerp(&out, turn, Quat(-turn.x, -turn.y, -turn.z, -turn.w), t);
+        QuaternionSlerp(&out, turn, Quaternion(-turn.x, -turn.y, -turn.z, -turn.w), t);
         ExpectQuat(out, turn.x, turn.y, turn.z, turn.w);
     }
     QuaternionSlerp(&out, id, turn, 0.5f);   // 45 degrees about z
     ExpectQuat(out, 0, 0, 0.38268343f, 0.92387953f);
-    QuaternionSlerp(&out, id, Quat(0, 0, -kHalfRoot2, -kHalfRoot2), 0.5f);   // same, the far sign
+    QuaternionSlerp(&out, id, Quaternion(0, 0, -kHalfRoot2, -kHalfRoot2), 0.5f);   // same, the far sign
     ExpectQuat(out, 0, 0, 0.38268343f, 0.92387953f);
 }
 
 TEST(GeometryTest, RotateVectorNormalisesTheQuaternion) {
     Vector3 out;
-    RotateVectorByQuaternion(Quat(0, 0, 2 * kHalfRoot2, 2 * kHalfRoot2), &out, Vector3(1, 0, 0));
+    RotateVectorByQuaternion(Quaternion(0, 0, 2 * kHalfRoot2, 2 * kHalfRoot2), &out, Vector3(1, 0, 0));
     EXPECT_NEAR(out.x, 0.0f, 1e-6f);
     EXPECT_NEAR(out.y, 1.0f, 1e-6f);
     EXPECT_NEAR(out.z, 0.0f, 1e-6f);
