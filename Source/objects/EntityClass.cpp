@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/SinCosTable.h"
+#include "platform/D3DXMath.h"
 
 namespace {
 // The default cone: a full angle of 48 degrees.
@@ -45,6 +46,20 @@ bool ParsePropertyInt(const char* text, int32_t* out) {
     int v = 0;
     if (text == nullptr || std::sscanf(text, "%d", &v) != 1) return false;
     *out = v;
+    return true;
+}
+
+bool ParsePropertyFlag(const char* text, bool* out) {
+    int32_t v = 0;
+    if (!ParsePropertyInt(text, &v)) return false;
+    *out = v != 0;
+    return true;
+}
+
+bool ParsePropertyVector(const char* text, Vector3* out) {
+    float x = 0, y = 0, z = 0;
+    if (text == nullptr || std::sscanf(text, "%f %f %f", &x, &y, &z) != 3) return false;
+    *out = Vector3(x, y, z);
     return true;
 }
 

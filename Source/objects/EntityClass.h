@@ -20,6 +20,8 @@
 #include "Source/objects/EntityDesc.h"
 #include "Source/objects/Factory.h"
 
+struct Vector3;
+
 class EntityClass;
 using EntityFactory = Factory<Entity, EntityClass, EntityDesc>;
 
@@ -97,3 +99,7 @@ void ClearEntityClassList();
 // the text does not parse.
 bool ParsePropertyFloat(const char* text, float* out);
 bool ParsePropertyInt(const char* text, int32_t* out);
+// An integer; true for any value but 0.
+bool ParsePropertyFlag(const char* text, bool* out);
+// Three floats separated by spaces.
+bool ParsePropertyVector(const char* text, Vector3* out);

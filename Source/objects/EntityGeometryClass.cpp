@@ -36,12 +36,6 @@ int IndexOf(const uint32_t (&table)[6], uint32_t hash) {
     return -1;
 }
 
-int MaskIndexOfKind(uint32_t kind) {
-    for (int i = 0; i < 6; ++i)
-        if (kMaskKinds[i] == kind) return i;
-    return -1;
-}
-
 // Index of a chunk-index value: "chunk" or 0xA00E8589 is 0, then 1 to 8; -1 otherwise.
 int32_t ChunkIndexOf(const char* value) {
     static constexpr uint32_t kHashes[9] = {0xA00E8589u, 0x9D0E80D0u, 0x9E0E8263u, 0xA30E8A42u, 0xA40E8BD5u,
@@ -57,20 +51,6 @@ int32_t ChunkIndexOf(const char* value) {
 bool IsPrefixOf(const char* value, const char* word) {
     const size_t n = std::strlen(value);
     return n > 0 && n <= std::strlen(word) && strncasecmp(value, word, n) == 0;
-}
-
-bool ParseVector(const char* text, Vector3* out) {
-    float x = 0, y = 0, z = 0;
-    if (std::sscanf(text, "%f %f %f", &x, &y, &z) != 3) return false;
-    *out = Vector3(x, y, z);
-    return true;
-}
-
-bool ParseFlag(const char* text, bool* out) {
-    int32_t v = 0;
-    if (!ParsePropertyInt(text, &v)) return false;
-    *out = v != 0;
-    return true;
 }
 
 // A copy of a primitive body; null for mesh bodies (they cannot be copied).
@@ -199,7 +179,7 @@ bool EntityGeometryClass::AddCollisionSets(CollisionModel& model, const char* na
 }
 
 bool EntityGeometryClass::AddBodyToKind(uint32_t kind, const char* name) {
-    const int m = MaskIndexOfKind(kind);
+    const int m = IndexOf(kMaskKinds, kind);
     if (m < 0) return false;
     const uint32_t hash = HashName(name);
     if (hash == HashName("None") || hash == HashName("Clear")) {
@@ -238,7 +218,7 @@ bool EntityGeometryClass::AddInlinePrimitive(uint32_t kind, const char* value) {
     }
     const int index = collisionModel.GetBodyCount() - 1;
     for (int i = 0; i < 6; ++i) collisionModel.SetKindMask(kMaskKinds[i], kept[i]);
-    const int m = MaskIndexOfKind(kind);
+    const int m = IndexOf(kMaskKinds, kind);
     CollisionMask mask = collisionModel.GetKindMask(kind);
     mask.SetBit(index);
     collisionModel.SetKindMask(kind, mask);
@@ -343,11 +323,11 @@ bool EntityGeometryClass::SetChunkProperty(uint32_t nameHash, const char* value,
                           : h == 0x493EA232u ? 4 : 1;
             return true;
         }
-        case kPropChunkVectorA: return ParseVector(value, &d.vectorA);
-        case kPropChunkVectorB: return ParseVector(value, &d.vectorB);
+        case kPropChunkVectorA: return ParsePropertyVector(value, &d.vectorA);
+        case kPropChunkVectorB: return ParsePropertyVector(value, &d.vectorB);
         case kPropChunkFlag: {
             bool on = false;
-            if (!ParseFlag(value, &on)) return false;
+            if (!ParsePropertyFlag(value, &on)) return false;
             d.flag = on ? 1 : 0;
             return true;
         }
@@ -406,7 +386,7 @@ bool EntityGeometryClass::SetProperty(uint32_t nameHash, const char* value) {
         case kPropModelFlag0:
         case kPropModelFlag1: {
             bool on = false;
-            ok = ParseFlag(value, &on);
+            ok = ParsePropertyFlag(value, &on);
             if (ok && nameHash == kPropModelFlag0) collisionModel.SetWalkable(on);
             if (ok && nameHash == kPropModelFlag1) collisionModel.SetVehicleKind(on);
             break;
@@ -428,7 +408,7 @@ bool EntityGeometryClass::SetProperty(uint32_t nameHash, const char* value) {
             parts[partCount++] = PartMultiplier{index, multiplier};
             return true;
         }
-        case kPropPartPoint: ok = ParseVector(value, &partPoint); break;
+        case kPropPartPoint: ok = ParsePropertyVector(value, &partPoint); break;
         case kPropChunkIndex:
             s_chunkIndex = ChunkIndexOf(value);
             AttachedEffects::ReadProperty(&pendingDef_, nameHash, value);

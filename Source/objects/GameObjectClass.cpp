@@ -12,13 +12,6 @@
 
 namespace {
 
-bool ParseFlag(const char* text, bool* out) {
-    int32_t v = 0;
-    if (!ParsePropertyInt(text, &v)) return false;
-    *out = v != 0;
-    return true;
-}
-
 int32_t ParseTargetCategory(const char* text) {
     static const struct {
         const char* word;
@@ -196,12 +189,7 @@ bool GameObjectClass::SetDamageEffectProperty(uint32_t nameHash, const char* val
         }
         case kPropEffectClass: d->effectClass = HashName(value); return true;
         case kPropEffectHardpoint: d->hardpoint = HashNameCrc(value); return true;
-        case kPropEffectOffset: {
-            float x = 0, y = 0, z = 0;
-            if (std::sscanf(value, "%f %f %f", &x, &y, &z) != 3) return false;
-            d->offset = Vector3(x, y, z);
-            return true;
-        }
+        case kPropEffectOffset: return ParsePropertyVector(value, &d->offset);
         case kPropEffectScale: return ParsePropertyFloat(value, &d->emitterScale);
         case kPropEffectValue: return ParsePropertyFloat(value, &d->emitterValue);
         default: d->sound.SetFromName(value); return true;
@@ -212,7 +200,7 @@ bool GameObjectClass::SetProperty(uint32_t nameHash, const char* value) {
     if (value == nullptr) return false;
     bool ok = true;
     switch (nameHash) {
-        case kPropFlagA: ok = ParseFlag(value, &flagA); break;
+        case kPropFlagA: ok = ParsePropertyFlag(value, &flagA); break;
         case kPropDamageCategory: ParseCategoryKeyword(value, &damageCategory); return true;
         case kPropLockOnCategory: ParseCategoryKeyword(value, &lockOnCategory); return true;
         case kPropMaxHealth: ok = ParsePropertyFloat(value, &maxHealth); break;
@@ -251,7 +239,7 @@ bool GameObjectClass::SetProperty(uint32_t nameHash, const char* value) {
         case kPropClassFlag0:
         case kPropClassFlag3: {
             bool on = false;
-            ok = ParseFlag(value, &on);
+            ok = ParsePropertyFlag(value, &on);
             const uint8_t bit = nameHash == kPropClassFlag0 ? kClassFlagAiSkip : kClassFlagBit3;
             if (ok) classFlags = on ? (classFlags | bit) : (classFlags & ~bit);
             break;
@@ -259,7 +247,7 @@ bool GameObjectClass::SetProperty(uint32_t nameHash, const char* value) {
         case kPropClassFlag4:
         case kPropClassFlag5Set: {
             bool on = false;
-            ok = ParseFlag(value, &on);
+            ok = ParsePropertyFlag(value, &on);
             const uint8_t bit = nameHash == kPropClassFlag4 ? kClassFlagBit4 : kClassFlagNoHealthShown;
             if (ok && on) classFlags |= bit;
             break;
