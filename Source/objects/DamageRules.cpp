@@ -28,8 +28,6 @@ float DamageRules::WeakSpotMultiplier(float multiplier, int32_t difficulty, bool
 DamageOutcome DamageRules::Compute(DamageState& state, const DamageDesc& desc, uint32_t damageFlags,
                                    float partMultiplier, const DamageSituation& situation) {
     DamageOutcome out;
-    out.shieldBefore = state.shield;
-    out.healthBefore = state.health;
     if (situation.invincible) {
         out.stop = DamageStop::Invincible;
         return out;
@@ -44,12 +42,10 @@ DamageOutcome DamageRules::Compute(DamageState& state, const DamageDesc& desc, u
     if (situation.teamRelation > 0) {
         if (situation.attackerIsBot && situation.targetHeldByHuman) {
             out.stop = DamageStop::FriendlyBot;
-            out.amount = amount;
             return out;
         }
         amount *= situation.friendlyFireScale;
     }
-    out.amount = amount;
     const bool human = situation.attackerIsHuman;
 
     if ((damageFlags & Damageable::kDamageShield) != 0 && state.shield > 0.0f &&

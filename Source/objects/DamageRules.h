@@ -48,12 +48,9 @@ struct DamageOutcome {
     DamageStop stop = DamageStop::None;
     bool recordLastDamage = false;   // the target was alive and not protected: last damage = desc's owner
     bool applied = false;            // shield or health took something
-    float amount = 0.0f;             // after multiplier, scale and friendly fire
     float shieldTaken = 0.0f;        // s (0 when the shield was not hit)
     float healthTaken = 0.0f;        // h (0 when health was not hit)
     float total = 0.0f;              // shield taken + health taken
-    float shieldBefore = 0.0f;
-    float healthBefore = 0.0f;
     bool shieldHit = false;          // the shield step applied s > 0
     bool healthHit = false;          // the health step applied h > 0
     bool large = false;              // h > 2% of the health after the hit
