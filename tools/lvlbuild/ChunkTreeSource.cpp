@@ -375,6 +375,13 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
     // Source directives.
     std::string text, path;
     auto load = [&](const Token& a) { return builder_.ReadSource(a.text, c.file, a.line, text, path); };
+    // Reads every named file and hands each read one to `use`; false when a
+    // file could not be read or `use` failed on one (the others still run).
+    auto eachSource = [&](auto&& use) {
+        bool ok = true;
+        for (const Token& a : args) ok = (load(a) && use(a)) && ok;
+        return ok;
+    };
     if (k == "script") {
         if (!needArgs(1, 2, "a file and optionally a script name")) return false;
         if (!load(args[0])) return false;
@@ -385,15 +392,10 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
         if (!needArgs(1, 64, "one file per language")) return false;
         std::vector<LocaleSource> tables;
         tables.reserve(args.size());
-        bool ok = true;
-        for (const Token& a : args) {
-            if (!load(a)) {
-                ok = false;
-                continue;
-            }
+        const bool ok = eachSource([&](const Token& a) {
             tables.emplace_back(SourceText::Stem(a.text));
-            ok = tables.back().Parse(text, path, log) && ok;
-        }
+            return tables.back().Parse(text, path, log);
+        });
         if (!ok) return false;
         std::vector<const LocaleSource*> pointers;
         for (const LocaleSource& t : tables) pointers.push_back(&t);
@@ -402,31 +404,21 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
     }
     if (k == "class") {
         if (!needArgs(1, SIZE_MAX, "class files")) return false;
-        bool ok = true;
-        for (const Token& a : args) {
-            if (!load(a)) {
-                ok = false;
-                continue;
-            }
+        return eachSource([&](const Token& a) {
             ClassSource cls(SourceText::Stem(a.text));
-            if (cls.Parse(text, path, log)) cls.Write(w);
-            else ok = false;
-        }
-        return ok;
+            if (!cls.Parse(text, path, log)) return false;
+            cls.Write(w);
+            return true;
+        });
     }
     if (k == "world") {
         if (!needArgs(1, SIZE_MAX, "world files")) return false;
-        bool ok = true;
-        for (const Token& a : args) {
-            if (!load(a)) {
-                ok = false;
-                continue;
-            }
+        return eachSource([&](const Token&) {
             WorldSource world;
-            if (world.Parse(text, path, log)) world.Write(w);
-            else ok = false;
-        }
-        return ok;
+            if (!world.Parse(text, path, log)) return false;
+            world.Write(w);
+            return true;
+        });
     }
     if (k == "blob") {
         if (!needArgs(1, SIZE_MAX, "files")) return false;
@@ -442,15 +434,11 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             log.Error(c.file, line, "includes nested deeper than %d (an include cycle?)", kMaxIncludeDepth);
             return false;
         }
-        bool ok = true;
-        for (const Token& a : args) {
-            if (!load(a)) {
-                ok = false;
-                continue;
-            }
+        // The included items' faults are logged; the build fails on them.
+        return eachSource([&](const Token&) {
             BuildItems(text, path, w, parentTag, c.depth + 1);
-        }
-        return ok;
+            return true;
+        });
     }
     log.Error(c.file, line, "unknown item '%s'", k.c_str());
     return false;
