@@ -1,5 +1,5 @@
 // Stand-in for the mission rules (teams, spawning, bonuses, timers, awards) until they are built: each hook
-// does nothing, except the friendly-fire scale, which the damage rules compute.
+// does nothing, except the friendly-fire scale, which the damage rules compute, and the winner mask, which is kept.
 #include "Source/objects/MissionRuleStandIns.h"
 
 #include "Source/net/NetStandIns.h"
