@@ -11,6 +11,7 @@
 
 #include "base/MemHeap.h"
 #include "base/MemoryPool.h"
+#include "base/RandomGenerator.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr int kRounds = 4000;   // rounds of kLive allocations and frees
 
 uint32_t g_seed = 12345;
 uint32_t NextRandom() {
-    g_seed = g_seed * 1664525u + 1013904223u;
+    g_seed = RandomGenerator::Step(g_seed);
     return g_seed >> 8;
 }
 
@@ -64,7 +65,7 @@ double TimeChurn(const std::vector<uint32_t>& sizes, Alloc alloc, Free free) {
     uint32_t seed = 99;
     const auto start = Clock::now();
     for (int s = 0; s < steps; ++s) {
-        seed = seed * 1664525u + 1013904223u;
+        seed = RandomGenerator::Step(seed);
         const int i = int((seed >> 8) % kLive);
         free(live[i]);
         live[i] = alloc(sizes[s % sizes.size()]);
