@@ -43,30 +43,36 @@ double Seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-double TimeIdTable(const Fixture& f) {
+// One pass over the probes; the sum of the values found.
+uint64_t SumIdTable(const Fixture& f) {
+    uint64_t sum = 0;
+    for (uint32_t key : f.probes) sum += IdTableFind(f.table, 2 * kEntries, key);
+    return sum;
+}
+
+uint64_t SumUnorderedMap(const Fixture& f) {
+    uint64_t sum = 0;
+    for (uint32_t key : f.probes) {
+        const auto it = f.map.find(key);
+        sum += it != f.map.end() ? it->second : 0;
+    }
+    return sum;
+}
+
+template <class Pass>
+double TimeRounds(const Fixture& f, Pass pass) {
     const auto start = std::chrono::steady_clock::now();
     uint64_t sum = 0;
     for (int r = 0; r < kRounds; ++r) {
-        for (uint32_t key : f.probes) sum += IdTableFind(f.table, 2 * kEntries, key);
+        sum += pass(f);
         benchmark::DoNotOptimize(sum);
         benchmark::ClobberMemory();
     }
     return Seconds(start);
 }
 
-double TimeUnorderedMap(const Fixture& f) {
-    const auto start = std::chrono::steady_clock::now();
-    uint64_t sum = 0;
-    for (int r = 0; r < kRounds; ++r) {
-        for (uint32_t key : f.probes) {
-            const auto it = f.map.find(key);
-            sum += it != f.map.end() ? it->second : 0;
-        }
-        benchmark::DoNotOptimize(sum);
-        benchmark::ClobberMemory();
-    }
-    return Seconds(start);
-}
+double TimeIdTable(const Fixture& f) { return TimeRounds(f, SumIdTable); }
+double TimeUnorderedMap(const Fixture& f) { return TimeRounds(f, SumUnorderedMap); }
 
 double HashNameBytesPerSecond() {
     std::vector<std::string> names;
@@ -86,24 +92,13 @@ double HashNameBytesPerSecond() {
 
 void BM_IdTableFind(benchmark::State& state) {
     static const Fixture f;
-    for (auto _ : state) {
-        uint64_t sum = 0;
-        for (uint32_t key : f.probes) sum += IdTableFind(f.table, 2 * kEntries, key);
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(SumIdTable(f));
 }
 BENCHMARK(BM_IdTableFind);
 
 void BM_UnorderedMapFind(benchmark::State& state) {
     static const Fixture f;
-    for (auto _ : state) {
-        uint64_t sum = 0;
-        for (uint32_t key : f.probes) {
-            const auto it = f.map.find(key);
-            sum += it != f.map.end() ? it->second : 0;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(SumUnorderedMap(f));
 }
 BENCHMARK(BM_UnorderedMapFind);
 
