@@ -48,7 +48,6 @@ struct LogState {
     bool singleFile = true;
     char fileName[kNameBytes] = "Skirmo2.log";
     bool fileCreated = false;
-    bool initialised = false;
 };
 
 LogState g_log;
@@ -186,6 +185,19 @@ void SetContextLocked(int severity, const char* file, int line, const char* date
     }
 }
 
+// The line of `slot` for `message`: the bare message without context, else
+// the message laid out by the slot's format (built into `out`).
+const char* ComposeLocked(LineBuffer& out, int slot, const char* message) {
+    if (!g_log.context) return message;
+    const uint32_t flags = g_log.formats[slot];
+    out = LineBuffer();
+    if (flags & kFmtMultiLine)
+        BuildMultiLine(out, flags, message);
+    else
+        BuildSingleLine(out, flags, message);
+    return out.text;
+}
+
 void DeliverLocked(const char* format, va_list args) {
     if (g_log.severity < g_log.lowest) return;
     // Nothing is formatted for a message that no delivering output takes.
@@ -195,27 +207,11 @@ void DeliverLocked(const char* format, va_list args) {
     char message[kMessageBytes];
     std::vsnprintf(message, sizeof(message), format ? format : "", args);
 
-    for (int slot = 0; slot < kFormatSlots; ++slot) {
-        if (g_log.levels[slot] > g_log.severity) continue;
-        // Only the file and the callback deliver anything: slot 0 is the
-        // console hook and no console exists; slots 1 and 4 have no output.
-        const bool delivers = (slot == kFileSlot && g_log.fileCreated) || (slot == kCallbackSlot && g_log.callback);
-        if (!delivers) continue;
-        LineBuffer built;
-        const char* text = message;
-        if (g_log.context) {
-            const uint32_t flags = g_log.formats[slot];
-            if (flags & kFmtMultiLine)
-                BuildMultiLine(built, flags, message);
-            else
-                BuildSingleLine(built, flags, message);
-            text = built.text;
-        }
-        if (slot == kFileSlot)
-            AppendToFile(text);
-        else
-            g_log.callback(text);
-    }
+    // Only the file and the callback deliver anything: slot 0 is the console
+    // hook and no console exists; slots 1 and 4 have no output.
+    LineBuffer built;
+    if (toFile) AppendToFile(ComposeLocked(built, kFileSlot, message));
+    if (toCallback) g_log.callback(ComposeLocked(built, kCallbackSlot, message));
 }
 
 void OpenFileLocked(int slot, int level) {
@@ -259,7 +255,6 @@ void LogInit() {
             }
         }
     }
-    g_log.initialised = true;
 }
 
 void LogSetSingleFileMode(bool on) {
