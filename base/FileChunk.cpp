@@ -21,13 +21,12 @@ uint32_t LoadU32(const uint8_t* p) {
 
 bool FileChunk::Open(FileStream& stream, const char* context) {
     context_ = context;
-    const uint64_t size = stream.GetSize();
-    return OpenAt(stream, static_cast<uint32_t>(stream.Tell()), size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(size));
+    return OpenAt(stream, stream.Tell(), stream.GetSize());
 }
 
 bool FileChunk::ReadHeader() {
     if (stream_ == nullptr) return false;
-    return OpenAt(*stream_, static_cast<uint32_t>(stream_->Tell()), limit_);
+    return OpenAt(*stream_, stream_->Tell(), limit_);
 }
 
 bool FileChunk::OpenAt(FileStream& stream, uint32_t position, uint32_t limit) {
@@ -90,7 +89,7 @@ uint32_t FileChunk::PeekChildTag() {
     if (!HasMoreChildren()) return 0;
     const uint32_t at = AlignUp(nextChild_);
     if (dataEnd_ - at < 8) return 0;
-    const uint32_t back = static_cast<uint32_t>(stream_->Tell());
+    const uint32_t back = stream_->Tell();
     stream_->Seek(static_cast<int32_t>(at), 1);
     uint8_t bytes[4];
     const bool ok = stream_->Read(bytes, 4) == 4;
