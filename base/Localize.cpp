@@ -40,7 +40,6 @@ struct LocaleState {
     IdTable<const uint8_t*, kLocaleEntries> table;
     uint32_t count = 0;
     BlockHeader* blocks = nullptr;
-    const uint8_t* lastBlock = nullptr;
     int language = -1;
     int languageOverride = -1;
     int skipCount = 0;
@@ -95,7 +94,6 @@ void LoadBody(FileChunk& body, const char* context) {
     s.blocks = header;
     uint8_t* block = reinterpret_cast<uint8_t*>(header + 1);
     if (!body.ReadBytes(block, size)) return;
-    s.lastBlock = block;
 
     uint32_t pos = 0;
     bool tableFull = false;
@@ -209,7 +207,6 @@ void ClearLocale() {
     LocaleState& s = State();
     s.table.Clear();
     s.count = 0;
-    s.lastBlock = nullptr;
     while (s.blocks != nullptr) {
         BlockHeader* next = s.blocks->next;
         MemHeapFree(kHeapRuntime, s.blocks);
