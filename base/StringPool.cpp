@@ -25,10 +25,7 @@ PoolState& State() {
 
 void StringPool::Reset() {
     PoolState& s = State();
-    if (s.buffer != nullptr) Free();
-    s.table.Clear();
-    s.count = 0;
-    s.used = 0;
+    Free();
     s.heap = MemHeapGetCurrent();
     s.buffer = static_cast<char*>(MemHeapAllocateOrFallback(s.heap, kBufferBytes));
     if (s.buffer == nullptr) {
