@@ -1,6 +1,6 @@
-// Sound-engine services used by the process start, the window procedure and
-// the game states. Until the sound engine is built these are the stand-in of a
-// silent engine: it starts, keeps a master bus with a gain, plays nothing.
+// Stand-in for the sound-engine services until the sound engine is built: a
+// silent engine used by the process start, the window procedure and the game
+// states. It starts, keeps a master bus with a gain, plays nothing.
 //
 //   if (StartSound(0, true)) { Snd::Bus* master = Snd::GetMasterBus(); master->SetGain(0.0f, true); }
 #pragma once
