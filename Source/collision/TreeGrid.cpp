@@ -130,6 +130,17 @@ TreeGrid::~TreeGrid()
     delete[] m_cells;
 }
 
+void TreeGrid::Detach(TreeGridObject* entry, const TreeGridBlock& block, int32_t slot)
+{
+    const TreeGridSphere& s = block.spheres[slot];
+    entry->m_boundCenter = Vector3(s.x, s.y, s.z);
+    entry->m_boundRadius = s.radius;
+    entry->m_classMask = block.classMasks[slot];
+    entry->m_block = nullptr;
+    entry->m_slot = -1;
+    entry->m_cellIndex = -1;
+}
+
 void TreeGrid::DetachAll()
 {
     if (m_cells == nullptr) return;
@@ -137,14 +148,7 @@ void TreeGrid::DetachAll()
         TreeGridBlock* block = m_cells[cell];
         while (block != nullptr) {
             for (int slot = 0; slot < block->count; ++slot) {
-                TreeGridObject* entry = block->entries[slot];
-                const TreeGridSphere& s = block->spheres[slot];
-                entry->m_boundCenter = Vector3(s.x, s.y, s.z);
-                entry->m_boundRadius = s.radius;
-                entry->m_classMask = block->classMasks[slot];
-                entry->m_block = nullptr;
-                entry->m_slot = -1;
-                entry->m_cellIndex = -1;
+                Detach(block->entries[slot], *block, slot);
             }
             TreeGridBlock* next = block->next;
             FreeBlock(block);
@@ -250,13 +254,7 @@ void TreeGrid::Remove(TreeGridObject* entry)
     const int32_t slot = entry->m_slot;
     const int32_t cell = entry->m_cellIndex;
 
-    const TreeGridSphere& s = block->spheres[slot];
-    entry->m_boundCenter = Vector3(s.x, s.y, s.z);
-    entry->m_boundRadius = s.radius;
-    entry->m_classMask = block->classMasks[slot];
-    entry->m_block = nullptr;
-    entry->m_slot = -1;
-    entry->m_cellIndex = -1;
+    Detach(entry, *block, slot);
 
     if (m_cells == nullptr || cell < 0 || cell >= m_cellCount || m_cells[cell] == nullptr ||
         block->entries[slot] != entry) {

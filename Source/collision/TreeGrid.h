@@ -106,6 +106,8 @@ private:
     bool WalkFirstCells(Walk& walk);
     TreeGridBlock* NewBlock();
     void FreeBlock(TreeGridBlock* block);
+    // Copies the slot's sphere and class back into the entry and marks it outside.
+    static void Detach(TreeGridObject* entry, const TreeGridBlock& block, int32_t slot);
     void DetachAll();
 
     float m_extent = 1.0f;
