@@ -1,6 +1,6 @@
-// Stand-in sound region factories until game sound is built: they record the
-// regions they get (RedRegionFactory). The two ambient-sound factories share
-// one region creator, told apart by their class hashes.
+// Stand-in sound region factories until game sound is built: they only record
+// the regions they get (RedRegionFactory); no sound region is created. The
+// class hashes are those the ambient-sound region creator will be given.
 //
 //   new SoundStaticRegionFactory;   // "soundstatic" regions
 #pragma once
