@@ -71,6 +71,16 @@ void FlashLocalPlayers(GameObject* owner, float healthTaken, float health) {
     });
 }
 
+// Death sound when the owner died, else the hurt sound when `hurt`.
+void PlayHitSound(GameObject* owner, bool alive, bool hurt, bool byCharacter) {
+    if (owner == nullptr) return;
+    if (!alive) {
+        owner->PlayDeathSound();
+    } else if (hurt) {
+        owner->PlayHurtSound(byCharacter);
+    }
+}
+
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 }  // namespace
@@ -236,13 +246,7 @@ void Damageable::DealDamage(const DamageDesc* desc, uint32_t damageFlags, bool n
         OnHealthChanged(false, out.healthTaken);
         ReportHit(&d, notify, hitPoint, out.healthTaken);
         if (out.large && IsAlive()) FlashLocalPlayers(owner, out.healthTaken, health_);
-        if (owner != nullptr) {
-            if (!IsAlive()) {
-                owner->PlayDeathSound();
-            } else if (out.large && (damageFlags & kDamageHurtSound) != 0) {
-                owner->PlayHurtSound(attacker != nullptr);
-            }
-        }
+        PlayHitSound(owner, IsAlive(), out.large && (damageFlags & kDamageHurtSound) != 0, attacker != nullptr);
     }
 
     if (attacker != nullptr && owner != nullptr && VehicleTypeOf(owner) != kNoVehicleType &&
@@ -259,11 +263,7 @@ void Damageable::DealDamage(const DamageDesc* desc, uint32_t damageFlags, bool n
         if (Character* last = lastDamage_.character) last->NoteDamageDealt(partMultiplier, owner != nullptr ? owner->GetTeam() : 0);
         if (owner != nullptr) FireObjectDamage(owner, &GetCheckedLastDamage());
     }
-    dealing_ = outerDealing;
-    if (!dealing_ && destroyedPending_) {
-        destroyedPending_ = false;
-        OnDestroyed();
-    }
+    EndDealing(outerDealing);
 }
 
 void Damageable::PredictDamage(const DamageDesc* desc, uint32_t damageFlags, float partMultiplier) {
@@ -281,12 +281,7 @@ void Damageable::PredictDamage(const DamageDesc* desc, uint32_t damageFlags, flo
     const float h = desc->CategoryMultiplier(GetDamageCategory()) * amount;
     if (!(h > 0.0f) || !(h > 0.02f * health_)) return;
     FlashLocalPlayers(owner, h, health_);
-    if (owner == nullptr) return;
-    if (!IsAlive()) {
-        owner->PlayDeathSound();
-    } else if ((damageFlags & kDamageHurtSound) != 0) {
-        owner->PlayHurtSound(attacker != nullptr);
-    }
+    PlayHitSound(owner, IsAlive(), (damageFlags & kDamageHurtSound) != 0, attacker != nullptr);
 }
 
 void Damageable::ReportHit(const DamageDesc* desc, bool notify, const Vector3* hitPoint, float applied) {
@@ -321,6 +316,10 @@ void Damageable::Kill(const DamageOwner* owner, bool checked) {
     const bool outerDealing = dealing_;
     dealing_ = true;
     OnHealthChanged(true, maxHealth_);
+    EndDealing(outerDealing);
+}
+
+void Damageable::EndDealing(bool outerDealing) {
     dealing_ = outerDealing;
     if (!dealing_ && destroyedPending_) {
         destroyedPending_ = false;
@@ -355,12 +354,14 @@ void Damageable::ReactToHealthChange() {
     UpdateDamageEffects(owner);
 }
 
+void Damageable::StopDamageEffect(int i) {
+    if (KtlHandled* effect = damageEffects_[i].Get()) DeactivateDamageEffect(effect);
+    damageEffects_[i].Clear();
+    damageSounds_[i].Stop();
+}
+
 void Damageable::StopDamageEffects() {
-    for (int i = 0; i < kDamageEffects; ++i) {
-        if (damageEffects_[i].Get() != nullptr) DeactivateDamageEffect(damageEffects_[i].Get());
-        damageEffects_[i].Clear();
-        damageSounds_[i].Stop();
-    }
+    for (int i = 0; i < kDamageEffects; ++i) StopDamageEffect(i);
 }
 
 void Damageable::UpdateDamageEffects(GameObject* owner) {
@@ -371,12 +372,8 @@ void Damageable::UpdateDamageEffects(GameObject* owner) {
         const DamageEffectDef* def = cls->GetListEntry(i);
         if (def == nullptr) break;
         const bool wanted = DamageRules::IsDamageEffectWanted(ratio, def->upperRatio, def->lowerRatio, destroyed);
-        if (KtlHandled* effect = damageEffects_[i].Get()) {
-            if (!wanted) {
-                DeactivateDamageEffect(effect);
-                damageEffects_[i].Clear();
-                damageSounds_[i].Stop();
-            }
+        if (damageEffects_[i].Get() != nullptr) {
+            if (!wanted) StopDamageEffect(i);
             continue;
         }
         damageEffects_[i].Clear();   // a stale reference

@@ -123,6 +123,10 @@ public:
 
 private:
     void ReactToHealthChange();
+    // Leaves a DealDamage or Kill: back to the outer state, and OnDestroyed
+    // when a death waits and no outer operation is running.
+    void EndDealing(bool outerDealing);
+    void StopDamageEffect(int i);
     void StopDamageEffects();
     void UpdateDamageEffects(GameObject* owner);
 
