@@ -10,6 +10,7 @@
 #include "Source/collision/CollisionPairGuard.h"
 #include "Source/collision/CollisionPassContext.h"
 #include "Source/collision/ContactPlanes.h"
+#include "Source/collision/PrimitiveGeometry.h"
 #include "Source/collision/TreeGrid.h"
 #include "Source/core/WorldSharingFlag.h"
 #include "Source/net/NetCollisionStandIns.h"
@@ -38,8 +39,8 @@ constexpr uint32_t kListClasses[8] = {
     COLLISION_CLASS_STATIC, COLLISION_CLASS_ANIMATED, COLLISION_CLASS_FOLIAGE, COLLISION_CLASS_SHIELD,
 };
 
-float LengthSq(const Vector3& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
-bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+using primgeo::IsFinite;
+using primgeo::LengthSq;
 
 bool BoxesOverlap(const Vector3& aMin, const Vector3& aMax, const Vector3& bMin, const Vector3& bMax) {
     return aMin.x <= bMax.x && bMin.x <= aMax.x && aMin.y <= bMax.y && bMin.y <= aMax.y && aMin.z <= bMax.z &&

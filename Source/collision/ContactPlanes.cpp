@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-namespace {
+#include "Source/collision/PrimitiveGeometry.h"
 
-float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-}  // namespace
+using primgeo::Dot;
 
 ContactPlanes::ContactPlanes(int capacity) { SetCapacity(capacity); }
 
