@@ -27,6 +27,7 @@
 #include "Source/script/ScriptChunk.h"
 #include "Source/world/RedRegionFactory.h"
 #include "base/ChunkTag.h"
+#include "base/ChunkWriter.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
 #include "base/MemHeap.h"
@@ -142,16 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > (1u << 20)) return 0;
 
     // Root "ucfb" around one chunk of the chosen kind holding the rest of the input.
-    const uint32_t n = static_cast<uint32_t>(size - 1);
-    std::vector<uint8_t> level(16 + n);
-    auto put = [&level](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) level[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    put(0, ChunkTag("ucfb"));
-    put(4, n + 8);
-    put(8, kKinds[data[0] % 4]);
-    put(12, n);
-    if (n != 0) std::memcpy(level.data() + 16, data + 1, n);
+    ChunkWriter writer;
+    writer.Begin("ucfb").Chunk(kKinds[data[0] % 4], data + 1, size - 1).End();
+    std::vector<uint8_t> level = writer.Bytes();
 
     ClearEntityClassList();
     ObjectIdTable::Clear();
