@@ -19,9 +19,9 @@ inline void Vec3Copy(Vector3* out, const Vector3& v) { *out = v; }
 inline float Vec3GetX(const Vector3& v) { return v.x; }
 inline float Vec3GetY(const Vector3& v) { return v.y; }
 inline float Vec3GetZ(const Vector3& v) { return v.z; }
-inline void Vec3Add(Vector3* out, const Vector3& a, const Vector3& b) { Vec3Set(out, a.x + b.x, a.y + b.y, a.z + b.z); }
-inline void Vec3Subtract(Vector3* out, const Vector3& a, const Vector3& b) { Vec3Set(out, a.x - b.x, a.y - b.y, a.z - b.z); }
-inline void Vec3Scale(Vector3* out, const Vector3& v, float s) { Vec3Set(out, v.x * s, v.y * s, v.z * s); }
+inline void Vec3Add(Vector3* out, const Vector3& a, const Vector3& b) { *out = a + b; }
+inline void Vec3Subtract(Vector3* out, const Vector3& a, const Vector3& b) { *out = a - b; }
+inline void Vec3Scale(Vector3* out, const Vector3& v, float s) { *out = v * s; }
 // Multiplies by the reciprocal of d.
 inline void Vec3Divide(Vector3* out, const Vector3& v, float d) { Vec3Scale(out, v, 1.0f / d); }
 inline Vector3 MatrixForward(const Matrix4& m) { return Vector3(m.m[2][0], m.m[2][1], m.m[2][2]); }
