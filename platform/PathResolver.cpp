@@ -49,8 +49,8 @@ bool PathResolver::ReadDirectory(const std::string& hostDir, std::vector<std::st
     return true;
 }
 
-PathResolver::Listing* PathResolver::ReadListingLocked(const std::string& hostDir) {
-    std::vector<std::string> names;
+PathResolver::Listing* PathResolver::ReadListingLocked(const std::string& hostDir,
+                                                       std::vector<std::string>& names) {
     const std::string key = DirKey(hostDir);
     const bool known = listings_.find(key) != listings_.end();
     if (known) results_.clear();   // a reread may change earlier resolutions
@@ -77,10 +77,11 @@ int PathResolver::LookupLocked(const std::string& hostDir, const std::string& na
     auto it = listings_.find(key);
     Listing* l = nullptr;
     bool fresh = false;
+    std::vector<std::string> names;
     if (it != listings_.end()) {
         l = &it->second;
     } else {
-        l = ReadListingLocked(key);
+        l = ReadListingLocked(key, names);
         if (!l) return -1;
         fresh = true;
     }
@@ -95,7 +96,7 @@ int PathResolver::LookupLocked(const std::string& hostDir, const std::string& na
             return 1;
         }
         if (fresh) break;
-        l = ReadListingLocked(key);   // a miss in a cached listing: rescan once
+        l = ReadListingLocked(key, names);   // a miss in a cached listing: rescan once
         if (!l) return -1;
         fresh = true;
     }
@@ -166,11 +167,7 @@ PathResolver::Result PathResolver::Resolve(const char* in, std::string& out) {
 
 bool PathResolver::ListFresh(const std::string& hostDir, std::vector<std::string>& names) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Listing* l = ReadListingLocked(hostDir);
-    if (!l) return false;
-    names.assign(l->exact.begin(), l->exact.end());
-    std::sort(names.begin(), names.end());
-    return true;
+    return ReadListingLocked(hostDir, names) != nullptr;
 }
 
 void PathResolver::SplitHostPath(const std::string& hostPath, std::string& dir, std::string& name) {

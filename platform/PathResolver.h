@@ -60,7 +60,9 @@ private:
     // Looks `name` up in hostDir. Returns 1 found (real name in `real`),
     // 0 not there, -1 the directory cannot be read. Lock held.
     int LookupLocked(const std::string& hostDir, const std::string& name, std::string& real);
-    Listing* ReadListingLocked(const std::string& hostDir);
+    // Rereads hostDir's listing; `names` receives its names, sorted. Null when
+    // the directory cannot be read. Lock held.
+    Listing* ReadListingLocked(const std::string& hostDir, std::vector<std::string>& names);
     static bool ReadDirectory(const std::string& hostDir, std::vector<std::string>& names);
 
     std::mutex mutex_;
