@@ -1,5 +1,5 @@
-// Class lookup by type name hash: FindEntityClass (a walk of the class list,
-// oldest first) against std::unordered_map over the same classes. Lookups
+// Class lookup by type name hash: FindEntityClass (the class list's hash index,
+// oldest class first) against std::unordered_map over the same classes. Lookups
 // are of classes spread over the list, as level loading asks for them.
 // Prints the time ratio for several class counts.
 #include <benchmark/benchmark.h>
@@ -49,47 +49,39 @@ double Seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-double TimeList(const Fixture& f, int rounds) {
-    const auto start = std::chrono::steady_clock::now();
+// One lookup of every probe; the sum of the found addresses.
+uintptr_t ListPass(const Fixture& f) {
     uintptr_t sum = 0;
-    for (int r = 0; r < rounds; ++r)
-        for (uint32_t key : f.probes) sum += reinterpret_cast<uintptr_t>(FindEntityClass(key));
-    benchmark::DoNotOptimize(sum);
-    return Seconds(start);
+    for (uint32_t key : f.probes) sum += reinterpret_cast<uintptr_t>(FindEntityClass(key));
+    return sum;
 }
 
-double TimeMap(const Fixture& f, int rounds) {
+uintptr_t MapPass(const Fixture& f) {
+    uintptr_t sum = 0;
+    for (uint32_t key : f.probes) {
+        const auto it = f.map.find(key);
+        sum += it != f.map.end() ? reinterpret_cast<uintptr_t>(it->second) : 0;
+    }
+    return sum;
+}
+
+double Time(uintptr_t (*pass)(const Fixture&), const Fixture& f, int rounds) {
     const auto start = std::chrono::steady_clock::now();
     uintptr_t sum = 0;
-    for (int r = 0; r < rounds; ++r)
-        for (uint32_t key : f.probes) {
-            const auto it = f.map.find(key);
-            sum += it != f.map.end() ? reinterpret_cast<uintptr_t>(it->second) : 0;
-        }
+    for (int r = 0; r < rounds; ++r) sum += pass(f);
     benchmark::DoNotOptimize(sum);
     return Seconds(start);
 }
 
 void BM_FindEntityClass(benchmark::State& state) {
     const Fixture f(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        uintptr_t sum = 0;
-        for (uint32_t key : f.probes) sum += reinterpret_cast<uintptr_t>(FindEntityClass(key));
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(ListPass(f));
 }
 BENCHMARK(BM_FindEntityClass)->Arg(32)->Arg(256)->Arg(1024);
 
 void BM_UnorderedMapFind(benchmark::State& state) {
     const Fixture f(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        uintptr_t sum = 0;
-        for (uint32_t key : f.probes) {
-            const auto it = f.map.find(key);
-            sum += it != f.map.end() ? reinterpret_cast<uintptr_t>(it->second) : 0;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(MapPass(f));
 }
 BENCHMARK(BM_UnorderedMapFind)->Arg(32)->Arg(256)->Arg(1024);
 
@@ -103,13 +95,13 @@ int main(int argc, char** argv) {
     for (int count : {32, 256, 1024}) {
         const Fixture f(count);
         const int rounds = std::max(1, 40000 / count);
-        TimeList(f, rounds);   // warm up
-        TimeMap(f, rounds);
+        Time(ListPass, f, rounds);   // warm up
+        Time(MapPass, f, rounds);
         double list = 1e30, map = 1e30;
         // Interleaved repetitions, best of each: the machine may be shared.
         for (int i = 0; i < 15; ++i) {
-            list = std::min(list, TimeList(f, rounds));
-            map = std::min(map, TimeMap(f, rounds));
+            list = std::min(list, Time(ListPass, f, rounds));
+            map = std::min(map, Time(MapPass, f, rounds));
         }
         std::printf("class lookup, %4d classes: FindEntityClass / unordered_map time ratio %.2f\n", count,
                     list / map);
