@@ -58,11 +58,16 @@ void ListAllocatorImpl::Unlink(Header* h) {
     --m_freeCount;
 }
 
-// Into the free list before the first free block at a higher address.
-void ListAllocatorImpl::InsertFree(Header* h) {
-    const uint32_t handle = HandleOf(h);
+// The first free block at h's address or above, kNone for none.
+uint32_t ListAllocatorImpl::FreeAtOrAbove(const Header* h) const {
     uint32_t next = m_freeHead;
     while (next != kNone && reinterpret_cast<uintptr_t>(At(next)) < reinterpret_cast<uintptr_t>(h)) next = At(next)->nextFree;
+    return next;
+}
+
+// Into the free list before `next`, the first free block at a higher address.
+void ListAllocatorImpl::InsertFree(Header* h, uint32_t next) {
+    const uint32_t handle = HandleOf(h);
     const uint32_t prev = next != kNone ? At(next)->prevFree : m_freeTail;
     h->prevFree = prev;
     h->nextFree = next;
@@ -96,7 +101,7 @@ bool ListAllocatorImpl::AddChunk(uint32_t size) {
     h->chunk = m_chunkCount++;
     h->size = size - kHeaderSize;
     m_totalBytes += size;
-    InsertFree(h);
+    InsertFree(h, FreeAtOrAbove(h));
     return true;
 }
 
@@ -161,13 +166,13 @@ void ListAllocatorImpl::Free(AllocRequest& request) {
         request.pointer = nullptr;
         return;
     }
-    for (uint32_t f = m_freeHead; f != kNone; f = At(f)->nextFree)
-        if (At(f) == h) {
-            request.pointer = nullptr;
-            return;
-        }
+    const uint32_t above = FreeAtOrAbove(h);
+    if (above != kNone && At(above) == h) {   // already free
+        request.pointer = nullptr;
+        return;
+    }
     request.size = h->size;
-    InsertFree(h);
+    InsertFree(h, above);
     // One merge: with the smaller neighbour's side as the rule picks it, when adjacent.
     Header* prev = h->prevFree != kNone ? At(h->prevFree) : nullptr;
     Header* next = h->nextFree != kNone ? At(h->nextFree) : nullptr;

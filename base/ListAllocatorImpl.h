@@ -62,7 +62,8 @@ private:
     static uint8_t* DataOf(Header* header) { return reinterpret_cast<uint8_t*>(header) + kHeaderSize; }
     bool Adjacent(Header* low, Header* high) const;
     void Unlink(Header* header);
-    void InsertFree(Header* header);
+    uint32_t FreeAtOrAbove(const Header* header) const;
+    void InsertFree(Header* header, uint32_t next);
 
     VNewAllocator m_newAllocator;
     DummyNonAllocator m_dummy;
