@@ -16,7 +16,16 @@ PlatformEventHook g_eventHook = nullptr;
 
 void OnCloseSignal(int) { g_closeSignal = 1; }
 
-DWORD NowMs() { return GetTickCount(); }
+// A queued message stamped with the current tick count.
+MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG m{};
+    m.hwnd = hwnd;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = GetTickCount();
+    return m;
+}
 
 bool Matches(const MSG& m, HWND filter, UINT lo, UINT hi) {
     if (m.message != WM_QUIT && filter && m.hwnd != filter) return false;
@@ -25,13 +34,7 @@ bool Matches(const MSG& m, HWND filter, UINT lo, UINT hi) {
 }
 
 void Post(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG m{};
-    m.hwnd = ToHandle(w);
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    m.time = NowMs();
-    PostTo(*w->queue, m);
+    PostTo(*w->queue, MakeMessage(ToHandle(w), message, wParam, lParam));
 }
 
 LRESULT Deliver(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -302,12 +305,7 @@ LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG m{};
-    m.hwnd = hwnd;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    m.time = GetTickCount();
+    const MSG m = MakeMessage(hwnd, message, wParam, lParam);
     if (!hwnd) {
         PostTo(*ThisThreadQueue(), m);
         return TRUE;
@@ -322,11 +320,7 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void PostQuitMessage(int exitCode) {
-    MSG m{};
-    m.message = WM_QUIT;
-    m.wParam = static_cast<WPARAM>(static_cast<intptr_t>(exitCode));
-    m.time = GetTickCount();
-    PostTo(*ThisThreadQueue(), m);
+    PostTo(*ThisThreadQueue(), MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(static_cast<intptr_t>(exitCode)), 0));
 }
 
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
