@@ -28,6 +28,16 @@ namespace {
 constexpr char kRecordMagic[] = "skirmora2-window 1\n";
 constexpr size_t kMaxRecord = 4096;
 
+// "w<pid>-<serial>": the stem of a window's record and socket names.
+std::string RecordStem(long pid, unsigned long serial) {
+    return "w" + std::to_string(pid) + "-" + std::to_string(serial);
+}
+
+// The socket path beside a record path (".win" becomes ".sock").
+std::string SocketPathOf(const std::string& recordPath) {
+    return recordPath.substr(0, recordPath.size() - 4) + ".sock";
+}
+
 bool UsableDir(const std::string& path, bool create) {
     if (create && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
     struct stat st;
@@ -108,8 +118,9 @@ void PublishWindow(Window* w) {
     }
     std::string dir = PlatformRuntimeDir();
     if (dir.empty()) return;
-    std::string stem = dir + "/w" + std::to_string(w->ownerPid) + "-" + std::to_string(w->serial);
-    std::string tmp = dir + "/.w" + std::to_string(w->ownerPid) + "-" + std::to_string(w->serial) + ".tmp";
+    const std::string name = RecordStem(w->ownerPid, w->serial);
+    std::string stem = dir + "/" + name;
+    std::string tmp = dir + "/." + name + ".tmp";
     unlink(tmp.c_str());
     int fd = open(tmp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0) return;
@@ -175,7 +186,7 @@ Window* FindPublishedWindow(const char* className, const char* title) {
         char tail[8] = {};
         if (sscanf(e->d_name, "w%ld-%lu.%7s", &pid, &serial, tail) != 3 || strcmp(tail, "win") != 0 || pid <= 0)
             continue;
-        std::string canonical = "w" + std::to_string(pid) + "-" + std::to_string(serial) + ".win";
+        std::string canonical = RecordStem(pid, serial) + ".win";
         if (canonical != e->d_name) continue;
         candidates.push_back({pid, serial, canonical});
     }
@@ -200,8 +211,7 @@ Window* FindPublishedWindow(const char* className, const char* title) {
         if (flock(fd, LOCK_SH | LOCK_NB) == 0) {
             // Nobody holds it: the owner is gone.
             unlink(path.c_str());
-            std::string sock = path.substr(0, path.size() - 4) + ".sock";
-            unlink(sock.c_str());
+            unlink(SocketPathOf(path).c_str());
             close(fd);
             continue;
         }
@@ -229,7 +239,7 @@ Window* FindPublishedWindow(const char* className, const char* title) {
         rec->className = cls;
         rec->title = text;
         rec->lockPath = path;
-        rec->sockPath = path.substr(0, path.size() - 4) + ".sock";
+        rec->sockPath = SocketPathOf(path);
         AllWindows().push_back(std::move(rec));
         return AllWindows().back().get();
     }
