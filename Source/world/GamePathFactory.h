@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "base/KtlList.h"
+
 // A level path (the stand-in holds nothing but its type).
 class GamePath {
 public:
@@ -24,22 +26,18 @@ private:
 class GamePathFactory {
 public:
     explicit GamePathFactory(uint32_t typeHash);
-    virtual ~GamePathFactory();
+    virtual ~GamePathFactory() = default;
     GamePathFactory(const GamePathFactory&) = delete;
     GamePathFactory& operator=(const GamePathFactory&) = delete;
 
     uint32_t GetTypeHash() const { return typeHash_; }
-    bool IsListed() const { return listed_; }
+    bool IsListed() const { return link_.IsListed(); }
     // A new path object from the current heap; null when the allocation fails.
     virtual GamePath* CreatePath() = 0;
 
 private:
-    friend GamePathFactory* FindGamePathFactory(uint32_t typeHash);
-    friend void ClearGamePathFactories();
-    friend uint32_t CountGamePathFactories();
     uint32_t typeHash_;
-    GamePathFactory* next_ = nullptr;
-    bool listed_ = false;
+    KtlList<GamePathFactory>::Node link_{this};   // unlinks itself when destroyed
 };
 
 // The first listed factory of that path type, or null.
