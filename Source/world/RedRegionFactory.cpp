@@ -3,31 +3,18 @@
 
 #include <cstring>
 
+#include "base/KtlString.h"
+
 namespace {
-RedRegionFactory* s_first = nullptr;
-RedRegionFactory* s_last = nullptr;
+KtlList<RedRegionFactory>& Factories() {
+    static KtlList<RedRegionFactory> factories;
+    return factories;
+}
 }  // namespace
 
 RedRegionFactory::RedRegionFactory(const char* typeName) {
-    std::strncpy(typeName_, typeName != nullptr ? typeName : "", sizeof typeName_ - 1);
-    typeName_[sizeof typeName_ - 1] = 0;
-    if (typeName_[0] == 0) return;   // the default factory is not listed
-    if (s_last != nullptr) s_last->next_ = this;
-    else s_first = this;
-    s_last = this;
-    listed_ = true;
-}
-
-RedRegionFactory::~RedRegionFactory() {
-    if (!listed_) return;
-    RedRegionFactory* previous = nullptr;
-    for (RedRegionFactory* f = s_first; f != nullptr; previous = f, f = f->next_) {
-        if (f != this) continue;
-        if (previous != nullptr) previous->next_ = next_;
-        else s_first = next_;
-        if (s_last == this) s_last = previous;
-        break;
-    }
+    StringCopy(typeName_, typeName, sizeof typeName_);
+    if (typeName_[0] != 0) Factories().InsertTail(&link_);   // the default factory is not listed
 }
 
 void* RedRegionFactory::CreateRegion(const RegionDesc& desc, const char* text) {
@@ -37,8 +24,8 @@ void* RedRegionFactory::CreateRegion(const RegionDesc& desc, const char* text) {
 
 RedRegionFactory* FindRegionFactory(const char* text) {
     if (text != nullptr)
-        for (RedRegionFactory* f = s_first; f != nullptr; f = f->next_)
-            if (std::strncmp(text, f->typeName_, std::strlen(f->typeName_)) == 0) return f;
+        for (KtlList<RedRegionFactory>::Iterator it(Factories()); it.Get() != nullptr; it.Next())
+            if (std::strncmp(text, it.Get()->GetTypeName(), std::strlen(it.Get()->GetTypeName())) == 0) return it.Get();
     return &GetDefaultRegionFactory();
 }
 
@@ -48,13 +35,8 @@ RedRegionFactory& GetDefaultRegionFactory() {
 }
 
 void ClearRegionFactories() {
-    for (RedRegionFactory* f = s_first; f != nullptr;) {
-        RedRegionFactory* next = f->next_;
-        f->next_ = nullptr;
-        f->listed_ = false;
-        f = next;
-    }
-    s_first = s_last = nullptr;
+    KtlList<RedRegionFactory>& factories = Factories();
+    while (!factories.IsEmpty()) factories.Remove(factories.First());
 }
 
 std::vector<RecordedRegion>& GetRecordedRegions() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/KtlList.h"
 #include "platform/D3DXMath.h"
 
 struct RegionDesc {
@@ -26,7 +27,7 @@ struct RegionDesc {
 class RedRegionFactory {
 public:
     explicit RedRegionFactory(const char* typeName);
-    virtual ~RedRegionFactory();
+    virtual ~RedRegionFactory() = default;
     RedRegionFactory(const RedRegionFactory&) = delete;
     RedRegionFactory& operator=(const RedRegionFactory&) = delete;
 
@@ -35,11 +36,8 @@ public:
     virtual void* CreateRegion(const RegionDesc& desc, const char* text);
 
 private:
-    friend RedRegionFactory* FindRegionFactory(const char* text);
-    friend void ClearRegionFactories();
     char typeName_[64];
-    RedRegionFactory* next_ = nullptr;
-    bool listed_ = false;
+    KtlList<RedRegionFactory>::Node link_{this};   // unlinks itself when destroyed
 };
 
 // The first listed factory whose type name is a prefix of the text
