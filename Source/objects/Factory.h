@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/IdTable.h"
 #include "base/KtlList.h"
 
 template <class Object, class Class, class Desc>
@@ -73,8 +74,8 @@ public:
     static uint32_t SerialCounter() { return s_nextSerial; }
 
 private:
-    // Open-addressed index {type name hash -> oldest listed class}, kept at
-    // most half full and grown by doubling. Its memory comes from the
+    // Open-addressed index {type name hash -> oldest listed class} probed as
+    // an IdTable, kept at most half full and grown by doubling. Its memory comes from the
     // platform allocator, so it outlives the per-load heaps.
     struct Index {
         uint32_t* keys = nullptr;
@@ -84,39 +85,14 @@ private:
         bool unindexed = false;  // an allocation failed: misses walk the list
 
         Factory* Find(uint32_t key) const {
-            if (capacity == 0) return nullptr;
-            for (uint32_t i = key & (capacity - 1);; i = (i + 1) & (capacity - 1)) {
-                if (keys[i] == key) return values[i];
-                if (keys[i] == 0) return nullptr;
-            }
+            return capacity != 0 ? idtable_detail::Find(keys, values, capacity, key) : nullptr;
         }
         void Put(uint32_t key, Factory* value) {   // key absent
             if ((count + 1) * 2 > capacity && !Grow()) return;
-            uint32_t i = key & (capacity - 1);
-            while (keys[i] != 0) i = (i + 1) & (capacity - 1);
-            keys[i] = key;
-            values[i] = value;
-            ++count;
+            if (idtable_detail::Insert(keys, values, capacity, key, value)) ++count;
         }
         void Erase(uint32_t key) {
-            if (capacity == 0) return;
-            uint32_t i = key & (capacity - 1);
-            while (keys[i] != key) {
-                if (keys[i] == 0) return;
-                i = (i + 1) & (capacity - 1);
-            }
-            keys[i] = 0;
-            --count;
-            // Re-seat the rest of the cluster so every key stays reachable.
-            for (uint32_t j = (i + 1) & (capacity - 1); keys[j] != 0; j = (j + 1) & (capacity - 1)) {
-                const uint32_t k = keys[j];
-                Factory* v = values[j];
-                keys[j] = 0;
-                uint32_t t = k & (capacity - 1);
-                while (keys[t] != 0) t = (t + 1) & (capacity - 1);
-                keys[t] = k;
-                values[t] = v;
-            }
+            if (capacity != 0 && idtable_detail::Remove(keys, values, capacity, key)) --count;
         }
         bool Grow() {
             const uint32_t newCapacity = capacity == 0 ? 64 : capacity * 2;
@@ -127,13 +103,8 @@ private:
                 std::free(newValues);
                 return false;
             }
-            for (uint32_t i = 0; i < capacity; ++i) {
-                if (keys[i] == 0) continue;
-                uint32_t t = keys[i] & (newCapacity - 1);
-                while (newKeys[t] != 0) t = (t + 1) & (newCapacity - 1);
-                newKeys[t] = keys[i];
-                newValues[t] = values[i];
-            }
+            for (uint32_t i = 0; i < capacity; ++i)
+                if (keys[i] != 0) idtable_detail::Insert(newKeys, newValues, newCapacity, keys[i], values[i]);
             std::free(keys);
             std::free(values);
             keys = newKeys;
