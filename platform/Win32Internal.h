@@ -95,6 +95,5 @@ void ServiceRestoreRequests();
 WPARAM VirtualKeyOfScancode(int scancode);
 
 bool AsciiEqualNoCase(const char* a, const char* b);
-void SetError(DWORD error);
 
 }  // namespace win32

@@ -273,7 +273,7 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 
 BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (!msg) {
-        SetError(ERROR_INVALID_PARAMETER);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
     while (!PeekMessageA(msg, hwnd, filterMin, filterMax, PM_REMOVE)) {
@@ -312,7 +312,7 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     Window* w = FromHandle(hwnd);
     if (!w || w->desktop) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
     PostTo(*w->queue, m);

@@ -49,8 +49,6 @@ std::string SanitisedName(const char* name) {
 
 }  // namespace
 
-void SetError(DWORD error) { t_lastError = error; }
-
 }  // namespace win32
 
 using namespace win32;
@@ -64,32 +62,31 @@ HANDLE CreateMutexA(LPVOID, BOOL, LPCSTR name) {
         std::string dir = PlatformRuntimeDir();
         if (dir.empty()) {
             delete h;
-            SetError(ERROR_ACCESS_DENIED);
+            SetLastError(ERROR_ACCESS_DENIED);
             return nullptr;
         }
         std::string path = dir + "/mutex-" + SanitisedName(name) + ".lock";
         int fd = open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             delete h;
-            SetError(ERROR_ACCESS_DENIED);
+            SetLastError(ERROR_ACCESS_DENIED);
             return nullptr;
         }
         int r;
         do {
             r = flock(fd, LOCK_EX | LOCK_NB);
         } while (r != 0 && errno == EINTR);
-        h->fd = fd;
         if (r != 0) {
             // Held elsewhere: a handle to the existing mutex. It keeps no lock,
             // so closing it never releases the holder's.
             close(fd);
-            h->fd = -1;
-            SetError(ERROR_ALREADY_EXISTS);
+            SetLastError(ERROR_ALREADY_EXISTS);
         } else {
-            SetError(ERROR_SUCCESS);
+            h->fd = fd;
+            SetLastError(ERROR_SUCCESS);
         }
     } else {
-        SetError(ERROR_SUCCESS);
+        SetLastError(ERROR_SUCCESS);
     }
     std::lock_guard<std::mutex> guard(HandleLock());
     Handles().insert(h);
@@ -103,7 +100,7 @@ BOOL CloseHandle(HANDLE handle) {
     {
         std::lock_guard<std::mutex> guard(HandleLock());
         if (!handle || Handles().erase(h) == 0) {
-            SetError(ERROR_INVALID_HANDLE);
+            SetLastError(ERROR_INVALID_HANDLE);
             return FALSE;
         }
     }

@@ -205,12 +205,12 @@ SDL_Window* PlatformGetSDLWindow(HWND hwnd) {
 ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
     if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || reinterpret_cast<uintptr_t>(wc->lpszClassName) < 0x10000 ||
         !*wc->lpszClassName) {
-        SetError(ERROR_INVALID_PARAMETER);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     std::lock_guard<std::recursive_mutex> guard(RegistryLock());
     if (FindClass(wc->lpszClassName)) {
-        SetError(ERROR_CLASS_ALREADY_EXISTS);
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return 0;
     }
     WindowClass c;
@@ -225,7 +225,7 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
 
 ATOM RegisterClassA(const WNDCLASSA* wc) {
     if (!wc) {
-        SetError(ERROR_INVALID_PARAMETER);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     WNDCLASSEXA ex{};
@@ -247,7 +247,7 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
     std::lock_guard<std::recursive_mutex> guard(RegistryLock());
     WindowClass* c = FindClass(className);
     if (!c) {
-        SetError(ERROR_CANNOT_FIND_WND_CLASS);
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return FALSE;
     }
     for (auto& w : AllWindows())
@@ -278,11 +278,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         std::lock_guard<std::recursive_mutex> guard(RegistryLock());
         WindowClass* c = FindClass(className);
         if (!c) {
-            SetError(ERROR_CANNOT_FIND_WND_CLASS);
+            SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
             return nullptr;
         }
         if (parent && !FromHandle(parent)) {
-            SetError(ERROR_INVALID_WINDOW_HANDLE);
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return nullptr;
         }
         auto rec = std::make_unique<Window>();
@@ -348,7 +348,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 BOOL DestroyWindow(HWND hwnd) {
     Window* w = FromHandle(hwnd);
     if (!w || w->desktop) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
     if (w->destroying) return TRUE;
@@ -441,7 +441,7 @@ HWND GetDesktopWindow() { return ToHandle(&DesktopRecord()); }
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
     Window* w = FromHandle(hwnd);
     if (!w || !rect) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
     if (w->desktop) {
@@ -458,7 +458,7 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     Window* w = FromHandle(hwnd);
     if (!w || !rect) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
     if (w->desktop) {
@@ -475,7 +475,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     Window* w = FromHandle(hwnd);
     if (!w || w->desktop) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
     RECT in;
@@ -510,21 +510,21 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
 LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
     Window* w = FromHandle(hwnd);
     if (!w) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     switch (index) {
         case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
         case GWL_EXSTYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->exStyle));
         case GWLP_USERDATA: return w->userData;
-        default: SetError(ERROR_INVALID_PARAMETER); return 0;
+        default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
     }
 }
 
 LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
     Window* w = FromHandle(hwnd);
     if (!w || w->desktop) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     LONG_PTR old = GetWindowLongPtrA(hwnd, index);
@@ -559,7 +559,7 @@ int GetWindowTextA(HWND hwnd, LPSTR text, int maxCount) {
     text[0] = 0;
     Window* w = FromHandle(hwnd, true);
     if (!w) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     size_t n = w->title.size();
@@ -572,7 +572,7 @@ int GetWindowTextA(HWND hwnd, LPSTR text, int maxCount) {
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
     Window* w = FromHandle(hwnd);
     if (!w || w->desktop) {
-        SetError(ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
     w->title = text ? text : "";
