@@ -7,12 +7,11 @@ IdTable<CollisionModel*, 1024> s_models;
 uint32_t s_count = 0;
 }  // namespace
 
-CollisionModel* FindCollisionModel(uint32_t nameHash) { return nameHash == 0 ? nullptr : s_models.Find(nameHash); }
+CollisionModel* FindCollisionModel(uint32_t nameHash) { return s_models.Find(nameHash); }
 
 bool AddCollisionModel(uint32_t nameHash, CollisionModel* model) {
-    if (nameHash == 0 || model == nullptr || s_count + 1 >= 1024) return false;
-    if (s_models.Find(nameHash) != nullptr) return false;
-    if (!s_models.Insert(nameHash, model)) return false;
+    if (model == nullptr || s_count + 1 >= 1024) return false;
+    if (!s_models.Insert(nameHash, model)) return false;   // name 0 or a name already present
     ++s_count;
     return true;
 }
