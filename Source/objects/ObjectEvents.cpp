@@ -56,6 +56,22 @@ void RegisterFunctions(Event& event) {
     event.template RegisterOnKind<ObjectMatchesClass>();
 }
 
+template <class F>
+void ForEachObjectEvent(F&& f) {
+    f(s_objectCreate);
+    f(s_objectInit);
+    f(s_objectDamage);
+    f(s_objectRepair);
+    f(s_objectHack);
+    f(s_objectKill);
+    f(s_objectHeadshot);
+    f(s_objectRespawn);
+    f(s_objectDelete);
+    f(s_teamChange);
+    f(s_healthChange);
+    f(s_shieldChange);
+}
+
 }  // namespace
 
 void FireObjectCreate(GameObject* object) { s_objectCreate.Fire(object, &g_eventNoArgument); }
@@ -71,36 +87,10 @@ void FireTeamChange(GameObject* object, int32_t team) { s_teamChange.Fire(object
 void FireHealthChange(GameObject* object, float health) { s_healthChange.Fire(object, &health); }
 void FireShieldChange(GameObject* object, float shield) { s_shieldChange.Fire(object, &shield); }
 
-void RegisterObjectEventFunctions() {
-    RegisterFunctions(s_objectCreate);
-    RegisterFunctions(s_objectInit);
-    RegisterFunctions(s_objectDamage);
-    RegisterFunctions(s_objectRepair);
-    RegisterFunctions(s_objectHack);
-    RegisterFunctions(s_objectKill);
-    RegisterFunctions(s_objectHeadshot);
-    RegisterFunctions(s_objectRespawn);
-    RegisterFunctions(s_objectDelete);
-    RegisterFunctions(s_teamChange);
-    RegisterFunctions(s_healthChange);
-    RegisterFunctions(s_shieldChange);
-}
-
-void EmptyObjectEventLists() {
-    s_objectCreate.Empty();
-    s_objectInit.Empty();
-    s_objectDamage.Empty();
-    s_objectRepair.Empty();
-    s_objectHack.Empty();
-    s_objectKill.Empty();
-    s_objectHeadshot.Empty();
-    s_objectRespawn.Empty();
-    s_objectDelete.Empty();
-    s_teamChange.Empty();
-    s_healthChange.Empty();
-    s_shieldChange.Empty();
-}
-
 // The object group of EventManager::Init and Shutdown.
-void RegisterObjectEvents() { RegisterObjectEventFunctions(); }
-void EmptyObjectEvents() { EmptyObjectEventLists(); }
+void RegisterObjectEvents() {
+    ForEachObjectEvent([](auto& event) { RegisterFunctions(event); });
+}
+void EmptyObjectEvents() {
+    ForEachObjectEvent([](auto& event) { event.Empty(); });
+}

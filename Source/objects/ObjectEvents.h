@@ -45,7 +45,6 @@ void FireTeamChange(GameObject* object, int32_t team);
 void FireHealthChange(GameObject* object, float health);
 void FireShieldChange(GameObject* object, float shield);
 
-// Every object event's script functions, in the current Lua state.
-void RegisterObjectEventFunctions();
-// Every object event's registrations and filters released (mission end).
-void EmptyObjectEventLists();
+// RegisterObjectEvents (every object event's script functions, in the current
+// Lua state) and EmptyObjectEvents (every registration and filter released at
+// mission end) are declared in Source/script/GameEventGroups.h.
