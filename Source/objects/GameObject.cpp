@@ -22,12 +22,10 @@ void DefaultRelations() {
     s_relationsSet = true;
 }
 
-GameObjectClass* ClassOf(GameObjectClass* c) { return c; }
-
 }  // namespace
 
 GameObject::GameObject(GameObjectClass* objectClass, const EntityDesc& desc, uint32_t collisionClass, void* sceneOwner)
-    : EntityGeometry(ClassOf(objectClass), desc, collisionClass, sceneOwner) {
+    : EntityGeometry(objectClass, desc, collisionClass, sceneOwner) {
     creationTime_ = GetMissionTime();
     teamWord_ &= ~0xFFFu;
     const GameObjectClass* c = objectClass;
@@ -167,7 +165,7 @@ void GameObject::ApplyAreaDamage(const Vector3& point, float innerRadius, float 
     if (factor <= 0.0f) return;
     DamageDesc scaled = desc;
     scaled.amount *= factor;
-    ApplyDamage(&scaled, 3u);
+    ApplyDamage(&scaled, kDamageShieldAndHealth);
 }
 
 void GameObject::SetInstanceProperty(uint32_t nameHash, const char* value) {
