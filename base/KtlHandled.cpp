@@ -3,17 +3,21 @@
 
 #include <vector>
 
+#include "base/PlatformAllocator.h"
+
 namespace {
 
 struct HandleRegistry {
     int32_t nextId = 1;
-    std::vector<int32_t> slotIds;   // id of the live object in each slot, 0 when free
-    std::vector<uint32_t> freeSlots;
+    // Platform memory: objects are made while a per-load heap is current, and
+    // the registry outlives those heaps.
+    std::vector<int32_t, PlatformAllocator<int32_t>> slotIds;   // id of the live object in each slot, 0 when free
+    std::vector<uint32_t, PlatformAllocator<uint32_t>> freeSlots;
 };
 
 // Never destroyed: objects with static storage may outlive every other static.
 HandleRegistry& Registry() {
-    static HandleRegistry* registry = new HandleRegistry;
+    static HandleRegistry* registry = PlatformNew<HandleRegistry>();
     return *registry;
 }
 

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/PlatformAllocator.h"
+
 #include "base/ThreadBucket.h"
 #include "base/ThreadSchedule.h"
 #include "Source/core/UpdateRates.h"
@@ -21,12 +23,12 @@ struct SchedulerState {
     ThreadSchedulerDetail::RunFrame* topFrame = nullptr;
     int passDepth = 0;
     uint32_t clearGeneration = 0;
-    std::vector<ThreadBucket*> deferred;
+    std::vector<ThreadBucket*, PlatformAllocator<ThreadBucket*>> deferred;   // outlives the per-load heaps
 };
 
 // Never destroyed: tasks with static storage may stop after exit handlers ran.
 SchedulerState& State() {
-    static SchedulerState* s = new SchedulerState;
+    static SchedulerState* s = PlatformNew<SchedulerState>();
     return *s;
 }
 
@@ -62,7 +64,7 @@ void EndPass() {
     SchedulerState& s = State();
     if (--s.passDepth > 0) return;
     s.passDepth = 0;
-    std::vector<ThreadBucket*> doomed;
+    std::vector<ThreadBucket*, PlatformAllocator<ThreadBucket*>> doomed;
     doomed.swap(s.deferred);
     for (ThreadBucket* b : doomed) delete b;
 }
