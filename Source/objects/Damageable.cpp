@@ -1,7 +1,5 @@
 #include "Source/objects/Damageable.h"
 
-#include <cmath>
-
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetStandIns.h"
 #include "Source/objects/Character.h"
@@ -180,7 +178,7 @@ bool Damageable::TakeDamage(const DamageDesc* desc, const Vector3* direction, co
     Vector3 hitPoint(0.0f, 0.0f, 0.0f);
     if (owner != nullptr) {
         Vector3 flat(direction != nullptr ? direction->x : 0.0f, 0.0001f, direction != nullptr ? direction->z : 0.0f);
-        const float length = std::sqrt(flat.x * flat.x + flat.y * flat.y + flat.z * flat.z);
+        const float length = D3DXVec3Length(&flat);
         flat = flat / length;   // y = 0.0001 keeps the length above 0
         hitPoint = owner->GetPosition() - flat * 30.0f;
     }

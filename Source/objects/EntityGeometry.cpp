@@ -1,6 +1,5 @@
 #include "Source/objects/EntityGeometry.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "Source/collision/CollisionBody.h"
@@ -85,7 +84,7 @@ int32_t EntityGeometry::IntersectSegment(const Vector3& from, const Vector3& to)
     const EntityGeometryClass* c = GetGeometryClass();
     if (c == nullptr || c->collisionModel.GetKindMask(0x2000).IsEmpty()) return -1;
     const Vector3 d = to - from;
-    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const float length = D3DXVec3Length(&d);
     if (length <= 0.0f) return -1;
     const Vector3 dir = d * (1.0f / length);
     Vector3 normal;

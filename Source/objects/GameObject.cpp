@@ -1,6 +1,5 @@
 #include "Source/objects/GameObject.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "Source/ai/TeamUnitRegistry.h"
@@ -160,7 +159,7 @@ void GameObject::PlayNamedSound(uint32_t keyHash) {
 
 void GameObject::ApplyAreaDamage(const Vector3& point, float innerRadius, float outerRadius, const DamageDesc& desc) {
     const Vector3 d = point - GetBoundCenter();
-    const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const float distance = D3DXVec3Length(&d);
     const float factor = ComputeAreaDamageFactor(this, distance, innerRadius, outerRadius);
     if (factor <= 0.0f) return;
     DamageDesc scaled = desc;
