@@ -1,6 +1,9 @@
-// Mapping of POSIX errno values to the Win32 error codes of the file calls
-// (platform/Win32Files.h). Internal to the platform file layer.
+// Mapping of POSIX errno values and file modes to the Win32 error codes and
+// attributes of the file calls (platform/Win32Files.h). Internal to the
+// platform file layer.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <string>
 
@@ -12,3 +15,6 @@ DWORD Win32ErrorFromErrno(int err, const std::string& hostPath);
 
 // Sets the thread's last error from errno and returns FALSE.
 BOOL FailWithErrno(int err, const std::string& hostPath);
+
+// FILE_ATTRIBUTE_DIRECTORY, _READONLY (no write permission bit) or _NORMAL.
+DWORD FileAttributesOf(const struct stat& st);

@@ -134,6 +134,12 @@ BOOL FailWithErrno(int err, const std::string& hostPath) {
     return FALSE;
 }
 
+DWORD FileAttributesOf(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return FILE_ATTRIBUTE_READONLY;
+    return FILE_ATTRIBUTE_NORMAL;
+}
+
 HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*/, void* /*security*/,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE /*templateFile*/) {
     std::string host;
@@ -397,9 +403,7 @@ DWORD GetFileAttributesA(const char* fileName) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (stat(host.c_str(), &st) == 0) {
             SetLastError(ERROR_SUCCESS);
-            if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
-            if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return FILE_ATTRIBUTE_READONLY;
-            return FILE_ATTRIBUTE_NORMAL;
+            return FileAttributesOf(st);
         }
         err = errno;
         if (err != ENOENT || !RetryAfterStale(fileName, r, host)) break;

@@ -74,11 +74,8 @@ bool FillNext(FindObject* f, WIN32_FIND_DATAA* data) {
         struct stat st;
         if (stat(host.c_str(), &st) != 0) continue;   // vanished since the search began
         std::memset(data, 0, sizeof(*data));
-        if (S_ISDIR(st.st_mode)) {
-            data->dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
-        } else {
-            data->dwFileAttributes = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) ? FILE_ATTRIBUTE_NORMAL
-                                                                                   : FILE_ATTRIBUTE_READONLY;
+        data->dwFileAttributes = FileAttributesOf(st);
+        if (!S_ISDIR(st.st_mode)) {
             const uint64_t size = static_cast<uint64_t>(st.st_size);
             data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
             data->nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
