@@ -86,8 +86,7 @@ bool DiskQueryPath(const char* root, std::string& host) {
         return true;
     }
     PathResolver::Result r;
-    if (!ResolveForCall(root, host, r)) return false;
-    return true;
+    return ResolveForCall(root, host, r);
 }
 
 bool StatVfs(const std::string& host, struct statvfs& st) {
@@ -96,6 +95,38 @@ bool StatVfs(const std::string& host, struct statvfs& st) {
         return false;
     }
     return true;
+}
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD. Stops a little past
+// what any path can hold.
+std::string NarrowPath(const char16_t* in) {
+    std::string out;
+    for (size_t i = 0; in[i]; ++i) {
+        uint32_t c = in[i];
+        if (c >= 0xD800 && c <= 0xDBFF && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (in[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+        if (out.size() > 4 * MAX_PATH) break;
+    }
+    return out;
 }
 
 }  // namespace
@@ -455,39 +486,10 @@ BOOL GetDiskFreeSpaceA(const char* rootPathName, DWORD* sectorsPerCluster, DWORD
 
 BOOL GetDiskFreeSpaceExW(const char16_t* directoryName, ULARGE_INTEGER* freeBytesAvailableToCaller,
                          ULARGE_INTEGER* totalNumberOfBytes, ULARGE_INTEGER* totalNumberOfFreeBytes) {
-    std::string narrow;
-    const char* root = nullptr;
-    if (directoryName) {
-        // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-        for (size_t i = 0; directoryName[i]; ++i) {
-            uint32_t c = directoryName[i];
-            if (c >= 0xD800 && c <= 0xDBFF && directoryName[i + 1] >= 0xDC00 && directoryName[i + 1] <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (directoryName[i + 1] - 0xDC00);
-                ++i;
-            } else if (c >= 0xD800 && c <= 0xDFFF) {
-                c = 0xFFFD;
-            }
-            if (c < 0x80) {
-                narrow.push_back(static_cast<char>(c));
-            } else if (c < 0x800) {
-                narrow.push_back(static_cast<char>(0xC0 | (c >> 6)));
-                narrow.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-            } else if (c < 0x10000) {
-                narrow.push_back(static_cast<char>(0xE0 | (c >> 12)));
-                narrow.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-                narrow.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-            } else {
-                narrow.push_back(static_cast<char>(0xF0 | (c >> 18)));
-                narrow.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-                narrow.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-                narrow.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-            }
-            if (narrow.size() > 4 * MAX_PATH) break;
-        }
-        root = narrow.c_str();
-    }
+    // No directory and an empty one both mean the current drive.
+    const std::string root = directoryName ? NarrowPath(directoryName) : std::string();
     std::string host;
-    if (!DiskQueryPath(root, host)) return FALSE;
+    if (!DiskQueryPath(root.c_str(), host)) return FALSE;
     struct statvfs st;
     if (!StatVfs(host, st)) return FALSE;
     const uint64_t unit = st.f_frsize ? st.f_frsize : st.f_bsize;
