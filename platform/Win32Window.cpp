@@ -57,6 +57,11 @@ void DesktopBounds(RECT* r) {
         *r = RECT{b.x, b.y, b.x + b.w, b.y + b.h};
 }
 
+// A top-level window this process created and is not destroying.
+bool IsOwnTopLevel(const Window& w, pid_t self) {
+    return w.alive && !w.remote && !w.parent && w.ownerPid == self && !w.destroying;
+}
+
 void ApplyVisible(Window* w, bool show) {
     w->visible = show;
     if (w->sdl) {
@@ -107,7 +112,7 @@ Window* FirstTopLevelWindow() {
     std::lock_guard<std::recursive_mutex> guard(RegistryLock());
     pid_t self = getpid();
     for (auto& w : AllWindows())
-        if (w->alive && !w->remote && !w->parent && w->ownerPid == self && !w->destroying) return w.get();
+        if (IsOwnTopLevel(*w, self)) return w.get();
     return nullptr;
 }
 
@@ -586,7 +591,7 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
         std::lock_guard<std::recursive_mutex> guard(RegistryLock());
         pid_t self = getpid();
         for (auto& w : AllWindows()) {
-            if (!w->alive || w->remote || w->parent || w->ownerPid != self || w->destroying) continue;
+            if (!IsOwnTopLevel(*w, self)) continue;
             if (className && !AsciiEqualNoCase(w->className.c_str(), className)) continue;
             if (windowName && !AsciiEqualNoCase(w->title.c_str(), windowName)) continue;
             return ToHandle(w.get());
