@@ -1,3 +1,4 @@
+// Stand-in for the character until characters are built: the global array of 64 and the damage-note counters.
 #include "Source/objects/Character.h"
 
 namespace {
