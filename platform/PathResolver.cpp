@@ -1,5 +1,7 @@
 #include "platform/PathResolver.h"
 
+#include "platform/PlatformAllocScope.h"
+
 #include <dirent.h>
 
 #include <algorithm>
@@ -104,6 +106,7 @@ int PathResolver::LookupLocked(const std::string& hostDir, const std::string& na
 }
 
 PathResolver::Result PathResolver::Resolve(const char* in, std::string& out) {
+    PlatformAllocScope scope;
     out.clear();
     if (!in || !*in) return Result::Invalid;
     const size_t len = std::strlen(in);
@@ -166,6 +169,7 @@ PathResolver::Result PathResolver::Resolve(const char* in, std::string& out) {
 }
 
 bool PathResolver::ListFresh(const std::string& hostDir, std::vector<std::string>& names) {
+    PlatformAllocScope scope;
     std::lock_guard<std::mutex> lock(mutex_);
     return ReadListingLocked(hostDir, names) != nullptr;
 }
@@ -187,6 +191,7 @@ void PathResolver::SplitHostPath(const std::string& hostPath, std::string& dir, 
 }
 
 void PathResolver::InvalidateParent(const std::string& hostPath) {
+    PlatformAllocScope scope;
     std::string dir, name;
     SplitHostPath(hostPath, dir, name);
     std::lock_guard<std::mutex> lock(mutex_);
@@ -195,6 +200,7 @@ void PathResolver::InvalidateParent(const std::string& hostPath) {
 }
 
 void PathResolver::InvalidateAlong(const std::string& hostPath) {
+    PlatformAllocScope scope;
     std::string p = hostPath;
     std::lock_guard<std::mutex> lock(mutex_);
     results_.clear();
@@ -208,6 +214,7 @@ void PathResolver::InvalidateAlong(const std::string& hostPath) {
 }
 
 void PathResolver::Flush() {
+    PlatformAllocScope scope;
     std::lock_guard<std::mutex> lock(mutex_);
     listings_.clear();
     results_.clear();

@@ -7,6 +7,8 @@
 // is the owner's datagram socket; the only request is "restore".
 #include "platform/Win32Internal.h"
 
+#include "platform/PlatformAllocScope.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -110,6 +112,7 @@ void ForkChild() {
 }  // namespace
 
 void PublishWindow(Window* w) {
+    PlatformAllocScope scope;
     static bool atforkDone = false;
     std::lock_guard<std::recursive_mutex> guard(RegistryLock());
     if (!atforkDone) {

@@ -1,5 +1,7 @@
 #include "platform/Win32Files.h"
 
+#include "platform/PlatformAllocScope.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -173,6 +175,7 @@ DWORD FileAttributesOf(const struct stat& st) {
 
 HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*/, void* /*security*/,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE /*templateFile*/) {
+    PlatformAllocScope scope;
     std::string host;
     PathResolver::Result r;
     if (!ResolveForCall(fileName, host, r)) return INVALID_HANDLE_VALUE;
@@ -250,6 +253,7 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*
 }
 
 bool PlatformCloseFileHandle(HANDLE handle) {
+    PlatformAllocScope scope;
     FileObject* f = nullptr;
     {
         std::lock_guard<std::mutex> lock(g_filesMutex);
@@ -385,6 +389,7 @@ DWORD GetFileSize(HANDLE file, DWORD* fileSizeHigh) {
 }
 
 BOOL DeleteFileA(const char* fileName) {
+    PlatformAllocScope scope;
     std::string host;
     PathResolver::Result r;
     if (!ResolveForCall(fileName, host, r)) return FALSE;
@@ -409,6 +414,7 @@ BOOL DeleteFileA(const char* fileName) {
 }
 
 BOOL MoveFileA(const char* existingName, const char* newName) {
+    PlatformAllocScope scope;
     std::string from, to;
     PathResolver::Result rf, rt;
     if (!ResolveForCall(existingName, from, rf) || !ResolveForCall(newName, to, rt)) return FALSE;
@@ -426,6 +432,7 @@ BOOL MoveFileA(const char* existingName, const char* newName) {
 }
 
 DWORD GetFileAttributesA(const char* fileName) {
+    PlatformAllocScope scope;
     std::string host;
     PathResolver::Result r;
     if (!ResolveForCall(fileName, host, r)) return INVALID_FILE_ATTRIBUTES;
@@ -445,6 +452,7 @@ DWORD GetFileAttributesA(const char* fileName) {
 }
 
 BOOL CreateDirectoryA(const char* pathName, void* /*security*/) {
+    PlatformAllocScope scope;
     std::string host;
     PathResolver::Result r;
     if (!ResolveForCall(pathName, host, r)) return FALSE;
@@ -466,6 +474,7 @@ BOOL CreateDirectoryA(const char* pathName, void* /*security*/) {
 
 BOOL GetDiskFreeSpaceA(const char* rootPathName, DWORD* sectorsPerCluster, DWORD* bytesPerSector,
                        DWORD* numberOfFreeClusters, DWORD* totalNumberOfClusters) {
+    PlatformAllocScope scope;
     std::string host;
     if (!DiskQueryPath(rootPathName, host)) return FALSE;
     struct statvfs st;
@@ -486,6 +495,7 @@ BOOL GetDiskFreeSpaceA(const char* rootPathName, DWORD* sectorsPerCluster, DWORD
 
 BOOL GetDiskFreeSpaceExW(const char16_t* directoryName, ULARGE_INTEGER* freeBytesAvailableToCaller,
                          ULARGE_INTEGER* totalNumberOfBytes, ULARGE_INTEGER* totalNumberOfFreeBytes) {
+    PlatformAllocScope scope;
     // No directory and an empty one both mean the current drive.
     const std::string root = directoryName ? NarrowPath(directoryName) : std::string();
     std::string host;
@@ -501,6 +511,7 @@ BOOL GetDiskFreeSpaceExW(const char16_t* directoryName, ULARGE_INTEGER* freeByte
 }
 
 bool PlatformResolvePath(const char* in, std::string& out) {
+    PlatformAllocScope scope;
     const PathResolver::Result r = PathResolver::Instance().Resolve(in, out);
     if (r == PathResolver::Result::Invalid || r == PathResolver::Result::TooLong) {
         out.clear();
@@ -510,5 +521,6 @@ bool PlatformResolvePath(const char* in, std::string& out) {
 }
 
 void PlatformFlushPathCache() {
+    PlatformAllocScope scope;
     PathResolver::Instance().Flush();
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/PathResolver.h"
+
+#include "platform/PlatformAllocScope.h"
 #include "platform/Win32FileErrors.h"
 #include "platform/Win32Files.h"
 
@@ -92,6 +94,7 @@ bool FillNext(FindObject* f, WIN32_FIND_DATAA* data) {
 }  // namespace
 
 HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* findData) {
+    PlatformAllocScope scope;
     if (!fileName || !findData) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
@@ -177,6 +180,7 @@ HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* findData) {
 }
 
 BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* findData) {
+    PlatformAllocScope scope;
     FindObject* f = nullptr;
     {
         std::lock_guard<std::mutex> lock(g_findMutex);
@@ -200,6 +204,7 @@ BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* findData) {
 }
 
 BOOL FindClose(HANDLE find) {
+    PlatformAllocScope scope;
     FindObject* f = nullptr;
     {
         std::lock_guard<std::mutex> lock(g_findMutex);

@@ -1,6 +1,8 @@
 // Message queues, dispatch, SDL event translation and close signals.
 #include "platform/Win32Internal.h"
 
+#include "platform/PlatformAllocScope.h"
+
 #include <SDL2/SDL.h>
 
 #include <signal.h>
@@ -34,6 +36,7 @@ bool Matches(const MSG& m, HWND filter, UINT lo, UINT hi) {
 }
 
 void Post(Window* w, UINT message, WPARAM wParam, LPARAM lParam) {
+    PlatformAllocScope scope;
     PostTo(*w->queue, MakeMessage(ToHandle(w), message, wParam, lParam));
 }
 
@@ -235,6 +238,7 @@ bool TakeMessage(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
 }  // namespace
 
 std::shared_ptr<MessageQueue> ThisThreadQueue() {
+    PlatformAllocScope scope;
     thread_local std::shared_ptr<MessageQueue> queue = std::make_shared<MessageQueue>();
     return queue;
 }
@@ -305,6 +309,7 @@ LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    PlatformAllocScope scope;
     const MSG m = MakeMessage(hwnd, message, wParam, lParam);
     if (!hwnd) {
         PostTo(*ThisThreadQueue(), m);
@@ -320,6 +325,7 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void PostQuitMessage(int exitCode) {
+    PlatformAllocScope scope;
     PostTo(*ThisThreadQueue(), MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(static_cast<intptr_t>(exitCode)), 0));
 }
 

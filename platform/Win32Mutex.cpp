@@ -1,6 +1,8 @@
 // Kernel handles, named mutexes (file locks in the runtime directory) and the
 // per-thread last error.
 #include "platform/Win32Internal.h"
+
+#include "platform/PlatformAllocScope.h"
 #include "platform/Win32Files.h"
 
 #include <fcntl.h>
@@ -57,6 +59,7 @@ DWORD GetLastError() { return t_lastError; }
 void SetLastError(DWORD error) { t_lastError = error; }
 
 HANDLE CreateMutexA(LPVOID, BOOL, LPCSTR name) {
+    PlatformAllocScope scope;
     auto* h = new MutexHandle;
     if (name && *name) {
         std::string dir = PlatformRuntimeDir();
@@ -94,6 +97,7 @@ HANDLE CreateMutexA(LPVOID, BOOL, LPCSTR name) {
 }
 
 BOOL CloseHandle(HANDLE handle) {
+    PlatformAllocScope scope;
     if (PlatformCloseFileHandle(handle)) return TRUE;
     if (handle == GetCurrentThread()) return TRUE;
     auto* h = static_cast<MutexHandle*>(handle);

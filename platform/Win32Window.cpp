@@ -1,6 +1,8 @@
 // Window classes and windows over SDL2.
 #include "platform/Win32Internal.h"
 
+#include "platform/PlatformAllocScope.h"
+
 #include <SDL2/SDL.h>
 
 #include <unistd.h>
@@ -208,6 +210,7 @@ SDL_Window* PlatformGetSDLWindow(HWND hwnd) {
 }
 
 ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
+    PlatformAllocScope scope;
     if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || reinterpret_cast<uintptr_t>(wc->lpszClassName) < 0x10000 ||
         !*wc->lpszClassName) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -229,6 +232,7 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
 }
 
 ATOM RegisterClassA(const WNDCLASSA* wc) {
+    PlatformAllocScope scope;
     if (!wc) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -277,6 +281,7 @@ BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) { return AdjustWindowR
 
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+    PlatformAllocScope scope;
     PlatformInstallCloseSignals();
     Window* w = nullptr;
     {
@@ -351,6 +356,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 }
 
 BOOL DestroyWindow(HWND hwnd) {
+    PlatformAllocScope scope;
     Window* w = FromHandle(hwnd);
     if (!w || w->desktop) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -575,6 +581,7 @@ int GetWindowTextA(HWND hwnd, LPSTR text, int maxCount) {
 }
 
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
+    PlatformAllocScope scope;
     Window* w = FromHandle(hwnd);
     if (!w || w->desktop) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -3,6 +3,9 @@
 // the platform allocator (reported once per heap), so new never yields null
 // while the platform has memory; delete recognises both kinds of pointer.
 //
+// Inside a PlatformAllocScope (the platform layer's long-lived records) new
+// takes the platform allocator instead of the current heap.
+//
 // Over-aligned forms allocate alignment extra bytes and keep the address of
 // the underlying block in the word before the aligned pointer.
 #include <cstdint>
@@ -10,12 +13,17 @@
 #include <new>
 
 #include "base/MemHeap.h"
+#include "platform/PlatformAllocScope.h"
 
 namespace {
 
 void* Allocate(std::size_t size) {
     for (;;) {
-        if (void* p = MemHeapAllocateOrFallback(MemHeapGetCurrent(), size)) return p;
+        if (PlatformAllocScope::Active()) {
+            if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+        } else if (void* p = MemHeapAllocateOrFallback(MemHeapGetCurrent(), size)) {
+            return p;
+        }
         std::new_handler handler = std::get_new_handler();
         if (handler == nullptr) return nullptr;
         handler();
