@@ -1,7 +1,6 @@
 // Reader of the "wrld" level chunk: the world and terrain names, object
 // instances, level regions, AI hint nodes and barriers, and the keyframed
 // level animations, each handed to the subsystem that owns it.
-#include <cmath>
 #include <cstdio>
 
 #include "base/ChunkTag.h"
@@ -9,6 +8,7 @@
 #include "base/Log.h"
 #include "base/NameHash.h"
 #include "base/StringPool.h"
+#include "platform/D3DXMath.h"
 #include "Source/ai/BaseHint.h"
 #include "Source/ai/PlannerBarriers.h"
 #include "Source/core/MissionSession.h"
@@ -20,8 +20,6 @@
 namespace {
 
 constexpr uint32_t kTextBytes = 128;   // 127 characters and the terminator
-
-Matrix4 IdentityMatrix() { return Matrix4(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1); }
 
 const char* ContextOf(const FileChunk& chunk) { return chunk.Context() != nullptr ? chunk.Context() : "wrld"; }
 
@@ -136,7 +134,7 @@ void ReadInstance(FileChunk& inst) {
                         desc.objectId = 0;
                     }
                 } else if (field.Tag() == ChunkTag("XFRM")) {
-                    if (!ReadTransform(field, &desc.placement)) desc.placement = IdentityMatrix();
+                    if (!ReadTransform(field, &desc.placement)) desc.placement = Matrix4::Identity();
                 }
             }
             if (cls != nullptr) object = cls->CreateObject(desc);
@@ -166,7 +164,7 @@ void ReadRegion(FileChunk& regn) {
         }
         infoRead = true;
         RegionDesc desc;
-        desc.placement = IdentityMatrix();
+        desc.placement = Matrix4::Identity();
         char name[kTextBytes] = {};
         char type[kTextBytes] = {};
         const char* last = "";
@@ -186,11 +184,10 @@ void ReadRegion(FileChunk& regn) {
             } else if (field.Tag() == ChunkTag("SIZE")) {
                 ReadSize(field, &desc.size);
             } else if (field.Tag() == ChunkTag("XFRM")) {
-                if (!ReadTransform(field, &desc.placement)) desc.placement = IdentityMatrix();
+                if (!ReadTransform(field, &desc.placement)) desc.placement = Matrix4::Identity();
             }
         }
-        const Vector3& s = desc.size;
-        desc.sizeLength = std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
+        desc.sizeLength = D3DXVec3Length(&desc.size);
         FindRegionFactory(last)->CreateRegion(desc, last);
     }
 }
@@ -208,7 +205,7 @@ void ReadHint(FileChunk& hintChunk) {
             }
             infoRead = true;
             HintDesc desc;
-            desc.placement = IdentityMatrix();
+            desc.placement = Matrix4::Identity();
             uint32_t typeHash = 0;
             FileChunk field;
             while (child.NextChild(field)) {
@@ -218,7 +215,7 @@ void ReadHint(FileChunk& hintChunk) {
                 } else if (field.Tag() == ChunkTag("TYPE")) {
                     typeHash = ReadText(field, type) != nullptr ? HashName(type) : 0;
                 } else if (field.Tag() == ChunkTag("XFRM")) {
-                    if (!ReadTransform(field, &desc.placement)) desc.placement = IdentityMatrix();
+                    if (!ReadTransform(field, &desc.placement)) desc.placement = Matrix4::Identity();
                 }
             }
             node = BaseHint::Create(typeHash, desc);
@@ -246,7 +243,7 @@ void ReadBarrier(FileChunk& barr) {
             continue;
         }
         infoRead = true;
-        Matrix4 placement = IdentityMatrix();
+        Matrix4 placement = Matrix4::Identity();
         Vector3 size;
         uint32_t flags = 0;
         uint32_t nameId = 0;
@@ -264,11 +261,10 @@ void ReadBarrier(FileChunk& barr) {
                            OffsetOf(field));
             } else if (field.Tag() == ChunkTag("XFRM")) {
                 if (ReadTransform(field, &placement)) placement.m[3][2] = -placement.m[3][2];
-                else placement = IdentityMatrix();
+                else placement = Matrix4::Identity();
             }
         }
-        const float length = std::sqrt(size.x * size.x + size.y * size.y + size.z * size.z);
-        AddPlannerBarrier(placement, Vector4(size, length), flags, nameId);
+        AddPlannerBarrier(placement, Vector4(size, D3DXVec3Length(&size)), flags, nameId);
     }
 }
 
