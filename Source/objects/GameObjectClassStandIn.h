@@ -12,16 +12,9 @@
 
 #define SK_GAME_OBJECT_CLASS_STAND_IN(Name)                                                    \
     class Name : public GameObjectClass {                                                      \
-    public:                                                                                    \
-        static constexpr uint32_t kTypeId = HashName(#Name);                                   \
-        static constexpr const char* kTypeName = #Name;                                        \
+        SK_ENTITY_TYPE(Name, GameObjectClass)                                                  \
         explicit Name(uint32_t labelHash) : GameObjectClass(labelHash) {}                      \
         Name(Name* base, uint32_t typeNameHash) : GameObjectClass(base, typeNameHash) {}       \
-        bool IsKindOf(uint32_t typeId) const override {                                        \
-            return typeId == kTypeId || GameObjectClass::IsKindOf(typeId);                     \
-        }                                                                                      \
-        uint32_t GetTypeId() const override { return kTypeId; }                                \
-        const char* GetTypeName() const override { return kTypeName; }                         \
         EntityClass* CreateDerivedClass(uint32_t typeNameHash) override {                      \
             return DeriveClass(this, typeNameHash);                                            \
         }                                                                                      \

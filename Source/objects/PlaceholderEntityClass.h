@@ -15,16 +15,9 @@
 
 #define SK_PLACEHOLDER_ENTITY_CLASS(Name)                                                      \
     class Name : public EntityClass {                                                          \
-    public:                                                                                    \
-        static constexpr uint32_t kTypeId = HashName(#Name);                                   \
-        static constexpr const char* kTypeName = #Name;                                        \
+        SK_ENTITY_TYPE(Name, EntityClass)                                                      \
         explicit Name(uint32_t labelHash) : EntityClass(labelHash) {}                          \
         Name(Name* base, uint32_t typeNameHash) : EntityClass(base, typeNameHash) {}           \
-        bool IsKindOf(uint32_t typeId) const override {                                        \
-            return typeId == kTypeId || EntityClass::IsKindOf(typeId);                         \
-        }                                                                                      \
-        uint32_t GetTypeId() const override { return kTypeId; }                                \
-        const char* GetTypeName() const override { return kTypeName; }                         \
         EntityClass* CreateDerivedClass(uint32_t typeNameHash) override {                      \
             void* memory = MemHeapTryAllocate(MemHeapGetCurrent(), sizeof(Name), false);       \
             return memory != nullptr ? new (memory) Name(this, typeNameHash) : nullptr;        \
