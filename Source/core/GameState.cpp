@@ -4,6 +4,7 @@
 #include "Source/core/PlayState.h"
 #include "Source/core/ShellState.h"
 #include "Source/core/UpdateRates.h"
+#include "sound/SoundStandIns.h"
 
 namespace GameState {
 
@@ -110,5 +111,12 @@ void ResetStateMachine() {
 
 // The play sub-state made current by SetPlayState (null for none).
 MissionState::State* GetPlayState() { return s_playSubState; }
+
+void FadeSoundBusOnEntry(float level) {
+    Snd::Bus* bus = Snd::FindBus(kFadeBusId);
+    if (bus == nullptr) return;
+    bus->FadeTo(level, 1.0f, -1.0f);
+    if (Snd::Bus* master = Snd::GetMasterBus()) master->Update(0.1f, false);
+}
 
 }  // namespace GameState

@@ -54,6 +54,11 @@ GameClock* GetGameClock();
 GameClock* GetRealClock();
 // Both frame timers take their clocks' current totals (the next step is 0).
 void ResetFrameTimers();
+// The sound bus the shell and mission fade in and out.
+constexpr uint32_t kFadeBusId = 0x985C8F54u;
+// Fades that bus (when present) to `level` over one second and steps the
+// master bus at once; shell and mission entry.
+void FadeSoundBusOnEntry(float level);
 // Skip the demo clock for the current frame (level loads, "ScriptCB_PauseDemoTimer").
 void SkipDemoTimer();
 

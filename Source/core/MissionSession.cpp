@@ -49,7 +49,6 @@ void RunMissionEndSequence(bool justEnded, float realDt);
 namespace {
 
 constexpr float kDemoSeconds = 115.0f;
-constexpr uint32_t kFadeBus = 0x985C8F54u;
 
 struct PoolCapacity {
     const char* name;
@@ -235,7 +234,7 @@ void Present(float realDt) {
     ++s_frameCounts.presentedFrames;
 }
 
-// Yields whether the frame went on (false: the prediction had nothing to present).
+// Presents unless the client prediction had nothing to show.
 void RunPresentation(float frameSimDt, float realDt) {
     if (NetClientSimulationActive()) {
         if (IsNetworkGame() && IsNetParticipant() && IsSharedWorld()) {
@@ -347,7 +346,7 @@ void StartMission() {
     ResetSoldierAnimationBanks();
     ResetDoorRegistry();
 
-    if (Snd::Bus* bus = Snd::FindBus(kFadeBus)) bus->FadeTo(0.0f, 0.0f, -1.0f);
+    if (Snd::Bus* bus = Snd::FindBus(GameState::kFadeBusId)) bus->FadeTo(0.0f, 0.0f, -1.0f);
 
     OpenLuaState();
     CallLuaGlobal("ScriptInit");

@@ -1,7 +1,5 @@
 #include "Source/core/MissionState.h"
 
-#include <algorithm>
-
 #include "Source/control/CameraManager.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/core/ClothBudget.h"
@@ -9,13 +7,8 @@
 #include "Source/core/Mission.h"
 #include "Source/core/MissionSubState.h"
 #include "Source/core/PlayerProfile.h"
-#include "sound/SoundStandIns.h"
 
 namespace GameState {
-
-namespace {
-constexpr uint32_t kFadeBus = 0x985C8F54u;
-}
 
 void MissionState::Enter() {
     Load(kLoadMission);
@@ -33,10 +26,7 @@ void MissionState::Enter() {
     if (cameras != nullptr) cameras->SetViewsEnabled(true);
     SetPlayState(kPlayId);
     ApplyClothBudget();
-    if (Snd::Bus* bus = Snd::FindBus(kFadeBus)) {
-        bus->FadeTo(2.0f, 1.0f, -1.0f);
-        if (Snd::Bus* master = Snd::GetMasterBus()) master->Update(0.1f, false);
-    }
+    FadeSoundBusOnEntry(2.0f);
 }
 
 void MissionState::Update(float gameDt, float realDt) {

@@ -8,18 +8,11 @@
 
 namespace GameState {
 
-namespace {
-constexpr uint32_t kFadeBus = 0x985C8F54u;
-}
-
 void ShellState::Enter() {
     Load(kLoadShell);
     EnterShell();
     ResolveDeferredSoundRefs();
-    if (Snd::Bus* bus = Snd::FindBus(kFadeBus)) {
-        bus->FadeTo(0.0f, 1.0f, -1.0f);
-        if (Snd::Bus* master = Snd::GetMasterBus()) master->Update(0.1f, false);
-    }
+    FadeSoundBusOnEntry(0.0f);
     LoadDisplay::Hide();
     FinishEnterShell();
     if (PlayerProfile* profile = GetCurrentProfile()) profile->ApplyVideoDetail();
