@@ -179,11 +179,10 @@ void Init() {
     NetInit();
     CreateInputDevices();
     CreateRenderDevice();
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
     SetRendererClock(GetGameClock());
     if (!StartSound(0, true)) SK_FATAL("Could not initialize sound engine!");
     InitFlyRegionGrid(kFlyRegionCells, kFlyRegionCells);
+    LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     SetFrameFrequency(static_cast<uint64_t>(frequency.QuadPart));
     SetUpdateRates();
