@@ -1,4 +1,5 @@
-// Base of the top-level game states (shell, mission): Enter, Update, Exit.
+// Base of the game states (shell, mission) and of their sub-states: Enter,
+// Update, Exit, all empty.
 #pragma once
 
 namespace GameState {

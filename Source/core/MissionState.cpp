@@ -5,7 +5,6 @@
 #include "Source/core/ClothBudget.h"
 #include "Source/core/GameState.h"
 #include "Source/core/Mission.h"
-#include "Source/core/MissionSubState.h"
 #include "Source/core/PlayerProfile.h"
 
 namespace GameState {

@@ -8,7 +8,7 @@ namespace GameState {
 
 class MissionState : public GameState::State {
 public:
-    class State;       // base of the mission's sub-states
+    using State = GameState::State;   // base of the mission's sub-states
     class PlayState;   // the only sub-state used
 
     void Enter() override;

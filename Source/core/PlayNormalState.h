@@ -1,6 +1,6 @@
 // Declared normal sub-state of play; never made current.
 #pragma once
 
-#include "Source/core/PlayStateState.h"
+#include "Source/core/PlayState.h"
 
 class GameState::MissionState::PlayState::NormalState : public GameState::MissionState::PlayState::State {};

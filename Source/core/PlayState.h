@@ -3,11 +3,11 @@
 // pausing is a flag (PauseGame), not a state.
 #pragma once
 
-#include "Source/core/MissionSubState.h"
+#include "Source/core/MissionState.h"
 
 class GameState::MissionState::PlayState : public GameState::MissionState::State {
 public:
-    class State;
+    using State = GameState::State;   // base of its own sub-states
     class NormalState;
     class PausedState;
 
