@@ -1,11 +1,11 @@
 #include "Source/core/CommandLine.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/net/NetStandIns.h"
+#include "base/KtlString.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
 
@@ -68,18 +68,11 @@ bool IsJoinOption(uint32_t hash) {
     return false;
 }
 
-void CopyCut(char* dst, size_t capacity, const char* src) {
-    size_t n = std::strlen(src);
-    if (n >= capacity) n = capacity - 1;
-    std::memcpy(dst, src, n);
-    dst[n] = 0;
-}
-
 }  // namespace
 
 int CommandLineTokenize(const char* commandLine) {
     if (commandLine == nullptr) commandLine = "";
-    CopyCut(s_buffer, sizeof(s_buffer), commandLine);
+    StringCopy(s_buffer, commandLine, sizeof(s_buffer));
     static char s_empty[1] = {0};
     s_table[0] = s_empty;
     s_count = 1;
@@ -163,7 +156,7 @@ void CommandLineApply(int count, const char* const* args) {
                 break;
             case HashName("autonet"):
                 o.autoNet = true;
-                CopyCut(o.autoNetMode, sizeof(o.autoNetMode), next());
+                StringCopy(o.autoNetMode, next(), sizeof(o.autoNetMode));
                 break;
             case 0x0481D555u:
             case 0xA5CD594Eu:

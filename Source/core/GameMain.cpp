@@ -10,6 +10,7 @@
 #include "Source/core/StartupOptions.h"
 #include "Source/core/WindowPlacement.h"
 #include "Source/net/NetStandIns.h"
+#include "base/KtlString.h"
 #include "base/Log.h"
 #include "online/SteamAuthProvider.h"
 #include "sound/SoundFileThread.h"
@@ -28,14 +29,6 @@ namespace {
 
 char s_className[64];
 WORD s_gammaRamp[3][256];
-
-void AppendCut(char* dst, size_t capacity, const char* text) {
-    size_t used = std::strlen(dst);
-    size_t n = std::strlen(text);
-    if (used + n >= capacity) n = capacity - 1 - used;
-    std::memcpy(dst + used, text, n);
-    dst[used + n] = 0;
-}
 
 bool CreateMainWindow(HINSTANCE instance) {
     WNDCLASSA wc = {};
@@ -115,7 +108,7 @@ int GameMain(HINSTANCE instance, const char* commandLine) {
     ApplyLogEnvironment();
     GameState::SetState(o.missionFromCommandLine ? GameState::kMissionId : GameState::kShellId);
 
-    if (o.headless || dedicated) AppendCut(s_className, sizeof(s_className), " Dedicated");
+    if (o.headless || dedicated) StringAppend(s_className, " Dedicated", sizeof(s_className));
     PlatformSetHeadless(o.headless);
     ErrorDialogSetInteractive(!o.headless && !dedicated && HasInteractiveDisplay());
     SetCrashActivity("creating the window");

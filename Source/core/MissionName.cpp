@@ -1,6 +1,5 @@
-#include <cstring>
-
 #include "Source/core/Mission.h"
+#include "base/KtlString.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -14,10 +13,7 @@ void SetMissionName(const char* name) {
         s_missionNameHash = 0;
         return;
     }
-    size_t n = std::strlen(name);
-    if (n >= sizeof(s_missionName)) n = sizeof(s_missionName) - 1;
-    std::memcpy(s_missionName, name, n);
-    s_missionName[n] = 0;
+    StringCopy(s_missionName, name, sizeof(s_missionName));
     s_missionNameHash = HashName(s_missionName);
 }
 

@@ -1,7 +1,6 @@
 #include "Source/core/MissionSession.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "Graphics/PC/RenderLevelStandIns.h"
 #include "Graphics/scene/RenderFrame.h"
@@ -38,6 +37,7 @@
 #include "Source/weapons/WeaponLevelStandIns.h"
 #include "Source/world/WorldLevelStandIns.h"
 #include "base/FrameTimer.h"
+#include "base/KtlString.h"
 #include "base/MemHeap.h"
 #include "base/MemoryPool.h"
 #include "base/ThreadScheduler.h"
@@ -115,9 +115,7 @@ void StoreNameOnce(char (&buffer)[64], const char* name) {
         return;
     }
     if (buffer[0] != 0) return;
-    const size_t n = std::min(std::strlen(name), sizeof buffer - 1);
-    std::memcpy(buffer, name, n);
-    buffer[n] = 0;
+    StringCopy(buffer, name, sizeof buffer);
 }
 
 int ViewCount() {
