@@ -1,3 +1,4 @@
+// Stand-in support: the debug line a subsystem's stand-in chunk reader prints until the subsystem is built.
 #include "Source/core/LevelChunkStandIn.h"
 
 #include "base/ChunkTag.h"
