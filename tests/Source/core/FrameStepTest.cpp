@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -15,7 +14,7 @@
 #include "Source/core/StartupOptions.h"
 #include "Source/net/NetStandIns.h"
 #include "base/ChunkWriter.h"
-#include "platform/PathResolver.h"
+#include "tests/Source/core/TempLevelFolder.h"
 #include "sound/SoundFileThread.h"
 
 namespace {
@@ -199,14 +198,8 @@ TEST_F(FrameStepTest, SwitchRules) {
 
 TEST_F(FrameStepTest, RealMissionStateRunsThePlayState) {
     // The real mission state loads a mission: a minimal one in a temporary data folder.
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    char dir[] = "/tmp/sk_framestep_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    ASSERT_EQ(chdir(dir), 0);
-    PathResolver::Instance().Flush();   // its listings are keyed by relative paths
-    mkdir("data", 0755);
-    mkdir("data/_lvl_pc", 0755);
+    TempLevelFolder folder("sk_framestep");
+    ASSERT_TRUE(folder.Entered());
     mkdir("data/_lvl_pc/MISSION", 0755);
     ChunkWriter level;
     level.Begin("ucfb");
@@ -226,10 +219,6 @@ TEST_F(FrameStepTest, RealMissionStateRunsThePlayState) {
     GameState::Shutdown();
     StopSoundFileThread();
     SetMissionName(nullptr);
-    if (chdir(cwd) != 0) ADD_FAILURE() << "cannot return to " << cwd;
-    PathResolver::Instance().Flush();
-    const std::string rm = std::string("rm -rf ") + dir;
-    if (std::system(rm.c_str()) != 0) ADD_FAILURE() << rm;
 }
 
 }  // namespace

@@ -19,10 +19,10 @@
 #include "Source/objects/EntityClass.h"
 #include "Source/weapons/WeaponClassStandIns.h"
 #include "base/ChunkWriter.h"
-#include "platform/PathResolver.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
 #include "sound/SoundFileThread.h"
+#include "tests/Source/core/TempLevelFolder.h"
 
 namespace {
 
@@ -84,16 +84,7 @@ class LevelLoad : public ::testing::Test {
 protected:
     void SetUp() override {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldCwd_ = cwd;
-        char dir[] = "/tmp/sk_levelload_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        ASSERT_EQ(chdir(dir), 0);
-        PathResolver::Instance().Flush();   // its listings are keyed by relative paths
-        mkdir("data", 0755);
-        mkdir("data/_lvl_pc", 0755);
+        ASSERT_TRUE(folder_.Entered());
         ASSERT_TRUE(StartSoundFileThread(0x7FFFFFFF));
         g_startupOptions.headless = true;
         g_startupOptions.soundOff = true;
@@ -107,18 +98,13 @@ protected:
         LogSetCallback(nullptr);
         GameState::ResetStateMachine();
         StopSoundFileThread();
-        if (chdir(oldCwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldCwd_;
-        PathResolver::Instance().Flush();
-        std::string rm = "rm -rf " + dir_;
-        if (std::system(rm.c_str()) != 0) ADD_FAILURE() << rm;
     }
     void Save(ChunkWriter& w) {
         ASSERT_TRUE(w.SaveTo("data/_lvl_pc/mission.lvl"));
         SaveCommon();
     }
 
-    std::string oldCwd_;
-    std::string dir_;
+    TempLevelFolder folder_{"sk_levelload"};
 };
 
 TEST_F(LevelLoad, LoadRegistersTheLevelAndUnloadReleasesEveryCount) {
