@@ -66,19 +66,17 @@ void SaveCommon() {
     ASSERT_TRUE(w.SaveTo("data/_lvl_pc/common.lvl"));
 }
 
-uint32_t CountEntityClasses(uint32_t typeHash) {
+// Classes of a class list with the given type name.
+template <class List>
+uint32_t CountOfType(List& list, uint32_t typeHash) {
     uint32_t n = 0;
-    for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next())
+    for (typename List::Iterator it(list); it.Get() != nullptr; it.Next())
         if (it.Get()->GetTypeNameHash() == typeHash) ++n;
     return n;
 }
 
-uint32_t CountWeaponClasses(uint32_t typeHash) {
-    uint32_t n = 0;
-    for (WeaponClass::List::Iterator it(WeaponClass::ClassList()); it.Get() != nullptr; it.Next())
-        if (it.Get()->GetTypeNameHash() == typeHash) ++n;
-    return n;
-}
+uint32_t CountEntityClasses(uint32_t typeHash) { return CountOfType(EntityClassList(), typeHash); }
+uint32_t CountWeaponClasses(uint32_t typeHash) { return CountOfType(WeaponClass::ClassList(), typeHash); }
 
 class LevelLoad : public ::testing::Test {
 protected:
