@@ -26,8 +26,6 @@ CounterFn s_counter = DefaultCounter;
 SleepFn s_sleep = DefaultSleep;
 
 uint64_t s_frequency = 10000000;
-int64_t s_oneSecondTicks = 10000000;
-int64_t s_sixteenthTicks = 10000000 >> 4;
 
 // The game clock stops while paused, the real clock always runs, the demo
 // clock skips flagged frames.
@@ -62,8 +60,6 @@ uint64_t ReadCounter() { return s_counter(); }
 void SetFrameFrequency(uint64_t frequency) {
     if (frequency == 0) frequency = 1;
     s_frequency = frequency;
-    s_oneSecondTicks = static_cast<int64_t>(frequency);
-    s_sixteenthTicks = static_cast<int64_t>(frequency >> 4);
     GameClock::SetCounterFrequency(frequency);
 }
 
@@ -98,7 +94,8 @@ void FrameStep() {
         if (!paused) s_gameClock.AdvanceSeconds(step);
         s_realClock.AdvanceSeconds(step);
     } else {
-        const int64_t minimum = static_cast<int64_t>(s_frequency) / 315;
+        const int64_t oneSecond = static_cast<int64_t>(s_frequency);
+        const int64_t minimum = oneSecond / 315;
         uint64_t counter = s_counter();
         int64_t elapsed = static_cast<int64_t>(counter - s_lastFrameCounter);
         if (s_timersReset) {
@@ -113,7 +110,7 @@ void FrameStep() {
                 counter = s_counter();
                 elapsed = static_cast<int64_t>(counter - s_lastFrameCounter);
             }
-            if (elapsed > s_oneSecondTicks) elapsed = s_sixteenthTicks;
+            if (elapsed > oneSecond) elapsed = oneSecond >> 4;   // a stall counts as a sixteenth of a second
         }
         if (!paused) s_gameClock.Advance(static_cast<uint64_t>(elapsed));
         s_realClock.Advance(static_cast<uint64_t>(elapsed));

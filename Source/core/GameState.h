@@ -45,8 +45,8 @@ void Unload(int kind);
 float GetGameDt();
 float GetRealDt();
 
-// Frame-timing frequency (ticks per second); sets oneSecondTicks and
-// sixteenthTicks (frequency >> 4). GameState::Init sets it from the counter.
+// Frame-timing frequency (ticks per second); a frame step longer than one
+// second counts as a sixteenth. GameState::Init sets it from the counter.
 void SetFrameFrequency(uint64_t frequency);
 uint64_t GetFrameFrequency();
 // The game clock (stops while paused) and the real clock.
