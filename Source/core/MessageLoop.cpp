@@ -27,7 +27,9 @@ TestCrash ReadTestCrash() {
 void RaiseTestCrash(TestCrash kind) {
     if (kind == TestCrash::Segv) {
         // A store to an unmapped low address (not null, so the sanitizers let it through).
-        volatile int* p = reinterpret_cast<volatile int*>(static_cast<uintptr_t>(64));
+        // The address is read at run time so the compiler sees no fixed bad store.
+        volatile uintptr_t address = 64;
+        volatile int* p = reinterpret_cast<volatile int*>(address);
         *p = 1;
     } else if (kind == TestCrash::Fpe) {
         feenableexcept(FE_DIVBYZERO);
