@@ -6,7 +6,7 @@
 #include "base/ThreadBucket.h"
 #include "base/ThreadSchedule.h"
 #include "base/ThreadScheduler.h"
-#include "Source/net/NetStandIns.h"
+#include "Source/net/NetServices.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "base/ThreadBucket.h"
 #include "base/ThreadSchedule.h"
 #include "Source/core/UpdateRates.h"
-#include "Source/net/NetStandIns.h"
+#include "Source/net/NetServices.h"
 
 namespace {
 

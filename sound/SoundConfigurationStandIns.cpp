@@ -2,7 +2,7 @@
 #include "sound/SoundConfiguration.h"
 
 #include "base/FileChunk.h"
-#include "Source/core/LevelChunkStandIn.h"
+#include "Source/core/LevelChunkServices.h"
 
 namespace Snd {
 

@@ -1,6 +1,6 @@
 // Stand-in for the sound engine until it is built: a silent engine whose start
 // succeeds; the master bus keeps its gain and fades, nothing is heard.
-#include "sound/SoundStandIns.h"
+#include "sound/SoundServices.h"
 
 #include "sound/SoundFileThread.h"
 

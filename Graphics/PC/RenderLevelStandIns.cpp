@@ -1,5 +1,5 @@
 // Stand-in for the level-scoped hooks of the renderer device until that subsystem is built: each hook does nothing.
-#include "Graphics/PC/RenderLevelStandIns.h"
+#include "Graphics/PC/RenderLevelServices.h"
 
 void SetFogEnable(bool) {}
 const struct HardwareProfile* GetHardwareProfile() { return nullptr; }

@@ -2,7 +2,7 @@
 #include "Graphics/PC/RenderChunkReaders.h"
 
 #include "base/FileChunk.h"
-#include "Source/core/LevelChunkStandIn.h"
+#include "Source/core/LevelChunkServices.h"
 
 bool LoadShaderDefinitions(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());

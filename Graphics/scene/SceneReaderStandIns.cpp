@@ -3,7 +3,7 @@
 
 #include "base/FileChunk.h"
 #include "base/KtlMemChunk.h"
-#include "Source/core/LevelChunkStandIn.h"
+#include "Source/core/LevelChunkServices.h"
 
 bool LoadAnimations(KtlMemChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());

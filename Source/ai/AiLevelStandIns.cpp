@@ -1,5 +1,5 @@
 // Stand-in for the level-scoped hooks of the AI until that subsystem is built: each hook does nothing.
-#include "Source/ai/AiLevelStandIns.h"
+#include "Source/ai/AiLevelServices.h"
 
 bool GetUberMode() { return false; }
 void ClearAIClaimRegistry() {}

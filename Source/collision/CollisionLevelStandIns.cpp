@@ -1,7 +1,7 @@
 // Stand-in for the physics hooks of a level (debris clusters, collision
 // meshes and primitives, cloth) until that code is built: there is nothing
 // to create or clear yet.
-#include "Source/collision/CollisionLevelStandIns.h"
+#include "Source/collision/CollisionLevelServices.h"
 
 void CreateChunkClusterManager() {}
 void DestroyChunkClusterManager() {}

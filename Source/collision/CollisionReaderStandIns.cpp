@@ -2,7 +2,7 @@
 #include "Source/collision/CollisionChunkReaders.h"
 
 #include "base/FileChunk.h"
-#include "Source/core/LevelChunkStandIn.h"
+#include "Source/core/LevelChunkServices.h"
 
 bool LoadClothChunk(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());

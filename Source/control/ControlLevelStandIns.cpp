@@ -1,5 +1,5 @@
 // Stand-in for the level-scoped hooks of player control until that subsystem is built: each hook does nothing.
-#include "Source/control/ControlLevelStandIns.h"
+#include "Source/control/ControlLevelServices.h"
 
 #include "Source/control/OvInputManager.h"
 

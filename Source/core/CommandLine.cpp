@@ -4,7 +4,7 @@
 
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
-#include "Source/net/NetStandIns.h"
+#include "Source/net/NetServices.h"
 #include "base/KtlString.h"
 #include "base/Log.h"
 #include "base/NameHash.h"

@@ -7,7 +7,7 @@
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/core/UpdateRates.h"
-#include "Source/net/NetStandIns.h"
+#include "Source/net/NetServices.h"
 #include "platform/Win32.h"
 
 namespace GameState {

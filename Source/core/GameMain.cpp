@@ -9,12 +9,12 @@
 #include "Source/core/ProcessStart.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/core/WindowPlacement.h"
-#include "Source/net/NetStandIns.h"
+#include "Source/net/NetServices.h"
 #include "base/KtlString.h"
 #include "base/Log.h"
 #include "online/SteamAuthProvider.h"
 #include "sound/SoundFileThread.h"
-#include "sound/SoundStandIns.h"
+#include "sound/SoundServices.h"
 
 // The store's application id for the Steam start-up (a build setting).
 #ifndef SK_STEAM_APP_ID

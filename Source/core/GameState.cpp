@@ -4,7 +4,7 @@
 #include "Source/core/PlayState.h"
 #include "Source/core/ShellState.h"
 #include "Source/core/UpdateRates.h"
-#include "sound/SoundStandIns.h"
+#include "sound/SoundServices.h"
 
 namespace GameState {
 

@@ -1,5 +1,5 @@
 // Stand-in support: the debug line a subsystem's stand-in chunk reader prints until the subsystem is built.
-#include "Source/core/LevelChunkStandIn.h"
+#include "Source/core/LevelChunkServices.h"
 
 #include "base/ChunkTag.h"
 #include "base/Log.h"

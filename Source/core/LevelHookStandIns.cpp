@@ -1,5 +1,5 @@
 // Stand-in for the profile, add-on and save-machine hooks of a level load until those modules are built: each does nothing.
-#include "Source/core/LevelHookStandIns.h"
+#include "Source/core/LevelHooks.h"
 
 void InitProfiles() {}
 void SelectAddOnForMission(uint32_t) {}

@@ -3,26 +3,26 @@
 // the end display, the score log and the mission list are built: the results
 // screen comes up as soon as the mission is over and, once it may close, the
 // game returns to the shell.
-#include "Graphics/scene/SceneLevelStandIns.h"
+#include "Graphics/scene/SceneLevelServices.h"
 #include "Source/core/GameState.h"
-#include "Source/core/LevelHookStandIns.h"
+#include "Source/core/LevelHooks.h"
 #include "Source/core/Mission.h"
 #include "Source/core/MissionSession.h"
 #include "Source/core/StartupOptions.h"
-#include "Source/gamesound/GameSoundLevelStandIns.h"
-#include "Source/hud/HudLevelStandIns.h"
+#include "Source/gamesound/GameSoundLevelServices.h"
+#include "Source/hud/HudLevelServices.h"
 #include "Source/net/NetHostServices.h"
-#include "Source/net/NetStandIns.h"
-#include "Source/objects/MissionRuleStandIns.h"
+#include "Source/net/NetServices.h"
+#include "Source/objects/MissionRules.h"
 #include "Source/script/LuaAllocator.h"
 #include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptArgs.h"
 #include "Source/script/ScriptChunk.h"
 #include "Source/script/EventManager.h"
-#include "Source/script/ScriptLoadStandIns.h"
+#include "Source/script/ScriptLoadServices.h"
 #include "Source/script/ScriptRegistration.h"
 #include "Source/shell/PauseMenu.h"
-#include "Source/world/WorldLevelStandIns.h"
+#include "Source/world/WorldLevelServices.h"
 
 // Stand-in end sequence: no end display yet, so it counts as finished at once.
 void RunMissionEndSequence(bool, float) {

@@ -4,7 +4,7 @@
 #include "Source/core/PlayerProfile.h"
 #include "Source/core/Shell.h"
 #include "Source/hud/LoadDisplay.h"
-#include "sound/SoundStandIns.h"
+#include "sound/SoundServices.h"
 
 namespace GameState {
 

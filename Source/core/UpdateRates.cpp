@@ -3,7 +3,7 @@
 #include "Source/control/OvInputManager.h"
 #include "Source/control/RedKeyboard.h"
 #include "Source/core/GameState.h"
-#include "Source/net/NetStandIns.h"
+#include "Source/net/NetServices.h"
 
 namespace {
 uint64_t s_period = 10000000 / 30;

@@ -10,7 +10,7 @@
 #include "Source/core/StartupOptions.h"
 #include "Source/hud/LoadDisplay.h"
 #include "Source/shell/PauseMenu.h"
-#include "sound/SoundStandIns.h"
+#include "sound/SoundServices.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Stand-in for the level-scoped hooks of effects until that subsystem is built: each hook does nothing.
-#include "Source/effects/EffectLevelStandIns.h"
+#include "Source/effects/EffectLevelServices.h"
 
 void CreateScreenTransition() {}
 void DestroyScreenTransition() {}

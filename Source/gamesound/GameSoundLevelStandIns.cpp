@@ -1,5 +1,5 @@
 // Stand-in for the level-scoped hooks of game sound until that subsystem is built: each hook does nothing.
-#include "Source/gamesound/GameSoundLevelStandIns.h"
+#include "Source/gamesound/GameSoundLevelServices.h"
 
 void ResetGameSound() {}
 void SetVoiceOverSwitches(bool, bool, bool) {}

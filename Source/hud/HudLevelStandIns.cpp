@@ -1,5 +1,5 @@
 // Stand-in for the level-scoped hooks of the HUD until that subsystem is built: each hook does nothing.
-#include "Source/hud/HudLevelStandIns.h"
+#include "Source/hud/HudLevelServices.h"
 
 #include "Source/hud/HudManager.h"
 #include "Source/hud/LoadDisplay.h"

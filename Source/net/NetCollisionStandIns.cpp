@@ -1,5 +1,5 @@
 // Stand-in for the network layer's collision-side tests until networking is built.
-#include "Source/net/NetCollisionStandIns.h"
+#include "Source/net/NetCollisionServices.h"
 
 namespace {
 bool s_clientView = false;

@@ -1,8 +1,8 @@
 // Stand-in for the network roles and tick services until the network subsystem is built: a local game is the host of its own world.
 #include "Source/net/NetHostServices.h"
 
-#include "Source/net/NetCollisionStandIns.h"
-#include "Source/net/NetStandIns.h"
+#include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetServices.h"
 #include "base/ThreadScheduler.h"
 
 namespace {

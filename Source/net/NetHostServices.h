@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-// Roles (IsNetworkGame lives with the other stand-ins in NetStandIns.h).
+// Roles (IsNetworkGame lives with the other stand-ins in NetServices.h).
 void NetUpdate(int loadKind);
 bool IsNetHost();
 // Host, or holding a client slot.

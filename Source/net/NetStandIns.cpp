@@ -1,6 +1,6 @@
 // Stand-in for the network services until the network subsystem is built: a
 // local game that is never networked unless SetInNetGame says so.
-#include "Source/net/NetStandIns.h"
+#include "Source/net/NetServices.h"
 
 #include <cstring>
 

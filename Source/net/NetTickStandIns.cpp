@@ -1,5 +1,5 @@
 // Stand-in for the network tick fraction until the networking subsystem is built.
-#include "Source/net/NetTickStandIns.h"
+#include "Source/net/NetTickServices.h"
 
 namespace {
 

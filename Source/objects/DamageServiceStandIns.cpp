@@ -1,5 +1,5 @@
 // Stand-ins for the services damage calls in other subsystems until they are built: each records what it was given.
-#include "Source/objects/DamageServiceStandIns.h"
+#include "Source/objects/DamageServices.h"
 
 #include <new>
 

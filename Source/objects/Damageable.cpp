@@ -1,10 +1,10 @@
 #include "Source/objects/Damageable.h"
 
 #include "Source/core/MissionSession.h"
-#include "Source/net/NetStandIns.h"
+#include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/DamageRules.h"
-#include "Source/objects/DamageServiceStandIns.h"
+#include "Source/objects/DamageServices.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/ObjectEvents.h"

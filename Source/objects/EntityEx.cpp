@@ -2,7 +2,7 @@
 
 #include "Source/objects/ObjectIdTable.h"
 
-#include "Source/net/NetStandIns.h"
+#include "Source/net/NetServices.h"
 
 EntityEx::EntityEx(uint32_t objectId, EntityClass* entityClass) : objectId_(objectId), class_(entityClass) {
     if (objectId_ != 0 && !IsMultiplayerClient()) ObjectIdTable::Insert(objectId_, this);

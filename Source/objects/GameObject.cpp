@@ -4,7 +4,7 @@
 
 #include "Source/ai/TeamUnitRegistry.h"
 #include "Source/core/MissionSession.h"
-#include "Source/net/NetStandIns.h"
+#include "Source/net/NetServices.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/ObjectEvents.h"
 

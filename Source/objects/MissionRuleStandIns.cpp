@@ -1,10 +1,10 @@
 // Stand-in for the mission rules (teams, spawning, bonuses, timers, awards) until they are built: each hook
 // does nothing, except the friendly-fire scale, which the damage rules compute, and the winner mask, which is kept.
-#include "Source/objects/MissionRuleStandIns.h"
+#include "Source/objects/MissionRules.h"
 
-#include "Source/net/NetStandIns.h"
+#include "Source/net/NetServices.h"
 #include "Source/objects/DamageRules.h"
-#include "Source/objects/DamageServiceStandIns.h"
+#include "Source/objects/DamageServices.h"
 
 namespace {
 uint32_t s_winnerMask = 0;

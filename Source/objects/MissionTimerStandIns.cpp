@@ -1,4 +1,4 @@
 // Stand-in for the mission timer table: holds no timers.
-#include "Source/objects/MissionTimerStandIns.h"
+#include "Source/objects/MissionTimers.h"
 
 void ClearTimerTable() {}

@@ -10,13 +10,13 @@
 
 #include "base/MemHeap.h"
 #include "base/MemoryPool.h"
-#include "Source/net/NetStandIns.h"
-#include "Source/objects/MissionTimerStandIns.h"
+#include "Source/net/NetServices.h"
+#include "Source/objects/MissionTimers.h"
 #include "Source/script/EventNode.h"
 #include "Source/script/GameEventGroups.h"
 #include "Source/script/LuaNumbers.h"
 #include "Source/script/LuaRuntime.h"
-#include "Source/world/RegionScriptStandIns.h"
+#include "Source/world/RegionScripts.h"
 
 const char EventManager::kKindName[] = "Name";
 const char EventManager::kKindTeam[] = "Team";

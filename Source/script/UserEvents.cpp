@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/KtlString.h"
-#include "Source/net/NetStandIns.h"
+#include "Source/net/NetServices.h"
 #include "Source/script/Event.h"
 #include "Source/script/EventManager.h"
 #include "Source/script/LuaObject.h"

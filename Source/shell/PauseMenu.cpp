@@ -2,7 +2,7 @@
 // which player's menu is open; no menu is drawn. No menu is open at start.
 #include "Source/shell/PauseMenu.h"
 
-#include "Source/net/NetStandIns.h"
+#include "Source/net/NetServices.h"
 
 namespace {
 bool s_paused[2] = {false, false};

@@ -1,5 +1,5 @@
 // Stand-in for the level-scoped hooks of the interface shell until that subsystem is built: each hook does nothing.
-#include "Source/shell/ShellLevelStandIns.h"
+#include "Source/shell/ShellLevelServices.h"
 
 #include "Source/shell/PauseMenu.h"
 

@@ -1,5 +1,5 @@
 // Stand-in for the level-scoped hooks of soldiers until that subsystem is built: each hook does nothing.
-#include "Source/soldier/SoldierLevelStandIns.h"
+#include "Source/soldier/SoldierLevelServices.h"
 
 void ResetBoneChains() {}
 void ResetSoldierAnimationBanks() {}

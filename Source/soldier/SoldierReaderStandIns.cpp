@@ -2,7 +2,7 @@
 #include "Source/soldier/SoldierChunkReaders.h"
 
 #include "base/FileChunk.h"
-#include "Source/core/LevelChunkStandIn.h"
+#include "Source/core/LevelChunkServices.h"
 
 bool LoadSoldierAnimationChunk(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());

@@ -1,5 +1,5 @@
 // Stand-in for the level-scoped hooks of vehicles until that subsystem is built: each hook does nothing.
-#include "Source/vehicles/VehicleLevelStandIns.h"
+#include "Source/vehicles/VehicleLevelServices.h"
 
 void ClearPathFollowers() {}
 

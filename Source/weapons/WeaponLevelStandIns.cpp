@@ -1,5 +1,5 @@
 // Stand-in for the level-scoped hooks of weapons until that subsystem is built: each hook does nothing.
-#include "Source/weapons/WeaponLevelStandIns.h"
+#include "Source/weapons/WeaponLevelServices.h"
 
 void ReleaseCableRenderResources() {}
 void SetupCableRenderResources() {}

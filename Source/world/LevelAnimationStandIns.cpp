@@ -2,7 +2,7 @@
 #include "Source/world/LevelAnimationReaders.h"
 
 #include "base/FileChunk.h"
-#include "Source/core/LevelChunkStandIn.h"
+#include "Source/core/LevelChunkServices.h"
 
 bool ReadAnimationGroupChunk(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());

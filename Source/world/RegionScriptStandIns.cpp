@@ -1,5 +1,5 @@
 // Stand-in for the active-region script services: registers no functions and holds no regions.
-#include "Source/world/RegionScriptStandIns.h"
+#include "Source/world/RegionScripts.h"
 
 void RegisterRegionLuaFunctions() {}
 void ClearActiveRegions() {}

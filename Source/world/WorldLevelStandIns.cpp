@@ -1,5 +1,5 @@
 // Stand-in for the level-scoped hooks of the world until that subsystem is built: each hook does nothing.
-#include "Source/world/WorldLevelStandIns.h"
+#include "Source/world/WorldLevelServices.h"
 
 void InitFlyRegionGrid(int, int) {}
 void CreateTriggerRegionManager() {}

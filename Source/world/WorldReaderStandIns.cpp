@@ -3,7 +3,7 @@
 
 #include "base/ChunkCursor.h"
 #include "base/FileChunk.h"
-#include "Source/core/LevelChunkStandIn.h"
+#include "Source/core/LevelChunkServices.h"
 
 bool ReadPathChunk(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());

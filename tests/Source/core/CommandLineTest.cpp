@@ -7,7 +7,7 @@
 #include "Source/core/CommandLine.h"
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
-#include "Source/net/NetStandIns.h"
+#include "Source/net/NetServices.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "Source/core/Mission.h"
 #include "Source/core/MissionState.h"
 #include "Source/core/StartupOptions.h"
-#include "Source/net/NetStandIns.h"
+#include "Source/net/NetServices.h"
 #include "base/ChunkWriter.h"
 #include "tests/Source/core/TempLevelFolder.h"
 #include "sound/SoundFileThread.h"

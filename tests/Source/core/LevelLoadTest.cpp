@@ -17,7 +17,7 @@
 #include "Source/core/StartupOptions.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/objects/EntityClass.h"
-#include "Source/weapons/WeaponClassStandIns.h"
+#include "Source/weapons/WeaponClasses.h"
 #include "base/ChunkWriter.h"
 #include "base/Log.h"
 #include "base/NameHash.h"

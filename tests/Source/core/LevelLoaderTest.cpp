@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "Source/core/LevelChunkStandIn.h"
+#include "Source/core/LevelChunkServices.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/LevelReadingFlag.h"
 #include "base/CapturedLog.h"

@@ -2,10 +2,10 @@
 // games, from the session's switch in one.
 #include <gtest/gtest.h>
 
-#include "Source/net/NetStandIns.h"
+#include "Source/net/NetServices.h"
 #include "Source/objects/DamageRules.h"
-#include "Source/objects/DamageServiceStandIns.h"
-#include "Source/objects/MissionRuleStandIns.h"
+#include "Source/objects/DamageServices.h"
+#include "Source/objects/MissionRules.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "Source/net/NetStandIns.h"
+#include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/DamageRules.h"
-#include "Source/objects/DamageServiceStandIns.h"
+#include "Source/objects/DamageServices.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/ObjectIdTable.h"
-#include "Source/posts/PostClassStandIns.h"
+#include "Source/posts/PostClasses.h"
 #include "Source/script/EventManager.h"
 #include "Source/script/LuaAllocator.h"
 #include "Source/script/LuaRuntime.h"

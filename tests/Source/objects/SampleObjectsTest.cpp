@@ -16,7 +16,7 @@
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/ObjectIdTable.h"
-#include "Source/posts/PostClassStandIns.h"
+#include "Source/posts/PostClasses.h"
 #include "Source/script/EventManager.h"
 #include "Source/script/LuaAllocator.h"
 #include "Source/script/LuaRuntime.h"

@@ -7,7 +7,7 @@
 //   new EntityBuildingClass(HashName("destructablebuilding")); // a root class under its label
 #pragma once
 
-#include "Source/objects/GameObjectClassStandIn.h"
+#include "Source/objects/GameObjectClassKit.h"
 #include "Source/objects/PlaceholderEntityClass.h"
 
 SK_GAME_OBJECT_CLASS_STAND_IN(EntityBuildingClass);
