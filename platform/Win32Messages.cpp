@@ -63,10 +63,12 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
     if (!w) return;
     switch (e.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            SetFocusWindow(w);
             Deliver(w, WM_ACTIVATEAPP, 1, 0);
             Deliver(w, WM_ACTIVATE, WA_ACTIVE, 0);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (GetFocus() == ToHandle(w)) SetFocusWindow(nullptr);
             Deliver(w, WM_ACTIVATE, WA_INACTIVE, 0);
             Deliver(w, WM_ACTIVATEAPP, 0, 0);
             break;
