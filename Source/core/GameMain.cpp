@@ -4,7 +4,7 @@
 #include "Graphics/PC/RenderDevice.h"
 #include "Source/core/CommandLine.h"
 #include "Source/core/GameState.h"
-#include "Source/core/LogEnvironment.h"
+#include "Source/core/LogEnvironmentLocal.h"
 #include "Source/core/Mission.h"
 #include "Source/core/ProcessStart.h"
 #include "Source/core/StartupOptions.h"
