@@ -1,3 +1,4 @@
+// GameMain: the game's start-up after WinMain (window, hardware, game states) and its frame loop.
 #include <cstdlib>
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// The main window procedure: activation, close, mouse release and sound muting.
 #include <unistd.h>
 
 #include "Graphics/PC/RenderDevice.h"
