@@ -1,4 +1,4 @@
-// Camera manager of a mission: its views (1 or 2) and their enable switch.
+// Camera manager of a mission: its views (1 or 2) and their enable switch. Main thread only.
 //   CreateCameraManager(1); GetCameraManager()->SetViewsEnabled(true);
 #pragma once
 

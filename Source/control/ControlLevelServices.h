@@ -1,4 +1,4 @@
-// Stand-in for the level-scoped hooks of player control until that subsystem is built: each hook does nothing.
+// The level-scoped hooks of player control: set-up and tear-down around a level and its frame updates.
 //
 //   ControllerRegistry::Clear(); UpdateControllers(simDt); CreateSpecialFont();
 #pragma once

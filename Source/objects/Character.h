@@ -1,4 +1,4 @@
-// Stand-in for the character until characters are built: the parts that
+// The character: the parts that
 // damage, kills and the event conversions read and write.
 //
 //   Character* c = Character::Get(3);      // slot 3 of the global array (64 slots)

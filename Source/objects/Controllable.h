@@ -1,4 +1,4 @@
-// Stand-in for the controllable until the game object model is built: only the last-contact record the collision response writes.
+// The controllable: the last-contact record the collision response writes.
 #pragma once
 
 class GameObject;

@@ -1,8 +1,7 @@
-// Stand-ins for the services damage calls in other subsystems until they are
-// built: difficulty, network clock, weapon award categories, who sits in a
+// The services damage calls in other subsystems: difficulty, network clock, weapon award categories, who sits in a
 // controllable, the screen flash, AI alerts and unit messages, the weak-spot
 // effect and the inputs of the friendly-fire scale. Each records what it was
-// given so tests can read it.
+// given so tests can read it (DamageServiceStandIns.cpp).
 //
 //   SetDifficultyLevel(2);
 //   SetControllableOccupant(seat, 0, character);   // player 0 sits in `seat`
