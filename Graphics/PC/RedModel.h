@@ -1,5 +1,5 @@
-// Stand-in for the renderer's model until the renderer is built: a name in
-// the 1,024-entry model table and a record of the draws asked of it.
+// The renderer's model: a name in the 1,024-entry model table and the draws
+// asked of it.
 //
 //   RedModel tree(HashName("tree_1"));
 //   RedModel::Register(&tree);

@@ -1,8 +1,6 @@
-// Stand-ins for the services damage calls in other subsystems until they are
-// built: difficulty, network clock, weapon award categories, the screen
-// flash, AI alerts and unit messages, the weak-spot effect and the inputs of
-// the friendly-fire scale. Each records what it was
-// given so tests can read it.
+// The services damage calls in other subsystems: difficulty, network clock, weapon award categories, the screen
+// flash, AI alerts and unit messages, the weak-spot effect and the inputs of the friendly-fire scale. Each records
+// what it was given so tests can read it (DamageServiceStandIns.cpp).
 //
 //   SetDifficultyLevel(2);
 //   const ScreenFlashRecord& f = GetLastScreenFlash();
