@@ -6,7 +6,8 @@
 //   device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
 //   device->Release(); d3d->Release();
 //
-// Every object is counted: it starts with one reference, AddRef and Release
+// Every object is a COM object (platform/Com.h); QueryInterface knows only
+// IID_IUnknown. Every object is counted: it starts with one reference, AddRef and Release
 // return the new count and the last Release destroys it. Getters that hand out
 // an object (GetBackBuffer, GetSurfaceLevel, GetTexture, ...) add a reference
 // the caller releases. The device holds a reference on whatever is bound to
@@ -21,14 +22,6 @@
 struct IDirect3D9;
 struct IDirect3DDevice9;
 struct IDirect3DSurface9;
-
-struct IUnknown {
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
-
-protected:
-    virtual ~IUnknown() = default;
-};
 
 struct IDirect3DResource9 : IUnknown {
     virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;

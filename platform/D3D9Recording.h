@@ -114,6 +114,7 @@ class RecordingDirect3D : public IDirect3D9 {
 public:
     explicit RecordingDirect3D(const RecordingOptions& options);
 
+    HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override;
     ULONG Release() override;
     UINT GetAdapterCount() override;
@@ -149,7 +150,7 @@ public:
     static RecordingDirect3D* From(IDirect3D9* d3d);   // null for other implementations
 
 protected:
-    ~RecordingDirect3D() override;
+    virtual ~RecordingDirect3D();
     // The device CreateDevice makes (subclasses make their own kind).
     virtual class RecordingDevice* MakeDevice(UINT adapter, HWND focusWindow, DWORD behaviorFlags,
                                               const D3DPRESENT_PARAMETERS& parameters);
@@ -168,6 +169,7 @@ public:
     RecordingDevice(std::shared_ptr<RecordingShared> shared, IDirect3D9* d3d, UINT adapter, HWND focusWindow,
                     DWORD behaviorFlags, const D3DPRESENT_PARAMETERS& parameters);
 
+    HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override;
     ULONG Release() override;
     HRESULT TestCooperativeLevel() override;
@@ -272,7 +274,7 @@ public:
     uint32_t CursorSerial() const { return cursorSerial_; }
 
 protected:
-    ~RecordingDevice() override;
+    virtual ~RecordingDevice();
     RecordingShared& Shared() { return *shared_; }
     HRESULT Answer(const char* method, HRESULT normal);
 

@@ -73,6 +73,10 @@ RecordingDevice* RecordingDevice::From(IDirect3DDevice9* device) {
     return device == nullptr ? nullptr : dynamic_cast<RecordingDevice*>(device);
 }
 
+HRESULT RecordingDevice::QueryInterface(REFIID iid, void** object) {
+    return RecordingQueryInterface(this, iid, object);
+}
+
 ULONG RecordingDevice::AddRef() { return ++refs_; }
 
 ULONG RecordingDevice::Release() {

@@ -20,6 +20,10 @@ RecordingDirect3D* RecordingDirect3D::From(IDirect3D9* d3d) {
     return d3d == nullptr ? nullptr : dynamic_cast<RecordingDirect3D*>(d3d);
 }
 
+HRESULT RecordingDirect3D::QueryInterface(REFIID iid, void** object) {
+    return RecordingQueryInterface(this, iid, object);
+}
+
 ULONG RecordingDirect3D::AddRef() { return ++refs_; }
 
 ULONG RecordingDirect3D::Release() {

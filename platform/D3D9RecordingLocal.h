@@ -50,12 +50,16 @@ private:
 uint64_t RecordingSerialOf(IUnknown* object);
 RecordingTracked* RecordingTrackedOf(IUnknown* object);
 
+// QueryInterface of the layer's objects: IID_IUnknown only.
+HRESULT RecordingQueryInterface(IUnknown* self, REFIID iid, void** object);
+
 // Counted implementation of an interface.
 template <class Interface>
 class RecordingObject : public Interface, public RecordingTracked {
 public:
     RecordingObject(std::shared_ptr<RecordingShared> shared, IDirect3DDevice9* device, bool defaultPool)
         : RecordingTracked(std::move(shared), defaultPool), device_(device) {}
+    HRESULT QueryInterface(REFIID iid, void** object) override { return RecordingQueryInterface(this, iid, object); }
     ULONG AddRef() override { return ++refs_; }
     ULONG Release() override {
         const ULONG left = --refs_;

@@ -60,3 +60,14 @@ uint64_t RecordingSerialOf(IUnknown* object) {
     const RecordingTracked* tracked = RecordingTrackedOf(object);
     return tracked == nullptr ? 0 : tracked->Serial();
 }
+
+HRESULT RecordingQueryInterface(IUnknown* self, REFIID iid, void** object) {
+    if (object == nullptr) return E_POINTER;
+    if (!IsEqualGUID(iid, IID_IUnknown)) {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    self->AddRef();
+    *object = self;
+    return S_OK;
+}

@@ -10,25 +10,15 @@
 // DevCaps2 at byte 212). The interfaces are in platform/D3D9.h.
 #pragma once
 
+#include "platform/Com.h"
 #include "platform/D3DXMath.h"
 #include "platform/Win32.h"
 
 #include <cstddef>
 #include <cstdint>
 
-typedef int32_t HRESULT;
-typedef uint32_t ULONG;
 typedef int INT;
 typedef float FLOAT;
-
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 
 constexpr HRESULT MakeD3DError(uint32_t code) { return static_cast<HRESULT>(0x88760000u | code); }
 constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = MakeD3DError(380);
@@ -846,13 +836,6 @@ struct D3DGAMMARAMP {
     WORD red[256];
     WORD green[256];
     WORD blue[256];
-};
-
-struct GUID {
-    uint32_t Data1;
-    uint16_t Data2;
-    uint16_t Data3;
-    uint8_t Data4[8];
 };
 
 struct D3DADAPTER_IDENTIFIER9 {
