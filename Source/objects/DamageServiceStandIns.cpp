@@ -22,7 +22,6 @@ struct WeaponCategory {
 };
 
 int32_t s_difficulty = 2;
-float s_netTime = 0.0f;
 Occupant s_occupants[kMaxOccupants];
 int s_occupantCount = 0;
 WeaponCategory s_weapons[kMaxWeapons];
@@ -50,8 +49,6 @@ Occupant* FindOccupant(const Controllable* controllable) {
 int32_t GetDifficultyLevel() { return s_difficulty; }
 void SetDifficultyLevel(int32_t level) { s_difficulty = level; }
 
-float GetNetTime() { return s_netTime; }
-void SetNetTime(float seconds) { s_netTime = seconds; }
 
 int16_t GetWeaponAwardCategory(const Weapon* weapon) {
     if (weapon == nullptr) return -1;
@@ -136,7 +133,6 @@ void SetSessionFriendlyFire(bool on) { s_sessionFriendlyFire = on; }
 
 void ResetDamageServiceStandIns() {
     s_difficulty = 2;
-    s_netTime = 0.0f;
     s_occupantCount = 0;
     s_weaponCount = 0;
     s_flash = ScreenFlashRecord();
