@@ -59,7 +59,7 @@ int GetPartnerSlot(int slot, int i);
 int GetPrimarySlot(int slot);
 
 // Slots and identity.
-bool IsPlayerSlotInUse(int slot, bool useClientMask);
+bool IsPlayerSlotInUse(int slot, bool useClientMask = false);
 bool IsSlotInHostMask(int slot);
 void SetConnectedPlayersMask(uint64_t hostMask, uint64_t clientMask);
 uint64_t GetHostConnectedMask();

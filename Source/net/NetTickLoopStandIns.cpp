@@ -82,7 +82,10 @@ void NetEndHostTick() { SetNetHostTick(GetNetHostTick() + s_ticksPerHostStep); }
 void NetReplayLateMoves() {}
 bool IsNetReplayObject(GameObject*) { return false; }
 
+void CountNetPlayerTickStamp();
+
 void NetStampPlayerTick(int slot) {
+    if (slot >= 0) CountNetPlayerTickStamp();
     if (slot < 0 || !IsNetworkGame() || !IsNetParticipant()) return;
     GetNetPlayer(slot).lastResetTick_ = GetNetHostTick();
 }
