@@ -15,7 +15,7 @@
 #include <unordered_set>
 
 #include "platform/PathResolver.h"
-#include "platform/Win32FileErrors.h"
+#include "platform/Win32FileErrorsLocal.h"
 
 namespace {
 
@@ -26,14 +26,14 @@ struct FileObject {
     std::string deleteOnClose;   // host path, when FILE_FLAG_DELETE_ON_CLOSE was given
 };
 
-std::mutex g_filesMutex;
-std::unordered_set<FileObject*> g_files;
+std::mutex s_filesMutex;
+std::unordered_set<FileObject*> s_files;
 
 // The object behind a handle made by CreateFileA, or null (last error set).
 FileObject* LookupFile(HANDLE h) {
-    std::lock_guard<std::mutex> lock(g_filesMutex);
-    auto it = g_files.find(static_cast<FileObject*>(h));
-    if (it == g_files.end()) {
+    std::lock_guard<std::mutex> lock(s_filesMutex);
+    auto it = s_files.find(static_cast<FileObject*>(h));
+    if (it == s_files.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
@@ -177,12 +177,12 @@ DWORD FileAttributesOf(const struct stat& st) {
 namespace {
 
 constexpr int kNotRegularFile = -1;
-std::atomic<int> g_lastOpenError{0};
+std::atomic<int> s_lastOpenError{0};
 
 }  // namespace
 
 const char* PlatformLastOpenErrorText() {
-    const int err = g_lastOpenError.load();
+    const int err = s_lastOpenError.load();
     if (err == kNotRegularFile) return "not a regular file";
     return err != 0 ? std::strerror(err) : "no error recorded";
 }
@@ -239,7 +239,7 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*
         r = PathResolver::Result::Missing;   // retry once, no further stale check
     }
     if (fd < 0) {
-        g_lastOpenError.store(err);
+        s_lastOpenError.store(err);
         FailWithErrno(err, host);
         return INVALID_HANDLE_VALUE;
     }
@@ -247,7 +247,7 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        g_lastOpenError.store(kNotRegularFile);
+        s_lastOpenError.store(kNotRegularFile);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
@@ -263,8 +263,8 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*
     f->canWrite = wantWrite;
     if (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) f->deleteOnClose = host;
     {
-        std::lock_guard<std::mutex> lock(g_filesMutex);
-        g_files.insert(f);
+        std::lock_guard<std::mutex> lock(s_filesMutex);
+        s_files.insert(f);
     }
     SetLastError((existed && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS))
                      ? ERROR_ALREADY_EXISTS
@@ -276,11 +276,11 @@ bool PlatformCloseFileHandle(HANDLE handle) {
     PlatformAllocScope scope;
     FileObject* f = nullptr;
     {
-        std::lock_guard<std::mutex> lock(g_filesMutex);
-        auto it = g_files.find(static_cast<FileObject*>(handle));
-        if (it == g_files.end()) return false;
+        std::lock_guard<std::mutex> lock(s_filesMutex);
+        auto it = s_files.find(static_cast<FileObject*>(handle));
+        if (it == s_files.end()) return false;
         f = *it;
-        g_files.erase(it);
+        s_files.erase(it);
     }
     close(f->fd);
     if (!f->deleteOnClose.empty() && unlink(f->deleteOnClose.c_str()) == 0)

@@ -1,3 +1,4 @@
+// GameMain: the game's start-up after WinMain (window, hardware, game states) and its frame loop.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -5,7 +6,7 @@
 #include "Graphics/PC/RenderDevice.h"
 #include "Source/core/CommandLine.h"
 #include "Source/core/GameState.h"
-#include "Source/core/LogEnvironment.h"
+#include "Source/core/LogEnvironmentLocal.h"
 #include "Source/core/Mission.h"
 #include "Source/core/ProcessStart.h"
 #include "Source/core/StartupOptions.h"
