@@ -251,7 +251,7 @@ void Load(int kind) {
     CreateLevelFactories();
 
     ControllerRegistry::Clear();
-    NetUpdate(kind);
+    NetLevelLoad(mission);
     g_GameRandom.SetState(static_cast<uint32_t>(std::time(nullptr)));
 
     if (mission) CreateMissionManagers();
