@@ -38,9 +38,14 @@ HRESULT FakeD3D::EnumAdapterModes(UINT, D3DFORMAT, UINT, D3DDISPLAYMODE* out) {
     return S_OK;
 }
 
+// One fixed step, never longer than the longest step a frame may take (0.1 s).
 uint32_t FakeD3D::PresentPauseMs() const {
+    constexpr float kMaxPauseMs = 100.0f;
     if (pacing_.noWait) return 0;
-    if (pacing_.fixedFrameRate > 0.0f) return static_cast<uint32_t>(1000.0f / pacing_.fixedFrameRate);
+    if (pacing_.fixedFrameRate > 0.0f) {
+        const float ms = 1000.0f / pacing_.fixedFrameRate;
+        return static_cast<uint32_t>(ms < kMaxPauseMs ? ms : kMaxPauseMs);
+    }
     return 16;
 }
 
@@ -57,7 +62,7 @@ FakeD3DDevice::FakeD3DDevice(std::shared_ptr<RecordingShared> shared, IDirect3D9
 
 HRESULT FakeD3DDevice::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void* dirtyRegion) {
     const HRESULT hr = RecordingDevice::Present(sourceRect, destRect, destWindow, dirtyRegion);
-    if (pauseMs_ > 0) Sleep(pauseMs_);
+    if (pauseMs_ > 0) PlatformSleepUnlessClosing(pauseMs_);   // a close request wakes it
     return hr;
 }
 

@@ -16,7 +16,7 @@
 
 struct FakeD3DPacing {
     bool noWait = false;          // Present does not sleep
-    float fixedFrameRate = 0.0f;  // > 0: Present sleeps 1000 / rate ms, else 16 ms
+    float fixedFrameRate = 0.0f;  // > 0: Present sleeps 1000 / rate ms (at most 100), else 16 ms
 };
 
 class FakeD3D : public RecordingDirect3D {
