@@ -6,6 +6,7 @@
 #include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/scene/SceneLevelServices.h"
+#include "Graphics/scene/WaterData.h"
 #include "Source/ai/AiLevelServices.h"
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/control/CameraManager.h"
@@ -42,6 +43,7 @@
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/world/GamePathFactory.h"
+#include "Source/world/RedRegion.h"
 #include "Source/world/RedRegionFactory.h"
 #include "Source/world/WorldLevelServices.h"
 #include "base/FileStream.h"
@@ -230,6 +232,7 @@ void Load(int kind) {
     SaveFsm::Reset();
     SetFogEnable(true);
     ResetParticleRenderer();
+    ResetWater();
     CreateDropShadowRenderable();
     OvInputManager::AssignDevices();
     ResetGuiManager();
