@@ -55,11 +55,12 @@ void ReadHeights(FileChunk& chunk, TerrainHeightField& t) {
 void ReadBlocks(FileChunk& chunk, TerrainHeightField& t) {
     const uint32_t count = static_cast<uint32_t>(t.GetBlocksPerSide() * t.GetBlocksPerSide());
     TerrainHeightField::Block* blocks = t.Blocks();
-    for (uint32_t k = 0; k < count && chunk.Remaining() >= 8; ++k) {
+    for (uint32_t k = 0; k < count && chunk.Remaining() >= 4; ++k) {
         blocks[k].shift = chunk.ReadU8();
         blocks[k].cutQuarters = chunk.ReadU8();
         blocks[k].base = static_cast<int16_t>(chunk.ReadU16());
-        chunk.Skip(4);   // the second block table: not used by the queries
+        // The second block table's pair: not used by the queries.
+        chunk.Skip(chunk.Remaining() < 4 ? chunk.Remaining() : 4);
     }
 }
 
