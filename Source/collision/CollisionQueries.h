@@ -9,6 +9,7 @@
 //   float f = CollisionRayCast(eye, dir, 100.0f, &hit, &n, &self, 1, 0, false);   // mask 0: 0xBE
 //   GameObject* near[16];
 //   int found = CollisionGatherInRadius(p, near, 10.0f, 16, self, 0);              // mask 0: 0x1E
+//   SetCollisionCarrier(soldierCollision, vehicleCollision);   // a rider's carrier
 //
 // Every query answers 1.0, false or 0 when no manager is current. Main thread only.
 #pragma once
@@ -49,3 +50,8 @@ int CollisionGatherInBox(const Vector3& boxMin, const Vector3& boxMax, GameObjec
 int CollisionGatherAlongSegment(const Vector3& from, const Vector3& to, GameObject** out, float width);
 
 inline constexpr int kMaxCorridorOwners = 5;
+
+// The carrier link of a collision object riding in another (a soldier in a
+// seat); null clears it.
+void SetCollisionCarrier(CollisionObject* object, CollisionObject* carrier);
+CollisionObject* GetCollisionCarrier(const CollisionObject* object);
