@@ -45,6 +45,7 @@
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/world/GamePathFactory.h"
 #include "Source/world/RedRegion.h"
+#include "Source/world/TerrainHeightField.h"
 #include "Source/world/RedRegionFactory.h"
 #include "Source/world/WorldLevelServices.h"
 #include "base/FileStream.h"
@@ -170,6 +171,9 @@ LevelResourceCounts GetLevelResourceCounts() {
                                           ThreadScheduleId::Extra};
     for (ThreadScheduleId id : schedules) c.scheduledTasks += GetThreadSchedule(id).TaskCount();
     c.luaStateOpen = IsLuaStateOpen() ? 1u : 0u;
+    c.terrainBytes = TerrainHeightField::Get().GetMemoryCount();
+    c.regions = GetRegionCount();
+    c.terrainObjects = (GetTerrainObject() != nullptr ? 1u : 0u) + (GetWaterObject() != nullptr ? 1u : 0u);
     return c;
 }
 

@@ -201,8 +201,10 @@ bool ReadTerrainChunk(FileChunk& chunk) {
         const int texCount = t.GetTextureCount();
         if (tag == ChunkTag("HGT8")) {
             ReadHeights(child, t);
+            t.MarkHeightsChanged();
         } else if (tag == ChunkTag("HEXP")) {
             ReadBlocks(child, t);
+            t.MarkHeightsChanged();
         } else if (tag == ChunkTag("LUMI")) {
             ReadLight(child, t);
         } else if (tag == ChunkTag("FOLG")) {

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "Source/collision/CollisionManager.h"
@@ -80,6 +81,7 @@ bool TerrainHeightField::Setup(float cellSize, float heightScale, float minHeigh
     xOffset_ = static_cast<float>(gridSize) * cellSize * 0.5f;
     zOffset_ = xOffset_ - cellSize;
     memory_ = static_cast<uint32_t>(points + sizeof(Block) * static_cast<size_t>(f) * f);
+    highestValid_ = false;
     present_ = true;
     return true;
 }
@@ -90,6 +92,9 @@ void TerrainHeightField::Unload() {
     delete[] heights_;
     delete[] light_;
     delete[] foliage_;
+    delete[] blockHighest_;
+    blockHighest_ = nullptr;
+    highestValid_ = false;
     blocks_ = nullptr;
     heights_ = nullptr;
     light_ = nullptr;
@@ -150,6 +155,49 @@ void TerrainHeightField::AddCut(TerrainCut* cut) {
     ++cutCount_;
     memory_ += static_cast<uint32_t>(sizeof(TerrainCut) + cut->GetPlaneCount() * 4 * sizeof(float));
     cutCachePoint = Vector3(FLT_MAX, FLT_MAX, FLT_MAX);
+}
+
+float TerrainHeightField::GetHighestSample() const {
+    if (highestValid_) return highest_;
+    delete[] blockHighest_;
+    blockHighest_ = new (std::nothrow) float[static_cast<size_t>(f_) * f_];
+    float best = -FLT_MAX;
+    const int area = b_ * b_;
+    for (int k = 0; k < f_ * f_; ++k) {
+        const uint8_t* bytes = heights_ + static_cast<size_t>(k) * area;
+        int lo = 255, hi = 0;
+        for (int i = 0; i < area; ++i) {
+            lo = bytes[i] < lo ? bytes[i] : lo;
+            hi = bytes[i] > hi ? bytes[i] : hi;
+        }
+        float top = -FLT_MAX;
+        for (int v : {lo, hi}) {
+            const float h = static_cast<float>((v << blocks_[k].shift) + blocks_[k].base) * heightScale_;
+            top = h > top ? h : top;
+        }
+        if (blockHighest_ != nullptr) blockHighest_[k] = top;
+        best = top > best ? top : best;
+    }
+    highest_ = best;
+    highestValid_ = true;
+    return best;
+}
+
+float TerrainHeightField::HighestUnder(float x0, float z0, float x1, float z1) const {
+    const float all = GetHighestSample();
+    if (blockHighest_ == nullptr) return all;
+    // A block's heights reach one cell into the next block through the triangles.
+    const float limit = static_cast<float>(n_ - 1);
+    const float span = inverseCell_;
+    const int i0 = static_cast<int>(Clamp((x0 + xOffset_) * span - 1.0f, limit)) >> logB_;
+    const int i1 = static_cast<int>(Clamp((x1 + xOffset_) * span + 1.0f, limit)) >> logB_;
+    const int j0 = static_cast<int>(Clamp((z0 + zOffset_) * span - 1.0f, limit)) >> logB_;
+    const int j1 = static_cast<int>(Clamp((z1 + zOffset_) * span + 1.0f, limit)) >> logB_;
+    if ((i1 - i0 + 1) * (j1 - j0 + 1) > 16) return all;
+    float top = -FLT_MAX;
+    for (int j = j0; j <= j1; ++j)
+        for (int i = i0; i <= i1; ++i) top = blockHighest_[j * f_ + i] > top ? blockHighest_[j * f_ + i] : top;
+    return top;
 }
 
 void TerrainHeightField::Locate(float x, float z, int& c, int& r, float& fx, float& fz) const {
@@ -298,7 +346,7 @@ bool FindCut(TerrainHeightField& t, const Vector3& p) {
 
 bool IsInTerrainCut(const Vector3& p) {
     TerrainHeightField& t = TerrainHeightField::Get();
-    if (!t.IsPresent()) return false;
+    if (!t.IsPresent() || t.GetCutCount() == 0) return false;
     if (p == t.cutCachePoint) return t.cutCacheAnswer;
     const bool answer = FindCut(t, p);
     t.cutCachePoint = p;
@@ -335,6 +383,13 @@ float Bisect(Vector3 a, Vector3 b, float e) {
 }
 
 float RayStep(RayWalk& w, const Vector3& a, const Vector3& b, int depth) {
+    // A piece wholly above the blocks under it has every step above the ground.
+    const float lowY = a.y < b.y ? a.y : b.y;
+    if (lowY > TerrainHeightField::Get().HighestUnder(a.x < b.x ? a.x : b.x, a.z < b.z ? a.z : b.z,
+                                                      a.x < b.x ? b.x : a.x, a.z < b.z ? b.z : a.z)) {
+        w.above = true;
+        return 1.0f;
+    }
     const float dx = b.x - a.x;
     const float dz = b.z - a.z;
     if (dx * dx + dz * dz > w.maxStepSq && depth < kMaxRaySplitDepth) {
@@ -358,7 +413,8 @@ float RayStep(RayWalk& w, const Vector3& a, const Vector3& b, int depth) {
 }  // namespace
 
 float TerrainRayCast(const Vector3& from, const Vector3& to, float precision, float maxStep) {
-    if (!TerrainHeightField::Get().IsPresent()) return 1.0f;
+    const TerrainHeightField& t = TerrainHeightField::Get();
+    if (!t.IsPresent()) return 1.0f;
     const Vector3 d = to - from;
     if (std::fabs(d.x) < 0.001f && std::fabs(d.z) < 0.001f) {
         if (!(to.y < from.y)) return 1.0f;
@@ -369,6 +425,8 @@ float TerrainRayCast(const Vector3& from, const Vector3& to, float precision, fl
         if (IsInTerrainCut(Vector3(from.x, h, from.z))) return 1.0f;
         return t;
     }
+    // Wholly above the highest sample: nothing to meet.
+    if (from.y > t.GetHighestSample() && to.y > t.GetHighestSample()) return 1.0f;
     RayWalk w;
     w.precision = precision > kMinPrecision ? precision : kMinPrecision;   // NaN too
     const float step = maxStep > kMinRayStep ? maxStep : kMinRayStep;

@@ -95,6 +95,14 @@ public:
     const Block& BlockAt(int i, int j) const { return blocks_[((j & (n_ - 1)) >> logB_) * f_ + ((i & (n_ - 1)) >> logB_)]; }
     int GetLogBlockEdge() const { return logB_; }
 
+    // The highest grid height (computed on first use after the heights or
+    // block records changed).
+    float GetHighestSample() const;
+    void MarkHeightsChanged() { highestValid_ = false; }
+    // The highest height of the blocks under the box [x0, x1] x [z0, z1];
+    // +infinity when the box spans more than a few blocks.
+    float HighestUnder(float x0, float z0, float x1, float z1) const;
+
     // Grid cell under (x, z) clamped into the grid, with the fractions.
     void Locate(float x, float z, int& c, int& r, float& fx, float& fz) const;
 
@@ -125,6 +133,9 @@ private:
     uint32_t cutCount_ = 0;
     bool cutsInGrid_ = false;
     uint32_t memory_ = 0;
+    mutable bool highestValid_ = false;
+    mutable float highest_ = 0.0f;
+    mutable float* blockHighest_ = nullptr;   // per block, with highest_
 };
 
 float GetTerrainHeightRaw(float x, float z);
