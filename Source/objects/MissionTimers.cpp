@@ -117,11 +117,11 @@ int32_t GetMissionClockKindForTeam(int32_t team) {
 }
 
 void SelectClientViewMissionClock() {
-    if (!IsSharedWorld()) s_clock = &s_clientClock;
+    if (!IsSingleWorldNet()) s_clock = &s_clientClock;
 }
 
 void SelectHostMissionClock() {
-    if (!IsSharedWorld()) s_clock = &s_hostClock;
+    if (!IsSingleWorldNet()) s_clock = &s_hostClock;
 }
 
 void SetHudTimer(Timer* timer) { s_hudTimer = timer; }

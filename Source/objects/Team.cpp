@@ -561,7 +561,7 @@ void CreateTeams() {
 }
 
 void CreateClientViewTeams() {
-    if (IsSharedWorld()) return;
+    if (IsSingleWorldNet()) return;
     s_teams = s_clientTeams;
     CreateTeams();
     s_teams = s_hostTeams;
@@ -575,7 +575,7 @@ void DestroyTeams() {
 }
 
 void DestroyClientViewTeams() {
-    if (IsSharedWorld()) return;
+    if (IsSingleWorldNet()) return;
     Team** current = s_teams;
     s_teams = s_clientTeams;
     DestroyTeams();
@@ -583,11 +583,11 @@ void DestroyClientViewTeams() {
 }
 
 void SelectClientViewTeams() {
-    if (!IsSharedWorld()) s_teams = s_clientTeams;
+    if (!IsSingleWorldNet()) s_teams = s_clientTeams;
 }
 
 void SelectHostTeams() {
-    if (!IsSharedWorld()) s_teams = s_hostTeams;
+    if (!IsSingleWorldNet()) s_teams = s_hostTeams;
 }
 
 void LoadTeamSideNames() {

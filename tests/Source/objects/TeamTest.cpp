@@ -171,7 +171,7 @@ TEST_F(TeamTest, MembersJoinLeaveAndChooseTeams) {
     EXPECT_EQ(two->PickRandomMember(), nullptr);   // nobody has a unit
     const int32_t team = ChooseTeamForNewPlayer();
     EXPECT_TRUE(team == 1 || team == 2);
-    SetInNetGame(true);
+    SetAmHost(true);
     SetForceHumansOntoTeam1(true);
     EXPECT_EQ(ChooseTeamForNewPlayer(), 1);
     SetForceHumansOntoTeam1(false);
@@ -183,7 +183,7 @@ TEST_F(TeamTest, MembersJoinLeaveAndChooseTeams) {
     EXPECT_EQ(Team::GetByIndex(1)->GetReinforcements(), 50);
     EXPECT_EQ(Team::GetByIndex(1)->GetStartingReinforcements(), 100);
     SetReinforcementDivisor(1.0f);
-    SetInNetGame(false);
+    NetCloseShell(1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/MissionTimers.h"
@@ -35,7 +36,7 @@ protected:
                   "");
     }
     void TearDown() override {
-        SetMultiplayerClient(false);
+        NetCloseShell(1);
         CommandPost::ResetTable();
         EventTest::TearDown();
         StringPool::Free();
@@ -159,11 +160,11 @@ TEST_F(GameEventsTest, TeamEventsAndTheClientRule) {
     Team::GetByIndex(2)->SetReinforcementCount(30);
     Team::GetByIndex(2)->AddPoints(5);
     EXPECT_EQ(Logged(), "tickets 1 40,points 2 5");
-    SetMultiplayerClient(true);
+    SetAmHost(false);
     Team::GetByIndex(1)->SetReinforcementCount(10);
     EXPECT_EQ(Logged(), "");
     EXPECT_EQ(Team::GetByIndex(1)->GetReinforcements(), 10);   // stored all the same
-    SetMultiplayerClient(false);
+    NetCloseShell(1);
     DestroyTeams();
 }
 
