@@ -110,7 +110,8 @@ TEST_F(GameEventsTest, PostEventsGiveTheNameAndTheCharacterSet) {
 }
 
 TEST_F(GameEventsTest, RegionFiltersAreSharedPerRegion) {
-    RedRegion bunker(HashName("bunker"));
+    RedRegion bunker;
+    bunker.SetId(HashName("bunker"));
     Character* red = Character::Get(1);
     red->team = 2;
     Character* blue = Character::Get(2);
