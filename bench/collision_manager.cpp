@@ -15,7 +15,7 @@
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionObject.h"
 #include "Source/collision/TreeGrid.h"
-#include "Source/world/TerrainPresence.h"
+#include "Source/collision/CollisionTerrain.h"
 
 namespace {
 

@@ -2,21 +2,25 @@
 // Nothing is drawn and the texture table stays empty; the display mode only
 // sizes, places and shows the main window; the headless present pauses.
 #include "Graphics/PC/RenderDevice.h"
-#include "Source/core/ProcessStart.h"
-#include "Source/core/StartupOptions.h"
-#include "Source/core/WindowPlacement.h"
+#include "Graphics/PC/WindowPlacement.h"
 #include "platform/Win32.h"
 
-void CreateRenderDevice() {}
+namespace {
+RenderDeviceOptions s_options;
+}
+
+void CreateRenderDevice(const RenderDeviceOptions& options) { s_options = options; }
+const RenderDeviceOptions& GetRenderDeviceOptions() { return s_options; }
 void ReleaseRenderDevice() {}
 void SetRendererClock(GameClock*) {}
 
 void SetDisplayMode() {
-    if (g_hWnd == nullptr || g_startupOptions.headless) return;
-    const DWORD style = g_startupOptions.windowed ? (WS_CAPTION | WS_THICKFRAME) : WS_POPUP;
-    const WindowPlacement p = CentredWindowPlacement(style);
-    SetWindowPos(g_hWnd, HWND_TOP, p.left, p.top, p.width, p.height, SWP_NOZORDER | SWP_SHOWWINDOW);
-    ShowWindow(g_hWnd, SW_SHOW);
+    const RenderDeviceOptions& o = s_options;
+    if (o.window == nullptr || o.headless) return;
+    const DWORD style = o.windowed ? (WS_CAPTION | WS_THICKFRAME) : WS_POPUP;
+    const WindowPlacement p = CentredWindowPlacement(style, o.windowWidth, o.windowHeight);
+    SetWindowPos(o.window, HWND_TOP, p.left, p.top, p.width, p.height, SWP_NOZORDER | SWP_SHOWWINDOW);
+    ShowWindow(o.window, SW_SHOW);
 }
 
 RedTexture* TextureTableFind(uint32_t) { return nullptr; }
@@ -28,8 +32,8 @@ void ReleaseDirect3D(IDirect3D9*) {}
 void DetectHardwareProfile(IDirect3D9*) {}
 
 uint32_t FakeD3D::PresentPauseMs() {
-    if (g_startupOptions.noPresentPause) return 0;
-    const float rate = g_startupOptions.fixedFrameRate;
+    if (s_options.noPresentPause) return 0;
+    const float rate = s_options.fixedFrameRate;
     if (rate > 0.0f) return static_cast<uint32_t>(1000.0f / rate);
     return 16;
 }

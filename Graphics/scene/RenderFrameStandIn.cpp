@@ -2,8 +2,7 @@
 // drawn; the frame is only "presented" on the null device, which pauses.
 #include "Graphics/PC/RenderDevice.h"
 #include "Graphics/scene/RenderFrame.h"
-#include "Source/core/StartupOptions.h"
 
 void RenderFrame() {
-    if (g_startupOptions.headless) FakeD3D::PresentPause();
+    if (GetRenderDeviceOptions().headless) FakeD3D::PresentPause();
 }

@@ -24,6 +24,7 @@
 #include "base/Thread.h"
 #include "platform/D3DXMath.h"
 
+class CollisionTerrain;
 class Ordnance;
 class TreeGrid;
 struct CollisionPassContext;
@@ -88,8 +89,8 @@ public:
     uint32_t GetOrdnanceCount() const { return ordnance_.Count(); }
 
     TreeGrid* GetGrid() const { return grid_; }
-    CollisionObject* GetTerrain() const { return terrain_; }
-    void SetTerrain(CollisionObject* terrain) { terrain_ = terrain; }
+    CollisionTerrain* GetTerrain() const { return terrain_; }
+    void SetTerrain(CollisionTerrain* terrain) { terrain_ = terrain; }
     CollisionObject* GetWater() const { return water_; }
     void SetWater(CollisionObject* water) { water_ = water; }
     float GetMaxCollisionDistanceSq() const { return maxDistanceSq_; }
@@ -120,7 +121,7 @@ private:
     List lists_[8];   // classes 1, 2, 8, 4, 16, 32, 0x200, 0x1000
     KtlList<Ordnance> ordnance_;
     TreeGrid* grid_ = nullptr;
-    CollisionObject* terrain_ = nullptr;
+    CollisionTerrain* terrain_ = nullptr;
     CollisionObject* water_ = nullptr;
     float maxDistanceSq_ = 3600.0f;
     uint8_t phase_ = 0;
@@ -153,7 +154,7 @@ bool CreateSecondaryCollisionManager();
 bool DestroySecondaryCollisionManager();
 void SelectSecondaryCollisionManager();
 void SelectPrimaryCollisionManager();
-bool SetCollisionTerrain(CollisionObject* terrain);
+bool SetCollisionTerrain(CollisionTerrain* terrain);
 bool SetCollisionWater(CollisionObject* water);
 void SetMaxCollisionDistance(float distance);
 bool CollisionAddOrdnance(Ordnance* ordnance);

@@ -16,6 +16,8 @@
 #include "Source/core/LevelHooks.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/Mission.h"
+#include "Source/core/ProcessStart.h"
+#include "Source/core/StartupOptions.h"
 #include "Source/core/UpdateRates.h"
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/gamesound/GameSoundLevelServices.h"
@@ -57,6 +59,20 @@
 #include "sound/SoundServices.h"
 
 namespace {
+
+// The start-up options the render device works with.
+RenderDeviceOptions CurrentRenderDeviceOptions() {
+    const StartupOptions& o = g_startupOptions;
+    RenderDeviceOptions d;
+    d.window = g_hWnd;
+    d.headless = o.headless;
+    d.windowed = o.windowed;
+    d.windowWidth = o.windowWidth;
+    d.windowHeight = o.windowHeight;
+    d.noPresentPause = o.noPresentPause;
+    d.fixedFrameRate = o.fixedFrameRate;
+    return d;
+}
 
 constexpr int32_t kDefaultWorldExtent = 1024;
 constexpr int kFlyRegionCells = 80;
@@ -178,7 +194,7 @@ void Init() {
     InitProfiles();
     NetInit();
     CreateInputDevices();
-    CreateRenderDevice();
+    CreateRenderDevice(CurrentRenderDeviceOptions());
     SetRendererClock(GetGameClock());
     if (!StartSound(0, true)) SK_FATAL("Could not initialize sound engine!");
     InitFlyRegionGrid(kFlyRegionCells, kFlyRegionCells);

@@ -33,3 +33,5 @@ bool IsNetworkGame();
 // network subsystem decides it).
 bool IsMultiplayerClient();
 void SetMultiplayerClient(bool client);
+// The near-objects debug display of the network layer is on.
+bool NetNearObjectsDebug();

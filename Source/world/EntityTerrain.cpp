@@ -9,7 +9,7 @@ const Vector3 kOrigin;
 const Matrix4 kIdentity = Matrix4::Identity();
 }
 
-EntityTerrain::EntityTerrain() : CollisionObject(COLLISION_CLASS_TERRAIN, nullptr, nullptr, nullptr) {
+EntityTerrain::EntityTerrain() : CollisionTerrain(COLLISION_CLASS_TERRAIN, nullptr, nullptr, nullptr) {
     SetCenter(kOrigin);
     SetBoundRadius(10000.0f);
     SetGridRadius(10000.0f);

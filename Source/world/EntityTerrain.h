@@ -4,11 +4,11 @@
 // terrain object's CollideObject once per sub-step.
 #pragma once
 
-#include "Source/collision/CollisionObject.h"
+#include "Source/collision/CollisionTerrain.h"
 
 class ContactPlanes;
 
-class EntityTerrain : public CollisionObject {
+class EntityTerrain : public CollisionTerrain {
 public:
     EntityTerrain();
     ~EntityTerrain() override;
@@ -17,5 +17,5 @@ public:
     const Matrix4& GetMatrix() const override;
     // Terrain contacts of the object, each handed to its OnCollision; true
     // when any response answered true. There is no height field yet.
-    virtual bool CollideObject(CollisionObject* object, ContactPlanes* planes);
+    bool CollideObject(CollisionObject* object, ContactPlanes* planes) override;
 };

@@ -1,5 +1,5 @@
-// The terrain height field's presence flag: set while a height field is loaded.
+// The terrain height field's presence flag: set while a height field is
+// loaded. The collision layer keeps it (Source/collision/CollisionTerrain.h).
 #pragma once
 
-bool IsTerrainPresent();
-void SetTerrainPresent(bool present);
+#include "Source/collision/CollisionTerrain.h"

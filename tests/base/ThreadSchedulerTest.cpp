@@ -8,12 +8,14 @@
 #include "base/ThreadBucket.h"
 #include "base/ThreadSchedule.h"
 #include "base/ThreadScheduler.h"
-#include "Source/net/NetServices.h"
 
 namespace {
 
 std::vector<std::string>* s_trace = nullptr;
 int s_polls = 0;
+bool s_networkGame = false;   // what the scheduler hook answers, as the game's network role would
+
+void SetInNetGame(bool inGame) { s_networkGame = inGame; }
 
 void CountPoll() {
     ++s_polls;
@@ -43,6 +45,9 @@ private:
 class ThreadSchedulerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ThreadSchedulerHooks hooks;
+        hooks.isNetworkGame = [] { return s_networkGame; };
+        SetThreadSchedulerHooks(hooks);
         ClearAllThreadSchedules();
         SelectMainThreadSchedules();
         SetInNetGame(false);
@@ -55,6 +60,7 @@ protected:
         SelectMainThreadSchedules();
         SetInNetGame(false);
         SetThreadSchedulePollFunction(nullptr);
+        SetThreadSchedulerHooks(ThreadSchedulerHooks{});
         s_trace = nullptr;
     }
     void Frame(float dt = 0.25f) {

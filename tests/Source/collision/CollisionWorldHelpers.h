@@ -13,7 +13,7 @@
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionObject.h"
 #include "Source/collision/CollisionPrimitive.h"
-#include "Source/world/TerrainPresence.h"
+#include "Source/collision/CollisionTerrain.h"
 #include "base/MemoryPool.h"
 
 namespace collision_test {

@@ -1,5 +1,5 @@
 // Stand-in for the terrain height field's presence flag until the terrain is built.
-#include "Source/world/TerrainPresence.h"
+#include "Source/collision/CollisionTerrain.h"
 
 namespace {
 bool s_present = false;

@@ -1,10 +1,7 @@
-#include "Source/core/WindowPlacement.h"
+#include "Graphics/PC/WindowPlacement.h"
 
-#include "Source/core/StartupOptions.h"
-
-WindowPlacement CentredWindowPlacement(DWORD style) {
-    const StartupOptions& o = g_startupOptions;
-    RECT rect = {0, 0, o.windowWidth != 0 ? o.windowWidth : 800, o.windowHeight != 0 ? o.windowHeight : 600};
+WindowPlacement CentredWindowPlacement(DWORD style, int32_t clientWidth, int32_t clientHeight) {
+    RECT rect = {0, 0, clientWidth != 0 ? clientWidth : 800, clientHeight != 0 ? clientHeight : 600};
     AdjustWindowRect(&rect, style, FALSE);
     WindowPlacement p;
     p.width = rect.right - rect.left;
