@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -444,6 +445,36 @@ BOOL SetForegroundWindow(HWND hwnd) {
     Window* w = FromHandle(hwnd);
     if (!w) return FALSE;
     if (w->sdl) SDL_RaiseWindow(w->sdl);
+    SetFocusWindow(w);
+    return TRUE;
+}
+
+namespace {
+std::atomic<HWND> s_focus{nullptr};
+}
+
+void win32::SetFocusWindow(Window* w) { s_focus = w ? ToHandle(w) : nullptr; }
+
+HWND GetFocus() {
+    HWND f = s_focus;
+    return f && FromHandle(f) ? f : nullptr;
+}
+
+HWND SetFocus(HWND hwnd) {
+    HWND previous = GetFocus();
+    if (hwnd && !FromHandle(hwnd)) return nullptr;
+    s_focus = hwnd;
+    return previous;
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+    Window* w = FromHandle(hwnd);
+    if (!w || !placement) return FALSE;
+    placement->flags = 0;
+    placement->showCmd = w->minimized ? SW_SHOWMINIMIZED : w->maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    GetWindowRect(hwnd, &placement->rcNormalPosition);
     return TRUE;
 }
 

@@ -31,14 +31,20 @@ IDirect3D9* Direct3DCreate9(uint32_t) { return nullptr; }
 void ReleaseDirect3D(IDirect3D9*) {}
 void DetectHardwareProfile(IDirect3D9*) {}
 
+// The pause of one fixed step, never longer than the longest step a frame
+// may take (0.1 s).
 uint32_t FakeD3D::PresentPauseMs() {
+    constexpr float kMaxPauseMs = 100.0f;
     if (s_options.noPresentPause) return 0;
     const float rate = s_options.fixedFrameRate;
-    if (rate > 0.0f) return static_cast<uint32_t>(1000.0f / rate);
+    if (rate > 0.0f) {
+        const float ms = 1000.0f / rate;
+        return static_cast<uint32_t>(ms < kMaxPauseMs ? ms : kMaxPauseMs);
+    }
     return 16;
 }
 
 void FakeD3D::PresentPause() {
     const uint32_t ms = PresentPauseMs();
-    if (ms > 0) Sleep(ms);
+    if (ms > 0) PlatformSleepUnlessClosing(ms);
 }

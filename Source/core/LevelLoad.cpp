@@ -29,6 +29,7 @@
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/GameModel.h"
 #include "Source/objects/MissionRules.h"
+#include "Source/objects/PlayerView.h"
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/script/LuaAllocator.h"
@@ -56,6 +57,7 @@
 #include "base/ThreadSchedule.h"
 #include "base/ThreadScheduler.h"
 #include "platform/Win32.h"
+#include "platform/Win32Files.h"
 #include "sound/SoundServices.h"
 
 namespace {
@@ -99,7 +101,7 @@ void LoadMissionScript() {
     if (!ReadLevelFile("MISSION.lvl", &section, 1)) {
         ResetTextureTable();
         SetDisplayMode();
-        SK_FATAL("Could not open mission.lvl");
+        SK_FATAL("Could not open mission.lvl: %s", PlatformLastOpenErrorText());
     }
     // RunMissionScriptBody registers the mission-script table again after the body ran.
     bool ran = RunMissionScriptBody(name);
@@ -107,7 +109,7 @@ void LoadMissionScript() {
         char path[kMissionPathCapacity];
         const int n = std::snprintf(path, sizeof path, "MISSION\\%s.lvl", name);
         if (n < 0 || n >= static_cast<int>(sizeof path) || !ReadLevelFile(path, nullptr, 0))
-            SK_FATAL("Could not open %s", path);
+            SK_FATAL("Could not open %s: %s", path, PlatformLastOpenErrorText());
         ran = RunMissionScriptBody(name);
     }
     s_worldExtent = kDefaultWorldExtent;
@@ -134,7 +136,8 @@ void CreateMissionManagers() {
 
 // "core.lvl", and for an add-on mission the add-on's own copy (skipped when missing).
 void ReadCoreLevel() {
-    ReadLevelFile("core.lvl", nullptr, 0);
+    if (!ReadLevelFile("core.lvl", nullptr, 0))
+        SK_LOG(LOG_WARNING, "core.lvl could not be read: %s", PlatformLastOpenErrorText());
     if (!HasCurrentAddOn()) return;
     char path[kMissionPathCapacity];
     if (!BuildDataPath("core", kDataPathLevel, path, sizeof path, true)) return;
@@ -264,7 +267,7 @@ void Load(int kind) {
     CreateLevelFactories();
 
     ControllerRegistry::Clear();
-    NetUpdate(kind);
+    NetLevelLoad(mission);
     g_GameRandom.SetState(static_cast<uint32_t>(std::time(nullptr)));
 
     if (mission) CreateMissionManagers();
@@ -378,7 +381,7 @@ void Unload(int kind) {
     ClearCollisionMeshTable();
     ClearCollisionPrimitiveTable();
     ClearScriptList();
-    ClearTrackableMarks();
+    ClearPlayerViewTargets();
     PropGenerator::Release();
     HUD::Manager::Teardown();
     ReleaseSceneLevelObjects();

@@ -34,8 +34,6 @@ void CreateTeamAssistManager();
 void DestroyTeamAssistManager();
 // CharacterAwards::SaveToProfile of every character.
 void SaveAllCharacterAwards();
-// Every trackable's per-level mark.
-void ClearTrackableMarks();
 uint32_t GetWinnerMask();
 // Team of the local player's character (1 until characters exist).
 int GetLocalPlayerTeam();
