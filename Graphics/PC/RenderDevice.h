@@ -11,7 +11,7 @@
 
 class GameClock;
 struct RedTexture;
-struct IDirect3D9;
+#include "platform/D3D9.h"
 
 // The start-up options the device works with, as the game passes them.
 struct RenderDeviceOptions {
@@ -39,7 +39,6 @@ void ResetTextureTable();
 void SetCursorTexture(RedTexture* texture, int hotSpotX, int hotSpotY);
 
 // Hardware-enumeration run: the bare Direct3D object and its examination.
-IDirect3D9* Direct3DCreate9(uint32_t sdkVersion);
 void ReleaseDirect3D(IDirect3D9* d3d);
 void DetectHardwareProfile(IDirect3D9* d3d);
 

@@ -27,8 +27,9 @@ RedTexture* TextureTableFind(uint32_t) { return nullptr; }
 void ResetTextureTable() {}
 void SetCursorTexture(RedTexture*, int, int) {}
 
-IDirect3D9* Direct3DCreate9(uint32_t) { return nullptr; }
-void ReleaseDirect3D(IDirect3D9*) {}
+void ReleaseDirect3D(IDirect3D9* d3d) {
+    if (d3d != nullptr) d3d->Release();
+}
 void DetectHardwareProfile(IDirect3D9*) {}
 
 // The pause of one fixed step, never longer than the longest step a frame
