@@ -598,7 +598,7 @@ bool SetCollisionTerrain(CollisionTerrain* terrain) {
     return true;
 }
 
-bool SetCollisionWater(CollisionObject* water) {
+bool SetCollisionWater(CollisionSurface* water) {
     if (s_current == nullptr) return false;
     s_current->SetWater(water);
     return true;

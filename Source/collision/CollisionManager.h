@@ -24,6 +24,7 @@
 #include "base/Thread.h"
 #include "platform/D3DXMath.h"
 
+class CollisionSurface;
 class CollisionTerrain;
 class Ordnance;
 class TreeGrid;
@@ -91,8 +92,8 @@ public:
     TreeGrid* GetGrid() const { return grid_; }
     CollisionTerrain* GetTerrain() const { return terrain_; }
     void SetTerrain(CollisionTerrain* terrain) { terrain_ = terrain; }
-    CollisionObject* GetWater() const { return water_; }
-    void SetWater(CollisionObject* water) { water_ = water; }
+    CollisionSurface* GetWater() const { return water_; }
+    void SetWater(CollisionSurface* water) { water_ = water; }
     float GetMaxCollisionDistanceSq() const { return maxDistanceSq_; }
     void SetMaxCollisionDistanceSq(float value) { maxDistanceSq_ = value; }
     uint8_t GetPhase() const { return phase_; }
@@ -122,7 +123,7 @@ private:
     KtlList<Ordnance> ordnance_;
     TreeGrid* grid_ = nullptr;
     CollisionTerrain* terrain_ = nullptr;
-    CollisionObject* water_ = nullptr;
+    CollisionSurface* water_ = nullptr;
     float maxDistanceSq_ = 3600.0f;
     uint8_t phase_ = 0;
     uint8_t phaseCount_ = 1;
@@ -155,7 +156,7 @@ bool DestroySecondaryCollisionManager();
 void SelectSecondaryCollisionManager();
 void SelectPrimaryCollisionManager();
 bool SetCollisionTerrain(CollisionTerrain* terrain);
-bool SetCollisionWater(CollisionObject* water);
+bool SetCollisionWater(CollisionSurface* water);
 void SetMaxCollisionDistance(float distance);
 bool CollisionAddOrdnance(Ordnance* ordnance);
 bool CollisionRemoveOrdnance(Ordnance* ordnance);
