@@ -64,7 +64,10 @@ bool RayVisit(TreeGridObject* entry, TreeGridContext* context, float*) {
     return true;
 }
 
+enum class GatherRule { Radius, Region, Box, Corridor };
+
 struct GatherRecord : TreeGridContext {
+    GatherRule rule = GatherRule::Radius;
     GameObject** out = nullptr;
     int capacity = 0;
     int count = 0;
@@ -74,48 +77,32 @@ struct GatherRecord : TreeGridContext {
     const GameObject* skip = nullptr;
 };
 
-bool RadiusVisit(TreeGridObject* entry, TreeGridContext* context, float*) {
+// One visitor for the four gathers: the rule decides which owners are stored.
+bool GatherVisit(TreeGridObject* entry, TreeGridContext* context, float*) {
     auto* g = static_cast<GatherRecord*>(context);
     CollisionObject* o = ObjectOf(entry);
     if (o == nullptr) return true;
     GameObject* owner = o->AsGameObject();
-    if (g->classMask != COLLISION_CLASS_FOLIAGE && (owner == nullptr || owner == g->skip)) return true;
-    const Vector3 c = o->GetBoundCenter();
-    const float dx = c.x - g->centre.x;
-    const float dz = c.z - g->centre.z;
-    const float reach = g->radius + o->GetBoundRadius();
-    if (dx * dx + dz * dz > reach * reach) return true;
+    switch (g->rule) {
+    case GatherRule::Radius: {
+        if (g->classMask != COLLISION_CLASS_FOLIAGE && (owner == nullptr || owner == g->skip)) return true;
+        const Vector3 c = o->GetBoundCenter();
+        const float dx = c.x - g->centre.x;
+        const float dz = c.z - g->centre.z;
+        const float reach = g->radius + o->GetBoundRadius();
+        if (dx * dx + dz * dz > reach * reach) return true;
+        break;
+    }
+    case GatherRule::Region:
+        if (owner == nullptr || !g->region->IntersectsSphere(o->GetBoundCenter(), o->GetBoundRadius())) return true;
+        break;
+    case GatherRule::Box: break;   // foliage owners, normally none, are stored as they are
+    case GatherRule::Corridor:
+        if (owner == nullptr) return true;
+        break;
+    }
     g->out[g->count++] = owner;
     return g->count < g->capacity;
-}
-
-bool RegionVisit(TreeGridObject* entry, TreeGridContext* context, float*) {
-    auto* g = static_cast<GatherRecord*>(context);
-    CollisionObject* o = ObjectOf(entry);
-    if (o == nullptr) return true;
-    GameObject* owner = o->AsGameObject();
-    if (owner == nullptr) return true;
-    if (!g->region->IntersectsSphere(o->GetBoundCenter(), o->GetBoundRadius())) return true;
-    g->out[g->count++] = owner;
-    return g->count < g->capacity;
-}
-
-bool BoxVisit(TreeGridObject* entry, TreeGridContext* context, float*) {
-    auto* g = static_cast<GatherRecord*>(context);
-    CollisionObject* o = ObjectOf(entry);
-    if (o == nullptr) return true;
-    g->out[g->count++] = o->AsGameObject();
-    return false;
-}
-
-bool CorridorVisit(TreeGridObject* entry, TreeGridContext* context, float*) {
-    auto* g = static_cast<GatherRecord*>(context);
-    CollisionObject* o = ObjectOf(entry);
-    if (o == nullptr) return true;
-    GameObject* owner = o->AsGameObject();
-    if (owner == nullptr) return true;
-    g->out[g->count++] = owner;
-    return g->count < kMaxCorridorOwners;
 }
 
 }  // namespace
@@ -220,7 +207,7 @@ int CollisionGatherInRadius(const Vector3& centre, GameObject** out, float radiu
     g.radius = radius;
     g.skip = skip;
     const Vector3 r(radius, radius, radius);
-    WalkBox(m, centre - r, centre + r, &RadiusVisit, &g);
+    WalkBox(m, centre - r, centre + r, &GatherVisit, &g);
     return g.count;
 }
 
@@ -231,11 +218,12 @@ int CollisionGatherInRegion(const RedRegion& region, GameObject** out, int capac
     g.classMask = mask == 0 ? kDefaultGatherMask : mask;
     g.out = out;
     g.capacity = capacity;
+    g.rule = GatherRule::Region;
     g.region = &region;
     const float radius = region.GetRadius();
     const Vector3 r(radius, radius, radius);
     const Vector3 c = region.GetCentre();
-    WalkBox(m, c - r, c + r, &RegionVisit, &g);
+    WalkBox(m, c - r, c + r, &GatherVisit, &g);
     return g.count;
 }
 
@@ -243,10 +231,11 @@ int CollisionGatherInBox(const Vector3& boxMin, const Vector3& boxMax, GameObjec
     CollisionManager* m = GetCollisionManager();
     if (m == nullptr || out == nullptr) return 0;
     GatherRecord g;
+    g.rule = GatherRule::Box;
     g.classMask = COLLISION_CLASS_FOLIAGE;
     g.out = out;
     g.capacity = 1;
-    WalkBox(m, boxMin, boxMax, &BoxVisit, &g);
+    WalkBox(m, boxMin, boxMax, &GatherVisit, &g);
     return g.count;
 }
 
@@ -254,16 +243,17 @@ int CollisionGatherAlongSegment(const Vector3& from, const Vector3& to, GameObje
     CollisionManager* m = GetCollisionManager();
     if (m == nullptr || out == nullptr) return 0;
     GatherRecord g;
+    g.rule = GatherRule::Corridor;
     g.out = out;
     g.capacity = kMaxCorridorOwners;
     if (m->GetGrid() != nullptr) {
-        m->GetGrid()->QueryCorridor(width, from, to, &CorridorVisit, &g);
+        m->GetGrid()->QueryCorridor(width, from, to, &GatherVisit, &g);
     } else {
         Vector3 lo, hi;
         SegmentBox(from, to, lo, hi);
         const Vector3 w(width, width, width);
         g.classMask = 0xFFFFFFFFu;
-        m->ForEachInClasses(lo - w, hi + w, &CorridorVisit, g.classMask, &g);
+        m->ForEachInClasses(lo - w, hi + w, &GatherVisit, g.classMask, &g);
     }
     return g.count;
 }
