@@ -190,6 +190,7 @@ void TranslateMouse(const SDL_Event& e) {
 }
 
 void TranslateEvent(const SDL_Event& e) {
+    FeedInputEvent(e);
     if (g_eventHook) g_eventHook(&e);
     switch (e.type) {
         case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;

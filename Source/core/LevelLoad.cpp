@@ -10,6 +10,7 @@
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/control/CameraManager.h"
 #include "Source/control/ControlLevelServices.h"
+#include "Source/control/InputDevices.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/core/AddOn.h"
 #include "Source/core/GameState.h"
@@ -177,7 +178,7 @@ void Init() {
     s_systemsStarted = true;
     InitProfiles();
     NetInit();
-    CreateInputDevices();
+    InitInputDevices();
     CreateRenderDevice();
     SetRendererClock(GetGameClock());
     if (!StartSound(0, true)) SK_FATAL("Could not initialize sound engine!");
@@ -193,7 +194,7 @@ void Shutdown() {
     s_systemsStarted = false;
     StopSound(true);
     ReleaseRenderDevice();
-    ReleaseInputDevices();
+    ShutdownInputDevices();
 }
 
 void Load(int kind) {
@@ -231,7 +232,7 @@ void Load(int kind) {
     SetFogEnable(true);
     ResetParticleRenderer();
     CreateDropShadowRenderable();
-    OvInputManager::AssignDevices();
+    OvInputManager::ResetForLevel();
     ResetGuiManager();
     CreateScreenTransition();
     ResetLeaderboard();
@@ -315,7 +316,7 @@ void Unload(int kind) {
     tz::friends::reset();
     DeleteSoundDebugDisplay();
     FreeLowResAnimators();
-    OvInputManager::ClearLevelState();
+    OvInputManager::ResetShellFlags();
     ClearAnimationTable();
     GuiManager::Clear();
     ClearDebugTexts();

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include "Graphics/PC/RenderDevice.h"
+#include "Source/control/InputDevices.h"
 #include "Source/control/RedMouse.h"
 #include "Source/core/GameState.h"
 #include "Source/core/LevelReadingFlag.h"

@@ -3,6 +3,7 @@
 
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetServices.h"
+#include "Source/net/PlayerInput.h"
 #include "base/ThreadScheduler.h"
 
 namespace {
@@ -61,6 +62,7 @@ bool NetIsAlternativeTiming() { return s_alternativeTiming; }
 void NetSetAlternativeTiming(bool on) { s_alternativeTiming = on; }
 
 void NetClientStepTicks(int ticks) {
+    NetStoreLocalInput();
     if (ticks > 0) s_counts.clientTicks += static_cast<uint32_t>(ticks);
 }
 
