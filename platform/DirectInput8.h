@@ -22,32 +22,14 @@
 // Main thread only.
 #pragma once
 
+#include "platform/Com.h"
 #include "platform/Win32.h"
 
 #include <cstdint>
 
-typedef int32_t HRESULT;
-typedef uint32_t ULONG;
-
-struct GUID {
-    uint32_t Data1;
-    uint16_t Data2;
-    uint16_t Data3;
-    uint8_t Data4[8];
-};
-typedef const GUID& REFGUID;
-typedef const GUID& REFIID;
-inline bool operator==(const GUID& a, const GUID& b) {
-    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
-    for (int i = 0; i < 8; ++i)
-        if (a.Data4[i] != b.Data4[i]) return false;
-    return true;
-}
-
 constexpr DWORD DIRECTINPUT_VERSION = 0x0800;
 
-constexpr HRESULT DI_OK = 0;
-constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT DI_OK = S_OK;
 constexpr HRESULT DI_NOEFFECT = S_FALSE;
 constexpr HRESULT DIERR_INPUTLOST = static_cast<HRESULT>(0x8007001Eu);
 constexpr HRESULT DIERR_NOTACQUIRED = static_cast<HRESULT>(0x8007000Cu);
@@ -59,8 +41,6 @@ constexpr HRESULT DIERR_DEVICENOTREG = static_cast<HRESULT>(0x80040154u);
 constexpr HRESULT DIERR_NOTINITIALIZED = static_cast<HRESULT>(0x80070015u);
 constexpr HRESULT DIERR_OBJECTNOTFOUND = static_cast<HRESULT>(0x80070002u);
 constexpr HRESULT DIERR_UNPLUGGED = static_cast<HRESULT>(0x80040209u);
-inline bool FAILED(HRESULT hr) { return hr < 0; }
-inline bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 
 extern const GUID IID_IDirectInput8A;
 extern const GUID GUID_SysKeyboard;
@@ -208,12 +188,9 @@ constexpr DWORD DIDC_ATTACHED = 0x01;
 typedef BOOL (*LPDIENUMDEVICESCALLBACKA)(const DIDEVICEINSTANCEA* instance, LPVOID ref);
 typedef BOOL (*LPDIENUMDEVICEOBJECTSCALLBACKA)(const DIDEVICEOBJECTINSTANCEA* object, LPVOID ref);
 
-// The 32 operations of a device, in interface order. Operations the program
+// The 32 operations of a device (IUnknown's three first), in interface order. Operations the program
 // never calls take untyped records and answer DIERR_UNSUPPORTED over SDL.
-struct IDirectInputDevice8A {
-    virtual HRESULT QueryInterface(REFIID iid, void** out) = 0;
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
+struct IDirectInputDevice8A : IUnknown {
     virtual HRESULT GetCapabilities(DIDEVCAPS* caps) = 0;
     virtual HRESULT EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKA callback, LPVOID ref, DWORD flags) = 0;
     virtual HRESULT GetProperty(REFGUID property, DIPROPHEADER* header) = 0;
@@ -248,11 +225,9 @@ protected:
     virtual ~IDirectInputDevice8A() = default;
 };
 
-// The 11 operations of the DirectInput interface, in interface order.
-struct IDirectInput8A {
-    virtual HRESULT QueryInterface(REFIID iid, void** out) = 0;
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
+// The 11 operations of the DirectInput interface (IUnknown's three first), in
+// interface order.
+struct IDirectInput8A : IUnknown {
     virtual HRESULT CreateDevice(REFGUID guid, IDirectInputDevice8A** out, void* outer) = 0;
     virtual HRESULT EnumDevices(DWORD deviceClass, LPDIENUMDEVICESCALLBACKA callback, LPVOID ref, DWORD flags) = 0;
     virtual HRESULT GetDeviceStatus(REFGUID guid) = 0;

@@ -1,7 +1,7 @@
 // The DirectInput interface over SDL, the registry of live devices and the
 // feed of SDL events (from the message pump) to them.
 #include "platform/DirectInputSdlLocal.h"
-#include "platform/Win32Internal.h"
+#include "platform/Win32InternalLocal.h"
 
 #include <algorithm>
 #include <cstring>

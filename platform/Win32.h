@@ -73,6 +73,15 @@ struct RECT {
     LONG bottom;
 };
 
+struct WINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+
 struct MSG {
     HWND hwnd;
     UINT message;
@@ -438,7 +447,16 @@ BOOL IsIconic(HWND hwnd);
 // restores and raises its window at its next PeekMessageA.
 BOOL ShowWindow(HWND hwnd, int cmdShow);
 BOOL UpdateWindow(HWND hwnd);
+// Also gives the window the keyboard focus.
 BOOL SetForegroundWindow(HWND hwnd);
+// The window with the keyboard focus (SDL focus events, SetFocus,
+// SetForegroundWindow), null when none of this process's windows has it.
+HWND GetFocus();
+// Yields the window that had the focus; null gives it to no window.
+HWND SetFocus(HWND hwnd);
+// showCmd: SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED or SW_SHOWNORMAL; the normal
+// position is the window rectangle.
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 // Grows a client rectangle to the window rectangle of a style: thick frame
 // 8 px, dialog frame 3 px, thin border 1 px on each side, caption 23 px,
 // menu 20 px; WS_POPUP without border bits adds nothing.

@@ -5,7 +5,7 @@
 // its owner for the window's life; a record nobody holds is stale (its owner
 // died) and is removed by whoever meets it. Beside it, "w<pid>-<serial>.sock"
 // is the owner's datagram socket; the only request is "restore".
-#include "platform/Win32Internal.h"
+#include "platform/Win32InternalLocal.h"
 
 #include "platform/PlatformAllocScope.h"
 

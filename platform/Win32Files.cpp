@@ -14,7 +14,7 @@
 #include <unordered_set>
 
 #include "platform/PathResolver.h"
-#include "platform/Win32FileErrors.h"
+#include "platform/Win32FileErrorsLocal.h"
 
 namespace {
 
@@ -25,14 +25,14 @@ struct FileObject {
     std::string deleteOnClose;   // host path, when FILE_FLAG_DELETE_ON_CLOSE was given
 };
 
-std::mutex g_filesMutex;
-std::unordered_set<FileObject*> g_files;
+std::mutex s_filesMutex;
+std::unordered_set<FileObject*> s_files;
 
 // The object behind a handle made by CreateFileA, or null (last error set).
 FileObject* LookupFile(HANDLE h) {
-    std::lock_guard<std::mutex> lock(g_filesMutex);
-    auto it = g_files.find(static_cast<FileObject*>(h));
-    if (it == g_files.end()) {
+    std::lock_guard<std::mutex> lock(s_filesMutex);
+    auto it = s_files.find(static_cast<FileObject*>(h));
+    if (it == s_files.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
@@ -243,8 +243,8 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*
     f->canWrite = wantWrite;
     if (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) f->deleteOnClose = host;
     {
-        std::lock_guard<std::mutex> lock(g_filesMutex);
-        g_files.insert(f);
+        std::lock_guard<std::mutex> lock(s_filesMutex);
+        s_files.insert(f);
     }
     SetLastError((existed && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS))
                      ? ERROR_ALREADY_EXISTS
@@ -256,11 +256,11 @@ bool PlatformCloseFileHandle(HANDLE handle) {
     PlatformAllocScope scope;
     FileObject* f = nullptr;
     {
-        std::lock_guard<std::mutex> lock(g_filesMutex);
-        auto it = g_files.find(static_cast<FileObject*>(handle));
-        if (it == g_files.end()) return false;
+        std::lock_guard<std::mutex> lock(s_filesMutex);
+        auto it = s_files.find(static_cast<FileObject*>(handle));
+        if (it == s_files.end()) return false;
         f = *it;
-        g_files.erase(it);
+        s_files.erase(it);
     }
     close(f->fd);
     if (!f->deleteOnClose.empty() && unlink(f->deleteOnClose.c_str()) == 0)

@@ -1,6 +1,6 @@
 // GDI over memory bitmaps: device contexts, 8-bit DIB sections, stock pens,
 // lines and TrueType text (SDL_ttf, the face found by fontconfig).
-#include "platform/Win32Internal.h"
+#include "platform/Win32InternalLocal.h"
 
 #include <SDL2/SDL_ttf.h>
 #include <fontconfig/fontconfig.h>

@@ -1,6 +1,6 @@
 // SDL scancodes to Windows virtual-key codes (positional: a US layout's keys),
 // keyboard translation and the cursor.
-#include "platform/Win32Internal.h"
+#include "platform/Win32InternalLocal.h"
 
 #include "platform/DirectInput8.h"
 

@@ -1,5 +1,5 @@
 // Message queues, dispatch, SDL event translation and close signals.
-#include "platform/Win32Internal.h"
+#include "platform/Win32InternalLocal.h"
 
 #include "platform/PlatformAllocScope.h"
 
@@ -13,10 +13,10 @@
 namespace win32 {
 namespace {
 
-volatile sig_atomic_t g_closeSignal = 0;
-PlatformEventHook g_eventHook = nullptr;
+volatile sig_atomic_t s_closeSignal = 0;
+PlatformEventHook s_eventHook = nullptr;
 
-void OnCloseSignal(int) { g_closeSignal = 1; }
+void OnCloseSignal(int) { s_closeSignal = 1; }
 
 // A queued message stamped with the current tick count.
 MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -63,10 +63,12 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
     if (!w) return;
     switch (e.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            SetFocusWindow(w);
             Deliver(w, WM_ACTIVATEAPP, 1, 0);
             Deliver(w, WM_ACTIVATE, WA_ACTIVE, 0);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (GetFocus() == ToHandle(w)) SetFocusWindow(nullptr);
             Deliver(w, WM_ACTIVATE, WA_INACTIVE, 0);
             Deliver(w, WM_ACTIVATEAPP, 0, 0);
             break;
@@ -191,7 +193,7 @@ void TranslateMouse(const SDL_Event& e) {
 
 void TranslateEvent(const SDL_Event& e) {
     FeedInputEvent(e);
-    if (g_eventHook) g_eventHook(&e);
+    if (s_eventHook) s_eventHook(&e);
     switch (e.type) {
         case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
         case SDL_QUIT:
@@ -210,8 +212,8 @@ void TranslateEvent(const SDL_Event& e) {
 
 // Everything that turns into messages before the queue is read.
 void Pump() {
-    if (g_closeSignal) {
-        g_closeSignal = 0;
+    if (s_closeSignal) {
+        s_closeSignal = 0;
         if (Window* w = FirstTopLevelWindow())
             Post(w, WM_CLOSE, 0, kCloseSignalLParam);
         else
@@ -253,7 +255,7 @@ void PostTo(MessageQueue& queue, const MSG& msg) {
 
 using namespace win32;
 
-void PlatformSetEventHook(PlatformEventHook hook) { g_eventHook = hook; }
+void PlatformSetEventHook(PlatformEventHook hook) { s_eventHook = hook; }
 
 void PlatformInstallCloseSignals() {
     // Checked every time, so a handler replaced by someone else is put back.

@@ -1,6 +1,5 @@
-// Stand-in for the sound-engine services until the sound engine is built: a
-// silent engine used by the process start, the window procedure and the game
-// states. It starts, keeps a master bus with a gain, plays nothing.
+// The sound-engine services used by the process start, the window procedure
+// and the game states: start and stop, the master bus and its gain.
 //
 //   if (StartSound(0, true)) { Snd::Bus* master = Snd::GetMasterBus(); master->SetGain(0.0f, true); }
 #pragma once

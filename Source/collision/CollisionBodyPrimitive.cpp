@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Source/collision/CollisionObject.h"
-#include "Source/collision/CollisionState.h"
+#include "Source/collision/CollisionStateLocal.h"
 
 CollisionBodyPrimitive::CollisionBodyPrimitive(uint32_t nameHash, const Matrix4& localMatrix, uint32_t boneHash,
                                                const CollisionPrimitive& primitive)

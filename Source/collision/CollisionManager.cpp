@@ -7,10 +7,10 @@
 
 #include "Source/ai/TeamUnitRegistry.h"
 #include "Source/collision/CollisionModel.h"
-#include "Source/collision/CollisionPairGuard.h"
-#include "Source/collision/CollisionPassContext.h"
-#include "Source/collision/ContactPlanes.h"
-#include "Source/collision/PrimitiveGeometry.h"
+#include "Source/collision/CollisionPairGuardLocal.h"
+#include "Source/collision/CollisionPassContextLocal.h"
+#include "Source/collision/ContactPlanesLocal.h"
+#include "Source/collision/PrimitiveGeometryLocal.h"
 #include "Source/collision/TreeGrid.h"
 #include "Source/core/WorldSharingFlag.h"
 #include "Source/net/NetCollisionServices.h"
@@ -39,8 +39,6 @@ constexpr uint32_t kListClasses[8] = {
     COLLISION_CLASS_STATIC, COLLISION_CLASS_ANIMATED, COLLISION_CLASS_FOLIAGE, COLLISION_CLASS_SHIELD,
 };
 
-using primgeo::IsFinite;
-using primgeo::LengthSq;
 
 bool BoxesOverlap(const Vector3& aMin, const Vector3& aMax, const Vector3& bMin, const Vector3& bMax) {
     return aMin.x <= bMax.x && bMin.x <= aMax.x && aMin.y <= bMax.y && bMin.y <= aMax.y && aMin.z <= bMax.z &&
@@ -272,7 +270,8 @@ void CollisionManager::CollectViews() {
 
 bool CollisionManager::IsNear(const Vector3& centre) const {
     for (int i = 0; i < viewCount_; ++i) {
-        if (LengthSq(centre - views_[i]) < maxDistanceSq_) return true;
+        const Vector3 offset = centre - views_[i];
+        if (D3DXVec3LengthSq(&offset) < maxDistanceSq_) return true;
     }
     return false;
 }
@@ -368,7 +367,7 @@ void CollisionManager::SweepList(List& list, uint32_t mask) {
 void CollisionManager::SweepObject(CollisionObject* object, uint32_t mask, bool& advancePhase, uint8_t phaseCounter) {
     const Vector3 position = object->GetPosition();
     const Vector3 move = position - object->GetPreviousPosition();
-    const float distance = std::sqrt(LengthSq(move));
+    const float distance = std::sqrt(D3DXVec3LengthSq(&move));
     if (!(distance <= kJumpDistance) || !IsFinite(position)) {
         // Teleported (or not a number): no sweep this frame.
         object->SetPreviousPosition(position);

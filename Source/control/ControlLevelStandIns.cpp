@@ -2,7 +2,3 @@
 #include "Source/control/ControlLevelServices.h"
 
 void CreateSpecialFont() {}
-void UpdateControllers(float) {}
-
-void ControllerRegistry::Create() {}
-void ControllerRegistry::Clear() {}

@@ -1,10 +1,11 @@
+// GameMain: the game's start-up after WinMain (window, hardware, game states) and its frame loop.
 #include <cstdlib>
 #include <cstring>
 
 #include "Graphics/PC/RenderDevice.h"
 #include "Source/core/CommandLine.h"
 #include "Source/core/GameState.h"
-#include "Source/core/LogEnvironment.h"
+#include "Source/core/LogEnvironmentLocal.h"
 #include "Source/core/Mission.h"
 #include "Source/core/ProcessStart.h"
 #include "Source/core/StartupOptions.h"

@@ -28,6 +28,7 @@
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/GameModel.h"
 #include "Source/objects/MissionRules.h"
+#include "Source/objects/PlayerView.h"
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/script/LuaAllocator.h"
@@ -363,7 +364,7 @@ void Unload(int kind) {
     ClearCollisionMeshTable();
     ClearCollisionPrimitiveTable();
     ClearScriptList();
-    ClearTrackableMarks();
+    ClearPlayerViewTargets();
     PropGenerator::Release();
     HUD::Manager::Teardown();
     ReleaseSceneLevelObjects();

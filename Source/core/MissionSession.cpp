@@ -13,7 +13,7 @@
 #include "Source/core/GameState.h"
 #include "Source/core/LevelHooks.h"
 #include "Source/core/Mission.h"
-#include "Source/core/TickAccumulator.h"
+#include "Source/core/TickAccumulatorLocal.h"
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/gamesound/GameSoundLevelServices.h"
 #include "Source/hud/HudLevelServices.h"

@@ -1,5 +1,4 @@
-// Stand-in for the network roles and the host and client tick services until
-// the network subsystem is built. A local game runs them the way a host does:
+// The network roles and the host and client tick services. A local game runs them the way a host does:
 // the network update of every load (NetUpdate) makes this machine the host of
 // its own world, with one host tick ready per frame whose step is the frame's
 // game step, and a client simulation that takes one tick per frame.
@@ -12,7 +11,7 @@
 
 #include <cstdint>
 
-// Roles (IsNetworkGame lives with the other stand-ins in NetServices.h).
+// Roles (IsNetworkGame lives in NetServices.h).
 void NetUpdate(int loadKind);
 bool IsNetHost();
 // Host, or holding a client slot.

@@ -1,6 +1,5 @@
-// Stand-in for the network services used by the process start and the frame
-// loop until the network subsystem is built: a local, non-networked game;
-// nothing is sent or received, and the rotation list only records.
+// The network services used by the process start and the frame loop: the
+// network-game and client roles, the per-frame updates and the rotation list.
 //
 //   SetInNetGame(true) makes IsNetworkGame() true (the frame step then uses the
 //   network cap of 1.0 s and calls NetPreFrameUpdate).

@@ -1,6 +1,5 @@
-// Stand-in for the network tick fraction until the networking subsystem is
-// built: the value last set, 0 until then (a local game replicates nothing,
-// so nothing reads a blend of network ticks).
+// The network tick fraction: the blend between the last two network ticks
+// (0 in a local game, which replicates nothing).
 //
 //   SetNetTickFraction(0.25f);
 //   float f = GetNetTickFraction();   // 0.25

@@ -1,11 +1,11 @@
 // One kind of event: its name and the tree of filters and handlers under its root.
 //
-//   EventManager::Event<GameObject, DamageOwner> g_objectKill("ObjectKill");
-//   g_objectKill.RegisterRelease();
-//   g_objectKill.RegisterOn();                               // OnObjectKill(f)
-//   g_objectKill.RegisterOnKind<ObjectTeamMatcher>();         // OnObjectKillTeam(f, team)
-//   g_objectKill.Fire(object, &owner);
-//   g_objectKill.Empty();                                    // at mission end
+//   EventManager::Event<GameObject, DamageOwner> s_objectKill("ObjectKill");
+//   s_objectKill.RegisterRelease();
+//   s_objectKill.RegisterOn();                               // OnObjectKill(f)
+//   s_objectKill.RegisterOnKind<ObjectTeamMatcher>();         // OnObjectKillTeam(f, team)
+//   s_objectKill.Fire(object, &owner);
+//   s_objectKill.Empty();                                    // at mission end
 //
 // A matcher M is the key of a filter:
 //   static const char* Kind();                    // an EventManager::kKind* constant

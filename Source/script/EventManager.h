@@ -1,11 +1,11 @@
 // Game events carried into mission scripts.
 //
 //   // one static event per kind of event (Event.h):
-//   EventManager::Event<Character, DamageOwner> g_characterDeath("CharacterDeath");
-//   g_characterDeath.RegisterRelease();                 // "ReleaseCharacterDeath"
-//   g_characterDeath.RegisterOn();                      // "OnCharacterDeath"
-//   g_characterDeath.RegisterOnKind<TeamMatcher>();     // "OnCharacterDeathTeam"
-//   g_characterDeath.Fire(character, &killer);          // every matching handler, newest first
+//   EventManager::Event<Character, DamageOwner> s_characterDeath("CharacterDeath");
+//   s_characterDeath.RegisterRelease();                 // "ReleaseCharacterDeath"
+//   s_characterDeath.RegisterOn();                      // "OnCharacterDeath"
+//   s_characterDeath.RegisterOnKind<TeamMatcher>();     // "OnCharacterDeathTeam"
+//   s_characterDeath.Fire(character, &killer);          // every matching handler, newest first
 //
 //   EventManager::Init();       // mission start: every event's script functions
 //   EventManager::Shutdown();   // mission end: every game event's list emptied

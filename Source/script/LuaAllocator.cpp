@@ -39,7 +39,7 @@ struct LuaPoolSlot {
     alignas(MemoryPool) unsigned char storage[sizeof(MemoryPool)];
 };
 
-LuaPoolSlot g_slots[kLuaPoolSlots];
+LuaPoolSlot s_slots[kLuaPoolSlots];
 
 // Slot + 1 of the pool for each block size in 4-byte units (0: none), so an
 // allocation finds its pool without walking the slots.
@@ -50,9 +50,9 @@ constexpr bool UnitsFit(const LuaPoolSize (&sizes)[kLuaPoolSlots]) {
     return true;
 }
 static_assert(UnitsFit(kShellSizes) && UnitsFit(kMissionSizes), "pool sizes beyond the slot index");
-uint8_t g_slotOfUnits[kMaxPoolUnits + 1] = {};
-int32_t g_bytesInUse = 0;
-int32_t g_blocksInUse = 0;
+uint8_t s_slotOfUnits[kMaxPoolUnits + 1] = {};
+int32_t s_bytesInUse = 0;
+int32_t s_blocksInUse = 0;
 
 // Pools hand out blocks at this spacing: pointers and doubles inside Lua's
 // objects need 8-byte alignment.
@@ -67,7 +67,7 @@ void DropSlot(LuaPoolSlot& slot, bool releaseMemory) {
 }
 
 [[noreturn]] void OutOfLuaMemory(size_t size) {
-    SK_FATAL("Lua out of memory (%d used in %d blocks, trying to alloc %d)\n", g_bytesInUse, g_blocksInUse,
+    SK_FATAL("Lua out of memory (%d used in %d blocks, trying to alloc %d)\n", s_bytesInUse, s_blocksInUse,
              static_cast<int>(size));
 }
 
@@ -77,10 +77,10 @@ const LuaPoolSize* GetLuaPoolSizes(bool shell) { return shell ? kShellSizes : kM
 
 void CreateLuaPools(bool shell) {
     // Slots still filled here belong to a "Lua" heap that no longer exists.
-    for (LuaPoolSlot& slot : g_slots) DropSlot(slot, false);
-    std::memset(g_slotOfUnits, 0, sizeof g_slotOfUnits);
-    g_bytesInUse = 0;
-    g_blocksInUse = 0;
+    for (LuaPoolSlot& slot : s_slots) DropSlot(slot, false);
+    std::memset(s_slotOfUnits, 0, sizeof s_slotOfUnits);
+    s_bytesInUse = 0;
+    s_blocksInUse = 0;
     if (MemHeapSize(kHeapLua) == 0) {
         SK_LOG(LOG_WARNING, "Lua pools: no \"Lua\" heap");
         return;
@@ -88,9 +88,9 @@ void CreateLuaPools(bool shell) {
     const int previous = MemHeapSelect(kHeapLua);
     const LuaPoolSize* sizes = GetLuaPoolSizes(shell);
     for (int i = 0; i < kLuaPoolSlots; ++i) {
-        LuaPoolSlot& slot = g_slots[i];
+        LuaPoolSlot& slot = s_slots[i];
         slot.size = sizes[i];
-        if (g_slotOfUnits[slot.size.units] == 0) g_slotOfUnits[slot.size.units] = static_cast<uint8_t>(i + 1);
+        if (s_slotOfUnits[slot.size.units] == 0) s_slotOfUnits[slot.size.units] = static_cast<uint8_t>(i + 1);
         if (slot.size.count == 0) continue;
         char name[MemoryPool::kNameLength];
         std::snprintf(name, sizeof name, "Lua%d", slot.size.units);
@@ -112,18 +112,18 @@ void CreateLuaPools(bool shell) {
 
 void DestroyLuaPools() {
     const int previous = MemHeapSelect(kHeapLua);
-    for (LuaPoolSlot& slot : g_slots) DropSlot(slot, true);
-    std::memset(g_slotOfUnits, 0, sizeof g_slotOfUnits);
+    for (LuaPoolSlot& slot : s_slots) DropSlot(slot, true);
+    std::memset(s_slotOfUnits, 0, sizeof s_slotOfUnits);
     MemHeapSelect(previous);
-    g_bytesInUse = 0;
-    g_blocksInUse = 0;
+    s_bytesInUse = 0;
+    s_blocksInUse = 0;
 }
 
 MemoryPool* FindLuaPool(size_t size, const void* block) {
     if (size == 0 || size > kMaxPoolUnits * 4u) return nullptr;
-    const uint8_t index = g_slotOfUnits[(size + 3) / 4];
+    const uint8_t index = s_slotOfUnits[(size + 3) / 4];
     if (index == 0) return nullptr;
-    const LuaPoolSlot& slot = g_slots[index - 1];
+    const LuaPoolSlot& slot = s_slots[index - 1];
     if (slot.pool == nullptr || slot.begin == nullptr) return nullptr;
     if (block != nullptr) {
         const auto* p = static_cast<const uint8_t*>(block);
@@ -137,8 +137,8 @@ void* LuaRealloc(void* block, size_t oldSize, size_t newSize) {
     if (MemoryPool* pool = FindLuaPool(newSize, nullptr)) fresh = pool->Allocate();
     if (fresh == nullptr) fresh = MemHeapTryAllocate(kHeapLua, newSize, false);
     if (fresh == nullptr) OutOfLuaMemory(newSize);
-    g_bytesInUse += static_cast<int32_t>(newSize);
-    g_blocksInUse += 1;
+    s_bytesInUse += static_cast<int32_t>(newSize);
+    s_blocksInUse += 1;
     if (block != nullptr) {
         std::memcpy(fresh, block, oldSize < newSize ? oldSize : newSize);
         LuaFree(block, oldSize);
@@ -152,8 +152,8 @@ void LuaFree(void* block, size_t size) {
         pool->Free(block);
     else
         MemHeapFree(kHeapLua, block);
-    g_bytesInUse -= static_cast<int32_t>(size);
-    g_blocksInUse -= 1;
+    s_bytesInUse -= static_cast<int32_t>(size);
+    s_blocksInUse -= 1;
 }
 
 void* LuaAllocFunction(void*, void* block, size_t oldSize, size_t newSize) {
@@ -164,13 +164,13 @@ void* LuaAllocFunction(void*, void* block, size_t oldSize, size_t newSize) {
     return LuaRealloc(block, block != nullptr ? oldSize : 0, newSize);
 }
 
-int32_t GetLuaBytesInUse() { return g_bytesInUse; }
-int32_t GetLuaBlocksInUse() { return g_blocksInUse; }
+int32_t GetLuaBytesInUse() { return s_bytesInUse; }
+int32_t GetLuaBlocksInUse() { return s_blocksInUse; }
 
 MemoryPool* GetLuaPool(int slot) {
-    return slot >= 0 && slot < kLuaPoolSlots ? g_slots[slot].pool : nullptr;
+    return slot >= 0 && slot < kLuaPoolSlots ? s_slots[slot].pool : nullptr;
 }
 
 uint32_t GetLuaPoolBlockSize(int slot) {
-    return slot >= 0 && slot < kLuaPoolSlots ? g_slots[slot].size.units * 4u : 0;
+    return slot >= 0 && slot < kLuaPoolSlots ? s_slots[slot].size.units * 4u : 0;
 }

@@ -14,8 +14,8 @@
 
 namespace {
 
-LuaRuntime g_runtime;
-std::jmp_buf* g_panicJump = nullptr;
+LuaRuntime s_runtime;
+std::jmp_buf* s_panicJump = nullptr;
 
 constexpr int kChunkNameCapacity = 256;
 
@@ -51,7 +51,7 @@ int LuaPanic(lua_State* L) {
     const char* message = lua_tostring(L, -1);
     SK_LOG(LOG_WARNING, "Lua error outside a protected call: %s", message != nullptr ? message : "(no message)");
     LuaErrorHook(message);
-    if (g_panicJump != nullptr) std::longjmp(*g_panicJump, 1);
+    if (s_panicJump != nullptr) std::longjmp(*s_panicJump, 1);
     return 0;  // the library ends the process: only reachable when a call bypassed LuaRunUnpanicked
 }
 
@@ -177,56 +177,56 @@ void OnLevelHeaps(bool shell) {
 
 struct InstallLevelHeapsHook {
     InstallLevelHeapsHook() { MemHeapSetLevelPoolsHook(&OnLevelHeaps); }
-} g_installLevelHeapsHook;
+} s_installLevelHeapsHook;
 
 }  // namespace
 
-LuaRuntime& GetLuaRuntime() { return g_runtime; }
-lua_State* GetLuaState() { return g_runtime.state; }
-bool IsLuaStateOpen() { return g_runtime.open; }
+LuaRuntime& GetLuaRuntime() { return s_runtime; }
+lua_State* GetLuaState() { return s_runtime.state; }
+bool IsLuaStateOpen() { return s_runtime.open; }
 
 bool LuaRunUnpanicked(void (*body)(lua_State* L, void* context), void* context) {
-    lua_State* L = g_runtime.state;
+    lua_State* L = s_runtime.state;
     if (L == nullptr) return false;
     std::jmp_buf jump;
-    std::jmp_buf* outer = g_panicJump;
-    g_panicJump = &jump;
+    std::jmp_buf* outer = s_panicJump;
+    s_panicJump = &jump;
     const int top = lua_gettop(L);
     if (setjmp(jump) != 0) {
-        g_panicJump = outer;
+        s_panicJump = outer;
         lua_settop(L, top);
         return false;
     }
     body(L, context);
-    g_panicJump = outer;
+    s_panicJump = outer;
     return true;
 }
 
 void OpenLuaState() {
-    if (g_runtime.open) return;
+    if (s_runtime.open) return;
     lua_State* L = lua_newstate(&LuaAllocFunction, nullptr);
     if (L == nullptr) return;
-    g_runtime.state = L;
-    g_runtime.open = true;
-    g_runtime.callBase = 0;
+    s_runtime.state = L;
+    s_runtime.open = true;
+    s_runtime.callBase = 0;
     if (!LuaRunUnpanicked(&OpenLibraries, nullptr)) SK_LOG(LOG_WARNING, "Lua libraries could not be opened");
 }
 
 void CloseLuaState() {
     // The state's memory lies in the "Lua" heap, which the next load recreates.
-    g_runtime.open = false;
-    g_runtime.state = nullptr;
-    g_runtime.callBase = 0;
-    g_runtime.currentScript = 0;
+    s_runtime.open = false;
+    s_runtime.state = nullptr;
+    s_runtime.callBase = 0;
+    s_runtime.currentScript = 0;
 }
 
 bool RunLuaScript(const char* name) {
-    if (g_runtime.currentScript != 0) return false;
+    if (s_runtime.currentScript != 0) return false;
     const uint32_t hash = HashName(name);
-    g_runtime.currentScript = hash;
+    s_runtime.currentScript = hash;
     ScriptChunk* script = FindScriptChunk(hash);
     if (hash == 0 || script == nullptr || script->body == nullptr) {
-        g_runtime.currentScript = 0;
+        s_runtime.currentScript = 0;
         return false;
     }
     OpenLuaState();
@@ -235,20 +235,20 @@ bool RunLuaScript(const char* name) {
 }
 
 bool ClearRunningLuaScript() {
-    if (g_runtime.currentScript == 0) return false;
-    g_runtime.currentScript = 0;
+    if (s_runtime.currentScript == 0) return false;
+    s_runtime.currentScript = 0;
     return true;
 }
 
 int DoLuaFile(const char* name) {
-    if (name == nullptr || g_runtime.state == nullptr) return 0;
+    if (name == nullptr || s_runtime.state == nullptr) return 0;
     if (LoadDisplay::Exists()) LoadDisplay::Update();
     const int status = RunHeldScript(name, HashName(name));
     return status < 0 ? 0 : status;
 }
 
 void RegisterLuaFunction(const char* name, lua_CFunction function, int upvalues) {
-    lua_State* L = g_runtime.state;
+    lua_State* L = s_runtime.state;
     if (L == nullptr || name == nullptr) return;
     struct Registration {
         const char* name;

@@ -1,7 +1,6 @@
-// Stand-in for the world's region factories until the world subsystem is
-// built: factories link themselves into one list under their type name; the
-// world reader picks one by prefix and hands it each region it reads. The
-// stand-in factories create nothing and record what they were given.
+// The world's region factories: factories link themselves into one list under their type name; the
+// world reader picks one by prefix and hands it each region it reads. A factory
+// records what it was given.
 //
 //   RedRegionFactory damage("damage");                 // listed until destroyed or cleared
 //   RedRegionFactory* f = FindRegionFactory("damage_zone1");   // &damage

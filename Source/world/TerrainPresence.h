@@ -1,4 +1,4 @@
-// Stand-in for the terrain height field's presence flag until the terrain is built: set while a height field is loaded.
+// The terrain height field's presence flag: set while a height field is loaded.
 #pragma once
 
 bool IsTerrainPresent();

@@ -1,4 +1,4 @@
-// Stand-in for the level-scoped hooks of the world until that subsystem is built: each hook does nothing.
+// The level-scoped hooks of the world: set-up and tear-down around a level and its frame updates.
 //
 //   InitFlyRegionGrid(80, 80); CreateTriggerRegionManager(); ... DestroyLevelBoundary();
 #pragma once

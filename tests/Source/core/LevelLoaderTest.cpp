@@ -19,7 +19,7 @@
 
 #include "Source/core/LevelChunkServices.h"
 #include "Source/core/LevelLoader.h"
-#include "Source/core/LevelReadingFlag.h"
+#include "Source/core/LevelReadingFlagLocal.h"
 #include "base/CapturedLog.h"
 #include "base/ChunkTag.h"
 #include "base/ChunkWriter.h"
@@ -84,7 +84,7 @@ void RecordCopy(KtlMemChunk& chunk, const char*) {
     Events().push_back(TagText(chunk.Tag()) + ":copy");
 }
 
-bool g_readingSeen = false;
+bool s_readingSeen = false;
 
 constexpr const char* kRecordedTags[] = {"tex_", "scr_", "modl", "wrld", "entc"};
 
@@ -557,9 +557,9 @@ TEST_F(LevelLoader, FileThreadReadsWhileTheMainThreadPumps) {
     }
     w.End();
     Save("big.lvl", w);
-    g_readingSeen = true;
+    s_readingSeen = true;
     SetLevelChunkReader(ChunkTag("wrld"), [](FileChunk& chunk, const char* context) {
-        g_readingSeen = g_readingSeen && IsReadingLevelFile();
+        s_readingSeen = s_readingSeen && IsReadingLevelFile();
         Record(chunk, context);
     });
     const uint32_t pumpsBefore = GetLoadPumpCount();
@@ -567,7 +567,7 @@ TEST_F(LevelLoader, FileThreadReadsWhileTheMainThreadPumps) {
     ASSERT_EQ(Events().size(), static_cast<size_t>(kChunks));
     EXPECT_EQ(Events().front(), "wrld:w0");
     EXPECT_EQ(Events().back(), "wrld:w299");
-    EXPECT_TRUE(g_readingSeen);
+    EXPECT_TRUE(s_readingSeen);
     EXPECT_FALSE(IsReadingLevelFile());
     // One pump per chunk, and more while the file layer waited for the file thread.
     EXPECT_GT(GetLoadPumpCount() - pumpsBefore, static_cast<uint32_t>(kChunks));

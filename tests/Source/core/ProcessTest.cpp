@@ -28,7 +28,7 @@ class GameProcess {
 public:
     GameProcess(const std::vector<std::string>& args, const std::string& runtimeDir,
                 const std::vector<std::string>& extraEnv = {}) {
-        stderrPath_ = runtimeDir + "/stderr-" + std::to_string(counter_++) + ".txt";
+        stderrPath_ = runtimeDir + "/stderr-" + std::to_string(s_counter++) + ".txt";
         pid_ = fork();
         if (pid_ == 0) {
             setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
@@ -89,7 +89,7 @@ private:
     pid_t pid_ = -1;
     bool exited_ = false;
     std::string stderrPath_;
-    static inline int counter_ = 0;
+    static inline int s_counter = 0;
 };
 
 class ProcessTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
+#include "TestControllable.h"
 #include "Source/objects/DamageRules.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/objects/GameObject.h"
@@ -212,9 +213,9 @@ TEST_F(DamageableTest, FriendlyFireRules) {
     target->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth);
     EXPECT_FLOAT_EQ(target->GetHealth(), 80);
     // A bot never hurts a friendly object that a player holds; the hit is still remembered.
-    Controllable seat;
+    TestControllable seat;
     target->SetControllable(&seat);
-    SetControllableOccupant(&seat, 0, Character::Get(0));
+    seat.Seat(Character::Get(0), 0);
     DamageDesc botHit = Hit(40, 9, 2, nullptr);
     target->ApplyDamage(&botHit, Damageable::kDamageShieldAndHealth);
     EXPECT_FLOAT_EQ(target->GetHealth(), 80);
@@ -224,11 +225,11 @@ TEST_F(DamageableTest, FriendlyFireRules) {
 
 TEST_F(DamageableTest, SpawnProtectionAndInvincibility) {
     auto target = Make(nullptr, 2);
-    Controllable seat;
+    TestControllable seat;
     target->SetControllable(&seat);
     Character* player = Character::Get(0);
     player->playerIndex = 0;
-    SetControllableOccupant(&seat, 0, player);
+    seat.Seat(player, 0);
     DamageDesc hit = Hit(10, 3, 1, nullptr);
 
     SetInNetGame(true);
@@ -298,9 +299,9 @@ TEST_F(DamageableTest, ScriptHealthAndRespawn) {
 
 TEST_F(DamageableTest, LargeHitsFlashAPlayersScreen) {
     auto target = Make(nullptr, 2);
-    Controllable seat;
+    TestControllable seat;
     target->SetControllable(&seat);
-    SetControllableOccupant(&seat, 1, Character::Get(1));
+    seat.Seat(Character::Get(1), 1);
     DamageDesc hit = Hit(49, 3, 1, nullptr);   // 49 against the 51 left: g limited to 1
     target->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth);
     const ScreenFlashRecord& flash = GetLastScreenFlash();

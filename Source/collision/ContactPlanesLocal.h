@@ -34,15 +34,15 @@ public:
     // nothing comes back as the zero vector with the distance unchanged.
     Vector3 ClipDirection(const Vector3& direction, float& distance) const;
 
-    void Clear() { m_count = 0; }
-    int GetCount() const { return m_count; }
-    int GetCapacity() const { return m_capacity; }
+    void Clear() { count_ = 0; }
+    int GetCount() const { return count_; }
+    int GetCapacity() const { return capacity_; }
     // Clamped to 0..20; a count above the new capacity is cut to it.
     void SetCapacity(int capacity);
-    const Vector3& GetNormal(int index) const { return m_normals[index]; }
+    const Vector3& GetNormal(int index) const { return normals_[index]; }
 
 private:
-    Vector3 m_normals[kMaxPlanes];
-    int32_t m_count = 0;
-    int32_t m_capacity = kMaxPlanes;
+    Vector3 normals_[kMaxPlanes];
+    int32_t count_ = 0;
+    int32_t capacity_ = kMaxPlanes;
 };

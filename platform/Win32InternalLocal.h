@@ -76,6 +76,8 @@ bool VideoStarted();
 // Frame sizes added by AdjustWindowRectEx for a style.
 void FrameInsets(DWORD style, DWORD exStyle, bool menu, RECT* insets);
 // Window actions used by messages and DefWindowProcA.
+// The keyboard-focus window; null for none.
+void SetFocusWindow(Window* w);
 void MinimizeWindow(Window* w);
 void RestoreWindow(Window* w, bool raise);
 void MaximizeWindow(Window* w);
