@@ -10,7 +10,8 @@
 // Bitmaps (pixels above 128 lit) and soft-button reads go through a worker
 // thread: an update queues the newest bitmap only (sync flags do not wait),
 // the soft buttons are asked at most 10 times a second and read from the
-// last answer. Socket waits are bounded. Calls are for one thread.
+// last answer (asked only when the daemon has sent one). Socket waits are
+// bounded; disconnecting ends any wait. Calls are for one thread.
 #pragma once
 
 #include "platform/Win32.h"

@@ -2,8 +2,11 @@
 // a worker thread for the socket I/O.
 #include "platform/LgLcd.h"
 
+#include "platform/PlatformAllocScope.h"
+
 #include <g15daemon_client.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -64,13 +67,16 @@ void WorkerLoop() {
         DWORD buttons = 0;
         bool asked = false;
         const auto now = std::chrono::steady_clock::now();
-        if (now - lastQuery >= kButtonQueryPeriod) {
+        pollfd readable{sock, POLLIN, 0};
+        // The key query reads the daemon's next key-state message: only ask when one waits.
+        if (now - lastQuery >= kButtonQueryPeriod && poll(&readable, 1, 0) > 0 && (readable.revents & POLLIN)) {
             lastQuery = now;
             const unsigned long keys = g15_send_cmd(sock, G15DAEMON_GET_KEYSTATE, 0);
             for (int i = 0; i < 4; ++i)
                 if (keys & kSoftKeyBits[i]) buttons |= 1u << i;
             asked = true;
         }
+        if (!asked && now - lastQuery >= kButtonQueryPeriod) lastQuery = now;
         guard.lock();
         if (asked) link.buttons = buttons;
     }
@@ -121,7 +127,10 @@ DWORD lgLcdConnectA(lgLcdConnectContextA* context) {
     link.socket = sock;
     link.buttons = 0;
     link.framePending = false;
-    link.worker = std::thread(WorkerLoop);
+    {
+        PlatformAllocScope scope;
+        link.worker = std::thread(WorkerLoop);
+    }
     context->connection = kConnection;
     return ERROR_SUCCESS;
 }
@@ -129,6 +138,7 @@ DWORD lgLcdConnectA(lgLcdConnectContextA* context) {
 DWORD lgLcdDisconnect(int connection) {
     LcdLink& link = Link();
     if (connection != kConnection || link.socket < 0) return ERROR_INVALID_PARAMETER;
+    shutdown(link.socket, SHUT_RDWR);   // ends a wait of the worker on the daemon
     StopWorker();
     g15_close_screen(link.socket);
     link.socket = -1;

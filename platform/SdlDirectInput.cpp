@@ -1,6 +1,7 @@
 // The DirectInput interface over SDL, the registry of live devices and the
 // feed of SDL events (from the message pump) to them.
 #include "platform/DirectInputSdlLocal.h"
+#include "platform/PlatformAllocScope.h"
 #include "platform/Win32InternalLocal.h"
 
 #include <algorithm>
@@ -24,9 +25,13 @@ const DIDATAFORMAT c_dfDIJoystick2 = {sizeof(DIDATAFORMAT), sizeof(DIOBJECTDATAF
 namespace dinput {
 namespace {
 
+// Never destroyed: device records of other files' statics unregister at exit.
 std::vector<SdlInputDevice*>& LiveDevices() {
-    static std::vector<SdlInputDevice*> devices;
-    return devices;
+    static std::vector<SdlInputDevice*>* devices = [] {
+        PlatformAllocScope scope;
+        return new std::vector<SdlInputDevice*>();
+    }();
+    return *devices;
 }
 
 bool s_windowActive = true;
@@ -55,12 +60,14 @@ public:
     ULONG AddRef() override { return ++refs_; }
     ULONG Release() override {
         const ULONG left = --refs_;
+        PlatformAllocScope scope;
         if (left == 0) delete this;
         return left;
     }
     HRESULT CreateDevice(REFGUID guid, IDirectInputDevice8A** out, void* outer) override {
         if (!out || outer) return DIERR_INVALIDPARAM;
         *out = nullptr;
+        PlatformAllocScope scope;
         SdlInputDevice* device = nullptr;
         if (guid == GUID_SysKeyboard) {
             device = new SdlInputDevice(DeviceKind::Keyboard, -1);
@@ -111,9 +118,13 @@ private:
 
 }  // namespace
 
-void RegisterDevice(SdlInputDevice* device) { LiveDevices().push_back(device); }
+void RegisterDevice(SdlInputDevice* device) {
+    PlatformAllocScope scope;
+    LiveDevices().push_back(device);
+}
 
 void UnregisterDevice(SdlInputDevice* device) {
+    PlatformAllocScope scope;
     auto& devices = LiveDevices();
     devices.erase(std::remove(devices.begin(), devices.end(), device), devices.end());
 }
@@ -154,6 +165,7 @@ void FeedInputEvent(const SDL_Event& e) {
     if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.keysym.scancode < SDL_NUM_SCANCODES)
         dinput::s_scancodeDown[e.key.keysym.scancode] = e.type == SDL_KEYDOWN;
     // A copy: a device may be released by code its event leads to.
+    PlatformAllocScope scope;
     const std::vector<dinput::SdlInputDevice*> devices = LiveDevices();
     for (dinput::SdlInputDevice* d : devices)
         if (std::find(LiveDevices().begin(), LiveDevices().end(), d) != LiveDevices().end()) d->OnEvent(e);
@@ -171,6 +183,7 @@ HRESULT DirectInput8Create(HINSTANCE, DWORD version, REFIID iid, LPVOID* out, vo
     if (outer || !(iid == IID_IDirectInput8A) || version < DIRECTINPUT_VERSION) return DIERR_INVALIDPARAM;
     if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0)
         return DIERR_NOTINITIALIZED;
+    PlatformAllocScope scope;
     *out = new dinput::SdlDirectInput();
     return DI_OK;
 }

@@ -1,6 +1,8 @@
 // A DirectInput device (keyboard, mouse or joystick) whose state is built from SDL events.
 #include "platform/DirectInputSdlLocal.h"
 
+#include "platform/PlatformAllocScope.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -188,6 +190,7 @@ ULONG SdlInputDevice::AddRef() { return ++refs_; }
 
 ULONG SdlInputDevice::Release() {
     const ULONG left = --refs_;
+    PlatformAllocScope scope;
     if (left == 0) delete this;
     return left;
 }

@@ -2,6 +2,8 @@
 // lines and TrueType text (SDL_ttf, the face found by fontconfig).
 #include "platform/Win32InternalLocal.h"
 
+#include "platform/PlatformAllocScope.h"
+
 #include <SDL2/SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
@@ -89,7 +91,20 @@ void Plot(Bitmap& b, int x, int y, BYTE index) {
     b.pixels[static_cast<size_t>(y) * b.stride + x] = index;
 }
 
+std::string FindFontFile(const char* face);
+
+// The file of the face fontconfig picks for a name, cached per name.
 std::string FontFileOf(const char* face) {
+    static std::vector<std::pair<std::string, std::string>> s_cache;
+    const std::string key = face && *face ? face : "sans";
+    for (const auto& e : s_cache)
+        if (e.first == key) return e.second;
+    std::string path = FindFontFile(key.c_str());
+    s_cache.emplace_back(key, path);
+    return path;
+}
+
+std::string FindFontFile(const char* face) {
     std::string path;
     if (!FcInit()) return path;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face && *face ? face : "sans"));
@@ -104,6 +119,8 @@ std::string FontFileOf(const char* face) {
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
+    // Fontconfig keeps its configuration until FcFini; faces are opened rarely.
+    FcFini();
     return path;
 }
 
@@ -175,6 +192,7 @@ HGDIOBJ StockPen(int object) {
 using namespace win32;
 
 HDC CreateCompatibleDC(HDC) {
+    PlatformAllocScope scope;
     auto dc = std::make_unique<MemoryDc>();
     if (g_defaultBitmap.pixels.empty()) {
         g_defaultBitmap.width = g_defaultBitmap.height = 1;
@@ -189,6 +207,7 @@ HDC CreateCompatibleDC(HDC) {
 }
 
 BOOL DeleteDC(HDC dc) {
+    PlatformAllocScope scope;
     auto& dcs = Dcs();
     for (auto it = dcs.begin(); it != dcs.end(); ++it)
         if (reinterpret_cast<HDC>(it->get()) == dc) {
@@ -205,6 +224,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
         return nullptr;
     const LONG w = info->bmiHeader.biWidth, h = std::labs(info->bmiHeader.biHeight);
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || info->bmiHeader.biHeight > 0) return nullptr;
+    PlatformAllocScope scope;
     auto* b = new Bitmap();
     b->width = w;
     b->height = static_cast<int>(h);
@@ -241,6 +261,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
+    PlatformAllocScope scope;
     if (!object || object == &g_whitePen || object == &g_blackPen || object == &g_defaultBitmap) return FALSE;
     GdiObject* o = AsObject(object);
     for (auto& dc : Dcs()) {
@@ -254,6 +275,7 @@ BOOL DeleteObject(HGDIOBJ object) {
 
 HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
                   DWORD, LPCSTR face) {
+    PlatformAllocScope scope;
     if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
     const std::string file = FontFileOf(face);
     if (file.empty()) return nullptr;
@@ -325,6 +347,7 @@ BOOL LineTo(HDC handle, int x, int y) {
 BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
     MemoryDc* dc = FromDc(handle);
     if (!dc || !text || length < 0) return FALSE;
+    PlatformAllocScope scope;
     // Bytes are Latin-1.
     std::vector<WCHAR> wide;
     for (int i = 0; i < length; ++i) wide.push_back(static_cast<unsigned char>(text[i]));
@@ -335,6 +358,7 @@ BOOL TextOutA(HDC handle, int x, int y, LPCSTR text, int length) {
 BOOL TextOutW(HDC handle, int x, int y, const WCHAR* text, int length) {
     MemoryDc* dc = FromDc(handle);
     if (!dc || !text || length < 0) return FALSE;
+    PlatformAllocScope scope;
     DrawUtf8(*dc, x, y, Utf8Of(text, length));
     return TRUE;
 }
@@ -347,6 +371,7 @@ int DrawTextW(HDC handle, const WCHAR* text, int length, RECT* rect, UINT) {
         while (text[length] != 0) ++length;
     }
     if (!dc->font || !dc->font->face) return 0;
+    PlatformAllocScope scope;
     TTF_Font* face = dc->font->face;
     const int limit = rect->right - rect->left;
     const int skip = TTF_FontLineSkip(face);

@@ -1,16 +1,15 @@
-// Stand-in for the HUD objective list until the HUD is built: a plain list that scripts or tests fill.
+// Stand-in for the HUD objective list until the HUD is built: a plain list of up to 64 objectives that scripts or tests fill.
 #include "Source/hud/ObjectiveList.h"
 
-#include <cstddef>
-#include <vector>
-
 namespace {
-std::vector<Objective> s_objectives;
-}
+constexpr int kCapacity = 64;
+Objective s_objectives[kCapacity];
+int s_count = 0;
+}  // namespace
 
-int ObjectiveList::Count() { return static_cast<int>(s_objectives.size()); }
-const Objective* ObjectiveList::Get(int index) {
-    return (index >= 0 && index < Count()) ? &s_objectives[static_cast<std::size_t>(index)] : nullptr;
+int ObjectiveList::Count() { return s_count; }
+const Objective* ObjectiveList::Get(int index) { return (index >= 0 && index < s_count) ? &s_objectives[index] : nullptr; }
+void ObjectiveList::Add(const Objective& objective) {
+    if (s_count < kCapacity) s_objectives[s_count++] = objective;
 }
-void ObjectiveList::Add(const Objective& objective) { s_objectives.push_back(objective); }
-void ObjectiveList::Clear() { s_objectives.clear(); }
+void ObjectiveList::Clear() { s_count = 0; }

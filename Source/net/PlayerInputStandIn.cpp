@@ -1,16 +1,15 @@
-// Stand-in for the network layer's input slots and chat until networking is built: slots are local records, chat lines are only recorded.
+// Stand-in for the network layer's input slots and chat until networking is built: slots are local records, the first 64 chat lines are only recorded.
 #include "Source/net/PlayerInput.h"
 
 #include "Source/control/ControlRecord.h"
 #include "Source/control/OvInputManager.h"
 
-#include <cstddef>
-#include <vector>
-
 namespace {
 
+constexpr int kSentCapacity = 64;
 ControlRecord s_slots[kPlayerInputSlots];
-std::vector<SentChat> s_sent;
+SentChat s_sent[kSentCapacity];
+int s_sentCount = 0;
 
 }  // namespace
 
@@ -27,11 +26,9 @@ bool NetIsSplitScreenGame() { return false; }
 void NetSendChat(int localPlayer, int channel, int message, const char16_t* text) {
     SentChat c{localPlayer, channel, message, {}};
     for (int i = 0; text != nullptr && i < 63 && text[i] != 0; ++i) c.text[i] = text[i];
-    s_sent.push_back(c);
+    if (s_sentCount < kSentCapacity) s_sent[s_sentCount++] = c;
 }
 
-int GetSentChatCount() { return static_cast<int>(s_sent.size()); }
-const SentChat* GetSentChat(int index) {
-    return (index >= 0 && index < GetSentChatCount()) ? &s_sent[static_cast<std::size_t>(index)] : nullptr;
-}
-void ClearSentChats() { s_sent.clear(); }
+int GetSentChatCount() { return s_sentCount; }
+const SentChat* GetSentChat(int index) { return (index >= 0 && index < s_sentCount) ? &s_sent[index] : nullptr; }
+void ClearSentChats() { s_sentCount = 0; }

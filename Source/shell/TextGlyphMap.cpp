@@ -2,16 +2,16 @@
 
 #include "base/Log.h"
 
-#include <new>
+#include <cstdlib>
 
 namespace {
 constexpr uint32_t kMinCapacity = 8;
 }
 
-TextGlyphMap::~TextGlyphMap() { delete[] entries_; }
+TextGlyphMap::~TextGlyphMap() { std::free(entries_); }
 
 void TextGlyphMap::Clear() {
-    delete[] entries_;
+    std::free(entries_);
     entries_ = nullptr;
     capacity_ = count_ = 0;
     zeroKeySet_ = false;
@@ -26,7 +26,8 @@ void TextGlyphMap::Insert(uint32_t key, uint16_t code) {
 
 void TextGlyphMap::Grow() {
     const uint32_t capacity = capacity_ * 2 > kMinCapacity ? capacity_ * 2 : kMinCapacity;
-    Entry* grown = new (std::nothrow) Entry[capacity]();
+    // Plain memory: the map outlives the per-load game heaps.
+    Entry* grown = static_cast<Entry*>(std::calloc(capacity, sizeof(Entry)));
     if (grown == nullptr) SK_FATAL("util::NewAllocator::Allocate failed - new[] failed - out of memory!");
     Entry* old = entries_;
     const uint32_t oldCapacity = capacity_;
@@ -35,7 +36,7 @@ void TextGlyphMap::Grow() {
     count_ = 0;
     for (uint32_t i = 0; i < oldCapacity; ++i)
         if (old[i].key != 0) Insert(old[i].key, old[i].code);
-    delete[] old;
+    std::free(old);
 }
 
 void TextGlyphMap::Set(uint32_t nameHash, uint16_t code) {
