@@ -5,7 +5,7 @@
 
 #include "platform/DirectInput8.h"
 
-class FakeInputDevice final : public IDirectInputDevice8A {
+class FakeInputDevice : public IDirectInputDevice8A {
 public:
     HRESULT QueryInterface(REFIID, void**) override { return DI_OK; }
     ULONG AddRef() override { return static_cast<ULONG>(++refs_); }
@@ -40,7 +40,9 @@ public:
     HRESULT SetActionMap(void*, LPCSTR, DWORD) override { return DI_OK; }
     HRESULT GetImageInfo(void*) override { return DI_OK; }
 
-private:
+protected:
     ~FakeInputDevice() override = default;
+
+private:
     int refs_ = 1;
 };

@@ -1,5 +1,6 @@
 #include "Source/control/RedJoystick.h"
 
+#include "Source/control/InputDeviceAccess.h"
 #include "Source/control/InputDevices.h"
 #include "Source/control/RedMouse.h"
 #include "Source/core/ProcessStart.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int kAcquireTries = 3;
 constexpr LONG kAxisRange = 16384;
 constexpr float kAxisScale = 1.0f / 16384.0f;
 constexpr float kDriveLevel = 0.4f;
@@ -92,12 +92,7 @@ void RedJoystick::SetDeadZone(float fraction) {
 
 bool RedJoystick::Acquire() {
     if (device_ == nullptr) return false;
-    if (acquired_) return true;
-    device_->Unacquire();
-    device_->SetCooperativeLevel(g_hWnd, DISCL_EXCLUSIVE | DISCL_FOREGROUND);
-    HRESULT hr = device_->Acquire();
-    for (int i = 1; i < kAcquireTries && hr == DIERR_INPUTLOST; ++i) hr = device_->Acquire();
-    acquired_ = SUCCEEDED(hr) ? 1 : 0;
+    if (!acquired_) acquired_ = AcquireExclusive(device_) ? 1 : 0;
     return acquired_ != 0;
 }
 
@@ -109,11 +104,7 @@ void RedJoystick::Release() {
 }
 
 void RedJoystick::Destroy() {
-    if (device_ != nullptr) {
-        device_->Unacquire();
-        device_->Release();
-        device_ = nullptr;
-    }
+    DestroyDevice(device_);
     acquired_ = 0;
 }
 

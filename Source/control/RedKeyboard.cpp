@@ -1,6 +1,7 @@
 #include "Source/control/RedKeyboard.h"
 
 #include "Source/control/BindableKeys.h"
+#include "Source/control/InputDeviceAccess.h"
 #include "Source/control/InputDevices.h"
 #include "Source/control/RedInputEventHandler.h"
 #include "Source/core/ProcessStart.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int kAcquireTries = 3;
 constexpr int kKeyEventKind = 2;
 
 // US-layout characters per scan code: unshifted, shifted.
@@ -83,10 +83,7 @@ bool RedKeyboard::Create() {
 
 void RedKeyboard::Release() {
     created_ = 0;
-    if (device_ == nullptr) return;
-    device_->Unacquire();
-    device_->Release();
-    device_ = nullptr;
+    DestroyDevice(device_);
 }
 
 void RedKeyboard::ReleaseAllKeys() {
@@ -102,8 +99,7 @@ void RedKeyboard::ReleaseAllKeys() {
 void RedKeyboard::Poll(float dt) {
     if (!created_ || device_ == nullptr) return;
     if (FAILED(device_->Poll())) {
-        for (int i = 0; i < kAcquireTries && device_->Acquire() == DIERR_INPUTLOST; ++i) {
-        }
+        AcquireWithRetries(device_);
         ReleaseAllKeys();
         return;
     }

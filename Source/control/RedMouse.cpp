@@ -1,5 +1,6 @@
 #include "Source/control/RedMouse.h"
 
+#include "Source/control/InputDeviceAccess.h"
 #include "Source/control/InputDevices.h"
 #include "Source/core/ProcessStart.h"
 #include "Source/shell/InterfaceCursor.h"
@@ -9,7 +10,6 @@
 #include <cstdlib>
 
 namespace {
-constexpr int kAcquireTries = 3;
 constexpr int kDriverMotion = 2;
 }  // namespace
 
@@ -47,12 +47,7 @@ bool RedMouse::Create(int index) {
 
 bool RedMouse::Acquire() {
     if (device_ == nullptr) return false;
-    if (acquired_) return true;
-    device_->Unacquire();
-    device_->SetCooperativeLevel(g_hWnd, DISCL_EXCLUSIVE | DISCL_FOREGROUND);
-    HRESULT hr = device_->Acquire();
-    for (int i = 1; i < kAcquireTries && hr == DIERR_INPUTLOST; ++i) hr = device_->Acquire();
-    acquired_ = SUCCEEDED(hr) ? 1 : 0;
+    if (!acquired_) acquired_ = AcquireExclusive(device_) ? 1 : 0;
     return acquired_ != 0;
 }
 
@@ -64,10 +59,7 @@ void RedMouse::Release() {
 }
 
 void RedMouse::Destroy() {
-    if (device_ == nullptr) return;
-    device_->Unacquire();
-    device_->Release();
-    device_ = nullptr;
+    DestroyDevice(device_);
     acquired_ = 0;
 }
 

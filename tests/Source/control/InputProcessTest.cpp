@@ -3,6 +3,8 @@
 // record line, Caps Lock logs its line, SIGTERM ends the run with 0; with
 // +norender no key reaches the record. Skipped outside that X server.
 #include <gtest/gtest.h>
+
+#include "support/ReadTextFile.h"
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,21 +19,10 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::string text;
-    if (FILE* f = std::fopen(path.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-        std::fclose(f);
-    }
-    return text;
-}
-
 bool WaitFor(const std::string& path, const std::string& text, pid_t child, int seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (ReadFile(path).find(text) != std::string::npos) return true;
+        if (ReadTextFile(path).find(text) != std::string::npos) return true;
         if (waitpid(child, nullptr, WNOHANG) != 0) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -87,31 +78,31 @@ TEST_F(InputProcess, HeldKeyReachesTheRecordAndCapsLockLogs) {
     const std::string log = std::string(SK_BINARY_DIR) + "/input_process_run.log";
     const pid_t child = Start(log, true);
     ASSERT_GT(child, 0);
-    ASSERT_TRUE(WaitFor(log, "ScriptPostLoad", child, 90)) << ReadFile(log);
+    ASSERT_TRUE(WaitFor(log, "ScriptPostLoad", child, 90)) << ReadTextFile(log);
     const std::string window = "$(xdotool search --sync --pid " + std::to_string(child) + " | head -1)";
     ASSERT_EQ(Shell("xdotool windowfocus --sync " + window), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Shell("xdotool keydown w");
-    EXPECT_TRUE(WaitFor(log, "move 1.000", child, 20)) << ReadFile(log);
+    EXPECT_TRUE(WaitFor(log, "move 1.000", child, 20)) << ReadTextFile(log);
     Shell("xdotool keyup w");
-    EXPECT_TRUE(WaitFor(log, "strafe 0.000 move 0.000", child, 20)) << ReadFile(log);
+    EXPECT_TRUE(WaitFor(log, "strafe 0.000 move 0.000", child, 20)) << ReadTextFile(log);
     Shell("xdotool key Caps_Lock");
-    EXPECT_TRUE(WaitFor(log, "Flipping capslock mode to", child, 20)) << ReadFile(log);
+    EXPECT_TRUE(WaitFor(log, "Flipping capslock mode to", child, 20)) << ReadTextFile(log);
     Shell("xdotool key Caps_Lock");
     EXPECT_EQ(Stop(child), 0);
-    EXPECT_EQ(ReadFile(log).find("FATAL"), std::string::npos);
+    EXPECT_EQ(ReadTextFile(log).find("FATAL"), std::string::npos);
 }
 
 TEST_F(InputProcess, NoRenderRunIgnoresTheKeyboard) {
     const std::string log = std::string(SK_BINARY_DIR) + "/input_process_norender.log";
     const pid_t child = Start(log, false);
     ASSERT_GT(child, 0);
-    ASSERT_TRUE(WaitFor(log, "ScriptPostLoad", child, 90)) << ReadFile(log);
+    ASSERT_TRUE(WaitFor(log, "ScriptPostLoad", child, 90)) << ReadTextFile(log);
     Shell("xdotool keydown w");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     Shell("xdotool keyup w");
     EXPECT_EQ(Stop(child), 0);
-    EXPECT_EQ(ReadFile(log).find("move 1.000"), std::string::npos);
+    EXPECT_EQ(ReadTextFile(log).find("move 1.000"), std::string::npos);
 }
 
 }  // namespace

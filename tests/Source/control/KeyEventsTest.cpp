@@ -3,6 +3,8 @@
 // stays safe while handlers leave it during a dispatch.
 #include "Source/control/InputTestFixture.h"
 
+#include "Source/control/FakeInputDevice.h"
+#include "Source/control/InputDeviceAccess.h"
 #include "Source/control/RedInputEventHandler.h"
 #include "Source/control/RedKeyboard.h"
 #include "base/CapturedLog.h"
@@ -111,6 +113,31 @@ TEST(InputEventChain, DispatchSurvivesHandlersLeavingDuringTheirCall) {
     }
     EXPECT_EQ(RedInputEventHandler::Count(), base);
     DispatchKeyboardEvent(2, nullptr, 0x11, 'w', 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A device that reports its input lost for ever.
+struct LostDevice : FakeInputDevice {
+    int acquires = 0;
+    HRESULT Acquire() override {
+        ++acquires;
+        return DIERR_INPUTLOST;
+    }
+    HRESULT Poll() override { return DIERR_INPUTLOST; }
+};
+
+TEST(DeviceAccess, AcquireWhileInputIsLostTriesThreeTimes) {
+    auto* device = new LostDevice();
+    EXPECT_EQ(AcquireWithRetries(device), DIERR_INPUTLOST);
+    EXPECT_EQ(device->acquires, 3);
+    EXPECT_FALSE(AcquireExclusive(device));
+    EXPECT_EQ(device->acquires, 6);
+    IDirectInputDevice8A* handle = device;
+    DestroyDevice(handle);
+    EXPECT_EQ(handle, nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // folder: the three mission scripts run in order, the script's level files
 // place the sample's game objects, then frames, exit code 0.
 #include <gtest/gtest.h>
+
+#include "support/ReadTextFile.h"
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,17 +19,6 @@
 #include <thread>
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::string text;
-    if (FILE* f = std::fopen(path.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-        std::fclose(f);
-    }
-    return text;
-}
 
 // A line of the log holding every one of the parts, in order.
 bool HasLine(const std::string& log, std::initializer_list<const char*> parts) {
@@ -74,7 +65,7 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
     // Frames run once the mission script's post-load step has printed; give
     // them a moment, then end the run.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (ReadFile(logPath).find("ScriptPostLoad") == std::string::npos &&
+    while (ReadTextFile(logPath).find("ScriptPostLoad") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline && waitpid(child, nullptr, WNOHANG) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -87,7 +78,7 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
     std::error_code ignored;
     std::filesystem::remove_all(runtimeDir, ignored);
 
-    const std::string log = ReadFile(logPath);
+    const std::string log = ReadTextFile(logPath);
     const size_t pre = log.find("ScriptPreInit");
     const size_t init = log.find("ScriptInit", pre == std::string::npos ? 0 : pre + 1);
     const size_t post = log.find("ScriptPostLoad");
