@@ -363,5 +363,9 @@ void DebugPrint(const char* format, ...) {
     }
     ErrorDialog("%s", text);
     std::fflush(nullptr);
+#ifdef SK_FUZZING
+    std::abort();
+#else
     std::_Exit(1);
+#endif
 }

@@ -650,14 +650,27 @@ SDL_Window* PlatformGetSDLWindow(HWND hwnd);
 // (input devices use it); null removes the hook.
 typedef void (*PlatformEventHook)(const SDL_Event* event);
 void PlatformSetEventHook(PlatformEventHook hook);
-// The directory of mutex and window files (created 0700); "" when unusable.
-// Recomputed from the environment on every call; the text stays valid until
-// the next call.
+// The directory of mutex and window files: our own "skirmora2" folder under
+// $XDG_RUNTIME_DIR, else $TMPDIR/skirmora2-<uid> (TMPDIR defaults to /tmp),
+// else ~/.skirmora2, else a private temporary folder; each must be a real folder of this user that it
+// can write (made 0700; no other folder's mode is touched). "" when none
+// works. Records left by killed processes are swept when a folder is first
+// taken. Recomputed from the environment on every call; the text stays valid
+// until the next call.
 const char* PlatformRuntimeDir();
 // Installs the SIGINT/SIGTERM handlers (done by the first window or message
 // call anyway): a signal makes the next PeekMessageA post WM_CLOSE to the
 // first top-level window, or WM_QUIT when there is none.
 void PlatformInstallCloseSignals();
+// True once a SIGINT/SIGTERM arrived (it stays set: the run is ending).
+// Long waits and script hooks test it so that nothing outlasts a close.
+bool PlatformCloseRequested();
+// Sleeps up to `milliseconds`, waking early on a close request; false when
+// the sleep ended for one.
+bool PlatformSleepUnlessClosing(DWORD milliseconds);
+// SIGPIPE is ignored: a write to a pipe whose reader left fails (EPIPE)
+// instead of ending the process.
+void PlatformIgnoreBrokenPipe();
 // lParam of the WM_CLOSE that a SIGINT/SIGTERM turns into.
 constexpr LPARAM kCloseSignalLParam = 0x53494754;
 

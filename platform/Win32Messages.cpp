@@ -13,10 +13,14 @@
 namespace win32 {
 namespace {
 
-volatile sig_atomic_t s_closeSignal = 0;
+volatile sig_atomic_t s_closeSignal = 0;     // taken by the next Pump
+volatile sig_atomic_t s_closeRequested = 0;  // stays set: the run is ending
 PlatformEventHook s_eventHook = nullptr;
 
-void OnCloseSignal(int) { s_closeSignal = 1; }
+void OnCloseSignal(int) {
+    s_closeSignal = 1;
+    s_closeRequested = 1;
+}
 
 // A queued message stamped with the current tick count.
 MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -269,6 +273,27 @@ void PlatformInstallCloseSignals() {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+}
+
+bool PlatformCloseRequested() { return s_closeRequested != 0; }
+
+void PlatformIgnoreBrokenPipe() {
+    struct sigaction sa {};
+    sa.sa_handler = SIG_IGN;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGPIPE, &sa, nullptr);
+}
+
+bool PlatformSleepUnlessClosing(DWORD milliseconds) {
+    // In slices, so a close request wakes the sleeper even when its signal
+    // was taken by another thread.
+    constexpr DWORD kSliceMs = 10;
+    while (milliseconds > 0 && !s_closeRequested) {
+        const DWORD slice = milliseconds < kSliceMs ? milliseconds : kSliceMs;
+        Sleep(slice);
+        milliseconds -= slice;
+    }
+    return s_closeRequested == 0;
 }
 
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {

@@ -12,7 +12,6 @@
 #include "Source/collision/ContactPlanesLocal.h"
 #include "Source/collision/PrimitiveGeometryLocal.h"
 #include "Source/collision/TreeGrid.h"
-#include "Source/core/WorldSharingFlag.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/GameObject.h"
@@ -568,7 +567,7 @@ bool DestroyCollisionManager() {
 
 bool CreateSecondaryCollisionManager() {
     if (s_primary == nullptr) return false;
-    if (WorldSharingFlag != 0) {
+    if (IsSingleWorldNet()) {
         s_primary->Stop();
         s_primary->GetOrdnanceUpdater().Stop();
         s_primary->Start(-10, 2);
@@ -590,11 +589,11 @@ bool DestroySecondaryCollisionManager() {
 }
 
 void SelectSecondaryCollisionManager() {
-    if (WorldSharingFlag == 0 && s_secondary != nullptr) s_current = s_secondary;
+    if (!IsSingleWorldNet() && s_secondary != nullptr) s_current = s_secondary;
 }
 
 void SelectPrimaryCollisionManager() {
-    if (WorldSharingFlag == 0 && s_primary != nullptr) s_current = s_primary;
+    if (!IsSingleWorldNet() && s_primary != nullptr) s_current = s_primary;
 }
 
 bool SetCollisionTerrain(CollisionObject* terrain) {

@@ -8,7 +8,7 @@
 #include "Source/control/RedMouse.h"
 #include "Source/core/GameState.h"
 #include "Source/hud/ChatMessageDisplay.h"
-#include "Source/net/NetServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/PlayerInput.h"
 #include "Source/shell/PauseMenu.h"
 #include "Source/script/LuaRuntime.h"

@@ -56,6 +56,7 @@
 #include "base/ThreadSchedule.h"
 #include "base/ThreadScheduler.h"
 #include "platform/Win32.h"
+#include "platform/Win32Files.h"
 #include "sound/SoundServices.h"
 
 namespace {
@@ -85,7 +86,7 @@ void LoadMissionScript() {
     if (!ReadLevelFile("MISSION.lvl", &section, 1)) {
         ResetTextureTable();
         SetDisplayMode();
-        SK_FATAL("Could not open mission.lvl");
+        SK_FATAL("Could not open mission.lvl: %s", PlatformLastOpenErrorText());
     }
     // RunMissionScriptBody registers the mission-script table again after the body ran.
     bool ran = RunMissionScriptBody(name);
@@ -93,7 +94,7 @@ void LoadMissionScript() {
         char path[kMissionPathCapacity];
         const int n = std::snprintf(path, sizeof path, "MISSION\\%s.lvl", name);
         if (n < 0 || n >= static_cast<int>(sizeof path) || !ReadLevelFile(path, nullptr, 0))
-            SK_FATAL("Could not open %s", path);
+            SK_FATAL("Could not open %s: %s", path, PlatformLastOpenErrorText());
         ran = RunMissionScriptBody(name);
     }
     s_worldExtent = kDefaultWorldExtent;
@@ -120,7 +121,8 @@ void CreateMissionManagers() {
 
 // "core.lvl", and for an add-on mission the add-on's own copy (skipped when missing).
 void ReadCoreLevel() {
-    ReadLevelFile("core.lvl", nullptr, 0);
+    if (!ReadLevelFile("core.lvl", nullptr, 0))
+        SK_LOG(LOG_WARNING, "core.lvl could not be read: %s", PlatformLastOpenErrorText());
     if (!HasCurrentAddOn()) return;
     char path[kMissionPathCapacity];
     if (!BuildDataPath("core", kDataPathLevel, path, sizeof path, true)) return;
@@ -250,7 +252,7 @@ void Load(int kind) {
     CreateLevelFactories();
 
     ControllerRegistry::Clear();
-    NetUpdate(kind);
+    NetLevelLoad(mission);
     g_GameRandom.SetState(static_cast<uint32_t>(std::time(nullptr)));
 
     if (mission) CreateMissionManagers();

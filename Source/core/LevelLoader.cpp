@@ -26,6 +26,7 @@
 #include "Source/world/WorldChunkReaders.h"
 #include "base/ChunkCursor.h"
 #include "base/ChunkTag.h"
+#include "base/ConfinedPath.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
 #include "base/KtlMemChunk.h"
@@ -324,6 +325,11 @@ bool BuildLevelFilePath(const char* filePart, bool hasAddOn, const char* addOnFo
     if (length < 0 || length >= size) {
         SK_LOG(LOG_WARNING, "level path '%.64s' refused: its full path needs %d characters (at most %d)", filePart,
                length, size - 1);
+        out[0] = 0;
+        return false;
+    }
+    if (!IsPathInsideWorkingFolder(out)) {
+        SK_LOG(LOG_WARNING, "level path '%.64s' refused: it leads outside the game's folder", filePart);
         out[0] = 0;
         return false;
     }

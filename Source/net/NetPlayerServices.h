@@ -1,7 +1,7 @@
-// The network session's player table, roles and launch settings as the
-// mission rules read them: which player slots are local, in use and named,
-// their first-person choice, the pre-game countdown, hero designations and
-// the host's launch overrides.
+// The session values the mission rules read beside the player table: the
+// player limit, each slot's first-person choice, the launch information's
+// reinforcement overrides, hero designations, and the tick counter and rate
+// as the controllables see them.
 //
 //   int32_t local = GetLocalPlayerIndex(player);    // 0 or 1 for a local player, else -1
 //   if (IsPreGameCountdownActive()) return;         // no points or tickets yet
@@ -12,39 +12,26 @@
 
 #include <cstdint>
 
-constexpr int32_t kNetPlayerSlots = 64;
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetTickLoop.h"
 
-// Local players: slots 0 .. count - 1 of a local game are local player 0, 1.
-int32_t GetLocalPlayerIndex(int32_t playerIndex);
-int32_t GetLocalPlayerCount();
-void SetLocalPlayerCount(int32_t count);
 // The session's player limit (a network game).
 int32_t GetSessionPlayerLimit();
 void SetSessionPlayerLimit(int32_t limit);
 
-// The player's object changed this tick (replication).
-void NetStampPlayerTick(int32_t playerIndex);
+// NetStampPlayerTick calls since the last reset.
 uint32_t GetNetPlayerTickStampCount();
-// The network tick counter and rate (ticks per second).
+// The local network tick and the session's tick rate (ticks per second).
 uint32_t GetNetTickCounter();
 void SetNetTickCounter(uint32_t ticks);
 int32_t GetNetTickRate();
 
-// Player table of the session.
 bool GetNetPlayerFirstPerson(int32_t slot);
 void SetNetPlayerFirstPerson(int32_t slot, bool firstPerson);
-bool IsPlayerSlotInUse(int32_t slot);
+// Marks a slot connected in every mask (tests and the session flow).
 void SetPlayerSlotInUse(int32_t slot, bool inUse);
-// The slot's name (a byte text, "" when none) and chosen team.
-const char* GetNetPlayerName(int32_t slot);
-void SetNetPlayerName(int32_t slot, const char* name);
-int32_t GetNetPlayerTeam(int32_t slot);
-void SetNetPlayerTeam(int32_t slot, int32_t team);
-
-// The pre-game countdown of a network game.
-bool IsPreGameCountdownActive();
 void SetPreGameCountdownActive(bool active);
-// Force humans onto team 1 (script "ForceHumansOntoTeam1").
 bool IsForceHumansOntoTeam1();
 void SetForceHumansOntoTeam1(bool on);
 // The launch information's reinforcement count of team 1 or 2; -1 for none.
@@ -56,5 +43,5 @@ void SetDesignatedHeroCharacter(int32_t team, int32_t characterIndex);
 int32_t GetActiveHeroPlayer(int32_t team);
 void SetActiveHeroPlayer(int32_t team, int32_t playerIndex);
 
-// Every value above back to its default (a local game of one player).
+// Every value above and the player table back to a local game of one player.
 void ResetNetPlayerTable();

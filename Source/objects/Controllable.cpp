@@ -318,7 +318,7 @@ GameObject* Controllable::GetLastContact() {
 }
 
 bool Controllable::PresentsLocalPlayers() {
-    return !IsNetworkGame() || IsMultiplayerClient() || (IsSharedWorld() && IsNetParticipant());
+    return !IsNetworkGame() || IsMultiplayerClient() || (IsSingleWorldNet() && IsNetParticipant());
 }
 
 GameObject* Controllable::GetTarget() {
@@ -340,7 +340,7 @@ void Controllable::SetTarget(GameObject* object) {
     const int32_t local = GetLocalPlayerIndex(playerIndex_);
     TargetTracker* tracker = local >= 0 ? GetTargetTracker(local) : nullptr;
     if (tracker == nullptr || tracker->GetLockTarget() == object) return;
-    if (IsNetworkGame() && !(IsSharedWorld() && IsNetParticipant())) {
+    if (IsNetworkGame() && !(IsSingleWorldNet() && IsNetParticipant())) {
         const int32_t half = GetNetTickRate() / 2;
         const uint32_t window = static_cast<uint32_t>(half > kMinRequestWindow ? half : kMinRequestWindow);
         if (tracker->GetRequestTick() + window >= GetNetTickCounter()) {

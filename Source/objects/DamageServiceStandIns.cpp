@@ -16,7 +16,6 @@ struct WeaponCategory {
 };
 
 int32_t s_difficulty = 2;
-float s_netTime = 0.0f;
 WeaponCategory s_weapons[kMaxWeapons];
 int s_weaponCount = 0;
 ScreenFlashRecord s_flash;
@@ -36,8 +35,6 @@ bool s_sessionFriendlyFire = true;
 int32_t GetDifficultyLevel() { return s_difficulty; }
 void SetDifficultyLevel(int32_t level) { s_difficulty = level; }
 
-float GetNetTime() { return s_netTime; }
-void SetNetTime(float seconds) { s_netTime = seconds; }
 
 int16_t GetWeaponAwardCategory(const Weapon* weapon) {
     if (weapon == nullptr) return -1;
@@ -100,7 +97,6 @@ void SetSessionFriendlyFire(bool on) { s_sessionFriendlyFire = on; }
 
 void ResetDamageServiceStandIns() {
     s_difficulty = 2;
-    s_netTime = 0.0f;
     s_weaponCount = 0;
     s_flash = ScreenFlashRecord();
     s_unitMessages = 0;

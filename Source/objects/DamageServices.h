@@ -6,6 +6,8 @@
 //   const ScreenFlashRecord& f = GetLastScreenFlash();
 #pragma once
 
+#include "Source/net/NetTransport.h"
+
 #include <cstdint>
 
 #include "platform/D3DXMath.h"
@@ -17,10 +19,6 @@ class Weapon;
 // Difficulty (the session's in network play, else the profile's).
 int32_t GetDifficultyLevel();
 void SetDifficultyLevel(int32_t level);
-
-// Network clock (seconds).
-float GetNetTime();
-void SetNetTime(float seconds);
 
 // Award category of a weapon (signed 16-bit; -1 for none or a null weapon).
 int16_t GetWeaponAwardCategory(const Weapon* weapon);

@@ -93,11 +93,11 @@ void SetPlayerViewTargetBlended(Trackable* trackable, int32_t playerIndex, float
 }
 
 void SelectClientViewPlayerViews() {
-    if (!IsSharedWorld()) s_current = s_clientViews;
+    if (!IsSingleWorldNet()) s_current = s_clientViews;
 }
 
 void SelectHostPlayerViews() {
-    if (!IsSharedWorld()) s_current = s_hostViews;
+    if (!IsSingleWorldNet()) s_current = s_hostViews;
 }
 
 void ClearPlayerViewTargets() {

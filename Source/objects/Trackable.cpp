@@ -85,7 +85,7 @@ bool Trackable::WantsFirstPerson(int32_t playerIndex) {
     if (ForcesThirdPerson()) return false;
     if (ForcesFirstPerson()) return true;
     if (playerIndex < 0) return false;
-    if (IsNetworkGame() && !IsMultiplayerClient() && !(IsNetParticipant() && IsSharedWorld() && !IsDedicatedServer()))
+    if (IsNetworkGame() && !IsMultiplayerClient() && !(IsNetParticipant() && IsSingleWorldNet() && !IsDedicatedServer()))
         return GetNetPlayerFirstPerson(playerIndex);
     const int32_t local = GetLocalPlayerIndex(playerIndex);
     if (local < 0) return IsNetworkGame() && IsNetParticipant() && GetNetPlayerFirstPerson(playerIndex);

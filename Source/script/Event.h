@@ -145,6 +145,7 @@ EventManager::Event<Subject, Arg>* EventManager::Event<Subject, Arg>::UpvalueEve
 
 template <class Subject, class Arg>
 void EventManager::Event<Subject, Arg>::AddHandler(lua_State* L, Node* list) {
+    if (!EventManager::EventHeapHasRoom()) luaL_error(L, "event handler not added: the event heap is full");
     const int previous = EventManager::SelectEventHeap();
     auto* handler = new (std::nothrow) LuaCallback<Subject, Arg>();
     EventManager::RestoreHeap(previous);

@@ -136,6 +136,12 @@ int EventManager::SelectEventHeap() { return MemHeapSelect(kHeapApplication); }
 
 void EventManager::RestoreHeap(int previous) { MemHeapSelect(previous); }
 
+bool EventManager::EventHeapHasRoom() {
+    // What the rest of the game keeps of the heap that events share.
+    constexpr uint32_t kReserve = 1u << 20;
+    return MemHeapFreeBytes(kHeapApplication) >= kReserve;
+}
+
 void EventManager::RemoveLiveEvent(const void* event) {
     auto& events = LiveEvents();
     auto it = std::find(events.begin(), events.end(), event);

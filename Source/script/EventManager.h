@@ -99,6 +99,9 @@ public:
     // heap, selected around each allocation.
     static int SelectEventHeap();
     static void RestoreHeap(int previous);
+    // False when the event heap is too full for another user event or
+    // handler: scripts then get an error instead of memory from outside it.
+    static bool EventHeapHasRoom();
 
     // Internal: handle serials of the live handlers.
     static uint64_t AddHandle(Node* node);

@@ -66,9 +66,27 @@ void DropSlot(LuaPoolSlot& slot, bool releaseMemory) {
     slot = LuaPoolSlot{};
 }
 
-[[noreturn]] void OutOfLuaMemory(size_t size) {
-    SK_FATAL("Lua out of memory (%d used in %d blocks, trying to alloc %d)\n", s_bytesInUse, s_blocksInUse,
-             static_cast<int>(size));
+size_t s_failedRequest = 0;   // the request a Lua allocation could not serve; 0 = none
+bool s_allocationFailed = false;
+
+// Why the "Lua" heap could not serve: named in the fatal text.
+const char* HeapCause() {
+    if (MemHeapSize(kHeapLua) == 0) return "; there is no \"Lua\" heap (the memory arena could not be reserved)";
+    return "";
+}
+
+void* TryRealloc(void* block, size_t oldSize, size_t newSize) {
+    void* fresh = nullptr;
+    if (MemoryPool* pool = FindLuaPool(newSize, nullptr)) fresh = pool->Allocate();
+    if (fresh == nullptr) fresh = MemHeapTryAllocate(kHeapLua, newSize, false);
+    if (fresh == nullptr) return nullptr;
+    s_bytesInUse += static_cast<int32_t>(newSize);
+    s_blocksInUse += 1;
+    if (block != nullptr) {
+        std::memcpy(fresh, block, oldSize < newSize ? oldSize : newSize);
+        LuaFree(block, oldSize);
+    }
+    return fresh;
 }
 
 }  // namespace
@@ -133,22 +151,36 @@ MemoryPool* FindLuaPool(size_t size, const void* block) {
 }
 
 void* LuaRealloc(void* block, size_t oldSize, size_t newSize) {
-    void* fresh = nullptr;
-    if (MemoryPool* pool = FindLuaPool(newSize, nullptr)) fresh = pool->Allocate();
-    if (fresh == nullptr) fresh = MemHeapTryAllocate(kHeapLua, newSize, false);
-    if (fresh == nullptr) OutOfLuaMemory(newSize);
-    s_bytesInUse += static_cast<int32_t>(newSize);
-    s_blocksInUse += 1;
-    if (block != nullptr) {
-        std::memcpy(fresh, block, oldSize < newSize ? oldSize : newSize);
-        LuaFree(block, oldSize);
+    void* fresh = TryRealloc(block, oldSize, newSize);
+    if (fresh == nullptr) {
+        s_failedRequest = newSize;
+        LuaOutOfMemoryFatal();
     }
     return fresh;
 }
 
+[[noreturn]] void LuaOutOfMemoryFatal() {
+    SK_FATAL("Lua out of memory (%lld used in %lld blocks, trying to alloc %zu)%s\n",
+             static_cast<long long>(s_bytesInUse), static_cast<long long>(s_blocksInUse), s_failedRequest,
+             HeapCause());
+}
+
+bool TakeLuaAllocationFailure() {
+    const bool failed = s_allocationFailed;
+    s_allocationFailed = false;
+    return failed;
+}
+
 void LuaFree(void* block, size_t size) {
     if (block == nullptr) return;
-    if (MemoryPool* pool = FindLuaPool(size, block))
+    MemoryPool* pool = FindLuaPool(size, block);
+    if (pool == nullptr) {
+        // A block shrunk in place belongs to the pool of its first size.
+        const auto* p = static_cast<const uint8_t*>(block);
+        for (const LuaPoolSlot& slot : s_slots)
+            if (slot.pool != nullptr && p >= slot.begin && p < slot.end) pool = slot.pool;
+    }
+    if (pool != nullptr)
         pool->Free(block);
     else
         MemHeapFree(kHeapLua, block);
@@ -161,7 +193,22 @@ void* LuaAllocFunction(void*, void* block, size_t oldSize, size_t newSize) {
         LuaFree(block, oldSize);
         return nullptr;
     }
-    return LuaRealloc(block, block != nullptr ? oldSize : 0, newSize);
+    void* fresh = TryRealloc(block, block != nullptr ? oldSize : 0, newSize);
+    if (fresh == nullptr && block != nullptr && newSize <= oldSize) {
+        // A shrink never fails: the block stays where it is (LuaFree finds
+        // its pool by address).
+        s_bytesInUse -= static_cast<int32_t>(oldSize - newSize);
+        return block;
+    }
+    if (fresh == nullptr) {
+        // The library raises its memory error: a protected call reports it,
+        // outside one the panic function ends the program.
+        s_failedRequest = newSize;
+        s_allocationFailed = true;
+        SK_LOG(LOG_WARNING, "Lua out of memory: %zu bytes refused (%lld used in %lld blocks)%s", newSize,
+               static_cast<long long>(s_bytesInUse), static_cast<long long>(s_blocksInUse), HeapCause());
+    }
+    return fresh;
 }
 
 int32_t GetLuaBytesInUse() { return s_bytesInUse; }

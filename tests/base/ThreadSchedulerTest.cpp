@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         ClearAllThreadSchedules();
         SelectMainThreadSchedules();
-        SetInNetGame(false);
+        NetCloseShell(1);
         SetThreadSchedulePollFunction(CountPoll);
         s_trace = &trace;
         s_polls = 0;
@@ -53,7 +53,7 @@ protected:
     void TearDown() override {
         ClearAllThreadSchedules();
         SelectMainThreadSchedules();
-        SetInNetGame(false);
+        NetCloseShell(1);
         SetThreadSchedulePollFunction(nullptr);
         s_trace = nullptr;
     }
@@ -248,10 +248,10 @@ TEST_F(ThreadSchedulerTest, ClientViewPairAndExtraScheduleTakeTheirTasks) {
     host.Start(0, 1);
     SelectClientViewThreadSchedules();
     view.Start(0, 1);   // not a network game: the client-view primary
-    SetInNetGame(true);
+    SetAmHost(true);
     viewGroup2.Start(0, 2);
     extra.Start(0, 1);
-    SetInNetGame(false);
+    NetCloseShell(1);
 
     RunThreadSchedules(false, false, 0.1f);
     EXPECT_EQ(trace, (Names{"poll", "view", "viewGroup2", "poll"}));

@@ -5,7 +5,7 @@
 #include "CollisionWorldHelpers.h"
 #include "Source/collision/TreeGrid.h"
 #include "Source/ai/TeamUnitRegistry.h"
-#include "Source/core/WorldSharingFlag.h"
+#include "Source/net/NetRoles.h"
 #include "Source/objects/GameObject.h"
 #include "Source/weapons/Ordnance.h"
 #include "base/NameHash.h"
@@ -398,11 +398,11 @@ TEST_F(CollisionManagerTest, DetachedItemStaysFindableAndCanRegisterAgain) {
 
 TEST_F(CollisionManagerTest, SecondWorldOnlyWhenWorldsAreNotShared) {
     CollisionManager* primary = GetCollisionManager();
-    WorldSharingFlag = 1;
+    SetSingleWorldNet(true);
     EXPECT_TRUE(CreateSecondaryCollisionManager());
     SelectSecondaryCollisionManager();
     EXPECT_EQ(GetCollisionManager(), primary);
-    WorldSharingFlag = 0;
+    SetSingleWorldNet(false);
     EXPECT_TRUE(CreateSecondaryCollisionManager());
     SelectSecondaryCollisionManager();
     CollisionManager* secondary = GetCollisionManager();
@@ -419,7 +419,7 @@ TEST_F(CollisionManagerTest, SecondWorldOnlyWhenWorldsAreNotShared) {
     EXPECT_EQ(secondary->GetList(COLLISION_CLASS_UNIT)->Count(), 0u);
     EXPECT_TRUE(DestroySecondaryCollisionManager());
     EXPECT_EQ(GetCollisionManager(), primary);
-    WorldSharingFlag = 1;
+    SetSingleWorldNet(true);
 }
 
 }  // namespace

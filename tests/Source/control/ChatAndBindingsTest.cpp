@@ -3,7 +3,7 @@
 #include "Source/control/InputTestFixture.h"
 
 #include "Source/hud/ChatMessageDisplay.h"
-#include "Source/net/NetServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/PlayerInput.h"
 
 #include <cmath>
@@ -15,13 +15,15 @@ namespace {
 class NetworkedChat : public InputFixture {
 protected:
     void SetUp() override {
-        SetInNetGame(true);
+        SetNetGameActive(true);
+        SetNetGamePending(true);
         ClearSentChats();
         InputFixture::SetUp();
     }
     void TearDown() override {
         InputFixture::TearDown();
-        SetInNetGame(false);
+        SetNetGameActive(false);
+        SetNetGamePending(false);
         ClearSentChats();
     }
     void Tap(SDL_Scancode sc) {

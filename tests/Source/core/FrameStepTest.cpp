@@ -63,7 +63,7 @@ protected:
         GameState::SetStateInstance(GameState::kShellId, &shell);
         GameState::SetStateInstance(GameState::kMissionId, &mission);
         ResumeGame();
-        SetInNetGame(false);
+        NetCloseShell(1);
     }
     void TearDown() override {
         GameState::ResetStateMachine();
@@ -72,7 +72,7 @@ protected:
         GameState::SetTimingHooks(nullptr, nullptr);
         g_startupOptions = StartupOptions{};
         ResumeGame();
-        SetInNetGame(false);
+        NetCloseShell(1);
     }
     // Runs one frame after `seconds` of wall-clock time.
     bool FrameAfter(double seconds) {
@@ -112,7 +112,7 @@ TEST_F(FrameStepTest, StepRulesTable) {
         shell.gameDts.clear();
         shell.realDts.clear();
         ResumeGame();
-        SetInNetGame(c.networked);
+        (c.networked ? SetAmHost(true) : NetCloseShell(1));
         g_startupOptions.fixedFrameRate = c.fixedRate;
         GameState::SetState(GameState::kShellId);
         ASSERT_TRUE(FrameAfter(0.01));   // enters

@@ -112,7 +112,7 @@ TEST_F(LevelLoad, LoadRegistersTheLevelAndUnloadReleasesEveryCount) {
     GameState::Load(GameState::kLoadMission);
     EXPECT_TRUE(AreGameSystemsStarted());
     EXPECT_TRUE(AreSoundsPlayable());
-    EXPECT_TRUE(IsNetHost()) << "a local game is the host of its own world";
+    EXPECT_TRUE(GetAmHost()) << "a local game is the host of its own world";
     LevelResourceCounts c = GetLevelResourceCounts();
     EXPECT_EQ(c.explosionClasses, 1u);
     EXPECT_EQ(c.ordnanceClasses, 15u);

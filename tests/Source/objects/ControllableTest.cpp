@@ -155,9 +155,9 @@ TEST_F(ControllableTest, ADyingSeatKillsAndDeletesItsOccupantExceptOnAClient) {
         seat.OnSeatChange(soldier);
         ASSERT_EQ(seat.GetOccupant(), soldier);
 
-        SetMultiplayerClient(client);
+        (client ? SetAmHost(false) : NetCloseShell(1));
         seat.HandleDeath();
-        SetMultiplayerClient(false);
+        NetCloseShell(1);
         EXPECT_EQ(deleted, !client);
         if (client) {
             EXPECT_TRUE(soldier->IsAlive());

@@ -47,14 +47,14 @@ protected:
         ResetDamageServiceStandIns();
         DamageRules::ResetSettings();
         GameObject::ResetTeamRelations();
-        SetInNetGame(false);
+        NetCloseShell(1);
         cls = std::make_unique<GameObjectClass>(HashName("dmg_test_building"));
         cls->SetProperty(GameObjectClass::kPropMaxHealth, "100");
         indestructible = std::make_unique<GameObjectClass>(HashName("dmg_test_rock"));
     }
     void TearDown() override {
         EventManager::Shutdown();
-        SetInNetGame(false);
+        NetCloseShell(1);
         ObjectIdTable::Clear();
         cls.reset();
         indestructible.reset();
@@ -232,12 +232,17 @@ TEST_F(DamageableTest, SpawnProtectionAndInvincibility) {
     seat.Seat(player, 0);
     DamageDesc hit = Hit(10, 3, 1, nullptr);
 
-    SetInNetGame(true);
+    SetAmHost(true);
     player->spawnTime = 100.0f;
-    SetNetTime(101.9f);
+    // The network clock runs on a counter of 1,000 per second here.
+    static uint64_t s_counter = 0;
+    NetSetClockCounter([] { return s_counter; }, 1000);
+    s_counter = 101900;
+    NetAdvanceClock(false);
     target->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth);
     EXPECT_FLOAT_EQ(target->GetHealth(), 100);
-    SetNetTime(102.0f);
+    s_counter = 102000;
+    NetAdvanceClock(false);
     target->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth);
     EXPECT_FLOAT_EQ(target->GetHealth(), 90);
 
@@ -245,7 +250,8 @@ TEST_F(DamageableTest, SpawnProtectionAndInvincibility) {
     DamageRules::SetInvincibilityCheat(true);
     target->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth);
     EXPECT_FLOAT_EQ(target->GetHealth(), 80);
-    SetInNetGame(false);
+    NetCloseShell(1);
+    NetSetClockCounter(nullptr, 0);
     target->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth);
     target->Kill(nullptr, true);
     EXPECT_FLOAT_EQ(target->GetHealth(), 80);

@@ -59,7 +59,7 @@ protected:
         ASSERT_EQ(Run(kHandlers), "");
     }
     void TearDown() override {
-        SetMultiplayerClient(false);
+        NetCloseShell(1);
         EventManager::Shutdown();
         ObjectIdTable::Clear();
         derived.reset();
@@ -121,7 +121,7 @@ TEST_F(MultiplayerClientTest, HostRegistersTheIdAndRaisesEveryObjectEvent) {
 }
 
 TEST_F(MultiplayerClientTest, ClientRegistersNoIdPredictsDamageAndRaisesNoEvent) {
-    SetMultiplayerClient(true);
+    SetAmHost(false);
     ASSERT_TRUE(IsMultiplayerClient());
     auto tower = Place("tower1");
     ASSERT_NE(tower, nullptr);
@@ -155,7 +155,7 @@ TEST_F(MultiplayerClientTest, ClientRegistersNoIdPredictsDamageAndRaisesNoEvent)
     EXPECT_EQ(Log(), "");
 
     // Back on the host the same handlers hear the next object.
-    SetMultiplayerClient(false);
+    NetCloseShell(1);
     auto other = Place("tower2");
     EXPECT_EQ(Log(), "health;shield;create;init;");
 }

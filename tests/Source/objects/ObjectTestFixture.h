@@ -46,17 +46,17 @@ protected:
         ResetNetPlayerTable();
         ControllerRegistry::Create();
         ClearPlayerViewTargets();
-        SetInNetGame(false);
-        SetMultiplayerClient(false);
+        NetCloseShell(1);
+        NetCloseShell(1);
         CreateCameraManager(1);
         cls = std::make_unique<GameObjectClass>(HashName("object_test_class"));
         cls->SetProperty(GameObjectClass::kPropMaxHealth, "100");
     }
     void TearDown() override {
         EventManager::Shutdown();
-        SetInNetGame(false);
-        SetMultiplayerClient(false);
-        SetSharedWorld(true);
+        NetCloseShell(1);
+        NetCloseShell(1);
+        SetSingleWorldNet(true);
         SelectHostPlayerViews();
         ClearPlayerViewTargets();
         DestroyCameraManager();

@@ -47,7 +47,7 @@ TEST_F(PlayerViewTest, OnlyLocalPlayersTellTheCamera) {
 }
 
 TEST_F(PlayerViewTest, ADestroyedTrackableLeavesNothingPointingAtIt) {
-    SetSharedWorld(false);
+    SetSingleWorldNet(false);
     auto unit = std::make_unique<TestControllable>();
     SetPlayerViewTarget(unit.get(), 0);
     SetPlayerViewTarget(unit.get(), 3);   // above the local player count
