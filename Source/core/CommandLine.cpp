@@ -6,6 +6,7 @@
 
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
+#include "Source/net/NetCommandLine.h"
 #include "Source/net/NetServices.h"
 #include "base/KtlString.h"
 #include "base/Log.h"
@@ -184,6 +185,10 @@ void CommandLineApply(int count, const char* const* args) {
                 o.commandLineMode = 2;
                 break;
             default:
+                if (const int n = NetOptionArgumentCount(hash)) {
+                    ApplyNetOption(hash, n == 2 ? next() : "");
+                    break;
+                }
                 if (const OptionShape* shape = FindOtherOption(hash)) {
                     if (IsJoinOption(hash)) joinPending = true;
                     if (shape->args != ArgKind::None) next();

@@ -6,6 +6,7 @@
 #include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/scene/SceneLevelServices.h"
+#include "Graphics/scene/WaterData.h"
 #include "Source/ai/AiLevelServices.h"
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/control/CameraManager.h"
@@ -44,6 +45,8 @@
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/world/GamePathFactory.h"
+#include "Source/world/RedRegion.h"
+#include "Source/world/TerrainHeightField.h"
 #include "Source/world/RedRegionFactory.h"
 #include "Source/world/WorldLevelServices.h"
 #include "base/FileStream.h"
@@ -171,6 +174,9 @@ LevelResourceCounts GetLevelResourceCounts() {
                                           ThreadScheduleId::Extra};
     for (ThreadScheduleId id : schedules) c.scheduledTasks += GetThreadSchedule(id).TaskCount();
     c.luaStateOpen = IsLuaStateOpen() ? 1u : 0u;
+    c.terrainBytes = TerrainHeightField::Get().GetMemoryCount();
+    c.regions = GetRegionCount();
+    c.terrainObjects = (GetTerrainObject() != nullptr ? 1u : 0u) + (GetWaterObject() != nullptr ? 1u : 0u);
     return c;
 }
 
@@ -234,6 +240,7 @@ void Load(int kind) {
     SaveFsm::Reset();
     SetFogEnable(true);
     ResetParticleRenderer();
+    ResetWater();
     CreateDropShadowRenderable();
     OvInputManager::ResetForLevel();
     ResetGuiManager();

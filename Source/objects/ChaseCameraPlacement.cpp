@@ -58,7 +58,7 @@ Vector3 ProbeOffset(int i, const Matrix4& r) {
 }
 
 float CastProbe(const Vector3& from, const Vector3& to, uint32_t mask, GameObject* ignore) {
-    GameObject* hit = nullptr;
+    CollisionObject* hit = nullptr;
     Vector3 normal;
     GameObject* const ignoreList[1] = {ignore};
     return CollisionRayCastBetween(from, to, &hit, &normal, ignoreList, ignore != nullptr ? 1 : 0, mask, false);

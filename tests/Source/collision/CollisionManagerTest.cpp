@@ -10,6 +10,7 @@
 #include "Source/weapons/Ordnance.h"
 #include "base/NameHash.h"
 #include "Source/world/EntityTerrain.h"
+#include "../world/TerrainFixture.h"
 #include "base/ScratchStack.h"
 
 using namespace collision_test;
@@ -277,7 +278,7 @@ TEST_F(CollisionManagerTest, ObjectsOutliveTheirManagerSafely) {
 }
 
 TEST_F(CollisionManagerTest, TwoPhasesTestFarObjectsOnAlternateFrames) {
-    SetTerrainPresent(true);
+    ASSERT_TRUE(LoadFlatTerrain(-50.0f));
     auto sphere = SphereModel(0.5f);
     auto box = BoxModel(Vector3(1, 1, 1));
     // Far from the view; each creeps into its own box by less than a step.
@@ -296,7 +297,7 @@ TEST_F(CollisionManagerTest, TwoPhasesTestFarObjectsOnAlternateFrames) {
     EXPECT_GT(units[1]->contacts, 0);
     Manager().Run(0.03f);   // phase 0: the first
     EXPECT_GT(units[0]->contacts, 0);
-    SetTerrainPresent(false);
+    UnloadTerrainData();
 }
 
 class CountingOrdnance : public Ordnance {
