@@ -6,6 +6,7 @@
 #include "Source/collision/TreeGrid.h"
 #include "Source/effects/OvEffectThread.h"
 #include "Source/net/QosTextSwitch.h"
+#include "Source/objects/MissionTimers.h"
 #include "Source/shell/FlashyTextManager.h"
 #include "Source/shell/PauseReverbSwitch.h"
 #include "Source/world/PAManagerInterpolator.h"
@@ -54,7 +55,7 @@ constexpr PoolRow kPools[] = {
     {"StickInfo", 44, nullptr},
     {"TeamAssist", kStandInElementSize, nullptr},
     {"TentacleSimulator", kStandInElementSize, nullptr},
-    {"Timer", kStandInElementSize, nullptr},
+    {"Timer", 0, &GetTimerPool},
     {"TreeGridStack", 0, &TreeGrid::GetBlockPool},
     {"TriggerSoundRegion", kStandInElementSize, nullptr},
     {"TriggerSoundRegion::Group", kStandInElementSize, nullptr},

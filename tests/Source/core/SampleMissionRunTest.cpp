@@ -97,6 +97,11 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
         EXPECT_TRUE(HasLine(log, {"object", name, "game object"})) << log;
         EXPECT_FALSE(HasLine(log, {"object", name, "missing"}));
     }
+    // Every group of game events took a handler.
+    for (const char* group : {"post", "flag", "character", "region", "team", "timer"}) {
+        SCOPED_TRACE(group);
+        EXPECT_TRUE(HasLine(log, {"event handler", group, "registered"})) << log;
+    }
 }
 
 }  // namespace
