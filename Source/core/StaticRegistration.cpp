@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "Graphics/PC/AdapterInfo.h"
+#include "Graphics/PC/pcRedRenderer.h"
 #include "Source/collision/TreeGrid.h"
 #include "Source/effects/OvEffectThread.h"
 #include "Source/net/QosTextSwitch.h"
@@ -168,9 +169,9 @@ uint8_t& WalkerShowDamageSwitch() {
 
 int HardwareConsoleCommand(Console* console, uint32_t, const char*) {
     if (console == nullptr) return 0;
-    const AdapterInfo& adapter = GetAdapterInfo();
-    console->Printf("Vendor Id 0x%X\n", adapter.vendorId);
-    console->Printf("Device Id 0x%X\n", adapter.deviceId);
+    const D3DADAPTER_IDENTIFIER9& adapter = GetAdapterInfo();
+    console->Printf("Vendor Id 0x%X\n", adapter.VendorId);
+    console->Printf("Device Id 0x%X\n", adapter.DeviceId);
     if (IsDeviceDefMatched())
         console->Printf("Device match found in device.def ... override options used \n");
     else
