@@ -4,7 +4,9 @@
 
 #include "Source/ai/TeamUnitRegistry.h"
 #include "Source/core/MissionSession.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetServices.h"
+#include "Source/objects/Controllable.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/ObjectEvents.h"
 
@@ -49,6 +51,15 @@ GameObject::GameObject(uint32_t typeId) : EntityGeometry(nullptr, EntityDesc{}, 
 }
 
 GameObject::~GameObject() {
+    if (IsAlive()) {
+        // Every seat is left; the object's own controllable goes with it.
+        constexpr int kMaxSeats = 32;
+        Controllable* occupants[kMaxSeats];
+        int n = 0;
+        for (SeatList::Iterator it(seats_); it.Get() != nullptr && n < kMaxSeats; it.Next())
+            if (it.Get() != controllable_) occupants[n++] = it.Get();
+        for (int i = 0; i < n; ++i) occupants[i]->OnSeatChange(nullptr);
+    }
     ClearMapMarkers();
     if (class_ != nullptr) FireEvent(kDelete);
     SetDisplayable(false);
@@ -158,6 +169,7 @@ void GameObject::PlayNamedSound(uint32_t keyHash) {
 }
 
 void GameObject::ApplyAreaDamage(const Vector3& point, float innerRadius, float outerRadius, const DamageDesc& desc) {
+    if (IsPreGameCountdownActive()) return;
     const Vector3 d = point - GetBoundCenter();
     const float distance = D3DXVec3Length(&d);
     const float factor = ComputeAreaDamageFactor(this, distance, innerRadius, outerRadius);
