@@ -3,12 +3,14 @@
 #include <cstdio>
 
 #include "Source/ai/TeamUnitRegistry.h"
+#include "Source/objects/Controllable.h"
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/ObjectEvents.h"
+#include "base/NameHash.h"
 
 namespace {
 
@@ -69,6 +71,26 @@ GameObject::~GameObject() {
 }
 
 GameObjectClass* GameObject::GetObjectClass() const { return static_cast<GameObjectClass*>(class_); }
+
+void GameObject::NoteContact(CollisionObject* other) {
+    GameObject* owner = AsGameObject();
+    if (owner != nullptr && owner->GetControllable() != nullptr) {
+        if (GameObject* otherOwner = other->AsGameObject(); otherOwner != nullptr) {
+            owner->GetControllable()->SetLastContact(otherOwner);
+        }
+    }
+}
+
+bool GameObject::TestsWalkableShotBodies() const {
+    const GameObject* owner = AsGameObject();
+    return owner != nullptr && (owner->GetOwnerFlags() & 2u) != 0;
+}
+
+bool GameObject::TestsEveryOverlap() const {
+    static constexpr uint32_t kMineType = HashName("EntityMine");
+    const GameObject* owner = AsGameObject();
+    return owner != nullptr && owner->IsKindOf(kMineType);
+}
 
 void GameObject::FireEvent(int which) {
     if (IsMultiplayerClient()) return;
