@@ -1,4 +1,4 @@
 #include "base/ConsoleCommand.h"
 
 ConsoleCommand::ConsoleCommand(const char* name, ConsoleCommandFn command)
-    : m_registered(ConsoleRegisterCommand(name, command) != 0) {}
+    : registered_(ConsoleRegisterCommand(name, command) != 0) {}

@@ -16,8 +16,8 @@ public:
     ConsoleCommand& operator=(const ConsoleCommand&) = delete;
 
     // False when the name was refused (malformed or already registered).
-    bool IsRegistered() const { return m_registered; }
+    bool IsRegistered() const { return registered_; }
 
 private:
-    bool m_registered;
+    bool registered_;
 };

@@ -7,15 +7,15 @@
 #include "platform/ErrorBox.h"
 
 namespace {
-std::atomic<bool> g_interactive{false};
+std::atomic<bool> s_interactive{false};
 }
 
 void ErrorDialogSetInteractive(bool interactive) {
-    g_interactive.store(interactive);
+    s_interactive.store(interactive);
 }
 
 bool ErrorDialogIsInteractive() {
-    return g_interactive.load();
+    return s_interactive.load();
 }
 
 void ErrorDialog(const char* format, ...) {
@@ -26,5 +26,5 @@ void ErrorDialog(const char* format, ...) {
     va_end(args);
     const char* caption = LogGetSeverityName(LogGetSeverity());
     std::fprintf(stderr, "%s: %s\n", caption, text);
-    if (g_interactive.load()) PlatformShowErrorBox(caption, text);
+    if (s_interactive.load()) PlatformShowErrorBox(caption, text);
 }

@@ -28,9 +28,9 @@ constexpr uint32_t kAheadBlocks = 2;
 constexpr uint32_t kBlockSize = 2048;
 constexpr uint32_t kAlignment = 4;
 
-std::atomic<void (*)()> g_waitHook{nullptr};
-std::atomic<uint8_t> g_asyncComplete{0};
-int g_savedHeap = -1;
+std::atomic<void (*)()> s_waitHook{nullptr};
+std::atomic<uint8_t> s_asyncComplete{0};
+int s_savedHeap = -1;
 
 // One step down the Windows priority ladder.
 int LowerPriority(int priority) {
@@ -49,7 +49,7 @@ FileStream::~FileStream() {
 
 void FileStream::AsyncCompletion(Snd::AsyncFile*, void* context, bool success) {
     if (context) static_cast<std::atomic<uint8_t>*>(context)->store(success ? 1 : 0, std::memory_order_release);
-    g_asyncComplete.store(1, std::memory_order_release);
+    s_asyncComplete.store(1, std::memory_order_release);
 }
 
 bool FileStream::Open(const char* path, bool asynchronous, bool alternateMode, bool sequential) {
@@ -224,16 +224,16 @@ uint32_t FileStream::Tell() const {
     return file_->Tell();
 }
 
-void SetAsyncWaitHook(void (*hook)()) { g_waitHook.store(hook); }
+void SetAsyncWaitHook(void (*hook)()) { s_waitHook.store(hook); }
 
 void SetAsyncFileComplete(bool complete) {
-    g_asyncComplete.store(complete ? 1 : 0, std::memory_order_release);
+    s_asyncComplete.store(complete ? 1 : 0, std::memory_order_release);
 }
 
-bool IsAsyncFileComplete() { return g_asyncComplete.load(std::memory_order_acquire) != 0; }
+bool IsAsyncFileComplete() { return s_asyncComplete.load(std::memory_order_acquire) != 0; }
 
 void WaitForAsyncFile() {
-    void (*hook)() = g_waitHook.load();
+    void (*hook)() = s_waitHook.load();
     if (IsAsyncFileComplete()) {
         if (hook) hook();
         return;
@@ -251,8 +251,8 @@ void WaitForAsyncFile() {
 void SelectFileHeap(bool enter) {
     if (!MemHeapTableExists()) return;
     if (!enter) {
-        if (g_savedHeap != -1) MemHeapSelect(g_savedHeap);
-        g_savedHeap = -1;
+        if (s_savedHeap != -1) MemHeapSelect(s_savedHeap);
+        s_savedHeap = -1;
         return;
     }
     int heap;
@@ -262,7 +262,7 @@ void SelectFileHeap(bool enter) {
         heap = MemHeapFind("Temp");
         if (heap < 0) heap = MemHeapFind("Runtime");
     }
-    if (heap >= 0) g_savedHeap = MemHeapSelect(heap);
+    if (heap >= 0) s_savedHeap = MemHeapSelect(heap);
 }
 
 bool DeleteDataFile(const char* path) { return DeleteFileA(path) != FALSE; }

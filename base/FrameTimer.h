@@ -17,13 +17,13 @@ public:
     void Start(GameClock* clock);
     // Restamps on the timer's own clock.
     void Start();
-    uint64_t GetStamp() const { return m_lastStamp; }
-    GameClock* GetClock() const { return m_clock; }
+    uint64_t GetStamp() const { return lastStamp_; }
+    GameClock* GetClock() const { return clock_; }
 
 private:
     friend float ElapsedSeconds(const FrameTimer& timer);
-    uint64_t m_lastStamp = 0;
-    GameClock* m_clock = nullptr;
+    uint64_t lastStamp_ = 0;
+    GameClock* clock_ = nullptr;
 };
 
 // Seconds from the stamp to the clock's total, in whole reduced ticks; 0 without a

@@ -58,19 +58,19 @@ GameClock::GameClock() {
 }
 
 void GameClock::SetScale(float scale) {
-    m_scale = scale;
+    scale_ = scale;
     const float ticks = static_cast<float>(s_constants.ticksPer60th) * scale;
-    m_scaledTicksPer60th = FloatToTicks(ticks) << s_constants.shift;
+    scaledTicksPer60th_ = FloatToTicks(ticks) << s_constants.shift;
 }
 
 void GameClock::Advance(uint64_t ticks) {
-    if (m_paused) return;
-    if (m_scale != 1.0f) ticks = FloatToTicks(static_cast<float>(ticks) * m_scale);
-    m_total += ticks;
+    if (paused_) return;
+    if (scale_ != 1.0f) ticks = FloatToTicks(static_cast<float>(ticks) * scale_);
+    total_ += ticks;
 }
 
 void GameClock::AdvanceSeconds(float seconds) {
-    if (m_paused) return;
+    if (paused_) return;
     const float perSecond = static_cast<float>(s_constants.reducedFrequency << s_constants.shift);
-    m_total += FloatToTicks(perSecond * m_scale * seconds);
+    total_ += FloatToTicks(perSecond * scale_ * seconds);
 }

@@ -18,19 +18,19 @@ public:
     GameClock();
 
     void SetScale(float scale);
-    float GetScale() const { return m_scale; }
+    float GetScale() const { return scale_; }
     // Adds counter ticks; with a scale other than 1.0 the ticks are scaled first
     // (single precision, rounded toward zero). A negative product adds nothing.
     void Advance(uint64_t ticks);
     // Adds seconds x scale worth of ticks (rounded toward zero; negative adds nothing).
     void AdvanceSeconds(float seconds);
-    uint64_t GetTotal() const { return m_total; }
-    void SetTotal(uint64_t total) { m_total = total; }
+    uint64_t GetTotal() const { return total_; }
+    void SetTotal(uint64_t total) { total_ = total; }
     // Reduced ticks per 1/60 s x scale, shifted back to counter ticks.
-    uint64_t GetScaledTicksPer60th() const { return m_scaledTicksPer60th; }
+    uint64_t GetScaledTicksPer60th() const { return scaledTicksPer60th_; }
 
-    void SetPaused(bool paused) { m_paused = paused; }
-    bool IsPaused() const { return m_paused; }
+    void SetPaused(bool paused) { paused_ = paused; }
+    bool IsPaused() const { return paused_; }
 
     // Process-wide constants. SetCounterFrequency recomputes them for another
     // frequency (a frequency of 0 counts as 1).
@@ -41,10 +41,10 @@ public:
     static float GetSecondsPerTick();
 
 private:
-    uint64_t m_total = 0;
-    uint64_t m_scaledTicksPer60th = 0;
-    float m_scale = 1.0f;
-    bool m_paused = false;
+    uint64_t total_ = 0;
+    uint64_t scaledTicksPer60th_ = 0;
+    float scale_ = 1.0f;
+    bool paused_ = false;
 };
 
 // Recomputes the ticks per 1/60 s and the seconds per tick from the reduced frequency.

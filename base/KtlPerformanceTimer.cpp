@@ -4,6 +4,6 @@
 
 KtlPerformanceTimer::~KtlPerformanceTimer() = default;
 
-void KtlPerformanceTimer::Start() { m_stamp = PerfCounterNow(); }
+void KtlPerformanceTimer::Start() { stamp_ = PerfCounterNow(); }
 
-void KtlPerformanceTimer::Accumulate() { m_accumulated += PerfCounterNow() - m_stamp; }
+void KtlPerformanceTimer::Accumulate() { accumulated_ += PerfCounterNow() - stamp_; }

@@ -11,10 +11,10 @@ public:
     virtual void Start();
     virtual void Accumulate();
 
-    uint64_t GetAccumulated() const { return m_accumulated; }
-    void Reset() { m_accumulated = 0; }
+    uint64_t GetAccumulated() const { return accumulated_; }
+    void Reset() { accumulated_ = 0; }
 
 private:
-    uint64_t m_stamp = 0;
-    uint64_t m_accumulated = 0;
+    uint64_t stamp_ = 0;
+    uint64_t accumulated_ = 0;
 };

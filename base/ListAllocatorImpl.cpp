@@ -12,38 +12,38 @@ constexpr uint32_t kFirstChunkCapacity = 16;
 }  // namespace
 
 ListAllocatorImpl::ListAllocatorImpl(uint32_t initialSize, uint32_t maximum)
-    : m_parent(&m_newAllocator), m_initialSize(initialSize), m_maximum(maximum) {
+    : parent_(&newAllocator_), initialSize_(initialSize), maximum_(maximum) {
     AllocRequest array{nullptr, sizeof(Chunk) * kFirstChunkCapacity};
-    m_parent->Allocate(array);
+    parent_->Allocate(array);
     if (array.pointer != nullptr) {
-        m_chunks = static_cast<Chunk*>(array.pointer);
-        m_chunkCapacity = kFirstChunkCapacity;
+        chunks_ = static_cast<Chunk*>(array.pointer);
+        chunkCapacity_ = kFirstChunkCapacity;
     }
-    AddChunk(m_initialSize);
+    AddChunk(initialSize_);
 }
 
 ListAllocatorImpl::~ListAllocatorImpl() {
-    for (uint32_t i = 0; i < m_chunkCount; ++i) {
-        AllocRequest chunk{m_chunks[i].data, m_chunks[i].size};
-        m_parent->Free(chunk);
+    for (uint32_t i = 0; i < chunkCount_; ++i) {
+        AllocRequest chunk{chunks_[i].data, chunks_[i].size};
+        parent_->Free(chunk);
     }
-    if (m_chunks != nullptr) {
-        AllocRequest array{m_chunks, sizeof(Chunk) * m_chunkCapacity};
-        m_parent->Free(array);
+    if (chunks_ != nullptr) {
+        AllocRequest array{chunks_, sizeof(Chunk) * chunkCapacity_};
+        parent_->Free(array);
     }
 }
 
 void ListAllocatorImpl::SetMaximum(size_t maximum) {
-    m_maximum = maximum > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(maximum);
+    maximum_ = maximum > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(maximum);
 }
 
 ListAllocatorImpl::Header* ListAllocatorImpl::At(uint32_t handle) const {
-    return reinterpret_cast<Header*>(m_chunks[handle >> kChunkShift].data +
+    return reinterpret_cast<Header*>(chunks_[handle >> kChunkShift].data +
                                      (static_cast<size_t>(handle & ((1u << kChunkShift) - 1)) << 4));
 }
 
 uint32_t ListAllocatorImpl::HandleOf(const Header* header) const {
-    const size_t offset = reinterpret_cast<const uint8_t*>(header) - m_chunks[header->chunk].data;
+    const size_t offset = reinterpret_cast<const uint8_t*>(header) - chunks_[header->chunk].data;
     return (header->chunk << kChunkShift) | static_cast<uint32_t>(offset >> 4);
 }
 
@@ -52,15 +52,15 @@ bool ListAllocatorImpl::Adjacent(Header* low, Header* high) const {
 }
 
 void ListAllocatorImpl::Unlink(Header* h) {
-    if (h->prevFree != kNone) At(h->prevFree)->nextFree = h->nextFree; else m_freeHead = h->nextFree;
-    if (h->nextFree != kNone) At(h->nextFree)->prevFree = h->prevFree; else m_freeTail = h->prevFree;
+    if (h->prevFree != kNone) At(h->prevFree)->nextFree = h->nextFree; else freeHead_ = h->nextFree;
+    if (h->nextFree != kNone) At(h->nextFree)->prevFree = h->prevFree; else freeTail_ = h->prevFree;
     h->nextFree = h->prevFree = kNone;
-    --m_freeCount;
+    --freeCount_;
 }
 
 // The first free block at h's address or above, kNone for none.
 uint32_t ListAllocatorImpl::FreeAtOrAbove(const Header* h) const {
-    uint32_t next = m_freeHead;
+    uint32_t next = freeHead_;
     while (next != kNone && reinterpret_cast<uintptr_t>(At(next)) < reinterpret_cast<uintptr_t>(h)) next = At(next)->nextFree;
     return next;
 }
@@ -68,39 +68,39 @@ uint32_t ListAllocatorImpl::FreeAtOrAbove(const Header* h) const {
 // Into the free list before `next`, the first free block at a higher address.
 void ListAllocatorImpl::InsertFree(Header* h, uint32_t next) {
     const uint32_t handle = HandleOf(h);
-    const uint32_t prev = next != kNone ? At(next)->prevFree : m_freeTail;
+    const uint32_t prev = next != kNone ? At(next)->prevFree : freeTail_;
     h->prevFree = prev;
     h->nextFree = next;
-    if (prev != kNone) At(prev)->nextFree = handle; else m_freeHead = handle;
-    if (next != kNone) At(next)->prevFree = handle; else m_freeTail = handle;
-    ++m_freeCount;
-    m_freeBytes += h->size;
+    if (prev != kNone) At(prev)->nextFree = handle; else freeHead_ = handle;
+    if (next != kNone) At(next)->prevFree = handle; else freeTail_ = handle;
+    ++freeCount_;
+    freeBytes_ += h->size;
 }
 
 bool ListAllocatorImpl::AddChunk(uint32_t size) {
-    if (size < kHeaderSize + kGranularity || size > kMaxChunkBytes || m_chunkCount >= kMaxChunks) return false;
-    if (static_cast<uint64_t>(m_totalBytes) + size > m_maximum) return false;
-    if (m_chunkCount == m_chunkCapacity) {
-        const uint32_t capacity = m_chunkCapacity < 4 ? 8 : m_chunkCapacity * 2;
+    if (size < kHeaderSize + kGranularity || size > kMaxChunkBytes || chunkCount_ >= kMaxChunks) return false;
+    if (static_cast<uint64_t>(totalBytes_) + size > maximum_) return false;
+    if (chunkCount_ == chunkCapacity_) {
+        const uint32_t capacity = chunkCapacity_ < 4 ? 8 : chunkCapacity_ * 2;
         AllocRequest array{nullptr, sizeof(Chunk) * capacity};
-        m_parent->Allocate(array);
+        parent_->Allocate(array);
         if (array.pointer == nullptr) return false;
-        if (m_chunks != nullptr) {
-            std::memcpy(array.pointer, m_chunks, sizeof(Chunk) * m_chunkCount);
-            AllocRequest old{m_chunks, sizeof(Chunk) * m_chunkCapacity};
-            m_parent->Free(old);
+        if (chunks_ != nullptr) {
+            std::memcpy(array.pointer, chunks_, sizeof(Chunk) * chunkCount_);
+            AllocRequest old{chunks_, sizeof(Chunk) * chunkCapacity_};
+            parent_->Free(old);
         }
-        m_chunks = static_cast<Chunk*>(array.pointer);
-        m_chunkCapacity = capacity;
+        chunks_ = static_cast<Chunk*>(array.pointer);
+        chunkCapacity_ = capacity;
     }
     AllocRequest chunk{nullptr, size};
-    m_parent->Allocate(chunk);
+    parent_->Allocate(chunk);
     if (chunk.pointer == nullptr) return false;
-    m_chunks[m_chunkCount] = {static_cast<uint8_t*>(chunk.pointer), size};
+    chunks_[chunkCount_] = {static_cast<uint8_t*>(chunk.pointer), size};
     auto* h = static_cast<Header*>(chunk.pointer);
-    h->chunk = m_chunkCount++;
+    h->chunk = chunkCount_++;
     h->size = size - kHeaderSize;
-    m_totalBytes += size;
+    totalBytes_ += size;
     InsertFree(h, FreeAtOrAbove(h));
     return true;
 }
@@ -111,20 +111,20 @@ void ListAllocatorImpl::Allocate(AllocRequest& request) {
         request.pointer = nullptr;
         return;
     }
-    const uint32_t size = (static_cast<uint32_t>(asked) + m_granularity - 1) & ~(m_granularity - 1);
+    const uint32_t size = (static_cast<uint32_t>(asked) + granularity_ - 1) & ~(granularity_ - 1);
     for (;;) {
-        for (uint32_t handle = m_freeHead; handle != kNone;) {
+        for (uint32_t handle = freeHead_; handle != kNone;) {
             Header* b = At(handle);
             while (b->nextFree != kNone && Adjacent(b, At(b->nextFree))) {
                 Header* n = At(b->nextFree);
                 Unlink(n);
                 b->size += kHeaderSize + n->size;
-                m_freeBytes += kHeaderSize;
+                freeBytes_ += kHeaderSize;
             }
             if (b->size >= size + kHeaderSize) {
                 if (b->size - size < 33) {
                     Unlink(b);
-                    m_freeBytes -= b->size;
+                    freeBytes_ -= b->size;
                     request.size = b->size;
                 } else {
                     auto* rest = reinterpret_cast<Header*>(DataOf(b) + size);
@@ -133,10 +133,10 @@ void ListAllocatorImpl::Allocate(AllocRequest& request) {
                     rest->prevFree = b->prevFree;
                     rest->nextFree = b->nextFree;
                     const uint32_t rh = HandleOf(rest);
-                    if (b->prevFree != kNone) At(b->prevFree)->nextFree = rh; else m_freeHead = rh;
-                    if (b->nextFree != kNone) At(b->nextFree)->prevFree = rh; else m_freeTail = rh;
+                    if (b->prevFree != kNone) At(b->prevFree)->nextFree = rh; else freeHead_ = rh;
+                    if (b->nextFree != kNone) At(b->nextFree)->prevFree = rh; else freeTail_ = rh;
                     b->nextFree = b->prevFree = kNone;
-                    m_freeBytes -= size + kHeaderSize;
+                    freeBytes_ -= size + kHeaderSize;
                     b->size = size;
                     request.size = size;
                 }
@@ -147,7 +147,7 @@ void ListAllocatorImpl::Allocate(AllocRequest& request) {
         }
         // A new chunk must hold the request and the fit margin of one header.
         const uint32_t need = size + 2 * kHeaderSize;
-        if (!AddChunk(need > m_minimumChunk ? need : m_minimumChunk)) {
+        if (!AddChunk(need > minimumChunk_ ? need : minimumChunk_)) {
             request.pointer = nullptr;
             return;
         }
@@ -160,9 +160,9 @@ void ListAllocatorImpl::Free(AllocRequest& request) {
     auto* h = reinterpret_cast<Header*>(data - kHeaderSize);
     // Only blocks of our chunks, and never one that is free already.
     bool ours = false;
-    for (uint32_t i = 0; i < m_chunkCount && !ours; ++i)
-        ours = data >= m_chunks[i].data + kHeaderSize && data < m_chunks[i].data + m_chunks[i].size;
-    if (!ours || h->chunk >= m_chunkCount || data + h->size > m_chunks[h->chunk].data + m_chunks[h->chunk].size) {
+    for (uint32_t i = 0; i < chunkCount_ && !ours; ++i)
+        ours = data >= chunks_[i].data + kHeaderSize && data < chunks_[i].data + chunks_[i].size;
+    if (!ours || h->chunk >= chunkCount_ || data + h->size > chunks_[h->chunk].data + chunks_[h->chunk].size) {
         request.pointer = nullptr;
         return;
     }
@@ -180,12 +180,12 @@ void ListAllocatorImpl::Free(AllocRequest& request) {
         if (Adjacent(prev, h)) {
             Unlink(h);
             prev->size += kHeaderSize + h->size;
-            m_freeBytes += kHeaderSize;   // the merged header becomes free space
+            freeBytes_ += kHeaderSize;   // the merged header becomes free space
         }
     } else if (next != nullptr && Adjacent(h, next)) {
         Unlink(next);
         h->size += kHeaderSize + next->size;
-        m_freeBytes += kHeaderSize;
+        freeBytes_ += kHeaderSize;
     }
     request.pointer = nullptr;
 }

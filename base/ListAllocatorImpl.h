@@ -38,10 +38,10 @@ public:
     void SetMaximum(size_t maximum) override;
     void Idle() {}
 
-    uint32_t TotalBytes() const { return m_totalBytes; }   // taken from the parent
-    uint32_t FreeBytes() const { return m_freeBytes; }     // in free blocks, headers excluded
-    uint32_t FreeBlockCount() const { return m_freeCount; }
-    uint32_t ChunkCount() const { return m_chunkCount; }
+    uint32_t TotalBytes() const { return totalBytes_; }   // taken from the parent
+    uint32_t FreeBytes() const { return freeBytes_; }     // in free blocks, headers excluded
+    uint32_t FreeBlockCount() const { return freeCount_; }
+    uint32_t ChunkCount() const { return chunkCount_; }
 
 private:
     struct Header {
@@ -65,21 +65,21 @@ private:
     uint32_t FreeAtOrAbove(const Header* header) const;
     void InsertFree(Header* header, uint32_t next);
 
-    VNewAllocator m_newAllocator;
-    DummyNonAllocator m_dummy;
-    IAllocator* m_parent;
-    uint32_t m_minimumChunk = kMinimumChunk;
-    uint32_t m_granularity = kGranularity;
-    uint32_t m_initialSize;
-    uint32_t m_totalBytes = 0;
-    uint32_t m_maximum;
-    uint32_t m_freeBytes = 0;
-    uint32_t m_freeHead = kNone;
-    uint32_t m_freeTail = kNone;
-    uint32_t m_freeCount = 0;
-    Chunk* m_chunks = nullptr;
-    uint32_t m_chunkCount = 0;
-    uint32_t m_chunkCapacity = 0;
+    VNewAllocator newAllocator_;
+    DummyNonAllocator dummy_;
+    IAllocator* parent_;
+    uint32_t minimumChunk_ = kMinimumChunk;
+    uint32_t granularity_ = kGranularity;
+    uint32_t initialSize_;
+    uint32_t totalBytes_ = 0;
+    uint32_t maximum_;
+    uint32_t freeBytes_ = 0;
+    uint32_t freeHead_ = kNone;
+    uint32_t freeTail_ = kNone;
+    uint32_t freeCount_ = 0;
+    Chunk* chunks_ = nullptr;
+    uint32_t chunkCount_ = 0;
+    uint32_t chunkCapacity_ = 0;
 };
 
 }  // namespace util

@@ -50,8 +50,8 @@ struct LogState {
     bool fileCreated = false;
 };
 
-LogState g_log;
-std::recursive_mutex g_logMutex;
+LogState s_log;
+std::recursive_mutex s_logMutex;
 
 // Severities outside 0..5 (callers may pass any int) get a neutral name.
 const char* LongName(int severity) {
@@ -62,10 +62,10 @@ const char* ShortName(int severity) {
 }
 
 void RecomputeLowest() {
-    int lowest = g_log.levels[0];
+    int lowest = s_log.levels[0];
     for (int i = 1; i < kSlots; ++i)
-        if (g_log.levels[i] < lowest) lowest = g_log.levels[i];
-    g_log.lowest = lowest;
+        if (s_log.levels[i] < lowest) lowest = s_log.levels[i];
+    s_log.lowest = lowest;
 }
 
 // Fixed-capacity text builder: appends never write past the end and always
@@ -96,23 +96,23 @@ struct LineBuffer {
 
 void BuildSingleLine(LineBuffer& out, uint32_t flags, const char* message) {
     char number[32];
-    if (flags & kFmtFile) out.AppendPadded(g_log.file, 16);
+    if (flags & kFmtFile) out.AppendPadded(s_log.file, 16);
     if (flags & kFmtLine) {
-        std::snprintf(number, sizeof(number), "(%d) :", g_log.line);
+        std::snprintf(number, sizeof(number), "(%d) :", s_log.line);
         out.AppendPadded(number, 9);
     }
     if (flags & (kFmtLongOrNumber | kFmtShortOrLong)) {
         out.Append("[");
-        out.Append((flags & kFmtLongOrNumber) ? LongName(g_log.severity) : ShortName(g_log.severity));
+        out.Append((flags & kFmtLongOrNumber) ? LongName(s_log.severity) : ShortName(s_log.severity));
         out.Append("]");
     }
     if (flags & kFmtTime) {
         out.Append("|");
-        out.Append(g_log.time);
+        out.Append(s_log.time);
     }
     if (flags & kFmtDate) {
         out.Append("|");
-        out.Append(g_log.date);
+        out.Append(s_log.date);
     }
     if (flags & kFmtMessage) {
         out.Append("|");
@@ -125,25 +125,25 @@ void BuildMultiLine(LineBuffer& out, uint32_t flags, const char* message) {
     char number[48];
     out.Append("\n");
     if (flags & kFmtLongOrNumber) {
-        std::snprintf(number, sizeof(number), "Message Severity: %d\n", g_log.severity);
+        std::snprintf(number, sizeof(number), "Message Severity: %d\n", s_log.severity);
         out.Append(number);
     } else if (flags & kFmtShortOrLong) {
         out.Append("Message Severity: ");
-        out.Append(LongName(g_log.severity));
+        out.Append(LongName(s_log.severity));
         out.Append("\n");
     }
     if (flags & (kFmtFile | kFmtLine)) {
-        if (flags & kFmtFile) out.Append(g_log.file);
+        if (flags & kFmtFile) out.Append(s_log.file);
         if (flags & kFmtLine) {
-            std::snprintf(number, sizeof(number), "(%d)", g_log.line);
+            std::snprintf(number, sizeof(number), "(%d)", s_log.line);
             out.Append(number);
         }
         out.Append("\n");
     }
     if (flags & (kFmtTime | kFmtDate)) {
-        if (flags & kFmtTime) out.Append(g_log.time);
+        if (flags & kFmtTime) out.Append(s_log.time);
         if ((flags & kFmtTime) && (flags & kFmtDate)) out.Append(" ");
-        if (flags & kFmtDate) out.Append(g_log.date);
+        if (flags & kFmtDate) out.Append(s_log.date);
         out.Append("\n");
     }
     if (flags & kFmtMessage) {
@@ -163,33 +163,33 @@ bool LogFileExists(const char* name) {
 }
 
 void AppendToFile(const char* line) {
-    FILE* f = std::fopen(g_log.fileName, "a");
+    FILE* f = std::fopen(s_log.fileName, "a");
     if (!f) return;
     std::fputs(line, f);
     std::fclose(f);
 }
 
 void SetContextLocked(int severity, const char* file, int line, const char* date, const char* time) {
-    g_log.severity = severity;
-    g_log.context = true;
+    s_log.severity = severity;
+    s_log.context = true;
     if (file) {
-        g_log.file = file;
-        g_log.line = line;
-        g_log.date = date ? date : kNull;
-        g_log.time = time ? time : kNull;
+        s_log.file = file;
+        s_log.line = line;
+        s_log.date = date ? date : kNull;
+        s_log.time = time ? time : kNull;
     } else {
-        g_log.file = kNull;
-        g_log.date = kNull;
-        g_log.time = kNull;
-        g_log.line = 0;
+        s_log.file = kNull;
+        s_log.date = kNull;
+        s_log.time = kNull;
+        s_log.line = 0;
     }
 }
 
 // The line of `slot` for `message`: the bare message without context, else
 // the message laid out by the slot's format (built into `out`).
 const char* ComposeLocked(LineBuffer& out, int slot, const char* message) {
-    if (!g_log.context) return message;
-    const uint32_t flags = g_log.formats[slot];
+    if (!s_log.context) return message;
+    const uint32_t flags = s_log.formats[slot];
     out = LineBuffer();
     if (flags & kFmtMultiLine)
         BuildMultiLine(out, flags, message);
@@ -199,10 +199,10 @@ const char* ComposeLocked(LineBuffer& out, int slot, const char* message) {
 }
 
 void DeliverLocked(const char* format, va_list args) {
-    if (g_log.severity < g_log.lowest) return;
+    if (s_log.severity < s_log.lowest) return;
     // Nothing is formatted for a message that no delivering output takes.
-    const bool toFile = g_log.fileCreated && g_log.levels[kFileSlot] <= g_log.severity;
-    const bool toCallback = g_log.callback != nullptr && g_log.levels[kCallbackSlot] <= g_log.severity;
+    const bool toFile = s_log.fileCreated && s_log.levels[kFileSlot] <= s_log.severity;
+    const bool toCallback = s_log.callback != nullptr && s_log.levels[kCallbackSlot] <= s_log.severity;
     if (!toFile && !toCallback) return;
     char message[kMessageBytes];
     std::vsnprintf(message, sizeof(message), format ? format : "", args);
@@ -211,46 +211,46 @@ void DeliverLocked(const char* format, va_list args) {
     // hook and no console exists; slots 1 and 4 have no output.
     LineBuffer built;
     if (toFile) AppendToFile(ComposeLocked(built, kFileSlot, message));
-    if (toCallback) g_log.callback(ComposeLocked(built, kCallbackSlot, message));
+    if (toCallback) s_log.callback(ComposeLocked(built, kCallbackSlot, message));
 }
 
 void OpenFileLocked(int slot, int level) {
     if (slot < 0 || slot >= kSlots) return;
-    g_log.levels[slot] = level;
+    s_log.levels[slot] = level;
     RecomputeLowest();
-    if (slot != kFileSlot || level >= 6 || g_log.fileCreated || !g_log.fileName[0]) return;
-    FILE* f = std::fopen(g_log.fileName, "w");
+    if (slot != kFileSlot || level >= 6 || s_log.fileCreated || !s_log.fileName[0]) return;
+    FILE* f = std::fopen(s_log.fileName, "w");
     if (!f) return;
     char stamp[64] = "";
     const std::time_t now = std::time(nullptr);
     std::tm local;
     if (localtime_r(&now, &local)) std::strftime(stamp, sizeof(stamp), " %Y-%m-%d %H%M", &local);
-    std::fprintf(f, "Opened logfile %s %s\n", g_log.fileName, stamp);
-    g_log.fileCreated = std::fclose(f) == 0;
+    std::fprintf(f, "Opened logfile %s %s\n", s_log.fileName, stamp);
+    s_log.fileCreated = std::fclose(f) == 0;
 }
 
 }  // namespace
 
 void LogInit() {
-    std::lock_guard<std::recursive_mutex> lock(g_logMutex);
-    std::memcpy(g_log.levels, kDefaultLevels, sizeof(g_log.levels));
-    std::memcpy(g_log.formats, kDefaultFormats, sizeof(g_log.formats));
-    g_log.lowest = 0;
-    g_log.callback = nullptr;
-    g_log.severity = 4;
-    g_log.file = g_log.date = g_log.time = kNull;
-    g_log.line = 0;
-    g_log.context = true;
-    g_log.fileCreated = false;
-    g_log.fileName[0] = 0;
-    if (g_log.singleFile) {
-        std::snprintf(g_log.fileName, sizeof(g_log.fileName), "%s.%s", "Skirmo2", "log");
+    std::lock_guard<std::recursive_mutex> lock(s_logMutex);
+    std::memcpy(s_log.levels, kDefaultLevels, sizeof(s_log.levels));
+    std::memcpy(s_log.formats, kDefaultFormats, sizeof(s_log.formats));
+    s_log.lowest = 0;
+    s_log.callback = nullptr;
+    s_log.severity = 4;
+    s_log.file = s_log.date = s_log.time = kNull;
+    s_log.line = 0;
+    s_log.context = true;
+    s_log.fileCreated = false;
+    s_log.fileName[0] = 0;
+    if (s_log.singleFile) {
+        std::snprintf(s_log.fileName, sizeof(s_log.fileName), "%s.%s", "Skirmo2", "log");
     } else {
         for (int n = 0; n < 10; ++n) {
             char name[kNameBytes];
             std::snprintf(name, sizeof(name), "%s_%d.%s", "Skirmo2", n, "log");
             if (!LogFileExists(name)) {
-                std::memcpy(g_log.fileName, name, sizeof(name));
+                std::memcpy(s_log.fileName, name, sizeof(name));
                 break;
             }
         }
@@ -258,23 +258,23 @@ void LogInit() {
 }
 
 void LogSetSingleFileMode(bool on) {
-    std::lock_guard<std::recursive_mutex> lock(g_logMutex);
-    g_log.singleFile = on;
+    std::lock_guard<std::recursive_mutex> lock(s_logMutex);
+    s_log.singleFile = on;
 }
 
 void LogSetSeverity(int severity) {
-    std::lock_guard<std::recursive_mutex> lock(g_logMutex);
-    g_log.severity = severity;
-    g_log.context = false;
+    std::lock_guard<std::recursive_mutex> lock(s_logMutex);
+    s_log.severity = severity;
+    s_log.context = false;
 }
 
 void LogSetContext(int severity, const char* file, int line, const char* date, const char* time) {
-    std::lock_guard<std::recursive_mutex> lock(g_logMutex);
+    std::lock_guard<std::recursive_mutex> lock(s_logMutex);
     SetContextLocked(severity, file, line, date, time);
 }
 
 void LogMessageV(const char* format, va_list args) {
-    std::lock_guard<std::recursive_mutex> lock(g_logMutex);
+    std::lock_guard<std::recursive_mutex> lock(s_logMutex);
     DeliverLocked(format, args);
 }
 
@@ -287,7 +287,7 @@ void LogMessage(const char* format, ...) {
 
 void LogMessageWithContext(int severity, const char* file, int line, const char* date, const char* time,
                            const char* format, ...) {
-    std::lock_guard<std::recursive_mutex> lock(g_logMutex);
+    std::lock_guard<std::recursive_mutex> lock(s_logMutex);
     SetContextLocked(severity, file, line, date, time);
     va_list args;
     va_start(args, format);
@@ -296,40 +296,40 @@ void LogMessageWithContext(int severity, const char* file, int line, const char*
 }
 
 int LogGetLevel(int slot) {
-    std::lock_guard<std::recursive_mutex> lock(g_logMutex);
-    return (slot >= 0 && slot < kSlots) ? g_log.levels[slot] : 6;
+    std::lock_guard<std::recursive_mutex> lock(s_logMutex);
+    return (slot >= 0 && slot < kSlots) ? s_log.levels[slot] : 6;
 }
 
 void LogSetLevels(uint32_t mask, int level) {
-    std::lock_guard<std::recursive_mutex> lock(g_logMutex);
+    std::lock_guard<std::recursive_mutex> lock(s_logMutex);
     for (int slot = 0; slot < kSlots; ++slot)
         if (mask & (1u << slot)) OpenFileLocked(slot, level);
     RecomputeLowest();
 }
 
 void LogOpenFile(int slot, int level) {
-    std::lock_guard<std::recursive_mutex> lock(g_logMutex);
+    std::lock_guard<std::recursive_mutex> lock(s_logMutex);
     OpenFileLocked(slot, level);
 }
 
 void LogSetCallback(LogCallback callback) {
-    std::lock_guard<std::recursive_mutex> lock(g_logMutex);
-    g_log.callback = callback;
+    std::lock_guard<std::recursive_mutex> lock(s_logMutex);
+    s_log.callback = callback;
 }
 
 uint32_t LogGetFormat(int slot) {
-    std::lock_guard<std::recursive_mutex> lock(g_logMutex);
-    return (slot >= 0 && slot < kFormatSlots) ? g_log.formats[slot] : 0;
+    std::lock_guard<std::recursive_mutex> lock(s_logMutex);
+    return (slot >= 0 && slot < kFormatSlots) ? s_log.formats[slot] : 0;
 }
 
 void LogSetFormat(int slot, uint32_t flags) {
-    std::lock_guard<std::recursive_mutex> lock(g_logMutex);
-    if (slot >= 0 && slot < kFormatSlots) g_log.formats[slot] = flags;
+    std::lock_guard<std::recursive_mutex> lock(s_logMutex);
+    if (slot >= 0 && slot < kFormatSlots) s_log.formats[slot] = flags;
 }
 
 int LogGetSeverity() {
-    std::lock_guard<std::recursive_mutex> lock(g_logMutex);
-    return g_log.severity;
+    std::lock_guard<std::recursive_mutex> lock(s_logMutex);
+    return s_log.severity;
 }
 
 const char* LogGetSeverityName(int severity) {
@@ -337,8 +337,8 @@ const char* LogGetSeverityName(int severity) {
 }
 
 const char* LogGetFileName() {
-    std::lock_guard<std::recursive_mutex> lock(g_logMutex);
-    return g_log.fileName;
+    std::lock_guard<std::recursive_mutex> lock(s_logMutex);
+    return s_log.fileName;
 }
 
 void DebugPrint(const char* format, ...) {
@@ -357,11 +357,15 @@ void DebugPrint(const char* format, ...) {
     std::vsnprintf(text, sizeof(text), format ? format : "", args);
     va_end(args);
     {
-        std::lock_guard<std::recursive_mutex> lock(g_logMutex);
+        std::lock_guard<std::recursive_mutex> lock(s_logMutex);
         SetContextLocked(LOG_FATAL, file, line, __DATE__, __TIME__);
         LogMessage("%s", text);
     }
     ErrorDialog("%s", text);
     std::fflush(nullptr);
+#ifdef SK_FUZZING
+    std::abort();
+#else
     std::_Exit(1);
+#endif
 }

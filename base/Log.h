@@ -58,7 +58,8 @@ bool ErrorDialogIsInteractive();
 void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Fatal-error path: log with severity FATAL and the given context, show the
-// dialog, end the process at once with a non-zero exit code.
+// dialog, end the process at once with a non-zero exit code (fuzz builds
+// abort instead, so the fuzzer keeps the input).
 [[noreturn]] void FatalError(const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 

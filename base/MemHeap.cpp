@@ -6,7 +6,7 @@
 #include <mutex>
 #include <strings.h>
 
-#include "base/AsanRegion.h"
+#include "base/AsanRegionLocal.h"
 #include "base/Log.h"
 
 namespace {
@@ -18,32 +18,32 @@ constexpr uint32_t kSizeMask = 0x0FFFFFFFu;
 constexpr uint32_t kTagShift = 28;
 constexpr uint32_t kMaxHeapSpan = kSizeMask & ~15u;
 
-std::mutex g_lock;
-MemHeap* g_table = nullptr;
-int g_count = 0;
-std::atomic<bool> g_tableExists{false};
-bool g_initTried = false;
-std::atomic<int> g_current{0};
-int g_debugHeap = -1;
-int g_tempHeap = -1;
-int g_luaHeap = -1;
-int g_artistHeap = -1;
-int g_runtimeHeap = -1;
-uint8_t* g_tempBlock = nullptr;
-uint8_t* g_arenaBegin = nullptr;
-uint8_t* g_arenaEnd = nullptr;
-uint8_t* g_levelBegin = nullptr;
-uint8_t* g_debugBegin = nullptr;
-uint8_t* g_debugEnd = nullptr;
-bool g_noTableFallbackWarned = false;
-std::atomic<MemLevelPoolsHook> g_levelPoolsHook{nullptr};
-std::atomic<MemOutOfMemoryHook> g_oomHook{nullptr};
+std::mutex s_lock;
+MemHeap* s_table = nullptr;
+int s_count = 0;
+std::atomic<bool> s_tableExists{false};
+bool s_initTried = false;
+std::atomic<int> s_current{0};
+int s_debugHeap = -1;
+int s_tempHeap = -1;
+int s_luaHeap = -1;
+int s_artistHeap = -1;
+int s_runtimeHeap = -1;
+uint8_t* s_tempBlock = nullptr;
+uint8_t* s_arenaBegin = nullptr;
+uint8_t* s_arenaEnd = nullptr;
+uint8_t* s_levelBegin = nullptr;
+uint8_t* s_debugBegin = nullptr;
+uint8_t* s_debugEnd = nullptr;
+bool s_noTableFallbackWarned = false;
+std::atomic<MemLevelPoolsHook> s_levelPoolsHook{nullptr};
+std::atomic<MemOutOfMemoryHook> s_oomHook{nullptr};
 
 inline uintptr_t RoundUp(uintptr_t v, uintptr_t a) { return (v + a - 1) & ~(a - 1); }
 inline uint32_t HeaderSize(uint32_t alignment) { return (12u + alignment - 1) & ~(alignment - 1); }
 
-inline bool ValidIndex(int index) { return g_table != nullptr && index >= 0 && index < g_count; }
-inline bool LiveIndex(int index) { return ValidIndex(index) && g_table[index].size != 0; }
+inline bool ValidIndex(int index) { return s_table != nullptr && index >= 0 && index < s_count; }
+inline bool LiveIndex(int index) { return ValidIndex(index) && s_table[index].size != 0; }
 
 inline MemBlockHeader* Hdr(const MemHeap& h, int32_t off) {
     return reinterpret_cast<MemBlockHeader*>(h.origin + off);
@@ -81,30 +81,30 @@ void ClearRecord(MemHeap& h) {
 
 bool InArena(const void* p) {
     const auto* b = static_cast<const uint8_t*>(p);
-    return (b >= g_arenaBegin && b < g_arenaEnd) || (b >= g_debugBegin && b < g_debugEnd);
+    return (b >= s_arenaBegin && b < s_arenaEnd) || (b >= s_debugBegin && b < s_debugEnd);
 }
 
 uint8_t* InitTableLocked(void* memory, int count) {
     if (count > 15) count = 15;  // the block tag holds slot + 1 in four bits
     auto* table = reinterpret_cast<MemHeap*>(RoundUp(reinterpret_cast<uintptr_t>(memory), alignof(MemHeap)));
     for (int i = 0; i < count; ++i) ClearRecord(table[i]);
-    g_table = table;
-    g_count = count;
-    g_current = 0;
-    g_tableExists.store(true, std::memory_order_release);
+    s_table = table;
+    s_count = count;
+    s_current = 0;
+    s_tableExists.store(true, std::memory_order_release);
     return reinterpret_cast<uint8_t*>(table + count);
 }
 
 int CreateLocked(void* begin, void* end, uint32_t alignment, const char* name) {
-    if (g_table == nullptr || alignment < 4 || (alignment & (alignment - 1)) != 0) return -1;
+    if (s_table == nullptr || alignment < 4 || (alignment & (alignment - 1)) != 0) return -1;
     const uintptr_t b = RoundUp(reinterpret_cast<uintptr_t>(begin), alignment);
     const uintptr_t e = reinterpret_cast<uintptr_t>(end) & ~static_cast<uintptr_t>(alignment - 1);
     if (e <= b) return -1;
     const uintptr_t span = e - b;
     if (span < HeaderSize(alignment) + alignment || span > kMaxHeapSpan) return -1;
     int slot = -1;
-    for (int i = 0; i < g_count; ++i) {
-        if (g_table[i].size == 0) {
+    for (int i = 0; i < s_count; ++i) {
+        if (s_table[i].size == 0) {
             slot = i;
             break;
         }
@@ -113,10 +113,10 @@ int CreateLocked(void* begin, void* end, uint32_t alignment, const char* name) {
     auto* base = reinterpret_cast<uint8_t*>(b);
     AsanUnpoison(base, span);
     std::memset(base, 0, span);
-    MemHeap& h = g_table[slot];
+    MemHeap& h = s_table[slot];
     ClearRecord(h);
     h.base = base;
-    h.origin = (base >= g_arenaBegin && base < g_arenaEnd) ? g_arenaBegin : base;
+    h.origin = (base >= s_arenaBegin && base < s_arenaEnd) ? s_arenaBegin : base;
     h.size = static_cast<uint32_t>(span);
     h.name = name;
     h.alignment = alignment;
@@ -128,17 +128,17 @@ int CreateLocked(void* begin, void* end, uint32_t alignment, const char* name) {
 
 void DestroyLocked(int index) {
     if (!ValidIndex(index)) return;
-    MemHeap& h = g_table[index];
+    MemHeap& h = s_table[index];
     if (h.size != 0) AsanUnpoison(h.base, h.size);
     ClearRecord(h);
-    if (index == g_luaHeap) g_luaHeap = -1;
-    if (index == g_artistHeap) g_artistHeap = -1;
-    if (index == g_runtimeHeap) g_runtimeHeap = -1;
+    if (index == s_luaHeap) s_luaHeap = -1;
+    if (index == s_artistHeap) s_artistHeap = -1;
+    if (index == s_runtimeHeap) s_runtimeHeap = -1;
 }
 
 void* TryAllocateLocked(int index, size_t size, bool fromTop) {
     if (!LiveIndex(index)) return nullptr;
-    MemHeap& h = g_table[index];
+    MemHeap& h = s_table[index];
     const uint32_t a = h.alignment;
     const uint32_t hs = HeaderSize(a);
     if (size == 0) size = 1;
@@ -199,7 +199,7 @@ enum class FreeResult { NotInHeap, NotABlock, Freed };
 
 FreeResult FreeInLocked(int index, void* pointer) {
     if (!LiveIndex(index)) return FreeResult::NotInHeap;
-    MemHeap& h = g_table[index];
+    MemHeap& h = s_table[index];
     auto* p = static_cast<uint8_t*>(pointer);
     const uint32_t a = h.alignment;
     const uint32_t hs = HeaderSize(a);
@@ -270,19 +270,19 @@ bool SetupAppHeapsLocked(void* arenaBegin, void* arenaEnd) {
     if (begin == nullptr || end <= begin ||
         static_cast<size_t>(end - begin) < tableBytes + kMemApplicationHeapSize + kMemGamespyHeapSize + 16)
         return false;
-    g_arenaBegin = begin;
-    g_arenaEnd = end;
+    s_arenaBegin = begin;
+    s_arenaEnd = end;
     uint8_t* app = reinterpret_cast<uint8_t*>(
         RoundUp(reinterpret_cast<uintptr_t>(InitTableLocked(begin, kMemHeapSlotCount)), 16));
-    g_debugHeap = g_tempHeap = g_luaHeap = g_artistHeap = g_runtimeHeap = -1;
-    g_tempBlock = nullptr;
+    s_debugHeap = s_tempHeap = s_luaHeap = s_artistHeap = s_runtimeHeap = -1;
+    s_tempBlock = nullptr;
     const int a = CreateLocked(app, app + kMemApplicationHeapSize, 16, "Application");
     if (a < 0) return false;
-    uint8_t* gs = g_table[a].base + g_table[a].size;
+    uint8_t* gs = s_table[a].base + s_table[a].size;
     const int g = CreateLocked(gs, gs + kMemGamespyHeapSize, 16, "Gamespy");
     if (g < 0) return false;
-    g_levelBegin = g_table[g].base + g_table[g].size;
-    g_current = a;
+    s_levelBegin = s_table[g].base + s_table[g].size;
+    s_current = a;
     return true;
 }
 
@@ -297,7 +297,7 @@ bool CreateAppArenaLocked() {
 }
 
 bool CreateDebugHeapLocked() {
-    if (g_table == nullptr) return false;
+    if (s_table == nullptr) return false;
     auto* block = static_cast<uint8_t*>(std::malloc(kMemDebugHeapSize));
     if (block == nullptr) return false;
     const int index = CreateLocked(block, block + kMemDebugHeapSize, 16, "Debug");
@@ -305,45 +305,45 @@ bool CreateDebugHeapLocked() {
         std::free(block);
         return false;
     }
-    g_debugBegin = block;
-    g_debugEnd = block + kMemDebugHeapSize;
-    g_debugHeap = index;
+    s_debugBegin = block;
+    s_debugEnd = block + kMemDebugHeapSize;
+    s_debugHeap = index;
     return true;
 }
 
 void InitMemoryLocked() {
-    if (g_tableExists.load(std::memory_order_acquire) || g_initTried) return;
-    g_initTried = true;
+    if (s_tableExists.load(std::memory_order_acquire) || s_initTried) return;
+    s_initTried = true;
     if (CreateAppArenaLocked()) CreateDebugHeapLocked();
 }
 
 // The first call of any heap function builds the process memory.
 inline void EnsureMemory() {
-    if (!g_tableExists.load(std::memory_order_acquire)) InitMemory();
+    if (!s_tableExists.load(std::memory_order_acquire)) InitMemory();
 }
 
 void ReleaseTempLocked() {
-    if (g_tempHeap >= 0) DestroyLocked(g_tempHeap);
-    g_tempHeap = -1;
-    if (g_tempBlock != nullptr) {
+    if (s_tempHeap >= 0) DestroyLocked(s_tempHeap);
+    s_tempHeap = -1;
+    if (s_tempBlock != nullptr) {
         // Not freed when the Runtime heap was laid out anew since: nothing to give back then.
-        FreeInLocked(g_runtimeHeap, g_tempBlock);
-        g_tempBlock = nullptr;
+        FreeInLocked(s_runtimeHeap, s_tempBlock);
+        s_tempBlock = nullptr;
     }
 }
 
 int SetupTempLocked(uint32_t size) {
     ReleaseTempLocked();
     if (size <= kMemTempBlockReserve) return -1;
-    auto* block = static_cast<uint8_t*>(TryAllocateLocked(g_runtimeHeap, size, true));
+    auto* block = static_cast<uint8_t*>(TryAllocateLocked(s_runtimeHeap, size, true));
     if (block == nullptr) return -1;
     const int index = CreateLocked(block, block + size - kMemTempBlockReserve, 16, "Temp");
     if (index < 0) {
-        FreeInLocked(g_runtimeHeap, block);
+        FreeInLocked(s_runtimeHeap, block);
         return -1;
     }
-    g_tempBlock = block;
-    g_tempHeap = index;
+    s_tempBlock = block;
+    s_tempHeap = index;
     return index;
 }
 
@@ -351,33 +351,33 @@ int SetupTempLocked(uint32_t size) {
 
 uint8_t* MemHeapInitTable(void* memory, int count) {
     if (memory == nullptr || count <= 0) return nullptr;
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(s_lock);
     return InitTableLocked(memory, count);
 }
 
-bool MemHeapTableExists() { return g_tableExists.load(std::memory_order_acquire); }
+bool MemHeapTableExists() { return s_tableExists.load(std::memory_order_acquire); }
 
 int MemHeapCreate(void* begin, void* end, uint32_t alignment, const char* name) {
     EnsureMemory();
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(s_lock);
     return CreateLocked(begin, end, alignment, name);
 }
 
 void MemHeapDestroy(int index) {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(s_lock);
     DestroyLocked(index);
 }
 
 void* MemHeapTryAllocate(int index, size_t size, bool fromTop) {
     EnsureMemory();
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(s_lock);
     return TryAllocateLocked(index, size, fromTop);
 }
 
 void* MemHeapAllocate(int index, size_t size, bool fromTop) {
     void* p = MemHeapTryAllocate(index, size, fromTop);
     if (p == nullptr) {
-        if (MemOutOfMemoryHook hook = g_oomHook.load(std::memory_order_acquire)) hook(index, size);
+        if (MemOutOfMemoryHook hook = s_oomHook.load(std::memory_order_acquire)) hook(index, size);
     }
     return p;
 }
@@ -387,14 +387,14 @@ void* MemHeapAllocateOrFallback(int index, size_t size) {
     const char* name = nullptr;
     bool warn = false;
     {
-        std::lock_guard<std::mutex> lock(g_lock);
+        std::lock_guard<std::mutex> lock(s_lock);
         if (LiveIndex(index)) {
-            warn = g_table[index].fallbackWarned == 0;
-            g_table[index].fallbackWarned = 1;
-            name = g_table[index].name;
+            warn = s_table[index].fallbackWarned == 0;
+            s_table[index].fallbackWarned = 1;
+            name = s_table[index].name;
         } else {
-            warn = !g_noTableFallbackWarned;
-            g_noTableFallbackWarned = true;
+            warn = !s_noTableFallbackWarned;
+            s_noTableFallbackWarned = true;
         }
     }
     if (warn)
@@ -404,8 +404,8 @@ void* MemHeapAllocateOrFallback(int index, size_t size) {
 }
 
 bool MemHeapFreeIn(int index, void* pointer) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    if (!g_tableExists.load(std::memory_order_relaxed)) return true;
+    std::lock_guard<std::mutex> lock(s_lock);
+    if (!s_tableExists.load(std::memory_order_relaxed)) return true;
     return FreeInLocked(index, pointer) == FreeResult::Freed;
 }
 
@@ -413,12 +413,12 @@ void MemHeapFree(int index, void* pointer) {
     if (pointer == nullptr) return;
     bool stray = false;
     {
-        std::lock_guard<std::mutex> lock(g_lock);
-        if (g_table != nullptr) {
+        std::lock_guard<std::mutex> lock(s_lock);
+        if (s_table != nullptr) {
             FreeResult r = FreeInLocked(index, pointer);
             if (r == FreeResult::Freed) return;
             bool inSomeHeap = r == FreeResult::NotABlock;
-            for (int i = 0; i < g_count; ++i) {
+            for (int i = 0; i < s_count; ++i) {
                 if (i == index) continue;
                 const FreeResult ri = FreeInLocked(i, pointer);
                 if (ri == FreeResult::Freed) return;
@@ -438,94 +438,94 @@ void MemHeapFree(int index, void* pointer) {
 
 int MemHeapSelect(int index) {
     EnsureMemory();
-    std::lock_guard<std::mutex> lock(g_lock);
-    const int previous = g_current.load(std::memory_order_relaxed);
-    if (ValidIndex(index)) g_current.store(index, std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(s_lock);
+    const int previous = s_current.load(std::memory_order_relaxed);
+    if (ValidIndex(index)) s_current.store(index, std::memory_order_relaxed);
     return previous;
 }
 
-int MemHeapGetCurrent() { return g_current.load(std::memory_order_relaxed); }
+int MemHeapGetCurrent() { return s_current.load(std::memory_order_relaxed); }
 
 void MemHeapSetDebugHeap(int index) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_debugHeap = index;
+    std::lock_guard<std::mutex> lock(s_lock);
+    s_debugHeap = index;
 }
 
 void MemHeapSetTempHeap(int index) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_tempHeap = index;
+    std::lock_guard<std::mutex> lock(s_lock);
+    s_tempHeap = index;
 }
 
 int MemHeapGetDebugHeap() {
-    std::lock_guard<std::mutex> lock(g_lock);
-    return g_debugHeap;
+    std::lock_guard<std::mutex> lock(s_lock);
+    return s_debugHeap;
 }
 
 int MemHeapGetTempHeap() {
-    std::lock_guard<std::mutex> lock(g_lock);
-    return g_tempHeap;
+    std::lock_guard<std::mutex> lock(s_lock);
+    return s_tempHeap;
 }
 
 uint32_t MemHeapFreeBytes(int index) {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(s_lock);
     if (!LiveIndex(index)) return 0;
-    const MemHeap& h = g_table[index];
+    const MemHeap& h = s_table[index];
     uint32_t total = 0;
     for (int32_t o = h.freeHead; o != kMemNoBlock; o = Hdr(h, o)->next) total += SizeOf(Hdr(h, o));
     return total;
 }
 
 uint32_t MemHeapSize(int index) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    return ValidIndex(index) ? g_table[index].size : 0;
+    std::lock_guard<std::mutex> lock(s_lock);
+    return ValidIndex(index) ? s_table[index].size : 0;
 }
 
 uint32_t MemHeapAlignment(int index) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    return ValidIndex(index) ? g_table[index].alignment : 0;
+    std::lock_guard<std::mutex> lock(s_lock);
+    return ValidIndex(index) ? s_table[index].alignment : 0;
 }
 
 uint32_t MemHeapHeaderSize(int index) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    return ValidIndex(index) ? HeaderSize(g_table[index].alignment) : 0;
+    std::lock_guard<std::mutex> lock(s_lock);
+    return ValidIndex(index) ? HeaderSize(s_table[index].alignment) : 0;
 }
 
 const char* MemHeapGetName(int index) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    return LiveIndex(index) ? g_table[index].name : nullptr;
+    std::lock_guard<std::mutex> lock(s_lock);
+    return LiveIndex(index) ? s_table[index].name : nullptr;
 }
 
 int MemHeapFind(const char* name) {
     if (name == nullptr) return -1;
-    std::lock_guard<std::mutex> lock(g_lock);
-    for (int i = 0; i < g_count; ++i)
-        if (g_table[i].size != 0 && g_table[i].name != nullptr && strcasecmp(g_table[i].name, name) == 0) return i;
+    std::lock_guard<std::mutex> lock(s_lock);
+    for (int i = 0; i < s_count; ++i)
+        if (s_table[i].size != 0 && s_table[i].name != nullptr && strcasecmp(s_table[i].name, name) == 0) return i;
     return -1;
 }
 
 bool MemHeapContains(int index, const void* pointer) {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(s_lock);
     if (!LiveIndex(index)) return false;
     const auto* p = static_cast<const uint8_t*>(pointer);
-    return p >= g_table[index].base && p < g_table[index].base + g_table[index].size;
+    return p >= s_table[index].base && p < s_table[index].base + s_table[index].size;
 }
 
 int MemHeapOf(const void* pointer) {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(s_lock);
     const auto* p = static_cast<const uint8_t*>(pointer);
     int best = -1;
-    for (int i = 0; i < g_count; ++i) {
-        const MemHeap& h = g_table[i];
-        if (h.size != 0 && p >= h.base && p < h.base + h.size && (best < 0 || h.size < g_table[best].size)) best = i;
+    for (int i = 0; i < s_count; ++i) {
+        const MemHeap& h = s_table[i];
+        if (h.size != 0 && p >= h.base && p < h.base + h.size && (best < 0 || h.size < s_table[best].size)) best = i;
     }
     return best;
 }
 
 bool MemHeapMoveBoundary(int index, int32_t delta) {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(s_lock);
     if (!LiveIndex(index) || !LiveIndex(index + 1)) return false;
-    MemHeap& lo = g_table[index];
-    MemHeap& hi = g_table[index + 1];
+    MemHeap& lo = s_table[index];
+    MemHeap& hi = s_table[index + 1];
     if (lo.base + lo.size != hi.base) return false;
     const uint32_t align = lo.alignment > hi.alignment ? lo.alignment : hi.alignment;
     const uint64_t magnitude = delta < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(delta)) : static_cast<uint64_t>(delta);
@@ -608,64 +608,64 @@ bool MemHeapMoveBoundary(int index, int32_t delta) {
 }
 
 bool SetupAppHeaps(void* arenaBegin, void* arenaEnd) {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(s_lock);
     return SetupAppHeapsLocked(arenaBegin, arenaEnd);
 }
 
 void SetupLevelHeaps(bool forShell) {
     EnsureMemory();
     {
-        std::lock_guard<std::mutex> lock(g_lock);
-        if (g_table == nullptr || g_levelBegin == nullptr) return;
-        if (g_tempHeap >= 0) DestroyLocked(g_tempHeap);
-        g_tempHeap = -1;
-        g_tempBlock = nullptr;
-        DestroyLocked(g_runtimeHeap);
-        DestroyLocked(g_luaHeap);
-        DestroyLocked(g_artistHeap);
+        std::lock_guard<std::mutex> lock(s_lock);
+        if (s_table == nullptr || s_levelBegin == nullptr) return;
+        if (s_tempHeap >= 0) DestroyLocked(s_tempHeap);
+        s_tempHeap = -1;
+        s_tempBlock = nullptr;
+        DestroyLocked(s_runtimeHeap);
+        DestroyLocked(s_luaHeap);
+        DestroyLocked(s_artistHeap);
         // 16-byte alignment throughout, so that every heap meets the
         // platform's default new alignment.
-        uint8_t* luaBegin = reinterpret_cast<uint8_t*>(RoundUp(reinterpret_cast<uintptr_t>(g_levelBegin), 64));
-        g_luaHeap = CreateLocked(luaBegin, luaBegin + kMemLuaHeapSize, 16, "Lua");
-        if (g_luaHeap < 0) return;
-        uint8_t* artist = g_table[g_luaHeap].base + g_table[g_luaHeap].size;
-        g_artistHeap = CreateLocked(artist, artist + kMemArtistHeapSize, 16, "Artist");
-        if (g_artistHeap < 0) return;
-        uint8_t* runtime = g_table[g_artistHeap].base + g_table[g_artistHeap].size;
-        g_runtimeHeap = CreateLocked(runtime, g_arenaEnd, 16, "Runtime");
-        if (g_runtimeHeap < 0) return;
-        g_current = g_runtimeHeap;
+        uint8_t* luaBegin = reinterpret_cast<uint8_t*>(RoundUp(reinterpret_cast<uintptr_t>(s_levelBegin), 64));
+        s_luaHeap = CreateLocked(luaBegin, luaBegin + kMemLuaHeapSize, 16, "Lua");
+        if (s_luaHeap < 0) return;
+        uint8_t* artist = s_table[s_luaHeap].base + s_table[s_luaHeap].size;
+        s_artistHeap = CreateLocked(artist, artist + kMemArtistHeapSize, 16, "Artist");
+        if (s_artistHeap < 0) return;
+        uint8_t* runtime = s_table[s_artistHeap].base + s_table[s_artistHeap].size;
+        s_runtimeHeap = CreateLocked(runtime, s_arenaEnd, 16, "Runtime");
+        if (s_runtimeHeap < 0) return;
+        s_current = s_runtimeHeap;
     }
-    if (MemLevelPoolsHook hook = g_levelPoolsHook.load(std::memory_order_acquire)) hook(forShell);
+    if (MemLevelPoolsHook hook = s_levelPoolsHook.load(std::memory_order_acquire)) hook(forShell);
     SetupTempHeap(kMemTempBlockSize);
 }
 
 int SetupTempHeap(uint32_t size) {
     EnsureMemory();
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(s_lock);
     return SetupTempLocked(size);
 }
 
 void ReleaseTempHeap() {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(s_lock);
     ReleaseTempLocked();
 }
 
-void MemHeapSetLevelPoolsHook(MemLevelPoolsHook hook) { g_levelPoolsHook.store(hook, std::memory_order_release); }
+void MemHeapSetLevelPoolsHook(MemLevelPoolsHook hook) { s_levelPoolsHook.store(hook, std::memory_order_release); }
 
-void MemHeapSetOutOfMemoryHook(MemOutOfMemoryHook hook) { g_oomHook.store(hook, std::memory_order_release); }
+void MemHeapSetOutOfMemoryHook(MemOutOfMemoryHook hook) { s_oomHook.store(hook, std::memory_order_release); }
 
 void InitMemory() {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(s_lock);
     InitMemoryLocked();
 }
 
 bool CreateAppArena() {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(s_lock);
     return CreateAppArenaLocked();
 }
 
 bool CreateDebugHeap() {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(s_lock);
     return CreateDebugHeapLocked();
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "base/AsanRegion.h"
+#include "base/AsanRegionLocal.h"
 #include "base/KtlString.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-constinit MemoryPoolList g_poolList{nullptr, nullptr, 0};
+constinit MemoryPoolList s_poolList{nullptr, nullptr, 0};
 
 inline int32_t ReadLink(const uint8_t* element) {
     int32_t link;
@@ -29,32 +29,32 @@ uint32_t DefaultGrowth(uint32_t elementSize) { return elementSize == 0 ? 0 : (64
 }  // namespace
 
 MemoryPool::MemoryPool(const char* name, uint32_t elementSize) {
-    StringCopy(m_name, name, kNameLength);
-    m_nameHash = HashName(m_name);
-    m_elementSize = RoundSize(elementSize);
+    StringCopy(name_, name, kNameLength);
+    nameHash_ = HashName(name_);
+    elementSize_ = RoundSize(elementSize);
     MemoryPoolList& list = GetPoolList();
-    m_list = &list;
-    m_owner = this;
-    m_prev = list.last;
-    if (list.last != nullptr) list.last->m_next = this; else list.first = this;
+    list_ = &list;
+    owner_ = this;
+    prev_ = list.last;
+    if (list.last != nullptr) list.last->next_ = this; else list.first = this;
     list.last = this;
     ++list.count;
 }
 
 MemoryPool::~MemoryPool() {
-    if (m_list != nullptr) {
-        if (m_prev != nullptr) m_prev->m_next = m_next; else m_list->first = m_next;
-        if (m_next != nullptr) m_next->m_prev = m_prev; else m_list->last = m_prev;
-        --m_list->count;
-        m_list = nullptr;
+    if (list_ != nullptr) {
+        if (prev_ != nullptr) prev_->next_ = next_; else list_->first = next_;
+        if (next_ != nullptr) next_->prev_ = prev_; else list_->last = prev_;
+        --list_->count;
+        list_ = nullptr;
     }
-    if (m_ownsMemory && m_firstBlock != nullptr) MemHeapFree(m_heap, m_firstBlock);
+    if (ownsMemory_ && firstBlock_ != nullptr) MemHeapFree(heap_, firstBlock_);
 }
 
-MemoryPoolList& MemoryPool::GetPoolList() { return g_poolList; }
+MemoryPoolList& MemoryPool::GetPoolList() { return s_poolList; }
 
 bool MemoryPool::LinkOf(const uint8_t* element, int32_t& link) const {
-    const int64_t d = static_cast<int64_t>(Addr(element)) - static_cast<int64_t>(Addr(m_firstBlock));
+    const int64_t d = static_cast<int64_t>(Addr(element)) - static_cast<int64_t>(Addr(firstBlock_));
     if (d <= INT32_MIN || d > INT32_MAX) return false;
     link = static_cast<int32_t>(d);
     return true;
@@ -67,91 +67,91 @@ bool MemoryPool::ChainBlock(uint8_t* block, uint32_t count, uint8_t* after) {
     if (after != nullptr && !LinkOf(after, tail)) return false;
     int32_t first;
     int32_t last;
-    if (!LinkOf(block, first) || !LinkOf(block + static_cast<size_t>(count - 1) * m_elementSize, last)) return false;
+    if (!LinkOf(block, first) || !LinkOf(block + static_cast<size_t>(count - 1) * elementSize_, last)) return false;
     for (uint32_t i = 0; i < count; ++i) {
-        uint8_t* e = block + static_cast<size_t>(i) * m_elementSize;
-        WriteLink(e, i + 1 < count ? static_cast<int32_t>(first + static_cast<int64_t>(i + 1) * m_elementSize) : tail);
-        AsanPoison(e + sizeof(int32_t), m_elementSize - sizeof(int32_t));
+        uint8_t* e = block + static_cast<size_t>(i) * elementSize_;
+        WriteLink(e, i + 1 < count ? static_cast<int32_t>(first + static_cast<int64_t>(i + 1) * elementSize_) : tail);
+        AsanPoison(e + sizeof(int32_t), elementSize_ - sizeof(int32_t));
     }
-    m_freeHead = block;
-    m_freeHint = nullptr;
+    freeHead_ = block;
+    freeHint_ = nullptr;
     return true;
 }
 
 bool MemoryPool::Reserve(uint32_t capacity, uint32_t elementSize, uint32_t growth) {
     if (elementSize == 0) return false;
-    if (m_firstBlock != nullptr) return true;  // already holds memory: the layout stays
-    m_elementSize = RoundSize(elementSize);
-    m_capacity = capacity;
-    m_growth = growth != 0 ? growth : DefaultGrowth(m_elementSize);
-    m_inUse = 0;
-    m_heap = MemHeapGetCurrent();
+    if (firstBlock_ != nullptr) return true;  // already holds memory: the layout stays
+    elementSize_ = RoundSize(elementSize);
+    capacity_ = capacity;
+    growth_ = growth != 0 ? growth : DefaultGrowth(elementSize_);
+    inUse_ = 0;
+    heap_ = MemHeapGetCurrent();
     if (capacity == 0) return true;
-    const uint64_t bytes = static_cast<uint64_t>(capacity) * m_elementSize;
-    void* block = bytes <= 0xFFFFFFFFu ? MemHeapAllocate(m_heap, static_cast<size_t>(bytes), false) : nullptr;
+    const uint64_t bytes = static_cast<uint64_t>(capacity) * elementSize_;
+    void* block = bytes <= 0xFFFFFFFFu ? MemHeapAllocate(heap_, static_cast<size_t>(bytes), false) : nullptr;
     if (block == nullptr) {
-        if (!m_failureLogged) {
-            m_failureLogged = true;
-            SK_LOG(LOG_WARNING, "MemoryPool \"%s\": cannot reserve %u elements of %u bytes in heap %d", m_name,
-                   capacity, m_elementSize, m_heap);
+        if (!failureLogged_) {
+            failureLogged_ = true;
+            SK_LOG(LOG_WARNING, "MemoryPool \"%s\": cannot reserve %u elements of %u bytes in heap %d", name_,
+                   capacity, elementSize_, heap_);
         }
         return false;
     }
-    m_failureLogged = false;
-    m_ownsMemory = true;
-    m_firstBlock = static_cast<uint8_t*>(block);
-    ChainBlock(m_firstBlock, capacity, nullptr);
+    failureLogged_ = false;
+    ownsMemory_ = true;
+    firstBlock_ = static_cast<uint8_t*>(block);
+    ChainBlock(firstBlock_, capacity, nullptr);
     return true;
 }
 
 bool MemoryPool::Grow() {
-    if (m_heap < 0) m_heap = MemHeapGetCurrent();
-    if (m_growth == 0) m_growth = DefaultGrowth(m_elementSize);
-    const uint64_t bytes = static_cast<uint64_t>(m_elementSize) * m_growth;
+    if (heap_ < 0) heap_ = MemHeapGetCurrent();
+    if (growth_ == 0) growth_ = DefaultGrowth(elementSize_);
+    const uint64_t bytes = static_cast<uint64_t>(elementSize_) * growth_;
     if (bytes == 0 || bytes > 0xFFFFFFFFu) return false;
-    auto* block = static_cast<uint8_t*>(MemHeapAllocate(m_heap, static_cast<size_t>(bytes), false));
+    auto* block = static_cast<uint8_t*>(MemHeapAllocate(heap_, static_cast<size_t>(bytes), false));
     if (block == nullptr) return false;
-    const bool first = m_firstBlock == nullptr;
-    if (first) m_firstBlock = block;
-    if (!ChainBlock(block, m_growth, nullptr)) {
+    const bool first = firstBlock_ == nullptr;
+    if (first) firstBlock_ = block;
+    if (!ChainBlock(block, growth_, nullptr)) {
         // Out of reach of a 32-bit link from the first block.
-        MemHeapFree(m_heap, block);
+        MemHeapFree(heap_, block);
         return false;
     }
-    if (first) m_ownsMemory = true;
-    m_capacity += m_growth;
+    if (first) ownsMemory_ = true;
+    capacity_ += growth_;
     return true;
 }
 
 void* MemoryPool::Allocate() {
-    if (m_elementSize == 0) return nullptr;
-    if (m_firstBlock == nullptr && !Reserve(m_capacity, m_elementSize, m_growth)) return nullptr;
-    if (m_freeHead == nullptr && !Grow()) return nullptr;
-    uint8_t* e = m_freeHead;
-    AsanUnpoison(e, m_elementSize);
-    m_freeHead = ElementAt(ReadLink(e));
-    if (e == m_freeHint) m_freeHint = nullptr;
-    ++m_inUse;
+    if (elementSize_ == 0) return nullptr;
+    if (firstBlock_ == nullptr && !Reserve(capacity_, elementSize_, growth_)) return nullptr;
+    if (freeHead_ == nullptr && !Grow()) return nullptr;
+    uint8_t* e = freeHead_;
+    AsanUnpoison(e, elementSize_);
+    freeHead_ = ElementAt(ReadLink(e));
+    if (e == freeHint_) freeHint_ = nullptr;
+    ++inUse_;
     return e;
 }
 
 void MemoryPool::Free(void* element) {
-    if (element == nullptr || m_firstBlock == nullptr) return;
+    if (element == nullptr || firstBlock_ == nullptr) return;
     auto* e = static_cast<uint8_t*>(element);
     int32_t link;
     if (!LinkOf(e, link)) return;
-    if (m_freeHead == nullptr || Addr(m_freeHead) > Addr(e)) {
+    if (freeHead_ == nullptr || Addr(freeHead_) > Addr(e)) {
         int32_t head = kNoElement;
-        if (m_freeHead != nullptr && !LinkOf(m_freeHead, head)) return;
+        if (freeHead_ != nullptr && !LinkOf(freeHead_, head)) return;
         WriteLink(e, head);
-        m_freeHead = e;
+        freeHead_ = e;
     } else {
         // Frees often come in ascending runs: start at the last freed element
         // when it lies below this one (it is still on the list unless taken).
-        uint8_t* cur = m_freeHint != nullptr && Addr(m_freeHint) < Addr(e) ? m_freeHint : m_freeHead;
+        uint8_t* cur = freeHint_ != nullptr && Addr(freeHint_) < Addr(e) ? freeHint_ : freeHead_;
         for (;;) {
             if (cur == e) {
-                SK_LOG(LOG_WARNING, "MemoryPool \"%s\": element %p freed twice; ignored", m_name, element);
+                SK_LOG(LOG_WARNING, "MemoryPool \"%s\": element %p freed twice; ignored", name_, element);
                 return;
             }
             uint8_t* next = ElementAt(ReadLink(cur));
@@ -161,22 +161,22 @@ void MemoryPool::Free(void* element) {
         WriteLink(e, ReadLink(cur));
         WriteLink(cur, link);
     }
-    m_freeHint = e;
-    if (m_inUse != 0) --m_inUse;
-    AsanPoison(e + sizeof(int32_t), m_elementSize - sizeof(int32_t));
+    freeHint_ = e;
+    if (inUse_ != 0) --inUse_;
+    AsanPoison(e + sizeof(int32_t), elementSize_ - sizeof(int32_t));
 }
 
 void MemoryPool::Forget() {
-    m_capacity = 0;
-    m_inUse = 0;
-    m_heap = -1;
-    m_firstBlock = nullptr;
-    m_freeHead = nullptr;
-    m_freeHint = nullptr;
+    capacity_ = 0;
+    inUse_ = 0;
+    heap_ = -1;
+    firstBlock_ = nullptr;
+    freeHead_ = nullptr;
+    freeHint_ = nullptr;
 }
 
 void MemoryPool::Release() {
-    if (m_ownsMemory && m_firstBlock != nullptr) MemHeapFree(m_heap, m_firstBlock);
+    if (ownsMemory_ && firstBlock_ != nullptr) MemHeapFree(heap_, firstBlock_);
     Forget();
 }
 
@@ -184,41 +184,41 @@ void MemoryPool::ResetBlocks() { Forget(); }
 
 void MemoryPool::CopySettings(const MemoryPool& other) {
     if (&other == this) return;
-    if (m_ownsMemory && m_firstBlock != nullptr) MemHeapFree(m_heap, m_firstBlock);
-    m_elementSize = other.m_elementSize;
-    m_capacity = other.m_capacity;
-    m_growth = other.m_growth;
-    m_inUse = other.m_inUse;
-    m_heap = other.m_heap;
-    m_firstBlock = other.m_firstBlock;
-    m_freeHead = other.m_freeHead;
-    m_freeHint = nullptr;
-    m_ownsMemory = false;
+    if (ownsMemory_ && firstBlock_ != nullptr) MemHeapFree(heap_, firstBlock_);
+    elementSize_ = other.elementSize_;
+    capacity_ = other.capacity_;
+    growth_ = other.growth_;
+    inUse_ = other.inUse_;
+    heap_ = other.heap_;
+    firstBlock_ = other.firstBlock_;
+    freeHead_ = other.freeHead_;
+    freeHint_ = nullptr;
+    ownsMemory_ = false;
 }
 
 void MemoryPool::SetCapacity(uint32_t capacity) {
-    if (m_firstBlock == nullptr) m_capacity = capacity;
+    if (firstBlock_ == nullptr) capacity_ = capacity;
 }
 
 void MemoryPool::SetElementSize(uint32_t elementSize) {
-    if (m_firstBlock == nullptr) m_elementSize = RoundSize(elementSize);
+    if (firstBlock_ == nullptr) elementSize_ = RoundSize(elementSize);
 }
 
 void MemoryPool::SetLayout(uint32_t capacity, uint32_t elementSize, uint32_t growth) {
-    if (m_firstBlock != nullptr) return;
-    m_capacity = capacity;
-    m_elementSize = RoundSize(elementSize);
-    m_growth = growth;
+    if (firstBlock_ != nullptr) return;
+    capacity_ = capacity;
+    elementSize_ = RoundSize(elementSize);
+    growth_ = growth;
 }
 
 void MemoryPool::ReserveAll() {
-    for (MemoryPool* p = g_poolList.first; p != nullptr; p = p->m_next)
-        if (p->m_firstBlock == nullptr) p->Reserve(p->m_capacity, p->m_elementSize, p->m_growth);
+    for (MemoryPool* p = s_poolList.first; p != nullptr; p = p->next_)
+        if (p->firstBlock_ == nullptr) p->Reserve(p->capacity_, p->elementSize_, p->growth_);
 }
 
 void MemoryPool::ReleaseAll() {
-    for (MemoryPool* p = g_poolList.first; p != nullptr; p = p->m_next)
-        if (p->m_firstBlock != nullptr) p->Release();
+    for (MemoryPool* p = s_poolList.first; p != nullptr; p = p->next_)
+        if (p->firstBlock_ != nullptr) p->Release();
 }
 
 MemoryPool* MemoryPool::Find(const char* name) {
@@ -226,7 +226,7 @@ MemoryPool* MemoryPool::Find(const char* name) {
     char key[kNameLength] = {};
     StringCopy(key, name, kNameLength);
     const uint32_t hash = HashName(key);
-    for (MemoryPool* p = g_poolList.first; p != nullptr; p = p->m_next)
-        if (p->m_nameHash == hash && strncasecmp(p->m_name, key, kNameLength - 1) == 0) return p;
+    for (MemoryPool* p = s_poolList.first; p != nullptr; p = p->next_)
+        if (p->nameHash_ == hash && strncasecmp(p->name_, key, kNameLength - 1) == 0) return p;
     return nullptr;
 }

@@ -55,16 +55,16 @@ public:
     void SetElementSize(uint32_t elementSize);
     void SetLayout(uint32_t capacity, uint32_t elementSize, uint32_t growth);
 
-    const char* GetName() const { return m_name; }
-    uint32_t GetNameHash() const { return m_nameHash; }
-    uint32_t GetElementSize() const { return m_elementSize; }
-    uint32_t GetCapacity() const { return m_capacity; }
-    uint32_t GetGrowth() const { return m_growth; }
-    uint32_t GetInUse() const { return m_inUse; }
-    int GetHeap() const { return m_heap; }
-    bool HoldsMemory() const { return m_firstBlock != nullptr; }
-    bool OwnsMemory() const { return m_ownsMemory; }
-    MemoryPool* GetNext() const { return m_next; }
+    const char* GetName() const { return name_; }
+    uint32_t GetNameHash() const { return nameHash_; }
+    uint32_t GetElementSize() const { return elementSize_; }
+    uint32_t GetCapacity() const { return capacity_; }
+    uint32_t GetGrowth() const { return growth_; }
+    uint32_t GetInUse() const { return inUse_; }
+    int GetHeap() const { return heap_; }
+    bool HoldsMemory() const { return firstBlock_ != nullptr; }
+    bool OwnsMemory() const { return ownsMemory_; }
+    MemoryPool* GetNext() const { return next_; }
 
     static void ReserveAll();
     static void ReleaseAll();
@@ -75,27 +75,27 @@ private:
     static constexpr int32_t kNoElement = INT32_MIN;
 
     bool Grow();
-    uint8_t* ElementAt(int32_t link) const { return link == kNoElement ? nullptr : m_firstBlock + link; }
+    uint8_t* ElementAt(int32_t link) const { return link == kNoElement ? nullptr : firstBlock_ + link; }
     bool LinkOf(const uint8_t* element, int32_t& link) const;
     bool ChainBlock(uint8_t* block, uint32_t count, uint8_t* after);
     void Forget();
 
     // List link (registration order).
-    MemoryPoolList* m_list = nullptr;
-    MemoryPool* m_next = nullptr;
-    MemoryPool* m_prev = nullptr;
-    MemoryPool* m_owner = nullptr;
+    MemoryPoolList* list_ = nullptr;
+    MemoryPool* next_ = nullptr;
+    MemoryPool* prev_ = nullptr;
+    MemoryPool* owner_ = nullptr;
 
-    char m_name[kNameLength] = {};
-    uint32_t m_nameHash = 0;
-    uint32_t m_elementSize = 0;
-    uint32_t m_capacity = 0;
-    uint32_t m_growth = 0;
-    uint32_t m_inUse = 0;
-    int m_heap = -1;
-    uint8_t* m_firstBlock = nullptr;
-    bool m_ownsMemory = true;
-    bool m_failureLogged = false;
-    uint8_t* m_freeHead = nullptr;
-    uint8_t* m_freeHint = nullptr;  // the element freed last, while it is on the free list
+    char name_[kNameLength] = {};
+    uint32_t nameHash_ = 0;
+    uint32_t elementSize_ = 0;
+    uint32_t capacity_ = 0;
+    uint32_t growth_ = 0;
+    uint32_t inUse_ = 0;
+    int heap_ = -1;
+    uint8_t* firstBlock_ = nullptr;
+    bool ownsMemory_ = true;
+    bool failureLogged_ = false;
+    uint8_t* freeHead_ = nullptr;
+    uint8_t* freeHint_ = nullptr;  // the element freed last, while it is on the free list
 };

@@ -21,7 +21,7 @@ public:
     static constexpr uint32_t kIncrement2 = 1196435762u;
 
     constexpr RandomGenerator() = default;
-    constexpr explicit RandomGenerator(uint32_t state) : m_state(state) {}
+    constexpr explicit RandomGenerator(uint32_t state) : state_(state) {}
 
     static constexpr uint32_t Step(uint32_t x) { return x * kMultiplier + kIncrement; }
     static constexpr uint32_t IntFromSteps(uint32_t s1, uint32_t s2) {
@@ -32,20 +32,20 @@ public:
         return std::bit_cast<float>(bits) - 1.0f;
     }
 
-    void Seed(uint32_t seed) { m_state = seed ^ kSeedMix; }
-    uint32_t GetState() const { return m_state; }
-    void SetState(uint32_t state) { m_state = state; }
+    void Seed(uint32_t seed) { state_ = seed ^ kSeedMix; }
+    uint32_t GetState() const { return state_; }
+    void SetState(uint32_t state) { state_ = state; }
 
     uint32_t NextInt() {
-        const uint32_t s1 = Step(m_state);
+        const uint32_t s1 = Step(state_);
         const uint32_t s2 = Step(s1);
-        m_state = s2;
+        state_ = s2;
         return IntFromSteps(s1, s2);
     }
     float NextFloat() {
-        const uint32_t s1 = Step(m_state);
+        const uint32_t s1 = Step(state_);
         const uint32_t s2 = Step(s1);
-        m_state = s2;
+        state_ = s2;
         return FloatFromSteps(s1, s2);
     }
 
@@ -56,7 +56,7 @@ public:
     static void ClearGaussianCache();
 
 private:
-    uint32_t m_state = 0x2545F491u;
+    uint32_t state_ = 0x2545F491u;
 };
 
 // The shared game generator (fixed start state) and its inline draws.

@@ -9,52 +9,52 @@ constexpr size_t kStep = 8;
 inline size_t RoundStep(size_t n) { return (n + kStep - 1) & ~(kStep - 1); }
 }  // namespace
 
-StackAllocator::StackAllocator(void* base, size_t capacity, IAllocator* fallback) : m_fallback(fallback) {
+StackAllocator::StackAllocator(void* base, size_t capacity, IAllocator* fallback) : fallback_(fallback) {
     Reset(base, capacity);
 }
 
 StackAllocator::~StackAllocator() {
-    if (m_fallback != nullptr && m_base != nullptr) {
-        AllocRequest block{m_base, m_capacity};
-        m_fallback->Free(block);
+    if (fallback_ != nullptr && base_ != nullptr) {
+        AllocRequest block{base_, capacity_};
+        fallback_->Free(block);
     }
 }
 
 void StackAllocator::Reset(void* base, size_t capacity) {
-    m_base = static_cast<uint8_t*>(base);
-    m_capacity = base != nullptr ? capacity : 0;
-    m_top = 0;
-    for (size_t& s : m_recent) s = 0;
-    m_recentNext = 0;
+    base_ = static_cast<uint8_t*>(base);
+    capacity_ = base != nullptr ? capacity : 0;
+    top_ = 0;
+    for (size_t& s : recent_) s = 0;
+    recentNext_ = 0;
 }
 
 void StackAllocator::Allocate(AllocRequest& request) {
     const size_t size = RoundStep(request.size);
-    if (size >= request.size && size <= m_capacity - m_top) {
-        request.pointer = m_base + m_top;
-        m_top += size;
-        m_recent[m_recentNext] = request.size;
-        m_recentNext = (m_recentNext + 1) % kRecentCount;
+    if (size >= request.size && size <= capacity_ - top_) {
+        request.pointer = base_ + top_;
+        top_ += size;
+        recent_[recentNext_] = request.size;
+        recentNext_ = (recentNext_ + 1) % kRecentCount;
         return;
     }
-    if (m_fallback != nullptr) m_fallback->Allocate(request);
+    if (fallback_ != nullptr) fallback_->Allocate(request);
 }
 
 void StackAllocator::Free(AllocRequest& request) {
-    if (!m_freesEnabled || request.pointer == nullptr) return;
+    if (!freesEnabled_ || request.pointer == nullptr) return;
     const auto* p = static_cast<const uint8_t*>(request.pointer);
-    if (p < m_base || p >= m_base + m_capacity) {
-        if (m_fallback != nullptr) m_fallback->Free(request);
+    if (p < base_ || p >= base_ + capacity_) {
+        if (fallback_ != nullptr) fallback_->Free(request);
         return;
     }
     const size_t size = RoundStep(request.size);
-    m_top = size <= m_top ? m_top - size : 0;
+    top_ = size <= top_ ? top_ - size : 0;
     request.pointer = nullptr;
 }
 
 size_t StackAllocator::RecentSize(int n) const {
     if (n < 0 || n >= kRecentCount) return 0;
-    return m_recent[(m_recentNext - 1 - n + 2 * kRecentCount) % kRecentCount];
+    return recent_[(recentNext_ - 1 - n + 2 * kRecentCount) % kRecentCount];
 }
 
 StackAllocator& GetStackAllocator() {

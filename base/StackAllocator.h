@@ -34,21 +34,21 @@ public:
     void Free(AllocRequest& request) override;
 
     void Reset(void* base, size_t capacity);
-    void SetFallback(IAllocator* fallback) { m_fallback = fallback; }
-    void SetFreesEnabled(bool enabled) { m_freesEnabled = enabled; }
-    size_t Used() const { return m_top; }
-    size_t Capacity() const { return m_capacity; }
+    void SetFallback(IAllocator* fallback) { fallback_ = fallback; }
+    void SetFreesEnabled(bool enabled) { freesEnabled_ = enabled; }
+    size_t Used() const { return top_; }
+    size_t Capacity() const { return capacity_; }
     // The size of the n-th most recent allocation (0 = last), 0 when none.
     size_t RecentSize(int n) const;
 
 private:
-    uint8_t* m_base = nullptr;
-    size_t m_capacity = 0;
-    size_t m_top = 0;
-    IAllocator* m_fallback = nullptr;
-    bool m_freesEnabled = false;
-    size_t m_recent[kRecentCount] = {};
-    int m_recentNext = 0;
+    uint8_t* base_ = nullptr;
+    size_t capacity_ = 0;
+    size_t top_ = 0;
+    IAllocator* fallback_ = nullptr;
+    bool freesEnabled_ = false;
+    size_t recent_[kRecentCount] = {};
+    int recentNext_ = 0;
 };
 
 StackAllocator& GetStackAllocator();

@@ -18,23 +18,23 @@ template <size_t N>
 class StaticMemoryBlock : public IAllocator {
 public:
     void Allocate(AllocRequest& request) override {
-        if (m_inUse || request.size > N) {
+        if (inUse_ || request.size > N) {
             request.pointer = nullptr;
             return;
         }
-        m_inUse = true;
-        request.pointer = m_data;
+        inUse_ = true;
+        request.pointer = data_;
     }
     void Free(AllocRequest& request) override {
-        if (request.pointer == m_data) m_inUse = false;
+        if (request.pointer == data_) inUse_ = false;
         request.pointer = nullptr;
     }
-    bool InUse() const { return m_inUse; }
+    bool InUse() const { return inUse_; }
     static constexpr size_t Capacity() { return N; }
 
 private:
-    alignas(16) unsigned char m_data[N];
-    bool m_inUse = false;
+    alignas(16) unsigned char data_[N];
+    bool inUse_ = false;
 };
 
 }  // namespace util

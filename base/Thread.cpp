@@ -14,7 +14,7 @@ uint32_t s_nextSerial = 1;
 
 }  // namespace
 
-Thread::Thread() { m_link.sortKey = s_nextSerial++; }
+Thread::Thread() { link_.sortKey = s_nextSerial++; }
 
 Thread::Thread(const Thread&) : Thread() {}
 
@@ -22,7 +22,7 @@ Thread& Thread::operator=(const Thread&) { return *this; }
 
 Thread::~Thread() {
     Thread::Stop();
-    for (auto* f = ThreadSchedulerDetail::TopRunFrame(); f != nullptr; f = f->outer) {
+    for (auto* f = scheduler_detail::TopRunFrame(); f != nullptr; f = f->outer) {
         if (f->current == this) f->current = nullptr;
     }
 }
@@ -33,7 +33,7 @@ void Thread::SetNextSerial(uint32_t serial) { s_nextSerial = serial; }
 
 void Thread::Start(int priority, int group) {
     // A running task is moved, never linked a second time.
-    if (m_link.owner != nullptr) Stop();
+    if (link_.owner != nullptr) Stop();
 
     ThreadSchedule* target = ActivePrimaryThreadSchedule();
     if (group == 0) {
@@ -46,14 +46,14 @@ void Thread::Start(int priority, int group) {
     const int32_t key = priority == INT_MIN ? INT32_MAX : -priority;
     ThreadBucket* bucket = target->FindOrAddBucket(key);
     if (bucket == nullptr) {
-        SK_LOG(LOG_ERROR, "thread %u not started: no memory for a priority bucket", m_link.sortKey);
+        SK_LOG(LOG_ERROR, "thread %u not started: no memory for a priority bucket", link_.sortKey);
         return;
     }
     bucket->Insert(this);
 }
 
 void Thread::Stop() {
-    if (m_link.owner != nullptr) m_link.owner->Remove(this);
+    if (link_.owner != nullptr) link_.owner->Remove(this);
 }
 
-bool Thread::IsRunning() const { return m_link.owner != nullptr; }
+bool Thread::IsRunning() const { return link_.owner != nullptr; }

@@ -47,7 +47,7 @@ public:
     virtual void Stop();
     virtual bool IsRunning() const;
 
-    uint32_t GetSerial() const { return m_link.sortKey; }
+    uint32_t GetSerial() const { return link_.sortKey; }
 
     // Serial given to the next task constructed (tests make orders explicit with it).
     static uint32_t PeekNextSerial();
@@ -56,5 +56,5 @@ public:
 private:
     friend class ThreadBucket;
     friend class ThreadSchedule;
-    ThreadLink m_link;
+    ThreadLink link_;
 };

@@ -2,36 +2,36 @@
 
 #include "base/ThreadScheduler.h"
 
-using ThreadSchedulerDetail::RunFrame;
+using scheduler_detail::RunFrame;
 
-ThreadBucket::ThreadBucket(int32_t key) : m_key(key), m_next(this), m_prev(this) {
-    m_tasks.next = &m_tasks;
-    m_tasks.prev = &m_tasks;
-    m_tasks.sortKey = UINT32_MAX;
+ThreadBucket::ThreadBucket(int32_t key) : key_(key), next_(this), prev_(this) {
+    tasks_.next = &tasks_;
+    tasks_.prev = &tasks_;
+    tasks_.sortKey = UINT32_MAX;
 }
 
 ThreadBucket::~ThreadBucket() { DetachAll(); }
 
 void ThreadBucket::Insert(Thread* task) {
-    ThreadLink& link = task->m_link;
+    ThreadLink& link = task->link_;
     // Before the first task of a key not below this one's; searched from the
     // tail, where new tasks (the highest serials) belong.
-    ThreadLink* at = &m_tasks;
-    while (at->prev != &m_tasks && at->prev->sortKey >= link.sortKey) at = at->prev;
+    ThreadLink* at = &tasks_;
+    while (at->prev != &tasks_ && at->prev->sortKey >= link.sortKey) at = at->prev;
     link.owner = this;
     link.task = task;
     link.next = at;
     link.prev = at->prev;
     at->prev->next = &link;
     at->prev = &link;
-    ++m_count;
+    ++count_;
 }
 
 void ThreadBucket::Remove(Thread* task) {
-    ThreadLink& link = task->m_link;
+    ThreadLink& link = task->link_;
     if (link.owner != this) return;
     // Every bucket run in progress that would visit this link next moves past it.
-    for (RunFrame* f = ThreadSchedulerDetail::TopRunFrame(); f != nullptr; f = f->outer) {
+    for (RunFrame* f = scheduler_detail::TopRunFrame(); f != nullptr; f = f->outer) {
         if (f->cursor == &link) f->cursor = link.next;
     }
     link.prev->next = link.next;
@@ -40,17 +40,17 @@ void ThreadBucket::Remove(Thread* task) {
     link.next = nullptr;
     link.prev = nullptr;
     link.task = nullptr;
-    --m_count;
+    --count_;
 }
 
 void ThreadBucket::RunThreads(float timeStep) {
-    ThreadSchedulerDetail::BeginPass();
+    scheduler_detail::BeginPass();
     RunFrame frame;
-    frame.outer = ThreadSchedulerDetail::TopRunFrame();
-    ThreadSchedulerDetail::TopRunFrame() = &frame;
-    const uint32_t generation = ThreadSchedulerDetail::ClearGeneration();
+    frame.outer = scheduler_detail::TopRunFrame();
+    scheduler_detail::TopRunFrame() = &frame;
+    const uint32_t generation = scheduler_detail::ClearGeneration();
 
-    frame.cursor = m_tasks.next;
+    frame.cursor = tasks_.next;
     while (frame.cursor != nullptr && frame.cursor->task != nullptr) {
         Thread* task = frame.cursor->task;
         frame.cursor = frame.cursor->next;
@@ -59,18 +59,18 @@ void ThreadBucket::RunThreads(float timeStep) {
         // frame.current is null when the task was destroyed during its own Run.
         if (!keep && frame.current == task) delete task;
         frame.current = nullptr;
-        if (ThreadSchedulerDetail::ClearGeneration() != generation) break;
+        if (scheduler_detail::ClearGeneration() != generation) break;
     }
 
-    ThreadSchedulerDetail::TopRunFrame() = frame.outer;
-    ThreadSchedulerDetail::EndPass();
+    scheduler_detail::TopRunFrame() = frame.outer;
+    scheduler_detail::EndPass();
 }
 
 void ThreadBucket::DetachAll() {
-    ThreadLink* link = m_tasks.next;
-    while (link != &m_tasks) {
+    ThreadLink* link = tasks_.next;
+    while (link != &tasks_) {
         ThreadLink* next = link->next;
-        for (RunFrame* f = ThreadSchedulerDetail::TopRunFrame(); f != nullptr; f = f->outer) {
+        for (RunFrame* f = scheduler_detail::TopRunFrame(); f != nullptr; f = f->outer) {
             if (f->cursor == link) f->cursor = nullptr;
         }
         link->owner = nullptr;
@@ -79,12 +79,12 @@ void ThreadBucket::DetachAll() {
         link->task = nullptr;
         link = next;
     }
-    m_tasks.next = &m_tasks;
-    m_tasks.prev = &m_tasks;
-    m_count = 0;
+    tasks_.next = &tasks_;
+    tasks_.prev = &tasks_;
+    count_ = 0;
 }
 
 Thread* ThreadBucket::NextTask(const Thread* task) {
-    if (task == nullptr || task->m_link.owner == nullptr) return nullptr;
-    return task->m_link.next->task;
+    if (task == nullptr || task->link_.owner == nullptr) return nullptr;
+    return task->link_.next->task;
 }

@@ -15,9 +15,9 @@ public:
     ThreadBucket(const ThreadBucket&) = delete;
     ThreadBucket& operator=(const ThreadBucket&) = delete;
 
-    int32_t GetKey() const { return m_key; }
-    uint32_t GetCount() const { return m_count; }
-    bool IsEmpty() const { return m_tasks.next == &m_tasks; }
+    int32_t GetKey() const { return key_; }
+    uint32_t GetCount() const { return count_; }
+    bool IsEmpty() const { return tasks_.next == &tasks_; }
 
     // Inserts a stopped task's link in serial order.
     void Insert(Thread* task);
@@ -29,14 +29,14 @@ public:
     void DetachAll();
 
     // Task order of the bucket, for inspection: the first task, then the one after `task`.
-    Thread* FirstTask() const { return m_tasks.next->task; }
+    Thread* FirstTask() const { return tasks_.next->task; }
     static Thread* NextTask(const Thread* task);
 
 private:
     friend class ThreadSchedule;
-    int32_t m_key;
-    ThreadBucket* m_next;
-    ThreadBucket* m_prev;
-    ThreadLink m_tasks;   // sentinel
-    uint32_t m_count = 0;
+    int32_t key_;
+    ThreadBucket* next_;
+    ThreadBucket* prev_;
+    ThreadLink tasks_;   // sentinel
+    uint32_t count_ = 0;
 };

@@ -4,62 +4,62 @@
 
 #include "base/ThreadScheduler.h"
 
-ThreadSchedule::ThreadSchedule() : m_head(INT32_MAX) {}
+ThreadSchedule::ThreadSchedule() : head_(INT32_MAX) {}
 
 ThreadSchedule::~ThreadSchedule() { Clear(); }
 
 ThreadBucket* ThreadSchedule::FindOrAddBucket(int32_t key) {
-    ThreadBucket* at = m_head.m_next;
-    while (at != &m_head && at->m_key < key) at = at->m_next;
-    if (at != &m_head && at->m_key == key) return at;
+    ThreadBucket* at = head_.next_;
+    while (at != &head_ && at->key_ < key) at = at->next_;
+    if (at != &head_ && at->key_ == key) return at;
 
     ThreadBucket* bucket = new (std::nothrow) ThreadBucket(key);
     if (bucket == nullptr) return nullptr;
-    bucket->m_next = at;
-    bucket->m_prev = at->m_prev;
-    at->m_prev->m_next = bucket;
-    at->m_prev = bucket;
+    bucket->next_ = at;
+    bucket->prev_ = at->prev_;
+    at->prev_->next_ = bucket;
+    at->prev_ = bucket;
     return bucket;
 }
 
 void ThreadSchedule::RunAll(float timeStep) {
-    ThreadSchedulerDetail::BeginPass();
-    const uint32_t generation = ThreadSchedulerDetail::ClearGeneration();
-    for (ThreadBucket* b = m_head.m_next; b != &m_head; b = b->m_next) {
+    scheduler_detail::BeginPass();
+    const uint32_t generation = scheduler_detail::ClearGeneration();
+    for (ThreadBucket* b = head_.next_; b != &head_; b = b->next_) {
         b->RunThreads(timeStep);
-        if (ThreadSchedulerDetail::ClearGeneration() != generation) break;
+        if (scheduler_detail::ClearGeneration() != generation) break;
     }
-    ThreadSchedulerDetail::EndPass();
+    scheduler_detail::EndPass();
 }
 
 void ThreadSchedule::Clear() {
-    ThreadSchedulerDetail::BumpClearGeneration();
-    ThreadBucket* b = m_head.m_next;
-    while (b != &m_head) {
-        ThreadBucket* next = b->m_next;
+    scheduler_detail::BumpClearGeneration();
+    ThreadBucket* b = head_.next_;
+    while (b != &head_) {
+        ThreadBucket* next = b->next_;
         b->DetachAll();
-        b->m_next = b;
-        b->m_prev = b;
-        ThreadSchedulerDetail::DeferBucketDelete(b);
+        b->next_ = b;
+        b->prev_ = b;
+        scheduler_detail::DeferBucketDelete(b);
         b = next;
     }
-    m_head.m_next = &m_head;
-    m_head.m_prev = &m_head;
+    head_.next_ = &head_;
+    head_.prev_ = &head_;
 }
 
 uint32_t ThreadSchedule::BucketCount() const {
     uint32_t n = 0;
-    for (const ThreadBucket* b = m_head.m_next; b != &m_head; b = b->m_next) ++n;
+    for (const ThreadBucket* b = head_.next_; b != &head_; b = b->next_) ++n;
     return n;
 }
 
 uint32_t ThreadSchedule::TaskCount() const {
     uint32_t n = 0;
-    for (const ThreadBucket* b = m_head.m_next; b != &m_head; b = b->m_next) n += b->m_count;
+    for (const ThreadBucket* b = head_.next_; b != &head_; b = b->next_) n += b->count_;
     return n;
 }
 
 ThreadBucket* ThreadSchedule::NextBucket(const ThreadBucket* bucket) const {
-    if (bucket == nullptr || bucket->m_next == &m_head) return nullptr;
-    return bucket->m_next;
+    if (bucket == nullptr || bucket->next_ == &head_) return nullptr;
+    return bucket->next_;
 }

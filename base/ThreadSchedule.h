@@ -23,13 +23,13 @@ public:
     // are only unlinked; they are deleted when the outermost pass ends.
     void Clear();
 
-    bool HasBuckets() const { return m_head.m_next != &m_head; }
+    bool HasBuckets() const { return head_.next_ != &head_; }
     uint32_t BucketCount() const;
     // Running tasks of all buckets.
     uint32_t TaskCount() const;
-    ThreadBucket* FirstBucket() const { return HasBuckets() ? m_head.m_next : nullptr; }
+    ThreadBucket* FirstBucket() const { return HasBuckets() ? head_.next_ : nullptr; }
     ThreadBucket* NextBucket(const ThreadBucket* bucket) const;
 
 private:
-    ThreadBucket m_head;   // key 0x7FFFFFFF
+    ThreadBucket head_;   // key 0x7FFFFFFF
 };

@@ -20,7 +20,7 @@ struct SchedulerState {
     uint8_t activeParity = 1;
     uint8_t savedParity = 1;   // parity of the pair that is not active
     ThreadPollFn poll = nullptr;
-    ThreadSchedulerDetail::RunFrame* topFrame = nullptr;
+    scheduler_detail::RunFrame* topFrame = nullptr;
     int passDepth = 0;
     uint32_t clearGeneration = 0;
     std::vector<ThreadBucket*, PlatformAllocator<ThreadBucket*>> deferred;   // outlives the per-load heaps
@@ -54,7 +54,7 @@ void SelectSchedulePair(bool clientView) {
 
 }  // namespace
 
-namespace ThreadSchedulerDetail {
+namespace scheduler_detail {
 
 RunFrame*& TopRunFrame() { return State().topFrame; }
 
@@ -82,7 +82,7 @@ uint32_t ClearGeneration() { return State().clearGeneration; }
 
 void BumpClearGeneration() { ++State().clearGeneration; }
 
-}  // namespace ThreadSchedulerDetail
+}  // namespace scheduler_detail
 
 void RunThreadSchedules(bool secondaryPass, bool includeExtra, float timeStep) {
     SchedulerState& s = State();

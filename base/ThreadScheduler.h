@@ -37,7 +37,7 @@ using ThreadPollFn = void (*)();
 void SetThreadSchedulePollFunction(ThreadPollFn fn);
 
 // Scheduler internals shared by Thread, ThreadBucket and ThreadSchedule.
-namespace ThreadSchedulerDetail {
+namespace scheduler_detail {
 // One bucket run in progress; nested runs form a stack.
 struct RunFrame {
     ThreadLink* cursor = nullptr;   // link that runs next
@@ -53,4 +53,4 @@ void DeferBucketDelete(ThreadBucket* bucket);
 // Bumped by every Clear; a run stops when it changes under it.
 uint32_t ClearGeneration();
 void BumpClearGeneration();
-}  // namespace ThreadSchedulerDetail
+}  // namespace scheduler_detail

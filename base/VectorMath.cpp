@@ -50,3 +50,14 @@ Vector3* Vector3Max(Vector3* out, const Vector3& a, const Vector3& b) {
 }
 
 Vector3* Vector3Scale(Vector3* out, const Vector3& v, float s) { return D3DXVec3Scale(out, &v, s); }
+
+Matrix4* MakeFrameFromForward(Matrix4* out, const Vector3& forward, const Vector3& upHint, const Vector3& position) {
+    Vector3 f, r, u;
+    D3DXVec3Normalize(&f, &forward);
+    D3DXVec3Cross(&r, &upHint, &f);
+    D3DXVec3Normalize(&r, &r);
+    D3DXVec3Cross(&u, &f, &r);
+    *out = Matrix4(r.x, r.y, r.z, 0.0f, u.x, u.y, u.z, 0.0f, f.x, f.y, f.z, 0.0f, position.x, position.y, position.z,
+                   1.0f);
+    return out;
+}

@@ -1,7 +1,7 @@
 // Wide (16-bit) text functions and wide formatters.
 #include "base/WideString.h"
 
-#include "base/BoundedText.h"
+#include "base/BoundedTextLocal.h"
 
 #include <cstdarg>
 #include <cstdint>

@@ -20,13 +20,13 @@ using Clock = std::chrono::steady_clock;
 constexpr int kLive = 256;      // allocations alive at once
 constexpr int kRounds = 4000;   // rounds of kLive allocations and frees
 
-uint32_t g_seed = 12345;
+uint32_t s_seed = 12345;
 uint32_t NextRandom() {
-    g_seed = RandomGenerator::Step(g_seed);
-    return g_seed >> 8;
+    s_seed = RandomGenerator::Step(s_seed);
+    return s_seed >> 8;
 }
 
-volatile uintptr_t g_sink = 0;
+volatile uintptr_t s_sink = 0;
 
 struct Timing {
     double allocNs;  // per allocation
@@ -44,7 +44,7 @@ Timing TimeRounds(const std::vector<uint32_t>& sizes, Alloc alloc, Free free) {
         auto t0 = Clock::now();
         for (int i = 0; i < kLive; ++i) live[i] = alloc(sizes[(round * kLive + i) % sizes.size()]);
         auto t1 = Clock::now();
-        for (int i = 0; i < kLive; ++i) g_sink = g_sink + reinterpret_cast<uintptr_t>(live[i]);
+        for (int i = 0; i < kLive; ++i) s_sink = s_sink + reinterpret_cast<uintptr_t>(live[i]);
         auto t2 = Clock::now();
         for (int i = 0; i < kLive; i += 2) free(live[i]);
         for (int i = 1; i < kLive; i += 2) free(live[i]);
@@ -69,7 +69,7 @@ double TimeChurn(const std::vector<uint32_t>& sizes, Alloc alloc, Free free) {
         const int i = int((seed >> 8) % kLive);
         free(live[i]);
         live[i] = alloc(sizes[s % sizes.size()]);
-        g_sink = g_sink + reinterpret_cast<uintptr_t>(live[i]);
+        s_sink = s_sink + reinterpret_cast<uintptr_t>(live[i]);
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
     for (void* p : live) free(p);

@@ -26,16 +26,16 @@ constexpr int kChunks = 100000;
 constexpr uint32_t kFileBytes = 64u * 1024u * 1024u;
 constexpr int kRuns = 5;
 
-uint64_t g_sum = 0;
-uint32_t g_read = 0;
-std::vector<uint8_t> g_buffer;
+uint64_t s_sum = 0;
+uint32_t s_read = 0;
+std::vector<uint8_t> s_buffer;
 
 void ReadAll(FileChunk& chunk, const char*) {
     const uint32_t n = chunk.Size();
-    if (g_buffer.size() < n) g_buffer.resize(n);
-    if (chunk.ReadBytes(g_buffer.data(), n)) {
-        g_sum += g_buffer[0] + g_buffer[n - 1];
-        ++g_read;
+    if (s_buffer.size() < n) s_buffer.resize(n);
+    if (chunk.ReadBytes(s_buffer.data(), n)) {
+        s_sum += s_buffer[0] + s_buffer[n - 1];
+        ++s_read;
     }
 }
 
@@ -70,9 +70,9 @@ bool StreamRead(const char* path) {
         if (s.Read(header, 8) != 8) break;
         const uint32_t n = uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 |
                            uint32_t(header[7]) << 24;
-        if (g_buffer.size() < n) g_buffer.resize(n);
-        if (s.Read(g_buffer.data(), n) != n) break;
-        g_sum += g_buffer[0];
+        if (s_buffer.size() < n) s_buffer.resize(n);
+        if (s.Read(s_buffer.data(), n) != n) break;
+        s_sum += s_buffer[0];
         position = (position + 8 + n + 3) & ~3u;
     }
     s.Close();
@@ -121,11 +121,11 @@ int main() {
         auto t0 = std::chrono::steady_clock::now();
         ok &= PlainRead(path.c_str(), memory);
         plain = std::min(plain, Seconds(t0));
-        g_read = 0;
+        s_read = 0;
         t0 = std::chrono::steady_clock::now();
         ok &= ReadLevelFile(levelPath.c_str(), nullptr, 0);
         loader = std::min(loader, Seconds(t0));
-        ok &= g_read == static_cast<uint32_t>(kChunks);
+        ok &= s_read == static_cast<uint32_t>(kChunks);
         t0 = std::chrono::steady_clock::now();
         ok &= StreamRead(path.c_str());
         stream = std::min(stream, Seconds(t0));
@@ -142,6 +142,6 @@ int main() {
     std::printf("ratio loader speed / file-layer speed: %.2f (the loader's own overhead)\n", stream / loader);
     std::printf("ratio loader speed / plain read speed: %.2f (goal: at least 0.50)%s\n", plain / loader,
                 ok ? "" : "  [READ FAILED]");
-    std::printf("(checksum %llu)\n", static_cast<unsigned long long>(g_sum));
+    std::printf("(checksum %llu)\n", static_cast<unsigned long long>(s_sum));
     return ok ? 0 : 1;
 }

@@ -117,10 +117,10 @@ struct Warning {
     std::string text;
     uint32_t count;
 };
-uint32_t g_warnings = 0;
-std::vector<Warning> g_warningKinds;
+uint32_t s_warnings = 0;
+std::vector<Warning> s_warningKinds;
 void CollectLog(const char* line) {
-    ++g_warnings;
+    ++s_warnings;
     const char* bar = std::strchr(line, '|');
     std::string key;
     // Words holding a digit and 8-digit hex words (numbers, hashes, offsets) read as "#".
@@ -140,12 +140,12 @@ void CollectLog(const char* line) {
         else key.append(p, end);
         p = end;
     }
-    for (Warning& w : g_warningKinds)
+    for (Warning& w : s_warningKinds)
         if (w.text == key) {
             ++w.count;
             return;
         }
-    if (g_warningKinds.size() < 16) g_warningKinds.push_back({key, 1});
+    if (s_warningKinds.size() < 16) s_warningKinds.push_back({key, 1});
 }
 
 struct Figures {
@@ -464,8 +464,8 @@ int main(int argc, char** argv) {
                 "GameUpdate %.2f us; "
                 "%u host ticks in %u frames\n",
                 kFixedRate, frames, frame.frameUs, frame.updateUs, frame.hostTicks, frame.frames);
-    std::printf("debug-log warnings of one untimed cycle of each mission: %u\n", g_warnings);
-    for (const Warning& w : g_warningKinds) std::printf("  %6u x %s\n", w.count, w.text.c_str());
+    std::printf("debug-log warnings of one untimed cycle of each mission: %u\n", s_warnings);
+    for (const Warning& w : s_warningKinds) std::printf("  %6u x %s\n", w.count, w.text.c_str());
     std::fflush(stdout);   // before a leak checker's exit
     return 0;
 }

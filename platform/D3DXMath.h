@@ -145,6 +145,19 @@ Matrix4* D3DXMatrixLookAtLH(Matrix4* out, const Vector3* eye, const Vector3* at,
 Matrix4* D3DXMatrixPerspectiveFovLH(Matrix4* out, float fovY, float aspect, float zNear, float zFar);
 Matrix4* D3DXMatrixOrthoLH(Matrix4* out, float width, float height, float zNear, float zFar);
 
+// Textures (platform/D3D9.h). Adjusts the asked size (null or 0: 256), level
+// count (null or 0: the full chain) and format (null: kept; unknown: A8R8G8B8)
+// to what the device can create for the usage and pool: sizes clamped to the
+// caps and rounded up to powers of two (and to whole blocks for DXT) where the
+// caps require it; an unsupported format becomes the closest supported one.
+// D3DERR_NOTAVAILABLE when no format of the family is supported.
+struct IDirect3DDevice9;
+enum D3DFORMAT : uint32_t;
+enum D3DPOOL : uint32_t;
+typedef int32_t HRESULT;
+HRESULT D3DXCheckTextureRequirements(IDirect3DDevice9* device, unsigned* width, unsigned* height, unsigned* levels,
+                                     uint32_t usage, D3DFORMAT* format, D3DPOOL pool);
+
 // Quaternion
 Quaternion* D3DXQuaternionIdentity(Quaternion* out);
 float D3DXQuaternionDot(const Quaternion* a, const Quaternion* b);

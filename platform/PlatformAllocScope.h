@@ -4,7 +4,7 @@
 // records, message queues) are made and grown inside such scopes, so none of
 // them lives in a per-load heap that the game lays out anew.
 //
-//   { PlatformAllocScope scope; g_files.insert(file); }
+//   { PlatformAllocScope scope; s_files.insert(file); }
 #pragma once
 
 class PlatformAllocScope {

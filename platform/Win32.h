@@ -73,6 +73,15 @@ struct RECT {
     LONG bottom;
 };
 
+struct WINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+
 struct MSG {
     HWND hwnd;
     UINT message;
@@ -438,7 +447,16 @@ BOOL IsIconic(HWND hwnd);
 // restores and raises its window at its next PeekMessageA.
 BOOL ShowWindow(HWND hwnd, int cmdShow);
 BOOL UpdateWindow(HWND hwnd);
+// Also gives the window the keyboard focus.
 BOOL SetForegroundWindow(HWND hwnd);
+// The window with the keyboard focus (SDL focus events, SetFocus,
+// SetForegroundWindow), null when none of this process's windows has it.
+HWND GetFocus();
+// Yields the window that had the focus; null gives it to no window.
+HWND SetFocus(HWND hwnd);
+// showCmd: SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED or SW_SHOWNORMAL; the normal
+// position is the window rectangle.
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 // Grows a client rectangle to the window rectangle of a style: thick frame
 // 8 px, dialog frame 3 px, thin border 1 px on each side, caption 23 px,
 // menu 20 px; WS_POPUP without border bits adds nothing.
@@ -549,14 +567,27 @@ SDL_Window* PlatformGetSDLWindow(HWND hwnd);
 // (input devices use it); null removes the hook.
 typedef void (*PlatformEventHook)(const SDL_Event* event);
 void PlatformSetEventHook(PlatformEventHook hook);
-// The directory of mutex and window files (created 0700); "" when unusable.
-// Recomputed from the environment on every call; the text stays valid until
-// the next call.
+// The directory of mutex and window files: our own "skirmora2" folder under
+// $XDG_RUNTIME_DIR, else $TMPDIR/skirmora2-<uid> (TMPDIR defaults to /tmp),
+// else ~/.skirmora2, else a private temporary folder; each must be a real folder of this user that it
+// can write (made 0700; no other folder's mode is touched). "" when none
+// works. Records left by killed processes are swept when a folder is first
+// taken. Recomputed from the environment on every call; the text stays valid
+// until the next call.
 const char* PlatformRuntimeDir();
 // Installs the SIGINT/SIGTERM handlers (done by the first window or message
 // call anyway): a signal makes the next PeekMessageA post WM_CLOSE to the
 // first top-level window, or WM_QUIT when there is none.
 void PlatformInstallCloseSignals();
+// True once a SIGINT/SIGTERM arrived (it stays set: the run is ending).
+// Long waits and script hooks test it so that nothing outlasts a close.
+bool PlatformCloseRequested();
+// Sleeps up to `milliseconds`, waking early on a close request; false when
+// the sleep ended for one.
+bool PlatformSleepUnlessClosing(DWORD milliseconds);
+// SIGPIPE is ignored: a write to a pipe whose reader left fails (EPIPE)
+// instead of ending the process.
+void PlatformIgnoreBrokenPipe();
 // lParam of the WM_CLOSE that a SIGINT/SIGTERM turns into.
 constexpr LPARAM kCloseSignalLParam = 0x53494754;
 

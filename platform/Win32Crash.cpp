@@ -1,5 +1,5 @@
 // The structured-exception frame over POSIX fault signals, and the crash line.
-#include "platform/Win32Internal.h"
+#include "platform/Win32InternalLocal.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -20,11 +20,11 @@ constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 constexpr size_t kAltStackSize = 64 * 1024;
 
 thread_local Frame* t_frame = nullptr;
-std::mutex g_installLock;
-int g_installCount = 0;
-struct sigaction g_previous[kSignalCount];
-char g_activity[128];
-volatile sig_atomic_t g_crashSignal = 0;
+std::mutex s_installLock;
+int s_installCount = 0;
+struct sigaction s_previous[kSignalCount];
+char s_activity[128];
+volatile sig_atomic_t s_crashSignal = 0;
 
 int SignalIndex(int sig) {
     for (int i = 0; i < kSignalCount; ++i)
@@ -52,19 +52,19 @@ uint32_t CodeOf(int sig, const siginfo_t* info) {
 
 void OnFault(int sig, siginfo_t* info, void*) {
     uint32_t code = CodeOf(sig, info);
-    g_crashSignal = sig;
+    s_crashSignal = sig;
     for (Frame* f = t_frame; f; f = f->outer) {
         if (f->filter && f->filter(code) == EXCEPTION_EXECUTE_HANDLER) {
             if (f->handler) f->handler(code);
             _exit(3);
         }
     }
-    g_crashSignal = 0;
+    s_crashSignal = 0;
     // Nobody claimed it: hand it to whoever had it before us (default action
     // when that was "ignore"). A real fault recurs when the instruction runs
     // again; a sent signal is raised anew.
     int i = SignalIndex(sig);
-    struct sigaction prev = g_previous[i];
+    struct sigaction prev = s_previous[i];
     if (!(prev.sa_flags & SA_SIGINFO) && prev.sa_handler == SIG_IGN) {
         memset(&prev, 0, sizeof(prev));
         prev.sa_handler = SIG_DFL;
@@ -80,20 +80,20 @@ void OnFault(int sig, siginfo_t* info, void*) {
 }
 
 void Install() {
-    std::lock_guard<std::mutex> guard(g_installLock);
-    if (g_installCount++ > 0) return;
+    std::lock_guard<std::mutex> guard(s_installLock);
+    if (s_installCount++ > 0) return;
     struct sigaction sa;
     memset(&sa, 0, sizeof(sa));
     sa.sa_sigaction = OnFault;
     sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&sa.sa_mask);
-    for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &sa, &g_previous[i]);
+    for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &sa, &s_previous[i]);
 }
 
 void Uninstall() {
-    std::lock_guard<std::mutex> guard(g_installLock);
-    if (--g_installCount > 0) return;
-    for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
+    std::lock_guard<std::mutex> guard(s_installLock);
+    if (--s_installCount > 0) return;
+    for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &s_previous[i], nullptr);
 }
 
 size_t AppendText(char* buf, size_t at, size_t cap, const char* s) {
@@ -138,17 +138,17 @@ int RunWithExceptionFilter(int (*body)(void*), void* context, int (*filter)(uint
 
 void SetCrashActivity(const char* activity) {
     if (!activity) {
-        g_activity[0] = 0;
+        s_activity[0] = 0;
         return;
     }
-    size_t n = strnlen(activity, sizeof(g_activity) - 1);
-    memcpy(g_activity, activity, n);
-    g_activity[n] = 0;
+    size_t n = strnlen(activity, sizeof(s_activity) - 1);
+    memcpy(s_activity, activity, n);
+    s_activity[n] = 0;
 }
 
-const char* GetCrashActivity() { return g_activity; }
+const char* GetCrashActivity() { return s_activity; }
 
-int GetCrashSignal() { return g_crashSignal; }
+int GetCrashSignal() { return s_crashSignal; }
 
 void WriteCrashLine(uint32_t code) {
     static const char hex[] = "0123456789ABCDEF";
@@ -157,14 +157,14 @@ void WriteCrashLine(uint32_t code) {
     for (int shift = 28; shift >= 0; shift -= 4) line[n++] = hex[(code >> shift) & 15];
     n = AppendText(line, n, sizeof(line), " (signal ");
     char digits[12];
-    int sig = g_crashSignal, d = 0;
+    int sig = s_crashSignal, d = 0;
     do {
         digits[d++] = static_cast<char>('0' + sig % 10);
         sig /= 10;
     } while (sig > 0 && d < 11);
     while (d > 0) line[n++] = digits[--d];
     n = AppendText(line, n, sizeof(line), ") while ");
-    n = AppendText(line, n, sizeof(line) - 1, g_activity[0] ? g_activity : "(unknown)");
+    n = AppendText(line, n, sizeof(line) - 1, s_activity[0] ? s_activity : "(unknown)");
     line[n++] = '\n';
     ssize_t ignored = write(STDERR_FILENO, line, n);
     (void)ignored;

@@ -5,13 +5,14 @@
 // its owner for the window's life; a record nobody holds is stale (its owner
 // died) and is removed by whoever meets it. Beside it, "w<pid>-<serial>.sock"
 // is the owner's datagram socket; the only request is "restore".
-#include "platform/Win32Internal.h"
+#include "platform/Win32InternalLocal.h"
 
 #include "platform/PlatformAllocScope.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -40,12 +41,80 @@ std::string SocketPathOf(const std::string& recordPath) {
     return recordPath.substr(0, recordPath.size() - 4) + ".sock";
 }
 
+// A folder the game may keep its records in: a real folder (no symlink) of
+// this user, writable; made 0700 when `create` and missing. Only a folder of
+// our own is ever chmod-ed.
 bool UsableDir(const std::string& path, bool create) {
     if (create && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
     struct stat st;
     if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return false;
     if ((st.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0) return false;
-    return true;
+    return access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+// A folder under which our own subfolder may be made: any writable folder
+// (its mode is never touched).
+bool UsableParent(const char* path) {
+    struct stat st;
+    return path != nullptr && *path == '/' && stat(path, &st) == 0 && S_ISDIR(st.st_mode) &&
+           access(path, W_OK | X_OK) == 0;
+}
+
+// Removes the window records and sockets that a killed process left.
+void SweepStaleRecords(const std::string& dir) {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return;
+    const pid_t self = getpid();
+    while (dirent* e = readdir(d)) {
+        long pid = 0;
+        unsigned long serial = 0;
+        char tail[8] = {};
+        const char* name = e->d_name;
+        const bool temporary = name[0] == '.';
+        if (sscanf(name + (temporary ? 1 : 0), "w%ld-%lu.%7s", &pid, &serial, tail) != 3 || pid <= 0 || pid == self)
+            continue;
+        const std::string path = dir + "/" + name;
+        if (!temporary && strcmp(tail, "win") == 0) {
+            // A record nobody holds under its lock: the owner is gone.
+            const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0) continue;
+            if (flock(fd, LOCK_SH | LOCK_NB) == 0) {
+                unlink(path.c_str());
+                unlink(SocketPathOf(path).c_str());
+            }
+            close(fd);
+        } else if ((!temporary && strcmp(tail, "sock") == 0) || (temporary && strcmp(tail, "tmp") == 0)) {
+            if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) unlink(path.c_str());
+        }
+    }
+    closedir(d);
+}
+
+// The runtime folder for an environment: "$XDG_RUNTIME_DIR/skirmora2", else
+// "$TMPDIR/skirmora2-<uid>" (TMPDIR defaults to /tmp), else
+// "$HOME/.skirmora2", else a private temporary folder made once per process
+// under TMPDIR; "" when none is usable.
+std::string ResolveRuntimeDir() {
+    const char* xdg = getenv("XDG_RUNTIME_DIR");
+    if (UsableParent(xdg)) {
+        const std::string path = std::string(xdg) + "/skirmora2";
+        if (UsableDir(path, true)) return path;
+    }
+    const char* tmpdir = getenv("TMPDIR");
+    const std::string temp = tmpdir != nullptr && *tmpdir == '/' ? tmpdir : "/tmp";
+    const std::string shared = temp + "/skirmora2-" + std::to_string(getuid());
+    if (UsableDir(shared, true)) return shared;
+    const char* home = getenv("HOME");
+    if (UsableParent(home)) {
+        const std::string path = std::string(home) + "/.skirmora2";
+        if (UsableDir(path, true)) return path;
+    }
+    static std::string made;
+    if (made.empty() || !UsableDir(made, false)) {
+        std::string pattern = temp + "/skirmora2-private-XXXXXX";
+        made = mkdtemp(pattern.data()) != nullptr && UsableDir(pattern, false) ? pattern : "";
+    }
+    return made;
 }
 
 std::string RecordContent(const Window* w) {
@@ -294,14 +363,12 @@ void ServiceRestoreRequests() {
 
 const char* PlatformRuntimeDir() {
     static std::string dir;
+    static std::string swept;
     std::lock_guard<std::recursive_mutex> guard(win32::RegistryLock());
-    const char* xdg = getenv("XDG_RUNTIME_DIR");
-    std::string path;
-    if (xdg && *xdg && win32::UsableDir(xdg, false)) {
-        path = std::string(xdg) + "/skirmora2";
-    } else {
-        path = "/tmp/skirmora2-" + std::to_string(getuid());
+    dir = win32::ResolveRuntimeDir();
+    if (!dir.empty() && dir != swept) {
+        win32::SweepStaleRecords(dir);
+        swept = dir;
     }
-    dir = win32::UsableDir(path, true) ? path : std::string();
     return dir.c_str();
 }

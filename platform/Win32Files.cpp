@@ -9,12 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
 
 #include "platform/PathResolver.h"
-#include "platform/Win32FileErrors.h"
+#include "platform/Win32FileErrorsLocal.h"
 
 namespace {
 
@@ -25,14 +26,14 @@ struct FileObject {
     std::string deleteOnClose;   // host path, when FILE_FLAG_DELETE_ON_CLOSE was given
 };
 
-std::mutex g_filesMutex;
-std::unordered_set<FileObject*> g_files;
+std::mutex s_filesMutex;
+std::unordered_set<FileObject*> s_files;
 
 // The object behind a handle made by CreateFileA, or null (last error set).
 FileObject* LookupFile(HANDLE h) {
-    std::lock_guard<std::mutex> lock(g_filesMutex);
-    auto it = g_files.find(static_cast<FileObject*>(h));
-    if (it == g_files.end()) {
+    std::lock_guard<std::mutex> lock(s_filesMutex);
+    auto it = s_files.find(static_cast<FileObject*>(h));
+    if (it == s_files.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
@@ -173,6 +174,19 @@ DWORD FileAttributesOf(const struct stat& st) {
     return FILE_ATTRIBUTE_NORMAL;
 }
 
+namespace {
+
+constexpr int kNotRegularFile = -1;
+std::atomic<int> s_lastOpenError{0};
+
+}  // namespace
+
+const char* PlatformLastOpenErrorText() {
+    const int err = s_lastOpenError.load();
+    if (err == kNotRegularFile) return "not a regular file";
+    return err != 0 ? std::strerror(err) : "no error recorded";
+}
+
 HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*/, void* /*security*/,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE /*templateFile*/) {
     PlatformAllocScope scope;
@@ -201,7 +215,8 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*
     }
     // Truncation needs a writable descriptor even when only reading is asked.
     int mode = (wantWrite || truncate) ? ((wantRead || truncate) ? O_RDWR : O_WRONLY) : O_RDONLY;
-    mode |= O_CLOEXEC;
+    // Without blocking: a FIFO or device would otherwise wait in open for ever.
+    mode |= O_CLOEXEC | O_NONBLOCK;
 
     int fd = -1;
     bool existed = false;
@@ -224,15 +239,20 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*
         r = PathResolver::Result::Missing;   // retry once, no further stale check
     }
     if (fd < 0) {
+        s_lastOpenError.store(err);
         FailWithErrno(err, host);
         return INVALID_HANDLE_VALUE;
     }
+    // Only regular files are files here: folders, FIFOs, sockets and devices are refused.
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
+        s_lastOpenError.store(kNotRegularFile);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (created) PathResolver::Instance().InvalidateParent(host);
     if (flagsAndAttributes & FILE_FLAG_SEQUENTIAL_SCAN) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     if (flagsAndAttributes & FILE_FLAG_RANDOM_ACCESS) posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
@@ -243,8 +263,8 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*
     f->canWrite = wantWrite;
     if (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) f->deleteOnClose = host;
     {
-        std::lock_guard<std::mutex> lock(g_filesMutex);
-        g_files.insert(f);
+        std::lock_guard<std::mutex> lock(s_filesMutex);
+        s_files.insert(f);
     }
     SetLastError((existed && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS))
                      ? ERROR_ALREADY_EXISTS
@@ -256,11 +276,11 @@ bool PlatformCloseFileHandle(HANDLE handle) {
     PlatformAllocScope scope;
     FileObject* f = nullptr;
     {
-        std::lock_guard<std::mutex> lock(g_filesMutex);
-        auto it = g_files.find(static_cast<FileObject*>(handle));
-        if (it == g_files.end()) return false;
+        std::lock_guard<std::mutex> lock(s_filesMutex);
+        auto it = s_files.find(static_cast<FileObject*>(handle));
+        if (it == s_files.end()) return false;
         f = *it;
-        g_files.erase(it);
+        s_files.erase(it);
     }
     close(f->fd);
     if (!f->deleteOnClose.empty() && unlink(f->deleteOnClose.c_str()) == 0)

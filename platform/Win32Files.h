@@ -103,8 +103,13 @@ union ULARGE_INTEGER {
 };
 
 // Files. `security`, `templateFile` and `overlapped` must be null.
+// CreateFileA opens regular files only (a folder, FIFO, socket or device is
+// ERROR_ACCESS_DENIED) and never waits in the open.
 HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD shareMode, void* security,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
+// The system's text for the last CreateFileA that failed to open a file (on
+// any thread): what a fatal "could not open" message names as its cause.
+const char* PlatformLastOpenErrorText();
 BOOL ReadFile(HANDLE file, void* buffer, DWORD bytesToRead, DWORD* bytesRead, void* overlapped);
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytesToWrite, DWORD* bytesWritten,
                void* overlapped);

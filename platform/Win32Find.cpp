@@ -11,7 +11,7 @@
 #include "platform/PathResolver.h"
 
 #include "platform/PlatformAllocScope.h"
-#include "platform/Win32FileErrors.h"
+#include "platform/Win32FileErrorsLocal.h"
 #include "platform/Win32Files.h"
 
 namespace {
@@ -22,8 +22,8 @@ struct FindObject {
     size_t next = 0;
 };
 
-std::mutex g_findMutex;
-std::unordered_set<FindObject*> g_finds;
+std::mutex s_findMutex;
+std::unordered_set<FindObject*> s_finds;
 
 char Fold(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -172,8 +172,8 @@ HANDLE FindFirstFileA(const char* fileName, WIN32_FIND_DATAA* findData) {
         return INVALID_HANDLE_VALUE;
     }
     {
-        std::lock_guard<std::mutex> lock(g_findMutex);
-        g_finds.insert(f);
+        std::lock_guard<std::mutex> lock(s_findMutex);
+        s_finds.insert(f);
     }
     SetLastError(ERROR_SUCCESS);
     return f;
@@ -183,9 +183,9 @@ BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* findData) {
     PlatformAllocScope scope;
     FindObject* f = nullptr;
     {
-        std::lock_guard<std::mutex> lock(g_findMutex);
-        auto it = g_finds.find(static_cast<FindObject*>(find));
-        if (it != g_finds.end()) f = *it;
+        std::lock_guard<std::mutex> lock(s_findMutex);
+        auto it = s_finds.find(static_cast<FindObject*>(find));
+        if (it != s_finds.end()) f = *it;
     }
     if (!f) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -207,14 +207,14 @@ BOOL FindClose(HANDLE find) {
     PlatformAllocScope scope;
     FindObject* f = nullptr;
     {
-        std::lock_guard<std::mutex> lock(g_findMutex);
-        auto it = g_finds.find(static_cast<FindObject*>(find));
-        if (it == g_finds.end()) {
+        std::lock_guard<std::mutex> lock(s_findMutex);
+        auto it = s_finds.find(static_cast<FindObject*>(find));
+        if (it == s_finds.end()) {
             SetLastError(ERROR_INVALID_HANDLE);
             return FALSE;
         }
         f = *it;
-        g_finds.erase(it);
+        s_finds.erase(it);
     }
     delete f;
     return TRUE;

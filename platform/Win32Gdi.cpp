@@ -1,6 +1,6 @@
 // Cursors, icons, stock objects, device contexts, the gamma ramp and colour
 // management. Nothing reaches the display but the system cursor's visibility.
-#include "platform/Win32Internal.h"
+#include "platform/Win32InternalLocal.h"
 
 #include <SDL2/SDL.h>
 
@@ -22,12 +22,12 @@ struct DcObject {
     }
 };
 
-CursorObject g_arrow{32512};
-CursorObject g_otherCursor{0};
-IconObject g_icon{0};
-BrushObject g_brushes[6] = {{0}, {1}, {2}, {3}, {4}, {5}};
-HCURSOR g_cursor = nullptr;
-int g_showCount = 0;
+CursorObject s_arrow{32512};
+CursorObject s_otherCursor{0};
+IconObject s_icon{0};
+BrushObject s_brushes[6] = {{0}, {1}, {2}, {3}, {4}, {5}};
+HCURSOR s_cursor = nullptr;
+int s_showCount = 0;
 
 // One device context for every window: the display has one gamma ramp.
 DcObject& DisplayDc() {
@@ -38,7 +38,7 @@ DcObject& DisplayDc() {
 DcObject* DcOf(HDC dc) { return dc == reinterpret_cast<HDC>(&DisplayDc()) ? &DisplayDc() : nullptr; }
 
 void ApplyCursor() {
-    if (VideoStarted()) SDL_ShowCursor(g_cursor && g_showCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    if (VideoStarted()) SDL_ShowCursor(s_cursor && s_showCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
 }
 
 }  // namespace
@@ -47,29 +47,29 @@ void ApplyCursor() {
 using namespace win32;
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    HCURSOR old = g_cursor;
-    g_cursor = cursor;
+    HCURSOR old = s_cursor;
+    s_cursor = cursor;
     ApplyCursor();
     return old;
 }
 
 HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) {
     if (!name) return nullptr;
-    if (name == IDC_ARROW) return reinterpret_cast<HCURSOR>(&g_arrow);
-    return reinterpret_cast<HCURSOR>(&g_otherCursor);
+    if (name == IDC_ARROW) return reinterpret_cast<HCURSOR>(&s_arrow);
+    return reinterpret_cast<HCURSOR>(&s_otherCursor);
 }
 
 int ShowCursor(BOOL show) {
-    g_showCount += show ? 1 : -1;
+    s_showCount += show ? 1 : -1;
     ApplyCursor();
-    return g_showCount;
+    return s_showCount;
 }
 
-HICON LoadIconA(HINSTANCE, LPCSTR name) { return name ? reinterpret_cast<HICON>(&g_icon) : nullptr; }
+HICON LoadIconA(HINSTANCE, LPCSTR name) { return name ? reinterpret_cast<HICON>(&s_icon) : nullptr; }
 
 HGDIOBJ GetStockObject(int object) {
     if (object < 0 || object > NULL_BRUSH) return nullptr;
-    return &g_brushes[object];
+    return &s_brushes[object];
 }
 
 HDC GetDC(HWND hwnd) {

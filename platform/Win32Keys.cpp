@@ -1,5 +1,5 @@
 // SDL scancodes to Windows virtual-key codes (positional: a US layout's keys).
-#include "platform/Win32Internal.h"
+#include "platform/Win32InternalLocal.h"
 
 #include <SDL2/SDL_scancode.h>
 

@@ -1,5 +1,5 @@
 // Message queues, dispatch, SDL event translation and close signals.
-#include "platform/Win32Internal.h"
+#include "platform/Win32InternalLocal.h"
 
 #include "platform/PlatformAllocScope.h"
 
@@ -13,10 +13,14 @@
 namespace win32 {
 namespace {
 
-volatile sig_atomic_t g_closeSignal = 0;
-PlatformEventHook g_eventHook = nullptr;
+volatile sig_atomic_t s_closeSignal = 0;     // taken by the next Pump
+volatile sig_atomic_t s_closeRequested = 0;  // stays set: the run is ending
+PlatformEventHook s_eventHook = nullptr;
 
-void OnCloseSignal(int) { g_closeSignal = 1; }
+void OnCloseSignal(int) {
+    s_closeSignal = 1;
+    s_closeRequested = 1;
+}
 
 // A queued message stamped with the current tick count.
 MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -63,10 +67,12 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
     if (!w) return;
     switch (e.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            SetFocusWindow(w);
             Deliver(w, WM_ACTIVATEAPP, 1, 0);
             Deliver(w, WM_ACTIVATE, WA_ACTIVE, 0);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (GetFocus() == ToHandle(w)) SetFocusWindow(nullptr);
             Deliver(w, WM_ACTIVATE, WA_INACTIVE, 0);
             Deliver(w, WM_ACTIVATEAPP, 0, 0);
             break;
@@ -190,7 +196,7 @@ void TranslateMouse(const SDL_Event& e) {
 }
 
 void TranslateEvent(const SDL_Event& e) {
-    if (g_eventHook) g_eventHook(&e);
+    if (s_eventHook) s_eventHook(&e);
     switch (e.type) {
         case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
         case SDL_QUIT:
@@ -209,8 +215,8 @@ void TranslateEvent(const SDL_Event& e) {
 
 // Everything that turns into messages before the queue is read.
 void Pump() {
-    if (g_closeSignal) {
-        g_closeSignal = 0;
+    if (s_closeSignal) {
+        s_closeSignal = 0;
         if (Window* w = FirstTopLevelWindow())
             Post(w, WM_CLOSE, 0, kCloseSignalLParam);
         else
@@ -252,7 +258,7 @@ void PostTo(MessageQueue& queue, const MSG& msg) {
 
 using namespace win32;
 
-void PlatformSetEventHook(PlatformEventHook hook) { g_eventHook = hook; }
+void PlatformSetEventHook(PlatformEventHook hook) { s_eventHook = hook; }
 
 void PlatformInstallCloseSignals() {
     // Checked every time, so a handler replaced by someone else is put back.
@@ -266,6 +272,27 @@ void PlatformInstallCloseSignals() {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+}
+
+bool PlatformCloseRequested() { return s_closeRequested != 0; }
+
+void PlatformIgnoreBrokenPipe() {
+    struct sigaction sa {};
+    sa.sa_handler = SIG_IGN;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGPIPE, &sa, nullptr);
+}
+
+bool PlatformSleepUnlessClosing(DWORD milliseconds) {
+    // In slices, so a close request wakes the sleeper even when its signal
+    // was taken by another thread.
+    constexpr DWORD kSliceMs = 10;
+    while (milliseconds > 0 && !s_closeRequested) {
+        const DWORD slice = milliseconds < kSliceMs ? milliseconds : kSliceMs;
+        Sleep(slice);
+        milliseconds -= slice;
+    }
+    return s_closeRequested == 0;
 }
 
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {

@@ -1,6 +1,6 @@
 // Kernel handles, named mutexes (file locks in the runtime directory) and the
 // per-thread last error.
-#include "platform/Win32Internal.h"
+#include "platform/Win32InternalLocal.h"
 
 #include "platform/PlatformAllocScope.h"
 #include "platform/Win32Files.h"

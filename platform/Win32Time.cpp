@@ -1,6 +1,6 @@
 // Performance counter, sleeping, thread priorities, module handle and
 // debugger queries.
-#include "platform/Win32Internal.h"
+#include "platform/Win32InternalLocal.h"
 
 #include <sched.h>
 #include <unistd.h>

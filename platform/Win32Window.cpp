@@ -1,5 +1,5 @@
 // Window classes and windows over SDL2.
-#include "platform/Win32Internal.h"
+#include "platform/Win32InternalLocal.h"
 
 #include "platform/PlatformAllocScope.h"
 
@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,11 +25,11 @@ std::vector<WindowClass>& Classes() {
     return classes;
 }
 
-bool g_headless = false;
-bool g_videoStarted = false;
-bool g_videoFailed = false;
-uint32_t g_nextSerial = 1;
-ATOM g_nextAtom = 0xC000;
+bool s_headless = false;
+bool s_videoStarted = false;
+bool s_videoFailed = false;
+uint32_t s_nextSerial = 1;
+ATOM s_nextAtom = 0xC000;
 
 Window& DesktopRecord() {
     static Window desktop = [] {
@@ -52,7 +53,7 @@ WindowClass* FindClass(LPCSTR name) {
 
 void DesktopBounds(RECT* r) {
     *r = RECT{0, 0, 800, 600};
-    if (g_headless || !EnsureVideo())
+    if (s_headless || !EnsureVideo())
         return;
     SDL_Rect b;
     if (SDL_GetDisplayBounds(0, &b) == 0 && b.w > 0 && b.h > 0)
@@ -126,11 +127,11 @@ Window* FindBySdlId(uint32_t id) {
     return nullptr;
 }
 
-bool VideoStarted() { return g_videoStarted; }
+bool VideoStarted() { return s_videoStarted; }
 
 bool EnsureVideo() {
-    if (g_videoStarted) return true;
-    if (g_videoFailed) return false;
+    if (s_videoStarted) return true;
+    if (s_videoFailed) return false;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     const char* forced = getenv("SDL_VIDEODRIVER");
@@ -151,11 +152,11 @@ bool EnsureVideo() {
             }
         }
         if (!retried) {
-            g_videoFailed = true;
+            s_videoFailed = true;
             return false;
         }
     }
-    g_videoStarted = true;
+    s_videoStarted = true;
     return true;
 }
 
@@ -201,8 +202,8 @@ void MaximizeWindow(Window* w) {
 
 using namespace win32;
 
-void PlatformSetHeadless(bool headless) { g_headless = headless; }
-bool PlatformIsHeadless() { return g_headless; }
+void PlatformSetHeadless(bool headless) { s_headless = headless; }
+bool PlatformIsHeadless() { return s_headless; }
 
 SDL_Window* PlatformGetSDLWindow(HWND hwnd) {
     Window* w = FromHandle(hwnd);
@@ -223,7 +224,7 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
     }
     WindowClass c;
     c.name = wc->lpszClassName;
-    c.atom = g_nextAtom++;
+    c.atom = s_nextAtom++;
     c.wc = *wc;
     c.wc.lpszClassName = nullptr;   // the name lives in c.name
     c.wc.lpszMenuName = nullptr;
@@ -298,7 +299,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         auto rec = std::make_unique<Window>();
         w = rec.get();
         w->ownerPid = getpid();
-        w->serial = g_nextSerial++;
+        w->serial = s_nextSerial++;
         w->className = c->name;
         w->title = windowName ? windowName : "";
         w->proc = c->wc.lpfnWndProc;
@@ -320,7 +321,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         w->y = defaultPos ? 0 : y;
         AllWindows().push_back(std::move(rec));
 
-        if (!g_headless && !parent && EnsureVideo()) {
+        if (!s_headless && !parent && EnsureVideo()) {
             Uint32 flags = SDL_WINDOW_HIDDEN;
             if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
             if (!(style & (WS_CAPTION | WS_THICKFRAME | WS_BORDER))) flags |= SDL_WINDOW_BORDERLESS;
@@ -444,6 +445,36 @@ BOOL SetForegroundWindow(HWND hwnd) {
     Window* w = FromHandle(hwnd);
     if (!w) return FALSE;
     if (w->sdl) SDL_RaiseWindow(w->sdl);
+    SetFocusWindow(w);
+    return TRUE;
+}
+
+namespace {
+std::atomic<HWND> s_focus{nullptr};
+}
+
+void win32::SetFocusWindow(Window* w) { s_focus = w ? ToHandle(w) : nullptr; }
+
+HWND GetFocus() {
+    HWND f = s_focus;
+    return f && FromHandle(f) ? f : nullptr;
+}
+
+HWND SetFocus(HWND hwnd) {
+    HWND previous = GetFocus();
+    if (hwnd && !FromHandle(hwnd)) return nullptr;
+    s_focus = hwnd;
+    return previous;
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+    Window* w = FromHandle(hwnd);
+    if (!w || !placement) return FALSE;
+    placement->flags = 0;
+    placement->showCmd = w->minimized ? SW_SHOWMINIMIZED : w->maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    GetWindowRect(hwnd, &placement->rcNormalPosition);
     return TRUE;
 }
 

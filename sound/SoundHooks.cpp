@@ -16,8 +16,8 @@ struct HookPair {
     std::atomic<FreeHook> free{nullptr};
 };
 
-HookPair g_hooks[kHookPairCount];
-std::atomic<PrintHook> g_printHook{nullptr};
+HookPair s_hooks[kHookPairCount];
+std::atomic<PrintHook> s_printHook{nullptr};
 
 void PrintToLog(const char* text) {
     size_t n = strlen(text);
@@ -30,23 +30,23 @@ void PrintToLog(const char* text) {
 
 void SetAllocHooks(int pair, AllocHook alloc, FreeHook free) {
     if (pair < 0 || pair >= kHookPairCount) return;
-    g_hooks[pair].alloc.store(alloc);
-    g_hooks[pair].free.store(free);
+    s_hooks[pair].alloc.store(alloc);
+    s_hooks[pair].free.store(free);
 }
 
 void* HookAlloc(int pair, size_t bytes) {
     if (pair < 0 || pair >= kHookPairCount) return nullptr;
-    AllocHook hook = g_hooks[pair].alloc.load();
+    AllocHook hook = s_hooks[pair].alloc.load();
     return hook ? hook(bytes) : malloc(bytes);
 }
 
 void HookFree(int pair, void* memory) {
     if (memory == nullptr || pair < 0 || pair >= kHookPairCount) return;
-    FreeHook hook = g_hooks[pair].free.load();
+    FreeHook hook = s_hooks[pair].free.load();
     if (hook) hook(memory); else free(memory);
 }
 
-void SetPrintHook(PrintHook hook) { g_printHook.store(hook); }
+void SetPrintHook(PrintHook hook) { s_printHook.store(hook); }
 
 void Print(const char* format, ...) {
     char text[2048];
@@ -58,7 +58,7 @@ void Print(const char* format, ...) {
     if (n > 2046) n = 2046;
     text[n] = '\n';
     text[n + 1] = '\0';
-    PrintHook hook = g_printHook.load();
+    PrintHook hook = s_printHook.load();
     (hook ? hook : PrintToLog)(text);
 }
 

@@ -1,5 +1,5 @@
-// Stand-in for the renderer's model until the renderer is built: a name in
-// the 1,024-entry model table and a record of the draws asked of it.
+// The renderer's model: a name in the 1,024-entry model table and the draws
+// asked of it.
 //
 //   RedModel tree(HashName("tree_1"));
 //   RedModel::Register(&tree);
@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "platform/D3DXMath.h"
 
 class RedModel {
 public:
@@ -30,9 +32,24 @@ public:
     uint32_t GetLastColor() const { return lastColor_; }
     uint32_t GetLastLodRequest() const { return lastLodRequest_; }
 
+    // Bones by name hash (at most 64): local matrix and parent (0 for a root).
+    bool AddBone(uint32_t boneHash, uint32_t parentHash, const Matrix4& local);
+    // False (out untouched) when the model has no such bone.
+    bool GetBoneLocalMatrix(uint32_t boneHash, Matrix4* out) const;
+    // The parent's name hash; 0 for a root bone or a missing one.
+    uint32_t GetParentBoneName(uint32_t boneHash) const;
+
 private:
     uint32_t nameHash_;
     uint32_t renderCount_ = 0;
     uint32_t lastColor_ = 0;
     uint32_t lastLodRequest_ = 0;
+    struct Bone {
+        uint32_t name;
+        uint32_t parent;
+        Matrix4 local;
+    };
+    static constexpr int kMaxBones = 64;
+    Bone bones_[kMaxBones];
+    int boneCount_ = 0;
 };

@@ -9,7 +9,7 @@
 
 class GameClock;
 struct RedTexture;
-struct IDirect3D9;
+#include "platform/D3D9.h"
 
 void CreateRenderDevice();
 void ReleaseRenderDevice();
@@ -24,7 +24,6 @@ void ResetTextureTable();
 void SetCursorTexture(RedTexture* texture, int hotSpotX, int hotSpotY);
 
 // Hardware-enumeration run: the bare Direct3D object and its examination.
-IDirect3D9* Direct3DCreate9(uint32_t sdkVersion);
 void ReleaseDirect3D(IDirect3D9* d3d);
 void DetectHardwareProfile(IDirect3D9* d3d);
 

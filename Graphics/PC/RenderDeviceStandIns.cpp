@@ -23,18 +23,25 @@ RedTexture* TextureTableFind(uint32_t) { return nullptr; }
 void ResetTextureTable() {}
 void SetCursorTexture(RedTexture*, int, int) {}
 
-IDirect3D9* Direct3DCreate9(uint32_t) { return nullptr; }
-void ReleaseDirect3D(IDirect3D9*) {}
+void ReleaseDirect3D(IDirect3D9* d3d) {
+    if (d3d != nullptr) d3d->Release();
+}
 void DetectHardwareProfile(IDirect3D9*) {}
 
+// The pause of one fixed step, never longer than the longest step a frame
+// may take (0.1 s).
 uint32_t FakeD3D::PresentPauseMs() {
+    constexpr float kMaxPauseMs = 100.0f;
     if (g_startupOptions.noPresentPause) return 0;
     const float rate = g_startupOptions.fixedFrameRate;
-    if (rate > 0.0f) return static_cast<uint32_t>(1000.0f / rate);
+    if (rate > 0.0f) {
+        const float ms = 1000.0f / rate;
+        return static_cast<uint32_t>(ms < kMaxPauseMs ? ms : kMaxPauseMs);
+    }
     return 16;
 }
 
 void FakeD3D::PresentPause() {
     const uint32_t ms = PresentPauseMs();
-    if (ms > 0) Sleep(ms);
+    if (ms > 0) PlatformSleepUnlessClosing(ms);
 }

@@ -1,4 +1,4 @@
-// Stand-in for the level-scoped hooks of the renderer device until that subsystem is built: each hook does nothing.
+// The level-scoped hooks of the renderer device: set-up and tear-down around a level and its frame updates.
 //
 // Called by the level load and unload and the mission update:
 //   SetFogEnable(true); ReleaseLevelDeviceResources();

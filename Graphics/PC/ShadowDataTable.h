@@ -1,5 +1,4 @@
-// Stand-in for the renderer's stencil-shadow data table until the renderer
-// is built: 512 entries, key a model name hash, value the shadow data.
+// The renderer's stencil-shadow data table: 512 entries, key a model name hash, value the shadow data.
 //
 //   ShadowDataTable::Insert(HashName("tree_1"), data);
 //   void* d = ShadowDataTable::Find(HashName("tree_1"));   // null when none

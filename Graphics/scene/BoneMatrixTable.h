@@ -1,4 +1,4 @@
-// Stand-in for the scene's bone matrix table until scene animation is built: bone name hash to matrix, 128 entries.
+// The scene's bone matrix table: bone name hash to matrix, 128 entries.
 //
 // A posed collision object answers GetPose with its table; bodies with a bone
 // hash are placed by the bone's matrix.
@@ -13,26 +13,9 @@ public:
     static constexpr int kCapacity = 128;
 
     // Adds or replaces a bone; false when the table is full.
-    bool SetBone(uint32_t boneHash, const Matrix4& matrix) {
-        for (int i = 0; i < count_; ++i) {
-            if (hashes_[i] == boneHash) {
-                matrices_[i] = matrix;
-                return true;
-            }
-        }
-        if (count_ >= kCapacity) return false;
-        hashes_[count_] = boneHash;
-        matrices_[count_] = matrix;
-        ++count_;
-        return true;
-    }
+    bool SetBone(uint32_t boneHash, const Matrix4& matrix);
     // The bone's matrix, or null.
-    const Matrix4* Find(uint32_t boneHash) const {
-        for (int i = 0; i < count_; ++i) {
-            if (hashes_[i] == boneHash) return &matrices_[i];
-        }
-        return nullptr;
-    }
+    const Matrix4* Find(uint32_t boneHash) const;
     int GetCount() const { return count_; }
 
 private:

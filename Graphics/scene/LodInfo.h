@@ -1,5 +1,4 @@
-// Stand-in for the scene's level-of-detail record until the scene layer is
-// built: the fields a game model sets up and the two presets it uses.
+// The scene's level-of-detail record: the fields a game model sets up and the two presets it uses.
 //
 //   LodInfo lod;                                  // mask 0, flags 0, limit 1000
 //   lod.InitFromModels(lod0, lod1, lod2, lowd);   // one mask bit per model given

@@ -1,5 +1,4 @@
-// Stand-in for the scene's drawable object until the scene subsystem is
-// built: the part of every geometry entity by which it is drawn.
+// The scene's drawable object: the part of every geometry entity by which it is drawn.
 //
 //   RedSceneObject scene(owner);
 //   scene.SetCenter(c); scene.SetRadius(r);

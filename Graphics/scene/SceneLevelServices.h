@@ -1,4 +1,4 @@
-// Stand-in for the level-scoped hooks of the scene renderer until that subsystem is built: each hook does nothing.
+// The level-scoped hooks of the scene renderer: set-up and tear-down around a level and its frame updates.
 //
 //   RendererStartup(GetUberMode()); ... ClearShadowProxies();
 #pragma once

@@ -28,3 +28,8 @@ Manager* GetManager() {
     return &manager;
 }
 }  // namespace pvs
+
+bool ReadTerrainPatches(FileChunk& chunk) {
+    ReportChunkNotRead(chunk.Tag(), chunk.Size());
+    return false;
+}

@@ -1,5 +1,5 @@
-// Stand-in region and path factories of the AI until the AI is built: the
-// "aivis" regions are recorded (RedRegionFactory), patrol paths are bare paths.
+// Region and path factories of the AI: "aivis" regions (RedRegionFactory)
+// and patrol paths.
 //
 //   new AIVisRegionManager; new AI::PatrolPathFactory;
 #pragma once

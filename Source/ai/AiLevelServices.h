@@ -1,4 +1,4 @@
-// Stand-in for the level-scoped hooks of the AI until that subsystem is built: each hook does nothing.
+// The level-scoped hooks of the AI: set-up and tear-down around a level and its frame updates.
 //
 //   AIUtil::ResetForLevel(); ConnectivityGraph::Clear(); ClearAIClaimRegistry();
 #pragma once

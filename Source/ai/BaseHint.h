@@ -1,4 +1,4 @@
-// Stand-in for the AI's hint nodes until the AI is built: a node of one of
+// The AI's hint nodes: a node of one of
 // the eight hint kinds, taken from the "BaseHint" pool (when that pool is
 // registered; otherwise from the current heap), which records its
 // description and properties; registration lists it.

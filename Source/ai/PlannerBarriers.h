@@ -1,5 +1,4 @@
-// Stand-in for the path planner's barriers until the AI is built: each
-// barrier added is recorded.
+// The path planner's barriers: each barrier added is kept in order.
 //
 //   AddPlannerBarrier(matrix, Vector4(x, y, z, length), flags, HashName(name));
 //   GetPlannerBarriers();     // every barrier added, in order

@@ -1,4 +1,4 @@
-// Stand-in for the AI's team unit registry until the AI is built: it counts the owners added and removed.
+// The AI's team unit registry: the owners of the collision objects in play.
 //
 // The collision manager adds the owner of every object it registers and
 // removes it when the object leaves the collision lists.

@@ -1,4 +1,4 @@
-// Stand-in for the physics hooks of a level until that code is built.
+// The physics hooks of a level: debris clusters and their managers.
 //
 //   CreateChunkClusterManager(); ... DestroyChunkClusterManager();
 // (the collision manager itself: Source/collision/CollisionManager.h)

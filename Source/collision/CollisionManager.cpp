@@ -7,12 +7,11 @@
 
 #include "Source/ai/TeamUnitRegistry.h"
 #include "Source/collision/CollisionModel.h"
-#include "Source/collision/CollisionPairGuard.h"
-#include "Source/collision/CollisionPassContext.h"
-#include "Source/collision/ContactPlanes.h"
-#include "Source/collision/PrimitiveGeometry.h"
+#include "Source/collision/CollisionPairGuardLocal.h"
+#include "Source/collision/CollisionPassContextLocal.h"
+#include "Source/collision/ContactPlanesLocal.h"
+#include "Source/collision/PrimitiveGeometryLocal.h"
 #include "Source/collision/TreeGrid.h"
-#include "Source/core/WorldSharingFlag.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/GameObject.h"
@@ -39,8 +38,6 @@ constexpr uint32_t kListClasses[8] = {
     COLLISION_CLASS_STATIC, COLLISION_CLASS_ANIMATED, COLLISION_CLASS_FOLIAGE, COLLISION_CLASS_SHIELD,
 };
 
-using primgeo::IsFinite;
-using primgeo::LengthSq;
 
 bool BoxesOverlap(const Vector3& aMin, const Vector3& aMax, const Vector3& bMin, const Vector3& bMax) {
     return aMin.x <= bMax.x && bMin.x <= aMax.x && aMin.y <= bMax.y && bMin.y <= aMax.y && aMin.z <= bMax.z &&
@@ -272,7 +269,8 @@ void CollisionManager::CollectViews() {
 
 bool CollisionManager::IsNear(const Vector3& centre) const {
     for (int i = 0; i < viewCount_; ++i) {
-        if (LengthSq(centre - views_[i]) < maxDistanceSq_) return true;
+        const Vector3 offset = centre - views_[i];
+        if (D3DXVec3LengthSq(&offset) < maxDistanceSq_) return true;
     }
     return false;
 }
@@ -368,7 +366,7 @@ void CollisionManager::SweepList(List& list, uint32_t mask) {
 void CollisionManager::SweepObject(CollisionObject* object, uint32_t mask, bool& advancePhase, uint8_t phaseCounter) {
     const Vector3 position = object->GetPosition();
     const Vector3 move = position - object->GetPreviousPosition();
-    const float distance = std::sqrt(LengthSq(move));
+    const float distance = std::sqrt(D3DXVec3LengthSq(&move));
     if (!(distance <= kJumpDistance) || !IsFinite(position)) {
         // Teleported (or not a number): no sweep this frame.
         object->SetPreviousPosition(position);
@@ -569,7 +567,7 @@ bool DestroyCollisionManager() {
 
 bool CreateSecondaryCollisionManager() {
     if (s_primary == nullptr) return false;
-    if (WorldSharingFlag != 0) {
+    if (IsSingleWorldNet()) {
         s_primary->Stop();
         s_primary->GetOrdnanceUpdater().Stop();
         s_primary->Start(-10, 2);
@@ -591,11 +589,11 @@ bool DestroySecondaryCollisionManager() {
 }
 
 void SelectSecondaryCollisionManager() {
-    if (WorldSharingFlag == 0 && s_secondary != nullptr) s_current = s_secondary;
+    if (!IsSingleWorldNet() && s_secondary != nullptr) s_current = s_secondary;
 }
 
 void SelectPrimaryCollisionManager() {
-    if (WorldSharingFlag == 0 && s_primary != nullptr) s_current = s_primary;
+    if (!IsSingleWorldNet() && s_primary != nullptr) s_current = s_primary;
 }
 
 bool SetCollisionTerrain(CollisionObject* terrain) {

@@ -19,7 +19,6 @@
 #include <cstdint>
 
 #include "Source/collision/CollisionObject.h"
-#include "Source/collision/CollisionState.h"
 #include "Source/collision/TreeGridObject.h"
 #include "base/KtlList.h"
 #include "base/Thread.h"

@@ -6,10 +6,10 @@
 #include "Source/collision/CollisionBody.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionObject.h"
-#include "Source/collision/CollisionPairGuard.h"
-#include "Source/collision/CollisionPassContext.h"
+#include "Source/collision/CollisionPairGuardLocal.h"
+#include "Source/collision/CollisionPassContextLocal.h"
 #include "Source/collision/CollisionPrimitive.h"
-#include "Source/collision/CollisionState.h"
+#include "Source/collision/CollisionStateLocal.h"
 #include "base/VectorMath.h"
 
 namespace {

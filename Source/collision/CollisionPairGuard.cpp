@@ -1,4 +1,4 @@
-#include "Source/collision/CollisionPairGuard.h"
+#include "Source/collision/CollisionPairGuardLocal.h"
 
 namespace {
 CollisionPairGuard* s_innermost = nullptr;

@@ -3,11 +3,9 @@
 #include <cfloat>
 #include <cmath>
 
-#include "Source/collision/PrimitiveContact.h"
-#include "Source/collision/PrimitiveGeometry.h"
+#include "Source/collision/PrimitiveContactLocal.h"
+#include "Source/collision/PrimitiveGeometryLocal.h"
 #include "Source/collision/PrimitiveRayTests.h"
-
-using namespace primgeo;
 
 CollisionPrimitive::CollisionPrimitive()
     : reserved_(0), radius_(0.0f), height_(0.0f), extentX_(0.0f), extentZ_(0.0f), kind_(COLLISION_PRIMITIVE_NONE),
@@ -115,27 +113,27 @@ void CollisionPrimitive::ComputeWorldBounds(float bounds[6], const Matrix4& matr
     auto boxCorners = [&](const Vector3& axisX, const Vector3& axisY, const Vector3& axisZ) {
         for (int i = 0; i < 8; ++i) {
             Vector3 corner = position;
-            corner = MulAdd(corner, axisX, (i & 1) ? 1.0f : -1.0f);
-            corner = MulAdd(corner, axisY, (i & 2) ? 1.0f : -1.0f);
-            corner = MulAdd(corner, axisZ, (i & 4) ? 1.0f : -1.0f);
+            corner = (corner + axisX * ((i & 1) ? 1.0f : -1.0f));
+            corner = (corner + axisY * ((i & 2) ? 1.0f : -1.0f));
+            corner = (corner + axisZ * ((i & 4) ? 1.0f : -1.0f));
             corners[i] = corner;
         }
     };
 
     switch (kind_) {
     case COLLISION_PRIMITIVE_BOX:
-        boxCorners(Mul(Row(matrix, 0), extentX_), Mul(Row(matrix, 1), height_), Mul(Row(matrix, 2), extentZ_));
+        boxCorners((Row(matrix, 0) * extentX_), (Row(matrix, 1) * height_), (Row(matrix, 2) * extentZ_));
         break;
     case COLLISION_PRIMITIVE_ORIENTED_CYLINDER:
-        boxCorners(Mul(Row(matrix, 0), radius_), Mul(Row(matrix, 1), height_ * 0.5f), Mul(Row(matrix, 2), radius_));
+        boxCorners((Row(matrix, 0) * radius_), (Row(matrix, 1) * (height_ * 0.5f)), (Row(matrix, 2) * radius_));
         break;
     case COLLISION_PRIMITIVE_UPRIGHT_CYLINDER:
         // The axis is world y whatever the matrix rotation.
-        boxCorners(Vec(radius_, 0.0f, 0.0f), Vec(0.0f, height_ * 0.5f, 0.0f), Vec(0.0f, 0.0f, radius_));
+        boxCorners(Vector3(radius_, 0.0f, 0.0f), Vector3(0.0f, height_ * 0.5f, 0.0f), Vector3(0.0f, 0.0f, radius_));
         break;
     default:
-        corners[1] = Add(position, Vec(radius_, radius_, radius_));
-        corners[2] = Sub(position, Vec(radius_, radius_, radius_));
+        corners[1] = (position + Vector3(radius_, radius_, radius_));
+        corners[2] = (position - Vector3(radius_, radius_, radius_));
         break;
     }
 
@@ -161,7 +159,7 @@ bool CollisionPrimitive::Collide(const Matrix4& matrixA, const CollisionPrimitiv
     case COLLISION_PRIMITIVE_SPHERE:
         return other.CollideWithSphere(Position(matrixA), radius_, matrixB, normal, depth);
     case COLLISION_PRIMITIVE_BOX:
-        return other.CollideWithBox(matrixA, Vec(extentX_, height_, extentZ_), matrixB, normal, depth);
+        return other.CollideWithBox(matrixA, Vector3(extentX_, height_, extentZ_), matrixB, normal, depth);
     case COLLISION_PRIMITIVE_UPRIGHT_CYLINDER:
         return other.CollideWithUprightCylinder(Position(matrixA), radius_, height_, matrixB, normal, depth);
     case COLLISION_PRIMITIVE_ORIENTED_CYLINDER:
@@ -197,7 +195,7 @@ bool CollisionPrimitive::CollideWithBox(const Matrix4& matrixA, const Vector3& h
         return SphereBoxContact(matrixA, Position(matrixB), halfExtentsA.x, halfExtentsA.y, halfExtentsA.z, radius_,
                                 normal, depth);
     case COLLISION_PRIMITIVE_BOX:
-        return BoxBoxContact(matrixA, halfExtentsA, matrixB, Vec(extentX_, height_, extentZ_), normal, depth);
+        return BoxBoxContact(matrixA, halfExtentsA, matrixB, Vector3(extentX_, height_, extentZ_), normal, depth);
     case COLLISION_PRIMITIVE_UPRIGHT_CYLINDER:
         return BoxCylinderContact(matrixA, halfExtentsA, UprightMatrix(Position(matrixB)), radius_, height_ * 0.5f,
                                   normal, depth);
@@ -216,7 +214,7 @@ bool CollisionPrimitive::CollideWithUprightCylinder(const Vector3& centreA, floa
     case COLLISION_PRIMITIVE_SPHERE:
         return SphereCylinderContact(uprightA, Position(matrixB), radiusA, heightA * 0.5f, radius_, normal, depth);
     case COLLISION_PRIMITIVE_BOX:
-        return CylinderBoxContact(uprightA, radiusA, heightA * 0.5f, matrixB, Vec(extentX_, height_, extentZ_),
+        return CylinderBoxContact(uprightA, radiusA, heightA * 0.5f, matrixB, Vector3(extentX_, height_, extentZ_),
                                   normal, depth);
     case COLLISION_PRIMITIVE_UPRIGHT_CYLINDER:
         return UprightCylindersContact(centreA, radiusA, heightA, Position(matrixB), radius_, height_, normal, depth);
@@ -235,7 +233,7 @@ bool CollisionPrimitive::CollideWithOrientedCylinder(const Matrix4& matrixA, flo
     case COLLISION_PRIMITIVE_SPHERE:
         return SphereCylinderContact(matrixA, Position(matrixB), radiusA, heightA * 0.5f, radius_, normal, depth);
     case COLLISION_PRIMITIVE_BOX:
-        return CylinderBoxContact(matrixA, radiusA, heightA * 0.5f, matrixB, Vec(extentX_, height_, extentZ_),
+        return CylinderBoxContact(matrixA, radiusA, heightA * 0.5f, matrixB, Vector3(extentX_, height_, extentZ_),
                                   normal, depth);
     case COLLISION_PRIMITIVE_UPRIGHT_CYLINDER:
         return CylinderCylinderContact(matrixA, radiusA, heightA * 0.5f, UprightMatrix(Position(matrixB)), radius_,
@@ -267,15 +265,15 @@ float CollisionPrimitive::SweepSegment(const Matrix4& matrix, const Vector3& sta
                                        float length, Vector3* normal, float radius) const
 {
     const float grow = radius > 0.0f ? radius : 0.0f;
-    const Vector3 from = grow > 0.0f ? MulAdd(start, direction, -grow) : start;
+    const Vector3 from = grow > 0.0f ? (start + direction * (-grow)) : start;
     switch (kind_) {
     case COLLISION_PRIMITIVE_SPHERE:
         return RaySphere(from, direction, length, Position(matrix), radius_ + grow, normal);
     case COLLISION_PRIMITIVE_ELLIPSOID:
-        return RayEllipsoid(from, direction, length, matrix, Vec(extentX_ + grow, height_ + grow, extentZ_ + grow),
+        return RayEllipsoid(from, direction, length, matrix, Vector3(extentX_ + grow, height_ + grow, extentZ_ + grow),
                             normal);
     case COLLISION_PRIMITIVE_BOX:
-        return RayBox(from, direction, length, matrix, Vec(extentX_ + grow, height_ + grow, extentZ_ + grow), normal);
+        return RayBox(from, direction, length, matrix, Vector3(extentX_ + grow, height_ + grow, extentZ_ + grow), normal);
     case COLLISION_PRIMITIVE_UPRIGHT_CYLINDER:
         return RayUprightCylinder(from, direction, length, Position(matrix), radius_ + grow, height_ * 0.5f + grow,
                                   normal);

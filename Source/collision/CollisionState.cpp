@@ -1,4 +1,4 @@
-#include "Source/collision/CollisionState.h"
+#include "Source/collision/CollisionStateLocal.h"
 
 CollisionState::CollisionState() {
     for (uint64_t& row : pairMatrix) row = ~0ull;

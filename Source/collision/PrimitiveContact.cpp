@@ -1,10 +1,8 @@
-#include "Source/collision/PrimitiveContact.h"
+#include "Source/collision/PrimitiveContactLocal.h"
 
 #include <cmath>
 
-#include "Source/collision/PrimitiveGeometry.h"
-
-using namespace primgeo;
+#include "Source/collision/PrimitiveGeometryLocal.h"
 
 namespace {
 
@@ -23,14 +21,14 @@ bool ValidSize(float v) { return v >= 0.0f && std::isfinite(v); }
 void ClosestPointsOfSegments(const Vector3& p0, const Vector3& p1, const Vector3& q0, const Vector3& q1,
                              Vector3& pointOnP, Vector3& pointOnQ)
 {
-    const Vector3 u = Sub(p1, p0);
-    const Vector3 w = Sub(q1, q0);
-    const Vector3 r = Sub(p0, q0);
-    const float a = Dot(u, u);
-    const float b = Dot(u, w);
-    const float c = Dot(w, w);
-    const float d = Dot(u, r);
-    const float e = Dot(w, r);
+    const Vector3 u = p1 - p0;
+    const Vector3 w = q1 - q0;
+    const Vector3 r = p0 - q0;
+    const float a = D3DXVec3Dot(&u, &u);
+    const float b = D3DXVec3Dot(&u, &w);
+    const float c = D3DXVec3Dot(&w, &w);
+    const float d = D3DXVec3Dot(&u, &r);
+    const float e = D3DXVec3Dot(&w, &r);
     const float D = a * c - b * b;
 
     float sN, sD = D, tN, tD = D;
@@ -77,19 +75,20 @@ void ClosestPointsOfSegments(const Vector3& p0, const Vector3& p1, const Vector3
 
     const float s = SegmentParameter(sN, sD);
     const float t = SegmentParameter(tN, tD);
-    pointOnP = MulAdd(p0, u, s);
-    pointOnQ = MulAdd(q0, w, t);
+    pointOnP = p0 + u * s;
+    pointOnQ = q0 + w * t;
 }
 
 void ClosestPointOnSegment(const Vector3& a, const Vector3& b, const Vector3& point, Vector3& closest)
 {
-    const Vector3 ab = Sub(b, a);
-    const float k = Dot(Sub(point, a), ab);
+    const Vector3 ab = b - a;
+    const Vector3 ap = point - a;
+    const float k = D3DXVec3Dot(&ap, &ab);
     if (k <= 0.0f) {
         closest = a;
         return;
     }
-    const float lengthSq = LengthSq(ab);
+    const float lengthSq = D3DXVec3LengthSq(&ab);
     if (k >= lengthSq) {
         closest = b;
         return;
@@ -98,23 +97,23 @@ void ClosestPointOnSegment(const Vector3& a, const Vector3& b, const Vector3& po
         closest = a;
         return;
     }
-    closest = MulAdd(a, ab, k / lengthSq);
+    closest = (a + ab * (k / lengthSq));
 }
 
 bool SphereSphereContact(const Vector3& centreB, const Vector3& centreA, float radiusB, float radiusA,
                          Vector3& normal, float& depth)
 {
     if (!ValidSize(radiusA) || !ValidSize(radiusB)) return false;
-    const Vector3 d = Sub(centreA, centreB);
+    const Vector3 d = centreA - centreB;
     const float s = radiusA + radiusB;
-    const float distSq = LengthSq(d);
+    const float distSq = D3DXVec3LengthSq(&d);
     if (!(distSq < s * s)) return false;
     const float dist = std::sqrt(distSq);
     if (dist > 0.0f) {
-        normal = Mul(d, 1.0f / dist);
+        normal = (d * (1.0f / dist));
         depth = s - dist;
     } else {
-        normal = Vec(0.0f, 0.0f, 1.0f);
+        normal = Vector3(0.0f, 0.0f, 1.0f);
         depth = s;
     }
     return true;
@@ -124,7 +123,7 @@ bool BoxSphereContact(const Matrix4& boxMatrix, const Vector3& sphereCentre, flo
                       float sphereRadius, Vector3& normal, float& depth)
 {
     if (!ValidSize(sphereRadius)) return false;
-    const Vector3 local = ToLocal(boxMatrix, Sub(sphereCentre, Position(boxMatrix)));
+    const Vector3 local = ToLocal(boxMatrix, (sphereCentre - Position(boxMatrix)));
     const float half[3] = {halfX, halfY, halfZ};
     int side[3];
     float gap[3];
@@ -148,9 +147,9 @@ bool BoxSphereContact(const Matrix4& boxMatrix, const Vector3& sphereCentre, flo
     const float dist = std::sqrt(distSq);
     if (!(dist > 0.0f)) return false;
     depth = sphereRadius - dist;
-    Vector3 n = Vec(0.0f, 0.0f, 0.0f);
-    for (int i = 0; i < 3; ++i) n = MulAdd(n, Row(boxMatrix, i), static_cast<float>(side[i]) * gap[i]);
-    normal = Mul(n, 1.0f / dist);
+    Vector3 n = Vector3(0.0f, 0.0f, 0.0f);
+    for (int i = 0; i < 3; ++i) n = (n + Row(boxMatrix, i) * (static_cast<float>(side[i]) * gap[i]));
+    normal = (n * (1.0f / dist));
     return true;
 }
 
@@ -158,7 +157,7 @@ bool SphereBoxContact(const Matrix4& boxMatrix, const Vector3& sphereCentre, flo
                       float sphereRadius, Vector3& normal, float& depth)
 {
     if (!BoxSphereContact(boxMatrix, sphereCentre, halfX, halfY, halfZ, sphereRadius, normal, depth)) return false;
-    normal = Neg(normal);
+    normal = -normal;
     return true;
 }
 
@@ -169,10 +168,10 @@ bool CylinderSphereContact(const Matrix4& cylinderMatrix, const Vector3& sphereC
     const Vector3 right = Row(cylinderMatrix, 0);
     const Vector3 up = Row(cylinderMatrix, 1);
     const Vector3 forward = Row(cylinderMatrix, 2);
-    const Vector3 d = Sub(sphereCentre, Position(cylinderMatrix));
-    const float a = Dot(d, right);
-    const float y = Dot(d, up);
-    const float c = Dot(d, forward);
+    const Vector3 d = (sphereCentre - Position(cylinderMatrix));
+    const float a = D3DXVec3Dot(&d, &right);
+    const float y = D3DXVec3Dot(&d, &up);
+    const float c = D3DXVec3Dot(&d, &forward);
     const float q = a * a + c * c;
 
     if (halfHeight >= y && y >= -halfHeight) {
@@ -181,7 +180,7 @@ bool CylinderSphereContact(const Matrix4& cylinderMatrix, const Vector3& sphereC
         depth = cylinderRadius + sphereRadius - dist;
         if (!(depth > 0.0f)) return false;
         if (dist > kPrimitiveEpsilon) {
-            normal = Mul(Add(Mul(right, a), Mul(forward, c)), 1.0f / dist);
+            normal = (((right * a) + (forward * c)) * (1.0f / dist));
         } else {
             depth = cylinderRadius > sphereRadius ? cylinderRadius : sphereRadius;
             normal = forward;
@@ -192,19 +191,19 @@ bool CylinderSphereContact(const Matrix4& cylinderMatrix, const Vector3& sphereC
         // Over a cap.
         depth = sphereRadius - (std::fabs(y) - halfHeight);
         if (!(depth > 0.0f)) return false;
-        normal = y < 0.0f ? Neg(up) : up;
+        normal = y < 0.0f ? (-up) : up;
         return true;
     }
     // Beyond the rim.
     const float k = q > 0.0f ? cylinderRadius / std::sqrt(q) : 0.0f;
-    const Vector3 rim = Vec(a * k, y < 0.0f ? -halfHeight : halfHeight, c * k);
-    const Vector3 v = Sub(Vec(a, y, c), rim);
-    const float vSq = LengthSq(v);
+    const Vector3 rim = Vector3(a * k, y < 0.0f ? -halfHeight : halfHeight, c * k);
+    const Vector3 v = (Vector3(a, y, c) - rim);
+    const float vSq = D3DXVec3LengthSq(&v);
     if (!(sphereRadius * sphereRadius > vSq)) return false;
     const float vLength = std::sqrt(vSq);
     if (!(vLength > 0.0f)) return false;
     depth = sphereRadius - vLength;
-    normal = ToWorld(cylinderMatrix, Mul(v, 1.0f / vLength));
+    normal = ToWorld(cylinderMatrix, (v * (1.0f / vLength)));
     return true;
 }
 
@@ -215,7 +214,7 @@ bool SphereCylinderContact(const Matrix4& cylinderMatrix, const Vector3& sphereC
                                depth)) {
         return false;
     }
-    normal = Neg(normal);
+    normal = -normal;
     return true;
 }
 
@@ -231,7 +230,7 @@ bool BoxBoxContact(const Matrix4& matrixA, const Vector3& halfA, const Matrix4& 
     // A's axes (R) and centre (T) in B's frame.
     Vector3 R[3];
     for (int j = 0; j < 3; ++j) R[j] = ToLocal(matrixB, Row(matrixA, j));
-    const Vector3 T = ToLocal(matrixB, Sub(Position(matrixA), Position(matrixB)));
+    const Vector3 T = ToLocal(matrixB, (Position(matrixA) - Position(matrixB)));
 
     float best = a[0] + a[1] + a[2] + b[0] + b[1] + b[2];
     bool chosen = false;
@@ -244,31 +243,32 @@ bool BoxBoxContact(const Matrix4& matrixA, const Vector3& halfA, const Matrix4& 
         if (!chosen || overlap < best) {
             best = overlap;
             chosen = true;
-            normal = Component(T, i) < 0.0f ? Neg(Row(matrixB, i)) : Row(matrixB, i);
+            normal = Component(T, i) < 0.0f ? (-Row(matrixB, i)) : Row(matrixB, i);
         }
     }
     // A's face axes.
     for (int i = 0; i < 3; ++i) {
-        const float projection = Dot(T, R[i]);
+        const float projection = D3DXVec3Dot(&T, &R[i]);
         float overlap = a[i] - std::fabs(projection);
         for (int k = 0; k < 3; ++k) overlap += std::fabs(Component(R[i], k)) * b[k];
         if (!(overlap >= 0.0f)) return false;
         if (overlap < best) {
             best = overlap;
-            normal = projection < 0.0f ? Neg(Row(matrixA, i)) : Row(matrixA, i);
+            normal = projection < 0.0f ? (-Row(matrixA, i)) : Row(matrixA, i);
         }
     }
     // Cross axes only separate.
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
-            Vector3 axisB = Vec(0.0f, 0.0f, 0.0f);
+            Vector3 axisB = Vector3(0.0f, 0.0f, 0.0f);
             if (j == 0) axisB.x = 1.0f;
             else if (j == 1) axisB.y = 1.0f;
             else axisB.z = 1.0f;
-            const Vector3 L = Cross(R[i], axisB);
-            float reach = -std::fabs(Dot(T, L));
+            Vector3 L;
+            D3DXVec3Cross(&L, &R[i], &axisB);
+            float reach = -std::fabs(D3DXVec3Dot(&T, &L));
             for (int k = 0; k < 3; ++k) {
-                reach += a[k] * std::fabs(Dot(R[k], L));
+                reach += a[k] * std::fabs(D3DXVec3Dot(&R[k], &L));
                 reach += b[k] * std::fabs(Component(L, k));
             }
             if (!(reach >= 0.0f)) return false;
@@ -281,14 +281,14 @@ bool BoxBoxContact(const Matrix4& matrixA, const Vector3& halfA, const Matrix4& 
 bool BoxCylinderContact(const Matrix4& boxMatrix, const Vector3& halfExtents, const Matrix4& cylinderMatrix,
                         float cylinderRadius, float halfHeight, Vector3& normal, float& depth)
 {
-    return BoxBoxContact(boxMatrix, halfExtents, cylinderMatrix, Vec(cylinderRadius, halfHeight, cylinderRadius),
+    return BoxBoxContact(boxMatrix, halfExtents, cylinderMatrix, Vector3(cylinderRadius, halfHeight, cylinderRadius),
                          normal, depth);
 }
 
 bool CylinderBoxContact(const Matrix4& cylinderMatrix, float cylinderRadius, float halfHeight,
                         const Matrix4& boxMatrix, const Vector3& halfExtents, Vector3& normal, float& depth)
 {
-    return BoxBoxContact(cylinderMatrix, Vec(cylinderRadius, halfHeight, cylinderRadius), boxMatrix, halfExtents,
+    return BoxBoxContact(cylinderMatrix, Vector3(cylinderRadius, halfHeight, cylinderRadius), boxMatrix, halfExtents,
                          normal, depth);
 }
 
@@ -298,17 +298,17 @@ bool SegmentCylindersContact(const Vector3& b0, const Vector3& b1, const Vector3
     if (!ValidSize(radiusA) || !ValidSize(radiusB)) return false;
     Vector3 p, q;
     ClosestPointsOfSegments(b0, b1, a0, a1, p, q);
-    const Vector3 v = Sub(q, p);
-    const float vSq = LengthSq(v);
+    const Vector3 v = q - p;
+    const float vSq = D3DXVec3LengthSq(&v);
     if (vSq < kPrimitiveEpsilon) {
-        normal = upB.x > 1.0f - kPrimitiveEpsilon ? Vec(0.0f, 0.0f, 1.0f) : Vec(1.0f, 0.0f, 0.0f);
+        normal = upB.x > 1.0f - kPrimitiveEpsilon ? Vector3(0.0f, 0.0f, 1.0f) : Vector3(1.0f, 0.0f, 0.0f);
         depth = radiusA > radiusB ? radiusA : radiusB;
         return true;
     }
     const float dist = std::sqrt(vSq);
     depth = radiusA + radiusB - dist;
     if (!(depth > kPrimitiveEpsilon)) return false;
-    normal = Mul(v, 1.0f / dist);
+    normal = (v * (1.0f / dist));
     return true;
 }
 
@@ -320,8 +320,8 @@ bool CylinderCylinderContact(const Matrix4& matrixA, float radiusA, float halfHe
     const Vector3 upB = Row(matrixB, 1);
     const Vector3 posA = Position(matrixA);
     const Vector3 posB = Position(matrixB);
-    return SegmentCylindersContact(MulAdd(posB, upB, -halfHeightB), MulAdd(posB, upB, halfHeightB), upB, radiusB,
-                                   MulAdd(posA, upA, -halfHeightA), MulAdd(posA, upA, halfHeightA), radiusA, normal,
+    return SegmentCylindersContact((posB + upB * (-halfHeightB)), (posB + upB * halfHeightB), upB, radiusB,
+                                   (posA + upA * (-halfHeightA)), (posA + upA * halfHeightA), radiusA, normal,
                                    depth);
 }
 
@@ -329,7 +329,7 @@ bool UprightCylindersContact(const Vector3& centreA, float radiusA, float height
                              float radiusB, float heightB, Vector3& normal, float& depth)
 {
     if (!ValidSize(radiusA) || !ValidSize(radiusB) || !ValidSize(heightA) || !ValidSize(heightB)) return false;
-    const Vector3 d = Sub(centreA, centreB);
+    const Vector3 d = centreA - centreB;
     const float g = std::sqrt(d.x * d.x + d.z * d.z);
     const float s = radiusA + radiusB;
     if (!(g < s)) return false;
@@ -338,10 +338,10 @@ bool UprightCylindersContact(const Vector3& centreA, float radiusA, float height
     if (!(dy < e)) return false;
 
     if (e - dy > s - g) {
-        normal = g > 0.0f ? Vec(d.x / g, 0.0f, d.z / g) : Vec(0.0f, 0.0f, -1.0f);
+        normal = g > 0.0f ? Vector3(d.x / g, 0.0f, d.z / g) : Vector3(0.0f, 0.0f, -1.0f);
         depth = s - g;
     } else {
-        normal = Vec(0.0f, d.y < 0.0f ? -1.0f : 1.0f, 0.0f);
+        normal = Vector3(0.0f, d.y < 0.0f ? -1.0f : 1.0f, 0.0f);
         depth = e - dy;
     }
     return true;

@@ -2,10 +2,8 @@
 
 #include <cmath>
 
-#include "Source/collision/PrimitiveContact.h"
-#include "Source/collision/PrimitiveGeometry.h"
-
-using namespace primgeo;
+#include "Source/collision/PrimitiveContactLocal.h"
+#include "Source/collision/PrimitiveGeometryLocal.h"
 
 namespace {
 
@@ -27,19 +25,20 @@ float RaySphere(const Vector3& start, const Vector3& direction, float length, co
                 Vector3* normal)
 {
     if (!ValidRay(start, direction, length) || !PositiveSize(radius) || !IsFinite(centre)) return kNoHit;
-    const Vector3 d = Sub(centre, start);
-    const float f = Dot(direction, d);
+    const Vector3 d = centre - start;
+    const float f = D3DXVec3Dot(&direction, &d);
     if (f < -radius || f > length + radius) return kNoHit;
-    const float c = LengthSq(Sub(MulAdd(start, direction, f), centre));
+    const Vector3 off = (start + direction * f) - centre;
+    const float c = D3DXVec3LengthSq(&off);
     const float radiusSq = radius * radius;
     if (c > radiusSq) return kNoHit;
 
     if (radiusSq - c > f * f) {
         // Start inside.
         if (normal) {
-            const float dSq = LengthSq(d);
+            const float dSq = D3DXVec3LengthSq(&d);
             const float dLength = std::sqrt(dSq);
-            *normal = (dSq > kPrimitiveEpsilon && dLength > kPrimitiveEpsilon) ? Mul(d, 1.0f / dLength) : direction;
+            *normal = (dSq > kPrimitiveEpsilon && dLength > kPrimitiveEpsilon) ? (d * (1.0f / dLength)) : direction;
         }
         return 0.0f;
     }
@@ -48,7 +47,7 @@ float RaySphere(const Vector3& start, const Vector3& direction, float length, co
     if (entry > length) return kNoHit;
     const float t = entry / length;
     if (!IsHitFraction(t)) return kNoHit;
-    if (normal) *normal = Mul(Sub(MulAdd(start, direction, entry), centre), 1.0f / radius);
+    if (normal) *normal = (((start + direction * entry) - centre) * (1.0f / radius));
     return t;
 }
 
@@ -58,18 +57,17 @@ float RayEllipsoid(const Vector3& start, const Vector3& direction, float length,
     if (!ValidRay(start, direction, length)) return kNoHit;
     if (!PositiveSize(semiAxes.x) || !PositiveSize(semiAxes.y) || !PositiveSize(semiAxes.z)) return kNoHit;
 
-    const Vector3 localStart = ToLocal(matrix, Sub(start, Position(matrix)));
-    const Vector3 p = Vec(localStart.x / semiAxes.x, localStart.y / semiAxes.y, localStart.z / semiAxes.z);
-    const float k = LengthSq(p);
+    const Vector3 localStart = ToLocal(matrix, (start - Position(matrix)));
+    const Vector3 p = Vector3(localStart.x / semiAxes.x, localStart.y / semiAxes.y, localStart.z / semiAxes.z);
+    const float k = D3DXVec3LengthSq(&p);
     if (!(k >= 1.0f)) return kNoHit;  // strictly inside (or NaN)
 
     const Vector3 localDirection = ToLocal(matrix, direction);
-    const Vector3 v = Vec(localDirection.x * length / semiAxes.x, localDirection.y * length / semiAxes.y,
-                          localDirection.z * length / semiAxes.z);
-    const float u = Dot(v, p);
+    const Vector3 v = Vector3(localDirection.x * length / semiAxes.x, localDirection.y * length / semiAxes.y, localDirection.z * length / semiAxes.z);
+    const float u = D3DXVec3Dot(&v, &p);
     if (!(u < 0.0f)) return kNoHit;  // not approaching
 
-    const float c = LengthSq(v);
+    const float c = D3DXVec3LengthSq(&v);
     const float disc = u * u - (k - 1.0f) * c;
     if (!(disc > 0.0f)) return kNoHit;
     if (c + u < 0.0f && disc < (c + u) * (c + u)) return kNoHit;  // past the end
@@ -78,11 +76,11 @@ float RayEllipsoid(const Vector3& start, const Vector3& direction, float length,
     if (!IsHitFraction(t)) return kNoHit;
 
     if (normal) {
-        const Vector3 hit = MulAdd(p, v, t);
-        const Vector3 gradient = Vec(hit.x / semiAxes.x, hit.y / semiAxes.y, hit.z / semiAxes.z);
+        const Vector3 hit = p + v * t;
+        const Vector3 gradient = Vector3(hit.x / semiAxes.x, hit.y / semiAxes.y, hit.z / semiAxes.z);
         const Vector3 world = ToWorld(matrix, gradient);
-        const float worldLength = std::sqrt(LengthSq(world));
-        if (worldLength > 0.0f) *normal = Mul(world, 1.0f / worldLength);
+        const float worldLength = std::sqrt(D3DXVec3LengthSq(&world));
+        if (worldLength > 0.0f) *normal = (world * (1.0f / worldLength));
     }
     return t;
 }
@@ -141,14 +139,14 @@ float RayBox(const Vector3& start, const Vector3& direction, float length, const
     if (!(halfExtents.x >= 0.0f && halfExtents.y >= 0.0f && halfExtents.z >= 0.0f) || !IsFinite(halfExtents)) {
         return kNoHit;
     }
-    const Vector3 localStart = ToLocal(matrix, Sub(start, Position(matrix)));
-    const Vector3 localStep = Mul(ToLocal(matrix, direction), length);
+    const Vector3 localStart = ToLocal(matrix, (start - Position(matrix)));
+    const Vector3 localStep = (ToLocal(matrix, direction) * length);
     int face = 0;
     const float t = RayBoxLocal(localStart, localStep, halfExtents, &face);
     if (face == 0) return kNoHit;
     if (normal) {
         const int axis = (face < 0 ? -face : face) - 1;
-        *normal = face < 0 ? Neg(Row(matrix, axis)) : Row(matrix, axis);
+        *normal = face < 0 ? (-Row(matrix, axis)) : Row(matrix, axis);
     }
     return t;
 }
@@ -168,7 +166,7 @@ float RayUprightCylinderSide(const Vector3& start, const Vector3& direction, flo
         return kNoHit;
     }
     if (PointInUprightCylinder(start, centre, radius, halfHeight)) {
-        if (normal) *normal = Vec(0.0f, start.y > centre.y ? 1.0f : -1.0f, 0.0f);
+        if (normal) *normal = Vector3(0.0f, start.y > centre.y ? 1.0f : -1.0f, 0.0f);
         return kNoHit;
     }
     const float top = centre.y + halfHeight;
@@ -208,11 +206,11 @@ float RayUprightCylinderSide(const Vector3& start, const Vector3& direction, flo
     const float t = s / length;
     if (!IsHitFraction(t)) return kNoHit;
     if (normal) {
-        const Vector3 hit = MulAdd(start, direction, s);
+        const Vector3 hit = start + direction * s;
         const float hx = hit.x - centre.x;
         const float hz = hit.z - centre.z;
         const float hLength = std::sqrt(hx * hx + hz * hz);
-        if (hLength > 0.0f) *normal = Vec(hx / hLength, 0.0f, hz / hLength);
+        if (hLength > 0.0f) *normal = Vector3(hx / hLength, 0.0f, hz / hLength);
     }
     return t;
 }
@@ -236,18 +234,18 @@ float RayUprightCylinder(const Vector3& start, const Vector3& direction, float l
     const float plane = above ? top : bottom;
     if (above ? endY >= top : endY <= bottom) return kNoHit;
     float t = (start.y - plane) / (start.y - endY);
-    const Vector3 onPlane = MulAdd(start, direction, t * length);
+    const Vector3 onPlane = (start + direction * (t * length));
     const float dx = onPlane.x - centre.x;
     const float dz = onPlane.z - centre.z;
     if (dx * dx + dz * dz < radius * radius) {
         if (!IsHitFraction(t)) return kNoHit;
-        if (normal) *normal = Vec(0.0f, above ? 1.0f : -1.0f, 0.0f);
+        if (normal) *normal = Vector3(0.0f, above ? 1.0f : -1.0f, 0.0f);
         return t;
     }
     // Outside the disc: the side wall, from just past the cap plane.
     t += kPrimitiveEpsilon;
     if (!(t < 1.0f)) return kNoHit;
-    const Vector3 from = MulAdd(start, direction, t * length);
+    const Vector3 from = (start + direction * (t * length));
     const float s = RayUprightCylinderSide(from, direction, (1.0f - t) * length, centre, radius, halfHeight, normal);
     if (!(s < 1.0f)) return kNoHit;
     return (1.0f - t) * s + t;
@@ -256,10 +254,10 @@ float RayUprightCylinder(const Vector3& start, const Vector3& direction, float l
 float RayOrientedCylinder(const Vector3& start, const Vector3& direction, float length, const Matrix4& matrix,
                           float radius, float halfHeight, Vector3* normal)
 {
-    const Vector3 localStart = ToLocal(matrix, Sub(start, Position(matrix)));
+    const Vector3 localStart = ToLocal(matrix, (start - Position(matrix)));
     const Vector3 localDirection = ToLocal(matrix, direction);
     Vector3 localNormal;
-    const float t = RayUprightCylinder(localStart, localDirection, length, Vec(0.0f, 0.0f, 0.0f), radius, halfHeight,
+    const float t = RayUprightCylinder(localStart, localDirection, length, Vector3(0.0f, 0.0f, 0.0f), radius, halfHeight,
                                        normal ? &localNormal : nullptr);
     if (t < 1.0f && normal) *normal = ToWorld(matrix, localNormal);
     return t;
@@ -281,9 +279,9 @@ bool SphereTouchesBox(const Vector3& centre, const Vector3& boxMin, float radius
 bool SegmentTouchesSphere(const Vector3& centre, const Vector3& start, float radius, const Vector3& direction,
                           float length)
 {
-    const Vector3 d = Sub(centre, start);
-    const float c = Dot(d, direction);
-    const float q = LengthSq(d);
+    const Vector3 d = centre - start;
+    const float c = D3DXVec3Dot(&d, &direction);
+    const float q = D3DXVec3LengthSq(&d);
     const float radiusSq = radius * radius;
     if (radiusSq > q) return true;  // start inside
     if (c < 0.0f) return false;
@@ -297,5 +295,6 @@ bool SegmentTouchesSphere(const Vector3& centre, const Vector3& start, float rad
 bool SpheresOverlap(const Vector3& centre1, const Vector3& centre2, float radius1, float radius2)
 {
     const float sum = radius1 + radius2;
-    return LengthSq(Sub(centre1, centre2)) < sum * sum;
+    const Vector3 d = centre1 - centre2;
+    return D3DXVec3LengthSq(&d) < sum * sum;
 }

@@ -25,7 +25,7 @@ uint32_t RoundUp16(uint64_t bytes)
 class WalkBuffer {
 public:
     WalkBuffer() = default;
-    ~WalkBuffer() { std::free(m_heap); }
+    ~WalkBuffer() { std::free(heap_); }
     WalkBuffer(const WalkBuffer&) = delete;
     WalkBuffer& operator=(const WalkBuffer&) = delete;
 
@@ -39,13 +39,13 @@ public:
             if (p != nullptr) return p;
         }
         spilled = true;
-        m_heap = bytes <= SIZE_MAX ? std::malloc(static_cast<size_t>(bytes)) : nullptr;
-        return m_heap;
+        heap_ = bytes <= SIZE_MAX ? std::malloc(static_cast<size_t>(bytes)) : nullptr;
+        return heap_;
     }
 
 private:
-    ScratchMark m_mark;
-    void* m_heap = nullptr;
+    ScratchMark mark_;
+    void* heap_ = nullptr;
 };
 
 bool Finite(float v) { return std::isfinite(v); }
@@ -73,7 +73,7 @@ void TreeGrid::SetBlockPool(MemoryPool* pool) { s_blockPool = pool; }
 MemoryPool* TreeGrid::GetBlockPool() { return s_blockPool != nullptr ? s_blockPool : &s_defaultBlockPool; }
 
 TreeGrid::TreeGrid(float finestCellSize, const Vector3& worldMin, const Vector3& worldMax, MemoryPool* blockPool)
-    : m_pool(blockPool != nullptr ? blockPool : GetBlockPool())
+    : pool_(blockPool != nullptr ? blockPool : GetBlockPool())
 {
     float extent = std::fmax(worldMax.x - worldMin.x, worldMax.z - worldMin.z);
     if (!(extent > 0.0f) || !Finite(extent)) {
@@ -83,10 +83,10 @@ TreeGrid::TreeGrid(float finestCellSize, const Vector3& worldMin, const Vector3&
     float origin = std::fmin(worldMin.x, worldMin.z);
     if (!Finite(origin)) origin = 0.0f;
 
-    m_extent = extent;
-    m_finestCellSize = finestCellSize;
-    m_origin = origin;
-    m_inverseExtent = 1.0f / extent;
+    extent_ = extent;
+    finestCellSize_ = finestCellSize;
+    origin_ = origin;
+    inverseExtent_ = 1.0f / extent;
 
     float half = extent * 0.5f;
     int levels = 1;
@@ -104,20 +104,20 @@ TreeGrid::TreeGrid(float finestCellSize, const Vector3& worldMin, const Vector3&
         cells = 5;
     }
 
-    m_cells = new (std::nothrow) TreeGridBlock*[cells]();
-    if (m_cells == nullptr) {
+    cells_ = new (std::nothrow) TreeGridBlock*[cells]();
+    if (cells_ == nullptr) {
         SK_LOG(LOG_ERROR, "TreeGrid: no memory for %d cells", cells);
         return;
     }
-    m_levelCount = levels;
-    m_finestCellsPerSide = perSide;
-    m_cellCount = cells;
+    levelCount_ = levels;
+    finestCellsPerSide_ = perSide;
+    cellCount_ = cells;
 
     float side = extent;
     int first = 0;
     int n = 1;
     for (int level = 0; level < levels; ++level) {
-        m_levels[level] = {side, 1.0f / side, first, n};
+        levels_[level] = {side, 1.0f / side, first, n};
         first += n * n;
         side *= 0.5f;
         n *= 2;
@@ -127,25 +127,25 @@ TreeGrid::TreeGrid(float finestCellSize, const Vector3& worldMin, const Vector3&
 TreeGrid::~TreeGrid()
 {
     DetachAll();
-    delete[] m_cells;
+    delete[] cells_;
 }
 
 void TreeGrid::Detach(TreeGridObject* entry, const TreeGridBlock& block, int32_t slot)
 {
     const TreeGridSphere& s = block.spheres[slot];
-    entry->m_boundCenter = Vector3(s.x, s.y, s.z);
-    entry->m_boundRadius = s.radius;
-    entry->m_classMask = block.classMasks[slot];
-    entry->m_block = nullptr;
-    entry->m_slot = -1;
-    entry->m_cellIndex = -1;
+    entry->boundCenter_ = Vector3(s.x, s.y, s.z);
+    entry->boundRadius_ = s.radius;
+    entry->classMask_ = block.classMasks[slot];
+    entry->block_ = nullptr;
+    entry->slot_ = -1;
+    entry->cellIndex_ = -1;
 }
 
 void TreeGrid::DetachAll()
 {
-    if (m_cells == nullptr) return;
-    for (int32_t cell = 0; cell < m_cellCount; ++cell) {
-        TreeGridBlock* block = m_cells[cell];
+    if (cells_ == nullptr) return;
+    for (int32_t cell = 0; cell < cellCount_; ++cell) {
+        TreeGridBlock* block = cells_[cell];
         while (block != nullptr) {
             for (int slot = 0; slot < block->count; ++slot) {
                 Detach(block->entries[slot], *block, slot);
@@ -154,17 +154,17 @@ void TreeGrid::DetachAll()
             FreeBlock(block);
             block = next;
         }
-        m_cells[cell] = nullptr;
+        cells_[cell] = nullptr;
     }
 }
 
 TreeGridBlock* TreeGrid::NewBlock()
 {
-    if (m_blockLimit != 0 && m_blocksInUse >= m_blockLimit) return nullptr;
-    if (m_pool == nullptr || m_pool->GetElementSize() < sizeof(TreeGridBlock)) return nullptr;
-    void* memory = m_pool->Allocate();
+    if (blockLimit_ != 0 && blocksInUse_ >= blockLimit_) return nullptr;
+    if (pool_ == nullptr || pool_->GetElementSize() < sizeof(TreeGridBlock)) return nullptr;
+    void* memory = pool_->Allocate();
     if (memory == nullptr) return nullptr;
-    ++m_blocksInUse;
+    ++blocksInUse_;
     TreeGridBlock* block = static_cast<TreeGridBlock*>(memory);
     std::memset(block, 0, sizeof(TreeGridBlock));
     return block;
@@ -172,15 +172,15 @@ TreeGridBlock* TreeGrid::NewBlock()
 
 void TreeGrid::FreeBlock(TreeGridBlock* block)
 {
-    m_pool->Free(block);
-    --m_blocksInUse;
-    m_limitLogged = false;
+    pool_->Free(block);
+    --blocksInUse_;
+    limitLogged_ = false;
 }
 
 const TreeGridBlock* TreeGrid::GetCellHead(int32_t cell) const
 {
-    if (m_cells == nullptr || cell < 0 || cell >= m_cellCount) return nullptr;
-    return m_cells[cell];
+    if (cells_ == nullptr || cell < 0 || cell >= cellCount_) return nullptr;
+    return cells_[cell];
 }
 
 int32_t TreeGrid::GetCellEntryCount(int32_t cell) const
@@ -194,86 +194,86 @@ bool TreeGrid::Insert(TreeGridObject* entry, const Vector3& centre, float sphere
 {
     if (entry == nullptr) return false;
     const float radius = sphereDiameter * 0.5f;
-    if (entry->m_block != nullptr) {
-        SK_LOG(LOG_BUG, "TreeGrid: insert of an entry already in cell %d", entry->m_cellIndex);
+    if (entry->block_ != nullptr) {
+        SK_LOG(LOG_BUG, "TreeGrid: insert of an entry already in cell %d", entry->cellIndex_);
         return false;
     }
     // Outside the grid the entry's own copies hold the sphere.
-    entry->m_boundCenter = centre;
-    entry->m_boundRadius = radius;
-    if (m_cells == nullptr) return false;
+    entry->boundCenter_ = centre;
+    entry->boundRadius_ = radius;
+    if (cells_ == nullptr) return false;
 
     const float halfSize = size * 0.5f;
-    const float u = (centre.x - halfSize - m_origin) * m_inverseExtent;
-    const float v = (centre.z - halfSize - m_origin) * m_inverseExtent;
+    const float u = (centre.x - halfSize - origin_) * inverseExtent_;
+    const float v = (centre.z - halfSize - origin_) * inverseExtent_;
     int32_t cell = 0;
     if (u > 0.0f && u < 1.0f && v > 0.0f && v < 1.0f) {
         int level = 0;
-        float d = m_extent * 0.5f;
+        float d = extent_ * 0.5f;
         while (size < d) {
-            if (m_finestCellSize < d && level + 1 < m_levelCount) {
+            if (finestCellSize_ < d && level + 1 < levelCount_) {
                 d *= 0.5f;
                 ++level;
             } else {
                 break;
             }
         }
-        const int32_t n = m_levels[level].cellsPerSide;
-        cell = m_levels[level].firstCell + n * static_cast<int32_t>(static_cast<float>(n) * v) +
+        const int32_t n = levels_[level].cellsPerSide;
+        cell = levels_[level].firstCell + n * static_cast<int32_t>(static_cast<float>(n) * v) +
                static_cast<int32_t>(static_cast<float>(n) * u);
     }
 
-    TreeGridBlock* head = m_cells[cell];
+    TreeGridBlock* head = cells_[cell];
     if (head == nullptr || head->count >= TreeGridBlock::kSlots) {
         TreeGridBlock* block = NewBlock();
         if (block == nullptr) {
-            if (!m_limitLogged) {
-                SK_LOG(LOG_WARNING, "TreeGrid: no cell block left (%u in use); entry not inserted", m_blocksInUse);
-                m_limitLogged = true;
+            if (!limitLogged_) {
+                SK_LOG(LOG_WARNING, "TreeGrid: no cell block left (%u in use); entry not inserted", blocksInUse_);
+                limitLogged_ = true;
             }
             return false;
         }
         block->next = head;
-        m_cells[cell] = block;
+        cells_[cell] = block;
         head = block;
     }
     const int32_t slot = head->count++;
     head->entries[slot] = entry;
     head->spheres[slot] = {centre.x, centre.y, centre.z, radius};
-    head->classMasks[slot] = entry->m_classMask;
-    entry->m_block = head;
-    entry->m_slot = slot;
-    entry->m_cellIndex = cell;
+    head->classMasks[slot] = entry->classMask_;
+    entry->block_ = head;
+    entry->slot_ = slot;
+    entry->cellIndex_ = cell;
     return true;
 }
 
 void TreeGrid::Remove(TreeGridObject* entry)
 {
-    if (entry == nullptr || entry->m_block == nullptr) return;
-    TreeGridBlock* block = entry->m_block;
-    const int32_t slot = entry->m_slot;
-    const int32_t cell = entry->m_cellIndex;
+    if (entry == nullptr || entry->block_ == nullptr) return;
+    TreeGridBlock* block = entry->block_;
+    const int32_t slot = entry->slot_;
+    const int32_t cell = entry->cellIndex_;
 
     Detach(entry, *block, slot);
 
-    if (m_cells == nullptr || cell < 0 || cell >= m_cellCount || m_cells[cell] == nullptr ||
+    if (cells_ == nullptr || cell < 0 || cell >= cellCount_ || cells_[cell] == nullptr ||
         block->entries[slot] != entry) {
         SK_LOG(LOG_BUG, "TreeGrid: entry of cell %d is not where it says", cell);
         return;
     }
-    TreeGridBlock* head = m_cells[cell];
+    TreeGridBlock* head = cells_[cell];
     const int32_t last = head->count - 1;
     if (head != block || slot != last) {
         TreeGridObject* moved = head->entries[last];
         block->entries[slot] = moved;
         block->spheres[slot] = head->spheres[last];
         block->classMasks[slot] = head->classMasks[last];
-        moved->m_block = block;
-        moved->m_slot = slot;
+        moved->block_ = block;
+        moved->slot_ = slot;
     }
     head->entries[last] = nullptr;
     if (--head->count == 0) {
-        m_cells[cell] = head->next;
+        cells_[cell] = head->next;
         FreeBlock(head);
     }
 }
@@ -286,7 +286,7 @@ bool TreeGrid::Move(TreeGridObject* entry, const Vector3& centre, float sphereDi
 
 bool TreeGrid::VisitCell(int32_t cell, Walk& walk)
 {
-    TreeGridBlock* head = m_cells[cell];
+    TreeGridBlock* head = cells_[cell];
     if (head == nullptr) return true;
     uint64_t need = 0;
     for (const TreeGridBlock* b = head; b != nullptr; b = b->next) need += static_cast<uint32_t>(b->count);
@@ -294,7 +294,7 @@ bool TreeGrid::VisitCell(int32_t cell, Walk& walk)
     WalkBuffer buffer;
     bool spilled = false;
     auto* found = static_cast<TreeGridObject**>(buffer.Get(need * sizeof(TreeGridObject*), spilled));
-    if (spilled) ++m_spillCount;
+    if (spilled) ++spillCount_;
     if (found == nullptr) {
         SK_LOG(LOG_ERROR, "TreeGrid: no memory for the %llu entries of cell %d; cell skipped",
                static_cast<unsigned long long>(need), cell);
@@ -330,24 +330,24 @@ bool TreeGrid::VisitCell(int32_t cell, Walk& walk)
 
 bool TreeGrid::WalkFirstCells(Walk& walk)
 {
-    for (int32_t cell = 0; cell < 5 && cell < m_cellCount; ++cell)
+    for (int32_t cell = 0; cell < 5 && cell < cellCount_; ++cell)
         if (!VisitCell(cell, walk)) return false;
     return true;
 }
 
 bool TreeGrid::VisitLevels(float minX, float minZ, float maxX, float maxZ, Walk& walk)
 {
-    const float a = (maxX - m_origin) / m_extent;
-    const float b = (maxZ - m_origin) / m_extent;
-    const float c = (minX - m_origin) / m_extent;
-    const float e = (minZ - m_origin) / m_extent;
+    const float a = (maxX - origin_) / extent_;
+    const float b = (maxZ - origin_) / extent_;
+    const float c = (minX - origin_) / extent_;
+    const float e = (minZ - origin_) / extent_;
     // Nothing inside reaches below the origin. Written so that NaN bounds end
     // the walk too.
     if (!(a >= 0.0f) || !(b >= 0.0f) || std::isnan(c) || std::isnan(e)) return true;
 
     // A box beyond the far edge still meets entries of the last row or
     // column that reach out of the area: its start is clamped to them.
-    int32_t n = m_finestCellsPerSide;
+    int32_t n = finestCellsPerSide_;
     const float nf = static_cast<float>(n);
     auto start = [&](float t) { return t <= 0.0f ? 0 : (t >= 1.0f ? n - 1 : static_cast<int32_t>(nf * t)); };
     auto end = [&](float t) { return t >= 1.0f ? n - 1 : static_cast<int32_t>(nf * t); };
@@ -356,9 +356,9 @@ bool TreeGrid::VisitLevels(float minX, float minZ, float maxX, float maxZ, Walk&
     int32_t row0 = start(e);
     int32_t row1 = end(b);
 
-    for (int level = m_levelCount - 1; level >= 2; --level) {
-        const int32_t first = m_levels[level].firstCell;
-        const int32_t perSide = m_levels[level].cellsPerSide;
+    for (int level = levelCount_ - 1; level >= 2; --level) {
+        const int32_t first = levels_[level].firstCell;
+        const int32_t perSide = levels_[level].cellsPerSide;
         for (int32_t row = row0 > 0 ? row0 - 1 : 0; row <= row1; ++row)
             for (int32_t col = col0 > 0 ? col0 - 1 : 0; col <= col1; ++col)
                 if (!VisitCell(first + perSide * row + col, walk)) return false;
@@ -380,7 +380,7 @@ bool TreeGrid::QueryBox(const Vector3& boxMin, const Vector3& boxMax, TreeGridCa
 bool TreeGrid::QueryBoxLevels(const Vector3& boxMin, const Vector3& boxMax, TreeGridCallback callback,
                               TreeGridContext* context)
 {
-    if (m_cells == nullptr || callback == nullptr) return true;
+    if (cells_ == nullptr || callback == nullptr) return true;
     Walk walk(Test::Box, callback, context);
     walk.boxMin = boxMin;
     walk.boxMax = boxMax;
@@ -390,7 +390,7 @@ bool TreeGrid::QueryBoxLevels(const Vector3& boxMin, const Vector3& boxMax, Tree
 
 bool TreeGrid::QuerySphere(const Vector3& centre, float radius, TreeGridCallback callback, TreeGridContext* context)
 {
-    if (m_cells == nullptr || callback == nullptr) return true;
+    if (cells_ == nullptr || callback == nullptr) return true;
     Walk walk(Test::Sphere, callback, context);
     walk.centre = centre;
     walk.radius = radius;
@@ -400,7 +400,7 @@ bool TreeGrid::QuerySphere(const Vector3& centre, float radius, TreeGridCallback
 
 bool TreeGrid::QueryRay(const Vector3& from, const Vector3& to, TreeGridCallback callback, TreeGridContext* context)
 {
-    if (m_cells == nullptr || callback == nullptr) return true;
+    if (cells_ == nullptr || callback == nullptr) return true;
     Walk walk(Test::Ray, callback, context);
     walk.from = from;
     const Vector3 delta = to - from;
@@ -414,7 +414,7 @@ bool TreeGrid::QueryRay(const Vector3& from, const Vector3& to, TreeGridCallback
 bool TreeGrid::QueryCorridor(float width, const Vector3& from, const Vector3& to, TreeGridCallback callback,
                              TreeGridContext* context)
 {
-    if (m_cells == nullptr || callback == nullptr) return true;
+    if (cells_ == nullptr || callback == nullptr) return true;
     Walk walk(Test::All, callback, context);
     if (!Finite(width) || !Finite(from.x) || !Finite(from.z) || !Finite(to.x) || !Finite(to.z))
         return VisitCell(0, walk);
@@ -429,7 +429,7 @@ bool TreeGrid::QueryCorridor(float width, const Vector3& from, const Vector3& to
         dirX = ddx / segment;
         dirZ = ddz / segment;
     }
-    const double w = std::fmin(std::fabs(static_cast<double>(width)) * 0.5, static_cast<double>(m_extent));
+    const double w = std::fmin(std::fabs(static_cast<double>(width)) * 0.5, static_cast<double>(extent_));
     const double sideX = -dirZ;
     const double sideZ = dirX;
     double startX = from.x - w * dirX + w * sideX;
@@ -450,8 +450,8 @@ bool TreeGrid::QueryCorridor(float width, const Vector3& from, const Vector3& to
     if (!VisitCell(0, walk)) return false;
 
     // Band across the line, in finest cells (signed by direction).
-    const int32_t finest = m_finestCellsPerSide;
-    const double finestSide = static_cast<double>(m_extent) / finest;
+    const int32_t finest = finestCellsPerSide_;
+    const double finestSide = static_cast<double>(extent_) / finest;
     auto bandCount = [&](double across) {
         double k = std::ceil(std::fabs(across) / finestSide);
         if (k > finest) k = finest;
@@ -466,9 +466,9 @@ bool TreeGrid::QueryCorridor(float width, const Vector3& from, const Vector3& to
     double t0 = 0.0;
     double t1 = lineLength;
     if (lineLength > 0.0) {
-        const double margin = 2.0 * w + m_extent;
-        const double lo = static_cast<double>(m_origin) - margin;
-        const double hi = static_cast<double>(m_origin) + m_extent + margin;
+        const double margin = 2.0 * w + extent_;
+        const double lo = static_cast<double>(origin_) - margin;
+        const double hi = static_cast<double>(origin_) + extent_ + margin;
         const double ux = lineX / lineLength;
         const double uz = lineZ / lineLength;
         auto clip = [&](double p, double d) {
@@ -481,8 +481,8 @@ bool TreeGrid::QueryCorridor(float width, const Vector3& from, const Vector3& to
             return t0 <= t1;
         };
         if (!clip(startX, ux) || !clip(startZ, uz)) return true;
-    } else if (startX < m_origin - 2.0 * w - m_extent || startX > m_origin + 2.0 * m_extent + 2.0 * w ||
-               startZ < m_origin - 2.0 * w - m_extent || startZ > m_origin + 2.0 * m_extent + 2.0 * w) {
+    } else if (startX < origin_ - 2.0 * w - extent_ || startX > origin_ + 2.0 * extent_ + 2.0 * w ||
+               startZ < origin_ - 2.0 * w - extent_ || startZ > origin_ + 2.0 * extent_ + 2.0 * w) {
         return true;
     }
     const double ux = lineLength > 0.0 ? lineX / lineLength : 1.0;
@@ -498,8 +498,8 @@ bool TreeGrid::QueryCorridor(float width, const Vector3& from, const Vector3& to
         return true;
     }
 
-    for (int level = m_levelCount - 1; level >= 1; --level) {
-        const Level& info = m_levels[level];
+    for (int level = levelCount_ - 1; level >= 1; --level) {
+        const Level& info = levels_[level];
         const int32_t n = info.cellsPerSide;
         const double side = info.cellSide;
         std::memset(visited, 0, static_cast<size_t>((static_cast<uint64_t>(n) * n + 7) / 8));
@@ -523,8 +523,8 @@ bool TreeGrid::QueryCorridor(float width, const Vector3& from, const Vector3& to
         };
 
         // Traversal in this level's cell units, from the clipped start.
-        const double px = (startX + ux * t0 - m_origin) / side;
-        const double pz = (startZ + uz * t0 - m_origin) / side;
+        const double px = (startX + ux * t0 - origin_) / side;
+        const double pz = (startZ + uz * t0 - origin_) / side;
         int64_t cx = static_cast<int64_t>(std::floor(px));
         int64_t cz = static_cast<int64_t>(std::floor(pz));
         const int64_t stepX = ux > 0.0 ? 1 : -1;

@@ -57,11 +57,11 @@ public:
     static uint32_t GetBlockSize() { return sizeof(TreeGridBlock); }
 
     // Most blocks this grid may hold at once (0, the default: no limit).
-    void SetBlockLimit(uint32_t limit) { m_blockLimit = limit; }
-    uint32_t GetBlocksInUse() const { return m_blocksInUse; }
+    void SetBlockLimit(uint32_t limit) { blockLimit_ = limit; }
+    uint32_t GetBlocksInUse() const { return blocksInUse_; }
     // Cell visits whose candidates did not fit the scratch stack and were
     // collected in a heap buffer instead.
-    uint32_t GetSpillCount() const { return m_spillCount; }
+    uint32_t GetSpillCount() const { return spillCount_; }
 
     // False (debug line; the entry stays outside with the given sphere and
     // its mask) when the entry is already in the grid or no block is left.
@@ -85,13 +85,13 @@ public:
     bool QueryCorridor(float width, const Vector3& from, const Vector3& to, TreeGridCallback callback,
                        TreeGridContext* context);
 
-    float GetExtent() const { return m_extent; }
-    float GetFinestCellSize() const { return m_finestCellSize; }
-    float GetOrigin() const { return m_origin; }
-    int32_t GetLevelCount() const { return m_levelCount; }
-    int32_t GetFinestCellsPerSide() const { return m_finestCellsPerSide; }
-    int32_t GetCellCount() const { return m_cellCount; }
-    const Level& GetLevel(int index) const { return m_levels[index]; }
+    float GetExtent() const { return extent_; }
+    float GetFinestCellSize() const { return finestCellSize_; }
+    float GetOrigin() const { return origin_; }
+    int32_t GetLevelCount() const { return levelCount_; }
+    int32_t GetFinestCellsPerSide() const { return finestCellsPerSide_; }
+    int32_t GetCellCount() const { return cellCount_; }
+    const Level& GetLevel(int index) const { return levels_[index]; }
     // Head block of a cell (null when empty or out of range).
     const TreeGridBlock* GetCellHead(int32_t cell) const;
     // Entries held by a cell's chain.
@@ -110,19 +110,19 @@ private:
     static void Detach(TreeGridObject* entry, const TreeGridBlock& block, int32_t slot);
     void DetachAll();
 
-    float m_extent = 1.0f;
-    float m_finestCellSize = 1.0f;
-    float m_origin = 0.0f;
-    float m_inverseExtent = 1.0f;
-    int32_t m_levelCount = 0;
-    int32_t m_finestCellsPerSide = 0;
-    int32_t m_cellCount = 0;
-    TreeGridBlock** m_cells = nullptr;
-    Level m_levels[kMaxLevels] = {};
+    float extent_ = 1.0f;
+    float finestCellSize_ = 1.0f;
+    float origin_ = 0.0f;
+    float inverseExtent_ = 1.0f;
+    int32_t levelCount_ = 0;
+    int32_t finestCellsPerSide_ = 0;
+    int32_t cellCount_ = 0;
+    TreeGridBlock** cells_ = nullptr;
+    Level levels_[kMaxLevels] = {};
 
-    MemoryPool* m_pool = nullptr;
-    uint32_t m_blockLimit = 0;
-    uint32_t m_blocksInUse = 0;
-    bool m_limitLogged = false;
-    uint32_t m_spillCount = 0;
+    MemoryPool* pool_ = nullptr;
+    uint32_t blockLimit_ = 0;
+    uint32_t blocksInUse_ = 0;
+    bool limitLogged_ = false;
+    uint32_t spillCount_ = 0;
 };

@@ -1,43 +1,43 @@
 #include "Source/collision/TreeGridObject.h"
 
-TreeGridObject::TreeGridObject(uint32_t classMask) : m_classMask(classMask) {}
+TreeGridObject::TreeGridObject(uint32_t classMask) : classMask_(classMask) {}
 
 Vector3 TreeGridObject::GetBoundCenter() const
 {
-    if (m_block == nullptr) return m_boundCenter;
-    const TreeGridSphere& s = m_block->spheres[m_slot];
+    if (block_ == nullptr) return boundCenter_;
+    const TreeGridSphere& s = block_->spheres[slot_];
     return Vector3(s.x, s.y, s.z);
 }
 
 float TreeGridObject::GetBoundRadius() const
 {
-    return m_block != nullptr ? m_block->spheres[m_slot].radius : m_boundRadius;
+    return block_ != nullptr ? block_->spheres[slot_].radius : boundRadius_;
 }
 
 uint32_t TreeGridObject::GetClassMask() const
 {
-    return m_block != nullptr ? m_block->classMasks[m_slot] : m_classMask;
+    return block_ != nullptr ? block_->classMasks[slot_] : classMask_;
 }
 
 void TreeGridObject::SetClassMask(uint32_t mask)
 {
-    if (m_block != nullptr) m_block->classMasks[m_slot] = mask;
-    m_classMask = mask;
+    if (block_ != nullptr) block_->classMasks[slot_] = mask;
+    classMask_ = mask;
 }
 
 void TreeGridObject::SetBoundCenter(const Vector3& centre)
 {
-    if (m_block != nullptr) {
-        TreeGridSphere& s = m_block->spheres[m_slot];
+    if (block_ != nullptr) {
+        TreeGridSphere& s = block_->spheres[slot_];
         s.x = centre.x;
         s.y = centre.y;
         s.z = centre.z;
     }
-    m_boundCenter = centre;
+    boundCenter_ = centre;
 }
 
 void TreeGridObject::SetBoundRadius(float radius)
 {
-    if (m_block != nullptr) m_block->spheres[m_slot].radius = radius;
-    m_boundRadius = radius;
+    if (block_ != nullptr) block_->spheres[slot_].radius = radius;
+    boundRadius_ = radius;
 }

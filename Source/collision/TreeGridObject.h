@@ -47,10 +47,10 @@ public:
     TreeGridObject(const TreeGridObject&) = delete;
     TreeGridObject& operator=(const TreeGridObject&) = delete;
 
-    bool IsInGrid() const { return m_block != nullptr; }
-    int32_t GetCellIndex() const { return m_cellIndex; }
-    int32_t GetSlot() const { return m_slot; }
-    TreeGridBlock* GetBlock() const { return m_block; }
+    bool IsInGrid() const { return block_ != nullptr; }
+    int32_t GetCellIndex() const { return cellIndex_; }
+    int32_t GetSlot() const { return slot_; }
+    TreeGridBlock* GetBlock() const { return block_; }
 
     // Bound sphere and class by the residence rule: the block slot while in
     // the grid, the entry's own copies otherwise.
@@ -64,17 +64,17 @@ public:
     void SetBoundRadius(float radius);
 
     // Half the size from which the grid level is chosen.
-    float GetGridRadius() const { return m_gridRadius; }
-    void SetGridRadius(float radius) { m_gridRadius = radius; }
+    float GetGridRadius() const { return gridRadius_; }
+    void SetGridRadius(float radius) { gridRadius_ = radius; }
 
 private:
     friend class TreeGrid;
 
-    TreeGridBlock* m_block = nullptr;   // null when outside the grid
-    int32_t m_slot = -1;                // -1 when outside
-    Vector3 m_boundCenter;              // valid while outside
-    float m_boundRadius = 0.0f;         // valid while outside
-    float m_gridRadius = 0.0f;
-    uint32_t m_classMask = 0;           // valid while outside
-    int32_t m_cellIndex = -1;           // -1 when outside
+    TreeGridBlock* block_ = nullptr;   // null when outside the grid
+    int32_t slot_ = -1;                // -1 when outside
+    Vector3 boundCenter_;              // valid while outside
+    float boundRadius_ = 0.0f;         // valid while outside
+    float gridRadius_ = 0.0f;
+    uint32_t classMask_ = 0;           // valid while outside
+    int32_t cellIndex_ = -1;           // -1 when outside
 };

@@ -1,14 +1,58 @@
-// Stand-in for the camera manager until the camera subsystem is built: it keeps
-// the view count and the enable switch; there are no cameras behind the views.
+// Stand-in for the camera manager until the camera subsystem is built: it keeps the view count, the enable
+// switch and each view's chase and death targets; no camera places anything, and the distance smoothing
+// answers the fraction it is given.
 #include "Source/control/CameraManager.h"
+
+#include <new>
 
 namespace {
 CameraManager* s_cameraManager = nullptr;
+constexpr float kNearDistance = 0.7f;
+
+bool ValidView(int view, int count) { return view >= 0 && view < count; }
+}  // namespace
+
+CameraManager::CameraManager(int viewCount) : viewCount_(viewCount == 2 ? 2 : 1) {}
+
+void CameraManager::SetViewCount(int n) { viewCount_ = (n == 2) ? 2 : 1; }
+void CameraManager::ApplyViews() {}
+void CameraManager::ClearShakes() {}
+bool CameraManager::IsFreeCameraCurrent(int) const { return false; }
+void CameraManager::Update(float) {}
+
+void CameraManager::SetViewTarget(Trackable* trackable, int view) {
+    if (ValidView(view, viewCount_)) chaseTarget_[view] = trackable;
 }
+
+void CameraManager::SetViewTargetBlended(Trackable* trackable, int view, Character* killer) {
+    if (!ValidView(view, viewCount_)) return;
+    deathTarget_[view] = trackable;
+    killer_[view] = killer;
+}
+
+Trackable* CameraManager::GetChaseTarget(int view) const {
+    return ValidView(view, kMaxViews) ? chaseTarget_[view] : nullptr;
+}
+
+Trackable* CameraManager::GetDeathTarget(int view) const {
+    return ValidView(view, kMaxViews) ? deathTarget_[view] : nullptr;
+}
+
+void CameraManager::DropTrackable(const Trackable* trackable) {
+    if (trackable == nullptr) return;
+    for (int v = 0; v < kMaxViews; ++v) {
+        if (chaseTarget_[v] == trackable) chaseTarget_[v] = nullptr;
+        if (deathTarget_[v] == trackable) deathTarget_[v] = nullptr;
+    }
+}
+
+float CameraManager::SmoothDistance(int, float value, float) { return value; }
+
+float CameraManager::GetNearDistance(int) const { return kNearDistance; }
 
 CameraManager* CreateCameraManager(int viewCount) {
     delete s_cameraManager;
-    s_cameraManager = new CameraManager(viewCount == 2 ? 2 : 1);
+    s_cameraManager = new (std::nothrow) CameraManager(viewCount);
     return s_cameraManager;
 }
 

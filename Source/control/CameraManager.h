@@ -1,23 +1,58 @@
-// Camera manager of a mission: its views (1 or 2) and their enable switch.
-//   CreateCameraManager(1); GetCameraManager()->SetViewsEnabled(true);
+// Camera manager of a mission: its views (1 or 2), the game cameras of each
+// view and what they follow.
+//
+//   CreateCameraManager(1);
+//   GetCameraManager()->SetViewTarget(trackable, 0);     // view 0's chase camera follows it
+//   float f = GetCameraManager()->SmoothDistance(0, probeFraction, dt);
+//   GetCameraManager()->DropTrackable(trackable);        // a trackable going away
+//
+// Main thread only.
 #pragma once
+
+#include <cstdint>
+
+class Character;
+class Trackable;
 
 class CameraManager {
 public:
-    explicit CameraManager(int viewCount) : viewCount_(viewCount) {}
+    static constexpr int kMaxViews = 2;
+
+    explicit CameraManager(int viewCount);
+
     int GetViewCount() const { return viewCount_; }
-    void SetViewCount(int n) { viewCount_ = (n == 2) ? 2 : 1; }
+    // 1 or 2 (anything else counts as 1).
+    void SetViewCount(int n);
     void SetViewsEnabled(bool enabled) { viewsEnabled_ = enabled; }
     bool AreViewsEnabled() const { return viewsEnabled_; }
-    // Level and frame hooks; they do nothing until cameras are built.
-    void ApplyViews() {}
-    void ClearShakes() {}
-    bool IsFreeCameraCurrent(int) const { return false; }
-    void Update(float) {}
+    void ApplyViews();
+    void ClearShakes();
+    bool IsFreeCameraCurrent(int view) const;
+    void Update(float dt);
+
+    // View n's chase camera follows the trackable; ignored for a view beyond the count.
+    void SetViewTarget(Trackable* trackable, int view);
+    // View n's death camera watches the trackable (and then the killer).
+    void SetViewTargetBlended(Trackable* trackable, int view, Character* killer);
+    Trackable* GetChaseTarget(int view) const;
+    Trackable* GetDeathTarget(int view) const;
+    // Clears the trackable from every view's chase and death camera.
+    void DropTrackable(const Trackable* trackable);
+    // View n's smoothed fraction of the chase-camera distance for a probe
+    // result `value` over `step` seconds.
+    float SmoothDistance(int view, float value, float step);
+    // Near distance of view n's renderer camera.
+    float GetNearDistance(int view) const;
+    // The view whose cameras are being placed now (0 outside the camera run).
+    int GetCurrentViewIndex() const { return currentView_; }
 
 private:
     int viewCount_;
     bool viewsEnabled_ = false;
+    int currentView_ = 0;
+    Trackable* chaseTarget_[kMaxViews] = {};
+    Trackable* deathTarget_[kMaxViews] = {};
+    Character* killer_[kMaxViews] = {};
 };
 
 // Creates the mission's camera manager (replacing any earlier one).

@@ -1,15 +1,9 @@
-// Stand-in for the level-scoped hooks of player control until that subsystem is built: each hook does nothing.
+// Level-scoped hooks of player control.
 //
 //   ControllerRegistry::Clear(); UpdateControllers(simDt); CreateSpecialFont();
 #pragma once
 
+#include "Source/control/ControllerRegistry.h"
+
 // The "SpecialFont" button-glyph font.
 void CreateSpecialFont();
-// Every player controller, then every AI controller whose think time has come.
-void UpdateControllers(float dt);
-
-class ControllerRegistry {
-public:
-    static void Create();
-    static void Clear();
-};

@@ -4,10 +4,6 @@
 #include "Source/control/OvInputManager.h"
 
 void CreateSpecialFont() {}
-void UpdateControllers(float) {}
-
-void ControllerRegistry::Create() {}
-void ControllerRegistry::Clear() {}
 
 void OvInputManager::SelectPrimaryDevice(int) {}
 bool OvInputManager::IsDeviceConnected(int) { return false; }

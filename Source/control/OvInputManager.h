@@ -1,4 +1,4 @@
-// Input manager: per-controller input state and the input devices.
+// Input manager: per-controller input state and the input devices. Main thread only.
 //   if (ControllerState* s = OvInputManager::GetControllerState(0)) ... s->keyboard ...
 #pragma once
 
@@ -18,7 +18,7 @@ public:
     static ControllerState* GetControllerState(int controller);
     // Input device index of a controller; negative for none.
     static int GetPrimaryDevice(int controller);
-    // Level hooks (stand-ins in ControlLevelStandIns.cpp until input is built).
+    // Level hooks.
     // -1 commits the current choice.
     static void SelectPrimaryDevice(int device);
     static bool IsDeviceConnected(int device);

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
+#include "Source/net/NetCommandLine.h"
 #include "Source/net/NetServices.h"
 #include "base/KtlString.h"
 #include "base/Log.h"
@@ -15,6 +17,8 @@ namespace {
 char s_buffer[kCommandLineBufferSize];
 const char* s_table[kCommandLineMaxEntries];
 int s_count = 0;
+bool s_textCut = false;
+bool s_argumentsCut = false;
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
 
@@ -85,6 +89,7 @@ bool IsJoinOption(uint32_t hash) {
 
 int CommandLineTokenize(const char* commandLine) {
     if (commandLine == nullptr) commandLine = "";
+    s_textCut = std::strlen(commandLine) >= sizeof(s_buffer);
     StringCopy(s_buffer, commandLine, sizeof(s_buffer));
     static char s_empty[1] = {0};
     s_table[0] = s_empty;
@@ -113,7 +118,18 @@ int CommandLineTokenize(const char* commandLine) {
         s_table[s_count++] = start;
         while (IsSeparator(*p)) ++p;
     }
+    s_argumentsCut = *p != 0;
     return s_count;
+}
+
+bool ReportCommandLineCut() {
+    if (!s_textCut && !s_argumentsCut) return false;
+    char text[160];
+    std::snprintf(text, sizeof text, "command line cut at %s: the options and mission after it are ignored",
+                  s_textCut ? "2047 characters" : "255 arguments");
+    std::fprintf(stderr, "%s\n", text);
+    SK_LOG(LOG_WARNING, "%s", text);
+    return true;
 }
 
 const char* CommandLineArgument(int index) {
@@ -196,6 +212,10 @@ void CommandLineApply(int count, const char* const* args) {
                 o.commandLineMode = 2;
                 break;
             default:
+                if (const int n = NetOptionArgumentCount(hash)) {
+                    ApplyNetOption(hash, n == 2 ? next() : "");
+                    break;
+                }
                 if (const OptionShape* shape = FindOtherOption(hash)) {
                     if (IsJoinOption(hash)) joinPending = true;
                     if (shape->args != ArgKind::None) next();

@@ -21,6 +21,10 @@ constexpr int kCommandLineBufferSize = 2048;
 
 // Splits into the module's table; yields the entry count (entry 0 included).
 int CommandLineTokenize(const char* commandLine);
+// After a split that cut the line (text past 2,047 characters or arguments
+// past 255): says so on stderr and in the debug log (warning) and yields
+// true; false when nothing was cut.
+bool ReportCommandLineCut();
 // Entry i of the last split ("" when out of range).
 const char* CommandLineArgument(int index);
 

@@ -83,7 +83,7 @@ float GetRealDt() { return s_realDt; }
 void FrameStep() {
     if (g_startupOptions.headless) s_sleep(1);
     const bool networked = IsNetworkGame();
-    if (networked) NetPreFrameUpdate();
+    if (networked) NetFramePacing();
     const bool paused = IsGamePaused();
 
     int64_t frameTicks = 0;

@@ -1,10 +1,12 @@
+// GameMain: the game's start-up after WinMain (window, hardware, game states) and its frame loop.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "Graphics/PC/RenderDevice.h"
 #include "Source/core/CommandLine.h"
 #include "Source/core/GameState.h"
-#include "Source/core/LogEnvironment.h"
+#include "Source/core/LogEnvironmentLocal.h"
 #include "Source/core/Mission.h"
 #include "Source/core/ProcessStart.h"
 #include "Source/core/StartupOptions.h"
@@ -86,7 +88,13 @@ int GameMain(HINSTANCE instance, const char* commandLine) {
     tz::SteamAuthProvider::Init(SK_STEAM_APP_ID);
     std::atexit(ReleaseSingleInstanceMutex);
 
+    PlatformIgnoreBrokenPipe();
+    PlatformInstallCloseSignals();
     const bool dedicated = std::strstr(commandLine, "/autonet") != nullptr && std::strstr(commandLine, "dedicated") != nullptr;
+    if (PlatformRuntimeDir()[0] == 0) {
+        std::fprintf(stderr, "%s cannot start: no usable runtime folder (XDG_RUNTIME_DIR, /tmp, home)\n", kProductTitle);
+        return 1;
+    }
     if (!dedicated && !AcquireSingleInstanceMutex()) return 0;
 
     LogInit();
@@ -106,6 +114,7 @@ int GameMain(HINSTANCE instance, const char* commandLine) {
 
     LogSetLevels(3u, 6);
     ApplyLogEnvironment();
+    ReportCommandLineCut();
     GameState::SetState(o.missionFromCommandLine ? GameState::kMissionId : GameState::kShellId);
 
     if (o.headless || dedicated) StringAppend(s_className, " Dedicated", sizeof(s_className));

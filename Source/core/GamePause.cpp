@@ -1,3 +1,4 @@
+// The game-pause flag of the mission (PauseGame, ResumeGame, IsGamePaused).
 #include "Source/core/Mission.h"
 
 namespace {

@@ -1,5 +1,4 @@
-// What a subsystem's stand-in chunk reader does until the subsystem is built:
-// one VERBOSE debug line "<tag> chunk of N bytes not read (no reader yet)".
+// The report of a level chunk that no reader takes yet: one VERBOSE debug line "<tag> chunk of N bytes not read (no reader yet)".
 //
 //   bool LoadSkyChunk(FileChunk& chunk) { ReportChunkNotRead(chunk.Tag(), chunk.Size()); return false; }
 #pragma once

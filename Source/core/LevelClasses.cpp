@@ -1,3 +1,4 @@
+// The root object classes and the region and path factories every level load registers, and their clearing at unload.
 #include <new>
 
 #include "Source/ai/AiFactories.h"

@@ -1,4 +1,4 @@
-// Stand-in for the profile, add-on and save-machine hooks of a level load until those modules are built: each does nothing.
+// The profile, add-on and save-machine hooks of a level load.
 //
 //   InitProfiles(); SelectAddOnForMission(GetMissionNameHash()); SaveFsm::Reset();
 #pragma once

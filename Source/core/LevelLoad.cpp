@@ -6,6 +6,7 @@
 #include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/scene/SceneLevelServices.h"
+#include "Graphics/scene/WaterData.h"
 #include "Source/ai/AiLevelServices.h"
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/control/CameraManager.h"
@@ -27,6 +28,7 @@
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/GameModel.h"
 #include "Source/objects/MissionRules.h"
+#include "Source/objects/PlayerView.h"
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/script/LuaAllocator.h"
@@ -42,6 +44,8 @@
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/world/GamePathFactory.h"
+#include "Source/world/RedRegion.h"
+#include "Source/world/TerrainHeightField.h"
 #include "Source/world/RedRegionFactory.h"
 #include "Source/world/WorldLevelServices.h"
 #include "base/FileStream.h"
@@ -55,6 +59,7 @@
 #include "base/ThreadScheduler.h"
 #include "platform/Win32.h"
 #include "Source/core/StartupOptions.h"
+#include "platform/Win32Files.h"
 #include "sound/SoundServices.h"
 
 namespace {
@@ -84,7 +89,7 @@ void LoadMissionScript() {
     if (!ReadLevelFile("MISSION.lvl", &section, 1)) {
         ResetTextureTable();
         SetDisplayMode();
-        SK_FATAL("Could not open mission.lvl");
+        SK_FATAL("Could not open mission.lvl: %s", PlatformLastOpenErrorText());
     }
     // RunMissionScriptBody registers the mission-script table again after the body ran.
     bool ran = RunMissionScriptBody(name);
@@ -92,7 +97,7 @@ void LoadMissionScript() {
         char path[kMissionPathCapacity];
         const int n = std::snprintf(path, sizeof path, "MISSION\\%s.lvl", name);
         if (n < 0 || n >= static_cast<int>(sizeof path) || !ReadLevelFile(path, nullptr, 0))
-            SK_FATAL("Could not open %s", path);
+            SK_FATAL("Could not open %s: %s", path, PlatformLastOpenErrorText());
         ran = RunMissionScriptBody(name);
     }
     s_worldExtent = kDefaultWorldExtent;
@@ -119,7 +124,8 @@ void CreateMissionManagers() {
 
 // "core.lvl", and for an add-on mission the add-on's own copy (skipped when missing).
 void ReadCoreLevel() {
-    ReadLevelFile("core.lvl", nullptr, 0);
+    if (!ReadLevelFile("core.lvl", nullptr, 0))
+        SK_LOG(LOG_WARNING, "core.lvl could not be read: %s", PlatformLastOpenErrorText());
     if (!HasCurrentAddOn()) return;
     char path[kMissionPathCapacity];
     if (!BuildDataPath("core", kDataPathLevel, path, sizeof path, true)) return;
@@ -168,6 +174,9 @@ LevelResourceCounts GetLevelResourceCounts() {
                                           ThreadScheduleId::Extra};
     for (ThreadScheduleId id : schedules) c.scheduledTasks += GetThreadSchedule(id).TaskCount();
     c.luaStateOpen = IsLuaStateOpen() ? 1u : 0u;
+    c.terrainBytes = TerrainHeightField::Get().GetMemoryCount();
+    c.regions = GetRegionCount();
+    c.terrainObjects = (GetTerrainObject() != nullptr ? 1u : 0u) + (GetWaterObject() != nullptr ? 1u : 0u);
     return c;
 }
 
@@ -237,6 +246,7 @@ void Load(int kind) {
     SaveFsm::Reset();
     SetFogEnable(true);
     ResetParticleRenderer();
+    ResetWater();
     CreateDropShadowRenderable();
     OvInputManager::AssignDevices();
     ResetGuiManager();
@@ -255,7 +265,7 @@ void Load(int kind) {
     CreateLevelFactories();
 
     ControllerRegistry::Clear();
-    NetUpdate(kind);
+    NetLevelLoad(mission);
     g_GameRandom.SetState(static_cast<uint32_t>(std::time(nullptr)));
 
     if (mission) CreateMissionManagers();
@@ -369,7 +379,7 @@ void Unload(int kind) {
     ClearCollisionMeshTable();
     ClearCollisionPrimitiveTable();
     ClearScriptList();
-    ClearTrackableMarks();
+    ClearPlayerViewTargets();
     PropGenerator::Release();
     HUD::Manager::Teardown();
     ReleaseSceneLevelObjects();

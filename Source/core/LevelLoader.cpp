@@ -12,7 +12,7 @@
 #include "Source/ai/AiChunkReaders.h"
 #include "Source/collision/CollisionChunkReaders.h"
 #include "Source/core/AddOn.h"
-#include "Source/core/LevelReadingFlag.h"
+#include "Source/core/LevelReadingFlagLocal.h"
 #include "Source/core/ProcessStart.h"
 #include "Source/effects/EffectChunkReaders.h"
 #include "Source/gamesound/GameSoundChunkReaders.h"
@@ -26,6 +26,7 @@
 #include "Source/world/WorldChunkReaders.h"
 #include "base/ChunkCursor.h"
 #include "base/ChunkTag.h"
+#include "base/ConfinedPath.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
 #include "base/KtlMemChunk.h"
@@ -53,10 +54,10 @@ constexpr uint32_t kTagMovieDefinitions = ChunkTag("mcfg");
 constexpr uint32_t kTagSoundConfiguration = 0x5E262256u;
 constexpr uint32_t kTagSoundBank = 0x9A644D15u;
 
-bool g_outsideSection = true;
-bool g_movieDefinitions = true;
-int g_readDepth = 0;
-std::atomic<uint32_t> g_pumpCount{0};
+bool s_outsideSection = true;
+bool s_movieDefinitions = true;
+int s_readDepth = 0;
+std::atomic<uint32_t> s_pumpCount{0};
 
 const char* ContextName(const char* context) { return context != nullptr ? context : "level"; }
 
@@ -94,7 +95,7 @@ struct ReaderEntry {
 constexpr int kReaderCapacity = 64;
 
 // The readers of the subsystems that own the data.
-ReaderEntry g_readers[kReaderCapacity] = {
+ReaderEntry s_readers[kReaderCapacity] = {
     {ChunkTag("TNLF"), [](FileChunk& c, const char*) { LoadShaderDefinitions(c); }, nullptr},
     {ChunkTag("SHDR"), [](FileChunk& c, const char*) { LoadShaderDefinitions(c); }, nullptr},
     {ChunkTag("tex_"), [](FileChunk& c, const char*) { LoadTexture(c); }, nullptr},
@@ -138,7 +139,7 @@ ReaderEntry g_readers[kReaderCapacity] = {
 };
 // The entries in use end at the first tag 0.
 ReaderEntry* FindReader(uint32_t tag) {
-    for (ReaderEntry& entry : g_readers) {
+    for (ReaderEntry& entry : s_readers) {
         if (entry.tag == 0) break;
         if (entry.tag == tag) return &entry;
     }
@@ -154,13 +155,13 @@ ReaderEntry* FindOrAddReader(uint32_t tag) {
     }
     if (ReaderEntry* entry = FindReader(tag)) return entry;
     int used = 0;
-    while (used < kReaderCapacity && g_readers[used].tag != 0) ++used;
+    while (used < kReaderCapacity && s_readers[used].tag != 0) ++used;
     if (tag == 0 || used == kReaderCapacity) {
         SK_LOG(LOG_WARNING, "level chunk reader for '%s' refused: tag 0, or the table of %d readers is full", ChunkTagText(tag, text),
                kReaderCapacity);
         return nullptr;
     }
-    ReaderEntry* entry = &g_readers[used];
+    ReaderEntry* entry = &s_readers[used];
     *entry = {tag, nullptr, nullptr};
     return entry;
 }
@@ -200,7 +201,7 @@ void DispatchCopy(FileChunk& chunk, LevelMemChunkReader reader, const char* cont
 }
 
 void Dispatch(FileChunk& chunk, const char* context) {
-    if (chunk.Tag() == kTagMovieDefinitions && !g_movieDefinitions) return;
+    if (chunk.Tag() == kTagMovieDefinitions && !s_movieDefinitions) return;
     const ReaderEntry* entry = FindReader(chunk.Tag());
     if (entry == nullptr) return;
     if (entry->memory != nullptr) {
@@ -248,10 +249,10 @@ bool DispatchChildren(const char* context, FileChunk& parent, const uint32_t* ta
             }
             if (!allSections && !InList(sections, sectionCount, section.Tag())) continue;
             ++sectionsRead;
-            const bool outside = g_outsideSection;
-            g_outsideSection = false;
+            const bool outside = s_outsideSection;
+            s_outsideSection = false;
             const bool ok = DispatchChildren(context, section, tagFilter, tagCount, nullptr, 0, true);
-            g_outsideSection = outside;
+            s_outsideSection = outside;
             if (!ok) return false;
         }
     }
@@ -263,10 +264,10 @@ class ReadScope {
 public:
     ReadScope() : wasReading_(IsReadingLevelFile()) {
         SetReadingLevelFile(true);
-        if (g_readDepth++ == 0) SetAsyncWaitHook(&PumpWhileLoading);
+        if (s_readDepth++ == 0) SetAsyncWaitHook(&PumpWhileLoading);
     }
     ~ReadScope() {
-        if (--g_readDepth == 0) SetAsyncWaitHook(nullptr);
+        if (--s_readDepth == 0) SetAsyncWaitHook(nullptr);
         SetReadingLevelFile(wasReading_);
     }
     ReadScope(const ReadScope&) = delete;
@@ -324,6 +325,11 @@ bool BuildLevelFilePath(const char* filePart, bool hasAddOn, const char* addOnFo
     if (length < 0 || length >= size) {
         SK_LOG(LOG_WARNING, "level path '%.64s' refused: its full path needs %d characters (at most %d)", filePart,
                length, size - 1);
+        out[0] = 0;
+        return false;
+    }
+    if (!IsPathInsideWorkingFolder(out)) {
+        SK_LOG(LOG_WARNING, "level path '%.64s' refused: it leads outside the game's folder", filePart);
         out[0] = 0;
         return false;
     }
@@ -442,8 +448,8 @@ void PumpWhileLoading() {
     // is read byte by byte), all on the thread reading the level: the count
     // takes no locked increment, and the clock is asked only every 64th run.
     // Pumping and redrawing more often than every millisecond only costs time.
-    const uint32_t runs = g_pumpCount.load(std::memory_order_relaxed) + 1;
-    g_pumpCount.store(runs, std::memory_order_relaxed);
+    const uint32_t runs = s_pumpCount.load(std::memory_order_relaxed) + 1;
+    s_pumpCount.store(runs, std::memory_order_relaxed);
     if ((runs & 63u) != 0) return;
     static std::chrono::steady_clock::time_point s_last;
     const auto now = std::chrono::steady_clock::now();
@@ -454,7 +460,7 @@ void PumpWhileLoading() {
     if (LoadDisplay::Exists() && g_hWnd != nullptr && IsAppActive()) LoadDisplay::Update();
 }
 
-uint32_t GetLoadPumpCount() { return g_pumpCount.load(std::memory_order_relaxed); }
+uint32_t GetLoadPumpCount() { return s_pumpCount.load(std::memory_order_relaxed); }
 
 void LoadCommonSoundBank(FileChunk& child, const char* context) {
     const Snd::BankRecord* bank = Snd::LoadBankChunk(child, context, 0, 0);
@@ -467,10 +473,10 @@ void LoadCommonSoundBank(FileChunk& child, const char* context) {
     stream.Close();
 }
 
-bool IsOutsideLevelSection() { return g_outsideSection; }
+bool IsOutsideLevelSection() { return s_outsideSection; }
 
-void SetMovieDefinitionsEnabled(bool enabled) { g_movieDefinitions = enabled; }
-bool AreMovieDefinitionsEnabled() { return g_movieDefinitions; }
+void SetMovieDefinitionsEnabled(bool enabled) { s_movieDefinitions = enabled; }
+bool AreMovieDefinitionsEnabled() { return s_movieDefinitions; }
 
 LevelChunkReader SetLevelChunkReader(uint32_t tag, LevelChunkReader reader) {
     ReaderEntry* entry = reader != nullptr ? FindOrAddReader(tag) : FindReader(tag);

@@ -68,7 +68,8 @@ const char* GetLevelDataFolder();
 
 // The full path of a level file part (no section): the path rules above with
 // the given add-on state. False (with a debug line) when the result would not
-// fit in `size` characters or a "dc:" path has no add-on folder.
+// fit in `size` characters, a "dc:" path has no add-on folder, or the path
+// would lead outside the working folder (absolute, or a ".." component).
 bool BuildLevelFilePath(const char* filePart, bool hasAddOn, const char* addOnFolder, char* out, int size);
 
 // Pumps the window's messages and redraws the loading screen when it exists

@@ -1,4 +1,4 @@
-#include "Source/core/LevelReadingFlag.h"
+#include "Source/core/LevelReadingFlagLocal.h"
 
 namespace {
 bool s_readingLevelFile = false;

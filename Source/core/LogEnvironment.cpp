@@ -1,4 +1,4 @@
-#include "Source/core/LogEnvironment.h"
+#include "Source/core/LogEnvironmentLocal.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The message loop: pumps window messages and steps the game states each frame; the test crash trigger.
 #include <fenv.h>
 
 #include <cstdint>

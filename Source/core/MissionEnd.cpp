@@ -59,6 +59,9 @@ void EndMission() {
     EventManager::Shutdown();
     StopHudEventQueue();
     DestroySpaceAssault();
-    NetNotifyMissionEnded();
-    if (IsShellMessagePending()) SetInNetGame(false);
+    NetEndSession();
+    if (IsShellMessagePending()) {
+        SetNetGameActive(false);
+        SetNetGamePending(false);
+    }
 }

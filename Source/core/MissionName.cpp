@@ -1,3 +1,4 @@
+// The current mission name and its hash.
 #include "Source/core/Mission.h"
 #include "base/KtlString.h"
 #include "base/NameHash.h"

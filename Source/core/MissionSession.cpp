@@ -13,13 +13,15 @@
 #include "Source/core/GameState.h"
 #include "Source/core/LevelHooks.h"
 #include "Source/core/Mission.h"
-#include "Source/core/TickAccumulator.h"
+#include "Source/core/TickAccumulatorLocal.h"
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/gamesound/GameSoundLevelServices.h"
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/LoadDisplay.h"
 #include "Source/net/NetHostServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
+#include "Source/net/NetTickLoop.h"
 #include "Source/objects/MissionRules.h"
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/posts/PostLevelServices.h"
@@ -153,18 +155,18 @@ void RunFrozenFrame(float realDt) {
 }
 
 void RunClientTicks() {
-    if (NetConsumeAccumulatorReset()) s_tickAccumulator = 0.0f;
-    s_tickAccumulator += NetGetTickRateScale() * s_simDt + NetConsumeExtraTime();
-    if (NetClientSimulationActive()) {
+    if (TakeNetClockReset()) s_tickAccumulator = 0.0f;
+    s_tickAccumulator += GetNetClockRate() * s_simDt + TakeNetClockBonus();
+    NetSetFrameTime(s_simDt);
+    if (IsNetGameRunning()) {
         if (!IsNetworkGame()) {
             OvInputManager::UpdateControllers(s_tickAccumulator);
             s_tickAccumulator = 0.0f;
             NetClientStepTicks(1);
-            NetSetInterpolationFraction(0.0f);
-            NetClientSendUpdate();
+            SetNetTickFraction(0.0f);
         } else {
-            const float length = NetGetTickLength();
-            const ClientTicks t = TickAccumulator::TakeClientTicks(&s_tickAccumulator, length, NetIsAlternativeTiming());
+            const float length = GetNetTickLength();
+            const ClientTicks t = TickAccumulator::TakeClientTicks(&s_tickAccumulator, length, GetNetFrameLock());
             if (t.ticks > 0) {
                 OvInputManager::UpdateControllers(static_cast<float>(t.ticks) * length);
                 NetClientStepTicks(t.ticks);
@@ -172,12 +174,12 @@ void RunClientTicks() {
                 NetClientReceive();
                 NetEndClientView();
             }
-            NetSetInterpolationFraction(t.fraction);
-            NetClientSendUpdate();
+            SetNetTickFraction(t.fraction);
         }
+        NetClientSendUpdate();
         ServeScreenshotRequest();
     } else if (IsDedicatedServer()) {
-        const float length = NetGetTickLength();
+        const float length = GetNetTickLength();
         const int n = TickAccumulator::TakeDedicatedTicks(&s_tickAccumulator, length);
         OvInputManager::UpdateControllers(static_cast<float>(n) * length);
         NetClientStepTicks(n);
@@ -197,15 +199,16 @@ bool RunWorldSimulation(float frameSimDt) {
         return justEnded;
     }
     NetHostReceive();
-    NetHostPrepareTicks(frameSimDt);
+    NetReplayLateMoves();
+    NetSetFrameTime(frameSimDt);
     int ticks = 0;
-    while (ticks < TickAccumulator::kMaxHostTicks && NetHostTickReady()) {
-        s_simDt = NetHostTickStep();
-        NetHostBeginTick();
+    while (ticks < GetHostTicksPerFrame() && NetBeginHostTick()) {
+        s_simDt = GetNetTickSeconds();
+        NetRecordControlledStates();
         ClearTeamUnitMarks();
         UpdateControllers(s_simDt);
         if (!GameMovie::IsInGameMoviePlaying()) RunThreadSchedules(false, false, s_simDt);
-        NetHostEndTick();
+        NetEndHostTick();
         NetHostReceive();
         NetHostPerPlayerUpdates();
         ++ticks;
@@ -234,13 +237,13 @@ void Present(float realDt) {
 
 // Presents unless the client prediction had nothing to show.
 void RunPresentation(float frameSimDt, float realDt) {
-    if (NetClientSimulationActive()) {
-        if (IsNetworkGame() && IsNetParticipant() && IsSharedWorld()) {
+    if (IsNetGameRunning()) {
+        if (IsNetworkGame() && IsNetParticipant() && IsSingleWorldNet()) {
             Present(realDt);
             return;
         }
         if (IsNetworkGame()) {
-            const float now = NetGetClientTime();
+            const float now = GetNetSimTime();
             s_presentDt = std::max(0.0f, now - s_lastClientTime);
             s_lastClientTime = now;
         }
@@ -360,9 +363,9 @@ void StartMission() {
     PrepareSoldierAnimator();
     LoadFirstPersonModels();
     ReleaseTempHeap();
-    NetNotifyMissionStarted();
+    NetBeginSession();
 
-    const bool direct = IsNetworkGame() && IsNetParticipant() && IsSharedWorld();
+    const bool direct = IsNetworkGame() && IsNetParticipant() && IsSingleWorldNet();
     if (!direct) NetBeginClientView();
     SetupMissionDisplays(ViewCount());
     NetSetupQualityDisplay();
@@ -397,7 +400,7 @@ void FinishMissionLoad() {
     NetPrepareMissionLoad();
     PrepareFirstPersonRenderable();
 
-    const bool hostWorld = !IsNetworkGame() || !IsNetParticipant() || IsSharedWorld();
+    const bool hostWorld = !IsNetworkGame() || !IsNetParticipant() || IsSingleWorldNet();
     if (hostWorld) StartBonusManager();
     MemoryPool::ReserveAll();
     if (hostWorld) {
@@ -405,7 +408,7 @@ void FinishMissionLoad() {
         SpawnManager::Begin();
         FinishTeamSetup();
     }
-    if (IsNetworkGame() && !(IsNetParticipant() && IsSharedWorld())) {
+    if (IsNetworkGame() && !(IsNetParticipant() && IsSingleWorldNet())) {
         NetBeginClientView();
         LoadTeamSideNames();
         CopyTeamsToClientView();
@@ -434,7 +437,8 @@ void FinishMissionLoad() {
     CallLuaGlobal("ScriptPostLoad");
     ClearRunningLuaScript();
     OvInputManager::UpdateControllers(0.0f);
-    NetNotifyLoadFinished();
+    NetFinishLoad();
+    NetFinishLoadSchedules();
 }
 
 void GameUpdate(float gameDt, float realDt) {
@@ -496,7 +500,7 @@ void GameUpdate(float gameDt, float realDt) {
     }
 
     if (justEnded) s_endMarked = true;
-    const bool direct = IsDedicatedServer() && IsNetParticipant() && IsSharedWorld();
+    const bool direct = IsDedicatedServer() && IsNetParticipant() && IsSingleWorldNet();
     if (!direct) NetBeginClientView();
     RunMissionEndSequence(justEnded, realDt);
     if (!direct) NetEndClientView();

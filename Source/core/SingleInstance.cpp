@@ -1,3 +1,4 @@
+// The single-instance mutex of the process start.
 #include "Source/core/ProcessStart.h"
 
 namespace {

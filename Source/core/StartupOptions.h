@@ -1,5 +1,5 @@
 // Start-up options set by the command line (CommandLineApply) and read by the
-// process start, the frame step and the stand-in devices.
+// process start, the frame step and the devices.
 //
 //   g_startupOptions.headless        no-render run (null device, null input)
 //   g_startupOptions.fixedFrameRate  > 0: every frame steps 1/rate s; <= 0: measured

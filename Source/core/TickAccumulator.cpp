@@ -1,4 +1,4 @@
-#include "Source/core/TickAccumulator.h"
+#include "Source/core/TickAccumulatorLocal.h"
 
 #include <cmath>
 

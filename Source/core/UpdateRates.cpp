@@ -26,7 +26,7 @@ void PollUpdateRates() {
     s_lastStamp = counter;
     const float dt = static_cast<float>(ticks) * s_secondsPerTick;
     VoiceChatUpdate(dt);
-    NetPeriodicUpdate();
+    NetPeriodicStep();
     if (ControllerState* state = OvInputManager::GetControllerState(0))
         if (state->keyboard != nullptr) RedKeyboard::Update(state->keyboard, dt);
 }

@@ -1,3 +1,4 @@
+// WinMain: the process entry the platform entry calls, with the crash handler around the game.
 #include <unistd.h>
 
 #include "Source/core/ProcessStart.h"

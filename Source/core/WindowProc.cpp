@@ -1,9 +1,10 @@
+// The main window procedure: activation, close, mouse release and sound muting.
 #include <unistd.h>
 
 #include "Graphics/PC/RenderDevice.h"
 #include "Source/control/RedMouse.h"
 #include "Source/core/GameState.h"
-#include "Source/core/LevelReadingFlag.h"
+#include "Source/core/LevelReadingFlagLocal.h"
 #include "Source/core/Mission.h"
 #include "Source/core/PlayerProfile.h"
 #include "Source/core/ProcessStart.h"

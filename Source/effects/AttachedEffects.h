@@ -1,5 +1,4 @@
-// Stand-in for the effects attached to a geometry object until the effect
-// subsystem is built: a class-side definition collected from class
+// The effects attached to a geometry object: a class-side definition collected from class
 // properties and the per-object effects made from it.
 //
 //   AttachedEffectsDef* def = nullptr;

@@ -3,12 +3,12 @@
 //   new DustEffectClass(HashName("...")); // a root class under its label
 #pragma once
 
-#include "Source/objects/PlaceholderEntityClass.h"
+#include "Source/objects/StandInClassKit.h"
 
-SK_PLACEHOLDER_ENTITY_CLASS(DustEffectClass);
-SK_PLACEHOLDER_ENTITY_CLASS(CloudClusterClass);
-SK_PLACEHOLDER_ENTITY_CLASS(GrassPatchClass);
-SK_PLACEHOLDER_ENTITY_CLASS(LeafPatchClass);
-SK_PLACEHOLDER_ENTITY_CLASS(GodrayClass);
-SK_PLACEHOLDER_ENTITY_CLASS(RumbleEffectClass);
-SK_PLACEHOLDER_ENTITY_CLASS(EntityEffectClass);
+SK_STAND_IN_ENTITY_CLASS(DustEffectClass);
+SK_STAND_IN_ENTITY_CLASS(CloudClusterClass);
+SK_STAND_IN_ENTITY_CLASS(GrassPatchClass);
+SK_STAND_IN_ENTITY_CLASS(LeafPatchClass);
+SK_STAND_IN_ENTITY_CLASS(GodrayClass);
+SK_STAND_IN_ENTITY_CLASS(RumbleEffectClass);
+SK_STAND_IN_ENTITY_CLASS(EntityEffectClass);

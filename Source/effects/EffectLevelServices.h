@@ -1,4 +1,4 @@
-// Stand-in for the level-scoped hooks of effects until that subsystem is built: each hook does nothing.
+// The level-scoped hooks of effects: set-up and tear-down around a level and its frame updates.
 //
 //   CreateAllEffects(); ScreenTransition::Update(realDt); DestroyAllEffects();
 #pragma once

@@ -1,5 +1,4 @@
-// Stand-in for the overlay effect task until the effects subsystem is built:
-// OvEffectThread does nothing each frame. The start-up registration
+// The overlay effect task. The start-up registration
 // constructs the one instance (not started).
 //
 //   OvEffectThread& task = OvEffectThread::Instance();

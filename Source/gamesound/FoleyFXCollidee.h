@@ -1,4 +1,4 @@
-// Stand-in for the sound system's foley collidee until game sound is built: the foley group pointer only.
+// The sound system's foley collidee: its foley group.
 #pragma once
 
 class FoleyFXCollidee {

@@ -1,4 +1,4 @@
-// Stand-in for the sound system's foley collider until game sound is built: it records the contact selections and owns no effect.
+// The sound system's foley collider: the contact selections and the current effect.
 //
 // A collision object is a foley collider: the default collision response
 // tells it the class and collidee of every contact, and the impact sound
@@ -25,17 +25,10 @@ public:
     explicit FoleyFXCollider(const void* colliderClass = nullptr) : colliderClass_(colliderClass) {}
 
     // The current effect when its type id is the one asked for, else null.
-    FoleyFX* GetFoleyFX(uint32_t typeId) const {
-        return current_ != nullptr && current_->GetTypeId() == typeId ? current_ : nullptr;
-    }
+    FoleyFX* GetFoleyFX(uint32_t typeId) const;
     void SetCurrentFoleyFX(FoleyFX* fx) { current_ = fx; }
     // Chooses the foley group of a contact.
-    void SelectForContact(uint32_t otherClass, FoleyFXCollidee* collidee, const Vector3& position) {
-        lastClass_ = otherClass;
-        lastCollidee_ = collidee;
-        lastPosition_ = position;
-        ++selections_;
-    }
+    void SelectForContact(uint32_t otherClass, FoleyFXCollidee* collidee, const Vector3& position);
 
     uint32_t GetLastContactClass() const { return lastClass_; }
     uint32_t GetSelectionCount() const { return selections_; }

@@ -1,4 +1,4 @@
-// Stand-in for the level-scoped hooks of game sound until that subsystem is built: each hook does nothing.
+// The level-scoped hooks of game sound: set-up and tear-down around a level and its frame updates.
 //
 //   ResetGameSound(); ResolveSoundBuses(); UpdateSound(dt); StopLevelSounds();
 #pragma once

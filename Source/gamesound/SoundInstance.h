@@ -1,5 +1,5 @@
-// Stand-in for the sound system's playing voice until game sound is built:
-// it remembers the last sound started and whether it plays.
+// The sound system's playing voice: the last sound started and whether it
+// plays.
 //
 //   SoundInstance voice;
 //   voice.Play(sound, position, velocity);   // IsActive() while it plays
@@ -14,12 +14,7 @@
 class SoundInstance {
 public:
     bool IsActive() const { return active_; }
-    void Play(const SoundRef& sound, const Vector3& position, const Vector3&) {
-        lastSound_ = sound.GetHash();
-        lastPosition_ = position;
-        active_ = sound.IsSet();
-        ++plays_;
-    }
+    void Play(const SoundRef& sound, const Vector3& position, const Vector3& velocity);
     void Stop() { active_ = false; }
     void Release() { active_ = false; }
     uint32_t GetLastSound() const { return lastSound_; }

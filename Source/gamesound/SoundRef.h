@@ -1,5 +1,4 @@
-// Stand-in for the sound system's sound reference until game sound is
-// built: a sound named by the hash of its name.
+// The sound system's sound reference: a sound named by the hash of its name.
 //
 //   SoundRef s;
 //   s.SetFromName("expl_small");    // IsSet() true; an empty name clears it
@@ -7,15 +6,10 @@
 
 #include <cstdint>
 
-#include "base/NameHash.h"
-
 class SoundRef {
 public:
     // True when the name resolves (any non-empty name here).
-    bool SetFromName(const char* name) {
-        hash_ = (name != nullptr && name[0] != '\0') ? HashName(name) : 0u;
-        return hash_ != 0;
-    }
+    bool SetFromName(const char* name);
     bool IsSet() const { return hash_ != 0; }
     uint32_t GetHash() const { return hash_; }
 

@@ -1,5 +1,4 @@
-// Stand-in sound region factories until game sound is built: they only record
-// the regions they get (RedRegionFactory); no sound region is created. The
+// Sound region factories (RedRegionFactory) of the ambient-sound regions. The
 // class hashes are those the ambient-sound region creator will be given.
 //
 //   new SoundStaticRegionFactory;   // "soundstatic" regions

@@ -1,4 +1,4 @@
-// Stand-in for the level-scoped hooks of the HUD until that subsystem is built: each hook does nothing.
+// The level-scoped hooks of the HUD: set-up and tear-down around a level and its frame updates.
 //
 //   StartFlashyTextManager(kind); CreateMissionDisplays(); CreateTargetTrackers();
 #pragma once

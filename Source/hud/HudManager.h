@@ -1,4 +1,4 @@
-// The HUD manager as the level loader uses it: the reader of "hud_" chunks.
+// The HUD manager as the level loader uses it: the reader of "hud_" chunks. Main thread only.
 //
 //   HUD::Manager::LoadChunk(chunk);
 #pragma once
@@ -11,7 +11,7 @@ class Manager {
 public:
     // Reads a "hud_" chunk (stream at its data start); yields whether it was read.
     static bool LoadChunk(FileChunk& chunk);
-    // Level set-up and tear-down (stand-ins in HudLevelStandIns.cpp until the HUD is built).
+    // Level set-up and tear-down.
     static void Setup();
     static void Teardown();
 };

@@ -11,7 +11,7 @@ public:
     static void Hide();
     // Redraws the loading screen.
     static void Update();
-    // Creates the loading screen (level load; stand-in in HudLevelStandIns.cpp).
+    // Creates the loading screen (level load).
     static void Create();
 };
 

@@ -1,4 +1,4 @@
-// Stand-in for the network layer's collision-side tests until networking is built: a local game with no client view.
+// The network layer's collision-side tests: whether a client view is active.
 //
 //   SetNetClientViewActive(true);   // what NetBeginClientView will set
 #pragma once

@@ -1,13 +1,14 @@
-// Stand-in for the network services used by the process start and the frame
-// loop until the network subsystem is built: a local, non-networked game;
-// nothing is sent or received, and the rotation list only records.
+// The dedicated server's configuration and mission rotation, and the voice
+// chat step of the 30 Hz update. The network roles and entry points are in
+// NetRoles.h (included here: callers that ask whether the game is networked).
 //
-//   SetInNetGame(true) makes IsNetworkGame() true (the frame step then uses the
-//   network cap of 1.0 s and calls NetPreFrameUpdate).
-//   SetMultiplayerClient(true) makes IsMultiplayerClient() true.
+//   AddRotationEntry("tst1", 0, 0);
+//   if (IsNetworkGame()) ...
 #pragma once
 
 #include <cstdint>
+
+#include "Source/net/NetRoles.h"
 
 // Reads the dedicated-server configuration named by the raw command line.
 void LoadDedicatedServerConfig(const char* rawCommandLine);
@@ -20,17 +21,4 @@ int GetRotationEntryCount();
 bool GetRotationEntry(int index, const char** name, int32_t* first, int32_t* second);
 void ClearRotation();
 
-void NetInit();
-void NetShutdown();
-void NetPreFrameUpdate();
-void NetPeriodicUpdate();
 void VoiceChatUpdate(float dt);
-
-void SetInNetGame(bool inGame);
-bool IsNetworkGame();
-// True while this machine takes part in a network game as a client: object
-// ids are not registered, damage is only predicted and no object event is
-// raised. False until SetMultiplayerClient(true) (a test seam until the
-// network subsystem decides it).
-bool IsMultiplayerClient();
-void SetMultiplayerClient(bool client);

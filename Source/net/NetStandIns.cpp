@@ -1,5 +1,4 @@
-// Stand-in for the network services until the network subsystem is built: a
-// local game that is never networked unless SetInNetGame says so.
+// Stand-in for the dedicated-server configuration reader and voice chat until they are built; the rotation list only records.
 #include "Source/net/NetServices.h"
 
 #include <cstring>
@@ -19,8 +18,6 @@ struct RotationEntry {
 
 RotationEntry s_rotation[kMaxRotationEntries];
 int s_rotationCount = 0;
-bool s_inNetGame = false;
-bool s_multiplayerClient = false;
 
 }  // namespace
 
@@ -52,14 +49,4 @@ bool GetRotationEntry(int index, const char** name, int32_t* first, int32_t* sec
 
 void ClearRotation() { s_rotationCount = 0; }
 
-void NetInit() {}
-void NetShutdown() {}
-void NetPreFrameUpdate() {}
-void NetPeriodicUpdate() {}
 void VoiceChatUpdate(float) {}
-
-void SetInNetGame(bool inGame) { s_inNetGame = inGame; }
-bool IsNetworkGame() { return s_inNetGame; }
-
-bool IsMultiplayerClient() { return s_multiplayerClient; }
-void SetMultiplayerClient(bool client) { s_multiplayerClient = client; }

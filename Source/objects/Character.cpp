@@ -1,9 +1,13 @@
-// Stand-in for the character until characters are built: the global array of 64 and the damage-note counters.
+// Stand-in for the character until characters are built: the global array of 64, what it controls, the
+// damage-note counters and a count of unit deaths.
 #include "Source/objects/Character.h"
+
+#include "Source/objects/CharacterAwards.h"
 
 namespace {
 
 Character s_characters[Character::kMaxCharacters];
+CharacterAwards s_awards[Character::kMaxCharacters];
 
 }  // namespace
 
@@ -18,6 +22,7 @@ void Character::ResetAll() {
     for (int32_t i = 0; i < kMaxCharacters; ++i) {
         s_characters[i] = Character();
         s_characters[i].index_ = i;
+        s_awards[i] = CharacterAwards();
     }
 }
 
@@ -26,3 +31,16 @@ void Character::NoteDamageDealt(float multiplier, int32_t targetTeam) {
     lastNoteMultiplier = multiplier;
     lastNoteTeam = targetTeam;
 }
+
+Controllable* Character::GetControllable() const {
+    if (remote_ != nullptr) return remote_;
+    if (vehicle_ != nullptr) return vehicle_;
+    return unit_;
+}
+
+void Character::OnUnitDied() {
+    ++unitDeaths_;
+    unit_ = nullptr;
+}
+
+CharacterAwards* Character::GetAwards() { return index_ >= 0 ? &s_awards[index_] : nullptr; }

@@ -1,8 +1,9 @@
-// Stand-in for the character until characters are built: the parts that
-// damage, kills and the event conversions read and write.
+// Character: one participant slot of a mission (a player or a bot), the
+// lasting record behind the objects it controls one life after another.
 //
-//   Character* c = Character::Get(3);      // slot 3 of the global array (64 slots)
-//   c->playerIndex = 0;                    // a human player; -1 (default) a bot
+//   Character* c = Character::Get(3);         // slot 3 of the global array (64 slots)
+//   c->playerIndex = 0;                       // a human player; -1 (default) a bot
+//   Controllable* now = c->GetControllable(); // remote-controlled, else vehicle, else unit
 //   desc.owner = DamageOwner(c, unit, c->team, nullptr, weapon);
 //
 // The counters stand for the character's statistics and awards.
@@ -10,7 +11,10 @@
 
 #include <cstdint>
 
+class CharacterAwards;
+class Controllable;
 class GameObject;
+class Team;
 
 class Character {
 public:
@@ -22,14 +26,28 @@ public:
     static void ResetAll();
 
     int32_t GetIndex() const { return index_; }
+    int32_t GetPlayerIndex() const { return playerIndex; }
+    int32_t GetTeamIndex() const { return team; }
     bool IsHuman() const { return playerIndex >= 0; }
     // Records a hit this character dealt (multiplier m, the target's team).
     void NoteDamageDealt(float multiplier, int32_t targetTeam);
 
+    Controllable* GetUnit() const { return unit_; }
+    void SetUnit(Controllable* unit) { unit_ = unit; }
+    Controllable* GetVehicle() const { return vehicle_; }
+    void SetVehicle(Controllable* vehicle) { vehicle_ = vehicle; }
+    Controllable* GetRemoteControlled() const { return remote_; }
+    void SetRemoteControlled(Controllable* remote) { remote_ = remote; }
+    // The remote-controlled object, else the vehicle, else the unit.
+    Controllable* GetControllable() const;
+    // The unit was killed (spawning and death).
+    void OnUnitDied();
+    uint32_t GetUnitDeathCount() const { return unitDeaths_; }
+    CharacterAwards* GetAwards();
+
     int32_t playerIndex = -1;   // -1: computer-controlled
     int32_t team = 0;
     float spawnTime = 0.0f;     // network clock at the last spawn
-    GameObject* unit = nullptr;
 
     // Statistics and awards.
     uint32_t hits = 0;
@@ -47,4 +65,8 @@ public:
 
 private:
     int32_t index_ = -1;
+    Controllable* unit_ = nullptr;
+    Controllable* vehicle_ = nullptr;
+    Controllable* remote_ = nullptr;
+    uint32_t unitDeaths_ = 0;
 };

@@ -1,14 +1,288 @@
-// Stand-in for the controllable until the game object model is built: only the last-contact record the collision response writes.
+// Controllable: anything a Controller steers (soldiers, vehicles, robot
+// units, remote terminals, turrets, passenger seats). The controller writes
+// its inputs every frame; the derived object reads them in its own update and
+// answers the controller through the virtual operations below; the Character
+// sitting in it is attached while it does. It is a cooperative task (its Run
+// keeps the view's first-person state) and a Trackable (what views follow).
+//
+//   class Turret : public GameObject, public Controllable { ... };   // derived objects
+//   c->SetController(controller, false);      // only while none is attached; registers it
+//   if (ButtonDown(c->GetInput(Controllable::kInputFire0))) ...
+//   c->HandleDeath();                         // the object was destroyed
+//
+// Input words are button words of UpdateButtonState: bit 0 down, 1 changed,
+// 2 tap, 3 held, 4 double tap, bits 8-28 hold time. Words 16 and 17 (weapon
+// cycle of channels 0 and 1) also carry an analog value. Control kinds: 0
+// none, 1 self-driven (occupant = itself), 2 a seat driven by an occupant,
+// 3 remote-controlled, 4 drives itself while empty and can be entered.
+// Main thread only.
 #pragma once
 
-class GameObject;
+#include <cfloat>
+#include <cstdint>
 
-class Controllable {
+#include "Source/objects/Trackable.h"
+#include "base/KtlHandleRef.h"
+#include "base/KtlList.h"
+#include "base/Thread.h"
+#include "platform/D3DXMath.h"
+
+class Aimer;
+class Character;
+class CollisionModel;
+class ControllableClass;
+class Controller;
+class EnergyBar;
+class GameObject;
+class Weapon;
+
+class Controllable : public Thread, public Trackable {
 public:
-    // Remembers the last object the controllable touched.
-    void SetLastContact(GameObject* object) { lastContact_ = object; }
-    GameObject* GetLastContact() const { return lastContact_; }
+    // The 18 input words.
+    enum Input : int32_t {
+        kInputFire0 = 0,
+        kInputFire1 = 1,
+        kInputSlot7 = 2,
+        kInputJump = 3,
+        kInputCrouch = 4,
+        kInputSprint = 5,
+        kInputUse = 6,
+        kInputSlot5 = 7,
+        kInputSlot6 = 8,
+        kInputSlot12 = 9,
+        kInputSlot9 = 10,
+        kInputRoll = 11,
+        kInputForward = 12,
+        kInputBack = 13,
+        kInputLeft = 14,
+        kInputRight = 15,
+        kInputWeaponCycle0 = 16,
+        kInputWeaponCycle1 = 17,
+        kInputCount = 18,
+    };
+    // Button word bits.
+    static constexpr uint32_t kButtonDown = 1u << 0;
+    static constexpr uint32_t kButtonChanged = 1u << 1;
+    static constexpr uint32_t kButtonTap = 1u << 2;
+    static constexpr uint32_t kButtonHeld = 1u << 3;
+    static constexpr uint32_t kButtonDoubleTap = 1u << 4;
+    static constexpr uint32_t kButtonStateMask = 0x1Fu;
+    // The consumed state ClearInput leaves: tap and held set.
+    static constexpr uint32_t kButtonConsumed = 0x0Cu;
+
+    enum ControlKind : int32_t {
+        kControlNone = 0,
+        kControlSelf = 1,
+        kControlSeat = 2,
+        kControlRemote = 3,
+        kControlContainer = 4,
+    };
+
+    // An override of 1.5 or more counts as none.
+    static constexpr float kNoOverride = 2.0f;
+    static constexpr float kOverrideLimit = 1.5f;
+    static constexpr int kAIThreadPriority = 10;
+    static constexpr int kAIThreadGroup = 2;
+
+    // The controllable's own AI update task.
+    class AIThread : public Thread {
+    public:
+        explicit AIThread(Controllable* owner) : owner_(owner) {}
+        bool Run(float timeStep) override;
+        void Stop() override;
+
+    private:
+        Controllable* owner_;
+    };
+
+    using SeatLink = KtlList<Controllable>::Node;
+
+    // `cls` gives the control kind (2 without a class).
+    Controllable(const ControllableClass* cls, int32_t playerIndex);
+    ~Controllable() override;
+
+    // Thread part: keeps the view's first-person state; always continues.
+    bool Run(float timeStep) override;
+
+    virtual void HandleDeath();
+    virtual CollisionModel* GetSecondaryCollisionModel() { return nullptr; }
+    // The world matrix (translation row: the position).
+    virtual const Matrix4& GetMatrix() const = 0;
+    virtual float GetPostureFactor() const { return 1.0f; }
+    virtual float GetNoiseRange() const { return 0.0f; }
+    virtual float GetClassValue() const { return 0.0f; }
+    virtual int32_t GetWeaponCount() const { return 0; }
+    // Negative: no weapon on that channel.
+    virtual int32_t GetWeaponIndex(int32_t) const { return 0; }
+    virtual Weapon* GetWeapon(int32_t) { return nullptr; }
+    virtual EnergyBar* GetEnergyBar() { return nullptr; }
+    virtual int32_t GetStateNumber() const { return 0; }
+    virtual int32_t GetClassIndex() const { return -1; }
+    virtual void SetWeaponIndex(int32_t, int32_t) {}
+    virtual Aimer* GetAimer(int32_t) { return nullptr; }
+    virtual bool CanRemoteControl(GameObject*) { return false; }
+    virtual bool CanBoardVehicle(GameObject*) { return false; }
+    virtual bool BoardVehicle(GameObject*) { return false; }
+    virtual bool ChangeSeat(bool) { return false; }
+    virtual bool LeaveVehicle(bool, bool) { return false; }
+    virtual bool BeginRemoteControl(GameObject*) { return false; }
+    virtual bool EndRemoteControl() { return false; }
+    virtual ControllableClass* GetControllableClass() { return nullptr; }
+    virtual const ControllableClass* GetControllableClass() const { return nullptr; }
+    // Derived classes create and attach their controller (SetController).
+    virtual void CreateController() {}
+    virtual void OnSeatChange(Controllable* newOccupant);
+    virtual void UpdateWeapons(const Matrix4& /*firePoint*/, void* /*argument*/, int32_t /*animationBank*/,
+                               bool /*weaponFlag*/, float, float, float, float /*timeStep*/) {}
+    // M = occupant's matrix x inverse(occupant's seat attachment) x local; unchanged without an occupant.
+    virtual void ComputeSeatMatrix(const Matrix4& local, Matrix4* out);
+    virtual int32_t GetClassCount() const { return 1; }
+    virtual void AddViewKick(float, float) {}
+    virtual void GetAimLimits(float*, float*, float*, float*) {}
+    virtual bool TryStand() { return false; }
+    virtual bool TryCrouch() { return false; }
+    virtual bool TryProne() { return false; }
+    virtual bool TryJump() { return false; }
+    virtual bool TryRoll() { return false; }
+    virtual bool TrySprint() { return false; }
+    virtual bool StopSprint() { return false; }
+    virtual bool TryJetJump() { return false; }
+    virtual bool StopJet() { return false; }
+    virtual float GetMoveFactor() const { return 1.0f; }
+    virtual int32_t GetWeaponChannelInUse() const { return activeWeaponChannel_; }
+    virtual void UpdateAI(float timeStep) = 0;
+    virtual void OnAIStopped() {}
+    // The seat attachment matrix the occupant keeps (identity by default).
+    virtual const Matrix4& GetSeatAttachment() const;
+
+    // Inputs.
+    void ClearInput();
+    void ClearMoveInput();
+    uint32_t GetInput(int32_t n) const { return n >= 0 && n < kInputCount ? inputs_[n] : 0u; }
+    uint32_t* GetInputWord(int32_t n) { return n >= 0 && n < kInputCount ? &inputs_[n] : nullptr; }
+    // Analog value n (0 or 1) = value while input 16 + n is down and changed-or-held, else 0.
+    void SetInputValueIfHeld(int32_t n, float value);
+    float GetInputValue(int32_t n) const { return n == 0 || n == 1 ? analogValues_[n] : 0.0f; }
+    float GetStrafeAxis() const { return moveAxes_[0]; }
+    float GetForwardAxis() const { return moveAxes_[1]; }
+    void SetMoveAxes(float strafe, float forward) {
+        moveAxes_[0] = strafe;
+        moveAxes_[1] = forward;
+    }
+    void SetLookInput(float yaw, float pitch) {
+        yawInput_ = yaw;
+        pitchInput_ = pitch;
+    }
+    float GetYawInput() const;
+    float GetPitchInput() const;
+    void SetLookOverride(float yaw, float pitch) {
+        overrideYaw_ = yaw;
+        overridePitch_ = pitch;
+    }
+    float* GetLookHoldTimers() { return lookHoldTimers_; }
+
+    // Weapons.
+    int32_t GetWeaponChannel() const { return activeWeaponChannel_; }
+    void SetWeaponChannel(int32_t channel) { activeWeaponChannel_ = channel; }
+    Weapon* GetActiveWeapon();
+    Weapon* GetActiveWeaponConst() { return GetActiveWeapon(); }
+    Aimer* GetActiveAimer();
+
+    // Controller and AI thread.
+    void SetController(Controller* controller, bool isAI);
+    void ClearController();
+    Controller* GetController() const { return controller_; }
+    void SetAIThreadActive(bool active);
+    bool IsAIThreadActive() const { return aiThreadActive_; }
+    AIThread& GetAIThread() { return aiThread_; }
+
+    // Who controls it.
+    void SetCharacter(Character* character);
+    Character* GetCharacter() const { return character_; }
+    Controllable* GetOccupant() const { return occupant_; }
+    void SetOccupant(Controllable* occupant) { occupant_ = occupant; }
+    int32_t GetPlayerIndex() const { return playerIndex_; }
+    int32_t GetLastPlayerIndex() const { return lastPlayerIndex_; }
+    int32_t GetControlKind() const { return controlKind_; }
+    bool IsSelfControlledKind() const {
+        return controlKind_ == kControlSelf || (controlKind_ == kControlContainer && occupant_ == this);
+    }
+    bool IsRemoteKind() const { return controlKind_ == kControlRemote; }
+    // The character's remote-controlled object, else its vehicle, when that is another controllable.
+    Controllable* GetOtherControlled() const;
+    // To the occupant (when another one) first, then to a unit controller's control state.
+    void PassExitRequest(int32_t value);
+    SeatLink& GetSeatLink() { return seatLink_; }
+
+    // Aim.
+    const Vector3& GetAimOrigin() const { return aimOrigin_; }
+    const Vector3& GetAimDirection() const { return aimDirection_; }
+    void SetAim(const Vector3& origin, const Vector3& direction) {
+        aimOrigin_ = origin;
+        aimDirection_ = direction;
+    }
+    void SetAIRangeFactor(float factor) { aiRangeFactor_ = factor; }
+    float GetAIRangeFactor() const { return aiRangeFactor_; }
+
+    // Contact and target.
+    void SetLastContact(GameObject* object);
+    // The object while its handle holds and it is alive, else null.
+    GameObject* GetLastContact();
+    GameObject* GetTarget();
+    void SetTarget(GameObject* object);
+    void ClearTarget();
+
+    // The local-presentation test: not networked, or the client view, or a shared world this machine takes part in.
+    static bool PresentsLocalPlayers();
 
 private:
-    GameObject* lastContact_ = nullptr;
+    // Kind 4 counts as 1 while it occupies itself, else as 2.
+    int32_t EffectiveKind() const;
+    // Pilot repair bonus of the occupant in seat entity `seat` (sign +1 or -1).
+    void ApplyPilotBonus(GameObject* seat, Controllable* occupant, float sign);
+    void ForEachWeapon(void (*f)(Weapon*));
+
+    uint32_t inputs_[kInputCount] = {};
+    float moveAxes_[2] = {};
+    float yawInput_ = 0.0f;
+    float pitchInput_ = 0.0f;
+    float analogValues_[2] = {};
+    int32_t activeWeaponChannel_ = 0;
+    AIThread aiThread_{this};
+    SeatLink seatLink_;
+    Controller* controller_ = nullptr;
+    Character* character_ = nullptr;
+    Controllable* occupant_ = nullptr;
+    int32_t playerIndex_;
+    int32_t lastPlayerIndex_;
+    Vector3 aimOrigin_{0, 0, 0};
+    Vector3 aimDirection_{0, 0, 0};
+    float lookHoldTimers_[2] = {};
+    bool aiThreadActive_ = false;
+    bool flagA_ = false;
+    bool flagB_ = false;
+    uint32_t wordA_ = 0;
+    float aiRangeFactor_ = 1.0f;
+    KtlHandleRef<GameObject> lastContact_;
+    uint32_t contactWords_[3] = {};
+    float trackedValue_ = FLT_MAX;
+    float overrideYaw_ = kNoOverride;
+    float overridePitch_ = kNoOverride;
+    uint32_t overrideWords_[2] = {};
+    uint32_t wordAfterOverrides_ = 0;
+    uint32_t unsetWord_ = 0;
+    KtlHandleRef<GameObject> target_;
+    uint32_t wordAfterTarget_ = 0;
+    int32_t controlKind_ = kControlSeat;
+    struct AimRay {
+        Vector3 origin{0, 0, 0};
+        Vector3 direction{0, 0, 0};
+        uint8_t flag = 0;
+    } aimRay_;
+    KtlHandleRef<GameObject> clearedRefs_[2];
+    KtlHandleRef<GameObject> keptRefs_[2];
+    uint32_t lastWords_[2] = {};
 };
+
+// The vehicle whose seat the object's character sits in, else the object; null for null.
+GameObject* GetVehicleOrSelf(GameObject* object);

@@ -8,12 +8,6 @@
 
 namespace {
 
-struct Occupant {
-    const Controllable* controllable;
-    int32_t playerIndex;
-    Character* character;
-};
-constexpr int kMaxOccupants = 64;
 constexpr int kMaxWeapons = 64;
 
 struct WeaponCategory {
@@ -22,9 +16,6 @@ struct WeaponCategory {
 };
 
 int32_t s_difficulty = 2;
-float s_netTime = 0.0f;
-Occupant s_occupants[kMaxOccupants];
-int s_occupantCount = 0;
 WeaponCategory s_weapons[kMaxWeapons];
 int s_weaponCount = 0;
 ScreenFlashRecord s_flash;
@@ -39,19 +30,11 @@ uint32_t s_liveEffects = 0;
 class DamageEffectStandIn : public KtlHandled {};
 bool s_sessionFriendlyFire = true;
 
-Occupant* FindOccupant(const Controllable* controllable) {
-    for (int i = 0; i < s_occupantCount; ++i)
-        if (s_occupants[i].controllable == controllable) return &s_occupants[i];
-    return nullptr;
-}
-
 }  // namespace
 
 int32_t GetDifficultyLevel() { return s_difficulty; }
 void SetDifficultyLevel(int32_t level) { s_difficulty = level; }
 
-float GetNetTime() { return s_netTime; }
-void SetNetTime(float seconds) { s_netTime = seconds; }
 
 int16_t GetWeaponAwardCategory(const Weapon* weapon) {
     if (weapon == nullptr) return -1;
@@ -69,28 +52,6 @@ void SetWeaponAwardCategory(const Weapon* weapon, int16_t category) {
     }
     if (s_weaponCount < kMaxWeapons) s_weapons[s_weaponCount++] = {weapon, category};
 }
-
-int32_t GetControllablePlayerIndex(const Controllable* controllable) {
-    const Occupant* o = controllable != nullptr ? FindOccupant(controllable) : nullptr;
-    return o != nullptr ? o->playerIndex : -1;
-}
-
-Character* GetControllableCharacter(const Controllable* controllable) {
-    const Occupant* o = controllable != nullptr ? FindOccupant(controllable) : nullptr;
-    return o != nullptr ? o->character : nullptr;
-}
-
-void SetControllableOccupant(const Controllable* controllable, int32_t playerIndex, Character* character) {
-    if (controllable == nullptr) return;
-    if (Occupant* o = FindOccupant(controllable)) {
-        o->playerIndex = playerIndex;
-        o->character = character;
-        return;
-    }
-    if (s_occupantCount < kMaxOccupants) s_occupants[s_occupantCount++] = {controllable, playerIndex, character};
-}
-
-void ClearControllableOccupants() { s_occupantCount = 0; }
 
 void StartScreenFlash(int32_t playerIndex, float duration, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
     const uint32_t count = s_flash.count + 1;
@@ -136,8 +97,6 @@ void SetSessionFriendlyFire(bool on) { s_sessionFriendlyFire = on; }
 
 void ResetDamageServiceStandIns() {
     s_difficulty = 2;
-    s_netTime = 0.0f;
-    s_occupantCount = 0;
     s_weaponCount = 0;
     s_flash = ScreenFlashRecord();
     s_unitMessages = 0;

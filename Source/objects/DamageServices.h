@@ -1,13 +1,12 @@
-// Stand-ins for the services damage calls in other subsystems until they are
-// built: difficulty, network clock, weapon award categories, who sits in a
-// controllable, the screen flash, AI alerts and unit messages, the weak-spot
-// effect and the inputs of the friendly-fire scale. Each records what it was
-// given so tests can read it.
+// The services damage calls in other subsystems: difficulty, network clock, weapon award categories, the screen
+// flash, AI alerts and unit messages, the weak-spot effect and the inputs of the friendly-fire scale. Each records
+// what it was given so tests can read it (DamageServiceStandIns.cpp).
 //
 //   SetDifficultyLevel(2);
-//   SetControllableOccupant(seat, 0, character);   // player 0 sits in `seat`
 //   const ScreenFlashRecord& f = GetLastScreenFlash();
 #pragma once
+
+#include "Source/net/NetTransport.h"
 
 #include <cstdint>
 
@@ -21,19 +20,9 @@ class Weapon;
 int32_t GetDifficultyLevel();
 void SetDifficultyLevel(int32_t level);
 
-// Network clock (seconds).
-float GetNetTime();
-void SetNetTime(float seconds);
-
 // Award category of a weapon (signed 16-bit; -1 for none or a null weapon).
 int16_t GetWeaponAwardCategory(const Weapon* weapon);
 void SetWeaponAwardCategory(const Weapon* weapon, int16_t category);
-
-// Who sits in a controllable: player index (-1 none or a bot) and character.
-int32_t GetControllablePlayerIndex(const Controllable* controllable);
-Character* GetControllableCharacter(const Controllable* controllable);
-void SetControllableOccupant(const Controllable* controllable, int32_t playerIndex, Character* character);
-void ClearControllableOccupants();
 
 // Red flash on a local player's screen.
 struct ScreenFlashRecord {

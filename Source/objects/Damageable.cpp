@@ -3,6 +3,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
 #include "Source/objects/DamageRules.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/objects/GameObject.h"
@@ -17,6 +18,9 @@ constexpr uint8_t kFlashGreen = 0x20;
 constexpr uint8_t kFlashBlue = 0x20;
 
 bool IsHumanCharacter(const Character* c) { return c != nullptr && c->playerIndex >= 0; }
+
+int32_t SeatPlayerIndex(const Controllable* seat) { return seat != nullptr ? seat->GetPlayerIndex() : -1; }
+Character* SeatCharacter(const Controllable* seat) { return seat != nullptr ? seat->GetCharacter() : nullptr; }
 
 // Calls f(seat controllable) for every seat of the object, its own
 // controllable first when it is not in the seat list.
@@ -35,7 +39,7 @@ void ForEachSeat(GameObject* owner, F&& f) {
 bool HasLocalPlayerSeat(GameObject* owner) {
     bool found = false;
     ForEachSeat(owner, [&](Controllable* seat) {
-        if (GetControllablePlayerIndex(seat) >= 0) found = true;
+        if (SeatPlayerIndex(seat) >= 0) found = true;
     });
     return found;
 }
@@ -48,8 +52,8 @@ bool IsInvincible(GameObject* owner) {
 bool IsSpawnProtected(GameObject* owner) {
     if (owner == nullptr || !IsNetworkGame()) return false;
     const Controllable* controllable = owner->GetControllable();
-    if (GetControllablePlayerIndex(controllable) < 0) return false;
-    const Character* character = GetControllableCharacter(controllable);
+    if (SeatPlayerIndex(controllable) < 0) return false;
+    const Character* character = SeatCharacter(controllable);
     if (character == nullptr) return false;
     return DamageRules::IsSpawnProtected(GetNetTime(), character->spawnTime, DamageRules::GetSpawnProtectionTime());
 }
@@ -64,7 +68,7 @@ void FlashLocalPlayers(GameObject* owner, float healthTaken, float health) {
     const float duration = DamageRules::FlashDuration(g);
     const uint8_t alpha = DamageRules::FlashAlpha(g);
     ForEachSeat(owner, [&](Controllable* seat) {
-        const int32_t player = GetControllablePlayerIndex(seat);
+        const int32_t player = SeatPlayerIndex(seat);
         if (player >= 0) StartScreenFlash(player, duration, kFlashRed, kFlashGreen, kFlashBlue, alpha);
     });
 }
@@ -217,7 +221,7 @@ void Damageable::DealDamage(const DamageDesc* desc, uint32_t damageFlags, bool n
     situation.attackerIsBot = attacker != nullptr && attacker->playerIndex < 0;
     situation.attackerIsHuman = IsHumanCharacter(attacker);
     situation.targetHeldByHuman =
-        owner != nullptr && GetControllablePlayerIndex(owner->GetControllable()) >= 0;
+        owner != nullptr && SeatPlayerIndex(owner->GetControllable()) >= 0;
     situation.friendlyFireScale = DamageRules::GetFriendlyFireScale();
 
     DamageState state;
@@ -271,7 +275,7 @@ void Damageable::PredictDamage(const DamageDesc* desc, uint32_t damageFlags, flo
     float amount = desc->amount * partMultiplier * desc->owner.scale;
     if (owner != nullptr && desc->owner.team == owner->GetTeam()) {
         if (attacker != nullptr && attacker->playerIndex < 0 &&
-            GetControllablePlayerIndex(owner->GetControllable()) >= 0)
+            SeatPlayerIndex(owner->GetControllable()) >= 0)
             return;
         amount *= DamageRules::GetFriendlyFireScale();
     }
@@ -290,7 +294,7 @@ void Damageable::ReportHit(const DamageDesc* desc, bool notify, const Vector3* h
     GameObject* owner = AsGameObject();
     const float level = maxHealth_ > 0.0f ? Clamp01(h / maxHealth_) : 0.0f;
     if (owner != nullptr) {
-        if (Character* victim = GetControllableCharacter(owner->GetControllable())) FeedAiAlert(victim, level);
+        if (Character* victim = SeatCharacter(owner->GetControllable())) FeedAiAlert(victim, level);
     }
     FeedAiAlert(desc->owner.character, level * 0.1f);
     const Vector3 point = hitPoint != nullptr ? *hitPoint : Vector3(0.0f, 0.0f, 0.0f);

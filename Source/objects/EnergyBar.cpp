@@ -23,18 +23,18 @@ EnergyBar* EnergyBar::Create(const EnergyBarLimits* limits) {
 }
 
 EnergyBar::EnergyBar(const EnergyBarLimits* limits)
-    : m_limits(limits), m_value(limits->maximum), m_state(kOneReference) {}
+    : limits_(limits), value_(limits->maximum), state_(kOneReference) {}
 
 EnergyBar* EnergyBar::AddRef() {
     if (GetReferenceCount() == 0) return nullptr;
-    m_state += kOneReference;
+    state_ += kOneReference;
     return this;
 }
 
 uint32_t EnergyBar::Release() {
     const uint32_t count = GetReferenceCount();
     if (count == 0) return 0;
-    m_state -= kOneReference;
+    state_ -= kOneReference;
     if (count == 1) {
         this->~EnergyBar();
         s_energyBarPool.Free(this);
@@ -44,37 +44,37 @@ uint32_t EnergyBar::Release() {
 }
 
 void EnergyBar::ResetReferences() {
-    m_state &= kDepleted;
+    state_ &= kDepleted;
 }
 
 void EnergyBar::Deplete() {
-    m_state |= kDepleted;
-    if (m_value < m_limits->minimum) m_value = m_limits->minimum;
+    state_ |= kDepleted;
+    if (value_ < limits_->minimum) value_ = limits_->minimum;
 }
 
 void EnergyBar::EndDepletion() {
-    m_state &= ~kDepleted;
-    if (m_value > m_limits->maximum) m_value = m_limits->maximum;
+    state_ &= ~kDepleted;
+    if (value_ > limits_->maximum) value_ = limits_->maximum;
 }
 
 void EnergyBar::SetValue(float v) {
-    m_value = v;
+    value_ = v;
     if (v < 0.0f) {
         Deplete();
-    } else if (v >= m_limits->threshold) {
+    } else if (v >= limits_->threshold) {
         EndDepletion();
     }
 }
 
 void EnergyBar::Recharge(float x) {
-    m_value += x;
-    if (m_value >= m_limits->threshold) EndDepletion();
+    value_ += x;
+    if (value_ >= limits_->threshold) EndDepletion();
 }
 
 bool EnergyBar::Consume(float x) {
     if (x <= 0.0f) return true;
     if (IsDepleted()) return false;
-    m_value -= x;
-    if (m_value < 0.0f) Deplete();
+    value_ -= x;
+    if (value_ < 0.0f) Deplete();
     return true;
 }

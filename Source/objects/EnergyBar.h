@@ -36,10 +36,10 @@ public:
     // True when x <= 0 (nothing changes) or when x was spent; false while depleted.
     bool Consume(float x);
 
-    float GetValue() const { return m_value; }
-    bool IsDepleted() const { return (m_state & kDepleted) != 0; }
-    uint32_t GetReferenceCount() const { return m_state >> 1; }
-    const EnergyBarLimits* GetLimits() const { return m_limits; }
+    float GetValue() const { return value_; }
+    bool IsDepleted() const { return (state_ & kDepleted) != 0; }
+    uint32_t GetReferenceCount() const { return state_ >> 1; }
+    const EnergyBarLimits* GetLimits() const { return limits_; }
 
     EnergyBar(const EnergyBar&) = delete;
     EnergyBar& operator=(const EnergyBar&) = delete;
@@ -54,9 +54,9 @@ private:
     void Deplete();         // depleted, value not below the minimum
     void EndDepletion();    // usable, value not above the maximum
 
-    const EnergyBarLimits* m_limits;
-    float m_value;
-    uint32_t m_state;       // bit 0 depleted, bits 1-31 reference count
+    const EnergyBarLimits* limits_;
+    float value_;
+    uint32_t state_;       // bit 0 depleted, bits 1-31 reference count
 };
 
 static_assert(sizeof(EnergyBar) == 16);

@@ -2,7 +2,7 @@
 
 #include "base/Geometry.h"
 #include "base/Log.h"
-#include "Source/net/NetTickServices.h"
+#include "Source/net/NetTickLoop.h"
 
 namespace {
 

@@ -36,7 +36,6 @@ void ResetTextPopup() {}
 void CreateTeamAssistManager() {}
 void DestroyTeamAssistManager() {}
 void SaveAllCharacterAwards() {}
-void ClearTrackableMarks() {}
 int GetLocalPlayerTeam() { return 1; }
 void SpawnManager::Begin() {}
 uint32_t GetWinnerMask() { return s_winnerMask; }

@@ -1,5 +1,5 @@
-// Stand-in for the mission rules (teams, spawning, bonuses, timers, awards) until they are built: each hook
-// does nothing, except the friendly-fire scale, which the damage rules compute, and the winner mask, which is kept.
+// The mission rules (teams, spawning, bonuses, timers, awards): their level hooks, the friendly-fire scale the
+// damage rules compute, and the winner mask.
 //
 //   CreateTeams(); CreateSpawnManager(); ... DestroyTeams();
 // winnerMask: bit t set when team t won ("MissionVictory").
@@ -34,8 +34,6 @@ void CreateTeamAssistManager();
 void DestroyTeamAssistManager();
 // CharacterAwards::SaveToProfile of every character.
 void SaveAllCharacterAwards();
-// Every trackable's per-level mark.
-void ClearTrackableMarks();
 uint32_t GetWinnerMask();
 // Team of the local player's character (1 until characters exist).
 int GetLocalPlayerTeam();

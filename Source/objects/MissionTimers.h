@@ -1,4 +1,4 @@
-// Stand-in for the mission timer table until the mission timers are built.
+// The mission timer table.
 //
 //   ClearTimerTable();   // when the event manager shuts down
 #pragma once

@@ -3,7 +3,7 @@
 //   new EntityPropClass(HashName("...")); // a root class under its label
 #pragma once
 
-#include "Source/objects/PlaceholderEntityClass.h"
+#include "Source/objects/StandInClassKit.h"
 
-SK_PLACEHOLDER_ENTITY_CLASS(EntityPropClass);
-SK_PLACEHOLDER_ENTITY_CLASS(EntityPropAnimatedClass);
+SK_STAND_IN_ENTITY_CLASS(EntityPropClass);
+SK_STAND_IN_ENTITY_CLASS(EntityPropAnimatedClass);

@@ -7,25 +7,24 @@
 //   new EntityBuildingClass(HashName("destructablebuilding")); // a root class under its label
 #pragma once
 
-#include "Source/objects/GameObjectClassKit.h"
-#include "Source/objects/PlaceholderEntityClass.h"
+#include "Source/objects/StandInClassKit.h"
 
-SK_GAME_OBJECT_CLASS_STAND_IN(EntityBuildingClass);
-SK_GAME_OBJECT_CLASS_STAND_IN(EntityBuildingAnimatedClass);
-SK_GAME_OBJECT_CLASS_STAND_IN(EntityBuildingAnimatedArmedClass);
-SK_GAME_OBJECT_CLASS_STAND_IN(EntityBuildingArmedClass);
-SK_GAME_OBJECT_CLASS_STAND_IN(EntityBuildingArmedDynamicClass);
-SK_PLACEHOLDER_ENTITY_CLASS(EntityDoorClass);
-SK_GAME_OBJECT_CLASS_STAND_IN(EntityTrapClass);
-SK_GAME_OBJECT_CLASS_STAND_IN(EntityPortableTurretClass);
-SK_GAME_OBJECT_CLASS_STAND_IN(EntityDefenseGridTurretClass);
-SK_GAME_OBJECT_CLASS_STAND_IN(CommandBuildingClass);
-SK_GAME_OBJECT_CLASS_STAND_IN(CommandBuildingArmedClass);
-SK_GAME_OBJECT_CLASS_STAND_IN(CommandBuildingAnimatedArmedClass);
-SK_GAME_OBJECT_CLASS_STAND_IN(PowerupStationClass);
-SK_GAME_OBJECT_CLASS_STAND_IN(PowerupItemClass);
-SK_GAME_OBJECT_CLASS_STAND_IN(EntityMineClass);
-SK_PLACEHOLDER_ENTITY_CLASS(EntityLightClass);
-SK_PLACEHOLDER_ENTITY_CLASS(EntityHologramClass);
-SK_GAME_OBJECT_CLASS_STAND_IN(EntityRemoteTerminalClass);
-SK_GAME_OBJECT_CLASS_STAND_IN(FlagItemClass);
+SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingClass);
+SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingAnimatedClass);
+SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingAnimatedArmedClass);
+SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingArmedClass);
+SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingArmedDynamicClass);
+SK_STAND_IN_ENTITY_CLASS(EntityDoorClass);
+SK_STAND_IN_GAME_OBJECT_CLASS(EntityTrapClass);
+SK_STAND_IN_GAME_OBJECT_CLASS(EntityPortableTurretClass);
+SK_STAND_IN_GAME_OBJECT_CLASS(EntityDefenseGridTurretClass);
+SK_STAND_IN_GAME_OBJECT_CLASS(CommandBuildingClass);
+SK_STAND_IN_GAME_OBJECT_CLASS(CommandBuildingArmedClass);
+SK_STAND_IN_GAME_OBJECT_CLASS(CommandBuildingAnimatedArmedClass);
+SK_STAND_IN_GAME_OBJECT_CLASS(PowerupStationClass);
+SK_STAND_IN_GAME_OBJECT_CLASS(PowerupItemClass);
+SK_STAND_IN_GAME_OBJECT_CLASS(EntityMineClass);
+SK_STAND_IN_ENTITY_CLASS(EntityLightClass);
+SK_STAND_IN_ENTITY_CLASS(EntityHologramClass);
+SK_STAND_IN_GAME_OBJECT_CLASS(EntityRemoteTerminalClass);
+SK_STAND_IN_GAME_OBJECT_CLASS(FlagItemClass);

@@ -1,4 +1,4 @@
-// Stand-in for the level-scoped hooks of objects and command posts until that subsystem is built: each hook does nothing.
+// The level-scoped hooks of objects and command posts: set-up and tear-down around a level and its frame updates.
 //
 //   CommandPost::ResetTable(); ResetDoorRegistry(); CommandPost::DeleteAll();
 #pragma once

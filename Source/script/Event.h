@@ -1,11 +1,11 @@
 // One kind of event: its name and the tree of filters and handlers under its root.
 //
-//   EventManager::Event<GameObject, DamageOwner> g_objectKill("ObjectKill");
-//   g_objectKill.RegisterRelease();
-//   g_objectKill.RegisterOn();                               // OnObjectKill(f)
-//   g_objectKill.RegisterOnKind<ObjectTeamMatcher>();         // OnObjectKillTeam(f, team)
-//   g_objectKill.Fire(object, &owner);
-//   g_objectKill.Empty();                                    // at mission end
+//   EventManager::Event<GameObject, DamageOwner> s_objectKill("ObjectKill");
+//   s_objectKill.RegisterRelease();
+//   s_objectKill.RegisterOn();                               // OnObjectKill(f)
+//   s_objectKill.RegisterOnKind<ObjectTeamMatcher>();         // OnObjectKillTeam(f, team)
+//   s_objectKill.Fire(object, &owner);
+//   s_objectKill.Empty();                                    // at mission end
 //
 // A matcher M is the key of a filter:
 //   static const char* Kind();                    // an EventManager::kKind* constant
@@ -145,6 +145,7 @@ EventManager::Event<Subject, Arg>* EventManager::Event<Subject, Arg>::UpvalueEve
 
 template <class Subject, class Arg>
 void EventManager::Event<Subject, Arg>::AddHandler(lua_State* L, Node* list) {
+    if (!EventManager::EventHeapHasRoom()) luaL_error(L, "event handler not added: the event heap is full");
     const int previous = EventManager::SelectEventHeap();
     auto* handler = new (std::nothrow) LuaCallback<Subject, Arg>();
     EventManager::RestoreHeap(previous);

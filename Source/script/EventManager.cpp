@@ -46,7 +46,7 @@ std::unordered_map<uint64_t, EventManager::Node*>& Handles() {
 // Handles are odd serials far from small numbers and from aligned addresses,
 // so neither a stray number nor a pointer a script holds names a live one.
 constexpr uint64_t kHandleBase = 0x5E7A00000001ull;
-uint64_t g_nextHandle = kHandleBase;
+uint64_t s_nextHandle = kHandleBase;
 
 std::vector<const void*>& LiveEvents() {
     static auto* events = [] {
@@ -59,11 +59,11 @@ std::vector<const void*>& LiveEvents() {
 }
 
 // Registry key of the Lua state's epoch number.
-char g_epochKey = 0;
-uint32_t g_epochCounter = 0;
+char s_epochKey = 0;
+uint32_t s_epochCounter = 0;
 
 uint32_t ReadEpoch(lua_State* L) {
-    lua_pushlightuserdata(L, &g_epochKey);
+    lua_pushlightuserdata(L, &s_epochKey);
     lua_rawget(L, LUA_REGISTRYINDEX);
     const uint32_t epoch = lua_type(L, -1) == LUA_TNUMBER ? static_cast<uint32_t>(lua_tonumber(L, -1)) : 0;
     lua_pop(L, 1);
@@ -85,8 +85,8 @@ void FormatFunctionName(char (&out)[kFunctionNameSize], const char* prefix, cons
 
 uint64_t EventManager::AddHandle(Node* node) {
     if (node == nullptr) return 0;
-    const uint64_t serial = g_nextHandle;
-    g_nextHandle += 2;
+    const uint64_t serial = s_nextHandle;
+    s_nextHandle += 2;
     const int previous = SelectEventHeap();
     Handles()[serial] = node;
     RestoreHeap(previous);
@@ -136,6 +136,12 @@ int EventManager::SelectEventHeap() { return MemHeapSelect(kHeapApplication); }
 
 void EventManager::RestoreHeap(int previous) { MemHeapSelect(previous); }
 
+bool EventManager::EventHeapHasRoom() {
+    // What the rest of the game keeps of the heap that events share.
+    constexpr uint32_t kReserve = 1u << 20;
+    return MemHeapFreeBytes(kHeapApplication) >= kReserve;
+}
+
 void EventManager::RemoveLiveEvent(const void* event) {
     auto& events = LiveEvents();
     auto it = std::find(events.begin(), events.end(), event);
@@ -154,11 +160,11 @@ uint32_t EventManager::CurrentLuaEpoch() {
     if (L == nullptr) return 0;
     uint32_t epoch = ReadEpoch(L);
     if (epoch != 0) return epoch;
-    uint32_t fresh = ++g_epochCounter;
-    if (fresh == 0) fresh = ++g_epochCounter;
+    uint32_t fresh = ++s_epochCounter;
+    if (fresh == 0) fresh = ++s_epochCounter;
     const bool stored = LuaRunUnpanicked(
         [](lua_State* S, void* context) {
-            lua_pushlightuserdata(S, &g_epochKey);
+            lua_pushlightuserdata(S, &s_epochKey);
             lua_pushnumber(S, static_cast<lua_Number>(*static_cast<uint32_t*>(context)));
             lua_rawset(S, LUA_REGISTRYINDEX);
         },

@@ -1,11 +1,11 @@
 // Game events carried into mission scripts.
 //
 //   // one static event per kind of event (Event.h):
-//   EventManager::Event<Character, DamageOwner> g_characterDeath("CharacterDeath");
-//   g_characterDeath.RegisterRelease();                 // "ReleaseCharacterDeath"
-//   g_characterDeath.RegisterOn();                      // "OnCharacterDeath"
-//   g_characterDeath.RegisterOnKind<TeamMatcher>();     // "OnCharacterDeathTeam"
-//   g_characterDeath.Fire(character, &killer);          // every matching handler, newest first
+//   EventManager::Event<Character, DamageOwner> s_characterDeath("CharacterDeath");
+//   s_characterDeath.RegisterRelease();                 // "ReleaseCharacterDeath"
+//   s_characterDeath.RegisterOn();                      // "OnCharacterDeath"
+//   s_characterDeath.RegisterOnKind<TeamMatcher>();     // "OnCharacterDeathTeam"
+//   s_characterDeath.Fire(character, &killer);          // every matching handler, newest first
 //
 //   EventManager::Init();       // mission start: every event's script functions
 //   EventManager::Shutdown();   // mission end: every game event's list emptied
@@ -99,6 +99,9 @@ public:
     // heap, selected around each allocation.
     static int SelectEventHeap();
     static void RestoreHeap(int previous);
+    // False when the event heap is too full for another user event or
+    // handler: scripts then get an error instead of memory from outside it.
+    static bool EventHeapHasRoom();
 
     // Internal: handle serials of the live handlers.
     static uint64_t AddHandle(Node* node);

@@ -39,7 +39,7 @@ struct LuaPoolSlot {
     alignas(MemoryPool) unsigned char storage[sizeof(MemoryPool)];
 };
 
-LuaPoolSlot g_slots[kLuaPoolSlots];
+LuaPoolSlot s_slots[kLuaPoolSlots];
 
 // Slot + 1 of the pool for each block size in 4-byte units (0: none), so an
 // allocation finds its pool without walking the slots.
@@ -50,9 +50,9 @@ constexpr bool UnitsFit(const LuaPoolSize (&sizes)[kLuaPoolSlots]) {
     return true;
 }
 static_assert(UnitsFit(kShellSizes) && UnitsFit(kMissionSizes), "pool sizes beyond the slot index");
-uint8_t g_slotOfUnits[kMaxPoolUnits + 1] = {};
-int32_t g_bytesInUse = 0;
-int32_t g_blocksInUse = 0;
+uint8_t s_slotOfUnits[kMaxPoolUnits + 1] = {};
+int32_t s_bytesInUse = 0;
+int32_t s_blocksInUse = 0;
 
 // Pools hand out blocks at this spacing: pointers and doubles inside Lua's
 // objects need 8-byte alignment.
@@ -66,9 +66,27 @@ void DropSlot(LuaPoolSlot& slot, bool releaseMemory) {
     slot = LuaPoolSlot{};
 }
 
-[[noreturn]] void OutOfLuaMemory(size_t size) {
-    SK_FATAL("Lua out of memory (%d used in %d blocks, trying to alloc %d)\n", g_bytesInUse, g_blocksInUse,
-             static_cast<int>(size));
+size_t s_failedRequest = 0;   // the request a Lua allocation could not serve; 0 = none
+bool s_allocationFailed = false;
+
+// Why the "Lua" heap could not serve: named in the fatal text.
+const char* HeapCause() {
+    if (MemHeapSize(kHeapLua) == 0) return "; there is no \"Lua\" heap (the memory arena could not be reserved)";
+    return "";
+}
+
+void* TryRealloc(void* block, size_t oldSize, size_t newSize) {
+    void* fresh = nullptr;
+    if (MemoryPool* pool = FindLuaPool(newSize, nullptr)) fresh = pool->Allocate();
+    if (fresh == nullptr) fresh = MemHeapTryAllocate(kHeapLua, newSize, false);
+    if (fresh == nullptr) return nullptr;
+    s_bytesInUse += static_cast<int32_t>(newSize);
+    s_blocksInUse += 1;
+    if (block != nullptr) {
+        std::memcpy(fresh, block, oldSize < newSize ? oldSize : newSize);
+        LuaFree(block, oldSize);
+    }
+    return fresh;
 }
 
 }  // namespace
@@ -77,10 +95,10 @@ const LuaPoolSize* GetLuaPoolSizes(bool shell) { return shell ? kShellSizes : kM
 
 void CreateLuaPools(bool shell) {
     // Slots still filled here belong to a "Lua" heap that no longer exists.
-    for (LuaPoolSlot& slot : g_slots) DropSlot(slot, false);
-    std::memset(g_slotOfUnits, 0, sizeof g_slotOfUnits);
-    g_bytesInUse = 0;
-    g_blocksInUse = 0;
+    for (LuaPoolSlot& slot : s_slots) DropSlot(slot, false);
+    std::memset(s_slotOfUnits, 0, sizeof s_slotOfUnits);
+    s_bytesInUse = 0;
+    s_blocksInUse = 0;
     if (MemHeapSize(kHeapLua) == 0) {
         SK_LOG(LOG_WARNING, "Lua pools: no \"Lua\" heap");
         return;
@@ -88,9 +106,9 @@ void CreateLuaPools(bool shell) {
     const int previous = MemHeapSelect(kHeapLua);
     const LuaPoolSize* sizes = GetLuaPoolSizes(shell);
     for (int i = 0; i < kLuaPoolSlots; ++i) {
-        LuaPoolSlot& slot = g_slots[i];
+        LuaPoolSlot& slot = s_slots[i];
         slot.size = sizes[i];
-        if (g_slotOfUnits[slot.size.units] == 0) g_slotOfUnits[slot.size.units] = static_cast<uint8_t>(i + 1);
+        if (s_slotOfUnits[slot.size.units] == 0) s_slotOfUnits[slot.size.units] = static_cast<uint8_t>(i + 1);
         if (slot.size.count == 0) continue;
         char name[MemoryPool::kNameLength];
         std::snprintf(name, sizeof name, "Lua%d", slot.size.units);
@@ -112,18 +130,18 @@ void CreateLuaPools(bool shell) {
 
 void DestroyLuaPools() {
     const int previous = MemHeapSelect(kHeapLua);
-    for (LuaPoolSlot& slot : g_slots) DropSlot(slot, true);
-    std::memset(g_slotOfUnits, 0, sizeof g_slotOfUnits);
+    for (LuaPoolSlot& slot : s_slots) DropSlot(slot, true);
+    std::memset(s_slotOfUnits, 0, sizeof s_slotOfUnits);
     MemHeapSelect(previous);
-    g_bytesInUse = 0;
-    g_blocksInUse = 0;
+    s_bytesInUse = 0;
+    s_blocksInUse = 0;
 }
 
 MemoryPool* FindLuaPool(size_t size, const void* block) {
     if (size == 0 || size > kMaxPoolUnits * 4u) return nullptr;
-    const uint8_t index = g_slotOfUnits[(size + 3) / 4];
+    const uint8_t index = s_slotOfUnits[(size + 3) / 4];
     if (index == 0) return nullptr;
-    const LuaPoolSlot& slot = g_slots[index - 1];
+    const LuaPoolSlot& slot = s_slots[index - 1];
     if (slot.pool == nullptr || slot.begin == nullptr) return nullptr;
     if (block != nullptr) {
         const auto* p = static_cast<const uint8_t*>(block);
@@ -133,27 +151,41 @@ MemoryPool* FindLuaPool(size_t size, const void* block) {
 }
 
 void* LuaRealloc(void* block, size_t oldSize, size_t newSize) {
-    void* fresh = nullptr;
-    if (MemoryPool* pool = FindLuaPool(newSize, nullptr)) fresh = pool->Allocate();
-    if (fresh == nullptr) fresh = MemHeapTryAllocate(kHeapLua, newSize, false);
-    if (fresh == nullptr) OutOfLuaMemory(newSize);
-    g_bytesInUse += static_cast<int32_t>(newSize);
-    g_blocksInUse += 1;
-    if (block != nullptr) {
-        std::memcpy(fresh, block, oldSize < newSize ? oldSize : newSize);
-        LuaFree(block, oldSize);
+    void* fresh = TryRealloc(block, oldSize, newSize);
+    if (fresh == nullptr) {
+        s_failedRequest = newSize;
+        LuaOutOfMemoryFatal();
     }
     return fresh;
 }
 
+[[noreturn]] void LuaOutOfMemoryFatal() {
+    SK_FATAL("Lua out of memory (%lld used in %lld blocks, trying to alloc %zu)%s\n",
+             static_cast<long long>(s_bytesInUse), static_cast<long long>(s_blocksInUse), s_failedRequest,
+             HeapCause());
+}
+
+bool TakeLuaAllocationFailure() {
+    const bool failed = s_allocationFailed;
+    s_allocationFailed = false;
+    return failed;
+}
+
 void LuaFree(void* block, size_t size) {
     if (block == nullptr) return;
-    if (MemoryPool* pool = FindLuaPool(size, block))
+    MemoryPool* pool = FindLuaPool(size, block);
+    if (pool == nullptr) {
+        // A block shrunk in place belongs to the pool of its first size.
+        const auto* p = static_cast<const uint8_t*>(block);
+        for (const LuaPoolSlot& slot : s_slots)
+            if (slot.pool != nullptr && p >= slot.begin && p < slot.end) pool = slot.pool;
+    }
+    if (pool != nullptr)
         pool->Free(block);
     else
         MemHeapFree(kHeapLua, block);
-    g_bytesInUse -= static_cast<int32_t>(size);
-    g_blocksInUse -= 1;
+    s_bytesInUse -= static_cast<int32_t>(size);
+    s_blocksInUse -= 1;
 }
 
 void* LuaAllocFunction(void*, void* block, size_t oldSize, size_t newSize) {
@@ -161,16 +193,31 @@ void* LuaAllocFunction(void*, void* block, size_t oldSize, size_t newSize) {
         LuaFree(block, oldSize);
         return nullptr;
     }
-    return LuaRealloc(block, block != nullptr ? oldSize : 0, newSize);
+    void* fresh = TryRealloc(block, block != nullptr ? oldSize : 0, newSize);
+    if (fresh == nullptr && block != nullptr && newSize <= oldSize) {
+        // A shrink never fails: the block stays where it is (LuaFree finds
+        // its pool by address).
+        s_bytesInUse -= static_cast<int32_t>(oldSize - newSize);
+        return block;
+    }
+    if (fresh == nullptr) {
+        // The library raises its memory error: a protected call reports it,
+        // outside one the panic function ends the program.
+        s_failedRequest = newSize;
+        s_allocationFailed = true;
+        SK_LOG(LOG_WARNING, "Lua out of memory: %zu bytes refused (%lld used in %lld blocks)%s", newSize,
+               static_cast<long long>(s_bytesInUse), static_cast<long long>(s_blocksInUse), HeapCause());
+    }
+    return fresh;
 }
 
-int32_t GetLuaBytesInUse() { return g_bytesInUse; }
-int32_t GetLuaBlocksInUse() { return g_blocksInUse; }
+int32_t GetLuaBytesInUse() { return s_bytesInUse; }
+int32_t GetLuaBlocksInUse() { return s_blocksInUse; }
 
 MemoryPool* GetLuaPool(int slot) {
-    return slot >= 0 && slot < kLuaPoolSlots ? g_slots[slot].pool : nullptr;
+    return slot >= 0 && slot < kLuaPoolSlots ? s_slots[slot].pool : nullptr;
 }
 
 uint32_t GetLuaPoolBlockSize(int slot) {
-    return slot >= 0 && slot < kLuaPoolSlots ? g_slots[slot].size.units * 4u : 0;
+    return slot >= 0 && slot < kLuaPoolSlots ? s_slots[slot].size.units * 4u : 0;
 }

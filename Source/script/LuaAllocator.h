@@ -11,9 +11,12 @@
 // when the size table has one and it is not full; pools never grow. Each
 // pool reserves its blocks in one piece in the "Lua" heap; blocks are spaced
 // at multiples of 8 bytes so that every block meets the alignment the Lua
-// library needs on x86-64. When neither pool nor heap can give a block the
-// program stops with a fatal error: the Lua library never sees a failed
-// allocation. Main thread only.
+// library needs on x86-64. When neither pool nor heap can give a block,
+// LuaRealloc stops the program with a fatal error, while LuaAllocFunction
+// (what the library calls) keeps a shrinking block in place, else logs a
+// warning and fails, so the library raises
+// its memory error: a protected call reports it; outside one the panic
+// function calls LuaOutOfMemoryFatal. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -44,8 +47,13 @@ MemoryPool* FindLuaPool(size_t size, const void* block);
 // bytes are copied and the old block is freed.
 void* LuaRealloc(void* block, size_t oldSize, size_t newSize);
 void LuaFree(void* block, size_t size);
-// The lua_Alloc interface over LuaRealloc/LuaFree.
+// The lua_Alloc interface over the pools and the heap; null when neither
+// can serve.
 void* LuaAllocFunction(void* userData, void* block, size_t oldSize, size_t newSize);
+// True once after LuaAllocFunction failed (the flag is cleared).
+bool TakeLuaAllocationFailure();
+// The fatal stop: "Lua out of memory (...)" with the use and the request.
+[[noreturn]] void LuaOutOfMemoryFatal();
 
 int32_t GetLuaBytesInUse();
 int32_t GetLuaBlocksInUse();

@@ -69,7 +69,10 @@ int EndLuaCall() {
     runtime.callBase = 0;
     if (L == nullptr || base <= 0 || base > lua_gettop(L)) return LUA_ERRRUN;
     const int status = lua_pcall(L, lua_gettop(L) - base, 0, 0);
-    if (status != 0) lua_pop(L, 1);
+    if (status != 0) {
+        LogLuaError(L, "script call failed");
+        lua_pop(L, 1);
+    }
     return status;
 }
 

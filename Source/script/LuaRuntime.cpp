@@ -8,16 +8,84 @@
 #include "base/Log.h"
 #include "base/MemHeap.h"
 #include "base/NameHash.h"
+#include "platform/Win32.h"
 #include "Source/hud/LoadDisplay.h"
 #include "Source/script/LuaAllocator.h"
 #include "Source/script/ScriptChunk.h"
 
 namespace {
 
-LuaRuntime g_runtime;
-std::jmp_buf* g_panicJump = nullptr;
+LuaRuntime s_runtime;
+std::jmp_buf* s_panicJump = nullptr;
 
 constexpr int kChunkNameCapacity = 256;
+// Instructions between two looks at a close request while a script runs.
+constexpr int kCloseCheckInstructions = 10000;
+constexpr char kBinaryChunkRefused[] = "binary chunks are not loaded: scripts are source text";
+
+// A chunk that the Lua library would take as precompiled: its first byte is
+// the escape of the binary signature.
+bool IsBinaryChunk(const char* bytes, size_t size) { return size > 0 && bytes[0] == LUA_SIGNATURE[0]; }
+
+// While a close request is pending every Lua instruction raises an error,
+// so no script (not even one that catches errors) outlasts it.
+void CloseHook(lua_State* L, lua_Debug*) {
+    if (!PlatformCloseRequested()) return;
+    lua_sethook(L, &CloseHook, LUA_MASKCOUNT, 1);
+    luaL_error(L, "the game is closing");
+}
+
+// loadstring(text [, chunkname]) for source text only.
+int LuaLoadString(lua_State* L) {
+    size_t size = 0;
+    const char* text = luaL_checklstring(L, 1, &size);
+    const char* chunkName = luaL_optstring(L, 2, text);
+    const int status =
+        IsBinaryChunk(text, size) ? LUA_ERRSYNTAX : luaL_loadbuffer(L, text, size, chunkName);
+    if (status == 0) return 1;
+    lua_pushnil(L);
+    if (IsBinaryChunk(text, size))
+        lua_pushstring(L, kBinaryChunkRefused);
+    else
+        lua_insert(L, -2);
+    return 2;
+}
+
+// The pieces of load(function [, chunkname]); the first must not begin a
+// binary chunk. The current piece is kept in stack slot 3.
+const char* ReadSourcePiece(lua_State* L, void* context, size_t* size) {
+    bool& first = *static_cast<bool*>(context);
+    luaL_checkstack(L, 2, "too many nested functions");
+    lua_pushvalue(L, 1);
+    lua_call(L, 0, 1);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        *size = 0;
+        return nullptr;
+    }
+    if (!lua_isstring(L, -1)) luaL_error(L, "reader function must return a string");
+    lua_replace(L, 3);
+    const char* piece = lua_tolstring(L, 3, size);
+    if (first && *size > 0) {
+        first = false;
+        if (IsBinaryChunk(piece, *size)) {
+            lua_pushstring(L, kBinaryChunkRefused);
+            lua_error(L);
+        }
+    }
+    return piece;
+}
+
+int LuaLoad(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    const char* chunkName = luaL_optstring(L, 2, "=(load)");
+    lua_settop(L, 3);
+    bool first = true;
+    if (lua_load(L, &ReadSourcePiece, &first, chunkName) == 0) return 1;
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+}
 
 int LuaPrint(lua_State* L) {
     const int n = lua_gettop(L);
@@ -49,9 +117,12 @@ int LuaAlert(lua_State* L) {
 
 int LuaPanic(lua_State* L) {
     const char* message = lua_tostring(L, -1);
+    // The library's memory error outside any protected call: a fatal stop.
+    if (TakeLuaAllocationFailure() && message != nullptr && std::strcmp(message, "not enough memory") == 0)
+        LuaOutOfMemoryFatal();
     SK_LOG(LOG_WARNING, "Lua error outside a protected call: %s", message != nullptr ? message : "(no message)");
     LuaErrorHook(message);
-    if (g_panicJump != nullptr) std::longjmp(*g_panicJump, 1);
+    if (s_panicJump != nullptr) std::longjmp(*s_panicJump, 1);
     return 0;  // the library ends the process: only reachable when a call bypassed LuaRunUnpanicked
 }
 
@@ -108,12 +179,26 @@ void OpenLibraries(lua_State* L, void*) {
         lua_pushnil(L);
         lua_setglobal(L, name);
     }
+    // No console, and the close hook stays: scripts cannot replace it.
     lua_getglobal(L, "debug");
     if (lua_istable(L, -1)) {
-        lua_pushnil(L);
-        lua_setfield(L, -2, "debug");
+        for (const char* name : {"debug", "sethook"}) {
+            lua_pushnil(L);
+            lua_setfield(L, -2, name);
+        }
     }
     lua_pop(L, 1);
+    // Source text only: no loading nor making of binary chunks.
+    lua_getglobal(L, "string");
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        lua_setfield(L, -2, "dump");
+    }
+    lua_pop(L, 1);
+    lua_pushcfunction(L, &LuaLoadString);
+    lua_setglobal(L, "loadstring");
+    lua_pushcfunction(L, &LuaLoad);
+    lua_setglobal(L, "load");
     lua_pushcfunction(L, &LuaPrint);
     lua_setglobal(L, "print");
     lua_pushcfunction(L, &LuaAlert);
@@ -121,10 +206,6 @@ void OpenLibraries(lua_State* L, void*) {
     lua_getglobal(L, "collectgarbage");
     lua_pushcclosure(L, &LuaCollectGarbageCompat, 1);
     lua_setglobal(L, "collectgarbage");
-}
-
-bool IsLua50Chunk(const uint8_t* body, int32_t size) {
-    return size >= 5 && std::memcmp(body, LUA_SIGNATURE, 4) == 0 && body[4] == 0x50;
 }
 
 struct RunContext {
@@ -140,6 +221,7 @@ void LoadAndRun(lua_State* L, void* context) {
     run->status = luaL_loadbuffer(L, reinterpret_cast<const char*>(run->body), run->size, run->chunkName);
     if (run->status == 0) run->status = lua_pcall(L, 0, LUA_MULTRET, 0);
     if (run->status != 0) {
+        LogLuaError(L, run->chunkName);
         lua_getglobal(L, "_ALERT");
         if (lua_isfunction(L, -1)) {
             lua_insert(L, -2);
@@ -160,9 +242,13 @@ int RunHeldScript(const char* name, uint32_t hash) {
     static const uint8_t kEmpty[1] = {0};
     RunContext run{script->body != nullptr ? script->body : kEmpty,
                    script->body != nullptr ? static_cast<size_t>(script->bodySize) : 0, chunkName, 0};
-    if (script->body != nullptr && IsLua50Chunk(script->body, script->bodySize))
-        SK_LOG(LOG_WARNING, "script %s: precompiled for Lua 5.0, which this program cannot load", chunkName);
-    if (!LuaRunUnpanicked(&LoadAndRun, &run)) run.status = LUA_ERRRUN;
+    if (IsBinaryChunk(reinterpret_cast<const char*>(run.body), run.size)) {
+        SK_LOG(LOG_WARNING, "script %s: a precompiled chunk, skipped (scripts are loaded as source text only)",
+               chunkName);
+        run.status = LUA_ERRSYNTAX;
+    } else if (!LuaRunUnpanicked(&LoadAndRun, &run)) {
+        run.status = LUA_ERRRUN;
+    }
     // The run may have read more scripts (the list can move): find it again.
     if (ScriptChunk* ran = FindScriptChunk(hash)) ran->FreeBody();
     return run.status;
@@ -177,56 +263,57 @@ void OnLevelHeaps(bool shell) {
 
 struct InstallLevelHeapsHook {
     InstallLevelHeapsHook() { MemHeapSetLevelPoolsHook(&OnLevelHeaps); }
-} g_installLevelHeapsHook;
+} s_installLevelHeapsHook;
 
 }  // namespace
 
-LuaRuntime& GetLuaRuntime() { return g_runtime; }
-lua_State* GetLuaState() { return g_runtime.state; }
-bool IsLuaStateOpen() { return g_runtime.open; }
+LuaRuntime& GetLuaRuntime() { return s_runtime; }
+lua_State* GetLuaState() { return s_runtime.state; }
+bool IsLuaStateOpen() { return s_runtime.open; }
 
 bool LuaRunUnpanicked(void (*body)(lua_State* L, void* context), void* context) {
-    lua_State* L = g_runtime.state;
+    lua_State* L = s_runtime.state;
     if (L == nullptr) return false;
     std::jmp_buf jump;
-    std::jmp_buf* outer = g_panicJump;
-    g_panicJump = &jump;
+    std::jmp_buf* outer = s_panicJump;
+    s_panicJump = &jump;
     const int top = lua_gettop(L);
     if (setjmp(jump) != 0) {
-        g_panicJump = outer;
+        s_panicJump = outer;
         lua_settop(L, top);
         return false;
     }
     body(L, context);
-    g_panicJump = outer;
+    s_panicJump = outer;
     return true;
 }
 
 void OpenLuaState() {
-    if (g_runtime.open) return;
+    if (s_runtime.open) return;
     lua_State* L = lua_newstate(&LuaAllocFunction, nullptr);
     if (L == nullptr) return;
-    g_runtime.state = L;
-    g_runtime.open = true;
-    g_runtime.callBase = 0;
+    s_runtime.state = L;
+    s_runtime.open = true;
+    s_runtime.callBase = 0;
+    lua_sethook(L, &CloseHook, LUA_MASKCOUNT, kCloseCheckInstructions);
     if (!LuaRunUnpanicked(&OpenLibraries, nullptr)) SK_LOG(LOG_WARNING, "Lua libraries could not be opened");
 }
 
 void CloseLuaState() {
     // The state's memory lies in the "Lua" heap, which the next load recreates.
-    g_runtime.open = false;
-    g_runtime.state = nullptr;
-    g_runtime.callBase = 0;
-    g_runtime.currentScript = 0;
+    s_runtime.open = false;
+    s_runtime.state = nullptr;
+    s_runtime.callBase = 0;
+    s_runtime.currentScript = 0;
 }
 
 bool RunLuaScript(const char* name) {
-    if (g_runtime.currentScript != 0) return false;
+    if (s_runtime.currentScript != 0) return false;
     const uint32_t hash = HashName(name);
-    g_runtime.currentScript = hash;
+    s_runtime.currentScript = hash;
     ScriptChunk* script = FindScriptChunk(hash);
     if (hash == 0 || script == nullptr || script->body == nullptr) {
-        g_runtime.currentScript = 0;
+        s_runtime.currentScript = 0;
         return false;
     }
     OpenLuaState();
@@ -235,20 +322,20 @@ bool RunLuaScript(const char* name) {
 }
 
 bool ClearRunningLuaScript() {
-    if (g_runtime.currentScript == 0) return false;
-    g_runtime.currentScript = 0;
+    if (s_runtime.currentScript == 0) return false;
+    s_runtime.currentScript = 0;
     return true;
 }
 
 int DoLuaFile(const char* name) {
-    if (name == nullptr || g_runtime.state == nullptr) return 0;
+    if (name == nullptr || s_runtime.state == nullptr) return 0;
     if (LoadDisplay::Exists()) LoadDisplay::Update();
     const int status = RunHeldScript(name, HashName(name));
     return status < 0 ? 0 : status;
 }
 
 void RegisterLuaFunction(const char* name, lua_CFunction function, int upvalues) {
-    lua_State* L = g_runtime.state;
+    lua_State* L = s_runtime.state;
     if (L == nullptr || name == nullptr) return;
     struct Registration {
         const char* name;
@@ -267,3 +354,8 @@ void RegisterLuaFunction(const char* name, lua_CFunction function, int upvalues)
 }
 
 void LuaErrorHook(const char*) {}
+
+void LogLuaError(lua_State* L, const char* where) {
+    const char* message = L != nullptr ? lua_tostring(L, -1) : nullptr;
+    SK_LOG(LOG_WARNING, "%s: %s", where != nullptr ? where : "script", message != nullptr ? message : "(error object is not a string)");
+}

@@ -14,10 +14,20 @@
 // The state is Lua 5.1 opened on the pool allocator (LuaAllocator.h). Scripts
 // reach files only through native functions: dofile, loadfile, require and
 // the package library are absent, "io" holds only the three standard handles
-// (without methods) and "os" is empty. print writes to the debug log
-// (severity INFORM); script errors are dropped. Every call into Lua runs
-// protected: an error outside a protected call (a panic) is logged and the
-// call that met it returns as failed; the program goes on.
+// (without methods) and "os" is empty. Scripts are source text only: a
+// binary chunk (first byte 0x1B) given to loadstring or load is a script
+// error, a held script holding one is skipped with a warning, and
+// string.dump and debug.sethook are absent. print writes to the debug log
+// (severity INFORM); script errors are shown nowhere but are written to the
+// debug log at WARNING. Every call into Lua runs protected: an error outside
+// a protected call (a panic) is logged and the call that met it returns as
+// failed; the program goes on. A memory request the pools and the heap
+// cannot serve fails inside Lua (the protected call reports a memory error);
+// outside any protected call it is fatal.
+//
+// A count hook looks for a close request (PlatformCloseRequested) every
+// 10,000 instructions; once one is pending every instruction raises a script
+// error, so a script that never returns cannot keep the game from closing.
 //
 // Native functions: the Lua library raises errors with longjmp, so a native
 // function must not hold objects with destructors across luaL_check* calls.
@@ -58,3 +68,6 @@ bool LuaRunUnpanicked(void (*body)(lua_State* L, void* context), void* context);
 
 // Scripts' error output goes nowhere.
 void LuaErrorHook(const char* message);
+// Writes the error message on the stack top to the debug log (warning),
+// prefixed by `where` (a chunk or call name).
+void LogLuaError(lua_State* L, const char* where);

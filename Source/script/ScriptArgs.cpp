@@ -22,11 +22,11 @@ struct ThingLookup {
     ScriptLiveTest isLive = nullptr;
 };
 
-ThingLookup g_lookups[3];
-uint32_t g_collectCounter = 0;
+ThingLookup s_lookups[3];
+uint32_t s_collectCounter = 0;
 
 void* ArgThing(lua_State* L, int n, ScriptThingKind kind, bool byName) {
-    const ThingLookup& lookup = g_lookups[static_cast<int>(kind)];
+    const ThingLookup& lookup = s_lookups[static_cast<int>(kind)];
     if (lua_type(L, n) == LUA_TLIGHTUSERDATA) {
         void* p = lua_touserdata(L, n);
         return p != nullptr && lookup.isLive != nullptr && lookup.isLive(p) ? p : nullptr;
@@ -68,7 +68,7 @@ void LuaPushTableItem(lua_State* L, int n, int i) {
 
 void LuaCollectGarbage(bool force) {
     if (!force) {
-        const uint32_t count = g_collectCounter++;
+        const uint32_t count = s_collectCounter++;
         if (count % 64 != 0) return;
     }
     LuaRunUnpanicked(&Collect, nullptr);
@@ -121,7 +121,7 @@ EntityClass* LuaArgClass(lua_State* L, int n) {
 void SetScriptThingLookup(ScriptThingKind kind, ScriptNameLookup byName, ScriptLiveTest isLive) {
     const int i = static_cast<int>(kind);
     if (i < 0 || i >= 3) return;
-    g_lookups[i] = {byName, isLive};
+    s_lookups[i] = {byName, isLive};
 }
 
 void* LuaArgTimer(lua_State* L, int n) { return ArgThing(L, n, ScriptThingKind::Timer, true); }

@@ -14,20 +14,20 @@ namespace {
 constexpr uint32_t kNameCapacity = 256;
 
 // Records in read order, in platform memory.
-ScriptChunk* g_records = nullptr;
-uint32_t g_count = 0;
-uint32_t g_capacity = 0;
-int32_t g_scriptMemory = 0;
+ScriptChunk* s_records = nullptr;
+uint32_t s_count = 0;
+uint32_t s_capacity = 0;
+int32_t s_scriptMemory = 0;
 
 bool Append(const ScriptChunk& record) {
-    if (g_count == g_capacity) {
-        const uint32_t capacity = g_capacity == 0 ? 32 : g_capacity * 2;
-        auto* grown = static_cast<ScriptChunk*>(std::realloc(g_records, capacity * sizeof(ScriptChunk)));
+    if (s_count == s_capacity) {
+        const uint32_t capacity = s_capacity == 0 ? 32 : s_capacity * 2;
+        auto* grown = static_cast<ScriptChunk*>(std::realloc(s_records, capacity * sizeof(ScriptChunk)));
         if (grown == nullptr) return false;
-        g_records = grown;
-        g_capacity = capacity;
+        s_records = grown;
+        s_capacity = capacity;
     }
-    g_records[g_count++] = record;
+    s_records[s_count++] = record;
     return true;
 }
 
@@ -39,7 +39,7 @@ uint8_t* AllocateBody(uint32_t size) {
 void ReleaseBody(uint8_t* body, int32_t size) {
     if (body == nullptr) return;
     MemHeapFree(kHeapRuntime, body);
-    g_scriptMemory -= size;
+    s_scriptMemory -= size;
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ bool ReadScriptChunk(FileChunk& chunk) {
             if (record.body != nullptr) ReleaseBody(record.body, record.bodySize);
             record.body = body;
             record.bodySize = static_cast<int32_t>(size);
-            g_scriptMemory += record.bodySize;
+            s_scriptMemory += record.bodySize;
         }
     }
     if (!failed && !named) {
@@ -112,7 +112,7 @@ bool AddScriptChunk(const char* name, const void* body, uint32_t size) {
         if (record.body == nullptr) return false;
         std::memcpy(record.body, body, size);
         record.bodySize = static_cast<int32_t>(size);
-        g_scriptMemory += record.bodySize;
+        s_scriptMemory += record.bodySize;
     }
     if (!Append(record)) {
         ReleaseBody(record.body, record.bodySize);
@@ -122,32 +122,32 @@ bool AddScriptChunk(const char* name, const void* body, uint32_t size) {
 }
 
 ScriptChunk* FindScriptChunk(uint32_t nameHash) {
-    for (uint32_t i = 0; i < g_count; ++i)
-        if (g_records[i].name == nameHash) return &g_records[i];
+    for (uint32_t i = 0; i < s_count; ++i)
+        if (s_records[i].name == nameHash) return &s_records[i];
     return nullptr;
 }
 
 void FreeAllScriptBodies() {
-    for (uint32_t i = 0; i < g_count; ++i) g_records[i].FreeBody();
+    for (uint32_t i = 0; i < s_count; ++i) s_records[i].FreeBody();
 }
 
 void ClearScriptList() {
-    g_count = 0;
-    g_scriptMemory = 0;
+    s_count = 0;
+    s_scriptMemory = 0;
 }
 
 void RemoveAddonScript() {
     const uint32_t addme = HashName("addme");
-    for (uint32_t i = 0; i < g_count; ++i) {
-        if (g_records[i].name != addme) continue;
-        std::memmove(&g_records[i], &g_records[i + 1], (g_count - i - 1) * sizeof(ScriptChunk));
-        --g_count;
+    for (uint32_t i = 0; i < s_count; ++i) {
+        if (s_records[i].name != addme) continue;
+        std::memmove(&s_records[i], &s_records[i + 1], (s_count - i - 1) * sizeof(ScriptChunk));
+        --s_count;
         return;
     }
 }
 
-uint32_t GetScriptCount() { return g_count; }
+uint32_t GetScriptCount() { return s_count; }
 
-ScriptChunk* GetScriptChunk(uint32_t index) { return index < g_count ? &g_records[index] : nullptr; }
+ScriptChunk* GetScriptChunk(uint32_t index) { return index < s_count ? &s_records[index] : nullptr; }
 
-int32_t GetScriptMemory() { return g_scriptMemory; }
+int32_t GetScriptMemory() { return s_scriptMemory; }

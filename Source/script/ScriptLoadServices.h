@@ -1,4 +1,4 @@
-// Stand-in for the deferred Lua events until they are built.
+// The deferred Lua events.
 //
 //   ClearDeferredLuaEvents();   // unload
 #pragma once

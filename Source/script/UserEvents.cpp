@@ -45,6 +45,7 @@ int EventManager::ScriptCreateUserEvent(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
     const uint32_t epoch = CurrentLuaEpoch();
     if (epoch == 0) return 0;
+    if (!EventHeapHasRoom()) return luaL_error(L, "CreateUserEvent: the event heap is full");
     const int previous = SelectEventHeap();
     auto* record = new (std::nothrow) UserEventRecord(name, epoch);
     if (record != nullptr) UserEvents().push_back(record);

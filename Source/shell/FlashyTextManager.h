@@ -1,5 +1,4 @@
-// Stand-in for the flashing interface text task until the interface shell is
-// built: FlashyTextManager does nothing each frame. The start-up
+// The flashing interface text task. The start-up
 // registration constructs the one instance (not started).
 //
 //   FlashyTextManager& task = FlashyTextManager::Instance();

@@ -12,7 +12,7 @@ public:
     static bool IsLocalGame();
     // Controller index of the player who paused, else the primary controller.
     static int GetPausingJoystick();
-    // Level and frame hooks (stand-ins in ShellLevelStandIns.cpp until the shell is built).
+    // Level and frame hooks.
     static void InitAll();
     static void UpdateAll(float realDt);
     static void ResetAll();

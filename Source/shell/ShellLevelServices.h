@@ -1,4 +1,4 @@
-// Stand-in for the level-scoped hooks of the interface shell until that subsystem is built: each hook does nothing.
+// The level-scoped hooks of the interface shell: set-up and tear-down around a level and its frame updates.
 //
 //   CreateSystemFont(); CreateGlyphCache(6000); ... DestroyFonts();
 #pragma once

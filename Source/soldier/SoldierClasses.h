@@ -3,6 +3,6 @@
 //   new EntitySoldierClass(HashName("...")); // a root class under its label
 #pragma once
 
-#include "Source/objects/PlaceholderEntityClass.h"
+#include "Source/objects/StandInClassKit.h"
 
-SK_PLACEHOLDER_ENTITY_CLASS(EntitySoldierClass);
+SK_STAND_IN_ENTITY_CLASS(EntitySoldierClass);

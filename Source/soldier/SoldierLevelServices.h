@@ -1,4 +1,4 @@
-// Stand-in for the level-scoped hooks of soldiers until that subsystem is built: each hook does nothing.
+// The level-scoped hooks of soldiers: set-up and tear-down around a level and its frame updates.
 //
 //   ResetBoneChains(); EntitySoldier::ResetPool(); BuildSoldierAnimatorPools();
 #pragma once

@@ -3,15 +3,15 @@
 //   new EntityAutomekClass(HashName("...")); // a root class under its label
 #pragma once
 
-#include "Source/objects/PlaceholderEntityClass.h"
+#include "Source/objects/StandInClassKit.h"
 
-SK_PLACEHOLDER_ENTITY_CLASS(EntityAutomekClass);
-SK_PLACEHOLDER_ENTITY_CLASS(EntityWalkerClass);
-SK_PLACEHOLDER_ENTITY_CLASS(EntityRollgardClass);
-SK_PLACEHOLDER_ENTITY_CLASS(EntityFlyerClass);
-SK_PLACEHOLDER_ENTITY_CLASS(EntityCarrierClass);
-SK_PLACEHOLDER_ENTITY_CLASS(EntityHoverClass);
-SK_PLACEHOLDER_ENTITY_CLASS(CommandHoverClass);
-SK_PLACEHOLDER_ENTITY_CLASS(CommandWalkerClass);
-SK_PLACEHOLDER_ENTITY_CLASS(CommandFlyerClass);
-SK_PLACEHOLDER_ENTITY_CLASS(VehicleSpawnClass);
+SK_STAND_IN_ENTITY_CLASS(EntityAutomekClass);
+SK_STAND_IN_ENTITY_CLASS(EntityWalkerClass);
+SK_STAND_IN_ENTITY_CLASS(EntityRollgardClass);
+SK_STAND_IN_ENTITY_CLASS(EntityFlyerClass);
+SK_STAND_IN_ENTITY_CLASS(EntityCarrierClass);
+SK_STAND_IN_ENTITY_CLASS(EntityHoverClass);
+SK_STAND_IN_ENTITY_CLASS(CommandHoverClass);
+SK_STAND_IN_ENTITY_CLASS(CommandWalkerClass);
+SK_STAND_IN_ENTITY_CLASS(CommandFlyerClass);
+SK_STAND_IN_ENTITY_CLASS(VehicleSpawnClass);

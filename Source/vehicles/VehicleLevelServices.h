@@ -1,4 +1,4 @@
-// Stand-in for the level-scoped hooks of vehicles until that subsystem is built: each hook does nothing.
+// The level-scoped hooks of vehicles: set-up and tear-down around a level and its frame updates.
 //
 //   VehicleSpawn::NotifyMissionStarted(0); VehicleSpawn::ReleaseAll();
 #pragma once

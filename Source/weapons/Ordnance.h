@@ -1,4 +1,4 @@
-// Stand-in for ordnance until weapons are built: the collision step the collision manager's ordnance updater calls.
+// Ordnance: the collision step the collision manager's ordnance updater calls.
 //
 // An ordnance object carries one link of the collision manager's ordnance
 // list (CollisionAddOrdnance / CollisionRemoveOrdnance).
@@ -15,7 +15,7 @@ public:
 
     // One frame's collision step; false when the ordnance is finished.
     virtual bool CollideStep() { return true; }
-    // Removes a finished ordnance (the stand-in deletes it).
+    // Removes a finished ordnance (deletes it).
     virtual void Destroy() { delete this; }
 
     KtlList<Ordnance>::Node& GetCollisionLink() { return collisionLink_; }

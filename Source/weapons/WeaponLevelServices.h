@@ -1,4 +1,4 @@
-// Stand-in for the level-scoped hooks of weapons until that subsystem is built: each hook does nothing.
+// The level-scoped hooks of weapons: set-up and tear-down around a level and its frame updates.
 //
 //   WeaponMelee::ResetTrails(); ReleaseCableRenderResources();
 #pragma once

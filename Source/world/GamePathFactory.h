@@ -1,5 +1,4 @@
-// Stand-in for the world's path factories until the world subsystem is built:
-// a factory links itself into one list under its path type hash; the world
+// The world's path factories: a factory links itself into one list under its path type hash; the world
 // reader asks the factory of a path's type for a new path object.
 //
 //   EntityPathFactory f;                                    // listed until destroyed or cleared
@@ -12,7 +11,7 @@
 
 #include "base/KtlList.h"
 
-// A level path (the stand-in holds nothing but its type).
+// A level path (its type).
 class GamePath {
 public:
     explicit GamePath(uint32_t typeHash) : typeHash_(typeHash) {}

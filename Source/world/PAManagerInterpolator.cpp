@@ -1,3 +1,4 @@
+// Stand-in for the level animation interpolation task until the world subsystem is built: it does nothing each frame.
 #include "Source/world/PAManagerInterpolator.h"
 
 PAManagerInterpolator& PAManagerInterpolator::Instance() {

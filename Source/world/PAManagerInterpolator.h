@@ -1,6 +1,5 @@
 // PAManagerInterpolator: the level animation interpolation task.
 //
-// Stand-in until the world subsystem is built: it does nothing each frame.
 // The start-up registration constructs the one instance (not started).
 //
 //   PAManagerInterpolator& task = PAManagerInterpolator::Instance();

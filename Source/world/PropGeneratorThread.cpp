@@ -1,3 +1,4 @@
+// Stand-in for the prop generation task until the world subsystem is built: it does nothing each frame.
 #include "Source/world/PropGeneratorThread.h"
 
 PropGeneratorThread& PropGeneratorThread::Instance() {

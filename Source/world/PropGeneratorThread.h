@@ -1,6 +1,5 @@
 // PropGeneratorThread: the prop generation task.
 //
-// Stand-in until the world subsystem is built: it does nothing each frame.
 // The start-up registration constructs the one instance (not started).
 //
 //   PropGeneratorThread& task = PropGeneratorThread::Instance();

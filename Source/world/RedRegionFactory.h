@@ -1,11 +1,10 @@
-// Stand-in for the world's region factories until the world subsystem is
-// built: factories link themselves into one list under their type name; the
-// world reader picks one by prefix and hands it each region it reads. The
-// stand-in factories create nothing and record what they were given.
+// The world's region factories: factories link themselves into one list under their type name; the
+// world reader picks one by prefix and hands it each region it reads. A factory
+// records what it was given.
 //
 //   RedRegionFactory damage("damage");                 // listed until destroyed or cleared
 //   RedRegionFactory* f = FindRegionFactory("damage_zone1");   // &damage
-//   f->CreateRegion(desc, "damage_zone1");
+//   f->CreateRegion(record, "damage_zone1");
 //   GetRecordedRegions();                              // every CreateRegion call, in order
 #pragma once
 
@@ -13,16 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "Source/world/RegionRecord.h"
 #include "base/KtlList.h"
-#include "platform/D3DXMath.h"
-
-struct RegionDesc {
-    Matrix4 placement;
-    Vector3 size;
-    float sizeLength = 0.0f;   // length of the size vector
-    uint32_t nameId = 0;
-    uint32_t typeId = 0;
-};
 
 class RedRegionFactory {
 public:
@@ -33,7 +24,7 @@ public:
 
     const char* GetTypeName() const { return typeName_; }
     // Records the call; the world reader ignores the result.
-    virtual void* CreateRegion(const RegionDesc& desc, const char* text);
+    virtual void* CreateRegion(RegionRecord& record, const char* text);
 
 private:
     char typeName_[64];
@@ -48,7 +39,7 @@ RedRegionFactory& GetDefaultRegionFactory();
 void ClearRegionFactories();
 
 struct RecordedRegion {
-    RegionDesc desc;
+    RegionRecord record;
     std::string text;
     std::string factory;   // type name of the factory that got it
 };

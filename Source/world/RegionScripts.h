@@ -1,4 +1,4 @@
-// Stand-in for the active-region script services until the region watcher is built.
+// The active-region script services.
 //
 //   RegisterRegionLuaFunctions();   // after the region events, at mission start
 //   ClearActiveRegions();           // before the region events are emptied, at mission end

@@ -1,5 +1,5 @@
-// Stand-in for the terrain height field's presence flag until the terrain is built: set while a height field is loaded.
+// Whether the level has a terrain height field (a "tern" INFO was read).
+// The collision manager reads it to choose its number of far-object phases.
 #pragma once
 
 bool IsTerrainPresent();
-void SetTerrainPresent(bool present);

@@ -1,6 +1,5 @@
-// Stand-in region and path factories of the world until the world subsystem
-// is built: the region factories record what they get (RedRegionFactory), the
-// path factories make bare paths of their type.
+// Region and path factories of the world: the region factories record what
+// they get (RedRegionFactory), the path factories make paths of their type.
 //
 //   new DamageRegionFactory;   // "damage" regions
 //   new EntityPathFactory;     // paths of type 0x87499D36

@@ -10,11 +10,6 @@ bool ReadPathChunk(FileChunk& chunk) {
     return false;
 }
 
-bool ReadTerrainChunk(FileChunk& chunk) {
-    ReportChunkNotRead(chunk.Tag(), chunk.Size());
-    return false;
-}
-
 bool LoadPropChunk(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());
     return false;

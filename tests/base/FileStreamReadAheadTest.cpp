@@ -15,8 +15,8 @@ namespace {
 
 uint8_t Byte(uint32_t i) { return static_cast<uint8_t>((i ^ (i >> 7) ^ (i >> 15)) * 13u); }
 
-std::atomic<int> g_hookRuns{0};
-void CountHook() { ++g_hookRuns; }
+std::atomic<int> s_hookRuns{0};
+void CountHook() { ++s_hookRuns; }
 
 // Reads and seeks of an asynchronous stream across the read-ahead blocks,
 // sequential (large blocks) and not (double buffering), against the file.
@@ -59,9 +59,9 @@ TEST(FileStreamReadAhead, SeeksAndReadsAcrossBlocksMatchTheFile) {
         for (const Step& k : steps) {
             s.Seek(k.offset, k.origin);
             const uint32_t at = s.Tell();
-            const int hookBefore = g_hookRuns.load();
+            const int hookBefore = s_hookRuns.load();
             ASSERT_EQ(s.Read(out.data(), k.count), k.delivered) << sequential << " " << at;
-            EXPECT_GE(g_hookRuns.load(), hookBefore + 1);
+            EXPECT_GE(s_hookRuns.load(), hookBefore + 1);
             EXPECT_EQ(s.Tell(), at + k.delivered);
             bool match = true;
             for (uint32_t i = 0; i < k.delivered; ++i) match &= out[i] == Byte(at + i);

@@ -100,19 +100,19 @@ protected:
     std::vector<std::string> made_;
 };
 
-std::atomic<int> g_hookRuns{0};
-void CountHook() { ++g_hookRuns; }
+std::atomic<int> s_hookRuns{0};
+void CountHook() { ++s_hookRuns; }
 
 TEST_F(FileStreamFiles, AsyncReadOfTenMegabytesWhileTheHookRuns) {
     std::string path = Make("big.lvl", kSize);
     ASSERT_TRUE(StartSoundFileThread(0x7FFFFFFF));
-    g_hookRuns = 0;
+    s_hookRuns = 0;
     SetAsyncWaitHook(CountHook);
     FileStream s;
     ASSERT_TRUE(s.Open(path.c_str(), true, false, true));
     EXPECT_TRUE(s.IsAsynchronous());
     EXPECT_EQ(s.GetSize(), kSize);
-    EXPECT_GE(g_hookRuns.load(), 1);   // the open's wait ran it once
+    EXPECT_GE(s_hookRuns.load(), 1);   // the open's wait ran it once
     std::vector<uint8_t> buffer(64 * 2048);
     const uint32_t requests[] = {2048, 64 * 2048, 6 * 2048, 2048 * 17};
     uint32_t position = 0;
@@ -121,9 +121,9 @@ TEST_F(FileStreamFiles, AsyncReadOfTenMegabytesWhileTheHookRuns) {
     while (position < kSize) {
         uint32_t n = requests[issued % 4];
         if (n > kSize - position) n = kSize - position;
-        int before = g_hookRuns.load();
+        int before = s_hookRuns.load();
         ASSERT_EQ(s.Read(buffer.data(), n), n) << position;
-        EXPECT_GT(g_hookRuns.load(), before);
+        EXPECT_GT(s_hookRuns.load(), before);
         for (uint32_t i = 0; i < n; ++i) allMatch &= buffer[i] == Byte(position + i);
         position += n;
         ++issued;
@@ -184,11 +184,11 @@ TEST_F(FileStreamFiles, CreateWriteAndReadBackSynchronously) {
 }
 
 TEST(FileStreamWait, HookRunsOnceWhenAlreadyCompleteAndPriorityIsRestored) {
-    g_hookRuns = 0;
+    s_hookRuns = 0;
     SetAsyncWaitHook(CountHook);
     SetAsyncFileComplete(true);
     WaitForAsyncFile();
-    EXPECT_EQ(g_hookRuns.load(), 1);
+    EXPECT_EQ(s_hookRuns.load(), 1);
     SetAsyncWaitHook(nullptr);
     HANDLE self = GetCurrentThread();
     int before = GetThreadPriority(self);

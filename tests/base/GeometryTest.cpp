@@ -156,14 +156,12 @@ TEST(CurveTest, CatmullRomSegment) {
 }
 
 TEST(CurveTest, Vector3Helpers) {
-    Vector3 v;
-    Vec3Set(&v, 2, 4, 8);
-    Vector3 w;
-    Vec3Divide(&w, v, 4.0f);
+    const Vector3 v(2, 4, 8);
+    Vector3 w = v / 4.0f;
     EXPECT_EQ(w.x, 0.5f);
     EXPECT_EQ(w.z, 2.0f);
-    Vec3Subtract(&w, v, w);
-    EXPECT_EQ(Vec3GetY(w), 3.0f);
+    w = v - w;
+    EXPECT_EQ(w.y, 3.0f);
     const Matrix4 m = TurnZ90(7, 8, 9);
     EXPECT_EQ(MatrixForward(m).z, 1.0f);
     int counts[5] = {};

@@ -17,12 +17,12 @@
 
 namespace {
 
-std::mutex g_linesMutex;
-std::vector<std::string> g_lines;
+std::mutex s_linesMutex;
+std::vector<std::string> s_lines;
 
 void Collect(const char* line) {
-    std::lock_guard<std::mutex> lock(g_linesMutex);
-    g_lines.emplace_back(line);
+    std::lock_guard<std::mutex> lock(s_linesMutex);
+    s_lines.emplace_back(line);
 }
 
 std::string ReadAll(const std::string& path) {
@@ -43,7 +43,7 @@ protected:
         oldCwd_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
         PlatformFlushPathCache();
-        g_lines.clear();
+        s_lines.clear();
         LogSetSingleFileMode(true);
         LogInit();
         LogSetCallback(&Collect);
@@ -88,7 +88,7 @@ TEST_F(LogTest, DefaultsAfterInit) {
     EXPECT_EQ(LogGetFormat(4), 0x4Eu);
     // Silent by default: nothing reaches the callback or a file.
     SK_LOG(LOG_FATAL, "quiet");
-    EXPECT_TRUE(g_lines.empty());
+    EXPECT_TRUE(s_lines.empty());
     EXPECT_FALSE(std::filesystem::exists("Skirmo2.log"));
 }
 
@@ -111,12 +111,12 @@ TEST_F(LogTest, SingleLineLayouts) {
         {0x00, "a.cpp", 1, LOG_INFORM, "\n"},
     };
     for (const Case& c : cases) {
-        g_lines.clear();
+        s_lines.clear();
         LogSetFormat(3, c.flags);
         LogSetContext(c.severity, c.file, c.line, "DATE", "TIME");
         LogMessage("msg %d", 7);
-        ASSERT_EQ(g_lines.size(), 1u) << c.flags;
-        EXPECT_EQ(g_lines[0], c.expected) << std::hex << c.flags;
+        ASSERT_EQ(s_lines.size(), 1u) << c.flags;
+        EXPECT_EQ(s_lines[0], c.expected) << std::hex << c.flags;
     }
 }
 
@@ -124,16 +124,16 @@ TEST_F(LogTest, ContextResetAndOverlongLine) {
     LogSetLevels(1u << 3, 0);
     LogSetContext(LOG_ERROR, nullptr, 99, "d", "t");
     LogMessage("x");
-    ASSERT_EQ(g_lines.size(), 1u);
-    EXPECT_EQ(g_lines[0], "[NULL]          (0) :    [ERROR]|x\n");
+    ASSERT_EQ(s_lines.size(), 1u);
+    EXPECT_EQ(s_lines[0], "[NULL]          (0) :    [ERROR]|x\n");
 
     // A line longer than its buffer is cut so that the final "\n" still fits.
-    g_lines.clear();
+    s_lines.clear();
     const std::string big(900, 'm');
     SK_LOG(LOG_ERROR, "%s", big.c_str());
-    ASSERT_EQ(g_lines.size(), 1u);
-    EXPECT_EQ(g_lines[0].size(), 511u);
-    EXPECT_EQ(g_lines[0].back(), '\n');
+    ASSERT_EQ(s_lines.size(), 1u);
+    EXPECT_EQ(s_lines[0].size(), 511u);
+    EXPECT_EQ(s_lines[0].back(), '\n');
 }
 
 TEST_F(LogTest, BareMessagesAndPercentText) {
@@ -143,26 +143,26 @@ TEST_F(LogTest, BareMessagesAndPercentText) {
     // A text holding "%s" passes through unchanged, never used as a format.
     LogSetSeverity(LOG_INFORM);
     LogMessage("%s", "100%s %d done");
-    ASSERT_EQ(g_lines.size(), 2u);
-    EXPECT_EQ(g_lines[0], "bare 1");
-    EXPECT_EQ(g_lines[1], "100%s %d done");
+    ASSERT_EQ(s_lines.size(), 2u);
+    EXPECT_EQ(s_lines[0], "bare 1");
+    EXPECT_EQ(s_lines[1], "100%s %d done");
 }
 
 TEST_F(LogTest, SeverityBelowEveryLevelIsDropped) {
     LogSetLevels(0x3F, 1);
     LogSetSeverity(LOG_VERBOSE);
     LogMessage("dropped");
-    EXPECT_TRUE(g_lines.empty());
+    EXPECT_TRUE(s_lines.empty());
     LogSetSeverity(LOG_INFORM);
     LogMessage("kept");
-    EXPECT_EQ(g_lines.size(), 1u);
+    EXPECT_EQ(s_lines.size(), 1u);
 
     // A slot above the severity gets nothing while another slot may.
-    g_lines.clear();
+    s_lines.clear();
     LogSetLevels(1u << 3, LOG_ERROR);
     LogSetLevels(1u << 1, 0);
     SK_LOG(LOG_WARNING, "below the callback's level");
-    EXPECT_TRUE(g_lines.empty());
+    EXPECT_TRUE(s_lines.empty());
 }
 
 TEST_F(LogTest, LogFileCarriesTheMultiLineForm) {
@@ -194,12 +194,12 @@ TEST_F(LogTest, MultiLineFlagsOnTheCallback) {
         {0x10044, "\nm.cpp\nhi\n"},
     };
     for (const Case& c : cases) {
-        g_lines.clear();
+        s_lines.clear();
         LogSetFormat(3, c.flags);
         LogSetContext(LOG_BUG, "m.cpp", 3, "DATE", "TIME");
         LogMessage("hi");
-        ASSERT_EQ(g_lines.size(), 1u);
-        EXPECT_EQ(g_lines[0], c.expected) << std::hex << c.flags;
+        ASSERT_EQ(s_lines.size(), 1u);
+        EXPECT_EQ(s_lines[0], c.expected) << std::hex << c.flags;
     }
 }
 
@@ -215,8 +215,8 @@ TEST_F(LogTest, ConcurrentMessagesKeepTheirContext) {
         });
     }
     for (std::thread& th : threads) th.join();
-    ASSERT_EQ(g_lines.size(), 800u);
-    for (const std::string& line : g_lines) {
+    ASSERT_EQ(s_lines.size(), 800u);
+    for (const std::string& line : s_lines) {
         const int t = line[6] - '0';
         const std::string expected =
             "thread" + std::to_string(t) + std::string(9, ' ') + "(" + std::to_string(t) + ") :    |from " +

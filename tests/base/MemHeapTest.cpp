@@ -17,12 +17,12 @@ namespace {
 class HeapTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        for (int index : m_heaps) MemHeapDestroy(index);
-        for (void* b : m_buffers) std::free(b);
+        for (int index : heaps_) MemHeapDestroy(index);
+        for (void* b : buffers_) std::free(b);
     }
     uint8_t* Buffer(size_t bytes) {
         void* b = std::aligned_alloc(64, (bytes + 63) & ~size_t(63));
-        m_buffers.push_back(b);
+        buffers_.push_back(b);
         return static_cast<uint8_t*>(b);
     }
     int Heap(uint32_t bytes, uint32_t alignment = 16, const char* name = "TestHeap") {
@@ -31,18 +31,18 @@ protected:
     }
     void Drop(int index) {
         MemHeapDestroy(index);
-        m_heaps.erase(std::find(m_heaps.begin(), m_heaps.end(), index));
+        heaps_.erase(std::find(heaps_.begin(), heaps_.end(), index));
     }
     int Track(int index) {
-        if (index >= 0) m_heaps.push_back(index);
+        if (index >= 0) heaps_.push_back(index);
         return index;
     }
     static uint8_t* Base(int index) {
         // The lowest block: a whole-heap from-bottom allocation starts there.
         return static_cast<uint8_t*>(MemHeapTryAllocate(index, 1, false)) - MemHeapHeaderSize(index);
     }
-    std::vector<int> m_heaps;
-    std::vector<void*> m_buffers;
+    std::vector<int> heaps_;
+    std::vector<void*> buffers_;
 };
 
 TEST_F(HeapTest, HeaderAndSmallestBlockFollowTheAlignment) {
@@ -134,9 +134,9 @@ TEST_F(HeapTest, CreateFailsWhenEverySlotIsInUse) {
     EXPECT_GT(made, 0);
     for (int i = 0; i < kMemHeapSlotCount; ++i) EXPECT_GT(MemHeapSize(i), 0u) << "slot " << i;
     // A destroyed slot is handed out again.
-    const int freed = m_heaps.back();
+    const int freed = heaps_.back();
     MemHeapDestroy(freed);
-    m_heaps.pop_back();
+    heaps_.pop_back();
     EXPECT_EQ(Heap(256), freed);
 }
 
@@ -223,11 +223,11 @@ TEST_F(HeapTest, ConcurrentAllocationsKeepTheHeapConsistent) {
     EXPECT_NE(MemHeapAllocate(h, MemHeapSize(h) - MemHeapHeaderSize(h)), nullptr);
 }
 
-int g_oomIndex = -2;
-size_t g_oomSize = 0;
+int s_oomIndex = -2;
+size_t s_oomSize = 0;
 void RecordOutOfMemory(int index, size_t size) {
-    g_oomIndex = index;
-    g_oomSize = size;
+    s_oomIndex = index;
+    s_oomSize = size;
 }
 
 TEST_F(HeapTest, OutOfMemoryHookHearsFailedAllocations) {
@@ -236,8 +236,8 @@ TEST_F(HeapTest, OutOfMemoryHookHearsFailedAllocations) {
     EXPECT_EQ(MemHeapAllocate(h, 5000), nullptr);
     EXPECT_EQ(MemHeapTryAllocate(h, 7000, false), nullptr);  // no hook for the plain try
     MemHeapSetOutOfMemoryHook(nullptr);
-    EXPECT_EQ(g_oomIndex, h);
-    EXPECT_EQ(g_oomSize, 5000u);
+    EXPECT_EQ(s_oomIndex, h);
+    EXPECT_EQ(s_oomSize, 5000u);
 }
 
 TEST_F(HeapTest, SelectKeepsTheCurrentHeapForInvalidIndices) {
@@ -282,13 +282,13 @@ TEST_F(HeapTest, BoundaryMovesBetweenNeighbours) {
     EXPECT_FALSE(MemHeapMoveBoundary(other, -64));
 }
 
-int g_poolsHookCalls = 0;
-bool g_poolsHookShell = false;
-int g_poolsHookCurrent = -1;
+int s_poolsHookCalls = 0;
+bool s_poolsHookShell = false;
+int s_poolsHookCurrent = -1;
 void RecordPoolsHook(bool forShell) {
-    ++g_poolsHookCalls;
-    g_poolsHookShell = forShell;
-    g_poolsHookCurrent = MemHeapGetCurrent();
+    ++s_poolsHookCalls;
+    s_poolsHookShell = forShell;
+    s_poolsHookCurrent = MemHeapGetCurrent();
 }
 
 TEST(HeapLayout, ArenaAndLevelHeapsHaveTheirSlotsNamesAndSizes) {
@@ -303,12 +303,12 @@ TEST(HeapLayout, ArenaAndLevelHeapsHaveTheirSlotsNamesAndSizes) {
     EXPECT_EQ(MemHeapGetDebugHeap(), kHeapDebug);
 
     const int previous = MemHeapSelect(kHeapApplication);
-    g_poolsHookCalls = 0;
+    s_poolsHookCalls = 0;
     MemHeapSetLevelPoolsHook(&RecordPoolsHook);
     for (bool shell : {true, false}) {
         SetupLevelHeaps(shell);
-        EXPECT_EQ(g_poolsHookShell, shell);
-        EXPECT_EQ(g_poolsHookCurrent, kHeapRuntime);
+        EXPECT_EQ(s_poolsHookShell, shell);
+        EXPECT_EQ(s_poolsHookCurrent, kHeapRuntime);
         EXPECT_STREQ(MemHeapGetName(kHeapLua), "Lua");
         EXPECT_EQ(MemHeapSize(kHeapLua), kMemLuaHeapSize);
         EXPECT_STREQ(MemHeapGetName(kHeapArtist), "Artist");
@@ -339,7 +339,7 @@ TEST(HeapLayout, ArenaAndLevelHeapsHaveTheirSlotsNamesAndSizes) {
         EXPECT_EQ(SetupTempHeap(100), -1);  // the old one is given back first
         EXPECT_EQ(MemHeapFreeBytes(kHeapRuntime), runtimeSize);
     }
-    EXPECT_EQ(g_poolsHookCalls, 2);
+    EXPECT_EQ(s_poolsHookCalls, 2);
     MemHeapSetLevelPoolsHook(nullptr);
     for (int slot : {kHeapLua, kHeapArtist, kHeapRuntime}) MemHeapDestroy(slot);
     MemHeapSelect(previous);

@@ -14,20 +14,20 @@ namespace {
 class PoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_buffer = static_cast<uint8_t*>(std::aligned_alloc(64, kHeapBytes));
-        m_heap = MemHeapCreate(m_buffer, m_buffer + kHeapBytes, 16, "PoolTest");
-        ASSERT_GE(m_heap, 0);
-        m_previous = MemHeapSelect(m_heap);
+        buffer_ = static_cast<uint8_t*>(std::aligned_alloc(64, kHeapBytes));
+        heap_ = MemHeapCreate(buffer_, buffer_ + kHeapBytes, 16, "PoolTest");
+        ASSERT_GE(heap_, 0);
+        previous_ = MemHeapSelect(heap_);
     }
     void TearDown() override {
-        MemHeapSelect(m_previous);
-        MemHeapDestroy(m_heap);
-        std::free(m_buffer);
+        MemHeapSelect(previous_);
+        MemHeapDestroy(heap_);
+        std::free(buffer_);
     }
     static constexpr size_t kHeapBytes = 64 * 1024;
-    uint8_t* m_buffer = nullptr;
-    int m_heap = -1;
-    int m_previous = 0;
+    uint8_t* buffer_ = nullptr;
+    int heap_ = -1;
+    int previous_ = 0;
 };
 
 TEST_F(PoolTest, SizesRoundToFourAndGrowthCoversSixtyFourBytes) {
@@ -42,7 +42,7 @@ TEST_F(PoolTest, SizesRoundToFourAndGrowthCoversSixtyFourBytes) {
         void* p = pool.Allocate();
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(pool.GetGrowth(), c.growth) << c.size;
-        EXPECT_EQ(pool.GetHeap(), m_heap);
+        EXPECT_EQ(pool.GetHeap(), heap_);
         pool.Free(p);
         pool.Release();
     }
@@ -56,12 +56,12 @@ TEST_F(PoolTest, GrowsByTheGrowthCountWhenTheFirstBlockIsUsedUp) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(b, a + 12);
     EXPECT_EQ(pool.GetCapacity(), 2u);
-    const uint32_t heapFree = MemHeapFreeBytes(m_heap);
+    const uint32_t heapFree = MemHeapFreeBytes(heap_);
     void* c = pool.Allocate();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(pool.GetCapacity(), 2u + 6u);
     EXPECT_EQ(pool.GetInUse(), 3u);
-    EXPECT_LT(MemHeapFreeBytes(m_heap), heapFree);
+    EXPECT_LT(MemHeapFreeBytes(heap_), heapFree);
     for (int i = 0; i < 5; ++i) EXPECT_NE(pool.Allocate(), nullptr);
     EXPECT_EQ(pool.GetCapacity(), 8u);
     EXPECT_NE(pool.Allocate(), nullptr);
@@ -110,7 +110,7 @@ TEST_F(PoolTest, FailedReservationYieldsNullAndLogsOnce) {
     EXPECT_EQ(pool.GetInUse(), 0u);
     EXPECT_EQ(log.Count(), 1u) << log.All();
     EXPECT_TRUE(log.Contains("TooBig"));
-    EXPECT_EQ(MemHeapFreeBytes(m_heap), MemHeapSize(m_heap));
+    EXPECT_EQ(MemHeapFreeBytes(heap_), MemHeapSize(heap_));
     // Still resizable, and then it works.
     pool.SetCapacity(10);
     EXPECT_NE(pool.Allocate(), nullptr);
@@ -138,9 +138,9 @@ TEST_F(PoolTest, LayoutChangesOnlyWhileThePoolHoldsNoMemory) {
     EXPECT_EQ(pool.GetCapacity(), 4u);
     EXPECT_EQ(pool.GetElementSize(), 8u);
     pool.Free(p);
-    const uint32_t before = MemHeapFreeBytes(m_heap);
+    const uint32_t before = MemHeapFreeBytes(heap_);
     pool.Release();
-    EXPECT_GT(MemHeapFreeBytes(m_heap), before);
+    EXPECT_GT(MemHeapFreeBytes(heap_), before);
     EXPECT_FALSE(pool.HoldsMemory());
     EXPECT_EQ(pool.GetCapacity(), 0u);
     EXPECT_EQ(pool.GetHeap(), -1);
@@ -156,17 +156,17 @@ TEST_F(PoolTest, ReserveAllAndReleaseAllCoverEveryRegisteredPool) {
     MemoryPool empty("ReserveEmpty", 8);
     a.SetCapacity(10);
     b.SetCapacity(3);
-    const uint32_t before = MemHeapFreeBytes(m_heap);
+    const uint32_t before = MemHeapFreeBytes(heap_);
     MemoryPool::ReserveAll();
     EXPECT_TRUE(a.HoldsMemory());
     EXPECT_TRUE(b.HoldsMemory());
     EXPECT_FALSE(empty.HoldsMemory());  // capacity 0: reserved lazily by growth
     EXPECT_EQ(empty.GetGrowth(), 8u);
-    EXPECT_LE(MemHeapFreeBytes(m_heap), before - 160 - 96);
+    EXPECT_LE(MemHeapFreeBytes(heap_), before - 160 - 96);
     MemoryPool::ReleaseAll();
     EXPECT_FALSE(a.HoldsMemory());
     EXPECT_FALSE(b.HoldsMemory());
-    EXPECT_EQ(MemHeapFreeBytes(m_heap), before);
+    EXPECT_EQ(MemHeapFreeBytes(heap_), before);
 }
 
 TEST_F(PoolTest, FindMatchesNamesIgnoringCaseInRegistrationOrder) {
@@ -197,11 +197,11 @@ TEST_F(PoolTest, CopiedSettingsShareMemoryWithoutOwningIt) {
     EXPECT_EQ(client.GetInUse(), 1u);
     void* c = client.Allocate();
     EXPECT_EQ(static_cast<uint8_t*>(c), static_cast<uint8_t*>(h) + 16);
-    const uint32_t before = MemHeapFreeBytes(m_heap);
+    const uint32_t before = MemHeapFreeBytes(heap_);
     client.Release();  // forgets, frees nothing
-    EXPECT_EQ(MemHeapFreeBytes(m_heap), before);
+    EXPECT_EQ(MemHeapFreeBytes(heap_), before);
     host.Release();
-    EXPECT_GT(MemHeapFreeBytes(m_heap), before);
+    EXPECT_GT(MemHeapFreeBytes(heap_), before);
 }
 
 }  // namespace

@@ -12,32 +12,32 @@
 
 namespace {
 
-std::vector<std::string>* g_trace = nullptr;
-int g_polls = 0;
+std::vector<std::string>* s_trace = nullptr;
+int s_polls = 0;
 
 void CountPoll() {
-    ++g_polls;
-    if (g_trace) g_trace->push_back("poll");
+    ++s_polls;
+    if (s_trace) s_trace->push_back("poll");
 }
 
 // A task that records its runs and does whatever its step function says.
 class Probe : public Thread {
 public:
-    explicit Probe(std::string name, int* deaths = nullptr) : m_name(std::move(name)), m_deaths(deaths) {}
+    explicit Probe(std::string name, int* deaths = nullptr) : name_(std::move(name)), deaths_(deaths) {}
     ~Probe() override {
-        if (m_deaths) ++*m_deaths;
+        if (deaths_) ++*deaths_;
     }
     bool Run(float dt) override {
         lastDt = dt;
-        if (g_trace) g_trace->push_back(m_name);
+        if (s_trace) s_trace->push_back(name_);
         return step ? step() : true;
     }
     std::function<bool()> step;
     float lastDt = -1.0f;
 
 private:
-    std::string m_name;
-    int* m_deaths;
+    std::string name_;
+    int* deaths_;
 };
 
 class ThreadSchedulerTest : public ::testing::Test {
@@ -45,17 +45,17 @@ protected:
     void SetUp() override {
         ClearAllThreadSchedules();
         SelectMainThreadSchedules();
-        SetInNetGame(false);
+        NetCloseShell(1);
         SetThreadSchedulePollFunction(CountPoll);
-        g_trace = &trace;
-        g_polls = 0;
+        s_trace = &trace;
+        s_polls = 0;
     }
     void TearDown() override {
         ClearAllThreadSchedules();
         SelectMainThreadSchedules();
-        SetInNetGame(false);
+        NetCloseShell(1);
         SetThreadSchedulePollFunction(nullptr);
-        g_trace = nullptr;
+        s_trace = nullptr;
     }
     void Frame(float dt = 0.25f) {
         RunThreadSchedules(false, false, dt);
@@ -208,7 +208,7 @@ TEST_F(ThreadSchedulerTest, ClearDuringThePassStopsItAndDetachesEverything) {
 TEST_F(ThreadSchedulerTest, EmptyBucketStaysUntilClearAndEmptySchedulesDoNotPoll) {
     RunThreadSchedules(false, false, 0.1f);
     RunThreadSchedules(true, false, 0.1f);
-    EXPECT_EQ(g_polls, 0);
+    EXPECT_EQ(s_polls, 0);
 
     {
         Probe a("a");
@@ -218,7 +218,7 @@ TEST_F(ThreadSchedulerTest, EmptyBucketStaysUntilClearAndEmptySchedulesDoNotPoll
     EXPECT_EQ(primary.BucketCount(), 1u);
     EXPECT_EQ(primary.TaskCount(), 0u);
     RunThreadSchedules(false, false, 0.1f);
-    EXPECT_EQ(g_polls, 2);
+    EXPECT_EQ(s_polls, 2);
     ClearAllThreadSchedules();
     EXPECT_EQ(primary.BucketCount(), 0u);
 }
@@ -248,10 +248,10 @@ TEST_F(ThreadSchedulerTest, ClientViewPairAndExtraScheduleTakeTheirTasks) {
     host.Start(0, 1);
     SelectClientViewThreadSchedules();
     view.Start(0, 1);   // not a network game: the client-view primary
-    SetInNetGame(true);
+    SetAmHost(true);
     viewGroup2.Start(0, 2);
     extra.Start(0, 1);
-    SetInNetGame(false);
+    NetCloseShell(1);
 
     RunThreadSchedules(false, false, 0.1f);
     EXPECT_EQ(trace, (Names{"poll", "view", "viewGroup2", "poll"}));

@@ -38,7 +38,7 @@
 namespace {
 
 // Everything the object kinds made for the current input.
-std::vector<Entity*> g_objects;
+std::vector<Entity*> s_objects;
 
 class FuzzEntity : public EntityEx {
     SK_ENTITY_TYPE(FuzzEntity, EntityEx)
@@ -61,7 +61,7 @@ public:
     EntityClass* CreateDerivedClass(uint32_t typeNameHash) override { return DeriveClass(this, typeNameHash); }
     Entity* CreateObject(const EntityDesc& desc) override {
         Entity* e = new FuzzEntity(desc, this);
-        g_objects.push_back(e);
+        s_objects.push_back(e);
         return e;
     }
 };
@@ -74,12 +74,12 @@ public:
     EntityClass* CreateDerivedClass(uint32_t typeNameHash) override { return DeriveClass(this, typeNameHash); }
     Entity* CreateObject(const EntityDesc& desc) override {
         Entity* e = GameObjectClass::CreateObject(desc);
-        if (e != nullptr) g_objects.push_back(e);
+        if (e != nullptr) s_objects.push_back(e);
         return e;
     }
 };
 
-RedModel g_models[] = {RedModel(HashName("m_lod0")), RedModel(HashName("m_lod1")), RedModel(HashName("m_lod2")),
+RedModel s_models[] = {RedModel(HashName("m_lod0")), RedModel(HashName("m_lod1")), RedModel(HashName("m_lod2")),
                        RedModel(HashName("m_lowd"))};
 
 constexpr uint32_t kKinds[] = {ChunkTag("entc"), ChunkTag("wrld"), ChunkTag("gmod"), ChunkTag("scr_")};
@@ -93,7 +93,7 @@ void Prepare() {
         pool->Reserve(capacity, pool->GetElementSize(), pool->GetGrowth());
     }
     RedModel::ClearTable();
-    for (RedModel& m : g_models) RedModel::Register(&m);
+    for (RedModel& m : s_models) RedModel::Register(&m);
 }
 
 // The game models the input entered: every NAME child of the chunk is a candidate.
@@ -112,8 +112,8 @@ std::set<GameModel*> MadeGameModels(std::vector<uint8_t>& level) {
 }
 
 void Release(std::vector<uint8_t>& level) {
-    for (Entity* e : g_objects) delete e;
-    g_objects.clear();
+    for (Entity* e : s_objects) delete e;
+    s_objects.clear();
     std::vector<EntityClass*> classes;
     for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next())
         classes.push_back(static_cast<EntityClass*>(it.Get()));

@@ -1,5 +1,7 @@
 // Fuzz target: arbitrary bytes as the data of a "scr_" chunk, read into the
-// script list and compiled by the Lua library (not run: a script may loop).
+// script list and run as the game runs a held script (binary chunks are
+// refused, source text is compiled and called in the script sandbox). An
+// instruction budget, kept by a count hook, ends scripts that loop.
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
@@ -8,32 +10,32 @@
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
 #include "base/MemHeap.h"
+#include "base/NameHash.h"
 #include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptChunk.h"
 
 namespace {
 
-struct Compile {
-    const ScriptChunk* script;
-};
+constexpr int kBudgetInstructions = 200000;
+constexpr int kRunsPerState = 500;   // a fresh state now and then: scripts keep globals
 
-void CompileBody(lua_State* L, void* context) {
-    const ScriptChunk* s = static_cast<Compile*>(context)->script;
-    // A compiled function or the error message.
-    luaL_loadbuffer(L, reinterpret_cast<const char*>(s->body), static_cast<size_t>(s->bodySize), "fuzz");
-    lua_pop(L, 1);
-    lua_gc(L, LUA_GCCOLLECT, 0);
+// Once the budget is spent every instruction raises an error, so even a
+// script that catches errors ends.
+void Budget(lua_State* L, lua_Debug*) {
+    lua_sethook(L, &Budget, LUA_MASKCOUNT, 1);
+    luaL_error(L, "instruction budget spent");
+}
+
+void FreshState() {
+    SetupLevelHeaps(false);
+    OpenLuaState();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = false;
-    if (!ready) {
-        SetupLevelHeaps(false);
-        OpenLuaState();
-        ready = true;
-    }
+    static int runs = 0;
+    if (runs++ % kRunsPerState == 0) FreshState();
     if (size > 1u << 20) return 0;
     std::vector<uint8_t> bytes(8 + size);
     const uint32_t n = static_cast<uint32_t>(size);
@@ -46,8 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (chunk.Open(stream, "fuzz") && ReadScriptChunk(chunk)) {
         ScriptChunk* record = GetScriptChunk(0);
         if (record != nullptr && record->body != nullptr) {
-            Compile compile{record};
-            LuaRunUnpanicked(&CompileBody, &compile);
+            // Run under one known name, as DoLuaFile runs a held script.
+            record->name = HashName("fuzz");
+            lua_sethook(GetLuaState(), &Budget, LUA_MASKCOUNT, kBudgetInstructions);
+            DoLuaFile("fuzz");
         }
     }
     FreeAllScriptBodies();

@@ -146,11 +146,11 @@ TEST_F(Win32MessagesTest, TextBecomesUtf16Characters) {
     EXPECT_EQ(chars, (std::vector<WPARAM>{'a', 0xE9, 0xD83D, 0xDE00}));
 }
 
-int g_hooked = 0;
-void CountEvents(const SDL_Event*) { ++g_hooked; }
+int s_hooked = 0;
+void CountEvents(const SDL_Event*) { ++s_hooked; }
 
 TEST_F(Win32MessagesTest, MouseMotionSetsCursorAndHookSeesEvents) {
-    g_hooked = 0;
+    s_hooked = 0;
     PlatformSetEventHook(CountEvents);
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
@@ -160,7 +160,7 @@ TEST_F(Win32MessagesTest, MouseMotionSetsCursorAndHookSeesEvents) {
     ASSERT_EQ(SDL_PushEvent(&e), 1);
     std::vector<MSG> got = Posted();
     PlatformSetEventHook(nullptr);
-    EXPECT_GE(g_hooked, 1);
+    EXPECT_GE(s_hooked, 1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].message, WM_MOUSEMOVE);
     EXPECT_EQ(GET_X_LPARAM(got[0].lParam), -5);   // signed coordinates

@@ -173,9 +173,9 @@ void QuietStderr() {
 
 int BodyReturns(void* p) { return *static_cast<int*>(p) + 1; }
 
-volatile uint32_t g_seenCode = 0;
+volatile uint32_t s_seenCode = 0;
 int ClaimAll(uint32_t code) {
-    g_seenCode = code;
+    s_seenCode = code;
     return EXCEPTION_EXECUTE_HANDLER;
 }
 int ClaimNone(uint32_t) { return EXCEPTION_CONTINUE_SEARCH; }

@@ -114,6 +114,30 @@ TEST_F(Win32WindowTest, HeadlessWindowHasNoSdlWindowButTakesMessages) {
     DestroyWindow(w);
 }
 
+TEST_F(Win32WindowTest, FocusAndPlacementFollowTheWindow) {
+    EnsureClass("SkTestFocus");
+    PlatformSetHeadless(true);
+    HWND w = CreateWindowExA(0, "SkTestFocus", "f", WS_CAPTION | WS_THICKFRAME, 0, 0, 816, 639, nullptr, nullptr,
+                             nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    SetFocus(nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(SetFocus(w), nullptr);
+    EXPECT_EQ(GetFocus(), w);
+
+    WINDOWPLACEMENT p{};
+    p.length = sizeof p;
+    ASSERT_TRUE(GetWindowPlacement(w, &p));
+    EXPECT_EQ(p.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+    ShowWindow(w, SW_MINIMIZE);
+    ASSERT_TRUE(GetWindowPlacement(w, &p));
+    EXPECT_EQ(p.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+    EXPECT_FALSE(GetWindowPlacement(nullptr, &p));
+
+    DestroyWindow(w);
+    EXPECT_EQ(GetFocus(), nullptr);   // a destroyed window has no focus
+}
+
 TEST_F(Win32WindowTest, DesktopRectangleCentresTheWindow) {
     RECT desk;
     ASSERT_TRUE(GetClientRect(GetDesktopWindow(), &desk));

@@ -102,15 +102,15 @@ struct HookCounts {
     int frees = 0;
     bool fail = false;
 };
-HookCounts g_hooks;
+HookCounts s_hooks;
 
 void* CountingAlloc(size_t bytes) {
-    if (g_hooks.fail) return nullptr;
-    ++g_hooks.allocs;
+    if (s_hooks.fail) return nullptr;
+    ++s_hooks.allocs;
     return malloc(bytes);
 }
 void CountingFree(void* p) {
-    ++g_hooks.frees;
+    ++s_hooks.frees;
     free(p);
 }
 
@@ -119,7 +119,7 @@ struct Element {
 };
 
 TEST(BlockPool, ReleasingPoolReturnsEmptiedBlocks) {
-    g_hooks = {};
+    s_hooks = {};
     Snd::BlockPool pool(sizeof(Element), 8, 8, Snd::BlockPool::kReleaseEmpty, CountingAlloc, CountingFree);
     std::vector<void*> elements;
     for (int i = 0; i < 9; ++i) {
@@ -130,11 +130,11 @@ TEST(BlockPool, ReleasingPoolReturnsEmptiedBlocks) {
         elements.push_back(p);
     }
     EXPECT_EQ(pool.BlockCount(), 2u);
-    EXPECT_EQ(g_hooks.allocs, 2);
+    EXPECT_EQ(s_hooks.allocs, 2);
     EXPECT_EQ(pool.UsedCount(), 9u);
     pool.Free(elements[8]);   // the second block is empty again
     EXPECT_EQ(pool.BlockCount(), 1u);
-    EXPECT_EQ(g_hooks.frees, 1);
+    EXPECT_EQ(s_hooks.frees, 1);
     // A freed element is handed out again.
     void* again = pool.Allocate();
     EXPECT_EQ(pool.BlockCount(), 2u);
@@ -143,11 +143,11 @@ TEST(BlockPool, ReleasingPoolReturnsEmptiedBlocks) {
     pool.Free(&foreign);   // not the pool's: ignored
     for (int i = 0; i < 8; ++i) pool.Free(elements[i]);
     EXPECT_EQ(pool.BlockCount(), 0u);
-    EXPECT_EQ(g_hooks.frees, g_hooks.allocs);
+    EXPECT_EQ(s_hooks.frees, s_hooks.allocs);
 }
 
 TEST(BlockPool, FixedPoolKeepsItsBlocksAndNeverGrows) {
-    g_hooks = {};
+    s_hooks = {};
     Snd::BlockPool pool(16, 64, 4, Snd::BlockPool::kReleaseEmpty | Snd::BlockPool::kFixed, CountingAlloc,
                         CountingFree);
     EXPECT_EQ(pool.Allocate(), nullptr);   // fixed and without blocks
@@ -161,20 +161,20 @@ TEST(BlockPool, FixedPoolKeepsItsBlocksAndNeverGrows) {
     EXPECT_EQ(pool.Allocate(), nullptr);
     for (void* p : elements) pool.Free(p);
     EXPECT_EQ(pool.BlockCount(), 1u);
-    EXPECT_EQ(g_hooks.frees, 0);
+    EXPECT_EQ(s_hooks.frees, 0);
     pool.ReleaseEmptyBlocks();
     EXPECT_EQ(pool.BlockCount(), 0u);
-    EXPECT_EQ(g_hooks.frees, 1);
+    EXPECT_EQ(s_hooks.frees, 1);
 }
 
 TEST(BlockPool, FailingHookGivesNoElement) {
-    g_hooks = {};
-    g_hooks.fail = true;
+    s_hooks = {};
+    s_hooks.fail = true;
     Snd::BlockPool pool(16, 8, 4, Snd::BlockPool::kReleaseEmpty, CountingAlloc, CountingFree);
     EXPECT_EQ(pool.Allocate(), nullptr);
     EXPECT_FALSE(pool.AddBlocks(2));
     EXPECT_EQ(pool.BlockCount(), 0u);
-    g_hooks.fail = false;
+    s_hooks.fail = false;
 }
 
 TEST(RingIndex, CapacityFourFillsAndWraps) {

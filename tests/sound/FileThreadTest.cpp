@@ -237,19 +237,19 @@ TEST_F(FileThreadTest, EqualPrioritiesKeepArrivalOrderHigherOvertakes) {
     EXPECT_EQ(order, (std::vector<int>{3, 1, 2}));
 }
 
-std::mutex g_logLock;
-std::vector<std::string> g_logLines;
+std::mutex s_logLock;
+std::vector<std::string> s_logLines;
 void CaptureLog(const char* line) {
-    std::lock_guard<std::mutex> lock(g_logLock);
-    g_logLines.emplace_back(line);
+    std::lock_guard<std::mutex> lock(s_logLock);
+    s_logLines.emplace_back(line);
 }
 
 TEST_F(FileThreadTest, FailedReadIsRetriedABoundedNumberOfTimes) {
     LogSetCallback(CaptureLog);
     LogSetLevels(1u << 3, 0);
     {
-        std::lock_guard<std::mutex> lock(g_logLock);
-        g_logLines.clear();
+        std::lock_guard<std::mutex> lock(s_logLock);
+        s_logLines.clear();
     }
     struct Case {
         int failures;
@@ -275,9 +275,9 @@ TEST_F(FileThreadTest, FailedReadIsRetriedABoundedNumberOfTimes) {
             EXPECT_TRUE(Matches(data.data(), 4096, 8192));
         }
     }
-    std::lock_guard<std::mutex> lock(g_logLock);
+    std::lock_guard<std::mutex> lock(s_logLock);
     int reports = 0;
-    for (const std::string& line : g_logLines)
+    for (const std::string& line : s_logLines)
         if (line.find("failed after 4 tries") != std::string::npos) ++reports;
     EXPECT_EQ(reports, 1);
 }

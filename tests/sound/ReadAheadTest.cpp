@@ -209,19 +209,19 @@ TEST_F(ReadAheadTest, EndOfFileInTheMiddleOfTheReadAhead) {
     unlink(small.c_str());
 }
 
-std::mutex g_logLock;
-std::vector<std::string> g_logLines;
+std::mutex s_logLock;
+std::vector<std::string> s_logLines;
 void CaptureLog(const char* line) {
-    std::lock_guard<std::mutex> lock(g_logLock);
-    g_logLines.emplace_back(line);
+    std::lock_guard<std::mutex> lock(s_logLock);
+    s_logLines.emplace_back(line);
 }
 
 TEST_F(ReadAheadTest, ReadErrorAheadIsReportedByTheReadThatNeedsIt) {
     LogSetCallback(CaptureLog);
     LogSetLevels(1u << 3, 0);
     {
-        std::lock_guard<std::mutex> lock(g_logLock);
-        g_logLines.clear();
+        std::lock_guard<std::mutex> lock(s_logLock);
+        s_logLines.clear();
     }
     struct Case {
         int failures;
@@ -253,9 +253,9 @@ TEST_F(ReadAheadTest, ReadErrorAheadIsReportedByTheReadThatNeedsIt) {
         EXPECT_EQ(f.GetPosition(), 2 * kBlock - 4 + got);
         EXPECT_TRUE(Matches(out.data(), 2 * kBlock - 4, got));
     }
-    std::lock_guard<std::mutex> lock(g_logLock);
+    std::lock_guard<std::mutex> lock(s_logLock);
     int reports = 0;
-    for (const std::string& line : g_logLines)
+    for (const std::string& line : s_logLines)
         if (line.find("failed after 4 tries") != std::string::npos) ++reports;
     EXPECT_EQ(reports, 1);
 }
@@ -313,25 +313,25 @@ TEST_F(ReadAheadTest, StopWithAFillInFlightJoinsAndReadingGoesOnAfterARestart) {
     opener.join();
 }
 
-std::atomic<int> g_allocs{0};
+std::atomic<int> s_allocs{0};
 void* CountingAlloc(size_t bytes) {
-    ++g_allocs;
+    ++s_allocs;
     return malloc(bytes);
 }
 void CountingFree(void* p) { free(p); }
 
 TEST_F(ReadAheadTest, BlocksAreAllocatedAtTheOpenOnly) {
     Snd::SetAllocHooks(Snd::kHookPairSound, CountingAlloc, CountingFree);
-    g_allocs = 0;
+    s_allocs = 0;
     {
         Completion c;
         AsyncFile f(Completion::Done, &c);
         ASSERT_TRUE(Open(f));
-        const int atOpen = g_allocs.load();
+        const int atOpen = s_allocs.load();
         EXPECT_EQ(atOpen, 1);
         std::vector<uint8_t> out(3 * kBlock);
         for (uint32_t p = 0; p + 3 * kBlock <= kSize; p += 1000) ReadAt(f, c, p, out.data(), 3 * kBlock);
-        EXPECT_EQ(g_allocs.load(), atOpen);
+        EXPECT_EQ(s_allocs.load(), atOpen);
         // A file opened in direct mode does not read ahead.
         AsyncFile d(Completion::Done, &c);
         d.SetReadAhead(kBlock, kBlocks);

@@ -1,6 +1,7 @@
 // Snd::FilePlatform over the platform file calls.
 #include "sound/FilePlatform.h"
 
+#include "base/Log.h"
 #include "platform/Win32.h"
 #include "platform/Win32Files.h"
 
@@ -47,6 +48,14 @@ bool FilePlatform::Open(const char* name, uint8_t flags, uint32_t bufferSize, ui
     }
     handle_ = CreateFileA(name, access, share, nullptr, creation, attributes, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE) {
+        FilePlatform::Close();
+        return false;
+    }
+    // Sizes and offsets are 32-bit: a larger file is refused, not read cut.
+    DWORD high = 0;
+    const DWORD low = GetFileSize(handle_, &high);
+    if (!(flags & kCreate) && (high != 0 || low == INVALID_FILE_SIZE)) {
+        SK_LOG(LOG_WARNING, "file %s refused: its size does not fit in 32 bits", name);
         FilePlatform::Close();
         return false;
     }

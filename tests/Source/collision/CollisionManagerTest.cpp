@@ -5,11 +5,12 @@
 #include "CollisionWorldHelpers.h"
 #include "Source/collision/TreeGrid.h"
 #include "Source/ai/TeamUnitRegistry.h"
-#include "Source/core/WorldSharingFlag.h"
+#include "Source/net/NetRoles.h"
 #include "Source/objects/GameObject.h"
 #include "Source/weapons/Ordnance.h"
 #include "base/NameHash.h"
 #include "Source/world/EntityTerrain.h"
+#include "../world/TerrainFixture.h"
 #include "base/ScratchStack.h"
 
 using namespace collision_test;
@@ -277,7 +278,7 @@ TEST_F(CollisionManagerTest, ObjectsOutliveTheirManagerSafely) {
 }
 
 TEST_F(CollisionManagerTest, TwoPhasesTestFarObjectsOnAlternateFrames) {
-    SetTerrainPresent(true);
+    ASSERT_TRUE(LoadFlatTerrain(-50.0f));
     auto sphere = SphereModel(0.5f);
     auto box = BoxModel(Vector3(1, 1, 1));
     // Far from the view; each creeps into its own box by less than a step.
@@ -296,7 +297,7 @@ TEST_F(CollisionManagerTest, TwoPhasesTestFarObjectsOnAlternateFrames) {
     EXPECT_GT(units[1]->contacts, 0);
     Manager().Run(0.03f);   // phase 0: the first
     EXPECT_GT(units[0]->contacts, 0);
-    SetTerrainPresent(false);
+    UnloadTerrainData();
 }
 
 class CountingOrdnance : public Ordnance {
@@ -398,11 +399,11 @@ TEST_F(CollisionManagerTest, DetachedItemStaysFindableAndCanRegisterAgain) {
 
 TEST_F(CollisionManagerTest, SecondWorldOnlyWhenWorldsAreNotShared) {
     CollisionManager* primary = GetCollisionManager();
-    WorldSharingFlag = 1;
+    SetSingleWorldNet(true);
     EXPECT_TRUE(CreateSecondaryCollisionManager());
     SelectSecondaryCollisionManager();
     EXPECT_EQ(GetCollisionManager(), primary);
-    WorldSharingFlag = 0;
+    SetSingleWorldNet(false);
     EXPECT_TRUE(CreateSecondaryCollisionManager());
     SelectSecondaryCollisionManager();
     CollisionManager* secondary = GetCollisionManager();
@@ -419,7 +420,7 @@ TEST_F(CollisionManagerTest, SecondWorldOnlyWhenWorldsAreNotShared) {
     EXPECT_EQ(secondary->GetList(COLLISION_CLASS_UNIT)->Count(), 0u);
     EXPECT_TRUE(DestroySecondaryCollisionManager());
     EXPECT_EQ(GetCollisionManager(), primary);
-    WorldSharingFlag = 1;
+    SetSingleWorldNet(true);
 }
 
 }  // namespace

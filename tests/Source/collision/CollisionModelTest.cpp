@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "CollisionWorldHelpers.h"
-#include "Source/collision/CollisionPassContext.h"
-#include "Source/collision/CollisionState.h"
+#include "Source/collision/CollisionPassContextLocal.h"
+#include "Source/collision/CollisionStateLocal.h"
 #include "Source/objects/GameObject.h"
 
 using namespace collision_test;

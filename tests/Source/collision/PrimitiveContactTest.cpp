@@ -1,4 +1,4 @@
-#include "Source/collision/PrimitiveContact.h"
+#include "Source/collision/PrimitiveContactLocal.h"
 
 #include <vector>
 

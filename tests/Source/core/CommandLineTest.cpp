@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CapturedLog.h"
 #include "Source/core/CommandLine.h"
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
@@ -53,6 +54,30 @@ TEST(CommandLineSplit, KeepsAtMost255ArgumentsAnd2047Characters) {
     std::string longArg(3000, 'x');
     EXPECT_EQ(CommandLineTokenize(longArg.c_str()), 2);
     EXPECT_EQ(std::string(CommandLineArgument(1)).size(), 2047u);
+}
+
+TEST(CommandLineSplit, ACutLineIsReportedOnce) {
+    struct Case {
+        std::string line;
+        const char* reported;   // null: nothing cut
+    };
+    std::string many, exact;
+    for (int i = 0; i < 300; ++i) many += "a" + std::to_string(i) + " ";
+    for (int i = 0; i < 255; ++i) exact += "a" + std::to_string(i) + " ";
+    const Case cases[] = {
+        {many, "command line cut at 255 arguments"},
+        {std::string(2047, 'x'), nullptr},
+        {std::string(2048, 'x'), "command line cut at 2047 characters"},
+        {exact, nullptr},
+        {"+win tst1", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 20));
+        CapturedLog log;
+        CommandLineTokenize(c.line.c_str());
+        EXPECT_EQ(ReportCommandLineCut(), c.reported != nullptr);
+        if (c.reported != nullptr) EXPECT_TRUE(log.Contains(c.reported)) << log.All();
+    }
 }
 
 class CommandLineApplyTest : public ::testing::Test {

@@ -20,17 +20,17 @@
 namespace {
 
 constexpr uint64_t kFrequency = 10000000;
-uint64_t g_counter = 1000 * kFrequency;
-std::vector<uint32_t> g_sleeps;
+uint64_t s_counter = 1000 * kFrequency;
+std::vector<uint32_t> s_sleeps;
 
-uint64_t FakeCounter() { return g_counter; }
+uint64_t FakeCounter() { return s_counter; }
 // Sleeping moves the fake clock on.
 void FakeSleep(uint32_t ms) {
-    g_sleeps.push_back(ms);
-    g_counter += ms * (kFrequency / 1000);
+    s_sleeps.push_back(ms);
+    s_counter += ms * (kFrequency / 1000);
 }
 
-void AdvanceSeconds(double s) { g_counter += static_cast<uint64_t>(s * kFrequency); }
+void AdvanceSeconds(double s) { s_counter += static_cast<uint64_t>(s * kFrequency); }
 
 struct RecordingState : GameState::State {
     std::vector<std::string>* log;
@@ -53,7 +53,7 @@ class FrameStepTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_startupOptions = StartupOptions{};
-        g_sleeps.clear();
+        s_sleeps.clear();
         GameState::SetTimingHooks(FakeCounter, FakeSleep);
         GameState::SetFrameFrequency(kFrequency);
         GameState::ResetStateMachine();
@@ -63,7 +63,7 @@ protected:
         GameState::SetStateInstance(GameState::kShellId, &shell);
         GameState::SetStateInstance(GameState::kMissionId, &mission);
         ResumeGame();
-        SetInNetGame(false);
+        NetCloseShell(1);
     }
     void TearDown() override {
         GameState::ResetStateMachine();
@@ -72,7 +72,7 @@ protected:
         GameState::SetTimingHooks(nullptr, nullptr);
         g_startupOptions = StartupOptions{};
         ResumeGame();
-        SetInNetGame(false);
+        NetCloseShell(1);
     }
     // Runs one frame after `seconds` of wall-clock time.
     bool FrameAfter(double seconds) {
@@ -112,7 +112,7 @@ TEST_F(FrameStepTest, StepRulesTable) {
         shell.gameDts.clear();
         shell.realDts.clear();
         ResumeGame();
-        SetInNetGame(c.networked);
+        (c.networked ? SetAmHost(true) : NetCloseShell(1));
         g_startupOptions.fixedFrameRate = c.fixedRate;
         GameState::SetState(GameState::kShellId);
         ASSERT_TRUE(FrameAfter(0.01));   // enters
@@ -140,20 +140,20 @@ TEST_F(FrameStepTest, SleepsOnlyWhileMoreThan15msAreMissing) {
     GameState::SetState(GameState::kShellId);
     ASSERT_TRUE(FrameAfter(0.0));
     // Frame counter moved 3 ms past: the minimum of 1/315 s is nearly reached: spin, no sleep.
-    g_sleeps.clear();
-    uint64_t before = g_counter;
+    s_sleeps.clear();
+    uint64_t before = s_counter;
     AdvanceSeconds(0.003);
     // Spinning needs the counter to move: every read advances it by 0.1 ms.
-    GameState::SetTimingHooks(+[]() -> uint64_t { return g_counter += kFrequency / 10000; }, FakeSleep);
+    GameState::SetTimingHooks(+[]() -> uint64_t { return s_counter += kFrequency / 10000; }, FakeSleep);
     ASSERT_TRUE(GameState::Frame());
-    EXPECT_TRUE(g_sleeps.empty());
-    EXPECT_GE(g_counter - before, kFrequency / 315);
+    EXPECT_TRUE(s_sleeps.empty());
+    EXPECT_GE(s_counter - before, kFrequency / 315);
     // The counter read 49.8 ms behind the last frame (50 ms back, two reads of
     // 0.1 ms): 52.97 ms missing, one sleep of 52 - 15 = 37 ms; the last 15.97 ms spin.
-    g_counter -= kFrequency / 20;
-    g_sleeps.clear();
+    s_counter -= kFrequency / 20;
+    s_sleeps.clear();
     ASSERT_TRUE(GameState::Frame());
-    EXPECT_EQ(g_sleeps, (std::vector<uint32_t>{37}));
+    EXPECT_EQ(s_sleeps, (std::vector<uint32_t>{37}));
 }
 
 TEST_F(FrameStepTest, HeadlessSleeps1msEveryFrame) {
@@ -162,7 +162,7 @@ TEST_F(FrameStepTest, HeadlessSleeps1msEveryFrame) {
     GameState::SetState(GameState::kShellId);
     ASSERT_TRUE(FrameAfter(0.0));
     ASSERT_TRUE(FrameAfter(0.0));
-    EXPECT_EQ(g_sleeps, (std::vector<uint32_t>{1, 1}));
+    EXPECT_EQ(s_sleeps, (std::vector<uint32_t>{1, 1}));
 }
 
 TEST_F(FrameStepTest, SwitchRules) {

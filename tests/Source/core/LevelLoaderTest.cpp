@@ -19,7 +19,7 @@
 
 #include "Source/core/LevelChunkServices.h"
 #include "Source/core/LevelLoader.h"
-#include "Source/core/LevelReadingFlag.h"
+#include "Source/core/LevelReadingFlagLocal.h"
 #include "base/CapturedLog.h"
 #include "base/ChunkTag.h"
 #include "base/ChunkWriter.h"
@@ -27,6 +27,7 @@
 #include "base/FileStream.h"
 #include "base/KtlMemChunk.h"
 #include "base/NameHash.h"
+#include "platform/Win32Files.h"
 #include "sound/SoundFileThread.h"
 
 namespace {
@@ -84,7 +85,7 @@ void RecordCopy(KtlMemChunk& chunk, const char*) {
     Events().push_back(TagText(chunk.Tag()) + ":copy");
 }
 
-bool g_readingSeen = false;
+bool s_readingSeen = false;
 
 constexpr const char* kRecordedTags[] = {"tex_", "scr_", "modl", "wrld", "entc"};
 
@@ -248,6 +249,31 @@ TEST_F(LevelLoader, MissingFileYieldsFalseAndClearsTheFlag) {
     EXPECT_TRUE(Events().empty());
 }
 
+TEST_F(LevelLoader, FilesTheLayoutCannotHoldAreRefused) {
+    // 4 GiB + 552 bytes (sparse) would read as 552 bytes; a FIFO would block the open.
+    const std::string big = s_dir + "/Data/_LVL_PC/big.lvl";
+    Save("big.lvl", SectionedLevel());
+    ASSERT_EQ(truncate(big.c_str(), (1ll << 32) + 552), 0);
+    ASSERT_EQ(mkfifo((s_dir + "/Data/_LVL_PC/fifo.lvl").c_str(), 0600), 0);
+    struct Case {
+        const char* path;
+        const char* logged;
+    } const cases[] = {
+        {"big.lvl", "does not fit in 32 bits"},
+        {"fifo.lvl", nullptr},
+        {"raw:Data/_LVL_PC/fifo.lvl", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CapturedLog log;
+        EXPECT_FALSE(ReadLevelFile(c.path, nullptr, 0));
+        if (c.logged != nullptr) EXPECT_TRUE(log.Contains(c.logged)) << log.All();
+        EXPECT_TRUE(Events().empty()) << Joined();
+        EXPECT_FALSE(IsReadingLevelFile());
+    }
+    EXPECT_STREQ(PlatformLastOpenErrorText(), "not a regular file");
+}
+
 TEST_F(LevelLoader, OverLongPathPartsAreRefusedNotCut) {
     // The file a cut path would name exists: it must not be read.
     const std::string longName(300, 'a');
@@ -283,8 +309,18 @@ TEST(LevelPaths, LevelFilePathRules) {
         {"mission.lvl", true, "AddOn/pack", true, "AddOn/pack\\Data\\_lvl_pc\\mission.lvl"},
         {"MISSION.lvl", true, "AddOn/pack", true, "AddOn/pack\\Data\\_lvl_pc\\MISSION.lvl"},
         {"mission.lvl", false, nullptr, true, "data\\_lvl_pc\\mission.lvl"},
-        {"raw:/abs/file.lvl", false, nullptr, true, "/abs/file.lvl"},
+        {"raw:side/file.lvl", false, nullptr, true, "side/file.lvl"},
         {"raw:", false, nullptr, true, ""},
+        // Nothing outside the working folder.
+        {"raw:/etc/passwd", false, nullptr, false, ""},
+        {"raw:\\etc\\passwd", false, nullptr, false, ""},
+        {"raw:C:\\x.lvl", false, nullptr, false, ""},
+        {"raw:..\\x.lvl", false, nullptr, false, ""},
+        {"..\\..\\x", false, nullptr, false, ""},
+        {"side/../../../x.lvl", false, nullptr, false, ""},
+        {"MISSION\\../../x.lvl", false, nullptr, false, ""},
+        {"dc:..\\x.lvl", true, "AddOn/pack", false, ""},
+        {"raw:a..b/..c/d..", false, nullptr, true, "a..b/..c/d.."},
         {"dc:all.lvl", false, nullptr, false, ""},   // no add-on: never a path from the root
         {"dc:all.lvl", false, "", false, ""},
         {"mission.lvl", true, nullptr, false, ""},
@@ -557,9 +593,9 @@ TEST_F(LevelLoader, FileThreadReadsWhileTheMainThreadPumps) {
     }
     w.End();
     Save("big.lvl", w);
-    g_readingSeen = true;
+    s_readingSeen = true;
     SetLevelChunkReader(ChunkTag("wrld"), [](FileChunk& chunk, const char* context) {
-        g_readingSeen = g_readingSeen && IsReadingLevelFile();
+        s_readingSeen = s_readingSeen && IsReadingLevelFile();
         Record(chunk, context);
     });
     const uint32_t pumpsBefore = GetLoadPumpCount();
@@ -567,7 +603,7 @@ TEST_F(LevelLoader, FileThreadReadsWhileTheMainThreadPumps) {
     ASSERT_EQ(Events().size(), static_cast<size_t>(kChunks));
     EXPECT_EQ(Events().front(), "wrld:w0");
     EXPECT_EQ(Events().back(), "wrld:w299");
-    EXPECT_TRUE(g_readingSeen);
+    EXPECT_TRUE(s_readingSeen);
     EXPECT_FALSE(IsReadingLevelFile());
     // One pump per chunk, and more while the file layer waited for the file thread.
     EXPECT_GT(GetLoadPumpCount() - pumpsBefore, static_cast<uint32_t>(kChunks));

@@ -18,79 +18,11 @@
 #include <vector>
 
 #include "platform/Win32.h"
+#include "tests/Source/core/GameProcess.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// A child process of the game; killed when the test ends early.
-class GameProcess {
-public:
-    GameProcess(const std::vector<std::string>& args, const std::string& runtimeDir,
-                const std::vector<std::string>& extraEnv = {}) {
-        stderrPath_ = runtimeDir + "/stderr-" + std::to_string(counter_++) + ".txt";
-        pid_ = fork();
-        if (pid_ == 0) {
-            setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            for (const std::string& e : extraEnv) putenv(strdup(e.c_str()));
-            const int fd = open(stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fd >= 0) dup2(fd, 2);
-            if (chdir(runtimeDir.c_str()) != 0) _exit(126);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(SK_EXE_PATH));
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(SK_EXE_PATH, argv.data());
-            _exit(127);
-        }
-    }
-    ~GameProcess() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    // Exit status within the timeout: the exit code, 128 + signal, or -1 when still running.
-    int WaitExit(std::chrono::milliseconds timeout) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            const pid_t r = waitpid(pid_, &status, WNOHANG);
-            if (r == pid_) {
-                exited_ = true;
-                if (WIFEXITED(status)) return WEXITSTATUS(status);
-                if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-                return -2;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return -1;
-    }
-    bool Alive() {
-        if (exited_) return false;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            exited_ = true;
-            return false;
-        }
-        return true;
-    }
-    void Signal(int sig) { kill(pid_, sig); }
-    std::string Stderr() const {
-        std::ifstream in(stderrPath_);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool exited_ = false;
-    std::string stderrPath_;
-    static inline int counter_ = 0;
-};
 
 class ProcessTest : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
+#include "TestControllable.h"
 #include "Source/objects/DamageRules.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/objects/GameObject.h"
@@ -46,14 +47,14 @@ protected:
         ResetDamageServiceStandIns();
         DamageRules::ResetSettings();
         GameObject::ResetTeamRelations();
-        SetInNetGame(false);
+        NetCloseShell(1);
         cls = std::make_unique<GameObjectClass>(HashName("dmg_test_building"));
         cls->SetProperty(GameObjectClass::kPropMaxHealth, "100");
         indestructible = std::make_unique<GameObjectClass>(HashName("dmg_test_rock"));
     }
     void TearDown() override {
         EventManager::Shutdown();
-        SetInNetGame(false);
+        NetCloseShell(1);
         ObjectIdTable::Clear();
         cls.reset();
         indestructible.reset();
@@ -212,9 +213,9 @@ TEST_F(DamageableTest, FriendlyFireRules) {
     target->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth);
     EXPECT_FLOAT_EQ(target->GetHealth(), 80);
     // A bot never hurts a friendly object that a player holds; the hit is still remembered.
-    Controllable seat;
+    TestControllable seat;
     target->SetControllable(&seat);
-    SetControllableOccupant(&seat, 0, Character::Get(0));
+    seat.Seat(Character::Get(0), 0);
     DamageDesc botHit = Hit(40, 9, 2, nullptr);
     target->ApplyDamage(&botHit, Damageable::kDamageShieldAndHealth);
     EXPECT_FLOAT_EQ(target->GetHealth(), 80);
@@ -224,19 +225,24 @@ TEST_F(DamageableTest, FriendlyFireRules) {
 
 TEST_F(DamageableTest, SpawnProtectionAndInvincibility) {
     auto target = Make(nullptr, 2);
-    Controllable seat;
+    TestControllable seat;
     target->SetControllable(&seat);
     Character* player = Character::Get(0);
     player->playerIndex = 0;
-    SetControllableOccupant(&seat, 0, player);
+    seat.Seat(player, 0);
     DamageDesc hit = Hit(10, 3, 1, nullptr);
 
-    SetInNetGame(true);
+    SetAmHost(true);
     player->spawnTime = 100.0f;
-    SetNetTime(101.9f);
+    // The network clock runs on a counter of 1,000 per second here.
+    static uint64_t s_counter = 0;
+    NetSetClockCounter([] { return s_counter; }, 1000);
+    s_counter = 101900;
+    NetAdvanceClock(false);
     target->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth);
     EXPECT_FLOAT_EQ(target->GetHealth(), 100);
-    SetNetTime(102.0f);
+    s_counter = 102000;
+    NetAdvanceClock(false);
     target->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth);
     EXPECT_FLOAT_EQ(target->GetHealth(), 90);
 
@@ -244,7 +250,8 @@ TEST_F(DamageableTest, SpawnProtectionAndInvincibility) {
     DamageRules::SetInvincibilityCheat(true);
     target->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth);
     EXPECT_FLOAT_EQ(target->GetHealth(), 80);
-    SetInNetGame(false);
+    NetCloseShell(1);
+    NetSetClockCounter(nullptr, 0);
     target->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth);
     target->Kill(nullptr, true);
     EXPECT_FLOAT_EQ(target->GetHealth(), 80);
@@ -298,9 +305,9 @@ TEST_F(DamageableTest, ScriptHealthAndRespawn) {
 
 TEST_F(DamageableTest, LargeHitsFlashAPlayersScreen) {
     auto target = Make(nullptr, 2);
-    Controllable seat;
+    TestControllable seat;
     target->SetControllable(&seat);
-    SetControllableOccupant(&seat, 1, Character::Get(1));
+    seat.Seat(Character::Get(1), 1);
     DamageDesc hit = Hit(49, 3, 1, nullptr);   // 49 against the 51 left: g limited to 1
     target->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth);
     const ScreenFlashRecord& flash = GetLastScreenFlash();

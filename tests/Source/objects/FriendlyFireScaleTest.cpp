@@ -24,14 +24,14 @@ TEST(FriendlyFireScale, LoadTakesTheProfileOrTheSession) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.network << " " << c.profilePercent << " " << c.session);
-        SetInNetGame(c.network);
+        (c.network ? SetAmHost(true) : NetCloseShell(1));
         SetProfileFriendlyDamagePercent(c.profilePercent);
         SetSessionFriendlyFire(c.session);
         DamageRules::SetFriendlyFireScale(0.5f);
         UpdateFriendlyFireScale();
         EXPECT_FLOAT_EQ(DamageRules::GetFriendlyFireScale(), c.scale);
     }
-    SetInNetGame(false);
+    NetCloseShell(1);
     ResetDamageServiceStandIns();
     DamageRules::ResetSettings();
 }

@@ -8,7 +8,7 @@
 
 #include "../../base/CapturedLog.h"
 #include "platform/D3DXMath.h"
-#include "Source/net/NetTickServices.h"
+#include "Source/net/NetTickLoop.h"
 #include "Source/objects/InterpolationSlots.h"
 
 namespace {

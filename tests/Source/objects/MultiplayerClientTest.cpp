@@ -9,6 +9,7 @@
 #include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
+#include "TestControllable.h"
 #include "Source/objects/DamageRules.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/objects/GameObject.h"
@@ -58,7 +59,7 @@ protected:
         ASSERT_EQ(Run(kHandlers), "");
     }
     void TearDown() override {
-        SetMultiplayerClient(false);
+        NetCloseShell(1);
         EventManager::Shutdown();
         ObjectIdTable::Clear();
         derived.reset();
@@ -120,7 +121,7 @@ TEST_F(MultiplayerClientTest, HostRegistersTheIdAndRaisesEveryObjectEvent) {
 }
 
 TEST_F(MultiplayerClientTest, ClientRegistersNoIdPredictsDamageAndRaisesNoEvent) {
-    SetMultiplayerClient(true);
+    SetAmHost(false);
     ASSERT_TRUE(IsMultiplayerClient());
     auto tower = Place("tower1");
     ASSERT_NE(tower, nullptr);
@@ -128,9 +129,9 @@ TEST_F(MultiplayerClientTest, ClientRegistersNoIdPredictsDamageAndRaisesNoEvent)
     EXPECT_EQ(FindObjectById(HashName("tower1")), nullptr);
 
     // A large hit on an object held by a local player: only the prediction's flash.
-    Controllable seat;
+    TestControllable seat;
     tower->SetControllable(&seat);
-    SetControllableOccupant(&seat, 0, Character::Get(0));
+    seat.Seat(Character::Get(0), 0);
     DamageDesc hit(DamageOwner(Character::Get(3), nullptr, 1, nullptr, nullptr), 50.0f);
     EXPECT_TRUE(tower->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth));
     EXPECT_FLOAT_EQ(tower->GetShield(), 20.0f);
@@ -154,7 +155,7 @@ TEST_F(MultiplayerClientTest, ClientRegistersNoIdPredictsDamageAndRaisesNoEvent)
     EXPECT_EQ(Log(), "");
 
     // Back on the host the same handlers hear the next object.
-    SetMultiplayerClient(false);
+    NetCloseShell(1);
     auto other = Place("tower2");
     EXPECT_EQ(Log(), "health;shield;create;init;");
 }

@@ -41,33 +41,33 @@ using TeamIs = SubjectIs<EventManager::kKindTeam>;
 using RegionIs = SubjectIs<EventManager::kKindRegion>;
 using TestEvent = EventManager::Event<int32_t, float>;
 
-TestEvent g_test("Test");
-TestEvent g_zone("Zone");
-EventManager::Event<int32_t, uint64_t> g_set("Set");
-EventManager::Event<int32_t, char> g_plain("Plain");
+TestEvent s_test("Test");
+TestEvent s_zone("Zone");
+EventManager::Event<int32_t, uint64_t> s_set("Set");
+EventManager::Event<int32_t, char> s_plain("Plain");
 
 class EventListTest : public EventTest {
 protected:
     void SetUp() override {
         EventTest::SetUp();
-        g_test.RegisterRelease();
-        g_test.RegisterOn();
-        g_test.RegisterOnKind<TeamIs>();
-        g_zone.RegisterRelease();
-        g_zone.RegisterOnKind<RegionIs>();
-        g_zone.RegisterOnNested<RegionIs, ArgAbove>();
-        g_set.RegisterOn();
-        g_plain.RegisterOn();
+        s_test.RegisterRelease();
+        s_test.RegisterOn();
+        s_test.RegisterOnKind<TeamIs>();
+        s_zone.RegisterRelease();
+        s_zone.RegisterOnKind<RegionIs>();
+        s_zone.RegisterOnNested<RegionIs, ArgAbove>();
+        s_set.RegisterOn();
+        s_plain.RegisterOn();
         ASSERT_EQ(Run("log = {} "
                       "function rec(text) log[#log + 1] = text end "
                       "function logged() local s = table.concat(log, ',') log = {} return s end"),
                   "");
     }
     void TearDown() override {
-        g_test.Empty();
-        g_zone.Empty();
-        g_set.Empty();
-        g_plain.Empty();
+        s_test.Empty();
+        s_zone.Empty();
+        s_set.Empty();
+        s_plain.Empty();
         EventTest::TearDown();
     }
     std::string Logged() {
@@ -93,11 +93,11 @@ TEST_F(EventListTest, HandlersReceiveSubjectAndArgumentNewestFirst) {
     ASSERT_EQ(Run("OnTest(function(s, a) rec('f' .. s .. ':' .. a) end) "
                   "OnTest(function(s, a) rec('g' .. s .. ':' .. a) end)"),
               "");
-    Fire(g_test, 2, 0.5f);
+    Fire(s_test, 2, 0.5f);
     EXPECT_EQ(Logged(), "g2:0.5,f2:0.5");
     // Numbers reach scripts as 32-bit floats.
     ASSERT_EQ(Run("OnTest(function(s, a) exact = a end)"), "");
-    Fire(g_test, 1, 0.1f);
+    Fire(s_test, 1, 0.1f);
     lua_getglobal(L, "exact");
     EXPECT_EQ(lua_tonumber(L, -1), static_cast<double>(0.1f));
     lua_settop(L, 0);
@@ -105,7 +105,7 @@ TEST_F(EventListTest, HandlersReceiveSubjectAndArgumentNewestFirst) {
     // An event without argument passes the subject alone.
     ASSERT_EQ(Run("OnPlain(function(...) rec(select('#', ...) .. ':' .. ...) end)"), "");
     int32_t subject = 9;
-    g_plain.Fire(&subject, &g_eventNoArgument);
+    s_plain.Fire(&subject, &g_eventNoArgument);
     EXPECT_EQ(Logged(), "1:9");
 }
 
@@ -115,16 +115,16 @@ TEST_F(EventListTest, FiltersAreSharedByKindAndKeyNewestFirst) {
                   "OnTest(function() rec('all') end) "
                   "OnTestTeam(function() rec('h') end, 3)"),
               "");
-    EventManager::Node& root = g_test.GetRoot();
+    EventManager::Node& root = s_test.GetRoot();
     ASSERT_EQ(Members(&root), 3);   // team 3, the plain handler, team 2
     EXPECT_EQ(root.GetFirst()->GetFilterKind(), EventManager::kKindTeam);
     EXPECT_EQ(root.GetFirst()->GetNext()->GetFilterKind(), nullptr);
     EXPECT_EQ(Members(root.GetFirst()->GetNext()->GetNext()), 2);
-    Fire(g_test, 2, 0.0f);
+    Fire(s_test, 2, 0.0f);
     EXPECT_EQ(Logged(), "all,g,f");
-    Fire(g_test, 3, 0.0f);
+    Fire(s_test, 3, 0.0f);
     EXPECT_EQ(Logged(), "h,all");
-    Fire(g_test, 4, 0.0f);
+    Fire(s_test, 4, 0.0f);
     EXPECT_EQ(Logged(), "all");
 }
 
@@ -133,13 +133,13 @@ TEST_F(EventListTest, TwoLevelFiltersShareTheOuterFilterAndArePrunedOnRelease) {
                   "g = OnZoneName(function() rec('g') end, 1, 0.5) "
                   "h = OnZoneName(function() rec('h') end, 2, 0.5)"),
               "");
-    EventManager::Node& root = g_zone.GetRoot();
+    EventManager::Node& root = s_zone.GetRoot();
     EXPECT_EQ(Members(&root), 2);   // zones 2 and 1
-    Fire(g_zone, 1, 0.25f);
+    Fire(s_zone, 1, 0.25f);
     EXPECT_EQ(Logged(), "f");
-    Fire(g_zone, 1, 0.75f);
+    Fire(s_zone, 1, 0.75f);
     EXPECT_EQ(Logged(), "g,f");
-    Fire(g_zone, 2, 0.75f);
+    Fire(s_zone, 2, 0.75f);
     EXPECT_EQ(Logged(), "h");
 
     // The last handler of a character filter takes the filter with it, and
@@ -150,7 +150,7 @@ TEST_F(EventListTest, TwoLevelFiltersShareTheOuterFilterAndArePrunedOnRelease) {
     ASSERT_EQ(Members(&root), 1);
     EXPECT_EQ(Members(root.GetFirst()), 1);   // f alone under zone 1
     ASSERT_EQ(Run("ReleaseTest(f)"), "");     // any release function
-    EXPECT_TRUE(g_zone.IsEmpty());
+    EXPECT_TRUE(s_zone.IsEmpty());
 }
 
 TEST_F(EventListTest, KeyArgumentErrorsRegisterNothing) {
@@ -159,18 +159,18 @@ TEST_F(EventListTest, KeyArgumentErrorsRegisterNothing) {
     EXPECT_NE(Run("OnZoneName(function() end, {}, 1)"), "");
     ASSERT_EQ(Run("a = OnTestTeam(nil, 2) b = OnZone('f', 1) c = OnTest()"), "");
     EXPECT_EQ(Global("a") + Global("b") + Global("c"), "nilnilnil");
-    EXPECT_TRUE(g_test.IsEmpty());
-    EXPECT_TRUE(g_zone.IsEmpty());
+    EXPECT_TRUE(s_test.IsEmpty());
+    EXPECT_TRUE(s_zone.IsEmpty());
     EXPECT_EQ(EventManager::LiveHandleCount(), handlesBefore);
 }
 
 TEST_F(EventListTest, EmptyingInvalidatesEveryHandle) {
     ASSERT_EQ(Run("a = OnTest(function() rec('a') end) b = OnTestTeam(function() rec('b') end, 1)"), "");
     EXPECT_EQ(EventManager::LiveHandleCount(), handlesBefore + 2);
-    g_test.Empty();
+    s_test.Empty();
     EXPECT_EQ(EventManager::LiveHandleCount(), handlesBefore);
     ASSERT_EQ(Run("ReleaseTest(a) ReleaseTest(b) c = OnTest(function() rec('c') end)"), "");
-    Fire(g_test, 1, 0.0f);
+    Fire(s_test, 1, 0.0f);
     EXPECT_EQ(Logged(), "c");
 }
 
@@ -187,7 +187,7 @@ TEST_F(EventListTest, CharacterSetsBecomeTablesOfBitNumbers) {
     for (const Case& c : cases) {
         int32_t subject = 0;
         uint64_t bits = c.bits;
-        g_set.Fire(&subject, &bits);
+        s_set.Fire(&subject, &bits);
         EXPECT_EQ(Logged(), c.expected);
     }
 }
@@ -196,9 +196,9 @@ TEST_F(EventListTest, UnconvertibleValuesSkipTheHandlerAndLeaveTheStack) {
     ASSERT_EQ(Run("OnTest(function() rec('called') end)"), "");
     lua_pushinteger(L, 42);
     float arg = 1.0f;
-    g_test.Fire(nullptr, &arg);
+    s_test.Fire(nullptr, &arg);
     int32_t subject = 1;
-    g_test.Fire(&subject, nullptr);
+    s_test.Fire(&subject, nullptr);
     EXPECT_EQ(lua_gettop(L), 1);
     lua_settop(L, 0);
     EXPECT_EQ(Logged(), "");
@@ -211,10 +211,10 @@ TEST_F(EventListTest, WalkStopsAtAChildWithoutTheWalkFlag) {
     lua_settop(L, 0);
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->IsHandler());
-    Fire(g_test, 1, 0.0f);
+    Fire(s_test, 1, 0.0f);
     EXPECT_EQ(Logged(), "new,old");
     node->ClearFlagBit1();
-    Fire(g_test, 1, 0.0f);
+    Fire(s_test, 1, 0.0f);
     EXPECT_EQ(Logged(), "");
 }
 

@@ -54,7 +54,10 @@ TEST_F(LuaRuntimeTest, DoLuaFileRunsHeldScriptsAndNothingTwice) {
     ReadScripts({{"shell_interface", "count = (count or 0) + 1 error('dropped')"}, {"ok", "x = 1"}});
     const int32_t memory = GetScriptMemory();
     EXPECT_GT(memory, 0);
-    EXPECT_NE(DoLuaFile("shell_interface"), 0);   // the error's status; the message is dropped
+    CapturedLog log;
+    EXPECT_NE(DoLuaFile("shell_interface"), 0);   // the error's status; the message is only logged
+    EXPECT_TRUE(log.Contains("[WARNING]|shell_interface.lua: [string \"shell_interface.lua\"]:1: dropped"))
+        << log.All();
     EXPECT_EQ(Eval("count"), "1");
     EXPECT_EQ(DoLuaFile("shell_interface"), 0);   // already run: an empty chunk
     EXPECT_EQ(Eval("count"), "1");
@@ -119,8 +122,12 @@ TEST_F(LuaRuntimeTest, CallHelpersKeepTheStackAndDropErrors) {
     EXPECT_EQ(EndLuaCall(), 0);
     EXPECT_EQ(Eval("got"), "1,z");
     EXPECT_TRUE(CallLuaFunction("bad"));           // called, whatever the outcome
-    EXPECT_TRUE(BeginLuaCall("bad"));
-    EXPECT_EQ(EndLuaCall(), LUA_ERRRUN);
+    {
+        CapturedLog log;
+        EXPECT_TRUE(BeginLuaCall("bad"));
+        EXPECT_EQ(EndLuaCall(), LUA_ERRRUN);
+        EXPECT_TRUE(log.Contains("[WARNING]|script call failed: [string")) << log.All();
+    }
     EXPECT_FALSE(CallLuaFunction("notfn"));
     EXPECT_FALSE(CallLuaFunction("absent"));
     EXPECT_TRUE(CallLuaMethodNumber("t", "m", 0.1f));
@@ -205,21 +212,81 @@ TEST_F(LuaRuntimeTest, WideStringsRoundTrip) {
     lua_pop(L, 1);
 }
 
-TEST_F(LuaRuntimeTest, Lua50ChunksAreReportedAndBytecodeOfThisLibraryRuns) {
-    CapturedLog log;
-    const std::string lua50("\033Lua\x50\x01\x04\x04\x04\x04", 10);
-    ASSERT_EQ(Run("function f() bytecodeRan = true end code = string.dump(f)"), 0);
-    lua_getglobal(L, "code");
-    size_t n = 0;
-    const char* code = lua_tolstring(L, -1, &n);
-    // string.dump gives the function's body; run it as a chunk.
-    std::string compiled(code, n);
+// Bytecode of this library for `source`, made through the C interface.
+std::string Compile(lua_State* L, const char* source) {
+    std::string out;
+    if (luaL_loadstring(L, source) != 0) return out;
+    lua_dump(
+        L,
+        [](lua_State*, const void* p, size_t n, void* ud) {
+            static_cast<std::string*>(ud)->append(static_cast<const char*>(p), n);
+            return 0;
+        },
+        &out);
     lua_pop(L, 1);
-    ReadScripts({{"old", lua50}, {"new", compiled}});
-    EXPECT_NE(DoLuaFile("old"), 0);
-    EXPECT_TRUE(log.Contains("old.lua: precompiled for Lua 5.0")) << log.All();
-    EXPECT_EQ(DoLuaFile("new"), 0);
-    EXPECT_EQ(Eval("bytecodeRan"), "true");
+    return out;
+}
+
+TEST_F(LuaRuntimeTest, BinaryChunksAreRefusedInEveryForm) {
+    CapturedLog log;
+    const std::string lua51 = Compile(L, "bytecodeRan = true");
+    ASSERT_GT(lua51.size(), 12u);
+    const std::string lua50("\033Lua\x50\x01\x04\x04\x04\x04", 10);
+    ReadScripts({{"old", lua50}, {"new", lua51}, {"escape", "\033 = 1"}});
+    for (const char* name : {"old", "new", "escape"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(DoLuaFile(name), 0);
+        EXPECT_TRUE(log.Contains((std::string("script ") + name + ".lua: a precompiled chunk, skipped").c_str()))
+            << log.All();
+    }
+    EXPECT_EQ(Eval("bytecodeRan"), "nil");
+
+    // From scripts: loadstring and load (whole or byte by byte) refuse it.
+    lua_pushlstring(L, lua51.data(), lua51.size());
+    lua_setglobal(L, "code");
+    struct Case {
+        const char* what;
+        const char* script;
+    } const cases[] = {
+        {"loadstring", "f, err = loadstring(code)"},
+        {"loadstring named", "f, err = loadstring(code, 'x')"},
+        {"load", "local done f, err = load(function() if done then return nil end done = true return code end)"},
+        {"load by bytes",
+         "local i = 0 f, err = load(function() i = i + 1 if i > #code then return nil end return code:sub(i, i) end)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Run(c.script), 0) << lastError;
+        EXPECT_EQ(Eval("f"), "nil");
+        EXPECT_EQ(Eval("err"), "binary chunks are not loaded: scripts are source text");
+        EXPECT_EQ(Eval("bytecodeRan"), "nil");
+    }
+    EXPECT_EQ(Eval("string.dump"), "nil");
+    EXPECT_EQ(Eval("debug.sethook"), "nil");
+    // Source text still loads both ways, and errors come back as before.
+    EXPECT_EQ(Run("f = loadstring('return 1 + 1') a = f() g = load(function() if g0 then return nil end "
+                  "g0 = true return 'return 3' end) b = g() h, herr = loadstring('return +')"),
+              0)
+        << lastError;
+    EXPECT_EQ(Eval("a"), "2");
+    EXPECT_EQ(Eval("b"), "3");
+    EXPECT_EQ(Eval("h"), "nil");
+    EXPECT_NE(Eval("herr").find("unexpected symbol"), std::string::npos);
+}
+
+TEST_F(LuaRuntimeTest, MemoryTheHeapCannotGiveFailsInsideTheProtectedCall) {
+    CapturedLog log;
+    ASSERT_EQ(Run("ok, err = pcall(string.rep, 'x', 2^26) "
+                  "t = {} for i = 1, 100 do t[i] = string.rep('y', 2^20 + i) end"),
+              LUA_ERRMEM)
+        << lastError;
+    EXPECT_EQ(Eval("ok"), "false");
+    EXPECT_EQ(Eval("err"), "not enough memory");
+    EXPECT_TRUE(log.Contains("Lua out of memory: ")) << log.All();
+    EXPECT_TRUE(log.Contains(" bytes refused (")) << log.All();
+    // The state runs on once the garbage is gone.
+    ASSERT_EQ(Run("t = nil collectgarbage('collect') s = string.rep('z', 1000)"), 0) << lastError;
+    EXPECT_EQ(Eval("#s"), "1000");
 }
 
 TEST_F(LuaRuntimeTest, BadScriptChunksAreSkipped) {

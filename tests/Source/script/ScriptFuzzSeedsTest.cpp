@@ -11,9 +11,27 @@
 #include <string>
 #include <vector>
 
+#include <lua5.1/lua.hpp>
+
 #include "base/ChunkWriter.h"
 
 namespace {
+
+// The bytes lua_dump gives for `source`.
+std::string Bytecode(const char* source) {
+    std::string out;
+    lua_State* L = luaL_newstate();
+    if (luaL_loadstring(L, source) == 0)
+        lua_dump(
+            L,
+            [](lua_State*, const void* p, size_t n, void* ud) {
+                static_cast<std::string*>(ud)->append(static_cast<const char*>(p), n);
+                return 0;
+            },
+            &out);
+    lua_close(L);
+    return out;
+}
 
 struct Seed {
     const char* file;
@@ -36,6 +54,22 @@ std::vector<Seed> MakeSeeds() {
     add("seed-lua50.bin", [](ChunkWriter& w) {
         w.StringChunk("NAME", "old");
         const char body[] = "\033Lua\x50\x01\x04\x04\x04\x04";
+        w.Chunk("BODY", body, sizeof body - 1);
+    });
+    // Binary chunks of this library, which the game must refuse.
+    add("seed-bytecode.bin", [](ChunkWriter& w) {
+        const std::string code = Bytecode("x = 0 for i = 1, 3 do x = x + i end");
+        w.StringChunk("NAME", "compiled");
+        w.Chunk("BODY", code.data(), code.size());
+    });
+    add("seed-loaders.bin", [](ChunkWriter& w) {
+        w.StringChunk("NAME", "loaders");
+        const char body[] =
+            "local code = '\\27Lua\\81\\0\\1\\4\\8\\4\\8\\0' "
+            "print(loadstring(code)) print(load(function() local c = code code = nil return c end)) "
+            "print(string.dump, debug.sethook) "
+            "print(pcall(string.rep, 'x', 2^26)) "
+            "while true do pcall(function() while true do end end) end";
         w.Chunk("BODY", body, sizeof body - 1);
     });
     add("seed-children.bin", [](ChunkWriter& w) {

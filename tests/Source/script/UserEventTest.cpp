@@ -236,4 +236,21 @@ TEST_F(UserEventTest, EventsOfAClosedLuaStateAreFreedAtTheNextInit) {
     EXPECT_EQ(Global("result"), "b");
 }
 
+TEST_F(UserEventTest, CreatingUserEventsWithoutEndIsBoundedByTheHeaps) {
+    const uint32_t before = EventManager::UserEventCount();
+    // The loop ends by a failed call, or by the Lua heap filling up around it.
+    const std::string outer = Run("made = 0 for i = 1, 3000000 do "
+                                  "  local ok, err = pcall(CreateUserEvent, 'U' .. i) "
+                                  "  if not ok then failure = err break end made = made + 1 end");
+    EXPECT_TRUE(outer.empty() || outer == "not enough memory") << outer;
+    const int made = std::stoi(Global("made"));
+    EXPECT_GT(made, 1000);
+    EXPECT_LT(made, 3000000);
+    EXPECT_LE(EventManager::UserEventCount(), before + static_cast<uint32_t>(made) + 1);
+    EXPECT_TRUE(!outer.empty() || Global("failure") != "nil");
+    // A full heap refuses further events and handlers as script errors.
+    EXPECT_NE(Run("CreateUserEvent('Again')"), "");
+    EventManager::FreeUserEvents(false);
+}
+
 }  // namespace

@@ -1,0 +1,23 @@
+// Stand-in for the scene's bone matrix table until scene animation is built: a linear table of 128 bones.
+#include "Graphics/scene/BoneMatrixTable.h"
+
+bool BoneMatrixTable::SetBone(uint32_t boneHash, const Matrix4& matrix) {
+    for (int i = 0; i < count_; ++i) {
+        if (hashes_[i] == boneHash) {
+            matrices_[i] = matrix;
+            return true;
+        }
+    }
+    if (count_ >= kCapacity) return false;
+    hashes_[count_] = boneHash;
+    matrices_[count_] = matrix;
+    ++count_;
+    return true;
+}
+
+const Matrix4* BoneMatrixTable::Find(uint32_t boneHash) const {
+    for (int i = 0; i < count_; ++i) {
+        if (hashes_[i] == boneHash) return &matrices_[i];
+    }
+    return nullptr;
+}

@@ -1,0 +1,11 @@
+// Aimer: turns one weapon of a seat towards its aim point; stepped every frame
+// by the seat's class (ControllableClass::UpdateSeatWeapons).
+//
+//   if (Aimer* a = seat->GetAimer(0)) a->Run(dt);
+#pragma once
+
+class Aimer {
+public:
+    virtual ~Aimer() = default;
+    virtual bool Run(float timeStep) = 0;
+};

@@ -1,0 +1,50 @@
+// UnitController: the AI's controller of one unit, with its unit-control
+// state (what the AI asks of the unit's movement and seat).
+//
+//   if (UnitController* ai = UnitController::Cast(controllable->GetController())) ai->GetControl().Reset();
+#pragma once
+
+#include <cstdint>
+
+#include "Source/control/Controller.h"
+
+// What the AI asks of its unit: movement, a pending exit request.
+class AIUnitControl {
+public:
+    void Reset() {
+        ClearMovement();
+        pendingExit_ = 0;
+        ++resets_;
+    }
+    void ClearMovement() { ++movementClears_; }
+    void SetPendingExit(int32_t value) { pendingExit_ = value; }
+    int32_t GetPendingExit() const { return pendingExit_; }
+    uint32_t GetResetCount() const { return resets_; }
+    uint32_t GetMovementClearCount() const { return movementClears_; }
+
+private:
+    int32_t pendingExit_ = 0;
+    uint32_t resets_ = 0;
+    uint32_t movementClears_ = 0;
+};
+
+class UnitController : public Controller {
+public:
+    static constexpr uint32_t kTypeId = HashName("UnitController");
+
+    explicit UnitController(Controllable* controllable) : Controller(controllable) {}
+
+    bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || Controller::IsKindOf(typeId); }
+    uint32_t GetTypeId() const override { return kTypeId; }
+    const char* GetTypeName() const override { return "UnitController"; }
+
+    // The controller when it is a UnitController, else null.
+    static UnitController* Cast(Controller* controller) {
+        return controller != nullptr && controller->IsKindOf(kTypeId) ? static_cast<UnitController*>(controller)
+                                                                      : nullptr;
+    }
+    AIUnitControl& GetControl() { return control_; }
+
+private:
+    AIUnitControl control_;
+};

@@ -1,9 +1,0 @@
-// Stand-in for the world-sharing flag until the command-line options of the network set-up are built: set by default.
-//
-// Set: a listening host keeps one collision world and one debris world; clear:
-// it keeps a second copy of each for its client-side view.
-#pragma once
-
-#include <cstdint>
-
-extern uint8_t WorldSharingFlag;

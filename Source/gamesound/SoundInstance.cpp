@@ -1,0 +1,9 @@
+// Stand-in for the playing voice until game sound is built: it remembers the last sound started and plays nothing.
+#include "Source/gamesound/SoundInstance.h"
+
+void SoundInstance::Play(const SoundRef& sound, const Vector3& position, const Vector3&) {
+    lastSound_ = sound.GetHash();
+    lastPosition_ = position;
+    active_ = sound.IsSet();
+    ++plays_;
+}

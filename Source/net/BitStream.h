@@ -1,0 +1,123 @@
+// Bit-packed message writer and reader over a chain of NetPackets. Values are
+// packed least significant bit first into a 32-bit accumulator; each full word
+// is stored low byte first at the current packet's cursor, and a packet that
+// has fewer than four bytes left is closed and followed by a new one. The same
+// chain (first, last, count) serves as the transport's queues.
+//
+//   BitStream s; s.SetSmallPackets(true);
+//   s.BeginWrite(); s.WriteBits(5, 3); s.WriteBool(true); s.EndWrite();
+//   s.BeginRead();  uint32_t v = s.ReadBits(3); bool b = s.ReadBool();
+//   s.FreePackets();
+//
+// Reading past the end of the chain yields zeros. A write that finds its
+// packet pool empty marks the stream failed and is dropped (NetSendMessage
+// then drops the message). Main thread only.
+#pragma once
+
+#include <cstdint>
+
+class NetPacket;
+
+class BitStream {
+public:
+    struct Mark {
+        int32_t packetsBefore;
+        int32_t bytes;
+        int32_t bitPos;
+    };
+
+    BitStream() = default;
+    BitStream(const BitStream&) = delete;
+    BitStream& operator=(const BitStream&) = delete;
+
+    void SetSmallPackets(bool small) { useSmallPackets_ = small; }
+    bool UsesSmallPackets() const { return useSmallPackets_; }
+
+    // Empty chain, no current packet, bit position 0. Packets still held are
+    // abandoned, not freed (call FreePackets first).
+    void BeginWrite();
+    void WriteBits(uint32_t value, int n) {
+        // Fast path: the field fits the word being filled.
+        if (n > 0 && n < 32 - bitPos_) {
+            accumulator_ |= (value & ((1u << n) - 1u)) << bitPos_;
+            bitPos_ += n;
+            return;
+        }
+        WriteBitsSpill(value, n);
+    }
+    void WriteBool(bool b) { WriteBits(b ? 1u : 0u, 1); }
+    // Flushes a partly filled word and closes the current packet at its cursor.
+    void EndWrite();
+
+    void BeginRead();
+    void EndRead() {}
+    uint32_t ReadBits(int n) {
+        // Fast path: the field lies inside the loaded word.
+        if (n > 0 && n < 32 && n <= 32 - bitPos_) {
+            const uint32_t v = (accumulator_ >> bitPos_) & ((1u << n) - 1u);
+            bitPos_ += n;
+            return v;
+        }
+        return ReadBitsSpill(n);
+    }
+    bool ReadBool() { return ReadBits(1) != 0; }
+
+    void WriteQuantizedFloat(float value, float min, float max, int n);
+    float ReadQuantizedFloat(float min, float max, int n);
+    // The value a write and read with the same arguments would give.
+    static void QuantizeFloatInPlace(float& value, int n, float min, float max);
+
+    // Byte blocks start at a word boundary (the current word is padded with
+    // zero bits / the rest of the current word is skipped).
+    void WriteBytes(const void* src, int n);
+    // Bytes read; the rest of dst is zeroed when the chain ends first.
+    int ReadBytes(void* dst, int n);
+
+    // Chain operations.
+    void Attach(NetPacket* packet);
+    void PushBack(NetPacket* packet);
+    void PushFront(NetPacket* packet);
+    // Before at; at the back when at is null.
+    void InsertBefore(NetPacket* at, NetPacket* packet);
+    NetPacket* PopFront();
+    NetPacket* PopBack();
+    NetPacket* Front() const;
+    NetPacket* Back() const;
+    void Remove(NetPacket* packet);
+    void FreePackets();
+    int Count() const { return count_; }
+    bool Empty() const { return count_ == 0; }
+
+    // Payload bytes written so far (closed packets up to their end, the current
+    // one up to its cursor); 0 without a current packet.
+    int GetWrittenBytes() const;
+    bool AtEnd() const;
+    void SavePosition(Mark& mark) const;
+    void RestorePosition(const Mark& mark);
+
+    // A write found its pool empty; the stream's content is incomplete.
+    bool Failed() const { return failed_; }
+    void ClearFailed() { failed_ = false; }
+
+    static void SetRawFloats(bool on);
+    static void ClearRawFloats() { SetRawFloats(false); }
+    static bool GetRawFloats();
+
+private:
+    void WriteBitsSpill(uint32_t value, int n);
+    uint32_t ReadBitsSpill(int n);
+    void FlushWord();
+    // A new current packet appended to the chain; false when the pool is dry.
+    bool NewPacket();
+    void LoadWord();
+
+    bool useSmallPackets_ = false;
+    bool failed_ = false;
+    bool reading_ = false;
+    int32_t first_ = -1;
+    int32_t last_ = -1;
+    int32_t count_ = 0;
+    NetPacket* current_ = nullptr;
+    int32_t bitPos_ = 0;
+    uint32_t accumulator_ = 0;
+};

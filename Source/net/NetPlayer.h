@@ -1,0 +1,87 @@
+// One of the 64 player records of a session: identity (network name, online
+// id, team, the partner slot sharing a machine), the per-player state of the
+// tick loops, replication, statistics and administration, and its two
+// replication object tables.
+//
+//   NetPlayer& p = GetNetPlayer(3);
+//   p.ResetForLoad(true);   // every level load
+//   p.Clear(3);             // the player left
+#pragma once
+
+#include <cstdint>
+
+#include "platform/D3DXMath.h"
+
+struct NetObjectTable;
+
+class NetPlayer {
+public:
+    NetPlayer();
+    // The fields reset on every level load; a shell load also resets identity.
+    void ResetForLoad(bool missionLoad);
+    // A player left: tables returned, online id 0, name kept as the previous
+    // name, the shell-load fields reset and the name cleared.
+    void Clear(int slot);
+
+    NetObjectTable* currentObjects_ = nullptr;
+    NetObjectTable* previousObjects_ = nullptr;
+    int32_t tableAckMode_ = 0;
+    int32_t tableAckTick_ = -1;
+    int32_t eventBatch_[4] = {0, 0, 1, -1};
+    uint32_t lastObjectWriteTick_ = 0;
+    uint32_t nextUpdateTick_ = 0;
+    uint32_t hostTickHeard_ = 0;
+    uint32_t lastControlTick_ = 0;
+    int32_t linkFigureCursor_ = 0;
+    uint32_t spawnTick_ = 0;
+    int32_t fireCursor_ = 0;
+    int32_t lagIndex_ = 0;
+    int32_t lagSamples_[20] = {};
+    int32_t lagClientTicks_[20] = {};
+    float lagOffset_ = 0.0f;
+    float lagDeviation_ = 2.0f;
+    char name_[32] = {};
+    char previousName_[32] = {};
+    int32_t assignedEndpoint_ = -1;
+    int32_t endpointChoice_ = 0;
+    uint8_t sessionBytes_[2] = {};
+    uint32_t updateCount_ = 0;
+    uint32_t missedControls_ = 0;
+    uint32_t lostCount_ = 0;
+    uint32_t sentCount_ = 0;
+    int32_t voteWord_ = 0;
+    float voteValue_ = -1.0f;
+    uint8_t hadHeroTurn_ = 0;
+    uint8_t leaving_ = 0;
+    int32_t partnerSlot_ = -1;
+    int32_t primarySlot_ = -1;
+    uint8_t onTeam1_ = 1;
+    uint8_t spectateOwnTeam_ = 0;
+    int32_t teamOrder_ = -1;
+    int32_t spectatedSlot_ = -1;
+    uint64_t onlineId_ = 0;
+    uint8_t starvation_[64] = {};
+    int32_t flag_ = 1;
+    int32_t words_[2] = {};
+    float floats_[2] = {};
+    float interval_ = 0.25f;
+    float value_ = 0.0f;
+    int32_t statusWord_ = 0;
+    int32_t value2_ = 0;
+    uint8_t bytes_[2] = {};
+    int32_t words2_[2] = {};
+    float nextHeartbeat_ = 0.0f;
+    uint8_t waitState_ = 0;
+    uint32_t lastResetTick_ = 0;
+    int32_t chatWord_ = 0;
+    Vector3 vectorObject_ = {0.0f, 0.0f, 0.0f};
+    Vector3 direction_ = {1.0f, 0.0f, 0.0f};
+    // A new target is pending for a spectator (UpdateSpectators).
+    bool spectatePending_ = false;
+
+private:
+    void ResetShellFields(int slot);
+};
+
+// Slot 0-63; slots outside give a scratch record that nothing else reads.
+NetPlayer& GetNetPlayer(int slot);

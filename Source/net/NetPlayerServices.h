@@ -1,0 +1,47 @@
+// The session values the mission rules read beside the player table: the
+// player limit, each slot's first-person choice, the launch information's
+// reinforcement overrides, hero designations, and the tick counter and rate
+// as the controllables see them.
+//
+//   int32_t local = GetLocalPlayerIndex(player);    // 0 or 1 for a local player, else -1
+//   if (IsPreGameCountdownActive()) return;         // no points or tickets yet
+//   NetStampPlayerTick(player);                     // the player's object changed
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetTickLoop.h"
+
+// The session's player limit (a network game).
+int32_t GetSessionPlayerLimit();
+void SetSessionPlayerLimit(int32_t limit);
+
+// NetStampPlayerTick calls since the last reset.
+uint32_t GetNetPlayerTickStampCount();
+// The local network tick and the session's tick rate (ticks per second).
+uint32_t GetNetTickCounter();
+void SetNetTickCounter(uint32_t ticks);
+int32_t GetNetTickRate();
+
+bool GetNetPlayerFirstPerson(int32_t slot);
+void SetNetPlayerFirstPerson(int32_t slot, bool firstPerson);
+// Marks a slot connected in every mask (tests and the session flow).
+void SetPlayerSlotInUse(int32_t slot, bool inUse);
+void SetPreGameCountdownActive(bool active);
+bool IsForceHumansOntoTeam1();
+void SetForceHumansOntoTeam1(bool on);
+// The launch information's reinforcement count of team 1 or 2; -1 for none.
+int32_t NetReinforcementOverride(int32_t team);
+void SetNetReinforcementOverride(int32_t team, int32_t count);
+// The team's designated hero character (index) and active hero player; -1 for none.
+int32_t GetDesignatedHeroCharacter(int32_t team);
+void SetDesignatedHeroCharacter(int32_t team, int32_t characterIndex);
+int32_t GetActiveHeroPlayer(int32_t team);
+void SetActiveHeroPlayer(int32_t team, int32_t playerIndex);
+
+// Every value above and the player table back to a local game of one player.
+void ResetNetPlayerTable();

@@ -1,0 +1,80 @@
+// Stand-in for the session values of the session flow and hero offers (player limit, first-person choices, launch overrides, hero designations) until those parts are built: every value is what a test or the script set.
+#include "Source/net/NetPlayerServices.h"
+
+#include "Source/net/NetTransport.h"
+
+namespace {
+
+constexpr int32_t kTeams = 8;
+
+int32_t s_playerLimit = 16;
+uint32_t s_tickStamps = 0;
+bool s_firstPerson[kNetPlayerSlots] = {};
+int32_t s_reinforcementOverride[kTeams] = {-1, -1, -1, -1, -1, -1, -1, -1};
+int32_t s_heroCharacter[kTeams] = {-1, -1, -1, -1, -1, -1, -1, -1};
+int32_t s_heroPlayer[kTeams] = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+bool ValidSlot(int32_t slot) { return slot >= 0 && slot < kNetPlayerSlots; }
+bool ValidTeam(int32_t team) { return team >= 0 && team < kTeams; }
+
+}  // namespace
+
+int32_t GetSessionPlayerLimit() { return s_playerLimit; }
+void SetSessionPlayerLimit(int32_t limit) {
+    s_playerLimit = limit < 0 ? 0 : (limit > kNetPlayerSlots ? kNetPlayerSlots : limit);
+}
+
+void CountNetPlayerTickStamp() { ++s_tickStamps; }
+uint32_t GetNetPlayerTickStampCount() { return s_tickStamps; }
+uint32_t GetNetTickCounter() { return GetLocalNetTick(); }
+void SetNetTickCounter(uint32_t ticks) { SetLocalNetTick(ticks); }
+int32_t GetNetTickRate() { return GetNetTicksPerSecond(); }
+
+bool GetNetPlayerFirstPerson(int32_t slot) { return ValidSlot(slot) && s_firstPerson[slot]; }
+void SetNetPlayerFirstPerson(int32_t slot, bool firstPerson) {
+    if (ValidSlot(slot)) s_firstPerson[slot] = firstPerson;
+}
+
+void SetPlayerSlotInUse(int32_t slot, bool inUse) {
+    if (!ValidSlot(slot)) return;
+    const uint64_t bit = uint64_t{1} << slot;
+    auto apply = [&](uint64_t mask) { return inUse ? (mask | bit) : (mask & ~bit); };
+    SetConnectedPlayersMask(apply(GetHostConnectedMask()), apply(GetClientConnectedMask()));
+    SetPreviousConnectedMask(apply(GetPreviousConnectedMask()));
+}
+
+void SetPreGameCountdownActive(bool active) { SetPreGameCountdown(active); }
+bool IsForceHumansOntoTeam1() { return GetForceHumansOntoTeam1Flag(); }
+void SetForceHumansOntoTeam1(bool on) { ForceHumansOntoTeam1Flag(on); }
+
+int32_t NetReinforcementOverride(int32_t team) { return ValidTeam(team) ? s_reinforcementOverride[team] : -1; }
+void SetNetReinforcementOverride(int32_t team, int32_t count) {
+    if (ValidTeam(team)) s_reinforcementOverride[team] = count;
+}
+int32_t GetDesignatedHeroCharacter(int32_t team) { return ValidTeam(team) ? s_heroCharacter[team] : -1; }
+void SetDesignatedHeroCharacter(int32_t team, int32_t characterIndex) {
+    if (ValidTeam(team)) s_heroCharacter[team] = characterIndex;
+}
+int32_t GetActiveHeroPlayer(int32_t team) { return ValidTeam(team) ? s_heroPlayer[team] : -1; }
+void SetActiveHeroPlayer(int32_t team, int32_t playerIndex) {
+    if (ValidTeam(team)) s_heroPlayer[team] = playerIndex;
+}
+
+void ResetNetPlayerTable() {
+    s_playerLimit = 16;
+    s_tickStamps = 0;
+    for (bool& f : s_firstPerson) f = false;
+    for (int32_t t = 0; t < kTeams; ++t) {
+        s_reinforcementOverride[t] = -1;
+        s_heroCharacter[t] = -1;
+        s_heroPlayer[t] = -1;
+    }
+    SetLocalPlayerCount(1);
+    NetSetLocalSlot(0, 0);
+    NetSetLocalSlot(1, -1);
+    SetConnectedPlayersMask(0, 0);
+    SetPreviousConnectedMask(0);
+    SetPreGameCountdown(false);
+    ForceHumansOntoTeam1Flag(false);
+    NetResetPlayerTable(false);
+}

@@ -1,0 +1,161 @@
+// The session's 64 player slots: which slots this machine plays, which are
+// connected, team order, spectating, the host's pre-game countdown, the pool
+// of per-player object tables, the optional-tick field and the static net
+// object registry. Slot i is also peer i of the transport.
+//
+//   NetSetLocalSlot(0, 0);                    // local player 0 plays slot 0
+//   if (IsPlayerSlotInUse(3, false)) ...
+//   SetSpectatedSlot(2, 5);                   // slot 2 watches slot 5
+//
+// Main thread only. Queries on slots outside 0-63 return -1 or false.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/D3DXMath.h"
+
+class BitStream;
+
+constexpr int kNetPlayerSlots = 64;
+
+// A replication snapshot table: 64 object references, a link and an id (the
+// host tick it was filled at, -1 when fresh).
+struct NetObjectTable {
+    void* entries[64] = {};
+    NetObjectTable* link = nullptr;
+    int32_t id = -1;
+};
+
+// What the player table asks of the game's characters (slot -> unit). The
+// game installs it at start-up; until then no slot has a live unit.
+struct NetCharacterHooks {
+    // The slot's character is active and controls an object.
+    bool (*hasControlledUnit)(int slot) = nullptr;
+    // The team of the slot's character, 0 when none.
+    int (*characterTeam)(int slot) = nullptr;
+    // The slot number the slot's character carries, -1 when none.
+    int (*characterSlot)(int slot) = nullptr;
+    // Sets the slot's character up again for this slot.
+    void (*joinNetSlot)(int slot) = nullptr;
+    // The slot has a player view: its spectating flag.
+    void (*setViewSpectating)(int slot, bool spectating) = nullptr;
+    // Releases the slot's controlled object for play at the end of the countdown.
+    void (*releaseUnit)(int slot) = nullptr;
+};
+void SetNetCharacterHooks(const NetCharacterHooks& hooks);
+
+// Local players.
+int GetLocalPlayerSlot(int local);
+int NetGetLocalSlot(int local);
+int* NetGetLocalSlotRef(int local);
+void NetSetLocalSlot(int local, int slot);
+int GetLocalPlayerIndex(int slot);
+int NetGetLocalIndexOfSlot(int slot);
+int GetLocalPlayerCount();
+void SetLocalPlayerCount(int count);
+bool IsSameMachine(int a, int b);
+int GetMachineSlot(int slot, int i);
+int GetPartnerSlot(int slot, int i);
+int GetPrimarySlot(int slot);
+
+// Slots and identity.
+bool IsPlayerSlotInUse(int slot, bool useClientMask = false);
+bool IsSlotInHostMask(int slot);
+void SetConnectedPlayersMask(uint64_t hostMask, uint64_t clientMask);
+uint64_t GetHostConnectedMask();
+uint64_t GetClientConnectedMask();
+uint64_t GetPreviousConnectedMask();
+void SetPreviousConnectedMask(uint64_t mask);
+const char* GetNetPlayerName(int slot);
+// Stores a network name: at most 31 bytes, cut at a character boundary of its UTF-8.
+void SetNetPlayerName(int slot, const char* name);
+uint64_t GetPlayerOnlineId(int slot);
+void SetPlayerOnlineId(int slot, uint64_t id);
+int FindPlayerByOnlineId(uint64_t id);
+void GetPlayerTransferStats(int slot, uint32_t* updates, uint32_t* missed, uint32_t* lossPercent);
+uint32_t GetPlayerHostTickHeard(int slot);
+void StampPlayerSpawnTick(int slot);
+bool HasClientSeenSpawn(int slot);
+
+// Teams.
+int GetNetPlayerTeam(int slot);
+void SetNetPlayerTeam(int slot, int team);
+void ForceHumansOntoTeam1Flag(bool on);
+bool GetForceHumansOntoTeam1Flag();
+void AddToTeamOrder(int slot);
+void RemoveFromTeamOrder(int slot);
+int GetTeamOrder(int slot);
+
+// Spectating.
+void SetSpectatedSlot(int slot, int target);
+int GetSpectatedSlot(int slot);
+bool IsSpectating(int slot);
+void SetSpectateOwnTeam(int slot, bool on);
+bool GetSpectateOwnTeam(int slot);
+int NextSpectateTarget(int slot);
+int NextSpectateTargetOnTeam(int slot, int team);
+// Each frame; buttons(slot) gives the spectator's first button word (null: none pressed).
+void UpdateSpectators(uint32_t (*buttons)(int slot) = nullptr);
+void FixCharacterSlots();
+void WriteSpectatorTable(BitStream& stream);
+void ReadSpectatorTable(BitStream& stream);
+
+// Pre-game countdown (host).
+bool IsPreGameCountdownActive();
+void SetPreGameCountdown(bool on);
+void UpdatePreGameCountdown();
+void WritePreGameCountdown(BitStream& stream);
+void ReadPreGameCountdown(BitStream& stream);
+int GetPreGameRemaining();
+int GetPreGameTime();
+void SetPreGameTime(int seconds);
+bool HasPreGameJustEnded();
+void SkipPreGameCountdownIfReady(uint32_t firstButtonWord);
+bool MayGameStart();
+bool AreAllPlayersReady();
+bool HasLoadFinished();
+bool IsNetStartupDelayOver();
+void SetMinimumPlayerCount(int count);
+void SetNoCountdown(bool on);
+
+// Object tables.
+NetObjectTable* NetAllocObjectTable();
+void NetFreeObjectTable(NetObjectTable* table);
+int NetObjectTablesFree();
+void WriteObjectTableIds(BitStream& stream, int slot);
+void ReadObjectTableIds(BitStream& stream, int slot);
+// The baseline-matches flag of the last object-table ids written or read.
+bool GetObjectTableBaselineMatches();
+
+// Optional tick: 1 bit (mode = 1), then the tick (or -1) as a tick code.
+void WriteOptionalTick(BitStream& stream, int mode, int32_t tick);
+void ReadOptionalTick(BitStream& stream, int* mode, int32_t* tick);
+int MatchOptionalTick(BitStream& stream, int32_t tick);
+
+// Small operations.
+bool IsLevelPlacedKind(int kind);
+bool IsNearLocalPlayer(const Vector3& position);
+void SetLocalPositions(const Vector3& a, const Vector3& b);
+void SaveHostAiSeed();
+void RestoreHostAiSeed();
+bool GetSlotVisibleFlag(int slot);
+void SetSlotVisibleFlags(uint8_t value);
+uint32_t GetLocalNetTick();
+void SetLocalNetTick(uint32_t tick);
+uint32_t GetNetHostTick();
+void SetNetHostTick(uint32_t tick);
+
+// Static net object registry (level-placed objects), at most 512 keys.
+struct StaticNetObjectRecord {
+    uint32_t key = 0;
+    int32_t listPosition = -1;
+    int32_t twinNetIndex = -1;
+};
+// False when the registry is full.
+bool RegisterStaticNetObject(StaticNetObjectRecord* record, uint32_t key);
+int GetStaticNetObjectCount();
+int GetStaticNetObjectKeyCount();
+void ClearStaticNetObjects();
+
+// Resets every record and mask for a level load (NetLevelLoad step 6 and the masks of step 5).
+void NetResetPlayerTable(bool missionLoad);

@@ -1,0 +1,73 @@
+// What the transport, roles and player table call in the session flow, the
+// lobby and online glue, remote administration, replication, hero offers,
+// chat, voice routing and the tick loops' bookkeeping. Each is the service's
+// own entry point; the network subsystem fills them in as they are built.
+//
+//   NetOnLobbyDatagram(packet, sender);   // takes the packet
+#pragma once
+
+#include <cstdint>
+
+#include "Source/net/NetAddress.h"
+
+class NetPacket;
+
+// Session flow and lobby: types 59, 92, 253, 254 and 0/1 datagrams. Both take the packet.
+void NetOnQueryDatagram(NetPacket* packet, const NetAddress& sender);
+void NetOnLobbyDatagram(NetPacket* packet, const NetAddress& sender);
+void SetupAutoNetSession();
+// The mission's launch step, run to completion inside the level load.
+void RunNetLaunchGame(bool participant);
+void CreateNetLoadGame(bool participant);
+bool NetHasLoadGame();
+bool NetLoadGameComplete();
+void CreateNetPostLoadGame(bool host);
+void ClearNetPostLoadGames();
+// The current lobby of the online service (0: none).
+uint64_t GetCurrentLobbyId();
+
+// Remote administration: a type-28 request is valid.
+bool RemoteAdminIsValidRequest(NetPacket* packet);
+void ResetAdminLogins();
+
+// Online wrapper.
+namespace tz {
+bool isInitialized();
+// True when the SDK reported an error (and clears it).
+bool checkError();
+}  // namespace tz
+
+// Replication and tick-loop bookkeeping.
+void FreeNetObjState(void* state);
+void NetRegisterStaticWorld(bool offline);
+void ResetFireEvents();
+void ResetKickVotes();
+void ResetClientWaitState();
+void NetRecordEndWaitTime(float seconds);
+bool NetTeamSelectionHostComplete();
+bool NetTeamSelectionClientComplete();
+void ClearTeamSelection();
+void ClearHostClientUpdates();
+void KickHighPingPlayers();
+void ResetNetStatistics();
+void NetApplyHostBandwidth(bool missionLoad);
+
+// Hero offers: team offer flags 0-2, the per-team counters and the update.
+bool GetHeroOfferFlag(int team);
+void SetHeroOfferFlag(int team, bool on);
+int GetHeroRule();
+int GetSecondHeroSetting();
+bool GetOfflineHeroSwitch();
+int GetTeamHeroCounter(int team);
+void UpdateHeroOffers(int team);
+void ResetHeroOfferState();
+
+// Chat queues, voice routing, online services polling.
+void ClearChatQueues();
+void ConfigureVoiceRouting(int setting);
+int GetVoiceSetting();
+void PollOnlineServices();
+
+// The AI random generator (saved and restored around the client view).
+uint32_t GetAiRandomSeed();
+void SetAiRandomSeed(uint32_t seed);

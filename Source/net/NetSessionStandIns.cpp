@@ -1,0 +1,65 @@
+// Stand-in for the session flow, lobby, administration, replication, hero-offer, chat and voice services the first network slice calls: they refuse, record or answer neutrally.
+#include "Source/net/NetSessionServices.h"
+
+#include "Source/net/NetPacket.h"
+
+namespace {
+
+bool s_heroOffer[3] = {};
+uint32_t s_aiSeed = 0;
+
+}  // namespace
+
+void NetOnQueryDatagram(NetPacket* packet, const NetAddress&) { FreeNetPacket(packet); }
+void NetOnLobbyDatagram(NetPacket* packet, const NetAddress&) { FreeNetPacket(packet); }
+void SetupAutoNetSession() {}
+void RunNetLaunchGame(bool) {}
+void CreateNetLoadGame(bool) {}
+bool NetHasLoadGame() { return false; }
+bool NetLoadGameComplete() { return true; }
+void CreateNetPostLoadGame(bool) {}
+void ClearNetPostLoadGames() {}
+uint64_t GetCurrentLobbyId() { return 0; }
+
+bool RemoteAdminIsValidRequest(NetPacket*) { return false; }
+void ResetAdminLogins() {}
+
+namespace tz {
+bool isInitialized() { return false; }
+bool checkError() { return false; }
+}  // namespace tz
+
+void FreeNetObjState(void*) {}
+void NetRegisterStaticWorld(bool) {}
+void ResetFireEvents() {}
+void ResetKickVotes() {}
+void ResetClientWaitState() {}
+void NetRecordEndWaitTime(float) {}
+bool NetTeamSelectionHostComplete() { return true; }
+bool NetTeamSelectionClientComplete() { return true; }
+void ClearTeamSelection() {}
+void ClearHostClientUpdates() {}
+void KickHighPingPlayers() {}
+void ResetNetStatistics() {}
+void NetApplyHostBandwidth(bool) {}
+
+bool GetHeroOfferFlag(int team) { return team >= 0 && team < 3 && s_heroOffer[team]; }
+void SetHeroOfferFlag(int team, bool on) {
+    if (team >= 0 && team < 3) s_heroOffer[team] = on;
+}
+int GetHeroRule() { return 0; }
+int GetSecondHeroSetting() { return 0; }
+bool GetOfflineHeroSwitch() { return false; }
+int GetTeamHeroCounter(int) { return 0; }
+void UpdateHeroOffers(int) {}
+void ResetHeroOfferState() {
+    for (bool& f : s_heroOffer) f = false;
+}
+
+void ClearChatQueues() {}
+void ConfigureVoiceRouting(int) {}
+int GetVoiceSetting() { return 0; }
+void PollOnlineServices() {}
+
+uint32_t GetAiRandomSeed() { return s_aiSeed; }
+void SetAiRandomSeed(uint32_t seed) { s_aiSeed = seed; }

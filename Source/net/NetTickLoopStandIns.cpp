@@ -1,0 +1,116 @@
+// Stand-in for the networked tick loops (client updates, game updates, control collection, rewind): their offline branches are real, the networked ones step nothing.
+#include "Source/net/NetTickLoop.h"
+
+#include "Source/net/NetPlayer.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
+
+namespace {
+
+float s_tickFraction = 0.0f;
+float s_localSeconds = 0.0f;
+float s_frameTime = 0.0f;
+float s_clockRate = 1.0f;
+float s_clockBonus = 0.0f;
+bool s_clockReset = false;
+bool s_waitForLateMoves = false;
+uint32_t s_lastHostTickHeard = 0;
+uint32_t s_ticksPerHostStep = 0;
+NetTickCounts s_counts = {};
+
+}  // namespace
+
+void NetClientStepTicks(int n) {
+    if (n <= 0) return;
+    s_counts.clientTicks += static_cast<uint32_t>(n);
+    if (!IsNetworkGame()) {
+        SetLocalNetTick(GetLocalNetTick() + static_cast<uint32_t>(n));
+        s_localSeconds += s_frameTime;
+        return;
+    }
+    // Networked clients: stepped by the tick loops once they exist.
+}
+
+void NetClientReceive() {}
+void NetClientSendUpdate() {}
+bool NetClientPredict() { return true; }
+
+void SetNetTickFraction(float fraction) { s_tickFraction = GetNetFrameLock() ? 0.0f : fraction; }
+float GetNetTickFraction() { return s_tickFraction; }
+
+float GetNetSimTime() {
+    if (IsNetworkGame())
+        return (static_cast<float>(GetLocalNetTick()) + s_tickFraction) * GetNetTickLength();
+    return s_localSeconds;
+}
+
+bool TakeNetClockReset() {
+    const bool r = s_clockReset;
+    s_clockReset = false;
+    return r;
+}
+
+float GetNetClockRate() { return s_clockRate; }
+
+float TakeNetClockBonus() {
+    const float b = s_clockBonus;
+    s_clockBonus = 0.0f;
+    return b;
+}
+
+uint32_t NetGetLastHostTickHeard() { return s_lastHostTickHeard; }
+void NetSetLastHostTickHeard(uint32_t tick) { s_lastHostTickHeard = tick; }
+
+void NetHostReceive() {}
+void NetHostSend() {}
+int GetHostTicksPerFrame() { return 4; }
+
+bool NetBeginHostTick() {
+    if (!IsNetworkGame()) {
+        if (GetLocalNetTick() == GetNetHostTick()) return false;
+        SetNetHostTick(GetLocalNetTick());
+        ++s_counts.hostTicks;
+        return true;
+    }
+    return false;
+}
+
+void NetRecordControlledStates() {}
+
+void NetEndHostTick() { SetNetHostTick(GetNetHostTick() + s_ticksPerHostStep); }
+
+void NetReplayLateMoves() {}
+bool IsNetReplayObject(GameObject*) { return false; }
+
+void CountNetPlayerTickStamp();
+
+void NetStampPlayerTick(int slot) {
+    if (slot >= 0) CountNetPlayerTickStamp();
+    if (slot < 0 || !IsNetworkGame() || !IsNetParticipant()) return;
+    GetNetPlayer(slot).lastResetTick_ = GetNetHostTick();
+}
+
+void SetNetWaitForLateMoves(bool on) { s_waitForLateMoves = on; }
+bool GetNetWaitForLateMoves() { return s_waitForLateMoves; }
+
+float GetNetTickSeconds() {
+    if (IsNetworkGame()) return static_cast<float>(s_ticksPerHostStep) * GetNetTickLength();
+    return s_frameTime;
+}
+
+void NetSetFrameTime(float seconds) { s_frameTime = seconds; }
+
+void NetResetTickClocks() {
+    s_tickFraction = 0.0f;
+    s_localSeconds = 0.0f;
+    s_clockRate = 1.0f;
+    s_clockBonus = 0.0f;
+    s_clockReset = false;
+    s_lastHostTickHeard = 0;
+    s_ticksPerHostStep = 0;
+    s_counts = {};
+    SetLocalNetTick(0);
+    SetNetHostTick(0);
+}
+
+NetTickCounts GetNetTickCounts() { return s_counts; }

@@ -1,0 +1,330 @@
+// The executable against hostile input: mission scripts a modder could ship
+// (bytecode, endless loops, memory and event floods, paths out of the data
+// folder), files that are not files, a frame rate that would sleep for ever,
+// runtime folders it must not touch or use, and a log pipe that closes.
+#include <gtest/gtest.h>
+#include <lua5.1/lua.hpp>
+
+#include <pwd.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "base/ChunkWriter.h"
+#include "tests/Source/core/GameProcess.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a sanitized start may take on a loaded machine; waits end at the event.
+constexpr std::chrono::milliseconds kStart{60000};
+// What a close request may take, whatever the game is doing.
+constexpr std::chrono::milliseconds kClose{2000};
+
+const std::vector<std::string> kMission = {"+norender", "+nosound", "+fixedrate", "30", "tst1"};
+
+// `source` compiled by this Lua library.
+std::string Bytecode(const char* source) {
+    std::string code;
+    lua_State* L = luaL_newstate();
+    if (luaL_loadstring(L, source) == 0)
+        lua_dump(
+            L,
+            [](lua_State*, const void* p, size_t n, void* ud) {
+                static_cast<std::string*>(ud)->append(static_cast<const char*>(p), n);
+                return 0;
+            },
+            &code);
+    lua_close(L);
+    return code;
+}
+
+// Bytes as a Lua string literal of decimal escapes.
+std::string Literal(const std::string& bytes) {
+    std::string literal = "'";
+    for (unsigned char c : bytes) literal += "\\" + std::to_string(c);
+    return literal + "'";
+}
+
+class HostileRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/sk-hostile-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        mkdir((dir_ + "/data").c_str(), 0755);
+        mkdir((dir_ + "/data/_lvl_pc").c_str(), 0755);
+    }
+    void TearDown() override {
+        const std::string cmd = "rm -rf '" + dir_ + "'";
+        (void)system(cmd.c_str());
+    }
+    // data/_lvl_pc/mission.lvl with section "tst1" holding the mission script.
+    void WriteMission(const std::string& script, const char* file = "mission.lvl") {
+        ChunkWriter w;
+        w.Begin("ucfb");
+        w.Begin("lvl_");
+        w.BeginSection("tst1");
+        w.Begin("scr_");
+        w.StringChunk("NAME", "tst1");
+        w.Chunk("BODY", script.data(), script.size());
+        w.End();
+        w.End();
+        w.End();
+        w.End();
+        ASSERT_TRUE(w.SaveTo((dir_ + "/data/_lvl_pc/" + file).c_str()));
+    }
+    std::string dir_;
+};
+
+TEST_F(HostileRunTest, BinaryChunksAreRefusedInEveryForm) {
+    const std::string bytecode = Bytecode("print('bytecode ran')");
+    // A held script of bytecode, run by ReadDataFile("ingame.lvl").
+    {
+        ChunkWriter w;
+        w.Begin("ucfb");
+        w.Begin("scr_");
+        w.StringChunk("NAME", "game_interface");
+        w.Chunk("BODY", bytecode.data(), bytecode.size());
+        w.End();
+        w.End();
+        ASSERT_TRUE(w.SaveTo((dir_ + "/data/_lvl_pc/ingame.lvl").c_str()));
+    }
+    WriteMission("ReadDataFile('ingame.lvl')\nlocal code = " + Literal(bytecode) +
+                 "\n"
+                 "print('loadstring', loadstring(code))\n"
+                 "local done print('load', load(function() if done then return nil end done = true return code end))\n"
+                 "print('dump', string.dump)\n"
+                 "function ScriptPostLoad() print('post load') end\n");
+    GameProcess game(kMission, dir_, {"SK_LOG_LEVEL=1"});
+    ASSERT_TRUE(game.WaitFor("post load", kStart)) << game.Stderr();
+    const std::string log = game.Stderr();
+    EXPECT_NE(log.find("loadstring    nil    binary chunks are not loaded"), std::string::npos) << log;
+    EXPECT_NE(log.find("load    nil    binary chunks are not loaded"), std::string::npos) << log;
+    EXPECT_NE(log.find("dump    nil"), std::string::npos) << log;
+    EXPECT_NE(log.find("game_interface.lua: a precompiled chunk, skipped"), std::string::npos) << log;
+    EXPECT_EQ(log.find("bytecode ran"), std::string::npos) << log;
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(kClose), 0) << game.Stderr();
+}
+
+TEST_F(HostileRunTest, ScriptsThatNeverReturnEndOnSigterm) {
+    struct Case {
+        const char* where;
+        const char* script;
+    } const cases[] = {
+        {"main chunk", "print('spinning') while true do end"},
+        {"ScriptPreInit", "function ScriptPreInit() print('spinning') while true do end end"},
+        {"ScriptInit", "function ScriptInit() print('spinning') while true do end end"},
+        {"ScriptPostLoad", "function ScriptPostLoad() print('spinning') while true do end end"},
+        {"handler",
+         "function ScriptPostLoad() CreateUserEvent('Spin') "
+         "OnSpin(function() print('spinning') while true do end end) TriggerSpin() end"},
+        {"loop catching errors",
+         "function ScriptPostLoad() print('spinning') "
+         "while true do pcall(function() while true do end end) end end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        WriteMission(c.script);
+        GameProcess game(kMission, dir_, {"SK_LOG_LEVEL=1"});
+        ASSERT_TRUE(game.WaitFor("spinning", kStart)) << game.Stderr();
+        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(game.Alive());
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.WaitExit(kClose), 0) << game.Stderr();
+    }
+}
+
+TEST_F(HostileRunTest, FloodsOfMemoryAndEventsFailInsideTheScript) {
+    WriteMission(
+        "function ScriptInit()\n"
+        "  print('rep', pcall(string.rep, 'x', 2^26))\n"
+        "  local made = 0\n"
+        "  for i = 1, 3000000 do local ok, err = pcall(CreateUserEvent, 'U' .. i) "
+        "  if not ok then print('stopped: ' .. tostring(err)) break end made = made + 1 end\n"
+        "  print('made ' .. made)\n"
+        "end\n"
+        "function ScriptPostLoad() print('post load') end\n");
+    GameProcess game(kMission, dir_, {"SK_LOG_LEVEL=1"});
+    ASSERT_TRUE(game.WaitFor("post load", kStart)) << game.Stderr();
+    const std::string log = game.Stderr();
+    EXPECT_NE(log.find("rep    false    not enough memory"), std::string::npos) << log;
+    const size_t at = log.find("made ");
+    ASSERT_NE(at, std::string::npos) << log;
+    const long made = std::atol(log.c_str() + at + 5);
+    EXPECT_GT(made, 0) << log;
+    EXPECT_LT(made, 3000000);
+    // Bounded by the fixed heaps: far below what three million events took outside them.
+    EXPECT_LT(game.PeakRssKb(), 400 * 1024);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(game.Alive()) << game.Stderr();
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(kClose), 0) << game.Stderr();
+}
+
+TEST_F(HostileRunTest, DataPathsStayInsideTheGameFolderAndFifosAreNoFiles) {
+    ASSERT_EQ(mkfifo((dir_ + "/data/_lvl_pc/pipe.lvl").c_str(), 0600), 0);
+    WriteMission("ReadDataFile('raw:/etc/passwd')\n"
+                 "ReadDataFile('..\\\\..\\\\x')\n"
+                 "ReadDataFile('raw:" + dir_ + "/data/_lvl_pc/mission.lvl')\n"
+                 "ReadDataFile('pipe.lvl')\n"
+                 "ReadDataFile('raw:data/_lvl_pc/pipe.lvl')\n"
+                 "function ScriptPostLoad() print('post load') end\n");
+    GameProcess game(kMission, dir_, {"SK_LOG_LEVEL=1"});
+    ASSERT_TRUE(game.WaitFor("post load", kStart)) << game.Stderr();
+    const std::string log = game.Stderr();
+    for (const char* path : {"raw:/etc/passwd", "..\\..\\x", "raw:/tmp/sk-hostile-"}) {
+        SCOPED_TRACE(path);
+        EXPECT_NE(log.find(std::string("level path '") + path), std::string::npos) << log;
+    }
+    size_t refused = 0;
+    for (size_t at = log.find("leads outside the game's folder"); at != std::string::npos;
+         at = log.find("leads outside the game's folder", at + 1))
+        ++refused;
+    EXPECT_EQ(refused, 3u) << log;
+    EXPECT_EQ(log.find("chunk 'root'"), std::string::npos) << log;
+    EXPECT_NE(log.find("could not read pipe.lvl"), std::string::npos) << log;
+    EXPECT_NE(log.find("could not read raw:data/_lvl_pc/pipe.lvl"), std::string::npos) << log;
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(kClose), 0) << game.Stderr();
+}
+
+TEST_F(HostileRunTest, AFifoAsTheMissionFileEndsTheRunWithItsCause) {
+    ASSERT_EQ(mkfifo((dir_ + "/data/_lvl_pc/mission.lvl").c_str(), 0600), 0);
+    GameProcess game(kMission, dir_);
+    EXPECT_EQ(game.WaitExit(kStart), 1) << game.Stderr();
+    EXPECT_NE(game.Stderr().find("Could not open mission.lvl: not a regular file"), std::string::npos)
+        << game.Stderr();
+}
+
+TEST_F(HostileRunTest, ASlowFixedRateStillClosesAtOnce) {
+    WriteMission("function ScriptPostLoad() print('post load') end\n");
+    GameProcess game({"+norender", "+nosound", "+fixedrate", "0.001", "tst1"}, dir_, {"SK_LOG_LEVEL=1"});
+    ASSERT_TRUE(game.WaitFor("post load", kStart)) << game.Stderr();
+    std::this_thread::sleep_for(300ms);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(kClose), 0) << game.Stderr();
+}
+
+TEST_F(HostileRunTest, ALogPipeWhoseReaderLeftDoesNotEndTheGame) {
+    WriteMission("print('first')\n"
+                 "function ScriptPostLoad() for i = 1, 200 do print('line ' .. i) end print('post load') end\n");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        dup2(fds[1], 2);
+        setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SK_LOG_LEVEL", "1", 1);
+        if (chdir(dir_.c_str()) != 0) _exit(126);
+        execl(SK_EXE_PATH, SK_EXE_PATH, "+norender", "+nosound", "+fixedrate", "30", "tst1", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    // Like `| head -1`: one line, then the reader is gone.
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') {
+    }
+    close(fds[0]);
+    std::this_thread::sleep_for(3000ms);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    kill(child, SIGTERM);
+    const auto end = std::chrono::steady_clock::now() + kClose;
+    pid_t r = 0;
+    while ((r = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(10ms);
+    if (r == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        ADD_FAILURE() << "still running after the close request";
+    } else {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+}
+
+// Runtime folders: a shared one keeps its mode; folders others own are never used.
+class RuntimeFolderTest : public HostileRunTest {
+protected:
+    static mode_t ModeOf(const std::string& path) {
+        struct stat st;
+        return lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+    }
+    // A folder owned by another user.
+    void Squat(const std::string& path) {
+        ASSERT_EQ(mkdir(path.c_str(), 0777), 0) << path;
+        ASSERT_EQ(chmod(path.c_str(), 0777), 0) << path;
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0) << path;
+    }
+};
+
+TEST_F(RuntimeFolderTest, ASharedRuntimeFolderKeepsItsMode) {
+    const std::string shared = dir_ + "/shared";
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    WriteMission("function ScriptPostLoad() print('post load') end\n");
+    GameProcess game(kMission, shared, {"SK_LOG_LEVEL=1"}, dir_);
+    ASSERT_TRUE(game.WaitFor("post load", kStart)) << game.Stderr();
+    EXPECT_EQ(ModeOf(shared), 01777u);
+    EXPECT_EQ(ModeOf(shared + "/skirmora2"), 0700u);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(kClose), 0) << game.Stderr();
+}
+
+TEST_F(RuntimeFolderTest, RecordsOfAKilledProcessAreSwept) {
+    const pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    ASSERT_GT(dead, 0);
+    waitpid(dead, nullptr, 0);
+    const std::string folder = dir_ + "/skirmora2";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string stem = folder + "/w" + std::to_string(dead);
+    const std::vector<std::string> left = {stem + "-1.win", stem + "-1.sock", stem + "-3.sock",
+                                           folder + "/.w" + std::to_string(dead) + "-2.tmp"};
+    for (const std::string& f : left) std::ofstream(f) << "skirmora2-window 1\n";
+    const std::string other = folder + "/notes.txt";
+    std::ofstream(other) << "kept";
+    WriteMission("function ScriptPostLoad() print('post load') end\n");
+    GameProcess game(kMission, dir_, {"SK_LOG_LEVEL=1"});
+    ASSERT_TRUE(game.WaitFor("post load", kStart)) << game.Stderr();
+    for (const std::string& f : left) EXPECT_EQ(access(f.c_str(), F_OK), -1) << f;
+    EXPECT_EQ(access(other.c_str(), F_OK), 0);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(kClose), 0) << game.Stderr();
+}
+
+TEST_F(RuntimeFolderTest, SquattedFoldersGiveThePrivateFallbackOrAClearFailure) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs to give folders to another user";
+    const std::string xdg = dir_ + "/xdg", temp = dir_ + "/tmp", home = dir_ + "/home";
+    for (const std::string& d : {xdg, temp, home}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+    Squat(xdg + "/skirmora2");
+    ASSERT_EQ(symlink(home.c_str(), (temp + "/skirmora2-0").c_str()), 0);
+    WriteMission("function ScriptPostLoad() print('post load') end\n");
+    {
+        GameProcess game(kMission, xdg, {"SK_LOG_LEVEL=1", "TMPDIR=" + temp, "HOME=" + home}, dir_);
+        ASSERT_TRUE(game.WaitFor("post load", kStart)) << game.Stderr();
+        EXPECT_EQ(ModeOf(home + "/.skirmora2"), 0700u);
+        EXPECT_EQ(ModeOf(xdg + "/skirmora2"), 0777u);
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.WaitExit(kClose), 0) << game.Stderr();
+    }
+    // Every folder taken, and no temporary folder can be made: a clear refusal.
+    Squat(home + "/.skirmora2.taken");
+    ASSERT_EQ(rename((home + "/.skirmora2.taken").c_str(), (home + "/.skirmora2x").c_str()), 0);
+    const std::string cmd = "rm -rf '" + home + "/.skirmora2' && mv '" + home + "/.skirmora2x' '" + home + "/.skirmora2'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+    GameProcess game(kMission, xdg, {"TMPDIR=" + dir_ + "/none", "HOME=" + home}, dir_);
+    EXPECT_NE(game.WaitExit(kStart), 0);
+    EXPECT_NE(game.Stderr().find("no usable runtime folder"), std::string::npos) << game.Stderr();
+}
+
+}  // namespace
