@@ -12,6 +12,7 @@
 #include "Source/collision/ContactPlanesLocal.h"
 #include "Source/collision/PrimitiveGeometryLocal.h"
 #include "Source/collision/TreeGrid.h"
+#include "Source/control/CameraManager.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/GameObject.h"
@@ -262,7 +263,15 @@ bool CollisionManager::Run(float) {
     return true;
 }
 
+// The views of the mission's camera manager; positions set by
+// SetCollisionViewPositions stand in when it has none (tests, tools).
 void CollisionManager::CollectViews() {
+    viewCount_ = 0;
+    if (const CameraManager* cameras = GetCameraManager()) {
+        for (int v = 0; v < cameras->GetViewCount() && viewCount_ < kMaxViews; ++v)
+            if (cameras->GetViewPosition(v, &views_[viewCount_])) ++viewCount_;
+        if (viewCount_ > 0) return;
+    }
     viewCount_ = std::min(s_viewCount, static_cast<int>(kMaxViews));
     for (int i = 0; i < viewCount_; ++i) views_[i] = s_viewPositions[i];
 }

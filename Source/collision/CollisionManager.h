@@ -6,7 +6,7 @@
 //
 //   CreateCollisionManager(Vector3(-1024, 0, -1024), Vector3(1024, 0, 1024));
 //   unit.RegisterAsUnit();                    // CollisionObject
-//   SetCollisionViewPositions(&cameraPos, 1); // views, for the near test
+//   SetCollisionViewPositions(&cameraPos, 1); // views when no camera manager has any
 //   GetCollisionManager()->Run(dt);           // normally run by the scheduler
 //   DestroyCollisionManager();
 //
@@ -158,6 +158,7 @@ bool SetCollisionWater(CollisionObject* water);
 void SetMaxCollisionDistance(float distance);
 bool CollisionAddOrdnance(Ordnance* ordnance);
 bool CollisionRemoveOrdnance(Ordnance* ordnance);
-// Camera positions of the views, published by the camera code each frame;
-// the passes read them for the near test (at most kMaxViews).
+// The passes take the near test's view positions from the camera manager
+// (CameraManager::GetViewPosition) at their start; positions given here
+// serve only when it has none (no mission cameras: tests, tools).
 void SetCollisionViewPositions(const Vector3* positions, int count);

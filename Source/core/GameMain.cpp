@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Graphics/PC/RenderDevice.h"
+#include "Graphics/PC/HardwareDetection.h"
+#include "platform/D3D9.h"
 #include "Source/core/CommandLine.h"
 #include "Source/core/GameState.h"
 #include "Source/core/LogEnvironmentLocal.h"
@@ -66,7 +67,7 @@ void EnumerateHardware() {
     StartSoundFileThread(0x7FFFFFFF);
     IDirect3D9* d3d = Direct3DCreate9(32);
     DetectHardwareProfile(d3d);
-    ReleaseDirect3D(d3d);
+    if (d3d != nullptr) d3d->Release();
     StopSoundFileThread();
 }
 

@@ -3,9 +3,11 @@
 #include <optional>
 
 #include "Graphics/PC/AdapterInfo.h"
+#include "Graphics/PC/pcRedRenderer.h"
 #include "Source/collision/TreeGrid.h"
 #include "Source/effects/OvEffectThread.h"
 #include "Source/net/QosTextSwitch.h"
+#include "Source/objects/MissionTimers.h"
 #include "Source/shell/FlashyTextManager.h"
 #include "Source/shell/PauseReverbSwitch.h"
 #include "Source/world/PAManagerInterpolator.h"
@@ -54,7 +56,7 @@ constexpr PoolRow kPools[] = {
     {"StickInfo", 44, nullptr},
     {"TeamAssist", kStandInElementSize, nullptr},
     {"TentacleSimulator", kStandInElementSize, nullptr},
-    {"Timer", kStandInElementSize, nullptr},
+    {"Timer", 0, &GetTimerPool},
     {"TreeGridStack", 0, &TreeGrid::GetBlockPool},
     {"TriggerSoundRegion", kStandInElementSize, nullptr},
     {"TriggerSoundRegion::Group", kStandInElementSize, nullptr},
@@ -167,9 +169,9 @@ uint8_t& WalkerShowDamageSwitch() {
 
 int HardwareConsoleCommand(Console* console, uint32_t, const char*) {
     if (console == nullptr) return 0;
-    const AdapterInfo& adapter = GetAdapterInfo();
-    console->Printf("Vendor Id 0x%X\n", adapter.vendorId);
-    console->Printf("Device Id 0x%X\n", adapter.deviceId);
+    const D3DADAPTER_IDENTIFIER9& adapter = GetAdapterInfo();
+    console->Printf("Vendor Id 0x%X\n", adapter.VendorId);
+    console->Printf("Device Id 0x%X\n", adapter.DeviceId);
     if (IsDeviceDefMatched())
         console->Printf("Device match found in device.def ... override options used \n");
     else

@@ -74,9 +74,10 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         MemoryPool* pool = MemoryPool::Find(kExpectedPools[i]);
         ASSERT_NE(pool, nullptr);
         EXPECT_GT(pool->GetElementSize(), 0u);
-        // "TreeGridStack" is its module's own pool, registered (and, in this
-        // program, used by other tests) by that module.
-        if (std::strcmp(kExpectedPools[i], "TreeGridStack") == 0) continue;
+        // "TreeGridStack" and "Timer" are their modules' own pools, registered
+        // (and, in this program, used by other tests) by those modules.
+        if (std::strcmp(kExpectedPools[i], "TreeGridStack") == 0 || std::strcmp(kExpectedPools[i], "Timer") == 0)
+            continue;
         EXPECT_FALSE(pool->HoldsMemory());
         EXPECT_GT(positions[i], previous);
         previous = positions[i];
