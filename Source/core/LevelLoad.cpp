@@ -68,6 +68,7 @@
 
 namespace {
 
+
 constexpr int32_t kDefaultWorldExtent = 1024;
 constexpr int kFlyRegionCells = 80;
 constexpr int kGlyphCacheEntries = 6000;

@@ -1,5 +1,4 @@
 // The main window procedure: activation, close, mouse release and sound muting.
-#include <unistd.h>
 
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/pcRedRenderer.h"
@@ -38,7 +37,7 @@ void ReleaseFirstMouse() {
     DestroyWindow(window);
     PostQuitMessage(0);
     g_hWnd = nullptr;
-    _exit(0);
+    TerminateProcess(GetCurrentProcess(), 0);
 }
 
 }  // namespace

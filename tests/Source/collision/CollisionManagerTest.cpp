@@ -388,6 +388,10 @@ public:
     Owned(CollisionModel* model, const Vector3& p, float r, uint32_t type) : Placed(model, p, r), owner(type) {}
     GameObject* AsGameObject() override { return &owner; }
     const GameObject* AsGameObject() const override { return &owner; }
+    // The collision operations a game object answers, asked of the owner.
+    void NoteContact(CollisionObject* other) override { owner.NoteContact(other); }
+    bool TestsWalkableShotBodies() const override { return owner.TestsWalkableShotBodies(); }
+    bool TestsEveryOverlap() const override { return owner.TestsEveryOverlap(); }
     GameObject owner;
 };
 

@@ -11,6 +11,7 @@
 
 #include "base/KtlHandleRef.h"
 #include "base/KtlHandled.h"
+#include "base/MemoryPool.h"
 #include "base/NameHash.h"
 #include "platform/Win32Files.h"
 #include "Source/collision/CollisionModel.h"
@@ -18,6 +19,7 @@
 #include "Source/core/GameState.h"
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
+#include "Source/core/StaticRegistration.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/LiveEntityTable.h"
 #include "Source/objects/ObjectIdTable.h"
@@ -63,6 +65,7 @@ protected:
         g_startupOptions.headless = true;
         g_startupOptions.soundOff = true;
         SetMissionName("tst1");
+        RegisterStaticObjects();   // as the executable does before main
     }
     void TearDown() override {
         if (!entered_) return;
@@ -109,6 +112,16 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndEmptyTheModelTa
         if (round == 0) {
             handles = KtlHandled::LiveCount();
             entities = LiveEntityTable::Count();
+            // The mission start sized the object kinds' start-up pools by name.
+            struct Sized {
+                const char* pool;
+                uint32_t capacity;
+            } const sized[] = {{"EntityAutomek", 16}, {"EntityMine", 40}, {"EntityPortableTurret", 6}, {"EntityLight", 100}};
+            for (const Sized& p : sized) {
+                MemoryPool* pool = MemoryPool::Find(p.pool);
+                ASSERT_NE(pool, nullptr) << p.pool;
+                EXPECT_EQ(pool->GetCapacity(), p.capacity) << p.pool;
+            }
         }
         EXPECT_EQ(KtlHandled::LiveCount(), handles);
         EXPECT_EQ(LiveEntityTable::Count(), entities);

@@ -1,11 +1,10 @@
-// Main-window placement from the start-up size: defaults, and sizes a
+// Main-window placement from a requested client size: defaults, and sizes a
 // command line may ask for that no display holds.
 #include <gtest/gtest.h>
 
 #include <climits>
 
-#include "Source/core/StartupOptions.h"
-#include "Source/core/WindowPlacement.h"
+#include "Graphics/PC/WindowPlacement.h"
 
 namespace {
 
@@ -30,14 +29,10 @@ TEST(WindowPlacement, ClientSizeIsTheDefaultOrClampedToTheDisplay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        g_startupOptions = StartupOptions{};
-        g_startupOptions.windowWidth = c.width;
-        g_startupOptions.windowHeight = c.height;
-        const WindowPlacement p = CentredWindowPlacement(style);
+        const WindowPlacement p = CentredWindowPlacement(style, c.width, c.height);
         EXPECT_EQ(p.width - frameWidth, c.clientWidth);
         EXPECT_EQ(p.height - frameHeight, c.clientHeight);
     }
-    g_startupOptions = StartupOptions{};
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
-#include "Source/core/WindowPlacement.h"
-
-#include "Source/core/StartupOptions.h"
+#include "Graphics/PC/WindowPlacement.h"
 
 namespace {
 
@@ -17,12 +15,11 @@ LONG ClampedSide(int32_t requested, LONG fallback, LONG display) {
 
 }  // namespace
 
-WindowPlacement CentredWindowPlacement(DWORD style) {
-    const StartupOptions& o = g_startupOptions;
+WindowPlacement CentredWindowPlacement(DWORD style, int32_t clientWidth, int32_t clientHeight) {
     RECT desktop = {};
     GetClientRect(GetDesktopWindow(), &desktop);
-    RECT rect = {0, 0, ClampedSide(o.windowWidth, 800, desktop.right - desktop.left),
-                 ClampedSide(o.windowHeight, 600, desktop.bottom - desktop.top)};
+    RECT rect = {0, 0, ClampedSide(clientWidth, 800, desktop.right - desktop.left),
+                 ClampedSide(clientHeight, 600, desktop.bottom - desktop.top)};
     AdjustWindowRect(&rect, style, FALSE);
     WindowPlacement p;
     p.width = rect.right - rect.left;
