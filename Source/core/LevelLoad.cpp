@@ -248,7 +248,7 @@ void Load(int kind) {
     ResetParticleEmitterSettings();
     EntityCloth::ResetPools();
     ResetBoneChains();
-    EntitySoldier::ResetPool();
+    ResetSkarrowPool();
 
     RegisterExplosionClasses();
     RegisterOrdnanceClasses();
