@@ -21,6 +21,12 @@
 namespace {
 
 MemoryPool s_pool("EntitySoldier", sizeof(EntitySoldier));
+uint32_t s_maximum = 0;   // the capacity the pool was given before it first held memory (0: no limit)
+
+uint32_t PoolMaximum() {
+    if (!s_pool.HoldsMemory()) s_maximum = s_pool.GetCapacity();
+    return s_maximum;
+}
 
 CollisionPrimitive SpherePrimitive(float radius) {
     CollisionPrimitive p;
@@ -72,12 +78,16 @@ uint32_t EntitySoldier::GetPoolInUse() { return s_pool.GetInUse(); }
 
 EntitySoldier* EntitySoldier::Create(EntitySoldierClass* cls, const EntityDesc& desc) {
     if (cls == nullptr) return nullptr;
-    if (s_pool.GetCapacity() != 0 && s_pool.GetGrowth() == 0 && s_pool.GetInUse() >= s_pool.GetCapacity()) return nullptr;
+    const uint32_t maximum = PoolMaximum();
+    if (maximum != 0 && s_pool.GetInUse() >= maximum) return nullptr;
     return new (std::nothrow) EntitySoldier(cls, desc);
 }
 
 EntitySoldier::EntitySoldier(EntitySoldierClass* cls, const EntityDesc& desc)
-    : GameObject(cls, desc, COLLISION_CLASS_UNIT, nullptr),
+    : GameObject(cls, desc,
+                 (cls->SoldierFlags & EntitySoldierClass::kFlagCreature) != 0 ? COLLISION_CLASS_VEHICLE
+                                                                                : COLLISION_CLASS_UNIT,
+                 nullptr),
       Controllable(cls, desc.characterIndex),
       soldierClass_(cls),
       headPrimitive_(HashName("coll_head"), Matrix4::Identity(), 0, SpherePrimitive(0.17f)),
@@ -164,6 +174,11 @@ void EntitySoldier::BuildCollision() {
         collisionModel_.SetKindMask(kind, stand.GetKindMask(kind));
     SetModel(&collisionModel_);
     UpdateBounds();
+    // Creatures collide as vehicles, every other soldier as a unit.
+    if ((soldierClass_->SoldierFlags & EntitySoldierClass::kFlagCreature) != 0)
+        RegisterAsVehicle();
+    else
+        RegisterAsUnit();
 }
 
 EntitySoldier::~EntitySoldier() {
