@@ -16,6 +16,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/net/NetHostServices.h"
+#include "Source/net/NetSocket.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "base/ChunkWriter.h"
@@ -174,6 +175,7 @@ TEST_F(LevelLoad, MissionStateRunsTheScriptsInOrderAndReloadsCleanly) {
     const MissionFrameCounts played = GetMissionFrameCounts();
     EXPECT_EQ(played.frames - entered.frames, 3u);
     EXPECT_EQ(played.hostTicks - entered.hostTicks, 3u) << "local play simulates through the host ticks";
+    EXPECT_FALSE(IsGameSocketOpen()) << "single player opens no socket";
     EXPECT_EQ(played.presentedFrames - entered.presentedFrames, 3u);
 
     PauseGame();
