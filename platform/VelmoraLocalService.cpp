@@ -1,6 +1,6 @@
 // The in-process online service: one instance, packet queues per side and
 // channel, lobby owners and pings set by tests.
-#include "platform/VelmoraLocal.h"
+#include "platform/VelmoraLocalService.h"
 
 #include <deque>
 #include <map>
