@@ -25,6 +25,9 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds kStart{60000};
 // What a close request may take, whatever the game is doing.
 constexpr std::chrono::milliseconds kClose{2000};
+// After a memory flood the sanitizers' exit-time leak scan walks every heap the
+// run filled; that scan, not the game, may take longer than kClose on a loaded machine.
+constexpr std::chrono::milliseconds kCloseAfterFlood{15000};
 
 const std::vector<std::string> kMission = {"+norender", "+nosound", "+fixedrate", "30", "tst1"};
 
@@ -150,8 +153,7 @@ TEST_F(HostileRunTest, FloodsOfMemoryAndEventsFailInsideTheScript) {
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(game.Alive()) << game.Stderr();
     game.Signal(SIGTERM);
-    // The close itself is timed by the tests above; this one is about memory.
-    EXPECT_EQ(game.WaitExit(kStart), 0) << game.Stderr();
+    EXPECT_EQ(game.WaitExit(kCloseAfterFlood), 0) << game.Stderr();
 }
 
 TEST_F(HostileRunTest, DataPathsStayInsideTheGameFolderAndFifosAreNoFiles) {
