@@ -12,6 +12,7 @@
 #include "tools/lvlbuild/ScriptSource.h"
 #include "tools/lvlbuild/SourceText.h"
 #include "tools/lvlbuild/TerrainSource.h"
+#include "tools/lvlbuild/TextureSource.h"
 #include "tools/lvlbuild/WorldSource.h"
 
 namespace {
@@ -432,6 +433,18 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
         };
         if (!terrain.Parse(text, path, log, loader)) return false;
         terrain.Write(w);
+        return true;
+    }
+    if (k == "texture") {
+        if (!needArgs(2, 2, "an image file and a texture name")) return false;
+        if (!load(args[0])) return false;
+        TextureSource::Image image;
+        std::string error;
+        if (!TextureSource::ReadTga(text, image, error)) {
+            log.Error(c.file, line, "%s: %s", args[0].text.c_str(), error.c_str());
+            return false;
+        }
+        TextureSource::Write(w, args[1].text, image);
         return true;
     }
     if (k == "blob") {
