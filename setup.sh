@@ -8,7 +8,7 @@ ROOT=$(pwd)
 MODE=${1:-run}
 shift || true
 
-PACKAGES=(cmake ninja-build g++ pkg-config
+PACKAGES=(cmake ninja-build g++ pkg-config python3
           libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev zlib1g-dev liblua5.1-0-dev
           libepoxy-dev libgl1-mesa-dri libsdl2-ttf-dev fonts-liberation2 fontconfig

@@ -15,7 +15,7 @@
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionObject.h"
 #include "Source/collision/TreeGrid.h"
-#include "Source/world/TerrainPresence.h"
+#include "Source/world/TerrainHeightField.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 }  // namespace
 
 int main() {
-    SetTerrainPresent(false);
+    UnloadTerrainData();
     CreateCollisionManager(Vector3(-1024, 0, -1024), Vector3(1024, 0, 1024));
     SetMaxCollisionDistance(100000.0f);   // every object near: the full cost
     const Vector3 view(0, 0, 0);

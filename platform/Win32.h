@@ -547,6 +547,17 @@ HANDLE GetCurrentThread();        // pseudo handle of the calling thread
 int GetThreadPriority(HANDLE thread);
 BOOL SetThreadPriority(HANDLE thread, int priority);   // recorded only
 
+HANDLE GetCurrentProcess();       // pseudo handle of this process
+// This process ends at once with the code: no exit handlers run, and the call
+// is async-signal-safe. Any other process: FALSE, nothing done.
+BOOL TerminateProcess(HANDLE process, UINT exitCode);
+
+// Floating-point exception masks of the calling thread. Only _EM_ZERODIVIDE is
+// honoured: cleared in the mask, a division by zero raises SIGFPE.
+constexpr unsigned int _MCW_EM = 0x0008001Fu;
+constexpr unsigned int _EM_ZERODIVIDE = 0x00000008u;
+unsigned int _controlfp(unsigned int newValue, unsigned int mask);
+
 HMODULE GetModuleHandleA(LPCSTR moduleName);   // null: this program
 BOOL IsDebuggerPresent();         // a tracer is attached (TracerPid)
 void OutputDebugStringA(LPCSTR text);   // stderr when SK_DEBUGPRINT is set

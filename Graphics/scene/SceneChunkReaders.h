@@ -22,3 +22,6 @@ namespace pvs {
 class Manager;
 Manager* GetManager();
 }  // namespace pvs
+
+// The terrain chunk's PCHS child: the render patches of the terrain.
+bool ReadTerrainPatches(FileChunk& chunk);

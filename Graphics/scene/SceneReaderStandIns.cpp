@@ -3,7 +3,6 @@
 
 #include "base/FileChunk.h"
 #include "base/KtlMemChunk.h"
-#include "Source/core/LevelChunkServices.h"
 
 bool LoadAnimations(KtlMemChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());
@@ -28,3 +27,8 @@ Manager* GetManager() {
     return &manager;
 }
 }  // namespace pvs
+
+bool ReadTerrainPatches(FileChunk& chunk) {
+    ReportChunkNotRead(chunk.Tag(), chunk.Size());
+    return false;
+}

@@ -103,6 +103,13 @@ float CollisionBodyPrimitive::RayTest(const BoneMatrixTable* pose, const Vector3
     return primitive_.SweepSegment(local, origin, direction, length, normal, sweepRadius);
 }
 
-// The primitive-against-terrain test belongs to the terrain mesh tests, which
-// are not built yet: no body reports a terrain contact of its own until then.
-bool CollisionBodyPrimitive::CollideTerrain(const Matrix4&, Vector3&, float&, CollisionContact&) { return false; }
+bool CollisionBodyPrimitive::CollideTerrain(const Matrix4& worldMatrix, Vector3& normal, float& depth,
+                                            CollisionContact& contact) {
+    if (!HasShape(primitive_.GetKind())) return false;
+    Vector3 point;
+    if (!primitive_.CollideWithTerrain(worldMatrix, normal, depth, point)) return false;
+    if (!std::isfinite(depth) || !std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z))
+        return false;
+    contact.point = point;
+    return true;
+}

@@ -84,6 +84,12 @@ public:
     float SweepSegment(const Matrix4& matrix, const Vector3& start, const Vector3& direction, float length,
                        Vector3* normal, float radius) const;
 
+    // Contact of the resting primitive with the terrain: its lowest point
+    // against the height there. On true, `normal` is the terrain normal,
+    // `depth` the penetration times the normal's y and `contactPoint` the
+    // lowest point (a flat cylinder cap's centre).
+    bool CollideWithTerrain(const Matrix4& matrix, Vector3& normal, float& depth, Vector3& contactPoint) const;
+
 private:
     int32_t reserved_;
     float radius_;

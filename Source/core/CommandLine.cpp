@@ -6,6 +6,7 @@
 
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
+#include "Source/net/NetCommandLine.h"
 #include "Source/net/NetServices.h"
 #include "base/KtlString.h"
 #include "base/Log.h"
@@ -156,6 +157,9 @@ void CommandLineApply(int count, const char* const* args) {
             case 0xBC494AFFu:  // "nowait"
                 o.noPresentPause = true;
                 break;
+            case 0xF5DD1FBDu:  // "fixedfunction"
+                o.forbidShaders = true;
+                break;
             case 0x7AC8BB2Bu:  // "fixedrate"
                 o.fixedFrameRate = static_cast<float>(std::atof(next()));
                 break;
@@ -184,6 +188,10 @@ void CommandLineApply(int count, const char* const* args) {
                 o.commandLineMode = 2;
                 break;
             default:
+                if (const int n = NetOptionArgumentCount(hash)) {
+                    ApplyNetOption(hash, n == 2 ? next() : "");
+                    break;
+                }
                 if (const OptionShape* shape = FindOtherOption(hash)) {
                     if (IsJoinOption(hash)) joinPending = true;
                     if (shape->args != ArgKind::None) next();

@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <ctime>
 
-#include "Graphics/PC/RenderDevice.h"
+#include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderLevelServices.h"
+#include "Graphics/PC/RenderTargets.h"
+#include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/scene/SceneLevelServices.h"
+#include "Graphics/scene/WaterData.h"
 #include "Source/ai/AiLevelServices.h"
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/control/CameraManager.h"
@@ -16,6 +19,8 @@
 #include "Source/core/LevelHooks.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/Mission.h"
+#include "Source/core/ProcessStart.h"
+#include "Source/core/StartupOptions.h"
 #include "Source/core/UpdateRates.h"
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/gamesound/GameSoundLevelServices.h"
@@ -43,6 +48,8 @@
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/world/GamePathFactory.h"
+#include "Source/world/RedRegion.h"
+#include "Source/world/TerrainHeightField.h"
 #include "Source/world/RedRegionFactory.h"
 #include "Source/world/WorldLevelServices.h"
 #include "base/FileStream.h"
@@ -59,6 +66,7 @@
 #include "sound/SoundServices.h"
 
 namespace {
+
 
 constexpr int32_t kDefaultWorldExtent = 1024;
 constexpr int kFlyRegionCells = 80;
@@ -83,8 +91,8 @@ void LoadMissionScript() {
     const char* name = GetMissionName();
     const uint32_t section = GetMissionNameHash();
     if (!ReadLevelFile("MISSION.lvl", &section, 1)) {
-        ResetTextureTable();
-        SetDisplayMode();
+        InitTextures();
+        ApplyDisplayMode();
         SK_FATAL("Could not open mission.lvl: %s", PlatformLastOpenErrorText());
     }
     // RunMissionScriptBody registers the mission-script table again after the body ran.
@@ -170,6 +178,9 @@ LevelResourceCounts GetLevelResourceCounts() {
                                           ThreadScheduleId::Extra};
     for (ThreadScheduleId id : schedules) c.scheduledTasks += GetThreadSchedule(id).TaskCount();
     c.luaStateOpen = IsLuaStateOpen() ? 1u : 0u;
+    c.terrainBytes = TerrainHeightField::Get().GetMemoryCount();
+    c.regions = GetRegionCount();
+    c.terrainObjects = (GetTerrainObject() != nullptr ? 1u : 0u) + (GetWaterObject() != nullptr ? 1u : 0u);
     return c;
 }
 
@@ -181,8 +192,14 @@ void Init() {
     InitProfiles();
     NetInit();
     CreateInputDevices();
-    CreateRenderDevice();
-    SetRendererClock(GetGameClock());
+    RenderDeviceOptions device;
+    device.window = g_hWnd;
+    device.headless = g_startupOptions.headless;
+    device.forbidShaders = g_startupOptions.forbidShaders;
+    device.noPresentWait = g_startupOptions.noPresentPause;
+    device.fixedFrameRate = g_startupOptions.fixedFrameRate;
+    CreateRenderDevice(device);
+    SetRenderClock(GetGameClock());
     if (!StartSound(0, true)) SK_FATAL("Could not initialize sound engine!");
     InitFlyRegionGrid(kFlyRegionCells, kFlyRegionCells);
     LARGE_INTEGER frequency;
@@ -195,7 +212,7 @@ void Shutdown() {
     if (!s_systemsStarted) return;
     s_systemsStarted = false;
     StopSound(true);
-    ReleaseRenderDevice();
+    ReleaseDevice();
     ReleaseInputDevices();
 }
 
@@ -219,8 +236,8 @@ void Load(int kind) {
 
     if (mission) LoadMissionScript();
 
-    ResetTextureTable();
-    SetDisplayMode();
+    InitTextures();
+    ApplyDisplayMode();
     FillProfileVideoSettingsFromHardware();
 
     ResetGameSound();
@@ -233,6 +250,7 @@ void Load(int kind) {
     SaveFsm::Reset();
     SetFogEnable(true);
     ResetParticleRenderer();
+    ResetWater();
     CreateDropShadowRenderable();
     OvInputManager::AssignDevices();
     ResetGuiManager();
@@ -394,10 +412,10 @@ void Unload(int kind) {
     RedInterfaceElement::ClearRegistry();
     RedInterface::RemoveAllGroups();
     DestroyFonts();
-    ReleaseAllTextures();
+    DestroyAllTextures();
     EntityCloth::ClearPools();
     ClearAllThreadSchedules();
-    ReleaseLevelDeviceResources();
+    ReleaseDeviceObjects();
 
     if (!mission) SetLocalVoicePlayer(255);
     NetShutdown();

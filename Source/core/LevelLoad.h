@@ -48,6 +48,9 @@ struct LevelResourceCounts {
     uint32_t pooledNames;          // entries of the string pool
     uint32_t scheduledTasks;       // tasks in the five thread schedules
     uint32_t luaStateOpen;         // 1 while the Lua state is open
+    uint32_t terrainBytes;         // memory of the terrain height field
+    uint32_t regions;              // entries of the region list
+    uint32_t terrainObjects;       // terrain and water collision objects
 };
 LevelResourceCounts GetLevelResourceCounts();
 

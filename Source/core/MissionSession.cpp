@@ -23,6 +23,7 @@
 #include "Source/net/NetServices.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/objects/MissionRules.h"
+#include "Source/objects/MissionTimers.h"
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/script/LuaAllocator.h"

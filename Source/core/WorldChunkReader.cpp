@@ -163,8 +163,7 @@ void ReadRegion(FileChunk& regn) {
             continue;
         }
         infoRead = true;
-        RegionDesc desc;
-        desc.placement = Matrix4::Identity();
+        RegionRecord record;
         char name[kTextBytes] = {};
         char type[kTextBytes] = {};
         const char* last = "";
@@ -172,23 +171,23 @@ void ReadRegion(FileChunk& regn) {
         while (child.NextChild(field)) {
             if (field.Tag() == ChunkTag("NAME")) {
                 if (ReadText(field, name) != nullptr) {
-                    desc.nameId = HashName(name);
-                    InternName(desc.nameId, name);
+                    record.id = HashName(name);
+                    InternName(record.id, name);
                     last = name;
                 }
             } else if (field.Tag() == ChunkTag("TYPE")) {
                 if (ReadText(field, type) != nullptr) {
-                    desc.typeId = HashName(type);
+                    record.typeHash = HashName(type);
                     last = type;
                 }
             } else if (field.Tag() == ChunkTag("SIZE")) {
-                ReadSize(field, &desc.size);
+                ReadSize(field, &record.size);
             } else if (field.Tag() == ChunkTag("XFRM")) {
-                if (!ReadTransform(field, &desc.placement)) desc.placement = Matrix4::Identity();
+                if (!ReadTransform(field, &record.matrix)) record.matrix = Matrix4::Identity();
             }
         }
-        desc.sizeLength = D3DXVec3Length(&desc.size);
-        FindRegionFactory(last)->CreateRegion(desc, last);
+        record.radius = D3DXVec3Length(&record.size);
+        FindRegionFactory(last)->CreateRegion(record, last);
     }
 }
 

@@ -48,20 +48,32 @@ void BitStream::FlushWord() {
         current_->Truncate();
         if (!NewPacket()) return;
     }
-    current_->WriteU32(word);
+    uint8_t* at = current_->Buffer() + current_->cursor_;
+    at[0] = static_cast<uint8_t>(word);
+    at[1] = static_cast<uint8_t>(word >> 8);
+    at[2] = static_cast<uint8_t>(word >> 16);
+    at[3] = static_cast<uint8_t>(word >> 24);
+    current_->cursor_ = static_cast<int16_t>(current_->cursor_ + 4);
 }
 
-void BitStream::WriteBits(uint32_t value, int n) {
+void BitStream::WriteBitsSpill(uint32_t value, int n) {
     if (n <= 0) return;
     if (n > 32) n = 32;
-    while (n > 0) {
-        const int room = 32 - bitPos_;
-        const int k = n < room ? n : room;
-        accumulator_ |= (value & LowBits(k)) << bitPos_;
-        bitPos_ += k;
-        if (bitPos_ == 32) FlushWord();
-        value = k >= 32 ? 0 : value >> k;
-        n -= k;
+    value &= LowBits(n);
+    const int room = 32 - bitPos_;
+    if (n < room) {
+        accumulator_ |= value << bitPos_;
+        bitPos_ += n;
+        return;
+    }
+    // The low bits end this word, the high bits begin the next.
+    accumulator_ |= value << bitPos_;
+    bitPos_ = 32;
+    FlushWord();
+    const int rest = n - room;
+    if (rest > 0) {
+        accumulator_ = value >> room;
+        bitPos_ = rest;
     }
 }
 
@@ -82,7 +94,13 @@ void BitStream::LoadWord() {
     bitPos_ = 0;
     accumulator_ = 0;
     while (current_ != nullptr) {
-        if (current_->ReadU32(&accumulator_)) return;
+        if (current_->end_ - current_->cursor_ >= 4) {
+            const uint8_t* at = current_->Buffer() + current_->cursor_;
+            accumulator_ = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+            current_->cursor_ = static_cast<int16_t>(current_->cursor_ + 4);
+            return;
+        }
         NetPacket* next = current_ != Back() ? current_->Next() : nullptr;
         if (next == nullptr) {
             // Past the end: park the cursor so later loads stay empty.
@@ -94,22 +112,23 @@ void BitStream::LoadWord() {
     }
 }
 
-uint32_t BitStream::ReadBits(int n) {
+uint32_t BitStream::ReadBitsSpill(int n) {
     if (n <= 0) return 0;
     if (n > 32) n = 32;
-    uint32_t result = 0;
-    int filled = 0;
-    while (n > 0) {
-        if (bitPos_ >= 32) LoadWord();
-        const int room = 32 - bitPos_;
-        const int k = n < room ? n : room;
-        const uint32_t bits = (bitPos_ >= 32 ? 0u : accumulator_ >> bitPos_) & LowBits(k);
-        result |= filled >= 32 ? 0u : bits << filled;
-        bitPos_ += k;
-        filled += k;
-        n -= k;
+    if (bitPos_ >= 32) LoadWord();
+    const int room = 32 - bitPos_;
+    if (n <= room) {
+        const uint32_t v = static_cast<uint32_t>((uint64_t{accumulator_} >> bitPos_) & LowBits(n));
+        bitPos_ += n;
+        return v;
     }
-    return result;
+    // The low bits end this word, the high bits come from the next.
+    const uint32_t low = static_cast<uint32_t>(uint64_t{accumulator_} >> bitPos_);
+    LoadWord();
+    const int rest = n - room;
+    const uint32_t high = accumulator_ & LowBits(rest);
+    bitPos_ = rest;
+    return low | (high << room);
 }
 
 void BitStream::WriteQuantizedFloat(float value, float min, float max, int n) {

@@ -36,14 +36,30 @@ public:
     // Empty chain, no current packet, bit position 0. Packets still held are
     // abandoned, not freed (call FreePackets first).
     void BeginWrite();
-    void WriteBits(uint32_t value, int n);
+    void WriteBits(uint32_t value, int n) {
+        // Fast path: the field fits the word being filled.
+        if (n > 0 && n < 32 - bitPos_) {
+            accumulator_ |= (value & ((1u << n) - 1u)) << bitPos_;
+            bitPos_ += n;
+            return;
+        }
+        WriteBitsSpill(value, n);
+    }
     void WriteBool(bool b) { WriteBits(b ? 1u : 0u, 1); }
     // Flushes a partly filled word and closes the current packet at its cursor.
     void EndWrite();
 
     void BeginRead();
     void EndRead() {}
-    uint32_t ReadBits(int n);
+    uint32_t ReadBits(int n) {
+        // Fast path: the field lies inside the loaded word.
+        if (n > 0 && n < 32 && n <= 32 - bitPos_) {
+            const uint32_t v = (accumulator_ >> bitPos_) & ((1u << n) - 1u);
+            bitPos_ += n;
+            return v;
+        }
+        return ReadBitsSpill(n);
+    }
     bool ReadBool() { return ReadBits(1) != 0; }
 
     void WriteQuantizedFloat(float value, float min, float max, int n);
@@ -88,6 +104,8 @@ public:
     static bool GetRawFloats();
 
 private:
+    void WriteBitsSpill(uint32_t value, int n);
+    uint32_t ReadBitsSpill(int n);
     void FlushWord();
     // A new current packet appended to the chain; false when the pool is dry.
     bool NewPacket();

@@ -1,5 +1,5 @@
-// Stand-in for the character until characters are built: the global array of 64, what it controls, the
-// damage-note counters and a count of unit deaths.
+// Stand-in for the character until characters are built: the global array of 64 used in index order, the
+// set-up a team gives, what it controls, the damage-note counters and a count of unit deaths.
 #include "Source/objects/Character.h"
 
 #include "Source/objects/CharacterAwards.h"
@@ -8,6 +8,7 @@ namespace {
 
 Character s_characters[Character::kMaxCharacters];
 CharacterAwards s_awards[Character::kMaxCharacters];
+int32_t s_inUse = 0;
 
 }  // namespace
 
@@ -24,6 +25,19 @@ void Character::ResetAll() {
         s_characters[i].index_ = i;
         s_awards[i] = CharacterAwards();
     }
+    s_inUse = 0;
+}
+
+Character* Character::TakeFreeRecord() { return s_inUse < kMaxCharacters ? Get(s_inUse++) : nullptr; }
+
+int32_t Character::GetCount() { return s_inUse; }
+
+void Character::Setup(int32_t teamIndex, const char16_t* name, int32_t player) {
+    team = teamIndex;
+    playerIndex = player;
+    int32_t i = 0;
+    for (; name != nullptr && i < kNameLength - 1 && name[i] != 0; ++i) name_[i] = name[i];
+    name_[i] = 0;
 }
 
 void Character::NoteDamageDealt(float multiplier, int32_t targetTeam) {

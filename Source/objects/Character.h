@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class CharacterAwards;
+class EntityClass;
 class Controllable;
 class GameObject;
 class Team;
@@ -20,10 +21,29 @@ class Character {
 public:
     static constexpr int32_t kMaxCharacters = 64;
 
+    static constexpr int32_t kNameLength = 64;
+
     // Slot `index` of the global array; null outside 0..63.
     static Character* Get(int32_t index);
     // Every slot back to its default record.
     static void ResetAll();
+    // The next free record (records are used in index order); null when all are used.
+    static Character* TakeFreeRecord();
+    static int32_t GetCount();
+
+    // A team member's set-up: team, name (at most 64 characters) and player index (-1 for a bot).
+    void Setup(int32_t teamIndex, const char16_t* name, int32_t player);
+    const char16_t* GetName() const { return name_; }
+    // The chosen unit class (null for none) and its index among the team's classes.
+    EntityClass* GetClass() const { return class_; }
+    int32_t GetClassIndex() const { return classIndex_; }
+    void SetClass(int32_t index, EntityClass* cls) {
+        classIndex_ = index;
+        class_ = cls;
+    }
+    // The team's set-up has finished.
+    void Begin() { ++begins_; }
+    uint32_t GetBeginCount() const { return begins_; }
 
     int32_t GetIndex() const { return index_; }
     int32_t GetPlayerIndex() const { return playerIndex; }
@@ -69,4 +89,8 @@ private:
     Controllable* vehicle_ = nullptr;
     Controllable* remote_ = nullptr;
     uint32_t unitDeaths_ = 0;
+    char16_t name_[kNameLength] = {};
+    int32_t classIndex_ = 0;
+    EntityClass* class_ = nullptr;
+    uint32_t begins_ = 0;
 };

@@ -58,7 +58,7 @@ Vector3 ProbeOffset(int i, const Matrix4& r) {
 }
 
 float CastProbe(const Vector3& from, const Vector3& to, uint32_t mask, GameObject* ignore) {
-    GameObject* hit = nullptr;
+    CollisionObject* hit = nullptr;
     Vector3 normal;
     GameObject* const ignoreList[1] = {ignore};
     return CollisionRayCastBetween(from, to, &hit, &normal, ignoreList, ignore != nullptr ? 1 : 0, mask, false);
@@ -112,14 +112,14 @@ void Follow(const CameraSettings& s, const Step& step, Matrix4* camera, const Ve
     camera->m[3][3] = 1.0f;
 }
 
-}  // namespace
 
-void UpdateChaseCamera(const CameraSettings& settings, Trackable* probeState, Matrix4* camera,
-                       const Matrix4& objectMatrix, const Vector3& forward, float timeStep, float positionRateScale,
-                       float rotationRateScale, GameObject* ignore) {
-    if (camera == nullptr) return;
-    const Step step =
-        NewRotation(settings, *camera, objectMatrix, forward, timeStep, rotationRateScale, kSnapDistanceSq);
+
+// Steps 4-7 after the rotation: the desired position, the wall probe (when the
+// eye is away from the track centre; `probe` casts it from the centre to the
+// inner end and yields the fraction), the smoothing and the follow.
+template <class Probe>
+void PlaceChaseCamera(const CameraSettings& settings, const Step& step, Matrix4* camera, const Matrix4& objectMatrix,
+                      float timeStep, float positionRateScale, Probe&& probe) {
     Vector3 desired, centre;
     settings.ComputeEyePoint(&desired, objectMatrix, step.rotation);
     settings.GetTrackCentre(&centre, objectMatrix);
@@ -130,23 +130,35 @@ void UpdateChaseCamera(const CameraSettings& settings, Trackable* probeState, Ma
         Vector3 dir;
         D3DXVec3Normalize(&dir, &span);
         const Vector3 inner = desired - dir * context.nearDistance;
-        const int index = probeState != nullptr ? probeState->GetProbeIndex() : 0;
-        const Vector3 offset = ProbeOffset(index, step.rotation);
-        const float hit = CastProbe(centre + offset, inner + offset, kProbeMask, ignore);
-        float fraction = 1.0f;
-        if (probeState != nullptr) {
-            float* fractions = probeState->GetProbeFractions();
-            fractions[index] = hit;
-            for (int i = 0; i < Trackable::kProbeCount; ++i)
-                if (fractions[i] != FLT_MAX && fractions[i] < fraction) fraction = fractions[i];
-            probeState->SetProbeIndex(static_cast<int16_t>(index >= Trackable::kProbeCount - 1 ? 0 : index + 1));
-        } else if (hit < fraction) {
-            fraction = hit;
-        }
-        fraction = Smooth(context.view, fraction, timeStep);
+        const float fraction = Smooth(context.view, probe(centre, inner), timeStep);
         position = centre + (inner - centre) * fraction + dir * context.nearDistance;
     }
     Follow(settings, step, camera, position, timeStep, positionRateScale);
+}
+
+}  // namespace
+
+void UpdateChaseCamera(const CameraSettings& settings, Trackable* probeState, Matrix4* camera,
+                       const Matrix4& objectMatrix, const Vector3& forward, float timeStep, float positionRateScale,
+                       float rotationRateScale, GameObject* ignore) {
+    if (camera == nullptr) return;
+    const Step step =
+        NewRotation(settings, *camera, objectMatrix, forward, timeStep, rotationRateScale, kSnapDistanceSq);
+    PlaceChaseCamera(settings, step, camera, objectMatrix, timeStep, positionRateScale,
+                     [&](const Vector3& centre, const Vector3& inner) {
+                         const int index = probeState != nullptr ? probeState->GetProbeIndex() : 0;
+                         const Vector3 offset = ProbeOffset(index, step.rotation);
+                         const float hit = CastProbe(centre + offset, inner + offset, kProbeMask, ignore);
+                         if (probeState == nullptr) return hit < 1.0f ? hit : 1.0f;
+                         float* fractions = probeState->GetProbeFractions();
+                         fractions[index] = hit;
+                         float fraction = 1.0f;
+                         for (int i = 0; i < Trackable::kProbeCount; ++i)
+                             if (fractions[i] != FLT_MAX && fractions[i] < fraction) fraction = fractions[i];
+                         probeState->SetProbeIndex(
+                             static_cast<int16_t>(index >= Trackable::kProbeCount - 1 ? 0 : index + 1));
+                         return fraction;
+                     });
 }
 
 void UpdateBlendedChaseCamera(const CameraSettings& first, float weight, const CameraSettings& second,
@@ -156,26 +168,16 @@ void UpdateBlendedChaseCamera(const CameraSettings& first, float weight, const C
     const CameraSettings settings = CameraSettings::Blend(first, weight, second);
     const Step step =
         NewRotation(settings, *camera, objectMatrix, forward, timeStep, rotationRateScale, kBlendedSnapDistanceSq);
-    Vector3 desired, centre;
-    settings.ComputeEyePoint(&desired, objectMatrix, step.rotation);
-    settings.GetTrackCentre(&centre, objectMatrix);
-    Vector3 position = desired;
-    const Vector3 span = desired - centre;
-    if (D3DXVec3LengthSq(&span) > kProbeMinDistanceSq) {
-        const CameraContext context = CurrentCamera();
-        Vector3 dir;
-        D3DXVec3Normalize(&dir, &span);
-        const Vector3 inner = desired - dir * context.nearDistance;
-        float fraction = 1.0f;
-        for (int i = 0; i < Trackable::kProbeCount; ++i) {
-            const Vector3 offset = ProbeOffset(i, step.rotation);
-            const float hit = CastProbe(centre + offset, inner + offset, kBlendedProbeMask, ignore);
-            if (hit < fraction) fraction = hit;
-        }
-        fraction = Smooth(context.view, fraction, timeStep);
-        position = centre + (inner - centre) * fraction + dir * context.nearDistance;
-    }
-    Follow(settings, step, camera, position, timeStep, positionRateScale);
+    PlaceChaseCamera(settings, step, camera, objectMatrix, timeStep, positionRateScale,
+                     [&](const Vector3& centre, const Vector3& inner) {
+                         float fraction = 1.0f;
+                         for (int i = 0; i < Trackable::kProbeCount; ++i) {
+                             const Vector3 offset = ProbeOffset(i, step.rotation);
+                             const float hit = CastProbe(centre + offset, inner + offset, kBlendedProbeMask, ignore);
+                             if (hit < fraction) fraction = hit;
+                         }
+                         return fraction;
+                     });
 }
 
 void StepCameraSwayAxis(float* value, float* target, float* speed, float maxSpeed, float timeStep) {

@@ -60,7 +60,7 @@ public:
     explicit ControllableClass(const ControllableClass* base);
 
     // Applies one property line; true for every hash of the class's table.
-    bool SetProperty(uint32_t nameHash, const char* value, RedModel* model);
+    bool SetProperty(uint32_t nameHash, const char* value, RedModel* model = nullptr);
     // Places the fire point and updates the seat's weapons (bones by name hash).
     void UpdateSeatWeapons(Controllable* controllable, const BoneMatrixTable* bones, const Matrix4& seatMatrix,
                            void* weaponArgument, float timeStep, float a, float b, float c) const;

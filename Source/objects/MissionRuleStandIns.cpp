@@ -13,15 +13,9 @@ uint32_t s_winnerMask = 0;
 void UpdateFriendlyFireScale() {
     DamageRules::UpdateFriendlyFireScale(IsNetworkGame(), GetProfileFriendlyDamagePercent(), IsSessionFriendlyFireOn());
 }
-void CreateTeams() {}
-void DestroyTeams() {}
-void LoadTeamSideNames() {}
-void FinishTeamSetup() {}
-void CopyTeamsToClientView() {}
 void CreateSpawnManager() {}
 void DestroySpawnManager() {}
 void ResizeSoldierPool() {}
-void ResetMissionClock() {}
 void ResetScriptTimers() {}
 void CreateSpaceAssault() {}
 void DestroySpaceAssault() {}

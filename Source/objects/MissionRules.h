@@ -7,18 +7,14 @@
 
 #include <cstdint>
 
+#include "Source/objects/Team.h"
+
 // The friendly-fire scale from the network role, the profile and the session (DamageRules).
 void UpdateFriendlyFireScale();
-void CreateTeams();
-void DestroyTeams();
-void LoadTeamSideNames();
-void FinishTeamSetup();
-void CopyTeamsToClientView();
 void CreateSpawnManager();
 void DestroySpawnManager();
 // To the spawn manager's character total.
 void ResizeSoldierPool();
-void ResetMissionClock();
 void ResetScriptTimers();
 void CreateSpaceAssault();
 void DestroySpaceAssault();

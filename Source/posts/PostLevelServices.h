@@ -3,18 +3,9 @@
 //   CommandPost::ResetTable(); ResetDoorRegistry(); CommandPost::DeleteAll();
 #pragma once
 
+#include "Source/posts/CommandPost.h"
+#include "Source/posts/FlagItem.h"
+
 void ResetDoorRegistry();
 void ClearLightAndHologramTables();
 
-class CommandPost {
-public:
-    static void ResetTable();
-    static void CreateAIHelper();
-    static void DeleteAll();
-};
-
-class FlagItem {
-public:
-    static void ResetAll();
-    static void ReleaseAll();
-};

@@ -4,9 +4,6 @@
 void ResetDoorRegistry() {}
 void ClearLightAndHologramTables() {}
 
-void CommandPost::ResetTable() {}
-void CommandPost::CreateAIHelper() {}
-void CommandPost::DeleteAll() {}
 
 void FlagItem::ResetAll() {}
 void FlagItem::ReleaseAll() {}

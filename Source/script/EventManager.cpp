@@ -62,11 +62,20 @@ std::vector<const void*>& LiveEvents() {
 char s_epochKey = 0;
 uint32_t s_epochCounter = 0;
 
+// The epoch last read, and the open state it belongs to (the runtime's open serial).
+uint32_t s_cachedEpoch = 0;
+uint32_t s_cachedSerial = 0;
+
 uint32_t ReadEpoch(lua_State* L) {
+    if (s_cachedEpoch != 0 && s_cachedSerial == GetLuaRuntime().openSerial) return s_cachedEpoch;
     lua_pushlightuserdata(L, &s_epochKey);
     lua_rawget(L, LUA_REGISTRYINDEX);
     const uint32_t epoch = lua_type(L, -1) == LUA_TNUMBER ? static_cast<uint32_t>(lua_tonumber(L, -1)) : 0;
     lua_pop(L, 1);
+    if (epoch != 0) {
+        s_cachedEpoch = epoch;
+        s_cachedSerial = GetLuaRuntime().openSerial;
+    }
     return epoch;
 }
 

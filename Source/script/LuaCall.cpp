@@ -52,7 +52,19 @@ bool Begin(BeginContext context) {
 
 bool BeginLuaCall(const char* name) { return name != nullptr && Begin({nullptr, name, 0, false, false}); }
 
-bool BeginLuaCallByRef(int reference) { return Begin({nullptr, nullptr, reference, false, false}); }
+// A raw read of the registry raises no error: no protection is needed.
+bool BeginLuaCallByRef(int reference) {
+    lua_State* L = GetLuaState();
+    if (L == nullptr) return false;
+    const int base = lua_gettop(L) + 1;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
+    if (!lua_isfunction(L, -1)) {
+        lua_settop(L, base - 1);
+        return false;
+    }
+    GetLuaRuntime().callBase = base;
+    return true;
+}
 
 bool BeginLuaMethodCall(const char* table, const char* method) {
     return table != nullptr && method != nullptr && Begin({table, method, 0, false, false});

@@ -294,6 +294,7 @@ void OpenLuaState() {
     if (L == nullptr) return;
     s_runtime.state = L;
     s_runtime.open = true;
+    ++s_runtime.openSerial;
     s_runtime.callBase = 0;
     lua_sethook(L, &CloseHook, LUA_MASKCOUNT, kCloseCheckInstructions);
     if (!LuaRunUnpanicked(&OpenLibraries, nullptr)) SK_LOG(LOG_WARNING, "Lua libraries could not be opened");

@@ -43,6 +43,7 @@ struct LuaRuntime {
     bool open = false;
     uint32_t currentScript = 0;   // NameHash of the script RunLuaScript started; 0 = none
     int32_t callBase = 0;         // stack slot of the function pushed by a Begin call
+    uint32_t openSerial = 0;      // counts the states opened; names the current one
 };
 
 LuaRuntime& GetLuaRuntime();

@@ -17,8 +17,8 @@ RedRegionFactory::RedRegionFactory(const char* typeName) {
     if (typeName_[0] != 0) Factories().InsertTail(&link_);   // the default factory is not listed
 }
 
-void* RedRegionFactory::CreateRegion(const RegionDesc& desc, const char* text) {
-    GetRecordedRegions().push_back({desc, text != nullptr ? text : "", typeName_});
+void* RedRegionFactory::CreateRegion(RegionRecord& record, const char* text) {
+    GetRecordedRegions().push_back({record, text != nullptr ? text : "", typeName_});
     return nullptr;
 }
 

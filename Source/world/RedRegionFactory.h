@@ -4,7 +4,7 @@
 //
 //   RedRegionFactory damage("damage");                 // listed until destroyed or cleared
 //   RedRegionFactory* f = FindRegionFactory("damage_zone1");   // &damage
-//   f->CreateRegion(desc, "damage_zone1");
+//   f->CreateRegion(record, "damage_zone1");
 //   GetRecordedRegions();                              // every CreateRegion call, in order
 #pragma once
 
@@ -12,16 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "Source/world/RegionRecord.h"
 #include "base/KtlList.h"
-#include "platform/D3DXMath.h"
-
-struct RegionDesc {
-    Matrix4 placement;
-    Vector3 size;
-    float sizeLength = 0.0f;   // length of the size vector
-    uint32_t nameId = 0;
-    uint32_t typeId = 0;
-};
 
 class RedRegionFactory {
 public:
@@ -32,7 +24,7 @@ public:
 
     const char* GetTypeName() const { return typeName_; }
     // Records the call; the world reader ignores the result.
-    virtual void* CreateRegion(const RegionDesc& desc, const char* text);
+    virtual void* CreateRegion(RegionRecord& record, const char* text);
 
 private:
     char typeName_[64];
@@ -47,7 +39,7 @@ RedRegionFactory& GetDefaultRegionFactory();
 void ClearRegionFactories();
 
 struct RecordedRegion {
-    RegionDesc desc;
+    RegionRecord record;
     std::string text;
     std::string factory;   // type name of the factory that got it
 };

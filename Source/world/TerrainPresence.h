@@ -1,5 +1,6 @@
-// The terrain height field's presence flag: set while a height field is loaded.
+// Whether the level has a terrain height field (a "tern" INFO was read).
+// Declared with the collision layer's terrain interface, which reads it to
+// choose its number of far-object phases (Source/collision/CollisionTerrain.h).
 #pragma once
 
-bool IsTerrainPresent();
-void SetTerrainPresent(bool present);
+#include "Source/collision/CollisionTerrain.h"

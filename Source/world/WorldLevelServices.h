@@ -1,7 +1,12 @@
-// The level-scoped hooks of the world: set-up and tear-down around a level and its frame updates.
+// Level-scoped hooks of the world, called by the level load and unload.
 //
 //   InitFlyRegionGrid(80, 80); CreateTriggerRegionManager(); ... DestroyLevelBoundary();
+//   CreateTerrainCollision();   // mission start: the terrain and water objects
+//   ReleaseTerrain();           // unload: those objects, the height field, the water data
 #pragma once
+
+class EntityTerrain;
+class EntityWater;
 
 // Allocates the fly-region grid (once per process).
 void InitFlyRegionGrid(int cellsX, int cellsZ);
@@ -10,16 +15,19 @@ void DestroyTriggerRegionManager();
 void CreateLevelBoundary();
 void DestroyLevelBoundary();
 void ClearPathList();
-void ClearRegionList();
 void ClearRumbleRegions();
 // Deletes patrol paths, formations and both entity-path lists.
 void DeleteLevelPaths();
+// Deletes the terrain and water objects and frees the height field and the water.
 void ReleaseTerrain();
 // The level-animation manager.
 void CreatePAManager();
 void DestroyPAManager();
-// The terrain and water surface as collision objects.
+// The terrain and water surface as collision objects (made anew each call).
 void CreateTerrainCollision();
+void DestroyTerrainCollision();
+EntityTerrain* GetTerrainObject();
+EntityWater* GetWaterObject();
 
 class DamageRegion {
 public:

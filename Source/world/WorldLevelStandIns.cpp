@@ -1,4 +1,4 @@
-// Stand-in for the level-scoped hooks of the world until that subsystem is built: each hook does nothing.
+// Stand-in for the level-scoped hooks of the world not built yet: each hook does nothing.
 #include "Source/world/WorldLevelServices.h"
 
 void InitFlyRegionGrid(int, int) {}
@@ -7,13 +7,10 @@ void DestroyTriggerRegionManager() {}
 void CreateLevelBoundary() {}
 void DestroyLevelBoundary() {}
 void ClearPathList() {}
-void ClearRegionList() {}
 void ClearRumbleRegions() {}
 void DeleteLevelPaths() {}
-void ReleaseTerrain() {}
 void CreatePAManager() {}
 void DestroyPAManager() {}
-void CreateTerrainCollision() {}
 
 void DamageRegion::StartUpdateThread() {}
 void DamageRegion::StopUpdateThread() {}

@@ -3,14 +3,8 @@
 
 #include "base/ChunkCursor.h"
 #include "base/FileChunk.h"
-#include "Source/core/LevelChunkServices.h"
 
 bool ReadPathChunk(FileChunk& chunk) {
-    ReportChunkNotRead(chunk.Tag(), chunk.Size());
-    return false;
-}
-
-bool ReadTerrainChunk(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());
     return false;
 }

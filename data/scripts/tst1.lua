@@ -38,6 +38,21 @@ function ScriptPostLoad()
         print("ObjectKill", ObjectName(object), killer)
     end)
 
+    -- One handler per group of game events; each registration gives a handle.
+    local groups = {
+        {"post", OnBeginCaptureTeam, 1},
+        {"flag", OnFlagPickUp},
+        {"character", OnCharacterDeathTeam, 2},
+        {"region", OnEnterRegion, "tst1_bunker_zone"},
+        {"team", OnTicketCountChange},
+        {"timer", OnTimerElapse, "tst1_clock"},
+    }
+    for _, g in ipairs(groups) do
+        local register, key = g[2], g[3]
+        local handle = register and register(function(...) print("event", g[1], ...) end, key)
+        print("event handler", g[1], handle and "registered" or "missing")
+    end
+
     -- A user event "E": CreateUserEvent defines OnE, OnEMatch, ReleaseE and TriggerE.
     CreateUserEvent("E")
     if not OnE or not TriggerE then

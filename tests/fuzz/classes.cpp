@@ -1,7 +1,10 @@
 // Fuzz target: the class ("entc"), world ("wrld"), game-model ("gmod") and
-// script ("scr_") chunk readers. Byte 0 picks the chunk kind (modulo 4, in
+// script ("scr_") chunk readers. Byte 0 picks the chunk kind (modulo 5, in
 // that order); the other bytes are the chunk's data, wrapped into a level
-// file in memory and read by the level loader.
+// file in memory and read by the level loader. Kind 4 feeds property lines
+// to the controllable-class and camera settings instead: records of a
+// 32-bit little-endian hash (its low byte picking one of their hashes when
+// below 0x40) and a zero-terminated text.
 //
 // Each input starts from root classes "fuzz_entity" (a plain entity kind) and
 // "fuzz_object" (a game-object kind), renderer models "m_lod0", "m_lod1",
@@ -19,6 +22,8 @@
 #include "Source/ai/PlannerBarriers.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/MissionSession.h"
+#include "Source/objects/CameraSettings.h"
+#include "Source/objects/ControllableClass.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/EntityEx.h"
 #include "Source/objects/GameModel.h"
@@ -135,6 +140,48 @@ void Release(std::vector<uint8_t>& level) {
     ClearScriptList();
 }
 
+constexpr uint32_t kPropertyHashes[] = {
+    ControllableClass::kPropFlagB,          ControllableClass::kPropValueA,
+    ControllableClass::kPropVectorTable1,   ControllableClass::kPropVectorTable2,
+    ControllableClass::kPropVectorTable3,   ControllableClass::kPropVectorTable4,
+    ControllableClass::kPropValueTable,     ControllableClass::kPropIntegerA,
+    ControllableClass::kPropValueB,         ControllableClass::kPropName,
+    ControllableClass::kPropFirstPersonMode, ControllableClass::kPropSecondFieldOfView,
+    ControllableClass::kPropFieldOfView,    ControllableClass::kPropFirePointBone,
+    ControllableClass::kPropFirePointMatrix, ControllableClass::kPropAnimationBank,
+    ControllableClass::kPropAnimationBankD, ControllableClass::kPropFallMode,
+    ControllableClass::kPropControlKind,    ControllableClass::kPropWeaponFlag,
+    ControllableClass::kPropFlagE,          ControllableClass::kPropFlagF,
+    ControllableClass::kPropAimerFlag1,     ControllableClass::kPropAimerFlag2,
+    CameraSettings::kPropOffsets,           CameraSettings::kPropEyeOffset,
+    CameraSettings::kPropTrackOffset,       CameraSettings::kPropStiffness,
+    CameraSettings::kPropStiffnessX,        CameraSettings::kPropStiffnessY,
+    CameraSettings::kPropStiffnessZ,        CameraSettings::kPropRotationStiffness,
+    CameraSettings::kPropTilt,
+};
+constexpr uint32_t kPropertyHashCount = sizeof(kPropertyHashes) / sizeof(kPropertyHashes[0]);
+
+// (hash, text) records through both property sets; every table index stays in range.
+void FeedProperties(const uint8_t* data, size_t size) {
+    ControllableClass cls;
+    CameraSettings camera;
+    std::vector<char> text;
+    size_t at = 0;
+    while (at + 4 <= size) {
+        uint32_t hash = static_cast<uint32_t>(data[at]) | static_cast<uint32_t>(data[at + 1]) << 8 |
+                        static_cast<uint32_t>(data[at + 2]) << 16 | static_cast<uint32_t>(data[at + 3]) << 24;
+        if (hash < 0x40u) hash = kPropertyHashes[hash % kPropertyHashCount];
+        at += 4;
+        text.clear();
+        while (at < size && data[at] != 0) text.push_back(static_cast<char>(data[at++]));
+        ++at;
+        text.push_back(0);
+        if (!cls.SetProperty(hash, text.data(), &s_models[0])) camera.SetProperty(hash, text.data());
+    }
+    ControllableClass derived(&cls);
+    (void)derived;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -142,9 +189,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)prepared;
     if (size < 1 || size > (1u << 20)) return 0;
 
+    if (data[0] % 5 == 4) {
+        FeedProperties(data + 1, size - 1);
+        return 0;
+    }
     // Root "ucfb" around one chunk of the chosen kind holding the rest of the input.
     ChunkWriter writer;
-    writer.Begin("ucfb").Chunk(kKinds[data[0] % 4], data + 1, size - 1).End();
+    writer.Begin("ucfb").Chunk(kKinds[data[0] % 5], data + 1, size - 1).End();
     std::vector<uint8_t> level = writer.Bytes();
 
     ClearEntityClassList();

@@ -11,6 +11,7 @@
 #include "tools/lvlbuild/LocaleSource.h"
 #include "tools/lvlbuild/ScriptSource.h"
 #include "tools/lvlbuild/SourceText.h"
+#include "tools/lvlbuild/TerrainSource.h"
 #include "tools/lvlbuild/WorldSource.h"
 
 namespace {
@@ -419,6 +420,19 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             world.Write(w);
             return true;
         });
+    }
+    if (k == "terrain") {
+        if (!needArgs(1, 1, "one terrain file")) return false;
+        if (!load(args[0])) return false;
+        TerrainSource terrain;
+        const std::string from = path;
+        auto loader = [&](const std::string& relative, int at, std::string& bytes) {
+            std::string resolved;
+            return builder_.ReadSource(relative, from, at, bytes, resolved);
+        };
+        if (!terrain.Parse(text, path, log, loader)) return false;
+        terrain.Write(w);
+        return true;
     }
     if (k == "blob") {
         if (!needArgs(1, SIZE_MAX, "files")) return false;

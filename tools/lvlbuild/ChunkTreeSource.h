@@ -4,6 +4,7 @@
 //   locale "localize/english.txt" "localize/french.txt"   // one "Locl"
 //   class  "classes/tst_crate.odf"                        // one "entc" (or wpnc/ordc/expc)
 //   world  "worlds/tst1.wld"                              // one "wrld"
+//   terrain "terrain/tst1.ter"                            // one "tern"
 //   script "scripts/tst1.lua"                             // one "scr_" named "tst1"
 //   script "scripts/menu.lua" "shell_interface"           //   ... or named explicitly
 //   include "chunks/extra.chk"                            // items of another description

@@ -13,7 +13,8 @@
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionObject.h"
 #include "Source/collision/CollisionPrimitive.h"
-#include "Source/world/TerrainPresence.h"
+#include "Source/world/TerrainHeightField.h"
+#include "../world/TerrainFixture.h"
 #include "base/MemoryPool.h"
 
 namespace collision_test {
@@ -85,7 +86,7 @@ inline float Distance(const Vector3& a, const Vector3& b) {
 class CollisionWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetTerrainPresent(false);
+        UnloadTerrainData();
         ASSERT_TRUE(CreateCollisionManager(Vector3(-1024, 0, -1024), Vector3(1024, 0, 1024)));
         const Vector3 view(0, 0, 0);
         SetCollisionViewPositions(&view, 1);

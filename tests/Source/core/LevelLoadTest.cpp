@@ -16,9 +16,11 @@
 #include "Source/core/MissionSession.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/net/NetHostServices.h"
+#include "Source/net/NetSocket.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "base/ChunkWriter.h"
+#include "base/TerrainChunkWriter.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
 #include "sound/SoundFileThread.h"
@@ -49,6 +51,12 @@ void WriteMission(ChunkWriter& w, const char* script) {
     w.StringChunk("NAME", "tst1");
     w.Chunk("BODY", script, std::strlen(script));
     w.End();
+    // A small flat terrain.
+    TerrainChunkWriter::Grid g;
+    TerrainChunkWriter t(w);
+    t.Begin(g);
+    t.Heights(std::vector<uint8_t>(256, 2));
+    t.End();
     w.End();
     w.End();
     w.End();
@@ -159,12 +167,15 @@ TEST_F(LevelLoad, MissionStateRunsTheScriptsInOrderAndReloadsCleanly) {
     EXPECT_LT(init, post);
     EXPECT_TRUE(IsMissionLoaded());
     const LevelResourceCounts first = GetLevelResourceCounts();
+    EXPECT_GT(first.terrainBytes, 0u);
+    EXPECT_EQ(first.terrainObjects, 2u);
 
     const MissionFrameCounts entered = GetMissionFrameCounts();   // the entering frame updates too
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(GameState::Frame());
     const MissionFrameCounts played = GetMissionFrameCounts();
     EXPECT_EQ(played.frames - entered.frames, 3u);
     EXPECT_EQ(played.hostTicks - entered.hostTicks, 3u) << "local play simulates through the host ticks";
+    EXPECT_FALSE(IsGameSocketOpen()) << "single player opens no socket";
     EXPECT_EQ(played.presentedFrames - entered.presentedFrames, 3u);
 
     PauseGame();
@@ -179,13 +190,19 @@ TEST_F(LevelLoad, MissionStateRunsTheScriptsInOrderAndReloadsCleanly) {
     const LevelResourceCounts again = GetLevelResourceCounts();
     EXPECT_EQ(again.entityClasses, first.entityClasses);
     EXPECT_EQ(again.objectIds, first.objectIds);
+    EXPECT_EQ(again.terrainBytes, first.terrainBytes);
+    EXPECT_EQ(again.regions, first.regions);
     EXPECT_EQ(CountEntityClasses(HashName("prop")), 1u);
     EXPECT_EQ(CountEntityClasses(HashName("tst_crate")), 1u);
     EXPECT_EQ(CountWeaponClasses(HashName("laser")), 1u);
 
     GameState::SetState(0);
     EXPECT_FALSE(GameState::Frame());
-    EXPECT_EQ(GetLevelResourceCounts().entityClasses, 0u);
+    const LevelResourceCounts after = GetLevelResourceCounts();
+    EXPECT_EQ(after.entityClasses, 0u);
+    EXPECT_EQ(after.terrainBytes, 0u);
+    EXPECT_EQ(after.regions, 0u);
+    EXPECT_EQ(after.terrainObjects, 0u);
 }
 
 bool NonZeroExit(int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }

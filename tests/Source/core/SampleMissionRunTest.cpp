@@ -52,16 +52,17 @@ bool HasLine(const std::string& log, std::initializer_list<const char*> parts) {
     return false;
 }
 
-TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
+// Runs the sample mission headless at +fixedrate 30 until its post-load step
+// has printed and `frameMs` more have passed, then ends it with SIGTERM.
+// Yields the log; the exit status goes to *status.
+std::string RunSampleMission(const std::string& logName, int frameMs, int* status) {
     const std::string root = SK_BINARY_DIR;
-    struct stat st;
-    if (stat((root + "/data/_lvl_pc/mission.lvl").c_str(), &st) != 0) GTEST_SKIP() << "no sample data built";
-    const std::string logPath = root + "/sample_mission_run.log";
+    const std::string logPath = root + "/" + logName;
     // A runtime folder of its own, so no other running instance holds the mutex.
     char runtimeDir[] = "/tmp/sk-sample-run-XXXXXX";
-    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
+    if (mkdtemp(runtimeDir) == nullptr) return "";
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) return "";
     if (child == 0) {
         if (chdir(root.c_str()) != 0) _exit(120);
         if (std::freopen(logPath.c_str(), "w", stderr) == nullptr) _exit(121);
@@ -77,17 +78,27 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
     while (ReadFile(logPath).find("ScriptPostLoad") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline && waitpid(child, nullptr, WNOHANG) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(frameMs));
     kill(child, SIGTERM);
+    *status = -1;
+    waitpid(child, status, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeDir, ignored);
+    return ReadFile(logPath);
+}
+
+bool HaveSampleData() {
+    struct stat st;
+    return stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/mission.lvl").c_str(), &st) == 0;
+}
+
+TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
+    if (!HaveSampleData()) GTEST_SKIP() << "no sample data built";
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string log = RunSampleMission("sample_mission_run.log", 500, &status);
     EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
-    std::error_code ignored;
-    std::filesystem::remove_all(runtimeDir, ignored);
-
-    const std::string log = ReadFile(logPath);
     const size_t pre = log.find("ScriptPreInit");
     const size_t init = log.find("ScriptInit", pre == std::string::npos ? 0 : pre + 1);
     const size_t post = log.find("ScriptPostLoad");
@@ -106,6 +117,31 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
         EXPECT_TRUE(HasLine(log, {"object", name, "game object"})) << log;
         EXPECT_FALSE(HasLine(log, {"object", name, "missing"}));
     }
+    // Every group of game events took a handler.
+    for (const char* group : {"post", "flag", "character", "region", "team", "timer"}) {
+        SCOPED_TRACE(group);
+        EXPECT_TRUE(HasLine(log, {"event handler", group, "registered"})) << log;
+    }
+}
+
+// The null device paces the headless run: about 30 presented frames a
+// second at +fixedrate 30; every device object is released at exit.
+TEST(SampleMissionRun, HeadlessRunPresentsPacedFramesAndReleasesTheDevice) {
+    if (!HaveSampleData()) GTEST_SKIP() << "no sample data built";
+    int status = 0;
+    const std::string log = RunSampleMission("sample_mission_frames.log", 2000, &status);
+    EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const size_t at = log.find("render device: ");
+    ASSERT_NE(at, std::string::npos) << log;
+    unsigned frames = 0;
+    double seconds = 0.0;
+    ASSERT_EQ(std::sscanf(log.c_str() + at, "render device: %u frames presented in %lf s", &frames, &seconds), 2);
+    ASSERT_GT(seconds, 1.0) << log;
+    const double rate = frames / seconds;
+    EXPECT_GT(rate, 20.0) << frames << " frames in " << seconds << " s";
+    EXPECT_LT(rate, 34.0) << frames << " frames in " << seconds << " s";
+    EXPECT_TRUE(HasLine(log, {"render device released: 0 device objects left"})) << log;
 }
 
 }  // namespace

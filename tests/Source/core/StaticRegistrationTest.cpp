@@ -22,6 +22,8 @@ namespace {
 // The names mission scripts resize pools by: spelled out here independently.
 const char* const kExpectedPools[] = {
     "AIGoal", "Aimer", "AmmoCounter", "Asteroid", "BaseHint", "ConnectivityGraphFollower", "Decal",
+    "EntityAutomek", "EntityBuildingArmedDynamic", "EntityCarrier", "EntityDefenseGridTurret", "EntityFlyer",
+    "EntityHover", "EntityLight", "EntityMine", "EntityPortableTurret", "EntityRemoteTerminal", "EntityRollgard",
     "EntityWalker", "OvEffectObject::OffsetMatrix", "GuiManager::Event", "LightFlash",
     "LightningBoltEffectObject", "Music", "RayRequest", "ShieldEffect", "SoldierAnimation",
     "SpaceAssault::ViewportData", "StickInfo", "TeamAssist", "TentacleSimulator", "Timer", "TreeGridStack",
@@ -74,9 +76,10 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         MemoryPool* pool = MemoryPool::Find(kExpectedPools[i]);
         ASSERT_NE(pool, nullptr);
         EXPECT_GT(pool->GetElementSize(), 0u);
-        // "TreeGridStack" is its module's own pool, registered (and, in this
-        // program, used by other tests) by that module.
-        if (std::strcmp(kExpectedPools[i], "TreeGridStack") == 0) continue;
+        // "TreeGridStack" and "Timer" are their modules' own pools, registered
+        // (and, in this program, used by other tests) by those modules.
+        if (std::strcmp(kExpectedPools[i], "TreeGridStack") == 0 || std::strcmp(kExpectedPools[i], "Timer") == 0)
+            continue;
         EXPECT_FALSE(pool->HoldsMemory());
         EXPECT_GT(positions[i], previous);
         previous = positions[i];
@@ -96,6 +99,8 @@ TEST_F(StaticRegistration, TypeIdsAreTheNameHashesInOrder) {
     EXPECT_EQ(FindStaticTypeId("NoSuchClass"), 0u);
     EXPECT_EQ(FindStaticTypeId(nullptr), 0u);
     EXPECT_EQ(DefaultColorNameHash(), HashName("white"));
+    EXPECT_EQ(DummyRootBoneHash(), HashNameCrc("DummyRoot"));
+    EXPECT_NE(DummyRootBoneHash(), 0u);
 }
 
 TEST_F(StaticRegistration, RegisteringTwiceDuplicatesNothing) {

@@ -5,7 +5,7 @@
 
 #include "ObjectTestFixture.h"
 #include "TestControllable.h"
-#include "Source/collision/CollisionQueries.h"
+#include "../collision/CollisionWorldHelpers.h"
 #include "Source/objects/CameraSettings.h"
 
 namespace {
@@ -14,18 +14,27 @@ class CameraSettingsTest : public ObjectTest {
 protected:
     void SetUp() override {
         ObjectTest::SetUp();
-        SetCollisionRayHit(1.0f);
+        ASSERT_TRUE(CreateCollisionManager(Vector3(-256, 0, -256), Vector3(256, 0, 256)));
         settings.SetProperty(CameraSettings::kPropEyeOffset, "0 2 0");
         settings.SetProperty(CameraSettings::kPropTrackOffset, "0 0 -4");
     }
     void TearDown() override {
-        SetCollisionRayHit(1.0f);
+        wall_.reset();
+        DestroyCollisionManager();
         ObjectTest::TearDown();
     }
     static float Distance(const Vector3& a, const Vector3& b) {
         const Vector3 d = a - b;
         return D3DXVec3Length(&d);
     }
+    // A thin static wall across the probes, half way between the track centre and the near point.
+    void BuildWall(const Vector3& centre, const Vector3& inner) {
+        wallModel_ = collision_test::BoxModel(Vector3(20, 20, 0.0005f));
+        wall_ = std::make_unique<collision_test::Placed>(wallModel_.get(), Vector3(0, 0, (centre.z + inner.z) * 0.5f), 30.0f);
+        ASSERT_TRUE(wall_->RegisterAsStatic());
+    }
+    std::unique_ptr<CollisionModel> wallModel_;
+    std::unique_ptr<collision_test::Placed> wall_;
     CameraSettings settings;
     Matrix4 object = Matrix4::Identity();
     Vector3 forward{0, 0, -1};   // the camera looks along +z
@@ -85,22 +94,21 @@ TEST_F(CameraSettingsTest, ProbesCycleAndAWallPullsTheCameraIn) {
         EXPECT_EQ(target.GetProbeIndex(), frame % 5);
         UpdateChaseCamera(settings, &target, &camera, object, forward, 1.0f, 1, 1, nullptr);
     }
-    EXPECT_EQ(GetCollisionRayCount(), 6u);
     for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(target.GetProbeFractions()[i], 1.0f);
     // Settled: 4 behind the eye point.
     EXPECT_NEAR(camera.m[3][2], -4.0f, 1e-3f);
 
     // A wall halfway along the probe: the camera comes in to half the distance (plus the near distance).
-    SetCollisionRayHit(0.5f);
-    UpdateChaseCamera(settings, &target, &camera, object, forward, 1.0f, 1, 1, nullptr);
     Vector3 centre;
     settings.GetTrackCentre(&centre, object);
     const Vector3 desired(0, 2, -4);
     Vector3 dir = desired - centre;
     const float full = D3DXVec3Length(&dir);
+    BuildWall(centre, desired - dir * (0.7f / full));
+    UpdateChaseCamera(settings, &target, &camera, object, forward, 1.0f, 1, 1, nullptr);
     const float expected = (full - 0.7f) * 0.5f + 0.7f;
     EXPECT_NEAR(Distance(camera.Row(3), centre), expected, 0.01f);
-    EXPECT_FLOAT_EQ(target.GetProbeFractions()[1], 0.5f);
+    EXPECT_NEAR(target.GetProbeFractions()[1], 0.5f, 1e-3f);
 }
 
 TEST_F(CameraSettingsTest, SwayFollowsItsTarget) {

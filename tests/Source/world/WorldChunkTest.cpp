@@ -158,10 +158,10 @@ TEST_F(WorldChunkTest, RegionsHintsAndBarriersReachTheirSubsystems) {
     ASSERT_EQ(regions.size(), 2u);
     EXPECT_EQ(regions[0].factory, "damage");
     EXPECT_EQ(regions[0].text, "damage_pit");
-    EXPECT_EQ(regions[0].desc.nameId, HashName("damage_pit"));
-    EXPECT_EQ(regions[0].desc.typeId, HashName("box"));
-    EXPECT_FLOAT_EQ(regions[0].desc.sizeLength, 5.0f);
-    EXPECT_FLOAT_EQ(regions[0].desc.placement.m[3][2], 7.0f);
+    EXPECT_EQ(regions[0].record.id, HashName("damage_pit"));
+    EXPECT_EQ(regions[0].record.typeHash, HashName("box"));
+    EXPECT_FLOAT_EQ(regions[0].record.radius, 5.0f);
+    EXPECT_FLOAT_EQ(regions[0].record.matrix.m[3][2], 7.0f);
     EXPECT_EQ(regions[1].factory, "");   // "box" came last: the default factory
     EXPECT_EQ(regions[1].text, "box");
 

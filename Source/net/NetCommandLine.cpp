@@ -1,0 +1,94 @@
+#include "Source/net/NetCommandLine.h"
+
+#include <cstdlib>
+
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetSimulator.h"
+#include "base/NameHash.h"
+
+namespace {
+
+constexpr uint32_t kBandwidth = HashName("bandwidth");
+constexpr uint32_t kTps = HashName("tps");
+constexpr uint32_t kJitter = 0x02049853u;
+constexpr uint32_t kLoss = 0xE7347B1Au;
+constexpr uint32_t kLatency = 0xF2FB8359u;
+constexpr uint32_t kSimulatorOff = 0x718E7AD4u;
+constexpr uint32_t kRawFloats = 0x124E8FBBu;
+constexpr uint32_t kSeparateHostWorldOn = 0x2264B8EDu;
+constexpr uint32_t kSeparateHostWorldOff = 0x26D94B4Eu;
+constexpr uint32_t kFrameLockOn = 0xE3D8AB51u;
+constexpr uint32_t kFrameLockOff = 0xCD154944u;
+
+int Number(const char* text) {
+    const long v = std::strtol(text != nullptr ? text : "", nullptr, 10);
+    return v > 1000000000L ? 1000000000 : v < -1000000000L ? -1000000000 : static_cast<int>(v);
+}
+
+}  // namespace
+
+int NetOptionArgumentCount(uint32_t hash) {
+    switch (hash) {
+    case kBandwidth:
+    case kTps:
+    case kJitter:
+    case kLoss:
+    case kLatency:
+        return 2;
+    case kSimulatorOff:
+    case kRawFloats:
+    case kSeparateHostWorldOn:
+    case kSeparateHostWorldOff:
+    case kFrameLockOn:
+    case kFrameLockOff:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void ApplyNetOption(uint32_t hash, const char* argument) {
+    NetSimulatorSettings& sim = NetGetSimulatorSettings();
+    switch (hash) {
+    case kBandwidth:
+        sim.enabled = true;
+        sim.bitRateKbit = Number(argument);
+        break;
+    case kJitter:
+        sim.enabled = true;
+        sim.jitterPercent = Number(argument);
+        break;
+    case kLoss:
+        sim.enabled = true;
+        sim.lossPercent = Number(argument);
+        break;
+    case kLatency:
+        sim.enabled = true;
+        sim.latencyMs = Number(argument);
+        break;
+    case kSimulatorOff:
+        sim.enabled = false;
+        break;
+    case kTps:
+        // A rate of 0 or less keeps the current one.
+        SetNetTicksPerSecond(Number(argument));
+        break;
+    case kRawFloats:
+        SetNetRawFloatsOption(true);
+        break;
+    case kSeparateHostWorldOn:
+        SetSingleWorldNet(false);
+        break;
+    case kSeparateHostWorldOff:
+        SetSingleWorldNet(true);
+        break;
+    case kFrameLockOn:
+        SetNetFrameLock(true);
+        break;
+    case kFrameLockOff:
+        SetNetFrameLock(false);
+        break;
+    default:
+        break;
+    }
+}

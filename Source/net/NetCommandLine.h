@@ -1,0 +1,12 @@
+// The command-line options of the network layer: the condition simulator
+// (latency, jitter, loss, bandwidth, off), full-precision floats, the separate
+// host world, ticks per second and frame lock.
+//
+//   if (int n = NetOptionArgumentCount(hash)) ApplyNetOption(hash, n == 2 ? next() : "");
+#pragma once
+
+#include <cstdint>
+
+// 0: not a network option; 1: an option without argument; 2: one argument.
+int NetOptionArgumentCount(uint32_t hash);
+void ApplyNetOption(uint32_t hash, const char* argument);

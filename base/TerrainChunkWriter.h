@@ -1,0 +1,90 @@
+// Writes a level's "tern" chunk: the terrain grid (INFO), its heights
+// (HGT8, run-length packed, in block order), the block records (HEXP), the
+// light map (LUMI), the cuts (CUTS) and the water (WATR).
+//
+//   TerrainChunkWriter::Grid g;  g.gridSize = 16; g.blockEdge = 4; g.cellSize = 2; g.heightScale = 0.5f;
+//   TerrainChunkWriter::Encoded e = TerrainChunkWriter::Encode(g, heights);   // world heights, [j * N + i]
+//   ChunkWriter w;
+//   TerrainChunkWriter t(w);
+//   t.Begin(g); t.Heights(e.bytes); t.Blocks(e.blocks); t.End();
+//
+// Grid point (i, j) is column i (world x) and row j (world z). Heights are
+// bytes in block order: blocks row by row, B * B bytes each, row-major inside.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class ChunkWriter;
+
+class TerrainChunkWriter {
+public:
+    struct Grid {
+        float cellSize = 1.0f;
+        float heightScale = 1.0f;
+        float minHeight = 0.0f;
+        float maxHeight = 0.0f;
+        int16_t gridSize = 16;
+        int16_t patchEdge = 4;
+        int16_t blockEdge = 4;
+        int16_t textureCount = 0;
+        int16_t unused = 0;
+        int16_t decalCount = 0;
+    };
+    struct Block {
+        uint8_t shift = 0;
+        uint8_t cutQuarters = 0;
+        int16_t base = 0;
+    };
+    struct Encoded {
+        std::vector<uint8_t> bytes;   // N * N, block order
+        std::vector<Block> blocks;    // (N / B)^2
+    };
+    struct Plane {
+        float nx, ny, nz, d;
+    };
+    struct Cut {
+        float centre[3] = {0, 0, 0};
+        float radius = 0.0f;
+        std::vector<Plane> planes;
+    };
+    struct Water {
+        uint32_t cells = 0;
+        uint32_t divisor = 2;
+        float cellSize = 1.0f;
+        float xOffset = 0.0f;
+        float zOffset = 0.0f;
+        uint32_t detail = 1;
+        std::vector<uint8_t> wetMap;   // cells * cells / divisor bytes
+        float level = 0.0f;
+    };
+
+    explicit TerrainChunkWriter(ChunkWriter& writer) : w_(writer) {}
+
+    // Opens "tern" and writes its INFO.
+    void Begin(const Grid& grid);
+    void Info(const Grid& grid);
+    // HGT8 of the bytes (block order).
+    void Heights(const std::vector<uint8_t>& bytes);
+    void Blocks(const std::vector<Block>& blocks);
+    // LUMI: N * N bytes indexed [i * N + j].
+    void Light(const std::vector<uint8_t>& bytes);
+    void Cuts(const std::vector<Cut>& cuts);
+    void WaterChunk(const Water& water);
+    void End();
+
+    // Run-length packing of HGT8: a control byte c >= 128 repeats the next
+    // byte c - 127 times, c < 128 copies the next c + 1 bytes.
+    static std::vector<uint8_t> Pack(const std::vector<uint8_t>& bytes);
+    // Samples and block records for world heights [j * N + i]: each block's
+    // base is its lowest sample, its shift the least that fits its range
+    // in a byte; heights below the scale's reach are clamped.
+    static Encoded Encode(const Grid& grid, const std::vector<float>& heights);
+    // The block containing grid point (i, j) marks the quarter of it that
+    // holds the point as holding a cut.
+    static void MarkCut(const Grid& grid, std::vector<Block>& blocks, int i, int j);
+
+private:
+    ChunkWriter& w_;
+};

@@ -1,0 +1,139 @@
+// "CharacterDeath" raised to 64 handlers sitting under Team, Class and Name
+// filters that all accept the victim, against the same 64 Lua functions
+// called directly from C (the same two arguments pushed). Prints the time
+// ratio event / direct.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/GameObject.h"
+#include "Source/objects/GameObjectClass.h"
+#include "Source/objects/ObjectIdTable.h"
+#include "Source/script/EventManager.h"
+#include "Source/script/GameEvents.h"
+#include "Source/script/LuaNumbers.h"
+#include "Source/script/LuaRuntime.h"
+#include "base/MemHeap.h"
+
+namespace {
+
+constexpr int kHandlers = 64;
+constexpr int kFires = 2000;
+constexpr int kRounds = 15;
+
+class Victim : public GameObject, public Controllable {
+public:
+    Victim(GameObjectClass* cls, const EntityDesc& desc) : GameObject(cls, desc, 0, nullptr), Controllable(nullptr, -1) {}
+    float GetDamageMultiplier(int32_t) override { return 1.0f; }
+    const Matrix4& GetMatrix() const override { return GameObject::GetCurrentMatrix(); }
+    void UpdateAI(float) override {}
+    GameObject* GetEntity() override { return this; }
+    const GameObject* GetEntity() const override { return this; }
+    Controllable* GetControllable() override { return this; }
+    const Controllable* GetControllable() const override { return this; }
+};
+
+struct Scene {
+    lua_State* L = nullptr;
+    GameObjectClass* cls = nullptr;
+    Victim* unit = nullptr;
+    Character* victim = nullptr;
+    DamageOwner killer;
+};
+
+Scene& Get() {
+    static Scene* scene = [] {
+        auto* s = new Scene;
+        SetupLevelHeaps(false);
+        OpenLuaState();
+        s->L = GetLuaState();
+        EventManager::Init();
+        Character::ResetAll();
+        s->cls = new GameObjectClass(HashName("bench_trooper"));
+        EntityDesc desc;
+        desc.objectId = HashName("bench_unit");
+        s->unit = new Victim(s->cls, desc);
+        s->victim = Character::Get(7);
+        s->victim->team = 2;
+        s->victim->SetUnit(s->unit);
+        s->killer = DamageOwner(Character::Get(3), nullptr, 1, nullptr, nullptr);
+        std::string script = "sum = 0 handlers = {} ";
+        for (int i = 0; i < kHandlers; ++i) {
+            script += "handlers[" + std::to_string(i + 1) + "] = function(c, k) sum = sum + c + k end ";
+            const char* kinds[] = {"Team(handlers[%d], 2) ", "Class(handlers[%d], 'bench_trooper') ",
+                                   "Name(handlers[%d], 'bench_unit') "};
+            char line[96];
+            std::snprintf(line, sizeof line, kinds[i % 3], i + 1);
+            script += std::string("OnCharacterDeath") + line;
+        }
+        luaL_dostring(s->L, script.c_str());
+        return s;
+    }();
+    return *scene;
+}
+
+double FireSeconds() {
+    Scene& s = Get();
+    const auto start = std::chrono::steady_clock::now();
+    for (int n = 0; n < kFires; ++n) FireCharacterDeath(s.victim, &s.killer);
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    lua_getglobal(s.L, "sum");
+    benchmark::DoNotOptimize(lua_tonumber(s.L, -1));
+    lua_pop(s.L, 1);
+    return t;
+}
+
+double DirectSeconds() {
+    Scene& s = Get();
+    lua_State* L = s.L;
+    lua_getglobal(L, "handlers");
+    const int table = lua_gettop(L);
+    const auto start = std::chrono::steady_clock::now();
+    for (int n = 0; n < kFires; ++n) {
+        for (int i = 1; i <= kHandlers; ++i) {
+            lua_rawgeti(L, table, i);
+            LuaPushInt(L, s.victim->GetIndex());
+            LuaPushInt(L, s.killer.character->GetIndex());
+            lua_pcall(L, 2, 0, 0);
+        }
+    }
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    lua_pop(L, 1);
+    lua_getglobal(L, "sum");
+    benchmark::DoNotOptimize(lua_tonumber(L, -1));
+    lua_pop(L, 1);
+    return t;
+}
+
+void BM_CharacterDeathEvent(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(FireSeconds());
+    state.SetItemsProcessed(state.iterations() * kFires);
+}
+BENCHMARK(BM_CharacterDeathEvent)->Unit(benchmark::kMillisecond);
+
+void BM_DirectLuaCalls(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(DirectSeconds());
+    state.SetItemsProcessed(state.iterations() * kFires);
+}
+BENCHMARK(BM_DirectLuaCalls)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    double fired = 1e9, direct = 1e9;
+    for (int i = 0; i < kRounds; ++i) {
+        fired = std::min(fired, FireSeconds());
+        direct = std::min(direct, DirectSeconds());
+    }
+    std::printf("CharacterDeath to %d filtered handlers %.1f us, %d direct calls %.1f us, ratio event/direct %.2f\n",
+                kHandlers, fired / kFires * 1e6, kHandlers, direct / kFires * 1e6, fired / direct);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Source/core/CommandLine.h"
+#include "Source/net/BitStream.h"
+#include "Source/net/NetCommandLine.h"
+#include "Source/net/NetPlayer.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetSimulator.h"
+#include "Source/net/NetTickCode.h"
+#include "Source/net/NetTransport.h"
+#include "base/NameHash.h"
+
+namespace {
+
+// Runs the test inside a fresh temporary folder (the chat logs go to the working folder).
+class InTempFolder {
+public:
+    InTempFolder() {
+        char pattern[] = "/tmp/sk-net-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        getcwd(previous_, sizeof previous_);
+        chdir(dir_.c_str());
+    }
+    ~InTempFolder() {
+        chdir(previous_);
+        std::system(("rm -rf " + dir_).c_str());
+    }
+
+private:
+    std::string dir_;
+    char previous_[4096] = {};
+};
+
+std::string ReadFile(const char* name) {
+    std::ifstream in(name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class NetRolesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NetCloseShell(1);
+        NetSetAmHost(false);
+        SetHostEndpointIndex(-1);
+        SetLocalPlayerCount(1);
+    }
+    void TearDown() override {
+        NetShutdown();
+        NetLevelLoad(false);
+        NetCloseShell(1);
+        NetSetPacingSleep(nullptr);
+        SetNetFrameLock(false);
+    }
+};
+
+TEST_F(NetRolesTest, AnOfflineMissionIsItsOwnHost) {
+    InTempFolder folder;
+    for (int players : {1, 2}) {
+        SetLocalPlayerCount(players);
+        NetLevelLoad(false);
+        NetShutdown();
+        NetLevelLoad(true);
+        EXPECT_FALSE(IsNetworkGame());
+        EXPECT_TRUE(GetAmHost());
+        EXPECT_TRUE(IsNetParticipant());
+        EXPECT_FALSE(IsMultiplayerClient());
+        EXPECT_EQ(GetLocalPlayerSlot(0), 0);
+        EXPECT_EQ(GetLocalPlayerSlot(1), players == 2 ? 1 : -1);
+        EXPECT_FALSE(IsNetFramePacingEnabled());
+        EXPECT_TRUE(IsNetChatLogOpen()) << "an offline mission keeps a chat log too";
+        NetShutdown();
+        EXPECT_FALSE(IsNetChatLogOpen());
+    }
+}
+
+TEST_F(NetRolesTest, RolesFollowTheSessionFlags) {
+    SetAmHost(false);
+    EXPECT_TRUE(IsNetworkGame()) << "pending in the shell";
+    EXPECT_TRUE(IsMultiplayerClient());
+    SetHostEndpointIndex(0);
+    EXPECT_TRUE(IsNetParticipant());
+    EXPECT_FALSE(IsMultiplayerClient());
+    SetHostEndpointIndex(-1);
+    NetSetConnectionType(1);
+    NetSetConnectionType(5);
+    EXPECT_EQ(NetGetConnectionType(), 1) << "an unknown type changes nothing";
+    NetSetConnectionType(2);
+    EXPECT_FALSE(NetUsesDirectSockets());
+    NetSetConnectionType(0);
+    EXPECT_TRUE(NetUsesDirectSockets());
+    NetCloseShell(1);
+    EXPECT_FALSE(IsNetworkGame());
+}
+
+TEST_F(NetRolesTest, ChatLogsTakeTheFirstFreeOrEmptyNumber) {
+    InTempFolder folder;
+    for (int n = 1; n <= 20; ++n) {
+        FILE* f = std::fopen(("chat" + std::to_string(n) + ".txt").c_str(), "w");
+        std::fputs("old\n", f);
+        std::fclose(f);
+    }
+    NetOpenChatLog();
+    EXPECT_FALSE(IsNetChatLogOpen()) << "twenty full logs: none this mission";
+    std::fclose(std::fopen("chat3.txt", "w"));
+    NetOpenChatLog();
+    ASSERT_TRUE(IsNetChatLogOpen());
+    SetNetPlayerName(2, "Bo\x01" "b");
+    LogChatLine(2, u"h\u00e9llo\n\U0001F600");
+    LogChatLine(64, u"kick");
+    NetCloseChatLog();
+    EXPECT_EQ(ReadFile("chat3.txt"), "Bo b: h\xC3\xA9llo \xF0\x9F\x98\x80\nADMIN: kick\n");
+    EXPECT_EQ(ReadFile("chat4.txt"), "old\n");
+}
+
+TEST_F(NetRolesTest, FrameLockPacesANetworkMissionToTheTick) {
+    InTempFolder folder;
+    static std::vector<uint32_t> s_sleeps;
+    s_sleeps.clear();
+    NetSetPacingSleep([](uint32_t ms) {
+        s_sleeps.push_back(ms);
+        usleep(ms * 1000);
+    });
+    SetNetFrameLock(true);
+    SetNetTicksPerSecond(20);
+    NetLevelLoad(false);
+    SetAmHost(false);
+    NetLevelLoad(true);
+    ASSERT_TRUE(IsNetworkGame());
+    EXPECT_TRUE(IsNetFramePacingEnabled());
+    NetFramePacing();
+    const auto start = std::chrono::steady_clock::now();
+    NetFramePacing();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 0.05 - 1e-3) << "one tick of 1/20 s";
+    ASSERT_FALSE(s_sleeps.empty());
+    EXPECT_LE(s_sleeps.back(), 35u) << "sleeps all but the last 15 ms";
+    NetShutdown();
+    EXPECT_FALSE(IsNetFramePacingEnabled());
+}
+
+TEST_F(NetRolesTest, CommandLineSetsTheNetworkOptions) {
+    NetGetSimulatorSettings() = NetSimulatorSettings{};
+    const char* args[] = {"", "+tps", "0", "-0", "bandwidth", "64"};
+    (void)args;
+    struct Case {
+        uint32_t hash;
+        const char* argument;
+    } cases[] = {
+        {HashName("tps"), "0"}, {0xF2FB8359u, "200"}, {0x02049853u, "10"},
+        {0xE7347B1Au, "5"}, {HashName("bandwidth"), "64"}, {0xE3D8AB51u, ""}, {0x26D94B4Eu, ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(NetOptionArgumentCount(c.hash), 0);
+        ApplyNetOption(c.hash, c.argument);
+    }
+    EXPECT_EQ(GetNetTicksPerSecond(), 20) << "tps 0 keeps the rate";
+    const NetSimulatorSettings& sim = NetGetSimulatorSettings();
+    EXPECT_TRUE(sim.enabled);
+    EXPECT_EQ(sim.latencyMs, 200);
+    EXPECT_EQ(sim.jitterPercent, 10);
+    EXPECT_EQ(sim.lossPercent, 5);
+    EXPECT_EQ(sim.bitRateKbit, 64);
+    EXPECT_TRUE(GetNetFrameLock());
+    EXPECT_TRUE(IsSingleWorldNet());
+    ApplyNetOption(0x718E7AD4u, "");
+    EXPECT_FALSE(NetGetSimulatorSettings().enabled);
+    ApplyNetOption(0x2264B8EDu, "");
+    EXPECT_FALSE(IsSingleWorldNet());
+    ApplyNetOption(0x26D94B4Eu, "");
+    ApplyNetOption(HashName("tps"), "30");
+    EXPECT_EQ(GetNetTicksPerSecond(), 30);
+    ApplyNetOption(HashName("tps"), "20");
+    NetGetSimulatorSettings() = NetSimulatorSettings{};
+
+    CommandLineSplit("+norender +tps 15 +fixedrate 30 tst1");
+    EXPECT_EQ(GetNetTicksPerSecond(), 15);
+    SetNetTicksPerSecond(20);
+}
+
+TEST(NetTickCode, TicksTravelAsElevenBitCodes) {
+    NetResetTransport(false);
+    struct Case {
+        int32_t tick;
+        uint32_t reference;
+        int32_t read;
+        int bits;
+    } cases[] = {
+        {4094, 4000, 4094, 12}, {4095, 4000, 4095, 12}, {-1, 4000, -1, 11},
+        {2058, 2040, 2058, 11}, {2040, 2058, 2040, 11}, {10, 2040, 2058, 11},
+    };
+    for (const Case& c : cases) {
+        BitStream s;
+        s.BeginWrite();
+        WriteTickCode(s, c.tick);
+        s.WriteBits(0x5, 3);
+        s.EndWrite();
+        s.BeginRead();
+        SetTickCodeReference(c.reference);
+        EXPECT_EQ(ReadTickCode(s), c.read) << c.tick;
+        EXPECT_EQ(s.ReadBits(3), 0x5u) << "the code took " << c.bits << " bits";
+        s.FreePackets();
+    }
+    BitStream s;
+    s.BeginWrite();
+    WriteTickCode(s, 4094);
+    s.EndWrite();
+    s.BeginRead();
+    EXPECT_EQ(s.ReadBits(11), 2046u);
+    EXPECT_EQ(s.ReadBits(1), 1u);
+    s.FreePackets();
+
+    s.BeginWrite();
+    Write64(s, 0x0123456789ABCDEFull);
+    s.EndWrite();
+    s.BeginRead();
+    EXPECT_EQ(s.ReadBits(32), 0x89ABCDEFu) << "low word first";
+    s.BeginRead();
+    EXPECT_EQ(Read64(s), 0x0123456789ABCDEFull);
+    s.FreePackets();
+}
+
+class NetPlayerTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NetResetTransport(false);
+        NetCloseShell(1);
+        SetAmHost(true);
+        NetSetSlotCount(8);
+        SetConnectedPlayersMask(0, 0);
+        SetPreviousConnectedMask(0);
+        NetResetPlayerTable(false);
+        SetNetCharacterHooks({});
+    }
+    void TearDown() override {
+        NetCloseShell(1);
+        SetNetCharacterHooks({});
+        SetPreviousConnectedMask(0);
+    }
+    static void Connect(std::initializer_list<int> slots) {
+        uint64_t m = 0;
+        for (int s : slots) m |= uint64_t{1} << s;
+        SetConnectedPlayersMask(m, m);
+        SetPreviousConnectedMask(m);
+    }
+};
+
+TEST_F(NetPlayerTableTest, TeamOrderCloses) {
+    Connect({0, 1, 2, 3});
+    for (int s : {0, 2, 1, 3}) GetNetPlayer(s).onTeam1_ = 1;
+    for (int s : {0, 2, 1}) AddToTeamOrder(s);
+    EXPECT_EQ(GetTeamOrder(0), 0);
+    EXPECT_EQ(GetTeamOrder(2), 1);
+    EXPECT_EQ(GetTeamOrder(1), 2);
+    RemoveFromTeamOrder(2);
+    EXPECT_EQ(GetTeamOrder(0), 0);
+    EXPECT_EQ(GetTeamOrder(1), 1);
+    EXPECT_EQ(GetTeamOrder(2), -1);
+    EXPECT_EQ(GetTeamOrder(9), -1) << "beyond the slot count";
+}
+
+TEST_F(NetPlayerTableTest, SpectatorsMoveToTheNextLiveSlot) {
+    static uint64_t s_alive = 0;
+    NetCharacterHooks hooks;
+    hooks.hasControlledUnit = [](int slot) { return (s_alive >> slot & 1u) != 0; };
+    hooks.characterTeam = [](int slot) { return slot % 2 == 0 ? 1 : 2; };
+    SetNetCharacterHooks(hooks);
+    Connect({0, 2, 5, 6});
+    s_alive = (1u << 2) | (1u << 5) | (1u << 6);
+    SetSpectatedSlot(0, 5);
+    EXPECT_EQ(NextSpectateTarget(0), 6);
+    s_alive = (1u << 2) | (1u << 6);
+    UpdateSpectators();
+    EXPECT_EQ(GetSpectatedSlot(0), 6) << "the watched slot died";
+    UpdateSpectators();   // the new target lives: the pending mark clears
+    s_alive = 1u << 2;
+    UpdateSpectators();
+    EXPECT_EQ(GetSpectatedSlot(0), 2) << "wrapping at the slot count";
+    EXPECT_EQ(NextSpectateTargetOnTeam(0, 2), -1);
+    s_alive = 0;
+    EXPECT_EQ(NextSpectateTarget(0), 2) << "nobody alive: the current target stays";
+
+    BitStream s;
+    s.BeginWrite();
+    WriteSpectatorTable(s);
+    s.EndWrite();
+    SetSpectatedSlot(0, -1);
+    s.BeginRead();
+    ReadSpectatorTable(s);
+    EXPECT_EQ(GetSpectatedSlot(0), 2);
+    EXPECT_EQ(GetSpectatedSlot(1), -1);
+    s.FreePackets();
+}
+
+TEST_F(NetPlayerTableTest, CountdownEndsAfterThePreGameTime) {
+    static uint64_t s_counter = 0;
+    NetSetClockCounter([] { return s_counter; }, 1000);
+    Connect({0, 1});
+    SetPreGameTime(45);
+    ASSERT_TRUE(MayGameStart());
+    EXPECT_TRUE(IsPreGameCountdownActive());
+    s_counter = 10000;
+    NetAdvanceClock(false);
+    UpdatePreGameCountdown();
+    EXPECT_EQ(GetPreGameRemaining(), 35);
+    SetNetHostTick(500);
+    s_counter = 46000;
+    NetAdvanceClock(false);
+    UpdatePreGameCountdown();
+    EXPECT_FALSE(IsPreGameCountdownActive());
+    EXPECT_TRUE(HasPreGameJustEnded());
+    SetNetHostTick(510);
+    EXPECT_TRUE(HasPreGameJustEnded());
+    SetNetHostTick(511);
+    EXPECT_FALSE(HasPreGameJustEnded());
+    NetSetClockCounter(nullptr, 0);
+}
+
+TEST_F(NetPlayerTableTest, OptionalTicksAndNames) {
+    BitStream s;
+    s.BeginWrite();
+    WriteOptionalTick(s, 1, 700);
+    WriteOptionalTick(s, 0, 700);
+    WriteOptionalTick(s, 2, 701);
+    s.EndWrite();
+    s.BeginRead();
+    SetTickCodeReference(700);
+    int mode = -5;
+    int32_t tick = 0;
+    ReadOptionalTick(s, &mode, &tick);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(tick, 700);
+    ReadOptionalTick(s, &mode, &tick);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(tick, -1);
+    EXPECT_EQ(MatchOptionalTick(s, 701), 2);
+    s.FreePackets();
+
+    SetNetPlayerName(4, "abcdefghijklmnopqrstuvwxyz01234\xC3\xA9");
+    EXPECT_EQ(std::string(GetNetPlayerName(4)).size(), 31u) << "cut before the split character";
+    EXPECT_STREQ(GetNetPlayerName(70), "");
+    EXPECT_EQ(GetLocalPlayerIndex(-1), -1);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// Fuzz target: region set-up from arbitrary records (matrix, size, radius,
+// shape, type) and every region test at points and boxes from the input.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "Source/world/RedRegion.h"
+
+namespace {
+
+struct Reader {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    float Float() {
+        float f = 0.0f;
+        if (at + 4 <= size) std::memcpy(&f, data + at, 4);
+        at += 4;
+        return f;
+    }
+    uint32_t U32() {
+        uint32_t v = 0;
+        if (at + 4 <= size) std::memcpy(&v, data + at, 4);
+        at += 4;
+        return v;
+    }
+    Vector3 Vec() {
+        const float x = Float(), y = Float();
+        return Vector3(x, y, Float());
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Reader in{data, size};
+    RegionRecord record;
+    for (int r = 0; r < 4; ++r) record.matrix.Row(r) = in.Vec();
+    record.size = in.Vec();
+    record.radius = in.Float();
+    const uint32_t kinds[] = {0xafd98518u, 0x70c67e32u, 0xad1ebfefu, 0xcccb0055u};
+    const uint32_t pick = in.U32();
+    record.typeHash = kinds[pick & 3];
+    record.shape = static_cast<int32_t>(pick >> 28) - 4;   // some out of range
+    RedRegion region;
+    if (pick & 4)
+        region.InitFromRecord(record);
+    else
+        region.ConstructFromRecord(record);
+    while (in.at < size) {
+        const Vector3 a = in.Vec();
+        const Vector3 b = in.Vec();
+        const float w = in.Float();
+        region.ContainsPoint(a);
+        region.IntersectsSphere(a, w);
+        region.IntersectsBox(a, b);
+        region.IntersectsSegment(a, b);
+        const float weight = region.GetEdgeWeight(a, w);
+        if (!(weight >= 0.0f && weight <= 1.0f)) __builtin_trap();
+    }
+    FindRegionById(record.id);
+    return 0;
+}

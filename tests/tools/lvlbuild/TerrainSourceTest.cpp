@@ -1,0 +1,96 @@
+// Terrain sources: heights from shapes, text rows and a grey-scale image,
+// cuts and water, read back through the level loader; bad lines stop the
+// build with the file and line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "Graphics/scene/WaterData.h"
+#include "Source/core/LevelLoader.h"
+#include "Source/world/TerrainHeightField.h"
+#include "base/FileStream.h"
+#include "tools/lvlbuild/LevelBuilder.h"
+#include "tools/lvlbuild/TempDataDir.h"
+
+namespace {
+
+class TerrainSources : public ::testing::Test {
+protected:
+    void TearDown() override {
+        UnloadTerrainData();
+        FreeWater();
+    }
+    bool Build(const std::string& terrain) {
+        dir.Write("terrain/t.ter", terrain);
+        builder_ = std::make_unique<LevelBuilder>(dir.Path());
+        return builder_->BuildText("terrain \"terrain/t.ter\"\n", "test.lvl.txt");
+    }
+    bool Load() {
+        bytes_ = builder_->Output().Bytes();
+        FileStream s;
+        s.OpenMemory(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
+        ResetWater();
+        return ReadLevelStream(s);
+    }
+    std::string Errors() const { return builder_->Log().Text(); }
+
+    TempDataDir dir;
+    std::unique_ptr<LevelBuilder> builder_;
+    std::vector<uint8_t> bytes_;
+};
+
+TEST_F(TerrainSources, ShapesCutsAndWaterReachTheGame) {
+    ASSERT_TRUE(Build("grid 64\ncell 2\nflat 1\nhill -30 -30 10 6\nplateau 30 0 8 4\npond 0 30 8 2\n"
+                      "cut -30 5 -30 3\nplane 0 1 0 -8\nwater 0 8\nwet -10 20 10 40\n"))
+        << Errors();
+    ASSERT_TRUE(Load());
+    EXPECT_NEAR(GetTerrainHeight(10, -10), 1.0f, 0.02f);
+    EXPECT_NEAR(GetTerrainHeightRaw(-30, -30), 7.0f, 0.05f);
+    EXPECT_FLOAT_EQ(GetTerrainHeight(-30, -30), -300.0f);   // the cut
+    EXPECT_NEAR(GetTerrainHeight(30, 5), 4.0f, 0.02f);       // on the plateau
+    EXPECT_NEAR(GetTerrainHeight(30, 10), 1.0f, 0.02f);      // below its drop
+    EXPECT_NEAR(GetTerrainHeight(0, 30), -1.0f, 0.05f);      // the pond's floor
+    float h = 0;
+    EXPECT_TRUE(GetWaterHeightAt(Vector3(0, 0, 30), &h));
+    EXPECT_FALSE(GetWaterHeightAt(Vector3(0, 0, -30), &h));
+}
+
+TEST_F(TerrainSources, HeightsFromTextRowsAndFromAGreyScaleImage) {
+    std::string rows = "grid 4\ncell 1\nblock 2\npatch 2\nheights\n";
+    for (int j = 0; j < 4; ++j) rows += std::to_string(j) + " " + std::to_string(j) + " 2 2\n";
+    ASSERT_TRUE(Build(rows)) << Errors();
+    ASSERT_TRUE(Load());
+    const TerrainHeightField& t = TerrainHeightField::Get();
+    EXPECT_NEAR(t.GridHeight(0, 3), 3.0f, 0.02f);
+    EXPECT_NEAR(t.GridHeight(3, 0), 2.0f, 0.02f);
+
+    dir.Write("terrain/h.pgm", "P2\n# ramp\n4 4\n255\n0 0 0 0\n85 85 85 85\n170 170 170 170\n255 255 255 255\n");
+    ASSERT_TRUE(Build("grid 4\ncell 1\nblock 2\npatch 2\nimage \"terrain/h.pgm\" 3\n")) << Errors();
+    ASSERT_TRUE(Load());
+    EXPECT_NEAR(t.GridHeight(1, 0), 3.0f, 0.02f);   // the bottom image row lies at the low z edge
+    EXPECT_NEAR(t.GridHeight(1, 3), 0.0f, 0.02f);
+}
+
+TEST_F(TerrainSources, BadLinesNameTheFileAndLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"grid 48\n", "t.ter:1"},
+        {"flat 1\n", "'grid' line first"},
+        {"grid 8\nhill 1 2 0 4\n", "t.ter:2"},
+        {"grid 8\nplane 0 1 0 0\n", "follows a cut"},
+        {"grid 8\nwet 0 0 1 1\n", "follows a water"},
+        {"grid 8\nheights\n1 2 3\n", "needs 8 numbers"},
+        {"grid 8\nimage \"terrain/none.pgm\" 2\n", "none.pgm"},
+        {"grid 4\nblock 8\n", "must not exceed"},
+        {"grid 8\nmountain 1\n", "not a terrain line"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(Build(c.text)) << c.text;
+        EXPECT_NE(Errors().find(c.message), std::string::npos) << c.text << "\n" << Errors();
+    }
+}
+
+}  // namespace
