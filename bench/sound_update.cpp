@@ -100,13 +100,12 @@ struct Rig {
 
 Rig* s_rig = nullptr;
 
+// The renderer is disabled on the update thread, so the pass runs here
+// without taking the engine lock (whose hand-over would be timed instead).
 void BM_UpdatePass(benchmark::State& state) {
-    Snd::ThreadUpdate& thread = Snd::GetThreadUpdate();
     for (auto _ : state) {
         DirectSoundSinkAdvance(kFrames);
-        thread.Lock(false);
         s_rig->renderer->Update();
-        thread.Unlock();
         benchmark::DoNotOptimize(s_rig->renderer->GetLeadOverWrite());
         benchmark::DoNotOptimize(s_rig->mixer.position_);
     }
