@@ -4,6 +4,8 @@
 // +norender no key reaches the record. Skipped outside that X server.
 #include <gtest/gtest.h>
 
+#include "support/VisibleWindow.h"
+
 #include "support/ReadTextFile.h"
 #include <signal.h>
 #include <sys/stat.h>
@@ -79,7 +81,8 @@ TEST_F(InputProcess, HeldKeyReachesTheRecordAndCapsLockLogs) {
     const pid_t child = Start(log, true);
     ASSERT_GT(child, 0);
     ASSERT_TRUE(WaitFor(log, "ScriptPostLoad", child, 90)) << ReadTextFile(log);
-    const std::string window = "$(xdotool search --sync --pid " + std::to_string(child) + " | head -1)";
+    const std::string window = VisibleWindowOf(child);
+    ASSERT_FALSE(window.empty());
     ASSERT_EQ(Shell("xdotool windowfocus --sync " + window), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Shell("xdotool keydown w");

@@ -6,6 +6,8 @@
 // elsewhere.
 #include <gtest/gtest.h>
 
+#include "support/VisibleWindow.h"
+
 #include "support/ReadTextFile.h"
 #include <signal.h>
 #include <sys/stat.h>
@@ -69,7 +71,8 @@ TEST(GlWindowedProcess, PresentsThroughResizeAndHidingAndExitsOnSigterm) {
         _exit(122);
     }
     ASSERT_GT(child, 0);
-    const std::string window = "$(xdotool search --sync --pid " + std::to_string(child) + " | head -1)";
+    const std::string window = VisibleWindowOf(child);
+    ASSERT_FALSE(window.empty());
     ASSERT_EQ(Shell("timeout 60 xdotool windowfocus --sync " + window), 0);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     Shell("xdotool windowsize --sync " + window + " 640 400");
