@@ -57,6 +57,7 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
     struct stat st;
     if (stat((root + "/data/_lvl_pc/mission.lvl").c_str(), &st) != 0) GTEST_SKIP() << "no sample data built";
     const std::string logPath = root + "/sample_mission_run.log";
+    std::remove(logPath.c_str());   // the waits below must not read an earlier run's log
     // A runtime folder of its own, so no other running instance holds the mutex.
     char runtimeDir[] = "/tmp/sk-sample-run-XXXXXX";
     ASSERT_NE(mkdtemp(runtimeDir), nullptr);
@@ -77,7 +78,19 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
     while (ReadFile(logPath).find("ScriptPostLoad") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline && waitpid(child, nullptr, WNOHANG) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Then the bots' lives: the timer's kill and the victim's second spawn.
+    const auto lives = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!HasLine(ReadFile(logPath), {"code 3 gains"}) && std::chrono::steady_clock::now() < lives &&
+           waitpid(child, nullptr, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto respawn = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < respawn && waitpid(child, nullptr, WNOHANG) == 0) {
+        const std::string text = ReadFile(logPath);
+        const size_t death = text.find("CharacterDeath");
+        if (death != std::string::npos && text.find("CharacterSpawn", death) != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(child, SIGTERM);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -106,6 +119,25 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
         EXPECT_TRUE(HasLine(log, {"object", name, "game object"})) << log;
         EXPECT_FALSE(HasLine(log, {"object", name, "missing"}));
     }
+    // The characters were created and spawned for both teams; the timer's kill
+    // raised "ObjectKill" and "CharacterDeath" without a killer, cost the
+    // victim its code-3 points, and the victim spawned again.
+    EXPECT_TRUE(HasLine(log, {"character 1 created: team 1"})) << log;
+    EXPECT_TRUE(HasLine(log, {"character 6 created: team 2"})) << log;
+    EXPECT_TRUE(HasLine(log, {"CharacterSpawn", "1"})) << log;
+    EXPECT_TRUE(HasLine(log, {"CharacterSpawn", "2"})) << log;
+    EXPECT_TRUE(HasLine(log, {"TimerElapse"})) << log;
+    EXPECT_TRUE(HasLine(log, {"ObjectKill"})) << log;
+    const size_t death = log.find("CharacterDeath");
+    ASSERT_NE(death, std::string::npos) << log;
+    const size_t end = log.find('\n', death);
+    const std::string deathLine = log.substr(death, end - death);
+    EXPECT_NE(deathLine.find("nil"), std::string::npos) << deathLine;
+    std::string victim = deathLine.substr(std::strlen("CharacterDeath"));
+    victim = victim.substr(victim.find_first_not_of(" \t"));
+    victim = victim.substr(0, victim.find_first_of(" \t"));
+    EXPECT_TRUE(HasLine(log, {"character ", victim.c_str(), ": code 3 gains -1"})) << log;
+    EXPECT_TRUE(HasLine(log.substr(death), {"CharacterSpawn", victim.c_str()})) << log;
     // Every group of game events took a handler.
     for (const char* group : {"post", "flag", "character", "region", "team", "timer"}) {
         SCOPED_TRACE(group);
