@@ -214,3 +214,8 @@ const char* FileChunk::ReadString(char* buffer, uint32_t length) {
     }
     return fits ? buffer : nullptr;
 }
+
+void ReportChunkNotRead(uint32_t tag, uint32_t size) {
+    char text[5];
+    SK_LOG(LOG_VERBOSE, "%s chunk of %u bytes not read (no reader yet)", ChunkTagText(tag, text), size);
+}

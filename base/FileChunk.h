@@ -91,3 +91,8 @@ private:
     bool valid_ = false;
     bool overrun_ = false;
 };
+
+// The report of a level chunk that no reader takes yet: one VERBOSE debug
+// line "<tag> chunk of N bytes not read (no reader yet)".
+//   bool LoadSkyChunk(FileChunk& chunk) { ReportChunkNotRead(chunk.Tag(), chunk.Size()); return false; }
+void ReportChunkNotRead(uint32_t tag, uint32_t size);

@@ -6,18 +6,13 @@
 #include "base/MemHeap.h"
 #include "platform/Win32.h"
 #include "platform/Win32Files.h"
-#include "sound/AsyncFile.h"
-#include "sound/FilePlatform.h"
-
-bool IsCameraDebugActive();
-bool NetNearObjectsDebug();
 
 namespace {
 
-constexpr uint8_t kModeRead = Snd::FilePlatform::kRead;                              // 1
-constexpr uint8_t kModeReadAlternate = Snd::FilePlatform::kRead | Snd::FilePlatform::kDirect;   // 9
-constexpr uint8_t kModeCreate = Snd::FilePlatform::kRead | Snd::FilePlatform::kWrite |
-                                Snd::FilePlatform::kCreate | Snd::FilePlatform::kDirect;      // 15
+constexpr uint8_t kModeRead = kStreamFileRead;                                          // 1
+constexpr uint8_t kModeReadAlternate = kStreamFileRead | kStreamFileDirect;               // 9
+constexpr uint8_t kModeCreate = kStreamFileRead | kStreamFileWrite | kStreamFileCreate |
+                                kStreamFileDirect;                                        // 15
 constexpr uint32_t kSequentialBuffer = 0x20000;   // read-ahead buffer of sequential access
 // Read-ahead of asynchronous readers: while the caller reads one block the
 // file thread fills the next ones.
@@ -29,6 +24,8 @@ constexpr uint32_t kBlockSize = 2048;
 constexpr uint32_t kAlignment = 4;
 
 std::atomic<void (*)()> s_waitHook{nullptr};
+std::atomic<bool (*)()> s_debugHeapQuery{nullptr};
+std::atomic<const StreamFileServices*> s_services{nullptr};
 std::atomic<uint8_t> s_asyncComplete{0};
 int s_savedHeap = -1;
 
@@ -47,7 +44,7 @@ FileStream::~FileStream() {
     if (file_) Close();
 }
 
-void FileStream::AsyncCompletion(Snd::AsyncFile*, void* context, bool success) {
+void FileStream::AsyncCompletion(void* context, bool success) {
     if (context) static_cast<std::atomic<uint8_t>*>(context)->store(success ? 1 : 0, std::memory_order_release);
     s_asyncComplete.store(1, std::memory_order_release);
 }
@@ -59,7 +56,7 @@ bool FileStream::Open(const char* path, bool asynchronous, bool alternateMode, b
     SelectFileHeap(true);
     open_.store(0);
     if (asynchronous) {
-        Snd::AsyncFile* file = new (std::nothrow) Snd::AsyncFile(AsyncCompletion, &open_);
+        StreamFileAsync* file = NewStreamFileAsync(AsyncCompletion, &open_);
         if (file) {
             async_ = true;
             file->SetReadAhead(sequential ? kSequentialAheadBytes : kAheadBytes,
@@ -67,11 +64,11 @@ bool FileStream::Open(const char* path, bool asynchronous, bool alternateMode, b
             SetAsyncFileComplete(false);
             file->OpenAsync(path, kModeRead, buffer, kBlockSize, kAlignment);
             WaitForAsyncFile();
-            file->SetCallback(AsyncCompletion, &read_result_);
+            file->SetCompletion(AsyncCompletion, &read_result_);
             file_ = file;
         }
     } else {
-        Snd::FilePlatform* file = new (std::nothrow) Snd::FilePlatform;
+        StreamFileSync* file = NewStreamFileSync();
         if (file) {
             async_ = false;
             open_.store(file->Open(path, alternateMode ? kModeReadAlternate : kModeRead, buffer,
@@ -93,7 +90,7 @@ bool FileStream::Create(const char* path) {
     memory_ = false;
     async_ = false;
     SelectFileHeap(true);
-    Snd::FilePlatform* file = new (std::nothrow) Snd::FilePlatform;
+    StreamFileSync* file = NewStreamFileSync();
     bool ok = file && file->Open(path, kModeCreate, 0, kBlockSize, kAlignment);
     if (ok) {
         file_ = file;
@@ -149,8 +146,8 @@ uint32_t FileStream::Read(void* buffer, uint32_t n) {
         return count;
     }
     if (file_ == nullptr) return 0;
-    if (!async_) return file_->Read(buffer, n);
-    Snd::AsyncFile* file = static_cast<Snd::AsyncFile*>(file_);
+    if (!async_) return static_cast<StreamFileSync*>(file_)->Read(buffer, n);
+    StreamFileAsync* file = static_cast<StreamFileAsync*>(file_);
     uint32_t before = file->GetPosition();
     SetAsyncFileComplete(false);
     file->ReadAsync(buffer, n);
@@ -193,7 +190,7 @@ uint32_t FileStream::Write(const void* data, uint32_t n) {
         return count;
     }
     if (file_ == nullptr || async_) return 0;
-    return file_->Write(data, n);
+    return static_cast<StreamFileSync*>(file_)->Write(data, n);
 }
 
 uint32_t FileStream::WriteString(const char* text) {
@@ -212,19 +209,33 @@ void FileStream::Seek(int32_t offset, int origin) {
     if (memory_) {
         position_ = target;
     } else if (file_) {
-        if (async_) static_cast<Snd::AsyncFile*>(file_)->SetPosition(target);
-        else file_->SeekTo(target);
+        if (async_) static_cast<StreamFileAsync*>(file_)->SetPosition(target);
+        else static_cast<StreamFileSync*>(file_)->SeekTo(target);
     }
 }
 
 uint32_t FileStream::Tell() const {
     if (memory_) return position_;
     if (file_ == nullptr) return 0;
-    if (async_) return static_cast<const Snd::AsyncFile*>(file_)->GetPosition();
-    return file_->Tell();
+    if (async_) return static_cast<const StreamFileAsync*>(file_)->GetPosition();
+    return static_cast<const StreamFileSync*>(file_)->Tell();
 }
 
 void SetAsyncWaitHook(void (*hook)()) { s_waitHook.store(hook); }
+
+void SetFileHeapDebugQuery(bool (*useDebugHeap)()) { s_debugHeapQuery.store(useDebugHeap); }
+
+void SetStreamFileServices(const StreamFileServices* services) { s_services.store(services); }
+
+StreamFileSync* NewStreamFileSync() {
+    const StreamFileServices* s = s_services.load();
+    return s != nullptr && s->newSync != nullptr ? s->newSync() : nullptr;
+}
+
+StreamFileAsync* NewStreamFileAsync(StreamFileAsync::Completion completion, void* context) {
+    const StreamFileServices* s = s_services.load();
+    return s != nullptr && s->newAsync != nullptr ? s->newAsync(completion, context) : nullptr;
+}
 
 void SetAsyncFileComplete(bool complete) {
     s_asyncComplete.store(complete ? 1 : 0, std::memory_order_release);
@@ -256,7 +267,8 @@ void SelectFileHeap(bool enter) {
         return;
     }
     int heap;
-    if (IsCameraDebugActive() || NetNearObjectsDebug()) {
+    bool (*useDebugHeap)() = s_debugHeapQuery.load();
+    if (useDebugHeap != nullptr && useDebugHeap()) {
         heap = MemHeapGetDebugHeap();
     } else {
         heap = MemHeapFind("Temp");

@@ -1,5 +1,6 @@
 // Data-file stream: a synchronous file, an asynchronous reader served by the
-// sound library's file thread, or a block of memory.
+// sound library's file thread, or a block of memory. The files come from the
+// services the game installs (base/StreamFile.h); without them no file opens.
 //
 //   FileStream s;
 //   if (s.Open("data\\_lvl_pc\\core.lvl", true, false, true)) {   // async, sequential
@@ -14,16 +15,15 @@
 // the request; StartSoundFileThread must have been called before. Seek
 // origins: 0 from the current position, 1 from the start, 2 back from the end
 // (size - offset); any other origin does nothing. File objects are allocated
-// with the file heap selected (SelectFileHeap).
+// with the file heap selected (SelectFileHeap): the debug heap when the query
+// the game installs (SetFileHeapDebugQuery) says so, else "Temp", else
+// "Runtime".
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
-namespace Snd {
-class FilePlatform;
-class AsyncFile;
-}
+#include "base/StreamFile.h"
 
 class FileStream {
 public:
@@ -60,9 +60,9 @@ public:
     uint32_t Tell() const;
 
 private:
-    static void AsyncCompletion(Snd::AsyncFile* file, void* context, bool success);
+    static void AsyncCompletion(void* context, bool success);
 
-    Snd::FilePlatform* file_ = nullptr;    // synchronous file or asynchronous reader
+    StreamFile* file_ = nullptr;           // synchronous file or asynchronous reader
     uint8_t* memory_base_ = nullptr;
     uint32_t size_ = 0;                    // memory stream
     uint32_t position_ = 0;                // memory stream
@@ -83,6 +83,9 @@ bool IsAsyncFileComplete();
 // enter: makes the file heap current and remembers the previous one; leave
 // restores it.
 void SelectFileHeap(bool enter);
+// Installs the game's answer to "do file objects go to the debug heap?"
+// (null: never).
+void SetFileHeapDebugQuery(bool (*useDebugHeap)());
 // Platform result of deleting the file.
 bool DeleteDataFile(const char* path);
 bool FileExists(const char* path);

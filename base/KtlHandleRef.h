@@ -34,7 +34,7 @@ public:
     // The object while it lives; otherwise clears the reference and yields null.
     T* Get() {
         if (object_ == nullptr) return nullptr;
-        if (KtlHandled::IsLive(slot_, id_)) return object_;
+        if (KtlHandled::IsLive(slot_, id_, object_)) return object_;
         Clear();
         return nullptr;
     }

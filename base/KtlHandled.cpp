@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "base/MemHeap.h"
 #include "base/PlatformAllocator.h"
 
 namespace {
@@ -13,6 +14,8 @@ struct HandleRegistry {
     // the registry outlives those heaps.
     std::vector<int32_t, PlatformAllocator<int32_t>> slotIds;   // id of the live object in each slot, 0 when free
     std::vector<uint32_t, PlatformAllocator<uint32_t>> freeSlots;
+    std::vector<const void*, PlatformAllocator<const void*>> slotOwners;   // the object in each live slot
+    std::vector<uint8_t, PlatformAllocator<uint8_t>> slotOfLevel;          // 1: made while a per-load heap was current
 };
 
 // Never destroyed: objects with static storage may outlive every other static.
@@ -20,6 +23,13 @@ HandleRegistry& Registry() {
     static HandleRegistry* registry = PlatformNew<HandleRegistry>();
     return *registry;
 }
+
+// Objects of a level go with its heaps, unless they were made elsewhere.
+struct InstallLevelDiscardHook {
+    InstallLevelDiscardHook() {
+        MemHeapAddLevelDiscardHook([](const void* begin, const void* end) { KtlHandled::DropObjectsIn(begin, end); });
+    }
+} s_installLevelDiscardHook;
 
 }  // namespace
 
@@ -37,14 +47,36 @@ void KtlHandled::Register() {
     } else {
         handleSlot_ = static_cast<uint32_t>(r.slotIds.size());
         r.slotIds.push_back(0);
+        r.slotOwners.push_back(nullptr);
+        r.slotOfLevel.push_back(0);
     }
     r.slotIds[handleSlot_] = handleId_;
+    r.slotOwners[handleSlot_] = this;
+    r.slotOfLevel[handleSlot_] = MemHeapIsLevelHeap(MemHeapGetCurrent()) ? 1 : 0;
+}
+
+uint32_t KtlHandled::DropObjectsIn(const void* begin, const void* end) {
+    HandleRegistry& r = Registry();
+    const auto* lo = static_cast<const uint8_t*>(begin);
+    const auto* hi = static_cast<const uint8_t*>(end);
+    uint32_t dropped = 0;
+    for (uint32_t slot = 0; slot < r.slotIds.size(); ++slot) {
+        const auto* owner = static_cast<const uint8_t*>(r.slotOwners[slot]);
+        if (r.slotIds[slot] == 0 || (r.slotOfLevel[slot] == 0 && (owner < lo || owner >= hi))) continue;
+        r.slotIds[slot] = 0;
+        r.slotOwners[slot] = nullptr;
+        r.freeSlots.push_back(slot);
+        ++dropped;
+    }
+    return dropped;
 }
 
 KtlHandled::~KtlHandled() {
     HandleRegistry& r = Registry();
-    if (handleSlot_ < r.slotIds.size()) {
+    // A slot dropped with its heap may belong to another object by now.
+    if (handleSlot_ < r.slotIds.size() && r.slotIds[handleSlot_] == handleId_ && r.slotOwners[handleSlot_] == this) {
         r.slotIds[handleSlot_] = 0;
+        r.slotOwners[handleSlot_] = nullptr;
         r.freeSlots.push_back(handleSlot_);
     }
     handleId_ = 0;
@@ -59,9 +91,9 @@ int32_t KtlHandled::SetNextId(int32_t id) {
 
 int32_t KtlHandled::GetNextId() { return Registry().nextId; }
 
-bool KtlHandled::IsLive(uint32_t slot, int32_t id) {
+bool KtlHandled::IsLive(uint32_t slot, int32_t id, const KtlHandled* object) {
     const HandleRegistry& r = Registry();
-    return id != 0 && slot < r.slotIds.size() && r.slotIds[slot] == id;
+    return id != 0 && slot < r.slotIds.size() && r.slotIds[slot] == id && r.slotOwners[slot] == object;
 }
 
 uint32_t KtlHandled::LiveCount() {

@@ -28,10 +28,17 @@ public:
     // Sets the counter (0 is taken as 1); yields its previous value.
     static int32_t SetNextId(int32_t id);
     static int32_t GetNextId();
-    // True while the object that took `id` in `slot` has not been destroyed.
-    static bool IsLive(uint32_t slot, int32_t id);
+    // True while `object`, which took `id` in `slot`, has not been destroyed
+    // (the object's memory is not read). Ids restart with every level, so the
+    // slot's owner is compared as well.
+    static bool IsLive(uint32_t slot, int32_t id, const KtlHandled* object);
     // Number of live handled objects.
     static uint32_t LiveCount();
+    // Forgets the level's objects (made while a per-load heap was current, or
+    // lying in [begin, end)): they went with the discarded heaps without being
+    // destroyed. Yields how many. Installed as a level-discard hook of the
+    // heaps (MemHeap.h).
+    static uint32_t DropObjectsIn(const void* begin, const void* end);
 
 private:
     void Register();

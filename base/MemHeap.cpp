@@ -37,6 +37,8 @@ uint8_t* s_debugBegin = nullptr;
 uint8_t* s_debugEnd = nullptr;
 bool s_noTableFallbackWarned = false;
 std::atomic<MemLevelPoolsHook> s_levelPoolsHook{nullptr};
+constexpr int kLevelDiscardHooks = 8;
+std::atomic<MemLevelDiscardHook> s_levelDiscardHooks[kLevelDiscardHooks] = {};
 std::atomic<MemOutOfMemoryHook> s_oomHook{nullptr};
 
 inline uintptr_t RoundUp(uintptr_t v, uintptr_t a) { return (v + a - 1) & ~(a - 1); }
@@ -614,6 +616,18 @@ bool SetupAppHeaps(void* arenaBegin, void* arenaEnd) {
 
 void SetupLevelHeaps(bool forShell) {
     EnsureMemory();
+    const void* discardBegin = nullptr;
+    const void* discardEnd = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_lock);
+        if (s_luaHeap >= 0 || s_runtimeHeap >= 0) {
+            discardBegin = s_levelBegin;
+            discardEnd = s_arenaEnd;
+        }
+    }
+    if (discardBegin != nullptr)
+        for (const std::atomic<MemLevelDiscardHook>& slot : s_levelDiscardHooks)
+            if (MemLevelDiscardHook hook = slot.load(std::memory_order_acquire)) hook(discardBegin, discardEnd);
     {
         std::lock_guard<std::mutex> lock(s_lock);
         if (s_table == nullptr || s_levelBegin == nullptr) return;
@@ -652,6 +666,21 @@ void ReleaseTempHeap() {
 }
 
 void MemHeapSetLevelPoolsHook(MemLevelPoolsHook hook) { s_levelPoolsHook.store(hook, std::memory_order_release); }
+
+bool MemHeapIsLevelHeap(int index) {
+    std::lock_guard<std::mutex> lock(s_lock);
+    return index >= 0 && (index == s_luaHeap || index == s_artistHeap || index == s_runtimeHeap || index == s_tempHeap);
+}
+
+bool MemHeapAddLevelDiscardHook(MemLevelDiscardHook hook) {
+    for (const std::atomic<MemLevelDiscardHook>& slot : s_levelDiscardHooks)
+        if (slot.load() == hook) return true;
+    for (std::atomic<MemLevelDiscardHook>& slot : s_levelDiscardHooks) {
+        MemLevelDiscardHook expected = nullptr;
+        if (slot.compare_exchange_strong(expected, hook)) return true;
+    }
+    return false;
+}
 
 void MemHeapSetOutOfMemoryHook(MemOutOfMemoryHook hook) { s_oomHook.store(hook, std::memory_order_release); }
 

@@ -125,6 +125,17 @@ void ReleaseTempHeap();
 using MemLevelPoolsHook = void (*)(bool forShell);
 void MemHeapSetLevelPoolsHook(MemLevelPoolsHook hook);
 
+// True for the per-load heaps ("Lua", "Artist", "Runtime", "Temp"): what is
+// made while one of them is current belongs to the level being loaded.
+bool MemHeapIsLevelHeap(int index);
+// Called by SetupLevelHeaps before it lays the per-load heaps out anew, with
+// the span they held: registries of objects drop the entries of the level's
+// objects (those in the span, and those made while a per-load heap was
+// current, which the level's code will never destroy either). At most 8
+// hooks; false when the table is full.
+using MemLevelDiscardHook = void (*)(const void* begin, const void* end);
+bool MemHeapAddLevelDiscardHook(MemLevelDiscardHook hook);
+
 // Called when a heap allocation fails (the game installs none).
 using MemOutOfMemoryHook = void (*)(int index, size_t size);
 void MemHeapSetOutOfMemoryHook(MemOutOfMemoryHook hook);

@@ -6,7 +6,6 @@
 #include "base/ThreadBucket.h"
 #include "base/ThreadSchedule.h"
 #include "base/ThreadScheduler.h"
-#include "Source/net/NetServices.h"
 
 namespace {
 
@@ -38,7 +37,8 @@ void Thread::Start(int priority, int group) {
     ThreadSchedule* target = ActivePrimaryThreadSchedule();
     if (group == 0) {
         target = ActiveSecondaryThreadSchedule();
-    } else if (group != 2 && IsNetworkGame() &&
+    } else if (group != 2 && GetThreadSchedulerHooks().isNetworkGame != nullptr &&
+               GetThreadSchedulerHooks().isNetworkGame() &&
                target == &GetThreadSchedule(ThreadScheduleId::ClientPrimary)) {
         target = &GetThreadSchedule(ThreadScheduleId::Extra);
     }

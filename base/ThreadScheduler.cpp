@@ -7,8 +7,6 @@
 
 #include "base/ThreadBucket.h"
 #include "base/ThreadSchedule.h"
-#include "Source/core/UpdateRates.h"
-#include "Source/net/NetServices.h"
 
 namespace {
 
@@ -20,6 +18,7 @@ struct SchedulerState {
     uint8_t activeParity = 1;
     uint8_t savedParity = 1;   // parity of the pair that is not active
     ThreadPollFn poll = nullptr;
+    ThreadSchedulerHooks hooks;
     scheduler_detail::RunFrame* topFrame = nullptr;
     int passDepth = 0;
     uint32_t clearGeneration = 0;
@@ -36,8 +35,8 @@ void Poll() {
     ThreadPollFn fn = State().poll;
     if (fn != nullptr) {
         fn();
-    } else {
-        PollUpdateRates();
+    } else if (ThreadPollFn poll = State().hooks.defaultPoll; poll != nullptr) {
+        poll();
     }
 }
 
@@ -84,6 +83,10 @@ void BumpClearGeneration() { ++State().clearGeneration; }
 
 }  // namespace scheduler_detail
 
+void SetThreadSchedulerHooks(const ThreadSchedulerHooks& hooks) { State().hooks = hooks; }
+
+const ThreadSchedulerHooks& GetThreadSchedulerHooks() { return State().hooks; }
+
 void RunThreadSchedules(bool secondaryPass, bool includeExtra, float timeStep) {
     SchedulerState& s = State();
     ThreadSchedule* run[2] = {nullptr, nullptr};
@@ -92,7 +95,9 @@ void RunThreadSchedules(bool secondaryPass, bool includeExtra, float timeStep) {
     } else {
         s.activeParity = s.activeParity == 0 ? 1 : 0;
         run[0] = s.activePrimary;
-        if (includeExtra && IsMultiplayerClient()) run[1] = &s.schedules[4];
+        if (includeExtra && s.hooks.isMultiplayerClient != nullptr && s.hooks.isMultiplayerClient()) {
+            run[1] = &s.schedules[4];
+        }
     }
 
     bool polled = false;

@@ -32,9 +32,19 @@ ThreadSchedule* ActivePrimaryThreadSchedule();
 ThreadSchedule* ActiveSecondaryThreadSchedule();
 
 // Poll run before the first schedule of a pass and after each schedule that
-// ran; null restores PollUpdateRates (the 1/30 s updates of the frame loop).
+// ran; null restores the default poll of the scheduler hooks.
 using ThreadPollFn = void (*)();
 void SetThreadSchedulePollFunction(ThreadPollFn fn);
+
+// What the scheduler asks the game, installed by the game at start-up. A null
+// question answers false; a null default poll polls nothing.
+struct ThreadSchedulerHooks {
+    bool (*isNetworkGame)() = nullptr;        // tasks started on the client view go to the extra schedule
+    bool (*isMultiplayerClient)() = nullptr;  // a pass with the extra schedule runs it
+    ThreadPollFn defaultPoll = nullptr;       // the frame loop's 1/30 s updates
+};
+void SetThreadSchedulerHooks(const ThreadSchedulerHooks& hooks);
+const ThreadSchedulerHooks& GetThreadSchedulerHooks();
 
 // Scheduler internals shared by Thread, ThreadBucket and ThreadSchedule.
 namespace scheduler_detail {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Source/core/LevelLoader.h"
+#include "Source/core/LowerLayerHooks.h"
 #include "base/ChunkTag.h"
 #include "base/ChunkWriter.h"
 #include "base/FileChunk.h"
@@ -103,6 +104,7 @@ int main() {
     if (stat(path.c_str(), &st) != 0) return 1;
     std::printf("level file: %lld bytes, %d chunks\n", static_cast<long long>(st.st_size), kChunks);
 
+    InstallLowerLayerHooks();   // as the game does at start-up
     if (!StartSoundFileThread(0x7FFFFFFF)) return 1;
     const LevelChunkReader previousTex = SetLevelChunkReader(ChunkTag("tex_"), &ReadAll);
     const LevelChunkReader previousModl = SetLevelChunkReader(ChunkTag("modl"), &ReadAll);

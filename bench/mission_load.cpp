@@ -30,6 +30,7 @@
 
 #include "Source/core/GameState.h"
 #include "Source/core/LevelLoad.h"
+#include "Source/core/LowerLayerHooks.h"
 #include "Source/core/Mission.h"
 #include "Source/core/MissionSession.h"
 #include "Source/core/StartupOptions.h"
@@ -395,6 +396,7 @@ int main(int argc, char** argv) {
     g_startupOptions.fixedFrameRate = kFixedRate;
     GameState::SetTimingHooks(nullptr, NoSleep);   // the headless frame's 1 ms nap is not frame cost
     LogSetCallback(CollectLog);
+    InstallLowerLayerHooks();   // as the game does at start-up
     if (!StartSoundFileThread(0x7FFFFFFF)) {
         std::fprintf(stderr, "the file thread did not start\n");
         return 1;

@@ -5,12 +5,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "Source/net/BitStream.h"
 #include "Source/net/NetTransport.h"
+#include "bench/BenchmarkTimes.h"
 
 namespace {
 
@@ -74,24 +73,16 @@ BENCHMARK(BM_BitStreamMixedFields)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BitStreamWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    const double copy = collector.times["BM_Memcpy"];
-    const double mixed = collector.times["BM_BitStreamMixedFields"];
-    const double words = collector.times["BM_BitStreamWords"];
+    BenchmarkTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    const double copy = times.Of("BM_Memcpy");
+    const double mixed = times.Of("BM_BitStreamMixedFields");
+    const double words = times.Of("BM_BitStreamWords");
     if (copy > 0 && mixed > 0 && words > 0) {
         std::printf("memcpy / bit stream, mixed 1-32-bit fields: %.4f (aim at least 0.02)\n", copy / mixed);
         std::printf("memcpy / bit stream, whole words:           %.4f (aim at least 0.05)\n", copy / words);

@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 
 #include "Source/net/BitStream.h"
@@ -19,6 +18,7 @@
 #include "Source/net/NetSocket.h"
 #include "Source/net/NetTransport.h"
 #include "platform/Winsock.h"
+#include "bench/BenchmarkTimes.h"
 
 namespace {
 
@@ -106,26 +106,18 @@ void BM_BareEcho(benchmark::State& state) {
 BENCHMARK(BM_TransportEcho)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareEcho)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     StartEcho();
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    BenchmarkTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     StopEcho();
     for (const char* size : {"100", "1000"}) {
-        const double bare = collector.times[std::string("BM_BareEcho/") + size + "/real_time"];
-        const double net = collector.times[std::string("BM_TransportEcho/") + size + "/real_time"];
+        const double bare = times.Of(std::string("BM_BareEcho/") + size + "/real_time");
+        const double net = times.Of(std::string("BM_TransportEcho/") + size + "/real_time");
         if (bare > 0 && net > 0)
             std::printf("bare echo / transport echo, %s bytes: %.3f (aim at least 0.5)\n", size, bare / net);
     }

@@ -1,6 +1,10 @@
+# Layer libraries. Each top folder of the tree is one static library that
+# links only the layers below it (PRIVATE: a layer's users do not inherit its
+# dependencies as usage requirements, only as link items).
+
 # sk_folder_library(NAME DIR): a static library of every .cpp/.c under DIR,
 # except DIR/entry (executable-only sources). An empty folder gives an
-# interface library so the link group stays valid.
+# interface library.
 function(sk_folder_library name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
@@ -12,35 +16,28 @@ function(sk_folder_library name dir)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
   endif()
+  set_property(GLOBAL APPEND PROPERTY SK_LAYER_LIBRARIES ${name})
 endfunction()
 
-# Every static library of the group links every other one (cyclic static
-# dependencies are resolved by CMake repeating the group on the link line).
-function(sk_link_group)
-  foreach(a IN LISTS ARGN)
-    get_target_property(ta ${a} TYPE)
-    if(NOT ta STREQUAL "INTERFACE_LIBRARY")
-      set_property(TARGET ${a} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
-    endif()
-    foreach(b IN LISTS ARGN)
-      if(NOT a STREQUAL b)
-        if(ta STREQUAL "INTERFACE_LIBRARY")
-          target_link_libraries(${a} INTERFACE ${b})
-        else()
-          target_link_libraries(${a} PUBLIC ${b})
-        endif()
-      endif()
-    endforeach()
-  endforeach()
-endfunction()
-
-# sk_link_external(TARGET deps...): external libraries of a folder library,
-# whichever kind the folder library currently is.
-function(sk_link_external name)
+# sk_layer_uses(TARGET deps...): what a layer library uses (layers below it,
+# external libraries), linked PRIVATE; an interface library passes them on.
+function(sk_layer_uses name)
   get_target_property(t ${name} TYPE)
   if(t STREQUAL "INTERFACE_LIBRARY")
     target_link_libraries(${name} INTERFACE ${ARGN})
   else()
-    target_link_libraries(${name} PUBLIC ${ARGN})
+    target_link_libraries(${name} PRIVATE ${ARGN})
   endif()
+endfunction()
+
+# sk_layer_link_check(LIBRARY): a program made of every object of LIBRARY
+# (whole archive) and what LIBRARY uses, built with ALL. A reference to a
+# layer above fails its link even where no test reaches the object.
+function(sk_layer_link_check lib)
+  get_target_property(t ${lib} TYPE)
+  if(NOT t STREQUAL "STATIC_LIBRARY")
+    return()
+  endif()
+  add_executable(layer_check_${lib} ${CMAKE_SOURCE_DIR}/cmake/LayerLinkCheck.cpp)
+  target_link_libraries(layer_check_${lib} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
 endfunction()

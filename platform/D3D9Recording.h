@@ -155,6 +155,8 @@ protected:
     virtual class RecordingDevice* MakeDevice(UINT adapter, HWND focusWindow, DWORD behaviorFlags,
                                               const D3DPRESENT_PARAMETERS& parameters);
     RecordingShared& Shared();
+    // The state shared with the devices, for the devices a subclass makes.
+    const std::shared_ptr<RecordingShared>& SharedPtr() const { return shared_; }
     const RecordingAdapter* Adapter(UINT adapter) const;
 
 private:

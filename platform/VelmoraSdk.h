@@ -1,7 +1,7 @@
 // Our layer of the online-services SDK: the factory, the instance and the
 // interfaces the network transport calls (peer-to-peer networking on the
 // player and host side, the lobby owner and leave calls, the error manager).
-// The implementation is an in-process service of our own (VelmoraLocal.h):
+// The implementation is an in-process service of our own (VelmoraLocalService.h):
 // no instance exists unless something creates one, and tests drive it.
 //
 //   velmora::api::IVelmora* v = velmora::api::VelmoraFactory::GetInstance();   // null: none

@@ -1,11 +1,10 @@
 #include "sound/AsyncFile.h"
 
-#include <sched.h>
-
 #include <cstring>
 
 #include "base/Log.h"
 #include "base/NameHash.h"
+#include "platform/Win32.h"
 #include "sound/SoundFileThread.h"
 #include "sound/SoundHooks.h"
 
@@ -47,7 +46,7 @@ void AsyncFile::UnlockFile() {
 
 void AsyncFile::Quiesce(bool dropRequest) {
     closing_.store(true);
-    while (SoundFileQueueRelease(this, dropRequest)) sched_yield();
+    while (SoundFileQueueRelease(this, dropRequest)) Sleep(0);
 }
 
 void AsyncFile::UnlinkFrom(AsyncFile*& head, AsyncFile*& tail) {

@@ -2,7 +2,6 @@
 #include "sound/SoundConfiguration.h"
 
 #include "base/FileChunk.h"
-#include "Source/core/LevelChunkServices.h"
 
 namespace Snd {
 

@@ -1,8 +1,7 @@
 #include "sound/ThreadUpdate.h"
 
-#include <unistd.h>
-
 #include "base/Log.h"
+#include "platform/Win32.h"
 #include "sound/SoundHooks.h"
 
 namespace Snd {
@@ -46,7 +45,7 @@ void ThreadUpdate::Run() {
             if (served == 0) break;   // the last Unregister's final pass
             lock_.Release();
         }
-        usleep(static_cast<useconds_t>(period_.load()) * 1000u);
+        Sleep(static_cast<DWORD>(period_.load()));
     }
     // The waiter in Unregister closes the lock after joining us.
     Semaphore* signal = exit_signal_;

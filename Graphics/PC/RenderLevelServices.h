@@ -1,13 +1,11 @@
 // The level-scoped hooks of the renderer device: set-up and tear-down around a level and its frame updates.
 //
 // Called by the level load and unload and the mission update:
-//   SetFogEnable(true); ReleaseLevelDeviceResources();
+//   RefreshSkinningSetup(); ClearModelTable();
 #pragma once
 
 #include <cstdint>
 
-// Records and sets the fog-enable render state.
-void SetFogEnable(bool enable);
 // The hardware profile detected at start-up (null while no renderer exists).
 const struct HardwareProfile* GetHardwareProfile();
 // Writes the next numbered screenshot file.
@@ -16,7 +14,3 @@ void TakeScreenshot();
 void RefreshSkinningSetup();
 // Empties the 1,024-entry model table (unload).
 void ClearModelTable();
-// Releases every texture (unload).
-void ReleaseAllTextures();
-// The renderer's per-level device resources (unload).
-void ReleaseLevelDeviceResources();

@@ -1,10 +1,7 @@
 // Stand-in for the level-scoped hooks of the renderer device until that subsystem is built: each hook does nothing.
 #include "Graphics/PC/RenderLevelServices.h"
 
-void SetFogEnable(bool) {}
 const struct HardwareProfile* GetHardwareProfile() { return nullptr; }
 void TakeScreenshot() {}
 void RefreshSkinningSetup() {}
 void ClearModelTable() {}
-void ReleaseAllTextures() {}
-void ReleaseLevelDeviceResources() {}

@@ -2,7 +2,6 @@
 #include "Graphics/PC/RenderChunkReaders.h"
 
 #include "base/FileChunk.h"
-#include "Source/core/LevelChunkServices.h"
 
 bool LoadShaderDefinitions(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());

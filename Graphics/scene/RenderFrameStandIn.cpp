@@ -1,9 +1,10 @@
-// Stand-in for the frame render until the scene renderer is built: nothing is
-// drawn; the frame is only "presented" on the null device, which pauses.
-#include "Graphics/PC/RenderDevice.h"
+// Stand-in for the frame passes until the scene renderer is built: each frame only begins, brackets one empty scene and ends (the device clears and presents).
+#include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/scene/RenderFrame.h"
-#include "Source/core/StartupOptions.h"
 
 void RenderFrame() {
-    if (g_startupOptions.headless) FakeD3D::PresentPause();
+    BeginFrame();
+    BeginScene();
+    EndScene();
+    EndFrame();
 }

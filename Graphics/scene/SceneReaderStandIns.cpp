@@ -3,7 +3,6 @@
 
 #include "base/FileChunk.h"
 #include "base/KtlMemChunk.h"
-#include "Source/core/LevelChunkServices.h"
 
 bool LoadAnimations(KtlMemChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());

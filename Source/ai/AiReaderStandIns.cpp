@@ -2,7 +2,6 @@
 #include "Source/ai/AiChunkReaders.h"
 
 #include "base/FileChunk.h"
-#include "Source/core/LevelChunkServices.h"
 
 bool LoadConnectivityGraph(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());

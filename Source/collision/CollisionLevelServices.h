@@ -9,7 +9,7 @@
 void CreateChunkClusterManager();
 void DestroyChunkClusterManager();
 void ClearCollisionMeshTable();
-// The 1,024-entry collision-primitive table.
+// Empties the 1,024-entry collision-primitive table (CollisionModelTable.h).
 void ClearCollisionPrimitiveTable();
 
 class EntityCloth {

@@ -10,14 +10,13 @@
 #include "Source/collision/CollisionPairGuardLocal.h"
 #include "Source/collision/CollisionPassContextLocal.h"
 #include "Source/collision/ContactPlanesLocal.h"
+#include "Source/collision/CollisionTerrain.h"
 #include "Source/collision/PrimitiveGeometryLocal.h"
 #include "Source/collision/TreeGrid.h"
+#include "Source/control/CameraManager.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetServices.h"
-#include "Source/objects/GameObject.h"
 #include "Source/weapons/Ordnance.h"
-#include "Source/world/EntityTerrain.h"
-#include "Source/world/TerrainPresence.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
 #include "base/ScratchStack.h"
@@ -262,7 +261,15 @@ bool CollisionManager::Run(float) {
     return true;
 }
 
+// The views of the mission's camera manager; positions set by
+// SetCollisionViewPositions stand in when it has none (tests, tools).
 void CollisionManager::CollectViews() {
+    viewCount_ = 0;
+    if (const CameraManager* cameras = GetCameraManager()) {
+        for (int v = 0; v < cameras->GetViewCount() && viewCount_ < kMaxViews; ++v)
+            if (cameras->GetViewPosition(v, &views_[viewCount_])) ++viewCount_;
+        if (viewCount_ > 0) return;
+    }
     viewCount_ = std::min(s_viewCount, static_cast<int>(kMaxViews));
     for (int i = 0; i < viewCount_; ++i) views_[i] = s_viewPositions[i];
 }
@@ -282,7 +289,6 @@ void CollisionManager::CollideOverlaps(List& list, uint32_t mask) {
     CollectViews();
     const bool throttled = ThrottledMode();
     const bool clientView = ClientViewMode();
-    static constexpr uint32_t kMineType = HashName("EntityMine");
     CollisionObject* found[kMaxCandidates];
 
     walkNext_ = list.First();
@@ -291,7 +297,7 @@ void CollisionManager::CollideOverlaps(List& list, uint32_t mask) {
         walkNext_ = walkNext_->next;
 
         GameObject* owner = object->AsGameObject();
-        const bool mine = owner != nullptr && owner->IsKindOf(kMineType);
+        const bool mine = object->TestsEveryOverlap();
         const bool near = IsNear(object->GetBoundCenter());
         if (clientView) {
             if (!near || NetSkipObjectUpdate(owner, 0.05f)) continue;
@@ -467,8 +473,7 @@ void CollisionManager::SweepObject(CollisionObject* object, uint32_t mask, bool&
         object->SetPosition(object->GetPreviousPosition() + subStep);
         context.MarkAllStale();
         if (terrain_ != nullptr) {
-            auto* terrain = static_cast<EntityTerrain*>(terrain_);
-            if (terrain->CollideObject(object, &planes)) collided = true;
+            if (terrain_->CollideObject(object, &planes)) collided = true;
             if (sweepObject_ == nullptr) break;
         }
         uint32_t resolved[(kMaxCandidates + 31) / 32] = {};
@@ -596,13 +601,13 @@ void SelectPrimaryCollisionManager() {
     if (!IsSingleWorldNet() && s_primary != nullptr) s_current = s_primary;
 }
 
-bool SetCollisionTerrain(CollisionObject* terrain) {
+bool SetCollisionTerrain(CollisionTerrain* terrain) {
     if (s_current == nullptr) return false;
     s_current->SetTerrain(terrain);
     return true;
 }
 
-bool SetCollisionWater(CollisionObject* water) {
+bool SetCollisionWater(CollisionSurface* water) {
     if (s_current == nullptr) return false;
     s_current->SetWater(water);
     return true;

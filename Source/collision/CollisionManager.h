@@ -6,7 +6,7 @@
 //
 //   CreateCollisionManager(Vector3(-1024, 0, -1024), Vector3(1024, 0, 1024));
 //   unit.RegisterAsUnit();                    // CollisionObject
-//   SetCollisionViewPositions(&cameraPos, 1); // views, for the near test
+//   SetCollisionViewPositions(&cameraPos, 1); // views when no camera manager has any
 //   GetCollisionManager()->Run(dt);           // normally run by the scheduler
 //   DestroyCollisionManager();
 //
@@ -24,6 +24,8 @@
 #include "base/Thread.h"
 #include "platform/D3DXMath.h"
 
+class CollisionSurface;
+class CollisionTerrain;
 class Ordnance;
 class TreeGrid;
 struct CollisionPassContext;
@@ -88,10 +90,10 @@ public:
     uint32_t GetOrdnanceCount() const { return ordnance_.Count(); }
 
     TreeGrid* GetGrid() const { return grid_; }
-    CollisionObject* GetTerrain() const { return terrain_; }
-    void SetTerrain(CollisionObject* terrain) { terrain_ = terrain; }
-    CollisionObject* GetWater() const { return water_; }
-    void SetWater(CollisionObject* water) { water_ = water; }
+    CollisionTerrain* GetTerrain() const { return terrain_; }
+    void SetTerrain(CollisionTerrain* terrain) { terrain_ = terrain; }
+    CollisionSurface* GetWater() const { return water_; }
+    void SetWater(CollisionSurface* water) { water_ = water; }
     float GetMaxCollisionDistanceSq() const { return maxDistanceSq_; }
     void SetMaxCollisionDistanceSq(float value) { maxDistanceSq_ = value; }
     uint8_t GetPhase() const { return phase_; }
@@ -120,8 +122,8 @@ private:
     List lists_[8];   // classes 1, 2, 8, 4, 16, 32, 0x200, 0x1000
     KtlList<Ordnance> ordnance_;
     TreeGrid* grid_ = nullptr;
-    CollisionObject* terrain_ = nullptr;
-    CollisionObject* water_ = nullptr;
+    CollisionTerrain* terrain_ = nullptr;
+    CollisionSurface* water_ = nullptr;
     float maxDistanceSq_ = 3600.0f;
     uint8_t phase_ = 0;
     uint8_t phaseCount_ = 1;
@@ -153,11 +155,12 @@ bool CreateSecondaryCollisionManager();
 bool DestroySecondaryCollisionManager();
 void SelectSecondaryCollisionManager();
 void SelectPrimaryCollisionManager();
-bool SetCollisionTerrain(CollisionObject* terrain);
-bool SetCollisionWater(CollisionObject* water);
+bool SetCollisionTerrain(CollisionTerrain* terrain);
+bool SetCollisionWater(CollisionSurface* water);
 void SetMaxCollisionDistance(float distance);
 bool CollisionAddOrdnance(Ordnance* ordnance);
 bool CollisionRemoveOrdnance(Ordnance* ordnance);
-// Camera positions of the views, published by the camera code each frame;
-// the passes read them for the near test (at most kMaxViews).
+// The passes take the near test's view positions from the camera manager
+// (CameraManager::GetViewPosition) at their start; positions given here
+// serve only when it has none (no mission cameras: tests, tools).
 void SetCollisionViewPositions(const Vector3* positions, int count);

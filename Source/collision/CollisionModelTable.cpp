@@ -1,6 +1,7 @@
 #include "Source/collision/CollisionModelTable.h"
 
 #include "base/IdTable.h"
+#include "Source/collision/CollisionLevelServices.h"
 
 namespace {
 IdTable<CollisionModel*, 1024> s_models;
@@ -20,3 +21,6 @@ void ClearCollisionModelTable() {
     s_models.Clear();
     s_count = 0;
 }
+
+// The unload step that empties the level's primitive sets.
+void ClearCollisionPrimitiveTable() { ClearCollisionModelTable(); }

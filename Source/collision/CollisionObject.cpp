@@ -6,8 +6,6 @@
 #include "Source/collision/CollisionStateLocal.h"
 #include "Source/collision/ContactPlanesLocal.h"
 #include "Source/collision/CollisionPairGuardLocal.h"
-#include "Source/objects/Controllable.h"
-#include "Source/objects/GameObject.h"
 #include "base/NameHash.h"
 
 CollisionObject::CollisionObject(uint32_t collisionClass, CollisionModel* model, const void* foleyColliderClass,
@@ -27,6 +25,8 @@ void CollisionObject::SetPosition(const Vector3&) {}
 void CollisionObject::SetMatrix(const Matrix4&) {}
 float CollisionObject::GetHeight() const { return 2.0f * GetBoundRadius(); }
 void CollisionObject::OnContactHook(int32_t, float) {}
+
+void CollisionObject::NoteContact(CollisionObject*) {}
 
 void CollisionObject::UpdateBounds() {
     const Vector3 c = GetBoundCenter();
@@ -101,12 +101,7 @@ void CollisionObject::PlayImpactSound(const Vector3& position, const Vector3& ve
 }
 
 bool CollisionObject::OnCollision(CollisionContact& contact, CollisionObject* other, ContactPlanes* planes) {
-    GameObject* owner = AsGameObject();
-    if (owner != nullptr && owner->GetControllable() != nullptr) {
-        if (GameObject* otherOwner = other->AsGameObject(); otherOwner != nullptr) {
-            owner->GetControllable()->SetLastContact(otherOwner);
-        }
-    }
+    NoteContact(other);
     SelectForContact(other->GetCollisionClass(), other, GetPosition());
 
     const uint32_t self = GetCollisionClass();
@@ -169,8 +164,7 @@ bool CollisionObject::CollideWith(CollisionObject* other, ContactPlanes* planes,
     uint32_t kindForOther = selfClass;
     uint32_t kindForSelf = otherClass;
     if (selfModel->IsWalkable()) {
-        const GameObject* owner = AsGameObject();
-        if (owner != nullptr && (owner->GetOwnerFlags() & 2u) != 0) {
+        if (TestsWalkableShotBodies()) {
             kindForOther = COLLISION_KIND_SHOT;
             kindForSelf = COLLISION_CLASS_STATIC;
         } else if (otherModel->IsWalkable()) {

@@ -65,6 +65,14 @@ public:
     // The object-pair test; true when any body pair touched.
     virtual bool CollideWith(CollisionObject* other, ContactPlanes* planes, CollisionPassContext* context);
     virtual void OnContactHook(int32_t bodyIndex, float value);
+    // The default response's note of a contact with `other` (a game object's
+    // controllable keeps it as the last contact); nothing here.
+    virtual void NoteContact(CollisionObject* other);
+    // A walkable model of this object tests its shot bodies against others.
+    virtual bool TestsWalkableShotBodies() const { return false; }
+    // The overlap pass tests this object against every candidate, not only
+    // those registered before it (mines).
+    virtual bool TestsEveryOverlap() const { return false; }
     virtual Entity* AsEntity() { return nullptr; }
     virtual const Entity* AsEntity() const { return nullptr; }
     virtual GameObject* AsGameObject() { return nullptr; }

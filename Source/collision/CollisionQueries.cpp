@@ -3,9 +3,8 @@
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/collision/CollisionObject.h"
+#include "Source/collision/CollisionTerrain.h"
 #include "Source/collision/TreeGrid.h"
-#include "Source/world/EntityTerrain.h"
-#include "Source/world/EntityWater.h"
 #include "Source/world/RedRegion.h"
 
 namespace {
@@ -127,7 +126,7 @@ float CollisionRayCast(const Vector3& origin, const Vector3& direction, float le
     ray.body = &body;
     ray.shotBodiesOnly = shotBodiesOnly;
     if ((mask & COLLISION_CLASS_TERRAIN) != 0 && m->GetTerrain() != nullptr) {
-        auto* terrain = static_cast<EntityTerrain*>(m->GetTerrain());
+        CollisionTerrain* terrain = m->GetTerrain();
         const float f = terrain->RayCast(origin, direction, ray.remaining, outNormal, &body);
         if (f < 1.0f) {
             ray.hit = terrain;
@@ -135,7 +134,7 @@ float CollisionRayCast(const Vector3& origin, const Vector3& direction, float le
         }
     }
     if ((mask & COLLISION_CLASS_WATER) != 0 && m->GetWater() != nullptr) {
-        auto* water = static_cast<EntityWater*>(m->GetWater());
+        CollisionSurface* water = m->GetWater();
         const float f = water->RayCast(origin, direction, ray.remaining, outNormal, &body);
         if (f < 1.0f) {
             ray.hit = water;

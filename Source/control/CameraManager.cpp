@@ -1,9 +1,12 @@
 // Stand-in for the camera manager until the camera subsystem is built: it keeps the view count, the enable
-// switch and each view's chase and death targets; no camera places anything, and the distance smoothing
-// answers the fraction it is given.
+// switch and each view's chase and death targets; no camera places anything (a view stands where the
+// object it follows stands), and the distance smoothing answers the fraction it is given.
 #include "Source/control/CameraManager.h"
 
 #include <new>
+
+#include "Source/objects/GameObject.h"
+#include "Source/objects/Trackable.h"
 
 namespace {
 CameraManager* s_cameraManager = nullptr;
@@ -49,6 +52,17 @@ void CameraManager::DropTrackable(const Trackable* trackable) {
 float CameraManager::SmoothDistance(int, float value, float) { return value; }
 
 float CameraManager::GetNearDistance(int) const { return kNearDistance; }
+
+// No camera is placed: a view is where the object it follows (its death
+// camera's, else its chase camera's) stands.
+bool CameraManager::GetViewPosition(int view, Vector3* out) const {
+    if (!ValidView(view, viewCount_) || out == nullptr) return false;
+    Trackable* target = deathTarget_[view] != nullptr ? deathTarget_[view] : chaseTarget_[view];
+    const GameObject* entity = target != nullptr ? target->GetEntity() : nullptr;
+    if (entity == nullptr) return false;
+    *out = entity->GetCurrentMatrix().Row(3);
+    return true;
+}
 
 CameraManager* CreateCameraManager(int viewCount) {
     delete s_cameraManager;

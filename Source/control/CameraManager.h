@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "platform/D3DXMath.h"
+
 class Character;
 class Trackable;
 
@@ -43,6 +45,9 @@ public:
     float SmoothDistance(int view, float value, float step);
     // Near distance of view n's renderer camera.
     float GetNearDistance(int view) const;
+    // The camera position of view n; false for a view beyond the count or one
+    // whose camera has no place yet.
+    bool GetViewPosition(int view, Vector3* out) const;
     // The view whose cameras are being placed now (0 outside the camera run).
     int GetCurrentViewIndex() const { return currentView_; }
 

@@ -157,6 +157,9 @@ void CommandLineApply(int count, const char* const* args) {
             case 0xBC494AFFu:  // "nowait"
                 o.noPresentPause = true;
                 break;
+            case 0xF5DD1FBDu:  // "fixedfunction"
+                o.forbidShaders = true;
+                break;
             case 0x7AC8BB2Bu:  // "fixedrate"
                 o.fixedFrameRate = static_cast<float>(std::atof(next()));
                 break;

@@ -3,14 +3,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Graphics/PC/RenderDevice.h"
+#include "Graphics/PC/HardwareDetection.h"
+#include "Graphics/PC/WindowPlacement.h"
+#include "platform/D3D9.h"
 #include "Source/core/CommandLine.h"
 #include "Source/core/GameState.h"
 #include "Source/core/LogEnvironmentLocal.h"
+#include "Source/core/LowerLayerHooks.h"
 #include "Source/core/Mission.h"
 #include "Source/core/ProcessStart.h"
 #include "Source/core/StartupOptions.h"
-#include "Source/core/WindowPlacement.h"
 #include "Source/net/NetServices.h"
 #include "base/KtlString.h"
 #include "base/Log.h"
@@ -54,7 +56,7 @@ bool CreateMainWindow(HINSTANCE instance) {
         style = WS_POPUP | WS_VISIBLE;
         exStyle = WS_EX_TOPMOST;
     }
-    const WindowPlacement p = CentredWindowPlacement(style);
+    const WindowPlacement p = CentredWindowPlacement(style, o.windowWidth, o.windowHeight);
 
     g_hInstance = instance;
     g_hWnd = CreateWindowExA(exStyle, s_className, kProductTitle, style, p.left, p.top, p.width, p.height, nullptr,
@@ -66,7 +68,7 @@ void EnumerateHardware() {
     StartSoundFileThread(0x7FFFFFFF);
     IDirect3D9* d3d = Direct3DCreate9(32);
     DetectHardwareProfile(d3d);
-    ReleaseDirect3D(d3d);
+    if (d3d != nullptr) d3d->Release();
     StopSoundFileThread();
 }
 
@@ -85,6 +87,7 @@ const char* GetWindowClassName() { return s_className; }
 
 int GameMain(HINSTANCE instance, const char* commandLine) {
     if (commandLine == nullptr) commandLine = "";
+    InstallLowerLayerHooks();
     tz::SteamAuthProvider::Init(SK_STEAM_APP_ID);
     std::atexit(ReleaseSingleInstanceMutex);
 

@@ -3,20 +3,25 @@
 #include <cstdio>
 #include <ctime>
 
-#include "Graphics/PC/RenderDevice.h"
+#include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderLevelServices.h"
+#include "Graphics/PC/RenderTargets.h"
+#include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Graphics/scene/WaterData.h"
 #include "Source/ai/AiLevelServices.h"
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/control/CameraManager.h"
 #include "Source/control/ControlLevelServices.h"
+#include "Source/control/InputDevices.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/core/AddOn.h"
 #include "Source/core/GameState.h"
 #include "Source/core/LevelHooks.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/Mission.h"
+#include "Source/core/ProcessStart.h"
+#include "Source/core/StartupOptions.h"
 #include "Source/core/UpdateRates.h"
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/gamesound/GameSoundLevelServices.h"
@@ -63,6 +68,7 @@
 
 namespace {
 
+
 constexpr int32_t kDefaultWorldExtent = 1024;
 constexpr int kFlyRegionCells = 80;
 constexpr int kGlyphCacheEntries = 6000;
@@ -86,8 +92,8 @@ void LoadMissionScript() {
     const char* name = GetMissionName();
     const uint32_t section = GetMissionNameHash();
     if (!ReadLevelFile("MISSION.lvl", &section, 1)) {
-        ResetTextureTable();
-        SetDisplayMode();
+        InitTextures();
+        ApplyDisplayMode();
         SK_FATAL("Could not open mission.lvl: %s", PlatformLastOpenErrorText());
     }
     // RunMissionScriptBody registers the mission-script table again after the body ran.
@@ -186,9 +192,15 @@ void Init() {
     s_systemsStarted = true;
     InitProfiles();
     NetInit();
-    CreateInputDevices();
-    CreateRenderDevice();
-    SetRendererClock(GetGameClock());
+    InitInputDevices();
+    RenderDeviceOptions device;
+    device.window = g_hWnd;
+    device.headless = g_startupOptions.headless;
+    device.forbidShaders = g_startupOptions.forbidShaders;
+    device.noPresentWait = g_startupOptions.noPresentPause;
+    device.fixedFrameRate = g_startupOptions.fixedFrameRate;
+    CreateRenderDevice(device);
+    SetRenderClock(GetGameClock());
     if (!StartSound(0, true)) SK_FATAL("Could not initialize sound engine!");
     InitFlyRegionGrid(kFlyRegionCells, kFlyRegionCells);
     LARGE_INTEGER frequency;
@@ -201,8 +213,8 @@ void Shutdown() {
     if (!s_systemsStarted) return;
     s_systemsStarted = false;
     StopSound(true);
-    ReleaseRenderDevice();
-    ReleaseInputDevices();
+    ReleaseDevice();
+    ShutdownInputDevices();
 }
 
 void Load(int kind) {
@@ -225,8 +237,8 @@ void Load(int kind) {
 
     if (mission) LoadMissionScript();
 
-    ResetTextureTable();
-    SetDisplayMode();
+    InitTextures();
+    ApplyDisplayMode();
     FillProfileVideoSettingsFromHardware();
 
     ResetGameSound();
@@ -241,7 +253,7 @@ void Load(int kind) {
     ResetParticleRenderer();
     ResetWater();
     CreateDropShadowRenderable();
-    OvInputManager::AssignDevices();
+    OvInputManager::ResetForLevel();
     ResetGuiManager();
     CreateScreenTransition();
     ResetLeaderboard();
@@ -325,7 +337,7 @@ void Unload(int kind) {
     tz::friends::reset();
     DeleteSoundDebugDisplay();
     FreeLowResAnimators();
-    OvInputManager::ClearLevelState();
+    OvInputManager::ResetShellFlags();
     ClearAnimationTable();
     GuiManager::Clear();
     ClearDebugTexts();
@@ -401,10 +413,10 @@ void Unload(int kind) {
     RedInterfaceElement::ClearRegistry();
     RedInterface::RemoveAllGroups();
     DestroyFonts();
-    ReleaseAllTextures();
+    DestroyAllTextures();
     EntityCloth::ClearPools();
     ClearAllThreadSchedules();
-    ReleaseLevelDeviceResources();
+    ReleaseDeviceObjects();
 
     if (!mission) SetLocalVoicePlayer(255);
     NetShutdown();

@@ -1,5 +1,4 @@
 // The message loop: pumps window messages and steps the game states each frame; the test crash trigger.
-#include <fenv.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -33,7 +32,7 @@ void RaiseTestCrash(TestCrash kind) {
         volatile int* p = reinterpret_cast<volatile int*>(address);
         *p = 1;
     } else if (kind == TestCrash::Fpe) {
-        feenableexcept(FE_DIVBYZERO);
+        _controlfp(0, _EM_ZERODIVIDE);
         volatile float zero = 0.0f;
         volatile float one = 1.0f;
         volatile float r = one / zero;

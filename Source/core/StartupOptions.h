@@ -20,6 +20,7 @@ struct StartupOptions {
     bool noPresentPause = false;      // "nowait": no pause after a headless present
     bool moviesOff = false;
     float fixedFrameRate = 0.0f;      // "fixedrate"
+    bool forbidShaders = false;       // "fixedfunction": the renderer's fixed-function path
     bool missionFromCommandLine = false;
     bool autoNet = false;             // "autonet": later plain arguments are rotation entries
     char autoNetMode[32] = {};

@@ -3,10 +3,13 @@
 #include <optional>
 
 #include "Graphics/PC/AdapterInfo.h"
+#include "Graphics/PC/pcRedRenderer.h"
 #include "Source/collision/TreeGrid.h"
 #include "Source/effects/OvEffectThread.h"
 #include "Source/net/QosTextSwitch.h"
 #include "Source/objects/MissionTimers.h"
+#include "Source/objects/ObjectIdTable.h"
+#include "Source/posts/PostLevelServices.h"
 #include "Source/shell/FlashyTextManager.h"
 #include "Source/shell/PauseReverbSwitch.h"
 #include "Source/world/PAManagerInterpolator.h"
@@ -42,6 +45,17 @@ constexpr PoolRow kPools[] = {
     {"BaseHint", 64, nullptr},
     {"ConnectivityGraphFollower", kStandInElementSize, nullptr},
     {"Decal", kStandInElementSize, nullptr},
+    {"EntityAutomek", kStandInElementSize, nullptr},
+    {"EntityBuildingArmedDynamic", kStandInElementSize, nullptr},
+    {"EntityCarrier", kStandInElementSize, nullptr},
+    {"EntityDefenseGridTurret", kStandInElementSize, nullptr},
+    {"EntityFlyer", kStandInElementSize, nullptr},
+    {"EntityHover", kStandInElementSize, nullptr},
+    {"EntityLight", kStandInElementSize, nullptr},
+    {"EntityMine", kStandInElementSize, nullptr},
+    {"EntityPortableTurret", kStandInElementSize, nullptr},
+    {"EntityRemoteTerminal", kStandInElementSize, nullptr},
+    {"EntityRollgard", kStandInElementSize, nullptr},
     {"EntityWalker", kStandInElementSize, nullptr},
     {"OvEffectObject::OffsetMatrix", 64, nullptr},   // one Matrix4
     {"GuiManager::Event", kStandInElementSize, nullptr},
@@ -66,7 +80,7 @@ constexpr PoolRow kPools[] = {
     {"WalkerLegPair", kStandInElementSize, nullptr},
 };
 constexpr int kPoolCount = sizeof(kPools) / sizeof(kPools[0]);
-static_assert(kPoolCount == 29);
+static_assert(kPoolCount == 40);
 
 // Type ids. None of these classes is built yet; a class that is built keeps
 // its own constexpr kTypeId (HashName of its name), and its row stays here so
@@ -90,6 +104,7 @@ constinit bool s_registered = false;
 constinit int s_typeIdCount = 0;
 constinit StaticTypeId s_typeIds[kTypeIdCount] = {};
 constinit uint32_t s_defaultColorName = 0;
+constinit uint32_t s_dummyRootBone = 0;
 constinit std::optional<MemoryPool> s_pools[kPoolCount];
 
 void RegisterPools() {
@@ -104,6 +119,14 @@ void RegisterPools() {
 void RegisterTypeIds() {
     for (const char* name : kTypeNames) s_typeIds[s_typeIdCount++] = {name, HashName(name)};
     s_defaultColorName = HashName("white");
+    s_dummyRootBone = HashNameCrc("DummyRoot");
+}
+
+// The object-id table and the door, hologram and light registries start empty.
+void ClearObjectRegistries() {
+    ObjectIdTable::Clear();
+    ResetDoorRegistry();
+    ClearLightAndHologramTables();
 }
 
 void RegisterConsoleEntries() {
@@ -135,6 +158,7 @@ void RegisterStaticObjects() {
     s_registered = true;
     RegisterPools();
     RegisterTypeIds();
+    ClearObjectRegistries();
     RegisterConsoleEntries();
     RegisterTaskSingletons();
     RegisterThreadSchedules();
@@ -161,6 +185,8 @@ uint32_t FindStaticTypeId(const char* name) {
 
 uint32_t DefaultColorNameHash() { return s_defaultColorName; }
 
+uint32_t DummyRootBoneHash() { return s_dummyRootBone; }
+
 uint8_t& WalkerShowDamageSwitch() {
     static uint8_t s_switch = 0;
     return s_switch;
@@ -168,9 +194,9 @@ uint8_t& WalkerShowDamageSwitch() {
 
 int HardwareConsoleCommand(Console* console, uint32_t, const char*) {
     if (console == nullptr) return 0;
-    const AdapterInfo& adapter = GetAdapterInfo();
-    console->Printf("Vendor Id 0x%X\n", adapter.vendorId);
-    console->Printf("Device Id 0x%X\n", adapter.deviceId);
+    const D3DADAPTER_IDENTIFIER9& adapter = GetAdapterInfo();
+    console->Printf("Vendor Id 0x%X\n", adapter.VendorId);
+    console->Printf("Device Id 0x%X\n", adapter.DeviceId);
     if (IsDeviceDefMatched())
         console->Printf("Device match found in device.def ... override options used \n");
     else

@@ -1,5 +1,6 @@
 // Start-up registration: the named pools, type ids, console entries, task
-// singletons and thread schedules every module relies on from process start.
+// singletons and thread schedules every module relies on from process start,
+// and empty object-id, door, hologram and light registries.
 //
 //   RegisterStaticObjects();                        // before any game code; once
 //   MemoryPool::Find("Timer");                      // a named pool, no memory reserved
@@ -34,6 +35,9 @@ uint32_t FindStaticTypeId(const char* name);       // 0 when not registered
 
 // The default colour record's name hash ("white"; 0 before registration).
 uint32_t DefaultColorNameHash();
+// HashNameCrc("DummyRoot"), the root bone name the model code looks for (0
+// before registration).
+uint32_t DummyRootBoneHash();
 
 // The walkers' damage display switch ("walker.ShowDamage"; nothing reads it).
 uint8_t& WalkerShowDamageSwitch();

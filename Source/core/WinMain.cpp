@@ -1,5 +1,4 @@
 // WinMain: the process entry the platform entry calls, with the crash handler around the game.
-#include <unistd.h>
 
 #include "Source/core/ProcessStart.h"
 
@@ -21,7 +20,7 @@ int RunGameMain(void* context) {
 // stderr (code, signal, what was running), then a non-zero exit.
 void CrashHandler(uint32_t code) {
     WriteCrashLine(code);
-    _exit(kCrashExitCode);
+    TerminateProcess(GetCurrentProcess(), kCrashExitCode);
 }
 
 }  // namespace

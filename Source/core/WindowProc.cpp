@@ -1,7 +1,8 @@
 // The main window procedure: activation, close, mouse release and sound muting.
-#include <unistd.h>
 
-#include "Graphics/PC/RenderDevice.h"
+#include "Graphics/PC/RedTexture.h"
+#include "Graphics/PC/pcRedRenderer.h"
+#include "Source/control/InputDevices.h"
 #include "Source/control/RedMouse.h"
 #include "Source/core/GameState.h"
 #include "Source/core/LevelReadingFlagLocal.h"
@@ -37,7 +38,7 @@ void ReleaseFirstMouse() {
     DestroyWindow(window);
     PostQuitMessage(0);
     g_hWnd = nullptr;
-    _exit(0);
+    TerminateProcess(GetCurrentProcess(), 0);
 }
 
 }  // namespace
@@ -105,7 +106,7 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETCURSOR:
         SetCursor(nullptr);
-        if (!g_startupOptions.headless) SetCursorTexture(TextureTableFind(kMouseCursorTexture), 0, 0);
+        if (!g_startupOptions.headless) SetCursorFromTexture(RedTexture::Find(kMouseCursorTexture), 0, 0);
         return 1;
     case WM_ERASEBKGND:
         return 1;

@@ -2,7 +2,6 @@
 #include "Source/effects/EffectChunkReaders.h"
 
 #include "base/FileChunk.h"
-#include "Source/core/LevelChunkServices.h"
 
 bool ReadEffectChunk(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());

@@ -2,7 +2,6 @@
 #include "Source/hud/HudManager.h"
 
 #include "base/FileChunk.h"
-#include "Source/core/LevelChunkServices.h"
 
 namespace HUD {
 

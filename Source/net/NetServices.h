@@ -22,3 +22,6 @@ bool GetRotationEntry(int index, const char** name, int32_t* first, int32_t* sec
 void ClearRotation();
 
 void VoiceChatUpdate(float dt);
+
+// The near-objects debug display of the network layer is on.
+bool NetNearObjectsDebug();

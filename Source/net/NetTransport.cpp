@@ -68,7 +68,9 @@ uint64_t CounterFrequency() {
 bool ValidPeer(int peer) { return peer >= 0 && peer < kNetPeerCount; }
 bool ValidTemp(int peer) { return peer >= kNetFirstTempPeer && peer < kNetFirstTempPeer + kNetTempSenderCount; }
 
-void ResetPeerFields(NetPeer& p, bool full) {
+// The link values a shell load and a peer reset give back (kind, counter B,
+// address and send queue are the callers').
+void ResetPeerLink(NetPeer& p) {
     p.active = false;
     p.ping = 250;
     p.linkFigure = 0;
@@ -76,12 +78,6 @@ void ResetPeerFields(NetPeer& p, bool full) {
     p.bandwidth = 65536;
     p.window = 65536;
     p.group = 1;
-    p.nextSequence = 0;
-    if (full) {
-        p.kind = 1;
-        p.counterB = 0;
-        p.address = NetAddress{};
-    }
 }
 
 void FreeChain(BitStream& chain) {
@@ -409,13 +405,7 @@ void NetResetTransport(bool missionLoad) {
     for (NetPeer& p : s_peers) {
         p.nextSequence = 0;
         if (!missionLoad) {
-            p.active = false;
-            p.ping = 250;
-            p.linkFigure = 0;
-            p.counterA = 0;
-            p.bandwidth = 65536;
-            p.window = 65536;
-            p.group = 1;
+            ResetPeerLink(p);
             p.kind = 1;
         }
         p.lastHeard = GetNetTime();
@@ -449,14 +439,8 @@ void NetResetPeer(int peer) {
         if (!s.Empty() && s.Front()->peer_ == peer) FreeChain(s);
     NetPeer& p = s_peers[peer];
     const uint64_t onlineId = p.address.onlineId;
-    p.active = false;
+    ResetPeerLink(p);
     p.lastHeard = 0.0f;
-    p.ping = 250;
-    p.linkFigure = 0;
-    p.counterA = 0;
-    p.bandwidth = 65536;
-    p.window = 65536;
-    p.group = 1;
     p.nextSequence = 0;
     if (peer == kNetHostPeer && onlineId != 0) {
         if (velmora::api::IVelmora* v = velmora::api::VelmoraFactory::GetInstance()) {

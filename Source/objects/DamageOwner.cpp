@@ -15,7 +15,7 @@ DamageOwner::DamageOwner(Character* attacker, GameObject* attackerObject, int32_
 
 GameObject* DamageOwner::GetAttackingObject() {
     if (object == nullptr) return nullptr;
-    if (handleId != 0 && KtlHandled::IsLive(handleSlot, static_cast<int32_t>(handleId))) return object;
+    if (handleId != 0 && KtlHandled::IsLive(handleSlot, static_cast<int32_t>(handleId), object)) return object;
     object = nullptr;
     handleId = 0;
     handleSlot = 0;

@@ -3,10 +3,14 @@
 #include <cstdio>
 
 #include "Source/ai/TeamUnitRegistry.h"
+#include "Source/objects/Controllable.h"
 #include "Source/core/MissionSession.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetServices.h"
+#include "Source/objects/Controllable.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/ObjectEvents.h"
+#include "base/NameHash.h"
 
 namespace {
 
@@ -49,6 +53,15 @@ GameObject::GameObject(uint32_t typeId) : EntityGeometry(nullptr, EntityDesc{}, 
 }
 
 GameObject::~GameObject() {
+    if (IsAlive()) {
+        // Every seat is left; the object's own controllable goes with it.
+        constexpr int kMaxSeats = 32;
+        Controllable* occupants[kMaxSeats];
+        int n = 0;
+        for (SeatList::Iterator it(seats_); it.Get() != nullptr && n < kMaxSeats; it.Next())
+            if (it.Get() != controllable_) occupants[n++] = it.Get();
+        for (int i = 0; i < n; ++i) occupants[i]->OnSeatChange(nullptr);
+    }
     ClearMapMarkers();
     if (class_ != nullptr) FireEvent(kDelete);
     SetDisplayable(false);
@@ -58,6 +71,26 @@ GameObject::~GameObject() {
 }
 
 GameObjectClass* GameObject::GetObjectClass() const { return static_cast<GameObjectClass*>(class_); }
+
+void GameObject::NoteContact(CollisionObject* other) {
+    GameObject* owner = AsGameObject();
+    if (owner != nullptr && owner->GetControllable() != nullptr) {
+        if (GameObject* otherOwner = other->AsGameObject(); otherOwner != nullptr) {
+            owner->GetControllable()->SetLastContact(otherOwner);
+        }
+    }
+}
+
+bool GameObject::TestsWalkableShotBodies() const {
+    const GameObject* owner = AsGameObject();
+    return owner != nullptr && (owner->GetOwnerFlags() & 2u) != 0;
+}
+
+bool GameObject::TestsEveryOverlap() const {
+    static constexpr uint32_t kMineType = HashName("EntityMine");
+    const GameObject* owner = AsGameObject();
+    return owner != nullptr && owner->IsKindOf(kMineType);
+}
 
 void GameObject::FireEvent(int which) {
     if (IsMultiplayerClient()) return;
@@ -158,6 +191,7 @@ void GameObject::PlayNamedSound(uint32_t keyHash) {
 }
 
 void GameObject::ApplyAreaDamage(const Vector3& point, float innerRadius, float outerRadius, const DamageDesc& desc) {
+    if (IsPreGameCountdownActive()) return;
     const Vector3 d = point - GetBoundCenter();
     const float distance = D3DXVec3Length(&d);
     const float factor = ComputeAreaDamageFactor(this, distance, innerRadius, outerRadius);

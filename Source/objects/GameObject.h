@@ -68,6 +68,12 @@ public:
     void Initialize() override;
     GameObject* AsGameObject() override { return this; }
     const GameObject* AsGameObject() const override { return this; }
+    // Collision operations: the controllable keeps the other game object of a
+    // contact; bit value 2 of the owner flags makes a walkable model test its
+    // shot bodies; mines test every overlap.
+    void NoteContact(CollisionObject* other) override;
+    bool TestsWalkableShotBodies() const override;
+    bool TestsEveryOverlap() const override;
 
     // Damageable part.
     void OnDestroyed() override;

@@ -4,12 +4,20 @@
 #include <cstring>
 
 #include "base/Log.h"
+#include "base/MemHeap.h"
 
 namespace {
 
-// Slot states: 0 empty, 1 a removed entry (probing goes on), else an address.
+// Slot states: 0 empty, 1 a removed entry (probing goes on), else an address
+// (entities are 8-byte aligned) with kOfLevel set for an entity made while a
+// per-load heap was current.
 constexpr uintptr_t kEmpty = 0;
 constexpr uintptr_t kRemoved = 1;
+constexpr uintptr_t kOfLevel = 2;
+constexpr uintptr_t kTagBits = 7;
+
+bool IsEntry(uintptr_t slot) { return slot != kEmpty && slot != kRemoved; }
+uintptr_t AddressOf(uintptr_t slot) { return slot & ~kTagBits; }
 
 uintptr_t* s_slots = nullptr;
 size_t s_capacity = 0;   // a power of two, or 0
@@ -30,8 +38,8 @@ bool Rebuild(size_t capacity) {
     const size_t mask = capacity - 1;
     for (size_t i = 0; i < s_capacity; ++i) {
         const uintptr_t k = s_slots[i];
-        if (k == kEmpty || k == kRemoved) continue;
-        size_t s = SlotOf(k, mask);
+        if (!IsEntry(k)) continue;
+        size_t s = SlotOf(AddressOf(k), mask);
         while (slots[s] != kEmpty) s = (s + 1) & mask;
         slots[s] = k;
     }
@@ -44,21 +52,46 @@ bool Rebuild(size_t capacity) {
 
 // Slot holding `key`, or SIZE_MAX.
 size_t FindSlot(uintptr_t key) {
-    if (s_capacity == 0 || key == kEmpty || key == kRemoved) return SIZE_MAX;
+    if (s_capacity == 0 || key == kEmpty || (key & kTagBits) != 0) return SIZE_MAX;
     const size_t mask = s_capacity - 1;
     size_t s = SlotOf(key, mask);
     for (size_t step = 0; step < s_capacity; ++step, s = (s + 1) & mask) {
-        if (s_slots[s] == key) return s;
+        if (IsEntry(s_slots[s]) && AddressOf(s_slots[s]) == key) return s;
         if (s_slots[s] == kEmpty) return SIZE_MAX;
     }
     return SIZE_MAX;
 }
 
+// Entities of a level go with its heaps: their destructors never run.
+struct InstallLevelDiscardHook {
+    InstallLevelDiscardHook() {
+        MemHeapAddLevelDiscardHook([](const void* begin, const void* end) { LiveEntityTable::DropIn(begin, end); });
+    }
+} s_installLevelDiscardHook;
+
 }  // namespace
+
+uint32_t LiveEntityTable::DropIn(const void* begin, const void* end) {
+    const uintptr_t lo = reinterpret_cast<uintptr_t>(begin);
+    const uintptr_t hi = reinterpret_cast<uintptr_t>(end);
+    uint32_t dropped = 0;
+    for (size_t i = 0; i < s_capacity; ++i) {
+        const uintptr_t k = s_slots[i];
+        if (!IsEntry(k) || ((k & kOfLevel) == 0 && (AddressOf(k) < lo || AddressOf(k) >= hi))) continue;
+        s_slots[i] = kRemoved;
+        --s_count;
+        ++dropped;
+    }
+    if (s_count == 0 && s_capacity != 0) {
+        std::memset(s_slots, 0, s_capacity * sizeof(uintptr_t));
+        s_used = 0;
+    }
+    return dropped;
+}
 
 void LiveEntityTable::Add(const Entity* entity) {
     const uintptr_t key = reinterpret_cast<uintptr_t>(entity);
-    if (key == kEmpty || key == kRemoved || FindSlot(key) != SIZE_MAX) return;
+    if (key == kEmpty || (key & kTagBits) != 0 || FindSlot(key) != SIZE_MAX) return;
     // Keep at most half of the slots in use (removed ones included).
     if ((s_used + 1) * 2 > s_capacity) {
         // Rebuild with the live entries at most a quarter of the slots.
@@ -73,7 +106,7 @@ void LiveEntityTable::Add(const Entity* entity) {
     size_t s = SlotOf(key, mask);
     while (s_slots[s] != kEmpty && s_slots[s] != kRemoved) s = (s + 1) & mask;
     if (s_slots[s] == kEmpty) ++s_used;
-    s_slots[s] = key;
+    s_slots[s] = key | (MemHeapIsLevelHeap(MemHeapGetCurrent()) ? kOfLevel : 0);
     ++s_count;
 }
 

@@ -6,7 +6,8 @@
 //   bool live = IsLiveEntity(pointer);
 //
 // Entity's constructors and destructor keep the table; nobody else adds to
-// it. The table is an open-addressing set on the address, grown with the
+// it; entities that go with a level's heaps are dropped when the heaps are
+// laid out anew. The table is an open-addressing set on the address, grown with the
 // platform allocator (not a level heap, so it survives level unloads).
 // Lookups do not depend on the order of addresses. Main thread only.
 #pragma once
@@ -22,6 +23,10 @@ public:
     static void Remove(const Entity* entity);
     static bool Contains(const void* address);
     static uint32_t Count();
+    // Forgets the level's entities: those made while a per-load heap was
+    // current, and those in [begin, end) (installed as the heaps'
+    // level-discard hook: a level's entities go with its heaps). Yields how many.
+    static uint32_t DropIn(const void* begin, const void* end);
 };
 
 // True when `address` is the address of a live Entity (as an Entity*; for

@@ -32,7 +32,4 @@ public:
     static void ClearRegistry();
 };
 
-class RedInterface {
-public:
-    static void RemoveAllGroups();
-};
+#include "Graphics/interface/RedInterface.h"

@@ -19,7 +19,6 @@ bool GameMovie::IsInGameMoviePlaying() { return false; }
 
 void RedInterfaceElement::ClearRegistry() {}
 
-void RedInterface::RemoveAllGroups() {}
 
 void PauseMenu::InitAll() {}
 void PauseMenu::UpdateAll(float) {}

@@ -2,7 +2,6 @@
 #include "Source/shell/ShellChunkReaders.h"
 
 #include "base/FileChunk.h"
-#include "Source/core/LevelChunkServices.h"
 
 bool ReadFontChunk(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());

@@ -2,7 +2,6 @@
 #include "Source/soldier/SoldierChunkReaders.h"
 
 #include "base/FileChunk.h"
-#include "Source/core/LevelChunkServices.h"
 
 bool LoadSoldierAnimationChunk(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());

@@ -2,7 +2,6 @@
 #include "Source/weapons/WeaponChunkReaders.h"
 
 #include "base/FileChunk.h"
-#include "Source/core/LevelChunkServices.h"
 
 bool LoadOrdnanceClasses(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());

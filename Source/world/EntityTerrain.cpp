@@ -11,7 +11,7 @@ const Vector3 kOrigin;
 const Matrix4 kIdentity = Matrix4::Identity();
 }  // namespace
 
-EntityTerrain::EntityTerrain() : CollisionObject(COLLISION_CLASS_TERRAIN, nullptr, nullptr, nullptr) {
+EntityTerrain::EntityTerrain() : CollisionTerrain(COLLISION_CLASS_TERRAIN, nullptr, nullptr, nullptr) {
     SetCenter(kOrigin);
     SetBoundRadius(10000.0f);
     SetGridRadius(10000.0f);

@@ -12,11 +12,11 @@
 
 #include <cstdint>
 
-#include "Source/collision/CollisionObject.h"
+#include "Source/collision/CollisionTerrain.h"
 
 class ContactPlanes;
 
-class EntityTerrain : public CollisionObject {
+class EntityTerrain : public CollisionTerrain {
 public:
     EntityTerrain();
     ~EntityTerrain() override;
@@ -27,9 +27,9 @@ public:
     // The object's terrain contacts (bodies of its terrain kind mask), one at
     // a time, each handed to its OnCollision; true when any answered true.
     // Ends at once when a response unregisters or deletes the object.
-    virtual bool CollideObject(CollisionObject* object, ContactPlanes* planes);
+    bool CollideObject(CollisionObject* object, ContactPlanes* planes) override;
     // Fraction of the length to the ground (1.0: none); the normal at the hit
     // when asked; the body index, when asked, is -1 (no body was hit).
-    virtual float RayCast(const Vector3& origin, const Vector3& direction, float length, Vector3* outNormal,
-                          int32_t* outBody);
+    float RayCast(const Vector3& origin, const Vector3& direction, float length, Vector3* outNormal,
+                  int32_t* outBody) override;
 };

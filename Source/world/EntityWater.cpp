@@ -9,7 +9,7 @@ const Vector3 kOrigin;
 const Matrix4 kIdentity = Matrix4::Identity();
 }  // namespace
 
-EntityWater::EntityWater() : CollisionObject(COLLISION_CLASS_WATER, nullptr, nullptr, nullptr) {
+EntityWater::EntityWater() : CollisionSurface(COLLISION_CLASS_WATER, nullptr, nullptr, nullptr) {
     SetCenter(kOrigin);
     SetBoundRadius(10000.0f);
     SetGridRadius(10000.0f);

@@ -10,10 +10,10 @@
 
 #include <cstdint>
 
-#include "Source/collision/CollisionObject.h"
+#include "Source/collision/CollisionTerrain.h"
 #include "base/Thread.h"
 
-class EntityWater : public CollisionObject, public Thread {
+class EntityWater : public CollisionSurface, public Thread {
 public:
     EntityWater();
     ~EntityWater() override;
@@ -23,8 +23,8 @@ public:
     bool IsHitByRay(const Vector3& origin, const Vector3& direction, float length) override;
     // Fraction of the length to the surface; 2.0 (any value >= 1) for none.
     // The body index, when asked and hit, is -1.
-    virtual float RayCast(const Vector3& origin, const Vector3& direction, float length, Vector3* outNormal,
-                          int32_t* outBody);
+    float RayCast(const Vector3& origin, const Vector3& direction, float length, Vector3* outNormal,
+                  int32_t* outBody) override;
     // Advances the animation time and the waves; always true.
     bool Run(float timeStep) override;
     float GetTime() const { return time_; }

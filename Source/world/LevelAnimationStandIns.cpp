@@ -2,7 +2,6 @@
 #include "Source/world/LevelAnimationReaders.h"
 
 #include "base/FileChunk.h"
-#include "Source/core/LevelChunkServices.h"
 
 bool ReadAnimationGroupChunk(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());

@@ -1,5 +1,6 @@
 // Whether the level has a terrain height field (a "tern" INFO was read).
-// The collision manager reads it to choose its number of far-object phases.
+// Declared with the collision layer's terrain interface, which reads it to
+// choose its number of far-object phases (Source/collision/CollisionTerrain.h).
 #pragma once
 
-bool IsTerrainPresent();
+#include "Source/collision/CollisionTerrain.h"

@@ -3,7 +3,6 @@
 
 #include "base/ChunkCursor.h"
 #include "base/FileChunk.h"
-#include "Source/core/LevelChunkServices.h"
 
 bool ReadPathChunk(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());

@@ -8,12 +8,14 @@
 #include "base/ThreadBucket.h"
 #include "base/ThreadSchedule.h"
 #include "base/ThreadScheduler.h"
-#include "Source/net/NetServices.h"
 
 namespace {
 
 std::vector<std::string>* s_trace = nullptr;
 int s_polls = 0;
+bool s_networkGame = false;   // what the scheduler hook answers, as the game's network role would
+
+void SetInNetGame(bool inGame) { s_networkGame = inGame; }
 
 void CountPoll() {
     ++s_polls;
@@ -43,9 +45,12 @@ private:
 class ThreadSchedulerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ThreadSchedulerHooks hooks;
+        hooks.isNetworkGame = [] { return s_networkGame; };
+        SetThreadSchedulerHooks(hooks);
         ClearAllThreadSchedules();
         SelectMainThreadSchedules();
-        NetCloseShell(1);
+        SetInNetGame(false);
         SetThreadSchedulePollFunction(CountPoll);
         s_trace = &trace;
         s_polls = 0;
@@ -53,8 +58,9 @@ protected:
     void TearDown() override {
         ClearAllThreadSchedules();
         SelectMainThreadSchedules();
-        NetCloseShell(1);
+        SetInNetGame(false);
         SetThreadSchedulePollFunction(nullptr);
+        SetThreadSchedulerHooks(ThreadSchedulerHooks{});
         s_trace = nullptr;
     }
     void Frame(float dt = 0.25f) {
@@ -248,10 +254,10 @@ TEST_F(ThreadSchedulerTest, ClientViewPairAndExtraScheduleTakeTheirTasks) {
     host.Start(0, 1);
     SelectClientViewThreadSchedules();
     view.Start(0, 1);   // not a network game: the client-view primary
-    SetAmHost(true);
+    SetInNetGame(true);
     viewGroup2.Start(0, 2);
     extra.Start(0, 1);
-    NetCloseShell(1);
+    SetInNetGame(false);
 
     RunThreadSchedules(false, false, 0.1f);
     EXPECT_EQ(trace, (Names{"poll", "view", "viewGroup2", "poll"}));

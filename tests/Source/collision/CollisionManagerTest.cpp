@@ -4,6 +4,8 @@
 
 #include "CollisionWorldHelpers.h"
 #include "Source/collision/TreeGrid.h"
+#include "Source/control/CameraManager.h"
+#include "Source/objects/Trackable.h"
 #include "Source/ai/TeamUnitRegistry.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/GameObject.h"
@@ -50,6 +52,37 @@ TEST_F(CollisionManagerTest, FarUnitsAreNotSeparatedInSinglePlayer) {
     SetMaxCollisionDistance(300.0f);
     Manager().Run(0.03f);
     EXPECT_NEAR(Distance(a.GetPosition(), b.GetPosition()), 2.0f, 1e-3f);
+}
+
+// A view of the camera manager that follows a game object.
+struct Follow : Trackable {
+    GameObject* entity = nullptr;
+    GameObject* GetEntity() override { return entity; }
+    const GameObject* GetEntity() const override { return entity; }
+};
+
+TEST_F(CollisionManagerTest, TheNearTestTakesTheViewsOfTheCameraManager) {
+    SetCollisionViewPositions(nullptr, 0);   // nothing but the mission's cameras
+    auto model = SphereModel(1.0f);
+    Placed a(model.get(), Vector3(200.0f, 0, 0), 1.0f);
+    Placed b(model.get(), Vector3(201.5f, 0, 0), 1.0f);
+    ASSERT_TRUE(a.RegisterAsUnit());
+    ASSERT_TRUE(b.RegisterAsUnit());
+    ASSERT_NE(CreateCameraManager(1), nullptr);
+    Manager().Run(0.03f);   // a view without a place: nothing is near
+    EXPECT_EQ(a.contacts + b.contacts, 0);
+
+    GameObject watched;
+    Matrix4 at;
+    D3DXMatrixTranslation(&at, 199.0f, 0.0f, 0.0f);
+    watched.SetMatrix(at);
+    Follow view;
+    view.entity = &watched;
+    GetCameraManager()->SetViewTarget(&view, 0);
+    Manager().Run(0.03f);
+    EXPECT_NEAR(Distance(a.GetPosition(), b.GetPosition()), 2.0f, 1e-3f);
+    EXPECT_EQ(a.contacts, 1);
+    DestroyCameraManager();
 }
 
 // Unit swept from the origin towards (10, 0, 4) into a box whose face is at x = 4.
@@ -355,6 +388,10 @@ public:
     Owned(CollisionModel* model, const Vector3& p, float r, uint32_t type) : Placed(model, p, r), owner(type) {}
     GameObject* AsGameObject() override { return &owner; }
     const GameObject* AsGameObject() const override { return &owner; }
+    // The collision operations a game object answers, asked of the owner.
+    void NoteContact(CollisionObject* other) override { owner.NoteContact(other); }
+    bool TestsWalkableShotBodies() const override { return owner.TestsWalkableShotBodies(); }
+    bool TestsEveryOverlap() const override { return owner.TestsEveryOverlap(); }
     GameObject owner;
 };
 

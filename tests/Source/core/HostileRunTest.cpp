@@ -15,6 +15,7 @@
 
 #include "base/ChunkWriter.h"
 #include "tests/Source/core/GameProcess.h"
+#include "tests/Source/script/LuaBytecode.h"
 
 namespace {
 
@@ -26,22 +27,6 @@ constexpr std::chrono::milliseconds kStart{60000};
 constexpr std::chrono::milliseconds kClose{2000};
 
 const std::vector<std::string> kMission = {"+norender", "+nosound", "+fixedrate", "30", "tst1"};
-
-// `source` compiled by this Lua library.
-std::string Bytecode(const char* source) {
-    std::string code;
-    lua_State* L = luaL_newstate();
-    if (luaL_loadstring(L, source) == 0)
-        lua_dump(
-            L,
-            [](lua_State*, const void* p, size_t n, void* ud) {
-                static_cast<std::string*>(ud)->append(static_cast<const char*>(p), n);
-                return 0;
-            },
-            &code);
-    lua_close(L);
-    return code;
-}
 
 // Bytes as a Lua string literal of decimal escapes.
 std::string Literal(const std::string& bytes) {
@@ -82,7 +67,7 @@ protected:
 };
 
 TEST_F(HostileRunTest, BinaryChunksAreRefusedInEveryForm) {
-    const std::string bytecode = Bytecode("print('bytecode ran')");
+    const std::string bytecode = LuaBytecode("print('bytecode ran')");
     // A held script of bytecode, run by ReadDataFile("ingame.lvl").
     {
         ChunkWriter w;

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "Source/core/LevelChunkServices.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/LevelReadingFlagLocal.h"
 #include "base/CapturedLog.h"

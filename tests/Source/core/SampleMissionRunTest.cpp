@@ -2,6 +2,8 @@
 // folder: the three mission scripts run in order, the script's level files
 // place the sample's game objects, then frames, exit code 0.
 #include <gtest/gtest.h>
+
+#include "support/ReadTextFile.h"
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,17 +19,6 @@
 #include <thread>
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::string text;
-    if (FILE* f = std::fopen(path.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-        std::fclose(f);
-    }
-    return text;
-}
 
 // A line of the log holding every one of the parts, in order.
 bool HasLine(const std::string& log, std::initializer_list<const char*> parts) {
@@ -52,17 +43,20 @@ bool HasLine(const std::string& log, std::initializer_list<const char*> parts) {
     return false;
 }
 
-TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
+// Runs the sample mission headless at +fixedrate 30 until its post-load step
+// has printed and `frameMs` more have passed (or, with `done`, until the log
+// satisfies it, at most 60 s), then ends it with SIGTERM. Yields the log; the
+// exit status goes to *status.
+std::string RunSampleMission(const std::string& logName, int frameMs, int* status,
+                             bool (*done)(const std::string& log) = nullptr) {
     const std::string root = SK_BINARY_DIR;
-    struct stat st;
-    if (stat((root + "/data/_lvl_pc/mission.lvl").c_str(), &st) != 0) GTEST_SKIP() << "no sample data built";
-    const std::string logPath = root + "/sample_mission_run.log";
+    const std::string logPath = root + "/" + logName;
     std::remove(logPath.c_str());   // the waits below must not read an earlier run's log
     // A runtime folder of its own, so no other running instance holds the mutex.
     char runtimeDir[] = "/tmp/sk-sample-run-XXXXXX";
-    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
+    if (mkdtemp(runtimeDir) == nullptr) return "";
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) return "";
     if (child == 0) {
         if (chdir(root.c_str()) != 0) _exit(120);
         if (std::freopen(logPath.c_str(), "w", stderr) == nullptr) _exit(121);
@@ -75,32 +69,40 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
     // Frames run once the mission script's post-load step has printed; give
     // them a moment, then end the run.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (ReadFile(logPath).find("ScriptPostLoad") == std::string::npos &&
+    while (ReadTextFile(logPath).find("ScriptPostLoad") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline && waitpid(child, nullptr, WNOHANG) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    // Then the bots' lives: the timer's kill and the victim's second spawn.
-    const auto lives = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!HasLine(ReadFile(logPath), {"code 3 gains"}) && std::chrono::steady_clock::now() < lives &&
-           waitpid(child, nullptr, WNOHANG) == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const auto respawn = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < respawn && waitpid(child, nullptr, WNOHANG) == 0) {
-        const std::string text = ReadFile(logPath);
-        const size_t death = text.find("CharacterDeath");
-        if (death != std::string::npos && text.find("CharacterSpawn", death) != std::string::npos) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (done != nullptr) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done(ReadTextFile(logPath)) && std::chrono::steady_clock::now() < until &&
+               waitpid(child, nullptr, WNOHANG) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(frameMs));
     kill(child, SIGTERM);
+    *status = -1;
+    waitpid(child, status, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeDir, ignored);
+    return ReadTextFile(logPath);
+}
+
+bool HaveSampleData() {
+    struct stat st;
+    return stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/mission.lvl").c_str(), &st) == 0;
+}
+
+TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
+    if (!HaveSampleData()) GTEST_SKIP() << "no sample data built";
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    // Until the timer's victim has spawned again after its death.
+    const std::string log = RunSampleMission("sample_mission_run.log", 200, &status, [](const std::string& text) {
+        const size_t death = text.find("CharacterDeath");
+        return death != std::string::npos && text.find("CharacterSpawn", death) != std::string::npos;
+    });
     EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
-    std::error_code ignored;
-    std::filesystem::remove_all(runtimeDir, ignored);
-
-    const std::string log = ReadFile(logPath);
     const size_t pre = log.find("ScriptPreInit");
     const size_t init = log.find("ScriptInit", pre == std::string::npos ? 0 : pre + 1);
     const size_t post = log.find("ScriptPostLoad");
@@ -130,8 +132,7 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
     EXPECT_TRUE(HasLine(log, {"ObjectKill"})) << log;
     const size_t death = log.find("CharacterDeath");
     ASSERT_NE(death, std::string::npos) << log;
-    const size_t end = log.find('\n', death);
-    const std::string deathLine = log.substr(death, end - death);
+    const std::string deathLine = log.substr(death, log.find('\n', death) - death);
     EXPECT_NE(deathLine.find("nil"), std::string::npos) << deathLine;
     std::string victim = deathLine.substr(std::strlen("CharacterDeath"));
     victim = victim.substr(victim.find_first_not_of(" \t"));
@@ -143,6 +144,26 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
         SCOPED_TRACE(group);
         EXPECT_TRUE(HasLine(log, {"event handler", group, "registered"})) << log;
     }
+}
+
+// The null device paces the headless run: about 30 presented frames a
+// second at +fixedrate 30; every device object is released at exit.
+TEST(SampleMissionRun, HeadlessRunPresentsPacedFramesAndReleasesTheDevice) {
+    if (!HaveSampleData()) GTEST_SKIP() << "no sample data built";
+    int status = 0;
+    const std::string log = RunSampleMission("sample_mission_frames.log", 2000, &status);
+    EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const size_t at = log.find("render device: ");
+    ASSERT_NE(at, std::string::npos) << log;
+    unsigned frames = 0;
+    double seconds = 0.0;
+    ASSERT_EQ(std::sscanf(log.c_str() + at, "render device: %u frames presented in %lf s", &frames, &seconds), 2);
+    ASSERT_GT(seconds, 1.0) << log;
+    const double rate = frames / seconds;
+    EXPECT_GT(rate, 20.0) << frames << " frames in " << seconds << " s";
+    EXPECT_LT(rate, 34.0) << frames << " frames in " << seconds << " s";
+    EXPECT_TRUE(HasLine(log, {"render device released: 0 device objects left"})) << log;
 }
 
 }  // namespace

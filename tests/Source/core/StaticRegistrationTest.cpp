@@ -22,6 +22,8 @@ namespace {
 // The names mission scripts resize pools by: spelled out here independently.
 const char* const kExpectedPools[] = {
     "AIGoal", "Aimer", "AmmoCounter", "Asteroid", "BaseHint", "ConnectivityGraphFollower", "Decal",
+    "EntityAutomek", "EntityBuildingArmedDynamic", "EntityCarrier", "EntityDefenseGridTurret", "EntityFlyer",
+    "EntityHover", "EntityLight", "EntityMine", "EntityPortableTurret", "EntityRemoteTerminal", "EntityRollgard",
     "EntityWalker", "OvEffectObject::OffsetMatrix", "GuiManager::Event", "LightFlash",
     "LightningBoltEffectObject", "Music", "RayRequest", "ShieldEffect", "SoldierAnimation",
     "SpaceAssault::ViewportData", "StickInfo", "TeamAssist", "TentacleSimulator", "Timer", "TreeGridStack",
@@ -97,6 +99,8 @@ TEST_F(StaticRegistration, TypeIdsAreTheNameHashesInOrder) {
     EXPECT_EQ(FindStaticTypeId("NoSuchClass"), 0u);
     EXPECT_EQ(FindStaticTypeId(nullptr), 0u);
     EXPECT_EQ(DefaultColorNameHash(), HashName("white"));
+    EXPECT_EQ(DummyRootBoneHash(), HashNameCrc("DummyRoot"));
+    EXPECT_NE(DummyRootBoneHash(), 0u);
 }
 
 TEST_F(StaticRegistration, RegisteringTwiceDuplicatesNothing) {

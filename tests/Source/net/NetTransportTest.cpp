@@ -11,7 +11,7 @@
 #include "Source/net/NetSimulator.h"
 #include "Source/net/NetSocket.h"
 #include "Source/net/NetTransport.h"
-#include "platform/VelmoraLocal.h"
+#include "platform/VelmoraLocalService.h"
 #include "platform/Winsock.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include "TestControllable.h"
 #include "Source/ai/UnitController.h"
 #include "Source/control/Controller.h"
+#include "Source/net/NetPlayerServices.h"
 
 namespace {
 
@@ -169,6 +170,40 @@ TEST_F(ControllableTest, ADyingSeatKillsAndDeletesItsOccupantExceptOnAClient) {
         }
         Character::ResetAll();
     }
+}
+
+TEST_F(ControllableTest, ALiveObjectGoingAwayEmptiesEverySeat) {
+    struct Seat : TestControllable {
+        int emptied = 0;
+        void OnSeatChange(Controllable* occupant) override {
+            if (occupant == nullptr) ++emptied;
+        }
+    };
+    for (bool alive : {true, false}) {
+        SCOPED_TRACE(alive ? "alive" : "destroyed");
+        auto hull = Make(1);
+        Seat front, back;
+        ASSERT_TRUE(hull->GetSeatList().InsertTail(&front.GetSeatLink(), &front));
+        ASSERT_TRUE(hull->GetSeatList().InsertTail(&back.GetSeatLink(), &back));
+        if (!alive) hull->SetHealth(0.0f, true, nullptr);
+        hull.reset();
+        EXPECT_EQ(front.emptied, alive ? 1 : 0);
+        EXPECT_EQ(back.emptied, alive ? 1 : 0);
+    }
+}
+
+TEST_F(ControllableTest, AreaDamageWaitsForThePreGameCountdown) {
+    auto target = Make(1);
+    target->SetMaxHealth(100.0f);
+    target->SetHealth(100.0f, false);
+    DamageDesc desc;
+    desc.amount = 40.0f;
+    SetPreGameCountdownActive(true);
+    target->ApplyAreaDamage(target->GetBoundCenter(), 5.0f, 10.0f, desc);
+    EXPECT_FLOAT_EQ(target->GetHealth(), 100.0f);
+    SetPreGameCountdownActive(false);
+    target->ApplyAreaDamage(target->GetBoundCenter(), 5.0f, 10.0f, desc);
+    EXPECT_LT(target->GetHealth(), 100.0f);
 }
 
 TEST_F(ControllableTest, TargetsAndLastContactForgetDestroyedObjects) {

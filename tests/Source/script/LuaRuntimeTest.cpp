@@ -8,6 +8,7 @@
 #include "Source/script/LuaFields.h"
 #include "Source/script/LuaNumbers.h"
 #include "ScriptTestFixture.h"
+#include "tests/Source/script/LuaBytecode.h"
 
 namespace {
 
@@ -212,24 +213,9 @@ TEST_F(LuaRuntimeTest, WideStringsRoundTrip) {
     lua_pop(L, 1);
 }
 
-// Bytecode of this library for `source`, made through the C interface.
-std::string Compile(lua_State* L, const char* source) {
-    std::string out;
-    if (luaL_loadstring(L, source) != 0) return out;
-    lua_dump(
-        L,
-        [](lua_State*, const void* p, size_t n, void* ud) {
-            static_cast<std::string*>(ud)->append(static_cast<const char*>(p), n);
-            return 0;
-        },
-        &out);
-    lua_pop(L, 1);
-    return out;
-}
-
 TEST_F(LuaRuntimeTest, BinaryChunksAreRefusedInEveryForm) {
     CapturedLog log;
-    const std::string lua51 = Compile(L, "bytecodeRan = true");
+    const std::string lua51 = LuaBytecode("bytecodeRan = true");
     ASSERT_GT(lua51.size(), 12u);
     const std::string lua50("\033Lua\x50\x01\x04\x04\x04\x04", 10);
     ReadScripts({{"old", lua50}, {"new", lua51}, {"escape", "\033 = 1"}});

@@ -11,27 +11,10 @@
 #include <string>
 #include <vector>
 
-#include <lua5.1/lua.hpp>
-
 #include "base/ChunkWriter.h"
+#include "tests/Source/script/LuaBytecode.h"
 
 namespace {
-
-// The bytes lua_dump gives for `source`.
-std::string Bytecode(const char* source) {
-    std::string out;
-    lua_State* L = luaL_newstate();
-    if (luaL_loadstring(L, source) == 0)
-        lua_dump(
-            L,
-            [](lua_State*, const void* p, size_t n, void* ud) {
-                static_cast<std::string*>(ud)->append(static_cast<const char*>(p), n);
-                return 0;
-            },
-            &out);
-    lua_close(L);
-    return out;
-}
 
 struct Seed {
     const char* file;
@@ -58,7 +41,7 @@ std::vector<Seed> MakeSeeds() {
     });
     // Binary chunks of this library, which the game must refuse.
     add("seed-bytecode.bin", [](ChunkWriter& w) {
-        const std::string code = Bytecode("x = 0 for i = 1, 3 do x = x + i end");
+        const std::string code = LuaBytecode("x = 0 for i = 1, 3 do x = x + i end");
         w.StringChunk("NAME", "compiled");
         w.Chunk("BODY", code.data(), code.size());
     });

@@ -1,0 +1,26 @@
+// Draw submission and the draw queues: the device spine's entry points into
+// them (records, matrix and light-set pools, heaps and lists, the fixed light
+// sets, the depth pre-pass switches and the flush).
+//
+//   BeginScene();        // EmptyDrawRecords()
+//   ...SubmitPrimitive...
+//   FlushDrawQueues();   // EndScene: everything queued is drawn
+//
+// Main thread only.
+#pragma once
+
+// Empties the draw records, the matrix pool and the light-set pool.
+void EmptyDrawRecords();
+// The 64 heaps emptied (each knowing its index), the sorted lists' nodes
+// returned, the active pass cleared.
+void ResetDrawQueues();
+// Empties every heap and frees the heap array; returns all list nodes.
+void ReleaseDrawQueues();
+// Clears the three fixed light sets and gives A and B the black directional light.
+void ResetFixedLightSets();
+// The current light set becomes fixed set A.
+void SelectFixedLightSetA();
+void SetZPrepassEnabled(bool on);
+void SetPrepassBatchLimit(int limit);
+// Draws everything queued (all queue groups); the current light set becomes fixed set A.
+void FlushDrawQueues();

@@ -1,0 +1,274 @@
+#include "Graphics/PC/RenderStateCache.h"
+
+#include "Graphics/PC/RedTexture.h"
+#include "Graphics/PC/RenderTargets.h"
+#include "Graphics/PC/ShaderProgram.h"
+#include "Graphics/PC/StateManager_DX.h"
+#include "Graphics/PC/StatisticsRegistry.h"
+#include "Graphics/PC/pcRedIndexBuffer.h"
+#include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/PC/pcRedVertexBuffer.h"
+#include "Graphics/PC/pcRedVertexFormat.h"
+#include "base/Log.h"
+
+namespace {
+
+constexpr uint32_t kStageKeys = kCachedStages * kCachedStageStates;        // 264
+constexpr uint32_t kSamplerKeys = kCachedSamplers * kCachedSamplerStates;  // 224
+
+// Render states read from the device when the cache is seeded; the rest start at 0.
+constexpr bool IsSeededRenderState(uint32_t s) {
+    return s == 0 || (s >= 7 && s <= 9) || (s >= 14 && s <= 16) || (s >= 19 && s <= 20) || (s >= 22 && s <= 29) ||
+           (s >= 34 && s <= 38) || s == 40 || s == 42 || (s >= 47 && s <= 48) || s == 50 || (s >= 52 && s <= 63) ||
+           (s >= 96 && s <= 143) || (s >= 145 && s <= 152) || (s >= 154 && s <= 163) || (s >= 165 && s <= 195) ||
+           (s >= 198 && s <= 209);
+}
+constexpr bool IsSeededStageState(uint32_t t) {
+    return (t >= 1 && t <= 11) || (t >= 22 && t <= 24) || (t >= 26 && t <= 28) || t == 32;
+}
+
+struct Recorded {
+    uint32_t key;
+    DWORD value;
+};
+
+// One kind of recorded state: the replaced values in the order first changed.
+template <uint32_t N>
+struct Recording {
+    Recorded entries[N];
+    bool recorded[N];
+    uint32_t count;
+
+    void Note(uint32_t key, DWORD old) {
+        if (recorded[key]) return;
+        recorded[key] = true;
+        entries[count++] = Recorded{key, old};
+    }
+    void Clear() {
+        for (uint32_t i = 0; i < count; ++i) recorded[entries[i].key] = false;
+        count = 0;
+    }
+};
+
+struct Caches {
+    DWORD renderStates[kCachedRenderStates];
+    DWORD stageStates[kCachedStages][kCachedStageStates];
+    DWORD samplerStates[kCachedSamplers][kCachedSamplerStates];
+    RedTexture* textures[kCachedStages];
+    IDirect3DVertexBuffer9* streams[kCachedStreams];
+    ShaderProgram* vertexShader;
+    ShaderProgram* pixelShader;
+    pcRedVertexFormat* declaration;
+    bool cullMirror;
+    DWORD cullMode1;
+    DWORD cullMode2;
+
+    bool recording;
+    Recording<kCachedRenderStates> renderRecording;
+    Recording<kStageKeys> stageRecording;
+    Recording<kSamplerKeys> samplerRecording;
+};
+
+Caches s_caches = [] {
+    Caches c{};
+    c.cullMode1 = D3DCULL_CW;
+    c.cullMode2 = D3DCULL_CCW;
+    return c;
+}();
+
+void ReportIgnored(const char* what, uint32_t a, uint32_t b) {
+    SK_LOG(LOG_WARNING, "render state cache: %s %u/%u out of range, ignored", what, a, b);
+}
+
+}  // namespace
+
+void SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    const uint32_t s = static_cast<uint32_t>(state);
+    if (s >= kCachedRenderStates) return ReportIgnored("render state", s, 0);
+    if (s_caches.renderStates[s] == value) return;
+    if (s_caches.recording) s_caches.renderRecording.Note(s, s_caches.renderStates[s]);
+    s_caches.renderStates[s] = value;
+    if (dx::StateManager_DX* sm = GetStateManager()) sm->SetRenderState(state, value);
+}
+
+void SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+    const uint32_t t = static_cast<uint32_t>(type);
+    if (stage >= kCachedStages || t >= kCachedStageStates) return ReportIgnored("texture-stage state", stage, t);
+    DWORD& cached = s_caches.stageStates[stage][t];
+    if (cached == value) return;
+    if (s_caches.recording) s_caches.stageRecording.Note(stage * kCachedStageStates + t, cached);
+    cached = value;
+    if (dx::StateManager_DX* sm = GetStateManager()) sm->SetTextureStageState(stage, type, value);
+}
+
+void SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
+    const uint32_t t = static_cast<uint32_t>(type);
+    if (sampler >= kCachedSamplers || t >= kCachedSamplerStates) return ReportIgnored("sampler state", sampler, t);
+    DWORD& cached = s_caches.samplerStates[sampler][t];
+    if (cached == value) return;
+    if (s_caches.recording) s_caches.samplerRecording.Note(sampler * kCachedSamplerStates + t, cached);
+    cached = value;
+    if (dx::StateManager_DX* sm = GetStateManager()) sm->SetSamplerState(sampler, type, value);
+}
+
+void SetTexture(DWORD stage, RedTexture* texture) {
+    if (stage >= kCachedStages) return ReportIgnored("texture stage", stage, 0);
+    if (s_caches.textures[stage] == texture) return;
+    if (dx::StateManager_DX* sm = GetStateManager()) sm->SetTexture(stage, texture != nullptr ? texture->texture : nullptr);
+    s_caches.textures[stage] = texture;
+    if (texture != nullptr && texture->lastUsedFrame < GetFrameNumber()) {
+        static int32_t* const s_numTexUsed = PerFrameCounter("numTexUsed");
+        texture->lastUsedFrame = GetFrameNumber();
+        ++*s_numTexUsed;
+    }
+}
+
+void SetStreamSource(UINT stream, pcRedVertexBuffer* buffer) {
+    if (stream >= kCachedStreams) return ReportIgnored("stream", stream, 0);
+    IDirect3DVertexBuffer9* d3d = buffer != nullptr ? buffer->D3DBuffer() : nullptr;
+    if (s_caches.streams[stream] == d3d) return;
+    if (dx::StateManager_DX* sm = GetStateManager())
+        sm->SetStreamSource(stream, d3d, 0, buffer != nullptr ? buffer->Stride() : 0);
+    s_caches.streams[stream] = d3d;
+}
+
+void SetIndices(pcRedIndexBuffer* buffer) {
+    if (dx::StateManager_DX* sm = GetStateManager()) sm->SetIndices(buffer != nullptr ? buffer->D3DBuffer() : nullptr);
+}
+
+void SetVertexDeclaration(pcRedVertexFormat* format) {
+    if (s_caches.declaration == format) return;
+    if (IDirect3DDevice9* device = GetD3DDevice())
+        device->SetVertexDeclaration(format != nullptr ? format->Declaration() : nullptr);
+    s_caches.declaration = format;
+}
+
+void SetVertexShader(ShaderProgram* program) {
+    if (s_caches.vertexShader == program) return;
+    s_caches.vertexShader = program;
+    if (dx::StateManager_DX* sm = GetStateManager()) sm->SetVertexShader(program != nullptr ? program->VertexShader() : nullptr);
+}
+
+void SetPixelShader(ShaderProgram* program) {
+    if (s_caches.pixelShader == program) return;
+    s_caches.pixelShader = program;
+    if (dx::StateManager_DX* sm = GetStateManager()) sm->SetPixelShader(program != nullptr ? program->PixelShader() : nullptr);
+}
+
+void SetTextureTransform(DWORD stage, const D3DMATRIX* matrix) {
+    if (stage >= kCachedStages) return ReportIgnored("texture transform stage", stage, 0);
+    if (dx::StateManager_DX* sm = GetStateManager())
+        sm->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(D3DTS_TEXTURE0 + stage), matrix);
+}
+
+void SetCullMode(int mode) {
+    const DWORD value = mode == 1 ? s_caches.cullMode1 : mode == 2 ? s_caches.cullMode2 : static_cast<DWORD>(D3DCULL_NONE);
+    SetRenderState(D3DRS_CULLMODE, value);
+}
+
+void SetCullMirror(bool on) {
+    if (s_caches.cullMirror == on) return;
+    s_caches.cullMirror = on;
+    s_caches.cullMode1 = on ? D3DCULL_CCW : D3DCULL_CW;
+    s_caches.cullMode2 = on ? D3DCULL_CW : D3DCULL_CCW;
+    const DWORD cull = s_caches.renderStates[D3DRS_CULLMODE];
+    if (cull == D3DCULL_CW) SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    else if (cull == D3DCULL_CCW) SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+}
+
+bool GetCullMirror() { return s_caches.cullMirror; }
+
+void BeginStateRecording() { s_caches.recording = true; }
+
+bool IsStateRecording() { return s_caches.recording; }
+
+void RestoreRecordedStates() {
+    s_caches.recording = false;
+    const auto& rs = s_caches.renderRecording;
+    for (uint32_t i = 0; i < rs.count; ++i)
+        SetRenderState(static_cast<D3DRENDERSTATETYPE>(rs.entries[i].key), rs.entries[i].value);
+    const auto& ts = s_caches.stageRecording;
+    for (uint32_t i = 0; i < ts.count; ++i)
+        SetTextureStageState(ts.entries[i].key / kCachedStageStates,
+                             static_cast<D3DTEXTURESTAGESTATETYPE>(ts.entries[i].key % kCachedStageStates),
+                             ts.entries[i].value);
+    const auto& ss = s_caches.samplerRecording;
+    for (uint32_t i = 0; i < ss.count; ++i)
+        SetSamplerState(ss.entries[i].key / kCachedSamplerStates,
+                        static_cast<D3DSAMPLERSTATETYPE>(ss.entries[i].key % kCachedSamplerStates),
+                        ss.entries[i].value);
+    s_caches.renderRecording.Clear();
+    s_caches.stageRecording.Clear();
+    s_caches.samplerRecording.Clear();
+    RestoreSavedPassTransforms();
+}
+
+void ClearStateRecording() {
+    s_caches.recording = false;
+    s_caches.renderRecording.Clear();
+    s_caches.stageRecording.Clear();
+    s_caches.samplerRecording.Clear();
+    ClearSavedPassTransforms();
+}
+
+void SeedStateCaches(IDirect3DDevice9* device, bool shaderPath) {
+    for (uint32_t s = 0; s < kCachedRenderStates; ++s) {
+        DWORD value = 0;
+        if (device != nullptr && IsSeededRenderState(s)) device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(s), &value);
+        s_caches.renderStates[s] = value;
+    }
+    ClearStateRecording();
+    SetRenderState(D3DRS_FOGVERTEXMODE, shaderPath ? D3DFOG_NONE : D3DFOG_LINEAR);
+    SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_NONE);
+    SetRenderState(D3DRS_RANGEFOGENABLE, 0);
+    SetRenderState(D3DRS_SPECULARENABLE, shaderPath ? 1 : 0);
+    SetRenderState(D3DRS_FOGENABLE, 0);
+    SetRenderState(D3DRS_FOGSTART, 0);
+    SetRenderState(D3DRS_FOGEND, 0);
+    SetRenderState(D3DRS_LIGHTING, 1);
+    SetRenderState(D3DRS_SPECULARMATERIALSOURCE, D3DMCS_MATERIAL);
+    s_caches.cullMirror = false;
+    s_caches.cullMode1 = D3DCULL_CW;
+    s_caches.cullMode2 = D3DCULL_CCW;
+    SetCullMirror(true);
+    SetCullMode(2);
+
+    for (RedTexture*& t : s_caches.textures) t = nullptr;
+    for (DWORD stage = 0; stage < kCachedStages; ++stage)
+        for (uint32_t t = 0; t < kCachedStageStates; ++t) {
+            DWORD value = 0;
+            if (device != nullptr && IsSeededStageState(t))
+                device->GetTextureStageState(stage, static_cast<D3DTEXTURESTAGESTATETYPE>(t), &value);
+            s_caches.stageStates[stage][t] = value;
+        }
+    for (DWORD sampler = 0; sampler < kCachedSamplers; ++sampler)
+        for (uint32_t t = 0; t < kCachedSamplerStates; ++t) {
+            DWORD value = 0;
+            if (device != nullptr && t >= 1) device->GetSamplerState(sampler, static_cast<D3DSAMPLERSTATETYPE>(t), &value);
+            s_caches.samplerStates[sampler][t] = value;
+        }
+    for (IDirect3DVertexBuffer9*& s : s_caches.streams) s = nullptr;
+}
+
+void ForgetCachedPrograms() {
+    s_caches.vertexShader = nullptr;
+    s_caches.pixelShader = nullptr;
+    s_caches.declaration = nullptr;
+}
+
+DWORD GetCachedRenderState(D3DRENDERSTATETYPE state) {
+    const uint32_t s = static_cast<uint32_t>(state);
+    return s < kCachedRenderStates ? s_caches.renderStates[s] : 0;
+}
+
+DWORD GetCachedTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type) {
+    const uint32_t t = static_cast<uint32_t>(type);
+    return stage < kCachedStages && t < kCachedStageStates ? s_caches.stageStates[stage][t] : 0;
+}
+
+DWORD GetCachedSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type) {
+    const uint32_t t = static_cast<uint32_t>(type);
+    return sampler < kCachedSamplers && t < kCachedSamplerStates ? s_caches.samplerStates[sampler][t] : 0;
+}
+
+RedTexture* GetCachedTexture(DWORD stage) { return stage < kCachedStages ? s_caches.textures[stage] : nullptr; }

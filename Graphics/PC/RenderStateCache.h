@@ -1,0 +1,66 @@
+// The renderer's state caches: every device state change of the renderer,
+// the shaders and the effects goes through here. A request equal to the
+// cached value is dropped at once; others go to the state manager
+// (StateManager_DX.h), which sends them just before the next draw.
+//
+//   SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+//   BeginStateRecording();              // a shader pass begins
+//   SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+//   RestoreRecordedStates();            // every state the pass changed goes back
+//
+// Out-of-range state, stage, sampler and stream numbers are ignored with a
+// warning line. SeedStateCaches (part of InitDeviceState) re-reads the device
+// after every display-mode change and reset. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/D3D9.h"
+
+struct RedTexture;
+class pcRedVertexBuffer;
+class pcRedIndexBuffer;
+class pcRedVertexFormat;
+struct ShaderProgram;
+
+constexpr uint32_t kCachedRenderStates = 210;
+constexpr uint32_t kCachedStages = 8;
+constexpr uint32_t kCachedStageStates = 33;
+constexpr uint32_t kCachedSamplers = 16;
+constexpr uint32_t kCachedSamplerStates = 14;
+constexpr uint32_t kCachedStreams = 16;
+
+void SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
+void SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
+void SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value);
+// Counts "numTexUsed" the first time a texture is bound in a frame.
+void SetTexture(DWORD stage, RedTexture* texture);
+void SetStreamSource(UINT stream, pcRedVertexBuffer* buffer);
+void SetIndices(pcRedIndexBuffer* buffer);
+// Sent to the device at once (not through the state manager).
+void SetVertexDeclaration(pcRedVertexFormat* format);
+void SetVertexShader(ShaderProgram* program);
+void SetPixelShader(ShaderProgram* program);
+void SetTextureTransform(DWORD stage, const D3DMATRIX* matrix);
+
+// Logical cull modes: 2 is the renderer's normal back-face culling, 1 the
+// opposite, anything else none. The mirror swaps the two (mirrored draws).
+void SetCullMode(int mode);
+void SetCullMirror(bool on);
+bool GetCullMirror();
+
+void BeginStateRecording();
+void RestoreRecordedStates();
+void ClearStateRecording();
+bool IsStateRecording();
+
+// Reads the device into the caches and sets the fixed defaults (fog vertex
+// mode, specular, lighting, culling) for the path the device runs.
+void SeedStateCaches(IDirect3DDevice9* device, bool shaderPath);
+// Forgets the cached shaders and vertex declaration.
+void ForgetCachedPrograms();
+
+DWORD GetCachedRenderState(D3DRENDERSTATETYPE state);
+DWORD GetCachedTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type);
+DWORD GetCachedSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type);
+RedTexture* GetCachedTexture(DWORD stage);

@@ -1,0 +1,112 @@
+// The state manager between the renderer's state caches and the device: it
+// keeps what was requested and what the device really has, and sends only
+// the differences, just before each draw call (Flush).
+//
+//   CreateStateManager(device);                  // ApplyDisplayMode, a fresh one per load
+//   dx::StateManager_DX* sm = GetStateManager();
+//   sm->SetRenderState(D3DRS_ZENABLE, 1);        // queued
+//   sm->Flush();                                 // the draw call follows
+//
+// A request equal to the requested copy is dropped; a state changed and set
+// back before a draw leaves two entries that the send turns into no call.
+// Transforms are always sent. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/D3D9.h"
+
+namespace dx {
+
+class StateManager_DX {
+public:
+    static constexpr uint32_t kRenderStates = 256;
+    static constexpr uint32_t kStages = 8;
+    static constexpr uint32_t kStageStates = 33;
+    static constexpr uint32_t kSamplers = 16;
+    static constexpr uint32_t kSamplerStates = 14;
+    static constexpr uint32_t kStreams = 16;
+    static constexpr uint32_t kTransforms = 512;
+
+    // Entry kinds of the dirty lists.
+    enum Kind : uint8_t {
+        kRenderState = 1,
+        kTexture = 2,
+        kTextureStageState = 3,
+        kSamplerState = 4,
+        kVertexShader = 5,
+        kPixelShader = 8,
+        kTransform = 9,
+        kStreamSource = 12,
+        kIndexBuffer = 13,
+    };
+
+    explicit StateManager_DX(IDirect3DDevice9* device);
+    ~StateManager_DX();
+    StateManager_DX(const StateManager_DX&) = delete;
+    StateManager_DX& operator=(const StateManager_DX&) = delete;
+
+    // Reads the device's states into both copies.
+    void CaptureDeviceState();
+
+    void SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
+    void SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
+    void SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value);
+    void SetTexture(DWORD stage, IDirect3DBaseTexture9* texture);
+    void SetVertexShader(IDirect3DVertexShader9* shader);
+    void SetPixelShader(IDirect3DPixelShader9* shader);
+    void SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride);
+    void SetIndices(IDirect3DIndexBuffer9* buffer);
+    // Always queued (no comparison); null is ignored.
+    void SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix);
+
+    // Sends what differs, in the order render, texture-stage, sampler states,
+    // textures, then the rest as queued; empties every list.
+    void Flush();
+
+    IDirect3DDevice9* Device() const { return device_; }
+    // Entries waiting in all lists (tests and the benchmark).
+    size_t Pending() const;
+
+private:
+    struct Entry {
+        uint8_t kind;
+        uint16_t index;
+        uint16_t sub;
+    };
+    struct Stream {
+        IDirect3DVertexBuffer9* buffer;
+        UINT offset;
+        UINT stride;
+    };
+    struct State {
+        DWORD renderStates[kRenderStates];
+        DWORD stageStates[kStages][kStageStates];
+        DWORD samplerStates[kSamplers][kSamplerStates];
+        IDirect3DBaseTexture9* textures[kStages];
+        IDirect3DVertexShader9* vertexShader;
+        IDirect3DPixelShader9* pixelShader;
+        D3DMATRIX transforms[kTransforms];
+        Stream streams[kStreams];
+        IDirect3DIndexBuffer9* indices;
+    };
+
+    static void Queue(std::vector<Entry>& list, uint8_t kind, uint32_t index, uint32_t sub);
+
+    IDirect3DDevice9* device_;
+    State* current_;
+    State* requested_;
+    std::vector<Entry> renderList_;
+    std::vector<Entry> stageList_;
+    std::vector<Entry> samplerList_;
+    std::vector<Entry> textureList_;
+    std::vector<Entry> generalList_;
+};
+
+}  // namespace dx
+
+// Deletes the existing manager and makes one for the device (null: none).
+void CreateStateManager(IDirect3DDevice9* device);
+void DeleteStateManager();
+dx::StateManager_DX* GetStateManager();

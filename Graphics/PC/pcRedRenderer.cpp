@@ -1,0 +1,491 @@
+#include "Graphics/PC/pcRedRenderer.h"
+
+#include <cstring>
+
+#include "Graphics/PC/AdapterEnumeration.h"
+#include "Graphics/PC/DrawConstants.h"
+#include "Graphics/PC/DrawQueues.h"
+#include "Graphics/PC/FakeD3D.h"
+#include "Graphics/PC/HardwareDetection.h"
+#include "Graphics/PC/OcclusionQueries.h"
+#include "Graphics/PC/RedTexture.h"
+#include "Graphics/PC/RenderStateCache.h"
+#include "Graphics/PC/RenderTargets.h"
+#include "Graphics/PC/ShaderFramework.h"
+#include "Graphics/PC/StateManager_DX.h"
+#include "Graphics/PC/StatisticsRegistry.h"
+#include "Graphics/PC/pcRedIndexBuffer.h"
+#include "Graphics/PC/pcRedVertexBuffer.h"
+#include "Graphics/PC/pcRedVertexFormat.h"
+#include "Graphics/interface/RedInterface.h"
+#include "base/Log.h"
+#include "base/MemoryPool.h"
+#include "platform/D3D9Recording.h"
+#include "platform/Win32.h"
+
+namespace {
+
+constexpr int kBuiltinShaders = 5;
+constexpr const char* kBuiltinShaderNames[kBuiltinShaders] = {
+    "zprepass", "pervertexdiffuselighting", "perpixeldiffuselighting", "specularlighting", "normal"};
+
+struct DeviceState {
+    RenderDeviceOptions options;
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    D3DPRESENT_PARAMETERS present{};
+    D3DCAPS9 caps{};
+    D3DADAPTER_IDENTIFIER9 adapter{};
+    GpuFeatures features{};
+    IDirect3DQuery9* eventQuery = nullptr;
+    IDirect3DSurface9* backBuffer = nullptr;
+    IDirect3DSurface9* depthStencil = nullptr;
+    RedTexture* renderTargets[3] = {};
+    uint32_t frameNumber = 0;
+    float screenAspect = 0.75f;
+    DeviceResetCallback callbacks[kMaxDeviceResetCallbacks] = {};
+    int callbackCount = 0;
+    pcRedShader* builtinShaders[kBuiltinShaders] = {};
+    GameClock* renderClock = nullptr;
+    LARGE_INTEGER firstFrame{};   // ticks at the first BeginFrame of the display mode
+    LARGE_INTEGER lastPresent{};
+    VideoSettings video = DefaultVideoSettings();
+};
+
+DeviceState s_state;
+
+void FillDefaultPresentParameters(HWND window) {
+    D3DPRESENT_PARAMETERS& pp = s_state.present;
+    std::memset(&pp, 0, sizeof pp);
+    pp.BackBufferWidth = 800;
+    pp.BackBufferHeight = 600;
+    pp.BackBufferFormat = D3DFMT_A8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.MultiSampleType = D3DMULTISAMPLE_NONE;
+    pp.MultiSampleQuality = 0;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.hDeviceWindow = window;
+    pp.Windowed = TRUE;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    pp.FullScreen_RefreshRateInHz = 0;
+    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+}
+
+void CallResetCallbacks(int phase) {
+    // A callback may unregister itself; walk a copy.
+    DeviceResetCallback copy[kMaxDeviceResetCallbacks];
+    const int n = s_state.callbackCount;
+    std::memcpy(copy, s_state.callbacks, sizeof(DeviceResetCallback) * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) copy[i](phase);
+}
+
+template <class T>
+void ReleaseTyped(T*& object) {
+    if (object != nullptr) object->Release();
+    object = nullptr;
+}
+
+bool ShaderPathAllowed(const D3DCAPS9& caps) {
+    return !s_state.options.forbidShaders && caps.VertexShaderVersion >= D3DVS_VERSION(1, 1) &&
+           caps.PixelShaderVersion >= D3DPS_VERSION(1, 1) && caps.MaxVertexShaderConst >= 96;
+}
+
+void DetectGpuFeatures() {
+    IDirect3DDevice9* device = s_state.device;
+    D3DCAPS9& caps = s_state.caps;
+    device->GetDeviceCaps(&caps);
+    GpuFeatures& f = s_state.features;
+    const bool shaders = ShaderPathAllowed(caps);
+    SelectDrawUpload(shaders);
+    if (shaders) {
+        f.shaderPrograms = f.word4 = f.word5 = 1;
+        f.pixelShaderLevel = caps.PixelShaderVersion >= D3DPS_VERSION(2, 0) ? 2 : 1;
+    } else {
+        f.shaderPrograms = f.pixelShaderLevel = f.word4 = f.word5 = 0;
+        SetZPrepassEnabled(false);
+    }
+    f.textureCompression = 1;
+    f.cubeTextures = (caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP) ? 1 : 0;
+    f.volumeTextures = (caps.TextureCaps & D3DPTEXTURECAPS_VOLUMEMAP) ? 1 : 0;
+    f.nonPow2 = !(caps.TextureCaps & D3DPTEXTURECAPS_POW2) ? 2 : (caps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL) ? 1 : 0;
+    ApplyHardwareOverrides(f);
+}
+
+uint32_t LargestPowerOfTwoAtMost(uint32_t a, uint32_t b) {
+    const uint32_t limit = a < b ? a : b;
+    uint32_t p = 1;
+    while (p <= limit / 2) p *= 2;
+    return limit == 0 ? 0 : p;
+}
+
+void CreateRenderTargetTextures() {
+    const uint32_t bw = s_state.present.BackBufferWidth, bh = s_state.present.BackBufferHeight;
+    const uint32_t w = LargestPowerOfTwoAtMost(bw, s_state.caps.MaxTextureWidth);
+    const uint32_t h = LargestPowerOfTwoAtMost(bh, s_state.caps.MaxTextureHeight);
+    const uint32_t sizes[3][2] = {
+        {w < 512 ? w : 512, h < 512 ? h : 512},
+        {s_state.features.nonPow2 != 0 ? bw : w, s_state.features.nonPow2 != 0 ? bh : h},
+        {w < 256 ? w : 256, h < 256 ? h : 256},
+    };
+    for (int i = 0; i < 3; ++i) {
+        auto* t = new RedTexture;
+        t->Create(sizes[i][0], sizes[i][1], D3DFMT_A8R8G8B8, 1, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, 0);
+        s_state.renderTargets[i] = t;
+    }
+}
+
+void ReleaseRenderTargetTextures() {
+    for (RedTexture*& t : s_state.renderTargets) {
+        if (t == nullptr) continue;
+        t->Release();
+        delete t;
+        t = nullptr;
+    }
+}
+
+void CreateEventQuery() {
+    if (s_state.options.headless || s_state.eventQuery != nullptr) return;
+    if (FAILED(s_state.device->CreateQuery(D3DQUERYTYPE_EVENT, &s_state.eventQuery))) s_state.eventQuery = nullptr;
+}
+
+void InitDeviceState() {
+    IDirect3DDevice9* device = s_state.device;
+    const bool shaders = s_state.features.shaderPrograms != 0;
+    if (dx::StateManager_DX* sm = GetStateManager()) sm->CaptureDeviceState();
+    ResetDrawQueues();
+
+    const UINT width = s_state.present.BackBufferWidth, height = s_state.present.BackBufferHeight;
+    MarkProjectionOverridden();
+    s_state.screenAspect = width != 0 ? static_cast<float>(height) / static_cast<float>(width) : 0.75f;
+    RedInterface& screen = RedInterface::Screen();
+    screen.SetScreenSize(static_cast<int>(width), static_cast<int>(height));
+    screen.SetSafeZone(0.9f);
+    screen.SetScreenScale(1.0f);
+
+    SeedStateCaches(device, shaders);
+
+    ClearVertexShaderConstantMirror();
+    SetClearColor(0);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+
+    ReleaseTyped(s_state.backBuffer);
+    ReleaseTyped(s_state.depthStencil);
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &s_state.backBuffer);
+    device->GetDepthStencilSurface(&s_state.depthStencil);
+    InitRenderTargetState(s_state.backBuffer, s_state.depthStencil, width, height);
+
+    SelectFixedLightSetA();
+    ForgetCachedPrograms();
+    if (shaders) SetBaseShaderConstants();
+}
+
+HRESULT ResetDevice() { return s_state.device->Reset(&s_state.present); }
+
+void ResetLostDevice() {
+    ReleaseRenderTargetState();
+    ReleaseTyped(s_state.backBuffer);
+    ReleaseTyped(s_state.depthStencil);
+    ReleaseTyped(s_state.eventQuery);
+    ReleaseOcclusionResources();
+    CallResetCallbacks(1);
+    if (ResetDevice() == D3DERR_DRIVERINTERNALERROR) SK_FATAL("Internal driver error!");
+    CreateEventQuery();
+    InitDeviceState();
+    CreateOcclusionResources();
+    CallResetCallbacks(2);
+}
+
+void SetPoolLayout(const char* name, uint32_t capacity) {
+    if (MemoryPool* pool = MemoryPool::Find(name)) pool->SetLayout(capacity, pool->GetElementSize(), pool->GetGrowth());
+}
+
+void PlaceWindow(bool minimised) {
+    HWND window = s_state.options.window;
+    if (window == nullptr) return;
+    const bool windowed = s_state.present.Windowed != FALSE;
+    const DWORD style = windowed ? (WS_CAPTION | WS_THICKFRAME) : (WS_POPUP | WS_VISIBLE);
+    RECT r{0, 0, static_cast<LONG>(s_state.present.BackBufferWidth), static_cast<LONG>(s_state.present.BackBufferHeight)};
+    AdjustWindowRect(&r, style, FALSE);
+    const int outerW = r.right - r.left, outerH = r.bottom - r.top;
+    RECT desktop{0, 0, 800, 600};
+    GetClientRect(GetDesktopWindow(), &desktop);
+    const int x = (desktop.left + desktop.right - outerW) / 2;
+    const int y = (desktop.top + desktop.bottom - outerH) / 2;
+    SetWindowPos(window, nullptr, x, y, outerW, outerH, windowed || minimised ? SWP_NOZORDER : SWP_NOMOVE);
+}
+
+bool WindowMinimised() {
+    HWND window = s_state.options.window;
+    if (window == nullptr) return false;
+    WINDOWPLACEMENT p{};
+    p.length = sizeof p;
+    if (!GetWindowPlacement(window, &p)) return false;
+    return p.showCmd == SW_SHOWMINIMIZED || p.showCmd == SW_MINIMIZE || p.showCmd == SW_SHOWMINNOACTIVE;
+}
+
+}  // namespace
+
+void CreateRenderDevice(const RenderDeviceOptions& options) {
+    s_state.options = options;
+    s_state.d3d = options.direct3D != nullptr ? options.direct3D
+                  : options.headless          ? CreateFakeD3D(FakeD3DPacing{options.noPresentWait, options.fixedFrameRate})
+                                   : Direct3DCreate9(D3D_SDK_VERSION);
+    if (s_state.d3d == nullptr) SK_FATAL("Cannot create Direct3D interface!");
+
+    SetEnumerationDirect3D(s_state.d3d);
+    EnumerateAdapters(8, 8, 24, 8);
+    if (!options.headless) DetectHardware(s_state.d3d);
+
+    s_state.video = DefaultVideoSettings();
+    s_state.callbackCount = 0;
+    FillDefaultPresentParameters(options.window);
+
+    HRESULT hr = S_OK;
+    if (options.headless) {
+        std::memset(&s_state.adapter, 0, sizeof s_state.adapter);
+        hr = s_state.d3d->CreateDevice(0, D3DDEVTYPE_HAL, options.window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                       &s_state.present, &s_state.device);
+    } else {
+        D3DPRESENT_PARAMETERS& pp = s_state.present;
+        if (FAILED(s_state.d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, pp.Windowed,
+                                                           D3DMULTISAMPLE_NONE, nullptr))) {
+            pp.MultiSampleType = D3DMULTISAMPLE_NONE;
+            pp.MultiSampleQuality = 0;
+        }
+        D3DCAPS9 caps{};
+        s_state.d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
+        const DWORD processing = (caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) ? D3DCREATE_HARDWARE_VERTEXPROCESSING
+                                                                               : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+        hr = s_state.d3d->CreateDevice(0, D3DDEVTYPE_HAL, options.window, processing, &pp, &s_state.device);
+        if (FAILED(hr)) s_state.device = nullptr;
+        const HRESULT id = s_state.d3d->GetAdapterIdentifier(0, 0, &s_state.adapter);
+        if (FAILED(id)) SK_FATAL("Get Adapter Identifier failed! Error: 0x%x", static_cast<unsigned>(id));
+    }
+    if (s_state.device == nullptr) SK_FATAL("Cannot create Direct3D device! Error: 0x%x", static_cast<unsigned>(hr));
+}
+
+void pcSetDisplayMode(int width, int height, bool windowed, bool vsync, int multiSampleType, int multiSampleQuality) {
+    D3DPRESENT_PARAMETERS& pp = s_state.present;
+    pp.BackBufferWidth = static_cast<UINT>(width);
+    pp.BackBufferHeight = static_cast<UINT>(height);
+    pp.Windowed = windowed ? TRUE : FALSE;
+    pp.PresentationInterval = vsync ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
+    pp.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(multiSampleType);
+    pp.MultiSampleQuality = static_cast<DWORD>(multiSampleQuality);
+    DebugPrint("pcSetDisplayMode- width: %d hieght: %d windowed: %d mstype: %d msquality: %d vsync: %d \n", width,
+               height, windowed ? 1 : 0, multiSampleType, multiSampleQuality, vsync ? 1 : 0);
+}
+
+void ApplyDisplayMode() {
+    IDirect3DDevice9* device = s_state.device;
+    if (device == nullptr) return;
+    const bool minimised = WindowMinimised();
+    // Applied again without an unload: what the last one made goes first (the reset needs it gone).
+    ReleaseRenderTargetTextures();
+    ReleaseTyped(s_state.eventQuery);
+    CreateStateManager(device);
+    SetPoolLayout("RedShadingState", 16);
+    SetPoolLayout("RedShadingPose::Entry", 256);
+    SetPoolLayout("RedOmniLight", 128);
+    PlaceWindow(minimised);
+
+    HRESULT hr = ResetDevice();
+    while (hr == D3DERR_DEVICELOST) {
+        Sleep(0);
+        hr = ResetDevice();
+    }
+    if (hr == D3DERR_DRIVERINTERNALERROR) SK_FATAL("Internal driver error!");
+    if (!minimised && s_state.options.window != nullptr) ShowWindow(s_state.options.window, SW_SHOWNORMAL);
+
+    CreateEventQuery();
+    DetectGpuFeatures();
+    device->GetDeviceCaps(&s_state.caps);
+    CreateRenderTargetTextures();
+
+    SetCurrentCamera(nullptr);
+    s_state.frameNumber = 0;
+    SetStencilShadowExtrusion(500.0f);
+    SetStencilShadowCapped(true);
+    for (pcRedShader*& s : s_state.builtinShaders) s = nullptr;
+    SetZPrepassEnabled(false);
+    SetPrepassBatchLimit(0);
+    ResetFogSettings();
+
+    InitDeviceState();
+
+    if (!s_state.options.headless) DetectHardwareForDevice(device);
+    InitIndexBuffers();
+    InitVertexBuffers();
+    ResetShaderClasses();
+
+    EmptyDrawRecords();
+    ResetFixedLightSets();
+    ResetSceneBrightness();
+    SetShadowIntensity(1.0f);
+
+    for (int i = 0; i < kBuiltinShaders; ++i)
+        s_state.builtinShaders[i] = CreateShaderInstance(kBuiltinShaderNames[i], i == 0 ? 0x1002 : 0);
+    CreateOcclusionResources();
+}
+
+void ReleaseDeviceObjects() {
+    if (s_state.frameNumber > 0) {
+        LARGE_INTEGER frequency{};
+        QueryPerformanceFrequency(&frequency);
+        const double seconds = frequency.QuadPart > 0 ? static_cast<double>(s_state.lastPresent.QuadPart -
+                                                                            s_state.firstFrame.QuadPart) /
+                                                            static_cast<double>(frequency.QuadPart)
+                                                      : 0.0;
+        SK_LOG(LOG_INFORM, "render device: %u frames presented in %.2f s", s_state.frameNumber, seconds);
+    }
+    ReleaseOcclusionResources();
+    for (pcRedShader*& s : s_state.builtinShaders) {
+        ReleaseShaderInstance(s);
+        s = nullptr;
+    }
+    ReleaseTyped(s_state.eventQuery);
+    ReleaseShaderRegistry();
+    DestroyAllVertexBuffers();
+    DestroyAllIndexBuffers();
+    ForgetCachedPrograms();
+    ReleaseRenderTargetState();
+    ReleaseTyped(s_state.backBuffer);
+    ReleaseTyped(s_state.depthStencil);
+    ReleaseRenderTargetTextures();
+    SetCurrentCamera(nullptr);
+    s_state.frameNumber = 0;
+    ReleaseDrawQueues();
+    ClearVertexShaderConstantMirror();
+    SetPrepassBatchLimit(0);
+    ResetFixedLightSets();
+    SelectFixedLightSetA();
+    if (IDirect3DDevice9* device = s_state.device) {
+        // Nothing the level made stays bound: the device would keep it alive past its release.
+        for (DWORD stage = 0; stage < kCachedStages; ++stage) device->SetTexture(stage, nullptr);
+        for (UINT stream = 0; stream < kCachedStreams; ++stream) device->SetStreamSource(stream, nullptr, 0, 0);
+        device->SetIndices(nullptr);
+        device->SetVertexShader(nullptr);
+        device->SetPixelShader(nullptr);
+    }
+    DeleteStateManager();
+}
+
+void ReleaseDevice() {
+    DestroyAllVertexFormats();
+    DeleteStateManager();
+    ReleaseTyped(s_state.device);
+    if (const RecordingDirect3D* recording = RecordingDirect3D::From(s_state.d3d))
+        SK_LOG(LOG_INFORM, "render device released: %zu device objects left", recording->LiveObjects());
+    ReleaseTyped(s_state.d3d);
+    SetEnumerationDirect3D(nullptr);
+}
+
+void BeginFrame() {
+    IDirect3DDevice9* device = s_state.device;
+    if (device == nullptr) return;
+    if (s_state.eventQuery != nullptr)
+        while (s_state.eventQuery->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE) Sleep(0);
+    if (s_state.options.window != nullptr && GetFocus() == s_state.options.window &&
+        device->TestCooperativeLevel() == D3DERR_DEVICENOTRESET)
+        ResetLostDevice();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, GetClearColor(), 1.0f, 0);
+    if (s_state.frameNumber == 0) QueryPerformanceCounter(&s_state.firstFrame);
+    ++s_state.frameNumber;
+    StartOcclusionBank(s_state.frameNumber);
+    static StatisticsGroup* const s_perFrame = GetStatisticsRegistry().GetGroup("perFrame");
+    s_perFrame->Reset();
+}
+
+void BeginScene() {
+    if (s_state.device == nullptr) return;
+    s_state.device->BeginScene();
+    EmptyDrawRecords();
+    RebuildViewProjection();
+}
+
+void EndScene() {
+    if (s_state.device == nullptr) return;
+    FlushDrawQueues();
+    MarkDynamicVertexBuffersForDiscard();
+    s_state.device->EndScene();
+}
+
+void EndFrame() {
+    if (s_state.device == nullptr) return;
+    MarkDynamicVertexBuffersForDiscard();
+    MarkDynamicIndexBuffersForDiscard();
+    DrawOcclusionTests();
+    const HRESULT hr = s_state.device->Present(nullptr, nullptr, nullptr, nullptr);
+    QueryPerformanceCounter(&s_state.lastPresent);
+    if (hr != D3DERR_DEVICELOST && s_state.eventQuery != nullptr) s_state.eventQuery->Issue(D3DISSUE_END);
+}
+
+int AddDeviceResetCallback(DeviceResetCallback fn) {
+    for (int i = 0; i < s_state.callbackCount; ++i)
+        if (s_state.callbacks[i] == fn) return i;
+    if (fn == nullptr || s_state.callbackCount >= kMaxDeviceResetCallbacks) return kMaxDeviceResetCallbacks;
+    s_state.callbacks[s_state.callbackCount] = fn;
+    return s_state.callbackCount++;
+}
+
+int RemoveDeviceResetCallback(DeviceResetCallback fn) {
+    for (int i = 0; i < s_state.callbackCount; ++i)
+        if (s_state.callbacks[i] == fn) {
+            s_state.callbacks[i] = s_state.callbacks[--s_state.callbackCount];
+            s_state.callbacks[s_state.callbackCount] = nullptr;
+            return i;
+        }
+    return s_state.callbackCount;
+}
+
+int CountDeviceResetCallbacks() { return s_state.callbackCount; }
+
+int ListDisplayModes(DisplayModeEntry* out, int max, uint32_t minWidth, uint32_t minHeight) {
+    int n = 0;
+    if (out == nullptr) return 0;
+    for (const AdapterRecord& a : GetAdapterRecords())
+        for (const D3DDISPLAYMODE& m : a.displayModes) {
+            if (n >= max) return n;
+            if (m.Width < minWidth || m.Height < minHeight) continue;
+            bool seen = false;
+            for (int i = 0; i < n && !seen; ++i) seen = out[i].width == m.Width && out[i].height == m.Height;
+            if (!seen) out[n++] = DisplayModeEntry{m.Width, m.Height, m.RefreshRate, static_cast<uint32_t>(m.Format)};
+        }
+    return n;
+}
+
+bool CheckDepthStencilFormat(D3DFORMAT renderTargetFormat, D3DFORMAT depthFormat) {
+    return s_state.d3d != nullptr && SUCCEEDED(s_state.d3d->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8,
+                                                                                   renderTargetFormat, depthFormat));
+}
+
+IDirect3D9* GetDirect3D() { return s_state.d3d; }
+IDirect3DDevice9* GetD3DDevice() { return s_state.device; }
+const D3DCAPS9& GetDeviceCaps() { return s_state.caps; }
+const D3DADAPTER_IDENTIFIER9& GetAdapterInfo() { return s_state.adapter; }
+const GpuFeatures& GetGpuFeatures() { return s_state.features; }
+uint32_t GetShaderSupport() { return s_state.features.shaderPrograms; }
+uint32_t GetFrameNumber() { return s_state.frameNumber; }
+float GetScreenAspect() { return s_state.screenAspect; }
+D3DPRESENT_PARAMETERS& GetPresentParameters() { return s_state.present; }
+RedTexture* GetRenderTargetTexture(int index) { return index >= 0 && index < 3 ? s_state.renderTargets[index] : nullptr; }
+bool IsRenderDeviceHeadless() { return s_state.options.headless; }
+
+void SetRenderClock(GameClock* clock) { s_state.renderClock = clock; }
+GameClock* GetRenderClock() { return s_state.renderClock; }
+
+void SetCursorFromTexture(RedTexture* texture, int hotX, int hotY) {
+    if (texture == nullptr || texture->texture == nullptr || s_state.device == nullptr) return;
+    if (texture->texture->GetType() != D3DRTYPE_TEXTURE) return;
+    IDirect3DSurface9* surface = nullptr;
+    if (FAILED(static_cast<IDirect3DTexture9*>(texture->texture)->GetSurfaceLevel(0, &surface)) || surface == nullptr)
+        return;
+    const UINT x = hotX < 0 ? 0 : static_cast<UINT>(hotX) < texture->width ? static_cast<UINT>(hotX) : texture->width;
+    const UINT y = hotY < 0 ? 0 : static_cast<UINT>(hotY) < texture->height ? static_cast<UINT>(hotY) : texture->height;
+    s_state.device->SetCursorProperties(x, y, surface);
+    surface->Release();
+}
+
+const VideoSettings& GetVideoSettings() { return s_state.video; }
+void SetVideoSettings(const VideoSettings& settings) { std::memcpy(&s_state.video, &settings, sizeof(VideoSettings)); }

@@ -1,0 +1,173 @@
+#include "Graphics/PC/pcRedVertexBuffer.h"
+
+#include "Graphics/PC/pcRedRenderer.h"
+#include <initializer_list>
+
+#include "base/IdTable.h"
+
+namespace {
+
+using StrideTable = IdTable<pcRedVertexBuffer*, 1024>;
+
+StrideTable s_static;
+StrideTable s_dynamic;
+pcRedVertexBuffer* s_private = nullptr;   // every non-shareable buffer
+bool s_sharedEnabled = true;
+
+template <class F>
+void ForEachInTable(StrideTable& table, F f) {
+    for (uint32_t i = 0; i < StrideTable::kEntries; ++i)
+        if (table.keys[i] != 0)
+            for (pcRedVertexBuffer* b = table.values[i]; b != nullptr;) {
+                pcRedVertexBuffer* next = b->next_;
+                f(b);
+                b = next;
+            }
+}
+
+// Dynamic buffers: the dynamic stride table and the non-static private ones.
+template <class F>
+void ForEachDynamic(F f) {
+    ForEachInTable(s_dynamic, f);
+    for (pcRedVertexBuffer* b = s_private; b != nullptr; b = b->next_)
+        if (!b->IsStatic()) f(b);
+}
+
+void Append(pcRedVertexBuffer*& list, pcRedVertexBuffer* b) {
+    pcRedVertexBuffer** at = &list;
+    while (*at != nullptr) at = &(*at)->next_;
+    *at = b;
+}
+
+// Unlinks and destroys, whatever references remain.
+void DestroyList(pcRedVertexBuffer* b) {
+    while (b != nullptr) {
+        pcRedVertexBuffer* next = b->next_;
+        delete b;
+        b = next;
+    }
+}
+
+}  // namespace
+
+pcRedVertexBuffer::pcRedVertexBuffer(uint32_t capacity, uint32_t stride, bool isStatic, bool shareable)
+    : stride_(stride),
+      capacity_(capacity),
+      isStatic_(isStatic),
+      shareable_(shareable),
+      usage_(isStatic ? D3DUSAGE_WRITEONLY : D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY),
+      pool_(isStatic ? D3DPOOL_MANAGED : D3DPOOL_DEFAULT),
+      sizeBytes_(capacity * stride) {
+    CreateD3D();
+}
+
+pcRedVertexBuffer::~pcRedVertexBuffer() { ReleaseD3D(); }
+
+void pcRedVertexBuffer::CreateD3D() {
+    writePosition_ = 0;
+    lockCount_ = 0;
+    discardPending_ = false;
+    buffer_ = nullptr;
+    if (IDirect3DDevice9* device = GetD3DDevice()) {
+        if (FAILED(device->CreateVertexBuffer(sizeBytes_, usage_, 0, pool_, &buffer_, nullptr))) buffer_ = nullptr;
+    }
+}
+
+void pcRedVertexBuffer::ReleaseD3D() {
+    if (buffer_ != nullptr) buffer_->Release();
+    buffer_ = nullptr;
+}
+
+void* pcRedVertexBuffer::Lock(uint32_t count, UINT* first) {
+    if (buffer_ == nullptr || count > capacity_) return nullptr;
+    DWORD flags = D3DLOCK_NOSYSLOCK;
+    uint32_t at = writePosition_;
+    if (isStatic_) {
+        if (count > capacity_ - at) return nullptr;
+    } else {
+        flags = D3DLOCK_NOOVERWRITE;
+        if (discardPending_ || count > capacity_ - at) {
+            at = 0;
+            flags = D3DLOCK_DISCARD;
+        }
+    }
+    void* data = nullptr;
+    if (FAILED(buffer_->Lock(at * stride_, count * stride_, &data, flags)) || data == nullptr) return nullptr;
+    if (flags == D3DLOCK_DISCARD) discardPending_ = false;
+    ++lockCount_;
+    if (first != nullptr) *first = at;
+    writePosition_ = at + count;
+    return data;
+}
+
+void pcRedVertexBuffer::Unlock() {
+    if (lockCount_ == 0 || buffer_ == nullptr) return;
+    buffer_->Unlock();
+    --lockCount_;
+}
+
+pcRedVertexBuffer* AcquireVertexBuffer(uint32_t count, uint32_t stride, bool isStatic, bool shareable) {
+    if (count == 0 || stride == 0 || count > UINT32_MAX / stride) return nullptr;
+    const uint32_t bytes = count * stride;
+    if (!shareable) {
+        auto* b = new pcRedVertexBuffer(count, stride, isStatic, false);
+        b->Reserve(bytes);
+        Append(s_private, b);
+        b->AddRef();
+        return b;
+    }
+    StrideTable& table = isStatic ? s_static : s_dynamic;
+    pcRedVertexBuffer* list = table.Find(stride);
+    for (pcRedVertexBuffer* b = list; b != nullptr; b = b->next_) {
+        const uint64_t size = static_cast<uint64_t>(b->Capacity()) * b->Stride();
+        if (b->IsShareable() && size >= static_cast<uint64_t>(b->ReservedBytes()) + bytes) {
+            b->Reserve(bytes);
+            b->AddRef();
+            return b;
+        }
+    }
+    const uint32_t capacity = isStatic && bytes < 32768 ? 32768 / stride : count;
+    auto* b = new pcRedVertexBuffer(capacity, stride, isStatic, true);
+    b->Reserve(bytes);
+    if (list == nullptr) {
+        if (!table.Insert(stride, b)) {   // 1,024 strides in use: the buffer stays the caller's alone
+            b->ReleaseD3D();
+            delete b;
+            return nullptr;
+        }
+    } else {
+        Append(list, b);
+    }
+    b->AddRef();
+    return b;
+}
+
+void MarkDynamicVertexBuffersForDiscard() {
+    ForEachDynamic([](pcRedVertexBuffer* b) { b->MarkForDiscard(); });
+}
+
+void OnVertexBuffersDeviceReset(int flags) {
+    if (flags & 1) ForEachDynamic([](pcRedVertexBuffer* b) { b->ReleaseD3D(); b->MarkForDiscard(); });
+    if (flags & 2) ForEachDynamic([](pcRedVertexBuffer* b) { b->CreateD3D(); b->MarkForDiscard(); });
+}
+
+void InitVertexBuffers() {
+    s_static.Clear();
+    s_dynamic.Clear();
+    s_private = nullptr;
+    AddDeviceResetCallback(&OnVertexBuffersDeviceReset);
+}
+
+void DestroyAllVertexBuffers() {
+    RemoveDeviceResetCallback(&OnVertexBuffersDeviceReset);
+    for (StrideTable* table : {&s_static, &s_dynamic}) {
+        for (uint32_t i = 0; i < StrideTable::kEntries; ++i)
+            if (table->keys[i] != 0) DestroyList(table->values[i]);
+        table->Clear();
+    }
+    DestroyList(s_private);
+    s_private = nullptr;
+}
+
+bool GetSharedVertexBuffersEnabled() { return s_sharedEnabled; }
+void SetSharedVertexBuffersEnabled(bool on) { s_sharedEnabled = on; }

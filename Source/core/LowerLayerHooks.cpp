@@ -1,0 +1,26 @@
+#include "Source/core/LowerLayerHooks.h"
+
+#include "Graphics/scene/SceneServices.h"
+#include "Source/core/UpdateRates.h"
+#include "Source/net/NetServices.h"
+#include "base/FileStream.h"
+#include "base/StreamFile.h"
+#include "base/ThreadScheduler.h"
+#include "sound/SoundStreamFiles.h"
+
+namespace {
+
+// File objects go to the debug heap while a debug display that inspects them is on.
+bool UseDebugFileHeap() { return IsCameraDebugActive() || NetNearObjectsDebug(); }
+
+}  // namespace
+
+void InstallLowerLayerHooks() {
+    SetStreamFileServices(&Snd::SoundStreamFileServices());
+    SetFileHeapDebugQuery(UseDebugFileHeap);
+    ThreadSchedulerHooks scheduler;
+    scheduler.isNetworkGame = IsNetworkGame;
+    scheduler.isMultiplayerClient = IsMultiplayerClient;
+    scheduler.defaultPoll = PollUpdateRates;
+    SetThreadSchedulerHooks(scheduler);
+}

@@ -1,0 +1,165 @@
+// The state caches and the state manager on the recording device: dropped
+// requests, pass recording and its restore, sending only what differs at a
+// draw, transforms, textures used per frame, the cull mirror.
+#include <gtest/gtest.h>
+
+#include "Graphics/PC/RenderStateCache.h"
+#include "Graphics/PC/StateManager_DX.h"
+#include "Graphics/PC/StatisticsRegistry.h"
+#include "RenderDeviceFixture.h"
+#include "base/CapturedLog.h"
+
+namespace {
+
+class RenderStateCacheTest : public RenderDeviceFixture {
+protected:
+    void SetUp() override {
+        Start(RecordingProfile::Shader11(96));
+        BeginFrame();
+    }
+    // Device calls of a method sent by one flush of the state manager.
+    size_t SentAtDraw(const char* method) {
+        const size_t before = Device()->CountCalls(method);
+        GetStateManager()->Flush();
+        return Device()->CountCalls(method) - before;
+    }
+    void DeviceState(D3DRENDERSTATETYPE s, DWORD expected) {
+        DWORD v = 0xDEAD;
+        Device()->GetRenderState(s, &v);
+        EXPECT_EQ(v, expected) << "render state " << s;
+    }
+};
+
+TEST_F(RenderStateCacheTest, CachedValuesAreDroppedAlsoWhileRecording) {
+    const DWORD blend = GetCachedRenderState(D3DRS_ALPHABLENDENABLE);
+    GetStateManager()->Flush();
+    const size_t pending = GetStateManager()->Pending();
+    BeginStateRecording();
+    SetRenderState(D3DRS_ALPHABLENDENABLE, blend);
+    EXPECT_EQ(GetStateManager()->Pending(), pending);
+    RestoreRecordedStates();
+    EXPECT_EQ(SentAtDraw("SetRenderState"), 0u);
+}
+
+TEST_F(RenderStateCacheTest, APassRestoresTheFirstValueOfEveryStateItChanged) {
+    SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    SetSamplerState(3, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    GetStateManager()->Flush();
+
+    BeginStateRecording();
+    SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE + 2);   // recorded once, with the first value
+    SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADD);
+    SetSamplerState(3, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    GetStateManager()->Flush();
+    DeviceState(D3DRS_ALPHABLENDENABLE, 2);
+    RestoreRecordedStates();
+    EXPECT_FALSE(IsStateRecording());
+    EXPECT_EQ(GetCachedRenderState(D3DRS_ALPHABLENDENABLE), static_cast<DWORD>(FALSE));
+    EXPECT_EQ(GetCachedTextureStageState(1, D3DTSS_COLOROP), static_cast<DWORD>(D3DTOP_MODULATE));
+    EXPECT_EQ(GetCachedSamplerState(3, D3DSAMP_MAGFILTER), static_cast<DWORD>(D3DTEXF_POINT));
+    GetStateManager()->Flush();
+    DeviceState(D3DRS_ALPHABLENDENABLE, FALSE);
+}
+
+TEST_F(RenderStateCacheTest, APassMayChangeEveryStateAndGetsThemAllBack) {
+    // More than 128 distinct render states in one pass.
+    DWORD before[kCachedRenderStates];
+    for (uint32_t s = 0; s < kCachedRenderStates; ++s) before[s] = GetCachedRenderState(static_cast<D3DRENDERSTATETYPE>(s));
+    BeginStateRecording();
+    for (uint32_t s = 0; s < kCachedRenderStates; ++s)
+        SetRenderState(static_cast<D3DRENDERSTATETYPE>(s), before[s] + 1);
+    for (DWORD stage = 0; stage < kCachedStages; ++stage)
+        for (uint32_t t = 0; t < kCachedStageStates; ++t)
+            SetTextureStageState(stage, static_cast<D3DTEXTURESTAGESTATETYPE>(t), 0x55);
+    RestoreRecordedStates();
+    for (uint32_t s = 0; s < kCachedRenderStates; ++s)
+        EXPECT_EQ(GetCachedRenderState(static_cast<D3DRENDERSTATETYPE>(s)), before[s]) << s;
+}
+
+TEST_F(RenderStateCacheTest, ThereAndBackBeforeADrawSendsNothing) {
+    const DWORD z = GetCachedRenderState(D3DRS_ZWRITEENABLE);
+    GetStateManager()->Flush();
+    SetRenderState(D3DRS_ZWRITEENABLE, z ? 0 : 1);
+    SetRenderState(D3DRS_ZWRITEENABLE, z);
+    EXPECT_EQ(GetStateManager()->Pending(), 2u);
+    EXPECT_EQ(SentAtDraw("SetRenderState"), 0u);
+    EXPECT_EQ(GetStateManager()->Pending(), 0u);
+    SetRenderState(D3DRS_ZWRITEENABLE, z ? 0 : 1);
+    EXPECT_EQ(SentAtDraw("SetRenderState"), 1u);
+}
+
+TEST_F(RenderStateCacheTest, TransformsAreSentAtEveryDrawThatFollowsThem) {
+    Matrix4 m = Matrix4::Identity();
+    SetTextureTransform(0, &m);
+    EXPECT_EQ(SentAtDraw("SetTransform"), 1u);
+    SetTextureTransform(0, &m);
+    EXPECT_EQ(SentAtDraw("SetTransform"), 1u) << "unchanged, sent again";
+    SetTextureTransform(0, nullptr);
+    EXPECT_EQ(SentAtDraw("SetTransform"), 0u);
+}
+
+TEST_F(RenderStateCacheTest, ATextureCountsOncePerFrameAndEachSendCounts) {
+    auto* t = new RedTexture;
+    ASSERT_TRUE(t->Create(16, 16, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED, 0x77));
+    int32_t* used = GetStatisticsRegistry().GetGroup("perFrame")->GetCounter("numTexUsed");
+    int32_t* sent = GetStatisticsRegistry().GetGroup("perFrame")->GetCounter("numSetTex");
+    SetTexture(0, t);
+    SetTexture(1, t);
+    EXPECT_EQ(*used, 1);
+    GetStateManager()->Flush();
+    EXPECT_EQ(*sent, 2);
+    EndFrame();
+    BeginFrame();
+    SetTexture(0, nullptr);
+    SetTexture(0, t);
+    EXPECT_EQ(*used, 1) << "counted again in the next frame";
+    SetTexture(0, nullptr);
+    SetTexture(1, nullptr);
+    GetStateManager()->Flush();
+}
+
+TEST_F(RenderStateCacheTest, CullMirrorFlipsTheCachedModeAtOnce) {
+    // After seeding the mirror is on: normal culling (mode 2) is clockwise.
+    EXPECT_TRUE(GetCullMirror());
+    EXPECT_EQ(GetCachedRenderState(D3DRS_CULLMODE), static_cast<DWORD>(D3DCULL_CW));
+    SetCullMirror(false);
+    EXPECT_EQ(GetCachedRenderState(D3DRS_CULLMODE), static_cast<DWORD>(D3DCULL_CCW));
+    SetCullMode(2);
+    EXPECT_EQ(GetCachedRenderState(D3DRS_CULLMODE), static_cast<DWORD>(D3DCULL_CCW));
+    SetCullMode(1);
+    EXPECT_EQ(GetCachedRenderState(D3DRS_CULLMODE), static_cast<DWORD>(D3DCULL_CW));
+    SetCullMode(0);
+    EXPECT_EQ(GetCachedRenderState(D3DRS_CULLMODE), static_cast<DWORD>(D3DCULL_NONE));
+    SetCullMirror(false);   // no change
+    EXPECT_EQ(GetCachedRenderState(D3DRS_CULLMODE), static_cast<DWORD>(D3DCULL_NONE));
+    SetCullMirror(true);
+    SetCullMode(2);
+    EXPECT_EQ(GetCachedRenderState(D3DRS_CULLMODE), static_cast<DWORD>(D3DCULL_CW));
+}
+
+TEST_F(RenderStateCacheTest, OutOfRangeNumbersAreIgnoredWithAWarning) {
+    CapturedLog log;
+    const size_t pending = GetStateManager()->Pending();
+    SetRenderState(static_cast<D3DRENDERSTATETYPE>(kCachedRenderStates), 1);
+    SetTextureStageState(kCachedStages, D3DTSS_COLOROP, 1);
+    SetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(kCachedStageStates), 1);
+    SetSamplerState(kCachedSamplers, D3DSAMP_MAGFILTER, 1);
+    SetTexture(kCachedStages, nullptr);
+    EXPECT_EQ(GetStateManager()->Pending(), pending);
+    EXPECT_EQ(log.Count(), 5u) << log.All();
+    EXPECT_TRUE(log.Contains("out of range"));
+}
+
+TEST_F(RenderStateCacheTest, SeedingReadsTheDeviceAndSetsTheFixedDefaults) {
+    EXPECT_EQ(GetCachedRenderState(D3DRS_LIGHTING), 1u);
+    EXPECT_EQ(GetCachedRenderState(D3DRS_FOGENABLE), 0u);
+    EXPECT_EQ(GetCachedRenderState(D3DRS_ZENABLE), static_cast<DWORD>(D3DZB_TRUE)) << "read from the device";
+    EXPECT_EQ(GetCachedTextureStageState(0, D3DTSS_COLOROP), static_cast<DWORD>(D3DTOP_MODULATE));
+    EXPECT_EQ(GetCachedTextureStageState(1, D3DTSS_COLOROP), static_cast<DWORD>(D3DTOP_DISABLE));
+    EXPECT_EQ(GetCachedSamplerState(0, D3DSAMP_ADDRESSU), static_cast<DWORD>(D3DTADDRESS_WRAP));
+    EXPECT_EQ(GetCachedTexture(0), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// Repeated loads and unloads of the sample mission: what a level made goes
+// with it. Its objects leave the live-handle and live-entity tables (their
+// destructors never run: the per-load heaps are laid out anew), and the
+// collision-model table is empty after every unload.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "base/KtlHandleRef.h"
+#include "base/KtlHandled.h"
+#include "base/MemoryPool.h"
+#include "base/NameHash.h"
+#include "platform/Win32Files.h"
+#include "Source/collision/CollisionModel.h"
+#include "Source/collision/CollisionModelTable.h"
+#include "Source/core/GameState.h"
+#include "Source/core/Mission.h"
+#include "Source/core/StartupOptions.h"
+#include "Source/core/StaticRegistration.h"
+#include "Source/objects/GameObject.h"
+#include "Source/objects/LiveEntityTable.h"
+#include "Source/objects/ObjectIdTable.h"
+#include "sound/SoundFileThread.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+// The game's objects live in the per-load heaps and go with them; this test
+// program has no heap-backed operator new, so its levels' objects would be
+// reported as leaks once the registries forget them.
+struct LevelObjectsAreNotLeaks {
+#if defined(__SANITIZE_ADDRESS__)
+    LevelObjectsAreNotLeaks() { __lsan_disable(); }
+    ~LevelObjectsAreNotLeaks() { __lsan_enable(); }
+#endif
+};
+
+constexpr const char* kObjects[] = {"bunker1", "generator1", "barrel1", "barrel2"};
+
+struct Kept {
+    KtlHandleRef<GameObject> ref;
+    const void* address;
+    int32_t id;
+};
+
+class LevelRounds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string root = SK_BINARY_DIR;
+        struct stat st;
+        if (stat((root + "/data/_lvl_pc/tst1_targets.lvl").c_str(), &st) != 0) GTEST_SKIP() << "no sample data built";
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        oldCwd_ = cwd;
+        ASSERT_EQ(chdir(root.c_str()), 0);
+        entered_ = true;
+        PlatformFlushPathCache();
+        ASSERT_TRUE(StartSoundFileThread(0x7FFFFFFF));
+        g_startupOptions.headless = true;
+        g_startupOptions.soundOff = true;
+        SetMissionName("tst1");
+        RegisterStaticObjects();   // as the executable does before main
+    }
+    void TearDown() override {
+        if (!entered_) return;
+        GameState::SetState(0);
+        GameState::Frame();
+        GameState::ResetStateMachine();
+        StopSoundFileThread();
+        g_startupOptions = StartupOptions{};
+        if (chdir(oldCwd_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldCwd_;
+        PlatformFlushPathCache();
+    }
+    std::string oldCwd_;
+    bool entered_ = false;
+};
+
+TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndEmptyTheModelTable) {
+    LevelObjectsAreNotLeaks unreported;
+    static CollisionModel probe;
+    const uint32_t probeName = HashName("round_probe");
+    uint32_t handles = 0, entities = 0;
+    std::vector<Kept> kept;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        GameState::SetState(GameState::kMissionId);   // from the second round: exit, unload, load
+        ASSERT_TRUE(GameState::Frame());
+        // The previous level's objects read as dead, or name a live object of this level.
+        for (Kept& k : kept) {
+            EXPECT_EQ(k.ref.Get(), nullptr);
+            if (Entity* e = FindLiveEntity(k.address)) {
+                const GameObject* now = e->AsGameObject();
+                ASSERT_NE(now, nullptr);
+                EXPECT_NE(now->GetHandleId(), k.id);
+            }
+        }
+        kept.clear();
+        for (const char* name : kObjects) {
+            Entity* e = FindObjectById(HashName(name));
+            ASSERT_NE(e, nullptr) << name;
+            GameObject* object = e->AsGameObject();
+            ASSERT_NE(object, nullptr) << name;
+            kept.push_back({KtlHandleRef<GameObject>(object), object, object->GetHandleId()});
+            EXPECT_NE(kept.back().ref.Get(), nullptr);
+        }
+        if (round == 0) {
+            handles = KtlHandled::LiveCount();
+            entities = LiveEntityTable::Count();
+            // The mission start sized the object kinds' start-up pools by name.
+            struct Sized {
+                const char* pool;
+                uint32_t capacity;
+            } const sized[] = {{"EntityAutomek", 16}, {"EntityMine", 40}, {"EntityPortableTurret", 6}, {"EntityLight", 100}};
+            for (const Sized& p : sized) {
+                MemoryPool* pool = MemoryPool::Find(p.pool);
+                ASSERT_NE(pool, nullptr) << p.pool;
+                EXPECT_EQ(pool->GetCapacity(), p.capacity) << p.pool;
+            }
+        }
+        EXPECT_EQ(KtlHandled::LiveCount(), handles);
+        EXPECT_EQ(LiveEntityTable::Count(), entities);
+        ASSERT_TRUE(AddCollisionModel(probeName, &probe));
+        GameState::SetState(0);
+        EXPECT_FALSE(GameState::Frame());   // exit and unload
+        EXPECT_EQ(FindCollisionModel(probeName), nullptr);
+    }
+    EXPECT_GE(entities, 4u);
+}
+
+}  // namespace

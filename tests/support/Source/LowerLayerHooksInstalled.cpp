@@ -1,0 +1,16 @@
+// The game's test programs run with the hooks the game installs in the lower
+// layers at start-up (stream files, debug-heap choice, scheduler questions).
+#include <gtest/gtest.h>
+
+#include "Source/core/LowerLayerHooks.h"
+
+namespace {
+
+class InstallLowerLayerHooksEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { InstallLowerLayerHooks(); }
+};
+
+const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new InstallLowerLayerHooksEnvironment);
+
+}  // namespace
