@@ -191,7 +191,7 @@ void Character::Spawn(const Matrix4& matrix) {
     }
     EntityDesc desc;
     desc.placement = matrix;
-    desc.characterIndex = index_;
+    desc.characterIndex = playerIndex;   // the placement's owner: the player (-1 for a bot)
     if (!IsHuman() && (IsPreGameCountdownActive() || SpawnManager::IsNoBotSpawn())) return;
     if (class_ == nullptr) return;
     if (IsHuman() && classIndex_ != 0 && IsNetworkGame() && IsHeroClass(class_) &&

@@ -15,6 +15,7 @@
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/Timer.h"
 #include "Source/net/NetRoles.h"
+#include "base/MemoryPool.h"
 #include "base/StringPool.h"
 #include "Source/objects/SpawnManager.h"
 #include "Source/objects/Team.h"
@@ -65,6 +66,9 @@ protected:
         SetDemoMode(false);
         SpawnManager::SetMaxBotsPerTeam(SpawnManager::kDefaultBotsPerTeam);
         ObjectTest::TearDown();
+        // The pools' blocks lie in this test's level heaps, which the next test lays out anew.
+        ClearTimerTable();
+        MemoryPool::ReleaseAll();
     }
 
     SpawnManager* Manager() { return SpawnManager::Get(); }

@@ -128,10 +128,13 @@ TEST_F(LifeCycleTest, OutOfBoundsKillsAfterSixAndAHalfSeconds) {
     BeginMission(1, 0);
     Frames(0.7f);
     ASSERT_EQ(AliveOf(1), 1);
+    auto* soldier = static_cast<EntitySoldier*>(GetCharacter(1)->GetUnit()->GetEntity());
     LevelBoundary::SetBox(Vector3(-10, -10, -10), Vector3(10, 10, 10));   // the post is at x -50
     Frames(6.4f, 0.1f);
     EXPECT_EQ(AliveOf(1), 1);
-    Frames(0.2f, 0.1f);
+    Frames(0.1f, 0.1f);
+    dead.push_back(soldier);   // killed by the countdown: deleted on its next step
+    Frames(0.1f, 0.1f);
     EXPECT_EQ(AliveOf(1), 0);
     EXPECT_EQ(GetCharacter(1)->GetUnitDeathCount(), 1u);
 }
