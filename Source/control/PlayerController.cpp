@@ -58,11 +58,13 @@ void PlayerController::SetFireLatch(bool on) { s_fireLatch = on; }
 void PlayerController::SetJumpLatch(bool on) { s_jumpLatch = on; }
 
 PlayerController::PlayerController(Controllable* controllable)
-    : Controller(controllable),
-      record_(GetPlayerInput(controllable != nullptr ? controllable->GetPlayerIndex() : -1)) {
+    : PlayerController(controllable, controllable != nullptr ? controllable->GetPlayerIndex() : -1) {}
+
+PlayerController::PlayerController(Controllable* controllable, int32_t playerIndex)
+    : Controller(controllable), playerIndex_(playerIndex), record_(GetPlayerInput(playerIndex)) {
     for (auto& group : eventTimes_)
         for (float& t : group) t = kEmptyTime;
-    const bool noPlayer = controllable == nullptr || controllable->GetPlayerIndex() < 0;
+    const bool noPlayer = playerIndex < 0;
     fireArmed_ = noPlayer ? 1 : 0;
     useReleased_ = noPlayer ? 1 : 0;
 }
@@ -87,7 +89,7 @@ void PlayerController::Update(float dt) {
     UpdateAim(dt);
     UpdateAccuracy();
     const int mode = SelectControlMode();
-    const int local = GetLocalPlayerIndex(c->GetPlayerIndex());
+    const int local = GetLocalPlayerIndex(playerIndex_);
     if (local >= 0 && !PauseMenu::IsPlayerPaused(local))
         if (RawControllerInputs* block = OvInputManager::GetControllerState(local)) block->SetControlMode(mode);
 
@@ -138,10 +140,10 @@ void PlayerController::Update(float dt) {
         if (character != nullptr && AreHeroOffersOn() &&
             GetHeroOfferCharacter(character->GetTeamIndex()) == character->GetIndex()) {
             if (in.TestBit(10)) {
-                NetAcceptHeroOffer(character->GetTeamIndex(), c->GetPlayerIndex());
+                NetAcceptHeroOffer(character->GetTeamIndex(), playerIndex_);
                 return;
             }
-            if (in.TestBit(11)) NetDeclineHeroOffer(character->GetTeamIndex(), c->GetPlayerIndex());
+            if (in.TestBit(11)) NetDeclineHeroOffer(character->GetTeamIndex(), playerIndex_);
         }
     }
 

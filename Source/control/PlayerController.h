@@ -17,7 +17,9 @@ class PlayerController : public Controller {
 public:
     static constexpr uint32_t kTypeId = HashName("PlayerController");
 
+    // The record slot is the controllable's player index's, or `playerIndex`'s when given.
     explicit PlayerController(Controllable* controllable);
+    PlayerController(Controllable* controllable, int32_t playerIndex);
 
     bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || Controller::IsKindOf(typeId); }
     uint32_t GetTypeId() const override { return kTypeId; }
@@ -25,6 +27,7 @@ public:
     virtual void Update(float dt);
 
     float GetThrottle() const { return throttle_; }
+    int32_t GetPlayerIndex() const { return playerIndex_; }
     // Chatter of a nearby event by the relation of the player's team to teamA and teamB.
     void OnNearbyEvent(int32_t teamA, int32_t teamB);
     // The control mode for the controlled object: 2 a flyer without strafe,
@@ -37,6 +40,7 @@ public:
     static void SetJumpLatch(bool on);
 
 private:
+    int32_t playerIndex_;
     ControlRecord* record_;
     float throttle_ = 0.0f;
     int32_t vehicleState_ = 0;
