@@ -5,6 +5,7 @@
 #include "Source/control/OvInputManager.h"
 #include "Source/core/MissionSession.h"
 #include "Source/net/HeroOffer.h"
+#include "Source/net/NetCharacterServices.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"

@@ -9,7 +9,8 @@
 bool AreHeroOffersOn();
 // The character index the team's open offer is made to; -1 for none (or a hero already chosen).
 int32_t GetHeroOfferCharacter(int32_t team);
-void NetAcceptHeroOffer(int32_t team, int32_t player);
+// NetAcceptHeroOffer (NetCharacterServices.h) closes the offer through this.
+void NoteHeroOfferAccepted(int32_t team, int32_t player);
 void NetDeclineHeroOffer(int32_t team, int32_t player);
 // Tests and the session flow: opens (character >= 0) or closes a team's offer.
 void SetHeroOffer(int32_t team, int32_t character);

@@ -11,7 +11,7 @@ bool ValidTeam(int32_t team) { return team >= 0 && team < kTeams; }
 
 bool AreHeroOffersOn() { return s_on; }
 int32_t GetHeroOfferCharacter(int32_t team) { return ValidTeam(team) ? s_offer[team] : -1; }
-void NetAcceptHeroOffer(int32_t team, int32_t) {
+void NoteHeroOfferAccepted(int32_t team, int32_t) {
     if (!ValidTeam(team)) return;
     s_answer[team] = 1;
     s_offer[team] = -1;
