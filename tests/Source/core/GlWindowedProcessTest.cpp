@@ -6,8 +6,6 @@
 // elsewhere.
 #include <gtest/gtest.h>
 
-#include "support/VisibleWindow.h"
-
 #include "support/ReadTextFile.h"
 #include <signal.h>
 #include <sys/stat.h>
@@ -71,8 +69,7 @@ TEST(GlWindowedProcess, PresentsThroughResizeAndHidingAndExitsOnSigterm) {
         _exit(122);
     }
     ASSERT_GT(child, 0);
-    const std::string window = VisibleWindowOf(child);
-    ASSERT_FALSE(window.empty());
+    const std::string window = "$(xdotool search --sync --pid " + std::to_string(child) + " | head -1)";
     ASSERT_EQ(Shell("timeout 60 xdotool windowfocus --sync " + window), 0);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     Shell("xdotool windowsize --sync " + window + " 640 400");
