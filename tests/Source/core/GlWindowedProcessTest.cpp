@@ -70,7 +70,15 @@ TEST(GlWindowedProcess, PresentsThroughResizeAndHidingAndExitsOnSigterm) {
     }
     ASSERT_GT(child, 0);
     const std::string window = "$(xdotool search --sync --pid " + std::to_string(child) + " | head -1)";
-    ASSERT_EQ(Shell("timeout 60 xdotool windowfocus --sync " + window), 0);
+    // The window may be found before it is mapped: wait until it takes the focus.
+    const std::string focus = "timeout 10 xdotool windowfocus --sync $(xdotool search --sync --onlyvisible --pid " +
+                              std::to_string(child) + " | head -1) 2>/dev/null";
+    bool focused = false;
+    for (int i = 0; i < 50 && !focused; ++i) {
+        focused = Shell(focus) == 0;
+        if (!focused) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(focused);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     Shell("xdotool windowsize --sync " + window + " 640 400");
     std::this_thread::sleep_for(std::chrono::seconds(1));
