@@ -24,7 +24,7 @@ function ScriptPostLoad()
 
     -- The game objects that the world placed; every hit and every kill is
     -- printed with the attacking character's number (nil for none).
-    for _, name in ipairs({"bunker1", "generator1", "barrel1", "barrel2"}) do
+    for _, name in ipairs({"bunker1", "generator1", "barrel1", "barrel2", "trooper1"}) do
         local object = GetEntityPtr(name)
         if object then
             objectNames[object] = name
