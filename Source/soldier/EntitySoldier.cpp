@@ -206,6 +206,7 @@ EntitySoldier::~EntitySoldier() {
 
 void EntitySoldier::Initialize() {
     GameObject::Initialize();
+    Controllable::Start(0, 1);
     for (Weapon* w : weapons_)
         if (w != nullptr) w->ApplyTeamBonus();
     if (!IsMultiplayerClient()) {
@@ -218,6 +219,24 @@ void EntitySoldier::Initialize() {
         soldierClass_->HeroVoice = SoundRef();
         soldierClass_->deathSound = SoundRef();
     }
+}
+
+void EntitySoldier::OnDestroyed() {
+    GameObject::OnDestroyed();
+    if (dead_) return;
+    dead_ = true;
+    HandleDeath();
+    Controllable::Start(0, 1);
+}
+
+bool EntitySoldier::Run(float timeStep) {
+    if (dead_) return false;
+    if ((GetDamageFlags() & kFlagRemoved) != 0) {
+        dead_ = true;
+        HandleDeath();
+        return true;
+    }
+    return Controllable::Run(timeStep);
 }
 
 void EntitySoldier::CreateController() {
