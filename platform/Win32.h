@@ -526,6 +526,89 @@ BOOL SetDeviceGammaRamp(HDC dc, LPVOID ramp);
 int SetICMMode(HDC dc, int mode);
 
 // ---------------------------------------------------------------------------
+// GDI over memory bitmaps: 8-bit top-down DIB sections, lines with a stock
+// pen, text in a TrueType face found by fontconfig (no face: no text).
+// ---------------------------------------------------------------------------
+struct HBITMAP__;   typedef HBITMAP__* HBITMAP;
+struct HFONT__;     typedef HFONT__* HFONT;
+typedef DWORD COLORREF;
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) { return r | (g << 8) | (b << 16); }
+struct RGBQUAD {
+    BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved;
+};
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;     // negative: top-down
+    WORD biPlanes;
+    WORD biBitCount;   // 8 only
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter, biYPelsPerMeter;
+    DWORD biClrUsed, biClrImportant;
+};
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[256];
+};
+constexpr DWORD BI_RGB = 0;
+constexpr UINT DIB_RGB_COLORS = 0;
+constexpr int WHITE_PEN = 6;
+constexpr int BLACK_PEN = 7;
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+constexpr int FW_NORMAL = 400;
+constexpr UINT DT_LEFT = 0x0000;
+constexpr UINT DT_WORDBREAK = 0x0010;
+HDC CreateCompatibleDC(HDC dc);
+BOOL DeleteDC(HDC dc);
+// Rows of ((width + 3) & ~3) bytes; *bits points at the pixels.
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+// Bitmaps, fonts and pens; yields the object of that kind selected before.
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+BOOL DeleteObject(HGDIOBJ object);
+// height < 0: character height; the face name goes through fontconfig.
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                  DWORD quality, DWORD pitchAndFamily, LPCSTR face);
+COLORREF SetTextColor(HDC dc, COLORREF color);
+int SetBkMode(HDC dc, int mode);
+BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
+// Draws from the current position up to, not including, (x, y).
+BOOL LineTo(HDC dc, int x, int y);
+BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);
+BOOL TextOutW(HDC dc, int x, int y, const WCHAR* text, int length);
+// Word-wrapped into the rectangle; yields the height drawn.
+int DrawTextW(HDC dc, const WCHAR* text, int length, RECT* rect, UINT format);
+
+// ---------------------------------------------------------------------------
+// Keyboard and cursor
+// ---------------------------------------------------------------------------
+typedef int16_t SHORT;
+constexpr UINT MAPVK_VK_TO_VSC = 0;
+constexpr UINT MAPVK_VSC_TO_VK = 1;
+constexpr UINT MAPVK_VK_TO_CHAR = 2;
+constexpr UINT MAPVK_VSC_TO_VK_EX = 3;
+constexpr UINT SPI_GETKEYBOARDSPEED = 0x000A;
+constexpr UINT SPI_GETKEYBOARDDELAY = 0x0016;
+// Scan codes are set-1 codes; 0x80 or 0xE000 marks an extended key (the
+// DirectInput form 0x80 | code is taken as well). Keys are positional; the
+// characters come from SDL's keyboard layout.
+UINT MapVirtualKeyA(UINT code, UINT mapType);
+// The character of a key in the current layout: letters follow Shift and the
+// Caps Lock toggle of state; other keys with Shift down, and keys without a
+// character, yield 0 (nothing written).
+int ToUnicode(UINT virtualKey, UINT scanCode, const BYTE* keyState, WCHAR* buffer, int capacity, UINT flags);
+// Bit 7 down (from the pumped key events), bit 0 toggled (Caps, Num and
+// Scroll Lock from SDL's modifier state).
+BOOL GetKeyboardState(BYTE* state);
+SHORT GetKeyState(int virtualKey);
+// Keyboard delay 1 (0.5 s) and speed 31 (about 0.031 s); other queries fail.
+BOOL SystemParametersInfoA(UINT action, UINT uiParam, LPVOID pvParam, UINT winIni);
+BOOL GetCursorPos(POINT* point);
+BOOL SetCursorPos(int x, int y);
+
+// ---------------------------------------------------------------------------
 // Kernel: handles, mutexes, errors, time, threads, debugger
 // ---------------------------------------------------------------------------
 // A named mutex is an exclusive lock on a file in the runtime directory, held

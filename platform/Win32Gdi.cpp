@@ -68,6 +68,7 @@ int ShowCursor(BOOL show) {
 HICON LoadIconA(HINSTANCE, LPCSTR name) { return name ? reinterpret_cast<HICON>(&s_icon) : nullptr; }
 
 HGDIOBJ GetStockObject(int object) {
+    if (object == WHITE_PEN || object == BLACK_PEN) return StockPen(object);
     if (object < 0 || object > NULL_BRUSH) return nullptr;
     return &s_brushes[object];
 }

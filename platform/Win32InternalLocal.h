@@ -95,7 +95,14 @@ void ServiceRestoreRequests();
 
 // Windows virtual-key code of an SDL scancode (0 when none).
 WPARAM VirtualKeyOfScancode(int scancode);
+// Hands a pumped SDL event to the input devices (focus, keys, mouse, pads).
+void FeedInputEvent(const SDL_Event& e);
+// Whether the pumped events left a key down (cleared when the focus goes).
+bool IsScancodeDown(int scancode);
 
 bool AsciiEqualNoCase(const char* a, const char* b);
+
+// The stock pens (WHITE_PEN, BLACK_PEN) of the memory-bitmap GDI.
+HGDIOBJ StockPen(int object);
 
 }  // namespace win32

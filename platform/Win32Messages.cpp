@@ -196,6 +196,7 @@ void TranslateMouse(const SDL_Event& e) {
 }
 
 void TranslateEvent(const SDL_Event& e) {
+    FeedInputEvent(e);
     if (s_eventHook) s_eventHook(&e);
     switch (e.type) {
         case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;

@@ -13,6 +13,7 @@
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/control/CameraManager.h"
 #include "Source/control/ControlLevelServices.h"
+#include "Source/control/InputDevices.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/core/AddOn.h"
 #include "Source/core/GameState.h"
@@ -191,7 +192,7 @@ void Init() {
     s_systemsStarted = true;
     InitProfiles();
     NetInit();
-    CreateInputDevices();
+    InitInputDevices();
     RenderDeviceOptions device;
     device.window = g_hWnd;
     device.headless = g_startupOptions.headless;
@@ -213,7 +214,7 @@ void Shutdown() {
     s_systemsStarted = false;
     StopSound(true);
     ReleaseDevice();
-    ReleaseInputDevices();
+    ShutdownInputDevices();
 }
 
 void Load(int kind) {
@@ -252,7 +253,7 @@ void Load(int kind) {
     ResetParticleRenderer();
     ResetWater();
     CreateDropShadowRenderable();
-    OvInputManager::AssignDevices();
+    OvInputManager::ResetForLevel();
     ResetGuiManager();
     CreateScreenTransition();
     ResetLeaderboard();
@@ -336,7 +337,7 @@ void Unload(int kind) {
     tz::friends::reset();
     DeleteSoundDebugDisplay();
     FreeLowResAnimators();
-    OvInputManager::ClearLevelState();
+    OvInputManager::ResetShellFlags();
     ClearAnimationTable();
     GuiManager::Clear();
     ClearDebugTexts();

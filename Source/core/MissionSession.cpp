@@ -134,9 +134,9 @@ void SetPoolCapacities() {
 }
 
 void ServeScreenshotRequest() {
-    ControllerState* state = OvInputManager::GetControllerState(0);
-    if (state == nullptr || state->screenshotRequest == 0) return;
-    state->screenshotRequest = 0;
+    RawControllerInputs* state = OvInputManager::GetControllerState(0);
+    if (state == nullptr || state->PrintScreenPressed() == 0) return;
+    state->PrintScreenPressed() = 0;
     const float presentDt = s_presentDt;
     s_presentDt = 0.0f;
     TakeScreenshot();
@@ -392,7 +392,7 @@ void StartMission() {
     OvInputManager::SelectPrimaryDevice(-1);
     OvInputManager::UpdateControllers(0.0f);
     ApplyProfileToController0();
-    OvInputManager::FinishSetup();
+    OvInputManager::ClearNoticeOwner();
 }
 
 void FinishMissionLoad() {

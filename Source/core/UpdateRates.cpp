@@ -27,6 +27,6 @@ void PollUpdateRates() {
     const float dt = static_cast<float>(ticks) * s_secondsPerTick;
     VoiceChatUpdate(dt);
     NetPeriodicStep();
-    if (ControllerState* state = OvInputManager::GetControllerState(0))
-        if (state->keyboard != nullptr) RedKeyboard::Update(state->keyboard, dt);
+    if (RawControllerInputs* state = OvInputManager::GetControllerState(0))
+        if (RedKeyboard* keyboard = state->Keyboard()) keyboard->Poll(dt);
 }

@@ -2,6 +2,7 @@
 
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/pcRedRenderer.h"
+#include "Source/control/InputDevices.h"
 #include "Source/control/RedMouse.h"
 #include "Source/core/GameState.h"
 #include "Source/core/LevelReadingFlagLocal.h"

@@ -4,6 +4,7 @@
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/PlayerInput.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ NetTickCounts s_counts = {};
 }  // namespace
 
 void NetClientStepTicks(int n) {
+    NetStoreLocalInput();
     if (n <= 0) return;
     s_counts.clientTicks += static_cast<uint32_t>(n);
     if (!IsNetworkGame()) {

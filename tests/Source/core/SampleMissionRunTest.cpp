@@ -2,6 +2,8 @@
 // folder: the three mission scripts run in order, the script's level files
 // place the sample's game objects, then frames, exit code 0.
 #include <gtest/gtest.h>
+
+#include "support/ReadTextFile.h"
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,17 +19,6 @@
 #include <thread>
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::string text;
-    if (FILE* f = std::fopen(path.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-        std::fclose(f);
-    }
-    return text;
-}
 
 // A line of the log holding every one of the parts, in order.
 bool HasLine(const std::string& log, std::initializer_list<const char*> parts) {
@@ -75,7 +66,7 @@ std::string RunSampleMission(const std::string& logName, int frameMs, int* statu
     // Frames run once the mission script's post-load step has printed; give
     // them a moment, then end the run.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (ReadFile(logPath).find("ScriptPostLoad") == std::string::npos &&
+    while (ReadTextFile(logPath).find("ScriptPostLoad") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline && waitpid(child, nullptr, WNOHANG) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(frameMs));
@@ -84,7 +75,7 @@ std::string RunSampleMission(const std::string& logName, int frameMs, int* statu
     waitpid(child, status, 0);
     std::error_code ignored;
     std::filesystem::remove_all(runtimeDir, ignored);
-    return ReadFile(logPath);
+    return ReadTextFile(logPath);
 }
 
 bool HaveSampleData() {

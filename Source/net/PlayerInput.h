@@ -1,0 +1,33 @@
+// The per-player input slots of the network layer: each client step copies
+// the local controller's record into the local player's slot; the player
+// controller reads its player's slot.
+//
+//   if (const ControlRecord* in = GetPlayerInput(0)) ... in->axes[1] ...
+#pragma once
+
+#include <cstdint>
+
+struct ControlRecord;
+
+constexpr int kPlayerInputSlots = 64;
+
+// The slot of a player (0-63), null otherwise.
+ControlRecord* GetPlayerInput(int player);
+// Copies controller 0's record into the local player's slot (slot 0).
+void NetStoreLocalInput();
+// Whether player slots 0 and 1 are this machine's two players.
+bool NetIsSplitScreenGame();
+// Sends a chat line of a local player on a channel (0 all, 1 team); message
+// -1 is typed text, 0-7 a quick-chat message.
+void NetSendChat(int localPlayer, int channel, int message, const char16_t* text);
+
+// What NetSendChat recorded (tests).
+struct SentChat {
+    int localPlayer;
+    int channel;
+    int message;
+    char16_t text[64];
+};
+int GetSentChatCount();
+const SentChat* GetSentChat(int index);
+void ClearSentChats();

@@ -1,0 +1,34 @@
+// Stand-in for the network layer's input slots and chat until networking is built: slots are local records, the first 64 chat lines are only recorded.
+#include "Source/net/PlayerInput.h"
+
+#include "Source/control/ControlRecord.h"
+#include "Source/control/OvInputManager.h"
+
+namespace {
+
+constexpr int kSentCapacity = 64;
+ControlRecord s_slots[kPlayerInputSlots];
+SentChat s_sent[kSentCapacity];
+int s_sentCount = 0;
+
+}  // namespace
+
+ControlRecord* GetPlayerInput(int player) {
+    return (player >= 0 && player < kPlayerInputSlots) ? &s_slots[player] : nullptr;
+}
+
+void NetStoreLocalInput() {
+    if (const ControlRecord* record = OvInputManager::GetControlRecord(0)) s_slots[0] = *record;
+}
+
+bool NetIsSplitScreenGame() { return false; }
+
+void NetSendChat(int localPlayer, int channel, int message, const char16_t* text) {
+    SentChat c{localPlayer, channel, message, {}};
+    for (int i = 0; text != nullptr && i < 63 && text[i] != 0; ++i) c.text[i] = text[i];
+    if (s_sentCount < kSentCapacity) s_sent[s_sentCount++] = c;
+}
+
+int GetSentChatCount() { return s_sentCount; }
+const SentChat* GetSentChat(int index) { return (index >= 0 && index < s_sentCount) ? &s_sent[index] : nullptr; }
+void ClearSentChats() { s_sentCount = 0; }

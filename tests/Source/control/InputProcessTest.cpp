@@ -1,0 +1,108 @@
+// The real executable on the sample mission in a window of an X server of its
+// own (CTest runs this under xvfb-run): a held W shows in controller 0's
+// record line, Caps Lock logs its line, SIGTERM ends the run with 0; with
+// +norender no key reaches the record. Skipped outside that X server.
+#include <gtest/gtest.h>
+
+#include "support/ReadTextFile.h"
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+bool WaitFor(const std::string& path, const std::string& text, pid_t child, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ReadTextFile(path).find(text) != std::string::npos) return true;
+        if (waitpid(child, nullptr, WNOHANG) != 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+int Shell(const std::string& command) { return std::system(command.c_str()); }
+
+class InputProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("SK_XVFB_TEST") == nullptr || std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "runs under xvfb-run (CTest: input_process_under_xvfb)";
+        if (Shell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no xdotool";
+        struct stat st;
+        if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/mission.lvl").c_str(), &st) != 0)
+            GTEST_SKIP() << "no sample data built";
+        ASSERT_NE(mkdtemp(runtimeDir_), nullptr);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (runtimeDir_[0] != 0 && std::string(runtimeDir_).find("XXXXXX") == std::string::npos)
+            std::filesystem::remove_all(runtimeDir_, ignored);
+    }
+    pid_t Start(const std::string& log, bool render) {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (chdir(SK_BINARY_DIR) != 0) _exit(120);
+            if (std::freopen(log.c_str(), "w", stderr) == nullptr) _exit(121);
+            setenv("SK_LOG_LEVEL", "0", 1);
+            setenv("XDG_RUNTIME_DIR", runtimeDir_, 1);
+            setenv("SDL_VIDEODRIVER", render ? "x11" : "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (render)
+                execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", "+fixedrate", "30", "tst1", static_cast<char*>(nullptr));
+            else
+                execl(SK_EXE_PATH, SK_EXE_PATH, "+norender", "+nosound", "+fixedrate", "30", "tst1",
+                      static_cast<char*>(nullptr));
+            _exit(122);
+        }
+        return child;
+    }
+    static int Stop(pid_t child) {
+        kill(child, SIGTERM);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    char runtimeDir_[64] = "/tmp/sk-input-run-XXXXXX";
+};
+
+TEST_F(InputProcess, HeldKeyReachesTheRecordAndCapsLockLogs) {
+    const std::string log = std::string(SK_BINARY_DIR) + "/input_process_run.log";
+    const pid_t child = Start(log, true);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitFor(log, "ScriptPostLoad", child, 90)) << ReadTextFile(log);
+    const std::string window = "$(xdotool search --sync --pid " + std::to_string(child) + " | head -1)";
+    ASSERT_EQ(Shell("xdotool windowfocus --sync " + window), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Shell("xdotool keydown w");
+    EXPECT_TRUE(WaitFor(log, "move 1.000", child, 20)) << ReadTextFile(log);
+    Shell("xdotool keyup w");
+    EXPECT_TRUE(WaitFor(log, "strafe 0.000 move 0.000", child, 20)) << ReadTextFile(log);
+    Shell("xdotool key Caps_Lock");
+    EXPECT_TRUE(WaitFor(log, "Flipping capslock mode to", child, 20)) << ReadTextFile(log);
+    Shell("xdotool key Caps_Lock");
+    EXPECT_EQ(Stop(child), 0);
+    EXPECT_EQ(ReadTextFile(log).find("FATAL"), std::string::npos);
+}
+
+TEST_F(InputProcess, NoRenderRunIgnoresTheKeyboard) {
+    const std::string log = std::string(SK_BINARY_DIR) + "/input_process_norender.log";
+    const pid_t child = Start(log, false);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitFor(log, "ScriptPostLoad", child, 90)) << ReadTextFile(log);
+    Shell("xdotool keydown w");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Shell("xdotool keyup w");
+    EXPECT_EQ(Stop(child), 0);
+    EXPECT_EQ(ReadTextFile(log).find("move 1.000"), std::string::npos);
+}
+
+}  // namespace
