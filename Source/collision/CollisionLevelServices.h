@@ -4,6 +4,8 @@
 // (the collision manager itself: Source/collision/CollisionManager.h)
 #pragma once
 
+#include <cstdint>
+
 #include "Source/collision/CollisionManager.h"
 
 void CreateChunkClusterManager();
@@ -17,4 +19,9 @@ public:
     static void ResetPools();
     static void ReleaseObjects();
     static void ClearPools();
+    // The mission's cloth memory budgets (bytes) and the cloth switch.
+    static void SetMemoryBudget(uint32_t first, uint32_t second);
+    static void SetEnabled(bool enabled);
+    static uint32_t GetMemoryBudget(int which);   // 0: first, 1: second
+    static bool IsEnabled();
 };

@@ -1,6 +1,7 @@
 // Stand-in for the physics hooks of a level (debris clusters, collision
 // meshes, cloth) until that code is built: there is nothing to create or
-// clear yet. The primitive table is cleared by CollisionModelTable.cpp.
+// clear yet; the cloth budget and switch are recorded. The primitive table is
+// cleared by CollisionModelTable.cpp.
 #include "Source/collision/CollisionLevelServices.h"
 
 void CreateChunkClusterManager() {}
@@ -10,3 +11,16 @@ void ClearCollisionMeshTable() {}
 void EntityCloth::ResetPools() {}
 void EntityCloth::ReleaseObjects() {}
 void EntityCloth::ClearPools() {}
+
+namespace {
+uint32_t s_clothBudget[2] = {};
+bool s_clothEnabled = false;
+}  // namespace
+
+void EntityCloth::SetMemoryBudget(uint32_t first, uint32_t second) {
+    s_clothBudget[0] = first;
+    s_clothBudget[1] = second;
+}
+void EntityCloth::SetEnabled(bool enabled) { s_clothEnabled = enabled; }
+uint32_t EntityCloth::GetMemoryBudget(int which) { return which == 0 || which == 1 ? s_clothBudget[which] : 0; }
+bool EntityCloth::IsEnabled() { return s_clothEnabled; }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "base/MemHeap.h"
+#include "Source/collision/CollisionLevelServices.h"
+
 bool ComputeClothBudget(int64_t freeBytes, uint32_t* first, uint32_t* second) {
     const int64_t x = freeBytes - 0x20800;
     if (x <= 0x8000) return false;
@@ -13,6 +16,12 @@ bool ComputeClothBudget(int64_t freeBytes, uint32_t* first, uint32_t* second) {
 }
 
 void ApplyClothBudget() {
-    // The cloth simulation and the "Runtime" heap query are not built yet:
-    // cloth stays off.
+    uint32_t first = 0, second = 0;
+    const int runtime = MemHeapFind("Runtime");
+    if (runtime >= 0 && ComputeClothBudget(MemHeapFreeBytes(runtime), &first, &second)) {
+        EntityCloth::SetMemoryBudget(first, second);
+        EntityCloth::SetEnabled(true);
+    } else {
+        EntityCloth::SetEnabled(false);
+    }
 }

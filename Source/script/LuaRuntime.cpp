@@ -356,6 +356,15 @@ void RegisterLuaFunction(const char* name, lua_CFunction function, int upvalues)
 
 void LuaErrorHook(const char*) {}
 
+void ResetScriptSoundState() {
+    ScriptSoundState& sound = s_runtime.sound;
+    sound.shellMusic = 0;
+    sound.shellMusicTimer = 0.0f;
+    sound.soundEnabled = true;
+    ++sound.musicHandlesMade;
+    sound.musicFadeTimes[0] = sound.musicFadeTimes[1] = 15.0f;
+}
+
 void LogLuaError(lua_State* L, const char* where) {
     const char* message = L != nullptr ? lua_tostring(L, -1) : nullptr;
     SK_LOG(LOG_WARNING, "%s: %s", where != nullptr ? where : "script", message != nullptr ? message : "(error object is not a string)");

@@ -38,13 +38,29 @@
 
 #include <cstdint>
 
+// What the sound script functions keep between calls. The in-game music is
+// not built: a reset counts the music handles it would make.
+struct ScriptSoundState {
+    bool soundEnabled = true;
+    uint32_t shellMusic = 0;            // NameHash of the shell music stream; 0 = none
+    float shellMusicTimer = 0.0f;       // seconds the stopped shell music has waited
+    float shellMusicInterval = 10.0f;   // seconds before it restarts
+    float musicFadeTimes[2] = {15.0f, 15.0f};
+    uint32_t musicHandlesMade = 0;
+};
+
 struct LuaRuntime {
     lua_State* state = nullptr;
     bool open = false;
     uint32_t currentScript = 0;   // NameHash of the script RunLuaScript started; 0 = none
     int32_t callBase = 0;         // stack slot of the function pushed by a Begin call
     uint32_t openSerial = 0;      // counts the states opened; names the current one
+    ScriptSoundState sound;
 };
+
+// Before the sound table is registered: no shell music, timer 0, sound on,
+// a new in-game music handle, music fade times 15 s.
+void ResetScriptSoundState();
 
 LuaRuntime& GetLuaRuntime();
 lua_State* GetLuaState();

@@ -1,5 +1,6 @@
 // The sound script functions: buses, sounds, streams, music, voice-overs and sound options: 53 rows in
 // registration order.
+#include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptTables.h"
 
 const ScriptFunctionRow kSoundCallbackRows[] = {
@@ -60,4 +61,7 @@ const ScriptFunctionRow kSoundCallbackRows[] = {
 const int kSoundCallbackRowCount = static_cast<int>(sizeof(kSoundCallbackRows) / sizeof(kSoundCallbackRows[0]));
 
 // The script sound state is reset here once the sound functions own one.
-void RegisterSoundCallbacks() { RegisterScriptTable(kSoundCallbackRows, kSoundCallbackRowCount); }
+void RegisterSoundCallbacks() {
+    ResetScriptSoundState();
+    RegisterScriptTable(kSoundCallbackRows, kSoundCallbackRowCount);
+}

@@ -14,6 +14,7 @@
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
 #include "platform/Win32Files.h"
+#include "Source/collision/CollisionLevelServices.h"
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionModelTable.h"
 #include "Source/core/GameState.h"
@@ -117,6 +118,10 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndEmptyTheModelTa
                 const char* pool;
                 uint32_t capacity;
             } const sized[] = {{"EntityAutomek", 16}, {"EntityMine", 40}, {"EntityPortableTurret", 6}, {"EntityLight", 100}};
+            // Entering the mission gave cloth its budget from the "Runtime" heap.
+            EXPECT_TRUE(EntityCloth::IsEnabled());
+            EXPECT_EQ(EntityCloth::GetMemoryBudget(0), 0x20000u);
+            EXPECT_EQ(EntityCloth::GetMemoryBudget(1), 0x40000u);
             for (const Sized& p : sized) {
                 MemoryPool* pool = MemoryPool::Find(p.pool);
                 ASSERT_NE(pool, nullptr) << p.pool;

@@ -169,6 +169,24 @@ TEST_F(ScriptRegistration, PlaceholdersSayOnceThatTheyAreNotAvailable) {
     EXPECT_EQ(log.Count(), 2u) << log.All();
 }
 
+TEST_F(ScriptRegistration, TheSoundTableStartsFromAResetScriptSoundState) {
+    ScriptSoundState& sound = GetLuaRuntime().sound;
+    sound = ScriptSoundState{};
+    sound.soundEnabled = false;
+    sound.shellMusic = HashName("shell_theme");
+    sound.shellMusicTimer = 3.0f;
+    sound.shellMusicInterval = 25.0f;
+    sound.musicFadeTimes[1] = 2.0f;
+    RegisterSoundCallbacks();
+    EXPECT_TRUE(sound.soundEnabled);
+    EXPECT_EQ(sound.shellMusic, 0u);
+    EXPECT_EQ(sound.shellMusicTimer, 0.0f);
+    EXPECT_EQ(sound.shellMusicInterval, 25.0f);   // kept: scripts set it
+    EXPECT_EQ(sound.musicFadeTimes[0], 15.0f);
+    EXPECT_EQ(sound.musicFadeTimes[1], 15.0f);
+    EXPECT_EQ(sound.musicHandlesMade, 1u);
+}
+
 TEST_F(ScriptRegistration, MissionTableIsRegisteredAgainAfterTheScriptBody) {
     ReadScripts({{"tst1", "function ReadDataFile() scriptVersion = true end "
                           "function ScriptPreInit() ReadDataFile('absent.lvl') end"}});
