@@ -1,48 +1,34 @@
-// The sound-engine services used by the process start, the window procedure
-// and the game states: start and stop, the master bus and its gain.
+// The game's start and stop of the sound engine, until the game-side sound
+// (references, instances, restart) is built over it.
 //
-//   if (StartSound(0, true)) { Snd::Bus* master = Snd::GetMasterBus(); master->SetGain(0.0f, true); }
+//   Snd::SetSoundStartSettings({false, 100.0f, 48000, 32});   // from the command line
+//   if (!StartSound(0, true)) ...fatal...;                    // silent type 4 when asked
+//   Snd::MasterBus().SetGain(0.0f, true);
+//   StopSound(true);
 #pragma once
 
 #include <cstdint>
 
+#include "sound/Bus.h"
+#include "sound/Engine.h"
+
 namespace Snd {
 
-// A sound bus: a gain with an optional fade. The master bus is the root bus.
-class Bus {
-public:
-    void SetGain(float gain, bool cancelFade);
-    // Fades to `target` over `duration` seconds from `start` (-1: the current gain).
-    void FadeTo(float duration, float target, float start);
-    void Update(float dt, bool flag);
-    float GetGain() const { return gain_; }
-    bool IsFading() const { return fading_; }
-
-private:
-    float gain_ = 1.0f;
-    float fadeFrom_ = 1.0f;
-    float fadeTo_ = 1.0f;
-    float fadeTime_ = 0.0f;
-    float fadeElapsed_ = 0.0f;
-    bool fading_ = false;
+struct SoundStartSettings {
+    bool silent = false;          // start output type 4
+    float bufferLengthMs = 100.0f;
+    int sampleRate = 48000;
+    int voices = 32;
 };
 
-// The named bus, null when no such bus exists (the silent engine has none).
-Bus* FindBus(uint32_t nameHash);
-// The root bus; null while the engine is not running.
-Bus* GetMasterBus();
-// Recomputes the gains of every active bus.
+void SetSoundStartSettings(const SoundStartSettings& settings);
+const SoundStartSettings& GetSoundStartSettings();
+// Every buffer's volume and frequency ramps snap (after the master volume changes).
 void RefreshBusGains();
-// Applies a speaker configuration (1 mono .. 7 7.1) when it differs.
-void SetSpeakerMode(int mode);
-int GetSpeakerMode();
-// The mode in effect when the engine first started; 0 when never started.
-int GetStartSpeakerMode();
 
 }  // namespace Snd
 
-// Starts the engine once (silent output when the "nosound" option is set);
-// false when it could not start.
+// Starts the engine once; false when it could not start.
 bool StartSound(int speakerMode, bool flag);
 void StopSound(bool flag);
 bool IsSoundRunning();

@@ -1,79 +1,49 @@
-// Stand-in for the sound engine until it is built: a silent engine whose start
-// succeeds; the master bus keeps its gain and fades, nothing is heard.
+// Stand-in for the game side's engine start and stop until sound references
+// and instances are built: it starts the real engine with the command line's
+// settings (silent under "nosound") and stops it again.
 #include "sound/SoundServices.h"
 
-#include "sound/SoundFileThread.h"
+#include "sound/DSBuffer.h"
+#include "sound/ThreadUpdate.h"
 
 namespace {
 
-Snd::Bus s_master;
+Snd::SoundStartSettings s_settings;
 bool s_running = false;
-int s_speakerMode = 0;
-int s_startSpeakerMode = 0;
+DWORD s_speakerConfig = 0;
 
 }  // namespace
 
 namespace Snd {
 
-void Bus::SetGain(float gain, bool cancelFade) {
-    gain_ = gain;
-    if (cancelFade) fading_ = false;
+void SetSoundStartSettings(const SoundStartSettings& settings) { s_settings = settings; }
+const SoundStartSettings& GetSoundStartSettings() { return s_settings; }
+
+void RefreshBusGains() {
+    ThreadUpdate& thread = GetThreadUpdate();
+    thread.Lock(false);
+    DSBuffer::SnapAllRamps();
+    thread.Unlock();
 }
-
-void Bus::FadeTo(float duration, float target, float start) {
-    fadeFrom_ = start < 0.0f ? gain_ : start;
-    fadeTo_ = target;
-    fadeTime_ = duration;
-    fadeElapsed_ = 0.0f;
-    fading_ = true;
-    gain_ = fadeFrom_;
-    if (duration <= 0.0f) {
-        gain_ = target;
-        fading_ = false;
-    }
-}
-
-void Bus::Update(float dt, bool) {
-    if (!fading_) return;
-    fadeElapsed_ += dt;
-    if (fadeElapsed_ >= fadeTime_) {
-        gain_ = fadeTo_;
-        fading_ = false;
-        return;
-    }
-    gain_ = fadeFrom_ + (fadeTo_ - fadeFrom_) * (fadeElapsed_ / fadeTime_);
-}
-
-Bus* FindBus(uint32_t) { return nullptr; }
-
-Bus* GetMasterBus() { return s_running ? &s_master : nullptr; }
-
-void RefreshBusGains() {}
-
-void SetSpeakerMode(int mode) {
-    if (mode >= 1 && mode <= 7) s_speakerMode = mode;
-}
-
-int GetSpeakerMode() { return s_speakerMode; }
-int GetStartSpeakerMode() { return s_startSpeakerMode; }
 
 }  // namespace Snd
 
-// The engine's start brings up the asynchronous file thread (level files and
-// streams are read through it), and its stop ends the thread.
-bool StartSound(int speakerMode, bool) {
+bool StartSound(int, bool) {
     if (s_running) return true;
-    if (!StartSoundFileThread(0x7FFFFFFF)) return false;
-    s_running = true;
-    if (speakerMode >= 1 && speakerMode <= 7) s_speakerMode = speakerMode;
-    if (s_startSpeakerMode == 0) s_startSpeakerMode = s_speakerMode;
-    return true;
+    const Snd::SoundStartSettings& s = s_settings;
+    s_speakerConfig = 0;
+    const bool started = s.silent ? Snd::Engine::Start(nullptr, 4, true, 100.0f, true, 48000, 32, nullptr, nullptr)
+                                  : Snd::Engine::Start(nullptr, 1, true, s.bufferLengthMs, true, s.sampleRate,
+                                                       s.voices, &s_speakerConfig, nullptr);
+    s_running = started;
+    return started;
 }
 
-void StopSound(bool) {
+void StopSound(bool stopFileThread) {
     if (!s_running) return;
     s_running = false;
-    StopSoundFileThread();
+    Snd::Engine::Stop(s_speakerConfig, stopFileThread);
 }
+
 bool IsSoundRunning() { return s_running; }
 void ResolveDeferredSoundRefs() {}

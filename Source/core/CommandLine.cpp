@@ -46,13 +46,13 @@ constexpr OptionShape kOtherOptions[] = {
     {HashName("randomize"), ArgKind::None},   {HashName("skill"), ArgKind::One},
     {HashName("spawn"), ArgKind::One},        {HashName("Team"), ArgKind::One},
     {HashName("tps"), ArgKind::One},          {HashName("voicemode"), ArgKind::One},
-    {0x02049853u, ArgKind::One}, {0x0652936Bu, ArgKind::One}, {0x1503F968u, ArgKind::One},
+    {0x02049853u, ArgKind::One}, {0x1503F968u, ArgKind::One},
     {0x1DEBAE35u, ArgKind::One}, {0xA563005Au, ArgKind::One}, {0x202DB217u, ArgKind::One},
     {0x378F32DDu, ArgKind::One}, {0x3EC8DA95u, ArgKind::One}, {0x5D62BEB3u, ArgKind::One},
-    {0x70EA3B55u, ArgKind::One}, {0x8A8753C7u, ArgKind::One}, {0x8CEAC9BDu, ArgKind::One},
+    {0x70EA3B55u, ArgKind::One}, {0x8A8753C7u, ArgKind::One},
     {0xE91814A3u, ArgKind::One}, {0x90B89FFAu, ArgKind::One}, {0x98BF5C17u, ArgKind::One},
     {0xECD7701Eu, ArgKind::One}, {0xAC16C90Cu, ArgKind::One}, {0xBA0ECD59u, ArgKind::One},
-    {0xD0BD1109u, ArgKind::One}, {0xD5C0B6F5u, ArgKind::One}, {0xE0EBCA12u, ArgKind::One},
+    {0xD5C0B6F5u, ArgKind::One}, {0xE0EBCA12u, ArgKind::One},
     {0xE7347B1Au, ArgKind::One}, {0xF2FB8359u, ArgKind::One}, {0xF546DAFEu, ArgKind::One},
 };
 
@@ -65,6 +65,18 @@ const OptionShape* FindOtherOption(uint32_t hash) {
     for (const OptionShape& o : kOtherOptions)
         if (o.hash == hash) return &o;
     return nullptr;
+}
+
+// The listed sound rate nearest to `value`; the lower one on a tie.
+int32_t NearestSoundRate(int32_t value) {
+    constexpr int32_t kRates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000, 96000, 192000};
+    int32_t best = kRates[0];
+    for (int32_t r : kRates) {
+        const int64_t d = static_cast<int64_t>(value) - r;
+        const int64_t bd = static_cast<int64_t>(value) - best;
+        if ((d < 0 ? -d : d) < (bd < 0 ? -bd : bd)) best = r;
+    }
+    return best;
 }
 
 bool IsJoinOption(uint32_t hash) {
@@ -154,6 +166,21 @@ void CommandLineApply(int count, const char* const* args) {
             case 0xF4553EF1u:  // "nosound"
                 o.soundOff = true;
                 break;
+            case 0x0652936Bu: {  // sound buffer length
+                float ms = 100.0f;
+                if (std::sscanf(next(), "%f", &ms) == 1) o.soundBufferMs = ms < 20.0f ? 20.0f : ms;
+                break;
+            }
+            case 0xD0BD1109u: {  // sound sample rate
+                int rate = 0;
+                if (std::sscanf(next(), "%d", &rate) == 1) o.soundSampleRate = NearestSoundRate(rate);
+                break;
+            }
+            case 0x8CEAC9BDu: {  // sound voice count
+                int voices = 32;
+                if (std::sscanf(next(), "%d", &voices) == 1) o.soundVoices = voices < 8 ? 8 : (voices > 32 ? 32 : voices);
+                break;
+            }
             case 0xBC494AFFu:  // "nowait"
                 o.noPresentPause = true;
                 break;

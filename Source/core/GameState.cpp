@@ -116,7 +116,7 @@ void FadeSoundBusOnEntry(float level) {
     Snd::Bus* bus = Snd::FindBus(kFadeBusId);
     if (bus == nullptr) return;
     bus->FadeTo(level, 1.0f, -1.0f);
-    if (Snd::Bus* master = Snd::GetMasterBus()) master->Update(0.1f, false);
+    Snd::MasterBus().Update(0.1f, false);
 }
 
 }  // namespace GameState

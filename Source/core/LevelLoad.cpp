@@ -63,6 +63,7 @@
 #include "base/ThreadSchedule.h"
 #include "base/ThreadScheduler.h"
 #include "platform/Win32.h"
+#include "Source/core/StartupOptions.h"
 #include "platform/Win32Files.h"
 #include "sound/SoundServices.h"
 
@@ -201,6 +202,12 @@ void Init() {
     device.fixedFrameRate = g_startupOptions.fixedFrameRate;
     CreateRenderDevice(device);
     SetRenderClock(GetGameClock());
+    Snd::SoundStartSettings sound;
+    sound.silent = g_startupOptions.soundOff;
+    sound.bufferLengthMs = g_startupOptions.soundBufferMs;
+    sound.sampleRate = g_startupOptions.soundSampleRate;
+    sound.voices = g_startupOptions.soundVoices;
+    Snd::SetSoundStartSettings(sound);
     if (!StartSound(0, true)) SK_FATAL("Could not initialize sound engine!");
     InitFlyRegionGrid(kFlyRegionCells, kFlyRegionCells);
     LARGE_INTEGER frequency;

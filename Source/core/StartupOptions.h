@@ -17,6 +17,9 @@ struct StartupOptions {
     bool enumerateHardware = false;   // hardware-enumeration run
     bool headless = false;            // "norender"
     bool soundOff = false;            // "nosound": the sound engine starts silent
+    float soundBufferMs = 100.0f;     // 0x0652936B: at least 20
+    int32_t soundSampleRate = 48000;  // 0xD0BD1109: the nearest listed rate
+    int32_t soundVoices = 32;         // 0x8CEAC9BD: 8..32
     bool noPresentPause = false;      // "nowait": no pause after a headless present
     bool moviesOff = false;
     float fixedFrameRate = 0.0f;      // "fixedrate"

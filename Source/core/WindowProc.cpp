@@ -44,14 +44,14 @@ void ReleaseFirstMouse() {
 }  // namespace
 
 void MuteSound() {
-    if (Snd::Bus* master = Snd::GetMasterBus()) master->SetGain(0.0f, true);
+    Snd::MasterBus().SetGain(0.0f, true);
 }
 
 void RestoreSoundVolume() {
     float gain = 1.0f;
     if (const PlayerProfile* profile = GetProfile(PauseMenu::GetPausingJoystick()))
         gain = static_cast<float>(profile->GetMasterVolume()) / 10.0f;
-    if (Snd::Bus* master = Snd::GetMasterBus()) master->SetGain(gain, true);
+    Snd::MasterBus().SetGain(gain, true);
     Snd::RefreshBusGains();
 }
 

@@ -14,9 +14,14 @@
 // then drops the message). Main thread only.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
-class NetPacket;
+#include "Source/net/NetPacket.h"
+
+// Words are stored low byte first; the inline paths copy them as they lie in memory.
+static_assert(std::endian::native == std::endian::little);
 
 class BitStream {
 public:
@@ -43,6 +48,17 @@ public:
             bitPos_ += n;
             return;
         }
+        // The word fills up: store it inline while the packet has room.
+        if (n > 0 && n <= 32 && current_ != nullptr && !failed_ && current_->end_ - current_->cursor_ >= 4) {
+            const uint32_t v = n == 32 ? value : (value & ((1u << n) - 1u));
+            const uint32_t word = accumulator_ | (v << bitPos_);
+            std::memcpy(current_->Buffer() + current_->cursor_, &word, 4);
+            current_->cursor_ = static_cast<int16_t>(current_->cursor_ + 4);
+            const int used = 32 - bitPos_;
+            bitPos_ = n - used;
+            accumulator_ = bitPos_ > 0 ? v >> used : 0u;
+            return;
+        }
         WriteBitsSpill(value, n);
     }
     void WriteBool(bool b) { WriteBits(b ? 1u : 0u, 1); }
@@ -52,11 +68,24 @@ public:
     void BeginRead();
     void EndRead() {}
     uint32_t ReadBits(int n) {
-        // Fast path: the field lies inside the loaded word.
-        if (n > 0 && n < 32 && n <= 32 - bitPos_) {
-            const uint32_t v = (accumulator_ >> bitPos_) & ((1u << n) - 1u);
-            bitPos_ += n;
-            return v;
+        if (n > 0 && n <= 32) {
+            const int room = 32 - bitPos_;
+            // The field lies inside the loaded word.
+            if (n <= room) {
+                const uint32_t v = n == 32 ? accumulator_ : ((accumulator_ >> bitPos_) & ((1u << n) - 1u));
+                bitPos_ += n;
+                return v;
+            }
+            // The field ends in the next word of the same packet.
+            if (current_ != nullptr && current_->end_ - current_->cursor_ >= 4) {
+                const uint32_t low = room > 0 ? accumulator_ >> bitPos_ : 0u;
+                std::memcpy(&accumulator_, current_->Buffer() + current_->cursor_, 4);
+                current_->cursor_ = static_cast<int16_t>(current_->cursor_ + 4);
+                const int rest = n - room;
+                const uint32_t high = rest >= 32 ? accumulator_ : (accumulator_ & ((1u << rest) - 1u));
+                bitPos_ = rest;
+                return room > 0 ? (low | (high << room)) : high;
+            }
         }
         return ReadBitsSpill(n);
     }

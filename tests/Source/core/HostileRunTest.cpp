@@ -25,6 +25,9 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds kStart{60000};
 // What a close request may take, whatever the game is doing.
 constexpr std::chrono::milliseconds kClose{2000};
+// After a memory flood the sanitizers' exit-time leak scan walks every heap the
+// run filled; that scan, not the game, may take longer than kClose on a loaded machine.
+constexpr std::chrono::milliseconds kCloseAfterFlood{15000};
 
 const std::vector<std::string> kMission = {"+norender", "+nosound", "+fixedrate", "30", "tst1"};
 
@@ -149,7 +152,7 @@ TEST_F(HostileRunTest, FloodsOfMemoryAndEventsFailInsideTheScript) {
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(game.Alive()) << game.Stderr();
     game.Signal(SIGTERM);
-    EXPECT_EQ(game.WaitExit(kClose), 0) << game.Stderr();
+    EXPECT_EQ(game.WaitExit(kCloseAfterFlood), 0) << game.Stderr();
 }
 
 TEST_F(HostileRunTest, DataPathsStayInsideTheGameFolderAndFifosAreNoFiles) {
