@@ -61,3 +61,24 @@ Matrix4* MakeFrameFromForward(Matrix4* out, const Vector3& forward, const Vector
                    1.0f);
     return out;
 }
+
+Matrix4 MakeFrameFromUp(const Vector3& up, const Vector3& position, const Vector3& forwardHint) {
+    Vector3 u = up;
+    if (!(D3DXVec3LengthSq(&u) > 1e-12f)) u = Vector3(0.0f, 1.0f, 0.0f);
+    D3DXVec3Normalize(&u, &u);
+    Vector3 right;
+    const Vector3 hints[3] = {forwardHint, Vector3(0.0f, 0.0f, 1.0f), Vector3(1.0f, 0.0f, 0.0f)};
+    for (const Vector3& hint : hints) {
+        D3DXVec3Cross(&right, &u, &hint);
+        if (D3DXVec3LengthSq(&right) > 1e-8f) break;
+    }
+    D3DXVec3Normalize(&right, &right);
+    Vector3 forward;
+    D3DXVec3Cross(&forward, &right, &u);
+    Matrix4 m = Matrix4::Identity();
+    m.Row(0) = right;
+    m.Row(1) = u;
+    m.Row(2) = forward;
+    m.Row(3) = position;
+    return m;
+}

@@ -32,3 +32,9 @@ Vector3* Vector3Scale(Vector3* out, const Vector3& v, float s);
 // normalise(up x forward) (row 0), up = forward x right (row 1) and the
 // position in row 3 (w 1).
 Matrix4* MakeFrameFromForward(Matrix4* out, const Vector3& forward, const Vector3& upHint, const Vector3& position);
+
+// Frame with the normalised `up` as row 1, right = normalise(up x hint) as
+// row 0, forward = right x up as row 2 and `position` as row 3 (w 1). A hint
+// along `up` (or zero) cannot give a right axis: the hint's component
+// across up is tried, then world +z, then world +x.
+Matrix4 MakeFrameFromUp(const Vector3& up, const Vector3& position, const Vector3& forwardHint);

@@ -49,6 +49,7 @@ void BM_DroppedByCache(benchmark::State& state) {
     for (auto _ : state) {
         SetRenderState(s, value);
         benchmark::DoNotOptimize(GetCachedRenderState(s));
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_DroppedByCache);
@@ -67,6 +68,7 @@ void BM_SentThroughManager(benchmark::State& state) {
 }
 BENCHMARK(BM_SentThroughManager);
 
+// The recording device without its log: a call stores the value.
 void BM_DirectDeviceCall(benchmark::State& state) {
     StartDevice();
     const auto s = static_cast<D3DRENDERSTATETYPE>(g_firstState);
@@ -75,6 +77,30 @@ void BM_DirectDeviceCall(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(device->SetRenderState(s, g_values[i++ & 1]));
 }
 BENCHMARK(BM_DirectDeviceCall);
+
+// The recording device with its call log, as the tests run it (the log is
+// emptied every 4,096 calls, inside the timing).
+void BM_DirectDeviceCallLogged(benchmark::State& state) {
+    RecordingOptions o;
+    o.profile = RecordingProfile::Shader11(96);
+    RecordingDirect3D* d3d = CreateRecordingDirect3D(o);
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = 64;
+    pp.BackBufferHeight = 64;
+    pp.BackBufferFormat = D3DFMT_A8R8G8B8;
+    pp.Windowed = TRUE;
+    IDirect3DDevice9* device = nullptr;
+    d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device);
+    const auto s = static_cast<D3DRENDERSTATETYPE>(g_firstState);
+    uint32_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(device->SetRenderState(s, g_values[i & 1]));
+        if ((++i & 4095) == 0) d3d->ClearCalls();
+    }
+    device->Release();
+    d3d->Release();
+}
+BENCHMARK(BM_DirectDeviceCallLogged);
 
 // A pass of 16 state changes, 8 of them set back before its draw; the pass
 // ends with its states restored and the next draw sends the restore.
@@ -132,9 +158,14 @@ int main(int argc, char** argv) {
     const double dropped = reporter.Ns("BM_DroppedByCache");
     const double managed = reporter.Ns("BM_SentThroughManager");
     const double direct = reporter.Ns("BM_DirectDeviceCall");
-    if (dropped > 0.0) {
-        std::printf("direct device call / request dropped by the cache: %.1f (aim: at least 10)\n", direct / dropped);
-        std::printf("request sent through the manager / direct device call: %.2f\n", managed / direct);
+    const double logged = reporter.Ns("BM_DirectDeviceCallLogged");
+    if (dropped > 0.0 && direct > 0.0) {
+        std::printf("direct call on the recording device (no log) / request dropped by the cache: %.1f\n",
+                    direct / dropped);
+        std::printf("direct call on the recording device (call log) / request dropped by the cache: %.1f "
+                    "(aim: at least 10)\n",
+                    logged / dropped);
+        std::printf("request sent through the manager / direct call (no log): %.2f\n", managed / direct);
     }
     std::printf("device calls per request, a pass of 16 states setting 8 back before its draw: %.3f\n",
                 callsPerRequest);

@@ -80,41 +80,34 @@ void RedTexture::Attach(IDirect3DBaseTexture9* d3d, uint32_t n) {
     if (d3d != nullptr) {
         levels = d3d->GetLevelCount();
         depth = 1;
+        D3DSURFACE_DESC surface{};
+        D3DVOLUME_DESC volume{};
         switch (d3d->GetType()) {
-        case D3DRTYPE_CUBETEXTURE: {
-            D3DSURFACE_DESC desc{};
-            static_cast<IDirect3DCubeTexture9*>(d3d)->GetLevelDesc(0, &desc);
-            width = desc.Width;
-            height = desc.Height;
-            format = desc.Format;
-            usage = desc.Usage;
-            pool = desc.Pool;
-            type = kCube;
-            break;
-        }
-        case D3DRTYPE_VOLUMETEXTURE: {
-            D3DVOLUME_DESC desc{};
-            static_cast<IDirect3DVolumeTexture9*>(d3d)->GetLevelDesc(0, &desc);
-            width = desc.Width;
-            height = desc.Height;
-            depth = desc.Depth;
-            format = desc.Format;
-            usage = desc.Usage;
-            pool = desc.Pool;
+        case D3DRTYPE_VOLUMETEXTURE:
+            static_cast<IDirect3DVolumeTexture9*>(d3d)->GetLevelDesc(0, &volume);
+            width = volume.Width;
+            height = volume.Height;
+            depth = volume.Depth;
+            format = volume.Format;
+            usage = volume.Usage;
+            pool = volume.Pool;
             type = kVolume;
             break;
-        }
-        default: {
-            D3DSURFACE_DESC desc{};
-            static_cast<IDirect3DTexture9*>(d3d)->GetLevelDesc(0, &desc);
-            width = desc.Width;
-            height = desc.Height;
-            format = desc.Format;
-            usage = desc.Usage;
-            pool = desc.Pool;
+        case D3DRTYPE_CUBETEXTURE:
+            static_cast<IDirect3DCubeTexture9*>(d3d)->GetLevelDesc(0, &surface);
+            type = kCube;
+            break;
+        default:
+            static_cast<IDirect3DTexture9*>(d3d)->GetLevelDesc(0, &surface);
             type = k2D;
             break;
         }
+        if (type != kVolume) {
+            width = surface.Width;
+            height = surface.Height;
+            format = surface.Format;
+            usage = surface.Usage;
+            pool = surface.Pool;
         }
     }
     Enter(this);

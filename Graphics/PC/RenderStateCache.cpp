@@ -51,7 +51,6 @@ struct Recording {
 };
 
 struct Caches {
-    DWORD renderStates[kCachedRenderStates];
     DWORD stageStates[kCachedStages][kCachedStageStates];
     DWORD samplerStates[kCachedSamplers][kCachedSamplerStates];
     RedTexture* textures[kCachedStages];
@@ -82,12 +81,15 @@ void ReportIgnored(const char* what, uint32_t a, uint32_t b) {
 
 }  // namespace
 
-void SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+DWORD render_state_detail::g_renderStates[kCachedRenderStates] = {};
+
+void render_state_detail::SetChangedRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     const uint32_t s = static_cast<uint32_t>(state);
     if (s >= kCachedRenderStates) return ReportIgnored("render state", s, 0);
-    if (s_caches.renderStates[s] == value) return;
-    if (s_caches.recording) s_caches.renderRecording.Note(s, s_caches.renderStates[s]);
-    s_caches.renderStates[s] = value;
+    DWORD& cached = g_renderStates[s];
+    if (cached == value) return;
+    if (s_caches.recording) s_caches.renderRecording.Note(s, cached);
+    cached = value;
     if (dx::StateManager_DX* sm = GetStateManager()) sm->SetRenderState(state, value);
 }
 
@@ -171,7 +173,7 @@ void SetCullMirror(bool on) {
     s_caches.cullMirror = on;
     s_caches.cullMode1 = on ? D3DCULL_CCW : D3DCULL_CW;
     s_caches.cullMode2 = on ? D3DCULL_CW : D3DCULL_CCW;
-    const DWORD cull = s_caches.renderStates[D3DRS_CULLMODE];
+    const DWORD cull = render_state_detail::g_renderStates[D3DRS_CULLMODE];
     if (cull == D3DCULL_CW) SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     else if (cull == D3DCULL_CCW) SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
 }
@@ -215,7 +217,7 @@ void SeedStateCaches(IDirect3DDevice9* device, bool shaderPath) {
     for (uint32_t s = 0; s < kCachedRenderStates; ++s) {
         DWORD value = 0;
         if (device != nullptr && IsSeededRenderState(s)) device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(s), &value);
-        s_caches.renderStates[s] = value;
+        render_state_detail::g_renderStates[s] = value;
     }
     ClearStateRecording();
     SetRenderState(D3DRS_FOGVERTEXMODE, shaderPath ? D3DFOG_NONE : D3DFOG_LINEAR);
@@ -254,11 +256,6 @@ void ForgetCachedPrograms() {
     s_caches.vertexShader = nullptr;
     s_caches.pixelShader = nullptr;
     s_caches.declaration = nullptr;
-}
-
-DWORD GetCachedRenderState(D3DRENDERSTATETYPE state) {
-    const uint32_t s = static_cast<uint32_t>(state);
-    return s < kCachedRenderStates ? s_caches.renderStates[s] : 0;
 }
 
 DWORD GetCachedTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type) {

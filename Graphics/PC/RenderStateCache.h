@@ -30,7 +30,18 @@ constexpr uint32_t kCachedSamplers = 16;
 constexpr uint32_t kCachedSamplerStates = 14;
 constexpr uint32_t kCachedStreams = 16;
 
-void SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
+namespace render_state_detail {
+// The cached render states (seeded from the device); read by the inline drop test.
+extern DWORD g_renderStates[kCachedRenderStates];
+void SetChangedRenderState(D3DRENDERSTATETYPE state, DWORD value);
+}  // namespace render_state_detail
+
+// A request equal to the cached value returns here, without a call.
+inline void SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    const uint32_t s = static_cast<uint32_t>(state);
+    if (s < kCachedRenderStates && render_state_detail::g_renderStates[s] == value) return;
+    render_state_detail::SetChangedRenderState(state, value);
+}
 void SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
 void SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value);
 // Counts "numTexUsed" the first time a texture is bound in a frame.
@@ -60,7 +71,10 @@ void SeedStateCaches(IDirect3DDevice9* device, bool shaderPath);
 // Forgets the cached shaders and vertex declaration.
 void ForgetCachedPrograms();
 
-DWORD GetCachedRenderState(D3DRENDERSTATETYPE state);
+inline DWORD GetCachedRenderState(D3DRENDERSTATETYPE state) {
+    const uint32_t s = static_cast<uint32_t>(state);
+    return s < kCachedRenderStates ? render_state_detail::g_renderStates[s] : 0;
+}
 DWORD GetCachedTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type);
 DWORD GetCachedSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type);
 RedTexture* GetCachedTexture(DWORD stage);

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "Graphics/PC/BufferLockRange.h"
 #include "Graphics/PC/pcRedRenderer.h"
 
 namespace {
@@ -50,24 +51,15 @@ void pcRedIndexBuffer::ReleaseD3D() {
 }
 
 uint16_t* pcRedIndexBuffer::Lock(uint32_t count, UINT* first) {
-    if (buffer_ == nullptr || count > capacity_) return nullptr;
-    DWORD flags = D3DLOCK_NOSYSLOCK;
-    uint32_t at = writePosition_;
-    if (isStatic_) {
-        if (count > capacity_ - at) return nullptr;
-    } else {
-        flags = D3DLOCK_NOOVERWRITE;
-        if (discardPending_ || count > capacity_ - at) {
-            at = 0;
-            flags = D3DLOCK_DISCARD;
-        }
-    }
+    if (buffer_ == nullptr) return nullptr;
+    const BufferLockRange r = ChooseBufferLockRange(isStatic_, discardPending_, writePosition_, capacity_, count);
+    if (!r.ok) return nullptr;
     void* data = nullptr;
-    if (FAILED(buffer_->Lock(at * 2, count * 2, &data, flags)) || data == nullptr) return nullptr;
-    if (flags == D3DLOCK_DISCARD) discardPending_ = false;
+    if (FAILED(buffer_->Lock(r.first * 2, count * 2, &data, r.flags)) || data == nullptr) return nullptr;
+    if (r.flags == D3DLOCK_DISCARD) discardPending_ = false;
     ++lockCount_;
-    if (first != nullptr) *first = at;
-    writePosition_ = at + count;
+    if (first != nullptr) *first = r.first;
+    writePosition_ = r.first + count;
     return static_cast<uint16_t*>(data);
 }
 

@@ -1,5 +1,6 @@
 #include "Graphics/PC/pcRedVertexBuffer.h"
 
+#include "Graphics/PC/BufferLockRange.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include <initializer_list>
 
@@ -79,24 +80,15 @@ void pcRedVertexBuffer::ReleaseD3D() {
 }
 
 void* pcRedVertexBuffer::Lock(uint32_t count, UINT* first) {
-    if (buffer_ == nullptr || count > capacity_) return nullptr;
-    DWORD flags = D3DLOCK_NOSYSLOCK;
-    uint32_t at = writePosition_;
-    if (isStatic_) {
-        if (count > capacity_ - at) return nullptr;
-    } else {
-        flags = D3DLOCK_NOOVERWRITE;
-        if (discardPending_ || count > capacity_ - at) {
-            at = 0;
-            flags = D3DLOCK_DISCARD;
-        }
-    }
+    if (buffer_ == nullptr) return nullptr;
+    const BufferLockRange r = ChooseBufferLockRange(isStatic_, discardPending_, writePosition_, capacity_, count);
+    if (!r.ok) return nullptr;
     void* data = nullptr;
-    if (FAILED(buffer_->Lock(at * stride_, count * stride_, &data, flags)) || data == nullptr) return nullptr;
-    if (flags == D3DLOCK_DISCARD) discardPending_ = false;
+    if (FAILED(buffer_->Lock(r.first * stride_, count * stride_, &data, r.flags)) || data == nullptr) return nullptr;
+    if (r.flags == D3DLOCK_DISCARD) discardPending_ = false;
     ++lockCount_;
-    if (first != nullptr) *first = at;
-    writePosition_ = at + count;
+    if (first != nullptr) *first = r.first;
+    writePosition_ = r.first + count;
     return data;
 }
 

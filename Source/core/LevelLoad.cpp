@@ -267,7 +267,7 @@ void Load(int kind) {
     ResetParticleEmitterSettings();
     EntityCloth::ResetPools();
     ResetBoneChains();
-    EntitySoldier::ResetPool();
+    ResetSkarrowPool();
 
     RegisterExplosionClasses();
     RegisterOrdnanceClasses();

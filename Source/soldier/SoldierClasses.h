@@ -1,8 +1,4 @@
-// Stand-in root classes of soldiers until they are built (they create no objects).
-//
-//   new EntitySoldierClass(HashName("...")); // a root class under its label
+// Root classes of the soldier subsystem: EntitySoldierClass (label "soldier").
 #pragma once
 
-#include "Source/objects/StandInClassKit.h"
-
-SK_STAND_IN_ENTITY_CLASS(EntitySoldierClass);
+#include "Source/soldier/EntitySoldierClass.h"

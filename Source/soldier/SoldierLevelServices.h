@@ -1,6 +1,6 @@
 // The level-scoped hooks of soldiers: set-up and tear-down around a level and its frame updates.
 //
-//   ResetBoneChains(); EntitySoldier::ResetPool(); BuildSoldierAnimatorPools();
+//   ResetBoneChains(); ResetSkarrowPool(); BuildSoldierAnimatorPools();
 #pragma once
 
 void ResetBoneChains();
@@ -14,10 +14,8 @@ void ReleaseSoldierAnimator();
 void PrepareFirstPersonRenderable();
 void DestroyFirstPersonRenderable();
 
-class EntitySoldier {
-public:
-    static void ResetPool();
-};
+// Level load: the creature pose pool reserves nothing until a creature exists (SkarrowData.h).
+void ResetSkarrowPool();
 
 class FirstPersonRenderable {
 public:

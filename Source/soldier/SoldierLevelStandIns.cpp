@@ -11,6 +11,5 @@ void ReleaseSoldierAnimator() {}
 void PrepareFirstPersonRenderable() {}
 void DestroyFirstPersonRenderable() {}
 
-void EntitySoldier::ResetPool() {}
 
 void FirstPersonRenderable::ResetTable() {}

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Source/weapons/WeaponDesc.h"
 #include "base/NameHash.h"
 
 class Weapon {
@@ -23,8 +24,22 @@ public:
     void RequestStop();
     bool IsRunning() const { return running_; }
 
+    // The carrier's operations on its weapons.
+    virtual bool HandleQuery(int32_t query, int32_t a, int32_t b);
+    virtual bool IsMeleeWeapon() const;
+    virtual void ApplyTeamBonus();
+    virtual void Select(int32_t channel);
+    virtual void Deselect(int32_t channel, int32_t how);
+    bool IsSelected() const { return selected_; }
+    uint32_t GetTeamBonusCount() const { return teamBonuses_; }
+    const WeaponDesc& GetDesc() const { return desc_; }
+    void SetDesc(const WeaponDesc& desc) { desc_ = desc; }
+
 private:
     bool running_ = false;
+    bool selected_ = false;
+    uint32_t teamBonuses_ = 0;
+    WeaponDesc desc_;
 };
 
 class WeaponShield : public Weapon {

@@ -71,9 +71,13 @@ SK_WEAPON_FAMILY_CLASS_STAND_IN(OrdnanceShellClass, OrdnanceClass);
 SK_WEAPON_FAMILY_CLASS_STAND_IN(OrdnanceStickyClass, OrdnanceClass);
 SK_WEAPON_FAMILY_CLASS_STAND_IN(OrdnanceTowCableClass, OrdnanceClass);
 
+struct WeaponDesc;
+
 class WeaponClass : public WeaponFamilyClass<Weapon, WeaponClass> {
 public:
     using WeaponFamilyClass::WeaponFamilyClass;
+    // A weapon of this class for the description (null when none can be had).
+    virtual Weapon* CreateWeapon(const WeaponDesc& desc);
 };
 
 SK_WEAPON_FAMILY_CLASS_STAND_IN(WeaponCannonClass, WeaponClass);

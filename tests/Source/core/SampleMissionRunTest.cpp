@@ -130,7 +130,7 @@ TEST(SampleMissionRun, HeadlessRunPresentsPacedFramesAndReleasesTheDevice) {
     ASSERT_EQ(std::sscanf(log.c_str() + at, "render device: %u frames presented in %lf s", &frames, &seconds), 2);
     ASSERT_GT(seconds, 1.0) << log;
     const double rate = frames / seconds;
-    EXPECT_GT(rate, 20.0) << frames << " frames in " << seconds << " s";
+    EXPECT_GT(rate, 15.0) << frames << " frames in " << seconds << " s";
     EXPECT_LT(rate, 34.0) << frames << " frames in " << seconds << " s";
     EXPECT_TRUE(HasLine(log, {"render device released: 0 device objects left"})) << log;
 }

@@ -1,0 +1,318 @@
+#include "Source/soldier/EntitySoldier.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "Source/ai/UnitController.h"
+#include "Source/collision/CollisionClass.h"
+#include "Source/control/PlayerController.h"
+#include "Source/hud/MapTargets.h"
+#include "Source/net/NetRoles.h"
+#include "Source/objects/EnergyBar.h"
+#include "Source/soldier/EntitySoldierClass.h"
+#include "Source/soldier/SkarrowData.h"
+#include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponDesc.h"
+#include "base/MemoryPool.h"
+#include "base/NameHash.h"
+#include "base/VectorMath.h"
+
+namespace {
+
+MemoryPool s_pool("EntitySoldier", sizeof(EntitySoldier));
+uint32_t s_maximum = 0;   // the capacity the pool was given before it first held memory (0: no limit)
+
+uint32_t PoolMaximum() {
+    if (!s_pool.HoldsMemory()) s_maximum = s_pool.GetCapacity();
+    return s_maximum;
+}
+
+CollisionPrimitive SpherePrimitive(float radius) {
+    CollisionPrimitive p;
+    p.SetSphere(radius);
+    return p;
+}
+
+Matrix4 At(const Vector3& p) {
+    Matrix4 m = Matrix4::Identity();
+    m.Row(3) = p;
+    return m;
+}
+
+// Upright at the placement's position, facing its forward row; a vertical
+// forward row faces the placement's up row flattened, else world +z.
+Matrix4 UprightPlacement(const Matrix4& placement) {
+    Vector3 hint(placement.m[2][0], 0.0f, placement.m[2][2]);
+    if (!(D3DXVec3LengthSq(&hint) > 1e-8f)) hint = Vector3(placement.m[1][0], 0.0f, placement.m[1][2]);
+    if (!(D3DXVec3LengthSq(&hint) > 1e-8f)) hint = Vector3(0.0f, 0.0f, 1.0f);
+    return MakeFrameFromUp(Vector3(0.0f, 1.0f, 0.0f), placement.Row(3), hint);
+}
+
+}  // namespace
+
+int32_t PostureOfState(SoldierState state) {
+    switch (state) {
+    case SoldierState::Crouch:
+    case SoldierState::Roll:
+    case SoldierState::Tumble:
+    case SoldierState::GetUp:
+    case SoldierState::DeadHero: return 1;
+    case SoldierState::Prone:
+    case SoldierState::Dead: return 2;
+    case SoldierState::AirTumble:
+    case SoldierState::Reserved: return -1;
+    default: return 0;
+    }
+}
+
+void* EntitySoldier::operator new(size_t size, const std::nothrow_t&) noexcept {
+    return size <= sizeof(EntitySoldier) ? s_pool.Allocate() : nullptr;
+}
+
+void EntitySoldier::operator delete(void* memory) {
+    if (memory != nullptr) s_pool.Free(memory);
+}
+
+uint32_t EntitySoldier::GetPoolInUse() { return s_pool.GetInUse(); }
+
+EntitySoldier* EntitySoldier::Create(EntitySoldierClass* cls, const EntityDesc& desc) {
+    if (cls == nullptr) return nullptr;
+    const uint32_t maximum = PoolMaximum();
+    if (maximum != 0 && s_pool.GetInUse() >= maximum) return nullptr;
+    return new (std::nothrow) EntitySoldier(cls, desc);
+}
+
+EntitySoldier::EntitySoldier(EntitySoldierClass* cls, const EntityDesc& desc)
+    : GameObject(cls, desc,
+                 (cls->SoldierFlags & EntitySoldierClass::kFlagCreature) != 0 ? COLLISION_CLASS_VEHICLE
+                                                                                : COLLISION_CLASS_UNIT,
+                 nullptr),
+      Controllable(cls, desc.characterIndex),
+      soldierClass_(cls),
+      headPrimitive_(HashName("coll_head"), Matrix4::Identity(), 0, SpherePrimitive(0.17f)),
+      torsoPrimitive_(HashName("coll_torso"), Matrix4::Identity(), 0, SpherePrimitive(0.4f)) {
+    GetSeatList().InsertHead(&GetSeatLink(), static_cast<Controllable*>(this));
+    SetMatrix(UprightPlacement(desc.placement));
+    previousMatrix_ = GetMatrix();
+    energy_ = EnergyBar::Create(&cls->Energy);
+    if (energy_ != nullptr) energy_->AddRef();   // reference word 2
+    drownTimer_ = cls->DrownDelay;
+    jetFuel_ = cls->JetFuelRecharge > 0.0f ? 0.5f : 0.0f;
+    BuildWeapons();
+    MapAddTarget(this, false);
+    mapTarget_ = true;
+    ClearInput();
+    BuildCollision();
+    eyePosture_ = state_ == SoldierState::Sprint ? 3 : GetPosture();
+    Vector3 eye = cls->PostureAim[2 * eyePosture_].trackCentre;
+    D3DXVec3TransformCoord(&eyePoint_, &eye, &GetMatrix());
+    SetAim(eyePoint_, GetMatrix().Row(2));
+    if ((cls->SoldierFlags & EntitySoldierClass::kFlagCreature) != 0) {
+        skarrowData_ = SkarrowData::Create();
+        if (skarrowData_ != nullptr) skarrowData_->Bind(nullptr, 0);   // no skeletons are loaded yet
+    }
+}
+
+void EntitySoldier::BuildWeapons() {
+    EntitySoldierClass* cls = soldierClass_;
+    for (int i = 0; i < cls->WeaponCount && i < kMaxWeapons; ++i) {
+        WeaponClass* wc = cls->WeaponClasses[i];
+        if (wc == nullptr) continue;
+        const uint32_t word = cls->WeaponAmmo[i];
+        WeaponDesc d;
+        d.owner = this;
+        d.aimer = &aimer_;
+        d.slot = i;
+        d.channel = cls->WeaponChannel[i];
+        const bool secondaryMelee = d.channel == 1 && (viewFlags_ & 1) != 0;
+        d.fireInputs[0] = secondaryMelee ? GetInputWord(kInputSlot7) : GetInputWord(d.channel == 1 ? kInputFire1 : kInputFire0);
+        d.fireInputs[1] = GetInputWord(kInputSlot7);
+        if ((word & EntitySoldierClass::kAmmoShareCounter) != 0) {
+            const uint32_t other = word & 0xFFFFFFu;
+            d.sharedAmmo = other < static_cast<uint32_t>(i) ? weapons_[other] : nullptr;
+        } else if ((word & EntitySoldierClass::kAmmoUnlimited) != 0) {
+            d.ammo = WeaponDesc::kUnlimited;
+        } else {
+            d.ammo = static_cast<int32_t>(word & 0xFFFFFFu);
+        }
+        if ((word & EntitySoldierClass::kAmmoShareHeat) != 0) {
+            const uint32_t other = (word >> 24) & 31u;
+            d.sharedHeat = other < static_cast<uint32_t>(i) ? weapons_[other] : nullptr;
+        }
+        weapons_[i] = wc->CreateWeapon(d);
+        if (weapons_[i] != nullptr && d.channel == 0 && weapons_[i]->HandleQuery(21, 0, 0)) viewFlags_ |= 1;
+    }
+    for (int c = 0; c < 2; ++c) {
+        channelWeapon_[c] = -1;
+        for (int i = 0; i < kMaxWeapons; ++i)
+            if (weapons_[i] != nullptr && cls->WeaponChannel[i] == c) {
+                channelWeapon_[c] = static_cast<int8_t>(i);
+                break;
+            }
+    }
+    weaponSelect_ = static_cast<uint8_t>(weaponSelect_ & ~0x30);   // channel 0
+    SetCurrentSlot(channelWeapon_[0]);
+    if (channelWeapon_[0] >= 0) aimer_.AttachWeapon(weapons_[channelWeapon_[0]]);
+}
+
+void EntitySoldier::BuildCollision() {
+    const float K = soldierClass_->Scale;
+    CollisionPrimitive head;
+    head.SetSphere((K > 1.0f ? K : 1.0f) * 0.17f);
+    headPrimitive_.SetShape(At(Vector3(0.0f, 1.65f * K, 0.16f)), 0, head);
+    CollisionPrimitive torso;
+    torso.SetSphere(0.4f * K);
+    torsoPrimitive_.SetShape(At(Vector3(0.0f, 1.15f * K, 0.0f)), 0, torso);
+    // The model holds the soldier's own primitives and the class's bodies: it never deletes them.
+    collisionModel_.AddBody(&headPrimitive_);
+    collisionModel_.AddBody(&torsoPrimitive_);
+    const CollisionModel& stand = soldierClass_->PostureCollision[0];
+    for (int i = 2; i < stand.GetBodyCount(); ++i) collisionModel_.AddBody(stand.GetBody(i));
+    for (uint32_t kind : {COLLISION_CLASS_TERRAIN, COLLISION_CLASS_STATIC, COLLISION_CLASS_VEHICLE, COLLISION_CLASS_UNIT,
+                          COLLISION_KIND_SHOT})
+        collisionModel_.SetKindMask(kind, stand.GetKindMask(kind));
+    SetModel(&collisionModel_);
+    UpdateBounds();
+    // Creatures collide as vehicles, every other soldier as a unit.
+    if ((soldierClass_->SoldierFlags & EntitySoldierClass::kFlagCreature) != 0)
+        RegisterAsVehicle();
+    else
+        RegisterAsUnit();
+}
+
+EntitySoldier::~EntitySoldier() {
+    if (GetSeatLink().IsListed()) GetSeatList().Remove(&GetSeatLink());
+    if (mapTarget_) MapRemoveTarget(this);
+    aimer_.AttachWeapon(nullptr);
+    for (Weapon*& w : weapons_) {
+        delete w;
+        w = nullptr;
+    }
+    SetModel(nullptr);
+    collisionModel_.Clear(false);
+    if (energy_ != nullptr) {
+        energy_->Release();
+        energy_->Release();
+        energy_ = nullptr;
+    }
+    SkarrowData::Destroy(skarrowData_);
+    skarrowData_ = nullptr;
+    soldierClass_->LocalHeroMusic.Stop();
+    soldierClass_->OtherHeroMusic.Stop();
+}
+
+void EntitySoldier::Initialize() {
+    GameObject::Initialize();
+    for (Weapon* w : weapons_)
+        if (w != nullptr) w->ApplyTeamBonus();
+    if (!IsMultiplayerClient()) {
+        for (KtlList<Controllable>::Iterator it(GetSeatList()); it.Get() != nullptr; it.Next()) it.Get()->CreateController();
+    }
+    // Hero music: a local player's theme or the others'.
+    (GetPlayerIndex() >= 0 ? soldierClass_->LocalHeroMusic : soldierClass_->OtherHeroMusic).Play();
+    // The hero voice plays once; later soldiers of the class no longer have the class's sound.
+    if (soldierClass_->HeroVoice.IsSet()) {
+        soldierClass_->HeroVoice = SoundRef();
+        soldierClass_->deathSound = SoundRef();
+    }
+}
+
+void EntitySoldier::CreateController() {
+    if (GetController() != nullptr) return;
+    if (GetPlayerIndex() >= 0)
+        SetController(new PlayerController(this, GetPlayerIndex()), false);
+    else
+        SetController(new UnitController(this), true);
+}
+
+const BoneMatrixTable* EntitySoldier::GetPose() const { return skarrowData_ != nullptr ? skarrowData_->GetPose() : nullptr; }
+
+ControllableClass* EntitySoldier::GetControllableClass() { return soldierClass_; }
+const ControllableClass* EntitySoldier::GetControllableClass() const { return soldierClass_; }
+int32_t EntitySoldier::GetWeaponCount() const { return soldierClass_->WeaponCount; }
+int32_t EntitySoldier::GetWeaponIndex(int32_t channel) const { return GetChannelWeapon(channel); }
+
+void EntitySoldier::SetWeaponIndex(int32_t slot, int32_t channel) {
+    if (channel == 0 || channel == 1) channelWeapon_[channel] = static_cast<int8_t>(slot);
+}
+
+int32_t EntitySoldier::GetCurrentWeaponSlot() const {
+    const int32_t nibble = weaponSelect_ & 0xF;
+    return (nibble & 0x8) != 0 ? -1 : nibble;
+}
+
+Weapon* EntitySoldier::GetCurrentWeapon() {
+    const int32_t slot = GetCurrentWeaponSlot();
+    return slot >= 0 ? weapons_[slot] : nullptr;
+}
+
+bool EntitySoldier::WeaponQuery(int32_t query, int32_t a, int32_t b) {
+    Weapon* w = GetCurrentWeapon();
+    return w != nullptr && w->HandleQuery(query, a, b);
+}
+
+float EntitySoldier::GetMaxTurnRate() const {
+    return GetPlayerIndex() < 0 ? 4.0f * soldierClass_->MaxTurnRate : soldierClass_->MaxTurnRate;
+}
+
+void EntitySoldier::GetAimLimits(float* pitchMin, float* pitchMax, float* yawMin, float* yawMax) {
+    if (pitchMin != nullptr) *pitchMin = soldierClass_->PitchMin;
+    if (pitchMax != nullptr) *pitchMax = soldierClass_->PitchMax;
+    if (yawMin != nullptr) *yawMin = -0.5497787f;
+    if (yawMax != nullptr) *yawMax = 0.5497787f;
+}
+
+bool EntitySoldier::SetState(SoldierState newState) {
+    if (newState == state_ || state_ == SoldierState::Dead || state_ == SoldierState::DeadHero) return false;
+    if (GameObject* on = standingOn_.Get()) {
+        if (!on->IsAlive()) {
+            standingOn_.Clear();
+        } else {
+            switch (newState) {
+            case SoldierState::Jump:
+            case SoldierState::JetJump:
+            case SoldierState::Thrown:
+                velocity_ += on->GetVelocity();
+                standingOn_.Clear();
+                break;
+            case SoldierState::Dead:
+            case SoldierState::Fall:
+            case SoldierState::DeadHero:
+            case SoldierState::Tumble:
+            case SoldierState::GetUp:
+            case SoldierState::JetHover: standingOn_.Clear(); break;
+            default: break;
+            }
+        }
+    }
+    if (newState == SoldierState::Thrown || newState == SoldierState::Tumble) controlFlags_ |= 0x80;
+    if (state_ != SoldierState::Seated) {
+        specialAnimation_ = -1;
+        comboAnimation_ = 0;
+    }
+    previousState_ = state_;
+    state_ = newState;
+    stateTime_ = 0.0f;
+    const int32_t posture = PostureOfState(newState);
+    if (posture >= 0) SetPostureBits(posture);
+    return true;
+}
+
+bool EntitySoldier::TryStand() { return SetState(SoldierState::Stand); }
+
+void EntitySoldier::StartMeleeCombo(const Vector3& direction, int32_t combo) {
+    if (state_ == SoldierState::Stand || state_ == SoldierState::Crouch) {
+        SetState(SoldierState::Combo);
+        comboIndex_ = combo;
+        comboAnimation_ = combo == -1 ? kComboAnimationDefault : 0;   // the extra animations are not loaded yet
+        staggerTime_ = 0.5f;
+        controlFlags_ |= 0x1C;
+    } else if (state_ == SoldierState::Prone) {
+        TryStand();
+        controlFlags_ |= 0x1C;
+    } else if (state_ == SoldierState::Combo) {
+        stateTime_ = 0.0f;
+    }
+    meleeDirection_ = -direction;
+}

@@ -1,0 +1,147 @@
+// EntitySoldier: the game object of every infantry unit, made by an
+// EntitySoldierClass. It is a GameObject and the Controllable of its own
+// seat, carries up to eight weapons with an aimer, a stamina bar, head and
+// torso bodies in its own collision model (with the class's posture bodies)
+// and a movement state that only SetState changes.
+//
+//   auto* s = static_cast<EntitySoldier*>(soldierClass->CreateObject(desc));   // null: the pool is full
+//   s->Initialize();                          // controllers, hero music and voice
+//   s->SetState(SoldierState::Jump);          // false when refused
+//   delete s;                                 // back to the pool "EntitySoldier"
+//
+// Main thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#include "Source/ai/Aimer.h"
+#include "Source/collision/CollisionBodyPrimitive.h"
+#include "Source/collision/CollisionModel.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/GameObject.h"
+#include "Source/soldier/SoldierState.h"
+#include "base/KtlHandleRef.h"
+
+class EnergyBar;
+class EntitySoldierClass;
+class SkarrowData;
+class Weapon;
+
+class EntitySoldier : public GameObject, public Controllable {
+    SK_ENTITY_TYPE(EntitySoldier, GameObject)
+
+    static constexpr int kMaxWeapons = 8;
+    static constexpr uint32_t kComboAnimationDefault = 0x144EBF32u;
+    static constexpr uint32_t kHeroVoiceSoundProperty = 0x6A9D502Cu;
+
+    // The soldier's aimer; it turns the current weapon (aiming is not built yet).
+    class SoldierAimer : public Aimer {
+    public:
+        bool Run(float) override { return true; }
+    };
+
+    // Memory from the pool "EntitySoldier"; null when the pool is full.
+    static EntitySoldier* Create(EntitySoldierClass* cls, const EntityDesc& desc);
+    // Soldiers live in the pool: `new (std::nothrow)` takes an element (null
+    // when full) and delete gives it back.
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* memory);
+    static uint32_t GetPoolInUse();
+
+    EntitySoldier(EntitySoldierClass* cls, const EntityDesc& desc);
+    ~EntitySoldier() override;
+
+    void Initialize() override;
+    bool SetState(SoldierState newState);
+    void StartMeleeCombo(const Vector3& direction, int32_t combo);
+    bool IsThrownOrTumbling() const { return state_ == SoldierState::Thrown || state_ == SoldierState::Tumble; }
+    float GetMaxTurnRate() const;
+
+    // Shared by the GameObject and Controllable parts.
+    const Matrix4& GetMatrix() const override { return GameObject::GetMatrix(); }
+    const BoneMatrixTable* GetPose() const override;
+    const Vector3& GetVelocity() const override { return velocity_; }
+    void SetVelocity(const Vector3& v) override { velocity_ = v; }
+    GameObject* GetEntity() override { return this; }
+    const GameObject* GetEntity() const override { return this; }
+    Controllable* GetControllable() override { return this; }
+    const Controllable* GetControllable() const override { return this; }
+    ControllableClass* GetControllableClass() override;
+    const ControllableClass* GetControllableClass() const override;
+    int32_t GetWeaponCount() const override;
+    int32_t GetWeaponIndex(int32_t channel) const override;
+    Weapon* GetWeapon(int32_t slot) override { return slot >= 0 && slot < kMaxWeapons ? weapons_[slot] : nullptr; }
+    EnergyBar* GetEnergyBar() override { return energy_; }
+    void SetWeaponIndex(int32_t slot, int32_t channel) override;
+    Aimer* GetAimer(int32_t) override { return &aimer_; }
+    void CreateController() override;
+    void UpdateAI(float) override {}
+    void GetAimLimits(float* pitchMin, float* pitchMax, float* yawMin, float* yawMax) override;
+    bool TryStand() override;
+    // The current weapon's answer; false without one.
+    bool WeaponQuery(int32_t query, int32_t a, int32_t b);
+
+    EntitySoldierClass* GetSoldierClass() const { return soldierClass_; }
+    SoldierState GetState() const { return state_; }
+    SoldierState GetPreviousState() const { return previousState_; }
+    float GetStateTime() const { return stateTime_; }
+    void AdvanceStateTime(float dt) { stateTime_ += dt; }
+    // 0 stand, 1 crouch, 2 prone.
+    int32_t GetPosture() const { return (weaponSelect_ >> 6) & 3; }
+    int32_t GetCurrentWeaponSlot() const;
+    int32_t GetActiveChannel() const { return (weaponSelect_ >> 4) & 3; }
+    Weapon* GetCurrentWeapon();
+    int32_t GetChannelWeapon(int32_t channel) const { return channel == 0 || channel == 1 ? channelWeapon_[channel] : -1; }
+    CollisionModel& GetOwnCollisionModel() { return collisionModel_; }
+    SkarrowData* GetSkarrowData() const { return skarrowData_; }
+    void SetStandingOn(GameObject* object) { standingOn_.Set(object); }
+    GameObject* GetStandingOn() { return standingOn_.Get(); }
+    int32_t GetComboIndex() const { return comboIndex_; }
+    uint32_t GetComboAnimation() const { return comboAnimation_; }
+    float GetStaggerTime() const { return staggerTime_; }
+    uint8_t GetControlFlags() const { return controlFlags_; }
+    const Vector3& GetMeleeDirection() const { return meleeDirection_; }
+    float GetJetFuel() const { return jetFuel_; }
+    const Vector3& GetEyePoint() const { return eyePoint_; }
+
+private:
+    void BuildWeapons();
+    void BuildCollision();
+    void SetPostureBits(int32_t posture) { weaponSelect_ = static_cast<uint8_t>((weaponSelect_ & 0x3F) | (posture << 6)); }
+    void SetCurrentSlot(int32_t slot) {
+        weaponSelect_ = static_cast<uint8_t>((weaponSelect_ & 0xF0) | (slot < 0 ? 0x8 : (slot & 0x7)));
+    }
+
+    EntitySoldierClass* soldierClass_;
+    KtlHandleRef<GameObject> standingOn_;
+    Vector3 velocity_;
+    SoldierState state_ = SoldierState::Stand;
+    SoldierState previousState_ = SoldierState::Stand;
+    float stateTime_ = 0.0f;
+    uint8_t controlFlags_ = 0;
+    uint8_t viewFlags_ = 0;
+    uint8_t weaponSelect_ = 0x8;   // no weapon, channel 0, standing
+    uint8_t hitFlags_ = 0x88;
+    float staggerTime_ = 0.0f;
+    float aimPitch_ = -0.07f;
+    SoldierAimer aimer_;
+    Weapon* weapons_[kMaxWeapons] = {};
+    int8_t channelWeapon_[2] = {-1, -1};
+    int32_t comboIndex_ = -1;
+    uint32_t comboAnimation_ = 0;
+    int32_t specialAnimation_ = -1;
+    Vector3 meleeDirection_;
+    CollisionBodyPrimitive headPrimitive_;
+    CollisionBodyPrimitive torsoPrimitive_;
+    CollisionModel collisionModel_;
+    EnergyBar* energy_ = nullptr;
+    int32_t eyePosture_ = 0;
+    Vector3 eyePoint_;
+    float drownTimer_ = 3.0f;
+    float jetFuel_ = 0.0f;
+    Matrix4 previousMatrix_;
+    SkarrowData* skarrowData_ = nullptr;
+    bool mapTarget_ = false;
+};

@@ -1,0 +1,38 @@
+#include "Source/soldier/SkarrowData.h"
+
+#include <new>
+
+#include "base/MemoryPool.h"
+
+namespace {
+MemoryPool s_pool("SkarrowData", sizeof(SkarrowData));
+}
+
+SkarrowData* SkarrowData::Create() {
+    void* memory = s_pool.Allocate();
+    return memory != nullptr ? new (memory) SkarrowData : nullptr;
+}
+
+void SkarrowData::Destroy(SkarrowData* data) {
+    if (data == nullptr) return;
+    data->Release();
+    data->~SkarrowData();
+    s_pool.Free(data);
+}
+
+SkarrowData::SkarrowData() {
+    stepLeft.SetFromName("skarrowstepleft");
+    stepRight.SetFromName("skarrowstepright");
+}
+
+void SkarrowData::Bind(const RestBone* bones, int count) {
+    for (int i = 0; i < count && bones != nullptr; ++i) restTable.SetBone(bones[i].nameHash, bones[i].matrix);
+}
+
+void SkarrowData::Release() {
+    restTable = BoneMatrixTable();
+    poseTable = BoneMatrixTable();
+    poseValid = 0;
+}
+
+void ResetSkarrowPool() { s_pool.SetLayout(0, s_pool.GetElementSize(), s_pool.GetGrowth()); }

@@ -1,0 +1,239 @@
+// The soldier class: its defaults, the property reader (a table of cases),
+// derived classes, and Finish's posture collision models.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <memory>
+
+#include "../objects/ObjectTestFixture.h"
+#include "Source/collision/CollisionBody.h"
+#include "Source/collision/CollisionClass.h"
+#include "Source/collision/CollisionPrimitive.h"
+#include "Source/soldier/EntitySoldierClass.h"
+#include "Source/weapons/WeaponClasses.h"
+#include "base/NameHash.h"
+#include "base/VectorMath.h"
+
+namespace {
+
+class SoldierClassTest : public ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        root = std::make_unique<EntitySoldierClass>(HashName("soldier"));
+    }
+    void TearDown() override {
+        derived.clear();
+        root.reset();
+        weapons.clear();
+        ObjectTest::TearDown();
+    }
+    EntitySoldierClass* Derive(EntitySoldierClass* from = nullptr) {
+        EntitySoldierClass* base = from != nullptr ? from : root.get();
+        derived.emplace_back(static_cast<EntitySoldierClass*>(base->CreateDerivedClass(HashName("test_trooper"))));
+        return derived.back().get();
+    }
+    void AddWeaponClass(const char* name) { weapons.push_back(std::make_unique<WeaponCannonClass>(HashName(name))); }
+    std::unique_ptr<EntitySoldierClass> root;
+    std::vector<std::unique_ptr<EntitySoldierClass>> derived;
+    std::vector<std::unique_ptr<WeaponClass>> weapons;
+};
+
+TEST_F(SoldierClassTest, AClassWithoutPropertiesHasTheDefaultTable) {
+    EntitySoldierClass* c = Derive();
+    EXPECT_FLOAT_EQ(c->MaxSpeed, 9.0f);
+    EXPECT_FLOAT_EQ(c->JumpSpeed, 8.0f);
+    EXPECT_EQ(c->SoldierFlags, 0x46u);
+    EXPECT_EQ(c->UnitRole, 5);
+    EXPECT_EQ(c->GetSoldierKind(), 5);
+    EXPECT_FLOAT_EQ(c->StateSpeedScale[3], 1.5f);
+    EXPECT_EQ(c->PostureAim[0].baseOffset, Vector3(0, 1.8f, 0));
+    EXPECT_EQ(c->PostureAim[2].eyeOffset, Vector3(0, 1.3f, 0));
+    EXPECT_EQ(c->PostureAim[4].trackOffset, Vector3(0, 0, 2.5f));
+    EXPECT_FLOAT_EQ(c->PostureAim[6].stiffness[5], 15.0f);
+    EXPECT_EQ(c->PostureAim[5].eyeOffset, Vector3(0, 0.3f, 0));
+    EXPECT_FLOAT_EQ(c->PostureAim[1].stiffness[0], FLT_MAX);
+    EXPECT_EQ(c->PostureCentre[2], Vector3(0, 0.2f, 0));
+    EXPECT_EQ(c->controlKind, 1);
+    EXPECT_FLOAT_EQ(c->Energy.maximum, 100.0f);
+    EXPECT_TRUE(c->IsKindOf(HashName("EntitySoldierClass")));
+    EXPECT_TRUE(c->IsKindOf(HashName("GameObjectClass")));
+    EXPECT_EQ(c->GetControllableClass(), static_cast<ControllableClass*>(c));
+}
+
+TEST_F(SoldierClassTest, JumpHeightGivesTheLaunchSpeedAndBadHeightsKeepIt) {
+    EntitySoldierClass* c = Derive();
+    EXPECT_TRUE(c->SetProperty(0xc415d23au, "1"));
+    EXPECT_FLOAT_EQ(c->JumpSpeed, 6.0f);
+    for (const char* bad : {"-2", "nan", "inf", "high"}) {
+        EXPECT_FALSE(c->SetProperty(0xc415d23au, bad)) << bad;
+        EXPECT_FLOAT_EQ(c->JumpSpeed, 6.0f) << bad;
+    }
+}
+
+TEST_F(SoldierClassTest, ReaderCases) {
+    AddWeaponClass("rifle");
+    AddWeaponClass("pistol");
+    EntitySoldierClass* c = Derive();
+    // State scales: the speed only, all three, an unknown word nothing.
+    EXPECT_TRUE(c->SetProperty(0x47bf39c1u, "stand 1.2"));
+    EXPECT_FLOAT_EQ(c->StateSpeedScale[0], 1.2f);
+    EXPECT_FLOAT_EQ(c->StateStrafeScale[0], 1.0f);
+    EXPECT_TRUE(c->SetProperty(0x47bf39c1u, "prone 0.4 0.25 0.75"));
+    EXPECT_FLOAT_EQ(c->StateStrafeScale[2], 0.25f);
+    EXPECT_FLOAT_EQ(c->StateTurnScale[2], 0.75f);
+    EXPECT_FALSE(c->SetProperty(0x47bf39c1u, "swim 3"));
+    EXPECT_FALSE(c->SetProperty(0x47bf39c1u, "roll"));
+    EXPECT_FLOAT_EQ(c->StateSpeedScale[5], 0.02f);
+    // A weapon by the current-slot property before any slot index lands in slot 0.
+    EXPECT_TRUE(c->SetProperty(0x6f332041u, "rifle"));
+    EXPECT_EQ(c->WeaponClasses[0], WeaponClass::Find(HashName("rifle")));
+    EXPECT_EQ(c->WeaponCount, 1);
+    EXPECT_TRUE(c->SetProperty(0xd0329e80u, "3"));
+    EXPECT_TRUE(c->SetProperty(0x6f332041u, "pistol"));
+    EXPECT_EQ(c->WeaponClasses[2], WeaponClass::Find(HashName("pistol")));
+    EXPECT_EQ(c->WeaponCount, 3);
+    EXPECT_TRUE(c->SetProperty(0x6f332041u, "nothing"));
+    EXPECT_EQ(c->WeaponClasses[2], nullptr);
+    // Slot indices outside 0-7 are ignored.
+    EXPECT_TRUE(c->SetProperty(0xd0329e80u, "9"));
+    EXPECT_TRUE(c->SetProperty(0x6f332041u, "rifle"));
+    EXPECT_EQ(c->WeaponCount, 3);
+    // Ammunition and shares, bit by bit.
+    EXPECT_TRUE(c->SetProperty(0x9e84bc86u, "25"));
+    EXPECT_EQ(c->WeaponAmmo[0], 25u);
+    EXPECT_TRUE(c->SetProperty(0x9e84bc86u, "0"));
+    EXPECT_EQ(c->WeaponAmmo[0], EntitySoldierClass::kAmmoUnlimited);
+    EXPECT_TRUE(c->SetProperty(0xea86843bu, "1"));   // slot 2 shares slot 0's counter
+    EXPECT_EQ(c->WeaponAmmo[2], EntitySoldierClass::kAmmoShareCounter | 0u);
+    EXPECT_TRUE(c->SetProperty(0xea86843bu, "3"));   // not an earlier slot
+    EXPECT_EQ(c->WeaponAmmo[2], EntitySoldierClass::kAmmoUnlimited);
+    EXPECT_TRUE(c->SetProperty(0xf7d1e42fu, "2"));   // slot 2 shares slot 1's heat
+    EXPECT_EQ(c->WeaponAmmo[2], EntitySoldierClass::kAmmoUnlimited | EntitySoldierClass::kAmmoShareHeat | (1u << 24));
+    EXPECT_TRUE(c->SetProperty(0x2bfc41eeu, "1"));
+    EXPECT_EQ(c->WeaponChannel[1], 1);
+    EXPECT_TRUE(c->SetProperty(0x2bfc41eeu, "5"));
+    EXPECT_EQ(c->WeaponChannel[1], 0);
+    // Flags.
+    EXPECT_TRUE(c->SetProperty(0x91fabb5cu, "hover"));
+    EXPECT_EQ(c->SoldierFlags & 8u, 8u);
+    EXPECT_TRUE(c->SetProperty(0x268dac2du, "3"));
+    EXPECT_EQ(c->SoldierFlags & 16u, 16u);
+    EXPECT_TRUE(c->SetProperty(0x268dac2du, "2"));
+    EXPECT_EQ(c->SoldierFlags & 16u, 0u);
+    EXPECT_TRUE(c->SetProperty(0xe0359276u, "5"));
+    EXPECT_EQ((c->SoldierFlags >> 7) & 7u, 5u);
+    // Roles.
+    struct {
+        const char* word;
+        int32_t role;
+    } roles[] = {{"support", 2}, {"repair", 2}, {"soldier", 5}, {"", 5}};
+    for (const auto& r : roles) {
+        EXPECT_TRUE(c->SetProperty(0x54a7aedfu, r.word));
+        EXPECT_EQ(c->UnitRole, r.role) << r.word;
+    }
+    // Costs are raised to 0; the still recharge follows the moving one up.
+    EXPECT_TRUE(c->SetProperty(0x0b4a7fd4u, "-5"));
+    EXPECT_FLOAT_EQ(c->JumpEnergyCost, 0.0f);
+    EXPECT_TRUE(c->SetProperty(0x942ed301u, "40"));
+    EXPECT_FLOAT_EQ(c->EnergyRechargeStill, 40.0f);
+    // Drops: the index property moves on, indices outside 0-7 are ignored.
+    EXPECT_TRUE(c->SetProperty(0x26996daeu, "0.25"));
+    EXPECT_TRUE(c->SetProperty(0x5ea04066u, ""));
+    EXPECT_TRUE(c->SetProperty(0x26996daeu, "0.5"));
+    EXPECT_EQ(c->DropCount, 2);
+    EXPECT_FLOAT_EQ(c->DropChances[1], 0.5f);
+    // Numbers are read as far as they go, in any locale; text that is no number changes nothing.
+    EXPECT_TRUE(c->SetProperty(0x86df0364u, "  7.25m"));
+    EXPECT_FLOAT_EQ(c->MaxSpeed, 7.25f);
+    EXPECT_FALSE(c->SetProperty(0x86df0364u, "fast"));
+    EXPECT_FLOAT_EQ(c->MaxSpeed, 7.25f);
+    // A value with more numbers than a vector takes: the first three.
+    EXPECT_TRUE(c->SetProperty(0x33ab42bau, "1 2 3 4"));
+    EXPECT_EQ(c->HeadOffset, Vector3(1, 2, 3));
+    EXPECT_TRUE(c->SetProperty(0x463a5c7du, "5"));
+    EXPECT_EQ(c->TorsoOffset, Vector3(5, 0, 0));
+}
+
+TEST_F(SoldierClassTest, PostureSelectorChoosesTheAimEntry) {
+    EntitySoldierClass* c = Derive();
+    const Vector3 before = c->PostureAim[0].eyeOffset;
+    EXPECT_TRUE(c->SetProperty(0xbaca6bf1u, "crouch"));
+    EXPECT_TRUE(c->SetProperty(CameraSettings::kPropEyeOffset, "1 2 3"));
+    EXPECT_EQ(c->PostureAim[2].eyeOffset, Vector3(1, 2, 3));
+    EXPECT_EQ(c->PostureAim[0].eyeOffset, before);
+    EXPECT_TRUE(c->SetProperty(0xc3e3dcfcu, "0.4"));
+    EXPECT_FLOAT_EQ(c->PostureBlendTime[0], 0.4f);
+    EXPECT_EQ(c->GetPostureSelector(), 1);
+    // An unknown selector word selects the standing entry.
+    EXPECT_TRUE(c->SetProperty(0xbaca6bf1u, "upside_down"));
+    EXPECT_EQ(c->GetPostureSelector(), 0);
+    EXPECT_TRUE(c->SetProperty(0xc3e3dcfcu, "0.9"));   // only crouch, prone and sprint have blend times
+    EXPECT_FLOAT_EQ(c->PostureBlendTime[0], 0.4f);
+}
+
+TEST_F(SoldierClassTest, ADerivedClassCopiesItsParentAndRestartsTheReader) {
+    AddWeaponClass("rifle");
+    EntitySoldierClass* parent = Derive();
+    parent->SetProperty(0xd0329e80u, "2");
+    parent->SetProperty(0x6f332041u, "rifle");
+    parent->SetProperty(0x86df0364u, "11");
+    parent->SetProperty(0xbaca6bf1u, "prone");
+    EntitySoldierClass* child = Derive(parent);
+    EXPECT_FLOAT_EQ(child->MaxSpeed, 11.0f);
+    EXPECT_EQ(child->WeaponClasses[1], parent->WeaponClasses[1]);
+    EXPECT_EQ(child->WeaponCount, 2);
+    EXPECT_EQ(child->GetCurrentWeaponSlot(), 0);
+    EXPECT_EQ(child->GetPostureSelector(), 0);
+    EXPECT_EQ(child->GetAimerDesc(), parent->GetAimerDesc());   // shared until the child sets its own
+    child->SetProperty(0x86df0364u, "4");
+    EXPECT_FLOAT_EQ(parent->MaxSpeed, 11.0f);
+}
+
+TEST_F(SoldierClassTest, FinishBuildsThePostureModelsByScale) {
+    struct {
+        float scale;
+        float upperY;
+        float headY;
+    } cases[] = {{1.0f, 1.48f, 1.65f}, {0.5f, 0.627f, 0.825f}};
+    for (const auto& k : cases) {
+        EntitySoldierClass* c = Derive();
+        c->Scale = k.scale;
+        c->Finish();
+        const CollisionModel& stand = c->PostureCollision[0];
+        ASSERT_EQ(stand.GetBodyCount(), 6);
+        const int upper = stand.FindBodyByName(HashName("coll_body_upper"));
+        EXPECT_NEAR(stand.GetBodyLocalMatrixRef(upper).m[3][1], k.upperY, 1e-5f) << k.scale;
+        EXPECT_EQ(c->UpperBodyIndex[0], upper);
+        const int head = stand.FindBodyByName(HashName("coll_head"));
+        EXPECT_NEAR(stand.GetBody(head)->GetPrimitive()->GetRadius(), 0.17f, 1e-6f);
+        EXPECT_NEAR(stand.GetBodyLocalMatrixRef(head).m[3][1], k.headY, 1e-5f);
+        EXPECT_EQ(c->PostureAim[0].trackCentre, stand.GetBodyLocalMatrixRef(upper).Row(3));
+        EXPECT_EQ(c->PostureAim[7].trackCentre, stand.GetBodyLocalMatrixRef(upper).Row(3));
+        EXPECT_EQ(c->PostureCollision[2].GetBodyCount(), 8);
+        // Kind masks: the round bodies for terrain, statics and vehicles, the main body
+        // against units, head, torso and body for shots.
+        const CollisionMask round = stand.GetKindMask(COLLISION_CLASS_TERRAIN);
+        EXPECT_TRUE(round.TestBit(c->LowerBodyIndex[0]) && round.TestBit(upper));
+        EXPECT_FALSE(round.TestBit(head));
+        EXPECT_EQ(stand.GetKindMask(COLLISION_CLASS_VEHICLE), round);
+        EXPECT_EQ(stand.GetKindMask(COLLISION_CLASS_UNIT).Bits(), 1ull << stand.FindBodyByName(HashName("main_body")));
+        EXPECT_EQ(stand.GetKindMask(COLLISION_KIND_SHOT).Bits(), 0x7ull);
+        EXPECT_EQ(c->LyingCollision.GetBodyCount(), 4);
+        EXPECT_EQ(c->LyingCollision.GetKindMask(COLLISION_CLASS_STATIC).Bits(), 0xFull);
+        EXPECT_TRUE(c->LyingCollision.GetKindMask(COLLISION_KIND_SHOT).IsEmpty());
+        // The head takes three times the damage; the energy minimum reaches the largest cost.
+        EXPECT_FLOAT_EQ(c->GetPartMultiplier(0), 3.0f);
+        EXPECT_FLOAT_EQ(c->Energy.minimum, -30.0f);
+    }
+    // A class with damage pairs of its own keeps them.
+    EntitySoldierClass* own = Derive();
+    own->parts = new EntityGeometryClass::PartMultiplier[EntityGeometryClass::kMaxPartMultipliers];
+    own->parts[0] = {2, 0.5f};
+    own->partCount = 1;
+    own->Finish();
+    EXPECT_FLOAT_EQ(own->GetPartMultiplier(0), 1.0f);
+}
+
+}  // namespace

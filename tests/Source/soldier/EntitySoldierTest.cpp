@@ -1,0 +1,290 @@
+// The soldier entity: creation from its class (registration, placement,
+// bodies, weapons), the pool, movement states, the melee combo start,
+// initialisation with controllers and the hero voice, and destruction.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "../objects/ObjectTestFixture.h"
+#include "Source/ai/UnitController.h"
+#include "Source/collision/CollisionManager.h"
+#include "Source/collision/CollisionPrimitive.h"
+#include "Source/control/PlayerController.h"
+#include "Source/hud/MapTargets.h"
+#include "Source/net/NetRoles.h"
+#include "Source/soldier/EntitySoldier.h"
+#include "Source/soldier/EntitySoldierClass.h"
+#include "Source/soldier/SkarrowData.h"
+#include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponClasses.h"
+#include "base/MemoryPool.h"
+#include "base/NameHash.h"
+
+namespace {
+
+// An object moving at a fixed velocity, for riding soldiers.
+class Platform : public GameObject {
+public:
+    explicit Platform(GameObjectClass* cls) : GameObject(cls, EntityDesc(), 0, nullptr) {}
+    const Vector3& GetVelocity() const override { return velocity; }
+    float GetDamageMultiplier(int32_t) override { return 1.0f; }
+    Vector3 velocity{3, 0, 1};
+};
+
+class SoldierTest : public ObjectTest {
+protected:
+    // The level heaps were laid anew: the soldier pools forget blocks of the old ones.
+    static void ForgetPools() {
+        for (const char* name : {"EntitySoldier", "SkarrowData", "EnergyBar", "TreeGridStack"})
+            if (MemoryPool* p = MemoryPool::Find(name); p != nullptr && p->GetInUse() == 0) p->ResetBlocks();
+    }
+    void SetUp() override {
+        ObjectTest::SetUp();
+        ForgetPools();
+        ASSERT_TRUE(CreateCollisionManager(Vector3(-512, 0, -512), Vector3(512, 0, 512)));
+        root = std::make_unique<EntitySoldierClass>(HashName("soldier"));
+        trooper.reset(static_cast<EntitySoldierClass*>(root->CreateDerivedClass(HashName("trooper"))));
+    }
+    void TearDown() override {
+        soldiers.clear();
+        trooper.reset();
+        root.reset();
+        weapons.clear();
+        DestroyCollisionManager();
+        for (const char* name : {"EntitySoldier", "SkarrowData", "EnergyBar", "TreeGridStack"})
+            if (MemoryPool* p = MemoryPool::Find(name); p != nullptr && p->GetInUse() == 0) p->Release();
+        ObjectTest::TearDown();
+    }
+    EntitySoldier* Spawn(EntitySoldierClass* cls, const Matrix4& placement = Matrix4::Identity(), int32_t player = -1) {
+        EntityDesc desc;
+        desc.placement = placement;
+        desc.characterIndex = player;
+        auto* s = static_cast<EntitySoldier*>(cls->CreateObject(desc));
+        if (s != nullptr) soldiers.emplace_back(s);
+        return s;
+    }
+    void AddWeaponClass(const char* name) { weapons.push_back(std::make_unique<WeaponCannonClass>(HashName(name))); }
+
+    std::unique_ptr<EntitySoldierClass> root, trooper;
+    std::vector<std::unique_ptr<WeaponClass>> weapons;
+    std::vector<std::unique_ptr<EntitySoldier>> soldiers;
+};
+
+TEST_F(SoldierTest, ASoldierIsAUnitWithItsHeadAndTheClassBodies) {
+    trooper->Finish();
+    const uint32_t targets = GetMapTargetCount();
+    EntitySoldier* s = Spawn(trooper.get());
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->IsRegistered());
+    EXPECT_EQ(s->GetCollisionClass(), COLLISION_CLASS_UNIT);
+    EXPECT_EQ(GetMapTargetCount(), targets + 1);
+    const CollisionModel& m = s->GetOwnCollisionModel();
+    EXPECT_EQ(m.GetBodyCount(), 6);   // head, torso and the stand model's bodies from the third on
+    EXPECT_EQ(m.GetBody(0)->GetNameHash(), HashName("coll_head"));
+    EXPECT_FLOAT_EQ(m.GetBody(0)->GetPrimitive()->GetRadius(), 0.17f);
+    EXPECT_EQ(m.GetBodyLocalMatrixRef(0).Row(3), Vector3(0, 1.65f, 0.16f));
+    EXPECT_EQ(m.GetBody(2), trooper->PostureCollision[0].GetBody(2));
+    EXPECT_EQ(m.GetKindMask(COLLISION_CLASS_TERRAIN), trooper->PostureCollision[0].GetKindMask(COLLISION_CLASS_TERRAIN));
+    EXPECT_EQ(s->GetState(), SoldierState::Stand);
+    EXPECT_EQ(s->GetPose(), nullptr);
+    soldiers.clear();
+    EXPECT_EQ(GetMapTargetCount(), targets);
+    EXPECT_EQ(trooper->PostureCollision[0].GetBodyCount(), 6);   // the class's bodies outlive the soldier
+}
+
+TEST_F(SoldierTest, CreaturesCollideAsVehiclesAndPoseWithTheirRestTable) {
+    trooper->SetProperty(0xc372b928u, "1");
+    trooper->Finish();
+    EntitySoldier* s = Spawn(trooper.get());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetCollisionClass(), COLLISION_CLASS_VEHICLE);
+    ASSERT_NE(s->GetSkarrowData(), nullptr);
+    EXPECT_EQ(s->GetPose(), &s->GetSkarrowData()->restTable);
+    BoneMatrixTable drawn;
+    drawn.SetBone(7, Matrix4::Identity());
+    s->GetSkarrowData()->SetPose(drawn);
+    EXPECT_EQ(s->GetPose(), &s->GetSkarrowData()->poseTable);
+}
+
+TEST_F(SoldierTest, SoldiersStandUprightFacingThePlacement) {
+    trooper->Finish();
+    for (float pitch : {0.5235988f, 1.5707964f}) {
+        Matrix4 yaw, tilt;
+        D3DXMatrixRotationY(&yaw, 0.7f);
+        D3DXMatrixRotationX(&tilt, pitch);
+        Matrix4 placement = tilt * yaw;
+        placement.Row(3) = Vector3(4, 2, -3);
+        EntitySoldier* s = Spawn(trooper.get(), placement);
+        const Matrix4& m = s->GetMatrix();
+        EXPECT_NEAR(m.m[1][1], 1.0f, 1e-5f) << pitch;
+        EXPECT_EQ(m.Row(3), Vector3(4, 2, -3));
+        Vector3 flat = pitch < 1.5f ? placement.Row(2) : placement.Row(1);   // a vertical forward row: its up row
+        flat.y = 0;
+        D3DXVec3Normalize(&flat, &flat);
+        EXPECT_NEAR(m.m[2][0], flat.x, 1e-4f) << pitch;
+        EXPECT_NEAR(m.m[2][2], flat.z, 1e-4f) << pitch;
+    }
+}
+
+TEST_F(SoldierTest, WeaponsFollowTheSlotsChannelsAndAmmunition) {
+    AddWeaponClass("rifle");
+    AddWeaponClass("grenade");
+    AddWeaponClass("pistol");
+    trooper->SetProperty(0x2ce1a1d1u, "rifle");      // slot 0
+    trooper->SetProperty(0x9e84bc86u, "120");
+    trooper->SetProperty(0x4adc9acdu, "grenade");    // slot 1, secondary, unlimited
+    trooper->SetProperty(0x2bfc41eeu, "1");
+    trooper->SetProperty(0x9d84baf3u, "0");
+    trooper->SetProperty(0x2ae19eabu, "pistol");     // slot 2 shares slot 0's counter and heat
+    trooper->SetProperty(0xea86843bu, "1");
+    trooper->SetProperty(0xf7d1e42fu, "1");
+    trooper->Finish();
+    EntitySoldier* s = Spawn(trooper.get());
+    ASSERT_NE(s->GetWeapon(0), nullptr);
+    EXPECT_EQ(s->GetWeapon(0)->GetDesc().ammo, 120);
+    EXPECT_EQ(s->GetWeapon(1)->GetDesc().ammo, WeaponDesc::kUnlimited);
+    EXPECT_EQ(s->GetWeapon(1)->GetDesc().channel, 1);
+    EXPECT_EQ(s->GetWeapon(2)->GetDesc().sharedAmmo, s->GetWeapon(0));
+    EXPECT_EQ(s->GetWeapon(2)->GetDesc().sharedHeat, s->GetWeapon(0));
+    EXPECT_EQ(s->GetWeapon(0)->GetDesc().owner, static_cast<Controllable*>(s));
+    EXPECT_EQ(s->GetChannelWeapon(0), 0);
+    EXPECT_EQ(s->GetChannelWeapon(1), 1);
+    EXPECT_EQ(s->GetCurrentWeaponSlot(), 0);
+    EXPECT_EQ(s->GetAimer(0)->GetWeapon(), s->GetWeapon(0));
+
+    // Without weapons: no channel has one, and no weapon answers queries.
+    std::unique_ptr<EntitySoldierClass> bare(static_cast<EntitySoldierClass*>(root->CreateDerivedClass(HashName("bare"))));
+    bare->Finish();
+    EntitySoldier* b = Spawn(bare.get());
+    EXPECT_EQ(b->GetChannelWeapon(0), -1);
+    EXPECT_EQ(b->GetChannelWeapon(1), -1);
+    EXPECT_EQ(b->GetCurrentWeaponSlot(), -1);
+    EXPECT_FALSE(b->WeaponQuery(21, 0, 0));
+    soldiers.clear();
+}
+
+TEST_F(SoldierTest, AFullPoolYieldsNullAndGivesItsMemoryBack) {
+    trooper->Finish();
+    MemoryPool* pool = MemoryPool::Find("EntitySoldier");
+    ASSERT_NE(pool, nullptr);
+    ASSERT_EQ(pool->GetInUse(), 0u);
+    pool->Release();
+    const uint32_t growth = pool->GetGrowth();
+    pool->SetLayout(2, pool->GetElementSize(), 0);
+    EXPECT_NE(Spawn(trooper.get()), nullptr);
+    EXPECT_NE(Spawn(trooper.get()), nullptr);
+    EXPECT_EQ(Spawn(trooper.get()), nullptr);
+    EXPECT_EQ(EntitySoldier::GetPoolInUse(), 2u);
+    soldiers.clear();
+    EXPECT_EQ(EntitySoldier::GetPoolInUse(), 0u);
+    pool->Release();
+    pool->SetLayout(0, pool->GetElementSize(), growth);
+}
+
+TEST_F(SoldierTest, SetStateRules) {
+    trooper->Finish();
+    EntitySoldier* s = Spawn(trooper.get());
+    s->AdvanceStateTime(1.0f);
+    EXPECT_FALSE(s->SetState(SoldierState::Stand));   // the current state: refused, the time runs on
+    EXPECT_FLOAT_EQ(s->GetStateTime(), 1.0f);
+    struct {
+        SoldierState state;
+        int32_t posture;
+    } postures[] = {{SoldierState::Crouch, 1}, {SoldierState::Sprint, 0}, {SoldierState::Prone, 2},
+                    {SoldierState::Roll, 1},   {SoldierState::Jump, 0},   {SoldierState::GetUp, 1},
+                    {SoldierState::AirTumble, 1}, {SoldierState::Seated, 0}, {SoldierState::Thrown, 0}};
+    for (const auto& p : postures) {
+        EXPECT_TRUE(s->SetState(p.state));
+        EXPECT_EQ(s->GetPosture(), p.posture) << static_cast<int>(p.state);
+        EXPECT_FLOAT_EQ(s->GetStateTime(), 0.0f);
+    }
+    EXPECT_EQ(s->GetPreviousState(), SoldierState::Seated);
+    EXPECT_TRUE((s->GetControlFlags() & 0x80) != 0);   // thrown: first person is restored later
+    s->Kill(nullptr, false);
+    EXPECT_TRUE(s->SetState(SoldierState::Stand));     // thrown to stand while not alive works
+    EXPECT_TRUE(s->SetState(SoldierState::Dead));
+    EXPECT_EQ(s->GetPosture(), 2);
+    EXPECT_FALSE(s->SetState(SoldierState::Stand));    // never out of death
+    EXPECT_EQ(s->GetState(), SoldierState::Dead);
+}
+
+TEST_F(SoldierTest, StatesChangedWhileOnAMovingObject) {
+    trooper->Finish();
+    Platform ride(cls.get());
+    struct {
+        SoldierState state;
+        bool inherits;
+        bool keeps;
+    } cases[] = {{SoldierState::Jump, true, false},
+                 {SoldierState::Fall, false, false},
+                 {SoldierState::Crouch, false, true}};
+    for (const auto& c : cases) {
+        EntitySoldier* s = Spawn(trooper.get());
+        s->SetStandingOn(&ride);
+        EXPECT_TRUE(s->SetState(c.state));
+        EXPECT_EQ(s->GetVelocity(), c.inherits ? ride.velocity : Vector3()) << static_cast<int>(c.state);
+        EXPECT_EQ(s->GetStandingOn() != nullptr, c.keeps) << static_cast<int>(c.state);
+    }
+    // A stale reference is dropped.
+    EntitySoldier* s = Spawn(trooper.get());
+    {
+        Platform gone(cls.get());
+        s->SetStandingOn(&gone);
+    }
+    EXPECT_TRUE(s->SetState(SoldierState::Jump));
+    EXPECT_EQ(s->GetVelocity(), Vector3());
+    EXPECT_EQ(s->GetStandingOn(), nullptr);
+}
+
+TEST_F(SoldierTest, MeleeComboStartsByState) {
+    trooper->Finish();
+    EntitySoldier* s = Spawn(trooper.get());
+    s->StartMeleeCombo(Vector3(0, 0, 1), -1);
+    EXPECT_EQ(s->GetState(), SoldierState::Combo);
+    EXPECT_EQ(s->GetComboAnimation(), EntitySoldier::kComboAnimationDefault);
+    EXPECT_FLOAT_EQ(s->GetStaggerTime(), 0.5f);
+    EXPECT_EQ(s->GetControlFlags() & 0x1C, 0x1C);
+    EXPECT_EQ(s->GetMeleeDirection(), Vector3(0, 0, -1));
+    s->AdvanceStateTime(0.3f);
+    s->StartMeleeCombo(Vector3(1, 0, 0), 2);             // the combo starts over
+    EXPECT_EQ(s->GetState(), SoldierState::Combo);
+    EXPECT_FLOAT_EQ(s->GetStateTime(), 0.0f);
+    EntitySoldier* prone = Spawn(trooper.get());
+    prone->SetState(SoldierState::Prone);
+    prone->StartMeleeCombo(Vector3(1, 0, 0), 0);
+    EXPECT_EQ(prone->GetState(), SoldierState::Stand);  // stands up first
+    EntitySoldier* air = Spawn(trooper.get());
+    air->SetState(SoldierState::Jump);
+    air->StartMeleeCombo(Vector3(1, 0, 0), 0);
+    EXPECT_EQ(air->GetState(), SoldierState::Jump);
+}
+
+TEST_F(SoldierTest, InitializeGivesControllersAndPlaysTheHeroVoiceOnce) {
+    trooper->SetProperty(0x99257468u, "hero_intro");
+    trooper->SetProperty(GameObjectClass::kPropDeathSound, "hero_death");
+    trooper->Finish();
+    EntitySoldier* bot = Spawn(trooper.get());
+    bot->Initialize();
+    EXPECT_NE(UnitController::Cast(bot->GetController()), nullptr);
+    EXPECT_FALSE(trooper->HeroVoice.IsSet());
+    EXPECT_FALSE(trooper->deathSound.IsSet());
+    EntitySoldier* player = Spawn(trooper.get(), Matrix4::Identity(), 0);
+    player->Initialize();
+    ASSERT_NE(player->GetController(), nullptr);
+    EXPECT_TRUE(player->GetController()->IsKindOf(PlayerController::kTypeId));
+    // A multiplayer client: a network game on a machine that is not the host.
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    NetSetAmHost(false);
+    SetHostEndpointIndex(-1);
+    ASSERT_TRUE(IsMultiplayerClient());
+    EntitySoldier* remote = Spawn(trooper.get());
+    remote->Initialize();
+    EXPECT_EQ(remote->GetController(), nullptr);
+    SetNetGamePending(false);
+    SetNetGameActive(false);
+}
+
+}  // namespace
