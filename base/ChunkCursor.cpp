@@ -61,14 +61,18 @@ PropertyRecord* ChunkCursor::ReadProperty(PropertyRecord& out) {
                c.DataStart() - 8, count);
         return nullptr;
     }
+    if (out.words.size() < count + 1) out.words.resize(count + 1);
     for (uint32_t i = 0; i < count; ++i) out.words[i] = c.ReadU32();
     const uint32_t textLength = c.ReadU32();
-    if (textLength > c.Remaining() || textLength > PropertyRecord::kCapacity - 4 * count) {
-        SK_LOG(LOG_WARNING, "%s: property %08X at offset 0x%X: text of %u bytes does not fit (%u left, room %u)",
-               context, hash, c.DataStart() - 8, textLength, c.Remaining(), PropertyRecord::kCapacity - 4 * count);
+    if (textLength > c.Remaining()) {
+        SK_LOG(LOG_WARNING, "%s: property %08X at offset 0x%X: text of %u bytes does not fit (%u left)", context,
+               hash, c.DataStart() - 8, textLength, c.Remaining());
         return nullptr;
     }
-    char* text = reinterpret_cast<char*>(out.words + count);
+    // Slots, the text and its terminator, in whole words.
+    const size_t wordsNeeded = count + static_cast<size_t>(textLength) / 4 + 1;
+    if (out.words.size() < wordsNeeded) out.words.resize(wordsNeeded);
+    char* text = reinterpret_cast<char*>(out.words.data() + count);
     if (!c.ReadBytes(text, textLength)) return nullptr;
     text[textLength] = 0;
     out.nameHash = hash;

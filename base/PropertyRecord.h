@@ -11,25 +11,26 @@
 // In memory: name hash, value count (one word), the value slots, then the
 // record's text bytes directly behind the slots. A slot holds a 32-bit float
 // or, for a text, the offset of its zero-terminated text counted from the
-// first slot. The slots and text together hold at most kCapacity bytes; the
-// text block is always followed by a zero byte, and the text length is kept
-// behind the data area so GetText can refuse offsets outside the text.
+// first slot. The slots and text are as long as the property chunk holds
+// (the buffer grows with the record and keeps its size for the next read);
+// the text block is always followed by a zero byte, and the text length is
+// kept so GetText can refuse offsets outside the text.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 struct PropertyRecord {
-    static constexpr uint32_t kCapacity = 512;   // bytes of value slots + text
     static constexpr uint32_t kMaxValues = 127;
 
     uint32_t nameHash = 0;
     uint32_t valueCount = 0;
-    uint32_t words[kCapacity / 4 + 1] = {};       // slots, text, guard terminator
+    std::vector<uint32_t> words = std::vector<uint32_t>(1, 0);   // slots, text, zero terminator
     uint32_t textLength = 0;
 
-    const uint32_t* Values() const { return words; }
-    const char* TextBlock() const { return reinterpret_cast<const char*>(words + valueCount); }
+    const uint32_t* Values() const { return words.data(); }
+    const char* TextBlock() const { return reinterpret_cast<const char*>(words.data() + valueCount); }
 
     // Slot n as raw bits (0 when n is not a value of the record).
     uint32_t GetU32(uint32_t n) const { return n < valueCount ? words[n] : 0; }
@@ -45,6 +46,6 @@ struct PropertyRecord {
         if (n >= valueCount) return nullptr;
         const uint32_t offset = words[n];
         if (offset < 4 * valueCount || offset - 4 * valueCount >= textLength) return nullptr;
-        return reinterpret_cast<const char*>(words) + offset;
+        return reinterpret_cast<const char*>(words.data()) + offset;
     }
 };

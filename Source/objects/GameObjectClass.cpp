@@ -59,8 +59,7 @@ GameObjectClass::GameObjectClass(GameObjectClass* base, uint32_t typeNameHash)
     deathSound = base->deathSound;
     hurtSoundCharacter = base->hurtSoundCharacter;
     hurtSound = base->hurtSound;
-    for (int32_t i = 0; i < base->namedSoundCount; ++i) namedSounds[i] = base->namedSounds[i];
-    namedSoundCount = base->namedSoundCount;
+    namedSounds = base->namedSounds;
     targetCategory = base->targetCategory;
     classFlags = base->classFlags;
     valueH = base->valueH;
@@ -100,10 +99,10 @@ int32_t GameObjectClass::CountDamageEffects() const {
 }
 
 const GameObjectClass::NamedSound* GameObjectClass::FindNamedSound(uint32_t key) const {
-    if (namedSoundCount <= 0) return nullptr;
-    for (int32_t i = 0; i < namedSoundCount; ++i)
-        if (namedSounds[i].key == key) return &namedSounds[i];
-    return &namedSounds[0];
+    if (namedSounds.empty()) return nullptr;
+    for (const NamedSound& entry : namedSounds)
+        if (entry.key == key) return &entry;
+    return &namedSounds.front();
 }
 
 bool GameObjectClass::AddNamedSound(const char* value) {
@@ -111,15 +110,11 @@ bool GameObjectClass::AddNamedSound(const char* value) {
     if (std::sscanf(value, "%255s %255s", name, key) < 1) return false;
     SoundRef sound;
     if (!sound.SetFromName(name)) return true;   // a sound that does not resolve adds nothing
-    if (namedSoundCount >= kMaxNamedSounds) return false;
     NamedSound entry{sound, HashName(key)};
-    if (entry.key == 0) {
-        for (int32_t i = namedSoundCount; i > 0; --i) namedSounds[i] = namedSounds[i - 1];
-        namedSounds[0] = entry;
-    } else {
-        namedSounds[namedSoundCount] = entry;
-    }
-    ++namedSoundCount;
+    if (entry.key == 0)
+        namedSounds.insert(namedSounds.begin(), entry);
+    else
+        namedSounds.push_back(entry);
     return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <vector>
 
 #include "Source/gamesound/SoundRef.h"
 #include "Source/objects/EntityGeometryClass.h"
@@ -90,7 +91,6 @@ public:
         SoundRef sound;
         uint32_t key = 0;
     };
-    static constexpr int kMaxNamedSounds = 16;
     static constexpr int kMaxVoiceOverLines = 16;
     struct VoiceOverLine {
         uint32_t sound = 0;
@@ -125,7 +125,7 @@ public:
     int32_t CountDamageEffects() const;
     // The named sound whose key matches, else the first; null when none.
     const NamedSound* FindNamedSound(uint32_t key) const;
-    int32_t GetNamedSoundCount() const { return namedSoundCount; }
+    int32_t GetNamedSoundCount() const { return static_cast<int32_t>(namedSounds.size()); }
 
     // Settings.
     bool flagA = false;
@@ -144,8 +144,7 @@ public:
     SoundRef deathSound;
     SoundRef hurtSoundCharacter;
     SoundRef hurtSound;
-    NamedSound namedSounds[kMaxNamedSounds];   // key-0 entries first
-    int32_t namedSoundCount = 0;
+    std::vector<NamedSound> namedSounds;   // key-0 entries first, then in read order
     int32_t targetCategory = 1;
     uint8_t classFlags = kClassFlagNeutralWhenEmpty;
     float valueH = -1.0f;

@@ -214,12 +214,6 @@ TEST(CorruptChunks, MalformedPropertyRecordsAreSkipped) {
         {"values past the record", [](ChunkWriter& w) { w.U32(1).U8(3).U32(4); }, "3 values run past"},
         {"text length past the record", [](ChunkWriter& w) { w.U32(1).U8(0).U32(50).Text("abc"); },
          "text of 50 bytes does not fit"},
-        {"text beyond the record capacity",
-         [](ChunkWriter& w) {
-             w.U32(1).U8(1).U32(4).U32(PropertyRecord::kCapacity);
-             w.Zeros(PropertyRecord::kCapacity);
-         },
-         "does not fit"},
         {"record shorter than its header", [](ChunkWriter& w) { w.U16(1); }, "is too short"},
         {"4 GB text length", [](ChunkWriter& w) { w.U32(1).U8(0).U32(0xFFFFFFFFu); }, "text of 4294967295 bytes"},
     };

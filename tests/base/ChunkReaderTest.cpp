@@ -229,6 +229,31 @@ TEST(PropertyRecords, OneTextValueLaysOutAsInTheFile) {
     EXPECT_EQ(cursor.ReadProperty(rec), nullptr);
 }
 
+TEST(PropertyRecords, RecordsAreAsLongAsTheirChunkAndTheBufferIsReused) {
+    const std::string longText(3000, 'q');
+    const std::string values[] = {"a", "bb", longText};
+    ChunkWriter w;
+    w.Begin("clas");
+    w.U32Chunk("TYPE", 0);
+    w.Property("Long", {longText.c_str()});
+    w.Property("Three", {values[0].c_str(), values[1].c_str(), values[2].c_str()});
+    w.Property("Short", {"x"});
+    w.End();
+    MemoryFile f(w);
+    FileChunk cls;
+    ASSERT_TRUE(cls.Open(f.stream));
+    ChunkCursor cursor(cls);
+    PropertyRecord rec;
+    ASSERT_EQ(cursor.ReadProperty(rec), &rec);
+    EXPECT_EQ(rec.GetText(0), longText);
+    ASSERT_EQ(cursor.ReadProperty(rec), &rec);
+    ASSERT_EQ(rec.valueCount, 3u);
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(rec.GetText(i), values[i]) << i;
+    ASSERT_EQ(cursor.ReadProperty(rec), &rec);   // a shorter record in the grown buffer
+    EXPECT_STREQ(rec.GetText(0), "x");
+    EXPECT_EQ(rec.GetText(1), nullptr);
+}
+
 TEST(PropertyRecords, CountZeroTextFollowsTheCountAndFloatsAreNoTexts) {
     ChunkWriter w;
     w.Begin("clas");
@@ -245,7 +270,7 @@ TEST(PropertyRecords, CountZeroTextFollowsTheCountAndFloatsAreNoTexts) {
     PropertyRecord rec;
     ASSERT_TRUE(cursor.ReadProperty(rec));
     EXPECT_EQ(rec.valueCount, 0u);
-    EXPECT_EQ(rec.TextBlock(), reinterpret_cast<const char*>(rec.words));
+    EXPECT_EQ(rec.TextBlock(), reinterpret_cast<const char*>(rec.words.data()));
     EXPECT_STREQ(rec.TextBlock(), "hi");
     EXPECT_EQ(rec.GetText(0), nullptr);
 

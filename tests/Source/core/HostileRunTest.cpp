@@ -148,7 +148,8 @@ TEST_F(HostileRunTest, FloodsOfMemoryAndEventsFailInsideTheScript) {
     EXPECT_GT(made, 0) << log;
     EXPECT_LT(made, 3000000);
     // Bounded by the fixed heaps: far below what three million events took outside them.
-    EXPECT_LT(game.PeakRssKb(), 400 * 1024);
+    const long peakKb = game.PeakRssKb();
+    EXPECT_LT(peakKb, 400 * 1024) << made << " events made";
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(game.Alive()) << game.Stderr();
     game.Signal(SIGTERM);

@@ -139,6 +139,21 @@ TEST_F(GameObjectClassTest, FirstDefinitionWinsAndBadValuesLeaveDefaults) {
     EXPECT_EQ(EntityClassList().Count(), 2u);
 }
 
+TEST_F(GameObjectClassTest, NamedSoundsKeepEveryEntryKeylessOnesFirst) {
+    Props props;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 20; ++i) lines.push_back("snd" + std::to_string(i) + " key" + std::to_string(i));
+    lines.push_back("plain");
+    for (const std::string& line : lines) props.push_back({GameObjectClass::kPropNamedSound, line.c_str()});
+    ASSERT_TRUE(Read({{"test_object", "siren", props}}));
+    GameObjectClass* siren = Find("siren");
+    ASSERT_NE(siren, nullptr);
+    ASSERT_EQ(siren->GetNamedSoundCount(), 21);
+    EXPECT_EQ(siren->namedSounds.front().key, 0u);   // the keyless entry leads
+    EXPECT_EQ(siren->FindNamedSound(HashName("key19"))->key, HashName("key19"));
+    EXPECT_EQ(siren->FindNamedSound(HashName("absent")), &siren->namedSounds.front());
+}
+
 TEST_F(GameObjectClassTest, ChunkIndexCarriesOverButNeverWritesAnotherClassesChunk) {
     CapturedLog log;
     ASSERT_TRUE(Read({
