@@ -181,8 +181,6 @@ void DestroyAllTextures() {
 }
 
 void DeleteTexture(uint32_t n) {
-    RedTexture* t = RedTexture::Find(n);
-    if (t == nullptr) return;
-    t->Release();
-    delete t;
+    // The record stays in the table until DestroyAllTextures, so holders never dangle.
+    if (RedTexture* t = RedTexture::Find(n)) t->ReleaseD3D();
 }

@@ -60,6 +60,7 @@ private:
 void InitTextures();
 // Unregisters the callback, releases and deletes every table entry.
 void DestroyAllTextures();
-// Releases and deletes the texture of that name; nothing when absent.
+// Releases the Direct3D texture of that name; its record stays (without a
+// texture) until DestroyAllTextures, so holders never dangle. Nothing when absent.
 void DeleteTexture(uint32_t name);
 void OnTexturesDeviceReset(int flags);
