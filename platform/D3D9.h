@@ -217,9 +217,11 @@ struct IDirect3DDevice9 : IUnknown {
     virtual HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) = 0;
 };
 
-// SDK version 32 only (null otherwise). Headless runs (PlatformIsHeadless)
-// and runs without a display get the recording device with the
-// fixed-function profile and no call log.
+// SDK version 32 only (null otherwise). Windows with an OpenGL surface get
+// the GL Direct3D (platform/D3D9Gl.h); headless runs and runs without a
+// display (no window, or the "offscreen" and "dummy" video drivers) get the
+// recording Direct3D with the fixed-function profile and no call log, and
+// never touch GL.
 IDirect3D9* Direct3DCreate9(UINT sdkVersion);
 // Tests: Direct3DCreate9 answers what the factory makes (null restores the default).
 typedef IDirect3D9* (*Direct3DFactory)();

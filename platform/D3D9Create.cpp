@@ -1,6 +1,7 @@
 // Direct3DCreate9: the Direct3D object of this run.
 #include "platform/D3D9.h"
 
+#include "platform/D3D9Gl.h"
 #include "platform/D3D9Recording.h"
 
 namespace {
@@ -12,6 +13,7 @@ void SetDirect3DFactory(Direct3DFactory factory) { s_factory = factory; }
 IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
     if (sdkVersion != D3D_SDK_VERSION) return nullptr;
     if (s_factory != nullptr) return s_factory();
+    if (IDirect3D9* gl = CreateGlDirect3D()) return gl;
     RecordingOptions options;
     options.log = false;
     return CreateRecordingDirect3D(options);

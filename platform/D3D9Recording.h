@@ -152,6 +152,7 @@ public:
 protected:
     virtual ~RecordingDirect3D();
     // The device CreateDevice makes (subclasses make their own kind).
+    // Null refuses the device (D3DERR_NOTAVAILABLE).
     virtual class RecordingDevice* MakeDevice(UINT adapter, HWND focusWindow, DWORD behaviorFlags,
                                               const D3DPRESENT_PARAMETERS& parameters);
     RecordingShared& Shared();
@@ -280,7 +281,7 @@ protected:
     RecordingShared& Shared() { return *shared_; }
     HRESULT Answer(const char* method, HRESULT normal);
 
-private:
+    // State below is what the device was given; a drawing subclass reads it.
     struct Stream {
         IDirect3DVertexBuffer9* buffer = nullptr;
         UINT offset = 0;
@@ -337,4 +338,7 @@ private:
     UINT cursorX_ = 0, cursorY_ = 0;
     uint32_t cursorSerial_ = 0;
     BOOL cursorShown_ = FALSE;
+    // Off: clears, fills, copies and presents leave the surfaces' memory alone
+    // (a subclass keeps the pixels elsewhere).
+    bool cpuPixels_ = true;
 };

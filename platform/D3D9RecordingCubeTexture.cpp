@@ -37,7 +37,7 @@ HRESULT RecordingCubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT leve
     if (slot == nullptr) {
         D3DSURFACE_DESC desc{};
         GetLevelDesc(level, &desc);
-        slot = new RecordingSurface(this, device_, image, desc);
+        slot = new RecordingSurface(this, device_, image, desc, face, level);
     }
     AddRef();
     *surface = slot;

@@ -320,8 +320,8 @@ HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* parameters) {
 
 HRESULT RecordingDevice::Present(const RECT*, const RECT*, HWND, const void*) {
     const HRESULT hr = Answer("Present", S_OK);
-    if (SUCCEEDED(hr)) {
-        ++presents_;
+    if (SUCCEEDED(hr)) ++presents_;
+    if (SUCCEEDED(hr) && cpuPixels_) {
         RecordingImage& image = AsSurface(backBuffer_)->Image();
         frontWidth_ = image.width;
         frontHeight_ = image.height;
@@ -557,7 +557,10 @@ HRESULT RecordingDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, ID
                          src->Desc().Width != dst->Desc().Width || src->Desc().Height != dst->Desc().Height
                      ? D3DERR_INVALIDCALL
                      : S_OK;
-    if (SUCCEEDED(hr)) std::memcpy(dst->Image().Data(), src->Image().Data(), src->Image().Size());
+    if (SUCCEEDED(hr) && cpuPixels_) {
+        std::memcpy(dst->Image().Data(), src->Image().Data(), src->Image().Size());
+        ++dst->Image().version;
+    }
     Log("GetRenderTargetData", hr, {RecordingSerialOf(renderTarget), RecordingSerialOf(destination)});
     return hr;
 }
@@ -570,8 +573,9 @@ HRESULT RecordingDevice::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* d
                          dst->Desc().Pool != D3DPOOL_SYSTEMMEM || dst->Desc().Width != w || dst->Desc().Height != h
                      ? D3DERR_INVALIDCALL
                      : S_OK;
-    if (SUCCEEDED(hr)) {
+    if (SUCCEEDED(hr) && cpuPixels_) {
         RecordingImage& image = dst->Image();
+        ++image.version;
         uint8_t* out = image.Data();
         for (UINT y = 0; y < h; ++y) {
             uint8_t* line = out + size_t{y} * image.pitch;
@@ -609,12 +613,14 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* source, const RECT* sour
             (fromTexture && (Caps().DevCaps2 & D3DDEVCAPS2_CAN_STRETCHRECT_FROM_TEXTURES) == 0))
             hr = D3DERR_INVALIDCALL;
     }
-    if (SUCCEEDED(hr) && src->Desc().Format == dst->Desc().Format && !D3DFormatIsCompressed(src->Desc().Format)) {
+    if (SUCCEEDED(hr) && cpuPixels_ && src->Desc().Format == dst->Desc().Format &&
+        !D3DFormatIsCompressed(src->Desc().Format)) {
         const UINT unit = D3DFormatUnitBytes(src->Desc().Format);
         RecordingImage& si = src->Image();
         RecordingImage& di = dst->Image();
         const uint8_t* sb = si.Data();
         uint8_t* db = di.Data();
+        ++di.version;
         const LONG dw = d.right - d.left, dh = d.bottom - d.top, sw = s.right - s.left, sh = s.bottom - s.top;
         for (LONG y = 0; y < dh; ++y) {
             const LONG sy = s.top + LONG((int64_t(y) * sh) / dh);
@@ -637,7 +643,7 @@ HRESULT RecordingDevice::ColorFill(IDirect3DSurface9* surface, const RECT* rect,
         r = rect != nullptr ? *rect : RECT{0, 0, LONG(s->Desc().Width), LONG(s->Desc().Height)};
         if (!RectInside(r, s->Desc())) hr = D3DERR_INVALIDCALL;
     }
-    if (SUCCEEDED(hr)) s->Image().Fill(r, color);
+    if (SUCCEEDED(hr) && cpuPixels_) s->Image().Fill(r, color);
     Log("ColorFill", hr, {RecordingSerialOf(surface), color});
     return hr;
 }
@@ -717,7 +723,7 @@ HRESULT RecordingDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D
     else if ((flags & D3DCLEAR_STENCIL) && depth.Format != D3DFMT_D24S8 && depth.Format != D3DFMT_D15S1 &&
              depth.Format != D3DFMT_D24X4S4 && depth.Format != D3DFMT_D24FS8)
         hr = D3DERR_INVALIDCALL;
-    if (SUCCEEDED(hr) && (flags & D3DCLEAR_TARGET)) {
+    if (SUCCEEDED(hr) && cpuPixels_ && (flags & D3DCLEAR_TARGET)) {
         RecordingSurface* target = AsSurface(renderTargets_[0]);
         const RECT view{LONG(viewport_.X), LONG(viewport_.Y), LONG(viewport_.X + viewport_.Width),
                         LONG(viewport_.Y + viewport_.Height)};

@@ -188,12 +188,13 @@ HRESULT RecordingDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focu
     else if (parameters->BackBufferCount > 3 || (!parameters->Windowed && parameters->BackBufferFormat == D3DFMT_UNKNOWN))
         hr = D3DERR_INVALIDCALL;
     hr = shared_->Answer("CreateDevice", hr);
+    RecordingDevice* made = SUCCEEDED(hr) ? MakeDevice(adapter, focusWindow, behaviorFlags, *parameters) : nullptr;
+    if (SUCCEEDED(hr) && made == nullptr) hr = D3DERR_NOTAVAILABLE;
     shared_->Log("CreateDevice", hr, {adapter, type, behaviorFlags});
     if (FAILED(hr)) {
         if (device != nullptr) *device = nullptr;
         return hr;
     }
-    RecordingDevice* made = MakeDevice(adapter, focusWindow, behaviorFlags, *parameters);
     *parameters = made->PresentParameters();
     *device = made;
     return S_OK;

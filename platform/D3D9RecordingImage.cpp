@@ -45,6 +45,7 @@ HRESULT RecordingImage::Lock(const RECT* rect, UINT front, UINT back, void** bit
 HRESULT RecordingImage::Unlock(bool keepMemory) {
     if (!locked) return D3DERR_INVALIDCALL;
     locked = false;
+    ++version;
     if (!keepMemory) std::vector<uint8_t>().swap(bytes);
     return S_OK;
 }
@@ -56,6 +57,7 @@ void RecordingImage::Fill(const RECT& rect, uint32_t word) {
     const LONG y1 = std::min<LONG>(rect.bottom, static_cast<LONG>(height));
     if (x0 >= x1 || y0 >= y1) return;
     uint8_t* base = Data();
+    ++version;
     for (LONG y = y0; y < y1; ++y) {
         uint32_t* line = reinterpret_cast<uint32_t*>(base + size_t(y) * pitch);
         std::fill(line + x0, line + x1, word);

@@ -19,6 +19,9 @@ struct RecordingShared {
     uint32_t nextSerial = 1;
     size_t liveObjects = 0;
     size_t liveDefaultPool = 0;   // default-pool resources and queries
+    // Called as each object is destroyed (a drawing device frees what it made for it).
+    void (*destroyHook)(void* context, class RecordingTracked* object) = nullptr;
+    void* destroyContext = nullptr;
 
     HRESULT Answer(std::string_view method, HRESULT normal);
     void Log(const char* method, HRESULT result, std::initializer_list<uint64_t> args);
@@ -88,6 +91,7 @@ struct RecordingImage {
     UINT pitch = 0, slicePitch = 0;
     std::vector<uint8_t> bytes;   // allocated at the first lock or write
     bool locked = false;
+    uint32_t version = 0;         // + 1 at every unlock and write
 
     void Init(D3DFORMAT f, UINT w, UINT h, UINT d);
     size_t Size() const { return size_t{slicePitch} * depth; }
@@ -106,7 +110,8 @@ public:
     RecordingSurface(std::shared_ptr<RecordingShared> shared, IDirect3DDevice9* device, D3DFORMAT format,
                      UINT width, UINT height, DWORD usage, D3DPOOL pool, D3DMULTISAMPLE_TYPE multiSample,
                      DWORD quality);
-    RecordingSurface(IUnknown* container, IDirect3DDevice9* device, RecordingImage* image, D3DSURFACE_DESC desc);
+    RecordingSurface(IUnknown* container, IDirect3DDevice9* device, RecordingImage* image, D3DSURFACE_DESC desc,
+                     UINT face, UINT level);
 
     ULONG AddRef() override;
     ULONG Release() override;
@@ -118,10 +123,14 @@ public:
 
     RecordingImage& Image() { return *image_; }
     bool IsLevel() const { return container_ != nullptr; }
+    IUnknown* Container() const { return container_; }
+    UINT Face() const { return face_; }
+    UINT Level() const { return level_; }
     const D3DSURFACE_DESC& Desc() const { return desc_; }
 
 private:
     IUnknown* container_ = nullptr;
+    UINT face_ = 0, level_ = 0;
     RecordingImage own_;
     RecordingImage* image_;
     D3DSURFACE_DESC desc_{};
@@ -141,6 +150,9 @@ public:
     HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override;
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
     HRESULT UnlockRect(UINT level) override;
+
+    std::vector<RecordingImage>& Images() { return levels_; }
+    DWORD Usage() const { return usage_; }
 
 private:
     std::vector<RecordingImage> levels_;
@@ -165,6 +177,10 @@ public:
                      DWORD flags) override;
     HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) override;
 
+    // Face-major: face * GetLevelCount() + level.
+    std::vector<RecordingImage>& Images() { return images_; }
+    DWORD Usage() const { return usage_; }
+
 private:
     RecordingImage* Image(D3DCUBEMAP_FACES face, UINT level);
 
@@ -188,6 +204,8 @@ public:
     HRESULT LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* box, DWORD flags) override;
     HRESULT UnlockBox(UINT level) override;
 
+    std::vector<RecordingImage>& Images() { return levels_; }
+
 private:
     std::vector<RecordingImage> levels_;
     DWORD usage_;
@@ -207,9 +225,22 @@ public:
     HRESULT GetDesc(Desc* desc) override;
 
 private:
+public:
+    // Bytes written through locks since the last TakeDirty, as [begin, end);
+    // discarded: a DISCARD lock came since.
+    struct Dirty {
+        UINT begin, end;
+        bool discarded;
+    };
+    Dirty TakeDirty();
+    const uint8_t* Bytes() const { return bytes_.empty() ? nullptr : bytes_.data(); }
+    const Desc& Description() const { return desc_; }
+
+private:
     Desc desc_;
     std::vector<uint8_t> bytes_;
     uint32_t locks_ = 0;
+    Dirty dirty_{0, 0, false};
 };
 using RecordingVertexBuffer = RecordingBuffer<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC>;
 using RecordingIndexBuffer = RecordingBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC>;

@@ -43,6 +43,7 @@ RecordingTracked::RecordingTracked(std::shared_ptr<RecordingShared> shared, bool
 }
 
 RecordingTracked::~RecordingTracked() {
+    if (shared_->destroyHook != nullptr) shared_->destroyHook(shared_->destroyContext, this);
     --shared_->liveObjects;
     if (defaultPool_) --shared_->liveDefaultPool;
 }

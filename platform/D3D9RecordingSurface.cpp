@@ -11,9 +11,11 @@ RecordingSurface::RecordingSurface(std::shared_ptr<RecordingShared> shared, IDir
 
 // A level surface: counted through its container, which deletes it.
 RecordingSurface::RecordingSurface(IUnknown* container, IDirect3DDevice9* device, RecordingImage* image,
-                                   D3DSURFACE_DESC desc)
+                                   D3DSURFACE_DESC desc, UINT face, UINT level)
     : RecordingObject(RecordingTrackedOf(container)->SharedPtr(), device, false),
       container_(container),
+      face_(face),
+      level_(level),
       image_(image),
       desc_(desc) {}
 

@@ -28,7 +28,7 @@ HRESULT RecordingTexture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surfac
     if (surfaces_[level] == nullptr) {
         D3DSURFACE_DESC desc{};
         GetLevelDesc(level, &desc);
-        surfaces_[level] = new RecordingSurface(this, device_, &levels_[level], desc);
+        surfaces_[level] = new RecordingSurface(this, device_, &levels_[level], desc, 0, level);
     }
     AddRef();
     *surface = surfaces_[level];

@@ -655,6 +655,9 @@ union SDL_Event;
 // started) but are valid HWNDs that receive messages and can be found.
 void PlatformSetHeadless(bool headless);
 bool PlatformIsHeadless();
+// True when top-level windows get an OpenGL surface: SDL video runs on a
+// display's driver (not "offscreen" or "dummy") and the run is not headless.
+bool PlatformWindowsHaveOpenGL();
 // The SDL window of a window of this process (null when headless or unknown).
 SDL_Window* PlatformGetSDLWindow(HWND hwnd);
 // Every SDL event taken by PeekMessageA/GetMessageA is first handed here

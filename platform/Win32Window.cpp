@@ -202,6 +202,13 @@ void MaximizeWindow(Window* w) {
 
 using namespace win32;
 
+bool PlatformWindowsHaveOpenGL() {
+    if (s_headless || !EnsureVideo()) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+
 void PlatformSetHeadless(bool headless) { s_headless = headless; }
 bool PlatformIsHeadless() { return s_headless; }
 
@@ -328,7 +335,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
             int sx = defaultPos ? SDL_WINDOWPOS_UNDEFINED : x + in.left;
             int sy = defaultPos ? SDL_WINDOWPOS_UNDEFINED : y + in.top;
-            w->sdl = SDL_CreateWindow(w->title.c_str(), sx, sy, w->clientW, w->clientH, flags);
+            if (PlatformWindowsHaveOpenGL()) {
+                SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+                SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+                SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+                w->sdl = SDL_CreateWindow(w->title.c_str(), sx, sy, w->clientW, w->clientH, flags | SDL_WINDOW_OPENGL);
+            }
+            if (w->sdl == nullptr) w->sdl = SDL_CreateWindow(w->title.c_str(), sx, sy, w->clientW, w->clientH, flags);
             w->sdlId = w->sdl ? SDL_GetWindowID(w->sdl) : 0;
         }
     }

@@ -1,0 +1,129 @@
+// Internals of the OpenGL Direct3D 9: the Direct3D object that answers from
+// SDL and GL, and the device that runs the fixed-function pipeline on GL.
+//
+// The device is the recording device (which keeps and checks every state and
+// owns the resources' memory) plus GL objects made on first use for each
+// resource, uploaded when its memory changed. Everything is drawn top row
+// first into an off-screen back buffer and blitted flipped to the window at
+// Present, so locks, copies and read-back match Direct3D 9.
+#pragma once
+
+#include "platform/D3D9Gl.h"
+#include "platform/D3D9RecordingLocal.h"
+
+#include <epoxy/gl.h>
+
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Window;
+
+class GlDirect3D final : public RecordingDirect3D {
+public:
+    GlDirect3D(const RecordingOptions& options, std::string renderer);
+
+protected:
+    RecordingDevice* MakeDevice(UINT adapter, HWND focusWindow, DWORD behaviorFlags,
+                                const D3DPRESENT_PARAMETERS& parameters) override;
+};
+
+// GL storage of one Direct3D format.
+struct GlFormat {
+    GLenum internal = 0;
+    GLenum format = 0;
+    GLenum type = 0;
+    bool compressed = false;
+};
+// Zero internal format for formats GL does not take.
+GlFormat GlFormatOf(D3DFORMAT format);
+
+class GlDevice final : public RecordingDevice {
+public:
+    GlDevice(std::shared_ptr<RecordingShared> shared, IDirect3D9* d3d, UINT adapter, HWND focusWindow,
+             DWORD behaviorFlags, const D3DPRESENT_PARAMETERS& parameters, SDL_Window* window, void* context);
+
+    // Makes the context on the window, or null.
+    static void* MakeContext(SDL_Window* window);
+
+    HRESULT TestCooperativeLevel() override;
+    HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;
+    HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void* dirtyRegion) override;
+    HRESULT SetCursorProperties(UINT hotSpotX, UINT hotSpotY, IDirect3DSurface9* cursor) override;
+    HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) override;
+    HRESULT GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destination) override;
+    HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
+                        const RECT* destRect, D3DTEXTUREFILTERTYPE filter) override;
+    HRESULT ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) override;
+    HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
+    HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minIndex, UINT numVertices,
+                                 UINT startIndex, UINT primitiveCount) override;
+
+    void SetStateFilter(bool on) { filter_ = on; }
+
+protected:
+    ~GlDevice() override;
+
+private:
+    struct GlTexture {
+        GLuint name = 0;
+        GLenum target = GL_TEXTURE_2D;
+        std::vector<uint32_t> uploaded;   // version of each image
+    };
+    struct GlBuffer {
+        GLuint name = 0;
+        UINT size = 0;
+    };
+    // What GL has been sent, for the state filter.
+    struct Sent {
+        bool valid = false;
+        DWORD rs[256];
+        DWORD stage[kD3DTextureStageCount][kD3DTextureStageStateCount];
+        DWORD sampler[kD3DSamplerCount][kD3DSamplerStateCount];
+        GLuint texture[kD3DTextureStageCount];
+        GLenum target[kD3DTextureStageCount];
+    };
+
+    static void OnDestroy(void* context, RecordingTracked* object);
+    bool WindowLost();
+    void MakeSwapChainBuffers();
+    void FreeSwapChainBuffers();
+    void ApplySwapInterval();
+
+    GlTexture* TextureOf(IUnknown* texture);
+    void Upload(IUnknown* texture, GlTexture& gl);
+    GLuint RenderbufferOf(RecordingSurface* surface);
+    GLuint BufferOf(IUnknown* buffer, GLenum target);
+    // Attaches a surface's storage as the colour (or depth) of the bound framebuffer.
+    void AttachColor(GLenum framebuffer, RecordingSurface* surface);
+    void AttachDepth(GLenum framebuffer, RecordingSurface* surface);
+    void BindTargets();
+    void ReadSurface(RecordingSurface* source, RecordingImage& into);
+
+    // Fixed-function drawing.
+    bool SetUpVertices(INT baseVertex, UINT firstVertex, UINT vertexCount, bool* pretransformed);
+    void ApplyStates(bool pretransformed);
+    void ApplyStages();
+    void ApplyTransforms(bool pretransformed);
+    void Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, bool indexed, INT baseVertex, UINT minIndex,
+              UINT numVertices, UINT start);
+
+    SDL_Window* window_;
+    void* context_;
+    bool filter_ = true;
+    bool lost_ = false;
+    bool seenVisible_ = false;
+    std::unordered_map<const RecordingTracked*, GlTexture> textures_gl_;
+    std::unordered_map<const RecordingTracked*, GLuint> renderbuffers_;
+    std::unordered_map<const RecordingTracked*, GlBuffer> buffers_;
+    GLuint drawFbo_ = 0, readFbo_ = 0, frontFbo_ = 0;
+    GLuint backColor_ = 0, frontColor_ = 0, autoDepthRb_ = 0;
+    GLuint samplers_[kD3DSamplerCount] = {};
+    GLuint whiteTexture_ = 0;
+    bool targetsDirty_ = true;
+    Sent sent_{};
+    std::vector<float> scratch_;
+    DWORD gamma_ = 0;
+};
