@@ -102,7 +102,7 @@ void RunThreadSchedules(bool secondaryPass, bool includeExtra, float timeStep) {
 
     bool polled = false;
     for (ThreadSchedule* schedule : run) {
-        if (schedule == nullptr || !schedule->HasBuckets()) continue;
+        if (schedule == nullptr) continue;   // one without buckets runs nothing, but is polled around
         if (!polled) {
             Poll();
             polled = true;

@@ -207,3 +207,47 @@ int WideFormat(char16_t* dst, int capacity, const char16_t* format, ...) {
     va_end(args);
     return result;
 }
+
+int Utf8ToWide(char16_t* dst, const char* src, int capacity) {
+    if (dst == nullptr || capacity <= 0) return 0;
+    int n = 0;
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(src != nullptr ? src : "");
+    while (*s != 0) {
+        uint32_t cp = 0xFFFD;
+        int extra = 0;
+        if (*s < 0x80) {
+            cp = *s;
+        } else if ((*s & 0xE0) == 0xC0) {
+            cp = *s & 0x1F;
+            extra = 1;
+        } else if ((*s & 0xF0) == 0xE0) {
+            cp = *s & 0x0F;
+            extra = 2;
+        } else if ((*s & 0xF8) == 0xF0) {
+            cp = *s & 0x07;
+            extra = 3;
+        }
+        const unsigned char* lead = s++;
+        bool ok = extra > 0 || *lead < 0x80;
+        for (int i = 0; i < extra && ok; ++i) {
+            if ((*s & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (*s++ & 0x3F);
+        }
+        const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+        if (cp >= 0x10000) {
+            if (n + 2 > capacity - 1) break;
+            cp -= 0x10000;
+            dst[n++] = static_cast<char16_t>(0xD800 + (cp >> 10));
+            dst[n++] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            if (n + 1 > capacity - 1) break;
+            dst[n++] = static_cast<char16_t>(cp);
+        }
+    }
+    dst[n] = 0;
+    return n;
+}

@@ -48,3 +48,8 @@ int WideToLatin1(char* dst, const char16_t* src, int capacity);
 
 int WideFormatAscii(char16_t* dst, int capacity, const char* format, ...);
 int WideFormat(char16_t* dst, int capacity, const char16_t* format, ...);
+
+// UTF-8 text into UTF-16, cut to fit `capacity` code units with the
+// terminator (a pair that does not fit is left out); a malformed sequence
+// gives U+FFFD. Yields the code units written.
+int Utf8ToWide(char16_t* dst, const char* src, int capacity);

@@ -28,7 +28,7 @@ class Victim : public GameObject, public Controllable {
 public:
     Victim(GameObjectClass* cls, const EntityDesc& desc) : GameObject(cls, desc, 0, nullptr), Controllable(nullptr, -1) {}
     float GetDamageMultiplier(int32_t) override { return 1.0f; }
-    const Matrix4& GetMatrix() const override { return GameObject::GetCurrentMatrix(); }
+    const Matrix4& GetMatrix() const override { return EntityGeometry::GetMatrix(); }
     void UpdateAI(float) override {}
     GameObject* GetEntity() override { return this; }
     const GameObject* GetEntity() const override { return this; }

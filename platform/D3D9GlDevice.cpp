@@ -7,6 +7,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -62,7 +64,17 @@ GlDevice::GlDevice(std::shared_ptr<RecordingShared> shared, IDirect3D9* d3d, UIN
     WindowLost();
 }
 
+void GlDevice::Report(const char* event) {
+    const char* path = std::getenv("SK_D3D9_REPORT");
+    if (path == nullptr || *path == 0) return;
+    if (FILE* f = std::fopen(path, "a")) {
+        std::fprintf(f, "%s presents %u lost %u resets %u\n", event, PresentCount(), lostPresents_, ResetCount());
+        std::fclose(f);
+    }
+}
+
 GlDevice::~GlDevice() {
+    Report("release");
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     UnbindAll();
     Shared().destroyHook = nullptr;
@@ -87,6 +99,7 @@ GlDevice::~GlDevice() {
 
 void GlDevice::OnDestroy(void* context, RecordingTracked* object) {
     auto* self = static_cast<GlDevice*>(context);
+    self->vertexSetupValid_ = false;   // a stream or declaration may be what went
     if (auto t = self->textures_gl_.find(object); t != self->textures_gl_.end()) {
         glDeleteTextures(1, &t->second.name);
         self->textures_gl_.erase(t);
@@ -181,6 +194,7 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* parameters) {
         MakeSwapChainBuffers();
         SDL_SetWindowFullscreen(window_, parameters_.Windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         ApplySwapInterval();
+        Report("reset");
     }
     return hr;
 }
@@ -188,6 +202,7 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* parameters) {
 HRESULT GlDevice::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void* dirtyRegion) {
     if (WindowLost() || lost_) {
         lost_ = true;
+        ++lostPresents_;
         Log("Present", D3DERR_DEVICELOST, {});
         return D3DERR_DEVICELOST;
     }
@@ -438,7 +453,7 @@ HRESULT GlDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
 
 HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
     const HRESULT hr = RecordingDevice::Clear(count, rects, flags, color, z, stencil);
-    if (FAILED(hr) || lost_ || WindowLost()) return hr;
+    if (FAILED(hr) || lost_) return hr;
     BindTargets();
     GLbitfield bits = 0;
     if (flags & D3DCLEAR_TARGET) {

@@ -697,12 +697,33 @@ void GlDevice::ApplyTransforms(bool pretransformed) {
 
 void GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, bool indexed, INT baseVertex, UINT minIndex,
                     UINT numVertices, UINT start) {
-    if (lost_ || WindowLost()) return;
+    if (lost_) return;
     BindTargets();
     bool pretransformed = false;
     const UINT first = indexed ? minIndex : start;
     const UINT count = indexed ? numVertices : ElementCount(type, primitiveCount);
-    if (!SetUpVertices(indexed ? baseVertex : 0, first, count, &pretransformed)) return;
+    // The vertex arrays stay as they are while the streams, the declaration
+    // and the stages' coordinate sets do (new bytes are still uploaded).
+    VertexSetup setup{};
+    setup.declaration = declaration_;
+    setup.fvf = fvf_;
+    for (DWORD s = 0; s < kD3DStreamCount; ++s) {
+        setup.buffers[s] = streams_[s].buffer;
+        setup.offsets[s] = streams_[s].offset;
+        setup.strides[s] = streams_[s].stride;
+    }
+    for (DWORD s = 0; s < kD3DTextureStageCount; ++s) setup.coords[s] = stageStates_[s][D3DTSS_TEXCOORDINDEX];
+    if (filter_ && sent_.valid && vertexSetupValid_ && std::memcmp(&setup, &vertexSetup_, sizeof setup) == 0) {
+        for (const Stream& s : streams_)
+            if (s.buffer != nullptr) BufferOf(s.buffer, GL_ARRAY_BUFFER);
+    } else {
+        vertexSetupValid_ = false;
+        if (!SetUpVertices(indexed ? baseVertex : 0, first, count, &pretransformed)) return;
+        if (!pretransformed) {
+            std::memcpy(&vertexSetup_, &setup, sizeof setup);
+            vertexSetupValid_ = true;
+        }
+    }
     ApplyStates(pretransformed);
     ApplyStages();
     ApplyTransforms(pretransformed);

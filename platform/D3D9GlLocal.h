@@ -86,11 +86,22 @@ private:
         GLenum target[kD3DTextureStageCount];
     };
 
+    struct VertexSetup {
+        IDirect3DVertexDeclaration9* declaration;
+        DWORD fvf;
+        IDirect3DVertexBuffer9* buffers[kD3DStreamCount];
+        UINT offsets[kD3DStreamCount];
+        UINT strides[kD3DStreamCount];
+        DWORD coords[kD3DTextureStageCount];
+    };
+
     static void OnDestroy(void* context, RecordingTracked* object);
     bool WindowLost();
     void MakeSwapChainBuffers();
     void FreeSwapChainBuffers();
     void ApplySwapInterval();
+    // Appends "<event> presents N lost M resets R" to the file SK_D3D9_REPORT names.
+    void Report(const char* event);
 
     GlTexture* TextureOf(IUnknown* texture);
     void Upload(IUnknown* texture, GlTexture& gl);
@@ -125,5 +136,7 @@ private:
     bool targetsDirty_ = true;
     Sent sent_{};
     std::vector<float> scratch_;
-    DWORD gamma_ = 0;
+    uint32_t lostPresents_ = 0;
+    VertexSetup vertexSetup_{};
+    bool vertexSetupValid_ = false;
 };

@@ -364,7 +364,10 @@ void DSBufferRenderer::Update() {
     lead_play_ = lead_play_ > played ? lead_play_ - played : 0;
     last_play_ = play;
 
-    if (play != write && Forward(play, write_pos_, size) % size < Forward(play, write, size) % size)
+    // A write position on the play cursor with data still unplayed is a full
+    // buffer, not one DirectSound is about to play.
+    const bool full = write_pos_ == play && lead_play_ > 0;
+    if (play != write && !full && Forward(play, write_pos_, size) % size < Forward(play, write, size) % size)
         write_pos_ = write;
 
     const uint32_t room = size - (lead_write_ < size ? lead_write_ : size);

@@ -262,7 +262,7 @@ void Damageable::DealDamage(const DamageDesc* desc, uint32_t damageFlags, bool n
     }
 
     if (aliveAtEntry && out.applied) {
-        if (Character* last = lastDamage_.character) last->NoteDamageDealt(partMultiplier, owner != nullptr ? owner->GetTeam() : 0);
+        if (Character* last = lastDamage_.character) last->NoteDamageDealt(owner != nullptr ? owner->GetTeam() : 0, partMultiplier);
         if (owner != nullptr) FireObjectDamage(owner, &GetCheckedLastDamage());
     }
     EndDealing(outerDealing);

@@ -13,9 +13,6 @@ uint32_t s_winnerMask = 0;
 void UpdateFriendlyFireScale() {
     DamageRules::UpdateFriendlyFireScale(IsNetworkGame(), GetProfileFriendlyDamagePercent(), IsSessionFriendlyFireOn());
 }
-void CreateSpawnManager() {}
-void DestroySpawnManager() {}
-void ResizeSoldierPool() {}
 void ResetScriptTimers() {}
 void CreateSpaceAssault() {}
 void DestroySpaceAssault() {}
@@ -31,6 +28,5 @@ void CreateTeamAssistManager() {}
 void DestroyTeamAssistManager() {}
 void SaveAllCharacterAwards() {}
 int GetLocalPlayerTeam() { return 1; }
-void SpawnManager::Begin() {}
 uint32_t GetWinnerMask() { return s_winnerMask; }
 void SetWinnerMask(uint32_t mask) { s_winnerMask = mask; }

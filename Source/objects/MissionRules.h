@@ -7,14 +7,11 @@
 
 #include <cstdint>
 
+#include "Source/objects/SpawnManager.h"
 #include "Source/objects/Team.h"
 
 // The friendly-fire scale from the network role, the profile and the session (DamageRules).
 void UpdateFriendlyFireScale();
-void CreateSpawnManager();
-void DestroySpawnManager();
-// To the spawn manager's character total.
-void ResizeSoldierPool();
 void ResetScriptTimers();
 void CreateSpaceAssault();
 void DestroySpaceAssault();
@@ -34,9 +31,5 @@ uint32_t GetWinnerMask();
 // Team of the local player's character (1 until characters exist).
 int GetLocalPlayerTeam();
 
-class SpawnManager {
-public:
-    static void Begin();
-};
 
 void SetWinnerMask(uint32_t mask);

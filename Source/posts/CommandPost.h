@@ -37,12 +37,37 @@ public:
     GameObject* GetHost() { return host_.Get(); }
     void SetHost(GameObject* host) { host_.Set(host); }
     KtlHandleRef<GameObject>& GetHostRef() { return host_; }
+    // The host's matrix (identity without a host).
+    Matrix4 GetHostMatrix();
+
+    // Spawning: a post is a spawn point for its host's team while the host lives.
+    bool IsSpawnPointFor(int32_t team);
+    // Reserves the next spawn point (slots 0-15 in turn); -1 without a host.
+    int32_t ReserveSpawnPoint(bool player, bool ownTeam);
+    void ReleaseSpawnPoint(int32_t point, bool player, bool ownTeam);
+    int32_t GetReservedCount() const { return reserved_; }
+    // Spawn point `point` spread around the host: a ring of radius 4 (8 places), facing the host's way.
+    Matrix4 GetSpawnMatrix(int32_t point, bool enemyTeam);
+    uint32_t GetSpawnCount() const { return spawns_; }
+    // How many units of the minor teams the post supports (instance property 0x7136FD3E).
+    int32_t GetLocalUnits() const { return localUnits_; }
+    void SetLocalUnits(int32_t n) { localUnits_ = n < 0 ? 0 : n; }
+    // Whether the object is inside the post's capture region (posts have none yet: false).
+    bool IsObjectInRegion(const GameObject* object) const;
 
 private:
     char name_[kNameSize] = {};
     int32_t index_ = -1;
     KtlHandleRef<GameObject> host_;
+    int32_t nextPoint_ = 0;
+    int32_t reserved_ = 0;
+    uint32_t spawns_ = 0;
+    int32_t localUnits_ = 0;
 };
+
+// The default spawn post of a team (also the AI's pick): the first registered
+// post that is a spawn point for the team; null when none.
+CommandPost* PickDefaultSpawnPost(int32_t team);
 
 // The registered post whose name equals `name` without regard to case; null when none.
 CommandPost* FindCommandPostByName(const char* name);

@@ -1,8 +1,9 @@
-// Stand-in for the command posts until they are built: a table of 16 registered posts with their names and
-// hosts; there is no capture, and the AI helper is not made.
+// Stand-in for the command posts until they are built: a table of 16 registered posts with their names, hosts, spawn points spread round the host and local-unit counts; there is no capture and no capture region, and the AI helper is not made.
 #include "Source/posts/CommandPost.h"
 
 #include <strings.h>
+
+#include <cmath>
 
 #include "Source/objects/GameObject.h"
 #include "base/KtlString.h"
@@ -50,5 +51,44 @@ CommandPost* FindCommandPostByName(const char* name) {
     if (name == nullptr) return nullptr;
     for (CommandPost* p : s_posts)
         if (p != nullptr && p->GetName()[0] != 0 && strcasecmp(p->GetName(), name) == 0) return p;
+    return nullptr;
+}
+
+Matrix4 CommandPost::GetHostMatrix() {
+    GameObject* host = GetHost();
+    return host != nullptr ? host->GetMatrix() : Matrix4::Identity();
+}
+
+bool CommandPost::IsSpawnPointFor(int32_t team) {
+    GameObject* host = GetHost();
+    return host != nullptr && host->IsAlive() && host->GetTeam() == team;
+}
+
+int32_t CommandPost::ReserveSpawnPoint(bool, bool) {
+    if (GetHost() == nullptr) return -1;
+    ++reserved_;
+    const int32_t point = nextPoint_;
+    nextPoint_ = (nextPoint_ + 1) % 16;
+    return point;
+}
+
+void CommandPost::ReleaseSpawnPoint(int32_t point, bool, bool) {
+    if (point >= 0 && reserved_ > 0) --reserved_;
+}
+
+Matrix4 CommandPost::GetSpawnMatrix(int32_t point, bool) {
+    Matrix4 m = GetHostMatrix();
+    const int32_t place = point < 0 ? 0 : point % 8;
+    const float angle = 0.7853982f * static_cast<float>(place);
+    m.Row(3) += m.Row(0) * (4.0f * std::cos(angle)) + m.Row(2) * (4.0f * std::sin(angle));
+    ++spawns_;
+    return m;
+}
+
+bool CommandPost::IsObjectInRegion(const GameObject*) const { return false; }
+
+CommandPost* PickDefaultSpawnPost(int32_t team) {
+    for (CommandPost* p : s_posts)
+        if (p != nullptr && p->IsSpawnPointFor(team)) return p;
     return nullptr;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Source/objects/StandInClassKit.h"
+#include "Source/posts/CommandBuildingClass.h"
 
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingAnimatedClass);
@@ -18,7 +19,6 @@ SK_STAND_IN_ENTITY_CLASS(EntityDoorClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityTrapClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityPortableTurretClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityDefenseGridTurretClass);
-SK_STAND_IN_GAME_OBJECT_CLASS(CommandBuildingClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(CommandBuildingArmedClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(CommandBuildingAnimatedArmedClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(PowerupStationClass);

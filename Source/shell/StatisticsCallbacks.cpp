@@ -1,4 +1,5 @@
 // The shell statistics callbacks: 18 rows in registration order.
+#include "Source/script/MissionRuleFunctions.h"
 #include "Source/script/ScriptTables.h"
 
 const ScriptFunctionRow kStatisticsCallbackRows[] = {
@@ -17,7 +18,7 @@ const ScriptFunctionRow kStatisticsCallbackRows[] = {
     {"ScriptCB_TeamStatsGetTeamColor", nullptr},
     {"ScriptCB_TeamStatsSetTitles", nullptr},
     {"ScriptCB_PersonalStatsSetTitles", nullptr},
-    {"ScriptCB_SetPlayerStatsPoints", nullptr},
+    {"ScriptCB_SetPlayerStatsPoints", ScriptSetPlayerStatsPoints},
     {"ScriptCB_GetRank", nullptr},
     {"ScriptCB_GetPlayerIDAtRank", nullptr},
 };

@@ -9,6 +9,8 @@
 #include "Source/hud/MapTargets.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/EnergyBar.h"
+#include "Source/objects/PlayerView.h"
+#include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/soldier/SkarrowData.h"
 #include "Source/weapons/Weapon.h"
@@ -204,6 +206,7 @@ EntitySoldier::~EntitySoldier() {
 
 void EntitySoldier::Initialize() {
     GameObject::Initialize();
+    Controllable::Start(0, 1);
     for (Weapon* w : weapons_)
         if (w != nullptr) w->ApplyTeamBonus();
     if (!IsMultiplayerClient()) {
@@ -216,6 +219,24 @@ void EntitySoldier::Initialize() {
         soldierClass_->HeroVoice = SoundRef();
         soldierClass_->deathSound = SoundRef();
     }
+}
+
+void EntitySoldier::OnDestroyed() {
+    GameObject::OnDestroyed();
+    if (dead_) return;
+    dead_ = true;
+    HandleDeath();
+    Controllable::Start(0, 1);
+}
+
+bool EntitySoldier::Run(float timeStep) {
+    if (dead_) return false;
+    if ((GetDamageFlags() & kFlagRemoved) != 0) {
+        dead_ = true;
+        HandleDeath();
+        return true;
+    }
+    return Controllable::Run(timeStep);
 }
 
 void EntitySoldier::CreateController() {
@@ -286,7 +307,14 @@ bool EntitySoldier::SetState(SoldierState newState) {
             }
         }
     }
-    if (newState == SoldierState::Thrown || newState == SoldierState::Tumble) controlFlags_ |= 0x80;
+    // A local player thrown or tumbling in first person sees the body: the view model goes until it ends.
+    if ((newState == SoldierState::Thrown || newState == SoldierState::Tumble) && GetPlayerIndex() >= 0 &&
+        GetPlayerIndex() < 2) {
+        if (PlayerView* view = GetPlayerView(GetPlayerIndex()); view != nullptr && view->IsFirstPerson()) {
+            ResetFirstPersonModel(GetPlayerIndex(), false);
+            controlFlags_ |= 0x80;
+        }
+    }
     if (state_ != SoldierState::Seated) {
         specialAnimation_ = -1;
         comboAnimation_ = 0;
@@ -299,7 +327,55 @@ bool EntitySoldier::SetState(SoldierState newState) {
     return true;
 }
 
-bool EntitySoldier::TryStand() { return SetState(SoldierState::Stand); }
+bool EntitySoldier::TryStand() {
+    const SoldierState from = state_;
+    const float timeInState = stateTime_;
+    if (!SetState(SoldierState::Stand)) return false;
+    // The landing lock, by the state left: movement, action and fire (bits 2-4) or action buttons only (bit 3).
+    constexpr uint8_t kAll = 0x1C, kAction = 0x08, kHeavy = 0x20;
+    uint8_t lock = 0;
+    float time = 0.0f;
+    switch (from) {
+    case SoldierState::Jump:
+    case SoldierState::Fall:
+    case SoldierState::JetJump:
+    case SoldierState::JetHover:
+    case SoldierState::AirTumble:
+    case SoldierState::Combo:
+        if (from == SoldierState::AirTumble || from == SoldierState::Combo || (controlFlags_ & kHeavy) != 0) {
+            lock = kAll;
+            time = 0.5f;
+        } else if (from == SoldierState::JetJump || from == SoldierState::JetHover) {
+            lock = kAction;
+            time = 0.3f;
+        } else if (timeInState > 1.5f) {   // a long fall
+            lock = kAll;
+            time = 0.5f;
+        } else {
+            lock = kAction;
+            time = 0.3f;
+        }
+        break;
+    case SoldierState::Roll:
+        lock = kAction;
+        time = 0.3f;
+        break;
+    default: break;   // getting up from prone or a tumble locks for its animation (not loaded yet)
+    }
+    if (lock != 0) {
+        controlFlags_ = static_cast<uint8_t>((controlFlags_ & ~0x3C) | lock);
+        staggerTime_ = time;
+    }
+    // Level the body: world up, the forward direction flattened.
+    const Matrix4& m = GetMatrix();
+    if (from == SoldierState::Prone || m.m[1][1] < 1.0f) {
+        Vector3 forward(m.m[2][0], 0.0f, m.m[2][2]);
+        if (!(D3DXVec3LengthSq(&forward) > 1e-8f)) forward = Vector3(m.m[1][0], 0.0f, m.m[1][2]);
+        if (!(D3DXVec3LengthSq(&forward) > 1e-8f)) forward = Vector3(0.0f, 0.0f, 1.0f);
+        SetMatrix(MakeFrameFromUp(Vector3(0.0f, 1.0f, 0.0f), m.Row(3), forward));
+    }
+    return true;
+}
 
 void EntitySoldier::StartMeleeCombo(const Vector3& direction, int32_t combo) {
     if (state_ == SoldierState::Stand || state_ == SoldierState::Crouch) {

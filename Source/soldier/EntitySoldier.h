@@ -54,6 +54,12 @@ class EntitySoldier : public GameObject, public Controllable {
     ~EntitySoldier() override;
 
     void Initialize() override;
+    // The death: the controllable's death handling runs at once; the soldier
+    // is deleted by the scheduler on its next step, never inside its death.
+    void OnDestroyed() override;
+    // The soldier's own task: first-person state; a soldier removed without a
+    // death lets its character go; a dead one ends (and is deleted).
+    bool Run(float timeStep) override;
     bool SetState(SoldierState newState);
     void StartMeleeCombo(const Vector3& direction, int32_t combo);
     bool IsThrownOrTumbling() const { return state_ == SoldierState::Thrown || state_ == SoldierState::Tumble; }
@@ -115,6 +121,7 @@ private:
     }
 
     EntitySoldierClass* soldierClass_;
+    bool dead_ = false;
     KtlHandleRef<GameObject> standingOn_;
     Vector3 velocity_;
     SoldierState state_ = SoldierState::Stand;

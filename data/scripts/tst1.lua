@@ -17,6 +17,19 @@ function ScriptInit()
     -- The battlefield: the mission's own class and its placed objects.
     ReadDataFile("tst1.lvl")
     ReadDataFile("tst1_targets.lvl")
+
+    -- Two sides of three bots each, spawning at their command posts.
+    SetTeamName(1, "orusene")
+    SetTeamName(2, "ulm")
+    SetUnitCount(1, 4)   -- the local player and three bots
+    SetUnitCount(2, 3)
+    AddUnitClass(1, "tst_oru_trooper")
+    AddUnitClass(2, "tst_ulm_trooper")
+    SetReinforcementCount(1, 20)
+    SetReinforcementCount(2, 20)
+    SetSpawnDelay(1.0, 0.25)
+    -- Points by action code (from 0): an enemy bot, an enemy player, -, a death without a killer.
+    ScriptCB_SetPlayerStatsPoints({{point_gain = 2}, {point_gain = 5}, {point_gain = 0}, {point_gain = -1}})
 end
 
 function ScriptPostLoad()
@@ -24,7 +37,7 @@ function ScriptPostLoad()
 
     -- The game objects that the world placed; every hit and every kill is
     -- printed with the attacking character's number (nil for none).
-    for _, name in ipairs({"bunker1", "generator1", "barrel1", "barrel2"}) do
+    for _, name in ipairs({"bunker1", "generator1", "barrel1", "barrel2", "trooper1"}) do
         local object = GetEntityPtr(name)
         if object then
             objectNames[object] = name
@@ -52,6 +65,27 @@ function ScriptPostLoad()
         local handle = register and register(function(...) print("event", g[1], ...) end, key)
         print("event handler", g[1], handle and "registered" or "missing")
     end
+
+    -- The characters' lives, and a bot of team 2 killed by a timer.
+    local victim = nil
+    OnCharacterSpawn(function(character)
+        print("CharacterSpawn", character, GetCharacterTeam(character))
+        if victim == nil and GetCharacterTeam(character) == 2 then
+            victim = character
+        end
+    end)
+    OnCharacterDeath(function(character, killer)
+        print("CharacterDeath", character, killer)
+    end)
+    local killTimer = CreateTimer("tst1_kill")
+    SetTimerValue(killTimer, 2.0)
+    OnTimerElapse(function(timer)
+        print("TimerElapse", victim)
+        if victim then
+            KillObject(GetCharacterUnit(victim))
+        end
+    end, killTimer)
+    StartTimer(killTimer)
 
     -- A user event "E": CreateUserEvent defines OnE, OnEMatch, ReleaseE and TriggerE.
     CreateUserEvent("E")

@@ -211,10 +211,13 @@ TEST_F(ThreadSchedulerTest, ClearDuringThePassStopsItAndDetachesEverything) {
     EXPECT_EQ(GetThreadSchedule(ThreadScheduleId::MainPrimary).BucketCount(), 0u);
 }
 
-TEST_F(ThreadSchedulerTest, EmptyBucketStaysUntilClearAndEmptySchedulesDoNotPoll) {
+TEST_F(ThreadSchedulerTest, EmptyBucketStaysUntilClearAndEmptySchedulesStillPoll) {
+    // A schedule without buckets keeps the update-rate polls going: before and after it.
     RunThreadSchedules(false, false, 0.1f);
+    EXPECT_EQ(s_polls, 2);
     RunThreadSchedules(true, false, 0.1f);
-    EXPECT_EQ(s_polls, 0);
+    EXPECT_EQ(s_polls, 4);
+    s_polls = 0;
 
     {
         Probe a("a");

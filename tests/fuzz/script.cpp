@@ -1,7 +1,9 @@
 // Fuzz target: arbitrary bytes as the data of a "scr_" chunk, read into the
 // script list and run as the game runs a held script (binary chunks are
 // refused, source text is compiled and called in the script sandbox). An
-// instruction budget, kept by a count hook, ends scripts that loop.
+// instruction budget, kept by a count hook, ends scripts that loop. The
+// native functions are registered, and a mission's teams, spawn manager and
+// characters exist, so scripts reach the team, character and timer functions.
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
@@ -10,8 +12,14 @@
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
 #include "base/MemHeap.h"
+#include "base/MemoryPool.h"
 #include "base/NameHash.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/MissionTimers.h"
+#include "Source/objects/SpawnManager.h"
+#include "Source/objects/Team.h"
 #include "Source/script/LuaRuntime.h"
+#include "Source/script/ScriptRegistration.h"
 #include "Source/script/ScriptChunk.h"
 
 namespace {
@@ -27,8 +35,18 @@ void Budget(lua_State* L, lua_Debug*) {
 }
 
 void FreshState() {
+    ClearTimerTable();
+    DestroySpawnManager();
+    DestroyTeams();
+    GetTimerPool()->Release();
     SetupLevelHeaps(false);
     OpenLuaState();
+    RegisterScriptCallbacks();
+    CreateTeams();
+    CreateSpawnManager();
+    SpawnManager::Get()->SetUnitCount(1, 2);
+    SpawnManager::Get()->SetUnitCount(2, 2);
+    SpawnManager::Begin();
 }
 
 }  // namespace

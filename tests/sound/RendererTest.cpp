@@ -78,10 +78,10 @@ TEST_F(RendererTest, ToneStartsAtHalfABufferAndPlaysAtHalfLevel) {
     Run({renderer_}, 520);
     const std::vector<int16_t> s = DirectSoundSinkSamples();
     const Levels l = Measure(s, start + 480, start + 480 + 24000, 0);
-    EXPECT_NEAR(l.peak, 16382, 1);
+    EXPECT_EQ(l.peak, 16383);
     EXPECT_EQ(l.trough, -16384);
     EXPECT_NEAR(l.crossings, 500, 1);   // 1 kHz over 0.5 s
-    EXPECT_NEAR(Measure(s, start + 480, start + 24480, 1).peak, 16382, 1);
+    EXPECT_EQ(Measure(s, start + 480, start + 24480, 1).peak, 16383);
 }
 
 TEST_F(RendererTest, EndOfStreamPlaysOutThenStopsItself) {
@@ -91,6 +91,13 @@ TEST_F(RendererTest, EndOfStreamPlaysOutThenStopsItself) {
     Run({renderer_}, 400);
     EXPECT_EQ(renderer_->GetState(), Snd::SourceTransport::kStop);
     EXPECT_EQ(renderer_->GetRequest(), Snd::SourceTransport::kNone);
+    const std::vector<int16_t> s = DirectSoundSinkSamples();
+    size_t first = 0;
+    while (first < s.size() / 2 && s[first * 2] == 0) ++first;
+    size_t lastSound = s.size() / 2;
+    while (lastSound > 0 && s[(lastSound - 1) * 2] == 0) --lastSound;
+    EXPECT_NEAR(static_cast<double>(lastSound - first), 9600.0, 24.0);   // the whole stream, once
+    EXPECT_EQ(Measure(s, first, lastSound, 0).crossings, 199);
     const size_t before = Frames();
     Run({renderer_}, 50);
     EXPECT_TRUE(Silent(DirectSoundSinkSamples(), before, Frames()));
@@ -111,7 +118,7 @@ TEST_F(RendererTest, UnderrunPlaysSilenceRearmsAndResumes) {
     EXPECT_EQ(renderer_->GetState(), Snd::SourceTransport::kPlay);
     const size_t again = Frames();
     Run({renderer_}, 100);
-    EXPECT_NEAR(Measure(DirectSoundSinkSamples(), again, Frames(), 0).peak, 16382, 1);
+    EXPECT_EQ(Measure(DirectSoundSinkSamples(), again, Frames(), 0).peak, 16383);
 }
 
 TEST_F(RendererTest, PauseFillsTheBufferBeforeItReportsPaused) {
@@ -135,13 +142,13 @@ TEST_F(RendererTest, PanHalfRightGivesTheLeftHalfTheRightsLevel) {
     ToneNode& tone = MakeTone(2);
     Open(tone, 2);
     renderer_->SetPanValue(0.5f);
-    Run({renderer_}, 100);
+    Run({renderer_}, 200);   // past what was queued before the pan applied
     const size_t start = Frames();
     Run({renderer_}, 100);
     const std::vector<int16_t> s = DirectSoundSinkSamples();
     const Levels left = Measure(s, start, Frames(), 0);
     const Levels right = Measure(s, start, Frames(), 1);
-    EXPECT_NEAR(right.peak, 16382, 1);
+    EXPECT_EQ(right.peak, 16383);
     EXPECT_NEAR(left.peak, right.peak / 2, 2);
 }
 

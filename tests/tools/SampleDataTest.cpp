@@ -135,7 +135,7 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     std::vector<const Copy*> scripts = Kept(ChunkTag("scr_"));
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(ChildTexts(*scripts[0], ChunkTag("NAME")), std::vector<std::string>{"shell_interface"});
-    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 3u);
+    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 7u);   // crate, bunker, trooper, big crate, two side troopers, post
     EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 2u);
     ASSERT_EQ(Kept(ChunkTag("wrld")).size(), 1u);
     EXPECT_GE(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("TYPE")).size(), 3u);
@@ -145,7 +145,8 @@ TEST_F(SampleData, InstancesClassesAndTextsFitTogether) {
     // Classes in load order: common.lvl with every load, then the mission's file.
     ASSERT_TRUE(ReadLevelFile("common.lvl", nullptr, 0));
     ASSERT_TRUE(ReadLevelFile("tst1.lvl", nullptr, 0));
-    const std::set<std::string> rootLabels = {"prop", "building", "destructablebuilding", "animatedprop"};
+    const std::set<std::string> rootLabels = {"prop", "building", "destructablebuilding", "animatedprop", "soldier",
+                                              "commandpost"};
     std::set<std::string> classes;
     for (const Copy* c : Kept(ChunkTag("entc"))) {
         const std::vector<std::string> base = ChildTexts(*c, ChunkTag("BASE"));

@@ -83,6 +83,17 @@ TEST_F(ProcessTest, HeadlessRunKeepsRunningAndEndsWithZeroOnSigterm) {
     EXPECT_EQ(game.WaitExit(kDeadline), 0) << game.Stderr();
 }
 
+TEST_F(ProcessTest, HeadlessRunWithSoundPlaysOnTheDummyDriverOrRunsSilentWithout) {
+    // Output type 1 on SDL's dummy driver; with no usable driver, silence.
+    for (const char* driver : {"dummy", "no-such-driver"}) {
+        SCOPED_TRACE(driver);
+        GameProcess game({"+norender", "+fixedrate", "30"}, dir_, {std::string("SDL_AUDIODRIVER=") + driver});
+        EXPECT_EQ(game.WaitExit(1000ms), -1) << game.Stderr();
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.WaitExit(kDeadline), 0) << game.Stderr();
+    }
+}
+
 TEST_F(ProcessTest, CrashExitsNonZeroWithOneLine) {
     struct Case {
         const char* kind;

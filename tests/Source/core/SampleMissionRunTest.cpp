@@ -44,11 +44,14 @@ bool HasLine(const std::string& log, std::initializer_list<const char*> parts) {
 }
 
 // Runs the sample mission headless at +fixedrate 30 until its post-load step
-// has printed and `frameMs` more have passed, then ends it with SIGTERM.
-// Yields the log; the exit status goes to *status.
-std::string RunSampleMission(const std::string& logName, int frameMs, int* status) {
+// has printed and `frameMs` more have passed (or, with `done`, until the log
+// satisfies it, at most 60 s), then ends it with SIGTERM. Yields the log; the
+// exit status goes to *status.
+std::string RunSampleMission(const std::string& logName, int frameMs, int* status,
+                             bool (*done)(const std::string& log) = nullptr) {
     const std::string root = SK_BINARY_DIR;
     const std::string logPath = root + "/" + logName;
+    std::remove(logPath.c_str());   // the waits below must not read an earlier run's log
     // A runtime folder of its own, so no other running instance holds the mutex.
     char runtimeDir[] = "/tmp/sk-sample-run-XXXXXX";
     if (mkdtemp(runtimeDir) == nullptr) return "";
@@ -69,6 +72,12 @@ std::string RunSampleMission(const std::string& logName, int frameMs, int* statu
     while (ReadTextFile(logPath).find("ScriptPostLoad") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline && waitpid(child, nullptr, WNOHANG) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (done != nullptr) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done(ReadTextFile(logPath)) && std::chrono::steady_clock::now() < until &&
+               waitpid(child, nullptr, WNOHANG) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(frameMs));
     kill(child, SIGTERM);
     *status = -1;
@@ -86,7 +95,11 @@ bool HaveSampleData() {
 TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
     if (!HaveSampleData()) GTEST_SKIP() << "no sample data built";
     int status = 0;
-    const std::string log = RunSampleMission("sample_mission_run.log", 500, &status);
+    // Until the timer's victim has spawned again after its death.
+    const std::string log = RunSampleMission("sample_mission_run.log", 200, &status, [](const std::string& text) {
+        const size_t death = text.find("CharacterDeath");
+        return death != std::string::npos && text.find("CharacterSpawn", death) != std::string::npos;
+    });
     EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
@@ -108,6 +121,24 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
         EXPECT_TRUE(HasLine(log, {"object", name, "game object"})) << log;
         EXPECT_FALSE(HasLine(log, {"object", name, "missing"}));
     }
+    // The characters were created and spawned for both teams; the timer's kill
+    // raised "ObjectKill" and "CharacterDeath" without a killer, cost the
+    // victim its code-3 points, and the victim spawned again.
+    EXPECT_TRUE(HasLine(log, {"character 1 created: team 1"})) << log;
+    EXPECT_TRUE(HasLine(log, {"character 6 created: team 2"})) << log;
+    EXPECT_TRUE(HasLine(log, {"CharacterSpawn", "1"})) << log;
+    EXPECT_TRUE(HasLine(log, {"CharacterSpawn", "2"})) << log;
+    EXPECT_TRUE(HasLine(log, {"TimerElapse"})) << log;
+    EXPECT_TRUE(HasLine(log, {"ObjectKill"})) << log;
+    const size_t death = log.find("CharacterDeath");
+    ASSERT_NE(death, std::string::npos) << log;
+    const std::string deathLine = log.substr(death, log.find('\n', death) - death);
+    EXPECT_NE(deathLine.find("nil"), std::string::npos) << deathLine;
+    std::string victim = deathLine.substr(std::strlen("CharacterDeath"));
+    victim = victim.substr(victim.find_first_not_of(" \t"));
+    victim = victim.substr(0, victim.find_first_of(" \t"));
+    EXPECT_TRUE(HasLine(log, {"character ", victim.c_str(), ": code 3 gains -1"})) << log;
+    EXPECT_TRUE(HasLine(log.substr(death), {"CharacterSpawn", victim.c_str()})) << log;
     // Every group of game events took a handler.
     for (const char* group : {"post", "flag", "character", "region", "team", "timer"}) {
         SCOPED_TRACE(group);

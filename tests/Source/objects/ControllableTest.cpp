@@ -20,7 +20,7 @@ public:
         if (deleted_ != nullptr) *deleted_ = true;
     }
     float GetDamageMultiplier(int32_t) override { return 1.0f; }
-    const Matrix4& GetMatrix() const override { return GameObject::GetCurrentMatrix(); }
+    const Matrix4& GetMatrix() const override { return EntityGeometry::GetMatrix(); }
     void UpdateAI(float) override {}
     GameObject* GetEntity() override { return this; }
     const GameObject* GetEntity() const override { return this; }

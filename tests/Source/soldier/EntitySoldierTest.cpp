@@ -201,7 +201,7 @@ TEST_F(SoldierTest, SetStateRules) {
         EXPECT_FLOAT_EQ(s->GetStateTime(), 0.0f);
     }
     EXPECT_EQ(s->GetPreviousState(), SoldierState::Seated);
-    EXPECT_TRUE((s->GetControlFlags() & 0x80) != 0);   // thrown: first person is restored later
+    EXPECT_EQ(s->GetControlFlags() & 0x80, 0);   // a bot has no first-person view to restore
     s->Kill(nullptr, false);
     EXPECT_TRUE(s->SetState(SoldierState::Stand));     // thrown to stand while not alive works
     EXPECT_TRUE(s->SetState(SoldierState::Dead));
@@ -236,6 +236,38 @@ TEST_F(SoldierTest, StatesChangedWhileOnAMovingObject) {
     EXPECT_TRUE(s->SetState(SoldierState::Jump));
     EXPECT_EQ(s->GetVelocity(), Vector3());
     EXPECT_EQ(s->GetStandingOn(), nullptr);
+}
+
+TEST_F(SoldierTest, StandingUpLocksTheInputsByTheStateLeftAndLevelsTheBody) {
+    trooper->Finish();
+    struct {
+        SoldierState from;
+        float time;
+        uint8_t lock;
+        float staggered;
+    } cases[] = {{SoldierState::Jump, 0.5f, 0x08, 0.3f},  {SoldierState::Fall, 2.0f, 0x1C, 0.5f},
+                 {SoldierState::JetJump, 2.0f, 0x08, 0.3f}, {SoldierState::AirTumble, 0.1f, 0x1C, 0.5f},
+                 {SoldierState::Combo, 0.1f, 0x1C, 0.5f},  {SoldierState::Roll, 0.1f, 0x08, 0.3f},
+                 {SoldierState::Crouch, 0.1f, 0x00, 0.0f}};
+    for (const auto& c : cases) {
+        EntitySoldier* s = Spawn(trooper.get());
+        s->SetState(c.from);
+        s->AdvanceStateTime(c.time);
+        ASSERT_TRUE(s->TryStand());
+        EXPECT_EQ(s->GetControlFlags() & 0x3C, c.lock) << static_cast<int>(c.from);
+        EXPECT_FLOAT_EQ(s->GetStaggerTime(), c.staggered) << static_cast<int>(c.from);
+    }
+    // A body tilted while prone stands up level, facing its flattened forward.
+    EntitySoldier* s = Spawn(trooper.get());
+    s->SetState(SoldierState::Prone);
+    Matrix4 tilted;
+    D3DXMatrixRotationX(&tilted, 0.4f);
+    tilted.Row(3) = Vector3(1, 2, 3);
+    s->SetMatrix(tilted);
+    ASSERT_TRUE(s->TryStand());
+    EXPECT_NEAR(s->GetMatrix().m[1][1], 1.0f, 1e-6f);
+    EXPECT_NEAR(s->GetMatrix().m[2][2], 1.0f, 1e-6f);
+    EXPECT_EQ(s->GetMatrix().Row(3), Vector3(1, 2, 3));
 }
 
 TEST_F(SoldierTest, MeleeComboStartsByState) {

@@ -1,0 +1,42 @@
+// What the character life cycle tells the network session and asks of it:
+// spawns, readiness, hero offers and releases, kill messages and the spawn
+// gate of player slots.
+//
+//   NetOnPlayerSpawned(team, player);
+//   SendGameMessageEvent(2, victim, killer, 0, 0, otherTeam, 0);   // an enemy kill
+#pragma once
+
+#include <cstdint>
+
+class Character;
+
+// The client side of a network game (a client machine).
+bool NetIsClient();
+void NetSetPlayerAwaitingSpawn(int32_t player, bool waiting);
+void NetRefreshSpectatorTarget(int32_t player);
+void NetOnPlayerReady(int32_t player);
+void NetOnPlayerNotReady(int32_t player);
+bool NetIsSpawnBlocked(int32_t player);
+void NetOnPlayerSpawned(int32_t team, int32_t player);
+void NetOnHeroPlayerSpawned(int32_t team);
+void NetAcceptHeroOffer(int32_t team, int32_t player);
+void NetOnHeroSpawned(int32_t team);
+void NetOnHeroKilled(int32_t team);
+void NetSendCharacterSpawned(Character* character);
+void NetRequestEntityRemoval(void* entity);
+// The heroes-enabled flag of the session and of each team.
+bool AreHeroesEnabled();
+
+// A kill message: kind 0 suicide, 1 team kill, 2 enemy kill, 3 no killer.
+struct GameMessageRecord {
+    int32_t kind = -1;
+    int32_t victim = -1;
+    int32_t killer = -1;
+    int32_t otherTeam = 0;
+    uint32_t count = 0;
+};
+void SendGameMessageEvent(int32_t kind, Character* victim, Character* killer, uint32_t extraA, uint32_t extraB,
+                          int32_t otherTeam, int32_t value);
+const GameMessageRecord& GetLastGameMessage();
+uint32_t GetNetPlayerSpawnCount();
+void ResetNetCharacterServices();

@@ -1,0 +1,40 @@
+// Stand-in for the session's character calls until the session flow and hero offers are built: spawns and kill
+// messages are counted and the last message kept; no slot is blocked, no hero is offered, nothing is sent.
+#include "Source/net/NetCharacterServices.h"
+
+#include "Source/objects/Character.h"
+
+namespace {
+GameMessageRecord s_lastMessage;
+uint32_t s_playerSpawns = 0;
+}  // namespace
+
+bool NetIsClient() { return false; }
+void NetSetPlayerAwaitingSpawn(int32_t, bool) {}
+void NetRefreshSpectatorTarget(int32_t) {}
+void NetOnPlayerReady(int32_t) {}
+void NetOnPlayerNotReady(int32_t) {}
+bool NetIsSpawnBlocked(int32_t) { return false; }
+void NetOnPlayerSpawned(int32_t, int32_t) { ++s_playerSpawns; }
+void NetOnHeroPlayerSpawned(int32_t) {}
+void NetAcceptHeroOffer(int32_t, int32_t) {}
+void NetOnHeroSpawned(int32_t) {}
+void NetOnHeroKilled(int32_t) {}
+void NetSendCharacterSpawned(Character*) {}
+void NetRequestEntityRemoval(void*) {}
+bool AreHeroesEnabled() { return false; }
+
+void SendGameMessageEvent(int32_t kind, Character* victim, Character* killer, uint32_t, uint32_t, int32_t otherTeam,
+                          int32_t) {
+    const uint32_t count = s_lastMessage.count + 1;
+    s_lastMessage = {kind, victim != nullptr ? victim->GetIndex() : -1, killer != nullptr ? killer->GetIndex() : -1,
+                     otherTeam, count};
+}
+
+const GameMessageRecord& GetLastGameMessage() { return s_lastMessage; }
+uint32_t GetNetPlayerSpawnCount() { return s_playerSpawns; }
+
+void ResetNetCharacterServices() {
+    s_lastMessage = GameMessageRecord();
+    s_playerSpawns = 0;
+}

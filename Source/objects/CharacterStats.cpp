@@ -1,0 +1,313 @@
+#include "Source/objects/CharacterStats.h"
+
+#include <climits>
+#include <limits>
+#include <cmath>
+#include <new>
+
+#include "Source/core/MissionSession.h"
+#include "Source/net/NetPlayerServices.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/CharacterAwards.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/GameObject.h"
+#include "Source/objects/Team.h"
+#include "Source/posts/CommandPost.h"
+#include "base/Log.h"
+#include "base/MemHeap.h"
+
+namespace {
+
+int8_t s_pointTable[kActionCodes] = {};
+bool s_recording = false;
+
+constexpr float kPostKillRadiusSq = 400.0f;   // 20 units
+constexpr float kAnchorRadius = 10.0f;
+constexpr float kLowHealth = 0.1f;
+constexpr uint8_t kLowHealthKill = 64;
+
+template <class T>
+void Increment(T& counter) {
+    if (counter < std::numeric_limits<T>::max()) ++counter;
+}
+
+int16_t Saturate16(int32_t v) {
+    return static_cast<int16_t>(v > INT16_MAX ? INT16_MAX : (v < INT16_MIN ? INT16_MIN : v));
+}
+
+float DistanceSq(const Vector3& a, const Vector3& b) {
+    const Vector3 d = a - b;
+    return D3DXVec3LengthSq(&d);
+}
+
+}  // namespace
+
+void SetPointGain(int32_t code, int32_t value) {
+    if (code < 0 || code >= kActionCodes) return;
+    s_pointTable[code] = static_cast<int8_t>(value > 127 ? 127 : (value < -128 ? -128 : value));
+}
+
+int32_t GetPointGain(int32_t code) { return code >= 0 && code < kActionCodes ? s_pointTable[code] : 0; }
+
+void ClearPointTable() {
+    for (int8_t& v : s_pointTable) v = 0;
+}
+
+bool IsStatsRecordingEnabled() { return s_recording; }
+void SetStatsRecordingEnabled(bool on) { s_recording = on; }
+
+CharacterStats::~CharacterStats() {
+    for (uint8_t*& table : victims_) {
+        delete[] table;
+        table = nullptr;
+    }
+}
+
+void CharacterStats::Init(int32_t characterIndex, int32_t count) {
+    characterIndex_ = static_cast<uint8_t>(characterIndex);
+    ownerIndex_ = characterIndex;
+    victimCount_ = count > 0 ? count : 0;
+    for (uint8_t*& table : victims_) {
+        delete[] table;
+        table = victimCount_ > 0 ? new (std::nothrow) uint8_t[victimCount_]() : nullptr;
+    }
+    if (victims_[0] == nullptr || victims_[1] == nullptr || victims_[2] == nullptr || victims_[3] == nullptr)
+        victimCount_ = 0;
+    paused_ = false;
+    s_recording = true;
+}
+
+void CharacterStats::Reset() {
+    uint8_t* tables[kCells];
+    for (int i = 0; i < kCells; ++i) tables[i] = victims_[i];
+    const int32_t count = victimCount_, owner = ownerIndex_;
+    const uint8_t index = characterIndex_;
+    for (int i = 0; i < kCells; ++i) victims_[i] = nullptr;
+    this->~CharacterStats();
+    new (this) CharacterStats();
+    for (int i = 0; i < kCells; ++i) {
+        victims_[i] = tables[i];
+        for (int32_t v = 0; tables[i] != nullptr && v < count; ++v) tables[i][v] = 0;
+    }
+    victimCount_ = count;
+    ownerIndex_ = owner;
+    characterIndex_ = index;
+}
+
+Character* CharacterStats::Owner() const { return GetCharacter(ownerIndex_); }
+
+int32_t CharacterStats::GetSideSlot() const {
+    const Character* c = Owner();
+    return c != nullptr && c->GetTeamIndex() == 2 ? 1 : 0;
+}
+
+int32_t CharacterStats::Cell() const {
+    const Character* c = Owner();
+    return GetSideSlot() * 2 + (c != nullptr && c->IsHero() ? 1 : 0);
+}
+
+bool CharacterStats::Recording() const { return s_recording && !IsMissionOver(); }
+bool CharacterStats::RecordingEvents() const { return Recording() && !IsPreGameCountdownActive(); }
+
+// ---- Points ----
+
+int32_t CharacterStats::AddPoints(int32_t code, const void*) {
+    if (IsPreGameCountdownActive()) return 0;
+    const int32_t value = GetPointGain(code);
+    lastGain_ = Saturate16(value);
+    Character* c = Owner();
+    if (c != nullptr && c->IsHero()) {
+        heroPoints_ = Saturate16(heroPoints_ + value);
+        return heroPoints_;
+    }
+    points_ = Saturate16(points_ + value);
+    if (c != nullptr) {
+        if (CharacterAwards* awards = c->GetAwards())
+            for (int32_t a = 0; a < CharacterAwards::kAwards; ++a) awards->AddProgress(a, 8, value, true);
+        SK_LOG(LOG_INFORM, "character %d: code %d gains %d, total %d", c->GetIndex(), code, value, points_);
+    }
+    return points_;
+}
+
+int32_t CharacterStats::GetCurrentPoints() const {
+    const Character* c = Owner();
+    return c != nullptr && c->IsHero() && c->GetUnit() != nullptr ? heroPoints_ : points_;
+}
+
+void CharacterStats::SetCurrentPoints(int32_t value) {
+    const Character* c = Owner();
+    int16_t& bucket = c != nullptr && c->IsHero() && c->GetUnit() != nullptr ? heroPoints_ : points_;
+    lastGain_ = Saturate16(value - bucket);
+    bucket = Saturate16(value);
+}
+
+// ---- Events ----
+
+void CharacterStats::RecordKill(Character* victim, GameObject* victimObject) {
+    RecordKill(victim, victimObject, GetMissionTime());
+}
+
+void CharacterStats::RecordKill(Character* victim, GameObject* victimObject, float now) {
+    if (!RecordingEvents()) return;
+    Character* killer = Owner();
+    const int32_t cell = Cell();
+    bool awarded = false;
+    // Posts: a kill near a post the victim's side does not hold.
+    if (victimObject != nullptr && victim != nullptr) {
+        const Team* victimTeam = Team::GetByIndex(victim->GetTeamIndex());
+        for (int32_t i = 0; i < CommandPost::kMaxPosts && !awarded; ++i) {
+            CommandPost* post = CommandPost::Get(i);
+            GameObject* host = post != nullptr ? post->GetHost() : nullptr;
+            if (host == nullptr) continue;
+            const int32_t r = victimTeam != nullptr ? victimTeam->GetRelation(host->GetTeam()) : 0;
+            if (r < 0 && host->GetTeam() == GetSideSlot() + 1 && post->IsObjectInRegion(victimObject)) {
+                AddPoints(23, nullptr);
+                awarded = true;
+            } else if (r <= 0 && DistanceSq(victimObject->GetPosition(), host->GetPosition()) < kPostKillRadiusSq) {
+                AddPoints(24, nullptr);
+                awarded = true;
+            }
+        }
+    }
+    Increment(kills_[cell]);
+    if (victim != nullptr && victim->GetIndex() >= 0 && victim->GetIndex() < victimCount_ && victims_[cell] != nullptr)
+        Increment(victims_[cell][victim->GetIndex()]);
+    if (healthFraction_ < kLowHealthKill) Increment(lowHealthKills_[cell]);
+    Increment(streaks_[cell].current);
+    if (streaks_[cell].current > streaks_[cell].best) streaks_[cell].best = streaks_[cell].current;
+    if (!awarded) AddPoints(victim != nullptr && victim->IsHero() ? 20 : (victim != nullptr && victim->IsHuman() ? 1 : 0),
+                            nullptr);
+    if (now - lastKillTime_ > kChainSeconds) multiKill_ = 0;
+    Increment(multiKill_);
+    lastKillTime_ = now;
+    if (multiKill_ > bestMultiKill_[cell]) bestMultiKill_[cell] = multiKill_;
+    (void)killer;
+}
+
+void CharacterStats::RecordTeamKill(Character* victim) {
+    if (!RecordingEvents()) return;
+    const int32_t cell = Cell();
+    Increment(kills_[cell]);
+    Increment(teamKills_[cell]);
+    if (victim != nullptr && victim->GetIndex() >= 0 && victim->GetIndex() < victimCount_ && victims_[cell] != nullptr)
+        Increment(victims_[cell][victim->GetIndex()]);
+    const Character* self = Owner();
+    if (victim == self) {
+        AddPoints(3, nullptr);
+    } else {
+        AddPoints(victim != nullptr && victim->GetCarriedFlag() != nullptr ? 31 : 4, nullptr);
+    }
+}
+
+void CharacterStats::RecordDeath() {
+    if (!RecordingEvents()) return;
+    const int32_t cell = Cell();
+    Increment(deaths_[cell]);
+    lowHealth_ = false;
+    streaks_[cell].current = 0;
+    lifeTime_[GetSideSlot()][0] = 0.0f;
+}
+
+void CharacterStats::RecordShot() {
+    if (RecordingEvents()) Increment(shots_[Cell()]);
+}
+void CharacterStats::RecordHit() {
+    if (RecordingEvents()) Increment(hits_[Cell()]);
+}
+void CharacterStats::RecordEnemyHit() {
+    if (RecordingEvents()) Increment(enemyHits_[Cell()]);
+}
+
+// ---- Per frame ----
+
+void CharacterStats::AddTime(TimeEntry* table, int count, const void* cls, float dt) {
+    if (cls == nullptr) return;
+    TimeEntry* slot = nullptr;
+    for (int i = 0; i < count && slot == nullptr; ++i)
+        if (table[i].cls == cls) slot = &table[i];
+    for (int i = 0; i < count && slot == nullptr; ++i)
+        if (table[i].cls == nullptr) slot = &table[i];
+    if (slot == nullptr) {
+        slot = &table[0];
+        for (int i = 1; i < count; ++i)
+            if (table[i].seconds < slot->seconds) slot = &table[i];
+        slot->cls = cls;
+        slot->seconds = 0.0f;
+    }
+    slot->cls = cls;
+    slot->seconds += dt;
+}
+
+void CharacterStats::RecordUnitTime(const EntityClass* unitClass, float dt) {
+    if (!Recording() || paused_) return;
+    const int32_t side = GetSideSlot();
+    timeAlive_[side] += dt;
+    lifeTime_[side][0] += dt;
+    if (lifeTime_[side][0] > lifeTime_[side][1]) lifeTime_[side][1] = lifeTime_[side][0];
+    AddTime(classTime_[side], kClassEntries, unitClass, dt);
+}
+
+void CharacterStats::RecordHealth(float fraction) {
+    if (!Recording() || paused_) return;
+    if (!(fraction == fraction)) fraction = 1.0f;   // NaN: full health
+    const float f = fraction < 0.0f ? 0.0f : (fraction > 1.0f ? 1.0f : fraction);
+    healthFraction_ = static_cast<uint8_t>(f * 255.0f);
+    if (!lowHealth_ && f < kLowHealth) {
+        lowHealth_ = true;
+    } else if (lowHealth_ && f >= 1.0f) {
+        lowHealth_ = false;
+        Increment(recoveries_[GetSideSlot()]);
+    }
+}
+
+void CharacterStats::RecordPosition(const Vector3& position, float dt) {
+    if (!Recording() || paused_) return;
+    const int32_t side = GetSideSlot();
+    const Vector3 anchor(anchor_[0], anchor_[1], anchor_[2]);
+    if (DistanceSq(position, anchor) > kAnchorRadius * kAnchorRadius) {
+        anchor_[0] = position.x;
+        anchor_[1] = position.y;
+        anchor_[2] = position.z;
+        nearAnchor_[side][0] = 0.0f;
+        return;
+    }
+    nearAnchor_[side][0] += dt;
+    if (nearAnchor_[side][0] > nearAnchor_[side][1]) nearAnchor_[side][1] = nearAnchor_[side][0];
+}
+
+void CharacterStats::RecordWeaponTime(const void* weaponClass, float dt) {
+    if (Recording() && !paused_) AddTime(weaponTime_[GetSideSlot()], kWeaponEntries, weaponClass, dt);
+}
+
+void CharacterStats::RecordVehicleTime(const void* vehicleClass, float dt) {
+    if (Recording() && !paused_) AddTime(vehicleTime_[GetSideSlot()], kVehicleEntries, vehicleClass, dt);
+}
+
+// ---- Queries ----
+
+template <class F>
+int32_t CharacterStats::Sum(int32_t side, int32_t hero, F&& value) const {
+    const Character* c = Owner();
+    const int32_t h = hero < 0 ? (c != nullptr && c->IsHero() ? 1 : 0) : (hero > 0 ? 1 : 0);
+    int32_t total = 0;
+    for (int32_t s = 0; s < 2; ++s)
+        if (side < 0 || side == s) total += value(s * 2 + h);
+    return total;
+}
+
+int32_t CharacterStats::GetKills(int32_t side, int32_t hero) const {
+    return Sum(side, hero, [this](int32_t c) { return kills_[c] - 2 * teamKills_[c]; });
+}
+int32_t CharacterStats::GetRawKills(int32_t side, int32_t hero) const {
+    return Sum(side, hero, [this](int32_t c) { return static_cast<int32_t>(kills_[c]); });
+}
+int32_t CharacterStats::GetTeamKills(int32_t side, int32_t hero) const {
+    return Sum(side, hero, [this](int32_t c) { return static_cast<int32_t>(teamKills_[c]); });
+}
+int32_t CharacterStats::GetDeaths(int32_t side, int32_t hero) const {
+    return Sum(side, hero, [this](int32_t c) { return static_cast<int32_t>(deaths_[c]); });
+}
+int32_t CharacterStats::GetVictimCount(int32_t cell, int32_t victimIndex) const {
+    if (!ValidCell(cell) || victimIndex < 0 || victimIndex >= victimCount_ || victims_[cell] == nullptr) return 0;
+    return victims_[cell][victimIndex];
+}

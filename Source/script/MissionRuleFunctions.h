@@ -1,0 +1,27 @@
+// Mission-script functions of the teams, characters, timers and objects the
+// sample missions use: "SetTeamName", "SetUnitCount", "AddUnitClass",
+// "SetReinforcementCount", "SetSpawnDelay", "GetCharacterUnit",
+// "GetCharacterTeam", "CreateTimer", "SetTimerValue", "StartTimer",
+// "KillObject", and the shell's "ScriptCB_SetPlayerStatsPoints".
+//
+// Team arguments are checked (0..7); characters against the characters in
+// use; objects, timers and classes are found among the live ones. A rejected
+// argument does nothing or gives nil.
+#pragma once
+
+struct lua_State;
+
+int ScriptSetTeamName(lua_State* L);
+int ScriptSetUnitCount(lua_State* L);
+int ScriptAddUnitClass(lua_State* L);
+int ScriptSetReinforcementCount(lua_State* L);
+int ScriptSetSpawnDelay(lua_State* L);
+int ScriptGetCharacterUnit(lua_State* L);
+int ScriptGetCharacterTeam(lua_State* L);
+int ScriptCreateTimer(lua_State* L);
+int ScriptSetTimerValue(lua_State* L);
+int ScriptStartTimer(lua_State* L);
+int ScriptKillObject(lua_State* L);
+int ScriptSetPlayerStatsPoints(lua_State* L);
+// Forgets which teams' reinforcements the mission script has set (mission end).
+void ClearReinforcementMask();

@@ -1,0 +1,132 @@
+// One frame of the mission rules (the spawn manager and every character's
+// task) with 600 characters against 60, all of them alive at their posts.
+// Prints the ratio of the costs per character (600 / 60).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/SpawnManager.h"
+#include "Source/objects/Team.h"
+#include "Source/posts/CommandBuildingClass.h"
+#include "Source/script/EventManager.h"
+#include "Source/script/LuaRuntime.h"
+#include "Source/soldier/EntitySoldier.h"
+#include "Source/soldier/SoldierClasses.h"
+#include "base/MemHeap.h"
+
+namespace {
+
+constexpr int kFrames = 200;
+constexpr int kRounds = 7;
+constexpr float kDt = 1.0f / 30.0f;
+
+class Mission {
+public:
+    explicit Mission(int characters) {
+        SetupLevelHeaps(false);
+        OpenLuaState();
+        EventManager::Init();
+        CreateTeams();
+        CreateSpawnManager();
+        soldierRoot_ = std::make_unique<EntitySoldierClass>(HashName("bench_soldier_root"));
+        postRoot_ = std::make_unique<CommandBuildingClass>(HashName("bench_post_root"));
+        SpawnManager::SetMaxBotsPerTeam(1000);
+        for (int t = 1; t <= 2; ++t) {
+            trooper_[t] = new EntitySoldierClass(soldierRoot_.get(), HashName(t == 1 ? "bench_oru" : "bench_ulm"));
+            Team::GetByIndex(t)->AddClass(trooper_[t], 0, Team::kUnlimited);
+            Team::GetByIndex(t)->SetReinforcementCount(Team::kUnlimited);
+            EntityDesc desc;
+            desc.placement.Row(3) = Vector3(t == 1 ? -100.0f : 100.0f, 0, 0);
+            post_[t] = static_cast<CommandPostHost*>(postRoot_->CreateObject(desc));
+            post_[t]->SetTeam(t);
+            post_[t]->Initialize();
+            SpawnManager::Get()->SetUnitCount(t, characters / 2);
+            SpawnManager::Get()->SetSpawnDelay(t, 1.0f, 0.0f);
+        }
+        LoadTeamSideNames();
+        SpawnManager::Begin();
+        FinishTeamSetup();
+        for (int i = 0; i < 400; ++i) Frame();   // everyone spawned
+    }
+    ~Mission() {
+        for (int32_t i = 0; i < Character::GetCount(); ++i)
+            if (Controllable* u = GetCharacter(i)->GetUnit()) delete u->GetEntity();
+        DestroySpawnManager();
+        for (int t = 1; t <= 2; ++t) {
+            delete post_[t];
+            delete trooper_[t];
+        }
+        CommandPost::ResetTable();
+        DestroyTeams();
+        soldierRoot_.reset();
+        postRoot_.reset();
+        EventManager::Shutdown();
+        CloseLuaState();
+    }
+    void Frame() {
+        SpawnManager::Get()->Run(kDt);
+        for (int32_t i = 0; i < Character::GetCount(); ++i) GetCharacter(i)->Run(kDt);
+    }
+    int Alive() const {
+        int n = 0;
+        for (int32_t i = 0; i < Character::GetCount(); ++i) n += GetCharacter(i)->GetUnit() != nullptr ? 1 : 0;
+        return n;
+    }
+    // Seconds per character of one frame, best of the rounds.
+    double PerCharacter() {
+        double best = 1e9;
+        for (int r = 0; r < kRounds; ++r) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int f = 0; f < kFrames; ++f) Frame();
+            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            best = std::min(best, t / kFrames);
+        }
+        benchmark::DoNotOptimize(Alive());
+        return best / Character::GetCount();
+    }
+
+private:
+    std::unique_ptr<EntitySoldierClass> soldierRoot_;
+    std::unique_ptr<CommandBuildingClass> postRoot_;
+    EntitySoldierClass* trooper_[3] = {};
+    CommandPostHost* post_[3] = {};
+};
+
+void BM_RulesFrame(benchmark::State& state) {
+    Mission m(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        m.Frame();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * Character::GetCount());
+}
+BENCHMARK(BM_RulesFrame)->Arg(60)->Arg(600)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    double small = 0, large = 0;
+    int aliveSmall = 0, aliveLarge = 0;
+    {
+        Mission m(60);
+        aliveSmall = m.Alive();
+        small = m.PerCharacter();
+    }
+    {
+        Mission m(600);
+        aliveLarge = m.Alive();
+        large = m.PerCharacter();
+    }
+    std::printf("rules frame: %d characters %.1f ns each, %d characters %.1f ns each, ratio per character 600/60 %.2f\n",
+                aliveSmall, small * 1e9, aliveLarge, large * 1e9, large / small);
+    benchmark::Shutdown();
+    return 0;
+}

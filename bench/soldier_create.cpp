@@ -1,0 +1,80 @@
+// Soldiers: creating and destroying 64 soldiers of a finished class with two
+// weapons, against 64 game objects of a plain class. Prints the time per
+// soldier and the soldier / plain object ratio after the benchmark table.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "Source/collision/CollisionManager.h"
+#include "Source/objects/GameObjectClass.h"
+#include "Source/soldier/EntitySoldier.h"
+#include "Source/soldier/EntitySoldierClass.h"
+#include "Source/weapons/WeaponClasses.h"
+#include "base/NameHash.h"
+
+namespace {
+
+constexpr int kCount = 64;
+
+struct Fixture {
+    WeaponCannonClass rifle{HashName("bench_rifle")};
+    WeaponCannonClass pistol{HashName("bench_pistol")};
+    EntitySoldierClass root{HashName("soldier")};
+    std::unique_ptr<EntitySoldierClass> trooper;
+    GameObjectClass plain{HashName("bench_plain")};
+    Fixture() {
+        CreateCollisionManager(Vector3(-1024, 0, -1024), Vector3(1024, 0, 1024));
+        trooper.reset(static_cast<EntitySoldierClass*>(root.CreateDerivedClass(HashName("bench_trooper"))));
+        trooper->SetProperty(0x2ce1a1d1u, "bench_rifle");
+        trooper->SetProperty(0x4adc9acdu, "bench_pistol");
+        trooper->Finish();
+    }
+};
+
+Fixture& The() {
+    static Fixture f;
+    return f;
+}
+
+template <class Class>
+int CreateDestroy(Class& cls) {
+    Entity* made[kCount];
+    EntityDesc desc;
+    int count = 0;
+    for (int i = 0; i < kCount; ++i) {
+        desc.placement.m[3][0] = static_cast<float>(i);
+        made[i] = cls.CreateObject(desc);
+        count += made[i] != nullptr;
+    }
+    for (Entity* e : made) delete e;
+    return count;
+}
+
+void BM_Soldiers(benchmark::State& s) { for (auto _ : s) benchmark::DoNotOptimize(CreateDestroy(*The().trooper)); }
+BENCHMARK(BM_Soldiers);
+void BM_PlainObjects(benchmark::State& s) { for (auto _ : s) benchmark::DoNotOptimize(CreateDestroy(The().plain)); }
+BENCHMARK(BM_PlainObjects);
+
+template <typename F>
+double Nanos(F&& f, int rounds) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) benchmark::DoNotOptimize(f());
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / rounds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    The();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    const double soldiers = Nanos([] { return CreateDestroy(*The().trooper); }, 2000);
+    const double plain = Nanos([] { return CreateDestroy(The().plain); }, 2000);
+    std::printf("64 soldiers: %.0f ns (%.2f us per soldier, aim < 20); 64 plain objects: %.0f ns; ratio %.2f\n",
+                soldiers, soldiers / kCount / 1000.0, plain, soldiers / plain);
+    benchmark::Shutdown();
+    return 0;
+}

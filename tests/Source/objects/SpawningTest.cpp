@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include "MissionRulesFixture.h"
+#include "Source/net/BitStream.h"
+#include "Source/net/NetTransport.h"
+
+namespace {
+
+using SpawnManagerTest = MissionRulesTest;
+
+TEST_F(SpawnManagerTest, WavesByTeamAndMode) {
+    struct Case {
+        const char* what;
+        bool network, countdown, attract;
+        int team;
+        float seconds;
+        int waves;
+    } cases[] = {
+        {"teams 3-7 every frame (after the first 0.1 s)", false, false, false, 4, 0.5f, 9},
+        {"local first wave after 0.1 s", false, false, false, 1, 0.05f, 0},
+        {"local first wave after 0.1 s", false, false, false, 1, 0.15f, 1},
+        {"networked: the full delay", true, false, false, 1, 14.9f, 0},
+        {"networked: the full delay", true, false, false, 1, 15.1f, 1},
+        {"countdown: every 0.5 s", false, true, false, 1, 2.0f, 4},
+        {"attract: three waves 1 s apart", false, false, true, 1, 2.2f, 3},
+        {"attract: then the delay", false, false, true, 1, 4.2f, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << " at " << c.seconds);
+        (c.network ? SetAmHost(true) : NetCloseShell(1));
+        SetPreGameCountdownActive(c.countdown);
+        SetDemoMode(c.attract);
+        DestroySpawnManager();
+        DestroyTeams();
+        CreateTeams();
+        CreateSpawnManager();
+        Manager()->SetUnitCount(1, 0);
+        SpawnManager::Begin();
+        Frames(c.seconds);
+        EXPECT_EQ(Manager()->GetWaveNumber(c.team), c.waves);
+    }
+    NetCloseShell(1);
+}
+
+TEST_F(SpawnManagerTest, CharacterTotals) {
+    struct Case {
+        bool network;
+        int team1, team2, team3;
+        int total;
+    } cases[] = {{false, 3, 3, 0, 6}, {true, 20, 20, 0, 96}, {false, 400, 300, 0, 600},
+                 {false, -5, 4, 2, 6}, {false, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.team1 << " " << c.team2 << " " << c.team3);
+        (c.network ? SetAmHost(true) : NetCloseShell(1));
+        SetSessionPlayerLimit(64);
+        Manager()->SetUnitCount(1, c.team1);
+        Manager()->SetUnitCount(2, c.team2);
+        Manager()->SetUnitCount(3, c.team3);
+        EXPECT_EQ(Manager()->GetTotalCharacters(), c.total);
+    }
+    NetCloseShell(1);
+}
+
+using LifeCycleTest = MissionRulesTest;
+
+TEST_F(LifeCycleTest, BotsGetNamesAndSpawnHalfASecondApartAtTheirPost) {
+    BeginMission(3, 3);
+    ASSERT_EQ(Character::GetCount(), 7);
+    EXPECT_EQ(GetCharacter(1)->GetName()[2], u' ');   // two letters, a blank and three digits
+    EXPECT_EQ(Team::GetByIndex(1)->GetMemberCount(), 4);
+    // The first wave after 0.1 s; each spawn waits for the team's spacing of 0.5 s.
+    Frames(0.5f);
+    EXPECT_EQ(AliveOf(1), 0);
+    Frames(0.1f);
+    EXPECT_EQ(AliveOf(1), 1);
+    EXPECT_EQ(AliveOf(2), 1);
+    Frames(0.4f);
+    EXPECT_EQ(AliveOf(1), 1);
+    Frames(0.15f);
+    EXPECT_EQ(AliveOf(1), 2);
+    Frames(0.5f);
+    EXPECT_EQ(AliveOf(1), 3);
+    EXPECT_EQ(Team::GetByIndex(1)->GetUnitsInPlay(), 3);
+    EXPECT_EQ(GetCharacter(0)->GetUnit(), nullptr);   // the player chooses first
+    // At the post: on the ring of 4 around the host.
+    const Vector3 at = GetCharacter(1)->GetUnit()->GetMatrix().Row(3);
+    const Vector3 offset = at - posts[1]->GetMatrix().Row(3);
+    EXPECT_NEAR(D3DXVec3Length(&offset), 4.0f, 1e-4f);
+    EXPECT_EQ(GetCharacter(1)->GetUnit()->GetEntity()->GetTeam(), 1);
+    EXPECT_EQ(GetCharacter(1)->GetUnit()->GetCharacter(), GetCharacter(1));
+}
+
+TEST_F(LifeCycleTest, TicketsAndTheBotLimitHoldBotsBack) {
+    Team::GetByIndex(1)->SetReinforcementCount(2);
+    SpawnManager::SetMaxBotsPerTeam(2);
+    BeginMission(4, 0);
+    Frames(3.0f);
+    EXPECT_EQ(AliveOf(1), 2);   // tickets 2, units in play 2
+    Team::GetByIndex(1)->SetReinforcementCount(10);
+    Frames(2.0f);
+    EXPECT_EQ(AliveOf(1), 2);   // the bot limit
+    Character* waiting = nullptr;
+    for (int32_t i = 0; i < Character::GetCount(); ++i)
+        if (i > 0 && GetCharacter(i)->GetUnit() == nullptr && GetCharacter(i)->GetRespawnTimer() > 0.0f)
+            waiting = GetCharacter(i);
+    ASSERT_NE(waiting, nullptr);   // waits 5 s before trying again
+    EXPECT_LE(waiting->GetRespawnTimer(), 5.0f);
+}
+
+TEST_F(LifeCycleTest, ADeathCostsFourSecondsAndAPostTakenByTheEnemyIsDropped) {
+    BeginMission(1, 1);
+    Frames(0.7f);
+    ASSERT_EQ(AliveOf(1), 1);
+    KillUnitOf(1, GetCharacter(2));
+    EXPECT_EQ(GetCharacter(1)->GetUnit(), nullptr);
+    EXPECT_FLOAT_EQ(GetCharacter(1)->GetRespawnTimer(), 4.0f);
+    EXPECT_EQ(Team::GetByIndex(1)->GetUnitsInPlay(), 0);
+    posts[1]->SetTeam(2);   // the enemy holds team 1's only post
+    Frames(6.0f);
+    EXPECT_EQ(AliveOf(1), 0);
+    EXPECT_EQ(GetCharacter(1)->GetSpawnPost(), nullptr);
+    posts[1]->SetTeam(1);
+    Frames(2.0f);
+    EXPECT_EQ(AliveOf(1), 1);
+}
+
+TEST_F(LifeCycleTest, OutOfBoundsKillsAfterSixAndAHalfSeconds) {
+    BeginMission(1, 0);
+    Frames(0.7f);
+    ASSERT_EQ(AliveOf(1), 1);
+    auto* soldier = static_cast<EntitySoldier*>(GetCharacter(1)->GetUnit()->GetEntity());
+    LevelBoundary::SetBox(Vector3(-10, -10, -10), Vector3(10, 10, 10));   // the post is at x -50
+    Frames(6.4f, 0.1f);
+    EXPECT_EQ(AliveOf(1), 1);
+    Frames(0.1f, 0.1f);
+    dead.push_back(soldier);   // killed by the countdown: deleted on its next step
+    Frames(0.1f, 0.1f);
+    EXPECT_EQ(AliveOf(1), 0);
+    EXPECT_EQ(GetCharacter(1)->GetUnitDeathCount(), 1u);
+}
+
+TEST_F(LifeCycleTest, ARemovedUnitRaisesNoDeathAndWaitsATenThousandthOfASecond) {
+    ASSERT_EQ(Run("deaths = 0 OnCharacterDeath(function() deaths = deaths + 1 end)"), "");
+    BeginMission(1, 0);
+    Frames(0.7f);
+    Controllable* unit = GetCharacter(1)->GetUnit();
+    ASSERT_NE(unit, nullptr);
+    auto* soldier = static_cast<EntitySoldier*>(unit->GetEntity());
+    soldier->MarkRemoved();
+    dead.push_back(soldier);
+    Frame(0.0f);   // the soldier notices its removal
+    EXPECT_EQ(GetCharacter(1)->GetUnit(), nullptr);
+    EXPECT_FLOAT_EQ(GetCharacter(1)->GetRespawnTimer(), 0.0001f);
+    EXPECT_EQ(Global("deaths"), "0");
+    EXPECT_EQ(Team::GetByIndex(1)->GetUnitsInPlay(), 0);
+    dead.push_back(soldier);
+    Frame(0.0f);   // deleted on its next step
+}
+
+using DeathTest = MissionRulesTest;
+
+TEST_F(DeathTest, KillsRaiseTheEventScoreAndSendTheirMessageKind) {
+    SetPointGain(0, 7);
+    SetPointGain(3, -2);
+    ASSERT_EQ(Run("log = '' OnCharacterDeath(function(c, k) log = log .. c .. ':' .. tostring(k) .. ';' end)"), "");
+    BeginMission(2, 1);
+    Frames(1.5f);
+    ASSERT_EQ(AliveOf(1), 2);
+    ASSERT_EQ(AliveOf(2), 1);
+    Character* red = GetCharacter(3);   // team 2
+    KillUnitOf(1, red);                 // an enemy bot's kill
+    EXPECT_EQ(Global("log"), "1:3;");
+    EXPECT_EQ(red->GetStats()->GetPoints(true), 7);
+    EXPECT_EQ(red->GetStats()->GetKills(-1, -1), 1);
+    EXPECT_EQ(GetCharacter(1)->GetStats()->GetDeaths(-1, -1), 1);
+
+    struct Case {
+        int victim;
+        int killer;   // -1: none
+        int kind;
+    } cases[] = {{1, 1, 0}, {3, 3, 0}, {2, 3, 2}, {3, -1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.victim << " by " << c.killer);
+        Frames(6.0f);
+        GetCharacter(c.victim)->playerIndex = 0;   // messages are sent for a player victim
+        KillUnitOf(c.victim, c.killer >= 0 ? GetCharacter(c.killer) : nullptr);
+        GetCharacter(c.victim)->playerIndex = -1;
+        EXPECT_EQ(GetLastGameMessage().kind, c.kind);
+    }
+    // Its suicide (code 3), a kill of a player (code 1, worth 0) and a death without a killer (code 3).
+    EXPECT_EQ(red->GetStats()->GetPoints(true), 7 - 2 + 0 - 2);
+    // A team kill: kind 1, and it counts -1 in the kills.
+    Frames(6.0f);
+    GetCharacter(2)->playerIndex = 0;
+    KillUnitOf(2, GetCharacter(1));
+    GetCharacter(2)->playerIndex = -1;
+    EXPECT_EQ(GetLastGameMessage().kind, 1);
+    EXPECT_EQ(GetCharacter(1)->GetStats()->GetKills(-1, -1), -2);   // its suicide and the team kill
+}
+
+using StatsTest = MissionRulesTest;
+
+TEST_F(StatsTest, ChainsTimeTablesSaturationAndTheCountdown) {
+    BeginMission(2, 2);
+    CharacterStats* s = GetCharacter(1)->GetStats();
+    Character* victim = GetCharacter(3);
+    s->RecordKill(victim, nullptr, 10.0f);
+    s->RecordKill(victim, nullptr, 13.9f);
+    EXPECT_EQ(s->GetBestMultiKill(0), 2);
+    s->RecordKill(victim, nullptr, 18.0f);   // 4.1 s later: a new chain
+    EXPECT_EQ(s->GetBestMultiKill(0), 2);
+    EXPECT_EQ(s->GetVictimCount(0, victim->GetIndex()), 3);
+    EXPECT_EQ(s->GetVictimCount(0, 999), 0);
+    // Eleven weapon classes: the one with the least time gives way.
+    static const char kinds[11] = {};
+    for (int i = 0; i < 10; ++i) s->RecordWeaponTime(&kinds[i], 1.0f + i);
+    s->RecordWeaponTime(&kinds[10], 0.5f);
+    const CharacterStats::TimeEntry* table = s->GetWeaponTimes(0);
+    EXPECT_EQ(table[0].cls, &kinds[10]);
+    EXPECT_FLOAT_EQ(table[0].seconds, 0.5f);
+    EXPECT_EQ(table[9].cls, &kinds[9]);
+    // Counters stop at their widths.
+    for (int i = 0; i < 300; ++i) s->RecordDeath();
+    EXPECT_EQ(s->GetDeaths(0, 0), 255);
+    // Health: a maximum of 0 or NaN records full health.
+    s->RecordHealth(0.0f / 0.0f);
+    EXPECT_EQ(s->GetHealthFraction(), 255);
+    // The countdown awards and records nothing.
+    SetPointGain(0, 3);
+    SetPreGameCountdownActive(true);
+    EXPECT_EQ(s->AddPoints(0, nullptr), 0);
+    s->RecordKill(victim, nullptr, 30.0f);
+    EXPECT_EQ(s->GetVictimCount(0, victim->GetIndex()), 3);
+    SetPreGameCountdownActive(false);
+    EXPECT_EQ(s->AddPoints(0, nullptr), 3 + 0 * 3);   // the three kills earlier were worth 0
+    SetPointGain(35, 9);
+    EXPECT_EQ(GetPointGain(35), 0);
+    SetPointGain(4, 500);
+    EXPECT_EQ(GetPointGain(4), 127);
+}
+
+TEST_F(StatsTest, HitIndicatorsAndTheirState) {
+    BeginMission(1, 1);
+    Character* c = GetCharacter(1);
+    c->NoteDamageDealt(2, 0.3f);
+    c->NoteDamageDealt(2, 0.2f);
+    EXPECT_FLOAT_EQ(c->GetHitIndicatorStrength(-1), 0.3f);
+    Frame(0.05f);
+    c->NoteDamageDealt(2, 0.4f);
+    EXPECT_FLOAT_EQ(c->GetHitIndicatorStrength(-1), 0.4f);
+    EXPECT_FLOAT_EQ(c->GetHitIndicatorSeconds(-1), 0.5f);
+    EXPECT_FLOAT_EQ(c->GetHitIndicatorAlpha(-1), 1.0f);
+    Frames(0.4f);
+    EXPECT_NEAR(c->GetHitIndicatorAlpha(-1), 1.0f, 1e-4f);
+    Frame(0.05f);
+    EXPECT_NEAR(c->GetHitIndicatorAlpha(-1), 0.5f, 1e-3f);
+    Frames(0.1f);
+    EXPECT_EQ(c->GetHitIndicatorSeconds(-1), 0.0f);
+    EXPECT_FLOAT_EQ(c->GetHitIndicatorStrength(-1), 1.0f);
+}
+
+using TimerTest = MissionRulesTest;
+
+TEST_F(TimerTest, ElapseRatesNamesAndTheMissionClock) {
+    ASSERT_NE(CreateTimer("zero"), nullptr);
+    ASSERT_EQ(Run("n = 0 OnTimerElapse(function() n = n + 1 end, 'zero')"), "");
+    struct Case {
+        const char* name;
+        float value, rate;
+        bool elapses;
+    } cases[] = {{"zero", 0.0f, 1.0f, true}, {"frozen", 1.0f, 0.0f, false}, {"backward", 1.0f, -1.0f, false},
+                 {"short", 0.5f, 1.0f, true}};
+    for (const Case& c : cases) {
+        Timer* t = CreateTimer(c.name);
+        ASSERT_NE(t, nullptr);
+        t->SetValue(c.value);
+        t->SetRate(c.rate);
+        t->Start();
+        for (int i = 0; i < 30 && t->IsRunning(); ++i) t->Run(0.05f);   // as the scheduler runs it
+        EXPECT_EQ(!t->IsRunning(), c.elapses) << c.name;
+        t->Stop();
+    }
+    EXPECT_EQ(Global("n"), "1");
+    EXPECT_EQ(CreateTimer("zero"), FindTimer("zero"));
+    for (int i = 0; i < 80; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "t%d", i);
+        CreateTimer(name);
+    }
+    EXPECT_EQ(GetTimerCount(), 63u);
+    EXPECT_EQ(CreateTimer("one_more"), nullptr);
+
+    SetMissionClock(FindTimer("zero"), 1, 1);
+    EXPECT_EQ(GetMissionClockKindForTeam(1), 1);
+    EXPECT_EQ(GetMissionClockKindForTeam(2), -1);
+    EXPECT_EQ(GetMissionClockKindForTeam(0), 0);
+    ResetMissionClock();
+}
+
+}  // namespace
+
+namespace {
+
+class CharacterStateTest : public MissionRulesTest {
+protected:
+    void SetUp() override {
+        MissionRulesTest::SetUp();
+        NetResetTransport(false);
+    }
+};
+
+TEST_F(CharacterStateTest, HitIndicatorsTravelInOneOrEightBitsEach) {
+    BeginMission(1, 1);
+    Character* c = GetCharacter(1);
+    struct Case {
+        float seconds;   // hostile indicator; the others are spent
+        uint32_t bits;   // the first field: 1 + the 7-bit code
+        int length;
+    } cases[] = {{0.0f, 0u, 1}, {0.25f, 1u | (63u << 1), 8}, {0.5f, 0xFFu, 8}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.seconds);
+        Character::ResetAll();   // a fresh record
+        c = Character::Get(1);
+        if (k.seconds > 0.0f) {
+            c->team = 1;
+            c->NoteDamageDealt(1, 1.0f);   // the friendly indicator: 0.5 s
+            c->NoteDamageDealt(2, 1.0f);   // hostile
+        }
+        BitStream s;
+        s.BeginWrite();
+        c->WriteState(s);
+        s.EndWrite();
+        s.BeginRead();
+        EXPECT_EQ(s.ReadBits(1), k.seconds > 0.0f ? 1u : 0u);
+        s.FreePackets();
+        // Round trip of an indicator at `seconds`.
+        Character* d = Character::Get(2);
+        BitStream w;
+        w.BeginWrite();
+        w.WriteBool(k.seconds > 0.0f);
+        if (k.seconds > 0.0f) w.WriteQuantizedFloat(k.seconds, 0.0f, 0.5f, 7);
+        w.WriteBool(false);
+        w.WriteBool(false);
+        w.EndWrite();
+        w.BeginRead();
+        EXPECT_EQ(w.ReadBits(k.length), k.bits);
+        w.BeginRead();
+        d->ReadState(w);
+        EXPECT_NEAR(d->GetHitIndicatorSeconds(-1), k.seconds, 0.002f);
+        EXPECT_EQ(d->GetHitIndicatorSeconds(0), 0.0f);
+        w.FreePackets();
+    }
+}
+
+}  // namespace
