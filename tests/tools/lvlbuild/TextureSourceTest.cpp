@@ -14,7 +14,7 @@
 #include "base/FileStream.h"
 #include "base/NameHash.h"
 #include "tools/lvlbuild/LevelBuilder.h"
-#include "tools/lvlbuild/TempDataDir.h"
+#include "support/TempFolder.h"
 #include "tools/lvlbuild/TextureSource.h"
 
 namespace {
@@ -53,7 +53,7 @@ TEST(TextureSourceTest, Dxt1BlocksKeepTheirColoursAndTransparency) {
 }
 
 TEST(TextureSourceTest, ATgaBecomesAThreeFormatTextureTheReaderLoads) {
-    TempDataDir dir;
+    TempFolder dir{"sk_lvlbuild"};
     dir.Write("textures/c.tga", Tga(8, 4, 10, 20, 200, 255));
     LevelBuilder builder(dir.Path());
     ASSERT_TRUE(builder.BuildText("texture \"textures/c.tga\" \"cursor\"\n", "t.lvl.txt")) << builder.Log().Text();
@@ -93,7 +93,7 @@ TEST(TextureSourceTest, ATgaBecomesAThreeFormatTextureTheReaderLoads) {
 }
 
 TEST(TextureSourceTest, BadImagesStopTheBuildWithTheLine) {
-    TempDataDir dir;
+    TempFolder dir{"sk_lvlbuild"};
     std::string rle = Tga(2, 2, 0, 0, 0, 0);
     rle[2] = 10;
     dir.Write("textures/rle.tga", rle);
