@@ -20,7 +20,7 @@ CameraManager::CameraManager(int viewCount) : viewCount_(viewCount == 2 ? 2 : 1)
 void CameraManager::SetViewCount(int n) { viewCount_ = (n == 2) ? 2 : 1; }
 void CameraManager::ApplyViews() {}
 void CameraManager::ClearShakes() {}
-bool CameraManager::IsFreeCameraCurrent(int) const { return false; }
+bool CameraManager::IsFreeCameraCurrent(int view) const { return view == 0 && freeCamera_; }
 void CameraManager::Update(float) {}
 
 void CameraManager::SetViewTarget(Trackable* trackable, int view) {

@@ -30,6 +30,8 @@ public:
     void ApplyViews();
     void ClearShakes();
     bool IsFreeCameraCurrent(int view) const;
+    // True hands view 0 to the free camera, false gives it back.
+    void UseFreeCamera(bool on) { freeCamera_ = on; }
     void Update(float dt);
 
     // View n's chase camera follows the trackable; ignored for a view beyond the count.
@@ -55,6 +57,7 @@ private:
     int viewCount_;
     bool viewsEnabled_ = false;
     int currentView_ = 0;
+    bool freeCamera_ = false;
     Trackable* chaseTarget_[kMaxViews] = {};
     Trackable* deathTarget_[kMaxViews] = {};
     Character* killer_[kMaxViews] = {};
