@@ -159,7 +159,10 @@ TEST_F(GameObjectRulesTest, HeroClassesTakeNoClassRegenerationUnderTheHeroRules)
     SetSessionHeroRules(false);
 }
 
-TEST_F(GameObjectRulesTest, TheCarriedFlagIsThatOfTheCharacterInside) {
+using MissionObjectTest = MissionRulesTest;
+
+TEST_F(MissionObjectTest, TheCarriedFlagIsThatOfTheCharacterInside) {
+    BeginMission(1, 1);
     auto vehicle = Make(1);
     auto flag = Make(0);
     EXPECT_EQ(vehicle->GetCarriedFlag(), nullptr);   // no controllable
