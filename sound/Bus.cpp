@@ -124,6 +124,29 @@ void Bus::MarkSolo() {
     s_soloActive = true;
 }
 
+void Bus::Mute() {
+    SetGain(0.0f, true);
+    flags_ |= kLocked;
+}
+
+void Bus::Reparent(Bus* parent) {
+    if (parent == nullptr || parent == this || parent_ == nullptr) return;
+    for (Bus* p = parent; p; p = p->parent_)
+        if (p == this) return;   // never below itself
+    for (Bus** link = &parent_->first_child_; *link; link = &(*link)->sibling_) {
+        if (*link == this) {
+            *link = sibling_;
+            break;
+        }
+    }
+    sibling_ = nullptr;
+    parent_ = parent;
+    Bus** tail = &parent->first_child_;
+    while (*tail) tail = &(*tail)->sibling_;
+    *tail = this;
+    Update(0.0f, true);
+}
+
 Bus* FindBus(uint32_t nameHash) {
     Bus& master = MasterBus();
     if (nameHash == master.GetNameHash()) return &master;

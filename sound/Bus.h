@@ -43,10 +43,18 @@ public:
 
     void SetDuck(Bus* duckBus, float amount, float attack, float release);
     Bus* GetDuckBus() const { return duck_bus_; }
+    float DuckAmount() const { return duck_amount_; }
+    float DuckAttack() const { return duck_attack_; }
+    float DuckRelease() const { return duck_release_; }
     int32_t GetPlayingCount() const { return playing_count_; }
     uint8_t GetFlags() const { return flags_; }
     // A bus read with the solo key: solo path on, unlocked, solo active.
     void MarkSolo();
+    // The mute key: gain 0 (fade cancelled), then locked.
+    void Mute();
+    // Leaves its parent's children for the end of `parent`'s; gains recomputed.
+    void Reparent(Bus* parent);
+    void SetNameHash(uint32_t hash) { name_hash_ = hash; }
 
     // Only the master bus and the pool construct buses.
     Bus(Bus* parent, uint32_t nameHash);

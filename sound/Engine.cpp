@@ -11,6 +11,8 @@
 #include "sound/Listener.h"
 #include "sound/SinkVoice.h"
 #include "sound/SoftOutput.h"
+#include "sound/SoundBank.h"
+#include "sound/SoundDefinitions.h"
 #include "sound/SoundFileThread.h"
 #include "sound/SoundHooks.h"
 #include "sound/Space.h"
@@ -24,7 +26,6 @@ namespace {
 
 const char kFile[] = "sndengine";
 constexpr uint32_t kSampleMemoryBytes = 0x2000000;
-constexpr uint32_t kSampleUnit = 128;
 const CLSID kDirectSoundClass = {0xCA503B60, 0xB176, 0x11D4, {0xA0, 0x94, 0xD0, 0xC0, 0xBF, 0x3A, 0x56, 0x0C}};
 
 struct EngineState {
@@ -63,8 +64,6 @@ EngineState s_engine;
 VoiceOutputGroup s_voiceGroup;
 StreamLowHighPass* s_lowPass = nullptr;
 uint8_t s_lowPassMemory[1024];
-BitmapAllocator s_sampleAllocator;
-uint8_t s_sampleBits[BitmapAllocator::BitBytes(kSampleMemoryBytes / kSampleUnit)];
 int s_startSpeakerMode = 0;
 
 class EngineUpdate final : public ThreadUpdate::Object {
@@ -247,11 +246,7 @@ bool Start(HWND window, int outputType, bool effects, float bufferLengthMs, bool
         GetThreadUpdate().SetPeriod(static_cast<int>(bufferLengthMs * 0.25f));
     }
 
-    if (e.sampleMemory) {
-        s_sampleAllocator.InitMemory(e.sampleMemory, kSampleMemoryBytes, kSampleUnit, s_sampleBits);
-    } else {
-        s_sampleAllocator.InitMemory(nullptr, 0, kSampleUnit, s_sampleBits);
-    }
+    SetSampleMemory(e.sampleMemory, e.sampleMemory ? kSampleMemoryBytes : 0);
 
     ThreadUpdate& thread = GetThreadUpdate();
     thread.Lock(false);
@@ -326,7 +321,7 @@ bool Shutdown() {
     e.device = nullptr;
     free(e.sampleMemory);
     e.sampleMemory = nullptr;
-    s_sampleAllocator.InitMemory(nullptr, 0, kSampleUnit, s_sampleBits);
+    SetSampleMemory(nullptr, 0);
     if (e.comInitialised) CoUninitialize();
     e.comInitialised = false;
     e.outputType = 0;
@@ -354,9 +349,11 @@ void CreateObjects() {
 }
 
 void DestroyObjects() {
+    DestroyAllDefinitions();
     DestroySpaces();
     ResetStreamChannelBuses();
     DestroyAllBuses();
+    DestroyAllBanks();
     DestroyDelayedLayers();
     DestroyStreamRequestLists();
     DestroyVoices();

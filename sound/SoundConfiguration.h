@@ -1,8 +1,12 @@
-// Sound configuration and bank chunks of level files.
+// Sound configuration chunks ("snd_" and the top-level bank chunk) of level
+// files: buses, sound definitions, spaces, presets, curves and banks.
 //
 //   Snd::ConfigurationHook hooks[] = {{0x5E262256u, &LoadCommonSoundBank}, {0x9A644D15u, &LoadCommonSoundBank}};
-//   Snd::EngineBase::LoadConfiguration(chunk, path, false, hooks, 2);   // hooked children go to the hooks
+//   Snd::EngineBase::LoadConfiguration(chunk, path, true, hooks, 2);   // hooked children go to the hooks
 //   Snd::BankRecord* bank = Snd::LoadBankChunk(child, context, 0, 0);  // null when not read
+//
+// Bad records are skipped with a debug line naming the chunk and key; the
+// rest of the container is read. Game thread, under the engine lock.
 #pragma once
 
 #include <cstdint>
@@ -25,13 +29,14 @@ struct BankRecord {
 
 class EngineBase {
 public:
-    // Reads a sound configuration chunk ("snd_" and tag 0x5E262256); children
-    // with a hooked tag go to their hook, the others it reads itself.
-    static bool LoadConfiguration(FileChunk& chunk, const char* context, bool flag, const ConfigurationHook* hooks,
-                                  int hookCount);
+    // Reads a configuration container; false when an unknown record kind
+    // stopped it (the records before it stay).
+    static bool LoadConfiguration(FileChunk& chunk, const char* context, bool loadBanks,
+                                  const ConfigurationHook* hooks, int hookCount);
 };
 
-// Reads a sound bank chunk; its bank record, or null.
-BankRecord* LoadBankChunk(FileChunk& chunk, const char* context, int flag, uint32_t commonBank);
+// Reads a sound bank chunk (`bankValue` names a bank loaded before whose
+// data this chunk holds); its bank record, or null.
+BankRecord* LoadBankChunk(FileChunk& chunk, const char* context, int flag, uint32_t bankValue);
 
 }  // namespace Snd

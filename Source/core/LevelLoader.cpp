@@ -68,7 +68,7 @@ void ReadSoundConfiguration(FileChunk& chunk, const char* context) {
         {kTagSoundConfiguration, &LoadCommonSoundBank},
         {kTagSoundBank, &LoadCommonSoundBank},
     };
-    Snd::EngineBase::LoadConfiguration(chunk, context, false, kHooks, 2);
+    Snd::EngineBase::LoadConfiguration(chunk, context, true, kHooks, 2);
 }
 
 void ReadPortalChunk(FileChunk& chunk, const char*) {
@@ -126,7 +126,7 @@ ReaderEntry s_readers[kReaderCapacity] = {
     {kTagMovieDefinitions, [](FileChunk& c, const char*) { ReadMovieDefinitions(c); }, nullptr},
     {ChunkTag("hud_"), [](FileChunk& c, const char*) { HUD::Manager::LoadChunk(c); }, nullptr},
     {ChunkTag("fx__"), [](FileChunk& c, const char*) { ReadEffectChunk(c); }, nullptr},
-    {ChunkTag("snd_"), [](FileChunk& c, const char*) { Snd::EngineBase::LoadConfiguration(c, nullptr, false, nullptr, 0); },
+    {ChunkTag("snd_"), [](FileChunk& c, const char*) { Snd::EngineBase::LoadConfiguration(c, nullptr, true, nullptr, 0); },
      nullptr},
     {kTagSoundConfiguration, &ReadSoundConfiguration, nullptr},
     {ChunkTag("mus_"), [](FileChunk& c, const char*) { LoadMusicChunk(c); }, nullptr},

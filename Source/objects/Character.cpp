@@ -53,11 +53,6 @@ void CopyName(char16_t* out, const char16_t* name) {
     out[i] = 0;
 }
 
-bool IsHeroClass(const EntityClass* cls) {
-    if (cls == nullptr || !cls->IsKindOf(GameObjectClass::kTypeId)) return false;
-    return (static_cast<const GameObjectClass*>(cls)->classFlags & GameObjectClass::kClassFlagHero) != 0;
-}
-
 }  // namespace
 
 // ---- The array ----

@@ -34,11 +34,6 @@ constexpr uint32_t kEntitySoldierType = HashName("EntitySoldier");
 constexpr uint32_t kEntityFlyerType = HashName("EntityFlyer");
 constexpr uint32_t kPortableTurretType = HashName("EntityPortableTurret");
 
-bool IsHeroClass(const EntityClass* cls) {
-    if (cls == nullptr || !cls->IsKindOf(GameObjectClass::kTypeId)) return false;
-    return (static_cast<const GameObjectClass*>(cls)->classFlags & GameObjectClass::kClassFlagHero) != 0;
-}
-
 GameObject* EntityOf(Controllable* c) { return c != nullptr ? c->GetEntity() : nullptr; }
 
 int32_t RelationOf(int32_t from, int32_t to) {

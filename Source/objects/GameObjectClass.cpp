@@ -266,3 +266,8 @@ bool GameObjectClass::SetProperty(uint32_t nameHash, const char* value) {
     if (!ok) ReportBadProperty(nameHash, value);
     return ok;
 }
+
+bool IsHeroClass(const EntityClass* cls) {
+    if (cls == nullptr || !cls->IsKindOf(GameObjectClass::kTypeId)) return false;
+    return (static_cast<const GameObjectClass*>(cls)->classFlags & GameObjectClass::kClassFlagHero) != 0;
+}

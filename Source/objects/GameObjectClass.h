@@ -168,5 +168,7 @@ private:
     bool ownsVoiceOver_ = false;
 };
 
+// A game-object class with the hero flag (null or another kind of class: false).
+bool IsHeroClass(const EntityClass* cls);
 // Category keyword to its value; false for a keyword not in the table.
 bool ParseCategoryKeyword(const char* text, int32_t* out);

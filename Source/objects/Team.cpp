@@ -70,11 +70,6 @@ GameObjectClass* AsObjectClass(EntityClass* cls) {
     return cls != nullptr && cls->IsKindOf(GameObjectClass::kTypeId) ? static_cast<GameObjectClass*>(cls) : nullptr;
 }
 
-bool IsHeroClass(EntityClass* cls) {
-    const GameObjectClass* c = AsObjectClass(cls);
-    return c != nullptr && (c->classFlags & GameObjectClass::kClassFlagHero) != 0;
-}
-
 // The entry of the global class list of that name hash (oldest first).
 EntityClass* FindListedClass(const char* name) { return name != nullptr ? FindEntityClass(HashName(name)) : nullptr; }
 

@@ -116,6 +116,9 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
     // ScriptInit read the world and the targets: the post-load step finds
     // every placed game object by its name.
     EXPECT_EQ(log.find("ReadDataFile: could not read"), std::string::npos) << log;
+    // The sound configuration and its bank load without a skipped item.
+    EXPECT_NE(log.find("sound bank"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Snd::"), std::string::npos) << log;
     for (const char* name : {"bunker1", "generator1", "barrel1", "barrel2"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(HasLine(log, {"object", name, "game object"})) << log;

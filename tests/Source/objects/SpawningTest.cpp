@@ -353,3 +353,34 @@ TEST_F(CharacterStateTest, HitIndicatorsTravelInOneOrEightBitsEach) {
 }
 
 }  // namespace
+
+namespace {
+
+using MendTest = MissionRulesTest;
+
+TEST_F(MendTest, UnitsInPlayMatchTheLivingNonHeroUnits) {
+    BeginMission(2, 0);
+    Frames(1.5f);
+    ASSERT_EQ(AliveOf(1), 2);
+    Team* one = Team::GetByIndex(1);
+    EXPECT_EQ(one->GetUnitsInPlay(), 2);
+    // A class change in place: the old unit leaves play before the new one enters it.
+    Character* c = GetCharacter(1);
+    c->ChangeClassInPlace(0);
+    ASSERT_NE(c->GetUnit(), nullptr);
+    EXPECT_EQ(one->GetUnitsInPlay(), 2);
+    // A bot handed to a player and back releases its unit once.
+    Character* other = GetCharacter(2);
+    other->AssignToPlayer(1, u"Joiner", 5);
+    EXPECT_EQ(other->GetUnit(), nullptr);
+    EXPECT_EQ(one->GetUnitsInPlay(), 1);
+    other->ReturnToBot();
+    EXPECT_EQ(one->GetUnitsInPlay(), 1);
+    // Teams outside 0..7 are refused; a full team cannot be joined.
+    EXPECT_FALSE(c->ChangeTeam(8));
+    EXPECT_FALSE(c->ChangeTeam(-1));
+    EXPECT_EQ(c->GetTeamIndex(), 1);
+    EXPECT_FALSE(c->JoinTeam(0));   // team 0 holds no members
+}
+
+}  // namespace

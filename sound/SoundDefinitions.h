@@ -1,0 +1,127 @@
+// Sound definitions read from "snd_" configuration records: plain, layered,
+// parameter-controlled and streamed, with their play rules and weighted
+// lists. Each kind keeps its records in reading order; look-ups by name hash
+// return the first match.
+//
+//   const Snd::SoundDefinition* d = Snd::FindSoundDefinition(HashName("explode"));
+//   if (d && d->sampleList.head) ...;
+//
+// Game thread, under the engine lock.
+#pragma once
+
+#include <cstdint>
+
+#include "sound/Source3D.h"
+
+namespace Snd {
+
+class Bus;
+struct BankSample;
+
+struct PlayRules {
+    float probability = 1.0f;
+    float minInterval = 0.0f;
+    float intervalSpread = 0.0f;
+    float nextAllowed = 0.0f;
+    uint8_t randomStart = 0;
+    float gainVariation = 0.0f;
+    float pitchVariation = 0.0f;
+};
+
+struct WeightedItem {
+    float threshold = 0.0f;   // the weight while reading
+    float minInterval = 0.0f;
+    float intervalSpread = 0.0f;
+    float nextAllowed = 0.0f;
+    uint8_t flag = 0;
+    WeightedItem* next = nullptr;
+    uint32_t id = 0;                    // sample or segment id
+    const BankSample* sample = nullptr;  // sample lists
+};
+
+struct WeightedList {
+    WeightedItem* head = nullptr;
+    WeightedItem* current = nullptr;
+    int mode = 1;
+    int Count() const;
+};
+
+// Fields shared by plain and streamed definitions.
+struct DefinitionBase {
+    enum : uint8_t { kPitchGiven = 0x01, kGainGiven = 0x04, kReverbGiven = 0x08 };
+    Bus* bus = nullptr;
+    uint32_t nameHash = 0;
+    uint32_t groupHash = 0;
+    float pitch = 1.0f;
+    float gain = 1.0f;
+    float reverbSend = 0.0f;
+    uint8_t sourceFlags = 0;
+    float pan = 0.0f;
+    uint8_t panFlags = 0;
+    Source3D::Properties properties3d;
+    uint8_t flags3d = 0;
+    float priority = 1.0f;
+    float priorityWeight = 0.5f;
+    uint8_t priorityFlags = 0;
+    PlayRules rules;
+    WeightedList list;
+    WeightedList* currentList = &list;
+
+    DefinitionBase();
+};
+
+struct SoundDefinition : DefinitionBase {
+    SoundDefinition* next = nullptr;
+};
+
+struct StreamDefinition : DefinitionBase {
+    uint32_t streamHash = 0;
+    StreamDefinition* next = nullptr;
+};
+
+struct Layer {
+    const SoundDefinition* definition = nullptr;
+    float delay = 0.0f;
+    float delaySpread = 0.0f;
+    float duration = 3.4028235e38f;
+    float durationSpread = 0.0f;
+    uint32_t id = 0;
+    Layer* next = nullptr;
+};
+
+struct LayeredSound {
+    Layer* layers = nullptr;
+    uint32_t nameHash = 0;
+    LayeredSound* next = nullptr;
+    int LayerCount() const;
+};
+
+struct ParameterMapping {
+    const void* curve = nullptr;
+    uint32_t parameterHash = 0;
+    uint32_t propertyHash = 0;
+    ParameterMapping* next = nullptr;
+};
+
+struct ParameterEntry {
+    uint32_t layerId = 0;
+    ParameterMapping* mappings = nullptr;
+    ParameterEntry* next = nullptr;
+};
+
+struct ParameterSound {
+    uint32_t nameHash = 0;
+    ParameterEntry* entries = nullptr;
+    const LayeredSound* layered = nullptr;
+    ParameterSound* next = nullptr;
+};
+
+const SoundDefinition* FindSoundDefinition(uint32_t nameHash);
+const LayeredSound* FindLayeredSound(uint32_t nameHash);
+const ParameterSound* FindParameterSound(uint32_t nameHash);
+const StreamDefinition* FindStreamDefinition(uint32_t nameHash);
+int SoundDefinitionCount();
+int StreamDefinitionCount();
+void DestroyAllDefinitions();
+
+}  // namespace Snd

@@ -1,0 +1,83 @@
+// Chunk-writer fixtures of sound configuration and bank chunks.
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "base/ChunkWriter.h"
+#include "base/FileChunk.h"
+#include "base/FileStream.h"
+
+class SoundChunkWriter : public ChunkWriter {
+public:
+    // A property chunk: key, count byte, float values.
+    SoundChunkWriter& Prop(uint32_t key, std::initializer_list<float> values) {
+        Begin("PROP").U32(key).U8(static_cast<uint8_t>(values.size()));
+        for (float v : values) Float(v);
+        End();
+        return *this;
+    }
+    SoundChunkWriter& PropU(uint32_t key, std::initializer_list<uint32_t> values) {
+        Begin("PROP").U32(key).U8(static_cast<uint8_t>(values.size()));
+        for (uint32_t v : values) U32(v);
+        End();
+        return *this;
+    }
+    // "DATA" with the kind, then an open property container (close with End).
+    SoundChunkWriter& Record(uint32_t kind) {
+        Begin("DATA").U32(kind);
+        End();
+        Begin("PROP");
+        return *this;
+    }
+    // A weighted-list chunk of {value, weight} items.
+    SoundChunkWriter& List(std::initializer_list<std::pair<uint32_t, float>> items) {
+        Begin("LIST");
+        for (const auto& i : items) {
+            Begin("ITEM").U32(0).U8(2).U32(i.first).Float(i.second);
+            End();
+        }
+        End();
+        return *this;
+    }
+    // A bank: header words, samples {id, size, rate, length} and the data.
+    struct Sample {
+        uint32_t id, size, rate, length;
+        uint32_t sharedId = 0;
+    };
+    SoundChunkWriter& BankChunk(uint32_t name, const std::vector<Sample>& samples, const std::vector<uint8_t>& data,
+                                bool stream = false, uint32_t declaredCount = 0, uint32_t declaredSize = 0) {
+        Begin(0x5E262256u);
+        Begin(0x0FB40705u);
+        U32(0x8D39BDE6u).U32(name);
+        U32(0x98B889CEu).U32(declaredCount ? declaredCount : static_cast<uint32_t>(samples.size()));
+        U32(0x23A0D95Cu).U32(declaredSize ? declaredSize : static_cast<uint32_t>(data.size()));
+        U32(0x694AAA0Bu).U32(stream ? 1 : 0);
+        U32(0xB99D8552u).U32(2);
+        U32(0x8EBF7143u);
+        for (const Sample& s : samples) {
+            U32(0x96E382A7u).U32(0x37386AE0u).U32(s.id);
+            if (s.sharedId) {
+                U32(0x7D268157u).U32(s.sharedId);
+            } else {
+                U32(0x23A0D95Cu).U32(s.size).U32(0x2FB31C01u).U32(s.rate).U32(0x1D48FEEFu).U32(s.length);
+            }
+            U32(0x2E789FB4u);
+        }
+        End();
+        if (!data.empty()) Chunk(0xD872E2A5u, data.data(), data.size());
+        End();
+        return *this;
+    }
+};
+
+// The written bytes as a chunk to read.
+struct ChunkFixture {
+    explicit ChunkFixture(const ChunkWriter& w) : bytes(w.Bytes()) {
+        stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        root.Open(stream, "fixture");
+    }
+    std::vector<uint8_t> bytes;
+    FileStream stream;
+    FileChunk root;
+};
