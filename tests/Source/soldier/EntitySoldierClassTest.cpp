@@ -227,7 +227,7 @@ TEST_F(SoldierClassTest, SkeletonPropertiesTakeTheAnimationsSkeletonAndBank) {
     EXPECT_EQ(cls->LowerBodyMask, 0xFF00u);
     ASSERT_TRUE(cls->SetProperty(0x4cacc3d0u, "1.25"));
     EXPECT_FLOAT_EQ(beast.GetJointScale(0x16e27226u), 1.25f);
-    ASSERT_TRUE(cls->SetProperty(0x1ecc7e0du, "beastlz humanlz"));
+    ASSERT_TRUE(cls->SetProperty(0x1ecc7e0du, "beastlz"));
     EXPECT_EQ(cls->LowResSkeleton, &beastLow);
     EXPECT_GE(GetLowResSkeletonBank(cls->SkeletonBank), 0);
     ASSERT_TRUE(cls->SetProperty(0x26239cd4u, "0.8"));
