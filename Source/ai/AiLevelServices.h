@@ -5,6 +5,7 @@
 
 // The mission's uber-mode flag ("SetUberMode").
 bool GetUberMode();
+void SetUberMode(bool on);
 void ClearAIClaimRegistry();
 void ResetAIAgentParameters();
 // The team unit registry's marks (start of every host tick).

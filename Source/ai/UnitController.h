@@ -45,6 +45,20 @@ public:
     }
     AIUnitControl& GetControl() { return control_; }
 
+    // Thinks at mission time `now` and sets the next think time (the AI's
+    // planning is not built: it asks again one second later).
+    virtual void Think(float now) {
+        ++thinks_;
+        SetNextThinkTime(now + 1.0f);
+    }
+    virtual void Update(float) { ++updates_; }
+    // 1 when the message was accepted (nothing is accepted yet).
+    virtual int HandleMessage(int32_t) { return 0; }
+    uint32_t GetThinkCount() const { return thinks_; }
+    uint32_t GetUpdateCount() const { return updates_; }
+
 private:
     AIUnitControl control_;
+    uint32_t thinks_ = 0;
+    uint32_t updates_ = 0;
 };

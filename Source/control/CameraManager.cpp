@@ -1,68 +1,266 @@
-// Stand-in for the camera manager until the camera subsystem is built: it keeps the view count, the enable
-// switch and each view's chase and death targets; no camera places anything (a view stands where the
-// object it follows stands), and the distance smoothing answers the fraction it is given.
 #include "Source/control/CameraManager.h"
 
-#include <new>
+#include "Graphics/PC/pcRedRenderer.h"
 
+#include "Source/control/ChaseCamera.h"
+#include "Source/control/DeathCamera.h"
+#include "Source/control/FreeCamera.h"
+#include "Source/control/MapCamera.h"
+#include "Source/net/NetRoles.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/Trackable.h"
+#include "base/RandomGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
 
 namespace {
+
 CameraManager* s_cameraManager = nullptr;
+int s_lastShot = -1;
+constexpr float kDefaultFieldOfView = 0.83775806f;
 constexpr float kNearDistance = 0.7f;
+constexpr float kFarDistance = 120.0f;
+constexpr int kLocalPriority = 1;
+constexpr int kLocalGroup = 0;
+constexpr int kNetworkPriority = -99;
+constexpr int kNetworkGroup = 2;
+constexpr float kRise = 0.75f;
+constexpr float kRiseGap = 0.15f;
 
 bool ValidView(int view, int count) { return view >= 0 && view < count; }
+
 }  // namespace
 
-CameraManager::CameraManager(int viewCount) : viewCount_(viewCount == 2 ? 2 : 1) {}
+float GetDefaultFieldOfView() { return kDefaultFieldOfView; }
 
-void CameraManager::SetViewCount(int n) { viewCount_ = (n == 2) ? 2 : 1; }
-void CameraManager::ApplyViews() {}
-void CameraManager::ClearShakes() {}
-bool CameraManager::IsFreeCameraCurrent(int) const { return false; }
-void CameraManager::Update(float) {}
+float AdjustFieldOfView(float fieldOfView) {
+    const float aspect = GetScreenAspect();
+    const CameraManager* m = GetCameraManager();
+    const ViewCamera* v = m != nullptr ? m->GetViewCamera(0) : nullptr;
+    const float viewW = v != nullptr ? v->viewport[2] : 1.0f, viewH = v != nullptr ? v->viewport[3] : 1.0f;
+    // (view width x screen width) / (view height x screen height) = viewW / (viewH x aspect).
+    const float ratio = viewW / std::max(viewH * aspect, 1e-6f);
+    return 2.0f * std::atan(0.75f / (aspect * ratio) * std::tan(fieldOfView * 0.5f));
+}
+
+CameraManager::CameraManager(int viewCount) {
+    for (int v = 0; v < kMaxViews; ++v) {
+        chase_[v] = new (std::nothrow) ChaseCamera(this, v);
+        death_[v] = new (std::nothrow) DeathCamera(this, v);
+    }
+    free_ = new (std::nothrow) FreeCamera(this, 0);
+    map_ = new (std::nothrow) MapCamera(this, 0);
+    views_[0].aspect = GetScreenAspect();
+    SetViewCount(viewCount);
+    StartTask(IsNetworkGame());
+}
+
+CameraManager::~CameraManager() {
+    Stop();
+    for (int v = 0; v < kMaxViews; ++v) {
+        delete chase_[v];
+        delete death_[v];
+    }
+    delete free_;
+    delete map_;
+}
+
+void CameraManager::StartTask(bool networked) {
+    Stop();
+    priority_ = networked ? kNetworkPriority : kLocalPriority;
+    group_ = networked ? kNetworkGroup : kLocalGroup;
+    Start(priority_, group_);
+}
+
+void CameraManager::Restart() { StartTask(true); }
+
+void CameraManager::SetViewCount(int n) {
+    n = n == 2 ? 2 : 1;
+    if (n == viewCount_) return;
+    viewCount_ = n;
+    const float aspect = GetScreenAspect();
+    for (int v = 0; v < kMaxViews; ++v) {
+        ViewCamera& c = views_[v];
+        c.active = v < n;
+        c.nearDistance = kNearDistance;
+        c.farDistance = kFarDistance;
+        c.fieldOfView = kDefaultFieldOfView;
+        c.aspect = n == 2 ? aspect * 0.5f : aspect;
+        c.sceneOn = false;
+        const float y = (n == 2 && v == 1) ? 0.5f : 0.0f;
+        const float h = n == 2 ? 0.5f : 1.0f;
+        c.viewport[0] = 0.0f;
+        c.viewport[1] = y;
+        c.viewport[2] = 1.0f;
+        c.viewport[3] = h;
+    }
+}
+
+void CameraManager::SetViewsEnabled(bool enabled) {
+    viewsEnabled_ = enabled;
+    for (int v = 0; v < viewCount_; ++v) views_[v].sceneOn = enabled;
+}
+
+GameCamera* CameraManager::CurrentCamera(int view) const {
+    switch (current_[view]) {
+        case Current::Chase: return chase_[view];
+        case Current::Free: return free_;
+        case Current::Death: return death_[view];
+        case Current::Map: return map_;
+    }
+    return nullptr;
+}
+
+bool CameraManager::Run(float dt) {
+    for (int v = 0; v < viewCount_; ++v) {
+        currentView_ = v;
+        GameCamera* camera = CurrentCamera(v);
+        if (camera == nullptr) continue;
+        camera->Update(dt);
+        camera->ApplyToRenderCamera(views_[v], dt);
+        camera->BindView(v);
+    }
+    currentView_ = 0;
+    return true;
+}
+
+void CameraManager::ApplyViews() {
+    for (int v = 0; v < viewCount_; ++v)
+        if (GameCamera* camera = CurrentCamera(v)) camera->ApplyToRenderCamera(views_[v], 0.0f);
+}
+
+void CameraManager::AddShake(float strength, float duration) {
+    if (chase_[0] != nullptr) chase_[0]->AddShake(strength, duration);
+}
+
+void CameraManager::ClearShakes() {
+    for (ChaseCamera* c : chase_)
+        if (c != nullptr) c->ClearShakes();
+}
+
+void CameraManager::UseChaseCamera() {
+    for (Current& c : current_) c = Current::Chase;
+}
+
+void CameraManager::UseFreeCamera() {
+    if (free_ != nullptr) free_->SetMatrix(views_[0].matrix);
+    current_[0] = Current::Free;
+}
+
+void CameraManager::UseMapCamera() {
+    if (map_ != nullptr) map_->SetMatrix(Matrix4::Identity());
+    current_[0] = Current::Map;
+}
+
+bool CameraManager::IsChaseCameraCurrent(int view) const {
+    return ValidView(view, kMaxViews) && current_[view] == Current::Chase;
+}
+bool CameraManager::IsFreeCameraCurrent(int view) const {
+    return ValidView(view, kMaxViews) && current_[view] == Current::Free;
+}
+bool CameraManager::IsDeathCameraCurrent(int view) const {
+    return ValidView(view, kMaxViews) && current_[view] == Current::Death;
+}
 
 void CameraManager::SetViewTarget(Trackable* trackable, int view) {
-    if (ValidView(view, viewCount_)) chaseTarget_[view] = trackable;
+    if (!ValidView(view, viewCount_) || chase_[view] == nullptr) return;
+    if (chase_[view]->GetTarget() != trackable) smoothed_[view] = 1.0f;
+    chase_[view]->SetTarget(trackable);
+    // A new target ends a death camera's watch.
+    if (current_[view] == Current::Death) current_[view] = Current::Chase;
 }
 
 void CameraManager::SetViewTargetBlended(Trackable* trackable, int view, Character* killer) {
-    if (!ValidView(view, viewCount_)) return;
-    deathTarget_[view] = trackable;
-    killer_[view] = killer;
+    if (!ValidView(view, viewCount_) || current_[view] != Current::Chase || death_[view] == nullptr) return;
+    death_[view]->Blend(trackable, killer, chase_[view]->GetMatrix());
+    current_[view] = Current::Death;
 }
 
 Trackable* CameraManager::GetChaseTarget(int view) const {
-    return ValidView(view, kMaxViews) ? chaseTarget_[view] : nullptr;
+    return ValidView(view, kMaxViews) && chase_[view] != nullptr ? chase_[view]->GetTarget() : nullptr;
 }
 
 Trackable* CameraManager::GetDeathTarget(int view) const {
-    return ValidView(view, kMaxViews) ? deathTarget_[view] : nullptr;
+    return ValidView(view, kMaxViews) && death_[view] != nullptr && current_[view] == Current::Death
+               ? death_[view]->GetTarget()
+               : nullptr;
 }
 
 void CameraManager::DropTrackable(const Trackable* trackable) {
     if (trackable == nullptr) return;
     for (int v = 0; v < kMaxViews; ++v) {
-        if (chaseTarget_[v] == trackable) chaseTarget_[v] = nullptr;
-        if (deathTarget_[v] == trackable) deathTarget_[v] = nullptr;
+        if (chase_[v] != nullptr && chase_[v]->GetTarget() == trackable) chase_[v]->SetTarget(nullptr);
+        if (death_[v] != nullptr && death_[v]->GetTarget() == trackable) death_[v]->ClearTarget();
     }
 }
 
-float CameraManager::SmoothDistance(int, float value, float) { return value; }
+float CameraManager::SmoothDistance(int view, float value, float step) {
+    if (!ValidView(view, kMaxViews) || !std::isfinite(value)) return ValidView(view, kMaxViews) ? smoothed_[view] : value;
+    float& d = smoothed_[view];
+    if (value < d)
+        d = value;
+    else if (value == 1.0f || value > d + kRiseGap)
+        d = std::min(value, d + kRise * step);
+    return d;
+}
 
-float CameraManager::GetNearDistance(int) const { return kNearDistance; }
+float CameraManager::GetNearDistance(int view) const {
+    return ValidView(view, kMaxViews) ? views_[view].nearDistance : kNearDistance;
+}
 
-// No camera is placed: a view is where the object it follows (its death
-// camera's, else its chase camera's) stands.
 bool CameraManager::GetViewPosition(int view, Vector3* out) const {
     if (!ValidView(view, viewCount_) || out == nullptr) return false;
-    Trackable* target = deathTarget_[view] != nullptr ? deathTarget_[view] : chaseTarget_[view];
-    const GameObject* entity = target != nullptr ? target->GetEntity() : nullptr;
-    if (entity == nullptr) return false;
-    *out = entity->GetCurrentMatrix().Row(3);
+    // Before the cameras have run, a view is where the object it follows stands.
+    Trackable* target = GetDeathTarget(view) != nullptr ? GetDeathTarget(view) : GetChaseTarget(view);
+    const GameObject* entity = target != nullptr ? static_cast<const Trackable*>(target)->GetEntity() : nullptr;
+    if (D3DXMatrixIsIdentity(&views_[view].matrix)) {
+        if (entity == nullptr) return false;
+        *out = entity->GetCurrentMatrix().Row(3);
+        return true;
+    }
+    *out = views_[view].matrix.Row(3);
     return true;
 }
+
+const ViewCamera* CameraManager::GetViewCamera(int view) const {
+    return ValidView(view, kMaxViews) ? &views_[view] : nullptr;
+}
+ViewCamera* CameraManager::GetViewCamera(int view) { return ValidView(view, kMaxViews) ? &views_[view] : nullptr; }
+
+void CameraManager::AddShot(const Quaternion& rotation, const Vector3& position) {
+    if (shotCount_ >= kMaxShots) return;
+    shotRotations_[shotCount_] = rotation;
+    shotPositions_[shotCount_] = position;
+    ++shotCount_;
+}
+
+void CameraManager::PlaceRandomShot(int view) {
+    if (shotCount_ == 0 || !ValidView(view, viewCount_)) return;
+    int pick;
+    if (shotCount_ < 3) {
+        pick = (s_lastShot + 1) % shotCount_;
+    } else {
+        pick = static_cast<int>(RandomNext() % static_cast<uint32_t>(shotCount_));
+        for (int i = 0; i < 16 && pick == s_lastShot; ++i)
+            pick = static_cast<int>(RandomNext() % static_cast<uint32_t>(shotCount_));
+        if (pick == s_lastShot) pick = (pick + 1) % shotCount_;
+    }
+    if (pick < 0) pick = 0;
+    s_lastShot = pick;
+    views_[view].matrix = FrameOf(shotRotations_[pick], shotPositions_[pick]);
+}
+
+void CameraManager::PlaceLastShot(int view) {
+    if (shotCount_ == 0 || !ValidView(view, viewCount_)) return;
+    views_[view].matrix = FrameOf(shotRotations_[shotCount_ - 1], shotPositions_[shotCount_ - 1]);
+}
+
+int CameraManager::GetLastShotIndex() { return s_lastShot; }
+
+ChaseCamera* CameraManager::GetChaseCamera(int view) const { return ValidView(view, kMaxViews) ? chase_[view] : nullptr; }
+DeathCamera* CameraManager::GetDeathCamera(int view) const { return ValidView(view, kMaxViews) ? death_[view] : nullptr; }
 
 CameraManager* CreateCameraManager(int viewCount) {
     delete s_cameraManager;
@@ -76,3 +274,7 @@ void DestroyCameraManager() {
 }
 
 CameraManager* GetCameraManager() { return s_cameraManager; }
+
+void RestartCameraManager() {
+    if (s_cameraManager != nullptr) s_cameraManager->Restart();
+}

@@ -1,67 +1,137 @@
-// Camera manager of a mission: its views (1 or 2), the game cameras of each
-// view and what they follow.
+// Camera manager of a mission: a cooperative task that owns the views (1 or
+// 2), one renderer camera per view and the four game cameras (chase, free,
+// death, map). Each run the current camera of every view updates and places
+// that view's camera. It keeps up to 16 camera shots and answers the field of
+// view for the display.
 //
 //   CreateCameraManager(1);
 //   GetCameraManager()->SetViewTarget(trackable, 0);     // view 0's chase camera follows it
 //   float f = GetCameraManager()->SmoothDistance(0, probeFraction, dt);
 //   GetCameraManager()->DropTrackable(trackable);        // a trackable going away
 //
-// Main thread only.
+// Locally the task runs at priority 1 in group 0; in a networked game at -99
+// in group 2. Main thread only.
 #pragma once
 
 #include <cstdint>
 
+#include "base/Thread.h"
 #include "platform/D3DXMath.h"
 
 class Character;
+class ChaseCamera;
+class DeathCamera;
+class FreeCamera;
+class GameCamera;
+class MapCamera;
 class Trackable;
 
-class CameraManager {
+// The renderer camera of one view: placement, projection and viewport
+// (fractions of the screen: x, y, width, height).
+struct ViewCamera {
+    Matrix4 matrix = Matrix4::Identity();
+    float zoom = 1.0f;
+    float fieldOfView = 0.83775806f;
+    float aspect = 0.75f;
+    float nearDistance = 0.7f;
+    float farDistance = 120.0f;
+    float viewport[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    bool sceneOn = false;
+    bool active = false;
+};
+
+class CameraManager : public Thread {
 public:
     static constexpr int kMaxViews = 2;
+    static constexpr int kMaxShots = 16;
+    enum class Current { Chase, Free, Death, Map };
 
     explicit CameraManager(int viewCount);
+    ~CameraManager() override;
+
+    bool Run(float dt) override;
 
     int GetViewCount() const { return viewCount_; }
-    // 1 or 2 (anything else counts as 1).
+    // 1 or 2 (anything else counts as 1); nothing when unchanged.
     void SetViewCount(int n);
-    void SetViewsEnabled(bool enabled) { viewsEnabled_ = enabled; }
+    void SetViewsEnabled(bool enabled);
     bool AreViewsEnabled() const { return viewsEnabled_; }
+    // Every view's current camera places its renderer camera with a step of 0.
     void ApplyViews();
+    void AddShake(float strength, float duration);
     void ClearShakes();
+    void UseChaseCamera();
+    void UseFreeCamera();
+    void UseMapCamera();
+    bool IsChaseCameraCurrent(int view) const;
     bool IsFreeCameraCurrent(int view) const;
-    void Update(float dt);
+    bool IsDeathCameraCurrent(int view) const;
+    void Update(float dt) { Run(dt); }
 
     // View n's chase camera follows the trackable; ignored for a view beyond the count.
     void SetViewTarget(Trackable* trackable, int view);
-    // View n's death camera watches the trackable (and then the killer).
+    // With view n's chase camera current: its death camera starts from the
+    // chase camera's placement watching the trackable (and then the killer).
     void SetViewTargetBlended(Trackable* trackable, int view, Character* killer);
     Trackable* GetChaseTarget(int view) const;
     Trackable* GetDeathTarget(int view) const;
     // Clears the trackable from every view's chase and death camera.
     void DropTrackable(const Trackable* trackable);
-    // View n's smoothed fraction of the chase-camera distance for a probe
-    // result `value` over `step` seconds.
+    // View n's smoothed fraction of the chase-camera distance: a smaller value
+    // at once, 1.0 or one 0.15 above rises by at most 0.75 x step.
     float SmoothDistance(int view, float value, float step);
-    // Near distance of view n's renderer camera.
     float GetNearDistance(int view) const;
-    // The camera position of view n; false for a view beyond the count or one
-    // whose camera has no place yet.
+    // The camera position of view n; false for a view beyond the count.
     bool GetViewPosition(int view, Vector3* out) const;
-    // The view whose cameras are being placed now (0 outside the camera run).
     int GetCurrentViewIndex() const { return currentView_; }
+    const ViewCamera* GetViewCamera(int view) const;
+    ViewCamera* GetViewCamera(int view);
+
+    // Camera shots (at most 16); placing with none does nothing.
+    void AddShot(const Quaternion& rotation, const Vector3& position);
+    int GetShotCount() const { return shotCount_; }
+    void PlaceRandomShot(int view);
+    void PlaceLastShot(int view);
+    static int GetLastShotIndex();
+
+    ChaseCamera* GetChaseCamera(int view) const;
+    DeathCamera* GetDeathCamera(int view) const;
+    FreeCamera* GetFreeCamera() const { return free_; }
+    MapCamera* GetMapCamera() const { return map_; }
+    int GetThreadPriority() const { return priority_; }
+    int GetThreadGroup() const { return group_; }
+    // Stops the task and starts it again in the networked schedule.
+    void Restart();
 
 private:
-    int viewCount_;
-    bool viewsEnabled_ = false;
+    GameCamera* CurrentCamera(int view) const;
+    void StartTask(bool networked);
+
+    float smoothed_[kMaxViews] = {1.0f, 1.0f};
+    int viewCount_ = 0;
+    Current current_[kMaxViews] = {Current::Chase, Current::Chase};
+    ViewCamera views_[kMaxViews];
+    ChaseCamera* chase_[kMaxViews] = {};
+    DeathCamera* death_[kMaxViews] = {};
+    FreeCamera* free_ = nullptr;
+    MapCamera* map_ = nullptr;
     int currentView_ = 0;
-    Trackable* chaseTarget_[kMaxViews] = {};
-    Trackable* deathTarget_[kMaxViews] = {};
-    Character* killer_[kMaxViews] = {};
+    int shotCount_ = 0;
+    Quaternion shotRotations_[kMaxShots];
+    Vector3 shotPositions_[kMaxShots];
+    bool viewsEnabled_ = false;
+    int priority_ = 0;
+    int group_ = 0;
 };
 
-// Creates the mission's camera manager (replacing any earlier one).
 CameraManager* CreateCameraManager(int viewCount);
 void DestroyCameraManager();
-// The current camera manager; null outside a mission.
 CameraManager* GetCameraManager();
+// A network session switch: no manager, no restart.
+void RestartCameraManager();
+
+// 0.83775806 rad (48 degrees).
+float GetDefaultFieldOfView();
+// The field of view for the display (view 0's share of the screen, of the
+// renderer's screen aspect, height over width).
+float AdjustFieldOfView(float fieldOfView);

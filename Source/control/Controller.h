@@ -1,9 +1,12 @@
 // Controller: what steers one Controllable. A PlayerController reads a local
 // player's control record, an AI UnitController thinks for a bot; both write
-// the controllable's inputs every frame (UpdateControllers).
+// the controllable's inputs every frame (UpdateControllers). The base keeps
+// the aim-error model (an aim that wanders with movement, actions and the AI
+// difficulty), the accuracy terms and the neighbour counts.
 //
 //   controllable->SetController(new PlayerController(controllable), false);   // registers it
 //   controllable->ClearController();   // unregisters, OnDetach, deletes
+//   controller->AddAimError(0);        // a soldier's jump
 //
 // Main thread only.
 #pragma once
@@ -11,14 +14,18 @@
 #include <cstdint>
 
 #include "base/NameHash.h"
+#include "platform/D3DXMath.h"
 
 class Controllable;
+class ControllerRegistry;
 
 class Controller {
 public:
     static constexpr uint32_t kTypeId = HashName("Controller");
+    static constexpr float kMaxAimError = 2.0f;
+    static constexpr float kMaxAimBudget = 5.0f;
 
-    explicit Controller(Controllable* controllable) : controllable_(controllable) {}
+    explicit Controller(Controllable* controllable);
     Controller(const Controller&) = delete;
     Controller& operator=(const Controller&) = delete;
 
@@ -31,6 +38,69 @@ public:
 
     Controllable* GetControllable() const { return controllable_; }
 
+    // Kinds 0, 1: +2; 2: +1; 3, 4: +5 (jump, sprint, jet jump, roll, flyer events).
+    void AddAimError(int kind);
+    // Spends the budget on a positive amount, then keeps the error within [floor, 2].
+    void AccumulateAimError(float amount);
+    float GetAimErrorFloor() const;
+    void UpdateAim(float dt);
+    void UpdateAccuracy();
+    float GetAimError() const { return aimError_; }
+    float GetAimBudget() const { return aimBudget_; }
+    float GetAimErrorMagnitude() const { return aimMagnitude_; }
+    // The aim-error direction with z = 0, normalised.
+    Vector3 GetAimErrorDirection() const;
+    float GetAccuracy() const { return accuracy_; }
+    void SetPostureAccuracy(float crouchedOrProne, float other);
+    void SetRegionAccuracy(float crouchedOrProne, float other);
+    // At least 4 others and no enemy nearby.
+    bool IsInSafeGroup() const { return othersNearby_ >= 4 && enemiesNearby_ == 0; }
+    // Soldiers of both lists within 9, at most once a second of mission time.
+    void CountNeighbours();
+    int32_t EnemiesNearby() const { return enemiesNearby_; }
+    int32_t OthersNearby() const { return othersNearby_; }
+    void SetActivity(bool on) { activity_ = on ? 1 : 0; }
+    bool GetActivity() const { return activity_ != 0; }
+
+    // The registration serial (order of equal think times) and the AI think time.
+    uint32_t GetRegistrationSerial() const { return serial_; }
+    float GetNextThinkTime() const { return nextThink_; }
+    void SetNextThinkTime(float t) { nextThink_ = t; }
+    // AI: think at the next update (re-queued by time).
+    void RequestThinkNow();
+
 private:
+    friend class ControllerRegistry;
+    friend class RegistryLinks;
+
     Controllable* controllable_;
+    Vector3 lastVelocity_{0, 0, 0};
+    float aimError_ = 0.0f;
+    float aimBudget_ = kMaxAimBudget;
+    float aimMagnitude_ = 0.0f;
+    Vector3 driftDirection_{0, 1, 0};
+    Quaternion aimRotation_{0, 0, 0, 1};
+    Vector3 aimDirection_{0, 1, 0};
+    float clearance_ = 0.0f;
+    float lastProbe_ = -100.0f;
+    float postureCrouched_ = 1.0f, postureOther_ = 1.0f;
+    float regionCrouched_ = 1.0f, regionOther_ = 1.0f;
+    float regionTime_ = -100.0f;
+    float accuracy_ = 1.0f;
+    uint8_t activity_ = 0;
+    float lastNeighbourCount_ = -100.0f;
+    int32_t enemiesNearby_ = 0;
+    int32_t othersNearby_ = 0;
+    // Registry link (either list), the list it is in (0 none, 1 players, 2 AI).
+    Controller* next_ = nullptr;
+    Controller* previous_ = nullptr;
+    int listed_ = 0;
+    uint32_t serial_ = 0;
+    float nextThink_ = 0.0f;
 };
+
+// The AI difficulty factor (0 easiest for the AI's foes .. 1) for friends of
+// the first local player's team or for their enemies; interpolations of the
+// aim model run between their two ends by it.
+float GetAIDifficultyFactor(bool friendly);
+void SetAIDifficultyFactor(bool friendly, float factor);

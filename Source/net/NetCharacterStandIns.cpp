@@ -1,6 +1,8 @@
 // Stand-in for the session's character calls until the session flow and hero offers are built: spawns and kill
-// messages are counted and the last message kept; no slot is blocked, no hero is offered, nothing is sent.
+// messages are counted and the last message kept; no slot is blocked, an accepted hero offer is noted, nothing is sent.
 #include "Source/net/NetCharacterServices.h"
+
+#include "Source/net/HeroOffer.h"
 
 #include "Source/objects/Character.h"
 
@@ -17,7 +19,7 @@ void NetOnPlayerNotReady(int32_t) {}
 bool NetIsSpawnBlocked(int32_t) { return false; }
 void NetOnPlayerSpawned(int32_t, int32_t) { ++s_playerSpawns; }
 void NetOnHeroPlayerSpawned(int32_t) {}
-void NetAcceptHeroOffer(int32_t, int32_t) {}
+void NetAcceptHeroOffer(int32_t team, int32_t player) { NoteHeroOfferAccepted(team, player); }
 void NetOnHeroSpawned(int32_t) {}
 void NetOnHeroKilled(int32_t) {}
 void NetSendCharacterSpawned(Character*) {}

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "SoundTestSupport.h"
-#include "ToneNode.h"
+#include "tools/sndtone/ToneSource.h"
 
 namespace {
 
@@ -47,11 +47,11 @@ protected:
         tone_.reset();
         SoundEngineTest::TearDown();
     }
-    ToneNode& MakeTone(int channels) {
-        tone_ = std::make_unique<ToneNode>(channels, 48000, 1000.0f, 480);
+    ToneSource& MakeTone(int channels) {
+        tone_ = std::make_unique<ToneSource>(channels, 48000, 1000.0f, 480);
         return *tone_;
     }
-    void Open(ToneNode& tone, int channels) {
+    void Open(ToneSource& tone, int channels) {
         Snd::GetThreadUpdate().Lock(false);
         renderer_->source_ = &tone;
         ASSERT_TRUE(renderer_->Open(2, channels, 48000, false, 100.0f, nullptr, 0, false));
@@ -60,11 +60,11 @@ protected:
     }
     size_t Frames() const { return DirectSoundSinkSamples().size() / 2; }
     Snd::DSBufferRenderer* renderer_ = nullptr;
-    std::unique_ptr<ToneNode> tone_;
+    std::unique_ptr<ToneSource> tone_;
 };
 
 TEST_F(RendererTest, ToneStartsAtHalfABufferAndPlaysAtHalfLevel) {
-    ToneNode& tone = MakeTone(1);
+    ToneSource& tone = MakeTone(1);
     tone.budget_ = 1920;   // 40 ms
     Open(tone, 1);
     Run({renderer_}, 20);
@@ -85,7 +85,7 @@ TEST_F(RendererTest, ToneStartsAtHalfABufferAndPlaysAtHalfLevel) {
 }
 
 TEST_F(RendererTest, EndOfStreamPlaysOutThenStopsItself) {
-    ToneNode& tone = MakeTone(1);
+    ToneSource& tone = MakeTone(1);
     tone.total_ = 9600;   // 200 ms
     Open(tone, 1);
     Run({renderer_}, 400);
@@ -104,7 +104,7 @@ TEST_F(RendererTest, EndOfStreamPlaysOutThenStopsItself) {
 }
 
 TEST_F(RendererTest, UnderrunPlaysSilenceRearmsAndResumes) {
-    ToneNode& tone = MakeTone(1);
+    ToneSource& tone = MakeTone(1);
     tone.budget_ = 9600;
     Open(tone, 1);
     Run({renderer_}, 400);
@@ -122,7 +122,7 @@ TEST_F(RendererTest, UnderrunPlaysSilenceRearmsAndResumes) {
 }
 
 TEST_F(RendererTest, PauseFillsTheBufferBeforeItReportsPaused) {
-    ToneNode& tone = MakeTone(1);
+    ToneSource& tone = MakeTone(1);
     Open(tone, 1);
     Run({renderer_}, 100);
     ASSERT_EQ(renderer_->GetState(), Snd::SourceTransport::kPlay);
@@ -139,7 +139,7 @@ TEST_F(RendererTest, PauseFillsTheBufferBeforeItReportsPaused) {
 }
 
 TEST_F(RendererTest, PanHalfRightGivesTheLeftHalfTheRightsLevel) {
-    ToneNode& tone = MakeTone(2);
+    ToneSource& tone = MakeTone(2);
     Open(tone, 2);
     renderer_->SetPanValue(0.5f);
     Run({renderer_}, 200);   // past what was queued before the pan applied
@@ -153,7 +153,7 @@ TEST_F(RendererTest, PanHalfRightGivesTheLeftHalfTheRightsLevel) {
 }
 
 TEST_F(RendererTest, GainsPerChannelBeyondTwo) {
-    ToneNode& tone = MakeTone(4);
+    ToneSource& tone = MakeTone(4);
     Snd::GetThreadUpdate().Lock(false);
     renderer_->source_ = &tone;
     ASSERT_TRUE(renderer_->Open(2, 4, 48000, false, 100.0f, nullptr, 0, false));

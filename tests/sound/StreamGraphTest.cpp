@@ -2,7 +2,7 @@
 // buffer release.
 #include <gtest/gtest.h>
 
-#include "ToneNode.h"
+#include "tools/sndtone/ToneSource.h"
 #include "sound/StreamNode.h"
 
 namespace {
@@ -107,7 +107,7 @@ TEST(StreamGraphTest, TransportWordRules) {
 }
 
 TEST(StreamGraphTest, EndOfStreamPostsStopAndEmptyRingsHandOutNothing) {
-    ToneNode tone(1, 48000, 1000.0f, 16);
+    ToneSource tone(1, 48000, 1000.0f, 16);
     tone.total_ = 20;
     StreamBuffer* a = tone.GetBuffer(0);
     StreamBuffer* b = tone.GetBuffer(0);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ToneNode.h"
+#include "tools/sndtone/ToneSource.h"
 #include "sound/StreamMixer.h"
 
 namespace {
@@ -60,7 +60,7 @@ int16_t Peak(const std::vector<int16_t>& v) {
 }
 
 TEST(StreamMixerTest, TwoFullScaleInputsSaturate) {
-    ToneNode a(1, 48000, 1000.0f, 480), b(1, 48000, 1000.0f, 480);
+    ToneSource a(1, 48000, 1000.0f, 480), b(1, 48000, 1000.0f, 480);
     MixerRig rig(2, 1, 480);
     rig.mixer.SetInput(&a, 0, 0);
     rig.mixer.SetInput(&b, 0, 1);
@@ -74,7 +74,7 @@ TEST(StreamMixerTest, TwoFullScaleInputsSaturate) {
 }
 
 TEST(StreamMixerTest, NoRoundBeforeEveryPresentInputIsDone) {
-    ToneNode a(1, 48000, 1000.0f, 240), b(1, 48000, 1000.0f, 240);
+    ToneSource a(1, 48000, 1000.0f, 240), b(1, 48000, 1000.0f, 240);
     MixerRig rig(2, 1, 480);
     b.budget_ = 240;   // half a round, then nothing for now
     rig.mixer.SetInput(&a, 0, 0);
@@ -87,7 +87,7 @@ TEST(StreamMixerTest, NoRoundBeforeEveryPresentInputIsDone) {
 }
 
 TEST(StreamMixerTest, AnEndedInputLeavesSilenceAndTheIdleMixerEndsAndStops) {
-    ToneNode a(1, 48000, 1000.0f, 480);
+    ToneSource a(1, 48000, 1000.0f, 480);
     MixerRig rig(1, 1, 480);
     rig.mixer.SetEndWhenIdle(true);
     rig.mixer.SetStopWhenIdle(true);
@@ -110,7 +110,7 @@ TEST(StreamMixerTest, AnEndedInputLeavesSilenceAndTheIdleMixerEndsAndStops) {
 }
 
 TEST(StreamMixerTest, BoundaryFadesTheInputToSilenceWithinItsContribution) {
-    ToneNode a(1, 48000, 1000.0f, 480);
+    ToneSource a(1, 48000, 1000.0f, 480);
     MixerRig rig(1, 1, 480);
     a.boundaryNext_ = true;
     rig.mixer.SetInput(&a, 0, 0);
@@ -127,7 +127,7 @@ TEST(StreamMixerTest, MasterGainScalesByQ15) {
         int16_t peak;
     } cases[] = {{1.0f, 32767}, {0.5f, 16382}, {0.25f, 8190}};
     for (const auto& c : cases) {
-        ToneNode a(2, 48000, 1000.0f, 480);
+        ToneSource a(2, 48000, 1000.0f, 480);
         MixerRig rig(1, 2, 480);
         rig.mixer.SetInput(&a, 0, 0);
         rig.mixer.SetMasterGain(c.gain);

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    ToneSource tone(kRate, hz, static_cast<uint32_t>(kRate * ms / 1000));
+    ToneSource tone(1, kRate, hz, 480);
+    tone.total_ = static_cast<uint32_t>(kRate * ms / 1000);
     Snd::StreamMixer mixer;
     StreamBuffer mixed[2];
     static int16_t mixMemory[2][kMixFrames];

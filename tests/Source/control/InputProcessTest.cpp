@@ -79,8 +79,15 @@ TEST_F(InputProcess, HeldKeyReachesTheRecordAndCapsLockLogs) {
     const pid_t child = Start(log, true);
     ASSERT_GT(child, 0);
     ASSERT_TRUE(WaitFor(log, "ScriptPostLoad", child, 90)) << ReadTextFile(log);
-    const std::string window = "$(xdotool search --sync --pid " + std::to_string(child) + " | head -1)";
-    ASSERT_EQ(Shell("xdotool windowfocus --sync " + window), 0);
+    // The window may be found before it is mapped: wait until it takes the focus.
+    const std::string focus = "xdotool windowfocus --sync $(xdotool search --sync --onlyvisible --pid " +
+                              std::to_string(child) + " | head -1) 2>/dev/null";
+    bool focused = false;
+    for (int i = 0; i < 50 && !focused; ++i) {
+        focused = Shell(focus) == 0;
+        if (!focused) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(focused);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Shell("xdotool keydown w");
     EXPECT_TRUE(WaitFor(log, "move 1.000", child, 20)) << ReadTextFile(log);

@@ -1,0 +1,246 @@
+#include "Source/control/ControllerRegistry.h"
+
+#include "Source/ai/AiLevelServices.h"
+#include "Source/ai/UnitController.h"
+#include "Source/control/PlayerController.h"
+#include "Source/core/MissionSession.h"
+#include "Source/net/NetRoles.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/GameObject.h"
+
+#include <cstddef>
+
+namespace {
+
+constexpr int kPlayers = 1;
+constexpr int kAI = 2;
+constexpr int kThinkBudget = 10;
+constexpr int kUberThinkBudget = 100;
+constexpr int kHousekeepingFrames = 15;
+constexpr float kNotifyRadius = 25.0f;
+
+struct List {
+    Controller* first = nullptr;
+    Controller* last = nullptr;
+    uint32_t count = 0;
+};
+
+List s_lists[3];
+uint32_t s_serial = 0;
+int s_frameCounter = 0;
+float s_lastHousekeeping = 0.0f;
+
+GameObject* ObjectOf(Controller* c) {
+    Controllable* owner = c->GetControllable();
+    return owner != nullptr ? owner->GetEntity() : nullptr;
+}
+
+bool Within(GameObject* object, const Vector3& point, float radius) {
+    const Vector3 d = object->GetCurrentMatrix().Row(3) - point;
+    return D3DXVec3LengthSq(&d) < radius * radius;
+}
+
+// Bit (relation + 1) of the mask; relation 0 without a team.
+bool RelationInMask(GameObject* object, int32_t team, uint32_t mask) {
+    const int relation = team >= 0 ? GameObject::GetTeamRelationRow(team, object->GetTeam()) : 0;
+    return (mask & (1u << (relation + 1))) != 0;
+}
+
+}  // namespace
+
+// The list steps need the controllers' link fields.
+class RegistryLinks {
+public:
+    static void Append(List& list, Controller* c, int which) {
+        c->previous_ = list.last;
+        c->next_ = nullptr;
+        if (list.last != nullptr)
+            list.last->next_ = c;
+        else
+            list.first = c;
+        list.last = c;
+        c->listed_ = which;
+        ++list.count;
+    }
+    // Before the first node that thinks later, or at the same time with a later serial.
+    static void InsertByTime(List& list, Controller* c) {
+        Controller* at = list.first;
+        while (at != nullptr && (at->nextThink_ < c->nextThink_ ||
+                                 (at->nextThink_ == c->nextThink_ && at->serial_ < c->serial_)))
+            at = at->next_;
+        c->listed_ = kAI;
+        ++list.count;
+        c->next_ = at;
+        c->previous_ = at != nullptr ? at->previous_ : list.last;
+        if (c->previous_ != nullptr)
+            c->previous_->next_ = c;
+        else
+            list.first = c;
+        if (at != nullptr)
+            at->previous_ = c;
+        else
+            list.last = c;
+    }
+    static void Unlink(List& list, Controller* c) {
+        if (c->previous_ != nullptr)
+            c->previous_->next_ = c->next_;
+        else
+            list.first = c->next_;
+        if (c->next_ != nullptr)
+            c->next_->previous_ = c->previous_;
+        else
+            list.last = c->previous_;
+        c->next_ = c->previous_ = nullptr;
+        c->listed_ = 0;
+        --list.count;
+    }
+    static int Listed(const Controller* c) { return c->listed_; }
+    static Controller* Next(const Controller* c) { return c->next_; }
+    static void SetSerial(Controller* c, uint32_t serial) { c->serial_ = serial; }
+};
+
+void ControllerRegistry::Create() { Clear(); }
+
+void ControllerRegistry::Clear() {
+    for (List& list : s_lists) {
+        for (Controller* c = list.first; c != nullptr;) {
+            Controller* next = c->next_;
+            c->next_ = c->previous_ = nullptr;
+            c->listed_ = 0;
+            c = next;
+        }
+        list = List{};
+    }
+    s_frameCounter = 0;
+    s_lastHousekeeping = 0.0f;
+}
+
+void ControllerRegistry::Register(Controller* controller) {
+    if (controller == nullptr || controller->listed_ != 0) return;
+    RegistryLinks::SetSerial(controller, ++s_serial);
+    if (controller->IsKindOf(PlayerController::kTypeId)) {
+        RegistryLinks::Append(s_lists[kPlayers], controller, kPlayers);
+    } else if (controller->IsKindOf(UnitController::kTypeId)) {
+        controller->nextThink_ = 0.0f;
+        RegistryLinks::InsertByTime(s_lists[kAI], controller);
+    }
+}
+
+void ControllerRegistry::Unregister(Controller* controller) {
+    if (controller == nullptr || controller->listed_ == 0) return;
+    RegistryLinks::Unlink(s_lists[controller->listed_], controller);
+}
+
+bool ControllerRegistry::IsRegistered(const Controller* controller) {
+    return controller != nullptr && controller->listed_ != 0;
+}
+
+uint32_t ControllerRegistry::GetCount() { return s_lists[kPlayers].count + s_lists[kAI].count; }
+
+void ControllerRegistry::Requeue(Controller* controller) {
+    if (controller == nullptr || controller->listed_ != kAI) return;
+    RegistryLinks::Unlink(s_lists[kAI], controller);
+    RegistryLinks::InsertByTime(s_lists[kAI], controller);
+}
+
+Controller* ControllerRegistry::FirstPlayer() { return s_lists[kPlayers].first; }
+Controller* ControllerRegistry::FirstAI() { return s_lists[kAI].first; }
+Controller* ControllerRegistry::Next(const Controller* controller) {
+    return controller != nullptr ? controller->next_ : nullptr;
+}
+
+void UpdateControllers(float dt) {
+    // 1. Players, in list order (a controller may leave during its update).
+    for (Controller* c = ControllerRegistry::FirstPlayer(); c != nullptr;) {
+        Controller* next = ControllerRegistry::Next(c);
+        static_cast<PlayerController*>(c)->Update(dt);
+        c = next;
+    }
+    // 3. Housekeeping every 15 frames: the players' neighbour counts.
+    if (++s_frameCounter > kHousekeepingFrames) {
+        s_frameCounter = 1;
+        s_lastHousekeeping = GetMissionTime();
+        for (Controller* c = ControllerRegistry::FirstPlayer(); c != nullptr; c = ControllerRegistry::Next(c))
+            c->CountNeighbours();
+    }
+    // 5. Due AI thinks within the frame's budget.
+    const float now = GetMissionTime();
+    const int budget = GetUberMode() ? kUberThinkBudget : kThinkBudget;
+    for (int n = 0; n < budget; ++n) {
+        Controller* c = ControllerRegistry::FirstAI();
+        if (c == nullptr || c->GetNextThinkTime() > now) break;
+        UnitController* ai = static_cast<UnitController*>(c);
+        ai->Think(now);
+        c->CountNeighbours();
+        ControllerRegistry::Requeue(c);
+    }
+    // 6. Every AI update.
+    for (Controller* c = ControllerRegistry::FirstAI(); c != nullptr;) {
+        Controller* next = ControllerRegistry::Next(c);
+        static_cast<UnitController*>(c)->Update(dt);
+        c = next;
+    }
+}
+
+int BroadcastToAIControllers(int32_t message, int n) {
+    if (IsMultiplayerClient()) return 0;
+    int accepted = 0;
+    for (Controller* c = ControllerRegistry::FirstAI(); c != nullptr;) {
+        Controller* next = ControllerRegistry::Next(c);
+        if (static_cast<UnitController*>(c)->HandleMessage(message) == 1 && ++accepted >= (n <= 1 ? 1 : n)) break;
+        c = next;
+    }
+    return accepted;
+}
+
+void BroadcastToAIControllersInRadius(int32_t message, const Vector3& point, float radius, const Controller* skip,
+                                      int32_t team, uint32_t mask) {
+    if (IsMultiplayerClient()) return;
+    for (Controller* c = ControllerRegistry::FirstAI(); c != nullptr;) {
+        Controller* next = ControllerRegistry::Next(c);
+        GameObject* object = ObjectOf(c);
+        if (c != skip && object != nullptr && Within(object, point, radius) &&
+            (team < 0 || RelationInMask(object, team, mask)))
+            static_cast<UnitController*>(c)->HandleMessage(message);
+        c = next;
+    }
+}
+
+void NotifyPlayersInRadius(const Vector3& point, int32_t teamA, int32_t teamB) {
+    for (Controller* c = ControllerRegistry::FirstPlayer(); c != nullptr; c = ControllerRegistry::Next(c)) {
+        GameObject* object = ObjectOf(c);
+        if (object != nullptr && Within(object, point, kNotifyRadius))
+            static_cast<PlayerController*>(c)->OnNearbyEvent(teamA, teamB);
+    }
+}
+
+namespace {
+
+int Gather(Controller* first, const Vector3& point, GameObject** out, float radius, int count, int32_t team,
+           uint32_t mask) {
+    int written = 0;
+    for (Controller* c = first; c != nullptr && written < count; c = ControllerRegistry::Next(c)) {
+        GameObject* object = ObjectOf(c);
+        if (object != nullptr && Within(object, point, radius) && RelationInMask(object, team, mask))
+            out[written++] = object;
+    }
+    return written;
+}
+
+}  // namespace
+
+int GatherPlayerControlledInRadius(const Vector3& point, GameObject** out, float radius, int count, int32_t team,
+                                   uint32_t mask) {
+    return out != nullptr ? Gather(ControllerRegistry::FirstPlayer(), point, out, radius, count, team, mask) : 0;
+}
+
+int GatherAIControlledInRadius(const Vector3& point, GameObject** out, float radius, int count, int32_t team,
+                               uint32_t mask) {
+    return out != nullptr ? Gather(ControllerRegistry::FirstAI(), point, out, radius, count, team, mask) : 0;
+}
+
+int GatherControlledInRadius(const Vector3& point, GameObject** out, float radius, int count, int32_t team,
+                             uint32_t mask) {
+    const int players = GatherPlayerControlledInRadius(point, out, radius, count, team, mask);
+    return players + GatherAIControlledInRadius(point, out + players, radius, count - players, team, mask);
+}

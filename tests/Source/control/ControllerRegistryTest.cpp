@@ -1,0 +1,163 @@
+// The controller registry: think budgets and order, broadcasts, radius
+// gathers and the aim-error floor.
+#include "Source/objects/ObjectTestFixture.h"
+
+#include "Source/ai/AiLevelServices.h"
+#include "Source/ai/UnitController.h"
+#include "Source/control/ControllerRegistry.h"
+#include "Source/control/PlayerController.h"
+#include "Source/objects/TestControllable.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<int>* s_thinkLog = nullptr;
+
+struct CountingAI : UnitController {
+    CountingAI(Controllable* c, int id, int accepts = 0) : UnitController(c), id(id), accepts(accepts) {}
+    void Think(float now) override {
+        if (s_thinkLog) s_thinkLog->push_back(id);
+        UnitController::Think(now);
+    }
+    int HandleMessage(int32_t message) override {
+        messages.push_back(message);
+        return accepts;
+    }
+    int id;
+    int accepts;
+    std::vector<int32_t> messages;
+};
+
+class Registry : public ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        s_thinkLog = &thinks_;
+    }
+    void TearDown() override {
+        s_thinkLog = nullptr;
+        SetUberMode(false);
+        for (auto& c : controllables_) c->ClearController();
+        controllables_.clear();
+        objects_.clear();
+        ObjectTest::TearDown();
+    }
+    // An AI-controlled controllable, optionally with an object at x on the ground.
+    CountingAI* AddAI(int id, int accepts = 0, int team = -1, float x = 0.0f) {
+        auto c = std::make_unique<TestControllable>();
+        if (team >= 0) {
+            objects_.push_back(Make(team));
+            Matrix4 m = Matrix4::Identity();
+            m.m[3][0] = x;
+            objects_.back()->SetMatrix(m);
+            c->entity = objects_.back().get();
+        }
+        auto* ai = new CountingAI(c.get(), id, accepts);
+        c->SetController(ai, true);
+        controllables_.push_back(std::move(c));
+        return ai;
+    }
+    GameObject* AddPlayer(int team, float x) {
+        auto c = std::make_unique<TestControllable>(nullptr, 0);
+        objects_.push_back(Make(team));
+        Matrix4 m = Matrix4::Identity();
+        m.m[3][0] = x;
+        objects_.back()->SetMatrix(m);
+        c->entity = objects_.back().get();
+        c->SetController(new PlayerController(c.get()), false);
+        controllables_.push_back(std::move(c));
+        return objects_.back().get();
+    }
+    std::vector<int> thinks_;
+    std::vector<std::unique_ptr<TestControllable>> controllables_;
+    std::vector<std::unique_ptr<PlainObject>> objects_;
+};
+
+TEST_F(Registry, DueThinksRunWithinTheBudgetInRegistrationOrder) {
+    for (int i = 0; i < 11; ++i) AddAI(i);
+    UpdateControllers(1.0f / 30.0f);
+    EXPECT_EQ(thinks_, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    thinks_.clear();
+    UpdateControllers(1.0f / 30.0f);
+    EXPECT_EQ(thinks_, std::vector<int>{10});
+
+    thinks_.clear();
+    for (int i = 11; i < 150; ++i) AddAI(i);
+    SetUberMode(true);
+    UpdateControllers(1.0f / 30.0f);
+    ASSERT_EQ(thinks_.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(thinks_[static_cast<size_t>(i)], 11 + i);
+}
+
+TEST_F(Registry, RegisteringTwiceOrUnregisteringAnUnlistedControllerDoesNothing) {
+    CountingAI* ai = AddAI(1);
+    const uint32_t count = ControllerRegistry::GetCount();
+    ControllerRegistry::Register(ai);
+    EXPECT_EQ(ControllerRegistry::GetCount(), count);
+    CountingAI loose(nullptr, 2);
+    ControllerRegistry::Unregister(&loose);
+    EXPECT_EQ(ControllerRegistry::GetCount(), count);
+    ControllerRegistry::Unregister(ai);
+    ControllerRegistry::Unregister(ai);
+    EXPECT_EQ(ControllerRegistry::GetCount(), count - 1);
+    ControllerRegistry::Register(ai);
+}
+
+TEST_F(Registry, BroadcastStopsAtTheFirstAcceptanceUnlessMoreAreAsked) {
+    CountingAI* a = AddAI(1, 0);
+    CountingAI* b = AddAI(2, 1);
+    CountingAI* c = AddAI(3, 1);
+    EXPECT_EQ(BroadcastToAIControllers(7, 0), 1);
+    EXPECT_EQ(a->messages.size(), 1u);
+    EXPECT_EQ(b->messages.size(), 1u);
+    EXPECT_EQ(c->messages.size(), 0u);
+    EXPECT_EQ(BroadcastToAIControllers(8, 2), 2);
+    EXPECT_EQ(c->messages.size(), 1u);
+}
+
+TEST_F(Registry, RadiusBroadcastsAndGathersUseAStrictRadiusAndRelationBits) {
+    GameObject::SetTeamRelation(1, 2, -1);
+    GameObject::SetTeamRelation(2, 1, -1);
+    GameObject::SetTeamRelation(1, 1, 1);
+    CountingAI* near = AddAI(1, 0, 2, 3.0f);
+    CountingAI* edge = AddAI(2, 0, 2, 5.0f);    // exactly on the radius: outside
+    CountingAI* friendAI = AddAI(3, 0, 1, 1.0f);
+    GameObject* player = AddPlayer(1, 2.0f);
+    // Enemies of team 1 only (relation -1: bit 0).
+    BroadcastToAIControllersInRadius(5, Vector3(0, 0, 0), 5.0f, nullptr, 1, 1u << 0);
+    EXPECT_EQ(near->messages, std::vector<int32_t>{5});
+    EXPECT_TRUE(edge->messages.empty());
+    EXPECT_TRUE(friendAI->messages.empty());
+
+    GameObject* out[8] = {};
+    // Friends and enemies of team 1, players first.
+    const int n = GatherControlledInRadius(Vector3(0, 0, 0), out, 5.0f, 8, 1, (1u << 0) | (1u << 2));
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(out[0], player);
+    EXPECT_EQ(GatherControlledInRadius(Vector3(0, 0, 0), out, 5.0f, 2, 1, 7u), 2) << "at most count";
+    EXPECT_EQ(GatherAIControlledInRadius(Vector3(0, 0, 0), out, 5.0f, 8, -1, 1u << 1), 2)
+        << "no team: relation 0 for everyone";
+}
+
+TEST_F(Registry, AimErrorStaysBetweenItsFloorAndTwo) {
+    TestControllable c;
+    Controller controller(&c);
+    SetAIDifficultyFactor(false, 0.0f);
+    controller.AccumulateAimError(0.0f);
+    EXPECT_FLOAT_EQ(controller.GetAimError(), 1.6f) << "an amount of 0 raises the error to the floor";
+    SetAIDifficultyFactor(false, 1.0f);
+    EXPECT_FLOAT_EQ(controller.GetAimErrorFloor(), 0.4f);
+    controller.AccumulateAimError(-5.0f);
+    EXPECT_FLOAT_EQ(controller.GetAimError(), 0.4f);
+    controller.AddAimError(3);   // +5, limited to the budget, then to 2.0
+    EXPECT_FLOAT_EQ(controller.GetAimError(), 2.0f);
+    EXPECT_FLOAT_EQ(controller.GetAimBudget(), 0.0f);
+    SetAIDifficultyFactor(false, 0.0f);
+    Controller loose(nullptr);
+    loose.AccumulateAimError(0.0f);
+    EXPECT_FLOAT_EQ(loose.GetAimError(), 1.5f);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// Seed inputs of the sound fuzz targets, written with the chunk writer.
+//
+// With SK_WRITE_FUZZ_SEEDS=1 the test (re)writes tests/fuzz/corpus/<target>/
+// seed-*.bin; otherwise it checks that the committed seeds still equal what
+// the writer produces.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "SoundChunkWriter.h"
+
+namespace {
+
+struct Seed {
+    const char* target;
+    const char* file;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<Seed> MakeSeeds() {
+    std::vector<Seed> seeds;
+    std::vector<uint8_t> data(96);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i);
+    {
+        SoundChunkWriter w;
+        w.Begin("snd_");
+        w.BankChunk(0xBA, {{1, 64, 22050, 32}, {2, 32, 22050, 16}, {3, 0, 0, 0, 1}}, data);
+        w.Record(0x5FD56DF9u).PropU(0x8D39BDE6u, {0xB0}).Prop(0x1B5426FEu, {0.5f}).PropU(0x247DB064u, {0x20FD0E45u});
+        w.End();
+        w.Record(0x0E0D9594u).PropU(0x8D39BDE6u, {0x51}).PropU(0x5FD56DF9u, {0xB0}).Prop(0x4D5AF670u, {2.0f});
+        w.PropU(0x4143ACAFu, {0}).List({{1, 1.0f}, {2, 3.0f}});
+        w.End();
+        w.Record(0x0E0D9594u).PropU(0x8D39BDE6u, {0x52}).PropU(0xCA04EFE0u, {0x51}).End();
+        w.Record(0xA54A2138u).PropU(0x8D39BDE6u, {0x1A}).PropU(0x07A640F6u, {7, 0x52, 0, 0, 1, 0}).End();
+        w.Record(0x12EBD555u).PropU(0x8D39BDE6u, {0x1B}).PropU(0xA54A2138u, {0x1A}).PropU(0x07A640F6u, {});
+        w.Begin("ENTR");
+        w.PropU(0x8D39BDE6u, {7}).PropU(0xE657A914u, {1, 2, 0x1B5426FEu});
+        w.End();
+        w.End();
+        w.Record(0x2E93EF4Cu).PropU(0x8D39BDE6u, {0x5E}).PropU(0x5F6F6D65u, {0x77}).PropU(0x0A8325F2u, {0});
+        w.List({{9, 1.0f}});
+        w.End();
+        w.Begin("snd_").Begin("junk").U32(0).End();
+        w.End();
+        w.End();
+        seeds.push_back({"sound_config", "seed-records.bin", w.Bytes()});
+    }
+    {
+        SoundChunkWriter w;
+        w.BankChunk(0xB1, {{1, 64, 22050, 32}, {2, 32, 22050, 16}, {3, 0, 0, 0, 1}}, data);
+        seeds.push_back({"sound_bank", "seed-resident.bin", w.Bytes()});
+    }
+    {
+        SoundChunkWriter w;
+        w.BankChunk(0xB2, {{1, 4096, 22050, 2048}}, {}, true);
+        seeds.push_back({"sound_bank", "seed-stream.bin", w.Bytes()});
+    }
+    return seeds;
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(SoundFuzzSeeds, CommittedSeedsMatchTheWriter) {
+    const char* write = std::getenv("SK_WRITE_FUZZ_SEEDS");
+    for (const Seed& s : MakeSeeds()) {
+        const std::string path = std::string(SK_SOURCE_DIR) + "/tests/fuzz/corpus/" + s.target + "/" + s.file;
+        if (write && *write == '1') {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(s.bytes.data()), static_cast<std::streamsize>(s.bytes.size()));
+        } else {
+            EXPECT_EQ(ReadFile(path), s.bytes) << path << " is stale: rerun with SK_WRITE_FUZZ_SEEDS=1";
+        }
+    }
+}
+
+}  // namespace
