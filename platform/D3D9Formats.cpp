@@ -71,3 +71,14 @@ uint32_t D3DFullMipCount(uint32_t width, uint32_t height, uint32_t depth) {
     }
     return levels;
 }
+
+uint32_t D3DPrimitiveVertexCount(D3DPRIMITIVETYPE type, uint32_t primitives) {
+    switch (type) {
+    case D3DPT_POINTLIST: return primitives;
+    case D3DPT_LINELIST: return primitives * 2;
+    case D3DPT_LINESTRIP: return primitives + 1;
+    case D3DPT_TRIANGLELIST: return primitives * 3;
+    case D3DPT_TRIANGLESTRIP: case D3DPT_TRIANGLEFAN: return primitives + 2;
+    default: return 0;
+    }
+}

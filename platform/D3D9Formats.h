@@ -23,3 +23,6 @@ uint32_t D3DFormatRows(D3DFORMAT format, uint32_t height);
 uint32_t D3DLevelExtent(uint32_t size, uint32_t level);
 // Levels of a full chain down to 1 x 1 x 1.
 uint32_t D3DFullMipCount(uint32_t width, uint32_t height, uint32_t depth = 1);
+// Vertices (or indices) that this many primitives of the type take; 0 for
+// an unknown type.
+uint32_t D3DPrimitiveVertexCount(D3DPRIMITIVETYPE type, uint32_t primitives);

@@ -22,6 +22,26 @@ void ClearColorOf(D3DCOLOR c) {
 
 RecordingSurface* AsSurface(IDirect3DSurface9* s) { return s == nullptr ? nullptr : dynamic_cast<RecordingSurface*>(s); }
 
+// The images of a texture of any kind, its GL target and its level count.
+std::vector<RecordingImage>* ImagesOf(IUnknown* texture, GLenum* target, UINT* levels) {
+    if (auto* t = dynamic_cast<RecordingTexture*>(texture)) {
+        *target = GL_TEXTURE_2D;
+        *levels = UINT(t->Images().size());
+        return &t->Images();
+    }
+    if (auto* c = dynamic_cast<RecordingCubeTexture*>(texture)) {
+        *target = GL_TEXTURE_CUBE_MAP;
+        *levels = c->GetLevelCount();
+        return &c->Images();
+    }
+    if (auto* v = dynamic_cast<RecordingVolumeTexture*>(texture)) {
+        *target = GL_TEXTURE_3D;
+        *levels = UINT(v->Images().size());
+        return &v->Images();
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void* GlDevice::MakeContext(SDL_Window* window) {
@@ -256,21 +276,9 @@ GlDevice::GlTexture* GlDevice::TextureOf(IUnknown* texture) {
         Upload(texture, it->second);
         return &it->second;
     }
-    std::vector<RecordingImage>* images = nullptr;
     GLenum target = GL_TEXTURE_2D;
     UINT levels = 1;
-    if (auto* t = dynamic_cast<RecordingTexture*>(texture)) {
-        images = &t->Images();
-        levels = UINT(images->size());
-    } else if (auto* c = dynamic_cast<RecordingCubeTexture*>(texture)) {
-        images = &c->Images();
-        target = GL_TEXTURE_CUBE_MAP;
-        levels = c->GetLevelCount();
-    } else if (auto* v = dynamic_cast<RecordingVolumeTexture*>(texture)) {
-        images = &v->Images();
-        target = GL_TEXTURE_3D;
-        levels = UINT(images->size());
-    }
+    std::vector<RecordingImage>* images = ImagesOf(texture, &target, &levels);
     if (images == nullptr || images->empty()) return nullptr;
     const GlFormat f = GlFormatOf(images->front().format);
     if (f.internal == 0) return nullptr;
@@ -308,18 +316,9 @@ GlDevice::GlTexture* GlDevice::TextureOf(IUnknown* texture) {
 }
 
 void GlDevice::Upload(IUnknown* texture, GlTexture& gl) {
-    std::vector<RecordingImage>* images = nullptr;
+    GLenum target = GL_TEXTURE_2D;
     UINT levels = 1;
-    if (auto* t = dynamic_cast<RecordingTexture*>(texture)) {
-        images = &t->Images();
-        levels = UINT(images->size());
-    } else if (auto* c = dynamic_cast<RecordingCubeTexture*>(texture)) {
-        images = &c->Images();
-        levels = c->GetLevelCount();
-    } else if (auto* v = dynamic_cast<RecordingVolumeTexture*>(texture)) {
-        images = &v->Images();
-        levels = UINT(images->size());
-    }
+    std::vector<RecordingImage>* images = ImagesOf(texture, &target, &levels);
     if (images == nullptr) return;
     bool bound = false;
     for (size_t i = 0; i < images->size(); ++i) {

@@ -2,6 +2,8 @@
 // transforms and lights mapped onto GL's, sent only when they changed.
 #include "platform/D3D9GlLocal.h"
 
+#include "platform/D3D9Formats.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -94,16 +96,6 @@ GLenum ModeOf(D3DPRIMITIVETYPE type) {
     case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
     case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
     default: return GL_TRIANGLES;
-    }
-}
-
-UINT ElementCount(D3DPRIMITIVETYPE type, UINT primitives) {
-    switch (type) {
-    case D3DPT_POINTLIST: return primitives;
-    case D3DPT_LINELIST: return primitives * 2;
-    case D3DPT_LINESTRIP: return primitives + 1;
-    case D3DPT_TRIANGLELIST: return primitives * 3;
-    default: return primitives + 2;
     }
 }
 
@@ -701,7 +693,7 @@ void GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, bool indexed, IN
     BindTargets();
     bool pretransformed = false;
     const UINT first = indexed ? minIndex : start;
-    const UINT count = indexed ? numVertices : ElementCount(type, primitiveCount);
+    const UINT count = indexed ? numVertices : D3DPrimitiveVertexCount(type, primitiveCount);
     // The vertex arrays stay as they are while the streams, the declaration
     // and the stages' coordinate sets do (new bytes are still uploaded).
     VertexSetup setup{};
@@ -728,7 +720,7 @@ void GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, bool indexed, IN
     ApplyStages();
     ApplyTransforms(pretransformed);
     sent_.valid = true;
-    const UINT elements = ElementCount(type, primitiveCount);
+    const UINT elements = D3DPrimitiveVertexCount(type, primitiveCount);
     if (indexed) {
         D3DINDEXBUFFER_DESC desc{};
         indices_->GetDesc(&desc);

@@ -24,17 +24,6 @@ void Rebind(T*& slot, T* object) {
 
 bool IsPow2(UINT n) { return n != 0 && (n & (n - 1)) == 0; }
 
-UINT VertexCount(D3DPRIMITIVETYPE type, UINT primitives) {
-    switch (type) {
-    case D3DPT_POINTLIST: return primitives;
-    case D3DPT_LINELIST: return primitives * 2;
-    case D3DPT_LINESTRIP: return primitives + 1;
-    case D3DPT_TRIANGLELIST: return primitives * 3;
-    case D3DPT_TRIANGLESTRIP: case D3DPT_TRIANGLEFAN: return primitives + 2;
-    default: return 0;
-    }
-}
-
 RecordingSurface* AsSurface(IDirect3DSurface9* s) { return s == nullptr ? nullptr : dynamic_cast<RecordingSurface*>(s); }
 
 constexpr size_t kTransformSlots = 512;
@@ -908,7 +897,7 @@ HRESULT RecordingDevice::ValidateDevice(DWORD* passes) {
 // Drawing
 // ---------------------------------------------------------------------------
 HRESULT RecordingDevice::CheckDraw(const char*, D3DPRIMITIVETYPE type, UINT primitiveCount) {
-    if (!inScene_ || primitiveCount == 0 || VertexCount(type, primitiveCount) == 0) return D3DERR_INVALIDCALL;
+    if (!inScene_ || primitiveCount == 0 || D3DPrimitiveVertexCount(type, primitiveCount) == 0) return D3DERR_INVALIDCALL;
     if (declaration_ == nullptr && fvf_ == 0) return D3DERR_INVALIDCALL;
     if (streams_[0].buffer == nullptr || streams_[0].stride == 0) return D3DERR_INVALIDCALL;
     return S_OK;
@@ -925,7 +914,7 @@ HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, 
     HRESULT hr = CheckDraw("DrawPrimitive", type, primitiveCount);
     if (SUCCEEDED(hr)) {
         const Stream& s = streams_[0];
-        const uint64_t end = uint64_t{s.offset} + (uint64_t{startVertex} + VertexCount(type, primitiveCount)) * s.stride;
+        const uint64_t end = uint64_t{s.offset} + (uint64_t{startVertex} + D3DPrimitiveVertexCount(type, primitiveCount)) * s.stride;
         if (end > BufferSize(s.buffer)) hr = D3DERR_INVALIDCALL;
     }
     Log("DrawPrimitive", hr, {type, startVertex, primitiveCount});
@@ -940,7 +929,7 @@ HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVer
         D3DINDEXBUFFER_DESC id{};
         indices_->GetDesc(&id);
         const uint64_t indexBytes = id.Format == D3DFMT_INDEX32 ? 4 : 2;
-        const uint64_t indexEnd = (uint64_t{startIndex} + VertexCount(type, primitiveCount)) * indexBytes;
+        const uint64_t indexEnd = (uint64_t{startIndex} + D3DPrimitiveVertexCount(type, primitiveCount)) * indexBytes;
         const Stream& s = streams_[0];
         const int64_t first = int64_t{baseVertex} + minIndex;
         const int64_t vertexEnd = int64_t{s.offset} + (first + int64_t{numVertices}) * int64_t{s.stride};
@@ -1156,23 +1145,14 @@ HRESULT RecordingDevice::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query)
 // ---------------------------------------------------------------------------
 const std::vector<D3DCall>& RecordingDevice::Calls() const { return shared_->calls; }
 
-std::vector<std::string> RecordingDevice::CallLines() const {
-    std::vector<std::string> lines;
-    lines.reserve(shared_->calls.size());
-    for (const D3DCall& c : shared_->calls) lines.push_back(c.Text());
-    return lines;
-}
+std::vector<std::string> RecordingDevice::CallLines() const { return shared_->CallLines(); }
 
-size_t RecordingDevice::CountCalls(std::string_view method) const {
-    return static_cast<size_t>(std::count_if(shared_->calls.begin(), shared_->calls.end(),
-                                             [&](const D3DCall& c) { return method == c.method; }));
-}
+size_t RecordingDevice::CountCalls(std::string_view method) const { return shared_->CountCalls(method); }
 
 void RecordingDevice::ClearCalls() { shared_->calls.clear(); }
 
 void RecordingDevice::Script(std::string_view method, std::initializer_list<HRESULT> results) {
-    auto& queue = shared_->scripts[std::string(method)];
-    queue.insert(queue.end(), results.begin(), results.end());
+    shared_->Script(method, results);
 }
 
 void RecordingDevice::ScriptQueries(uint32_t pendingPolls, DWORD pixels) {

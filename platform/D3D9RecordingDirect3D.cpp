@@ -201,8 +201,7 @@ HRESULT RecordingDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focu
 }
 
 void RecordingDirect3D::Script(std::string_view method, std::initializer_list<HRESULT> results) {
-    auto& queue = shared_->scripts[std::string(method)];
-    queue.insert(queue.end(), results.begin(), results.end());
+    shared_->Script(method, results);
 }
 
 void RecordingDirect3D::ScriptQueries(uint32_t pendingPolls, DWORD pixels) {
@@ -212,17 +211,9 @@ void RecordingDirect3D::ScriptQueries(uint32_t pendingPolls, DWORD pixels) {
 
 const std::vector<D3DCall>& RecordingDirect3D::Calls() const { return shared_->calls; }
 
-std::vector<std::string> RecordingDirect3D::CallLines() const {
-    std::vector<std::string> lines;
-    lines.reserve(shared_->calls.size());
-    for (const D3DCall& c : shared_->calls) lines.push_back(c.Text());
-    return lines;
-}
+std::vector<std::string> RecordingDirect3D::CallLines() const { return shared_->CallLines(); }
 
-size_t RecordingDirect3D::CountCalls(std::string_view method) const {
-    return static_cast<size_t>(std::count_if(shared_->calls.begin(), shared_->calls.end(),
-                                             [&](const D3DCall& c) { return method == c.method; }));
-}
+size_t RecordingDirect3D::CountCalls(std::string_view method) const { return shared_->CountCalls(method); }
 
 void RecordingDirect3D::ClearCalls() { shared_->calls.clear(); }
 

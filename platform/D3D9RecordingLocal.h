@@ -25,6 +25,9 @@ struct RecordingShared {
 
     HRESULT Answer(std::string_view method, HRESULT normal);
     void Log(const char* method, HRESULT result, std::initializer_list<uint64_t> args);
+    void Script(std::string_view method, std::initializer_list<HRESULT> results);
+    std::vector<std::string> CallLines() const;
+    size_t CountCalls(std::string_view method) const;
 };
 
 // Every recording object: its serial, its pool and the shared state.

@@ -2,6 +2,7 @@
 // the call log, the scripts and the live-object counts.
 #include "platform/D3D9RecordingLocal.h"
 
+#include <algorithm>
 #include <cstdio>
 
 HRESULT RecordingShared::Answer(std::string_view method, HRESULT normal) {
@@ -23,6 +24,23 @@ void RecordingShared::Log(const char* method, HRESULT result, std::initializer_l
         call.args[call.argc++] = a;
     }
     calls.push_back(call);
+}
+
+void RecordingShared::Script(std::string_view method, std::initializer_list<HRESULT> results) {
+    auto& queue = scripts[std::string(method)];
+    queue.insert(queue.end(), results.begin(), results.end());
+}
+
+std::vector<std::string> RecordingShared::CallLines() const {
+    std::vector<std::string> lines;
+    lines.reserve(calls.size());
+    for (const D3DCall& c : calls) lines.push_back(c.Text());
+    return lines;
+}
+
+size_t RecordingShared::CountCalls(std::string_view method) const {
+    return static_cast<size_t>(
+        std::count_if(calls.begin(), calls.end(), [&](const D3DCall& c) { return method == c.method; }));
 }
 
 std::string D3DCall::Text() const {
