@@ -438,8 +438,11 @@ void ReadBus(FileChunk& props, const char* context) {
     if (solo) ApplySolo(bus);
 }
 
-// Records of kinds whose readers are not built yet: the properties are read over.
-void SkipRecord(FileChunk&, const char*) {}
+// Curve records: their reader is not built yet; the container reads on.
+void SkipCurve(FileChunk&, const char*) {}
+
+// Spaces and reverb presets: not read yet (one VERBOSE line each).
+void SkipNotRead(FileChunk& props, const char*) { ReportChunkNotRead(props.Tag(), props.Size()); }
 
 bool Load(FileChunk& container, const char* context, bool loadBanks, const ConfigurationHook* hooks, int hookCount,
           int depth) {
@@ -473,7 +476,8 @@ bool Load(FileChunk& container, const char* context, bool loadBanks, const Confi
             case kKindParameter: reader = &ReadParameter; break;
             case kKindStream: case kKindStreamAlt: reader = &ReadStream; break;
             case kKindBus: reader = &ReadBus; break;
-            case kKindSpace: case kKindPreset: case kKindCurve: reader = &SkipRecord; break;
+            case kKindSpace: case kKindPreset: reader = &SkipNotRead; break;
+            case kKindCurve: reader = &SkipCurve; break;
             default:
                 SoundDataLine("Snd::EngineBase::LoadConfiguration : %s: unknown record kind 0x%08x ends the container\n",
                            Name(context), kind);

@@ -4,6 +4,7 @@
 // +norender no key reaches the record. Skipped outside that X server.
 #include <gtest/gtest.h>
 
+#include "support/FocusProcessWindow.h"
 #include "support/ReadTextFile.h"
 #include <signal.h>
 #include <sys/stat.h>
@@ -79,15 +80,9 @@ TEST_F(InputProcess, HeldKeyReachesTheRecordAndCapsLockLogs) {
     const pid_t child = Start(log, true);
     ASSERT_GT(child, 0);
     ASSERT_TRUE(WaitFor(log, "ScriptPostLoad", child, 90)) << ReadTextFile(log);
-    // The window may be found before it is mapped: wait until it takes the focus.
-    const std::string focus = "xdotool windowfocus --sync $(xdotool search --sync --onlyvisible --pid " +
-                              std::to_string(child) + " | head -1) 2>/dev/null";
-    bool focused = false;
-    for (int i = 0; i < 50 && !focused; ++i) {
-        focused = Shell(focus) == 0;
-        if (!focused) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_TRUE(focused);
+    const std::string window = FocusProcessWindow(child, 60);
+    if (window.empty()) kill(child, SIGKILL);
+    ASSERT_FALSE(window.empty()) << ReadTextFile(log);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Shell("xdotool keydown w");
     EXPECT_TRUE(WaitFor(log, "move 1.000", child, 20)) << ReadTextFile(log);

@@ -6,6 +6,7 @@
 // elsewhere.
 #include <gtest/gtest.h>
 
+#include "support/FocusProcessWindow.h"
 #include "support/ReadTextFile.h"
 #include <signal.h>
 #include <sys/stat.h>
@@ -69,8 +70,9 @@ TEST(GlWindowedProcess, PresentsThroughResizeAndHidingAndExitsOnSigterm) {
         _exit(122);
     }
     ASSERT_GT(child, 0);
-    const std::string window = "$(xdotool search --sync --pid " + std::to_string(child) + " | head -1)";
-    ASSERT_EQ(Shell("timeout 60 xdotool windowfocus --sync " + window), 0);
+    const std::string window = FocusProcessWindow(child, 60);
+    if (window.empty()) kill(child, SIGKILL);
+    ASSERT_FALSE(window.empty()) << ReadTextFile(log);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     Shell("xdotool windowsize --sync " + window + " 640 400");
     std::this_thread::sleep_for(std::chrono::seconds(1));

@@ -1,0 +1,35 @@
+// Focuses a child process's X window under Xvfb through xdotool and yields its
+// id ("" when none took the focus in time). A window may exist before it is
+// mapped, and focusing it then fails, so every window of the process is tried
+// until one takes the focus; each xdotool call is bounded.
+//   const std::string window = FocusProcessWindow(child, 60);
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+
+inline std::string FocusProcessWindow(pid_t pid, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        const std::string search = "timeout 2 xdotool search --pid " + std::to_string(pid) + " 2>/dev/null";
+        std::string ids;
+        if (FILE* p = popen(search.c_str(), "r")) {
+            char buffer[256];
+            while (std::fgets(buffer, sizeof buffer, p) != nullptr) ids += buffer;
+            pclose(p);
+        }
+        std::istringstream in(ids);
+        std::string id;
+        while (in >> id) {
+            if (std::system(("timeout 2 xdotool windowfocus --sync " + id + " 2>/dev/null").c_str()) == 0) return id;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return "";
+}
