@@ -1,18 +1,17 @@
 // Class lookup by type name hash: FindEntityClass (the class list's hash index,
 // oldest class first) against std::unordered_map over the same classes. Lookups
 // are of classes spread over the list, as level loading asks for them.
-// Prints the time ratio for several class counts.
+// Prints the time ratio for several class counts, from Google Benchmark's own times.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "base/NameHash.h"
+#include "BenchmarkTimes.h"
 #include "Source/objects/EntityClass.h"
+#include "base/NameHash.h"
 
 namespace {
 
@@ -45,10 +44,6 @@ struct Fixture {
     }
 };
 
-double Seconds(std::chrono::steady_clock::time_point from) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
 // One lookup of every probe; the sum of the found addresses.
 uintptr_t ListPass(const Fixture& f) {
     uintptr_t sum = 0;
@@ -65,23 +60,21 @@ uintptr_t MapPass(const Fixture& f) {
     return sum;
 }
 
-double Time(uintptr_t (*pass)(const Fixture&), const Fixture& f, int rounds) {
-    const auto start = std::chrono::steady_clock::now();
-    uintptr_t sum = 0;
-    for (int r = 0; r < rounds; ++r) sum += pass(f);
-    benchmark::DoNotOptimize(sum);
-    return Seconds(start);
-}
-
 void BM_FindEntityClass(benchmark::State& state) {
-    const Fixture f(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(ListPass(f));
+    Fixture f(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.probes.data());   // the probes may have changed: no pass is hoisted
+        benchmark::DoNotOptimize(ListPass(f));
+    }
 }
 BENCHMARK(BM_FindEntityClass)->Arg(32)->Arg(256)->Arg(1024);
 
 void BM_UnorderedMapFind(benchmark::State& state) {
-    const Fixture f(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(MapPass(f));
+    Fixture f(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.probes.data());
+        benchmark::DoNotOptimize(MapPass(f));
+    }
 }
 BENCHMARK(BM_UnorderedMapFind)->Arg(32)->Arg(256)->Arg(1024);
 
@@ -89,22 +82,13 @@ BENCHMARK(BM_UnorderedMapFind)->Arg(32)->Arg(256)->Arg(1024);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchmarkTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
-
-    for (int count : {32, 256, 1024}) {
-        const Fixture f(count);
-        const int rounds = std::max(1, 40000 / count);
-        Time(ListPass, f, rounds);   // warm up
-        Time(MapPass, f, rounds);
-        double list = 1e30, map = 1e30;
-        // Interleaved repetitions, best of each: the machine may be shared.
-        for (int i = 0; i < 15; ++i) {
-            list = std::min(list, Time(ListPass, f, rounds));
-            map = std::min(map, Time(MapPass, f, rounds));
-        }
-        std::printf("class lookup, %4d classes: FindEntityClass / unordered_map time ratio %.2f\n", count,
-                    list / map);
+    for (const char* count : {"32", "256", "1024"}) {
+        const std::string label = std::string("class lookup, ") + count + " classes: FindEntityClass / unordered_map time ratio";
+        times.PrintRatio(label.c_str(), std::string("BM_FindEntityClass/") + count,
+                         std::string("BM_UnorderedMapFind/") + count);
     }
     return 0;
 }

@@ -1,9 +1,8 @@
 // Sphere, box and ray walks of the spatial grid over 5,000 entries against a
 // brute-force scan of the same entries with the same shape tests. Prints the
-// grid / brute-force time ratios after the benchmark table.
+// grid / brute-force time ratios from Google Benchmark's own times.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -11,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchmarkTimes.h"
 #include "Source/collision/PrimitiveRayTests.h"
 #include "Source/collision/TreeGrid.h"
 
@@ -136,39 +136,19 @@ void BM_BruteRay(benchmark::State& state)
 }
 BENCHMARK(BM_BruteRay);
 
-template <typename F>
-double NanosPerQuery(F&& f, int rounds)
-{
-    volatile int sink = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) sink = sink + f();
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() /
-           (static_cast<double>(rounds) * kQueries);
-}
-
-void PrintRatios()
-{
-    World& w = TheWorld();
-    if (w.GridSpheres() != w.BruteSpheres() || w.GridRays() != w.BruteRays())
-        std::printf("MISMATCH: grid and brute force disagree\n");
-    const double gridSphere = NanosPerQuery([&] { return w.GridSpheres(); }, 200);
-    const double bruteSphere = NanosPerQuery([&] { return w.BruteSpheres(); }, 20);
-    const double gridRay = NanosPerQuery([&] { return w.GridRays(); }, 200);
-    const double bruteRay = NanosPerQuery([&] { return w.BruteRays(); }, 20);
-    std::printf("%d entries, %d queries per round\n", kEntries, kQueries);
-    std::printf("sphere walk: grid %.0f ns, brute force %.0f ns, grid / brute force: %.3f\n", gridSphere, bruteSphere,
-                gridSphere / bruteSphere);
-    std::printf("ray walk:    grid %.0f ns, brute force %.0f ns, grid / brute force: %.3f\n", gridRay, bruteRay,
-                gridRay / bruteRay);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    PrintRatios();
+    World& w = TheWorld();
+    if (w.GridSpheres() != w.BruteSpheres() || w.GridRays() != w.BruteRays())
+        std::printf("MISMATCH: grid and brute force disagree\n");
+    BenchmarkTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
+    std::printf("%d entries, %d queries per round\n", kEntries, kQueries);
+    times.PrintRatio("sphere walk, grid / brute force", "BM_GridSphere", "BM_BruteSphere");
+    times.PrintRatio("ray walk, grid / brute force", "BM_GridRay", "BM_BruteRay");
     return 0;
 }

@@ -1,14 +1,18 @@
-// Heap and pool allocation against the platform allocator.
-//
-// One run, plain timing; prints nanoseconds per allocation, per free and per
-// replace step of a steady population, with the ratios (platform time / ours: above 1 means ours is faster). Goal: the
-// pool at least twice as fast as malloc for fixed-size elements.
+// Heap and pool allocation against the platform allocator: nanoseconds per
+// allocation, per free and per replace step of a steady population, with the
+// ratios (platform time / ours: above 1 means ours is faster), from Google
+// Benchmark's own times. Goal: the pool at least twice as fast as malloc for
+// fixed-size elements.
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "BenchmarkTimes.h"
 #include "base/MemHeap.h"
 #include "base/MemoryPool.h"
 #include "base/RandomGenerator.h"
@@ -17,109 +21,121 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kLive = 256;      // allocations alive at once
-constexpr int kRounds = 4000;   // rounds of kLive allocations and frees
+constexpr int kLive = 256;   // allocations alive at once
 
-uint32_t s_seed = 12345;
-uint32_t NextRandom() {
-    s_seed = RandomGenerator::Step(s_seed);
-    return s_seed >> 8;
+// Mixed sizes 8 .. 507 bytes for the heap; one size of 48 for the pool.
+const std::vector<uint32_t>& Sizes(bool mixed) {
+    static const std::vector<uint32_t> s_mixed = [] {
+        std::vector<uint32_t> sizes(4096);
+        uint32_t seed = 12345;
+        for (uint32_t& s : sizes) {
+            seed = RandomGenerator::Step(seed);
+            s = 8 + (seed >> 8) % 500;
+        }
+        return sizes;
+    }();
+    static const std::vector<uint32_t> s_fixed(1, 48);
+    return mixed ? s_mixed : s_fixed;
 }
 
-volatile uintptr_t s_sink = 0;
+enum Kind { kHeap, kPool, kMalloc };
 
-struct Timing {
-    double allocNs;  // per allocation
-    double freeNs;   // per free
-    double pairNs() const { return allocNs + freeNs; }
-};
+MemoryPool& Pool() {
+    static MemoryPool* pool = [] {
+        auto* p = new MemoryPool("BenchPool", 48);
+        p->SetCapacity(kLive);
+        return p;
+    }();
+    return *pool;
+}
 
-// Rounds of kLive allocations, then frees in an interleaved order (evens,
-// then odds) so the free lists see holes.
-template <typename Alloc, typename Free>
-Timing TimeRounds(const std::vector<uint32_t>& sizes, Alloc alloc, Free free) {
-    std::vector<void*> live(kLive);
-    double allocNs = 0, freeNs = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        auto t0 = Clock::now();
-        for (int i = 0; i < kLive; ++i) live[i] = alloc(sizes[(round * kLive + i) % sizes.size()]);
-        auto t1 = Clock::now();
-        for (int i = 0; i < kLive; ++i) s_sink = s_sink + reinterpret_cast<uintptr_t>(live[i]);
-        auto t2 = Clock::now();
-        for (int i = 0; i < kLive; i += 2) free(live[i]);
-        for (int i = 1; i < kLive; i += 2) free(live[i]);
-        auto t3 = Clock::now();
-        allocNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        freeNs += std::chrono::duration<double, std::nano>(t3 - t2).count();
+void* Allocate(Kind kind, uint32_t n) {
+    switch (kind) {
+        case kHeap: return MemHeapAllocate(kHeapApplication, n);
+        case kPool: return Pool().Allocate();
+        default: return std::malloc(n);
     }
-    const double n = double(kRounds) * kLive;
-    return {allocNs / n, freeNs / n};
 }
 
-// Steady state: kLive objects alive, one random object replaced at a time.
-template <typename Alloc, typename Free>
-double TimeChurn(const std::vector<uint32_t>& sizes, Alloc alloc, Free free) {
+void Free(Kind kind, void* p) {
+    switch (kind) {
+        case kHeap: MemHeapFree(kHeapApplication, p); break;
+        case kPool: Pool().Free(p); break;
+        default: std::free(p); break;
+    }
+}
+
+// One round: kLive allocations, then frees in an interleaved order (evens,
+// then odds) so the free lists see holes. The manual time is the allocation
+// phase (freeing false) or the free phase (freeing true), per operation.
+template <Kind kind, bool mixed, bool freeing>
+void BM_Round(benchmark::State& state) {
+    const std::vector<uint32_t>& sizes = Sizes(mixed);
     std::vector<void*> live(kLive);
-    for (int i = 0; i < kLive; ++i) live[i] = alloc(sizes[i % sizes.size()]);
-    const int steps = kRounds * kLive;
+    size_t next = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kLive; ++i) live[static_cast<size_t>(i)] = Allocate(kind, sizes[next++ % sizes.size()]);
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(live.data());
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        for (int i = 0; i < kLive; i += 2) Free(kind, live[static_cast<size_t>(i)]);
+        for (int i = 1; i < kLive; i += 2) Free(kind, live[static_cast<size_t>(i)]);
+        const auto t3 = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(freeing ? t3 - t2 : t1 - t0).count() / kLive);
+    }
+}
+
+// Steady state: kLive objects alive, one random object replaced per iteration.
+template <Kind kind, bool mixed>
+void BM_Churn(benchmark::State& state) {
+    const std::vector<uint32_t>& sizes = Sizes(mixed);
+    std::vector<void*> live(kLive);
+    for (int i = 0; i < kLive; ++i) live[static_cast<size_t>(i)] = Allocate(kind, sizes[static_cast<size_t>(i) % sizes.size()]);
     uint32_t seed = 99;
-    const auto start = Clock::now();
-    for (int s = 0; s < steps; ++s) {
+    size_t s = 0;
+    for (auto _ : state) {
         seed = RandomGenerator::Step(seed);
-        const int i = int((seed >> 8) % kLive);
-        free(live[i]);
-        live[i] = alloc(sizes[s % sizes.size()]);
-        s_sink = s_sink + reinterpret_cast<uintptr_t>(live[i]);
+        const size_t i = (seed >> 8) % kLive;
+        Free(kind, live[i]);
+        live[i] = Allocate(kind, sizes[s++ % sizes.size()]);
+        benchmark::DoNotOptimize(live[i]);
     }
-    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    for (void* p : live) free(p);
-    return ns / steps;
+    for (void* p : live) Free(kind, p);
 }
+
+BENCHMARK(BM_Round<kHeap, true, false>)->Name("heap/mixed/allocate")->UseManualTime();
+BENCHMARK(BM_Round<kMalloc, true, false>)->Name("malloc/mixed/allocate")->UseManualTime();
+BENCHMARK(BM_Round<kHeap, true, true>)->Name("heap/mixed/free")->UseManualTime();
+BENCHMARK(BM_Round<kMalloc, true, true>)->Name("malloc/mixed/free")->UseManualTime();
+BENCHMARK(BM_Churn<kHeap, true>)->Name("heap/mixed/churn");
+BENCHMARK(BM_Churn<kMalloc, true>)->Name("malloc/mixed/churn");
+BENCHMARK(BM_Round<kPool, false, false>)->Name("pool/fixed/allocate")->UseManualTime();
+BENCHMARK(BM_Round<kMalloc, false, false>)->Name("malloc/fixed/allocate")->UseManualTime();
+BENCHMARK(BM_Round<kPool, false, true>)->Name("pool/fixed/free")->UseManualTime();
+BENCHMARK(BM_Round<kMalloc, false, true>)->Name("malloc/fixed/free")->UseManualTime();
+BENCHMARK(BM_Churn<kPool, false>)->Name("pool/fixed/churn");
+BENCHMARK(BM_Churn<kMalloc, false>)->Name("malloc/fixed/churn");
 
 }  // namespace
 
-int main() {
-    std::vector<uint32_t> mixed(4096);
-    for (uint32_t& s : mixed) s = 8 + NextRandom() % 500;
-    const std::vector<uint32_t> fixed(1, 48);
-
-    MemHeapAllocate(MemHeapGetCurrent(), 1);  // builds the arena
-    const int heap = kHeapApplication;
-
-    auto heapAlloc = [&](uint32_t n) { return MemHeapAllocate(heap, n); };
-    auto heapFree = [&](void* p) { MemHeapFree(heap, p); };
-    auto sysAlloc = [](uint32_t n) { return std::malloc(n); };
-    auto sysFree = [](void* p) { std::free(p); };
-
-    MemoryPool pool("BenchPool", 48);
-    pool.SetCapacity(kLive);
-    auto poolAlloc = [&](uint32_t) { return pool.Allocate(); };
-    auto poolFree = [&](void* p) { pool.Free(p); };
-
-    const Timing heapT = TimeRounds(mixed, heapAlloc, heapFree);
-    const Timing mallocMixedT = TimeRounds(mixed, sysAlloc, sysFree);
-    const double heapChurn = TimeChurn(mixed, heapAlloc, heapFree);
-    const double mallocMixedChurn = TimeChurn(mixed, sysAlloc, sysFree);
-    const Timing poolT = TimeRounds(fixed, poolAlloc, poolFree);
-    const Timing mallocFixedT = TimeRounds(fixed, sysAlloc, sysFree);
-    const double poolChurn = TimeChurn(fixed, poolAlloc, poolFree);
-    const double mallocFixedChurn = TimeChurn(fixed, sysAlloc, sysFree);
-    pool.Release();
-
-    std::printf("ns per operation; ratio = malloc time / our time (above 1: ours faster)\n");
-    std::printf("heap, mixed 8..507 bytes, %d live:\n", kLive);
-    std::printf("  allocate   heap %7.1f  malloc %7.1f  ratio %.2f\n", heapT.allocNs, mallocMixedT.allocNs,
-                mallocMixedT.allocNs / heapT.allocNs);
-    std::printf("  free       heap %7.1f  malloc %7.1f  ratio %.2f\n", heapT.freeNs, mallocMixedT.freeNs,
-                mallocMixedT.freeNs / heapT.freeNs);
-    std::printf("  churn pair heap %7.1f  malloc %7.1f  ratio %.2f\n", heapChurn, mallocMixedChurn,
-                mallocMixedChurn / heapChurn);
-    std::printf("pool, fixed 48 bytes, %d live:\n", kLive);
-    std::printf("  allocate   pool %7.1f  malloc %7.1f  ratio %.2f (goal >= 2)\n", poolT.allocNs,
-                mallocFixedT.allocNs, mallocFixedT.allocNs / poolT.allocNs);
-    std::printf("  free       pool %7.1f  malloc %7.1f  ratio %.2f\n", poolT.freeNs, mallocFixedT.freeNs,
-                mallocFixedT.freeNs / poolT.freeNs);
-    std::printf("  churn pair pool %7.1f  malloc %7.1f  ratio %.2f\n", poolChurn, mallocFixedChurn,
-                mallocFixedChurn / poolChurn);
+int main(int argc, char** argv) {
+    MemHeapAllocate(MemHeapGetCurrent(), 1);   // builds the arena
+    benchmark::Initialize(&argc, argv);
+    BenchmarkTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    benchmark::Shutdown();
+    std::printf("ratio = malloc time / our time (above 1: ours faster); heap mixed 8..507 bytes, pool fixed 48 bytes, %d live\n",
+                kLive);
+    for (const char* op : {"allocate", "free", "churn"}) {
+        for (const char* which : {"heap/mixed/", "pool/fixed/"}) {
+            const std::string ours = std::string(which) + op;
+            const std::string theirs = std::string("malloc/") + (which[0] == 'h' ? "mixed/" : "fixed/") + op;
+            const std::string label = ours + (std::string(op) == "allocate" && which[0] == 'p' ? " (goal >= 2)" : "");
+            times.PrintRatio(label.c_str(), theirs, ours);
+        }
+    }
+    Pool().Release();
     return 0;
 }

@@ -2,12 +2,12 @@
 // misses) and HashName throughput. Prints the time ratio and bytes per second.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "BenchmarkTimes.h"
 #include "base/IdTable.h"
 #include "base/NameHash.h"
 
@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint32_t kEntries = 1024;   // table slots
 constexpr uint32_t kStored = 600;     // keys stored (load about 0.6)
-constexpr int kRounds = 300;
 
 struct Fixture {
     uint32_t table[2 * kEntries] = {};
@@ -39,10 +38,6 @@ struct Fixture {
     }
 };
 
-double Seconds(std::chrono::steady_clock::time_point from) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
 // One pass over the probes; the sum of the values found.
 uint64_t SumIdTable(const Fixture& f) {
     uint64_t sum = 0;
@@ -59,46 +54,45 @@ uint64_t SumUnorderedMap(const Fixture& f) {
     return sum;
 }
 
-template <class Pass>
-double TimeRounds(const Fixture& f, Pass pass) {
-    const auto start = std::chrono::steady_clock::now();
-    uint64_t sum = 0;
-    for (int r = 0; r < kRounds; ++r) {
-        sum += pass(f);
-        benchmark::DoNotOptimize(sum);
-        benchmark::ClobberMemory();
-    }
-    return Seconds(start);
+// Bytes of the 4096 names BM_HashName hashes per pass.
+int64_t HashNameBytesPerPass() {
+    int64_t bytes = 0;
+    for (int i = 0; i < 4096; ++i) bytes += static_cast<int64_t>(("com_bldg_controlzone_" + std::to_string(i * 31)).size());
+    return bytes;
 }
 
-double TimeIdTable(const Fixture& f) { return TimeRounds(f, SumIdTable); }
-double TimeUnorderedMap(const Fixture& f) { return TimeRounds(f, SumUnorderedMap); }
-
-double HashNameBytesPerSecond() {
+// HashName over 4096 names of a level's length.
+void BM_HashName(benchmark::State& state) {
     std::vector<std::string> names;
-    size_t bytes = 0;
+    int64_t bytes = 0;
     for (int i = 0; i < 4096; ++i) {
         names.push_back("com_bldg_controlzone_" + std::to_string(i * 31));
-        bytes += names.back().size();
+        bytes += static_cast<int64_t>(names.back().size());
     }
-    const int rounds = 500;
-    const auto start = std::chrono::steady_clock::now();
-    uint32_t acc = 0;
-    for (int r = 0; r < rounds; ++r)
+    for (auto _ : state) {
+        uint32_t acc = 0;
         for (const std::string& n : names) acc ^= HashName(n.c_str());
-    benchmark::DoNotOptimize(acc);
-    return static_cast<double>(bytes) * rounds / Seconds(start);
+        benchmark::DoNotOptimize(acc);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
 }
+BENCHMARK(BM_HashName);
 
 void BM_IdTableFind(benchmark::State& state) {
-    static const Fixture f;
-    for (auto _ : state) benchmark::DoNotOptimize(SumIdTable(f));
+    static Fixture f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.probes.data());   // the probes may have changed: no pass is hoisted
+        benchmark::DoNotOptimize(SumIdTable(f));
+    }
 }
 BENCHMARK(BM_IdTableFind);
 
 void BM_UnorderedMapFind(benchmark::State& state) {
-    static const Fixture f;
-    for (auto _ : state) benchmark::DoNotOptimize(SumUnorderedMap(f));
+    static Fixture f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.probes.data());
+        benchmark::DoNotOptimize(SumUnorderedMap(f));
+    }
 }
 BENCHMARK(BM_UnorderedMapFind);
 
@@ -106,21 +100,13 @@ BENCHMARK(BM_UnorderedMapFind);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchmarkTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
-
-    const Fixture f;
-    TimeIdTable(f);   // warm up
-    TimeUnorderedMap(f);
-    double table = 1e30, map = 1e30;
-    // Interleaved repetitions, best of each: the machine may be shared.
-    for (int i = 0; i < 25; ++i) {
-        table = std::min(table, TimeIdTable(f));
-        map = std::min(map, TimeUnorderedMap(f));
+    std::printf("%zu keys in %u slots, half misses\n", static_cast<size_t>(kStored), kEntries);
+    times.PrintRatio("IdTableFind / unordered_map::find time ratio", "BM_IdTableFind", "BM_UnorderedMapFind");
+    if (const double ns = times.Of("BM_HashName"); ns > 0.0) {
+        std::printf("HashName throughput: %.3g bytes per second\n", static_cast<double>(HashNameBytesPerPass()) / (ns * 1e-9));
     }
-    std::printf("IdTableFind / unordered_map::find time ratio: %.2f (%zu keys in %u slots, half misses)\n",
-                table / map, static_cast<size_t>(kStored), kEntries);
-    const double bps = HashNameBytesPerSecond();
-    std::printf("HashName throughput: %.3g bytes per second\n", bps);
     return 0;
 }

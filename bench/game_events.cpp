@@ -4,11 +4,10 @@
 // ratio event / direct.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "BenchmarkTimes.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
@@ -24,7 +23,6 @@ namespace {
 
 constexpr int kHandlers = 64;
 constexpr int kFires = 2000;
-constexpr int kRounds = 15;
 
 class Victim : public GameObject, public Controllable {
 public:
@@ -77,23 +75,22 @@ Scene& Get() {
     return *scene;
 }
 
-double FireSeconds() {
+// kFires events; the handlers' running sum.
+double Fire() {
     Scene& s = Get();
-    const auto start = std::chrono::steady_clock::now();
     for (int n = 0; n < kFires; ++n) FireCharacterDeath(s.victim, &s.killer);
-    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     lua_getglobal(s.L, "sum");
-    benchmark::DoNotOptimize(lua_tonumber(s.L, -1));
+    const double sum = lua_tonumber(s.L, -1);
     lua_pop(s.L, 1);
-    return t;
+    return sum;
 }
 
-double DirectSeconds() {
+// The same handlers called straight, kFires times each; their running sum.
+double CallDirect() {
     Scene& s = Get();
     lua_State* L = s.L;
     lua_getglobal(L, "handlers");
     const int table = lua_gettop(L);
-    const auto start = std::chrono::steady_clock::now();
     for (int n = 0; n < kFires; ++n) {
         for (int i = 1; i <= kHandlers; ++i) {
             lua_rawgeti(L, table, i);
@@ -102,22 +99,21 @@ double DirectSeconds() {
             lua_pcall(L, 2, 0, 0);
         }
     }
-    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     lua_pop(L, 1);
     lua_getglobal(L, "sum");
-    benchmark::DoNotOptimize(lua_tonumber(L, -1));
+    const double sum = lua_tonumber(L, -1);
     lua_pop(L, 1);
-    return t;
+    return sum;
 }
 
 void BM_CharacterDeathEvent(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(FireSeconds());
+    for (auto _ : state) benchmark::DoNotOptimize(Fire());
     state.SetItemsProcessed(state.iterations() * kFires);
 }
 BENCHMARK(BM_CharacterDeathEvent)->Unit(benchmark::kMillisecond);
 
 void BM_DirectLuaCalls(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(DirectSeconds());
+    for (auto _ : state) benchmark::DoNotOptimize(CallDirect());
     state.SetItemsProcessed(state.iterations() * kFires);
 }
 BENCHMARK(BM_DirectLuaCalls)->Unit(benchmark::kMillisecond);
@@ -126,14 +122,11 @@ BENCHMARK(BM_DirectLuaCalls)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    double fired = 1e9, direct = 1e9;
-    for (int i = 0; i < kRounds; ++i) {
-        fired = std::min(fired, FireSeconds());
-        direct = std::min(direct, DirectSeconds());
-    }
-    std::printf("CharacterDeath to %d filtered handlers %.1f us, %d direct calls %.1f us, ratio event/direct %.2f\n",
-                kHandlers, fired / kFires * 1e6, kHandlers, direct / kFires * 1e6, fired / direct);
+    BenchmarkTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
+    std::printf("CharacterDeath to %d filtered handlers %.1f us, %d direct calls %.1f us\n", kHandlers,
+                times.Of("BM_CharacterDeathEvent") * 1e3 / kFires, kHandlers, times.Of("BM_DirectLuaCalls") * 1e3 / kFires);
+    times.PrintRatio("ratio event/direct", "BM_CharacterDeathEvent", "BM_DirectLuaCalls");
     return 0;
 }

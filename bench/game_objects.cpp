@@ -5,11 +5,10 @@
 // bare formula it wraps.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
+#include "BenchmarkTimes.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/DamageRules.h"
 #include "Source/objects/GameObject.h"
@@ -22,10 +21,6 @@ constexpr int kObjects = 10000;
 constexpr int kDamageApplications = 1000000;
 constexpr int kTargets = 1000;
 
-double Seconds(std::chrono::steady_clock::time_point from) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
 struct ClassFixture {
     GameObjectClass root{HashName("bench_game_object")};
     ClassFixture() {
@@ -33,14 +28,6 @@ struct ClassFixture {
         root.SetProperty(GameObjectClass::kPropMaxShield, "20");
     }
 };
-
-double TimeCreateDestroy(GameObjectClass& cls, std::vector<Entity*>& objects) {
-    const auto start = std::chrono::steady_clock::now();
-    EntityDesc desc;
-    for (int i = 0; i < kObjects; ++i) objects[static_cast<size_t>(i)] = cls.CreateObject(desc);
-    for (Entity* e : objects) delete e;
-    return Seconds(start);
-}
 
 std::vector<DamageDesc> MakeDescs() {
     std::vector<DamageDesc> descs;
@@ -52,35 +39,64 @@ std::vector<DamageDesc> MakeDescs() {
     return descs;
 }
 
-double TimeDamage(std::vector<GameObject*>& targets, const std::vector<DamageDesc>& descs) {
-    const auto start = std::chrono::steady_clock::now();
-    uint32_t alive = 0;
-    for (int i = 0; i < kDamageApplications; ++i) {
-        GameObject* t = targets[static_cast<size_t>(i % kTargets)];
-        alive += t->ApplyDamage(&descs[static_cast<size_t>(i & 63)], Damageable::kDamageShieldAndHealth) ? 1u : 0u;
-        if (!t->IsAlive()) t->Revive();
+// kObjects objects of one class created, then destroyed.
+void BM_CreateDestroy(benchmark::State& state) {
+    ClassFixture f;
+    std::vector<Entity*> objects(kObjects);
+    EntityDesc desc;
+    for (auto _ : state) {
+        for (int i = 0; i < kObjects; ++i) objects[static_cast<size_t>(i)] = f.root.CreateObject(desc);
+        benchmark::DoNotOptimize(objects.data());
+        for (Entity* e : objects) delete e;
     }
-    benchmark::DoNotOptimize(alive);
-    return Seconds(start);
 }
+BENCHMARK(BM_CreateDestroy)->Unit(benchmark::kMillisecond);
 
-double TimeFormula(const std::vector<DamageDesc>& descs) {
-    const auto start = std::chrono::steady_clock::now();
-    DamageState state{100.0f, 100.0f, 20.0f, 20.0f, 0.0f, Damageable::kFlagAlive | Damageable::kFlagShieldActive};
-    DamageSituation situation;
-    float sum = 0.0f;
-    for (int i = 0; i < kDamageApplications; ++i) {
-        const DamageOutcome out = DamageRules::Compute(state, descs[static_cast<size_t>(i & 63)],
-                                                       Damageable::kDamageShieldAndHealth, 1.0f, situation);
-        sum += out.total;
-        if (state.health <= 0.0f) {
-            state.health = 100.0f;
-            state.shield = 20.0f;
-        }
+// kDamageApplications damage descriptions applied over kTargets objects.
+void BM_DamageApplications(benchmark::State& state) {
+    ClassFixture f;
+    std::vector<DamageDesc> descs = MakeDescs();
+    std::vector<GameObject*> targets;
+    for (int i = 0; i < kTargets; ++i) {
+        auto* o = static_cast<GameObject*>(f.root.CreateObject(EntityDesc{}));
+        o->SetTeam(1 + i % 3);
+        o->SetDisguiseTeam(1 + i % 3);
+        targets.push_back(o);
     }
-    benchmark::DoNotOptimize(sum);
-    return Seconds(start);
+    for (auto _ : state) {
+        uint32_t alive = 0;
+        for (int i = 0; i < kDamageApplications; ++i) {
+            GameObject* t = targets[static_cast<size_t>(i % kTargets)];
+            alive += t->ApplyDamage(&descs[static_cast<size_t>(i & 63)], Damageable::kDamageShieldAndHealth) ? 1u : 0u;
+            if (!t->IsAlive()) t->Revive();
+        }
+        benchmark::DoNotOptimize(alive);
+    }
+    for (GameObject* o : targets) delete o;
 }
+BENCHMARK(BM_DamageApplications)->Unit(benchmark::kMillisecond);
+
+// The bare damage formula over the same descriptions.
+void BM_DamageFormula(benchmark::State& state) {
+    std::vector<DamageDesc> descs = MakeDescs();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(descs.data());
+        DamageState s{100.0f, 100.0f, 20.0f, 20.0f, 0.0f, Damageable::kFlagAlive | Damageable::kFlagShieldActive};
+        DamageSituation situation;
+        float sum = 0.0f;
+        for (int i = 0; i < kDamageApplications; ++i) {
+            const DamageOutcome out = DamageRules::Compute(s, descs[static_cast<size_t>(i & 63)],
+                                                           Damageable::kDamageShieldAndHealth, 1.0f, situation);
+            sum += out.total;
+            if (s.health <= 0.0f) {
+                s.health = 100.0f;
+                s.shield = 20.0f;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_DamageFormula)->Unit(benchmark::kMillisecond);
 
 void BM_ApplyDamage(benchmark::State& state) {
     ClassFixture f;
@@ -100,33 +116,14 @@ BENCHMARK(BM_ApplyDamage);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchmarkTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
-
-    ClassFixture f;
-    std::vector<Entity*> objects(kObjects);
-    std::vector<DamageDesc> descs = MakeDescs();
-    std::vector<GameObject*> targets;
-    for (int i = 0; i < kTargets; ++i) {
-        auto* o = static_cast<GameObject*>(f.root.CreateObject(EntityDesc{}));
-        o->SetTeam(1 + i % 3);
-        o->SetDisguiseTeam(1 + i % 3);
-        targets.push_back(o);
-    }
-    TimeCreateDestroy(f.root, objects);   // warm up
-    TimeDamage(targets, descs);
-    double create = 1e30, damage = 1e30, formula = 1e30;
-    // Interleaved repetitions, best of each: the machine may be shared.
-    for (int r = 0; r < 5; ++r) {
-        create = std::min(create, TimeCreateDestroy(f.root, objects));
-        damage = std::min(damage, TimeDamage(targets, descs));
-        formula = std::min(formula, TimeFormula(descs));
-    }
-    for (GameObject* o : targets) delete o;
     std::printf("game objects: create + destroy %d objects of one class: %.1f ns per object\n", kObjects,
-                create * 1e9 / kObjects);
+                times.Of("BM_CreateDestroy") * 1e6 / kObjects);
     std::printf("game objects: %d damage descriptions applied: %.1f ns per application\n", kDamageApplications,
-                damage * 1e9 / kDamageApplications);
-    std::printf("game objects: damage application / bare damage formula time ratio %.2f\n", damage / formula);
+                times.Of("BM_DamageApplications") * 1e6 / kDamageApplications);
+    times.PrintRatio("game objects: damage application / bare damage formula time ratio", "BM_DamageApplications",
+                     "BM_DamageFormula");
     return 0;
 }

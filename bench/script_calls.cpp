@@ -3,9 +3,9 @@
 // the pool allocator. Prints the time ratio native / Lua.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
+
+#include "BenchmarkTimes.h"
 
 #include "base/MemHeap.h"
 #include "Source/script/LuaNumbers.h"
@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kCalls = 200000;
-constexpr int kRounds = 15;
 
 int NativeHalf(lua_State* L) {
     LuaPushFloat(L, LuaToFloat(L, 1) * 0.5f);
@@ -35,25 +34,25 @@ lua_State* State() {
     return L;
 }
 
-double Seconds(const char* runner) {
+// One run of the named Lua loop of kCalls calls; its result.
+double Run(const char* runner) {
     lua_State* L = State();
-    const auto start = std::chrono::steady_clock::now();
     lua_getglobal(L, runner);
     lua_pushnumber(L, kCalls);
     lua_pcall(L, 1, 1, 0);
-    benchmark::DoNotOptimize(lua_tonumber(L, -1));
+    const double result = lua_tonumber(L, -1);
     lua_pop(L, 1);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
 }
 
 void BM_NativeCall(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(Seconds("RunNative"));
+    for (auto _ : state) benchmark::DoNotOptimize(Run("RunNative"));
     state.SetItemsProcessed(state.iterations() * kCalls);
 }
 BENCHMARK(BM_NativeCall)->Unit(benchmark::kMillisecond);
 
 void BM_LuaCall(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(Seconds("RunLua"));
+    for (auto _ : state) benchmark::DoNotOptimize(Run("RunLua"));
     state.SetItemsProcessed(state.iterations() * kCalls);
 }
 BENCHMARK(BM_LuaCall)->Unit(benchmark::kMillisecond);
@@ -62,15 +61,11 @@ BENCHMARK(BM_LuaCall)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    // Best of interleaved rounds, so both sides see the same machine state.
-    double native = 1e9, lua = 1e9;
-    for (int i = 0; i < kRounds; ++i) {
-        native = std::min(native, Seconds("RunNative"));
-        lua = std::min(lua, Seconds("RunLua"));
-    }
-    std::printf("native call %.1f ns, Lua call %.1f ns, ratio native/Lua %.2f\n", native / kCalls * 1e9,
-                lua / kCalls * 1e9, native / lua);
+    BenchmarkTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
+    std::printf("native call %.1f ns, Lua call %.1f ns\n", times.Of("BM_NativeCall") * 1e6 / kCalls,
+                times.Of("BM_LuaCall") * 1e6 / kCalls);
+    times.PrintRatio("ratio native/Lua", "BM_NativeCall", "BM_LuaCall");
     return 0;
 }

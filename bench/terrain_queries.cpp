@@ -4,13 +4,13 @@
 // every object. Prints the ratios after the benchmark table.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "BenchmarkTimes.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/collision/CollisionModel.h"
@@ -196,38 +196,22 @@ void BM_GatherGrid(benchmark::State& s) { for (auto _ : s) benchmark::DoNotOptim
 BENCHMARK(BM_GatherGrid);
 void BM_GatherWalk(benchmark::State& s) { for (auto _ : s) benchmark::DoNotOptimize(GatherWalk()); }
 BENCHMARK(BM_GatherWalk);
-
-template <typename F>
-double Nanos(F&& f, int rounds) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) benchmark::DoNotOptimize(f());
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / rounds;
-}
-
-void PrintRatios() {
-    if (GatherGrid() != GatherWalk()) std::printf("MISMATCH: gather and walk disagree\n");
-    const double height = Nanos(SumHeights, 200) / kPoints;
-    const double bilinear = Nanos(SumBilinear, 200) / kPoints;
-    const double with = Nanos([] { return CastRays(0xBE, kRays); }, 2) / kRays;
-    const double without = Nanos([] { return CastRays(0x3E, kRays); }, 2) / kRays;
-    const double terrainOnly = Nanos([] { return TerrainOnly(kRays); }, 2) / kRays;
-    std::printf("terrain ray cast alone: %.0f ns\n", terrainOnly);
-    const double grid = Nanos(GatherGrid, 20) / kGathers;
-    const double walk = Nanos(GatherWalk, 5) / kGathers;
-    std::printf("height: %.1f ns, bilinear float grid: %.1f ns, ratio %.2f (aim <= 2)\n", height, bilinear, height / bilinear);
-    std::printf("50 m rays among %d statics: with terrain %.0f ns, without %.0f ns, ratio %.2f (aim <= 1.5)\n", kStatics,
-                with, without, with / without);
-    std::printf("gather in 20 m: grid %.0f ns, walk over every object %.0f ns, ratio %.4f (aim < 0.05)\n", grid, walk,
-                grid / walk);
-}
+void BM_TerrainRaysOnly(benchmark::State& s) { for (auto _ : s) benchmark::DoNotOptimize(TerrainOnly(kRays)); }
+BENCHMARK(BM_TerrainRaysOnly)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     TheWorld();
+    if (GatherGrid() != GatherWalk()) std::printf("MISMATCH: gather and walk disagree\n");
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    PrintRatios();
+    BenchmarkTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
+    std::printf("terrain ray cast alone: %.0f ns\n", times.Of("BM_TerrainRaysOnly/iterations:3") / kRays);
+    times.PrintRatio("height / bilinear float grid (aim <= 2)", "BM_TerrainHeight", "BM_BilinearGrid");
+    times.PrintRatio("50 m rays among the statics, with terrain / without (aim <= 1.5)", "BM_RaysWithTerrain/iterations:3",
+                     "BM_RaysWithoutTerrain/iterations:3");
+    times.PrintRatio("gather in 20 m, grid / walk over every object (aim < 0.05)", "BM_GatherGrid", "BM_GatherWalk");
     return 0;
 }

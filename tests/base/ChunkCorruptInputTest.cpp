@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "ChunkWalk.h"
 #include "base/ChunkCursor.h"
 #include "base/ChunkTag.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "base/Console.h"
 #include "base/ConsoleCommand.h"
 #include "base/ConsoleEntry.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "base/IdTable.h"
 #include "base/NameHash.h"
 

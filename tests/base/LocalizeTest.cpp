@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "base/ChunkWriter.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "base/MemHeap.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "base/MemHeap.h"
 #include "base/MemoryPool.h"
 

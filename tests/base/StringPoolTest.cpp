@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "base/NameHash.h"
 #include "base/StringPool.h"
 

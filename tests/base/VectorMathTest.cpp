@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "base/ScratchStack.h"
 #include "base/VectorMath.h"
 

@@ -7,7 +7,7 @@
 #include "Graphics/PC/StateManager_DX.h"
 #include "Graphics/PC/StatisticsRegistry.h"
 #include "RenderDeviceFixture.h"
-#include "base/CapturedLog.h"
+#include "support/CapturedLog.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "Graphics/PC/TextureReader.h"
 #include "RenderDeviceFixture.h"
-#include "base/CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "base/ChunkWriter.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"

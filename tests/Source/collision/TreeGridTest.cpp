@@ -12,7 +12,7 @@
 
 #include "Source/collision/PrimitiveRayTests.h"
 #include "Source/collision/TreeGrid.h"
-#include "base/CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "base/MemoryPool.h"
 #include "base/ScratchStack.h"
 

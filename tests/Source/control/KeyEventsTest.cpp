@@ -7,7 +7,7 @@
 #include "Source/control/InputDeviceAccess.h"
 #include "Source/control/RedInputEventHandler.h"
 #include "Source/control/RedKeyboard.h"
-#include "base/CapturedLog.h"
+#include "support/CapturedLog.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "Source/core/CommandLine.h"
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"

@@ -14,7 +14,7 @@
 #include "Source/core/StartupOptions.h"
 #include "Source/net/NetServices.h"
 #include "base/ChunkWriter.h"
-#include "tests/Source/core/TempLevelFolder.h"
+#include "support/TempFolder.h"
 #include "sound/SoundFileThread.h"
 
 namespace {
@@ -198,7 +198,7 @@ TEST_F(FrameStepTest, SwitchRules) {
 
 TEST_F(FrameStepTest, RealMissionStateRunsThePlayState) {
     // The real mission state loads a mission: a minimal one in a temporary data folder.
-    TempLevelFolder folder("sk_framestep");
+    TempFolder folder("sk_framestep", TempFolder::kEnterAsLevelRoot);
     ASSERT_TRUE(folder.Entered());
     mkdir("data/_lvl_pc/MISSION", 0755);
     ChunkWriter level;

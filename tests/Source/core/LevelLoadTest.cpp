@@ -24,7 +24,7 @@
 #include "base/Log.h"
 #include "base/NameHash.h"
 #include "sound/SoundFileThread.h"
-#include "tests/Source/core/TempLevelFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ protected:
         SaveCommon();
     }
 
-    TempLevelFolder folder_{"sk_levelload"};
+    TempFolder folder_{"sk_levelload", TempFolder::kEnterAsLevelRoot};
 };
 
 TEST_F(LevelLoad, LoadRegistersTheLevelAndUnloadReleasesEveryCount) {

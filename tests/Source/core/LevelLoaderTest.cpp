@@ -19,7 +19,7 @@
 
 #include "Source/core/LevelLoader.h"
 #include "Source/core/LevelReadingFlagLocal.h"
-#include "base/CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "base/ChunkTag.h"
 #include "base/ChunkWriter.h"
 #include "base/FileChunk.h"

@@ -1,6 +1,8 @@
 // Damage on real game objects, and the object events reaching a mission
 // script's handlers.
 #include <gtest/gtest.h>
+
+#include "support/GameGlobalsTest.h"
 #include <lua5.1/lua.hpp>
 
 #include <cfloat>
@@ -33,35 +35,17 @@ public:
     float GetDamageMultiplier(int32_t part) override { return part == kWeakPart ? 2.0f : 1.0f; }
 };
 
-class DamageableTest : public ::testing::Test {
+class DamageableTest : public GameGlobalsTest {
 protected:
     void SetUp() override {
-        CloseLuaState();
-        SetupLevelHeaps(false);
-        OpenLuaState();
-        L = GetLuaState();
-        ASSERT_NE(L, nullptr);
-        EventManager::Init();
-        ObjectIdTable::Clear();
-        Character::ResetAll();
-        ResetDamageServiceStandIns();
-        DamageRules::ResetSettings();
-        GameObject::ResetTeamRelations();
-        NetCloseShell(1);
+        GameGlobalsTest::SetUp();
         cls = std::make_unique<GameObjectClass>(HashName("dmg_test_building"));
         cls->SetProperty(GameObjectClass::kPropMaxHealth, "100");
         indestructible = std::make_unique<GameObjectClass>(HashName("dmg_test_rock"));
     }
-    void TearDown() override {
-        EventManager::Shutdown();
-        NetCloseShell(1);
-        ObjectIdTable::Clear();
+    void ReleaseTestObjects() override {
         cls.reset();
         indestructible.reset();
-        CloseLuaState();
-        DestroyLuaPools();
-        ResetDamageServiceStandIns();
-        DamageRules::ResetSettings();
     }
 
     std::unique_ptr<WeakSpotObject> Make(const char* name, int32_t team, GameObjectClass* c = nullptr) {
@@ -99,7 +83,6 @@ protected:
         return DamageDesc(DamageOwner(Character::Get(index), from, team, nullptr, nullptr), amount);
     }
 
-    lua_State* L = nullptr;
     std::unique_ptr<GameObjectClass> cls;
     std::unique_ptr<GameObjectClass> indestructible;
 };

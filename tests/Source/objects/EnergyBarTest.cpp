@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "../../base/CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "base/MemoryPool.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/EnergyBarLimits.h"

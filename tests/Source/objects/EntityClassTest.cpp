@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../../base/CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "TestEntityKinds.h"
 #include "base/ChunkWriter.h"
 #include "base/FileStream.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../base/CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "base/ChunkWriter.h"
 #include "base/FileStream.h"
 #include "base/NameHash.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../base/CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "../script/EventTestFixture.h"
 #include "Source/collision/ChunkDesc.h"
 #include "Source/core/LevelLoader.h"

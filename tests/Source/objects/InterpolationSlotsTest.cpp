@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "../../base/CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "platform/D3DXMath.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/objects/InterpolationSlots.h"

@@ -1,6 +1,8 @@
 // Game objects on a multiplayer client: the host decides, so no object id is
 // registered, damage is only predicted and no object event reaches a script.
 #include <gtest/gtest.h>
+
+#include "support/GameGlobalsTest.h"
 #include <lua5.1/lua.hpp>
 
 #include <memory>
@@ -35,20 +37,10 @@ const char* const kHandlers =
     "OnObjectRespawn(function() log = log .. 'respawn;' end)\n"
     "OnObjectDelete(function() log = log .. 'delete;' end)\n";
 
-class MultiplayerClientTest : public ::testing::Test {
+class MultiplayerClientTest : public GameGlobalsTest {
 protected:
     void SetUp() override {
-        CloseLuaState();
-        SetupLevelHeaps(false);
-        OpenLuaState();
-        L = GetLuaState();
-        ASSERT_NE(L, nullptr);
-        EventManager::Init();
-        ObjectIdTable::Clear();
-        Character::ResetAll();
-        ResetDamageServiceStandIns();
-        DamageRules::ResetSettings();
-        GameObject::ResetTeamRelations();
+        GameGlobalsTest::SetUp();
         // The root class of "destructablebuilding", derived as a class chunk would.
         root = std::make_unique<EntityBuildingClass>(HashName("destructablebuilding"));
         derived.reset(static_cast<GameObjectClass*>(root->CreateDerivedClass(HashName("mp_tower"))));
@@ -58,16 +50,9 @@ protected:
         cls->SetProperty(GameObjectClass::kPropMaxShield, "20");
         ASSERT_EQ(Run(kHandlers), "");
     }
-    void TearDown() override {
-        NetCloseShell(1);
-        EventManager::Shutdown();
-        ObjectIdTable::Clear();
+    void ReleaseTestObjects() override {
         derived.reset();
         root.reset();
-        CloseLuaState();
-        DestroyLuaPools();
-        ResetDamageServiceStandIns();
-        DamageRules::ResetSettings();
     }
 
     std::string Run(const char* text) {
@@ -99,7 +84,6 @@ protected:
         return std::unique_ptr<GameObject>(o);
     }
 
-    lua_State* L = nullptr;
     std::unique_ptr<EntityBuildingClass> root;
     std::unique_ptr<GameObjectClass> derived;
     GameObjectClass* cls = nullptr;

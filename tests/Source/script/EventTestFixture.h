@@ -1,5 +1,6 @@
-// Fixture of the event tests: fresh level heaps, an open Lua state with the
-// event functions registered, and helpers to run Lua text and read globals.
+// Fixture of the event tests: the game globals fixture (fresh level heaps, an
+// open Lua state with the event functions registered), a check that no event
+// handle outlives a test, and helpers to run Lua text and read globals.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,27 +9,16 @@
 #include <string>
 
 #include "base/MemHeap.h"
+#include "support/GameGlobalsTest.h"
 #include "Source/script/EventManager.h"
 #include "Source/script/LuaAllocator.h"
 #include "Source/script/LuaRuntime.h"
 
-class EventTest : public ::testing::Test {
+class EventTest : public GameGlobalsTest {
 protected:
-    void SetUp() override {
-        CloseLuaState();
-        SetupLevelHeaps(false);
-        OpenLuaState();
-        L = GetLuaState();
-        ASSERT_NE(L, nullptr);
-        EventManager::Init();
-        handlesBefore = EventManager::LiveHandleCount();
-    }
-    void TearDown() override {
-        EventManager::Shutdown();
+    void ReleaseTestObjects() override {
         EventManager::FreeUserEvents(false);
         EXPECT_EQ(EventManager::LiveHandleCount(), handlesBefore);
-        CloseLuaState();
-        DestroyLuaPools();
     }
 
     // Runs Lua text; "" on success, else the error message.
@@ -51,6 +41,4 @@ protected:
         return value;
     }
 
-    lua_State* L = nullptr;
-    uint32_t handlesBefore = 0;
 };

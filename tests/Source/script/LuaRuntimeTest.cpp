@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "base/NameHash.h"
 #include "Source/script/LuaCall.h"
 #include "Source/script/LuaFields.h"

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "base/CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "base/NameHash.h"
 #include "platform/D3DXMath.h"
 #include "Source/objects/EntityClass.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "../../base/CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/effects/TerrainGridHeight.h"
 #include "Source/world/TerrainFixture.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "../../base/CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/world/EntityWater.h"
 #include "Source/world/TerrainFixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../base/CapturedLog.h"
+#include "support/CapturedLog.h"
 #include "../objects/TestEntityKinds.h"
 #include "base/ChunkWriter.h"
 #include "base/FileStream.h"

@@ -11,7 +11,7 @@
 #include "base/NameHash.h"
 #include "tools/lvlbuild/ChunkTreeDump.h"
 #include "tools/lvlbuild/LevelBuilder.h"
-#include "tools/lvlbuild/TempDataDir.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ protected:
         EXPECT_EQ(again, text);
     }
 
-    TempDataDir dir;
+    TempFolder dir{"sk_lvlbuild"};
     std::unique_ptr<LevelBuilder> builder_;
 };
 

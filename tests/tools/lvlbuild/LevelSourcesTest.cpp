@@ -21,7 +21,7 @@
 #include "base/MemHeap.h"
 #include "base/NameHash.h"
 #include "tools/lvlbuild/LevelBuilder.h"
-#include "tools/lvlbuild/TempDataDir.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ protected:
         return ReadLevelStream(s);
     }
 
-    TempDataDir dir;
+    TempFolder dir{"sk_lvlbuild"};
     std::unique_ptr<LevelBuilder> builder_;
     KtlMemChunk root_;
     std::vector<uint8_t> bytes_;

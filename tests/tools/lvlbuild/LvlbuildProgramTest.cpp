@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tools/lvlbuild/LevelBuilder.h"
-#include "tools/lvlbuild/TempDataDir.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ int RunLvlbuild(const std::string& args, std::string& errors) {
 }
 
 TEST(LvlbuildProgram, BuildsTheLevelOrFailsWithoutOutput) {
-    TempDataDir dir;
+    TempFolder dir{"sk_lvlbuild"};
     dir.Write("scripts/m.lua", "function ScriptInit() end\n");
     dir.Write("_lvl_pc/m.lvl.txt", "section \"m\" {\n    script \"scripts/m.lua\"\n}\n");
     const std::string args = "--root '" + dir.Path() + "' -o '" + dir.At("m.lvl") + "' '" + dir.At("_lvl_pc/m.lvl.txt") + "'";

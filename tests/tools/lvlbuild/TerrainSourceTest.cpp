@@ -11,7 +11,7 @@
 #include "Source/world/TerrainHeightField.h"
 #include "base/FileStream.h"
 #include "tools/lvlbuild/LevelBuilder.h"
-#include "tools/lvlbuild/TempDataDir.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ protected:
     }
     std::string Errors() const { return builder_->Log().Text(); }
 
-    TempDataDir dir;
+    TempFolder dir{"sk_lvlbuild"};
     std::unique_ptr<LevelBuilder> builder_;
     std::vector<uint8_t> bytes_;
 };

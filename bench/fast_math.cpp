@@ -1,13 +1,13 @@
 // Table sine/cosine and the inline random draws against the C library, and
 // the cost of starting and stopping a task against the size of its bucket.
-// Prints the ratios after the benchmark table.
+// Prints the ratios from Google Benchmark's own times.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "BenchmarkTimes.h"
 #include "base/RandomGenerator.h"
 #include "base/SinCosTable.h"
 #include "base/Thread.h"
@@ -86,30 +86,15 @@ void BM_StartStop(benchmark::State& state) {
 }
 BENCHMARK(BM_StartStop)->Arg(16)->Arg(1024);
 
-template <typename F>
-double NanosPerCall(F&& f, int calls) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; ++i) f();
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / calls;
-}
-
-void PrintRatios() {
-    const auto angles = Angles();
-    volatile float sink = 0;
-    const double table = NanosPerCall([&] { for (float a : angles) { float s, c; FastSinCos(a, &s, &c); sink = sink + s + c; } }, 2000);
-    const double lib = NanosPerCall([&] { for (float a : angles) sink = sink + std::sin(a) + std::cos(a); }, 2000);
-    const double draw = NanosPerCall([&] { for (int i = 0; i < kAngles; ++i) sink = sink + RandomFloat(); }, 2000);
-    const double rnd = NanosPerCall([&] { for (int i = 0; i < kAngles; ++i) sink = sink + static_cast<float>(std::rand()); }, 2000);
-    std::printf("table sin+cos / library sin+cos: %.2f\n", table / lib);
-    std::printf("RandomFloat / rand: %.2f\n", draw / rnd);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    PrintRatios();
+    BenchmarkTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
+    times.PrintRatio("table sin+cos / library sin+cos", "BM_FastSinCos", "BM_LibrarySinCos");
+    times.PrintRatio("RandomFloat / rand", "BM_RandomFloat", "BM_LibraryRand");
+    times.PrintRatio("start+stop in a bucket of 1024 / of 16", "BM_StartStop/1024", "BM_StartStop/16");
     return 0;
 }
