@@ -67,7 +67,7 @@ void Free(Kind kind, void* p) {
 
 // One round: kLive allocations, then frees in an interleaved order (evens,
 // then odds) so the free lists see holes. The manual time is the allocation
-// phase (freeing false) or the free phase (freeing true), per operation.
+// phase (freeing false) or the free phase (freeing true) of the round.
 template <Kind kind, bool mixed, bool freeing>
 void BM_Round(benchmark::State& state) {
     const std::vector<uint32_t>& sizes = Sizes(mixed);
@@ -83,7 +83,7 @@ void BM_Round(benchmark::State& state) {
         for (int i = 0; i < kLive; i += 2) Free(kind, live[static_cast<size_t>(i)]);
         for (int i = 1; i < kLive; i += 2) Free(kind, live[static_cast<size_t>(i)]);
         const auto t3 = Clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(freeing ? t3 - t2 : t1 - t0).count() / kLive);
+        state.SetIterationTime(std::chrono::duration<double>(freeing ? t3 - t2 : t1 - t0).count());
     }
 }
 
@@ -128,6 +128,9 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::printf("ratio = malloc time / our time (above 1: ours faster); heap mixed 8..507 bytes, pool fixed 48 bytes, %d live\n",
                 kLive);
+    for (const char* name : {"heap/mixed/allocate", "heap/mixed/free", "pool/fixed/allocate", "pool/fixed/free"}) {
+        std::printf("%s: %.1f ns per operation\n", name, times.Of(name) / kLive);
+    }
     for (const char* op : {"allocate", "free", "churn"}) {
         for (const char* which : {"heap/mixed/", "pool/fixed/"}) {
             const std::string ours = std::string(which) + op;

@@ -21,14 +21,20 @@ struct MutexHandle {
     int fd = -1;   // open lock file, or -1 for an unnamed mutex
 };
 
+// The registry outlives every static destructor: an exit handler (the
+// single-instance mutex's release, run when Xlib ends the process on a lost
+// display) may still close a handle after them.
 std::mutex& HandleLock() {
-    static std::mutex lock;
-    return lock;
+    static std::mutex* lock = new std::mutex;
+    return *lock;
 }
 
 std::set<MutexHandle*>& Handles() {
-    static std::set<MutexHandle*> handles;
-    return handles;
+    static std::set<MutexHandle*>* handles = [] {
+        PlatformAllocScope scope;
+        return new std::set<MutexHandle*>;
+    }();
+    return *handles;
 }
 
 // Letters, digits, '_' and '-' stay; every other byte becomes %XX, so two
