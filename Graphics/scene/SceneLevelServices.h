@@ -3,6 +3,10 @@
 //   RendererStartup(GetUberMode()); ... ClearShadowProxies();
 #pragma once
 
+#include <cstdint>
+
+#include "platform/D3DXMath.h"
+
 // Starts the renderer's scene for a level.
 void RendererStartup(bool uberMode);
 void ResetParticleRenderer();
@@ -29,4 +33,15 @@ class RedDebug {
 public:
     // Clears the debug-draw renderable's texts and shapes.
     static void Reset();
+    // A text at a world position in colour 0xAARRGGBB (printf format).
+    static void Printf3D(const Vector3& position, uint32_t color, const char* format, ...)
+        __attribute__((format(printf, 3, 4)));
+    // The texts of the frame so far (the debug renderable draws and clears them).
+    struct Text {
+        Vector3 position;
+        uint32_t color;
+        char text[64];
+    };
+    static int GetTextCount();
+    static const Text* GetText(int index);
 };

@@ -1,5 +1,14 @@
-// Stand-in for the level-scoped hooks of the scene renderer until that subsystem is built: each hook does nothing.
+// Stand-in for the level-scoped hooks of the scene renderer until that subsystem is built: each hook does nothing; debug texts are kept, not drawn.
 #include "Graphics/scene/SceneLevelServices.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+constexpr int kMaxTexts = 256;
+RedDebug::Text s_texts[kMaxTexts];
+int s_textCount = 0;
+}  // namespace
 
 void RendererStartup(bool) {}
 void ResetParticleRenderer() {}
@@ -7,7 +16,7 @@ void ClearParticleBatches() {}
 void CreateDropShadowRenderable() {}
 void DestroyDropShadowRenderable() {}
 void ActivateDebugRenderable() {}
-void ClearDebugTexts() {}
+void ClearDebugTexts() { s_textCount = 0; }
 void ClearAnimationTable() {}
 void ReleaseSceneLevelObjects() {}
 void SetupShadowProxies() {}
@@ -19,4 +28,18 @@ void ShowMouseCursor() {}
 void RefreshSceneSkinning() {}
 void SetViewSceneEnabled(int, bool) {}
 
-void RedDebug::Reset() {}
+void RedDebug::Reset() { s_textCount = 0; }
+
+void RedDebug::Printf3D(const Vector3& position, uint32_t color, const char* format, ...) {
+    if (s_textCount >= kMaxTexts) return;
+    Text& t = s_texts[s_textCount++];
+    t.position = position;
+    t.color = color;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(t.text, sizeof t.text, format, args);
+    va_end(args);
+}
+
+int RedDebug::GetTextCount() { return s_textCount; }
+const RedDebug::Text* RedDebug::GetText(int index) { return index >= 0 && index < s_textCount ? &s_texts[index] : nullptr; }

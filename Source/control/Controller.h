@@ -37,6 +37,12 @@ public:
     virtual void OnDetach() {}
 
     Controllable* GetControllable() const { return controllable_; }
+    // The two values of the prop area the controlled soldier stands in (0.8 and 1.0 without one).
+    void SetAreaValues(float value0, float value1) {
+        areaValues_[0] = value0;
+        areaValues_[1] = value1;
+    }
+    float GetAreaValue(int index) const { return index == 0 || index == 1 ? areaValues_[index] : 0.0f; }
 
     // Kinds 0, 1: +2; 2: +1; 3, 4: +5 (jump, sprint, jet jump, roll, flyer events).
     void AddAimError(int kind);
@@ -74,6 +80,7 @@ private:
     friend class RegistryLinks;
 
     Controllable* controllable_;
+    float areaValues_[2] = {0.8f, 1.0f};
     Vector3 lastVelocity_{0, 0, 0};
     float aimError_ = 0.0f;
     float aimBudget_ = kMaxAimBudget;

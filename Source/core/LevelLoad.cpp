@@ -49,6 +49,7 @@
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/world/GamePathFactory.h"
+#include "Source/world/PropAreas.h"
 #include "Source/world/RedRegion.h"
 #include "Source/world/TerrainHeightField.h"
 #include "Source/world/RedRegionFactory.h"
@@ -407,6 +408,7 @@ void Unload(int kind) {
     ReleaseEnvironmentPatches();
     ClearDeferredLuaEvents();
     ClearRegionList();
+    ClearPropAreas();
     ClearRegionFactories();
     ReleaseSoldierAnimator();
     ClearShadowProxies();

@@ -1,6 +1,7 @@
 #include "Source/core/MissionSession.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/scene/RenderFrame.h"
@@ -10,7 +11,9 @@
 #include "Source/control/CameraManager.h"
 #include "Source/control/ControlLevelServices.h"
 #include "Source/control/OvInputManager.h"
+#include "Source/core/DedicatedDisplay.h"
 #include "Source/core/GameState.h"
+#include "Source/core/PlayerProfile.h"
 #include "Source/core/LevelHooks.h"
 #include "Source/core/Mission.h"
 #include "Source/core/TickAccumulatorLocal.h"
@@ -20,6 +23,7 @@
 #include "Source/hud/LoadDisplay.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionServices.h"
 #include "Source/net/NetServices.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/objects/MissionRules.h"
@@ -41,6 +45,7 @@
 #include "Source/world/WorldLevelServices.h"
 #include "base/FrameTimer.h"
 #include "base/KtlString.h"
+#include "base/NameHash.h"
 #include "base/MemHeap.h"
 #include "base/MemoryPool.h"
 #include "base/ThreadScheduler.h"
@@ -108,6 +113,11 @@ bool s_missionLoaded = false;
 int32_t s_lastBattleVictory = -1;
 bool s_canSwitchSides = true;
 bool s_sideChoice = false;
+bool s_pauseFreeCamera = false;
+MissionTextGroup s_waitGroup;
+MissionTextGroup s_demoGroup;
+constexpr uint32_t kWaitForHostKey = 0xCF273B03u;
+constexpr uint32_t kDemoContinueKey = 0x74ECA16Fu;
 char s_worldName[64];
 char s_terrainName[64];
 MissionFrameCounts s_frameCounts = {};
@@ -119,6 +129,33 @@ void StoreNameOnce(char (&buffer)[64], const char* name) {
     }
     if (buffer[0] != 0) return;
     StringCopy(buffer, name, sizeof buffer);
+}
+
+RawControllerInputs* PausingControllerState() {
+    return OvInputManager::GetControllerState(PauseMenu::GetPausingJoystick());
+}
+
+// The waiting-for-host group of a network game: its text and visibility by the
+// load and host state, and the blink of its text.
+void UpdateWaitForHostGroup(float gameDt, float realDt) {
+    MissionTextGroup& g = s_waitGroup;
+    if (!g.built) return;
+    if (NetLoadCompleted()) {
+        const bool waiting = !NetHostGameStarted();
+        if (waiting) {
+            g.textKey = kWaitForHostKey;
+            g.textVisible = !PauseMenu::IsPlayerPaused(PauseMenu::GetPausingJoystick());
+            PauseMenu::NetworkStepAll(realDt);
+        }
+        g.shown = waiting && NetStartWaitEnabled();
+    } else {
+        g.textKey = HashName("common.waitforhost");
+        g.shown = true;
+    }
+    const float frac = g.blinkPhase - std::floor(g.blinkPhase);
+    const float a = (1.0f - std::fabs(2.0f * frac - 1.0f)) * 255.0f;
+    g.alpha = static_cast<uint8_t>(std::clamp(a, 0.0f, 255.0f));
+    g.blinkPhase += gameDt;
 }
 
 int ViewCount() {
@@ -289,8 +326,54 @@ bool IsDemoMode() { return s_demoMode; }
 float GetDemoCountdown() { return s_demoCountdown; }
 int32_t GetLastBattleVictory() { return s_lastBattleVictory; }
 void SetLastBattleVictory(int32_t value) { s_lastBattleVictory = value; }
-void SetCanSwitchSides(bool canSwitch) { s_canSwitchSides = canSwitch; }
-bool CanPlayerSwitchSides() { return IsNetworkGame() ? true : (s_canSwitchSides && !s_sideChoice); }
+void SetCanSwitchSides(bool canSwitch) {
+    s_canSwitchSides = canSwitch;
+    if (IsNetworkGame()) SetAutoAssignTeams(!canSwitch);
+}
+bool CanPlayerSwitchSides() { return IsNetworkGame() ? !GetAutoAssignTeams() : (s_canSwitchSides && !s_sideChoice); }
+
+void SetPauseFreeCamera(bool on) {
+    if (on == s_pauseFreeCamera) return;
+    s_pauseFreeCamera = on;
+    if (CameraManager* cameras = GetCameraManager()) cameras->UseFreeCamera(on);
+}
+bool GetPauseFreeCamera() { return s_pauseFreeCamera; }
+
+int32_t GetControllerButtonFunction(int32_t button) {
+    const RawControllerInputs* state = PausingControllerState();
+    if (state == nullptr || button < 0 || button >= kRawInputs) return -1;
+    const uint16_t wanted = MakeBindingCode(button);
+    for (int slot = 0; slot < 43; ++slot) {
+        uint16_t code = 0;
+        uint8_t device = 0;
+        if (state->GetBinding(state->GetControlMode(), slot, 0, &code, &device) && code == wanted) return slot;
+    }
+    return -1;
+}
+
+bool SetControllerButtonFunction(int32_t button, int32_t function) {
+    RawControllerInputs* state = PausingControllerState();
+    if (state == nullptr || button < 0 || button >= kRawInputs) return false;
+    uint16_t code = 0;
+    uint8_t device = 0;
+    const int mode = state->GetControlMode();
+    if (!state->GetBinding(mode, function, 0, &code, &device)) return false;
+    return state->SetBinding(mode, function, 0, MakeBindingCode(button), device);
+}
+
+int32_t GetControllerAnalogFunction(int32_t) { return 0; }
+
+void SetControllerYFlip(uint8_t flip) {
+    if (RawControllerInputs* state = PausingControllerState()) state->SetInvertLook(state->GetControlMode(), flip != 0);
+}
+
+uint8_t GetControllerYFlip() {
+    const RawControllerInputs* state = PausingControllerState();
+    return state != nullptr && state->GetInvertLook(state->GetControlMode()) ? 1 : 0;
+}
+
+const MissionTextGroup& GetWaitForHostGroup() { return s_waitGroup; }
+const MissionTextGroup& GetDemoTextGroup() { return s_demoGroup; }
 void SetSideChoiceFlag(bool on) { s_sideChoice = on; }
 bool GetSideChoiceFlag() { return s_sideChoice; }
 void SetWorldName(const char* name) { StoreNameOnce(s_worldName, name); }
@@ -309,6 +392,8 @@ void StartMission() {
     SetWorldName(nullptr);
     SetTerrainName(nullptr);
     s_frameCounts = {};
+    s_waitGroup = MissionTextGroup();
+    s_demoGroup = MissionTextGroup();
 
     EventManager::Init();
     CreateTeams();
@@ -421,6 +506,12 @@ void FinishMissionLoad() {
 
     NetBeginClientView();
     CreateTargetTrackers();
+    if (!(IsNetworkGame() && IsDedicatedServer())) {
+        // Only view 0 has a controller slot.
+        PlayerProfile* profile = GetProfile(0);
+        if (OvInputManager::GetControllerState(0) != nullptr && profile != nullptr && HasSoldierHintObject(0))
+            SetSoldierHintsEnabled(0, !IsNetworkGame() && profile->GetHintsOn());
+    }
     PrepareSpawnDisplay();
     ResetTextPopup();
     CreateTeamAssistManager();
@@ -428,11 +519,26 @@ void FinishMissionLoad() {
 
     if (s_demoMode) {
         s_demoCountdown = kDemoSeconds;
+        s_demoGroup = MissionTextGroup();
+        s_demoGroup.built = true;
+        s_demoGroup.onScreen = true;
+        s_demoGroup.shown = true;
+        s_demoGroup.x = 0.5f;
+        s_demoGroup.y = 0.5f;
+        s_demoGroup.textKey = kDemoContinueKey;
+        s_demoGroup.textVisible = true;
     } else if (CameraManager* cameras = GetCameraManager()) {
         cameras->ApplyViews();
     }
+    if (IsDedicatedServer()) BuildDedicatedTitle();
     BuildSoldierAnimatorPools();
     RefreshSkinningSetup();
+
+    s_waitGroup = MissionTextGroup();
+    s_waitGroup.built = true;
+    s_waitGroup.onScreen = true;
+    s_waitGroup.y = -30.0f;
+    s_waitGroup.textVisible = true;
 
     s_missionLoaded = true;
     CallLuaGlobal("ScriptPostLoad");
@@ -450,6 +556,7 @@ void GameUpdate(float gameDt, float realDt) {
         return;
     }
     LuaCollectGarbage(false);
+    if (IsNetworkGame()) UpdateWaitForHostGroup(gameDt, realDt);
 
     if (s_endScreenShown && !s_netGameOver && (IsNetworkGame() || !PauseMenu::IsPlayerPaused(0))) {
         UpdateMissionEnd(realDt);
@@ -464,6 +571,7 @@ void GameUpdate(float gameDt, float realDt) {
             GameState::SetState(GameState::kShellId);
         }
     }
+    if (IsDedicatedServer()) UpdateDedicatedDisplay(realDt);
 
     MotionBlurEffect::Cancel();
     s_simDt = gameDt;

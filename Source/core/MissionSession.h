@@ -39,6 +39,35 @@ bool CanPlayerSwitchSides();
 void SetSideChoiceFlag(bool on);
 bool GetSideChoiceFlag();
 
+// Pause menu: true hands the current view to the free camera, false gives it back.
+void SetPauseFreeCamera(bool on);
+bool GetPauseFreeCamera();
+
+// Controller options of the pausing viewport's controller (current control
+// mode). A button's function is the binding slot whose first code is that
+// button; -1 without a controller state or binding.
+int32_t GetControllerButtonFunction(int32_t button);
+bool SetControllerButtonFunction(int32_t button, int32_t function);
+int32_t GetControllerAnalogFunction(int32_t analog);
+void SetControllerYFlip(uint8_t flip);
+uint8_t GetControllerYFlip();
+
+// The session's 2D text groups: the waiting-for-host group (built by
+// FinishMissionLoad, blinking in a network game) and the demo's continue text.
+struct MissionTextGroup {
+    bool built = false;
+    bool onScreen = false;
+    bool shown = false;
+    float x = 0.0f;
+    float y = 0.0f;
+    uint32_t textKey = 0;
+    bool textVisible = false;
+    uint8_t alpha = 255;
+    float blinkPhase = 0.0f;
+};
+const MissionTextGroup& GetWaitForHostGroup();
+const MissionTextGroup& GetDemoTextGroup();
+
 // World and terrain names: null clears; otherwise stored only while empty.
 void SetWorldName(const char* name);
 void SetTerrainName(const char* name);

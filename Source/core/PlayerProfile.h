@@ -15,6 +15,9 @@ public:
     void SetFirstPerson(bool on) { firstPerson_ = on; }
     bool GetFlyerFirstPerson() const { return flyerFirstPerson_; }
     void SetFlyerFirstPerson(bool on) { flyerFirstPerson_ = on; }
+    // Soldier hints on the HUD.
+    bool GetHintsOn() const { return hintsOn_; }
+    void SetHintsOn(bool on) { hintsOn_ = on; }
     // Display name ("" when none).
     const char16_t* GetDisplayName() const { return displayName_; }
 
@@ -22,6 +25,7 @@ private:
     uint8_t masterVolume_ = 10;
     bool firstPerson_ = false;
     bool flyerFirstPerson_ = false;
+    bool hintsOn_ = true;
     char16_t displayName_[32] = {};
 };
 

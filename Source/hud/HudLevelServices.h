@@ -26,3 +26,9 @@ void UpdateItemTimers();
 // An open text pop-up.
 void UpdateTextPopup(float realDt);
 void ClearNameDisplaysAndItemTimers();
+// The soldier-hint object of a view's HUD and its display flag (cleared in a
+// network game); the state is -1 until set, else 0 or 1.
+bool HasSoldierHintObject(int view);
+void SetSoldierHintsEnabled(int view, bool on);
+int GetSoldierHintsState(int view);
+void ResetSoldierHints();

@@ -3,6 +3,7 @@
 
 #include "Source/hud/HudManager.h"
 #include "Source/hud/LoadDisplay.h"
+#include "Source/net/NetServices.h"
 
 void StartFlashyTextManager(int) {}
 void UpdateFlashyTextManager(float) {}
@@ -23,6 +24,16 @@ void UpdateHudEditor(float) {}
 void UpdateItemTimers() {}
 void UpdateTextPopup(float) {}
 void ClearNameDisplaysAndItemTimers() {}
+
+namespace {
+int s_hintState[2] = {-1, -1};
+}
+bool HasSoldierHintObject(int view) { return view == 0 || view == 1; }
+void SetSoldierHintsEnabled(int view, bool on) {
+    if (view == 0 || view == 1) s_hintState[view] = on && !IsNetworkGame() ? 1 : 0;
+}
+int GetSoldierHintsState(int view) { return view == 0 || view == 1 ? s_hintState[view] : -1; }
+void ResetSoldierHints() { s_hintState[0] = s_hintState[1] = -1; }
 
 void HUD::Manager::Setup() {}
 void HUD::Manager::Teardown() {}

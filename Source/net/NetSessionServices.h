@@ -26,6 +26,10 @@ void ClearNetPostLoadGames();
 // The current lobby of the online service (0: none).
 uint64_t GetCurrentLobbyId();
 
+// Automatic team assignment of the session (on unless turned off).
+bool GetAutoAssignTeams();
+void SetAutoAssignTeams(bool on);
+
 // Remote administration: a type-28 request is valid.
 bool RemoteAdminIsValidRequest(NetPacket* packet);
 void ResetAdminLogins();

@@ -7,6 +7,7 @@ namespace {
 
 bool s_heroOffer[3] = {};
 uint32_t s_aiSeed = 0;
+bool s_autoAssignTeams = true;
 
 }  // namespace
 
@@ -63,3 +64,6 @@ void PollOnlineServices() {}
 
 uint32_t GetAiRandomSeed() { return s_aiSeed; }
 void SetAiRandomSeed(uint32_t seed) { s_aiSeed = seed; }
+
+bool GetAutoAssignTeams() { return s_autoAssignTeams; }
+void SetAutoAssignTeams(bool on) { s_autoAssignTeams = on; }

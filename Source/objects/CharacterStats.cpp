@@ -11,6 +11,7 @@
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
+#include "Source/objects/GameObjectClass.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandPost.h"
 #include "base/Log.h"
@@ -182,6 +183,21 @@ void CharacterStats::RecordKill(Character* victim, GameObject* victimObject, flo
     lastKillTime_ = now;
     if (multiKill_ > bestMultiKill_[cell]) bestMultiKill_[cell] = multiKill_;
     (void)killer;
+}
+
+int32_t CharacterStats::RecordVehicleDestroyed(int32_t type) {
+    int32_t code = 12;
+    if (type != 8) {
+        int32_t own = 0;
+        const Character* c = Owner();
+        if (Controllable* vehicle = c != nullptr ? c->GetVehicle() : nullptr)
+            if (const GameObject* entity = vehicle->GetEntity())
+                if (const GameObjectClass* cls = entity->GetObjectClass()) own = cls->GetVehicleType();
+        if (own < 1 || own > 3) code = 5;
+        else code = type < own ? 9 : 6;
+    }
+    if (Recording()) Increment(vehiclesDestroyed_[Cell()]);
+    return AddPoints(code, nullptr);
 }
 
 void CharacterStats::RecordTeamKill(Character* victim) {

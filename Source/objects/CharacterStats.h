@@ -61,6 +61,11 @@ public:
     // The same at mission time `now` (chains of kills at most 4 s apart).
     void RecordKill(Character* victim, GameObject* victimObject, float now);
     void RecordTeamKill(Character* victim);
+    // An enemy vehicle of `type` destroyed: code 12 for type 8; else, with the
+    // destroyer's own vehicle type e (0 without one), 5 unless e is 1-3, 9 when
+    // type < e, else 6. Counts a destroyed vehicle. Yields the points.
+    int32_t RecordVehicleDestroyed(int32_t type);
+    int32_t GetVehiclesDestroyed(int32_t cell) const { return ValidCell(cell) ? vehiclesDestroyed_[cell] : 0; }
     void RecordDeath();
     void RecordShot();
     void RecordHit();

@@ -29,6 +29,8 @@ uint32_t s_liveEffects = 0;
 
 class DamageEffectStandIn : public KtlHandled {};
 bool s_sessionFriendlyFire = true;
+bool s_sessionHeroRules = false;
+bool s_sessionSharedWorld = false;
 
 }  // namespace
 
@@ -94,6 +96,10 @@ int32_t GetProfileFriendlyDamagePercent() { return s_friendlyPercent; }
 void SetProfileFriendlyDamagePercent(int32_t percent) { s_friendlyPercent = percent; }
 bool IsSessionFriendlyFireOn() { return s_sessionFriendlyFire; }
 void SetSessionFriendlyFire(bool on) { s_sessionFriendlyFire = on; }
+bool AreSessionHeroRulesOn() { return s_sessionHeroRules; }
+void SetSessionHeroRules(bool on) { s_sessionHeroRules = on; }
+bool IsSessionSharedWorld() { return s_sessionSharedWorld; }
+void SetSessionSharedWorld(bool on) { s_sessionSharedWorld = on; }
 
 void ResetDamageServiceStandIns() {
     s_difficulty = 2;
@@ -103,5 +109,7 @@ void ResetDamageServiceStandIns() {
     s_weakSpotEffects = 0;
     s_friendlyPercent = 100;
     s_sessionFriendlyFire = true;
+    s_sessionHeroRules = false;
+    s_sessionSharedWorld = false;
     s_effectClassCount = 0;
 }

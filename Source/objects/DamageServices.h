@@ -62,6 +62,13 @@ int32_t GetProfileFriendlyDamagePercent();
 void SetProfileFriendlyDamagePercent(int32_t percent);
 bool IsSessionFriendlyFireOn();
 void SetSessionFriendlyFire(bool on);
+// Session switches: the hero rules ("EnableSPScriptedHeroes"; hero classes
+// then do not regenerate by their class rates) and the shared world (host
+// and client view keep one world).
+bool AreSessionHeroRulesOn();
+void SetSessionHeroRules(bool on);
+bool IsSessionSharedWorld();
+void SetSessionSharedWorld(bool on);
 
 // Every record and setting back to its default.
 void ResetDamageServiceStandIns();

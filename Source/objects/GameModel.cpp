@@ -3,6 +3,9 @@
 #include "base/IdTable.h"
 #include "base/Log.h"
 #include "Graphics/PC/RedModel.h"
+#include "Graphics/scene/RedCamera.h"
+#include "Graphics/scene/SceneLevelServices.h"
+#include "platform/D3DXMath.h"
 
 namespace {
 constexpr uint32_t kTableEntries = 1024;
@@ -51,4 +54,24 @@ uint32_t GetGameModelCount() { return s_count; }
 void ClearGameModelTable() {
     s_table.Clear();
     s_count = 0;
+}
+
+namespace {
+constexpr uint32_t kFigureRed = 0xFFFF0000u;
+constexpr uint32_t kFigureYellow = 0xFFFFFF00u;
+constexpr uint32_t kFigureWhite = 0xFFFFFFFFu;
+}  // namespace
+
+void DrawModelFigures(const ModelFigures& figures, const Vector3& position, const RedCamera& camera) {
+    Vector3 view;
+    D3DXVec3TransformCoord(&view, &position, &camera.GetViewMatrix());
+    const float depth = view.z;
+    if (!(depth > 0.0f && depth < 100.0f)) return;
+    if (figures.vertices > 100) {
+        const uint32_t color = figures.vertices > 1000 ? kFigureRed : figures.vertices > 500 ? kFigureYellow : kFigureWhite;
+        RedDebug::Printf3D(position, color, "V:%d", figures.vertices);
+    }
+    const uint32_t color = figures.segments > 6 ? kFigureRed : figures.segments >= 5 ? kFigureYellow : kFigureWhite;
+    const Vector3 above(position.x, position.y + 0.02f * depth + 0.5f, position.z);
+    RedDebug::Printf3D(above, color, "S:%d", figures.segments);
 }

@@ -14,7 +14,15 @@
 
 #include "Graphics/scene/LodInfo.h"
 
+class RedCamera;
 class RedModel;
+struct Vector3;
+
+// Figures of a drawn model for the debug overlay.
+struct ModelFigures {
+    int32_t vertices = 0;
+    int32_t segments = 0;
+};
 
 class GameModel {
 public:
@@ -53,3 +61,7 @@ bool AddGameModel(GameModel* model);
 uint32_t GetGameModelCount();
 // Empties the table and its count; the game models are not deleted.
 void ClearGameModelTable();
+
+// Debug overlay: the vertex count (above 100) and segment count printed at a
+// position that lies ahead of the camera at a depth of 0 to 100.
+void DrawModelFigures(const ModelFigures& figures, const Vector3& position, const RedCamera& camera);

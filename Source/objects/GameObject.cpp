@@ -3,14 +3,22 @@
 #include <cstdio>
 
 #include "Source/ai/TeamUnitRegistry.h"
-#include "Source/objects/Controllable.h"
+#include "Source/control/Controller.h"
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetServices.h"
+#include "Source/net/BitStream.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/CharacterStats.h"
 #include "Source/objects/Controllable.h"
+#include "Source/objects/DamageServices.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/objects/MissionRules.h"
 #include "Source/objects/ObjectEvents.h"
+#include "Source/world/PropAreas.h"
 #include "base/NameHash.h"
+
+#include <cstring>
 
 namespace {
 
@@ -37,11 +45,12 @@ GameObject::GameObject(GameObjectClass* objectClass, const EntityDesc& desc, uin
     SetMaxHealth(maxHealth);
     SetHealth(maxHealth, false, nullptr);
     if (c != nullptr) {
-        // Hero classes regenerate only by the hero rules (not built: always the class's rates here).
-        SetHealthRegen(c->healthRegen);
+        // Under the hero rules a hero class regenerates only as they say.
+        const bool heroRules = AreSessionHeroRulesOn() && (c->classFlags & GameObjectClass::kClassFlagHero) != 0;
+        if (!heroRules) SetHealthRegen(c->healthRegen);
         SetShield(c->maxShield);
         SetMaxShield(c->maxShield);
-        SetShieldRegen(c->shieldRegen);
+        if (!heroRules) SetShieldRegen(c->shieldRegen);
         SetDamageCategory(static_cast<uint32_t>(c->damageCategory));
         SetLockOnCategory(c->lockOnCategory);
     }
@@ -123,6 +132,79 @@ void GameObject::ClearMapMarkers() {
 }
 
 bool GameObject::IsActive() const { return IsAlive(); }
+
+const MovementClassData* GameObject::GetMovementClassData() const {
+    static const MovementClassData s_zero;
+    return &s_zero;
+}
+
+GameObject* GameObject::GetSharedWorldObject() { return IsSessionSharedWorld() ? this : nullptr; }
+
+void GameObject::WriteNetMatrix(BitStream& stream) const {
+    const Matrix4& m = GetMatrix();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            uint32_t bits = 0;
+            std::memcpy(&bits, &m.m[r][c], sizeof bits);
+            stream.WriteBits(bits, 32);
+        }
+}
+
+void GameObject::ReadNetMatrix(BitStream& stream) {
+    Matrix4 m;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const uint32_t bits = stream.ReadBits(32);
+            std::memcpy(&m.m[r][c], &bits, sizeof bits);
+        }
+    SetMatrix(m);
+}
+
+GameObject* GameObject::GetCarriedFlag() const {
+    const Controllable* c = GetControllable();
+    const Character* character = c != nullptr ? c->GetCharacter() : nullptr;
+    return character != nullptr ? character->GetCarriedFlag() : nullptr;
+}
+
+void GameObject::AwardVehicleKillPoints(int32_t kind, bool empty) {
+    DamageOwner& last = GetCheckedLastDamage();
+    const int32_t spawnTeam = GetSpawnTeam();
+    if (Character* character = last.character) {
+        const int32_t team = last.team != 0 ? last.team : character->GetTeamIndex();
+        if (team == spawnTeam) return;
+        CharacterStats* stats = character->GetStats();
+        if (stats == nullptr) return;
+        if (empty) stats->AddPoints(13, nullptr);
+        else stats->RecordVehicleDestroyed(kind);
+        return;
+    }
+    if (last.object == nullptr) return;
+    GameObject* attacker = last.GetAttackingObject();   // a stale handle is cleared
+    if (attacker == nullptr) return;
+    const int32_t team = last.team != 0 ? last.team : attacker->GetTeam();
+    if (team == spawnTeam) return;
+    int32_t code = 13;
+    if (!empty) {
+        int32_t type = 9;
+        if (attacker->GetControllable() != nullptr)
+            if (const GameObjectClass* cls = attacker->GetObjectClass()) type = cls->GetVehicleType();
+        if (kind == 8) code = 12;
+        else if (type >= 1 && type <= 3) code = type > kind ? 9 : 6;
+        else code = 5;
+    }
+    AddTeamActionPoints(team, code);
+}
+
+void GameObject::UpdatePropArea() {
+    PropArea* area = FindPropArea(GetPosition());
+    if (area != nullptr && area != propArea_) area->voice.Play(area->sound, GetPosition(), GetVelocity());
+    const Controllable* c = GetControllable();
+    if (Controller* controller = c != nullptr ? c->GetController() : nullptr) {
+        if (area != nullptr) controller->SetAreaValues(area->values[0], area->values[1]);
+        else controller->SetAreaValues(0.8f, 1.0f);
+    }
+    propArea_ = area;
+}
 
 void GameObject::SetTeam(int32_t team) {
     const uint32_t bits = static_cast<uint32_t>(team) & 0xFu;

@@ -29,8 +29,15 @@
 #include "base/KtlHandled.h"
 #include "base/KtlList.h"
 
+class BitStream;
 class Controllable;
 class GameObjectClass;
+struct PropArea;
+
+// The movement data of a class; GameObject yields the shared all-zero record.
+struct MovementClassData {
+    float values[8] = {};
+};
 
 class GameObject : public EntityGeometry, public Damageable, public KtlHandled {
 public:
@@ -105,6 +112,32 @@ public:
     virtual void ResetThrottle() {}
     // The object's current matrix (moving kinds yield their own).
     virtual const Matrix4& GetCurrentMatrix() const { return GetMatrix(); }
+    virtual void* GetSounds() { return nullptr; }
+    virtual const void* GetSounds() const { return nullptr; }
+    virtual void ApplyBlastPush(const Vector3& /*point*/, const Vector3& /*direction*/, float /*force*/,
+                                float /*radius*/, GameObject* /*source*/) {}
+    virtual void ApplyImpulse(const Vector3& /*point*/, const Vector3& /*impulse*/, float /*scale*/) {}
+    virtual const MovementClassData* GetMovementClassData() const;
+    // Seven hooks (index 0-6) that only soldiers fill.
+    virtual void SoldierHook(int32_t /*index*/) {}
+    virtual void SetNextActionTime(float /*seconds*/) {}
+    virtual bool WeaponQuery(int32_t /*weapon*/, int32_t /*query*/, void* /*out*/) { return false; }
+    virtual void* GetSquadronData() { return nullptr; }
+    // Further replicated state (items, mines, flags, asteroids) and the state every replicated kind writes.
+    virtual void WriteExtraNetState(BitStream& /*stream*/) {}
+    virtual void ReadExtraNetState(BitStream& /*stream*/) {}
+    virtual void WriteNetState(BitStream& /*stream*/, uint32_t /*flags*/) {}
+    virtual void ReadNetState(BitStream& /*stream*/, uint32_t /*flags*/) {}
+    virtual void SoldierStep() {}
+    virtual void ReservedHook(int32_t /*value*/) {}
+    // This object when host and client view keep one world, else null.
+    virtual GameObject* GetSharedWorldObject();
+    // Calls visit(object, depth + 1, user) for every referenced object still alive.
+    using VisitFn = void (*)(GameObject* object, int32_t depth, void* user);
+    virtual void VisitReferences(VisitFn /*visit*/, int32_t /*depth*/, void* /*user*/) {}
+    // The collision matrix, 16 floats as 32-bit words in row order.
+    virtual void WriteNetMatrix(BitStream& stream) const;
+    virtual void ReadNetMatrix(BitStream& stream);
 
     // Team word: bits 0-3 team, 4-7 disguise team (both signed 4-bit), 8-11
     // team of the spawn that made the object, 12-15 lock-on category.
@@ -123,12 +156,20 @@ public:
     bool IsEnemyOf(const GameObject* other) const { return GetTeamRelation(other) < 0; }
 
     SeatList& GetSeatList() { return seats_; }
+    // The flag item carried by the character in this object, else null.
+    GameObject* GetCarriedFlag() const;
     // Health regeneration += n x maximum health x the class's regeneration step.
     void AddRegenerationSteps(int32_t n);
     void UpdateTimedEffect();
     void PlayDeathSound();
     void PlayHurtSound(bool byCharacter);
     void PlayNamedSound(uint32_t keyHash);
+    // Points for destroying this vehicle (of vehicle type `kind`; `empty`: no
+    // one sat in it), to the last attacker unless it is of the spawn's team.
+    void AwardVehicleKillPoints(int32_t kind, bool empty);
+    // Per frame (soldiers): the prop area under the object plays its sound on
+    // entry and hands its values to the controller.
+    void UpdatePropArea();
     SoundInstance& GetSoundInstance() { return sound_; }
 
     GameObjectClass* GetObjectClass() const;
@@ -169,6 +210,7 @@ private:
     uint32_t flagWord_ = 0;
     Controllable* controllable_ = nullptr;
     uint32_t bareTypeId_ = 0;
+    const PropArea* propArea_ = nullptr;   // compared only, never read
 };
 
 // Area-damage falloff: 1 inside the inner radius, linear to 0 at the outer,

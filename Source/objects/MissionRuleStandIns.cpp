@@ -8,6 +8,7 @@
 
 namespace {
 uint32_t s_winnerMask = 0;
+TeamActionAward s_teamAward;
 }
 
 void UpdateFriendlyFireScale() {
@@ -30,3 +31,12 @@ void SaveAllCharacterAwards() {}
 int GetLocalPlayerTeam() { return 1; }
 uint32_t GetWinnerMask() { return s_winnerMask; }
 void SetWinnerMask(uint32_t mask) { s_winnerMask = mask; }
+
+// Space assault is not built: the award is recorded, no team gains points.
+void AddTeamActionPoints(int32_t team, int32_t code) {
+    s_teamAward.team = team;
+    s_teamAward.code = code;
+    ++s_teamAward.count;
+}
+TeamActionAward GetLastTeamActionAward() { return s_teamAward; }
+void ResetTeamActionAwards() { s_teamAward = TeamActionAward(); }

@@ -33,3 +33,15 @@ int GetLocalPlayerTeam();
 
 
 void SetWinnerMask(uint32_t mask);
+
+// Points of a deed without a killing character (a turret, a vehicle without
+// attacker character): in space assault the code's positive table value goes
+// to the team. The last award is kept for inspection.
+void AddTeamActionPoints(int32_t team, int32_t code);
+struct TeamActionAward {
+    int32_t team = -1;
+    int32_t code = -1;
+    uint32_t count = 0;
+};
+TeamActionAward GetLastTeamActionAward();
+void ResetTeamActionAwards();

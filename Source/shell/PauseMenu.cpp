@@ -6,6 +6,7 @@
 
 namespace {
 bool s_paused[2] = {false, false};
+uint32_t s_networkSteps = 0;
 }
 
 bool PauseMenu::IsPlayerPaused(int localPlayer) {
@@ -19,3 +20,6 @@ void PauseMenu::SetPlayerPaused(int localPlayer, bool paused) {
 bool PauseMenu::IsLocalGame() { return !IsNetworkGame(); }
 
 int PauseMenu::GetPausingJoystick() { return 0; }
+
+void PauseMenu::NetworkStepAll(float) { ++s_networkSteps; }
+uint32_t PauseMenu::GetNetworkStepCount() { return s_networkSteps; }

@@ -2,6 +2,8 @@
 //   if (!PauseMenu::IsPlayerPaused(0)) ...; PauseMenu::SetPlayerPaused(0, true);
 #pragma once
 
+#include <cstdint>
+
 class PauseMenu {
 public:
     // True while that player's pause menu is open.
@@ -15,5 +17,8 @@ public:
     // Level and frame hooks.
     static void InitAll();
     static void UpdateAll(float realDt);
+    // The network step of every local menu while the host game has not started.
+    static void NetworkStepAll(float realDt);
+    static uint32_t GetNetworkStepCount();
     static void ResetAll();
 };

@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "Source/core/DedicatedDisplay.h"
 #include "Source/core/GameState.h"
 #include "Source/core/LevelLoad.h"
 #include "Source/core/Mission.h"
 #include "Source/core/MissionSession.h"
+#include "Source/core/PlayerProfile.h"
+#include "Source/hud/HudLevelServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetSocket.h"
@@ -259,6 +263,57 @@ TEST_F(LevelLoad, CorruptMissionFilesGiveAClearMessageNotACrash) {
         std::fclose(f);
         EXPECT_EXIT(GameState::Load(GameState::kLoadMission), NonZeroExit, "Could not open");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelLoad, FinishedMissionBuildsItsTextGroupsHintsAndTheWaitingTextBlinksInANetworkGame) {
+    ChunkWriter w;
+    WriteMission(w, kScript);
+    Save(w);
+    ResetDedicatedDisplayRecord();
+    ResetSoldierHints();
+    SetProfilePresent(0, true);
+    GetProfile(0)->SetHintsOn(false);
+    GameState::SetState(GameState::kMissionId);
+    ASSERT_TRUE(GameState::Frame());
+    const MissionTextGroup& wait = GetWaitForHostGroup();
+    EXPECT_TRUE(wait.built);
+    EXPECT_TRUE(wait.onScreen);
+    EXPECT_FALSE(wait.shown);
+    EXPECT_TRUE(wait.textVisible);
+    EXPECT_EQ(wait.y, -30.0f);
+    EXPECT_FALSE(GetDemoTextGroup().built);
+    EXPECT_EQ(GetSoldierHintsState(0), 0) << "the profile's hint option";
+    EXPECT_EQ(GetDedicatedDisplayRecord().titlesBuilt, 0u);
+    EXPECT_EQ(GetDedicatedDisplayRecord().updates, 0u);
+
+    // A local game never blinks the waiting text.
+    GameUpdate(0.25f, 0.25f);
+    EXPECT_EQ(wait.blinkPhase, 0.0f);
+
+    // Networked: the host game runs (no waiting text), the text blinks on the game step.
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    ASSERT_TRUE(IsNetworkGame());
+    struct Blink {
+        float phase;
+        uint8_t alpha;
+    } blinks[] = {{0.0f, 0}, {0.25f, 127}, {0.5f, 255}, {0.75f, 127}, {1.0f, 0}, {1.5f, 255}};
+    for (const Blink& b : blinks) {
+        SCOPED_TRACE(b.phase);
+        EXPECT_FLOAT_EQ(wait.blinkPhase, b.phase);
+        GameUpdate(b.phase == 1.0f ? 0.5f : 0.25f, 0.1f);
+        EXPECT_EQ(wait.alpha, b.alpha);
+        EXPECT_FALSE(wait.shown);
+    }
+    SetNetGameActive(false);
+    SetNetGamePending(false);
+    GameState::SetState(0);
+    EXPECT_FALSE(GameState::Frame());
+    SetProfilePresent(0, false);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "base/FileStream.h"
 #include "base/NameHash.h"
 #include "Graphics/PC/RedModel.h"
+#include "Graphics/scene/RedCamera.h"
+#include "Graphics/scene/SceneLevelServices.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/objects/GameModel.h"
 
@@ -224,4 +226,66 @@ TEST_F(GameModelTest, CorruptCountsAndSizesAreSkippedCleanly) {
         made_.clear();
         ClearGameModelTable();
     }
+}
+
+namespace {
+
+// A camera at the origin looking down +z whose view matrix is a plain shift.
+class ShiftCamera : public RedCamera {
+public:
+    explicit ShiftCamera(float zShift) : view_(Matrix4::Identity()) { view_.m[3][2] = zShift; }
+    int ClassifySphere(const Vector3&, float, float) const override { return 1; }
+    int ClassifyPlane(const Vector3&, float) const override { return 0; }
+    int ClassifyBox(const Matrix4&, const Vector3&) const override { return 1; }
+    const Matrix4& GetViewMatrix() const override { return view_; }
+
+private:
+    Matrix4 view_;
+};
+
+}  // namespace
+
+TEST(ModelFigures, PrintedAheadOfTheCameraWithColoursByCount) {
+    constexpr uint32_t kRed = 0xFFFF0000u, kYellow = 0xFFFFFF00u, kWhite = 0xFFFFFFFFu;
+    struct Case {
+        float depth;
+        int32_t vertices, segments;
+        const char* vText;   // null: no vertex text
+        uint32_t vColor;
+        const char* sText;   // null: nothing shown
+        uint32_t sColor;
+    } cases[] = {
+        {50.0f, 1001, 7, "V:1001", kRed, "S:7", kRed},
+        {50.0f, 1000, 6, "V:1000", kYellow, "S:6", kYellow},
+        {50.0f, 501, 5, "V:501", kYellow, "S:5", kYellow},
+        {50.0f, 500, 4, "V:500", kWhite, "S:4", kWhite},
+        {50.0f, 100, 1, nullptr, 0, "S:1", kWhite},   // 100 vertices are not printed
+        {0.0f, 2000, 9, nullptr, 0, nullptr, 0},      // at the camera
+        {-5.0f, 2000, 9, nullptr, 0, nullptr, 0},     // behind it
+        {100.0f, 2000, 9, nullptr, 0, nullptr, 0},    // too far
+        {99.0f, 101, 0, "V:101", kWhite, "S:0", kWhite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "depth " << c.depth << " vertices " << c.vertices);
+        RedDebug::Reset();
+        const Vector3 at(1.0f, 2.0f, 0.0f);
+        DrawModelFigures(ModelFigures{c.vertices, c.segments}, at, ShiftCamera(c.depth));
+        int i = 0;
+        if (c.vText != nullptr) {
+            const RedDebug::Text* v = RedDebug::GetText(i++);
+            ASSERT_NE(v, nullptr);
+            EXPECT_STREQ(v->text, c.vText);
+            EXPECT_EQ(v->color, c.vColor);
+            EXPECT_EQ(v->position.y, 2.0f);
+        }
+        if (c.sText != nullptr) {
+            const RedDebug::Text* s = RedDebug::GetText(i++);
+            ASSERT_NE(s, nullptr);
+            EXPECT_STREQ(s->text, c.sText);
+            EXPECT_EQ(s->color, c.sColor);
+            EXPECT_FLOAT_EQ(s->position.y, 2.0f + 0.02f * c.depth + 0.5f);
+        }
+        EXPECT_EQ(RedDebug::GetTextCount(), i);
+    }
+    RedDebug::Reset();
 }
