@@ -335,7 +335,10 @@ bool CanPlayerSwitchSides() { return IsNetworkGame() ? !GetAutoAssignTeams() : (
 void SetPauseFreeCamera(bool on) {
     if (on == s_pauseFreeCamera) return;
     s_pauseFreeCamera = on;
-    if (CameraManager* cameras = GetCameraManager()) cameras->UseFreeCamera(on);
+    if (CameraManager* cameras = GetCameraManager()) {
+        if (on) cameras->UseFreeCamera();
+        else cameras->UseChaseCamera();
+    }
 }
 bool GetPauseFreeCamera() { return s_pauseFreeCamera; }
 

@@ -1,71 +1,79 @@
 // The mission chat log: "chat<n>.txt" in the working folder, the first n from 1
 // to 20 that is free (or empty, which is deleted and reused); one line per chat
 // message as "<sender>: <text>" in UTF-8.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
+#include <string>
 
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
+#include "platform/Win32.h"
+#include "platform/Win32Files.h"
 
 namespace {
 
 constexpr int kChatLogLimit = 20;
-FILE* s_chatLog = nullptr;
+HANDLE s_chatLog = INVALID_HANDLE_VALUE;
 
 // Appends the UTF-8 form of one code point; control characters become spaces.
-void PutCodePoint(FILE* f, uint32_t c) {
+void PutCodePoint(std::string& out, uint32_t c) {
     if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) c = ' ';
     if (c < 0x80) {
-        std::fputc(static_cast<int>(c), f);
+        out += static_cast<char>(c);
     } else if (c < 0x800) {
-        std::fputc(static_cast<int>(0xC0 | (c >> 6)), f);
-        std::fputc(static_cast<int>(0x80 | (c & 0x3F)), f);
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        std::fputc(static_cast<int>(0xE0 | (c >> 12)), f);
-        std::fputc(static_cast<int>(0x80 | ((c >> 6) & 0x3F)), f);
-        std::fputc(static_cast<int>(0x80 | (c & 0x3F)), f);
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        std::fputc(static_cast<int>(0xF0 | (c >> 18)), f);
-        std::fputc(static_cast<int>(0x80 | ((c >> 12) & 0x3F)), f);
-        std::fputc(static_cast<int>(0x80 | ((c >> 6) & 0x3F)), f);
-        std::fputc(static_cast<int>(0x80 | (c & 0x3F)), f);
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+// A name nothing holds, or an empty regular file that could be deleted. A name
+// that exists but cannot be read (a folder, a FIFO) is passed over: opening a
+// FIFO for writing would wait for a reader.
+bool TakeName(const char* name) {
+    if (GetFileAttributesA(name) == INVALID_FILE_ATTRIBUTES) return true;
+    HANDLE h = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD high = 0;
+    const DWORD low = GetFileSize(h, &high);
+    CloseHandle(h);
+    return low == 0 && high == 0 && DeleteFileA(name) != 0;
 }
 
 }  // namespace
 
 void NetOpenChatLog() {
     NetCloseChatLog();
-    char name[32];
     for (int n = 1; n <= kChatLogLimit; ++n) {
-        std::snprintf(name, sizeof name, "chat%d.txt", n);
-        struct stat st;
-        // Never opened for reading: a FIFO of that name must not block the load.
-        const bool exists = lstat(name, &st) == 0;
-        if (exists && !(S_ISREG(st.st_mode) && st.st_size == 0 && unlink(name) == 0)) continue;
-        s_chatLog = std::fopen(name, "w");
+        const std::string name = "chat" + std::to_string(n) + ".txt";
+        if (!TakeName(name.c_str())) continue;
+        s_chatLog = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
         return;
     }
 }
 
 void NetCloseChatLog() {
-    if (s_chatLog != nullptr) std::fclose(s_chatLog);
-    s_chatLog = nullptr;
+    if (s_chatLog != INVALID_HANDLE_VALUE) CloseHandle(s_chatLog);
+    s_chatLog = INVALID_HANDLE_VALUE;
 }
 
-bool IsNetChatLogOpen() { return s_chatLog != nullptr; }
+bool IsNetChatLogOpen() { return s_chatLog != INVALID_HANDLE_VALUE; }
 
 void LogChatLine(int slot, const char16_t* text) {
-    if (s_chatLog == nullptr) return;
-    const char* sender = slot == 64 ? "ADMIN" : GetNetPlayerName(slot);
-    for (const char* p = sender; *p != 0; ++p) {
+    if (s_chatLog == INVALID_HANDLE_VALUE) return;
+    std::string line;
+    for (const char* p = slot == 64 ? "ADMIN" : GetNetPlayerName(slot); *p != 0; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x20 || c == 0x7F) std::fputc(' ', s_chatLog);
-        else std::fputc(c, s_chatLog);
+        line += c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
     }
-    std::fputs(": ", s_chatLog);
+    line += ": ";
     if (text != nullptr) {
         for (const char16_t* p = text; *p != 0; ++p) {
             uint32_t c = *p;
@@ -75,9 +83,10 @@ void LogChatLine(int slot, const char16_t* text) {
             } else if (c >= 0xD800 && c < 0xE000) {
                 c = 0xFFFD;
             }
-            PutCodePoint(s_chatLog, c);
+            PutCodePoint(line, c);
         }
     }
-    std::fputc('\n', s_chatLog);
-    std::fflush(s_chatLog);
+    line += '\n';
+    DWORD written = 0;
+    WriteFile(s_chatLog, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionClass.h"
+#include "Source/collision/CollisionQueries.h"
 #include "Source/control/PlayerController.h"
 #include "Source/hud/MapTargets.h"
 #include "Source/net/NetRoles.h"
@@ -49,6 +50,12 @@ Matrix4 UprightPlacement(const Matrix4& placement) {
     if (!(D3DXVec3LengthSq(&hint) > 1e-8f)) hint = Vector3(placement.m[1][0], 0.0f, placement.m[1][2]);
     if (!(D3DXVec3LengthSq(&hint) > 1e-8f)) hint = Vector3(0.0f, 0.0f, 1.0f);
     return MakeFrameFromUp(Vector3(0.0f, 1.0f, 0.0f), placement.Row(3), hint);
+}
+
+// Length of a bank's animation, (frames - 1) / 30 s; 0 when it is not loaded.
+float AnimationSeconds(int32_t bank, const char* name) {
+    const int32_t frames = GetSoldierAnimationFrames(bank, HashName(name));
+    return frames > 1 ? static_cast<float>(frames - 1) / 30.0f : 0.0f;
 }
 
 }  // namespace
@@ -200,6 +207,7 @@ EntitySoldier::~EntitySoldier() {
     }
     SkarrowData::Destroy(skarrowData_);
     skarrowData_ = nullptr;
+    for (SoundInstance* voice : {&lowHealthLoop_, &foleyVoice_, &breathLoop_, &comboLoop_}) voice->Stop();
     soldierClass_->LocalHeroMusic.Stop();
     soldierClass_->OtherHeroMusic.Stop();
 }
@@ -315,6 +323,7 @@ bool EntitySoldier::SetState(SoldierState newState) {
             controlFlags_ |= 0x80;
         }
     }
+    if (state_ != SoldierState::Combo && comboLoop_.IsActive()) comboLoop_.Stop();
     if (state_ != SoldierState::Seated) {
         specialAnimation_ = -1;
         comboAnimation_ = 0;
@@ -329,6 +338,15 @@ bool EntitySoldier::SetState(SoldierState newState) {
 
 bool EntitySoldier::TryStand() {
     const SoldierState from = state_;
+    if (from == SoldierState::Crouch || from == SoldierState::Prone) {
+        // Headroom: a ray straight up from the crouched or lying head to 1.9 m against vehicles and statics.
+        const float h = from == SoldierState::Crouch ? 1.6f : 0.55f;
+        const Vector3& p = GetMatrix().Row(3);
+        CollisionObject* hit = nullptr;
+        const float f = CollisionRayCast(Vector3(p.x, p.y + h, p.z), Vector3(0.0f, 1.0f, 0.0f), 1.9f - h, &hit,
+                                         nullptr, nullptr, 0, COLLISION_CLASS_VEHICLE | COLLISION_CLASS_STATIC, false);
+        if (f <= 0.9999f) return from == SoldierState::Prone ? TryCrouch() : false;
+    }
     const float timeInState = stateTime_;
     if (!SetState(SoldierState::Stand)) return false;
     // The landing lock, by the state left: movement, action and fire (bits 2-4) or action buttons only (bit 3).
@@ -360,9 +378,23 @@ bool EntitySoldier::TryStand() {
         lock = kAction;
         time = 0.3f;
         break;
-    default: break;   // getting up from prone or a tumble locks for its animation (not loaded yet)
+    case SoldierState::Prone:
+        lock = kAll;
+        time = AnimationSeconds(soldierClass_->SkeletonBank, "prone_getup_stand");
+        break;
+    case SoldierState::Thrown:
+    case SoldierState::Tumble:
+    case SoldierState::GetUp:
+        if (!IsAlive()) {   // passes through Stand to its death
+            if (!dead_) OnDestroyed();
+            return false;
+        }
+        lock = kAll;
+        time = AnimationSeconds(soldierClass_->SkeletonBank, "stand_getupfront");
+        break;
+    default: break;
     }
-    if (lock != 0) {
+    if (lock != 0 && time > 0.0f) {
         controlFlags_ = static_cast<uint8_t>((controlFlags_ & ~0x3C) | lock);
         staggerTime_ = time;
     }

@@ -19,6 +19,7 @@
 #include "Source/ai/Aimer.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionModel.h"
+#include "Source/gamesound/SoundInstance.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/soldier/SoldierState.h"
@@ -85,7 +86,10 @@ class EntitySoldier : public GameObject, public Controllable {
     void CreateController() override;
     void UpdateAI(float) override {}
     void GetAimLimits(float* pitchMin, float* pitchMax, float* yawMin, float* yawMax) override;
+    // To Stand with 1.9 m of headroom from Crouch or Prone (prone then crouches
+    // instead); the landing lock by the state left; the body levelled.
     bool TryStand() override;
+    bool TryCrouch() override { return SetState(SoldierState::Crouch); }
     // The current weapon's answer; false without one.
     bool WeaponQuery(int32_t query, int32_t a, int32_t b);
 
@@ -111,6 +115,7 @@ class EntitySoldier : public GameObject, public Controllable {
     const Vector3& GetMeleeDirection() const { return meleeDirection_; }
     float GetJetFuel() const { return jetFuel_; }
     const Vector3& GetEyePoint() const { return eyePoint_; }
+    SoundInstance& GetComboLoop() { return comboLoop_; }
 
 private:
     void BuildWeapons();
@@ -151,4 +156,8 @@ private:
     Matrix4 previousMatrix_;
     SkarrowData* skarrowData_ = nullptr;
     bool mapTarget_ = false;
+    SoundInstance lowHealthLoop_;
+    SoundInstance foleyVoice_;
+    SoundInstance breathLoop_;
+    SoundInstance comboLoop_;
 };

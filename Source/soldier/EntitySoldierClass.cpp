@@ -8,15 +8,18 @@
 #include <cstdio>
 #include <new>
 
+#include "Graphics/scene/RedAnimation.h"
 #include "Source/ai/AimerDesc.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionBodyTable.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/control/CameraManager.h"
+#include "Source/effects/OvEffectClass.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/GameModel.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/FirstPersonModels.h"
+#include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierText.h"
 #include "Source/weapons/WeaponClassLookup.h"
 #include "Source/world/ClassLookup.h"
@@ -223,6 +226,10 @@ EntitySoldierClass::EntitySoldierClass(EntitySoldierClass* base, uint32_t typeNa
     TorsoSize = base->TorsoSize;
     SkeletonName = base->SkeletonName;
     LowResSkeletonName = base->LowResSkeletonName;
+    Skeleton = base->Skeleton;
+    LowResSkeleton = base->LowResSkeleton;
+    UpperBodyMask = base->UpperBodyMask;
+    LowerBodyMask = base->LowerBodyMask;
     HasAttachedModel = base->HasAttachedModel;
     std::copy(std::begin(base->AttachedModelNames), std::end(base->AttachedModelNames), AttachedModelNames);
     StrideLength = base->StrideLength;
@@ -266,6 +273,7 @@ void EntitySoldierClass::SetRootDefaults() {
     damageCategory = 2;
     valueE = 15.0f;
     valueF = 500.0f;
+    // An independent unit; the two flag bytes after the control kind: the rider's weapons, then CanUseVehicles.
     controlKind = 1;
     weaponFlag = true;
     flagD = true;
@@ -415,8 +423,13 @@ bool EntitySoldierClass::SetOwnProperty(uint32_t h, const char* value, bool* han
     case 0x1ebb5841u: return Float(value, &JetJumpFuelCost);
     case 0xf8a37c8au: return Float(value, &JetMinFuel);
     case 0x0c2425eau: return Float(value, &JetJumpEnergyCost);
-    case 0x69c4d0ddu: return Name(value, &JetEffect);
-    case 0xbc5edad3u: return Name(value, &JetIdleEffect);
+    case 0x69c4d0ddu:
+    case 0xbc5edad3u: {
+        uint32_t name = 0;
+        Name(value, &name);
+        (h == 0x69c4d0ddu ? JetEffect : JetIdleEffect) = name != 0 ? OvEffectClass::Find(name) : nullptr;
+        return true;
+    }
     case 0xb8f82137u: return Name(value, &FootWakeEffect);
     case 0xad9245d2u: return Name(value, &ComboTrailEffect);
     case 0xb9282909u: return Float(value, &SprintBlur);
@@ -447,21 +460,50 @@ bool EntitySoldierClass::SetOwnProperty(uint32_t h, const char* value, bool* han
     case 0x47c86b4au:
         GameObjectClass::SetProperty(h, value);
         Lod = LodInfo();
+        // Back to the default soldier bank's skeletons and masks.
+        Skeleton = nullptr;
+        LowResSkeleton = nullptr;
+        UpperBodyMask = 0;
+        LowerBodyMask = 0;
         return true;
     case 0x7012f6cdu:
     case 0x98557a5eu: {
-        char word[64];
-        if (ReadSoldierWord(value, word, sizeof word) != nullptr) SkeletonName = HashName(word);
+        char word[64], parent[64] = "";
+        const char* rest = ReadSoldierWord(value, word, sizeof word);
+        if (rest == nullptr) return true;
+        ReadSoldierWord(rest, parent, sizeof parent);
+        SkeletonName = HashName(word);
+        const RedAnimation* animation = FindRedAnimation(SkeletonName);
+        if (animation == nullptr || animation->GetSkeleton() == nullptr) return true;
+        Skeleton = animation->GetSkeleton();
+        UpperBodyMask = Skeleton->GetUpperBodyMask();
+        LowerBodyMask = Skeleton->GetLowerBodyMask();
+        // A refused bank (full table, unknown parent) keeps the one the class had.
+        if (const int32_t bank = RegisterSkeletonBank(word, parent); bank >= 0) SkeletonBank = bank;
         return true;
     }
     case 0x1ecc7e0du:
     case 0x55f297d2u: {
-        char word[64];
-        if (ReadSoldierWord(value, word, sizeof word) != nullptr) LowResSkeletonName = HashName(word);
+        char word[64], parent[64] = "";
+        const char* rest = ReadSoldierWord(value, word, sizeof word);
+        if (rest == nullptr) return true;
+        ReadSoldierWord(rest, parent, sizeof parent);
+        LowResSkeletonName = HashName(word);
+        const RedAnimation* animation = FindRedAnimation(LowResSkeletonName);
+        if (animation != nullptr && animation->GetSkeleton() != nullptr) LowResSkeleton = animation->GetSkeleton();
+        SetLowResSkeletonBank(SkeletonBank, word, parent);
+        RegisterLowResSkeleton(word, parent);
         return true;
     }
-    case 0x4cacc3d0u: return Float(value, &SkeletonScale);
-    case 0x26239cd4u: return Float(value, &LowResSkeletonScale);
+    case 0x4cacc3d0u:
+        if (!Float(value, &SkeletonScale)) return false;
+        if (Skeleton != nullptr && SkeletonScale != 1.0f) Skeleton->SetJointScale(0x16e27226u, SkeletonScale);
+        return true;
+    case 0x26239cd4u:
+        if (!Float(value, &LowResSkeletonScale)) return false;
+        if (LowResSkeleton != nullptr && LowResSkeletonScale != 1.0f)
+            LowResSkeleton->SetJointScale(0xe6e47876u, LowResSkeletonScale);
+        return true;
     case 0xc64a53abu: return Float(value, &Scale);
     case 0x4f90c3a1u: return Float(value, &HeadSize);
     case 0xb199e320u: return Float(value, &TorsoSize);

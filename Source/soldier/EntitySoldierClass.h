@@ -28,8 +28,10 @@
 #include "Source/vehicles/VehicleEngineClass.h"
 #include "platform/D3DXMath.h"
 
+class AnimSkeleton;
 class EntityClass;
 class ExplosionClass;
+class OvEffectClass;
 class GameModel;
 class WeaponClass;
 
@@ -74,6 +76,8 @@ class EntitySoldierClass : public GameObjectClass,
         return slot >= 0 && slot < kMaxWeapons ? WeaponClasses[slot] : nullptr;
     }
     const AimerDesc* GetAimerDesc() const { return Aimer; }
+    // The use button may enter vehicles (the controllable flag byte after the rider-weapons byte).
+    bool CanUseVehicles() const { return flagD; }
 
     // The reader's context of this class (tests).
     int32_t GetPostureSelector() const { return posture_; }
@@ -121,8 +125,8 @@ class EntitySoldierClass : public GameObjectClass,
     float JetJumpFuelCost = 0.0f;
     float JetMinFuel = 0.1f;
     float JetJumpEnergyCost = 0.0f;
-    uint32_t JetEffect = 0;       // effect class names (the effect classes are found when used)
-    uint32_t JetIdleEffect = 0;
+    OvEffectClass* JetEffect = nullptr;       // null: no such effect class
+    OvEffectClass* JetIdleEffect = nullptr;
     uint32_t AttachedEffectNames[8] = {0x9d26c2f2u, 0x2a72ae31u, 0x9796a1c5u, 0xbb3e84e9u,
                                        0xc17ab11au, 0x28b9f3acu, 0xcaa14018u, 0x9796a1c5u};
     uint32_t FootWakeEffect = 0;
@@ -142,8 +146,12 @@ class EntitySoldierClass : public GameObjectClass,
     Vector3 TorsoOffset;
     float HeadSize = 1.0f;
     float TorsoSize = 1.0f;
-    uint32_t SkeletonName = 0;        // skeleton animations named by the class (found when animated)
+    uint32_t SkeletonName = 0;        // skeleton animations named by the class
     uint32_t LowResSkeletonName = 0;
+    AnimSkeleton* Skeleton = nullptr;         // null: the default soldier bank's
+    AnimSkeleton* LowResSkeleton = nullptr;
+    uint32_t UpperBodyMask = 0;
+    uint32_t LowerBodyMask = 0;
     bool HasAttachedModel = false;    // an attached model was asked for
     uint32_t AttachedModelNames[3] = {};   // model, bone (case-folded CRC), animation
     float StrideLength = 1.75f;

@@ -1,8 +1,10 @@
-// Soldier services other classes call: animation bank names and the local
-// player's first-person model.
+// Soldier services other classes call: animation bank names, skeleton banks
+// and the local player's first-person model.
 //
+//   int32_t bank = RegisterSkeletonBank("wookiee", "human");   // -1 when refused
 //   int32_t bank = RegisterAnimationBankName("rifle");   // -1 when the table is full
 //   ResetFirstPersonModel(0, true);                       // local player 0's first-person model shown
+//   int32_t frames = GetSoldierAnimationFrames(bank, HashName("stand_getupfront"));   // 0: not loaded
 #pragma once
 
 #include <cstdint>
@@ -13,3 +15,16 @@ int32_t RegisterAnimationBankName(const char* name);
 void ResetFirstPersonModel(int32_t localPlayer, bool shown);
 bool IsFirstPersonModelShown(int32_t localPlayer);
 void ClearAnimationBankNames();
+// The skeleton bank of a name (the same name gives the same index; 0 is the
+// default soldier's); -1 when the table is full or the parent is unknown.
+int32_t RegisterSkeletonBank(const char* name, const char* parentName);
+// The low-resolution bank entered for a skeleton bank; -1 for an invalid index or a full table.
+int32_t SetLowResSkeletonBank(int32_t skeletonIndex, const char* name, const char* parentName);
+// The low-resolution bank a skeleton bank draws with; -1 when none was set.
+int32_t GetLowResSkeletonBank(int32_t skeletonIndex);
+// A low-resolution skeleton whose shared animators are built after loading.
+void RegisterLowResSkeleton(const char* name, const char* parentName);
+// Frames (30 a second) of the named animation in a soldier animation bank; 0 when the bank lacks it.
+int32_t GetSoldierAnimationFrames(int32_t bank, uint32_t animationHash);
+// Enters an animation's length into a bank as its animations load; false when the table is full.
+bool SetSoldierAnimationFrames(int32_t bank, uint32_t animationHash, int32_t frames);

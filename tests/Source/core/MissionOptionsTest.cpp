@@ -49,7 +49,7 @@ TEST(MissionOptions, PauseFreeCameraHandsViewZeroOverOnlyOnAChange) {
     SetPauseFreeCamera(true);
     EXPECT_TRUE(cameras->IsFreeCameraCurrent(0));
     EXPECT_FALSE(cameras->IsFreeCameraCurrent(1));
-    cameras->UseFreeCamera(false);   // given back elsewhere: the same value changes nothing
+    cameras->UseChaseCamera();   // given back elsewhere: the same value changes nothing
     SetPauseFreeCamera(true);
     EXPECT_FALSE(cameras->IsFreeCameraCurrent(0));
     SetPauseFreeCamera(false);

@@ -7,10 +7,13 @@
 #include <memory>
 
 #include "../objects/ObjectTestFixture.h"
+#include "Graphics/scene/RedAnimation.h"
 #include "Source/collision/CollisionBody.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionPrimitive.h"
+#include "Source/effects/OvEffectClass.h"
 #include "Source/soldier/EntitySoldierClass.h"
+#include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "base/NameHash.h"
 #include "base/VectorMath.h"
@@ -189,6 +192,76 @@ TEST_F(SoldierClassTest, ADerivedClassCopiesItsParentAndRestartsTheReader) {
     EXPECT_EQ(child->GetAimerDesc(), parent->GetAimerDesc());   // shared until the child sets its own
     child->SetProperty(0x86df0364u, "4");
     EXPECT_FLOAT_EQ(parent->MaxSpeed, 11.0f);
+}
+
+TEST_F(SoldierClassTest, SkeletonPropertiesTakeTheAnimationsSkeletonAndBank) {
+    ClearAnimationBankNames();
+    ClearRedAnimations();
+    AnimSkeleton beast(HashName("beast"), 0x00FF, 0xFF00), beastLow(HashName("beastlz"));
+    RedAnimation beastAnimation(HashName("beast"), &beast, 30), orphan(HashName("beast2"), &beast, 30),
+        lowAnimation(HashName("beastlz"), &beastLow, 30), bare(HashName("bare"), nullptr, 30);
+    for (const RedAnimation* a : {&beastAnimation, &orphan, &lowAnimation, &bare}) ASSERT_TRUE(AddRedAnimation(a));
+    struct {
+        const char* what;
+        const char* value;
+        uint32_t name;
+        AnimSkeleton* skeleton;
+        bool newBank;
+    } cases[] = {
+        {"an animation with a skeleton", "beast human", HashName("beast"), &beast, true},
+        {"no such animation: unchanged", "missing human", HashName("missing"), nullptr, false},
+        {"an animation without a skeleton: unchanged", "bare", HashName("bare"), nullptr, false},
+        {"a parent never registered: the bank is kept", "beast2 nobody", HashName("beast2"), &beast, false},
+    };
+    for (const auto& c : cases) {
+        EntitySoldierClass* cls = Derive();
+        EXPECT_TRUE(cls->SetProperty(0x7012f6cdu, c.value)) << c.what;
+        EXPECT_EQ(cls->SkeletonName, c.name) << c.what;
+        EXPECT_EQ(cls->Skeleton, c.skeleton) << c.what;
+        EXPECT_EQ(cls->SkeletonBank != 0, c.newBank) << c.what;
+    }
+    EntitySoldierClass* cls = Derive();
+    cls->SetProperty(0x4cacc3d0u, "1.5");   // the default skeleton is never scaled
+    ASSERT_TRUE(cls->SetProperty(0x7012f6cdu, "beast human"));
+    EXPECT_EQ(cls->UpperBodyMask, 0x00FFu);
+    EXPECT_EQ(cls->LowerBodyMask, 0xFF00u);
+    ASSERT_TRUE(cls->SetProperty(0x4cacc3d0u, "1.25"));
+    EXPECT_FLOAT_EQ(beast.GetJointScale(0x16e27226u), 1.25f);
+    ASSERT_TRUE(cls->SetProperty(0x1ecc7e0du, "beastlz"));
+    EXPECT_EQ(cls->LowResSkeleton, &beastLow);
+    EXPECT_GE(GetLowResSkeletonBank(cls->SkeletonBank), 0);
+    ASSERT_TRUE(cls->SetProperty(0x26239cd4u, "0.8"));
+    EXPECT_FLOAT_EQ(beastLow.GetJointScale(0xe6e47876u), 0.8f);
+    EXPECT_EQ(Derive(cls)->Skeleton, &beast);   // derived classes share the skeletons
+    // A new model goes back to the default bank's skeletons.
+    cls->SetProperty(0x47c86b4au, "tst_trooper");
+    EXPECT_EQ(cls->Skeleton, nullptr);
+    EXPECT_EQ(cls->LowResSkeleton, nullptr);
+    EXPECT_EQ(cls->UpperBodyMask, 0u);
+    ClearRedAnimations();
+    ClearAnimationBankNames();
+}
+
+TEST_F(SoldierClassTest, JetEffectsAreTheEffectClassesOfTheirNames) {
+    OvEffectClass flame(HashName("jet_flame")), idle(HashName("jet_idle"));
+    struct {
+        uint32_t property;
+        const char* value;
+        OvEffectClass* jet;
+        OvEffectClass* jetIdle;
+    } cases[] = {{0x69c4d0ddu, "jet_flame", &flame, nullptr},
+                 {0xbc5edad3u, "jet_idle", nullptr, &idle},
+                 {0x69c4d0ddu, "no_such_effect", nullptr, nullptr},
+                 {0x69c4d0ddu, "", nullptr, nullptr}};
+    for (const auto& c : cases) {
+        EntitySoldierClass* cls = Derive();
+        EXPECT_TRUE(cls->SetProperty(c.property, c.value)) << c.value;
+        EXPECT_EQ(cls->JetEffect, c.jet) << c.value;
+        EXPECT_EQ(cls->JetIdleEffect, c.jetIdle) << c.value;
+    }
+    EntitySoldierClass* parent = Derive();
+    parent->SetProperty(0x69c4d0ddu, "jet_flame");
+    EXPECT_EQ(Derive(parent)->JetEffect, &flame);
 }
 
 TEST_F(SoldierClassTest, FinishBuildsThePostureModelsByScale) {

@@ -17,6 +17,7 @@
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/soldier/SkarrowData.h"
+#include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "base/MemoryPool.h"
@@ -31,6 +32,30 @@ public:
     const Vector3& GetVelocity() const override { return velocity; }
     float GetDamageMultiplier(int32_t) override { return 1.0f; }
     Vector3 velocity{3, 0, 1};
+};
+
+// A sphere of the static or unit collision class placed in the world.
+class Obstacle : public CollisionObject {
+public:
+    Obstacle(const Vector3& p, float r) : CollisionObject(0, &model_, nullptr, nullptr) {
+        CollisionPrimitive sphere;
+        sphere.SetSphere(r);
+        model_.AddBody(new CollisionBodyPrimitive(1, Matrix4::Identity(), 0, sphere));
+        matrix_.Row(3) = p;
+        SetCenter(p);
+        SetBoundRadius(r);
+        SetGridRadius(r);
+    }
+    const Vector3& GetPosition() const override { return matrix_.Row(3); }
+    const Matrix4& GetMatrix() const override { return matrix_; }
+    void SetPosition(const Vector3& p) override {
+        matrix_.Row(3) = p;
+        SetCenter(p);
+    }
+
+private:
+    CollisionModel model_;
+    Matrix4 matrix_ = Matrix4::Identity();
 };
 
 class SoldierTest : public ObjectTest {
@@ -268,6 +293,86 @@ TEST_F(SoldierTest, StandingUpLocksTheInputsByTheStateLeftAndLevelsTheBody) {
     EXPECT_NEAR(s->GetMatrix().m[1][1], 1.0f, 1e-6f);
     EXPECT_NEAR(s->GetMatrix().m[2][2], 1.0f, 1e-6f);
     EXPECT_EQ(s->GetMatrix().Row(3), Vector3(1, 2, 3));
+}
+
+TEST_F(SoldierTest, GettingUpLocksTheInputsForItsAnimation) {
+    trooper->Finish();
+    struct {
+        SoldierState from;
+        int32_t frames;   // of the getting-up animation in the class's bank; 0: not loaded
+        float staggered;
+    } cases[] = {{SoldierState::Prone, 31, 1.0f},  {SoldierState::Thrown, 16, 0.5f}, {SoldierState::Tumble, 16, 0.5f},
+                 {SoldierState::GetUp, 16, 0.5f},  {SoldierState::GetUp, 1, 0.0f},   {SoldierState::Prone, 0, 0.0f}};
+    for (const auto& c : cases) {
+        ClearAnimationBankNames();
+        const char* name = c.from == SoldierState::Prone ? "prone_getup_stand" : "stand_getupfront";
+        if (c.frames > 0) ASSERT_TRUE(SetSoldierAnimationFrames(trooper->SkeletonBank, HashName(name), c.frames));
+        ASSERT_TRUE(SetSoldierAnimationFrames(trooper->SkeletonBank + 1, HashName(name), 90));   // another bank's
+        EntitySoldier* s = Spawn(trooper.get());
+        ASSERT_TRUE(s->SetState(c.from));
+        ASSERT_TRUE(s->TryStand()) << static_cast<int>(c.from);
+        EXPECT_EQ(s->GetControlFlags() & 0x3C, c.staggered > 0.0f ? 0x1C : 0) << static_cast<int>(c.from);
+        EXPECT_FLOAT_EQ(s->GetStaggerTime(), c.staggered) << static_cast<int>(c.from) << " " << c.frames;
+    }
+    // Not alive any more: it passes through Stand to its death and the command fails.
+    EntitySoldier* s = Spawn(trooper.get());
+    ASSERT_TRUE(s->SetState(SoldierState::Tumble));
+    s->Kill(nullptr, false);
+    EXPECT_FALSE(s->TryStand());
+    EXPECT_EQ(s->GetState(), SoldierState::Stand);
+    EXPECT_FLOAT_EQ(s->GetStaggerTime(), 0.0f);
+    ClearAnimationBankNames();
+}
+
+TEST_F(SoldierTest, StandingUpFromCrouchOrProneNeedsHeadroom) {
+    trooper->Finish();
+    struct {
+        const char* what;
+        SoldierState from;
+        float ceiling;   // bottom of a 0.5 m sphere over the soldier; 0: none
+        bool isStatic;
+        bool result;
+        SoldierState after;
+    } cases[] = {
+        {"crouched, open sky", SoldierState::Crouch, 0.0f, true, true, SoldierState::Stand},
+        {"crouched, ceiling 0.25 m over the head", SoldierState::Crouch, 1.85f, true, false, SoldierState::Crouch},
+        {"crouched, ceiling above 1.9 m", SoldierState::Crouch, 1.95f, true, true, SoldierState::Stand},
+        {"crouched, a unit overhead does not block", SoldierState::Crouch, 1.85f, false, true, SoldierState::Stand},
+        {"prone, low ceiling: crouches instead", SoldierState::Prone, 1.0f, true, true, SoldierState::Crouch},
+        {"jumping, low ceiling: no test", SoldierState::Jump, 1.0f, true, true, SoldierState::Stand},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<Obstacle> ceiling;
+        if (c.ceiling > 0.0f) {
+            ceiling = std::make_unique<Obstacle>(Vector3(0, c.ceiling + 0.5f, 0), 0.5f);
+            ASSERT_TRUE(c.isStatic ? ceiling->RegisterAsStatic() : ceiling->RegisterAsUnit()) << c.what;
+        }
+        EntitySoldier* s = Spawn(trooper.get());
+        ASSERT_TRUE(s->SetState(c.from));
+        EXPECT_EQ(s->TryStand(), c.result) << c.what;
+        EXPECT_EQ(s->GetState(), c.after) << c.what;
+        soldiers.pop_back();
+    }
+}
+
+TEST_F(SoldierTest, LeavingAStateOtherThanComboStopsTheComboLoop) {
+    trooper->Finish();
+    SoundRef loop;
+    loop.SetFromName("combo_loop");
+    struct {
+        SoldierState from, to;
+        bool plays;
+    } cases[] = {{SoldierState::Stand, SoldierState::Crouch, false},
+                 {SoldierState::Combo, SoldierState::Stand, true},
+                 {SoldierState::Combo, SoldierState::Dead, true},
+                 {SoldierState::Jump, SoldierState::Fall, false}};
+    for (const auto& c : cases) {
+        EntitySoldier* s = Spawn(trooper.get());
+        if (c.from != SoldierState::Stand) ASSERT_TRUE(s->SetState(c.from));
+        s->GetComboLoop().Play(loop, Vector3(), Vector3());
+        ASSERT_TRUE(s->SetState(c.to));
+        EXPECT_EQ(s->GetComboLoop().IsActive(), c.plays) << static_cast<int>(c.from) << " to " << static_cast<int>(c.to);
+    }
 }
 
 TEST_F(SoldierTest, MeleeComboStartsByState) {
