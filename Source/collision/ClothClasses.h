@@ -3,6 +3,6 @@
 //   new EntityClothClass(HashName("...")); // a root class under its label
 #pragma once
 
-#include "Source/objects/StandInClassKit.h"
+#include "Source/objects/ObjectClassKit.h"
 
 SK_STAND_IN_ENTITY_CLASS(EntityClothClass);

@@ -5,6 +5,7 @@
 
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
+#include "platform/Utf8.h"
 #include "platform/Win32.h"
 #include "platform/Win32Files.h"
 
@@ -16,21 +17,7 @@ HANDLE s_chatLog = INVALID_HANDLE_VALUE;
 // Appends the UTF-8 form of one code point; control characters become spaces.
 void PutCodePoint(std::string& out, uint32_t c) {
     if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) c = ' ';
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    AppendUtf8(out, c);
 }
 
 // A name nothing holds, or an empty regular file that could be deleted. A name

@@ -3,7 +3,7 @@
 //   new EntityPropClass(HashName("...")); // a root class under its label
 #pragma once
 
-#include "Source/objects/StandInClassKit.h"
+#include "Source/objects/ObjectClassKit.h"
 
 SK_STAND_IN_ENTITY_CLASS(EntityPropClass);
 SK_STAND_IN_ENTITY_CLASS(EntityPropAnimatedClass);

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "Source/objects/GameObject.h"
-#include "Source/objects/StandInClassKit.h"
+#include "Source/objects/ObjectClassKit.h"
 #include "Source/posts/CommandPost.h"
 
 class CommandBuildingClass : public GameObjectClass {

@@ -7,7 +7,7 @@
 //   new EntityBuildingClass(HashName("destructablebuilding")); // a root class under its label
 #pragma once
 
-#include "Source/objects/StandInClassKit.h"
+#include "Source/objects/ObjectClassKit.h"
 #include "Source/posts/CommandBuildingClass.h"
 
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingClass);
