@@ -139,6 +139,7 @@ void NetInit() {
     NetSetHostEndpointCount(1);
     s_hostEndpointIndex = -1;
     SetSlotVisibleFlags(1);
+    ResetHostEndpointCounters();
     SetPreGameCountdown(false);
 }
 
@@ -168,9 +169,16 @@ void NetLevelLoad(bool missionLoad) {
     const uint64_t previousConnected = GetPreviousConnectedMask();
     NetResetPlayerTable(missionLoad);
     SetPreviousConnectedMask(previousConnected & 1u);
+    CreatePlayerInputRecords();
     for (int slot = 0; slot < kNetPlayerSlots; ++slot) SetSpectatedSlot(slot, GetSpectatedSlot(slot));
 
     if (!missionLoad) s_hostEndpointIndex = -1;
+    // The client's current and previous object tables.
+    static NetObjectTable* s_clientTables[2] = {};
+    for (NetObjectTable*& t : s_clientTables) {
+        NetFreeObjectTable(t);
+        t = NetAllocObjectTable();
+    }
 
     NetApplyHostBandwidth(missionLoad);
     NetResetSimulator();
@@ -180,12 +188,15 @@ void NetLevelLoad(bool missionLoad) {
     if (s_singleWorld) NetGetSimulatorSettings().simulateOwnTraffic = false;
 
     if (IsNetworkGame()) {
+        if (s_amHost && s_dedicated) ApplyMissionTeamSides();
         ClearNetPostLoadGames();
         if (s_missionLoadCount == 1) RunNetLaunchGame(IsNetParticipant());
     }
     s_gameRunning = !(s_amHost && s_dedicated);
 
     if (s_netGameActive) {
+        SetAiRandomSeed(0);
+        CreateNetObjectList();
         uint64_t mask = 0;
         for (int slot = 0; slot < kNetPlayerSlots; ++slot) {
             const bool local = slot == GetLocalPlayerSlot(0) || slot == GetLocalPlayerSlot(1);
@@ -210,6 +221,9 @@ void NetShutdown() {
     ClearHostClientUpdates();
     ClearTeamSelection();
     ClearStaticNetObjects();
+    DeletePlayerInputRecords();
+    FreeRecordedStateStreams();
+    ClearNetObjectList();
     NetShutdownSimulator();
     BitStream::ClearRawFloats();
     s_pacing = false;
@@ -239,6 +253,7 @@ void NetBeginSession() {
         return;
     }
     CreateNetPostLoadGame(s_amHost);
+    if (!(IsNetParticipant() && s_singleWorld)) BuildHostWorld();
     NetRegisterStaticWorld(false);
     s_sessionBegun = true;
 }
@@ -247,12 +262,14 @@ void NetEndSession() {
     s_sessionBegun = false;
     if (s_inShell) return;
     EmptyHostPools(false, false);
+    if (IsNetworkGame() && !(IsNetParticipant() && s_singleWorld)) TearDownHostWorld();
     ClearNetPostLoadGames();
 }
 
 void NetFinishLoad() {
     if (s_inShell) return;
     ReservePool("NetObjState", 8320);
+    if (!s_singleWorld) LayoutClientPools();
     EmptyHostPools(false, true);
     NetObjectTable* tables[128];
     for (NetObjectTable*& t : tables) t = NetAllocObjectTable();
@@ -265,19 +282,18 @@ void NetFinishLoad() {
             if (p.previousObjects_ == nullptr) p.previousObjects_ = NetAllocObjectTable();
         }
     }
+    ComputeNetWorldExtents();
     if (IsNetworkGame()) CreateNetLoadGame(IsNetParticipant());
+    DisableJournalUploadsUnlessHosted();
 }
 
-void NetFinishLoadSchedules() {}
+void NetFinishLoadSchedules() {
+    RunFlagItemClientHook();
+    RestartSpaceAssault();
+}
 
 void NetPeriodicStep() {
     PollOnlineServices();
-    if (s_netGameActive) {
-        RunHeroLoop(true);
-        if (g_startupOptions.headless) KickHighPingPlayers();
-    } else if (GetOfflineHeroSwitch()) {
-        RunHeroLoop(false);
-    }
     if (GetHeroRule() == 1 && GetSecondHeroSetting() == 1) {
         bool any = false;
         for (int team = 0; team < 3; ++team) any = any || GetHeroOfferFlag(team);
@@ -285,6 +301,12 @@ void NetPeriodicStep() {
             const int team = PickHeroTeam();
             if (team >= 0) SetHeroOfferFlag(team, true);
         }
+    }
+    if (s_netGameActive) {
+        RunHeroLoop(true);
+        if (g_startupOptions.headless) KickHighPingPlayers();
+    } else if (GetOfflineHeroSwitch()) {
+        RunHeroLoop(false);
     }
 }
 

@@ -72,6 +72,23 @@ void ConfigureVoiceRouting(int setting);
 int GetVoiceSetting();
 void PollOnlineServices();
 
+// Level-load, session and load-finish steps owned by the input, replication,
+// mission-rule, world, flag-item and journal code.
+void CreatePlayerInputRecords();
+void DeletePlayerInputRecords();
+void FreeRecordedStateStreams();
+void CreateNetObjectList();
+void ClearNetObjectList();
+void ApplyMissionTeamSides();
+void ResetHostEndpointCounters();
+void LayoutClientPools();
+void ComputeNetWorldExtents();
+void DisableJournalUploadsUnlessHosted();
+void RunFlagItemClientHook();
+void RestartSpaceAssault();
+void BuildHostWorld();
+void TearDownHostWorld();
+
 // The AI random generator (saved and restored around the client view).
 uint32_t GetAiRandomSeed();
 void SetAiRandomSeed(uint32_t seed);

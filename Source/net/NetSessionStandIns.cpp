@@ -62,6 +62,21 @@ void ConfigureVoiceRouting(int) {}
 int GetVoiceSetting() { return 0; }
 void PollOnlineServices() {}
 
+void CreatePlayerInputRecords() {}
+void DeletePlayerInputRecords() {}
+void FreeRecordedStateStreams() {}
+void CreateNetObjectList() {}
+void ClearNetObjectList() {}
+void ApplyMissionTeamSides() {}
+void ResetHostEndpointCounters() {}
+void LayoutClientPools() {}
+void ComputeNetWorldExtents() {}
+void DisableJournalUploadsUnlessHosted() {}
+void RunFlagItemClientHook() {}
+void RestartSpaceAssault() {}
+void BuildHostWorld() {}
+void TearDownHostWorld() {}
+
 uint32_t GetAiRandomSeed() { return s_aiSeed; }
 void SetAiRandomSeed(uint32_t seed) { s_aiSeed = seed; }
 
