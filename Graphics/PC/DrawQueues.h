@@ -9,6 +9,10 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/D3DXMath.h"
+
 // Empties the draw records, the matrix pool and the light-set pool.
 void EmptyDrawRecords();
 // The 64 heaps emptied (each knowing its index), the sorted lists' nodes
@@ -24,3 +28,7 @@ void SetZPrepassEnabled(bool on);
 void SetPrepassBatchLimit(int limit);
 // Draws everything queued (all queue groups); the current light set becomes fixed set A.
 void FlushDrawQueues();
+// Draws the queue groups of the mask (bits 1, 2, 4, 8, 0x10, 0x20 ...).
+void FlushDrawQueueGroups(uint32_t mask);
+// The view the depth keys measure against (world to view, near and far distances).
+void SetDrawSortView(const Matrix4& view, float nearDistance, float farDistance);

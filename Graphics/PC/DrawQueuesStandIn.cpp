@@ -9,3 +9,5 @@ void SelectFixedLightSetA() {}
 void SetZPrepassEnabled(bool) {}
 void SetPrepassBatchLimit(int) {}
 void FlushDrawQueues() {}
+void FlushDrawQueueGroups(uint32_t) {}
+void SetDrawSortView(const Matrix4&, float, float) {}
