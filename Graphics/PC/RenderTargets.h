@@ -21,6 +21,8 @@ void SetFogEnable(bool on);
 void ResetFogSettings();
 void SetStencilShadowExtrusion(float length);
 void SetStencilShadowCapped(bool on);
+float GetStencilShadowExtrusion();
+bool IsStencilShadowCapped();
 // Scene brightness 1 and its tint.
 void ResetSceneBrightness();
 void SetShadowIntensity(float intensity);
