@@ -91,8 +91,6 @@ public:
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minIndex, UINT numVertices,
                                  UINT startIndex, UINT primitiveCount) override;
 
-    HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) override;
-
     void SetStateFilter(bool on) { filter_ = on; }
     bool Lost() const { return lost_; }
     // The one occlusion query GL counts for (null when none runs).
@@ -101,6 +99,7 @@ public:
 
 protected:
     ~GlDevice() override;
+    IDirect3DQuery9* MakeQuery(D3DQUERYTYPE type) override;
 
 private:
     struct GlTexture {

@@ -104,20 +104,10 @@ HRESULT GlQuery::GetData(void* data, DWORD size, DWORD flags) {
     return hr;
 }
 
-HRESULT GlDevice::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) {
-    HRESULT hr = type == D3DQUERYTYPE_EVENT || type == D3DQUERYTYPE_OCCLUSION ? S_OK : D3DERR_NOTAVAILABLE;
-    hr = Answer("CreateQuery", hr);
-    GlQuery* made = nullptr;
-    if (query != nullptr) {
-        *query = nullptr;
-        if (SUCCEEDED(hr)) {
-            made = new GlQuery(shared_, this, type);
-            queries_.push_back(made);
-            *query = made;
-        }
-    }
-    Log("CreateQuery", hr, {type, made != nullptr ? made->Serial() : 0u});
-    return hr;
+IDirect3DQuery9* GlDevice::MakeQuery(D3DQUERYTYPE type) {
+    auto* made = new GlQuery(shared_, this, type);
+    queries_.push_back(made);
+    return made;
 }
 
 void GlDevice::ForgetQuery(GlQuery* query) {
