@@ -10,6 +10,7 @@
 #include "Source/hud/MapTargets.h"
 #include "Graphics/scene/PvsManager.h"
 #include "Source/collision/ClothClasses.h"
+#include "Source/gamesound/FoleyFXSoldier.h"
 #include "Source/net/NetObjectList.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/EntityClass.h"
@@ -431,6 +432,7 @@ bool EntitySoldier::TryStand() {
         controlFlags_ = static_cast<uint8_t>((controlFlags_ & ~0x3C) | lock);
         staggerTime_ = time;
     }
+    PlayStandUpCues(from);
     // Level the body: world up, the forward direction flattened.
     const Matrix4& m = GetMatrix();
     if (from == SoldierState::Prone || m.m[1][1] < 1.0f) {
@@ -473,8 +475,8 @@ void EntitySoldier::BuildCloths(const EntityDesc& desc) {
 }
 
 int32_t EntitySoldier::FirstPersonLocalView() const {
-    const int32_t player = GetPlayerIndex();
-    if (player < 0 || player > 1) return -1;
+    const int32_t player = LocalPlayerView();
+    if (player < 0) return -1;
     const PlayerView* view = GetPlayerView(player);
     return view != nullptr && view->IsFirstPerson() ? player : -1;
 }
@@ -526,4 +528,42 @@ void EntitySoldier::FollowMatrix() {
     CollisionObject::SetCenter(centre);
     UpdateBounds();
     RedSceneObject::SetCenter(centre);
+}
+
+FoleyFXSoldier* EntitySoldier::GetSoldierFoley() const {
+    return static_cast<FoleyFXSoldier*>(GetFoleyFX(FoleyFXSoldier::kTypeId));
+}
+
+int32_t EntitySoldier::LocalPlayerView() const {
+    const int32_t player = GetPlayerIndex();
+    return player == 0 || player == 1 ? player : -1;
+}
+
+void EntitySoldier::PlayStandUpCues(SoldierState from) {
+    int foley = -1;
+    int32_t weaponSound = -1;
+    FirstPersonMotion motion = FirstPersonMotion::kNone;
+    switch (from) {
+    case SoldierState::Crouch:
+    case SoldierState::Prone:
+        foley = FoleyFXSoldier::kStand;
+        weaponSound = 9;
+        motion = FirstPersonMotion::kStandUp;
+        break;
+    case SoldierState::Jump:
+    case SoldierState::Fall:
+    case SoldierState::JetJump:
+    case SoldierState::JetHover:
+    case SoldierState::AirTumble:
+    case SoldierState::Combo:
+        foley = FoleyFXSoldier::kLand;
+        weaponSound = 5;
+        motion = FirstPersonMotion::kLanding;
+        footFlags_ |= kFootLanded;
+        break;
+    default: return;
+    }
+    if (const FoleyFXSoldier* set = GetSoldierFoley()) set->Get(foley).Play(GetMatrix().Row(3), velocity_);
+    if (Weapon* w = GetCurrentWeapon()) w->PlayClassSound(weaponSound);
+    if (const int32_t view = LocalPlayerView(); view >= 0) StartFirstPersonMotion(view, motion);
 }

@@ -14,6 +14,7 @@
 #include "Graphics/scene/PvsManager.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
+#include "Source/gamesound/FoleyFXSoldier.h"
 #include "Source/net/NetObjectList.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/objects/PlayerView.h"
@@ -545,6 +546,53 @@ TEST_F(SoldierTest, DestructionEndsEffectsReleasesAnimatorsAndClearsTheFirstPers
     EXPECT_EQ(GetFirstPersonModel(0), 3);
     EXPECT_EQ(shared.GetOwner(), nullptr);
     SetFirstPersonModel(0, 0, -1, nullptr, 0);
+}
+
+TEST_F(SoldierTest, StandingUpAndLandingPlayTheirFoleyWeaponSoundAndViewMotion) {
+    AddWeaponClass("rifle");
+    trooper->SetProperty(0x2ce1a1d1u, "rifle");
+    trooper->Finish();
+    FoleyFXSoldier foley;
+    ASSERT_TRUE(foley.SetProperty(HashName("stand"), "stand_dirt"));
+    ASSERT_TRUE(foley.SetProperty(HashName("land"), "land_dirt"));
+    EXPECT_FALSE(foley.SetProperty(HashName("sneeze"), "x"));
+    struct {
+        SoldierState from;
+        const char* sound;   // null: none plays
+        int32_t classSound;
+        FirstPersonMotion motion;
+        bool landed;
+    } cases[] = {{SoldierState::Crouch, "stand_dirt", 9, FirstPersonMotion::kStandUp, false},
+                 {SoldierState::Prone, "stand_dirt", 9, FirstPersonMotion::kStandUp, false},
+                 {SoldierState::Jump, "land_dirt", 5, FirstPersonMotion::kLanding, true},
+                 {SoldierState::JetHover, "land_dirt", 5, FirstPersonMotion::kLanding, true},
+                 {SoldierState::Combo, "land_dirt", 5, FirstPersonMotion::kLanding, true},
+                 {SoldierState::Roll, nullptr, -1, FirstPersonMotion::kNone, false},
+                 {SoldierState::Sprint, nullptr, -1, FirstPersonMotion::kNone, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.from));
+        StartFirstPersonMotion(0, FirstPersonMotion::kNone);
+        EntitySoldier* s = Spawn(trooper.get(), Matrix4::Identity(), 0);
+        s->SetCurrentFoleyFX(&foley);
+        s->SetState(c.from);
+        const uint32_t plays = SoundRef::GetPlayCount();
+        ASSERT_TRUE(s->TryStand());
+        EXPECT_EQ(SoundRef::GetPlayCount(), plays + (c.sound != nullptr ? 1u : 0u));
+        if (c.sound != nullptr) EXPECT_EQ(SoundRef::GetLastPlayed(), HashName(c.sound));
+        EXPECT_EQ(s->GetCurrentWeapon()->GetLastClassSound(), c.classSound);
+        EXPECT_EQ(GetFirstPersonMotion(0), c.motion);
+        EXPECT_EQ((s->GetFootFlags() & EntitySoldier::kFootLanded) != 0, c.landed);
+        s->SetCurrentFoleyFX(nullptr);
+    }
+    // A bot starts no view motion; a surface without a soldier foley set plays no foley.
+    StartFirstPersonMotion(0, FirstPersonMotion::kNone);
+    EntitySoldier* bot = Spawn(trooper.get());
+    bot->SetState(SoldierState::Fall);
+    const uint32_t plays = SoundRef::GetPlayCount();
+    ASSERT_TRUE(bot->TryStand());
+    EXPECT_EQ(SoundRef::GetPlayCount(), plays);
+    EXPECT_EQ(bot->GetCurrentWeapon()->GetLastClassSound(), 5);
+    EXPECT_EQ(GetFirstPersonMotion(0), FirstPersonMotion::kNone);
 }
 
 }  // namespace
