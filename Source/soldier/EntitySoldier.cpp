@@ -135,7 +135,7 @@ EntitySoldier::EntitySoldier(EntitySoldierClass* cls, const EntityDesc& desc)
                                                static_cast<int32_t>((cls->SoldierFlags >> 14) & 3u));
     if ((cls->SoldierFlags & EntitySoldierClass::kFlagCreature) != 0) {
         skarrowData_ = SkarrowData::Create();
-        if (skarrowData_ != nullptr) skarrowData_->Bind(nullptr, 0);   // no skeletons are loaded yet
+        if (skarrowData_ != nullptr) skarrowData_->Bind(cls->Skeleton);
     }
 }
 

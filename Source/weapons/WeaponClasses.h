@@ -78,6 +78,11 @@ public:
     using WeaponFamilyClass::WeaponFamilyClass;
     // A weapon of this class for the description (null when none can be had).
     virtual Weapon* CreateWeapon(const WeaponDesc& desc);
+
+    // The soldier animation bank of the class's weapons (-1: none) and the flag that keeps the class out of the
+    // soldiers' animation banks.
+    int32_t animationBank = -1;
+    bool noSoldierAnimation = false;
 };
 
 SK_WEAPON_FAMILY_CLASS_STAND_IN(WeaponCannonClass, WeaponClass);

@@ -12,6 +12,7 @@
 #include "Source/collision/CollisionManager.h"
 #include "Source/collision/CollisionPrimitive.h"
 #include "Graphics/scene/PvsManager.h"
+#include "Graphics/scene/RedAnimation.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/gamesound/FoleyFXSoldier.h"
@@ -593,6 +594,30 @@ TEST_F(SoldierTest, StandingUpAndLandingPlayTheirFoleyWeaponSoundAndViewMotion) 
     EXPECT_EQ(SoundRef::GetPlayCount(), plays);
     EXPECT_EQ(bot->GetCurrentWeapon()->GetLastClassSound(), 5);
     EXPECT_EQ(GetFirstPersonMotion(0), FirstPersonMotion::kNone);
+}
+
+TEST_F(SoldierTest, ACreatureRestsInItsSkeletonsRestPose) {
+    // A root at (0, 1, 0), a hip turned a quarter about y one metre forward of it, a foot 0.5 m along the hip's x.
+    AnimSkeleton beast(HashName("beast"));
+    const float h = 0.70710678f;
+    ASSERT_TRUE(beast.AddJoint({HashNameCrc("root"), -1, Quaternion(), Vector3(0, 1, 0)}));
+    ASSERT_TRUE(beast.AddJoint({HashNameCrc("hip"), 0, Quaternion(0, h, 0, h), Vector3(0, 0, 1)}));
+    ASSERT_TRUE(beast.AddJoint({HashNameCrc("foot"), 1, Quaternion(), Vector3(0.5f, 0, 0)}));
+    EXPECT_FALSE(beast.AddJoint({HashNameCrc("bad"), 5, Quaternion(), Vector3()}));   // parents come first
+    trooper->SetProperty(0xc372b928u, "1");
+    trooper->Skeleton = &beast;
+    trooper->Finish();
+    EntitySoldier* s = Spawn(trooper.get(), Matrix4::Identity());
+    ASSERT_NE(s->GetSkarrowData(), nullptr);
+    const BoneMatrixTable* pose = s->GetPose();   // never drawn: the rest table
+    ASSERT_NE(pose, nullptr);
+    EXPECT_EQ(pose->GetCount(), 3);
+    const Matrix4* foot = pose->Find(HashNameCrc("foot"));
+    ASSERT_NE(foot, nullptr);
+    EXPECT_NEAR(foot->m[3][0], 0.0f, 1e-5f);
+    EXPECT_NEAR(foot->m[3][1], 1.0f, 1e-5f);
+    EXPECT_NEAR(foot->m[3][2], 0.5f, 1e-5f);   // the hip's quarter turn carries the foot's x offset to -z
+    soldiers.clear();
 }
 
 }  // namespace
