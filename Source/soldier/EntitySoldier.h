@@ -162,6 +162,10 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // The foley set of the surface under the soldier, or null.
     FoleyFXSoldier* GetSoldierFoley() const;
 
+    // Cloak: level 0..1 stored as a byte (0 visible .. 255 unseen).
+    void SetCloakLevel(float level);
+    uint8_t GetCloakByte() const { return cloak_; }
+
 private:
     void BuildWeapons();
     void BuildCollision();
@@ -181,6 +185,7 @@ private:
     uint8_t viewFlags_ = 0;
     uint8_t weaponSelect_ = 0x8;   // no weapon, channel 0, standing
     uint8_t hitFlags_ = 0x88;
+    uint8_t cloak_ = 0;
     float staggerTime_ = 0.0f;
     float aimPitch_ = -0.07f;
     SoldierAimer aimer_;
