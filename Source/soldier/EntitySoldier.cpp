@@ -56,6 +56,12 @@ Matrix4 UprightPlacement(const Matrix4& placement) {
     return MakeFrameFromUp(Vector3(0.0f, 1.0f, 0.0f), placement.Row(3), hint);
 }
 
+// A landing ends these states.
+bool IsLandingState(SoldierState s) {
+    return s == SoldierState::Jump || s == SoldierState::Fall || s == SoldierState::JetJump ||
+           s == SoldierState::JetHover || s == SoldierState::AirTumble || s == SoldierState::Combo;
+}
+
 // Length of a bank's animation, (frames - 1) / 30 s; 0 when it is not loaded.
 float AnimationSeconds(int32_t bank, const char* name) {
     const int32_t frames = GetSoldierAnimationFrames(bank, HashName(name));
@@ -387,13 +393,7 @@ bool EntitySoldier::TryStand() {
     constexpr uint8_t kAll = 0x1C, kAction = 0x08, kHeavy = 0x20;
     uint8_t lock = 0;
     float time = 0.0f;
-    switch (from) {
-    case SoldierState::Jump:
-    case SoldierState::Fall:
-    case SoldierState::JetJump:
-    case SoldierState::JetHover:
-    case SoldierState::AirTumble:
-    case SoldierState::Combo:
+    if (IsLandingState(from)) {
         if (from == SoldierState::AirTumble || from == SoldierState::Combo || (controlFlags_ & kHeavy) != 0) {
             lock = kAll;
             time = 0.5f;
@@ -407,26 +407,28 @@ bool EntitySoldier::TryStand() {
             lock = kAction;
             time = 0.3f;
         }
-        break;
-    case SoldierState::Roll:
-        lock = kAction;
-        time = 0.3f;
-        break;
-    case SoldierState::Prone:
-        lock = kAll;
-        time = AnimationSeconds(soldierClass_->SkeletonBank, "prone_getup_stand");
-        break;
-    case SoldierState::Thrown:
-    case SoldierState::Tumble:
-    case SoldierState::GetUp:
-        if (!IsAlive()) {   // passes through Stand to its death
-            if (!dead_) OnDestroyed();
-            return false;
+    } else {
+        switch (from) {
+        case SoldierState::Roll:
+            lock = kAction;
+            time = 0.3f;
+            break;
+        case SoldierState::Prone:
+            lock = kAll;
+            time = AnimationSeconds(soldierClass_->SkeletonBank, "prone_getup_stand");
+            break;
+        case SoldierState::Thrown:
+        case SoldierState::Tumble:
+        case SoldierState::GetUp:
+            if (!IsAlive()) {   // passes through Stand to its death
+                if (!dead_) OnDestroyed();
+                return false;
+            }
+            lock = kAll;
+            time = AnimationSeconds(soldierClass_->SkeletonBank, "stand_getupfront");
+            break;
+        default: break;
         }
-        lock = kAll;
-        time = AnimationSeconds(soldierClass_->SkeletonBank, "stand_getupfront");
-        break;
-    default: break;
     }
     if (lock != 0 && time > 0.0f) {
         controlFlags_ = static_cast<uint8_t>((controlFlags_ & ~0x3C) | lock);
@@ -543,25 +545,17 @@ void EntitySoldier::PlayStandUpCues(SoldierState from) {
     int foley = -1;
     int32_t weaponSound = -1;
     FirstPersonMotion motion = FirstPersonMotion::kNone;
-    switch (from) {
-    case SoldierState::Crouch:
-    case SoldierState::Prone:
+    if (from == SoldierState::Crouch || from == SoldierState::Prone) {
         foley = FoleyFXSoldier::kStand;
         weaponSound = 9;
         motion = FirstPersonMotion::kStandUp;
-        break;
-    case SoldierState::Jump:
-    case SoldierState::Fall:
-    case SoldierState::JetJump:
-    case SoldierState::JetHover:
-    case SoldierState::AirTumble:
-    case SoldierState::Combo:
+    } else if (IsLandingState(from)) {
         foley = FoleyFXSoldier::kLand;
         weaponSound = 5;
         motion = FirstPersonMotion::kLanding;
         footFlags_ |= kFootLanded;
-        break;
-    default: return;
+    } else {
+        return;
     }
     if (const FoleyFXSoldier* set = GetSoldierFoley()) set->Get(foley).Play(GetMatrix().Row(3), velocity_);
     if (Weapon* w = GetCurrentWeapon()) w->PlayClassSound(weaponSound);
