@@ -154,13 +154,29 @@ void DrawViewScene(int index, RenderView& view) {
     EndScene();
 }
 
-void DrawViewInterface(RenderView& view, int index) {
-    const float brightness = GetSceneBrightness();
-    const bool fog = IsFogEnabled();
-    SetSceneBrightness(1.0f);
-    SetFogEnable(false);
-    SetFarSceneStart(0.0f);
-    SetNearSceneFarClip(0.0f);
+// The 2D passes draw at full brightness, without fog or far-scene fading;
+// what they change is put back afterwards.
+class FlatPassSettings {
+public:
+    FlatPassSettings() : brightness_(GetSceneBrightness()), fog_(IsFogEnabled()) {
+        SetSceneBrightness(1.0f);
+        SetFogEnable(false);
+        SetFarSceneStart(0.0f);
+        SetNearSceneFarClip(0.0f);
+    }
+    ~FlatPassSettings() {
+        SetSceneBrightness(brightness_);
+        SetFogEnable(fog_);
+        PublishDistances();
+    }
+
+private:
+    float brightness_;
+    bool fog_;
+};
+
+void DrawViewInterface(RenderView& view) {
+    const FlatPassSettings flat;
     BeginScene();
     if (s_movie.isInGameMoviePlaying != nullptr && s_movie.isInGameMoviePlaying() && s_movie.updateInGameMovie != nullptr)
         s_movie.updateInGameMovie();
@@ -172,13 +188,9 @@ void DrawViewInterface(RenderView& view, int index) {
         view.interface->Render();
         SetInScenePass(false);
     }
-    (void)index;
     BeginScene();
     DrawViewOverlay(0);
     EndScene();
-    SetSceneBrightness(brightness);
-    SetFogEnable(fog);
-    PublishDistances();
 }
 
 struct OverlayVertex {
@@ -214,7 +226,7 @@ void RenderFrame() {
         } else {
             DrawViewScene(i, *view);
         }
-        DrawViewInterface(*view, i);
+        DrawViewInterface(*view);
     }
     SetCurrentViewIndex(count);
 
@@ -222,21 +234,15 @@ void RenderFrame() {
     SetViewport(0.0f, 0.0f, 1.0f, 1.0f);
     GetRendererTopGroup().BringToFront();
     SetInScenePass(true);
-    const float brightness = GetSceneBrightness();
-    const bool fog = IsFogEnabled();
-    SetSceneBrightness(1.0f);
-    SetFogEnable(false);
-    SetFarSceneStart(0.0f);
-    SetNearSceneFarClip(0.0f);
-    if (FrameSwitches().interfaceEnable != 0) RedInterface::Screen().Render();
-    FlushDrawQueues();
-    // The screen overlay gets a scene of its own: queued outside one it would never be drawn.
-    BeginScene();
-    DrawViewOverlay(1);
-    EndScene();
-    SetSceneBrightness(brightness);
-    SetFogEnable(fog);
-    PublishDistances();
+    {
+        const FlatPassSettings flat;
+        if (FrameSwitches().interfaceEnable != 0) RedInterface::Screen().Render();
+        FlushDrawQueues();
+        // The screen overlay gets a scene of its own: queued outside one it would never be drawn.
+        BeginScene();
+        DrawViewOverlay(1);
+        EndScene();
+    }
     SetInScenePass(false);
     EndFrame();
 }
