@@ -15,9 +15,14 @@
 #include "Source/objects/GameObjectClass.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
+#include "Source/soldier/SoldierVectorsLocal.h"
 #include "base/VectorMath.h"
 
 namespace {
+
+using soldier_detail::Cross;
+using soldier_detail::Dot;
+using soldier_detail::Normalized;
 
 struct PostureBox {
     float halfWidth;
@@ -26,20 +31,6 @@ struct PostureBox {
 };
 
 constexpr PostureBox kPostureBoxes[3] = {{0.72f, 1.9f, 0.9f}, {0.45f, 1.6f, 0.65f}, {0.8f, 0.55f, 0.25f}};
-
-float Dot(const Vector3& a, const Vector3& b) { return D3DXVec3Dot(&a, &b); }
-
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-    Vector3 r;
-    D3DXVec3Cross(&r, &a, &b);
-    return r;
-}
-
-Vector3 Normalized(const Vector3& v) {
-    Vector3 r;
-    D3DXVec3Normalize(&r, &v);
-    return r;
-}
 
 // The bound radius of a posture, computed once.
 float PostureRadius(int32_t posture) {

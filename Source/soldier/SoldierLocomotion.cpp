@@ -14,6 +14,7 @@
 #include "Source/objects/EnergyBar.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
+#include "Source/soldier/SoldierVectorsLocal.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierFlyHeight.h"
 #include "Source/weapons/Weapon.h"
@@ -24,22 +25,12 @@
 
 namespace {
 
+using soldier_detail::Cross;
+using soldier_detail::Dot;
+using soldier_detail::Normalized;
+
 constexpr float kPi = 3.14159265f;
 constexpr float kMaxAirTumbleRate = 18.849556f;   // 6 pi
-
-float Dot(const Vector3& a, const Vector3& b) { return D3DXVec3Dot(&a, &b); }
-
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-    Vector3 r;
-    D3DXVec3Cross(&r, &a, &b);
-    return r;
-}
-
-Vector3 Normalized(const Vector3& v) {
-    Vector3 r;
-    D3DXVec3Normalize(&r, &v);
-    return r;
-}
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 

@@ -339,6 +339,17 @@ private:
     CollisionModel model_;
 };
 
+// The feet land on body `body` of the box: it becomes the object stood on.
+bool LandOn(EntitySoldier* s, MovingBox& box, uint8_t body) {
+    s->SetVelocity(Vector3(0, -1, 0));
+    CollisionContact contact;
+    contact.normal = Vector3(0, 1, 0);
+    contact.depth = 0.01f;
+    contact.body = static_cast<uint8_t>(s->GetSoldierClass()->LowerBodyIndex[0]);
+    contact.otherBody = body;
+    return s->OnCollision(contact, &box, nullptr);
+}
+
 TEST_F(LocomotionTest, AMovingBoxCarriesItsRiderAndThrowsItWhenItStopsFromAbove82) {
     struct Case {
         float speed;
@@ -349,14 +360,7 @@ TEST_F(LocomotionTest, AMovingBoxCarriesItsRiderAndThrowsItWhenItStopsFromAbove8
         box.SetPosition(Vector3(0, 10, 0));
         box.velocity = Vector3(c.speed, 0, 0);
         EntitySoldier* s = Spawn(Vector3(0, 10.5f, 0));
-        // The feet land on the box: it becomes the object stood on.
-        s->SetVelocity(Vector3(0, -1, 0));
-        CollisionContact contact;
-        contact.normal = Vector3(0, 1, 0);
-        contact.depth = 0.01f;
-        contact.body = static_cast<uint8_t>(s->GetSoldierClass()->LowerBodyIndex[0]);
-        contact.otherBody = 0;
-        ASSERT_TRUE(s->OnCollision(contact, &box, nullptr));
+        ASSERT_TRUE(LandOn(s, box, 0));
         ASSERT_EQ(s->GetStandingOn(), &box);
         const Vector3 offset = s->GetPosition() - box.GetPosition();
         for (int i = 0; i < 10; ++i) {
@@ -382,13 +386,7 @@ TEST_F(LocomotionTest, ARideOnABodyBeyondTheModelIsDropped) {
     MovingBox box(cls.get());
     box.SetPosition(Vector3(0, 10, 0));
     EntitySoldier* s = Spawn(Vector3(0, 10.5f, 0));
-    s->SetVelocity(Vector3(0, -1, 0));
-    CollisionContact contact;
-    contact.normal = Vector3(0, 1, 0);
-    contact.depth = 0.01f;
-    contact.body = static_cast<uint8_t>(s->GetSoldierClass()->LowerBodyIndex[0]);
-    contact.otherBody = 7;   // the model has one body
-    s->OnCollision(contact, &box, nullptr);
+    LandOn(s, box, 7);   // the model has one body
     ASSERT_EQ(s->GetStandingOn(), &box);
     const Vector3 before = s->GetPosition();
     box.SetPosition(Vector3(3, 10, 0));
