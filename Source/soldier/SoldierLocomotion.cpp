@@ -17,6 +17,7 @@
 #include "Source/soldier/SoldierVectorsLocal.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierFlyHeight.h"
+#include "Source/weapons/Ordnance.h"
 #include "Source/weapons/Weapon.h"
 #include "base/NameHash.h"
 #include "base/RandomGenerator.h"
@@ -79,7 +80,10 @@ static void MoveAndTurn(EntitySoldier& s, float dt, float yawRate) {
 // The tether object moves the soldier in place of gravity; without one the
 // soldier falls while off the ground.
 static void ApplyGravity(EntitySoldier& s, Vector3& velocity, float dt) {
-    if (s.GetTether() != nullptr) return;   // the tether's own update (weapon side) pulls the soldier
+    if (Ordnance* tether = s.GetTether()) {
+        tether->UpdateTethered(dt, &s);   // velocity is the soldier's own
+        return;
+    }
     if (!s.IsOnGround()) velocity.y -= EntitySoldier::kGravity * dt;
 }
 
@@ -140,7 +144,7 @@ void EntitySoldier::MoveHover(float dt, float forwardTarget, float strafeTarget,
     MoveAndTurn(*this, dt, yawRate);
 }
 
-void EntitySoldier::SetTether(GameObject* object) {
+void EntitySoldier::SetTether(Ordnance* object) {
     if (object != tether_) {
         if (CameraManager* cameras = GetCameraManager()) {
             for (int view = 0; view < cameras->GetViewCount(); ++view)

@@ -9,6 +9,8 @@
 #include "SoldierWorld.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/objects/EnergyBar.h"
+#include "Source/script/MissionRuleFunctions.h"
+#include "Source/weapons/Ordnance.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/world/EntityTerrain.h"
 
@@ -183,7 +185,11 @@ TEST_F(LocomotionTest, StaminaAndJetFuelBookkeeping) {
 }
 
 TEST_F(LocomotionTest, TheSoftCeilingPushesDownWithin5mOfTheMaximumFlyHeight) {
-    SetMaxPlayerFlyHeight(100.0f);
+    EXPECT_FLOAT_EQ(GetMaxPlayerFlyHeight(), 200.0f);
+    lua_pushcfunction(L, ScriptSetMaxPlayerFlyHeight);
+    lua_setglobal(L, "SetMaxPlayerFlyHeight");
+    EXPECT_EQ(Run("SetMaxPlayerFlyHeight(100)"), "");
+    EXPECT_FLOAT_EQ(GetMaxPlayerFlyHeight(), 100.0f);
     EntitySoldier* s = Spawn(Vector3(0, 97, 0));
     ASSERT_TRUE(s->SetState(SoldierState::Jump));
     s->SetVelocity(Vector3(0, 0, 0));
@@ -393,6 +399,39 @@ TEST_F(LocomotionTest, ARideOnABodyBeyondTheModelIsDropped) {
     s->UpdateRidingAndTilt(kDt);
     EXPECT_EQ(s->GetStandingOn(), nullptr);
     EXPECT_EQ(s->GetPosition(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A grappling hook's stand-in: it sets the soldier's velocity when asked.
+class Hook : public Ordnance {
+public:
+    void UpdateTethered(float, GameObject* object) override {
+        ++calls;
+        static_cast<EntitySoldier*>(object)->SetVelocity(Vector3(0, 5, 0));
+    }
+    int calls = 0;
+};
+
+TEST_F(LocomotionTest, ATetherMovesTheSoldierInPlaceOfGravity) {
+    EntitySoldier* s = Spawn(Vector3(0, 50, 0));
+    Hook hook;
+    s->SetTether(&hook);
+    ASSERT_TRUE(s->SetState(SoldierState::Fall));
+    s->MoveByState(kDt, 0, 0, 0);
+    EXPECT_EQ(hook.calls, 1);
+    EXPECT_NEAR(s->GetVelocity().y, 5.0f, 1e-5f);
+    EXPECT_NEAR(s->GetPosition().y, 50.0f + 5.0f * kDt, 1e-4f);
+    ASSERT_TRUE(s->SetState(SoldierState::JetHover));   // hovering ignores the tether
+    s->MoveByState(kDt, 0, 0, 0);
+    EXPECT_EQ(hook.calls, 1);
+    s->SetTether(nullptr);
+    ASSERT_TRUE(s->SetState(SoldierState::Fall));
+    s->SetVelocity(Vector3(0, 0, 0));
+    s->MoveByState(kDt, 0, 0, 0);
+    EXPECT_NEAR(s->GetVelocity().y, -18.0f * kDt, 1e-5f);
 }
 
 }  // namespace
