@@ -214,8 +214,6 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     int32_t GetStandingOnBody() const { return standingOnBody_; }
     const Vector3& GetStandingOnVelocity() const { return standingOnVelocity_; }
     const Matrix4& GetPlatformLocalMatrix() const { return platformLocalMatrix_; }
-    uint8_t GetInvisibility() const { return invisibility_; }
-    void SetInvisibility(uint8_t v) { invisibility_ = v; }
     uint8_t GetCollisionOutcome() const { return collisionOutcome_; }
     const Matrix4& GetPreviousMatrix() const { return previousMatrix_; }
     void SetPreviousMatrix(const Matrix4& m) { previousMatrix_ = m; }
@@ -333,7 +331,6 @@ private:
     Vector3 feetNormal_{0.0f, 1.0f, 0.0f};
     uint8_t feetContactCount_ = 0;
     uint8_t moveFlags_ = 0;
-    uint8_t invisibility_ = 0;
     uint8_t collisionOutcome_ = kOutcomeNone;
     Matrix4 platformLocalMatrix_ = Matrix4::Identity();
     PostCollision postCollision_{this};

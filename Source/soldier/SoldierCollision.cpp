@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionQueries.h"
@@ -16,6 +17,7 @@
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/soldier/SoldierVectorsLocal.h"
+#include "Source/weapons/Weapon.h"
 #include "base/VectorMath.h"
 
 namespace {
@@ -124,6 +126,19 @@ bool EntitySoldier::OnCollision(CollisionContact& contact, CollisionObject* othe
         if (Controllable* driver = otherObject->GetControllable())
             owner = DamageOwner(driver->GetCharacter(), otherObject, otherObject->GetTeam(),
                                 otherObject->GetObjectClass(), nullptr);
+    }
+
+    // Touching a unit, vehicle, animated object, class 0x400 or shield ends a cloak.
+    if (GetCloakByte() != 0 && (otherClass & 0x142Au) != 0) {
+        for (int slot = 0; slot < kMaxWeapons; ++slot)
+            if (Weapon* w = GetWeapon(slot); w != nullptr && w->IsKindOf(WeaponInvisibility::kTypeId)) {
+                static_cast<WeaponInvisibility*>(w)->LoseInvisibility();
+                break;
+            }
+    }
+    if (otherClass == COLLISION_CLASS_UNIT) {
+        if (UnitController* ai = UnitController::Cast(GetController()))
+            if (otherObject != nullptr) ai->ReportObject(otherObject);
     }
 
     if (otherClass == COLLISION_CLASS_ITEM) {
