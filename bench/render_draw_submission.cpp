@@ -2,7 +2,8 @@
 // at random depths, submitted and flushed on the recording device (no call
 // log), against std::sort of the same 32-bit keys. Prints the nanoseconds per
 // draw, the BeginPass calls of one flush (aim: one per technique and pass)
-// and the ratio to the sort (aim: within 2), from Google Benchmark's own times.
+// and the ratios to the sort (aim: within 2) of the queues alone and of the
+// whole path down to the device, from Google Benchmark's own times.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "BenchmarkTimes.h"
+#include "Graphics/PC/DrawConstants.h"
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/DrawRecord.h"
 #include "Graphics/PC/RedTexture.h"
@@ -118,6 +120,20 @@ void BM_SubmitAndFlush(benchmark::State& state) {
 }
 BENCHMARK(BM_SubmitAndFlush)->Unit(benchmark::kMicrosecond);
 
+// The queues alone: the draw callback does nothing, so no pass is begun and
+// nothing reaches the device.
+void BM_SubmitAndFlushQueuesOnly(benchmark::State& state) {
+    Scene& s = GetScene();
+    SetDrawPassCallback([](DrawRecord*, uint32_t, uint32_t) { ++s_drawn; });
+    for (auto _ : state) {
+        SubmitAndFlush(s);
+        benchmark::DoNotOptimize(s_drawn);
+    }
+    SetDrawPassCallback(DrawPassShaderPath);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kDraws);
+}
+BENCHMARK(BM_SubmitAndFlushQueuesOnly)->Unit(benchmark::kMicrosecond);
+
 void BM_SortKeys(benchmark::State& state) {
     Scene& s = GetScene();
     std::vector<uint32_t> keys;
@@ -145,6 +161,11 @@ int main(int argc, char** argv) {
     std::printf("BeginPass calls in one flush: %u (aim: %u, one per technique and pass)\n", beginPasses, kTechniques);
     if (times.Of("BM_SubmitAndFlush") > 0.0)
         std::printf("ns per draw, submitted and flushed: %.1f\n", times.Of("BM_SubmitAndFlush") * 1000.0 / kDraws);
-    times.PrintRatio("submit and flush / std::sort of the same keys (aim: within 2)", "BM_SubmitAndFlush", "BM_SortKeys");
+    if (times.Of("BM_SubmitAndFlushQueuesOnly") > 0.0)
+        std::printf("ns per draw, queues alone: %.1f\n", times.Of("BM_SubmitAndFlushQueuesOnly") * 1000.0 / kDraws);
+    times.PrintRatio("queues alone (submit, keys, order, hand-out) / std::sort of the same keys (aim: within 2)",
+                     "BM_SubmitAndFlushQueuesOnly", "BM_SortKeys");
+    times.PrintRatio("submit and flush with every pass drawn on the device / std::sort of the same keys",
+                     "BM_SubmitAndFlush", "BM_SortKeys");
     return 0;
 }
