@@ -8,7 +8,7 @@
 #include "Graphics/PC/DrawConstants.h"
 #include "Graphics/PC/DrawQueues.h"
 #include "RenderDeviceFixture.h"
-#include "TestShadersLocal.h"
+#include "TestShaders.h"
 #include "Graphics/scene/LightSet.h"
 #include "Graphics/scene/RedDirectionalLight.h"
 #include "Graphics/scene/RedOmniLight.h"

@@ -9,7 +9,7 @@
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/OcclusionQueries.h"
 #include "RenderDeviceFixture.h"
-#include "TestShadersLocal.h"
+#include "TestShaders.h"
 #include "Graphics/scene/LightSet.h"
 #include "Graphics/scene/RedOmniLight.h"
 #include "Graphics/scene/RedSpotLight.h"
@@ -150,6 +150,34 @@ TEST_F(DrawQueuesTest, TranslucentDrawsOfOneClassKeepSubmissionOrderWhateverThei
     Submit(s, 3, 0, At(100));
     FlushDrawQueueGroups(0x10);
     EXPECT_EQ(Draws(), (std::vector<std::string>{"A0 Draw c1 p0", "A0 Draw c2 p0", "A0 Draw c3 p0"}));
+}
+
+TEST_F(DrawQueuesTest, StateKeyClassesOrderAListBeforeSubmission) {
+    Begin();
+    pcRedShader* plain = Shader(0, 16);
+    pcRedShader* opaque = Shader(0, 16, -1, /*opaque*/ true);
+    Submit(plain, 1, kDrawOpaqueClass);                     // not opaque: class 3
+    Submit(opaque, 2);                                      // class 3
+    Submit(opaque, 3, kDrawOpaqueClass);                    // class 0
+    Submit(opaque, 4, kDrawOpaqueClass | kDrawNoPrepass);   // queue 2, class 1
+    EXPECT_EQ(CountListEntries(16), 3u);
+    EXPECT_EQ(CountListEntries(2), 1u);
+    FlushDrawQueues();
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"A0 Draw c4 p0", "A0 Draw c3 p0", "A0 Draw c1 p0", "A0 Draw c2 p0"}));
+}
+
+TEST_F(DrawQueuesTest, BatchLimitOneDrawsOpaqueDrawsAtSubmission) {
+    Begin();
+    SetPrepassBatchLimit(1);
+    const uint32_t records = CountDrawRecords();
+    Submit(Shader(0, 1), 1);
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"A0 Draw c1 p0"}));
+    EXPECT_EQ(CountHeapEntries(0), 0u);
+    EXPECT_EQ(CountDrawRecords(), records);
+    Submit(Shader(0, 1), 2, kDrawToQueue8);
+    EXPECT_EQ(CountHeapEntries(6), 1u) << "queue 8 is not drawn at once";
+    FlushDrawQueues();
+    SetPrepassBatchLimit(0);
 }
 
 TEST_F(DrawQueuesTest, WithTwoPassesEveryFirstPassIsDrawnFirst) {

@@ -8,7 +8,7 @@
 #include "Graphics/PC/ShaderProgram.h"
 #include "Graphics/PC/StatisticsRegistry.h"
 #include "RenderDeviceFixture.h"
-#include "TestShadersLocal.h"
+#include "TestShaders.h"
 #include "base/NameHash.h"
 #include "support/CapturedLog.h"
 
