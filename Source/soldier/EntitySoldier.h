@@ -31,6 +31,7 @@
 class EnergyBar;
 class Entity;
 class EntitySoldierClass;
+class FoleyFXSoldier;
 class GameModel;
 class LowResSoldierAnimator;
 class SkarrowData;
@@ -158,6 +159,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     uint16_t GetFootFlags() const { return footFlags_; }
     void SetFootFlags(uint16_t flags) { footFlags_ = flags; }
     static constexpr uint16_t kFootLanded = 1u << 5;
+    // The foley set of the surface under the soldier, or null.
+    FoleyFXSoldier* GetSoldierFoley() const;
 
     // Cloak: level 0..1 stored as a byte (0 visible .. 255 unseen).
     void SetCloakLevel(float level);
@@ -213,6 +216,11 @@ private:
     void FollowMatrix();
     // The local view (0 or 1) of this soldier's player while it shows first person, else -1.
     int32_t FirstPersonLocalView() const;
+    // The local view (0 or 1) of this soldier's player, else -1.
+    int32_t LocalPlayerView() const;
+    // A successful stand-up: the foley sound, the weapon's class sound and the first-person motion of the
+    // state left; a landing also raises the landed bit.
+    void PlayStandUpCues(SoldierState from);
     void StopEffects();
     TentacleSimulator* tentacles_ = nullptr;
     Entity* cloths_[kMaxCloths] = {};

@@ -34,6 +34,9 @@ public:
     virtual void ApplyTeamBonus();
     virtual void Select(int32_t channel);
     virtual void Deselect(int32_t channel, int32_t how);
+    // Plays the class's sound record of that index at the owner's position.
+    virtual void PlayClassSound(int32_t index);
+    int32_t GetLastClassSound() const { return lastClassSound_; }
     bool IsSelected() const { return selected_; }
     uint32_t GetTeamBonusCount() const { return teamBonuses_; }
     const WeaponDesc& GetDesc() const { return desc_; }
@@ -53,6 +56,7 @@ private:
     bool running_ = false;
     bool selected_ = false;
     uint32_t teamBonuses_ = 0;
+    int32_t lastClassSound_ = -1;
     WeaponDesc desc_;
     WeaponClass* class_ = nullptr;
     KtlHandleRef<GameObject> lockedTarget_;
