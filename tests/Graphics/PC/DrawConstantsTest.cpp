@@ -46,8 +46,13 @@ protected:
     }
     std::vector<std::string> Uploads(size_t from) {
         std::vector<std::string> out;
-        for (const std::string& l : LinesSince(from))
-            if (l.rfind("SetVertexShaderConstantF", 0) == 0 || l.rfind("DrawIndexedPrimitive", 0) == 0) out.push_back(l);
+        for (const std::string& l : LinesSince(from)) {
+            if (l.rfind("DrawIndexedPrimitive", 0) == 0) out.push_back(l);
+            if (l.rfind("SetVertexShaderConstantF", 0) != 0) continue;
+            // "SetVertexShaderConstantF(first, count, ...values)": first and count only.
+            const size_t second = l.find(',', l.find(',') + 1);
+            out.push_back(second == std::string::npos ? l : l.substr(0, second) + ")");
+        }
         return out;
     }
 

@@ -171,6 +171,8 @@ TEST_F(ShaderFrameworkTest, TypeNamesAreFoundWhateverTheirCase) {
     EXPECT_NE(FindShaderPrototype(HashName("TestShader")), nullptr);
     EXPECT_EQ(FindShaderPrototype(HashName("testshader")), FindShaderPrototype(HashName("TestShader")));
     EXPECT_EQ(FindShaderPrototype(HashName("no such shader")), nullptr);
+    EXPECT_NE(FindShaderPrototype(HashName("interface")), nullptr);
+    EXPECT_EQ(FindShaderPrototype(HashName("interface")), FindShaderPrototype(HashName("Interface")));
     const uint32_t count = CountShaderPrototypes();
     TestShader other;
     EXPECT_EQ(RegisterShaderPrototype(HashName("TESTSHADER"), &other), count) << "the first class keeps the name";
