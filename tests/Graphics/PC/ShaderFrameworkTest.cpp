@@ -168,6 +168,7 @@ TEST_F(ShaderFrameworkTest, AFixedFunctionDeviceBuildsEveryTableWithIdsFromOneAn
 }
 
 TEST_F(ShaderFrameworkTest, TypeNamesAreFoundWhateverTheirCase) {
+    RegisterShaderClasses();   // as the device's creation does
     EXPECT_NE(FindShaderPrototype(HashName("TestShader")), nullptr);
     EXPECT_EQ(FindShaderPrototype(HashName("testshader")), FindShaderPrototype(HashName("TestShader")));
     EXPECT_EQ(FindShaderPrototype(HashName("no such shader")), nullptr);
