@@ -4,7 +4,7 @@
 #include "platform/D3D9Gl.h"
 #include "platform/D3D9Recording.h"
 #include "platform/Win32.h"
-#include "support/PngImage.h"
+#include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -57,11 +57,7 @@ const D3DVERTEXELEMENT9 kPElements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSA
 
 int Channel(uint32_t c, int shift) { return int((c >> shift) & 0xFF); }
 
-bool Near(uint32_t a, uint32_t b, int tolerance = 2) {
-    for (int s : {0, 8, 16, 24})
-        if (std::abs(Channel(a, s) - Channel(b, s)) > tolerance) return false;
-    return true;
-}
+bool Near(uint32_t a, uint32_t b, int tolerance = 2) { return testsupport::NearColour(a, b, tolerance); }
 
 std::string Hex(uint32_t c) {
     char text[16];
@@ -228,20 +224,9 @@ public:
 // SK_UPDATE_GOLDENS is set): channels within 2, at most 0.5% of pixels off
 // (edges of primitives).
 void ExpectGolden(const std::string& name, const std::vector<uint32_t>& pixels) {
-    const std::string path = std::string(SK_SOURCE_DIR) + "/tests/platform/golden/" + name + ".png";
-    if (std::getenv("SK_UPDATE_GOLDENS") != nullptr) {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        ASSERT_TRUE(testsupport::WritePng(path, kSize, kSize, pixels)) << path;
-        return;
-    }
-    uint32_t w = 0, h = 0;
-    std::vector<uint32_t> golden;
-    ASSERT_TRUE(testsupport::ReadPng(path, &w, &h, &golden)) << path;
-    ASSERT_EQ(w, kSize);
-    ASSERT_EQ(h, kSize);
-    size_t off = 0;
-    for (size_t i = 0; i < pixels.size(); ++i) off += Near(pixels[i], golden[i]) ? 0 : 1;
-    EXPECT_LE(off, pixels.size() / 200) << name << ": " << off << " pixels differ from the golden image";
+    EXPECT_EQ(testsupport::CompareGolden(std::string(SK_SOURCE_DIR) + "/tests/platform/golden/" + name + ".png", kSize,
+                                         kSize, pixels),
+              "");
 }
 
 struct Probe {
