@@ -9,6 +9,8 @@
 #include "SoldierWorld.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/objects/EnergyBar.h"
+#include "Source/script/MissionRuleFunctions.h"
+#include "Source/weapons/Ordnance.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/world/EntityTerrain.h"
 
@@ -38,6 +40,44 @@ TEST_F(LocomotionTest, FullForwardStickOnFlatGroundReachesMaxSpeedIn4FramesAndGo
     EXPECT_NEAR(s->GetPosition().z - start.z, 8.567f, 0.01f);
     EXPECT_NEAR(s->GetPosition().y, start.y, 0.01f);   // no jitter, no sinking
     EXPECT_EQ(s->GetState(), SoldierState::Stand);
+}
+
+TEST_F(LocomotionTest, UpAThirtyDegreeHillTheSoldierClimbsAtThreeQuartersOfItsSpeed) {
+    const float rise = std::tan(0.5235988f);
+    ASSERT_TRUE(LoadTerrainFromHeights(64, 2.0f, [rise](float, float z) { return 20.0f + z * rise; }));
+    EntityTerrain terrain;
+    EntitySoldier* s = Spawn(Vector3(0, 20.0f - 20.0f * rise, -20));
+    for (int i = 0; i < 10; ++i) Frame(s);
+    ASSERT_TRUE(s->IsOnGround());
+    EXPECT_NEAR(s->GetGroundNormal().y, std::cos(0.5235988f), 1e-3f);
+    for (int i = 0; i < 45; ++i) Frame(s, 1.0f);
+    const Vector3 v = s->GetVelocity();
+    EXPECT_NEAR(std::sqrt(v.y * v.y + v.z * v.z), 6.75f, 0.05f);
+    EXPECT_EQ(s->GetState(), SoldierState::Stand);
+    const Vector3 p = s->GetPosition();
+    EXPECT_TRUE(s->IsOnGround());   // on the slope all the way: the feet sphere rests a little above the origin's point
+    EXPECT_NEAR(p.y, GetTerrainHeight(p.x, p.z), 0.2f);
+}
+
+TEST_F(LocomotionTest, OnTerrainSteeperThanTheGripLimitTheSoldierSlidesDown) {
+    struct Case {
+        float rise;   // per metre along z
+        bool slides;
+    };
+    for (const Case& c : {Case{0.5f, false}, Case{1.3f, true}}) {   // normal y 0.894 and 0.610
+        ASSERT_TRUE(LoadTerrainFromHeights(64, 2.0f, [&c](float, float z) { return 40.0f + z * c.rise; }));
+        EntityTerrain terrain;
+        EntitySoldier* s = Spawn(Vector3(0, 40.0f + 1.0f, 0));
+        for (int i = 0; i < 15; ++i) Frame(s);
+        const float z = s->GetPosition().z;
+        for (int i = 0; i < 30; ++i) Frame(s);
+        if (c.slides)
+            EXPECT_LT(s->GetPosition().z - z, -0.5f) << c.rise;
+        else
+            EXPECT_NEAR(s->GetPosition().z - z, 0.0f, 0.03f) << c.rise;   // holds (the push-out creeps ~1 cm/s)
+        soldiers.clear();
+        UnloadTerrainData();
+    }
 }
 
 // The ground integrator against a given ground normal, soldier facing +z.
@@ -183,7 +223,11 @@ TEST_F(LocomotionTest, StaminaAndJetFuelBookkeeping) {
 }
 
 TEST_F(LocomotionTest, TheSoftCeilingPushesDownWithin5mOfTheMaximumFlyHeight) {
-    SetMaxPlayerFlyHeight(100.0f);
+    EXPECT_FLOAT_EQ(GetMaxPlayerFlyHeight(), 200.0f);
+    lua_pushcfunction(L, ScriptSetMaxPlayerFlyHeight);
+    lua_setglobal(L, "SetMaxPlayerFlyHeight");
+    EXPECT_EQ(Run("SetMaxPlayerFlyHeight(100)"), "");
+    EXPECT_FLOAT_EQ(GetMaxPlayerFlyHeight(), 100.0f);
     EntitySoldier* s = Spawn(Vector3(0, 97, 0));
     ASSERT_TRUE(s->SetState(SoldierState::Jump));
     s->SetVelocity(Vector3(0, 0, 0));
@@ -339,6 +383,17 @@ private:
     CollisionModel model_;
 };
 
+// The feet land on body `body` of the box: it becomes the object stood on.
+bool LandOn(EntitySoldier* s, MovingBox& box, uint8_t body) {
+    s->SetVelocity(Vector3(0, -1, 0));
+    CollisionContact contact;
+    contact.normal = Vector3(0, 1, 0);
+    contact.depth = 0.01f;
+    contact.body = static_cast<uint8_t>(s->GetSoldierClass()->LowerBodyIndex[0]);
+    contact.otherBody = body;
+    return s->OnCollision(contact, &box, nullptr);
+}
+
 TEST_F(LocomotionTest, AMovingBoxCarriesItsRiderAndThrowsItWhenItStopsFromAbove82) {
     struct Case {
         float speed;
@@ -349,14 +404,7 @@ TEST_F(LocomotionTest, AMovingBoxCarriesItsRiderAndThrowsItWhenItStopsFromAbove8
         box.SetPosition(Vector3(0, 10, 0));
         box.velocity = Vector3(c.speed, 0, 0);
         EntitySoldier* s = Spawn(Vector3(0, 10.5f, 0));
-        // The feet land on the box: it becomes the object stood on.
-        s->SetVelocity(Vector3(0, -1, 0));
-        CollisionContact contact;
-        contact.normal = Vector3(0, 1, 0);
-        contact.depth = 0.01f;
-        contact.body = static_cast<uint8_t>(s->GetSoldierClass()->LowerBodyIndex[0]);
-        contact.otherBody = 0;
-        ASSERT_TRUE(s->OnCollision(contact, &box, nullptr));
+        ASSERT_TRUE(LandOn(s, box, 0));
         ASSERT_EQ(s->GetStandingOn(), &box);
         const Vector3 offset = s->GetPosition() - box.GetPosition();
         for (int i = 0; i < 10; ++i) {
@@ -382,19 +430,46 @@ TEST_F(LocomotionTest, ARideOnABodyBeyondTheModelIsDropped) {
     MovingBox box(cls.get());
     box.SetPosition(Vector3(0, 10, 0));
     EntitySoldier* s = Spawn(Vector3(0, 10.5f, 0));
-    s->SetVelocity(Vector3(0, -1, 0));
-    CollisionContact contact;
-    contact.normal = Vector3(0, 1, 0);
-    contact.depth = 0.01f;
-    contact.body = static_cast<uint8_t>(s->GetSoldierClass()->LowerBodyIndex[0]);
-    contact.otherBody = 7;   // the model has one body
-    s->OnCollision(contact, &box, nullptr);
+    LandOn(s, box, 7);   // the model has one body
     ASSERT_EQ(s->GetStandingOn(), &box);
     const Vector3 before = s->GetPosition();
     box.SetPosition(Vector3(3, 10, 0));
     s->UpdateRidingAndTilt(kDt);
     EXPECT_EQ(s->GetStandingOn(), nullptr);
     EXPECT_EQ(s->GetPosition(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A grappling hook's stand-in: it sets the soldier's velocity when asked.
+class Hook : public Ordnance {
+public:
+    void UpdateTethered(float, GameObject* object) override {
+        ++calls;
+        static_cast<EntitySoldier*>(object)->SetVelocity(Vector3(0, 5, 0));
+    }
+    int calls = 0;
+};
+
+TEST_F(LocomotionTest, ATetherMovesTheSoldierInPlaceOfGravity) {
+    EntitySoldier* s = Spawn(Vector3(0, 50, 0));
+    Hook hook;
+    s->SetTether(&hook);
+    ASSERT_TRUE(s->SetState(SoldierState::Fall));
+    s->MoveByState(kDt, 0, 0, 0);
+    EXPECT_EQ(hook.calls, 1);
+    EXPECT_NEAR(s->GetVelocity().y, 5.0f, 1e-5f);
+    EXPECT_NEAR(s->GetPosition().y, 50.0f + 5.0f * kDt, 1e-4f);
+    ASSERT_TRUE(s->SetState(SoldierState::JetHover));   // hovering ignores the tether
+    s->MoveByState(kDt, 0, 0, 0);
+    EXPECT_EQ(hook.calls, 1);
+    s->SetTether(nullptr);
+    ASSERT_TRUE(s->SetState(SoldierState::Fall));
+    s->SetVelocity(Vector3(0, 0, 0));
+    s->MoveByState(kDt, 0, 0, 0);
+    EXPECT_NEAR(s->GetVelocity().y, -18.0f * kDt, 1e-5f);
 }
 
 }  // namespace
