@@ -498,6 +498,7 @@ void EntitySoldier::StopEffects() {
 
 void EntitySoldier::StartAnimation() {
     Controllable::Start(0, 2);
+    postCollision_.Start(-15, 2);
     for (int c = 0; c < 2; ++c) {
         const int32_t slot = channelWeapon_[c];
         if (slot >= 0 && weapons_[slot] != nullptr && !weapons_[slot]->IsSelected()) weapons_[slot]->Select(c);
@@ -510,6 +511,7 @@ void EntitySoldier::StopAnimation() {
         if (slot >= 0 && weapons_[slot] != nullptr && weapons_[slot]->IsSelected()) weapons_[slot]->Deselect(c, 0);
     }
     Controllable::Stop();
+    postCollision_.Stop();
 }
 
 void EntitySoldier::SetMatrix(const Matrix4& matrix) {

@@ -52,6 +52,30 @@ public:
     // Null clears the lock (part -1).
     void SetLockedTarget(GameObject* target, int32_t part);
 
+    // ---- What a soldier's movement and body ask of its weapon ----
+    // The soldier animation bank of the weapon's pose; -1 none.
+    virtual int32_t GetAnimationBank() const;
+    virtual bool IsThrownMelee() const;
+    // 0 idle, 1 and 2 firing, 3 charging, 4 (busy: reloading or switching).
+    virtual int32_t GetWeaponState() const;
+    // The class borrows the pose of the channel 0 weapon (or slot 0's).
+    virtual bool BorrowsPose() const;
+    // The weapon's bank has alert (weapon raised) postures.
+    virtual bool HasAlertPostures() const;
+    // Movement override for the owner's vertical speed: yields the factor c
+    // (0: none) with forward and strafe values; may change the vertical speed.
+    virtual float GetMoveOverride(float* verticalSpeed, float* forward, float* strafe);
+    // The owner's stamina rate, adjusted.
+    virtual float AdjustEnergyRate(float rate) const;
+    // Turn rates are divided by it while zoomed.
+    virtual float GetZoomTurnDivisor() const;
+    // Melee weapons: the pose is held; the current combo slot (-1 none) and
+    // the aim mode of that slot's animation.
+    virtual bool IsPoseHeld() const;
+    virtual int32_t GetComboSlot() const;
+    virtual int32_t GetComboSlotAimMode() const;
+    // ---- end ----
+
 private:
     bool running_ = false;
     bool selected_ = false;

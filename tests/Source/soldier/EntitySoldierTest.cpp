@@ -449,9 +449,10 @@ TEST_F(SoldierTest, ASoldierEntersTheSceneTheVisibilityManagerAndTheNetObjectLis
     EXPECT_TRUE(s->IsInScene());
     EXPECT_NE(s->GetDisplayFlags() & RedSceneObject::kDisplayableBit, 0u);
     EXPECT_TRUE(pvs::GetManager()->HasDisplayable(s));
-    EXPECT_FLOAT_EQ(s->GetBoundingSphere().radius, s->GetBoundRadius() + 1.0f);
+    // The scene radius is the geometry's (none here: 0) plus 1; the collision bounds follow the posture.
+    EXPECT_FLOAT_EQ(s->GetBoundingSphere().radius, 1.0f);
     s->SetPosition(Vector3(4, 0, 2));   // moves keep the wider scene radius
-    EXPECT_FLOAT_EQ(s->GetBoundingSphere().radius, s->GetBoundRadius() + 1.0f);
+    EXPECT_FLOAT_EQ(s->GetBoundingSphere().radius, 1.0f);
     EXPECT_EQ(s->GetBoundingSphere().center, Vector3(4, 0, 2));
     ASSERT_EQ(NetObjectListCount(), 1);
     EXPECT_EQ(NetObjectListEntry(0)->object, static_cast<GameObject*>(s));
