@@ -16,6 +16,7 @@
 #include "Source/objects/Timer.h"
 #include "Source/script/LuaNumbers.h"
 #include "Source/script/ScriptArgs.h"
+#include "Source/soldier/SoldierFlyHeight.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -52,6 +53,11 @@ int ScriptSetTeamName(lua_State* L) {
     Team* t = TeamArg(L, 1);
     const char* keyword = luaL_checkstring(L, 2);
     if (t != nullptr) t->SetSideName(keyword);
+    return 0;
+}
+
+int ScriptSetMaxPlayerFlyHeight(lua_State* L) {
+    SetMaxPlayerFlyHeight(LuaCheckFloat(L, 1));
     return 0;
 }
 
