@@ -230,21 +230,37 @@ void EntitySoldier::Initialize() {
 }
 
 void EntitySoldier::OnDestroyed() {
-    GameObject::OnDestroyed();
+    // The death state, unless thrown (a thrown soldier dies on landing, when this runs again).
+    if (state_ != SoldierState::Thrown) {
+        const bool hero = IsHeroClass(static_cast<const EntityClass*>(soldierClass_)) || (soldierClass_->SoldierFlags & EntitySoldierClass::kFlagAltDeath) != 0;
+        if (!hero) {
+            SetState(SoldierState::Dead);
+        } else {
+            switch (state_) {
+            case SoldierState::Jump:
+            case SoldierState::JetJump:
+            case SoldierState::JetHover:
+            case SoldierState::Fall:
+            case SoldierState::AirTumble: SetState(SoldierState::Thrown); break;
+            default: SetState(SoldierState::DeadHero); break;
+            }
+        }
+    }
+    // The death itself happens once.
     if (dead_) return;
     dead_ = true;
+    GameObject::OnDestroyed();
     HandleDeath();
     Controllable::Start(0, 1);
 }
 
 bool EntitySoldier::Run(float timeStep) {
-    if (dead_) return false;
-    if ((GetDamageFlags() & kFlagRemoved) != 0) {
+    if ((GetDamageFlags() & kFlagRemoved) != 0 && !dead_) {
+        // Removed without a death: the character lets it go; the frame ends it.
         dead_ = true;
         HandleDeath();
-        return true;
     }
-    return Controllable::Run(timeStep);
+    return Update(timeStep);
 }
 
 void EntitySoldier::CreateController() {
@@ -386,7 +402,7 @@ bool EntitySoldier::TryStand() {
     case SoldierState::Tumble:
     case SoldierState::GetUp:
         if (!IsAlive()) {   // passes through Stand to its death
-            if (!dead_) OnDestroyed();
+            OnDestroyed();
             return false;
         }
         lock = kAll;

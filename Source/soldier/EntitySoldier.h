@@ -89,7 +89,7 @@ class EntitySoldier : public GameObject, public Controllable {
     // To Stand with 1.9 m of headroom from Crouch or Prone (prone then crouches
     // instead); the landing lock by the state left; the body levelled.
     bool TryStand() override;
-    bool TryCrouch() override { return SetState(SoldierState::Crouch); }
+    bool TryCrouch() override;
     // The current weapon's answer; false without one.
     bool WeaponQuery(int32_t query, int32_t a, int32_t b);
 
@@ -117,7 +117,132 @@ class EntitySoldier : public GameObject, public Controllable {
     const Vector3& GetEyePoint() const { return eyePoint_; }
     SoundInstance& GetComboLoop() { return comboLoop_; }
 
+    // ---- Movement commands, the frame update, aim ray and zoom ----
+    // Commands answer true when done (or already so), false when refused.
+    bool TryProne() override { return false; }   // soldiers never lie down by command
+    bool TryJump() override;
+    bool TryRoll() override;
+    bool TrySprint() override;
+    bool StopSprint() override;
+    bool TryJetJump() override;
+    bool StopJet() override;
+    bool BeThrown() { return SetState(SoldierState::Thrown); }
+    // The stamina-paying forms; a refused command gives the stamina back.
+    bool JumpWithEnergy();
+    bool RollWithEnergy();
+    bool SprintIfRested();
+    // Stick tests on the clamped move axes.
+    bool SprintStickTest(float forward, float strafe) const;
+    static bool RollStickTest(float forward, float strafe);
+    // The soldier's frame (its Controllable task): false deletes the soldier.
+    bool Update(float dt);
+    // Eye point, aim direction, aim ray and aimer points; the zoom of a player's weapon.
+    void UpdateAimRay(float dt);
+    void UpdateZoom(float dt);
+    // Kicks the view: ten times `pitch` as kick speed, `hold` into the lasting weight.
+    void AddViewKick(float pitch, float hold) override;
+
+    // Aim record handed to the first-person view.
+    struct AimRecord {
+        Vector3 start;
+        Vector3 end;
+        int32_t zoomStep = 0;
+        float traceDistance = 60.0f;   // of the last traced aim ray
+    };
+    const AimRecord& GetAimRecord() const { return aimRecord_; }
+    bool IsZoomed() const { return aimRecord_.zoomStep != 0; }
+    void SetZoomStep(int32_t step) { aimRecord_.zoomStep = step; }
+    float GetAimPitch() const { return aimPitch_; }
+    void SetAimPitch(float pitch) { aimPitch_ = pitch; }
+    uint8_t GetFootFlags() const { return static_cast<uint8_t>(footFlags_); }
+    uint8_t GetViewFlags() const { return viewFlags_; }
+    float GetEnergy() const;
+    void SetJetFuel(float fuel) { jetFuel_ = fuel; }
+    float GetDrownTimer() const { return drownTimer_; }
+    float GetEyeBlendTime() const { return eyeBlendTime_; }
+    int32_t GetEyePosture() const { return eyePosture_; }
+    void SetStagger(float seconds, uint8_t flags) {
+        staggerTime_ = seconds;
+        controlFlags_ = static_cast<uint8_t>((controlFlags_ & ~0x3C) | (flags & 0x3C));
+    }
+    // The soldier skips this AI frame (the AI update's mark); its time runs into the next.
+    void SetSkipFrame(bool skip) { viewFlags_ = static_cast<uint8_t>(skip ? viewFlags_ | 0x40 : viewFlags_ & ~0x40); }
+    float GetSpareTime() const { return spareTime_; }
+    // The wanted jump direction of an AI soldier (the AI's unit control writes it; zero: none).
+    void SetAIJumpDirection(const Vector3& d) { aiJumpDirection_ = d; }
+    void SetAIMoveDirection(const Vector3& d) { aiMoveDirection_ = d; }
+
+    // ---- Locomotion, collision response and body points, called by the frame update ----
+    float GetTurnSpeed(float input) const;
+    // The movement of the current state: targets by state, integration, position and heading.
+    void MoveByState(float dt, float forward, float strafe, float yawInput);
+    // Riding a moving object, or the ground tilt of a creature.
+    void UpdateRiding(float dt);
+    void UpdateStamina(float dt);
+    void UpdateJetFuel(float dt);
+    // Grounded states off the ground: Fall after 1 s, a crouch stands up after 0.3 s.
+    void UpdateAirborneTimer();
+    // The collision shape of the posture and the head and torso points.
+    void UpdatePostureShape();
+    void UpdateBodyPoints(float dt);
+
+    // ---- Movement fields the locomotion, the collision response and the frame update share ----
+    static constexpr uint8_t kMoveOnGround = 1u << 1;
+    static constexpr uint8_t kMoveBlasted = 1u << 3;
+    static constexpr uint8_t kMoveAirborneTimer = 1u << 7;
+    static constexpr uint16_t kFootLanded = 1u << 5;
+    static constexpr uint16_t kFootJumped = 1u << 6;
+    static constexpr uint16_t kFootRolled = 1u << 7;
+    bool IsOnGround() const { return (moveFlags_ & kMoveOnGround) != 0; }
+    void SetOnGround(bool on) {
+        moveFlags_ = static_cast<uint8_t>(on ? moveFlags_ | kMoveOnGround : moveFlags_ & ~kMoveOnGround);
+    }
+    uint8_t GetMoveFlags() const { return moveFlags_; }
+    const Vector3& GetGroundNormal() const { return groundNormal_; }
+    void SetGroundNormal(const Vector3& n) { groundNormal_ = n; }
+
 private:
+    // Frame update parts.
+    // False when the soldier ends this frame.
+    bool UpdateStateSwitch(float dt, float forward, float strafe, float yaw);
+    void ReadPlayerCommands(float forward, float strafe);
+    // True when the soldier used something this frame (then the frame ends there).
+    bool UpdateUse(float dt);
+    void ArbitrateWeaponChannels(bool* consumeOthers);
+    void CycleWeapons();
+    void UpdateSquadCommands(float dt);
+    void UpdateWater(float dt);
+    void UpdateViewKick(float dt, float pitchRate, float pitchInput);
+    void ConsumeButton(int32_t input);
+    void ReadAxes(float* forward, float* strafe, float* yaw, float* pitch);
+    void DieOfFrame();
+    bool IsWeaponAllowed(Weapon* weapon) const;
+    void PassOwnerPosture(float dt);
+    int32_t Stance() const { return state_ == SoldierState::Sprint ? 3 : GetPosture(); }
+
+    AimRecord aimRecord_;
+    float viewKickOffset_ = 0.0f;
+    float viewKickPitch_ = 0.0f;
+    float viewKickWeight_ = 0.0f;
+    float viewKickHold_ = 0.0f;
+    float spareTime_ = 0.0f;
+    float eyeBlendTime_ = 0.0f;
+    float squadHoldTimer_ = 0.0f;
+    bool squadHoldDone_ = false;
+    float animationHold_ = 0.0f;
+    float timedFlagTimer_ = 0.0f;
+    bool timedFlag_ = false;
+    float soundRegionTimer_ = 0.0f;
+    float previousSpeed_ = 0.0f;
+    bool jetSoundOn_ = false;
+    Vector3 aiJumpDirection_;
+    Vector3 aiMoveDirection_;
+    KtlHandleRef<GameObject> squadObject_;
+    // Shared movement fields (see above).
+    uint8_t moveFlags_ = 0;
+    uint16_t footFlags_ = 0;
+    Vector3 groundNormal_{0.0f, 1.0f, 0.0f};
+
     void BuildWeapons();
     void BuildCollision();
     void SetPostureBits(int32_t posture) { weaponSelect_ = static_cast<uint8_t>((weaponSelect_ & 0x3F) | (posture << 6)); }

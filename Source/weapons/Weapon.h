@@ -31,11 +31,61 @@ public:
     virtual void Select(int32_t channel);
     virtual void Deselect(int32_t channel, int32_t how);
     bool IsSelected() const { return selected_; }
+
+    // What a soldier's frame asks of its weapons. The answers of the base
+    // class are those of a weapon that is idle, never zooms and changes
+    // nothing about its owner's movement.
+    static constexpr int32_t kStateIdle = 0;
+    static constexpr int32_t kStateBusy = 4;   // reloading, switching or striking
+    static constexpr int32_t kNoAnimationSlot = 164;
+    struct MoveOverride {
+        float factor = 0.0f;   // >= 1 the weapon's values, (0, 1) a blend, else none
+        float forward = 0.0f;
+        float strafe = 0.0f;
+    };
+    // The owner's posture for this frame: state, seconds in it, staggered, zoomed, velocity in the owner's frame.
+    virtual void SetOwnerPosture(int32_t state, float stateTime, bool staggered, bool zoomed, const float localVelocity[3]);
+    // True when the weapon wants its owner to read its aim inputs again.
+    virtual bool KeepOwnerAiming();
+    virtual void OnOwnerUpdated(float dt);
+    virtual bool IsThrownMelee() const;
+    virtual bool IsMidSalvo() const;
+    virtual bool IsReadyOrFiring() const;
+    virtual int32_t GetWeaponState() const;
+    // The animation slot of a combo in play; kNoAnimationSlot when none.
+    virtual int32_t GetAnimationSlot() const;
+    virtual bool ZoomsInFirstPerson() const;
+    // The class's zoomed-in factor (1: no zoom), continuous zoom rate and turn divisor while zoomed.
+    virtual float GetZoomFactor() const;
+    virtual float GetZoomRate() const;
+    virtual float GetZoomTurnDivisor() const;
+    virtual bool ForbidsMoveWhileZoomed() const;
+    // The zoom step after the zoom button was pressed at `step`.
+    virtual int32_t ToggleZoom(int32_t step);
+    virtual void UpdateZoom(float dt);
+    // The class selects or deselects this weapon at once (no switch animation).
+    virtual bool SwitchesImmediately() const;
+    // The weapon's flags let it be deselected.
+    virtual bool IsSelectable() const;
+    // Awards the class needs and the award that replaces it; -1 none.
+    virtual int32_t GetRequiredAward() const;
+    virtual int32_t GetReplacingAward() const;
+    virtual void PlayClassSound(int32_t index);
+    // Movement override for the owner's vertical speed (which it may change).
+    virtual MoveOverride GetMoveOverride(float* verticalSpeed);
+    // The owner's stamina rate as this weapon changes it.
+    virtual float AdjustEnergyRate(float rate);
+    // The melee weapon keeps a thrown melee weapon as its partner.
+    void SetPartner(Weapon* partner) { partner_ = partner; }
+    Weapon* GetPartner() const { return partner_; }
+    int32_t GetClassSoundCount(int32_t index) const { return index >= 0 && index < 16 ? classSounds_[index] : 0; }
     uint32_t GetTeamBonusCount() const { return teamBonuses_; }
     const WeaponDesc& GetDesc() const { return desc_; }
     void SetDesc(const WeaponDesc& desc) { desc_ = desc; }
 
 private:
+    Weapon* partner_ = nullptr;
+    int32_t classSounds_[16] = {};
     bool running_ = false;
     bool selected_ = false;
     uint32_t teamBonuses_ = 0;

@@ -1,4 +1,6 @@
-// Stand-in for the weapon until weapons are built: it keeps its description, whether it was asked to run and selections; it answers no query and is no melee weapon.
+// Stand-in for the weapon until weapons are built: it keeps its description, whether it was asked to run, selections
+// and the class sounds asked for; it answers no query, is no melee weapon, is idle, never zooms and leaves its owner's
+// movement and stamina as they are.
 #include "Source/weapons/Weapon.h"
 
 void Weapon::EnsureRunning() { running_ = true; }
@@ -9,3 +11,28 @@ bool Weapon::IsMeleeWeapon() const { return false; }
 void Weapon::ApplyTeamBonus() { ++teamBonuses_; }
 void Weapon::Select(int32_t) { selected_ = true; }
 void Weapon::Deselect(int32_t, int32_t) { selected_ = false; }
+
+void Weapon::SetOwnerPosture(int32_t, float, bool, bool, const float*) {}
+bool Weapon::KeepOwnerAiming() { return false; }
+void Weapon::OnOwnerUpdated(float) {}
+bool Weapon::IsThrownMelee() const { return false; }
+bool Weapon::IsMidSalvo() const { return false; }
+bool Weapon::IsReadyOrFiring() const { return false; }
+int32_t Weapon::GetWeaponState() const { return kStateIdle; }
+int32_t Weapon::GetAnimationSlot() const { return kNoAnimationSlot; }
+bool Weapon::ZoomsInFirstPerson() const { return false; }
+float Weapon::GetZoomFactor() const { return 1.0f; }
+float Weapon::GetZoomRate() const { return 0.0f; }
+float Weapon::GetZoomTurnDivisor() const { return 1.0f; }
+bool Weapon::ForbidsMoveWhileZoomed() const { return false; }
+int32_t Weapon::ToggleZoom(int32_t step) { return step; }
+void Weapon::UpdateZoom(float) {}
+bool Weapon::SwitchesImmediately() const { return false; }
+bool Weapon::IsSelectable() const { return true; }
+int32_t Weapon::GetRequiredAward() const { return -1; }
+int32_t Weapon::GetReplacingAward() const { return -1; }
+void Weapon::PlayClassSound(int32_t index) {
+    if (index >= 0 && index < 16) ++classSounds_[index];
+}
+Weapon::MoveOverride Weapon::GetMoveOverride(float*) { return MoveOverride(); }
+float Weapon::AdjustEnergyRate(float rate) { return rate; }

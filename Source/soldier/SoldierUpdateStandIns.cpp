@@ -1,0 +1,69 @@
+// Stand-ins for what the soldier's frame calls before it is built (foley records, footsteps, damage over time,
+// recharge, jet-pack sound, first-person view and model, animator, tips, chatter, water ripples and splashes,
+// messages, debris and explosions; locomotion, collision shape and body points): each records the call and does
+// nothing else. The fly ceiling is real.
+#include "Source/soldier/SoldierUpdateServices.h"
+
+#include "Source/soldier/EntitySoldier.h"
+
+namespace {
+
+SoldierServiceCalls s_calls;
+float s_maxPlayerFlyHeight = 200.0f;
+
+}  // namespace
+
+const SoldierServiceCalls& GetSoldierServiceCalls() { return s_calls; }
+void ResetSoldierServiceCalls() { s_calls = SoldierServiceCalls(); }
+
+// No foley records are loaded: nothing plays.
+void PlaySoldierFoley(EntitySoldier*, SoldierFoley kind, SoundInstance*) { ++s_calls.foley[static_cast<int>(kind)]; }
+void UpdateSoldierFootsteps(EntitySoldier*, float) { ++s_calls.footsteps; }
+void UpdateSoldierDamageOverTime(EntitySoldier*, float) { ++s_calls.damageOverTime; }
+void UpdateSoldierRecharge(EntitySoldier*, float) { ++s_calls.recharge; }
+void JetSoundTurnOn(EntitySoldier*) { ++s_calls.jetSoundOn; }
+void JetSoundTurnOff(EntitySoldier*) { ++s_calls.jetSoundOff; }
+void JetSoundUpdate(EntitySoldier*, float, float, float) { ++s_calls.jetSoundUpdates; }
+void RollFirstPersonView(int32_t, int32_t) { ++s_calls.firstPersonRolls; }
+// Soldiers have no animator yet: the jump goes on as without one.
+bool StartDirectionalJump(EntitySoldier*, float, float, bool) {
+    ++s_calls.directionalJumps;
+    return true;
+}
+void UpdateFirstPersonState(EntitySoldier*) { ++s_calls.firstPersonUpdates; }
+bool ViewRefusesFirstPerson(int32_t) { return false; }
+void ShowSpawnProtection(EntitySoldier*, bool shown) {
+    if (shown) ++s_calls.spawnProtectionShown;
+}
+void MarkToolTipDone(int32_t, int32_t tip) {
+    if (tip >= 0 && tip < 32) ++s_calls.tipsDone[tip];
+}
+void PlaySoldierChatter(GameObject*, int32_t chatter, float) {
+    if (chatter >= 0 && chatter < 32) ++s_calls.chatter[chatter];
+}
+void AddWaterRipple(const Vector3&, float, float) { ++s_calls.ripples; }
+void MakeWaterSplash(uint32_t, const Vector3&) { ++s_calls.splashes; }
+void PostLocalizedMessage(int32_t, uint32_t keyHash) {
+    ++s_calls.messages;
+    s_calls.lastMessageKey = keyHash;
+}
+void SpawnSoldierDebris(EntitySoldier*, float) { ++s_calls.debris; }
+void ExplodeSoldier(EntitySoldier*) { ++s_calls.explosions; }
+
+int32_t GetSpawnProtectionSeconds() { return 2; }
+bool IsPlayerInputModeSet(int32_t) { return false; }
+// Nothing to use yet (vehicles, command posts and tips answer the use button later).
+bool EntitySoldier::UpdateUse(float) { return false; }
+
+float GetMaxPlayerFlyHeight() { return s_maxPlayerFlyHeight; }
+void SetMaxPlayerFlyHeight(float height) { s_maxPlayerFlyHeight = height; }
+
+// ---- Locomotion, collision shape and body points: no movement is integrated, the shape stays ----
+float EntitySoldier::GetTurnSpeed(float) const { return 0.0f; }
+void EntitySoldier::MoveByState(float, float, float, float) {}
+void EntitySoldier::UpdateRiding(float) {}
+void EntitySoldier::UpdateStamina(float) {}
+void EntitySoldier::UpdateJetFuel(float) {}
+void EntitySoldier::UpdateAirborneTimer() {}
+void EntitySoldier::UpdatePostureShape() {}
+void EntitySoldier::UpdateBodyPoints(float) {}
