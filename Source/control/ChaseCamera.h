@@ -29,6 +29,8 @@ public:
     // A new target restarts the blend and clears the shakes.
     void SetTarget(Trackable* target);
     Trackable* GetTarget() const { return target_; }
+    // The blend toward the target starts again (the target's motion changed).
+    void RestartBlend() { blendTimer_ = 0.0f; }
     // False when four shakes are active (the new one is dropped).
     bool AddShake(float strength, float duration);
     void ClearShakes() { shakeCount_ = 0; }

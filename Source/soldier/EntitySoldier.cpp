@@ -215,6 +215,7 @@ EntitySoldier::~EntitySoldier() {
 void EntitySoldier::Initialize() {
     GameObject::Initialize();
     Controllable::Start(0, 1);
+    StartPostCollision();
     for (Weapon* w : weapons_)
         if (w != nullptr) w->ApplyTeamBonus();
     if (!IsMultiplayerClient()) {

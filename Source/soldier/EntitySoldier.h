@@ -24,7 +24,9 @@
 #include "Source/objects/GameObject.h"
 #include "Source/soldier/SoldierState.h"
 #include "base/KtlHandleRef.h"
+#include "base/Thread.h"
 
+class ContactPlanes;
 class EnergyBar;
 class EntitySoldierClass;
 class SkarrowData;
@@ -126,7 +128,6 @@ class EntitySoldier : public GameObject, public Controllable {
     bool StopSprint() override;
     bool TryJetJump() override;
     bool StopJet() override;
-    bool BeThrown() { return SetState(SoldierState::Thrown); }
     // The stamina-paying forms; a refused command gives the stamina back.
     bool JumpWithEnergy();
     bool RollWithEnergy();
@@ -150,15 +151,18 @@ class EntitySoldier : public GameObject, public Controllable {
         float traceDistance = 60.0f;   // of the last traced aim ray
     };
     const AimRecord& GetAimRecord() const { return aimRecord_; }
-    bool IsZoomed() const { return aimRecord_.zoomStep != 0; }
-    void SetZoomStep(int32_t step) { aimRecord_.zoomStep = step; }
-    float GetAimPitch() const { return aimPitch_; }
-    void SetAimPitch(float pitch) { aimPitch_ = pitch; }
-    uint8_t GetFootFlags() const { return static_cast<uint8_t>(footFlags_); }
-    uint8_t GetViewFlags() const { return viewFlags_; }
+    void SetZoomStep(int32_t step) {
+        aimRecord_.zoomStep = step;
+        zoomed_ = step != 0;
+    }
+    static constexpr uint16_t kFootJumped = 1u << 6;
+    static constexpr uint16_t kFootRolled = 1u << 7;
+    void SetOnGround(bool on) {
+        moveFlags_ = static_cast<uint8_t>(on ? moveFlags_ | kMoveOnGround : moveFlags_ & ~kMoveOnGround);
+    }
+    // ---- end of movement commands, frame update, aim ray and zoom ----
+
     float GetEnergy() const;
-    void SetJetFuel(float fuel) { jetFuel_ = fuel; }
-    float GetDrownTimer() const { return drownTimer_; }
     float GetEyeBlendTime() const { return eyeBlendTime_; }
     int32_t GetEyePosture() const { return eyePosture_; }
     void SetStagger(float seconds, uint8_t flags) {
@@ -172,37 +176,122 @@ class EntitySoldier : public GameObject, public Controllable {
     void SetAIJumpDirection(const Vector3& d) { aiJumpDirection_ = d; }
     void SetAIMoveDirection(const Vector3& d) { aiMoveDirection_ = d; }
 
-    // ---- Locomotion, collision response and body points, called by the frame update ----
-    float GetTurnSpeed(float input) const;
-    // The movement of the current state: targets by state, integration, position and heading.
-    void MoveByState(float dt, float forward, float strafe, float yawInput);
-    // Riding a moving object, or the ground tilt of a creature.
-    void UpdateRiding(float dt);
-    void UpdateStamina(float dt);
-    void UpdateJetFuel(float dt);
-    // Grounded states off the ground: Fall after 1 s, a crouch stands up after 0.3 s.
-    void UpdateAirborneTimer();
-    // The collision shape of the posture and the head and torso points.
-    void UpdatePostureShape();
-    void UpdateBodyPoints(float dt);
+    // ---- Locomotion, collision response and body points ----
+    // moveFlags bits.
+    static constexpr uint8_t kMoveOnGround = 0x02;
+    static constexpr uint8_t kMoveBlasted = 0x08;
+    static constexpr uint8_t kMoveAirborneTimer = 0x80;
+    // collisionOutcome values.
+    static constexpr uint8_t kOutcomeNone = 0, kOutcomeSolid = 1, kOutcomeBlocked = 2;
+    static constexpr float kGravity = 18.0f;
 
-    // ---- Movement fields the locomotion, the collision response and the frame update share ----
-    static constexpr uint8_t kMoveOnGround = 1u << 1;
-    static constexpr uint8_t kMoveBlasted = 1u << 3;
-    static constexpr uint8_t kMoveAirborneTimer = 1u << 7;
-    static constexpr uint16_t kFootLanded = 1u << 5;
-    static constexpr uint16_t kFootJumped = 1u << 6;
-    static constexpr uint16_t kFootRolled = 1u << 7;
-    bool IsOnGround() const { return (moveFlags_ & kMoveOnGround) != 0; }
-    void SetOnGround(bool on) {
-        moveFlags_ = static_cast<uint8_t>(on ? moveFlags_ | kMoveOnGround : moveFlags_ & ~kMoveOnGround);
-    }
-    uint8_t GetMoveFlags() const { return moveFlags_; }
+    // Runs the soldier's post-collision step after the collision pass.
+    class PostCollision : public Thread {
+    public:
+        explicit PostCollision(EntitySoldier* soldier) : soldier_(soldier) {}
+        bool Run(float dt) override;
+
+    private:
+        EntitySoldier* soldier_;
+    };
+
+    // Yaw rate (rad/s) for a turn input.
+    float GetTurnSpeed(float input) const;
+    // The three integrators: velocity toward targets (ground, hover) or by
+    // accelerations (air), then the move and turn through the collision object.
+    void MoveOnGround(float dt, float forwardTarget, float strafeTarget, float yawRate, float acceleration);
+    void MoveInAir(float dt, float yawRate, float forwardAcceleration, float strafeAcceleration);
+    void MoveHover(float dt, float forwardTarget, float strafeTarget, float yawRate, float acceleration);
+    // Near the start of the update: riding a moving object, or a creature's ground tilt.
+    void UpdateRidingAndTilt(float dt);
+    // Stamina for the frame (before the state switch).
+    void UpdateStamina(float dt);
+    // Jet fuel grows outside the jet states.
+    void RegainJetFuel(float dt);
+    // The movement half of the state switch: the state's integrator with the
+    // weapon's override, jet fuel drain, soft ceiling and the airborne timer of
+    // the grounded states. Axes and yaw that are not finite read as 0.
+    void MoveByState(float dt, float forward, float strafe, float yaw);
+    // The state changes that follow from ground contact and time (landings,
+    // tumbling, getting up, the end of a roll or combo); MoveByState ends with it.
+    void RunAutomaticTransitions();
+    // (frames - 1) / 30 s of a class animation; 0 when it is not loaded.
+    float GetAnimationSeconds(const char* name) const;
+    // The object that replaces gravity (null: none); restarts the chase camera's blend on a change.
+    void SetTether(GameObject* object);
+    GameObject* GetTether() const { return tether_; }
+    // Collision bounds and height by posture; the response to one contact;
+    // the step after all contacts of a frame (always true).
+    float GetHeight() const override;
+    void UpdateBounds() override;
+    bool OnCollision(CollisionContact& contact, CollisionObject* other, ContactPlanes* planes) override;
+    virtual bool PostCollisionStep(float dt);
+    PostCollision& GetPostCollision() { return postCollision_; }
+    // Priority -15 of the soldier's group, after the collision pass.
+    void StartPostCollision();
+    // A hit or blast: velocity set or added, then stagger, throw or tumble by state.
+    using GameObject::ApplyImpulse;
+    void ApplyImpulse(const Vector3& direction, float magnitude, bool set);
+    // matrix = matrix x a x b, rebuilt upright around the up row it had.
+    void RideMatrix(Matrix4& matrix, const Matrix4& a, const Matrix4& b);
+    bool BeThrown() { return SetState(SoldierState::Thrown); }
+    // The posture's collision shape (head and torso primitives, posture bodies).
+    void SetPostureCollision(int32_t posture);
+    // Weapon pose, legs, gait and the head and torso primitives for the frame.
+    void UpdateBodyPoints(float dt);
+    // Under water: no firing, drowning, water foley and splashes.
+    void UpdateWater(float dt);
+
     const Vector3& GetGroundNormal() const { return groundNormal_; }
     void SetGroundNormal(const Vector3& n) { groundNormal_ = n; }
+    const Vector3& GetWallPush() const { return wallPush_; }
+    void SetWallPush(const Vector3& v) { wallPush_ = v; }
+    const Vector3& GetFeetNormal() const { return feetNormal_; }
+    uint8_t GetFeetContactCount() const { return feetContactCount_; }
+    uint8_t GetMoveFlags() const { return moveFlags_; }
+    void SetMoveFlags(uint8_t flags) { moveFlags_ = flags; }
+    bool IsOnGround() const { return (moveFlags_ & kMoveOnGround) != 0; }
+    uint16_t GetFootFlags() const { return footFlags_; }
+    void SetFootFlags(uint16_t flags) { footFlags_ = flags; }
+    uint8_t GetViewFlags() const { return viewFlags_; }
+    void SetViewFlags(uint8_t flags) { viewFlags_ = flags; }
+    void SetControlFlags(uint8_t flags) { controlFlags_ = flags; }
+    void SetStaggerTime(float t) { staggerTime_ = t; }
+    void SetStateTime(float t) { stateTime_ = t; }
+    int32_t GetStandingOnBody() const { return standingOnBody_; }
+    const Vector3& GetStandingOnVelocity() const { return standingOnVelocity_; }
+    const Matrix4& GetPlatformLocalMatrix() const { return platformLocalMatrix_; }
+    uint8_t GetInvisibility() const { return invisibility_; }
+    void SetInvisibility(uint8_t v) { invisibility_ = v; }
+    uint8_t GetCollisionOutcome() const { return collisionOutcome_; }
+    const Matrix4& GetPreviousMatrix() const { return previousMatrix_; }
+    void SetPreviousMatrix(const Matrix4& m) { previousMatrix_ = m; }
+    float GetAnimationHold() const { return animationHold_; }
+    // The weapon pose: held 2.5 s (on) or ended; a hold of t seconds (none unless t > 0).
+    void SetWeaponPoseHold(bool on) { animationHold_ = on ? 2.5f : 0.0f; }
+    void SetAnimationHold(float seconds) { animationHold_ = seconds > 0.0f ? seconds : 0.0f; }
+    int32_t GetAnimationBank() const { return animationBank_; }
+    float GetLowerBodyAngle() const { return lowerBodyAngle_; }
+    uint8_t GetHitFlags() const { return hitFlags_; }
+    // The Controllable's turn blend (0..1) and zoom flag.
+    float GetTurnBlend() const { return turnBlend_; }
+    void SetTurnBlend(float blend) { turnBlend_ = blend; }
+    bool IsZoomed() const { return zoomed_; }
+    // The player's input mode of the frame (full turn rate).
+    bool IsPlayerInputMode() const { return playerInputMode_; }
+    void SetPlayerInputMode(bool on) { playerInputMode_ = on; }
+    void SetZoomed(bool zoomed) { zoomed_ = zoomed; }
+    float GetDrownTimer() const { return drownTimer_; }
+    float GetAimPitch() const { return aimPitch_; }
+    void SetAimPitch(float pitch) { aimPitch_ = pitch; }
+    void SetJetFuel(float fuel) { jetFuel_ = fuel; }
+    void SetComboIndex(int32_t index) { comboIndex_ = index; }
+    const CollisionBodyPrimitive& GetHeadPrimitive() const { return headPrimitive_; }
+    const CollisionBodyPrimitive& GetTorsoPrimitive() const { return torsoPrimitive_; }
+    // ---- end of locomotion, collision response and body points ----
 
 private:
-    // Frame update parts.
+    // ---- Movement commands, frame update, aim ray and zoom ----
     // False when the soldier ends this frame.
     bool UpdateStateSwitch(float dt, float forward, float strafe, float yaw);
     void ReadPlayerCommands(float forward, float strafe);
@@ -211,9 +300,7 @@ private:
     void ArbitrateWeaponChannels(bool* consumeOthers);
     void CycleWeapons();
     void UpdateSquadCommands(float dt);
-    void UpdateWater(float dt);
     void UpdateViewKick(float dt, float pitchRate, float pitchInput);
-    void ConsumeButton(int32_t input);
     void ReadAxes(float* forward, float* strafe, float* yaw, float* pitch);
     void DieOfFrame();
     bool IsWeaponAllowed(Weapon* weapon) const;
@@ -229,19 +316,13 @@ private:
     float eyeBlendTime_ = 0.0f;
     float squadHoldTimer_ = 0.0f;
     bool squadHoldDone_ = false;
-    float animationHold_ = 0.0f;
     float timedFlagTimer_ = 0.0f;
     bool timedFlag_ = false;
-    float soundRegionTimer_ = 0.0f;
     float previousSpeed_ = 0.0f;
     bool jetSoundOn_ = false;
     Vector3 aiJumpDirection_;
     Vector3 aiMoveDirection_;
-    KtlHandleRef<GameObject> squadObject_;
-    // Shared movement fields (see above).
-    uint8_t moveFlags_ = 0;
-    uint16_t footFlags_ = 0;
-    Vector3 groundNormal_{0.0f, 1.0f, 0.0f};
+    // ---- end of movement commands, frame update, aim ray and zoom ----
 
     void BuildWeapons();
     void BuildCollision();
@@ -285,4 +366,27 @@ private:
     SoundInstance foleyVoice_;
     SoundInstance breathLoop_;
     SoundInstance comboLoop_;
+
+    // ---- Locomotion, collision response and body points ----
+    int32_t standingOnBody_ = 0;
+    Vector3 standingOnVelocity_;
+    GameObject* tether_ = nullptr;
+    Vector3 groundNormal_{0.0f, 1.0f, 0.0f};
+    Vector3 wallPush_;
+    Vector3 feetNormal_{0.0f, 1.0f, 0.0f};
+    uint8_t feetContactCount_ = 0;
+    uint8_t moveFlags_ = 0;
+    uint8_t invisibility_ = 0;
+    uint8_t collisionOutcome_ = kOutcomeNone;
+    uint16_t footFlags_ = 0;
+    Matrix4 platformLocalMatrix_ = Matrix4::Identity();
+    PostCollision postCollision_{this};
+    float animationHold_ = 0.0f;
+    int32_t animationBank_ = 0;
+    Vector3 lastBodyPosition_;
+    float lowerBodyAngle_ = 0.0f;
+    float turnBlend_ = 0.0f;
+    bool zoomed_ = false;
+    bool playerInputMode_ = false;
+    // ---- end of locomotion, collision response and body points ----
 };

@@ -1,6 +1,8 @@
 // The soldier's frame: input locks, weapons, sounds, water, view kick, the state's movement and its changes,
 // player commands, collision shape, weapon cycling, squad commands and the death and out-of-world rules.
 #include <bit>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 
 #include "Graphics/scene/WaterData.h"
@@ -45,32 +47,17 @@ bool IsDown(uint32_t w) { return (w & kDown) != 0; }
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
-// Water foley and splash timers shared by all soldiers.
-float s_waterFoleyTimer = 0.0f;
-float s_waterSplashTimer = 0.0f;
-
 constexpr uint32_t kFollowKeyHash = 0xa0590ed7u;
 constexpr uint32_t kJoinKeyHash = 0x0e0280e5u;
 constexpr uint32_t kRecruitKeyHash = 0x731fd493u;
 constexpr float kDeathViewBlend = 1.0f;
 
-// Animation length in seconds, (frames - 1) / 30, 0 for an animation of no length.
-float AnimationSeconds(int32_t bank, const char* name) {
-    const int32_t frames = GetSoldierAnimationFrames(bank, HashName(name));
-    return frames > 1 ? static_cast<float>(frames - 1) / 30.0f : 0.0f;
-}
-
-float HorizontalSpeedSq(const Vector3& v) { return v.x * v.x + v.z * v.z; }
 
 }  // namespace
 
 void EntitySoldier::AddViewKick(float pitch, float hold) {
     viewKickPitch_ += 10.0f * pitch;
     viewKickHold_ += hold;
-}
-
-void EntitySoldier::ConsumeButton(int32_t input) {
-    if (uint32_t* w = GetInputWord(input)) *w = (*w & ~(kDown | kChanged | kDouble)) | kTap | kHeld;
 }
 
 void EntitySoldier::ReadAxes(float* forward, float* strafe, float* yaw, float* pitch) {
@@ -116,10 +103,11 @@ void EntitySoldier::DieOfFrame() {
 }
 
 bool EntitySoldier::Update(float dt) {
+    if (getenv("SKDBG")) fprintf(stderr, "upd st=%d y=%f vy=%f og=%d co=%d t=%f\n", (int)state_, GetMatrix().m[3][1], velocity_.y, IsOnGround(), collisionOutcome_, stateTime_);
     if (NetSkipObjectUpdate(this, dt)) return true;                                  // 1
     Controllable::Run(dt);                                                           // 2
     if (state_ == SoldierState::Prone) TryCrouch();                                  // 3
-    UpdateRiding(dt);                                                                // 4
+    UpdateRidingAndTilt(dt);                                                         // 4
     UpdateSoldierRecharge(this, dt);                                                 // 6
     UpdateSoldierDamageOverTime(this, dt);
     previousMatrix_ = GetMatrix();                                                   // 7
@@ -165,14 +153,14 @@ bool EntitySoldier::Update(float dt) {
         return false;
     }
     const int32_t frameStance = Stance();                                            // 14
-    footFlags_ &= ~(kFootLanded | kFootJumped | kFootRolled);
+    footFlags_ &= static_cast<uint16_t>(~0xE0u);   // landed, jumped, rolled
     if (staggerTime_ > 0.0f) {                                                       // 15
         if ((controlFlags_ & 0x08) != 0)
             for (int32_t input : {kInputJump, kInputCrouch, kInputSprint, kInputRoll, kInputForward, kInputBack,
                                   kInputLeft, kInputRight})
-                ConsumeButton(input);
+                ConsumeInput(input);
         if ((controlFlags_ & 0x10) != 0) {
-            for (int32_t input : {kInputSlot7, kInputFire0, kInputFire1}) ConsumeButton(input);
+            for (int32_t input : {kInputSlot7, kInputFire0, kInputFire1}) ConsumeInput(input);
             SetInputValueIfHeld(0, 0.0f);
             SetInputValueIfHeld(1, 0.0f);
         }
@@ -212,7 +200,7 @@ bool EntitySoldier::Update(float dt) {
     case SoldierState::Roll:
     case SoldierState::Thrown:
     case SoldierState::Dead:
-    case SoldierState::DeadHero: aimRecord_.zoomStep = 0; break;
+    case SoldierState::DeadHero: SetZoomStep(0); break;
     default: UpdateZoom(dt); break;
     }
     float forward, strafe, yaw, pitch;                                               // 22
@@ -221,9 +209,9 @@ bool EntitySoldier::Update(float dt) {
         Character* ch = GetCharacter();
         const bool protectedNow = ch != nullptr && ch->GetTimeSinceControlChange() < static_cast<float>(GetSpawnProtectionSeconds());
         if (protectedNow) {
-            ConsumeButton(kInputFire0);
-            ConsumeButton(kInputFire1);
-            if ((viewFlags_ & 1) != 0) ConsumeButton(kInputSlot7);
+            ConsumeInput(kInputFire0);
+            ConsumeInput(kInputFire1);
+            if ((viewFlags_ & 1) != 0) ConsumeInput(kInputSlot7);
         }
         ShowSpawnProtection(this, protectedNow);
     }
@@ -233,6 +221,7 @@ bool EntitySoldier::Update(float dt) {
         controlFlags_ &= ~0x3C;
     }
     const bool inputMode = GetPlayerIndex() >= 0 && IsPlayerInputModeSet(GetPlayerIndex());   // 25
+    SetPlayerInputMode(inputMode);
     if (Weapon* w = GetCurrentWeapon()) {                                            // 26
         PassOwnerPosture(dt);
         if (w->KeepOwnerAiming()) ReadAxes(&forward, &strafe, &yaw, &pitch);
@@ -246,7 +235,7 @@ bool EntitySoldier::Update(float dt) {
     }
     UpdateWater(dt);                                                                 // 29
     UpdateViewKick(dt, pitchRate, pitch);                                            // 30
-    UpdateJetFuel(dt);                                                               // 31
+    RegainJetFuel(dt);                                                               // 31
     stateTime_ += dt;
     const float speed = D3DXVec3Length(&velocity_);                                  // 32
     if (dt > 0.0f && jetSoundOn_) JetSoundUpdate(this, speed, previousSpeed_, (speed - previousSpeed_) / dt);
@@ -264,7 +253,7 @@ bool EntitySoldier::Update(float dt) {
     if (state_ == SoldierState::Dead) {                                              // 37
         SetModel(&soldierClass_->LyingCollision);
     } else {
-        UpdatePostureShape();
+        SetPostureCollision(GetPosture());
     }
     UpdateBounds();
     if (Stance() == frameStance) {                                                   // 38
@@ -304,43 +293,6 @@ void EntitySoldier::UpdateViewKick(float dt, float pitchRate, float pitchInput) 
     const bool prone = state_ == SoldierState::Prone;
     const float lo = prone ? -0.4f : soldierClass_->PitchMin, hi = prone ? 0.4f : soldierClass_->PitchMax;
     aimPitch_ = std::fmin(std::fmax(aimPitch_, lo), hi);
-}
-
-void EntitySoldier::UpdateWater(float dt) {
-    const Vector3 p = GetBoundCenter();
-    const Vector3 feet = GetMatrix().Row(3);
-    float surface = 0.0f;
-    if (!GetWaterHeightAt(p, &surface) || !(surface > feet.y)) {
-        drownTimer_ = soldierClass_->DrownDelay;
-        return;
-    }
-    if (surface > aimRecord_.start.y) {   // no firing under water
-        ConsumeButton(kInputFire0);
-        ConsumeButton(kInputFire1);
-    }
-    if (IsAlive() && surface >= eyePoint_.y) {
-        drownTimer_ -= dt;
-        if (drownTimer_ < 0.0f) {
-            drownTimer_ += 1.0f;
-            DamageDesc desc;
-            desc.amount = 30.0f;
-            ApplyDamage(&desc, kDamageShieldAndHealth);
-        }
-    } else {
-        drownTimer_ = soldierClass_->DrownDelay;
-    }
-    const float interval = 1.0f / (D3DXVec3LengthSq(&velocity_) * 0.3f + 4.0f);
-    s_waterFoleyTimer += dt;
-    if (s_waterFoleyTimer > interval) {
-        AddWaterRipple(Vector3(feet.x, surface, feet.z), 2.0f, 0.25f);
-        PlaySoldierFoley(this, SoldierFoley::Water, &foleyVoice_);
-        s_waterFoleyTimer = std::fmin(s_waterFoleyTimer - interval, interval);
-    }
-    s_waterSplashTimer += dt;
-    if (velocity_.y < -5.0f && s_waterSplashTimer > 1.0f) {
-        MakeWaterSplash(soldierClass_->SplashEffect, Vector3(feet.x, surface, feet.z));
-        s_waterSplashTimer = 0.0f;
-    }
 }
 
 void EntitySoldier::ReadPlayerCommands(float forward, float strafe) {
@@ -391,76 +343,36 @@ bool EntitySoldier::UpdateStateSwitch(float dt, float forward, float strafe, flo
     const bool player = GetPlayerIndex() >= 0;
     const uint32_t jump = GetInput(kInputJump);
     const SoldierState state = state_;
-    // Soft ceiling under the mission's maximum fly height.
-    if (state == SoldierState::Jump || state == SoldierState::Fall || state == SoldierState::Thrown ||
-        state == SoldierState::JetJump || state == SoldierState::JetHover) {
-        const float below = GetMaxPlayerFlyHeight() - GetMatrix().m[3][1];
-        if (below < 5.0f) velocity_.y += (5.0f - below) * -10.0f * dt;
-    }
-    if (state != SoldierState::DeadHero) MoveByState(dt, forward, strafe, yaw);
-    const bool ground = IsOnGround();
+    // The state's movement and the changes that follow from ground contact and time.
+    MoveByState(dt, forward, strafe, yaw);
     switch (state) {
     case SoldierState::Stand:
     case SoldierState::Crouch:
     case SoldierState::Sprint:
-        UpdateAirborneTimer();
+        // Commands on the ground, or up to 0.3 s off it.
         if (player && state_ == state && ((moveFlags_ & kMoveAirborneTimer) == 0 || stateTime_ < 0.3f))
             ReadPlayerCommands(forward, strafe);
         break;
     case SoldierState::Jump:
     case SoldierState::Fall:
-    case SoldierState::Thrown:
-        if (ground && stateTime_ > 0.3f) {
-            if (state == SoldierState::Thrown) {
-                const float h = HorizontalSpeedSq(velocity_);
-                SetState(h > 36.0f || (h > 9.0f && RandomFloat() > 0.3f) ? SoldierState::Tumble : SoldierState::GetUp);
-            } else {
-                TryStand();
-            }
-        } else if (state == SoldierState::Thrown) {
-            if (IsAlive() && (c.SoldierFlags & EntitySoldierClass::kFlagAirTumble) != 0 && stateTime_ > 0.5f)
-                SetState(SoldierState::AirTumble);
-        } else if (player && IsAlive() && Pressed(jump)) {
+        if (player && state_ == state && IsAlive() && Pressed(jump)) {
             TryJetJump();
             Weapon* first = GetWeapon(0);
             if (first != nullptr && first->IsMeleeWeapon()) MarkToolTipDone(GetPlayerIndex(), 20);
             else if (c.JetFuelRecharge > 0.0f) MarkToolTipDone(GetPlayerIndex(), 1);
         }
         break;
-    case SoldierState::Roll:
-        if (stateTime_ > 0.75f * AnimationSeconds(c.SkeletonBank, "diveforward")) TryStand();
-        break;
     case SoldierState::JetJump:
     case SoldierState::JetHover:
-        if (ground) {
-            TryStand();
-        } else if (player && Pressed(jump)) {
+        if (player && state_ == state && Pressed(jump)) {
             StopJet();
             Weapon* primary = GetWeapon(GetChannelWeapon(0));
             if (primary != nullptr && primary->IsMeleeWeapon()) TryJetJump();
         }
         break;
-    case SoldierState::Tumble:
-        if ((stateTime_ > 0.5f && HorizontalSpeedSq(velocity_) < 16.0f) || stateTime_ > 0.75f) SetState(SoldierState::GetUp);
-        break;
-    case SoldierState::GetUp:
-        if ((ground && HorizontalSpeedSq(velocity_) < 0.36f) || stateTime_ > 1.0f) TryStand();
-        break;
-    case SoldierState::AirTumble:
-        if (ground) {
-            const Vector3 right = GetMatrix().Row(0), fwd = GetMatrix().Row(2);
-            const float a = D3DXVec3Dot(&velocity_, &right), b = D3DXVec3Dot(&velocity_, &fwd);
-            if (a * a + b * b > 64.0f) SetState(SoldierState::Tumble);
-            else TryStand();
-        } else if (stateTime_ > 0.5f) {
-            if (SetState(SoldierState::Fall)) stateTime_ = 2.0f;
-        }
-        break;
-    case SoldierState::Combo:
-        if (stateTime_ > 0.5f) TryStand();
-        break;
     case SoldierState::Dead:
     case SoldierState::DeadHero:
+        // The body leaves the world 4 s after death (at once when removed); a client waits for the host.
         if ((stateTime_ > 4.0f || (GetDamageFlags() & kFlagRemoved) != 0) && !IsMultiplayerClient()) {
             Unregister();
             return false;
@@ -483,7 +395,7 @@ void EntitySoldier::ArbitrateWeaponChannels(bool* consumeOthers) {
     for (int c = 1; c >= 0 && chosen < 0; --c) {
         Weapon* w = channelWeapons[c];
         if (w == nullptr) continue;
-        if ((w->IsMeleeWeapon() && w->GetAnimationSlot() != Weapon::kNoAnimationSlot) ||
+        if ((w->IsMeleeWeapon() && w->GetComboSlot() >= 0) ||
             w->GetWeaponState() == Weapon::kStateBusy)
             chosen = c;
     }
@@ -519,9 +431,9 @@ void EntitySoldier::ArbitrateWeaponChannels(bool* consumeOthers) {
         for (int c = 0; c < 2; ++c) {
             if (c == chosen) continue;
             if (c == 1 && meleeSoldier) {
-                if (GetPlayerIndex() >= 0) ConsumeButton(kInputSlot7);
+                if (GetPlayerIndex() >= 0) ConsumeInput(kInputSlot7);
             } else {
-                ConsumeButton(c == 0 ? kInputFire0 : kInputFire1);
+                ConsumeInput(c == 0 ? kInputFire0 : kInputFire1);
             }
         }
     }
@@ -559,7 +471,7 @@ void EntitySoldier::CycleWeapons() {
         if (channel == GetActiveChannel()) {
             SetCurrentSlot(slot);
             aimer_.AttachWeapon(GetWeapon(slot));
-            aimRecord_.zoomStep = 0;
+            SetZoomStep(0);
         }
         GetWeapon(slot)->Select(channel);
         animationHold_ = 0.0f;

@@ -1,12 +1,10 @@
 // Services the soldier's frame update and commands call in other parts of the
 // soldier (footsteps, damage over time, recharge channels, view, first-person
 // model, animator) and in the sound, effect and HUD layers (foley, jet-pack
-// sound, splashes and ripples, tool tips, chatter, the mission's fly
-// ceiling). Each call is recorded in SoldierServiceCalls, which tests read.
+// sound, splashes and ripples, tool tips, chatter). Each call is recorded in SoldierServiceCalls, which tests read.
 //
 //   PlaySoldierFoley(soldier, SoldierFoley::Jump, &voice);
 //   if (GetSoldierServiceCalls().tipsDone[2] != 0) ...   // the sprint tip was marked
-//   SetMaxPlayerFlyHeight(150.0f);                       // the mission script's ceiling
 //
 // Main thread only.
 #pragma once
@@ -81,7 +79,3 @@ void ExplodeSoldier(EntitySoldier* soldier);
 int32_t GetSpawnProtectionSeconds();
 // The player's input mode of the network layer (turning at the full rate).
 bool IsPlayerInputModeSet(int32_t playerIndex);
-
-// The mission script's maximum player fly height ("SetMaxPlayerFlyHeight"; 200 by default).
-float GetMaxPlayerFlyHeight();
-void SetMaxPlayerFlyHeight(float height);

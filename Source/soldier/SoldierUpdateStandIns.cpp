@@ -1,7 +1,6 @@
 // Stand-ins for what the soldier's frame calls before it is built (foley records, footsteps, damage over time,
 // recharge, jet-pack sound, first-person view and model, animator, tips, chatter, water ripples and splashes,
-// messages, debris and explosions; locomotion, collision shape and body points): each records the call and does
-// nothing else. The fly ceiling is real.
+// messages, debris and explosions, the use step): each records the call and does nothing else.
 #include "Source/soldier/SoldierUpdateServices.h"
 
 #include "Source/soldier/EntitySoldier.h"
@@ -9,7 +8,6 @@
 namespace {
 
 SoldierServiceCalls s_calls;
-float s_maxPlayerFlyHeight = 200.0f;
 
 }  // namespace
 
@@ -55,15 +53,3 @@ bool IsPlayerInputModeSet(int32_t) { return false; }
 // Nothing to use yet (vehicles, command posts and tips answer the use button later).
 bool EntitySoldier::UpdateUse(float) { return false; }
 
-float GetMaxPlayerFlyHeight() { return s_maxPlayerFlyHeight; }
-void SetMaxPlayerFlyHeight(float height) { s_maxPlayerFlyHeight = height; }
-
-// ---- Locomotion, collision shape and body points: no movement is integrated, the shape stays ----
-float EntitySoldier::GetTurnSpeed(float) const { return 0.0f; }
-void EntitySoldier::MoveByState(float, float, float, float) {}
-void EntitySoldier::UpdateRiding(float) {}
-void EntitySoldier::UpdateStamina(float) {}
-void EntitySoldier::UpdateJetFuel(float) {}
-void EntitySoldier::UpdateAirborneTimer() {}
-void EntitySoldier::UpdatePostureShape() {}
-void EntitySoldier::UpdateBodyPoints(float) {}

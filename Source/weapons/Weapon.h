@@ -37,28 +37,17 @@ public:
     // nothing about its owner's movement.
     static constexpr int32_t kStateIdle = 0;
     static constexpr int32_t kStateBusy = 4;   // reloading, switching or striking
-    static constexpr int32_t kNoAnimationSlot = 164;
-    struct MoveOverride {
-        float factor = 0.0f;   // >= 1 the weapon's values, (0, 1) a blend, else none
-        float forward = 0.0f;
-        float strafe = 0.0f;
-    };
     // The owner's posture for this frame: state, seconds in it, staggered, zoomed, velocity in the owner's frame.
     virtual void SetOwnerPosture(int32_t state, float stateTime, bool staggered, bool zoomed, const float localVelocity[3]);
     // True when the weapon wants its owner to read its aim inputs again.
     virtual bool KeepOwnerAiming();
     virtual void OnOwnerUpdated(float dt);
-    virtual bool IsThrownMelee() const;
     virtual bool IsMidSalvo() const;
     virtual bool IsReadyOrFiring() const;
-    virtual int32_t GetWeaponState() const;
-    // The animation slot of a combo in play; kNoAnimationSlot when none.
-    virtual int32_t GetAnimationSlot() const;
     virtual bool ZoomsInFirstPerson() const;
-    // The class's zoomed-in factor (1: no zoom), continuous zoom rate and turn divisor while zoomed.
+    // The class's zoomed-in factor (1: no zoom) and continuous zoom rate.
     virtual float GetZoomFactor() const;
     virtual float GetZoomRate() const;
-    virtual float GetZoomTurnDivisor() const;
     virtual bool ForbidsMoveWhileZoomed() const;
     // The zoom step after the zoom button was pressed at `step`.
     virtual int32_t ToggleZoom(int32_t step);
@@ -71,10 +60,6 @@ public:
     virtual int32_t GetRequiredAward() const;
     virtual int32_t GetReplacingAward() const;
     virtual void PlayClassSound(int32_t index);
-    // Movement override for the owner's vertical speed (which it may change).
-    virtual MoveOverride GetMoveOverride(float* verticalSpeed);
-    // The owner's stamina rate as this weapon changes it.
-    virtual float AdjustEnergyRate(float rate);
     // The melee weapon keeps a thrown melee weapon as its partner.
     void SetPartner(Weapon* partner) { partner_ = partner; }
     Weapon* GetPartner() const { return partner_; }
@@ -82,6 +67,31 @@ public:
     uint32_t GetTeamBonusCount() const { return teamBonuses_; }
     const WeaponDesc& GetDesc() const { return desc_; }
     void SetDesc(const WeaponDesc& desc) { desc_ = desc; }
+
+    // ---- What a soldier's movement and body ask of its weapon ----
+    // The soldier animation bank of the weapon's pose; -1 none.
+    virtual int32_t GetAnimationBank() const;
+    virtual bool IsThrownMelee() const;
+    // 0 idle, 1 and 2 firing, 3 charging, 4 (busy: reloading or switching).
+    virtual int32_t GetWeaponState() const;
+    virtual bool HasLockedTarget() const;
+    // The class borrows the pose of the channel 0 weapon (or slot 0's).
+    virtual bool BorrowsPose() const;
+    // The weapon's bank has alert (weapon raised) postures.
+    virtual bool HasAlertPostures() const;
+    // Movement override for the owner's vertical speed: yields the factor c
+    // (0: none) with forward and strafe values; may change the vertical speed.
+    virtual float GetMoveOverride(float* verticalSpeed, float* forward, float* strafe);
+    // The owner's stamina rate, adjusted.
+    virtual float AdjustEnergyRate(float rate) const;
+    // Turn rates are divided by it while zoomed.
+    virtual float GetZoomTurnDivisor() const;
+    // Melee weapons: the pose is held; the current combo slot (-1 none) and
+    // the aim mode of that slot's animation.
+    virtual bool IsPoseHeld() const;
+    virtual int32_t GetComboSlot() const;
+    virtual int32_t GetComboSlotAimMode() const;
+    // ---- end ----
 
 private:
     Weapon* partner_ = nullptr;

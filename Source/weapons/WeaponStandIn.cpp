@@ -15,15 +15,11 @@ void Weapon::Deselect(int32_t, int32_t) { selected_ = false; }
 void Weapon::SetOwnerPosture(int32_t, float, bool, bool, const float*) {}
 bool Weapon::KeepOwnerAiming() { return false; }
 void Weapon::OnOwnerUpdated(float) {}
-bool Weapon::IsThrownMelee() const { return false; }
 bool Weapon::IsMidSalvo() const { return false; }
 bool Weapon::IsReadyOrFiring() const { return false; }
-int32_t Weapon::GetWeaponState() const { return kStateIdle; }
-int32_t Weapon::GetAnimationSlot() const { return kNoAnimationSlot; }
 bool Weapon::ZoomsInFirstPerson() const { return false; }
 float Weapon::GetZoomFactor() const { return 1.0f; }
 float Weapon::GetZoomRate() const { return 0.0f; }
-float Weapon::GetZoomTurnDivisor() const { return 1.0f; }
 bool Weapon::ForbidsMoveWhileZoomed() const { return false; }
 int32_t Weapon::ToggleZoom(int32_t step) { return step; }
 void Weapon::UpdateZoom(float) {}
@@ -34,5 +30,16 @@ int32_t Weapon::GetReplacingAward() const { return -1; }
 void Weapon::PlayClassSound(int32_t index) {
     if (index >= 0 && index < 16) ++classSounds_[index];
 }
-Weapon::MoveOverride Weapon::GetMoveOverride(float*) { return MoveOverride(); }
-float Weapon::AdjustEnergyRate(float rate) { return rate; }
+// What a soldier's movement and body ask: no pose bank, no override, the rate unchanged.
+int32_t Weapon::GetAnimationBank() const { return -1; }
+bool Weapon::IsThrownMelee() const { return false; }
+int32_t Weapon::GetWeaponState() const { return 0; }
+bool Weapon::HasLockedTarget() const { return false; }
+bool Weapon::BorrowsPose() const { return false; }
+bool Weapon::HasAlertPostures() const { return false; }
+float Weapon::GetMoveOverride(float*, float*, float*) { return 0.0f; }
+float Weapon::AdjustEnergyRate(float rate) const { return rate; }
+float Weapon::GetZoomTurnDivisor() const { return 1.0f; }
+bool Weapon::IsPoseHeld() const { return false; }
+int32_t Weapon::GetComboSlot() const { return -1; }
+int32_t Weapon::GetComboSlotAimMode() const { return 0; }
