@@ -312,7 +312,9 @@ bool EntitySoldier::PostCollisionStep(float dt) {
         return true;
     }
     collisionOutcome_ = kOutcomeNone;
-    if (D3DXVec3LengthSq(&feetNormal_) > 0.0001f) {
+    // Only real foot contacts give ground: the average starts from (0, 1, 0)
+    // and would otherwise ground a soldier that touched nothing.
+    if (feetContactCount_ > 0 && D3DXVec3LengthSq(&feetNormal_) > 0.0001f) {
         feetNormal_ = Normalized(feetNormal_);
         if (feetNormal_.y > 0.6f && !IsOnGround()) {
             groundNormal_ = feetNormal_;
