@@ -134,9 +134,9 @@ void EntitySoldier::UpdateZoom(float dt) {
         (GetActiveChannel() == 1 || w->GetWeaponState() != Weapon::kStateBusy)) {
         const uint32_t zoom = GetInput(kInputSlot5);
         if ((zoom & (kButtonDown | kButtonChanged)) == (kButtonDown | kButtonChanged))
-            aimRecord_.zoomStep = w->ToggleZoom(aimRecord_.zoomStep);
+            SetZoomStep(w->ToggleZoom(aimRecord_.zoomStep));
         if (w->GetZoomRate() != 0.0f) w->UpdateZoom(dt);
         return;
     }
-    aimRecord_.zoomStep = 0;
+    SetZoomStep(0);
 }

@@ -1,8 +1,6 @@
 // The soldier's frame: input locks, weapons, sounds, water, view kick, the state's movement and its changes,
 // player commands, collision shape, weapon cycling, squad commands and the death and out-of-world rules.
 #include <bit>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 
 #include "Graphics/scene/WaterData.h"
@@ -103,7 +101,6 @@ void EntitySoldier::DieOfFrame() {
 }
 
 bool EntitySoldier::Update(float dt) {
-    if (getenv("SKDBG")) fprintf(stderr, "upd st=%d y=%f vy=%f og=%d co=%d t=%f\n", (int)state_, GetMatrix().m[3][1], velocity_.y, IsOnGround(), collisionOutcome_, stateTime_);
     if (NetSkipObjectUpdate(this, dt)) return true;                                  // 1
     Controllable::Run(dt);                                                           // 2
     if (state_ == SoldierState::Prone) TryCrouch();                                  // 3

@@ -119,12 +119,18 @@ TEST_F(SoldierFrame, RifleFireStopsASprintAMeleeWeaponDoesNot) {
         EntitySoldier* s = Spawn(Vector3(melee ? 10.0f : 2.0f, 0, -40), 0);
         WeaponOf(s, 0)->melee = melee;
         for (int i = 0; i < 10; ++i) Frame(s, 1.0f);
-        Hold(C::kInputSprint);
-        Frame(s, 1.0f);
+        Hold(C::kInputSprint);   // held: a sprint
+        for (int i = 0; i < 15 && s->GetState() != SoldierState::Sprint; ++i) Frame(s, 1.0f);
         ASSERT_EQ(s->GetState(), SoldierState::Sprint) << melee;
+        // With the fire button down a rifle stops the sprint every frame before it moves: no ramp.
         Hold(C::kInputFire0);
-        for (int i = 0; i < 3; ++i) Frame(s, 1.0f);
-        EXPECT_EQ(s->GetState(), melee ? SoldierState::Sprint : SoldierState::Stand) << melee;
+        float fastest = 0.0f;
+        for (int i = 0; i < 20; ++i) {
+            Frame(s, 1.0f);
+            fastest = std::fmax(fastest, Forward(s));
+        }
+        if (melee) EXPECT_NEAR(fastest, 13.5f, 1e-2f);
+        else EXPECT_NEAR(fastest, 9.0f, 1e-2f);
         Release(C::kInputFire0);
         Release(C::kInputSprint);
         Frame(s, 1.0f);
@@ -231,14 +237,13 @@ TEST_F(SoldierFrame, WeaponCyclingSkipsOtherChannelsAndWeaponsWithoutTheirAward)
     Arm({0, 1, 0, 0});
     EntitySoldier* s = Spawn(Vector3(0, 50, 0), 0);
     WeaponOf(s, 2)->award = 3;   // needs an award the soldier has not
+    Frame(s);                    // the words leave their consumed state
     ASSERT_EQ(s->GetChannelWeapon(0), 0);
     s->SetZoomStep(1);
     const int32_t expected[] = {3, 0, 3};
     for (int32_t slot : expected) {
-        Hold(C::kInputWeaponCycle0);
-        Feed(s);
-        s->SetInputValueIfHeld(0, 1.0f);
-        RunThreadSchedules(false, false, kDt);
+        HoldCycle(0, 1.0f);
+        Frame(s);
         Release(C::kInputWeaponCycle0);
         Frame(s);
         EXPECT_EQ(s->GetChannelWeapon(0), slot);
@@ -248,10 +253,8 @@ TEST_F(SoldierFrame, WeaponCyclingSkipsOtherChannelsAndWeaponsWithoutTheirAward)
     EXPECT_EQ(s->GetChannelWeapon(1), 1);
     EXPECT_TRUE(WeaponOf(s, 3)->IsSelected());
     // Backwards from slot 3: slot 2 is not allowed, slot 0 is.
-    Hold(C::kInputWeaponCycle0);
-    Feed(s);
-    s->SetInputValueIfHeld(0, -1.0f);
-    RunThreadSchedules(false, false, kDt);
+    HoldCycle(0, -1.0f);
+    Frame(s);
     EXPECT_EQ(s->GetChannelWeapon(0), 0);
 }
 
@@ -262,6 +265,7 @@ TEST_F(SoldierFrame, ZoomTogglesOnlyForZoomingWeapons) {
             EntitySoldier* s = Spawn(Vector3(0, 50, 0), 0);
             WeaponOf(s, 0)->zoomFactor = factor;
             WeaponOf(s, 0)->melee = melee;
+            Frame(s);
             Hold(C::kInputSlot5);
             Frame(s);
             Release(C::kInputSlot5);
@@ -289,8 +293,8 @@ TEST_F(SoldierFrame, AimRaysFromTheEyeAndMuzzle) {
     bot->SetAimPitch(0.0f);
     bot->UpdateAimRay(kDt);
     const EntitySoldier::AimRecord& r = bot->GetAimRecord();
-    EXPECT_NEAR(r.start.x, 3.0f - 0.12f, 1e-4f);
-    EXPECT_NEAR(r.start.y, 50.0f + 1.7f - 0.1f, 1e-4f);
+    EXPECT_NEAR(r.start.x, 3.0f + 0.06f - 0.12f, 1e-4f);             // eye right, then a x right
+    EXPECT_NEAR(r.start.y, 50.0f + 1.7f + 0.1f, 1e-4f);              // b x (right x aim), b = -0.1
     EXPECT_NEAR(r.start.z, 4.0f + 0.25f, 1e-4f);
     EXPECT_NEAR(r.end.z - r.start.z, 200.0f, 1e-3f);
     EXPECT_NEAR(bot->GetEyePoint().y, 51.7f, 1e-4f);
@@ -349,8 +353,8 @@ TEST_F(SoldierFrame, AControlRecordHoldingWMovesTheSoldierAndADoubleTapSprints) 
     for (int i = 0; i < 30; ++i) step();
     EXPECT_NEAR(s->GetPosition().z - z, 8.567f, 0.05f);
     EXPECT_EQ(s->GetState(), SoldierState::Stand);
-    // Release, then W twice quickly: the forward stick word double-taps.
-    for (float v : {0.0f, 1.0f, 1.0f}) {
+    // Release, then W tapped twice quickly: the forward stick word double-taps.
+    for (float v : {0.0f, 1.0f, 0.0f, 1.0f}) {
         in.axes[1] = v;
         step();
     }

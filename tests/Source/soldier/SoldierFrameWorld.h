@@ -144,10 +144,16 @@ protected:
 
     // Button feeder: the words of the inputs held down step as the controller steps them.
     void Hold(int32_t input) { down_[input] = true; }
+    // A weapon-cycle button held with its direction (the value reads 0 once it is released).
+    void HoldCycle(int32_t channel, float direction) {
+        cycle_[channel] = direction;
+        Hold(Controllable::kInputWeaponCycle0 + channel);
+    }
     void Release(int32_t input) { down_[input] = false; }
     void Feed(EntitySoldier* s) {
         for (int n = 0; n < Controllable::kInputCount; ++n)
             if (uint32_t* w = s->GetInputWord(n)) UpdateButtonState(w, kDt, down_[n]);
+        for (int c = 0; c < 2; ++c) s->SetInputValueIfHeld(c, cycle_[c]);
     }
     // One frame: the feeder, then the primary pass.
     void Frame(EntitySoldier* s = nullptr, float forward = 0.0f, float strafe = 0.0f) {
@@ -166,6 +172,7 @@ protected:
 private:
     bool finished_ = false;
     bool down_[Controllable::kInputCount] = {};
+    float cycle_[2] = {};
 };
 
 }  // namespace soldier_frame
