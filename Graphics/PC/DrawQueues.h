@@ -1,26 +1,99 @@
-// Draw submission and the draw queues: the device spine's entry points into
-// them (records, matrix and light-set pools, heaps and lists, the fixed light
-// sets, the depth pre-pass switches and the flush).
+// Draw submission and the draw queues. Nothing draws directly: an owner
+// submits a primitive with a shader; the shader picks the queue and the
+// technique; the record is filed under a 32-bit sort key; the frame flushes
+// the queue groups in its own order, each queue in key order, beginning a
+// shader pass only when shader, technique or pass change.
 //
-//   BeginScene();        // EmptyDrawRecords()
-//   ...SubmitPrimitive...
-//   FlushDrawQueues();   // EndScene: everything queued is drawn
+//   BeginScene();                                        // EmptyDrawRecords()
+//   SetCurrentLightSet(&set);                            // copied unless it is a pool set
+//   SubmitPrimitive(prim, shader, &world, 0xFFFFFFFF, 0, nullptr, 0, nullptr);
+//   FlushDrawQueueGroups(1 | 2 | 4);                     // opaque first
+//   FlushDrawQueues();                                   // the rest; EndScene does it
 //
-// Main thread only.
+// The frame's camera for the depth sort comes from SetDrawSortView, which
+// the transform code calls whenever it rebuilds the view. Main thread only.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/D3DXMath.h"
+
+class KtlRef;
+class pcRedPrimitive;
+class pcRedShader;
+struct DrawRecord;
+struct LightSet;
+
+constexpr uint32_t kMaxDrawRecords = 4748;
+constexpr uint32_t kDrawMatrixPool = 3062;
+constexpr uint32_t kLightSetPool = 2048;
+constexpr uint32_t kDrawHeaps = 64;
+constexpr uint32_t kDrawHeapPushLimit = 0x2000000;
+constexpr uint32_t kFlushKeepPools = 0x80000000u;   // FlushDrawQueueGroups: keep matrix and light-set pools
+
+// Draw callback of the device: DrawPassShaderPath or DrawPassFixedFunction (DrawConstants.h).
+using DrawPassCallback = void (*)(DrawRecord* record, uint32_t key16, uint32_t pass);
+void SetDrawPassCallback(DrawPassCallback callback);
+
+void SubmitPrimitive(pcRedPrimitive* primitive, pcRedShader* shader, const Matrix4* world, uint32_t colour,
+                     uint32_t flags, const Matrix4* bones, uint32_t boneCount, KtlRef* shadingState);
+void FlushDrawQueueGroups(uint32_t mask);
+// All groups; the current light set becomes fixed set A.
+void FlushDrawQueues();
+
+// The pass bracket around a draw (the draw callbacks call it first).
+void PrepareDrawPass(DrawRecord* record, uint32_t key16, uint32_t pass);
+void EndCurrentPass();
+// The pre-pass draw of a record: the built-in "zprepass" shader's pass, the
+// record's matrices and primitive constants, the submitted shader's DrawDepthOnly.
+void DrawRecordDepthOnly(DrawRecord* record, uint32_t key16);
+
+// Variant byte of a pass: 0 with pass flag 0x10; else 0x40 with bones in
+// the format, + 0x80 with pass flag 0x100 and a vertex colour, + the light
+// code with pass flag 2 or 4.
+uint32_t ComputeVariantKey(uint32_t formatFlags, uint32_t lightCode, uint32_t passFlags);
+// 0 at or before near, 8191 at or beyond far, linear between; 0 for a bad range or NaN.
+uint32_t DepthBucket(float depth, float nearDistance, float farDistance);
+
+void SetZPrepassEnabled(bool on);
+bool IsZPrepassEnabled();
+void SetPrepassBatchLimit(int limit);
+int GetPrepassBatchLimit();
+bool IsLightingEnabled();
+
+// The view the depth keys measure against (world to view, near and far distances).
+void SetDrawSortView(const Matrix4& view, float nearDistance, float farDistance);
+// The renderer's identity matrix: draws with it sort at depth 0.
+const Matrix4* GetIdentityMatrix();
+
+// Pools of one scene.
+Matrix4* CopyMatrixToPool(const Matrix4& matrix);
+// n consecutive slots; null when n exceeds the pool.
+Matrix4* AllocateMatrices(uint32_t n);
+bool IsPoolMatrix(const Matrix4* matrix);
+LightSet* AllocateLightSet();
+void SetCurrentLightSet(const LightSet* set);
+const LightSet* GetCurrentLightSet();
+LightSet* GetDefaultLightSet();
+void SetDefaultLightSet(const LightSet& set);
+// Fixed sets A (unlit, pre-coloured formats) and B (other unlit draws).
+const LightSet* GetFixedLightSetA();
+const LightSet* GetFixedLightSetB();
+
+// Device spine.
 // Empties the draw records, the matrix pool and the light-set pool.
 void EmptyDrawRecords();
-// The 64 heaps emptied (each knowing its index), the sorted lists' nodes
-// returned, the active pass cleared.
+// The 64 heaps emptied, the lists' nodes returned, the active pass cleared.
 void ResetDrawQueues();
-// Empties every heap and frees the heap array; returns all list nodes.
+// Empties every heap and frees the heap arrays; returns all list nodes.
 void ReleaseDrawQueues();
 // Clears the three fixed light sets and gives A and B the black directional light.
 void ResetFixedLightSets();
 // The current light set becomes fixed set A.
 void SelectFixedLightSetA();
-void SetZPrepassEnabled(bool on);
-void SetPrepassBatchLimit(int limit);
-// Draws everything queued (all queue groups); the current light set becomes fixed set A.
-void FlushDrawQueues();
+
+// Inspection (tests, benchmark).
+uint32_t CountDrawRecords();
+uint32_t CountMatrixPoolIndex();
+uint32_t CountHeapEntries(uint32_t heap);
+uint32_t CountListEntries(uint32_t queue);   // queue 2, 16 or 32

@@ -1,6 +1,8 @@
 // Stand-in for the renderer's model table until the renderer is built.
 #include "Graphics/PC/RedModel.h"
 
+#include <cmath>
+
 #include "base/IdTable.h"
 
 namespace {
@@ -23,4 +25,12 @@ void RedModel::Render(uint32_t lodRequest, uint32_t color, uint32_t, uint32_t) {
     ++renderCount_;
     lastColor_ = color;
     lastLodRequest_ = lodRequest;
+}
+
+void RedModel::SetBounds(const Vector3& minimum, const Vector3& maximum) {
+    boundsMin_ = minimum;
+    boundsMax_ = maximum;
+    boundCenter_ = (minimum + maximum) * 0.5f;
+    const Vector3 half = (maximum - minimum) * 0.5f;
+    boundRadius_ = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
 }

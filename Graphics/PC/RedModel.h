@@ -5,6 +5,8 @@
 //   RedModel::Register(&tree);
 //   RedModel* m = RedModel::Find(HashName("tree_1"));   // &tree
 //   m->Render(lodRequest, 0xFF00FF00u, 0, 0);           // counted, last colour kept
+//   m->SetBounds(min, max);                             // centre, radius follow
+//   int n = m->CollectBoneMatrices(bones, kMax);        // rest pose, model space
 #pragma once
 
 #include <cstdint>
@@ -32,18 +34,40 @@ public:
     uint32_t GetLastColor() const { return lastColor_; }
     uint32_t GetLastLodRequest() const { return lastLodRequest_; }
 
+    // Bounds in model space: the box, its centre and the radius of the
+    // sphere about the centre that holds the box (all zero until set).
+    void SetBounds(const Vector3& minimum, const Vector3& maximum);
+    const Vector3& GetBoundsMin() const { return boundsMin_; }
+    const Vector3& GetBoundsMax() const { return boundsMax_; }
+    const Vector3& GetBoundCenter() const { return boundCenter_; }
+    float GetBoundRadius() const { return boundRadius_; }
+    // Whether the model carries stencil-shadow data.
+    bool HasStencilShadow() const { return stencilShadow_; }
+    void SetStencilShadow(bool on) { stencilShadow_ = on; }
+
     // Bones by name hash (at most 64): local matrix and parent (0 for a root).
     bool AddBone(uint32_t boneHash, uint32_t parentHash, const Matrix4& local);
     // False (out untouched) when the model has no such bone.
     bool GetBoneLocalMatrix(uint32_t boneHash, Matrix4* out) const;
     // The parent's name hash; 0 for a root bone or a missing one.
     uint32_t GetParentBoneName(uint32_t boneHash) const;
+    int GetBoneCount() const { return boneCount_; }
+    // Name hash of bone i in the order added; 0 outside.
+    uint32_t GetBoneName(int i) const { return i >= 0 && i < boneCount_ ? bones_[i].name : 0; }
+    // The rest pose: bone i's matrix in model space (local times its
+    // parents') into out[i], for at most `capacity` bones; the count written.
+    int CollectBoneMatrices(Matrix4* out, int capacity) const;
 
 private:
     uint32_t nameHash_;
     uint32_t renderCount_ = 0;
     uint32_t lastColor_ = 0;
     uint32_t lastLodRequest_ = 0;
+    Vector3 boundsMin_{0, 0, 0};
+    Vector3 boundsMax_{0, 0, 0};
+    Vector3 boundCenter_{0, 0, 0};
+    float boundRadius_ = 0.0f;
+    bool stencilShadow_ = false;
     struct Bone {
         uint32_t name;
         uint32_t parent;

@@ -21,3 +21,23 @@ uint32_t RedModel::GetParentBoneName(uint32_t boneHash) const {
         if (bones_[i].name == boneHash) return bones_[i].parent;
     return 0;
 }
+
+int RedModel::CollectBoneMatrices(Matrix4* out, int capacity) const {
+    if (out == nullptr) return 0;
+    const int n = boneCount_ < capacity ? boneCount_ : capacity;
+    for (int i = 0; i < n; ++i) {
+        Matrix4 m = bones_[i].local;
+        uint32_t parent = bones_[i].parent;
+        // Walk up the parents; the depth bound stops a cycle in bad data.
+        for (int depth = 0; parent != 0 && depth < kMaxBones; ++depth) {
+            int p = -1;
+            for (int j = 0; j < boneCount_; ++j)
+                if (bones_[j].name == parent) p = j;
+            if (p < 0) break;
+            m = m * bones_[p].local;
+            parent = bones_[p].parent;
+        }
+        out[i] = m;
+    }
+    return n;
+}

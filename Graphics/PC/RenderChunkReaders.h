@@ -7,7 +7,7 @@
 
 class FileChunk;
 
-// "SHDR" and "TNLF".
+// "SHDR" (not in the headless mode).
 bool LoadShaderDefinitions(FileChunk& chunk);
 // "tex_".
 bool LoadTexture(FileChunk& chunk);

@@ -1,12 +1,7 @@
-// Stand-in for the renderer's shader-definition, model and skeleton readers until they are built: each reports its chunk and reads nothing.
+// Stand-in for the renderer's model and skeleton readers until they are built: each reports its chunk and reads nothing.
 #include "Graphics/PC/RenderChunkReaders.h"
 
 #include "base/FileChunk.h"
-
-bool LoadShaderDefinitions(FileChunk& chunk) {
-    ReportChunkNotRead(chunk.Tag(), chunk.Size());
-    return false;
-}
 
 bool LoadModel(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());

@@ -98,6 +98,7 @@ void DetectGpuFeatures() {
     GpuFeatures& f = s_state.features;
     const bool shaders = ShaderPathAllowed(caps);
     SelectDrawUpload(shaders);
+    SetDrawPassCallback(shaders ? DrawPassShaderPath : DrawPassFixedFunction);
     if (shaders) {
         f.shaderPrograms = f.word4 = f.word5 = 1;
         f.pixelShaderLevel = caps.PixelShaderVersion >= D3DPS_VERSION(2, 0) ? 2 : 1;
@@ -233,6 +234,7 @@ void CreateRenderDevice(const RenderDeviceOptions& options) {
                                    : Direct3DCreate9(D3D_SDK_VERSION);
     if (s_state.d3d == nullptr) SK_FATAL("Cannot create Direct3D interface!");
 
+    RegisterShaderClasses();
     SetEnumerationDirect3D(s_state.d3d);
     EnumerateAdapters(8, 8, 24, 8);
     if (!options.headless) DetectHardware(s_state.d3d);
@@ -307,7 +309,10 @@ void ApplyDisplayMode() {
     s_state.frameNumber = 0;
     SetStencilShadowExtrusion(500.0f);
     SetStencilShadowCapped(true);
-    for (pcRedShader*& s : s_state.builtinShaders) s = nullptr;
+    for (pcRedShader*& s : s_state.builtinShaders) {
+        ReleaseShaderInstance(s);
+        s = nullptr;
+    }
     SetZPrepassEnabled(false);
     SetPrepassBatchLimit(0);
     ResetFogSettings();
@@ -345,7 +350,8 @@ void ReleaseDeviceObjects() {
         s = nullptr;
     }
     ReleaseTyped(s_state.eventQuery);
-    ReleaseShaderRegistry();
+    EndCurrentPass();
+    ReleaseShaderDefinitions();
     DestroyAllVertexBuffers();
     DestroyAllIndexBuffers();
     ForgetCachedPrograms();
@@ -471,6 +477,9 @@ float GetScreenAspect() { return s_state.screenAspect; }
 D3DPRESENT_PARAMETERS& GetPresentParameters() { return s_state.present; }
 RedTexture* GetRenderTargetTexture(int index) { return index >= 0 && index < 3 ? s_state.renderTargets[index] : nullptr; }
 bool IsRenderDeviceHeadless() { return s_state.options.headless; }
+pcRedShader* GetBuiltinShader(int index) {
+    return index >= 1 && index <= kBuiltinShaders ? s_state.builtinShaders[index - 1] : nullptr;
+}
 
 void SetRenderClock(GameClock* clock) { s_state.renderClock = clock; }
 GameClock* GetRenderClock() { return s_state.renderClock; }

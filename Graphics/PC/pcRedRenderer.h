@@ -22,6 +22,7 @@
 
 class GameClock;
 class FileChunk;
+class pcRedShader;
 struct RedTexture;
 
 // What the device can do; the hardware-settings file may override any word.
@@ -93,6 +94,10 @@ D3DPRESENT_PARAMETERS& GetPresentParameters();
 // Render-target texture 0, 1 or 2 (null outside a display mode).
 RedTexture* GetRenderTargetTexture(int index);
 bool IsRenderDeviceHeadless();
+// Built-in shader instance i: 1 "zprepass", 2 "pervertexdiffuselighting",
+// 3 "perpixeldiffuselighting", 4 "specularlighting", 5 "normal"; null when
+// its class is not registered or i is out of range.
+pcRedShader* GetBuiltinShader(int index);
 
 void SetRenderClock(GameClock* clock);
 GameClock* GetRenderClock();

@@ -1,23 +1,109 @@
-// RedCamera: what the visibility tests of other subsystems ask of a view
-// camera. Each classify call answers -1 outside, 0 crossing, 1 inside.
+// RedCamera: the renderer's camera. It holds where the eye is (the world
+// matrix: rows X right, Y up, Z, position; the eye looks along -Z) and how it
+// projects, and answers the culling questions of every drawing part. Every
+// setter recomputes view, projection, view x projection, the frustum bounds
+// and the ground outline before it returns.
 //
-//   if (camera.ClassifySphere(centre, radius, -1.0f) != -1) ...   // -1 far: the camera's own
+//   RedCamera camera;                              // near 2, far 600, 60 degrees, aspect 0.75
+//   camera.SetMatrix(world);
+//   camera.SetProjection(0.7f, 120.0f, fovX, 0.75f);
+//   if (camera.ClassifySphere(centre, radius, -1.0f) != -1) ...   // -1 outside, 0 crossing, 1 inside
+//
+// A negative far override means the camera's own far distance. Main thread only.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/D3DXMath.h"
 
 class RedCamera {
 public:
-    virtual ~RedCamera() = default;
+    // One edge of the ground outline: outside when nx * x + nz * z + d > 0.
+    struct GroundEdge {
+        float nx = 0.0f;
+        float d = 0.0f;
+        float nz = 0.0f;
+    };
+    static constexpr int kMaxGroundEdges = 5;
 
-    // A sphere; a negative far distance means the camera's own.
-    virtual int ClassifySphere(const Vector3& centre, float radius, float farDistance) const = 0;
-    // The frustum against a plane (unit normal, offset): -1 when it lies
-    // wholly on the outer (upper) side, else 0.
-    virtual int ClassifyPlane(const Vector3& normal, float offset) const = 0;
-    // An oriented box: `boxToView` rows 0 to 2 are its axes and row 3 its
-    // centre, in view space; half extents along the axes.
-    virtual int ClassifyBox(const Matrix4& boxToView, const Vector3& halfExtents) const = 0;
-    // World to view.
-    virtual const Matrix4& GetViewMatrix() const = 0;
+    RedCamera();
+    RedCamera(const RedCamera& other);
+    RedCamera& operator=(const RedCamera& other) = default;
+    virtual ~RedCamera();
+
+    void SetMatrix(const Matrix4& world);
+    void SetProjection(float nearDistance, float farDistance, float fovX, float aspect);
+    void SetFieldOfView(float fovX, float aspect);
+    // Width and height of the near-plane window.
+    void SetFrustum(float nearDistance, float farDistance, float width, float height);
+    void SetNearFar(float nearDistance, float farDistance);
+    void SetZoom(float zoom);
+
+    // Near, far and the near-plane window (zoom included).
+    void GetViewVolume(float* nearDistance, float* farDistance, float* width, float* height) const;
+    // 2 atan(tanHalfX) in radians, zoom not included.
+    float GetFieldOfView() const;
+    // A view-space point to x right, y down in -1..1 and depth +1 near, -1 far.
+    Vector3* ProjectPoint(Vector3* out, const Vector3& v) const;
+
+    int ClassifySphere(const Vector3& centre, float radius, float farOverride) const;
+    // The box in view space: rows 0 to 2 of `axes` its axes, `centre` its centre.
+    int ClassifyBox(const Matrix4& axes, const Vector3& centre, const Vector3& halfExtents) const;
+    // 1 when the world point lies in the frustum, else -1.
+    int IsPointInFrustum(const Vector3& p, float farOverride) const;
+    // World points: 1 all inside, 0 straddling, -1 outside (also for count <= 0).
+    int ClassifyPoints(const Vector3* points, int count) const;
+    // -1 when every frustum corner p has normal . p >= distance, else 0.
+    int IsFrustumInFrontOfPlane(const Vector3& normal, float distance) const;
+    // Only x and z are used; 1 with no ground edges.
+    int ClassifyGroundBox(const Vector3& centre, const Vector3& halfExtents) const;
+
+    // Centre the position, radius 4 (16 while zoomed in past 1.01).
+    virtual void GetBoundingSphere(Vector3* centre, float* radius) const;
+    void GetPosition(Vector3* out) const { *out = world_.Row(3); }
+    void GetViewMatrix(Matrix4* out) const { *out = view_; }
+    void GetWorldMatrix(Matrix4* out) const { *out = world_; }
+
+    const Matrix4& GetWorldMatrix() const { return world_; }
+    const Matrix4& GetViewMatrix() const { return view_; }
+    const Matrix4& GetProjectionMatrix() const { return projection_; }
+    const Matrix4& GetViewProjectionMatrix() const { return viewProjection_; }
+    const Vector3& GetPosition() const { return world_.Row(3); }
+    float GetNear() const { return near_; }
+    float GetFar() const { return far_; }
+    float GetZoom() const { return zoom_; }
+    float GetTanHalfX() const { return tanHalfX_; }
+    float GetTanHalfY() const { return tanHalfY_; }
+    float GetScaleX() const { return scaleX_; }
+    float GetScaleY() const { return scaleY_; }
+    const Vector3& GetBoundsMin() const { return boundsMin_; }
+    const Vector3& GetBoundsMax() const { return boundsMax_; }
+    int GetGroundEdgeCount() const { return groundEdgeCount_; }
+    const GroundEdge& GetGroundEdge(int i) const { return groundEdges_[i]; }
+
+private:
+    void UpdateProjection();
+    void UpdateFrustum();
+    void BuildProjectionMatrix();
+    void BuildGroundOutline(const Vector3* points, int count);
+
+    Matrix4 world_ = Matrix4::Identity();
+    Matrix4 view_ = Matrix4::Identity();
+    Matrix4 projection_;
+    Matrix4 viewProjection_;
+    float near_ = 2.0f;
+    float far_ = 600.0f;
+    float tanHalfX_ = 0.0f;
+    float tanHalfY_ = 0.0f;
+    float zoom_ = 1.0f;
+    float scaleX_ = 0.0f;
+    float scaleY_ = 0.0f;
+    float secX_ = 1.0f;
+    float secY_ = 1.0f;
+    float cosX_ = 1.0f;
+    float cosY_ = 1.0f;
+    Vector3 boundsMin_;
+    Vector3 boundsMax_;
+    GroundEdge groundEdges_[kMaxGroundEdges];
+    int32_t groundEdgeCount_ = 0;
 };

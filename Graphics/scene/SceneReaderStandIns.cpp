@@ -19,15 +19,6 @@ bool LoadLightChunk(FileChunk& chunk) {
     return false;
 }
 
-namespace pvs {
-class Manager {};
-
-Manager* GetManager() {
-    static Manager manager;
-    return &manager;
-}
-}  // namespace pvs
-
 bool ReadTerrainPatches(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());
     return false;

@@ -1,12 +1,6 @@
-// Stand-in for the physics hooks of a level (debris clusters, collision
-// meshes, cloth) until that code is built: there is nothing to create or
-// clear yet; the cloth budget and switch are recorded. The primitive table is
-// cleared by CollisionModelTable.cpp.
+// Stand-in for the cloth hooks of a level until cloth is built: there is nothing to create or clear yet; the cloth budget and switch are recorded. The debris clusters are ChunkClusterManager.cpp, the primitive table CollisionModelTable.cpp, the mesh table CollisionMeshTable.cpp.
 #include "Source/collision/CollisionLevelServices.h"
 
-void CreateChunkClusterManager() {}
-void DestroyChunkClusterManager() {}
-void ClearCollisionMeshTable() {}
 
 void EntityCloth::ResetPools() {}
 void EntityCloth::ReleaseObjects() {}

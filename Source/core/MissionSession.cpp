@@ -42,6 +42,7 @@
 #include "Source/soldier/SoldierLevelServices.h"
 #include "Source/vehicles/VehicleLevelServices.h"
 #include "Source/weapons/WeaponLevelServices.h"
+#include "Source/weapons/WeaponPools.h"
 #include "Source/world/WorldLevelServices.h"
 #include "base/FrameTimer.h"
 #include "base/KtlString.h"
@@ -168,6 +169,7 @@ void SetPoolCapacities() {
         MemoryPool* pool = MemoryPool::Find(entry.name);
         if (pool != nullptr) pool->SetLayout(entry.elements, pool->GetElementSize(), pool->GetGrowth());
     }
+    RaiseWeaponPoolElementSizes();
 }
 
 void ServeScreenshotRequest() {

@@ -12,6 +12,7 @@
 #include "Source/posts/PostLevelServices.h"
 #include "Source/shell/FlashyTextManager.h"
 #include "Source/shell/PauseReverbSwitch.h"
+#include "Source/soldier/TentacleSimulator.h"
 #include "Source/world/PAManagerInterpolator.h"
 #include "Source/world/PropGeneratorThread.h"
 #include "base/Console.h"
@@ -68,7 +69,7 @@ constexpr PoolRow kPools[] = {
     {"SpaceAssault::ViewportData", kStandInElementSize, nullptr},
     {"StickInfo", 44, nullptr},
     {"TeamAssist", kStandInElementSize, nullptr},
-    {"TentacleSimulator", kStandInElementSize, nullptr},
+    {"TentacleSimulator", 0, &TentacleSimulator::GetPool},
     {"Timer", 0, &GetTimerPool},
     {"TreeGridStack", 0, &TreeGrid::GetBlockPool},
     {"TriggerSoundRegion", kStandInElementSize, nullptr},

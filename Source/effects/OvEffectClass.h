@@ -3,11 +3,14 @@
 // attach by name.
 //
 //   OvEffectClass* jet = OvEffectClass::Find(HashName("jetpack_flame"));   // null: no such class
+//   OvEffectObject* e = jet->CreateInstance();                           // OvEffectObject.h
 //
 // Main thread only.
 #pragma once
 
 #include <cstdint>
+
+class OvEffectObject;
 
 class OvEffectClass {
 public:
@@ -19,6 +22,8 @@ public:
     // The class of that name; null when none.
     static OvEffectClass* Find(uint32_t nameHash);
     uint32_t GetNameHash() const { return nameHash_; }
+    // A new instance of the effect; null when none can be had.
+    OvEffectObject* CreateInstance();
 
 private:
     uint32_t nameHash_;

@@ -1,5 +1,5 @@
 // Stand-in for the effect-class table until effects are built: up to 64 classes by name, entered as they are made
-// (a class beyond them is never found); the classes create no instances.
+// (a class beyond them is never found); instances come from OvEffectObjectStandIn.cpp.
 #include "Source/effects/OvEffectClass.h"
 
 namespace {

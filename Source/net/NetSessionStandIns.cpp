@@ -65,8 +65,6 @@ void PollOnlineServices() {}
 void CreatePlayerInputRecords() {}
 void DeletePlayerInputRecords() {}
 void FreeRecordedStateStreams() {}
-void CreateNetObjectList() {}
-void ClearNetObjectList() {}
 void ApplyMissionTeamSides() {}
 void ResetHostEndpointCounters() {}
 void LayoutClientPools() {}

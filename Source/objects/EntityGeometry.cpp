@@ -1,20 +1,31 @@
 #include "Source/objects/EntityGeometry.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "Graphics/PC/RedModel.h"
+#include "Graphics/scene/BoneMatrixTable.h"
+#include "Source/collision/ChunkClusterManager.h"
+#include "Source/collision/ChunkDesc.h"
 #include "Source/collision/CollisionBody.h"
 #include "Source/collision/CollisionModel.h"
 #include "Source/effects/AttachedEffects.h"
 #include "Source/objects/EntityGeometryClass.h"
 #include "Source/objects/GameModel.h"
+#include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetRoles.h"
+#include "Source/world/LevelAnimations.h"
+#include "base/RandomGenerator.h"
 #include "base/NameHash.h"
 
 namespace {
 
 CollisionModel* ModelOf(EntityGeometryClass* c) { return c != nullptr ? &c->collisionModel : nullptr; }
-const void* ColliderOf(EntityGeometryClass* c) { return c != nullptr ? static_cast<FoleyFXCollider*>(c) : nullptr; }
+const void* ColliderOf(EntityGeometryClass* c) {
+    return c != nullptr ? static_cast<const FoleyFXColliderClass*>(c) : nullptr;
+}
 const void* CollideeOf(EntityGeometryClass* c) {
-    return c != nullptr ? static_cast<FoleyFXCollidee*>(c)->GetGroup() : nullptr;
+    return c != nullptr ? static_cast<const FoleyFXCollideeClass*>(c)->GetGroup() : nullptr;
 }
 
 Vector3 Carry(const Vector3& p, const Matrix4& m) {
@@ -46,6 +57,7 @@ EntityGeometry::EntityGeometry(EntityGeometryClass* entityClass, const EntityDes
 }
 
 EntityGeometry::~EntityGeometry() {
+    UnbindAnimatedObject(this);
     delete attached_;
     attached_ = nullptr;
 }
@@ -71,8 +83,85 @@ void EntityGeometry::SetGeometry(GameModel* geometry) {
     lodInfo = geometry != nullptr ? &geometry->lod : nullptr;
 }
 
-void EntityGeometry::ApplyGeometryState(Matrix4*) {
-    // The renderer's model stand-in has no bones to collect.
+void EntityGeometry::ApplyGeometryState(Matrix4* bones) {
+    const RedModel* model = geometry_ != nullptr ? geometry_->firstModel : nullptr;
+    if (model != nullptr) model->CollectBoneMatrices(bones, kMaxGeometryBones);
+}
+
+void EntityGeometry::SpawnChunks(float scale) {
+    EntityGeometryClass* c = GetGeometryClass();
+    if (IsMultiplayerClient() || c == nullptr || c->CountChunkKinds() == 0) return;
+
+    // The pose: the collision pose, else the geometry's rest pose by bone name.
+    const BoneMatrixTable* pose = GetPose();
+    BoneMatrixTable rest;
+    if (pose == nullptr) {
+        Matrix4 bones[kMaxGeometryBones];
+        ApplyGeometryState(bones);
+        const RedModel* model = geometry_ != nullptr ? geometry_->firstModel : nullptr;
+        const int n = model != nullptr ? std::min(model->GetBoneCount(), kMaxGeometryBones) : 0;
+        for (int i = 0; i < n; ++i) rest.SetBone(model->GetBoneName(i), bones[i]);
+        pose = &rest;
+    }
+
+    Matrix4 start[EntityGeometryClass::kMaxChunkKinds];
+    Vector3 bodyPosition[EntityGeometryClass::kMaxChunkKinds];
+    Vector3 sum(0, 0, 0);
+    int counted = 0;
+    for (int i = 0; i < EntityGeometryClass::kMaxChunkKinds; ++i) {
+        const ChunkDesc* d = c->chunkKinds[i];
+        if (d == nullptr) continue;
+        start[i] = matrix_;
+        const Matrix4* bone = c->chunkHardpoints[i] != 0 ? pose->Find(c->chunkHardpoints[i]) : nullptr;
+        if (bone != nullptr) start[i] = *bone * matrix_;
+        bodyPosition[i] = start[i].Row(3);
+        if (d->physicsBody != nullptr) {
+            Matrix4 world;
+            d->physicsBody->GetWorldMatrix(world, start[i], nullptr);
+            bodyPosition[i] = world.Row(3);
+        }
+        sum += bodyPosition[i];
+        ++counted;
+    }
+    if (counted == 0) return;
+    ChunkCluster* cluster = ChunkClusterManager::AcquireCluster(true);
+    if (cluster == nullptr) return;
+    cluster->SetSource(c);
+    const float inv = 1.0f / static_cast<float>(counted);
+    const Vector3 centre(sum.x * inv, GetPosition().y, sum.z * inv);
+
+    for (int i = 0; i < EntityGeometryClass::kMaxChunkKinds; ++i) {
+        ChunkDesc* d = c->chunkKinds[i];
+        if (d == nullptr) continue;
+        ChunkSpawn spawn;
+        spawn.placement = start[i];
+        spawn.owner = static_cast<const RedSceneObject*>(this);
+        spawn.body = d->physicsBody;
+        spawn.mode = d->physicsMode;
+        CollisionModel* kindModel = c->chunkCollision[i];
+        if (kindModel != nullptr && kindModel->GetBodyCount() > 0) spawn.restModel = kindModel;
+
+        Vector3 velocity = GetVelocity() * c->chunkVelocityShare[i];
+        const Vector3 offset = bodyPosition[i] - centre;
+        const float dist = D3DXVec3Length(&offset);
+        Vector3 direction(offset.x, offset.y + dist * c->chunkLiftFactor[i], offset.z);
+        const float length = D3DXVec3Length(&direction);
+        direction = length > 0.0f ? direction * (1.0f / length) : Vector3(0, 0, 0);
+        if (c->chunkEjectionSpeed[i] < 0.0f) {
+            const float radius = d->physicsBody != nullptr ? d->physicsBody->GetBoundRadius() : 0.0f;
+            if (dist * dist > 1.0f && radius > 0.0001f) velocity += direction * ((15.0f + 15.0f * RandomFloat()) / radius);
+            if (d->physicsMode == 3) velocity *= 0.25f;
+            if (D3DXVec3Length(&velocity) < 5.0f) velocity = direction * (4.0f + 2.0f * RandomFloat());
+            if (velocity.y < 2.0f) velocity.y = 2.0f + RandomFloat();
+        } else {
+            velocity += direction * c->chunkEjectionSpeed[i];
+        }
+        velocity *= scale;
+        d->velocity = velocity;
+        spawn.velocity = velocity;
+        cluster->AddChunk(spawn);
+    }
+    if (IsNetworkGame()) NetAnnounceDebris(cluster);
 }
 
 const Vector3& EntityGeometry::GetVelocity() const {

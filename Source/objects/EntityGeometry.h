@@ -49,7 +49,9 @@ public:
     virtual const CollisionObject* GetCollisionObject() const { return this; }
     virtual GameModel* GetGeometry() const { return geometry_; }
     virtual void SetGeometry(GameModel* geometry);
-    // Fills `bones` from the geometry's first LOD model (nothing without one).
+    static constexpr int kMaxGeometryBones = 64;
+    // Fills `bones` (room for kMaxGeometryBones) with the rest pose of the
+    // geometry's first LOD model, in its bone order (nothing without one).
     virtual void ApplyGeometryState(Matrix4* bones);
     virtual const Vector3& GetVelocity() const;
     virtual void SetVelocity(const Vector3&) {}
@@ -65,6 +67,10 @@ public:
     float GetHeight() const override;
     const Matrix4& GetMatrix() const override { return matrix_; }
     const BoneMatrixTable* GetPose() const override { return nullptr; }
+
+    // Breaks the object into its class's debris chunks, their speeds times
+    // `scale` (nothing on a multiplayer client or without chunk kinds).
+    void SpawnChunks(float scale);
 
     // Replaces the object's attached effects by new ones of the class's
     // definition (none without one).

@@ -6,7 +6,10 @@
 #include <new>
 #include <strings.h>
 
+#include "Graphics/PC/RedModel.h"
 #include "Source/collision/ChunkDesc.h"
+#include "Source/collision/CollisionBodyMesh.h"
+#include "Source/collision/CollisionMesh.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionModelTable.h"
@@ -71,9 +74,15 @@ uint32_t SetName(const char* name, int n) {
 
 }  // namespace
 
-GeometryBounds GetGeometryBounds(const GameModel*) {
-    // The renderer's model stand-in carries no bounds yet.
-    return GeometryBounds{};
+GeometryBounds GetGeometryBounds(const GameModel* geometry) {
+    GeometryBounds b;
+    const RedModel* model = geometry != nullptr ? geometry->firstModel : nullptr;
+    if (model == nullptr) return b;
+    b.centre = model->GetBoundCenter();
+    b.minimum = model->GetBoundsMin();
+    b.maximum = model->GetBoundsMax();
+    b.radius = model->GetBoundRadius();
+    return b;
 }
 
 EntityGeometryClass::EntityGeometryClass(uint32_t labelHash) : EntityClass(labelHash) {
@@ -85,14 +94,13 @@ EntityGeometryClass::EntityGeometryClass(uint32_t labelHash) : EntityClass(label
 }
 
 EntityGeometryClass::EntityGeometryClass(EntityGeometryClass* base, uint32_t typeNameHash)
-    : EntityClass(base, typeNameHash) {
+    : EntityClass(base, typeNameHash), FoleyFXCollideeClass(base), FoleyFXColliderClass(base) {
     for (int i = 0; i < kMaxChunkKinds; ++i) {
         chunkEjectionSpeed[i] = -1.0f;
         chunkVelocityShare[i] = 1.0f;
         chunkLiftFactor[i] = 0.25f;
     }
     if (base == nullptr) return;
-    SetGroup(base->GetGroup());
     for (int i = 0; i < kMaxChunkKinds; ++i) {
         chunkKinds[i] = base->chunkKinds[i];
         chunkCollision[i] = base->chunkCollision[i];
@@ -248,7 +256,15 @@ void EntityGeometryClass::BeginChunkKind(int index, const char* name) {
     }
     desc->geometry = FindGameModel(HashName(name));
     desc->collision = model;
-    AddCollisionSets(*model, name, nullptr);
+    int sets = 0;
+    AddCollisionSets(*model, name, &sets);
+    if (sets == 0) {
+        // No primitive sets: the mesh of the name, as one mesh body.
+        if (const CollisionMesh* mesh = FindCollisionMesh(HashName(name)); mesh != nullptr) {
+            auto* body = new (std::nothrow) CollisionBodyMesh(mesh, HashName(name));
+            if (body != nullptr && !model->AddBody(body)) delete body;
+        }
+    }
 
     const CollisionModel* set0 = FindCollisionModel(SetName(name, 0));
     if (set0 != nullptr && set0->GetBodyCount() > 0 && FindCollisionModel(SetName(name, 1)) == nullptr) {
@@ -410,8 +426,11 @@ bool EntityGeometryClass::SetProperty(uint32_t nameHash, const char* value) {
         }
         case kPropPartPoint: ok = ParsePropertyVector(value, &partPoint); break;
         case kPropChunkIndex:
+            // Also goes on down the fall-back chain.
             s_chunkIndex = ChunkIndexOf(value);
-            AttachedEffects::ReadProperty(&pendingDef_, nameHash, value);
+            if (AttachedEffects::ReadProperty(&pendingDef_, nameHash, value)) return true;
+            if (FoleyFXCollideeClass::SetProperty(nameHash, value)) return true;
+            if (FoleyFXColliderClass::SetProperty(nameHash, value)) return true;
             EntityClass::SetProperty(nameHash, value);
             return true;
         default: {
@@ -419,6 +438,8 @@ bool EntityGeometryClass::SetProperty(uint32_t nameHash, const char* value) {
             const bool taken = SetChunkProperty(nameHash, value, &handled);
             if (handled) return taken;
             if (AttachedEffects::ReadProperty(&pendingDef_, nameHash, value)) return true;
+            if (FoleyFXCollideeClass::SetProperty(nameHash, value)) return true;
+            if (FoleyFXColliderClass::SetProperty(nameHash, value)) return true;
             return EntityClass::SetProperty(nameHash, value);
         }
     }

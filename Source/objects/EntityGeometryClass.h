@@ -18,8 +18,8 @@
 #include <cstdint>
 
 #include "Source/collision/CollisionModel.h"
-#include "Source/gamesound/FoleyFXCollidee.h"
-#include "Source/gamesound/FoleyFXCollider.h"
+#include "Source/gamesound/FoleyFXCollideeClass.h"
+#include "Source/gamesound/FoleyFXColliderClass.h"
 #include "Source/objects/EntityClass.h"
 #include "platform/D3DXMath.h"
 
@@ -27,7 +27,7 @@ struct AttachedEffectsDef;
 struct ChunkDesc;
 class GameModel;
 
-class EntityGeometryClass : public EntityClass, public FoleyFXCollidee, public FoleyFXCollider {
+class EntityGeometryClass : public EntityClass, public FoleyFXCollideeClass, public FoleyFXColliderClass {
 public:
     static constexpr uint32_t kTypeId = HashName("EntityGeometryClass");
     static constexpr const char* kTypeName = "EntityGeometryClass";

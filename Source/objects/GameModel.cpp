@@ -65,7 +65,7 @@ constexpr uint32_t kFigureWhite = 0xFFFFFFFFu;
 void DrawModelFigures(const ModelFigures& figures, const Vector3& position, const RedCamera& camera) {
     Vector3 view;
     D3DXVec3TransformCoord(&view, &position, &camera.GetViewMatrix());
-    const float depth = view.z;
+    const float depth = -view.z;   // the camera looks down -z
     if (!(depth > 0.0f && depth < 100.0f)) return;
     if (figures.vertices > 100) {
         const uint32_t color = figures.vertices > 1000 ? kFigureRed : figures.vertices > 500 ? kFigureYellow : kFigureWhite;

@@ -8,28 +8,31 @@
 #include "Source/collision/CollisionQueries.h"
 #include "Source/control/PlayerController.h"
 #include "Source/hud/MapTargets.h"
+#include "Graphics/scene/PvsManager.h"
+#include "Source/collision/ClothClasses.h"
+#include "Source/net/NetObjectList.h"
 #include "Source/net/NetRoles.h"
+#include "Source/objects/EntityClass.h"
+#include "Source/objects/EntityGeometryClass.h"
+#include "Source/objects/GameModel.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/EntitySoldierClass.h"
+#include "Source/soldier/FirstPersonModels.h"
 #include "Source/soldier/SkarrowData.h"
+#include "Source/soldier/SoldierAnimator.h"
+#include "Source/soldier/TentacleSimulator.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponDesc.h"
-#include "base/MemoryPool.h"
+#include "Source/soldier/CappedPool.h"
 #include "base/NameHash.h"
 #include "base/VectorMath.h"
 
 namespace {
 
-MemoryPool s_pool("EntitySoldier", sizeof(EntitySoldier));
-uint32_t s_maximum = 0;   // the capacity the pool was given before it first held memory (0: no limit)
-
-uint32_t PoolMaximum() {
-    if (!s_pool.HoldsMemory()) s_maximum = s_pool.GetCapacity();
-    return s_maximum;
-}
+CappedPool s_pool("EntitySoldier", sizeof(EntitySoldier));
 
 CollisionPrimitive SpherePrimitive(float radius) {
     CollisionPrimitive p;
@@ -83,12 +86,11 @@ void EntitySoldier::operator delete(void* memory) {
     if (memory != nullptr) s_pool.Free(memory);
 }
 
-uint32_t EntitySoldier::GetPoolInUse() { return s_pool.GetInUse(); }
+uint32_t EntitySoldier::GetPoolInUse() { return s_pool.Pool().GetInUse(); }
 
 EntitySoldier* EntitySoldier::Create(EntitySoldierClass* cls, const EntityDesc& desc) {
     if (cls == nullptr) return nullptr;
-    const uint32_t maximum = PoolMaximum();
-    if (maximum != 0 && s_pool.GetInUse() >= maximum) return nullptr;
+    if (s_pool.IsFull()) return nullptr;
     return new (std::nothrow) EntitySoldier(cls, desc);
 }
 
@@ -98,11 +100,15 @@ EntitySoldier::EntitySoldier(EntitySoldierClass* cls, const EntityDesc& desc)
                                                                                 : COLLISION_CLASS_UNIT,
                  nullptr),
       Controllable(cls, desc.characterIndex),
+      PlayableEntitySounds(cls),
+      VehicleEngine(cls),
       soldierClass_(cls),
       headPrimitive_(HashName("coll_head"), Matrix4::Identity(), 0, SpherePrimitive(0.17f)),
       torsoPrimitive_(HashName("coll_torso"), Matrix4::Identity(), 0, SpherePrimitive(0.4f)) {
     GetSeatList().InsertHead(&GetSeatLink(), static_cast<Controllable*>(this));
+    SetRadius(GetBoundingSphere().radius + 1.0f);
     SetMatrix(UprightPlacement(desc.placement));
+    if (!IsInScene()) AddToScene();
     previousMatrix_ = GetMatrix();
     energy_ = EnergyBar::Create(&cls->Energy);
     if (energy_ != nullptr) energy_->AddRef();   // reference word 2
@@ -117,6 +123,15 @@ EntitySoldier::EntitySoldier(EntitySoldierClass* cls, const EntityDesc& desc)
     Vector3 eye = cls->PostureAim[2 * eyePosture_].trackCentre;
     D3DXVec3TransformCoord(&eyePoint_, &eye, &GetMatrix());
     SetAim(eyePoint_, GetMatrix().Row(2));
+    lowDetailModel_ = cls->Model;
+    NetRegisterObject(this);
+    BuildCloths(desc);
+    SetDisplayable(true);
+    inPvs_ = pvs::GetManager()->AddDisplayable(this);
+    // Bone chains: flag bits 7-9 chains, 10-13 bones per chain, 14-15 collision mode.
+    if (const int32_t chains = static_cast<int32_t>((cls->SoldierFlags >> 7) & 7u); chains != 0)
+        tentacles_ = TentacleSimulator::Create(chains, static_cast<int32_t>((cls->SoldierFlags >> 10) & 15u),
+                                               static_cast<int32_t>((cls->SoldierFlags >> 14) & 3u));
     if ((cls->SoldierFlags & EntitySoldierClass::kFlagCreature) != 0) {
         skarrowData_ = SkarrowData::Create();
         if (skarrowData_ != nullptr) skarrowData_->Bind(nullptr, 0);   // no skeletons are loaded yet
@@ -191,6 +206,14 @@ void EntitySoldier::BuildCollision() {
 }
 
 EntitySoldier::~EntitySoldier() {
+    // A local player looking through this soldier's eyes loses its first-person model.
+    if (!IsNetworkGame() || IsMultiplayerClient()) {
+        if (const int32_t view = FirstPersonLocalView(); view >= 0) {
+            ResetFirstPersonModel(view, false);
+            SetFirstPersonModel(view, 0, -2, nullptr, 0);
+        }
+    }
+    NetUnregisterObject(this);
     if (GetSeatLink().IsListed()) GetSeatList().Remove(&GetSeatLink());
     if (mapTarget_) MapRemoveTarget(this);
     aimer_.AttachWeapon(nullptr);
@@ -198,8 +221,20 @@ EntitySoldier::~EntitySoldier() {
         delete w;
         w = nullptr;
     }
+    StopEffects();
+    for (Entity*& cloth : cloths_) {
+        delete cloth;
+        cloth = nullptr;
+    }
     SetModel(nullptr);
     collisionModel_.Clear(false);
+    if (animator_ != nullptr && animator_->GetOwner() == this) animator_->SetOwner(nullptr);
+    animator_ = nullptr;
+    if (lowResAnimator_ != nullptr) lowResAnimator_->Release(this, -1, -1);
+    lowResAnimator_ = nullptr;
+    TentacleSimulator::Destroy(tentacles_);
+    tentacles_ = nullptr;
+    if (inPvs_) pvs::GetManager()->RemoveDisplayable(this);
     if (energy_ != nullptr) {
         energy_->Release();
         energy_->Release();
@@ -214,8 +249,6 @@ EntitySoldier::~EntitySoldier() {
 
 void EntitySoldier::Initialize() {
     GameObject::Initialize();
-    Controllable::Start(0, 1);
-    StartPostCollision();
     for (Weapon* w : weapons_)
         if (w != nullptr) w->ApplyTeamBonus();
     if (!IsMultiplayerClient()) {
@@ -252,7 +285,7 @@ void EntitySoldier::OnDestroyed() {
     dead_ = true;
     GameObject::OnDestroyed();
     HandleDeath();
-    Controllable::Start(0, 1);
+    Controllable::Start(0, 2);   // its frame removes the body
 }
 
 bool EntitySoldier::Run(float timeStep) {
@@ -333,10 +366,9 @@ bool EntitySoldier::SetState(SoldierState newState) {
         }
     }
     // A local player thrown or tumbling in first person sees the body: the view model goes until it ends.
-    if ((newState == SoldierState::Thrown || newState == SoldierState::Tumble) && GetPlayerIndex() >= 0 &&
-        GetPlayerIndex() < 2) {
-        if (PlayerView* view = GetPlayerView(GetPlayerIndex()); view != nullptr && view->IsFirstPerson()) {
-            ResetFirstPersonModel(GetPlayerIndex(), false);
+    if (newState == SoldierState::Thrown || newState == SoldierState::Tumble) {
+        if (const int32_t view = FirstPersonLocalView(); view >= 0) {
+            ResetFirstPersonModel(view, false);
             controlFlags_ |= 0x80;
         }
     }
@@ -440,4 +472,76 @@ void EntitySoldier::StartMeleeCombo(const Vector3& direction, int32_t combo) {
         stateTime_ = 0.0f;
     }
     meleeDirection_ = -direction;
+}
+
+void EntitySoldier::BuildCloths(const EntityDesc& desc) {
+    // The geometry model's cloth names, then the low-detail model's; at most eight in all.
+    int n = 0;
+    for (const GameModel* model : {GetGeometry(), lowDetailModel_}) {
+        if (model == nullptr) continue;
+        for (uint32_t i = 0; i < model->nameCount && i < GameModel::kMaxNames && n < kMaxCloths; ++i) {
+            EntityClass* cls = FindEntityClass(model->names[i]);
+            Entity* cloth = nullptr;
+            if (cls != nullptr && cls->IsKindOf(EntityClothClass::kTypeId)) cloth = cls->CreateObject(desc);
+            cloths_[n++] = cloth;
+        }
+    }
+}
+
+int32_t EntitySoldier::FirstPersonLocalView() const {
+    const int32_t player = GetPlayerIndex();
+    if (player < 0 || player > 1) return -1;
+    const PlayerView* view = GetPlayerView(player);
+    return view != nullptr && view->IsFirstPerson() ? player : -1;
+}
+
+void EntitySoldier::StopEffects() {
+    auto stop = [](KtlHandleRef<OvEffectObject>& handle) {
+        if (OvEffectObject* effect = handle.Get()) effect->Remove();
+        handle.Clear();
+    };
+    stop(jetEffect_);
+    stop(idleJetEffect_);
+    for (auto& h : classEffects_) stop(h);
+    for (auto& h : burnEffects_) stop(h);
+    for (auto& h : wakeEffects_) stop(h);
+    stop(meleeTrailEffect_);
+}
+
+void EntitySoldier::StartAnimation() {
+    Controllable::Start(0, 2);
+    StartPostCollision();
+    for (int c = 0; c < 2; ++c) {
+        const int32_t slot = channelWeapon_[c];
+        if (slot >= 0 && weapons_[slot] != nullptr && !weapons_[slot]->IsSelected()) weapons_[slot]->Select(c);
+    }
+}
+
+void EntitySoldier::StopAnimation() {
+    for (int c = 0; c < 2; ++c) {
+        const int32_t slot = channelWeapon_[c];
+        if (slot >= 0 && weapons_[slot] != nullptr && weapons_[slot]->IsSelected()) weapons_[slot]->Deselect(c, 0);
+    }
+    Controllable::Stop();
+    postCollision_.Stop();
+}
+
+void EntitySoldier::SetMatrix(const Matrix4& matrix) {
+    matrix_ = matrix;
+    FollowMatrix();
+}
+
+void EntitySoldier::SetPosition(const Vector3& position) {
+    matrix_.Row(3) = position;
+    matrix_.m[3][3] = 1.0f;
+    FollowMatrix();
+}
+
+void EntitySoldier::FollowMatrix() {
+    Vector3 centre;
+    const Vector3 local = GetGeometryBounds(GetGeometry()).centre;
+    D3DXVec3TransformCoord(&centre, &local, &matrix_);
+    CollisionObject::SetCenter(centre);
+    UpdateBounds();
+    RedSceneObject::SetCenter(centre);
 }

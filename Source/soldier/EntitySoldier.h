@@ -19,25 +19,36 @@
 #include "Source/ai/Aimer.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionModel.h"
+#include "Source/effects/OvEffectObject.h"
+#include "Source/gamesound/PlayableEntitySounds.h"
 #include "Source/gamesound/SoundInstance.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/soldier/SoldierState.h"
+#include "Source/vehicles/VehicleEngine.h"
 #include "base/KtlHandleRef.h"
 #include "base/Thread.h"
 
 class ContactPlanes;
 class EnergyBar;
+class Entity;
 class EntitySoldierClass;
+class GameModel;
+class LowResSoldierAnimator;
 class SkarrowData;
+class SoldierAnimator;
+class TentacleSimulator;
 class Weapon;
 
-class EntitySoldier : public GameObject, public Controllable {
+class EntitySoldier : public GameObject, public Controllable, public PlayableEntitySounds, public VehicleEngine {
     SK_ENTITY_TYPE(EntitySoldier, GameObject)
 
     static constexpr int kMaxWeapons = 8;
     static constexpr uint32_t kComboAnimationDefault = 0x144EBF32u;
     static constexpr uint32_t kHeroVoiceSoundProperty = 0x6A9D502Cu;
+    static constexpr int kMaxCloths = 8;
+    static constexpr int kClassEffects = 8;
+    static constexpr int kBurnEffects = 5;
 
     // The soldier's aimer; it turns the current weapon (aiming is not built yet).
     class SoldierAimer : public Aimer {
@@ -289,6 +300,34 @@ class EntitySoldier : public GameObject, public Controllable {
     const CollisionBodyPrimitive& GetHeadPrimitive() const { return headPrimitive_; }
     const CollisionBodyPrimitive& GetTorsoPrimitive() const { return torsoPrimitive_; }
     // ---- end of locomotion, collision response and body points ----
+    // Parts, scene, network, effects and animators.
+    // Starts the soldier's own task and selects each channel's weapon; StopAnimation undoes both.
+    void StartAnimation();
+    void StopAnimation();
+    int32_t GetObjectKind() const override { return 1; }
+    // The world matrix or position; the collision centre (the geometry's local centre carried by the
+    // matrix) and the scene centre follow, the scene radius stays.
+    void SetMatrix(const Matrix4& matrix) override;
+    void SetPosition(const Vector3& position) override;
+    void* GetSounds() override { return static_cast<PlayableEntitySounds*>(this); }
+    const void* GetSounds() const override { return static_cast<const PlayableEntitySounds*>(this); }
+    void* GetVehicleEngine() override { return static_cast<VehicleEngine*>(this); }
+    TentacleSimulator* GetTentacles() const { return tentacles_; }
+    Entity* GetCloth(int i) const { return i >= 0 && i < kMaxCloths ? cloths_[i] : nullptr; }
+    GameModel* GetLowDetailModel() const { return lowDetailModel_; }
+    // The shared animator drawing lends the soldier (it names its owner) and the low-resolution one.
+    SoldierAnimator* GetAnimator() const { return animator_; }
+    void SetAnimator(SoldierAnimator* animator) { animator_ = animator; }
+    LowResSoldierAnimator* GetLowResAnimator() const { return lowResAnimator_; }
+    void SetLowResAnimator(LowResSoldierAnimator* animator) { lowResAnimator_ = animator; }
+    KtlHandleRef<OvEffectObject>& JetEffect() { return jetEffect_; }
+    KtlHandleRef<OvEffectObject>& IdleJetEffect() { return idleJetEffect_; }
+    KtlHandleRef<OvEffectObject>& ClassEffect(int i) { return classEffects_[i & (kClassEffects - 1)]; }
+    KtlHandleRef<OvEffectObject>& BurnEffect(int i) { return burnEffects_[i >= 0 && i < kBurnEffects ? i : 0]; }
+    KtlHandleRef<OvEffectObject>& WakeEffect(int foot) { return wakeEffects_[foot & 1]; }
+    KtlHandleRef<OvEffectObject>& MeleeTrailEffect() { return meleeTrailEffect_; }
+    // bits 5-7: landed, jumped, rolled this frame (the rest: footsteps).
+    static constexpr uint16_t kFootLanded = 1u << 5;
 
 private:
     // ---- Movement commands, frame update, aim ray and zoom ----
@@ -319,7 +358,6 @@ private:
     float timedFlagTimer_ = 0.0f;
     bool timedFlag_ = false;
     float previousSpeed_ = 0.0f;
-    bool jetSoundOn_ = false;
     Vector3 aiJumpDirection_;
     Vector3 aiMoveDirection_;
     // ---- end of movement commands, frame update, aim ray and zoom ----
@@ -389,4 +427,24 @@ private:
     bool zoomed_ = false;
     bool playerInputMode_ = false;
     // ---- end of locomotion, collision response and body points ----
+    // Parts, scene, network, effects and animators.
+    void BuildCloths(const EntityDesc& desc);
+    void FollowMatrix();
+    // The local view (0 or 1) of this soldier's player while it shows first person, else -1.
+    int32_t FirstPersonLocalView() const;
+    void StopEffects();
+    TentacleSimulator* tentacles_ = nullptr;
+    Entity* cloths_[kMaxCloths] = {};
+    GameModel* lowDetailModel_ = nullptr;
+    SoldierAnimator* animator_ = nullptr;
+    LowResSoldierAnimator* lowResAnimator_ = nullptr;
+    KtlHandleRef<OvEffectObject> jetEffect_;
+    KtlHandleRef<OvEffectObject> idleJetEffect_;
+    KtlHandleRef<OvEffectObject> classEffects_[kClassEffects];
+    KtlHandleRef<OvEffectObject> burnEffects_[kBurnEffects];
+    uint32_t burnEffectBones_[kBurnEffects] = {};
+    uint32_t burnEffectNames_[kBurnEffects] = {};
+    KtlHandleRef<OvEffectObject> wakeEffects_[2];
+    KtlHandleRef<OvEffectObject> meleeTrailEffect_;
+    bool inPvs_ = false;
 };

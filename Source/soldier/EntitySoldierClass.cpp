@@ -301,7 +301,13 @@ EntitySoldierClass::~EntitySoldierClass() {
 
 EntityClass* EntitySoldierClass::CreateDerivedClass(uint32_t typeNameHash) { return DeriveClass(this, typeNameHash); }
 
-Entity* EntitySoldierClass::CreateObject(const EntityDesc& desc) { return EntitySoldier::Create(this, desc); }
+Entity* EntitySoldierClass::CreateObject(const EntityDesc& desc) {
+    EntitySoldier* soldier = EntitySoldier::Create(this, desc);
+    if (soldier == nullptr) return nullptr;
+    soldier->StartAnimation();
+    soldier->CreateAttachedEffects();
+    return soldier;
+}
 
 bool EntitySoldierClass::SetWeapon(int32_t slot, const char* value) {
     if (slot < 0 || slot >= kMaxWeapons) return true;   // outside the class's slots: ignored

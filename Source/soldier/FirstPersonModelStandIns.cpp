@@ -1,4 +1,5 @@
-// Stand-in for the first-person model registry until the first-person views are built: names get indices, nothing loads.
+// Stand-in for the first-person model registry until the first-person views are built: names get indices, each
+// view keeps the model index and the motion it was given last; nothing loads or draws.
 #include "Source/soldier/FirstPersonModels.h"
 
 #include "base/NameHash.h"
@@ -7,6 +8,10 @@ namespace {
 constexpr int kMaxModels = 32;
 uint32_t s_names[kMaxModels];
 int s_count = 0;
+int32_t s_viewModel[2] = {-1, -1};
+FirstPersonMotion s_viewMotion[2] = {FirstPersonMotion::kNone, FirstPersonMotion::kNone};
+
+bool IsView(int32_t view) { return view == 0 || view == 1; }
 }  // namespace
 
 int32_t RegisterFirstPersonModel(const char* name) {
@@ -18,3 +23,15 @@ int32_t RegisterFirstPersonModel(const char* name) {
     s_names[s_count] = hash;
     return s_count++;
 }
+
+void SetFirstPersonModel(int32_t view, int32_t, int32_t model, void*, int32_t) {
+    if (IsView(view)) s_viewModel[view] = model;
+}
+
+int32_t GetFirstPersonModel(int32_t view) { return IsView(view) ? s_viewModel[view] : -1; }
+
+void StartFirstPersonMotion(int32_t view, FirstPersonMotion motion) {
+    if (IsView(view)) s_viewMotion[view] = motion;
+}
+
+FirstPersonMotion GetFirstPersonMotion(int32_t view) { return IsView(view) ? s_viewMotion[view] : FirstPersonMotion::kNone; }

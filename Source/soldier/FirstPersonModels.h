@@ -1,9 +1,23 @@
-// First-person view models a soldier class names: registered by name, known
-// by index.
+// First-person view models: names a soldier class registers (known by index),
+// the model each local player's view shows, and the short view motions the
+// soldier's stance changes start.
 //
 //   int32_t index = RegisterFirstPersonModel("rep_1st_trooper");   // -1 for none
+//   SetFirstPersonModel(0, 0, index, soldier, 0);                   // -1 or -2 clear the model
+//   StartFirstPersonMotion(0, FirstPersonMotion::kStandUp);
 #pragma once
 
 #include <cstdint>
 
 int32_t RegisterFirstPersonModel(const char* name);
+
+// View 0 or 1: the model of index `model` in `mode` (0 soldier, 1 and 3 vehicle, 2 robot) for its owner.
+void SetFirstPersonModel(int32_t view, int32_t mode, int32_t model, void* owner, int32_t argument);
+// The model index view 0 or 1 shows (-1 none, -2 cleared by its soldier).
+int32_t GetFirstPersonModel(int32_t view);
+
+enum class FirstPersonMotion : int32_t { kNone = -1, kStandUp = 0, kLanding = 1 };
+// Starts a predefined view motion on view 0 or 1.
+void StartFirstPersonMotion(int32_t view, FirstPersonMotion motion);
+// The motion started last on the view (kNone when none).
+FirstPersonMotion GetFirstPersonMotion(int32_t view);

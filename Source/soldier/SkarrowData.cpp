@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "base/MemoryPool.h"
+#include "Source/soldier/CappedPool.h"
 
 namespace {
-MemoryPool s_pool("SkarrowData", sizeof(SkarrowData));
+CappedPool s_pool("SkarrowData", sizeof(SkarrowData));
 }
 
 SkarrowData* SkarrowData::Create() {
@@ -35,4 +35,4 @@ void SkarrowData::Release() {
     poseValid = 0;
 }
 
-void ResetSkarrowPool() { s_pool.SetLayout(0, s_pool.GetElementSize(), s_pool.GetGrowth()); }
+void ResetSkarrowPool() { s_pool.Pool().SetLayout(0, s_pool.Pool().GetElementSize(), s_pool.Pool().GetGrowth()); }

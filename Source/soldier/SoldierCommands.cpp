@@ -138,10 +138,7 @@ bool EntitySoldier::TryJetJump() {
         SetState((c.SoldierFlags & EntitySoldierClass::kFlagJetHover) != 0 ? SoldierState::JetHover
                                                                            : SoldierState::JetJump);
     }
-    if (!jetSoundOn_) {
-        jetSoundOn_ = true;
-        JetSoundTurnOn(this);
-    }
+    if (!IsOn()) TurnOn();
     if (Controller* controller = GetController()) controller->AddAimError(kAimErrorJet);
     return true;
 }

@@ -23,6 +23,7 @@
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/soldier/SoldierAnimator.h"
 #include "Source/soldier/SoldierUpdateServices.h"
 #include "Source/weapons/Weapon.h"
 #include "base/NameHash.h"
@@ -150,6 +151,7 @@ bool EntitySoldier::Update(float dt) {
         return false;
     }
     const int32_t frameStance = Stance();                                            // 14
+    if (animator_ != nullptr && animator_->GetOwner() != this) animator_ = nullptr;
     footFlags_ &= static_cast<uint16_t>(~0xE0u);   // landed, jumped, rolled
     if (staggerTime_ > 0.0f) {                                                       // 15
         if ((controlFlags_ & 0x08) != 0)
@@ -235,7 +237,7 @@ bool EntitySoldier::Update(float dt) {
     RegainJetFuel(dt);                                                               // 31
     stateTime_ += dt;
     const float speed = D3DXVec3Length(&velocity_);                                  // 32
-    if (dt > 0.0f && jetSoundOn_) JetSoundUpdate(this, speed, previousSpeed_, (speed - previousSpeed_) / dt);
+    if (dt > 0.0f && IsOn()) VehicleEngine::Update(GetMatrix().Row(3), velocity_, 1.0f);
     previousSpeed_ = speed;
     UpdateStamina(dt);                                                               // 33
     if (!UpdateStateSwitch(dt, forward, strafe, yaw)) return false;                  // 34
@@ -259,10 +261,8 @@ bool EntitySoldier::Update(float dt) {
         eyePosture_ = frameStance;
         eyeBlendTime_ = 0.0f;
     }
-    if (state_ != SoldierState::JetJump && state_ != SoldierState::JetHover && jetSoundOn_) {   // 39
-        jetSoundOn_ = false;
-        JetSoundTurnOff(this);
-    }
+    if (state_ != SoldierState::JetJump && state_ != SoldierState::JetHover && IsOn())   // 39
+        TurnOff(soldierClass_, GetMatrix().Row(3), velocity_);
     if (IsAlive()) {                                                                 // 40
         CycleWeapons();
         if (UpdateUse(dt)) return true;

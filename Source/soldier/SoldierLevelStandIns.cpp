@@ -1,7 +1,6 @@
 // Stand-in for the level-scoped hooks of soldiers until that subsystem is built: each hook does nothing.
 #include "Source/soldier/SoldierLevelServices.h"
 
-void ResetBoneChains() {}
 void ResetSoldierAnimationBanks() {}
 void PrepareSoldierAnimator() {}
 void LoadFirstPersonModels() {}

@@ -1,7 +1,7 @@
 // Services the soldier's frame update and commands call in other parts of the
 // soldier (footsteps, damage over time, recharge channels, view, first-person
-// model, animator) and in the sound, effect and HUD layers (foley, jet-pack
-// sound, splashes and ripples, tool tips, chatter). Each call is recorded in SoldierServiceCalls, which tests read.
+// model, animator) and in the sound, effect and HUD layers (foley,
+// splashes and ripples, tool tips, chatter). Each call is recorded in SoldierServiceCalls, which tests read.
 //
 //   PlaySoldierFoley(soldier, SoldierFoley::Jump, &voice);
 //   if (GetSoldierServiceCalls().tipsDone[2] != 0) ...   // the sprint tip was marked
@@ -24,9 +24,6 @@ struct SoldierServiceCalls {
     uint32_t footsteps = 0;
     uint32_t damageOverTime = 0;
     uint32_t recharge = 0;
-    uint32_t jetSoundOn = 0;
-    uint32_t jetSoundOff = 0;
-    uint32_t jetSoundUpdates = 0;
     uint32_t ripples = 0;
     uint32_t splashes = 0;
     uint32_t tipsDone[32] = {};
@@ -52,10 +49,6 @@ void UpdateSoldierFootsteps(EntitySoldier* soldier, float dt);
 void UpdateSoldierDamageOverTime(EntitySoldier* soldier, float dt);
 // The recharge channels run down.
 void UpdateSoldierRecharge(EntitySoldier* soldier, float dt);
-// Jet-pack engine sound.
-void JetSoundTurnOn(EntitySoldier* soldier);
-void JetSoundTurnOff(EntitySoldier* soldier);
-void JetSoundUpdate(EntitySoldier* soldier, float speed, float previousSpeed, float acceleration);
 // The first-person view rolls to one side (1) or the other (-1).
 void RollFirstPersonView(int32_t playerIndex, int32_t side);
 // The animator starts a directional jump; true when it accepts or the soldier has no animator.

@@ -1,5 +1,5 @@
 // Stand-ins for what the soldier's frame calls before it is built (foley records, footsteps, damage over time,
-// recharge, jet-pack sound, first-person view and model, animator, tips, chatter, water ripples and splashes,
+// recharge, first-person view and model, animator, tips, chatter, water ripples and splashes,
 // messages, debris and explosions, the use step): each records the call and does nothing else.
 #include "Source/soldier/SoldierUpdateServices.h"
 
@@ -19,9 +19,6 @@ void PlaySoldierFoley(EntitySoldier*, SoldierFoley kind, SoundInstance*) { ++s_c
 void UpdateSoldierFootsteps(EntitySoldier*, float) { ++s_calls.footsteps; }
 void UpdateSoldierDamageOverTime(EntitySoldier*, float) { ++s_calls.damageOverTime; }
 void UpdateSoldierRecharge(EntitySoldier*, float) { ++s_calls.recharge; }
-void JetSoundTurnOn(EntitySoldier*) { ++s_calls.jetSoundOn; }
-void JetSoundTurnOff(EntitySoldier*) { ++s_calls.jetSoundOff; }
-void JetSoundUpdate(EntitySoldier*, float, float, float) { ++s_calls.jetSoundUpdates; }
 void RollFirstPersonView(int32_t, int32_t) { ++s_calls.firstPersonRolls; }
 // Soldiers have no animator yet: the jump goes on as without one.
 bool StartDirectionalJump(EntitySoldier*, float, float, bool) {

@@ -394,7 +394,7 @@ float RedRegion::GetEdgeWeight(const Vector3& p, float w) const {
 bool RedRegion::IsVisible(const RedCamera& camera, float margin) const {
     switch (shape_) {
     case REGION_SHAPE_SPHERE: return camera.ClassifySphere(matrix_.Row(3), radius_ + margin, -1.0f) != -1;
-    case REGION_SHAPE_PLANE: return camera.ClassifyPlane(Axis(2), radius_ + margin) != -1;
+    case REGION_SHAPE_PLANE: return camera.IsFrustumInFrontOfPlane(Axis(2), radius_ + margin) != -1;
     case REGION_SHAPE_BOX:
     case REGION_SHAPE_CYLINDER:
     case REGION_SHAPE_AXIS_BOX:
@@ -410,7 +410,7 @@ bool RedRegion::IsVisible(const RedCamera& camera, float margin) const {
         }
         const Matrix4 toView = world * camera.GetViewMatrix();
         const Vector3 half(size_.x + margin, size_.y + margin, size_.z + margin);
-        return camera.ClassifyBox(toView, half) != -1;
+        return camera.ClassifyBox(toView, toView.Row(3), half) != -1;
     }
     default: return false;
     }

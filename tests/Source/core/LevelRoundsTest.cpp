@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "Source/objects/GameObject.h"
 #include "Source/objects/LiveEntityTable.h"
 #include "Source/objects/ObjectIdTable.h"
+#include "Source/weapons/WeaponPools.h"
 #include "sound/SoundFileThread.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -117,7 +119,8 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndEmptyTheModelTa
             struct Sized {
                 const char* pool;
                 uint32_t capacity;
-            } const sized[] = {{"EntityAutomek", 16}, {"EntityMine", 40}, {"EntityPortableTurret", 6}, {"EntityLight", 100}};
+            } const sized[] = {{"EntityAutomek", 16}, {"EntityMine", 40}, {"EntityPortableTurret", 6},
+                               {"EntityLight", 100},   {"Weapon", 2400},    {"Ordnance", 120}};
             // Entering the mission gave cloth its budget from the "Runtime" heap.
             EXPECT_TRUE(EntityCloth::IsEnabled());
             EXPECT_EQ(EntityCloth::GetMemoryBudget(0), 0x20000u);
@@ -127,6 +130,12 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndEmptyTheModelTa
                 ASSERT_NE(pool, nullptr) << p.pool;
                 EXPECT_EQ(pool->GetCapacity(), p.capacity) << p.pool;
             }
+            // One element of the weapon and ordnance pools holds an object of any kind.
+            uint32_t weapon = 0, ordnance = 0;
+            for (int k = 0; k < GetWeaponKindCount(); ++k) weapon = std::max(weapon, GetWeaponKindSize(k));
+            for (int k = 0; k < GetOrdnanceKindCount(); ++k) ordnance = std::max(ordnance, GetOrdnanceKindSize(k));
+            EXPECT_EQ(MemoryPool::Find("Weapon")->GetElementSize(), weapon);
+            EXPECT_EQ(MemoryPool::Find("Ordnance")->GetElementSize(), ordnance);
         }
         EXPECT_EQ(KtlHandled::LiveCount(), handles);
         EXPECT_EQ(LiveEntityTable::Count(), entities);

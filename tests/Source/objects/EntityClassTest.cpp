@@ -16,7 +16,7 @@
 #include "base/ConsoleEntry.h"
 #include "Source/objects/EntityStartup.h"
 #include "Source/objects/LiveEntityTable.h"
-#include "Source/objects/ModulateColor.h"
+#include "base/ModulateColor.h"
 
 namespace {
 

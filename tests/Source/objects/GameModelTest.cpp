@@ -230,18 +230,14 @@ TEST_F(GameModelTest, CorruptCountsAndSizesAreSkippedCleanly) {
 
 namespace {
 
-// A camera at the origin looking down +z whose view matrix is a plain shift.
-class ShiftCamera : public RedCamera {
-public:
-    explicit ShiftCamera(float zShift) : view_(Matrix4::Identity()) { view_.m[3][2] = zShift; }
-    int ClassifySphere(const Vector3&, float, float) const override { return 1; }
-    int ClassifyPlane(const Vector3&, float) const override { return 0; }
-    int ClassifyBox(const Matrix4&, const Vector3&) const override { return 1; }
-    const Matrix4& GetViewMatrix() const override { return view_; }
-
-private:
-    Matrix4 view_;
-};
+// A camera `depth` units behind the point along +z, looking down -z at it.
+RedCamera CameraAtDepth(const Vector3& point, float depth) {
+    RedCamera camera;
+    Matrix4 world = Matrix4::Identity();
+    world.Row(3) = point + Vector3(0.0f, 0.0f, depth);
+    camera.SetMatrix(world);
+    return camera;
+}
 
 }  // namespace
 
@@ -269,7 +265,7 @@ TEST(ModelFigures, PrintedAheadOfTheCameraWithColoursByCount) {
         SCOPED_TRACE(testing::Message() << "depth " << c.depth << " vertices " << c.vertices);
         RedDebug::Reset();
         const Vector3 at(1.0f, 2.0f, 0.0f);
-        DrawModelFigures(ModelFigures{c.vertices, c.segments}, at, ShiftCamera(c.depth));
+        DrawModelFigures(ModelFigures{c.vertices, c.segments}, at, CameraAtDepth(at, c.depth));
         int i = 0;
         if (c.vText != nullptr) {
             const RedDebug::Text* v = RedDebug::GetText(i++);

@@ -11,6 +11,15 @@
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/collision/CollisionPrimitive.h"
+#include "Graphics/scene/PvsManager.h"
+#include "Source/effects/OvEffectClass.h"
+#include "Source/effects/OvEffectObject.h"
+#include "Source/net/NetObjectList.h"
+#include "Source/net/NetSessionServices.h"
+#include "Source/objects/PlayerView.h"
+#include "Source/soldier/FirstPersonModels.h"
+#include "Source/soldier/SoldierAnimator.h"
+#include "Source/soldier/TentacleSimulator.h"
 #include "Source/control/PlayerController.h"
 #include "Source/hud/MapTargets.h"
 #include "Source/net/NetRoles.h"
@@ -424,6 +433,120 @@ TEST_F(SoldierTest, InitializeGivesControllersAndPlaysTheHeroVoiceOnce) {
     EXPECT_EQ(remote->GetController(), nullptr);
     SetNetGamePending(false);
     SetNetGameActive(false);
+}
+
+TEST_F(SoldierTest, ASoldierEntersTheSceneTheVisibilityManagerAndTheNetObjectList) {
+    trooper->Finish();
+    const bool wasHost = GetAmHost();
+    SetNetGameActive(true);
+    NetSetAmHost(true);
+    CreateNetObjectList();
+    EntitySoldier* s = Spawn(trooper.get(), Matrix4::Identity());
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->IsInScene());
+    EXPECT_NE(s->GetDisplayFlags() & RedSceneObject::kDisplayableBit, 0u);
+    EXPECT_TRUE(pvs::GetManager()->HasDisplayable(s));
+    EXPECT_FLOAT_EQ(s->GetBoundingSphere().radius, s->GetBoundRadius() + 1.0f);
+    s->SetPosition(Vector3(4, 0, 2));   // moves keep the wider scene radius
+    EXPECT_FLOAT_EQ(s->GetBoundingSphere().radius, s->GetBoundRadius() + 1.0f);
+    EXPECT_EQ(s->GetBoundingSphere().center, Vector3(4, 0, 2));
+    ASSERT_EQ(NetObjectListCount(), 1);
+    EXPECT_EQ(NetObjectListEntry(0)->object, static_cast<GameObject*>(s));
+    EXPECT_EQ(NetObjectListEntry(0)->kind, 1);
+    // The sound set and the jet-pack engine are built from the class's parts.
+    EXPECT_EQ(static_cast<PlayableEntitySounds*>(s->GetSounds())->GetSoundsClass(), trooper.get());
+    EXPECT_EQ(static_cast<VehicleEngine*>(s->GetVehicleEngine())->GetEngineClass(), trooper.get());
+    soldiers.clear();
+    EXPECT_EQ(NetObjectListCount(), 0);
+    EXPECT_EQ(pvs::GetManager()->GetDisplayableCount(), 0);
+    ClearNetObjectList();
+    SetNetGameActive(false);
+    NetSetAmHost(wasHost);
+}
+
+TEST_F(SoldierTest, BoneChainsComeFromTheClassFlagsAndTheirPool) {
+    trooper->SetProperty(0xe0359276u, "3");   // chains
+    trooper->SetProperty(0x087a4dc9u, "5");   // bones per chain
+    trooper->SetProperty(0xf7ab24f5u, "2");   // collision mode
+    trooper->Finish();
+    MemoryPool* pool = TentacleSimulator::GetPool();
+    const uint32_t growth = pool->GetGrowth();
+    pool->Release();
+    pool->SetLayout(1, pool->GetElementSize(), 0);
+    EntitySoldier* a = Spawn(trooper.get());
+    EntitySoldier* b = Spawn(trooper.get());
+    ASSERT_NE(a->GetTentacles(), nullptr);
+    EXPECT_EQ(a->GetTentacles()->GetChainCount(), 3);
+    EXPECT_EQ(a->GetTentacles()->GetBonesPerChain(), 5);
+    EXPECT_EQ(a->GetTentacles()->GetCollisionMode(), 2);
+    EXPECT_EQ(b->GetTentacles(), nullptr);   // the pool is full: no bone chains
+    soldiers.clear();
+    EXPECT_EQ(pool->GetInUse(), 0u);
+    pool->Release();
+    pool->SetLayout(0, pool->GetElementSize(), growth);
+
+    std::unique_ptr<EntitySoldierClass> plain(static_cast<EntitySoldierClass*>(root->CreateDerivedClass(HashName("plain"))));
+    plain->Finish();
+    EXPECT_EQ(Spawn(plain.get())->GetTentacles(), nullptr);
+    soldiers.clear();
+}
+
+TEST_F(SoldierTest, StartingAndStoppingSelectsTheChannelWeapons) {
+    AddWeaponClass("rifle");
+    AddWeaponClass("grenade");
+    trooper->SetProperty(0x2ce1a1d1u, "rifle");
+    trooper->SetProperty(0x4adc9acdu, "grenade");
+    trooper->SetProperty(0x2bfc41eeu, "1");
+    trooper->Finish();
+    EntitySoldier* s = Spawn(trooper.get());   // made by the class: started
+    EXPECT_TRUE(s->Controllable::IsRunning());
+    EXPECT_TRUE(s->GetWeapon(0)->IsSelected());
+    EXPECT_TRUE(s->GetWeapon(1)->IsSelected());
+    s->StopAnimation();
+    EXPECT_FALSE(s->Controllable::IsRunning());
+    EXPECT_FALSE(s->GetWeapon(0)->IsSelected());
+    EXPECT_FALSE(s->GetWeapon(1)->IsSelected());
+}
+
+TEST_F(SoldierTest, DestructionEndsEffectsReleasesAnimatorsAndClearsTheFirstPersonModel) {
+    trooper->Finish();
+    OvEffectClass flame(HashName("jet_flame"));
+    const int effects = OvEffectObject::GetLiveCount();
+    SoldierAnimator shared, lent;
+    LowResSoldierAnimator lowRes;
+
+    EntitySoldier* s = Spawn(trooper.get(), Matrix4::Identity(), 0);
+    EntitySoldier* other = Spawn(trooper.get());
+    s->JetEffect().Set(flame.CreateInstance());
+    s->ClassEffect(3).Set(flame.CreateInstance());
+    s->BurnEffect(4).Set(flame.CreateInstance());
+    s->MeleeTrailEffect().Set(flame.CreateInstance());
+    EXPECT_EQ(OvEffectObject::GetLiveCount(), effects + 4);
+    shared.SetOwner(s);
+    s->SetAnimator(&shared);
+    lent.SetOwner(other);   // lent on to another soldier: not this one's to clear
+    other->SetAnimator(&lent);
+    lowRes.AddUser(s);
+    lowRes.AddUser(other);
+    s->SetLowResAnimator(&lowRes);
+    GetPlayerView(0)->SetFirstPerson(0, true);
+    SetFirstPersonModel(0, 0, 3, s, 0);
+
+    soldiers.erase(soldiers.begin());   // s
+    EXPECT_EQ(OvEffectObject::GetLiveCount(), effects);
+    EXPECT_EQ(shared.GetOwner(), nullptr);
+    EXPECT_EQ(lowRes.GetUserCount(), 1);
+    EXPECT_EQ(GetFirstPersonModel(0), -2);
+    EXPECT_FALSE(IsFirstPersonModelShown(0));
+
+    SetFirstPersonModel(0, 0, 3, nullptr, 0);
+    GetPlayerView(0)->SetFirstPerson(0, false);
+    shared.SetOwner(other);   // the bot has no first-person view: the model stays
+    other->SetAnimator(&shared);
+    soldiers.clear();
+    EXPECT_EQ(GetFirstPersonModel(0), 3);
+    EXPECT_EQ(shared.GetOwner(), nullptr);
+    SetFirstPersonModel(0, 0, -1, nullptr, 0);
 }
 
 }  // namespace

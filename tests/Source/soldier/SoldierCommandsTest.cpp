@@ -108,7 +108,7 @@ TEST_F(SoldierCommands, JetJumpHoverAndDoubleJump) {
     EXPECT_FLOAT_EQ(s->GetJetFuel(), 0.8f);
     EXPECT_FLOAT_EQ(s->GetEnergy(), 95.0f);
     EXPECT_NEAR(s->GetVelocity().y, 1.0f + 7.0f, 1e-4f);   // straight up without stick input
-    EXPECT_EQ(GetSoldierServiceCalls().jetSoundOn, 1u);
+    EXPECT_TRUE(s->IsOn());   // the jet-pack sound
     EXPECT_TRUE(s->StopJet());
     EXPECT_EQ(s->GetState(), SoldierState::Fall);
     // With exhausted stamina it is refused.

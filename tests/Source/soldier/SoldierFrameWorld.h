@@ -134,9 +134,7 @@ protected:
         desc.placement.Row(3) = at;
         desc.characterIndex = player;
         auto* s = static_cast<EntitySoldier*>(trooper->CreateObject(desc));
-        if (s == nullptr) return nullptr;
-        static_cast<Controllable*>(s)->Start(0, 1);
-        s->StartPostCollision();
+        if (s == nullptr) return nullptr;   // it runs from its creation on
         running.emplace_back(s);
         return s;
     }

@@ -204,45 +204,36 @@ TEST_F(RegionTest, RegionsAreFoundByIdInCreationOrderAndLeaveTheListWhenDeleted)
     EXPECT_EQ(GetRegionCount(), 0u);
 }
 
-class RecordingCamera : public RedCamera {
-public:
-    int ClassifySphere(const Vector3& c, float r, float) const override {
-        sphere = c;
-        radius = r;
-        return answer;
-    }
-    int ClassifyPlane(const Vector3&, float d) const override {
-        offset = d;
-        return answer;
-    }
-    int ClassifyBox(const Matrix4& m, const Vector3& h) const override {
-        box = m;
-        half = h;
-        return answer;
-    }
-    const Matrix4& GetViewMatrix() const override { return view; }
-    Matrix4 view = Matrix4::Identity();
-    int answer = 0;
-    mutable Vector3 sphere, half;
-    mutable float radius = 0, offset = 0;
-    mutable Matrix4 box;
-};
+RedCamera CameraAt(const Vector3& position) {
+    RedCamera camera;   // near 2, far 600, 60 degrees: looks down -z
+    Matrix4 world = Matrix4::Identity();
+    world.Row(3) = position;
+    camera.SetMatrix(world);
+    return camera;
+}
 
-TEST_F(RegionTest, VisibilityHandsEachShapeToTheCameraWithItsMargin) {
-    RecordingCamera camera;
-    camera.view.Row(3) = Vector3(0, 0, 10);   // world to view: a shift
+TEST_F(RegionTest, VisibilityTestsEachShapeGrownByItsMargin) {
+    const RedCamera ahead = CameraAt(Vector3(0, 0, 10));   // the origin lies 10 ahead
+    const RedCamera behind = CameraAt(Vector3(0, 0, -10));
     auto sphere = Make(Record(kSphere, Vector3()));
     sphere->SetRadius(3.0f);
-    EXPECT_TRUE(sphere->IsVisible(camera, 1.0f));
-    EXPECT_FLOAT_EQ(camera.radius, 4.0f);
+    EXPECT_TRUE(sphere->IsVisible(ahead, 0.0f));
+    EXPECT_FALSE(sphere->IsVisible(behind, 0.0f));
+    // 40 to the side at depth 10: outside, until a margin of 30 reaches the side plane.
+    auto side = Make(Record(kSphere, Vector3(), Vector3(40, 0, 0)));
+    side->SetRadius(3.0f);
+    EXPECT_FALSE(side->IsVisible(ahead, 0.0f));
+    EXPECT_TRUE(side->IsVisible(ahead, 30.0f));
+    // A cylinder along world x (half length 4), centred at x 2.
     auto cylX = Make(Record(kCylinder, Vector3(1, 4, 0), Vector3(2, 0, 0), Vector3(0, 1, 0), Vector3(1, 0, 0),
                             Vector3(0, 0, 1)));
-    EXPECT_TRUE(cylX->IsVisible(camera, 0.5f));
-    EXPECT_EQ(camera.half, Vector3(1.5f, 4.5f, 1.5f));
-    EXPECT_EQ(camera.box.Row(1), Vector3(1, 0, 0));   // the half length lies along world x
-    EXPECT_EQ(camera.box.Row(3), Vector3(2, 0, 10));
-    camera.answer = -1;
-    EXPECT_FALSE(cylX->IsVisible(camera, 0.5f));
+    EXPECT_TRUE(cylX->IsVisible(ahead, 0.5f));
+    EXPECT_FALSE(cylX->IsVisible(behind, 0.5f));
+    // From (16, 0, 10) its end at x 6 lies beyond the left plane (x 10.2 at depth 10); grown by 3 it crosses it.
+    const RedCamera across = CameraAt(Vector3(16.0f, 0, 10));
+    EXPECT_FALSE(cylX->IsVisible(across, 0.0f));
+    EXPECT_FALSE(cylX->IsVisible(across, 2.0f));
+    EXPECT_TRUE(cylX->IsVisible(across, 3.0f));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "Source/objects/ModulateColor.h"
+#include "base/ModulateColor.h"
 
 uint32_t ModulateColor(uint32_t color, uint32_t other) {
     uint32_t out = 0;

@@ -1,0 +1,37 @@
+// RedOmniLight: a point light with a range; its fixed-function record gives
+// the colour at half the range (attenuation 1/d², the colour scaled by
+// (range/2)²). The setters keep the record and the inverse ranges in step.
+//
+//   RedOmniLight lamp; lamp.SetColor(c); lamp.SetPosition(p); lamp.SetRange(10);
+#pragma once
+
+#include "Graphics/scene/RedLight.h"
+#include "platform/D3D9.h"
+
+class RedOmniLight : public RedLight {
+public:
+    RedOmniLight();
+
+    bool IsVisibleFrom(const RedCamera&) const override { return true; }
+    bool AffectsSphere(const Vector3&, float) const override { return true; }
+    // World to the light's unit sphere as last built.
+    Matrix4 GetTransform() const override { return transform_; }
+
+    void SetPosition(const Vector3& position);
+    void SetRange(float range);
+
+    Vector3 position_;
+    float range_ = 0.0f;
+    D3DLIGHT9 fixedFunction_{};
+    float inverseRange_;
+    float inverseRangeSquared_;
+    Matrix4 transform_ = Matrix4::Identity();
+    bool transformDirty_ = true;
+
+protected:
+    void ColorChanged() override;
+};
+
+// Inverse range and its square: FLT_MAX for a range <= 0.
+float LightInverseRange(float range);
+float LightInverseRangeSquared(float range);

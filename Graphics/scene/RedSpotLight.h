@@ -1,0 +1,42 @@
+// RedSpotLight: a cone of light from an apex along an axis, optionally
+// two-sided; keeps the cone's cosines and tangents, the inverse ranges and
+// its fixed-function record (type spot) in step with the setters.
+//
+//   RedSpotLight torch; torch.SetCone(0.4f, 0.8f); torch.SetRange(30); torch.SetDirection(d);
+#pragma once
+
+#include "Graphics/scene/RedLight.h"
+#include "platform/D3D9.h"
+
+class RedSpotLight : public RedLight {
+public:
+    RedSpotLight();
+
+    bool IsVisibleFrom(const RedCamera&) const override { return true; }
+    bool AffectsSphere(const Vector3&, float) const override { return true; }
+    Matrix4 GetTransform() const override { return projection_; }
+
+    void SetPosition(const Vector3& position);
+    void SetDirection(const Vector3& direction);
+    void SetRange(float range);
+    // Full inner and outer cone angles in radians.
+    void SetCone(float innerAngle, float outerAngle);
+    void SetFalloff(float falloff);
+
+    float tanInner_ = 0.0f, tanOuter_ = 0.0f;
+    float cosInner_ = 1.0f, cosOuter_ = 1.0f;
+    float falloff_ = 1.0f;
+    float range_ = 0.0f;
+    Vector3 direction_;
+    Vector3 position_;
+    Matrix4 projection_ = Matrix4::Identity();
+    bool projectionDirty_ = true;
+    bool twoSided_ = false;
+    D3DLIGHT9 fixedFunction_{};
+    float inverseRange_;
+    float inverseRangeSquared_;
+    float slantRange_ = 0.0f;
+
+protected:
+    void ColorChanged() override;
+};

@@ -1,0 +1,67 @@
+#include "Source/collision/ChunkCluster.h"
+
+#include <cmath>
+
+ChunkCluster::ChunkCluster() : RedSceneObject(this) {
+    SetRadius(1.0f);
+    for (int i = 0; i < kSlots; ++i) chunks_[i].SetSlot(this, static_cast<uint8_t>(i));
+}
+
+ChunkCluster::~ChunkCluster() {
+    for (Chunk& c : chunks_)
+        if (c.IsActive()) c.Reset();
+}
+
+bool ChunkCluster::AddChunk(const ChunkSpawn& spawn) {
+    for (Chunk& c : chunks_) {
+        if (c.IsActive()) continue;
+        c.Init(spawn);
+        UpdateBounds();
+        return true;
+    }
+    return false;
+}
+
+void ChunkCluster::UpdateBounds() {
+    Vector3 sum(0, 0, 0);
+    int n = 0;
+    for (const Chunk& c : chunks_) {
+        if (!c.IsActive()) continue;
+        sum += c.GetPosition();
+        ++n;
+    }
+    if (n == 0) return;
+    const Vector3 centre = sum * (1.0f / static_cast<float>(n));
+    float radius = 0.0f;
+    for (const Chunk& c : chunks_) {
+        if (!c.IsActive()) continue;
+        const Vector3 d = c.GetPosition() - centre;
+        const float reach = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) + c.GetBoundRadius() + 1.0f;
+        if (reach > radius) radius = reach;
+    }
+    SetRadius(radius);
+    SetCenter(centre);
+}
+
+void ChunkCluster::Reset() {
+    RemoveFromScene();
+    for (Chunk& c : chunks_) c.Reset();
+}
+
+bool ChunkCluster::HasActiveChunk() const {
+    for (const Chunk& c : chunks_)
+        if (c.IsActive()) return true;
+    return false;
+}
+
+bool ChunkCluster::HasStaticChunk() const {
+    for (const Chunk& c : chunks_)
+        if (c.IsActive() && c.GetMode() == Chunk::kModeStatic) return true;
+    return false;
+}
+
+int ChunkCluster::CountActiveChunks() const {
+    int n = 0;
+    for (const Chunk& c : chunks_) n += c.IsActive() ? 1 : 0;
+    return n;
+}

@@ -1,0 +1,41 @@
+// OvEffectObject: one running instance of an effect class, placed at a point
+// or attached to an object. Holders keep it by KtlHandleRef: Remove ends it
+// and it frees itself, so a stale handle reads null.
+//
+//   OvEffectObject* e = effectClass->CreateInstance();   // null when none can be had
+//   e->PlaceAtPoint(matrix, true);
+//   e->Remove();
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "base/KtlHandled.h"
+#include "platform/D3DXMath.h"
+
+class OvEffectClass;
+
+class OvEffectObject : public KtlHandled {
+public:
+    explicit OvEffectObject(OvEffectClass* cls);
+    ~OvEffectObject() override;
+
+    void PlaceAtPoint(const Matrix4& matrix, bool follow);
+    // Fades the effect out; it ends by itself.
+    void Deactivate();
+    // Ends the effect at once; the object frees itself (do not use it after).
+    void Remove();
+
+    OvEffectClass* GetEffectClass() const { return class_; }
+    bool IsActive() const { return active_; }
+    const Matrix4& GetPlacement() const { return placement_; }
+
+    // Instances alive (tests).
+    static int GetLiveCount();
+
+private:
+    OvEffectClass* class_;
+    Matrix4 placement_ = Matrix4::Identity();
+    bool active_ = true;
+};

@@ -1,0 +1,10 @@
+#include "Source/gamesound/FoleyFXCollideeClass.h"
+
+#include "Source/gamesound/FoleyFXGroup.h"
+#include "base/NameHash.h"
+
+bool FoleyFXCollideeClass::SetProperty(uint32_t nameHash, const char* value) {
+    if (nameHash != kPropGroup || value == nullptr) return false;
+    group_ = FindFoleyFXGroup(HashName(value));
+    return true;
+}

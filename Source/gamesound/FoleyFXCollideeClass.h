@@ -1,0 +1,26 @@
+// FoleyFXCollideeClass: the foley part of the class of everything that can
+// be hit, its foley group. Derived classes copy it from their base.
+//
+//   if (cls.FoleyFXCollideeClass::SetProperty(hash, value)) return true;
+#pragma once
+
+#include <cstdint>
+
+class FoleyFXGroup;
+
+class FoleyFXCollideeClass {
+public:
+    static constexpr uint32_t kPropGroup = 0xA1C9CBC5u;
+
+    FoleyFXCollideeClass() = default;
+    explicit FoleyFXCollideeClass(const FoleyFXCollideeClass* base) : group_(base != nullptr ? base->group_ : nullptr) {}
+
+    // The group key: group = FindFoleyFXGroup of the value's NameHash (null
+    // when unknown), true; other keys false.
+    bool SetProperty(uint32_t nameHash, const char* value);
+    const FoleyFXGroup* GetGroup() const { return group_; }
+    void SetGroup(const FoleyFXGroup* group) { group_ = group; }
+
+private:
+    const FoleyFXGroup* group_ = nullptr;
+};

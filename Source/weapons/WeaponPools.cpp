@@ -1,0 +1,41 @@
+#include "Source/weapons/WeaponPools.h"
+
+#include "Source/weapons/Ordnance.h"
+#include "Source/weapons/Weapon.h"
+#include <iterator>
+
+#include "base/MemoryPool.h"
+
+namespace {
+
+// One row per kind built; a new kind adds its object size here.
+constexpr uint32_t kWeaponKindSizes[] = {sizeof(Weapon), sizeof(WeaponShield)};
+constexpr uint32_t kOrdnanceKindSizes[] = {sizeof(Ordnance)};
+
+MemoryPool s_weaponPool("Weapon", sizeof(Weapon));
+MemoryPool s_ordnancePool("Ordnance", sizeof(Ordnance));
+
+template <int N>
+uint32_t SizeAt(const uint32_t (&sizes)[N], int kind) {
+    return kind >= 0 && kind < N ? sizes[kind] : 0;
+}
+
+void RaiseOver(MemoryPool& pool, uint32_t (*size)(int), int count) {
+    for (int kind = 0; kind < count; ++kind)
+        if (size(kind) > pool.GetElementSize()) pool.SetElementSize(size(kind));
+}
+
+}  // namespace
+
+MemoryPool& GetWeaponPool() { return s_weaponPool; }
+MemoryPool& GetOrdnancePool() { return s_ordnancePool; }
+
+int GetWeaponKindCount() { return static_cast<int>(std::size(kWeaponKindSizes)); }
+uint32_t GetWeaponKindSize(int kind) { return SizeAt(kWeaponKindSizes, kind); }
+int GetOrdnanceKindCount() { return static_cast<int>(std::size(kOrdnanceKindSizes)); }
+uint32_t GetOrdnanceKindSize(int kind) { return SizeAt(kOrdnanceKindSizes, kind); }
+
+void RaiseWeaponPoolElementSizes() {
+    RaiseOver(s_weaponPool, &GetWeaponKindSize, GetWeaponKindCount());
+    RaiseOver(s_ordnancePool, &GetOrdnanceKindSize, GetOrdnanceKindCount());
+}

@@ -1,0 +1,343 @@
+// Placed geometry: bounds taken from the model, the foley keys of the
+// property chain, the mesh body of a chunk kind without primitive sets,
+// destruction leaving the level animations, and the debris burst with its
+// start matrices, cluster and ejection rules; the debris clusters' recycling.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Graphics/PC/RedModel.h"
+#include "Source/collision/ChunkClusterManager.h"
+#include "Source/collision/ChunkDesc.h"
+#include "Source/collision/CollisionBody.h"
+#include "Source/collision/CollisionBodyPrimitive.h"
+#include "Source/collision/CollisionLevelServices.h"
+#include "Source/collision/CollisionMesh.h"
+#include "Source/collision/CollisionModel.h"
+#include "Source/collision/CollisionModelTable.h"
+#include "Source/gamesound/FoleyFXColliderClass.h"
+#include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetRoles.h"
+#include "Source/objects/EntityGeometry.h"
+#include "Source/objects/EntityGeometryClass.h"
+#include "Source/objects/GameModel.h"
+#include "Source/world/LevelAnimations.h"
+#include "base/NameHash.h"
+
+namespace {
+
+constexpr uint32_t kChunkIndex = EntityGeometryClass::kPropChunkIndex;
+constexpr uint32_t kChunkBegin = EntityGeometryClass::kPropChunkBegin;
+
+Matrix4 At(float x, float y, float z) { return Matrix4{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1}; }
+
+float Length(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// Game models over renderer models with bounds, a chunk cluster manager,
+// and the level tables emptied around each test.
+class EntityGeometryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearGameModelTable();
+        RedModel::ClearTable();
+        ClearCollisionModelTable();
+        ClearCollisionMeshTable();
+        EntityGeometryClass::ResetCurrentChunkIndex();
+        CreateChunkClusterManager();
+    }
+    void TearDown() override {
+        objects_.clear();
+        classes_.clear();
+        DestroyChunkClusterManager();
+        ClearGameModelTable();
+        RedModel::ClearTable();
+        ClearCollisionModelTable();
+        ClearCollisionMeshTable();
+        EntityGeometryClass::ResetCurrentChunkIndex();
+        SetNetwork(false, false);
+    }
+
+    // In the shell or in a mission, whichever state an earlier test left.
+    static void SetNetwork(bool game, bool host) {
+        SetNetGamePending(game);
+        SetNetGameActive(game);
+        NetSetAmHost(host);
+    }
+
+    // A game model "name" whose first model has the box.
+    RedModel* Model(const char* name, const Vector3& min, const Vector3& max) {
+        auto red = std::make_unique<RedModel>(HashName(name));
+        red->SetBounds(min, max);
+        RedModel::Register(red.get());
+        auto game = std::make_unique<GameModel>();
+        game->name = HashName(name);
+        game->firstModel = red.get();
+        game->models[0] = red.get();
+        AddGameModel(game.get());
+        RedModel* out = red.get();
+        redModels_.push_back(std::move(red));
+        gameModels_.push_back(std::move(game));
+        return out;
+    }
+
+    EntityGeometryClass* Class(const char* name) {
+        classes_.push_back(std::make_unique<EntityGeometryClass>(HashName(name)));
+        return classes_.back().get();
+    }
+
+    EntityGeometry* Place(EntityGeometryClass* c, const Matrix4& at) {
+        EntityDesc desc;
+        desc.placement = at;
+        objects_.push_back(std::make_unique<EntityGeometry>(c, desc, 0x10u, nullptr));
+        return objects_.back().get();
+    }
+
+    std::vector<std::unique_ptr<RedModel>> redModels_;
+    std::vector<std::unique_ptr<GameModel>> gameModels_;
+    std::vector<std::unique_ptr<EntityGeometryClass>> classes_;
+    std::vector<std::unique_ptr<EntityGeometry>> objects_;
+};
+
+TEST_F(EntityGeometryTest, BoundsOfTheModelPlaceTheObjectAndFitTheChunkBox) {
+    Model("bunker", Vector3(-1, 0, -2), Vector3(1, 4, 2));
+    Model("bunker_piece", Vector3(1, -0.5f, -0.5f), Vector3(3, 0.5f, 0.5f));
+    EntityGeometryClass* c = Class("bunker");
+    ASSERT_TRUE(c->SetProperty(EntityGeometryClass::kPropGeometry, "bunker"));
+    EntityGeometry* e = Place(c, At(10, 0, 0));
+    EXPECT_FLOAT_EQ(e->GetVolume(), 2 * 4 * 4 + 0.0001f);
+    EXPECT_FLOAT_EQ(e->GetSmallestExtent(), 2.0f);
+    EXPECT_FLOAT_EQ(e->GetHeight(), 2.0f);
+    EXPECT_FLOAT_EQ(e->GetBoundRadius(), 3.0f);   // half-diagonal of (1, 2, 2)
+    const Vector3 centre = e->GetBoundCenter();
+    EXPECT_FLOAT_EQ(centre.x, 10.0f);
+    EXPECT_FLOAT_EQ(centre.y, 2.0f);
+    EXPECT_EQ(e->GetBoundingSphere().radius, 3.0f);
+
+    // A chunk kind without primitive sets: its physics body is the box of its geometry.
+    ASSERT_TRUE(c->SetProperty(kChunkIndex, "chunk"));
+    ASSERT_TRUE(c->SetProperty(kChunkBegin, "bunker_piece"));
+    const CollisionBody* body = c->chunkKinds[0]->physicsBody;
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->GetPrimitive(), nullptr);
+    EXPECT_FLOAT_EQ(body->GetStoredLocalMatrix().Row(3).x, 2.0f);
+    EXPECT_FLOAT_EQ(body->GetBoundRadius(), std::sqrt(1.0f + 0.25f + 0.25f));
+}
+
+TEST_F(EntityGeometryTest, FoleyKeysReachTheClassPartsAfterTheEffectsAndBeforeEntityClass) {
+    EntityGeometryClass* c = Class("crate");
+    EXPECT_TRUE(c->SetProperty(FoleyFXColliderClass::kPropColliderKind, "wood"));
+    EXPECT_EQ(c->GetColliderKind(), HashName("wood"));
+    // An unknown group is taken and leaves no group.
+    EXPECT_TRUE(c->SetProperty(0xA1C9CBC5u, "nosuchgroup"));
+    EXPECT_EQ(c->FoleyFXCollideeClass::GetGroup(), nullptr);
+
+    std::unique_ptr<EntityClass> derived(c->CreateDerivedClass(HashName("crate_small")));
+    auto* d = static_cast<EntityGeometryClass*>(derived.get());
+    EXPECT_EQ(d->GetColliderKind(), HashName("wood"));
+
+    // The object's collider knows its class part.
+    EntityGeometry* e = Place(c, At(0, 0, 0));
+    EXPECT_EQ(e->GetColliderClass(), static_cast<const FoleyFXColliderClass*>(c));
+    derived.reset();
+}
+
+TEST_F(EntityGeometryTest, ChunkCollisionTakesPrimitiveSetsElseTheMeshOfTheName) {
+    CollisionMesh mesh(HashName("rubble"), Vector3(-1, -1, -1), Vector3(1, 1, 1), CollisionBody::kFlagStatic);
+    ASSERT_TRUE(AddCollisionMesh(&mesh));
+    CollisionMesh ignored(HashName("slab"), Vector3(-1, -1, -1), Vector3(1, 1, 1), CollisionBody::kFlagStatic);
+    ASSERT_TRUE(AddCollisionMesh(&ignored));
+    CollisionModel set0;
+    CollisionPrimitive sphere;
+    sphere.SetSphere(0.5f);
+    set0.AddBody(new CollisionBodyPrimitive(HashName("slab_s"), Matrix4::Identity(), 0, sphere));
+    ASSERT_TRUE(AddCollisionModel(HashName("slab0"), &set0));
+
+    EntityGeometryClass* c = Class("wall");
+    ASSERT_TRUE(c->SetProperty(kChunkIndex, "chunk1"));   // index 0 (as "chunk")
+    ASSERT_TRUE(c->SetProperty(kChunkBegin, "rubble"));
+    ASSERT_TRUE(c->SetProperty(kChunkIndex, "chunk2"));   // index 1
+    ASSERT_TRUE(c->SetProperty(kChunkBegin, "slab"));
+
+    const CollisionModel* rubble = c->chunkCollision[0];
+    ASSERT_EQ(rubble->GetBodyCount(), 1);
+    EXPECT_TRUE(rubble->GetBody(0)->IsMesh());
+    EXPECT_EQ(rubble->GetBody(0)->GetFlags(), CollisionBody::kFlagStatic);
+    EXPECT_EQ(rubble->GetBody(0)->GetNameHash(), HashName("rubble"));
+
+    const CollisionModel* slab = c->chunkCollision[1];
+    ASSERT_NE(slab, nullptr);
+    ASSERT_EQ(slab->GetBodyCount(), 1);
+    EXPECT_FALSE(slab->GetBody(0)->IsMesh());   // the set wins over the mesh
+    EXPECT_EQ(c->CountChunkKinds(), 2);
+    ClearCollisionModelTable();
+}
+
+TEST_F(EntityGeometryTest, DestructionTakesTheObjectOutOfTheLevelAnimations) {
+    EntityGeometryClass* c = Class("door");
+    const int before = GetUnbindAnimatedObjectCount();
+    Place(c, At(0, 0, 0));
+    objects_.clear();
+    EXPECT_EQ(GetUnbindAnimatedObjectCount(), before + 1);
+}
+
+// Three chunk kinds: two beside the object, one at a hardpoint bone.
+class SpawnChunksTest : public EntityGeometryTest {
+protected:
+    void SetUp() override {
+        EntityGeometryTest::SetUp();
+        RedModel* tower = Model("tower", Vector3(-1, 0, -1), Vector3(1, 2, 1));
+        tower->AddBone(HashNameCrc("hp_top"), 0, At(0, 0, 3));
+        Model("piece_right", Vector3(1, -0.5f, -0.5f), Vector3(3, 0.5f, 0.5f));
+        Model("piece_left", Vector3(-3, -0.5f, -0.5f), Vector3(-1, 0.5f, 0.5f));
+        Model("piece_top", Vector3(-0.5f, -0.5f, -0.5f), Vector3(0.5f, 0.5f, 0.5f));
+        cls = Class("tower");
+        cls->SetProperty(EntityGeometryClass::kPropGeometry, "tower");
+        const char* names[3] = {"piece_right", "piece_left", "piece_top"};
+        const char* indexes[3] = {"chunk1", "chunk2", "chunk3"};   // indexes 0, 1, 2
+        for (int i = 0; i < 3; ++i) {
+            cls->SetProperty(kChunkIndex, indexes[i]);
+            cls->SetProperty(kChunkBegin, names[i]);
+        }
+        cls->SetProperty(kChunkIndex, "chunk");
+        cls->SetProperty(EntityGeometryClass::kPropChunkEjection, "10");
+        cls->SetProperty(EntityGeometryClass::kPropChunkLift, "0");
+        cls->SetProperty(kChunkIndex, "chunk3");
+        cls->SetProperty(EntityGeometryClass::kPropChunkHardpoint, "hp_top");
+        cls->chunkKinds[2]->physicsMode = 3;
+        object = Place(cls, At(10, 5, 0));
+    }
+
+    const ChunkCluster* OnlyCluster() {
+        ChunkClusterManager* m = ChunkClusterManager::GetCurrent();
+        const ChunkCluster* found = nullptr;
+        for (int i = 0; i < ChunkClusterManager::kClusters; ++i)
+            if (m->GetCluster(i).HasActiveChunk()) found = found == nullptr ? &m->GetCluster(i) : nullptr;
+        return found;
+    }
+
+    EntityGeometryClass* cls = nullptr;
+    EntityGeometry* object = nullptr;
+};
+
+TEST_F(SpawnChunksTest, EveryKindLeavesFromItsStartMatrixAwayFromTheCentre) {
+    object->SpawnChunks(2.0f);
+    const ChunkCluster* cluster = OnlyCluster();
+    ASSERT_NE(cluster, nullptr);
+    EXPECT_EQ(cluster->CountActiveChunks(), 3);
+    EXPECT_EQ(cluster->GetSource(), cls);
+    EXPECT_EQ(cluster->GetOwnerIndex(), 0);
+    EXPECT_TRUE(cluster->IsInScene());
+
+    // Bodies at (12,5,0), (8,5,0) and at the bone (10,5,3): centre (10, 5, 1).
+    const ChunkSpawn& right = cluster->GetChunk(0).GetSpawn();
+    EXPECT_FLOAT_EQ(right.placement.Row(3).x, 10.0f);
+    // Given speed 10 and no lift: along (2, 0, -1), times the scale.
+    const float k = 20.0f / std::sqrt(5.0f);
+    EXPECT_NEAR(right.velocity.x, 2 * k, 1e-4);
+    EXPECT_NEAR(right.velocity.y, 0.0f, 1e-4);
+    EXPECT_NEAR(right.velocity.z, -k, 1e-4);
+    EXPECT_EQ(right.body, cls->chunkKinds[0]->physicsBody);
+
+    // Random burst: (15 + 15u) / R along (d.x, d.y + dist / 4, d.z), scaled.
+    const ChunkSpawn& left = cluster->GetChunk(1).GetSpawn();
+    const float r = std::sqrt(1.5f);
+    const float speed = Length(left.velocity) / 2.0f;
+    EXPECT_GE(speed, 15.0f / r - 1e-3f);
+    EXPECT_LT(speed, 30.0f / r + 1e-3f);
+    Vector3 dir(-2, std::sqrt(5.0f) * 0.25f, -1);
+    dir = dir * (1.0f / Length(dir));
+    EXPECT_NEAR(left.velocity.x / Length(left.velocity), dir.x, 1e-4);
+    EXPECT_NEAR(left.velocity.y / Length(left.velocity), dir.y, 1e-4);
+
+    // The hardpoint kind starts at the bone; mode 3 quarters its burst and it
+    // leaves with at least 2 upward before the scale.
+    const ChunkSpawn& top = cluster->GetChunk(2).GetSpawn();
+    EXPECT_FLOAT_EQ(top.placement.Row(3).z, 3.0f);
+    EXPECT_FLOAT_EQ(top.placement.Row(3).x, 10.0f);
+    EXPECT_EQ(top.mode, 3);
+    EXPECT_GE(top.velocity.y, 4.0f);
+    EXPECT_LT(Length(top.velocity) / 2.0f, 34.7f / 4.0f + 3.0f);
+}
+
+TEST_F(SpawnChunksTest, GuardsTable) {
+    struct Case {
+        const char* what;
+        bool managerPresent;
+        bool networkHost;
+        bool networkClient;
+        int chunks;
+        int announced;
+    };
+    const Case cases[] = {
+        {"offline", true, false, false, 3, 0},
+        {"no manager", false, false, false, 0, 0},
+        {"network host announces", true, true, false, 3, 1},
+        {"multiplayer client spawns nothing", true, false, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DestroyChunkClusterManager();
+        if (c.managerPresent) CreateChunkClusterManager();
+        SetNetwork(c.networkHost || c.networkClient, c.networkHost);
+        const int before = GetNetAnnouncedDebrisCount();
+        object->SpawnChunks(1.0f);
+        SetNetwork(false, false);
+        const ChunkCluster* cluster = c.managerPresent ? OnlyCluster() : nullptr;
+        EXPECT_EQ(cluster != nullptr ? cluster->CountActiveChunks() : 0, c.chunks);
+        EXPECT_EQ(GetNetAnnouncedDebrisCount() - before, c.announced);
+    }
+}
+
+TEST_F(SpawnChunksTest, AClassWithoutChunkKindsSpawnsNothing) {
+    EntityGeometry* plain = Place(Class("plain"), At(0, 0, 0));
+    plain->SpawnChunks(1.0f);
+    EXPECT_EQ(OnlyCluster(), nullptr);
+}
+
+// Recycling: free clusters first; when all are busy, in cursor order,
+// sparing clusters that hold a static piece.
+TEST(ChunkClusterManager, BusyClustersAreRecycledInCursorOrderSparingStaticPieces) {
+    CreateChunkClusterManager();
+    ChunkClusterManager* m = ChunkClusterManager::GetCurrent();
+    ASSERT_NE(m, nullptr);
+    ChunkSpawn moving;
+    ChunkSpawn resting;
+    resting.mode = Chunk::kModeStatic;
+    std::vector<int> order;
+    auto indexOf = [&](ChunkCluster* c) { return c == nullptr ? -1 : static_cast<int>(c - &m->GetCluster(0)); };
+    for (int i = 0; i < 8; ++i) {
+        ChunkCluster* c = ChunkClusterManager::AcquireCluster(false);
+        c->AddChunk(i == 1 ? resting : moving);
+        order.push_back(indexOf(c));
+        EXPECT_EQ(c->GetOwnerIndex(), -1);
+    }
+    for (int i = 0; i < 3; ++i) {
+        ChunkCluster* c = ChunkClusterManager::AcquireCluster(true);
+        EXPECT_EQ(c->CountActiveChunks(), 0);   // its pieces vanished
+        c->AddChunk(moving);
+        order.push_back(indexOf(c));
+    }
+    // After 0 the cursor is at 1 (static, spared), then at 2, which it takes again.
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 0, 2, 2}));
+    EXPECT_EQ(m->GetCluster(2).GetOwnerIndex(), 2);
+
+    // Ten slots: an eleventh piece is dropped.
+    ChunkCluster& full = m->GetCluster(4);
+    for (int i = 1; i < ChunkCluster::kSlots; ++i) EXPECT_TRUE(full.AddChunk(moving));
+    EXPECT_FALSE(full.AddChunk(moving));
+    full.Reset();
+
+    // Every cluster static: the one at the cursor goes anyway.
+    for (int i = 0; i < 8; ++i) m->GetCluster(i).AddChunk(resting);
+    const int cursor = m->GetCursor();
+    EXPECT_EQ(indexOf(ChunkClusterManager::AcquireCluster(false)), cursor);
+
+    EXPECT_EQ(ChunkClusterManager::FindClusterByOwner(8, true), nullptr);
+    EXPECT_EQ(ChunkClusterManager::FindClusterByOwner(2, false), &m->GetCluster(2));
+    DestroyChunkClusterManager();
+    EXPECT_EQ(ChunkClusterManager::AcquireCluster(true), nullptr);
+}
+
+}  // namespace
