@@ -289,10 +289,15 @@ void EntitySoldier::OnDestroyed() {
 }
 
 bool EntitySoldier::Run(float timeStep) {
-    if ((GetDamageFlags() & kFlagRemoved) != 0 && !dead_) {
-        // Removed without a death: the character lets it go; the frame ends it.
+    if ((GetDamageFlags() & kFlagRemoved) != 0) {
+        // Removed without a death: the character lets it go, and the next step ends the soldier.
+        if (dead_) {
+            Unregister();
+            return false;
+        }
         dead_ = true;
         HandleDeath();
+        return true;
     }
     return Update(timeStep);
 }

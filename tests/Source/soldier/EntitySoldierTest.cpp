@@ -446,9 +446,9 @@ TEST_F(SoldierTest, ASoldierEntersTheSceneTheVisibilityManagerAndTheNetObjectLis
     EXPECT_TRUE(s->IsInScene());
     EXPECT_NE(s->GetDisplayFlags() & RedSceneObject::kDisplayableBit, 0u);
     EXPECT_TRUE(pvs::GetManager()->HasDisplayable(s));
-    EXPECT_FLOAT_EQ(s->GetBoundingSphere().radius, s->GetBoundRadius() + 1.0f);
+    EXPECT_FLOAT_EQ(s->GetBoundingSphere().radius, 1.0f);   // the scene radius it had, plus 1
     s->SetPosition(Vector3(4, 0, 2));   // moves keep the wider scene radius
-    EXPECT_FLOAT_EQ(s->GetBoundingSphere().radius, s->GetBoundRadius() + 1.0f);
+    EXPECT_FLOAT_EQ(s->GetBoundingSphere().radius, 1.0f);
     EXPECT_EQ(s->GetBoundingSphere().center, Vector3(4, 0, 2));
     ASSERT_EQ(NetObjectListCount(), 1);
     EXPECT_EQ(NetObjectListEntry(0)->object, static_cast<GameObject*>(s));

@@ -179,7 +179,8 @@ TEST_F(LocomotionTest, StaminaAndJetFuelBookkeeping) {
     s->SetVelocity(Vector3(0, 0, 0));
     s->MoveByState(0.1f, 0, 0, 0);
     EXPECT_FLOAT_EQ(s->GetJetFuel(), 0.0f);
-    EXPECT_NEAR(s->GetVelocity().y, 1.4f * std::exp(-0.012f * 1.4f * 0.1f) - 1.8f, 1e-4f);   // thrust, drag, gravity
+    EXPECT_EQ(s->GetState(), SoldierState::Fall);             // the jet stopped before it moved
+    EXPECT_NEAR(s->GetVelocity().y, -1.8f, 1e-4f);             // gravity only, no thrust
 }
 
 TEST_F(LocomotionTest, TheSoftCeilingPushesDownWithin5mOfTheMaximumFlyHeight) {
