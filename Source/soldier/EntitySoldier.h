@@ -33,6 +33,7 @@ class ContactPlanes;
 class EnergyBar;
 class Entity;
 class EntitySoldierClass;
+class FoleyFXSoldier;
 class GameModel;
 class LowResSoldierAnimator;
 class SkarrowData;
@@ -171,8 +172,6 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     void SetOnGround(bool on) {
         moveFlags_ = static_cast<uint8_t>(on ? moveFlags_ | kMoveOnGround : moveFlags_ & ~kMoveOnGround);
     }
-    // ---- end of movement commands, frame update, aim ray and zoom ----
-
     float GetEnergy() const;
     float GetEyeBlendTime() const { return eyeBlendTime_; }
     int32_t GetEyePosture() const { return eyePosture_; }
@@ -186,6 +185,7 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // The wanted jump direction of an AI soldier (the AI's unit control writes it; zero: none).
     void SetAIJumpDirection(const Vector3& d) { aiJumpDirection_ = d; }
     void SetAIMoveDirection(const Vector3& d) { aiMoveDirection_ = d; }
+    // ---- end of movement commands, frame update, aim ray and zoom ----
 
     // ---- Locomotion, collision response and body points ----
     // moveFlags bits.
@@ -237,9 +237,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     void UpdateBounds() override;
     bool OnCollision(CollisionContact& contact, CollisionObject* other, ContactPlanes* planes) override;
     virtual bool PostCollisionStep(float dt);
+    // StartAnimation starts it at priority -15 of the soldier's group, after the collision pass.
     PostCollision& GetPostCollision() { return postCollision_; }
-    // Priority -15 of the soldier's group, after the collision pass.
-    void StartPostCollision();
     // A hit or blast: velocity set or added, then stagger, throw or tumble by state.
     using GameObject::ApplyImpulse;
     void ApplyImpulse(const Vector3& direction, float magnitude, bool set);
@@ -262,8 +261,6 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     uint8_t GetMoveFlags() const { return moveFlags_; }
     void SetMoveFlags(uint8_t flags) { moveFlags_ = flags; }
     bool IsOnGround() const { return (moveFlags_ & kMoveOnGround) != 0; }
-    uint16_t GetFootFlags() const { return footFlags_; }
-    void SetFootFlags(uint16_t flags) { footFlags_ = flags; }
     uint8_t GetViewFlags() const { return viewFlags_; }
     void SetViewFlags(uint8_t flags) { viewFlags_ = flags; }
     void SetControlFlags(uint8_t flags) { controlFlags_ = flags; }
@@ -327,7 +324,11 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     KtlHandleRef<OvEffectObject>& WakeEffect(int foot) { return wakeEffects_[foot & 1]; }
     KtlHandleRef<OvEffectObject>& MeleeTrailEffect() { return meleeTrailEffect_; }
     // bits 5-7: landed, jumped, rolled this frame (the rest: footsteps).
+    uint16_t GetFootFlags() const { return footFlags_; }
+    void SetFootFlags(uint16_t flags) { footFlags_ = flags; }
     static constexpr uint16_t kFootLanded = 1u << 5;
+    // The foley set of the surface under the soldier, or null.
+    FoleyFXSoldier* GetSoldierFoley() const;
 
     // Cloak: level 0..1 stored as a byte (0 visible .. 255 unseen).
     void SetCloakLevel(float level);
@@ -349,6 +350,8 @@ private:
     bool IsWeaponAllowed(Weapon* weapon) const;
     void PassOwnerPosture(float dt);
     int32_t Stance() const { return state_ == SoldierState::Sprint ? 3 : GetPosture(); }
+    // An entry of the surface's foley set on the jump and roll voice.
+    void PlayFoleyVoice(int32_t entry);
 
     AimRecord aimRecord_;
     float viewKickOffset_ = 0.0f;
@@ -421,7 +424,6 @@ private:
     uint8_t moveFlags_ = 0;
     uint8_t invisibility_ = 0;
     uint8_t collisionOutcome_ = kOutcomeNone;
-    uint16_t footFlags_ = 0;
     Matrix4 platformLocalMatrix_ = Matrix4::Identity();
     PostCollision postCollision_{this};
     float animationHold_ = 0.0f;
@@ -437,6 +439,11 @@ private:
     void FollowMatrix();
     // The local view (0 or 1) of this soldier's player while it shows first person, else -1.
     int32_t FirstPersonLocalView() const;
+    // The local view (0 or 1) of this soldier's player, else -1.
+    int32_t LocalPlayerView() const;
+    // A successful stand-up: the foley sound, the weapon's class sound and the first-person motion of the
+    // state left; a landing also raises the landed bit.
+    void PlayStandUpCues(SoldierState from);
     void StopEffects();
     TentacleSimulator* tentacles_ = nullptr;
     Entity* cloths_[kMaxCloths] = {};
@@ -451,5 +458,6 @@ private:
     uint32_t burnEffectNames_[kBurnEffects] = {};
     KtlHandleRef<OvEffectObject> wakeEffects_[2];
     KtlHandleRef<OvEffectObject> meleeTrailEffect_;
+    uint16_t footFlags_ = 0;
     bool inPvs_ = false;
 };

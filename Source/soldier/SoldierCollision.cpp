@@ -300,8 +300,6 @@ bool EntitySoldier::PostCollision::Run(float dt) {
     return true;
 }
 
-void EntitySoldier::StartPostCollision() { postCollision_.Start(-15, 2); }
-
 bool EntitySoldier::PostCollisionStep(float dt) {
     if (NetSkipObjectUpdate(this, dt)) return true;
     if (collisionOutcome_ == kOutcomeBlocked) {

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "Source/control/Controller.h"
+#include "Source/gamesound/FoleyFXSoldier.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/soldier/EntitySoldier.h"
@@ -27,11 +28,15 @@ Vector3 Normalised(const Vector3& v) {
 
 }  // namespace
 
+void EntitySoldier::PlayFoleyVoice(int32_t entry) {
+    if (const FoleyFXSoldier* set = GetSoldierFoley()) foleyVoice_.Play(set->Get(entry), GetMatrix().Row(3), velocity_);
+}
+
 float EntitySoldier::GetEnergy() const { return energy_ != nullptr ? energy_->GetValue() : 0.0f; }
 
 bool EntitySoldier::TryCrouch() {
     if (!SetState(SoldierState::Crouch)) return false;
-    PlaySoldierFoley(this, SoldierFoley::Crouch, &foleyVoice_);
+    if (const FoleyFXSoldier* set = GetSoldierFoley()) set->Get(FoleyFXSoldier::kCrouch).Play(GetMatrix().Row(3), velocity_);
     if (Weapon* w = GetCurrentWeapon()) w->PlayClassSound(8);
     return true;
 }
@@ -54,7 +59,7 @@ bool EntitySoldier::TryJump() {
         velocity_ += forward * (((p > 0.0f ? c.JumpForwardBoost : c.JumpSideBoost) - 1.0f) * p);
         velocity_ += right * ((c.JumpSideBoost - 1.0f) * q);
     }
-    PlaySoldierFoley(this, SoldierFoley::Jump, &foleyVoice_);
+    PlayFoleyVoice(FoleyFXSoldier::kJump);
     if (Weapon* w = GetCurrentWeapon()) w->PlayClassSound(4);
     footFlags_ |= kFootJumped;
     if (Controller* controller = GetController()) controller->AddAimError(kAimErrorJump);
@@ -78,7 +83,7 @@ bool EntitySoldier::TryRoll() {
         if (p > 0.0f) velocity_ += forward * (k * p);
         velocity_ += right * (k * q);
     }
-    PlaySoldierFoley(this, SoldierFoley::Roll, &foleyVoice_);
+    PlayFoleyVoice(FoleyFXSoldier::kRoll);
     if (Weapon* w = GetCurrentWeapon()) w->PlayClassSound(6);
     footFlags_ |= kFootRolled;
     if (GetPlayerIndex() >= 0) {

@@ -22,6 +22,7 @@
 #include "Source/script/GameEvents.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
+#include "Source/soldier/FirstPersonModels.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierAnimator.h"
 #include "Source/soldier/SoldierUpdateServices.h"
@@ -272,8 +273,10 @@ bool EntitySoldier::Update(float dt) {
     SetOnGround(false);                                                              // 41
     viewFlags_ |= 0x0C;
     if (localPlayer >= 0 && IsAlive()) {
-        if (PlayerView* view = GetPlayerView(GetPlayerIndex()); view != nullptr && view->IsFirstPerson())
+        if (PlayerView* view = GetPlayerView(GetPlayerIndex()); view != nullptr && view->IsFirstPerson()) {
             UpdateFirstPersonState(this);
+            SetFirstPersonModel(localPlayer, 0, soldierClass_->FirstPersonModel, this, 0);
+        }
     }
     return true;
 }
@@ -459,7 +462,7 @@ void EntitySoldier::CycleWeapons() {
             slot = (slot + step + count) % count;
         } while (slot != start && !(soldierClass_->WeaponChannel[slot] == channel && IsWeaponAllowed(GetWeapon(slot))));
         if (slot == start) {
-            if (GetLocalPlayerIndex(GetPlayerIndex()) >= 0) PlaySoldierFoley(this, SoldierFoley::NoWeapon, &foleyVoice_);
+            if (GetLocalPlayerIndex(GetPlayerIndex()) >= 0) PlayNoWeaponSound(this);
             continue;
         }
         Weapon* old = GetWeapon(start);

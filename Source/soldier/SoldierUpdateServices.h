@@ -1,9 +1,9 @@
 // Services the soldier's frame update and commands call in other parts of the
 // soldier (footsteps, damage over time, recharge channels, view, first-person
-// model, animator) and in the sound, effect and HUD layers (foley,
-// splashes and ripples, tool tips, chatter). Each call is recorded in SoldierServiceCalls, which tests read.
+// model, animator) and in the sound, effect and HUD layers (the no-weapon
+// sound, splashes and ripples, tool tips, chatter). Each call is recorded in SoldierServiceCalls, which tests read.
 //
-//   PlaySoldierFoley(soldier, SoldierFoley::Jump, &voice);
+//   PlayNoWeaponSound(soldier);
 //   if (GetSoldierServiceCalls().tipsDone[2] != 0) ...   // the sprint tip was marked
 //
 // Main thread only.
@@ -17,10 +17,8 @@ class EntitySoldier;
 class GameObject;
 class SoundInstance;
 
-enum class SoldierFoley : int32_t { Jump, Land, Roll, Crouch, StandUp, HardLanding, Water, NoWeapon, Count };
-
 struct SoldierServiceCalls {
-    uint32_t foley[static_cast<int>(SoldierFoley::Count)] = {};
+    uint32_t noWeaponSounds = 0;
     uint32_t footsteps = 0;
     uint32_t damageOverTime = 0;
     uint32_t recharge = 0;
@@ -41,8 +39,8 @@ struct SoldierServiceCalls {
 const SoldierServiceCalls& GetSoldierServiceCalls();
 void ResetSoldierServiceCalls();
 
-// Foley of the soldier's surface record into `voice`.
-void PlaySoldierFoley(EntitySoldier* soldier, SoldierFoley kind, SoundInstance* voice);
+// The shared sound of a weapon cycle that finds no other weapon.
+void PlayNoWeaponSound(EntitySoldier* soldier);
 // Footsteps and landing sounds by stride.
 void UpdateSoldierFootsteps(EntitySoldier* soldier, float dt);
 // Damage over time with its effects.

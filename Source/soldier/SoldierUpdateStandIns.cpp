@@ -1,4 +1,4 @@
-// Stand-ins for what the soldier's frame calls before it is built (foley records, footsteps, damage over time,
+// Stand-ins for what the soldier's frame calls before it is built (the no-weapon sound, footsteps, damage over time,
 // recharge, first-person view and model, animator, tips, chatter, water ripples and splashes,
 // messages, debris and explosions, the use step): each records the call and does nothing else.
 #include "Source/soldier/SoldierUpdateServices.h"
@@ -14,8 +14,7 @@ SoldierServiceCalls s_calls;
 const SoldierServiceCalls& GetSoldierServiceCalls() { return s_calls; }
 void ResetSoldierServiceCalls() { s_calls = SoldierServiceCalls(); }
 
-// No foley records are loaded: nothing plays.
-void PlaySoldierFoley(EntitySoldier*, SoldierFoley kind, SoundInstance*) { ++s_calls.foley[static_cast<int>(kind)]; }
+void PlayNoWeaponSound(EntitySoldier*) { ++s_calls.noWeaponSounds; }
 void UpdateSoldierFootsteps(EntitySoldier*, float) { ++s_calls.footsteps; }
 void UpdateSoldierDamageOverTime(EntitySoldier*, float) { ++s_calls.damageOverTime; }
 void UpdateSoldierRecharge(EntitySoldier*, float) { ++s_calls.recharge; }

@@ -34,6 +34,9 @@ public:
     virtual void ApplyTeamBonus();
     virtual void Select(int32_t channel);
     virtual void Deselect(int32_t channel, int32_t how);
+    // Plays the class's sound record of that index at the owner's position.
+    virtual void PlayClassSound(int32_t index);
+    int32_t GetLastClassSound() const { return lastClassSound_; }
     bool IsSelected() const { return selected_; }
 
     // What a soldier's frame asks of its weapons. The answers of the base
@@ -63,11 +66,9 @@ public:
     // Awards the class needs and the award that replaces it; -1 none.
     virtual int32_t GetRequiredAward() const;
     virtual int32_t GetReplacingAward() const;
-    virtual void PlayClassSound(int32_t index);
     // The melee weapon keeps a thrown melee weapon as its partner.
     void SetPartner(Weapon* partner) { partner_ = partner; }
     Weapon* GetPartner() const { return partner_; }
-    int32_t GetClassSoundCount(int32_t index) const { return index >= 0 && index < 16 ? classSounds_[index] : 0; }
     uint32_t GetTeamBonusCount() const { return teamBonuses_; }
     const WeaponDesc& GetDesc() const { return desc_; }
     void SetDesc(const WeaponDesc& desc) { desc_ = desc; }
@@ -88,7 +89,6 @@ public:
     virtual bool IsThrownMelee() const;
     // 0 idle, 1 and 2 firing, 3 charging, 4 (busy: reloading or switching).
     virtual int32_t GetWeaponState() const;
-    virtual bool HasLockedTarget() const;
     // The class borrows the pose of the channel 0 weapon (or slot 0's).
     virtual bool BorrowsPose() const;
     // The weapon's bank has alert (weapon raised) postures.
@@ -109,10 +109,10 @@ public:
 
 private:
     Weapon* partner_ = nullptr;
-    int32_t classSounds_[16] = {};
     bool running_ = false;
     bool selected_ = false;
     uint32_t teamBonuses_ = 0;
+    int32_t lastClassSound_ = -1;
     WeaponDesc desc_;
     WeaponClass* class_ = nullptr;
     KtlHandleRef<GameObject> lockedTarget_;

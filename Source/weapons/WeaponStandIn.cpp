@@ -1,6 +1,6 @@
-// Stand-in for the weapon until weapons are built: it keeps its description, whether it was asked to run, selections
-// and the class sounds asked for; it answers no query, is no melee weapon, is idle, never zooms and leaves its owner's
-// movement and stamina as they are.
+// Stand-in for the weapon until weapons are built: it keeps its description, whether it was asked to run and
+// selections; it answers no query, is no melee weapon, is idle, never zooms and leaves its owner's movement and
+// stamina as they are; a class sound is recorded, not played.
 #include "Source/weapons/Weapon.h"
 
 void Weapon::EnsureRunning() { running_ = true; }
@@ -11,6 +11,7 @@ bool Weapon::IsMeleeWeapon() const { return false; }
 void Weapon::ApplyTeamBonus() { ++teamBonuses_; }
 void Weapon::Select(int32_t) { selected_ = true; }
 void Weapon::Deselect(int32_t, int32_t) { selected_ = false; }
+void Weapon::PlayClassSound(int32_t index) { lastClassSound_ = index; }
 
 void Weapon::SetOwnerPosture(int32_t, float, bool, bool, const float*) {}
 bool Weapon::KeepOwnerAiming() { return false; }
@@ -27,14 +28,10 @@ bool Weapon::SwitchesImmediately() const { return false; }
 bool Weapon::IsSelectable() const { return true; }
 int32_t Weapon::GetRequiredAward() const { return -1; }
 int32_t Weapon::GetReplacingAward() const { return -1; }
-void Weapon::PlayClassSound(int32_t index) {
-    if (index >= 0 && index < 16) ++classSounds_[index];
-}
 // What a soldier's movement and body ask: no pose bank, no override, the rate unchanged.
 int32_t Weapon::GetAnimationBank() const { return -1; }
 bool Weapon::IsThrownMelee() const { return false; }
 int32_t Weapon::GetWeaponState() const { return 0; }
-bool Weapon::HasLockedTarget() const { return false; }
 bool Weapon::BorrowsPose() const { return false; }
 bool Weapon::HasAlertPostures() const { return false; }
 float Weapon::GetMoveOverride(float*, float*, float*) { return 0.0f; }
