@@ -2,6 +2,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <cmath>
 #include <cstring>
 #include <strings.h>
 
@@ -16,6 +17,7 @@
 #include "Source/objects/Timer.h"
 #include "Source/script/LuaNumbers.h"
 #include "Source/script/ScriptArgs.h"
+#include "Source/soldier/SoldierFlyHeight.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -52,6 +54,12 @@ int ScriptSetTeamName(lua_State* L) {
     Team* t = TeamArg(L, 1);
     const char* keyword = luaL_checkstring(L, 2);
     if (t != nullptr) t->SetSideName(keyword);
+    return 0;
+}
+
+int ScriptSetMaxPlayerFlyHeight(lua_State* L) {
+    const float height = LuaCheckFloat(L, 1);
+    if (std::isfinite(height)) SetMaxPlayerFlyHeight(height);
     return 0;
 }
 

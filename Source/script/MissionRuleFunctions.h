@@ -12,6 +12,8 @@
 struct lua_State;
 
 int ScriptSetTeamName(lua_State* L);
+// SetMaxPlayerFlyHeight(height): the soldiers' soft ceiling (a height that is not finite is ignored).
+int ScriptSetMaxPlayerFlyHeight(lua_State* L);
 int ScriptSetUnitCount(lua_State* L);
 int ScriptAddUnitClass(lua_State* L);
 int ScriptSetReinforcementCount(lua_State* L);
