@@ -270,7 +270,7 @@ void Load(int kind) {
     EntityCloth::ResetPools();
     ResetBoneChains();
     ResetSkarrowPool();
-    ResetMaxPlayerFlyHeight();   // 200 until the mission script sets another
+    ResetMaxPlayerFlyHeight();   // the mission script sets its own
 
     RegisterExplosionClasses();
     RegisterOrdnanceClasses();

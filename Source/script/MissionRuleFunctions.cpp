@@ -2,7 +2,6 @@
 
 #include <lua5.1/lua.hpp>
 
-#include <cmath>
 #include <cstring>
 #include <strings.h>
 
@@ -58,8 +57,7 @@ int ScriptSetTeamName(lua_State* L) {
 }
 
 int ScriptSetMaxPlayerFlyHeight(lua_State* L) {
-    const float height = LuaCheckFloat(L, 1);
-    if (std::isfinite(height)) SetMaxPlayerFlyHeight(height);
+    SetMaxPlayerFlyHeight(LuaCheckFloat(L, 1));
     return 0;
 }
 

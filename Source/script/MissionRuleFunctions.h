@@ -12,9 +12,9 @@
 struct lua_State;
 
 int ScriptSetTeamName(lua_State* L);
-// SetMaxPlayerFlyHeight(height): the soldiers' soft ceiling (a height that is not finite is ignored).
-int ScriptSetMaxPlayerFlyHeight(lua_State* L);
 int ScriptSetUnitCount(lua_State* L);
+// SetMaxPlayerFlyHeight(height): soldiers in the air are pushed down within 5 m of it.
+int ScriptSetMaxPlayerFlyHeight(lua_State* L);
 int ScriptAddUnitClass(lua_State* L);
 int ScriptSetReinforcementCount(lua_State* L);
 int ScriptSetSpawnDelay(lua_State* L);

@@ -62,11 +62,6 @@ bool IsLandingState(SoldierState s) {
            s == SoldierState::JetHover || s == SoldierState::AirTumble || s == SoldierState::Combo;
 }
 
-// Length of a bank's animation, (frames - 1) / 30 s; 0 when it is not loaded.
-float AnimationSeconds(int32_t bank, const char* name) {
-    const int32_t frames = GetSoldierAnimationFrames(bank, HashName(name));
-    return frames > 1 ? static_cast<float>(frames - 1) / 30.0f : 0.0f;
-}
 
 }  // namespace
 
@@ -436,7 +431,7 @@ bool EntitySoldier::TryStand() {
             break;
         case SoldierState::Prone:
             lock = kAll;
-            time = AnimationSeconds(soldierClass_->SkeletonBank, "prone_getup_stand");
+            time = GetAnimationSeconds("prone_getup_stand");
             break;
         case SoldierState::Thrown:
         case SoldierState::Tumble:
@@ -446,7 +441,7 @@ bool EntitySoldier::TryStand() {
                 return false;
             }
             lock = kAll;
-            time = AnimationSeconds(soldierClass_->SkeletonBank, "stand_getupfront");
+            time = GetAnimationSeconds("stand_getupfront");
             break;
         default: break;
         }

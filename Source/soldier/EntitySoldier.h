@@ -31,6 +31,7 @@
 
 class ContactPlanes;
 class EnergyBar;
+class Ordnance;
 class Entity;
 class EntitySoldierClass;
 class FoleyFXSoldier;
@@ -229,8 +230,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // (frames - 1) / 30 s of a class animation; 0 when it is not loaded.
     float GetAnimationSeconds(const char* name) const;
     // The object that replaces gravity (null: none); restarts the chase camera's blend on a change.
-    void SetTether(GameObject* object);
-    GameObject* GetTether() const { return tether_; }
+    void SetTether(Ordnance* object);
+    Ordnance* GetTether() const { return tether_; }
     // Collision bounds and height by posture; the response to one contact;
     // the step after all contacts of a frame (always true).
     float GetHeight() const override;
@@ -269,8 +270,6 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     int32_t GetStandingOnBody() const { return standingOnBody_; }
     const Vector3& GetStandingOnVelocity() const { return standingOnVelocity_; }
     const Matrix4& GetPlatformLocalMatrix() const { return platformLocalMatrix_; }
-    uint8_t GetInvisibility() const { return invisibility_; }
-    void SetInvisibility(uint8_t v) { invisibility_ = v; }
     uint8_t GetCollisionOutcome() const { return collisionOutcome_; }
     const Matrix4& GetPreviousMatrix() const { return previousMatrix_; }
     void SetPreviousMatrix(const Matrix4& m) { previousMatrix_ = m; }
@@ -416,13 +415,12 @@ private:
     // ---- Locomotion, collision response and body points ----
     int32_t standingOnBody_ = 0;
     Vector3 standingOnVelocity_;
-    GameObject* tether_ = nullptr;
+    Ordnance* tether_ = nullptr;
     Vector3 groundNormal_{0.0f, 1.0f, 0.0f};
     Vector3 wallPush_;
     Vector3 feetNormal_{0.0f, 1.0f, 0.0f};
     uint8_t feetContactCount_ = 0;
     uint8_t moveFlags_ = 0;
-    uint8_t invisibility_ = 0;
     uint8_t collisionOutcome_ = kOutcomeNone;
     Matrix4 platformLocalMatrix_ = Matrix4::Identity();
     PostCollision postCollision_{this};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionQueries.h"
@@ -15,9 +16,15 @@
 #include "Source/objects/GameObjectClass.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
+#include "Source/soldier/SoldierVectorsLocal.h"
+#include "Source/weapons/Weapon.h"
 #include "base/VectorMath.h"
 
 namespace {
+
+using soldier_detail::Cross;
+using soldier_detail::Dot;
+using soldier_detail::Normalized;
 
 struct PostureBox {
     float halfWidth;
@@ -26,20 +33,6 @@ struct PostureBox {
 };
 
 constexpr PostureBox kPostureBoxes[3] = {{0.72f, 1.9f, 0.9f}, {0.45f, 1.6f, 0.65f}, {0.8f, 0.55f, 0.25f}};
-
-float Dot(const Vector3& a, const Vector3& b) { return D3DXVec3Dot(&a, &b); }
-
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-    Vector3 r;
-    D3DXVec3Cross(&r, &a, &b);
-    return r;
-}
-
-Vector3 Normalized(const Vector3& v) {
-    Vector3 r;
-    D3DXVec3Normalize(&r, &v);
-    return r;
-}
 
 // The bound radius of a posture, computed once.
 float PostureRadius(int32_t posture) {
@@ -133,6 +126,19 @@ bool EntitySoldier::OnCollision(CollisionContact& contact, CollisionObject* othe
         if (Controllable* driver = otherObject->GetControllable())
             owner = DamageOwner(driver->GetCharacter(), otherObject, otherObject->GetTeam(),
                                 otherObject->GetObjectClass(), nullptr);
+    }
+
+    // Touching a unit, vehicle, animated object, class 0x400 or shield ends a cloak.
+    if (GetCloakByte() != 0 && (otherClass & 0x142Au) != 0) {
+        for (int slot = 0; slot < kMaxWeapons; ++slot)
+            if (Weapon* w = GetWeapon(slot); w != nullptr && w->IsKindOf(WeaponInvisibility::kTypeId)) {
+                static_cast<WeaponInvisibility*>(w)->LoseInvisibility();
+                break;
+            }
+    }
+    if (otherClass == COLLISION_CLASS_UNIT) {
+        if (UnitController* ai = UnitController::Cast(GetController()))
+            if (otherObject != nullptr) ai->ReportObject(otherObject);
     }
 
     if (otherClass == COLLISION_CLASS_ITEM) {

@@ -14,8 +14,10 @@
 #include "Source/objects/EnergyBar.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
+#include "Source/soldier/SoldierVectorsLocal.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierFlyHeight.h"
+#include "Source/weapons/Ordnance.h"
 #include "Source/weapons/Weapon.h"
 #include "base/NameHash.h"
 #include "base/RandomGenerator.h"
@@ -24,22 +26,12 @@
 
 namespace {
 
+using soldier_detail::Cross;
+using soldier_detail::Dot;
+using soldier_detail::Normalized;
+
 constexpr float kPi = 3.14159265f;
 constexpr float kMaxAirTumbleRate = 18.849556f;   // 6 pi
-
-float Dot(const Vector3& a, const Vector3& b) { return D3DXVec3Dot(&a, &b); }
-
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-    Vector3 r;
-    D3DXVec3Cross(&r, &a, &b);
-    return r;
-}
-
-Vector3 Normalized(const Vector3& v) {
-    Vector3 r;
-    D3DXVec3Normalize(&r, &v);
-    return r;
-}
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
@@ -88,7 +80,10 @@ static void MoveAndTurn(EntitySoldier& s, float dt, float yawRate) {
 // The tether object moves the soldier in place of gravity; without one the
 // soldier falls while off the ground.
 static void ApplyGravity(EntitySoldier& s, Vector3& velocity, float dt) {
-    if (s.GetTether() != nullptr) return;   // the tether's own update (weapon side) pulls the soldier
+    if (Ordnance* tether = s.GetTether()) {
+        tether->UpdateTethered(dt, &s);   // velocity is the soldier's own
+        return;
+    }
     if (!s.IsOnGround()) velocity.y -= EntitySoldier::kGravity * dt;
 }
 
@@ -149,7 +144,7 @@ void EntitySoldier::MoveHover(float dt, float forwardTarget, float strafeTarget,
     MoveAndTurn(*this, dt, yawRate);
 }
 
-void EntitySoldier::SetTether(GameObject* object) {
+void EntitySoldier::SetTether(Ordnance* object) {
     if (object != tether_) {
         if (CameraManager* cameras = GetCameraManager()) {
             for (int view = 0; view < cameras->GetViewCount(); ++view)

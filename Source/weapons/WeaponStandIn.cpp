@@ -40,3 +40,4 @@ float Weapon::GetZoomTurnDivisor() const { return 1.0f; }
 bool Weapon::IsPoseHeld() const { return false; }
 int32_t Weapon::GetComboSlot() const { return -1; }
 int32_t Weapon::GetComboSlotAimMode() const { return 0; }
+void WeaponInvisibility::LoseInvisibility() { ++losses_; }

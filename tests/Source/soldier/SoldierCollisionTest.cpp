@@ -9,6 +9,7 @@
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/ContactPlanes.h"
+#include "Source/ai/UnitController.h"
 #include "Source/world/EntityTerrain.h"
 
 namespace {
@@ -253,6 +254,42 @@ TEST_F(ResponseTest, ImpulsesStaggerThrowOrTumbleByState) {
     EXPECT_NEAR(s->GetVelocity().x, 4.0f, 1e-5f);
     s->ApplyImpulse(Vector3(0, 0, 1), 2.0f, true);
     EXPECT_EQ(s->GetVelocity(), Vector3(0, 0, 2));
+}
+
+// Cloaks for the soldier's first weapon slot.
+class CloakClass : public WeaponInvisibilityClass {
+public:
+    using WeaponInvisibilityClass::WeaponInvisibilityClass;
+    Weapon* CreateWeapon(const WeaponDesc& desc) override {
+        auto* w = new WeaponInvisibility;
+        w->SetDesc(desc);
+        return w;
+    }
+};
+
+TEST_F(ResponseTest, TouchingAUnitReportsItToTheAIAndEndsACloak) {
+    CloakClass cloak(HashName("cloak"));
+    trooper->SetProperty(0x2ce1a1d1u, "cloak");
+    EntitySoldier* s = Spawn(Vector3(0, 5, 0));
+    s->CreateController();
+    auto* ai = UnitController::Cast(s->GetController());
+    ASSERT_NE(ai, nullptr);
+    auto* worn = static_cast<WeaponInvisibility*>(s->GetWeapon(0));
+    ASSERT_TRUE(worn != nullptr && worn->IsKindOf(WeaponInvisibility::kTypeId));
+    Block other(cls.get(), COLLISION_CLASS_UNIT, Vector3(1, 5, 0), Vector3(0.5f, 1, 0.5f));
+    CollisionContact contact = Contact(Vector3(-1, 0, 0), 0.1f, Upper());
+    s->OnCollision(contact, &other, nullptr);
+    EXPECT_EQ(ai->GetLastReported(), &other);
+    EXPECT_EQ(worn->GetLossCount(), 0u);   // not cloaked
+    s->SetCloakLevel(1.0f);
+    s->OnCollision(contact, &other, nullptr);
+    EXPECT_EQ(worn->GetLossCount(), 1u);
+    ASSERT_TRUE(LoadFlatTerrain(0.0f));
+    EntityTerrain terrain;
+    CollisionContact ground = Contact(Vector3(0, 1, 0), 0.01f, Lower());
+    s->OnCollision(ground, &terrain, nullptr);   // the ground gives nothing away
+    EXPECT_EQ(worn->GetLossCount(), 1u);
+    EXPECT_EQ(ai->GetReportCount(), 2u);
 }
 
 TEST_F(ResponseTest, ThirtyDrowningDamageThreeSecondsAfterTheEyesGoUnderThenEverySecond) {

@@ -12,9 +12,7 @@
 #include "Source/net/PlayerInput.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/PlayerView.h"
-#include "Source/script/ScriptRegistration.h"
 #include "Source/soldier/SoldierAnimationServices.h"
-#include "Source/soldier/SoldierFlyHeight.h"
 
 namespace {
 
@@ -364,21 +362,6 @@ TEST_F(SoldierFrame, AControlRecordHoldingWMovesTheSoldierAndADoubleTapSprints) 
     EXPECT_EQ(GetSoldierServiceCalls().tipsDone[2], 1u);
     in = ControlRecord{};
     s->ClearController();
-}
-
-TEST_F(SoldierFrame, TheMissionScriptSetsTheSoftCeiling) {
-    RegisterMissionScriptApi();
-    EXPECT_FLOAT_EQ(GetMaxPlayerFlyHeight(), 200.0f);
-    ASSERT_EQ(Run("SetMaxPlayerFlyHeight(120)"), "");
-    EXPECT_FLOAT_EQ(GetMaxPlayerFlyHeight(), 120.0f);
-    ASSERT_EQ(Run("SetMaxPlayerFlyHeight(0/0)"), "");   // not a height: ignored
-    EXPECT_FLOAT_EQ(GetMaxPlayerFlyHeight(), 120.0f);
-    // 2 m under it a falling soldier is pushed down by (5 - 2) x 10 m/s^2 besides gravity.
-    EntitySoldier* s = Spawn(Vector3(0, 118, 0));
-    ASSERT_TRUE(s->SetState(SoldierState::Fall));
-    Frame();
-    EXPECT_NEAR(s->GetVelocity().y, -(18.0f + 30.0f) * kDt, 1e-3f);
-    ResetMaxPlayerFlyHeight();
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "SoldierWorld.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/objects/EnergyBar.h"
+#include "Source/script/MissionRuleFunctions.h"
+#include "Source/weapons/Ordnance.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/world/EntityTerrain.h"
 
@@ -184,7 +186,11 @@ TEST_F(LocomotionTest, StaminaAndJetFuelBookkeeping) {
 }
 
 TEST_F(LocomotionTest, TheSoftCeilingPushesDownWithin5mOfTheMaximumFlyHeight) {
-    SetMaxPlayerFlyHeight(100.0f);
+    EXPECT_FLOAT_EQ(GetMaxPlayerFlyHeight(), 200.0f);
+    lua_pushcfunction(L, ScriptSetMaxPlayerFlyHeight);
+    lua_setglobal(L, "SetMaxPlayerFlyHeight");
+    EXPECT_EQ(Run("SetMaxPlayerFlyHeight(100)"), "");
+    EXPECT_FLOAT_EQ(GetMaxPlayerFlyHeight(), 100.0f);
     EntitySoldier* s = Spawn(Vector3(0, 97, 0));
     ASSERT_TRUE(s->SetState(SoldierState::Jump));
     s->SetVelocity(Vector3(0, 0, 0));
@@ -340,6 +346,17 @@ private:
     CollisionModel model_;
 };
 
+// The feet land on body `body` of the box: it becomes the object stood on.
+bool LandOn(EntitySoldier* s, MovingBox& box, uint8_t body) {
+    s->SetVelocity(Vector3(0, -1, 0));
+    CollisionContact contact;
+    contact.normal = Vector3(0, 1, 0);
+    contact.depth = 0.01f;
+    contact.body = static_cast<uint8_t>(s->GetSoldierClass()->LowerBodyIndex[0]);
+    contact.otherBody = body;
+    return s->OnCollision(contact, &box, nullptr);
+}
+
 TEST_F(LocomotionTest, AMovingBoxCarriesItsRiderAndThrowsItWhenItStopsFromAbove82) {
     struct Case {
         float speed;
@@ -350,14 +367,7 @@ TEST_F(LocomotionTest, AMovingBoxCarriesItsRiderAndThrowsItWhenItStopsFromAbove8
         box.SetPosition(Vector3(0, 10, 0));
         box.velocity = Vector3(c.speed, 0, 0);
         EntitySoldier* s = Spawn(Vector3(0, 10.5f, 0));
-        // The feet land on the box: it becomes the object stood on.
-        s->SetVelocity(Vector3(0, -1, 0));
-        CollisionContact contact;
-        contact.normal = Vector3(0, 1, 0);
-        contact.depth = 0.01f;
-        contact.body = static_cast<uint8_t>(s->GetSoldierClass()->LowerBodyIndex[0]);
-        contact.otherBody = 0;
-        ASSERT_TRUE(s->OnCollision(contact, &box, nullptr));
+        ASSERT_TRUE(LandOn(s, box, 0));
         ASSERT_EQ(s->GetStandingOn(), &box);
         const Vector3 offset = s->GetPosition() - box.GetPosition();
         for (int i = 0; i < 10; ++i) {
@@ -383,19 +393,46 @@ TEST_F(LocomotionTest, ARideOnABodyBeyondTheModelIsDropped) {
     MovingBox box(cls.get());
     box.SetPosition(Vector3(0, 10, 0));
     EntitySoldier* s = Spawn(Vector3(0, 10.5f, 0));
-    s->SetVelocity(Vector3(0, -1, 0));
-    CollisionContact contact;
-    contact.normal = Vector3(0, 1, 0);
-    contact.depth = 0.01f;
-    contact.body = static_cast<uint8_t>(s->GetSoldierClass()->LowerBodyIndex[0]);
-    contact.otherBody = 7;   // the model has one body
-    s->OnCollision(contact, &box, nullptr);
+    LandOn(s, box, 7);   // the model has one body
     ASSERT_EQ(s->GetStandingOn(), &box);
     const Vector3 before = s->GetPosition();
     box.SetPosition(Vector3(3, 10, 0));
     s->UpdateRidingAndTilt(kDt);
     EXPECT_EQ(s->GetStandingOn(), nullptr);
     EXPECT_EQ(s->GetPosition(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A grappling hook's stand-in: it sets the soldier's velocity when asked.
+class Hook : public Ordnance {
+public:
+    void UpdateTethered(float, GameObject* object) override {
+        ++calls;
+        static_cast<EntitySoldier*>(object)->SetVelocity(Vector3(0, 5, 0));
+    }
+    int calls = 0;
+};
+
+TEST_F(LocomotionTest, ATetherMovesTheSoldierInPlaceOfGravity) {
+    EntitySoldier* s = Spawn(Vector3(0, 50, 0));
+    Hook hook;
+    s->SetTether(&hook);
+    ASSERT_TRUE(s->SetState(SoldierState::Fall));
+    s->MoveByState(kDt, 0, 0, 0);
+    EXPECT_EQ(hook.calls, 1);
+    EXPECT_NEAR(s->GetVelocity().y, 5.0f, 1e-5f);
+    EXPECT_NEAR(s->GetPosition().y, 50.0f + 5.0f * kDt, 1e-4f);
+    ASSERT_TRUE(s->SetState(SoldierState::JetHover));   // hovering ignores the tether
+    s->MoveByState(kDt, 0, 0, 0);
+    EXPECT_EQ(hook.calls, 1);
+    s->SetTether(nullptr);
+    ASSERT_TRUE(s->SetState(SoldierState::Fall));
+    s->SetVelocity(Vector3(0, 0, 0));
+    s->MoveByState(kDt, 0, 0, 0);
+    EXPECT_NEAR(s->GetVelocity().y, -18.0f * kDt, 1e-5f);
 }
 
 }  // namespace
