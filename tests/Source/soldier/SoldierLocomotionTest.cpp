@@ -426,6 +426,7 @@ TEST_F(LocomotionTest, ATetherMovesTheSoldierInPlaceOfGravity) {
     EXPECT_NEAR(s->GetVelocity().y, 5.0f, 1e-5f);
     EXPECT_NEAR(s->GetPosition().y, 50.0f + 5.0f * kDt, 1e-4f);
     ASSERT_TRUE(s->SetState(SoldierState::JetHover));   // hovering ignores the tether
+    s->SetJetFuel(1.0f);                                 // (with no fuel the jet would stop at once)
     s->MoveByState(kDt, 0, 0, 0);
     EXPECT_EQ(hook.calls, 1);
     s->SetTether(nullptr);
