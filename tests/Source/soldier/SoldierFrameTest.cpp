@@ -364,4 +364,53 @@ TEST_F(SoldierFrame, AControlRecordHoldingWMovesTheSoldierAndADoubleTapSprints) 
     s->ClearController();
 }
 
+TEST_F(SoldierFrame, StaggerLocksInputAndASkippedAIFrameRunsLater) {
+    FlatGround();
+    // Staggered (movement and action bits) for 0.5 s: the stick does not move it, the jump is consumed.
+    EntitySoldier* s = Spawn(Vector3(2, 0, -40), 0);
+    for (int i = 0; i < 5; ++i) Frame(s);
+    s->SetStagger(0.5f, 0x0C);
+    Hold(C::kInputJump);
+    int still = 0;
+    for (int i = 0; i < 20; ++i) {
+        Frame(s, 1.0f);
+        if (std::fabs(Forward(s)) < 1e-4f) ++still;
+    }
+    Release(C::kInputJump);
+    EXPECT_NEAR(still, 15, 1);   // 0.5 s, then it runs
+    EXPECT_EQ(s->GetState(), SoldierState::Stand);
+    EXPECT_FLOAT_EQ(s->GetStaggerTime(), 0.0f);
+    EXPECT_EQ(s->GetControlFlags() & 0x3C, 0);
+
+    // A bot whose frame the AI skipped keeps the time and runs it with the next frame.
+    EntitySoldier* bot = Spawn(Vector3(10, 0, -40));
+    for (int i = 0; i < 5; ++i) Frame();
+    const float t = bot->GetStateTime();
+    bot->SetSkipFrame(true);
+    Frame();
+    EXPECT_FLOAT_EQ(bot->GetStateTime(), t);
+    EXPECT_FLOAT_EQ(bot->GetSpareTime(), kDt);
+    bot->SetSkipFrame(false);
+    Frame();
+    EXPECT_NEAR(bot->GetStateTime(), t + 2 * kDt, 1e-5f);
+    EXPECT_FLOAT_EQ(bot->GetSpareTime(), 0.0f);
+}
+
+TEST_F(SoldierFrame, ViewKickLiftsTheAimAndSpringsBack) {
+    EntitySoldier* s = Spawn(Vector3(0, 50, 0), 0);
+    s->SetAimPitch(0.0f);
+    s->AddViewKick(0.1f, 0.5f);   // kick speed 1 rad/s, half of it kept
+    Frame(s);
+    EXPECT_FLOAT_EQ(s->GetAimPitch(), 0.0f);   // the weight comes with the frame's end
+    Frame(s);
+    const float kicked = s->GetAimPitch();
+    EXPECT_GT(kicked, 0.0f);
+    for (int i = 0; i < 60; ++i) Frame(s);
+    EXPECT_GT(s->GetAimPitch(), 0.0f);          // the weighted part stays
+    EXPECT_LE(s->GetAimPitch(), trooper->PitchMax);
+    s->SetAimPitch(5.0f);
+    Frame(s);
+    EXPECT_FLOAT_EQ(s->GetAimPitch(), trooper->PitchMax);   // clamped
+}
+
 }  // namespace
