@@ -219,7 +219,8 @@ TEST_F(LocomotionTest, StaminaAndJetFuelBookkeeping) {
     s->SetVelocity(Vector3(0, 0, 0));
     s->MoveByState(0.1f, 0, 0, 0);
     EXPECT_FLOAT_EQ(s->GetJetFuel(), 0.0f);
-    EXPECT_NEAR(s->GetVelocity().y, 1.4f * std::exp(-0.012f * 1.4f * 0.1f) - 1.8f, 1e-4f);   // thrust, drag, gravity
+    EXPECT_EQ(s->GetState(), SoldierState::Fall);             // the jet stopped before it moved
+    EXPECT_NEAR(s->GetVelocity().y, -1.8f, 1e-4f);             // gravity only, no thrust
 }
 
 TEST_F(LocomotionTest, TheSoftCeilingPushesDownWithin5mOfTheMaximumFlyHeight) {
@@ -463,6 +464,7 @@ TEST_F(LocomotionTest, ATetherMovesTheSoldierInPlaceOfGravity) {
     EXPECT_NEAR(s->GetVelocity().y, 5.0f, 1e-5f);
     EXPECT_NEAR(s->GetPosition().y, 50.0f + 5.0f * kDt, 1e-4f);
     ASSERT_TRUE(s->SetState(SoldierState::JetHover));   // hovering ignores the tether
+    s->SetJetFuel(1.0f);                                 // (with no fuel the jet would stop at once)
     s->MoveByState(kDt, 0, 0, 0);
     EXPECT_EQ(hook.calls, 1);
     s->SetTether(nullptr);
