@@ -1,5 +1,7 @@
 #include "Source/control/CameraManager.h"
 
+#include "Graphics/scene/RenderViews.h"
+
 #include "Graphics/PC/pcRedRenderer.h"
 
 #include "Source/control/CameraInterpolator.h"
@@ -98,6 +100,7 @@ CameraManager::CameraManager(int viewCount) {
 CameraManager::~CameraManager() {
     Stop();
     ReleaseListeners();
+    ReleaseRendererViews();
     for (int v = 0; v < kMaxViews; ++v) {
         delete chase_[v];
         delete death_[v];
@@ -151,6 +154,7 @@ void CameraManager::SetViewCount(int n) {
     if (n == viewCount_) return;
     viewCount_ = n;
     ReleaseListeners();
+    ReleaseRendererViews();
     AcquireListeners(n);
     const float aspect = GetScreenAspect();
     for (int v = 0; v < kMaxViews; ++v) {
@@ -168,12 +172,26 @@ void CameraManager::SetViewCount(int n) {
         c.viewport[2] = 1.0f;
         c.viewport[3] = h;
         SyncRenderCamera(c);
+        if (!c.active) continue;
+        // A view the renderer draws; its scene stays off until the cameras run.
+        rendererView_[v] = AddView(c.viewport, &c.renderCamera);
+        if (rendererView_[v] >= 0) SetViewSceneEnabled(rendererView_[v], false);
+    }
+}
+
+void CameraManager::ReleaseRendererViews() {
+    for (int& id : rendererView_) {
+        if (id >= 0) RemoveView(id);
+        id = -1;
     }
 }
 
 void CameraManager::SetViewsEnabled(bool enabled) {
     viewsEnabled_ = enabled;
-    for (int v = 0; v < viewCount_; ++v) views_[v].sceneOn = enabled;
+    for (int v = 0; v < viewCount_; ++v) {
+        views_[v].sceneOn = enabled;
+        if (rendererView_[v] >= 0) SetViewSceneEnabled(rendererView_[v], enabled);
+    }
 }
 
 GameCamera* CameraManager::CurrentCamera(int view) const {

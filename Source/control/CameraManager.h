@@ -135,10 +135,12 @@ private:
     void StartTask(bool networked);
     void AcquireListeners(int n);
     void ReleaseListeners();
+    void ReleaseRendererViews();
     void PlaceListener(int view, float dt);
 
     float smoothed_[kMaxViews] = {1.0f, 1.0f};
     int viewCount_ = 0;
+    int rendererView_[kMaxViews] = {-1, -1};   // the renderer's view per view, -1 none
     Current current_[kMaxViews] = {Current::Chase, Current::Chase};
     ViewCamera views_[kMaxViews];
     ChaseCamera* chase_[kMaxViews] = {};

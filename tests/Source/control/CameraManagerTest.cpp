@@ -5,6 +5,7 @@
 #include "Source/objects/ObjectTestFixture.h"
 
 #include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/scene/RenderViews.h"
 #include "Source/control/CameraManager.h"
 #include "Source/control/ChaseCamera.h"
 #include "Source/control/DeathCamera.h"
@@ -64,6 +65,21 @@ TEST_F(Cameras, TwoViewsSplitTheScreenWithHalfTheAspect) {
     M().SetViewCount(1);
     EXPECT_FLOAT_EQ(M().GetViewCamera(0)->viewport[3], 1.0f);
     EXPECT_FLOAT_EQ(M().GetViewCamera(0)->aspect, aspect);
+}
+
+TEST_F(Cameras, TheFirstViewIsTheRenderersWithItsSceneOffUntilTheMissionRuns) {
+    ASSERT_EQ(GetViewCount(), 1);
+    RenderView* view = GetView(0);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->camera, M().GetRenderCamera(0));
+    EXPECT_EQ(view->sceneOn, 0);
+    M().SetViewsEnabled(true);
+    EXPECT_EQ(view->sceneOn, 1);
+    M().SetViewCount(2);   // the renderer draws one view
+    EXPECT_EQ(GetView(0)->camera, M().GetRenderCamera(0));
+    EXPECT_EQ(GetView(0)->sceneOn, 0);
+    DestroyCameraManager();
+    EXPECT_EQ(GetViewCount(), 0);   // no camera of a gone manager stays drawn
 }
 
 TEST_F(Cameras, FieldOfViewAndSmoothedDistance) {
