@@ -7,6 +7,7 @@
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/pcRedPrimitive.h"
 #include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/PC/shaders/pcClearShader.h"
 #include "Graphics/interface/RedInterface.h"
 #include "Graphics/interface/RedScreenGroupElement.h"
 #include "Graphics/scene/LightManager.h"
@@ -31,6 +32,7 @@ constexpr uint32_t kOverlayTexture = 0xEA24E62Eu;
 FrameMovieHooks s_movie;
 IDirect3DSurface9* s_farDepth = nullptr;
 pcRedShader* s_overlayShader = nullptr;
+pcRedShader* s_transitionShader = nullptr;
 
 // Fog of the level: colour, both ranges and the enable rule.
 void ApplyLevelFog() {
@@ -193,12 +195,44 @@ void DrawViewInterface(RenderView& view) {
     EndScene();
 }
 
-struct OverlayVertex {
-    float x, y, z, w;
-    uint32_t colour;
-    uint32_t padding;
-};
-static_assert(sizeof(OverlayVertex) == 24, "format 0x203 is 24 bytes a vertex");
+// The "clear" shader of the quads, its texture slots filled at every draw
+// (slot 0 null: the level texture).
+pcClearShader* OverlayShader(pcRedShader*& slot, uint32_t format, RedTexture* texture0) {
+    if (slot == nullptr) slot = CreateShaderInstance(kOverlayShader, format, nullptr, 0, 0, nullptr, nullptr, 32.0f);
+    if (slot == nullptr || slot->GetTypeHash() != pcClearShader::TypeHash()) return nullptr;
+    auto* clear = static_cast<pcClearShader*>(slot);
+    RedTexture* level = RedTexture::Find(kOverlayTexture);
+    clear->texture0_ = texture0 != nullptr ? texture0 : level;
+    clear->texture1_ = level;
+    return clear;
+}
+
+// A 4-vertex strip over (x0, y0)-(x1, y1): format 0x203 is a pre-transformed
+// position and one texture set (24 bytes), 0x403 two sets (32 bytes), the
+// coordinates running 0 to 1 across. The colour travels as the draw colour.
+void SubmitQuad(pcRedShader* shader, uint32_t format, float x0, float y0, float x1, float y1, uint32_t colour) {
+    const uint32_t sets = (format >> 9) & 3u;
+    const uint32_t floats = 4 + 2 * sets;
+    pcRedPrimitive* primitive = pcRedPrimitive::Create(D3DPT_TRIANGLESTRIP, format, floats * 4, 4, 0, true);
+    if (primitive == nullptr) return;
+    if (auto* v = static_cast<float*>(primitive->LockVertices())) {
+        for (uint32_t i = 0; i < 4; ++i) {
+            const uint32_t cx = i & 1u, cy = i >> 1;
+            float* out = v + i * floats;
+            out[0] = cx != 0 ? x1 : x0;
+            out[1] = cy != 0 ? y1 : y0;
+            out[2] = 0.0f;
+            out[3] = 1.0f;
+            for (uint32_t k = 0; k < sets; ++k) {
+                out[4 + 2 * k] = static_cast<float>(cx);
+                out[5 + 2 * k] = static_cast<float>(cy);
+            }
+        }
+        primitive->UnlockVertices();
+        SubmitPrimitive(primitive, shader, GetIdentityMatrix(), colour, 0x200, nullptr, 0, nullptr);
+    }
+    primitive->Release();
+}
 
 }  // namespace
 
@@ -324,34 +358,30 @@ void CopyViewToTexture(int index) {
 
 void DrawViewOverlay(int record) {
     const ViewOverlay* overlay = GetViewOverlay(record);
-    if (overlay == nullptr || (overlay->overlayColor >> 24) == 0) return;
-    if (s_overlayShader == nullptr) {
-        const uint32_t textures[2] = {kOverlayTexture, kOverlayTexture};
-        s_overlayShader = CreateShaderInstance(kOverlayShader, 0x203, textures, 2, 0, nullptr, nullptr, 32.0f);
-        if (s_overlayShader == nullptr) return;
-    }
+    if (overlay == nullptr) return;
     float l, t, r, b;
     GetViewportRect(&l, &t, &r, &b);
-    const float* q = overlay->overlayRect;
-    const float x0 = l + q[0] * (r - l), x1 = l + q[2] * (r - l);
-    const float y0 = t + q[1] * (b - t), y1 = t + q[3] * (b - t);
-    pcRedPrimitive* primitive = pcRedPrimitive::Create(D3DPT_TRIANGLESTRIP, 0x203, sizeof(OverlayVertex), 4, 0, true);
-    if (primitive == nullptr) return;
-    if (auto* v = static_cast<OverlayVertex*>(primitive->LockVertices())) {
-        const uint32_t c = overlay->overlayColor;
-        v[0] = OverlayVertex{x0, y0, 0.0f, 1.0f, c, 0};
-        v[1] = OverlayVertex{x1, y0, 0.0f, 1.0f, c, 0};
-        v[2] = OverlayVertex{x0, y1, 0.0f, 1.0f, c, 0};
-        v[3] = OverlayVertex{x1, y1, 0.0f, 1.0f, c, 0};
-        primitive->UnlockVertices();
-        SubmitPrimitive(primitive, s_overlayShader, GetIdentityMatrix(), 0xFFFFFFFFu, 0x200, nullptr, 0, nullptr);
+    if ((overlay->overlayColor >> 24) != 0) {
+        if (pcClearShader* shader = OverlayShader(s_overlayShader, 0x203, nullptr)) {
+            const float* q = overlay->overlayRect;
+            SubmitQuad(shader, 0x203, l + q[0] * (r - l), t + q[1] * (b - t), l + q[2] * (r - l), t + q[3] * (b - t),
+                       overlay->overlayColor);
+        }
     }
-    primitive->Release();
+    RedTexture* postEffect = GetPostEffectTexture();
+    if ((overlay->transitionColor >> 24) != 0 && CanStretchFromTextures() && GetVideoSettings().postEffects != 0 &&
+        postEffect != nullptr) {
+        if (pcClearShader* shader = OverlayShader(s_transitionShader, 0x403, postEffect)) {
+            const float o = overlay->transitionOffset;
+            SubmitQuad(shader, 0x403, l + o, t + o, r - o, b - o, overlay->transitionColor);
+        }
+    }
 }
 
 void ReleaseFramePassTargets() {
     if (s_farDepth != nullptr) s_farDepth->Release();
     s_farDepth = nullptr;
     ReleaseShaderInstance(s_overlayShader);
-    s_overlayShader = nullptr;
+    ReleaseShaderInstance(s_transitionShader);
+    s_overlayShader = s_transitionShader = nullptr;
 }

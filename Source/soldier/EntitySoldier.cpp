@@ -266,21 +266,42 @@ void EntitySoldier::Initialize() {
 }
 
 void EntitySoldier::OnDestroyed() {
-    GameObject::OnDestroyed();
+    // The death state, unless thrown (a thrown soldier dies on landing, when this runs again).
+    if (state_ != SoldierState::Thrown) {
+        const bool hero = IsHeroClass(static_cast<const EntityClass*>(soldierClass_)) || (soldierClass_->SoldierFlags & EntitySoldierClass::kFlagAltDeath) != 0;
+        if (!hero) {
+            SetState(SoldierState::Dead);
+        } else {
+            switch (state_) {
+            case SoldierState::Jump:
+            case SoldierState::JetJump:
+            case SoldierState::JetHover:
+            case SoldierState::Fall:
+            case SoldierState::AirTumble: SetState(SoldierState::Thrown); break;
+            default: SetState(SoldierState::DeadHero); break;
+            }
+        }
+    }
+    // The death itself happens once.
     if (dead_) return;
     dead_ = true;
+    GameObject::OnDestroyed();
     HandleDeath();
-    Controllable::Start(0, 1);
+    Controllable::Start(0, 2);   // its frame removes the body
 }
 
 bool EntitySoldier::Run(float timeStep) {
-    if (dead_) return false;
     if ((GetDamageFlags() & kFlagRemoved) != 0) {
+        // Removed without a death: the character lets it go, and the next step ends the soldier.
+        if (dead_) {
+            Unregister();
+            return false;
+        }
         dead_ = true;
         HandleDeath();
         return true;
     }
-    return Controllable::Run(timeStep);
+    return Update(timeStep);
 }
 
 void EntitySoldier::CreateController() {
@@ -416,7 +437,7 @@ bool EntitySoldier::TryStand() {
         case SoldierState::Tumble:
         case SoldierState::GetUp:
             if (!IsAlive()) {   // passes through Stand to its death
-                if (!dead_) OnDestroyed();
+                OnDestroyed();
                 return false;
             }
             lock = kAll;
@@ -557,4 +578,18 @@ void EntitySoldier::PlayStandUpCues(SoldierState from) {
     if (const FoleyFXSoldier* set = GetSoldierFoley()) set->Get(foley).Play(GetMatrix().Row(3), velocity_);
     if (Weapon* w = GetCurrentWeapon()) w->PlayClassSound(weaponSound);
     if (const int32_t view = LocalPlayerView(); view >= 0) StartFirstPersonMotion(view, motion);
+}
+
+void EntitySoldier::SoldierStep() {
+    // The motion state starts over: no velocity, no inputs, no foot events.
+    velocity_ = Vector3();
+    ClearInput();
+    footFlags_ = 0;
+}
+
+void EntitySoldier::VisitReferences(VisitFn visit, int32_t depth, void* user) {
+    // A player's soldier pulls the item it carries and its target after it.
+    if (visit == nullptr || GetController() == nullptr || !GetController()->IsKindOf(PlayerController::kTypeId)) return;
+    if (GameObject* item = GetCarriedFlag()) visit(item, depth + 1, user);
+    if (GameObject* target = GetTarget()) visit(target, depth + 1, user);
 }

@@ -246,6 +246,39 @@ TEST_F(RenderFrameTest, InterfaceSwitchHidesViewAndScreenInterfaces) {
     EXPECT_EQ(onView.draws, 2);
 }
 
+TEST_F(RenderFrameTest, OverlayAndTransitionQuadsDrawOnlyWithAlpha) {
+    StartFrame();
+    auto strips = [this] {
+        int n = 0;
+        for (const D3DCall& c : d3d_->Calls())
+            if (std::string(c.method) == "DrawPrimitive" && c.args[0] == D3DPT_TRIANGLESTRIP && c.args[2] == 2) ++n;
+        return n;
+    };
+    SetViewOverlayRect(0, 0.25f, 0.25f, 0.75f, 0.75f);
+    SetViewOverlayColor(0, 0x00FF0000u);   // alpha 0: nothing, whatever the rectangle
+    SetViewTransitionColor(0, 0x00FFFFFFu);
+    d3d_->ClearCalls();
+    RenderFrame();
+    EXPECT_EQ(strips(), 0);
+    SetViewOverlayColor(0, 0x80FF0000u);
+    d3d_->ClearCalls();
+    RenderFrame();
+    EXPECT_EQ(strips(), 1);
+    SetViewTransitionColor(0, 0xFF000000u);
+    SetViewTransitionOffset(0, 8.0f);
+    d3d_->ClearCalls();
+    RenderFrame();
+    EXPECT_EQ(strips(), 2);
+    // The screen's record draws once after the views.
+    SetViewOverlayColor(1, 0xFF00FF00u);
+    d3d_->ClearCalls();
+    RenderFrame();
+    EXPECT_EQ(strips(), 3);
+    SetViewOverlayColor(0, 0);
+    SetViewOverlayColor(1, 0);
+    SetViewTransitionColor(0, 0);
+}
+
 TEST_F(RenderFrameTest, HeadlessFramesOnlyBeginAndEnd) {
     d3d_ = static_cast<RecordingDirect3D*>(CreateFakeD3D({true, 0.0f}));
     d3d_->AddRef();
