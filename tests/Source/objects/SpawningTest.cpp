@@ -3,6 +3,9 @@
 #include "MissionRulesFixture.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/NetTransport.h"
+#include "Source/posts/FlagItem.h"
+#include "Source/world/RedRegion.h"
+#include "Source/world/RegionRecord.h"
 
 namespace {
 
@@ -257,6 +260,101 @@ TEST_F(StatsTest, HitIndicatorsAndTheirState) {
     Frames(0.1f);
     EXPECT_EQ(c->GetHitIndicatorSeconds(-1), 0.0f);
     EXPECT_FLOAT_EQ(c->GetHitIndicatorStrength(-1), 1.0f);
+}
+
+// Kill codes: 23 inside a capture region of the killer's side, 24 near a
+// post the victim's side does not hold, 27 and 29 near an enemy flag, 30 for
+// the flag's last carrier; 0 when none of them applies.
+TEST_F(StatsTest, KillsScoreInCaptureRegionsNearPostsAndNearFlags) {
+    BeginMission(2, 2);
+    Frames(1.5f);
+    ASSERT_EQ(AliveOf(2), 2);
+    const int32_t gains[][2] = {{0, 1}, {23, 2}, {24, 4}, {27, 8}, {29, 16}, {30, 32}};
+    for (const auto& g : gains) SetPointGain(g[0], g[1]);
+    CharacterStats* s = GetCharacter(1)->GetStats();   // a team 1 bot
+    Character* victim = GetCharacter(3);                 // a team 2 bot
+    GameObject* body = victim->GetUnit()->GetEntity();
+    CommandPost& post = posts[1]->GetPost();             // team 1's post at (-50, 0, 0)
+    RegionRecord record;
+    record.matrix.Row(3) = Vector3(-50, 0, 0);
+    record.size = Vector3(8, 8, 8);
+    record.radius = 8;
+    record.typeHash = 0xAFD98518u;   // sphere
+    RedRegion region;
+    region.ConstructFromRecord(record);
+    FlagItem flag;
+    flag.SetTeam(1);
+    ASSERT_EQ(FlagItem::GetCount(), 1);
+
+    const Vector3 nearPost(-50, 0, 5), far(200, 0, 0), nowhere(500, 0, 500);
+    struct Case {
+        const char* what;
+        Vector3 at;
+        bool region;
+        bool flagNear;
+        Character* carrier;
+        Character* lastCarrier;
+        int32_t gain;
+    } const cases[] = {
+        {"inside the capture region", nearPost, true, false, nullptr, nullptr, 2},
+        {"near the post without a region", nearPost, false, false, nullptr, nullptr, 4},
+        {"far from every post and flag", far, false, false, nullptr, nullptr, 1},
+        {"near a loose enemy flag", far, false, true, nullptr, nullptr, 8},
+        {"near an enemy flag another carries", far, false, true, GetCharacter(2), nullptr, 16},
+        {"near the flag the killer carries", far, false, true, GetCharacter(1), nullptr, 1},
+        {"near a flag whose carrier holds nothing", far, false, true, GetCharacter(0), nullptr, 8},
+        {"the flag's last carrier", far, false, false, nullptr, victim, 32},
+    };
+    float now = 100.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        post.SetCaptureRegion(c.region ? &region : nullptr);
+        body->SetPosition(c.at);
+        flag.SetPosition(c.flagNear ? c.at + Vector3(3, 0, 0) : nowhere);
+        flag.SetCarrier(c.carrier);
+        flag.SetLastCarrier(c.lastCarrier);
+        const int32_t before = s->GetPoints(true);
+        s->RecordKill(victim, body, now += 10.0f);
+        EXPECT_EQ(s->GetPoints(true) - before, c.gain);
+    }
+    // The carrier holding nothing had the flag dropped.
+    EXPECT_EQ(flag.GetDropCount(), 1u);
+    EXPECT_EQ(flag.GetCarrier(), nullptr);
+    post.SetCaptureRegion(nullptr);
+}
+
+TEST_F(StatsTest, AHeroIsHealedByItsKillsLessAsItsStreakGrows) {
+    BeginMission(2, 2);
+    Frames(1.5f);
+    Character* hero = GetCharacter(1);
+    Character* victim = GetCharacter(3);
+    GameObject* body = hero->GetUnit()->GetEntity();
+    body->SetMaxHealth(1000);
+    CharacterStats* s = hero->GetStats();
+    // Not a hero: no health.
+    body->SetHealth(100, false);
+    s->RecordKill(victim, nullptr, 1.0f);
+    EXPECT_FLOAT_EQ(body->GetHealth(), 100);
+
+    troopers[1]->classFlags |= GameObjectClass::kClassFlagHero;
+    ASSERT_TRUE(hero->IsHero());
+    std::vector<float> healed;
+    // A hero counts in its own cell: the streak before kill i (from 0) is i.
+    for (int k = 0; k < 31; ++k) {
+        body->SetHealth(100, false);
+        s->RecordKill(victim, nullptr, 10.0f * (k + 1));
+        healed.push_back(body->GetHealth() - 100);
+    }
+    EXPECT_FLOAT_EQ(healed[0], 150);
+    EXPECT_FLOAT_EQ(healed[14], 150);
+    EXPECT_FLOAT_EQ(healed[15], 100);
+    EXPECT_FLOAT_EQ(healed[29], 100);
+    EXPECT_FLOAT_EQ(healed[30], 50);
+    // Capped at the maximum.
+    body->SetHealth(990, false);
+    s->RecordKill(victim, nullptr, 400.0f);
+    EXPECT_FLOAT_EQ(body->GetHealth(), 1000);
+    troopers[1]->classFlags &= ~GameObjectClass::kClassFlagHero;
 }
 
 using TimerTest = MissionRulesTest;
