@@ -10,6 +10,8 @@
 #include "Source/weapons/WeaponDesc.h"
 #include "base/NameHash.h"
 
+class AmmoCounter;
+
 class Weapon {
 public:
     static constexpr uint32_t kTypeId = HashName("Weapon");
@@ -17,7 +19,7 @@ public:
     Weapon() = default;
     Weapon(const Weapon&) = delete;
     Weapon& operator=(const Weapon&) = delete;
-    virtual ~Weapon() = default;
+    virtual ~Weapon();
 
     virtual bool IsKindOf(uint32_t typeId) const { return typeId == kTypeId; }
     void EnsureRunning();
@@ -35,11 +37,19 @@ public:
     const WeaponDesc& GetDesc() const { return desc_; }
     void SetDesc(const WeaponDesc& desc) { desc_ = desc; }
 
+    // ---- Ammunition ----
+    // The weapon's counter (shared with others or its own; null: none). The
+    // weapon holds one reference and releases it when it goes.
+    AmmoCounter* GetAmmoCounter() const { return ammo_; }
+    void SetAmmoCounter(AmmoCounter* counter);
+    // ---- end ----
+
 private:
     bool running_ = false;
     bool selected_ = false;
     uint32_t teamBonuses_ = 0;
     WeaponDesc desc_;
+    AmmoCounter* ammo_ = nullptr;
 };
 
 class WeaponShield : public Weapon {
