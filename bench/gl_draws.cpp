@@ -94,9 +94,7 @@ void Draws(benchmark::State& state, IDirect3D9* d3d, int filter) {
     IDirect3DDevice9* device = GetD3DDevice();
     dx::StateManager_DX* manager = GetStateManager();
     uint32_t n = 0;
-    BeginFrame();
-    BeginScene();
-    for (auto _ : state) {
+    auto draw = [&] {
         const uint32_t phase = n & 1;
         for (int i = (n >> 1) & 1; i < 16; i += 2) SetRenderState(kStates[i], g_values[i][phase]);
         manager->Flush();
@@ -107,7 +105,13 @@ void Draws(benchmark::State& state, IDirect3D9* d3d, int filter) {
             BeginFrame();
             BeginScene();
         }
-    }
+    };
+    BeginFrame();
+    BeginScene();
+    // A few frames first: the GL driver compiles its programs for each state
+    // combination of the mix on first use, which is not the cost measured.
+    for (int i = 0; i < 4 * kDrawsPerFrame; ++i) draw();
+    for (auto _ : state) draw();
     EndScene();
     EndFrame();
     state.SetItemsProcessed(int64_t(state.iterations()));

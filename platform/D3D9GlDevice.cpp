@@ -97,6 +97,8 @@ GlDevice::~GlDevice() {
     Report("release");
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     UnbindAll();
+    for (GlQuery* q : queries_) q->Detach();
+    queries_.clear();
     Shared().destroyHook = nullptr;
     Shared().destroyContext = nullptr;
     for (auto& t : textures_gl_) glDeleteTextures(1, &t.second.name);
@@ -130,6 +132,7 @@ void GlDevice::OnDestroy(void* context, RecordingTracked* object) {
         self->renderbuffers_.erase(r);
     }
     if (auto b = self->buffers_.find(object); b != self->buffers_.end()) {
+        if (self->boundIndices_ == b->second.name) self->boundIndices_ = 0;
         glDeleteBuffers(1, &b->second.name);
         self->buffers_.erase(b);
     }
@@ -168,6 +171,7 @@ void GlDevice::MakeSwapChainBuffers() {
     glBindFramebuffer(GL_FRAMEBUFFER, frontFbo_);
     glClear(GL_COLOR_BUFFER_BIT);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    drawBound_ = false;
     targetsDirty_ = true;
     sent_.valid = false;
 }
@@ -242,6 +246,7 @@ HRESULT GlDevice::Present(const RECT* sourceRect, const RECT* destRect, HWND des
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, (dw == w && dh == h) ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    drawBound_ = false;
     targetsDirty_ = true;
     SDL_GL_SwapWindow(window_);
     return hr;
@@ -366,7 +371,7 @@ GLuint GlDevice::RenderbufferOf(RecordingSurface* surface) {
     return rb;
 }
 
-GLuint GlDevice::BufferOf(IUnknown* buffer, GLenum target) {
+GLuint GlDevice::BufferOf(IUnknown* buffer, GLenum target, bool bind) {
     RecordingTracked* key = RecordingTrackedOf(buffer);
     if (key == nullptr) return 0;
     UINT size = 0;
@@ -393,11 +398,16 @@ GLuint GlDevice::BufferOf(IUnknown* buffer, GLenum target) {
         GlBuffer gl{0, size};
         glGenBuffers(1, &gl.name);
         glBindBuffer(target, gl.name);
+        if (target == GL_ELEMENT_ARRAY_BUFFER) boundIndices_ = gl.name;
         glBufferData(target, GLsizeiptr(size), bytes, glUsage);
         return buffers_.emplace(key, gl).first->second.name;
     }
-    glBindBuffer(target, it->second.name);
-    if (bytes != nullptr && dirty.end > dirty.begin) {
+    const bool upload = bytes != nullptr && dirty.end > dirty.begin;
+    if (bind || upload) {
+        glBindBuffer(target, it->second.name);
+        if (target == GL_ELEMENT_ARRAY_BUFFER) boundIndices_ = it->second.name;
+    }
+    if (upload) {
         if (dirty.discarded) glBufferData(target, GLsizeiptr(size), nullptr, glUsage);
         glBufferSubData(target, GLintptr(dirty.begin), GLsizeiptr(dirty.end - dirty.begin), bytes + dirty.begin);
     }
@@ -430,7 +440,8 @@ void GlDevice::AttachDepth(GLenum framebuffer, RecordingSurface* surface) {
 }
 
 void GlDevice::BindTargets() {
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    if (!drawBound_ || targetsDirty_) glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    drawBound_ = true;
     if (!targetsDirty_) return;
     AttachColor(GL_FRAMEBUFFER, AsSurface(renderTargets_[0]));
     AttachDepth(GL_FRAMEBUFFER, AsSurface(depthStencil_));
@@ -538,6 +549,7 @@ HRESULT GlDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect,
                       scaled && filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frontColor_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    drawBound_ = false;
     return hr;
 }
 
@@ -557,5 +569,6 @@ HRESULT GlDevice::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOL
     glDisable(GL_SCISSOR_TEST);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frontColor_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    drawBound_ = false;
     return hr;
 }

@@ -459,8 +459,14 @@ void GlDevice::ApplyStages() {
     GlTexture* stageTextures[kD3DTextureStageCount] = {};
     for (DWORD s = 0; s < active; ++s)
         if (textures_[s] != nullptr) stageTextures[s] = TextureOf(textures_[s]);
-    for (DWORD s = 0; s < units; ++s) {
+    // GL's active unit is 0 between draws; it changes only for a unit that needs a call.
+    DWORD activeUnit = 0;
+    auto unit = [&activeUnit](DWORD s) {
+        if (activeUnit == s) return;
         glActiveTexture(GL_TEXTURE0 + s);
+        activeUnit = s;
+    };
+    for (DWORD s = 0; s < units; ++s) {
         GLuint name = 0;
         GLenum target = GL_TEXTURE_2D;
         if (s < active) {
@@ -469,6 +475,7 @@ void GlDevice::ApplyStages() {
             target = t != nullptr ? t->target : GL_TEXTURE_2D;
         }
         if (all || sent_.texture[s] != name || sent_.target[s] != target) {
+            unit(s);
             for (GLenum other : {GLenum(GL_TEXTURE_2D), GLenum(GL_TEXTURE_CUBE_MAP), GLenum(GL_TEXTURE_3D)})
                 if (other != target || name == 0) glDisable(other);
             if (name != 0) {
@@ -485,6 +492,7 @@ void GlDevice::ApplyStages() {
                               was[D3DTSS_COLORARG0] != ts[D3DTSS_COLORARG0] ||
                               was[D3DTSS_ALPHAARG0] != ts[D3DTSS_ALPHAARG0];
         if (combiner) {
+            unit(s);
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
             CombinerOf(ts[D3DTSS_COLOROP], ts[D3DTSS_COLORARG0], ts[D3DTSS_COLORARG1], ts[D3DTSS_COLORARG2], false, s);
             CombinerOf(ts[D3DTSS_ALPHAOP], ts[D3DTSS_ALPHAARG0], ts[D3DTSS_ALPHAARG1], ts[D3DTSS_ALPHAARG2], true, s);
@@ -492,11 +500,14 @@ void GlDevice::ApplyStages() {
             was[D3DTSS_COLORARG0] = ts[D3DTSS_COLORARG0];
             was[D3DTSS_ALPHAARG0] = ts[D3DTSS_ALPHAARG0];
         }
-        if (all || sent_.rs[D3DRS_TEXTUREFACTOR] != renderStates_[D3DRS_TEXTUREFACTOR])
+        if (all || sent_.rs[D3DRS_TEXTUREFACTOR] != renderStates_[D3DRS_TEXTUREFACTOR]) {
+            unit(s);
             glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
+        }
         // Coordinate generation in camera space.
         const DWORD gen = ts[D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u;
         if (all || was[D3DTSS_TEXCOORDINDEX] != ts[D3DTSS_TEXCOORDINDEX]) {
+            unit(s);
             was[D3DTSS_TEXCOORDINDEX] = ts[D3DTSS_TEXCOORDINDEX];
             const GLenum coords[3] = {GL_S, GL_T, GL_R};
             const GLenum enables[3] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R};
@@ -549,6 +560,7 @@ void GlDevice::ApplyStages() {
         }
         if (all || s_sentSize[s] != t_texSize[s] || !(s_sentTexture[s] == m) ||
             was[D3DTSS_TEXTURETRANSFORMFLAGS] != flags) {
+            unit(s);
             glMatrixMode(GL_TEXTURE);
             glLoadMatrixf(&m.m[0][0]);
             s_sentTexture[s] = m;
@@ -581,7 +593,7 @@ void GlDevice::ApplyStages() {
         }
     }
     sent_.rs[D3DRS_TEXTUREFACTOR] = renderStates_[D3DRS_TEXTUREFACTOR];
-    glActiveTexture(GL_TEXTURE0);
+    unit(0);
 }
 
 void GlDevice::ApplyTransforms(bool pretransformed) {
@@ -707,7 +719,7 @@ void GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, bool indexed, IN
     for (DWORD s = 0; s < kD3DTextureStageCount; ++s) setup.coords[s] = stageStates_[s][D3DTSS_TEXCOORDINDEX];
     if (filter_ && sent_.valid && vertexSetupValid_ && std::memcmp(&setup, &vertexSetup_, sizeof setup) == 0) {
         for (const Stream& s : streams_)
-            if (s.buffer != nullptr) BufferOf(s.buffer, GL_ARRAY_BUFFER);
+            if (s.buffer != nullptr) BufferOf(s.buffer, GL_ARRAY_BUFFER, false);
     } else {
         vertexSetupValid_ = false;
         if (!SetUpVertices(indexed ? baseVertex : 0, first, count, &pretransformed)) return;
@@ -724,7 +736,11 @@ void GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, bool indexed, IN
     if (indexed) {
         D3DINDEXBUFFER_DESC desc{};
         indices_->GetDesc(&desc);
-        BufferOf(indices_, GL_ELEMENT_ARRAY_BUFFER);
+        const GLuint name = BufferOf(indices_, GL_ELEMENT_ARRAY_BUFFER, false);
+        if (name != boundIndices_) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
+            boundIndices_ = name;
+        }
         const GLenum indexType = desc.Format == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
         const size_t indexBytes = desc.Format == D3DFMT_INDEX32 ? 4 : 2;
         glDrawElementsBaseVertex(ModeOf(type), GLsizei(elements), indexType,

@@ -37,6 +37,36 @@ struct GlFormat {
 // Zero internal format for formats GL does not take.
 GlFormat GlFormatOf(D3DFORMAT format);
 
+class GlDevice;
+
+// An event query as a GL fence, an occlusion query as a GL samples-passed
+// query; GetData never waits. The device deletes the GL objects of the queries
+// that outlive it.
+class GlQuery final : public RecordingObject<IDirect3DQuery9> {
+public:
+    GlQuery(std::shared_ptr<RecordingShared> shared, GlDevice* device, D3DQUERYTYPE type);
+    ~GlQuery() override;
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return RecordingObject::GetDevice(device); }
+    D3DQUERYTYPE GetType() override { return type_; }
+    DWORD GetDataSize() override { return 4; }
+    HRESULT Issue(DWORD flags) override;
+    HRESULT GetData(void* data, DWORD size, DWORD flags) override;
+
+    // Ends a samples-passed query that is running (GL runs one at a time).
+    void EndSamples();
+    // The device goes: the GL objects are deleted, GetData answers DEVICELOST.
+    void Detach();
+
+private:
+    GlDevice* owner_;
+    D3DQUERYTYPE type_;
+    GLuint samples_ = 0;
+    GLsync fence_ = nullptr;
+    bool begun_ = false;     // between Issue(BEGIN) and Issue(END)
+    bool pending_ = false;   // ended, result not yet taken from GL
+    DWORD result_ = 0;
+};
+
 class GlDevice final : public RecordingDevice {
 public:
     GlDevice(std::shared_ptr<RecordingShared> shared, IDirect3D9* d3d, UINT adapter, HWND focusWindow,
@@ -62,9 +92,14 @@ public:
                                  UINT startIndex, UINT primitiveCount) override;
 
     void SetStateFilter(bool on) { filter_ = on; }
+    bool Lost() const { return lost_; }
+    // The one occlusion query GL counts for (null when none runs).
+    GlQuery*& RunningSamples() { return runningSamples_; }
+    void ForgetQuery(GlQuery* query);
 
 protected:
     ~GlDevice() override;
+    IDirect3DQuery9* MakeQuery(D3DQUERYTYPE type) override;
 
 private:
     struct GlTexture {
@@ -106,7 +141,9 @@ private:
     GlTexture* TextureOf(IUnknown* texture);
     void Upload(IUnknown* texture, GlTexture& gl);
     GLuint RenderbufferOf(RecordingSurface* surface);
-    GLuint BufferOf(IUnknown* buffer, GLenum target);
+    // The buffer's GL name, its new bytes uploaded; bound to the target when
+    // asked (an upload binds it anyway).
+    GLuint BufferOf(IUnknown* buffer, GLenum target, bool bind = true);
     // Attaches a surface's storage as the colour (or depth) of the bound framebuffer.
     void AttachColor(GLenum framebuffer, RecordingSurface* surface);
     void AttachDepth(GLenum framebuffer, RecordingSurface* surface);
@@ -134,9 +171,13 @@ private:
     GLuint samplers_[kD3DSamplerCount] = {};
     GLuint whiteTexture_ = 0;
     bool targetsDirty_ = true;
+    bool drawBound_ = false;     // drawFbo_ is GL's draw framebuffer
+    GLuint boundIndices_ = 0;    // GL's element-array binding
     Sent sent_{};
     std::vector<float> scratch_;
     uint32_t lostPresents_ = 0;
     VertexSetup vertexSetup_{};
     bool vertexSetupValid_ = false;
+    std::vector<GlQuery*> queries_;   // live queries, by creation
+    GlQuery* runningSamples_ = nullptr;
 };

@@ -280,6 +280,8 @@ protected:
     virtual ~RecordingDevice();
     RecordingShared& Shared() { return *shared_; }
     HRESULT Answer(const char* method, HRESULT normal);
+    // The query CreateQuery hands out (a drawing subclass makes its own kind).
+    virtual IDirect3DQuery9* MakeQuery(D3DQUERYTYPE type);
 
     // State below is what the device was given; a drawing subclass reads it.
     struct Stream {

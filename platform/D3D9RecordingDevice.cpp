@@ -1128,17 +1128,19 @@ HRESULT RecordingDevice::SetPixelShaderConstantF(UINT startRegister, const float
 HRESULT RecordingDevice::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) {
     HRESULT hr = type == D3DQUERYTYPE_EVENT || type == D3DQUERYTYPE_OCCLUSION ? S_OK : D3DERR_NOTAVAILABLE;
     hr = Answer("CreateQuery", hr);
-    RecordingQuery* made = nullptr;
+    IDirect3DQuery9* made = nullptr;
     if (query != nullptr) {
         *query = nullptr;
         if (SUCCEEDED(hr)) {
-            made = new RecordingQuery(shared_, this, type);
+            made = MakeQuery(type);
             *query = made;
         }
     }
-    Log("CreateQuery", hr, {type, made != nullptr ? made->Serial() : 0u});
+    Log("CreateQuery", hr, {type, RecordingSerialOf(made)});
     return hr;
 }
+
+IDirect3DQuery9* RecordingDevice::MakeQuery(D3DQUERYTYPE type) { return new RecordingQuery(shared_, this, type); }
 
 // ---------------------------------------------------------------------------
 // Test access

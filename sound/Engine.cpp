@@ -9,6 +9,7 @@
 #include "sound/DSBufferRenderer.h"
 #include "sound/LayeredSound.h"
 #include "sound/Listener.h"
+#include "sound/ReverbPreset.h"
 #include "sound/SinkVoice.h"
 #include "sound/SoftOutput.h"
 #include "sound/SoundBank.h"
@@ -17,6 +18,7 @@
 #include "sound/SoundHooks.h"
 #include "sound/Space.h"
 #include "sound/StreamChannel.h"
+#include "sound/StreamTable.h"
 #include "sound/StreamLowHighPass.h"
 #include "sound/ThreadUpdate.h"
 #include "sound/Voice.h"
@@ -261,11 +263,7 @@ bool Start(HWND window, int outputType, bool effects, float bufferLengthMs, bool
         return false;
     }
 
-    ReverbSettings reverb;
-    reverb.values[0] = 0.0f;
-    reverb.values[1] = 0.0f;
-    reverb.set = 0x3;
-    ApplyReverb(reverb);
+    SetReverb(GetStartReverb());
 
     if (e.device) {
         DWORD config = 0;
@@ -351,6 +349,15 @@ void CreateObjects() {
 void DestroyObjects() {
     DestroyAllDefinitions();
     DestroySpaces();
+    FreeReverbPresets();
+    for (Listener& l : g_listeners) {
+        l.space_ = GetDefaultSpace();
+        l.environment_ = nullptr;
+    }
+    if (GetCurrentReverb() != GetStartReverb()) {
+        ClearCurrentReverb();
+        if (s_engine.softOutput) s_engine.softOutput->SetReverb(nullptr);
+    }
     ResetStreamChannelBuses();
     DestroyAllBuses();
     DestroyAllBanks();
@@ -360,6 +367,7 @@ void DestroyObjects() {
     DestroySinkVoices();
     s_voiceGroup.Clear();
     DestroyStreamChannels();
+    DestroyAllStreamTables();
     s_engine.objectsExist = false;
 }
 
@@ -390,7 +398,7 @@ void Advance(float dt) {
     MasterBus().Update(dt, false);
     StepParameterSounds(dt);
     StepDelayedLayers(dt);
-    RefreshVoiceBusGains();
+    RefreshVoiceGains();
     ServeStreamRequests();
     s_voiceGroup.Step(dt);
 }

@@ -39,6 +39,38 @@ void Listener::Reset() {
     environment_ = nullptr;
 }
 
+void Listener::SetSpace(Space* space) {
+    if (space == nullptr) space = GetDefaultSpace();
+    space_ = space;
+    flags_ |= kSpaceChanged;
+    if (space->environment_ != environment_) {
+        environment_ = space->environment_;
+        flags_ |= kEnvironmentChanged;
+    }
+}
+
+void Listener::SetEnvironment(const ReverbPreset* environment) {
+    environment_ = environment;
+    if (environment) flags_ |= kEnvironmentChanged;
+}
+
+void Listener::UpdateSpace() {
+    flags_ &= ~(kSpaceChanged | kEnvironmentChanged);
+    const Vector3& probe = *probe_position_;
+    Space* q = FindSpaceAt(probe);
+    if (space_ && q != GetDefaultSpace() && space_->Contains(probe, 0.0f) && !(q->priority_ > space_->priority_))
+        return;
+    if (q != space_) SetSpace(q);
+}
+
+void Listener::Update() {
+    UpdateSpace();
+    constexpr uint32_t kBoth = kSpaceChanged | kEnvironmentChanged;
+    if ((flags_ & kBoth) != kBoth || !(flags_ & kDrivesEnvironment)) return;
+    const ReverbPreset* preset = g_enabledListeners < 2 ? space_->environment_ : GetDefaultSpace()->environment_;
+    if (preset != GetCurrentReverb()) SetReverb(preset);
+}
+
 Listener* AcquireListener() {
     for (Listener& l : g_listeners)
         if (!l.IsEnabled()) return &l;

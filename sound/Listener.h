@@ -14,7 +14,7 @@
 namespace Snd {
 
 class Space;
-struct ReverbSettings;
+struct ReverbPreset;
 
 class Listener {
 public:
@@ -26,9 +26,14 @@ public:
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
 
+    // Space := `space` (none: the default space) with its environment.
     void SetSpace(Space* space);
-    void SetEnvironment(ReverbSettings* environment);
-    // The per-step space and environment update.
+    void SetEnvironment(const ReverbPreset* environment);
+    // Finds the space of the probe position; the current one is kept while it
+    // still holds the probe and no space of higher priority does.
+    void UpdateSpace();
+    // The per-step update: the space, then the reverb when space and
+    // environment changed on a listener that drives it.
     void Update();
     bool IsEnabled() const { return (flags_ & kEnabled) != 0; }
     // Back to the defaults of construction.
@@ -45,7 +50,7 @@ public:
     float distance_factor_ = 1.0f;
     Vector3 right_;
     Space* space_ = nullptr;
-    ReverbSettings* environment_ = nullptr;
+    const ReverbPreset* environment_ = nullptr;
 };
 
 extern Listener g_listeners[Listener::kCount];

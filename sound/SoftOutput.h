@@ -17,6 +17,7 @@
 namespace Snd {
 
 class StreamLowHighPass;
+struct ReverbPreset;
 
 class SoftOutput {
 public:
@@ -39,6 +40,9 @@ public:
     DSBufferRenderer* GetRenderer() const { return renderer_; }
     StreamMixer& GetVoiceMixer() { return voice_mixer_; }
     bool IsReverbEnabled() const { return reverb_enabled_; }
+    // The preset the output's reverb follows (none: no reverb).
+    void SetReverb(const ReverbPreset* preset) { reverb_preset_ = preset; }
+    const ReverbPreset* GetReverb() const { return reverb_preset_; }
 
     // The low-frequency path of output type 2: the filter put in front of the
     // low-frequency sub-output, and the re-creation of that sub-output.
@@ -66,6 +70,7 @@ private:
     bool reverb_enabled_ = false;
     float mix_gains_[2][2] = {{1.0f, 1.0f}, {1.0f, 1.0f}};
     StreamLowHighPass* low_filter_ = nullptr;
+    const ReverbPreset* reverb_preset_ = nullptr;
 };
 
 }  // namespace Snd

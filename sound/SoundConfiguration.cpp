@@ -7,9 +7,12 @@
 #include "base/Log.h"
 #include "sound/BlockPool.h"
 #include "sound/Bus.h"
+#include "sound/ReverbPreset.h"
 #include "sound/SoundBank.h"
 #include "sound/SoundDataLocal.h"
 #include "sound/SoundDefinitions.h"
+#include "sound/SoundPropertyLocal.h"
+#include "sound/Space.h"
 
 namespace Snd {
 namespace {
@@ -69,38 +72,9 @@ void Append(T*& head, T* record) {
 
 float Clamp(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }
 
-const char* Name(const char* context) { return context ? context : "level"; }
+const char* Name(const char* context) { return ConfigurationName(context); }
 
-// One property chunk: its key, count byte and values.
-struct Property {
-    uint32_t key = 0;
-    uint8_t count = 0;
-    FileChunk* chunk = nullptr;
-    const char* context = nullptr;
-
-    // True when `n` values are there (the count byte and the chunk both hold them).
-    bool Has(uint32_t n) const {
-        if (count >= n && chunk->Remaining() >= 4 * n) return true;
-        SoundDataLine("Snd::EngineBase::LoadConfiguration : %s: property 0x%08x has %u of %u values: skipped\n",
-                   Name(context), key, count, n);
-        return false;
-    }
-    float F() const { return chunk->ReadFloat(); }
-    uint32_t U() const { return chunk->ReadU32(); }
-};
-
-bool OpenProperty(FileChunk& c, Property& p, const char* context) {
-    p.chunk = &c;
-    p.context = context;
-    if (c.Remaining() < 5) {
-        SoundDataLine("Snd::EngineBase::LoadConfiguration : %s: property chunk of %u bytes: skipped\n", Name(context),
-                   c.Size());
-        return false;
-    }
-    p.key = c.ReadU32();
-    p.count = c.ReadU8();
-    return true;
-}
+using Property = SoundProperty;
 
 void FreeList(WeightedList& list) {
     while (WeightedItem* i = list.head) {
@@ -260,16 +234,9 @@ bool ApplyDefinitionKey(DefinitionBase& d, Property& p) {
     }
 }
 
-// The property container of a record: calls `apply` with each property; a
-// list key is handed the chunk after it.
 template <typename Apply>
 void ReadProperties(FileChunk& container, const char* context, Apply apply) {
-    FileChunk c;
-    while (container.NextChild(c)) {
-        Property p;
-        if (!OpenProperty(c, p, context)) continue;
-        apply(p, container);
-    }
+    ReadSoundProperties(container, context, apply);
 }
 
 void ReadSound(FileChunk& props, const char* context) {
@@ -441,8 +408,7 @@ void ReadBus(FileChunk& props, const char* context) {
 // Curve records: their reader is not built yet; the container reads on.
 void SkipCurve(FileChunk&, const char*) {}
 
-// Spaces and reverb presets: not read yet (one VERBOSE line each).
-void SkipNotRead(FileChunk& props, const char*) { ReportChunkNotRead(props.Tag(), props.Size()); }
+void ReadPreset(FileChunk& props, const char* context) { ReadReverbPresetRecord(props, context); }
 
 bool Load(FileChunk& container, const char* context, bool loadBanks, const ConfigurationHook* hooks, int hookCount,
           int depth) {
@@ -476,7 +442,8 @@ bool Load(FileChunk& container, const char* context, bool loadBanks, const Confi
             case kKindParameter: reader = &ReadParameter; break;
             case kKindStream: case kKindStreamAlt: reader = &ReadStream; break;
             case kKindBus: reader = &ReadBus; break;
-            case kKindSpace: case kKindPreset: reader = &SkipNotRead; break;
+            case kKindSpace: reader = &ReadSpaceRecord; break;
+            case kKindPreset: reader = &ReadPreset; break;
             case kKindCurve: reader = &SkipCurve; break;
             default:
                 SoundDataLine("Snd::EngineBase::LoadConfiguration : %s: unknown record kind 0x%08x ends the container\n",
@@ -540,7 +507,7 @@ BankRecord* LoadBankChunk(FileChunk& chunk, const char* context, int, uint32_t b
     return &s_record;
 }
 
-const SoundDefinition* FindSoundDefinition(uint32_t h) {
+SoundDefinition* FindSoundDefinition(uint32_t h) {
     for (SoundDefinition* d = s_sounds; d; d = d->next)
         if (d->nameHash == h) return d;
     return nullptr;
@@ -558,7 +525,7 @@ const ParameterSound* FindParameterSound(uint32_t h) {
     return nullptr;
 }
 
-const StreamDefinition* FindStreamDefinition(uint32_t h) {
+StreamDefinition* FindStreamDefinition(uint32_t h) {
     for (StreamDefinition* d = s_streams; d; d = d->next)
         if (d->nameHash == h) return d;
     return nullptr;

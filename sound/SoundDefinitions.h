@@ -18,7 +18,17 @@ namespace Snd {
 class Bus;
 struct BankSample;
 
+// When a definition may start, and how its gain and pitch vary; every draw
+// comes from the sound library's generator (sound/SoundRandom.h).
 struct PlayRules {
+    // No while the engine clock is below the next allowed time; a set interval
+    // moves that time on before the probability draw.
+    bool CanPlay(bool ignoreProbability);
+    // clamp(g + (r - 0.5) x 2 x gain variation, 0, 1).
+    float VaryGain(float gain) const;
+    // p + (r - 0.5) x 2 x pitch variation.
+    float VaryPitch(float pitch) const;
+
     float probability = 1.0f;
     float minInterval = 0.0f;
     float intervalSpread = 0.0f;
@@ -40,10 +50,16 @@ struct WeightedItem {
 };
 
 struct WeightedList {
+    // An item by the list's mode that its own interval lets play (the next
+    // ones in order are tried); none when every item waits.
+    WeightedItem* Pick();
+    // The first item whose threshold is at most r, never `exclude`.
+    WeightedItem* Draw(const WeightedItem* exclude);
+    int Count() const;
+
     WeightedItem* head = nullptr;
     WeightedItem* current = nullptr;
     int mode = 1;
-    int Count() const;
 };
 
 // Fields shared by plain and streamed definitions.
@@ -116,10 +132,12 @@ struct ParameterSound {
     ParameterSound* next = nullptr;
 };
 
-const SoundDefinition* FindSoundDefinition(uint32_t nameHash);
+// Definitions carry play state (next allowed times, current items): the
+// look-ups hand out records the voices may change.
+SoundDefinition* FindSoundDefinition(uint32_t nameHash);
 const LayeredSound* FindLayeredSound(uint32_t nameHash);
 const ParameterSound* FindParameterSound(uint32_t nameHash);
-const StreamDefinition* FindStreamDefinition(uint32_t nameHash);
+StreamDefinition* FindStreamDefinition(uint32_t nameHash);
 int SoundDefinitionCount();
 int StreamDefinitionCount();
 void DestroyAllDefinitions();

@@ -14,8 +14,6 @@ void DestroyStreamChannels();
 // then each is stepped with dt 0.
 void StopStreamChannels();
 void StepStreamChannels(float dt);
-// Stream-table voice output groups (engine step).
-void StepStreamTableGroups(float dt);
 void CreateStreamRequestLists();
 void DestroyStreamRequestLists();
 void ServeStreamRequests();

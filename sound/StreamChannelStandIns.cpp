@@ -19,7 +19,6 @@ void StopStreamChannels() {
     for (BusLink& l : s_links) l.OnStop(4);
 }
 void StepStreamChannels(float) {}
-void StepStreamTableGroups(float) {}
 void CreateStreamRequestLists() {}
 void DestroyStreamRequestLists() {}
 void ServeStreamRequests() {}

@@ -1,22 +1,119 @@
-// The pool of 64 voices: virtual playing instances of sound definitions,
-// addressed by handles 1..64.
+// The pool of 64 voices: virtual playing instances of plain sound
+// definitions, addressed by handles 1..64. Every started voice keeps its own
+// play position and parameters; the voice output group orders the active
+// ones by priority and hands the best the sink voices that sound, while the
+// others advance silently.
 //
-//   Snd::CreateVoices();  ...  Snd::RefreshVoiceBusGains();  ...  Snd::DestroyVoices();
+//   Snd::Voice* v = Snd::StartSoundDefinition(&placement, def, OnVoice, this, true);
+//   uint16_t h = Snd::HandleOfVoice(v);  ...  Snd::VoiceFromHandle(h)->Stop();
+//
+// Game thread, under the engine lock.
 #pragma once
 
 #include <cstdint>
 
+#include "sound/BusLink.h"
+#include "sound/Source.h"
+#include "sound/Source3D.h"
+#include "sound/StreamNode.h"
+
 namespace Snd {
 
-class SourceTransport;
+struct BankSample;
+struct SoundDefinition;
+class SinkVoice;
+class VoiceOutputGroup;
+
+class Voice : public Source2D3D, public Source3D, public SourceTransport {
+public:
+    using Callback = void (*)(Voice* voice, void* argument);
+    enum : uint32_t { kRefreshSink = 0x1, kActive = 0x2, kHandPosition = 0x4, kRecomputePriority = 0x8 };
+    enum : uint8_t { kSampleChanged = 0x02 };
+
+    Voice();
+    Voice(const Voice&) = delete;
+    Voice& operator=(const Voice&) = delete;
+
+    // The parameter copy of a start: sample (picked when none), looping,
+    // varied pitch and gain, bus, pan, 3D words, priority, random start, and
+    // the placement's position, velocity and listener.
+    void ApplyDefinition(SoundDefinition& definition, const Source3D* placement, const BankSample* sample);
+    void Play(bool resetPosition);
+    void Stop();
+    void Pause();
+    // The definition's rules asked again; on yes a new sample, random start,
+    // gain and pitch, then Play.
+    bool Restart(bool resetPosition);
+    // Stops and leaves every list.
+    void Detach();
+    // Leaves the active list and fires the end callback.
+    void EndPlayback();
+    float ComputePriority(bool force);
+    void Update(float dt);
+    void SetSample(const BankSample* sample);
+    void SetEndCallback(Callback callback, void* argument);
+    void SetSink(SinkVoice* sink) { sink_ = sink; }
+    void CopyToSink(SinkVoice& sink, bool sampleToo);
+    // The end callback once, then cleared.
+    void FireEndCallback();
+
+    bool IsActive() const { return (voice_flags_ & kActive) != 0; }
+    const BankSample* GetSample() const { return sample_; }
+    SinkVoice* GetSink() const { return sink_; }
+    float GetCachedPriority() const { return cached_priority_; }
+    BusLink& GetBusLink() { return bus_link_; }
+    Callback GetUserCallback() const { return user_callback_; }
+    void* GetUserArgument() const { return user_argument_; }
+    void ClearUserCallback() { user_callback_ = nullptr; }
+    uint32_t GetPosition() const { return static_cast<uint32_t>(position_); }
+
+    // Group node: the output group's lists.
+    Voice* group_next_ = nullptr;
+    Voice* group_prev_ = nullptr;
+    bool in_group_list_ = false;
+    float cached_priority_ = 0.0f;
+
+    uint8_t sample_flags_ = 0;
+    SourcePriority priority_;
+    uint32_t voice_flags_ = 0;
+    VoiceOutputGroup* group_ = nullptr;
+
+private:
+    friend Voice* StartSoundDefinition(const Source3D*, SoundDefinition*, Callback, void*, bool);
+
+    const BankSample* sample_ = nullptr;
+    SoundDefinition* definition_ = nullptr;
+    SinkVoice* sink_ = nullptr;
+    Callback end_callback_ = nullptr;
+    void* end_argument_ = nullptr;
+    BusLink bus_link_;
+    Callback user_callback_ = nullptr;
+    void* user_argument_ = nullptr;
+};
 
 constexpr int kVoiceCount = 64;
+
+// Starts a voice on a definition: the voice when `userCallback` is given,
+// else none (fire and forget). None when the rules refuse, no sample may
+// play, the sound is inaudible and `requireAudible`, or every voice is taken
+// by one of at least the new sound's priority.
+Voice* StartSoundDefinition(const Source3D* placement, SoundDefinition* definition, Voice::Callback userCallback,
+                            void* userArgument, bool requireAudible);
+// The voice of a handle; none outside 1..64.
+Voice* VoiceFromHandle(uint16_t handle);
+// Index + 1; 0 for a record outside the pool.
+uint16_t HandleOfVoice(const Voice* voice);
+// User callback cleared, end callback back to the default one.
+void ClearVoiceCallbacks(Voice* voice);
+// Every voice that plays is uncounted on its bus and stopped; then every voice
+// loses its sample and its bus.
+void StopAllVoices();
+// Bus gains of the active voices; positions captured (engine step).
+void RefreshVoiceGains();
 
 void CreateVoices();
 // Each voice's end callback is called once.
 void DestroyVoices();
-// Every playing voice's gain from its bus (engine step).
-void RefreshVoiceBusGains();
 int ActiveVoiceCount();
 // The requested state while a request is pending (and not acknowledged),
 // else the current state.

@@ -8,6 +8,8 @@
 
 #include "Source/control/Controller.h"
 
+class GameObject;
+
 // What the AI asks of its unit: movement, a pending exit request.
 class AIUnitControl {
 public:
@@ -54,6 +56,23 @@ public:
     virtual void Update(float) { ++updates_; }
     // 1 when the message was accepted (nothing is accepted yet).
     virtual int HandleMessage(int32_t) { return 0; }
+    // The unit's command queue (commands are only counted: the command
+    // machine is not built) and the housekeeping's reports.
+    bool HasCommands() const { return commands_ != 0; }
+    void AppendCommand(int32_t kind) {
+        ++commands_;
+        lastCommand_ = kind;
+    }
+    uint32_t GetCommandCount() const { return commands_; }
+    int32_t GetLastCommand() const { return lastCommand_; }
+    void ClearRoundReport() { roundReport_ = false; }
+    bool GetRoundReport() const { return roundReport_; }
+    // A player's object near the unit this round.
+    virtual void NotePlayer(GameObject*) {
+        roundReport_ = true;
+        ++playersNoted_;
+    }
+    uint32_t GetPlayersNoted() const { return playersNoted_; }
     uint32_t GetThinkCount() const { return thinks_; }
     uint32_t GetUpdateCount() const { return updates_; }
 
@@ -61,4 +80,8 @@ private:
     AIUnitControl control_;
     uint32_t thinks_ = 0;
     uint32_t updates_ = 0;
+    uint32_t commands_ = 0;
+    int32_t lastCommand_ = -1;
+    bool roundReport_ = false;
+    uint32_t playersNoted_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "Source/control/Controller.h"
 
+#include "Source/control/AutoAim.h"
 #include "Source/control/ControllerRegistry.h"
 #include "Source/core/MissionSession.h"
 #include "Source/objects/Controllable.h"
@@ -107,8 +108,9 @@ void Controller::UpdateAccuracy() {
     const float posture = controllable_ != nullptr ? controllable_->GetPostureFactor() : 0.0f;
     const bool low = soldier && (posture == 1.0f || posture == 2.0f);
     const float p = low ? postureCrouched_ : postureOther_;
+    const float v = soldier ? std::clamp(1.0f - GetVisibilityByte(object) / 255.0f, 0.0f, 1.0f) : 1.0f;
     const float r = GetMissionTime() - regionTime_ > kRegionFactorLife ? 1.0f : (low ? regionCrouched_ : regionOther_);
-    accuracy_ = r * p;
+    accuracy_ = r * v * p;
 }
 
 Vector3 Controller::GetAimErrorDirection() const {

@@ -1,12 +1,16 @@
 #include "Source/control/PlayerController.h"
 
 #include "Source/ai/ButtonState.h"
+#include "Source/control/AutoAim.h"
 #include "Source/control/ControlRecord.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/core/MissionSession.h"
+#include "Source/gamesound/UnitChatter.h"
+#include "Source/hud/PlayerHudServices.h"
 #include "Source/net/HeroOffer.h"
 #include "Source/net/NetCharacterServices.h"
 #include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetControllerServices.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/PlayerInput.h"
@@ -32,6 +36,13 @@ constexpr uint32_t kFlyerType = HashName("EntityFlyer");
 constexpr uint32_t kTurretType = HashName("MountedTurret");
 constexpr uint32_t kArmedBuildingType = HashName("EntityBuildingArmed");
 constexpr uint32_t kMeleeType = HashName("WeaponMelee");
+constexpr uint32_t kRollgardType = HashName("EntityRollgard");
+constexpr float kUseGateMargin = 0.1f;
+constexpr int kEventUseGate = 13;
+constexpr int kPopupHints = 1;
+constexpr int kPopupObjective = 2;
+constexpr int kMeleeTip = 21;
+constexpr int kChatterTypes[3] = {36, 35, 37};
 bool s_fireLatch = false;
 bool s_jumpLatch = false;
 
@@ -46,6 +57,8 @@ float RaiseSmall(float v) {
 
 // The consumed state: tap and held, down and changed cleared.
 void Consume(uint32_t* word) { *word = (*word & ~Controllable::kButtonStateMask) | 0x1Cu; }
+
+bool IsDown(uint32_t word) { return (word & Controllable::kButtonDown) != 0; }
 
 float WeaponCycle(const ControlRecord& r, int channel) {
     if (r.TestBit(channel == 0 ? 13 : 15)) return 1.0f;
@@ -92,7 +105,10 @@ void PlayerController::Update(float dt) {
     const int mode = SelectControlMode();
     const int local = GetLocalPlayerIndex(playerIndex_);
     if (local >= 0 && !PauseMenu::IsPlayerPaused(local))
-        if (RawControllerInputs* block = OvInputManager::GetControllerState(local)) block->SetControlMode(mode);
+        if (RawControllerInputs* block = OvInputManager::GetControllerState(local)) {
+            block->SetControlMode(mode);
+            SetToolTipsDefaultMouseTable(local, block->IsModeTableDefault(mode));
+        }
 
     const ControlRecord& in = *record_;
     const bool soldier = object != nullptr && object->IsKindOf(kSoldierType);
@@ -154,7 +170,24 @@ void PlayerController::Update(float dt) {
         c->SetInputValueIfHeld(channel, cycle);
     }
 
-    // Fire is held released until a release arms it (spawning with fire held).
+    // 14. Use gate of a networked game.
+    bool useOpen = true;
+    if (IsNetworkGame()) {
+        Character* character = c->GetCharacter();
+        const float delay = NetGetUseDelay();
+        if (character != nullptr && character->GetTimeSinceControlChange() < delay) {
+            // Fire ends the window at once and tells the host; until then use waits.
+            if (in.TestBit(0) || in.TestBit(1)) {
+                character->ShiftControlChangeTime(-(delay + kUseGateMargin));
+                NetQueueReliableEvent(kEventUseGate, character);
+            } else if (object == nullptr || !object->IsKindOf(kRollgardType)) {
+                useOpen = false;
+            }
+        }
+        if (!IsMultiplayerClient() && !NetIsUseAllowed(playerIndex_)) useOpen = false;
+    }
+
+    // 15. Buttons. Fire is held released until a release arms it (spawning with fire held).
     bool fire = in.TestBit(0);
     if (!fireArmed_ || s_fireLatch) {
         if (!fire) {
@@ -165,9 +198,13 @@ void PlayerController::Update(float dt) {
     }
     bool jump = in.TestBit(3);
     if (s_jumpLatch) {
-        if (!jump) s_jumpLatch = false;
+        if (!jump && !IsTextPopupOpen()) s_jumpLatch = false;
         jump = false;
     }
+    // 16. Hint mode: use and the slot-12 word go to the HUD.
+    const bool hintMode = (local >= 0 && IsHudHintState(local)) || IsTextPopupOpen();
+    const bool use = useOpen && !hintMode && in.TestBit(8);
+    const bool slot12 = !hintMode && in.TestBit(12);
     struct Button {
         int input;
         bool down;
@@ -176,11 +213,36 @@ void PlayerController::Update(float dt) {
         {Controllable::kInputSlot7, in.TestBit(7)}, {Controllable::kInputCrouch, in.TestBit(4)},
         {Controllable::kInputRoll, in.TestBit(29)}, {Controllable::kInputSprint, in.TestBit(2)},
         {Controllable::kInputSlot5, in.TestBit(5)}, {Controllable::kInputSlot6, in.TestBit(6)},
-        {Controllable::kInputSlot9, in.TestBit(9)}, {Controllable::kInputSlot12, in.TestBit(12)},
-        {Controllable::kInputUse, in.TestBit(8)},   {Controllable::kInputJump, jump},
+        {Controllable::kInputSlot9, in.TestBit(9)}, {Controllable::kInputSlot12, slot12},
+        {Controllable::kInputUse, use},             {Controllable::kInputJump, jump},
     };
     for (const Button& b : buttons) UpdateButtonState(c->GetInputWord(b.input), dt, b.down);
+    if (hintMode) {
+        if (!in.TestBit(8)) useReleased_ = 1;
+        if (!IsTextPopupOpen()) {
+            GameObject* objective = GetActiveObjectiveTarget();
+            if (in.TestBit(8) && useReleased_) {
+                useReleased_ = 0;
+                ShowTextPopup(kPopupObjective, objective);
+            } else if (in.TestBit(12) && objective != nullptr) {
+                ShowTextPopup(kPopupHints, objective);
+            }
+        }
+    }
+
+    // 17. Activity and the melee tip.
     SetActivity(fire || in.TestBit(1) || jump || in.TestBit(9));
+    if (local >= 0 && mode == 3 && IsDown(c->GetInput(Controllable::kInputSlot7))) ShowToolTip(local, kMeleeTip);
+
+    // 18. Auto-aim of both channels.
+    if (!IsMultiplayerClient() || (local >= 0 && NetIsClientSimulating()))
+        for (int channel = 0; channel < 2; ++channel)
+            AutoAim::Run(c, channel, IsDown(c->GetInput(Controllable::kInputFire0 + channel)), playerIndex_ >= 0);
+
+    // 19.
+    CheckVehicleExit();
+    UpdateShotChatter();
+    UpdateRunWarning(dt);
 }
 
 void PlayerController::OnNearbyEvent(int32_t teamA, int32_t teamB) {
@@ -199,7 +261,8 @@ void PlayerController::OnNearbyEvent(int32_t teamA, int32_t teamB) {
             t = now;
             return;
         }
-    // Four events within 8 s: the chatter would play; the group starts over.
+    // Four events within 8 s: the chatter plays and the group starts over.
+    PlayUnitChatter(kChatterTypes[group], c->GetEntity(), nullptr);
     for (float& t : eventTimes_[group]) t = kEmptyTime;
 }
 

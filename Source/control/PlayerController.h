@@ -2,7 +2,9 @@
 // the player's ControlRecord slot (GetPlayerInput), selects the control mode
 // of the player's input block and writes the controllable's inputs: button
 // words (UpdateButtonState), move and look axes, weapon-cycle values and the
-// throttle; it accepts or declines a hero offer. Main thread only.
+// throttle; it accepts or declines a hero offer, gates use in a networked
+// game, diverts use to the HUD in hint mode, runs both channels' auto-aim
+// (AutoAim) and the vehicle exit, shot chatter and run warning. Main thread only.
 //
 //   controllable->SetController(new PlayerController(controllable), false);
 //   UpdateControllers(dt);   // runs PlayerController::Update
@@ -39,7 +41,16 @@ public:
     static void SetFireLatch(bool on);
     static void SetJumpLatch(bool on);
 
+    float GetRunTimer() const { return runTimer_; }
+
 private:
+    // The exit of a kind-5 vehicle that has come to rest: its occupant is set
+    // beside it. Shot chatter while firing at a unit, at most every 5 s. The
+    // run warning of a sprinting soldier to the units ahead of him.
+    void CheckVehicleExit();
+    void UpdateShotChatter();
+    void UpdateRunWarning(float dt);
+
     int32_t playerIndex_;
     ControlRecord* record_;
     float throttle_ = 0.0f;

@@ -110,6 +110,8 @@ public:
     void SetRemoteControlled(Controllable* remote);
     Controllable* GetControllable() const;
     float GetTimeSinceControlChange() const;
+    // Moves the control-change stamp (the networked use gate moves it back).
+    void ShiftControlChangeTime(float seconds) { controlChangeTime_ += seconds; }
     GameObject* GetCarriedFlag() const { return carriedFlag_; }
     void SetCarriedFlag(GameObject* flag) { carriedFlag_ = flag; }
 

@@ -85,11 +85,26 @@ void Controllable::ClearInput() {
     wordAfterTarget_ = 0;
     lastContact_.Clear();
     for (uint32_t& word : contactWords_) word = 0;
-    for (KtlHandleRef<GameObject>& ref : clearedRefs_) ref.Clear();
-    lastWords_[0] = lastWords_[1] = 0;
+    for (KtlHandleRef<GameObject>& ref : aimTargets_) ref.Clear();
+    aimRelations_[0] = aimRelations_[1] = 0;
     trackedValue_ = FLT_MAX;
     flagA_ = false;
     if (UnitController* ai = UnitController::Cast(controller_)) ai->GetControl().Reset();
+}
+
+void Controllable::SetAutoAim(int32_t channel, GameObject* aimTarget, GameObject* fallback, int32_t relation) {
+    if (channel != 0 && channel != 1) return;
+    aimTargets_[channel].Set(aimTarget);
+    fallbackTargets_[channel].Set(fallback);
+    aimRelations_[channel] = aimTarget != nullptr ? relation : 0;
+}
+
+GameObject* Controllable::GetAutoAimTarget(int32_t channel) {
+    return channel == 0 || channel == 1 ? aimTargets_[channel].Get() : nullptr;
+}
+
+GameObject* Controllable::GetFallbackTarget(int32_t channel) {
+    return channel == 0 || channel == 1 ? fallbackTargets_[channel].Get() : nullptr;
 }
 
 void Controllable::ClearMoveInput() {

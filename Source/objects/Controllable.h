@@ -224,6 +224,16 @@ public:
     void SetAIRangeFactor(float factor) { aiRangeFactor_ = factor; }
     float GetAIRangeFactor() const { return aiRangeFactor_; }
 
+    // Auto-aim of weapon channel 0 or 1: the aim target and the fallback
+    // target (handle-checked: null once gone) and the relation to the aim
+    // target (0 without one).
+    void SetAutoAim(int32_t channel, GameObject* aimTarget, GameObject* fallback, int32_t relation);
+    GameObject* GetAutoAimTarget(int32_t channel);
+    GameObject* GetFallbackTarget(int32_t channel);
+    int32_t GetAimTargetRelation(int32_t channel) const {
+        return channel == 0 || channel == 1 ? aimRelations_[channel] : 0;
+    }
+
     // Contact and target.
     void SetLastContact(GameObject* object);
     // The object while its handle holds and it is alive, else null.
@@ -279,9 +289,9 @@ private:
         Vector3 direction{0, 0, 0};
         uint8_t flag = 0;
     } aimRay_;
-    KtlHandleRef<GameObject> clearedRefs_[2];
-    KtlHandleRef<GameObject> keptRefs_[2];
-    uint32_t lastWords_[2] = {};
+    KtlHandleRef<GameObject> aimTargets_[2];
+    KtlHandleRef<GameObject> fallbackTargets_[2];
+    int32_t aimRelations_[2] = {};
 };
 
 // The vehicle whose seat the object's character sits in, else the object; null for null.

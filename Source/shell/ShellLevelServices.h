@@ -27,9 +27,5 @@ public:
     static bool IsInGameMoviePlaying();
 };
 
-class RedInterfaceElement {
-public:
-    static void ClearRegistry();
-};
-
 #include "Graphics/interface/RedInterface.h"
+#include "Graphics/interface/RedInterfaceElement.h"

@@ -17,7 +17,6 @@ void GameMovie::CreateShellMovie() {}
 void GameMovie::Close() {}
 bool GameMovie::IsInGameMoviePlaying() { return false; }
 
-void RedInterfaceElement::ClearRegistry() {}
 
 
 void PauseMenu::InitAll() {}

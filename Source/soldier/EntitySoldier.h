@@ -166,6 +166,10 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     void SetFootFlags(uint16_t flags) { footFlags_ = flags; }
     static constexpr uint16_t kFootLanded = 1u << 5;
 
+    // Cloak: level 0..1 stored as a byte (0 visible .. 255 unseen).
+    void SetCloakLevel(float level);
+    uint8_t GetCloakByte() const { return cloak_; }
+
 private:
     void BuildWeapons();
     void BuildCollision();
@@ -185,6 +189,7 @@ private:
     uint8_t viewFlags_ = 0;
     uint8_t weaponSelect_ = 0x8;   // no weapon, channel 0, standing
     uint8_t hitFlags_ = 0x88;
+    uint8_t cloak_ = 0;
     float staggerTime_ = 0.0f;
     float aimPitch_ = -0.07f;
     SoldierAimer aimer_;

@@ -8,9 +8,12 @@
 #include <cstdint>
 
 #include "Source/weapons/WeaponDesc.h"
+#include "base/KtlHandleRef.h"
 #include "base/NameHash.h"
 
 class AmmoCounter;
+class GameObject;
+class WeaponClass;
 
 class Weapon {
 public:
@@ -36,6 +39,16 @@ public:
     uint32_t GetTeamBonusCount() const { return teamBonuses_; }
     const WeaponDesc& GetDesc() const { return desc_; }
     void SetDesc(const WeaponDesc& desc) { desc_ = desc; }
+    WeaponClass* GetClass() const { return class_; }
+    void SetClass(WeaponClass* cls) { class_ = cls; }
+
+    // The locked target while its handle still matches its object; a stale
+    // lock is cleared (null, part -1).
+    bool HasLockedTarget() { return GetLockedTarget() != nullptr; }
+    GameObject* GetLockedTarget();
+    int32_t GetLockedTargetPart() const { return lockedPart_; }
+    // Null clears the lock (part -1).
+    void SetLockedTarget(GameObject* target, int32_t part);
 
     // ---- Ammunition ----
     // The weapon's counter (shared with others or its own; null: none). The
@@ -49,6 +62,9 @@ private:
     bool selected_ = false;
     uint32_t teamBonuses_ = 0;
     WeaponDesc desc_;
+    WeaponClass* class_ = nullptr;
+    KtlHandleRef<GameObject> lockedTarget_;
+    int32_t lockedPart_ = -1;
     AmmoCounter* ammo_ = nullptr;
 };
 

@@ -78,6 +78,17 @@ public:
     using WeaponFamilyClass::WeaponFamilyClass;
     // A weapon of this class for the description (null when none can be had).
     virtual Weapon* CreateWeapon(const WeaponDesc& desc);
+
+    // Auto-aim and lock-on values: search range, lock distance beyond the
+    // target's radius, cone slopes (radians), and the relation and category
+    // masks (bit relation + 1; bit n = damage category n).
+    float aimRange = 0.0f;
+    float lockRange = 0.0f;
+    float aimCone = 0.0f;
+    float lockCone = 0.0f;
+    uint32_t lockRelationMask = 1;
+    uint32_t trackKindMask = 0x9F;
+    uint32_t lockKindMask = 0x9F;
 };
 
 SK_WEAPON_FAMILY_CLASS_STAND_IN(WeaponCannonClass, WeaponClass);

@@ -10,7 +10,10 @@
 #include "base/FileStream.h"
 #include "sound/Bus.h"
 #include "sound/SoundBank.h"
+#include "sound/ReverbPreset.h"
 #include "sound/SoundDefinitions.h"
+#include "sound/Space.h"
+#include "sound/StreamTable.h"
 
 template <typename Read>
 int FuzzSoundChunk(const uint8_t* data, size_t size, Read read) {
@@ -24,6 +27,9 @@ int FuzzSoundChunk(const uint8_t* data, size_t size, Read read) {
     FileChunk root;
     if (root.Open(stream, "fuzz")) read(root);
     Snd::DestroyAllDefinitions();
+    Snd::DestroySpaces();
+    Snd::FreeReverbPresets();
+    Snd::DestroyAllStreamTables();
     Snd::DestroyAllBanks();
     Snd::DestroyAllBuses();
     return 0;

@@ -115,7 +115,9 @@ public:
         for (IUnknown* o : {static_cast<IUnknown*>(tDecl_), static_cast<IUnknown*>(lDecl_),
                             static_cast<IUnknown*>(pDecl_), static_cast<IUnknown*>(cDecl_)})
             if (o != nullptr) o->Release();
-        if (device_ != nullptr) EXPECT_EQ(device_->Release(), 0u);
+        if (device_ != nullptr) {
+            EXPECT_EQ(device_->Release(), 0u);
+        }
         if (d3d_ != nullptr) d3d_->Release();
         if (hwnd_ != nullptr) DestroyWindow(hwnd_);
     }
@@ -876,8 +878,13 @@ TEST_F(GlDeviceTest, MinimisedWindowLosesTheDeviceUntilReset) {
     Clear(0xFF00FF00);
     ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
     EXPECT_EQ(device_->TestCooperativeLevel(), S_OK);
+    IDirect3DQuery9* query = nullptr;
+    ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_EVENT, &query), S_OK);
     ShowWindow(hwnd_, SW_MINIMIZE);
     EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    DWORD done = 0;
+    EXPECT_EQ(query->GetData(&done, 4, D3DGETDATA_FLUSH), D3DERR_DEVICELOST);
+    query->Release();
     EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
     EXPECT_EQ(device_->Reset(&pp_), D3DERR_DEVICELOST);
     EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), S_OK);   // does nothing
@@ -926,4 +933,84 @@ TEST_F(GlDeviceTest, ResetAppliesTheSizeAndTheGlObjectsSurvive) {
     copy->Release();
     device_->SetTexture(0, nullptr);
     tex->Release();
+}
+
+namespace {
+
+// Polls a query (flushing) until GL has its answer; false after ten seconds.
+bool PollQuery(IDirect3DQuery9* query, DWORD* value) {
+    for (int i = 0; i < 10000; ++i) {
+        const HRESULT hr = query->GetData(value, sizeof *value, D3DGETDATA_FLUSH);
+        if (hr == S_OK) return true;
+        if (hr != S_FALSE) return false;
+        Sleep(1);
+    }
+    return false;
+}
+
+}  // namespace
+
+// Occlusion queries count the pixels GL passed between Begin and End; an
+// event query's fence signals once the commands before it are done.
+TEST_F(GlDeviceTest, QueriesAnswerFromGl) {
+    Clear(0xFF000000);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    IDirect3DQuery9* visible = nullptr;
+    IDirect3DQuery9* hidden = nullptr;
+    IDirect3DQuery9* overlapped = nullptr;
+    IDirect3DQuery9* second = nullptr;
+    IDirect3DQuery9* event = nullptr;
+    ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_OCCLUSION, &visible), S_OK);
+    ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_OCCLUSION, &hidden), S_OK);
+    ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_OCCLUSION, &overlapped), S_OK);
+    ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_OCCLUSION, &second), S_OK);
+    ASSERT_EQ(device_->CreateQuery(D3DQUERYTYPE_EVENT, &event), S_OK);
+    EXPECT_EQ(device_->CreateQuery(D3DQUERYTYPE(4), nullptr), D3DERR_NOTAVAILABLE);
+
+    Rect(0, 0, 64, 64, 0xFFFF0000, 0.3f);   // an occluder
+    EXPECT_EQ(visible->Issue(D3DISSUE_BEGIN), S_OK);
+    DWORD value = 7;
+    EXPECT_EQ(visible->GetData(&value, 4, 0), D3DERR_INVALIDCALL);   // still counting
+    Rect(80, 80, 90, 90, 0xFF00FF00, 0.6f);                           // 100 pixels in the open
+    Rect(10, 10, 20, 20, 0xFF00FF00, 0.6f);                           // behind the occluder
+    EXPECT_EQ(visible->Issue(D3DISSUE_END), S_OK);
+    EXPECT_EQ(hidden->Issue(D3DISSUE_BEGIN), S_OK);
+    Rect(0, 0, 32, 32, 0xFF0000FF, 0.9f);
+    EXPECT_EQ(hidden->Issue(D3DISSUE_END), S_OK);
+    // GL counts one query at a time: a second Begin ends the first where it is.
+    EXPECT_EQ(overlapped->Issue(D3DISSUE_BEGIN), S_OK);
+    Rect(100, 0, 108, 4, 0xFFFFFFFF, 0.5f);   // 32 pixels
+    EXPECT_EQ(second->Issue(D3DISSUE_BEGIN), S_OK);
+    Rect(100, 10, 102, 12, 0xFFFFFFFF, 0.5f);   // 4 pixels, counted by the second only
+    EXPECT_EQ(overlapped->Issue(D3DISSUE_END), S_OK);
+    EXPECT_EQ(second->Issue(D3DISSUE_END), S_OK);
+    EXPECT_EQ(event->Issue(D3DISSUE_BEGIN), D3DERR_INVALIDCALL);
+    EXPECT_EQ(event->Issue(D3DISSUE_END), S_OK);
+
+    EXPECT_EQ(event->GetData(&value, 2, 0), D3DERR_INVALIDCALL);
+    value = 0;
+    ASSERT_TRUE(PollQuery(event, &value));
+    EXPECT_EQ(value, DWORD(TRUE));
+    ASSERT_TRUE(PollQuery(visible, &value));
+    EXPECT_EQ(value, 100u);
+    ASSERT_TRUE(PollQuery(hidden, &value));
+    EXPECT_EQ(value, 0u);
+    ASSERT_TRUE(PollQuery(overlapped, &value));
+    EXPECT_EQ(value, 32u);
+    ASSERT_TRUE(PollQuery(second, &value));
+    EXPECT_EQ(value, 4u);
+    // An answer stays until the query is issued again.
+    EXPECT_EQ(hidden->GetData(&value, 4, 0), S_OK);
+    EXPECT_EQ(value, 0u);
+
+    // A query that outlives its device answers DEVICELOST.
+    for (IDirect3DQuery9* q : {visible, hidden, overlapped, second}) q->Release();
+    TearDown();
+    device_ = nullptr;
+    tDecl_ = lDecl_ = pDecl_ = cDecl_ = nullptr;
+    d3d_ = nullptr;
+    hwnd_ = nullptr;
+    EXPECT_EQ(event->GetData(&value, 4, 0), D3DERR_DEVICELOST);
+    event->Release();
 }

@@ -69,6 +69,37 @@ public:
         End();
         return *this;
     }
+    // A stream table chunk: header words, segments {id, size, rate, length,
+    // extra bytes, shared id} and `dataBytes` of segment data.
+    struct Segment {
+        uint32_t id, size, rate, length;
+        uint32_t extra = 0;
+        uint32_t sharedId = 0;
+    };
+    SoundChunkWriter& StreamTableChunk(uint32_t name, const std::vector<Segment>& segments, uint32_t dataBytes,
+                                       uint32_t substreams = 1, uint32_t declaredCount = 0) {
+        Begin(0x5F6F6D65u);
+        Begin(0x0FB40705u);
+        U32(0x8D39BDE6u).U32(name);
+        U32(0x40FBDEBDu).U32(declaredCount ? declaredCount : static_cast<uint32_t>(segments.size()));
+        U32(0xB99D8552u).U32(2).U32(0x7AAF1A1Cu).U32(substreams).U32(0x7816084Bu).U32(2);
+        U32(0x740FDB0Cu).U32(0x800).U32(0x182FD58Du).U32(7);
+        U32(0xB969BE96u);
+        for (const Segment& g : segments) {
+            U32(0x96E382A7u).U32(0x37386AE0u).U32(g.id);
+            if (g.sharedId) {
+                U32(0x7D268157u).U32(g.sharedId);
+            } else {
+                U32(0x23A0D95Cu).U32(g.size).U32(0x2FB31C01u).U32(g.rate).U32(0x1D48FEEFu).U32(g.length);
+                U32(0x809608B6u).U32(g.extra);
+            }
+            U32(0x2E789FB4u);
+        }
+        End();
+        Begin(0xD872E2A5u).Zeros(dataBytes).End();
+        End();
+        return *this;
+    }
 };
 
 // The written bytes as a chunk to read.

@@ -59,6 +59,26 @@ std::vector<Seed> MakeSeeds() {
         w.BankChunk(0xB2, {{1, 4096, 22050, 2048}}, {}, true);
         seeds.push_back({"sound_bank", "seed-stream.bin", w.Bytes()});
     }
+    {
+        SoundChunkWriter w;
+        w.Begin("snd_");
+        w.Record(0xABD36816u).PropU(0x8D39BDE6u, {0xE1}).Prop(0x1C098B3Cu, {50.0f}).Prop(0x5676AB7Du, {0.5f}).End();
+        w.Record(0x3553E285u).PropU(0x8D39BDE6u, {0xA}).Prop(0x94E4E309u, {1.0f}).End();
+        w.Record(0x3553E285u).PropU(0x8D39BDE6u, {0xB}).PropU(0xABD36816u, {0xE1}).Prop(0x116C5DFFu, {5.0f})
+            .PropU(0x148F0D58u, {});
+        w.Begin("LIST").Begin("PROP").U32(0x3553E285u).U8(2).U32(0xA).Float(0.5f);
+        w.End();
+        w.End();
+        w.End();
+        w.Record(0x3553E285u).PropU(0x8D39BDE6u, {0x933B5BDEu}).PropU(0xABD36816u, {0xE1}).End();
+        w.End();
+        seeds.push_back({"sound_config", "seed-spaces.bin", w.Bytes()});
+    }
+    {
+        SoundChunkWriter w;
+        w.StreamTableChunk(0x77, {{30, 100, 22050, 50}, {10, 200, 22050, 100, 4}, {20, 0, 0, 0, 0, 10}}, 304, 2);
+        seeds.push_back({"sound_stream_table", "seed-table.bin", w.Bytes()});
+    }
     return seeds;
 }
 

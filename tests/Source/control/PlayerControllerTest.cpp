@@ -5,7 +5,14 @@
 #include "Source/control/ControlRecord.h"
 #include "Source/control/ControllerRegistry.h"
 #include "Source/control/PlayerController.h"
+#include "Source/ai/ControllerAIServices.h"
+#include "Source/ai/UnitController.h"
+#include "Source/core/MissionSession.h"
+#include "Source/gamesound/UnitChatter.h"
+#include "Source/hud/PlayerHudServices.h"
 #include "Source/net/HeroOffer.h"
+#include "Source/net/NetControllerServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/PlayerInput.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/TestControllable.h"
@@ -13,6 +20,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -31,7 +39,32 @@ struct MeleeWeapon : Weapon {
 struct ArmedControllable : TestControllable {
     using TestControllable::TestControllable;
     Weapon* GetWeapon(int32_t channel) override { return channel == 0 ? weapon : nullptr; }
+    int32_t GetStateNumber() const override { return state; }
     Weapon* weapon = nullptr;
+    int32_t state = 0;
+};
+
+// An object of a given kind whose own controllable is the test's.
+struct KindObject : GameObject {
+    KindObject(uint32_t type, int32_t kind, Controllable* c) : GameObject(type), kind(kind), c(c) {}
+    int32_t GetObjectKind() const override { return kind; }
+    Controllable* GetControllable() override { return c; }
+    const Vector3& GetVelocity() const override { return velocity; }
+    float GetMaxSpeed() const override { return 5.0f; }
+    int32_t kind;
+    Controllable* c;
+    Vector3 velocity{0, 0, 0};
+};
+
+// An AI unit that hears messages and accepts one kind.
+struct ListeningUnit : UnitController {
+    ListeningUnit(Controllable* c, int32_t accepts) : UnitController(c), accepts(accepts) {}
+    int HandleMessage(int32_t kind) override {
+        heard.push_back(kind);
+        return kind == accepts ? 1 : 0;
+    }
+    int32_t accepts;
+    std::vector<int32_t> heard;
 };
 
 class PlayerControl : public ::testing::Test {
@@ -49,6 +82,13 @@ protected:
         ControllerRegistry::Clear();
         *GetPlayerInput(0) = ControlRecord{};
         SetHeroOffersOn(false);
+        SetNetGameActive(false);
+        SetNetGamePending(false);
+        NetSetAmHost(false);
+        ResetNetControllerServices();
+        ResetPlayerHudServices();
+        ResetControllerAIServices();
+        ResetUnitChatter();
     }
     static ControlRecord& In() { return *GetPlayerInput(0); }
     void Step() { UpdateControllers(kDt); }
@@ -177,6 +217,136 @@ TEST_F(PlayerControl, HeroOfferIsAcceptedOrDeclinedByItsCharacter) {
     Step();
     EXPECT_EQ(GetHeroOfferAnswer(1), 0);
     c_.SetCharacter(nullptr);
+}
+
+TEST_F(PlayerControl, NetworkedUseWaitsAfterAControlChangeUnlessFireIsPressed) {
+    Character character;
+    character.team = 1;
+    c_.Seat(&character, 0);
+    character.SetVehicle(nullptr);   // a control change now
+    SetNetGameActive(true);
+    SetNetGamePending(true);
+    NetSetAmHost(true);
+    ASSERT_TRUE(IsNetworkGame());
+    ASSERT_FALSE(IsMultiplayerClient());
+    In().bits = 1u << 8;
+    Step();
+    EXPECT_EQ(Word(Controllable::kInputUse) & Controllable::kButtonDown, 0u) << "use waits out the delay";
+    EXPECT_EQ(NetGetReliableEventCount(13), 0u);
+    In().bits = (1u << 8) | (1u << 1);
+    Step();
+    EXPECT_EQ(NetGetReliableEventCount(13), 1u);
+    EXPECT_GT(character.GetTimeSinceControlChange(), NetGetUseDelay());
+    EXPECT_NE(Word(Controllable::kInputUse) & Controllable::kButtonDown, 0u);
+    // The host's per-player check still holds it.
+    NetSetUseAllowed(0, false);
+    In().bits = 0;
+    Step();
+    In().bits = 1u << 8;
+    Step();
+    EXPECT_EQ(Word(Controllable::kInputUse) & Controllable::kButtonDown, 0u);
+    c_.SetCharacter(nullptr);
+}
+
+TEST_F(PlayerControl, HintModeGivesUseAndSlot12ToTheHud) {
+    GameObject objective(HashName("Prop"));
+    SetActiveObjectiveTarget(&objective);
+    SetHudHintState(0, true);
+    In().bits = 1u << 8;
+    Step();
+    EXPECT_EQ(Word(Controllable::kInputUse) & Controllable::kButtonDown, 0u);
+    EXPECT_EQ(GetPlayerHudRecord().popupCount, 0) << "use was held before hint mode: no release yet";
+    In().bits = 0;
+    Step();
+    In().bits = 1u << 8;
+    Step();
+    EXPECT_EQ(GetPlayerHudRecord().popupCount, 1);
+    EXPECT_EQ(GetPlayerHudRecord().lastPopupKind, 2);
+    // With the pop-up open nothing more opens and slot 12 stays released.
+    In().bits = 1u << 12;
+    Step();
+    EXPECT_EQ(GetPlayerHudRecord().popupCount, 1);
+    EXPECT_EQ(Word(Controllable::kInputSlot12) & Controllable::kButtonDown, 0u);
+    CloseTextPopup();
+    Step();
+    EXPECT_EQ(GetPlayerHudRecord().lastPopupKind, 1);
+    CloseTextPopup();
+    SetHudHintState(0, false);
+    In().bits = 1u << 12;
+    Step();
+    EXPECT_NE(Word(Controllable::kInputSlot12) & Controllable::kButtonDown, 0u);
+    SetActiveObjectiveTarget(nullptr);
+}
+
+TEST_F(PlayerControl, MeleeTipAndNearbyEventChatter) {
+    MeleeWeapon melee;
+    c_.weapon = &melee;
+    In().bits = 1u << 7;
+    Step();
+    EXPECT_EQ(GetPlayerHudRecord().lastTip, 21);
+    c_.weapon = nullptr;
+    Character character;
+    character.team = 1;
+    c_.Seat(&character, 0);
+    // Four enemy events within 8 s: the fourth is the call.
+    for (int i = 0; i < 4; ++i) controller_->OnNearbyEvent(2, 2);
+    EXPECT_EQ(GetUnitChatterRecord().count, 0u);
+    controller_->OnNearbyEvent(2, 2);
+    EXPECT_EQ(GetUnitChatterRecord().count, 1u);
+    EXPECT_EQ(GetUnitChatterRecord().lastType, 36);
+    c_.SetCharacter(nullptr);
+}
+
+TEST_F(PlayerControl, AVehicleComingToRestSetsItsDriverBeside) {
+    KindObject vehicle(HashName("EntityHover"), 5, &c_);
+    c_.entity = &vehicle;
+    SetExitPoint(true, Vector3(4, 0, 2));
+    c_.state = 3;
+    Step();
+    c_.state = 0;
+    Step();
+    EXPECT_EQ(vehicle.GetMatrix().Row(3), Vector3(4, 0, 2));
+    // No second move without passing state 3 again.
+    SetExitPoint(true, Vector3(9, 0, 9));
+    Step();
+    EXPECT_EQ(vehicle.GetMatrix().Row(3), Vector3(4, 0, 2));
+}
+
+TEST_F(PlayerControl, RunWarningReachesTheUnitsAhead) {
+    KindObject runner(HashName("EntitySoldier"), 1, &c_);
+    runner.SetTeam(1);
+    runner.velocity = Vector3(0, 0, 5);
+    c_.entity = &runner;
+    TestControllable aheadBody(nullptr, -1), asideBody(nullptr, -1);
+    GameObject ahead(HashName("EntitySoldier")), aside(HashName("EntitySoldier"));
+    ahead.SetTeam(1);
+    aside.SetTeam(1);
+    Matrix4 m = Matrix4::Identity();
+    m.Row(3) = Vector3(0, 0, 25);
+    ahead.SetMatrix(m);
+    m.Row(3) = Vector3(3, 0, 25);
+    aside.SetMatrix(m);
+    aheadBody.entity = &ahead;
+    asideBody.entity = &aside;
+    auto* first = new ListeningUnit(&aheadBody, 17);
+    auto* second = new ListeningUnit(&asideBody, 17);
+    aheadBody.SetController(first, true);
+    asideBody.SetController(second, true);
+    int frames = 0;
+    while (first->heard.empty() && frames < 200) {
+        Step();
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 120, 1) << "4 s of running";
+    EXPECT_EQ(first->heard, (std::vector<int32_t>{15, 17}));
+    EXPECT_TRUE(second->heard.empty()) << "the first that takes kind 17 ends the warning";
+    EXPECT_NEAR(controller_->GetRunTimer(), 3.0f, 0.04f);
+    // Walking lets the timer run down four times as fast.
+    runner.velocity = Vector3(0, 0, 1);
+    for (int i = 0; i < 30; ++i) Step();
+    EXPECT_NEAR(controller_->GetRunTimer(), 0.0f, 1e-3f);
+    aheadBody.ClearController();
+    asideBody.ClearController();
 }
 
 // SDL events through the input manager to the controllable's inputs.

@@ -1,0 +1,45 @@
+// What the player controller and the cameras ask of the HUD: the tool-tips
+// display, the element map's hint state, text pop-ups (kind 1 hint pages,
+// kind 2 the objective pop-up), the active objective's target, screen fades
+// and the chat-message and capture displays made at mission start.
+//
+//   if (!IsTextPopupOpen()) ShowTextPopup(2, GetActiveObjectiveTarget());
+//   ShowToolTip(local, 21);
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+class GameObject;
+
+// The tool-tips display learns whether the mode's legacy mouse table is the default.
+void SetToolTipsDefaultMouseTable(int local, bool isDefault);
+void ShowToolTip(int local, int tip);
+// The player's element map is in its hint state.
+bool IsHudHintState(int local);
+void SetHudHintState(int local, bool on);
+bool IsTextPopupOpen();
+void ShowTextPopup(int kind, GameObject* target);
+void CloseTextPopup();
+// The target of the active objective, null when none.
+GameObject* GetActiveObjectiveTarget();
+void SetActiveObjectiveTarget(GameObject* target);
+void FadeScreen(int kind);
+void CreateChatMessageDisplay();
+void CreateCaptureDisplay();
+
+// What the HUD was asked (tests).
+struct PlayerHudRecord {
+    bool defaultMouseTable = false;
+    int tipCount = 0;
+    int lastTip = -1;
+    int popupCount = 0;
+    int lastPopupKind = 0;
+    int fadeCount = 0;
+    int lastFade = 0;
+    int chatDisplays = 0;
+    int captureDisplays = 0;
+};
+const PlayerHudRecord& GetPlayerHudRecord();
+void ResetPlayerHudServices();

@@ -1,0 +1,44 @@
+// What the player controller and the camera manager ask of the network
+// layer: the use delay and reliable events of the use gate, the per-player
+// use check, the client-simulation flag, the players' aim targets, and the
+// camera freeze, view smoothing and tick fraction of the interpolated view.
+//
+//   if (NetIsUseAllowed(player)) ...
+//   NetSetPlayerAimTarget(player, target);
+//   float t = NetGetTickFraction();
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+class Character;
+class GameObject;
+
+// Seconds after a control change during which fire queues event 13 (default 2).
+float NetGetUseDelay();
+void NetSetUseDelay(float seconds);
+// Reliable events queued for a character (kind 13: the use gate's).
+void NetQueueReliableEvent(int32_t kind, Character* character);
+uint32_t NetGetReliableEventCount(int32_t kind);
+// The host's per-player use check.
+bool NetIsUseAllowed(int32_t player);
+void NetSetUseAllowed(int32_t player, bool allowed);
+// A client simulates its local player's aim while this is set.
+bool NetIsClientSimulating();
+void NetSetClientSimulating(bool on);
+// The player's aim target as the replication sends it (null: none).
+void NetSetPlayerAimTarget(int32_t player, GameObject* target);
+GameObject* NetGetPlayerAimTarget(int32_t player);
+// Camera: frozen (the camera task does nothing), smoothing between ticks,
+// smoothing forbidden, and the fraction of the current tick elapsed.
+bool NetIsCameraFrozen();
+void NetSetCameraFrozen(bool on);
+bool NetIsViewSmoothing();
+void NetSetViewSmoothing(bool on);
+bool NetForbidsViewInterpolation();
+void NetSetForbidViewInterpolation(bool on);
+float NetGetTickFraction();
+void NetSetTickFraction(float t);
+// Everything back to its default.
+void ResetNetControllerServices();

@@ -1,0 +1,64 @@
+// Stand-in for the network layer's controller and camera services until the replication is built: values are kept as set, events are counted, aim targets are only remembered.
+#include "Source/net/NetControllerServices.h"
+
+#include "Source/objects/GameObject.h"
+#include "base/KtlHandleRef.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kPlayers = 64;
+constexpr int kEventKinds = 32;
+
+struct State {
+    float useDelay = 2.0f;
+    uint32_t events[kEventKinds] = {};
+    bool useDenied[kPlayers] = {};
+    bool clientSimulating = false;
+    KtlHandleRef<GameObject> aimTargets[kPlayers];
+    bool cameraFrozen = false;
+    bool viewSmoothing = false;
+    bool forbidInterpolation = false;
+    float tickFraction = 0.0f;
+};
+State s_state;
+
+bool ValidPlayer(int32_t p) { return p >= 0 && p < kPlayers; }
+
+}  // namespace
+
+float NetGetUseDelay() { return s_state.useDelay; }
+void NetSetUseDelay(float seconds) { s_state.useDelay = std::isfinite(seconds) ? std::max(seconds, 0.0f) : 2.0f; }
+
+void NetQueueReliableEvent(int32_t kind, Character*) {
+    if (kind >= 0 && kind < kEventKinds) ++s_state.events[kind];
+}
+uint32_t NetGetReliableEventCount(int32_t kind) { return kind >= 0 && kind < kEventKinds ? s_state.events[kind] : 0; }
+
+bool NetIsUseAllowed(int32_t player) { return !ValidPlayer(player) || !s_state.useDenied[player]; }
+void NetSetUseAllowed(int32_t player, bool allowed) {
+    if (ValidPlayer(player)) s_state.useDenied[player] = !allowed;
+}
+
+bool NetIsClientSimulating() { return s_state.clientSimulating; }
+void NetSetClientSimulating(bool on) { s_state.clientSimulating = on; }
+
+void NetSetPlayerAimTarget(int32_t player, GameObject* target) {
+    if (ValidPlayer(player)) s_state.aimTargets[player].Set(target);
+}
+GameObject* NetGetPlayerAimTarget(int32_t player) {
+    return ValidPlayer(player) ? s_state.aimTargets[player].Get() : nullptr;
+}
+
+bool NetIsCameraFrozen() { return s_state.cameraFrozen; }
+void NetSetCameraFrozen(bool on) { s_state.cameraFrozen = on; }
+bool NetIsViewSmoothing() { return s_state.viewSmoothing; }
+void NetSetViewSmoothing(bool on) { s_state.viewSmoothing = on; }
+bool NetForbidsViewInterpolation() { return s_state.forbidInterpolation; }
+void NetSetForbidViewInterpolation(bool on) { s_state.forbidInterpolation = on; }
+float NetGetTickFraction() { return s_state.tickFraction; }
+void NetSetTickFraction(float t) { s_state.tickFraction = std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f; }
+
+void ResetNetControllerServices() { s_state = State{}; }
