@@ -28,6 +28,7 @@ Vector3* Vector3Min(Vector3* out, const Vector3& a, const Vector3& b);
 Vector3* Vector3Max(Vector3* out, const Vector3& a, const Vector3& b);
 Vector3* Vector3Scale(Vector3* out, const Vector3& v, float s);
 
+// (A frame from rows already known: Matrix4::SetRows in platform/D3DXMath.h.)
 // A frame looking along `forward` (normalised, row 2) with right =
 // normalise(up x forward) (row 0), up = forward x right (row 1) and the
 // position in row 3 (w 1).

@@ -296,6 +296,8 @@ protected:
     };
 
     void Log(const char* method, HRESULT result, std::initializer_list<uint64_t> args);
+    // Register, count and the first register's four floats (as bits).
+    void LogConstants(const char* method, HRESULT result, UINT first, UINT count, const float* data);
     void SetDefaultStates();
     void MakeSwapChain();
     void UnbindAll();

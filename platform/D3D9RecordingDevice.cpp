@@ -80,6 +80,11 @@ void RecordingDevice::Log(const char* method, HRESULT result, std::initializer_l
     shared_->Log(method, result, args);
 }
 
+void RecordingDevice::LogConstants(const char* method, HRESULT result, UINT first, UINT count, const float* data) {
+    if (data == nullptr || count == 0) return Log(method, result, {first, count});
+    Log(method, result, {first, count, FloatBits(data[0]), FloatBits(data[1]), FloatBits(data[2]), FloatBits(data[3])});
+}
+
 D3DCAPS9 RecordingDevice::Caps() const {
     D3DCAPS9 caps = shared_->options.profile.caps;
     caps.AdapterOrdinal = adapter_;
@@ -742,7 +747,9 @@ bool ValidTransform(D3DTRANSFORMSTATETYPE type) {
 HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix) {
     const HRESULT hr = matrix == nullptr || !ValidTransform(type) ? D3DERR_INVALIDCALL : S_OK;
     if (SUCCEEDED(hr)) transforms_[type] = *matrix;
-    Log("SetTransform", hr, {type});
+    // The translation row as float bits, for tests reading the log.
+    if (SUCCEEDED(hr)) Log("SetTransform", hr, {type, FloatBits(matrix->_41), FloatBits(matrix->_42), FloatBits(matrix->_43)});
+    else Log("SetTransform", hr, {type});
     return hr;
 }
 
@@ -1040,7 +1047,7 @@ HRESULT RecordingDevice::SetVertexShaderConstantF(UINT startRegister, const floa
     const bool ok = data != nullptr && startRegister <= limit && vector4fCount <= limit - startRegister;
     const HRESULT hr = ok ? S_OK : D3DERR_INVALIDCALL;
     if (ok) std::copy(data, data + size_t{vector4fCount} * 4, vertexConstants_.begin() + size_t{startRegister} * 4);
-    Log("SetVertexShaderConstantF", hr, {startRegister, vector4fCount});
+    LogConstants("SetVertexShaderConstantF", hr, startRegister, vector4fCount, ok ? data : nullptr);
     return hr;
 }
 
@@ -1121,7 +1128,7 @@ HRESULT RecordingDevice::SetPixelShaderConstantF(UINT startRegister, const float
     const bool ok = data != nullptr && startRegister <= limit && vector4fCount <= limit - startRegister;
     const HRESULT hr = ok ? S_OK : D3DERR_INVALIDCALL;
     if (ok) std::copy(data, data + size_t{vector4fCount} * 4, pixelConstants_.begin() + size_t{startRegister} * 4);
-    Log("SetPixelShaderConstantF", hr, {startRegister, vector4fCount});
+    LogConstants("SetPixelShaderConstantF", hr, startRegister, vector4fCount, ok ? data : nullptr);
     return hr;
 }
 

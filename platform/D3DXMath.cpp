@@ -13,6 +13,13 @@ Matrix4 Matrix4::FromRows(const Vector4& r0, const Vector4& r1, const Vector4& r
     return Matrix4(r0.x, r0.y, r0.z, r0.w, r1.x, r1.y, r1.z, r1.w, r2.x, r2.y, r2.z, r2.w, r3.x, r3.y, r3.z, r3.w);
 }
 
+Matrix4* Matrix4::SetRows(Matrix4* out, const Vector3& right, const Vector3& up, const Vector3& forward,
+                          const Vector3& position) {
+    *out = Matrix4(right.x, right.y, right.z, 0.0f, up.x, up.y, up.z, 0.0f, forward.x, forward.y, forward.z, 0.0f,
+                   position.x, position.y, position.z, 1.0f);
+    return out;
+}
+
 Matrix4 Matrix4::operator*(const Matrix4& b) const {
     Matrix4 r;
     D3DXMatrixMultiply(&r, this, &b);

@@ -67,6 +67,9 @@ struct Matrix4 {
 
     static Matrix4 Identity();
     static Matrix4 FromRows(const Vector4& r0, const Vector4& r1, const Vector4& r2, const Vector4& r3);
+    // out = rows right, up, forward (fourth components 0) and position (w 1); yields out.
+    static Matrix4* SetRows(Matrix4* out, const Vector3& right, const Vector3& up, const Vector3& forward,
+                            const Vector3& position);
 
     float& operator()(int row, int column) { return m[row][column]; }
     float operator()(int row, int column) const { return m[row][column]; }

@@ -8,6 +8,7 @@
 #include "sound/BitmapAllocator.h"
 #include "sound/Engine.h"
 #include "sound/SoundDataLocal.h"
+#include "sound/SampleHeaderLocal.h"
 #include "sound/SoundHooks.h"
 
 namespace Snd {
@@ -24,11 +25,6 @@ constexpr uint32_t kKeyStream = 0x694AAA0Bu;
 constexpr uint32_t kKeyFormat = 0xB99D8552u;
 constexpr uint32_t kKeyHeaderEnd = 0x8EBF7143u;
 constexpr uint32_t kKeySample = 0x96E382A7u;
-constexpr uint32_t kKeyId = 0x37386AE0u;
-constexpr uint32_t kKeyRate = 0x2FB31C01u;
-constexpr uint32_t kKeyLength = 0x1D48FEEFu;
-constexpr uint32_t kKeyShared = 0x7D268157u;
-constexpr uint32_t kKeySampleEnd = 0x2E789FB4u;
 constexpr uint32_t kUnit = 128;
 constexpr uint32_t kMaxSamples = 65536;
 constexpr int kMaxDepth = 8;
@@ -75,27 +71,17 @@ bool ReadSamples(FileChunk& info, Bank* bank, const char* context) {
         }
         BankSample s;
         s.formatCode = bank->formatCode;
-        uint32_t sharedId = 0;
-        bool hasShared = false;
-        bool ended = false;
-        while (info.Remaining() >= 4 && !ended) {
-            const uint32_t key = info.ReadU32();
-            if (key == kKeySampleEnd) {
-                ended = true;
-                break;
-            }
-            if (info.Remaining() < 4) break;
-            const uint32_t v = info.ReadU32();
-            if (key == kKeyId) s.id = v;
-            else if (key == kKeySize) s.size = v;
-            else if (key == kKeyRate) s.rate = v;
-            else if (key == kKeyLength) s.length = v;
-            else if (key == kKeyShared) { sharedId = v; hasShared = true; }
-        }
-        if (!ended) {
+        SampleHeaderWords words;
+        if (!ReadSampleHeaderWords(info, words)) {
             SoundDataLine("Snd::LoadBank : %s: bank 0x%08x: sample header cut short\n", Name(context), bank->nameHash);
             return false;
         }
+        s.id = words.id;
+        s.size = words.size;
+        s.rate = words.rate;
+        s.length = words.length;
+        const uint32_t sharedId = words.sharedId;
+        const bool hasShared = words.hasShared;
         if (hasShared) {
             const BankSample* from = nullptr;
             for (uint32_t i = 0; i < built; ++i)

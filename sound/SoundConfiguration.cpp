@@ -137,12 +137,7 @@ void CopyTemplate(DefinitionBase& d, const DefinitionBase& t) {
     d.panFlags = t.panFlags;
     Source3D::Properties& p = d.properties3d;
     const Source3D::Properties& q = t.properties3d;
-    p.first = q.first;
-    p.innerDistance = q.innerDistance;
-    p.minDistance = q.minDistance;
-    p.muteDistance = q.muteDistance;
-    p.maxDistance = q.maxDistance;
-    p.rollOff = q.rollOff;
+    p.CopyDistances(q);
     p.flags = (p.flags & ~0x7Fu) | (q.flags & 0x7Fu);
     d.flags3d = static_cast<uint8_t>((t.flags3d & 1) | ((d.flags3d & 1) << 1) | 4);
     d.priority = t.priority;

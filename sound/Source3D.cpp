@@ -141,12 +141,7 @@ void Source3D::CopyFrom(const Source3D& o) {
     if (properties_ && o.properties_ && properties_ != o.properties_) {
         Properties& t = *properties_;
         const Properties& f = *o.properties_;
-        t.first = f.first;
-        t.innerDistance = f.innerDistance;
-        t.minDistance = f.minDistance;
-        t.muteDistance = f.muteDistance;
-        t.maxDistance = f.maxDistance;
-        t.rollOff = f.rollOff;
+        t.CopyDistances(f);
         t.probeDistance = f.probeDistance;
         const uint32_t low = (f.flags & 0xFFu & ~Properties::kDirectional) | (t.flags & Properties::kDirectional);
         t.flags = (t.flags & ~0xFFu) | low;

@@ -36,6 +36,16 @@ public:
         float coneFloor = 0.6f;
         float probeDistance = 0.0f;
         uint32_t flags = 0;
+
+        // The six distance words: first value, inner, min, mute, max, roll-off.
+        void CopyDistances(const Properties& from) {
+            first = from.first;
+            innerDistance = from.innerDistance;
+            minDistance = from.minDistance;
+            muteDistance = from.muteDistance;
+            maxDistance = from.maxDistance;
+            rollOff = from.rollOff;
+        }
     };
     enum : uint8_t { kPositionGiven = 0x01, kVelocityGiven = 0x02, kRecomputeListener = 0x04, kPanMirrored = 0x08 };
 

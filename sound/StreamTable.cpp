@@ -5,6 +5,7 @@
 
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
+#include "sound/SampleHeaderLocal.h"
 #include "sound/SoundDataLocal.h"
 #include "sound/SoundHooks.h"
 
@@ -24,13 +25,6 @@ constexpr uint32_t kKeyInterleave = 0x740FDB0Cu;
 constexpr uint32_t kKeyFurther = 0x182FD58Du;
 constexpr uint32_t kKeyHeaderEnd = 0xB969BE96u;
 constexpr uint32_t kKeySample = 0x96E382A7u;
-constexpr uint32_t kKeyId = 0x37386AE0u;
-constexpr uint32_t kKeySize = 0x23A0D95Cu;
-constexpr uint32_t kKeyRate = 0x2FB31C01u;
-constexpr uint32_t kKeyLength = 0x1D48FEEFu;
-constexpr uint32_t kKeyExtra = 0x809608B6u;
-constexpr uint32_t kKeyShared = 0x7D268157u;
-constexpr uint32_t kKeySampleEnd = 0x2E789FB4u;
 constexpr uint32_t kMaxSegments = 65536;
 constexpr int kMaxDepth = 8;
 
@@ -72,29 +66,20 @@ bool ReadSegments(FileChunk& info, StreamTable& t, uint32_t wanted, uint32_t fla
                           Name(file), t.name_hash_);
             return false;
         }
-        StreamSegment s;
-        uint32_t sharedId = 0;
-        bool hasShared = false, ended = false;
-        while (info.Remaining() >= 4) {
-            const uint32_t key = info.ReadU32();
-            if (key == kKeySampleEnd) {
-                ended = true;
-                break;
-            }
-            if (info.Remaining() < 4) break;
-            const uint32_t v = info.ReadU32();
-            if (key == kKeyId) s.id = v;
-            else if (key == kKeySize) s.size = v;
-            else if (key == kKeyRate) s.rate = v;
-            else if (key == kKeyLength) s.length = v;
-            else if (key == kKeyExtra) s.extraBytes = v;
-            else if (key == kKeyShared) { sharedId = v; hasShared = true; }
-        }
-        if (!ended) {
+        SampleHeaderWords words;
+        if (!ReadSampleHeaderWords(info, words)) {
             SoundDataLine("Snd::ReadStreamTables : %s: stream 0x%08x: segment header cut short\n", Name(file),
                           t.name_hash_);
             return false;
         }
+        StreamSegment s;
+        s.id = words.id;
+        s.size = words.size;
+        s.rate = words.rate;
+        s.length = words.length;
+        s.extraBytes = words.extraBytes;
+        const uint32_t sharedId = words.sharedId;
+        const bool hasShared = words.hasShared;
         if (hasShared) {
             const StreamSegment* from = nullptr;
             for (uint32_t i = 0; i < built; ++i)

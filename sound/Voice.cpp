@@ -86,12 +86,7 @@ void Voice::ApplyDefinition(SoundDefinition& d, const Source3D* placement, const
     SetPanValue(d.pan);
     Source3D::Properties& p = properties_3d_;
     const Source3D::Properties& q = d.properties3d;
-    p.first = q.first;
-    p.innerDistance = q.innerDistance;
-    p.minDistance = q.minDistance;
-    p.muteDistance = q.muteDistance;
-    p.maxDistance = q.maxDistance;
-    p.rollOff = q.rollOff;
+    p.CopyDistances(q);
     p.probeDistance = q.probeDistance;
     p.flags = (p.flags & ~(0x3Fu | Source3D::Properties::kDoppler)) |
               (q.flags & (0x3Fu | Source3D::Properties::kDoppler));

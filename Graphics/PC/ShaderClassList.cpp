@@ -1,6 +1,14 @@
 // The renderer's shader classes, registered once before any level data is read.
 #include "Graphics/PC/ShaderFramework.h"
+#include "Graphics/PC/shaders/pcClearShader.h"
+#include "Graphics/PC/shaders/pcInterfaceShader.h"
+#include "Graphics/PC/shaders/pcSampleShader.h"
+#include "Graphics/PC/shaders/pcSkyFogShader.h"
 
 void RegisterShaderClasses() {
     // Each class adds its registration here: RegisterMyShaderClass();
+    pcInterfaceShader::Register();
+    pcSkyFogShader::Register();
+    pcSampleShader::Register();
+    pcClearShader::Register();
 }

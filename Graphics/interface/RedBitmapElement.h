@@ -1,5 +1,8 @@
 // RedBitmapElement: a textured quad (texture by NameHash, texture
-// coordinates, a rectangle in the element's pixels).
+// coordinates, a rectangle in the element's pixels), drawn through an
+// "Interface" shader instance of its own (mode 2: the texture times the
+// element colour, or the colour alone without a texture). The shader and the
+// quad's primitive are made at the first draw and go with ReleaseResources.
 //
 //   RedBitmapElement cursor;
 //   cursor.SetTexture(HashName("mousecursor"));
@@ -12,10 +15,14 @@
 
 #include "Graphics/interface/RedInterfaceElement.h"
 
+class pcRedPrimitive;
+class pcRedShader;
+
 class RedBitmapElement : public RedInterfaceElement {
 public:
     RedBitmapElement() = default;
     explicit RedBitmapElement(const char* name) : RedInterfaceElement(name) {}
+    ~RedBitmapElement() override;
 
     bool IsBitmap() const override { return true; }
     void ReleaseResources() override;
@@ -36,4 +43,6 @@ private:
     uint32_t texture_ = 0;
     float uv_[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     float rect_[4] = {};
+    pcRedShader* shader_ = nullptr;
+    pcRedPrimitive* quad_ = nullptr;
 };

@@ -1,6 +1,8 @@
 // Stand-in for the scene's bone matrix table until scene animation is built: a linear table of 128 bones.
 #include "Graphics/scene/BoneMatrixTable.h"
 
+#include "Graphics/scene/BoneMatrices32.h"
+
 bool BoneMatrixTable::SetBone(uint32_t boneHash, const Matrix4& matrix) {
     for (int i = 0; i < count_; ++i) {
         if (hashes_[i] == boneHash) {
@@ -20,4 +22,10 @@ const Matrix4* BoneMatrixTable::Find(uint32_t boneHash) const {
         if (hashes_[i] == boneHash) return &matrices_[i];
     }
     return nullptr;
+}
+
+bool BoneMatrixTable::AddBones(const BoneMatrices32& matrices) {
+    bool all = true;
+    for (int i = 0; i < matrices.GetBoneCount(); ++i) all = SetBone(matrices.GetBoneName(i), matrices.GetMatrix(i)) && all;
+    return all;
 }

@@ -8,12 +8,16 @@
 
 #include "platform/D3DXMath.h"
 
+class BoneMatrices32;
+
 class BoneMatrixTable {
 public:
     static constexpr int kCapacity = 128;
 
     // Adds or replaces a bone; false when the table is full.
     bool SetBone(uint32_t boneHash, const Matrix4& matrix);
+    // Every bone of a matrix set by its name hash (same names replaced); false when the table filled up.
+    bool AddBones(const BoneMatrices32& matrices);
     // The bone's matrix, or null.
     const Matrix4* Find(uint32_t boneHash) const;
     int GetCount() const { return count_; }

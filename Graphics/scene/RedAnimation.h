@@ -9,8 +9,21 @@
 
 #include <cstdint>
 
+#include "platform/D3DXMath.h"
+
+// One joint of a skeleton: its name hash, its parent (an earlier joint, -1 for
+// a root) and its rest rotation and position relative to the parent.
+struct AnimJoint {
+    uint32_t nameHash = 0;
+    int32_t parent = -1;
+    Quaternion rotation;
+    Vector3 position;
+};
+
 class AnimSkeleton {
 public:
+    static constexpr int kMaxJoints = 32;
+
     explicit AnimSkeleton(uint32_t nameHash, uint32_t upperBodyMask = 0, uint32_t lowerBodyMask = 0)
         : nameHash_(nameHash), upperBodyMask_(upperBodyMask), lowerBodyMask_(lowerBodyMask) {}
     uint32_t GetNameHash() const { return nameHash_; }
@@ -20,8 +33,14 @@ public:
     bool SetJointScale(uint32_t jointHash, float scale);
     // 1.0 for a joint never scaled.
     float GetJointScale(uint32_t jointHash) const;
+    // Appends a joint; false when 32 exist or the parent is not an earlier joint.
+    bool AddJoint(const AnimJoint& joint);
+    int GetJointCount() const { return jointCount_; }
+    const AnimJoint& GetJoint(int i) const { return joints_[i >= 0 && i < jointCount_ ? i : 0]; }
 
 private:
+    AnimJoint joints_[kMaxJoints];
+    int jointCount_ = 0;
     static constexpr int kMaxScaledJoints = 4;
     uint32_t scaledJoints_[kMaxScaledJoints] = {};
     float jointScales_[kMaxScaledJoints] = {};

@@ -1,5 +1,5 @@
 // Stand-in for the animation tables until level animations load: a table of 64 animations entered by hand; a
-// skeleton records the scales of up to four joints (it has no bones to apply them to).
+// skeleton holds the joints entered by hand and records the scales of up to four joints (not applied to them).
 #include "Graphics/scene/RedAnimation.h"
 
 namespace {
@@ -39,3 +39,9 @@ bool AddRedAnimation(const RedAnimation* animation) {
 }
 
 void ClearRedAnimations() { s_count = 0; }
+
+bool AnimSkeleton::AddJoint(const AnimJoint& joint) {
+    if (jointCount_ >= kMaxJoints || joint.parent < -1 || joint.parent >= jointCount_) return false;
+    joints_[jointCount_++] = joint;
+    return true;
+}

@@ -73,6 +73,14 @@ public:
         ++playersNoted_;
     }
     uint32_t GetPlayersNoted() const { return playersNoted_; }
+    // An object the unit touched (a hostile one would become a threat; the
+    // threat list is not built: the last one reported is kept).
+    virtual void ReportObject(GameObject* object) {
+        lastReported_ = object;
+        ++reports_;
+    }
+    GameObject* GetLastReported() const { return lastReported_; }
+    uint32_t GetReportCount() const { return reports_; }
     uint32_t GetThinkCount() const { return thinks_; }
     uint32_t GetUpdateCount() const { return updates_; }
 
@@ -84,4 +92,6 @@ private:
     int32_t lastCommand_ = -1;
     bool roundReport_ = false;
     uint32_t playersNoted_ = 0;
+    GameObject* lastReported_ = nullptr;
+    uint32_t reports_ = 0;
 };

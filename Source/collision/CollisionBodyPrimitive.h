@@ -28,6 +28,8 @@ public:
     // Cylinders: sqrt(radius^2 + height^2 / 4); other kinds the radius; none 0.
     float GetBoundRadius() const override;
 
+    // Places the primitive in the object's frame (bone kept).
+    void SetMatrix(const Matrix4& localMatrix) { SetPlacement(localMatrix, GetBoneHash()); }
     // Replaces the shape and the placement.
     void SetShape(const Matrix4& localMatrix, uint32_t boneHash, const CollisionPrimitive& primitive);
     // Diagonal inertia per unit mass (last diagonal entry 1).

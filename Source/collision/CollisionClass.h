@@ -24,6 +24,12 @@ enum CollisionClass : uint32_t {
     COLLISION_KIND_TARGET = 0x2000,
 };
 
+// The object classes: vehicle, static, animated and kind 64.
+inline constexpr bool IsObjectCollisionClass(uint32_t collisionClass) {
+    return collisionClass == COLLISION_CLASS_VEHICLE || collisionClass == COLLISION_CLASS_STATIC ||
+           collisionClass == COLLISION_CLASS_ANIMATED || collisionClass == COLLISION_KIND_64;
+}
+
 // Unit, asteroid, vehicle, static, animated and terrain.
 inline constexpr uint32_t kDefaultRayMask = 0xBE;
 // Unit, asteroid, vehicle and static.

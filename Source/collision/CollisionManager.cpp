@@ -9,7 +9,7 @@
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionPairGuardLocal.h"
 #include "Source/collision/CollisionPassContextLocal.h"
-#include "Source/collision/ContactPlanesLocal.h"
+#include "Source/collision/ContactPlanes.h"
 #include "Source/collision/CollisionTerrain.h"
 #include "Source/collision/PrimitiveGeometryLocal.h"
 #include "Source/collision/TreeGrid.h"

@@ -4,7 +4,7 @@
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionPassContextLocal.h"
 #include "Source/collision/CollisionStateLocal.h"
-#include "Source/collision/ContactPlanesLocal.h"
+#include "Source/collision/ContactPlanes.h"
 #include "Source/collision/CollisionPairGuardLocal.h"
 #include "base/NameHash.h"
 

@@ -96,6 +96,11 @@ public:
     void SetMass(float mass) { mass_ = mass; }
     const Vector3& GetWorldMin() const { return worldMin_; }
     const Vector3& GetWorldMax() const { return worldMax_; }
+    // A box of the object's own shape (UpdateBounds overrides).
+    void SetWorldBox(const Vector3& minimum, const Vector3& maximum) {
+        worldMin_ = minimum;
+        worldMax_ = maximum;
+    }
     uint8_t GetFlags() const { return flags_; }
     void SetFlags(uint8_t flags) { flags_ = flags; }
     const Vector3& GetPreviousPosition() const { return previous_; }

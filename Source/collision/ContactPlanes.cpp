@@ -1,4 +1,4 @@
-#include "Source/collision/ContactPlanesLocal.h"
+#include "Source/collision/ContactPlanes.h"
 
 #include <cmath>
 

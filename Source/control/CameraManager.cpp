@@ -2,14 +2,21 @@
 
 #include "Graphics/PC/pcRedRenderer.h"
 
+#include "Source/control/CameraInterpolator.h"
 #include "Source/control/ChaseCamera.h"
 #include "Source/control/DeathCamera.h"
 #include "Source/control/FreeCamera.h"
 #include "Source/control/MapCamera.h"
+#include "Source/net/NetControllerServices.h"
+#include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/PlayerView.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/Trackable.h"
+#include "Source/world/CameraRegionServices.h"
 #include "base/RandomGenerator.h"
+#include "sound/Listener.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +36,24 @@ constexpr int kNetworkGroup = 2;
 constexpr float kRise = 0.75f;
 constexpr float kRiseGap = 0.15f;
 
+constexpr float kListenerAhead = 2.0f;
+constexpr float kListenerAheadFirstPerson = 7.0f;
+
 bool ValidView(int view, int count) { return view >= 0 && view < count; }
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool IsFirstPersonView(int view) {
+    const PlayerView* v = GetPlayerView(view);
+    return v != nullptr && v->IsFirstPerson();
+}
+
+// Signed distance of a view-space point beyond a side plane through the eye
+// that leans by half-angle a from the forward axis along `side`.
+float BeyondSide(float side, float forward, float tanHalf) {
+    const float c = 1.0f / std::sqrt(1.0f + tanHalf * tanHalf);
+    return (side - forward * tanHalf) * c;
+}
 
 }  // namespace
 
@@ -52,6 +76,13 @@ CameraManager::CameraManager(int viewCount) {
     }
     free_ = new (std::nothrow) FreeCamera(this, 0);
     map_ = new (std::nothrow) MapCamera(this, 0);
+    for (int v = 0; v < kMaxViews; ++v) {
+        listenerPosition_[v] = Vector3(0, 0, 0);
+        listenerFront_[v] = Vector3(0, 0, 1);
+        listenerTop_[v] = Vector3(0, 1, 0);
+        listenerVelocity_[v] = Vector3(0, 0, 0);
+    }
+    AcquireListeners(1);
     views_[0].aspect = GetScreenAspect();
     SetViewCount(viewCount);
     StartTask(IsNetworkGame());
@@ -59,6 +90,7 @@ CameraManager::CameraManager(int viewCount) {
 
 CameraManager::~CameraManager() {
     Stop();
+    ReleaseListeners();
     for (int v = 0; v < kMaxViews; ++v) {
         delete chase_[v];
         delete death_[v];
@@ -72,6 +104,37 @@ void CameraManager::StartTask(bool networked) {
     priority_ = networked ? kNetworkPriority : kLocalPriority;
     group_ = networked ? kNetworkGroup : kLocalGroup;
     Start(priority_, group_);
+    if (networked && !NetForbidsViewInterpolation()) {
+        CameraInterpolator& smoother = CameraInterpolator::Get();
+        smoother.Store(nullptr, nullptr);
+        smoother.Stop();
+        smoother.Start(CameraInterpolator::kPriority, CameraInterpolator::kGroup);
+    }
+}
+
+void CameraManager::AcquireListeners(int n) {
+    for (int v = 0; v < n && v < kMaxViews; ++v) {
+        if (listeners_[v] != nullptr) continue;
+        Snd::Listener* l = Snd::AcquireListener();
+        listeners_[v] = l;
+        if (l == nullptr) continue;
+        l->flags_ |= Snd::Listener::kEnabled;
+        ++Snd::g_enabledListeners;
+        l->position_ = &listenerPosition_[v];
+        l->probe_position_ = &listenerPosition_[v];
+        l->front_ = &listenerFront_[v];
+        l->top_ = &listenerTop_[v];
+        l->velocity_ = &listenerVelocity_[v];
+    }
+}
+
+void CameraManager::ReleaseListeners() {
+    for (Snd::Listener*& l : listeners_) {
+        if (l == nullptr) continue;
+        if (l->IsEnabled()) --Snd::g_enabledListeners;
+        l->Reset();
+        l = nullptr;
+    }
 }
 
 void CameraManager::Restart() { StartTask(true); }
@@ -80,6 +143,8 @@ void CameraManager::SetViewCount(int n) {
     n = n == 2 ? 2 : 1;
     if (n == viewCount_) return;
     viewCount_ = n;
+    ReleaseListeners();
+    AcquireListeners(n);
     const float aspect = GetScreenAspect();
     for (int v = 0; v < kMaxViews; ++v) {
         ViewCamera& c = views_[v];
@@ -114,6 +179,8 @@ GameCamera* CameraManager::CurrentCamera(int view) const {
 }
 
 bool CameraManager::Run(float dt) {
+    if (NetIsCameraFrozen()) return true;
+    UpdateRumbleRegions(dt);
     for (int v = 0; v < viewCount_; ++v) {
         currentView_ = v;
         GameCamera* camera = CurrentCamera(v);
@@ -121,10 +188,77 @@ bool CameraManager::Run(float dt) {
         camera->Update(dt);
         camera->ApplyToRenderCamera(views_[v], dt);
         camera->BindView(v);
+        PlaceListener(v, dt);
     }
     currentView_ = 0;
+    if (IsNetworkGame() && NetIsViewSmoothing() && !NetForbidsViewInterpolation())
+        for (int v = 0; v < viewCount_; ++v) CameraInterpolator::Get().Store(&views_[v], CurrentCamera(v));
     return true;
 }
+
+void CameraManager::PlaceListener(int v, float dt) {
+    const Matrix4& camera = views_[v].matrix;
+    Trackable* target = current_[v] == Current::Chase ? GetChaseTarget(v) : nullptr;
+    GameObject* object = target != nullptr ? target->GetEntity() : nullptr;
+    Vector3 position = camera.Row(3), front(0, 0, 1), top(0, 1, 0), velocity(0, 0, 0);
+    int mode = 1;
+    if (dt != 0.0f && object != nullptr) {
+        velocity = object->GetVelocity();
+        const bool firstPerson = IsFirstPersonView(v);
+        const Vector3 at = object->GetCurrentMatrix().Row(3);
+        if (firstPerson) position = at;
+        TestTriggerRegions(object, at, object->GetTeam());
+        const Controllable* c = target->GetControllable();
+        if (c != nullptr && c->GetPlayerIndex() >= 0 && GetLocalPlayerIndex(c->GetPlayerIndex()) >= 0)
+            TestRumbleRegions(camera, v);
+        Vector3 forward = camera.Row(2);
+        if (D3DXVec3LengthSq(&forward) > 1e-12f) D3DXVec3Normalize(&forward, &forward);
+        position += forward * (firstPerson ? kListenerAheadFirstPerson : kListenerAhead);
+        front = forward;
+        top = camera.Row(1);
+        mode = firstPerson ? 0 : 1;
+    }
+    // Nothing non-finite reaches the listener: the last placement stays.
+    if (!Finite(position) || !Finite(front) || !Finite(top) || !Finite(velocity)) return;
+    listenerPosition_[v] = position;
+    listenerFront_[v] = front;
+    listenerTop_[v] = top;
+    listenerVelocity_[v] = velocity;
+    listenerMode_[v] = mode;
+}
+
+bool CameraManager::IsPointInAnyView(float radius, float range, const Vector3& point, int* view) const {
+    for (int v = 0; v < viewCount_; ++v) {
+        const ViewCamera& c = views_[v];
+        const float limit = std::min(c.farDistance, c.zoom * 8.0f + range);
+        const float r = radius > 0.0f ? radius : 0.0f;
+        const Vector3 d = point - c.matrix.Row(3);
+        Vector3 right = c.matrix.Row(0), up = c.matrix.Row(1), forward = c.matrix.Row(2);
+        const float x = D3DXVec3Dot(&d, &right), y = D3DXVec3Dot(&d, &up), z = D3DXVec3Dot(&d, &forward);
+        if (z + r < c.nearDistance || z - r > limit) continue;
+        // Horizontal field of view; the vertical one by the aspect (height over width).
+        const float tanX = std::tan(c.fieldOfView * 0.5f) / std::max(c.zoom, 1e-3f);
+        const float tanY = tanX * c.aspect;
+        if (BeyondSide(x, z, tanX) > r || BeyondSide(-x, z, tanX) > r || BeyondSide(y, z, tanY) > r ||
+            BeyondSide(-y, z, tanY) > r)
+            continue;
+        if (view != nullptr) *view = v;
+        return true;
+    }
+    return false;
+}
+
+Snd::Listener* CameraManager::GetListener(int view) const {
+    return ValidView(view, kMaxViews) ? listeners_[view] : nullptr;
+}
+const Vector3& CameraManager::GetListenerPosition(int view) const {
+    return listenerPosition_[ValidView(view, kMaxViews) ? view : 0];
+}
+int CameraManager::GetListenerMode(int view) const { return ValidView(view, kMaxViews) ? listenerMode_[view] : 1; }
+void CameraManager::SetWeaponView(int view, void* weaponView) {
+    if (ValidView(view, kMaxViews)) weaponViews_[view] = weaponView;
+}
+void* CameraManager::GetWeaponView(int view) const { return ValidView(view, kMaxViews) ? weaponViews_[view] : nullptr; }
 
 void CameraManager::ApplyViews() {
     for (int v = 0; v < viewCount_; ++v)

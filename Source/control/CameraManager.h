@@ -18,6 +18,10 @@
 #include "base/Thread.h"
 #include "platform/D3DXMath.h"
 
+namespace Snd {
+class Listener;
+}
+
 class Character;
 class ChaseCamera;
 class DeathCamera;
@@ -87,6 +91,21 @@ public:
     const ViewCamera* GetViewCamera(int view) const;
     ViewCamera* GetViewCamera(int view);
 
+    // The first view whose camera sees the sphere (radius > 0) or the point
+    // within min(far, zoom x 8 + range); its index in `view` when given.
+    bool IsPointInAnyView(float radius, float range, const Vector3& point, int* view = nullptr) const;
+    // Always 0 here: one screen.
+    int GetViewIndex(const void*) const { return 0; }
+
+    // Sound listener of view n: its position, orientation, velocity and mode
+    // (0 in first person, else 1); null listener when the library had none.
+    Snd::Listener* GetListener(int view) const;
+    const Vector3& GetListenerPosition(int view) const;
+    int GetListenerMode(int view) const;
+    // The weapon view bound to a view by its current camera (null: none).
+    void SetWeaponView(int view, void* weaponView);
+    void* GetWeaponView(int view) const;
+
     // Camera shots (at most 16); placing with none does nothing.
     void AddShot(const Quaternion& rotation, const Vector3& position);
     int GetShotCount() const { return shotCount_; }
@@ -106,6 +125,9 @@ public:
 private:
     GameCamera* CurrentCamera(int view) const;
     void StartTask(bool networked);
+    void AcquireListeners(int n);
+    void ReleaseListeners();
+    void PlaceListener(int view, float dt);
 
     float smoothed_[kMaxViews] = {1.0f, 1.0f};
     int viewCount_ = 0;
@@ -119,6 +141,13 @@ private:
     int shotCount_ = 0;
     Quaternion shotRotations_[kMaxShots];
     Vector3 shotPositions_[kMaxShots];
+    Snd::Listener* listeners_[kMaxViews] = {};
+    Vector3 listenerPosition_[kMaxViews];
+    Vector3 listenerFront_[kMaxViews];
+    Vector3 listenerTop_[kMaxViews];
+    Vector3 listenerVelocity_[kMaxViews];
+    int listenerMode_[kMaxViews] = {1, 1};
+    void* weaponViews_[kMaxViews] = {};
     bool viewsEnabled_ = false;
     int priority_ = 0;
     int group_ = 0;

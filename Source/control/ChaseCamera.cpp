@@ -2,7 +2,12 @@
 
 #include "Source/collision/CollisionQueries.h"
 #include "Source/control/CameraManager.h"
+#include "Source/hud/PlayerHudServices.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
+#include "Source/objects/Team.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/objects/Trackable.h"
 #include "base/RandomGenerator.h"
@@ -17,6 +22,37 @@ constexpr uint32_t kPullInMask = 0x90;
 constexpr float kShakeAngle = 0.1f;
 constexpr float kApproach = 25.0f;
 ChaseCamera::RayCast s_rayCast = &CollisionRayCast;
+
+constexpr int kSpectatorDraws = 5;
+constexpr int kSpectatorFade = 4;
+constexpr int kSpectatorSteps = 100;
+
+// The member's vehicle, else its unit, when its object is alive.
+Trackable* ViewOf(const Character* member) {
+    if (member == nullptr) return nullptr;
+    Controllable* c = member->GetVehicle() != nullptr ? member->GetVehicle() : member->GetUnit();
+    const GameObject* object = c != nullptr ? static_cast<const Trackable*>(c)->GetEntity() : nullptr;
+    if (object == nullptr || (object->GetDamageFlags() & Damageable::kFlagAlive) == 0) return nullptr;
+    return c;
+}
+
+// Members of teams 1 and 2 as one list.
+int MemberCount() {
+    int n = 0;
+    for (int t : {1, 2})
+        if (const Team* team = Team::GetByIndex(t)) n += team->GetMemberCount();
+    return n;
+}
+
+Character* MemberAt(int place) {
+    for (int t : {1, 2}) {
+        const Team* team = Team::GetByIndex(t);
+        if (team == nullptr) continue;
+        if (place < team->GetMemberCount()) return team->GetMember(place);
+        place -= team->GetMemberCount();
+    }
+    return nullptr;
+}
 
 bool IsFirstPersonView(int view) {
     const PlayerView* v = GetPlayerView(view);
@@ -60,8 +96,56 @@ void ChaseCamera::Update(float dt) {
             ++i;
         }
     }
+    Trackable* candidate = nullptr;
+    if (spectator_ || IsAttractMode()) {
+        spectatorCountdown_ -= dt;
+        if (spectatorCountdown_ <= 0.0f || target_ == nullptr) {
+            spectatorCountdown_ = kSpectatorPeriod;
+            candidate = DrawRandomUnit();
+        }
+    } else if (spectatorRequest_ != 0) {
+        candidate = StepMembers(spectatorRequest_);
+        spectatorRequest_ = 0;
+    }
+    if (candidate != nullptr) SetTarget(candidate);
     halfTime_ += dt * 0.5f;
     if (dt > 0.0f) updated_ = 1;
+}
+
+void ChaseCamera::RequestSpectatorStep(int direction) { spectatorRequest_ = direction < 0 ? -1 : (direction > 0 ? 1 : 0); }
+
+Trackable* ChaseCamera::DrawRandomUnit() {
+    const int count = Character::GetCapacity();
+    if (count <= 0) return nullptr;   // an empty table has no candidate
+    for (int i = 0; i < kSpectatorDraws; ++i) {
+        const Character* c = Character::Get(static_cast<int32_t>(RandomNext() % static_cast<uint32_t>(count)));
+        if (Trackable* view = ViewOf(c)) return view;
+    }
+    return nullptr;
+}
+
+Trackable* ChaseCamera::StepMembers(int direction) {
+    const int count = MemberCount();
+    if (count == 0) return nullptr;
+    if (!spectatorStarted_) {
+        // The first request starts where the local player stands in the list.
+        spectatorStarted_ = true;
+        spectatorPlace_ = 0;
+        const int slot = GetLocalPlayerSlot(0);
+        for (int p = 0; p < count; ++p)
+            if (const Character* m = MemberAt(p); m != nullptr && slot >= 0 && m->playerIndex == slot) spectatorPlace_ = p;
+    }
+    for (int step = 0; step < kSpectatorSteps; ++step) {
+        spectatorPlace_ = ((spectatorPlace_ + direction) % count + count) % count;
+        if (Trackable* view = ViewOf(MemberAt(spectatorPlace_))) return view;
+    }
+    return nullptr;
+}
+
+void ChaseCamera::BindView(int view) {
+    void* weaponView = nullptr;
+    if (target_ != nullptr) target_->GetWeaponView(&weaponView);
+    if (manager_ != nullptr) manager_->SetWeaponView(view, weaponView);
 }
 
 void ChaseCamera::ApplyToRenderCamera(ViewCamera& camera, float dt) {
@@ -88,6 +172,11 @@ void ChaseCamera::ApplyToRenderCamera(ViewCamera& camera, float dt) {
         if (distance >= kJumpDistance) {
             blendTimer_ = 1.0f;
             matrix_ = desired;
+            if (spectator_ || IsAttractMode()) {
+                // Cut with a fade, set back twice the forward axis.
+                FadeScreen(kSpectatorFade);
+                matrix_.Row(3) = matrix_.Row(3) - matrix_.Row(2) * 2.0f;
+            }
         } else {
             const Quaternion from = RotationOf(matrix_), to = RotationOf(desired);
             Quaternion rotation, half;

@@ -1,5 +1,6 @@
 #include "Source/control/Controller.h"
 
+#include "Source/ai/ControllerAIServices.h"
 #include "Source/control/AutoAim.h"
 #include "Source/control/ControllerRegistry.h"
 #include "Source/core/MissionSession.h"
@@ -21,9 +22,11 @@ float s_difficulty[2] = {0.0f, 0.0f};   // enemy, friendly
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
-// The AI's planning radius of an object; planning spaces are not built, so
-// every object counts as a soldier-sized one.
-float PlanningRadiusOf(const GameObject*) { return 0.5f; }
+float PlanningRadiusOf(const GameObject* object) { return GetPlanningRadius(object); }
+constexpr float kProbePeriod = 2.0f;
+constexpr float kProbeStart = 10.0f;
+constexpr float kProbeStep = 5.0f;
+constexpr int kProbeSteps = 3;
 
 const GameObject* ObjectOf(const Controller* c) {
     const Controllable* owner = c->GetControllable();
@@ -129,6 +132,22 @@ void Controller::SetRegionAccuracy(float crouchedOrProne, float other) {
     regionCrouched_ = crouchedOrProne;
     regionOther_ = other;
     regionTime_ = GetMissionTime();
+}
+
+void Controller::ProbeClearance() {
+    const float now = GetMissionTime();
+    if (now - lastProbe_ < kProbePeriod) return;
+    lastProbe_ = now;
+    const GameObject* object = ObjectOf(this);
+    if (object == nullptr) {
+        clearance_ = 0.0f;
+        return;
+    }
+    const Vector3 at = object->GetCurrentMatrix().Row(3);
+    const float radius = PlanningRadiusOf(object);
+    float value = kProbeStart, step = kProbeStep;
+    for (int i = 0; i < kProbeSteps; ++i, step *= 0.5f) value += IsPlanningSpaceBlocked(at, radius + value) ? step : -step;
+    clearance_ = value;
 }
 
 void Controller::CountNeighbours() {

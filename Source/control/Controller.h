@@ -63,6 +63,10 @@ public:
     bool IsInSafeGroup() const { return othersNearby_ >= 4 && enemiesNearby_ == 0; }
     // Soldiers of both lists within 9, at most once a second of mission time.
     void CountNeighbours();
+    // The free space around the object (three bisection steps of the planning
+    // space from 10 by 5), at most every 2 s; 0 without an object.
+    void ProbeClearance();
+    float GetClearance() const { return clearance_; }
     int32_t EnemiesNearby() const { return enemiesNearby_; }
     int32_t OthersNearby() const { return othersNearby_; }
     void SetActivity(bool on) { activity_ = on ? 1 : 0; }

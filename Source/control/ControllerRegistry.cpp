@@ -1,9 +1,12 @@
 #include "Source/control/ControllerRegistry.h"
 
 #include "Source/ai/AiLevelServices.h"
+#include "Source/ai/ControllerAIServices.h"
 #include "Source/ai/UnitController.h"
 #include "Source/control/PlayerController.h"
 #include "Source/core/MissionSession.h"
+#include "Source/gamesound/UnitChatter.h"
+#include "Source/objects/Character.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
@@ -18,6 +21,13 @@ constexpr int kThinkBudget = 10;
 constexpr int kUberThinkBudget = 100;
 constexpr int kHousekeepingFrames = 15;
 constexpr float kNotifyRadius = 25.0f;
+constexpr int32_t kIdleCommand = 10;
+constexpr uint32_t kReportPlayerLimit = 8;
+constexpr float kReportRadius = 50.0f;
+constexpr int kReportUnits = 20;
+constexpr uint32_t kReportRelations = 6;
+constexpr int kVisionBudget = 10;
+constexpr int kUberVisionBudget = 50;
 
 struct List {
     Controller* first = nullptr;
@@ -149,6 +159,52 @@ Controller* ControllerRegistry::Next(const Controller* controller) {
     return controller != nullptr ? controller->next_ : nullptr;
 }
 
+namespace {
+
+// The 15-frame housekeeping with the mission time since its last run.
+void Housekeeping(float elapsed) {
+    // 1. Idle self-driven AI units without a character get an idle command.
+    for (Controller* c = ControllerRegistry::FirstAI(); c != nullptr; c = ControllerRegistry::Next(c)) {
+        Controllable* owner = c->GetControllable();
+        auto* ai = static_cast<UnitController*>(c);
+        if (owner != nullptr && owner->IsSelfControlledKind() && owner->GetCharacter() == nullptr && !ai->HasCommands())
+            ai->AppendCommand(kIdleCommand);
+    }
+    // 2. Players: noise alert, free space, neighbours, alert level.
+    for (Controller* c = ControllerRegistry::FirstPlayer(); c != nullptr; c = ControllerRegistry::Next(c)) {
+        AINoiseAlert(c);
+        c->ProbeClearance();
+        c->CountNeighbours();
+        Controllable* owner = c->GetControllable();
+        if (Character* character = owner != nullptr ? owner->GetCharacter() : nullptr)
+            UpdateAIAlertLevel(character, elapsed);
+    }
+    // 3. With few players, the units near each one hear of him.
+    if (s_lists[kPlayers].count <= kReportPlayerLimit) {
+        for (Controller* c = ControllerRegistry::FirstAI(); c != nullptr; c = ControllerRegistry::Next(c))
+            static_cast<UnitController*>(c)->ClearRoundReport();
+        for (Controller* p = ControllerRegistry::FirstPlayer(); p != nullptr; p = ControllerRegistry::Next(p)) {
+            GameObject* player = ObjectOf(p);
+            if (player == nullptr) continue;
+            const Vector3 at = player->GetCurrentMatrix().Row(3);
+            int told = 0;
+            for (Controller* c = ControllerRegistry::FirstAI(); c != nullptr && told < kReportUnits;
+                 c = ControllerRegistry::Next(c)) {
+                GameObject* unit = ObjectOf(c);
+                if (unit == nullptr || !Within(unit, at, kReportRadius) ||
+                    !RelationInMask(unit, player->GetTeam(), kReportRelations))
+                    continue;
+                static_cast<UnitController*>(c)->NotePlayer(player);
+                ++told;
+            }
+        }
+    }
+    // 4.
+    AIAgentStep();
+}
+
+}  // namespace
+
 void UpdateControllers(float dt) {
     // 1. Players, in list order (a controller may leave during its update).
     for (Controller* c = ControllerRegistry::FirstPlayer(); c != nullptr;) {
@@ -156,16 +212,22 @@ void UpdateControllers(float dt) {
         static_cast<PlayerController*>(c)->Update(dt);
         c = next;
     }
-    // 3. Housekeeping every 15 frames: the players' neighbour counts.
+    // 2.
+    StepUnitVoiceOverTimers(dt);
+    // 3. Housekeeping every 15 frames.
     if (++s_frameCounter > kHousekeepingFrames) {
         s_frameCounter = 1;
-        s_lastHousekeeping = GetMissionTime();
-        for (Controller* c = ControllerRegistry::FirstPlayer(); c != nullptr; c = ControllerRegistry::Next(c))
-            c->CountNeighbours();
+        const float now = GetMissionTime();
+        Housekeeping(now - s_lastHousekeeping);
+        s_lastHousekeeping = now;
     }
+    // 4.
+    AIVehicleRegistryStep();
+    AIVisibilityRegionStep();
     // 5. Due AI thinks within the frame's budget.
     const float now = GetMissionTime();
-    const int budget = GetUberMode() ? kUberThinkBudget : kThinkBudget;
+    const bool uber = GetUberMode();
+    const int budget = uber ? kUberThinkBudget : kThinkBudget;
     for (int n = 0; n < budget; ++n) {
         Controller* c = ControllerRegistry::FirstAI();
         if (c == nullptr || c->GetNextThinkTime() > now) break;
@@ -180,6 +242,13 @@ void UpdateControllers(float dt) {
         static_cast<UnitController*>(c)->Update(dt);
         c = next;
     }
+    // 7. Path planning and vision share the frame.
+    int factor = 2;
+    if (!IsPathPlannerBusy()) {
+        PlanPathsTimeSliced(uber ? 10.0f : 1.0f);
+        factor = 1;
+    }
+    if (!RunAIVisionChecks(uber ? kUberVisionBudget : kVisionBudget * factor)) PlanPathsTimeSliced(1.0f);
 }
 
 int BroadcastToAIControllers(int32_t message, int n) {

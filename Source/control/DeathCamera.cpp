@@ -79,3 +79,7 @@ void DeathCamera::ApplyToRenderCamera(ViewCamera& camera, float) {
     camera.matrix = matrix_;
     camera.zoom = 1.0f;
 }
+
+void DeathCamera::BindView(int view) {
+    if (manager_ != nullptr) manager_->SetWeaponView(view, nullptr);
+}

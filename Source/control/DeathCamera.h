@@ -21,6 +21,8 @@ public:
 
     void Update(float dt) override;
     void ApplyToRenderCamera(ViewCamera& camera, float dt) override;
+    // The view shows no weapon.
+    void BindView(int view) override;
 
 private:
     Trackable* target_ = nullptr;

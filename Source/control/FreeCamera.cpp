@@ -58,3 +58,7 @@ void FreeCamera::ApplyToRenderCamera(ViewCamera& camera, float) {
     camera.matrix = matrix_;
     camera.zoom = 1.0f;
 }
+
+void FreeCamera::BindView(int view) {
+    if (manager_ != nullptr) manager_->SetWeaponView(view, nullptr);
+}

@@ -15,6 +15,8 @@ public:
     void SetMatrix(const Matrix4& m) override;
     void Update(float dt) override;
     void ApplyToRenderCamera(ViewCamera& camera, float dt) override;
+    // The view shows no weapon.
+    void BindView(int view) override;
     void GetVelocity(Vector3* out) const override { *out = velocity_; }
     float GetMoveSpeed() const { return moveSpeed_; }
     float GetTurnSpeed() const { return turnSpeed_; }

@@ -44,6 +44,7 @@
 #include "Source/script/ScriptRegistration.h"
 #include "Source/shell/PauseMenu.h"
 #include "Source/shell/ShellLevelServices.h"
+#include "Source/soldier/SoldierFlyHeight.h"
 #include "Source/soldier/SoldierLevelServices.h"
 #include "Source/vehicles/VehicleLevelServices.h"
 #include "Source/weapons/WeaponClasses.h"
@@ -269,6 +270,7 @@ void Load(int kind) {
     EntityCloth::ResetPools();
     ResetBoneChains();
     ResetSkarrowPool();
+    ResetMaxPlayerFlyHeight();   // the mission script sets its own
 
     RegisterExplosionClasses();
     RegisterOrdnanceClasses();

@@ -1,5 +1,7 @@
 #include "Source/core/MissionSession.h"
 
+#include "Source/hud/PlayerHudServices.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -421,6 +423,8 @@ void StartMission() {
     CreateMissionDisplays();
     CreateBootDisplay();
     CreateToolTipsDisplays();
+    CreateChatMessageDisplay();
+    CreateCaptureDisplay();
     CreateBonusManager();
     ResetScriptTimers();
     FlagItem::ResetAll();

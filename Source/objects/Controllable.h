@@ -160,6 +160,10 @@ public:
     void ClearMoveInput();
     uint32_t GetInput(int32_t n) const { return n >= 0 && n < kInputCount ? inputs_[n] : 0u; }
     uint32_t* GetInputWord(int32_t n) { return n >= 0 && n < kInputCount ? &inputs_[n] : nullptr; }
+    // Input n in the consumed state ClearInput leaves (a press already used).
+    void ConsumeInput(int32_t n) {
+        if (n >= 0 && n < kInputCount) inputs_[n] = (inputs_[n] & ~kButtonStateMask) | kButtonConsumed;
+    }
     // Analog value n (0 or 1) = value while input 16 + n is down and changed-or-held, else 0.
     void SetInputValueIfHeld(int32_t n, float value);
     float GetInputValue(int32_t n) const { return n == 0 || n == 1 ? analogValues_[n] : 0.0f; }

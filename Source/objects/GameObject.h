@@ -178,6 +178,8 @@ public:
     uint32_t GetKindWord() const { return kindWord_; }
     void SetKindWord(uint32_t word) { kindWord_ = word; }
     float GetCreationTime() const { return creationTime_; }
+    // Mission time of the creation (an object restored or made in a test may be given its own).
+    void SetCreationTime(float seconds) { creationTime_ = seconds; }
     uint32_t GetFlagWord() const { return flagWord_; }
 
     // Owner side that the collision code reads: the kind word (bit value 2

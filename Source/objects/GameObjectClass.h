@@ -117,6 +117,8 @@ public:
     virtual int32_t GetWeaponClassCount() const { return 0; }
     virtual EntityClass* GetWeaponClass(int32_t) { return nullptr; }
     virtual float GetClassFactor() const { return 1.0f; }
+    // Scales the impact damage a soldier takes from touching objects of the class.
+    virtual float GetCollisionDamageFactor() const { return 1.0f; }
     // Damage-effect definition `index`, null when none or out of range.
     virtual DamageEffectDef* GetListEntry(int32_t index);
     virtual float GetVehicleValueA() const { return 0.0f; }

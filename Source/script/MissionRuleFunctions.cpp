@@ -17,6 +17,7 @@
 #include "Source/objects/Timer.h"
 #include "Source/script/LuaNumbers.h"
 #include "Source/script/ScriptArgs.h"
+#include "Source/soldier/SoldierFlyHeight.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -60,6 +61,11 @@ int ScriptMetagameSetSide(lua_State* L) {
     const int slot = LuaCheckInt(L, 1);
     const char* keyword = luaL_checkstring(L, 2);
     SetMetagameSide(slot, ParseSideName(keyword));
+    return 0;
+}
+
+int ScriptSetMaxPlayerFlyHeight(lua_State* L) {
+    SetMaxPlayerFlyHeight(LuaCheckFloat(L, 1));
     return 0;
 }
 

@@ -14,6 +14,8 @@ struct lua_State;
 
 int ScriptSetTeamName(lua_State* L);
 int ScriptSetUnitCount(lua_State* L);
+// SetMaxPlayerFlyHeight(height): soldiers in the air are pushed down within 5 m of it.
+int ScriptSetMaxPlayerFlyHeight(lua_State* L);
 int ScriptAddUnitClass(lua_State* L);
 int ScriptSetReinforcementCount(lua_State* L);
 int ScriptSetSpawnDelay(lua_State* L);

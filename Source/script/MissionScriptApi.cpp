@@ -27,7 +27,7 @@ const ScriptFunctionRow kMissionScriptApiRows[] = {
     {"SetMinFlyHeight", nullptr},
     {"SetMaxFlyHeight", nullptr},
     {"SetMinPlayerFlyHeight", nullptr},
-    {"SetMaxPlayerFlyHeight", nullptr},
+    {"SetMaxPlayerFlyHeight", ScriptSetMaxPlayerFlyHeight},
     {"SetUberMode", nullptr},
     {"SetAllowBlindJetJumps", nullptr},
     {"SetStationaryWaitTime", nullptr},

@@ -10,6 +10,7 @@
 #include "Source/hud/MapTargets.h"
 #include "Graphics/scene/PvsManager.h"
 #include "Source/collision/ClothClasses.h"
+#include "Source/gamesound/FoleyFXSoldier.h"
 #include "Source/net/NetObjectList.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/EntityClass.h"
@@ -55,11 +56,12 @@ Matrix4 UprightPlacement(const Matrix4& placement) {
     return MakeFrameFromUp(Vector3(0.0f, 1.0f, 0.0f), placement.Row(3), hint);
 }
 
-// Length of a bank's animation, (frames - 1) / 30 s; 0 when it is not loaded.
-float AnimationSeconds(int32_t bank, const char* name) {
-    const int32_t frames = GetSoldierAnimationFrames(bank, HashName(name));
-    return frames > 1 ? static_cast<float>(frames - 1) / 30.0f : 0.0f;
+// A landing ends these states.
+bool IsLandingState(SoldierState s) {
+    return s == SoldierState::Jump || s == SoldierState::Fall || s == SoldierState::JetJump ||
+           s == SoldierState::JetHover || s == SoldierState::AirTumble || s == SoldierState::Combo;
 }
+
 
 }  // namespace
 
@@ -134,7 +136,7 @@ EntitySoldier::EntitySoldier(EntitySoldierClass* cls, const EntityDesc& desc)
                                                static_cast<int32_t>((cls->SoldierFlags >> 14) & 3u));
     if ((cls->SoldierFlags & EntitySoldierClass::kFlagCreature) != 0) {
         skarrowData_ = SkarrowData::Create();
-        if (skarrowData_ != nullptr) skarrowData_->Bind(nullptr, 0);   // no skeletons are loaded yet
+        if (skarrowData_ != nullptr) skarrowData_->Bind(cls->Skeleton);
     }
 }
 
@@ -386,13 +388,7 @@ bool EntitySoldier::TryStand() {
     constexpr uint8_t kAll = 0x1C, kAction = 0x08, kHeavy = 0x20;
     uint8_t lock = 0;
     float time = 0.0f;
-    switch (from) {
-    case SoldierState::Jump:
-    case SoldierState::Fall:
-    case SoldierState::JetJump:
-    case SoldierState::JetHover:
-    case SoldierState::AirTumble:
-    case SoldierState::Combo:
+    if (IsLandingState(from)) {
         if (from == SoldierState::AirTumble || from == SoldierState::Combo || (controlFlags_ & kHeavy) != 0) {
             lock = kAll;
             time = 0.5f;
@@ -406,31 +402,34 @@ bool EntitySoldier::TryStand() {
             lock = kAction;
             time = 0.3f;
         }
-        break;
-    case SoldierState::Roll:
-        lock = kAction;
-        time = 0.3f;
-        break;
-    case SoldierState::Prone:
-        lock = kAll;
-        time = AnimationSeconds(soldierClass_->SkeletonBank, "prone_getup_stand");
-        break;
-    case SoldierState::Thrown:
-    case SoldierState::Tumble:
-    case SoldierState::GetUp:
-        if (!IsAlive()) {   // passes through Stand to its death
-            if (!dead_) OnDestroyed();
-            return false;
+    } else {
+        switch (from) {
+        case SoldierState::Roll:
+            lock = kAction;
+            time = 0.3f;
+            break;
+        case SoldierState::Prone:
+            lock = kAll;
+            time = GetAnimationSeconds("prone_getup_stand");
+            break;
+        case SoldierState::Thrown:
+        case SoldierState::Tumble:
+        case SoldierState::GetUp:
+            if (!IsAlive()) {   // passes through Stand to its death
+                if (!dead_) OnDestroyed();
+                return false;
+            }
+            lock = kAll;
+            time = GetAnimationSeconds("stand_getupfront");
+            break;
+        default: break;
         }
-        lock = kAll;
-        time = AnimationSeconds(soldierClass_->SkeletonBank, "stand_getupfront");
-        break;
-    default: break;
     }
     if (lock != 0 && time > 0.0f) {
         controlFlags_ = static_cast<uint8_t>((controlFlags_ & ~0x3C) | lock);
         staggerTime_ = time;
     }
+    PlayStandUpCues(from);
     // Level the body: world up, the forward direction flattened.
     const Matrix4& m = GetMatrix();
     if (from == SoldierState::Prone || m.m[1][1] < 1.0f) {
@@ -473,8 +472,8 @@ void EntitySoldier::BuildCloths(const EntityDesc& desc) {
 }
 
 int32_t EntitySoldier::FirstPersonLocalView() const {
-    const int32_t player = GetPlayerIndex();
-    if (player < 0 || player > 1) return -1;
+    const int32_t player = LocalPlayerView();
+    if (player < 0) return -1;
     const PlayerView* view = GetPlayerView(player);
     return view != nullptr && view->IsFirstPerson() ? player : -1;
 }
@@ -494,6 +493,7 @@ void EntitySoldier::StopEffects() {
 
 void EntitySoldier::StartAnimation() {
     Controllable::Start(0, 2);
+    postCollision_.Start(-15, 2);
     for (int c = 0; c < 2; ++c) {
         const int32_t slot = channelWeapon_[c];
         if (slot >= 0 && weapons_[slot] != nullptr && !weapons_[slot]->IsSelected()) weapons_[slot]->Select(c);
@@ -506,6 +506,7 @@ void EntitySoldier::StopAnimation() {
         if (slot >= 0 && weapons_[slot] != nullptr && weapons_[slot]->IsSelected()) weapons_[slot]->Deselect(c, 0);
     }
     Controllable::Stop();
+    postCollision_.Stop();
 }
 
 void EntitySoldier::SetMatrix(const Matrix4& matrix) {
@@ -526,4 +527,34 @@ void EntitySoldier::FollowMatrix() {
     CollisionObject::SetCenter(centre);
     UpdateBounds();
     RedSceneObject::SetCenter(centre);
+}
+
+FoleyFXSoldier* EntitySoldier::GetSoldierFoley() const {
+    return static_cast<FoleyFXSoldier*>(GetFoleyFX(FoleyFXSoldier::kTypeId));
+}
+
+int32_t EntitySoldier::LocalPlayerView() const {
+    const int32_t player = GetPlayerIndex();
+    return player == 0 || player == 1 ? player : -1;
+}
+
+void EntitySoldier::PlayStandUpCues(SoldierState from) {
+    int foley = -1;
+    int32_t weaponSound = -1;
+    FirstPersonMotion motion = FirstPersonMotion::kNone;
+    if (from == SoldierState::Crouch || from == SoldierState::Prone) {
+        foley = FoleyFXSoldier::kStand;
+        weaponSound = 9;
+        motion = FirstPersonMotion::kStandUp;
+    } else if (IsLandingState(from)) {
+        foley = FoleyFXSoldier::kLand;
+        weaponSound = 5;
+        motion = FirstPersonMotion::kLanding;
+        footFlags_ |= kFootLanded;
+    } else {
+        return;
+    }
+    if (const FoleyFXSoldier* set = GetSoldierFoley()) set->Get(foley).Play(GetMatrix().Row(3), velocity_);
+    if (Weapon* w = GetCurrentWeapon()) w->PlayClassSound(weaponSound);
+    if (const int32_t view = LocalPlayerView(); view >= 0) StartFirstPersonMotion(view, motion);
 }

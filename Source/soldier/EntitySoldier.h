@@ -27,10 +27,14 @@
 #include "Source/soldier/SoldierState.h"
 #include "Source/vehicles/VehicleEngine.h"
 #include "base/KtlHandleRef.h"
+#include "base/Thread.h"
 
+class ContactPlanes;
 class EnergyBar;
+class Ordnance;
 class Entity;
 class EntitySoldierClass;
+class FoleyFXSoldier;
 class GameModel;
 class LowResSoldierAnimator;
 class SkarrowData;
@@ -135,6 +139,114 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     const Vector3& GetEyePoint() const { return eyePoint_; }
     SoundInstance& GetComboLoop() { return comboLoop_; }
 
+    // ---- Locomotion, collision response and body points ----
+    // moveFlags bits.
+    static constexpr uint8_t kMoveOnGround = 0x02;
+    static constexpr uint8_t kMoveBlasted = 0x08;
+    static constexpr uint8_t kMoveAirborneTimer = 0x80;
+    // collisionOutcome values.
+    static constexpr uint8_t kOutcomeNone = 0, kOutcomeSolid = 1, kOutcomeBlocked = 2;
+    static constexpr float kGravity = 18.0f;
+
+    // Runs the soldier's post-collision step after the collision pass.
+    class PostCollision : public Thread {
+    public:
+        explicit PostCollision(EntitySoldier* soldier) : soldier_(soldier) {}
+        bool Run(float dt) override;
+
+    private:
+        EntitySoldier* soldier_;
+    };
+
+    // Yaw rate (rad/s) for a turn input.
+    float GetTurnSpeed(float input) const;
+    // The three integrators: velocity toward targets (ground, hover) or by
+    // accelerations (air), then the move and turn through the collision object.
+    void MoveOnGround(float dt, float forwardTarget, float strafeTarget, float yawRate, float acceleration);
+    void MoveInAir(float dt, float yawRate, float forwardAcceleration, float strafeAcceleration);
+    void MoveHover(float dt, float forwardTarget, float strafeTarget, float yawRate, float acceleration);
+    // Near the start of the update: riding a moving object, or a creature's ground tilt.
+    void UpdateRidingAndTilt(float dt);
+    // Stamina for the frame (before the state switch).
+    void UpdateStamina(float dt);
+    // Jet fuel grows outside the jet states.
+    void RegainJetFuel(float dt);
+    // The movement half of the state switch: the state's integrator with the
+    // weapon's override, jet fuel drain, soft ceiling and the airborne timer of
+    // the grounded states. Axes and yaw that are not finite read as 0.
+    void MoveByState(float dt, float forward, float strafe, float yaw);
+    // The state changes that follow from ground contact and time (landings,
+    // tumbling, getting up, the end of a roll or combo); MoveByState ends with it.
+    void RunAutomaticTransitions();
+    // (frames - 1) / 30 s of a class animation; 0 when it is not loaded.
+    float GetAnimationSeconds(const char* name) const;
+    // The object that replaces gravity (null: none); restarts the chase camera's blend on a change.
+    void SetTether(Ordnance* object);
+    Ordnance* GetTether() const { return tether_; }
+    // Collision bounds and height by posture; the response to one contact;
+    // the step after all contacts of a frame (always true).
+    float GetHeight() const override;
+    void UpdateBounds() override;
+    bool OnCollision(CollisionContact& contact, CollisionObject* other, ContactPlanes* planes) override;
+    virtual bool PostCollisionStep(float dt);
+    // StartAnimation starts it at priority -15 of the soldier's group, after the collision pass.
+    PostCollision& GetPostCollision() { return postCollision_; }
+    // A hit or blast: velocity set or added, then stagger, throw or tumble by state.
+    using GameObject::ApplyImpulse;
+    void ApplyImpulse(const Vector3& direction, float magnitude, bool set);
+    // matrix = matrix x a x b, rebuilt upright around the up row it had.
+    void RideMatrix(Matrix4& matrix, const Matrix4& a, const Matrix4& b);
+    bool BeThrown() { return SetState(SoldierState::Thrown); }
+    // The posture's collision shape (head and torso primitives, posture bodies).
+    void SetPostureCollision(int32_t posture);
+    // Weapon pose, legs, gait and the head and torso primitives for the frame.
+    void UpdateBodyPoints(float dt);
+    // Under water: no firing, drowning, water foley and splashes.
+    void UpdateWater(float dt);
+
+    const Vector3& GetGroundNormal() const { return groundNormal_; }
+    void SetGroundNormal(const Vector3& n) { groundNormal_ = n; }
+    const Vector3& GetWallPush() const { return wallPush_; }
+    void SetWallPush(const Vector3& v) { wallPush_ = v; }
+    const Vector3& GetFeetNormal() const { return feetNormal_; }
+    uint8_t GetFeetContactCount() const { return feetContactCount_; }
+    uint8_t GetMoveFlags() const { return moveFlags_; }
+    void SetMoveFlags(uint8_t flags) { moveFlags_ = flags; }
+    bool IsOnGround() const { return (moveFlags_ & kMoveOnGround) != 0; }
+    uint8_t GetViewFlags() const { return viewFlags_; }
+    void SetViewFlags(uint8_t flags) { viewFlags_ = flags; }
+    void SetControlFlags(uint8_t flags) { controlFlags_ = flags; }
+    void SetStaggerTime(float t) { staggerTime_ = t; }
+    void SetStateTime(float t) { stateTime_ = t; }
+    int32_t GetStandingOnBody() const { return standingOnBody_; }
+    const Vector3& GetStandingOnVelocity() const { return standingOnVelocity_; }
+    const Matrix4& GetPlatformLocalMatrix() const { return platformLocalMatrix_; }
+    uint8_t GetCollisionOutcome() const { return collisionOutcome_; }
+    const Matrix4& GetPreviousMatrix() const { return previousMatrix_; }
+    void SetPreviousMatrix(const Matrix4& m) { previousMatrix_ = m; }
+    float GetAnimationHold() const { return animationHold_; }
+    // The weapon pose: held 2.5 s (on) or ended; a hold of t seconds (none unless t > 0).
+    void SetWeaponPoseHold(bool on) { animationHold_ = on ? 2.5f : 0.0f; }
+    void SetAnimationHold(float seconds) { animationHold_ = seconds > 0.0f ? seconds : 0.0f; }
+    int32_t GetAnimationBank() const { return animationBank_; }
+    float GetLowerBodyAngle() const { return lowerBodyAngle_; }
+    uint8_t GetHitFlags() const { return hitFlags_; }
+    // The Controllable's turn blend (0..1) and zoom flag.
+    float GetTurnBlend() const { return turnBlend_; }
+    void SetTurnBlend(float blend) { turnBlend_ = blend; }
+    bool IsZoomed() const { return zoomed_; }
+    // The player's input mode of the frame (full turn rate).
+    bool IsPlayerInputMode() const { return playerInputMode_; }
+    void SetPlayerInputMode(bool on) { playerInputMode_ = on; }
+    void SetZoomed(bool zoomed) { zoomed_ = zoomed; }
+    float GetDrownTimer() const { return drownTimer_; }
+    float GetAimPitch() const { return aimPitch_; }
+    void SetAimPitch(float pitch) { aimPitch_ = pitch; }
+    void SetJetFuel(float fuel) { jetFuel_ = fuel; }
+    void SetComboIndex(int32_t index) { comboIndex_ = index; }
+    const CollisionBodyPrimitive& GetHeadPrimitive() const { return headPrimitive_; }
+    const CollisionBodyPrimitive& GetTorsoPrimitive() const { return torsoPrimitive_; }
+    // ---- end of locomotion, collision response and body points ----
     // Parts, scene, network, effects and animators.
     // Starts the soldier's own task and selects each channel's weapon; StopAnimation undoes both.
     void StartAnimation();
@@ -165,6 +277,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     uint16_t GetFootFlags() const { return footFlags_; }
     void SetFootFlags(uint16_t flags) { footFlags_ = flags; }
     static constexpr uint16_t kFootLanded = 1u << 5;
+    // The foley set of the surface under the soldier, or null.
+    FoleyFXSoldier* GetSoldierFoley() const;
 
     // Cloak: level 0..1 stored as a byte (0 visible .. 255 unseen).
     void SetCloakLevel(float level);
@@ -215,11 +329,36 @@ private:
     SoundInstance breathLoop_;
     SoundInstance comboLoop_;
 
+    // ---- Locomotion, collision response and body points ----
+    int32_t standingOnBody_ = 0;
+    Vector3 standingOnVelocity_;
+    Ordnance* tether_ = nullptr;
+    Vector3 groundNormal_{0.0f, 1.0f, 0.0f};
+    Vector3 wallPush_;
+    Vector3 feetNormal_{0.0f, 1.0f, 0.0f};
+    uint8_t feetContactCount_ = 0;
+    uint8_t moveFlags_ = 0;
+    uint8_t collisionOutcome_ = kOutcomeNone;
+    Matrix4 platformLocalMatrix_ = Matrix4::Identity();
+    PostCollision postCollision_{this};
+    float animationHold_ = 0.0f;
+    int32_t animationBank_ = 0;
+    Vector3 lastBodyPosition_;
+    float lowerBodyAngle_ = 0.0f;
+    float turnBlend_ = 0.0f;
+    bool zoomed_ = false;
+    bool playerInputMode_ = false;
+    // ---- end of locomotion, collision response and body points ----
     // Parts, scene, network, effects and animators.
     void BuildCloths(const EntityDesc& desc);
     void FollowMatrix();
     // The local view (0 or 1) of this soldier's player while it shows first person, else -1.
     int32_t FirstPersonLocalView() const;
+    // The local view (0 or 1) of this soldier's player, else -1.
+    int32_t LocalPlayerView() const;
+    // A successful stand-up: the foley sound, the weapon's class sound and the first-person motion of the
+    // state left; a landing also raises the landed bit.
+    void PlayStandUpCues(SoldierState from);
     void StopEffects();
     TentacleSimulator* tentacles_ = nullptr;
     Entity* cloths_[kMaxCloths] = {};

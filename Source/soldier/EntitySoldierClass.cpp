@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <new>
 
+#include "Graphics/scene/AnimatedModelInstance.h"
 #include "Graphics/scene/RedAnimation.h"
 #include "Source/ai/AimerDesc.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
@@ -22,6 +23,7 @@
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierText.h"
 #include "Source/weapons/WeaponClassLookup.h"
+#include "Source/weapons/WeaponClasses.h"
 #include "Source/world/ClassLookup.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
@@ -230,8 +232,7 @@ EntitySoldierClass::EntitySoldierClass(EntitySoldierClass* base, uint32_t typeNa
     LowResSkeleton = base->LowResSkeleton;
     UpperBodyMask = base->UpperBodyMask;
     LowerBodyMask = base->LowerBodyMask;
-    HasAttachedModel = base->HasAttachedModel;
-    std::copy(std::begin(base->AttachedModelNames), std::end(base->AttachedModelNames), AttachedModelNames);
+    AttachedModel = base->AttachedModel;   // shared; the parent destroys it
     StrideLength = base->StrideLength;
     RunSoundSpeed = base->RunSoundSpeed;
     for (int i = 0; i < 7; ++i) Sounds[i] = base->Sounds[i];
@@ -295,6 +296,7 @@ void EntitySoldierClass::SetRootDefaults() {
 }
 
 EntitySoldierClass::~EntitySoldierClass() {
+    if (ownsAttachedModel_) delete AttachedModel;
     for (CollisionModel& m : PostureCollision) m.Clear(false);
     LyingCollision.Clear(false);
 }
@@ -518,15 +520,19 @@ bool EntitySoldierClass::SetOwnProperty(uint32_t h, const char* value, bool* han
     case 0x71735cf7u: return Vector(value, &PostureCentre[0]);
     case 0x0355b70fu: return Vector(value, &PostureCentre[1]);
     case 0xe8888b42u:
-        // A second attached model replaces this class's own names (never the parent's instance).
-        HasAttachedModel = true;
-        for (uint32_t& n : AttachedModelNames) n = 0;
+        // A second attached model frees this class's own first one, never the parent's.
+        if (ownsAttachedModel_) delete AttachedModel;
+        AttachedModel = new (std::nothrow) AnimatedModelInstance(Skeleton);
+        ownsAttachedModel_ = AttachedModel != nullptr;
         return true;
     case 0x94272331u:
+        if (AttachedModel != nullptr) AttachedModel->SetModelName(value);
+        return true;
     case 0xa423e008u:
+        if (AttachedModel != nullptr) AttachedModel->SetBoneName(value);
+        return true;
     case 0xdddcde45u:
-        if (!HasAttachedModel) return true;
-        AttachedModelNames[h == 0x94272331u ? 0 : (h == 0xa423e008u ? 1 : 2)] = HashName(value);
+        if (AttachedModel != nullptr) AttachedModel->SetAnimationName(value);
         return true;
     case 0xd641f0d6u: return Float(value, &StrideLength);
     case 0x44c8744du: return Float(value, &RunSoundSpeed);
@@ -685,6 +691,10 @@ void EntitySoldierClass::BuildPostureModels() {
 
 void EntitySoldierClass::Finish() {
     GameObjectClass::Finish();
+    // The weapons' animation banks join the soldier's skeleton bank.
+    for (int i = 0; i < kMaxWeapons; ++i)
+        if (const WeaponClass* w = WeaponClasses[i]; w != nullptr && !w->noSoldierAnimation)
+            AddSoldierAnimationBank(SkeletonBank, w->animationBank < 0 ? 0 : w->animationBank);
     const bool creature = (SoldierFlags & kFlagCreature) != 0;
     if (creature) {
         BuildCreatureModel();
@@ -694,6 +704,7 @@ void EntitySoldierClass::Finish() {
             if (parts == nullptr) parts = new (std::nothrow) PartMultiplier[kMaxPartMultipliers];
             if (parts != nullptr) parts[partCount++] = PartMultiplier{0, 3.0f};   // the head takes three times
         }
+        if (AttachedModel != nullptr) AttachedModel->Setup();
         for (int p = 0; p < 3; ++p) {
             CollisionModel& m = PostureCollision[p];
             LowerBodyIndex[p] = m.FindBodyByName(HashName("coll_body_lower"));

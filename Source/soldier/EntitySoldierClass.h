@@ -29,6 +29,7 @@
 #include "platform/D3DXMath.h"
 
 class AnimSkeleton;
+class AnimatedModelInstance;
 class EntityClass;
 class ExplosionClass;
 class OvEffectClass;
@@ -152,8 +153,7 @@ class EntitySoldierClass : public GameObjectClass,
     AnimSkeleton* LowResSkeleton = nullptr;
     uint32_t UpperBodyMask = 0;
     uint32_t LowerBodyMask = 0;
-    bool HasAttachedModel = false;    // an attached model was asked for
-    uint32_t AttachedModelNames[3] = {};   // model, bone (case-folded CRC), animation
+    AnimatedModelInstance* AttachedModel = nullptr;   // the parent's unless this class made its own
     float StrideLength = 1.75f;
     float RunSoundSpeed = 0.0f;
     SoundRef Sounds[7];
@@ -190,6 +190,7 @@ private:
     void BuildPostureModels();
     void BuildCreatureModel();
 
+    bool ownsAttachedModel_ = false;
     AimerDesc* Aimer = nullptr;   // the parent's until this class sets an aimer property
     AimerDesc ownAimer_;
     bool ownsAimer_ = false;

@@ -25,11 +25,17 @@ SkarrowData::SkarrowData() {
     stepRight.SetFromName("skarrowstepright");
 }
 
-void SkarrowData::Bind(const RestBone* bones, int count) {
-    for (int i = 0; i < count && bones != nullptr; ++i) restTable.SetBone(bones[i].nameHash, bones[i].matrix);
+void SkarrowData::Bind(const AnimSkeleton* skeleton) {
+    if (skeleton == nullptr) return;
+    matrices.Bind(skeleton, &restPose);
+    restPose.SetRestPose(*skeleton);
+    matrices.Compute(Matrix4::Identity());
+    restTable.AddBones(matrices);
 }
 
 void SkarrowData::Release() {
+    matrices.Clear();
+    restPose.Clear();
     restTable = BoneMatrixTable();
     poseTable = BoneMatrixTable();
     poseValid = 0;

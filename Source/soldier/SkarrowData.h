@@ -4,30 +4,30 @@
 // the pose through the soldier's GetPose.
 //
 //   SkarrowData* d = SkarrowData::Create();   // from the pool "SkarrowData"; null when full
-//   d->Bind(skeletonRestBones, count);
+//   d->Bind(cls->Skeleton);                 // the rest pose's bone matrices into the rest table
 //   const BoneMatrixTable* pose = d->GetPose();   // the rest table until drawn
 //   SkarrowData::Destroy(d);
 #pragma once
 
 #include <cstdint>
 
+#include "Graphics/scene/BoneMatrices32.h"
 #include "Graphics/scene/BoneMatrixTable.h"
+#include "Graphics/scene/BonePose32.h"
 #include "Source/gamesound/SoundRef.h"
 #include "platform/D3DXMath.h"
 
+class AnimSkeleton;
+
 class SkarrowData {
 public:
-    struct RestBone {
-        uint32_t nameHash;
-        Matrix4 matrix;   // rest matrix with the identity world matrix
-    };
-
     static SkarrowData* Create();
     static void Destroy(SkarrowData* data);
 
     SkarrowData();
-    // Enters the rest pose's bone matrices into the rest table.
-    void Bind(const RestBone* bones, int count);
+    // Binds the matrices to the skeleton and the rest pose, computes them with the identity world matrix
+    // and enters them into the rest table (nothing without a skeleton).
+    void Bind(const AnimSkeleton* skeleton);
     void Release();
     // The animated table once filled, else the rest table.
     const BoneMatrixTable* GetPose() const { return poseValid ? &poseTable : &restTable; }
@@ -39,6 +39,8 @@ public:
     SoundRef stepLeft;
     SoundRef stepRight;
     float footHeights[4] = {};
+    BoneMatrices32 matrices;
+    BonePose32 restPose;
     BoneMatrixTable restTable;
     BoneMatrixTable poseTable;
     uint8_t poseValid = 0;

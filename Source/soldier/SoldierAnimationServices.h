@@ -24,6 +24,10 @@ int32_t SetLowResSkeletonBank(int32_t skeletonIndex, const char* name, const cha
 int32_t GetLowResSkeletonBank(int32_t skeletonIndex);
 // A low-resolution skeleton whose shared animators are built after loading.
 void RegisterLowResSkeleton(const char* name, const char* parentName);
+// The soldier animation bank of a skeleton bank and weapon animation bank pair, appended when new; -1 when 30 exist.
+int32_t AddSoldierAnimationBank(int32_t skeletonIndex, int32_t weaponBankIndex);
+// -1 when the pair was never added.
+int32_t FindSoldierAnimationBank(int32_t skeletonIndex, int32_t weaponBankIndex);
 // Frames (30 a second) of the named animation in a soldier animation bank; 0 when the bank lacks it.
 int32_t GetSoldierAnimationFrames(int32_t bank, uint32_t animationHash);
 // Enters an animation's length into a bank as its animations load; false when the table is full.

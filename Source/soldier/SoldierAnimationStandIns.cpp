@@ -1,7 +1,7 @@
 // Stand-in for the soldier's animation bank tables and first-person model until soldier animation is built: 64
 // bank names, 16 skeleton banks by name (parents only checked to be known) with their low-resolution bank among 12,
-// the low-resolution skeletons named, 64 animation lengths entered by hand (no animation loads) and a shown flag
-// per local player.
+// the low-resolution skeletons named, 30 soldier animation banks (skeleton and weapon bank pairs), 64 animation
+// lengths entered by hand (no animation loads) and a shown flag per local player.
 #include "Source/soldier/SoldierAnimationServices.h"
 
 #include "base/NameHash.h"
@@ -38,6 +38,13 @@ struct AnimationLength {
     int32_t frames;
 };
 constexpr int32_t kMaxLengths = 64;
+struct BankPair {
+    int32_t skeleton;
+    int32_t weaponBank;
+};
+constexpr int32_t kMaxSoldierBanks = 30;
+BankPair s_soldierBanks[kMaxSoldierBanks];
+int32_t s_soldierBankCount = 0;
 AnimationLength s_lengths[kMaxLengths];
 int32_t s_lengthCount = 0;
 }  // namespace
@@ -107,7 +114,21 @@ bool IsFirstPersonModelShown(int32_t localPlayer) {
     return (localPlayer == 0 || localPlayer == 1) && s_shown[localPlayer];
 }
 
+int32_t FindSoldierAnimationBank(int32_t skeletonIndex, int32_t weaponBankIndex) {
+    for (int32_t i = 0; i < s_soldierBankCount; ++i)
+        if (s_soldierBanks[i].skeleton == skeletonIndex && s_soldierBanks[i].weaponBank == weaponBankIndex) return i;
+    return -1;
+}
+
+int32_t AddSoldierAnimationBank(int32_t skeletonIndex, int32_t weaponBankIndex) {
+    const int32_t found = FindSoldierAnimationBank(skeletonIndex, weaponBankIndex);
+    if (found >= 0 || s_soldierBankCount >= kMaxSoldierBanks) return found;
+    s_soldierBanks[s_soldierBankCount] = {skeletonIndex, weaponBankIndex};
+    return s_soldierBankCount++;
+}
+
 void ClearAnimationBankNames() {
+    s_soldierBankCount = 0;
     s_bankCount = 0;
     s_skeletonCount = 1;
     s_skeletonLowRes[0] = -1;

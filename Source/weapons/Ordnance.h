@@ -6,6 +6,8 @@
 
 #include "base/KtlList.h"
 
+class GameObject;
+
 class Ordnance {
 public:
     Ordnance() : collisionLink_(this) {}
@@ -17,6 +19,9 @@ public:
     virtual bool CollideStep() { return true; }
     // Removes a finished ordnance (deletes it).
     virtual void Destroy() { delete this; }
+    // An ordnance the object is tethered to (a grappling hook) moves it in
+    // place of gravity; the others do nothing.
+    virtual void UpdateTethered(float /*dt*/, GameObject* /*object*/) {}
 
     KtlList<Ordnance>::Node& GetCollisionLink() { return collisionLink_; }
 

@@ -35,6 +35,9 @@ public:
     virtual void ApplyTeamBonus();
     virtual void Select(int32_t channel);
     virtual void Deselect(int32_t channel, int32_t how);
+    // Plays the class's sound record of that index at the owner's position.
+    virtual void PlayClassSound(int32_t index);
+    int32_t GetLastClassSound() const { return lastClassSound_; }
     bool IsSelected() const { return selected_; }
     uint32_t GetTeamBonusCount() const { return teamBonuses_; }
     const WeaponDesc& GetDesc() const { return desc_; }
@@ -50,6 +53,30 @@ public:
     // Null clears the lock (part -1).
     void SetLockedTarget(GameObject* target, int32_t part);
 
+    // ---- What a soldier's movement and body ask of its weapon ----
+    // The soldier animation bank of the weapon's pose; -1 none.
+    virtual int32_t GetAnimationBank() const;
+    virtual bool IsThrownMelee() const;
+    // 0 idle, 1 and 2 firing, 3 charging, 4 (busy: reloading or switching).
+    virtual int32_t GetWeaponState() const;
+    // The class borrows the pose of the channel 0 weapon (or slot 0's).
+    virtual bool BorrowsPose() const;
+    // The weapon's bank has alert (weapon raised) postures.
+    virtual bool HasAlertPostures() const;
+    // Movement override for the owner's vertical speed: yields the factor c
+    // (0: none) with forward and strafe values; may change the vertical speed.
+    virtual float GetMoveOverride(float* verticalSpeed, float* forward, float* strafe);
+    // The owner's stamina rate, adjusted.
+    virtual float AdjustEnergyRate(float rate) const;
+    // Turn rates are divided by it while zoomed.
+    virtual float GetZoomTurnDivisor() const;
+    // Melee weapons: the pose is held; the current combo slot (-1 none) and
+    // the aim mode of that slot's animation.
+    virtual bool IsPoseHeld() const;
+    virtual int32_t GetComboSlot() const;
+    virtual int32_t GetComboSlotAimMode() const;
+    // ---- end ----
+
     // ---- Ammunition ----
     // The weapon's counter (shared with others or its own; null: none). The
     // weapon holds one reference and releases it when it goes.
@@ -61,11 +88,25 @@ private:
     bool running_ = false;
     bool selected_ = false;
     uint32_t teamBonuses_ = 0;
+    int32_t lastClassSound_ = -1;
     WeaponDesc desc_;
     WeaponClass* class_ = nullptr;
     KtlHandleRef<GameObject> lockedTarget_;
     int32_t lockedPart_ = -1;
     AmmoCounter* ammo_ = nullptr;
+};
+
+// The cloak: while it runs its owner is hard to see; a touch gives it away.
+class WeaponInvisibility : public Weapon {
+public:
+    static constexpr uint32_t kTypeId = HashName("WeaponInvisibility");
+    bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || Weapon::IsKindOf(typeId); }
+    // Ends the cloak at once.
+    virtual void LoseInvisibility();
+    uint32_t GetLossCount() const { return losses_; }
+
+private:
+    uint32_t losses_ = 0;
 };
 
 class WeaponShield : public Weapon {

@@ -79,6 +79,11 @@ public:
     // A weapon of this class for the description (null when none can be had).
     virtual Weapon* CreateWeapon(const WeaponDesc& desc);
 
+    // The soldier animation bank of the class's weapons (-1: none) and the flag that keeps the class out of the
+    // soldiers' animation banks.
+    int32_t animationBank = -1;
+    bool noSoldierAnimation = false;
+
     // Auto-aim and lock-on values: search range, lock distance beyond the
     // target's radius, cone slopes (radians), and the relation and category
     // masks (bit relation + 1; bit n = damage category n).

@@ -1,4 +1,4 @@
-// Stand-in for the weapon until weapons are built: it keeps its description, its ammunition counter, whether it was asked to run and selections; it answers no query, never fires and is no melee weapon.
+// Stand-in for the weapon until weapons are built: it keeps its description, its ammunition counter, whether it was asked to run and selections; it answers no query, never fires and is no melee weapon; a class sound is recorded, not played.
 #include "Source/weapons/Weapon.h"
 
 #include "Source/weapons/AmmoCounter.h"
@@ -19,3 +19,18 @@ bool Weapon::IsMeleeWeapon() const { return false; }
 void Weapon::ApplyTeamBonus() { ++teamBonuses_; }
 void Weapon::Select(int32_t) { selected_ = true; }
 void Weapon::Deselect(int32_t, int32_t) { selected_ = false; }
+void Weapon::PlayClassSound(int32_t index) { lastClassSound_ = index; }
+
+// What a soldier's movement and body ask: no pose bank, no override, the rate unchanged.
+int32_t Weapon::GetAnimationBank() const { return -1; }
+bool Weapon::IsThrownMelee() const { return false; }
+int32_t Weapon::GetWeaponState() const { return 0; }
+bool Weapon::BorrowsPose() const { return false; }
+bool Weapon::HasAlertPostures() const { return false; }
+float Weapon::GetMoveOverride(float*, float*, float*) { return 0.0f; }
+float Weapon::AdjustEnergyRate(float rate) const { return rate; }
+float Weapon::GetZoomTurnDivisor() const { return 1.0f; }
+bool Weapon::IsPoseHeld() const { return false; }
+int32_t Weapon::GetComboSlot() const { return -1; }
+int32_t Weapon::GetComboSlotAimMode() const { return 0; }
+void WeaponInvisibility::LoseInvisibility() { ++losses_; }

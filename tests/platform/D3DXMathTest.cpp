@@ -44,6 +44,16 @@ TEST(D3DXMathTest, RowVectorConventions) {
     ExpectVec(*D3DXVec3TransformCoord(&q, &x, &m), 1, 3, 3);
     ExpectMatrixNear(r * t, m);
 
+    // A frame from its rows: it carries points like the rotation and translation it names.
+    Matrix4 frame;
+    frame.m[0][3] = 7.0f;   // overwritten
+    EXPECT_EQ(Matrix4::SetRows(&frame, y, -x, z, Vector3(1, 2, 3)), &frame);
+    EXPECT_EQ(frame.m[0][3], 0.0f);
+    EXPECT_EQ(frame.m[3][3], 1.0f);
+    Matrix4 turned;
+    D3DXMatrixMultiply(&turned, D3DXMatrixRotationZ(&r, kPi / 2), &t);
+    ExpectMatrixNear(frame, turned);
+
     // Projective divide by w.
     Matrix4 s;
     D3DXMatrixScaling(&s, 2, 2, 2);

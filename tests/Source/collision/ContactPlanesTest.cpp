@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Source/collision/ContactPlanesLocal.h"
+#include "Source/collision/ContactPlanes.h"
 
 namespace {
 

@@ -3,6 +3,9 @@
 #include "Source/objects/ObjectTestFixture.h"
 
 #include "Source/ai/AiLevelServices.h"
+#include "Source/ai/ControllerAIServices.h"
+#include "Source/gamesound/UnitChatter.h"
+#include "Source/objects/ControllableClass.h"
 #include "Source/ai/UnitController.h"
 #include "Source/control/ControllerRegistry.h"
 #include "Source/control/PlayerController.h"
@@ -39,6 +42,8 @@ protected:
     void TearDown() override {
         s_thinkLog = nullptr;
         SetUberMode(false);
+        ResetControllerAIServices();
+        ResetUnitChatter();
         for (auto& c : controllables_) c->ClearController();
         controllables_.clear();
         objects_.clear();
@@ -158,6 +163,92 @@ TEST_F(Registry, AimErrorStaysBetweenItsFloorAndTwo) {
     Controller loose(nullptr);
     loose.AccumulateAimError(0.0f);
     EXPECT_FLOAT_EQ(loose.GetAimError(), 1.5f);
+}
+
+TEST_F(Registry, EveryFrameStepsAndTheBudgetsOfPlanningAndVision) {
+    struct Case {
+        const char* what;
+        bool uber, busy;
+        uint32_t planCalls;
+        float firstBudget;
+        int visionBudget;
+    } cases[] = {
+        {"planner free: 1.0, vision 10, then 1.0 as vision did nothing", false, false, 2, 1.0f, 10},
+        {"uber mode: 10.0 and vision 50", true, false, 2, 10.0f, 50},
+        {"planner busy: vision twice the budget, then 1.0", false, true, 1, 1.0f, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetControllerAIServices();
+        ResetUnitChatter();
+        SetUberMode(c.uber);
+        SetPathPlannerBusy(c.busy);
+        UpdateControllers(1.0f / 30.0f);
+        const ControllerAIRecord& r = GetControllerAIRecord();
+        EXPECT_EQ(r.planCalls, c.planCalls);
+        EXPECT_FLOAT_EQ(r.planBudgets[4 - c.planCalls], c.firstBudget);
+        EXPECT_FLOAT_EQ(r.planBudgets[3], 1.0f) << "the last call: vision did nothing";
+        EXPECT_EQ(r.lastVisionBudget, c.visionBudget);
+        EXPECT_EQ(r.vehicleSteps, 1u);
+        EXPECT_EQ(r.regionSteps, 1u);
+        EXPECT_EQ(GetUnitChatterRecord().voiceOverSteps, 1u);
+    }
+}
+
+TEST_F(Registry, HousekeepingEveryFifteenFrames) {
+    ControllableClass selfDriven;
+    selfDriven.controlKind = Controllable::kControlSelf;
+    // An idle self-driven unit without a character, and one in a seat.
+    auto walker = std::make_unique<TestControllable>(&selfDriven);
+    auto* idle = new CountingAI(walker.get(), 100);
+    walker->SetController(idle, true);
+    CountingAI* seated = AddAI(101);
+    GameObject* player = AddPlayer(1, 0.0f);
+    CountingAI* friendNear = AddAI(1, 0, 1, 30.0f);
+    CountingAI* enemyNear = AddAI(2, 0, 2, 30.0f);
+    CountingAI* friendFar = AddAI(3, 0, 1, 80.0f);
+    for (int i = 0; i < 15; ++i) UpdateControllers(1.0f / 30.0f);
+    EXPECT_EQ(GetControllerAIRecord().noiseAlerts, 0u);
+    UpdateControllers(1.0f / 30.0f);
+    const ControllerAIRecord& r = GetControllerAIRecord();
+    EXPECT_EQ(r.noiseAlerts, 1u);
+    EXPECT_EQ(r.agentSteps, 1u);
+    EXPECT_EQ(r.planningQueries, 3u) << "the player's free-space probe";
+    EXPECT_EQ(idle->GetLastCommand(), 10);
+    EXPECT_EQ(seated->GetCommandCount(), 0u);
+    EXPECT_EQ(friendNear->GetPlayersNoted(), 1u);
+    EXPECT_EQ(enemyNear->GetPlayersNoted(), 0u);
+    EXPECT_EQ(friendFar->GetPlayersNoted(), 0u);
+    for (int i = 0; i < 15; ++i) UpdateControllers(1.0f / 30.0f);
+    EXPECT_EQ(GetControllerAIRecord().noiseAlerts, 2u);
+    EXPECT_EQ(idle->GetCommandCount(), 1u) << "a unit with a command gets no second one";
+    EXPECT_EQ(GetControllerAIRecord().planningQueries, 3u) << "mission time stood still: no probe within 2 s";
+    (void)player;
+    walker->ClearController();
+}
+
+// Blocked below a query radius of 8.5 (planning radius 0.5 + the value).
+bool WallAt8(const Vector3&, float radius) { return radius < 8.5f; }
+bool AllBlocked(const Vector3&, float) { return true; }
+bool NoneBlocked(const Vector3&, float) { return false; }
+
+TEST_F(Registry, FreeSpaceProbeBisectsThreeTimes) {
+    GameObject* object = AddPlayer(1, 0.0f);
+    (void)object;
+    struct Case {
+        PlanningSpaceQuery query;
+        float clearance;
+    } cases[] = {{&AllBlocked, 18.75f}, {&NoneBlocked, 1.25f}, {&WallAt8, 8.75f}};
+    for (const Case& c : cases) {
+        PlayerController probe(controllables_.back().get());
+        SetPlanningSpaceQuery(c.query);
+        probe.ProbeClearance();
+        EXPECT_FLOAT_EQ(probe.GetClearance(), c.clearance);
+    }
+    SetPlanningSpaceQuery(nullptr);
+    PlayerController alone(nullptr);
+    alone.ProbeClearance();
+    EXPECT_FLOAT_EQ(alone.GetClearance(), 0.0f);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "../objects/ObjectTestFixture.h"
+#include "Graphics/scene/AnimatedModelInstance.h"
 #include "Graphics/scene/RedAnimation.h"
 #include "Source/collision/CollisionBody.h"
 #include "Source/collision/CollisionClass.h"
@@ -307,6 +308,60 @@ TEST_F(SoldierClassTest, FinishBuildsThePostureModelsByScale) {
     own->partCount = 1;
     own->Finish();
     EXPECT_FLOAT_EQ(own->GetPartMultiplier(0), 1.0f);
+}
+
+TEST_F(SoldierClassTest, FinishAddsTheWeaponsAnimationBanksToTheSkeletonBank) {
+    ClearAnimationBankNames();
+    AddWeaponClass("rifle");
+    AddWeaponClass("pistol");
+    AddWeaponClass("remote");
+    weapons[0]->animationBank = 3;
+    weapons[1]->animationBank = -1;   // taken as bank 0
+    weapons[2]->animationBank = 7;
+    weapons[2]->noSoldierAnimation = true;
+    EntitySoldierClass* c = Derive();
+    c->SetProperty(0x2ce1a1d1u, "rifle");
+    c->SetProperty(0x4adc9acdu, "pistol");
+    c->SetProperty(0x2ae19eabu, "remote");
+    c->SkeletonBank = 2;
+    c->Finish();
+    EXPECT_GE(FindSoldierAnimationBank(2, 3), 0);
+    EXPECT_GE(FindSoldierAnimationBank(2, 0), 0);
+    EXPECT_EQ(FindSoldierAnimationBank(2, 7), -1);
+    EXPECT_EQ(FindSoldierAnimationBank(0, 3), -1);
+    // The pair table holds 30 banks; a known pair is found again, a new one refused.
+    for (int bank = 10; FindSoldierAnimationBank(5, 39) < 0 && bank < 40; ++bank) AddSoldierAnimationBank(5, bank);
+    EXPECT_EQ(AddSoldierAnimationBank(6, 1), -1);
+    EXPECT_EQ(AddSoldierAnimationBank(2, 3), FindSoldierAnimationBank(2, 3));
+    ClearAnimationBankNames();
+}
+
+TEST_F(SoldierClassTest, AnAttachedModelBelongsToTheClassThatMadeIt) {
+    const int live = AnimatedModelInstance::GetLiveCount();
+    EntitySoldierClass* parent = Derive();
+    parent->SetProperty(0x94272331u, "ignored");   // no model yet: ignored
+    ASSERT_TRUE(parent->SetProperty(0xe8888b42u, ""));
+    ASSERT_TRUE(parent->SetProperty(0xe8888b42u, ""));   // the first one is freed
+    EXPECT_EQ(AnimatedModelInstance::GetLiveCount(), live + 1);
+    AnimatedModelInstance* m = parent->AttachedModel;
+    ASSERT_NE(m, nullptr);
+    parent->SetProperty(0x94272331u, "backpack");
+    parent->SetProperty(0xa423e008u, "Bone_Back");
+    parent->SetProperty(0xdddcde45u, "backpack_anims");
+    EXPECT_EQ(m->GetModelName(), HashName("backpack"));
+    EXPECT_EQ(m->GetBoneName(), HashNameCrc("bone_back"));
+    EXPECT_EQ(m->GetAnimationName(), HashName("backpack_anims"));
+    parent->Finish();
+    EXPECT_TRUE(m->IsSetUp());
+
+    EntitySoldierClass* child = Derive(parent);
+    EXPECT_EQ(child->AttachedModel, m);   // shared with the parent
+    ASSERT_TRUE(child->SetProperty(0xe8888b42u, ""));   // its own: the parent's stays
+    EXPECT_NE(child->AttachedModel, m);
+    EXPECT_EQ(parent->AttachedModel, m);
+    EXPECT_EQ(AnimatedModelInstance::GetLiveCount(), live + 2);
+    derived.clear();
+    EXPECT_EQ(AnimatedModelInstance::GetLiveCount(), live);
 }
 
 }  // namespace

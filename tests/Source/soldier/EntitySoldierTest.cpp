@@ -12,8 +12,10 @@
 #include "Source/collision/CollisionManager.h"
 #include "Source/collision/CollisionPrimitive.h"
 #include "Graphics/scene/PvsManager.h"
+#include "Graphics/scene/RedAnimation.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
+#include "Source/gamesound/FoleyFXSoldier.h"
 #include "Source/net/NetObjectList.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/objects/PlayerView.h"
@@ -444,9 +446,10 @@ TEST_F(SoldierTest, ASoldierEntersTheSceneTheVisibilityManagerAndTheNetObjectLis
     EXPECT_TRUE(s->IsInScene());
     EXPECT_NE(s->GetDisplayFlags() & RedSceneObject::kDisplayableBit, 0u);
     EXPECT_TRUE(pvs::GetManager()->HasDisplayable(s));
-    EXPECT_FLOAT_EQ(s->GetBoundingSphere().radius, s->GetBoundRadius() + 1.0f);
+    // The scene radius is the geometry's (none here: 0) plus 1; the collision bounds follow the posture.
+    EXPECT_FLOAT_EQ(s->GetBoundingSphere().radius, 1.0f);
     s->SetPosition(Vector3(4, 0, 2));   // moves keep the wider scene radius
-    EXPECT_FLOAT_EQ(s->GetBoundingSphere().radius, s->GetBoundRadius() + 1.0f);
+    EXPECT_FLOAT_EQ(s->GetBoundingSphere().radius, 1.0f);
     EXPECT_EQ(s->GetBoundingSphere().center, Vector3(4, 0, 2));
     ASSERT_EQ(NetObjectListCount(), 1);
     EXPECT_EQ(NetObjectListEntry(0)->object, static_cast<GameObject*>(s));
@@ -545,6 +548,77 @@ TEST_F(SoldierTest, DestructionEndsEffectsReleasesAnimatorsAndClearsTheFirstPers
     EXPECT_EQ(GetFirstPersonModel(0), 3);
     EXPECT_EQ(shared.GetOwner(), nullptr);
     SetFirstPersonModel(0, 0, -1, nullptr, 0);
+}
+
+TEST_F(SoldierTest, StandingUpAndLandingPlayTheirFoleyWeaponSoundAndViewMotion) {
+    AddWeaponClass("rifle");
+    trooper->SetProperty(0x2ce1a1d1u, "rifle");
+    trooper->Finish();
+    FoleyFXSoldier foley;
+    ASSERT_TRUE(foley.SetProperty(HashName("stand"), "stand_dirt"));
+    ASSERT_TRUE(foley.SetProperty(HashName("land"), "land_dirt"));
+    EXPECT_FALSE(foley.SetProperty(HashName("sneeze"), "x"));
+    struct {
+        SoldierState from;
+        const char* sound;   // null: none plays
+        int32_t classSound;
+        FirstPersonMotion motion;
+        bool landed;
+    } cases[] = {{SoldierState::Crouch, "stand_dirt", 9, FirstPersonMotion::kStandUp, false},
+                 {SoldierState::Prone, "stand_dirt", 9, FirstPersonMotion::kStandUp, false},
+                 {SoldierState::Jump, "land_dirt", 5, FirstPersonMotion::kLanding, true},
+                 {SoldierState::JetHover, "land_dirt", 5, FirstPersonMotion::kLanding, true},
+                 {SoldierState::Combo, "land_dirt", 5, FirstPersonMotion::kLanding, true},
+                 {SoldierState::Roll, nullptr, -1, FirstPersonMotion::kNone, false},
+                 {SoldierState::Sprint, nullptr, -1, FirstPersonMotion::kNone, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.from));
+        StartFirstPersonMotion(0, FirstPersonMotion::kNone);
+        EntitySoldier* s = Spawn(trooper.get(), Matrix4::Identity(), 0);
+        s->SetCurrentFoleyFX(&foley);
+        s->SetState(c.from);
+        const uint32_t plays = SoundRef::GetPlayCount();
+        ASSERT_TRUE(s->TryStand());
+        EXPECT_EQ(SoundRef::GetPlayCount(), plays + (c.sound != nullptr ? 1u : 0u));
+        if (c.sound != nullptr) EXPECT_EQ(SoundRef::GetLastPlayed(), HashName(c.sound));
+        EXPECT_EQ(s->GetCurrentWeapon()->GetLastClassSound(), c.classSound);
+        EXPECT_EQ(GetFirstPersonMotion(0), c.motion);
+        EXPECT_EQ((s->GetFootFlags() & EntitySoldier::kFootLanded) != 0, c.landed);
+        s->SetCurrentFoleyFX(nullptr);
+    }
+    // A bot starts no view motion; a surface without a soldier foley set plays no foley.
+    StartFirstPersonMotion(0, FirstPersonMotion::kNone);
+    EntitySoldier* bot = Spawn(trooper.get());
+    bot->SetState(SoldierState::Fall);
+    const uint32_t plays = SoundRef::GetPlayCount();
+    ASSERT_TRUE(bot->TryStand());
+    EXPECT_EQ(SoundRef::GetPlayCount(), plays);
+    EXPECT_EQ(bot->GetCurrentWeapon()->GetLastClassSound(), 5);
+    EXPECT_EQ(GetFirstPersonMotion(0), FirstPersonMotion::kNone);
+}
+
+TEST_F(SoldierTest, ACreatureRestsInItsSkeletonsRestPose) {
+    // A root at (0, 1, 0), a hip turned a quarter about y one metre forward of it, a foot 0.5 m along the hip's x.
+    AnimSkeleton beast(HashName("beast"));
+    const float h = 0.70710678f;
+    ASSERT_TRUE(beast.AddJoint({HashNameCrc("root"), -1, Quaternion(), Vector3(0, 1, 0)}));
+    ASSERT_TRUE(beast.AddJoint({HashNameCrc("hip"), 0, Quaternion(0, h, 0, h), Vector3(0, 0, 1)}));
+    ASSERT_TRUE(beast.AddJoint({HashNameCrc("foot"), 1, Quaternion(), Vector3(0.5f, 0, 0)}));
+    EXPECT_FALSE(beast.AddJoint({HashNameCrc("bad"), 5, Quaternion(), Vector3()}));   // parents come first
+    trooper->SetProperty(0xc372b928u, "1");
+    trooper->Skeleton = &beast;
+    trooper->Finish();
+    EntitySoldier* s = Spawn(trooper.get(), Matrix4::Identity());
+    ASSERT_NE(s->GetSkarrowData(), nullptr);
+    const BoneMatrixTable* pose = s->GetPose();   // never drawn: the rest table
+    ASSERT_NE(pose, nullptr);
+    EXPECT_EQ(pose->GetCount(), 3);
+    const Matrix4* foot = pose->Find(HashNameCrc("foot"));
+    ASSERT_NE(foot, nullptr);
+    EXPECT_NEAR(foot->m[3][0], 0.0f, 1e-5f);
+    EXPECT_NEAR(foot->m[3][1], 1.0f, 1e-5f);
+    EXPECT_NEAR(foot->m[3][2], 0.5f, 1e-5f);   // the hip's quarter turn carries the foot's x offset to -z
+    soldiers.clear();
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+// Small helpers the screen-space shader classes share: one stage's colour and
+// alpha operation, sampler addressing and filters, the pixel-constant upload.
+#pragma once
+
+#include <cstdint>
+
+#include "Graphics/PC/RenderStateCache.h"
+#include "Graphics/PC/pcRedRenderer.h"
+#include "platform/D3D9.h"
+
+namespace shader_states_detail {
+
+// Colour and alpha of a stage as (op, arg1, arg2) each.
+inline void SetStageOps(DWORD stage, DWORD colorOp, DWORD colorArg1, DWORD colorArg2, DWORD alphaOp,
+                        DWORD alphaArg1, DWORD alphaArg2) {
+    SetTextureStageState(stage, D3DTSS_COLOROP, colorOp);
+    SetTextureStageState(stage, D3DTSS_COLORARG1, colorArg1);
+    SetTextureStageState(stage, D3DTSS_COLORARG2, colorArg2);
+    SetTextureStageState(stage, D3DTSS_ALPHAOP, alphaOp);
+    SetTextureStageState(stage, D3DTSS_ALPHAARG1, alphaArg1);
+    SetTextureStageState(stage, D3DTSS_ALPHAARG2, alphaArg2);
+}
+
+// The same operation and arguments for colour and alpha.
+inline void SetStageOp(DWORD stage, DWORD op, DWORD arg1, DWORD arg2) { SetStageOps(stage, op, arg1, arg2, op, arg1, arg2); }
+
+inline void DisableStage(DWORD stage) {
+    SetTextureStageState(stage, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    SetTextureStageState(stage, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+}
+
+inline void SetSampler(DWORD sampler, DWORD address, DWORD filter) {
+    SetSamplerState(sampler, D3DSAMP_ADDRESSU, address);
+    SetSamplerState(sampler, D3DSAMP_ADDRESSV, address);
+    SetSamplerState(sampler, D3DSAMP_MAGFILTER, filter);
+    SetSamplerState(sampler, D3DSAMP_MINFILTER, filter);
+    SetSamplerState(sampler, D3DSAMP_MIPFILTER, filter);
+}
+
+inline void SetPixelConstant(UINT reg, float x, float y, float z, float w) {
+    const float c[4] = {x, y, z, w};
+    if (IDirect3DDevice9* device = GetD3DDevice()) device->SetPixelShaderConstantF(reg, c, 1);
+}
+
+}  // namespace shader_states_detail

@@ -1,0 +1,253 @@
+// The camera manager's views beyond placement: the sound listener of each
+// view, the point-in-view test, the smoothing between network ticks, the
+// weapon view bound to a view, and spectator cycling of the chase camera.
+#include "Source/objects/ObjectTestFixture.h"
+
+#include "Source/control/CameraInterpolator.h"
+#include "Source/control/CameraManager.h"
+#include "Source/control/ChaseCamera.h"
+#include "Source/control/DeathCamera.h"
+#include "Source/control/GameCamera.h"
+#include "Source/net/NetControllerServices.h"
+#include "Source/objects/Team.h"
+#include "Source/objects/TestControllable.h"
+#include "Source/world/CameraRegionServices.h"
+#include "sound/Listener.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+int s_weaponView = 0;
+
+// A trackable whose desired camera sits 5 behind and 2 above its object, looking along +z.
+struct Followed : TestControllable {
+    Followed() : TestControllable(nullptr, -1) {}
+    void ComputeCameraMatrix(Matrix4* out, int32_t, float) override {
+        *out = Matrix4::Identity();
+        out->Row(3) = entity != nullptr ? entity->GetCurrentMatrix().Row(3) + Vector3(0, 2, -5) : Vector3(0, 0, 0);
+    }
+    void GetWeaponView(void** out) override { *out = &s_weaponView; }
+};
+
+class CameraViews : public ObjectTest {
+protected:
+    void TearDown() override {
+        ResetNetControllerServices();
+        ResetCameraRegionRecord();
+        GameCamera::SetAttractMode(false);
+        CameraInterpolator::Get().Store(nullptr, nullptr);
+        CameraInterpolator::Get().Stop();
+        ObjectTest::TearDown();
+    }
+    CameraManager& M() { return *GetCameraManager(); }
+    std::unique_ptr<PlainObject> At(int team, const Vector3& p) {
+        auto o = Make(team);
+        Matrix4 m = Matrix4::Identity();
+        m.Row(3) = p;
+        o->SetMatrix(m);
+        return o;
+    }
+};
+
+TEST_F(CameraViews, EachViewHoldsAListenerUntilReleased) {
+    const int before = Snd::g_enabledListeners;
+    ASSERT_NE(M().GetListener(0), nullptr);
+    M().SetViewCount(2);
+    EXPECT_EQ(Snd::g_enabledListeners, before + 1);
+    EXPECT_NE(M().GetListener(1), nullptr);
+    EXPECT_EQ(M().GetListener(1)->position_, &M().GetListenerPosition(1));
+    M().SetViewCount(1);
+    EXPECT_EQ(Snd::g_enabledListeners, before);
+    DestroyCameraManager();
+    EXPECT_EQ(Snd::g_enabledListeners, before - 1);
+    CreateCameraManager(1);
+}
+
+TEST_F(CameraViews, TheListenerSitsAheadOfTheCameraOrOfTheObjectInFirstPerson) {
+    auto object = At(1, Vector3(100, 0, 200));   // far enough for the camera to jump there
+    Followed target;
+    target.entity = object.get();
+    M().SetViewTarget(&target, 0);
+    SetPlayerViewTarget(&target, 0);
+    M().Run(1.0f / 30.0f);
+    const Vector3 camera = M().GetViewCamera(0)->matrix.Row(3);
+    EXPECT_EQ(camera, Vector3(100, 2, 195));
+    EXPECT_EQ(M().GetListenerPosition(0), camera + Vector3(0, 0, 2));
+    EXPECT_EQ(M().GetListenerMode(0), 1);
+    EXPECT_EQ(GetCameraRegionRecord().triggerTests, 1u);
+    EXPECT_EQ(GetCameraRegionRecord().lastTriggerPosition, Vector3(100, 0, 200));
+    EXPECT_EQ(GetCameraRegionRecord().rumbleUpdates, 1u);
+
+    GetPlayerView(0)->SetFirstPerson(0, true);
+    M().Run(1.0f / 30.0f);
+    EXPECT_EQ(M().GetListenerPosition(0), Vector3(100, 0, 207));
+    EXPECT_EQ(M().GetListenerMode(0), 0);
+    // A step of 0 (shell, mission start) keeps the camera's own position.
+    M().Run(0.0f);
+    EXPECT_EQ(M().GetListenerPosition(0), M().GetViewCamera(0)->matrix.Row(3));
+    // Frozen: nothing runs.
+    NetSetCameraFrozen(true);
+    M().Run(1.0f / 30.0f);
+    EXPECT_EQ(GetCameraRegionRecord().rumbleUpdates, 3u);
+    GetPlayerView(0)->SetFirstPerson(0, false);
+    ClearPlayerViewTargets();
+    M().SetViewTarget(nullptr, 0);
+}
+
+TEST_F(CameraViews, PointsInAnyView) {
+    ViewCamera* v = M().GetViewCamera(0);
+    v->matrix = Matrix4::Identity();   // at the origin looking down +z
+    v->fieldOfView = 1.5707964f;       // 45 degrees to each side
+    v->aspect = 0.75f;
+    struct Case {
+        const char* what;
+        float radius, range;
+        Vector3 point;
+        bool seen;
+    } cases[] = {
+        {"ahead", 0, 50, {0, 0, 30}, true},
+        {"behind", 0, 50, {0, 0, -30}, false},
+        {"nearer than the near plane", 0, 50, {0, 0, 0.5f}, false},
+        {"beyond range + 8", 0, 50, {0, 0, 59}, false},
+        {"within range + 8", 0, 50, {0, 0, 57}, true},
+        {"beyond the far plane whatever the range", 0, 500, {0, 0, 130}, false},
+        {"outside the side", 0, 50, {35, 0, 30}, false},
+        {"a sphere reaching in from the side", 4, 50, {32, 0, 30}, true},
+        {"above the narrower vertical field", 0, 50, {0, 25, 30}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(M().IsPointInAnyView(c.radius, c.range, c.point), c.seen) << c.what;
+    M().SetViewCount(2);
+    M().GetViewCamera(0)->matrix = Matrix4::Identity();
+    Matrix4 back;
+    D3DXMatrixRotationY(&back, 3.14159265f);
+    M().GetViewCamera(1)->matrix = back;
+    int which = -1;
+    EXPECT_TRUE(M().IsPointInAnyView(0, 50, Vector3(0, 0, -30), &which));
+    EXPECT_EQ(which, 1);
+}
+
+TEST_F(CameraViews, TheInterpolatorPlacesTheCameraAtTheTickFraction) {
+    CameraInterpolator& smoother = CameraInterpolator::Get();
+    ViewCamera view;
+    smoother.Store(nullptr, nullptr);
+    view.matrix.Row(3) = Vector3(0, 0, 0);
+    smoother.Store(&view, nullptr);
+    smoother.Run(0.0f);
+    EXPECT_EQ(view.matrix.Row(3), Vector3(0, 0, 0)) << "one sample: nothing to smooth";
+    Matrix4 turned;
+    D3DXMatrixRotationY(&turned, 1.0f);
+    turned.Row(3) = Vector3(4, 0, 8);
+    view.matrix = turned;
+    smoother.Store(&view, nullptr);
+    NetSetTickFraction(0.25f);
+    smoother.Run(0.0f);
+    EXPECT_NEAR(view.matrix.m[3][0], 1.0f, 1e-5f);
+    EXPECT_NEAR(view.matrix.m[3][2], 2.0f, 1e-5f);
+    EXPECT_NEAR(std::atan2(view.matrix.m[2][0], view.matrix.m[2][2]), 0.25f, 1e-4f);
+    // A third sample replaces the oldest.
+    view.matrix = Matrix4::Identity();
+    view.matrix.Row(3) = Vector3(8, 0, 0);
+    smoother.Store(&view, nullptr);
+    NetSetTickFraction(0.5f);
+    smoother.Run(0.0f);
+    EXPECT_NEAR(view.matrix.m[3][0], 6.0f, 1e-5f);
+    EXPECT_NEAR(view.matrix.m[3][2], 4.0f, 1e-5f);
+}
+
+TEST_F(CameraViews, NetworkedSmoothingStoresEveryRun) {
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    NetSetViewSmoothing(true);
+    CreateCameraManager(1);
+    M().Run(1.0f / 30.0f);
+    M().Run(1.0f / 30.0f);
+    EXPECT_EQ(CameraInterpolator::Get().GetSampleCount(), 2);
+    NetSetForbidViewInterpolation(true);
+    M().Run(1.0f / 30.0f);
+    EXPECT_EQ(CameraInterpolator::Get().GetSampleCount(), 2);
+    SetNetGamePending(false);
+    SetNetGameActive(false);
+}
+
+TEST_F(CameraViews, TheViewShowsTheChaseTargetsWeaponViewOnly) {
+    auto object = At(1, Vector3(0, 0, 0));
+    Followed target;
+    target.entity = object.get();
+    M().SetViewTarget(&target, 0);
+    M().Run(1.0f / 30.0f);
+    EXPECT_EQ(M().GetWeaponView(0), &s_weaponView);
+    M().SetViewTargetBlended(&target, 0, nullptr);
+    M().Run(1.0f / 30.0f);
+    EXPECT_EQ(M().GetWeaponView(0), nullptr);
+    M().SetViewTarget(nullptr, 0);
+}
+
+class Spectating : public CameraViews {
+protected:
+    void SetUp() override {
+        CameraViews::SetUp();
+        CreateTeams();
+    }
+    void TearDown() override {
+        M().SetViewTarget(nullptr, 0);
+        bodies.clear();
+        objects.clear();
+        DestroyTeams();
+        CameraViews::TearDown();
+    }
+    // A member of the team whose unit stands at x (dead ones have no live object).
+    void AddMember(int team, float x, bool alive = true) {
+        Character* member = Team::GetByIndex(team)->AddMember(u"m", -1);
+        ASSERT_NE(member, nullptr);
+        objects.push_back(At(team, Vector3(x, 0, 0)));
+        if (!alive) objects.back()->SetHealth(0.0f, false);
+        bodies.push_back(std::make_unique<Followed>());
+        bodies.back()->entity = objects.back().get();
+        member->SetUnit(bodies.back().get());
+    }
+    float TargetX() {
+        Trackable* t = M().GetChaseTarget(0);
+        return t != nullptr && t->GetEntity() != nullptr ? t->GetEntity()->GetCurrentMatrix().m[3][0] : -1.0f;
+    }
+    std::vector<std::unique_ptr<PlainObject>> objects;
+    std::vector<std::unique_ptr<Followed>> bodies;
+};
+
+TEST_F(Spectating, KeysWalkTeamsOneAndTwoAndSkipTheDead) {
+    AddMember(1, 10);
+    AddMember(1, 11, false);
+    AddMember(2, 20);
+    ChaseCamera* chase = M().GetChaseCamera(0);
+    const float expected[] = {20, 10, 20, 10};   // 11 is dead; from team 2 back to team 1
+    for (float x : expected) {
+        chase->RequestSpectatorStep(1);
+        M().Run(1.0f / 30.0f);
+        EXPECT_FLOAT_EQ(TargetX(), x);
+    }
+    chase->RequestSpectatorStep(-1);
+    M().Run(1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(TargetX(), 20);
+}
+
+TEST_F(Spectating, NoMembersNoCandidateAndRandomDrawsFindLiveUnits) {
+    ChaseCamera* chase = M().GetChaseCamera(0);
+    chase->RequestSpectatorStep(1);
+    M().Run(1.0f / 30.0f);
+    EXPECT_EQ(M().GetChaseTarget(0), nullptr);
+    chase->SetSpectator(true);
+    M().Run(1.0f / 30.0f);
+    EXPECT_EQ(M().GetChaseTarget(0), nullptr) << "no unit in the character table";
+    AddMember(1, 10);
+    int runs = 0;
+    while (M().GetChaseTarget(0) == nullptr && runs < 500) {
+        M().Run(ChaseCamera::kSpectatorPeriod);
+        ++runs;
+    }
+    EXPECT_FLOAT_EQ(TargetX(), 10);
+    chase->SetSpectator(false);
+}
+
+}  // namespace

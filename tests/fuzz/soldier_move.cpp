@@ -1,0 +1,122 @@
+// Fuzz target: one soldier on flat ground between a wall and a low ceiling,
+// driven for 300 frames by the input read in records of eight bytes (forward,
+// strafe and yaw inputs, the time step, an action, an impulse direction and
+// magnitude; the input repeats when shorter). Its position, velocity and
+// matrix must stay finite.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "../Source/world/TerrainFixture.h"
+#include "Source/collision/CollisionBodyPrimitive.h"
+#include "Source/collision/CollisionManager.h"
+#include "Source/collision/CollisionPrimitive.h"
+#include "Source/objects/EntityDesc.h"
+#include "Source/soldier/EntitySoldier.h"
+#include "Source/soldier/EntitySoldierClass.h"
+#include "Source/world/EntityTerrain.h"
+#include "base/NameHash.h"
+
+namespace {
+
+// A static box.
+class Slab : public CollisionObject {
+public:
+    Slab(const Vector3& at, const Vector3& half) : CollisionObject(0, &model_, nullptr, nullptr) {
+        CollisionPrimitive box;
+        box.SetBox(half.x, half.y, half.z, -1.0f);
+        model_.AddBody(new CollisionBodyPrimitive(1, Matrix4::Identity(), 0, box));
+        matrix_.Row(3) = at;
+        const float r = D3DXVec3Length(&half);
+        SetCenter(at);
+        SetBoundRadius(r);
+        SetGridRadius(r);
+        RegisterAsStatic();
+    }
+    ~Slab() override { Unregister(); }
+    const Vector3& GetPosition() const override { return matrix_.Row(3); }
+    const Matrix4& GetMatrix() const override { return matrix_; }
+
+private:
+    CollisionModel model_;
+    Matrix4 matrix_ = Matrix4::Identity();
+};
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool Finite(const Matrix4& m) {
+    for (const auto& row : m.m)
+        for (float f : row)
+            if (!std::isfinite(f)) return false;
+    return true;
+}
+
+float Signed(uint8_t b) { return (static_cast<float>(b) - 128.0f) / 100.0f; }   // -1.28 .. 1.27
+
+constexpr SoldierState kStates[] = {
+    SoldierState::Stand,  SoldierState::Crouch,  SoldierState::Prone,    SoldierState::Sprint,
+    SoldierState::Jump,   SoldierState::Roll,    SoldierState::JetJump,  SoldierState::JetHover,
+    SoldierState::Fall,   SoldierState::Thrown,  SoldierState::Tumble,   SoldierState::GetUp,
+    SoldierState::AirTumble, SoldierState::Combo, SoldierState::Seated,  SoldierState::Dead,
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    UnloadTerrainData();
+    if (!LoadFlatTerrain(0.0f) || !CreateCollisionManager(Vector3(-1024, 0, -1024), Vector3(1024, 0, 1024))) std::abort();
+    const Vector3 view(0, 0, 0);
+    SetCollisionViewPositions(&view, 1);
+    {
+        EntityTerrain terrain;
+        Slab wall(Vector3(1.5f, 2.0f, 0.0f), Vector3(0.5f, 2.0f, 4.0f));
+        Slab ceiling(Vector3(0.0f, 2.2f, 0.0f), Vector3(1.0f, 0.2f, 4.0f));
+        EntitySoldierClass root(HashName("soldier"));
+        std::unique_ptr<EntitySoldierClass> cls(
+            static_cast<EntitySoldierClass*>(root.CreateDerivedClass(HashName("fuzz_trooper"))));
+        cls->SoldierFlags |= EntitySoldierClass::kFlagAirTumble;
+        cls->Finish();
+        EntityDesc desc;
+        desc.placement = Matrix4::Identity();
+        std::unique_ptr<EntitySoldier> s(static_cast<EntitySoldier*>(cls->CreateObject(desc)));
+        if (s == nullptr) std::abort();
+        for (int frame = 0; frame < 300; ++frame) {
+            uint8_t r[8] = {128, 128, 128, 8, 0, 128, 128, 0};
+            if (size > 0)
+                for (size_t i = 0; i < 8; ++i) r[i] = data[(static_cast<size_t>(frame) * 8 + i) % size];
+            const float dt = static_cast<float>(r[3]) / 1275.0f;   // 0 .. 0.2 s
+            switch (r[4] & 7) {
+            case 1: s->ApplyImpulse(Vector3(Signed(r[5]), Signed(r[6]), Signed(r[0])), static_cast<float>(r[7]) * 0.2f, (r[4] & 8) != 0); break;
+            case 2: s->SetState(kStates[r[7] % (sizeof kStates / sizeof kStates[0])]); break;
+            case 3: s->TryStand(); break;
+            case 4: s->TryCrouch(); break;
+            case 5: s->SetComboIndex(static_cast<int32_t>(r[7]) - 20); break;
+            case 6: s->SetAnimationHold(static_cast<float>(r[7]) / 50.0f); break;
+            default: break;
+            }
+            s->SetPreviousMatrix(s->GetMatrix());
+            if (!s->IsOnGround()) s->SetGroundNormal(Vector3(0, 1, 0));
+            s->AdvanceStateTime(dt);
+            s->UpdateRidingAndTilt(dt);
+            s->RegainJetFuel(dt);
+            s->UpdateStamina(dt);
+            s->MoveByState(dt, Signed(r[0]), Signed(r[1]), Signed(r[2]) * 3.0f);
+            s->SetPostureCollision(s->GetPosture());
+            s->UpdateBounds();
+            s->UpdateBodyPoints(dt);
+            s->UpdateWater(dt);
+            s->SetMoveFlags(static_cast<uint8_t>(s->GetMoveFlags() & ~EntitySoldier::kMoveOnGround));
+            GetCollisionManager()->Run(dt);
+            s->PostCollisionStep(dt);
+            if (!Finite(s->GetPosition()) || !Finite(s->GetVelocity()) || !Finite(s->GetMatrix()) ||
+                !Finite(s->GetGroundNormal()) || !Finite(s->GetBoundCenter()))
+                std::abort();
+        }
+    }
+    DestroyCollisionManager();
+    SetCollisionViewPositions(nullptr, 0);
+    UnloadTerrainData();
+    return 0;
+}
