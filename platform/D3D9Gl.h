@@ -7,7 +7,9 @@
 // It reports fixed-function caps (no shaders). CreateDevice answers
 // D3DERR_NOTAVAILABLE when the window has no GL surface or GL refuses a
 // context. A minimised or hidden window loses the device (DEVICELOST, draws
-// do nothing); once restored it answers DEVICENOTRESET until Reset. The
+// do nothing); once restored it answers DEVICENOTRESET until Reset. A lost
+// GL context (a GPU reset the driver reports) answers DEVICENOTRESET, and
+// Reset makes a new context and remakes every GL object. The
 // device is a recording device too: RecordingDevice::From gives its counts.
 // Main thread only.
 #pragma once
@@ -19,3 +21,7 @@ IDirect3D9* CreateGlDirect3D();
 // Sends every GL state before each draw (off) or only the changed ones (on,
 // the default). False for devices that are not the GL device.
 bool SetGlStateFilter(IDirect3DDevice9* device, bool on);
+// As if the driver had reported a GPU reset (the context and its objects are
+// gone): the device answers as lost until Reset makes a new context. False
+// for devices that are not the GL device.
+bool SimulateGlContextLoss(IDirect3DDevice9* device);

@@ -46,7 +46,13 @@ std::vector<RecordingImage>* ImagesOf(IUnknown* texture, GLenum* target, UINT* l
 
 void* GlDevice::MakeContext(SDL_Window* window) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    // A context that reports a GPU reset (lost, not silently broken) where the driver offers one.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_ROBUST_ACCESS_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT);
     SDL_GLContext context = SDL_GL_CreateContext(window);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_NO_NOTIFICATION);
+    if (context == nullptr) context = SDL_GL_CreateContext(window);
     if (context == nullptr) return nullptr;
     if (SDL_GL_MakeCurrent(window, context) != 0 || epoxy_gl_version() < 33) {
         SDL_GL_DeleteContext(context);
@@ -63,6 +69,14 @@ GlDevice::GlDevice(std::shared_ptr<RecordingShared> shared, IDirect3D9* d3d, UIN
     cpuPixels_ = false;
     Shared().destroyHook = &GlDevice::OnDestroy;
     Shared().destroyContext = this;
+    MakeGlObjects();
+    MakeSwapChainBuffers();
+    ApplySwapInterval();
+    WindowLost();
+}
+
+void GlDevice::MakeGlObjects() {
+    robust_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_robustness");
     glGenFramebuffers(1, &drawFbo_);
     glGenFramebuffers(1, &readFbo_);
     glGenFramebuffers(1, &frontFbo_);
@@ -79,10 +93,39 @@ GlDevice::GlDevice(std::shared_ptr<RecordingShared> shared, IDirect3D9* d3d, UIN
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glFrontFace(GL_CCW);
     glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
-    MakeSwapChainBuffers();
-    ApplySwapInterval();
-    WindowLost();
 }
+
+bool GlDevice::ContextLost() {
+    if (!contextLost_ && robust_ && glGetGraphicsResetStatusARB() != GL_NO_ERROR) contextLost_ = true;
+    return contextLost_;
+}
+
+// A new context in place of a lost one: every GL object is made again on
+// first use from the memory the layer keeps (render-target contents are gone,
+// as after a Direct3D reset).
+bool GlDevice::RemakeContext() {
+    void* made = MakeContext(window_);
+    if (made == nullptr) return false;
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = made;
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    textures_gl_.clear();
+    renderbuffers_.clear();
+    buffers_.clear();
+    for (GlQuery* q : queries_) q->Forget();
+    runningSamples_ = nullptr;
+    backColor_ = frontColor_ = autoDepthRb_ = 0;
+    boundIndices_ = 0;
+    drawBound_ = false;
+    vertexSetupValid_ = false;
+    sent_ = Sent{};
+    MakeGlObjects();
+    contextLost_ = false;
+    return true;
+}
+
+void GlDevice::SimulateContextLoss() { contextLost_ = true; }
 
 void GlDevice::Report(const char* event) {
     const char* path = std::getenv("SK_D3D9_REPORT");
@@ -199,7 +242,7 @@ bool GlDevice::WindowLost() {
 HRESULT GlDevice::TestCooperativeLevel() {
     HRESULT hr = RecordingDevice::TestCooperativeLevel();
     if (SUCCEEDED(hr)) {
-        if (WindowLost()) lost_ = true;
+        if (WindowLost() || ContextLost()) lost_ = true;
         if (lost_) hr = WindowLost() ? D3DERR_DEVICELOST : D3DERR_DEVICENOTRESET;
     }
     return hr;
@@ -208,6 +251,10 @@ HRESULT GlDevice::TestCooperativeLevel() {
 HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* parameters) {
     if (WindowLost()) {
         lost_ = true;
+        Log("Reset", D3DERR_DEVICELOST, {});
+        return D3DERR_DEVICELOST;
+    }
+    if (ContextLost() && !RemakeContext()) {
         Log("Reset", D3DERR_DEVICELOST, {});
         return D3DERR_DEVICELOST;
     }
@@ -224,7 +271,7 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* parameters) {
 }
 
 HRESULT GlDevice::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void* dirtyRegion) {
-    if (WindowLost() || lost_) {
+    if (WindowLost() || ContextLost() || lost_) {
         lost_ = true;
         ++lostPresents_;
         Log("Present", D3DERR_DEVICELOST, {});

@@ -132,3 +132,10 @@ bool SetGlStateFilter(IDirect3DDevice9* device, bool on) {
     gl->SetStateFilter(on);
     return true;
 }
+
+bool SimulateGlContextLoss(IDirect3DDevice9* device) {
+    GlDevice* gl = device == nullptr ? nullptr : dynamic_cast<GlDevice*>(device);
+    if (gl == nullptr) return false;
+    gl->SimulateContextLoss();
+    return true;
+}

@@ -56,6 +56,8 @@ public:
     void EndSamples();
     // The device goes: the GL objects are deleted, GetData answers DEVICELOST.
     void Detach();
+    // The context went with its GL objects: the query counts nothing more.
+    void Forget();
 
 private:
     GlDevice* owner_;
@@ -92,6 +94,8 @@ public:
                                  UINT startIndex, UINT primitiveCount) override;
 
     void SetStateFilter(bool on) { filter_ = on; }
+    // As if the driver had reported a GPU reset: lost until Reset makes a new context.
+    void SimulateContextLoss();
     bool Lost() const { return lost_; }
     // The one occlusion query GL counts for (null when none runs).
     GlQuery*& RunningSamples() { return runningSamples_; }
@@ -131,6 +135,11 @@ private:
     };
 
     static void OnDestroy(void* context, RecordingTracked* object);
+    // Framebuffers, samplers, the white texture and the fixed GL state of a new context.
+    void MakeGlObjects();
+    // Whether the driver reported a reset (robust contexts), or one was simulated.
+    bool ContextLost();
+    bool RemakeContext();
     bool WindowLost();
     void MakeSwapChainBuffers();
     void FreeSwapChainBuffers();
@@ -163,6 +172,8 @@ private:
     bool filter_ = true;
     bool lost_ = false;
     bool seenVisible_ = false;
+    bool robust_ = false;
+    bool contextLost_ = false;
     std::unordered_map<const RecordingTracked*, GlTexture> textures_gl_;
     std::unordered_map<const RecordingTracked*, GLuint> renderbuffers_;
     std::unordered_map<const RecordingTracked*, GlBuffer> buffers_;

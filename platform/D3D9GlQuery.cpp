@@ -26,6 +26,14 @@ void GlQuery::Detach() {
     owner_ = nullptr;
 }
 
+void GlQuery::Forget() {
+    fence_ = nullptr;
+    samples_ = 0;
+    begun_ = pending_ = false;
+    result_ = 0;
+    if (type_ == D3DQUERYTYPE_OCCLUSION) glGenQueries(1, &samples_);
+}
+
 void GlQuery::EndSamples() {
     if (owner_ == nullptr || owner_->RunningSamples() != this) return;
     glEndQuery(GL_SAMPLES_PASSED);

@@ -219,6 +219,15 @@ bool Hidden(const DrawRecord& r) {
     return r.query->GetData(&pixels, sizeof pixels, 0) == S_OK && pixels == 0;
 }
 
+// After pass `pass` of the record: the next pass of its shader, or pass 0 of
+// the next shader of its list; -1 when the record is done (it is released).
+int32_t AdvancePass(DrawRecord& r, uint32_t pass) {
+    if (pass + 1 < PassCountOf(r.CurrentShader(), r.technique)) return static_cast<int32_t>(pass + 1);
+    if (NextShader(r)) return 0;
+    ReleaseRecord(r);
+    return -1;
+}
+
 // `end`: the first heap past the queue's range; passes beyond it stay in its last heap.
 void PopHeapAndDraw(uint32_t heap, uint32_t end) {
     const DrawHeap::Entry e = Q().heaps[heap].Pop();
@@ -234,17 +243,10 @@ void PopHeapAndDraw(uint32_t heap, uint32_t end) {
     }
     const uint32_t pass = (e.key >> 29) & 3;
     CallDraw(&r, (e.key >> 13) & 0xFFFF, pass);
-    pcRedShader* s = r.CurrentShader();
-    uint32_t next = pass + 1;
-    if (next >= PassCountOf(s, r.technique)) {
-        if (!NextShader(r)) {
-            ReleaseRecord(r);
-            return;
-        }
-        s = r.CurrentShader();
-        next = 0;
-    }
-    const uint32_t key = DepthKey(Key16(r, s, r.technique, next), e.key & 0x1FFF, next);
+    const int32_t next = AdvancePass(r, pass);
+    if (next < 0) return;
+    const uint32_t n = static_cast<uint32_t>(next);
+    const uint32_t key = DepthKey(Key16(r, r.CurrentShader(), r.technique, n), e.key & 0x1FFF, n);
     if (!PushHeap(heap + 1 < end ? heap + 1 : heap, &r, key)) ReleaseRecord(r);
 }
 
@@ -257,17 +259,10 @@ void PopListAndDraw(DrawList& list) {
     }
     const uint32_t pass = (e.key >> 16) & 3;
     CallDraw(&r, e.key & 0xFFFF, pass);
-    pcRedShader* s = r.CurrentShader();
-    uint32_t next = pass + 1;
-    if (next >= PassCountOf(s, r.technique)) {
-        if (!NextShader(r)) {
-            ReleaseRecord(r);
-            return;
-        }
-        s = r.CurrentShader();
-        next = 0;
-    }
-    if (!list.Push(&r, StateKey(Key16(r, s, r.technique, next), next, e.key))) ReleaseRecord(r);
+    const int32_t next = AdvancePass(r, pass);
+    if (next < 0) return;
+    const uint32_t n = static_cast<uint32_t>(next);
+    if (!list.Push(&r, StateKey(Key16(r, r.CurrentShader(), r.technique, n), n, e.key))) ReleaseRecord(r);
 }
 
 void DrainHeaps(uint32_t first, uint32_t end) {

@@ -350,7 +350,8 @@ void ReleaseDeviceObjects() {
         s = nullptr;
     }
     ReleaseTyped(s_state.eventQuery);
-    EndCurrentPass();
+    // Queued records hold primitives, and primitives hold buffers: they go first.
+    ReleaseDrawQueues();
     ReleaseShaderDefinitions();
     DestroyAllVertexBuffers();
     DestroyAllIndexBuffers();
@@ -361,7 +362,6 @@ void ReleaseDeviceObjects() {
     ReleaseRenderTargetTextures();
     SetCurrentCamera(nullptr);
     s_state.frameNumber = 0;
-    ReleaseDrawQueues();
     ClearVertexShaderConstantMirror();
     SetPrepassBatchLimit(0);
     ResetFixedLightSets();

@@ -10,6 +10,13 @@ float LightInverseRangeSquared(float range) {
     return inverse * inverse;
 }
 
+void SetRangeScaledRecord(D3DLIGHT9& record, const Vector4& colour, float range) {
+    const float half = range * 0.5f, scale = half * half;
+    record.Range = scale * range;
+    record.Diffuse = {colour.x * scale, colour.y * scale, colour.z * scale, colour.w};
+    record.Specular = record.Diffuse;
+}
+
 RedOmniLight::RedOmniLight()
     : RedLight(kLightOmni), inverseRange_(LightInverseRange(0.0f)), inverseRangeSquared_(LightInverseRangeSquared(0.0f)) {
     fixedFunction_.Type = D3DLIGHT_POINT;
@@ -27,14 +34,8 @@ void RedOmniLight::SetRange(float range) {
     range_ = range;
     inverseRange_ = LightInverseRange(range);
     inverseRangeSquared_ = LightInverseRangeSquared(range);
-    const float half = range * 0.5f;
-    fixedFunction_.Range = half * half * range;
     transformDirty_ = true;
     ColorChanged();
 }
 
-void RedOmniLight::ColorChanged() {
-    const float half = range_ * 0.5f, scale = half * half;
-    fixedFunction_.Diffuse = {colour_.x * scale, colour_.y * scale, colour_.z * scale, colour_.w};
-    fixedFunction_.Specular = fixedFunction_.Diffuse;
-}
+void RedOmniLight::ColorChanged() { SetRangeScaledRecord(fixedFunction_, colour_, range_); }

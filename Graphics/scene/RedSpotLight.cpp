@@ -28,8 +28,6 @@ void RedSpotLight::SetRange(float range) {
     inverseRange_ = LightInverseRange(range);
     inverseRangeSquared_ = LightInverseRangeSquared(range);
     slantRange_ = cosOuter_ != 0.0f ? range / cosOuter_ : 0.0f;
-    const float half = range * 0.5f;
-    fixedFunction_.Range = half * half * range;
     projectionDirty_ = true;
     ColorChanged();
 }
@@ -50,8 +48,4 @@ void RedSpotLight::SetFalloff(float falloff) {
     fixedFunction_.Falloff = falloff;
 }
 
-void RedSpotLight::ColorChanged() {
-    const float half = range_ * 0.5f, scale = half * half;
-    fixedFunction_.Diffuse = {colour_.x * scale, colour_.y * scale, colour_.z * scale, colour_.w};
-    fixedFunction_.Specular = fixedFunction_.Diffuse;
-}
+void RedSpotLight::ColorChanged() { SetRangeScaledRecord(fixedFunction_, colour_, range_); }

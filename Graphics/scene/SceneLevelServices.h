@@ -5,10 +5,13 @@
 
 #include <cstdint>
 
+#include "Graphics/scene/RenderViews.h"
 #include "platform/D3DXMath.h"
 
-// Starts the renderer's scene for a level.
+// Starts the renderer's scene for a level (the shell: false).
 void RendererStartup(bool uberMode);
+// Releases what RendererStartup made (unload).
+void RendererShutdown();
 void ResetParticleRenderer();
 void ClearParticleBatches();
 void CreateDropShadowRenderable();
@@ -18,16 +21,12 @@ void ActivateDebugRenderable();
 void ClearDebugTexts();
 // Empties the 1,024-entry animation table.
 void ClearAnimationTable();
-// The renderer's per-level objects.
-void ReleaseSceneLevelObjects();
 void SetupShadowProxies();
 void ClearShadowProxies();
 void UpdateTerrainDetail();
 void ResetTerrain();
 void ResolveDirectionalLightRegions();
-void ShowMouseCursor();
 void RefreshSceneSkinning();
-void SetViewSceneEnabled(int view, bool enabled);
 
 class RedDebug {
 public:

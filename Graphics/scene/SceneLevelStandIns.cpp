@@ -10,7 +10,6 @@ RedDebug::Text s_texts[kMaxTexts];
 int s_textCount = 0;
 }  // namespace
 
-void RendererStartup(bool) {}
 void ResetParticleRenderer() {}
 void ClearParticleBatches() {}
 void CreateDropShadowRenderable() {}
@@ -18,15 +17,12 @@ void DestroyDropShadowRenderable() {}
 void ActivateDebugRenderable() {}
 void ClearDebugTexts() { s_textCount = 0; }
 void ClearAnimationTable() {}
-void ReleaseSceneLevelObjects() {}
 void SetupShadowProxies() {}
 void ClearShadowProxies() {}
 void UpdateTerrainDetail() {}
 void ResetTerrain() {}
 void ResolveDirectionalLightRegions() {}
-void ShowMouseCursor() {}
 void RefreshSceneSkinning() {}
-void SetViewSceneEnabled(int, bool) {}
 
 void RedDebug::Reset() { s_textCount = 0; }
 

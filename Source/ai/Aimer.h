@@ -2,7 +2,10 @@
 // by the seat's class (ControllableClass::UpdateSeatWeapons).
 //
 //   if (Aimer* a = seat->GetAimer(0)) a->Run(dt);
+//   aimer.SetAimPoints(muzzle, direction);   // the seat's aim of this frame
 #pragma once
+
+#include "platform/D3DXMath.h"
 
 class Weapon;
 
@@ -13,7 +16,16 @@ public:
     // The weapon it turns (null: none).
     void AttachWeapon(Weapon* weapon) { weapon_ = weapon; }
     Weapon* GetWeapon() const { return weapon_; }
+    // Where the weapon fires from and the direction it aims.
+    void SetAimPoints(const Vector3& firePoint, const Vector3& direction) {
+        firePoint_ = firePoint;
+        direction_ = direction;
+    }
+    const Vector3& GetFirePoint() const { return firePoint_; }
+    const Vector3& GetAimDirection() const { return direction_; }
 
 private:
     Weapon* weapon_ = nullptr;
+    Vector3 firePoint_{0.0f, 0.0f, 0.0f};
+    Vector3 direction_{0.0f, 0.0f, 1.0f};
 };

@@ -16,3 +16,5 @@ constexpr uint32_t kButtonTimerUnitsPerSecond = 1966080;
 constexpr uint32_t kButtonTimerLimit = 0x1F0000;
 
 void UpdateButtonState(uint32_t* word, float dt, bool down);
+// Bit 0: the button is down.
+inline bool ButtonDown(uint32_t word) { return (word & 1u) != 0; }

@@ -35,6 +35,7 @@ bool CameraInterpolator::Run(float) {
     D3DXQuaternionNormalize(&rotation, &rotation);
     const Vector3 position = older.Row(3) + (newer.Row(3) - older.Row(3)) * t;
     view_->matrix = FrameOf(rotation, position);
+    SyncRenderCamera(*view_);
     if (camera_ != nullptr) camera_->SetTargetMatrix(view_->matrix);
     return true;
 }

@@ -48,16 +48,23 @@ bool IsFirstPersonView(int view) {
     return v != nullptr && v->IsFirstPerson();
 }
 
-// Signed distance of a view-space point beyond a side plane through the eye
-// that leans by half-angle a from the forward axis along `side`.
-float BeyondSide(float side, float forward, float tanHalf) {
-    const float c = 1.0f / std::sqrt(1.0f + tanHalf * tanHalf);
-    return (side - forward * tanHalf) * c;
-}
 
 }  // namespace
 
 float GetDefaultFieldOfView() { return kDefaultFieldOfView; }
+
+void SyncRenderCamera(ViewCamera& view) {
+    RedCamera& camera = view.renderCamera;
+    if (std::isfinite(view.nearDistance) && std::isfinite(view.farDistance) && std::isfinite(view.fieldOfView) &&
+        std::isfinite(view.aspect))
+        camera.SetProjection(view.nearDistance, view.farDistance, view.fieldOfView, view.aspect);
+    camera.SetZoom(std::isfinite(view.zoom) && view.zoom > 0.0f ? view.zoom : 1.0f);
+    const Matrix4& m = view.matrix;
+    bool finite = true;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) finite = finite && std::isfinite(m.m[r][c]);
+    if (finite) camera.SetMatrix(m);
+}
 
 float AdjustFieldOfView(float fieldOfView) {
     const float aspect = GetScreenAspect();
@@ -160,6 +167,7 @@ void CameraManager::SetViewCount(int n) {
         c.viewport[1] = y;
         c.viewport[2] = 1.0f;
         c.viewport[3] = h;
+        SyncRenderCamera(c);
     }
 }
 
@@ -187,6 +195,7 @@ bool CameraManager::Run(float dt) {
         if (camera == nullptr) continue;
         camera->Update(dt);
         camera->ApplyToRenderCamera(views_[v], dt);
+        SyncRenderCamera(views_[v]);
         camera->BindView(v);
         PlaceListener(v, dt);
     }
@@ -229,19 +238,13 @@ void CameraManager::PlaceListener(int v, float dt) {
 
 bool CameraManager::IsPointInAnyView(float radius, float range, const Vector3& point, int* view) const {
     for (int v = 0; v < viewCount_; ++v) {
-        const ViewCamera& c = views_[v];
-        const float limit = std::min(c.farDistance, c.zoom * 8.0f + range);
-        const float r = radius > 0.0f ? radius : 0.0f;
-        const Vector3 d = point - c.matrix.Row(3);
-        Vector3 right = c.matrix.Row(0), up = c.matrix.Row(1), forward = c.matrix.Row(2);
-        const float x = D3DXVec3Dot(&d, &right), y = D3DXVec3Dot(&d, &up), z = D3DXVec3Dot(&d, &forward);
-        if (z + r < c.nearDistance || z - r > limit) continue;
-        // Horizontal field of view; the vertical one by the aspect (height over width).
-        const float tanX = std::tan(c.fieldOfView * 0.5f) / std::max(c.zoom, 1e-3f);
-        const float tanY = tanX * c.aspect;
-        if (BeyondSide(x, z, tanX) > r || BeyondSide(-x, z, tanX) > r || BeyondSide(y, z, tanY) > r ||
-            BeyondSide(-y, z, tanY) > r)
-            continue;
+        const RedCamera& camera = views_[v].renderCamera;
+        float size = 0.0f;
+        camera.GetBoundingSphere(nullptr, &size);
+        const float limit = std::min(camera.GetFar(), size * 8.0f + range);
+        const bool seen = radius > 0.0f ? camera.ClassifySphere(point, radius, limit) != -1
+                                        : camera.IsPointInFrustum(point, limit) == 1;
+        if (!seen) continue;
         if (view != nullptr) *view = v;
         return true;
     }
@@ -262,7 +265,10 @@ void* CameraManager::GetWeaponView(int view) const { return ValidView(view, kMax
 
 void CameraManager::ApplyViews() {
     for (int v = 0; v < viewCount_; ++v)
-        if (GameCamera* camera = CurrentCamera(v)) camera->ApplyToRenderCamera(views_[v], 0.0f);
+        if (GameCamera* camera = CurrentCamera(v)) {
+            camera->ApplyToRenderCamera(views_[v], 0.0f);
+            SyncRenderCamera(views_[v]);
+        }
 }
 
 void CameraManager::AddShake(float strength, float duration) {
@@ -362,6 +368,9 @@ const ViewCamera* CameraManager::GetViewCamera(int view) const {
     return ValidView(view, kMaxViews) ? &views_[view] : nullptr;
 }
 ViewCamera* CameraManager::GetViewCamera(int view) { return ValidView(view, kMaxViews) ? &views_[view] : nullptr; }
+RedCamera* CameraManager::GetRenderCamera(int view) {
+    return ValidView(view, kMaxViews) ? &views_[view].renderCamera : nullptr;
+}
 
 void CameraManager::AddShot(const Quaternion& rotation, const Vector3& position) {
     if (shotCount_ >= kMaxShots) return;
@@ -384,11 +393,13 @@ void CameraManager::PlaceRandomShot(int view) {
     if (pick < 0) pick = 0;
     s_lastShot = pick;
     views_[view].matrix = FrameOf(shotRotations_[pick], shotPositions_[pick]);
+    SyncRenderCamera(views_[view]);
 }
 
 void CameraManager::PlaceLastShot(int view) {
     if (shotCount_ == 0 || !ValidView(view, viewCount_)) return;
     views_[view].matrix = FrameOf(shotRotations_[shotCount_ - 1], shotPositions_[shotCount_ - 1]);
+    SyncRenderCamera(views_[view]);
 }
 
 int CameraManager::GetLastShotIndex() { return s_lastShot; }

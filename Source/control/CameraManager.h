@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "Graphics/scene/RedCamera.h"
 #include "base/Thread.h"
 #include "platform/D3DXMath.h"
 
@@ -30,8 +31,9 @@ class GameCamera;
 class MapCamera;
 class Trackable;
 
-// The renderer camera of one view: placement, projection and viewport
-// (fractions of the screen: x, y, width, height).
+// One view: where its camera is placed and how it projects (what the game
+// cameras write), the viewport (fractions of the screen: x, y, width,
+// height), and the renderer's camera that SyncRenderCamera fills from them.
 struct ViewCamera {
     Matrix4 matrix = Matrix4::Identity();
     float zoom = 1.0f;
@@ -42,7 +44,12 @@ struct ViewCamera {
     float viewport[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     bool sceneOn = false;
     bool active = false;
+    RedCamera renderCamera;
 };
+
+// The renderer camera takes the view's placement, projection and zoom
+// (nothing non-finite is passed on; a zoom of 0 or less counts as 1).
+void SyncRenderCamera(ViewCamera& view);
 
 class CameraManager : public Thread {
 public:
@@ -90,9 +97,10 @@ public:
     int GetCurrentViewIndex() const { return currentView_; }
     const ViewCamera* GetViewCamera(int view) const;
     ViewCamera* GetViewCamera(int view);
+    RedCamera* GetRenderCamera(int view);
 
-    // The first view whose camera sees the sphere (radius > 0) or the point
-    // within min(far, zoom x 8 + range); its index in `view` when given.
+    // The first view whose renderer camera sees the sphere (radius > 0) or the
+    // point within min(far, camera size x 8 + range); its index in `view`.
     bool IsPointInAnyView(float radius, float range, const Vector3& point, int* view = nullptr) const;
     // Always 0 here: one screen.
     int GetViewIndex(const void*) const { return 0; }

@@ -58,8 +58,6 @@ float RaiseSmall(float v) {
 // The consumed state: tap and held, down and changed cleared.
 void Consume(uint32_t* word) { *word = (*word & ~Controllable::kButtonStateMask) | 0x1Cu; }
 
-bool IsDown(uint32_t word) { return (word & Controllable::kButtonDown) != 0; }
-
 float WeaponCycle(const ControlRecord& r, int channel) {
     if (r.TestBit(channel == 0 ? 13 : 15)) return 1.0f;
     if (r.TestBit(channel == 0 ? 14 : 16)) return -1.0f;
@@ -232,12 +230,12 @@ void PlayerController::Update(float dt) {
 
     // 17. Activity and the melee tip.
     SetActivity(fire || in.TestBit(1) || jump || in.TestBit(9));
-    if (local >= 0 && mode == 3 && IsDown(c->GetInput(Controllable::kInputSlot7))) ShowToolTip(local, kMeleeTip);
+    if (local >= 0 && mode == 3 && ButtonDown(c->GetInput(Controllable::kInputSlot7))) ShowToolTip(local, kMeleeTip);
 
     // 18. Auto-aim of both channels.
     if (!IsMultiplayerClient() || (local >= 0 && NetIsClientSimulating()))
         for (int channel = 0; channel < 2; ++channel)
-            AutoAim::Run(c, channel, IsDown(c->GetInput(Controllable::kInputFire0 + channel)), playerIndex_ >= 0);
+            AutoAim::Run(c, channel, ButtonDown(c->GetInput(Controllable::kInputFire0 + channel)), playerIndex_ >= 0);
 
     // 19.
     CheckVehicleExit();

@@ -1,6 +1,7 @@
 // The player controller's end-of-update checks: the vehicle exit, shot chatter and the run warning.
 #include "Source/control/PlayerController.h"
 
+#include "Source/ai/ButtonState.h"
 #include "Source/ai/ControllerAIServices.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionModel.h"
@@ -33,8 +34,6 @@ constexpr float kRunWarnRadius = 10.0f;
 constexpr int32_t kMessageRunAhead = 15;
 constexpr int32_t kMessageRunAside = 17;
 
-bool Down(const Controllable* c, int input) { return (c->GetInput(input) & Controllable::kButtonDown) != 0; }
-
 }  // namespace
 
 void PlayerController::CheckVehicleExit() {
@@ -53,7 +52,9 @@ void PlayerController::CheckVehicleExit() {
 void PlayerController::UpdateShotChatter() {
     Controllable* c = GetControllable();
     GameObject* object = c != nullptr ? c->GetEntity() : nullptr;
-    if (object == nullptr || !(Down(c, Controllable::kInputFire0) || Down(c, Controllable::kInputFire1))) return;
+    const bool firing =
+        ButtonDown(c->GetInput(Controllable::kInputFire0)) || ButtonDown(c->GetInput(Controllable::kInputFire1));
+    if (object == nullptr || !firing) return;
     const float now = GetMissionTime();
     if (now < nextShotChatter_) return;
     nextShotChatter_ = now + kChatterPeriod;

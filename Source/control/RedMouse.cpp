@@ -3,7 +3,7 @@
 #include "Source/control/InputDeviceAccess.h"
 #include "Source/control/InputDevices.h"
 #include "Source/core/ProcessStart.h"
-#include "Source/shell/InterfaceCursor.h"
+#include "Graphics/scene/RenderViews.h"
 #include "platform/DirectInput8.h"
 
 #include <algorithm>

@@ -397,7 +397,7 @@ void Unload(int kind) {
     ClearPlayerViewTargets();
     PropGenerator::Release();
     HUD::Manager::Teardown();
-    ReleaseSceneLevelObjects();
+    RendererShutdown();
     EntityCloth::ReleaseObjects();
     ReleaseParticleEmitters();
     ClearGameModelTable();

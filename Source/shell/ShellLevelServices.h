@@ -25,6 +25,10 @@ public:
     // Closes the shell movie, restoring its sound state.
     static void Close();
     static bool IsInGameMoviePlaying();
+    // The per-frame step of an in-game movie, whether a frame is ready, and its draw into the current view.
+    static void UpdateInGameMovie();
+    static bool IsFrameReady();
+    static void RenderFrame();
 };
 
 #include "Graphics/interface/RedInterface.h"

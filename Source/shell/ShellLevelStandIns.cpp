@@ -16,6 +16,9 @@ void GuiManager::Clear() {}
 void GameMovie::CreateShellMovie() {}
 void GameMovie::Close() {}
 bool GameMovie::IsInGameMoviePlaying() { return false; }
+void GameMovie::UpdateInGameMovie() {}
+bool GameMovie::IsFrameReady() { return false; }
+void GameMovie::RenderFrame() {}
 
 
 

@@ -266,21 +266,42 @@ void EntitySoldier::Initialize() {
 }
 
 void EntitySoldier::OnDestroyed() {
-    GameObject::OnDestroyed();
+    // The death state, unless thrown (a thrown soldier dies on landing, when this runs again).
+    if (state_ != SoldierState::Thrown) {
+        const bool hero = IsHeroClass(static_cast<const EntityClass*>(soldierClass_)) || (soldierClass_->SoldierFlags & EntitySoldierClass::kFlagAltDeath) != 0;
+        if (!hero) {
+            SetState(SoldierState::Dead);
+        } else {
+            switch (state_) {
+            case SoldierState::Jump:
+            case SoldierState::JetJump:
+            case SoldierState::JetHover:
+            case SoldierState::Fall:
+            case SoldierState::AirTumble: SetState(SoldierState::Thrown); break;
+            default: SetState(SoldierState::DeadHero); break;
+            }
+        }
+    }
+    // The death itself happens once.
     if (dead_) return;
     dead_ = true;
+    GameObject::OnDestroyed();
     HandleDeath();
-    Controllable::Start(0, 1);
+    Controllable::Start(0, 2);   // its frame removes the body
 }
 
 bool EntitySoldier::Run(float timeStep) {
-    if (dead_) return false;
     if ((GetDamageFlags() & kFlagRemoved) != 0) {
+        // Removed without a death: the character lets it go, and the next step ends the soldier.
+        if (dead_) {
+            Unregister();
+            return false;
+        }
         dead_ = true;
         HandleDeath();
         return true;
     }
-    return Controllable::Run(timeStep);
+    return Update(timeStep);
 }
 
 void EntitySoldier::CreateController() {
@@ -416,7 +437,7 @@ bool EntitySoldier::TryStand() {
         case SoldierState::Tumble:
         case SoldierState::GetUp:
             if (!IsAlive()) {   // passes through Stand to its death
-                if (!dead_) OnDestroyed();
+                OnDestroyed();
                 return false;
             }
             lock = kAll;

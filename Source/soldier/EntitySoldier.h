@@ -111,7 +111,7 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // To Stand with 1.9 m of headroom from Crouch or Prone (prone then crouches
     // instead); the landing lock by the state left; the body levelled.
     bool TryStand() override;
-    bool TryCrouch() override { return SetState(SoldierState::Crouch); }
+    bool TryCrouch() override;
     // The current weapon's answer; false without one.
     bool WeaponQuery(int32_t query, int32_t a, int32_t b);
 
@@ -138,6 +138,62 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     float GetJetFuel() const { return jetFuel_; }
     const Vector3& GetEyePoint() const { return eyePoint_; }
     SoundInstance& GetComboLoop() { return comboLoop_; }
+
+    // ---- Movement commands, the frame update, aim ray and zoom ----
+    // Commands answer true when done (or already so), false when refused.
+    bool TryProne() override { return false; }   // soldiers never lie down by command
+    bool TryJump() override;
+    bool TryRoll() override;
+    bool TrySprint() override;
+    bool StopSprint() override;
+    bool TryJetJump() override;
+    bool StopJet() override;
+    // The stamina-paying forms; a refused command gives the stamina back.
+    bool JumpWithEnergy();
+    bool RollWithEnergy();
+    bool SprintIfRested();
+    // Stick tests on the clamped move axes.
+    bool SprintStickTest(float forward, float strafe) const;
+    static bool RollStickTest(float forward, float strafe);
+    // The soldier's frame (its Controllable task): false deletes the soldier.
+    bool Update(float dt);
+    // Eye point, aim direction, aim ray and aimer points; the zoom of a player's weapon.
+    void UpdateAimRay(float dt);
+    void UpdateZoom(float dt);
+    // Kicks the view: ten times `pitch` as kick speed, `hold` into the lasting weight.
+    void AddViewKick(float pitch, float hold) override;
+
+    // Aim record handed to the first-person view.
+    struct AimRecord {
+        Vector3 start;
+        Vector3 end;
+        int32_t zoomStep = 0;
+        float traceDistance = 60.0f;   // of the last traced aim ray
+    };
+    const AimRecord& GetAimRecord() const { return aimRecord_; }
+    void SetZoomStep(int32_t step) {
+        aimRecord_.zoomStep = step;
+        zoomed_ = step != 0;
+    }
+    static constexpr uint16_t kFootJumped = 1u << 6;
+    static constexpr uint16_t kFootRolled = 1u << 7;
+    void SetOnGround(bool on) {
+        moveFlags_ = static_cast<uint8_t>(on ? moveFlags_ | kMoveOnGround : moveFlags_ & ~kMoveOnGround);
+    }
+    float GetEnergy() const;
+    float GetEyeBlendTime() const { return eyeBlendTime_; }
+    int32_t GetEyePosture() const { return eyePosture_; }
+    void SetStagger(float seconds, uint8_t flags) {
+        staggerTime_ = seconds;
+        controlFlags_ = static_cast<uint8_t>((controlFlags_ & ~0x3C) | (flags & 0x3C));
+    }
+    // The soldier skips this AI frame (the AI update's mark); its time runs into the next.
+    void SetSkipFrame(bool skip) { viewFlags_ = static_cast<uint8_t>(skip ? viewFlags_ | 0x40 : viewFlags_ & ~0x40); }
+    float GetSpareTime() const { return spareTime_; }
+    // The wanted jump direction of an AI soldier (the AI's unit control writes it; zero: none).
+    void SetAIJumpDirection(const Vector3& d) { aiJumpDirection_ = d; }
+    void SetAIMoveDirection(const Vector3& d) { aiMoveDirection_ = d; }
+    // ---- end of movement commands, frame update, aim ray and zoom ----
 
     // ---- Locomotion, collision response and body points ----
     // moveFlags bits.
@@ -285,6 +341,40 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     uint8_t GetCloakByte() const { return cloak_; }
 
 private:
+    // ---- Movement commands, frame update, aim ray and zoom ----
+    // False when the soldier ends this frame.
+    bool UpdateStateSwitch(float dt, float forward, float strafe, float yaw);
+    void ReadPlayerCommands(float forward, float strafe);
+    // True when the soldier used something this frame (then the frame ends there).
+    bool UpdateUse(float dt);
+    void ArbitrateWeaponChannels(bool* consumeOthers);
+    void CycleWeapons();
+    void UpdateSquadCommands(float dt);
+    void UpdateViewKick(float dt, float pitchRate, float pitchInput);
+    void ReadAxes(float* forward, float* strafe, float* yaw, float* pitch);
+    void DieOfFrame();
+    bool IsWeaponAllowed(Weapon* weapon) const;
+    void PassOwnerPosture(float dt);
+    int32_t Stance() const { return state_ == SoldierState::Sprint ? 3 : GetPosture(); }
+    // An entry of the surface's foley set on the jump and roll voice.
+    void PlayFoleyVoice(int32_t entry);
+
+    AimRecord aimRecord_;
+    float viewKickOffset_ = 0.0f;
+    float viewKickPitch_ = 0.0f;
+    float viewKickWeight_ = 0.0f;
+    float viewKickHold_ = 0.0f;
+    float spareTime_ = 0.0f;
+    float eyeBlendTime_ = 0.0f;
+    float squadHoldTimer_ = 0.0f;
+    bool squadHoldDone_ = false;
+    float timedFlagTimer_ = 0.0f;
+    bool timedFlag_ = false;
+    float previousSpeed_ = 0.0f;
+    Vector3 aiJumpDirection_;
+    Vector3 aiMoveDirection_;
+    // ---- end of movement commands, frame update, aim ray and zoom ----
+
     void BuildWeapons();
     void BuildCollision();
     void SetPostureBits(int32_t posture) { weaponSelect_ = static_cast<uint8_t>((weaponSelect_ & 0x3F) | (posture << 6)); }

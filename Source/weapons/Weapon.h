@@ -39,6 +39,37 @@ public:
     virtual void PlayClassSound(int32_t index);
     int32_t GetLastClassSound() const { return lastClassSound_; }
     bool IsSelected() const { return selected_; }
+
+    // What a soldier's frame asks of its weapons. The answers of the base
+    // class are those of a weapon that is idle, never zooms and changes
+    // nothing about its owner's movement.
+    static constexpr int32_t kStateIdle = 0;
+    static constexpr int32_t kStateBusy = 4;   // reloading, switching or striking
+    // The owner's posture for this frame: state, seconds in it, staggered, zoomed, velocity in the owner's frame.
+    virtual void SetOwnerPosture(int32_t state, float stateTime, bool staggered, bool zoomed, const float localVelocity[3]);
+    // True when the weapon wants its owner to read its aim inputs again.
+    virtual bool KeepOwnerAiming();
+    virtual void OnOwnerUpdated(float dt);
+    virtual bool IsMidSalvo() const;
+    virtual bool IsReadyOrFiring() const;
+    virtual bool ZoomsInFirstPerson() const;
+    // The class's zoomed-in factor (1: no zoom) and continuous zoom rate.
+    virtual float GetZoomFactor() const;
+    virtual float GetZoomRate() const;
+    virtual bool ForbidsMoveWhileZoomed() const;
+    // The zoom step after the zoom button was pressed at `step`.
+    virtual int32_t ToggleZoom(int32_t step);
+    virtual void UpdateZoom(float dt);
+    // The class selects or deselects this weapon at once (no switch animation).
+    virtual bool SwitchesImmediately() const;
+    // The weapon's flags let it be deselected.
+    virtual bool IsSelectable() const;
+    // Awards the class needs and the award that replaces it; -1 none.
+    virtual int32_t GetRequiredAward() const;
+    virtual int32_t GetReplacingAward() const;
+    // The melee weapon keeps a thrown melee weapon as its partner.
+    void SetPartner(Weapon* partner) { partner_ = partner; }
+    Weapon* GetPartner() const { return partner_; }
     uint32_t GetTeamBonusCount() const { return teamBonuses_; }
     const WeaponDesc& GetDesc() const { return desc_; }
     void SetDesc(const WeaponDesc& desc) { desc_ = desc; }
@@ -85,6 +116,7 @@ public:
     // ---- end ----
 
 private:
+    Weapon* partner_ = nullptr;
     bool running_ = false;
     bool selected_ = false;
     uint32_t teamBonuses_ = 0;

@@ -1,4 +1,6 @@
-// Stand-in for the weapon until weapons are built: it keeps its description, its ammunition counter, whether it was asked to run and selections; it answers no query, never fires and is no melee weapon; a class sound is recorded, not played.
+// Stand-in for the weapon until weapons are built: it keeps its description, its ammunition counter, whether it
+// was asked to run and selections; it answers no query, never fires, is no melee weapon, is idle, never zooms and
+// leaves its owner's movement and stamina as they are; a class sound is recorded, not played.
 #include "Source/weapons/Weapon.h"
 
 #include "Source/weapons/AmmoCounter.h"
@@ -21,6 +23,21 @@ void Weapon::Select(int32_t) { selected_ = true; }
 void Weapon::Deselect(int32_t, int32_t) { selected_ = false; }
 void Weapon::PlayClassSound(int32_t index) { lastClassSound_ = index; }
 
+void Weapon::SetOwnerPosture(int32_t, float, bool, bool, const float*) {}
+bool Weapon::KeepOwnerAiming() { return false; }
+void Weapon::OnOwnerUpdated(float) {}
+bool Weapon::IsMidSalvo() const { return false; }
+bool Weapon::IsReadyOrFiring() const { return false; }
+bool Weapon::ZoomsInFirstPerson() const { return false; }
+float Weapon::GetZoomFactor() const { return 1.0f; }
+float Weapon::GetZoomRate() const { return 0.0f; }
+bool Weapon::ForbidsMoveWhileZoomed() const { return false; }
+int32_t Weapon::ToggleZoom(int32_t step) { return step; }
+void Weapon::UpdateZoom(float) {}
+bool Weapon::SwitchesImmediately() const { return false; }
+bool Weapon::IsSelectable() const { return true; }
+int32_t Weapon::GetRequiredAward() const { return -1; }
+int32_t Weapon::GetReplacingAward() const { return -1; }
 // What a soldier's movement and body ask: no pose bank, no override, the rate unchanged.
 int32_t Weapon::GetAnimationBank() const { return -1; }
 bool Weapon::IsThrownMelee() const { return false; }

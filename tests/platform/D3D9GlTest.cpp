@@ -4,7 +4,7 @@
 #include "platform/D3D9Gl.h"
 #include "platform/D3D9Recording.h"
 #include "platform/Win32.h"
-#include "support/PngImage.h"
+#include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -57,11 +57,7 @@ const D3DVERTEXELEMENT9 kPElements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSA
 
 int Channel(uint32_t c, int shift) { return int((c >> shift) & 0xFF); }
 
-bool Near(uint32_t a, uint32_t b, int tolerance = 2) {
-    for (int s : {0, 8, 16, 24})
-        if (std::abs(Channel(a, s) - Channel(b, s)) > tolerance) return false;
-    return true;
-}
+bool Near(uint32_t a, uint32_t b, int tolerance = 2) { return testsupport::NearColour(a, b, tolerance); }
 
 std::string Hex(uint32_t c) {
     char text[16];
@@ -228,20 +224,9 @@ public:
 // SK_UPDATE_GOLDENS is set): channels within 2, at most 0.5% of pixels off
 // (edges of primitives).
 void ExpectGolden(const std::string& name, const std::vector<uint32_t>& pixels) {
-    const std::string path = std::string(SK_SOURCE_DIR) + "/tests/platform/golden/" + name + ".png";
-    if (std::getenv("SK_UPDATE_GOLDENS") != nullptr) {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        ASSERT_TRUE(testsupport::WritePng(path, kSize, kSize, pixels)) << path;
-        return;
-    }
-    uint32_t w = 0, h = 0;
-    std::vector<uint32_t> golden;
-    ASSERT_TRUE(testsupport::ReadPng(path, &w, &h, &golden)) << path;
-    ASSERT_EQ(w, kSize);
-    ASSERT_EQ(h, kSize);
-    size_t off = 0;
-    for (size_t i = 0; i < pixels.size(); ++i) off += Near(pixels[i], golden[i]) ? 0 : 1;
-    EXPECT_LE(off, pixels.size() / 200) << name << ": " << off << " pixels differ from the golden image";
+    EXPECT_EQ(testsupport::CompareGolden(std::string(SK_SOURCE_DIR) + "/tests/platform/golden/" + name + ".png", kSize,
+                                         kSize, pixels),
+              "");
 }
 
 struct Probe {
@@ -1013,4 +998,48 @@ TEST_F(GlDeviceTest, QueriesAnswerFromGl) {
     hwnd_ = nullptr;
     EXPECT_EQ(event->GetData(&value, 4, 0), D3DERR_DEVICELOST);
     event->Release();
+}
+
+// A GPU reset loses the context: the device answers as lost until Reset,
+// which makes a new context; managed textures and buffers come back from the
+// memory the layer keeps.
+TEST_F(GlDeviceTest, LostContextIsALostDeviceUntilReset) {
+    const D3DCOLOR texel = 0xFF2080F0;
+    IDirect3DTexture9* tex = Texture(1, 1, D3DFMT_A8R8G8B8, &texel, 4);
+    const std::vector<TVertex> quad = {{0, 0, .5f, 1, 0xFFFFFFFF, 0, 0}, {128, 0, .5f, 1, 0xFFFFFFFF, 1, 0},
+                                       {0, 128, .5f, 1, 0xFFFFFFFF, 0, 1}, {128, 128, .5f, 1, 0xFFFFFFFF, 1, 1}};
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(UINT(quad.size() * sizeof(TVertex)), 0, 0, D3DPOOL_MANAGED, &vb, nullptr), S_OK);
+    void* p = nullptr;
+    vb->Lock(0, 0, &p, 0);
+    std::memcpy(p, quad.data(), quad.size() * sizeof(TVertex));
+    vb->Unlock();
+    auto drawQuad = [&] {
+        device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        device_->SetTexture(0, tex);
+        Stage(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT);
+        device_->SetVertexDeclaration(tDecl_);
+        device_->SetStreamSource(0, vb, 0, sizeof(TVertex));
+        device_->BeginScene();
+        device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+        device_->EndScene();
+    };
+    Clear(0xFF000000);
+    drawQuad();
+    EXPECT_TRUE(Near(Frame()[64 * kSize + 64], texel));   // texture and buffer are on GL
+
+    ASSERT_TRUE(SimulateGlContextLoss(device_));
+    EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    ASSERT_EQ(device_->Reset(&pp_), S_OK);
+    EXPECT_EQ(device_->TestCooperativeLevel(), S_OK);
+    Clear(0xFF000000);
+    drawQuad();
+    const std::vector<uint32_t> pixels = Frame();
+    EXPECT_TRUE(Near(pixels[64 * kSize + 64], texel)) << Hex(pixels[64 * kSize + 64]);
+    device_->SetStreamSource(0, nullptr, 0, 0);
+    device_->SetTexture(0, nullptr);
+    vb->Release();
+    tex->Release();
 }

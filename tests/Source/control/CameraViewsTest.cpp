@@ -1,5 +1,5 @@
 // The camera manager's views beyond placement: the sound listener of each
-// view, the point-in-view test, the smoothing between network ticks, the
+// view, the point-in-view test on the renderer camera, the smoothing between network ticks, the
 // weapon view bound to a view, and spectator cycling of the chase camera.
 #include "Source/objects/ObjectTestFixture.h"
 
@@ -97,36 +97,49 @@ TEST_F(CameraViews, TheListenerSitsAheadOfTheCameraOrOfTheObjectInFirstPerson) {
     M().SetViewTarget(nullptr, 0);
 }
 
-TEST_F(CameraViews, PointsInAnyView) {
+TEST_F(CameraViews, PointsInAnyViewAskTheRendererCamera) {
     ViewCamera* v = M().GetViewCamera(0);
-    v->matrix = Matrix4::Identity();   // at the origin looking down +z
+    v->matrix = Matrix4::Identity();   // at the origin, the eye looking down -z
     v->fieldOfView = 1.5707964f;       // 45 degrees to each side
     v->aspect = 0.75f;
+    SyncRenderCamera(*v);
+    ASSERT_EQ(M().GetRenderCamera(0), &v->renderCamera);
     struct Case {
         const char* what;
         float radius, range;
         Vector3 point;
         bool seen;
     } cases[] = {
-        {"ahead", 0, 50, {0, 0, 30}, true},
-        {"behind", 0, 50, {0, 0, -30}, false},
-        {"nearer than the near plane", 0, 50, {0, 0, 0.5f}, false},
-        {"beyond range + 8", 0, 50, {0, 0, 59}, false},
-        {"within range + 8", 0, 50, {0, 0, 57}, true},
-        {"beyond the far plane whatever the range", 0, 500, {0, 0, 130}, false},
-        {"outside the side", 0, 50, {35, 0, 30}, false},
-        {"a sphere reaching in from the side", 4, 50, {32, 0, 30}, true},
-        {"above the narrower vertical field", 0, 50, {0, 25, 30}, false},
+        {"ahead", 0, 50, {0, 0, -30}, true},
+        {"behind", 0, 50, {0, 0, 30}, false},
+        {"nearer than the near plane", 0, 50, {0, 0, -0.5f}, false},
+        {"beyond range + 8 x the camera's size of 4", 0, 50, {0, 0, -84}, false},
+        {"within it", 0, 50, {0, 0, -80}, true},
+        {"beyond the far plane whatever the range", 0, 500, {0, 0, -130}, false},
+        {"outside the side", 0, 50, {35, 0, -30}, false},
+        {"a sphere reaching in from the side", 4, 50, {32, 0, -30}, true},
+        {"above the narrower vertical field", 0, 50, {0, 25, -30}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(M().IsPointInAnyView(c.radius, c.range, c.point), c.seen) << c.what;
+    // A zoomed camera is larger: it sees farther.
+    v->zoom = 2.0f;
+    SyncRenderCamera(*v);
+    EXPECT_TRUE(M().IsPointInAnyView(0, 50, Vector3(0, 0, -100)));
+    v->zoom = 1.0f;
     M().SetViewCount(2);
-    M().GetViewCamera(0)->matrix = Matrix4::Identity();
-    Matrix4 back;
-    D3DXMatrixRotationY(&back, 3.14159265f);
-    M().GetViewCamera(1)->matrix = back;
+    ViewCamera* front = M().GetViewCamera(0);
+    front->matrix = Matrix4::Identity();
+    SyncRenderCamera(*front);
+    ViewCamera* rear = M().GetViewCamera(1);
+    D3DXMatrixRotationY(&rear->matrix, 3.14159265f);
+    SyncRenderCamera(*rear);
     int which = -1;
-    EXPECT_TRUE(M().IsPointInAnyView(0, 50, Vector3(0, 0, -30), &which));
+    EXPECT_TRUE(M().IsPointInAnyView(0, 50, Vector3(0, 0, 30), &which));
     EXPECT_EQ(which, 1);
+    // Nothing non-finite reaches the renderer camera.
+    rear->matrix.m[3][0] = std::nanf("");
+    SyncRenderCamera(*rear);
+    EXPECT_TRUE(std::isfinite(M().GetRenderCamera(1)->GetPosition().x));
 }
 
 TEST_F(CameraViews, TheInterpolatorPlacesTheCameraAtTheTickFraction) {

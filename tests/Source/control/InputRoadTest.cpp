@@ -7,7 +7,7 @@
 #include "Source/control/RedJoystick.h"
 #include "Source/control/RedKeyboard.h"
 #include "Source/control/RedMouse.h"
-#include "Source/shell/InterfaceCursor.h"
+#include "Graphics/scene/RenderViews.h"
 #include "platform/DirectInput8.h"
 
 #include <cmath>

@@ -54,6 +54,7 @@ protected:
     }
     void TearDown() override {
         for (EntitySoldier* s : LiveSoldiers()) delete s;
+        dead.clear();
         DestroySpawnManager();   // the characters go with it
         for (auto& p : posts) p.reset();
         CommandPost::ResetTable();
@@ -89,12 +90,15 @@ protected:
         Manager()->Run(dt);
         for (int32_t i = 0; i < Character::GetCount(); ++i) GetCharacter(i)->Run(dt);
         for (EntitySoldier* s : LiveSoldiers())
-            if (!s->Run(dt)) delete s;
+            if (!s->Run(dt)) {
+                dead.erase(std::remove(dead.begin(), dead.end(), s), dead.end());
+                delete s;
+            }
     }
     void Frames(float seconds, float dt = 0.05f) {
         for (float t = 0; t < seconds - 1e-4f; t += dt) Frame(dt);
     }
-    // The soldiers that characters hold or that died this frame.
+    // The soldiers that characters hold or that died and still lie in the world.
     std::vector<EntitySoldier*> LiveSoldiers() {
         std::vector<EntitySoldier*> out;
         for (int32_t i = 0; i < Character::GetCount(); ++i) {
@@ -103,7 +107,6 @@ protected:
         }
         for (EntitySoldier* s : dead)
             if (std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
-        dead.clear();
         return out;
     }
     int AliveOf(int team) {

@@ -99,7 +99,8 @@ TEST_F(LifeCycleTest, BotsGetNamesAndSpawnHalfASecondApartAtTheirPost) {
     EXPECT_EQ(GetCharacter(0)->GetUnit(), nullptr);   // the player chooses first
     // At the post: on the ring of 4 around the host.
     const Vector3 at = GetCharacter(1)->GetUnit()->GetMatrix().Row(3);
-    const Vector3 offset = at - posts[1]->GetMatrix().Row(3);
+    Vector3 offset = at - posts[1]->GetMatrix().Row(3);
+    offset.y = 0.0f;   // without ground under the post the soldiers fall straight down
     EXPECT_NEAR(D3DXVec3Length(&offset), 4.0f, 1e-4f);
     EXPECT_EQ(GetCharacter(1)->GetUnit()->GetEntity()->GetTeam(), 1);
     EXPECT_EQ(GetCharacter(1)->GetUnit()->GetCharacter(), GetCharacter(1));

@@ -325,12 +325,14 @@ TEST_F(SoldierTest, GettingUpLocksTheInputsForItsAnimation) {
         EXPECT_EQ(s->GetControlFlags() & 0x3C, c.staggered > 0.0f ? 0x1C : 0) << static_cast<int>(c.from);
         EXPECT_FLOAT_EQ(s->GetStaggerTime(), c.staggered) << static_cast<int>(c.from) << " " << c.frames;
     }
-    // Not alive any more: it passes through Stand to its death and the command fails.
+    // Killed while thrown it stays thrown; landing, it passes through Stand to its death and the command fails.
     EntitySoldier* s = Spawn(trooper.get());
-    ASSERT_TRUE(s->SetState(SoldierState::Tumble));
+    ASSERT_TRUE(s->SetState(SoldierState::Thrown));
     s->Kill(nullptr, false);
+    EXPECT_EQ(s->GetState(), SoldierState::Thrown);
     EXPECT_FALSE(s->TryStand());
-    EXPECT_EQ(s->GetState(), SoldierState::Stand);
+    EXPECT_EQ(s->GetState(), SoldierState::Dead);
+    EXPECT_EQ(s->GetPreviousState(), SoldierState::Stand);
     EXPECT_FLOAT_EQ(s->GetStaggerTime(), 0.0f);
     ClearAnimationBankNames();
 }

@@ -42,6 +42,44 @@ TEST_F(LocomotionTest, FullForwardStickOnFlatGroundReachesMaxSpeedIn4FramesAndGo
     EXPECT_EQ(s->GetState(), SoldierState::Stand);
 }
 
+TEST_F(LocomotionTest, UpAThirtyDegreeHillTheSoldierClimbsAtThreeQuartersOfItsSpeed) {
+    const float rise = std::tan(0.5235988f);
+    ASSERT_TRUE(LoadTerrainFromHeights(64, 2.0f, [rise](float, float z) { return 20.0f + z * rise; }));
+    EntityTerrain terrain;
+    EntitySoldier* s = Spawn(Vector3(0, 20.0f - 20.0f * rise, -20));
+    for (int i = 0; i < 10; ++i) Frame(s);
+    ASSERT_TRUE(s->IsOnGround());
+    EXPECT_NEAR(s->GetGroundNormal().y, std::cos(0.5235988f), 1e-3f);
+    for (int i = 0; i < 45; ++i) Frame(s, 1.0f);
+    const Vector3 v = s->GetVelocity();
+    EXPECT_NEAR(std::sqrt(v.y * v.y + v.z * v.z), 6.75f, 0.05f);
+    EXPECT_EQ(s->GetState(), SoldierState::Stand);
+    const Vector3 p = s->GetPosition();
+    EXPECT_TRUE(s->IsOnGround());   // on the slope all the way: the feet sphere rests a little above the origin's point
+    EXPECT_NEAR(p.y, GetTerrainHeight(p.x, p.z), 0.2f);
+}
+
+TEST_F(LocomotionTest, OnTerrainSteeperThanTheGripLimitTheSoldierSlidesDown) {
+    struct Case {
+        float rise;   // per metre along z
+        bool slides;
+    };
+    for (const Case& c : {Case{0.5f, false}, Case{1.3f, true}}) {   // normal y 0.894 and 0.610
+        ASSERT_TRUE(LoadTerrainFromHeights(64, 2.0f, [&c](float, float z) { return 40.0f + z * c.rise; }));
+        EntityTerrain terrain;
+        EntitySoldier* s = Spawn(Vector3(0, 40.0f + 1.0f, 0));
+        for (int i = 0; i < 15; ++i) Frame(s);
+        const float z = s->GetPosition().z;
+        for (int i = 0; i < 30; ++i) Frame(s);
+        if (c.slides)
+            EXPECT_LT(s->GetPosition().z - z, -0.5f) << c.rise;
+        else
+            EXPECT_NEAR(s->GetPosition().z - z, 0.0f, 0.03f) << c.rise;   // holds (the push-out creeps ~1 cm/s)
+        soldiers.clear();
+        UnloadTerrainData();
+    }
+}
+
 // The ground integrator against a given ground normal, soldier facing +z.
 float SteadyForwardSpeed(EntitySoldier* s, const Vector3& normal, float forward, int frames) {
     s->SetVelocity(Vector3(0, 0, 0));
@@ -181,7 +219,8 @@ TEST_F(LocomotionTest, StaminaAndJetFuelBookkeeping) {
     s->SetVelocity(Vector3(0, 0, 0));
     s->MoveByState(0.1f, 0, 0, 0);
     EXPECT_FLOAT_EQ(s->GetJetFuel(), 0.0f);
-    EXPECT_NEAR(s->GetVelocity().y, 1.4f * std::exp(-0.012f * 1.4f * 0.1f) - 1.8f, 1e-4f);   // thrust, drag, gravity
+    EXPECT_EQ(s->GetState(), SoldierState::Fall);             // the jet stopped before it moved
+    EXPECT_NEAR(s->GetVelocity().y, -1.8f, 1e-4f);             // gravity only, no thrust
 }
 
 TEST_F(LocomotionTest, TheSoftCeilingPushesDownWithin5mOfTheMaximumFlyHeight) {
@@ -425,6 +464,7 @@ TEST_F(LocomotionTest, ATetherMovesTheSoldierInPlaceOfGravity) {
     EXPECT_NEAR(s->GetVelocity().y, 5.0f, 1e-5f);
     EXPECT_NEAR(s->GetPosition().y, 50.0f + 5.0f * kDt, 1e-4f);
     ASSERT_TRUE(s->SetState(SoldierState::JetHover));   // hovering ignores the tether
+    s->SetJetFuel(1.0f);                                 // (with no fuel the jet would stop at once)
     s->MoveByState(kDt, 0, 0, 0);
     EXPECT_EQ(hook.calls, 1);
     s->SetTether(nullptr);

@@ -1,0 +1,142 @@
+// The soldier's eye point, aim direction, aim ray and aimer points, and the zoom of a player's weapon.
+#include <bit>
+#include <cmath>
+
+#include "Source/collision/CollisionClass.h"
+#include "Source/collision/CollisionQueries.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
+#include "Source/objects/PlayerView.h"
+#include "Source/soldier/EntitySoldier.h"
+#include "Source/soldier/EntitySoldierClass.h"
+#include "Source/weapons/Weapon.h"
+#include "base/SinCosTable.h"
+
+namespace {
+
+// Rows stand, crouch, prone: eye offset (right, up, forward) and muzzle offset (a, b, c).
+constexpr float kEyeOffsets[3][3] = {{0.06f, 1.7f, 0.0f}, {-0.1f, 1.2f, 0.0f}, {0.06f, 0.6f, 0.4f}};
+constexpr float kMuzzleOffsets[3][3] = {{-0.12f, -0.1f, 0.25f}, {-0.12f, -0.05f, 0.25f}, {-0.12f, -0.2f, 0.15f}};
+
+constexpr uint32_t kAimRayMask = 0x9A;   // terrain, statics, vehicles, units
+constexpr float kTraceLength = 60.0f;
+constexpr float kFarRay = 200.0f;
+
+Vector3 Transform(const Matrix4& m, const Vector3& p) {
+    Vector3 out;
+    D3DXVec3TransformCoord(&out, &p, &m);
+    return out;
+}
+
+Vector3 Rotate(const Matrix4& m, const Vector3& d) {
+    Vector3 out;
+    D3DXVec3TransformNormal(&out, &d, &m);
+    return out;
+}
+
+Vector3 Normalised(const Vector3& v) {
+    Vector3 out;
+    D3DXVec3Normalize(&out, &v);
+    return out;
+}
+
+// The network game's players trace their aim on their own turn, one in U ticks.
+bool IsTraceTurn(int32_t playerIndex) {
+    if (!IsNetworkGame()) return true;
+    const int32_t players = std::popcount(GetHostConnectedMask());
+    int32_t u = (players + 3) / 4;
+    if (u < 1) u = 1;
+    return static_cast<int32_t>(GetLocalNetTick() % static_cast<uint32_t>(u)) == playerIndex % u;
+}
+
+}  // namespace
+
+void EntitySoldier::UpdateAimRay(float) {
+    if (!IsAlive()) return;
+    const Matrix4& world = GetMatrix();
+    const Vector3 right = world.Row(0);
+    float s = 0.0f, c = 1.0f;
+    FastSinCos(aimPitch_ + viewKickOffset_, &s, &c);
+    const Vector3 aim = Rotate(world, Vector3(0.0f, s, c));
+    const int32_t posture = GetPosture() <= 2 ? GetPosture() : 0;
+    const float* eyeOffset = kEyeOffsets[posture];
+    const float a = kMuzzleOffsets[posture][0], b = kMuzzleOffsets[posture][1], cc = kMuzzleOffsets[posture][2];
+    Vector3 eye = Transform(world, Vector3(eyeOffset[0], eyeOffset[1], eyeOffset[2]));
+    const Vector3 base = eye + aim * cc;
+    Vector3 across;
+    D3DXVec3Cross(&across, &right, &aim);
+    const Vector3 muzzle = base + right * a + across * b;
+    Weapon* weapon = GetCurrentWeapon();
+    const int32_t player = GetPlayerIndex();
+    PlayerView* view = player >= 0 ? GetPlayerView(player) : nullptr;
+    const bool viewTarget = view != nullptr && view->GetTarget() == static_cast<Trackable*>(this);
+    if (viewTarget) {
+        const bool firstPerson = view->IsFirstPerson();
+        if (IsZoomed() && ((weapon != nullptr && weapon->ZoomsInFirstPerson()) || firstPerson)) {
+            aimer_.SetAimPoints(base, aim);
+            eye = posture == 2 ? eye + right * a : base;
+            aimRecord_.start = base;
+            aimRecord_.end = base + aim * kFarRay;
+            SetAim(eye, aim);
+            eyePoint_ = eye;
+            return;
+        }
+        const bool turn = IsTraceTurn(player);
+        const int32_t stance = Stance();
+        const CameraSettings& setting = soldierClass_->PostureAim[2 * stance + (IsZoomed() ? 1 : 0)];
+        Vector3 start;
+        if (firstPerson) {
+            start = muzzle;
+        } else {
+            eye = Transform(world, setting.eyeOffset);
+            const Quaternion q = CameraSettings::ChaseRotation(world, aim, setting.GetTilt());
+            Matrix4 rotation;
+            D3DXMatrixRotationQuaternion(&rotation, &q);
+            setting.ComputeEyePoint(&start, world, rotation);
+            // Along the aim to the point nearest the eye.
+            const Vector3 toEye = eye - start;
+            start += aim * D3DXVec3Dot(&toEye, &aim);
+        }
+        const float reach = setting.eyeOffset.z + 2.0f;
+        const Vector3 from = start + aim * reach;
+        float h;
+        if (turn) {
+            if (IsMultiplayerClient() && GetLocalPlayerIndex(player) < 0) {
+                h = 20.0f;
+            } else {
+                GameObject* self = this;
+                const float fraction = CollisionRayCast(from, aim, kTraceLength, nullptr, nullptr, &self, 1,
+                                                        kAimRayMask, false);
+                h = fraction * kTraceLength;
+            }
+            aimRecord_.traceDistance = h;
+        } else {
+            h = aimRecord_.traceDistance;
+        }
+        aimRecord_.start = start;
+        aimRecord_.end = from + aim * h;
+        aimer_.SetAimPoints(muzzle, Normalised(aimRecord_.end - muzzle));
+        SetAim(eye, aim);
+        eyePoint_ = eye;
+        return;
+    }
+    aimRecord_.start = muzzle;
+    aimRecord_.end = muzzle + aim * kFarRay;
+    aimer_.SetAimPoints(muzzle, aim);
+    SetAim(eye, aim);
+    eyePoint_ = eye;
+}
+
+void EntitySoldier::UpdateZoom(float dt) {
+    if (GetPlayerIndex() < 0) return;
+    Weapon* w = GetCurrentWeapon();
+    if (w != nullptr && !w->IsMeleeWeapon() && w->GetZoomFactor() > 1.0f &&
+        (GetActiveChannel() == 1 || w->GetWeaponState() != Weapon::kStateBusy)) {
+        const uint32_t zoom = GetInput(kInputSlot5);
+        if ((zoom & (kButtonDown | kButtonChanged)) == (kButtonDown | kButtonChanged))
+            SetZoomStep(w->ToggleZoom(aimRecord_.zoomStep));
+        if (w->GetZoomRate() != 0.0f) w->UpdateZoom(dt);
+        return;
+    }
+    SetZoomStep(0);
+}

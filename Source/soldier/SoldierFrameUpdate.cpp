@@ -1,0 +1,521 @@
+// The soldier's frame: input locks, weapons, sounds, water, view kick, the state's movement and its changes,
+// player commands, collision shape, weapon cycling, squad commands and the death and out-of-world rules.
+#include <bit>
+#include <cmath>
+
+#include "Graphics/scene/WaterData.h"
+#include "Source/ai/UnitController.h"
+#include "Source/ai/ButtonState.h"
+#include "Source/collision/CollisionManager.h"
+#include "Source/control/ControllerRegistry.h"
+#include "Source/hud/TargetTracker.h"
+#include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/CharacterAwards.h"
+#include "Source/objects/DamageDesc.h"
+#include "Source/objects/DamageOwner.h"
+#include "Source/objects/EnergyBar.h"
+#include "Source/objects/GameObjectClass.h"
+#include "Source/objects/PlayerView.h"
+#include "Source/script/GameEvents.h"
+#include "Source/soldier/EntitySoldier.h"
+#include "Source/soldier/EntitySoldierClass.h"
+#include "Source/soldier/FirstPersonModels.h"
+#include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/soldier/SoldierAnimator.h"
+#include "Source/soldier/SoldierUpdateServices.h"
+#include "Source/weapons/Weapon.h"
+#include "base/NameHash.h"
+#include "base/RandomGenerator.h"
+
+namespace {
+
+using C = Controllable;
+
+constexpr uint32_t kDown = C::kButtonDown, kChanged = C::kButtonChanged, kTap = C::kButtonTap,
+                   kHeld = C::kButtonHeld, kDouble = C::kButtonDoubleTap;
+
+bool Pressed(uint32_t w) { return (w & (kDown | kChanged)) == (kDown | kChanged); }
+bool Held(uint32_t w) { return (w & (kDown | kHeld | kChanged)) == (kDown | kHeld); }
+bool ReleasedAfterTap(uint32_t w) { return (w & (kChanged | kTap)) == (kChanged | kTap) && (w & kDown) == 0; }
+bool ReleasedAfterHold(uint32_t w) { return (w & (kChanged | kHeld)) == (kChanged | kHeld) && (w & kDown) == 0; }
+bool Released(uint32_t w) { return ReleasedAfterTap(w) || ReleasedAfterHold(w); }
+bool DoubleTapped(uint32_t w) { return (w & (kDown | kChanged | kDouble)) == (kDown | kChanged | kDouble); }
+bool IsDown(uint32_t w) { return (w & kDown) != 0; }
+
+float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+constexpr uint32_t kFollowKeyHash = 0xa0590ed7u;
+constexpr uint32_t kJoinKeyHash = 0x0e0280e5u;
+constexpr uint32_t kRecruitKeyHash = 0x731fd493u;
+constexpr float kDeathViewBlend = 1.0f;
+
+
+}  // namespace
+
+void EntitySoldier::AddViewKick(float pitch, float hold) {
+    viewKickPitch_ += 10.0f * pitch;
+    viewKickHold_ += hold;
+}
+
+void EntitySoldier::ReadAxes(float* forward, float* strafe, float* yaw, float* pitch) {
+    // Control records come from the network too: what is not finite reads as 0.
+    *forward = Finite(GetForwardAxis());
+    *strafe = Finite(GetStrafeAxis());
+    if (IsZoomed()) {
+        if (Weapon* w = GetCurrentWeapon(); w != nullptr && w->ForbidsMoveWhileZoomed()) *forward = *strafe = 0.0f;
+    }
+    if (staggerTime_ > 0.0f && (controlFlags_ & 0x04) != 0) *forward = *strafe = 0.0f;
+    const float lengthSq = *forward * *forward + *strafe * *strafe;
+    if (lengthSq > 1.0f) {
+        const float length = std::sqrt(lengthSq);
+        *forward /= length;
+        *strafe /= length;
+    }
+    SetMoveAxes(*strafe, *forward);
+    *yaw = Finite(GetYawInput());
+    *pitch = Finite(GetPitchInput());
+}
+
+void EntitySoldier::PassOwnerPosture(float dt) {
+    Weapon* w = GetCurrentWeapon();
+    if (w == nullptr) return;
+    const Matrix4& m = GetMatrix();
+    const Vector3 right = m.Row(0), up = m.Row(1), forward = m.Row(2);
+    const float local[3] = {D3DXVec3Dot(&velocity_, &right), D3DXVec3Dot(&velocity_, &up),
+                            D3DXVec3Dot(&velocity_, &forward)};
+    w->SetOwnerPosture(static_cast<int32_t>(state_), stateTime_ + dt, staggerTime_ > 0.0f, IsZoomed(), local);
+}
+
+void EntitySoldier::DieOfFrame() {
+    // Bursts into debris when the dice or a blast say so and there is a model to break.
+    if ((RandomFloat() <= soldierClass_->GibChance || (moveFlags_ & kMoveBlasted) != 0) && soldierClass_->Model != nullptr) {
+        if (!IsMultiplayerClient()) {
+            if (soldierClass_->Explosion != nullptr) ExplodeSoldier(this);
+            const float health = GetHealth();
+            SpawnSoldierDebris(this, health > -50.0f ? health / -50.0f * 0.9f + 0.1f : 1.0f);
+            Unregister();
+        }
+    }
+    OnDestroyed();
+}
+
+bool EntitySoldier::Update(float dt) {
+    if (NetSkipObjectUpdate(this, dt)) return true;                                  // 1
+    Controllable::Run(dt);                                                           // 2
+    if (state_ == SoldierState::Prone) TryCrouch();                                  // 3
+    UpdateRidingAndTilt(dt);                                                         // 4
+    UpdateSoldierRecharge(this, dt);                                                 // 6
+    UpdateSoldierDamageOverTime(this, dt);
+    previousMatrix_ = GetMatrix();                                                   // 7
+    if (!IsOnGround()) groundNormal_ = Vector3(0.0f, 1.0f, 0.0f);
+    if (state_ == SoldierState::Sprint) {                                            // 8
+        for (int c = 0; c < 2; ++c) {
+            if (!IsDown(GetInput(c == 0 ? kInputFire0 : kInputFire1))) continue;
+            Weapon* w = GetWeapon(GetChannelWeapon(c));
+            if (w == nullptr || (!w->IsMeleeWeapon() && !w->IsThrownMelee())) StopSprint();
+        }
+    }
+    const int32_t localPlayer = GetLocalPlayerIndex(GetPlayerIndex());
+    if (localPlayer >= 0 && !IsMultiplayerClient()) {                                // 9
+        if (TargetTracker* tracker = GetTargetTracker(localPlayer)) {
+            if (GetCurrentWeapon() == nullptr) {
+                ClearTarget();
+                tracker->PruneStaleTargets();
+            }
+            const uint32_t lock = GetInput(kInputSlot12);
+            if (Held(lock) && ((lock >> 8) & 0x1FFFFFu) > static_cast<uint32_t>(0.3f * kButtonTimerUnitsPerSecond))
+                tracker->PruneStaleTargets();
+        }
+    }
+    if (GetPlayerIndex() < 0 && (viewFlags_ & 0x40) != 0) {                          // 10
+        spareTime_ = dt;
+        return true;
+    }
+    dt += spareTime_;
+    spareTime_ = 0.0f;
+    if (timedFlag_) {                                                                // 11
+        timedFlagTimer_ -= dt;
+        if (timedFlagTimer_ <= 0.0f) timedFlag_ = false;
+    }
+    if ((controlFlags_ & 0x80) != 0 && !IsThrownOrTumbling() && staggerTime_ <= 0.0f) {   // 12
+        if (localPlayer >= 0) ResetFirstPersonModel(localPlayer, true);
+        controlFlags_ &= ~0x80;
+    }
+    const Vector3 p = GetMatrix().Row(3);                                            // 13
+    if (!IsMultiplayerClient() && (velocity_.y < -60.0f || p.y < -1000.0f || p.y > 1000.0f || std::fabs(p.x) > 2500.0f ||
+                                   std::fabs(p.z) > 2500.0f || !std::isfinite(p.x + p.y + p.z))) {
+        OnDestroyed();
+        Unregister();
+        return false;
+    }
+    const int32_t frameStance = Stance();                                            // 14
+    if (animator_ != nullptr && animator_->GetOwner() != this) animator_ = nullptr;
+    footFlags_ &= static_cast<uint16_t>(~0xE0u);   // landed, jumped, rolled
+    if (staggerTime_ > 0.0f) {                                                       // 15
+        if ((controlFlags_ & 0x08) != 0)
+            for (int32_t input : {kInputJump, kInputCrouch, kInputSprint, kInputRoll, kInputForward, kInputBack,
+                                  kInputLeft, kInputRight})
+                ConsumeInput(input);
+        if ((controlFlags_ & 0x10) != 0) {
+            for (int32_t input : {kInputSlot7, kInputFire0, kInputFire1}) ConsumeInput(input);
+            SetInputValueIfHeld(0, 0.0f);
+            SetInputValueIfHeld(1, 0.0f);
+        }
+    }
+    if (GetPlayerIndex() >= 0 && !IsAlive()) {                                       // 16
+        Character* ch = GetCharacter();
+        if (ch != nullptr && ch->GetUnit() == nullptr) {
+            BecomeViewOfBlended(GetPlayerIndex(), IsHeroClass(static_cast<const EntityClass*>(soldierClass_)) ? 0.0f : kDeathViewBlend);
+            if (localPlayer >= 0) ResetFirstPersonModel(localPlayer, false);
+        }
+    }
+    if (!IsDedicatedServer()) {                                                      // 17
+        UpdateSoldierFootsteps(this, dt);
+        const bool low = IsAlive() && GetHealth() <= soldierClass_->LowHealthRatio * GetMaxHealth();
+        if (low && soldierClass_->LowHealthSound.IsSet()) {
+            if (!lowHealthLoop_.IsActive()) lowHealthLoop_.Play(soldierClass_->LowHealthSound, p, velocity_);
+        } else if (lowHealthLoop_.IsActive()) {
+            lowHealthLoop_.Stop();
+        }
+        if (state_ == SoldierState::Combo && soldierClass_->ComboSound.IsSet()) {
+            if (!comboLoop_.IsActive()) comboLoop_.Play(soldierClass_->ComboSound, p, velocity_);
+        } else if (comboLoop_.IsActive()) {
+            comboLoop_.Stop();
+        }
+    }
+    const bool dying = state_ != SoldierState::Thrown && state_ != SoldierState::Tumble &&   // 19
+                       state_ != SoldierState::GetUp && state_ != SoldierState::Dead && state_ != SoldierState::DeadHero;
+    if (dying) {
+        if (!IsAlive() && !dead_) DieOfFrame();
+        Regenerate(dt);
+    }
+    if (localPlayer >= 0 && Pressed(GetInput(kInputSlot6)) && !ViewRefusesFirstPerson(GetPlayerIndex()) &&   // 20
+        soldierClass_->firstPersonMode != 1 && soldierClass_->firstPersonMode != 2)
+        ToggleFirstPerson(GetPlayerIndex());
+    switch (state_) {                                                                // 21
+    case SoldierState::Sprint:
+    case SoldierState::Roll:
+    case SoldierState::Thrown:
+    case SoldierState::Dead:
+    case SoldierState::DeadHero: SetZoomStep(0); break;
+    default: UpdateZoom(dt); break;
+    }
+    float forward, strafe, yaw, pitch;                                               // 22
+    ReadAxes(&forward, &strafe, &yaw, &pitch);
+    if (IsNetworkGame() && GetPlayerIndex() >= 0) {                                  // 23
+        Character* ch = GetCharacter();
+        const bool protectedNow = ch != nullptr && ch->GetTimeSinceControlChange() < static_cast<float>(GetSpawnProtectionSeconds());
+        if (protectedNow) {
+            ConsumeInput(kInputFire0);
+            ConsumeInput(kInputFire1);
+            if ((viewFlags_ & 1) != 0) ConsumeInput(kInputSlot7);
+        }
+        ShowSpawnProtection(this, protectedNow);
+    }
+    staggerTime_ -= dt;                                                              // 24
+    if (staggerTime_ < 0.0f) {
+        staggerTime_ = 0.0f;
+        controlFlags_ &= ~0x3C;
+    }
+    const bool inputMode = GetPlayerIndex() >= 0 && IsPlayerInputModeSet(GetPlayerIndex());   // 25
+    SetPlayerInputMode(inputMode);
+    if (Weapon* w = GetCurrentWeapon()) {                                            // 26
+        PassOwnerPosture(dt);
+        if (w->KeepOwnerAiming()) ReadAxes(&forward, &strafe, &yaw, &pitch);
+    }
+    bool consume = false;                                                            // 27
+    ArbitrateWeaponChannels(&consume);
+    float pitchRate = inputMode ? soldierClass_->MaxTurnRate * (GetPlayerIndex() < 0 ? 4.0f : 1.0f)   // 28
+                                : soldierClass_->TurnRate;
+    if (IsZoomed()) {
+        if (Weapon* w = GetCurrentWeapon(); w != nullptr && w->GetZoomTurnDivisor() > 0.0f) pitchRate /= w->GetZoomTurnDivisor();
+    }
+    UpdateWater(dt);                                                                 // 29
+    UpdateViewKick(dt, pitchRate, pitch);                                            // 30
+    RegainJetFuel(dt);                                                               // 31
+    stateTime_ += dt;
+    const float speed = D3DXVec3Length(&velocity_);                                  // 32
+    if (dt > 0.0f && IsOn()) VehicleEngine::Update(GetMatrix().Row(3), velocity_, 1.0f);
+    previousSpeed_ = speed;
+    UpdateStamina(dt);                                                               // 33
+    if (!UpdateStateSwitch(dt, forward, strafe, yaw)) return false;                  // 34
+    if (!IsAlive() && stateTime_ > 4.0f) OnDestroyed();                              // 35
+    if (GetCurrentWeapon() != nullptr) {                                             // 36
+        PassOwnerPosture(0.0f);
+        UpdateAimRay(dt);
+        GetCurrentWeapon()->OnOwnerUpdated(dt);
+    } else {
+        UpdateAimRay(dt);
+    }
+    if (state_ == SoldierState::Dead) {                                              // 37
+        SetModel(&soldierClass_->LyingCollision);
+    } else {
+        SetPostureCollision(GetPosture());
+    }
+    UpdateBounds();
+    if (Stance() == frameStance) {                                                   // 38
+        eyeBlendTime_ += dt;
+    } else {
+        eyePosture_ = frameStance;
+        eyeBlendTime_ = 0.0f;
+    }
+    if (state_ != SoldierState::JetJump && state_ != SoldierState::JetHover && IsOn())   // 39
+        TurnOff(soldierClass_, GetMatrix().Row(3), velocity_);
+    if (IsAlive()) {                                                                 // 40
+        CycleWeapons();
+        if (UpdateUse(dt)) return true;
+        UpdateSquadCommands(dt);
+        UpdateBodyPoints(dt);
+    }
+    SetOnGround(false);                                                              // 41
+    viewFlags_ |= 0x0C;
+    if (localPlayer >= 0 && IsAlive()) {
+        if (PlayerView* view = GetPlayerView(GetPlayerIndex()); view != nullptr && view->IsFirstPerson()) {
+            UpdateFirstPersonState(this);
+            SetFirstPersonModel(localPlayer, 0, soldierClass_->FirstPersonModel, this, 0);
+        }
+    }
+    return true;
+}
+
+void EntitySoldier::UpdateViewKick(float dt, float pitchRate, float pitchInput) {
+    const float w = std::fmin(viewKickWeight_, 1.0f);
+    aimPitch_ += viewKickPitch_ * w * dt;
+    viewKickOffset_ += viewKickPitch_ * dt;
+    viewKickPitch_ -= std::fmin(20.0f * dt, 1.0f) * viewKickPitch_;
+    viewKickOffset_ -= std::fmin(6.0f * dt, 1.0f) * viewKickOffset_;
+    viewKickWeight_ = std::fmax(0.0f, viewKickWeight_ - 2.0f * dt + viewKickHold_);
+    viewKickHold_ = 0.0f;
+    aimPitch_ += pitchRate * pitchInput * dt;
+    const bool prone = state_ == SoldierState::Prone;
+    const float lo = prone ? -0.4f : soldierClass_->PitchMin, hi = prone ? 0.4f : soldierClass_->PitchMax;
+    aimPitch_ = std::fmin(std::fmax(aimPitch_, lo), hi);
+}
+
+void EntitySoldier::ReadPlayerCommands(float forward, float strafe) {
+    const uint32_t roll = GetInput(kInputRoll), crouch = GetInput(kInputCrouch), jump = GetInput(kInputJump),
+                   sprint = GetInput(kInputSprint), stickForward = GetInput(kInputForward);
+    const Vector3 f = GetMatrix().Row(2);
+    const float forwardSpeed = D3DXVec3Dot(&velocity_, &f);
+    const EntitySoldierClass& c = *soldierClass_;
+    switch (state_) {
+    case SoldierState::Stand:
+        if (IsDown(roll) && RollStickTest(forward, strafe)) {
+            RollWithEnergy();
+        } else if (Pressed(crouch) || Held(crouch)) {
+            TryCrouch();
+        } else if (Pressed(jump)) {
+            JumpWithEnergy();
+        } else if (DoubleTapped(stickForward)) {
+            if (SprintIfRested()) MarkToolTipDone(GetPlayerIndex(), 2);
+        } else if ((ReleasedAfterTap(sprint) || Held(sprint)) && SprintStickTest(forward, strafe) &&
+                   forwardSpeed > 0.9f * c.MaxSpeed) {
+            if (SprintIfRested()) MarkToolTipDone(GetPlayerIndex(), 2);
+        }
+        break;
+    case SoldierState::Crouch:
+        if (IsDown(roll) && RollStickTest(forward, strafe)) {
+            RollWithEnergy();
+        } else if (Released(crouch) && stateTime_ > 0.15f) {
+            TryStand();
+        } else if (Pressed(jump) && stateTime_ > 0.5f) {
+            TryStand();
+        }
+        break;
+    case SoldierState::Sprint:
+        if (IsDown(roll) && RollStickTest(forward, strafe)) {
+            RollWithEnergy();
+        } else if (Pressed(jump)) {
+            JumpWithEnergy();
+        } else if (Released(sprint) || !SprintStickTest(forward, strafe) || forwardSpeed <= 0.2f || !SprintIfRested()) {
+            StopSprint();
+        }
+        break;
+    default: break;
+    }
+}
+
+bool EntitySoldier::UpdateStateSwitch(float dt, float forward, float strafe, float yaw) {
+    const EntitySoldierClass& c = *soldierClass_;
+    const bool player = GetPlayerIndex() >= 0;
+    const uint32_t jump = GetInput(kInputJump);
+    const SoldierState state = state_;
+    // The state's movement and the changes that follow from ground contact and time.
+    MoveByState(dt, forward, strafe, yaw);
+    switch (state) {
+    case SoldierState::Stand:
+    case SoldierState::Crouch:
+    case SoldierState::Sprint:
+        // Commands on the ground, or up to 0.3 s off it.
+        if (player && state_ == state && ((moveFlags_ & kMoveAirborneTimer) == 0 || stateTime_ < 0.3f))
+            ReadPlayerCommands(forward, strafe);
+        break;
+    case SoldierState::Jump:
+    case SoldierState::Fall:
+        if (player && state_ == state && IsAlive() && Pressed(jump)) {
+            TryJetJump();
+            Weapon* first = GetWeapon(0);
+            if (first != nullptr && first->IsMeleeWeapon()) MarkToolTipDone(GetPlayerIndex(), 20);
+            else if (c.JetFuelRecharge > 0.0f) MarkToolTipDone(GetPlayerIndex(), 1);
+        }
+        break;
+    case SoldierState::JetJump:
+    case SoldierState::JetHover:
+        if (player && state_ == state && Pressed(jump)) {
+            StopJet();
+            Weapon* primary = GetWeapon(GetChannelWeapon(0));
+            if (primary != nullptr && primary->IsMeleeWeapon()) TryJetJump();
+        }
+        break;
+    case SoldierState::Dead:
+    case SoldierState::DeadHero:
+        // The body leaves the world 4 s after death (at once when removed); a client waits for the host.
+        if ((stateTime_ > 4.0f || (GetDamageFlags() & kFlagRemoved) != 0) && !IsMultiplayerClient()) {
+            Unregister();
+            return false;
+        }
+        break;
+    default: break;
+    }
+    return true;
+}
+
+void EntitySoldier::ArbitrateWeaponChannels(bool* consumeOthers) {
+    *consumeOthers = false;
+    Weapon* channelWeapons[2] = {GetWeapon(GetChannelWeapon(0)), GetWeapon(GetChannelWeapon(1))};
+    int32_t chosen = -1;
+    bool firing = false;
+    for (int c = 0; c < 2 && chosen < 0; ++c)
+        if (channelWeapons[c] != nullptr && channelWeapons[c]->IsMidSalvo()) chosen = c, firing = true;
+    for (int c = 1; c >= 0 && chosen < 0; --c)
+        if (channelWeapons[c] != nullptr && channelWeapons[c]->IsReadyOrFiring()) chosen = c, firing = true;
+    for (int c = 1; c >= 0 && chosen < 0; --c) {
+        Weapon* w = channelWeapons[c];
+        if (w == nullptr) continue;
+        if ((w->IsMeleeWeapon() && w->GetComboSlot() >= 0) ||
+            w->GetWeaponState() == Weapon::kStateBusy)
+            chosen = c;
+    }
+    if (chosen < 0) chosen = 0;
+    const int32_t current = GetActiveChannel();
+    if (chosen == current) {
+        Weapon* w = channelWeapons[chosen];
+        if (w != nullptr && !w->IsMeleeWeapon() && w->GetWeaponState() == Weapon::kStateBusy) animationHold_ = 0.0f;
+    } else {
+        Weapon* old = GetCurrentWeapon();
+        Weapon* next = channelWeapons[chosen];
+        const int32_t oldSlot = GetCurrentWeaponSlot();
+        if (old != nullptr) {
+            const int32_t oldChannel = oldSlot >= 0 ? soldierClass_->WeaponChannel[oldSlot] : -1;
+            const int32_t how = old->SwitchesImmediately() || old->IsThrownMelee() ? 1 : 0;
+            if (oldChannel == current || oldChannel == 1) old->Deselect(current, how);
+            if (old->IsThrownMelee() && channelWeapons[0] != nullptr && channelWeapons[0]->IsMeleeWeapon())
+                channelWeapons[0]->SetPartner(old);
+        }
+        weaponSelect_ = static_cast<uint8_t>((weaponSelect_ & ~0x30) | (chosen << 4));
+        SetWeaponChannel(chosen);
+        SetCurrentSlot(GetChannelWeapon(chosen));
+        aimer_.AttachWeapon(next);
+        if (next != nullptr) {
+            next->Select(next->SwitchesImmediately() || next->IsThrownMelee() ? chosen | 0x100 : chosen);
+            PassOwnerPosture(0.0f);
+        }
+        animationHold_ = 0.0f;
+    }
+    if (firing) {
+        *consumeOthers = true;
+        const bool meleeSoldier = (viewFlags_ & 1) != 0;
+        for (int c = 0; c < 2; ++c) {
+            if (c == chosen) continue;
+            if (c == 1 && meleeSoldier) {
+                if (GetPlayerIndex() >= 0) ConsumeInput(kInputSlot7);
+            } else {
+                ConsumeInput(c == 0 ? kInputFire0 : kInputFire1);
+            }
+        }
+    }
+}
+
+bool EntitySoldier::IsWeaponAllowed(Weapon* weapon) const {
+    if (weapon == nullptr) return false;
+    const int32_t needed = weapon->GetRequiredAward(), replacing = weapon->GetReplacingAward();
+    Character* ch = GetCharacter();
+    CharacterAwards* awards = ch != nullptr ? ch->GetAwards() : nullptr;
+    if (awards == nullptr) return needed < 0;
+    if (needed >= 0 && !awards->IsAwardActive(needed)) return false;
+    return replacing < 0 || !awards->IsAwardActive(replacing);
+}
+
+void EntitySoldier::CycleWeapons() {
+    const int32_t count = soldierClass_->WeaponCount;
+    if (count <= 0) return;
+    for (int32_t channel = 0; channel < 2; ++channel) {
+        const int32_t start = GetChannelWeapon(channel);
+        const float direction = Finite(GetInputValue(channel));
+        if (start < 0 || start >= count || GetWeapon(start) == nullptr || direction == 0.0f) continue;
+        const int32_t step = direction > 0.0f ? 1 : -1;
+        int32_t slot = start;
+        do {
+            slot = (slot + step + count) % count;
+        } while (slot != start && !(soldierClass_->WeaponChannel[slot] == channel && IsWeaponAllowed(GetWeapon(slot))));
+        if (slot == start) {
+            if (GetLocalPlayerIndex(GetPlayerIndex()) >= 0) PlayNoWeaponSound(this);
+            continue;
+        }
+        Weapon* old = GetWeapon(start);
+        if (old->IsSelectable()) old->Deselect(channel, 0);
+        channelWeapon_[channel] = static_cast<int8_t>(slot);
+        if (channel == GetActiveChannel()) {
+            SetCurrentSlot(slot);
+            aimer_.AttachWeapon(GetWeapon(slot));
+            SetZoomStep(0);
+        }
+        GetWeapon(slot)->Select(channel);
+        animationHold_ = 0.0f;
+    }
+}
+
+void EntitySoldier::UpdateSquadCommands(float dt) {
+    const uint32_t squad = GetInput(kInputSlot9);
+    if (!IsDown(squad)) {
+        squadHoldTimer_ = 0.0f;
+        squadHoldDone_ = false;
+    } else if (!squadHoldDone_) {
+        squadHoldTimer_ += dt;
+        if (squadHoldTimer_ > 1.0f) {
+            // The mass order: every AI unit that will joins.
+            squadHoldDone_ = true;
+            if (BroadcastToAIControllers(15, 1000) > 0) {
+                BroadcastToAIControllers(18, 1000);
+                PlaySoldierChatter(this, 24, 0.0f);
+                if (!IsMultiplayerClient()) FireCharacterIssueAICommand(GetCharacter(), 18);
+                PostLocalizedMessage(GetPlayerIndex(), kJoinKeyHash);
+            }
+        }
+    }
+    if (!Pressed(squad)) return;
+    GameObject* object = GetLastContact();
+    if (object == nullptr || GetTeamRelation(object) < 0) return;
+    Controllable* other = object->GetControllable();
+    auto* unit = other != nullptr ? dynamic_cast<UnitController*>(other->GetController()) : nullptr;
+    if (unit == nullptr) return;
+    if (IsHeroClass(static_cast<const EntityClass*>(soldierClass_))) {
+        PlaySoldierChatter(this, 22, 0.0f);
+        return;
+    }
+    if (unit->HandleMessage(15) != 0) {
+        unit->HandleMessage(18);
+        PlaySoldierChatter(this, 24, 0.0f);
+        if (!IsMultiplayerClient()) FireCharacterIssueAICommand(GetCharacter(), 18);
+        PostLocalizedMessage(GetPlayerIndex(), kJoinKeyHash);
+    } else {
+        BroadcastToAIControllers(18, 1);
+        unit->HandleMessage(16);
+        PlaySoldierChatter(this, 22, 0.0f);
+        if (!IsMultiplayerClient()) FireCharacterIssueAICommand(GetCharacter(), 16);
+        PostLocalizedMessage(GetPlayerIndex(), kRecruitKeyHash);
+    }
+}

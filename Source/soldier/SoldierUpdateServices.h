@@ -1,0 +1,72 @@
+// Services the soldier's frame update and commands call in other parts of the
+// soldier (footsteps, damage over time, recharge channels, view, first-person
+// model, animator) and in the sound, effect and HUD layers (the no-weapon
+// sound, splashes and ripples, tool tips, chatter). Each call is recorded in SoldierServiceCalls, which tests read.
+//
+//   PlayNoWeaponSound(soldier);
+//   if (GetSoldierServiceCalls().tipsDone[2] != 0) ...   // the sprint tip was marked
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/D3DXMath.h"
+
+class EntitySoldier;
+class GameObject;
+class SoundInstance;
+
+struct SoldierServiceCalls {
+    uint32_t noWeaponSounds = 0;
+    uint32_t footsteps = 0;
+    uint32_t damageOverTime = 0;
+    uint32_t recharge = 0;
+    uint32_t ripples = 0;
+    uint32_t splashes = 0;
+    uint32_t tipsDone[32] = {};
+    uint32_t chatter[32] = {};
+    uint32_t firstPersonRolls = 0;
+    uint32_t directionalJumps = 0;
+    uint32_t firstPersonUpdates = 0;
+    uint32_t spawnProtectionShown = 0;
+    uint32_t debris = 0;
+    uint32_t explosions = 0;
+    uint32_t messages = 0;
+    uint32_t lastMessageKey = 0;
+};
+
+const SoldierServiceCalls& GetSoldierServiceCalls();
+void ResetSoldierServiceCalls();
+
+// The shared sound of a weapon cycle that finds no other weapon.
+void PlayNoWeaponSound(EntitySoldier* soldier);
+// Footsteps and landing sounds by stride.
+void UpdateSoldierFootsteps(EntitySoldier* soldier, float dt);
+// Damage over time with its effects.
+void UpdateSoldierDamageOverTime(EntitySoldier* soldier, float dt);
+// The recharge channels run down.
+void UpdateSoldierRecharge(EntitySoldier* soldier, float dt);
+// The first-person view rolls to one side (1) or the other (-1).
+void RollFirstPersonView(int32_t playerIndex, int32_t side);
+// The animator starts a directional jump; true when it accepts or the soldier has no animator.
+bool StartDirectionalJump(EntitySoldier* soldier, float forward, float strafe, bool longJump);
+// The local player's first-person state and model follow the soldier.
+void UpdateFirstPersonState(EntitySoldier* soldier);
+// The view's two refusals of a first-person toggle.
+bool ViewRefusesFirstPerson(int32_t playerIndex);
+void ShowSpawnProtection(EntitySoldier* soldier, bool shown);
+// The sprint (2), jet (1) and double-jump (20) tips and others.
+void MarkToolTipDone(int32_t playerIndex, int32_t tip);
+void PlaySoldierChatter(GameObject* speaker, int32_t chatter, float delay);
+void AddWaterRipple(const Vector3& position, float size, float strength);
+void MakeWaterSplash(uint32_t effectClass, const Vector3& position);
+void PostLocalizedMessage(int32_t playerIndex, uint32_t keyHash);
+// Debris and the class explosion of a soldier that bursts.
+void SpawnSoldierDebris(EntitySoldier* soldier, float force);
+void ExplodeSoldier(EntitySoldier* soldier);
+
+// Whole seconds of spawn protection in a network game (a game setting; 2 by default).
+int32_t GetSpawnProtectionSeconds();
+// The player's input mode of the network layer (turning at the full rate).
+bool IsPlayerInputModeSet(int32_t playerIndex);

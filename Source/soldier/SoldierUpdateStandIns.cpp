@@ -1,0 +1,51 @@
+// Stand-ins for what the soldier's frame calls before it is built (the no-weapon sound, footsteps, damage over time,
+// recharge, first-person view and model, animator, tips, chatter, water ripples and splashes,
+// messages, debris and explosions, the use step): each records the call and does nothing else.
+#include "Source/soldier/SoldierUpdateServices.h"
+
+#include "Source/soldier/EntitySoldier.h"
+
+namespace {
+
+SoldierServiceCalls s_calls;
+
+}  // namespace
+
+const SoldierServiceCalls& GetSoldierServiceCalls() { return s_calls; }
+void ResetSoldierServiceCalls() { s_calls = SoldierServiceCalls(); }
+
+void PlayNoWeaponSound(EntitySoldier*) { ++s_calls.noWeaponSounds; }
+void UpdateSoldierFootsteps(EntitySoldier*, float) { ++s_calls.footsteps; }
+void UpdateSoldierDamageOverTime(EntitySoldier*, float) { ++s_calls.damageOverTime; }
+void UpdateSoldierRecharge(EntitySoldier*, float) { ++s_calls.recharge; }
+void RollFirstPersonView(int32_t, int32_t) { ++s_calls.firstPersonRolls; }
+// Soldiers have no animator yet: the jump goes on as without one.
+bool StartDirectionalJump(EntitySoldier*, float, float, bool) {
+    ++s_calls.directionalJumps;
+    return true;
+}
+void UpdateFirstPersonState(EntitySoldier*) { ++s_calls.firstPersonUpdates; }
+bool ViewRefusesFirstPerson(int32_t) { return false; }
+void ShowSpawnProtection(EntitySoldier*, bool shown) {
+    if (shown) ++s_calls.spawnProtectionShown;
+}
+void MarkToolTipDone(int32_t, int32_t tip) {
+    if (tip >= 0 && tip < 32) ++s_calls.tipsDone[tip];
+}
+void PlaySoldierChatter(GameObject*, int32_t chatter, float) {
+    if (chatter >= 0 && chatter < 32) ++s_calls.chatter[chatter];
+}
+void AddWaterRipple(const Vector3&, float, float) { ++s_calls.ripples; }
+void MakeWaterSplash(uint32_t, const Vector3&) { ++s_calls.splashes; }
+void PostLocalizedMessage(int32_t, uint32_t keyHash) {
+    ++s_calls.messages;
+    s_calls.lastMessageKey = keyHash;
+}
+void SpawnSoldierDebris(EntitySoldier*, float) { ++s_calls.debris; }
+void ExplodeSoldier(EntitySoldier*) { ++s_calls.explosions; }
+
+int32_t GetSpawnProtectionSeconds() { return 2; }
+bool IsPlayerInputModeSet(int32_t) { return false; }
+// Nothing to use yet (vehicles, command posts and tips answer the use button later).
+bool EntitySoldier::UpdateUse(float) { return false; }
+

@@ -1,0 +1,416 @@
+// The soldier's whole frame through the scheduler: falls and landings, the
+// out-of-world and death removals, player input to commands (sprint, roll,
+// jet), rifle fire against a sprint, weapon channels and cycling, zoom,
+// aim rays, and the player controller's record steering the soldier.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "SoldierFrameWorld.h"
+#include "Source/control/ControlRecord.h"
+#include "Source/control/ControllerRegistry.h"
+#include "Source/net/PlayerInput.h"
+#include "Source/objects/EnergyBar.h"
+#include "Source/objects/PlayerView.h"
+#include "Source/soldier/SoldierAnimationServices.h"
+
+namespace {
+
+using namespace soldier_frame;
+using C = Controllable;
+
+class SoldierFrame : public SoldierFrameWorld {};
+
+float Forward(EntitySoldier* s) {
+    const Vector3 f = s->GetMatrix().Row(2);
+    return D3DXVec3Dot(&s->GetVelocity(), &f);
+}
+
+TEST_F(SoldierFrame, DropsFromSeveralHeights) {
+    FlatGround();
+    struct {
+        float height;
+        bool survives;
+        bool throughFall;
+        bool lock;
+    } cases[] = {{4.0f, true, false, false}, {20.0f, true, true, true}, {45.0f, false, true, false}};
+    for (const auto& c : cases) {
+        EntitySoldier* s = Spawn(Vector3(2, c.height, 2));
+        KtlHandleRef<GameObject> ref(s);
+        bool sawFall = false, landed = false;
+        float lockAtLanding = 0.0f;
+        for (int i = 0; i < 150 && Exists(ref); ++i) {
+            const SoldierState before = s->GetState();
+            Frame();
+            if (!Exists(ref)) break;
+            sawFall = sawFall || s->GetState() == SoldierState::Fall;
+            if (!landed && before != SoldierState::Stand && s->GetState() == SoldierState::Stand) {
+                landed = true;
+                lockAtLanding = s->GetStaggerTime();
+            }
+        }
+        ASSERT_TRUE(Exists(ref)) << c.height;   // a dead body stays 4 s
+        EXPECT_EQ(s->IsAlive(), c.survives) << c.height;
+        EXPECT_EQ(sawFall, c.throughFall) << c.height;
+        if (c.survives) {
+            EXPECT_EQ(s->GetState(), SoldierState::Stand) << c.height;
+            EXPECT_NEAR(s->GetPosition().y, 0.0f, 0.05f) << c.height;
+            if (c.height < 5.0f) EXPECT_FLOAT_EQ(s->GetHealth(), 300.0f) << c.height;
+            else EXPECT_LT(s->GetHealth(), 300.0f) << c.height;
+            EXPECT_EQ(lockAtLanding > 0.0f, c.lock) << c.height;
+        } else {
+            EXPECT_EQ(s->GetState(), SoldierState::Dead) << c.height;
+        }
+    }
+}
+
+TEST_F(SoldierFrame, OutOfTheWorldAndDeadBodiesAreDeleted) {
+    FlatGround();
+    const uint32_t before = EntitySoldier::GetPoolInUse();
+    EntitySoldier* fast = Spawn(Vector3(2, 300, 2));
+    fast->SetVelocity(Vector3(0, -61, 0));
+    EntitySoldier* deep = Spawn(Vector3(4, -1001, 4));
+    EntitySoldier* dead = Spawn(Vector3(6, 0, 6));
+    KtlHandleRef<GameObject> fastRef(fast), deepRef(deep), deadRef(dead);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_FALSE(Exists(fastRef));   // deleted in its frame, far inside the world
+    EXPECT_FALSE(Exists(deepRef));
+    ASSERT_TRUE(Exists(deadRef));
+    EXPECT_EQ(EntitySoldier::GetPoolInUse(), before + 1);
+    dead->Kill(nullptr, false);
+    EXPECT_EQ(dead->GetState(), SoldierState::Dead);
+    int frames = 0;
+    while (Exists(deadRef) && frames < 200) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_FALSE(Exists(deadRef));
+    EXPECT_NEAR(frames * kDt, 4.0f, 2 * kDt);
+    EXPECT_EQ(EntitySoldier::GetPoolInUse(), before);   // the pool element came back
+}
+
+TEST_F(SoldierFrame, SprintRampsAndEndsWithTheStamina) {
+    FlatGround();
+    EntitySoldier* s = Spawn(Vector3(2, 0, -40), 0);
+    for (int i = 0; i < 10; ++i) Frame(s, 1.0f);   // running at 9 m/s
+    ASSERT_NEAR(Forward(s), 9.0f, 1e-3f);
+    Hold(C::kInputSprint);
+    int sprintFrames = 0;
+    float speedAtHalfSecond = 0.0f;
+    for (int i = 0; i < 240; ++i) {
+        Frame(s, 1.0f);
+        if (s->GetState() == SoldierState::Sprint) {
+            ++sprintFrames;
+            if (sprintFrames == 16) speedAtHalfSecond = Forward(s);
+        } else if (sprintFrames > 0) {
+            break;
+        }
+    }
+    EXPECT_NEAR(speedAtHalfSecond, 13.5f, 1e-2f);
+    EXPECT_NEAR(sprintFrames * kDt, 5.0f, 0.2f);   // 100 stamina at 20 a second
+    EXPECT_EQ(s->GetState(), SoldierState::Stand);
+    EXPECT_TRUE(s->GetEnergyBar()->IsDepleted());
+}
+
+TEST_F(SoldierFrame, RifleFireStopsASprintAMeleeWeaponDoesNot) {
+    FlatGround();
+    Arm({0});
+    for (bool melee : {false, true}) {
+        EntitySoldier* s = Spawn(Vector3(melee ? 10.0f : 2.0f, 0, -40), 0);
+        WeaponOf(s, 0)->melee = melee;
+        for (int i = 0; i < 10; ++i) Frame(s, 1.0f);
+        Hold(C::kInputSprint);   // held: a sprint
+        for (int i = 0; i < 15 && s->GetState() != SoldierState::Sprint; ++i) Frame(s, 1.0f);
+        ASSERT_EQ(s->GetState(), SoldierState::Sprint) << melee;
+        // With the fire button down a rifle stops the sprint every frame before it moves: no ramp.
+        Hold(C::kInputFire0);
+        float fastest = 0.0f;
+        for (int i = 0; i < 20; ++i) {
+            Frame(s, 1.0f);
+            fastest = std::fmax(fastest, Forward(s));
+        }
+        if (melee) EXPECT_NEAR(fastest, 13.5f, 1e-2f);
+        else EXPECT_NEAR(fastest, 9.0f, 1e-2f);
+        Release(C::kInputFire0);
+        Release(C::kInputSprint);
+        Frame(s, 1.0f);
+    }
+}
+
+TEST_F(SoldierFrame, RollEndsWithItsAnimationAndLocksActions) {
+    FlatGround();
+    ASSERT_TRUE(SetSoldierAnimationFrames(trooper->SkeletonBank, HashName("diveforward"), 31));
+    EntitySoldier* s = Spawn(Vector3(2, 0, -40), 0);
+    for (int i = 0; i < 10; ++i) Frame(s, 1.0f);
+    Hold(C::kInputRoll);
+    Frame(s, 1.0f);
+    Release(C::kInputRoll);
+    ASSERT_EQ(s->GetState(), SoldierState::Roll);
+    EXPECT_NEAR(Forward(s), 15.3f, 0.2f);
+    int frames = 1;
+    while (s->GetState() == SoldierState::Roll && frames < 60) {
+        Frame(s, 1.0f);
+        ++frames;
+    }
+    EXPECT_NEAR(frames * kDt, 0.75f, 2 * kDt);   // 0.75 x 30 frames / 30
+    EXPECT_EQ(s->GetState(), SoldierState::Stand);
+    EXPECT_EQ(s->GetControlFlags() & 0x3C, 0x08);   // action buttons locked
+    EXPECT_NEAR(s->GetStaggerTime(), 0.3f, 1e-4f);
+    ClearAnimationBankNames();
+}
+
+TEST_F(SoldierFrame, JumpThenJetAndHoverWithFuel) {
+    FlatGround();
+    trooper->JetFuelRecharge = 0.1f;
+    trooper->JetJumpFuelCost = 0.1f;
+    EntitySoldier* s = Spawn(Vector3(2, 0, 2), 0);
+    for (int i = 0; i < 5; ++i) Frame(s);
+    s->SetJetFuel(1.0f);
+    Hold(C::kInputJump);
+    Frame(s);
+    EXPECT_EQ(s->GetState(), SoldierState::Jump);
+    EXPECT_FLOAT_EQ(s->GetEnergy(), 100.0f - 10.0f);
+    Release(C::kInputJump);
+    Frame(s);
+    Hold(C::kInputJump);   // in the air: the jet
+    Frame(s);
+    EXPECT_EQ(s->GetState(), SoldierState::JetJump);
+    EXPECT_EQ(GetSoldierServiceCalls().tipsDone[1], 1u);
+    const float fuel = s->GetJetFuel();
+    EXPECT_LT(fuel, 0.91f);
+    const float y = s->GetPosition().y;
+    Release(C::kInputJump);
+    for (int i = 0; i < 10; ++i) Frame(s);
+    EXPECT_GT(s->GetPosition().y, y);                              // thrust lifts it
+    EXPECT_NEAR(s->GetJetFuel(), fuel - 10 * kDt * trooper->JetFuelDrain, 1e-3f);
+    Hold(C::kInputJump);   // pressed again: the jet stops
+    Frame(s);
+    EXPECT_EQ(s->GetState(), SoldierState::Fall);
+    Release(C::kInputJump);
+    for (int i = 0; i < 90 && s->GetState() != SoldierState::Stand; ++i) Frame(s);
+    EXPECT_EQ(s->GetState(), SoldierState::Stand);
+    EXPECT_FALSE(s->IsOn());   // the jet-pack sound went off
+}
+
+TEST_F(SoldierFrame, WeaponChannelArbitration) {
+    Arm({0, 1});
+    struct {
+        const char* what;
+        bool midSalvo[2], ready[2];
+        int32_t state[2];
+        int32_t channel;
+        bool fire0Consumed, fire1Consumed;
+    } cases[] = {
+        {"nothing: channel 0", {false, false}, {false, false}, {0, 0}, 0, false, false},
+        {"secondary ready", {false, false}, {false, true}, {0, 0}, 1, true, false},
+        {"both ready: the higher", {false, false}, {true, true}, {0, 0}, 1, true, false},
+        {"mid salvo wins over ready", {true, false}, {false, true}, {0, 0}, 0, false, true},
+        {"a busy weapon keeps its channel", {false, false}, {false, false}, {0, 4}, 1, false, false},
+    };
+    for (const auto& c : cases) {
+        EntitySoldier* s = Spawn(Vector3(0, 50, 0), 0);
+        for (int ch = 0; ch < 2; ++ch) {
+            FrameFakeWeapon* w = WeaponOf(s, ch);
+            w->midSalvo = c.midSalvo[ch];
+            w->readyOrFiring = c.ready[ch];
+            w->state = c.state[ch];
+        }
+        Hold(C::kInputFire0);
+        Hold(C::kInputFire1);
+        Frame(s);
+        Release(C::kInputFire0);
+        Release(C::kInputFire1);
+        EXPECT_EQ(s->GetActiveChannel(), c.channel) << c.what;
+        EXPECT_EQ(s->GetCurrentWeaponSlot(), c.channel) << c.what;
+        EXPECT_EQ(s->GetWeaponChannel(), c.channel) << c.what;
+        EXPECT_EQ((s->GetInput(C::kInputFire0) & C::kButtonDown) == 0, c.fire0Consumed) << c.what;
+        EXPECT_EQ((s->GetInput(C::kInputFire1) & C::kButtonDown) == 0, c.fire1Consumed) << c.what;
+        if (c.channel == 1) {
+            EXPECT_TRUE(WeaponOf(s, 1)->IsSelected()) << c.what;
+            EXPECT_EQ(WeaponOf(s, 0)->deselects, 1) << c.what;
+        }
+        Frame(s);
+    }
+}
+
+TEST_F(SoldierFrame, WeaponCyclingSkipsOtherChannelsAndWeaponsWithoutTheirAward) {
+    Arm({0, 1, 0, 0});
+    EntitySoldier* s = Spawn(Vector3(0, 50, 0), 0);
+    WeaponOf(s, 2)->award = 3;   // needs an award the soldier has not
+    Frame(s);                    // the words leave their consumed state
+    ASSERT_EQ(s->GetChannelWeapon(0), 0);
+    s->SetZoomStep(1);
+    const int32_t expected[] = {3, 0, 3};
+    for (int32_t slot : expected) {
+        HoldCycle(0, 1.0f);
+        Frame(s);
+        Release(C::kInputWeaponCycle0);
+        Frame(s);
+        EXPECT_EQ(s->GetChannelWeapon(0), slot);
+        EXPECT_EQ(s->GetCurrentWeaponSlot(), slot);
+        EXPECT_FALSE(s->IsZoomed());
+    }
+    EXPECT_EQ(s->GetChannelWeapon(1), 1);
+    EXPECT_TRUE(WeaponOf(s, 3)->IsSelected());
+    // Backwards from slot 3: slot 2 is not allowed, slot 0 is.
+    HoldCycle(0, -1.0f);
+    Frame(s);
+    EXPECT_EQ(s->GetChannelWeapon(0), 0);
+}
+
+TEST_F(SoldierFrame, ZoomTogglesOnlyForZoomingWeapons) {
+    Arm({0});
+    for (float factor : {1.0f, 2.0f}) {
+        for (bool melee : {false, true}) {
+            EntitySoldier* s = Spawn(Vector3(0, 50, 0), 0);
+            WeaponOf(s, 0)->zoomFactor = factor;
+            WeaponOf(s, 0)->melee = melee;
+            Frame(s);
+            Hold(C::kInputSlot5);
+            Frame(s);
+            Release(C::kInputSlot5);
+            const bool zooms = factor > 1.0f && !melee;
+            EXPECT_EQ(s->IsZoomed(), zooms) << factor << melee;
+            Frame(s);
+            Hold(C::kInputSlot5);
+            Frame(s);
+            Release(C::kInputSlot5);
+            EXPECT_FALSE(s->IsZoomed()) << factor << melee;   // pressed again: back out
+            Frame(s);
+        }
+    }
+    // Sprinting clears the zoom.
+    EntitySoldier* s = Spawn(Vector3(5, 50, 0), 0);
+    s->SetZoomStep(1);
+    ASSERT_TRUE(s->TrySprint());
+    Frame(s);
+    EXPECT_FALSE(s->IsZoomed());
+}
+
+TEST_F(SoldierFrame, AimRaysFromTheEyeAndMuzzle) {
+    // A bot: the ray runs 200 from the muzzle along the aim, eye at 1.7 (stand).
+    EntitySoldier* bot = Spawn(Vector3(3, 50, 4));
+    bot->SetAimPitch(0.0f);
+    bot->UpdateAimRay(kDt);
+    const EntitySoldier::AimRecord& r = bot->GetAimRecord();
+    EXPECT_NEAR(r.start.x, 3.0f + 0.06f - 0.12f, 1e-4f);             // eye right, then a x right
+    EXPECT_NEAR(r.start.y, 50.0f + 1.7f + 0.1f, 1e-4f);              // b x (right x aim), b = -0.1
+    EXPECT_NEAR(r.start.z, 4.0f + 0.25f, 1e-4f);
+    EXPECT_NEAR(r.end.z - r.start.z, 200.0f, 1e-3f);
+    EXPECT_NEAR(bot->GetEyePoint().y, 51.7f, 1e-4f);
+    EXPECT_NEAR(bot->GetEyePoint().x, 3.06f, 1e-4f);
+    EXPECT_NEAR(bot->GetAimer(0)->GetFirePoint().y, r.start.y, 1e-5f);
+
+    // Prone, no pitch, no kick: the aim is the forward row, the eye 0.6 up and 0.4 ahead.
+    EntitySoldier* prone = Spawn(Vector3(0, 50, 0));
+    ASSERT_TRUE(prone->SetState(SoldierState::Prone));
+    prone->SetAimPitch(0.0f);
+    prone->UpdateAimRay(kDt);
+    EXPECT_NEAR(prone->GetAimDirection().z, 1.0f, 1e-4f);
+    EXPECT_NEAR(prone->GetAimDirection().y, 0.0f, 1e-4f);
+    EXPECT_NEAR(prone->GetEyePoint().y, 50.6f, 1e-4f);
+    EXPECT_NEAR(prone->GetEyePoint().z, 0.4f, 1e-4f);
+
+    // Looking up 0.3 rad turns the aim about the right row.
+    bot->SetAimPitch(0.3f);
+    bot->UpdateAimRay(kDt);
+    EXPECT_NEAR(bot->GetAimDirection().y, std::sin(0.3f), 2e-3f);
+    EXPECT_NEAR(bot->GetAimDirection().z, std::cos(0.3f), 2e-3f);
+}
+
+TEST_F(SoldierFrame, APlayersThirdPersonAimRayStopsAtWhatItHits) {
+    FlatGround();
+    EntitySoldier* s = Spawn(Vector3(2, 0, 2), 0);
+    GetPlayerView(0)->SetTarget(s);
+    for (int i = 0; i < 3; ++i) Frame(s);
+    // Looking down at the ground: the ray ends on the terrain.
+    s->SetAimPitch(-0.5f);
+    s->UpdateAimRay(kDt);
+    const EntitySoldier::AimRecord& r = s->GetAimRecord();
+    EXPECT_NEAR(r.end.y, 0.0f, 0.05f);
+    EXPECT_LT(r.traceDistance, 60.0f);
+    // Looking level: nothing within 60 units after the reach.
+    s->SetAimPitch(0.0f);
+    s->UpdateAimRay(kDt);
+    EXPECT_FLOAT_EQ(r.traceDistance, 60.0f);
+    GetPlayerView(0)->SetTarget(nullptr);
+}
+
+TEST_F(SoldierFrame, AControlRecordHoldingWMovesTheSoldierAndADoubleTapSprints) {
+    FlatGround();
+    EntitySoldier* s = Spawn(Vector3(2, 0, -40), 0);
+    s->CreateController();
+    ASSERT_NE(s->GetController(), nullptr);
+    ControlRecord& in = *GetPlayerInput(0);
+    in = ControlRecord{};
+    auto step = [&] {
+        UpdateControllers(kDt);
+        RunThreadSchedules(false, false, kDt);
+    };
+    for (int i = 0; i < 5; ++i) step();
+    const float z = s->GetPosition().z;
+    in.axes[1] = 1.0f;   // W held
+    for (int i = 0; i < 30; ++i) step();
+    EXPECT_NEAR(s->GetPosition().z - z, 8.567f, 0.05f);
+    EXPECT_EQ(s->GetState(), SoldierState::Stand);
+    // Release, then W tapped twice quickly: the forward stick word double-taps.
+    for (float v : {0.0f, 1.0f, 0.0f, 1.0f}) {
+        in.axes[1] = v;
+        step();
+    }
+    EXPECT_EQ(s->GetState(), SoldierState::Sprint);
+    EXPECT_EQ(GetSoldierServiceCalls().tipsDone[2], 1u);
+    in = ControlRecord{};
+    s->ClearController();
+}
+
+TEST_F(SoldierFrame, StaggerLocksInputAndASkippedAIFrameRunsLater) {
+    FlatGround();
+    // Staggered (movement and action bits) for 0.5 s: the stick does not move it, the jump is consumed.
+    EntitySoldier* s = Spawn(Vector3(2, 0, -40), 0);
+    for (int i = 0; i < 5; ++i) Frame(s);
+    s->SetStagger(0.5f, 0x0C);
+    Hold(C::kInputJump);
+    int still = 0;
+    for (int i = 0; i < 20; ++i) {
+        Frame(s, 1.0f);
+        if (std::fabs(Forward(s)) < 1e-4f) ++still;
+    }
+    Release(C::kInputJump);
+    EXPECT_NEAR(still, 15, 1);   // 0.5 s, then it runs
+    EXPECT_EQ(s->GetState(), SoldierState::Stand);
+    EXPECT_FLOAT_EQ(s->GetStaggerTime(), 0.0f);
+    EXPECT_EQ(s->GetControlFlags() & 0x3C, 0);
+
+    // A bot whose frame the AI skipped keeps the time and runs it with the next frame.
+    EntitySoldier* bot = Spawn(Vector3(10, 0, -40));
+    for (int i = 0; i < 5; ++i) Frame();
+    const float t = bot->GetStateTime();
+    bot->SetSkipFrame(true);
+    Frame();
+    EXPECT_FLOAT_EQ(bot->GetStateTime(), t);
+    EXPECT_FLOAT_EQ(bot->GetSpareTime(), kDt);
+    bot->SetSkipFrame(false);
+    Frame();
+    EXPECT_NEAR(bot->GetStateTime(), t + 2 * kDt, 1e-5f);
+    EXPECT_FLOAT_EQ(bot->GetSpareTime(), 0.0f);
+}
+
+TEST_F(SoldierFrame, ViewKickLiftsTheAimAndSpringsBack) {
+    EntitySoldier* s = Spawn(Vector3(0, 50, 0), 0);
+    s->SetAimPitch(0.0f);
+    s->AddViewKick(0.1f, 0.5f);   // kick speed 1 rad/s, half of it kept
+    Frame(s);
+    EXPECT_FLOAT_EQ(s->GetAimPitch(), 0.0f);   // the weight comes with the frame's end
+    Frame(s);
+    const float kicked = s->GetAimPitch();
+    EXPECT_GT(kicked, 0.0f);
+    for (int i = 0; i < 60; ++i) Frame(s);
+    EXPECT_GT(s->GetAimPitch(), 0.0f);          // the weighted part stays
+    EXPECT_LE(s->GetAimPitch(), trooper->PitchMax);
+    s->SetAimPitch(5.0f);
+    Frame(s);
+    EXPECT_FLOAT_EQ(s->GetAimPitch(), trooper->PitchMax);   // clamped
+}
+
+}  // namespace
