@@ -1,6 +1,8 @@
 // Matrix and vector helpers.
 #include "base/VectorMath.h"
 
+#include <cmath>
+
 #include <bit>
 #include <utility>
 
@@ -81,4 +83,15 @@ Matrix4 MakeFrameFromUp(const Vector3& up, const Vector3& position, const Vector
     m.Row(2) = forward;
     m.Row(3) = position;
     return m;
+}
+
+float WrapAngle(float a) {
+    if (!std::isfinite(a)) return a;
+    constexpr float kPi = 3.1415927f, kTurn = 6.2831855f;
+    if (a >= -kPi && a <= kPi) return a;
+    // Whole turns off at once (a loop would take forever for large angles), then the last rounding step.
+    a = static_cast<float>(std::remainder(static_cast<double>(a), static_cast<double>(kTurn)));
+    if (a > kPi) a -= kTurn;
+    if (a < -kPi) a += kTurn;
+    return a;
 }

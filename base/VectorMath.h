@@ -39,3 +39,6 @@ Matrix4* MakeFrameFromForward(Matrix4* out, const Vector3& forward, const Vector
 // along `up` (or zero) cannot give a right axis: the hint's component
 // across up is tried, then world +z, then world +x.
 Matrix4 MakeFrameFromUp(const Vector3& up, const Vector3& position, const Vector3& forwardHint);
+
+// An angle in radians brought into [-3.1415927, 3.1415927] by whole turns of 6.2831855 (not finite: unchanged).
+float WrapAngle(float a);

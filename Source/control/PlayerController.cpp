@@ -102,11 +102,17 @@ void PlayerController::Update(float dt) {
     UpdateAccuracy();
     const int mode = SelectControlMode();
     const int local = GetLocalPlayerIndex(playerIndex_);
-    if (local >= 0 && !PauseMenu::IsPlayerPaused(local))
-        if (RawControllerInputs* block = OvInputManager::GetControllerState(local)) {
-            block->SetControlMode(mode);
-            SetToolTipsDefaultMouseTable(local, block->IsModeTableDefault(mode));
+    if (local >= 0) {
+        if ((!IsNetworkGame() || IsMultiplayerClient() || IsNetParticipant()) && !PauseMenu::IsPlayerPaused(local))
+            if (RawControllerInputs* block = OvInputManager::GetControllerState(local)) {
+                block->SetControlMode(mode);
+                SetToolTipsDefaultMouseTable(local, block->IsModeTableDefault(mode));
+            }
+        if (!NetIsPlayerInputEnabled(playerIndex_)) {
+            c->ClearInput();
+            return;
         }
+    }
 
     const ControlRecord& in = *record_;
     const bool soldier = object != nullptr && object->IsKindOf(kSoldierType);

@@ -1,5 +1,5 @@
 // What the player controller and the camera manager ask of the network
-// layer: the use delay and reliable events of the use gate, the per-player
+// layer: the players' input mask, the use delay and reliable events of the use gate, the per-player
 // use check, the client-simulation flag, the players' aim targets, and the
 // camera freeze, view smoothing and tick fraction of the interpolated view.
 //
@@ -21,6 +21,9 @@ void NetSetUseDelay(float seconds);
 // Reliable events queued for a character (kind 13: the use gate's).
 void NetQueueReliableEvent(int32_t kind, Character* character);
 uint32_t NetGetReliableEventCount(int32_t kind);
+// The player's bit of the input mask: clear, the player's inputs are released.
+bool NetIsPlayerInputEnabled(int32_t player);
+void NetSetPlayerInputEnabled(int32_t player, bool enabled);
 // The host's per-player use check.
 bool NetIsUseAllowed(int32_t player);
 void NetSetUseAllowed(int32_t player, bool allowed);

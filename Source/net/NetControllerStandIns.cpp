@@ -16,6 +16,7 @@ struct State {
     float useDelay = 2.0f;
     uint32_t events[kEventKinds] = {};
     bool useDenied[kPlayers] = {};
+    bool inputMasked[kPlayers] = {};
     bool clientSimulating = false;
     KtlHandleRef<GameObject> aimTargets[kPlayers];
     bool cameraFrozen = false;
@@ -36,6 +37,11 @@ void NetQueueReliableEvent(int32_t kind, Character*) {
     if (kind >= 0 && kind < kEventKinds) ++s_state.events[kind];
 }
 uint32_t NetGetReliableEventCount(int32_t kind) { return kind >= 0 && kind < kEventKinds ? s_state.events[kind] : 0; }
+
+bool NetIsPlayerInputEnabled(int32_t player) { return !ValidPlayer(player) || !s_state.inputMasked[player]; }
+void NetSetPlayerInputEnabled(int32_t player, bool enabled) {
+    if (ValidPlayer(player)) s_state.inputMasked[player] = !enabled;
+}
 
 bool NetIsUseAllowed(int32_t player) { return !ValidPlayer(player) || !s_state.useDenied[player]; }
 void NetSetUseAllowed(int32_t player, bool allowed) {

@@ -579,3 +579,17 @@ void EntitySoldier::PlayStandUpCues(SoldierState from) {
     if (Weapon* w = GetCurrentWeapon()) w->PlayClassSound(weaponSound);
     if (const int32_t view = LocalPlayerView(); view >= 0) StartFirstPersonMotion(view, motion);
 }
+
+void EntitySoldier::SoldierStep() {
+    // The motion state starts over: no velocity, no inputs, no foot events.
+    velocity_ = Vector3();
+    ClearInput();
+    footFlags_ = 0;
+}
+
+void EntitySoldier::VisitReferences(VisitFn visit, int32_t depth, void* user) {
+    // A player's soldier pulls the item it carries and its target after it.
+    if (visit == nullptr || GetController() == nullptr || !GetController()->IsKindOf(PlayerController::kTypeId)) return;
+    if (GameObject* item = GetCarriedFlag()) visit(item, depth + 1, user);
+    if (GameObject* target = GetTarget()) visit(target, depth + 1, user);
+}

@@ -336,6 +336,16 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // The foley set of the surface under the soldier, or null.
     FoleyFXSoldier* GetSoldierFoley() const;
 
+    // Replication hooks (their layout is the network's): the update pair, the transform pair of the host's
+    // tick history, the motion reset, the dependents ranked after the soldier and the matrix it is shown at.
+    void WriteNetState(BitStream& stream, uint32_t flags) override;
+    void ReadNetState(BitStream& stream, uint32_t flags) override;
+    void WriteNetMatrix(BitStream& stream) const override;
+    void ReadNetMatrix(BitStream& stream) override;
+    void SoldierStep() override;
+    void VisitReferences(VisitFn visit, int32_t depth, void* user) override;
+    const Matrix4& GetCurrentMatrix() const override;
+
     // Cloak: level 0..1 stored as a byte (0 visible .. 255 unseen).
     void SetCloakLevel(float level);
     uint8_t GetCloakByte() const { return cloak_; }
@@ -465,4 +475,5 @@ private:
     KtlHandleRef<OvEffectObject> meleeTrailEffect_;
     uint16_t footFlags_ = 0;
     bool inPvs_ = false;
+    mutable Matrix4 displayMatrix_;
 };

@@ -57,6 +57,13 @@ TEST(VectorMathTest, SmallHelpers) {
     EXPECT_EQ(*Vector3Max(&v, Vector3(1, 5, -2), Vector3(3, 0, -1)), Vector3(3, 5, -1));
     EXPECT_EQ(*Vector3Scale(&v, Vector3(1, -2, 3), 2), Vector3(2, -4, 6));
     EXPECT_TRUE(D3DXMatrixIsIdentity(MatrixSetIdentity(&t)));
+
+    // Angles come back into [-pi, pi] by whole turns; huge ones too, without looping turn by turn.
+    const float wraps[][2] = {{0.5f, 0.5f}, {3.0f, 3.0f}, {4.0f, 4.0f - 6.2831855f}, {-4.0f, -4.0f + 6.2831855f},
+                              {20.0f, 20.0f - 3 * 6.2831855f}, {-3.1415927f, -3.1415927f}};
+    for (const auto& w : wraps) EXPECT_NEAR(WrapAngle(w[0]), w[1], 1e-5f) << w[0];
+    const float big = WrapAngle(1e20f);
+    EXPECT_TRUE(big >= -3.1415927f && big <= 3.1415927f);
 }
 
 TEST(ScratchStackTest, AllocatesAlignedAndRefusesOverflow) {

@@ -248,6 +248,20 @@ TEST_F(PlayerControl, NetworkedUseWaitsAfterAControlChangeUnlessFireIsPressed) {
     c_.SetCharacter(nullptr);
 }
 
+TEST_F(PlayerControl, AMaskedPlayerHasEveryInputReleased) {
+    In().axes[1] = 1.0f;
+    In().bits = 1u << 4;
+    Step();
+    ASSERT_FLOAT_EQ(c_.GetForwardAxis(), 1.0f);
+    NetSetPlayerInputEnabled(0, false);
+    Step();
+    EXPECT_FLOAT_EQ(c_.GetForwardAxis(), 0.0f);
+    EXPECT_EQ(Word(Controllable::kInputCrouch) & Controllable::kButtonDown, 0u);
+    NetSetPlayerInputEnabled(0, true);
+    Step();
+    EXPECT_FLOAT_EQ(c_.GetForwardAxis(), 1.0f);
+}
+
 TEST_F(PlayerControl, HintModeGivesUseAndSlot12ToTheHud) {
     GameObject objective(HashName("Prop"));
     SetActiveObjectiveTarget(&objective);

@@ -16,7 +16,10 @@
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/gamesound/FoleyFXSoldier.h"
+#include "Source/net/BitStream.h"
+#include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetObjectList.h"
+#include "Source/net/NetTransport.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/soldier/FirstPersonModels.h"
@@ -621,6 +624,73 @@ TEST_F(SoldierTest, ACreatureRestsInItsSkeletonsRestPose) {
     EXPECT_NEAR(foot->m[3][1], 1.0f, 1e-5f);
     EXPECT_NEAR(foot->m[3][2], 0.5f, 1e-5f);   // the hip's quarter turn carries the foot's x offset to -z
     soldiers.clear();
+}
+
+TEST_F(SoldierTest, ReplicationCarriesTheMatrixVelocityAndStateOfASoldierInPlay) {
+    trooper->Finish();
+    NetResetTransport(false);
+    Matrix4 at;
+    D3DXMatrixRotationY(&at, 0.6f);
+    at.Row(3) = Vector3(5, 1, -2);
+    EntitySoldier* host = Spawn(trooper.get(), at);
+    host->SetVelocity(Vector3(1, 2, 3));
+    host->SetState(SoldierState::Jump);
+    EntitySoldier* mirror = Spawn(trooper.get());
+    BitStream stream;
+    stream.BeginWrite();
+    host->WriteNetState(stream, 0);
+    host->WriteNetMatrix(stream);
+    stream.EndWrite();
+    stream.BeginRead();
+    mirror->ReadNetState(stream, 0);
+    EXPECT_EQ(mirror->GetMatrix().Row(3), Vector3(5, 1, -2));
+    EXPECT_EQ(mirror->GetMatrix().Row(0), host->GetMatrix().Row(0));
+    EXPECT_EQ(mirror->GetVelocity(), Vector3(1, 2, 3));
+    EXPECT_EQ(mirror->GetState(), SoldierState::Jump);
+    mirror->SetMatrix(Matrix4::Identity());
+    mirror->ReadNetMatrix(stream);   // the tick history's reduced form
+    EXPECT_EQ(mirror->GetMatrix().Row(3), Vector3(5, 1, -2));
+    stream.FreePackets();
+
+    // A soldier out of play sends only its two bits; the mirror leaves play and keeps its last matrix.
+    host->StopAnimation();
+    stream.BeginWrite();
+    host->WriteNetState(stream, 0);
+    stream.WriteBits(0x2A, 6);
+    stream.EndWrite();
+    stream.BeginRead();
+    mirror->ReadNetState(stream, 0);
+    EXPECT_EQ(stream.ReadBits(6), 0x2Au);
+    EXPECT_FALSE(mirror->Controllable::IsRunning());
+    EXPECT_EQ(mirror->GetMatrix().Row(3), Vector3(5, 1, -2));
+    stream.FreePackets();
+
+    // The motion reset: no velocity, no foot events.
+    mirror->SetFootFlags(EntitySoldier::kFootLanded);
+    mirror->SoldierStep();
+    EXPECT_EQ(mirror->GetVelocity(), Vector3(0, 0, 0));
+    EXPECT_EQ(mirror->GetFootFlags(), 0);
+    // Offline a soldier is shown at its own matrix.
+    EXPECT_EQ(&mirror->GetCurrentMatrix(), &mirror->GetMatrix());
+}
+
+TEST_F(SoldierTest, APlayersSoldierRanksItsTargetAfterIt) {
+    trooper->Finish();
+    EntitySoldier* player = Spawn(trooper.get(), Matrix4::Identity(), 0);
+    EntitySoldier* bot = Spawn(trooper.get());
+    EntitySoldier* target = Spawn(trooper.get());
+    player->Initialize();
+    player->SetTarget(target);
+    bot->SetTarget(target);
+    std::vector<std::pair<GameObject*, int32_t>> seen;
+    auto visit = [](GameObject* o, int32_t depth, void* user) {
+        static_cast<std::vector<std::pair<GameObject*, int32_t>>*>(user)->emplace_back(o, depth);
+    };
+    player->VisitReferences(visit, 4, &seen);
+    bot->VisitReferences(visit, 4, &seen);   // no player controller: nothing
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, static_cast<GameObject*>(target));
+    EXPECT_EQ(seen[0].second, 5);
 }
 
 }  // namespace

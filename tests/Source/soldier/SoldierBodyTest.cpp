@@ -24,6 +24,15 @@ protected:
         pivots[16] = Vector3(0.0f, 0.3f, 0.0f);
         ASSERT_TRUE(SetSoldierReferencePoints(bank, heads, torsos, pivots));
     }
+    // A soldier whose fake weapon poses it with bank `bank`, whose points are loaded.
+    void SpawnArmed(int32_t bank, EntitySoldier** soldier, FakeWeapon** weapon) {
+        ArmWithFakeWeapon();
+        LoadPoints(bank);
+        *soldier = Spawn();
+        *weapon = FakeWeaponOf(*soldier);
+        ASSERT_NE(*weapon, nullptr);
+        (*weapon)->bank = bank;
+    }
     static Vector3 Head(EntitySoldier* s) { return s->GetHeadPrimitive().GetStoredLocalMatrix().Row(3); }
     static Vector3 Torso(EntitySoldier* s) { return s->GetTorsoPrimitive().GetStoredLocalMatrix().Row(3); }
     // Moves the soldier by d (from where the legs last were) and runs the body step.
@@ -190,12 +199,9 @@ TEST_F(BodyTest, HeadAndTorsoTakeTheReferencePointsOfTheState) {
 }
 
 TEST_F(BodyTest, AWeaponBankOutsideTheTablesLeavesThePrimitives) {
-    ArmWithFakeWeapon();
-    LoadPoints(3);
-    EntitySoldier* s = Spawn();
-    FakeWeapon* w = FakeWeaponOf(s);
-    ASSERT_NE(w, nullptr);
-    w->bank = 3;
+    EntitySoldier* s = nullptr;
+    FakeWeapon* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SpawnArmed(3, &s, &w));
     Step(s, Vector3(0, 0, 0.1f));
     EXPECT_EQ(s->GetAnimationBank(), 3);
     const Vector3 head = Head(s);
@@ -209,12 +215,9 @@ TEST_F(BodyTest, AWeaponBankOutsideTheTablesLeavesThePrimitives) {
 }
 
 TEST_F(BodyTest, ARaisedWeaponLeansTheBodyWithTheAimAboutThePivot) {
-    ArmWithFakeWeapon();
-    LoadPoints(0);
-    EntitySoldier* s = Spawn();
-    FakeWeapon* w = FakeWeaponOf(s);
-    ASSERT_NE(w, nullptr);
-    w->bank = 0;
+    EntitySoldier* s = nullptr;
+    FakeWeapon* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SpawnArmed(0, &s, &w));
     w->state = 1;   // firing: the pose is held 2.5 s
     const float pitch = 0.4f;
     s->SetAim(s->GetAimOrigin(), Vector3(0, std::sin(pitch), std::cos(pitch)));

@@ -257,15 +257,7 @@ TEST_F(ResponseTest, ImpulsesStaggerThrowOrTumbleByState) {
 }
 
 // Cloaks for the soldier's first weapon slot.
-class CloakClass : public WeaponInvisibilityClass {
-public:
-    using WeaponInvisibilityClass::WeaponInvisibilityClass;
-    Weapon* CreateWeapon(const WeaponDesc& desc) override {
-        auto* w = new WeaponInvisibility;
-        w->SetDesc(desc);
-        return w;
-    }
-};
+using CloakClass = WeaponMaker<WeaponInvisibility, WeaponInvisibilityClass>;
 
 TEST_F(ResponseTest, TouchingAUnitReportsItToTheAIAndEndsACloak) {
     CloakClass cloak(HashName("cloak"));

@@ -57,17 +57,21 @@ public:
     float zoomDivisor = 1.0f;
 };
 
-class FakeWeaponClass : public WeaponCannonClass {
+// A weapon class of root `Root` that makes weapons of type W.
+template <class W, class Root = WeaponCannonClass>
+class WeaponMaker : public Root {
 public:
-    using WeaponCannonClass::WeaponCannonClass;
+    using Root::Root;
     Weapon* CreateWeapon(const WeaponDesc& desc) override {
-        auto* w = new FakeWeapon;
+        auto* w = new W;
         w->SetDesc(desc);
         made.push_back(w);
         return w;
     }
-    std::vector<FakeWeapon*> made;
+    std::vector<W*> made;
 };
+
+using FakeWeaponClass = WeaponMaker<FakeWeapon>;
 
 class SoldierWorld : public ObjectTest {
 protected:
