@@ -14,8 +14,9 @@ PACKAGES=(cmake ninja-build g++ pkg-config python3
           libepoxy-dev libgl1-mesa-dri libsdl2-ttf-dev fonts-liberation2 fontconfig
           libg15daemon-client-dev libfontconfig-dev)
 # Test runs also need a fuzzing-capable compiler for the optional campaign and an
-# X server of their own for the windowed and GL tests.
-[ "$MODE" = test ] && PACKAGES+=(clang-14 libfuzzer-14-dev xvfb xauth xdotool)
+# X server of their own for the windowed and GL tests (ImageMagick's import takes
+# the windowed run's screenshot).
+[ "$MODE" = test ] && PACKAGES+=(clang-14 libfuzzer-14-dev xvfb xauth xdotool imagemagick)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,6 +1,10 @@
-// Stand-in for stencil shadows until they are built: no model casts a volume, so the switch is off and the caster planes are not needed.
+// Stand-in for stencil shadows until they are built: no model casts a volume, so the caster planes are not needed; the switch is kept and starts off.
 #include "Graphics/scene/StencilShadows.h"
 
+namespace {
+bool s_enabled = false;
+}  // namespace
+
 void SetupShadowCasterPlanes(RedCamera*) {}
-bool AreStencilShadowsEnabled() { return false; }
-void SetStencilShadowsEnabled(bool) {}
+bool AreStencilShadowsEnabled() { return s_enabled; }
+void SetStencilShadowsEnabled(bool on) { s_enabled = on; }

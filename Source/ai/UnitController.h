@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Source/ai/UnitCommand.h"
 #include "Source/control/Controller.h"
 
 class GameObject;
@@ -56,6 +57,13 @@ public:
     virtual void Update(float) { ++updates_; }
     // 1 when the message was accepted (nothing is accepted yet).
     virtual int HandleMessage(int32_t) { return 0; }
+    // A unit message: its kind to the current agent, and a command the agent
+    // filled in is queued for the unit. 1 when taken.
+    int HandleMessage(UnitMessage& message) {
+        const int taken = HandleMessage(message.kind);
+        if (message.command.kind != 0) AppendCommand(message.command.kind);
+        return taken;
+    }
     // The unit's command queue (commands are only counted: the command
     // machine is not built) and the housekeeping's reports.
     bool HasCommands() const { return commands_ != 0; }

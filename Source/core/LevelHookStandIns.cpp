@@ -1,10 +1,13 @@
-// Stand-in for the profile, add-on and save-machine hooks of a level load until those modules are built: the display mode comes from the command line ("win", "resolution"; else 800 x 600 from the listed modes), the rest does nothing.
+// Stand-in for the profile, add-on and save-machine hooks of a level load until those modules are built: the display mode comes from the command line ("win", "resolution"; else 800 x 600 from the listed modes), profiles start with a reset local player record, the rest does nothing.
 #include "Source/core/LevelHooks.h"
 
 #include "Graphics/PC/pcRedRenderer.h"
+#include "Source/core/LocalPlayerRecord.h"
 #include "Source/core/StartupOptions.h"
 
-void InitProfiles() {}
+void InitProfiles() {
+    if (LocalPlayerRecord* r = GetLocalPlayerRecord(0)) r->Reset();
+}
 void SelectAddOnForMission(uint32_t) {}
 void ApplyCurrentProfileDisplayMode() {
     int width = g_startupOptions.windowWidth, height = g_startupOptions.windowHeight;

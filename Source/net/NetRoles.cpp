@@ -382,6 +382,26 @@ int NetGetConnectionType() {
 
 bool NetUsesDirectSockets() { return s_connectionType == 0 || s_connectionType == 1; }
 bool IsSingleWorldNet() { return s_singleWorld; }
+
+namespace {
+bool s_netGameHalted = false;
+bool s_clientPresentation = true;
+bool s_presentationSuppressed = false;
+}  // namespace
+
+bool IsNetGameHalted() { return s_netGameHalted; }
+void SetNetGameHalted(bool halted) { s_netGameHalted = halted; }
+bool GetClientPresentation() { return s_clientPresentation; }
+void SetClientPresentation(bool on) { s_clientPresentation = on; }
+bool IsPresentationSuppressed() { return s_presentationSuppressed; }
+void SetPresentationSuppressed(bool suppressed) { s_presentationSuppressed = suppressed; }
+
+bool IsPresentingWorld() {
+    if (!IsNetworkGame()) return true;
+    if (s_netGameHalted) return false;
+    if (!IsNetParticipant()) return s_clientPresentation;
+    return !s_singleWorld && !s_presentationSuppressed;
+}
 void SetSingleWorldNet(bool single) { s_singleWorld = single; }
 int GetNetMissionLoadCount() { return s_missionLoadCount; }
 bool IsNetSessionBegun() { return s_sessionBegun; }

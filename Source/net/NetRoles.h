@@ -60,6 +60,19 @@ bool IsNetSessionBegun();
 // The game-running flag of the tick loops.
 bool IsNetGameRunning();
 void SetNetGameRunning(bool running);
+// The network game's halt flag (off), a client's presentation flag (on) and
+// a host's presentation-suppressed flag (off).
+bool IsNetGameHalted();
+void SetNetGameHalted(bool halted);
+bool GetClientPresentation();
+void SetClientPresentation(bool on);
+bool IsPresentationSuppressed();
+void SetPresentationSuppressed(bool suppressed);
+// Whether this process presents the world (sounds follow it): always outside
+// network games; never while the game is halted; on a client its
+// presentation flag; on a host only with two worlds and the presentation not
+// suppressed.
+bool IsPresentingWorld();
 
 // Command-line settings of the network layer.
 // Frame lock (the network's alternative timing mode).

@@ -148,13 +148,7 @@ public:
     int32_t team = 0;
     float spawnTime = 0.0f;     // network clock at the last spawn
 
-    // Hit counters the damage code feeds (awards and statistics read them).
-    uint32_t hits = 0;
-    uint32_t weakSpotHits = 0;
-    uint32_t awardHits = 0;
-    uint32_t awardKills = 0;
-    uint32_t awardWeakSpotHits = 0;
-    int32_t lastAwardCategory = -1;
+    // The object this character damaged last and the damage dealt to it.
     GameObject* lastDamagedObject = nullptr;
     float damageDealt = 0.0f;
 

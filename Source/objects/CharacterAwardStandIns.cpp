@@ -1,11 +1,12 @@
-// Stand-in for the character awards until awards are built: progress is summed and counted; no award is ever
-// active, so nothing is earned.
+// Stand-in for the character awards until awards are built: progress is summed and hits counted; no award is ever active, so nothing is earned.
 #include "Source/objects/CharacterAwards.h"
 
 #include <climits>
 
 void CharacterAwards::Reset() {
     for (int32_t& p : progress_) p = 0;
+    for (int32_t a = 0; a < kAwards; ++a) hits_[a] = kills_[a] = criticals_[a] = 0;
+    lastCategory_ = -1;
     ++resets_;
 }
 
@@ -13,8 +14,15 @@ void CharacterAwards::Update(float) {}
 
 void CharacterAwards::OnDeath() { ++deaths_; }
 
-void CharacterAwards::AddProgress(int32_t award, int32_t, int32_t amount, bool) {
+void CharacterAwards::AddProgress(int32_t award, bool killed, bool critical, int32_t category, bool repair,
+                                   bool points, int32_t amount) {
     if (award < 0 || award >= kAwards) return;
+    if (!repair && !points) {
+        if (hits_[award] < UINT32_MAX) ++hits_[award];
+        if (killed && kills_[award] < UINT32_MAX) ++kills_[award];
+        if (critical && criticals_[award] < UINT32_MAX) ++criticals_[award];
+        lastCategory_ = category;
+    }
     const int64_t sum = static_cast<int64_t>(progress_[award]) + amount;
     progress_[award] = sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum));
 }

@@ -1,5 +1,6 @@
 // The life cycle of a character: its frame step, waiting for spawn waves, spawning its unit at a post, the
 // unit's death with its points and messages, the out-of-bounds countdown and the in-place class change.
+#include <cmath>
 #include <cstdio>
 
 #include "Source/ai/AICharacterServices.h"
@@ -14,6 +15,7 @@
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/CharacterStats.h"
 #include "Source/objects/Controllable.h"
+#include "Source/objects/DamageServices.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
@@ -21,6 +23,9 @@
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandPost.h"
 #include "Source/script/GameEvents.h"
+#include "Source/soldier/EntitySoldier.h"
+#include "Source/vehicles/CommandFlyerSeats.h"
+#include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/world/LevelBoundary.h"
 #include "base/Log.h"
@@ -35,6 +40,21 @@ constexpr uint32_t kEntityFlyerType = HashName("EntityFlyer");
 constexpr uint32_t kPortableTurretType = HashName("EntityPortableTurret");
 
 GameObject* EntityOf(Controllable* c) { return c != nullptr ? c->GetEntity() : nullptr; }
+
+// The counter of a weapon the character may use (its class's required award,
+// if any, active and its replacing award not) with a finite maximum; else null.
+AmmoCounter* UsableAmmo(const CharacterAwards* awards, Weapon* weapon) {
+    if (weapon == nullptr) return nullptr;
+    const int16_t required = GetWeaponAwardRequirement(weapon);
+    const int16_t replacing = GetWeaponAwardReplacement(weapon);
+    bool usable = required == -1;
+    if (awards != nullptr) {
+        usable = (required == -1 || awards->IsAwardActive(required)) && !(replacing != -1 && awards->IsAwardActive(replacing));
+    }
+    AmmoCounter* ammo = weapon->GetAmmoCounter();
+    if (!usable || ammo == nullptr || ammo->IsUnlimited() || !(ammo->GetMaximum() > 0.0001f)) return nullptr;
+    return ammo;
+}
 
 int32_t RelationOf(int32_t from, int32_t to) {
     const Team* t = Team::GetByIndex(from);
@@ -222,7 +242,12 @@ void Character::Spawn(const Matrix4& matrix) {
     if (CommandPost* post = GetSpawnPost()) post->ReleaseSpawnPoint(spawnPoint_, IsHuman(), true);
     spawnPoint_ = -1;
     if (IsHuman() && local >= 0) PlaySpawnCue();
-    CreateSpawnEffect(object);
+    // A command flyer at the post takes the soldier aboard; else the spawn effect.
+    GameObject* host = GetSpawnPost() != nullptr ? GetSpawnPost()->GetHost() : nullptr;
+    if (host != nullptr && object->IsKindOf(kEntitySoldierType) && CommandFlyerCanTakeAboard(host, object))
+        static_cast<EntitySoldier*>(object)->EnterSeat(CommandFlyerGetSpawnSeat(host));
+    else
+        CreateSpawnEffect(object);
     SK_LOG(LOG_INFORM, "character %d spawned: team %d, class %d", index_, team, classIndex_);
     FireCharacterSpawn(this);
     if (IsHuman() && IsNetworkGame() && !IsMultiplayerClient()) {
@@ -345,8 +370,22 @@ void Character::ChangeClassInPlace(int32_t classIndex) {
     }
     const Matrix4 placement = unit_->GetMatrix();
     float healthRatio = 1.0f;
+    // The running average of the ammunition ratios per weapon channel.
+    float ammoRatio[2] = {1.0f, 1.0f};
+    int32_t ammoSamples[2] = {0, 0};
     GameObject* e = unit_->GetEntity();
-    if (e != nullptr && e->GetMaxHealth() > 0.0001f) healthRatio = e->GetHealth() / e->GetMaxHealth();
+    if (e != nullptr && e->IsKindOf(kEntitySoldierType)) {
+        auto* soldier = static_cast<EntitySoldier*>(e);
+        if (e->GetMaxHealth() > 0.0001f) healthRatio = e->GetHealth() / e->GetMaxHealth();
+        for (int32_t i = 0; i < soldier->GetWeaponCount(); ++i) {
+            const AmmoCounter* ammo = UsableAmmo(awards_, soldier->GetWeapon(i));
+            if (ammo == nullptr) continue;
+            const int32_t c = soldier->GetChannelOfWeapon(i);
+            const float ratio = (ammo->GetStock() + ammo->GetClip()) / ammo->GetMaximum();
+            ammoRatio[c] = ammoSamples[c] == 0 ? ratio : (ammoRatio[c] * ammoSamples[c] + ratio) / (ammoSamples[c] + 1);
+            ++ammoSamples[c];
+        }
+    }
     unit_->SetCharacter(nullptr);
     unit_ = nullptr;
     // The old unit leaves play before the new one enters it.
@@ -354,8 +393,18 @@ void Character::ChangeClassInPlace(int32_t classIndex) {
     delete e;
     SetClass(classIndex);
     Spawn(placement);
-    if (GameObject* made = EntityOf(unit_)) {
-        if (IsHeroClass(class_)) healthRatio = 1.0f;
-        if (made->GetMaxHealth() > 0.0001f) made->SetHealth(healthRatio * made->GetMaxHealth(), false);
+    GameObject* made = EntityOf(unit_);
+    if (made == nullptr || !made->IsKindOf(kEntitySoldierType)) return;
+    if (IsHeroClass(class_)) healthRatio = ammoRatio[0] = ammoRatio[1] = 1.0f;
+    if (made->GetMaxHealth() > 0.0001f) made->SetHealth(healthRatio * made->GetMaxHealth(), false);
+    auto* soldier = static_cast<EntitySoldier*>(made);
+    for (int32_t i = 0; i < soldier->GetWeaponCount(); ++i) {
+        AmmoCounter* ammo = UsableAmmo(awards_, soldier->GetWeapon(i));
+        if (ammo == nullptr) continue;
+        const float total = ammoRatio[soldier->GetChannelOfWeapon(i)] * ammo->GetMaximum();
+        const float whole = std::floor(total);
+        ammo->SetStock(whole);
+        ammo->SetClip(total - whole);
+        ammo->Reload();
     }
 }

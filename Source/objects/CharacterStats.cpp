@@ -14,6 +14,8 @@
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandPost.h"
+#include "Source/posts/FlagItem.h"
+#include "Source/posts/GiveHealth.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
 
@@ -23,6 +25,7 @@ int8_t s_pointTable[kActionCodes] = {};
 bool s_recording = false;
 
 constexpr float kPostKillRadiusSq = 400.0f;   // 20 units
+constexpr float kFlagKillRadiusSq = 100.0f;   // 10 units
 constexpr float kAnchorRadius = 10.0f;
 constexpr float kLowHealth = 0.1f;
 constexpr uint8_t kLowHealthKill = 64;
@@ -124,7 +127,7 @@ int32_t CharacterStats::AddPoints(int32_t code, const void*) {
     points_ = Saturate16(points_ + value);
     if (c != nullptr) {
         if (CharacterAwards* awards = c->GetAwards())
-            for (int32_t a = 0; a < CharacterAwards::kAwards; ++a) awards->AddProgress(a, 8, value, true);
+            for (int32_t a = 0; a < CharacterAwards::kAwards; ++a) awards->AddProgress(a, false, false, 8, false, true, value);
         SK_LOG(LOG_INFORM, "character %d: code %d gains %d, total %d", c->GetIndex(), code, value, points_);
     }
     return points_;
@@ -152,8 +155,15 @@ void CharacterStats::RecordKill(Character* victim, GameObject* victimObject, flo
     if (!RecordingEvents()) return;
     Character* killer = Owner();
     const int32_t cell = Cell();
+    // A hero out of any vehicle is healed by its kills, less as its streak grows.
+    if (killer != nullptr && killer->IsHero() && killer->GetVehicle() == nullptr && killer->GetUnit() != nullptr) {
+        const uint8_t streak = streaks_[cell].current;
+        GiveHealth(killer->GetUnit()->GetEntity(), nullptr, streak < 15 ? 150.0f : (streak < 30 ? 100.0f : 50.0f),
+                   true);
+    }
     bool awarded = false;
-    // Posts: a kill near a post the victim's side does not hold.
+    // Posts: a kill inside the capture region of a post of the killer's side, or near a post the victim's side
+    // does not hold.
     if (victimObject != nullptr && victim != nullptr) {
         const Team* victimTeam = Team::GetByIndex(victim->GetTeamIndex());
         for (int32_t i = 0; i < CommandPost::kMaxPosts && !awarded; ++i) {
@@ -170,6 +180,34 @@ void CharacterStats::RecordKill(Character* victim, GameObject* victimObject, flo
             }
         }
     }
+    // Flags: every flag that matches awards its code.
+    for (int i = 0; i < FlagItem::GetCount(); ++i) {
+        FlagItem* flag = FlagItem::Get(i);
+        if (victim != nullptr && flag->GetLastCarrier() == victim) {
+            AddPoints(30, nullptr);
+            awarded = true;
+        }
+        if (victimObject == nullptr || victim == nullptr || flag->GetTeam() == victim->GetTeamIndex() ||
+            DistanceSq(flag->GetPosition(), victimObject->GetPosition()) > kFlagKillRadiusSq)
+            continue;
+        Character* carrier = flag->GetCarrier();
+        int32_t code = -1;
+        if (carrier == nullptr) {
+            code = 27;
+        } else if (carrier->GetVehicle() == nullptr && carrier->GetUnit() == nullptr) {
+            flag->Drop();
+            code = 27;
+        } else if (flag->GetCarrierObject()->GetEntity() == nullptr) {
+            code = 27;
+        } else if (killer != nullptr && killer->GetControllable() != nullptr &&
+                   killer->GetControllable() != flag->GetCarrierObject()) {
+            code = 29;
+        }
+        if (code >= 0) {
+            AddPoints(code, nullptr);
+            awarded = true;
+        }
+    }
     Increment(kills_[cell]);
     if (victim != nullptr && victim->GetIndex() >= 0 && victim->GetIndex() < victimCount_ && victims_[cell] != nullptr)
         Increment(victims_[cell][victim->GetIndex()]);
@@ -182,7 +220,6 @@ void CharacterStats::RecordKill(Character* victim, GameObject* victimObject, flo
     Increment(multiKill_);
     lastKillTime_ = now;
     if (multiKill_ > bestMultiKill_[cell]) bestMultiKill_[cell] = multiKill_;
-    (void)killer;
 }
 
 int32_t CharacterStats::RecordVehicleDestroyed(int32_t type) {
@@ -322,6 +359,15 @@ int32_t CharacterStats::GetTeamKills(int32_t side, int32_t hero) const {
 }
 int32_t CharacterStats::GetDeaths(int32_t side, int32_t hero) const {
     return Sum(side, hero, [this](int32_t c) { return static_cast<int32_t>(deaths_[c]); });
+}
+int32_t CharacterStats::GetShots(int32_t side, int32_t hero) const {
+    return Sum(side, hero, [this](int32_t c) { return static_cast<int32_t>(shots_[c]); });
+}
+int32_t CharacterStats::GetHits(int32_t side, int32_t hero) const {
+    return Sum(side, hero, [this](int32_t c) { return static_cast<int32_t>(hits_[c]); });
+}
+int32_t CharacterStats::GetEnemyHits(int32_t hero) const {
+    return Sum(-1, hero, [this](int32_t c) { return static_cast<int32_t>(enemyHits_[c]); });
 }
 int32_t CharacterStats::GetVictimCount(int32_t cell, int32_t victimIndex) const {
     if (!ValidCell(cell) || victimIndex < 0 || victimIndex >= victimCount_ || victims_[cell] == nullptr) return 0;

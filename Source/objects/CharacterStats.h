@@ -83,6 +83,10 @@ public:
     int32_t GetTeamKills(int32_t side, int32_t hero) const;
     int32_t GetDeaths(int32_t side, int32_t hero) const;
     int32_t GetVictimCount(int32_t cell, int32_t victimIndex) const;
+    // The accuracy counters.
+    int32_t GetShots(int32_t side, int32_t hero) const;
+    int32_t GetHits(int32_t side, int32_t hero) const;
+    int32_t GetEnemyHits(int32_t hero) const;
     int32_t GetBestMultiKill(int32_t cell) const { return ValidCell(cell) ? bestMultiKill_[cell] : 0; }
     int32_t GetBestStreak(int32_t cell) const { return ValidCell(cell) ? streaks_[cell].best : 0; }
     uint8_t GetHealthFraction() const { return healthFraction_; }

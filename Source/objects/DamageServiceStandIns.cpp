@@ -13,6 +13,8 @@ constexpr int kMaxWeapons = 64;
 struct WeaponCategory {
     const Weapon* weapon;
     int16_t category;
+    int16_t requirement;
+    int16_t replacement;
 };
 
 int32_t s_difficulty = 2;
@@ -45,14 +47,38 @@ int16_t GetWeaponAwardCategory(const Weapon* weapon) {
     return -1;
 }
 
+namespace {
+WeaponCategory* FindWeapon(const Weapon* weapon) {
+    if (weapon == nullptr) return nullptr;
+    for (int i = 0; i < s_weaponCount; ++i)
+        if (s_weapons[i].weapon == weapon) return &s_weapons[i];
+    if (s_weaponCount >= kMaxWeapons) return nullptr;
+    s_weapons[s_weaponCount] = {weapon, -1, -1, -1};
+    return &s_weapons[s_weaponCount++];
+}
+}  // namespace
+
 void SetWeaponAwardCategory(const Weapon* weapon, int16_t category) {
-    for (int i = 0; i < s_weaponCount; ++i) {
-        if (s_weapons[i].weapon == weapon) {
-            s_weapons[i].category = category;
-            return;
-        }
+    if (WeaponCategory* w = FindWeapon(weapon)) w->category = category;
+}
+
+int16_t GetWeaponAwardRequirement(const Weapon* weapon) {
+    for (int i = 0; i < s_weaponCount; ++i)
+        if (weapon != nullptr && s_weapons[i].weapon == weapon) return s_weapons[i].requirement;
+    return -1;
+}
+
+int16_t GetWeaponAwardReplacement(const Weapon* weapon) {
+    for (int i = 0; i < s_weaponCount; ++i)
+        if (weapon != nullptr && s_weapons[i].weapon == weapon) return s_weapons[i].replacement;
+    return -1;
+}
+
+void SetWeaponAwardRules(const Weapon* weapon, int16_t requirement, int16_t replacement) {
+    if (WeaponCategory* w = FindWeapon(weapon)) {
+        w->requirement = requirement;
+        w->replacement = replacement;
     }
-    if (s_weaponCount < kMaxWeapons) s_weapons[s_weaponCount++] = {weapon, category};
 }
 
 void StartScreenFlash(int32_t playerIndex, float duration, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {

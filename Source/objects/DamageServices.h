@@ -23,6 +23,10 @@ void SetDifficultyLevel(int32_t level);
 // Award category of a weapon (signed 16-bit; -1 for none or a null weapon).
 int16_t GetWeaponAwardCategory(const Weapon* weapon);
 void SetWeaponAwardCategory(const Weapon* weapon, int16_t category);
+// The award a weapon's class needs and the award that replaces it (-1: none).
+int16_t GetWeaponAwardRequirement(const Weapon* weapon);
+int16_t GetWeaponAwardReplacement(const Weapon* weapon);
+void SetWeaponAwardRules(const Weapon* weapon, int16_t requirement, int16_t replacement);
 
 // Red flash on a local player's screen.
 struct ScreenFlashRecord {

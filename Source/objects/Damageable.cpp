@@ -3,6 +3,8 @@
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/CharacterAwards.h"
+#include "Source/objects/CharacterStats.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/DamageRules.h"
 #include "Source/objects/DamageServices.h"
@@ -175,7 +177,8 @@ bool Damageable::TakeDamage(const DamageDesc* desc, const Vector3* direction, co
     const bool enemyAttacker =
         attackerObject != nullptr && owner != nullptr && attackerObject->GetTeamRelation(owner) < 0;
     if (m > 1.0f && enemyAttacker && d.CategoryMultiplier(GetDamageCategory()) >= 1.0f) {
-        if (!IsMultiplayerClient() && d.owner.character != nullptr) ++d.owner.character->weakSpotHits;
+        if (!IsMultiplayerClient() && d.owner.character != nullptr)
+            if (CharacterStats* stats = d.owner.character->GetStats()) stats->RecordEnemyHit();
         if (hitPosition != nullptr) PlaceWeakSpotEffect(*hitPosition);
     }
 
@@ -191,11 +194,8 @@ bool Damageable::TakeDamage(const DamageDesc* desc, const Vector3* direction, co
     const int16_t awardCategory = GetWeaponAwardCategory(d.owner.weapon);
     if (wasAlive && d.owner.weapon != nullptr && d.owner.character != nullptr && enemyAttacker &&
         d.owner.GetAttackingObject() != nullptr && awardCategory >= 0 && !IsMultiplayerClient()) {
-        Character* c = d.owner.character;
-        ++c->awardHits;
-        if (!IsAlive()) ++c->awardKills;
-        if (m > 1.0f) ++c->awardWeakSpotHits;
-        c->lastAwardCategory = awardCategory;
+        if (CharacterAwards* awards = d.owner.character->GetAwards())
+            awards->AddProgress(awardCategory, !IsAlive(), m > 1.0f, GetDamageCategory(), false, false, 1);
     }
     return IsAlive();
 }
@@ -212,7 +212,8 @@ void Damageable::DealDamage(const DamageDesc* desc, uint32_t damageFlags, bool n
     GameObject* owner = AsGameObject();
     Character* attacker = d.owner.character;
     const bool aliveAtEntry = IsAlive();
-    if (attacker != nullptr && !IsIndestructible()) ++attacker->hits;
+    if (attacker != nullptr && !IsIndestructible())
+        if (CharacterStats* stats = attacker->GetStats()) stats->RecordHit();
 
     DamageSituation situation;
     situation.invincible = IsInvincible(owner);

@@ -3,11 +3,20 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/RedModel.h"
+#include "Graphics/PC/RenderTargets.h"
+#include "Graphics/scene/DefaultLights.h"
+#include "Graphics/scene/DropShadows.h"
+#include "Graphics/scene/LightSelection.h"
+#include "Graphics/scene/RedCamera.h"
+#include "Graphics/scene/RedDirectionalLight.h"
+#include "Graphics/scene/StencilShadows.h"
 #include "Graphics/scene/BoneMatrixTable.h"
 #include "Source/collision/ChunkClusterManager.h"
 #include "Source/collision/ChunkDesc.h"
 #include "Source/collision/CollisionBody.h"
+#include "Source/collision/CollisionQueries.h"
 #include "Source/collision/CollisionModel.h"
 #include "Source/effects/AttachedEffects.h"
 #include "Source/objects/EntityGeometryClass.h"
@@ -86,6 +95,68 @@ void EntityGeometry::SetGeometry(GameModel* geometry) {
 void EntityGeometry::ApplyGeometryState(Matrix4* bones) {
     const RedModel* model = geometry_ != nullptr ? geometry_->firstModel : nullptr;
     if (model != nullptr) model->CollectBoneMatrices(bones, kMaxGeometryBones);
+}
+
+bool EntityGeometry::ComputeObjectShadow(GameObject* ignored, const GameModel* request, int32_t lod,
+                                         uint32_t* renderFlags, DropShadowRenderable* dropShadows) {
+    uint32_t unused = 0;
+    uint32_t& flags = renderFlags != nullptr ? *renderFlags : unused;
+    const RedDirectionalLight* sun = GetShadowLight();
+    if (sun == nullptr) {
+        flags &= ~kRenderStencilShadow;
+        return false;
+    }
+    const Vector3 light = sun->direction_;
+    const BoundingSphere sphere = GetBoundingSphere();
+    const Vector3 c = sphere.center;
+    const float r = sphere.radius;
+    GameObject* const ignore[1] = {ignored};
+    const int ignoreCount = ignored != nullptr ? 1 : 0;
+
+    const RedModel* first = request != nullptr ? request->firstModel : nullptr;
+    if (lod == 0 && (flags & (kRenderNoStencilShadow | kRenderReflectionPass)) == 0 && first != nullptr &&
+        first->HasStencilShadow() && AreStencilShadowsEnabled()) {
+        flags |= kRenderStencilShadow;
+        float extrusion = 6.0f;
+        if (light.y < 0.0f && -2.0f * r / light.y > extrusion) extrusion = -2.0f * r / light.y;
+        const float f = CollisionRayCast(c - light * (2.0f * r), light, 50.0f, nullptr, nullptr, ignore, ignoreCount,
+                                         0x90u, false);
+        if (50.0f * f > extrusion) extrusion = 50.0f * f;
+        SetStencilShadowExtrusion(extrusion);
+        bool capped = false;
+        if (const RedCamera* camera = GetCurrentCamera()) {
+            // The camera may sit inside the volume: the centre of its near plane close to the object.
+            float nearDistance = 0.0f, farDistance = 0.0f, width = 0.0f, height = 0.0f;
+            camera->GetViewVolume(&nearDistance, &farDistance, &width, &height);
+            const Vector3 nearCentre = camera->GetPosition() - camera->GetWorldMatrix().Row(2) * nearDistance;
+            const Vector3 d = nearCentre - c;
+            capped = D3DXVec3Length(&d) < r + extrusion + 1.33f * width;
+        }
+        SetStencilShadowCapped(capped);
+        return true;
+    }
+
+    flags &= ~kRenderStencilShadow;
+    if (dropShadows == nullptr) return false;
+    Vector3 normal(0, 1, 0);
+    const float f = CollisionRayCast(c, Vector3(0, -1, 0), 5.0f, nullptr, &normal, ignore, ignoreCount, 0x90u, false);
+    if (!(f < 1.0f)) return false;
+    const RedModel* model = request != nullptr && lod >= 0 && lod < GameModel::kSlotCount ? request->models[lod] : nullptr;
+    const float radius = model != nullptr ? model->GetBoundRadius() : GetBoundRadius();
+    const Vector3 hit(c.x, c.y - 5.0f * f, c.z);
+    const float h = c.y - radius - hit.y;
+    const Vector3 plane = Vector3(0, 0.8f, 0) - light * 0.2f;
+    if (light.x * (normal.x - plane.x) + light.z * (normal.z - plane.z) > 0.0f)
+        AddDropShadow(dropShadows, hit, plane, light, h, 2.0f * radius + h, 2.0f * radius, 1.0f - GetShadowIntensity());
+    return false;
+}
+
+void EntityGeometry::SelectLights(uint32_t* renderFlags) {
+    if (renderFlags == nullptr) return;
+    const BoundingSphere s = GetBoundingSphere();
+    SetCurrentLightSet(SelectLightsForObject(Vector4(s.center.x, s.center.y, s.center.z, s.radius), 4,
+                                             (*renderFlags & kRenderSkipRegions) != 0, false, false));
+    *renderFlags |= kRenderLightsSelected;
 }
 
 void EntityGeometry::SpawnChunks(float scale) {

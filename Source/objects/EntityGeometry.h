@@ -20,6 +20,7 @@
 #include "platform/D3DXMath.h"
 
 class AttachedEffects;
+class DropShadowRenderable;
 class BoneMatrixTable;
 class EntityGeometryClass;
 class GameModel;
@@ -67,6 +68,24 @@ public:
     float GetHeight() const override;
     const Matrix4& GetMatrix() const override { return matrix_; }
     const BoneMatrixTable* GetPose() const override { return nullptr; }
+
+    // Render flags the shadow and light steps read and set.
+    static constexpr uint32_t kRenderSkipRegions = 0x80u;
+    static constexpr uint32_t kRenderStencilShadow = 0x10000u;
+    static constexpr uint32_t kRenderNoStencilShadow = 0x20000u;
+    static constexpr uint32_t kRenderReflectionPass = 0x200000u;
+    static constexpr uint32_t kRenderLightsSelected = 0x80000000u;
+
+    // The object's shadow for this frame, from the sun (the first default
+    // light that casts shadows): true with kRenderStencilShadow set when a
+    // stencil volume is drawn (its extrusion and capping set); otherwise the
+    // flag is cleared and, given a target, a drop shadow may be queued on
+    // the ground below. `ignored` is left out of the ray casts; `request`
+    // holds the models per level of detail.
+    bool ComputeObjectShadow(GameObject* ignored, const GameModel* request, int32_t lod, uint32_t* renderFlags,
+                             DropShadowRenderable* dropShadows);
+    // Makes the lights that reach the bound sphere current; sets kRenderLightsSelected.
+    void SelectLights(uint32_t* renderFlags);
 
     // Breaks the object into its class's debris chunks, their speeds times
     // `scale` (nothing on a multiplayer client or without chunk kinds).

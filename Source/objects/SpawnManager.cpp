@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Source/ai/AIRandomGenerator.h"
+#include "Source/core/LocalPlayerRecord.h"
 #include "Source/core/MissionSession.h"
 #include "Source/core/PlayerProfile.h"
 #include "Source/net/NetPlayerServices.h"
@@ -141,7 +142,8 @@ void SpawnManager::BeginCharacters() {
             if (t != nullptr && t->AddMember(botTeam == team ? names[0] : names[1], -1) != nullptr) ++created_[botTeam];
         }
     } else if (!IsDemoMode()) {
-        for (int32_t local = 0; local < GetLocalPlayerCount(); ++local) AddPlayerCharacter(1, GetLocalPlayerSlot(local));
+        for (int32_t local = 0; local < GetLocalPlayerCount(); ++local)
+            AddPlayerCharacter(LocalPlayerTeam(local), GetLocalPlayerSlot(local));
     }
     for (int32_t t = 1; t < kTeams; ++t) {
         Team* team = Team::GetByIndex(t);
@@ -155,6 +157,19 @@ void SpawnManager::BeginCharacters() {
         if (unitCount_[t] > 0)
             SK_LOG(LOG_INFORM, "spawn manager: team %d has %d characters of %d", t, created_[t], unitCount_[t]);
     }
+}
+
+int32_t SpawnManager::LocalPlayerTeam(int32_t local) {
+    const LocalPlayerRecord* record = GetLocalPlayerRecord(local);
+    if (record == nullptr) return 1;
+    if (GetSideChoiceFlag()) {
+        // The first team of the side chosen for the player.
+        const int32_t side = GetMetagameSide(local);
+        for (int32_t t = 1; t < kTeams && side >= 0; ++t)
+            if (const Team* team = Team::GetByIndex(t); team != nullptr && team->GetSideId() == side) return t;
+        return 1;
+    }
+    return record->teamChoice >= 1 && record->teamChoice < kTeams ? record->teamChoice : 1;
 }
 
 bool SpawnManager::Run(float dt) {

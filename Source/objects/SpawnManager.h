@@ -65,6 +65,10 @@ public:
     static int32_t GetMaxBotsPerTeam();
     static void SetMaxBotsPerTeam(int32_t n);
     static bool IsBotLimitOverridden();
+    // The team of local player `local` outside network games: its record's
+    // choice, or with the side-choice flag the first team of its chosen side;
+    // team 1 without a record, a side team or a valid choice.
+    static int32_t LocalPlayerTeam(int32_t local);
 
 private:
     static bool ValidTeam(int32_t t) { return t >= 0 && t < kTeams; }

@@ -11,6 +11,8 @@
 #include "Source/objects/GameObject.h"
 #include "base/KtlHandleRef.h"
 
+class RedRegion;
+
 class CommandPost {
 public:
     static constexpr int32_t kMaxPosts = 16;
@@ -52,7 +54,10 @@ public:
     // How many units of the minor teams the post supports (instance property 0x7136FD3E).
     int32_t GetLocalUnits() const { return localUnits_; }
     void SetLocalUnits(int32_t n) { localUnits_ = n < 0 ? 0 : n; }
-    // Whether the object is inside the post's capture region (posts have none yet: false).
+    // The capture region (not owned; null: none).
+    const RedRegion* GetCaptureRegion() const { return captureRegion_; }
+    void SetCaptureRegion(const RedRegion* region) { captureRegion_ = region; }
+    // Whether the object's position lies inside the capture region; false without one.
     bool IsObjectInRegion(const GameObject* object) const;
 
 private:
@@ -63,6 +68,7 @@ private:
     int32_t reserved_ = 0;
     uint32_t spawns_ = 0;
     int32_t localUnits_ = 0;
+    const RedRegion* captureRegion_ = nullptr;
 };
 
 // The default spawn post of a team (also the AI's pick): the first registered

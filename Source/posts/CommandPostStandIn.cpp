@@ -1,4 +1,4 @@
-// Stand-in for the command posts until they are built: a table of 16 registered posts with their names, hosts, spawn points spread round the host and local-unit counts; there is no capture and no capture region, and the AI helper is not made.
+// Stand-in for the command posts until they are built: a table of 16 registered posts with their names, hosts, spawn points spread round the host, local-unit counts and a capture region a test or tool may set; nothing captures a post, and the AI helper is not made.
 #include "Source/posts/CommandPost.h"
 
 #include <strings.h>
@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Source/objects/GameObject.h"
+#include "Source/world/RedRegion.h"
 #include "base/KtlString.h"
 
 namespace {
@@ -85,7 +86,9 @@ Matrix4 CommandPost::GetSpawnMatrix(int32_t point, bool) {
     return m;
 }
 
-bool CommandPost::IsObjectInRegion(const GameObject*) const { return false; }
+bool CommandPost::IsObjectInRegion(const GameObject* object) const {
+    return captureRegion_ != nullptr && object != nullptr && captureRegion_->ContainsPoint(object->GetPosition());
+}
 
 CommandPost* PickDefaultSpawnPost(int32_t team) {
     for (CommandPost* p : s_posts)

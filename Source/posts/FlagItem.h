@@ -1,11 +1,52 @@
-// FlagItem: a flag that characters pick up, carry, drop and capture.
+// FlagItem: a flag that characters pick up, carry, drop and capture. Every
+// flag is in the list of all flags while it exists.
 //
 //   FlagItem::ResetAll();     // mission start
 //   FlagItem::ReleaseAll();   // level unload
+//   for (int i = 0; i < FlagItem::GetCount(); ++i) FlagItem::Get(i)->GetCarrier();
 #pragma once
+
+#include <cstdint>
+
+#include "platform/D3DXMath.h"
+
+class Character;
+class Controllable;
 
 class FlagItem {
 public:
+    static constexpr int kMaxFlags = 16;
+
+    // Enters the list (not when it is full).
+    FlagItem();
+    ~FlagItem();
+    FlagItem(const FlagItem&) = delete;
+    FlagItem& operator=(const FlagItem&) = delete;
+
     static void ResetAll();
     static void ReleaseAll();
+    static int GetCount();
+    static FlagItem* Get(int index);
+
+    int32_t GetTeam() const { return team_; }
+    void SetTeam(int32_t team) { team_ = team; }
+    Character* GetCarrier() const { return carrier_; }
+    void SetCarrier(Character* carrier) { carrier_ = carrier; }
+    // The carrier that died while carrying it.
+    Character* GetLastCarrier() const { return lastCarrier_; }
+    void SetLastCarrier(Character* carrier) { lastCarrier_ = carrier; }
+    const Vector3& GetPosition() const { return position_; }
+    void SetPosition(const Vector3& position) { position_ = position; }
+    // The carrier's vehicle when seated, else its unit; null without a carrier.
+    Controllable* GetCarrierObject() const;
+    // Drops a carried flag at the carrier.
+    void Drop();
+    uint32_t GetDropCount() const { return drops_; }
+
+private:
+    int32_t team_ = 0;
+    Character* carrier_ = nullptr;
+    Character* lastCarrier_ = nullptr;
+    Vector3 position_{0, 0, 0};
+    uint32_t drops_ = 0;
 };

@@ -4,6 +4,3 @@
 void ResetDoorRegistry() {}
 void ClearLightAndHologramTables() {}
 
-
-void FlagItem::ResetAll() {}
-void FlagItem::ReleaseAll() {}

@@ -2,6 +2,7 @@
 // and quit, campaign progress, script drawing: 87 rows in registration order.
 #include "Source/script/ScriptTables.h"
 
+#include "Source/script/MissionRuleFunctions.h"
 #include "Source/script/ScriptNatives.h"
 
 const ScriptFunctionRow kGeneralCallbackRows[] = {
@@ -82,7 +83,7 @@ const ScriptFunctionRow kGeneralCallbackRows[] = {
     {"ScriptCB_UnlockUnlockable", nullptr},
     {"ScriptCB_GetLastBattleVictory", nullptr},
     {"ScriptCB_SetLastBattleVictoryValid", nullptr},
-    {"ScriptCB_MetagameSetSide", nullptr},
+    {"ScriptCB_MetagameSetSide", ScriptMetagameSetSide},
     {"ScriptCB_MetagameSetBonus", nullptr},
     {"SetVictoryMovie", nullptr},
     {"SetDefeatMovie", nullptr},

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "Source/core/LocalPlayerRecord.h"
 #include "Source/core/MissionSession.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterStats.h"
@@ -53,6 +54,13 @@ int ScriptSetTeamName(lua_State* L) {
     Team* t = TeamArg(L, 1);
     const char* keyword = luaL_checkstring(L, 2);
     if (t != nullptr) t->SetSideName(keyword);
+    return 0;
+}
+
+int ScriptMetagameSetSide(lua_State* L) {
+    const int slot = LuaCheckInt(L, 1);
+    const char* keyword = luaL_checkstring(L, 2);
+    SetMetagameSide(slot, ParseSideName(keyword));
     return 0;
 }
 

@@ -2,7 +2,8 @@
 // sample missions use: "SetTeamName", "SetUnitCount", "AddUnitClass",
 // "SetReinforcementCount", "SetSpawnDelay", "GetCharacterUnit",
 // "GetCharacterTeam", "CreateTimer", "SetTimerValue", "StartTimer",
-// "KillObject", and the shell's "ScriptCB_SetPlayerStatsPoints".
+// "KillObject", and the shell's "ScriptCB_SetPlayerStatsPoints" and
+// "ScriptCB_MetagameSetSide".
 //
 // Team arguments are checked (0..7); characters against the characters in
 // use; objects, timers and classes are found among the live ones. A rejected
@@ -25,5 +26,7 @@ int ScriptSetTimerValue(lua_State* L);
 int ScriptStartTimer(lua_State* L);
 int ScriptKillObject(lua_State* L);
 int ScriptSetPlayerStatsPoints(lua_State* L);
+// "ScriptCB_MetagameSetSide" (slot, side keyword): slots outside 0..3 change nothing.
+int ScriptMetagameSetSide(lua_State* L);
 // Forgets which teams' reinforcements the mission script has set (mission end).
 void ClearReinforcementMask();

@@ -93,6 +93,13 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     ControllableClass* GetControllableClass() override;
     const ControllableClass* GetControllableClass() const override;
     int32_t GetWeaponCount() const override;
+    // ---- Weapon channels and spawn seats (character spawning) ----
+    // The channel (0 or 1) the class gives weapon `slot`; 0 outside the slots.
+    int32_t GetChannelOfWeapon(int32_t slot) const;
+    // Takes the seat as its occupant; a current occupant first moves to
+    // another free seat or, failing that, leaves the vehicle.
+    void EnterSeat(Controllable* seat);
+    // ---- end ----
     int32_t GetWeaponIndex(int32_t channel) const override;
     Weapon* GetWeapon(int32_t slot) override { return slot >= 0 && slot < kMaxWeapons ? weapons_[slot] : nullptr; }
     EnergyBar* GetEnergyBar() override { return energy_; }

@@ -11,6 +11,7 @@
 #include "base/KtlHandleRef.h"
 #include "base/NameHash.h"
 
+class AmmoCounter;
 class GameObject;
 class WeaponClass;
 
@@ -21,7 +22,7 @@ public:
     Weapon() = default;
     Weapon(const Weapon&) = delete;
     Weapon& operator=(const Weapon&) = delete;
-    virtual ~Weapon() = default;
+    virtual ~Weapon();
 
     virtual bool IsKindOf(uint32_t typeId) const { return typeId == kTypeId; }
     void EnsureRunning();
@@ -107,6 +108,13 @@ public:
     virtual int32_t GetComboSlotAimMode() const;
     // ---- end ----
 
+    // ---- Ammunition ----
+    // The weapon's counter (shared with others or its own; null: none). The
+    // weapon holds one reference and releases it when it goes.
+    AmmoCounter* GetAmmoCounter() const { return ammo_; }
+    void SetAmmoCounter(AmmoCounter* counter);
+    // ---- end ----
+
 private:
     Weapon* partner_ = nullptr;
     bool running_ = false;
@@ -117,6 +125,7 @@ private:
     WeaponClass* class_ = nullptr;
     KtlHandleRef<GameObject> lockedTarget_;
     int32_t lockedPart_ = -1;
+    AmmoCounter* ammo_ = nullptr;
 };
 
 // The cloak: while it runs its owner is hard to see; a touch gives it away.

@@ -1,7 +1,17 @@
-// Stand-in for the weapon until weapons are built: it keeps its description, whether it was asked to run and
-// selections; it answers no query, is no melee weapon, is idle, never zooms and leaves its owner's movement and
-// stamina as they are; a class sound is recorded, not played.
+// Stand-in for the weapon until weapons are built: it keeps its description, its ammunition counter, whether it
+// was asked to run and selections; it answers no query, never fires, is no melee weapon, is idle, never zooms and
+// leaves its owner's movement and stamina as they are; a class sound is recorded, not played.
 #include "Source/weapons/Weapon.h"
+
+#include "Source/weapons/AmmoCounter.h"
+
+Weapon::~Weapon() { SetAmmoCounter(nullptr); }
+
+void Weapon::SetAmmoCounter(AmmoCounter* counter) {
+    if (counter == ammo_) return;
+    if (ammo_ != nullptr) ammo_->Release();
+    ammo_ = counter;
+}
 
 void Weapon::EnsureRunning() { running_ = true; }
 void Weapon::RequestStop() { running_ = false; }

@@ -4,6 +4,7 @@
 #include "platform/D3D9Gl.h"
 #include "platform/D3D9Recording.h"
 #include "platform/Win32.h"
+#include "support/FrontBuffer.h"
 #include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -149,17 +150,9 @@ public:
     // Presents and reads the front buffer back (0xAARRGGBB, rows top first).
     std::vector<uint32_t> Frame() {
         EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
-        IDirect3DSurface9* copy = nullptr;
-        EXPECT_EQ(device_->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
-                  S_OK);
-        EXPECT_EQ(device_->GetFrontBufferData(0, copy), S_OK);
-        D3DLOCKED_RECT lr{};
-        copy->LockRect(&lr, nullptr, D3DLOCK_READONLY);
-        std::vector<uint32_t> pixels(size_t(kSize) * kSize);
-        for (UINT y = 0; y < kSize; ++y)
-            std::memcpy(&pixels[size_t(y) * kSize], static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch, kSize * 4);
-        copy->UnlockRect();
-        copy->Release();
+        std::vector<uint32_t> pixels = ReadFrontBuffer(device_, kSize, kSize);
+        EXPECT_EQ(pixels.size(), size_t(kSize) * kSize);
+        pixels.resize(size_t(kSize) * kSize);
         return pixels;
     }
 

@@ -8,6 +8,7 @@
 
 #include "support/FocusProcessWindow.h"
 #include "support/ReadTextFile.h"
+#include "support/WindowedGameProcess.h"
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -58,17 +59,7 @@ TEST(GlWindowedProcess, PresentsThroughResizeAndHidingAndExitsOnSigterm) {
     const std::string log = std::string(SK_BINARY_DIR) + "/gl_process_run.log";
     const std::string report = std::string(SK_BINARY_DIR) + "/gl_process_report.txt";
     std::remove(report.c_str());
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(SK_BINARY_DIR) != 0) _exit(120);
-        if (std::freopen(log.c_str(), "w", stderr) == nullptr) _exit(121);
-        setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SK_D3D9_REPORT", report.c_str(), 1);
-        execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", "+fixedrate", "30", "tst1", static_cast<char*>(nullptr));
-        _exit(122);
-    }
+    const pid_t child = StartWindowedGame(runtimeDir, log, &report);
     ASSERT_GT(child, 0);
     const std::string window = FocusProcessWindow(child, 60);
     if (window.empty()) kill(child, SIGKILL);

@@ -355,3 +355,39 @@ TEST_F(NetPlayerTableTest, OptionalTicksAndNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NetPresentation, TheWorldIsPresentedOutsideNetworkGamesAndByRoleInside) {
+    const struct {
+        bool network, host, singleWorld, halted, clientPresents, suppressed, presenting;
+    } cases[] = {
+        {false, false, true, true, false, true, true},     // no network game: always
+        {true, false, true, false, true, false, true},     // a client that presents
+        {true, false, true, false, false, false, false},   // a client that does not
+        {true, true, true, false, true, false, false},     // a host with one world
+        {true, true, false, false, true, false, true},     // a host with two worlds
+        {true, true, false, false, true, true, false},     // its presentation suppressed
+        {true, true, false, true, true, false, false},     // halted
+    };
+    for (const auto& c : cases) {
+        SetNetGamePending(c.network);   // whichever of the two answers
+        SetNetGameActive(c.network);
+        NetSetAmHost(c.host);
+        SetSingleWorldNet(c.singleWorld);
+        SetNetGameHalted(c.halted);
+        SetClientPresentation(c.clientPresents);
+        SetPresentationSuppressed(c.suppressed);
+        EXPECT_EQ(IsPresentingWorld(), c.presenting) << c.network << c.host << c.singleWorld << c.halted
+                                                     << c.clientPresents << c.suppressed;
+    }
+    SetNetGamePending(false);
+    SetNetGameActive(false);
+    NetSetAmHost(false);
+    SetSingleWorldNet(true);
+    SetNetGameHalted(false);
+    SetClientPresentation(true);
+    SetPresentationSuppressed(false);
+}
+
+}  // namespace

@@ -12,6 +12,9 @@
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/CharacterAwards.h"
+#include "Source/objects/CharacterStats.h"
+#include "Source/weapons/Weapon.h"
 #include "Source/objects/Controllable.h"
 #include "TestControllable.h"
 #include "Source/objects/DamageRules.h"
@@ -168,8 +171,35 @@ TEST_F(DamageableTest, WeakSpotIsCutForBotsBelowDifficulty3) {
         const Vector3 dir(0, 0, 1), at(1, 2, 3);
         target->TakeDamage(&hit, &dir, &at, kWeakPart, Damageable::kDamageAll);
         EXPECT_FLOAT_EQ(target->GetHealth(), c.health);
-        EXPECT_EQ(Character::Get(3)->weakSpotHits, c.weakSpotHits);
+        EXPECT_EQ(Character::Get(3)->GetStats()->GetEnemyHits(-1), static_cast<int32_t>(c.weakSpotHits));
     }
+}
+
+TEST_F(DamageableTest, EnemyHitsWithAnAwardWeaponReachTheAttackersAwards) {
+    auto attacker = Make(nullptr, 1);
+    Weapon rifle;
+    SetWeaponAwardCategory(&rifle, 2);
+    Character::ResetAll();
+    SetDifficultyLevel(3);
+    Character::Get(3)->playerIndex = 0;
+    CharacterAwards* awards = Character::Get(3)->GetAwards();
+    ASSERT_NE(awards, nullptr);
+    auto target = Make(nullptr, 2);
+    DamageDesc hit(DamageOwner(Character::Get(3), attacker.get(), 1, nullptr, &rifle), 10);
+    const Vector3 dir(0, 0, 1), at(1, 2, 3);
+    target->TakeDamage(&hit, &dir, &at, kWeakPart, Damageable::kDamageAll);   // a weak-spot hit
+    target->TakeDamage(&hit, &dir, &at, -1, Damageable::kDamageAll);
+    EXPECT_EQ(awards->GetHitCount(2), 2u);
+    EXPECT_EQ(awards->GetCriticalCount(2), 1u);
+    EXPECT_EQ(awards->GetKillCount(2), 0u);
+    DamageDesc lethal(DamageOwner(Character::Get(3), attacker.get(), 1, nullptr, &rifle), 1000);
+    target->TakeDamage(&lethal, &dir, &at, -1, Damageable::kDamageAll);
+    EXPECT_EQ(awards->GetKillCount(2), 1u);
+    EXPECT_EQ(awards->GetLastCategory(), target->GetDamageCategory());
+    // A dead object counts no more hits.
+    target->TakeDamage(&hit, &dir, &at, -1, Damageable::kDamageAll);
+    EXPECT_EQ(awards->GetHitCount(2), 3u);
+    SetWeaponAwardCategory(&rifle, -1);
 }
 
 TEST_F(DamageableTest, StaleAttackerIsClearedFromTheLastDamage) {
@@ -254,7 +284,9 @@ TEST_F(DamageableTest, ShieldOverflowAndIndestructibleObjects) {
     target->SetShield(30);
     DamageDesc hit = Hit(50, 3, 1, nullptr);
     hit.shieldMultiplier = 2.0f;   // 60 against the shield: 30 taken, (50 - 15) to health
+    const int32_t attackerHits = Character::Get(3)->GetStats()->GetHits(-1, -1);
     target->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth);
+    EXPECT_EQ(Character::Get(3)->GetStats()->GetHits(-1, -1), attackerHits + 1);   // the attacker's statistics
     EXPECT_FLOAT_EQ(target->GetShield(), 0);
     EXPECT_FLOAT_EQ(target->GetHealth(), 65);
     EXPECT_EQ(Global("log"), "shield:30;shield:0;damage;");
@@ -263,12 +295,12 @@ TEST_F(DamageableTest, ShieldOverflowAndIndestructibleObjects) {
     auto rock = Make(nullptr, 2, indestructible.get());
     rock->SetMaxShield(20);
     rock->SetShield(20);
-    Character::Get(4)->hits = 0;
+    const int32_t hits = Character::Get(4)->GetStats()->GetHits(-1, -1);
     DamageDesc rockHit = Hit(15, 4, 1, nullptr);
     rock->ApplyDamage(&rockHit, Damageable::kDamageShieldAndHealth);
     EXPECT_FLOAT_EQ(rock->GetHealth(), FLT_MAX);
     EXPECT_FLOAT_EQ(rock->GetShield(), 5);
-    EXPECT_EQ(Character::Get(4)->hits, 0u);
+    EXPECT_EQ(Character::Get(4)->GetStats()->GetHits(-1, -1), hits);
 }
 
 TEST_F(DamageableTest, ScriptHealthAndRespawn) {

@@ -8,12 +8,20 @@
 #include <memory>
 #include <vector>
 
+#include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/RedModel.h"
+#include "Graphics/PC/RenderTargets.h"
+#include "Graphics/scene/DefaultLights.h"
+#include "Graphics/scene/DropShadows.h"
+#include "Graphics/scene/RedCamera.h"
+#include "Graphics/scene/RedDirectionalLight.h"
+#include "Graphics/scene/StencilShadows.h"
 #include "Source/collision/ChunkClusterManager.h"
 #include "Source/collision/ChunkDesc.h"
 #include "Source/collision/CollisionBody.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionLevelServices.h"
+#include "Source/collision/CollisionManager.h"
 #include "Source/collision/CollisionMesh.h"
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionModelTable.h"
@@ -294,6 +302,140 @@ TEST_F(SpawnChunksTest, AClassWithoutChunkKindsSpawnsNothing) {
     EntityGeometry* plain = Place(Class("plain"), At(0, 0, 0));
     plain->SpawnChunks(1.0f);
     EXPECT_EQ(OnlyCluster(), nullptr);
+}
+
+// Shadows and lights of a box of bounds (-1, 0, -1)..(1, 2, 1) placed at
+// (0, 0.5, 0) (bound centre (0, 1.5, 0), radius sqrt(3)), over a static
+// ground sphere whose top is at y = 0.
+class ObjectShadowTest : public EntityGeometryTest {
+protected:
+    void SetUp() override {
+        EntityGeometryTest::SetUp();
+        ASSERT_TRUE(CreateCollisionManager(Vector3(-1024, 0, -1024), Vector3(1024, 0, 1024)));
+        RedModel* box = Model("shadow_box", Vector3(-1, 0, -1), Vector3(1, 2, 1));
+        box->SetStencilShadow(true);
+        request = FindGameModel(HashName("shadow_box"));
+        EntityGeometryClass* boxClass = Class("shadow_box");
+        boxClass->SetProperty(EntityGeometryClass::kPropGeometry, "shadow_box");
+        object = Place(boxClass, At(0, 0.5f, 0));
+        EntityGeometryClass* ground = Class("shadow_ground");
+        ASSERT_TRUE(ground->SetProperty(0x8CF29543u, "ball sphere none 0 0 0 10 0 0"));   // a static sphere
+        floor = Place(ground, At(0, -10, 0));
+        floor->SetInstanceProperty(EntityGeometry::kInstCollision, "1");
+        ASSERT_TRUE(floor->IsRegistered());
+        Sun(Vector3(0.6f, -0.8f, 0));
+    }
+    void TearDown() override {
+        GetDefaultLight(0).flags_ = 0;
+        SetStencilShadowsEnabled(false);
+        SetShadowIntensity(1.0f);
+        SetCurrentCamera(nullptr);
+        objects_.clear();
+        DestroyCollisionManager();
+        EntityGeometryTest::TearDown();
+    }
+    static void Sun(const Vector3& direction) {
+        GetDefaultLight(0).flags_ = kLightShadowCaster;
+        GetDefaultLight(0).SetDirection(direction);
+    }
+
+    const GameModel* request = nullptr;
+    EntityGeometry* object = nullptr;
+    EntityGeometry* floor = nullptr;
+    DropShadowRenderable shadows;
+};
+
+TEST_F(ObjectShadowTest, WithoutStencilShadowsADropShadowFallsOnTheGroundBelow) {
+    SetShadowIntensity(0.4f);
+    uint32_t flags = EntityGeometry::kRenderStencilShadow;
+    EXPECT_FALSE(object->ComputeObjectShadow(nullptr, request, 0, &flags, &shadows));
+    EXPECT_EQ(flags, 0u);
+    ASSERT_EQ(shadows.GetCount(), 1);
+    const DropShadow& d = shadows.Get(0);
+    const float r = std::sqrt(3.0f);
+    EXPECT_NEAR(d.position.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(d.start, 1.5f - r, 1e-3f);
+    EXPECT_NEAR(d.end, 2 * r + 1.5f - r, 1e-3f);
+    EXPECT_NEAR(d.size, 2 * r, 1e-4f);
+    EXPECT_NEAR(d.normal.x, -0.12f, 1e-5f);
+    EXPECT_NEAR(d.normal.y, 0.96f, 1e-5f);
+    EXPECT_FLOAT_EQ(d.darkness, 0.6f);
+
+    struct Case {
+        const char* what;
+        bool sun;
+        Vector3 direction;
+        bool target;
+        float height;   // of the object's placement
+        int shadows;
+    } const cases[] = {
+        {"no shadow-casting light", false, Vector3(0.6f, -0.8f, 0), true, 0.5f, 0},
+        {"a sun straight above", true, Vector3(0, -1, 0), true, 0.5f, 0},
+        {"no drop-shadow target", true, Vector3(0.6f, -0.8f, 0), false, 0.5f, 0},
+        {"ground out of reach below", true, Vector3(0.6f, -0.8f, 0), true, 8.0f, 0},
+        {"from the other side", true, Vector3(-0.6f, -0.8f, 0), true, 0.5f, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shadows.Clear();
+        GetDefaultLight(0).flags_ = 0;
+        if (c.sun) Sun(c.direction);
+        object->SetPosition(Vector3(0, c.height, 0));
+        EXPECT_FALSE(object->ComputeObjectShadow(nullptr, request, 1, &flags, c.target ? &shadows : nullptr));
+        EXPECT_EQ(shadows.GetCount(), c.shadows);
+    }
+}
+
+TEST_F(ObjectShadowTest, StencilVolumesAreExtrudedAndCappedNearTheCamera) {
+    SetStencilShadowsEnabled(true);
+    RedCamera camera;
+    camera.SetMatrix(At(0, 1.5f, 10));   // its near plane 8 units from the object
+    SetCurrentCamera(&camera);
+    uint32_t flags = 0;
+    EXPECT_TRUE(object->ComputeObjectShadow(nullptr, request, 0, &flags, &shadows));
+    EXPECT_EQ(flags, EntityGeometry::kRenderStencilShadow);
+    EXPECT_EQ(shadows.GetCount(), 0);
+    // The ray along the light meets the ground well inside 50 units.
+    EXPECT_GE(GetStencilShadowExtrusion(), 6.0f);
+    EXPECT_LT(GetStencilShadowExtrusion(), 50.0f);
+    EXPECT_TRUE(IsStencilShadowCapped());
+
+    camera.SetMatrix(At(0, 1.5f, 500));
+    floor->SetInstanceProperty(EntityGeometry::kInstCollision, "0");   // nothing for the ray to meet
+    EXPECT_TRUE(object->ComputeObjectShadow(nullptr, request, 0, &flags, &shadows));
+    EXPECT_FLOAT_EQ(GetStencilShadowExtrusion(), 50.0f);
+    EXPECT_FALSE(IsStencilShadowCapped());
+
+    // A level of detail above 0, the reflection pass, a request without
+    // volume data, stencil shadows off: no volume, the flag cleared.
+    struct Case {
+        const char* what;
+        int32_t lod;
+        uint32_t flags;
+        bool volumeData;
+        bool enabled;
+    } const cases[] = {
+        {"lod 1", 1, 0, true, true},
+        {"reflection pass", 0, EntityGeometry::kRenderReflectionPass, true, true},
+        {"no stencil wanted", 0, EntityGeometry::kRenderNoStencilShadow, true, true},
+        {"no volume data", 0, 0, false, true},
+        {"stencil shadows off", 0, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        request->firstModel->SetStencilShadow(c.volumeData);
+        SetStencilShadowsEnabled(c.enabled);
+        flags = c.flags | EntityGeometry::kRenderStencilShadow;
+        EXPECT_FALSE(object->ComputeObjectShadow(nullptr, request, c.lod, &flags, nullptr));
+        EXPECT_EQ(flags, c.flags);
+    }
+}
+
+TEST_F(ObjectShadowTest, SelectedLightsBecomeCurrent) {
+    uint32_t flags = EntityGeometry::kRenderSkipRegions;
+    object->SelectLights(&flags);
+    EXPECT_EQ(flags, EntityGeometry::kRenderSkipRegions | EntityGeometry::kRenderLightsSelected);
+    EXPECT_EQ(GetCurrentLightSet(), GetDefaultLightSet());
 }
 
 // Recycling: free clusters first; when all are busy, in cursor order,

@@ -1,8 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <lua5.1/lua.hpp>
+
 #include "MissionRulesFixture.h"
+#include "TestControllable.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/NetTransport.h"
+#include "Source/core/LocalPlayerRecord.h"
+#include "Source/script/MissionRuleFunctions.h"
+#include "Source/objects/DamageServices.h"
+#include "Source/posts/FlagItem.h"
+#include "Source/vehicles/CommandFlyerSeats.h"
+#include "Source/weapons/AmmoCounter.h"
+#include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponClasses.h"
+#include "Source/world/RedRegion.h"
+#include "Source/world/RegionRecord.h"
 
 namespace {
 
@@ -158,6 +173,73 @@ TEST_F(LifeCycleTest, ARemovedUnitRaisesNoDeathAndWaitsATenThousandthOfASecond) 
     Frame(0.0f);   // deleted on its next step
 }
 
+// The local player's team outside network games: its record's choice, or in
+// a side-choice game the first team of the side chosen for it.
+TEST_F(LifeCycleTest, TheLocalPlayerJoinsTheTeamOfItsChoiceOrOfItsChosenSide) {
+    Team::GetByIndex(1)->SetSideName("oru");
+    Team::GetByIndex(2)->SetSideName("ulm");
+    LocalPlayerRecord* record = GetLocalPlayerRecord(0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(GetLocalPlayerRecord(1), nullptr);
+    lua_register(L, "ScriptCB_MetagameSetSide", ScriptMetagameSetSide);   // a shell function
+    struct Case {
+        const char* what;
+        bool sideChoice;
+        int32_t teamChoice;
+        const char* side;   // null: none chosen
+        int32_t team;
+    } const cases[] = {
+        {"the record's choice", false, 2, nullptr, 2},
+        {"a choice outside the teams", false, 9, nullptr, 1},
+        {"the chosen side's team", true, 1, "ulm", 2},
+        {"a side no team has", true, 2, "arv", 1},
+        {"no side chosen", true, 2, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        record->teamChoice = c.teamChoice;
+        SetSideChoiceFlag(c.sideChoice);
+        ClearMetagameSides();
+        if (c.side != nullptr) {
+            ASSERT_EQ(Run((std::string("ScriptCB_MetagameSetSide(0, '") + c.side + "')").c_str()), "");
+        }
+        EXPECT_EQ(SpawnManager::LocalPlayerTeam(0), c.team);
+    }
+    // The mission start places the player so.
+    SetSideChoiceFlag(true);
+    SetMetagameSide(0, ParseSideName("ulm"));
+    BeginMission(1, 1);
+    Character* player = GetCharacter(0);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetPlayerIndex(), 0);
+    EXPECT_EQ(player->GetTeamIndex(), 2);
+    // A slot outside 0..3 changes nothing.
+    ClearMetagameSides();
+    EXPECT_EQ(Run("ScriptCB_MetagameSetSide(4, 'ulm') ScriptCB_MetagameSetSide(-1, 'ulm')"), "");
+    for (int32_t slot = 0; slot < kMetagameSlots; ++slot) EXPECT_EQ(GetMetagameSide(slot), -1);
+    SetSideChoiceFlag(false);
+    record->Reset();
+}
+
+TEST_F(LifeCycleTest, ACommandFlyerAtThePostTakesTheSpawningSoldierAboard) {
+    TestControllable seat;
+    SetCommandFlyerSpawnSeat(posts[1].get(), &seat);
+    BeginMission(2, 0);
+    const uint32_t effects = GetSpawnEffectCount();
+    Frames(1.5f);
+    ASSERT_EQ(AliveOf(1), 2);
+    Character* first = GetCharacter(1);
+    EXPECT_EQ(seat.GetOccupant(), first->GetUnit());
+    EXPECT_EQ(first->GetVehicle(), &seat);
+    EXPECT_EQ(seat.GetCharacter(), first);
+    // The seat is taken: the second bot appears with the spawn effect.
+    EXPECT_EQ(GetCharacter(2)->GetVehicle(), nullptr);
+    EXPECT_EQ(GetSpawnEffectCount(), effects + 1);
+    seat.OnSeatChange(nullptr);
+    first->SetVehicle(nullptr);
+    SetCommandFlyerSpawnSeat(posts[1].get(), nullptr);
+}
+
 using DeathTest = MissionRulesTest;
 
 TEST_F(DeathTest, KillsRaiseTheEventScoreAndSendTheirMessageKind) {
@@ -260,6 +342,101 @@ TEST_F(StatsTest, HitIndicatorsAndTheirState) {
     EXPECT_FLOAT_EQ(c->GetHitIndicatorStrength(-1), 1.0f);
 }
 
+// Kill codes: 23 inside a capture region of the killer's side, 24 near a
+// post the victim's side does not hold, 27 and 29 near an enemy flag, 30 for
+// the flag's last carrier; 0 when none of them applies.
+TEST_F(StatsTest, KillsScoreInCaptureRegionsNearPostsAndNearFlags) {
+    BeginMission(2, 2);
+    Frames(1.5f);
+    ASSERT_EQ(AliveOf(2), 2);
+    const int32_t gains[][2] = {{0, 1}, {23, 2}, {24, 4}, {27, 8}, {29, 16}, {30, 32}};
+    for (const auto& g : gains) SetPointGain(g[0], g[1]);
+    CharacterStats* s = GetCharacter(1)->GetStats();   // a team 1 bot
+    Character* victim = GetCharacter(3);                 // a team 2 bot
+    GameObject* body = victim->GetUnit()->GetEntity();
+    CommandPost& post = posts[1]->GetPost();             // team 1's post at (-50, 0, 0)
+    RegionRecord record;
+    record.matrix.Row(3) = Vector3(-50, 0, 0);
+    record.size = Vector3(8, 8, 8);
+    record.radius = 8;
+    record.typeHash = 0xAFD98518u;   // sphere
+    RedRegion region;
+    region.ConstructFromRecord(record);
+    FlagItem flag;
+    flag.SetTeam(1);
+    ASSERT_EQ(FlagItem::GetCount(), 1);
+
+    const Vector3 nearPost(-50, 0, 5), far(200, 0, 0), nowhere(500, 0, 500);
+    struct Case {
+        const char* what;
+        Vector3 at;
+        bool region;
+        bool flagNear;
+        Character* carrier;
+        Character* lastCarrier;
+        int32_t gain;
+    } const cases[] = {
+        {"inside the capture region", nearPost, true, false, nullptr, nullptr, 2},
+        {"near the post without a region", nearPost, false, false, nullptr, nullptr, 4},
+        {"far from every post and flag", far, false, false, nullptr, nullptr, 1},
+        {"near a loose enemy flag", far, false, true, nullptr, nullptr, 8},
+        {"near an enemy flag another carries", far, false, true, GetCharacter(2), nullptr, 16},
+        {"near the flag the killer carries", far, false, true, GetCharacter(1), nullptr, 1},
+        {"near a flag whose carrier holds nothing", far, false, true, GetCharacter(0), nullptr, 8},
+        {"the flag's last carrier", far, false, false, nullptr, victim, 32},
+    };
+    float now = 100.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        post.SetCaptureRegion(c.region ? &region : nullptr);
+        body->SetPosition(c.at);
+        flag.SetPosition(c.flagNear ? c.at + Vector3(3, 0, 0) : nowhere);
+        flag.SetCarrier(c.carrier);
+        flag.SetLastCarrier(c.lastCarrier);
+        const int32_t before = s->GetPoints(true);
+        s->RecordKill(victim, body, now += 10.0f);
+        EXPECT_EQ(s->GetPoints(true) - before, c.gain);
+    }
+    // The carrier holding nothing had the flag dropped.
+    EXPECT_EQ(flag.GetDropCount(), 1u);
+    EXPECT_EQ(flag.GetCarrier(), nullptr);
+    post.SetCaptureRegion(nullptr);
+}
+
+TEST_F(StatsTest, AHeroIsHealedByItsKillsLessAsItsStreakGrows) {
+    BeginMission(2, 2);
+    Frames(1.5f);
+    Character* hero = GetCharacter(1);
+    Character* victim = GetCharacter(3);
+    GameObject* body = hero->GetUnit()->GetEntity();
+    body->SetMaxHealth(1000);
+    CharacterStats* s = hero->GetStats();
+    // Not a hero: no health.
+    body->SetHealth(100, false);
+    s->RecordKill(victim, nullptr, 1.0f);
+    EXPECT_FLOAT_EQ(body->GetHealth(), 100);
+
+    troopers[1]->classFlags |= GameObjectClass::kClassFlagHero;
+    ASSERT_TRUE(hero->IsHero());
+    std::vector<float> healed;
+    // A hero counts in its own cell: the streak before kill i (from 0) is i.
+    for (int k = 0; k < 31; ++k) {
+        body->SetHealth(100, false);
+        s->RecordKill(victim, nullptr, 10.0f * (k + 1));
+        healed.push_back(body->GetHealth() - 100);
+    }
+    EXPECT_FLOAT_EQ(healed[0], 150);
+    EXPECT_FLOAT_EQ(healed[14], 150);
+    EXPECT_FLOAT_EQ(healed[15], 100);
+    EXPECT_FLOAT_EQ(healed[29], 100);
+    EXPECT_FLOAT_EQ(healed[30], 50);
+    // Capped at the maximum.
+    body->SetHealth(990, false);
+    s->RecordKill(victim, nullptr, 400.0f);
+    EXPECT_FLOAT_EQ(body->GetHealth(), 1000);
+    troopers[1]->classFlags &= ~GameObjectClass::kClassFlagHero;
+}
+
 using TimerTest = MissionRulesTest;
 
 TEST_F(TimerTest, ElapseRatesNamesAndTheMissionClock) {
@@ -358,6 +535,69 @@ TEST_F(CharacterStateTest, HitIndicatorsTravelInOneOrEightBitsEach) {
 namespace {
 
 using MendTest = MissionRulesTest;
+
+// A class change in place keeps the health share and, per weapon channel,
+// the mean ammunition share of the weapons the character may use.
+TEST_F(MendTest, AClassChangeInPlaceKeepsTheHealthAndAmmunitionShares) {
+    WeaponCannonClass rifle(HashName("rules_rifle")), pistol(HashName("rules_pistol")), knife(HashName("rules_knife"));
+    auto arm = [](EntitySoldierClass* c, int slot, WeaponClass* w, int channel, uint32_t ammo) {
+        c->WeaponClasses[slot] = w;
+        c->WeaponChannel[slot] = static_cast<int8_t>(channel);
+        c->WeaponAmmo[slot] = ammo;
+        c->WeaponCount = static_cast<int8_t>(slot + 1);
+    };
+    arm(troopers[1], 0, &rifle, 0, 10);
+    arm(troopers[1], 1, &pistol, 1, 4);
+    auto* sniper = new EntitySoldierClass(soldierRoot.get(), HashName("rules_sniper_1"));
+    ownedClasses.emplace_back(sniper);
+    sniper->SetProperty(GameObjectClass::kPropMaxHealth, "200");
+    arm(sniper, 0, &rifle, 0, 20);
+    arm(sniper, 1, &pistol, 1, 8);
+    arm(sniper, 2, &knife, 1, EntitySoldierClass::kAmmoUnlimited);
+    ASSERT_TRUE(Team::GetByIndex(1)->AddClass(sniper, 0, Team::kUnlimited));
+    BeginMission(1, 0);
+    Frames(1.5f);
+    Character* c = GetCharacter(1);
+    ASSERT_NE(c->GetUnit(), nullptr);
+    auto* before = static_cast<EntitySoldier*>(c->GetUnit()->GetEntity());
+    AmmoCounter* oldRifle = before->GetWeapon(0)->GetAmmoCounter();
+    AmmoCounter* oldPistol = before->GetWeapon(1)->GetAmmoCounter();
+    ASSERT_NE(oldRifle, nullptr);
+    EXPECT_FLOAT_EQ(oldRifle->GetClip(), 1.0f);   // a new counter: full clip, one clip fewer in stock
+    EXPECT_FLOAT_EQ(oldRifle->GetStock(), 9.0f);
+    oldRifle->SetStock(4.0f);    // (4 + 1) / 10
+    oldPistol->SetStock(0.0f);   // (0 + 1) / 4
+    before->SetHealth(50, false);
+
+    c->ChangeClassInPlace(1);
+    ASSERT_NE(c->GetUnit(), nullptr);
+    auto* after = static_cast<EntitySoldier*>(c->GetUnit()->GetEntity());
+    EXPECT_FLOAT_EQ(after->GetHealth(), 100.0f);
+    struct Expect {
+        int slot;
+        float clip;
+        float stock;
+    } const kept[] = {{0, 1.0f, 9.0f},    // 0.5 of 20 clips
+                      {1, 1.0f, 1.0f}};   // 0.25 of 8 clips
+    for (const Expect& k : kept) {
+        SCOPED_TRACE(k.slot);
+        const AmmoCounter* a = after->GetWeapon(k.slot)->GetAmmoCounter();
+        EXPECT_FLOAT_EQ(a->GetClip(), k.clip);
+        EXPECT_FLOAT_EQ(a->GetStock(), k.stock);
+    }
+    EXPECT_TRUE(after->GetWeapon(2)->GetAmmoCounter()->IsUnlimited());
+
+    // A weapon whose class needs an award the character lacks does not count:
+    // channel 0 has no sample left and comes back full.
+    after->GetWeapon(0)->GetAmmoCounter()->SetStock(0.0f);
+    SetWeaponAwardRules(after->GetWeapon(0), 3, -1);
+    c->ChangeClassInPlace(0);
+    auto* back = static_cast<EntitySoldier*>(c->GetUnit()->GetEntity());
+    EXPECT_FLOAT_EQ(back->GetWeapon(0)->GetAmmoCounter()->GetStock(), 9.0f);
+    EXPECT_FLOAT_EQ(back->GetWeapon(0)->GetAmmoCounter()->GetClip(), 1.0f);
+    for (int i = 0; i < 3; ++i) troopers[1]->WeaponClasses[i] = sniper->WeaponClasses[i] = nullptr;
+    troopers[1]->WeaponCount = sniper->WeaponCount = 0;
+}
 
 TEST_F(MendTest, UnitsInPlayMatchTheLivingNonHeroUnits) {
     BeginMission(2, 0);

@@ -14,6 +14,7 @@
 #include "base/NameHash.h"
 #include "platform/D3D9Gl.h"
 #include "platform/Win32.h"
+#include "support/FrontBuffer.h"
 #include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -125,18 +126,9 @@ protected:
         draw();
         EndScene();
         EndFrame();
-        IDirect3DDevice9* device = GetD3DDevice();
-        IDirect3DSurface9* copy = nullptr;
-        EXPECT_EQ(device->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
-                  S_OK);
-        EXPECT_EQ(device->GetFrontBufferData(0, copy), S_OK);
-        D3DLOCKED_RECT lr{};
-        copy->LockRect(&lr, nullptr, D3DLOCK_READONLY);
-        std::vector<uint32_t> pixels(size_t(kSize) * kSize);
-        for (UINT y = 0; y < kSize; ++y)
-            std::memcpy(&pixels[size_t(y) * kSize], static_cast<uint8_t*>(lr.pBits) + size_t(y) * lr.Pitch, kSize * 4);
-        copy->UnlockRect();
-        copy->Release();
+        std::vector<uint32_t> pixels = ReadFrontBuffer(GetD3DDevice(), kSize, kSize);
+        EXPECT_EQ(pixels.size(), size_t(kSize) * kSize);
+        pixels.resize(size_t(kSize) * kSize);
         return pixels;
     }
 

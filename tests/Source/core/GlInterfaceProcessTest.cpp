@@ -1,0 +1,108 @@
+// The real executable on the sample mission in a window of an X server of its
+// own, on the GL device (CTest: gl_process_under_xvfb): a screenshot of its
+// window shows the clear colour and the mouse cursor's quad in the colours of
+// the sample cursor texture (an orange arrow with a black outline). Skipped
+// elsewhere.
+#include <gtest/gtest.h>
+
+#include "support/FocusProcessWindow.h"
+#include "support/ReadTextFile.h"
+#include "support/WindowedGameProcess.h"
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+int Shell(const std::string& command) { return std::system(command.c_str()); }
+
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
+        pclose(p);
+    }
+    return out;
+}
+
+// The window's pixels as RGB bytes, rows top first (ImageMagick's import).
+bool Screenshot(const std::string& window, const std::string& path, int* width, int* height,
+                std::vector<uint8_t>* rgb) {
+    const std::string geometry = Output("timeout 5 xdotool getwindowgeometry --shell " + window);
+    const size_t w = geometry.find("WIDTH="), h = geometry.find("HEIGHT=");
+    if (w == std::string::npos || h == std::string::npos) return false;
+    *width = std::atoi(geometry.c_str() + w + 6);
+    *height = std::atoi(geometry.c_str() + h + 7);
+    std::remove(path.c_str());
+    if (Shell("timeout 20 import -window " + window + " -depth 8 rgb:" + path) != 0) return false;
+    std::ifstream in(path, std::ios::binary);
+    rgb->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return *width > 0 && *height > 0 && rgb->size() == size_t(*width) * size_t(*height) * 3;
+}
+
+TEST(GlWindowedProcess, ScreenshotShowsTheClearColourAndTheCursorQuad) {
+    if (std::getenv("SK_XVFB_TEST") == nullptr || std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "runs under xvfb-run (CTest: gl_process_under_xvfb)";
+    if (Shell("command -v xdotool >/dev/null && command -v import >/dev/null") != 0)
+        GTEST_SKIP() << "no xdotool or ImageMagick import";
+    struct stat st;
+    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/mission.lvl").c_str(), &st) != 0)
+        GTEST_SKIP() << "no sample data built";
+    char runtimeDir[] = "/tmp/sk-gl-shot-XXXXXX";
+    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
+    const std::string log = std::string(SK_BINARY_DIR) + "/gl_screenshot_run.log";
+    const std::string shot = std::string(runtimeDir) + "/window.rgb";
+    const pid_t child = StartWindowedGame(runtimeDir, log, nullptr);
+    ASSERT_GT(child, 0);
+    const std::string window = FocusProcessWindow(child, 60);
+    if (window.empty()) kill(child, SIGKILL);
+    ASSERT_FALSE(window.empty()) << ReadTextFile(log);
+    std::this_thread::sleep_for(std::chrono::seconds(3));   // the mission is loaded and drawing
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    const bool taken = Screenshot(window, shot, &width, &height, &rgb);
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << ReadTextFile(log);
+    ASSERT_TRUE(taken) << "no screenshot of window " << window;
+
+    // The cursor's orange fill; everything far from it is the clear colour (black).
+    auto near = [](const uint8_t* p, int r, int g, int b) {
+        return std::abs(p[0] - r) <= 12 && std::abs(p[1] - g) <= 12 && std::abs(p[2] - b) <= 12;
+    };
+    int orange = 0, minX = width, minY = height, maxX = -1, maxY = -1, clear = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+            if (near(p, 0, 0, 0)) ++clear;
+            if (!near(p, 255, 170, 40)) continue;
+            ++orange;
+            minX = std::min(minX, x);
+            minY = std::min(minY, y);
+            maxX = std::max(maxX, x);
+            maxY = std::max(maxY, y);
+        }
+    EXPECT_GE(orange, 150) << "the arrow's 272 orange texels";
+    EXPECT_LE(maxX - minX, 33) << "all within one 32 x 32 quad";
+    EXPECT_LE(maxY - minY, 33);
+    EXPECT_GE(clear, width * height * 9 / 10) << "the rest is the clear colour";
+    EXPECT_TRUE(near(&rgb[(size_t(height - 1) * width + width - 1) * 3], 0, 0, 0));
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeDir, ignored);
+}
+
+}  // namespace
