@@ -1,5 +1,5 @@
-// Private to the bank and stream-table readers: the key/value words of one
-// "sample" header (after its "sample" key) up to the end key.
+// Private to the bank and stream-table readers: u32 key/value words up to an
+// end key, as the headers of banks, stream tables and their samples hold them.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +18,22 @@ struct SampleHeaderWords {
     bool hasShared = false;
 };
 
-// False when the header is cut short before its end key.
-inline bool ReadSampleHeaderWords(FileChunk& info, SampleHeaderWords& out) {
+// Hands each key and value to `take` until `endKey`; false when the words
+// are cut short before it.
+template <typename Take>
+bool ReadHeaderWords(FileChunk& info, uint32_t endKey, Take take) {
     while (info.Remaining() >= 4) {
         const uint32_t key = info.ReadU32();
-        if (key == 0x2E789FB4u) return true;   // end of the header
+        if (key == endKey) return true;
         if (info.Remaining() < 4) return false;
-        const uint32_t v = info.ReadU32();
+        take(key, info.ReadU32());
+    }
+    return false;
+}
+
+// False when the header is cut short before its end key.
+inline bool ReadSampleHeaderWords(FileChunk& info, SampleHeaderWords& out) {
+    return ReadHeaderWords(info, 0x2E789FB4u, [&](uint32_t key, uint32_t v) {
         switch (key) {
         case 0x37386AE0u: out.id = v; break;           // "Id"
         case 0x23A0D95Cu: out.size = v; break;         // "SIZE"
@@ -34,8 +43,7 @@ inline bool ReadSampleHeaderWords(FileChunk& info, SampleHeaderWords& out) {
         case 0x7D268157u: out.sharedId = v; out.hasShared = true; break;
         default: break;
         }
-    }
-    return false;
+    });
 }
 
 }  // namespace Snd

@@ -174,21 +174,13 @@ Bank* Load(FileChunk& chunk, const char* context, uint32_t existingHash, int dep
             if (bank == nullptr) bank = nested;
         } else if (tag == kTagInfo && bank == nullptr) {
             Header h;
-            bool ended = false;
-            while (child.Remaining() >= 4 && !ended) {
-                const uint32_t key = child.ReadU32();
-                if (key == kKeyHeaderEnd) {
-                    ended = true;
-                    break;
-                }
-                if (child.Remaining() < 4) break;
-                const uint32_t v = child.ReadU32();
+            const bool ended = ReadHeaderWords(child, kKeyHeaderEnd, [&](uint32_t key, uint32_t v) {
                 if (key == kKeyName) h.name = v;
                 else if (key == kKeyCount) h.count = v;
                 else if (key == kKeySize) h.size = v;
                 else if (key == kKeyStream) h.stream = v == 1;
                 else if (key == kKeyFormat) h.format = v;
-            }
+            });
             if (!ended) {
                 SoundDataLine("Snd::LoadBank : %s: bank header without its end\n", Name(context));
                 return nullptr;

@@ -149,15 +149,7 @@ Read ReadTable(StreamTableSet& set, FileChunk& chunk, uint32_t wantedName, uint3
             if (r != Read::kNone) return r;
         } else if (tag == kTagInfo && made == nullptr) {
             Header h;
-            bool ended = false;
-            while (child.Remaining() >= 4) {
-                const uint32_t key = child.ReadU32();
-                if (key == kKeyHeaderEnd) {
-                    ended = true;
-                    break;
-                }
-                if (child.Remaining() < 4) break;
-                const uint32_t v = child.ReadU32();
+            const bool ended = ReadHeaderWords(child, kKeyHeaderEnd, [&](uint32_t key, uint32_t v) {
                 if (key == kKeyName) h.name = v;
                 else if (key == kKeySegments) h.count = v;
                 else if (key == kKeyFormat) h.format = v;
@@ -165,7 +157,7 @@ Read ReadTable(StreamTableSet& set, FileChunk& chunk, uint32_t wantedName, uint3
                 else if (key == kKeyChannels) h.channels = v;
                 else if (key == kKeyInterleave) h.interleave = v;
                 else if (key == kKeyFurther) h.further = v;
-            }
+            });
             if (!ended) {
                 SoundDataLine("Snd::ReadStreamTables : %s: stream table header without its end\n", Name(file));
                 return Read::kFailed;
