@@ -45,12 +45,6 @@ bool ValidView(int view, int count) { return view >= 0 && view < count; }
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-bool IsFirstPersonView(int view) {
-    const PlayerView* v = GetPlayerView(view);
-    return v != nullptr && v->IsFirstPerson();
-}
-
-
 }  // namespace
 
 float GetDefaultFieldOfView() { return kDefaultFieldOfView; }

@@ -54,11 +54,6 @@ Character* MemberAt(int place) {
     return nullptr;
 }
 
-bool IsFirstPersonView(int view) {
-    const PlayerView* v = GetPlayerView(view);
-    return v != nullptr && v->IsFirstPerson();
-}
-
 }  // namespace
 
 void ChaseCamera::SetRayCast(RayCast cast) { s_rayCast = cast != nullptr ? cast : &CollisionRayCast; }

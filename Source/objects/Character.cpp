@@ -47,11 +47,7 @@ private:
     int previous_;
 };
 
-void CopyName(char16_t* out, const char16_t* name) {
-    int32_t i = 0;
-    for (; name != nullptr && i < Character::kNameLength - 1 && name[i] != 0; ++i) out[i] = name[i];
-    out[i] = 0;
-}
+void CopyName(char16_t* out, const char16_t* name) { WideStringCopy(out, name, Character::kNameLength); }
 
 }  // namespace
 

@@ -66,6 +66,10 @@ void PlayerView::SetFirstPerson(int32_t playerIndex, bool firstPerson) {
 }
 
 PlayerView* GetPlayerView(int32_t playerIndex) { return ValidSlot(playerIndex) ? &s_current[playerIndex] : nullptr; }
+bool IsFirstPersonView(int32_t playerIndex) {
+    const PlayerView* v = GetPlayerView(playerIndex);
+    return v != nullptr && v->IsFirstPerson();
+}
 PlayerView* GetHostPlayerView(int32_t playerIndex) {
     return ValidSlot(playerIndex) ? &s_hostViews[playerIndex] : nullptr;
 }

@@ -43,6 +43,8 @@ private:
 
 // The record of a player slot in the current table; null outside 0..63.
 PlayerView* GetPlayerView(int32_t playerIndex);
+// Whether the slot's current record is first person (false outside 0..63).
+bool IsFirstPersonView(int32_t playerIndex);
 // The same record of the host or the client-view table.
 PlayerView* GetHostPlayerView(int32_t playerIndex);
 PlayerView* GetClientViewPlayerView(int32_t playerIndex);

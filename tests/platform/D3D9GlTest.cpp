@@ -363,11 +363,6 @@ std::vector<GoldenCase> Cases() {
             DWORD op, arg1, arg2;
             std::function<float(float t, float d, float f, float at, float ad, float af)> channel;
         };
-        auto dot = [](float t[3], float d[3]) {
-            return std::clamp(4 * ((t[0] - .5f) * (d[0] - .5f) + (t[1] - .5f) * (d[1] - .5f) + (t[2] - .5f) * (d[2] - .5f)),
-                              0.0f, 1.0f);
-        };
-        (void)dot;
         const std::vector<Op> ops = {
             {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, [](float t, float d, float, float, float, float) { return t * d; }},
             {D3DTOP_MODULATE2X, D3DTA_TEXTURE, D3DTA_DIFFUSE, [](float t, float d, float, float, float, float) { return std::min(1.f, 2 * t * d); }},
