@@ -7,6 +7,7 @@
 #include "sound/Listener.h"
 #include "sound/ReverbPreset.h"
 #include "sound/SoftOutput.h"
+#include "sound/SoundClampLocal.h"
 #include "sound/Space.h"
 
 namespace Snd {
@@ -29,8 +30,6 @@ ReverbPreset MakeStartReverb() {
     return p;
 }
 const ReverbPreset s_startReverb = MakeStartReverb();
-
-float Clamp(float v, float low, float high) { return !(v >= low) ? low : (v > high ? high : v); }
 
 // Little-endian property records, written field by field.
 class Record {
@@ -64,27 +63,27 @@ bool WriteReverb(const ReverbPreset& p) {
     Record r;
     r.U32(0);                                      // environment
     r.F(7.5f);                                     // environment size
-    r.F(Clamp(p.diffusion, 0.0f, 1.0f));
+    r.F(ClampRead(p.diffusion, 0.0f, 1.0f));
     r.I32(ToMillibels(p.room));
     r.I32(ToMillibels(p.roomHF));
     r.I32(0);                                      // room LF
-    r.F(Clamp(p.decayTime, 0.1f, 20.0f));
-    r.F(Clamp(p.decayHFRatio, 0.1f, 2.0f));
+    r.F(ClampRead(p.decayTime, 0.1f, 20.0f));
+    r.F(ClampRead(p.decayHFRatio, 0.1f, 2.0f));
     r.F(1.0f);                                     // decay LF ratio
     r.I32(ToMillibels(p.reflections));
-    r.F(Clamp(p.reflectionsDelay, 0.0f, 0.3f));
+    r.F(ClampRead(p.reflectionsDelay, 0.0f, 0.3f));
     for (int i = 0; i < 3; ++i) r.F(0.0f);         // reflections pan
     r.I32(ToMillibels(p.reverb));
-    r.F(Clamp(p.reverbDelay, 0.0f, 0.1f));
+    r.F(ClampRead(p.reverbDelay, 0.0f, 0.1f));
     for (int i = 0; i < 3; ++i) r.F(0.0f);         // reverb pan
     r.F(0.25f);                                    // echo time
     r.F(0.0f);                                     // echo depth
     r.F(0.25f);                                    // modulation time
     r.F(0.0f);                                     // modulation depth
     r.F(0.0f);                                     // air absorption HF
-    r.F(Clamp(p.hfReference, 1000.0f, 20000.0f));
+    r.F(ClampRead(p.hfReference, 1000.0f, 20000.0f));
     r.F(250.0f);                                   // LF reference
-    r.F(Clamp(p.roomRollOff, 0.0f, 10.0f));
+    r.F(ClampRead(p.roomRollOff, 0.0f, 10.0f));
     r.U32(0);                                      // flags
     return s_effectBuffer->SetProperty(kEffectSlot0, 1, r.Data(), r.Size());
 }
@@ -161,9 +160,9 @@ bool ApplySourceEffects(DSBuffer& buffer, const SourceI3DL2& s) {
     r.I32(ToMillibels(s.Get(SourceI3DL2::kRoomGain)));
     r.I32(ToMillibels(s.Get(SourceI3DL2::kRoomHFGain)));
     r.I32(ToMillibels(s.Get(SourceI3DL2::kObstructionHFGain)));
-    r.F(Clamp(s.Get(SourceI3DL2::kObstructionLFRatio), 0.0f, 1.0f));
+    r.F(ClampRead(s.Get(SourceI3DL2::kObstructionLFRatio), 0.0f, 1.0f));
     r.I32(ToMillibels(s.Get(SourceI3DL2::kOcclusionHFGain)));
-    r.F(Clamp(s.Get(SourceI3DL2::kOcclusionLFRatio), 0.0f, 1.0f));
+    r.F(ClampRead(s.Get(SourceI3DL2::kOcclusionLFRatio), 0.0f, 1.0f));
     r.F(1.5f);   // occlusion room ratio
     r.F(1.0f);   // occlusion direct ratio
     r.I32(0);    // exclusion
@@ -171,7 +170,7 @@ bool ApplySourceEffects(DSBuffer& buffer, const SourceI3DL2& s) {
     r.I32(0);    // outside volume HF
     r.F(0.0f);   // Doppler factor
     r.F(0.0f);   // roll-off factor
-    r.F(Clamp(s.Get(SourceI3DL2::kRoomRollOff), 0.0f, 10.0f));
+    r.F(ClampRead(s.Get(SourceI3DL2::kRoomRollOff), 0.0f, 10.0f));
     r.F(0.0f);   // air absorption
     r.U32(0);    // flags
     return buffer.SetProperty(kSourceSet, 1, r.Data(), r.Size());

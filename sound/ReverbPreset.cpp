@@ -6,6 +6,7 @@
 #include "base/ChunkTag.h"
 #include "base/FileChunk.h"
 #include "sound/BlockPool.h"
+#include "sound/SoundClampLocal.h"
 #include "sound/SoundPropertyLocal.h"
 
 namespace Snd {
@@ -44,9 +45,7 @@ ReverbPreset* s_presets = nullptr;
 bool ReadReverbPresetKey(ReverbPreset& preset, uint32_t key, float value) {
     for (const PresetKey& k : kKeys) {
         if (k.key != key) continue;
-        if (!(value >= k.low)) value = k.low;   // NaN reads as the low end
-        if (value > k.high) value = k.high;
-        preset.*k.field = value;
+        preset.*k.field = ClampRead(value, k.low, k.high);
         preset.given = static_cast<uint16_t>(preset.given | k.bit);
         return true;
     }

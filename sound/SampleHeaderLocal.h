@@ -31,6 +31,16 @@ bool ReadHeaderWords(FileChunk& info, uint32_t endKey, Take take) {
     return false;
 }
 
+// The record of `count` read so far that a sharing header names (the last
+// with that id), or none.
+template <typename Record>
+const Record* FindSharedRecord(const Record* records, uint32_t count, uint32_t id) {
+    const Record* found = nullptr;
+    for (uint32_t i = 0; i < count; ++i)
+        if (records[i].id == id) found = &records[i];
+    return found;
+}
+
 // False when the header is cut short before its end key.
 inline bool ReadSampleHeaderWords(FileChunk& info, SampleHeaderWords& out) {
     return ReadHeaderWords(info, 0x2E789FB4u, [&](uint32_t key, uint32_t v) {

@@ -80,15 +80,11 @@ bool ReadSamples(FileChunk& info, Bank* bank, const char* context) {
         s.size = words.size;
         s.rate = words.rate;
         s.length = words.length;
-        const uint32_t sharedId = words.sharedId;
-        const bool hasShared = words.hasShared;
-        if (hasShared) {
-            const BankSample* from = nullptr;
-            for (uint32_t i = 0; i < built; ++i)
-                if (bank->samples[i].id == sharedId) from = &bank->samples[i];
+        if (words.hasShared) {
+            const BankSample* from = FindSharedRecord(bank->samples, built, words.sharedId);
             if (from == nullptr) {
                 SoundDataLine("Snd::LoadBank : %s: bank 0x%08x: sample 0x%08x shares unknown sample 0x%08x: skipped\n",
-                           Name(context), bank->nameHash, s.id, sharedId);
+                           Name(context), bank->nameHash, s.id, words.sharedId);
                 continue;
             }
             s.rate = from->rate;

@@ -1,5 +1,6 @@
 #include "sound/SoundConfiguration.h"
 
+#include <algorithm>
 #include <new>
 
 #include "base/ChunkTag.h"
@@ -69,8 +70,6 @@ void Append(T*& head, T* record) {
     while (*tail) tail = &(*tail)->next;
     *tail = record;
 }
-
-float Clamp(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }
 
 const char* Name(const char* context) { return ConfigurationName(context); }
 
@@ -172,15 +171,15 @@ bool ApplyDefinitionKey(DefinitionBase& d, Property& p) {
     case kKeyGroup: if (p.Has(1)) d.groupHash = p.U(); return true;
     case kKeyPitch:
         flt(d.pitch, DefinitionBase::kPitchGiven, &d.sourceFlags);
-        d.pitch = Clamp(d.pitch, 0.0f, kFloatMax);
+        d.pitch = std::clamp(d.pitch, 0.0f, kFloatMax);
         return true;
     case kKeyGain:
         flt(d.gain, DefinitionBase::kGainGiven, &d.sourceFlags);
-        d.gain = Clamp(d.gain, 0.0f, 1.0f);
+        d.gain = std::clamp(d.gain, 0.0f, 1.0f);
         return true;
     case kKeyReverb:
         flt(d.reverbSend, DefinitionBase::kReverbGiven, &d.sourceFlags);
-        d.reverbSend = Clamp(d.reverbSend, 0.0f, 1.0f);
+        d.reverbSend = std::clamp(d.reverbSend, 0.0f, 1.0f);
         return true;
     case kKeyLooping:
         if (p.Has(1)) {
@@ -190,7 +189,7 @@ bool ApplyDefinitionKey(DefinitionBase& d, Property& p) {
         return true;
     case kKeyPan:
         if (p.Has(1)) {
-            d.pan = Clamp(p.F(), -1.0f, 1.0f);
+            d.pan = std::clamp(p.F(), -1.0f, 1.0f);
             d.panFlags |= 1;
         }
         return true;
@@ -210,12 +209,12 @@ bool ApplyDefinitionKey(DefinitionBase& d, Property& p) {
     case kKeyPriority: flt(d.priority, 0x01, &d.priorityFlags); return true;
     case kKeyWeight: flt(d.priorityWeight, 0x02, &d.priorityFlags); return true;
     case kKeyProbability:
-        if (p.Has(1)) d.rules.probability = Clamp(p.F(), 0.0f, 1.0f);
+        if (p.Has(1)) d.rules.probability = std::clamp(p.F(), 0.0f, 1.0f);
         return true;
     case kKeyInterval: if (p.Has(1)) d.rules.minInterval = p.F(); return true;
     case kKeySpread: if (p.Has(1)) d.rules.intervalSpread = p.F(); return true;
     case kKeyRandomStart: if (p.Has(1)) d.rules.randomStart = p.F() == 1.0f ? 1 : 0; return true;
-    case kKeyGainVar: if (p.Has(1)) d.rules.gainVariation = Clamp(p.F(), 0.0f, 1.0f); return true;
+    case kKeyGainVar: if (p.Has(1)) d.rules.gainVariation = std::clamp(p.F(), 0.0f, 1.0f); return true;
     case kKeyPitchVar: if (p.Has(1)) d.rules.pitchVariation = p.F(); return true;
     case kKeyMode:
         if (p.Has(1)) {
@@ -358,7 +357,7 @@ void ReadBus(FileChunk& props, const char* context) {
     ReadProperties(props, context, [&](Property& p, FileChunk&) {
         switch (p.key) {
         case kKeyName: if (p.Has(1)) bus->SetNameHash(p.U()); break;
-        case kKeyGain: if (p.Has(1)) bus->SetGain(Clamp(p.F(), 0.0f, 1.0f), true); break;
+        case kKeyGain: if (p.Has(1)) bus->SetGain(std::clamp(p.F(), 0.0f, 1.0f), true); break;
         case kKeyParent:
             if (p.Has(1)) {
                 const uint32_t hash = p.U();
@@ -383,7 +382,7 @@ void ReadBus(FileChunk& props, const char* context) {
             if (p.Has(1)) {
                 const float v = p.F();
                 float amount = bus->DuckAmount(), attack = bus->DuckAttack(), release = bus->DuckRelease();
-                if (p.key == kKeyDuckAmount) amount = Clamp(v, 0.0f, 1.0f);
+                if (p.key == kKeyDuckAmount) amount = std::clamp(v, 0.0f, 1.0f);
                 if (p.key == kKeyAttack) attack = v;
                 if (p.key == kKeyRelease) release = v;
                 bus->SetDuck(bus->GetDuckBus(), amount, attack, release);

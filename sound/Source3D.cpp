@@ -1,5 +1,6 @@
 #include "sound/Source3D.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/SinCosTable.h"
@@ -17,8 +18,6 @@ namespace {
 const Vector3 s_zero = {0.0f, 0.0f, 0.0f};
 float s_dopplerScale = 1.0f;
 constexpr float kPi = 3.14159265f;
-
-float Clamp(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }
 
 }  // namespace
 
@@ -102,14 +101,14 @@ void Source3D::SpeakerGains(float s, float v, float out[5]) {
     const Vector3 d = Direction();
     const Vector3 front = listener_ ? *listener_->front_ : Vector3{0.0f, 0.0f, 1.0f};
     const Vector3 right = listener_ ? listener_->right_ : Vector3{1.0f, 0.0f, 0.0f};
-    const float h = Clamp(D3DXVec3Dot(&right, &d), -1.0f, 1.0f);
-    const float left = Clamp(0.5f - 0.5f * h, 0.0f, 1.0f);
+    const float h = std::clamp(D3DXVec3Dot(&right, &d), -1.0f, 1.0f);
+    const float left = std::clamp(0.5f - 0.5f * h, 0.0f, 1.0f);
     float r = 1.0f - left;
-    const float b = Clamp(0.5f - 0.5f * D3DXVec3Dot(&front, &d), 0.0f, 1.0f);
+    const float b = std::clamp(0.5f - 0.5f * D3DXVec3Dot(&front, &d), 0.0f, 1.0f);
     if (mode == 4) {
         const float f = std::fabs(r - 0.5f), e = std::fabs(b - 0.5f);
         const float norm = std::sqrt(f * f + e * e);
-        float angle = norm > 0.0f ? std::asin(Clamp(f / norm, -1.0f, 1.0f)) : 0.0f;
+        float angle = norm > 0.0f ? std::asin(std::clamp(f / norm, -1.0f, 1.0f)) : 0.0f;
         if (r < 0.5f && b < 0.5f) angle += kPi;
         else if (r < 0.5f) angle = 2.0f * kPi - angle;
         else if (b < 0.5f) angle = kPi - angle;

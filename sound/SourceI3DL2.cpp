@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sound/Listener.h"
+#include "sound/SoundClampLocal.h"
 #include "sound/Space.h"
 
 namespace Snd {
@@ -50,9 +51,7 @@ void SourceI3DL2::CopyI3DL2(const SourceI3DL2& other) {
 bool SourceI3DL2::ReadI3DL2Property(uint32_t key, float value) {
     for (int i = 0; i < kValueCount; ++i) {
         if (kValues[i].key != key) continue;
-        if (!(value >= kValues[i].low)) value = kValues[i].low;
-        if (value > kValues[i].high) value = kValues[i].high;
-        Set(static_cast<Value>(i), value);
+        Set(static_cast<Value>(i), ClampRead(value, kValues[i].low, kValues[i].high));
         return true;
     }
     return false;

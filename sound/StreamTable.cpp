@@ -78,16 +78,12 @@ bool ReadSegments(FileChunk& info, StreamTable& t, uint32_t wanted, uint32_t fla
         s.rate = words.rate;
         s.length = words.length;
         s.extraBytes = words.extraBytes;
-        const uint32_t sharedId = words.sharedId;
-        const bool hasShared = words.hasShared;
-        if (hasShared) {
-            const StreamSegment* from = nullptr;
-            for (uint32_t i = 0; i < built; ++i)
-                if (t.segments_[i].id == sharedId) from = &t.segments_[i];
+        if (words.hasShared) {
+            const StreamSegment* from = FindSharedRecord(t.segments_, built, words.sharedId);
             if (from == nullptr) {
                 SoundDataLine("Snd::ReadStreamTables : %s: stream 0x%08x: segment 0x%08x shares unknown segment 0x%08x: "
                               "skipped\n",
-                              Name(file), t.name_hash_, s.id, sharedId);
+                              Name(file), t.name_hash_, s.id, words.sharedId);
                 continue;
             }
             s.size = from->size;

@@ -124,10 +124,9 @@ void Voice::Stop() {
     if (sink_) sink_->transport_ = static_cast<uint16_t>((sink_->transport_ & ~kRequests) | kStopRequest);
     if (IsActive() && group_) {
         group_->DeactivateVoice(this);
-        FireEndCallback();
         cached_priority_ = 0.0f;
     }
-    FireEndCallback();
+    FireEndCallback();   // once, whether or not the voice was active
 }
 
 void Voice::Pause() {
@@ -216,8 +215,9 @@ void Voice::Update(float dt) {
         voice_flags_ &= ~kRefreshSink;
         sink_->transport_ = static_cast<uint16_t>((sink_->transport_ & ~kRequests) | kStopRequest);
         CopyToSink(*sink_, true);
+    } else if (sink_) {
+        CopyToSink(*sink_, (sample_flags_ & kSampleChanged) != 0);
     }
-    if (sink_) CopyToSink(*sink_, (sample_flags_ & kSampleChanged) != 0);
     const int request = GetRequest();
     transport_ &= static_cast<uint16_t>(~kRequests);
     if (request == kPlay) {

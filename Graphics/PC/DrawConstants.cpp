@@ -59,10 +59,6 @@ void WriteColumns(uint32_t reg, const Matrix4& m, uint32_t count) {
     for (uint32_t c = 0; c < count; ++c) Write(reg + c, m.m[0][c], m.m[1][c], m.m[2][c], m.m[3][c]);
 }
 
-uint32_t FormatOf(const DrawRecord& r) {
-    return r.primitive != nullptr && r.primitive->format_ != nullptr ? r.primitive->format_->LayoutFlags() : 0;
-}
-
 void WritePrimitive(const pcRedPrimitive& p) {
     const uint32_t f = p.format_ != nullptr ? p.format_->LayoutFlags() : 0;
     const bool packedNormals = (f & 0x4000) != 0;
@@ -277,7 +273,7 @@ void DrawPassShaderPath(DrawRecord* record, uint32_t key16, uint32_t pass) {
     PrepareDrawPass(record, key16, pass);
     WriteGeometry(*record);
     const uint32_t code = key16 & 0x1F;
-    const bool preColoured = (FormatOf(*record) & 0x100) != 0;
+    const bool preColoured = (RecordLayoutFlags(*record) & 0x100) != 0;
     if (code == 0 || (record->flags & kDrawUnlit) != 0 || record->lights == nullptr) {
         const LightSet* set = preColoured ? GetFixedLightSetA() : GetFixedLightSetB();
         if (set != s_c.lastLights) {
@@ -302,7 +298,7 @@ void DrawPassFixedFunction(DrawRecord* record, uint32_t key16, uint32_t pass) {
     pcRedShader* shader = record->CurrentShader();
     const pcRedShaderDef* def = shader->GetDefinition();
     const uint32_t passFlags = def != nullptr ? def->PassFlags(record->technique, pass) : 0;
-    const uint32_t format = FormatOf(*record);
+    const uint32_t format = RecordLayoutFlags(*record);
     const bool preColoured = (format & 0x100) != 0;
     const LightSet* set = record->lights;
     uint32_t enabled = 0;

@@ -90,10 +90,6 @@ FixedLights& Fixed() {
     return s_fixed;
 }
 
-uint32_t FormatFlags(const DrawRecord& r) {
-    return r.primitive != nullptr && r.primitive->format_ != nullptr ? r.primitive->format_->LayoutFlags() : 0;
-}
-
 uint32_t SortByte(pcRedShader* shader, uint32_t technique) { return shader->GetTechniqueId(technique) & 0xFF; }
 
 uint32_t PassFlagsOf(pcRedShader* shader, uint32_t technique, uint32_t pass) {
@@ -108,7 +104,7 @@ uint32_t PassCountOf(pcRedShader* shader, uint32_t technique) {
 
 uint32_t Key16(const DrawRecord& r, pcRedShader* shader, uint32_t technique, uint32_t pass) {
     return SortByte(shader, technique) << 8 |
-           ComputeVariantKey(FormatFlags(r), r.lightCode, PassFlagsOf(shader, technique, pass));
+           ComputeVariantKey(RecordLayoutFlags(r), r.lightCode, PassFlagsOf(shader, technique, pass));
 }
 
 uint32_t DepthKey(uint32_t key16, uint32_t bucket, uint32_t pass) {
@@ -297,6 +293,10 @@ void ClearLightSet(LightSet& set) { set = LightSet{}; }
 
 }  // namespace
 
+uint32_t RecordLayoutFlags(const DrawRecord& r) {
+    return r.primitive != nullptr && r.primitive->format_ != nullptr ? r.primitive->format_->LayoutFlags() : 0;
+}
+
 uint32_t ComputeVariantKey(uint32_t formatFlags, uint32_t lightCode, uint32_t passFlags) {
     if ((passFlags & 0x10) != 0) return 0;
     uint32_t v = 0;
@@ -447,7 +447,7 @@ void SubmitPrimitive(pcRedPrimitive* primitive, pcRedShader* shader, const Matri
     r.bones = bones;
     r.boneCount = static_cast<uint16_t>(bones != nullptr ? boneCount : 0);
 
-    const uint32_t format = FormatFlags(r);
+    const uint32_t format = RecordLayoutFlags(r);
     if ((r.flags & kDrawUnlit) != 0) {
         r.lights = (format & 0x100) != 0 ? GetFixedLightSetA() : GetFixedLightSetB();
         r.lightCode = 0;
@@ -492,7 +492,7 @@ void SubmitPrimitive(pcRedPrimitive* primitive, pcRedShader* shader, const Matri
                    depthTechnique >= 0 && ZPrepassShader() != nullptr) {
             pcRedShader* z = ZPrepassShader();
             const uint32_t t = static_cast<uint32_t>(depthTechnique);
-            const uint32_t key16 = SortByte(z, t) << 8 | ComputeVariantKey(format, r.lightCode, PassFlagsOf(z, t, 0));
+            const uint32_t key16 = Key16(r, z, t, 0);
             if (q.batchLimit == 1) {
                 PrepassDraw(r, key16);
             } else {
@@ -600,7 +600,7 @@ void FlushDrawQueues() {
 void PrepareDrawPass(DrawRecord* record, uint32_t key16, uint32_t pass) {
     QueueState& q = Q();
     pcRedShader* shader = record->CurrentShader();
-    const uint32_t key = kStateKeyBit + (pass & 3) * 65536 + (key16 & 0xFFFF);
+    const uint32_t key = StateKey(key16, pass, 0);
     // Technique ids share their low byte past 255 techniques: the pass is
     // identified by shader, technique and pass, not by the sort byte alone.
     const bool newPass = !q.haveActive || q.active.shader != shader || q.active.technique != record->technique ||

@@ -35,6 +35,9 @@ constexpr uint32_t kFlushKeepPools = 0x80000000u;   // FlushDrawQueueGroups: kee
 using DrawPassCallback = void (*)(DrawRecord* record, uint32_t key16, uint32_t pass);
 void SetDrawPassCallback(DrawPassCallback callback);
 
+// The layout flags of the record's vertex format; 0 without primitive or format.
+uint32_t RecordLayoutFlags(const DrawRecord& record);
+
 void SubmitPrimitive(pcRedPrimitive* primitive, pcRedShader* shader, const Matrix4* world, uint32_t colour,
                      uint32_t flags, const Matrix4* bones, uint32_t boneCount, KtlRef* shadingState);
 void FlushDrawQueueGroups(uint32_t mask);

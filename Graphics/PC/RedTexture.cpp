@@ -114,6 +114,13 @@ void RedTexture::Attach(IDirect3DBaseTexture9* d3d, uint32_t n) {
     if (pool == D3DPOOL_DEFAULT) LinkDefault(this);
 }
 
+IDirect3DSurface9* RedTexture::TopSurface() const {
+    if (texture == nullptr || texture->GetType() != D3DRTYPE_TEXTURE) return nullptr;
+    IDirect3DSurface9* surface = nullptr;
+    if (FAILED(static_cast<IDirect3DTexture9*>(texture)->GetSurfaceLevel(0, &surface))) return nullptr;
+    return surface;
+}
+
 void RedTexture::Release() {
     if (name != 0 && s_table.Find(name) == this && s_table.Remove(name)) --s_tableCount;
     ReleaseD3D();

@@ -46,6 +46,9 @@ struct RedTexture {
     // Releases and makes again the default-pool texture (device reset).
     void ReleaseD3D();
     void Recreate();
+    // The top level of a 2D texture, one reference for the caller; null for
+    // any other texture or when the device refuses.
+    IDirect3DSurface9* TopSurface() const;
 
     static RedTexture* Find(uint32_t name);
     // The number of table entries.

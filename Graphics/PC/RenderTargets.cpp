@@ -1,5 +1,6 @@
 #include "Graphics/PC/RenderTargets.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -62,18 +63,6 @@ struct TargetState {
 };
 
 TargetState s_t;
-
-DWORD FloatBits(float f) {
-    DWORD d;
-    std::memcpy(&d, &f, sizeof d);
-    return d;
-}
-
-float BitsFloat(DWORD d) {
-    float f;
-    std::memcpy(&f, &d, sizeof f);
-    return f;
-}
 
 // The camera's view with its third column negated.
 Matrix4 NegateThirdColumn(const Matrix4& m) {
@@ -162,10 +151,7 @@ void SetRenderTarget(RedTexture* texture, IDirect3DSurface9* depthStencil) {
     }
     IDirect3DDevice9* device = GetD3DDevice();
     if (device == nullptr) return;
-    IDirect3DSurface9* surface = nullptr;
-    if (texture != nullptr && texture->texture != nullptr && texture->texture->GetType() == D3DRTYPE_TEXTURE) {
-        if (FAILED(static_cast<IDirect3DTexture9*>(texture->texture)->GetSurfaceLevel(0, &surface))) surface = nullptr;
-    }
+    IDirect3DSurface9* surface = texture != nullptr ? texture->TopSurface() : nullptr;
     s_t.target = surface != nullptr ? texture : nullptr;
     device->SetRenderTarget(0, surface != nullptr ? surface : s_t.backBuffer);
     device->SetDepthStencilSurface(depthStencil);
@@ -420,13 +406,13 @@ void SetFogColorPower(float power) {
 }
 
 void SetFogRange(float start, float end) {
-    SetRenderState(D3DRS_FOGSTART, FloatBits(start));
-    SetRenderState(D3DRS_FOGEND, FloatBits(end));
+    SetRenderState(D3DRS_FOGSTART, std::bit_cast<DWORD>(start));
+    SetRenderState(D3DRS_FOGEND, std::bit_cast<DWORD>(end));
 }
 
 void GetFogRange(float* start, float* end) {
-    if (start) *start = BitsFloat(GetCachedRenderState(D3DRS_FOGSTART));
-    if (end) *end = BitsFloat(GetCachedRenderState(D3DRS_FOGEND));
+    if (start) *start = std::bit_cast<float>(GetCachedRenderState(D3DRS_FOGSTART));
+    if (end) *end = std::bit_cast<float>(GetCachedRenderState(D3DRS_FOGEND));
 }
 
 void SetSecondFogRange(float start, float end) {

@@ -19,10 +19,6 @@ constexpr uint32_t kMaxCandidates = 10;
 constexpr uint32_t kMaxNameLength = 255;
 constexpr uint32_t kMaxFaces = 6;
 
-bool IsDxt(D3DFORMAT f) {
-    return f == D3DFMT_DXT1 || f == D3DFMT_DXT2 || f == D3DFMT_DXT3 || f == D3DFMT_DXT4 || f == D3DFMT_DXT5;
-}
-
 bool IsLuminanceOrAlpha(D3DFORMAT f) {
     return f == D3DFMT_A8 || f == D3DFMT_L8 || f == D3DFMT_A8L8 || f == D3DFMT_A4L4 || f == D3DFMT_L16;
 }
@@ -41,8 +37,6 @@ struct Loaded {
     D3DFORMAT chosen = D3DFMT_UNKNOWN;
     RedTexture record;
 };
-
-const char* ChunkName(uint32_t tag, char (&text)[5]) { return ChunkTagText(tag, text); }
 
 void Report(const Loaded& t, const char* what) {
     SK_LOG(LOG_WARNING, "texture \"%s\": %s, skipped", t.name, what);
@@ -254,7 +248,7 @@ D3DFORMAT ChooseTextureFormat(const D3DFORMAT* candidates, uint32_t count) {
         if (!PassesDeviceCheck(f)) continue;
         const uint32_t bpp = TextureBytesPerPixel(f);
         if (IsLuminanceOrAlpha(f)) byClass[kLuminance] = f;
-        else if (IsDxt(f)) { if (dxtAllowed) byClass[kDxt] = f; }
+        else if (D3DFormatIsCompressed(f)) { if (dxtAllowed) byClass[kDxt] = f; }
         else if (bpp == 1 || bpp == 2 || bpp == 0) byClass[k16] = f;
         else if (bpp == 3 || bpp == 4) byClass[k32] = f;
     }
@@ -271,7 +265,7 @@ uint32_t DroppedTextureLevels(uint32_t width, uint32_t height, uint32_t depth, D
     if (levels <= 1 || textureDetail == 2) return 0;
     uint64_t s = static_cast<uint64_t>(width) * height * depth;
     if (format == D3DFMT_DXT1) s >>= 1;
-    else if (!IsDxt(format)) s *= TextureBytesPerPixel(format);
+    else if (!D3DFormatIsCompressed(format)) s *= TextureBytesPerPixel(format);
     s >>= sizeBias < 63 ? sizeBias : 63;
     const uint64_t limit = textureDetail == 0 ? 262144 : 524288;
     uint32_t d = 0;

@@ -486,10 +486,8 @@ GameClock* GetRenderClock() { return s_state.renderClock; }
 
 void SetCursorFromTexture(RedTexture* texture, int hotX, int hotY) {
     if (texture == nullptr || texture->texture == nullptr || s_state.device == nullptr) return;
-    if (texture->texture->GetType() != D3DRTYPE_TEXTURE) return;
-    IDirect3DSurface9* surface = nullptr;
-    if (FAILED(static_cast<IDirect3DTexture9*>(texture->texture)->GetSurfaceLevel(0, &surface)) || surface == nullptr)
-        return;
+    IDirect3DSurface9* surface = texture->TopSurface();
+    if (surface == nullptr) return;
     const UINT x = hotX < 0 ? 0 : static_cast<UINT>(hotX) < texture->width ? static_cast<UINT>(hotX) : texture->width;
     const UINT y = hotY < 0 ? 0 : static_cast<UINT>(hotY) < texture->height ? static_cast<UINT>(hotY) : texture->height;
     s_state.device->SetCursorProperties(x, y, surface);

@@ -56,18 +56,10 @@ bool CanStretchFromTextures() {
     return (GetDeviceCaps().DevCaps2 & D3DDEVCAPS2_CAN_STRETCHRECT_FROM_TEXTURES) != 0;
 }
 
-IDirect3DSurface9* LevelZero(RedTexture* texture) {
-    if (texture == nullptr || texture->texture == nullptr || texture->texture->GetType() != D3DRTYPE_TEXTURE)
-        return nullptr;
-    IDirect3DSurface9* surface = nullptr;
-    if (FAILED(static_cast<IDirect3DTexture9*>(texture->texture)->GetSurfaceLevel(0, &surface))) return nullptr;
-    return surface;
-}
-
 // The current viewport of the current target into a rectangle of a texture.
 void CopyViewportInto(RedTexture* texture, const RECT* destination) {
     IDirect3DDevice9* device = GetD3DDevice();
-    IDirect3DSurface9* target = LevelZero(texture);
+    IDirect3DSurface9* target = texture != nullptr ? texture->TopSurface() : nullptr;
     if (device == nullptr || target == nullptr) return;
     IDirect3DSurface9* source = nullptr;
     if (SUCCEEDED(device->GetRenderTarget(0, &source)) && source != nullptr) {

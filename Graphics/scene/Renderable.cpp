@@ -27,7 +27,9 @@ RenderLayerList* ListOf(uint32_t layer) { return layer < kRenderLayers ? &S().li
 
 bool ShaderPath() { return GetShaderSupport() != 0; }
 
+// Out of its list, the list's count with it.
 void Unlink(RenderLayerLink& link) {
+    --link.owner->count;
     link.prev->next = link.next;
     link.next->prev = link.prev;
     link.next = link.prev = nullptr;
@@ -67,7 +69,6 @@ RenderLayerList* Renderable::Activate(uint32_t key) {
     }
     if (link_.owner == own) {
         if (link_.key == key) return own;
-        --own->count;
         Unlink(link_);
         Insert(*own, link_, key, serial_);
         return own;
@@ -87,10 +88,7 @@ RenderLayerList* Renderable::Activate(uint32_t key) {
 }
 
 void Renderable::Deactivate() {
-    if (link_.owner != nullptr) {
-        --link_.owner->count;
-        Unlink(link_);
-    }
+    if (link_.owner != nullptr) Unlink(link_);
     if (inReflectionList_) {
         LayerState& s = S();
         for (uint32_t i = 0; i < s.reflectionCount; ++i)

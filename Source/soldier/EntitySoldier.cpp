@@ -28,10 +28,13 @@
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponDesc.h"
 #include "Source/soldier/CappedPool.h"
+#include "Source/soldier/SoldierVectorsLocal.h"
 #include "base/NameHash.h"
 #include "base/VectorMath.h"
 
 namespace {
+
+using soldier_detail::At;
 
 CappedPool s_pool("EntitySoldier", sizeof(EntitySoldier));
 
@@ -39,12 +42,6 @@ CollisionPrimitive SpherePrimitive(float radius) {
     CollisionPrimitive p;
     p.SetSphere(radius);
     return p;
-}
-
-Matrix4 At(const Vector3& p) {
-    Matrix4 m = Matrix4::Identity();
-    m.Row(3) = p;
-    return m;
 }
 
 // Upright at the placement's position, facing its forward row; a vertical

@@ -380,7 +380,6 @@ private:
     bool squadHoldDone_ = false;
     float timedFlagTimer_ = 0.0f;
     bool timedFlag_ = false;
-    float previousSpeed_ = 0.0f;
     Vector3 aiJumpDirection_;
     Vector3 aiMoveDirection_;
     // ---- end of movement commands, frame update, aim ray and zoom ----

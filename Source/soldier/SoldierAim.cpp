@@ -9,10 +9,13 @@
 #include "Source/objects/PlayerView.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
+#include "Source/soldier/SoldierVectorsLocal.h"
 #include "Source/weapons/Weapon.h"
 #include "base/SinCosTable.h"
 
 namespace {
+
+using soldier_detail::Normalized;
 
 // Rows stand, crouch, prone: eye offset (right, up, forward) and muzzle offset (a, b, c).
 constexpr float kEyeOffsets[3][3] = {{0.06f, 1.7f, 0.0f}, {-0.1f, 1.2f, 0.0f}, {0.06f, 0.6f, 0.4f}};
@@ -31,12 +34,6 @@ Vector3 Transform(const Matrix4& m, const Vector3& p) {
 Vector3 Rotate(const Matrix4& m, const Vector3& d) {
     Vector3 out;
     D3DXVec3TransformNormal(&out, &d, &m);
-    return out;
-}
-
-Vector3 Normalised(const Vector3& v) {
-    Vector3 out;
-    D3DXVec3Normalize(&out, &v);
     return out;
 }
 
@@ -115,7 +112,7 @@ void EntitySoldier::UpdateAimRay(float) {
         }
         aimRecord_.start = start;
         aimRecord_.end = from + aim * h;
-        aimer_.SetAimPoints(muzzle, Normalised(aimRecord_.end - muzzle));
+        aimer_.SetAimPoints(muzzle, Normalized(aimRecord_.end - muzzle));
         SetAim(eye, aim);
         eyePoint_ = eye;
         return;

@@ -8,23 +8,16 @@
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/soldier/SoldierReferencePoints.h"
+#include "Source/soldier/SoldierVectorsLocal.h"
 #include "Source/weapons/Weapon.h"
 #include "base/SinCosTable.h"
+#include "base/VectorMath.h"
 
 namespace {
 
+using soldier_detail::At;
+
 constexpr float kPi = 3.14159265f;
-
-Matrix4 At(const Vector3& p) {
-    Matrix4 m;
-    return *Matrix4::SetRows(&m, Vector3(1.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f), p);
-}
-
-float WrapToPi(float a) {
-    while (a > kPi) a -= 2.0f * kPi;
-    while (a < -kPi) a += 2.0f * kPi;
-    return a;
-}
 
 Vector3 Transform(const Vector3& p, const Matrix4& m) {
     Vector3 r;
@@ -110,7 +103,7 @@ void EntitySoldier::UpdateBodyPoints(float dt) {
         float a = std::atan2(d.x * right.x + d.y * right.y + d.z * right.z,
                              d.x * forward.x + d.y * forward.y + d.z * forward.z);
         auto turnBack = [&]() {
-            a = WrapToPi(a + kPi);
+            a = WrapAngle(a + kPi);
             setLegsForward(false);
             k = 2;
         };

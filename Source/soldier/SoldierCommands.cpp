@@ -8,9 +8,12 @@
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/soldier/SoldierUpdateServices.h"
+#include "Source/soldier/SoldierVectorsLocal.h"
 #include "Source/weapons/Weapon.h"
 
 namespace {
+
+using soldier_detail::Normalized;
 
 constexpr uint8_t kHeavyLock = 0x20;
 
@@ -19,12 +22,6 @@ constexpr int kAimErrorRoll = 0;
 constexpr int kAimErrorSprint = 1;
 constexpr int kAimErrorJump = 2;
 constexpr int kAimErrorJet = 3;
-
-Vector3 Normalised(const Vector3& v) {
-    Vector3 out;
-    D3DXVec3Normalize(&out, &v);
-    return out;
-}
 
 }  // namespace
 
@@ -48,7 +45,7 @@ bool EntitySoldier::TryJump() {
     const EntitySoldierClass& c = *soldierClass_;
     const Vector3 m = aiJumpDirection_;
     if (GetPlayerIndex() < 0 && D3DXVec3LengthSq(&m) > 0.1f) {
-        velocity_ = Normalised(Vector3(m.x, 0.01f, m.z)) * (c.MaxSpeed * c.JumpForwardBoost);
+        velocity_ = Normalized(Vector3(m.x, 0.01f, m.z)) * (c.MaxSpeed * c.JumpForwardBoost);
         velocity_.y += c.JumpSpeed;
     } else {
         velocity_.y += c.JumpSpeed;
@@ -123,7 +120,7 @@ bool EntitySoldier::TryJetJump() {
     if (GetPlayerIndex() < 0 && D3DXVec3LengthSq(&aiMoveDirection_) > 0.0f) {
         e = aiMoveDirection_;
     } else {
-        e = Normalised(forward * std::fmax(f, -0.1f) + right * (s * -0.1f) + Vector3(0.0f, 1.1f, 0.0f));
+        e = Normalized(forward * std::fmax(f, -0.1f) + right * (s * -0.1f) + Vector3(0.0f, 1.1f, 0.0f));
     }
     velocity_ += e * c.JetJumpSpeed;
     Weapon* primary = GetWeapon(GetChannelWeapon(0));

@@ -1,6 +1,5 @@
 // The soldier's frame: input locks, weapons, sounds, water, view kick, the state's movement and its changes,
 // player commands, collision shape, weapon cycling, squad commands and the death and out-of-world rules.
-#include <bit>
 #include <cmath>
 
 #include "Graphics/scene/WaterData.h"
@@ -26,6 +25,7 @@
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierAnimator.h"
 #include "Source/soldier/SoldierUpdateServices.h"
+#include "Source/soldier/SoldierVectorsLocal.h"
 #include "Source/weapons/Weapon.h"
 #include "base/NameHash.h"
 #include "base/RandomGenerator.h"
@@ -33,6 +33,7 @@
 namespace {
 
 using C = Controllable;
+using soldier_detail::Finite;
 
 constexpr uint32_t kDown = C::kButtonDown, kChanged = C::kButtonChanged, kTap = C::kButtonTap,
                    kHeld = C::kButtonHeld, kDouble = C::kButtonDoubleTap;
@@ -43,15 +44,10 @@ bool ReleasedAfterTap(uint32_t w) { return (w & (kChanged | kTap)) == (kChanged 
 bool ReleasedAfterHold(uint32_t w) { return (w & (kChanged | kHeld)) == (kChanged | kHeld) && (w & kDown) == 0; }
 bool Released(uint32_t w) { return ReleasedAfterTap(w) || ReleasedAfterHold(w); }
 bool DoubleTapped(uint32_t w) { return (w & (kDown | kChanged | kDouble)) == (kDown | kChanged | kDouble); }
-bool IsDown(uint32_t w) { return (w & kDown) != 0; }
 
-float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
-
-constexpr uint32_t kFollowKeyHash = 0xa0590ed7u;
 constexpr uint32_t kJoinKeyHash = 0x0e0280e5u;
 constexpr uint32_t kRecruitKeyHash = 0x731fd493u;
 constexpr float kDeathViewBlend = 1.0f;
-
 
 }  // namespace
 
@@ -113,7 +109,7 @@ bool EntitySoldier::Update(float dt) {
     if (!IsOnGround()) groundNormal_ = Vector3(0.0f, 1.0f, 0.0f);
     if (state_ == SoldierState::Sprint) {                                            // 8
         for (int c = 0; c < 2; ++c) {
-            if (!IsDown(GetInput(c == 0 ? kInputFire0 : kInputFire1))) continue;
+            if (!ButtonDown(GetInput(c == 0 ? kInputFire0 : kInputFire1))) continue;
             Weapon* w = GetWeapon(GetChannelWeapon(c));
             if (w == nullptr || (!w->IsMeleeWeapon() && !w->IsThrownMelee())) StopSprint();
         }
@@ -237,9 +233,7 @@ bool EntitySoldier::Update(float dt) {
     UpdateViewKick(dt, pitchRate, pitch);                                            // 30
     RegainJetFuel(dt);                                                               // 31
     stateTime_ += dt;
-    const float speed = D3DXVec3Length(&velocity_);                                  // 32
-    if (dt > 0.0f && IsOn()) VehicleEngine::Update(GetMatrix().Row(3), velocity_, 1.0f);
-    previousSpeed_ = speed;
+    if (dt > 0.0f && IsOn()) VehicleEngine::Update(GetMatrix().Row(3), velocity_, 1.0f);   // 32
     UpdateStamina(dt);                                                               // 33
     if (!UpdateStateSwitch(dt, forward, strafe, yaw)) return false;                  // 34
     if (!IsAlive() && stateTime_ > 4.0f) OnDestroyed();                              // 35
@@ -303,7 +297,7 @@ void EntitySoldier::ReadPlayerCommands(float forward, float strafe) {
     const EntitySoldierClass& c = *soldierClass_;
     switch (state_) {
     case SoldierState::Stand:
-        if (IsDown(roll) && RollStickTest(forward, strafe)) {
+        if (ButtonDown(roll) && RollStickTest(forward, strafe)) {
             RollWithEnergy();
         } else if (Pressed(crouch) || Held(crouch)) {
             TryCrouch();
@@ -317,7 +311,7 @@ void EntitySoldier::ReadPlayerCommands(float forward, float strafe) {
         }
         break;
     case SoldierState::Crouch:
-        if (IsDown(roll) && RollStickTest(forward, strafe)) {
+        if (ButtonDown(roll) && RollStickTest(forward, strafe)) {
             RollWithEnergy();
         } else if (Released(crouch) && stateTime_ > 0.15f) {
             TryStand();
@@ -326,7 +320,7 @@ void EntitySoldier::ReadPlayerCommands(float forward, float strafe) {
         }
         break;
     case SoldierState::Sprint:
-        if (IsDown(roll) && RollStickTest(forward, strafe)) {
+        if (ButtonDown(roll) && RollStickTest(forward, strafe)) {
             RollWithEnergy();
         } else if (Pressed(jump)) {
             JumpWithEnergy();
@@ -480,7 +474,7 @@ void EntitySoldier::CycleWeapons() {
 
 void EntitySoldier::UpdateSquadCommands(float dt) {
     const uint32_t squad = GetInput(kInputSlot9);
-    if (!IsDown(squad)) {
+    if (!ButtonDown(squad)) {
         squadHoldTimer_ = 0.0f;
         squadHoldDone_ = false;
     } else if (!squadHoldDone_) {

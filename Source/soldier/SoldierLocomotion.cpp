@@ -28,12 +28,11 @@ namespace {
 
 using soldier_detail::Cross;
 using soldier_detail::Dot;
+using soldier_detail::Finite;
 using soldier_detail::Normalized;
 
 constexpr float kPi = 3.14159265f;
 constexpr float kMaxAirTumbleRate = 18.849556f;   // 6 pi
-
-float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 

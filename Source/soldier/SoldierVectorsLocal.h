@@ -1,13 +1,20 @@
-// Small vector helpers of the soldier's movement and collision code, over
+// Small vector and number helpers of the soldier's movement and collision code, over
 // platform/D3DXMath.h.
 //
 //   float along = soldier_detail::Dot(velocity, normal);
+//   float forward = soldier_detail::Finite(GetForwardAxis());   // not finite: 0
 //   Vector3 right = soldier_detail::Normalized(soldier_detail::Cross(up, forward));   // zero stays zero
+//   head.SetMatrix(soldier_detail::At(Vector3(0.0f, 1.65f, 0.16f)));   // no turn, at the point
 #pragma once
+
+#include <cmath>
 
 #include "platform/D3DXMath.h"
 
 namespace soldier_detail {
+
+// What is not finite (a control record off the network, a weapon's answer) reads as 0.
+inline float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 inline float Dot(const Vector3& a, const Vector3& b) { return D3DXVec3Dot(&a, &b); }
 
@@ -21,6 +28,13 @@ inline Vector3 Normalized(const Vector3& v) {
     Vector3 r;
     D3DXVec3Normalize(&r, &v);
     return r;
+}
+
+// No turn, at p.
+inline Matrix4 At(const Vector3& p) {
+    Matrix4 m;
+    D3DXMatrixTranslation(&m, p.x, p.y, p.z);
+    return m;
 }
 
 }  // namespace soldier_detail
