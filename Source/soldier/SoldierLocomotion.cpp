@@ -16,6 +16,7 @@
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/soldier/SoldierVectorsLocal.h"
 #include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/soldier/SoldierAnimator.h"
 #include "Source/soldier/SoldierFlyHeight.h"
 #include "Source/weapons/Ordnance.h"
 #include "Source/weapons/Weapon.h"
@@ -226,6 +227,7 @@ void EntitySoldier::UpdateRidingAndTilt(float) {
     Matrix4 ridden = GetMatrix();
     RideMatrix(ridden, platformLocalMatrix_, body);
     SetMatrix(ridden);
+    if (animator_ != nullptr) animator_->MoveWithPlatform(platformLocalMatrix_, body);
     const float carried = D3DXVec3Length(&standingOnVelocity_);
     const Vector3 now = on->GetVelocity();
     const float speed = D3DXVec3Length(&now);

@@ -12,6 +12,7 @@
 #include "Source/script/MissionRuleFunctions.h"
 #include "Source/weapons/Ordnance.h"
 #include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/soldier/SoldierAnimator.h"
 #include "Source/world/EntityTerrain.h"
 
 namespace {
@@ -425,6 +426,31 @@ TEST_F(LocomotionTest, AMovingBoxCarriesItsRiderAndThrowsItWhenItStopsFromAbove8
         }
         soldiers.clear();
     }
+}
+
+TEST_F(LocomotionTest, TheAnimatorIsToldOfEveryRideWithTheOldInverseAndTheBody) {
+    MovingBox box(cls.get());
+    box.SetPosition(Vector3(0, 10, 0));
+    box.velocity = Vector3(3, 0, 0);
+    EntitySoldier* s = Spawn(Vector3(0, 10.5f, 0));
+    SoldierAnimator animator;
+    s->SetAnimator(&animator);
+    ASSERT_TRUE(LandOn(s, box, 0));
+    for (int i = 1; i <= 3; ++i) {
+        const Vector3 before = box.GetPosition();
+        box.Step(kDt);
+        s->UpdateRidingAndTilt(kDt);
+        EXPECT_EQ(animator.GetPlatformMoveCount(), i);
+        EXPECT_NEAR(Length(animator.GetLastPlatformBody().Row(3) - box.GetPosition()), 0.0f, 1e-5f);
+        EXPECT_NEAR(Length(animator.GetLastPlatformLocal().Row(3) + before), 0.0f, 1e-5f);
+    }
+    box.SetPosition(Vector3(0, 30, 0));
+    s->SetMoveFlags(static_cast<uint8_t>(s->GetMoveFlags() | EntitySoldier::kMoveAirborneTimer));
+    s->AdvanceStateTime(0.5f);   // airborne long enough: the ride ends untold
+    s->UpdateRidingAndTilt(kDt);
+    EXPECT_EQ(s->GetStandingOn(), nullptr);
+    EXPECT_EQ(animator.GetPlatformMoveCount(), 3);
+    soldiers.clear();   // before the animator goes
 }
 
 TEST_F(LocomotionTest, ARideOnABodyBeyondTheModelIsDropped) {
