@@ -9,6 +9,7 @@
 #include "Source/collision/CollisionQueries.h"
 #include "Source/control/CameraManager.h"
 #include "Source/control/ChaseCamera.h"
+#include "Source/objects/BonusManager.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/EnergyBar.h"
@@ -176,6 +177,7 @@ void EntitySoldier::UpdateStamina(float dt) {
         float f = 1.0f;
         if (Character* ch = GetCharacter(); ch != nullptr && ch->GetAwards() != nullptr && ch->GetAwards()->IsAwardActive(6))
             f = 1.5f;
+        if (BonusManager::IsBonusActive(GetTeam(), BonusManager::kEnergyBoost)) f *= 3.0f;
         energy_->Recharge(rate * f * dt);
     } else {
         energy_->Consume(-rate * dt);

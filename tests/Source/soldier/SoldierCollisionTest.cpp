@@ -8,6 +8,10 @@
 #include "SoldierWorld.h"
 #include "Graphics/scene/WaterData.h"
 #include "Source/effects/WaterEffect.h"
+#include "Source/net/NetClientObjects.h"
+#include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetRoles.h"
+#include "Source/objects/InterpolationSlots.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/ContactPlanes.h"
@@ -360,5 +364,81 @@ TEST_F(ResponseTest, WadingRipplesTheWaterAndAFastFallSplashesAtMostOncePerSecon
     EXPECT_EQ(GetWaterSplashRequests().count, 0u);
 }
 
+
+TEST_F(ResponseTest, SmoothingMovesTheSceneSphereAndAPresentingHostStoresRenderSamples) {
+    EntitySoldier* s = Spawn(Vector3(2, 5, 3));
+    const bool wasHost = GetAmHost();
+    ResetInterpolationSlots();
+    // Smoothing that corrects nothing leaves the scene sphere where it is.
+    s->RedSceneObject::SetCenter(Vector3(9, 9, 9));
+    const int calls = GetNetSmoothCallCount();
+    s->PostCollisionStep(kDt);
+    EXPECT_EQ(GetNetSmoothCallCount(), calls + 1);
+    EXPECT_EQ(s->GetBoundingSphere().center, Vector3(9, 9, 9));
+    // A client shows the soldier at its interpolated matrix: a correction puts
+    // the sphere there, offset as the collision centre is from the position.
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    SetNetClientViewActive(true);
+    NetLeaveTickPhase();   // drawing, between the ticks
+    s->SetInterpolationSlot(3);
+    Matrix4 shown = s->GetMatrix();
+    shown.Row(3) = Vector3(10, 5, 3);
+    StoreInterpolatedMatrix(3, &shown);
+    SetNetSmoothingCorrects(true);
+    s->PostCollisionStep(kDt);
+    SetNetSmoothingCorrects(false);
+    SetNetClientViewActive(false);
+    NetEnterTickPhase();
+    const Vector3 offset = s->GetBoundCenter() - s->GetPosition();
+    EXPECT_NEAR(Length(s->GetBoundingSphere().center - (Vector3(10, 5, 3) + offset)), 0.0f, 1e-5f);
+    ASSERT_GT(Length(offset), 0.5f);
+    // Render samples: only where a presented world reads them, into the
+    // client-object slot that names this soldier.
+    struct Case {
+        const char* name;
+        bool network, frameLock, singleWorld, suppressed, entered, stores;
+    };
+    const Case cases[] = {
+        {"host with a client world", true, false, false, false, true, true},
+        {"offline", false, false, false, false, true, false},
+        {"interpolation off", true, true, false, false, true, false},
+        {"single world", true, false, true, false, true, false},
+        {"presentation suppressed", true, false, false, true, true, false},
+        {"slot not this soldier's", true, false, false, false, false, false},
+    };
+    const Vector3 aim(0, 0.6f, 0.8f);
+    s->GetAimer(0)->SetAimPoints(Vector3(0, 0, 0), aim);
+    for (const Case& c : cases) {
+        ResetInterpolationSlots();
+        ResetClientObjectIndices();
+        SetNetGameActive(true);
+        NetSetAmHost(true);
+        SetSingleWorldNet(false);
+        s->SetInterpolationSlot(7);
+        if (c.entered) SetClientObjectIndex(7, s);
+        SetNetGamePending(c.network);
+        SetNetGameActive(c.network);
+        SetNetFrameLock(c.frameLock);
+        SetSingleWorldNet(c.singleWorld);
+        SetPresentationSuppressed(c.suppressed);
+        s->PostCollisionStep(kDt);
+        s->PostCollisionStep(kDt);   // two samples: the vector blends
+        Matrix4 sample = Matrix4::Identity();
+        Vector3 vector(0, 0, 0);
+        GetInterpolatedMatrix(7, &sample);
+        GetInterpolatedVector(7, &vector);
+        EXPECT_EQ(sample.Row(3), c.stores ? s->GetPosition() : Vector3(0, 0, 0)) << c.name;
+        EXPECT_NEAR(Length(vector - (c.stores ? aim : Vector3(0, 0, 0))), 0.0f, 1e-5f) << c.name;
+    }
+    SetNetGamePending(false);
+    SetNetGameActive(false);
+    NetSetAmHost(wasHost);
+    SetSingleWorldNet(true);
+    SetNetFrameLock(false);
+    SetPresentationSuppressed(false);
+    ResetClientObjectIndices();
+    ResetInterpolationSlots();
+}
 
 }  // namespace

@@ -8,7 +8,9 @@
 
 #include "SoldierWorld.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
+#include "Source/objects/BonusManager.h"
 #include "Source/objects/EnergyBar.h"
+#include "Source/objects/MissionRules.h"
 #include "Source/script/MissionRuleFunctions.h"
 #include "Source/weapons/Ordnance.h"
 #include "Source/soldier/SoldierAnimationServices.h"
@@ -222,6 +224,37 @@ TEST_F(LocomotionTest, StaminaAndJetFuelBookkeeping) {
     EXPECT_FLOAT_EQ(s->GetJetFuel(), 0.0f);
     EXPECT_EQ(s->GetState(), SoldierState::Fall);             // the jet stopped before it moved
     EXPECT_NEAR(s->GetVelocity().y, -1.8f, 1e-4f);             // gravity only, no thrust
+}
+
+TEST_F(LocomotionTest, TheTeamsEnergyBoostTriplesTheRechargeButNotTheDrain) {
+    CreateBonusManager();
+    EntitySoldier* s = Spawn(Vector3(0, 50, 0));
+    s->SetTeam(1);
+    EnergyBar* e = s->GetEnergyBar();
+    ASSERT_NE(e, nullptr);
+    struct Case {
+        int32_t team;
+        uint32_t bonus;
+        float gain;   // standing still for 1 s
+    };
+    const Case cases[] = {
+        {1, BonusManager::kEnergyBoost, 45.0f},
+        {2, BonusManager::kEnergyBoost, 15.0f},
+        {1, BonusManager::kSupplies, 15.0f},
+    };
+    for (const Case& c : cases) {
+        BonusManager::Get()->ResetBonuses();
+        BonusManager::SetBonus(c.team, c.bonus, true);
+        e->SetValue(10.0f);
+        s->UpdateStamina(1.0f);
+        EXPECT_NEAR(e->GetValue(), 10.0f + c.gain, 1e-3f) << c.team << " " << c.bonus;
+    }
+    BonusManager::SetBonus(1, BonusManager::kEnergyBoost, true);
+    ASSERT_TRUE(s->SetState(SoldierState::Sprint));
+    e->SetValue(50.0f);
+    s->UpdateStamina(1.0f);
+    EXPECT_NEAR(e->GetValue(), 30.0f, 1e-3f);
+    DestroyBonusManager();
 }
 
 TEST_F(LocomotionTest, TheSoftCeilingPushesDownWithin5mOfTheMaximumFlyHeight) {
