@@ -123,6 +123,13 @@ private:
         DWORD sampler[kD3DSamplerCount][kD3DSamplerStateCount];
         GLuint texture[kD3DTextureStageCount];
         GLenum target[kD3DTextureStageCount];
+        D3DMATERIAL9 material;
+        Matrix4 textureMatrix[kD3DTextureStageCount];
+        int textureSize[kD3DTextureStageCount];
+        D3DVIEWPORT9 viewport;
+        int pretransformed = -1;
+        Matrix4 projection, view, world;
+        std::vector<Light> lights;
     };
 
     struct VertexSetup {
