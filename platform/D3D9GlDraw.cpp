@@ -207,15 +207,17 @@ thread_local int t_texSize[8] = {};   // float count of each coordinate set, 0 w
 }  // namespace
 
 bool GlDevice::SetUpVertices(INT baseVertex, UINT firstVertex, UINT vertexCount, bool* pretransformed) {
-    std::vector<D3DVERTEXELEMENT9> fromFvf;
     const std::vector<D3DVERTEXELEMENT9>* elements = nullptr;
     if (declaration_ != nullptr) {
         auto* d = dynamic_cast<RecordingVertexDeclaration*>(declaration_);
         if (d == nullptr) return false;
         elements = &d->Elements();
     } else {
-        fromFvf = ElementsOfFvf(fvf_);
-        elements = &fromFvf;
+        if (fvfElements_.empty() || fvfElementsOf_ != fvf_) {
+            fvfElements_ = ElementsOfFvf(fvf_);
+            fvfElementsOf_ = fvf_;
+        }
+        elements = &fvfElements_;
     }
     bool position = false, normal = false, color0 = false, color1 = false;
     *pretransformed = false;

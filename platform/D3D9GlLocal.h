@@ -192,6 +192,9 @@ private:
     bool drawBound_ = false;     // drawFbo_ is GL's draw framebuffer
     GLuint boundIndices_ = 0;    // GL's element-array binding
     Sent sent_{};
+    // Elements of the last FVF drawn without a declaration.
+    std::vector<D3DVERTEXELEMENT9> fvfElements_;
+    DWORD fvfElementsOf_ = 0;
     std::vector<float> scratch_;
     uint32_t lostPresents_ = 0;
     VertexSetup vertexSetup_{};
