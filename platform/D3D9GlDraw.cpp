@@ -207,15 +207,17 @@ thread_local int t_texSize[8] = {};   // float count of each coordinate set, 0 w
 }  // namespace
 
 bool GlDevice::SetUpVertices(INT baseVertex, UINT firstVertex, UINT vertexCount, bool* pretransformed) {
-    std::vector<D3DVERTEXELEMENT9> fromFvf;
     const std::vector<D3DVERTEXELEMENT9>* elements = nullptr;
     if (declaration_ != nullptr) {
         auto* d = dynamic_cast<RecordingVertexDeclaration*>(declaration_);
         if (d == nullptr) return false;
         elements = &d->Elements();
     } else {
-        fromFvf = ElementsOfFvf(fvf_);
-        elements = &fromFvf;
+        if (fvfElements_.empty() || fvfElementsOf_ != fvf_) {
+            fvfElements_ = ElementsOfFvf(fvf_);
+            fvfElementsOf_ = fvf_;
+        }
+        elements = &fvfElements_;
     }
     bool position = false, normal = false, color0 = false, color1 = false;
     *pretransformed = false;
@@ -426,10 +428,9 @@ void GlDevice::ApplyStates(bool pretransformed) {
             glDisable(GL_COLOR_MATERIAL);
         }
     }
-    static D3DMATERIAL9 s_sentMaterial;
     if (all || sent_.rs[D3DRS_SPECULARMATERIALSOURCE] == ~0u ||
-        std::memcmp(&s_sentMaterial, &material_, sizeof material_) != 0) {
-        s_sentMaterial = material_;
+        std::memcmp(&sent_.material, &material_, sizeof material_) != 0) {
+        sent_.material = material_;
         sent_.rs[D3DRS_SPECULARMATERIALSOURCE] = rs[D3DRS_SPECULARMATERIALSOURCE];
         const GLboolean tracking = glIsEnabled(GL_COLOR_MATERIAL);
         if (tracking) glDisable(GL_COLOR_MATERIAL);
@@ -453,8 +454,6 @@ void GlDevice::ApplyStages() {
         }
     float factor[4];
     ColorOf(renderStates_[D3DRS_TEXTUREFACTOR], factor);
-    static Matrix4 s_sentTexture[kD3DTextureStageCount];
-    static int s_sentSize[kD3DTextureStageCount];
     // GL objects first: making or uploading one binds it on unit 0.
     GlTexture* stageTextures[kD3DTextureStageCount] = {};
     for (DWORD s = 0; s < active; ++s)
@@ -558,13 +557,13 @@ void GlDevice::ApplyStages() {
                 for (int r = 0; r < 4; ++r) m.m[r][3] = r == 3 ? 1.0f : 0.0f;
             }
         }
-        if (all || s_sentSize[s] != t_texSize[s] || !(s_sentTexture[s] == m) ||
+        if (all || sent_.textureSize[s] != t_texSize[s] || !(sent_.textureMatrix[s] == m) ||
             was[D3DTSS_TEXTURETRANSFORMFLAGS] != flags) {
             unit(s);
             glMatrixMode(GL_TEXTURE);
             glLoadMatrixf(&m.m[0][0]);
-            s_sentTexture[s] = m;
-            s_sentSize[s] = t_texSize[s];
+            sent_.textureMatrix[s] = m;
+            sent_.textureSize[s] = t_texSize[s];
             was[D3DTSS_TEXTURETRANSFORMFLAGS] = flags;
         }
         // Sampler states on the stage's sampler object.
@@ -600,12 +599,8 @@ void GlDevice::ApplyTransforms(bool pretransformed) {
     const bool all = !filter_ || !sent_.valid;
     D3DSURFACE_DESC rt{};
     renderTargets_[0]->GetDesc(&rt);
-    static D3DVIEWPORT9 s_viewport;
-    static int s_pre = -1;
-    static Matrix4 s_projection, s_view, s_world;
-    static std::vector<Light> s_lights;
     const D3DVIEWPORT9 vp = pretransformed ? D3DVIEWPORT9{0, 0, rt.Width, rt.Height, 0.0f, 1.0f} : viewport_;
-    const bool viewportChanged = all || std::memcmp(&vp, &s_viewport, sizeof vp) != 0 || s_pre != int(pretransformed);
+    const bool viewportChanged = all || std::memcmp(&vp, &sent_.viewport, sizeof vp) != 0 || sent_.pretransformed != int(pretransformed);
     if (viewportChanged) {
         glViewport(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width), GLsizei(vp.Height));
         glDepthRange(vp.MinZ, vp.MaxZ);
@@ -616,7 +611,7 @@ void GlDevice::ApplyTransforms(bool pretransformed) {
             glDisable(GL_SCISSOR_TEST);
         }
         sent_.rs[D3DRS_SCISSORTESTENABLE] = pretransformed ? 1 : 0;
-        s_viewport = vp;
+        sent_.viewport = vp;
     } else if (sent_.rs[D3DRS_SCISSORTESTENABLE] != (pretransformed ? 1u : 0u)) {
         Toggle(GL_SCISSOR_TEST, pretransformed);
         if (pretransformed)
@@ -624,13 +619,13 @@ void GlDevice::ApplyTransforms(bool pretransformed) {
         sent_.rs[D3DRS_SCISSORTESTENABLE] = pretransformed ? 1 : 0;
     }
     if (pretransformed) {
-        if (all || s_pre != 1) {
+        if (all || sent_.pretransformed != 1) {
             glMatrixMode(GL_PROJECTION);
             glLoadIdentity();
             glMatrixMode(GL_MODELVIEW);
             glLoadIdentity();
         }
-        s_pre = 1;
+        sent_.pretransformed = 1;
         return;
     }
     // Direct3D clip space to GL's: y flipped (rows run top first), z from
@@ -643,22 +638,22 @@ void GlDevice::ApplyTransforms(bool pretransformed) {
     fix.m[3][0] = vp.Width > 0 ? 1.0f / float(vp.Width) : 0.0f;
     fix.m[3][1] = vp.Height > 0 ? 1.0f / float(vp.Height) : 0.0f;
     const Matrix4 projection = transforms_[D3DTS_PROJECTION] * fix;
-    if (all || s_pre != 0 || !(projection == s_projection)) {
+    if (all || sent_.pretransformed != 0 || !(projection == sent_.projection)) {
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(&projection.m[0][0]);
-        s_projection = projection;
+        sent_.projection = projection;
     }
     const Matrix4& view = transforms_[D3DTS_VIEW];
     const Matrix4& world = transforms_[D3DTS_WORLD];
     const bool lightsChanged =
-        all || s_lights.size() != lights_.size() ||
-        !std::equal(lights_.begin(), lights_.end(), s_lights.begin(), [](const Light& a, const Light& b) {
+        all || sent_.lights.size() != lights_.size() ||
+        !std::equal(lights_.begin(), lights_.end(), sent_.lights.begin(), [](const Light& a, const Light& b) {
             return a.enabled == b.enabled && a.set == b.set && std::memcmp(&a.light, &b.light, sizeof a.light) == 0;
         });
-    if (all || s_pre != 0 || lightsChanged || !(view == s_view) || !(world == s_world)) {
+    if (all || sent_.pretransformed != 0 || lightsChanged || !(view == sent_.view) || !(world == sent_.world)) {
         glMatrixMode(GL_MODELVIEW);
         glLoadMatrixf(&view.m[0][0]);
-        if (lightsChanged || !(view == s_view) || all) {
+        if (lightsChanged || !(view == sent_.view) || all) {
             const GLint maxLights = GLint(Caps().MaxActiveLights);
             GLint slot = 0;
             for (const Light& l : lights_) {
@@ -690,13 +685,13 @@ void GlDevice::ApplyTransforms(bool pretransformed) {
                 glEnable(gl);
             }
             for (; slot < 8; ++slot) glDisable(GL_LIGHT0 + GLenum(slot));
-            s_lights = lights_;
+            sent_.lights = lights_;
         }
         glMultMatrixf(&world.m[0][0]);
-        s_view = view;
-        s_world = world;
+        sent_.view = view;
+        sent_.world = world;
     }
-    s_pre = 0;
+    sent_.pretransformed = 0;
 }
 
 void GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, bool indexed, INT baseVertex, UINT minIndex,

@@ -123,6 +123,13 @@ private:
         DWORD sampler[kD3DSamplerCount][kD3DSamplerStateCount];
         GLuint texture[kD3DTextureStageCount];
         GLenum target[kD3DTextureStageCount];
+        D3DMATERIAL9 material;
+        Matrix4 textureMatrix[kD3DTextureStageCount];
+        int textureSize[kD3DTextureStageCount];
+        D3DVIEWPORT9 viewport;
+        int pretransformed = -1;
+        Matrix4 projection, view, world;
+        std::vector<Light> lights;
     };
 
     struct VertexSetup {
@@ -185,6 +192,9 @@ private:
     bool drawBound_ = false;     // drawFbo_ is GL's draw framebuffer
     GLuint boundIndices_ = 0;    // GL's element-array binding
     Sent sent_{};
+    // Elements of the last FVF drawn without a declaration.
+    std::vector<D3DVERTEXELEMENT9> fvfElements_;
+    DWORD fvfElementsOf_ = 0;
     std::vector<float> scratch_;
     uint32_t lostPresents_ = 0;
     VertexSetup vertexSetup_{};

@@ -106,14 +106,8 @@ bool StatVfs(const std::string& host, struct statvfs& st) {
 std::string NarrowPath(const char16_t* in) {
     std::string out;
     for (size_t i = 0; in[i]; ++i) {
-        uint32_t c = in[i];
-        if (c >= 0xD800 && c <= 0xDBFF && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (in[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        AppendUtf8(out, c);
+        // The terminator ends a pair early, so reading one unit ahead is safe.
+        AppendUtf8(out, NextUtf16(in, i + 2, i, 0xFFFD));
         if (out.size() > 4 * MAX_PATH) break;
     }
     return out;

@@ -127,16 +127,8 @@ std::string FindFontFile(const char* face) {
 
 std::string Utf8Of(const WCHAR* text, int length) {
     std::string out;
-    for (int i = 0; i < length && text[i] != 0; ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = '?';
-        }
-        AppendUtf8(out, c);
-    }
+    const size_t end = length > 0 ? size_t(length) : 0;
+    for (size_t i = 0; i < end && text[i] != 0; ++i) AppendUtf8(out, NextUtf16(text, end, i, '?'));
     return out;
 }
 

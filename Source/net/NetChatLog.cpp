@@ -62,16 +62,8 @@ void LogChatLine(int slot, const char16_t* text) {
     }
     line += ": ";
     if (text != nullptr) {
-        for (const char16_t* p = text; *p != 0; ++p) {
-            uint32_t c = *p;
-            if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<uint32_t>(p[1]) - 0xDC00);
-                ++p;
-            } else if (c >= 0xD800 && c < 0xE000) {
-                c = 0xFFFD;
-            }
-            PutCodePoint(line, c);
-        }
+        // The terminator ends a pair early, so reading one unit ahead is safe.
+        for (size_t i = 0; text[i] != 0; ++i) PutCodePoint(line, NextUtf16(text, i + 2, i, 0xFFFD));
     }
     line += '\n';
     DWORD written = 0;
