@@ -1,5 +1,5 @@
 // Stand-ins for what the soldier's frame calls before it is built (the no-weapon sound, footsteps, damage over time,
-// recharge, first-person view and model, animator, tips, water ripples and splashes,
+// recharge, first-person view and model, animator, tips,
 // debris and explosions, the use step): each records the call and does nothing else.
 #include "Source/soldier/SoldierUpdateServices.h"
 
@@ -32,8 +32,6 @@ void ShowSpawnProtection(EntitySoldier*, bool shown) {
 void MarkToolTipDone(int32_t, int32_t tip) {
     if (tip >= 0 && tip < 32) ++s_calls.tipsDone[tip];
 }
-void AddWaterRipple(const Vector3&, float, float) { ++s_calls.ripples; }
-void MakeWaterSplash(uint32_t, const Vector3&) { ++s_calls.splashes; }
 void SpawnSoldierDebris(EntitySoldier*, float) { ++s_calls.debris; }
 void ExplodeSoldier(EntitySoldier*) { ++s_calls.explosions; }
 
