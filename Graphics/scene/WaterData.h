@@ -38,6 +38,19 @@ float WaterRayFraction(const Vector3& origin, const Vector3& direction, float le
 // Recomputes the bob from the water time `time` (seconds): 0.06 sin(2 pi 0.3 t)
 // with waves on, else 0.
 void UpdateWaterWaves(float time);
+// A still splash ring on the surface for `duration` seconds (at most 100
+// pending; ignored over dry cells). Game code calls it where things enter or
+// wade through the water.
+void AddWaterSplash(const Vector3& position, float duration, float size);
+// What was asked of the splash table, for tests.
+struct WaterSplashRequests {
+    uint32_t count = 0;
+    Vector3 lastPosition{0.0f, 0.0f, 0.0f};
+    float lastDuration = 0.0f;
+    float lastSize = 0.0f;
+};
+const WaterSplashRequests& GetWaterSplashRequests();
+void ResetWaterSplashRequests();
 void SetWaterWaves(bool on);
 float GetWaterLevel();
 float GetWaterBob();

@@ -1,4 +1,5 @@
-// The network layer's collision-side tests: whether a client view is active.
+// The network layer's collision-side tests: whether a client view is active,
+// whether an object is simulated here, the smoothing step after the collision pass.
 //
 //   SetNetClientViewActive(true);   // what NetBeginClientView will set
 #pragma once
@@ -11,6 +12,12 @@ bool IsNetClientViewActive();
 void SetNetClientViewActive(bool active);
 // True when this machine must not simulate the object this frame.
 bool NetSkipObjectUpdate(GameObject* object, float timeStep);
+// The network smoothing step of a replicated object after the collision pass:
+// true when it corrected the object's render position.
+bool NetSmoothObject(GameObject* object, float timeStep);
+// Test seam of the smoothing step and what it was asked.
+void SetNetSmoothingCorrects(bool corrects);
+int GetNetSmoothCallCount();
 // Host of a network game: sends a new debris cluster and its pieces to the clients.
 void NetAnnounceDebris(const ChunkCluster* cluster);
 int GetNetAnnouncedDebrisCount();

@@ -1,14 +1,24 @@
-// Stand-in for the network layer's collision-side tests until networking is built.
+// Stand-in for the network layer's collision-side tests until networking is built: every object is simulated here and
+// the smoothing step corrects nothing unless a test says so (its calls are counted).
 #include "Source/net/NetCollisionServices.h"
 
 namespace {
 bool s_clientView = false;
+bool s_smoothingCorrects = false;
+int s_smoothCalls = 0;
 int s_debrisAnnounced = 0;
 }
 
 bool IsNetClientViewActive() { return s_clientView; }
 void SetNetClientViewActive(bool active) { s_clientView = active; }
 bool NetSkipObjectUpdate(GameObject*, float) { return false; }
+bool NetSmoothObject(GameObject* object, float) {
+    if (object == nullptr) return false;
+    ++s_smoothCalls;
+    return s_smoothingCorrects;
+}
+void SetNetSmoothingCorrects(bool corrects) { s_smoothingCorrects = corrects; }
+int GetNetSmoothCallCount() { return s_smoothCalls; }
 // Nothing is sent yet; the announcements are counted.
 void NetAnnounceDebris(const ChunkCluster* cluster) {
     if (cluster != nullptr) ++s_debrisAnnounced;

@@ -1,11 +1,14 @@
 #include "Source/net/NetRoles.h"
 
+#include "Source/net/NetClientObjects.h"
+
 #include <string_view>
 
 #include "Source/core/MissionSession.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/core/UpdateRates.h"
 #include "Source/net/BitStream.h"
+#include "Source/net/NetClientObjects.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerTable.h"
@@ -162,6 +165,7 @@ void NetLevelLoad(bool missionLoad) {
     if (missionLoad && IsNetworkGame()) NetEnableFramePacing();
 
     NetResetTickClocks();
+    ResetClientObjectIndices();
     ResetHeroOfferState();
     ResetClientWaitState();
     ResetFireEvents();

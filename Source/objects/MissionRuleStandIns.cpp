@@ -17,10 +17,6 @@ void UpdateFriendlyFireScale() {
 void ResetScriptTimers() {}
 void CreateSpaceAssault() {}
 void DestroySpaceAssault() {}
-void CreateBonusManager() {}
-void StartBonusManager() {}
-void StopBonusManager() {}
-void DestroyBonusManager() {}
 void CreateBootDisplay() {}
 void DestroyBootDisplay() {}
 void CreateToolTipsDisplays() {}

@@ -15,6 +15,8 @@ void UpdateFriendlyFireScale();
 void ResetScriptTimers();
 void CreateSpaceAssault();
 void DestroySpaceAssault();
+// The bonus manager (BonusManager.h): made and reset at mission load, its task
+// started at the end of loading, stopped and destroyed at unload.
 void CreateBonusManager();
 void StartBonusManager();
 void StopBonusManager();

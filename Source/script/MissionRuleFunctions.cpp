@@ -7,6 +7,7 @@
 
 #include "Source/core/LocalPlayerRecord.h"
 #include "Source/core/MissionSession.h"
+#include "Source/objects/BonusManager.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterStats.h"
 #include "Source/objects/Controllable.h"
@@ -123,6 +124,14 @@ int ScriptSetSpawnDelay(lua_State* L) {
         m->SetSpawnDelay(1, delay, spacing);
         m->SetSpawnDelay(2, delay, spacing);
     }
+    return 0;
+}
+
+int ScriptActivateBonus(lua_State* L) {
+    const int32_t team = LuaCheckInt(L, 1);
+    const char* name = luaL_checkstring(L, 2);
+    const bool on = lua_isnoneornil(L, 3) || lua_toboolean(L, 3) != 0;
+    BonusManager::SetBonus(team, HashName(name), on);
     return 0;
 }
 

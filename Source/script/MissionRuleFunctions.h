@@ -19,6 +19,8 @@ int ScriptSetMaxPlayerFlyHeight(lua_State* L);
 int ScriptAddUnitClass(lua_State* L);
 int ScriptSetReinforcementCount(lua_State* L);
 int ScriptSetSpawnDelay(lua_State* L);
+// ActivateBonus(team, name [, on = true]): the team's bonus (teams 1 and 2 only).
+int ScriptActivateBonus(lua_State* L);
 int ScriptGetCharacterUnit(lua_State* L);
 int ScriptGetCharacterTeam(lua_State* L);
 int ScriptCreateTimer(lua_State* L);

@@ -94,7 +94,7 @@ const ScriptFunctionRow kMissionScriptApiRows[] = {
     {"AddFlagCapturePoints", nullptr},
     {"AddAssaultDestroyPoints", nullptr},
     {"AddSpaceAssaultDestroyPoints", nullptr},
-    {"ActivateBonus", nullptr},
+    {"ActivateBonus", ScriptActivateBonus},
     {"SetSpawnDelay", ScriptSetSpawnDelay},
     {"SetSpawnDelayTeam", nullptr},
     {"AllowAISpawn", nullptr},

@@ -6,11 +6,14 @@
 //   animator->SetOwner(soldier);            // drawing borrows it
 //   if (animator->GetOwner() == soldier) animator->SetOwner(nullptr);
 //   lowRes->Release(soldier, -1, -1);       // the soldier no longer uses it
+//   animator->MoveWithPlatform(oldLocal, body);   // the soldier rode a moving body this frame
 //
 // Main thread only.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/D3DXMath.h"
 
 class EntitySoldier;
 
@@ -18,9 +21,20 @@ class SoldierAnimator {
 public:
     EntitySoldier* GetOwner() const { return owner_; }
     void SetOwner(EntitySoldier* owner) { owner_ = owner; }
+    // The soldier was carried by a moving body: its matrix became
+    // matrix x previousLocal x body (previousLocal the inverse of the body's
+    // matrix a frame before), so the legs keep their place on it.
+    void MoveWithPlatform(const Matrix4& previousLocal, const Matrix4& body);
+    // What the rides told it, for tests.
+    int32_t GetPlatformMoveCount() const { return platformMoves_; }
+    const Matrix4& GetLastPlatformLocal() const { return lastPlatformLocal_; }
+    const Matrix4& GetLastPlatformBody() const { return lastPlatformBody_; }
 
 private:
     EntitySoldier* owner_ = nullptr;
+    int32_t platformMoves_ = 0;
+    Matrix4 lastPlatformLocal_ = Matrix4::Identity();
+    Matrix4 lastPlatformBody_ = Matrix4::Identity();
 };
 
 class LowResSoldierAnimator {

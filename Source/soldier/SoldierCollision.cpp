@@ -10,8 +10,11 @@
 #include "Source/collision/CollisionQueries.h"
 #include "Source/collision/ContactPlanes.h"
 #include "Source/core/MissionSession.h"
+#include "Source/net/NetClientObjects.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
+#include "Source/objects/InterpolationSlots.h"
 #include "Source/objects/DamageDesc.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/soldier/EntitySoldier.h"
@@ -360,6 +363,17 @@ bool EntitySoldier::PostCollisionStep(float dt) {
                 }
             }
         }
+    }
+    // Network smoothing moved the drawn soldier: the scene sphere follows it.
+    if (NetSmoothObject(this, dt))
+        RedSceneObject::SetCenter(GetCurrentMatrix().Row(3) + (GetBoundCenter() - GetPosition()));
+    // Render samples for a world presented beside the simulation.
+    if (IsNetworkGame() && !GetNetFrameLock() && IsPresentingWorld()) {
+        const int slot = NetCheckObjectIndex(GetInterpolationSlot(), this);
+        const Matrix4 render = GetCurrentMatrix();
+        const Vector3 aim = aimer_.GetAimDirection();
+        StoreInterpolatedMatrix(slot, &render);
+        StoreInterpolatedVector(slot, &aim);
     }
     return true;
 }

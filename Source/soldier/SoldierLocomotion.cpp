@@ -9,6 +9,7 @@
 #include "Source/collision/CollisionQueries.h"
 #include "Source/control/CameraManager.h"
 #include "Source/control/ChaseCamera.h"
+#include "Source/objects/BonusManager.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/EnergyBar.h"
@@ -16,6 +17,7 @@
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/soldier/SoldierVectorsLocal.h"
 #include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/soldier/SoldierAnimator.h"
 #include "Source/soldier/SoldierFlyHeight.h"
 #include "Source/weapons/Ordnance.h"
 #include "Source/weapons/Weapon.h"
@@ -175,6 +177,7 @@ void EntitySoldier::UpdateStamina(float dt) {
         float f = 1.0f;
         if (Character* ch = GetCharacter(); ch != nullptr && ch->GetAwards() != nullptr && ch->GetAwards()->IsAwardActive(6))
             f = 1.5f;
+        if (BonusManager::IsBonusActive(GetTeam(), BonusManager::kEnergyBoost)) f *= 3.0f;
         energy_->Recharge(rate * f * dt);
     } else {
         energy_->Consume(-rate * dt);
@@ -226,6 +229,7 @@ void EntitySoldier::UpdateRidingAndTilt(float) {
     Matrix4 ridden = GetMatrix();
     RideMatrix(ridden, platformLocalMatrix_, body);
     SetMatrix(ridden);
+    if (animator_ != nullptr) animator_->MoveWithPlatform(platformLocalMatrix_, body);
     const float carried = D3DXVec3Length(&standingOnVelocity_);
     const Vector3 now = on->GetVelocity();
     const float speed = D3DXVec3Length(&now);

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "Graphics/scene/WaterData.h"
+#include "Source/effects/WaterEffect.h"
 #include "Source/objects/DamageDesc.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
-#include "Source/soldier/SoldierUpdateServices.h"
 
 namespace {
 // Shared by every soldier: one foley and one splash per interval when many wade at once.
@@ -41,13 +41,13 @@ void EntitySoldier::UpdateWater(float dt) {
     const float interval = 1.0f / (D3DXVec3LengthSq(&velocity_) * 0.3f + 4.0f);
     s_waterFoleyTimer += dt;
     if (s_waterFoleyTimer > interval) {
-        AddWaterRipple(position, 2.0f, 0.25f);
+        AddWaterSplash(position, 2.0f, 0.25f);
         SelectForContact(kWaterContact, nullptr, position);
         s_waterFoleyTimer = std::min(s_waterFoleyTimer - interval, interval);
     }
     s_splashTimer += dt;
     if (velocity_.y < -5.0f && s_splashTimer > 1.0f) {
-        MakeWaterSplash(soldierClass_->SplashEffect, position);
+        WaterEffect::MakeSplash(soldierClass_->SplashEffect, position);
         s_splashTimer = 0.0f;
     }
 }

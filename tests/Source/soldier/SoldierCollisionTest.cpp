@@ -6,6 +6,12 @@
 #include <cmath>
 
 #include "SoldierWorld.h"
+#include "Graphics/scene/WaterData.h"
+#include "Source/effects/WaterEffect.h"
+#include "Source/net/NetClientObjects.h"
+#include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetRoles.h"
+#include "Source/objects/InterpolationSlots.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/ContactPlanes.h"
@@ -63,6 +69,7 @@ TEST_F(ResponseTest, BoundsAndHeightsFollowThePosture) {
         float height;
     };
     const float r0 = 1.46263f, r1 = 1.10227f, r2 = 1.62207f;
+    ASSERT_TRUE(s->IsInGrid());   // the grid cell's slot follows the bounds too
     const Case cases[] = {
         {SoldierState::Stand, r0, 1.0f, {0.72f, 1.05f, 0.72f}, 1.14f},
         {SoldierState::Crouch, r1, 0.75f, {0.45f, 0.9f, 0.45f}, 0.9f},
@@ -75,6 +82,9 @@ TEST_F(ResponseTest, BoundsAndHeightsFollowThePosture) {
         const Vector3 boxMin = s->GetWorldMin();
         s->UpdateBounds();
         EXPECT_NEAR(s->GetBoundRadius(), c.radius, 1e-4f) << static_cast<int>(c.state);
+        const TreeGridSphere& slot = s->GetBlock()->spheres[s->GetSlot()];
+        EXPECT_NEAR(slot.radius, c.radius, 1e-4f);
+        EXPECT_FLOAT_EQ(slot.y, 5 + c.centreUp);
         EXPECT_NEAR(Length(s->GetBoundCenter() - Vector3(2, 5 + c.centreUp, 3)), 0.0f, 1e-5f);
         if (c.half.x > 0.0f) {
             EXPECT_NEAR(Length(s->GetWorldMin() - (s->GetBoundCenter() - c.half)), 0.0f, 1e-4f);
@@ -316,6 +326,119 @@ TEST_F(ResponseTest, ThirtyDrowningDamageThreeSecondsAfterTheEyesGoUnderThenEver
         soldiers.clear();
         UnloadTerrainData();
     }
+}
+
+TEST_F(ResponseTest, WadingRipplesTheWaterAndAFastFallSplashesAtMostOncePerSecond) {
+    TerrainChunkWriter::Water water;
+    water.cells = 8;
+    water.cellSize = 32.0f;
+    water.xOffset = -128.0f;
+    water.zOffset = -128.0f;
+    water.level = 1.0f;
+    water.wetMap.assign(water.cells * water.cells / water.divisor, 0x11);
+    ASSERT_TRUE(LoadTerrainFromHeights(64, 2.0f, [](float, float) { return 0.0f; }, {}, &water));
+    EntitySoldier* s = Spawn(Vector3(4, 0, 5));
+    ResetWaterSplashRequests();
+    WaterEffect::ResetRequests();
+    // |v|^2 = 100: a ripple interval of 1/34 s, shorter than a frame.
+    s->SetVelocity(Vector3(0, -6, 8));
+    for (int i = 0; i < 30; ++i) s->UpdateWater(kDt);
+    const WaterSplashRequests& ripples = GetWaterSplashRequests();
+    EXPECT_EQ(ripples.count, 30u);
+    EXPECT_EQ(ripples.lastPosition, Vector3(4, 0, 5));
+    EXPECT_FLOAT_EQ(ripples.lastDuration, 2.0f);
+    EXPECT_FLOAT_EQ(ripples.lastSize, 0.25f);
+    for (int i = 0; i < 60; ++i) s->UpdateWater(kDt);
+    const WaterEffect::Requests& splashes = WaterEffect::GetRequests();
+    EXPECT_GE(splashes.count, 2u);   // 3 s of falling
+    EXPECT_LE(splashes.count, 3u);
+    EXPECT_EQ(splashes.lastClass, s->GetSoldierClass()->SplashEffect);
+    EXPECT_EQ(splashes.lastPosition, Vector3(4, 0, 5));
+    WaterEffect::ResetRequests();
+    s->SetVelocity(Vector3(0, -4, 8));   // too slow to splash
+    for (int i = 0; i < 60; ++i) s->UpdateWater(kDt);
+    EXPECT_EQ(WaterEffect::GetRequests().count, 0u);
+    s->SetPosition(Vector3(4, 2, 5));   // above the surface: no ripples
+    ResetWaterSplashRequests();
+    for (int i = 0; i < 30; ++i) s->UpdateWater(kDt);
+    EXPECT_EQ(GetWaterSplashRequests().count, 0u);
+}
+
+
+TEST_F(ResponseTest, SmoothingMovesTheSceneSphereAndAPresentingHostStoresRenderSamples) {
+    EntitySoldier* s = Spawn(Vector3(2, 5, 3));
+    const bool wasHost = GetAmHost();
+    ResetInterpolationSlots();
+    // Smoothing that corrects nothing leaves the scene sphere where it is.
+    s->RedSceneObject::SetCenter(Vector3(9, 9, 9));
+    const int calls = GetNetSmoothCallCount();
+    s->PostCollisionStep(kDt);
+    EXPECT_EQ(GetNetSmoothCallCount(), calls + 1);
+    EXPECT_EQ(s->GetBoundingSphere().center, Vector3(9, 9, 9));
+    // A client shows the soldier at its interpolated matrix: a correction puts
+    // the sphere there, offset as the collision centre is from the position.
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    SetNetClientViewActive(true);
+    NetLeaveTickPhase();   // drawing, between the ticks
+    s->SetInterpolationSlot(3);
+    Matrix4 shown = s->GetMatrix();
+    shown.Row(3) = Vector3(10, 5, 3);
+    StoreInterpolatedMatrix(3, &shown);
+    SetNetSmoothingCorrects(true);
+    s->PostCollisionStep(kDt);
+    SetNetSmoothingCorrects(false);
+    SetNetClientViewActive(false);
+    NetEnterTickPhase();
+    const Vector3 offset = s->GetBoundCenter() - s->GetPosition();
+    EXPECT_NEAR(Length(s->GetBoundingSphere().center - (Vector3(10, 5, 3) + offset)), 0.0f, 1e-5f);
+    ASSERT_GT(Length(offset), 0.5f);
+    // Render samples: only where a presented world reads them, into the
+    // client-object slot that names this soldier.
+    struct Case {
+        const char* name;
+        bool network, frameLock, singleWorld, suppressed, entered, stores;
+    };
+    const Case cases[] = {
+        {"host with a client world", true, false, false, false, true, true},
+        {"offline", false, false, false, false, true, false},
+        {"interpolation off", true, true, false, false, true, false},
+        {"single world", true, false, true, false, true, false},
+        {"presentation suppressed", true, false, false, true, true, false},
+        {"slot not this soldier's", true, false, false, false, false, false},
+    };
+    const Vector3 aim(0, 0.6f, 0.8f);
+    s->GetAimer(0)->SetAimPoints(Vector3(0, 0, 0), aim);
+    for (const Case& c : cases) {
+        ResetInterpolationSlots();
+        ResetClientObjectIndices();
+        SetNetGameActive(true);
+        NetSetAmHost(true);
+        SetSingleWorldNet(false);
+        s->SetInterpolationSlot(7);
+        if (c.entered) SetClientObjectIndex(7, s);
+        SetNetGamePending(c.network);
+        SetNetGameActive(c.network);
+        SetNetFrameLock(c.frameLock);
+        SetSingleWorldNet(c.singleWorld);
+        SetPresentationSuppressed(c.suppressed);
+        s->PostCollisionStep(kDt);
+        s->PostCollisionStep(kDt);   // two samples: the vector blends
+        Matrix4 sample = Matrix4::Identity();
+        Vector3 vector(0, 0, 0);
+        GetInterpolatedMatrix(7, &sample);
+        GetInterpolatedVector(7, &vector);
+        EXPECT_EQ(sample.Row(3), c.stores ? s->GetPosition() : Vector3(0, 0, 0)) << c.name;
+        EXPECT_NEAR(Length(vector - (c.stores ? aim : Vector3(0, 0, 0))), 0.0f, 1e-5f) << c.name;
+    }
+    SetNetGamePending(false);
+    SetNetGameActive(false);
+    NetSetAmHost(wasHost);
+    SetSingleWorldNet(true);
+    SetNetFrameLock(false);
+    SetPresentationSuppressed(false);
+    ResetClientObjectIndices();
+    ResetInterpolationSlots();
 }
 
 }  // namespace

@@ -8,10 +8,13 @@
 
 #include "SoldierWorld.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
+#include "Source/objects/BonusManager.h"
 #include "Source/objects/EnergyBar.h"
+#include "Source/objects/MissionRules.h"
 #include "Source/script/MissionRuleFunctions.h"
 #include "Source/weapons/Ordnance.h"
 #include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/soldier/SoldierAnimator.h"
 #include "Source/world/EntityTerrain.h"
 
 namespace {
@@ -223,6 +226,37 @@ TEST_F(LocomotionTest, StaminaAndJetFuelBookkeeping) {
     EXPECT_NEAR(s->GetVelocity().y, -1.8f, 1e-4f);             // gravity only, no thrust
 }
 
+TEST_F(LocomotionTest, TheTeamsEnergyBoostTriplesTheRechargeButNotTheDrain) {
+    CreateBonusManager();
+    EntitySoldier* s = Spawn(Vector3(0, 50, 0));
+    s->SetTeam(1);
+    EnergyBar* e = s->GetEnergyBar();
+    ASSERT_NE(e, nullptr);
+    struct Case {
+        int32_t team;
+        uint32_t bonus;
+        float gain;   // standing still for 1 s
+    };
+    const Case cases[] = {
+        {1, BonusManager::kEnergyBoost, 45.0f},
+        {2, BonusManager::kEnergyBoost, 15.0f},
+        {1, BonusManager::kSupplies, 15.0f},
+    };
+    for (const Case& c : cases) {
+        BonusManager::Get()->ResetBonuses();
+        BonusManager::SetBonus(c.team, c.bonus, true);
+        e->SetValue(10.0f);
+        s->UpdateStamina(1.0f);
+        EXPECT_NEAR(e->GetValue(), 10.0f + c.gain, 1e-3f) << c.team << " " << c.bonus;
+    }
+    BonusManager::SetBonus(1, BonusManager::kEnergyBoost, true);
+    ASSERT_TRUE(s->SetState(SoldierState::Sprint));
+    e->SetValue(50.0f);
+    s->UpdateStamina(1.0f);
+    EXPECT_NEAR(e->GetValue(), 30.0f, 1e-3f);
+    DestroyBonusManager();
+}
+
 TEST_F(LocomotionTest, TheSoftCeilingPushesDownWithin5mOfTheMaximumFlyHeight) {
     EXPECT_FLOAT_EQ(GetMaxPlayerFlyHeight(), 200.0f);
     lua_pushcfunction(L, ScriptSetMaxPlayerFlyHeight);
@@ -425,6 +459,31 @@ TEST_F(LocomotionTest, AMovingBoxCarriesItsRiderAndThrowsItWhenItStopsFromAbove8
         }
         soldiers.clear();
     }
+}
+
+TEST_F(LocomotionTest, TheAnimatorIsToldOfEveryRideWithTheOldInverseAndTheBody) {
+    MovingBox box(cls.get());
+    box.SetPosition(Vector3(0, 10, 0));
+    box.velocity = Vector3(3, 0, 0);
+    EntitySoldier* s = Spawn(Vector3(0, 10.5f, 0));
+    SoldierAnimator animator;
+    s->SetAnimator(&animator);
+    ASSERT_TRUE(LandOn(s, box, 0));
+    for (int i = 1; i <= 3; ++i) {
+        const Vector3 before = box.GetPosition();
+        box.Step(kDt);
+        s->UpdateRidingAndTilt(kDt);
+        EXPECT_EQ(animator.GetPlatformMoveCount(), i);
+        EXPECT_NEAR(Length(animator.GetLastPlatformBody().Row(3) - box.GetPosition()), 0.0f, 1e-5f);
+        EXPECT_NEAR(Length(animator.GetLastPlatformLocal().Row(3) + before), 0.0f, 1e-5f);
+    }
+    box.SetPosition(Vector3(0, 30, 0));
+    s->SetMoveFlags(static_cast<uint8_t>(s->GetMoveFlags() | EntitySoldier::kMoveAirborneTimer));
+    s->AdvanceStateTime(0.5f);   // airborne long enough: the ride ends untold
+    s->UpdateRidingAndTilt(kDt);
+    EXPECT_EQ(s->GetStandingOn(), nullptr);
+    EXPECT_EQ(animator.GetPlatformMoveCount(), 3);
+    soldiers.clear();   // before the animator goes
 }
 
 TEST_F(LocomotionTest, ARideOnABodyBeyondTheModelIsDropped) {
