@@ -4,3 +4,8 @@ RandomGenerator& GetAIRandomGenerator() {
     static RandomGenerator s_generator;
     return s_generator;
 }
+
+float AIRandomRange(float a, float b) {
+    if (a == b) return a;
+    return a + (b - a) * GetAIRandomGenerator().NextFloat();
+}

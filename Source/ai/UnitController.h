@@ -60,6 +60,7 @@ public:
     // A unit message: its kind to the current agent, and a command the agent
     // filled in is queued for the unit. 1 when taken.
     int HandleMessage(UnitMessage& message) {
+        lastMessage_ = message;
         const int taken = HandleMessage(message.kind);
         if (message.command.kind != 0) AppendCommand(message.command.kind);
         return taken;
@@ -72,6 +73,8 @@ public:
         lastCommand_ = kind;
     }
     uint32_t GetCommandCount() const { return commands_; }
+    // The last unit message handed over, as it came.
+    const UnitMessage& GetLastMessage() const { return lastMessage_; }
     int32_t GetLastCommand() const { return lastCommand_; }
     void ClearRoundReport() { roundReport_ = false; }
     bool GetRoundReport() const { return roundReport_; }
@@ -98,6 +101,7 @@ private:
     uint32_t updates_ = 0;
     uint32_t commands_ = 0;
     int32_t lastCommand_ = -1;
+    UnitMessage lastMessage_;
     bool roundReport_ = false;
     uint32_t playersNoted_ = 0;
     GameObject* lastReported_ = nullptr;

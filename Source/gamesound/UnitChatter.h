@@ -1,8 +1,10 @@
 // Unit chatter and voice-over timers of the sound subsystem as the
 // controllers use them: a chatter line of a type for a unit (and the unit it
-// speaks about), and the per-frame step of the unit voice-over timers.
+// speaks about), now or at a mission time, and the per-frame step of the unit
+// voice-over timers.
 //
 //   PlayUnitChatter(33, object, target);
+//   PlayUnitChatter(27, follower, leader, GetMissionTime() + 0.8f);   // scheduled
 //
 // Main thread only.
 #pragma once
@@ -11,14 +13,23 @@
 
 class GameObject;
 
-void PlayUnitChatter(int32_t type, GameObject* speaker, GameObject* about);
+// startTime: the mission time to speak at; 0 speaks now.
+void PlayUnitChatter(int32_t type, GameObject* speaker, GameObject* about, float startTime = 0.0f);
 void StepUnitVoiceOverTimers(float dt);
 
-// What was asked (tests).
+// What was asked (tests): the count, the last type and the first lines since the reset.
+struct UnitChatterLine {
+    int32_t type = -1;
+    const GameObject* speaker = nullptr;
+    const GameObject* about = nullptr;
+    float startTime = 0.0f;
+};
 struct UnitChatterRecord {
+    static constexpr int kKeptLines = 8;
     uint32_t count = 0;
     int32_t lastType = -1;
     uint32_t voiceOverSteps = 0;
+    UnitChatterLine lines[kKeptLines];
 };
 const UnitChatterRecord& GetUnitChatterRecord();
 void ResetUnitChatter();

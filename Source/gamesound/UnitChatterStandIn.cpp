@@ -5,7 +5,9 @@ namespace {
 UnitChatterRecord s_record;
 }
 
-void PlayUnitChatter(int32_t type, GameObject*, GameObject*) {
+void PlayUnitChatter(int32_t type, GameObject* speaker, GameObject* about, float startTime) {
+    if (s_record.count < UnitChatterRecord::kKeptLines)
+        s_record.lines[s_record.count] = UnitChatterLine{type, speaker, about, startTime};
     ++s_record.count;
     s_record.lastType = type;
 }

@@ -170,6 +170,8 @@ public:
     // Per frame (soldiers): the prop area under the object plays its sound on
     // entry and hands its values to the controller.
     void UpdatePropArea();
+    // The sound of a sound region newly entered at the object's position plays.
+    void UpdateSoundRegion();
     SoundInstance& GetSoundInstance() { return sound_; }
 
     GameObjectClass* GetObjectClass() const;
@@ -221,3 +223,7 @@ private:
 float ComputeAreaDamageFactor(const GameObject* object, float distance, float innerRadius, float outerRadius);
 // Vehicle type keyword: "light" 1, "medium" 2, "remoteterminal" 7, ...; 9 for anything else.
 int32_t ParseVehicleType(const char* text);
+// Sound-region checks made and the object of the last one (tests).
+uint32_t GetSoundRegionCheckCount();
+const GameObject* GetLastSoundRegionCheck();
+void ResetSoundRegionChecks();

@@ -383,6 +383,12 @@ private:
     Vector3 aiJumpDirection_;
     Vector3 aiMoveDirection_;
     // ---- end of movement commands, frame update, aim ray and zoom ----
+    // ---- Frame update: target tracking, sound region, squad follow order ----
+    void UpdateTargetTracking(int32_t localPlayer);
+    // A squad order given: the soldier's chatter line, the script event (not on a client) and the local player's text.
+    void AnnounceSquadOrder(int32_t chatter, int32_t kind, uint32_t keyHash);
+    float soundRegionTimer_ = 0.0f;
+    // ---- end of target tracking, sound region, squad follow order ----
 
     void BuildWeapons();
     void BuildCollision();

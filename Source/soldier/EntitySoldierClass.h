@@ -79,6 +79,8 @@ class EntitySoldierClass : public GameObjectClass,
     const AimerDesc* GetAimerDesc() const { return Aimer; }
     // The use button may enter vehicles (the controllable flag byte after the rider-weapons byte).
     bool CanUseVehicles() const { return flagD; }
+    // The squad command gives follower units a follow order (the first controllable flag byte).
+    bool IssuesFollowOrders() const { return ControllableClass::flagA; }
 
     // The reader's context of this class (tests).
     int32_t GetPostureSelector() const { return posture_; }

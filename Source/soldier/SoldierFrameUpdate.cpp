@@ -3,10 +3,15 @@
 #include <cmath>
 
 #include "Graphics/scene/WaterData.h"
+#include "Source/ai/AIRandomGenerator.h"
+#include "Source/ai/SquadFollowers.h"
 #include "Source/ai/UnitController.h"
 #include "Source/ai/ButtonState.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/control/ControllerRegistry.h"
+#include "Source/core/MissionSession.h"
+#include "Source/gamesound/UnitChatter.h"
+#include "Source/hud/MessageDisplay.h"
 #include "Source/hud/TargetTracker.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetPlayerTable.h"
@@ -26,7 +31,9 @@
 #include "Source/soldier/SoldierAnimator.h"
 #include "Source/soldier/SoldierUpdateServices.h"
 #include "Source/soldier/SoldierVectorsLocal.h"
+#include "Source/soldier/TentacleSimulator.h"
 #include "Source/weapons/Weapon.h"
+#include "base/Localize.h"
 #include "base/NameHash.h"
 #include "base/RandomGenerator.h"
 
@@ -47,6 +54,9 @@ bool DoubleTapped(uint32_t w) { return (w & (kDown | kChanged | kDouble)) == (kD
 
 constexpr uint32_t kJoinKeyHash = 0x0e0280e5u;
 constexpr uint32_t kRecruitKeyHash = 0x731fd493u;
+constexpr uint32_t kFollowKeyHash = 0xa0590ed7u;
+constexpr float kFollowDistance = 8.0f;
+constexpr uint32_t kSquadMessageColour = 0xFFFFFFFFu;
 constexpr float kDeathViewBlend = 1.0f;
 
 }  // namespace
@@ -103,6 +113,7 @@ bool EntitySoldier::Update(float dt) {
     Controllable::Run(dt);                                                           // 2
     if (state_ == SoldierState::Prone) TryCrouch();                                  // 3
     UpdateRidingAndTilt(dt);                                                         // 4
+    if (tentacles_ != nullptr) tentacles_->AccumulateTime(dt);                       // 5
     UpdateSoldierRecharge(this, dt);                                                 // 6
     UpdateSoldierDamageOverTime(this, dt);
     previousMatrix_ = GetMatrix();                                                   // 7
@@ -180,6 +191,14 @@ bool EntitySoldier::Update(float dt) {
             if (!comboLoop_.IsActive()) comboLoop_.Play(soldierClass_->ComboSound, p, velocity_);
         } else if (comboLoop_.IsActive()) {
             comboLoop_.Stop();
+        }
+    }
+    if (animator_ != nullptr) {                                                      // 18
+        // Drawn: every 0.2 s a newly entered sound region plays.
+        soundRegionTimer_ += dt;
+        if (soundRegionTimer_ > 0.2f) {
+            UpdateSoundRegion();
+            soundRegionTimer_ = 0.0f;
         }
     }
     const bool dying = state_ != SoldierState::Thrown && state_ != SoldierState::Tumble &&   // 19
@@ -484,9 +503,7 @@ void EntitySoldier::UpdateSquadCommands(float dt) {
             squadHoldDone_ = true;
             if (BroadcastToAIControllers(15, 1000) > 0) {
                 BroadcastToAIControllers(18, 1000);
-                PlaySoldierChatter(this, 24, 0.0f);
-                if (!IsMultiplayerClient()) FireCharacterIssueAICommand(GetCharacter(), 18);
-                PostLocalizedMessage(GetPlayerIndex(), kJoinKeyHash);
+                AnnounceSquadOrder(24, 18, kJoinKeyHash);
             }
         }
     }
@@ -494,22 +511,35 @@ void EntitySoldier::UpdateSquadCommands(float dt) {
     GameObject* object = GetLastContact();
     if (object == nullptr || GetTeamRelation(object) < 0) return;
     Controllable* other = object->GetControllable();
-    auto* unit = other != nullptr ? dynamic_cast<UnitController*>(other->GetController()) : nullptr;
+    UnitController* unit = other != nullptr ? UnitController::Cast(other->GetController()) : nullptr;
     if (unit == nullptr) return;
+    if (GetSquadFollowerKind(object) != kNoSquadFollower) {
+        if (!soldierClass_->IssuesFollowOrders()) return;
+        UnitMessage follow;
+        InitUnitMessageWithValue(follow, kFollowDistance, 4, 1);
+        unit->HandleMessage(follow);
+        AnnounceSquadOrder(26, 4, kFollowKeyHash);
+        PlayUnitChatter(27, object, this, GetMissionTime() + AIRandomRange(0.5f, 1.2f));
+        return;
+    }
     if (IsHeroClass(static_cast<const EntityClass*>(soldierClass_))) {
-        PlaySoldierChatter(this, 22, 0.0f);
+        PlayUnitChatter(22, this, nullptr);
         return;
     }
     if (unit->HandleMessage(15) != 0) {
         unit->HandleMessage(18);
-        PlaySoldierChatter(this, 24, 0.0f);
-        if (!IsMultiplayerClient()) FireCharacterIssueAICommand(GetCharacter(), 18);
-        PostLocalizedMessage(GetPlayerIndex(), kJoinKeyHash);
+        AnnounceSquadOrder(24, 18, kJoinKeyHash);
     } else {
         BroadcastToAIControllers(18, 1);
         unit->HandleMessage(16);
-        PlaySoldierChatter(this, 22, 0.0f);
-        if (!IsMultiplayerClient()) FireCharacterIssueAICommand(GetCharacter(), 16);
-        PostLocalizedMessage(GetPlayerIndex(), kRecruitKeyHash);
+        AnnounceSquadOrder(22, 16, kRecruitKeyHash);
     }
+}
+
+void EntitySoldier::AnnounceSquadOrder(int32_t chatter, int32_t kind, uint32_t keyHash) {
+    PlayUnitChatter(chatter, this, nullptr);
+    if (!IsMultiplayerClient()) FireCharacterIssueAICommand(GetCharacter(), kind);
+    const int32_t local = GetLocalPlayerIndex(GetPlayerIndex());
+    if (MessageDisplay* display = local >= 0 ? MessageDisplay::GetInstance(local, 0) : nullptr)
+        display->Post(Localize(keyHash), kSquadMessageColour);
 }

@@ -1,7 +1,7 @@
 // Services the soldier's frame update and commands call in other parts of the
 // soldier (footsteps, damage over time, recharge channels, view, first-person
 // model, animator) and in the sound, effect and HUD layers (the no-weapon
-// sound, tool tips, chatter). Each call is recorded in SoldierServiceCalls, which tests read.
+// sound, tool tips). Each call is recorded in SoldierServiceCalls, which tests read.
 //
 //   PlayNoWeaponSound(soldier);
 //   if (GetSoldierServiceCalls().tipsDone[2] != 0) ...   // the sprint tip was marked
@@ -23,15 +23,12 @@ struct SoldierServiceCalls {
     uint32_t damageOverTime = 0;
     uint32_t recharge = 0;
     uint32_t tipsDone[32] = {};
-    uint32_t chatter[32] = {};
     uint32_t firstPersonRolls = 0;
     uint32_t directionalJumps = 0;
     uint32_t firstPersonUpdates = 0;
     uint32_t spawnProtectionShown = 0;
     uint32_t debris = 0;
     uint32_t explosions = 0;
-    uint32_t messages = 0;
-    uint32_t lastMessageKey = 0;
 };
 
 const SoldierServiceCalls& GetSoldierServiceCalls();
@@ -56,8 +53,6 @@ bool ViewRefusesFirstPerson(int32_t playerIndex);
 void ShowSpawnProtection(EntitySoldier* soldier, bool shown);
 // The sprint (2), jet (1) and double-jump (20) tips and others.
 void MarkToolTipDone(int32_t playerIndex, int32_t tip);
-void PlaySoldierChatter(GameObject* speaker, int32_t chatter, float delay);
-void PostLocalizedMessage(int32_t playerIndex, uint32_t keyHash);
 // Debris and the class explosion of a soldier that bursts.
 void SpawnSoldierDebris(EntitySoldier* soldier, float force);
 void ExplodeSoldier(EntitySoldier* soldier);

@@ -1,5 +1,5 @@
 // Stand-ins for what the soldier's frame calls before it is built (the no-weapon sound, footsteps, damage over time,
-// recharge, first-person view and model, animator, tips, chatter, messages,
+// recharge, first-person view and model, animator, tips,
 // debris and explosions, the use step): each records the call and does nothing else.
 #include "Source/soldier/SoldierUpdateServices.h"
 
@@ -31,13 +31,6 @@ void ShowSpawnProtection(EntitySoldier*, bool shown) {
 }
 void MarkToolTipDone(int32_t, int32_t tip) {
     if (tip >= 0 && tip < 32) ++s_calls.tipsDone[tip];
-}
-void PlaySoldierChatter(GameObject*, int32_t chatter, float) {
-    if (chatter >= 0 && chatter < 32) ++s_calls.chatter[chatter];
-}
-void PostLocalizedMessage(int32_t, uint32_t keyHash) {
-    ++s_calls.messages;
-    s_calls.lastMessageKey = keyHash;
 }
 void SpawnSoldierDebris(EntitySoldier*, float) { ++s_calls.debris; }
 void ExplodeSoldier(EntitySoldier*) { ++s_calls.explosions; }

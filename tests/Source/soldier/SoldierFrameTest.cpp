@@ -1,21 +1,34 @@
 // The soldier's whole frame through the scheduler: falls and landings, the
 // out-of-world and death removals, player input to commands (sprint, roll,
 // jet), rifle fire against a sprint, weapon channels and cycling, zoom,
-// aim rays, and the player controller's record steering the soldier.
+// aim rays, the player controller's record steering the soldier, bone-chain
+// time, sound-region checks and squad orders.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "../objects/TestControllable.h"
 #include "SoldierFrameWorld.h"
 #include "Source/ai/AimSolution.h"
+#include "Source/ai/SquadFollowers.h"
+#include "Source/ai/UnitController.h"
 #include "Source/control/ControlRecord.h"
 #include "Source/control/ControllerRegistry.h"
+#include "Source/core/MissionSession.h"
+#include "Source/gamesound/UnitChatter.h"
+#include "Source/hud/MessageDisplay.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/PlayerInput.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/soldier/SoldierAnimator.h"
 #include "Source/soldier/SoldierVectorsLocal.h"
+#include "Source/soldier/TentacleSimulator.h"
+#include "base/Localize.h"
 
 namespace {
 
@@ -492,6 +505,155 @@ TEST_F(SoldierFrame, ViewKickLiftsTheAimAndSpringsBack) {
     s->SetAimPitch(5.0f);
     Frame(s);
     EXPECT_FLOAT_EQ(s->GetAimPitch(), trooper->PitchMax);   // clamped
+}
+
+TEST_F(SoldierFrame, BoneChainTimeGrowsWithEveryFrameAndAServerKeepsNone) {
+    TentacleSimulator::ResetPool();
+    trooper->SetProperty(0xe0359276u, "2");   // chains
+    trooper->SetProperty(0x087a4dc9u, "3");   // bones per chain
+    EntitySoldier* bot = Spawn(Vector3(0, 0, 0));
+    ASSERT_NE(bot->GetTentacles(), nullptr);
+    TentacleSimulator* chains = bot->GetTentacles();
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_NEAR(chains->GetAccumulatedTime(), 3 * kDt, 1e-6f);   // nothing consumes it yet
+    bot->SetSkipFrame(true);                                      // a skipped AI frame still counts
+    Frame();
+    EXPECT_NEAR(chains->GetAccumulatedTime(), 4 * kDt, 1e-6f);
+
+    // By network role: a client adds, a host adds while no tick was drawn, a dedicated server keeps none.
+    struct Role {
+        bool host, dedicated;
+        float expected;
+    };
+    for (const Role& r : {Role{false, false, 0.3f}, Role{true, false, 0.3f}, Role{true, true, 0.0f}}) {
+        TentacleSimulator t(1, 2, 0);
+        SetNetGamePending(true);
+        SetNetGameActive(true);
+        NetSetAmHost(r.host);
+        SetHostEndpointIndex(-1);
+        SetDedicated(r.dedicated);
+        ASSERT_EQ(IsMultiplayerClient(), !r.host);
+        t.AccumulateTime(0.1f);
+        t.AccumulateTime(0.2f);
+        EXPECT_NEAR(t.GetAccumulatedTime(), r.expected, 1e-6f) << r.host << r.dedicated;
+        EXPECT_FLOAT_EQ(t.GetNetCarry(), 0.0f);
+    }
+    SetDedicated(false);
+    NetSetAmHost(true);
+    SetNetGamePending(false);
+    SetNetGameActive(false);
+}
+
+TEST_F(SoldierFrame, ADrawnSoldierChecksItsSoundRegionEveryFifthOfASecond) {
+    EntitySoldier* s = Spawn(Vector3(0, 50, 0), 0);
+    ResetSoundRegionChecks();
+    for (int i = 0; i < 30; ++i) Frame(s);
+    EXPECT_EQ(GetSoundRegionCheckCount(), 0u);   // not drawn: no animator
+    SoldierAnimator animator;
+    animator.SetOwner(s);
+    s->SetAnimator(&animator);
+    int firstFrame = -1;
+    for (int i = 0; i < 30; ++i) {
+        Frame(s);
+        if (firstFrame < 0 && GetSoundRegionCheckCount() == 1) firstFrame = i;
+    }
+    EXPECT_EQ(firstFrame, 6);                      // the timer passes 0.2 s in the 7th frame
+    EXPECT_EQ(GetSoundRegionCheckCount(), 4u);     // then every 7 frames: 7, 14, 21, 28
+    EXPECT_EQ(GetLastSoundRegionCheck(), s);
+    animator.SetOwner(nullptr);                    // lent to another soldier: dropped, no more checks
+    for (int i = 0; i < 30; ++i) Frame(s);
+    EXPECT_EQ(GetSoundRegionCheckCount(), 4u);
+    EXPECT_EQ(s->GetAnimator(), nullptr);
+}
+
+// An AI unit controller that records the message kinds it is handed.
+class RecordingUnit : public UnitController {
+public:
+    using UnitController::UnitController;
+    using UnitController::HandleMessage;
+    int HandleMessage(int32_t kind) override {
+        kinds.push_back(kind);
+        return takes15 && kind == 15 ? 1 : 0;
+    }
+    std::vector<int32_t> kinds;
+    bool takes15 = false;
+};
+
+TEST_F(SoldierFrame, ASquadCommandOrdersAFollowerToFollowAndTheOthersToJoin) {
+    ASSERT_EQ(Run("orders = '' OnCharacterIssueAICommand(function(c, k) orders = orders .. c .. ':' .. k .. ';' end)"), "");
+    NetSetLocalSlot(0, 0);   // player 0 plays on this machine
+    Character::Get(0)->playerIndex = 0;
+    EntitySoldier* s = Spawn(Vector3(0, 50, 0), 0);
+    s->SetCharacter(Character::Get(0));
+    ASSERT_EQ(s->GetPlayerIndex(), 0);
+    EntitySoldier* follower = Spawn(Vector3(3, 50, 0));
+    auto* unit = new RecordingUnit(follower);
+    follower->SetController(unit, true);
+    Frame(s);
+    auto press = [&] {
+        ResetUnitChatter();
+        MessageDisplay::ResetAll();
+        s->SetLastContact(follower);
+        Hold(C::kInputSlot9);
+        Frame(s);
+        Release(C::kInputSlot9);
+        Frame(s);
+    };
+    const MessageDisplay* display = MessageDisplay::GetInstance(0, 0);
+
+    // A follower kind: the follow order (kind 4, 8 m, word 1), the two lines, the event and the text.
+    SetSquadFollowerKind(follower, 2);
+    const float now = GetMissionTime();
+    press();
+    ASSERT_EQ(unit->kinds, std::vector<int32_t>{4});
+    const UnitMessage& m = unit->GetLastMessage();
+    float distance;
+    std::memcpy(&distance, &m.words[3], sizeof distance);
+    EXPECT_FLOAT_EQ(distance, 8.0f);
+    EXPECT_EQ(m.words[4], 1u);
+    EXPECT_EQ(m.object, nullptr);
+    const UnitChatterRecord& chatter = GetUnitChatterRecord();
+    ASSERT_EQ(chatter.count, 2u);
+    EXPECT_EQ(chatter.lines[0].type, 26);
+    EXPECT_EQ(chatter.lines[0].speaker, s);
+    EXPECT_FLOAT_EQ(chatter.lines[0].startTime, 0.0f);   // now
+    EXPECT_EQ(chatter.lines[1].type, 27);
+    EXPECT_EQ(chatter.lines[1].speaker, follower);
+    EXPECT_EQ(chatter.lines[1].about, s);
+    EXPECT_GE(chatter.lines[1].startTime, now + 0.5f);
+    EXPECT_LT(chatter.lines[1].startTime, now + 1.2f);
+    EXPECT_EQ(Global("orders"), "0:4;");
+    EXPECT_EQ(display->GetPostCount(), 1u);
+    EXPECT_EQ(display->GetLastText(), std::u16string(Localize(0xa0590ed7u)));
+
+    // A class without the order byte gives a follower no order at all.
+    trooper->ControllableClass::flagA = false;
+    unit->kinds.clear();
+    press();
+    EXPECT_TRUE(unit->kinds.empty());
+    EXPECT_EQ(GetUnitChatterRecord().count, 0u);
+    EXPECT_EQ(display->GetPostCount(), 0u);
+    trooper->ControllableClass::flagA = true;
+
+    // Not a follower: asked to join (15, then 18 when taken: chatter 24, event 18).
+    SetSquadFollowerKind(follower, kNoSquadFollower);
+    unit->takes15 = true;
+    unit->kinds.clear();
+    ASSERT_EQ(Run("orders = ''"), "");
+    press();
+    EXPECT_EQ(unit->kinds, (std::vector<int32_t>{15, 18}));
+    EXPECT_EQ(GetUnitChatterRecord().lastType, 24);
+    EXPECT_EQ(Global("orders"), "0:18;");
+    EXPECT_EQ(display->GetPostCount(), 1u);
+
+    // An enemy is given nothing.
+    s->SetTeam(1);
+    follower->SetTeam(2);
+    follower->SetDisguiseTeam(2);
+    unit->kinds.clear();
+    press();
+    EXPECT_TRUE(unit->kinds.empty());
+    ClearSquadFollowerKinds();
 }
 
 }  // namespace
