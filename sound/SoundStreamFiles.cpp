@@ -8,8 +8,9 @@
 namespace Snd {
 namespace {
 
-static_assert(kStreamFileRead == FilePlatform::kRead && kStreamFileWrite == FilePlatform::kWrite &&
-              kStreamFileCreate == FilePlatform::kCreate && kStreamFileDirect == FilePlatform::kDirect);
+static_assert(int(kStreamFileRead) == int(FilePlatform::kRead) && int(kStreamFileWrite) == int(FilePlatform::kWrite) &&
+              int(kStreamFileCreate) == int(FilePlatform::kCreate) &&
+              int(kStreamFileDirect) == int(FilePlatform::kDirect));
 
 class SyncFile final : public StreamFileSync {
 public:

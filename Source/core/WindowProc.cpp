@@ -1,5 +1,7 @@
 // The main window procedure: activation, close, mouse release and sound muting.
 
+#include <cstdlib>
+
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Source/control/InputDevices.h"
@@ -39,6 +41,7 @@ void ReleaseFirstMouse() {
     PostQuitMessage(0);
     g_hWnd = nullptr;
     TerminateProcess(GetCurrentProcess(), 0);
+    std::abort();   // not reached: the current process always terminates
 }
 
 }  // namespace

@@ -90,11 +90,6 @@ const char16_t* LocalsText(const char* customName, const char* fallbackKind) {
     return Placeholder(last);
 }
 
-void ForEachTeam(void (*f)(Team*)) {
-    for (int32_t i = 0; i < Team::kTeamCount; ++i)
-        if (s_teams[i] != nullptr) f(s_teams[i]);
-}
-
 }  // namespace
 
 // ---- Construction ----

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t n = half - at;
         const size_t room = static_cast<size_t>(p->Capacity() - NetPacket::kReceivedGameOffset);
         if (n > room) n = room;
-        if (n > 1 + data[at] % 200) n = 1 + data[at] % 200;
+        if (n > size_t(1 + data[at] % 200)) n = size_t(1 + data[at] % 200);
         p->PlaceReceived(data + at, static_cast<int>(n), NetPacket::kReceivedGameOffset);
         s.PushBack(p);
         at += n;

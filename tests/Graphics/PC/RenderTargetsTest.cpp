@@ -214,7 +214,7 @@ TEST_F(RenderTargetsTest, ShaderPathRegistersCarryCameraFogAndFade) {
     EXPECT_FLOAT_EQ(c[8 * 4 + 1], 120.0f / 48.0f);
     EXPECT_EQ(c[8 * 4 + 2], 0.5f);
     Matrix4 vpT;
-    std::memcpy(&vpT, c + 2 * 4, sizeof vpT);
+    std::memcpy(&vpT.m[0][0], c + 2 * 4, sizeof vpT.m);
     EXPECT_EQ(vpT.m[0][3], GetRenderViewProjection().m[3][0]);   // transposed
     // A closed range gives (0, 1).
     SetFarSceneStart(0.0f);

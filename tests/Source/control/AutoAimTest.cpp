@@ -113,6 +113,7 @@ TEST_F(AutoAimTest, TheBestScoreInTheConeWinsAndTheWideConeGivesTheFallback) {
     GameObject* wide = Place(2, Vector3(2.0f, 0, 10));   // outside 0.1, inside 0.25: fallback only
     Aim();
     EXPECT_EQ(gunner.GetAutoAimTarget(0), onAxis);
+    EXPECT_NE(gunner.GetFallbackTarget(0), wide) << "nearer but further off the axis";
     EXPECT_EQ(gunner.GetAimTargetRelation(0), -1);
     EXPECT_EQ(gunner.GetFallbackTarget(0), onAxis) << "the fallback is the best of the wide cone";
     // Fire widens the cone: the nearer, wider ones now score.

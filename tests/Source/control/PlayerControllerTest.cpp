@@ -103,7 +103,9 @@ TEST_F(PlayerControl, SmallStickDeflectionsMoveAtAThirdAndMakeNoTaps) {
     for (int i = 0; i < 4; ++i) {
         In().axes[1] = (i % 2 == 0) ? 0.1f : 0.0f;
         Step();
-        if (i % 2 == 0) EXPECT_FLOAT_EQ(c_.GetForwardAxis(), 0.3f);
+        if (i % 2 == 0) {
+            EXPECT_FLOAT_EQ(c_.GetForwardAxis(), 0.3f);
+        }
         EXPECT_EQ(Word(Controllable::kInputForward) & (Controllable::kButtonTap | Controllable::kButtonDoubleTap), 0u)
             << i;
     }

@@ -76,7 +76,9 @@ TEST(CommandLineSplit, ACutLineIsReportedOnce) {
         CapturedLog log;
         CommandLineTokenize(c.line.c_str());
         EXPECT_EQ(ReportCommandLineCut(), c.reported != nullptr);
-        if (c.reported != nullptr) EXPECT_TRUE(log.Contains(c.reported)) << log.All();
+        if (c.reported != nullptr) {
+            EXPECT_TRUE(log.Contains(c.reported)) << log.All();
+        }
     }
 }
 

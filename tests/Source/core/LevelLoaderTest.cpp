@@ -266,7 +266,9 @@ TEST_F(LevelLoader, FilesTheLayoutCannotHoldAreRefused) {
         SCOPED_TRACE(c.path);
         CapturedLog log;
         EXPECT_FALSE(ReadLevelFile(c.path, nullptr, 0));
-        if (c.logged != nullptr) EXPECT_TRUE(log.Contains(c.logged)) << log.All();
+        if (c.logged != nullptr) {
+            EXPECT_TRUE(log.Contains(c.logged)) << log.All();
+        }
         EXPECT_TRUE(Events().empty()) << Joined();
         EXPECT_FALSE(IsReadingLevelFile());
     }

@@ -320,7 +320,9 @@ TEST_F(SoldierTest, GettingUpLocksTheInputsForItsAnimation) {
     for (const auto& c : cases) {
         ClearAnimationBankNames();
         const char* name = c.from == SoldierState::Prone ? "prone_getup_stand" : "stand_getupfront";
-        if (c.frames > 0) ASSERT_TRUE(SetSoldierAnimationFrames(trooper->SkeletonBank, HashName(name), c.frames));
+        if (c.frames > 0) {
+            ASSERT_TRUE(SetSoldierAnimationFrames(trooper->SkeletonBank, HashName(name), c.frames));
+        }
         ASSERT_TRUE(SetSoldierAnimationFrames(trooper->SkeletonBank + 1, HashName(name), 90));   // another bank's
         EntitySoldier* s = Spawn(trooper.get());
         ASSERT_TRUE(s->SetState(c.from));
@@ -384,7 +386,9 @@ TEST_F(SoldierTest, LeavingAStateOtherThanComboStopsTheComboLoop) {
                  {SoldierState::Jump, SoldierState::Fall, false}};
     for (const auto& c : cases) {
         EntitySoldier* s = Spawn(trooper.get());
-        if (c.from != SoldierState::Stand) ASSERT_TRUE(s->SetState(c.from));
+        if (c.from != SoldierState::Stand) {
+            ASSERT_TRUE(s->SetState(c.from));
+        }
         s->GetComboLoop().Play(loop, Vector3(), Vector3());
         ASSERT_TRUE(s->SetState(c.to));
         EXPECT_EQ(s->GetComboLoop().IsActive(), c.plays) << static_cast<int>(c.from) << " to " << static_cast<int>(c.to);
@@ -585,7 +589,9 @@ TEST_F(SoldierTest, StandingUpAndLandingPlayTheirFoleyWeaponSoundAndViewMotion) 
         const uint32_t plays = SoundRef::GetPlayCount();
         ASSERT_TRUE(s->TryStand());
         EXPECT_EQ(SoundRef::GetPlayCount(), plays + (c.sound != nullptr ? 1u : 0u));
-        if (c.sound != nullptr) EXPECT_EQ(SoundRef::GetLastPlayed(), HashName(c.sound));
+        if (c.sound != nullptr) {
+            EXPECT_EQ(SoundRef::GetLastPlayed(), HashName(c.sound));
+        }
         EXPECT_EQ(s->GetCurrentWeapon()->GetLastClassSound(), c.classSound);
         EXPECT_EQ(GetFirstPersonMotion(0), c.motion);
         EXPECT_EQ((s->GetFootFlags() & EntitySoldier::kFootLanded) != 0, c.landed);

@@ -253,7 +253,9 @@ TEST_F(ResponseTest, ImpulsesStaggerThrowOrTumbleByState) {
         s->ApplyImpulse(c.direction, c.magnitude, false);
         EXPECT_EQ(s->GetState(), c.after) << static_cast<int>(c.state) << " " << c.magnitude;
         EXPECT_NEAR(s->GetStaggerTime(), c.staggerTime, 1e-5f) << static_cast<int>(c.state) << " " << c.magnitude;
-        if (c.staggerTime > 0.0f) EXPECT_EQ(s->GetControlFlags() & 0x3C, 0x3C);
+        if (c.staggerTime > 0.0f) {
+            EXPECT_EQ(s->GetControlFlags() & 0x3C, 0x3C);
+        }
         soldiers.clear();
     }
     // Half of an opposing velocity goes first; set replaces it.

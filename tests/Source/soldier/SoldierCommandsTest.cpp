@@ -40,7 +40,9 @@ TEST_F(SoldierCommands, JumpsAndRollsByTable) {
     };
     for (const auto& c : cases) {
         EntitySoldier* s = Spawn(Vector3(0, 50, 0), 0);
-        if (c.from != SoldierState::Stand) ASSERT_TRUE(s->SetState(c.from));
+        if (c.from != SoldierState::Stand) {
+            ASSERT_TRUE(s->SetState(c.from));
+        }
         s->SetVelocity(c.velocity);
         const float before = s->GetEnergy();
         const bool done = c.roll ? s->RollWithEnergy() : s->JumpWithEnergy();

@@ -36,8 +36,12 @@ TEST_F(LocomotionTest, FullForwardStickOnFlatGroundReachesMaxSpeedIn4FramesAndGo
     for (int frame = 0; frame < 30; ++frame) {
         Frame(s, 1.0f);
         const float speed = s->GetVelocity().z;
-        if (frame < 4) EXPECT_NEAR(speed, expected[frame], 1e-3f) << frame;
-        if (frame >= 3) EXPECT_NEAR(speed, 9.0f, 1e-3f) << frame;
+        if (frame < 4) {
+            EXPECT_NEAR(speed, expected[frame], 1e-3f) << frame;
+        }
+        if (frame >= 3) {
+            EXPECT_NEAR(speed, 9.0f, 1e-3f) << frame;
+        }
         EXPECT_NEAR(s->GetVelocity().x, 0.0f, 1e-4f);
     }
     EXPECT_NEAR(s->GetPosition().z - start.z, 8.567f, 0.01f);

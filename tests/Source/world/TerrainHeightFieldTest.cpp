@@ -220,7 +220,9 @@ TEST_F(TerrainTest, ObliqueRaysOverHillsAgreeWithAFineStepReference) {
         if (reference < 1.0f) ++hits;
         // A 3 m step can step over a thin crest the reference catches; then
         // the cast finds a later crossing: never an earlier one.
-        if (std::fabs(got - reference) > 5e-3f) EXPECT_GT(got, reference) << k;
+        if (std::fabs(got - reference) > 5e-3f) {
+            EXPECT_GT(got, reference) << k;
+        }
     }
     EXPECT_GT(hits, 100);
 }
