@@ -619,9 +619,11 @@ TEST_F(SoldierFrame, ThePlayersTrackerFollowsTheFirstChannelsWeaponClass) {
         EXPECT_EQ(tracker->GetWantedConfigurationKey(), 0u);
         EXPECT_EQ(tracker->GetWantedSlotCount(), c.slots) << c.what;
     }
-    // A network game has no tracking of its own: two slots.
+    // The host of a network game has no tracking of its own: two slots.
     SetNetGamePending(true);
     SetNetGameActive(true);
+    NetSetAmHost(true);
+    ASSERT_FALSE(IsMultiplayerClient());
     Frame(s);
     EXPECT_EQ(tracker->GetWantedSlotCount(), 2);
     SetNetGamePending(false);
