@@ -64,6 +64,8 @@ public:
     // Places the fire point and updates the seat's weapons (bones by name hash).
     void UpdateSeatWeapons(Controllable* controllable, const BoneMatrixTable* bones, const Matrix4& seatMatrix,
                            void* weaponArgument, float timeStep, float a, float b, float c) const;
+    // A soldier whose current controllable has this class takes that controllable's aim direction.
+    bool HasSeatAimMark() const { return flagE; }
 
     bool flagA = true;
     bool flagB = false;
@@ -84,7 +86,7 @@ public:
     int32_t controlKind = 2;
     bool weaponFlag = true;
     bool flagD = false;
-    bool flagE = false;
+    bool flagE = false;   // the seat-aim mark: a rider aims as this seat does (HasSeatAimMark)
     bool flagF = false;
     bool aimerFlag1 = false;
     bool aimerFlag2 = false;

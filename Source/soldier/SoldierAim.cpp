@@ -2,10 +2,14 @@
 #include <bit>
 #include <cmath>
 
+#include "Source/ai/AimSolution.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionQueries.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/ControllableClass.h"
+#include "Source/objects/GameObjectClass.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
@@ -48,13 +52,23 @@ bool IsTraceTurn(int32_t playerIndex) {
 
 }  // namespace
 
-void EntitySoldier::UpdateAimRay(float) {
+void EntitySoldier::UpdateAimRay(float dt) {
     if (!IsAlive()) return;
     const Matrix4& world = GetMatrix();
     const Vector3 right = world.Row(0);
-    float s = 0.0f, c = 1.0f;
-    FastSinCos(aimPitch_ + viewKickOffset_, &s, &c);
-    const Vector3 aim = Rotate(world, Vector3(0.0f, s, c));
+    // A seat with the seat-aim mark aims for its rider (the soldier's own
+    // class would only hand back last frame's aim).
+    const Character* character = GetCharacter();
+    const Controllable* current = character != nullptr ? character->GetControllable() : nullptr;
+    const ControllableClass* currentClass = current != nullptr ? current->GetControllableClass() : nullptr;
+    Vector3 aim;
+    if (current != nullptr && current != this && currentClass != nullptr && currentClass->HasSeatAimMark()) {
+        aim = current->GetAimDirection();
+    } else {
+        float s = 0.0f, c = 1.0f;
+        FastSinCos(aimPitch_ + viewKickOffset_, &s, &c);
+        aim = Rotate(world, Vector3(0.0f, s, c));
+    }
     const int32_t posture = GetPosture() <= 2 ? GetPosture() : 0;
     const float* eyeOffset = kEyeOffsets[posture];
     const float a = kMuzzleOffsets[posture][0], b = kMuzzleOffsets[posture][1], cc = kMuzzleOffsets[posture][2];
@@ -117,10 +131,13 @@ void EntitySoldier::UpdateAimRay(float) {
         eyePoint_ = eye;
         return;
     }
+    // A bot of a class without the hero flag aims where the AI's solution says.
+    const bool aiAims = player < 0 && !IsHeroClass(static_cast<const EntityClass*>(soldierClass_));
+    const Vector3 ray = aiAims ? ComputeAimSolution(this, dt, &aimer_, aim) : aim;
     aimRecord_.start = muzzle;
-    aimRecord_.end = muzzle + aim * kFarRay;
-    aimer_.SetAimPoints(muzzle, aim);
-    SetAim(eye, aim);
+    aimRecord_.end = muzzle + ray * kFarRay;
+    aimer_.SetAimPoints(muzzle, ray);
+    SetAim(eye, ray);
     eyePoint_ = eye;
 }
 

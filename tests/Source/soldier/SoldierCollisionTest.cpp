@@ -294,13 +294,20 @@ TEST_F(ResponseTest, TouchingAUnitReportsItToTheAIAndEndsACloak) {
     EXPECT_EQ(ai->GetReportCount(), 2u);
 }
 
-TEST_F(ResponseTest, ThirtyDrowningDamageThreeSecondsAfterTheEyesGoUnderThenEverySecond) {
+// Water at `level` over the whole of a flat 128 m terrain.
+TerrainChunkWriter::Water WetEverywhere(float level) {
     TerrainChunkWriter::Water water;
     water.cells = 8;
     water.cellSize = 32.0f;
     water.xOffset = -128.0f;
     water.zOffset = -128.0f;
+    water.level = level;
     water.wetMap.assign(water.cells * water.cells / water.divisor, 0x11);
+    return water;
+}
+
+TEST_F(ResponseTest, ThirtyDrowningDamageThreeSecondsAfterTheEyesGoUnderThenEverySecond) {
+    TerrainChunkWriter::Water water = WetEverywhere(0.0f);
     struct Case {
         float level;
         bool drowns;
@@ -329,13 +336,7 @@ TEST_F(ResponseTest, ThirtyDrowningDamageThreeSecondsAfterTheEyesGoUnderThenEver
 }
 
 TEST_F(ResponseTest, WadingRipplesTheWaterAndAFastFallSplashesAtMostOncePerSecond) {
-    TerrainChunkWriter::Water water;
-    water.cells = 8;
-    water.cellSize = 32.0f;
-    water.xOffset = -128.0f;
-    water.zOffset = -128.0f;
-    water.level = 1.0f;
-    water.wetMap.assign(water.cells * water.cells / water.divisor, 0x11);
+    const TerrainChunkWriter::Water water = WetEverywhere(1.0f);
     ASSERT_TRUE(LoadTerrainFromHeights(64, 2.0f, [](float, float) { return 0.0f; }, {}, &water));
     EntitySoldier* s = Spawn(Vector3(4, 0, 5));
     ResetWaterSplashRequests();

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "../objects/TestControllable.h"
 #include "SoldierFrameWorld.h"
+#include "Source/ai/AimSolution.h"
 #include "Source/ai/SquadFollowers.h"
 #include "Source/ai/UnitController.h"
 #include "Source/control/ControlRecord.h"
@@ -25,6 +27,7 @@
 #include "Source/objects/PlayerView.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierAnimator.h"
+#include "Source/soldier/SoldierVectorsLocal.h"
 #include "Source/soldier/TentacleSimulator.h"
 #include "base/Localize.h"
 
@@ -32,6 +35,7 @@ namespace {
 
 using namespace soldier_frame;
 using C = Controllable;
+using soldier_test::Length;
 
 class SoldierFrame : public SoldierFrameWorld {};
 
@@ -330,6 +334,83 @@ TEST_F(SoldierFrame, AimRaysFromTheEyeAndMuzzle) {
     bot->UpdateAimRay(kDt);
     EXPECT_NEAR(bot->GetAimDirection().y, std::sin(0.3f), 2e-3f);
     EXPECT_NEAR(bot->GetAimDirection().z, std::cos(0.3f), 2e-3f);
+}
+
+TEST_F(SoldierFrame, ASeatWithTheSeatAimMarkAimsForItsRider) {
+    EntitySoldier* s = Spawn(Vector3(3, 50, 4));
+    Character* ch = Character::TakeFreeRecord();
+    ASSERT_NE(ch, nullptr);
+    ch->SetUnit(s);
+    s->SetCharacter(ch);
+    ControllableClass marked, plain;
+    ASSERT_TRUE(marked.SetProperty(ControllableClass::kPropFlagE, "1"));
+    TestControllable seat(&marked), turret(&marked), bench(&plain);
+    const Vector3 seatAim = soldier_detail::Normalized(Vector3(1, 0.2f, 0));
+    const Vector3 turretAim = soldier_detail::Normalized(Vector3(-1, 0, 1));
+    seat.SetAim(Vector3(0, 0, 0), seatAim);
+    turret.SetAim(Vector3(0, 0, 0), turretAim);
+    bench.SetAim(Vector3(0, 0, 0), seatAim);
+    struct Case {
+        const char* name;
+        Controllable* vehicle;
+        Controllable* remote;
+        Vector3 aim;
+    };
+    const Case cases[] = {
+        {"marked seat", &seat, nullptr, seatAim},
+        {"unmarked seat", &bench, nullptr, Vector3(0, 0, 1)},
+        {"on foot", nullptr, nullptr, Vector3(0, 0, 1)},
+        {"remote control first", &bench, &turret, turretAim},
+    };
+    s->SetAimPitch(0.0f);
+    for (const Case& c : cases) {
+        ch->SetVehicle(c.vehicle);
+        ch->SetRemoteControlled(c.remote);
+        s->UpdateAimRay(kDt);
+        const EntitySoldier::AimRecord& r = s->GetAimRecord();
+        EXPECT_NEAR(Length(s->GetAimDirection() - c.aim), 0.0f, 1e-4f) << c.name;
+        EXPECT_NEAR(Length(r.end - r.start - c.aim * 200.0f), 0.0f, 1e-2f) << c.name;
+        EXPECT_NEAR(Length(s->GetAimer(0)->GetAimDirection() - c.aim), 0.0f, 1e-4f) << c.name;
+    }
+    // The soldier's own class with the mark would hand back last frame's aim: it aims itself.
+    trooper->flagE = true;
+    ch->SetVehicle(nullptr);
+    ch->SetRemoteControlled(nullptr);
+    s->UpdateAimRay(kDt);
+    EXPECT_NEAR(Length(s->GetAimDirection() - Vector3(0, 0, 1)), 0.0f, 1e-4f);
+    trooper->flagE = false;
+    s->SetCharacter(nullptr);
+    ch->SetUnit(nullptr);
+}
+
+TEST_F(SoldierFrame, BotsAimByTheAISolutionUnlessHeroesOrPlayers) {
+    ResetAimSolution();
+    SetAimSolution([](GameObject*, float, Aimer*, const Vector3&) { return Vector3(0, 0, -1); });
+    EntitySoldier* bot = Spawn(Vector3(3, 50, 4));
+    EntitySoldier* player = Spawn(Vector3(-3, 50, 4), 0);
+    bot->SetAimPitch(0.0f);
+    player->SetAimPitch(0.0f);
+    bot->UpdateAimRay(kDt);
+    const AimSolutionRecord& asked = GetAimSolutionRecord();
+    EXPECT_EQ(asked.calls, 1u);
+    EXPECT_EQ(asked.lastObject, static_cast<GameObject*>(bot));
+    EXPECT_FLOAT_EQ(asked.lastTimeStep, kDt);
+    EXPECT_EQ(asked.lastAimer, bot->GetAimer(0));
+    EXPECT_NEAR(Length(asked.lastDirection - Vector3(0, 0, 1)), 0.0f, 1e-4f);
+    const EntitySoldier::AimRecord& r = bot->GetAimRecord();
+    EXPECT_NEAR(Length(r.end - r.start - Vector3(0, 0, -200)), 0.0f, 1e-2f);
+    EXPECT_EQ(bot->GetAimDirection(), Vector3(0, 0, -1));
+    EXPECT_EQ(bot->GetAimer(0)->GetAimDirection(), Vector3(0, 0, -1));
+    EXPECT_NEAR(bot->GetAimer(0)->GetFirePoint().z, 4.25f, 1e-4f);   // still from the muzzle
+    // A player's soldier and a hero bot aim by their own pitch.
+    player->UpdateAimRay(kDt);
+    trooper->classFlags |= GameObjectClass::kClassFlagHero;
+    bot->UpdateAimRay(kDt);
+    trooper->classFlags &= static_cast<uint8_t>(~GameObjectClass::kClassFlagHero);
+    EXPECT_EQ(asked.calls, 1u);
+    EXPECT_NEAR(Length(player->GetAimDirection() - Vector3(0, 0, 1)), 0.0f, 1e-4f);
+    EXPECT_NEAR(Length(bot->GetAimDirection() - Vector3(0, 0, 1)), 0.0f, 1e-4f);
+    ResetAimSolution();
 }
 
 TEST_F(SoldierFrame, APlayersThirdPersonAimRayStopsAtWhatItHits) {
