@@ -1,7 +1,8 @@
 // Stand-in for the HUD's target trackers until the HUD is built: one tracker per local player that keeps its
-// lock target and records requests; nothing is shown.
+// settings, its lock target and the requests; it tracks no records, acquires nothing and shows nothing.
 #include "Source/hud/TargetTracker.h"
 
+#include "Source/net/NetRoles.h"
 #include "Source/objects/GameObject.h"
 
 namespace {
@@ -17,10 +18,21 @@ void TargetTracker::RequestLockTarget(GameObject* object) {
 }
 
 void TargetTracker::PruneStaleTargets() {
-    lockTarget_.Get();
-    pending_.Get();
+    SetLockTarget(nullptr);
+    countdown_ = 0;
+    pending_.Set(nullptr);
     ++prunes_;
 }
+
+void TargetTracker::SetTrackingEnabled(bool on) {
+    if (IsNetworkGame() || !on) {
+        flags_ = static_cast<uint8_t>(flags_ & ~kFlagTrackingEnabled);
+    } else {
+        flags_ = static_cast<uint8_t>(flags_ | kFlagTrackingEnabled);
+    }
+}
+
+bool TargetTracker::IsTrackingEnabled() const { return !IsNetworkGame() && (flags_ & kFlagTrackingEnabled) != 0; }
 
 TargetTracker* GetTargetTracker(int32_t localPlayer) {
     if (localPlayer < 0 || localPlayer > 1 || !s_present[localPlayer]) return nullptr;

@@ -33,6 +33,7 @@
 #include "Source/soldier/SoldierVectorsLocal.h"
 #include "Source/soldier/TentacleSimulator.h"
 #include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponClasses.h"
 #include "base/Localize.h"
 #include "base/NameHash.h"
 #include "base/RandomGenerator.h"
@@ -126,17 +127,7 @@ bool EntitySoldier::Update(float dt) {
         }
     }
     const int32_t localPlayer = GetLocalPlayerIndex(GetPlayerIndex());
-    if (localPlayer >= 0 && !IsMultiplayerClient()) {                                // 9
-        if (TargetTracker* tracker = GetTargetTracker(localPlayer)) {
-            if (GetCurrentWeapon() == nullptr) {
-                ClearTarget();
-                tracker->PruneStaleTargets();
-            }
-            const uint32_t lock = GetInput(kInputSlot12);
-            if (Held(lock) && ((lock >> 8) & 0x1FFFFFu) > static_cast<uint32_t>(0.3f * kButtonTimerUnitsPerSecond))
-                tracker->PruneStaleTargets();
-        }
-    }
+    if (localPlayer >= 0 && !IsMultiplayerClient()) UpdateTargetTracking(localPlayer);   // 9
     if (GetPlayerIndex() < 0 && (viewFlags_ & 0x40) != 0) {                          // 10
         spareTime_ = dt;
         return true;
@@ -292,6 +283,54 @@ bool EntitySoldier::Update(float dt) {
         }
     }
     return true;
+}
+
+void EntitySoldier::UpdateTargetTracking(int32_t localPlayer) {
+    TargetTracker* tracker = GetTargetTracker(localPlayer);
+    if (tracker == nullptr) return;
+    // The tracker follows the class of the first channel's weapon.
+    const WeaponClass* weaponClass = nullptr;
+    for (int c = 0; c < 2 && weaponClass == nullptr; ++c)
+        if (Weapon* w = GetWeapon(GetChannelWeapon(c))) weaponClass = w->GetClass();
+    const float search = weaponClass != nullptr ? weaponClass->trackRange : 2000.0f;
+    const float keep = weaponClass != nullptr ? weaponClass->trackRangeMax : 2500.0f;
+    TargetTrackerSettings settings;
+    settings.categoryMask = weaponClass != nullptr ? weaponClass->trackKindMask : 0u;
+    settings.searchRange = search;
+    settings.keepTime = settings.lockKeepTime = 2.0f;
+    settings.keepCone = 0.4f;
+    settings.lockKeepCone = 0.1f;
+    settings.keepRangeSq = settings.lockKeepRangeSq = keep * keep;
+    settings.acquireCone = 0.5f;
+    settings.lockAcquireCone = 0.8f;
+    settings.maxRangeSq = search * search;
+    tracker->SetSettings(settings);
+    tracker->SetFlags(static_cast<uint8_t>((tracker->GetFlags() | 0x0F) & ~TargetTracker::kFlagLockAtOnce));
+    tracker->SetWantedConfigurationKey(0);
+    const bool tracking = tracker->IsTrackingEnabled();
+    tracker->SetWantedSlotCount(tracking ? TargetTracker::kMaxTracked : 2);
+    if (GetCurrentWeapon() == nullptr) {
+        ClearTarget();
+        tracker->PruneStaleTargets();
+    }
+    // Lock button: a press asks for the target nearest the crosshair; holding it over 0.3 s releases the lock.
+    const uint32_t lock = GetInput(kInputSlot12);
+    if (Pressed(lock)) {
+        tracker->RequestLockTarget(nullptr);
+    } else if (Held(lock) && ((lock >> 8) & 0x1FFFFFu) > static_cast<uint32_t>(0.3f * kButtonTimerUnitsPerSecond)) {
+        tracker->PruneStaleTargets();
+    }
+    GameObject* target = GetTarget();
+    if (target == nullptr ||
+        TargetTracker::IsValidTarget(target, this, false, settings.categoryMask, tracker->GetWantedSlotCount(), tracking))
+        return;
+    GameObject* vehicle = GetVehicleOrSelf(target);
+    if (vehicle != target &&
+        TargetTracker::IsValidTarget(vehicle, this, false, settings.categoryMask, tracker->GetWantedSlotCount(), tracking)) {
+        SetTarget(vehicle);
+    } else {
+        ClearTarget();
+    }
 }
 
 void EntitySoldier::UpdateViewKick(float dt, float pitchRate, float pitchInput) {

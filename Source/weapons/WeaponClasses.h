@@ -94,6 +94,9 @@ public:
     uint32_t lockRelationMask = 1;
     uint32_t trackKindMask = 0x9F;
     uint32_t lockKindMask = 0x9F;
+    // The holder's target tracker: search range and the range a tracked target is kept within (m).
+    float trackRange = 100.0f;
+    float trackRangeMax = 110.0f;
 };
 
 SK_WEAPON_FAMILY_CLASS_STAND_IN(WeaponCannonClass, WeaponClass);

@@ -9,6 +9,7 @@ Weapon* WeaponClass::CreateWeapon(const WeaponDesc& desc) {
     Weapon* weapon = new (std::nothrow) Weapon;
     if (weapon == nullptr) return nullptr;
     weapon->SetDesc(desc);
+    weapon->SetClass(this);
     // The ammunition: the shared weapon's counter, else one of its own.
     AmmoCounter* shared = desc.sharedAmmo != nullptr ? desc.sharedAmmo->GetAmmoCounter() : nullptr;
     weapon->SetAmmoCounter(shared != nullptr ? shared->AddRef() : new (std::nothrow) AmmoCounter(nullptr, desc.ammo));

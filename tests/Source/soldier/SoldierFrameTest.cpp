@@ -19,6 +19,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/gamesound/UnitChatter.h"
 #include "Source/hud/MessageDisplay.h"
+#include "Source/hud/TargetTracker.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/PlayerInput.h"
@@ -654,6 +655,195 @@ TEST_F(SoldierFrame, ASquadCommandOrdersAFollowerToFollowAndTheOthersToJoin) {
     press();
     EXPECT_TRUE(unit->kinds.empty());
     ClearSquadFollowerKinds();
+}
+
+// Team and disguise team (relations read the disguise team).
+void SetSide(GameObject* o, int32_t team) {
+    o->SetTeam(team);
+    o->SetDisguiseTeam(team);
+}
+
+TEST_F(SoldierFrame, ThePlayersTrackerFollowsTheFirstChannelsWeaponClass) {
+    SetTargetTrackerPresent(0, true);
+    TargetTracker* tracker = GetTargetTracker(0);
+    frameWeapons->trackKindMask = 0x5;
+    frameWeapons->trackRange = 40.0f;
+    frameWeapons->trackRangeMax = 60.0f;
+    Arm({1});   // the first channel with a weapon is channel 1
+    EntitySoldier* s = Spawn(Vector3(0, 50, 0), 0);
+    Frame(s);
+    struct Case {
+        const char* what;
+        bool tracking;
+        uint32_t mask;
+        float search, keep;
+        int32_t slots;
+    };
+    for (const Case& c : {Case{"tracking off", false, 0x5, 40.0f, 60.0f, 2}, Case{"tracking on", true, 0x5, 40.0f, 60.0f, 64}}) {
+        tracker->SetFlags(TargetTracker::kFlagScreenRecords | TargetTracker::kFlagLockAtOnce);
+        tracker->SetTrackingEnabled(c.tracking);
+        tracker->SetWantedConfigurationKey(7);
+        Frame(s);
+        const TargetTrackerSettings& t = tracker->GetSettings();
+        EXPECT_EQ(t.categoryMask, c.mask) << c.what;
+        EXPECT_FLOAT_EQ(t.searchRange, c.search) << c.what;
+        EXPECT_FLOAT_EQ(t.maxRangeSq, c.search * c.search) << c.what;
+        EXPECT_FLOAT_EQ(t.keepRangeSq, c.keep * c.keep) << c.what;
+        EXPECT_FLOAT_EQ(t.lockKeepRangeSq, c.keep * c.keep) << c.what;
+        EXPECT_FLOAT_EQ(t.keepTime, 2.0f);
+        EXPECT_FLOAT_EQ(t.lockKeepTime, 2.0f);
+        EXPECT_FLOAT_EQ(t.keepCone, 0.4f);
+        EXPECT_FLOAT_EQ(t.lockKeepCone, 0.1f);
+        EXPECT_FLOAT_EQ(t.acquireCone, 0.5f);
+        EXPECT_FLOAT_EQ(t.lockAcquireCone, 0.8f);
+        EXPECT_EQ(tracker->GetFlags(), TargetTracker::kFlagScreenRecords | 0x0F | (c.tracking ? 0x40 : 0)) << c.what;
+        EXPECT_EQ(tracker->GetWantedConfigurationKey(), 0u);
+        EXPECT_EQ(tracker->GetWantedSlotCount(), c.slots) << c.what;
+    }
+    // The host of a network game has no tracking of its own: two slots.
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    NetSetAmHost(true);
+    ASSERT_FALSE(IsMultiplayerClient());
+    Frame(s);
+    EXPECT_EQ(tracker->GetWantedSlotCount(), 2);
+    SetNetGamePending(false);
+    SetNetGameActive(false);
+    SetTargetTrackerPresent(0, false);
+}
+
+TEST_F(SoldierFrame, WithoutWeaponsTheTrackerUsesItsDefaultRangesAndTheTargetIsDropped) {
+    SetTargetTrackerPresent(0, true);
+    TargetTracker* tracker = GetTargetTracker(0);
+    EntitySoldier* s = Spawn(Vector3(0, 50, 0), 0);
+    auto enemy = Make(2);
+    tracker->SetLockTarget(enemy.get());
+    Frame(s);
+    const TargetTrackerSettings& t = tracker->GetSettings();
+    EXPECT_EQ(t.categoryMask, 0u);
+    EXPECT_FLOAT_EQ(t.searchRange, 2000.0f);
+    EXPECT_FLOAT_EQ(t.maxRangeSq, 2000.0f * 2000.0f);
+    EXPECT_FLOAT_EQ(t.keepRangeSq, 2500.0f * 2500.0f);
+    EXPECT_EQ(tracker->GetLockTarget(), nullptr);
+    EXPECT_EQ(s->GetTarget(), nullptr);
+    EXPECT_GE(tracker->GetPruneCount(), 1u);
+    SetTargetTrackerPresent(0, false);
+}
+
+TEST_F(SoldierFrame, TheLockButtonAsksForALockAndHoldingItReleasesTheLock) {
+    SetTargetTrackerPresent(0, true);
+    TargetTracker* tracker = GetTargetTracker(0);
+    Arm({0});
+    EntitySoldier* s = Spawn(Vector3(0, 50, 0), 0);
+    SetSide(s, 1);
+    Frame(s);
+    auto enemy = Make(2);
+    SetSide(enemy.get(), 2);
+    tracker->RequestLockTarget(enemy.get());
+    Hold(C::kInputSlot12);
+    Frame(s);
+    // The press: a new request for the target nearest the crosshair.
+    EXPECT_EQ(tracker->GetRequestCountdown(), 5);
+    EXPECT_EQ(tracker->GetPendingTarget(), nullptr);
+    tracker->SetLockTarget(enemy.get());
+    const uint32_t prunes = tracker->GetPruneCount();
+    int released = -1;
+    for (int i = 1; i < 15 && released < 0; ++i) {
+        Frame(s);
+        if (tracker->GetLockTarget() == nullptr) released = i;
+    }
+    Release(C::kInputSlot12);
+    EXPECT_GT(tracker->GetPruneCount(), prunes);
+    EXPECT_GE(released, 8);    // not before 0.3 s of holding
+    EXPECT_LE(released, 10);
+    EXPECT_EQ(tracker->GetRequestCountdown(), 0);
+    SetTargetTrackerPresent(0, false);
+}
+
+TEST_F(SoldierFrame, AnInvalidTargetGivesWayToItsVehicleOrIsDropped) {
+    SetTargetTrackerPresent(0, true);
+    TargetTracker* tracker = GetTargetTracker(0);
+    frameWeapons->trackKindMask = 0x1;   // category 0 only
+    Arm({0});
+    EntitySoldier* s = Spawn(Vector3(0, 50, 0), 0);
+    SetSide(s, 1);
+    EntitySoldier* rider = Spawn(Vector3(4, 50, 0));
+    EntitySoldier* vehicle = Spawn(Vector3(8, 50, 0));
+    SetSide(rider, 2);
+    SetSide(vehicle, 2);
+    rider->SetLockOnCategory(3);    // not tracked by this weapon
+    vehicle->SetLockOnCategory(0);
+    rider->SetCharacter(Character::Get(5));
+    Character::Get(5)->SetVehicle(vehicle);
+    Frame(s);
+
+    // Valid: kept.
+    tracker->SetLockTarget(vehicle);
+    Frame(s);
+    EXPECT_EQ(s->GetTarget(), vehicle);
+    EXPECT_EQ(tracker->GetPendingTarget(), nullptr);
+    // The rider is not valid, the vehicle it sits in is: the lock is asked for the vehicle.
+    tracker->SetLockTarget(rider);
+    Frame(s);
+    EXPECT_EQ(tracker->GetPendingTarget(), vehicle);
+    // Neither is valid: dropped.
+    vehicle->SetLockOnCategory(2);
+    tracker->SetLockTarget(rider);
+    const uint32_t prunes = tracker->GetPruneCount();
+    Frame(s);
+    EXPECT_EQ(tracker->GetLockTarget(), nullptr);
+    EXPECT_EQ(s->GetTarget(), nullptr);
+    EXPECT_GT(tracker->GetPruneCount(), prunes);
+    Character::Get(5)->SetVehicle(nullptr);
+    SetTargetTrackerPresent(0, false);
+}
+
+TEST_F(SoldierFrame, TargetValidityByHealthViewerConcealmentCategoryAndRelation) {
+    EntitySoldier* viewer = Spawn(Vector3(0, 50, 0), 0);
+    SetSide(viewer, 1);
+    EntitySoldier* enemySoldier = Spawn(Vector3(5, 50, 0));
+    SetSide(enemySoldier, 2);
+    enemySoldier->SetLockOnCategory(1);
+    auto enemy = Make(2), friendly = Make(1), neutral = Make(0), dead = Make(2);
+    SetSide(enemy.get(), 2);
+    SetSide(friendly.get(), 1);
+    SetSide(dead.get(), 2);
+    dead->SetHealth(0.0f, false);
+    for (GameObject* o : {static_cast<GameObject*>(enemy.get()), static_cast<GameObject*>(friendly.get()),
+                          static_cast<GameObject*>(neutral.get()), static_cast<GameObject*>(dead.get())})
+        o->SetLockOnCategory(0);
+    struct Case {
+        const char* what;
+        GameObject* object;
+        bool forTracking;
+        uint32_t mask;
+        int32_t slots;
+        bool tracking;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"nothing", nullptr, false, 0xFF, 64, false, false},
+        {"enemy in the mask", enemy.get(), false, 0x1, 2, false, true},
+        {"enemy outside the mask", enemy.get(), false, 0x2, 2, false, false},
+        {"friend", friendly.get(), false, 0x1, 2, false, false},
+        {"friend, tracked", friendly.get(), true, 0x1, 64, false, false},
+        {"neutral", neutral.get(), false, 0x1, 2, false, false},
+        {"dead enemy", dead.get(), false, 0x1, 2, false, false},
+        {"the viewer", viewer, false, 0xFF, 2, false, false},
+        {"tracked with two slots", enemy.get(), true, 0x1, 2, false, false},
+        {"tracked with 64 slots", enemy.get(), true, 0x1, 64, false, true},
+        {"enemy soldier outside the mask, tracking on", enemySoldier, true, 0x1, 64, true, true},
+        {"enemy soldier outside the mask, tracking off", enemySoldier, true, 0x1, 64, false, false},
+        {"enemy object outside the mask, tracking on", enemy.get(), true, 0x2, 64, true, false},
+        {"enemy soldier in the mask, as a lock", enemySoldier, false, 0x2, 2, false, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TargetTracker::IsValidTarget(c.object, viewer, c.forTracking, c.mask, c.slots, c.tracking), c.valid)
+            << c.what;
+    // A concealed enemy soldier is never taken.
+    enemySoldier->SetCloakLevel(0.5f);
+    EXPECT_FALSE(TargetTracker::IsValidTarget(enemySoldier, viewer, false, 0x2, 2, false));
+    EXPECT_FALSE(TargetTracker::IsValidTarget(enemySoldier, viewer, true, 0x2, 64, true));
 }
 
 }  // namespace

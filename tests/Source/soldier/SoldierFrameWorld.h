@@ -52,6 +52,7 @@ public:
     Weapon* CreateWeapon(const WeaponDesc& desc) override {
         auto* w = new FrameFakeWeapon;
         w->SetDesc(desc);
+        w->SetClass(this);
         return w;
     }
 };
