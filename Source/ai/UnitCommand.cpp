@@ -29,5 +29,5 @@ void InitUnitMessageWithValue(UnitMessage& m, float value, int32_t kind, uint32_
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     m.words[3] = bits;
-    m.words[4] = word;
+    m.words[UnitMessage::kAnswerWord] = word;
 }

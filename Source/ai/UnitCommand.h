@@ -39,6 +39,11 @@ struct UnitMessage {
     GameObject* object = nullptr;
     int32_t objectHandleId = 0;
     uint32_t words[6] = {};
+
+    // Written by the agent for queries: the follower count for kind 15.
+    int32_t GetAnswer() const { return static_cast<int32_t>(words[kAnswerWord]); }
+    void SetAnswer(int32_t answer) { words[kAnswerWord] = static_cast<uint32_t>(answer); }
+    static constexpr int kAnswerWord = 4;
 };
 
 // A message of `kind` with no object; of its six further words the fourth

@@ -61,10 +61,13 @@ public:
     // filled in is queued for the unit. 1 when taken.
     int HandleMessage(UnitMessage& message) {
         lastMessage_ = message;
-        const int taken = HandleMessage(message.kind);
+        const int taken = HandleUnitMessage(message);
         if (message.command.kind != 0) AppendCommand(message.command.kind);
         return taken;
     }
+    // The agent's side of a unit message: it may fill the command or, for a
+    // query, the answer word. By default only the kind is looked at.
+    virtual int HandleUnitMessage(UnitMessage& message) { return HandleMessage(message.kind); }
     // The unit's command queue (commands are only counted: the command
     // machine is not built) and the housekeeping's reports.
     bool HasCommands() const { return commands_ != 0; }

@@ -565,11 +565,15 @@ void EntitySoldier::UpdateSquadCommands(float dt) {
         PlayUnitChatter(22, this, nullptr);
         return;
     }
-    if (unit->HandleMessage(15) != 0) {
+    UnitMessage join;
+    UnitMessage::Init(join, 15, nullptr);
+    if (unit->HandleMessage(join) != 0) {
         unit->HandleMessage(18);
         AnnounceSquadOrder(24, 18, kJoinKeyHash);
     } else {
-        BroadcastToAIControllers(18, 1);
+        // The join query answers with the unit's follower count: without one,
+        // one AI unit is asked to join first.
+        if (join.GetAnswer() < 1) BroadcastToAIControllers(18, 1);
         unit->HandleMessage(16);
         AnnounceSquadOrder(22, 16, kRecruitKeyHash);
     }

@@ -576,8 +576,13 @@ public:
         kinds.push_back(kind);
         return takes15 && kind == 15 ? 1 : 0;
     }
+    int HandleUnitMessage(UnitMessage& message) override {
+        if (message.kind == 15) message.SetAnswer(followers);
+        return UnitController::HandleUnitMessage(message);
+    }
     std::vector<int32_t> kinds;
     bool takes15 = false;
+    int32_t followers = 0;
 };
 
 TEST_F(SoldierFrame, ASquadCommandOrdersAFollowerToFollowAndTheOthersToJoin) {
@@ -646,6 +651,22 @@ TEST_F(SoldierFrame, ASquadCommandOrdersAFollowerToFollowAndTheOthersToJoin) {
     EXPECT_EQ(GetUnitChatterRecord().lastType, 24);
     EXPECT_EQ(Global("orders"), "0:18;");
     EXPECT_EQ(display->GetPostCount(), 1u);
+
+    // Refusing to join: told to follow (16, chatter 22, event 16); one AI unit is asked
+    // to join first only while the answered follower count is below 1.
+    unit->takes15 = false;
+    for (const int32_t followers : {0, 1}) {
+        unit->followers = followers;
+        unit->kinds.clear();
+        ASSERT_EQ(Run("orders = ''"), "");
+        press();
+        const std::vector<int32_t> expected =
+            followers < 1 ? std::vector<int32_t>{15, 18, 16} : std::vector<int32_t>{15, 16};
+        EXPECT_EQ(unit->kinds, expected) << followers;
+        EXPECT_EQ(GetUnitChatterRecord().lastType, 22);
+        EXPECT_EQ(Global("orders"), "0:16;");
+        EXPECT_EQ(display->GetLastText(), std::u16string(Localize(0x731fd493u)));
+    }
 
     // An enemy is given nothing.
     s->SetTeam(1);
