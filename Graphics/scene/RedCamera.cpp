@@ -153,6 +153,7 @@ void RedCamera::UpdateFrustum() {
 void RedCamera::BuildGroundOutline(const Vector3* points, int count) {
     groundEdgeCount_ = 0;
     GroundPoint p[kMaxGroundEdges];
+    count = std::clamp(count, 0, int(kMaxGroundEdges));
     float extent = 0.0f;
     for (int i = 0; i < count; ++i) {
         p[i] = GroundPoint{points[i].x, points[i].z};
