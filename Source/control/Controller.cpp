@@ -28,17 +28,16 @@ constexpr float kProbeStart = 10.0f;
 constexpr float kProbeStep = 5.0f;
 constexpr int kProbeSteps = 3;
 
-const GameObject* ObjectOf(const Controller* c) {
-    const Controllable* owner = c->GetControllable();
-    return owner != nullptr ? owner->GetEntity() : nullptr;
-}
-
 // Friends of the first local player's team take the friendly factor.
 bool IsFriendly(const GameObject* object) {
     return object != nullptr && object->GetTeam() == 1;
 }
 
 }  // namespace
+
+GameObject* Controller::GetControlledObject() const {
+    return controllable_ != nullptr ? controllable_->GetEntity() : nullptr;
+}
 
 float GetAIDifficultyFactor(bool friendly) { return s_difficulty[friendly ? 1 : 0]; }
 void SetAIDifficultyFactor(bool friendly, float factor) { s_difficulty[friendly ? 1 : 0] = std::clamp(factor, 0.0f, 1.0f); }
@@ -52,7 +51,7 @@ void Controller::AddAimError(int kind) {
 
 float Controller::GetAimErrorFloor() const {
     if (controllable_ == nullptr) return 1.5f;
-    const GameObject* object = ObjectOf(this);
+    const GameObject* object = GetControlledObject();
     return std::max(0.0f, Lerp(1.6f, 0.4f, GetAIDifficultyFactor(IsFriendly(object))));
 }
 
@@ -67,7 +66,7 @@ void Controller::AccumulateAimError(float amount) {
 
 void Controller::UpdateAim(float dt) {
     if (controllable_ == nullptr) return;
-    const GameObject* object = ObjectOf(this);
+    const GameObject* object = GetControlledObject();
     const bool friendly = IsFriendly(object);
     const bool flyer = object != nullptr && object->IsKindOf(kFlyerType);
     const float x = Lerp(-0.1f, -1.1f, GetAIDifficultyFactor(friendly)) * dt;
@@ -106,7 +105,7 @@ void Controller::UpdateAim(float dt) {
 }
 
 void Controller::UpdateAccuracy() {
-    const GameObject* object = ObjectOf(this);
+    const GameObject* object = GetControlledObject();
     const bool soldier = object != nullptr && object->IsKindOf(kSoldierType);
     const float posture = controllable_ != nullptr ? controllable_->GetPostureFactor() : 0.0f;
     const bool low = soldier && (posture == 1.0f || posture == 2.0f);
@@ -138,7 +137,7 @@ void Controller::ProbeClearance() {
     const float now = GetMissionTime();
     if (now - lastProbe_ < kProbePeriod) return;
     lastProbe_ = now;
-    const GameObject* object = ObjectOf(this);
+    const GameObject* object = GetControlledObject();
     if (object == nullptr) {
         clearance_ = 0.0f;
         return;
@@ -155,12 +154,12 @@ void Controller::CountNeighbours() {
     if (now - lastNeighbourCount_ < kNeighbourPeriod) return;
     lastNeighbourCount_ = now;
     enemiesNearby_ = othersNearby_ = 0;
-    const GameObject* self = ObjectOf(this);
+    const GameObject* self = GetControlledObject();
     if (self == nullptr) return;
     const Vector3 at = self->GetCurrentMatrix().Row(3);
     for (Controller* first : {ControllerRegistry::FirstPlayer(), ControllerRegistry::FirstAI()})
         for (Controller* c = first; c != nullptr; c = ControllerRegistry::Next(c)) {
-            const GameObject* other = ObjectOf(c);
+            const GameObject* other = c->GetControlledObject();
             if (c == this || other == nullptr || !other->IsKindOf(kSoldierType)) continue;
             const Vector3 d = other->GetCurrentMatrix().Row(3) - at;
             if (D3DXVec3LengthSq(&d) >= kNeighbourRadiusSq) continue;

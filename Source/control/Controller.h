@@ -17,6 +17,7 @@
 #include "platform/D3DXMath.h"
 
 class Controllable;
+class GameObject;
 class ControllerRegistry;
 
 class Controller {
@@ -37,6 +38,8 @@ public:
     virtual void OnDetach() {}
 
     Controllable* GetControllable() const { return controllable_; }
+    // The game object of the controllable; null without one.
+    GameObject* GetControlledObject() const;
     // The two values of the prop area the controlled soldier stands in (0.8 and 1.0 without one).
     void SetAreaValues(float value0, float value1) {
         areaValues_[0] = value0;

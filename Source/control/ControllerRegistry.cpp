@@ -40,11 +40,6 @@ uint32_t s_serial = 0;
 int s_frameCounter = 0;
 float s_lastHousekeeping = 0.0f;
 
-GameObject* ObjectOf(Controller* c) {
-    Controllable* owner = c->GetControllable();
-    return owner != nullptr ? owner->GetEntity() : nullptr;
-}
-
 bool Within(GameObject* object, const Vector3& point, float radius) {
     const Vector3 d = object->GetCurrentMatrix().Row(3) - point;
     return D3DXVec3LengthSq(&d) < radius * radius;
@@ -184,13 +179,13 @@ void Housekeeping(float elapsed) {
         for (Controller* c = ControllerRegistry::FirstAI(); c != nullptr; c = ControllerRegistry::Next(c))
             static_cast<UnitController*>(c)->ClearRoundReport();
         for (Controller* p = ControllerRegistry::FirstPlayer(); p != nullptr; p = ControllerRegistry::Next(p)) {
-            GameObject* player = ObjectOf(p);
+            GameObject* player = p->GetControlledObject();
             if (player == nullptr) continue;
             const Vector3 at = player->GetCurrentMatrix().Row(3);
             int told = 0;
             for (Controller* c = ControllerRegistry::FirstAI(); c != nullptr && told < kReportUnits;
                  c = ControllerRegistry::Next(c)) {
-                GameObject* unit = ObjectOf(c);
+                GameObject* unit = c->GetControlledObject();
                 if (unit == nullptr || !Within(unit, at, kReportRadius) ||
                     !RelationInMask(unit, player->GetTeam(), kReportRelations))
                     continue;
@@ -267,7 +262,7 @@ void BroadcastToAIControllersInRadius(int32_t message, const Vector3& point, flo
     if (IsMultiplayerClient()) return;
     for (Controller* c = ControllerRegistry::FirstAI(); c != nullptr;) {
         Controller* next = ControllerRegistry::Next(c);
-        GameObject* object = ObjectOf(c);
+        GameObject* object = c->GetControlledObject();
         if (c != skip && object != nullptr && Within(object, point, radius) &&
             (team < 0 || RelationInMask(object, team, mask)))
             static_cast<UnitController*>(c)->HandleMessage(message);
@@ -277,7 +272,7 @@ void BroadcastToAIControllersInRadius(int32_t message, const Vector3& point, flo
 
 void NotifyPlayersInRadius(const Vector3& point, int32_t teamA, int32_t teamB) {
     for (Controller* c = ControllerRegistry::FirstPlayer(); c != nullptr; c = ControllerRegistry::Next(c)) {
-        GameObject* object = ObjectOf(c);
+        GameObject* object = c->GetControlledObject();
         if (object != nullptr && Within(object, point, kNotifyRadius))
             static_cast<PlayerController*>(c)->OnNearbyEvent(teamA, teamB);
     }
@@ -289,7 +284,7 @@ int Gather(Controller* first, const Vector3& point, GameObject** out, float radi
            uint32_t mask) {
     int written = 0;
     for (Controller* c = first; c != nullptr && written < count; c = ControllerRegistry::Next(c)) {
-        GameObject* object = ObjectOf(c);
+        GameObject* object = c->GetControlledObject();
         if (object != nullptr && Within(object, point, radius) && RelationInMask(object, team, mask))
             out[written++] = object;
     }
