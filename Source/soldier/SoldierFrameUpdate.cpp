@@ -74,7 +74,11 @@ void EntitySoldier::ReadAxes(float* forward, float* strafe, float* yaw, float* p
     if (IsZoomed()) {
         if (Weapon* w = GetCurrentWeapon(); w != nullptr && w->ForbidsMoveWhileZoomed()) *forward = *strafe = 0.0f;
     }
-    if (staggerTime_ > 0.0f && (controlFlags_ & 0x04) != 0) *forward = *strafe = 0.0f;
+    if (staggerTime_ > 0.0f && (controlFlags_ & 0x04) != 0) {
+        // The movement lock holds all four axes: no stepping, turning or looking.
+        *forward = *strafe = 0.0f;
+        SetLookInput(0.0f, 0.0f);
+    }
     const float lengthSq = *forward * *forward + *strafe * *strafe;
     if (lengthSq > 1.0f) {
         const float length = std::sqrt(lengthSq);

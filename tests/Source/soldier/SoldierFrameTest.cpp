@@ -477,6 +477,27 @@ TEST_F(SoldierFrame, StaggerLocksInputAndASkippedAIFrameRunsLater) {
     EXPECT_FLOAT_EQ(s->GetStaggerTime(), 0.0f);
     EXPECT_EQ(s->GetControlFlags() & 0x3C, 0);
 
+    // The movement lock holds the turn and look axes too.
+    s->SetAimPitch(0.0f);
+    s->SetStagger(0.3f, 0x04);
+    const Vector3 facing = s->GetMatrix().Row(2);
+    auto turned = [&] {
+        const Vector3 now = s->GetMatrix().Row(2);
+        return D3DXVec3Dot(&now, &facing);
+    };
+    for (int i = 0; i < 8; ++i) {
+        s->SetLookInput(1.0f, 1.0f);
+        Frame(s);
+    }
+    EXPECT_NEAR(turned(), 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(s->GetAimPitch(), 0.0f);
+    for (int i = 0; i < 8; ++i) {
+        s->SetLookInput(1.0f, 1.0f);
+        Frame(s);
+    }
+    EXPECT_LT(turned(), 0.99f);
+    EXPECT_GT(s->GetAimPitch(), 0.0f);
+
     // A bot whose frame the AI skipped keeps the time and runs it with the next frame.
     EntitySoldier* bot = Spawn(Vector3(10, 0, -40));
     for (int i = 0; i < 5; ++i) Frame();
