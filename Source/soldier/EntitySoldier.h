@@ -138,6 +138,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     float GetJetFuel() const { return jetFuel_; }
     const Vector3& GetEyePoint() const { return eyePoint_; }
     SoundInstance& GetComboLoop() { return comboLoop_; }
+    const SoundInstance& GetBreathLoop() const { return breathLoop_; }
+    const SoundInstance& GetLowHealthLoop() const { return lowHealthLoop_; }
 
     // ---- Movement commands, the frame update, aim ray and zoom ----
     // Commands answer true when done (or already so), false when refused.

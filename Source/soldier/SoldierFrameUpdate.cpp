@@ -176,14 +176,16 @@ bool EntitySoldier::Update(float dt) {
     }
     if (!IsDedicatedServer()) {                                                      // 17
         UpdateSoldierFootsteps(this, dt);
+        // The class's ambient (breathing) loop always; the low-health and combo loops while they apply.
+        if (soldierClass_->BreathSound.IsSet()) breathLoop_.Update(soldierClass_->BreathSound, p, velocity_);
         const bool low = IsAlive() && GetHealth() <= soldierClass_->LowHealthRatio * GetMaxHealth();
         if (low && soldierClass_->LowHealthSound.IsSet()) {
-            if (!lowHealthLoop_.IsActive()) lowHealthLoop_.Play(soldierClass_->LowHealthSound, p, velocity_);
+            lowHealthLoop_.Update(soldierClass_->LowHealthSound, p, velocity_);
         } else if (lowHealthLoop_.IsActive()) {
             lowHealthLoop_.Stop();
         }
         if (state_ == SoldierState::Combo && soldierClass_->ComboSound.IsSet()) {
-            if (!comboLoop_.IsActive()) comboLoop_.Play(soldierClass_->ComboSound, p, velocity_);
+            comboLoop_.Update(soldierClass_->ComboSound, p, velocity_);
         } else if (comboLoop_.IsActive()) {
             comboLoop_.Stop();
         }
@@ -247,6 +249,8 @@ bool EntitySoldier::Update(float dt) {
     UpdateViewKick(dt, pitchRate, pitch);                                            // 30
     RegainJetFuel(dt);                                                               // 31
     stateTime_ += dt;
+    if (lowHealthLoop_.IsActive()) lowHealthLoop_.Update(soldierClass_->LowHealthSound, GetMatrix().Row(3), velocity_);
+    if (comboLoop_.IsActive()) comboLoop_.Update(soldierClass_->ComboSound, GetMatrix().Row(3), velocity_);
     if (dt > 0.0f && IsOn()) VehicleEngine::Update(GetMatrix().Row(3), velocity_, 1.0f);   // 32
     UpdateStamina(dt);                                                               // 33
     if (!UpdateStateSwitch(dt, forward, strafe, yaw)) return false;                  // 34

@@ -2,7 +2,7 @@
 // out-of-world and death removals, player input to commands (sprint, roll,
 // jet), rifle fire against a sprint, weapon channels and cycling, zoom,
 // aim rays, the player controller's record steering the soldier, bone-chain
-// time, sound-region checks and squad orders.
+// time, the sound loops, sound-region checks and squad orders.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -527,6 +527,47 @@ TEST_F(SoldierFrame, ViewKickLiftsTheAimAndSpringsBack) {
     s->SetAimPitch(5.0f);
     Frame(s);
     EXPECT_FLOAT_EQ(s->GetAimPitch(), trooper->PitchMax);   // clamped
+}
+
+TEST_F(SoldierFrame, TheAmbientLoopAlwaysPlaysAndTheLowHealthAndComboLoopsWhileTheyApplyAllFollowingTheSoldier) {
+    FlatGround();
+    trooper->BreathSound.SetFromName("trooper_breath");
+    trooper->LowHealthSound.SetFromName("trooper_low_health");
+    trooper->ComboSound.SetFromName("trooper_combo");
+    EntitySoldier* s = Spawn(Vector3(0, 0, -40), 0);
+    auto near = [&](const SoundInstance& loop) {
+        // The loops follow the soldier up to the frame's own step.
+        const Vector3 d = loop.GetLastPosition() - s->GetMatrix().Row(3);
+        return Length(d) < 0.35f;
+    };
+    for (int i = 0; i < 30; ++i) Frame(s, 1.0f);
+    const SoundInstance& breath = s->GetBreathLoop();
+    const SoundInstance& low = s->GetLowHealthLoop();
+    EXPECT_TRUE(breath.IsActive());
+    EXPECT_EQ(breath.GetPlayCount(), 1u);   // started once and kept running
+    EXPECT_EQ(breath.GetLastSound(), trooper->BreathSound.GetHash());
+    EXPECT_GT(Length(s->GetMatrix().Row(3) - Vector3(0, 0, -40)), 5.0f);
+    EXPECT_TRUE(near(breath));
+    EXPECT_FALSE(low.IsActive());
+
+    s->SetHealth(trooper->LowHealthRatio * s->GetMaxHealth(), false);
+    for (int i = 0; i < 10; ++i) Frame(s, 1.0f);
+    EXPECT_TRUE(low.IsActive());
+    EXPECT_EQ(low.GetPlayCount(), 1u);
+    EXPECT_EQ(low.GetLastSound(), trooper->LowHealthSound.GetHash());
+    EXPECT_TRUE(near(low));
+    s->SetHealth(s->GetMaxHealth(), false);
+    Frame(s, 1.0f);
+    EXPECT_FALSE(low.IsActive());
+
+    for (int i = 0; i < 10; ++i) Frame(s);
+    s->StartMeleeCombo(Vector3(0, 0, 1), -1);
+    Frame(s);
+    ASSERT_EQ(s->GetState(), SoldierState::Combo);
+    EXPECT_TRUE(s->GetComboLoop().IsActive());
+    EXPECT_EQ(s->GetComboLoop().GetLastSound(), trooper->ComboSound.GetHash());
+    EXPECT_TRUE(near(s->GetComboLoop()));
+    EXPECT_EQ(breath.GetPlayCount(), 1u);
 }
 
 TEST_F(SoldierFrame, BoneChainTimeGrowsWithEveryFrameAndAServerKeepsNone) {
