@@ -363,6 +363,8 @@ private:
     void CycleWeapons();
     void UpdateSquadCommands(float dt);
     void UpdateViewKick(float dt, float pitchRate, float pitchInput);
+    // The jet-pack sound follows the speed, its change and the health.
+    void UpdateJetSound(float dt);
     void ReadAxes(float* forward, float* strafe, float* yaw, float* pitch);
     void DieOfFrame();
     bool IsWeaponAllowed(Weapon* weapon) const;
@@ -377,6 +379,7 @@ private:
     float viewKickWeight_ = 0.0f;
     float viewKickHold_ = 0.0f;
     float spareTime_ = 0.0f;
+    float jetSoundSpeed_ = 0.0f;   // the speed the jet-pack sound last followed
     float eyeBlendTime_ = 0.0f;
     float squadHoldTimer_ = 0.0f;
     bool squadHoldDone_ = false;

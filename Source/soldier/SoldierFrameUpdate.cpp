@@ -251,7 +251,7 @@ bool EntitySoldier::Update(float dt) {
     stateTime_ += dt;
     if (lowHealthLoop_.IsActive()) lowHealthLoop_.Update(soldierClass_->LowHealthSound, GetMatrix().Row(3), velocity_);
     if (comboLoop_.IsActive()) comboLoop_.Update(soldierClass_->ComboSound, GetMatrix().Row(3), velocity_);
-    if (dt > 0.0f && IsOn()) VehicleEngine::Update(GetMatrix().Row(3), velocity_, 1.0f);   // 32
+    if (dt > 0.0f && IsOn()) UpdateJetSound(dt);                                     // 32
     UpdateStamina(dt);                                                               // 33
     if (!UpdateStateSwitch(dt, forward, strafe, yaw)) return false;                  // 34
     if (!IsAlive() && stateTime_ > 4.0f) OnDestroyed();                              // 35
@@ -339,6 +339,19 @@ void EntitySoldier::UpdateTargetTracking(int32_t localPlayer) {
     } else {
         ClearTarget();
     }
+}
+
+void EntitySoldier::UpdateJetSound(float dt) {
+    EngineSoundFrame frame;
+    frame.speed = D3DXVec3Length(&velocity_);
+    frame.previousSpeed = jetSoundSpeed_;
+    frame.acceleration = (frame.speed - jetSoundSpeed_) / dt;
+    frame.healthRatio = GetHealthRatio();
+    // The rider is a local player's character; its own class says whether it is heard as piloted.
+    frame.localRider = GetCharacter() != nullptr && GetLocalPlayerIndex(GetPlayerIndex()) >= 0;
+    frame.piloted = frame.localRider && IsPilotedEngineClass(GetControllableClass());
+    VehicleEngine::Update(GetMatrix().Row(3), velocity_, frame);
+    jetSoundSpeed_ = frame.speed;
 }
 
 void EntitySoldier::UpdateViewKick(float dt, float pitchRate, float pitchInput) {

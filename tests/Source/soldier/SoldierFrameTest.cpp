@@ -198,7 +198,20 @@ TEST_F(SoldierFrame, JumpThenJetAndHoverWithFuel) {
     EXPECT_LT(fuel, 0.91f);
     const float y = s->GetPosition().y;
     Release(C::kInputJump);
-    for (int i = 0; i < 10; ++i) Frame(s);
+    // The jet-pack sound follows the speed, its change and the health.
+    s->SetHealth(0.5f * s->GetMaxHealth(), false);
+    float heard = s->GetLastFrame().speed;
+    for (int i = 0; i < 10; ++i) {
+        const float speed = Length(s->GetVelocity());
+        Frame(s);
+        const EngineSoundFrame& f = s->GetLastFrame();
+        EXPECT_NEAR(f.speed, speed, 1e-4f);
+        if (i > 0) EXPECT_FLOAT_EQ(f.previousSpeed, heard);
+        EXPECT_NEAR(f.acceleration, (f.speed - f.previousSpeed) / kDt, 1e-2f);
+        EXPECT_FLOAT_EQ(f.healthRatio, 0.5f);
+        EXPECT_FALSE(f.piloted);
+        heard = f.speed;
+    }
     EXPECT_GT(s->GetPosition().y, y);                              // thrust lifts it
     EXPECT_NEAR(s->GetJetFuel(), fuel - 10 * kDt * trooper->JetFuelDrain, 1e-3f);
     Hold(C::kInputJump);   // pressed again: the jet stops
