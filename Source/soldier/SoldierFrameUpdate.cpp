@@ -240,8 +240,10 @@ bool EntitySoldier::Update(float dt) {
     }
     bool consume = false;                                                            // 27
     ArbitrateWeaponChannels(&consume);
-    float pitchRate = inputMode ? soldierClass_->MaxTurnRate * (GetPlayerIndex() < 0 ? 4.0f : 1.0f)   // 28
-                                : soldierClass_->TurnRate;
+    // A bot pitches at four times the full rate, as it turns; a player at the full rate in its input mode.
+    float pitchRate = GetPlayerIndex() < 0 ? 4.0f * soldierClass_->MaxTurnRate                        // 28
+                      : inputMode          ? soldierClass_->MaxTurnRate
+                                           : soldierClass_->TurnRate;
     if (IsZoomed()) {
         if (Weapon* w = GetCurrentWeapon(); w != nullptr && w->GetZoomTurnDivisor() > 0.0f) pitchRate /= w->GetZoomTurnDivisor();
     }

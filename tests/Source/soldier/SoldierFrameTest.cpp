@@ -540,6 +540,16 @@ TEST_F(SoldierFrame, ViewKickLiftsTheAimAndSpringsBack) {
     s->SetAimPitch(5.0f);
     Frame(s);
     EXPECT_FLOAT_EQ(s->GetAimPitch(), trooper->PitchMax);   // clamped
+
+    // The pitch input turns a player at the turn rate and a bot at four times the full rate.
+    EntitySoldier* bot = Spawn(Vector3(4, 50, 0));
+    for (EntitySoldier* who : {s, bot}) {
+        who->SetAimPitch(0.0f);
+        who->SetLookInput(0.0f, 0.1f);
+    }
+    Frame();
+    EXPECT_NEAR(s->GetAimPitch(), 0.1f * trooper->TurnRate * kDt, 1e-5f);
+    EXPECT_NEAR(bot->GetAimPitch(), std::fmin(0.4f * trooper->MaxTurnRate * kDt, trooper->PitchMax), 1e-5f);
 }
 
 TEST_F(SoldierFrame, TheAmbientLoopAlwaysPlaysAndTheLowHealthAndComboLoopsWhileTheyApplyAllFollowingTheSoldier) {
