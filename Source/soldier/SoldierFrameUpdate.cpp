@@ -10,6 +10,7 @@
 #include "Source/collision/CollisionManager.h"
 #include "Source/control/ControllerRegistry.h"
 #include "Source/core/MissionSession.h"
+#include "Source/core/StartupOptions.h"
 #include "Source/gamesound/UnitChatter.h"
 #include "Source/hud/MessageDisplay.h"
 #include "Source/hud/TargetTracker.h"
@@ -204,8 +205,9 @@ bool EntitySoldier::Update(float dt) {
         if (!IsAlive() && !dead_) DieOfFrame();
         Regenerate(dt);
     }
-    if (localPlayer >= 0 && Pressed(GetInput(kInputSlot6)) && !ViewRefusesFirstPerson(GetPlayerIndex()) &&   // 20
-        soldierClass_->firstPersonMode != 1 && soldierClass_->firstPersonMode != 2)
+    if (localPlayer >= 0 && Pressed(GetInput(kInputSlot6)) && g_startupOptions.firstPersonEnabled &&   // 20
+        !IsDedicatedServer() && !ViewRefusesFirstPerson(GetPlayerIndex()) && soldierClass_->firstPersonMode != 1 &&
+        soldierClass_->firstPersonMode != 2)
         ToggleFirstPerson(GetPlayerIndex());
     switch (state_) {                                                                // 21
     case SoldierState::Sprint:

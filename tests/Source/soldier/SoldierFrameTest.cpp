@@ -17,6 +17,8 @@
 #include "Source/control/ControlRecord.h"
 #include "Source/control/ControllerRegistry.h"
 #include "Source/core/MissionSession.h"
+#include "Source/core/PlayerProfile.h"
+#include "Source/core/StartupOptions.h"
 #include "Source/gamesound/UnitChatter.h"
 #include "Source/hud/MessageDisplay.h"
 #include "Source/hud/TargetTracker.h"
@@ -591,6 +593,35 @@ TEST_F(SoldierFrame, TheAmbientLoopAlwaysPlaysAndTheLowHealthAndComboLoopsWhileT
     EXPECT_EQ(s->GetComboLoop().GetLastSound(), trooper->ComboSound.GetHash());
     EXPECT_TRUE(near(s->GetComboLoop()));
     EXPECT_EQ(breath.GetPlayCount(), 1u);
+}
+
+TEST_F(SoldierFrame, TheFirstPersonToggleNeedsTheOptionTheRoleAndAClassThatLeavesTheChoice) {
+    SetProfilePresent(0, true);
+    struct Case {
+        bool enabled, dedicated;
+        int32_t mode;
+        bool toggles;
+    } cases[] = {
+        {true, false, 0, true}, {false, false, 0, false}, {true, true, 0, false},
+        {true, false, 1, false}, {true, false, 2, false},
+    };
+    EntitySoldier* s = Spawn(Vector3(0, 0, 0), 0);
+    for (int i = 0; i < 3; ++i) Frame(s);
+    for (const Case& c : cases) {
+        g_startupOptions.firstPersonEnabled = c.enabled;
+        SetDedicated(c.dedicated);
+        trooper->firstPersonMode = c.mode;
+        const bool before = GetProfile(0)->GetFirstPerson();
+        Hold(C::kInputSlot6);
+        Frame(s);
+        Release(C::kInputSlot6);
+        Frame(s);
+        EXPECT_EQ(GetProfile(0)->GetFirstPerson() != before, c.toggles)
+            << c.enabled << c.dedicated << c.mode;
+    }
+    g_startupOptions.firstPersonEnabled = true;
+    SetDedicated(false);
+    trooper->firstPersonMode = 0;
 }
 
 TEST_F(SoldierFrame, BoneChainTimeGrowsWithEveryFrameAndAServerKeepsNone) {
