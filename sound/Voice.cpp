@@ -65,7 +65,8 @@ void Voice::SetEndCallback(Callback callback, void* argument) {
 
 void Voice::StartAtRandom() {
     if (sample_ == nullptr) return;
-    position_ = static_cast<int32_t>(SoundRandomFloat() * static_cast<float>(sample_->length));
+    // In double: r x length stays below the length for every u32 length.
+    position_ = static_cast<int32_t>(static_cast<uint32_t>(SoundRandomFloat() * static_cast<double>(sample_->length)));
     transport_ |= kPositionSet;
 }
 
@@ -241,7 +242,9 @@ void Voice::Update(float dt) {
         const float rate = static_cast<float>(sample_->rate);
         const float step = PitchWithDoppler(*this, *this) * dt * rate;
         const uint32_t length = sample_->length;
-        uint64_t position = static_cast<uint32_t>(position_) + static_cast<uint64_t>(step > 0.0f ? step : 0.0f);
+        // A step of a whole u32 or more (any pitch read from a file) passes every sample's end.
+        const uint64_t advance = step > 0.0f ? (step < 4294967296.0f ? static_cast<uint64_t>(step) : 4294967296u) : 0u;
+        uint64_t position = static_cast<uint32_t>(position_) + advance;
         if (position >= length) {
             if ((source_flags_ & kLooping) && length > 0) {
                 position %= length;
