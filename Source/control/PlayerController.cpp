@@ -83,7 +83,7 @@ PlayerController::PlayerController(Controllable* controllable, int32_t playerInd
 
 int PlayerController::SelectControlMode() const {
     Controllable* c = GetControllable();
-    const GameObject* object = c != nullptr ? c->GetEntity() : nullptr;
+    const GameObject* object = GetControlledObject();
     if (object != nullptr && object->IsKindOf(kFlyerType) && object->GetMaxStrafeSpeed() < 0.0001f) return 2;
     if (c != nullptr) {
         const Weapon* weapon = c->GetWeapon(0);
