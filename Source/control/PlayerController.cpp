@@ -265,7 +265,7 @@ void PlayerController::OnNearbyEvent(int32_t teamA, int32_t teamB) {
             t = now;
             return;
         }
-    // Four events within 8 s: the chatter plays and the group starts over.
+    // The group's four events all within 8 s: this one plays the chatter and the group starts over.
     PlayUnitChatter(kChatterTypes[group], c->GetEntity(), nullptr);
     for (float& t : eventTimes_[group]) t = kEmptyTime;
 }
