@@ -16,14 +16,9 @@
 namespace {
 
 using soldier_detail::At;
+using soldier_detail::Transform;
 
 constexpr float kPi = 3.14159265f;
-
-Vector3 Transform(const Vector3& p, const Matrix4& m) {
-    Vector3 r;
-    D3DXVec3TransformCoord(&r, &p, &m);
-    return r;
-}
 
 }  // namespace
 
