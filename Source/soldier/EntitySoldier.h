@@ -308,8 +308,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     void StartAnimation();
     void StopAnimation();
     int32_t GetObjectKind() const override { return 1; }
-    // The world matrix or position; the collision centre (the geometry's local centre carried by the
-    // matrix) and the scene centre follow, the scene radius stays.
+    // The world matrix or position; the collision bounds (UpdateBounds) and the scene centre (the
+    // geometry's local centre carried by the matrix) follow, the scene radius stays.
     void SetMatrix(const Matrix4& matrix) override;
     void SetPosition(const Vector3& position) override;
     void* GetSounds() override { return static_cast<PlayableEntitySounds*>(this); }
