@@ -64,7 +64,7 @@ void EntitySoldier::UpdateBodyPoints(float dt) {
             animationHold_ = 0.0f;
         } else {
             const int32_t firing = current != nullptr ? current->GetWeaponState() : 0;
-            if (zoomed_ || w->HasLockedTarget() || firing == 1 || firing == 2 || (!substituted && firing == 3)) {
+            if (IsZoomed() || w->HasLockedTarget() || firing == 1 || firing == 2 || (!substituted && firing == 3)) {
                 animationHold_ = 2.5f;
             } else if (GetPlayerIndex() >= 0) {
                 const PlayerView* view = GetPlayerView(GetPlayerIndex());

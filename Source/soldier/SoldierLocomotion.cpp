@@ -55,7 +55,7 @@ float EntitySoldier::GetTurnSpeed(float input) const {
         rate = c->MaxTurnRate;
     else
         rate = c->TurnRate + (c->MaxTurnRate - c->TurnRate) * turnBlend_;
-    if (zoomed_ && GetPlayerIndex() >= 0) {
+    if (IsZoomed() && GetPlayerIndex() >= 0) {
         if (Weapon* w = const_cast<EntitySoldier*>(this)->GetActiveWeapon()) {
             const float divisor = w->GetZoomTurnDivisor();
             if (divisor > 0.0f) rate /= divisor;
