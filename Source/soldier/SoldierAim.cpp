@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Source/ai/AimSolution.h"
+#include "Source/ai/ButtonState.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionQueries.h"
 #include "Source/net/NetPlayerTable.h"
@@ -137,8 +138,7 @@ void EntitySoldier::UpdateZoom(float dt) {
     if (w != nullptr && !w->IsMeleeWeapon() && w->GetZoomFactor() > 1.0f &&
         (GetActiveChannel() == 1 || w->GetWeaponState() != Weapon::kStateBusy)) {
         const uint32_t zoom = GetInput(kInputSlot5);
-        if ((zoom & (kButtonDown | kButtonChanged)) == (kButtonDown | kButtonChanged))
-            SetZoomStep(w->ToggleZoom(aimRecord_.zoomStep));
+        if (ButtonPressed(zoom)) SetZoomStep(w->ToggleZoom(aimRecord_.zoomStep));
         if (w->GetZoomRate() != 0.0f) w->UpdateZoom(dt);
         return;
     }

@@ -46,7 +46,6 @@ using soldier_detail::Finite;
 constexpr uint32_t kDown = C::kButtonDown, kChanged = C::kButtonChanged, kTap = C::kButtonTap,
                    kHeld = C::kButtonHeld, kDouble = C::kButtonDoubleTap;
 
-bool Pressed(uint32_t w) { return (w & (kDown | kChanged)) == (kDown | kChanged); }
 bool Held(uint32_t w) { return (w & (kDown | kHeld | kChanged)) == (kDown | kHeld); }
 bool ReleasedAfterTap(uint32_t w) { return (w & (kChanged | kTap)) == (kChanged | kTap) && (w & kDown) == 0; }
 bool ReleasedAfterHold(uint32_t w) { return (w & (kChanged | kHeld)) == (kChanged | kHeld) && (w & kDown) == 0; }
@@ -198,7 +197,7 @@ bool EntitySoldier::Update(float dt) {
         if (!IsAlive() && !dead_) DieOfFrame();
         Regenerate(dt);
     }
-    if (localPlayer >= 0 && Pressed(GetInput(kInputSlot6)) && !ViewRefusesFirstPerson(GetPlayerIndex()) &&   // 20
+    if (localPlayer >= 0 && ButtonPressed(GetInput(kInputSlot6)) && !ViewRefusesFirstPerson(GetPlayerIndex()) &&   // 20
         soldierClass_->firstPersonMode != 1 && soldierClass_->firstPersonMode != 2)
         ToggleFirstPerson(GetPlayerIndex());
     switch (state_) {                                                                // 21
@@ -315,7 +314,7 @@ void EntitySoldier::UpdateTargetTracking(int32_t localPlayer) {
     }
     // Lock button: a press asks for the target nearest the crosshair; holding it over 0.3 s releases the lock.
     const uint32_t lock = GetInput(kInputSlot12);
-    if (Pressed(lock)) {
+    if (ButtonPressed(lock)) {
         tracker->RequestLockTarget(nullptr);
     } else if (Held(lock) && ((lock >> 8) & 0x1FFFFFu) > static_cast<uint32_t>(0.3f * kButtonTimerUnitsPerSecond)) {
         tracker->PruneStaleTargets();
@@ -357,9 +356,9 @@ void EntitySoldier::ReadPlayerCommands(float forward, float strafe) {
     case SoldierState::Stand:
         if (ButtonDown(roll) && RollStickTest(forward, strafe)) {
             RollWithEnergy();
-        } else if (Pressed(crouch) || Held(crouch)) {
+        } else if (ButtonPressed(crouch) || Held(crouch)) {
             TryCrouch();
-        } else if (Pressed(jump)) {
+        } else if (ButtonPressed(jump)) {
             JumpWithEnergy();
         } else if (DoubleTapped(stickForward)) {
             if (SprintIfRested()) MarkToolTipDone(GetPlayerIndex(), 2);
@@ -373,14 +372,14 @@ void EntitySoldier::ReadPlayerCommands(float forward, float strafe) {
             RollWithEnergy();
         } else if (Released(crouch) && stateTime_ > 0.15f) {
             TryStand();
-        } else if (Pressed(jump) && stateTime_ > 0.5f) {
+        } else if (ButtonPressed(jump) && stateTime_ > 0.5f) {
             TryStand();
         }
         break;
     case SoldierState::Sprint:
         if (ButtonDown(roll) && RollStickTest(forward, strafe)) {
             RollWithEnergy();
-        } else if (Pressed(jump)) {
+        } else if (ButtonPressed(jump)) {
             JumpWithEnergy();
         } else if (Released(sprint) || !SprintStickTest(forward, strafe) || forwardSpeed <= 0.2f || !SprintIfRested()) {
             StopSprint();
@@ -407,7 +406,7 @@ bool EntitySoldier::UpdateStateSwitch(float dt, float forward, float strafe, flo
         break;
     case SoldierState::Jump:
     case SoldierState::Fall:
-        if (player && state_ == state && IsAlive() && Pressed(jump)) {
+        if (player && state_ == state && IsAlive() && ButtonPressed(jump)) {
             TryJetJump();
             Weapon* first = GetWeapon(0);
             if (first != nullptr && first->IsMeleeWeapon()) MarkToolTipDone(GetPlayerIndex(), 20);
@@ -416,7 +415,7 @@ bool EntitySoldier::UpdateStateSwitch(float dt, float forward, float strafe, flo
         break;
     case SoldierState::JetJump:
     case SoldierState::JetHover:
-        if (player && state_ == state && Pressed(jump)) {
+        if (player && state_ == state && ButtonPressed(jump)) {
             StopJet();
             Weapon* primary = GetWeapon(GetChannelWeapon(0));
             if (primary != nullptr && primary->IsMeleeWeapon()) TryJetJump();
@@ -546,7 +545,7 @@ void EntitySoldier::UpdateSquadCommands(float dt) {
             }
         }
     }
-    if (!Pressed(squad)) return;
+    if (!ButtonPressed(squad)) return;
     GameObject* object = GetLastContact();
     if (object == nullptr || GetTeamRelation(object) < 0) return;
     Controllable* other = object->GetControllable();
