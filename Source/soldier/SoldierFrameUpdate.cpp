@@ -246,13 +246,9 @@ bool EntitySoldier::Update(float dt) {
     UpdateStamina(dt);                                                               // 33
     if (!UpdateStateSwitch(dt, forward, strafe, yaw)) return false;                  // 34
     if (!IsAlive() && stateTime_ > 4.0f) OnDestroyed();                              // 35
-    if (GetCurrentWeapon() != nullptr) {                                             // 36
-        PassOwnerPosture(0.0f);
-        UpdateAimRay(dt);
-        GetCurrentWeapon()->OnOwnerUpdated(dt);
-    } else {
-        UpdateAimRay(dt);
-    }
+    PassOwnerPosture(0.0f);                                                          // 36
+    UpdateAimRay(dt);
+    if (Weapon* w = GetCurrentWeapon()) w->OnOwnerUpdated(dt);
     if (state_ == SoldierState::Dead) {                                              // 37
         SetModel(&soldierClass_->LyingCollision);
     } else {
