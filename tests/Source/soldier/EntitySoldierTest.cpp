@@ -33,6 +33,7 @@
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClasses.h"
+#include "SoldierPools.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
 #include "support/CollisionTestWorld.h"
@@ -50,14 +51,9 @@ public:
 
 class SoldierTest : public ObjectTest {
 protected:
-    // The level heaps were laid anew: the soldier pools forget blocks of the old ones.
-    static void ForgetPools() {
-        for (const char* name : {"EntitySoldier", "SkarrowData", "EnergyBar", "TreeGridStack"})
-            if (MemoryPool* p = MemoryPool::Find(name); p != nullptr && p->GetInUse() == 0) p->ResetBlocks();
-    }
     void SetUp() override {
         ObjectTest::SetUp();
-        ForgetPools();
+        soldier_test::ForgetSoldierPools();   // the level heaps were laid anew
         ASSERT_TRUE(CreateCollisionManager(Vector3(-512, 0, -512), Vector3(512, 0, 512)));
         root = std::make_unique<EntitySoldierClass>(HashName("soldier"));
         trooper.reset(static_cast<EntitySoldierClass*>(root->CreateDerivedClass(HashName("trooper"))));
@@ -68,8 +64,7 @@ protected:
         root.reset();
         weapons.clear();
         DestroyCollisionManager();
-        for (const char* name : {"EntitySoldier", "SkarrowData", "EnergyBar", "TreeGridStack"})
-            if (MemoryPool* p = MemoryPool::Find(name); p != nullptr && p->GetInUse() == 0) p->Release();
+        soldier_test::ReleaseSoldierPools();
         ObjectTest::TearDown();
     }
     EntitySoldier* Spawn(EntitySoldierClass* cls, const Matrix4& placement = Matrix4::Identity(), int32_t player = -1) {
