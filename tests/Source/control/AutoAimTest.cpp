@@ -2,6 +2,7 @@
 // best target in the cone (cloaked enemies and blocked lines left out), the
 // fallback target, and keeping or dropping a lock by masks and distance.
 #include "../objects/ObjectTestFixture.h"
+#include "../soldier/SoldierPools.h"
 
 #include "Source/collision/CollisionManager.h"
 #include "Source/control/AutoAim.h"
@@ -12,7 +13,6 @@
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClasses.h"
-#include "base/MemoryPool.h"
 
 #include <algorithm>
 #include <memory>
@@ -242,8 +242,7 @@ TEST_F(AutoAimTest, ACloakedEnemySoldierIsNeverPickedAndALockedOneIsDropped) {
     trooper.reset();
     root.reset();
     DestroyCollisionManager();
-    for (const char* name : {"EntitySoldier", "SkarrowData", "EnergyBar", "TreeGridStack"})
-        if (MemoryPool* p = MemoryPool::Find(name); p != nullptr && p->GetInUse() == 0) p->Release();
+    soldier_test::ReleaseSoldierPools();
 }
 
 }  // namespace
