@@ -355,6 +355,9 @@ private:
     void ReadPlayerCommands(float forward, float strafe);
     // True when the soldier used something this frame (then the frame ends there).
     bool UpdateUse(float dt);
+    // The recharge channels' step and damage over time with its effects.
+    void UpdateRecharge(float dt);
+    void UpdateDamageOverTime(float dt);
     void ArbitrateWeaponChannels(bool* consumeOthers);
     void CycleWeapons();
     void UpdateSquadCommands(float dt);

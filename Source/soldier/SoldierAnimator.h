@@ -25,6 +25,10 @@ public:
     // matrix x previousLocal x body (previousLocal the inverse of the body's
     // matrix a frame before), so the legs keep their place on it.
     void MoveWithPlatform(const Matrix4& previousLocal, const Matrix4& body);
+    // A directional jump with the forward and side inputs; `restart` after a
+    // jump of at least 0.5 s. True when the animator takes it.
+    bool StartDirectionalJump(float forward, float side, bool restart);
+    int32_t GetDirectionalJumpCount() const { return directionalJumps_; }
     // What the rides told it, for tests.
     int32_t GetPlatformMoveCount() const { return platformMoves_; }
     const Matrix4& GetLastPlatformLocal() const { return lastPlatformLocal_; }
@@ -33,6 +37,7 @@ public:
 private:
     EntitySoldier* owner_ = nullptr;
     int32_t platformMoves_ = 0;
+    int32_t directionalJumps_ = 0;
     Matrix4 lastPlatformLocal_ = Matrix4::Identity();
     Matrix4 lastPlatformBody_ = Matrix4::Identity();
 };

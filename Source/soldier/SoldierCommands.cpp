@@ -8,6 +8,7 @@
 #include "Source/objects/EnergyBar.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
+#include "Source/soldier/SoldierAnimator.h"
 #include "Source/soldier/SoldierUpdateServices.h"
 #include "Source/soldier/SoldierVectorsLocal.h"
 #include "Source/weapons/Weapon.h"
@@ -146,7 +147,8 @@ bool EntitySoldier::TryJetJump() {
         velocity_.x = horizontal.x;
         velocity_.z = horizontal.z;
         const bool longJump = old == SoldierState::Jump && oldTime >= 0.5f;
-        if (StartDirectionalJump(this, f, -s, longJump)) stateTime_ = 0.0f;
+        SoldierAnimator* animator = GetAnimator();
+        if (animator == nullptr || animator->StartDirectionalJump(f, -s, longJump)) stateTime_ = 0.0f;
     } else {
         SetState((c.SoldierFlags & EntitySoldierClass::kFlagJetHover) != 0 ? SoldierState::JetHover
                                                                            : SoldierState::JetJump);

@@ -120,8 +120,8 @@ bool EntitySoldier::Update(float dt) {
     if (state_ == SoldierState::Prone) TryCrouch();                                  // 3
     UpdateRidingAndTilt(dt);                                                         // 4
     if (tentacles_ != nullptr) tentacles_->AccumulateTime(dt);                       // 5
-    UpdateSoldierRecharge(this, dt);                                                 // 6
-    UpdateSoldierDamageOverTime(this, dt);
+    UpdateRecharge(dt);                                                              // 6
+    UpdateDamageOverTime(dt);
     previousMatrix_ = GetMatrix();                                                   // 7
     if (!IsOnGround()) groundNormal_ = Vector3(0.0f, 1.0f, 0.0f);
     if (state_ == SoldierState::Sprint) {                                            // 8

@@ -25,7 +25,6 @@ struct SoldierServiceCalls {
     uint32_t recharge = 0;
     uint32_t firstPersonRolls = 0;
     int32_t lastFirstPersonRollSide = 0;
-    uint32_t directionalJumps = 0;
     uint32_t firstPersonUpdates = 0;
     uint32_t spawnProtectionShown = 0;
     uint32_t debris = 0;
@@ -39,14 +38,8 @@ void ResetSoldierServiceCalls();
 void PlayNoWeaponSound(EntitySoldier* soldier);
 // Footsteps and landing sounds by stride.
 void UpdateSoldierFootsteps(EntitySoldier* soldier, float dt);
-// Damage over time with its effects.
-void UpdateSoldierDamageOverTime(EntitySoldier* soldier, float dt);
-// The recharge channels run down.
-void UpdateSoldierRecharge(EntitySoldier* soldier, float dt);
 // The first-person view rolls to one side (1) or the other (-1).
 void RollFirstPersonView(int32_t playerIndex, int32_t side);
-// The animator starts a directional jump; true when it accepts or the soldier has no animator.
-bool StartDirectionalJump(EntitySoldier* soldier, float forward, float strafe, bool longJump);
 // The local player's first-person state and model follow the soldier.
 void UpdateFirstPersonState(EntitySoldier* soldier);
 // The view's two refusals of a first-person toggle.

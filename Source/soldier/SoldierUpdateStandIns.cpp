@@ -1,6 +1,6 @@
 // Stand-ins for what the soldier's frame calls before it is built (the no-weapon sound, footsteps, damage over time,
-// recharge, first-person view and model, animator,
-// debris and explosions, the use step): each records the call and does nothing else.
+// recharge, first-person view and model, debris and explosions, the use step): each records the call and does nothing
+// else.
 #include "Source/soldier/SoldierUpdateServices.h"
 
 #include "Source/soldier/EntitySoldier.h"
@@ -16,16 +16,11 @@ void ResetSoldierServiceCalls() { s_calls = SoldierServiceCalls(); }
 
 void PlayNoWeaponSound(EntitySoldier*) { ++s_calls.noWeaponSounds; }
 void UpdateSoldierFootsteps(EntitySoldier*, float) { ++s_calls.footsteps; }
-void UpdateSoldierDamageOverTime(EntitySoldier*, float) { ++s_calls.damageOverTime; }
-void UpdateSoldierRecharge(EntitySoldier*, float) { ++s_calls.recharge; }
+void EntitySoldier::UpdateDamageOverTime(float) { ++s_calls.damageOverTime; }
+void EntitySoldier::UpdateRecharge(float) { ++s_calls.recharge; }
 void RollFirstPersonView(int32_t, int32_t side) {
     ++s_calls.firstPersonRolls;
     s_calls.lastFirstPersonRollSide = side;
-}
-// Soldiers have no animator yet: the jump goes on as without one.
-bool StartDirectionalJump(EntitySoldier*, float, float, bool) {
-    ++s_calls.directionalJumps;
-    return true;
 }
 void UpdateFirstPersonState(EntitySoldier*) { ++s_calls.firstPersonUpdates; }
 bool ViewRefusesFirstPerson(int32_t) { return false; }

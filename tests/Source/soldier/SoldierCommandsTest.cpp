@@ -6,6 +6,7 @@
 
 #include "SoldierFrameWorld.h"
 #include "Source/objects/EnergyBar.h"
+#include "Source/soldier/SoldierAnimator.h"
 
 namespace {
 
@@ -77,7 +78,9 @@ TEST_F(SoldierCommands, ASidewaysRollRollsALocalPlayersFirstPersonView) {
         ASSERT_TRUE(s->TryRoll());
         const SoldierServiceCalls& calls = GetSoldierServiceCalls();
         EXPECT_EQ(calls.firstPersonRolls, c.side != 0 ? 1u : 0u) << c.player << " " << c.strafe;
-        if (c.side != 0) EXPECT_EQ(calls.lastFirstPersonRollSide, c.side) << c.strafe;
+        if (c.side != 0) {
+            EXPECT_EQ(calls.lastFirstPersonRollSide, c.side) << c.strafe;
+        }
     }
 }
 
@@ -161,6 +164,16 @@ TEST_F(SoldierCommands, JetJumpHoverAndDoubleJump) {
     EXPECT_TRUE(m->TryJetJump());
     EXPECT_EQ(m->GetState(), SoldierState::Jump);
     EXPECT_NEAR(m->GetVelocity().y, 8.0f + (-3.0f + 7.0f * 1.1f / std::sqrt(1.0f + 1.21f)), 1e-3f);
+    // A drawn soldier's animator is asked for the directional jump; taking it restarts the state time.
+    SoldierAnimator animator;
+    animator.SetOwner(m);
+    m->SetAnimator(&animator);
+    ASSERT_TRUE(m->SetState(SoldierState::Fall));
+    m->SetJetFuel(1.0f);
+    EXPECT_TRUE(m->TryJetJump());
+    EXPECT_EQ(animator.GetDirectionalJumpCount(), 1);
+    EXPECT_EQ(m->GetStateTime(), 0.0f);
+    m->SetAnimator(nullptr);
 }
 
 TEST_F(SoldierCommands, StickTests) {

@@ -208,7 +208,9 @@ TEST_F(SoldierFrame, JumpThenJetAndHoverWithFuel) {
         Frame(s);
         const EngineSoundFrame& f = s->GetLastFrame();
         EXPECT_NEAR(f.speed, speed, 1e-4f);
-        if (i > 0) EXPECT_FLOAT_EQ(f.previousSpeed, heard);
+        if (i > 0) {
+            EXPECT_FLOAT_EQ(f.previousSpeed, heard);
+        }
         EXPECT_NEAR(f.acceleration, (f.speed - f.previousSpeed) / kDt, 1e-2f);
         EXPECT_FLOAT_EQ(f.healthRatio, 0.5f);
         EXPECT_FALSE(f.piloted);
