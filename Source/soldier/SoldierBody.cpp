@@ -7,6 +7,8 @@
 #include "Source/objects/PlayerView.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
+#include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/soldier/SoldierAnimationTables.h"
 #include "Source/soldier/SoldierReferencePoints.h"
 #include "Source/soldier/SoldierVectorsLocal.h"
 #include "Source/weapons/Weapon.h"
@@ -18,6 +20,19 @@ namespace {
 using soldier_detail::At;
 
 constexpr float kPi = 3.14159265f;
+
+// The weapon bank of a soldier animation bank has the raised (alert) postures.
+bool HasAlertPostures(int32_t bank) {
+    const SoldierAnimationBank* pair = GetSoldierAnimationBank(bank);
+    const WeaponBank* weapons = pair != nullptr ? GetWeaponBank(pair->weaponBank) : nullptr;
+    return weapons != nullptr && weapons->alert != 0;
+}
+
+// The animation of a melee weapon's current combo slot aims (mode 2).
+bool ComboSlotAims(int32_t bank, const Weapon& w) {
+    const SoldierAnimation* animation = GetSlotAnimation(bank, w.GetComboSlot());
+    return animation != nullptr && animation->params != nullptr && animation->params->aimMode == 2;
+}
 
 Vector3 Transform(const Vector3& p, const Matrix4& m) {
     Vector3 r;
@@ -64,8 +79,8 @@ void EntitySoldier::UpdateBodyPoints(float dt) {
     // 2-3. The weapon pose hold.
     if (w != nullptr) {
         if (w->IsMeleeWeapon()) {
-            SetWeaponPoseHold(w->IsPoseHeld() || w->GetComboSlotAimMode() == 2);
-        } else if (!w->HasAlertPostures()) {
+            SetWeaponPoseHold(w->IsPoseHeld() || ComboSlotAims(animationBank_, *w));
+        } else if (!HasAlertPostures(animationBank_)) {
             animationHold_ = 0.0f;
         } else {
             const int32_t firing = current != nullptr ? current->GetWeaponState() : 0;
