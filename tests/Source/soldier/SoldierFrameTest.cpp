@@ -508,6 +508,28 @@ TEST_F(SoldierFrame, ViewKickLiftsTheAimAndSpringsBack) {
     EXPECT_FLOAT_EQ(s->GetAimPitch(), trooper->PitchMax);   // clamped
 }
 
+TEST_F(SoldierFrame, APlayerOnTheMouseTurnsAtTheFullRateOnAJoystickByTheBlend) {
+    EntitySoldier* s = Spawn(Vector3(0, 50, 0), 0);
+    ControlRecord& in = *GetPlayerInput(0);
+    in = ControlRecord{};   // last moved by the mouse
+    Frame(s);
+    EXPECT_TRUE(s->IsPlayerInputMode());
+    EXPECT_FLOAT_EQ(s->GetTurnSpeed(1.0f), -trooper->MaxTurnRate);
+    in.bits &= ~kControlSourceMask;   // by a joystick
+    Frame(s);
+    EXPECT_FALSE(s->IsPlayerInputMode());
+    const float blended = trooper->TurnRate + (trooper->MaxTurnRate - trooper->TurnRate) * s->GetTurnBlend();
+    EXPECT_FLOAT_EQ(s->GetTurnSpeed(1.0f), -blended);
+    EXPECT_LT(blended, trooper->MaxTurnRate);
+    in = ControlRecord{};
+    // Only players' slots count.
+    EXPECT_FALSE(IsPlayerInputModeSet(-1));
+    EXPECT_FALSE(IsPlayerInputModeSet(kPlayerInputSlots));
+    GetPlayerInput(1)->bits = 0x40000000u;
+    EXPECT_TRUE(IsPlayerInputModeSet(1));
+    *GetPlayerInput(1) = ControlRecord{};
+}
+
 TEST_F(SoldierFrame, BoneChainTimeGrowsWithEveryFrameAndAServerKeepsNone) {
     TentacleSimulator::ResetPool();
     trooper->SetProperty(0xe0359276u, "2");   // chains
