@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Source/net/NetPlayerTable.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
@@ -86,7 +87,7 @@ void EntitySoldier::UpdateBodyPoints(float dt) {
             const int32_t firing = current != nullptr ? current->GetWeaponState() : 0;
             if (zoomed_ || w->HasLockedTarget() || firing == 1 || firing == 2 || (!substituted && firing == 3)) {
                 animationHold_ = 2.5f;
-            } else if (GetPlayerIndex() >= 0) {
+            } else if (GetLocalPlayerIndex(GetPlayerIndex()) >= 0) {
                 const PlayerView* view = GetPlayerView(GetPlayerIndex());
                 if (view != nullptr && view->IsFirstPerson()) animationHold_ = std::min(animationHold_, 0.2f);
             }

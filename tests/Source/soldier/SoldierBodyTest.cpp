@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "SoldierWorld.h"
+#include "Source/objects/PlayerView.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierAnimationTables.h"
 
@@ -240,6 +241,38 @@ TEST_F(BodyTest, ARaisedWeaponLeansTheBodyWithTheAimAboutThePivot) {
     w->bank = AddSoldierAnimationBank(trooper->SkeletonBank, 2);   // the tool bank has no raised postures
     s->UpdateBodyPoints(kDt);
     EXPECT_EQ(s->GetAnimationHold(), 0.0f);
+}
+
+TEST_F(BodyTest, ALocalPlayerInFirstPersonLowersTheWeapon02sAfterFiring) {
+    ArmWithFakeWeapon();
+    const int32_t rifle = AddSoldierAnimationBank(trooper->SkeletonBank, 0);
+    ASSERT_GE(rifle, 0);
+    LoadPoints(rifle);
+    struct Case {
+        int32_t player;       // slot 0 is this machine's player, slot 5 a remote one
+        bool firstPerson;
+        float hold;           // one frame after firing stopped
+    };
+    const Case cases[] = {
+        {0, true, 0.2f - kDt},
+        {0, false, 2.5f - 2 * kDt},
+        {5, true, 2.5f - 2 * kDt},
+        {-1, false, 2.5f - 2 * kDt},
+    };
+    for (const Case& c : cases) {
+        EntitySoldier* s = Spawn(Vector3(0, 0, 0), c.player);
+        FakeWeapon* w = FakeWeaponOf(s);
+        ASSERT_NE(w, nullptr);
+        w->bank = rifle;
+        if (PlayerView* view = GetPlayerView(c.player)) view->SetFirstPerson(c.player, c.firstPerson);
+        w->state = 1;
+        s->UpdateBodyPoints(kDt);
+        w->state = 0;
+        s->UpdateBodyPoints(kDt);
+        EXPECT_NEAR(s->GetAnimationHold(), c.hold, 1e-5f) << c.player << " " << c.firstPerson;
+        if (PlayerView* view = GetPlayerView(c.player)) view->SetFirstPerson(c.player, false);
+        soldiers.clear();
+    }
 }
 
 TEST_F(BodyTest, TheWeaponBankAndTheComboSlotsAimModeDecideTheHold) {
