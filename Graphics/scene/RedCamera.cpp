@@ -22,30 +22,6 @@ float Cross(const GroundPoint& o, const GroundPoint& a, const GroundPoint& b) {
 
 RedCamera::RedCamera() { SetProjection(2.0f, 600.0f, 1.0471976f, 0.75f); }
 
-// The copy is a fresh displayable: only the placement, projection values and
-// culling shapes come over. Projection and view x projection follow from them.
-RedCamera::RedCamera(const RedCamera& other)
-    : world_(other.world_),
-      view_(other.view_),
-      projection_(other.projection_),
-      viewProjection_(other.viewProjection_),
-      near_(other.near_),
-      far_(other.far_),
-      tanHalfX_(other.tanHalfX_),
-      tanHalfY_(other.tanHalfY_),
-      zoom_(other.zoom_),
-      scaleX_(other.scaleX_),
-      scaleY_(other.scaleY_),
-      secX_(other.secX_),
-      secY_(other.secY_),
-      cosX_(other.cosX_),
-      cosY_(other.cosY_),
-      boundsMin_(other.boundsMin_),
-      boundsMax_(other.boundsMax_),
-      groundEdgeCount_(other.groundEdgeCount_) {
-    for (int i = 0; i < groundEdgeCount_; ++i) groundEdges_[i] = other.groundEdges_[i];
-}
-
 RedCamera::~RedCamera() = default;
 
 void RedCamera::SetMatrix(const Matrix4& world) {

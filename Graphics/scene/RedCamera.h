@@ -27,7 +27,7 @@ public:
     static constexpr int kMaxGroundEdges = 5;
 
     RedCamera();
-    RedCamera(const RedCamera& other);
+    RedCamera(const RedCamera& other) = default;
     RedCamera& operator=(const RedCamera& other) = default;
     virtual ~RedCamera();
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "base/KtlList.h"
+#include "platform/D3D9.h"
 #include "platform/D3DXMath.h"
 
 class RedCamera;
@@ -57,3 +58,11 @@ protected:
     // The kinds rebuild their fixed-function record.
     virtual void ColorChanged() {}
 };
+
+// Shared by the omni and spot lights. The fixed-function record's range and
+// colours of a light of this range: Range (range/2)² × range,
+// Diffuse = Specular = the colour × (range/2)², alpha kept.
+void SetRangeScaledRecord(D3DLIGHT9& record, const Vector4& colour, float range);
+// Inverse range and its square: FLT_MAX for a range <= 0.
+float LightInverseRange(float range);
+float LightInverseRangeSquared(float range);

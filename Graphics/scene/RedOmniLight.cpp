@@ -1,22 +1,5 @@
 #include "Graphics/scene/RedOmniLight.h"
 
-#include <cfloat>
-
-float LightInverseRange(float range) { return range > 0.0f ? 1.0f / range : FLT_MAX; }
-
-float LightInverseRangeSquared(float range) {
-    if (range <= 0.0f) return FLT_MAX;
-    const float inverse = 1.0f / range;
-    return inverse * inverse;
-}
-
-void SetRangeScaledRecord(D3DLIGHT9& record, const Vector4& colour, float range) {
-    const float half = range * 0.5f, scale = half * half;
-    record.Range = scale * range;
-    record.Diffuse = {colour.x * scale, colour.y * scale, colour.z * scale, colour.w};
-    record.Specular = record.Diffuse;
-}
-
 RedOmniLight::RedOmniLight()
     : RedLight(kLightOmni), inverseRange_(LightInverseRange(0.0f)), inverseRangeSquared_(LightInverseRangeSquared(0.0f)) {
     fixedFunction_.Type = D3DLIGHT_POINT;

@@ -31,10 +31,3 @@ public:
 protected:
     void ColorChanged() override;
 };
-
-// The fixed-function record's range and colours of a light of this range:
-// Range (range/2)² × range, Diffuse = Specular = the colour × (range/2)², alpha kept.
-void SetRangeScaledRecord(D3DLIGHT9& record, const Vector4& colour, float range);
-// Inverse range and its square: FLT_MAX for a range <= 0.
-float LightInverseRange(float range);
-float LightInverseRangeSquared(float range);

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "Graphics/scene/RedOmniLight.h"
-
 RedSpotLight::RedSpotLight()
     : RedLight(kLightSpot), inverseRange_(LightInverseRange(0.0f)), inverseRangeSquared_(LightInverseRangeSquared(0.0f)) {
     fixedFunction_.Type = D3DLIGHT_SPOT;

@@ -5,17 +5,11 @@
 
 namespace {
 
-constexpr uint32_t kSentinelKey = 0x7FFFFFFFu;
-
 struct LayerState {
     RenderLayerList lists[kRenderLayers];
     Renderable* reflections[kMaxReflectionRenderables] = {};
     uint32_t reflectionCount = 0;
     uint32_t nextSerial = 1;
-
-    LayerState() {
-        for (RenderLayerList& l : lists) l.sentinel.next = l.sentinel.prev = &l.sentinel;
-    }
 };
 
 LayerState& S() {
@@ -27,53 +21,37 @@ RenderLayerList* ListOf(uint32_t layer) { return layer < kRenderLayers ? &S().li
 
 bool ShaderPath() { return GetShaderSupport() != 0; }
 
-// Out of its list, the list's count with it.
-void Unlink(RenderLayerLink& link) {
-    --link.owner->count;
-    link.prev->next = link.next;
-    link.next->prev = link.prev;
-    link.next = link.prev = nullptr;
-    link.owner = nullptr;
-}
-
-// Before the first link with a greater key, or an equal key made later.
-void Insert(RenderLayerList& list, RenderLayerLink& link, uint32_t key, uint32_t serial) {
-    list.sentinel.key = kSentinelKey;
-    link.key = key;
-    RenderLayerLink* at = list.sentinel.next;
-    while (at != &list.sentinel && at->key < key) at = at->next;
-    while (at != &list.sentinel && at->key == key && at->renderable->GetSerial() < serial) at = at->next;
-    link.next = at;
-    link.prev = at->prev;
-    at->prev->next = &link;
-    at->prev = &link;
-    link.owner = &list;
-    ++list.count;
-}
-
 }  // namespace
 
-Renderable::Renderable(uint32_t layer) : layer_(layer), serial_(S().nextSerial++) { link_.renderable = this; }
+Renderable::Renderable(uint32_t layer) : layer_(layer), serial_(S().nextSerial++) {}
 
 Renderable::~Renderable() {
     // Owners should deactivate first; a linked renderable must not stay in a list.
-    if (link_.owner != nullptr || inReflectionList_) Renderable::Deactivate();
+    if (link_.IsListed() || inReflectionList_) Renderable::Deactivate();
+}
+
+void Renderable::LinkInto(RenderLayerList& list, uint32_t key) {
+    key_ = key;
+    RenderLayerList::Node* at = list.First();
+    while (at != list.Head() && at->object->key_ < key) at = at->next;
+    while (at != list.Head() && at->object->key_ == key && at->object->serial_ < serial_) at = at->next;
+    list.InsertBefore(at, &link_, this);
 }
 
 RenderLayerList* Renderable::Activate(uint32_t key) {
     RenderLayerList* own = ListOf(layer_);
-    if (link_.owner != nullptr && link_.owner != own) return link_.owner;
+    if (link_.list != nullptr && link_.list != own) return link_.list;
     if (own == nullptr) {
         DebugPrint("Renderable: layer %u is not one of the %u render layers\n", layer_, kRenderLayers);
         return nullptr;
     }
-    if (link_.owner == own) {
-        if (link_.key == key) return own;
-        Unlink(link_);
-        Insert(*own, link_, key, serial_);
+    if (link_.list == own) {
+        if (key_ == key) return own;
+        own->Remove(&link_);
+        LinkInto(*own, key);
         return own;
     }
-    Insert(*own, link_, key, serial_);
+    LinkInto(*own, key);
     if (NeedsReflectionPass() && ShaderPath()) {
         LayerState& s = S();
         if (s.reflectionCount < kMaxReflectionRenderables) {
@@ -88,7 +66,7 @@ RenderLayerList* Renderable::Activate(uint32_t key) {
 }
 
 void Renderable::Deactivate() {
-    if (link_.owner != nullptr) Unlink(link_);
+    if (link_.list != nullptr) link_.list->Remove(&link_);
     if (inReflectionList_) {
         LayerState& s = S();
         for (uint32_t i = 0; i < s.reflectionCount; ++i)
@@ -102,17 +80,17 @@ void Renderable::Deactivate() {
 }
 
 bool Renderable::IsActive() const {
-    if (layer_ >= kRenderLayers) return link_.owner != nullptr;
-    return link_.owner == ListOf(layer_);
+    if (layer_ >= kRenderLayers) return link_.IsListed();
+    return link_.list == ListOf(layer_);
 }
 
 void DrawLayer(uint32_t layer) {
     RenderLayerList* list = ListOf(layer);
     if (list == nullptr) return;
     // The next link is taken first: a renderable may deactivate itself while it draws.
-    for (RenderLayerLink* at = list->sentinel.next; at != &list->sentinel;) {
-        RenderLayerLink* next = at->next;
-        at->renderable->Render(0);
+    for (RenderLayerList::Node* at = list->First(); at != list->Head();) {
+        RenderLayerList::Node* next = at->next;
+        at->object->Render(0);
         at = next;
     }
 }
@@ -120,38 +98,30 @@ void DrawLayer(uint32_t layer) {
 void DrawLayerReflected(uint32_t layer, uint32_t flags) {
     RenderLayerList* list = ListOf(layer);
     if (list == nullptr) return;
-    for (RenderLayerLink* at = list->sentinel.next; at != &list->sentinel;) {
-        RenderLayerLink* next = at->next;
-        if (at->renderable->DrawsInReflection()) at->renderable->Render(flags | 0x200000u);
+    for (RenderLayerList::Node* at = list->First(); at != list->Head();) {
+        RenderLayerList::Node* next = at->next;
+        if (at->object->DrawsInReflection()) at->object->Render(flags | 0x200000u);
         at = next;
     }
 }
 
 uint32_t GetRenderLayerCount(uint32_t layer) {
     const RenderLayerList* list = ListOf(layer);
-    return list != nullptr ? list->count : 0;
+    return list != nullptr ? list->Count() : 0;
 }
 
 Renderable* GetRenderLayerEntry(uint32_t layer, uint32_t index) {
     RenderLayerList* list = ListOf(layer);
     if (list == nullptr) return nullptr;
-    RenderLayerLink* at = list->sentinel.next;
-    for (uint32_t i = 0; at != &list->sentinel && i < index; ++i) at = at->next;
-    return at != &list->sentinel ? at->renderable : nullptr;
+    RenderLayerList::Iterator it(*list);
+    for (uint32_t i = 0; it.Get() != nullptr && i < index; ++i) it.Next();
+    return it.Get();
 }
 
 void EmptyRenderLayers() {
     LayerState& s = S();
-    for (RenderLayerList& list : s.lists) {
-        for (RenderLayerLink* at = list.sentinel.next; at != &list.sentinel;) {
-            RenderLayerLink* next = at->next;
-            at->next = at->prev = nullptr;
-            at->owner = nullptr;
-            at = next;
-        }
-        list.sentinel.next = list.sentinel.prev = &list.sentinel;
-        list.count = 0;
-    }
+    for (RenderLayerList& list : s.lists)
+        while (!list.IsEmpty()) list.Remove(list.First());
     for (uint32_t i = 0; i < s.reflectionCount; ++i) {
         s.reflections[i]->inReflectionList_ = false;
         s.reflections[i] = nullptr;

@@ -19,24 +19,15 @@
 
 #include <cstdint>
 
+#include "base/KtlList.h"
+
 class Renderable;
 
 constexpr uint32_t kRenderLayers = 10;
 constexpr uint32_t kMaxReflectionRenderables = 50;
 
-// One layer's circular list: the sentinel's key is 0x7FFFFFFF.
-struct RenderLayerLink {
-    struct RenderLayerList* owner = nullptr;
-    RenderLayerLink* next = nullptr;
-    RenderLayerLink* prev = nullptr;
-    Renderable* renderable = nullptr;
-    uint32_t key = 0;
-};
-
-struct RenderLayerList {
-    RenderLayerLink sentinel;
-    uint32_t count = 0;
-};
+// One layer's list, sorted by key then construction serial.
+using RenderLayerList = KtlList<Renderable>;
 
 class Renderable {
 public:
@@ -56,14 +47,18 @@ public:
     virtual bool NeedsReflectionPass() const { return false; }
 
     uint32_t GetLayer() const { return layer_; }
-    uint32_t GetKey() const { return link_.key; }
+    uint32_t GetKey() const { return key_; }
     uint32_t GetSerial() const { return serial_; }
 
 private:
+    // Before the first member with a greater key, or an equal key made later.
+    void LinkInto(RenderLayerList& list, uint32_t key);
+
     uint32_t layer_;
     uint32_t serial_;
+    uint32_t key_ = 0;
     bool inReflectionList_ = false;
-    RenderLayerLink link_;
+    RenderLayerList::Node link_;
 
     friend void EmptyRenderLayers();
 };

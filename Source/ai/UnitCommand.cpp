@@ -14,8 +14,7 @@ void UnitCommand::Init(UnitCommand& c, int32_t kind, const Vector3& position, Ga
 }
 
 void UnitMessage::Init(UnitMessage& m, int32_t kind, GameObject* object) {
-    m = UnitMessage{};
-    UnitCommand::Init(m.command, 0, {0.0f, 0.0f, 0.0f}, nullptr, nullptr);
+    m = UnitMessage{};   // an empty command
     m.kind = kind;
     m.object = object;
     if (object) {

@@ -1,7 +1,5 @@
 #include "Source/collision/ChunkCluster.h"
 
-#include <cmath>
-
 ChunkCluster::ChunkCluster() : RedSceneObject(this) {
     SetRadius(1.0f);
     for (int i = 0; i < kSlots; ++i) chunks_[i].SetSlot(this, static_cast<uint8_t>(i));
@@ -36,7 +34,7 @@ void ChunkCluster::UpdateBounds() {
     for (const Chunk& c : chunks_) {
         if (!c.IsActive()) continue;
         const Vector3 d = c.GetPosition() - centre;
-        const float reach = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) + c.GetBoundRadius() + 1.0f;
+        const float reach = D3DXVec3Length(&d) + c.GetBoundRadius() + 1.0f;
         if (reach > radius) radius = reach;
     }
     SetRadius(radius);

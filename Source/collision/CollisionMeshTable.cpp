@@ -4,20 +4,12 @@
 #include "base/IdTable.h"
 
 namespace {
+// The table itself refuses the insert that would fill its last empty slot.
 IdTable<CollisionMesh*, 1024> s_meshes;
-uint32_t s_count = 0;
 }  // namespace
 
 CollisionMesh* FindCollisionMesh(uint32_t nameHash) { return s_meshes.Find(nameHash); }
 
-bool AddCollisionMesh(CollisionMesh* mesh) {
-    if (mesh == nullptr || s_count + 1 >= 1024) return false;
-    if (!s_meshes.Insert(mesh->GetNameHash(), mesh)) return false;
-    ++s_count;
-    return true;
-}
+bool AddCollisionMesh(CollisionMesh* mesh) { return mesh != nullptr && s_meshes.Insert(mesh->GetNameHash(), mesh); }
 
-void ClearCollisionMeshTable() {
-    s_meshes.Clear();
-    s_count = 0;
-}
+void ClearCollisionMeshTable() { s_meshes.Clear(); }

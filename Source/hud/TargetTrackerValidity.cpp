@@ -3,8 +3,6 @@
 // weapon tracks, and enemies (friendly flyers only as plain tracked targets).
 #include "Source/hud/TargetTracker.h"
 
-#include <initializer_list>
-
 #include "Source/net/NetRoles.h"
 #include "Source/objects/GameObject.h"
 #include "Source/soldier/EntitySoldier.h"
@@ -13,11 +11,12 @@
 namespace {
 
 constexpr uint32_t kFlyer = HashName("EntityFlyer");
-
 // The unit kinds that tracking follows as soon as they are enemies.
+constexpr uint32_t kTrackedUnitKinds[] = {EntitySoldier::kTypeId, HashName("EntityRollgard"), HashName("EntityWalker"),
+                                          kFlyer, HashName("EntityHover")};
+
 bool IsTrackedUnitKind(const GameObject* o) {
-    for (uint32_t id : {EntitySoldier::kTypeId, HashName("EntityRollgard"), HashName("EntityWalker"), kFlyer,
-                        HashName("EntityHover")})
+    for (uint32_t id : kTrackedUnitKinds)
         if (o->IsKindOf(id)) return true;
     return false;
 }

@@ -1,7 +1,5 @@
 #include "Source/net/NetRoles.h"
 
-#include "Source/net/NetClientObjects.h"
-
 #include <string_view>
 
 #include "Source/core/MissionSession.h"

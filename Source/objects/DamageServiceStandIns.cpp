@@ -40,38 +40,41 @@ int32_t GetDifficultyLevel() { return s_difficulty; }
 void SetDifficultyLevel(int32_t level) { s_difficulty = level; }
 
 
-int16_t GetWeaponAwardCategory(const Weapon* weapon) {
-    if (weapon == nullptr) return -1;
-    for (int i = 0; i < s_weaponCount; ++i)
-        if (s_weapons[i].weapon == weapon) return s_weapons[i].category;
-    return -1;
-}
-
 namespace {
-WeaponCategory* FindWeapon(const Weapon* weapon) {
+// The weapon's entry, null when it has none.
+WeaponCategory* Lookup(const Weapon* weapon) {
     if (weapon == nullptr) return nullptr;
     for (int i = 0; i < s_weaponCount; ++i)
         if (s_weapons[i].weapon == weapon) return &s_weapons[i];
-    if (s_weaponCount >= kMaxWeapons) return nullptr;
+    return nullptr;
+}
+
+// The weapon's entry, a new one when it has none (null for a full table).
+WeaponCategory* FindWeapon(const Weapon* weapon) {
+    if (WeaponCategory* w = Lookup(weapon)) return w;
+    if (weapon == nullptr || s_weaponCount >= kMaxWeapons) return nullptr;
     s_weapons[s_weaponCount] = {weapon, -1, -1, -1};
     return &s_weapons[s_weaponCount++];
 }
 }  // namespace
+
+int16_t GetWeaponAwardCategory(const Weapon* weapon) {
+    const WeaponCategory* w = Lookup(weapon);
+    return w != nullptr ? w->category : -1;
+}
 
 void SetWeaponAwardCategory(const Weapon* weapon, int16_t category) {
     if (WeaponCategory* w = FindWeapon(weapon)) w->category = category;
 }
 
 int16_t GetWeaponAwardRequirement(const Weapon* weapon) {
-    for (int i = 0; i < s_weaponCount; ++i)
-        if (weapon != nullptr && s_weapons[i].weapon == weapon) return s_weapons[i].requirement;
-    return -1;
+    const WeaponCategory* w = Lookup(weapon);
+    return w != nullptr ? w->requirement : -1;
 }
 
 int16_t GetWeaponAwardReplacement(const Weapon* weapon) {
-    for (int i = 0; i < s_weaponCount; ++i)
-        if (weapon != nullptr && s_weapons[i].weapon == weapon) return s_weapons[i].replacement;
-    return -1;
+    const WeaponCategory* w = Lookup(weapon);
+    return w != nullptr ? w->replacement : -1;
 }
 
 void SetWeaponAwardRules(const Weapon* weapon, int16_t requirement, int16_t replacement) {

@@ -428,21 +428,22 @@ bool EntityGeometryClass::SetProperty(uint32_t nameHash, const char* value) {
         case kPropChunkIndex:
             // Also goes on down the fall-back chain.
             s_chunkIndex = ChunkIndexOf(value);
-            if (AttachedEffects::ReadProperty(&pendingDef_, nameHash, value)) return true;
-            if (FoleyFXCollideeClass::SetProperty(nameHash, value)) return true;
-            if (FoleyFXColliderClass::SetProperty(nameHash, value)) return true;
-            EntityClass::SetProperty(nameHash, value);
+            SetFallbackProperty(nameHash, value);
             return true;
         default: {
             bool handled = false;
             const bool taken = SetChunkProperty(nameHash, value, &handled);
             if (handled) return taken;
-            if (AttachedEffects::ReadProperty(&pendingDef_, nameHash, value)) return true;
-            if (FoleyFXCollideeClass::SetProperty(nameHash, value)) return true;
-            if (FoleyFXColliderClass::SetProperty(nameHash, value)) return true;
-            return EntityClass::SetProperty(nameHash, value);
+            return SetFallbackProperty(nameHash, value);
         }
     }
     if (!ok) ReportBadProperty(nameHash, value);
     return ok;
+}
+
+bool EntityGeometryClass::SetFallbackProperty(uint32_t nameHash, const char* value) {
+    if (AttachedEffects::ReadProperty(&pendingDef_, nameHash, value)) return true;
+    if (FoleyFXCollideeClass::SetProperty(nameHash, value)) return true;
+    if (FoleyFXColliderClass::SetProperty(nameHash, value)) return true;
+    return EntityClass::SetProperty(nameHash, value);
 }

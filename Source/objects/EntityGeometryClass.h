@@ -118,6 +118,8 @@ protected:
 
 private:
     bool SetChunkProperty(uint32_t nameHash, const char* value, bool* handled);
+    // The fall-back chain of a key: the attached effects, the foley parts, EntityClass.
+    bool SetFallbackProperty(uint32_t nameHash, const char* value);
     void BeginChunkKind(int index, const char* name);
     bool AddCollisionSets(CollisionModel& model, const char* name, int* added);
     bool AddInlinePrimitive(uint32_t kind, const char* value);
