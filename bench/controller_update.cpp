@@ -112,10 +112,15 @@ void BM_UpdateControllers(benchmark::State& state) {
     // on the float itself was seen to clobber it in the sanitized build).
     volatile float step = 1.0f / 30.0f;
     const float dt = step;
+    // A figure counts only with the search taking part: the player's update must find a target.
+    UpdateControllers(dt);
+    if (scene.player->GetAutoAimTarget(0) == nullptr) state.SkipWithError("the player's update found no target");
     for (auto _ : state) {
         UpdateControllers(dt);
         float forward = scene.player->GetForwardAxis();
+        GameObject* target = scene.player->GetAutoAimTarget(0);
         benchmark::DoNotOptimize(forward);
+        benchmark::DoNotOptimize(target);
         benchmark::ClobberMemory();
     }
 }
@@ -125,6 +130,8 @@ void BM_AutoAimSearch(benchmark::State& state) {
     Scene scene(0);
     volatile bool fireSource = false;
     const bool fire = fireSource;
+    AutoAim::Run(scene.player.get(), 0, fire, true);
+    if (scene.player->GetAutoAimTarget(0) == nullptr) state.SkipWithError("the search found no target");
     for (auto _ : state) {
         scene.weapon.SetLockedTarget(nullptr, -1);
         AutoAim::Run(scene.player.get(), 0, fire, true);

@@ -1,15 +1,16 @@
 // Soldier frames: 256 player soldiers with random sticks and buttons over
 // rolling hills. Times the soldiers' own updates alone and the whole frame
-// (updates, the collision pass, the post-collision steps), and prints the
-// time per soldier of each and the whole frame against its 2 ms aim.
+// (updates, the collision pass, the post-collision steps), and prints, from
+// Google Benchmark's own times, the time per soldier of each and the whole
+// frame against its 2 ms aim.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "BenchmarkTimes.h"
 #include "Source/ai/ButtonState.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/soldier/EntitySoldier.h"
@@ -110,13 +111,18 @@ World& The() {
     return w;
 }
 
+// Untimed: soldiers that left come back, and every soldier gets new input.
+void NextInput(benchmark::State& state, World& w) {
+    state.PauseTiming();
+    w.Keep();
+    w.Input();
+    state.ResumeTiming();
+}
+
 void BM_SoldierUpdates(benchmark::State& state) {
     World& w = The();
     for (auto _ : state) {
-        state.PauseTiming();
-        w.Keep();
-        w.Input();
-        state.ResumeTiming();
+        NextInput(state, w);
         benchmark::DoNotOptimize(w.UpdateAll());
         state.PauseTiming();
         w.SettleAll();
@@ -129,10 +135,7 @@ BENCHMARK(BM_SoldierUpdates);
 void BM_SoldierFrames(benchmark::State& state) {
     World& w = The();
     for (auto _ : state) {
-        state.PauseTiming();
-        w.Keep();
-        w.Input();
-        state.ResumeTiming();
+        NextInput(state, w);
         RunThreadSchedules(false, false, kDt);   // updates at 0, the collision pass at -10, post-collision at -15
         benchmark::DoNotOptimize(w.Checksum());
     }
@@ -140,37 +143,21 @@ void BM_SoldierFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_SoldierFrames);
 
-// Mean nanoseconds of the timed part over `rounds` frames.
-template <typename Timed, typename Rest>
-double Nanos(int rounds, Timed&& timed, Rest&& rest) {
-    World& w = The();
-    double total = 0.0;
-    for (int i = 0; i < rounds; ++i) {
-        w.Keep();
-        w.Input();
-        const auto t0 = std::chrono::steady_clock::now();
-        timed();
-        total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-        rest();
-    }
-    return total / rounds;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     The();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    World& w = The();
-    const double updates = Nanos(300, [&] { benchmark::DoNotOptimize(w.UpdateAll()); }, [&] { w.SettleAll(); });
-    const double frames = Nanos(300, [&] {
-        RunThreadSchedules(false, false, kDt);
-        benchmark::DoNotOptimize(w.Checksum());
-    }, [] {});
-    std::printf("256 soldiers: updates %.0f ns (%.2f us per soldier); whole frame %.0f ns (%.2f us per soldier); "
-                "whole frame / 2 ms aim = %.3f\n",
-                updates, updates / kSoldiers / 1000.0, frames, frames / kSoldiers / 1000.0, frames / 2.0e6);
+    BenchmarkTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    const double updates = times.Of("BM_SoldierUpdates"), frames = times.Of("BM_SoldierFrames");
+    if (updates > 0.0 && frames > 0.0) {
+        std::printf("256 soldiers: updates %.0f ns (%.2f us per soldier); whole frame %.0f ns (%.2f us per soldier); "
+                    "whole frame / 2 ms aim = %.3f\n",
+                    updates, updates / kSoldiers / 1000.0, frames, frames / kSoldiers / 1000.0, frames / 2.0e6);
+    } else {
+        std::printf("256 soldiers: not run\n");
+    }
     benchmark::Shutdown();
     return 0;
 }

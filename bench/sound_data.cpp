@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "BenchmarkTimes.h"
-#include "base/ChunkWriter.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
 #include "platform/DirectSound.h"
 #include "sound/Engine.h"
 #include "sound/Listener.h"
 #include "sound/SoundBank.h"
+#include "sound/SoundChunkWriter.h"   // tests/sound
 #include "sound/SoundConfiguration.h"
 #include "sound/SoundDefinitions.h"
 #include "sound/Voice.h"
@@ -29,22 +29,14 @@ constexpr uint32_t kSamples = 64;
 std::vector<uint8_t> s_bankChunk;
 std::vector<uint8_t> s_source, s_target;
 
-// A resident bank of 64 samples filling 16 MB, with random data.
-std::vector<uint8_t> WriteBank(uint32_t name, uint32_t bytes, uint32_t samples) {
-    ChunkWriter w;
-    w.Begin(0x5E262256u).Begin(0x0FB40705u);
-    w.U32(0x8D39BDE6u).U32(name).U32(0x98B889CEu).U32(samples).U32(0x23A0D95Cu).U32(bytes);
-    w.U32(0x694AAA0Bu).U32(0).U32(0xB99D8552u).U32(2).U32(0x8EBF7143u);
+// A resident bank of `samples` samples filling `bytes`, with random data.
+void WriteBank(SoundChunkWriter& w, uint32_t name, uint32_t bytes, uint32_t samples) {
     const uint32_t each = bytes / samples;
-    for (uint32_t i = 0; i < samples; ++i)
-        w.U32(0x96E382A7u).U32(0x37386AE0u).U32(i + 1).U32(0x23A0D95Cu).U32(each).U32(0x2FB31C01u).U32(48000)
-            .U32(0x1D48FEEFu).U32(each / 2).U32(0x2E789FB4u);
-    w.End();
+    std::vector<SoundChunkWriter::Sample> headers;
+    for (uint32_t i = 0; i < samples; ++i) headers.push_back({i + 1, each, 48000, each / 2});
     std::vector<uint8_t> data(bytes);
     for (uint8_t& b : data) b = static_cast<uint8_t>(std::rand());
-    w.Chunk(0xD872E2A5u, data.data(), data.size());
-    w.End();
-    return w.Bytes();
+    w.BankChunk(name, headers, data);
 }
 
 void BM_LoadResidentBank(benchmark::State& state) {
@@ -76,32 +68,24 @@ Vector3 s_ear = {0, 0, 0};
 Vector3 s_positions[Snd::kVoiceCount];
 
 void StartVoices() {
-    ChunkWriter w;
+    SoundChunkWriter w;
     w.Begin("snd_");
-    const std::vector<uint8_t> bank = WriteBank(0xB5, 64u * 9600u, 64);
-    w.Bytes(bank.data(), bank.size());
-    w.Begin("DATA").U32(0x0E0D9594u).End();
-    w.Begin("PROP");
-    auto prop = [&](uint32_t key, float v) { w.Begin("PROP").U32(key).U8(1).Float(v).End(); };
-    w.Begin("PROP").U32(0x8D39BDE6u).U8(1).U32(0x5050).End();
-    prop(0x1A8B16B5u, 1.0f);     // positional
-    prop(0x7593992Du, 1.0f);     // looping
-    prop(0xB835CF50u, 5.0f);     // min
-    prop(0xE4B12EDFu, 400.0f);   // mute
-    prop(0xE6915CF6u, 500.0f);   // max
-    prop(0x0FBA43F2u, 1.0f);     // Doppler
-    w.Begin("PROP").U32(0x4143ACAFu).U8(0).End();
+    WriteBank(w, 0xB5, 64u * 9600u, 64);
+    w.Record(0x0E0D9594u).PropU(0x8D39BDE6u, {0x5050});
+    w.Prop(0x1A8B16B5u, {1.0f});     // positional
+    w.Prop(0x7593992Du, {1.0f});     // looping
+    w.Prop(0xB835CF50u, {5.0f});     // min
+    w.Prop(0xE4B12EDFu, {400.0f});   // mute
+    w.Prop(0xE6915CF6u, {500.0f});   // max
+    w.Prop(0x0FBA43F2u, {1.0f});     // Doppler
+    w.PropU(0x4143ACAFu, {});
     w.Begin("LIST");
     for (uint32_t i = 1; i <= 64; ++i) w.Begin("ITEM").U32(0).U8(2).U32(i).Float(1.0f).End();
     w.End();
     w.End();
     w.End();
-    const std::vector<uint8_t> bytes = w.Bytes();
-    FileStream stream;
-    stream.OpenMemory(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-    FileChunk root;
-    root.Open(stream, "bench");
-    Snd::EngineBase::LoadConfiguration(root, "bench", true, nullptr, 0);
+    ChunkFixture f(w);
+    Snd::EngineBase::LoadConfiguration(f.root, "bench", true, nullptr, 0);
     Snd::Listener& l = Snd::g_listeners[0];
     l.flags_ |= Snd::Listener::kEnabled;
     Snd::g_enabledListeners = 1;
@@ -117,7 +101,14 @@ void StartVoices() {
     }
 }
 
+// Runs after the bank benchmarks: their DestroyAllBanks would free the
+// samples the voices play.
 void BM_EngineStep64Voices(benchmark::State& state) {
+    static bool s_started = false;
+    if (!s_started) {
+        StartVoices();
+        s_started = true;
+    }
     for (auto _ : state) {
         Snd::Engine::Step(0.02f);
         benchmark::DoNotOptimize(Snd::ActiveVoiceCount());
@@ -133,10 +124,11 @@ int main(int argc, char** argv) {
     DirectSoundSetBackend(DirectSoundBackend::Sink);
     if (!Snd::Engine::Start(nullptr, 1, false, 100.0f, true, 48000, 32, nullptr, nullptr)) return 1;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    s_bankChunk = WriteBank(0xB1, kBankBytes, kSamples);
+    SoundChunkWriter bank;
+    WriteBank(bank, 0xB1, kBankBytes, kSamples);
+    s_bankChunk = bank.Bytes();
     s_source.assign(s_bankChunk.end() - kBankBytes, s_bankChunk.end());
     s_target.assign(kBankBytes, 0);
-    StartVoices();
     BenchmarkTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);
     times.PrintRatio("memcpy / 16 MB bank load (goal at least 0.5)", "BM_MemcpyBankData", "BM_LoadResidentBank");

@@ -201,9 +201,6 @@ int FloatCount(BYTE type) {
     }
 }
 
-thread_local bool t_hasColor0 = false;
-thread_local int t_texSize[8] = {};   // float count of each coordinate set, 0 when absent
-
 }  // namespace
 
 bool GlDevice::SetUpVertices(INT baseVertex, UINT firstVertex, UINT vertexCount, bool* pretransformed) {
@@ -292,21 +289,21 @@ bool GlDevice::SetUpVertices(INT baseVertex, UINT firstVertex, UINT vertexCount,
         glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
         glSecondaryColor3f(0.0f, 0.0f, 0.0f);
     }
-    t_hasColor0 = color0;
+    vertexColor0_ = color0;
     const DWORD units = std::min<DWORD>(Caps().MaxTextureBlendStages, kD3DTextureStageCount);
     for (DWORD stage = 0; stage < units; ++stage) {
         const DWORD index = stageStates_[stage][D3DTSS_TEXCOORDINDEX];
         const DWORD set = index & 0xFFFF;
         glClientActiveTexture(GL_TEXTURE0 + stage);
-        t_texSize[stage] = 0;
+        stageCoordSize_[stage] = 0;
         if ((index & 0xFFFF0000u) == 0 && set < 8 && sets[set].size > 0) {
             glBindBuffer(GL_ARRAY_BUFFER, sets[set].buffer);
             glTexCoordPointer(sets[set].size, GL_FLOAT, sets[set].stride, sets[set].pointer);
             glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            t_texSize[stage] = sets[set].size;
+            stageCoordSize_[stage] = sets[set].size;
         } else {
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-            if ((index & 0xFFFF0000u) != 0) t_texSize[stage] = 3;
+            if ((index & 0xFFFF0000u) != 0) stageCoordSize_[stage] = 3;
         }
     }
     glClientActiveTexture(GL_TEXTURE0);
@@ -406,13 +403,13 @@ void GlDevice::ApplyStates(bool pretransformed) {
     if (changed({D3DRS_LOCALVIEWER})) glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, rs[D3DRS_LOCALVIEWER] ? 1 : 0);
     if (changed({D3DRS_SPECULARENABLE})) Toggle(GL_COLOR_SUM, rs[D3DRS_SPECULARENABLE] != 0);
     // Vertex colours as material: the sources that name colour 1, when the vertices have it.
-    const DWORD hasColor = t_hasColor0 ? 1 : 0;
+    const DWORD hasColor = vertexColor0_ ? 1 : 0;
     const bool colorChanged = sent_.rs[D3DRS_EMISSIVEMATERIALSOURCE + 1] != hasColor;
     sent_.rs[D3DRS_EMISSIVEMATERIALSOURCE + 1] = hasColor;
     if (changed({D3DRS_COLORVERTEX, D3DRS_DIFFUSEMATERIALSOURCE, D3DRS_AMBIENTMATERIALSOURCE,
                  D3DRS_EMISSIVEMATERIALSOURCE}) ||
         colorChanged) {
-        const bool on = rs[D3DRS_COLORVERTEX] != 0 && t_hasColor0;
+        const bool on = rs[D3DRS_COLORVERTEX] != 0 && vertexColor0_;
         const bool diffuse = on && rs[D3DRS_DIFFUSEMATERIALSOURCE] == D3DMCS_COLOR1;
         const bool ambient = on && rs[D3DRS_AMBIENTMATERIALSOURCE] == D3DMCS_COLOR1;
         const bool emissive = on && rs[D3DRS_EMISSIVEMATERIALSOURCE] == D3DMCS_COLOR1;
@@ -539,7 +536,7 @@ void GlDevice::ApplyStages() {
         if ((flags & 0xFF) != D3DTTFF_DISABLE) {
             const Matrix4& d = transforms_[D3DTS_TEXTURE0 + s];
             m = d;
-            if (t_texSize[s] <= 2) {
+            if (stageCoordSize_[s] <= 2) {
                 for (int c = 0; c < 4; ++c) {
                     m.m[3][c] = d.m[2][c];
                     m.m[2][c] = 0.0f;
@@ -557,13 +554,13 @@ void GlDevice::ApplyStages() {
                 for (int r = 0; r < 4; ++r) m.m[r][3] = r == 3 ? 1.0f : 0.0f;
             }
         }
-        if (all || sent_.textureSize[s] != t_texSize[s] || !(sent_.textureMatrix[s] == m) ||
+        if (all || sent_.textureSize[s] != stageCoordSize_[s] || !(sent_.textureMatrix[s] == m) ||
             was[D3DTSS_TEXTURETRANSFORMFLAGS] != flags) {
             unit(s);
             glMatrixMode(GL_TEXTURE);
             glLoadMatrixf(&m.m[0][0]);
             sent_.textureMatrix[s] = m;
-            sent_.textureSize[s] = t_texSize[s];
+            sent_.textureSize[s] = stageCoordSize_[s];
             was[D3DTSS_TEXTURETRANSFORMFLAGS] = flags;
         }
         // Sampler states on the stage's sampler object.

@@ -199,6 +199,9 @@ private:
     uint32_t lostPresents_ = 0;
     VertexSetup vertexSetup_{};
     bool vertexSetupValid_ = false;
+    // Found by the last SetUpVertices; a draw with the same set-up reuses them.
+    bool vertexColor0_ = false;
+    int stageCoordSize_[kD3DTextureStageCount] = {};   // floats of each stage's coordinates, 0 when absent
     std::vector<GlQuery*> queries_;   // live queries, by creation
     GlQuery* runningSamples_ = nullptr;
 };

@@ -4,11 +4,16 @@
 
 namespace Snd {
 
-bool PlayRules::CanPlay(bool ignoreProbability) {
+bool PassPlayInterval(float& nextAllowed, float minInterval, float intervalSpread) {
     const float t = GetEngineClock();
     if (t < nextAllowed) return false;
     if (minInterval != 0.0f || intervalSpread != 0.0f)
         nextAllowed = t + minInterval + (SoundRandomFloat() - 0.5f) * 2.0f * intervalSpread;
+    return true;
+}
+
+bool PlayRules::CanPlay(bool ignoreProbability) {
+    if (!PassPlayInterval(nextAllowed, minInterval, intervalSpread)) return false;
     if (ignoreProbability || probability == 1.0f) return true;
     return probability >= SoundRandomFloat();
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <new>
 
-#include "base/ChunkTag.h"
 #include "base/FileChunk.h"
 #include "sound/BlockPool.h"
 #include "sound/SoundClampLocal.h"
@@ -75,16 +74,7 @@ ReverbPreset* ReadReverbPresetRecord(FileChunk& properties, const char* context)
 }
 
 void ReadReverbPresets(FileChunk& cursor, bool onlyOne, const char* context) {
-    FileChunk child;
-    while (cursor.NextChild(child)) {
-        if (child.Tag() != ChunkTag("DATA")) continue;
-        if (child.Remaining() < 4) continue;
-        child.ReadU32();
-        FileChunk properties;
-        if (!cursor.NextChild(properties)) return;
-        ReadReverbPresetRecord(properties, context);
-        if (onlyOne) return;
-    }
+    ReadDataRecords(cursor, onlyOne, [&](FileChunk& properties) { ReadReverbPresetRecord(properties, context); });
 }
 
 const ReverbPreset* FindReverbPreset(uint32_t nameHash) {

@@ -228,11 +228,6 @@ bool ApplyDefinitionKey(DefinitionBase& d, Property& p) {
     }
 }
 
-template <typename Apply>
-void ReadProperties(FileChunk& container, const char* context, Apply apply) {
-    ReadSoundProperties(container, context, apply);
-}
-
 void ReadSound(FileChunk& props, const char* context) {
     SoundDefinition* d = Make<SoundDefinition>(s_soundPool);
     if (d == nullptr) {
@@ -240,7 +235,7 @@ void ReadSound(FileChunk& props, const char* context) {
         return;
     }
     Append(s_sounds, d);
-    ReadProperties(props, context, [&](Property& p, FileChunk& container) {
+    ReadSoundProperties(props, context, [&](Property& p, FileChunk& container) {
         if (p.key == kKeySamples) {
             FileChunk list;
             if (container.NextChild(list) && ReadWeightedList(list, d->list, true, context)) d->currentList = &d->list;
@@ -265,7 +260,7 @@ void ReadStream(FileChunk& props, const char* context) {
         return;
     }
     Append(s_streams, d);
-    ReadProperties(props, context, [&](Property& p, FileChunk& container) {
+    ReadSoundProperties(props, context, [&](Property& p, FileChunk& container) {
         if (p.key == kKeySegments) {
             d->currentList = &d->list;
             FileChunk list;
@@ -291,7 +286,7 @@ void ReadLayered(FileChunk& props, const char* context) {
     LayeredSound* s = Make<LayeredSound>(s_layeredPool);
     if (s == nullptr) return;
     Append(s_layered, s);
-    ReadProperties(props, context, [&](Property& p, FileChunk&) {
+    ReadSoundProperties(props, context, [&](Property& p, FileChunk&) {
         if (p.key == kKeyName) {
             if (p.Has(1)) s->nameHash = p.U();
         } else if (p.key == kKeyLayer) {
@@ -320,7 +315,7 @@ void ReadParameter(FileChunk& props, const char* context) {
     ParameterSound* s = Make<ParameterSound>(s_parameterPool);
     if (s == nullptr) return;
     Append(s_parameters, s);
-    ReadProperties(props, context, [&](Property& p, FileChunk& container) {
+    ReadSoundProperties(props, context, [&](Property& p, FileChunk& container) {
         if (p.key == kKeyName) {
             if (p.Has(1)) s->nameHash = p.U();
         } else if (p.key == kKindLayered) {
@@ -331,7 +326,7 @@ void ReadParameter(FileChunk& props, const char* context) {
             ParameterEntry* e = Make<ParameterEntry>(s_entryPool);
             if (e == nullptr) return;
             Append(s->entries, e);
-            ReadProperties(inner, context, [&](Property& q, FileChunk&) {
+            ReadSoundProperties(inner, context, [&](Property& q, FileChunk&) {
                 if (q.key == kKeyName) {
                     if (q.Has(1)) e->layerId = q.U();
                 } else if (q.key == kKeyMapping && q.Has(3)) {
@@ -354,7 +349,7 @@ void ReadBus(FileChunk& props, const char* context) {
         return;
     }
     bool solo = false;
-    ReadProperties(props, context, [&](Property& p, FileChunk&) {
+    ReadSoundProperties(props, context, [&](Property& p, FileChunk&) {
         switch (p.key) {
         case kKeyName: if (p.Has(1)) bus->SetNameHash(p.U()); break;
         case kKeyGain: if (p.Has(1)) bus->SetGain(std::clamp(p.F(), 0.0f, 1.0f), true); break;

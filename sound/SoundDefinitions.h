@@ -18,6 +18,11 @@ namespace Snd {
 class Bus;
 struct BankSample;
 
+// The interval gate of definitions and list items: false while the engine
+// clock is below `nextAllowed`; else a set interval moves that time on to
+// clock + interval + (r - 0.5) x 2 x spread, and true.
+bool PassPlayInterval(float& nextAllowed, float minInterval, float intervalSpread);
+
 // When a definition may start, and how its gain and pitch vary; every draw
 // comes from the sound library's generator (sound/SoundRandom.h).
 struct PlayRules {

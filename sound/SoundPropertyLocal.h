@@ -1,10 +1,11 @@
 // Private to the sound library's configuration readers: one property chunk
 // of a record (key, count byte, values) with checked reads, and the walk over
-// a record's property container.
+// a record's property container and over a cursor's "DATA" records.
 #pragma once
 
 #include <cstdint>
 
+#include "base/ChunkTag.h"
 #include "base/FileChunk.h"
 #include "sound/SoundDataLocal.h"
 
@@ -51,6 +52,22 @@ void ReadSoundProperties(FileChunk& container, const char* context, Apply apply)
         SoundProperty p;
         if (!OpenSoundProperty(c, p, context)) continue;
         apply(p, container);
+    }
+}
+
+// Each "DATA" record among the cursor's children (only the first with
+// `onlyOne`): its kind word is passed over and `read(properties)` gets the
+// property container that follows it.
+template <typename Read>
+void ReadDataRecords(FileChunk& cursor, bool onlyOne, Read read) {
+    FileChunk child;
+    while (cursor.NextChild(child)) {
+        if (child.Tag() != ChunkTag("DATA") || child.Remaining() < 4) continue;
+        child.ReadU32();
+        FileChunk properties;
+        if (!cursor.NextChild(properties)) return;
+        read(properties);
+        if (onlyOne) return;
     }
 }
 

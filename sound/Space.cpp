@@ -4,7 +4,6 @@
 #include <initializer_list>
 #include <new>
 
-#include "base/ChunkTag.h"
 #include "base/FileChunk.h"
 #include "sound/BlockPool.h"
 #include "sound/ReverbPreset.h"
@@ -253,15 +252,7 @@ void ReadSpaceRecord(FileChunk& properties, const char* context) {
 }
 
 void ReadSpaces(FileChunk& cursor, bool onlyOne, const char* context) {
-    FileChunk child;
-    while (cursor.NextChild(child)) {
-        if (child.Tag() != ChunkTag("DATA") || child.Remaining() < 4) continue;
-        child.ReadU32();
-        FileChunk properties;
-        if (!cursor.NextChild(properties)) return;
-        ReadSpaceRecord(properties, context);
-        if (onlyOne) return;
-    }
+    ReadDataRecords(cursor, onlyOne, [&](FileChunk& properties) { ReadSpaceRecord(properties, context); });
 }
 
 Space* FindSpace(uint32_t nameHash) {

@@ -26,6 +26,8 @@ int IndexOf(const Voice* v) {
     return static_cast<int>(v - s_voices);
 }
 
+// The user callback once, then cleared: the end callback of every started
+// voice, and what a stolen or destroyed voice's owner is told.
 void DefaultEnd(Voice* voice, void* argument) {
     if (Voice::Callback user = voice->GetUserCallback()) {
         voice->ClearUserCallback();
@@ -61,6 +63,13 @@ void Voice::SetEndCallback(Callback callback, void* argument) {
     end_argument_ = argument;
 }
 
+void Voice::StartAtRandom() {
+    if (sample_ == nullptr) return;
+    // In double: r x length stays below the length for every u32 length.
+    position_ = static_cast<int32_t>(static_cast<uint32_t>(SoundRandomFloat() * static_cast<double>(sample_->length)));
+    transport_ |= kPositionSet;
+}
+
 void Voice::FireEndCallback() {
     Callback callback = end_callback_;
     if (callback == nullptr) return;
@@ -94,10 +103,7 @@ void Voice::ApplyDefinition(SoundDefinition& d, const Source3D* placement, const
     priority_.priority = d.priority;
     priority_.weight = d.priorityWeight;
     priority_.flags |= SourcePriority::kPriorityChanged | SourcePriority::kWeightChanged;
-    if (d.rules.randomStart && sample_) {
-        position_ = static_cast<int32_t>(SoundRandomFloat() * static_cast<float>(sample_->length));
-        transport_ |= kPositionSet;
-    }
+    if (d.rules.randomStart) StartAtRandom();
     if (placement) {
         source_position_ = placement->source_position_ ? placement->source_position_ : &s_zero;
         source_velocity_ = placement->source_velocity_ ? placement->source_velocity_ : &s_zero;
@@ -121,7 +127,7 @@ void Voice::Play(bool resetPosition) {
 
 void Voice::Stop() {
     SetRequest(kStop);
-    if (sink_) sink_->transport_ = static_cast<uint16_t>((sink_->transport_ & ~kRequests) | kStopRequest);
+    if (sink_) sink_->PostStop();
     if (IsActive() && group_) {
         group_->DeactivateVoice(this);
         cached_priority_ = 0.0f;
@@ -144,10 +150,7 @@ bool Voice::Restart(bool resetPosition) {
     if (d.currentList) {
         if (const WeightedItem* item = d.currentList->Pick()) SetSample(item->sample);
     }
-    if (d.rules.randomStart && sample_) {
-        position_ = static_cast<int32_t>(SoundRandomFloat() * static_cast<float>(sample_->length));
-        transport_ |= kPositionSet;
-    }
+    if (d.rules.randomStart) StartAtRandom();
     bus_link_.SetGain(*this, d.rules.VaryGain(d.gain));
     SetPitch(d.rules.VaryPitch(d.pitch));
     bus_link_.OnStart(GetPlayState(*this));
@@ -213,7 +216,7 @@ void Voice::Update(float dt) {
     }
     if (sink_ && GetState() == kPlay && (voice_flags_ & kRefreshSink)) {
         voice_flags_ &= ~kRefreshSink;
-        sink_->transport_ = static_cast<uint16_t>((sink_->transport_ & ~kRequests) | kStopRequest);
+        sink_->PostStop();
         CopyToSink(*sink_, true);
     } else if (sink_) {
         CopyToSink(*sink_, (sample_flags_ & kSampleChanged) != 0);
@@ -225,7 +228,7 @@ void Voice::Update(float dt) {
         if (sink_ && (transport_ & kPositionSet)) sink_->position_ = position_;
     } else if (request == kPause) {
         SetState(kPause);
-        if (sink_) sink_->transport_ = static_cast<uint16_t>((sink_->transport_ & ~kRequests) | kPauseRequest);
+        if (sink_) sink_->PostPause();
     } else if (request == kStop) {
         SetState(kStop);
         FireEndCallback();
@@ -239,7 +242,9 @@ void Voice::Update(float dt) {
         const float rate = static_cast<float>(sample_->rate);
         const float step = PitchWithDoppler(*this, *this) * dt * rate;
         const uint32_t length = sample_->length;
-        uint64_t position = static_cast<uint32_t>(position_) + static_cast<uint64_t>(step > 0.0f ? step : 0.0f);
+        // A step of a whole u32 or more (any pitch read from a file) passes every sample's end.
+        const uint64_t advance = step > 0.0f ? (step < 4294967296.0f ? static_cast<uint64_t>(step) : 4294967296u) : 0u;
+        uint64_t position = static_cast<uint32_t>(position_) + advance;
         if (position >= length) {
             if ((source_flags_ & kLooping) && length > 0) {
                 position %= length;
@@ -289,10 +294,7 @@ Voice* StartSoundDefinition(const Source3D* placement, SoundDefinition* d, Voice
         const float p = (1.0f - w) * bus + w * d->priority;
         lowest->voice_flags_ |= Voice::kRecomputePriority;
         if (!(p > lowest->ComputePriority(false))) return nullptr;
-        if (Voice::Callback user = lowest->user_callback_) {
-            lowest->user_callback_ = nullptr;
-            user(lowest, lowest->user_argument_);
-        }
+        DefaultEnd(lowest, lowest->user_argument_);
         lowest->bus_link_.OnStop(GetPlayState(*lowest));
         lowest->Stop();
         lowest->voice_flags_ |= Voice::kRecomputePriority;
@@ -376,10 +378,7 @@ void CreateVoices() {
 void DestroyVoices() {
     for (Voice& v : s_voices) {
         v.FireEndCallback();
-        if (Voice::Callback user = v.GetUserCallback()) {
-            v.ClearUserCallback();
-            user(&v, v.GetUserArgument());
-        }
+        DefaultEnd(&v, v.GetUserArgument());
         if (v.group_) v.group_->RemoveVoice(&v);
         v.SetRequest(SourceTransport::kStop);
         v.SetState(SourceTransport::kStop);

@@ -81,6 +81,9 @@ public:
 private:
     friend Voice* StartSoundDefinition(const Source3D*, SoundDefinition*, Callback, void*, bool);
 
+    // A random play position within the sample (none without one).
+    void StartAtRandom();
+
     const BankSample* sample_ = nullptr;
     SoundDefinition* definition_ = nullptr;
     SinkVoice* sink_ = nullptr;

@@ -1,4 +1,3 @@
-#include "sound/Engine.h"
 #include "sound/SoundDefinitions.h"
 #include "sound/SoundRandom.h"
 
@@ -8,13 +7,7 @@ namespace {
 WeightedItem* After(WeightedList& list, WeightedItem* item) { return item && item->next ? item->next : list.head; }
 
 // The item's own interval (no probability).
-bool ItemMayPlay(WeightedItem& item) {
-    const float t = GetEngineClock();
-    if (t < item.nextAllowed) return false;
-    if (item.minInterval != 0.0f || item.intervalSpread != 0.0f)
-        item.nextAllowed = t + item.minInterval + (SoundRandomFloat() - 0.5f) * 2.0f * item.intervalSpread;
-    return true;
-}
+bool ItemMayPlay(WeightedItem& item) { return PassPlayInterval(item.nextAllowed, item.minInterval, item.intervalSpread); }
 
 }  // namespace
 

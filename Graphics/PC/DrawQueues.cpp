@@ -29,6 +29,8 @@ constexpr uint32_t kFixedSetA = kLightSetPool;
 constexpr uint32_t kFixedSetB = kLightSetPool + 1;
 constexpr uint32_t kDefaultSet = kLightSetPool + 2;
 constexpr uint32_t kMaxBucket = 8191;
+// A record has at most two entries in one heap (its pre-pass and a pass).
+static_assert(kDrawHeapPushLimit > 2 * kMaxDrawRecords);
 
 // Heaps: queue 1 in 0-3, queue 4 in 4-5, queue 8 in 6-19.
 constexpr uint32_t kHeapQueue1 = 0, kHeapQueue1End = 4;
@@ -490,9 +492,7 @@ void SubmitPrimitive(pcRedPrimitive* primitive, pcRedShader* shader, const Matri
             if (q.batchLimit == 1) return drawNow();
         } else if (const int32_t depthTechnique = shader->GetDepthTechnique();
                    depthTechnique >= 0 && ZPrepassShader() != nullptr) {
-            pcRedShader* z = ZPrepassShader();
-            const uint32_t t = static_cast<uint32_t>(depthTechnique);
-            const uint32_t key16 = Key16(r, z, t, 0);
+            const uint32_t key16 = Key16(r, ZPrepassShader(), static_cast<uint32_t>(depthTechnique), 0);
             if (q.batchLimit == 1) {
                 PrepassDraw(r, key16);
             } else {
@@ -546,9 +546,9 @@ void SubmitPrimitive(pcRedPrimitive* primitive, pcRedShader* shader, const Matri
         DrawList* list = ListFor(queue);
         queued = list->Push(&r, StateKey(key16, 0, upper | cls << 29));
     }
-    // (A heap refuses only past its push limit, far beyond the records a scene has,
-    // so a record whose pre-pass is queued always gets its main entry.)
-    if (!queued && !prepassQueued) return DropRecord(r);
+    // Only a full list refuses: a pre-pass entry goes with a heap queue, and a
+    // heap refuses only past its push limit, far beyond the records of a scene.
+    if (!queued) return DropRecord(r);
     if (q.batchLimit > 0 && q.heaps[kHeapQueue1].Size() >= static_cast<uint32_t>(q.batchLimit) &&
         (queue == 1 || prepassQueued))
         FlushDrawQueueGroups(1 | kFlushKeepPools);

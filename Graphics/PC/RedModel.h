@@ -76,4 +76,6 @@ private:
     static constexpr int kMaxBones = 64;
     Bone bones_[kMaxBones];
     int boneCount_ = 0;
+    // The first bone of that name hash; -1 when there is none.
+    int IndexOfBone(uint32_t boneHash) const;
 };

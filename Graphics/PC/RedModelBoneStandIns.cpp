@@ -7,19 +7,22 @@ bool RedModel::AddBone(uint32_t boneHash, uint32_t parentHash, const Matrix4& lo
     return true;
 }
 
+int RedModel::IndexOfBone(uint32_t boneHash) const {
+    for (int i = 0; i < boneCount_; ++i)
+        if (bones_[i].name == boneHash) return i;
+    return -1;
+}
+
 bool RedModel::GetBoneLocalMatrix(uint32_t boneHash, Matrix4* out) const {
-    for (int i = 0; i < boneCount_; ++i) {
-        if (bones_[i].name != boneHash) continue;
-        if (out != nullptr) *out = bones_[i].local;
-        return true;
-    }
-    return false;
+    const int i = IndexOfBone(boneHash);
+    if (i < 0) return false;
+    if (out != nullptr) *out = bones_[i].local;
+    return true;
 }
 
 uint32_t RedModel::GetParentBoneName(uint32_t boneHash) const {
-    for (int i = 0; i < boneCount_; ++i)
-        if (bones_[i].name == boneHash) return bones_[i].parent;
-    return 0;
+    const int i = IndexOfBone(boneHash);
+    return i >= 0 ? bones_[i].parent : 0;
 }
 
 int RedModel::CollectBoneMatrices(Matrix4* out, int capacity) const {
@@ -30,9 +33,7 @@ int RedModel::CollectBoneMatrices(Matrix4* out, int capacity) const {
         uint32_t parent = bones_[i].parent;
         // Walk up the parents; the depth bound stops a cycle in bad data.
         for (int depth = 0; parent != 0 && depth < kMaxBones; ++depth) {
-            int p = -1;
-            for (int j = 0; j < boneCount_; ++j)
-                if (bones_[j].name == parent) p = j;
+            const int p = IndexOfBone(parent);
             if (p < 0) break;
             m = m * bones_[p].local;
             parent = bones_[p].parent;

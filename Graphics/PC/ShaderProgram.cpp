@@ -32,28 +32,29 @@ void Count(const char* counter) {
     if (int32_t* c = s_load->GetCounter(counter)) ++*c;
 }
 
+// The device's object for the chunk's program into the holder (null when the
+// device refuses it), counted under `counter`.
+template <class Program>
+void LoadProgram(ShaderProgram* holder, FileChunk& chunk, const char* kind, const char* counter,
+                 HRESULT (IDirect3DDevice9::*create)(const DWORD*, Program**)) {
+    if (holder == nullptr) return;
+    const std::vector<DWORD> tokens = ReadTokens(chunk, kind);
+    IDirect3DDevice9* device = GetD3DDevice();
+    if (tokens.empty() || device == nullptr) return;
+    Program* program = nullptr;
+    if (FAILED((device->*create)(tokens.data(), &program))) program = nullptr;
+    holder->object = program;
+    Count(counter);
+}
+
 }  // namespace
 
 void LoadVertexProgram(ShaderProgram* holder, FileChunk& chunk) {
-    if (holder == nullptr) return;
-    const std::vector<DWORD> tokens = ReadTokens(chunk, "vertex");
-    IDirect3DDevice9* device = GetD3DDevice();
-    if (tokens.empty() || device == nullptr) return;
-    IDirect3DVertexShader9* shader = nullptr;
-    if (FAILED(device->CreateVertexShader(tokens.data(), &shader))) shader = nullptr;
-    holder->object = shader;
-    Count("VertexShaders");
+    LoadProgram(holder, chunk, "vertex", "VertexShaders", &IDirect3DDevice9::CreateVertexShader);
 }
 
 void LoadPixelProgram(ShaderProgram* holder, FileChunk& chunk) {
-    if (holder == nullptr) return;
-    const std::vector<DWORD> tokens = ReadTokens(chunk, "pixel");
-    IDirect3DDevice9* device = GetD3DDevice();
-    if (tokens.empty() || device == nullptr) return;
-    IDirect3DPixelShader9* shader = nullptr;
-    if (FAILED(device->CreatePixelShader(tokens.data(), &shader))) shader = nullptr;
-    holder->object = shader;
-    Count("PixelShaders");
+    LoadProgram(holder, chunk, "pixel", "PixelShaders", &IDirect3DDevice9::CreatePixelShader);
 }
 
 void ReleaseShaderProgram(ShaderProgram* holder) {

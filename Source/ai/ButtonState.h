@@ -7,7 +7,7 @@
 // clears the flags.
 //
 //   UpdateButtonState(&word, dt, recordBit);
-//   if ((word & 3) == 3) ... pressed this update
+//   if (ButtonPressed(word)) ...   // pressed this update
 #pragma once
 
 #include <cstdint>
@@ -18,3 +18,5 @@ constexpr uint32_t kButtonTimerLimit = 0x1F0000;
 void UpdateButtonState(uint32_t* word, float dt, bool down);
 // Bit 0: the button is down.
 inline bool ButtonDown(uint32_t word) { return (word & 1u) != 0; }
+// Bits 0 and 1: pressed in this update.
+inline bool ButtonPressed(uint32_t word) { return (word & 3u) == 3u; }

@@ -85,7 +85,6 @@ CameraManager::CameraManager(int viewCount) {
         listenerTop_[v] = Vector3(0, 1, 0);
         listenerVelocity_[v] = Vector3(0, 0, 0);
     }
-    AcquireListeners(1);
     views_[0].aspect = GetScreenAspect();
     SetViewCount(viewCount);
     StartTask(IsNetworkGame());

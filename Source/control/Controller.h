@@ -6,7 +6,7 @@
 //
 //   controllable->SetController(new PlayerController(controllable), false);   // registers it
 //   controllable->ClearController();   // unregisters, OnDetach, deletes
-//   controller->AddAimError(0);        // a soldier's jump
+//   controller->AddAimError(2);        // a soldier's jump
 //
 // Main thread only.
 #pragma once

@@ -83,7 +83,7 @@ PlayerController::PlayerController(Controllable* controllable, int32_t playerInd
 
 int PlayerController::SelectControlMode() const {
     Controllable* c = GetControllable();
-    const GameObject* object = c != nullptr ? c->GetEntity() : nullptr;
+    const GameObject* object = GetControlledObject();
     if (object != nullptr && object->IsKindOf(kFlyerType) && object->GetMaxStrafeSpeed() < 0.0001f) return 2;
     if (c != nullptr) {
         const Weapon* weapon = c->GetWeapon(0);
@@ -265,7 +265,7 @@ void PlayerController::OnNearbyEvent(int32_t teamA, int32_t teamB) {
             t = now;
             return;
         }
-    // Four events within 8 s: the chatter plays and the group starts over.
+    // The group's four events all within 8 s: this one plays the chatter and the group starts over.
     PlayUnitChatter(kChatterTypes[group], c->GetEntity(), nullptr);
     for (float& t : eventTimes_[group]) t = kEmptyTime;
 }

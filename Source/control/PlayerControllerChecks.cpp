@@ -38,7 +38,7 @@ constexpr int32_t kMessageRunAside = 17;
 
 void PlayerController::CheckVehicleExit() {
     Controllable* c = GetControllable();
-    GameObject* object = c != nullptr ? c->GetEntity() : nullptr;
+    GameObject* object = GetControlledObject();
     if (object == nullptr || object->GetControllable() != c || object->GetObjectKind() != kExitVehicleKind) return;
     const int32_t state = c->GetStateNumber();
     if (state == kMovingState) vehicleState_ = 1;
@@ -50,11 +50,12 @@ void PlayerController::CheckVehicleExit() {
 }
 
 void PlayerController::UpdateShotChatter() {
+    GameObject* object = GetControlledObject();
+    if (object == nullptr) return;
     Controllable* c = GetControllable();
-    GameObject* object = c != nullptr ? c->GetEntity() : nullptr;
     const bool firing =
         ButtonDown(c->GetInput(Controllable::kInputFire0)) || ButtonDown(c->GetInput(Controllable::kInputFire1));
-    if (object == nullptr || !firing) return;
+    if (!firing) return;
     const float now = GetMissionTime();
     if (now < nextShotChatter_) return;
     nextShotChatter_ = now + kChatterPeriod;
@@ -86,8 +87,7 @@ void PlayerController::UpdateShotChatter() {
 }
 
 void PlayerController::UpdateRunWarning(float dt) {
-    Controllable* c = GetControllable();
-    GameObject* object = c != nullptr ? c->GetEntity() : nullptr;
+    GameObject* object = GetControlledObject();
     if (object == nullptr || !object->IsKindOf(kSoldierType) || OthersNearby() > 0) return;
     const Vector3 velocity = object->GetVelocity();
     const float limit = kRunSpeedShare * object->GetMaxSpeed();
@@ -102,8 +102,7 @@ void PlayerController::UpdateRunWarning(float dt) {
     const Vector3 ahead = object->GetCurrentMatrix().Row(3) + velocity * kRunLookAhead;
     const int32_t team = object->GetTeam();
     for (Controller* ai = ControllerRegistry::FirstAI(); ai != nullptr; ai = ControllerRegistry::Next(ai)) {
-        const Controllable* owner = ai->GetControllable();
-        const GameObject* unit = owner != nullptr ? owner->GetEntity() : nullptr;
+        const GameObject* unit = ai->GetControlledObject();
         if (unit == nullptr || unit->GetTeam() != team) continue;
         const Vector3 gap = unit->GetCurrentMatrix().Row(3) - ahead;
         if (D3DXVec3LengthSq(&gap) >= kRunWarnRadius * kRunWarnRadius) continue;

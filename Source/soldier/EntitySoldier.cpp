@@ -539,12 +539,8 @@ void EntitySoldier::SetPosition(const Vector3& position) {
 }
 
 void EntitySoldier::FollowMatrix() {
-    Vector3 centre;
-    const Vector3 local = GetGeometryBounds(GetGeometry()).centre;
-    D3DXVec3TransformCoord(&centre, &local, &matrix_);
-    CollisionObject::SetCenter(centre);
-    UpdateBounds();
-    RedSceneObject::SetCenter(centre);
+    UpdateBounds();   // the collision centre and box by posture
+    RedSceneObject::SetCenter(soldier_detail::Transform(GetGeometryBounds(GetGeometry()).centre, matrix_));
 }
 
 FoleyFXSoldier* EntitySoldier::GetSoldierFoley() const {

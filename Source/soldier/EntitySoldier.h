@@ -171,10 +171,7 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
         float traceDistance = 60.0f;   // of the last traced aim ray
     };
     const AimRecord& GetAimRecord() const { return aimRecord_; }
-    void SetZoomStep(int32_t step) {
-        aimRecord_.zoomStep = step;
-        zoomed_ = step != 0;
-    }
+    void SetZoomStep(int32_t step) { aimRecord_.zoomStep = step; }
     static constexpr uint16_t kFootJumped = 1u << 6;
     static constexpr uint16_t kFootRolled = 1u << 7;
     void SetOnGround(bool on) {
@@ -286,14 +283,13 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     int32_t GetAnimationBank() const { return animationBank_; }
     float GetLowerBodyAngle() const { return lowerBodyAngle_; }
     uint8_t GetHitFlags() const { return hitFlags_; }
-    // The Controllable's turn blend (0..1) and zoom flag.
+    // The Controllable's turn blend (0..1) and zoom flag (a zoom step other than 0).
     float GetTurnBlend() const { return turnBlend_; }
     void SetTurnBlend(float blend) { turnBlend_ = blend; }
-    bool IsZoomed() const { return zoomed_; }
+    bool IsZoomed() const { return aimRecord_.zoomStep != 0; }
     // The player's input mode of the frame (full turn rate).
     bool IsPlayerInputMode() const { return playerInputMode_; }
     void SetPlayerInputMode(bool on) { playerInputMode_ = on; }
-    void SetZoomed(bool zoomed) { zoomed_ = zoomed; }
     float GetDrownTimer() const { return drownTimer_; }
     float GetAimPitch() const { return aimPitch_; }
     void SetAimPitch(float pitch) { aimPitch_ = pitch; }
@@ -307,8 +303,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     void StartAnimation();
     void StopAnimation();
     int32_t GetObjectKind() const override { return 1; }
-    // The world matrix or position; the collision centre (the geometry's local centre carried by the
-    // matrix) and the scene centre follow, the scene radius stays.
+    // The world matrix or position; the collision bounds (UpdateBounds) and the scene centre (the
+    // geometry's local centre carried by the matrix) follow, the scene radius stays.
     void SetMatrix(const Matrix4& matrix) override;
     void SetPosition(const Vector3& position) override;
     void* GetSounds() override { return static_cast<PlayableEntitySounds*>(this); }
@@ -450,7 +446,6 @@ private:
     Vector3 lastBodyPosition_;
     float lowerBodyAngle_ = 0.0f;
     float turnBlend_ = 0.0f;
-    bool zoomed_ = false;
     bool playerInputMode_ = false;
     // ---- end of locomotion, collision response and body points ----
     // Parts, scene, network, effects and animators.

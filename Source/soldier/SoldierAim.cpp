@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Source/ai/AimSolution.h"
+#include "Source/ai/ButtonState.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionQueries.h"
 #include "Source/net/NetPlayerTable.h"
@@ -16,10 +17,12 @@
 #include "Source/soldier/SoldierVectorsLocal.h"
 #include "Source/weapons/Weapon.h"
 #include "base/SinCosTable.h"
+#include "base/VectorMath.h"
 
 namespace {
 
 using soldier_detail::Normalized;
+using soldier_detail::Transform;
 
 // Rows stand, crouch, prone: eye offset (right, up, forward) and muzzle offset (a, b, c).
 constexpr float kEyeOffsets[3][3] = {{0.06f, 1.7f, 0.0f}, {-0.1f, 1.2f, 0.0f}, {0.06f, 0.6f, 0.4f}};
@@ -28,18 +31,6 @@ constexpr float kMuzzleOffsets[3][3] = {{-0.12f, -0.1f, 0.25f}, {-0.12f, -0.05f,
 constexpr uint32_t kAimRayMask = 0x9A;   // terrain, statics, vehicles, units
 constexpr float kTraceLength = 60.0f;
 constexpr float kFarRay = 200.0f;
-
-Vector3 Transform(const Matrix4& m, const Vector3& p) {
-    Vector3 out;
-    D3DXVec3TransformCoord(&out, &p, &m);
-    return out;
-}
-
-Vector3 Rotate(const Matrix4& m, const Vector3& d) {
-    Vector3 out;
-    D3DXVec3TransformNormal(&out, &d, &m);
-    return out;
-}
 
 // The network game's players trace their aim on their own turn, one in U ticks.
 bool IsTraceTurn(int32_t playerIndex) {
@@ -67,12 +58,12 @@ void EntitySoldier::UpdateAimRay(float dt) {
     } else {
         float s = 0.0f, c = 1.0f;
         FastSinCos(aimPitch_ + viewKickOffset_, &s, &c);
-        aim = Rotate(world, Vector3(0.0f, s, c));
+        TransformDirection(&aim, Vector3(0.0f, s, c), world);
     }
     const int32_t posture = GetPosture() <= 2 ? GetPosture() : 0;
     const float* eyeOffset = kEyeOffsets[posture];
     const float a = kMuzzleOffsets[posture][0], b = kMuzzleOffsets[posture][1], cc = kMuzzleOffsets[posture][2];
-    Vector3 eye = Transform(world, Vector3(eyeOffset[0], eyeOffset[1], eyeOffset[2]));
+    Vector3 eye = Transform(Vector3(eyeOffset[0], eyeOffset[1], eyeOffset[2]), world);
     const Vector3 base = eye + aim * cc;
     Vector3 across;
     D3DXVec3Cross(&across, &right, &aim);
@@ -99,7 +90,7 @@ void EntitySoldier::UpdateAimRay(float dt) {
         if (firstPerson) {
             start = muzzle;
         } else {
-            eye = Transform(world, setting.eyeOffset);
+            eye = Transform(setting.eyeOffset, world);
             const Quaternion q = CameraSettings::ChaseRotation(world, aim, setting.GetTilt());
             Matrix4 rotation;
             D3DXMatrixRotationQuaternion(&rotation, &q);
@@ -147,8 +138,7 @@ void EntitySoldier::UpdateZoom(float dt) {
     if (w != nullptr && !w->IsMeleeWeapon() && w->GetZoomFactor() > 1.0f &&
         (GetActiveChannel() == 1 || w->GetWeaponState() != Weapon::kStateBusy)) {
         const uint32_t zoom = GetInput(kInputSlot5);
-        if ((zoom & (kButtonDown | kButtonChanged)) == (kButtonDown | kButtonChanged))
-            SetZoomStep(w->ToggleZoom(aimRecord_.zoomStep));
+        if (ButtonPressed(zoom)) SetZoomStep(w->ToggleZoom(aimRecord_.zoomStep));
         if (w->GetZoomRate() != 0.0f) w->UpdateZoom(dt);
         return;
     }

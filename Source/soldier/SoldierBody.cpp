@@ -19,6 +19,7 @@
 namespace {
 
 using soldier_detail::At;
+using soldier_detail::Transform;
 
 constexpr float kPi = 3.14159265f;
 
@@ -33,12 +34,6 @@ bool HasAlertPostures(int32_t bank) {
 bool ComboSlotAims(int32_t bank, const Weapon& w) {
     const SoldierAnimation* animation = GetSlotAnimation(bank, w.GetComboSlot());
     return animation != nullptr && animation->params != nullptr && animation->params->aimMode == 2;
-}
-
-Vector3 Transform(const Vector3& p, const Matrix4& m) {
-    Vector3 r;
-    D3DXVec3TransformCoord(&r, &p, &m);
-    return r;
 }
 
 }  // namespace
@@ -85,7 +80,7 @@ void EntitySoldier::UpdateBodyPoints(float dt) {
             animationHold_ = 0.0f;
         } else {
             const int32_t firing = current != nullptr ? current->GetWeaponState() : 0;
-            if (zoomed_ || w->HasLockedTarget() || firing == 1 || firing == 2 || (!substituted && firing == 3)) {
+            if (IsZoomed() || w->HasLockedTarget() || firing == 1 || firing == 2 || (!substituted && firing == 3)) {
                 animationHold_ = 2.5f;
             } else if (GetLocalPlayerIndex(GetPlayerIndex()) >= 0) {
                 const PlayerView* view = GetPlayerView(GetPlayerIndex());

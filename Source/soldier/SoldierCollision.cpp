@@ -37,13 +37,15 @@ struct PostureBox {
 
 constexpr PostureBox kPostureBoxes[3] = {{0.72f, 1.9f, 0.9f}, {0.45f, 1.6f, 0.65f}, {0.8f, 0.55f, 0.25f}};
 
+// The bound radius of a standing or crouched box.
+float BoxRadius(const PostureBox& b) {
+    return std::sqrt(2.0f * b.halfWidth * b.halfWidth + 0.25f * (b.height + 0.2f) * (b.height + 0.2f));
+}
+
 // The bound radius of a posture, computed once.
 float PostureRadius(int32_t posture) {
-    static const float radii[3] = {
-        std::sqrt(2.0f * 0.72f * 0.72f + 0.25f * (1.9f + 0.2f) * (1.9f + 0.2f)),
-        std::sqrt(2.0f * 0.45f * 0.45f + 0.25f * (1.6f + 0.2f) * (1.6f + 0.2f)),
-        std::sqrt(2.6310970783233643f),
-    };
+    static const float radii[3] = {BoxRadius(kPostureBoxes[0]), BoxRadius(kPostureBoxes[1]),
+                                   std::sqrt(2.6310970783233643f)};
     return radii[posture >= 0 && posture < 3 ? posture : 0];
 }
 
@@ -59,14 +61,7 @@ bool ClipAlong(Vector3& p, float& distance, const Vector3& n) {
 }
 
 // The horizontal part of p, renormalised the same way.
-bool Flatten(Vector3& p, float& distance) {
-    p.y = 0.0f;
-    const float length = D3DXVec3Length(&p);
-    if (!(length > 1e-6f)) return false;
-    distance /= length;
-    p /= length;
-    return true;
-}
+bool Flatten(Vector3& p, float& distance) { return ClipAlong(p, distance, Vector3(0.0f, 1.0f, 0.0f)); }
 
 Vector3 FlatNormalized(const Vector3& n) {
     Vector3 c(n.x, 0.0f, n.z);
@@ -86,17 +81,18 @@ float EntitySoldier::GetHeight() const {
 
 void EntitySoldier::UpdateBounds() {
     const Vector3 position = GetPosition();
-    if (skarrowData_ != nullptr) {
+    // Creatures and prone soldiers: a sphere at the position, the box around it.
+    auto sphere = [&](float r) {
         CollisionObject::SetCenter(position);
-        SetBoundRadius(3.0f);
-        SetWorldBox(position - Vector3(3.0f, 3.0f, 3.0f), position + Vector3(3.0f, 3.0f, 3.0f));
+        SetBoundRadius(r);
+        CollisionObject::UpdateBounds();
+    };
+    if (skarrowData_ != nullptr) {
+        sphere(3.0f);
         return;
     }
     if (state_ == SoldierState::Prone) {
-        const float r = PostureRadius(2);
-        CollisionObject::SetCenter(position);
-        SetBoundRadius(r);
-        SetWorldBox(position - Vector3(r, r, r), position + Vector3(r, r, r));
+        sphere(PostureRadius(2));
         return;
     }
     if (state_ == SoldierState::Jump || state_ == SoldierState::Fall) {
@@ -122,6 +118,13 @@ bool EntitySoldier::OnCollision(CollisionContact& contact, CollisionObject* othe
     const CollisionModel* otherModel = other->GetModel();
     const bool walkable = otherModel != nullptr && otherModel->IsWalkable();
     GameObject* otherObject = other->AsGameObject();
+    // The base response; the eye point moves with the soldier.
+    auto baseResponse = [&] {
+        const Vector3 before = GetPosition();
+        const bool answered = CollisionObject::OnCollision(contact, other, planes);
+        if (answered) eyePoint_ += GetPosition() - before;
+        return answered;
+    };
 
     // Who is to blame for impact damage.
     DamageOwner owner;
@@ -151,10 +154,7 @@ bool EntitySoldier::OnCollision(CollisionContact& contact, CollisionObject* othe
         told.body = contact.otherBody;
         told.otherBody = contact.body;
         other->OnCollision(told, this, planes);
-        const Vector3 before = GetPosition();
-        const bool answered = CollisionObject::OnCollision(contact, other, planes);
-        if (answered) eyePoint_ += GetPosition() - before;
-        return answered;
+        return baseResponse();
     }
 
     // Relative velocity: against a vehicle only the vertical motion counts.
@@ -209,10 +209,7 @@ bool EntitySoldier::OnCollision(CollisionContact& contact, CollisionObject* othe
             eyePoint_ += GetPosition() - before;
             return true;
         }
-        const Vector3 before = GetPosition();
-        const bool answered = CollisionObject::OnCollision(contact, other, planes);
-        if (answered) eyePoint_ += GetPosition() - before;
-        return answered;
+        return baseResponse();
     }
 
     // The main response: push direction p, clip direction c, distance D.

@@ -23,6 +23,15 @@ constexpr int kAimErrorSprint = 1;
 constexpr int kAimErrorJump = 2;
 constexpr int kAimErrorJet = 3;
 
+// Pays `cost` of stamina, then runs the command; a refused command gives the stamina back.
+template <typename Command>
+bool PayAndRun(EnergyBar* energy, float cost, Command command) {
+    if (energy == nullptr || !energy->Consume(cost)) return false;
+    if (command()) return true;
+    energy->Recharge(cost);
+    return false;
+}
+
 }  // namespace
 
 void EntitySoldier::PlayFoleyVoice(int32_t entry) {
@@ -151,24 +160,15 @@ bool EntitySoldier::StopJet() {
 }
 
 bool EntitySoldier::JumpWithEnergy() {
-    if (energy_ == nullptr) return false;
     const EntitySoldierClass& c = *soldierClass_;
     const Vector3 forward = GetMatrix().Row(2);
     float cost = c.JumpEnergyCost;
     if (D3DXVec3Dot(&velocity_, &forward) > c.MaxSpeed + 0.0001f) cost = std::fmax(c.JumpEnergyCost, c.SprintJumpEnergyCost);
-    if (!energy_->Consume(cost)) return false;
-    if (TryJump()) return true;
-    energy_->Recharge(cost);
-    return false;
+    return PayAndRun(energy_, cost, [this] { return TryJump(); });
 }
 
 bool EntitySoldier::RollWithEnergy() {
-    if (energy_ == nullptr) return false;
-    const float cost = soldierClass_->RollEnergyCost;
-    if (!energy_->Consume(cost)) return false;
-    if (TryRoll()) return true;
-    energy_->Recharge(cost);
-    return false;
+    return PayAndRun(energy_, soldierClass_->RollEnergyCost, [this] { return TryRoll(); });
 }
 
 bool EntitySoldier::SprintIfRested() {

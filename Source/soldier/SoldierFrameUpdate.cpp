@@ -47,7 +47,6 @@ using soldier_detail::Finite;
 constexpr uint32_t kDown = C::kButtonDown, kChanged = C::kButtonChanged, kTap = C::kButtonTap,
                    kHeld = C::kButtonHeld, kDouble = C::kButtonDoubleTap;
 
-bool Pressed(uint32_t w) { return (w & (kDown | kChanged)) == (kDown | kChanged); }
 bool Held(uint32_t w) { return (w & (kDown | kHeld | kChanged)) == (kDown | kHeld); }
 bool ReleasedAfterTap(uint32_t w) { return (w & (kChanged | kTap)) == (kChanged | kTap) && (w & kDown) == 0; }
 bool ReleasedAfterHold(uint32_t w) { return (w & (kChanged | kHeld)) == (kChanged | kHeld) && (w & kDown) == 0; }
@@ -199,7 +198,7 @@ bool EntitySoldier::Update(float dt) {
         if (!IsAlive() && !dead_) DieOfFrame();
         Regenerate(dt);
     }
-    if (localPlayer >= 0 && Pressed(GetInput(kInputSlot6)) && !ViewRefusesFirstPerson(GetPlayerIndex()) &&   // 20
+    if (localPlayer >= 0 && ButtonPressed(GetInput(kInputSlot6)) && !ViewRefusesFirstPerson(GetPlayerIndex()) &&   // 20
         soldierClass_->firstPersonMode != 1 && soldierClass_->firstPersonMode != 2)
         ToggleFirstPerson(GetPlayerIndex());
     switch (state_) {                                                                // 21
@@ -248,13 +247,9 @@ bool EntitySoldier::Update(float dt) {
     UpdateStamina(dt);                                                               // 33
     if (!UpdateStateSwitch(dt, forward, strafe, yaw)) return false;                  // 34
     if (!IsAlive() && stateTime_ > 4.0f) OnDestroyed();                              // 35
-    if (GetCurrentWeapon() != nullptr) {                                             // 36
-        PassOwnerPosture(0.0f);
-        UpdateAimRay(dt);
-        GetCurrentWeapon()->OnOwnerUpdated(dt);
-    } else {
-        UpdateAimRay(dt);
-    }
+    PassOwnerPosture(0.0f);                                                          // 36
+    UpdateAimRay(dt);
+    if (Weapon* w = GetCurrentWeapon()) w->OnOwnerUpdated(dt);
     if (state_ == SoldierState::Dead) {                                              // 37
         SetModel(&soldierClass_->LyingCollision);
     } else {
@@ -316,7 +311,7 @@ void EntitySoldier::UpdateTargetTracking(int32_t localPlayer) {
     }
     // Lock button: a press asks for the target nearest the crosshair; holding it over 0.3 s releases the lock.
     const uint32_t lock = GetInput(kInputSlot12);
-    if (Pressed(lock)) {
+    if (ButtonPressed(lock)) {
         tracker->RequestLockTarget(nullptr);
     } else if (Held(lock) && ((lock >> 8) & 0x1FFFFFu) > static_cast<uint32_t>(0.3f * kButtonTimerUnitsPerSecond)) {
         tracker->PruneStaleTargets();
@@ -358,9 +353,9 @@ void EntitySoldier::ReadPlayerCommands(float forward, float strafe) {
     case SoldierState::Stand:
         if (ButtonDown(roll) && RollStickTest(forward, strafe)) {
             RollWithEnergy();
-        } else if (Pressed(crouch) || Held(crouch)) {
+        } else if (ButtonPressed(crouch) || Held(crouch)) {
             TryCrouch();
-        } else if (Pressed(jump)) {
+        } else if (ButtonPressed(jump)) {
             JumpWithEnergy();
         } else if (DoubleTapped(stickForward)) {
             if (SprintIfRested()) MarkToolTipDone(GetPlayerIndex(), 2);
@@ -374,14 +369,14 @@ void EntitySoldier::ReadPlayerCommands(float forward, float strafe) {
             RollWithEnergy();
         } else if (Released(crouch) && stateTime_ > 0.15f) {
             TryStand();
-        } else if (Pressed(jump) && stateTime_ > 0.5f) {
+        } else if (ButtonPressed(jump) && stateTime_ > 0.5f) {
             TryStand();
         }
         break;
     case SoldierState::Sprint:
         if (ButtonDown(roll) && RollStickTest(forward, strafe)) {
             RollWithEnergy();
-        } else if (Pressed(jump)) {
+        } else if (ButtonPressed(jump)) {
             JumpWithEnergy();
         } else if (Released(sprint) || !SprintStickTest(forward, strafe) || forwardSpeed <= 0.2f || !SprintIfRested()) {
             StopSprint();
@@ -408,7 +403,7 @@ bool EntitySoldier::UpdateStateSwitch(float dt, float forward, float strafe, flo
         break;
     case SoldierState::Jump:
     case SoldierState::Fall:
-        if (player && state_ == state && IsAlive() && Pressed(jump)) {
+        if (player && state_ == state && IsAlive() && ButtonPressed(jump)) {
             TryJetJump();
             Weapon* first = GetWeapon(0);
             if (first != nullptr && first->IsMeleeWeapon()) MarkToolTipDone(GetPlayerIndex(), 20);
@@ -417,7 +412,7 @@ bool EntitySoldier::UpdateStateSwitch(float dt, float forward, float strafe, flo
         break;
     case SoldierState::JetJump:
     case SoldierState::JetHover:
-        if (player && state_ == state && Pressed(jump)) {
+        if (player && state_ == state && ButtonPressed(jump)) {
             StopJet();
             Weapon* primary = GetWeapon(GetChannelWeapon(0));
             if (primary != nullptr && primary->IsMeleeWeapon()) TryJetJump();
@@ -547,7 +542,7 @@ void EntitySoldier::UpdateSquadCommands(float dt) {
             }
         }
     }
-    if (!Pressed(squad)) return;
+    if (!ButtonPressed(squad)) return;
     GameObject* object = GetLastContact();
     if (object == nullptr || GetTeamRelation(object) < 0) return;
     Controllable* other = object->GetControllable();

@@ -55,7 +55,7 @@ float EntitySoldier::GetTurnSpeed(float input) const {
         rate = c->MaxTurnRate;
     else
         rate = c->TurnRate + (c->MaxTurnRate - c->TurnRate) * turnBlend_;
-    if (zoomed_ && GetPlayerIndex() >= 0) {
+    if (IsZoomed() && GetPlayerIndex() >= 0) {
         if (Weapon* w = const_cast<EntitySoldier*>(this)->GetActiveWeapon()) {
             const float divisor = w->GetZoomTurnDivisor();
             if (divisor > 0.0f) rate /= divisor;
@@ -64,18 +64,20 @@ float EntitySoldier::GetTurnSpeed(float input) const {
     return -(rate * input);
 }
 
-// The common end: move by the velocity, then turn about the own up axis.
+// The common end: move by the velocity, then turn about the own up axis; the
+// matrix is set once, so the bounds follow once.
 static void MoveAndTurn(EntitySoldier& s, float dt, float yawRate) {
-    s.SetPosition(s.GetPosition() + s.GetVelocity() * dt);
+    Matrix4 moved = s.GetMatrix();
+    moved.Row(3) = s.GetPosition() + s.GetVelocity() * dt;
+    moved.m[3][3] = 1.0f;
     const float a = yawRate * dt;
-    if (a == 0.0f || !std::isfinite(a)) {
-        s.SetMatrix(s.GetMatrix());
-        return;
+    if (a != 0.0f && std::isfinite(a)) {
+        float sn, cs;
+        FastSinCos(a, &sn, &cs);
+        const Matrix4 turn(cs, 0.0f, -sn, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, sn, 0.0f, cs, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+        moved = turn * moved;
     }
-    float sn, cs;
-    FastSinCos(a, &sn, &cs);
-    const Matrix4 turn(cs, 0.0f, -sn, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, sn, 0.0f, cs, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
-    s.SetMatrix(turn * s.GetMatrix());
+    s.SetMatrix(moved);
 }
 
 // The tether object moves the soldier in place of gravity; without one the

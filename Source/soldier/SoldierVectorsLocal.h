@@ -5,6 +5,7 @@
 //   float forward = soldier_detail::Finite(GetForwardAxis());   // not finite: 0
 //   Vector3 right = soldier_detail::Normalized(soldier_detail::Cross(up, forward));   // zero stays zero
 //   head.SetMatrix(soldier_detail::At(Vector3(0.0f, 1.65f, 0.16f)));   // no turn, at the point
+//   Vector3 eye = soldier_detail::Transform(offset, GetMatrix());      // a point through the matrix
 #pragma once
 
 #include <cmath>
@@ -27,6 +28,13 @@ inline Vector3 Cross(const Vector3& a, const Vector3& b) {
 inline Vector3 Normalized(const Vector3& v) {
     Vector3 r;
     D3DXVec3Normalize(&r, &v);
+    return r;
+}
+
+// The point p through m (with the translation).
+inline Vector3 Transform(const Vector3& p, const Matrix4& m) {
+    Vector3 r;
+    D3DXVec3TransformCoord(&r, &p, &m);
     return r;
 }
 

@@ -1,9 +1,9 @@
 #include "Source/weapons/WeaponPools.h"
 
-#include "Source/weapons/Ordnance.h"
-#include "Source/weapons/Weapon.h"
 #include <iterator>
 
+#include "Source/weapons/Ordnance.h"
+#include "Source/weapons/Weapon.h"
 #include "base/MemoryPool.h"
 
 namespace {
@@ -20,9 +20,10 @@ uint32_t SizeAt(const uint32_t (&sizes)[N], int kind) {
     return kind >= 0 && kind < N ? sizes[kind] : 0;
 }
 
-void RaiseOver(MemoryPool& pool, uint32_t (*size)(int), int count) {
-    for (int kind = 0; kind < count; ++kind)
-        if (size(kind) > pool.GetElementSize()) pool.SetElementSize(size(kind));
+template <int N>
+void RaiseOver(MemoryPool& pool, const uint32_t (&sizes)[N]) {
+    for (const uint32_t size : sizes)
+        if (size > pool.GetElementSize()) pool.SetElementSize(size);
 }
 
 }  // namespace
@@ -36,6 +37,6 @@ int GetOrdnanceKindCount() { return static_cast<int>(std::size(kOrdnanceKindSize
 uint32_t GetOrdnanceKindSize(int kind) { return SizeAt(kOrdnanceKindSizes, kind); }
 
 void RaiseWeaponPoolElementSizes() {
-    RaiseOver(s_weaponPool, &GetWeaponKindSize, GetWeaponKindCount());
-    RaiseOver(s_ordnancePool, &GetOrdnanceKindSize, GetOrdnanceKindCount());
+    RaiseOver(s_weaponPool, kWeaponKindSizes);
+    RaiseOver(s_ordnancePool, kOrdnanceKindSizes);
 }

@@ -10,9 +10,8 @@
 #include <memory>
 
 #include "../Source/world/TerrainFixture.h"
-#include "Source/collision/CollisionBodyPrimitive.h"
+#include "../support/CollisionTestWorld.h"
 #include "Source/collision/CollisionManager.h"
-#include "Source/collision/CollisionPrimitive.h"
 #include "Source/objects/EntityDesc.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
@@ -22,26 +21,13 @@
 namespace {
 
 // A static box.
-class Slab : public CollisionObject {
-public:
-    Slab(const Vector3& at, const Vector3& half) : CollisionObject(0, &model_, nullptr, nullptr) {
-        CollisionPrimitive box;
-        box.SetBox(half.x, half.y, half.z, -1.0f);
-        model_.AddBody(new CollisionBodyPrimitive(1, Matrix4::Identity(), 0, box));
-        matrix_.Row(3) = at;
-        const float r = D3DXVec3Length(&half);
-        SetCenter(at);
-        SetBoundRadius(r);
-        SetGridRadius(r);
-        RegisterAsStatic();
+struct Slab {
+    Slab(const Vector3& at, const Vector3& half)
+        : model(collision_test::BoxModel(half)), placed(model.get(), at, D3DXVec3Length(&half)) {
+        placed.RegisterAsStatic();
     }
-    ~Slab() override { Unregister(); }
-    const Vector3& GetPosition() const override { return matrix_.Row(3); }
-    const Matrix4& GetMatrix() const override { return matrix_; }
-
-private:
-    CollisionModel model_;
-    Matrix4 matrix_ = Matrix4::Identity();
+    std::unique_ptr<CollisionModel> model;
+    collision_test::Placed placed;
 };
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

@@ -60,11 +60,7 @@ int Channel(uint32_t c, int shift) { return int((c >> shift) & 0xFF); }
 
 bool Near(uint32_t a, uint32_t b, int tolerance = 2) { return testsupport::NearColour(a, b, tolerance); }
 
-std::string Hex(uint32_t c) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%08X", c);
-    return text;
-}
+std::string Hex(uint32_t c) { return testsupport::HexColour(c); }
 
 class GlDeviceTest : public ::testing::Test {
 public:

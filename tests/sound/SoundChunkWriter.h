@@ -55,15 +55,7 @@ public:
         U32(0x694AAA0Bu).U32(stream ? 1 : 0);
         U32(0xB99D8552u).U32(2);
         U32(0x8EBF7143u);
-        for (const Sample& s : samples) {
-            U32(0x96E382A7u).U32(0x37386AE0u).U32(s.id);
-            if (s.sharedId) {
-                U32(0x7D268157u).U32(s.sharedId);
-            } else {
-                U32(0x23A0D95Cu).U32(s.size).U32(0x2FB31C01u).U32(s.rate).U32(0x1D48FEEFu).U32(s.length);
-            }
-            U32(0x2E789FB4u);
-        }
+        for (const Sample& s : samples) SampleHeader(s.id, s.size, s.rate, s.length, s.sharedId, nullptr);
         End();
         if (!data.empty()) Chunk(0xD872E2A5u, data.data(), data.size());
         End();
@@ -85,20 +77,26 @@ public:
         U32(0xB99D8552u).U32(2).U32(0x7AAF1A1Cu).U32(substreams).U32(0x7816084Bu).U32(2);
         U32(0x740FDB0Cu).U32(0x800).U32(0x182FD58Du).U32(7);
         U32(0xB969BE96u);
-        for (const Segment& g : segments) {
-            U32(0x96E382A7u).U32(0x37386AE0u).U32(g.id);
-            if (g.sharedId) {
-                U32(0x7D268157u).U32(g.sharedId);
-            } else {
-                U32(0x23A0D95Cu).U32(g.size).U32(0x2FB31C01u).U32(g.rate).U32(0x1D48FEEFu).U32(g.length);
-                U32(0x809608B6u).U32(g.extra);
-            }
-            U32(0x2E789FB4u);
-        }
+        for (const Segment& g : segments) SampleHeader(g.id, g.size, g.rate, g.length, g.sharedId, &g.extra);
         End();
         Begin(0xD872E2A5u).Zeros(dataBytes).End();
         End();
         return *this;
+    }
+
+private:
+    // One "sample" header: its id, then the shared id or size, rate, length
+    // (and the extra bytes when given), then the end key.
+    void SampleHeader(uint32_t id, uint32_t size, uint32_t rate, uint32_t length, uint32_t sharedId,
+                      const uint32_t* extra) {
+        U32(0x96E382A7u).U32(0x37386AE0u).U32(id);
+        if (sharedId) {
+            U32(0x7D268157u).U32(sharedId);
+        } else {
+            U32(0x23A0D95Cu).U32(size).U32(0x2FB31C01u).U32(rate).U32(0x1D48FEEFu).U32(length);
+            if (extra) U32(0x809608B6u).U32(*extra);
+        }
+        U32(0x2E789FB4u);
     }
 };
 

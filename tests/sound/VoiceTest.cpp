@@ -20,7 +20,7 @@ constexpr uint32_t kSound = 0x0E0D9594u, kName = 0x8D39BDE6u, kSamples = 0x4143A
 constexpr uint32_t kProbability = 0xA7930B6Eu, kInterval = 0x010B9ECAu, kPitchVar = 0x35119EB8u;
 constexpr uint32_t kGainVar = 0xF60B6465u, kGain = 0x1B5426FEu, kLooping = 0x7593992Du;
 constexpr uint32_t kPriority = 0x94E4E309u, kWeight = 0xBA467EC4u, kPositional = 0x1A8B16B5u;
-constexpr uint32_t kMute = 0xE4B12EDFu, kMax = 0xE6915CF6u, kMin = 0xB835CF50u;
+constexpr uint32_t kMute = 0xE4B12EDFu, kMax = 0xE6915CF6u, kMin = 0xB835CF50u, kPitch = 0xBD324AB1u;
 
 struct Def {
     uint32_t name;
@@ -211,6 +211,19 @@ TEST_F(VoiceTest, VoicesAdvanceByThemselvesAndEndOrWrap) {
     loop->Stop();
     EXPECT_EQ(endedLoop, 1);
     EXPECT_EQ(Snd::ActiveVoiceCount(), 0);
+}
+
+TEST_F(VoiceTest, AHugePitchPassesTheSampleEndInOneStep) {
+    Load({{0x52, {{kPitch, 1e30f}}}, {0x53, {{kPitch, 1e30f}, {kLooping, 1.0f}}}});
+    int ended = 0;
+    Snd::Voice* once = Start(0x52, &ended);
+    Snd::Voice* loop = Start(0x53);
+    ASSERT_TRUE(once && loop);
+    Step(0.02f);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(once->IsActive());
+    EXPECT_TRUE(loop->IsActive());
+    EXPECT_LT(loop->GetPosition(), 48000u);
 }
 
 TEST_F(VoiceTest, StopAllVoicesEndsEveryVoiceAndDropsBuses) {

@@ -7,8 +7,9 @@
 
 #include <sys/types.h>
 
+#include "support/CommandOutput.h"
+
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -17,14 +18,7 @@
 inline std::string FocusProcessWindow(pid_t pid, int seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
-        const std::string search = "timeout 2 xdotool search --pid " + std::to_string(pid) + " 2>/dev/null";
-        std::string ids;
-        if (FILE* p = popen(search.c_str(), "r")) {
-            char buffer[256];
-            while (std::fgets(buffer, sizeof buffer, p) != nullptr) ids += buffer;
-            pclose(p);
-        }
-        std::istringstream in(ids);
+        std::istringstream in(CommandOutput("timeout 2 xdotool search --pid " + std::to_string(pid) + " 2>/dev/null"));
         std::string id;
         while (in >> id) {
             if (std::system(("timeout 2 xdotool windowfocus --sync " + id + " 2>/dev/null").c_str()) == 0) return id;

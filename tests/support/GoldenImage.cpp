@@ -1,6 +1,7 @@
 // Golden-image comparison over the PNG reader and writer.
 #include "support/GoldenImage.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -14,6 +15,12 @@ bool NearColour(uint32_t a, uint32_t b, int tolerance) {
         if (d > tolerance || d < -tolerance) return false;
     }
     return true;
+}
+
+std::string HexColour(uint32_t c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", c);
+    return text;
 }
 
 std::string CompareGolden(const std::string& path, uint32_t width, uint32_t height,

@@ -47,29 +47,21 @@ struct TestPath {
     }
 };
 
+template <class Shader, unsigned Level>
+void FillTestLevel(ShaderPathTables& t) {
+    t.chooseTechnique[Level] = TestPath<Shader, Level>::Choose;
+    t.beginPass[Level] = TestPath<Shader, Level>::Begin;
+    t.endPass[Level] = TestPath<Shader, Level>::End;
+    t.drawPass[Level] = TestPath<Shader, Level>::Draw;
+}
+
+// Levels above 2 fill level 2.
 template <class Shader>
 void FillTestTables(ShaderPathTables& t, std::initializer_list<unsigned> levels) {
     for (unsigned level : levels) {
-        switch (level) {
-            case 0:
-                t.chooseTechnique[0] = TestPath<Shader, 0>::Choose;
-                t.beginPass[0] = TestPath<Shader, 0>::Begin;
-                t.endPass[0] = TestPath<Shader, 0>::End;
-                t.drawPass[0] = TestPath<Shader, 0>::Draw;
-                break;
-            case 1:
-                t.chooseTechnique[1] = TestPath<Shader, 1>::Choose;
-                t.beginPass[1] = TestPath<Shader, 1>::Begin;
-                t.endPass[1] = TestPath<Shader, 1>::End;
-                t.drawPass[1] = TestPath<Shader, 1>::Draw;
-                break;
-            default:
-                t.chooseTechnique[2] = TestPath<Shader, 2>::Choose;
-                t.beginPass[2] = TestPath<Shader, 2>::Begin;
-                t.endPass[2] = TestPath<Shader, 2>::End;
-                t.drawPass[2] = TestPath<Shader, 2>::Draw;
-                break;
-        }
+        if (level == 0) FillTestLevel<Shader, 0>(t);
+        else if (level == 1) FillTestLevel<Shader, 1>(t);
+        else FillTestLevel<Shader, 2>(t);
     }
 }
 

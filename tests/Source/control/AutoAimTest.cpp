@@ -2,16 +2,17 @@
 // best target in the cone (cloaked enemies and blocked lines left out), the
 // fallback target, and keeping or dropping a lock by masks and distance.
 #include "../objects/ObjectTestFixture.h"
+#include "../soldier/SoldierPools.h"
 
 #include "Source/collision/CollisionManager.h"
 #include "Source/control/AutoAim.h"
 #include "Source/net/NetControllerServices.h"
+#include "Source/objects/Character.h"
 #include "Source/objects/TestControllable.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClasses.h"
-#include "base/MemoryPool.h"
 
 #include <algorithm>
 #include <memory>
@@ -147,6 +148,20 @@ TEST_F(AutoAimTest, BlockedLinesDeadTargetsAndOwnVehicleAreNotAimedAt) {
     s_inRange = {hidden};
     Aim();
     EXPECT_EQ(gunner.GetAutoAimTarget(0), nullptr);
+    // The vehicle the gunner sits in is never aimed at; out of it, the same hull is.
+    GameObject* hull = Place(2, Vector3(0, 0, 15));
+    TestControllable ride(nullptr, -1);
+    ride.entity = hull;
+    Character character;
+    gunner.Seat(&character, 0);
+    character.SetVehicle(&ride);
+    s_inRange = {hull};
+    Aim();
+    EXPECT_EQ(gunner.GetAutoAimTarget(0), nullptr);
+    character.SetVehicle(nullptr);
+    Aim();
+    EXPECT_EQ(gunner.GetAutoAimTarget(0), hull);
+    gunner.SetCharacter(nullptr);
 }
 
 TEST_F(AutoAimTest, KeepsALockByMasksAndLockDistance) {
@@ -227,8 +242,7 @@ TEST_F(AutoAimTest, ACloakedEnemySoldierIsNeverPickedAndALockedOneIsDropped) {
     trooper.reset();
     root.reset();
     DestroyCollisionManager();
-    for (const char* name : {"EntitySoldier", "SkarrowData", "EnergyBar", "TreeGridStack"})
-        if (MemoryPool* p = MemoryPool::Find(name); p != nullptr && p->GetInUse() == 0) p->Release();
+    soldier_test::ReleaseSoldierPools();
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST_F(Registry, HousekeepingEveryFifteenFrames) {
     auto* idle = new CountingAI(walker.get(), 100);
     walker->SetController(idle, true);
     CountingAI* seated = AddAI(101);
-    GameObject* player = AddPlayer(1, 0.0f);
+    AddPlayer(1, 0.0f);
     CountingAI* friendNear = AddAI(1, 0, 1, 30.0f);
     CountingAI* enemyNear = AddAI(2, 0, 2, 30.0f);
     CountingAI* friendFar = AddAI(3, 0, 1, 80.0f);
@@ -223,7 +223,6 @@ TEST_F(Registry, HousekeepingEveryFifteenFrames) {
     EXPECT_EQ(GetControllerAIRecord().noiseAlerts, 2u);
     EXPECT_EQ(idle->GetCommandCount(), 1u) << "a unit with a command gets no second one";
     EXPECT_EQ(GetControllerAIRecord().planningQueries, 3u) << "mission time stood still: no probe within 2 s";
-    (void)player;
     walker->ClearController();
 }
 
@@ -233,8 +232,7 @@ bool AllBlocked(const Vector3&, float) { return true; }
 bool NoneBlocked(const Vector3&, float) { return false; }
 
 TEST_F(Registry, FreeSpaceProbeBisectsThreeTimes) {
-    GameObject* object = AddPlayer(1, 0.0f);
-    (void)object;
+    AddPlayer(1, 0.0f);
     struct Case {
         PlanningSpaceQuery query;
         float clearance;

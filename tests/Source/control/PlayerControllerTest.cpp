@@ -304,7 +304,7 @@ TEST_F(PlayerControl, MeleeTipAndNearbyEventChatter) {
     Character character;
     character.team = 1;
     c_.Seat(&character, 0);
-    // Four enemy events within 8 s: the fourth is the call.
+    // Four enemy events within 8 s fill the group's memory: the fifth is the call.
     for (int i = 0; i < 4; ++i) controller_->OnNearbyEvent(2, 2);
     EXPECT_EQ(GetUnitChatterRecord().count, 0u);
     controller_->OnNearbyEvent(2, 2);

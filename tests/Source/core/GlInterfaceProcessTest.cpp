@@ -5,6 +5,7 @@
 // elsewhere.
 #include <gtest/gtest.h>
 
+#include "support/CommandOutput.h"
 #include "support/FocusProcessWindow.h"
 #include "support/ReadTextFile.h"
 #include "support/WindowedGameProcess.h"
@@ -28,20 +29,10 @@ namespace {
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, p) != nullptr) out += buffer;
-        pclose(p);
-    }
-    return out;
-}
-
 // The window's pixels as RGB bytes, rows top first (ImageMagick's import).
 bool Screenshot(const std::string& window, const std::string& path, int* width, int* height,
                 std::vector<uint8_t>* rgb) {
-    const std::string geometry = Output("timeout 5 xdotool getwindowgeometry --shell " + window);
+    const std::string geometry = CommandOutput("timeout 5 xdotool getwindowgeometry --shell " + window);
     const size_t w = geometry.find("WIDTH="), h = geometry.find("HEIGHT=");
     if (w == std::string::npos || h == std::string::npos) return false;
     *width = std::atoi(geometry.c_str() + w + 6);

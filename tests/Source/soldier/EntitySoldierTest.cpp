@@ -10,7 +10,6 @@
 #include "../objects/ObjectTestFixture.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionManager.h"
-#include "Source/collision/CollisionPrimitive.h"
 #include "Graphics/scene/PvsManager.h"
 #include "Graphics/scene/RedAnimation.h"
 #include "Source/effects/OvEffectClass.h"
@@ -34,8 +33,10 @@
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClasses.h"
+#include "SoldierPools.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
+#include "support/CollisionTestWorld.h"
 
 namespace {
 
@@ -48,40 +49,11 @@ public:
     Vector3 velocity{3, 0, 1};
 };
 
-// A sphere of the static or unit collision class placed in the world.
-class Obstacle : public CollisionObject {
-public:
-    Obstacle(const Vector3& p, float r) : CollisionObject(0, &model_, nullptr, nullptr) {
-        CollisionPrimitive sphere;
-        sphere.SetSphere(r);
-        model_.AddBody(new CollisionBodyPrimitive(1, Matrix4::Identity(), 0, sphere));
-        matrix_.Row(3) = p;
-        SetCenter(p);
-        SetBoundRadius(r);
-        SetGridRadius(r);
-    }
-    const Vector3& GetPosition() const override { return matrix_.Row(3); }
-    const Matrix4& GetMatrix() const override { return matrix_; }
-    void SetPosition(const Vector3& p) override {
-        matrix_.Row(3) = p;
-        SetCenter(p);
-    }
-
-private:
-    CollisionModel model_;
-    Matrix4 matrix_ = Matrix4::Identity();
-};
-
 class SoldierTest : public ObjectTest {
 protected:
-    // The level heaps were laid anew: the soldier pools forget blocks of the old ones.
-    static void ForgetPools() {
-        for (const char* name : {"EntitySoldier", "SkarrowData", "EnergyBar", "TreeGridStack"})
-            if (MemoryPool* p = MemoryPool::Find(name); p != nullptr && p->GetInUse() == 0) p->ResetBlocks();
-    }
     void SetUp() override {
         ObjectTest::SetUp();
-        ForgetPools();
+        soldier_test::ForgetSoldierPools();   // the level heaps were laid anew
         ASSERT_TRUE(CreateCollisionManager(Vector3(-512, 0, -512), Vector3(512, 0, 512)));
         root = std::make_unique<EntitySoldierClass>(HashName("soldier"));
         trooper.reset(static_cast<EntitySoldierClass*>(root->CreateDerivedClass(HashName("trooper"))));
@@ -92,8 +64,7 @@ protected:
         root.reset();
         weapons.clear();
         DestroyCollisionManager();
-        for (const char* name : {"EntitySoldier", "SkarrowData", "EnergyBar", "TreeGridStack"})
-            if (MemoryPool* p = MemoryPool::Find(name); p != nullptr && p->GetInUse() == 0) p->Release();
+        soldier_test::ReleaseSoldierPools();
         ObjectTest::TearDown();
     }
     EntitySoldier* Spawn(EntitySoldierClass* cls, const Matrix4& placement = Matrix4::Identity(), int32_t player = -1) {
@@ -359,10 +330,11 @@ TEST_F(SoldierTest, StandingUpFromCrouchOrProneNeedsHeadroom) {
         {"prone, low ceiling: crouches instead", SoldierState::Prone, 1.0f, true, true, SoldierState::Crouch},
         {"jumping, low ceiling: no test", SoldierState::Jump, 1.0f, true, true, SoldierState::Stand},
     };
+    const auto ball = collision_test::SphereModel(0.5f);
     for (const auto& c : cases) {
-        std::unique_ptr<Obstacle> ceiling;
+        std::unique_ptr<collision_test::Placed> ceiling;
         if (c.ceiling > 0.0f) {
-            ceiling = std::make_unique<Obstacle>(Vector3(0, c.ceiling + 0.5f, 0), 0.5f);
+            ceiling = std::make_unique<collision_test::Placed>(ball.get(), Vector3(0, c.ceiling + 0.5f, 0), 0.5f);
             ASSERT_TRUE(c.isStatic ? ceiling->RegisterAsStatic() : ceiling->RegisterAsUnit()) << c.what;
         }
         EntitySoldier* s = Spawn(trooper.get());

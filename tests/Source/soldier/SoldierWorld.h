@@ -16,6 +16,7 @@
 
 #include "../objects/ObjectTestFixture.h"
 #include "../world/TerrainFixture.h"
+#include "SoldierPools.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
@@ -23,7 +24,6 @@
 #include "Source/soldier/SoldierReferencePoints.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClasses.h"
-#include "base/MemoryPool.h"
 #include "base/NameHash.h"
 
 namespace soldier_test {
@@ -77,8 +77,7 @@ class SoldierWorld : public ObjectTest {
 protected:
     void SetUp() override {
         ObjectTest::SetUp();
-        for (const char* name : {"EntitySoldier", "SkarrowData", "EnergyBar", "TreeGridStack"})
-            if (MemoryPool* p = MemoryPool::Find(name); p != nullptr && p->GetInUse() == 0) p->ResetBlocks();
+        ForgetSoldierPools();
         UnloadTerrainData();
         ASSERT_TRUE(CreateCollisionManager(Vector3(-1024, 0, -1024), Vector3(1024, 0, 1024)));
         const Vector3 view(0, 0, 0);
@@ -97,8 +96,7 @@ protected:
         UnloadTerrainData();
         ClearSoldierReferencePoints();
         ResetMaxPlayerFlyHeight();
-        for (const char* name : {"EntitySoldier", "SkarrowData", "EnergyBar", "TreeGridStack"})
-            if (MemoryPool* p = MemoryPool::Find(name); p != nullptr && p->GetInUse() == 0) p->Release();
+        ReleaseSoldierPools();
         ObjectTest::TearDown();
     }
 

@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -30,11 +29,7 @@ namespace {
 
 constexpr UINT kSize = 128;
 
-std::string Hex(uint32_t c) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%08X", c);
-    return text;
-}
+std::string Hex(uint32_t c) { return testsupport::HexColour(c); }
 
 // One channel of src over dst: src x a + dst x (1 - a), a in bytes.
 uint32_t Over(uint32_t src, uint32_t dst, uint32_t a) {

@@ -59,17 +59,22 @@ protected:
         primitive_->UnlockVertices();
     }
 
-    // Submits the quad to draw at once; yields the device calls it made,
-    // split at each draw (the last part holds what followed the last draw).
+    // Device calls split at each draw (the last part holds what followed the last draw).
+    static std::vector<std::vector<std::string>> SplitAtDraws(const std::vector<std::string>& lines) {
+        std::vector<std::vector<std::string>> parts(1);
+        for (const std::string& line : lines) {
+            parts.back().push_back(line);
+            if (line.rfind("DrawPrimitive(", 0) == 0) parts.emplace_back();
+        }
+        return parts;
+    }
+
+    // Submits the quad to draw at once; yields the device calls it made, split at each draw.
     std::vector<std::vector<std::string>> DrawNow(const Matrix4& world, uint32_t colour) {
         BeginScene();
         const size_t from = Device()->CallLines().size();
         SubmitPrimitive(primitive_, shader_, &world, colour, kDrawNow, nullptr, 0, nullptr);
-        std::vector<std::vector<std::string>> parts(1);
-        for (const std::string& line : LinesSince(from)) {
-            parts.back().push_back(line);
-            if (line.rfind("DrawPrimitive(", 0) == 0) parts.emplace_back();
-        }
+        std::vector<std::vector<std::string>> parts = SplitAtDraws(LinesSince(from));
         EndScene();
         return parts;
     }
@@ -85,11 +90,7 @@ protected:
         BeginScene();
         const size_t from = Device()->CallLines().size();
         tables.drawPass[1](shader_, &record, 0);
-        std::vector<std::vector<std::string>> parts(1);
-        for (const std::string& line : LinesSince(from)) {
-            parts.back().push_back(line);
-            if (line.rfind("DrawPrimitive(", 0) == 0) parts.emplace_back();
-        }
+        std::vector<std::vector<std::string>> parts = SplitAtDraws(LinesSince(from));
         EndScene();
         return parts;
     }
