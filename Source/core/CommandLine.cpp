@@ -198,6 +198,9 @@ void CommandLineApply(int count, const char* const* args) {
             case 0x8463E1A0u:
                 o.enumerateHardware = true;
                 break;
+            case 0x6363D774u:
+                o.firstPersonEnabled = true;
+                break;
             case 0xDABA84C3u:  // "nomovies"
                 o.moviesOff = true;
                 break;

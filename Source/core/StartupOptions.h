@@ -28,6 +28,7 @@ struct StartupOptions {
     bool autoNet = false;             // "autonet": later plain arguments are rotation entries
     char autoNetMode[32] = {};
     int32_t commandLineMode = 0;      // 0, 1 (join pending) or 2
+    bool firstPersonEnabled = true;   // 0x6363D774: players may toggle the first-person view
 };
 
 extern StartupOptions g_startupOptions;

@@ -7,3 +7,11 @@ void SoundInstance::Play(const SoundRef& sound, const Vector3& position, const V
     active_ = sound.IsSet();
     ++plays_;
 }
+
+void SoundInstance::Update(const SoundRef& sound, const Vector3& position, const Vector3& velocity) {
+    if (!active_ || lastSound_ != sound.GetHash()) {
+        Play(sound, position, velocity);
+        return;
+    }
+    lastPosition_ = position;
+}

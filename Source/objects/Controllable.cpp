@@ -1,5 +1,6 @@
 #include "Source/objects/Controllable.h"
 
+#include "Source/ai/ButtonState.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionQueries.h"
 #include "Source/control/Controller.h"
@@ -117,9 +118,7 @@ void Controllable::ClearMoveInput() {
 
 void Controllable::SetInputValueIfHeld(int32_t n, float value) {
     if (n != 0 && n != 1) return;
-    const uint32_t word = inputs_[kInputWeaponCycle0 + n];
-    const bool held = (word & (kButtonDown | kButtonChanged)) == (kButtonDown | kButtonChanged);
-    analogValues_[n] = held ? value : 0.0f;
+    analogValues_[n] = ButtonPressed(inputs_[kInputWeaponCycle0 + n]) ? value : 0.0f;
 }
 
 float Controllable::GetYawInput() const { return overrideYaw_ < kOverrideLimit ? overrideYaw_ : yawInput_; }

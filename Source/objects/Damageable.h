@@ -93,6 +93,8 @@ public:
 
     float GetHealth() const { return health_; }
     float GetMaxHealth() const { return maxHealth_; }
+    // Health as a share of the maximum; 0 without a maximum.
+    float GetHealthRatio() const { return maxHealth_ > 0.0f ? health_ / maxHealth_ : 0.0f; }
     void SetMaxHealth(float v) { maxHealth_ = v; }
     bool IsIndestructible() const { return !(maxHealth_ < FLT_MAX); }
     float GetHealthRegen() const { return healthRegen_; }

@@ -138,6 +138,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     float GetJetFuel() const { return jetFuel_; }
     const Vector3& GetEyePoint() const { return eyePoint_; }
     SoundInstance& GetComboLoop() { return comboLoop_; }
+    const SoundInstance& GetBreathLoop() const { return breathLoop_; }
+    const SoundInstance& GetLowHealthLoop() const { return lowHealthLoop_; }
 
     // ---- Movement commands, the frame update, aim ray and zoom ----
     // Commands answer true when done (or already so), false when refused.
@@ -356,6 +358,8 @@ private:
     void CycleWeapons();
     void UpdateSquadCommands(float dt);
     void UpdateViewKick(float dt, float pitchRate, float pitchInput);
+    // The jet-pack sound follows the speed, its change and the health.
+    void UpdateJetSound(float dt);
     void ReadAxes(float* forward, float* strafe, float* yaw, float* pitch);
     void DieOfFrame();
     bool IsWeaponAllowed(Weapon* weapon) const;
@@ -370,6 +374,7 @@ private:
     float viewKickWeight_ = 0.0f;
     float viewKickHold_ = 0.0f;
     float spareTime_ = 0.0f;
+    float jetSoundSpeed_ = 0.0f;   // the speed the jet-pack sound last followed
     float eyeBlendTime_ = 0.0f;
     float squadHoldTimer_ = 0.0f;
     bool squadHoldDone_ = false;

@@ -149,7 +149,10 @@ bool EntitySoldier::TryJetJump() {
         SetState((c.SoldierFlags & EntitySoldierClass::kFlagJetHover) != 0 ? SoldierState::JetHover
                                                                            : SoldierState::JetJump);
     }
-    if (!IsOn()) TurnOn();
+    if (!IsOn()) {
+        TurnOn(soldierClass_, m.Row(3), velocity_, GetHealthRatio());
+        jetSoundSpeed_ = D3DXVec3Length(&velocity_);
+    }
     if (Controller* controller = GetController()) controller->AddAimError(kAimErrorJet);
     return true;
 }

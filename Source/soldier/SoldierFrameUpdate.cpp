@@ -10,6 +10,7 @@
 #include "Source/collision/CollisionManager.h"
 #include "Source/control/ControllerRegistry.h"
 #include "Source/core/MissionSession.h"
+#include "Source/core/StartupOptions.h"
 #include "Source/gamesound/UnitChatter.h"
 #include "Source/hud/MessageDisplay.h"
 #include "Source/hud/TargetTracker.h"
@@ -74,7 +75,11 @@ void EntitySoldier::ReadAxes(float* forward, float* strafe, float* yaw, float* p
     if (IsZoomed()) {
         if (Weapon* w = GetCurrentWeapon(); w != nullptr && w->ForbidsMoveWhileZoomed()) *forward = *strafe = 0.0f;
     }
-    if (staggerTime_ > 0.0f && (controlFlags_ & 0x04) != 0) *forward = *strafe = 0.0f;
+    if (staggerTime_ > 0.0f && (controlFlags_ & 0x04) != 0) {
+        // The movement lock holds all four axes: no stepping, turning or looking.
+        *forward = *strafe = 0.0f;
+        SetLookInput(0.0f, 0.0f);
+    }
     const float lengthSq = *forward * *forward + *strafe * *strafe;
     if (lengthSq > 1.0f) {
         const float length = std::sqrt(lengthSq);
@@ -172,14 +177,16 @@ bool EntitySoldier::Update(float dt) {
     }
     if (!IsDedicatedServer()) {                                                      // 17
         UpdateSoldierFootsteps(this, dt);
+        // The class's ambient (breathing) loop always; the low-health and combo loops while they apply.
+        if (soldierClass_->BreathSound.IsSet()) breathLoop_.Update(soldierClass_->BreathSound, p, velocity_);
         const bool low = IsAlive() && GetHealth() <= soldierClass_->LowHealthRatio * GetMaxHealth();
         if (low && soldierClass_->LowHealthSound.IsSet()) {
-            if (!lowHealthLoop_.IsActive()) lowHealthLoop_.Play(soldierClass_->LowHealthSound, p, velocity_);
+            lowHealthLoop_.Update(soldierClass_->LowHealthSound, p, velocity_);
         } else if (lowHealthLoop_.IsActive()) {
             lowHealthLoop_.Stop();
         }
         if (state_ == SoldierState::Combo && soldierClass_->ComboSound.IsSet()) {
-            if (!comboLoop_.IsActive()) comboLoop_.Play(soldierClass_->ComboSound, p, velocity_);
+            comboLoop_.Update(soldierClass_->ComboSound, p, velocity_);
         } else if (comboLoop_.IsActive()) {
             comboLoop_.Stop();
         }
@@ -198,8 +205,9 @@ bool EntitySoldier::Update(float dt) {
         if (!IsAlive() && !dead_) DieOfFrame();
         Regenerate(dt);
     }
-    if (localPlayer >= 0 && ButtonPressed(GetInput(kInputSlot6)) && !ViewRefusesFirstPerson(GetPlayerIndex()) &&   // 20
-        soldierClass_->firstPersonMode != 1 && soldierClass_->firstPersonMode != 2)
+    if (localPlayer >= 0 && ButtonPressed(GetInput(kInputSlot6)) && g_startupOptions.firstPersonEnabled &&   // 20
+        !IsDedicatedServer() && !ViewRefusesFirstPerson(GetPlayerIndex()) && soldierClass_->firstPersonMode != 1 &&
+        soldierClass_->firstPersonMode != 2)
         ToggleFirstPerson(GetPlayerIndex());
     switch (state_) {                                                                // 21
     case SoldierState::Sprint:
@@ -234,8 +242,10 @@ bool EntitySoldier::Update(float dt) {
     }
     bool consume = false;                                                            // 27
     ArbitrateWeaponChannels(&consume);
-    float pitchRate = inputMode ? soldierClass_->MaxTurnRate * (GetPlayerIndex() < 0 ? 4.0f : 1.0f)   // 28
-                                : soldierClass_->TurnRate;
+    // A bot pitches at four times the full rate, as it turns; a player at the full rate in its input mode.
+    float pitchRate = GetPlayerIndex() < 0 ? 4.0f * soldierClass_->MaxTurnRate                        // 28
+                      : inputMode          ? soldierClass_->MaxTurnRate
+                                           : soldierClass_->TurnRate;
     if (IsZoomed()) {
         if (Weapon* w = GetCurrentWeapon(); w != nullptr && w->GetZoomTurnDivisor() > 0.0f) pitchRate /= w->GetZoomTurnDivisor();
     }
@@ -243,7 +253,9 @@ bool EntitySoldier::Update(float dt) {
     UpdateViewKick(dt, pitchRate, pitch);                                            // 30
     RegainJetFuel(dt);                                                               // 31
     stateTime_ += dt;
-    if (dt > 0.0f && IsOn()) VehicleEngine::Update(GetMatrix().Row(3), velocity_, 1.0f);   // 32
+    if (lowHealthLoop_.IsActive()) lowHealthLoop_.Update(soldierClass_->LowHealthSound, GetMatrix().Row(3), velocity_);
+    if (comboLoop_.IsActive()) comboLoop_.Update(soldierClass_->ComboSound, GetMatrix().Row(3), velocity_);
+    if (dt > 0.0f && IsOn()) UpdateJetSound(dt);                                     // 32
     UpdateStamina(dt);                                                               // 33
     if (!UpdateStateSwitch(dt, forward, strafe, yaw)) return false;                  // 34
     if (!IsAlive() && stateTime_ > 4.0f) OnDestroyed();                              // 35
@@ -327,6 +339,19 @@ void EntitySoldier::UpdateTargetTracking(int32_t localPlayer) {
     } else {
         ClearTarget();
     }
+}
+
+void EntitySoldier::UpdateJetSound(float dt) {
+    EngineSoundFrame frame;
+    frame.speed = D3DXVec3Length(&velocity_);
+    frame.previousSpeed = jetSoundSpeed_;
+    frame.acceleration = (frame.speed - jetSoundSpeed_) / dt;
+    frame.healthRatio = GetHealthRatio();
+    // The rider is a local player's character; its own class says whether it is heard as piloted.
+    frame.localRider = GetCharacter() != nullptr && GetLocalPlayerIndex(GetPlayerIndex()) >= 0;
+    frame.piloted = frame.localRider && IsPilotedEngineClass(GetControllableClass());
+    VehicleEngine::Update(GetMatrix().Row(3), velocity_, frame);
+    jetSoundSpeed_ = frame.speed;
 }
 
 void EntitySoldier::UpdateViewKick(float dt, float pitchRate, float pitchInput) {

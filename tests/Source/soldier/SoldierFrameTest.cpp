@@ -2,7 +2,7 @@
 // out-of-world and death removals, player input to commands (sprint, roll,
 // jet), rifle fire against a sprint, weapon channels and cycling, zoom,
 // aim rays, the player controller's record steering the soldier, bone-chain
-// time, sound-region checks and squad orders.
+// time, the sound loops, sound-region checks and squad orders.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +17,8 @@
 #include "Source/control/ControlRecord.h"
 #include "Source/control/ControllerRegistry.h"
 #include "Source/core/MissionSession.h"
+#include "Source/core/PlayerProfile.h"
+#include "Source/core/StartupOptions.h"
 #include "Source/gamesound/UnitChatter.h"
 #include "Source/hud/MessageDisplay.h"
 #include "Source/hud/TargetTracker.h"
@@ -198,7 +200,20 @@ TEST_F(SoldierFrame, JumpThenJetAndHoverWithFuel) {
     EXPECT_LT(fuel, 0.91f);
     const float y = s->GetPosition().y;
     Release(C::kInputJump);
-    for (int i = 0; i < 10; ++i) Frame(s);
+    // The jet-pack sound follows the speed, its change and the health.
+    s->SetHealth(0.5f * s->GetMaxHealth(), false);
+    float heard = s->GetLastFrame().speed;
+    for (int i = 0; i < 10; ++i) {
+        const float speed = Length(s->GetVelocity());
+        Frame(s);
+        const EngineSoundFrame& f = s->GetLastFrame();
+        EXPECT_NEAR(f.speed, speed, 1e-4f);
+        if (i > 0) EXPECT_FLOAT_EQ(f.previousSpeed, heard);
+        EXPECT_NEAR(f.acceleration, (f.speed - f.previousSpeed) / kDt, 1e-2f);
+        EXPECT_FLOAT_EQ(f.healthRatio, 0.5f);
+        EXPECT_FALSE(f.piloted);
+        heard = f.speed;
+    }
     EXPECT_GT(s->GetPosition().y, y);                              // thrust lifts it
     EXPECT_NEAR(s->GetJetFuel(), fuel - 10 * kDt * trooper->JetFuelDrain, 1e-3f);
     Hold(C::kInputJump);   // pressed again: the jet stops
@@ -477,6 +492,27 @@ TEST_F(SoldierFrame, StaggerLocksInputAndASkippedAIFrameRunsLater) {
     EXPECT_FLOAT_EQ(s->GetStaggerTime(), 0.0f);
     EXPECT_EQ(s->GetControlFlags() & 0x3C, 0);
 
+    // The movement lock holds the turn and look axes too.
+    s->SetAimPitch(0.0f);
+    s->SetStagger(0.3f, 0x04);
+    const Vector3 facing = s->GetMatrix().Row(2);
+    auto turned = [&] {
+        const Vector3 now = s->GetMatrix().Row(2);
+        return D3DXVec3Dot(&now, &facing);
+    };
+    for (int i = 0; i < 8; ++i) {
+        s->SetLookInput(1.0f, 1.0f);
+        Frame(s);
+    }
+    EXPECT_NEAR(turned(), 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(s->GetAimPitch(), 0.0f);
+    for (int i = 0; i < 8; ++i) {
+        s->SetLookInput(1.0f, 1.0f);
+        Frame(s);
+    }
+    EXPECT_LT(turned(), 0.99f);
+    EXPECT_GT(s->GetAimPitch(), 0.0f);
+
     // A bot whose frame the AI skipped keeps the time and runs it with the next frame.
     EntitySoldier* bot = Spawn(Vector3(10, 0, -40));
     for (int i = 0; i < 5; ++i) Frame();
@@ -506,6 +542,86 @@ TEST_F(SoldierFrame, ViewKickLiftsTheAimAndSpringsBack) {
     s->SetAimPitch(5.0f);
     Frame(s);
     EXPECT_FLOAT_EQ(s->GetAimPitch(), trooper->PitchMax);   // clamped
+
+    // The pitch input turns a player at the turn rate and a bot at four times the full rate.
+    EntitySoldier* bot = Spawn(Vector3(4, 50, 0));
+    for (EntitySoldier* who : {s, bot}) {
+        who->SetAimPitch(0.0f);
+        who->SetLookInput(0.0f, 0.1f);
+    }
+    Frame();
+    EXPECT_NEAR(s->GetAimPitch(), 0.1f * trooper->TurnRate * kDt, 1e-5f);
+    EXPECT_NEAR(bot->GetAimPitch(), std::fmin(0.4f * trooper->MaxTurnRate * kDt, trooper->PitchMax), 1e-5f);
+}
+
+TEST_F(SoldierFrame, TheAmbientLoopAlwaysPlaysAndTheLowHealthAndComboLoopsWhileTheyApplyAllFollowingTheSoldier) {
+    FlatGround();
+    trooper->BreathSound.SetFromName("trooper_breath");
+    trooper->LowHealthSound.SetFromName("trooper_low_health");
+    trooper->ComboSound.SetFromName("trooper_combo");
+    EntitySoldier* s = Spawn(Vector3(0, 0, -40), 0);
+    auto near = [&](const SoundInstance& loop) {
+        // The loops follow the soldier up to the frame's own step.
+        const Vector3 d = loop.GetLastPosition() - s->GetMatrix().Row(3);
+        return Length(d) < 0.35f;
+    };
+    for (int i = 0; i < 30; ++i) Frame(s, 1.0f);
+    const SoundInstance& breath = s->GetBreathLoop();
+    const SoundInstance& low = s->GetLowHealthLoop();
+    EXPECT_TRUE(breath.IsActive());
+    EXPECT_EQ(breath.GetPlayCount(), 1u);   // started once and kept running
+    EXPECT_EQ(breath.GetLastSound(), trooper->BreathSound.GetHash());
+    EXPECT_GT(Length(s->GetMatrix().Row(3) - Vector3(0, 0, -40)), 5.0f);
+    EXPECT_TRUE(near(breath));
+    EXPECT_FALSE(low.IsActive());
+
+    s->SetHealth(trooper->LowHealthRatio * s->GetMaxHealth(), false);
+    for (int i = 0; i < 10; ++i) Frame(s, 1.0f);
+    EXPECT_TRUE(low.IsActive());
+    EXPECT_EQ(low.GetPlayCount(), 1u);
+    EXPECT_EQ(low.GetLastSound(), trooper->LowHealthSound.GetHash());
+    EXPECT_TRUE(near(low));
+    s->SetHealth(s->GetMaxHealth(), false);
+    Frame(s, 1.0f);
+    EXPECT_FALSE(low.IsActive());
+
+    for (int i = 0; i < 10; ++i) Frame(s);
+    s->StartMeleeCombo(Vector3(0, 0, 1), -1);
+    Frame(s);
+    ASSERT_EQ(s->GetState(), SoldierState::Combo);
+    EXPECT_TRUE(s->GetComboLoop().IsActive());
+    EXPECT_EQ(s->GetComboLoop().GetLastSound(), trooper->ComboSound.GetHash());
+    EXPECT_TRUE(near(s->GetComboLoop()));
+    EXPECT_EQ(breath.GetPlayCount(), 1u);
+}
+
+TEST_F(SoldierFrame, TheFirstPersonToggleNeedsTheOptionTheRoleAndAClassThatLeavesTheChoice) {
+    SetProfilePresent(0, true);
+    struct Case {
+        bool enabled, dedicated;
+        int32_t mode;
+        bool toggles;
+    } cases[] = {
+        {true, false, 0, true}, {false, false, 0, false}, {true, true, 0, false},
+        {true, false, 1, false}, {true, false, 2, false},
+    };
+    EntitySoldier* s = Spawn(Vector3(0, 0, 0), 0);
+    for (int i = 0; i < 3; ++i) Frame(s);
+    for (const Case& c : cases) {
+        g_startupOptions.firstPersonEnabled = c.enabled;
+        SetDedicated(c.dedicated);
+        trooper->firstPersonMode = c.mode;
+        const bool before = GetProfile(0)->GetFirstPerson();
+        Hold(C::kInputSlot6);
+        Frame(s);
+        Release(C::kInputSlot6);
+        Frame(s);
+        EXPECT_EQ(GetProfile(0)->GetFirstPerson() != before, c.toggles)
+            << c.enabled << c.dedicated << c.mode;
+    }
+    g_startupOptions.firstPersonEnabled = true;
+    SetDedicated(false);
+    trooper->firstPersonMode = 0;
 }
 
 TEST_F(SoldierFrame, APlayerOnTheMouseTurnsAtTheFullRateOnAJoystickByTheBlend) {

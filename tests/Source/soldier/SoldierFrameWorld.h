@@ -46,16 +46,7 @@ public:
     int deselects = 0;
 };
 
-class FrameFakeWeaponClass : public WeaponCannonClass {
-public:
-    using WeaponCannonClass::WeaponCannonClass;
-    Weapon* CreateWeapon(const WeaponDesc& desc) override {
-        auto* w = new FrameFakeWeapon;
-        w->SetDesc(desc);
-        w->SetClass(this);
-        return w;
-    }
-};
+using FrameFakeWeaponClass = soldier_test::WeaponMaker<FrameFakeWeapon>;
 
 class SoldierFrameWorld : public soldier_test::SoldierWorld {
 protected:

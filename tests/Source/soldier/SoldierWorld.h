@@ -57,7 +57,7 @@ public:
     float zoomDivisor = 1.0f;
 };
 
-// A weapon class of root `Root` that makes weapons of type W.
+// A weapon class of root `Root` that makes weapons of type W (of this class).
 template <class W, class Root = WeaponCannonClass>
 class WeaponMaker : public Root {
 public:
@@ -65,6 +65,7 @@ public:
     Weapon* CreateWeapon(const WeaponDesc& desc) override {
         auto* w = new W;
         w->SetDesc(desc);
+        w->SetClass(this);
         made.push_back(w);
         return w;
     }
