@@ -16,6 +16,8 @@ class GameObject;
 // The tool-tips display learns whether the mode's legacy mouse table is the default.
 void SetToolTipsDefaultMouseTable(int local, bool isDefault);
 void ShowToolTip(int local, int tip);
+// A tip the player has followed (sprint 2, jet 1, double jump 20, ...) is marked done.
+void MarkToolTipDone(int32_t playerIndex, int32_t tip);
 // The player's element map is in its hint state.
 bool IsHudHintState(int local);
 void SetHudHintState(int local, bool on);
@@ -34,6 +36,7 @@ struct PlayerHudRecord {
     bool defaultMouseTable = false;
     int tipCount = 0;
     int lastTip = -1;
+    uint32_t tipsDone[32] = {};
     int popupCount = 0;
     int lastPopupKind = 0;
     int fadeCount = 0;

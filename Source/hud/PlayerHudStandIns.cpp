@@ -23,6 +23,9 @@ void ShowToolTip(int, int tip) {
     ++s_state.record.tipCount;
     s_state.record.lastTip = tip;
 }
+void MarkToolTipDone(int32_t, int32_t tip) {
+    if (tip >= 0 && tip < 32) ++s_state.record.tipsDone[tip];
+}
 bool IsHudHintState(int local) { return local >= 0 && local < kLocals && s_state.hint[local]; }
 void SetHudHintState(int local, bool on) {
     if (local >= 0 && local < kLocals) s_state.hint[local] = on;

@@ -13,6 +13,7 @@
 #include "Source/core/StartupOptions.h"
 #include "Source/gamesound/UnitChatter.h"
 #include "Source/hud/MessageDisplay.h"
+#include "Source/hud/PlayerHudServices.h"
 #include "Source/hud/TargetTracker.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetPlayerTable.h"

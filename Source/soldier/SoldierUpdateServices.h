@@ -1,10 +1,11 @@
 // Services the soldier's frame update and commands call in other parts of the
 // soldier (footsteps, damage over time, recharge channels, view, first-person
-// model, animator) and in the sound, effect and HUD layers (the no-weapon
-// sound, tool tips). Each call is recorded in SoldierServiceCalls, which tests read.
+// model, animator) and in the sound and effect layers (the no-weapon sound,
+// debris, explosions). Each call is recorded in SoldierServiceCalls, which
+// tests read.
 //
 //   PlayNoWeaponSound(soldier);
-//   if (GetSoldierServiceCalls().tipsDone[2] != 0) ...   // the sprint tip was marked
+//   if (GetSoldierServiceCalls().noWeaponSounds != 0) ...
 //
 // Main thread only.
 #pragma once
@@ -22,7 +23,6 @@ struct SoldierServiceCalls {
     uint32_t footsteps = 0;
     uint32_t damageOverTime = 0;
     uint32_t recharge = 0;
-    uint32_t tipsDone[32] = {};
     uint32_t firstPersonRolls = 0;
     uint32_t directionalJumps = 0;
     uint32_t firstPersonUpdates = 0;
@@ -51,8 +51,6 @@ void UpdateFirstPersonState(EntitySoldier* soldier);
 // The view's two refusals of a first-person toggle.
 bool ViewRefusesFirstPerson(int32_t playerIndex);
 void ShowSpawnProtection(EntitySoldier* soldier, bool shown);
-// The sprint (2), jet (1) and double-jump (20) tips and others.
-void MarkToolTipDone(int32_t playerIndex, int32_t tip);
 // Debris and the class explosion of a soldier that bursts.
 void SpawnSoldierDebris(EntitySoldier* soldier, float force);
 void ExplodeSoldier(EntitySoldier* soldier);

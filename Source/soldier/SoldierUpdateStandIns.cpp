@@ -1,5 +1,5 @@
 // Stand-ins for what the soldier's frame calls before it is built (the no-weapon sound, footsteps, damage over time,
-// recharge, first-person view and model, animator, tips,
+// recharge, first-person view and model, animator,
 // debris and explosions, the use step): each records the call and does nothing else.
 #include "Source/soldier/SoldierUpdateServices.h"
 
@@ -28,9 +28,6 @@ void UpdateFirstPersonState(EntitySoldier*) { ++s_calls.firstPersonUpdates; }
 bool ViewRefusesFirstPerson(int32_t) { return false; }
 void ShowSpawnProtection(EntitySoldier*, bool shown) {
     if (shown) ++s_calls.spawnProtectionShown;
-}
-void MarkToolTipDone(int32_t, int32_t tip) {
-    if (tip >= 0 && tip < 32) ++s_calls.tipsDone[tip];
 }
 void SpawnSoldierDebris(EntitySoldier*, float) { ++s_calls.debris; }
 void ExplodeSoldier(EntitySoldier*) { ++s_calls.explosions; }

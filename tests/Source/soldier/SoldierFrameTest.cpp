@@ -195,7 +195,7 @@ TEST_F(SoldierFrame, JumpThenJetAndHoverWithFuel) {
     Hold(C::kInputJump);   // in the air: the jet
     Frame(s);
     EXPECT_EQ(s->GetState(), SoldierState::JetJump);
-    EXPECT_EQ(GetSoldierServiceCalls().tipsDone[1], 1u);
+    EXPECT_EQ(GetPlayerHudRecord().tipsDone[1], 1u);
     const float fuel = s->GetJetFuel();
     EXPECT_LT(fuel, 0.91f);
     const float y = s->GetPosition().y;
@@ -469,7 +469,7 @@ TEST_F(SoldierFrame, AControlRecordHoldingWMovesTheSoldierAndADoubleTapSprints) 
         step();
     }
     EXPECT_EQ(s->GetState(), SoldierState::Sprint);
-    EXPECT_EQ(GetSoldierServiceCalls().tipsDone[2], 1u);
+    EXPECT_EQ(GetPlayerHudRecord().tipsDone[2], 1u);
     in = ControlRecord{};
     s->ClearController();
 }

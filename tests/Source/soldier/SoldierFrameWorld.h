@@ -17,6 +17,7 @@
 
 #include "SoldierWorld.h"
 #include "Source/ai/ButtonState.h"
+#include "Source/hud/PlayerHudServices.h"
 #include "Source/soldier/SoldierUpdateServices.h"
 #include "Source/world/EntityTerrain.h"
 #include "base/KtlHandleRef.h"
@@ -53,6 +54,7 @@ protected:
     void SetUp() override {
         SoldierWorld::SetUp();
         ResetSoldierServiceCalls();
+        ResetPlayerHudServices();
         frameWeapons = std::make_unique<FrameFakeWeaponClass>(HashName("frame_fake_weapon"));
     }
     void TearDown() override {
