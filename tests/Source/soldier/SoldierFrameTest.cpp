@@ -549,7 +549,10 @@ TEST_F(SoldierFrame, ViewKickLiftsTheAimAndSpringsBack) {
         who->SetAimPitch(0.0f);
         who->SetLookInput(0.0f, 0.1f);
     }
+    *GetPlayerInput(0) = ControlRecord{};
+    GetPlayerInput(0)->bits &= ~kControlSourceMask;   // on a joystick: no input mode
     Frame();
+    *GetPlayerInput(0) = ControlRecord{};
     EXPECT_NEAR(s->GetAimPitch(), 0.1f * trooper->TurnRate * kDt, 1e-5f);
     EXPECT_NEAR(bot->GetAimPitch(), std::fmin(0.4f * trooper->MaxTurnRate * kDt, trooper->PitchMax), 1e-5f);
 }
