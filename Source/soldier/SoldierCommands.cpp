@@ -3,6 +3,7 @@
 
 #include "Source/control/Controller.h"
 #include "Source/gamesound/FoleyFXSoldier.h"
+#include "Source/net/NetPlayerTable.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/soldier/EntitySoldier.h"
@@ -92,10 +93,11 @@ bool EntitySoldier::TryRoll() {
     PlayFoleyVoice(FoleyFXSoldier::kRoll);
     if (Weapon* w = GetCurrentWeapon()) w->PlayClassSound(6);
     footFlags_ |= kFootRolled;
-    if (GetPlayerIndex() >= 0) {
+    if (const int32_t local = GetLocalPlayerIndex(GetPlayerIndex()); local >= 0) {
+        // A local player's first-person view rolls to the side of a sideways roll.
         const float f = GetForwardAxis(), s = GetStrafeAxis();
-        if (s > std::fabs(f)) RollFirstPersonView(GetPlayerIndex(), 1);
-        else if (s < -std::fabs(f)) RollFirstPersonView(GetPlayerIndex(), -1);
+        if (s > std::fabs(f)) RollFirstPersonView(local, 1);
+        else if (s < -std::fabs(f)) RollFirstPersonView(local, -1);
     }
     if (Controller* controller = GetController()) controller->AddAimError(kAimErrorRoll);
     return true;

@@ -24,6 +24,7 @@ struct SoldierServiceCalls {
     uint32_t damageOverTime = 0;
     uint32_t recharge = 0;
     uint32_t firstPersonRolls = 0;
+    int32_t lastFirstPersonRollSide = 0;
     uint32_t directionalJumps = 0;
     uint32_t firstPersonUpdates = 0;
     uint32_t spawnProtectionShown = 0;

@@ -18,7 +18,10 @@ void PlayNoWeaponSound(EntitySoldier*) { ++s_calls.noWeaponSounds; }
 void UpdateSoldierFootsteps(EntitySoldier*, float) { ++s_calls.footsteps; }
 void UpdateSoldierDamageOverTime(EntitySoldier*, float) { ++s_calls.damageOverTime; }
 void UpdateSoldierRecharge(EntitySoldier*, float) { ++s_calls.recharge; }
-void RollFirstPersonView(int32_t, int32_t) { ++s_calls.firstPersonRolls; }
+void RollFirstPersonView(int32_t, int32_t side) {
+    ++s_calls.firstPersonRolls;
+    s_calls.lastFirstPersonRollSide = side;
+}
 // Soldiers have no animator yet: the jump goes on as without one.
 bool StartDirectionalJump(EntitySoldier*, float, float, bool) {
     ++s_calls.directionalJumps;

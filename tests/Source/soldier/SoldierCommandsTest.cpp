@@ -61,6 +61,26 @@ TEST_F(SoldierCommands, JumpsAndRollsByTable) {
     }
 }
 
+TEST_F(SoldierCommands, ASidewaysRollRollsALocalPlayersFirstPersonView) {
+    struct {
+        int32_t player;
+        float forward, strafe;
+        int32_t side;   // 0: no roll of the view
+    } cases[] = {
+        {0, 0.2f, 0.9f, 1}, {0, -0.2f, -0.9f, -1}, {0, 0.9f, 0.2f, 0}, {0, 0.5f, 0.5f, 0},
+        {-1, 0.2f, 0.9f, 0}, {7, 0.2f, 0.9f, 0},   // a bot; a player of another machine
+    };
+    for (const auto& c : cases) {
+        ResetSoldierServiceCalls();
+        EntitySoldier* s = Spawn(Vector3(0, 50, 0), c.player);
+        s->SetMoveAxes(c.strafe, c.forward);
+        ASSERT_TRUE(s->TryRoll());
+        const SoldierServiceCalls& calls = GetSoldierServiceCalls();
+        EXPECT_EQ(calls.firstPersonRolls, c.side != 0 ? 1u : 0u) << c.player << " " << c.strafe;
+        if (c.side != 0) EXPECT_EQ(calls.lastFirstPersonRollSide, c.side) << c.strafe;
+    }
+}
+
 TEST_F(SoldierCommands, RefusalsAndStances) {
     EntitySoldier* s = Spawn(Vector3(0, 50, 0), 0);
     EXPECT_FALSE(s->TryProne());
