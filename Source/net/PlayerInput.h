@@ -3,6 +3,7 @@
 // controller reads its player's slot.
 //
 //   if (const ControlRecord* in = GetPlayerInput(0)) ... in->axes[1] ...
+//   if (IsPlayerInputModeSet(player)) ...   // turns at the full rate
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,9 @@ constexpr int kPlayerInputSlots = 64;
 
 // The slot of a player (0-63), null otherwise.
 ControlRecord* GetPlayerInput(int player);
+// The player's input mode: the source bits (30-31) of its slot's control word
+// are set (mouse-style input: full turn rates). False outside the slots.
+bool IsPlayerInputModeSet(int player);
 // Copies controller 0's record into the local player's slot (slot 0).
 void NetStoreLocalInput();
 // Whether player slots 0 and 1 are this machine's two players.

@@ -116,7 +116,8 @@ public:
     virtual const void* GetSounds() const { return nullptr; }
     virtual void ApplyBlastPush(const Vector3& /*point*/, const Vector3& /*direction*/, float /*force*/,
                                 float /*radius*/, GameObject* /*source*/) {}
-    virtual void ApplyImpulse(const Vector3& /*point*/, const Vector3& /*impulse*/, float /*scale*/) {}
+    // A hit or blast pushes the object: velocity set to or added by direction x magnitude.
+    virtual void ApplyImpulse(const Vector3& /*direction*/, float /*magnitude*/, bool /*set*/) {}
     virtual const MovementClassData* GetMovementClassData() const;
     // Seven hooks (index 0-6) that only soldiers fill.
     virtual void SoldierHook(int32_t /*index*/) {}

@@ -247,8 +247,7 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // StartAnimation starts it at priority -15 of the soldier's group, after the collision pass.
     PostCollision& GetPostCollision() { return postCollision_; }
     // A hit or blast: velocity set or added, then stagger, throw or tumble by state.
-    using GameObject::ApplyImpulse;
-    void ApplyImpulse(const Vector3& direction, float magnitude, bool set);
+    void ApplyImpulse(const Vector3& direction, float magnitude, bool set) override;
     // matrix = matrix x a x b, rebuilt upright around the up row it had.
     void RideMatrix(Matrix4& matrix, const Matrix4& a, const Matrix4& b);
     bool BeThrown() { return SetState(SoldierState::Thrown); }

@@ -5,6 +5,8 @@
 //   int32_t bank = RegisterAnimationBankName("rifle");   // -1 when the table is full
 //   ResetFirstPersonModel(0, true);                       // local player 0's first-person model shown
 //   int32_t frames = GetSoldierAnimationFrames(bank, HashName("stand_getupfront"));   // 0: not loaded
+//   const SoldierAnimationBank* pair = GetSoldierAnimationBank(bank);   // null: never added
+//   if (pair && GetWeaponBank(pair->weaponBank) && GetWeaponBank(pair->weaponBank)->alert) ...
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,24 @@ void RegisterLowResSkeleton(const char* name, const char* parentName);
 int32_t AddSoldierAnimationBank(int32_t skeletonIndex, int32_t weaponBankIndex);
 // -1 when the pair was never added.
 int32_t FindSoldierAnimationBank(int32_t skeletonIndex, int32_t weaponBankIndex);
+// Weapon bank registry entry; the five base banks 0-4 ("rifle", "bazooka", "tool",
+// "pistol", "melee") are there from the start.
+struct WeaponBank {
+    char name[32];
+    uint32_t hash;
+    int32_t comboSet;   // melee combo set; -1 for an ordinary bank
+    int32_t parent;     // the own index for a root
+    uint8_t alert;      // 1: the bank has standalert, crouchalert and pronealert
+};
+// Null outside the registry.
+const WeaponBank* GetWeaponBank(int32_t index);
+// A soldier animation bank: a skeleton bank and weapon bank pair.
+struct SoldierAnimationBank {
+    int32_t skeleton;
+    int32_t weaponBank;
+};
+// Null for a pair never added.
+const SoldierAnimationBank* GetSoldierAnimationBank(int32_t index);
 // Frames (30 a second) of the named animation in a soldier animation bank; 0 when the bank lacks it.
 int32_t GetSoldierAnimationFrames(int32_t bank, uint32_t animationHash);
 // Enters an animation's length into a bank as its animations load; false when the table is full.

@@ -1,7 +1,8 @@
 // Stand-in for the soldier's animation bank tables and first-person model until soldier animation is built: 64
 // bank names, 16 skeleton banks by name (parents only checked to be known) with their low-resolution bank among 12,
-// the low-resolution skeletons named, 30 soldier animation banks (skeleton and weapon bank pairs), 64 animation
-// lengths entered by hand (no animation loads) and a shown flag per local player.
+// the low-resolution skeletons named, the five base weapon banks (no others register), 30 soldier animation banks
+// (skeleton and weapon bank pairs), 64 animation lengths entered by hand (no animation loads) and a shown flag per
+// local player.
 #include "Source/soldier/SoldierAnimationServices.h"
 
 #include "base/NameHash.h"
@@ -38,12 +39,13 @@ struct AnimationLength {
     int32_t frames;
 };
 constexpr int32_t kMaxLengths = 64;
-struct BankPair {
-    int32_t skeleton;
-    int32_t weaponBank;
-};
 constexpr int32_t kMaxSoldierBanks = 30;
-BankPair s_soldierBanks[kMaxSoldierBanks];
+SoldierAnimationBank s_soldierBanks[kMaxSoldierBanks];
+const WeaponBank s_baseWeaponBanks[5] = {
+    {"rifle", HashName("rifle"), -1, 0, 1},  {"bazooka", HashName("bazooka"), -1, 0, 1},
+    {"tool", HashName("tool"), -1, 0, 0},    {"pistol", HashName("pistol"), -1, 2, 1},
+    {"melee", HashName("melee"), -1, 2, 0},
+};
 int32_t s_soldierBankCount = 0;
 AnimationLength s_lengths[kMaxLengths];
 int32_t s_lengthCount = 0;
@@ -125,6 +127,14 @@ int32_t AddSoldierAnimationBank(int32_t skeletonIndex, int32_t weaponBankIndex) 
     if (found >= 0 || s_soldierBankCount >= kMaxSoldierBanks) return found;
     s_soldierBanks[s_soldierBankCount] = {skeletonIndex, weaponBankIndex};
     return s_soldierBankCount++;
+}
+
+const WeaponBank* GetWeaponBank(int32_t index) {
+    return index >= 0 && index < 5 ? &s_baseWeaponBanks[index] : nullptr;
+}
+
+const SoldierAnimationBank* GetSoldierAnimationBank(int32_t index) {
+    return index >= 0 && index < s_soldierBankCount ? &s_soldierBanks[index] : nullptr;
 }
 
 void ClearAnimationBankNames() {

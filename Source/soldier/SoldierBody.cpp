@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Source/net/NetPlayerTable.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
+#include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/soldier/SoldierAnimationTables.h"
 #include "Source/soldier/SoldierReferencePoints.h"
 #include "Source/soldier/SoldierVectorsLocal.h"
 #include "Source/weapons/Weapon.h"
@@ -19,6 +22,19 @@ using soldier_detail::At;
 using soldier_detail::Transform;
 
 constexpr float kPi = 3.14159265f;
+
+// The weapon bank of a soldier animation bank has the raised (alert) postures.
+bool HasAlertPostures(int32_t bank) {
+    const SoldierAnimationBank* pair = GetSoldierAnimationBank(bank);
+    const WeaponBank* weapons = pair != nullptr ? GetWeaponBank(pair->weaponBank) : nullptr;
+    return weapons != nullptr && weapons->alert != 0;
+}
+
+// The animation of a melee weapon's current combo slot aims (mode 2).
+bool ComboSlotAims(int32_t bank, const Weapon& w) {
+    const SoldierAnimation* animation = GetSlotAnimation(bank, w.GetComboSlot());
+    return animation != nullptr && animation->params != nullptr && animation->params->aimMode == 2;
+}
 
 }  // namespace
 
@@ -59,14 +75,14 @@ void EntitySoldier::UpdateBodyPoints(float dt) {
     // 2-3. The weapon pose hold.
     if (w != nullptr) {
         if (w->IsMeleeWeapon()) {
-            SetWeaponPoseHold(w->IsPoseHeld() || w->GetComboSlotAimMode() == 2);
-        } else if (!w->HasAlertPostures()) {
+            SetWeaponPoseHold(w->IsPoseHeld() || ComboSlotAims(animationBank_, *w));
+        } else if (!HasAlertPostures(animationBank_)) {
             animationHold_ = 0.0f;
         } else {
             const int32_t firing = current != nullptr ? current->GetWeaponState() : 0;
             if (IsZoomed() || w->HasLockedTarget() || firing == 1 || firing == 2 || (!substituted && firing == 3)) {
                 animationHold_ = 2.5f;
-            } else if (GetPlayerIndex() >= 0) {
+            } else if (GetLocalPlayerIndex(GetPlayerIndex()) >= 0) {
                 const PlayerView* view = GetPlayerView(GetPlayerIndex());
                 if (view != nullptr && view->IsFirstPerson()) animationHold_ = std::min(animationHold_, 0.2f);
             }

@@ -252,7 +252,8 @@ bool EntitySoldier::OnCollision(CollisionContact& contact, CollisionObject* othe
                         (otherObject != standingOn || contact.otherBody != standingOnBody_)) {
                         standingOn_.Set(otherObject);
                         standingOnBody_ = contact.otherBody;
-                        if (otherObject->IsAlive()) {
+                        // The handle, not the health: a wreck is ridden like any platform.
+                        if (standingOn_.Get() != nullptr) {
                             Matrix4 bodyMatrix;
                             if (otherModel != nullptr && standingOnBody_ < otherModel->GetBodyCount())
                                 otherModel->GetBodyWorldMatrix(bodyMatrix, standingOnBody_, otherObject->GetMatrix(),

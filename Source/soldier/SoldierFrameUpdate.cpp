@@ -18,6 +18,7 @@
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/PlayerInput.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/DamageDesc.h"

@@ -51,5 +51,3 @@ void ExplodeSoldier(EntitySoldier* soldier);
 
 // Whole seconds of spawn protection in a network game (a game setting; 2 by default).
 int32_t GetSpawnProtectionSeconds();
-// The player's input mode of the network layer (turning at the full rate).
-bool IsPlayerInputModeSet(int32_t playerIndex);

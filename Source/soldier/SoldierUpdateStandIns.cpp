@@ -31,7 +31,6 @@ void SpawnSoldierDebris(EntitySoldier*, float) { ++s_calls.debris; }
 void ExplodeSoldier(EntitySoldier*) { ++s_calls.explosions; }
 
 int32_t GetSpawnProtectionSeconds() { return 2; }
-bool IsPlayerInputModeSet(int32_t) { return false; }
 // Nothing to use yet (vehicles, command posts and tips answer the use button later).
 bool EntitySoldier::UpdateUse(float) { return false; }
 

@@ -92,8 +92,6 @@ public:
     virtual int32_t GetWeaponState() const;
     // The class borrows the pose of the channel 0 weapon (or slot 0's).
     virtual bool BorrowsPose() const;
-    // The weapon's bank has alert (weapon raised) postures.
-    virtual bool HasAlertPostures() const;
     // Movement override for the owner's vertical speed: yields the factor c
     // (0: none) with forward and strafe values; may change the vertical speed.
     virtual float GetMoveOverride(float* verticalSpeed, float* forward, float* strafe);
@@ -101,11 +99,9 @@ public:
     virtual float AdjustEnergyRate(float rate) const;
     // Turn rates are divided by it while zoomed.
     virtual float GetZoomTurnDivisor() const;
-    // Melee weapons: the pose is held; the current combo slot (-1 none) and
-    // the aim mode of that slot's animation.
+    // Melee weapons: the pose is held; the animation slot of the current combo (-1 none).
     virtual bool IsPoseHeld() const;
     virtual int32_t GetComboSlot() const;
-    virtual int32_t GetComboSlotAimMode() const;
     // ---- end ----
 
     // ---- Ammunition ----

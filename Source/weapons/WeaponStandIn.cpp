@@ -43,11 +43,9 @@ int32_t Weapon::GetAnimationBank() const { return -1; }
 bool Weapon::IsThrownMelee() const { return false; }
 int32_t Weapon::GetWeaponState() const { return 0; }
 bool Weapon::BorrowsPose() const { return false; }
-bool Weapon::HasAlertPostures() const { return false; }
 float Weapon::GetMoveOverride(float*, float*, float*) { return 0.0f; }
 float Weapon::AdjustEnergyRate(float rate) const { return rate; }
 float Weapon::GetZoomTurnDivisor() const { return 1.0f; }
 bool Weapon::IsPoseHeld() const { return false; }
 int32_t Weapon::GetComboSlot() const { return -1; }
-int32_t Weapon::GetComboSlotAimMode() const { return 0; }
 void WeaponInvisibility::LoseInvisibility() { ++losses_; }

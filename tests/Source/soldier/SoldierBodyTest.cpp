@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "SoldierWorld.h"
+#include "Source/objects/PlayerView.h"
+#include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/soldier/SoldierAnimationTables.h"
 
 namespace {
 
@@ -217,7 +220,7 @@ TEST_F(BodyTest, AWeaponBankOutsideTheTablesLeavesThePrimitives) {
 TEST_F(BodyTest, ARaisedWeaponLeansTheBodyWithTheAimAboutThePivot) {
     EntitySoldier* s = nullptr;
     FakeWeapon* w = nullptr;
-    ASSERT_NO_FATAL_FAILURE(SpawnArmed(0, &s, &w));
+    ASSERT_NO_FATAL_FAILURE(SpawnArmed(AddSoldierAnimationBank(trooper->SkeletonBank, 0), &s, &w));   // rifle
     w->state = 1;   // firing: the pose is held 2.5 s
     const float pitch = 0.4f;
     s->SetAim(s->GetAimOrigin(), Vector3(0, std::sin(pitch), std::cos(pitch)));
@@ -235,9 +238,85 @@ TEST_F(BodyTest, ARaisedWeaponLeansTheBodyWithTheAimAboutThePivot) {
     w->state = 0;
     s->UpdateBodyPoints(1.0f);
     EXPECT_NEAR(s->GetAnimationHold(), 1.5f - kDt, 1e-4f);
-    w->alert = false;
+    w->bank = AddSoldierAnimationBank(trooper->SkeletonBank, 2);   // the tool bank has no raised postures
     s->UpdateBodyPoints(kDt);
     EXPECT_EQ(s->GetAnimationHold(), 0.0f);
+}
+
+TEST_F(BodyTest, ALocalPlayerInFirstPersonLowersTheWeapon02sAfterFiring) {
+    ArmWithFakeWeapon();
+    const int32_t rifle = AddSoldierAnimationBank(trooper->SkeletonBank, 0);
+    ASSERT_GE(rifle, 0);
+    LoadPoints(rifle);
+    struct Case {
+        int32_t player;       // slot 0 is this machine's player, slot 5 a remote one
+        bool firstPerson;
+        float hold;           // one frame after firing stopped
+    };
+    const Case cases[] = {
+        {0, true, 0.2f - kDt},
+        {0, false, 2.5f - 2 * kDt},
+        {5, true, 2.5f - 2 * kDt},
+        {-1, false, 2.5f - 2 * kDt},
+    };
+    for (const Case& c : cases) {
+        EntitySoldier* s = Spawn(Vector3(0, 0, 0), c.player);
+        FakeWeapon* w = FakeWeaponOf(s);
+        ASSERT_NE(w, nullptr);
+        w->bank = rifle;
+        if (PlayerView* view = GetPlayerView(c.player)) view->SetFirstPerson(c.player, c.firstPerson);
+        w->state = 1;
+        s->UpdateBodyPoints(kDt);
+        w->state = 0;
+        s->UpdateBodyPoints(kDt);
+        EXPECT_NEAR(s->GetAnimationHold(), c.hold, 1e-5f) << c.player << " " << c.firstPerson;
+        if (PlayerView* view = GetPlayerView(c.player)) view->SetFirstPerson(c.player, false);
+        soldiers.clear();
+    }
+}
+
+TEST_F(BodyTest, TheWeaponBankAndTheComboSlotsAimModeDecideTheHold) {
+    EntitySoldier* s = nullptr;
+    FakeWeapon* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SpawnArmed(0, &s, &w));
+    ClearSlotAnimations();
+    const int32_t combo = 134;
+    struct Case {
+        int32_t weaponBank;   // base weapon bank of the pose bank
+        bool melee;
+        int32_t aimMode;      // of the combo slot's animation; -1 none resolved
+        float hold;           // after one frame of firing
+    };
+    const Case cases[] = {
+        {0, false, -1, 2.5f - kDt},   // rifle: raised while firing
+        {3, false, -1, 2.5f - kDt},   // pistol
+        {2, false, -1, 0.0f},         // tool: no raised postures
+        {4, true, 2, 2.5f - kDt},     // melee combo that aims
+        {4, true, 1, 0.0f},
+        {4, true, -1, 0.0f},
+    };
+    for (const Case& c : cases) {
+        const int32_t bank = AddSoldierAnimationBank(trooper->SkeletonBank, c.weaponBank);
+        ASSERT_GE(bank, 0);
+        ClearSlotAnimations();
+        if (c.aimMode >= 0) {
+            SoldierAnimationParams params;
+            params.aimMode = static_cast<uint8_t>(c.aimMode);
+            ASSERT_TRUE(SetSlotAnimation(bank, combo, params));
+        }
+        w->bank = bank;
+        w->melee = c.melee;
+        w->comboSlot = c.melee ? combo : -1;
+        w->state = c.melee ? 0 : 1;
+        s->SetAnimationHold(0.0f);
+        s->UpdateBodyPoints(kDt);
+        EXPECT_NEAR(s->GetAnimationHold(), c.hold, 1e-5f) << c.weaponBank << " " << c.aimMode;
+    }
+    // A combo slot outside the tables resolves nothing.
+    w->comboSlot = 400;
+    s->UpdateBodyPoints(kDt);
+    EXPECT_EQ(s->GetAnimationHold(), 0.0f);
+    ClearSlotAnimations();
 }
 
 }  // namespace

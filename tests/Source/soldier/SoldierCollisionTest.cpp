@@ -266,6 +266,12 @@ TEST_F(ResponseTest, ImpulsesStaggerThrowOrTumbleByState) {
     EXPECT_NEAR(s->GetVelocity().x, 4.0f, 1e-5f);
     s->ApplyImpulse(Vector3(0, 0, 1), 2.0f, true);
     EXPECT_EQ(s->GetVelocity(), Vector3(0, 0, 2));
+    // Hits and blasts reach the soldier through the object's operation.
+    s->SetState(SoldierState::Jump);
+    GameObject& object = *s;
+    object.ApplyImpulse(Vector3(1, 0, 0), 6.0f, true);
+    EXPECT_EQ(s->GetVelocity(), Vector3(6, 0, 0));
+    EXPECT_EQ(s->GetState(), SoldierState::Thrown);
 }
 
 // Cloaks for the soldier's first weapon slot.

@@ -551,7 +551,10 @@ TEST_F(SoldierFrame, ViewKickLiftsTheAimAndSpringsBack) {
         who->SetAimPitch(0.0f);
         who->SetLookInput(0.0f, 0.1f);
     }
+    *GetPlayerInput(0) = ControlRecord{};
+    GetPlayerInput(0)->bits &= ~kControlSourceMask;   // on a joystick: no input mode
     Frame();
+    *GetPlayerInput(0) = ControlRecord{};
     EXPECT_NEAR(s->GetAimPitch(), 0.1f * trooper->TurnRate * kDt, 1e-5f);
     EXPECT_NEAR(bot->GetAimPitch(), std::fmin(0.4f * trooper->MaxTurnRate * kDt, trooper->PitchMax), 1e-5f);
 }
@@ -624,6 +627,28 @@ TEST_F(SoldierFrame, TheFirstPersonToggleNeedsTheOptionTheRoleAndAClassThatLeave
     g_startupOptions.firstPersonEnabled = true;
     SetDedicated(false);
     trooper->firstPersonMode = 0;
+}
+
+TEST_F(SoldierFrame, APlayerOnTheMouseTurnsAtTheFullRateOnAJoystickByTheBlend) {
+    EntitySoldier* s = Spawn(Vector3(0, 50, 0), 0);
+    ControlRecord& in = *GetPlayerInput(0);
+    in = ControlRecord{};   // last moved by the mouse
+    Frame(s);
+    EXPECT_TRUE(s->IsPlayerInputMode());
+    EXPECT_FLOAT_EQ(s->GetTurnSpeed(1.0f), -trooper->MaxTurnRate);
+    in.bits &= ~kControlSourceMask;   // by a joystick
+    Frame(s);
+    EXPECT_FALSE(s->IsPlayerInputMode());
+    const float blended = trooper->TurnRate + (trooper->MaxTurnRate - trooper->TurnRate) * s->GetTurnBlend();
+    EXPECT_FLOAT_EQ(s->GetTurnSpeed(1.0f), -blended);
+    EXPECT_LT(blended, trooper->MaxTurnRate);
+    in = ControlRecord{};
+    // Only players' slots count.
+    EXPECT_FALSE(IsPlayerInputModeSet(-1));
+    EXPECT_FALSE(IsPlayerInputModeSet(kPlayerInputSlots));
+    GetPlayerInput(1)->bits = 0x40000000u;
+    EXPECT_TRUE(IsPlayerInputModeSet(1));
+    *GetPlayerInput(1) = ControlRecord{};
 }
 
 TEST_F(SoldierFrame, BoneChainTimeGrowsWithEveryFrameAndAServerKeepsNone) {

@@ -503,6 +503,29 @@ TEST_F(LocomotionTest, ARideOnABodyBeyondTheModelIsDropped) {
     EXPECT_EQ(s->GetPosition(), before);
 }
 
+TEST_F(LocomotionTest, AWreckIsRiddenLikeALivePlatform) {
+    // The soldier rode a live box, then lands on a destroyed one: the ride
+    // starts from the wreck's own body, not from the last platform's.
+    MovingBox live(cls.get()), wreck(cls.get());
+    live.SetPosition(Vector3(40, 10, 0));
+    wreck.SetPosition(Vector3(0, 10, 0));
+    wreck.SetHealth(0.0f, false);
+    ASSERT_FALSE(wreck.IsAlive());
+    EntitySoldier* s = Spawn(Vector3(40, 10.5f, 0));
+    ASSERT_TRUE(LandOn(s, live, 0));
+    s->UpdateRidingAndTilt(kDt);
+    s->SetPosition(Vector3(0, 10.5f, 0));
+    s->SetMoveFlags(static_cast<uint8_t>(s->GetMoveFlags() & ~EntitySoldier::kMoveOnGround));   // a new frame
+    ASSERT_TRUE(LandOn(s, wreck, 0));
+    ASSERT_EQ(s->GetStandingOn(), &wreck);
+    wreck.velocity = Vector3(2, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        wreck.Step(kDt);
+        s->UpdateRidingAndTilt(kDt);
+        EXPECT_NEAR(Length(s->GetPosition() - wreck.GetPosition() - Vector3(0, 0.5f, 0)), 0.0f, 1e-4f) << i;
+    }
+}
+
 }  // namespace
 
 namespace {

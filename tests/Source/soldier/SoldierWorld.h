@@ -36,7 +36,7 @@ public:
     int32_t GetAnimationBank() const override { return bank; }
     bool IsMeleeWeapon() const override { return melee; }
     int32_t GetWeaponState() const override { return state; }
-    bool HasAlertPostures() const override { return alert; }
+    int32_t GetComboSlot() const override { return comboSlot; }
     float GetMoveOverride(float* verticalSpeed, float* forward, float* strafe) override {
         if (overrideVertical) *verticalSpeed = vertical;
         *forward = overrideForward;
@@ -49,7 +49,7 @@ public:
     int32_t bank = -1;
     bool melee = false;
     int32_t state = 0;
-    bool alert = true;
+    int32_t comboSlot = -1;
     float overrideFactor = 0.0f, overrideForward = 0.0f, overrideStrafe = 0.0f;
     bool overrideVertical = false;
     float vertical = 0.0f;
