@@ -106,7 +106,9 @@ void EntitySoldier::DieOfFrame() {
     // Bursts into debris when the dice or a blast say so and there is a model to break.
     if ((RandomFloat() <= soldierClass_->GibChance || (moveFlags_ & kMoveBlasted) != 0) && soldierClass_->Model != nullptr) {
         if (!IsMultiplayerClient()) {
-            if (soldierClass_->Explosion != nullptr) ExplodeSoldier(this);
+            if (soldierClass_->Explosion != nullptr)
+                soldierClass_->Explosion->Explode(GetBoundCenter(),
+                                                  DamageOwner(GetCharacter(), this, GetTeam(), soldierClass_, nullptr));
             const float health = GetHealth();
             SpawnSoldierDebris(this, health > -50.0f ? health / -50.0f * 0.9f + 0.1f : 1.0f);
             Unregister();

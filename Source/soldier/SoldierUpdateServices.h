@@ -28,7 +28,6 @@ struct SoldierServiceCalls {
     uint32_t firstPersonUpdates = 0;
     uint32_t spawnProtectionShown = 0;
     uint32_t debris = 0;
-    uint32_t explosions = 0;
 };
 
 const SoldierServiceCalls& GetSoldierServiceCalls();
@@ -45,9 +44,8 @@ void UpdateFirstPersonState(EntitySoldier* soldier);
 // The view's two refusals of a first-person toggle.
 bool ViewRefusesFirstPerson(int32_t playerIndex);
 void ShowSpawnProtection(EntitySoldier* soldier, bool shown);
-// Debris and the class explosion of a soldier that bursts.
+// The debris of a soldier that bursts, its speeds times `force`.
 void SpawnSoldierDebris(EntitySoldier* soldier, float force);
-void ExplodeSoldier(EntitySoldier* soldier);
 
 // Whole seconds of spawn protection in a network game (a game setting; 2 by default).
 int32_t GetSpawnProtectionSeconds();

@@ -1,5 +1,5 @@
 // Stand-ins for what the soldier's frame calls before it is built (the no-weapon sound, footsteps, damage over time,
-// recharge, first-person view and model, debris and explosions, the use step): each records the call and does nothing
+// recharge, first-person view and model, debris, the use step): each records the call and does nothing
 // else.
 #include "Source/soldier/SoldierUpdateServices.h"
 
@@ -28,7 +28,6 @@ void ShowSpawnProtection(EntitySoldier*, bool shown) {
     if (shown) ++s_calls.spawnProtectionShown;
 }
 void SpawnSoldierDebris(EntitySoldier*, float) { ++s_calls.debris; }
-void ExplodeSoldier(EntitySoldier*) { ++s_calls.explosions; }
 
 int32_t GetSpawnProtectionSeconds() { return 2; }
 // Nothing to use yet (vehicles, command posts and tips answer the use button later).

@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <new>
+
+#include "Source/objects/DamageOwner.h"
 #include "Source/objects/EntityDesc.h"
 #include "Source/objects/Factory.h"
 #include "base/NameHash.h"
+#include "platform/D3DXMath.h"
 
 class Explosion;
 class Ordnance;
@@ -49,6 +52,18 @@ public:
     uint32_t GetTypeId() const override { return kTypeId; }
     const char* GetTypeName() const override { return "ExplosionClass"; }
     ExplosionClass* CreateDerivedClass(uint32_t typeNameHash) override { return new (std::nothrow) ExplosionClass(this, typeNameHash); }
+
+    // Sets off an explosion of this class at `position` on behalf of `owner`.
+    void Explode(const Vector3& position, const DamageOwner& owner);
+    // What the explosions asked for, for tests.
+    uint32_t GetExplodeCount() const { return explodeCount_; }
+    const Vector3& GetLastExplodePosition() const { return lastPosition_; }
+    const DamageOwner& GetLastExplodeOwner() const { return lastOwner_; }
+
+private:
+    uint32_t explodeCount_ = 0;
+    Vector3 lastPosition_ = {0.0f, 0.0f, 0.0f};
+    DamageOwner lastOwner_;
 };
 
 class OrdnanceClass : public WeaponFamilyClass<Ordnance, OrdnanceClass> {
