@@ -5,7 +5,7 @@
 //   seg.Push(e);                        // p0 = p1, p1 = p2, p2 = p3, p3 = e
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class CatmullRomSegment {
 public:

@@ -5,7 +5,7 @@
 //   Vector3 at = curve.Position(0.5f), dir = curve.Velocity(0.5f);
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class CubicCurve {
 public:

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "base/Log.h"
-#include "platform/ErrorBox.h"
+#include "platform/win32/ErrorBox.h"
 
 namespace {
 std::atomic<bool> s_interactive{false};

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "base/MemHeap.h"
-#include "platform/Win32.h"
-#include "platform/Win32Files.h"
+#include "platform/win32/Win32.h"
+#include "platform/win32/Win32Files.h"
 
 namespace {
 

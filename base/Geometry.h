@@ -6,7 +6,7 @@
 //   RotateVectorByQuaternion(q, &out, v);                       // v turned as a direction
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 struct Aabb {
     Vector3 min;

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <mutex>
 
-#include "platform/Win32Files.h"
+#include "platform/win32/Win32Files.h"
 
 namespace {
 

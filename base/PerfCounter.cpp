@@ -1,6 +1,6 @@
 #include "base/PerfCounter.h"
 
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 
 uint64_t PerfCounterNow() {
     LARGE_INTEGER value;

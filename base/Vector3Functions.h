@@ -1,5 +1,5 @@
 // Small helpers used by the per-frame code (all inline); vector arithmetic
-// itself uses the operators of platform/D3DXMath.h.
+// itself uses the operators of platform/d3d9/D3DXMath.h.
 //
 //   Vector3 fwd = MatrixForward(m);                   // third row of a Matrix4
 //   ConstructArray(buf, n, sizeof(T), [](void* p) { new (p) T; });
@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 inline Vector3 MatrixForward(const Matrix4& m) { return Vector3(m.m[2][0], m.m[2][1], m.m[2][2]); }
 

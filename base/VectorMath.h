@@ -1,4 +1,4 @@
-// Matrix and vector helpers shared by the game layers, over platform/D3DXMath.h.
+// Matrix and vector helpers shared by the game layers, over platform/d3d9/D3DXMath.h.
 //
 //   Matrix4 view;
 //   InvertRigidMatrix(&view, cameraWorld);             // rotation + translation only
@@ -7,7 +7,7 @@
 //   int bits = CountSignificantBits(1000);             // 10
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 // Inverse of a rotation-and-translation matrix: the 3x3 transposed (the fourth
 // column kept as it was), the fourth row -(translation x transposed 3x3) with
@@ -28,7 +28,7 @@ Vector3* Vector3Min(Vector3* out, const Vector3& a, const Vector3& b);
 Vector3* Vector3Max(Vector3* out, const Vector3& a, const Vector3& b);
 Vector3* Vector3Scale(Vector3* out, const Vector3& v, float s);
 
-// (A frame from rows already known: Matrix4::SetRows in platform/D3DXMath.h.)
+// (A frame from rows already known: Matrix4::SetRows in platform/d3d9/D3DXMath.h.)
 // A frame looking along `forward` (normalised, row 2) with right =
 // normalise(up x forward) (row 0), up = forward x right (row 1) and the
 // position in row 3 (w 1).

@@ -39,7 +39,7 @@
 #include "base/ChunkWriter.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
-#include "platform/PathResolver.h"
+#include "platform/win32/PathResolver.h"
 #include "sound/SoundFileThread.h"
 
 namespace {

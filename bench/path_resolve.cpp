@@ -12,7 +12,7 @@
 #include <string>
 
 #include "BenchmarkTimes.h"
-#include "platform/Win32Files.h"
+#include "platform/win32/Win32Files.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "Graphics/PC/pcRedPrimitive.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/PC/pcRedShaderClass.h"
-#include "platform/D3D9Recording.h"
+#include "platform/d3d9/recording/D3D9Recording.h"
 
 namespace {
 

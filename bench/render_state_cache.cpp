@@ -12,7 +12,7 @@
 #include "Graphics/PC/RenderStateCache.h"
 #include "Graphics/PC/StateManager_DX.h"
 #include "Graphics/PC/pcRedRenderer.h"
-#include "platform/D3D9Recording.h"
+#include "platform/d3d9/recording/D3D9Recording.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "BenchmarkTimes.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
-#include "platform/DirectSound.h"
+#include "platform/dsound/DirectSound.h"
 #include "sound/Engine.h"
 #include "sound/Listener.h"
 #include "sound/SoundBank.h"

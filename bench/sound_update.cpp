@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "BenchmarkTimes.h"
-#include "platform/DirectSound.h"
+#include "platform/dsound/DirectSound.h"
 #include "sound/DSBufferRenderer.h"
 #include "sound/Engine.h"
 #include "sound/StreamMixer.h"

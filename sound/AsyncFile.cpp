@@ -4,7 +4,7 @@
 
 #include "base/Log.h"
 #include "base/NameHash.h"
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 #include "sound/SoundFileThread.h"
 #include "sound/SoundHooks.h"
 

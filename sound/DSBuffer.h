@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "platform/DirectSound.h"
+#include "platform/dsound/DirectSound.h"
 #include "sound/StreamBuffer.h"
 
 namespace Snd {

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "platform/DirectSound.h"
+#include "platform/dsound/DirectSound.h"
 
 namespace Snd {
 

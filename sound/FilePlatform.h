@@ -1,5 +1,5 @@
 // The sound library's file over a platform file handle (the Windows file
-// calls of platform/Win32Files.h).
+// calls of platform/win32/Win32Files.h).
 //
 //   Snd::FilePlatform f;
 //   if (f.Open("data\\_lvl_pc\\sound\\common.bnk", Snd::FilePlatform::kRead, 0x20000, 2048, 4)) {

@@ -1,6 +1,6 @@
 #include "sound/SoundThread.h"
 
-#include "platform/NativeThread.h"
+#include "platform/win32/NativeThread.h"
 
 namespace Snd {
 

@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "platform/D3DXMath.h"
-#include "platform/DirectSound.h"
+#include "platform/d3d9/D3DXMath.h"
+#include "platform/dsound/DirectSound.h"
 
 namespace Snd {
 

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 #include "sound/SourceI3DL2.h"
 
 class FileChunk;

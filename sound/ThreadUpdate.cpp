@@ -1,7 +1,7 @@
 #include "sound/ThreadUpdate.h"
 
 #include "base/Log.h"
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 #include "sound/SoundHooks.h"
 
 namespace Snd {

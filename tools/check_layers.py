@@ -7,17 +7,18 @@ another folder's private header, and prints the offending lines.
 The layers come from ROOT/CMakeLists.txt: `sk_folder_library(LIB DIR)` names
 each layer's folder and `sk_layer_uses(LIB ...)` what it may use. Code in a
 layer folder may include its own folder and the folders of the libraries it
-uses (directly or through them). platform/entry/, tools/, tests/ and bench/
+uses (directly or through them). app/, tools/, tests/ and bench/
 sit on top and may include any layer. A private header (name ending in
 "Local.h", or under a local/ folder) may be included only from its own folder
-and from the tests of that folder (tests/<folder>/).
+(for platform/, the interface's folder: platform/d3d9/ for platform/d3d9/gl/),
+the folders below it and the tests of that folder (tests/<folder>/).
 """
 import os
 import re
 import sys
 
 SOURCE_SUFFIXES = ('.h', '.hpp', '.c', '.cc', '.cpp')
-TOP_FOLDERS = ('tests', 'bench', 'tools')   # may include every layer
+TOP_FOLDERS = ('tests', 'bench', 'tools', 'app')   # may include every layer
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -40,9 +41,7 @@ def read_layers(root):
 
 
 def layer_of(path, layers):
-    # The longest layer folder that holds the path (platform/entry is none).
-    if path.startswith('platform/entry/'):
-        return None
+    # The longest layer folder that holds the path (app/ is none).
     best = None
     for folder in layers:
         if path.startswith(folder + '/') and (best is None or len(folder) > len(best)):
@@ -55,8 +54,12 @@ def is_private(header):
 
 
 def private_owner(header):
+    # Under platform/ a private header belongs to its interface's folder
+    # (platform/d3d9/ holds gl/ and recording/), elsewhere to its own folder.
     d = os.path.dirname(header)
-    return d[:-len('/local')] if d.endswith('/local') else d
+    d = d[:-len('/local')] if d.endswith('/local') else d
+    parts = d.split('/')
+    return '/'.join(parts[:2]) if parts[0] == 'platform' and len(parts) > 2 else d
 
 
 def check(root):
@@ -87,7 +90,8 @@ def check(root):
                                     (path, number, folder, target_layer, line.strip()))
                 if is_private(target):
                     owner = private_owner(target)
-                    if own_dir != owner and own_dir != 'tests/' + owner and not own_dir.startswith('tests/' + owner + '/'):
+                    if not (own_dir == owner or own_dir.startswith(owner + '/') or own_dir == 'tests/' + owner
+                            or own_dir.startswith('tests/' + owner + '/')):
                         problems.append('%s:%d: private header of %s/: %s' % (path, number, owner, line.strip()))
     return problems
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 struct FormatCombination {
     UINT adapterOrdinal = 0;

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 struct BufferLockRange {
     bool ok;

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "platform/D3D9Recording.h"
+#include "platform/d3d9/recording/D3D9Recording.h"
 
 struct FakeD3DPacing {
     bool noWait = false;          // Present does not sleep

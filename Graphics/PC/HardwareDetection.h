@@ -8,7 +8,7 @@
 // Main thread only.
 #pragma once
 
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 struct GpuFeatures;
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 void CreateOcclusionResources();
 void ReleaseOcclusionResources();

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 struct RedTexture {
     enum Type : uint32_t { kNone = 0, k2D = 1, kCube = 2, kVolume = 3 };

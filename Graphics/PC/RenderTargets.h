@@ -18,8 +18,8 @@
 
 #include <cstdint>
 
-#include "platform/D3D9.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3D9.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class RedCamera;
 struct RedTexture;

@@ -11,7 +11,7 @@
 // empty program (count 0) too, without one. Main thread only.
 #pragma once
 
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 class FileChunk;
 

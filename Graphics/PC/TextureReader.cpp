@@ -10,8 +10,8 @@
 #include "base/Localize.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
-#include "platform/D3D9Formats.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3D9Formats.h"
+#include "platform/d3d9/D3DXMath.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 class FileChunk;
 struct RedTexture;

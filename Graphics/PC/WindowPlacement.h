@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 
 struct WindowPlacement {
     int left;

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "base/KtlRef.h"
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 class pcRedIndexBuffer;
 class pcRedVertexBuffer;

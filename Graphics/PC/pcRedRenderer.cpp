@@ -20,8 +20,8 @@
 #include "Graphics/interface/RedInterface.h"
 #include "base/Log.h"
 #include "base/MemoryPool.h"
-#include "platform/D3D9Recording.h"
-#include "platform/Win32.h"
+#include "platform/d3d9/recording/D3D9Recording.h"
+#include "platform/win32/Win32.h"
 
 namespace {
 

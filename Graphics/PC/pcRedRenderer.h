@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "Graphics/PC/VideoSettings.h"
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 class GameClock;
 class FileChunk;

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "base/KtlRef.h"
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 constexpr uint32_t kVertexFormatCompressedMask = 0xF000;
 constexpr uint32_t kVertexFormatDeclaredArray = 0x0800;

@@ -5,7 +5,7 @@
 //   SetCurrentLightSet(SelectLightsForObject(Vector4(c.x, c.y, c.z, r), 4, false, false, false));
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 struct LightSet;
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 // One joint of a skeleton: its name hash, its parent (an earlier joint, -1 for
 // a root) and its rest rotation and position relative to the parent.

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Graphics/scene/RedLight.h"
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 class RedOmniLight : public RedLight {
 public:

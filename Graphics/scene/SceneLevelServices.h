@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Graphics/scene/RenderViews.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 // Starts the renderer's scene for a level (the shell: false).
 void RendererStartup(bool uberMode);

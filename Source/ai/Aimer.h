@@ -5,7 +5,7 @@
 //   aimer.SetAimPoints(muzzle, direction);   // the seat's aim of this frame
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class Weapon;
 

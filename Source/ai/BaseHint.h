@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 struct HintDesc {
     Matrix4 placement;

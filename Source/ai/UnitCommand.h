@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "base/KtlHandleRef.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class CommandPost;
 class GameObject;

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 struct CollisionContact {
     Vector3 point;           // written only by point and mesh tests

@@ -22,7 +22,7 @@
 #include "Source/collision/TreeGridObject.h"
 #include "base/KtlList.h"
 #include "base/Thread.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class CollisionSurface;
 class CollisionTerrain;

@@ -27,7 +27,7 @@
 #include "Source/gamesound/FoleyFXCollidee.h"
 #include "Source/gamesound/FoleyFXCollider.h"
 #include "base/KtlList.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class BoneMatrixTable;
 class CollisionManager;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 struct CollisionPassContext {
     Matrix4* bodyMatrices = nullptr;   // one per swept body

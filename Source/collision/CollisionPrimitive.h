@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 enum CollisionPrimitiveKind : int32_t {
     COLLISION_PRIMITIVE_NONE = -1,

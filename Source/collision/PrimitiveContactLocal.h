@@ -9,7 +9,7 @@
 // cylinders span minus to plus halfHeight along their up row.
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 inline constexpr float kPrimitiveEpsilon = 1e-4f;
 

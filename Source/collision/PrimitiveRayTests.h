@@ -8,7 +8,7 @@
 // answer 0. A zero, negative or NaN length or size hits nothing.
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 float RaySphere(const Vector3& start, const Vector3& direction, float length, const Vector3& centre, float radius,
                 Vector3* normal);

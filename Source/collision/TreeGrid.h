@@ -26,7 +26,7 @@
 #include <cstdint>
 
 #include "Source/collision/TreeGridObject.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class MemoryPool;
 

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "base/Thread.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class GameCamera;
 struct ViewCamera;

@@ -17,7 +17,7 @@
 
 #include "Graphics/scene/RedCamera.h"
 #include "base/Thread.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 namespace Snd {
 class Listener;

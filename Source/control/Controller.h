@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "base/NameHash.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class Controllable;
 class GameObject;

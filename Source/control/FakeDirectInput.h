@@ -3,7 +3,7 @@
 // FakeInputDevice. AddRef/Release count references; Release below 1 deletes.
 #pragma once
 
-#include "platform/DirectInput8.h"
+#include "platform/dinput/DirectInput8.h"
 
 class FakeDirectInput final : public IDirectInput8A {
 public:

@@ -3,7 +3,7 @@
 // with a reference count of 1; Release below 1 deletes it.
 #pragma once
 
-#include "platform/DirectInput8.h"
+#include "platform/dinput/DirectInput8.h"
 
 class FakeInputDevice : public IDirectInputDevice8A {
 public:

@@ -4,7 +4,7 @@
 //   camera->Update(dt); camera->ApplyToRenderCamera(view, dt); camera->BindView(n);
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class CameraManager;
 struct ViewCamera;

@@ -2,7 +2,7 @@
 //   if (AcquireExclusive(device_)) ...; DestroyDevice(device_);
 #pragma once
 
-#include "platform/DirectInput8.h"
+#include "platform/dinput/DirectInput8.h"
 
 // Acquire, repeated while it answers DIERR_INPUTLOST: at most 3 tries.
 HRESULT AcquireWithRetries(IDirectInputDevice8A* device);

@@ -8,7 +8,7 @@
 #include "Source/core/ProcessStart.h"
 #include "Source/core/StartupOptions.h"
 #include "base/PlatformInfo.h"
-#include "platform/DirectInput8.h"
+#include "platform/dinput/DirectInput8.h"
 
 namespace {
 

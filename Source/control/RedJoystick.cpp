@@ -4,7 +4,7 @@
 #include "Source/control/InputDevices.h"
 #include "Source/control/RedMouse.h"
 #include "Source/core/ProcessStart.h"
-#include "platform/DirectInput8.h"
+#include "platform/dinput/DirectInput8.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "Source/control/RedInputEventHandler.h"
 #include "Source/core/ProcessStart.h"
 #include "base/Log.h"
-#include "platform/DirectInput8.h"
+#include "platform/dinput/DirectInput8.h"
 
 #include <cstring>
 

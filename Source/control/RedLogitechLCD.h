@@ -9,7 +9,7 @@
 // succeed without a keyboard, sends and soft-button reads go to it.
 #pragma once
 
-#include "platform/LgLcd.h"
+#include "platform/lcd/LgLcd.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 #include "Source/core/StartupOptions.h"
 #include "Source/core/UpdateRates.h"
 #include "Source/net/NetServices.h"
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 
 namespace GameState {
 

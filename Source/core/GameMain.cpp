@@ -5,7 +5,7 @@
 
 #include "Graphics/PC/HardwareDetection.h"
 #include "Graphics/PC/WindowPlacement.h"
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 #include "Source/core/CommandLine.h"
 #include "Source/core/GameState.h"
 #include "Source/core/LogEnvironmentLocal.h"

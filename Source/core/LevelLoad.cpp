@@ -64,9 +64,9 @@
 #include "base/StringPool.h"
 #include "base/ThreadSchedule.h"
 #include "base/ThreadScheduler.h"
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 #include "Source/core/StartupOptions.h"
-#include "platform/Win32Files.h"
+#include "platform/win32/Win32Files.h"
 #include "sound/SoundServices.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 
 constexpr const char* kProductTitle = "Halvorix Skirmora II";
 constexpr const char* kSingleInstanceMutexName = "XdqiIQ";

@@ -8,7 +8,7 @@
 #include "base/Log.h"
 #include "base/NameHash.h"
 #include "base/StringPool.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 #include "Source/ai/BaseHint.h"
 #include "Source/ai/PlannerBarriers.h"
 #include "Source/core/MissionSession.h"

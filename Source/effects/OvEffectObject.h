@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "base/KtlHandled.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class OvEffectClass;
 

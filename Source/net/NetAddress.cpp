@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/Winsock.h"
+#include "platform/net/Winsock.h"
 
 std::pair<uint32_t, uint16_t> NetAddressGetIpPort(const NetAddress& address) {
     sockaddr_in in;

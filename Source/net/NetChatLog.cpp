@@ -5,9 +5,9 @@
 
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
-#include "platform/Utf8.h"
-#include "platform/Win32.h"
-#include "platform/Win32Files.h"
+#include "platform/win32/Utf8.h"
+#include "platform/win32/Win32.h"
+#include "platform/win32/Win32Files.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "base/MemoryPool.h"
 #include "base/RandomGenerator.h"
 #include "sound/SoundFileThread.h"
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 
 namespace {
 

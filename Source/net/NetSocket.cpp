@@ -7,8 +7,8 @@
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetTransport.h"
 #include "base/Log.h"
-#include "platform/VelmoraSdk.h"
-#include "platform/Winsock.h"
+#include "platform/online/VelmoraSdk.h"
+#include "platform/net/Winsock.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "Source/net/NetSimulator.h"
 #include "Source/net/NetSocket.h"
 #include "Source/net/NetTransportLocal.h"
-#include "platform/VelmoraSdk.h"
-#include "platform/Win32.h"
+#include "platform/online/VelmoraSdk.h"
+#include "platform/win32/Win32.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "base/KtlList.h"
 #include "base/Thread.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class BitStream;
 struct DamageOwner;

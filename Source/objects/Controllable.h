@@ -25,7 +25,7 @@
 #include "base/KtlHandleRef.h"
 #include "base/KtlList.h"
 #include "base/Thread.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class Aimer;
 class Character;

@@ -25,7 +25,7 @@
 #include "Source/objects/DamageDesc.h"
 #include "Source/objects/DamageOwner.h"
 #include "base/KtlHandleRef.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class GameObject;
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "base/SinCosTable.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 namespace {
 // The default cone: a full angle of 48 degrees.

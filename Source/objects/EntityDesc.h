@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 struct EntityDesc {
     Matrix4 placement{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -17,7 +17,7 @@
 #include "Source/collision/CollisionObject.h"
 #include "Source/objects/EntityDesc.h"
 #include "Source/objects/EntityEx.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class AttachedEffects;
 class DropShadowRenderable;

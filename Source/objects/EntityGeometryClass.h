@@ -21,7 +21,7 @@
 #include "Source/gamesound/FoleyFXCollideeClass.h"
 #include "Source/gamesound/FoleyFXColliderClass.h"
 #include "Source/objects/EntityClass.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 struct AttachedEffectsDef;
 struct ChunkDesc;

@@ -5,7 +5,7 @@
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/SceneLevelServices.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 namespace {
 constexpr uint32_t kTableEntries = 1024;

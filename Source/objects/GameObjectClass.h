@@ -18,7 +18,7 @@
 
 #include "Source/gamesound/SoundRef.h"
 #include "Source/objects/EntityGeometryClass.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class ControllableClass;
 

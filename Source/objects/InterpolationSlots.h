@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 constexpr int kInterpolationSlotCount = 64;
 constexpr int kInterpolatedValueCount = 3;

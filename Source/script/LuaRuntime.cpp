@@ -8,7 +8,7 @@
 #include "base/Log.h"
 #include "base/MemHeap.h"
 #include "base/NameHash.h"
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 #include "Source/hud/LoadDisplay.h"
 #include "Source/script/LuaAllocator.h"
 #include "Source/script/ScriptChunk.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/NameHash.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 #include "Source/objects/Entity.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/LiveEntityTable.h"

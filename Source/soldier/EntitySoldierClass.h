@@ -26,7 +26,7 @@
 #include "Source/objects/EnergyBarLimits.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/vehicles/VehicleEngineClass.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class AnimSkeleton;
 class AnimatedModelInstance;

@@ -15,7 +15,7 @@
 #include "Graphics/scene/BoneMatrixTable.h"
 #include "Graphics/scene/BonePose32.h"
 #include "Source/gamesound/SoundRef.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class AnimSkeleton;
 

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 constexpr int32_t kReferenceHead = 0;    // array A
 constexpr int32_t kReferenceTorso = 1;   // array B

@@ -1,5 +1,5 @@
 // Small vector and number helpers of the soldier's movement and collision code, over
-// platform/D3DXMath.h.
+// platform/d3d9/D3DXMath.h.
 //
 //   float along = soldier_detail::Dot(velocity, normal);
 //   float forward = soldier_detail::Finite(GetForwardAxis());   // not finite: 0
@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 namespace soldier_detail {
 

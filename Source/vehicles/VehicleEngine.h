@@ -8,7 +8,7 @@
 //   engine.Shutdown();                          // every sound stops at once
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class ControllableClass;
 class VehicleEngineClass;

@@ -11,7 +11,7 @@
 #include "Source/objects/EntityDesc.h"
 #include "Source/objects/Factory.h"
 #include "base/NameHash.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class Explosion;
 class Ordnance;

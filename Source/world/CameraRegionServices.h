@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class GameObject;
 

@@ -4,7 +4,7 @@
 //   if (LevelBoundary::IsOutside(position)) ...
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class LevelBoundary {
 public:

@@ -13,7 +13,7 @@
 
 #include "Source/gamesound/SoundInstance.h"
 #include "Source/gamesound/SoundRef.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 struct PropArea {
     Vector3 centre;

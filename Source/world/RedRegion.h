@@ -18,7 +18,7 @@
 
 #include "Source/world/RegionRecord.h"
 #include "base/KtlList.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class RedCamera;
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 struct RegionRecord {
     Matrix4 matrix = Matrix4::Identity();   // rows X, Y, Z axes (w 0), centre (w 1)

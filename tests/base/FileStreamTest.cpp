@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "base/FileStream.h"
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 
 namespace {
 

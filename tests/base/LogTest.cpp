@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Win32Files.h"
+#include "platform/win32/Win32Files.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "Source/control/InputDevices.h"
 #include "Source/control/OvInputManager.h"
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 
 namespace {
 

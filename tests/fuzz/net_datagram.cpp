@@ -12,7 +12,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSocket.h"
 #include "Source/net/NetTransport.h"
-#include "platform/Winsock.h"
+#include "platform/net/Winsock.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "Graphics/PC/pcRedShaderDef.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
-#include "platform/D3D9Recording.h"
+#include "platform/d3d9/recording/D3D9Recording.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DirectSound.h"
+#include "platform/dsound/DirectSound.h"
 #include "sound/DSBufferRenderer.h"
 #include "sound/Engine.h"
 #include "sound/SoundHooks.h"

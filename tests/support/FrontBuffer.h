@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 // Empty when the device refuses the copy.
 inline std::vector<uint32_t> ReadFrontBuffer(IDirect3DDevice9* device, UINT width, UINT height) {

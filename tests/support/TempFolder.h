@@ -23,7 +23,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/PathResolver.h"
+#include "platform/win32/PathResolver.h"
 
 class TempFolder {
 public:

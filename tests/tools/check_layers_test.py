@@ -24,14 +24,14 @@ sk_layer_uses(sk_game     sk_sound sk_graphics sk_base sk_platform)
 '''
 
 CLEAN = {
-    'platform/Win32.h': '#pragma once\n',
-    'platform/Win32InternalLocal.h': '#pragma once\n',
-    'platform/Win32Time.cpp': '#include "platform/Win32InternalLocal.h"\n#include "platform/Win32.h"\n',
-    'platform/entry/Main.cpp': '#include "Source/core/Game.h"\n',
-    'base/Log.cpp': '#include "platform/Win32.h"\n#include <cstdio>\n',
+    'platform/win32/Win32.h': '#pragma once\n',
+    'platform/win32/Win32InternalLocal.h': '#pragma once\n',
+    'platform/win32/Win32Time.cpp': '#include "platform/win32/Win32InternalLocal.h"\n#include "platform/win32/Win32.h"\n',
+    'app/Main.cpp': '#include "Source/core/Game.h"\n',
+    'base/Log.cpp': '#include "platform/win32/Win32.h"\n#include <cstdio>\n',
     'sound/Mixer.cpp': '#include "base/Log.h"\n',
     'Source/core/Game.h': '#pragma once\n#include "sound/Mixer.h"\n#include "Graphics/PC/Device.h"\n',
-    'tests/platform/Win32TimeTest.cpp': '#include "platform/Win32InternalLocal.h"\n',
+    'tests/platform/win32/Win32TimeTest.cpp': '#include "platform/win32/Win32InternalLocal.h"\n',
     'bench/mix.cpp': '#include "Source/core/Game.h"\n',
 }
 
@@ -58,8 +58,8 @@ class LayerCheck(unittest.TestCase):
             ('base/Thread.cpp', '#include "Source/net/NetServices.h"', 'base/Thread.cpp:2: base/ may not include Source/'),
             ('platform/Files.cpp', '#include "base/Log.h"', 'platform/Files.cpp:2: platform/ may not include base/'),
             ('sound/Reader.cpp', '#include "Graphics/PC/Device.h"', 'sound/Reader.cpp:2: sound/ may not include Graphics/'),
-            ('base/Heap.cpp', '#include "platform/Win32InternalLocal.h"', 'base/Heap.cpp:2: private header of platform/'),
-            ('tests/base/HeapTest.cpp', '#include "platform/Win32InternalLocal.h"',
+            ('base/Heap.cpp', '#include "platform/win32/Win32InternalLocal.h"', 'base/Heap.cpp:2: private header of platform/'),
+            ('tests/base/HeapTest.cpp', '#include "platform/win32/Win32InternalLocal.h"',
              'tests/base/HeapTest.cpp:2: private header of platform/'),
         ]
         for path, line, expected in cases:

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/DirectSound.h"
+#include "platform/dsound/DirectSound.h"
 #include "sound/DSBufferRenderer.h"
 #include "sound/Engine.h"
 #include "sound/StreamMixer.h"

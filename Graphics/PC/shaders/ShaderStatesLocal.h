@@ -6,7 +6,7 @@
 
 #include "Graphics/PC/RenderStateCache.h"
 #include "Graphics/PC/pcRedRenderer.h"
-#include "platform/D3D9.h"
+#include "platform/d3d9/D3D9.h"
 
 namespace shader_states_detail {
 

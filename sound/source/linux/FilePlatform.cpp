@@ -2,8 +2,8 @@
 #include "sound/FilePlatform.h"
 
 #include "base/Log.h"
-#include "platform/Win32.h"
-#include "platform/Win32Files.h"
+#include "platform/win32/Win32.h"
+#include "platform/win32/Win32Files.h"
 
 namespace Snd {
 

@@ -3,9 +3,9 @@
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/pcRedRenderer.h"
-#include "platform/D3D9Gl.h"
-#include "platform/D3D9Recording.h"
-#include "platform/Win32.h"
+#include "platform/d3d9/gl/D3D9Gl.h"
+#include "platform/d3d9/recording/D3D9Recording.h"
+#include "platform/win32/Win32.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/pcRedRenderer.h"
-#include "platform/D3D9Recording.h"
+#include "platform/d3d9/recording/D3D9Recording.h"
 
 class RenderDeviceFixture : public ::testing::Test {
 protected:

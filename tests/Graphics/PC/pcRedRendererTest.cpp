@@ -11,7 +11,7 @@
 #include "Graphics/PC/StatisticsRegistry.h"
 #include "Graphics/interface/RedInterface.h"
 #include "RenderDeviceFixture.h"
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 
 namespace {
 

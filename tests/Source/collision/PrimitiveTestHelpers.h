@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Source/collision/CollisionPrimitive.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 
 namespace primtest {
 

@@ -8,7 +8,7 @@
 #include "Source/control/RedKeyboard.h"
 #include "Source/control/RedMouse.h"
 #include "Graphics/scene/RenderViews.h"
-#include "platform/DirectInput8.h"
+#include "platform/dinput/DirectInput8.h"
 
 #include <cmath>
 

@@ -12,7 +12,7 @@
 #include "Source/control/OvInputManager.h"
 #include "Source/control/RawControllerInputs.h"
 #include "Source/core/StartupOptions.h"
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 
 class InputFixture : public ::testing::Test {
 protected:

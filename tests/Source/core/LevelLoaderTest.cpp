@@ -26,7 +26,7 @@
 #include "base/FileStream.h"
 #include "base/KtlMemChunk.h"
 #include "base/NameHash.h"
-#include "platform/Win32Files.h"
+#include "platform/win32/Win32Files.h"
 #include "sound/SoundFileThread.h"
 
 namespace {

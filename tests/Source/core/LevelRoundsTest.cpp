@@ -14,7 +14,7 @@
 #include "base/KtlHandled.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
-#include "platform/Win32Files.h"
+#include "platform/win32/Win32Files.h"
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionModelTable.h"

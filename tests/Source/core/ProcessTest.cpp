@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Win32.h"
+#include "platform/win32/Win32.h"
 #include "tests/Source/core/GameProcess.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "Source/net/NetSimulator.h"
 #include "Source/net/NetSocket.h"
 #include "Source/net/NetTransport.h"
-#include "platform/VelmoraLocalService.h"
-#include "platform/Winsock.h"
+#include "platform/online/VelmoraLocalService.h"
+#include "platform/net/Winsock.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "support/CapturedLog.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/objects/InterpolationSlots.h"
 

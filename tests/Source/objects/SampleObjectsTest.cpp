@@ -27,7 +27,7 @@
 #include "base/Log.h"
 #include "base/MemHeap.h"
 #include "base/StringPool.h"
-#include "platform/Win32Files.h"
+#include "platform/win32/Win32Files.h"
 #include "sound/SoundFileThread.h"
 
 namespace {

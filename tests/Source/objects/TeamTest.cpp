@@ -10,7 +10,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/objects/Team.h"
 #include "base/Localize.h"
-#include "platform/Win32Files.h"
+#include "platform/win32/Win32Files.h"
 #include "sound/SoundFileThread.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "Source/script/ScriptRegistration.h"
 #include "ScriptTestFixture.h"
 #include "base/NameHash.h"
-#include "platform/Win32Files.h"
+#include "platform/win32/Win32Files.h"
 #include "sound/SoundFileThread.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "support/CapturedLog.h"
 #include "base/NameHash.h"
-#include "platform/D3DXMath.h"
+#include "platform/d3d9/D3DXMath.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/EntityEx.h"
 #include "Source/script/LuaNumbers.h"

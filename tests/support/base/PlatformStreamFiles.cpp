@@ -6,7 +6,7 @@
 #include <new>
 
 #include "base/StreamFile.h"
-#include "platform/Win32Files.h"
+#include "platform/win32/Win32Files.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "Graphics/PC/shaders/pcInterfaceShader.h"
 #include "Graphics/PC/shaders/pcSampleShader.h"
 #include "base/NameHash.h"
-#include "platform/D3D9Gl.h"
-#include "platform/Win32.h"
+#include "platform/d3d9/gl/D3D9Gl.h"
+#include "platform/win32/Win32.h"
 #include "support/FrontBuffer.h"
 #include "support/GoldenImage.h"
 

@@ -1,7 +1,0 @@
-#include "platform/ErrorBox.h"
-
-#include <SDL.h>
-
-bool PlatformShowErrorBox(const char* caption, const char* text) {
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "", text ? text : "", nullptr) == 0;
-}
