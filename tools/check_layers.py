@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Layer check: fails on an include that reaches up the layers, up the order
-of the game's folders inside Source/, into another folder's private header, or
-along a relative path, and prints the offending lines.
+of the folders inside a layer (the game's subsystems inside Source/), into
+another folder's private header, or along a relative path, and prints the
+offending lines.
 
     tools/check_layers.py [ROOT]        # ROOT defaults to the tree holding this script
 
@@ -10,13 +11,14 @@ Everything comes from ROOT/CMakeLists.txt (one copy of the rules):
   what it may use. Code in a layer folder may include its own folder and the folders
   of the libraries it uses (directly or through them). app/, tools/, tests/ and
   bench/ sit on top and may include any layer.
-- `sk_source_level(N folders...)` gives the order inside Source/: a file in
-  Source/<folder>/ includes headers of its own level and below. Headers matching
-  `sk_source_faces(...)` (a file-name pattern, or a path under Source/) are faces,
-  which any level may include; a face itself keeps the order in what it includes.
-  ROOT/tools/layer_allowlist.txt lists the breaches of the order that were there
-  when the order came: a listed include passes, a listed include that is gone
-  fails (remove its line), and nothing is ever added to it.
+- `sk_folder_level(TOP N folders...)` gives the order inside the layer folder
+  TOP: a file in TOP/<folder>/ includes headers of its own level and below.
+  Inside Source/, headers matching `sk_source_faces(...)` (a file-name pattern,
+  or a path under Source/) are faces, which any level may include; a face itself
+  keeps the order in what it includes. ROOT/tools/layer_allowlist.txt lists the
+  breaches of an order that were there when the order came: a listed include
+  passes, a listed include that is gone fails (remove its line), and nothing is
+  ever added to it.
 A private header (name ending in "Local.h", or under a local/ folder) may be
 included only from its own folder (for platform/, the interface's folder:
 platform/d3d9/ for platform/d3d9/gl/), the folders below it and the tests of that
@@ -59,12 +61,12 @@ def read_layers(text):
     return allowed
 
 
-def read_source_order(text):
-    """{folder: level} and the face patterns of sk_source_level / sk_source_faces."""
+def read_folder_order(text):
+    """{top: {folder: level}} of sk_folder_level and the face patterns of sk_source_faces."""
     levels = {}
-    for level, names in re.findall(r'sk_source_level\(\s*(\d+)\s+([^)]*)\)', text):
+    for top, level, names in re.findall(r'sk_folder_level\(\s*([\w/]+)\s+(\d+)\s+([^)]*)\)', text):
         for name in names.split():
-            levels[name] = int(level)
+            levels.setdefault(top, {})[name] = int(level)
     faces = []
     for names in re.findall(r'sk_source_faces\(([^)]*)\)', text):
         faces.extend(names.split())
@@ -78,9 +80,13 @@ def is_face(header, faces):
     return any(fnmatch.fnmatchcase(rel if '/' in f else name, f) for f in faces)
 
 
-def source_folder(path):
-    parts = path.split('/')
-    return parts[1] if len(parts) > 2 and parts[0] == 'Source' else None
+def ordered_folder(path, levels):
+    """(top, folder) of a path inside an ordered layer folder, else (None, None)."""
+    for top in levels:
+        if path.startswith(top + '/'):
+            rest = path[len(top) + 1:].split('/')
+            return (top, rest[0]) if len(rest) > 1 else (top, None)
+    return None, None
 
 
 def layer_of(path, layers):
@@ -121,12 +127,14 @@ def resolve(root, path, target):
     return target
 
 
-def folder_faces(root, folder, faces):
+def folder_faces(root, top, folder, faces):
+    if top != 'Source':
+        return []
     try:
-        names = sorted(os.listdir(os.path.join(root, 'Source', folder)))
+        names = sorted(os.listdir(os.path.join(root, top, folder)))
     except OSError:
         return []
-    return [n for n in names if n.endswith('.h') and is_face('Source/%s/%s' % (folder, n), faces)]
+    return [n for n in names if n.endswith('.h') and is_face('%s/%s/%s' % (top, folder, n), faces)]
 
 
 def read_allowlist(root):
@@ -145,9 +153,9 @@ def read_allowlist(root):
 def check(root):
     text = cmake_text(root)
     layers = read_layers(text)
-    levels, faces = read_source_order(text)
+    levels, faces = read_folder_order(text)
     problems = []
-    breaches = []   # (key, message) of includes against the order inside Source/
+    breaches = []   # (key, message) of includes against the order inside a layer
     unknown = set()
     for top, dirs, files in os.walk(root):
         rel_top = os.path.relpath(top, root)
@@ -160,9 +168,9 @@ def check(root):
             path = os.path.normpath(os.path.join(rel_top, name)).replace(os.sep, '/')
             folder = layer_of(path, layers)
             own_dir = os.path.dirname(path)
-            own_source = source_folder(path)
-            if levels and own_source is not None and own_source not in levels:
-                unknown.add(own_source)
+            own_top, own_source = ordered_folder(path, levels)
+            if own_source is not None and own_source not in levels[own_top]:
+                unknown.add((own_top, own_source))
             try:
                 lines = open(os.path.join(root, path), encoding='utf-8', errors='replace').read().splitlines()
             except OSError:
@@ -185,25 +193,31 @@ def check(root):
                     if not (own_dir == owner or own_dir.startswith(owner + '/') or own_dir == 'tests/' + owner
                             or own_dir.startswith('tests/' + owner + '/')):
                         problems.append(where + 'private header of %s/: %s' % (owner, line.strip()))
-                target_source = source_folder(target)
-                if not levels or own_source is None or target_source is None:
+                target_top, target_source = ordered_folder(target, levels)
+                if own_source is None or target_top != own_top or target_source is None:
                     continue
-                if target_source not in levels:
-                    unknown.add(target_source)
+                order = levels[own_top]
+                if target_source not in order:
+                    unknown.add((target_top, target_source))
                     continue
-                if own_source not in levels or is_face(target, faces):
+                if own_source not in order or (own_top == 'Source' and is_face(target, faces)):
                     continue
-                if levels[target_source] > levels[own_source]:
-                    offered = folder_faces(root, target_source, faces)
-                    hint = ('its faces: %s' % ', '.join(offered)) if offered else 'a face it offers'
+                if order[target_source] > order[own_source]:
+                    offered = folder_faces(root, own_top, target_source, faces)
+                    if offered:
+                        hint = 'its faces (%s), a hook or a virtual' % ', '.join(offered)
+                    elif own_top == 'Source':
+                        hint = 'a face it offers, a hook or a virtual'
+                    else:
+                        hint = 'a hook, a virtual or a plain record the higher folder fills'
                     breaches.append(('%s -> %s' % (path, target),
-                                     where + '%s/ (level %d) may not include %s/ (level %d), the order inside '
-                                     'Source/: %s; ask %s/ through %s, a hook or a virtual; %s' %
-                                     (own_source, levels[own_source], target_source, levels[target_source],
+                                     where + '%s/ (level %d) may not include %s/ (level %d), the order inside %s/: '
+                                     '%s; ask %s/ through %s; %s' %
+                                     (own_source, order[own_source], target_source, order[target_source], own_top,
                                       line.strip(), target_source, hint, NO_ADDING)))
-    for name in sorted(unknown):
-        problems.append('Source/%s/: no level in the order: add it to an sk_source_level line of CMakeLists.txt'
-                        % name)
+    for top, name in sorted(unknown):
+        problems.append('%s/%s/: no level in the order: add it to an sk_folder_level line of CMakeLists.txt'
+                        % (top, name))
     allowed = collections.Counter()
     allow_lines = collections.defaultdict(list)
     for number, key in read_allowlist(root):

@@ -23,12 +23,14 @@ sk_layer_uses(sk_base     sk_platform ZLIB::ZLIB)
 sk_layer_uses(sk_sound    sk_base sk_platform)
 sk_layer_uses(sk_graphics sk_base sk_platform)
 sk_layer_uses(sk_game     sk_sound sk_graphics sk_base sk_platform)
-# The order inside Source/.
-sk_source_level(1 collision world)
-sk_source_level(2 objects)
-sk_source_level(3 script)
-sk_source_level(4 core)
+# The order inside Source/ and inside Graphics/.
+sk_folder_level(Source 1 collision world)
+sk_folder_level(Source 2 objects)
+sk_folder_level(Source 3 script)
+sk_folder_level(Source 4 core)
 sk_source_faces(*Services.h *Classes.h core/MissionSession.h)
+sk_folder_level(Graphics 1 PC)
+sk_folder_level(Graphics 2 scene)
 '''
 
 CLEAN = {
@@ -55,6 +57,7 @@ CLEAN = {
     'tests/support/Helper.h': '#pragma once\n',
     'tools/layer_allowlist.txt': '# old breaches\nSource/objects/Old.cpp -> Source/core/Flow.h\n',
     'Source/objects/Old.cpp': '#include "Source/core/Flow.h"\n',
+    'Graphics/scene/Light.cpp': '#include "Graphics/PC/Device.h"\n',
     'tests/platform/win32/Win32TimeTest.cpp': '#include "platform/win32/Win32InternalLocal.h"\n',
     'bench/mix.cpp': '#include "Source/core/Game.h"\n',
 }
@@ -95,6 +98,8 @@ class LayerCheck(unittest.TestCase):
              'tests/Source/objects/Other.cpp:2: relative include'),
             ('Source/world/Region.cpp', '#include "./Terrain.h"', 'Source/world/Region.cpp:2: relative include'),
             ('tests/Source/Other.cpp', '#include "objects/Fixture.h"', 'tests/Source/Other.cpp:2: relative include'),
+            ('Graphics/PC/Queue.cpp', '#include "Graphics/scene/SceneServices.h"',
+             'Graphics/PC/Queue.cpp:2: PC/ (level 1) may not include scene/ (level 2), the order inside Graphics/'),
         ]
         for path, line, expected in cases:
             with self.subTest(path=path):
@@ -111,7 +116,7 @@ class LayerCheck(unittest.TestCase):
         tree['Source/objects/Spawn.cpp'] = '#include "Source/script/Event.h"\n'
         code, out = run(tree)
         self.assertEqual(code, 1)
-        self.assertIn('ask script/ through its faces: EventClasses.h, ScriptServices.h', out)
+        self.assertIn('ask script/ through its faces (EventClasses.h, ScriptServices.h), a hook or a virtual', out)
         self.assertIn('never added to tools/layer_allowlist.txt', out)
 
     def test_stale_allowlist_line_fails(self):
