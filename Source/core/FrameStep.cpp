@@ -7,6 +7,8 @@
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/core/UpdateRates.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "platform/win32/Win32.h"
 

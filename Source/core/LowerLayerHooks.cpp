@@ -4,6 +4,7 @@
 #include "Graphics/scene/RenderFrame.h"
 #include "Graphics/scene/SceneServices.h"
 #include "Source/core/UpdateRates.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/shell/ShellLevelServices.h"
 #include "base/FileStream.h"

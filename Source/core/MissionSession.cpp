@@ -1,129 +1,19 @@
 #include "Source/core/MissionSession.h"
 
-#include "Source/hud/PlayerHudServices.h"
-
-#include <algorithm>
-#include <cmath>
-
-#include "Graphics/PC/RenderLevelServices.h"
-#include "Graphics/scene/RenderFrame.h"
-#include "Graphics/scene/SceneLevelServices.h"
-#include "Source/ai/AiLevelServices.h"
-#include "Source/ai/TeamUnitRegistry.h"
 #include "Source/control/CameraManager.h"
-#include "Source/control/ControlLevelServices.h"
 #include "Source/control/OvInputManager.h"
-#include "Source/core/DedicatedDisplay.h"
-#include "Source/core/GameState.h"
-#include "Source/core/PlayerProfile.h"
-#include "Source/core/LevelHooks.h"
-#include "Source/core/Mission.h"
-#include "Source/core/TickAccumulatorLocal.h"
-#include "Source/effects/EffectLevelServices.h"
-#include "Source/gamesound/GameSoundLevelServices.h"
-#include "Source/hud/HudLevelServices.h"
-#include "Source/hud/LoadDisplay.h"
-#include "Source/net/NetHostServices.h"
+#include "Source/core/MissionSessionLocal.h"
 #include "Source/net/NetRoles.h"
-#include "Source/net/NetSessionServices.h"
 #include "Source/net/NetServices.h"
-#include "Source/net/NetTickLoop.h"
-#include "Source/objects/MissionRules.h"
-#include "Source/objects/MissionTimers.h"
-#include "Source/objects/ObjectIdTable.h"
-#include "Source/posts/PostLevelServices.h"
-#include "Source/script/LuaAllocator.h"
-#include "Source/script/LuaRuntime.h"
-#include "Source/script/ScriptArgs.h"
-#include "Source/script/ScriptChunk.h"
-#include "Source/script/EventManager.h"
-#include "Source/script/ScriptLoadServices.h"
-#include "Source/script/ScriptRegistration.h"
+#include "Source/net/NetSessionServices.h"
 #include "Source/shell/PauseMenu.h"
-#include "Source/shell/ShellLevelServices.h"
-#include "Source/soldier/SoldierLevelServices.h"
-#include "Source/vehicles/VehicleLevelServices.h"
-#include "Source/weapons/WeaponLevelServices.h"
-#include "Source/weapons/WeaponPools.h"
-#include "Source/world/WorldLevelServices.h"
-#include "base/FrameTimer.h"
 #include "base/KtlString.h"
-#include "base/NameHash.h"
-#include "base/MemHeap.h"
-#include "base/MemoryPool.h"
-#include "base/ThreadScheduler.h"
-#include "sound/SoundServices.h"
 
-void UpdateMissionEnd(float realDt);
-void RunMissionEndSequence(bool justEnded, float realDt);
+MissionSessionState g_missionSession;
 
 namespace {
 
-constexpr float kDemoSeconds = 115.0f;
-
-struct PoolCapacity {
-    const char* name;
-    uint32_t elements;
-};
-
-// Element counts set by every mission start; each pool keeps its element size and growth.
-constexpr PoolCapacity kPoolCapacities[] = {
-    {"EntitySoldier", 600},
-    {"EntityAutomek", 16},
-    {"MountedTurret", 50},
-    {"PassengerSlot", 0},
-    {"PowerupItem", 25},
-    {"EntityMine", 40},
-    {"EntityPortableTurret", 6},
-    {"CommandFlyer", 0},
-    {"Aimer", 100},
-    {"TreeGridStack", 550},
-    {"Weapon", 2400},
-    {"AmmoCounter", 2400},
-    {"EnergyBar", 2400},
-    {"StickInfo", 60},
-    {"Ordnance", 120},
-    {"LightFlash", 16},
-    {"EntityLight", 100},
-    {"LightningBoltEffectObject", 16},
-    {"ParticleEmitterObject", 192},
-    {"ParticleEmitterInfoData", 1024},
-    {"ParticleEmitter", 1024},
-    {"ParticleTransformer::PositionTransformer", 1024},
-    {"ParticleTransformer::SizeTransformer", 1024},
-    {"ParticleTransformer::RotationTransformer", 0},
-    {"ParticleTransformer::ColorTransformer", 1536},
-    {"EntitySoundStatic", 112},
-    {"EntitySoundStream", 30},
-    {"SoundSpaceRegion", 30},
-    {"PlayerController", 64},
-    {"TeamAssist", 64},
-};
-
-bool s_missionClockRunning = false;
-FrameTimer s_missionTimer;
-float s_simDt = 0.0f;
-float s_presentDt = 0.0f;
-float s_tickAccumulator = 0.0f;
-float s_lastClientTime = 0.0f;
-bool s_gameOver = false;
-bool s_endScreenShown = false;
-bool s_netGameOver = false;
-bool s_endMarked = false;   // the end was reached and handled this mission
-bool s_demoMode = false;
-float s_demoCountdown = 0.0f;
-bool s_missionLoaded = false;
-int32_t s_lastBattleVictory = -1;
-bool s_canSwitchSides = true;
-bool s_sideChoice = false;
-bool s_pauseFreeCamera = false;
-MissionTextGroup s_waitGroup;
-MissionTextGroup s_demoGroup;
-constexpr uint32_t kWaitForHostKey = 0xCF273B03u;
-constexpr uint32_t kDemoContinueKey = 0x74ECA16Fu;
-char s_worldName[64];
-char s_terrainName[64];
-MissionFrameCounts s_frameCounts = {};
+MissionSessionState& s_session = g_missionSession;
 
 void StoreNameOnce(char (&buffer)[64], const char* name) {
     if (name == nullptr) {
@@ -138,213 +28,38 @@ RawControllerInputs* PausingControllerState() {
     return OvInputManager::GetControllerState(PauseMenu::GetPausingJoystick());
 }
 
-// The waiting-for-host group of a network game: its text and visibility by the
-// load and host state, and the blink of its text.
-void UpdateWaitForHostGroup(float gameDt, float realDt) {
-    MissionTextGroup& g = s_waitGroup;
-    if (!g.built) return;
-    if (NetLoadCompleted()) {
-        const bool waiting = !NetHostGameStarted();
-        if (waiting) {
-            g.textKey = kWaitForHostKey;
-            g.textVisible = !PauseMenu::IsPlayerPaused(PauseMenu::GetPausingJoystick());
-            PauseMenu::NetworkStepAll(realDt);
-        }
-        g.shown = waiting && NetStartWaitEnabled();
-    } else {
-        g.textKey = HashName("common.waitforhost");
-        g.shown = true;
-    }
-    const float frac = g.blinkPhase - std::floor(g.blinkPhase);
-    const float a = (1.0f - std::fabs(2.0f * frac - 1.0f)) * 255.0f;
-    g.alpha = static_cast<uint8_t>(std::clamp(a, 0.0f, 255.0f));
-    g.blinkPhase += gameDt;
-}
-
-int ViewCount() {
-    CameraManager* cameras = GetCameraManager();
-    return cameras != nullptr ? cameras->GetViewCount() : 1;
-}
-
-void SetPoolCapacities() {
-    for (const PoolCapacity& entry : kPoolCapacities) {
-        MemoryPool* pool = MemoryPool::Find(entry.name);
-        if (pool != nullptr) pool->SetLayout(entry.elements, pool->GetElementSize(), pool->GetGrowth());
-    }
-    RaiseWeaponPoolElementSizes();
-}
-
-void ServeScreenshotRequest() {
-    RawControllerInputs* state = OvInputManager::GetControllerState(0);
-    if (state == nullptr || state->PrintScreenPressed() == 0) return;
-    state->PrintScreenPressed() = 0;
-    const float presentDt = s_presentDt;
-    s_presentDt = 0.0f;
-    TakeScreenshot();
-    s_presentDt = presentDt;
-}
-
-// Frozen branch of a paused or finished local game: input, free camera, render.
-void RunFrozenFrame(float realDt) {
-    ++s_frameCounts.frozenFrames;
-    if (s_gameOver) UpdateItemTimers();
-    CameraManager* cameras = GetCameraManager();
-    if (cameras != nullptr) cameras->ClearShakes();
-    OvInputManager::UpdateControllers(realDt);
-    ServeScreenshotRequest();
-    if (cameras != nullptr && cameras->IsFreeCameraCurrent(0)) cameras->Update(realDt);
-    RenderFrame();
-}
-
-void RunClientTicks() {
-    if (TakeNetClockReset()) s_tickAccumulator = 0.0f;
-    s_tickAccumulator += GetNetClockRate() * s_simDt + TakeNetClockBonus();
-    NetSetFrameTime(s_simDt);
-    if (IsNetGameRunning()) {
-        if (!IsNetworkGame()) {
-            OvInputManager::UpdateControllers(s_tickAccumulator);
-            s_tickAccumulator = 0.0f;
-            NetClientStepTicks(1);
-            SetNetTickFraction(0.0f);
-        } else {
-            const float length = GetNetTickLength();
-            const ClientTicks t = TickAccumulator::TakeClientTicks(&s_tickAccumulator, length, GetNetFrameLock());
-            if (t.ticks > 0) {
-                OvInputManager::UpdateControllers(static_cast<float>(t.ticks) * length);
-                NetClientStepTicks(t.ticks);
-                NetBeginClientView();
-                NetClientReceive();
-                NetEndClientView();
-            }
-            SetNetTickFraction(t.fraction);
-        }
-        NetClientSendUpdate();
-        ServeScreenshotRequest();
-    } else if (IsDedicatedServer()) {
-        const float length = GetNetTickLength();
-        const int n = TickAccumulator::TakeDedicatedTicks(&s_tickAccumulator, length);
-        OvInputManager::UpdateControllers(static_cast<float>(n) * length);
-        NetClientStepTicks(n);
-    }
-}
-
-// The world simulation; yields whether the end was reached in this frame.
-bool RunWorldSimulation(float frameSimDt) {
-    bool justEnded = false;
-    if (!IsNetParticipant()) {
-        NetBeginClientView();
-        if (!s_gameOver && GetWinnerMask() != 0) {
-            s_gameOver = true;
-            justEnded = true;
-        }
-        NetEndClientView();
-        return justEnded;
-    }
-    NetHostReceive();
-    NetReplayLateMoves();
-    NetSetFrameTime(frameSimDt);
-    int ticks = 0;
-    while (ticks < GetHostTicksPerFrame() && NetBeginHostTick()) {
-        s_simDt = GetNetTickSeconds();
-        NetRecordControlledStates();
-        ClearTeamUnitMarks();
-        UpdateControllers(s_simDt);
-        if (!GameMovie::IsInGameMoviePlaying()) RunThreadSchedules(false, false, s_simDt);
-        NetEndHostTick();
-        NetHostReceive();
-        NetHostPerPlayerUpdates();
-        ++ticks;
-    }
-    s_frameCounts.hostTicks += static_cast<uint32_t>(ticks);
-    NetHostCheckTiming();
-    if (ticks > 0 && !s_endMarked && !s_gameOver && GetWinnerMask() != 0) {
-        s_gameOver = true;
-        justEnded = true;
-    }
-    NetHostSend();
-    s_simDt = frameSimDt;
-    if (IsNetworkGame()) RunThreadSchedules(true, false, s_simDt);
-    return justEnded;
-}
-
-void Present(float realDt) {
-    NetBeginPresent();
-    UpdateTargetTrackers();
-    UpdateHudEditor(realDt);
-    if (!IsGamePaused()) UpdateHudGameEvents();
-    RenderFrame();
-    NetEndPresent();
-    ++s_frameCounts.presentedFrames;
-}
-
-// Presents unless the client prediction had nothing to show.
-void RunPresentation(float frameSimDt, float realDt) {
-    if (IsNetGameRunning()) {
-        if (IsNetworkGame() && IsNetParticipant() && IsSingleWorldNet()) {
-            Present(realDt);
-            return;
-        }
-        if (IsNetworkGame()) {
-            const float now = GetNetSimTime();
-            s_presentDt = std::max(0.0f, now - s_lastClientTime);
-            s_lastClientTime = now;
-        }
-        NetBeginClientView();
-        const bool present = NetClientPredict();
-        s_simDt = frameSimDt;
-        NetBeginPresent();
-        RunThreadSchedules(true, false, s_simDt);
-        NetEndPresent();
-        if (present) Present(realDt);
-        NetEndClientView();
-    } else if (IsDedicatedServer()) {
-        NetBeginPresent();
-        UpdateHudEditor(realDt);
-        if (!IsGamePaused()) UpdateHudGameEvents();
-        SetViewSceneEnabled(0, false);
-        RenderFrame();
-        SetViewSceneEnabled(0, true);
-        NetEndPresent();
-    }
-}
-
-void LeaveSessionToShell() {
-    CloseNetSession();
-    GameState::SetState(GameState::kShellId);
-}
-
 }  // namespace
 
-float GetSimDt() { return s_simDt; }
-float GetPresentDt() { return s_presentDt; }
-float GetTickAccumulator() { return s_tickAccumulator; }
-float GetMissionTime() { return s_missionClockRunning ? ElapsedSeconds(s_missionTimer) : 0.0f; }
-bool IsMissionOver() { return s_gameOver; }
-bool IsEndScreenShown() { return s_endScreenShown; }
-void SetEndScreenShown(bool shown) { s_endScreenShown = shown; }
-void SetNetGameOver(bool over) { s_netGameOver = over; }
-bool IsNetGameOver() { return s_netGameOver; }
-bool IsMissionLoaded() { return s_missionLoaded; }
-void SetDemoMode(bool on) { s_demoMode = on; }
-bool IsDemoMode() { return s_demoMode; }
-float GetDemoCountdown() { return s_demoCountdown; }
-int32_t GetLastBattleVictory() { return s_lastBattleVictory; }
-void SetLastBattleVictory(int32_t value) { s_lastBattleVictory = value; }
+float GetSimDt() { return s_session.simDt; }
+float GetPresentDt() { return s_session.presentDt; }
+float GetTickAccumulator() { return s_session.tickAccumulator; }
+float GetMissionTime() { return s_session.missionClockRunning ? ElapsedSeconds(s_session.missionTimer) : 0.0f; }
+bool IsMissionOver() { return s_session.gameOver; }
+bool IsEndScreenShown() { return s_session.endScreenShown; }
+void SetEndScreenShown(bool shown) { s_session.endScreenShown = shown; }
+void SetNetGameOver(bool over) { s_session.netGameOver = over; }
+bool IsNetGameOver() { return s_session.netGameOver; }
+bool IsMissionLoaded() { return s_session.missionLoaded; }
+void SetDemoMode(bool on) { s_session.demoMode = on; }
+bool IsDemoMode() { return s_session.demoMode; }
+float GetDemoCountdown() { return s_session.demoCountdown; }
+int32_t GetLastBattleVictory() { return s_session.lastBattleVictory; }
+void SetLastBattleVictory(int32_t value) { s_session.lastBattleVictory = value; }
 void SetCanSwitchSides(bool canSwitch) {
-    s_canSwitchSides = canSwitch;
+    s_session.canSwitchSides = canSwitch;
     if (IsNetworkGame()) SetAutoAssignTeams(!canSwitch);
 }
-bool CanPlayerSwitchSides() { return IsNetworkGame() ? !GetAutoAssignTeams() : (s_canSwitchSides && !s_sideChoice); }
+bool CanPlayerSwitchSides() { return IsNetworkGame() ? !GetAutoAssignTeams() : (s_session.canSwitchSides && !s_session.sideChoice); }
 
 void SetPauseFreeCamera(bool on) {
-    if (on == s_pauseFreeCamera) return;
-    s_pauseFreeCamera = on;
+    if (on == s_session.pauseFreeCamera) return;
+    s_session.pauseFreeCamera = on;
     if (CameraManager* cameras = GetCameraManager()) {
         if (on) cameras->UseFreeCamera();
         else cameras->UseChaseCamera();
     }
 }
-bool GetPauseFreeCamera() { return s_pauseFreeCamera; }
+bool GetPauseFreeCamera() { return s_session.pauseFreeCamera; }
 
 int32_t GetControllerButtonFunction(int32_t button) {
     const RawControllerInputs* state = PausingControllerState();
@@ -379,247 +94,15 @@ uint8_t GetControllerYFlip() {
     return state != nullptr && state->GetInvertLook(state->GetControlMode()) ? 1 : 0;
 }
 
-const MissionTextGroup& GetWaitForHostGroup() { return s_waitGroup; }
-const MissionTextGroup& GetDemoTextGroup() { return s_demoGroup; }
-void SetSideChoiceFlag(bool on) { s_sideChoice = on; }
-bool GetSideChoiceFlag() { return s_sideChoice; }
-void SetWorldName(const char* name) { StoreNameOnce(s_worldName, name); }
-void SetTerrainName(const char* name) { StoreNameOnce(s_terrainName, name); }
-const char* GetWorldName() { return s_worldName; }
-const char* GetTerrainName() { return s_terrainName; }
-MissionFrameCounts GetMissionFrameCounts() { return s_frameCounts; }
+const MissionTextGroup& GetWaitForHostGroup() { return s_session.waitGroup; }
+const MissionTextGroup& GetDemoTextGroup() { return s_session.demoGroup; }
+void SetSideChoiceFlag(bool on) { s_session.sideChoice = on; }
+bool GetSideChoiceFlag() { return s_session.sideChoice; }
+void SetWorldName(const char* name) { StoreNameOnce(s_session.worldName, name); }
+void SetTerrainName(const char* name) { StoreNameOnce(s_session.terrainName, name); }
+const char* GetWorldName() { return s_session.worldName; }
+const char* GetTerrainName() { return s_session.terrainName; }
+MissionFrameCounts GetMissionFrameCounts() { return s_session.frameCounts; }
 
-void ClearMissionOver() { s_gameOver = false; }
+void ClearMissionOver() { s_session.gameOver = false; }
 
-void StartMission() {
-    s_missionClockRunning = false;
-    NetClearHeroFlags();
-    s_lastBattleVictory = -1;
-    s_missionLoaded = false;
-    SetWorldName(nullptr);
-    SetTerrainName(nullptr);
-    s_frameCounts = {};
-    s_waitGroup = MissionTextGroup();
-    s_demoGroup = MissionTextGroup();
-
-    EventManager::Init();
-    CreateTeams();
-    if (CameraManager* cameras = GetCameraManager()) {
-        cameras->SetViewCount(0);
-        cameras->SetViewCount(1);
-    }
-    CreateSpawnManager();
-    CreateSpawnDisplay();
-    CreatePAManager();
-    ResetMissionClock();
-    CreateSpaceAssault();
-
-    NetBeginClientView();
-    ResetMissionClock();
-    CreateScreenEffectRenderables();
-    StartHudEventQueue();
-    ResetMapModel();
-    NetResetReplication();
-    CreateMissionDisplays();
-    CreateBootDisplay();
-    CreateToolTipsDisplays();
-    CreateChatMessageDisplay();
-    CreateCaptureDisplay();
-    CreateBonusManager();
-    ResetScriptTimers();
-    FlagItem::ResetAll();
-    NetCreateQualityDisplay();
-    CreateVoiceOverManager();
-    CreateLevelBoundary();
-    CreateSoundDebugDisplay();
-    ResetAIAgentParameters();
-    NetEndClientView();
-
-    SetPoolCapacities();
-
-    ObjectIdTable::Clear();
-    TeamUnitRegistry::Reset();
-    ResetSoldierAnimationBanks();
-    ResetDoorRegistry();
-
-    if (Snd::Bus* bus = Snd::FindBus(GameState::kFadeBusId)) bus->FadeTo(0.0f, 0.0f, -1.0f);
-
-    OpenLuaState();
-    CallLuaGlobal("ScriptInit");
-
-    ResizeSoldierPool();
-    SetupShadowProxies();
-    UpdateTerrainDetail();
-    ResetGuiManager();
-    CreateTerrainCollision();
-    ResolveDeferredSoundRefs();
-    LoadDisplay::Hide();
-    WeaponMelee::SetupTrails();
-    PrepareSoldierAnimator();
-    LoadFirstPersonModels();
-    ReleaseTempHeap();
-    NetBeginSession();
-
-    const bool direct = IsNetworkGame() && IsNetParticipant() && IsSingleWorldNet();
-    if (!direct) NetBeginClientView();
-    SetupMissionDisplays(ViewCount());
-    NetSetupQualityDisplay();
-    SetupEffectRenderData();
-    SetupCableRenderResources();
-    SetupSoundDebugDisplay();
-    SkyDome::Setup();
-    if (!direct) NetEndClientView();
-    NetFinishQualityDisplay();
-
-    s_missionTimer.Start(GameState::GetGameClock());
-    s_missionClockRunning = true;
-    s_simDt = 0.0f;
-    s_presentDt = 0.0f;
-    s_tickAccumulator = 0.0f;
-    s_lastClientTime = 0.0f;
-    s_gameOver = false;
-    s_endScreenShown = false;
-    s_netGameOver = false;
-    s_endMarked = false;
-
-    ResetSoundEntities();
-    OvInputManager::SelectPrimaryDevice(-1);
-    OvInputManager::UpdateControllers(0.0f);
-    ApplyProfileToController0();
-    OvInputManager::ClearNoticeOwner();
-}
-
-void FinishMissionLoad() {
-    ResolveDirectionalLightRegions();
-    ShowMouseCursor();
-    NetPrepareMissionLoad();
-    PrepareFirstPersonRenderable();
-
-    const bool hostWorld = !IsNetworkGame() || !IsNetParticipant() || IsSingleWorldNet();
-    if (hostWorld) StartBonusManager();
-    MemoryPool::ReserveAll();
-    if (hostWorld) {
-        LoadTeamSideNames();
-        SpawnManager::Begin();
-        FinishTeamSetup();
-    }
-    if (IsNetworkGame() && !(IsNetParticipant() && IsSingleWorldNet())) {
-        NetBeginClientView();
-        LoadTeamSideNames();
-        CopyTeamsToClientView();
-        SpawnManager::Begin();
-        FinishTeamSetup();
-        NetEndClientView();
-    }
-    VehicleSpawn::NotifyMissionStarted(0);
-
-    NetBeginClientView();
-    CreateTargetTrackers();
-    if (!(IsNetworkGame() && IsDedicatedServer())) {
-        // Only view 0 has a controller slot.
-        PlayerProfile* profile = GetProfile(0);
-        if (OvInputManager::GetControllerState(0) != nullptr && profile != nullptr && HasSoldierHintObject(0))
-            SetSoldierHintsEnabled(0, !IsNetworkGame() && profile->GetHintsOn());
-    }
-    PrepareSpawnDisplay();
-    ResetTextPopup();
-    CreateTeamAssistManager();
-    NetEndClientView();
-
-    if (s_demoMode) {
-        s_demoCountdown = kDemoSeconds;
-        s_demoGroup = MissionTextGroup();
-        s_demoGroup.built = true;
-        s_demoGroup.onScreen = true;
-        s_demoGroup.shown = true;
-        s_demoGroup.x = 0.5f;
-        s_demoGroup.y = 0.5f;
-        s_demoGroup.textKey = kDemoContinueKey;
-        s_demoGroup.textVisible = true;
-    } else if (CameraManager* cameras = GetCameraManager()) {
-        cameras->ApplyViews();
-    }
-    if (IsDedicatedServer()) BuildDedicatedTitle();
-    BuildSoldierAnimatorPools();
-    RefreshSkinningSetup();
-
-    s_waitGroup = MissionTextGroup();
-    s_waitGroup.built = true;
-    s_waitGroup.onScreen = true;
-    s_waitGroup.y = -30.0f;
-    s_waitGroup.textVisible = true;
-
-    s_missionLoaded = true;
-    CallLuaGlobal("ScriptPostLoad");
-    ClearRunningLuaScript();
-    OvInputManager::UpdateControllers(0.0f);
-    NetFinishLoad();
-    NetFinishLoadSchedules();
-}
-
-void GameUpdate(float gameDt, float realDt) {
-    ++s_frameCounts.frames;
-    if (GameMovie::IsInGameMoviePlaying()) {
-        OvInputManager::UpdateControllers(realDt);
-        RenderFrame();
-        return;
-    }
-    LuaCollectGarbage(false);
-    if (IsNetworkGame()) UpdateWaitForHostGroup(gameDt, realDt);
-
-    if (s_endScreenShown && !s_netGameOver && (IsNetworkGame() || !PauseMenu::IsPlayerPaused(0))) {
-        UpdateMissionEnd(realDt);
-        return;
-    }
-    ScreenTransition::Update(realDt);
-    if (s_demoMode) {
-        s_demoCountdown -= gameDt;
-        if (s_demoCountdown < 0.0f) {
-            StopAllSounds();
-            s_gameOver = true;
-            GameState::SetState(GameState::kShellId);
-        }
-    }
-    if (IsDedicatedServer()) UpdateDedicatedDisplay(realDt);
-
-    MotionBlurEffect::Cancel();
-    s_simDt = gameDt;
-    s_presentDt = gameDt;
-    UpdateSound(gameDt);
-    UpdateTextPopup(realDt);
-
-    bool justEnded = false;
-    const bool frozen = (IsGamePaused() || s_gameOver) && !IsNetworkGame();
-    if (frozen) {
-        RunFrozenFrame(realDt);
-    } else {
-        RunClientTicks();
-        const float frameSimDt = gameDt;
-        justEnded = RunWorldSimulation(frameSimDt);
-        RunPresentation(frameSimDt, realDt);
-    }
-    if (IsDedicatedServer() || frozen) {
-        PauseMenu::UpdateAll(realDt);
-        UpdateFlashyTextManager(realDt);
-    }
-
-    SaveFsm::Update(s_simDt);
-    NetBeginClientView();
-    GuiManager::Update(realDt);
-    NetEndClientView();
-    SaveFsm::Update(s_simDt);
-
-    if (NetSessionEnded()) {
-        LeaveSessionToShell();
-    } else if (s_netGameOver && NetEndMayProceed()) {
-        LeaveSessionToShell();
-        if (GetSideChoiceFlag() && s_lastBattleVictory < 0) s_lastBattleVictory = 3 - GetLocalPlayerTeam();
-        if (s_endScreenShown && !IsNetworkGame()) SaveAllCharacterAwards();
-    }
-
-    if (justEnded) s_endMarked = true;
-    const bool direct = IsDedicatedServer() && IsNetParticipant() && IsSingleWorldNet();
-    if (!direct) NetBeginClientView();
-    RunMissionEndSequence(justEnded, realDt);
-    if (!direct) NetEndClientView();
-}

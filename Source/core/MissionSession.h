@@ -1,6 +1,7 @@
 // Session state of a running mission: the steps of the tick being simulated,
 // the end flags and the mission clock. StartMission resets it, GameUpdate
-// (Mission.h) advances it every frame.
+// (Mission.h, MissionFlow.cpp) advances it every frame. This is the session
+// face: declarations and plain records only, which any folder may include.
 //
 //   float dt = GetSimDt();              // inside the scheduler pass: the tick's step
 //   if (IsMissionOver()) ...

@@ -3,6 +3,7 @@
 #include "Source/control/OvInputManager.h"
 #include "Source/control/RedKeyboard.h"
 #include "Source/core/GameState.h"
+#include "Source/net/NetEntry.h"
 #include "Source/net/NetServices.h"
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include "Source/hud/HudManager.h"
 #include "Source/hud/LoadDisplay.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 
 void StartFlashyTextManager(int) {}

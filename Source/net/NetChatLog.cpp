@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Source/net/NetPlayerTable.h"
-#include "Source/net/NetRoles.h"
+#include "Source/net/NetChatLog.h"
 #include "platform/win32/Utf8.h"
 #include "platform/win32/Win32.h"
 #include "platform/win32/Win32Files.h"

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetEntry.h"
 #include "Source/net/NetSimulator.h"
 #include "base/NameHash.h"
 

@@ -2,6 +2,7 @@
 #include "Source/net/NetHostServices.h"
 
 #include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetRoles.h"
 #include "base/ThreadScheduler.h"
 
 bool NetHostGameStarted() { return true; }

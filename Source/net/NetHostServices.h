@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "Source/net/NetRoles.h"
 #include "Source/net/NetTickLoop.h"
 
 bool NetHostGameStarted();

@@ -13,7 +13,6 @@
 #include <cstdint>
 
 #include "Source/net/NetPlayerTable.h"
-#include "Source/net/NetRoles.h"
 #include "Source/net/NetTickLoop.h"
 
 // The session's player limit (a network game).

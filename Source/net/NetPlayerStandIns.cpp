@@ -1,6 +1,7 @@
 // Stand-in for the session values of the session flow and hero offers (player limit, first-person choices, launch overrides, hero designations) until those parts are built: every value is what a test or the script set.
 #include "Source/net/NetPlayerServices.h"
 
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetTransport.h"
 
 namespace {

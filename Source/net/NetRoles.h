@@ -1,11 +1,11 @@
-// The network subsystem's entry from the game-state machine and the role flags
-// the rest of the program reads: network game (pending in the shell, active in
-// a mission), host, host-endpoint index, dedicated server, connection type,
-// single world, tick phase. An offline game is its own host.
+// The role flags of the network subsystem, which the rest of the program
+// reads: network game (pending in the shell, active in a mission), host,
+// host-endpoint index, dedicated server, connection type, single world, tick
+// phase, and the network settings other parts read. An offline game is its own
+// host. The network entry points that set them as the shell, a mission load
+// and a session go are in NetEntry.h.
 //
-//   NetInit();                      // once per process
-//   NetLevelLoad(true);             // every level load (false for the shell)
-//   NetBeginSession(); ... NetEndSession(); NetShutdown();
+//   if (IsNetworkGame() && !IsNetParticipant()) ...   // a client of a network game
 //   SetAmHost(false);               // a network game pending, this machine a client
 //
 // Main thread only.
@@ -13,21 +13,6 @@
 
 #include <cstdint>
 
-// Entry points.
-void NetInit();
-void NetLevelLoad(bool missionLoad);
-void NetShutdown();
-void NetBeginSession();
-void NetEndSession();
-void NetFinishLoad();
-void NetFinishLoadSchedules();
-void NetPeriodicStep();
-void NetFramePacing();
-void NetEnableFramePacing();
-void NetOpenShell(int kind);
-void NetCloseShell(int kind);
-void NetEnterTickPhase();
-void NetLeaveTickPhase();
 bool IsNetTickPhase();
 
 // Role flags and derived queries.
@@ -74,23 +59,9 @@ void SetPresentationSuppressed(bool suppressed);
 // suppressed.
 bool IsPresentingWorld();
 
-// Command-line settings of the network layer.
+// Network settings (set from the command line, NetEntry.h).
 // Frame lock (the network's alternative timing mode).
-void SetNetFrameLock(bool on);
 bool GetNetFrameLock();
-void SetNetRawFloatsOption(bool on);
-// Ticks per second of a session (default 20); 0 or less is refused.
-void SetNetTicksPerSecond(int tps);
+// Ticks per second of a session (default 20).
 int GetNetTicksPerSecond();
 float GetNetTickLength();
-// Frame pacing is on (network mission loads), for tests.
-bool IsNetFramePacingEnabled();
-// Test seam: the sleep of frame pacing (null: SleepEx).
-void NetSetPacingSleep(void (*sleep)(uint32_t milliseconds));
-
-// The mission chat log "chat%d.txt": open at a mission load, closed at unload.
-void NetOpenChatLog();
-void NetCloseChatLog();
-bool IsNetChatLogOpen();
-// Appends "<name>: <text>" (slot 64: "ADMIN") as UTF-8, control characters as spaces.
-void LogChatLine(int slot, const char16_t* text);

@@ -1,14 +1,11 @@
 // The dedicated server's configuration and mission rotation, and the voice
-// chat step of the 30 Hz update. The network roles and entry points are in
-// NetRoles.h (included here: callers that ask whether the game is networked).
+// chat step of the 30 Hz update. The network's role flags are in NetRoles.h,
+// its entry points in NetEntry.h.
 //
 //   AddRotationEntry("tst1", 0, 0);
-//   if (IsNetworkGame()) ...
 #pragma once
 
 #include <cstdint>
-
-#include "Source/net/NetRoles.h"
 
 // Reads the dedicated-server configuration named by the raw command line.
 void LoadDedicatedServerConfig(const char* rawCommandLine);

@@ -8,6 +8,7 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/NetCharacterServices.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/CharacterStats.h"

@@ -9,6 +9,7 @@
 #include "Source/hud/HudGameEvents.h"
 #include "Source/net/NetCharacterServices.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/net/NetTransport.h"
 #include "Source/objects/Character.h"

@@ -1,6 +1,7 @@
 #include "Source/objects/Damageable.h"
 
 #include "Source/core/MissionSession.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterAwards.h"

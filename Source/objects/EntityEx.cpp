@@ -1,5 +1,6 @@
 #include "Source/objects/EntityEx.h"
 
+#include "Source/net/NetRoles.h"
 #include "Source/objects/ObjectIdTable.h"
 
 #include "Source/net/NetServices.h"

@@ -2,6 +2,7 @@
 // does nothing, except the friendly-fire scale, which the damage rules compute, and the winner mask, which is kept.
 #include "Source/objects/MissionRules.h"
 
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/DamageRules.h"
 #include "Source/objects/DamageServices.h"

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Source/net/NetHostServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/Timer.h"
 #include "base/IdTable.h"

@@ -3,6 +3,7 @@
 #include "Source/control/CameraManager.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/ControllableClass.h"
 #include "Source/objects/Trackable.h"

@@ -9,6 +9,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/core/PlayerProfile.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/GameObject.h"

@@ -8,6 +8,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"

@@ -1,6 +1,7 @@
 #include "Source/objects/Timer.h"
 
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/script/GameEvents.h"

@@ -6,6 +6,7 @@
 #include "Source/core/PlayerProfile.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/ControllableClass.h"

@@ -26,6 +26,7 @@
 
 #include <new>
 
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/script/EventManager.h"
 #include "Source/script/EventNode.h"

@@ -8,8 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/MemHeap.h"
-#include "base/MemoryPool.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/script/EventNode.h"
@@ -17,6 +16,8 @@
 #include "Source/script/LuaNumbers.h"
 #include "Source/script/LuaRuntime.h"
 #include "Source/world/RegionScripts.h"
+#include "base/MemHeap.h"
+#include "base/MemoryPool.h"
 
 const char EventManager::kKindName[] = "Name";
 const char EventManager::kKindTeam[] = "Team";

@@ -4,13 +4,14 @@
 #include <new>
 #include <vector>
 
-#include "base/KtlString.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/script/Event.h"
 #include "Source/script/EventManager.h"
 #include "Source/script/LuaObject.h"
 #include "Source/script/LuaObjectMatches.h"
 #include "Source/script/LuaRuntime.h"
+#include "base/KtlString.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // which player's menu is open; no menu is drawn. No menu is open at start.
 #include "Source/shell/PauseMenu.h"
 
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "Source/net/NetPacket.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetEntry.h"
 #include "Source/net/NetSocket.h"
 #include "Source/net/NetTransport.h"
 #include "platform/net/Winsock.h"

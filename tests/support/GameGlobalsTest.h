@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <lua5.1/lua.hpp>
 
+#include "Source/net/NetEntry.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/DamageRules.h"

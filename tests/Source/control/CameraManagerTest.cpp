@@ -12,7 +12,6 @@
 #include "Source/control/FreeCamera.h"
 #include "Source/control/MapCamera.h"
 #include "Source/control/OvInputManager.h"
-#include "Source/net/NetRoles.h"
 #include "Source/objects/TestControllable.h"
 
 #include <cmath>

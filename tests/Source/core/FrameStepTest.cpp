@@ -12,10 +12,12 @@
 #include "Source/core/Mission.h"
 #include "Source/core/MissionState.h"
 #include "Source/core/StartupOptions.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "base/ChunkWriter.h"
-#include "support/TempFolder.h"
 #include "sound/SoundFileThread.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "Source/net/NetObjectList.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetEntry.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/objects/GameObject.h"
 

@@ -16,6 +16,8 @@
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetChatLog.h"
 #include "Source/net/NetSimulator.h"
 #include "Source/net/NetTickCode.h"
 #include "Source/net/NetTransport.h"

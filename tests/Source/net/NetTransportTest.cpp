@@ -8,6 +8,7 @@
 #include "Source/net/NetPacket.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetEntry.h"
 #include "Source/net/NetSimulator.h"
 #include "Source/net/NetSocket.h"
 #include "Source/net/NetTransport.h"

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "ObjectTestFixture.h"
-#include "TestControllable.h"
 #include "Source/ai/UnitController.h"
 #include "Source/control/Controller.h"
+#include "Source/net/NetEntry.h"
 #include "Source/net/NetPlayerServices.h"
+#include "TestControllable.h"
 
 namespace {
 

@@ -10,22 +10,24 @@
 #include <string>
 
 #include "Source/core/MissionSession.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/CharacterStats.h"
-#include "Source/weapons/Weapon.h"
 #include "Source/objects/Controllable.h"
-#include "TestControllable.h"
 #include "Source/objects/DamageRules.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/ObjectIdTable.h"
-#include "base/MemHeap.h"
 #include "Source/script/EventManager.h"
 #include "Source/script/LuaAllocator.h"
 #include "Source/script/LuaRuntime.h"
+#include "Source/weapons/Weapon.h"
+#include "TestControllable.h"
+#include "base/MemHeap.h"
 
 namespace {
 

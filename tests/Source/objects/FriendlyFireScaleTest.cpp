@@ -2,6 +2,8 @@
 // games, from the session's switch in one.
 #include <gtest/gtest.h>
 
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/DamageRules.h"
 #include "Source/objects/DamageServices.h"

@@ -14,7 +14,6 @@
 #include "Source/core/MissionSession.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/Timer.h"
-#include "Source/net/NetRoles.h"
 #include "base/MemoryPool.h"
 #include "base/StringPool.h"
 #include "Source/objects/SpawnManager.h"

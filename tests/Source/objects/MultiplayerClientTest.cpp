@@ -8,10 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
-#include "TestControllable.h"
 #include "Source/objects/DamageRules.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/objects/GameObject.h"
@@ -21,6 +22,7 @@
 #include "Source/script/EventManager.h"
 #include "Source/script/LuaAllocator.h"
 #include "Source/script/LuaRuntime.h"
+#include "TestControllable.h"
 #include "base/MemHeap.h"
 
 namespace {

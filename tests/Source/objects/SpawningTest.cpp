@@ -5,19 +5,20 @@
 #include <lua5.1/lua.hpp>
 
 #include "MissionRulesFixture.h"
-#include "TestControllable.h"
-#include "Source/net/BitStream.h"
-#include "Source/net/NetTransport.h"
 #include "Source/core/LocalPlayerRecord.h"
-#include "Source/script/MissionRuleFunctions.h"
+#include "Source/net/BitStream.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetTransport.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/posts/FlagItem.h"
+#include "Source/script/MissionRuleFunctions.h"
 #include "Source/vehicles/CommandFlyerSeats.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/world/RedRegion.h"
 #include "Source/world/RegionRecord.h"
+#include "TestControllable.h"
 
 namespace {
 

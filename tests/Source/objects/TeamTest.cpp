@@ -8,6 +8,7 @@
 #include "ObjectTestFixture.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/MissionSession.h"
+#include "Source/net/NetEntry.h"
 #include "Source/objects/Team.h"
 #include "base/Localize.h"
 #include "platform/win32/Win32Files.h"

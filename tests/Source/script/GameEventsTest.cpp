@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetEntry.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/MissionTimers.h"

@@ -11,6 +11,7 @@
 #include "Source/net/NetClientObjects.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetEntry.h"
 #include "Source/objects/InterpolationSlots.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionClass.h"

@@ -1,0 +1,39 @@
+// The network subsystem's entry points from the game-state machine: start-up,
+// every level load, the session around a mission, the periodic step, frame
+// pacing, the shell's network screens and the tick phase; and the network's
+// command-line settings. They set the role flags of NetRoles.h.
+//
+//   NetInit();                      // once per process
+//   NetLevelLoad(true);             // every level load (false for the shell)
+//   NetBeginSession(); ... NetEndSession(); NetShutdown();
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+void NetInit();
+void NetLevelLoad(bool missionLoad);
+void NetShutdown();
+void NetBeginSession();
+void NetEndSession();
+void NetFinishLoad();
+void NetFinishLoadSchedules();
+void NetPeriodicStep();
+void NetFramePacing();
+void NetEnableFramePacing();
+void NetOpenShell(int kind);
+void NetCloseShell(int kind);
+void NetEnterTickPhase();
+void NetLeaveTickPhase();
+
+// Command-line settings of the network layer (read through NetRoles.h).
+// Frame lock (the network's alternative timing mode).
+void SetNetFrameLock(bool on);
+void SetNetRawFloatsOption(bool on);
+// Ticks per second of a session (default 20); 0 or less is refused.
+void SetNetTicksPerSecond(int tps);
+// Frame pacing is on (network mission loads), for tests.
+bool IsNetFramePacingEnabled();
+// Test seam: the sleep of frame pacing (null: SleepEx).
+void NetSetPacingSleep(void (*sleep)(uint32_t milliseconds));
