@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "BenchmarkTimes.h"
-#include "Source/ai/ButtonState.h"
 #include "Source/collision/CollisionManager.h"
+#include "Source/objects/ButtonState.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/world/EntityTerrain.h"

@@ -1,5 +1,6 @@
-// Region and path factories of the AI: "aivis" regions (RedRegionFactory)
-// and patrol paths.
+// Stand-ins for the region and path factories of the AI until the AI is
+// built: "aivis" regions (RedRegionFactory, which records what it gets) and
+// patrol paths.
 //
 //   new AIVisRegionManager; new AI::PatrolPathFactory;
 #pragma once

@@ -1,5 +1,5 @@
 // Stand-in for the AI's team unit registry until the AI is built.
-#include "Source/ai/TeamUnitRegistry.h"
+#include "Source/ai/TeamUnitServices.h"
 
 namespace {
 int32_t s_count = 0;

@@ -1,4 +1,5 @@
-// The physics hooks of a level: debris clusters and their managers.
+// The physics hooks of a level: debris clusters and their managers, and what
+// the collision manager asks of the ordnance it steps.
 //
 //   CreateChunkClusterManager(); ... DestroyChunkClusterManager();
 // (the collision manager itself: Source/collision/CollisionManager.h)
@@ -13,6 +14,14 @@ void DestroyChunkClusterManager();
 void ClearCollisionMeshTable();
 // Empties the 1,024-entry collision-primitive table (CollisionModelTable.h).
 void ClearCollisionPrimitiveTable();
+
+// The ordnance the collision manager's ordnance updater steps, answered by the
+// weapons (Source/weapons/OrdnanceCollision.cpp): an ordnance's link of the
+// manager's list, its collision step (false when it is finished) and the
+// removal of a finished one.
+KtlList<Ordnance>::Node& GetOrdnanceCollisionLink(Ordnance* ordnance);
+bool StepOrdnanceCollision(Ordnance* ordnance);
+void DestroyFinishedOrdnance(Ordnance* ordnance);
 
 class EntityCloth {
 public:

@@ -5,7 +5,8 @@
 #include <initializer_list>
 #include <new>
 
-#include "Source/ai/TeamUnitRegistry.h"
+#include "Source/ai/TeamUnitServices.h"
+#include "Source/collision/CollisionLevelServices.h"
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionPairGuardLocal.h"
 #include "Source/collision/CollisionPassContextLocal.h"
@@ -13,11 +14,10 @@
 #include "Source/collision/ContactPlanes.h"
 #include "Source/collision/PrimitiveGeometryLocal.h"
 #include "Source/collision/TreeGrid.h"
-#include "Source/control/CameraManager.h"
+#include "Source/control/CameraServices.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
-#include "Source/weapons/Ordnance.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
 #include "base/ScratchStack.h"
@@ -266,11 +266,9 @@ bool CollisionManager::Run(float) {
 // SetCollisionViewPositions stand in when it has none (tests, tools).
 void CollisionManager::CollectViews() {
     viewCount_ = 0;
-    if (const CameraManager* cameras = GetCameraManager()) {
-        for (int v = 0; v < cameras->GetViewCount() && viewCount_ < kMaxViews; ++v)
-            if (cameras->GetViewPosition(v, &views_[viewCount_])) ++viewCount_;
-        if (viewCount_ > 0) return;
-    }
+    for (int v = 0; v < GetCameraViewCount() && viewCount_ < kMaxViews; ++v)
+        if (GetCameraViewPosition(v, &views_[viewCount_])) ++viewCount_;
+    if (viewCount_ > 0) return;
     viewCount_ = std::min(s_viewCount, static_cast<int>(kMaxViews));
     for (int i = 0; i < viewCount_; ++i) views_[i] = s_viewPositions[i];
 }
@@ -519,13 +517,13 @@ void CollisionManager::RefreshGrid(List& list) {
 // Ordnance
 
 bool CollisionManager::AddOrdnance(Ordnance* ordnance) {
-    if (ordnance == nullptr || ordnance->GetCollisionLink().list != nullptr) return false;
-    return ordnance_.InsertTail(&ordnance->GetCollisionLink(), ordnance);
+    if (ordnance == nullptr || GetOrdnanceCollisionLink(ordnance).list != nullptr) return false;
+    return ordnance_.InsertTail(&GetOrdnanceCollisionLink(ordnance), ordnance);
 }
 
 bool CollisionManager::RemoveOrdnance(Ordnance* ordnance) {
     if (ordnance == nullptr) return false;
-    KtlList<Ordnance>::Node& link = ordnance->GetCollisionLink();
+    KtlList<Ordnance>::Node& link = GetOrdnanceCollisionLink(ordnance);
     if (link.list != &ordnance_) return false;
     if (ordnanceNext_ == &link) ordnanceNext_ = link.next;
     ordnance_.Remove(&link);
@@ -538,7 +536,7 @@ void CollisionManager::UpdateOrdnance() {
     while (ordnanceNext_ != nullptr && ordnanceNext_ != ordnance_.Head() && ordnanceNext_->object != nullptr) {
         Ordnance* o = ordnanceNext_->object;
         ordnanceNext_ = ordnanceNext_->next;
-        if (!o->CollideStep()) o->Destroy();
+        if (!StepOrdnanceCollision(o)) DestroyFinishedOrdnance(o);
     }
     ordnanceNext_ = nullptr;
 }

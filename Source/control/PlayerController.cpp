@@ -1,6 +1,5 @@
 #include "Source/control/PlayerController.h"
 
-#include "Source/ai/ButtonState.h"
 #include "Source/control/AutoAim.h"
 #include "Source/control/ControlRecord.h"
 #include "Source/control/OvInputManager.h"
@@ -14,6 +13,7 @@
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/PlayerInput.h"
+#include "Source/objects/ButtonState.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"

@@ -1,13 +1,13 @@
 // The player controller's end-of-update checks: the vehicle exit, shot chatter and the run warning.
 #include "Source/control/PlayerController.h"
 
-#include "Source/ai/ButtonState.h"
 #include "Source/ai/ControllerAIServices.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionModel.h"
 #include "Source/control/ControllerRegistry.h"
 #include "Source/core/MissionSession.h"
 #include "Source/gamesound/UnitChatter.h"
+#include "Source/objects/ButtonState.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 

@@ -8,7 +8,7 @@
 #include "Graphics/scene/RenderFrame.h"
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Source/ai/AiLevelServices.h"
-#include "Source/ai/TeamUnitRegistry.h"
+#include "Source/ai/TeamUnitServices.h"
 #include "Source/control/CameraManager.h"
 #include "Source/control/ControlLevelServices.h"
 #include "Source/control/OvInputManager.h"

@@ -1,5 +1,6 @@
-// Sound region factories (RedRegionFactory) of the ambient-sound regions. The
-// class hashes are those the ambient-sound region creator will be given.
+// Stand-ins for the sound region factories of the ambient-sound regions until
+// the ambient sounds are built: each records what it gets (RedRegionFactory).
+// The class hashes are those the ambient-sound region creator will be given.
 //
 //   new SoundStaticRegionFactory;   // "soundstatic" regions
 #pragma once

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Source/control/CameraManager.h"
+#include "Source/control/CameraServices.h"
 #include "base/Geometry.h"
 #include "base/SinCosTable.h"
 #include "base/VectorMath.h"
@@ -71,8 +71,7 @@ bool CameraSettings::SetProperty(uint32_t nameHash, const char* value) {
 }
 
 float CameraSettings::GetTilt() const {
-    const CameraManager* cameras = GetCameraManager();
-    return cameras != nullptr && cameras->GetViewCount() == 2 ? tilt * kSplitScreenTilt : tilt;
+    return GetCameraViewCount() == 2 ? tilt * kSplitScreenTilt : tilt;
 }
 
 void TransformPoint(Vector3* out, const Matrix4& matrix, const Vector3& point) {

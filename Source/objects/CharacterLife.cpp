@@ -23,7 +23,7 @@
 #include "Source/objects/SpawnManager.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandPost.h"
-#include "Source/script/GameEvents.h"
+#include "Source/script/GameEventServices.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/vehicles/CommandFlyerSeats.h"
 #include "Source/weapons/AmmoCounter.h"

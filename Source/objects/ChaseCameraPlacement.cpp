@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Source/collision/CollisionQueries.h"
-#include "Source/control/CameraManager.h"
+#include "Source/control/CameraServices.h"
 #include "Source/objects/CameraSettings.h"
 #include "Source/objects/Trackable.h"
 #include "base/Geometry.h"
@@ -27,16 +27,13 @@ struct CameraContext {
 
 CameraContext CurrentCamera() {
     CameraContext c;
-    if (const CameraManager* cameras = GetCameraManager()) {
-        c.view = cameras->GetCurrentViewIndex();
-        c.nearDistance = cameras->GetNearDistance(c.view);
-    }
+    c.view = GetCurrentCameraView();
+    GetCameraNearDistance(c.view, &c.nearDistance);
     return c;
 }
 
 float Smooth(int view, float fraction, float dt) {
-    CameraManager* cameras = GetCameraManager();
-    return cameras != nullptr ? cameras->SmoothDistance(view, fraction, dt) : fraction;
+    return SmoothCameraDistance(view, fraction, dt);
 }
 
 // Probe offset i (0 centre, 1-4 the corners) in R's first and second rows.

@@ -1,6 +1,5 @@
 #include "Source/objects/Controllable.h"
 
-#include "Source/ai/ButtonState.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionQueries.h"
 #include "Source/control/Controller.h"
@@ -10,6 +9,7 @@
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
+#include "Source/objects/ButtonState.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/ControllableClass.h"

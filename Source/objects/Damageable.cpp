@@ -11,7 +11,7 @@
 #include "Source/objects/DamageServices.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
-#include "Source/objects/ObjectEvents.h"
+#include "Source/script/GameEventServices.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Source/ai/TeamUnitRegistry.h"
+#include "Source/ai/TeamUnitServices.h"
 #include "Source/control/Controller.h"
 #include "Source/core/MissionSession.h"
 #include "Source/net/BitStream.h"
@@ -15,7 +15,7 @@
 #include "Source/objects/DamageServices.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/MissionRules.h"
-#include "Source/objects/ObjectEvents.h"
+#include "Source/script/GameEventServices.h"
 #include "Source/world/PropAreas.h"
 #include "base/NameHash.h"
 

@@ -1,6 +1,6 @@
 #include "Source/objects/PlayerView.h"
 
-#include "Source/control/CameraManager.h"
+#include "Source/control/CameraServices.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
@@ -83,7 +83,7 @@ void SetPlayerViewTarget(Trackable* trackable, int32_t playerIndex) {
     if (view == nullptr) return;
     const int32_t local = GetLocalPlayerIndex(playerIndex);
     if (local >= 0 && Controllable::PresentsLocalPlayers()) {
-        if (CameraManager* cameras = GetCameraManager()) cameras->SetViewTarget(trackable, local);
+        SetCameraViewTarget(trackable, local);
     }
     if (trackable == nullptr) view->SetFirstPerson(playerIndex, false);
     if (trackable != nullptr && view->IsFirstPerson()) trackable->OnFirstPersonChanged(playerIndex, true);
@@ -93,7 +93,7 @@ void SetPlayerViewTargetBlended(Trackable* trackable, int32_t playerIndex, float
     if (Bind(trackable, playerIndex, false) == nullptr) return;
     const int32_t local = GetLocalPlayerIndex(playerIndex);
     if (local >= 0 && Controllable::PresentsLocalPlayers()) {
-        if (CameraManager* cameras = GetCameraManager()) cameras->SetViewTargetBlended(trackable, local, killer);
+        SetCameraViewTargetBlended(trackable, local, killer);
     }
 }
 

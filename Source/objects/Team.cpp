@@ -16,7 +16,7 @@
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/MissionRules.h"
-#include "Source/script/GameEvents.h"
+#include "Source/script/GameEventServices.h"
 #include "base/Localize.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"

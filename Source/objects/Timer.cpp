@@ -4,7 +4,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/MissionTimers.h"
-#include "Source/script/GameEvents.h"
+#include "Source/script/GameEventServices.h"
 #include "base/NameHash.h"
 #include "base/StringPool.h"
 

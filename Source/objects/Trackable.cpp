@@ -2,7 +2,7 @@
 
 #include <cfloat>
 
-#include "Source/control/CameraManager.h"
+#include "Source/control/CameraServices.h"
 #include "Source/core/PlayerProfile.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetPlayerServices.h"
@@ -36,7 +36,7 @@ Trackable::Trackable() {
 
 Trackable::~Trackable() {
     Detach();
-    if (CameraManager* cameras = GetCameraManager()) cameras->DropTrackable(this);
+    DropCameraTrackable(this);
 }
 
 void Trackable::ComputeViewMatrix(Matrix4* out) {
@@ -49,9 +49,7 @@ void Trackable::ComputeViewMatrix(Matrix4* out) {
 
 bool Trackable::IsVisibleTo(int32_t playerIndex) {
     if (view_ == nullptr || !view_->IsFirstPerson()) return true;
-    CameraManager* cameras = GetCameraManager();
-    const int current = cameras != nullptr ? cameras->GetCurrentViewIndex() : 0;
-    return GetLocalPlayerIndex(playerIndex) != current;
+    return GetLocalPlayerIndex(playerIndex) != GetCurrentCameraView();
 }
 
 void Trackable::OnFirstPersonChanged(int32_t playerIndex, bool firstPerson) {

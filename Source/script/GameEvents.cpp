@@ -3,7 +3,7 @@
 #include <lua5.1/lua.hpp>
 
 #include "Source/objects/Character.h"
-#include "Source/objects/ObjectEvents.h"
+#include "Source/script/ObjectEvents.h"
 #include "Source/objects/Team.h"
 #include "Source/objects/Timer.h"
 #include "Source/posts/CommandPost.h"

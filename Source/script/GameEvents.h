@@ -1,7 +1,8 @@
 // The game events of the mission scripts other than the object events
 // (ObjectEvents.h): command posts, flags, characters, regions, teams and the
 // timer. Each group registers its script functions at mission start and is
-// emptied at mission end (GameEventGroups.h).
+// emptied at mission end (GameEventGroups.h). Raisers call them through the
+// face GameEventServices.h:
 //
 //   FireCharacterDeath(victim, &killer);          // handler(victim index, killer index or nil)
 //   FireBeginCapture(post, characterSet);         // handler(post name, {indices ascending})
@@ -16,6 +17,7 @@
 #include <cstdint>
 
 #include "Source/objects/DamageOwner.h"
+#include "Source/script/GameEventServices.h"
 
 struct lua_State;
 class Character;
@@ -52,45 +54,3 @@ template <>
 struct EventValue<Timer> {
     static bool Push(lua_State* L, const Timer* value);
 };
-
-// The kinds of AI events "CharacterIssueAICommand" carries.
-using AIEventType = int32_t;
-
-// Command posts; the set has bit n for character n.
-void FireBeginNeutralize(CommandPost* post, uint64_t characters);
-void FireAbortNeutralize(CommandPost* post, uint64_t characters);
-void FireFinishNeutralize(CommandPost* post, uint64_t characters);
-void FireBeginCapture(CommandPost* post, uint64_t characters);
-void FireAbortCapture(CommandPost* post, uint64_t characters);
-void FireFinishCapture(CommandPost* post, uint64_t characters);
-void FireCommandPostKill(CommandPost* post, DamageOwner* killer);
-void FireCommandPostRespawn(CommandPost* post);
-
-// Flags.
-void FireFlagPickUp(FlagItem* flag, Character* character);
-void FireFlagDrop(FlagItem* flag, Character* character);
-void FireFlagReturn(FlagItem* flag, Character* character);
-void FireFlagCapture(FlagItem* flag, Character* character);
-void FireFlagReset(FlagItem* flag);
-
-// Characters.
-void FireCharacterDeath(Character* character, DamageOwner* killer);
-void FireCharacterSpawn(Character* character);
-void FireCharacterChangeClass(Character* character);
-void FireCharacterDispensePowerup(Character* character, GameObject* powerup);
-void FireCharacterDispenseControllable(Character* character, GameObject* controllable);
-void FireCharacterLandedFlyer(Character* character, GameObject* flyer);
-void FireCharacterEnterVehicle(Character* character, GameObject* vehicle);
-void FireCharacterIssueAICommand(Character* character, AIEventType kind);
-
-// Regions.
-void FireEnterRegion(RedRegion* region, Character* character);
-void FireLeaveRegion(RedRegion* region, Character* character);
-
-// Teams.
-void FireTicketCountChange(Team* team, int32_t tickets);
-void FireTicketBleedChange(Team* team, float rate);
-void FireTeamPointsChange(Team* team, int32_t points);
-
-// The timer.
-void FireTimerElapse(Timer* timer);

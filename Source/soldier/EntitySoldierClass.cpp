@@ -14,7 +14,7 @@
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionBodyTable.h"
 #include "Source/collision/CollisionClass.h"
-#include "Source/control/CameraManager.h"
+#include "Source/control/CameraServices.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/GameModel.h"
@@ -342,7 +342,7 @@ bool EntitySoldierClass::SetProperty(uint32_t nameHash, const char* value) {
     if (VehicleEngineClass::SetProperty(nameHash, value)) return true;
     if (PlayableEntitySoundsClass::SetProperty(nameHash, value)) return true;
     if (SetAimerProperty(nameHash, value, modelValue)) return true;
-    if (!(splitScreen_ && GetCameraManager() != nullptr && GetCameraManager()->GetViewCount() == 1)) {
+    if (!(splitScreen_ && GetCameraViewCount() == 1)) {
         if (PostureAim[2 * posture_ + zoomStep_].SetProperty(nameHash, value)) return true;
     }
     if (ControllableClass::SetProperty(nameHash, value, nullptr)) return true;
@@ -459,7 +459,7 @@ bool EntitySoldierClass::SetOwnProperty(uint32_t h, const char* value, bool* han
     }
     case 0xc3e3dcfcu:
         if (posture_ < 1 || zoomStep_ != 0) return true;
-        if (splitScreen_ && !(GetCameraManager() != nullptr && GetCameraManager()->GetViewCount() > 1)) return true;
+        if (splitScreen_ && !(GetCameraViewCount() > 1)) return true;
         return Float(value, &PostureBlendTime[posture_ - 1]);
     case 0xa490eba1u:
         Model = FindGameModel(HashName(value));

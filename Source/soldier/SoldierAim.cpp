@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "Source/ai/AimSolution.h"
-#include "Source/ai/ButtonState.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionQueries.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
+#include "Source/objects/ButtonState.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/ControllableClass.h"
 #include "Source/objects/GameObjectClass.h"

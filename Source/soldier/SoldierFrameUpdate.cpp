@@ -6,11 +6,11 @@
 #include "Source/ai/AIRandomGenerator.h"
 #include "Source/ai/SquadFollowers.h"
 #include "Source/ai/UnitController.h"
-#include "Source/ai/ButtonState.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/control/ControllerRegistry.h"
 #include "Source/core/MissionSession.h"
 #include "Source/core/StartupOptions.h"
+#include "Source/gamesound/GameSoundServices.h"
 #include "Source/gamesound/UnitChatter.h"
 #include "Source/hud/MessageDisplay.h"
 #include "Source/hud/PlayerHudServices.h"
@@ -19,6 +19,7 @@
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/PlayerInput.h"
+#include "Source/objects/ButtonState.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/DamageDesc.h"
@@ -26,7 +27,7 @@
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/PlayerView.h"
-#include "Source/script/GameEvents.h"
+#include "Source/script/GameEventServices.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/soldier/FirstPersonModels.h"
@@ -110,7 +111,7 @@ void EntitySoldier::DieOfFrame() {
                 soldierClass_->Explosion->Explode(GetBoundCenter(),
                                                   DamageOwner(GetCharacter(), this, GetTeam(), soldierClass_, nullptr));
             const float health = GetHealth();
-            SpawnSoldierDebris(this, health > -50.0f ? health / -50.0f * 0.9f + 0.1f : 1.0f);
+            SpawnChunks(health > -50.0f ? health / -50.0f * 0.9f + 0.1f : 1.0f);
             Unregister();
         }
     }

@@ -7,18 +7,17 @@
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionQueries.h"
-#include "Source/control/CameraManager.h"
-#include "Source/control/ChaseCamera.h"
+#include "Source/control/CameraServices.h"
 #include "Source/objects/BonusManager.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
-#include "Source/soldier/SoldierVectorsLocal.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierAnimator.h"
 #include "Source/soldier/SoldierFlyHeight.h"
+#include "Source/soldier/SoldierVectorsLocal.h"
 #include "Source/weapons/Ordnance.h"
 #include "Source/weapons/Weapon.h"
 #include "base/NameHash.h"
@@ -148,14 +147,7 @@ void EntitySoldier::MoveHover(float dt, float forwardTarget, float strafeTarget,
 }
 
 void EntitySoldier::SetTether(Ordnance* object) {
-    if (object != tether_) {
-        if (CameraManager* cameras = GetCameraManager()) {
-            for (int view = 0; view < cameras->GetViewCount(); ++view)
-                if (ChaseCamera* chase = cameras->GetChaseCamera(view);
-                    chase != nullptr && chase->GetTarget() == static_cast<Trackable*>(this))
-                    chase->RestartBlend();
-        }
-    }
+    if (object != tether_) RestartCameraBlendsOf(static_cast<Trackable*>(this));
     tether_ = object;
 }
 

@@ -1,11 +1,13 @@
-// Services the soldier's frame update and commands call in other parts of the
-// soldier (footsteps, damage over time, recharge channels, view, first-person
-// model, animator) and in the sound and effect layers (the no-weapon sound,
-// debris, explosions). Each call is recorded in SoldierServiceCalls, which
-// tests read.
+// The soldier's own services that its frame update and commands call in
+// other parts of the soldier (footsteps, damage over time, recharge channels,
+// view, first-person model). Each call is recorded in SoldierServiceCalls,
+// which tests read. What the soldier asks of other owners goes through their
+// faces: the no-weapon sound (Source/gamesound/GameSoundServices.h), its
+// class explosion (ExplosionClass, Source/weapons/WeaponClasses.h) and its
+// debris (EntityGeometry::SpawnChunks).
 //
-//   PlayNoWeaponSound(soldier);
-//   if (GetSoldierServiceCalls().noWeaponSounds != 0) ...
+//   UpdateSoldierFootsteps(soldier, dt);
+//   if (GetSoldierServiceCalls().footsteps != 0) ...
 //
 // Main thread only.
 #pragma once
@@ -19,7 +21,6 @@ class GameObject;
 class SoundInstance;
 
 struct SoldierServiceCalls {
-    uint32_t noWeaponSounds = 0;
     uint32_t footsteps = 0;
     uint32_t damageOverTime = 0;
     uint32_t recharge = 0;
@@ -27,14 +28,11 @@ struct SoldierServiceCalls {
     int32_t lastFirstPersonRollSide = 0;
     uint32_t firstPersonUpdates = 0;
     uint32_t spawnProtectionShown = 0;
-    uint32_t debris = 0;
 };
 
 const SoldierServiceCalls& GetSoldierServiceCalls();
 void ResetSoldierServiceCalls();
 
-// The shared sound of a weapon cycle that finds no other weapon.
-void PlayNoWeaponSound(EntitySoldier* soldier);
 // Footsteps and landing sounds by stride.
 void UpdateSoldierFootsteps(EntitySoldier* soldier, float dt);
 // The first-person view rolls to one side (1) or the other (-1).
@@ -44,8 +42,6 @@ void UpdateFirstPersonState(EntitySoldier* soldier);
 // The view's two refusals of a first-person toggle.
 bool ViewRefusesFirstPerson(int32_t playerIndex);
 void ShowSpawnProtection(EntitySoldier* soldier, bool shown);
-// The debris of a soldier that bursts, its speeds times `force`.
-void SpawnSoldierDebris(EntitySoldier* soldier, float force);
 
 // Whole seconds of spawn protection in a network game (a game setting; 2 by default).
 int32_t GetSpawnProtectionSeconds();

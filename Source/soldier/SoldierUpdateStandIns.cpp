@@ -1,6 +1,5 @@
-// Stand-ins for what the soldier's frame calls before it is built (the no-weapon sound, footsteps, damage over time,
-// recharge, first-person view and model, debris, the use step): each records the call and does nothing
-// else.
+// Stand-ins for what the soldier's frame calls before it is built (footsteps, damage over time, recharge,
+// first-person view and model, the use step): each records the call and does nothing else.
 #include "Source/soldier/SoldierUpdateServices.h"
 
 #include "Source/soldier/EntitySoldier.h"
@@ -14,7 +13,6 @@ SoldierServiceCalls s_calls;
 const SoldierServiceCalls& GetSoldierServiceCalls() { return s_calls; }
 void ResetSoldierServiceCalls() { s_calls = SoldierServiceCalls(); }
 
-void PlayNoWeaponSound(EntitySoldier*) { ++s_calls.noWeaponSounds; }
 void UpdateSoldierFootsteps(EntitySoldier*, float) { ++s_calls.footsteps; }
 void EntitySoldier::UpdateDamageOverTime(float) { ++s_calls.damageOverTime; }
 void EntitySoldier::UpdateRecharge(float) { ++s_calls.recharge; }
@@ -27,7 +25,6 @@ bool ViewRefusesFirstPerson(int32_t) { return false; }
 void ShowSpawnProtection(EntitySoldier*, bool shown) {
     if (shown) ++s_calls.spawnProtectionShown;
 }
-void SpawnSoldierDebris(EntitySoldier*, float) { ++s_calls.debris; }
 
 int32_t GetSpawnProtectionSeconds() { return 2; }
 // Nothing to use yet (vehicles, command posts and tips answer the use button later).

@@ -1,5 +1,6 @@
-// Region and path factories of the world: the region factories record what
-// they get (RedRegionFactory), the path factories make paths of their type.
+// Stand-ins for the region and path factories of the world until their
+// owners are built: the region factories record what they get
+// (RedRegionFactory), the path factories make paths of their type.
 //
 //   new DamageRegionFactory;   // "damage" regions
 //   new EntityPathFactory;     // paths of type 0x87499D36

@@ -3,16 +3,16 @@
 #include <vector>
 
 #include "CollisionWorldHelpers.h"
+#include "Source/ai/TeamUnitServices.h"
 #include "Source/collision/TreeGrid.h"
 #include "Source/control/CameraManager.h"
-#include "Source/objects/Trackable.h"
-#include "Source/ai/TeamUnitRegistry.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/GameObject.h"
+#include "Source/objects/Trackable.h"
 #include "Source/weapons/Ordnance.h"
-#include "base/NameHash.h"
 #include "Source/world/EntityTerrain.h"
 #include "Source/world/TerrainFixture.h"
+#include "base/NameHash.h"
 #include "base/ScratchStack.h"
 
 using namespace collision_test;

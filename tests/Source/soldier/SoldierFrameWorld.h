@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "SoldierWorld.h"
-#include "Source/ai/ButtonState.h"
 #include "Source/hud/PlayerHudServices.h"
+#include "Source/objects/ButtonState.h"
 #include "Source/soldier/SoldierUpdateServices.h"
 #include "Source/world/EntityTerrain.h"
 #include "base/KtlHandleRef.h"

@@ -1,13 +1,13 @@
-#include "Source/objects/ObjectEvents.h"
+#include "Source/script/ObjectEvents.h"
 
 #include <lua5.1/lua.hpp>
 
 #include "Source/objects/Character.h"
 #include "Source/objects/GameObject.h"
-#include "Source/objects/ObjectMatches.h"
-#include "Source/objects/ObjectMatchesClass.h"
-#include "Source/objects/ObjectMatchesName.h"
-#include "Source/objects/ObjectMatchesTeam.h"
+#include "Source/script/ObjectMatches.h"
+#include "Source/script/ObjectMatchesClass.h"
+#include "Source/script/ObjectMatchesName.h"
+#include "Source/script/ObjectMatchesTeam.h"
 #include "Source/script/Event.h"
 #include "Source/script/GameEventGroups.h"
 #include "Source/script/LuaNumbers.h"

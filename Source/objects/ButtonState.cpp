@@ -1,4 +1,4 @@
-#include "Source/ai/ButtonState.h"
+#include "Source/objects/ButtonState.h"
 
 #include <cmath>
 

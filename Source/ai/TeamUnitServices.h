@@ -1,4 +1,6 @@
-// The AI's team unit registry: the owners of the collision objects in play.
+// The AI's team unit registry: the owners of the collision objects in play, a
+// service of the AI to the folders below it (declarations only; the registry
+// is TeamUnitRegistry.cpp).
 //
 // The collision manager adds the owner of every object it registers and
 // removes it when the object leaves the collision lists.

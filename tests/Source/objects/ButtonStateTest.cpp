@@ -2,7 +2,7 @@
 // consumed states and the bits it leaves alone.
 #include <gtest/gtest.h>
 
-#include "Source/ai/ButtonState.h"
+#include "Source/objects/ButtonState.h"
 
 #include <cmath>
 #include <limits>

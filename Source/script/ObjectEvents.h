@@ -3,10 +3,8 @@
 // "ObjectHeadshot", "ObjectRespawn", "ObjectDelete", "TeamChange",
 // "HealthChange" and "ShieldChange". Each has the script functions
 // Release<E>, On<E>, On<E>Match, On<E>Name, On<E>Team and On<E>Class,
-// registered at mission start (RegisterObjectEvents).
-//
-//   FireObjectKill(object, &object->GetCheckedLastDamage());   // handler(object, killer index or nil)
-//   FireObjectInit(object);                                     // handler(object)
+// registered at mission start (RegisterObjectEvents). Objects raise them
+// through the face GameEventServices.h (FireObjectKill, FireObjectInit, ...).
 //
 // Handlers receive the object as a light userdata (its address), a
 // DamageOwner as the index of the character it names (nil for none), a team
@@ -17,6 +15,7 @@
 #include <cstdint>
 
 #include "Source/objects/DamageOwner.h"
+#include "Source/script/GameEventServices.h"
 
 struct lua_State;
 class GameObject;
@@ -31,19 +30,6 @@ template <>
 struct EventValue<DamageOwner> {
     static bool Push(lua_State* L, const DamageOwner* value);
 };
-
-void FireObjectCreate(GameObject* object);
-void FireObjectInit(GameObject* object);
-void FireObjectDamage(GameObject* object, DamageOwner* owner);
-void FireObjectRepair(GameObject* object, DamageOwner* repairer);
-void FireObjectHack(GameObject* object, DamageOwner* hacker);
-void FireObjectKill(GameObject* object, DamageOwner* killer);
-void FireObjectHeadshot(GameObject* object, DamageOwner* owner);
-void FireObjectRespawn(GameObject* object);
-void FireObjectDelete(GameObject* object);
-void FireTeamChange(GameObject* object, int32_t team);
-void FireHealthChange(GameObject* object, float health);
-void FireShieldChange(GameObject* object, float shield);
 
 // RegisterObjectEvents (every object event's script functions, in the current
 // Lua state) and EmptyObjectEvents (every registration and filter released at

@@ -1,0 +1,51 @@
+#include "Source/control/CameraServices.h"
+
+#include "Source/control/CameraManager.h"
+#include "Source/control/ChaseCamera.h"
+
+int GetCameraViewCount() {
+    const CameraManager* cameras = GetCameraManager();
+    return cameras != nullptr ? cameras->GetViewCount() : 0;
+}
+
+int GetCurrentCameraView() {
+    const CameraManager* cameras = GetCameraManager();
+    return cameras != nullptr ? cameras->GetCurrentViewIndex() : 0;
+}
+
+bool GetCameraNearDistance(int view, float* out) {
+    const CameraManager* cameras = GetCameraManager();
+    if (cameras == nullptr) return false;
+    *out = cameras->GetNearDistance(view);
+    return true;
+}
+
+bool GetCameraViewPosition(int view, Vector3* out) {
+    const CameraManager* cameras = GetCameraManager();
+    return cameras != nullptr && cameras->GetViewPosition(view, out);
+}
+
+float SmoothCameraDistance(int view, float value, float step) {
+    CameraManager* cameras = GetCameraManager();
+    return cameras != nullptr ? cameras->SmoothDistance(view, value, step) : value;
+}
+
+void SetCameraViewTarget(Trackable* trackable, int view) {
+    if (CameraManager* cameras = GetCameraManager()) cameras->SetViewTarget(trackable, view);
+}
+
+void SetCameraViewTargetBlended(Trackable* trackable, int view, Character* killer) {
+    if (CameraManager* cameras = GetCameraManager()) cameras->SetViewTargetBlended(trackable, view, killer);
+}
+
+void DropCameraTrackable(const Trackable* trackable) {
+    if (CameraManager* cameras = GetCameraManager()) cameras->DropTrackable(trackable);
+}
+
+void RestartCameraBlendsOf(const Trackable* target) {
+    CameraManager* cameras = GetCameraManager();
+    if (cameras == nullptr) return;
+    for (int view = 0; view < cameras->GetViewCount(); ++view)
+        if (ChaseCamera* chase = cameras->GetChaseCamera(view); chase != nullptr && chase->GetTarget() == target)
+            chase->RestartBlend();
+}

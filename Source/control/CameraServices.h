@@ -1,0 +1,36 @@
+// What the game's objects ask of the mission's cameras, which the camera
+// manager (CameraManager.h) owns: the number of views, the view being drawn
+// or updated, a view's near distance and eye, the smoothing of a chase
+// distance, the target of a view's chase camera, and the chase cameras that
+// follow a target. Without a camera manager (tests, tools) each call answers
+// as its line says and changes nothing.
+//
+//   if (GetCameraViewCount() == 2) tilt *= kSplitScreenTilt;
+//   SetCameraViewTarget(trackable, localPlayer);     // that view's chase camera follows it
+//   DropCameraTrackable(trackable);                  // a trackable going away
+//
+// Main thread only.
+#pragma once
+
+#include "platform/d3d9/D3DXMath.h"
+
+class Character;
+class Trackable;
+
+// Views of the camera manager; 0 without one.
+int GetCameraViewCount();
+// The view being drawn or updated; 0 without a camera manager.
+int GetCurrentCameraView();
+// The near distance of view `view`; false without a camera manager.
+bool GetCameraNearDistance(int view, float* out);
+// The eye of view `view`; false without a camera manager or that view.
+bool GetCameraViewPosition(int view, Vector3* out);
+// The chase distance `value` smoothed over `step` seconds; `value` without a camera manager.
+float SmoothCameraDistance(int view, float value, float step);
+// View `view`'s chase camera follows the trackable (blended: from the killer's view).
+void SetCameraViewTarget(Trackable* trackable, int view);
+void SetCameraViewTargetBlended(Trackable* trackable, int view, Character* killer);
+// The cameras forget a trackable that goes away.
+void DropCameraTrackable(const Trackable* trackable);
+// Every view's chase camera that follows the target starts its blend again.
+void RestartCameraBlendsOf(const Trackable* target);
