@@ -5,7 +5,6 @@
 #include "Source/collision/CollisionObject.h"
 #include "Source/collision/CollisionTerrain.h"
 #include "Source/collision/TreeGrid.h"
-#include "Source/world/RedRegion.h"
 
 namespace {
 
@@ -94,7 +93,7 @@ bool GatherVisit(TreeGridObject* entry, TreeGridContext* context, float*) {
         break;
     }
     case GatherRule::Region:
-        if (owner == nullptr || !g->region->IntersectsSphere(o->GetBoundCenter(), o->GetBoundRadius())) return true;
+        if (owner == nullptr || !RegionIntersectsSphere(*g->region, o->GetBoundCenter(), o->GetBoundRadius())) return true;
         break;
     case GatherRule::Box: break;   // foliage owners, normally none, are stored as they are
     case GatherRule::Corridor:
@@ -220,9 +219,10 @@ int CollisionGatherInRegion(const RedRegion& region, GameObject** out, int capac
     g.capacity = capacity;
     g.rule = GatherRule::Region;
     g.region = &region;
-    const float radius = region.GetRadius();
+    Vector3 c;
+    float radius = 0.0f;
+    GetRegionBoundingSphere(region, &c, &radius);
     const Vector3 r(radius, radius, radius);
-    const Vector3 c = region.GetCentre();
     WalkBox(m, c - r, c + r, &GatherVisit, &g);
     return g.count;
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Source/collision/CollisionPrimitive.h"
-#include "Source/world/TerrainHeightField.h"
+#include "Source/collision/CollisionTerrain.h"
 
 namespace {
 constexpr float kEpsilon = 1.0e-4f;

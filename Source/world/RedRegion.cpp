@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Graphics/scene/RedCamera.h"
+#include "Source/collision/CollisionTerrain.h"
 
 namespace {
 
@@ -214,6 +215,15 @@ bool RedRegion::IntersectsSphere(const Vector3& c, float r) const {
     }
     default: return false;
     }
+}
+
+void GetRegionBoundingSphere(const RedRegion& region, Vector3* centre, float* radius) {
+    *centre = region.GetCentre();
+    *radius = region.GetRadius();
+}
+
+bool RegionIntersectsSphere(const RedRegion& region, const Vector3& centre, float radius) {
+    return region.IntersectsSphere(centre, radius);
 }
 
 bool RedRegion::IntersectsBox(const Vector3& c, const Vector3& e) const {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "Source/collision/CollisionTerrain.h"
 #include "platform/d3d9/D3DXMath.h"
 
 class FileChunk;
@@ -139,10 +140,7 @@ private:
 };
 
 float GetTerrainHeightRaw(float x, float z);
-// The raw height, or -300 when (x, raw height, z) lies in a cut.
-float GetTerrainHeight(float x, float z);
-// Unit normal of the triangle under (x, z), facing up; (0, 1, 0) without terrain.
-Vector3* GetTerrainNormal(Vector3* out, float x, float z);
+// GetTerrainHeight and GetTerrainNormal: Source/collision/CollisionTerrain.h.
 // Bilinear ground light 0..1 (1 without a light map).
 float GetTerrainLight(float x, float z);
 // Light byte of the nearest grid point / 255, the point clamped to the grid.
