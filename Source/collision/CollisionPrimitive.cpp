@@ -178,7 +178,7 @@ bool CollisionPrimitive::CollideWithSphere(const Vector3& centreA, float radiusA
     case COLLISION_PRIMITIVE_BOX:
         return BoxSphereContact(matrixB, centreA, extentX_, height_, extentZ_, radiusA, normal, depth);
     case COLLISION_PRIMITIVE_UPRIGHT_CYLINDER:
-        return CylinderSphereContact(UprightMatrix(Position(matrixB)), centreA, radius_, height_ * 0.5f, radiusA,
+        return CylinderSphereContact(At(Position(matrixB)), centreA, radius_, height_ * 0.5f, radiusA,
                                      normal, depth);
     case COLLISION_PRIMITIVE_ORIENTED_CYLINDER:
         return CylinderSphereContact(matrixB, centreA, radius_, height_ * 0.5f, radiusA, normal, depth);
@@ -197,7 +197,7 @@ bool CollisionPrimitive::CollideWithBox(const Matrix4& matrixA, const Vector3& h
     case COLLISION_PRIMITIVE_BOX:
         return BoxBoxContact(matrixA, halfExtentsA, matrixB, Vector3(extentX_, height_, extentZ_), normal, depth);
     case COLLISION_PRIMITIVE_UPRIGHT_CYLINDER:
-        return BoxCylinderContact(matrixA, halfExtentsA, UprightMatrix(Position(matrixB)), radius_, height_ * 0.5f,
+        return BoxCylinderContact(matrixA, halfExtentsA, At(Position(matrixB)), radius_, height_ * 0.5f,
                                   normal, depth);
     case COLLISION_PRIMITIVE_ORIENTED_CYLINDER:
         return BoxCylinderContact(matrixA, halfExtentsA, matrixB, radius_, height_ * 0.5f, normal, depth);
@@ -209,7 +209,7 @@ bool CollisionPrimitive::CollideWithBox(const Matrix4& matrixA, const Vector3& h
 bool CollisionPrimitive::CollideWithUprightCylinder(const Vector3& centreA, float radiusA, float heightA,
                                                     const Matrix4& matrixB, Vector3& normal, float& depth) const
 {
-    const Matrix4 uprightA = UprightMatrix(centreA);
+    const Matrix4 uprightA = At(centreA);
     switch (kind_) {
     case COLLISION_PRIMITIVE_SPHERE:
         return SphereCylinderContact(uprightA, Position(matrixB), radiusA, heightA * 0.5f, radius_, normal, depth);
@@ -236,7 +236,7 @@ bool CollisionPrimitive::CollideWithOrientedCylinder(const Matrix4& matrixA, flo
         return CylinderBoxContact(matrixA, radiusA, heightA * 0.5f, matrixB, Vector3(extentX_, height_, extentZ_),
                                   normal, depth);
     case COLLISION_PRIMITIVE_UPRIGHT_CYLINDER:
-        return CylinderCylinderContact(matrixA, radiusA, heightA * 0.5f, UprightMatrix(Position(matrixB)), radius_,
+        return CylinderCylinderContact(matrixA, radiusA, heightA * 0.5f, At(Position(matrixB)), radius_,
                                        height_ * 0.5f, normal, depth);
     case COLLISION_PRIMITIVE_ORIENTED_CYLINDER:
         return CylinderCylinderContact(matrixA, radiusA, heightA * 0.5f, matrixB, radius_, height_ * 0.5f, normal,

@@ -1,6 +1,7 @@
 // Matrix-row helpers of the primitive tests (private to collision/): the rows
 // of a row-major rigid Matrix4, moves between world and row axes, finiteness.
-// Vector arithmetic itself uses the operators and functions of D3DXMath.h.
+// Vector arithmetic itself uses the operators and functions of D3DXMath.h
+// (a rigid matrix at a position without a turn: At).
 #pragma once
 
 #include <cmath>
@@ -25,19 +26,6 @@ inline Vector3 ToWorld(const Matrix4& m, const Vector3& v)
     Vector3 out;
     D3DXVec3TransformNormal(&out, &v, &m);
     return out;
-}
-
-// Identity rotation at a position.
-inline Matrix4 UprightMatrix(const Vector3& position)
-{
-    Matrix4 m;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) m.m[r][c] = r == c ? 1.0f : 0.0f;
-    }
-    m.m[3][0] = position.x;
-    m.m[3][1] = position.y;
-    m.m[3][2] = position.z;
-    return m;
 }
 
 inline bool IsFinite(float v) { return std::isfinite(v); }

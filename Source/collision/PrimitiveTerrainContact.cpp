@@ -8,12 +8,6 @@
 namespace {
 constexpr float kEpsilon = 1.0e-4f;
 
-float Dot(const Vector3& a, const Vector3& b) { return D3DXVec3Dot(&a, &b); }
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-    Vector3 out;
-    D3DXVec3Cross(&out, &a, &b);
-    return out;
-}
 float DepthAt(const Vector3& low, const Vector3& centre, float s) {
     return GetTerrainHeight(low.x, low.z) - centre.y + s;
 }

@@ -34,7 +34,6 @@
 
 namespace {
 
-using soldier_detail::At;
 
 CappedPool s_pool("EntitySoldier", sizeof(EntitySoldier));
 
@@ -540,7 +539,7 @@ void EntitySoldier::SetPosition(const Vector3& position) {
 
 void EntitySoldier::FollowMatrix() {
     UpdateBounds();   // the collision centre and box by posture
-    RedSceneObject::SetCenter(soldier_detail::Transform(GetGeometryBounds(GetGeometry()).centre, matrix_));
+    RedSceneObject::SetCenter(Transform(GetGeometryBounds(GetGeometry()).centre, matrix_));
 }
 
 FoleyFXSoldier* EntitySoldier::GetSoldierFoley() const {

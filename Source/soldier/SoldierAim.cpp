@@ -21,8 +21,6 @@
 
 namespace {
 
-using soldier_detail::Normalized;
-using soldier_detail::Transform;
 
 // Rows stand, crouch, prone: eye offset (right, up, forward) and muzzle offset (a, b, c).
 constexpr float kEyeOffsets[3][3] = {{0.06f, 1.7f, 0.0f}, {-0.1f, 1.2f, 0.0f}, {0.06f, 0.6f, 0.4f}};

@@ -18,8 +18,6 @@
 
 namespace {
 
-using soldier_detail::At;
-using soldier_detail::Transform;
 
 constexpr float kPi = 3.14159265f;
 

@@ -25,9 +25,6 @@
 
 namespace {
 
-using soldier_detail::Cross;
-using soldier_detail::Dot;
-using soldier_detail::Normalized;
 
 struct PostureBox {
     float halfWidth;

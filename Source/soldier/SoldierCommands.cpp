@@ -15,7 +15,6 @@
 
 namespace {
 
-using soldier_detail::Normalized;
 
 constexpr uint8_t kHeavyLock = 0x20;
 

@@ -27,10 +27,7 @@
 
 namespace {
 
-using soldier_detail::Cross;
-using soldier_detail::Dot;
 using soldier_detail::Finite;
-using soldier_detail::Normalized;
 
 constexpr float kPi = 3.14159265f;
 constexpr float kMaxAirTumbleRate = 18.849556f;   // 6 pi

@@ -20,7 +20,6 @@ constexpr uint32_t kTypePlane = 0xcccb0055u;
 
 constexpr float kAxisThreshold = 0.02f;
 
-float Dot(const Vector3& a, const Vector3& b) { return D3DXVec3Dot(&a, &b); }
 float Sq(float v) { return v * v; }
 float Comp(const Vector3& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
 

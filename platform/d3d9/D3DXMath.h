@@ -7,6 +7,8 @@
 //   D3DXMatrixMultiply(&world, &rot, &world);     // rotate, then translate
 //   Vector3 p(1, 0, 0), q;
 //   D3DXVec3TransformCoord(&q, &p, &world);
+//   Vector3 n = Normalized(Cross(a, b));          // value-returning forms: Dot, Cross,
+//   Vector3 r = Transform(p, world);              // Normalized, Transform, At
 //
 // Matrix4 is row-major 4x4 used with row vectors, so A * B applies A first.
 // Quaternion is (x, y, z, w), identity (0, 0, 0, 1); D3DXQuaternionMultiply(q1, q2)
@@ -120,6 +122,26 @@ Vector3* D3DXVec3TransformNormal(Vector3* out, const Vector3* v, const Matrix4* 
 // (x, y, z, 1) * M, all four components.
 Vector4* D3DXVec3Transform(Vector4* out, const Vector3* v, const Matrix4* m);
 
+// Value-returning forms beside the operators.
+inline float Dot(const Vector3& a, const Vector3& b) { return D3DXVec3Dot(&a, &b); }
+inline Vector3 Cross(const Vector3& a, const Vector3& b) {
+    Vector3 r;
+    D3DXVec3Cross(&r, &a, &b);
+    return r;
+}
+// A zero vector stays zero.
+inline Vector3 Normalized(const Vector3& v) {
+    Vector3 r;
+    D3DXVec3Normalize(&r, &v);
+    return r;
+}
+// The point p through m (with the translation).
+inline Vector3 Transform(const Vector3& p, const Matrix4& m) {
+    Vector3 r;
+    D3DXVec3TransformCoord(&r, &p, &m);
+    return r;
+}
+
 // Vector4
 float D3DXVec4Dot(const Vector4* a, const Vector4* b);
 float D3DXVec4Length(const Vector4* v);
@@ -135,6 +157,12 @@ float D3DXMatrixDeterminant(const Matrix4* m);
 // is stored in *determinant when given.
 Matrix4* D3DXMatrixInverse(Matrix4* out, float* determinant, const Matrix4* m);
 Matrix4* D3DXMatrixTranslation(Matrix4* out, float x, float y, float z);
+// No turn, at p (the value-returning form of D3DXMatrixTranslation).
+inline Matrix4 At(const Vector3& p) {
+    Matrix4 m;
+    D3DXMatrixTranslation(&m, p.x, p.y, p.z);
+    return m;
+}
 Matrix4* D3DXMatrixScaling(Matrix4* out, float sx, float sy, float sz);
 Matrix4* D3DXMatrixRotationX(Matrix4* out, float angle);
 Matrix4* D3DXMatrixRotationY(Matrix4* out, float angle);

@@ -16,12 +16,6 @@
 
 namespace collision_test {
 
-inline Matrix4 At(const Vector3& p) {
-    Matrix4 m = Matrix4::Identity();
-    m.Row(3) = p;
-    return m;
-}
-
 inline std::unique_ptr<CollisionModel> SphereModel(float radius) {
     auto model = std::make_unique<CollisionModel>();
     CollisionPrimitive p;

@@ -362,8 +362,8 @@ TEST_F(SoldierFrame, ASeatWithTheSeatAimMarkAimsForItsRider) {
     ControllableClass marked, plain;
     ASSERT_TRUE(marked.SetProperty(ControllableClass::kPropFlagE, "1"));
     TestControllable seat(&marked), turret(&marked), bench(&plain);
-    const Vector3 seatAim = soldier_detail::Normalized(Vector3(1, 0.2f, 0));
-    const Vector3 turretAim = soldier_detail::Normalized(Vector3(-1, 0, 1));
+    const Vector3 seatAim = Normalized(Vector3(1, 0.2f, 0));
+    const Vector3 turretAim = Normalized(Vector3(-1, 0, 1));
     seat.SetAim(Vector3(0, 0, 0), seatAim);
     turret.SetAim(Vector3(0, 0, 0), turretAim);
     bench.SetAim(Vector3(0, 0, 0), seatAim);

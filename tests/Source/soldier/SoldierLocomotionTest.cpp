@@ -23,7 +23,6 @@ using namespace soldier_test;
 
 class LocomotionTest : public SoldierWorld {};
 
-float Dot(const Vector3& a, const Vector3& b) { return D3DXVec3Dot(&a, &b); }
 
 TEST_F(LocomotionTest, FullForwardStickOnFlatGroundReachesMaxSpeedIn4FramesAndGoes8567In30) {
     ASSERT_TRUE(LoadFlatTerrain(0.0f));
