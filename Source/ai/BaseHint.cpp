@@ -4,11 +4,12 @@
 #include <new>
 
 #include "base/MemoryPool.h"
+#include "base/NameHash.h"
 
 namespace {
 
-constexpr uint32_t kHintTypes[] = {0x300CA0D0u, 0x310CA263u, 0x320CA3F6u, 0x330CA589u,
-                                   0x340CA71Cu, 0x350CA8AFu, 0x370CABD5u, 0x3D0CB547u};
+constexpr uint32_t kHintTypes[] = {HashName("5"), HashName("4"), HashName("7"), HashName("6"),
+                                   HashName("1"), HashName("0"), HashName("2"), HashName("8")};
 
 static_assert(sizeof(BaseHint) <= 64, "a hint node fits a BaseHint pool element");
 

@@ -46,14 +46,14 @@ constexpr OptionShape kOtherOptions[] = {
     {HashName("randomize"), ArgKind::None},   {HashName("skill"), ArgKind::One},
     {HashName("spawn"), ArgKind::One},        {HashName("Team"), ArgKind::One},
     {HashName("tps"), ArgKind::One},          {HashName("voicemode"), ArgKind::One},
-    {0x02049853u, ArgKind::One}, {0x1503F968u, ArgKind::One},
+    {HashName("jitter"), ArgKind::One}, {0x1503F968u, ArgKind::One},
     {0x1DEBAE35u, ArgKind::One}, {0xA563005Au, ArgKind::One}, {0x202DB217u, ArgKind::One},
-    {0x378F32DDu, ArgKind::One}, {0x3EC8DA95u, ArgKind::One}, {0x5D62BEB3u, ArgKind::One},
+    {HashName("throttle"), ArgKind::One}, {0x3EC8DA95u, ArgKind::One}, {0x5D62BEB3u, ArgKind::One},
     {0x70EA3B55u, ArgKind::One}, {0x8A8753C7u, ArgKind::One},
     {0xE91814A3u, ArgKind::One}, {0x90B89FFAu, ArgKind::One}, {0x98BF5C17u, ArgKind::One},
     {0xECD7701Eu, ArgKind::One}, {0xAC16C90Cu, ArgKind::One}, {0xBA0ECD59u, ArgKind::One},
     {0xD5C0B6F5u, ArgKind::One}, {0xE0EBCA12u, ArgKind::One},
-    {0xE7347B1Au, ArgKind::One}, {0xF2FB8359u, ArgKind::One}, {0xF546DAFEu, ArgKind::One},
+    {HashName("loss"), ArgKind::One}, {HashName("latency"), ArgKind::One}, {0xF546DAFEu, ArgKind::One},
 };
 
 // Options whose argument marks a join from the command line.
@@ -190,12 +190,12 @@ void CommandLineApply(int count, const char* const* args) {
             case 0x7AC8BB2Bu:  // "fixedrate"
                 o.fixedFrameRate = static_cast<float>(std::atof(next()));
                 break;
-            case 0x1D215C8Fu: {  // "resolution"
+            case HashName("resolution"): {
                 o.windowWidth = std::atoi(next());
                 o.windowHeight = std::atoi(next());
                 break;
             }
-            case 0x8463E1A0u:
+            case HashName("install"):
                 o.enumerateHardware = true;
                 break;
             case 0x6363D774u:

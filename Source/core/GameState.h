@@ -13,15 +13,17 @@
 
 #include <cstdint>
 
+#include "base/NameHash.h"
+
 class GameClock;
 
 namespace GameState {
 
 class State;
 
-constexpr uint32_t kShellId = 0x11E1FC01u;     // "shell"
-constexpr uint32_t kMissionId = 0x8FF60339u;   // "mission"
-constexpr uint32_t kPlayId = 0xC2CBD863u;      // "play"
+constexpr uint32_t kShellId = HashName("shell");
+constexpr uint32_t kMissionId = HashName("mission");
+constexpr uint32_t kPlayId = HashName("play");
 
 // Load kinds of Load / Unload.
 constexpr int kLoadShell = 0;
@@ -55,7 +57,7 @@ GameClock* GetRealClock();
 // Both frame timers take their clocks' current totals (the next step is 0).
 void ResetFrameTimers();
 // The sound bus the shell and mission fade in and out.
-constexpr uint32_t kFadeBusId = 0x985C8F54u;
+constexpr uint32_t kFadeBusId = HashName("ingame");
 // Fades that bus (when present) to `level` over one second and steps the
 // master bus at once; shell and mission entry.
 void FadeSoundBusOnEntry(float level);

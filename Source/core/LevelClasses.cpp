@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t kGodrayLabel = 0xBA5B0537u;
+constexpr uint32_t kGodrayLabel = HashName("godray");
 
 // Class and factory objects live in the current heap, whose memory the next
 // load discards whole: they are never deleted one by one.

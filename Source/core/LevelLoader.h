@@ -21,12 +21,14 @@
 
 #include <cstdint>
 
+#include "base/NameHash.h"
+
 class FileChunk;
 class FileStream;
 class KtlMemChunk;
 
 // The single section hash that selects every section.
-constexpr uint32_t kAllLevelSections = 0x2F0C9F3Du;
+constexpr uint32_t kAllLevelSections = HashName("*");
 
 // Reader of a top-level chunk, given the opened chunk (stream at its data
 // start) and the context (the level path, or "Memory File").

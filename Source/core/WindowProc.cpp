@@ -14,13 +14,14 @@
 #include "Source/core/StartupOptions.h"
 #include "Source/hud/LoadDisplay.h"
 #include "Source/shell/PauseMenu.h"
+#include "base/NameHash.h"
 #include "sound/SoundServices.h"
 
 namespace {
 
 bool s_closing = false;
 bool s_signalCloseDeferred = false;
-constexpr uint32_t kMouseCursorTexture = 0xA2BB0616u;  // "mousecursor"
+constexpr uint32_t kMouseCursorTexture = HashName("mousecursor");
 
 void ReleaseFirstMouse() {
     RedMouse* mouse = GetMouseDevice(0);

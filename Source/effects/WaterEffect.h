@@ -10,11 +10,12 @@
 
 #include <cstdint>
 
+#include "base/NameHash.h"
 #include "platform/d3d9/D3DXMath.h"
 
 class WaterEffect {
 public:
-    static constexpr uint32_t kNameHash = 0x49C69A10u;   // "Water"
+    static constexpr uint32_t kNameHash = HashName("Water");
     static constexpr int kMaxSplashes = 200;
 
     // A splash of the effect class (name hash) at the position, facing (0, 0, 1).

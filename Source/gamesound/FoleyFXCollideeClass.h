@@ -6,11 +6,13 @@
 
 #include <cstdint>
 
+#include "base/NameHash.h"
+
 class FoleyFXGroup;
 
 class FoleyFXCollideeClass {
 public:
-    static constexpr uint32_t kPropGroup = 0xA1C9CBC5u;
+    static constexpr uint32_t kPropGroup = HashName("FoleyFXGroup");
 
     FoleyFXCollideeClass() = default;
     explicit FoleyFXCollideeClass(const FoleyFXCollideeClass* base) : group_(base != nullptr ? base->group_ : nullptr) {}

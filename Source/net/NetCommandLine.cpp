@@ -11,9 +11,9 @@ namespace {
 
 constexpr uint32_t kBandwidth = HashName("bandwidth");
 constexpr uint32_t kTps = HashName("tps");
-constexpr uint32_t kJitter = 0x02049853u;
-constexpr uint32_t kLoss = 0xE7347B1Au;
-constexpr uint32_t kLatency = 0xF2FB8359u;
+constexpr uint32_t kJitter = HashName("jitter");
+constexpr uint32_t kLoss = HashName("loss");
+constexpr uint32_t kLatency = HashName("latency");
 constexpr uint32_t kSimulatorOff = 0x718E7AD4u;
 constexpr uint32_t kRawFloats = 0x124E8FBBu;
 constexpr uint32_t kSeparateHostWorldOn = 0x2264B8EDu;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "base/NameHash.h"
 #include "platform/d3d9/D3DXMath.h"
 
 class BoneMatrixTable;
@@ -51,8 +52,8 @@ public:
     static constexpr uint32_t kPropAimerFlag2 = 0x83192029u;
 
     // Value words of the fall mode and the control kind.
-    static constexpr uint32_t kFallWordNone = 0xBFF162E2u;
-    static constexpr uint32_t kKindWordSeat = 0x71CD882Fu;
+    static constexpr uint32_t kFallWordNone = HashName("fly");
+    static constexpr uint32_t kKindWordSeat = HashName("vehicle");
     static constexpr uint32_t kKindWordContainer = 0x1FE70361u;
 
     ControllableClass() = default;

@@ -3,10 +3,11 @@
 #include <cstdio>
 
 #include "base/Log.h"
+#include "base/NameHash.h"
 
 namespace {
 
-constexpr uint32_t kMaximumProperty = 0x97105D6Au;
+constexpr uint32_t kMaximumProperty = HashName("EnergyBar");
 constexpr uint32_t kThresholdFractionProperty = 0x5621511Eu;   // "HeatThreshold"
 constexpr uint32_t kThresholdProperty = 0xA733FBF5u;
 constexpr uint32_t kThresholdPropertyAlias = 0xF03FFABBu;

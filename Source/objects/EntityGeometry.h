@@ -17,6 +17,7 @@
 #include "Source/collision/CollisionObject.h"
 #include "Source/objects/EntityDesc.h"
 #include "Source/objects/EntityEx.h"
+#include "base/NameHash.h"
 #include "platform/d3d9/D3DXMath.h"
 
 class AttachedEffects;
@@ -31,7 +32,7 @@ class EntityGeometry : public EntityEx, public CollisionObject, public RedSceneO
 public:
     static constexpr uint32_t kInstRenderDistance = 0x235BAA54u;
     static constexpr uint32_t kInstGeometry = 0x47C86B4Au;
-    static constexpr uint32_t kInstInScene = 0x6CA8A6D1u;
+    static constexpr uint32_t kInstInScene = HashName("IsVisible");
     static constexpr uint32_t kInstCollision = 0xBC85E3BEu;
 
     // `sceneOwner` is handed to the scene object (null: this object).

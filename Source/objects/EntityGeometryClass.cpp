@@ -335,8 +335,8 @@ bool EntityGeometryClass::SetChunkProperty(uint32_t nameHash, const char* value,
         case kPropChunkName: d.nameHash = HashName(value); return true;
         case kPropChunkPhysics: {
             const uint32_t h = HashName(value);
-            d.physicsMode = h == HashName("full") ? 0 : h == HashName("static") ? 2 : h == 0x2648CD55u ? 3
-                          : h == 0x493EA232u ? 4 : 1;
+            d.physicsMode = h == HashName("full") ? 0 : h == HashName("static") ? 2 : h == HashName("leaf") ? 3
+                          : h == HashName("cockpit") ? 4 : 1;
             return true;
         }
         case kPropChunkVectorA: return ParsePropertyVector(value, &d.vectorA);

@@ -21,6 +21,7 @@
 #include "Source/gamesound/FoleyFXCollideeClass.h"
 #include "Source/gamesound/FoleyFXColliderClass.h"
 #include "Source/objects/EntityClass.h"
+#include "base/NameHash.h"
 #include "platform/d3d9/D3DXMath.h"
 
 struct AttachedEffectsDef;
@@ -35,7 +36,7 @@ public:
     static constexpr int kMaxPartMultipliers = 10;
 
     static constexpr uint32_t kPropGeometry = 0x47C86B4Au;
-    static constexpr uint32_t kPropLighting = 0x827EB1C9u;
+    static constexpr uint32_t kPropLighting = HashName("Lighting");
     static constexpr uint32_t kPropRenderDistance = 0x235BAA54u;
     static constexpr uint32_t kPropValueM = 0x2C88F5BDu;
     static constexpr uint32_t kPropModelFlag0 = 0x6D8FE606u;

@@ -334,7 +334,8 @@ int32_t ParseVehicleType(const char* text) {
     static const struct {
         uint32_t hash;
         int32_t type;
-    } kTypes[] = {{0xC322AD05u, 0}, {0x119F9D40u, 3}, {0x79610F82u, 4}, {0xD32F6312u, 5}, {0xE5264E25u, 6}, {0x2078F3ADu, 8}};
+    } kTypes[] = {{HashName("scout"), 0},     {HashName("heavy"), 3}, {HashName("fighter"), 4},
+                  {HashName("transport"), 5}, {0xE5264E25u, 6},       {0x2078F3ADu, 8}};
     for (const auto& t : kTypes)
         if (t.hash == h) return t.type;
     return 9;

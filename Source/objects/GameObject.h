@@ -28,6 +28,7 @@
 #include "base/KtlHandleRef.h"
 #include "base/KtlHandled.h"
 #include "base/KtlList.h"
+#include "base/NameHash.h"
 
 class BitStream;
 class Controllable;
@@ -49,10 +50,10 @@ public:
     static constexpr uint32_t kInstHealthRegen = 0x3F9AB262u;
     static constexpr uint32_t kInstMaxShield = 0xDA3491BCu;
     static constexpr uint32_t kInstShieldRegen = 0xBAD94C15u;
-    static constexpr uint32_t kInstEffectTimer = 0x1C1694FAu;
+    static constexpr uint32_t kInstEffectTimer = HashName("disableTime");
     static constexpr uint32_t kInstHealth = 0xF2BF9D5Fu;
     static constexpr uint32_t kInstShield = 0xCBBAFA80u;
-    static constexpr uint32_t kInstTeam = 0xA2FD7D0Cu;
+    static constexpr uint32_t kInstTeam = HashName("Team");
     static constexpr uint32_t kInstDisguise = 0x52A9EF0Fu;
     static constexpr uint32_t kInstActive = 0xB54CDD84u;
 

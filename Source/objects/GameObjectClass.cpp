@@ -27,10 +27,10 @@ int32_t ParseTargetCategory(const char* text) {
 bool ParseCategoryKeyword(const char* text, int32_t* out) {
     const uint32_t h = HashName(text);
     int32_t v = -1;
-    if (h == 0xD397B280u) v = 0;
+    if (h == HashName("person")) v = 0;
     else if (h == 0xC238E05Du) v = 1;
     else if (h == 0xEDDB2A39u) v = 2;
-    else if (h == 0x71CD882Fu) v = 3;
+    else if (h == HashName("vehicle")) v = 3;
     else if (h == HashName("building")) v = 4;
     else if (h == HashName("mine")) v = 7;
     if (v < 0) return false;

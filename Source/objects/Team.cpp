@@ -125,7 +125,7 @@ Team* Team::GetByIndex(int32_t index) { return ValidTeam(index) ? s_teams[index]
 int32_t ParseSideName(const char* keyword) {
     switch (HashName(keyword)) {
         case HashName("neu"):
-        case 0x8C4B1AD8u:
+        case HashName("neutral"):
             return 0;
         case HashName("oru"):
         case HashName("orusene"):

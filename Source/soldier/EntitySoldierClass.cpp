@@ -58,22 +58,22 @@ int StateMode(uint32_t word) {
     case HashName("sprint"): return 3;
     case HashName("jump"): return 4;
     case HashName("roll"): return 5;
-    case 0xd7e330f4u: return 6;
-    case 0x4c009bc2u: return 7;
+    case HashName("jet"): return 6;
+    case HashName("tumble"): return 7;
     default: return -1;
     }
 }
 
 int32_t RoleOf(uint32_t word) {
     switch (word) {
-    case 0xc322ad05u: return 0;
+    case HashName("scout"): return 0;
     case 0xb0143be7u:
-    case 0x66557e0cu: return 1;
+    case HashName("assault"): return 1;
     case HashName("support"):
     case HashName("repair"):
-    case 0xd940d530u: return 2;
-    case 0x10066ae1u: return 3;
-    case 0xdf625f90u: return 4;
+    case HashName("special"): return 2;
+    case HashName("pilot"): return 3;
+    case HashName("trooper"): return 4;
     default: return 5;
     }
 }
@@ -109,14 +109,14 @@ int SlotOf(uint32_t hash, const uint32_t (&table)[5], int32_t current) {
     return table[4] == hash ? current : -1;
 }
 
-constexpr uint32_t kChannelProps[5] = {0x2afc405bu, 0x2bfc41eeu, 0x2cfc4381u, 0x2dfc4514u, 0x16472328u};
-constexpr uint32_t kAmmoProps[5] = {0x9e84bc86u, 0x9d84baf3u, 0x9c84b960u, 0xa384c465u, 0xdc19bd13u};
+constexpr uint32_t kChannelProps[5] = {0x2afc405bu, 0x2bfc41eeu, 0x2cfc4381u, 0x2dfc4514u, HashName("WeaponChannel")};
+constexpr uint32_t kAmmoProps[5] = {0x9e84bc86u, 0x9d84baf3u, 0x9c84b960u, 0xa384c465u, HashName("WeaponAmmo")};
 constexpr uint32_t kShareAmmoProps[5] = {0xec868761u, 0xe98682a8u, 0xea86843bu, 0xef868c1au, 0x8585bb8au};
 constexpr uint32_t kShareHeatProps[5] = {0xf9d1e755u, 0xf6d1e29cu, 0xf7d1e42fu, 0xf4d1df76u, 0x9455a446u};
 constexpr uint32_t kEffectNameProps[8] = {0x68c9c2d9u, 0x8d8743f9u, 0x80a20ae3u, 0x32839537u,
                                           0x5b84df23u, 0x8b003201u, 0x1f3fea32u, 0x9b485275u};
 constexpr uint32_t kSoundProps[7] = {0x399ee477u, 0xc007b675u, 0xeb6089a1u, 0x94353bf8u,
-                                     0x130971aeu, 0xd3c54780u, 0x4ee58508u};
+                                     0x130971aeu, 0xd3c54780u, HashName("chargeSound")};
 constexpr uint32_t kHeroSoundProps[4] = {0x4ac2b220u, 0xe4dee4eeu, 0xd3a93472u, 0xef9e29f7u};
 
 void SetAim(CameraSettings& s, const Vector3& first, const Vector3& second, const Vector3& third, float limits,
@@ -353,10 +353,10 @@ bool EntitySoldierClass::SetOwnProperty(uint32_t h, const char* value, bool* han
     float f = 0.0f;
     int32_t d = 0;
     switch (h) {
-    case 0x2fa0ba9du:
+    case HashName("Acceleration"):
     case 0x9f8a0040u: return Float(value, &Acceleration);
-    case 0x86df0364u: return Float(value, &MaxSpeed);
-    case 0x3437a33du: return Float(value, &MaxStrafeSpeed);
+    case HashName("MaxSpeed"): return Float(value, &MaxSpeed);
+    case HashName("MaxStrafeSpeed"): return Float(value, &MaxStrafeSpeed);
     case 0x5433f589u: return Float(value, &MaxTurnRate);
     case 0xb5534be0u: return Float(value, &TurnRate);
     case 0x3403b139u: {
@@ -373,7 +373,7 @@ bool EntitySoldierClass::SetOwnProperty(uint32_t h, const char* value, bool* han
         return true;
     case 0x8ef41ef6u: return Float(value, &JumpForwardBoost);
     case 0x32505412u: return Float(value, &JumpSideBoost);
-    case 0x07ff90dau: return Float(value, &RollSpeed);
+    case HashName("rollSpeedFactor"): return Float(value, &RollSpeed);
     case 0x56389879u: return Float(value, &SprintRampTime);
     case 0x47bf39c1u: {
         char word[32];
@@ -398,7 +398,7 @@ bool EntitySoldierClass::SetOwnProperty(uint32_t h, const char* value, bool* han
     case 0x2ae19eabu: return SetWeapon(2, value);
     case 0x2fe1a68au: return SetWeapon(3, value);
     case 0xd0329e80u: currentSlot_ = ReadLeadingDigits(value) - 1; return true;
-    case 0x6f332041u:
+    case HashName("Weapon"):
     case 0xfbf47dbau: return SetWeapon(currentSlot_, value);
     case 0x09db74acu: return Name(value, &SkinTextureA);
     case 0x227894bau: return Name(value, &SkinTextureB);
@@ -423,25 +423,25 @@ bool EntitySoldierClass::SetOwnProperty(uint32_t h, const char* value, bool* han
         *target = std::max(f, 0.0f);
         return true;
     }
-    case 0xc4b2cb20u: return Float(value, &JetJumpSpeed);
+    case HashName("JetJump"): return Float(value, &JetJumpSpeed);
     case 0xf0b75e90u: return Float(value, &JetThrust);
-    case 0x8aac2908u: return Float(value, &JetAcceleration);
+    case HashName("JetAcceleration"): return Float(value, &JetAcceleration);
     case 0x0825c1bfu: return Float(value, &JetFuelRecharge);
     case 0x36d9de4du: return Float(value, &JetFuelDrain);
     case 0x1ebb5841u: return Float(value, &JetJumpFuelCost);
     case 0xf8a37c8au: return Float(value, &JetMinFuel);
     case 0x0c2425eau: return Float(value, &JetJumpEnergyCost);
-    case 0x69c4d0ddu:
-    case 0xbc5edad3u: {
+    case HashName("JetEffect"):
+    case HashName("JetIdleEffect"): {
         uint32_t name = 0;
         Name(value, &name);
-        (h == 0x69c4d0ddu ? JetEffect : JetIdleEffect) = name != 0 ? OvEffectClass::Find(name) : nullptr;
+        (h == HashName("JetEffect") ? JetEffect : JetIdleEffect) = name != 0 ? OvEffectClass::Find(name) : nullptr;
         return true;
     }
     case 0xb8f82137u: return Name(value, &FootWakeEffect);
     case 0xad9245d2u: return Name(value, &ComboTrailEffect);
-    case 0xb9282909u: return Float(value, &SprintBlur);
-    case 0xdea64cfau: return Name(value, &SplashEffect);
+    case HashName("BlurEffect"): return Float(value, &SprintBlur);
+    case HashName("waterSplashEffect"): return Name(value, &SplashEffect);
     case 0x057266eeu: return Name(value, &FootEntrySplashEffect);
     case 0xf44fee52u: return Name(value, &FootSplashEffect);
     case 0x54a7aedfu: {
@@ -543,7 +543,7 @@ bool EntitySoldierClass::SetOwnProperty(uint32_t h, const char* value, bool* han
     case 0x65a920bau: return BreathSound.SetFromName(value);
     case 0xf66784c8u: return LandSound.SetFromName(value);
     case 0x5625fc0bu: return FirstStepSound.SetFromName(value);
-    case 0xf8d3e5d2u: return LowHealthSound.SetFromName(value);
+    case HashName("LowHealthSound"): return LowHealthSound.SetFromName(value);
     case 0xdf0fb8aeu: return ComboSound.SetFromName(value);
     case 0x99257468u: return HeroVoice.SetFromName(value);
     case 0xf5b46be4u: return LocalHeroMusic.Open(value);
@@ -562,7 +562,7 @@ bool EntitySoldierClass::SetOwnProperty(uint32_t h, const char* value, bool* han
     case 0x43b50014u: return Float(value, &GibChance);
     case 0x91415fa0u: return Float(value, &FootDownHeight);
     case 0x6363d774u: FirstPersonModel = RegisterFirstPersonModel(value); return true;
-    case 0x02bb1fe0u:
+    case HashName("explosion"):
     case 0x9b30e763u: Explosion = value[0] != 0 ? FindExplosionClass(HashName(value)) : nullptr; return true;
     case 0x50208dc0u:
     case 0x3af4f6fdu:

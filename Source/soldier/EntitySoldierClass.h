@@ -6,7 +6,7 @@
 //
 //   EntitySoldierClass root(HashName("soldier"));
 //   auto* trooper = static_cast<EntitySoldierClass*>(root.CreateDerivedClass(HashName("rep_inf_trooper")));
-//   trooper->SetProperty(0x86DF0364u, "8.5");     // MaxSpeed
+//   trooper->SetProperty(HashName("MaxSpeed"), "8.5");
 //   trooper->Finish();
 //
 // The property reader's context (posture selector, current weapon slot, drop
@@ -26,6 +26,7 @@
 #include "Source/objects/EnergyBarLimits.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/vehicles/VehicleEngineClass.h"
+#include "base/NameHash.h"
 #include "platform/d3d9/D3DXMath.h"
 
 class AnimSkeleton;

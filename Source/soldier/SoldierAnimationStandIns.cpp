@@ -30,7 +30,7 @@ int32_t FindName(const uint32_t* names, int32_t count, uint32_t hash) {
 
 bool ParentKnown(const uint32_t* names, int32_t count, const char* name, const char* parentName) {
     if (parentName == nullptr || parentName[0] == 0 || HashName(parentName) == HashName(name)) return true;
-    return HashName(parentName) == 0x20FD0E45u || FindName(names, count, HashName(parentName)) >= 0;
+    return HashName(parentName) == HashName("root") || FindName(names, count, HashName(parentName)) >= 0;
 }
 
 struct AnimationLength {

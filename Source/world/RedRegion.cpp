@@ -5,6 +5,7 @@
 
 #include "Graphics/scene/RedCamera.h"
 #include "Source/collision/CollisionTerrain.h"
+#include "base/NameHash.h"
 
 namespace {
 
@@ -13,10 +14,10 @@ KtlList<RedRegion>& Regions() {
     return regions;
 }
 
-constexpr uint32_t kTypeSphere = 0xafd98518u;
-constexpr uint32_t kTypeBox = 0x70c67e32u;
-constexpr uint32_t kTypeCylinder = 0xad1ebfefu;
-constexpr uint32_t kTypePlane = 0xcccb0055u;
+constexpr uint32_t kTypeSphere = HashName("sphere");
+constexpr uint32_t kTypeBox = HashName("box");
+constexpr uint32_t kTypeCylinder = HashName("cylinder");
+constexpr uint32_t kTypePlane = HashName("plane");
 
 constexpr float kAxisThreshold = 0.02f;
 
