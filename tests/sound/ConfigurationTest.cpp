@@ -3,11 +3,11 @@
 
 #include "SoundChunkWriter.h"
 #include "SoundTestSupport.h"
-#include "base/CapturedLog.h"
 #include "sound/Bus.h"
 #include "sound/SoundBank.h"
 #include "sound/SoundConfiguration.h"
 #include "sound/SoundDefinitions.h"
+#include "support/CapturedLog.h"
 
 namespace {
 

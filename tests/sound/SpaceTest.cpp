@@ -5,13 +5,13 @@
 
 #include "SoundChunkWriter.h"
 #include "SoundTestSupport.h"
-#include "base/CapturedLog.h"
 #include "sound/Listener.h"
 #include "sound/ReverbPreset.h"
 #include "sound/SoftOutput.h"
 #include "sound/SoundConfiguration.h"
 #include "sound/SoundHooks.h"
 #include "sound/Space.h"
+#include "support/CapturedLog.h"
 
 namespace {
 

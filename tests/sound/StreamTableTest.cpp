@@ -3,8 +3,8 @@
 
 #include "SoundChunkWriter.h"
 #include "SoundTestSupport.h"
-#include "base/CapturedLog.h"
 #include "sound/StreamTable.h"
+#include "support/CapturedLog.h"
 
 namespace {
 

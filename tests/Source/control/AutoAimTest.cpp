@@ -1,8 +1,8 @@
 // Auto-aim of a player's weapon channel: the aim score, the search for the
 // best target in the cone (cloaked enemies and blocked lines left out), the
 // fallback target, and keeping or dropping a lock by masks and distance.
-#include "Source/objects/ObjectTestFixture.h"
 #include "Source/soldier/SoldierPools.h"
+#include "support/ObjectWorldTest.h"
 
 #include "Source/collision/CollisionManager.h"
 #include "Source/control/AutoAim.h"
@@ -46,10 +46,10 @@ struct Gunner : TestControllable {
     Weapon weapon;
 };
 
-class AutoAimTest : public ObjectTest {
+class AutoAimTest : public ObjectWorldTest {
 protected:
     void SetUp() override {
-        ObjectTest::SetUp();
+        ObjectWorldTest::SetUp();
         AutoAim::SetQueries(&GatherScripted, &BlockedScripted);
         weaponClass = std::make_unique<WeaponCannonClass>(HashName("aim_test_rifle"));
         weaponClass->aimRange = 100.0f;
@@ -71,7 +71,7 @@ protected:
         self.reset();
         gunner.entity = nullptr;
         weaponClass.reset();
-        ObjectTest::TearDown();
+        ObjectWorldTest::TearDown();
     }
     GameObject* Place(int32_t team, const Vector3& at) {
         objects.push_back(Make(team));

@@ -2,7 +2,7 @@
 // view, the chase camera's blend, jump and pull-in, the death camera's turn
 // to the killer, the free camera's speed steps, the map camera's zoom blend
 // and the task's schedule.
-#include "Source/objects/ObjectTestFixture.h"
+#include "support/ObjectWorldTest.h"
 
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/scene/RenderViews.h"
@@ -38,13 +38,13 @@ float ScriptedWall(const Vector3&, const Vector3&, float, CollisionObject**, Vec
     return s_wallFraction;
 }
 
-class Cameras : public ObjectTest {
+class Cameras : public ObjectWorldTest {
 protected:
     void TearDown() override {
         ChaseCamera::SetRayCast(nullptr);
         s_wallFraction = 1.0f;
         MapCamera::ResetTables();
-        ObjectTest::TearDown();
+        ObjectWorldTest::TearDown();
     }
     CameraManager& M() { return *GetCameraManager(); }
     Vector3 ViewPosition(int view = 0) { return M().GetViewCamera(view)->matrix.Row(3); }

@@ -1,7 +1,7 @@
 // The camera manager's views beyond placement: the sound listener of each
 // view, the point-in-view test on the renderer camera, the smoothing between network ticks, the
 // weapon view bound to a view, and spectator cycling of the chase camera.
-#include "Source/objects/ObjectTestFixture.h"
+#include "support/ObjectWorldTest.h"
 
 #include "Source/control/CameraInterpolator.h"
 #include "Source/control/CameraManager.h"
@@ -32,7 +32,7 @@ struct Followed : TestControllable {
     void GetWeaponView(void** out) override { *out = &s_weaponView; }
 };
 
-class CameraViews : public ObjectTest {
+class CameraViews : public ObjectWorldTest {
 protected:
     void TearDown() override {
         ResetNetControllerServices();
@@ -40,7 +40,7 @@ protected:
         GameCamera::SetAttractMode(false);
         CameraInterpolator::Get().Store(nullptr, nullptr);
         CameraInterpolator::Get().Stop();
-        ObjectTest::TearDown();
+        ObjectWorldTest::TearDown();
     }
     CameraManager& M() { return *GetCameraManager(); }
     std::unique_ptr<PlainObject> At(int team, const Vector3& p) {

@@ -1,14 +1,14 @@
 // The controller registry: think budgets and order, broadcasts, radius
 // gathers and the aim-error floor.
-#include "Source/objects/ObjectTestFixture.h"
+#include "support/ObjectWorldTest.h"
 
 #include "Source/ai/AiLevelServices.h"
 #include "Source/ai/ControllerAIServices.h"
-#include "Source/gamesound/UnitChatter.h"
-#include "Source/objects/ControllableClass.h"
 #include "Source/ai/UnitController.h"
 #include "Source/control/ControllerRegistry.h"
 #include "Source/control/PlayerController.h"
+#include "Source/gamesound/UnitChatter.h"
+#include "Source/objects/ControllableClass.h"
 #include "Source/objects/TestControllable.h"
 
 #include <memory>
@@ -33,10 +33,10 @@ struct CountingAI : UnitController {
     std::vector<int32_t> messages;
 };
 
-class Registry : public ObjectTest {
+class Registry : public ObjectWorldTest {
 protected:
     void SetUp() override {
-        ObjectTest::SetUp();
+        ObjectWorldTest::SetUp();
         s_thinkLog = &thinks_;
     }
     void TearDown() override {
@@ -47,7 +47,7 @@ protected:
         for (auto& c : controllables_) c->ClearController();
         controllables_.clear();
         objects_.clear();
-        ObjectTest::TearDown();
+        ObjectWorldTest::TearDown();
     }
     // An AI-controlled controllable, optionally with an object at x on the ground.
     CountingAI* AddAI(int id, int accepts = 0, int team = -1, float x = 0.0f) {

@@ -4,7 +4,6 @@
 
 #include <lua5.1/lua.hpp>
 
-#include "ObjectTestFixture.h"
 #include "Source/core/GameState.h"
 #include "Source/core/GameStateState.h"
 #include "Source/core/MissionSession.h"
@@ -13,18 +12,19 @@
 #include "Source/objects/Team.h"
 #include "Source/script/MissionRuleFunctions.h"
 #include "base/NameHash.h"
+#include "support/ObjectWorldTest.h"
 
 namespace {
 
-class BonusManagerTest : public ObjectTest {
+class BonusManagerTest : public ObjectWorldTest {
 protected:
     void SetUp() override {
-        ObjectTest::SetUp();
+        ObjectWorldTest::SetUp();
         CreateBonusManager();
     }
     void TearDown() override {
         DestroyBonusManager();
-        ObjectTest::TearDown();
+        ObjectWorldTest::TearDown();
     }
 };
 

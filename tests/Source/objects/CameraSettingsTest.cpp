@@ -3,17 +3,17 @@
 #include <cfloat>
 #include <cmath>
 
-#include "ObjectTestFixture.h"
-#include "TestControllable.h"
 #include "Source/collision/CollisionWorldHelpers.h"
 #include "Source/objects/CameraSettings.h"
+#include "TestControllable.h"
+#include "support/ObjectWorldTest.h"
 
 namespace {
 
-class CameraSettingsTest : public ObjectTest {
+class CameraSettingsTest : public ObjectWorldTest {
 protected:
     void SetUp() override {
-        ObjectTest::SetUp();
+        ObjectWorldTest::SetUp();
         ASSERT_TRUE(CreateCollisionManager(Vector3(-256, 0, -256), Vector3(256, 0, 256)));
         settings.SetProperty(CameraSettings::kPropEyeOffset, "0 2 0");
         settings.SetProperty(CameraSettings::kPropTrackOffset, "0 0 -4");
@@ -21,7 +21,7 @@ protected:
     void TearDown() override {
         wall_.reset();
         DestroyCollisionManager();
-        ObjectTest::TearDown();
+        ObjectWorldTest::TearDown();
     }
     static float Distance(const Vector3& a, const Vector3& b) {
         const Vector3 d = a - b;

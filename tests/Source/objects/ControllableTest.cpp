@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "ObjectTestFixture.h"
 #include "Source/ai/UnitController.h"
 #include "Source/control/Controller.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetPlayerServices.h"
 #include "TestControllable.h"
+#include "support/ObjectWorldTest.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ ControllableClass KindClass(int32_t kind) {
     return c;
 }
 
-using ControllableTest = ObjectTest;
+using ControllableTest = ObjectWorldTest;
 
 TEST_F(ControllableTest, ClearInputLeavesEveryButtonConsumed) {
     TestControllable c;

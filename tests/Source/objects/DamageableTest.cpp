@@ -2,7 +2,7 @@
 // script's handlers.
 #include <gtest/gtest.h>
 
-#include "support/GameGlobalsTest.h"
+#include "support/ObjectWorldTest.h"
 #include <lua5.1/lua.hpp>
 
 #include <cfloat>
@@ -40,10 +40,10 @@ public:
     float GetDamageMultiplier(int32_t part) override { return part == kWeakPart ? 2.0f : 1.0f; }
 };
 
-class DamageableTest : public GameGlobalsTest {
+class DamageableTest : public ObjectWorldTest {
 protected:
     void SetUp() override {
-        GameGlobalsTest::SetUp();
+        ObjectWorldTest::SetUp();
         cls = std::make_unique<GameObjectClass>(HashName("dmg_test_building"));
         cls->SetProperty(GameObjectClass::kPropMaxHealth, "100");
         indestructible = std::make_unique<GameObjectClass>(HashName("dmg_test_rock"));

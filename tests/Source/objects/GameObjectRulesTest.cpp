@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "MissionRulesFixture.h"
-#include "TestControllable.h"
 #include "Source/control/Controller.h"
 #include "Source/net/BitStream.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/objects/MissionRules.h"
 #include "Source/world/PropAreas.h"
+#include "TestControllable.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ TEST_F(VehicleKillTest, AStaleAttackerIsClearedAndAwardsNothing) {
     EXPECT_EQ(vehicle->GetLastDamage().handleId, 0u);
 }
 
-using GameObjectRulesTest = ObjectTest;
+using GameObjectRulesTest = ObjectWorldTest;
 
 TEST_F(GameObjectRulesTest, HeroClassesTakeNoClassRegenerationUnderTheHeroRules) {
     cls->SetProperty(GameObjectClass::kPropHealthRegen, "4");

@@ -7,26 +7,26 @@
 #include <memory>
 #include <vector>
 
-#include "ObjectTestFixture.h"
+#include "Source/core/MissionSession.h"
 #include "Source/hud/HudGameEvents.h"
 #include "Source/net/NetCharacterServices.h"
 #include "Source/objects/CharacterStats.h"
-#include "Source/core/MissionSession.h"
 #include "Source/objects/MissionTimers.h"
-#include "Source/objects/Timer.h"
-#include "base/MemoryPool.h"
-#include "base/StringPool.h"
 #include "Source/objects/SpawnManager.h"
 #include "Source/objects/Team.h"
+#include "Source/objects/Timer.h"
 #include "Source/posts/CommandBuildingClass.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/SoldierClasses.h"
 #include "Source/world/LevelBoundary.h"
+#include "base/MemoryPool.h"
+#include "base/StringPool.h"
+#include "support/ObjectWorldTest.h"
 
-class MissionRulesTest : public ObjectTest {
+class MissionRulesTest : public ObjectWorldTest {
 protected:
     void SetUp() override {
-        ObjectTest::SetUp();
+        ObjectWorldTest::SetUp();
         CreateTeams();
         CreateSpawnManager();
         ClearPointTable();
@@ -65,7 +65,7 @@ protected:
         SetPreGameCountdownActive(false);
         SetDemoMode(false);
         SpawnManager::SetMaxBotsPerTeam(SpawnManager::kDefaultBotsPerTeam);
-        ObjectTest::TearDown();
+        ObjectWorldTest::TearDown();
         // The pools' blocks lie in this test's level heaps, which the next test lays out anew.
         ClearTimerTable();
         MemoryPool::ReleaseAll();

@@ -2,7 +2,7 @@
 // registered, damage is only predicted and no object event reaches a script.
 #include <gtest/gtest.h>
 
-#include "support/GameGlobalsTest.h"
+#include "support/ObjectWorldTest.h"
 #include <lua5.1/lua.hpp>
 
 #include <memory>
@@ -39,10 +39,10 @@ const char* const kHandlers =
     "OnObjectRespawn(function() log = log .. 'respawn;' end)\n"
     "OnObjectDelete(function() log = log .. 'delete;' end)\n";
 
-class MultiplayerClientTest : public GameGlobalsTest {
+class MultiplayerClientTest : public ObjectWorldTest {
 protected:
     void SetUp() override {
-        GameGlobalsTest::SetUp();
+        ObjectWorldTest::SetUp();
         // The root class of "destructablebuilding", derived as a class chunk would.
         root = std::make_unique<EntityBuildingClass>(HashName("destructablebuilding"));
         derived.reset(static_cast<GameObjectClass*>(root->CreateDerivedClass(HashName("mp_tower"))));

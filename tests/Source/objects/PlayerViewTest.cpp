@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "ObjectTestFixture.h"
-#include "TestControllable.h"
 #include "Source/soldier/SoldierAnimationServices.h"
+#include "TestControllable.h"
+#include "support/ObjectWorldTest.h"
 
 namespace {
 
-using PlayerViewTest = ObjectTest;
+using PlayerViewTest = ObjectWorldTest;
 
 TEST_F(PlayerViewTest, ForcedClassModesWinOverThePlayersChoice) {
     SetProfilePresent(0, true);

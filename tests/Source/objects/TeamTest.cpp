@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "ObjectTestFixture.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetEntry.h"
@@ -13,6 +12,7 @@
 #include "base/Localize.h"
 #include "platform/win32/Win32Files.h"
 #include "sound/SoundFileThread.h"
+#include "support/ObjectWorldTest.h"
 
 namespace {
 
@@ -22,16 +22,16 @@ std::string Narrow(const char16_t* text) {
     return s;
 }
 
-class TeamTest : public ObjectTest {
+class TeamTest : public ObjectWorldTest {
 protected:
     void SetUp() override {
-        ObjectTest::SetUp();
+        ObjectWorldTest::SetUp();
         CreateTeams();
     }
     void TearDown() override {
         DestroyTeams();
         SetPreGameCountdownActive(false);
-        ObjectTest::TearDown();
+        ObjectWorldTest::TearDown();
     }
     // A game-object class of that name in the class list.
     GameObjectClass* Class(const char* name) {

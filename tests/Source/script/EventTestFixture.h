@@ -1,6 +1,6 @@
-// Fixture of the event tests: the game globals fixture (fresh level heaps, an
+// Fixture of the event tests: the object-world fixture (fresh level heaps, an
 // open Lua state with the event functions registered), a check that no event
-// handle outlives a test, and helpers to run Lua text and read globals.
+// handle outlives a test, and Lua text run with its stack left empty.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,36 +9,22 @@
 #include <string>
 
 #include "base/MemHeap.h"
-#include "support/GameGlobalsTest.h"
+#include "support/ObjectWorldTest.h"
 #include "Source/script/EventManager.h"
 #include "Source/script/LuaAllocator.h"
 #include "Source/script/LuaRuntime.h"
 
-class EventTest : public GameGlobalsTest {
+class EventTest : public ObjectWorldTest {
 protected:
     void ReleaseTestObjects() override {
         EventManager::FreeUserEvents(false);
         EXPECT_EQ(EventManager::LiveHandleCount(), handlesBefore);
     }
 
-    // Runs Lua text; "" on success, else the error message.
+    // Runs Lua text; "" on success, else the error message. The Lua stack is left empty.
     std::string Run(const char* text) {
-        std::string error;
-        if (luaL_loadstring(L, text) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-            error = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "?";
-            lua_pop(L, 1);
-        }
+        std::string error = ObjectWorldTest::Run(text);
         EXPECT_EQ(lua_gettop(L), 0) << text;
         return error;
     }
-    // The global `name` as text (tostring).
-    std::string Global(const char* name) {
-        lua_getglobal(L, "tostring");
-        lua_getglobal(L, name);
-        lua_call(L, 1, 1);
-        std::string value = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return value;
-    }
-
 };

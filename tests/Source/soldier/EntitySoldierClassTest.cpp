@@ -6,7 +6,6 @@
 #include <cmath>
 #include <memory>
 
-#include "Source/objects/ObjectTestFixture.h"
 #include "Graphics/scene/AnimatedModelInstance.h"
 #include "Graphics/scene/RedAnimation.h"
 #include "Source/collision/CollisionBody.h"
@@ -18,20 +17,21 @@
 #include "Source/weapons/WeaponClasses.h"
 #include "base/NameHash.h"
 #include "base/VectorMath.h"
+#include "support/ObjectWorldTest.h"
 
 namespace {
 
-class SoldierClassTest : public ObjectTest {
+class SoldierClassTest : public ObjectWorldTest {
 protected:
     void SetUp() override {
-        ObjectTest::SetUp();
+        ObjectWorldTest::SetUp();
         root = std::make_unique<EntitySoldierClass>(HashName("soldier"));
     }
     void TearDown() override {
         derived.clear();
         root.reset();
         weapons.clear();
-        ObjectTest::TearDown();
+        ObjectWorldTest::TearDown();
     }
     EntitySoldierClass* Derive(EntitySoldierClass* from = nullptr) {
         EntitySoldierClass* base = from != nullptr ? from : root.get();

@@ -7,36 +7,36 @@
 #include <memory>
 #include <vector>
 
-#include "Source/objects/ObjectTestFixture.h"
-#include "Source/ai/UnitController.h"
-#include "Source/collision/CollisionManager.h"
 #include "Graphics/scene/PvsManager.h"
 #include "Graphics/scene/RedAnimation.h"
+#include "SoldierPools.h"
+#include "Source/ai/UnitController.h"
+#include "Source/collision/CollisionManager.h"
+#include "Source/control/PlayerController.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/gamesound/FoleyFXSoldier.h"
+#include "Source/hud/MapTargets.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetObjectList.h"
-#include "Source/net/NetTransport.h"
-#include "Source/net/NetSessionServices.h"
-#include "Source/objects/PlayerView.h"
-#include "Source/soldier/FirstPersonModels.h"
-#include "Source/soldier/SoldierAnimator.h"
-#include "Source/soldier/TentacleSimulator.h"
-#include "Source/control/PlayerController.h"
-#include "Source/hud/MapTargets.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionServices.h"
+#include "Source/net/NetTransport.h"
+#include "Source/objects/PlayerView.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
+#include "Source/soldier/FirstPersonModels.h"
 #include "Source/soldier/SkarrowData.h"
 #include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/soldier/SoldierAnimator.h"
+#include "Source/soldier/TentacleSimulator.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClasses.h"
-#include "SoldierPools.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
 #include "support/CollisionTestWorld.h"
+#include "support/ObjectWorldTest.h"
 
 namespace {
 
@@ -49,10 +49,10 @@ public:
     Vector3 velocity{3, 0, 1};
 };
 
-class SoldierTest : public ObjectTest {
+class SoldierTest : public ObjectWorldTest {
 protected:
     void SetUp() override {
-        ObjectTest::SetUp();
+        ObjectWorldTest::SetUp();
         soldier_test::ForgetSoldierPools();   // the level heaps were laid anew
         ASSERT_TRUE(CreateCollisionManager(Vector3(-512, 0, -512), Vector3(512, 0, 512)));
         root = std::make_unique<EntitySoldierClass>(HashName("soldier"));
@@ -65,7 +65,7 @@ protected:
         weapons.clear();
         DestroyCollisionManager();
         soldier_test::ReleaseSoldierPools();
-        ObjectTest::TearDown();
+        ObjectWorldTest::TearDown();
     }
     EntitySoldier* Spawn(EntitySoldierClass* cls, const Matrix4& placement = Matrix4::Identity(), int32_t player = -1) {
         EntityDesc desc;

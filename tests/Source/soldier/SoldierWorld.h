@@ -14,8 +14,6 @@
 #include <memory>
 #include <vector>
 
-#include "Source/objects/ObjectTestFixture.h"
-#include "Source/world/TerrainFixture.h"
 #include "SoldierPools.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/soldier/EntitySoldier.h"
@@ -24,7 +22,9 @@
 #include "Source/soldier/SoldierReferencePoints.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClasses.h"
+#include "Source/world/TerrainFixture.h"
 #include "base/NameHash.h"
+#include "support/ObjectWorldTest.h"
 
 namespace soldier_test {
 
@@ -74,10 +74,10 @@ public:
 
 using FakeWeaponClass = WeaponMaker<FakeWeapon>;
 
-class SoldierWorld : public ObjectTest {
+class SoldierWorld : public ObjectWorldTest {
 protected:
     void SetUp() override {
-        ObjectTest::SetUp();
+        ObjectWorldTest::SetUp();
         ForgetSoldierPools();
         UnloadTerrainData();
         ASSERT_TRUE(CreateCollisionManager(Vector3(-1024, 0, -1024), Vector3(1024, 0, 1024)));
@@ -98,7 +98,7 @@ protected:
         ClearSoldierReferencePoints();
         ResetMaxPlayerFlyHeight();
         ReleaseSoldierPools();
-        ObjectTest::TearDown();
+        ObjectWorldTest::TearDown();
     }
 
     // A fake weapon in slot 0 of the trooper (before the first Spawn).

@@ -1,6 +1,16 @@
-// Fixture of the object-model tests: fresh level heaps, an open Lua state
-// with the event functions, fresh characters, views and stand-ins; helpers to
-// make plain game objects and to run Lua text.
+// Fixture of the game-layer tests that run scripts and game objects: fresh
+// level heaps, an open Lua state with the event functions, the object globals
+// reset (id table, characters, damage stand-ins and rules, team relations, the
+// network player table and no network shell), a controller registry, one
+// camera view, and a plain test class of 100 health; helpers to make plain
+// game objects and to run Lua text.
+//
+//   class DamageTest : public ObjectWorldTest {
+//       void SetUp() override { ObjectWorldTest::SetUp(); ... }
+//       void ReleaseTestObjects() override { mine.reset(); }   // before the Lua state closes
+//   };
+//   auto o = Make(1);                          // a plain object of team 1
+//   EXPECT_EQ(Run("x = 1 + 1"), "");  EXPECT_EQ(Global("x"), "2");
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,8 +26,9 @@
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
-#include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/DamageRules.h"
+#include "Source/objects/DamageServices.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/ObjectIdTable.h"
@@ -26,6 +37,7 @@
 #include "Source/script/LuaAllocator.h"
 #include "Source/script/LuaRuntime.h"
 #include "base/MemHeap.h"
+#include "base/NameHash.h"
 
 // A plain game object of a test class.
 class PlainObject : public GameObject {
@@ -34,7 +46,7 @@ public:
     float GetDamageMultiplier(int32_t) override { return 1.0f; }
 };
 
-class ObjectTest : public ::testing::Test {
+class ObjectWorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CloseLuaState();
@@ -43,8 +55,9 @@ protected:
         L = GetLuaState();
         ASSERT_NE(L, nullptr);
         EventManager::Init();
-        ObjectIdTable::Clear();
-        Character::ResetAll();
+        handlesBefore = EventManager::LiveHandleCount();
+        ResetObjectGlobals();
+        GameObject::ResetTeamRelations();
         ResetNetPlayerTable();
         ControllerRegistry::Create();
         ClearPlayerViewTargets();
@@ -64,13 +77,27 @@ protected:
         DestroyCameraManager();
         ControllerRegistry::Clear();
         ObjectIdTable::Clear();
+        ReleaseTestObjects();
         cls.reset();
         CloseLuaState();
         DestroyLuaPools();
         SetProfilePresent(0, false);
         ResetNetPlayerTable();
+        ResetDamageServiceStandIns();
+        DamageRules::ResetSettings();
+    }
+    // The test's own classes and objects go here, after the event manager
+    // and before the Lua state.
+    virtual void ReleaseTestObjects() {}
+
+    static void ResetObjectGlobals() {
+        ObjectIdTable::Clear();
+        Character::ResetAll();
+        ResetDamageServiceStandIns();
+        DamageRules::ResetSettings();
     }
 
+    // A plain object of the test class (or of c) on the team.
     std::unique_ptr<PlainObject> Make(int32_t team, GameObjectClass* c = nullptr) {
         EntityDesc desc;
         auto o = std::make_unique<PlainObject>(c != nullptr ? c : cls.get(), desc);
@@ -87,6 +114,7 @@ protected:
         }
         return error;
     }
+    // The global `name` as text (tostring).
     std::string Global(const char* name) {
         lua_getglobal(L, "tostring");
         lua_getglobal(L, name);
@@ -97,5 +125,6 @@ protected:
     }
 
     lua_State* L = nullptr;
+    uint32_t handlesBefore = 0;
     std::unique_ptr<GameObjectClass> cls;
 };
