@@ -3,12 +3,11 @@
 // Prints the ratio of the costs per character (600 / 60).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "BenchmarkTimes.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/SpawnManager.h"
@@ -22,8 +21,6 @@
 
 namespace {
 
-constexpr int kFrames = 200;
-constexpr int kRounds = 7;
 constexpr float kDt = 1.0f / 30.0f;
 
 class Mission {
@@ -78,18 +75,6 @@ public:
         for (int32_t i = 0; i < Character::GetCount(); ++i) n += GetCharacter(i)->GetUnit() != nullptr ? 1 : 0;
         return n;
     }
-    // Seconds per character of one frame, best of the rounds.
-    double PerCharacter() {
-        double best = 1e9;
-        for (int r = 0; r < kRounds; ++r) {
-            const auto start = std::chrono::steady_clock::now();
-            for (int f = 0; f < kFrames; ++f) Frame();
-            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            best = std::min(best, t / kFrames);
-        }
-        benchmark::DoNotOptimize(Alive());
-        return best / Character::GetCount();
-    }
 
 private:
     std::unique_ptr<EntitySoldierClass> soldierRoot_;
@@ -108,25 +93,33 @@ void BM_RulesFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RulesFrame)->Arg(60)->Arg(600)->Unit(benchmark::kMicrosecond);
 
+// The characters and those alive of a mission of n characters.
+struct MissionSize {
+    int characters;
+    int alive;
+};
+
+MissionSize SizeOf(int n) {
+    Mission m(n);
+    return {Character::GetCount(), m.Alive()};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    double small = 0, large = 0;
-    int aliveSmall = 0, aliveLarge = 0;
-    {
-        Mission m(60);
-        aliveSmall = m.Alive();
-        small = m.PerCharacter();
-    }
-    {
-        Mission m(600);
-        aliveLarge = m.Alive();
-        large = m.PerCharacter();
-    }
-    std::printf("rules frame: %d characters %.1f ns each, %d characters %.1f ns each, ratio per character 600/60 %.2f\n",
-                aliveSmall, small * 1e9, aliveLarge, large * 1e9, large / small);
+    BenchmarkTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
+    // Microseconds per frame (the benchmark's unit) over its characters.
+    const double small = times.Of("BM_RulesFrame/60"), large = times.Of("BM_RulesFrame/600");
+    if (small <= 0.0 || large <= 0.0) {
+        std::printf("rules frame: not run\n");
+        return 0;
+    }
+    const MissionSize s = SizeOf(60), l = SizeOf(600);
+    const double smallEach = small * 1e3 / s.characters, largeEach = large * 1e3 / l.characters;
+    std::printf("rules frame: %d characters %.1f ns each, %d characters %.1f ns each, ratio per character 600/60 %.2f\n",
+                s.alive, smallEach, l.alive, largeEach, largeEach / smallEach);
     return 0;
 }

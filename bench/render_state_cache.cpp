@@ -5,9 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
+#include "BenchmarkTimes.h"
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderStateCache.h"
@@ -133,33 +132,18 @@ double DeviceCallsPerRequestHalfSetBack() {
     return requests != 0 ? static_cast<double>(calls) / static_cast<double>(requests) : 0.0;
 }
 
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) ns_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Ns(const std::string& name) const {
-        auto it = ns_.find(name);
-        return it != ns_.end() ? it->second : 0.0;
-    }
-
-private:
-    std::map<std::string, double> ns_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const double callsPerRequest = DeviceCallsPerRequestHalfSetBack();
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    BenchmarkTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
-    const double dropped = reporter.Ns("BM_DroppedByCache");
-    const double managed = reporter.Ns("BM_SentThroughManager");
-    const double direct = reporter.Ns("BM_DirectDeviceCall");
-    const double logged = reporter.Ns("BM_DirectDeviceCallLogged");
+    const double dropped = times.Of("BM_DroppedByCache");
+    const double managed = times.Of("BM_SentThroughManager");
+    const double direct = times.Of("BM_DirectDeviceCall");
+    const double logged = times.Of("BM_DirectDeviceCallLogged");
     if (dropped > 0.0 && direct > 0.0) {
         std::printf("direct call on the recording device (no log) / request dropped by the cache: %.1f\n",
                     direct / dropped);

@@ -3,11 +3,11 @@
 // soldier and the soldier / plain object ratio after the benchmark table.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "BenchmarkTimes.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/soldier/EntitySoldier.h"
@@ -58,23 +58,20 @@ BENCHMARK(BM_Soldiers);
 void BM_PlainObjects(benchmark::State& s) { for (auto _ : s) benchmark::DoNotOptimize(CreateDestroy(The().plain)); }
 BENCHMARK(BM_PlainObjects);
 
-template <typename F>
-double Nanos(F&& f, int rounds) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) benchmark::DoNotOptimize(f());
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / rounds;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     The();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    const double soldiers = Nanos([] { return CreateDestroy(*The().trooper); }, 2000);
-    const double plain = Nanos([] { return CreateDestroy(The().plain); }, 2000);
+    BenchmarkTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    benchmark::Shutdown();
+    const double soldiers = times.Of("BM_Soldiers"), plain = times.Of("BM_PlainObjects");   // ns per round
+    if (soldiers <= 0.0 || plain <= 0.0) {
+        std::printf("soldier creation: not run\n");
+        return 0;
+    }
     std::printf("64 soldiers: %.0f ns (%.2f us per soldier, aim < 20); 64 plain objects: %.0f ns; ratio %.2f\n",
                 soldiers, soldiers / kCount / 1000.0, plain, soldiers / plain);
-    benchmark::Shutdown();
     return 0;
 }
