@@ -2,13 +2,12 @@
 # links only the layers below it (PRIVATE: a layer's users do not inherit its
 # dependencies as usage requirements, only as link items).
 
-# sk_folder_library(NAME DIR): a static library of every .cpp/.c under DIR,
-# except DIR/entry (executable-only sources). An empty folder gives an
+# sk_folder_library(NAME DIR): a static library of every .cpp/.c under DIR
+# (the executable's own sources are in app/). An empty folder gives an
 # interface library.
 function(sk_folder_library name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
-  list(FILTER srcs EXCLUDE REGEX "/${dir}/entry/")
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
