@@ -6,9 +6,6 @@
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 
-void StartFlashyTextManager(int) {}
-void UpdateFlashyTextManager(float) {}
-void ClearFlashyTextElements() {}
 void StartHudEventQueue() {}
 void StopHudEventQueue() {}
 void ResetMapModel() {}
