@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/FileChunk.h"
+#include "base/NameHash.h"
 
 namespace Snd {
 
@@ -45,8 +46,8 @@ const Record* FindSharedRecord(const Record* records, uint32_t count, uint32_t i
 inline bool ReadSampleHeaderWords(FileChunk& info, SampleHeaderWords& out) {
     return ReadHeaderWords(info, 0x2E789FB4u, [&](uint32_t key, uint32_t v) {
         switch (key) {
-        case 0x37386AE0u: out.id = v; break;           // "Id"
-        case 0x23A0D95Cu: out.size = v; break;         // "SIZE"
+        case HashName("Id"): out.id = v; break;
+        case HashName("SIZE"): out.size = v; break;
         case 0x2FB31C01u: out.rate = v; break;
         case 0x1D48FEEFu: out.length = v; break;
         case 0x809608B6u: out.extraBytes = v; break;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "base/NameHash.h"
 #include "platform/d3d9/D3DXMath.h"
 #include "sound/SourceI3DL2.h"
 
@@ -37,7 +38,7 @@ protected:
 
 class Space : public SourceI3DL2 {
 public:
-    static constexpr uint32_t kDefaultName = 0x933B5BDEu;   // "Default"
+    static constexpr uint32_t kDefaultName = HashName("Default");
 
     struct Neighbour {
         Space* space;

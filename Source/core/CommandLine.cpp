@@ -210,11 +210,11 @@ void CommandLineApply(int count, const char* const* args) {
             case HashName("win"):
                 o.windowed = true;
                 break;
-            case 0x75E8450Eu:  // "norender"
+            case HashName("norender"):
                 o.headless = true;
                 o.moviesOff = true;
                 break;
-            case 0xF4553EF1u:  // "nosound"
+            case HashName("nosound"):
                 o.soundOff = true;
                 break;
             case 0x0652936Bu: {  // sound buffer length
@@ -234,13 +234,13 @@ void CommandLineApply(int count, const char* const* args) {
                 if (found) o.soundVoices = voices < 8 ? 8 : (voices > 32 ? 32 : voices);
                 break;
             }
-            case 0xBC494AFFu:  // "nowait"
+            case HashName("nowait"):
                 o.noPresentPause = true;
                 break;
-            case 0xF5DD1FBDu:  // "fixedfunction"
+            case HashName("fixedfunction"):
                 o.forbidShaders = true;
                 break;
-            case 0x7AC8BB2Bu:  // "fixedrate"
+            case HashName("fixedrate"):
                 // Not a finite number: 0, the measured rate.
                 o.fixedFrameRate = 0.0f;
                 FloatValue(next(), o.fixedFrameRate);
@@ -256,7 +256,7 @@ void CommandLineApply(int count, const char* const* args) {
             case 0x6363D774u:
                 o.firstPersonEnabled = true;
                 break;
-            case 0xDABA84C3u:  // "nomovies"
+            case HashName("nomovies"):
                 o.moviesOff = true;
                 break;
             case HashName("autonet"):

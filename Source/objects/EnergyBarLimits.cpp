@@ -8,7 +8,7 @@
 namespace {
 
 constexpr uint32_t kMaximumProperty = HashName("EnergyBar");
-constexpr uint32_t kThresholdFractionProperty = 0x5621511Eu;   // "HeatThreshold"
+constexpr uint32_t kThresholdFractionProperty = HashName("HeatThreshold");
 constexpr uint32_t kThresholdProperty = 0xA733FBF5u;
 constexpr uint32_t kThresholdPropertyAlias = 0xF03FFABBu;
 
