@@ -136,7 +136,7 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(ChildTexts(*scripts[0], ChunkTag("NAME")), std::vector<std::string>{"shell_interface"});
     EXPECT_EQ(Kept(ChunkTag("entc")).size(), 7u);   // crate, bunker, trooper, big crate, two side troopers, post
-    EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 2u);
+    EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 5u);   // crate, barrel, generator, bunker, post
     ASSERT_EQ(Kept(ChunkTag("wrld")).size(), 1u);
     EXPECT_GE(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("TYPE")).size(), 3u);
 }

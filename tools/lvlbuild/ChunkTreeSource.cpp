@@ -7,8 +7,10 @@
 #include "base/NameHash.h"
 #include "tools/lvlbuild/BuildLog.h"
 #include "tools/lvlbuild/ClassSource.h"
+#include "tools/lvlbuild/GltfScene.h"
 #include "tools/lvlbuild/LevelBuilder.h"
 #include "tools/lvlbuild/LocaleSource.h"
+#include "tools/lvlbuild/ModelSource.h"
 #include "tools/lvlbuild/ScriptSource.h"
 #include "tools/lvlbuild/SourceText.h"
 #include "tools/lvlbuild/TerrainSource.h"
@@ -436,15 +438,56 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
         return true;
     }
     if (k == "texture") {
-        if (!needArgs(2, 2, "an image file and a texture name")) return false;
+        if (!needArgs(1, 2, "an image file (PNG or TGA) and optionally a texture name")) return false;
         if (!load(args[0])) return false;
+        const std::string name = args.size() == 2 ? args[1].text : SourceText::Stem(args[0].text);
+        if (name.empty() || name.size() > 255) {
+            log.Error(c.file, line, "a texture name has 1 to 255 characters");
+            return false;
+        }
         TextureSource::Image image;
         std::string error;
-        if (!TextureSource::ReadTga(text, image, error)) {
+        if (!TextureSource::ReadImage(text, image, error)) {
             log.Error(c.file, line, "%s: %s", args[0].text.c_str(), error.c_str());
             return false;
         }
-        TextureSource::Write(w, args[1].text, image);
+        if (builder_.ClaimTexture(name)) TextureSource::Write(w, name, image);
+        return true;
+    }
+    if (k == "model") {
+        if (!needArgs(1, 2, "a glTF file and optionally a model name")) return false;
+        if (!load(args[0])) return false;
+        const std::string& file = args[0].text;
+        const std::string name = args.size() == 2 ? args[1].text : SourceText::Stem(file);
+        const size_t slash = path.find_last_of('/');
+        GltfScene scene;
+        ModelSource model;
+        std::string error;
+        if (!scene.Load(text, slash == std::string::npos ? "." : path.substr(0, slash), error) ||
+            !model.Build(scene, name, error)) {
+            log.Error(c.file, line, "%s: %s", file.c_str(), error.c_str());
+            return false;
+        }
+        // The images the materials name, relative to the asset's folder.
+        std::vector<std::pair<std::string, TextureSource::Image>> images;
+        for (const ModelSource::TextureUse& t : model.Textures()) {
+            if (!builder_.ClaimTexture(t.name)) continue;
+            std::string imagePath;
+            if (!SourceText::JoinBeside(file, t.file, imagePath)) {
+                log.Error(c.file, line, "%s: image '%s' lies outside the data folder", file.c_str(), t.file.c_str());
+                return false;
+            }
+            std::string bytes, resolved;
+            if (!builder_.ReadSource(imagePath, c.file, line, bytes, resolved)) return false;
+            TextureSource::Image image;
+            if (!TextureSource::ReadImage(bytes, image, error)) {
+                log.Error(c.file, line, "%s: image '%s': %s", file.c_str(), t.file.c_str(), error.c_str());
+                return false;
+            }
+            images.emplace_back(t.name, std::move(image));
+        }
+        for (const auto& [textureName, image] : images) TextureSource::Write(w, textureName, image);
+        model.Write(w);
         return true;
     }
     if (k == "blob") {

@@ -7,6 +7,8 @@
 //   terrain "terrain/tst1.ter"                            // one "tern"
 //   script "scripts/tst1.lua"                             // one "scr_" named "tst1"
 //   script "scripts/menu.lua" "shell_interface"           //   ... or named explicitly
+//   texture "textures/tst_grass.png"                      // one "tex_" (PNG or TGA; named after the file)
+//   model  "models/tst_crate.gltf"                        // a "skel" and a "modl" (glTF 2.0; ModelSource.h)
 //   include "chunks/extra.chk"                            // items of another description
 //   gmod {                                                // any chunk: a tag and its items
 //       NAME { str "tst_crate" }
