@@ -1,53 +1,100 @@
-// Writes skeletal animation chunks: "zaf_" (a skeleton bank: NAME and a
-// "BIN_" holding one ZAFF chunk) and "zaa_" (an animation bank: NAME, a
-// "BIN_" holding one SMNA block, optionally EVNT).
+// Writes the animation bank chunks of a level: the skeleton bank "zaf_"
+// (NAME, BIN_ holding a "ZAFF" skeleton file) and the animation bank "zaa_"
+// (NAME, BIN_ holding an "SMNA" block of compressed animations, EVNT events).
 //
-//   AnimationChunkWriter::Joint j;  j.name = HashNameCrc("hip");  j.parent = HashNameCrc("root"); ...
-//   AnimationChunkWriter::WriteSkeletonBank(w, "human", joints);      // links child/sibling names itself
-//   AnimationChunkWriter::Animation a;  a.name = HashNameCrc("human_idle");  a.frames = 31;
-//   AnimationChunkWriter::Channel& c = a.channels.emplace_back();
-//   c.joint = HashNameCrc("hip");  c.rotation[0] = AnimationChunkWriter::EncodeTrack(xs); ...
-//   AnimationChunkWriter::WriteAnimationBank(w, "human", {a});
+//   std::vector<AnimationChunkWriter::Joint> joints = {
+//       {HashNameCrc("root"), 0, Quaternion(), Vector3(0, 1, 0)},
+//       {HashNameCrc("hip"), HashNameCrc("root"), q, Vector3(0, 0.2f, 0)}};
+//   AnimationChunkWriter::LinkJoints(joints);             // first child / next sibling from the parents
+//   ChunkWriter w;
+//   AnimationChunkWriter::SkeletonBank(w, "tst_trooper", joints);
+//   AnimationChunkWriter::Animation idle{HashNameCrc("idle"), 31, {channel, ...}};
+//   std::string error;
+//   if (!AnimationChunkWriter::AnimationBank(w, "tst_trooper", {idle}, {}, &error)) ...;
 //
-// The ZAFF tags ("ZAFF", "VERS", "SIZE", "MTLS", "JSTS", "JSET", "SKNS",
-// "SKEL", "JONT") are the big-endian words of their characters, so their
-// bytes stand reversed in the file; every other tag reads as written.
-// A track is an i16 start value and codes: a byte d in -126..127 adds d (one
-// frame), 0x81 and an i16 sets the value (one frame), 0x80 and a byte n holds
-// the value for n frames. A rotation value v stands for v * kRotationStep; a
-// position value for v * scale + bias of its axis.
+// Layouts: the ZAFF tags are big-endian words (ChunkTagBigEndian), so they
+// stand in the file reversed ("ZAFF" as F, F, A, Z); everything else is
+// little-endian in file order. A track is an i16 start value, then one code
+// per frame or run: a signed byte d in -126..127 adds d; 0x81 and an i16 sets
+// the value; 0x80 and a byte n holds the value for n frames. A rotation
+// component is value / 2047 (value x 0.00048851978), a position component
+// value x scale + bias of its axis. The encoder chooses the shortest codes;
+// EncodedAnimations writes tracks given byte by byte (test fixtures).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/d3d9/D3DXMath.h"
+
 class ChunkWriter;
 
 class AnimationChunkWriter {
 public:
-    static constexpr float kRotationStep = 0.00048851978f;   // the float nearest 1/2047
-    static constexpr int kMaxChannels = 64;                  // bits of a position-track mask
+    static constexpr float kRotationStep = 0.00048851978f;   // one rotation unit: the float nearest 1/2047
 
+    // One joint of a skeleton; names are HashNameCrc ids, 0 for none.
     struct Joint {
-        uint32_t name = 0;   // HashNameCrc
-        float rotation[4] = {0, 0, 0, 1};   // bind rotation x, y, z, w
-        float position[3] = {0, 0, 0};      // relative to the parent
-        uint32_t parent = 0;                // 0 for the root
+        uint32_t name = 0;
+        uint32_t parent = 0;       // 0 for the root
+        Quaternion rotation;       // bind rotation
+        Vector3 position;          // bind position, relative to the parent
+        uint32_t firstChild = 0;   // LinkJoints fills these two
+        uint32_t nextSibling = 0;
     };
+    // A joint set: up to 32 joint indexes and up to 16 further indexes.
+    struct JointSet {
+        std::vector<uint32_t> joints;
+        std::vector<uint32_t> extra;
+    };
+
+    // Sets every joint's first child and next sibling from the parent names,
+    // children in the order given.
+    static void LinkJoints(std::vector<Joint>& joints);
+    // A "ZAFF" chunk (version 8.0, no materials or skins) inside the open chunk.
+    static void Skeleton(ChunkWriter& w, const std::vector<Joint>& joints, const std::vector<JointSet>& sets = {});
+    // A whole "zaf_" chunk: NAME, then BIN_ holding the ZAFF.
+    static void SkeletonBank(ChunkWriter& w, const char* bank, const std::vector<Joint>& joints,
+                             const std::vector<JointSet>& sets = {});
+
+    // One channel of an animation: the joint it drives and a key per frame.
     struct Channel {
-        uint32_t joint = 0;   // HashNameCrc
-        std::vector<uint8_t> rotation[4];   // encoded tracks x, y, z, w
-        bool hasPosition = false;
-        std::vector<uint8_t> position[3];   // encoded tracks x, y, z (with hasPosition)
-        float bias[3] = {0, 0, 0};
-        float scale = 0.0f;
+        uint32_t joint = 0;
+        std::vector<Quaternion> rotations;   // frame count entries
+        std::vector<Vector3> positions;      // frame count entries, or empty: the constant `position`
+        Vector3 position;
     };
     struct Animation {
-        uint32_t name = 0;   // the key the animation is found under (HashNameCrc of its name)
-        uint16_t frames = 0;
-        std::vector<Channel> channels;
+        uint32_t name = 0;   // the key the game finds it by: HashNameCrc of its name
+        uint16_t frameCount = 0;
+        std::vector<Channel> channels;   // at most 64
     };
+
+    // The same, encoded: each track's bytes (start value and codes).
+    struct EncodedChannel {
+        uint32_t joint = 0;
+        std::vector<uint8_t> rotation[4];
+        std::vector<uint8_t> position[3];   // all three empty: no position tracks
+        Vector3 bias;
+        float scale = 1.0f;
+    };
+    struct EncodedAnimation {
+        uint32_t name = 0;
+        uint16_t frameCount = 0;
+        std::vector<EncodedChannel> channels;
+    };
+
+    // Track bytes of a run of values: the first is the start value.
+    static std::vector<uint8_t> EncodeTrack(const std::vector<int16_t>& values);
+    // False (with the reason in *error) when a channel's key counts differ from
+    // the frame count, a value is not finite, or there are more than 64 channels.
+    static bool Encode(const Animation& animation, EncodedAnimation* out, std::string* error = nullptr);
+    // An "SMNA" block (version 8.0) written into the open chunk.
+    static bool Animations(ChunkWriter& w, const std::vector<Animation>& animations, std::string* error = nullptr);
+    static void EncodedAnimations(ChunkWriter& w, const std::vector<EncodedAnimation>& animations);
+
+    // Events of one animation: at each frame a named event.
     struct Event {
         uint32_t frame = 0;
         std::string name;
@@ -56,25 +103,13 @@ public:
         std::string animation;   // the animation's name text
         std::vector<Event> events;
     };
+    // An "EVNT" chunk.
+    static void Events(ChunkWriter& w, const std::vector<EventList>& lists);
+    // A whole "zaa_" chunk: NAME, BIN_ holding the SMNA block, then EVNT when there are events.
+    static bool AnimationBank(ChunkWriter& w, const char* bank, const std::vector<Animation>& animations,
+                              const std::vector<EventList>& events = {}, std::string* error = nullptr);
 
-    // The big-endian word of four characters (bytes stand reversed in the file).
-    static constexpr uint32_t ReversedTag(const char (&t)[5]) {
-        return static_cast<uint32_t>(static_cast<uint8_t>(t[0])) << 24 |
-               static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 16 |
-               static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 8 | static_cast<uint32_t>(static_cast<uint8_t>(t[3]));
-    }
-
-    // "zaf_": NAME, then BIN_ with the ZAFF chunk of the joints (first child and
-    // next sibling names are derived from the parents, children in joint order).
-    static void WriteSkeletonBank(ChunkWriter& w, const std::string& bank, const std::vector<Joint>& joints);
-    // The ZAFF chunk alone.
-    static void WriteZaff(ChunkWriter& w, const std::vector<Joint>& joints);
-    // "zaa_": NAME, BIN_ with the SMNA block, and EVNT when `events` is not empty.
-    static void WriteAnimationBank(ChunkWriter& w, const std::string& bank, const std::vector<Animation>& animations,
-                                   const std::vector<EventList>& events = {});
-    // The SMNA block's bytes.
-    static std::vector<uint8_t> SmnaBlock(const std::vector<Animation>& animations);
-
-    // Encodes one track of per-frame values (at least one).
-    static std::vector<uint8_t> EncodeTrack(const std::vector<int16_t>& values);
+private:
+    static bool EncodeAll(const std::vector<Animation>& animations, std::vector<EncodedAnimation>* out,
+                          std::string* error);
 };

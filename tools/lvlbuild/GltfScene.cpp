@@ -122,9 +122,12 @@ bool ReadAccessor(const tinygltf::Model& m, int index, int type, std::initialize
     if (a.count > kMaxElements) return error = name + ": more than 16777216 elements", false;
     const size_t components = static_cast<size_t>(ComponentCount(type));
     const size_t bytes = static_cast<size_t>(ComponentBytes(a.componentType));
-    out.assign(a.count * components, 0.0);
     if (a.count == 0) return true;
-    if (a.bufferView < 0) return true;   // all zeros
+    if (a.bufferView < 0) {   // all zeros
+        if (a.count > 65536) return error = name + ": more than 65536 elements without a buffer view", false;
+        out.assign(a.count * components, 0.0);
+        return true;
+    }
     if (static_cast<size_t>(a.bufferView) >= m.bufferViews.size())
         return error = name + ": buffer view " + std::to_string(a.bufferView) + " does not exist", false;
     const tinygltf::BufferView& v = m.bufferViews[static_cast<size_t>(a.bufferView)];
@@ -139,6 +142,7 @@ bool ReadAccessor(const tinygltf::Model& m, int index, int type, std::initialize
     if (stride < element) return error = name + ": byte stride below the element size", false;
     const uint64_t end = static_cast<uint64_t>(a.byteOffset) + stride * (a.count - 1) + element;
     if (a.byteOffset > viewLength || end > viewLength) return error = name + ": runs past its buffer view", false;
+    out.assign(a.count * components, 0.0);
     const unsigned char* base = data.data() + viewStart + a.byteOffset;
     for (size_t i = 0; i < a.count; ++i)
         for (size_t k = 0; k < components; ++k) {
@@ -220,7 +224,7 @@ bool ReadNodes(const tinygltf::Model& m, GltfScene& s, std::string& error) {
         d.skin = g.skin;
         if (g.matrix.size() == 16) {
             for (double v : g.matrix)
-                if (!std::isfinite(v)) return error = where + ": its matrix is not finite", false;
+                if (!(std::fabs(v) <= 1e9)) return error = where + ": its matrix is not finite (or past 1e9)", false;
             d.local = FromGltfMatrix(g.matrix.data());
             d.translation = d.local.Row(3);
             for (int r = 0; r < 3; ++r) {
@@ -241,7 +245,7 @@ bool ReadNodes(const tinygltf::Model& m, GltfScene& s, std::string& error) {
                 if (v.empty()) return true;
                 if (v.size() != count) return false;
                 for (double x : v)
-                    if (!std::isfinite(x)) return false;
+                    if (!(std::fabs(x) <= 1e9)) return false;
                 return true;
             };
             if (!finite(g.translation, 3) || !finite(g.rotation, 4) || !finite(g.scale, 3))
@@ -284,6 +288,10 @@ bool ReadNodes(const tinygltf::Model& m, GltfScene& s, std::string& error) {
     for (int i : order) {
         GltfScene::Node& d = s.nodes[static_cast<size_t>(i)];
         d.world = d.parent < 0 ? d.local : d.local * s.nodes[static_cast<size_t>(d.parent)].world;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                if (!(std::fabs(d.world.m[r][c]) <= 1e9f))
+                    return error = "node " + std::to_string(i) + " '" + d.name + "': its place in the scene is not finite", false;
     }
     // Scene roots.
     if (!m.scenes.empty()) {
@@ -506,6 +514,7 @@ bool ReadAnimations(const tinygltf::Model& m, GltfScene& s, std::string& error) 
             if (v.empty()) return error = where + ": a sampler without keys", false;
             for (size_t k = 0; k < v.size(); ++k) {
                 if (k > 0 && !(v[k] > v[k - 1])) return error = where + ": key times do not ascend", false;
+                if (!(v[k] >= 0 && v[k] <= 3600)) return error = where + ": a key time is outside 0 to 3600 s", false;
                 c.times.push_back(static_cast<float>(v[k]));
             }
             const bool rotation = c.path == GltfScene::Channel::kRotation;

@@ -11,9 +11,13 @@ import argparse
 import os
 import sys
 
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import props  # noqa: E402
+import soldier  # noqa: E402
+import sounds  # noqa: E402
+import terrain  # noqa: E402
 import textures  # noqa: E402
 
 
@@ -26,6 +30,10 @@ def main():
     print("textures:", " ".join(names))
     counts = props.generate(args.data)
     print("models:", ", ".join("%s %d triangles" % kv for kv in counts.items()))
+    trooper = soldier.generate(args.data)
+    print("trooper: %(bones)d bones, %(triangles)d triangles, %(clips)d clips" % trooper)
+    print("sounds:", " ".join(sounds.generate(args.data)))
+    print("terrain: %(size)d x %(size)d points, highest %(highest)s m" % terrain.generate(args.data))
 
 
 if __name__ == "__main__":

@@ -79,6 +79,11 @@ def hologram(u, v, big, small):
     return (60 * line, 200 * line, 255 * line, a)
 
 
+def detail(u, v, big, small):
+    g = 128 + 40 * (small - 0.5) + 20 * (big - 0.5)
+    return (g, g, g)
+
+
 def generate(data):
     folder = os.path.join(data, "textures")
     os.makedirs(folder, exist_ok=True)
@@ -88,6 +93,7 @@ def generate(data):
         ("tst_uniform_oru", 128, 17, uniform((70, 90, 150), (30, 40, 80)), 3),
         ("tst_uniform_ulm", 128, 18, uniform((160, 60, 40), (80, 30, 20)), 3),
         ("tst_hologram", 64, 19, hologram, 4),
+        ("tst_detail", 128, 20, detail, 3),
     ]
     for name, size, seed, shade, channels in items:
         _texture(os.path.join(folder, name + ".png"), size, seed, shade, channels)

@@ -1,57 +1,19 @@
 // PNG images of every colour type and depth read as the pixels written;
 // cut or broken files give an error, never pixels.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "support/PngBytes.h"
 #include "tools/lvlbuild/PngImage.h"
 
 namespace {
 
-void PutBe32(std::string& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out += static_cast<char>((v >> s) & 0xFF);
-}
-
-void Chunk(std::string& out, const char* type, const std::string& data) {
-    PutBe32(out, static_cast<uint32_t>(data.size()));
-    const std::string body = std::string(type, 4) + data;
-    out += body;
-    PutBe32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
-}
-
-// A PNG of `rows` (already packed per the colour type and depth, filter byte 0 added here).
-std::string Png(int w, int h, int depth, int colorType, const std::vector<std::string>& rows,
-                const std::string& palette = "", const std::string& trns = "") {
-    std::string raw;
-    for (const std::string& r : rows) raw += '\0' + r;
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()));
-    packed.resize(size);
-    std::string ihdr;
-    PutBe32(ihdr, static_cast<uint32_t>(w));
-    PutBe32(ihdr, static_cast<uint32_t>(h));
-    ihdr += static_cast<char>(depth);
-    ihdr += static_cast<char>(colorType);
-    ihdr += std::string(3, '\0');
-    std::string out("\x89PNG\r\n\x1a\n", 8);
-    Chunk(out, "IHDR", ihdr);
-    if (!palette.empty()) Chunk(out, "PLTE", palette);
-    if (!trns.empty()) Chunk(out, "tRNS", trns);
-    Chunk(out, "IDAT", packed);
-    Chunk(out, "IEND", "");
-    return out;
-}
-
-std::string Bytes(std::initializer_list<int> v) {
-    std::string s;
-    for (int b : v) s += static_cast<char>(b);
-    return s;
-}
+using testsupport::Bytes;
+using testsupport::Png;
 
 using Pixel = std::array<int, 4>;   // r, g, b, a
 
