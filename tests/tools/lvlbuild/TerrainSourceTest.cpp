@@ -103,7 +103,7 @@ TEST_F(TerrainSources, A16BitHeightMapAndTextureLayersReachTheGame) {
     // The weights stay with the source, per grid point.
     TerrainSource source;
     BuildLog log;
-    ASSERT_TRUE(source.Parse("grid 4\nlayer \"a\" 1 0 \"\" \"terrain/w.png\"\n", "t.ter", log,
+    ASSERT_TRUE(source.Parse("grid 4\nblock 2\npatch 2\nlayer \"a\" 1 0 \"\" \"terrain/w.png\"\n", "t.ter", log,
                              [&](const std::string& file, int, std::string& bytes) {
                                  return LevelBuilder::ReadWholeFile(dir.Path() + "/" + file, bytes);
                              }))
