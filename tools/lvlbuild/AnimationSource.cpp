@@ -46,14 +46,8 @@ bool AnimationSource::Build(const GltfScene& scene, const std::string& bank, con
     for (size_t b = 0; b < n; ++b) {
         AW::Joint j;
         j.name = bones.hashes[b];
-        const int p = bones.parents[b];
-        Matrix4 local = bones.bindWorld[b];
-        if (p >= 0) {
-            j.parent = bones.hashes[static_cast<size_t>(p)];
-            Matrix4 inverse;
-            D3DXMatrixInverse(&inverse, nullptr, &bones.bindWorld[static_cast<size_t>(p)]);
-            local = bones.bindWorld[b] * inverse;
-        }
+        if (bones.parents[b] >= 0) j.parent = bones.hashes[static_cast<size_t>(bones.parents[b])];
+        const Matrix4 local = bones.LocalBind(b);
         j.rotation = RotationOf(local);
         j.position = local.Row(3);
         joints_.push_back(j);

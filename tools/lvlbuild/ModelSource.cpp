@@ -161,6 +161,14 @@ bool EmitSegments(const SourceMesh& src, const MW::Segment& prototype, std::vect
 
 }  // namespace
 
+Matrix4 ModelSource::BoneSet::LocalBind(size_t b) const {
+    const int p = parents[b];
+    if (p < 0) return bindWorld[b];
+    Matrix4 inverse;
+    D3DXMatrixInverse(&inverse, nullptr, &bindWorld[static_cast<size_t>(p)]);
+    return bindWorld[b] * inverse;
+}
+
 bool ModelSource::IsCollisionNode(const GltfScene& scene, int node) {
     for (int n = node; n >= 0; n = scene.nodes[static_cast<size_t>(n)].parent) {
         const GltfScene::Node& d = scene.nodes[static_cast<size_t>(n)];
@@ -281,15 +289,8 @@ bool ModelSource::Build(const GltfScene& scene, const std::string& name, std::st
     for (size_t b = 0; b < bones.nodes.size(); ++b) {
         MW::Bone bone;
         bone.name = bones.names[b];
-        const int p = bones.parents[b];
-        Matrix4 local = bones.bindWorld[b];
-        if (p >= 0) {
-            bone.parent = bones.names[static_cast<size_t>(p)];
-            Matrix4 inverse;
-            D3DXMatrixInverse(&inverse, nullptr, &bones.bindWorld[static_cast<size_t>(p)]);
-            local = bones.bindWorld[b] * inverse;
-        }
-        bone.local = ToTransform(local);
+        if (bones.parents[b] >= 0) bone.parent = bones.names[static_cast<size_t>(bones.parents[b])];
+        bone.local = ToTransform(bones.LocalBind(b));
         skeleton_.bones.push_back(bone);
     }
     auto boneOfNode = [&](int node) {

@@ -53,6 +53,9 @@ public:
         std::vector<uint32_t> hashes;    // HashNameCrc of each text
         std::vector<int> parents;        // bone index, -1 for the root
         std::vector<Matrix4> bindWorld;  // model-space bind pose
+
+        // Bone b's bind pose relative to its parent (the model space one for the root).
+        Matrix4 LocalBind(size_t b) const;
     };
     // The bones of a scene (see above); false with `error` when they do not form one tree of at most 128.
     static bool CollectBones(const GltfScene& scene, const std::string& modelName, BoneSet& out, std::string& error);

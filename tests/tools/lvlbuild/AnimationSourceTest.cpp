@@ -14,61 +14,16 @@
 #include "base/ChunkTag.h"
 #include "base/NameHash.h"
 #include "platform/d3d9/D3DXMath.h"
+#include "support/ChunkSpan.h"
 #include "support/GltfFixture.h"
 #include "support/TempFolder.h"
 #include "tools/lvlbuild/LevelBuilder.h"
 
 namespace {
 
-struct Span {
-    uint32_t tag = 0;
-    const uint8_t* data = nullptr;
-    uint32_t size = 0;
-    template <typename T>
-    T At(size_t at) const {
-        T v{};
-        std::memcpy(&v, data + at, sizeof v);
-        return v;
-    }
-    std::vector<Span> Children() const {
-        std::vector<Span> out;
-        size_t at = 0;
-        while (at + 8 <= size) {
-            Span c;
-            c.tag = At<uint32_t>(at);
-            c.size = At<uint32_t>(at + 4);
-            c.data = data + at + 8;
-            if (c.size > size - at - 8) break;
-            out.push_back(c);
-            at = (at + 8 + c.size + 3) & ~size_t{3};
-        }
-        return out;
-    }
-    std::vector<Span> All(uint32_t tag) const {
-        std::vector<Span> out;
-        for (const Span& c : Children())
-            if (c.tag == tag) out.push_back(c);
-        return out;
-    }
-    Span One(uint32_t tag) const {
-        const auto all = All(tag);
-        return all.empty() ? Span() : all[0];
-    }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> out;
-        for (size_t at = 0; at < size;) {
-            const char* s = reinterpret_cast<const char*>(data + at);
-            const size_t n = strnlen(s, size - at);
-            out.emplace_back(s, n);
-            at += n + 1;
-        }
-        return out;
-    }
-};
+using Span = ChunkSpan;
 
-Span Root(const LevelBuilder& b) {
-    return Span{0, b.Output().Bytes().data() + 8, static_cast<uint32_t>(b.Output().Bytes().size() - 8)};
-}
+Span Root(const LevelBuilder& b) { return ChunkSpan::Root(b.Output().Bytes()); }
 
 
 // Two joints: "base" at the origin and "tip" at (0, 1, 0) turned 30 degrees

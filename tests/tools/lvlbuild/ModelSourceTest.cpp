@@ -13,6 +13,7 @@
 
 #include "base/ChunkTag.h"
 #include "base/NameHash.h"
+#include "support/ChunkSpan.h"
 #include "support/GltfFixture.h"
 #include "support/TempFolder.h"
 #include "tools/lvlbuild/CrcNameForge.h"
@@ -20,66 +21,9 @@
 
 namespace {
 
-// A chunk of the output: its tag and payload.
-struct Chunk {
-    uint32_t tag = 0;
-    const uint8_t* data = nullptr;
-    uint32_t size = 0;
+using Chunk = ChunkSpan;
 
-    uint32_t U32(size_t at) const {
-        uint32_t v = 0;
-        std::memcpy(&v, data + at, 4);
-        return v;
-    }
-    float F32(size_t at) const {
-        float v = 0;
-        std::memcpy(&v, data + at, 4);
-        return v;
-    }
-    std::vector<Chunk> Children() const {
-        std::vector<Chunk> out;
-        size_t at = 0;
-        while (at + 8 <= size) {
-            Chunk c;
-            std::memcpy(&c.tag, data + at, 4);
-            std::memcpy(&c.size, data + at + 4, 4);
-            c.data = data + at + 8;
-            if (c.size > size - at - 8) break;
-            out.push_back(c);
-            at = (at + 8 + c.size + 3) & ~size_t{3};
-        }
-        return out;
-    }
-    std::vector<Chunk> All(const char (&tag)[5]) const {
-        std::vector<Chunk> out;
-        for (const Chunk& c : Children())
-            if (c.tag == ChunkTag(tag)) out.push_back(c);
-        return out;
-    }
-    Chunk One(const char (&tag)[5]) const {
-        const std::vector<Chunk> all = All(tag);
-        return all.empty() ? Chunk() : all[0];
-    }
-    // NUL-terminated texts of the payload from `at`.
-    std::vector<std::string> Texts(size_t at = 0) const {
-        std::vector<std::string> out;
-        while (at < size) {
-            const char* s = reinterpret_cast<const char*>(data + at);
-            const size_t n = strnlen(s, size - at);
-            out.emplace_back(s, n);
-            at += n + 1;
-        }
-        return out;
-    }
-};
-
-Chunk Root(const LevelBuilder& b) {
-    const std::vector<uint8_t>& bytes = b.Output().Bytes();
-    Chunk root;
-    root.data = bytes.data() + 8;
-    root.size = static_cast<uint32_t>(bytes.size() - 8);
-    return root;
-}
+Chunk Root(const LevelBuilder& b) { return ChunkSpan::Root(b.Output().Bytes()); }
 
 // A cube of 2 m around `centre` in glTF space: 24 vertices (four per face), 12 triangles.
 struct Cube {
