@@ -36,4 +36,7 @@ public:
     static std::vector<uint8_t> EncodeDxt1(const Image& image);
 
     static void Write(ChunkWriter& writer, const std::string& name, const Image& image);
+    // Only the given formats (D3DFORMAT numbers or "DXT1"), with or without the mip chain.
+    static void Write(ChunkWriter& writer, const std::string& name, const Image& image,
+                      const std::vector<uint32_t>& formats, bool mips);
 };
