@@ -10,6 +10,7 @@
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderDeviceFixture.h"
 #include "Graphics/interface/FontTable.h"
+#include "Graphics/interface/InterfaceDiscardLocal.h"
 #include "Graphics/interface/InterfaceLevelServices.h"
 #include "Graphics/interface/RedFixedWidthFont.h"
 #include "Graphics/interface/RedVariableWidthFont.h"
@@ -240,6 +241,17 @@ TEST_F(Fonts, SystemFontGlyphs) {
     EXPECT_EQ(RedTexture::Find(kSystemFontTexture), nullptr);
     EXPECT_EQ(RedFont::Find("systemfont"), nullptr);
     EXPECT_EQ(GetSpecialFont(), nullptr);
+}
+
+TEST_F(Fonts, ALevelDiscardForgetsTheFontsInTheLevelsMemory) {
+    RedFont* font = Read(FontChunkSpec{});
+    ASSERT_NE(font, nullptr);
+    const uint32_t count = GetFontCount();
+    DiscardInterfaceLevelObjects(font, font + 1);
+    EXPECT_EQ(RedFont::Find("tst_font"), nullptr);
+    EXPECT_NE(RedFont::Find("systemfont"), nullptr);
+    EXPECT_EQ(GetFontCount(), count - 1);
+    delete font;   // this test's "level memory"
 }
 
 TEST_F(Fonts, ANewLoadStartsWithoutTheOldFonts) {
