@@ -22,21 +22,7 @@ namespace {
 
 // The input manager's part of a load: a SpecialFont of two icons (codes
 // 0x8100 and 0x8101 on pages 128 and 129), named "icon_a" and "icon_b".
-void DescribeSpecialFont() {
-    SpecialFontDescriptor& d = GetSpecialFontDescriptor();
-    d.name = HashName("SpecialFont");
-    d.height = 32;
-    d.glyphCount = 2;
-    d.pageCount = 2;
-    d.glyphs[0].code = 0x8100;
-    d.glyphs[1].code = 0x8101;
-    for (int i = 0; i < 2; ++i) {
-        d.glyphs[i].page = static_cast<uint8_t>(128 + i);
-        d.glyphs[i].advance = 50;
-        d.textures[i] = HashName(i == 0 ? "icon_a" : "icon_b");
-    }
-    d.iconMap.Set(HashName("accept"), 0x8100);
-}
+void DescribeSpecialFont() { DescribeTestSpecialFont({"icon_a", "icon_b"}); }
 
 class Fonts : public RenderDeviceFixture {
 protected:
