@@ -20,13 +20,6 @@
 #include "Source/script/GameEventServices.h"
 
 struct lua_State;
-class Character;
-class CommandPost;
-class FlagItem;
-class GameObject;
-class RedRegion;
-class Team;
-class Timer;
 template <class T>
 struct EventValue;
 

@@ -62,14 +62,6 @@ protected:
         return o;
     }
 
-    std::string Run(const char* text) {
-        std::string error;
-        if (luaL_loadstring(L, text) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-            error = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "?";
-            lua_pop(L, 1);
-        }
-        return error;
-    }
     std::string Global(const char* name) {
         lua_getglobal(L, name);
         std::string value = lua_isstring(L, -1) ? lua_tostring(L, -1) : std::string("<") + luaL_typename(L, -1) + ">";
@@ -88,7 +80,6 @@ protected:
         return DamageDesc(DamageOwner(Character::Get(index), from, team, nullptr, nullptr), amount);
     }
 
-    std::unique_ptr<GameObjectClass> cls;
     std::unique_ptr<GameObjectClass> indestructible;
 };
 

@@ -57,14 +57,6 @@ protected:
         root.reset();
     }
 
-    std::string Run(const char* text) {
-        std::string error;
-        if (luaL_loadstring(L, text) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-            error = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "?";
-            lua_pop(L, 1);
-        }
-        return error;
-    }
     std::string Log() {
         lua_getglobal(L, "log");
         std::string value = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<none>";
