@@ -1,29 +1,25 @@
-// BonePose32: a rotation and a position per bone of a skeleton of at most 32
-// bones, relative to each bone's parent; the pose animations sample into and
-// BoneMatrices32 turns into bone matrices.
+// BonePose32: a bone key per joint of a skeleton of up to 32 joints
+// (BonePoseTwin.h has the interface); masks are one 32-bit word, joint n on
+// bit n. BonePose64 is its 64-joint twin.
 //
 //   BonePose32 pose;
-//   pose.SetRestPose(*skeleton);   // the skeleton's rest rotations and positions
-//   pose.Clear();
+//   pose.SetMatrices(&matrices);
+//   pose.SampleChannelMasked(lower, lowerMask, true);
+//   pose.BlendChannelMasked(upper, upperMask, 0.5f);
 #pragma once
 
 #include <cstdint>
 
-#include "platform/d3d9/D3DXMath.h"
+#include "Graphics/scene/animation/BonePoseTwin.h"
 
-class AnimSkeleton;
-
-class BonePose32 {
+class BonePose32 final : public BonePoseTwin<32> {
 public:
-    static constexpr int kMaxBones = 32;
-
-    void SetRestPose(const AnimSkeleton& skeleton);
-    void Clear();
-    int GetBoneCount() const { return count_; }
-
-    Quaternion rotations[kMaxBones];
-    Vector3 positions[kMaxBones];
-
-private:
-    int count_ = 0;
+    using BonePoseTwin<32>::SampleChannelMasked;
+    using BonePoseTwin<32>::BlendChannelMasked;
+    void SampleChannelMasked(AnimationChannelTwin<32>& channel, uint32_t mask, bool fill) {
+        BonePoseTwin<32>::SampleChannelMasked(channel, &mask, fill);
+    }
+    void BlendChannelMasked(AnimationChannelTwin<32>& channel, uint32_t mask, float weight) {
+        BonePoseTwin<32>::BlendChannelMasked(channel, &mask, weight);
+    }
 };

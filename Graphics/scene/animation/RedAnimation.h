@@ -1,71 +1,61 @@
-// Skeleton animations of the loaded level, found by name hash, and the
-// skeleton each one animates (with its upper and lower body bone masks).
+// RedAnimation: an animation bank: what the level files say about one
+// animated kind of object: its skeleton and joint sets (from "zaf_"), its
+// animations (from "zaa_") and their events. Banks live in a table of 1,024
+// by the NameHash of their "NAME" text, filled by LoadSkeletonBank and
+// LoadAnimations (SceneChunkReaders.h) and emptied by ClearAnimationTable
+// (SceneLevelServices.h) at unload; each part of a bank is filled once.
 //
-//   if (const RedAnimation* a = FindRedAnimation(HashName("human_sabre")); a != nullptr && a->GetSkeleton())
-//       a->GetSkeleton()->SetJointScale(0x16e27226u, 1.2f);
+//   const RedAnimation* bank = FindRedAnimation(HashName("tst_trooper"));
+//   const Animation* idle = RedAnimation::FindAnimation(bank, "idle");   // by HashNameCrc; null without animations
+//   AnimSkeleton* skeleton = bank->GetSkeleton();                        // null when "zaf_" gave none
 //
 // Main thread only.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/d3d9/D3DXMath.h"
-
-// One joint of a skeleton: its name hash, its parent (an earlier joint, -1 for
-// a root) and its rest rotation and position relative to the parent.
-struct AnimJoint {
-    uint32_t nameHash = 0;
-    int32_t parent = -1;
-    Quaternion rotation;
-    Vector3 position;
-};
-
-class AnimSkeleton {
-public:
-    static constexpr int kMaxJoints = 32;
-
-    explicit AnimSkeleton(uint32_t nameHash, uint32_t upperBodyMask = 0, uint32_t lowerBodyMask = 0)
-        : nameHash_(nameHash), upperBodyMask_(upperBodyMask), lowerBodyMask_(lowerBodyMask) {}
-    uint32_t GetNameHash() const { return nameHash_; }
-    uint32_t GetUpperBodyMask() const { return upperBodyMask_; }
-    uint32_t GetLowerBodyMask() const { return lowerBodyMask_; }
-    // Scales one joint (by name hash); false when the skeleton has no such joint.
-    bool SetJointScale(uint32_t jointHash, float scale);
-    // 1.0 for a joint never scaled.
-    float GetJointScale(uint32_t jointHash) const;
-    // Appends a joint; false when 32 exist or the parent is not an earlier joint.
-    bool AddJoint(const AnimJoint& joint);
-    int GetJointCount() const { return jointCount_; }
-    const AnimJoint& GetJoint(int i) const { return joints_[i >= 0 && i < jointCount_ ? i : 0]; }
-
-private:
-    AnimJoint joints_[kMaxJoints];
-    int jointCount_ = 0;
-    static constexpr int kMaxScaledJoints = 4;
-    uint32_t scaledJoints_[kMaxScaledJoints] = {};
-    float jointScales_[kMaxScaledJoints] = {};
-    int scaledCount_ = 0;
-    uint32_t nameHash_;
-    uint32_t upperBodyMask_;
-    uint32_t lowerBodyMask_;
-};
+class AnimSkeleton;
+class AnimationSet;
+class AnimationEventTable;
+struct Animation;
+struct AnimJointSet;
+class SkeletonFile;
 
 class RedAnimation {
 public:
-    RedAnimation(uint32_t nameHash, AnimSkeleton* skeleton, int32_t frameCount)
-        : nameHash_(nameHash), skeleton_(skeleton), frameCount_(frameCount) {}
-    uint32_t GetNameHash() const { return nameHash_; }
-    AnimSkeleton* GetSkeleton() const { return skeleton_; }
-    int32_t GetFrameCount() const { return frameCount_; }
+    explicit RedAnimation(uint32_t name) : name_(name) {}
+    virtual ~RedAnimation();
+    RedAnimation(const RedAnimation&) = delete;
+    RedAnimation& operator=(const RedAnimation&) = delete;
+
+    uint32_t GetName() const { return name_; }
+    // The skeleton; null when the bank has none.
+    AnimSkeleton* GetSkeleton() const;
+    int GetJointSetCount() const;
+    // Joint set i; null outside.
+    const AnimJointSet* GetJointSet(int i) const;
+    const AnimationSet* GetAnimationSet() const { return animations_; }
+    // The events of the bank's animations; null when it has none.
+    const AnimationEventTable* GetEvents() const { return events_; }
+
+    // Null when the bank (or its animation set) is absent, else the set's
+    // animation of HashNameCrc(name).
+    static const Animation* FindAnimation(const RedAnimation* bank, const char* name);
+
+    // Each part is taken once (false, nothing taken, when the bank has it);
+    // the bank owns what it takes.
+    bool TakeSkeleton(SkeletonFile* skeleton);
+    bool TakeAnimations(AnimationSet* animations);
+    bool TakeEvents(AnimationEventTable* events);
 
 private:
-    uint32_t nameHash_;
-    AnimSkeleton* skeleton_;
-    int32_t frameCount_;
+    uint32_t name_;
+    SkeletonFile* skeleton_ = nullptr;
+    AnimationSet* animations_ = nullptr;
+    AnimationEventTable* events_ = nullptr;
 };
 
-// The loaded animation of a name hash; null when none.
-const RedAnimation* FindRedAnimation(uint32_t nameHash);
-// Enters a loaded animation (the animation stays the caller's); false when the table is full.
-bool AddRedAnimation(const RedAnimation* animation);
-void ClearRedAnimations();
+// The bank of that name (NameHash of its "NAME" text), null when absent.
+RedAnimation* FindRedAnimation(uint32_t name);
+// Banks entered in the table.
+int GetRedAnimationCount();
