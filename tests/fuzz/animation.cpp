@@ -29,7 +29,8 @@ void Play(const RedAnimation& bank) {
     for (int i = 0; i < set->GetRecordCount(); ++i) {
         channel.looping = (i & 1) != 0;
         channel.reversed = (i & 2) != 0;
-        channel.Play(&set->GetRecord(i), 30.0f);
+        const Animation* animation = set->GetRecord(i);
+        channel.Play(animation, 30.0f);
         for (int step = 0; step < 12; ++step) {
             channel.Advance(step == 5 ? 1.7f : 0.21f);
             pose.SampleChannel(channel, true);
@@ -37,9 +38,9 @@ void Play(const RedAnimation& bank) {
             Vector3 motion;
             channel.GetRootMotion(&motion);
         }
-        for (int c = 0; c < set->GetRecord(i).channelCount; ++c) {
+        for (int c = 0; c < animation->channelCount; ++c) {
             Vector3 p;
-            SampleChannelPosition(set->GetRecord(i).channels[c], &p, 1000 - 37 * c);
+            SampleChannelPosition(animation->channels[c], &p, 1000 - 37 * c);
         }
     }
 }

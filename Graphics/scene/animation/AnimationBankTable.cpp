@@ -77,6 +77,10 @@ bool CheckName(KtlMemChunk& chunk, BankName* name) {
         SK_LOG(LOG_WARNING, "animation bank %s: NAME is longer than 47 characters; skipped", name->text);
         return false;
     }
+    if (name->text[0] == 0) {
+        SK_LOG(LOG_WARNING, "animation bank %s: NAME is empty; skipped", name->text);
+        return false;
+    }
     return true;
 }
 

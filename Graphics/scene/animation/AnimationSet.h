@@ -45,9 +45,9 @@ public:
     static const Animation* Find(const AnimationSet* set, uint32_t name);
 
     int GetCount() const { return count_; }
-    // Records in file order (i below GetRecordCount()).
+    // Records in file order; null outside.
     int GetRecordCount() const { return recordCount_; }
-    const Animation& GetRecord(int i) const { return records_[i >= 0 && i < recordCount_ ? i : 0]; }
+    const Animation* GetRecord(int i) const { return i >= 0 && i < recordCount_ ? &records_[i] : nullptr; }
 
     // Reads an SMNA block (the payload of a "zaa_" BIN_) into one new block
     // holding the set, its records and a copy of the key data; null (*why set)
