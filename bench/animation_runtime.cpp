@@ -102,7 +102,7 @@ void BM_SampleWhilePlaying(benchmark::State& state) {
 }
 BENCHMARK(BM_SampleWhilePlaying);
 
-// The same samples (frames n and n + 1, interpolated), each decoded from frame 0.
+// The same samples (frames n and n + 1, interpolated), each pair decoded from frame 0.
 void BM_SampleFromFrameZero(benchmark::State& state) {
     std::vector<std::unique_ptr<Soldier>> soldiers = MakeSoldiers();
     const Animation* walk = TheBank().walk;
@@ -113,18 +113,15 @@ void BM_SampleFromFrameZero(benchmark::State& state) {
             s->channel.Advance(dt);
             const float x = static_cast<float>(walk->frameCount - 1) * s->channel.position;
             const unsigned n = static_cast<unsigned>(x);
-            const unsigned next = n + 1 < walk->frameCount ? n + 1 : n;
             const float t = x - static_cast<float>(n);
             for (int j = 0; j < kJoints; ++j) {
                 const AnimationChannelRecord& c = walk->channels[j];
                 Quaternion r0, r1;
                 Vector3 p0, p1;
-                RotationCache rc0, rc1;
-                PositionCache pc0, pc1;
-                DecodeRotation(c, rc0, n, &r0);
-                DecodeRotation(c, rc1, next, &r1);
-                DecodePosition(c, pc0, n, &p0);
-                DecodePosition(c, pc1, next, &p1);
+                RotationCache rotations;
+                PositionCache positions;
+                DecodeRotationPair(c, rotations, n, &r0, &r1);
+                DecodePositionPair(c, positions, n, &p0, &p1);
                 QuaternionSlerp(&s->pose.keys[j].rotation, r0, r1, t);
                 s->pose.keys[j].position = p0 + (p1 - p0) * t;
             }

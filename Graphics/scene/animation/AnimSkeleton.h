@@ -64,6 +64,8 @@ public:
 
     int GetJointCount() const { return jointCount_; }
     const AnimJoint& GetJoint(int i) const { return joints_[i >= 0 && i < jointCount_ ? i : 0]; }
+    // All joints (GetJointCount of them).
+    const AnimJoint* GetJoints() const { return joints_; }
     // Index of the joint of that name, -1 when absent.
     int FindJoint(uint32_t name) const;
     // Whether joint i is named "DummyRoot" (its matrix is its parent's).

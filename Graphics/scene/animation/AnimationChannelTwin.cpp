@@ -138,20 +138,25 @@ void AnimationChannelTwin<N>::SampleAt(BoneKey* out, int channel, float p) {
     const float x = static_cast<float>(frames - 1) * p;
     unsigned n = static_cast<unsigned>(x);
     if (n > static_cast<unsigned>(frames - 1)) n = static_cast<unsigned>(frames - 1);
-    Quaternion r0;
-    Vector3 p0;
-    DecodeAt(channel, n, &r0, &p0);
+    Quaternion r0, r1;
+    Vector3 p0, p1;
     const float t = x - static_cast<float>(n);
+    if (interpolate && t > 0.0f && n + 1 < static_cast<unsigned>(frames)) {
+        // Frames n and n + 1 in one decode.
+        const AnimationChannelRecord& record = animation_->channels[channel];
+        DecodeRotationPair(record, rotations_[channel], n, &r0, &r1);
+        DecodePositionPair(record, positions_[channel], n, &p0, &p1);
+        QuaternionSlerp(&out->rotation, r0, r1, t);
+        out->position = p0 + (p1 - p0) * t;
+        return;
+    }
+    DecodeAt(channel, n, &r0, &p0);
     if (!interpolate || t <= 0.0f) {
         out->rotation = r0;
         out->position = p0;
         return;
     }
-    Quaternion r1;
-    Vector3 p1;
-    if (n + 1 < static_cast<unsigned>(frames)) {
-        DecodeAt(channel, n + 1, &r1, &p1);
-    } else if (looping) {
+    if (looping) {
         // Frame 1 of the next loop, moved on by the end position.
         DecodeAt(channel, 1, &r1, &p1);
         p1 += p0;

@@ -13,7 +13,7 @@ int16_t StartValue(const uint8_t* track, const uint8_t* end) {
 }
 
 // Moves one track on by `frames` frames.
-void Step(TrackCursor& c, const uint8_t* track, const uint8_t* end, unsigned frames) {
+[[gnu::always_inline]] inline void Step(TrackCursor& c, const uint8_t* track, const uint8_t* end, unsigned frames) {
     const uint32_t length = track != nullptr && end != nullptr && end > track ? static_cast<uint32_t>(end - track) : 0;
     while (frames > 0) {
         if (c.hold > 0) {
@@ -55,11 +55,10 @@ void Step(TrackCursor& c, const uint8_t* track, const uint8_t* end, unsigned fra
     }
 }
 
-}  // namespace
-
+// The K values at `frame` through the cache.
 template <int K>
-void DecodeTracks(TrackCache<K>& cache, const uint8_t* const* tracks, const uint8_t* end, unsigned frame,
-                  int16_t* out) {
+[[gnu::always_inline]] inline void Decode(TrackCache<K>& cache, const uint8_t* const* tracks, const uint8_t* end,
+                                          unsigned frame, int16_t* out) {
     if (frame >= TrackCache<K>::kNone) frame = TrackCache<K>::kNone - 1;
     if (cache.frame != TrackCache<K>::kNone && frame + 1 == cache.frame) {
         for (int k = 0; k < K; ++k) out[k] = cache.tracks[k].previous;
@@ -82,14 +81,70 @@ void DecodeTracks(TrackCache<K>& cache, const uint8_t* const* tracks, const uint
     cache.frame = static_cast<uint16_t>(frame);
 }
 
-template void DecodeTracks<4>(TrackCache<4>&, const uint8_t* const*, const uint8_t*, unsigned, int16_t*);
-template void DecodeTracks<3>(TrackCache<3>&, const uint8_t* const*, const uint8_t*, unsigned, int16_t*);
+// The K values at `frame` and at the frame after it, through the cache
+// (decoded to the frame after: its previous values are those of `frame`).
+template <int K>
+[[gnu::always_inline]] inline void DecodePair(TrackCache<K>& cache, const uint8_t* const* tracks, const uint8_t* end,
+                                              unsigned frame, int16_t* at, int16_t* next) {
+    if (frame + 1 >= TrackCache<K>::kNone) frame = TrackCache<K>::kNone - 2;
+    const unsigned target = frame + 1;
+    if (cache.frame == TrackCache<K>::kNone || target < cache.frame) {
+        for (int k = 0; k < K; ++k) {
+            TrackCursor& c = cache.tracks[k];
+            c.at = 2;
+            c.value = c.previous = StartValue(tracks[k], end);
+            c.hold = 0;
+        }
+        cache.frame = 0;
+    }
+    const unsigned frames = target - cache.frame;
+    for (int k = 0; k < K; ++k) {
+        if (frames > 0) Step(cache.tracks[k], tracks[k], end, frames);
+        at[k] = cache.tracks[k].previous;
+        next[k] = cache.tracks[k].value;
+    }
+    cache.frame = static_cast<uint16_t>(target);
+}
+
+const uint8_t* KeyEnd(const AnimationChannelRecord& channel) {
+    return channel.animation != nullptr ? channel.animation->keyEnd : nullptr;
+}
+
+Quaternion Rotation(const int16_t* v) {
+    return Quaternion(v[0] * kRotationStep, v[1] * kRotationStep, v[2] * kRotationStep, v[3] * kRotationStep);
+}
+
+Vector3 Position(const AnimationChannelRecord& channel, const int16_t* v) {
+    return Vector3(v[0] * channel.scale + channel.bias.x, v[1] * channel.scale + channel.bias.y,
+                   v[2] * channel.scale + channel.bias.z);
+}
+
+}  // namespace
+
+void DecodeRotationPair(const AnimationChannelRecord& channel, RotationCache& cache, unsigned frame, Quaternion* at,
+                        Quaternion* next) {
+    int16_t a[4], b[4];
+    DecodePair<4>(cache, channel.rotationTracks, KeyEnd(channel), frame, a, b);
+    *at = Rotation(a);
+    *next = Rotation(b);
+}
+
+void DecodePositionPair(const AnimationChannelRecord& channel, PositionCache& cache, unsigned frame, Vector3* at,
+                        Vector3* next) {
+    if (!channel.hasPositions) {
+        *at = *next = channel.bias;
+        return;
+    }
+    int16_t a[3], b[3];
+    DecodePair<3>(cache, channel.positionTracks, KeyEnd(channel), frame, a, b);
+    *at = Position(channel, a);
+    *next = Position(channel, b);
+}
 
 void DecodeRotation(const AnimationChannelRecord& channel, RotationCache& cache, unsigned frame, Quaternion* out) {
     int16_t v[4];
-    const uint8_t* end = channel.animation != nullptr ? channel.animation->keyEnd : nullptr;
-    DecodeTracks<4>(cache, channel.rotationTracks, end, frame, v);
-    *out = Quaternion(v[0] * kRotationStep, v[1] * kRotationStep, v[2] * kRotationStep, v[3] * kRotationStep);
+    Decode<4>(cache, channel.rotationTracks, KeyEnd(channel), frame, v);
+    *out = Rotation(v);
 }
 
 void DecodePosition(const AnimationChannelRecord& channel, PositionCache& cache, unsigned frame, Vector3* out) {
@@ -98,10 +153,8 @@ void DecodePosition(const AnimationChannelRecord& channel, PositionCache& cache,
         return;
     }
     int16_t v[3];
-    const uint8_t* end = channel.animation != nullptr ? channel.animation->keyEnd : nullptr;
-    DecodeTracks<3>(cache, channel.positionTracks, end, frame, v);
-    *out = Vector3(v[0] * channel.scale + channel.bias.x, v[1] * channel.scale + channel.bias.y,
-                   v[2] * channel.scale + channel.bias.z);
+    Decode<3>(cache, channel.positionTracks, KeyEnd(channel), frame, v);
+    *out = Position(channel, v);
 }
 
 uint64_t GetTrackDecodeSteps() { return s_steps; }

@@ -39,15 +39,17 @@ struct TrackCache {
 using RotationCache = TrackCache<4>;
 using PositionCache = TrackCache<3>;
 
-// The K values at `frame` through the cache.
-template <int K>
-void DecodeTracks(TrackCache<K>& cache, const uint8_t* const* tracks, const uint8_t* end, unsigned frame,
-                  int16_t* out);
-
 // A channel's rotation (values x 0.00048851978, not normalised) and position
 // (values x scale + bias; the bias without position tracks) at a frame.
 void DecodeRotation(const AnimationChannelRecord& channel, RotationCache& cache, unsigned frame, Quaternion* out);
 void DecodePosition(const AnimationChannelRecord& channel, PositionCache& cache, unsigned frame, Vector3* out);
+
+// The same at `frame` and `frame` + 1 in one decode (what interpolation
+// between two frames asks; the cache is left at `frame` + 1).
+void DecodeRotationPair(const AnimationChannelRecord& channel, RotationCache& cache, unsigned frame, Quaternion* at,
+                        Quaternion* next);
+void DecodePositionPair(const AnimationChannelRecord& channel, PositionCache& cache, unsigned frame, Vector3* at,
+                        Vector3* next);
 
 // Codes read by every decode of the process (tests and benchmarks count work with it).
 uint64_t GetTrackDecodeSteps();

@@ -1,39 +1,40 @@
 #include "Graphics/scene/animation/BoneMatricesTwin.h"
 
-#include <cmath>
+#include <cstring>
 
 #include "Graphics/scene/animation/AnimSkeleton.h"
 #include "Graphics/scene/animation/BonePoseTwin.h"
 
 namespace {
 
+// Four floats of a matrix row, combined four at a time.
+typedef float Row4 __attribute__((vector_size(16)));
+
+Row4 LoadRow(const Matrix4& m, int r) {
+    Row4 v;
+    std::memcpy(&v, m.m[r], sizeof v);
+    return v;
+}
+
 // out = (rotation of the normalised q with translation t) x parent. The local
-// matrix has the fourth column (0, 0, 0, 1), so its rows combine the parent's
-// rows: 48 products instead of 64.
-void ComposeLocal(Matrix4* out, const Quaternion& key, const Vector3* t, const Matrix4& parent) {
-    float x = key.x, y = key.y, z = key.z, w = key.w;
-    const float len2 = x * x + y * y + z * z + w * w;
-    if (len2 > 0.0f && len2 != 1.0f) {
-        const float inv = 1.0f / std::sqrt(len2);
-        x *= inv;
-        y *= inv;
-        z *= inv;
-        w *= inv;
-    }
-    const float r[3][3] = {{1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + z * w), 2.0f * (x * z - y * w)},
-                           {2.0f * (x * y - z * w), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + x * w)},
-                           {2.0f * (x * z + y * w), 2.0f * (y * z - x * w), 1.0f - 2.0f * (x * x + y * y)}};
-    Matrix4 m;
-    for (int i = 0; i < 3; ++i)
-        for (int c = 0; c < 4; ++c)
-            m.m[i][c] = r[i][0] * parent.m[0][c] + r[i][1] * parent.m[1][c] + r[i][2] * parent.m[2][c];
-    if (t != nullptr) {
-        for (int c = 0; c < 4; ++c)
-            m.m[3][c] = t->x * parent.m[0][c] + t->y * parent.m[1][c] + t->z * parent.m[2][c] + parent.m[3][c];
-    } else {
-        for (int c = 0; c < 4; ++c) m.m[3][c] = parent.m[3][c];
-    }
-    *out = m;
+// matrix has the fourth column (0, 0, 0, 1), so the result's rows are
+// combinations of the parent's rows; q is normalised through the scale 2 / |q|^2.
+void ComposeLocal(Matrix4* out, const Quaternion& q, const Vector3* t, const Matrix4& parent) {
+    const float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    const float s = n > 0.0f ? 2.0f / n : 0.0f;
+    const float xs = q.x * s, ys = q.y * s, zs = q.z * s;
+    const float wx = q.w * xs, wy = q.w * ys, wz = q.w * zs;
+    const float xx = q.x * xs, xy = q.x * ys, xz = q.x * zs;
+    const float yy = q.y * ys, yz = q.y * zs, zz = q.z * zs;
+    const Row4 p0 = LoadRow(parent, 0), p1 = LoadRow(parent, 1), p2 = LoadRow(parent, 2), p3 = LoadRow(parent, 3);
+    const Row4 r0 = (1.0f - (yy + zz)) * p0 + (xy + wz) * p1 + (xz - wy) * p2;
+    const Row4 r1 = (xy - wz) * p0 + (1.0f - (xx + zz)) * p1 + (yz + wx) * p2;
+    const Row4 r2 = (xz + wy) * p0 + (yz - wx) * p1 + (1.0f - (xx + yy)) * p2;
+    const Row4 r3 = t != nullptr ? t->x * p0 + t->y * p1 + t->z * p2 + p3 : p3;
+    std::memcpy(out->m[0], &r0, sizeof r0);
+    std::memcpy(out->m[1], &r1, sizeof r1);
+    std::memcpy(out->m[2], &r2, sizeof r2);
+    std::memcpy(out->m[3], &r3, sizeof r3);
 }
 
 bool Bit(uint32_t mask, int joint) { return (mask >> (joint & 31) & 1u) != 0; }
@@ -102,8 +103,25 @@ void BoneMatricesTwin<N>::ComputeJoint(const Matrix4& world, int j) {
 template <int N>
 void BoneMatricesTwin<N>::Compute(const Matrix4& world) {
     if (skeleton_ == nullptr || pose_ == nullptr) return;
+    // The whole walk in one loop: the order puts parents first, the root first of all.
     const int8_t* order = skeleton_->GetOrder();
-    for (int k = 0, n = skeleton_->GetOrderCount(); k < n; ++k) ComputeJoint(world, order[k]);
+    const AnimJoint* joints = skeleton_->GetJoints();
+    const BoneKey* keys = pose_->keys;
+    const int n = skeleton_->GetOrderCount();
+    if (n <= 0) return;
+    ComposeLocal(&matrices_[0], keys[0].rotation, nullptr, world);
+    for (int k = 1; k < n; ++k) {
+        const int j = order[k];
+        const AnimJoint& joint = joints[j];
+        const Matrix4& parent = matrices_[joint.parent];
+        if (skeleton_->IsDummyRoot(j)) {
+            matrices_[j] = parent;
+            continue;
+        }
+        Vector3 t = (joint.flags & AnimSkeleton::kJointTranslates) != 0 ? keys[j].position : joint.bindPosition;
+        if ((joint.flags & AnimSkeleton::kJointScaled) != 0) t *= joint.scale;
+        ComposeLocal(&matrices_[j], keys[j].rotation, &t, parent);
+    }
 }
 
 template <int N>
