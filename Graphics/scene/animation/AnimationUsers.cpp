@@ -1,7 +1,7 @@
 // The users of the animation bank table that keep parts of its banks.
 #include "Graphics/scene/animation/AnimationUsersLocal.h"
 
-#include "Graphics/scene/animation/Red3DModelAnimator.h"
+#include "Graphics/scene/Red3DModelAnimator.h"
 
 void ForgetAnimationUsers() { Red3DModelAnimator::ForgetAll(); }
 

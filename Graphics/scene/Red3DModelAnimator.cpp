@@ -1,4 +1,4 @@
-#include "Graphics/scene/animation/Red3DModelAnimator.h"
+#include "Graphics/scene/Red3DModelAnimator.h"
 
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/scene/animation/AnimationSet.h"
@@ -37,7 +37,7 @@ void Red3DModelAnimator::Unlink() {
 }
 
 const Animation* Red3DModelAnimator::FindAnimation(uint32_t name) const {
-    for (uint32_t bank : banks) {
+    for (uint32_t bank : banks_) {
         const RedAnimation* b = bank != 0 ? FindRedAnimation(bank) : nullptr;
         if (b == nullptr) continue;
         if (const Animation* a = AnimationSet::Find(b->GetAnimationSet(), name)) return a;
@@ -46,63 +46,63 @@ const Animation* Red3DModelAnimator::FindAnimation(uint32_t name) const {
 }
 
 void Red3DModelAnimator::Bind() {
-    if (current == 0) return;
-    animation_ = FindAnimation(current);
-    const RedAnimation* first = banks[0] != 0 ? FindRedAnimation(banks[0]) : nullptr;
+    if (current_ == 0) return;
+    animation_ = FindAnimation(current_);
+    const RedAnimation* first = banks_[0] != 0 ? FindRedAnimation(banks_[0]) : nullptr;
     matrices_.Bind(first != nullptr ? first->GetSkeleton() : nullptr, &pose_);
     pose_.SetMatrices(&matrices_);
     channel_.SetTarget(&matrices_);
     channel_.Play(animation_, 30.0f);
-    length = animation_ != nullptr ? static_cast<float>(animation_->frameCount) / 30.0f : 0.01f;
-    if (length <= 0.0f) length = 0.01f;
-    if (time >= 0.0f) channel_.SetPosition(time / length);
-    channel_.looping = looping;
+    length_ = animation_ != nullptr ? static_cast<float>(animation_->frameCount) / 30.0f : 0.01f;
+    if (length_ <= 0.0f) length_ = 0.01f;
+    if (time_ >= 0.0f) channel_.SetPosition(time_ / length_);
+    channel_.looping = looping_;
     channel_.Advance(0.0f);
-    if (blendDuration <= 0.0f) {
+    if (blendDuration_ <= 0.0f) {
         pose_.SampleChannel(channel_, true);
         table_.AddBones(matrices_);
     }
 }
 
 void Red3DModelAnimator::Unbind() {
-    if (current == 0) return;
+    if (current_ == 0) return;
     channel_.Reset();
     pose_.Clear();
     matrices_.Clear();
     animation_ = nullptr;
-    current = 0;
+    current_ = 0;
 }
 
 void Red3DModelAnimator::Advance(float dt) {
-    time += dt;
-    if (time >= length && looping) {
-        time -= length;
-        if (queued != 0) {
-            const uint32_t next = queued;
+    time_ += dt;
+    if (time_ >= length_ && looping_) {
+        time_ -= length_;
+        if (queued_ != 0) {
+            const uint32_t next = queued_;
             Unbind();
-            current = next;
-            queued = 0;
-            blendDuration = kBlendTime;
-            blendElapsed = 0.0f;
+            current_ = next;
+            queued_ = 0;
+            blendDuration_ = kBlendTime;
+            blendElapsed_ = 0.0f;
             Bind();
         }
     }
-    channel_.SetPosition(time / length);
+    channel_.SetPosition(time_ / length_);
     channel_.Advance(0.0f);
-    if (current != 0 && blendDuration >= 0.0f) blendElapsed += dt;
+    if (current_ != 0 && blendDuration_ >= 0.0f) blendElapsed_ += dt;
 }
 
 const BoneMatrixTable* Red3DModelAnimator::Compute() {
     const Animation* bound = channel_.GetAnimation();
-    if (bound != nullptr && time < 0.0f) {
+    if (bound != nullptr && time_ < 0.0f) {
         channel_.SetFrameIndex(bound->frameCount > 0 ? static_cast<int>(GetFrameNumber() % bound->frameCount) : 0);
         channel_.Advance(0.0f);
     }
-    if (blendDuration > 0.0f) {
-        if (blendElapsed >= blendDuration) {
-            blendDuration = 0.0f;
+    if (blendDuration_ > 0.0f) {
+        if (blendElapsed_ >= blendDuration_) {
+            blendDuration_ = 0.0f;
         } else {
-            pose_.BlendChannel(channel_, blendElapsed / blendDuration);
+            pose_.BlendChannel(channel_, blendElapsed_ / blendDuration_);
             matrices_.Compute(Matrix4::Identity());
             return &table_;
         }
@@ -133,3 +133,13 @@ void Red3DModelAnimator::DropIn(const void* begin, const void* end) {
 }
 
 int Red3DModelAnimator::GetLiveCount() { return s_live; }
+
+void Red3DModelAnimator::SetBank(int index, uint32_t bankName) {
+    if (index >= 0 && index < kBanks) banks_[index] = bankName;
+}
+
+void Red3DModelAnimator::SetAnimation(uint32_t animation) {
+    Unbind();
+    current_ = animation;
+    Bind();
+}

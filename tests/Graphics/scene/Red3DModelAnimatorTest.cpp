@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Graphics/scene/SceneLevelServices.h"
-#include "Graphics/scene/animation/Red3DModelAnimator.h"
+#include "Graphics/scene/Red3DModelAnimator.h"
 #include "base/AnimationChunkWriter.h"
 #include "base/NameHash.h"
 #include "support/AnimationBankFixture.h"
@@ -45,41 +45,39 @@ TEST_F(Red3DModelAnimatorTest, AQueuedAnimationTakesOverAtTheLoopsEndAndCrossFad
     Red3DModelAnimator a;
     EXPECT_STREQ(a.GetTypeName(), "Red3DModelAnimator");
     EXPECT_TRUE(a.IsKindOf(HashName("Red3DModelAnimator")));
-    a.banks[0] = HashName("tst_trooper");
-    a.banks[1] = HashName("tst_missing");
-    a.banks[2] = HashName("tst_shell");
+    a.SetBank(0, HashName("tst_trooper"));
+    a.SetBank(1, HashName("tst_missing"));
+    a.SetBank(2, HashName("tst_shell"));
     EXPECT_NE(a.FindAnimation(HashNameCrc("wave")), nullptr);
-    a.current = HashNameCrc("idle");
-    a.time = 0.0f;
-    a.Bind();
-    EXPECT_FLOAT_EQ(a.length, 31.0f / 30.0f);
+    a.SetTime(0.0f);
+    a.SetAnimation(HashNameCrc("idle"));
+    EXPECT_FLOAT_EQ(a.GetLength(), 31.0f / 30.0f);
     EXPECT_EQ(a.GetTable().GetCount(), 2);
     EXPECT_FLOAT_EQ(ArmX(a), 0.0f);
 
-    a.queued = HashNameCrc("wave");
+    a.QueueAnimation(HashNameCrc("wave"));
     a.Advance(1.0f);   // still in the first loop
-    EXPECT_EQ(a.current, HashNameCrc("idle"));
+    EXPECT_EQ(a.GetAnimation(), HashNameCrc("idle"));
     EXPECT_FLOAT_EQ(ArmX(a), 0.0f);
     // Past the loop's end: the wave is current, the pose fades to it over 0.3 s.
     a.Advance(0.1f);
-    EXPECT_EQ(a.current, HashNameCrc("wave"));
-    EXPECT_EQ(a.queued, 0u);
-    EXPECT_FLOAT_EQ(a.length, 16.0f / 30.0f);
+    EXPECT_EQ(a.GetAnimation(), HashNameCrc("wave"));
+    EXPECT_EQ(a.GetQueuedAnimation(), 0u);
+    EXPECT_FLOAT_EQ(a.GetLength(), 16.0f / 30.0f);
     EXPECT_NEAR(ArmX(a), 1.0f / 3.0f, 1e-5f);   // 0.1 s of 0.3
     a.Advance(0.1f);
     EXPECT_NEAR(ArmX(a), 1.0f / 3.0f + (2.0f / 3.0f) * (2.0f / 3.0f), 1e-5f);   // 0.2 s: two thirds of the rest
     a.Advance(0.15f);
     EXPECT_FLOAT_EQ(ArmX(a), 1.0f);   // past 0.3 s: the fade is over
-    EXPECT_EQ(a.blendDuration, 0.0f);
+    EXPECT_EQ(a.GetBlendDuration(), 0.0f);
 }
 
 TEST_F(Red3DModelAnimatorTest, ANegativeTimeStartsAtTheRenderersFrameAndNothingIsKeptOfEmptiedBanks) {
     const int live = Red3DModelAnimator::GetLiveCount();
     auto* a = new Red3DModelAnimator;
     EXPECT_EQ(Red3DModelAnimator::GetLiveCount(), live + 1);
-    a->banks[0] = HashName("tst_trooper");
-    a->current = HashNameCrc("idle");
-    a->Bind();   // time -1: positioned from the renderer's frame number while it is negative
+    a->SetBank(0, HashName("tst_trooper"));
+    a->SetAnimation(HashNameCrc("idle"));   // time -1: positioned from the renderer's frame number while negative
     EXPECT_FLOAT_EQ(ArmX(*a), 0.0f);
     EXPECT_EQ(a->GetTable().GetCount(), 2);
 
@@ -92,9 +90,8 @@ TEST_F(Red3DModelAnimatorTest, ANegativeTimeStartsAtTheRenderersFrameAndNothingI
     ASSERT_TRUE(LoadTestSkeletonBank("tst_trooper", {J{kRoot, 0, {}, {}}, J{kArm, kRoot, {}, {5, 5, 5}}}));
     ASSERT_TRUE(LoadTestAnimationBank("tst_trooper", {Holding("idle", 31, 2.0f)}));
     a->Unbind();
-    EXPECT_EQ(a->current, 0u);
-    a->current = HashNameCrc("idle");
-    a->Bind();
+    EXPECT_EQ(a->GetAnimation(), 0u);
+    a->SetAnimation(HashNameCrc("idle"));
     EXPECT_FLOAT_EQ(ArmX(*a), 2.0f);
     delete a;
     EXPECT_EQ(Red3DModelAnimator::GetLiveCount(), live);
