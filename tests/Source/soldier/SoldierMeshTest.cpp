@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "../collision/MeshTestHelpers.h"
+#include "Source/collision/MeshTestHelpers.h"
 #include "SoldierFrameWorld.h"
 #include "Source/collision/CollisionLevelServices.h"
 
