@@ -1,6 +1,5 @@
-// Stand-ins for the region and path factories of the world until their
-// owners are built: the region factories record what they get
-// (RedRegionFactory), the path factories make paths of their type.
+// Stand-ins for the region factories of the world until their regions are
+// built: they make nothing yet. The path factories make paths of their type.
 //
 //   new DamageRegionFactory;   // "damage" regions
 //   new EntityPathFactory;     // paths of type 0x87499D36
@@ -11,19 +10,19 @@
 #include "Source/world/GamePathFactory.h"
 #include "Source/world/RedRegionFactory.h"
 
-class FlyRegionManager : public RedRegionFactory {
+class FlyRegionManager : public RedRegionFactoryStandIn {
 public:
-    FlyRegionManager() : RedRegionFactory("danger") {}
+    FlyRegionManager() : RedRegionFactoryStandIn("danger") {}
 };
 
-class RumbleRegionManager : public RedRegionFactory {
+class RumbleRegionManager : public RedRegionFactoryStandIn {
 public:
-    RumbleRegionManager() : RedRegionFactory("rumble") {}
+    RumbleRegionManager() : RedRegionFactoryStandIn("rumble") {}
 };
 
-class DamageRegionFactory : public RedRegionFactory {
+class DamageRegionFactory : public RedRegionFactoryStandIn {
 public:
-    DamageRegionFactory() : RedRegionFactory("damage") {}
+    DamageRegionFactory() : RedRegionFactoryStandIn("damage") {}
 };
 
 class EntityFormation : public GamePath {
@@ -38,10 +37,17 @@ public:
     EntityPath() : GamePath(kPathType) {}
 
     // Branch regions of entity paths.
-    class BranchRegionFactory : public RedRegionFactory {
-    public:
-        BranchRegionFactory() : RedRegionFactory("entitypathbranch") {}
-    };
+    class BranchRegionFactory;
+
+protected:
+    // The lead-in and lead-out nodes at the two ends.
+    uint32_t GetExtraNodeCount() const override { return 2; }
+};
+
+// Branch regions of entity paths.
+class EntityPath::BranchRegionFactory : public RedRegionFactoryStandIn {
+public:
+    BranchRegionFactory() : RedRegionFactoryStandIn("entitypathbranch") {}
 };
 
 class EntityFormationFactory : public GamePathFactory {
