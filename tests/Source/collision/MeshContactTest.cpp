@@ -14,7 +14,6 @@
 
 namespace {
 
-using collision_test::At;
 using collision_test::Placed;
 using mesh_test::Load;
 using mesh_test::Mesh;
