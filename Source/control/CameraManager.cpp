@@ -10,7 +10,7 @@
 #include "Source/control/FreeCamera.h"
 #include "Source/control/MapCamera.h"
 #include "Source/net/NetControllerServices.h"
-#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/PlayerView.h"

@@ -3,7 +3,7 @@
 #include "Source/collision/CollisionQueries.h"
 #include "Source/control/CameraManager.h"
 #include "Source/hud/PlayerHudServices.h"
-#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"

@@ -1,6 +1,6 @@
 #include "Source/control/InputDeviceAccess.h"
 
-#include "Source/core/ProcessStart.h"
+#include "Source/core/ProcessServices.h"
 
 namespace {
 constexpr int kAcquireTries = 3;

@@ -5,7 +5,7 @@
 #include "Source/control/RedKeyboard.h"
 #include "Source/control/RedLogitechLCD.h"
 #include "Source/control/RedMouse.h"
-#include "Source/core/ProcessStart.h"
+#include "Source/core/ProcessServices.h"
 #include "Source/core/StartupOptions.h"
 #include "base/PlatformInfo.h"
 #include "platform/dinput/DirectInput8.h"

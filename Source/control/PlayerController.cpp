@@ -10,7 +10,7 @@
 #include "Source/net/NetCharacterServices.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetControllerServices.h"
-#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/PlayerInput.h"
 #include "Source/objects/ButtonState.h"

@@ -3,7 +3,7 @@
 #include "Source/control/InputDeviceAccess.h"
 #include "Source/control/InputDevices.h"
 #include "Source/control/RedMouse.h"
-#include "Source/core/ProcessStart.h"
+#include "Source/core/ProcessServices.h"
 #include "platform/dinput/DirectInput8.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "Source/control/InputDeviceAccess.h"
 #include "Source/control/InputDevices.h"
 #include "Source/control/RedInputEventHandler.h"
-#include "Source/core/ProcessStart.h"
+#include "Source/core/ProcessServices.h"
 #include "base/Log.h"
 #include "platform/dinput/DirectInput8.h"
 

@@ -2,7 +2,7 @@
 
 #include "Source/control/InputDeviceAccess.h"
 #include "Source/control/InputDevices.h"
-#include "Source/core/ProcessStart.h"
+#include "Source/core/ProcessServices.h"
 #include "Graphics/scene/RenderViews.h"
 #include "platform/dinput/DirectInput8.h"
 

@@ -12,14 +12,12 @@
 
 #include <cstdint>
 
+#include "Source/core/ProcessServices.h"
 #include "platform/win32/Win32.h"
 
 constexpr const char* kProductTitle = "Halvorix Skirmora II";
 constexpr const char* kSingleInstanceMutexName = "XdqiIQ";
 constexpr int kCrashExitCode = 3;
-
-extern HINSTANCE g_hInstance;
-extern HWND g_hWnd;
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand);
 int GameMain(HINSTANCE instance, const char* commandLine);

@@ -1,7 +1,7 @@
-// The session values the mission rules read beside the player table: the
-// player limit, each slot's first-person choice, the launch information's
-// reinforcement overrides, hero designations, and the tick counter and rate
-// as the controllables see them.
+// The net face of the player slots: the player table (NetPlayerTable.h) and
+// the session values read beside it: the player limit, each slot's
+// first-person choice, the launch information's reinforcement overrides,
+// hero designations, and the tick counter and rate the controllables see.
 //
 //   int32_t local = GetLocalPlayerIndex(player);    // 0 or 1 for a local player, else -1
 //   if (IsPreGameCountdownActive()) return;         // no points or tickets yet

@@ -5,7 +5,7 @@
 #include "Source/ai/AimSolution.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionQueries.h"
-#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/ButtonState.h"
 #include "Source/objects/Character.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"

@@ -12,7 +12,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetClientObjects.h"
 #include "Source/net/NetCollisionServices.h"
-#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/InterpolationSlots.h"
 #include "Source/objects/DamageDesc.h"

@@ -3,7 +3,7 @@
 
 #include "Source/control/Controller.h"
 #include "Source/gamesound/FoleyFXSoldier.h"
-#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/soldier/EntitySoldier.h"

@@ -16,7 +16,7 @@
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/hud/TargetTracker.h"
 #include "Source/net/NetCollisionServices.h"
-#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/PlayerInput.h"
 #include "Source/objects/ButtonState.h"
