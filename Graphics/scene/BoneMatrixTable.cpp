@@ -1,6 +1,7 @@
 // Stand-in for the scene's bone matrix table until scene animation is built: a linear table of 128 bones.
 #include "Graphics/scene/BoneMatrixTable.h"
 
+#include "Graphics/PC/ModelSkeleton.h"
 #include "Graphics/scene/BoneMatrices32.h"
 
 bool BoneMatrixTable::SetBone(uint32_t boneHash, const Matrix4& matrix) {
@@ -28,4 +29,11 @@ bool BoneMatrixTable::AddBones(const BoneMatrices32& matrices) {
     bool all = true;
     for (int i = 0; i < matrices.GetBoneCount(); ++i) all = SetBone(matrices.GetBoneName(i), matrices.GetMatrix(i)) && all;
     return all;
+}
+
+const Matrix4& BoneMatrixTable::GetBoneMatrix(uint32_t index) const {
+    static const Matrix4 s_identity = Matrix4::Identity();
+    if (owner_ == nullptr || index >= owner_->GetBoneCount()) return s_identity;
+    const Matrix4* m = Find(owner_->GetBoneName(index));
+    return m != nullptr ? *m : s_identity;
 }

@@ -1,7 +1,12 @@
-// The scene's bone matrix table: bone name hash to matrix, 128 entries.
+// The scene's bone matrix table: bone name hash to matrix, 128 entries, and
+// the skeleton (its owner) whose bone indices GetBoneMatrix takes.
 //
 // A posed collision object answers GetPose with its table; bodies with a bone
-// hash are placed by the bone's matrix.
+// hash are placed by the bone's matrix. A model draw sets itself as owner and
+// reads its bones by index (RedModel::Render).
+//
+//   table.SetOwner(model->GetSkeleton());
+//   const Matrix4& m = table.GetBoneMatrix(5);   // bone 5's entry, the identity without one
 #pragma once
 
 #include <cstdint>
@@ -9,6 +14,7 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class BoneMatrices32;
+class ModelSkeleton;
 
 class BoneMatrixTable {
 public:
@@ -22,8 +28,15 @@ public:
     const Matrix4* Find(uint32_t boneHash) const;
     int GetCount() const { return count_; }
 
+    void SetOwner(const ModelSkeleton* owner) { owner_ = owner; }
+    const ModelSkeleton* GetOwner() const { return owner_; }
+    // The entry of the owner's bone `index` by its name; the identity when
+    // the table has none (or there is no owner or no such bone).
+    const Matrix4& GetBoneMatrix(uint32_t index) const;
+
 private:
     uint32_t hashes_[kCapacity] = {};
     Matrix4 matrices_[kCapacity];
     int count_ = 0;
+    const ModelSkeleton* owner_ = nullptr;
 };

@@ -92,9 +92,9 @@ void EntityGeometry::SetGeometry(GameModel* geometry) {
     lodInfo = geometry != nullptr ? &geometry->lod : nullptr;
 }
 
-void EntityGeometry::ApplyGeometryState(Matrix4* bones) {
+void EntityGeometry::ApplyGeometryState(BoneMatrixTable& bones) {
     const RedModel* model = geometry_ != nullptr ? geometry_->firstModel : nullptr;
-    if (model != nullptr) model->CollectBoneMatrices(bones, kMaxGeometryBones);
+    if (model != nullptr) model->CollectBoneMatrices(bones);
 }
 
 bool EntityGeometry::ComputeObjectShadow(GameObject* ignored, const GameModel* request, int32_t lod,
@@ -167,11 +167,7 @@ void EntityGeometry::SpawnChunks(float scale) {
     const BoneMatrixTable* pose = GetPose();
     BoneMatrixTable rest;
     if (pose == nullptr) {
-        Matrix4 bones[kMaxGeometryBones];
-        ApplyGeometryState(bones);
-        const RedModel* model = geometry_ != nullptr ? geometry_->firstModel : nullptr;
-        const int n = model != nullptr ? std::min(model->GetBoneCount(), kMaxGeometryBones) : 0;
-        for (int i = 0; i < n; ++i) rest.SetBone(model->GetBoneName(i), bones[i]);
+        ApplyGeometryState(rest);
         pose = &rest;
     }
 
