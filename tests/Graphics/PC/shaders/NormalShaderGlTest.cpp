@@ -92,9 +92,10 @@ protected:
     // A 48 x 48 quad facing the viewer, its top-left corner at pixel (x, y).
     pcRedPrimitive* Quad(float x, float y) {
         const float x0 = x, x1 = x + 48, y1 = float(kSize) - y, y0 = y1 - 48;
+        // The renderer's view mirrors z: this order faces the viewer under its back-face culling.
         const std::vector<Vertex> v = {{x0, y1, 0, 0, 0, 1, 0, 0},
-                                       {x1, y1, 0, 0, 0, 1, 1, 0},
                                        {x0, y0, 0, 0, 0, 1, 0, 1},
+                                       {x1, y1, 0, 0, 0, 1, 1, 0},
                                        {x1, y0, 0, 0, 0, 1, 1, 1}};
         pcRedPrimitive* p = pcRedPrimitive::Create(D3DPT_TRIANGLESTRIP, 0x222, sizeof(Vertex), 4, 0, false);
         EXPECT_NE(p, nullptr);
