@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "Graphics/PC/DrawQueues.h"
@@ -55,6 +56,85 @@ TEST(BlendBoneMatrices, TheLastBoneTakesWhatTheWeightsLeave) {
     }
     const uint8_t full[2] = {255, 0};
     EXPECT_EQ(BlendBoneMatrices(2, full, indices, palette), &palette[0]);
+}
+
+// Skinning on the processor gives, element by element, the blended matrix of
+// BlendBoneMatrices applied as D3DX applies it (positions as points,
+// normals, tangents and binormals as directions), and leaves every other byte.
+TEST(ProcessorSkinning, EveryElementMatchesTheBlendedMatrixThroughD3DX) {
+    std::mt19937 random(99);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    Matrix4 palette[6];
+    for (Matrix4& m : palette) {
+        D3DXMatrixRotationYawPitchRoll(&m, unit(random), unit(random), unit(random));
+        m.m[3][0] = unit(random) * 5;
+        m.m[3][1] = unit(random) * 5;
+        m.m[3][2] = unit(random) * 5;
+    }
+    struct Layout {
+        uint32_t flags, stride;
+        int directions;   // normal, tangent and binormal after the position
+    };
+    for (const Layout& l : {Layout{0x0282, 24, 0}, Layout{0x0222, 32, 1}, Layout{0x0262, 56, 3}}) {
+        for (uint32_t h = 1; h <= 4; ++h) {
+            SCOPED_TRACE(l.flags * 10 + h);
+            constexpr uint32_t kVertices = 16;
+            pcSoftwareSkinnedShaderSegment::Source src;
+            src.vertexCount = kVertices;
+            src.stride = l.stride;
+            src.layoutFlags = l.flags;
+            src.bonesPerVertex = h;
+            src.vertices = new uint8_t[kVertices * l.stride];
+            for (uint32_t i = 0; i < kVertices * l.stride / 4; ++i) {
+                const float f = unit(random);
+                std::memcpy(src.vertices + 4 * i, &f, 4);
+            }
+            const uint32_t record = 2 * h - 1;
+            src.skin = new uint8_t[kVertices * record];
+            for (uint32_t v = 0; v < kVertices; ++v) {
+                uint8_t* r = src.skin + v * record;
+                uint32_t left = 255;
+                for (uint32_t k = 0; k + 1 < h; ++k) {
+                    const uint32_t w = v == 0 ? (k == 0 ? 255 : 0) : random() % (left + 1);   // vertex 0: a full first weight
+                    r[k] = static_cast<uint8_t>(w);
+                    left -= w;
+                }
+                for (uint32_t k = 0; k < h; ++k) r[h - 1 + k] = static_cast<uint8_t>(random() % 6);
+            }
+            pcSoftwareSkinnedShaderSegment segment(src, nullptr, nullptr, 0);
+            std::vector<uint8_t> out(src.vertices, src.vertices + kVertices * l.stride);
+            segment.SkinVertices(out.data(), palette);
+            for (uint32_t v = 0; v < kVertices; ++v) {
+                const uint8_t* r = src.skin + v * record;
+                const Matrix4 m = *BlendBoneMatrices(h, r, r + h - 1, palette);
+                const auto in = [&](uint32_t f) {
+                    float x;
+                    std::memcpy(&x, src.vertices + v * l.stride + 4 * f, 4);
+                    return x;
+                };
+                const auto got = [&](uint32_t f) {
+                    float x;
+                    std::memcpy(&x, out.data() + v * l.stride + 4 * f, 4);
+                    return x;
+                };
+                Vector3 expect;
+                const Vector3 position(in(0), in(1), in(2));
+                D3DXVec3TransformCoord(&expect, &position, &m);
+                EXPECT_NEAR(got(0), expect.x, 1e-5f);
+                EXPECT_NEAR(got(1), expect.y, 1e-5f);
+                EXPECT_NEAR(got(2), expect.z, 1e-5f);
+                for (int d = 0; d < l.directions; ++d) {
+                    const uint32_t f = 3 + 3 * d;
+                    const Vector3 direction(in(f), in(f + 1), in(f + 2));
+                    D3DXVec3TransformNormal(&expect, &direction, &m);
+                    EXPECT_NEAR(got(f), expect.x, 1e-5f);
+                    EXPECT_NEAR(got(f + 1), expect.y, 1e-5f);
+                    EXPECT_NEAR(got(f + 2), expect.z, 1e-5f);
+                }
+                for (uint32_t f = 3 + 3 * l.directions; f < l.stride / 4; ++f) EXPECT_EQ(got(f), in(f)) << f;
+            }
+        }
+    }
 }
 
 class ModelSegmentTest : public ModelFixture {
