@@ -1,19 +1,29 @@
-// The interface light set: the light set of models drawn in the interface
-// (draw flag 0x4000000, RedModel::Render), with two directional lights of
-// its own. Made once at program start: both lights shine along (0, -1, 0)
-// in white, the first with the specular flag; white ambient colours; both
-// lights at weight 1. The interface code changes the lights' colours and
-// directions afterwards.
+// The interface light set: the fixed light set that lights models drawn in
+// the interface (draw flag 0x4000000), with its two directional lights of
+// its own, both made at start-up pointing straight down in white. The
+// interface code adjusts them; RedInterface::Init resets them.
 //
+//   LightSet& set = GetInterfaceLightSet();
 //   GetInterfaceLight(0).SetDirection(Vector3(0.3f, -1, 0.2f));
-//   SetCurrentLightSet(GetInterfaceLightSet());
+//   SetInterfaceAmbient(top, bottom);             // the mean becomes the ambient colour
+//   if (GetInterfaceLightSetChangeCount() != seen) ...
 //
 // Main thread only.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/d3d9/D3DXMath.h"
+
 class RedDirectionalLight;
 struct LightSet;
 
-const LightSet* GetInterfaceLightSet();
-// Light 0 or 1 of the set (other indexes answer light 0).
+LightSet& GetInterfaceLightSet();
+// Light 0 or 1 (other indexes answer light 0).
 RedDirectionalLight& GetInterfaceLight(int index);
+// The ambient top and bottom colours and their mean.
+void SetInterfaceAmbient(const Vector4& top, const Vector4& bottom);
+// Clears the set, weights 1.0, both lights entered (count 2), light 0
+// specular and no shadow caster, light 1 neither; the change count grows.
+void ResetInterfaceLightSet();
+uint32_t GetInterfaceLightSetChangeCount();
