@@ -66,8 +66,8 @@ void Red3DModelElement::Render(const Matrix4& world, uint32_t colour) {
     if (!std::isfinite(depth_) || !ResolveModel()) return;
     if ((attachFlags_ & kAttached) != 0) {
         if ((attachFlags_ & kReceivedValid) != 0) {
-            const Matrix4 at = attachBoneMatrix_ * attachParentMatrix_;
-            model_->Render(&at, nullptr, colour, GetRenderFlags(), nullptr);
+            const Matrix4 placed = attachBoneMatrix_ * attachParentMatrix_;
+            model_->Render(&placed, nullptr, colour, GetRenderFlags(), nullptr);
         }
         return;   // the parent has not drawn yet
     }
