@@ -255,14 +255,11 @@ uint32_t RedModel::GetParentBoneName(uint32_t bone) const {
 }
 
 uint32_t RedModel::GetBonePositionInParent(uint32_t bone, Vector3* out) const {
-    int i, p;
-    if (!BoneAndParent(skeleton_, bone, &i, &p) || p < 0) return 0;
-    if (out != nullptr) {
-        Matrix4 inverse;
-        D3DXMatrixInverse(&inverse, nullptr, &skeleton_->GetBoneMatrix(static_cast<uint32_t>(p)));
-        D3DXVec3TransformCoord(out, &skeleton_->GetBoneMatrix(static_cast<uint32_t>(i)).Row(3), &inverse);
-    }
-    return skeleton_->GetBoneName(static_cast<uint32_t>(p));
+    Matrix4 inParent;
+    const uint32_t parent = GetBoneMatrixInParent(bone, &inParent);
+    // The translation row of bone x inverse(parent): the bone's position carried into the parent's frame.
+    if (parent != 0 && out != nullptr) *out = inParent.Row(3);
+    return parent;
 }
 
 uint32_t RedModel::GetBoneMatrixInParent(uint32_t bone, Matrix4* out) const {

@@ -73,7 +73,7 @@ void RedModel::Render(const Matrix4* world, BoneMatrixTable* bones, uint32_t col
     if (!IsLightingEnabled()) flags |= kModelUnlit;
     if ((flags & (kModelUnlit | kModelKeepLights)) == 0) {
         if ((flags & kModelInterface) != 0) {
-            SetCurrentLightSet(&GetInterfaceLightSet());
+            SetCurrentLightSet(GetInterfaceLightSet());
             flags |= kInterfaceLightFlag;
         } else {
             Vector3 centre;

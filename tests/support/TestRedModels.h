@@ -4,6 +4,7 @@
 //
 //   RedModel* box = LoadTestRedModel("shadow_box", Vector3(-1, 0, -1), Vector3(1, 2, 1));
 //   RedModel* tower = LoadTestRedModel("tower", min, max, {{"hp_top", "", At(0, 0, 3)}});
+//   RedModel* last = LoadTestLevelModels(levelBytes);   // every "skel" and "modl" of a root
 //   ClearModelTable();   // RenderLevelServices.h: the test's unload
 //
 // A model read after a skeleton takes it, as in a level file: a model
@@ -21,6 +22,21 @@
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
 #include "base/ModelChunkWriter.h"
+
+// Every "skel" and "modl" chunk of a level root, in order, through the
+// renderer's readers; the last model read (null when none).
+inline RedModel* LoadTestLevelModels(const std::vector<uint8_t>& level) {
+    FileStream stream;
+    stream.OpenMemory(const_cast<uint8_t*>(level.data()), static_cast<uint32_t>(level.size()));
+    FileChunk root, chunk;
+    RedModel* model = nullptr;
+    if (!root.Open(stream, "test.lvl")) return nullptr;
+    while (root.NextChild(chunk)) {
+        if (chunk.Tag() == ChunkTag("skel")) LoadSkeleton(chunk);
+        else if (chunk.Tag() == ChunkTag("modl")) model = LoadModel(chunk);
+    }
+    return model;
+}
 
 struct TestBone {
     const char* name;
@@ -52,15 +68,5 @@ inline RedModel* LoadTestRedModel(const char* name, const Vector3& min, const Ve
     if (shadowData) w.Chunk("shdw", nullptr, 0);
     w.End();
     w.End();
-    const std::vector<uint8_t>& bytes = w.Bytes();
-    FileStream stream;
-    stream.OpenMemory(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-    FileChunk root, chunk;
-    RedModel* model = nullptr;
-    if (!root.Open(stream, "test.lvl")) return nullptr;
-    while (root.NextChild(chunk)) {
-        if (chunk.Tag() == ChunkTag("skel")) LoadSkeleton(chunk);
-        else if (chunk.Tag() == ChunkTag("modl")) model = LoadModel(chunk);
-    }
-    return model;
+    return LoadTestLevelModels(w.Bytes());
 }

@@ -6,9 +6,8 @@
 // committed seeds still equal what the writer produces.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include "support/FuzzSeedFiles.h"
+
 #include <string>
 #include <vector>
 
@@ -16,10 +15,7 @@
 
 namespace {
 
-struct Seed {
-    const char* file;
-    std::vector<uint8_t> bytes;
-};
+using Seed = FuzzSeed;
 
 template <class F>
 std::vector<uint8_t> Level(F write) {
@@ -32,14 +28,14 @@ std::vector<uint8_t> Level(F write) {
 
 std::vector<Seed> MakeSeeds() {
     std::vector<Seed> seeds;
-    seeds.push_back({"seed-quad.bin", Level([](ChunkWriter& w) {
+    seeds.push_back({"model", "seed-quad.bin", Level([](ChunkWriter& w) {
                          MW::Model m = QuadModel("fz_quad", 2);
                          m.segments[1].material.flags = 0x5;
                          m.segments[1].name = "glass";
                          m.segments[0].textures[0] = "fz_texture";
                          MW::WriteModel(w, m);
                      })});
-    seeds.push_back({"seed-skinned.bin", Level([](ChunkWriter& w) {
+    seeds.push_back({"model", "seed-skinned.bin", Level([](ChunkWriter& w) {
                          MW::WriteSkeleton(w, {"fz_rig",
                                                {{"root", "", MW::kIdentity},
                                                 {"arm", "root", Translation(1, 0, 0)},
@@ -67,7 +63,7 @@ std::vector<Seed> MakeSeeds() {
                          m.paletteKind = 2;
                          MW::WriteModel(w, m);
                      })});
-    seeds.push_back({"seed-animated-material.bin", Level([](ChunkWriter& w) {
+    seeds.push_back({"model", "seed-animated-material.bin", Level([](ChunkWriter& w) {
                          MW::Model m = QuadModel("fz_animated", 3);
                          m.segments[0].material.flags = 0x1000001;   // scrolling
                          m.segments[0].material.parameterA = 255;
@@ -83,23 +79,8 @@ std::vector<Seed> MakeSeeds() {
     return seeds;
 }
 
-std::string SeedPath(const Seed& seed) { return std::string(SK_SOURCE_DIR) + "/tests/fuzz/corpus/model/" + seed.file; }
-
 TEST(ModelFuzzSeeds, CommittedSeedsMatchTheWriter) {
-    const char* write = std::getenv("SK_WRITE_FUZZ_SEEDS");
-    const bool rewrite = write != nullptr && write[0] == '1';
-    for (const Seed& seed : MakeSeeds()) {
-        if (rewrite) {
-            std::ofstream out(SeedPath(seed), std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(seed.bytes.data()), static_cast<std::streamsize>(seed.bytes.size()));
-            ASSERT_TRUE(out.good()) << seed.file;
-            continue;
-        }
-        std::ifstream in(SeedPath(seed), std::ios::binary);
-        ASSERT_TRUE(in.good()) << seed.file;
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(bytes, seed.bytes) << seed.file << " is stale: rerun with SK_WRITE_FUZZ_SEEDS=1";
-    }
+    CheckFuzzSeedFiles(MakeSeeds());
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/DrawRecord.h"
 #include "Graphics/PC/RedModel.h"
-#include "Graphics/PC/RenderChunkReaders.h"
 #include "Graphics/PC/RenderDeviceFixture.h"
 #include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/PC/pcShaderSegment.h"
@@ -21,10 +20,9 @@
 #include "Graphics/interface/RedScreenGroupElement.h"
 #include "Graphics/scene/Red3DModelAnimator.h"
 #include "base/ChunkWriter.h"
-#include "base/FileChunk.h"
-#include "base/FileStream.h"
 #include "base/ModelChunkWriter.h"
 #include "base/NameHash.h"
+#include "support/TestRedModels.h"
 
 namespace {
 
@@ -81,16 +79,7 @@ RedModel* LoadQuadModel(const char* name, ModelDraws* draws) {
     }
     MW::WriteModel(w, m);
     w.End();
-    const std::vector<uint8_t>& bytes = w.Bytes();
-    FileStream stream;
-    stream.OpenMemory(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-    FileChunk root, chunk;
-    RedModel* model = nullptr;
-    if (root.Open(stream, "test.lvl"))
-        while (root.NextChild(chunk)) {
-            if (chunk.Tag() == ChunkTag("skel")) LoadSkeleton(chunk);
-            else if (chunk.Tag() == ChunkTag("modl")) model = LoadModel(chunk);
-        }
+    RedModel* model = LoadTestLevelModels(w.Bytes());
     if (model != nullptr)
         for (uint32_t s = 0; s < model->GetSegmentCount(); ++s)
             s_segments[static_cast<pcShaderSegment*>(model->GetSegment(s))->GetPrimitive()] = {draws, int(s)};
