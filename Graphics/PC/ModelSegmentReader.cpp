@@ -9,6 +9,7 @@
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/pcRedIndexBuffer.h"
 #include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/PC/pcRedShader.h"
 #include "Graphics/PC/pcRedVertexBuffer.h"

@@ -9,6 +9,7 @@
 #include "Graphics/PC/RedShadingState.h"
 #include "Graphics/PC/RenderChunkReaders.h"
 #include "Graphics/PC/RenderLevelServices.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/PC/pcSoftwareSkinnedShaderSegment.h"
 #include "base/ChunkTag.h"

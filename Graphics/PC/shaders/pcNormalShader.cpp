@@ -5,14 +5,14 @@
 #include "Graphics/PC/DrawConstants.h"
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/DrawRecord.h"
+#include "Graphics/PC/LightSet.h"
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/ShadowReception.h"
 #include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/PC/pcRedVertexFormat.h"
 #include "Graphics/PC/shaders/ShaderStatesLocal.h"
-#include "Graphics/scene/LightSet.h"
-#include "Graphics/scene/RedLight.h"
 #include "base/GameClock.h"
 #include "base/NameHash.h"
 #include "base/SinCosTable.h"
@@ -472,12 +472,12 @@ void DrawPass1(pcRedShader* shader, DrawRecord* r, uint32_t) {
     }
     UploadVertexShaderConstants();
 
-    const RedLight* projector = r->lights != nullptr ? r->lights->projector : nullptr;
+    const LightRecord* projector = r->lights != nullptr ? r->lights->projector : nullptr;
     if ((code & 4) != 0 && projector != nullptr) {
         for (D3DSAMPLERSTATETYPE a : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_ADDRESSW})
             SetSamplerState(2, a, projector->addressMode_);
         SetTexture(2, TextureOf(projector->texture_));
-        const Vector4& lc = projector->Color();
+        const Vector4& lc = projector->colour_;
         SetPixelConstant(1, lc.x, lc.y, lc.z, (projector->flags_ & 0x200) != 0 ? 1.0f : 0.0f);
     } else {
         SetTexture(2, TextureOf(s.white));

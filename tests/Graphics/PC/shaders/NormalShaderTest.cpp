@@ -9,6 +9,7 @@
 
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/DrawRecord.h"
+#include "Graphics/PC/LightSet.h"
 #include "Graphics/PC/RedShadingState.h"
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderDeviceFixture.h"
@@ -19,7 +20,6 @@
 #include "Graphics/PC/pcRedPrimitive.h"
 #include "Graphics/PC/pcRedVertexFormat.h"
 #include "Graphics/PC/shaders/pcNormalShader.h"
-#include "Graphics/scene/LightSet.h"
 #include "Graphics/scene/RedOmniLight.h"
 #include "base/GameClock.h"
 #include "base/NameHash.h"
