@@ -187,8 +187,21 @@ BENCHMARK(BM_GatherWithoutCache);
 
 int main(int argc, char** argv) {
     TheScene();
-    if (RaysThroughTree() != RaysAgainstEveryPolygon()) std::printf("MISMATCH: the tree and every polygon disagree\n");
-    if (Slide(true) != Slide(false)) std::printf("MISMATCH: the slide with and without the cache disagree\n");
+    bool agree = true;
+    // Every 50th ray, both ways (the whole set against every polygon is the 10 s benchmark itself).
+    for (int i = 0; i < kRays; i += 50) {
+        const Ray& r = TheScene().rays[static_cast<size_t>(i)];
+        if (TheScene().ground->RayTest(40.0f, r.from, r.dir, nullptr) !=
+            TheScene().ground->RayTestAllPolygons(40.0f, r.from, r.dir, nullptr)) {
+            std::printf("MISMATCH: the tree and every polygon disagree on ray %d\n", i);
+            agree = false;
+            break;
+        }
+    }
+    if (Slide(true) != Slide(false)) {
+        std::printf("MISMATCH: the slide with and without the cache disagree\n");
+        agree = false;
+    }
     benchmark::Initialize(&argc, argv);
     BenchmarkTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);
@@ -199,5 +212,5 @@ int main(int argc, char** argv) {
                      "BM_SlideWithoutCache");
     times.PrintRatio("the same frames gathering only, with the cache / without", "BM_GatherWithCache",
                      "BM_GatherWithoutCache");
-    return 0;
+    return agree ? 0 : 1;
 }
