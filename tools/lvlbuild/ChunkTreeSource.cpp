@@ -120,9 +120,13 @@ bool ChunkTreeSource::Lex(const std::string& text, const std::string& file, std:
                 return false;
             }
             out.push_back(t);
+        } else if (c == '\0') {
+            // strchr would take it for the end of its set: a word that never grows.
+            log.Error(file, line, "a NUL byte (a description is text)");
+            return false;
         } else {
             Token t{Token::kWord, "", line};
-            while (i < n && std::strchr(" \t\r\n{}\"", text[i]) == nullptr) t.text.push_back(text[i++]);
+            while (i < n && text[i] != '\0' && std::strchr(" \t\r\n{}\"", text[i]) == nullptr) t.text.push_back(text[i++]);
             out.push_back(t);
         }
     }

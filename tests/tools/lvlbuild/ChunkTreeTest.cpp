@@ -132,6 +132,9 @@ TEST_F(ChunkTree, FaultsNameFileAndLine) {
         EXPECT_FALSE(Build(c.text));
         EXPECT_NE(Errors().find(c.expected), std::string::npos) << Errors();
     }
+    // A NUL byte between words once made the lexer spin on an empty word.
+    EXPECT_FALSE(Build(std::string("NAME {\n u8 1 \0 }", 16)));
+    EXPECT_NE(Errors().find("tree.txt:2: a NUL byte"), std::string::npos) << Errors();
 }
 
 TEST_F(ChunkTree, DumpsRebuildToTheSameBytes) {
