@@ -248,6 +248,10 @@ bool ChunkTreeSource::Item(Cursor& c, ChunkWriter& w, uint32_t parentTag, bool& 
             log.Error(c.file, c.Peek().line, "expected '{' after the section name");
             return false;
         }
+        if (w.OpenDepth() >= kMaxNesting) {
+            log.Error(c.file, name.line, "chunks nested deeper than %d", kMaxNesting);
+            return false;
+        }
         c.Next();
         if (parentTag != kTagSections && !inImplicitSections) {
             w.Begin("lvl_");
@@ -264,6 +268,10 @@ bool ChunkTreeSource::Item(Cursor& c, ChunkWriter& w, uint32_t parentTag, bool& 
     if ((t.kind == Token::kWord || t.kind == Token::kString) && c.Peek().kind == Token::kOpen) {
         uint32_t tag = 0;
         if (!ParseTag(t, tag, c.file)) return false;
+        if (w.OpenDepth() >= kMaxNesting) {
+            log.Error(c.file, t.line, "chunks nested deeper than %d", kMaxNesting);
+            return false;
+        }
         c.Next();
         w.Begin(tag);
         Items(c, w, tag, true);
@@ -644,6 +652,11 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             log.Error(c.file, line, "includes nested deeper than %d (an include cycle?)", kMaxIncludeDepth);
             return false;
         }
+        if (includes_ + args.size() > static_cast<size_t>(kMaxIncludes)) {
+            log.Error(c.file, line, "more than %d included descriptions in one build", kMaxIncludes);
+            return false;
+        }
+        includes_ += static_cast<int>(args.size());
         // The included items' faults are logged; the build fails on them.
         return eachSource([&](const Token&) {
             BuildItems(text, path, w, parentTag, c.depth + 1);

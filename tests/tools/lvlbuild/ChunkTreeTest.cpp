@@ -106,6 +106,30 @@ TEST_F(ChunkTree, IncludesReadTheirItemsInPlace) {
     EXPECT_NE(Errors().find("parts/loop.chk:1: includes nested deeper than 16"), std::string::npos) << Errors();
 }
 
+TEST_F(ChunkTree, HostileNestingAndIncludeFanOutStayLinear) {
+    // 100000 open chunks once overflowed the stack; the 65th level is refused
+    // and the rest is skipped.
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += i % 2 ? "section \"s\" { " : "gmod { ";
+    deep += std::string(100000, '}');
+    EXPECT_FALSE(Build(deep));
+    EXPECT_NE(Errors().find("tree.txt:1: chunks nested deeper than 64"), std::string::npos) << Errors();
+
+    std::string sixtyFour;
+    for (int i = 0; i < 63; ++i) sixtyFour += "gmod { ";
+    EXPECT_TRUE(Build(sixtyFour + std::string(63, '}'))) << Errors();
+
+    // A file that includes itself eight times at every level asked for 8^16
+    // builds of itself.
+    dir.Write("parts/fan.chk", "NAME { u8 1 }\ninclude \"parts/fan.chk\" \"parts/fan.chk\" \"parts/fan.chk\" "
+                               "\"parts/fan.chk\" \"parts/fan.chk\" \"parts/fan.chk\" \"parts/fan.chk\" "
+                               "\"parts/fan.chk\"\n");
+    EXPECT_FALSE(Build("gmod { include \"parts/fan.chk\" }"));
+    EXPECT_NE(Errors().find("parts/fan.chk:2: more than 1024 included descriptions in one build"), std::string::npos)
+        << Errors().substr(0, 2000);
+    EXPECT_LE(builder_->Sources().size(), 1100u);
+}
+
 TEST_F(ChunkTree, FaultsNameFileAndLine) {
     const struct {
         const char* text;
