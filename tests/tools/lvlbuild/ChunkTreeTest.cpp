@@ -128,6 +128,15 @@ TEST_F(ChunkTree, HostileNestingAndIncludeFanOutStayLinear) {
     EXPECT_NE(Errors().find("parts/fan.chk:2: more than 1024 included descriptions in one build"), std::string::npos)
         << Errors().substr(0, 2000);
     EXPECT_LE(builder_->Sources().size(), 1100u);
+
+    // A level file nested 100000 deep once overflowed the dump's stack; past
+    // what the builder opens, chunks print as their bytes and rebuild exactly.
+    ChunkWriter w;
+    w.Begin("ucfb");
+    for (int i = 0; i < 100000; ++i) w.Begin("gmod");
+    w.U32(7);
+    for (int i = 0; i <= 100000; ++i) w.End();
+    ExpectRoundTrip(w.Bytes());
 }
 
 TEST_F(ChunkTree, FaultsNameFileAndLine) {
