@@ -414,6 +414,7 @@ void Unload(int kind) {
     VehicleSpawn::ReleaseAll();
     ReleaseEnvironmentPatches();
     ClearDeferredLuaEvents();
+    DeletePlainRegions();
     ClearRegionList();
     ClearPropAreas();
     ClearRegionFactories();
