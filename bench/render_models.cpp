@@ -140,8 +140,7 @@ void Skin(benchmark::State& state, int which) {
     Scene& s = GetScene();
     const pcSoftwareSkinnedShaderSegment* segment = s.skinned[which];
     for (auto _ : state) {
-        std::memcpy(s.out.data(), segment->GetSource().vertices, s.out.size());
-        segment->SkinVertices(s.out.data(), s.palette);
+        segment->SkinVertices(s.out.data(), s.palette);   // copies and blends
         benchmark::DoNotOptimize(s.out.data());
         benchmark::ClobberMemory();
     }
