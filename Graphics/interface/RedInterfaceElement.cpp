@@ -71,6 +71,11 @@ void RedInterfaceElement::CreateHotSpotRect(float x0, float y0, float x1, float 
     hotSpot_->SetBounds(x0, y0, x1, y1);
 }
 
+void RedInterfaceElement::RemoveHotSpot() {
+    delete hotSpot_;
+    hotSpot_ = nullptr;
+}
+
 void RedInterfaceElement::SetName(const char* name) { id_ = HashName(name); }
 
 void RedInterfaceElement::Unregister() {

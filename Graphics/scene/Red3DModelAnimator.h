@@ -13,13 +13,18 @@
 
 #include <cstdint>
 
+#include "base/NameHash.h"
+
 class BoneMatrixTable;
 
 class Red3DModelAnimator {
 public:
+    static constexpr uint32_t kTypeId = HashName("Red3DModelAnimator");
     static constexpr int kBanks = 5;
 
     Red3DModelAnimator();
+    virtual bool IsKindOf(uint32_t typeId) const { return typeId == kTypeId; }
+    virtual uint32_t GetTypeId() const { return kTypeId; }
     Red3DModelAnimator(const Red3DModelAnimator&) = delete;
     Red3DModelAnimator& operator=(const Red3DModelAnimator&) = delete;
     virtual ~Red3DModelAnimator();
@@ -40,7 +45,10 @@ public:
     uint32_t GetAnimation() const { return current_; }
     uint32_t GetQueuedAnimation() const { return queued_; }
     void SetLooping(bool on) { looping_ = on; }
+    // Seconds into the current animation; negative until it starts.
+    void SetTime(float seconds) { time_ = seconds; }
     float GetTime() const { return time_; }
+    bool IsLooping() const { return looping_; }
 
 protected:
     uint32_t banks_[kBanks] = {};
