@@ -40,6 +40,7 @@
 #include "Source/script/ScriptLoadServices.h"
 #include "Source/script/ScriptRegistration.h"
 #include "Source/shell/PauseMenu.h"
+#include "Source/shell/GuiManager.h"
 #include "Source/shell/ShellLevelServices.h"
 #include "Source/soldier/SoldierLevelServices.h"
 #include "Source/vehicles/VehicleLevelServices.h"
@@ -605,7 +606,7 @@ void GameUpdate(float gameDt, float realDt) {
 
     SaveFsm::Update(s_simDt);
     NetBeginClientView();
-    GuiManager::Update(realDt);
+    GuiManager::Instance().Update(realDt);
     NetEndClientView();
     SaveFsm::Update(s_simDt);
 
