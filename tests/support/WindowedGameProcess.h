@@ -1,8 +1,10 @@
-// Starts the game executable windowed on the sample mission under the test's
-// X server: `+win +nosound +fixedrate 30 tst1` from the build folder, SDL on
-// x11 with the dummy audio driver, stderr into the log, SK_D3D9_REPORT set
-// when a report path is given. Yields the child's id (-1 when fork failed).
+// Starts the game executable windowed under the test's X server from the
+// build folder, SDL on x11 with the dummy audio driver, stderr into the log:
+// on the sample mission (`+win +nosound +fixedrate 30 tst1`, SK_D3D9_REPORT
+// set when a report path is given), or in the front end (`+win +nosound`,
+// SK_LOG_LEVEL=1). Yields the child's id (-1 when fork failed).
 //   const pid_t child = StartWindowedGame(runtimeDir, log, nullptr);
+//   const pid_t shell = StartWindowedFrontEnd(runtimeDir, log);
 #pragma once
 
 #include <sys/types.h>
@@ -22,5 +24,18 @@ inline pid_t StartWindowedGame(const char* runtimeDir, const std::string& log, c
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (report != nullptr) setenv("SK_D3D9_REPORT", report->c_str(), 1);
     execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", "+fixedrate", "30", "tst1", static_cast<char*>(nullptr));
+    _exit(122);
+}
+
+inline pid_t StartWindowedFrontEnd(const char* runtimeDir, const std::string& log) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    if (chdir(SK_BINARY_DIR) != 0) _exit(120);
+    if (std::freopen(log.c_str(), "w", stderr) == nullptr) _exit(121);
+    setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SK_LOG_LEVEL", "1", 1);
+    execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", static_cast<char*>(nullptr));
     _exit(122);
 }
