@@ -5,7 +5,7 @@
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/interface/RedInterface.h"
 #include "Graphics/scene/InterfaceLightSet.h"
-#include "Graphics/scene/LightSet.h"
+#include "Graphics/PC/LightSet.h"
 #include "Graphics/scene/RedDirectionalLight.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/hud/LoadDisplay.h"

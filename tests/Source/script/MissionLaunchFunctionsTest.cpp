@@ -75,16 +75,24 @@ TEST_F(MissionLaunch, EnterMissionOnlyFromTheShellWithAMission) {
     GameState::SwitchPending();
     EXPECT_EQ(mission.enters, 0);
 
-    GameState::SetState(GameState::kShellId);
-    GameState::SwitchPending();
-    ASSERT_EQ(shell.enters, 1);
+    // A switch with nothing requested leaves no state: each refusal is
+    // followed by entering the shell again.
+    auto enterShell = [&shell] {
+        const int before = shell.enters;
+        GameState::SetState(GameState::kShellId);
+        GameState::SwitchPending();
+        ASSERT_EQ(shell.enters, before + 1);
+    };
+    enterShell();
     ASSERT_EQ(Run("ScriptCB_EnterMission('now')"), 0);   // an argument: nothing
     GameState::SwitchPending();
     EXPECT_EQ(mission.enters, 0);
+    enterShell();
     MissionList::Clear();
     ASSERT_EQ(Run("ScriptCB_EnterMission()"), 0);        // nothing listed
     GameState::SwitchPending();
     EXPECT_EQ(mission.enters, 0);
+    enterShell();
 
     ASSERT_EQ(Run("ScriptCB_SetMissionNames('tst1', false) ScriptCB_EnterMission()"), 0);
     GameState::SwitchPending();

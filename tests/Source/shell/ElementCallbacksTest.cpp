@@ -23,7 +23,7 @@ class ElementCallbacks : public ShellScriptTest {
 protected:
     void SetUp() override {
         ShellScriptTest::SetUp();
-        ASSERT_EQ(RunShellScript(R"(
+        ASSERT_EQ(RunShellScript(R"lua(
             ScriptCB_AddIFScreen("tst_screen")
             ScriptCB_AddIFText("tst_screen.text")
             text = ScriptCB_IFObj_GetCPointer()
@@ -41,7 +41,7 @@ protected:
             weapon = ScriptCB_IFObj_GetCPointer()
             ScriptCB_EndIFObj("weapon")
             ScriptCB_EndIFScreen("tst_screen")
-        )"), 0);
+        )lua"), 0);
         text_ = static_cast<RedTextElement*>(Element("tst_screen.text"));
         flashy_ = static_cast<FlashyTextElement*>(Element("tst_screen.flashy"));
         model_ = static_cast<Red3DModelElement*>(Element("tst_screen.model"));

@@ -23,7 +23,7 @@ namespace {
 constexpr float kDt = 0.01f;
 
 // Three screens whose tables write every call into the global list "calls".
-const char* const kScreens = R"(
+const char* const kScreens = R"lua(
     calls = {}
     function note(text) calls[#calls + 1] = text end
     function screen(name)
@@ -45,7 +45,7 @@ const char* const kScreens = R"(
         return t
     end
     screen("tst_a") screen("tst_b") screen("tst_c")
-)";
+)lua";
 
 class GuiManagerTest : public ShellScriptTest {
 protected:
@@ -57,7 +57,11 @@ protected:
         Release();
     }
     void TearDown() override {
+        // A reset keeps the previous-input record: one translated frame with
+        // everything released leaves it empty for the next test.
         Release();
+        Gui().SetInputCountdown(0);
+        Gui().Update(kDt);
         ShellScriptTest::TearDown();
     }
 
@@ -211,7 +215,7 @@ class GuiErrorBox : public GuiManagerTest {
 protected:
     void SetUp() override {
         GuiManagerTest::SetUp();
-        ASSERT_EQ(RunShellScript(R"(
+        ASSERT_EQ(RunShellScript(R"lua(
             ScriptCB_AddIFContainer("Popup_Error")
             ScriptCB_EndIFObj("Popup_Error")
             Popup_Error = {}
@@ -225,7 +229,7 @@ protected:
                 for i = 1, #text do bytes[#bytes + 1] = text:sub(i, i) .. "\0" end
                 ScriptCB_OpenErrorBox(level, table.concat(bytes) .. "\0\0")
             end
-        )"), 0);
+        )lua"), 0);
         Gui().PushScreen("tst_a", -1);
         Settle();
     }
@@ -289,13 +293,13 @@ TEST_F(GuiManagerTest, KeyDownCarriesTheCharacterOrMinusTheKeyCode) {
 }
 
 TEST_F(GuiManagerTest, AScreenEnteringItselfEndsEachUpdateAfter256Events) {
-    ASSERT_EQ(RunShellScript(R"(
+    ASSERT_EQ(RunShellScript(R"lua(
         ScriptCB_AddIFScreen("tst_loop")
         ScriptCB_EndIFScreen("tst_loop")
         tst_loop = {}
         enters = 0
         function tst_loop:Enter() enters = enters + 1 ScriptCB_SetIFScreen("tst_loop") end
-    )"), 0);
+    )lua"), 0);
     Gui().SetScreen("tst_loop", false);
     Frames(1);
     const int first = std::stoi(Eval("enters"));
@@ -315,13 +319,13 @@ TEST_F(GuiManagerTest, AMissingScreenLeavesNoneAndIsNamedOnce) {
 }
 
 TEST_F(GuiManagerTest, APopupTakesInputAndItsCloseReactivatesTheScreen) {
-    ASSERT_EQ(RunShellScript(R"(
+    ASSERT_EQ(RunShellScript(R"lua(
         ScriptCB_AddIFContainer("tst_popup")
         ScriptCB_EndIFObj("tst_popup")
         tst_popup = {Open = true}
         function tst_popup:Input_Accept() note("popup:Accept") end
         function tst_popup:Update() note("popup:Update") end
-    )"), 0);
+    )lua"), 0);
     Gui().PushScreen("tst_a", -1);
     Settle();
     ASSERT_EQ(Run("ScriptCB_OpenPopup('tst_popup')"), 0);

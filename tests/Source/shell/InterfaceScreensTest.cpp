@@ -25,7 +25,7 @@ class InterfaceScreens : public ShellScriptTest {};
 
 TEST_F(InterfaceScreens, ElementsAttachByDottedNameUnderWrappersContainersAndGroups) {
     CapturedLog log;
-    ASSERT_EQ(RunShellScript(R"(
+    ASSERT_EQ(RunShellScript(R"lua(
         ScriptCB_AddIFScreen("tst_screen")
         ScriptCB_AddIFText("tst_screen.title")
         ScriptCB_EndIFObj("title")
@@ -40,7 +40,7 @@ TEST_F(InterfaceScreens, ElementsAttachByDottedNameUnderWrappersContainersAndGro
         ScriptCB_AddIFContainer("tst_free")
         ScriptCB_EndIFObj("tst_free")
         ScriptCB_EndIFScreen("tst_screen")
-    )"), 0);
+    )lua"), 0);
     IFScreen* screen = IFScreen::FindByHash(HashName("tst_screen"));
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->GetElementCount(), 2);   // the title's wrapper, the container
@@ -81,7 +81,7 @@ TEST_F(InterfaceScreens, ElementsAttachByDottedNameUnderWrappersContainersAndGro
 }
 
 TEST_F(InterfaceScreens, TextWithoutDotStaysCurrentButIsNeitherDrawnNorFound) {
-    ASSERT_EQ(RunShellScript(R"(
+    ASSERT_EQ(RunShellScript(R"lua(
         ScriptCB_AddIFScreen("tst_screen")
         ScriptCB_AddIFText("loose")
         ScriptCB_IFObj_SetColor(10, 20, 30)
@@ -91,7 +91,7 @@ TEST_F(InterfaceScreens, TextWithoutDotStaysCurrentButIsNeitherDrawnNorFound) {
         ScriptCB_EndIFScreen("tst_screen")
         ScriptCB_IFObj_SetAlpha(loose, 0.5)
         a = ScriptCB_IFObj_GetAlpha(loose)
-    )"), 0);
+    )lua"), 0);
     EXPECT_EQ(Eval("r .. ',' .. g .. ',' .. b"), "10,20,30");
     EXPECT_EQ(Eval("a"), "127");
     EXPECT_EQ(Element("loose"), nullptr);
@@ -103,14 +103,14 @@ TEST_F(InterfaceScreens, TextWithoutDotStaysCurrentButIsNeitherDrawnNorFound) {
 }
 
 TEST_F(InterfaceScreens, ScreensDifferingInCaseShareOneNameAndTheFirstWins) {
-    ASSERT_EQ(RunShellScript(R"(
+    ASSERT_EQ(RunShellScript(R"lua(
         ScriptCB_AddIFScreen("tst_Case")
         ScriptCB_EndIFScreen("tst_Case")
         ScriptCB_AddIFScreen("TST_CASE")
         ScriptCB_AddIFText("tst_case.label")
         ScriptCB_EndIFObj("label")
         ScriptCB_EndIFScreen("TST_CASE")
-    )"), 0);
+    )lua"), 0);
     ASSERT_EQ(IFScreen::GetCount(), 2u);
     IFScreen* found = IFScreen::FindByHash(HashName("TST_case"));
     ASSERT_EQ(found, IFScreen::GetScreen(0));
@@ -120,7 +120,7 @@ TEST_F(InterfaceScreens, ScreensDifferingInCaseShareOneNameAndTheFirstWins) {
 }
 
 TEST_F(InterfaceScreens, AlphaColourAndZOrderAreHeldToTheirRanges) {
-    ASSERT_EQ(RunShellScript(R"(
+    ASSERT_EQ(RunShellScript(R"lua(
         ScriptCB_AddIFScreen("tst_screen")
         ScriptCB_AddIFImage("tst_screen.image")
         image = ScriptCB_IFObj_GetCPointer()
@@ -130,7 +130,7 @@ TEST_F(InterfaceScreens, AlphaColourAndZOrderAreHeldToTheirRanges) {
         function colour(r, g, b) ScriptCB_IFObj_SetColor(image, r, g, b)
             local x, y, z = ScriptCB_IFObj_GetColor(image) return x .. ',' .. y .. ',' .. z end
         function zorder(z) ScriptCB_IFObj_SetZOrder(image, z) return ScriptCB_IFObj_GetZOrder(image) end
-    )"), 0);
+    )lua"), 0);
     struct Case {
         const char* call;
         const char* stored;
@@ -146,7 +146,7 @@ TEST_F(InterfaceScreens, AlphaColourAndZOrderAreHeldToTheirRanges) {
 }
 
 TEST_F(InterfaceScreens, TransformsOfThePropertyCallbacks) {
-    ASSERT_EQ(RunShellScript(R"(
+    ASSERT_EQ(RunShellScript(R"lua(
         ScriptCB_AddIFScreen("tst_screen")
         ScriptCB_AddIFImage("tst_screen.a")
         ScriptCB_IFObj_SetWidthHeight(2, 2)
@@ -161,7 +161,7 @@ TEST_F(InterfaceScreens, TransformsOfThePropertyCallbacks) {
         ScriptCB_IFObj_SetRotation(0, 0, 90)
         ScriptCB_EndIFObj("b")
         ScriptCB_EndIFScreen("tst_screen")
-    )"), 0);
+    )lua"), 0);
     const Matrix4& a = Element("tst_screen.a")->GetMatrix();
     EXPECT_FLOAT_EQ(a.m[0][0], 4.0f);
     EXPECT_FLOAT_EQ(a.m[1][1], 4.0f);
@@ -175,7 +175,7 @@ TEST_F(InterfaceScreens, TransformsOfThePropertyCallbacks) {
 }
 
 TEST_F(InterfaceScreens, ZOrderOfAScreenLevelElementMovesItsWrapperANestedOneOnlyItself) {
-    ASSERT_EQ(RunShellScript(R"(
+    ASSERT_EQ(RunShellScript(R"lua(
         ScriptCB_AddIFScreen("tst_screen")
         ScriptCB_AddIFText("tst_screen.top")
         ScriptCB_IFObj_SetZOrder(10)
@@ -187,7 +187,7 @@ TEST_F(InterfaceScreens, ZOrderOfAScreenLevelElementMovesItsWrapperANestedOneOnl
         ScriptCB_IFObj_BringToFront()
         ScriptCB_EndIFObj("inside")
         ScriptCB_EndIFScreen("tst_screen")
-    )"), 0);
+    )lua"), 0);
     IFScreen* screen = IFScreen::FindByHash(HashName("tst_screen"));
     EXPECT_EQ(Element("tst_screen.top")->GetPriority(), 10u);
     EXPECT_EQ(screen->GetElement(0)->GetPriority(), 10u);   // its wrapper
@@ -196,7 +196,7 @@ TEST_F(InterfaceScreens, ZOrderOfAScreenLevelElementMovesItsWrapperANestedOneOnl
 }
 
 TEST_F(InterfaceScreens, HotSpotsByArgumentCount) {
-    ASSERT_EQ(RunShellScript(R"(
+    ASSERT_EQ(RunShellScript(R"lua(
         ScriptCB_AddIFScreen("tst_screen")
         for i = 1, 6 do
             ScriptCB_AddIFImage("tst_screen.i" .. i)
@@ -212,7 +212,7 @@ TEST_F(InterfaceScreens, HotSpotsByArgumentCount) {
         ScriptCB_IFObj_CreateHotSpot(i6, 1, "x")
         hit, u, v = ScriptCB_IFObj_MouseOver(i1, 10, 10)
         ScriptCB_IFObj_RemoveHotSpot(i5)
-    )"), 0);
+    )lua"), 0);
     auto spot = [](const char* name) { return Element(name)->GetHotSpot(); };
     ASSERT_NE(spot("tst_screen.i1"), nullptr);   // the bitmap's rect 0, 0, 100, 100 grown by 0
     EXPECT_FLOAT_EQ(spot("tst_screen.i1")->MaxX(), 100.0f);
@@ -229,7 +229,7 @@ TEST_F(InterfaceScreens, HotSpotsByArgumentCount) {
 }
 
 TEST_F(InterfaceScreens, ForeignPointersAndElementsOfAnEarlierLoadChangeNothing) {
-    ASSERT_EQ(RunShellScript(R"(
+    ASSERT_EQ(RunShellScript(R"lua(
         ScriptCB_AddIFScreen("tst_screen")
         ScriptCB_AddIFText("tst_screen.label")
         label = ScriptCB_IFObj_GetCPointer()
@@ -239,17 +239,17 @@ TEST_F(InterfaceScreens, ForeignPointersAndElementsOfAnEarlierLoadChangeNothing)
         ScriptCB_EndIFObj("box")
         ScriptCB_EndIFScreen("tst_screen")
         timer = CreateTimer("tst_timer")
-    )"), 0);
+    )lua"), 0);
     RedInterfaceElement* label = Element("tst_screen.label");
     ASSERT_NE(label, nullptr);
     // A timer, a string and the group that is no element of the scripts' own.
-    ASSERT_EQ(RunShellScript(R"(
+    ASSERT_EQ(RunShellScript(R"lua(
         ScriptCB_IFObj_SetColor(timer, 1, 2, 3)
         ScriptCB_IFObj_SetScreenPosition(label, 0.5, 0.5)   -- not a screen group
         ScriptCB_IFText_SetString(timer, "x")
         ScriptCB_IFObj_CreateHotSpot(timer, 4)
         gone = ScriptCB_IFObj_GetAlpha(timer)
-    )"), 0);
+    )lua"), 0);
     EXPECT_EQ(label->GetColor(), 0xFFFFFFFFu);
     EXPECT_EQ(Eval("gone"), "nil");
 
@@ -259,17 +259,17 @@ TEST_F(InterfaceScreens, ForeignPointersAndElementsOfAnEarlierLoadChangeNothing)
     ClearInterfaceScreens();
     EXPECT_EQ(ScriptElementRegistry::Count(), 0u);
     EXPECT_EQ(IFScreen::GetCount(), 0u);
-    ASSERT_EQ(RunShellScript(R"(
+    ASSERT_EQ(RunShellScript(R"lua(
         ScriptCB_IFObj_SetColor(label, 1, 2, 3)
         ScriptCB_IFObj_SetVis(box, false)
         ScriptCB_IFObj_RemoveHotSpot(label)
         stale = ScriptCB_IFObj_IsGroup(box)
-    )"), 0);
+    )lua"), 0);
     EXPECT_EQ(Eval("stale"), "nil");
 }
 
 TEST_F(InterfaceScreens, ScreenPositionAndSafeZoneAddressTheWrapper) {
-    ASSERT_EQ(RunShellScript(R"(
+    ASSERT_EQ(RunShellScript(R"lua(
         ScriptCB_AddIFScreen("tst_screen")
         ScriptCB_SetIFScreenViewport("ignored", 0)
         ScriptCB_AddIFText("tst_screen.t")
@@ -281,7 +281,7 @@ TEST_F(InterfaceScreens, ScreenPositionAndSafeZoneAddressTheWrapper) {
         ScriptCB_IFObj_SetUseSafezone(1)
         ScriptCB_EndIFObj("u")
         ScriptCB_EndIFScreen("tst_screen")
-    )"), 0);
+    )lua"), 0);
     IFScreen* screen = IFScreen::FindByHash(HashName("tst_screen"));
     EXPECT_EQ(screen->GetViewport(), 0);
     RedScreenGroupElement* t = screen->GetElement(0);
@@ -293,14 +293,14 @@ TEST_F(InterfaceScreens, ScreenPositionAndSafeZoneAddressTheWrapper) {
 }
 
 TEST_F(InterfaceScreens, AnAddWhileAnElementIsOpenIsIgnored) {
-    ASSERT_EQ(RunShellScript(R"(
+    ASSERT_EQ(RunShellScript(R"lua(
         ScriptCB_AddIFScreen("tst_screen")
         ScriptCB_AddIFText("tst_screen.first")
         ScriptCB_AddIFText("tst_screen.second")
         ScriptCB_IFObj_SetColor(1, 1, 1)
         ScriptCB_EndIFObj("first")
         ScriptCB_EndIFScreen("tst_screen")
-    )"), 0);
+    )lua"), 0);
     EXPECT_EQ(Element("tst_screen.second"), nullptr);
     ASSERT_NE(Element("tst_screen.first"), nullptr);
     EXPECT_EQ(Element("tst_screen.first")->GetColor(), 0xFF010101u);

@@ -9,7 +9,7 @@
 
 #include "Graphics/interface/RedInterface.h"
 #include "Graphics/scene/InterfaceLightSet.h"
-#include "Graphics/scene/LightSet.h"
+#include "Graphics/PC/LightSet.h"
 #include "Graphics/scene/RedDirectionalLight.h"
 #include "Source/script/ScriptTables.h"
 #include "Source/shell/ShellScriptFixture.h"
