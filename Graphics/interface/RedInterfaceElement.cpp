@@ -7,6 +7,7 @@
 #include "Graphics/interface/InterfaceDiscardLocal.h"
 #include "Graphics/interface/RedScreenGroupElement.h"
 #include "Graphics/interface/ScreenTransform2D.h"
+#include "base/MemHeap.h"
 #include "base/IdTable.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
@@ -24,7 +25,14 @@ struct Registry {
 };
 
 Registry& TheRegistry() {
-    static Registry* s_registry = new Registry;   // never freed: elements may outlive static destruction
+    // Never freed (elements may outlive static destruction), and from the
+    // application heap: the registry outlives the level whose load made it.
+    static Registry* s_registry = [] {
+        const int previous = MemHeapSelect(kHeapApplication);
+        auto* r = new Registry;
+        MemHeapSelect(previous);
+        return r;
+    }();
     return *s_registry;
 }
 

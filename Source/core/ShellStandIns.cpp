@@ -7,6 +7,7 @@
 #include "Source/script/LuaRuntime.h"
 #include "Source/shell/GuiManager.h"
 #include "base/Log.h"
+#include "base/MemHeap.h"
 #include "base/ThreadScheduler.h"
 #include "platform/win32/Win32Files.h"
 
@@ -25,7 +26,12 @@ void UpdateShell(float gameDt) {
     GuiManager::Instance().Update(gameDt);
     RunThreadSchedules(false, false, gameDt);
     RunThreadSchedules(true, false, gameDt);
+    // What the display device keeps of a frame (its names of textures and
+    // buffers) outlives the front end's level: the frame draws with the
+    // application heap current.
+    const int previous = MemHeapSelect(kHeapApplication);
     RenderFrame();
+    MemHeapSelect(previous);
 }
 
 void LeaveShell() {}

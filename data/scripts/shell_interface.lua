@@ -24,6 +24,7 @@ ScriptCB_EndIFObj("background")
 
 ScriptCB_AddIFText("ifs_start.title")
 ScriptCB_IFText_SetFont("gamefont_large")
+ScriptCB_IFText_SetTextScale(2, 2)
 ScriptCB_IFText_SetJustify("HCenter", "Top")
 ScriptCB_IFText_SetString("shell.title")
 ScriptCB_IFObj_SetColor(titleColour[1], titleColour[2], titleColour[3])

@@ -61,7 +61,9 @@ TEST(GlWindowedProcess, FrontEndShowsTheStartScreenAndReturnStartsTheSampleMissi
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
     const bool taken = WindowScreenshot(window, shot, &width, &height, &rgb);
-    Shell("timeout 5 xdotool key --window " + window + " Return");
+    // Held for a few frames: the input is read once a frame.
+    Shell("timeout 5 xdotool keydown --window " + window + " Return; sleep 0.3; "
+          "timeout 5 xdotool keyup --window " + window + " Return");
     const bool pre = WaitForLog(log, "ScriptPreInit", child, 20);
     const bool post = WaitForLog(log, "ScriptPostLoad", child, 20);
     kill(child, SIGTERM);
