@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Graphics/PC/RedModel.h"
+#include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/interface/Red3DModelElement.h"
 #include "Graphics/interface/RedBorderElement.h"
 #include "Graphics/interface/RedTextElement.h"
@@ -16,6 +17,7 @@
 #include "Source/soldier/IFaceSoldierAnimator.h"
 #include "base/NameHash.h"
 #include "Source/shell/ShellScriptFixture.h"
+#include "support/TestRedModels.h"
 
 namespace {
 
@@ -191,9 +193,10 @@ TEST_F(ElementCallbacks, ModelScaleRotationAndAttachment) {
 }
 
 TEST_F(ElementCallbacks, SetModelTakesOnlyModelsOfTheTable) {
-    RedModel listed(HashName("tst_listed"));
-    ASSERT_TRUE(RedModel::Register(&listed));
-    RedModel unlisted(HashName("tst_unlisted"));
+    RedModel* listedModel = LoadTestRedModel("tst_listed", Vector3(-1, 0, -1), Vector3(1, 2, 1));
+    ASSERT_NE(listedModel, nullptr);
+    RedModel& listed = *listedModel;
+    RedModel unlisted;   // never read into the model table
     lua_State* state = GetLuaState();
     PushScriptModel(state, &listed);
     lua_setglobal(state, "listed");
@@ -210,7 +213,7 @@ TEST_F(ElementCallbacks, SetModelTakesOnlyModelsOfTheTable) {
     EXPECT_EQ(model_->GetModelName(), HashName("tst_listed"));
 
     // Once it has left the table, the handed-out model is refused too.
-    RedModel::Unregister(&listed);
+    ClearModelTable();
     ASSERT_EQ(Run("ScriptCB_IFModel_SetModel(model, nil) ScriptCB_IFModel_SetModel(model, listed)"), 0);
     EXPECT_EQ(model_->GetModel(), nullptr);
     ClearScriptModels();
