@@ -52,9 +52,9 @@ case "$MODE" in
     cmake --build build/release -j "$JOBS"
     args=("$@")
     if [ ${#args[@]} -eq 0 ]; then
-      # The sample mission, windowed on a display, headless otherwise.
+      # The front end, windowed on a display; the sample mission, headless otherwise.
       if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-        args=(+win tst1)
+        args=(+win)
       else
         args=(+norender +nosound +fixedrate 30 tst1)
       fi

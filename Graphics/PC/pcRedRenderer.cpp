@@ -22,6 +22,7 @@
 #include "Graphics/PC/pcRedVertexFormat.h"
 #include "Graphics/interface/RedInterface.h"
 #include "base/Log.h"
+#include "base/MemHeap.h"
 #include "base/MemoryPool.h"
 #include "platform/d3d9/recording/D3D9Recording.h"
 #include "platform/win32/Win32.h"
@@ -173,6 +174,7 @@ void InitDeviceState() {
 HRESULT ResetDevice() { return s_device.device->Reset(&s_device.present); }
 
 void ResetLostDevice() {
+    const int previous = MemHeapSelect(kHeapApplication);   // as ApplyDisplayMode
     ReleaseRenderTargetState();
     ReleaseTyped(s_state.backBuffer);
     ReleaseTyped(s_state.depthStencil);
@@ -184,6 +186,7 @@ void ResetLostDevice() {
     InitDeviceState();
     CreateOcclusionResources();
     CallDeviceResetCallbacks(2);
+    MemHeapSelect(previous);
 }
 
 void SetPoolLayout(const char* name, uint32_t capacity) {
@@ -268,7 +271,19 @@ void pcSetDisplayMode(int width, int height, bool windowed, bool vsync, int mult
                height, windowed ? 1 : 0, multiSampleType, multiSampleQuality, vsync ? 1 : 0);
 }
 
+static void ApplyDisplayModeInCurrentHeap();
+
+// What the device and the renderer make here (the swap chain's surfaces, the
+// query, targets, buffers, shader instances) lasts until the next apply or the
+// device's release, beyond the level whose load applies it: it comes from the
+// application heap, not from the per-load heap current then.
 void ApplyDisplayMode() {
+    const int previous = MemHeapSelect(kHeapApplication);
+    ApplyDisplayModeInCurrentHeap();
+    MemHeapSelect(previous);
+}
+
+static void ApplyDisplayModeInCurrentHeap() {
     IDirect3DDevice9* device = s_device.device;
     if (device == nullptr) return;
     const bool minimised = WindowMinimised();

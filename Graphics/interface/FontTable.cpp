@@ -28,7 +28,6 @@ struct Fonts {
     RedTexture* systemTexture = nullptr;
     RedFont* defaultFont = nullptr;
     SpecialFontDescriptor* descriptor = nullptr;
-    TextGlyphMap* keyNames = nullptr;
     bool japanese = false;
 };
 
@@ -47,9 +46,10 @@ SpecialFontDescriptor& GetSpecialFontDescriptor() {
     return *s_fonts.descriptor;
 }
 
+// Static, not from a heap: the map outlives the level whose load first asked for it.
 TextGlyphMap& GetKeyNameMap() {
-    if (s_fonts.keyNames == nullptr) s_fonts.keyNames = new TextGlyphMap;
-    return *s_fonts.keyNames;
+    static TextGlyphMap s_keyNames;
+    return s_keyNames;
 }
 
 RedVariableWidthFont* GetSpecialFont() { return s_fonts.special; }
@@ -102,17 +102,19 @@ bool ReadFontChunk(FileChunk& chunk) {
 }
 
 const uint8_t* GetSystemFontPixels() {
-    static uint8_t* s_pixels = [] {
-        auto* pixels = new uint8_t[kSystemFontSheetWidth * kSystemFontSheetHeight * 2];
+    // Static storage, not a heap's: the sheet outlives the level whose load first asked for it.
+    static uint8_t s_pixels[kSystemFontSheetWidth * kSystemFontSheetHeight * 2];
+    static const bool s_filled = [] {
         for (uint32_t i = 0; i < kSystemFontSheetWidth * kSystemFontSheetHeight; ++i) {
             const uint8_t pair = kSystemFontSheetAlpha[i / 2];
             const uint32_t alpha = (i & 1u) != 0 ? pair >> 4 : pair & 0x0Fu;
             const uint16_t texel = static_cast<uint16_t>((alpha << 12) | 0x0FFFu);   // A4R4G4B4, white
-            pixels[2 * i] = static_cast<uint8_t>(texel);
-            pixels[2 * i + 1] = static_cast<uint8_t>(texel >> 8);
+            s_pixels[2 * i] = static_cast<uint8_t>(texel);
+            s_pixels[2 * i + 1] = static_cast<uint8_t>(texel >> 8);
         }
-        return pixels;
+        return true;
     }();
+    (void)s_filled;
     return s_pixels;
 }
 
@@ -154,6 +156,7 @@ void DropFontsIn(const void* begin, const void* end) {
     if (s_fonts.defaultFont != nullptr && in(s_fonts.defaultFont)) s_fonts.defaultFont = nullptr;
     if (s_fonts.special != nullptr && in(s_fonts.special)) s_fonts.special = nullptr;
     if (s_fonts.systemTexture != nullptr && in(s_fonts.systemTexture)) s_fonts.systemTexture = nullptr;
+    if (s_fonts.descriptor != nullptr && in(s_fonts.descriptor)) s_fonts.descriptor = nullptr;
 }
 
 void CreateSystemFont() {
@@ -196,6 +199,6 @@ void DestroyFonts() {
     DeleteFonts();
     delete s_fonts.descriptor;
     s_fonts.descriptor = nullptr;
-    if (s_fonts.keyNames != nullptr) s_fonts.keyNames->Clear();
+    GetKeyNameMap().Clear();
     ForgetGlyphPool();
 }

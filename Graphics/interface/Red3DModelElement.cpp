@@ -34,6 +34,12 @@ Red3DModelAnimator* Red3DModelElement::CreateAnimator() {
     return animator_;
 }
 
+void Red3DModelElement::SetAnimator(Red3DModelAnimator* animator) {
+    if (animator == animator_) return;
+    delete animator_;
+    animator_ = animator;
+}
+
 void Red3DModelElement::DetachFromParent() {
     if (attachedTo_ != nullptr && attachedTo_->attached_ == this) attachedTo_->attached_ = nullptr;
     attachedTo_ = nullptr;

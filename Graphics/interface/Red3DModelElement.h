@@ -32,6 +32,8 @@ public:
 
     Red3DModelAnimator* CreateAnimator();
     Red3DModelAnimator* GetAnimator() const { return animator_; }
+    // The element owns `animator` from now on; the one it had is deleted.
+    void SetAnimator(Red3DModelAnimator* animator);
 
     // Fixes `child` to the bone (HashNameCrc) of this model; null detaches.
     void Attach(Red3DModelElement* child, uint32_t boneHash);

@@ -7,6 +7,7 @@
 #include "Graphics/interface/InterfaceDiscardLocal.h"
 #include "Graphics/interface/RedScreenGroupElement.h"
 #include "Graphics/interface/ScreenTransform2D.h"
+#include "base/MemHeap.h"
 #include "base/IdTable.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
@@ -24,7 +25,14 @@ struct Registry {
 };
 
 Registry& TheRegistry() {
-    static Registry* s_registry = new Registry;   // never freed: elements may outlive static destruction
+    // Never freed (elements may outlive static destruction), and from the
+    // application heap: the registry outlives the level whose load made it.
+    static Registry* s_registry = [] {
+        const int previous = MemHeapSelect(kHeapApplication);
+        auto* r = new Registry;
+        MemHeapSelect(previous);
+        return r;
+    }();
     return *s_registry;
 }
 
@@ -69,6 +77,11 @@ void RedInterfaceElement::CreateHotSpotRect(float x0, float y0, float x1, float 
         hotSpot_->Reset();
     }
     hotSpot_->SetBounds(x0, y0, x1, y1);
+}
+
+void RedInterfaceElement::RemoveHotSpot() {
+    delete hotSpot_;
+    hotSpot_ = nullptr;
 }
 
 void RedInterfaceElement::SetName(const char* name) { id_ = HashName(name); }

@@ -102,6 +102,8 @@ public:
     // The hot spot (made when absent) gets the bounds x0..x1, y0..y1.
     void CreateHotSpotRect(float x0, float y0, float x1, float y1);
     ScreenTransform2D* GetHotSpot() const { return hotSpot_; }
+    // Deletes the hot spot, if any.
+    void RemoveHotSpot();
 
     uint32_t GetId() const { return id_; }
     uint32_t GetPriority() const { return flags_ & kPriorityMask; }

@@ -63,6 +63,8 @@ public:
     void SetProcessBraces(bool on);
 
     void GetJustify(int* horizontal, int* vertical) const;
+    int GetIntercharacterSpacing() const { return spacing_; }
+    int GetLeading() const { return leading_; }
     void GetTextBox(int* width, int* height) const;
     int GetTextBreak() const { return (textFlags_ >> 4) & 3; }
     int GetTextClip() const { return (textFlags_ >> 6) & 3; }

@@ -64,6 +64,7 @@ public:
     // Seconds into the current animation; negative until it starts.
     void SetTime(float seconds) { time_ = seconds; }
     float GetTime() const { return time_; }
+    bool IsLooping() const { return looping_; }
     // The current animation's length in seconds (frames / 30; 0.01 without one).
     float GetLength() const { return length_; }
     // Seconds of the cross-fade (0 when none runs).

@@ -154,6 +154,10 @@ void AddInterfaceRootElement(RedInterfaceElement* element) { TopGroup().AddChild
 
 RedScreenGroupElement& GetRendererTopGroup() { return TopGroup(); }
 
+void SetFullScreenInterfaceVisible(bool show) { TopGroup().SetVisible(show); }
+
+bool IsFullScreenInterfaceVisible() { return TopGroup().IsVisible(); }
+
 void ShowMouseCursor() { SetMouseCursorTexture(HashName("mousecursor"), true); }
 
 void SetMouseCursorTexture(uint32_t textureName, bool reset) {

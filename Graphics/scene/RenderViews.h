@@ -71,6 +71,11 @@ void RemoveScreenElement(RedScreenGroupElement* element);
 void AddInterfaceRootElement(RedInterfaceElement* element);
 RedScreenGroupElement& GetRendererTopGroup();
 
+// The visible flag of the renderer's top group (the full-screen group that
+// holds the mouse cursor); the GUI hides it between screens, movies while
+// they play.
+void SetFullScreenInterfaceVisible(bool show);
+bool IsFullScreenInterfaceVisible();
 void ShowMouseCursor();
 void SetMouseCursorTexture(uint32_t textureName, bool reset);
 // Moves the cursor (screen pixels); the cursor and the top group become opaque white.

@@ -8,6 +8,7 @@ void InterfaceControlRecord::BeginFrame() {
         raw[i] = 0.0f;
         output[i] = 0.0f;
     }
+    startConsumed = 0.0f;
 }
 
 void InterfaceControlRecord::Feed(int control, float value) {

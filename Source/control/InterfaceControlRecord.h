@@ -12,8 +12,11 @@ struct InterfaceControlRecord {
     float previousRaw[kInterfaceControlCount] = {};
     float cursorX = 0.0f;
     float cursorY = 0.0f;
+    // Set to 1 by the pause menu when it takes a Start press, so that the
+    // press reaches nothing else in that frame; 0 again at the next frame.
+    float startConsumed = 0.0f;
 
-    // Previous := current raw values; current and output := 0.
+    // Previous := current raw values; current, output and startConsumed := 0.
     void BeginFrame();
     // One raw input: the larger magnitude wins; controls 16 and 17 take the last value.
     void Feed(int control, float value);

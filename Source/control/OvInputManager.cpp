@@ -8,6 +8,7 @@
 #include "Source/control/RedMouse.h"
 #include "Source/core/MissionSession.h"
 #include "Source/hud/ObjectiveList.h"
+#include "Source/shell/ShellServices.h"
 #include "Graphics/interface/FontTable.h"
 #include "Graphics/interface/TextGlyphMap.h"
 #include "base/Log.h"
@@ -283,7 +284,14 @@ void OvInputManager::SetReadAllControllers(bool on) {
     m.shellFlags_[0] = flag;
     if (on || CountConnectedDevices() <= 1) m.connected_[0] = 1;
     m.RefreshDevicePointers();
+    MarkAllGuiInputsHeld(0);
 }
+
+bool OvInputManager::IsReadingAllControllers() { return InputManager().shellFlags_[0] != 0; }
+
+bool OvInputManager::IsFirstDeviceMode() { return InputManager().shellFlags_[1] != 0; }
+
+int OvInputManager::GetPrimaryController() { return InputManager().primary_; }
 
 bool OvInputManager::IsControllerBlocked(int controller) { return controller == 0 && InputManager().blocked_ != 0; }
 

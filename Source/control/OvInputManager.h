@@ -46,7 +46,13 @@ public:
     static void RestorePrimaryDevice();
     // n is one-based; only 1 detaches controller 0 before it is attached again.
     static void ReportMissingController(int n);
+    // On a change the GUI's inputs count as held until released (MarkAllGuiInputsHeld).
     static void SetReadAllControllers(bool on);
+    static bool IsReadingAllControllers();
+    // The read-all mode's first-device sub-mode (the second shell flag).
+    static bool IsFirstDeviceMode();
+    // The primary controller (0 until the shell sets another; -1 none).
+    static int GetPrimaryController();
     static bool IsControllerBlocked(int controller);
     static void FlushInput();
     static void SetRumbleEnabled(int controller, bool on);

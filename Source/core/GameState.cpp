@@ -1,5 +1,6 @@
 #include "Source/core/GameState.h"
 
+#include "Source/core/MissionListServices.h"
 #include "Source/core/MissionState.h"
 #include "Source/core/PlayState.h"
 #include "Source/core/ShellState.h"
@@ -120,3 +121,7 @@ void FadeSoundBusOnEntry(float level) {
 }
 
 }  // namespace GameState
+
+bool IsShellStateCurrent() { return GameState::GetCurrentId() == GameState::kShellId; }
+
+void RequestMissionState() { GameState::SetState(GameState::kMissionId); }

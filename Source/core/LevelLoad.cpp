@@ -4,6 +4,8 @@
 #include <ctime>
 
 #include "Graphics/PC/RedTexture.h"
+#include "Graphics/interface/RedInterface.h"
+#include "Graphics/interface/RedInterfaceElement.h"
 #include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/pcRedRenderer.h"
@@ -46,6 +48,7 @@
 #include "Source/script/ScriptLoadServices.h"
 #include "Source/script/ScriptRegistration.h"
 #include "Source/shell/PauseMenu.h"
+#include "Source/shell/GuiManager.h"
 #include "Source/shell/ShellLevelServices.h"
 #include "Source/soldier/SoldierFlyHeight.h"
 #include "Source/soldier/SoldierLevelServices.h"
@@ -355,7 +358,7 @@ void Unload(int kind) {
     FreeLowResAnimators();
     OvInputManager::ResetShellFlags();
     ClearAnimationTable();
-    GuiManager::Clear();
+    GuiManager::Instance().Reset();
     ClearDebugTexts();
 
     if (mission) {

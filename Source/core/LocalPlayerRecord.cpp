@@ -1,11 +1,15 @@
 #include "Source/core/LocalPlayerRecord.h"
 
+#include "Source/core/MissionListServices.h"
+
 namespace {
 LocalPlayerRecord s_record;
 int32_t s_sides[kMetagameSlots] = {-1, -1, -1, -1};
 }  // namespace
 
 LocalPlayerRecord* GetLocalPlayerRecord(int32_t index) { return index == 0 ? &s_record : nullptr; }
+
+int32_t GetLocalPlayerTeamChoice() { return s_record.teamChoice; }
 
 int32_t FindLocalPlayerByCharacter(int32_t characterIndex) {
     return s_record.characterIndex == characterIndex ? 0 : -1;

@@ -41,6 +41,7 @@
 #include "Source/script/ScriptChunk.h"
 #include "Source/script/ScriptLoadServices.h"
 #include "Source/script/ScriptRegistration.h"
+#include "Source/shell/GuiManager.h"
 #include "Source/shell/PauseMenu.h"
 #include "Source/shell/ShellLevelServices.h"
 #include "Source/soldier/SoldierLevelServices.h"
@@ -497,7 +498,7 @@ void GameUpdate(float gameDt, float realDt) {
 
     SaveFsm::Update(s_session.simDt);
     NetBeginClientView();
-    GuiManager::Update(realDt);
+    GuiManager::Instance().Update(realDt);
     NetEndClientView();
     SaveFsm::Update(s_session.simDt);
 

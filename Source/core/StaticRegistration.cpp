@@ -11,6 +11,7 @@
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/hud/FlashyTextManager.h"
+#include "Source/shell/GuiManager.h"
 #include "Source/shell/PauseReverbSwitch.h"
 #include "Source/soldier/TentacleSimulator.h"
 #include "Source/world/PAManagerInterpolator.h"
@@ -59,7 +60,7 @@ constexpr PoolRow kPools[] = {
     {"EntityRollgard", kStandInElementSize, nullptr},
     {"EntityWalker", kStandInElementSize, nullptr},
     {"OvEffectObject::OffsetMatrix", 64, nullptr},   // one Matrix4
-    {"GuiManager::Event", kStandInElementSize, nullptr},
+    {"GuiManager::Event", 0, &GetGuiEventPool},
     {"LightFlash", kStandInElementSize, nullptr},
     {"LightningBoltEffectObject", kStandInElementSize, nullptr},
     {"Music", kStandInElementSize, nullptr},

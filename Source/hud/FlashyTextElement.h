@@ -55,6 +55,12 @@ public:
     // Stored as (a - 12, b, c, d): x and y offsets, then the bar's margins.
     void SetBackgroundSize(int a, int b, int c, int d);
     void SetBackgroundWidth(uint16_t widthOverride, uint8_t extraWidth);
+    uint16_t GetBackgroundWidth() const { return widthOverride_; }
+    uint8_t GetExtraWidth() const { return extraWidth_; }
+    // Left cap, middle, right cap (0 without a background).
+    uint32_t GetBackgroundTexture(int i) const { return i >= 0 && i < 3 ? textures_[i] : 0; }
+    // The four layout bytes as stored (the first one 12 less than given).
+    uint8_t GetBackgroundLayout(int i) const { return i >= 0 && i < 4 ? layout_[i] : 0; }
     void SetFlashColour(uint32_t colour) { flashColour_ = colour; }
     uint32_t GetFlashColour() const { return flashColour_; }
     // A negative or NaN delay counts as 0.

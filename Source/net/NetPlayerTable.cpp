@@ -11,6 +11,7 @@
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
 #include "Source/net/NetCollisionServices.h"
+#include "base/MemHeap.h"
 #include "base/KtlString.h"
 #include "base/RandomGenerator.h"
 
@@ -422,8 +423,14 @@ void SetNoCountdown(bool on) { s_noCountdown = on; }
 
 NetObjectTable* NetAllocObjectTable() {
     NetObjectTable* t = s_freeTables;
-    if (t != nullptr) s_freeTables = t->link;
-    else t = new NetObjectTable;
+    if (t != nullptr) {
+        s_freeTables = t->link;
+    } else {
+        // The free list outlives level loads: tables come from the application heap.
+        const int previous = MemHeapSelect(kHeapApplication);
+        t = new NetObjectTable;
+        MemHeapSelect(previous);
+    }
     *t = NetObjectTable{};
     return t;
 }

@@ -25,6 +25,12 @@ void CreateNetPostLoadGame(bool host);
 void ClearNetPostLoadGames();
 // The current lobby of the online service (0: none).
 uint64_t GetCurrentLobbyId();
+// The network side of closing the shell's error box ("ScriptCB_CloseErrorBox"):
+// outside the shell it cancels a join or post-load session and switches to
+// the shell state. The calls made and the last flag (until the session flow
+// is built, a record of the calls is all it keeps).
+void AcknowledgeNetErrorBox(bool flag);
+uint32_t GetNetErrorBoxAcknowledgements(bool* lastFlag);
 
 // Automatic team assignment of the session (on unless turned off).
 bool GetAutoAssignTeams();

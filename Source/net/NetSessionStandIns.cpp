@@ -8,12 +8,22 @@ namespace {
 bool s_heroOffer[3] = {};
 uint32_t s_aiSeed = 0;
 bool s_autoAssignTeams = true;
+uint32_t s_errorBoxAcknowledgements = 0;
+bool s_lastErrorBoxFlag = false;
 
 }  // namespace
 
 void NetOnQueryDatagram(NetPacket* packet, const NetAddress&) { FreeNetPacket(packet); }
 void NetOnLobbyDatagram(NetPacket* packet, const NetAddress&) { FreeNetPacket(packet); }
 void SetupAutoNetSession() {}
+void AcknowledgeNetErrorBox(bool flag) {
+    ++s_errorBoxAcknowledgements;
+    s_lastErrorBoxFlag = flag;
+}
+uint32_t GetNetErrorBoxAcknowledgements(bool* lastFlag) {
+    if (lastFlag != nullptr) *lastFlag = s_lastErrorBoxFlag;
+    return s_errorBoxAcknowledgements;
+}
 void RunNetLaunchGame(bool) {}
 void CreateNetLoadGame(bool) {}
 bool NetHasLoadGame() { return false; }

@@ -2,8 +2,60 @@
 // and quit, campaign progress, script drawing: 87 rows in registration order.
 #include "Source/script/ScriptTables.h"
 
+#include <lua5.1/lua.hpp>
+
+#include "Source/core/MissionListServices.h"
+#include "Source/script/LuaFields.h"
 #include "Source/script/MissionRuleFunctions.h"
+#include "Source/script/ScriptArgs.h"
 #include "Source/script/ScriptNatives.h"
+
+namespace {
+
+constexpr int kFieldCapacity = 64;
+
+// "ScriptCB_SetMissionNames" (mission name or list, shuffle): a name is a
+// single mission on the current side that does not loop; a list's rows
+// {Map, Side, Team1, Team2} loop. Then the shuffle flag and the first mission.
+int ScriptSetMissionNames(lua_State* L) {
+    if (lua_gettop(L) != 2) return 0;
+    if (lua_type(L, 1) == LUA_TSTRING) {
+        MissionList::Clear();
+        MissionList::Add(lua_tostring(L, 1), GetLocalPlayerTeamChoice(), nullptr, nullptr, 0, 0);
+        MissionList::SetLoop(false);
+    } else if (lua_type(L, 1) == LUA_TTABLE) {
+        MissionList::Clear();
+        const int rows = LuaTableLength(L, 1);
+        for (int i = 1; i <= rows; ++i) {
+            LuaPushTableItem(L, 1, i);
+            char map[kFieldCapacity], team1[kFieldCapacity], team2[kFieldCapacity];
+            int side = 0;
+            GetLuaFieldString(L, "Map", map, kFieldCapacity);
+            GetLuaFieldInt(L, "Side", &side);
+            GetLuaFieldString(L, "Team1", team1, kFieldCapacity);
+            GetLuaFieldString(L, "Team2", team2, kFieldCapacity);
+            lua_pop(L, 1);
+            if (!MissionList::Add(map, side, team1[0] != 0 ? team1 : nullptr, team2[0] != 0 ? team2 : nullptr, 0, 0))
+                break;
+        }
+        MissionList::SetLoop(true);
+    } else {
+        return 0;
+    }
+    const bool shuffle = lua_toboolean(L, 2) != 0;
+    if (shuffle || shuffle != MissionList::IsShuffled()) MissionList::Shuffle();
+    MissionList::Advance();
+    return 0;
+}
+
+// "ScriptCB_EnterMission" (no arguments): in the shell, with a mission listed, the mission state.
+int ScriptEnterMission(lua_State* L) {
+    if (lua_gettop(L) != 0 || !IsShellStateCurrent() || MissionList::GetCount() < 1) return 0;
+    RequestMissionState();
+    return 0;
+}
+
+}  // namespace
 
 const ScriptFunctionRow kGeneralCallbackRows[] = {
     {"ScriptCB_DoFile", ScriptDoFile},
@@ -47,9 +99,9 @@ const ScriptFunctionRow kGeneralCallbackRows[] = {
     {"ScriptCB_SetupAutoNetIsLan", nullptr},
     {"ScriptCB_SetupAutoNetMissions", nullptr},
     {"ScriptCB_GetMaxMissionQueue", nullptr},
-    {"ScriptCB_SetMissionNames", nullptr},
+    {"ScriptCB_SetMissionNames", ScriptSetMissionNames},
     {"ScriptCB_SetTeamNames", nullptr},
-    {"ScriptCB_EnterMission", nullptr},
+    {"ScriptCB_EnterMission", ScriptEnterMission},
     {"ScriptCB_LaunchDemo", nullptr},
     {"ScriptCB_SetQuitPlayer", nullptr},
     {"ScriptCB_GetQuitPlayer", nullptr},

@@ -1,20 +1,19 @@
 // The level-scoped hooks of the interface shell: set-up and tear-down around a level and its frame updates
-// (the fonts' and glyph pool's steps are the interface's, InterfaceLevelServices.h).
+// (the fonts' and glyph pool's steps are the interface's, InterfaceLevelServices.h; the GUI manager's frame
+// step is GuiManager::Update, GuiManager.h).
 //
-//   CreateSystemFont(); CreateGlyphCache(6000); ... DestroyFonts();
+//   CreateSystemFont(); CreateGlyphCache(6000); ResetGuiManager(); ... ClearInterfaceScreens(); DestroyFonts();
 #pragma once
 
 #include "Graphics/interface/InterfaceLevelServices.h"
 
+// Level load and mission start: the GUI manager's event pool (64 records), its
+// controlling controller and own index 0, then GuiManager::Reset.
 void ResetGuiManager();
-// Empties the interface screen list.
+// Level unload: deletes every interface screen and every element the scripts
+// made; the build cursor, the GUI manager's stack and the models handed to
+// scripts are forgotten.
 void ClearInterfaceScreens();
-
-class GuiManager {
-public:
-    static void Update(float dt);
-    static void Clear();
-};
 
 class GameMovie {
 public:
@@ -27,6 +26,3 @@ public:
     static bool IsFrameReady();
     static void RenderFrame();
 };
-
-#include "Graphics/interface/RedInterface.h"
-#include "Graphics/interface/RedInterfaceElement.h"

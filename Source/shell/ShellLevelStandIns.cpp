@@ -1,13 +1,7 @@
-// Stand-in for the level-scoped hooks of the interface shell until that subsystem is built: each hook does nothing.
+// Stand-in for the level-scoped hooks of the interface shell's movies and pause menus until they are built: each hook does nothing.
 #include "Source/shell/ShellLevelServices.h"
 
 #include "Source/shell/PauseMenu.h"
-
-void ResetGuiManager() {}
-void ClearInterfaceScreens() {}
-
-void GuiManager::Update(float) {}
-void GuiManager::Clear() {}
 
 void GameMovie::CreateShellMovie() {}
 void GameMovie::Close() {}
@@ -15,8 +9,6 @@ bool GameMovie::IsInGameMoviePlaying() { return false; }
 void GameMovie::UpdateInGameMovie() {}
 bool GameMovie::IsFrameReady() { return false; }
 void GameMovie::RenderFrame() {}
-
-
 
 void PauseMenu::InitAll() {}
 void PauseMenu::UpdateAll(float) {}

@@ -1,6 +1,105 @@
--- The front end: a placeholder until the interface screens exist.
--- It names the sample mission so a screen can offer it.
+-- The front end: the start screen "ifs_start" (a background, the title and
+-- the one mission it offers) and the error box "Popup_Error". Each screen is
+-- the global table of its name; the GUI manager calls its methods.
 
-gSampleMissions = { "tst1" }
+local screenW, screenH = ScriptCB_GetScreenInfo()
 
-print("shell_interface: placeholder front end, missions:", table.concat(gSampleMissions, " "))
+local titleColour = {223, 223, 32}
+local lineColour = {255, 255, 255}
+local hoverColour = {255, 160, 40}
+
+-- The start screen.
+ifs_start = {}
+
+ScriptCB_AddIFScreen("ifs_start")
+
+-- The background covers the whole screen, behind everything else.
+ScriptCB_AddIFImage("ifs_start.background")
+ScriptCB_IFImage_SetTexture("shell_background")
+ScriptCB_IFImage_SetRect(0, 0, screenW, screenH)
+ScriptCB_IFObj_SetUseSafezone(0)
+ScriptCB_IFObj_SetScreenPosition(0, 0)
+ScriptCB_IFObj_SendToBack()
+ScriptCB_EndIFObj("background")
+
+ScriptCB_AddIFText("ifs_start.title")
+ScriptCB_IFText_SetFont("gamefont_large")
+ScriptCB_IFText_SetTextScale(2, 2)
+ScriptCB_IFText_SetJustify("HCenter", "Top")
+ScriptCB_IFText_SetString("shell.title")
+ScriptCB_IFObj_SetColor(titleColour[1], titleColour[2], titleColour[3])
+ScriptCB_IFObj_SetScreenPosition(0.5, 0.2)
+ScriptCB_EndIFObj("title")
+
+ScriptCB_AddIFText("ifs_start.start")
+ScriptCB_IFText_SetFont("gamefont_medium")
+ScriptCB_IFText_SetJustify("HCenter", "Top")
+ScriptCB_IFText_SetString("shell.start.tst1")
+ScriptCB_IFObj_SetColor(lineColour[1], lineColour[2], lineColour[3])
+ScriptCB_IFObj_SetScreenPosition(0.5, 0.55)
+ifs_start.startLine = ScriptCB_IFObj_GetCPointer()
+ScriptCB_IFObj_CreateHotSpot(ifs_start.startLine, 4)
+ScriptCB_EndIFObj("start")
+
+ScriptCB_EndIFScreen("ifs_start")
+
+function ifs_start:Enter(forward)
+    print("ifs_start: Enter", forward)
+end
+
+function ifs_start:Exit(forward)
+    print("ifs_start: Exit", forward)
+end
+
+-- The start line lights up under the mouse cursor.
+function ifs_start:HandleMouse(x, y)
+    local over = ScriptCB_IFObj_MouseOver(self.startLine, x, y)
+    local c = over and hoverColour or lineColour
+    ScriptCB_IFObj_SetColor(self.startLine, c[1], c[2], c[3])
+end
+
+-- Enter, a click or a controller's accept button starts the sample mission.
+function ifs_start:Input_Accept()
+    print("ifs_start: starting tst1")
+    ScriptCB_SetMissionNames("tst1", false)
+    ScriptCB_EnterMission()
+end
+
+-- The error box: a dark panel with one line of text, closed by accept or back.
+Popup_Error = {}
+
+ScriptCB_AddIFContainer("Popup_Error")
+ScriptCB_IFObj_SetScreenPosition(0.5, 0.5)
+ScriptCB_EndIFObj("Popup_Error")
+
+ScriptCB_AddIFImage("Popup_Error.panel")
+ScriptCB_IFImage_SetTexture("shell_background")
+ScriptCB_IFImage_SetRect(-200, -50, 200, 50)
+ScriptCB_IFObj_SetColor(96, 96, 96)
+ScriptCB_IFObj_SendToBack()
+ScriptCB_EndIFObj("panel")
+
+ScriptCB_AddIFText("Popup_Error.title")
+ScriptCB_IFText_SetFont("gamefont_medium")
+ScriptCB_IFText_SetJustify("HCenter", "VCenter")
+ScriptCB_IFText_SetString("shell.error.title")
+Popup_Error.title = ScriptCB_IFObj_GetCPointer()
+ScriptCB_EndIFObj("title")
+
+function Popup_Error:fnActivate(level)
+    print("Popup_Error: level", level)
+end
+
+function Popup_Error:fnSetTitle(text)
+    ScriptCB_IFText_SetUString(self.title, text)
+end
+
+function Popup_Error:Input_Accept()
+    ScriptCB_CloseErrorBox(true)
+end
+
+function Popup_Error:Input_Back()
+    ScriptCB_CloseErrorBox(false)
+end
+
+ScriptCB_PushScreen("ifs_start")

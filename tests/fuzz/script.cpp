@@ -4,11 +4,17 @@
 // instruction budget, kept by a count hook, ends scripts that loop. The
 // native functions are registered, and a mission's teams, spawn manager and
 // characters exist, so scripts reach the team, character and timer functions.
+// The system font exists, so scripts build interface screens; the GUI
+// manager's frame runs after each script (delivering what it pushed or
+// popped), and every screen and element it made is deleted after it, while
+// the globals keep their (now foreign) pointers for the next runs.
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "Graphics/interface/FontTable.h"
+#include "Graphics/interface/InterfaceLevelServices.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
 #include "base/MemHeap.h"
@@ -21,6 +27,8 @@
 #include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptRegistration.h"
 #include "Source/script/ScriptChunk.h"
+#include "Source/shell/GuiManager.h"
+#include "Source/shell/ShellLevelServices.h"
 
 namespace {
 
@@ -35,6 +43,8 @@ void Budget(lua_State* L, lua_Debug*) {
 }
 
 void FreshState() {
+    ClearInterfaceScreens();
+    DestroyFonts();
     ClearTimerTable();
     DestroySpawnManager();
     DestroyTeams();
@@ -47,6 +57,9 @@ void FreshState() {
     SpawnManager::Get()->SetUnitCount(1, 2);
     SpawnManager::Get()->SetUnitCount(2, 2);
     SpawnManager::Begin();
+    CreateSystemFont();
+    CreateGlyphCache(6000);
+    ResetGuiManager();
 }
 
 }  // namespace
@@ -70,6 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             record->name = HashName("fuzz");
             lua_sethook(GetLuaState(), &Budget, LUA_MASKCOUNT, kBudgetInstructions);
             DoLuaFile("fuzz");
+            lua_sethook(GetLuaState(), &Budget, LUA_MASKCOUNT, kBudgetInstructions);
+            GuiManager::Instance().Update(0.016f);
+            lua_sethook(GetLuaState(), nullptr, 0, 0);
+            ClearInterfaceScreens();
         }
     }
     FreeAllScriptBodies();

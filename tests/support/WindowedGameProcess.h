@@ -1,8 +1,10 @@
-// Starts the game executable windowed on the sample mission under the test's
-// X server: `+win +nosound +fixedrate 30 tst1` from the build folder, SDL on
-// x11 with the dummy audio driver, stderr into the log, SK_D3D9_REPORT set
-// when a report path is given. Yields the child's id (-1 when fork failed).
+// Starts the game executable windowed under the test's X server from the
+// build folder, SDL on x11 with the dummy audio driver, stderr into the log:
+// on the sample mission (`+win +nosound +fixedrate 30 tst1`, SK_D3D9_REPORT
+// set when a report path is given), or in the front end (`+win +nosound`,
+// SK_LOG_LEVEL=1). Yields the child's id (-1 when fork failed).
 //   const pid_t child = StartWindowedGame(runtimeDir, log, nullptr);
+//   const pid_t shell = StartWindowedFrontEnd(runtimeDir, log);
 #pragma once
 
 #include <sys/types.h>
@@ -12,7 +14,9 @@
 #include <cstdlib>
 #include <string>
 
-inline pid_t StartWindowedGame(const char* runtimeDir, const std::string& log, const std::string* report) {
+// The child's environment gets `name`=`value` when `name` is set.
+inline pid_t StartWindowedProcess(const char* runtimeDir, const std::string& log, const char* name,
+                                  const char* value, bool mission) {
     const pid_t child = fork();
     if (child != 0) return child;
     if (chdir(SK_BINARY_DIR) != 0) _exit(120);
@@ -20,7 +24,19 @@ inline pid_t StartWindowedGame(const char* runtimeDir, const std::string& log, c
     setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (report != nullptr) setenv("SK_D3D9_REPORT", report->c_str(), 1);
-    execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", "+fixedrate", "30", "tst1", static_cast<char*>(nullptr));
+    if (name != nullptr) setenv(name, value, 1);
+    if (mission)
+        execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", "+fixedrate", "30", "tst1", static_cast<char*>(nullptr));
+    else
+        execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", static_cast<char*>(nullptr));
     _exit(122);
+}
+
+inline pid_t StartWindowedGame(const char* runtimeDir, const std::string& log, const std::string* report) {
+    return StartWindowedProcess(runtimeDir, log, report != nullptr ? "SK_D3D9_REPORT" : nullptr,
+                                report != nullptr ? report->c_str() : nullptr, true);
+}
+
+inline pid_t StartWindowedFrontEnd(const char* runtimeDir, const std::string& log) {
+    return StartWindowedProcess(runtimeDir, log, "SK_LOG_LEVEL", "1", false);
 }

@@ -7,9 +7,9 @@
 // elsewhere.
 #include <gtest/gtest.h>
 
-#include "support/CommandOutput.h"
 #include "support/FocusProcessWindow.h"
 #include "support/ReadTextFile.h"
+#include "support/WindowScreenshot.h"
 #include "support/WindowedGameProcess.h"
 #include <signal.h>
 #include <sys/stat.h>
@@ -21,8 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,21 +28,6 @@
 namespace {
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
-
-// The window's pixels as RGB bytes, rows top first (ImageMagick's import).
-bool Screenshot(const std::string& window, const std::string& path, int* width, int* height,
-                std::vector<uint8_t>* rgb) {
-    const std::string geometry = CommandOutput("timeout 5 xdotool getwindowgeometry --shell " + window);
-    const size_t w = geometry.find("WIDTH="), h = geometry.find("HEIGHT=");
-    if (w == std::string::npos || h == std::string::npos) return false;
-    *width = std::atoi(geometry.c_str() + w + 6);
-    *height = std::atoi(geometry.c_str() + h + 7);
-    std::remove(path.c_str());
-    if (Shell("timeout 20 import -window " + window + " -depth 8 rgb:" + path) != 0) return false;
-    std::ifstream in(path, std::ios::binary);
-    rgb->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return *width > 0 && *height > 0 && rgb->size() == size_t(*width) * size_t(*height) * 3;
-}
 
 TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheCursorQuadAndTheClearColour) {
     if (std::getenv("SK_XVFB_TEST") == nullptr || std::getenv("DISPLAY") == nullptr)
@@ -66,7 +49,7 @@ TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheCursorQuadAndTheClearColour
     std::this_thread::sleep_for(std::chrono::seconds(3));   // the mission is loaded and drawing
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
-    const bool taken = Screenshot(window, shot, &width, &height, &rgb);
+    const bool taken = WindowScreenshot(window, shot, &width, &height, &rgb);
     kill(child, SIGTERM);
     int status = 0;
     waitpid(child, &status, 0);

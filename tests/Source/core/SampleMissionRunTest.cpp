@@ -43,12 +43,13 @@ bool HasLine(const std::string& log, std::initializer_list<const char*> parts) {
     return false;
 }
 
-// Runs the sample mission headless at +fixedrate 30 until its post-load step
-// has printed and `frameMs` more have passed (or, with `done`, until the log
-// satisfies it, at most 60 s), then ends it with SIGTERM. Yields the log; the
-// exit status goes to *status.
+// Runs the sample mission (or, with a null mission, the front end) headless at
+// +fixedrate 30 until the log holds `until` and `frameMs` more have passed (or,
+// with `done`, until the log satisfies it, at most 60 s), then ends it with
+// SIGTERM. Yields the log; the exit status goes to *status.
 std::string RunSampleMission(const std::string& logName, int frameMs, int* status,
-                             bool (*done)(const std::string& log) = nullptr) {
+                             bool (*done)(const std::string& log) = nullptr, const char* mission = "tst1",
+                             const char* until = "ScriptPostLoad") {
     const std::string root = SK_BINARY_DIR;
     const std::string logPath = root + "/" + logName;
     std::remove(logPath.c_str());   // the waits below must not read an earlier run's log
@@ -63,13 +64,14 @@ std::string RunSampleMission(const std::string& logName, int frameMs, int* statu
         setenv("SK_LOG_LEVEL", "1", 1);
         setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        execl(SK_EXE_PATH, SK_EXE_PATH, "+norender", "+nosound", "+fixedrate", "30", "tst1", static_cast<char*>(nullptr));
+        execl(SK_EXE_PATH, SK_EXE_PATH, "+norender", "+nosound", "+fixedrate", "30", mission, static_cast<char*>(nullptr));
         _exit(122);
     }
-    // Frames run once the mission script's post-load step has printed; give
+    // Frames run once the mission script's post-load step (the front end's
+    // start screen) has printed; give
     // them a moment, then end the run.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (ReadTextFile(logPath).find("ScriptPostLoad") == std::string::npos &&
+    while (ReadTextFile(logPath).find(until) == std::string::npos &&
            std::chrono::steady_clock::now() < deadline && waitpid(child, nullptr, WNOHANG) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (done != nullptr) {
@@ -176,3 +178,17 @@ TEST(SampleMissionRun, HeadlessRunPresentsPacedFramesAndReleasesTheDevice) {
 }
 
 }  // namespace
+
+TEST(SampleMissionRun, HeadlessFrontEndEntersItsStartScreenWithEveryFunctionItCalls) {
+    if (!HaveSampleData()) GTEST_SKIP() << "no sample data built";
+    int status = 0;
+    const std::string log =
+        RunSampleMission("sample_front_end_run.log", 500, &status, nullptr, nullptr, "ifs_start: Enter");
+    EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(log.find("ifs_start: Enter"), std::string::npos) << log;
+    EXPECT_EQ(log.find("not available"), std::string::npos) << log;
+    EXPECT_EQ(log.find("names no screen"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ScriptPreInit"), std::string::npos) << "no mission starts by itself";
+    EXPECT_EQ(log.find("FATAL"), std::string::npos) << log;
+}

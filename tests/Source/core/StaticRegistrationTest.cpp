@@ -76,10 +76,11 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         MemoryPool* pool = MemoryPool::Find(kExpectedPools[i]);
         ASSERT_NE(pool, nullptr);
         EXPECT_GT(pool->GetElementSize(), 0u);
-        // "TreeGridStack", "Timer" and "TentacleSimulator" are their modules' own pools, registered
-        // (and, in this program, used by other tests) by those modules.
+        // "TreeGridStack", "Timer", "TentacleSimulator" and "GuiManager::Event" are their modules' own
+        // pools, registered (and, in this program, used by other tests) by those modules.
         if (std::strcmp(kExpectedPools[i], "TreeGridStack") == 0 || std::strcmp(kExpectedPools[i], "Timer") == 0 ||
-            std::strcmp(kExpectedPools[i], "TentacleSimulator") == 0)
+            std::strcmp(kExpectedPools[i], "TentacleSimulator") == 0 ||
+            std::strcmp(kExpectedPools[i], "GuiManager::Event") == 0)
             continue;
         EXPECT_FALSE(pool->HoldsMemory());
         EXPECT_GT(positions[i], previous);

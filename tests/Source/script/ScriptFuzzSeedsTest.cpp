@@ -58,6 +58,85 @@ std::vector<Seed> MakeSeeds() {
         w.Chunk("BODY", "x = [[", 6);
         w.Chunk("BODY", "y = 2", 5);
     });
+    // Interface screens, foreign pointers in element arguments, the screen stack and error box.
+    add("seed-screens.bin", [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fuzz");
+        const std::string body = R"lua(
+tst_a = {}
+ScriptCB_AddIFScreen("tst_a")
+ScriptCB_AddIFText("tst_a.title")
+ScriptCB_IFText_SetFont("gamefont_large")
+ScriptCB_IFText_SetJustify("HCenter", "Top")
+ScriptCB_IFText_SetString("shell.title")
+ScriptCB_IFObj_SetColor(223, 223, 32)
+ScriptCB_IFObj_SetAlpha(0.995)
+ScriptCB_IFObj_SetScreenPosition(0.5, 0.2)
+tst_a.title = ScriptCB_IFObj_GetCPointer()
+ScriptCB_IFObj_CreateHotSpot(tst_a.title, 4)
+ScriptCB_EndIFObj("title")
+ScriptCB_AddIFImage("tst_a.back")
+ScriptCB_IFImage_SetTexture("shell_background")
+ScriptCB_IFImage_SetRect(0, 0, 640, 480)
+ScriptCB_IFObj_SendToBack()
+ScriptCB_EndIFObj("back")
+ScriptCB_AddIFContainer("tst_a.box")
+ScriptCB_AddIFBorder("tst_a.box.edge")
+ScriptCB_EndIFObj("edge")
+ScriptCB_EndIFObj("box")
+ScriptCB_AddIFModel("tst_a.model")
+ScriptCB_IFModel_SetScale(2)
+ScriptCB_EndIFObj("model")
+ScriptCB_EndIFScreen("tst_a")
+function tst_a:Enter(f) ScriptCB_IFObj_SetZOrder(self.title, 300) end
+function tst_a:Update(dt) ScriptCB_IFObj_SetAlpha(self.title, 0 / 0) end
+ScriptCB_PushScreen("tst_a")
+)lua";
+        w.Chunk("BODY", body.data(), body.size());
+    });
+    add("seed-foreign-pointers.bin", [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fuzz");
+        const std::string body = R"lua(
+keep = keep or {}
+tst_b = {}
+ScriptCB_AddIFScreen("tst_b")
+ScriptCB_AddIFText("tst_b.line")
+keep[#keep + 1] = ScriptCB_IFObj_GetCPointer()
+ScriptCB_EndIFObj("line")
+ScriptCB_EndIFScreen("tst_b")
+for _, p in ipairs(keep) do
+  ScriptCB_IFObj_SetVis(p, true)
+  ScriptCB_IFText_SetString(p, "common.ok")
+  ScriptCB_IFObj_SetColor(p, 999, -4, 255)
+  ScriptCB_IFModel_SetModel(p, "tst_trooper")
+  ScriptCB_IFBorder_GetRect(p)
+end
+local t = CreateTimer("tst_timer")
+ScriptCB_IFObj_SetVis(t, false)
+ScriptCB_IFText_SetUString(keep[1], "\65\0\66")
+ScriptCB_IFObj_SetPos(keep[1], 1)
+)lua";
+        w.Chunk("BODY", body.data(), body.size());
+    });
+    add("seed-screen-stack.bin", [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fuzz");
+        const std::string body = R"lua(
+for i = 1, 40 do
+  local n = "tst_s" .. (i % 3)
+  _G[n] = _G[n] or {}
+  ScriptCB_PushScreen(n)
+end
+ScriptCB_PopScreen("TST_S1")
+ScriptCB_PopScreen()
+ScriptCB_SetIFScreen("tst_s2")
+ScriptCB_OpenErrorBox(7) ScriptCB_OpenErrorBox(9) ScriptCB_OpenErrorBox(99)
+ScriptCB_CloseErrorBox(true)
+ScriptCB_SetInputRepeat(false)
+ScriptCB_IsFileExist("../etc/passwd")
+ScriptCB_IsFileExist("/etc/passwd")
+ScriptCB_IsFileExist("C:bad")
+)lua";
+        w.Chunk("BODY", body.data(), body.size());
+    });
     return seeds;
 }
 

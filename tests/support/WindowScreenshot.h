@@ -1,0 +1,30 @@
+// The pixels of an X window as RGB bytes, rows top first, through
+// ImageMagick's import (under the test's X server); false when xdotool or
+// import failed or the image does not match the window's size.
+//   int w, h; std::vector<uint8_t> rgb;
+//   if (WindowScreenshot(window, dir + "/shot.rgb", &w, &h, &rgb)) ...
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/CommandOutput.h"
+
+inline bool WindowScreenshot(const std::string& window, const std::string& path, int* width, int* height,
+                             std::vector<uint8_t>* rgb) {
+    const std::string geometry = CommandOutput("timeout 5 xdotool getwindowgeometry --shell " + window);
+    const size_t w = geometry.find("WIDTH="), h = geometry.find("HEIGHT=");
+    if (w == std::string::npos || h == std::string::npos) return false;
+    *width = std::atoi(geometry.c_str() + w + 6);
+    *height = std::atoi(geometry.c_str() + h + 7);
+    std::remove(path.c_str());
+    if (std::system(("timeout 20 import -window " + window + " -depth 8 rgb:" + path).c_str()) != 0) return false;
+    std::ifstream in(path, std::ios::binary);
+    rgb->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return *width > 0 && *height > 0 && rgb->size() == size_t(*width) * size_t(*height) * 3;
+}
