@@ -130,7 +130,7 @@ TEST_F(HudCatalogue, ADeathResetsThePlayersHudAndFiresDie) {
     EXPECT_EQ(weapon2.calls, 1);
     EXPECT_EQ(hints.calls, 1);
     ASSERT_EQ(colour.calls, 1);
-    EXPECT_EQ(*static_cast<const uint32_t*>(colour.last.GetPointer()), 0xFFFFFFFFu);
+    EXPECT_EQ(colour.colour, 0xFFFFFFFFu);
     EXPECT_EQ(GetHudPlayerFeed().unitHealth, -1.0f);
     EXPECT_EQ(GetHudPlayerFeed().teamIndex, -1);
     EXPECT_TRUE(GetHudPlayerFeed().weaponsDisabled);
@@ -145,8 +145,8 @@ TEST_F(HudCatalogue, MessagesHideAndTeamResets) {
     const uint32_t red = 0xFFDF2020u;
     PostHudMessage(0, u"hello", &red);
     ASSERT_EQ(message.calls, 1);
-    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(message.last.GetPointer())), u"hello");
-    EXPECT_EQ(*static_cast<const uint32_t*>(colour.last.GetPointer()), red);
+    EXPECT_EQ(message.text, u"hello");
+    EXPECT_EQ(colour.colour, red);
     PostHudMessage(0, u"plain", nullptr);
     EXPECT_EQ(colour.calls, 1);
     ShowMessageTextToTeams(HashName("tst.key"), 0, &red);   // a mask of 0 reaches nobody

@@ -12,6 +12,7 @@
 #include "Graphics/interface/RedScreenGroupElement.h"
 #include "Source/hud/HudBorderedBox.h"
 #include "Source/hud/HudElementGroup.h"
+#include "Source/hud/HudNames.h"
 #include "Source/hud/HudViewPort.h"
 #include "base/NameHash.h"
 #include "tests/Source/hud/HudTestFixture.h"
@@ -61,12 +62,12 @@ TEST_F(HudGroups, TheRectAlignsTheGroupAndIsWrittenBackAsRead) {
     v.i = 2;
     g->SetPropertyValue(HashName("HAlign"), v);
     EXPECT_FLOAT_EQ(g->GetMatrix().m[3][0], 0.0f);
-    v.i = 0;
+    v.i = 0;   // "Left": the point is the left edge
     g->SetPropertyValue(HashName("HAlign"), v);
-    EXPECT_FLOAT_EQ(g->GetMatrix().m[3][0], 0.0f);
+    EXPECT_FLOAT_EQ(g->GetMatrix().m[3][0], 320.0f);
     v.i = 2;   // "Left" to "Right" moves it left by its width
     g->SetPropertyValue(HashName("HAlign"), v);
-    EXPECT_FLOAT_EQ(g->GetMatrix().m[3][0], -320.0f);
+    EXPECT_FLOAT_EQ(g->GetMatrix().m[3][0], 0.0f);
 }
 
 TEST_F(HudGroups, RectRecordsOfEveryLength) {
@@ -155,7 +156,8 @@ TEST_F(HudGroups, ChildrenLieInTheirGroupInItsViewportAndFrame) {
     EXPECT_FLOAT_EQ(child->GetMatrix().m[3][0], 100.0f);
     EXPECT_FLOAT_EQ(child->GetMatrix().m[3][1], 50.0f);
     EXPECT_FALSE(child->IsActive()) << "written with its group, not on its own";
-    EXPECT_EQ(g->GetChildCount(), 1u);
+    EXPECT_EQ(g->HUD::ElementGroupBase::GetChildCount(), 1u);
+    EXPECT_EQ(g->RedGroupElement::GetChildCount(), 1u);
     delete g;   // the child stays, outside any group
     EXPECT_EQ(child->GetParentGroup(), nullptr);
     EXPECT_EQ(child->GetParent(), nullptr);

@@ -45,7 +45,7 @@ TEST_F(HudManager, TheFileInfoChoosesTheScreenSetUps) {
         {"nothing given", [](HudLayout&) {}, true},
         {"Horizontal only", [](HudLayout& l) { l.Prop("SplitMode", {"Horizontal"}); }, false},
         {"Horizontal and Vertical", [](HudLayout& l) { l.Prop("SplitMode", {"Horizontal", "Vertical"}); }, true},
-        {"an unknown mode only", [](HudLayout& l) { l.Prop("SplitMode", {"Diagonal"}); }, false},
+        {"an unknown mode only: as none given", [](HudLayout& l) { l.Prop("SplitMode", {"Diagonal"}); }, true},
         {"Viewports(2) in one view", [](HudLayout& l) { l.Prop("Viewports", {2}); }, false},
         {"Viewports(2, 1)", [](HudLayout& l) { l.Prop("Viewports", {2, 1}); }, true},
         {"Viewports(NaN)", [](HudLayout& l) { l.Prop("Viewports", {std::nanf("")}); }, false},
@@ -139,16 +139,15 @@ TEST_F(HudManager, SavingWritesEachAcceptedLayoutToItsOwnFile) {
 
 TEST_F(HudManager, LayoutFileNamesKeepToPlainCharacters) {
     struct Case {
-        const char* in;
-        const char* out;
+        std::string in;
+        std::string out;
     };
-    const std::string longName(80, 'a');
     const Case cases[] = {{"tst1", "tst1"}, {"../../etc/passwd", "______etc_passwd"}, {"a b\\c", "a_b_c"},
-                          {"", "_"}, {"x-y_Z9", "x-y_Z9"}, {longName.c_str(), std::string(64, 'a').c_str()}};
+                          {"", "_"}, {"x-y_Z9", "x-y_Z9"}, {std::string(80, 'a'), std::string(64, 'a')}};
     for (const Case& c : cases) {
         char out[HUD::Manager::kMaxFileNameLength + 1];
-        HUD::Manager::LayoutFileName(c.in, out);
-        EXPECT_STREQ(out, std::string(c.out).c_str()) << c.in;
+        HUD::Manager::LayoutFileName(c.in.c_str(), out);
+        EXPECT_EQ(std::string(out), c.out) << c.in;
     }
 }
 

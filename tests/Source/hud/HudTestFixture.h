@@ -72,12 +72,20 @@ struct HudProbe {
     HUD::EventListener listener;
     int calls = 0;
     HUD::EventData last;
+    // Copies of what a colour or text event pointed at (the firer's pointer
+    // may not outlive the call).
+    uint32_t colour = 0;
+    std::u16string text;
     HudProbe() {
         listener.Init(
             [](const HUD::EventData& d, void* c) {
                 auto* p = static_cast<HudProbe*>(c);
                 ++p->calls;
                 p->last = d;
+                const void* v = d.GetEvent() != nullptr ? d.GetPointer() : nullptr;
+                if (v == nullptr) return;
+                if (d.GetEvent()->GetType() == HUD::kEventColor) p->colour = *static_cast<const uint32_t*>(v);
+                if (d.GetEvent()->GetType() == HUD::kEventText) p->text = static_cast<const char16_t*>(v);
             },
             this);
     }
