@@ -32,7 +32,8 @@ BorderedBox::~BorderedBox() {
 }
 
 void BorderedBox::Rebuild() {
-    const float w = GetScreenX(), h = GetScreenY();
+    float w, h;
+    GetScreenSize(&w, &h);
     if (backgroundHash_ == 0 || !(w > 0.0f) || !(h > 0.0f) || !(borderWidth_ >= 0.0f) || !(borderHeight_ >= 0.0f))
         return;
     RedGroupElement::RemoveChild(&border_);

@@ -134,8 +134,7 @@ void Element::GetViewportPixelSize(float* width, float* height) const {
 
 void Element::GetFrameSizeOfParent(float* width, float* height) const {
     if (parentGroup_ != nullptr) {
-        *width = parentGroup_->GetScreenX();
-        *height = parentGroup_->GetScreenY();
+        parentGroup_->GetScreenSize(width, height);
     } else {
         GetViewportPixelSize(width, height);
     }

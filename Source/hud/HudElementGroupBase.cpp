@@ -71,25 +71,28 @@ Element* ElementGroupBase::NextChild(const Element* child) {
     return link.list != nullptr ? link.next->object : nullptr;
 }
 
-void ElementGroupBase::GetFrameSize(float* width, float* height) {
-    *width = GetScreenX();
-    *height = GetScreenY();
+void ElementGroupBase::GetFrameSize(float* width, float* height) { GetScreenSize(width, height); }
+
+// One walk up the parents for both sizes (a size per axis would walk twice per level).
+void ElementGroupBase::GetScreenSize(float* width, float* height) const {
+    float frameW, frameH, viewW, viewH, screenW, screenH;
+    GetFrameSizeOfParent(&frameW, &frameH);
+    GetViewportPixelSize(&viewW, &viewH);
+    GetHudScreenSize(&screenW, &screenH);
+    *width = ToPixels(sizeMode_, rect_[0], frameW, viewW, screenW);
+    *height = ToPixels(sizeMode_, rect_[1], frameH, viewH, screenH);
 }
 
 float ElementGroupBase::GetScreenX() const {
-    float frameW, frameH, viewW, viewH, screenW, screenH;
-    GetFrameSizeOfParent(&frameW, &frameH);
-    GetViewportPixelSize(&viewW, &viewH);
-    GetHudScreenSize(&screenW, &screenH);
-    return ToPixels(sizeMode_, rect_[0], frameW, viewW, screenW);
+    float w, h;
+    GetScreenSize(&w, &h);
+    return w;
 }
 
 float ElementGroupBase::GetScreenY() const {
-    float frameW, frameH, viewW, viewH, screenW, screenH;
-    GetFrameSizeOfParent(&frameW, &frameH);
-    GetViewportPixelSize(&viewW, &viewH);
-    GetHudScreenSize(&screenW, &screenH);
-    return ToPixels(sizeMode_, rect_[1], frameH, viewH, screenH);
+    float w, h;
+    GetScreenSize(&w, &h);
+    return h;
 }
 
 bool ElementGroupBase::AddChild(Element* element) {

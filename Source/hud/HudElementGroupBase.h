@@ -49,6 +49,7 @@ public:
     virtual bool LoadChild(ChunkCursor& reader, const PropertyRecord& record, InitCallback callback, void* context);
 
     // The rect in pixels.
+    void GetScreenSize(float* width, float* height) const;
     float GetScreenX() const;
     float GetScreenY() const;
     // Moves the element from its group into this one; the interface add's result.
