@@ -22,6 +22,16 @@ constexpr float kAlignOffset[3] = {0.0f, 0.5f, 1.0f};
 
 bool FiniteVector(const float* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
+// The group's interface element and the event's vector, when the event is a
+// position whose three values are finite; else null.
+RedInterfaceElement* VectorEventTarget(const EventData& data, void* context, const float** vector) {
+    if (data.GetEvent()->GetType() != kEventPosition || data.GetPointer() == nullptr) return nullptr;
+    const auto* v = static_cast<const float*>(data.GetPointer());
+    if (!FiniteVector(v)) return nullptr;
+    *vector = v;
+    return static_cast<ElementGroupBase*>(context)->GetInterfaceElement();
+}
+
 }  // namespace
 
 const char* const ElementGroupBase::kHAlignNames[3] = {"Left", "Center", "Right"};
@@ -319,10 +329,8 @@ void ElementGroupBase::OnPosition(const EventData& data, void* context) {
 }
 
 void ElementGroupBase::OnScale(const EventData& data, void* context) {
-    if (data.GetEvent()->GetType() != kEventPosition || data.GetPointer() == nullptr) return;
-    const auto* v = static_cast<const float*>(data.GetPointer());
-    if (!FiniteVector(v)) return;
-    RedInterfaceElement* ie = static_cast<ElementGroupBase*>(context)->GetInterfaceElement();
+    const float* v = nullptr;
+    RedInterfaceElement* ie = VectorEventTarget(data, context, &v);
     if (ie == nullptr) return;
     Matrix4 m = ie->GetMatrix();
     Placement::NormaliseAxes(m);
@@ -339,10 +347,8 @@ void ElementGroupBase::OnAlpha(const EventData& data, void* context) {
 }
 
 void ElementGroupBase::OnRotation(const EventData& data, void* context) {
-    if (data.GetEvent()->GetType() != kEventPosition || data.GetPointer() == nullptr) return;
-    const auto* v = static_cast<const float*>(data.GetPointer());
-    if (!FiniteVector(v)) return;
-    RedInterfaceElement* ie = static_cast<ElementGroupBase*>(context)->GetInterfaceElement();
+    const float* v = nullptr;
+    RedInterfaceElement* ie = VectorEventTarget(data, context, &v);
     if (ie == nullptr) return;
     Matrix4 m = ie->GetMatrix();
     Placement::SetRotationKeepingScale(m, v[0], v[1], v[2]);
