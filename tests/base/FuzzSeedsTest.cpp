@@ -5,22 +5,18 @@
 // committed seeds still equal what the writer produces.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include "support/FuzzSeedFiles.h"
+
 #include <string>
 #include <vector>
 
 #include "base/ChunkWriter.h"
+#include "base/CollisionChunkWriter.h"
 #include "base/NameHash.h"
 
 namespace {
 
-struct Seed {
-    const char* target;
-    const char* file;
-    std::vector<uint8_t> bytes;
-};
+using Seed = FuzzSeed;
 
 std::vector<Seed> MakeSeeds() {
     std::vector<Seed> seeds;
@@ -94,27 +90,69 @@ std::vector<Seed> MakeSeeds() {
         w.End();
         seeds.push_back({"localize", "seed-skip.bin", w.Bytes()});
     }
+    {
+        // A box room and a floor triangle, then a model's primitives.
+        ChunkWriter w;
+        w.Begin("ucfb");
+        CollisionChunkWriter::Mesh m;
+        m.name = "room";
+        for (int i = 0; i < 8; ++i) m.positions.insert(m.positions.end(), {i & 1 ? 2.0f : -2.0f, i & 2 ? 3.0f : 0.0f, i & 4 ? 2.0f : -2.0f});
+        m.polygons = {{2, 6, 7, 3}, {0, 1, 5, 4}, {1, 3, 7, 5}, {0, 4, 6, 2}, {4, 5, 7, 6}, {0, 2, 3, 1}, {0, 4, 1}};
+        CollisionChunkWriter::WriteMesh(w, m, nullptr);
+        CollisionChunkWriter::Primitive box, ball;
+        box.name = "slab";
+        box.shape = CollisionChunkWriter::kShapeBox;
+        box.a = 1, box.b = 0.25f, box.c = 1;
+        ball.name = "knob";
+        ball.parent = "hp_top";
+        ball.a = 0.5f;
+        CollisionChunkWriter::WritePrimitives(w, "fuzz", {box, ball});
+        w.End();
+        seeds.push_back({"collision", "seed-room.bin", w.Bytes()});
+    }
+    {
+        // A patrol path of two nodes with properties, and a plain path.
+        constexpr uint32_t kPath = 0x84874D36u, kCount = 0x514E905Au, kNode = 0xB1C14E0Du, kProps = 0x11DE6CDCu;
+        ChunkWriter w;
+        w.Begin("ucfb");
+        w.Begin("path");
+        w.Property(kPath, {"patrolpath p1"});
+        w.Begin("SCOP");
+        w.Property(0x8134A814u, {"fast"});
+        w.Property(kProps, {});
+        w.Begin("SCOP").Property("Speed", {2.0f}).End();
+        w.Property(kCount, {2.0f});
+        w.Begin("SCOP");
+        for (float z : {1.0f, 5.0f}) {
+            w.Property(kNode, {});
+            w.Begin("SCOP");
+            w.Property("Position", {0.0f, 1.0f, z});
+            w.Property("Rotation", {1.0f, 0.0f, 0.0f, 0.0f});
+            w.Property(kProps, {});
+            w.Begin("SCOP").Property("Wait", {1.0f}).End();
+            w.End();
+        }
+        w.End();
+        w.End();
+        w.Property(kPath, {"foo bar"});
+        w.Begin("SCOP").Property(kCount, {1.0f}).End();
+        w.End();
+        w.End();
+        seeds.push_back({"path", "seed-paths.bin", w.Bytes()});
+    }
+    for (const char* name : {"damage 5 rate=2 x", "rumble a=1 b = 2"}) {
+        // A region record (identity axes) and, with pick bit 3, a name.
+        ChunkWriter w;
+        for (float f : {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f})
+            w.Float(f);
+        w.U32(8).Text(name);
+        seeds.push_back({"region", name[0] == 'd' ? "seed-name-damage.bin" : "seed-name-rumble.bin", w.Bytes()});
+    }
     return seeds;
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
 
 TEST(FuzzSeeds, CommittedSeedsMatchTheWriter) {
-    const char* write = std::getenv("SK_WRITE_FUZZ_SEEDS");
-    const bool rewrite = write != nullptr && write[0] == '1';
-    for (const Seed& s : MakeSeeds()) {
-        const std::string path = std::string(SK_SOURCE_DIR) + "/tests/fuzz/corpus/" + s.target + "/" + s.file;
-        if (rewrite) {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            ASSERT_TRUE(out) << path;
-            out.write(reinterpret_cast<const char*>(s.bytes.data()), static_cast<std::streamsize>(s.bytes.size()));
-        } else {
-            EXPECT_EQ(ReadFile(path), s.bytes) << path << " is stale: rerun with SK_WRITE_FUZZ_SEEDS=1";
-        }
-    }
+    CheckFuzzSeedFiles(MakeSeeds());
 }

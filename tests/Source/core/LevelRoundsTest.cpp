@@ -1,7 +1,7 @@
 // Repeated loads and unloads of the sample mission: what a level made goes
 // with it. Its objects leave the live-handle and live-entity tables (their
 // destructors never run: the per-load heaps are laid out anew), and the
-// collision-model table is empty after every unload.
+// collision tables, the regions and the paths are empty after every unload.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +17,10 @@
 #include "platform/win32/Win32Files.h"
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/collision/CollisionModel.h"
-#include "Source/collision/CollisionModelTable.h"
+#include "Source/collision/CollisionBodyPrimitive.h"
+#include "Source/collision/CollisionMesh.h"
+#include "Source/collision/CollisionPrimitiveTable.h"
+#include "Source/collision/CollisionQueries.h"
 #include "Source/core/GameState.h"
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
@@ -26,6 +29,9 @@
 #include "Source/objects/LiveEntityTable.h"
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/weapons/WeaponPools.h"
+#include "Source/world/RedPath.h"
+#include "Source/world/RedRegion.h"
+#include "Source/world/RedRegionFactory.h"
 #include "sound/SoundFileThread.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -84,9 +90,8 @@ protected:
     bool entered_ = false;
 };
 
-TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndEmptyTheModelTable) {
+TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBodyRegionOrPath) {
     LevelObjectsAreNotLeaks unreported;
-    static CollisionModel probe;
     const uint32_t probeName = HashName("round_probe");
     uint32_t handles = 0, entities = 0;
     std::vector<Kept> kept;
@@ -139,12 +144,55 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndEmptyTheModelTa
         }
         EXPECT_EQ(KtlHandled::LiveCount(), handles);
         EXPECT_EQ(LiveEntityTable::Count(), entities);
-        ASSERT_TRUE(AddCollisionModel(probeName, &probe));
+        // The level's collision mesh on the bunker, its plain regions and its path.
+        const CollisionModel* bunker = FindObjectById(HashName("bunker1"))->AsGameObject()->GetModel();
+        ASSERT_NE(bunker, nullptr);
+        EXPECT_GE(bunker->FindBodyByName(HashName("CollisionMesh")), 0);
+        EXPECT_NE(FindCollisionMesh(HashName("tst_bunker")), nullptr);
+        EXPECT_NE(FindRegionById(HashName("cp1_capture")), nullptr);
+        EXPECT_NE(FindPath(HashName("patrol1")), nullptr);
+        ASSERT_TRUE(AdoptCollisionPrimitive(
+            probeName, new CollisionBodyPrimitive(probeName, Matrix4::Identity(), 0, CollisionPrimitive())));
         GameState::SetState(0);
         EXPECT_FALSE(GameState::Frame());   // exit and unload
-        EXPECT_EQ(FindCollisionModel(probeName), nullptr);
+        EXPECT_EQ(FindCollisionPrimitive(probeName), nullptr);
+        EXPECT_EQ(GetCollisionPrimitiveCount(), 0u);
+        EXPECT_EQ(GetCollisionMeshCount(), 0u);
+        EXPECT_EQ(GetRegionCount(), 0u);
+        EXPECT_EQ(GetPlainRegionCount(), 0u);
+        EXPECT_EQ(GetPathCount(), 0u);
     }
     EXPECT_GE(entities, 4u);
+}
+
+// The placed bunker (at z 30, turned to face -z) has walls, a door gap and a
+// roof: rays of the loaded mission meet them where the sample puts them.
+TEST_F(LevelRounds, TheSampleBunkerHasWallsADoorGapAndARoof) {
+    LevelObjectsAreNotLeaks unreported;
+    GameState::SetState(GameState::kMissionId);
+    ASSERT_TRUE(GameState::Frame());
+    Entity* e = FindObjectById(HashName("bunker1"));
+    ASSERT_NE(e, nullptr);
+    const GameObject* bunker = e->AsGameObject();
+    struct Ray {
+        const char* what;
+        Vector3 origin, direction;
+        float fraction;   // of 20 m
+    } const rays[] = {
+        {"front wall beside the door", {2.0f, 1.5f, 20.0f}, {0.0f, 0.0f, 1.0f}, (27.0f - 20.0f) / 20.0f},
+        {"through the door to the back wall", {0.0f, 1.0f, 20.0f}, {0.0f, 0.0f, 1.0f}, (32.6f - 20.0f) / 20.0f},
+        {"down onto the roof", {2.0f, 10.0f, 30.0f}, {0.0f, -1.0f, 0.0f}, (10.0f - 3.3f) / 20.0f},
+    };
+    for (const Ray& r : rays) {
+        SCOPED_TRACE(r.what);
+        CollisionObject* hit = nullptr;
+        Vector3 normal;
+        const float f = CollisionRayCast(r.origin, r.direction, 20.0f, &hit, &normal, nullptr, 0, 0, false);
+        EXPECT_NEAR(f, r.fraction, 0.01f);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit->AsGameObject(), bunker);
+        EXPECT_NEAR(D3DXVec3Dot(&normal, &r.direction), -1.0f, 1e-3f);
+    }
 }
 
 }  // namespace
