@@ -115,25 +115,29 @@ ChunkWriter& ChunkWriter::HashTextChunk(const char (&tag)[5], uint32_t nameHash,
 }
 
 ChunkWriter& ChunkWriter::Property(uint32_t nameHash, std::initializer_list<Value> values, uint32_t tag) {
-    const uint32_t count = static_cast<uint32_t>(values.size());
+    return Property(nameHash, values.begin(), values.size(), tag);
+}
+
+ChunkWriter& ChunkWriter::Property(uint32_t nameHash, const Value* values, size_t n, uint32_t tag) {
+    const uint32_t count = static_cast<uint32_t>(n);
     uint32_t textLength = 0;
-    for (const Value& v : values)
-        if (v.text != nullptr) textLength += static_cast<uint32_t>(std::strlen(v.text) + 1);
+    for (size_t i = 0; i < n; ++i)
+        if (values[i].text != nullptr) textLength += static_cast<uint32_t>(std::strlen(values[i].text) + 1);
     Begin(tag);
     U32(nameHash);
     U8(static_cast<uint8_t>(count));
     uint32_t textOffset = 4 * count;
-    for (const Value& v : values) {
-        if (v.text != nullptr) {
+    for (size_t i = 0; i < n; ++i) {
+        if (values[i].text != nullptr) {
             U32(textOffset);
-            textOffset += static_cast<uint32_t>(std::strlen(v.text) + 1);
+            textOffset += static_cast<uint32_t>(std::strlen(values[i].text) + 1);
         } else {
-            Float(v.number);
+            Float(values[i].number);
         }
     }
     U32(textLength);
-    for (const Value& v : values)
-        if (v.text != nullptr) String(v.text);
+    for (size_t i = 0; i < n; ++i)
+        if (values[i].text != nullptr) String(values[i].text);
     End();
     return *this;
 }

@@ -85,6 +85,7 @@ public:
     // A property-record chunk (tag "PROP" unless given).
     ChunkWriter& Property(uint32_t nameHash, std::initializer_list<Value> values, uint32_t tag = ChunkTag("PROP"));
     ChunkWriter& Property(const char* name, std::initializer_list<Value> values, uint32_t tag = ChunkTag("PROP"));
+    ChunkWriter& Property(uint32_t nameHash, const Value* values, size_t count, uint32_t tag = ChunkTag("PROP"));
 
     // A text record of a locale "BODY": u32 key, u16 record length (header and
     // terminator included), UTF-16 text with terminator.

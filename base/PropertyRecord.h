@@ -41,6 +41,10 @@ struct PropertyRecord {
         return f;
     }
     bool GetBool(uint32_t n) const { return GetFloat(n) != 0.0f; }
+    // Whether slot n holds a text offset rather than a number: the word, as an
+    // unsigned integer, lies from 4 x count to below 512 (the layouts' texts
+    // start behind the slots and stay within the record's first 512 bytes).
+    bool IsTextValue(uint32_t n) const { return n < valueCount && words[n] >= 4 * valueCount && words[n] < 512; }
     // Slot n as a text: null unless its offset lies inside the record's text block.
     const char* GetText(uint32_t n) const {
         if (n >= valueCount) return nullptr;

@@ -32,6 +32,7 @@ public:
     uint32_t GetChildCount() const { return children_.Count(); }
     RedInterfaceElement* GetChild(uint32_t index) const;
     void SetAlphaPropagation(bool on) { groupFlags_ = on ? 1 : 0; }
+    bool GetAlphaPropagation() const { return (groupFlags_ & 1) != 0; }
 
 private:
     List children_;

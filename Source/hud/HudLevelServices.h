@@ -8,8 +8,12 @@
 void StartFlashyTextManager(int kind);
 void UpdateFlashyTextManager(float dt);
 void ClearFlashyTextElements();
+// The delayed HUD events (Source/hud/HudEventQueue.h): start clears the 32
+// slots and starts the queue task (mission start), stop clears and stops it
+// (game end), clear only frees the slots.
 void StartHudEventQueue();
 void StopHudEventQueue();
+void ClearDelayedHudEvents();
 void ResetMapModel();
 // Reticule, hero-message, change-class, stat-icon, status, message, chat, spectator, capture, scope, end, name and item-timer displays.
 void CreateMissionDisplays();
@@ -22,7 +26,9 @@ void PrepareSpawnDisplay();
 void DestroySpawnDisplay();
 void CreateTargetTrackers();
 void UpdateTargetTrackers();
+// The catalogue's feeders, once a frame (Source/hud/HudGameEventCatalogue.h).
 void UpdateHudGameEvents();
+// The HUD editor's step and every HUD element's (HUD::Manager::UpdateEditor).
 void UpdateHudEditor(float realDt);
 void UpdateItemTimers();
 // An open text pop-up.

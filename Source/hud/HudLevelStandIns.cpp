@@ -1,13 +1,10 @@
 // Stand-in for the level-scoped hooks of the HUD until that subsystem is built: each hook does nothing.
 #include "Source/hud/HudLevelServices.h"
 
-#include "Source/hud/HudManager.h"
 #include "Source/hud/LoadDisplay.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 
-void StartHudEventQueue() {}
-void StopHudEventQueue() {}
 void ResetMapModel() {}
 void CreateMissionDisplays() {}
 void SetupMissionDisplays(int) {}
@@ -17,8 +14,6 @@ void PrepareSpawnDisplay() {}
 void DestroySpawnDisplay() {}
 void CreateTargetTrackers() {}
 void UpdateTargetTrackers() {}
-void UpdateHudGameEvents() {}
-void UpdateHudEditor(float) {}
 void UpdateItemTimers() {}
 void UpdateTextPopup(float) {}
 void ClearNameDisplaysAndItemTimers() {}
@@ -33,6 +28,4 @@ void SetSoldierHintsEnabled(int view, bool on) {
 int GetSoldierHintsState(int view) { return view == 0 || view == 1 ? s_hintState[view] : -1; }
 void ResetSoldierHints() { s_hintState[0] = s_hintState[1] = -1; }
 
-void HUD::Manager::Setup() {}
-void HUD::Manager::Teardown() {}
 void LoadDisplay::Create() {}

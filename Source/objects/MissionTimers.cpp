@@ -20,7 +20,6 @@ MemoryPool s_timerPool("Timer", sizeof(Timer));
 uint32_t s_index[2 * kTableEntries];
 Timer* s_timers[kTableEntries];
 uint32_t s_count = 0;
-Timer* s_hudTimer = nullptr;
 
 struct MissionClock {
     Timer* timer = nullptr;
@@ -86,7 +85,6 @@ void ClearTimerTable() {
     IdTableClear(s_index, kTableEntries);
     for (Timer*& t : s_timers) t = nullptr;
     s_count = 0;
-    s_hudTimer = nullptr;
 }
 
 Timer* CreateTimer(const char* name) {
@@ -124,6 +122,3 @@ void SelectClientViewMissionClock() {
 void SelectHostMissionClock() {
     if (!IsSingleWorldNet()) s_clock = &s_hostClock;
 }
-
-void SetHudTimer(Timer* timer) { s_hudTimer = timer; }
-Timer* GetHudTimer() { return s_hudTimer; }

@@ -44,6 +44,4 @@ int32_t GetMissionClockKindForTeam(int32_t team);
 void SelectClientViewMissionClock();
 void SelectHostMissionClock();
 
-// The timer shown on the HUD (null for none).
-void SetHudTimer(Timer* timer);
-Timer* GetHudTimer();
+// The timer shown on the HUD: SetHudTimer / GetHudTimer (Source/hud/HudGameEventServices.h).

@@ -1,5 +1,6 @@
 #include "Source/objects/Timer.h"
 
+#include "Source/hud/HudGameEventServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"

@@ -14,6 +14,8 @@ end
 
 function ScriptInit()
     print("ScriptInit")
+    -- The in-game HUD: a framed panel at the bottom left.
+    ReadDataFile("ingame.lvl")
     -- The battlefield: the mission's own class and its placed objects.
     ReadDataFile("tst1.lvl")
     ReadDataFile("tst1_targets.lvl")

@@ -11,6 +11,7 @@
 #include "tools/lvlbuild/ClassSource.h"
 #include "tools/lvlbuild/CollisionSource.h"
 #include "tools/lvlbuild/FontSource.h"
+#include "tools/lvlbuild/HudSource.h"
 #include "tools/lvlbuild/GltfScene.h"
 #include "tools/lvlbuild/LevelBuilder.h"
 #include "tools/lvlbuild/LocaleSource.h"
@@ -635,6 +636,15 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             return false;
         }
         return true;
+    }
+    if (k == "hud") {
+        if (!needArgs(1, SIZE_MAX, "HUD layout files")) return false;
+        return eachSource([&](const Token&) {
+            HudSource layout;
+            if (!layout.Parse(text, path, log)) return false;
+            layout.Write(w);
+            return true;
+        });
     }
     if (k == "sounds") {
         if (!needArgs(1, SIZE_MAX, "sound definition lists")) return false;

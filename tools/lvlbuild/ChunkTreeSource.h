@@ -14,6 +14,7 @@
 //   bank "tst1_sounds" { sound "sounds/shot.wav" }        // a sample bank of WAV files (SoundBankSource.h)
 //   sounds "sounds/tst1.sounds"                           // "snd_" records from a readable list (SoundDefinitionSource.h)
 //   font "Liberation Sans" 15 "gamefont_small" 32-126 160-255   // one "font" (FontSource.h)
+//   hud    "hud/tst1.hud"                                 // one "hud_" layout (HudSource.h)
 //   include "chunks/extra.chk"                            // items of another description
 //   gmod {                                                // any chunk: a tag and its items
 //       NAME { str "tst_crate" }

@@ -84,6 +84,18 @@ def detail(u, v, big, small):
     return (g, g, g)
 
 
+def hud_frame(u, v, big, small):
+    # The HUD panel frame: an opaque teal band a quarter wide round a dark
+    # panel, with a lighter line on the band's inner edge.
+    edge = min(u, v, 1.0 - u - 1.0 / 32, 1.0 - v - 1.0 / 32)
+    if edge < 0.1875:
+        k = 0.85 + 0.15 * small
+        return (40 * k, 200 * k, 170 * k, 255)
+    if edge < 0.25:
+        return (150, 240, 220, 255)
+    return (16 + 8 * big, 24 + 8 * big, 48 + 10 * big, 224)
+
+
 def generate(data):
     folder = os.path.join(data, "textures")
     os.makedirs(folder, exist_ok=True)
@@ -94,6 +106,7 @@ def generate(data):
         ("tst_uniform_ulm", 128, 18, uniform((160, 60, 40), (80, 30, 20)), 3),
         ("tst_hologram", 64, 19, hologram, 4),
         ("tst_detail", 128, 20, detail, 3),
+        ("tst_hud_frame", 32, 21, hud_frame, 4),
     ]
     for name, size, seed, shade, channels in items:
         _texture(os.path.join(folder, name + ".png"), size, seed, shade, channels)

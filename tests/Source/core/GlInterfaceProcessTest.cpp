@@ -1,10 +1,10 @@
 // The real executable on the sample mission in a window of an X server of its
 // own, on the GL device (CTest: gl_process_under_xvfb): a screenshot of its
 // window shows the clear colour, the mouse cursor's quad in the colours of
-// the sample cursor texture (an orange arrow with a black outline), and the
+// the sample cursor texture (an orange arrow with a black outline), the
 // troopers in view drawn as models in the blue of their uniform texture
-// (before the renderer drew models, the clear colour showed there). Skipped
-// elsewhere.
+// (before the renderer drew models, the clear colour showed there), and the
+// sample HUD layout's framed panel in the bottom left. Skipped elsewhere.
 #include <gtest/gtest.h>
 
 #include "support/FocusProcessWindow.h"
@@ -29,7 +29,7 @@ namespace {
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
-TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheCursorQuadAndTheClearColour) {
+TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheCursorQuadTheHudPanelAndTheClearColour) {
     if (std::getenv("SK_XVFB_TEST") == nullptr || std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "runs under xvfb-run (CTest: gl_process_under_xvfb)";
     if (Shell("command -v xdotool >/dev/null && command -v import >/dev/null") != 0)
@@ -79,7 +79,21 @@ TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheCursorQuadAndTheClearColour
     EXPECT_LE(maxX - minX, 33) << "all within one 32 x 32 quad";
     EXPECT_LE(maxY - minY, 33);
     EXPECT_GE(troopers, 100) << "the three troopers of the blue team standing at their post";
-    EXPECT_GE(clear, width * height * 9 / 10) << "the rest is the clear colour";
+    EXPECT_GE(clear, width * height * 9 / 10) << "the rest is mostly the clear colour";
+
+    // The HUD panel's frame (the teal band of "tst_hud_frame" and its light
+    // inner line), shown by "initialize" on the first frame: all of it in the
+    // bottom left of the window.
+    int frame = 0, outside = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+            if (!(p[1] >= 150 && p[1] > p[0] + 60 && p[2] > 110)) continue;
+            ++frame;
+            if (!(x < width * 2 / 5 && y > height * 3 / 4)) ++outside;
+        }
+    EXPECT_GE(frame, 2000) << "the frame covers its band round the panel";
+    EXPECT_EQ(outside, 0) << "nothing of it outside the bottom left";
     EXPECT_TRUE(near(&rgb[(size_t(height - 1) * width + width - 1) * 3], 0, 0, 0));
     std::error_code ignored;
     std::filesystem::remove_all(runtimeDir, ignored);

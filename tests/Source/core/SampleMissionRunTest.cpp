@@ -149,6 +149,9 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
                              "Font [gamefont_medium]\tHash 0xaa8876fc", "Font [gamefont_large]\tHash 0xb3e564de"})
         EXPECT_TRUE(HasLine(log, {font})) << font;
     EXPECT_FALSE(HasLine(log, {"font chunk", "not read"}));
+    // The in-game HUD's layout is taken for the one view (headless too).
+    EXPECT_TRUE(HasLine(log, {"HUD layout \"tst1\" accepted"})) << log;
+    EXPECT_FALSE(HasLine(log, {"HUD:", "skipped"})) << log;
     EXPECT_EQ(log.find("has no texture"), std::string::npos);
     // Every group of game events took a handler.
     for (const char* group : {"post", "flag", "character", "region", "team", "timer"}) {

@@ -6,6 +6,7 @@
 
 #include "MissionRulesFixture.h"
 #include "Source/core/LocalPlayerRecord.h"
+#include "Source/hud/HudManager.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetTransport.h"
@@ -19,6 +20,7 @@
 #include "Source/world/RedRegion.h"
 #include "Source/world/RegionRecord.h"
 #include "TestControllable.h"
+#include "tests/Source/hud/HudTestFixture.h"
 
 namespace {
 
@@ -139,6 +141,26 @@ TEST_F(LifeCycleTest, ADeathCostsFourSecondsAndAPostTakenByTheEnemyIsDropped) {
     posts[1]->SetTeam(1);
     Frames(2.0f);
     EXPECT_EQ(AliveOf(1), 1);
+}
+
+// The local player's spawn fires "player1.spawn" and its death "player1.die"
+// into the HUD's catalogue, where layouts bind to them.
+TEST_F(LifeCycleTest, TheLocalPlayersSpawnAndDeathReachTheHudLayouts) {
+    HUD::Manager::Setup();
+    HudProbe spawn, die;
+    ASSERT_TRUE(spawn.Attach("player1.spawn"));
+    ASSERT_TRUE(die.Attach("player1.die"));
+    BeginMission(0, 0);
+    Character* player = GetCharacter(0);
+    player->SetClass(0);
+    player->Spawn(Matrix4::Identity());
+    ASSERT_NE(player->GetUnit(), nullptr);
+    EXPECT_EQ(spawn.calls, 1);
+    EXPECT_EQ(die.calls, 0);
+    KillUnitOf(0, nullptr);
+    Frame(0.0f);
+    EXPECT_EQ(die.calls, 1);
+    HUD::Manager::Teardown();
 }
 
 TEST_F(LifeCycleTest, OutOfBoundsKillsAfterSixAndAHalfSeconds) {

@@ -1,0 +1,95 @@
+// Fuzz target: bytes as a "hud_" chunk read by the HUD manager after its
+// set-up; ten frames of every element's step, each firing every catalogue
+// event with values from the input (texts, colours and vectors of its
+// bytes); the accepted layouts saved into a scratch folder; teardown.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "Graphics/interface/RedInterface.h"
+#include "Source/control/CameraManager.h"
+#include "Source/hud/HudElement.h"
+#include "Source/hud/HudEvent.h"
+#include "Source/hud/HudEventData.h"
+#include "Source/hud/HudGameEventCatalogue.h"
+#include "Source/hud/HudManager.h"
+#include "base/FileChunk.h"
+#include "base/FileStream.h"
+
+namespace {
+
+const std::string& ScratchFolder() {
+    static const std::string s_folder = [] {
+        char path[] = "/tmp/sk-fuzz-hud-XXXXXX";
+        const char* made = mkdtemp(path);
+        std::string folder = made != nullptr ? made : "/tmp";
+        if (made != nullptr) {
+            static std::string s_remove;
+            s_remove = folder;
+            std::atexit([] {
+                std::error_code ignored;
+                std::filesystem::remove_all(s_remove, ignored);
+            });
+        }
+        return folder;
+    }();
+    return s_folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool s_ready = [] {
+        RedInterface::Screen().SetScreenSize(640, 480);
+        CreateCameraManager(1);
+        return true;
+    }();
+    (void)s_ready;
+    HUD::Manager::Setup();
+    FileStream stream;
+    stream.OpenMemory(const_cast<uint8_t*>(data), static_cast<uint32_t>(size));
+    FileChunk chunk;
+    if (chunk.Open(stream, "fuzz.hud")) HUD::Manager::LoadChunk(chunk);
+
+    uint32_t seed = 2166136261u;
+    for (size_t i = 0; i < size; ++i) seed = (seed ^ data[i]) * 16777619u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    for (int frame = 0; frame < 10; ++frame) {
+        for (HUD::Event* e = HUD::Event::First(); e != nullptr;) {
+            HUD::Event* following = e->Next();   // a listener never deletes events; stay safe anyway
+            const uint32_t word = next();
+            uint32_t colour = next();
+            float vector[3];
+            for (float& v : vector) {
+                const uint32_t bits = next();
+                std::memcpy(&v, &bits, sizeof v);
+            }
+            char16_t text[9];
+            for (int i = 0; i < 8; ++i) text[i] = static_cast<char16_t>(next() & 0xFFFF);
+            text[8] = 0;
+            HUD::EventData d;
+            switch (e->GetType()) {
+            case HUD::kEventColor: d.SetColor(e, &colour); break;
+            case HUD::kEventText: d.SetText(e, text); break;
+            case HUD::kEventPosition: d.SetVector(e, vector); break;
+            case HUD::kEventMesh:
+            case HUD::kEventTexture: d.SetPointer(e, nullptr); break;
+            default: d = HUD::EventData(e, word); break;
+            }
+            d.Fire();
+            e = following;
+        }
+        HUD::Manager::UpdateEditor(0.033f * static_cast<float>(frame % 4));
+    }
+    HUD::Manager::SaveFilesIn(ScratchFolder().c_str());
+    HUD::Manager::Teardown();
+    return 0;
+}
