@@ -5,6 +5,7 @@
 #include "Graphics/scene/SceneServices.h"
 #include "Source/core/UpdateRates.h"
 #include "Source/net/NetServices.h"
+#include "Source/objects/GameModel.h"
 #include "Source/shell/ShellLevelServices.h"
 #include "base/FileStream.h"
 #include "base/StreamFile.h"
@@ -16,11 +17,18 @@ namespace {
 // File objects go to the debug heap while a debug display that inspects them is on.
 bool UseDebugFileHeap() { return RedExitSwitch() || IsCameraDebugActive() || NetNearObjectsDebug(); }
 
+// Models attached at a bone draw the first model of their game model.
+RedModel* FindDrawnGameModel(uint32_t nameHash) {
+    const GameModel* model = FindGameModel(nameHash);
+    return model != nullptr ? model->firstModel : nullptr;
+}
+
 }  // namespace
 
 void InstallLowerLayerHooks() {
     SetStreamFileServices(&Snd::SoundStreamFileServices());
     SetFileHeapDebugQuery(UseDebugFileHeap);
+    SetGameModelQuery(FindDrawnGameModel);
     ThreadSchedulerHooks scheduler;
     scheduler.isNetworkGame = IsNetworkGame;
     scheduler.isMultiplayerClient = IsMultiplayerClient;
