@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Graphics/PC/RedModel.h"
+#include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/scene/AnimatedModelInstance.h"
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Graphics/scene/SceneServices.h"
@@ -14,6 +15,7 @@
 #include "base/NameHash.h"
 #include "base/VectorMath.h"
 #include "support/AnimationBankFixture.h"
+#include "support/TestRedModels.h"
 
 namespace {
 
@@ -25,7 +27,24 @@ const uint32_t kBack = HashNameCrc("bone_back");
 const uint32_t kStrap = HashNameCrc("strap");
 
 RedModel* s_model = nullptr;
-RedModel* FindTestModel(uint32_t name) { return s_model != nullptr && name == s_model->GetNameHash() ? s_model : nullptr; }
+RedModel* FindTestModel(uint32_t name) { return name == HashName("tst_pack") ? s_model : nullptr; }
+
+// A model that keeps what it was drawn with.
+class RecordingModel : public RedModel {
+public:
+    void Render(const Matrix4* world, BoneMatrixTable* bones, uint32_t colour, uint32_t flags, RedShadingPose*) override {
+        ++draws;
+        lastWorld = *world;
+        lastBoneCount = bones != nullptr ? bones->GetCount() : -1;
+        lastColour = colour;
+        lastFlags = flags;
+    }
+    int draws = 0;
+    Matrix4 lastWorld;
+    int lastBoneCount = -1;
+    uint32_t lastColour = 0;
+    uint32_t lastFlags = 0;
+};
 
 Matrix4 Translation(float x, float y, float z) {
     Matrix4 m = Matrix4::Identity();
@@ -57,8 +76,9 @@ protected:
         ASSERT_TRUE(LoadTestSkeletonBank("tst_pack", {J{kRoot, 0, {}, {}}, J{kTail, kRoot, {}, {0, 0, -1}}}));
         ASSERT_TRUE(LoadTestAnimationBank("tst_pack", {StillAnimation("idle", 31, {kRoot, kTail}),
                                                        StillAnimation("runforward", 16, {kRoot})}));
-        model_.AddBone(kStrap, 0, Translation(0, 2, 0));
-        s_model = &model_;
+        loaded_ = LoadTestRedModel("tst_pack", Vector3(-1, -1, -1), Vector3(1, 1, 1), {{"strap", "", Translation(0, 2, 0)}});
+        ASSERT_NE(loaded_, nullptr);
+        s_model = loaded_;
         SetGameModelQuery(&FindTestModel);
         s_chainCalls.clear();
     }
@@ -67,6 +87,7 @@ protected:
         SetGameModelQuery(nullptr);
         SetBoneChainUpdate(nullptr);
         s_model = nullptr;
+        ClearModelTable();
     }
 
     static void Name(AnimatedModelInstance& m) {
@@ -76,7 +97,8 @@ protected:
         m.SetProperty(HashName("colour"), "red");   // ignored
     }
 
-    RedModel model_{HashName("tst_pack")};
+    RedModel* loaded_ = nullptr;
+    RecordingModel model_;
 };
 
 TEST_F(AnimatedModelInstanceTest, FinishBindsTheBanksSkeletonAndAnimations) {
@@ -87,7 +109,7 @@ TEST_F(AnimatedModelInstanceTest, FinishBindsTheBanksSkeletonAndAnimations) {
     m.Finish();   // no bank: nothing
     EXPECT_EQ(m.GetTable().GetCount(), 0);
     Name(m);
-    EXPECT_EQ(m.GetModel(), &model_);
+    EXPECT_EQ(m.GetModel(), loaded_);
     EXPECT_EQ(m.GetAttachBone(), kBack);
     ASSERT_NE(m.GetBank(), nullptr);
     m.Finish();
@@ -115,6 +137,7 @@ TEST_F(AnimatedModelInstanceTest, FinishBindsTheBanksSkeletonAndAnimations) {
 }
 
 TEST_F(AnimatedModelInstanceTest, TheModelIsDrawnAtTheOwnersBoneWithItsLinkedJoint) {
+    s_model = &model_;
     AnimatedModelInstance m(nullptr);
     Name(m);
     m.Finish();
@@ -126,16 +149,15 @@ TEST_F(AnimatedModelInstanceTest, TheModelIsDrawnAtTheOwnersBoneWithItsLinkedJoi
     owner.SetBone(kRoot, identity);
 
     m.RenderAtBone(nullptr, 0, owner, ownerWorld, 0xFFFFFFFFu, 0);   // the owner lacks the bone
-    EXPECT_EQ(model_.GetDrawCount(), 0u);
+    EXPECT_EQ(model_.draws, 0);
 
     owner.SetBone(kBack, back);
     m.RenderAtBone(nullptr, 0, owner, ownerWorld, 0xFF808080u, 0x40u);
-    ASSERT_EQ(model_.GetDrawCount(), 1u);
-    const RedModel::DrawRecordOfModel& draw = model_.GetLastDraw();
-    EXPECT_EQ(draw.world, back * ownerWorld);
-    EXPECT_EQ(draw.boneCount, 1);   // the model's own bone only
-    EXPECT_EQ(draw.colour, 0xFF808080u);
-    EXPECT_EQ(draw.flags, 0x40u);
+    ASSERT_EQ(model_.draws, 1);
+    EXPECT_EQ(model_.lastWorld, back * ownerWorld);
+    EXPECT_EQ(model_.lastBoneCount, 0);   // the model's own bones: none
+    EXPECT_EQ(model_.lastColour, 0xFF808080u);
+    EXPECT_EQ(model_.lastFlags, 0x40u);
 
     // With the owner's link joint the model's joint of that name follows it, relative to the bone;
     // the chain step gets flag 0 in reflection and shadow passes, -1 otherwise.
@@ -144,7 +166,7 @@ TEST_F(AnimatedModelInstanceTest, TheModelIsDrawnAtTheOwnersBoneWithItsLinkedJoi
     auto* chain = reinterpret_cast<BoneChain*>(&owner);   // opaque to the instance
     m.RenderAtBone(nullptr, 7, owner, ownerWorld, 0xFFFFFFFFu, 0);   // no chain: no step
     EXPECT_TRUE(s_chainCalls.empty());
-    EXPECT_EQ(model_.GetLastDraw().boneCount, 2);
+    EXPECT_EQ(model_.lastBoneCount, 1);
     for (uint32_t flags : {0u, 0x200000u, 0x10000000u}) m.RenderAtBone(chain, 7, owner, ownerWorld, 0xFFFFFFFFu, flags);
     ASSERT_EQ(s_chainCalls.size(), 3u);
     EXPECT_EQ(s_chainCalls[0].flag, -1);
@@ -154,10 +176,11 @@ TEST_F(AnimatedModelInstanceTest, TheModelIsDrawnAtTheOwnersBoneWithItsLinkedJoi
     EXPECT_EQ(s_chainCalls[0].world, back * ownerWorld);
     ASSERT_TRUE(s_chainCalls[0].hasLink);
     EXPECT_EQ(s_chainCalls[0].link, hand * InvertRigidMatrix(back));
-    EXPECT_EQ(model_.GetDrawCount(), 5u);
+    EXPECT_EQ(model_.draws, 5);
 }
 
 TEST_F(AnimatedModelInstanceTest, NothingIsKeptOfEmptiedBanks) {
+    s_model = &model_;
     const int live = AnimatedModelInstance::GetLiveCount();
     auto* m = new AnimatedModelInstance(nullptr);
     EXPECT_EQ(AnimatedModelInstance::GetLiveCount(), live + 1);
@@ -173,7 +196,7 @@ TEST_F(AnimatedModelInstanceTest, NothingIsKeptOfEmptiedBanks) {
     const Matrix4 back = Matrix4::Identity();
     owner.SetBone(kBack, back);
     m->RenderAtBone(nullptr, 0, owner, Matrix4::Identity(), 0xFFFFFFFFu, 0);
-    EXPECT_EQ(model_.GetDrawCount(), 0u);
+    EXPECT_EQ(model_.draws, 0);
     delete m;
     EXPECT_EQ(AnimatedModelInstance::GetLiveCount(), live);
 }

@@ -357,7 +357,7 @@ TEST_F(SoldierClassTest, AnAttachedModelBelongsToTheClassThatMadeIt) {
     ClearAnimationTable();
     ASSERT_TRUE(LoadTestSkeletonBank("backpack_anims", {AnimationChunkWriter::Joint{root, 0, {}, {}}}));
     ASSERT_TRUE(LoadTestAnimationBank("backpack_anims", {StillAnimation("idle", 2, {root})}));
-    RedModel pack(HashName("backpack"));
+    RedModel pack;
     GameModel packModel;
     packModel.name = HashName("backpack");
     packModel.firstModel = &pack;
