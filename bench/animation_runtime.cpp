@@ -88,9 +88,11 @@ std::vector<std::unique_ptr<Soldier>> MakeSoldiers() {
     return soldiers;
 }
 
-// One frame: every soldier advances 1/30 s and samples its 32 joints.
-void BM_SampleWhilePlaying(benchmark::State& state) {
+// One frame: every soldier advances 1/30 s and samples its 32 joints
+// through its channel (interpolated, or frame n alone).
+void PlayForward(benchmark::State& state, bool interpolate) {
     std::vector<std::unique_ptr<Soldier>> soldiers = MakeSoldiers();
+    for (auto& s : soldiers) s->channel.interpolate = interpolate;
     float dt = 1.0f / 30.0f;
     for (auto _ : state) {
         benchmark::DoNotOptimize(dt);
@@ -101,6 +103,8 @@ void BM_SampleWhilePlaying(benchmark::State& state) {
         }
     }
 }
+
+void BM_SampleWhilePlaying(benchmark::State& state) { PlayForward(state, true); }
 BENCHMARK(BM_SampleWhilePlaying);
 
 // The same samples (frames n and n + 1, interpolated), each pair decoded from frame 0.
@@ -133,19 +137,7 @@ void BM_SampleFromFrameZero(benchmark::State& state) {
 BENCHMARK(BM_SampleFromFrameZero);
 
 // Decoding alone: the channels sample without interpolation (frame n only).
-void BM_DecodeWhilePlaying(benchmark::State& state) {
-    std::vector<std::unique_ptr<Soldier>> soldiers = MakeSoldiers();
-    for (auto& s : soldiers) s->channel.interpolate = false;
-    float dt = 1.0f / 30.0f;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(dt);
-        for (auto& s : soldiers) {
-            s->channel.Advance(dt);
-            s->pose.SampleChannel(s->channel, true);
-            benchmark::DoNotOptimize(s->pose.keys);
-        }
-    }
-}
+void BM_DecodeWhilePlaying(benchmark::State& state) { PlayForward(state, false); }
 BENCHMARK(BM_DecodeWhilePlaying);
 
 // The same frames, each decoded from frame 0.

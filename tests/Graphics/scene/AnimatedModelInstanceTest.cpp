@@ -47,11 +47,8 @@ public:
 };
 
 Matrix4 Translation(float x, float y, float z) {
-    Matrix4 m = Matrix4::Identity();
-    m.m[3][0] = x;
-    m.m[3][1] = y;
-    m.m[3][2] = z;
-    return m;
+    Matrix4 m;
+    return *D3DXMatrixTranslation(&m, x, y, z);
 }
 
 // What the bone-chain step was given.
