@@ -1,6 +1,7 @@
 // The skeletal animation runtime: 64 soldiers of 32 joints sampled every
 // frame while playing forward (the channels' decode caches) against decoding
-// each sample from frame 0; and BoneMatrices32::Compute of 32 joints against
+// each sample from frame 0, interpolated (both pay the same spherical
+// interpolation) and decoding alone; and BoneMatrices32::Compute of 32 joints against
 // the bare matrix products of the same hierarchy. The bank is read from a
 // written "zaf_" and "zaa_", as a level gives it. Prints the time ratios from
 // Google Benchmark's own times.
@@ -87,9 +88,11 @@ std::vector<std::unique_ptr<Soldier>> MakeSoldiers() {
     return soldiers;
 }
 
-// One frame: every soldier advances 1/30 s and samples its 32 joints.
-void BM_SampleWhilePlaying(benchmark::State& state) {
+// One frame: every soldier advances 1/30 s and samples its 32 joints
+// through its channel (interpolated, or frame n alone).
+void PlayForward(benchmark::State& state, bool interpolate) {
     std::vector<std::unique_ptr<Soldier>> soldiers = MakeSoldiers();
+    for (auto& s : soldiers) s->channel.interpolate = interpolate;
     float dt = 1.0f / 30.0f;
     for (auto _ : state) {
         benchmark::DoNotOptimize(dt);
@@ -100,6 +103,8 @@ void BM_SampleWhilePlaying(benchmark::State& state) {
         }
     }
 }
+
+void BM_SampleWhilePlaying(benchmark::State& state) { PlayForward(state, true); }
 BENCHMARK(BM_SampleWhilePlaying);
 
 // The same samples (frames n and n + 1, interpolated), each pair decoded from frame 0.
@@ -130,6 +135,32 @@ void BM_SampleFromFrameZero(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SampleFromFrameZero);
+
+// Decoding alone: the channels sample without interpolation (frame n only).
+void BM_DecodeWhilePlaying(benchmark::State& state) { PlayForward(state, false); }
+BENCHMARK(BM_DecodeWhilePlaying);
+
+// The same frames, each decoded from frame 0.
+void BM_DecodeFromFrameZero(benchmark::State& state) {
+    std::vector<std::unique_ptr<Soldier>> soldiers = MakeSoldiers();
+    const Animation* walk = TheBank().walk;
+    float dt = 1.0f / 30.0f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dt);
+        for (auto& s : soldiers) {
+            s->channel.Advance(dt);
+            const unsigned n = static_cast<unsigned>(static_cast<float>(walk->frameCount - 1) * s->channel.position);
+            for (int j = 0; j < kJoints; ++j) {
+                RotationCache rotations;
+                PositionCache positions;
+                DecodeRotation(walk->channels[j], rotations, n, &s->pose.keys[j].rotation);
+                DecodePosition(walk->channels[j], positions, n, &s->pose.keys[j].position);
+            }
+            benchmark::DoNotOptimize(s->pose.keys);
+        }
+    }
+}
+BENCHMARK(BM_DecodeFromFrameZero);
 
 // Bone matrices of one posed soldier.
 void BM_ComputeMatrices(benchmark::State& state) {
@@ -181,6 +212,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     times.PrintRatio("64 soldiers x 32 joints: decoding each sample from frame 0 / playing forward time ratio",
                      "BM_SampleFromFrameZero", "BM_SampleWhilePlaying");
+    times.PrintRatio("64 soldiers x 32 joints, decoding alone: from frame 0 / playing forward time ratio",
+                     "BM_DecodeFromFrameZero", "BM_DecodeWhilePlaying");
     times.PrintRatio("32 joints: BoneMatrices32::Compute / bare matrix products time ratio", "BM_ComputeMatrices",
                      "BM_BareMatrixProducts");
     ClearAnimationTable();

@@ -1,45 +1,97 @@
-// AnimatedModelInstance: an animated model drawn at a bone of another pose
-// (a soldier's backpack creature, a banner), created bound to a skeleton.
-// Its reader takes the model name, the bone name and the animation name;
-// Setup looks up its "idle" and "runforward" animations and binds the model.
+// AnimatedModelInstance: a model attached at a bone of its owner's pose (a
+// soldier's backpack creature, a banner) and animated from a bank of its own.
+// The owner's class reader names the model, the owner's bone and the bank
+// (SetProperty); Finish looks up the bank's "idle" and "runforward"
+// animations, binds the bank's skeleton and fills the instance's bone table.
+// The owner plays the channel and draws the model at its bone (RenderAtBone).
 //
 //   auto* m = new (std::nothrow) AnimatedModelInstance(skeleton);
-//   m->SetModelName("backpack"); m->SetBoneName("bone_back"); m->SetAnimationName("backpack_anims");
-//   m->Setup();
+//   m->SetProperty(AnimatedModelInstance::kModel, "tst_pack");       // a game model (NameHash)
+//   m->SetProperty(AnimatedModelInstance::kAttachBone, "bone_back"); // the owner's joint (HashNameCrc)
+//   m->SetProperty(AnimatedModelInstance::kBank, "tst_pack");        // an animation bank (NameHash)
+//   m->Finish();
+//   m->RenderAtBone(nullptr, 0, ownerBones, ownerWorld, 0xFFFFFFFFu, passFlags);
 //
-// Main thread only.
+// When the animation banks are emptied (level unload) every instance drops
+// its model, bank, animations and skeleton. Main thread only.
 #pragma once
 
 #include <cstdint>
 
-class AnimSkeleton;
+#include "Graphics/scene/BoneMatrixTable.h"
+#include "Graphics/scene/animation/AnimationChannel32.h"
+#include "Graphics/scene/animation/AnimationUser.h"
+#include "Graphics/scene/animation/BoneMatrices32.h"
+#include "Graphics/scene/animation/BonePose32.h"
 
-class AnimatedModelInstance {
+class AnimSkeleton;
+class BoneChain;
+class RedAnimation;
+class RedModel;
+struct Animation;
+
+class AnimatedModelInstance : public AnimationUser<AnimatedModelInstance> {
 public:
+    // SetProperty's names.
+    static constexpr uint32_t kModel = 0x94272331u;
+    static constexpr uint32_t kAttachBone = 0xA423E008u;
+    static constexpr uint32_t kBank = 0xDDDCDE45u;
+    // The owner's joint that the model's own joint of that name follows.
+    static constexpr uint32_t kLinkJoint = 0xE5B51072u;
+    static constexpr uint32_t kNoBone = 0xFFFFFFFFu;
+
+    // The value is the owner's (its skeleton); the instance does not use it.
     explicit AnimatedModelInstance(AnimSkeleton* skeleton);
     ~AnimatedModelInstance();
     AnimatedModelInstance(const AnimatedModelInstance&) = delete;
     AnimatedModelInstance& operator=(const AnimatedModelInstance&) = delete;
 
-    void SetModelName(const char* name);
-    // Bones are known by the case-folded CRC of their names.
-    void SetBoneName(const char* name);
-    void SetAnimationName(const char* name);
-    void Setup();
+    // kModel: the game model of NameHash(text); kAttachBone: HashNameCrc(text);
+    // kBank: the bank of NameHash(text). Other names are ignored.
+    void SetProperty(uint32_t name, const char* text);
+    // With a bank: its "idle" and "runforward" animations, the channel on the
+    // matrices bound to the bank's skeleton (in its bind pose), the joints
+    // and then the model's own bones entered in the table.
+    void Finish();
+    // Draws the model at the owner's attach bone (nothing when the owner's
+    // table lacks it): world = bone x ownerWorld, with a table of the model's
+    // own bones where kLinkJoint follows the owner's joint of that name
+    // relative to the bone. A bone chain is stepped first when the soldier
+    // code has set its update (SceneServices.h).
+    void RenderAtBone(BoneChain* chain, uint32_t chainArgument, const BoneMatrixTable& ownerBones,
+                      const Matrix4& ownerWorld, uint32_t colour, uint32_t passFlags);
 
     AnimSkeleton* GetSkeleton() const { return skeleton_; }
-    uint32_t GetModelName() const { return model_; }
-    uint32_t GetBoneName() const { return bone_; }
-    uint32_t GetAnimationName() const { return animation_; }
-    bool IsSetUp() const { return setUp_; }
+    RedModel* GetModel() const { return model_; }
+    uint32_t GetAttachBone() const { return attachBone_; }
+    const RedAnimation* GetBank() const { return bank_; }
+    const Animation* GetIdle() const { return idle_; }
+    const Animation* GetRunForward() const { return runForward_; }
+    AnimationChannel32& GetChannel() { return channel_; }
+    BonePose32& GetPose() { return pose_; }
+    BoneMatrices32& GetMatrices() { return matrices_; }
+    const BoneMatrixTable& GetTable() const { return table_; }
 
-    // Instances alive (tests).
-    static int GetLiveCount();
+    // Read by the owners.
+    int32_t ownerValues[3] = {-1, 0, 2};
+
+    // Every live instance drops what it holds of the banks and models (they are going).
+    static void ForgetAll();
 
 private:
+    void Forget();
+
     AnimSkeleton* skeleton_;
-    uint32_t model_ = 0;
-    uint32_t bone_ = 0;
-    uint32_t animation_ = 0;
-    bool setUp_ = false;
+    uint32_t attachBone_ = kNoBone;
+    RedModel* model_ = nullptr;
+    const RedAnimation* bank_ = nullptr;
+    const Animation* idle_ = nullptr;
+    const Animation* runForward_ = nullptr;
+    BoneMatrices32 matrices_;
+    BonePose32 pose_;
+    AnimationChannel32 channel_;
+    BoneMatrixTable table_;
+    // RenderAtBone's table and the link joint's matrix it points at.
+    BoneMatrixTable local_;
+    Matrix4 link_;
 };

@@ -3,38 +3,10 @@
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/scene/animation/AnimationSet.h"
 #include "Graphics/scene/animation/RedAnimation.h"
-#include "base/MemHeap.h"
 
-namespace {
+Red3DModelAnimator::Red3DModelAnimator() { Red3DModelAnimator::Bind(); }
 
-Red3DModelAnimator* s_first = nullptr;
-int s_live = 0;
-
-}  // namespace
-
-Red3DModelAnimator::Red3DModelAnimator() {
-    ofLevel_ = MemHeapIsLevelHeap(MemHeapGetCurrent());
-    next_ = s_first;
-    if (s_first != nullptr) s_first->previous_ = this;
-    s_first = this;
-    linked_ = true;
-    ++s_live;
-    Red3DModelAnimator::Bind();
-}
-
-Red3DModelAnimator::~Red3DModelAnimator() {
-    Red3DModelAnimator::Unbind();
-    if (linked_) Unlink();
-}
-
-void Red3DModelAnimator::Unlink() {
-    if (previous_ != nullptr) previous_->next_ = next_;
-    if (next_ != nullptr) next_->previous_ = previous_;
-    if (s_first == this) s_first = next_;
-    next_ = previous_ = nullptr;
-    linked_ = false;
-    --s_live;
-}
+Red3DModelAnimator::~Red3DModelAnimator() { Red3DModelAnimator::Unbind(); }
 
 const Animation* Red3DModelAnimator::FindAnimation(uint32_t name) const {
     for (uint32_t bank : banks_) {
@@ -120,19 +92,8 @@ void Red3DModelAnimator::Forget() {
 }
 
 void Red3DModelAnimator::ForgetAll() {
-    for (Red3DModelAnimator* a = s_first; a != nullptr; a = a->next_) a->Forget();
+    for (Red3DModelAnimator* a = First(); a != nullptr; a = a->NextUser()) a->Forget();
 }
-
-void Red3DModelAnimator::DropIn(const void* begin, const void* end) {
-    for (Red3DModelAnimator* a = s_first; a != nullptr;) {
-        Red3DModelAnimator* next = a->next_;
-        const void* p = a;
-        if (a->ofLevel_ || (p >= begin && p < end)) a->Unlink();
-        a = next;
-    }
-}
-
-int Red3DModelAnimator::GetLiveCount() { return s_live; }
 
 void Red3DModelAnimator::SetBank(int index, uint32_t bankName) {
     if (index >= 0 && index < kBanks) banks_[index] = bankName;

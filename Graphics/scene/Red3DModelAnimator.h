@@ -20,13 +20,14 @@
 
 #include "Graphics/scene/BoneMatrixTable.h"
 #include "Graphics/scene/animation/AnimationChannel32.h"
+#include "Graphics/scene/animation/AnimationUser.h"
 #include "Graphics/scene/animation/BoneMatrices32.h"
 #include "Graphics/scene/animation/BonePose32.h"
 #include "base/NameHash.h"
 
 struct Animation;
 
-class Red3DModelAnimator {
+class Red3DModelAnimator : public AnimationUser<Red3DModelAnimator> {
 public:
     static constexpr uint32_t kTypeId = HashName("Red3DModelAnimator");
     static constexpr int kBanks = 5;
@@ -76,10 +77,6 @@ public:
 
     // Every live animator drops what it holds of the banks (they are going).
     static void ForgetAll();
-    // Animators in [begin, end) or made during a level are forgotten (their level's heaps go).
-    static void DropIn(const void* begin, const void* end);
-    // Animators alive (tests).
-    static int GetLiveCount();
 
 protected:
     uint32_t banks_[kBanks] = {};
@@ -98,10 +95,4 @@ protected:
 
 private:
     void Forget();
-    void Unlink();
-
-    Red3DModelAnimator* next_ = nullptr;
-    Red3DModelAnimator* previous_ = nullptr;
-    bool linked_ = false;
-    bool ofLevel_ = false;
 };

@@ -8,6 +8,7 @@
 #include "Source/core/UpdateRates.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
+#include "Source/objects/GameModel.h"
 #include "Source/shell/ShellLevelServices.h"
 #include "base/FileStream.h"
 #include "base/StreamFile.h"
@@ -19,11 +20,18 @@ namespace {
 // File objects go to the debug heap while a debug display that inspects them is on.
 bool UseDebugFileHeap() { return RedExitSwitch() || IsCameraDebugActive() || NetNearObjectsDebug(); }
 
+// Models attached at a bone draw the first model of their game model.
+RedModel* FindDrawnGameModel(uint32_t nameHash) {
+    const GameModel* model = FindGameModel(nameHash);
+    return model != nullptr ? model->firstModel : nullptr;
+}
+
 }  // namespace
 
 void InstallLowerLayerHooks() {
     SetStreamFileServices(&Snd::SoundStreamFileServices());
     SetFileHeapDebugQuery(UseDebugFileHeap);
+    SetGameModelQuery(FindDrawnGameModel);
     ThreadSchedulerHooks scheduler;
     scheduler.isNetworkGame = IsNetworkGame;
     scheduler.isMultiplayerClient = IsMultiplayerClient;

@@ -527,14 +527,10 @@ bool EntitySoldierClass::SetOwnProperty(uint32_t h, const char* value, bool* han
         AttachedModel = new (std::nothrow) AnimatedModelInstance(Skeleton);
         ownsAttachedModel_ = AttachedModel != nullptr;
         return true;
-    case 0x94272331u:
-        if (AttachedModel != nullptr) AttachedModel->SetModelName(value);
-        return true;
-    case 0xa423e008u:
-        if (AttachedModel != nullptr) AttachedModel->SetBoneName(value);
-        return true;
-    case 0xdddcde45u:
-        if (AttachedModel != nullptr) AttachedModel->SetAnimationName(value);
+    case AnimatedModelInstance::kModel:
+    case AnimatedModelInstance::kAttachBone:
+    case AnimatedModelInstance::kBank:
+        if (AttachedModel != nullptr) AttachedModel->SetProperty(h, value);
         return true;
     case 0xd641f0d6u: return Float(value, &StrideLength);
     case 0x44c8744du: return Float(value, &RunSoundSpeed);
@@ -701,7 +697,7 @@ void EntitySoldierClass::Finish() {
             if (parts == nullptr) parts = new (std::nothrow) PartMultiplier[kMaxPartMultipliers];
             if (parts != nullptr) parts[partCount++] = PartMultiplier{0, 3.0f};   // the head takes three times
         }
-        if (AttachedModel != nullptr) AttachedModel->Setup();
+        if (AttachedModel != nullptr) AttachedModel->Finish();
         for (int p = 0; p < 3; ++p) {
             CollisionModel& m = PostureCollision[p];
             LowerBodyIndex[p] = m.FindBodyByName(HashName("coll_body_lower"));

@@ -55,6 +55,18 @@ int16_t StartValue(const uint8_t* track, const uint8_t* end) {
     }
 }
 
+// Every track back at its start value (frame 0).
+template <int K>
+void Restart(TrackCache<K>& cache, const uint8_t* const* tracks, const uint8_t* end) {
+    for (int k = 0; k < K; ++k) {
+        TrackCursor& c = cache.tracks[k];
+        c.at = 2;
+        c.value = c.previous = StartValue(tracks[k], end);
+        c.hold = 0;
+    }
+    cache.frame = 0;
+}
+
 // The K values at `frame` through the cache.
 template <int K>
 [[gnu::always_inline]] inline void Decode(TrackCache<K>& cache, const uint8_t* const* tracks, const uint8_t* end,
@@ -64,15 +76,7 @@ template <int K>
         for (int k = 0; k < K; ++k) out[k] = cache.tracks[k].previous;
         return;
     }
-    if (cache.frame == TrackCache<K>::kNone || frame < cache.frame) {
-        for (int k = 0; k < K; ++k) {
-            TrackCursor& c = cache.tracks[k];
-            c.at = 2;
-            c.value = c.previous = StartValue(tracks[k], end);
-            c.hold = 0;
-        }
-        cache.frame = 0;
-    }
+    if (cache.frame == TrackCache<K>::kNone || frame < cache.frame) Restart(cache, tracks, end);
     const unsigned frames = frame - cache.frame;
     for (int k = 0; k < K; ++k) {
         if (frames > 0) Step(cache.tracks[k], tracks[k], end, frames);
@@ -88,15 +92,7 @@ template <int K>
                                               unsigned frame, int16_t* at, int16_t* next) {
     if (frame + 1 >= TrackCache<K>::kNone) frame = TrackCache<K>::kNone - 2;
     const unsigned target = frame + 1;
-    if (cache.frame == TrackCache<K>::kNone || target < cache.frame) {
-        for (int k = 0; k < K; ++k) {
-            TrackCursor& c = cache.tracks[k];
-            c.at = 2;
-            c.value = c.previous = StartValue(tracks[k], end);
-            c.hold = 0;
-        }
-        cache.frame = 0;
-    }
+    if (cache.frame == TrackCache<K>::kNone || target < cache.frame) Restart(cache, tracks, end);
     const unsigned frames = target - cache.frame;
     for (int k = 0; k < K; ++k) {
         if (frames > 0) Step(cache.tracks[k], tracks[k], end, frames);

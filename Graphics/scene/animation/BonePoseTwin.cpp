@@ -73,26 +73,6 @@ void BonePoseTwin<N>::Blend(AnimationChannelTwin<N>& channel, const uint32_t* ma
 }
 
 template <int N>
-void BonePoseTwin<N>::SampleChannel(AnimationChannelTwin<N>& channel, bool fill) {
-    Sample(channel, nullptr, fill);
-}
-
-template <int N>
-void BonePoseTwin<N>::SampleChannelMasked(AnimationChannelTwin<N>& channel, const uint32_t* mask, bool fill) {
-    if (mask != nullptr) Sample(channel, mask, fill);
-}
-
-template <int N>
-void BonePoseTwin<N>::BlendChannel(AnimationChannelTwin<N>& channel, float weight) {
-    Blend(channel, nullptr, weight);
-}
-
-template <int N>
-void BonePoseTwin<N>::BlendChannelMasked(AnimationChannelTwin<N>& channel, const uint32_t* mask, float weight) {
-    if (mask != nullptr) Blend(channel, mask, weight);
-}
-
-template <int N>
 void BonePoseTwin<N>::SetBindPose() {
     const AnimSkeleton* skeleton = Skeleton();
     if (skeleton == nullptr) return;

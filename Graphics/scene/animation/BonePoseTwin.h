@@ -38,11 +38,15 @@ public:
     // Every joint, in order: a joint mapped to a channel takes its sample; an
     // unmapped one its bind pose when fill is set, else keeps its key. A
     // channel without animation answers the bind pose for every joint.
-    void SampleChannel(AnimationChannelTwin<N>& channel, bool fill);
-    void SampleChannelMasked(AnimationChannelTwin<N>& channel, const uint32_t* mask, bool fill);
+    void SampleChannel(AnimationChannelTwin<N>& channel, bool fill) { Sample(channel, nullptr, fill); }
+    void SampleChannelMasked(AnimationChannelTwin<N>& channel, const uint32_t* mask, bool fill) {
+        if (mask != nullptr) Sample(channel, mask, fill);
+    }
     // Mapped joints: a key not set takes the sample; otherwise slerp and lerp by weight.
-    void BlendChannel(AnimationChannelTwin<N>& channel, float weight);
-    void BlendChannelMasked(AnimationChannelTwin<N>& channel, const uint32_t* mask, float weight);
+    void BlendChannel(AnimationChannelTwin<N>& channel, float weight) { Blend(channel, nullptr, weight); }
+    void BlendChannelMasked(AnimationChannelTwin<N>& channel, const uint32_t* mask, float weight) {
+        if (mask != nullptr) Blend(channel, mask, weight);
+    }
     // Every key = its joint's bind rotation and position.
     void SetBindPose();
     // Marks every key not set (before blending layers).

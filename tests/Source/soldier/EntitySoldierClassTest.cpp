@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Graphics/PC/RedModel.h"
 #include "Graphics/scene/AnimatedModelInstance.h"
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Graphics/scene/animation/AnimSkeleton.h"
@@ -14,6 +15,7 @@
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionPrimitive.h"
 #include "Source/effects/OvEffectClass.h"
+#include "Source/objects/GameModel.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/weapons/WeaponClasses.h"
@@ -351,6 +353,16 @@ TEST_F(SoldierClassTest, FinishAddsTheWeaponsAnimationBanksToTheSkeletonBank) {
 }
 
 TEST_F(SoldierClassTest, AnAttachedModelBelongsToTheClassThatMadeIt) {
+    const uint32_t root = HashNameCrc("root");
+    ClearAnimationTable();
+    ASSERT_TRUE(LoadTestSkeletonBank("backpack_anims", {AnimationChunkWriter::Joint{root, 0, {}, {}}}));
+    ASSERT_TRUE(LoadTestAnimationBank("backpack_anims", {StillAnimation("idle", 2, {root})}));
+    RedModel pack;
+    GameModel packModel;
+    packModel.name = HashName("backpack");
+    packModel.firstModel = &pack;
+    ASSERT_TRUE(AddGameModel(&packModel));
+
     const int live = AnimatedModelInstance::GetLiveCount();
     EntitySoldierClass* parent = Derive();
     parent->SetProperty(0x94272331u, "ignored");   // no model yet: ignored
@@ -362,11 +374,12 @@ TEST_F(SoldierClassTest, AnAttachedModelBelongsToTheClassThatMadeIt) {
     parent->SetProperty(0x94272331u, "backpack");
     parent->SetProperty(0xa423e008u, "Bone_Back");
     parent->SetProperty(0xdddcde45u, "backpack_anims");
-    EXPECT_EQ(m->GetModelName(), HashName("backpack"));
-    EXPECT_EQ(m->GetBoneName(), HashNameCrc("bone_back"));
-    EXPECT_EQ(m->GetAnimationName(), HashName("backpack_anims"));
+    EXPECT_EQ(m->GetModel(), &pack);   // through the game's model table
+    EXPECT_EQ(m->GetAttachBone(), HashNameCrc("bone_back"));
+    EXPECT_EQ(m->GetBank(), FindRedAnimation(HashName("backpack_anims")));
     parent->Finish();
-    EXPECT_TRUE(m->IsSetUp());
+    EXPECT_NE(m->GetIdle(), nullptr);
+    EXPECT_EQ(m->GetTable().GetCount(), 1);
 
     EntitySoldierClass* child = Derive(parent);
     EXPECT_EQ(child->AttachedModel, m);   // shared with the parent
@@ -376,6 +389,8 @@ TEST_F(SoldierClassTest, AnAttachedModelBelongsToTheClassThatMadeIt) {
     EXPECT_EQ(AnimatedModelInstance::GetLiveCount(), live + 2);
     derived.clear();
     EXPECT_EQ(AnimatedModelInstance::GetLiveCount(), live);
+    ClearGameModelTable();
+    ClearAnimationTable();
 }
 
 }  // namespace

@@ -72,6 +72,16 @@ ChunkWriter AnimationChunk(const char* bank, const std::vector<W::Animation>& an
     return w;
 }
 
+// A "zaa_" of tracks given byte by byte.
+ChunkWriter EncodedChunk(const char* bank, const std::vector<W::EncodedAnimation>& animations) {
+    ChunkWriter w;
+    w.Begin("zaa_").StringChunk("NAME", bank).Begin("BIN_");
+    W::EncodedAnimations(w, animations);
+    w.End();
+    w.End();
+    return w;
+}
+
 bool ReadSkeleton(const ChunkWriter& w) {
     return ReadWrittenChunk(w, [](KtlMemChunk& c) { return LoadSkeletonBank(c); });
 }
@@ -197,12 +207,7 @@ TEST_F(AnimationBankTest, TrackCodesDecodeAsWritten) {
     still.position[1].clear();
     still.position[2].clear();
     a.channels = {c, still};
-    ChunkWriter w;
-    w.Begin("zaa_").StringChunk("NAME", "tst_codes").Begin("BIN_");
-    W::EncodedAnimations(w, {a});
-    w.End();
-    w.End();
-    ASSERT_TRUE(ReadAnimations(w));
+    ASSERT_TRUE(ReadAnimations(EncodedChunk("tst_codes", {a})));
     const Animation* anim = RedAnimation::FindAnimation(FindRedAnimation(HashName("tst_codes")), "codes");
     ASSERT_NE(anim, nullptr);
 
@@ -239,12 +244,7 @@ TEST_F(AnimationBankTest, DecodingStopsAtTheKeyDataWhateverTheCodesSay) {
     for (int k = 0; k < 3; ++k) c.rotation[k] = {0, 0, 0x80, 255};
     c.rotation[3] = {7, 0, 1, 0x81, 0x34};
     a.channels = {c};
-    ChunkWriter w;
-    w.Begin("zaa_").StringChunk("NAME", "tst_cut").Begin("BIN_");
-    W::EncodedAnimations(w, {a});
-    w.End();
-    w.End();
-    ASSERT_TRUE(ReadAnimations(w));
+    ASSERT_TRUE(ReadAnimations(EncodedChunk("tst_cut", {a})));
     const Animation* anim = RedAnimation::FindAnimation(FindRedAnimation(HashName("tst_cut")), "cut");
     ASSERT_NE(anim, nullptr);
     RotationCache cache;
@@ -295,12 +295,7 @@ TEST_F(AnimationBankTest, HostileChunksAreRefusedWholeWithOneWarning) {
              W::EncodedChannel c;
              for (int k = 0; k < 4; ++k) c.rotation[k] = {0, 0};
              a.channels.assign(65, c);
-             ChunkWriter w;
-             w.Begin("zaa_").StringChunk("NAME", "tst_bad").Begin("BIN_");
-             W::EncodedAnimations(w, {a});
-             w.End();
-             w.End();
-             return w;
+             return EncodedChunk("tst_bad", {a});
          }, false, "more than 64 channels"},
         {"descriptors past the payload", [&] {
              return smna([](ChunkWriter& w, size_t s) { w.PatchU32(s + 12, 1000); });
