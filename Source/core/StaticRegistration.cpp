@@ -5,6 +5,7 @@
 #include "Graphics/PC/AdapterInfo.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Source/collision/TreeGrid.h"
+#include "Source/effects/LightFlash.h"
 #include "Source/effects/OvEffectThread.h"
 #include "Source/net/QosTextSwitch.h"
 #include "Source/objects/MissionTimers.h"
@@ -13,6 +14,7 @@
 #include "Source/shell/FlashyTextManager.h"
 #include "Source/shell/PauseReverbSwitch.h"
 #include "Source/soldier/TentacleSimulator.h"
+#include "Source/weapons/AmmoCounter.h"
 #include "Source/world/PAManagerInterpolator.h"
 #include "Source/world/PropGeneratorThread.h"
 #include "base/Console.h"
@@ -41,7 +43,7 @@ struct PoolRow {
 constexpr PoolRow kPools[] = {
     {"AIGoal", kStandInElementSize, nullptr},
     {"Aimer", kStandInElementSize, nullptr},
-    {"AmmoCounter", kStandInElementSize, nullptr},
+    {"AmmoCounter", 0, [] { return &GetAmmoCounterPool(); }},
     {"Asteroid", kStandInElementSize, nullptr},
     {"BaseHint", 64, nullptr},
     {"ConnectivityGraphFollower", kStandInElementSize, nullptr},
@@ -60,7 +62,7 @@ constexpr PoolRow kPools[] = {
     {"EntityWalker", kStandInElementSize, nullptr},
     {"OvEffectObject::OffsetMatrix", 64, nullptr},   // one Matrix4
     {"GuiManager::Event", kStandInElementSize, nullptr},
-    {"LightFlash", kStandInElementSize, nullptr},
+    {"LightFlash", 0, [] { return &GetLightFlashPool(); }},
     {"LightningBoltEffectObject", kStandInElementSize, nullptr},
     {"Music", kStandInElementSize, nullptr},
     {"RayRequest", kStandInElementSize, nullptr},

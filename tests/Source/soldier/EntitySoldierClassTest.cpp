@@ -15,7 +15,7 @@
 #include "Source/effects/OvEffectClass.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/soldier/SoldierAnimationServices.h"
-#include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponKindClasses.h"
 #include "base/NameHash.h"
 #include "base/VectorMath.h"
 
