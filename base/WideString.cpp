@@ -208,6 +208,10 @@ int WideFormat(char16_t* dst, int capacity, const char16_t* format, ...) {
     return result;
 }
 
+int WideFormatV(char16_t* dst, int capacity, const char16_t* format, va_list args) {
+    return FormatInto(dst, capacity, format, args);
+}
+
 int Utf8ToWide(char16_t* dst, const char* src, int capacity) {
     if (dst == nullptr || capacity <= 0) return 0;
     int n = 0;

@@ -22,6 +22,8 @@
 // number of wide characters written before the terminator.
 #pragma once
 
+#include <cstdarg>
+
 int WideStringLength(const char16_t* s);
 int WideStringCopy(char16_t* dst, const char16_t* src, int capacity);
 char16_t* WideStringAssign(char16_t* dst, const char16_t* src, int capacity);
@@ -48,6 +50,7 @@ int WideToLatin1(char* dst, const char16_t* src, int capacity);
 
 int WideFormatAscii(char16_t* dst, int capacity, const char* format, ...);
 int WideFormat(char16_t* dst, int capacity, const char16_t* format, ...);
+int WideFormatV(char16_t* dst, int capacity, const char16_t* format, va_list args);
 
 // UTF-8 text into UTF-16, cut to fit `capacity` code units with the
 // terminator (a pair that does not fit is left out); a malformed sequence

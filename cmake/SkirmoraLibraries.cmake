@@ -41,3 +41,26 @@ function(sk_layer_link_check lib)
   add_executable(layer_check_${lib} ${CMAKE_SOURCE_DIR}/cmake/LayerLinkCheck.cpp)
   target_link_libraries(layer_check_${lib} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
 endfunction()
+
+# sk_folder_level(TOP N folders...): the folders of level N of the order
+# inside the layer folder TOP (CMakeLists.txt holds the order;
+# tools/check_layers.py reads it).
+function(sk_folder_level top level)
+  set_property(GLOBAL APPEND PROPERTY SK_FOLDER_LEVELS_${top} ${ARGN})
+endfunction()
+
+# sk_source_faces(patterns...): the headers any level may include (a file-name
+# pattern, or a header under Source/).
+function(sk_source_faces)
+endfunction()
+
+# sk_folder_levels_cover(DIR): every sub-folder of DIR has its level.
+function(sk_folder_levels_cover dir)
+  get_property(known GLOBAL PROPERTY SK_FOLDER_LEVELS_${dir})
+  file(GLOB entries RELATIVE ${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_SOURCE_DIR}/${dir}/*)
+  foreach(e IN LISTS entries)
+    if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${dir}/${e} AND NOT e IN_LIST known)
+      message(FATAL_ERROR "${dir}/${e}/ has no level: add it to an sk_folder_level line of CMakeLists.txt")
+    endif()
+  endforeach()
+endfunction()

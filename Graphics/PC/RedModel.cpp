@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Graphics/scene/BoneMatrixTable.h"
 #include "base/IdTable.h"
 
 namespace {
@@ -25,6 +26,14 @@ void RedModel::Render(uint32_t lodRequest, uint32_t color, uint32_t, uint32_t) {
     ++renderCount_;
     lastColor_ = color;
     lastLodRequest_ = lodRequest;
+}
+
+void RedModel::Render(const Matrix4& world, const BoneMatrixTable* bones, uint32_t colour, uint32_t flags) {
+    ++drawCount_;
+    lastDraw_.world = world;
+    lastDraw_.boneCount = bones != nullptr ? bones->GetCount() : -1;
+    lastDraw_.colour = colour;
+    lastDraw_.flags = flags;
 }
 
 void RedModel::SetBounds(const Vector3& minimum, const Vector3& maximum) {

@@ -7,11 +7,14 @@
 //   m->Render(lodRequest, 0xFF00FF00u, 0, 0);           // counted, last colour kept
 //   m->SetBounds(min, max);                             // centre, radius follow
 //   int n = m->CollectBoneMatrices(bones, kMax);        // rest pose, model space
+//   m->Render(world, &table, 0xFFFFFFFFu, 0x4000280u);    // recorded: world, bone count, colour, flags
 #pragma once
 
 #include <cstdint>
 
 #include "platform/d3d9/D3DXMath.h"
+
+class BoneMatrixTable;
 
 class RedModel {
 public:
@@ -30,6 +33,17 @@ public:
 
     // Records the draw.
     void Render(uint32_t lodRequest, uint32_t color, uint32_t value1, uint32_t value2);
+    // A draw with a world matrix, a bone table or none, a colour (0xAARRGGBB)
+    // and draw flags; recorded (world, the table's size, colour, flags).
+    void Render(const Matrix4& world, const BoneMatrixTable* bones, uint32_t colour, uint32_t flags);
+    struct DrawRecordOfModel {
+        Matrix4 world;
+        int boneCount = -1;   // -1: drawn without a bone table
+        uint32_t colour = 0;
+        uint32_t flags = 0;
+    };
+    uint32_t GetDrawCount() const { return drawCount_; }
+    const DrawRecordOfModel& GetLastDraw() const { return lastDraw_; }
     uint32_t GetRenderCount() const { return renderCount_; }
     uint32_t GetLastColor() const { return lastColor_; }
     uint32_t GetLastLodRequest() const { return lastLodRequest_; }
@@ -57,6 +71,11 @@ public:
     // The rest pose: bone i's matrix in model space (local times its
     // parents') into out[i], for at most `capacity` bones; the count written.
     int CollectBoneMatrices(Matrix4* out, int capacity) const;
+    // Enters each bone's rest-pose matrix (model space) into the table under
+    // its name; names already there stay. The count entered.
+    int CollectBoneMatrices(BoneMatrixTable& table);
+    // The bone's rest-pose matrix in model space; false (out untouched) without such a bone.
+    bool GetBoneMatrix(uint32_t boneHash, Matrix4* out) const;
 
 private:
     uint32_t nameHash_;
@@ -76,6 +95,10 @@ private:
     static constexpr int kMaxBones = 64;
     Bone bones_[kMaxBones];
     int boneCount_ = 0;
+    // The model-space matrices the bone tables point at.
+    Matrix4 modelSpace_[kMaxBones];
+    uint32_t drawCount_ = 0;
+    DrawRecordOfModel lastDraw_;
     // The first bone of that name hash; -1 when there is none.
     int IndexOfBone(uint32_t boneHash) const;
 };

@@ -1,6 +1,8 @@
 // Stand-in for the model's bone table until the renderer's models are built: bones a test or tool added.
 #include "Graphics/PC/RedModel.h"
 
+#include "Graphics/scene/BoneMatrixTable.h"
+
 bool RedModel::AddBone(uint32_t boneHash, uint32_t parentHash, const Matrix4& local) {
     if (boneCount_ >= kMaxBones) return false;
     bones_[boneCount_++] = {boneHash, parentHash, local};
@@ -41,4 +43,23 @@ int RedModel::CollectBoneMatrices(Matrix4* out, int capacity) const {
         out[i] = m;
     }
     return n;
+}
+
+bool RedModel::GetBoneMatrix(uint32_t boneHash, Matrix4* out) const {
+    const int i = IndexOfBone(boneHash);
+    if (i < 0) return false;
+    Matrix4 all[kMaxBones];
+    CollectBoneMatrices(all, kMaxBones);
+    if (out != nullptr) *out = all[i];
+    return true;
+}
+
+int RedModel::CollectBoneMatrices(BoneMatrixTable& table) {
+    CollectBoneMatrices(modelSpace_, kMaxBones);
+    int entered = 0;
+    for (int i = 0; i < boneCount_; ++i) {
+        if (bones_[i].name == 0 || table.Find(bones_[i].name) != nullptr) continue;
+        if (table.SetBone(bones_[i].name, modelSpace_[i])) ++entered;
+    }
+    return entered;
 }

@@ -234,6 +234,7 @@ void CreateRenderDevice(const RenderDeviceOptions& options) {
                                    : Direct3DCreate9(D3D_SDK_VERSION);
     if (s_state.d3d == nullptr) SK_FATAL("Cannot create Direct3D interface!");
 
+    RedInterface::Screen().Init();
     RegisterShaderClasses();
     SetEnumerationDirect3D(s_state.d3d);
     EnumerateAdapters(8, 8, 24, 8);

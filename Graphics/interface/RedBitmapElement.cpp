@@ -1,82 +1,108 @@
 #include "Graphics/interface/RedBitmapElement.h"
 
-#include "Graphics/PC/DrawQueues.h"
-#include "Graphics/PC/ShaderFramework.h"
-#include "Graphics/PC/pcRedPrimitive.h"
-#include "Graphics/PC/pcRedVertexFormat.h"
+#include <cmath>
+
+#include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/shaders/pcInterfaceShader.h"
-#include "base/NameHash.h"
+#include "Graphics/interface/ScreenTransform2D.h"
 
 namespace {
-
-// Position and one texture-coordinate set.
-constexpr uint32_t kQuadFormat = 0x202;
-
-struct QuadVertex {
-    float x, y, z;
-    float u, v;
-};
-
+float Round(float x) { return std::floor(x + 0.5f); }
 }  // namespace
 
-RedBitmapElement::~RedBitmapElement() { ReleaseResources(); }
+RedBitmapElement::RedBitmapElement() { SetTexCoords(0.0f, 0.0f, 1.0f, 1.0f, false); }
 
-void RedBitmapElement::ReleaseResources() {
-    if (quad_ != nullptr) quad_->Release();
-    ReleaseShaderInstance(shader_);
-    quad_ = nullptr;
-    shader_ = nullptr;
+RedBitmapElement::RedBitmapElement(const char* name) : RedInterfaceElement(name) {
+    SetTexCoords(0.0f, 0.0f, 1.0f, 1.0f, false);
 }
 
-// The rectangle in the element's pixels (y down) as a strip, queued in the
-// interface queue, which keeps submission order.
+RedBitmapElement::~RedBitmapElement() { ReleaseInterfaceShader(shader_); }
+
+void RedBitmapElement::CreateHotSpot(float m) {
+    CreateHotSpotRect(rect_[0] - m, rect_[2] - m, rect_[1] + m, rect_[3] + m);
+}
+
+void RedBitmapElement::ReleaseResources() { ReleaseInterfaceShader(shader_); }
+
+void RedBitmapElement::CreateShadingState() {
+    if (shader_ == nullptr) shader_ = CreateInterfaceShaderInstance(kInterfaceFormatTextured, 2);
+}
+
+void RedBitmapElement::DrawStrip(pcInterfaceShader* shader, uint32_t format, const Matrix4& world, uint32_t colour) {
+    SetInterfaceBlend(shader, blendMode_, style_);
+    SubmitInterfacePrimitive(D3DPT_TRIANGLESTRIP, format, vertices_, 4, sizeof(InterfaceVertex), nullptr, 0, shader,
+                             world, colour);
+}
+
 void RedBitmapElement::Render(const Matrix4& world, uint32_t colour) {
-    if (rect_[2] <= 0.0f || rect_[3] <= 0.0f) return;
-    if (shader_ == nullptr) {
-        shader_ = CreateShaderInstance(HashName(pcInterfaceShader::kTypeName), kQuadFormat, &texture_, 1, 0,
-                                       nullptr, nullptr, 32.0f);
-        if (shader_ == nullptr) return;
+    if (shader_ == nullptr) return;
+    PreRender();
+    DrawStrip(shader_, kInterfaceFormatTextured, world, colour);
+}
+
+void RedBitmapElement::SetSizeAligned(float w, float h, int hAlign, int vAlign) {
+    float left, right, top, bottom;
+    AlignedSpan(w, hAlign, &left, &right);
+    AlignedSpan(h, vAlign, &top, &bottom);
+    SetRect(left, top, right, bottom);
+}
+
+void RedBitmapElement::SetRect(float left, float top, float right, float bottom) {
+    rect_[0] = left;
+    rect_[1] = right;
+    rect_[2] = top;
+    rect_[3] = bottom;
+    SetVertexRect(left, top, right, bottom);
+}
+
+void RedBitmapElement::GetRect(float* left, float* top, float* right, float* bottom) const {
+    *left = rect_[0];
+    *top = rect_[2];
+    *right = rect_[1];
+    *bottom = rect_[3];
+}
+
+void RedBitmapElement::SetVertexRect(float left, float top, float right, float bottom) {
+    const float l = Round(left), t = Round(top), r = Round(right), b = Round(bottom);
+    const float xs[4] = {l, l, r, r}, ys[4] = {t, b, t, b};
+    for (int i = 0; i < 4; ++i) {
+        vertices_[i].x = xs[i];
+        vertices_[i].y = ys[i];
+        vertices_[i].z = 0.0f;
     }
-    static_cast<pcInterfaceShader*>(shader_)->texture0_ = texture_;
-    if (quad_ == nullptr) {
-        quad_ = pcRedPrimitive::Create(D3DPT_TRIANGLESTRIP, kQuadFormat, sizeof(QuadVertex), 4, 0, true);
-        if (quad_ == nullptr) return;
+}
+
+void RedBitmapElement::SetTexCoords(float uL, float vT, float uR, float vB, bool flipped) {
+    const float us[4] = {uL, uL, uR, uR}, vs[4] = {vT, vB, vT, vB};
+    for (int i = 0; i < 4; ++i) {
+        vertices_[i].u = us[i];
+        vertices_[i].v = vs[i];
     }
-    auto* v = static_cast<QuadVertex*>(quad_->LockVertices());
-    if (v == nullptr) return;
-    const float x0 = rect_[0], y0 = rect_[1], x1 = rect_[0] + rect_[2], y1 = rect_[1] + rect_[3];
-    v[0] = {x0, y0, 0.0f, uv_[0], uv_[1]};
-    v[1] = {x1, y0, 0.0f, uv_[2], uv_[1]};
-    v[2] = {x0, y1, 0.0f, uv_[0], uv_[3]};
-    v[3] = {x1, y1, 0.0f, uv_[2], uv_[3]};
-    quad_->UnlockVertices();
-    quad_->boundsMin_[0] = x0;
-    quad_->boundsMin_[1] = y0;
-    quad_->boundsMax_[0] = x1;
-    quad_->boundsMax_[1] = y1;
-    SubmitPrimitive(quad_, shader_, &world, colour, 0, nullptr, 0, nullptr);
+    if (flipped) {
+        vertices_[0].u = uR;
+        vertices_[0].v = vB;
+        vertices_[3].u = uL;
+        vertices_[3].v = vT;
+    }
 }
 
-void RedBitmapElement::Reset() {
-    texture_ = 0;
-    uv_[0] = uv_[1] = 0.0f;
-    uv_[2] = uv_[3] = 1.0f;
-    rect_[0] = rect_[1] = rect_[2] = rect_[3] = 0.0f;
-    SetColor(0xFFFFFFFFu);
+void RedBitmapElement::GetTexCoords(float* uL, float* vT, float* uR, float* vB) const {
+    *uL = vertices_[0].u;
+    *vT = vertices_[0].v;
+    *uR = vertices_[3].u;
+    *vB = vertices_[3].v;
 }
 
-void RedBitmapElement::SetTexture(uint32_t nameHash) { texture_ = nameHash; }
-
-void RedBitmapElement::SetTextureCoordinates(float u0, float v0, float u1, float v1) {
-    uv_[0] = u0;
-    uv_[1] = v0;
-    uv_[2] = u1;
-    uv_[3] = v1;
+void RedBitmapElement::SetTexture(uint32_t textureHash) {
+    CreateShadingState();
+    if (shader_ != nullptr) shader_->texture0_ = textureHash;
 }
 
-void RedBitmapElement::SetRectangle(float x, float y, float width, float height) {
-    rect_[0] = x;
-    rect_[1] = y;
-    rect_[2] = width;
-    rect_[3] = height;
+uint32_t RedBitmapElement::GetTextureHash() const { return shader_ != nullptr ? shader_->texture0_ : 0; }
+
+RedTexture* RedBitmapElement::GetTexture() const {
+    const uint32_t hash = GetTextureHash();
+    return hash != 0 ? RedTexture::Find(hash) : nullptr;
 }
+
+void RedBitmapElement::SetTextureRecord(const RedTexture* record) { SetTexture(record != nullptr ? record->name : 0); }

@@ -4,14 +4,27 @@
 
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/interface/InterfaceDiscardLocal.h"
 #include "Graphics/interface/RedScreenGroupElement.h"
+#include "Graphics/interface/ScreenTransform2D.h"
+#include "Graphics/scene/InterfaceLightSet.h"
+#include "Graphics/scene/LightManager.h"
 #include "Graphics/scene/RedCamera.h"
 
 namespace {
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
+bool s_scaledSpace = false;
+float s_scaleX = 1.0f;
+float s_scaleY = 1.0f;
+
 }  // namespace
+
+void SetInterfaceScaledSpaceFlag(bool on) { s_scaledSpace = on; }
+bool GetInterfaceScaledSpaceFlag() { return s_scaledSpace; }
+float GetInterfaceScaleX() { return s_scaleX; }
+float GetInterfaceScaleY() { return s_scaleY; }
 
 RedInterface::~RedInterface() { RemoveAll(); }
 
@@ -22,8 +35,29 @@ RedInterface& RedInterface::Screen() {
 
 void RedInterface::RemoveAllGroups() { Screen().RemoveAll(); }
 
+void RedInterface::Init() {
+    RemoveAll();
+    width_ = height_ = 0;
+    viewportX_ = viewportY_ = 0.0f;
+    viewportWidth_ = viewportHeight_ = 1.0f;
+    ResetInterfaceLightSet();
+}
+
 bool RedInterface::AddGroup(RedScreenGroupElement* group) {
+    if (this == &Screen()) EnsureInterfaceDiscardHook();
     return group != nullptr && RedInterfaceElement::InsertByPriority(groups_, group);
+}
+
+void DropScreenGroupsIn(const void* begin, const void* end) {
+    RedInterface& screen = RedInterface::Screen();
+    const auto* b = static_cast<const char*>(begin);
+    const auto* e = static_cast<const char*>(end);
+    for (uint32_t i = 0; i < screen.GetGroupCount();) {
+        RedScreenGroupElement* g = screen.GetGroup(i);
+        const auto* p = reinterpret_cast<const char*>(g);
+        if (p >= b && p < e && screen.RemoveGroup(g)) continue;
+        ++i;
+    }
 }
 
 bool RedInterface::RemoveGroup(RedScreenGroupElement* group) {
@@ -52,10 +86,25 @@ void RedInterface::SetViewport(float width, float height, float x, float y) {
     viewportHeight_ = bottom - viewportY_ > 0.0f ? bottom - viewportY_ : 0.0f;
 }
 
+void RedInterface::GetViewport(float* width, float* height, float* x, float* y) const {
+    *width = viewportWidth_;
+    *height = viewportHeight_;
+    *x = viewportX_;
+    *y = viewportY_;
+}
+
 void RedInterface::SetSafeZone(float fraction) {
     const float f = Clamp01(fraction);
     viewportWidth_ = viewportHeight_ = f;
     viewportX_ = viewportY_ = (1.0f - f) * 0.5f;
+}
+
+void RedInterface::GetSafeRectPixels(float* left, float* top, float* right, float* bottom) const {
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    *left = viewportX_ * w;
+    *top = viewportY_ * h;
+    *right = (viewportX_ + viewportWidth_) * w;
+    *bottom = (viewportY_ + viewportHeight_) * h;
 }
 
 void RedInterface::SetScreenScale(float scale) { screenScale_ = scale; }
@@ -71,6 +120,8 @@ void RedInterface::Render() {
     const bool fog = IsFogEnabled();
     SetFogEnable(false);
     RedCamera* kept = GetCurrentCamera();
+    const bool shadows = AreShadowsEnabled();
+    if (shadows) SetShadowsEnabled(false);
 
     // A 60-degree camera at the origin: one unit is one pixel at depth d.
     static RedCamera s_camera;
@@ -85,12 +136,15 @@ void RedInterface::Render() {
     SetFarSceneStart(0.0f);
     SetNearSceneFarClip(0.0f);
     BeginScene();
+    ScreenTransform2D::UpdateProjectionScale();
 
     const RedInterface& global = Screen();
     const float gw = global.width_ > 0 ? static_cast<float>(global.width_) : w;
     const float gh = global.height_ > 0 ? static_cast<float>(global.height_) : h;
     const float d = w / k;
     const float sx = 640.0f / gw, sy = 480.0f / gh;
+    s_scaleX = sx;
+    s_scaleY = sy;
     for (RedInterfaceElement::List::Iterator it(groups_); it.Get() != nullptr;) {
         auto* group = static_cast<RedScreenGroupElement*>(it.Get());
         it.Next();
@@ -99,8 +153,10 @@ void RedInterface::Render() {
             ax = viewportX_ + viewportWidth_ * ax;
             ay = viewportY_ + viewportHeight_ * ay;
         }
+        const bool scaled = (group->GetScreenFlags() & RedScreenGroupElement::kScaledSpace) != 0;
+        SetInterfaceScaledSpaceFlag(scaled);
         Matrix4 base = Matrix4::Identity();
-        if ((group->GetScreenFlags() & RedScreenGroupElement::kScaledSpace) != 0) {
+        if (scaled) {
             base.m[0][0] = sx;
             base.m[1][1] = -sy;
             base.m[3][0] = sx * w * (ax - 0.5f);
@@ -120,4 +176,5 @@ void RedInterface::Render() {
     SetFarSceneStart(farStart);
     SetNearSceneFarClip(nearFar);
     SetFogEnable(fog);
+    if (shadows) SetShadowsEnabled(true);
 }

@@ -1,14 +1,18 @@
 // RedInterface: an interface root. It holds the screen groups of one drawing
 // surface (the whole screen, or one view) in descending priority, its size
 // in pixels and its safe area as fractions; Render is its 2D pass. The
-// renderer keeps the global screen root and one root per view.
+// renderer keeps the screen root and one root per view.
 //
 //   RedInterface& screen = RedInterface::Screen();
+//   screen.Init();                        // 0 x 0, viewport (0, 0, 1, 1), no groups, interface lights reset
 //   screen.SetScreenSize(800, 600);
 //   screen.SetSafeZone(0.9f);             // the centred 90 %
 //   screen.AddGroup(&hudGroup);           // false when the group is already in a list
 //   screen.Render();                      // once per frame, after the scene
 //
+// The 2D pass looks through a 60-degree camera of its own: a group in pixel
+// space has one unit per pixel, y down, its origin at its anchor; a group in
+// scaled space (screen flag bit 1) has a 640 x 480 frame over the screen root.
 // Main thread only.
 #pragma once
 
@@ -29,6 +33,8 @@ public:
     // Empties the screen interface's group list (level unload).
     static void RemoveAllGroups();
 
+    // Size 0 x 0, viewport (0, 0, 1, 1), no groups; resets the interface light set.
+    void Init();
     bool AddGroup(RedScreenGroupElement* group);
     // False unless the group is in this root's list.
     bool RemoveGroup(RedScreenGroupElement* group);
@@ -40,8 +46,12 @@ public:
     void SetScreenSize(int width, int height);
     // Fractions (clamped): size w x h at (x, y).
     void SetViewport(float width, float height, float x, float y);
+    // Width, height, x, y.
+    void GetViewport(float* width, float* height, float* x, float* y) const;
     // The centred safe zone as a fraction 0..1 of the screen (clamped).
     void SetSafeZone(float fraction);
+    // The viewport in pixels: left, top, right, bottom.
+    void GetSafeRectPixels(float* left, float* top, float* right, float* bottom) const;
     void SetScreenScale(float scale);
 
     int Width() const { return width_; }
@@ -65,3 +75,11 @@ private:
     float screenScale_ = 1.0f;
     RedInterfaceElement::List groups_;
 };
+
+// Published by the 2D pass for the model elements: whether the group being
+// drawn is in scaled space, and the scale factors 640 / width and 480 / height
+// of the screen root (1.0 until the first pass).
+void SetInterfaceScaledSpaceFlag(bool on);
+bool GetInterfaceScaledSpaceFlag();
+float GetInterfaceScaleX();
+float GetInterfaceScaleY();

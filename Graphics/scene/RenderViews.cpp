@@ -72,7 +72,10 @@ int AddView(const float viewport[4], RedCamera* camera) {
     if (camera != nullptr) camera->SetNearFar(GetNearClip(), GetNearSceneFarClip());
     v.sceneOn = 1;
     v.interfaceOn = 1;
-    if (v.interface == nullptr) v.interface = new RedInterface;
+    if (v.interface == nullptr) {
+        v.interface = new RedInterface;
+        v.interface->Init();
+    }
     const RedInterface& screen = RedInterface::Screen();
     v.interface->SetScreenSize(static_cast<int>(static_cast<float>(screen.Width()) * viewport[2]),
                                static_cast<int>(static_cast<float>(screen.Height()) * viewport[3]));
@@ -155,14 +158,18 @@ void ShowMouseCursor() { SetMouseCursorTexture(HashName("mousecursor"), true); }
 
 void SetMouseCursorTexture(uint32_t textureName, bool reset) {
     RedBitmapElement& cursor = Cursor();
-    if (reset) cursor.Reset();
+    if (reset) {
+        cursor.SetColor(0xFFFFFFFFu);
+        cursor.SetRenderMode(0);
+        cursor.SetStyle(0);
+    }
     cursor.SetColor(cursor.GetColor() | 0xFF000000u);
     cursor.SetTexture(textureName);
-    cursor.SetTextureCoordinates(0.0f, 0.0f, 1.0f, 1.0f);
+    cursor.SetTexCoords(0.0f, 0.0f, 1.0f, 1.0f, false);
     const RedTexture* texture = RedTexture::Find(textureName);
     const bool sized = texture != nullptr && texture->width != 0 && texture->height != 0;
-    cursor.SetRectangle(0.0f, 0.0f, sized ? static_cast<float>(texture->width) : kDefaultCursorSize,
-                        sized ? static_cast<float>(texture->height) : kDefaultCursorSize);
+    cursor.SetSizeAligned(sized ? static_cast<float>(texture->width) : kDefaultCursorSize,
+                          sized ? static_cast<float>(texture->height) : kDefaultCursorSize, 0, 0);
     cursor.SetFlags(cursor.GetFlags() | kCursorFlag);
     RedScreenGroupElement& top = TopGroup();
     if (cursor.GetParent() != &top) top.AddChild(&cursor);
@@ -174,7 +181,7 @@ void MoveMouseCursor(int x, int y) {
     s_v.cursorX = x;
     s_v.cursorY = y;
     RedBitmapElement& cursor = Cursor();
-    cursor.SetPosition(static_cast<float>(x), static_cast<float>(y));
+    cursor.SetPositionXY(static_cast<float>(x), static_cast<float>(y));
     cursor.SetColor(0xFFFFFFFFu);
     TopGroup().SetColor(0xFFFFFFFFu);
 }
@@ -195,6 +202,7 @@ void ResetViews() {
         v = RenderView{};
     }
     s_v.views[0].interface = new RedInterface;
+    s_v.views[0].interface->Init();
     s_v.count = 0;
     s_v.current = 0;
     for (ViewOverlay& o : s_v.overlays) o = ViewOverlay{};

@@ -33,7 +33,8 @@ Renderable::~Renderable() {
 void Renderable::LinkInto(RenderLayerList& list, uint32_t key) {
     key_ = key;
     RenderLayerList::Node* at = list.First();
-    while (at != list.Head() && at->object->key_ < key) at = at->next;
+    // Keys compare signed: a negative key draws before the default 0.
+    while (at != list.Head() && static_cast<int32_t>(at->object->key_) < static_cast<int32_t>(key)) at = at->next;
     while (at != list.Head() && at->object->key_ == key && at->object->serial_ < serial_) at = at->next;
     list.InsertBefore(at, &link_, this);
 }

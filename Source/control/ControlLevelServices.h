@@ -5,5 +5,5 @@
 
 #include "Source/control/ControllerRegistry.h"
 
-// The "SpecialFont" button-glyph font.
+// The "SpecialFont" button-glyph font: fills the fonts' SpecialFont descriptor and its icon map.
 void CreateSpecialFont();

@@ -8,7 +8,8 @@
 #include "Source/control/RedMouse.h"
 #include "Source/core/MissionSession.h"
 #include "Source/hud/ObjectiveList.h"
-#include "Source/shell/TextGlyphMap.h"
+#include "Graphics/interface/FontTable.h"
+#include "Graphics/interface/TextGlyphMap.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
 
@@ -333,7 +334,7 @@ uint16_t OvInputManager::GetBindingGlyph(int slot) {
 }
 
 void OvInputManager::RefreshBindingGlyphs() {
-    TextGlyphMap& map = GetNamedGlyphMap();
+    TextGlyphMap& map = GetKeyNameMap();
     map.Set(0xE70B21B8u, 0x8100);
     map.Set(0x1E8375FAu, 0x8101);
     for (int slot = 0; slot < 34; ++slot) {

@@ -11,7 +11,7 @@
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/posts/PostLevelServices.h"
-#include "Source/shell/FlashyTextManager.h"
+#include "Source/hud/FlashyTextManager.h"
 #include "Source/shell/PauseReverbSwitch.h"
 #include "Source/soldier/TentacleSimulator.h"
 #include "Source/weapons/AmmoCounter.h"

@@ -3,6 +3,8 @@
 //   StartFlashyTextManager(kind); CreateMissionDisplays(); CreateTargetTrackers();
 #pragma once
 
+// The flashy-text task: started each load (kind 1 a mission, 0 the shell), run by
+// hand in frames the scheduler skips, emptied at unload.
 void StartFlashyTextManager(int kind);
 void UpdateFlashyTextManager(float dt);
 void ClearFlashyTextElements();

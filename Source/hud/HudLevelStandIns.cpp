@@ -5,9 +5,6 @@
 #include "Source/hud/LoadDisplay.h"
 #include "Source/net/NetServices.h"
 
-void StartFlashyTextManager(int) {}
-void UpdateFlashyTextManager(float) {}
-void ClearFlashyTextElements() {}
 void StartHudEventQueue() {}
 void StopHudEventQueue() {}
 void ResetMapModel() {}

@@ -1,13 +1,14 @@
-// Level-chunk readers of the interface shell: fonts and movie definitions.
+// Level-chunk readers of the interface shell: movie definitions (the "font"
+// reader is the interface's, InterfaceChunkReaders.h).
 //
-//   ReadFontChunk(chunk);   // a "font" chunk
+//   ReadMovieDefinitions(chunk);   // a "mcfg" chunk
 //
 // Each reader is given the opened chunk and yields whether it read it.
 #pragma once
 
+#include "Graphics/interface/InterfaceChunkReaders.h"
+
 class FileChunk;
 
-// "font".
-bool ReadFontChunk(FileChunk& chunk);
 // "mcfg".
 bool ReadMovieDefinitions(FileChunk& chunk);

@@ -1,14 +1,11 @@
-// The level-scoped hooks of the interface shell: set-up and tear-down around a level and its frame updates.
+// The level-scoped hooks of the interface shell: set-up and tear-down around a level and its frame updates
+// (the fonts' and glyph pool's steps are the interface's, InterfaceLevelServices.h).
 //
 //   CreateSystemFont(); CreateGlyphCache(6000); ... DestroyFonts();
 #pragma once
 
-void CreateSystemFont();
-void CreateGlyphCache(int entries);
-// The system font becomes the default font.
-void SetDefaultFont();
-// Forgets the glyph cache and destroys every font.
-void DestroyFonts();
+#include "Graphics/interface/InterfaceLevelServices.h"
+
 void ResetGuiManager();
 // Empties the interface screen list.
 void ClearInterfaceScreens();

@@ -3,10 +3,6 @@
 
 #include "Source/shell/PauseMenu.h"
 
-void CreateSystemFont() {}
-void CreateGlyphCache(int) {}
-void SetDefaultFont() {}
-void DestroyFonts() {}
 void ResetGuiManager() {}
 void ClearInterfaceScreens() {}
 

@@ -3,11 +3,6 @@
 
 #include "base/FileChunk.h"
 
-bool ReadFontChunk(FileChunk& chunk) {
-    ReportChunkNotRead(chunk.Tag(), chunk.Size());
-    return false;
-}
-
 bool ReadMovieDefinitions(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());
     return false;

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "../Source/world/TerrainFixture.h"
-#include "../support/CollisionTestWorld.h"
+#include "Source/world/TerrainFixture.h"
+#include "support/CollisionTestWorld.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/objects/EntityDesc.h"
 #include "Source/soldier/EntitySoldier.h"

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Graphics/PC/RedTexture.h"
+#include "Graphics/interface/InterfaceLevelServices.h"
 #include "Source/core/LevelLoader.h"
 #include "base/ChunkTag.h"
 #include "base/FileChunk.h"
@@ -99,6 +101,9 @@ protected:
         // load recreates: leave none behind, as a level unload does.
         ClearLocale();
         ResetLanguageSelection();
+        // Its fonts and textures too.
+        DestroyFonts();
+        DestroyAllTextures();
     }
     static std::vector<const Copy*> Kept(uint32_t tag) {
         std::vector<const Copy*> out;

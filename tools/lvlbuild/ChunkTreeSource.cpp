@@ -1,5 +1,6 @@
 #include "tools/lvlbuild/ChunkTreeSource.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "base/ChunkTag.h"
@@ -7,6 +8,7 @@
 #include "base/NameHash.h"
 #include "tools/lvlbuild/BuildLog.h"
 #include "tools/lvlbuild/ClassSource.h"
+#include "tools/lvlbuild/FontSource.h"
 #include "tools/lvlbuild/LevelBuilder.h"
 #include "tools/lvlbuild/LocaleSource.h"
 #include "tools/lvlbuild/ScriptSource.h"
@@ -337,6 +339,42 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             }
             for (size_t i = 0; i < v.text.size(); i += 2) w.U8(static_cast<uint8_t>(HexDigit(v.text[i]) * 16 + HexDigit(v.text[i + 1])));
         }
+        return true;
+    }
+    if (k == "font") {
+        // font "FAMILY" PIXELS "NAME" RANGE...
+        std::vector<Token> family, size, name, words;
+        takeStrings(family);
+        takeWords(size);
+        takeStrings(name);
+        takeWords(words);
+        if (family.size() != 1 || size.size() != 1 || name.size() != 1 || words.empty()) {
+            log.Error(c.file, line, "'font' needs a quoted family, a pixel size, a quoted font name and code ranges");
+            return false;
+        }
+        char* end = nullptr;
+        const long pixels = std::strtol(size[0].text.c_str(), &end, 10);
+        if (end == nullptr || *end != 0) {
+            log.Error(c.file, size[0].line, "'%s' is not a pixel size", size[0].text.c_str());
+            return false;
+        }
+        std::vector<FontSource::Range> ranges;
+        for (const Token& word : words) {
+            FontSource::Range r;
+            std::string error;
+            if (!FontSource::ParseRange(word.text, r, error)) {
+                log.Error(c.file, word.line, "%s", error.c_str());
+                return false;
+            }
+            ranges.push_back(r);
+        }
+        FontSource font;
+        std::string error;
+        if (!font.Build(family[0].text, static_cast<int>(pixels), ranges, error)) {
+            log.Error(c.file, line, "font \"%s\": %s", name[0].text.c_str(), error.c_str());
+            return false;
+        }
+        font.Write(w, name[0].text);
         return true;
     }
     std::vector<Token> args;

@@ -7,6 +7,7 @@
 //   terrain "terrain/tst1.ter"                            // one "tern"
 //   script "scripts/tst1.lua"                             // one "scr_" named "tst1"
 //   script "scripts/menu.lua" "shell_interface"           //   ... or named explicitly
+//   font "Liberation Sans" 15 "gamefont_small" 32-126 160-255   // one "font" (FontSource.h)
 //   include "chunks/extra.chk"                            // items of another description
 //   gmod {                                                // any chunk: a tag and its items
 //       NAME { str "tst_crate" }

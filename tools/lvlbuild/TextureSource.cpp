@@ -160,12 +160,16 @@ void TextureSource::EncodeDxt1Block(const uint8_t* px, uint8_t* out) {
 }
 
 void TextureSource::Write(ChunkWriter& w, const std::string& name, const Image& image) {
+    Write(w, name, image, {kDxt1, kA8R8G8B8, kR5G6B5}, true);
+}
+
+void TextureSource::Write(ChunkWriter& w, const std::string& name, const Image& image,
+                          const std::vector<uint32_t>& formats, bool mips) {
     std::vector<Image> levels{image};
-    while (levels.back().width > 1 || levels.back().height > 1) levels.push_back(HalfSize(levels.back()));
-    const uint32_t formats[] = {kDxt1, kA8R8G8B8, kR5G6B5};
+    while (mips && (levels.back().width > 1 || levels.back().height > 1)) levels.push_back(HalfSize(levels.back()));
     w.Begin("tex_");
     w.StringChunk("NAME", name.c_str());
-    w.Begin("INFO").U32(3);
+    w.Begin("INFO").U32(static_cast<uint32_t>(formats.size()));
     for (uint32_t f : formats) w.U32(f);
     w.End();
     for (uint32_t f : formats) {

@@ -31,4 +31,7 @@ public:
     static void EncodeDxt1Block(const uint8_t* bgra16, uint8_t* out8);
 
     static void Write(ChunkWriter& writer, const std::string& name, const Image& image);
+    // Only the given formats (D3DFORMAT numbers or "DXT1"), with or without the mip chain.
+    static void Write(ChunkWriter& writer, const std::string& name, const Image& image,
+                      const std::vector<uint32_t>& formats, bool mips);
 };

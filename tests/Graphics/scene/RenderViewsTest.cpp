@@ -78,9 +78,12 @@ TEST_F(RenderViewsTest, ScreenElementsTakeTheirAnchorAndKeepOtherFlagBits) {
 TEST_F(RenderViewsTest, MouseCursorShowsWithOrWithoutItsTexture) {
     ShowMouseCursor();   // no "mousecursor" loaded: 32 x 32
     const RedBitmapElement& cursor = GetMouseCursor();
-    EXPECT_EQ(cursor.GetTexture(), HashName("mousecursor"));
-    EXPECT_EQ(cursor.GetRectangle()[2], 32.0f);
-    EXPECT_EQ(cursor.GetRectangle()[3], 32.0f);
+    EXPECT_EQ(cursor.GetTextureHash(), HashName("mousecursor"));
+    float l, t, r, b;
+    cursor.GetRect(&l, &t, &r, &b);
+    EXPECT_EQ(l, 0.0f);
+    EXPECT_EQ(r, 32.0f);
+    EXPECT_EQ(b, 32.0f);
     EXPECT_EQ(cursor.GetColor() >> 24, 0xFFu);
     EXPECT_NE(cursor.GetFlags() & 0x100u, 0u);
     EXPECT_EQ(cursor.GetParent(), &GetRendererTopGroup());
@@ -92,8 +95,9 @@ TEST_F(RenderViewsTest, MouseCursorShowsWithOrWithoutItsTexture) {
     RedTexture named;
     ASSERT_TRUE(named.Create(64, 16, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED, HashName("pointer")));
     SetMouseCursorTexture(HashName("pointer"), false);
-    EXPECT_EQ(cursor.GetRectangle()[2], 64.0f);
-    EXPECT_EQ(cursor.GetRectangle()[3], 16.0f);
+    cursor.GetRect(&l, &t, &r, &b);
+    EXPECT_EQ(r, 64.0f);
+    EXPECT_EQ(b, 16.0f);
     EXPECT_EQ(screen.GetGroupCount(), 1u);   // placed once
 
     GetRendererTopGroup().SetColor(0x10FFFFFFu);

@@ -12,7 +12,7 @@
 #include "Source/weapons/Ordnance.h"
 #include "base/NameHash.h"
 #include "Source/world/EntityTerrain.h"
-#include "../world/TerrainFixture.h"
+#include "Source/world/TerrainFixture.h"
 #include "base/ScratchStack.h"
 
 using namespace collision_test;

@@ -7,7 +7,7 @@
 
 #include "Source/collision/CollisionManager.h"
 #include "Source/world/TerrainHeightField.h"
-#include "../world/TerrainFixture.h"
+#include "Source/world/TerrainFixture.h"
 #include "base/MemoryPool.h"
 #include "support/CollisionTestWorld.h"
 

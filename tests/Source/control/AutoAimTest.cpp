@@ -1,8 +1,8 @@
 // Auto-aim of a player's weapon channel: the aim score, the search for the
 // best target in the cone (cloaked enemies and blocked lines left out), the
 // fallback target, and keeping or dropping a lock by masks and distance.
-#include "../objects/ObjectTestFixture.h"
-#include "../soldier/SoldierPools.h"
+#include "Source/objects/ObjectTestFixture.h"
+#include "Source/soldier/SoldierPools.h"
 
 #include "Source/collision/CollisionManager.h"
 #include "Source/control/AutoAim.h"

@@ -5,7 +5,8 @@
 #include "Source/control/LocalPlayerStatus.h"
 #include "Source/control/RedLogitechLCD.h"
 #include "Source/hud/ObjectiveList.h"
-#include "Source/shell/TextGlyphMap.h"
+#include "Graphics/interface/FontTable.h"
+#include "Graphics/interface/TextGlyphMap.h"
 
 #include <cfloat>
 #include <string>

@@ -63,6 +63,12 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
     victim = victim.substr(0, victim.find_first_of(" \t"));
     EXPECT_TRUE(HasLine(log, {"character ", victim.c_str(), ": code 3 gains -1"})) << log;
     EXPECT_TRUE(HasLine(log.substr(death), {"CharacterSpawn", victim.c_str()})) << log;
+    // The core level's four fonts are read, each named with its hash.
+    for (const char* font : {"Font [gamefont_tiny]\tHash 0x46f060d5", "Font [gamefont_small]\tHash 0x8f4b7122",
+                             "Font [gamefont_medium]\tHash 0xaa8876fc", "Font [gamefont_large]\tHash 0xb3e564de"})
+        EXPECT_TRUE(HasLine(log, {font})) << font;
+    EXPECT_FALSE(HasLine(log, {"font chunk", "not read"}));
+    EXPECT_EQ(log.find("has no texture"), std::string::npos);
     // Every group of game events took a handler.
     for (const char* group : {"post", "flag", "character", "region", "team", "timer"}) {
         SCOPED_TRACE(group);

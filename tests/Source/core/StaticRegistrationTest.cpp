@@ -7,7 +7,7 @@
 #include "Source/core/StaticRegistration.h"
 #include "Source/effects/OvEffectThread.h"
 #include "Source/net/QosTextSwitch.h"
-#include "Source/shell/FlashyTextManager.h"
+#include "Source/hud/FlashyTextManager.h"
 #include "Source/shell/PauseReverbSwitch.h"
 #include "Source/world/PAManagerInterpolator.h"
 #include "Source/world/PropGeneratorThread.h"

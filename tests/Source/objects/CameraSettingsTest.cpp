@@ -5,7 +5,7 @@
 
 #include "ObjectTestFixture.h"
 #include "TestControllable.h"
-#include "../collision/CollisionWorldHelpers.h"
+#include "Source/collision/CollisionWorldHelpers.h"
 #include "Source/objects/CameraSettings.h"
 
 namespace {

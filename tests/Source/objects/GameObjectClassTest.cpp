@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/CapturedLog.h"
-#include "../script/EventTestFixture.h"
+#include "Source/script/EventTestFixture.h"
 #include "Source/collision/ChunkDesc.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/objects/GameObject.h"

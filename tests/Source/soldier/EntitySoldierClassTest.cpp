@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "../objects/ObjectTestFixture.h"
+#include "Source/objects/ObjectTestFixture.h"
 #include "Graphics/scene/AnimatedModelInstance.h"
 #include "Graphics/scene/RedAnimation.h"
 #include "Source/collision/CollisionBody.h"

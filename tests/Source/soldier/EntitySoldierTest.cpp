@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "../objects/ObjectTestFixture.h"
+#include "Source/objects/ObjectTestFixture.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionManager.h"
 #include "Graphics/scene/PvsManager.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../objects/TestControllable.h"
+#include "Source/objects/TestControllable.h"
 #include "SoldierFrameWorld.h"
 #include "Source/ai/AimSolution.h"
 #include "Source/ai/SquadFollowers.h"

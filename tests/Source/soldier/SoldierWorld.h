@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "../objects/ObjectTestFixture.h"
-#include "../world/TerrainFixture.h"
+#include "Source/objects/ObjectTestFixture.h"
+#include "Source/world/TerrainFixture.h"
 #include "SoldierPools.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/soldier/EntitySoldier.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/CapturedLog.h"
-#include "../objects/TestEntityKinds.h"
+#include "Source/objects/TestEntityKinds.h"
 #include "base/ChunkWriter.h"
 #include "base/FileStream.h"
 #include "base/MemoryPool.h"

@@ -339,8 +339,8 @@ TEST_F(ScreenShadersTest, SkyFogProgramConstants) {
 namespace {
 
 // A bitmap on the screen interface is one quad of its texture times its
-// colour through the interface shader; an empty rectangle draws nothing, and
-// ReleaseResources gives the shader and the quad back.
+// colour through the interface shader; without a texture set it has no
+// shader instance and draws nothing, and ReleaseResources gives the instance back.
 TEST_F(ScreenShadersTest, BitmapElementDrawsAQuadOfItsTexture) {
     Start(RecordingProfile::FixedFunction());
     RedTexture* texture = new RedTexture;
@@ -349,17 +349,16 @@ TEST_F(ScreenShadersTest, BitmapElementDrawsAQuadOfItsTexture) {
     screen.SetScreenSize(800, 600);
     RedScreenGroupElement group("_top");
     RedBitmapElement cursor;
-    cursor.Reset();
-    cursor.SetTexture(HashName("mousecursor"));
     group.AddChild(&cursor);
     ASSERT_TRUE(screen.AddGroup(&group));
 
     size_t from = Device()->CallLines().size();
     screen.Render();
-    EXPECT_EQ(Device()->CountCalls("DrawPrimitive"), 0u) << "an empty rectangle";
+    EXPECT_EQ(Device()->CountCalls("DrawPrimitive"), 0u) << "no texture, no shader instance";
 
-    cursor.SetRectangle(0, 0, 32, 32);
-    cursor.SetPosition(10, 20);
+    cursor.SetTexture(HashName("mousecursor"));
+    cursor.SetSizeAligned(32, 32, 0, 0);
+    cursor.SetPositionXY(10, 20);
     cursor.SetColor(0x80FF8040);
     from = Device()->CallLines().size();
     screen.Render();

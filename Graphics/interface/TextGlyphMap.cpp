@@ -1,4 +1,4 @@
-#include "Source/shell/TextGlyphMap.h"
+#include "Graphics/interface/TextGlyphMap.h"
 
 #include "base/Log.h"
 
@@ -66,9 +66,4 @@ bool TextGlyphMap::Find(uint32_t nameHash, uint16_t* code) const {
         }
     }
     return false;
-}
-
-TextGlyphMap& GetNamedGlyphMap() {
-    static TextGlyphMap map;
-    return map;
 }

@@ -1,8 +1,9 @@
-// The text renderer's named-glyph map: a 32-bit name hash to a 16-bit glyph
-// code (button glyphs of on-screen texts). Open addressing with linear
+// TextGlyphMap: a map from a 32-bit name hash to a 16-bit character code:
+// the key-name map of the text layout's brace names (GetKeyNameMap,
+// FontTable.h) and the SpecialFont's icon map. Open addressing with linear
 // probing; the table doubles before it is half full.
 //
-//   GetNamedGlyphMap().Set(HashName("chat"), 0x8115); uint16_t code; map.Find(h, &code);
+//   GetKeyNameMap().Set(HashName("chat"), 0x8115); uint16_t code; map.Find(h, &code);
 #pragma once
 
 #include <cstdint>
@@ -37,5 +38,3 @@ private:
     bool zeroKeySet_ = false;
     uint16_t zeroKeyCode_ = 0;
 };
-
-TextGlyphMap& GetNamedGlyphMap();

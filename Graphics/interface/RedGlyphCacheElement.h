@@ -1,0 +1,78 @@
+// RedGlyphCacheElement: the drawn half of a text element: the quads of its
+// laid-out glyphs, one glyph-pool chain and one "interface" shader instance
+// (with that page's texture) per page of its font, drawn as one triangle
+// list per page.
+//
+//   element.SetFont("gamefont_small");          // page arrays for the font's pages
+//   ... RedTextElement lays out into the staging list and BuildGlyphs ...
+//   element.ReleaseGlyphs();                    // the chains back to the pool
+//
+// Main thread only.
+#pragma once
+
+#include "Graphics/interface/GlyphPool.h"
+#include "Graphics/interface/RedInterfaceElement.h"
+
+class RedFont;
+class pcInterfaceShader;
+
+// One glyph quad of a layout: screen rectangle, texture rectangle, page.
+struct StagedGlyph {
+    float left, top, uLeft, vTop;
+    float right, bottom, uRight, vBottom;
+    uint8_t page;
+};
+
+class RedGlyphCacheElement : public RedInterfaceElement {
+public:
+    // Glyphs one layout stages at most.
+    static constexpr uint32_t kMaxStagedGlyphs = 512;
+
+    RedGlyphCacheElement() = default;
+    explicit RedGlyphCacheElement(const char* name) : RedInterfaceElement(name) {}
+    ~RedGlyphCacheElement() override;
+
+    void SetRenderMode(int mode) override { blendMode_ = mode; }
+    int GetRenderMode() const override { return blendMode_; }
+    void ReleaseResources() override;
+    void Render(const Matrix4& world, uint32_t colour) override;
+
+    // RedFont::Find (null or empty: none), then SetFontObject.
+    void SetFont(const char* name);
+    void SetFontByHash(uint32_t nameHash);
+    // Returns the glyphs, rebuilds the page arrays for the font's pages (the text is not laid out again).
+    void SetFontObject(RedFont* font);
+    RedFont* GetFont() const { return font_; }
+    // Every page count 0, every chain back to the pool.
+    void ReleaseGlyphs();
+
+    void SetStyle(int style) { style_ = style; }
+    int GetStyle() const { return style_; }
+    int GetPageArrayCount() const { return pages_; }
+    uint32_t GetPageGlyphCount(int page) const;
+    const GlyphChain* GetPageChain(int page) const;
+    pcInterfaceShader* GetPageShader(int page) const;
+
+    // The shared staging list of the layout running now.
+    static void ClearStaging();
+    // False (nothing staged) when the list is full or the page lies past the page arrays.
+    bool StageGlyph(const StagedGlyph& glyph);
+    static uint32_t GetStagedCount();
+    static const StagedGlyph* GetStaged();
+
+protected:
+    // The staged quads into fresh chains, page by page (two triangles each).
+    void BuildGlyphs();
+
+    RedFont* font_ = nullptr;
+    int blendMode_ = 0;
+    int style_ = 0;
+
+private:
+    void FreePageArrays();
+
+    int pages_ = 0;
+    uint32_t* pageGlyphCounts_ = nullptr;
+    GlyphChain* pageChains_ = nullptr;
+    pcInterfaceShader** pageShaders_ = nullptr;
+};

@@ -1,0 +1,458 @@
+#include "Graphics/interface/RedTextElement.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <vector>
+
+#include "Graphics/interface/FontTable.h"
+#include "Graphics/interface/RedFont.h"
+#include "Graphics/interface/RedVariableWidthFont.h"
+#include "base/NameHash.h"
+#include "base/WideString.h"
+
+namespace {
+
+int RoundInt(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
+
+// Line-ring entries at most (a box of thousands of one-pixel lines is cut here).
+constexpr int kMaxRing = 4096;
+
+struct LineRecord {
+    int start;
+    int end;
+    int width;
+};
+
+// One layout's scratch, reused: the glyph and ink of each character, the line ring.
+struct LayoutScratch {
+    std::vector<const FontGlyph*> glyphs;
+    std::vector<uint8_t> ink;
+    LineRecord ring[kMaxRing];
+};
+
+LayoutScratch& Scratch() {
+    static LayoutScratch* s_scratch = new LayoutScratch;
+    return *s_scratch;
+}
+
+bool LookUpName(const char* name, uint16_t* code) {
+    const uint32_t hash = HashName(name);
+    if (hash == 0) return false;
+    if (GetKeyNameMap().Find(hash, code)) return true;
+    return GetSpecialFontDescriptor().iconMap.Find(hash, code);
+}
+
+}  // namespace
+
+RedTextElement::RedTextElement() { Reserve(31); }
+
+RedTextElement::RedTextElement(const char* name) : RedGlyphCacheElement(name) { Reserve(31); }
+
+RedTextElement::~RedTextElement() { delete[] text_; }
+
+void RedTextElement::Reserve(int length) {
+    if (length + 1 <= capacity_) return;
+    const int capacity = length + 1 > 32 ? length + 1 : 32;
+    auto* grown = new char16_t[capacity];
+    if (text_ != nullptr) std::memcpy(grown, text_, sizeof(char16_t) * (length_ + 1));
+    else grown[0] = 0;
+    delete[] text_;
+    text_ = grown;
+    capacity_ = capacity;
+}
+
+void RedTextElement::SetVisible(bool on) {
+    SetEnabled(on);
+    RedInterfaceElement::SetVisible(on);
+    if (on && NeedsLayout()) {
+        Layout();
+        if (!IsEnabled()) ClearLayout();
+    }
+}
+
+void RedTextElement::SetEnabled(bool on) {
+    RedInterfaceElement::SetEnabled(on);
+    if (!on) ClearLayout();
+    else if (length_ > 0) Layout();
+}
+
+void RedTextElement::CreateHotSpot(float m) {
+    float l, t, r, b;
+    GetDisplayRect(&l, &t, &r, &b);
+    CreateHotSpotRect(l - m, t - m, r + m, b + m);
+}
+
+void RedTextElement::ReleaseResources() {
+    SetFontObject(nullptr);
+    ClearLayout();
+    delete[] text_;
+    text_ = nullptr;
+    length_ = capacity_ = 0;
+    Mark();
+}
+
+void RedTextElement::Render(const Matrix4& world, uint32_t colour) {
+    if ((colour >> 24) == 0) return;
+    if (NeedsLayout()) Layout();
+    RedGlyphCacheElement::Render(world, colour);
+}
+
+void RedTextElement::SetText(const char16_t* text, bool now) {
+    if (text == nullptr) {
+        ClearLayout();
+        return;
+    }
+    const int length = WideStringLength(text);
+    if (text != text_) {
+        Reserve(length);
+        std::memmove(text_, text, sizeof(char16_t) * length);
+        text_[length] = 0;
+    }
+    length_ = length;
+    if (now) {
+        Layout();
+        if (!IsEnabled()) ClearLayout();
+    } else {
+        Mark();
+    }
+}
+
+void RedTextElement::SetTextAscii(const char* text, bool now) {
+    if (text == nullptr) {
+        SetText(nullptr, now);
+        return;
+    }
+    char16_t wide[kMaxBraceText + 1];
+    AsciiToWide(wide, text, kMaxBraceText + 1);
+    SetText(wide, now);
+}
+
+void RedTextElement::SetTextFormat(const char16_t* format, ...) {
+    char16_t wide[kMaxBraceText + 1];
+    va_list args;
+    va_start(args, format);
+    WideFormatV(wide, kMaxBraceText + 1, format, args);
+    va_end(args);
+    SetText(wide, true);
+}
+
+void RedTextElement::SetIntercharacterSpacing(int spacing) {
+    spacing_ = static_cast<int16_t>(spacing);
+    Mark();
+}
+
+void RedTextElement::SetTextBox(int width, int height) {
+    boxWidth_ = static_cast<uint16_t>(width);
+    boxHeight_ = static_cast<uint16_t>(height);
+    Mark();
+}
+
+void RedTextElement::SetJustify(int horizontal, int vertical) {
+    textFlags_ = static_cast<uint16_t>((textFlags_ & ~0xFu) | (horizontal & 3) | ((vertical & 3) << 2));
+    Mark();
+}
+
+void RedTextElement::SetTextBreak(int mode) {
+    textFlags_ = static_cast<uint16_t>((textFlags_ & ~0x30u) | ((mode & 3) << 4));
+    Mark();
+}
+
+void RedTextElement::SetTextClip(int mode) {
+    textFlags_ = static_cast<uint16_t>((textFlags_ & ~0xC0u) | ((mode & 3) << 6));
+    Mark();
+}
+
+void RedTextElement::SetTextScale(float x, float y) {
+    xScale_ = x;
+    yScale_ = y;
+    Mark();
+}
+
+void RedTextElement::SetTabSpacing(int spacing) {
+    ClearLayout();
+    tabSpacing_ = static_cast<uint16_t>(spacing);
+    Mark();
+}
+
+void RedTextElement::SetLeading(int leading) {
+    leading_ = static_cast<int16_t>(leading);
+    Mark();
+}
+
+void RedTextElement::SetCursorPos(uint16_t pos) {
+    cursorPos_ = pos;
+    Mark();
+}
+
+void RedTextElement::SetProcessBraces(bool on) {
+    processBraces_ = on ? 1 : 0;
+    Mark();
+}
+
+void RedTextElement::GetJustify(int* horizontal, int* vertical) const {
+    *horizontal = HorizontalJustify();
+    *vertical = VerticalJustify();
+}
+
+void RedTextElement::GetTextBox(int* width, int* height) const {
+    *width = boxWidth_;
+    *height = boxHeight_;
+}
+
+int RedTextElement::GetLineHeight() const {
+    return font_ != nullptr ? RoundInt(font_->GetHeight() * yScale_) + leading_ : leading_;
+}
+
+void RedTextElement::ClearLayout() {
+    totalAdvance_ = lineCount_ = maxLineWidth_ = 0;
+    ReleaseGlyphs();
+}
+
+void RedTextElement::GetDisplayRect(float* left, float* top, float* right, float* bottom) {
+    if (NeedsLayout() || (totalAdvance_ == 0 && lineCount_ == 0 && length_ > 0)) Layout();
+    const float w = lineCount_ < 2 ? totalAdvance_ : maxLineWidth_;
+    const float f = font_ != nullptr ? static_cast<float>(RoundInt(font_->GetHeight() * yScale_) * lineCount_) : 0.0f;
+    const float bw = boxWidth_, bh = boxHeight_;
+    const int h = HorizontalJustify(), v = VerticalJustify();
+    const float l = h == 1 ? bw - w : h == 2 ? bw * 0.5f - w * 0.5f : 0.0f;
+    const float t = v == 1   ? bh - f
+                    : v == 2 ? bh * 0.5f - f * 0.5f
+                    : v == 3 ? static_cast<float>(font_ != nullptr ? -RoundInt(font_->GetDescent() * yScale_) : 0)
+                             : 0.0f;
+    *left = l;
+    *top = t;
+    *right = l + w;
+    *bottom = t + f;
+}
+
+bool RedTextElement::SubstituteBraces(const char16_t* text, char16_t* out) {
+    int n = 0;
+    bool found = false, inName = false;
+    char name[kMaxBraceName + 1];
+    int nameLength = 0;
+    for (const char16_t* p = text; *p != 0 && n < kMaxBraceText + 1; ++p) {
+        const char16_t c = *p;
+        if (c == u'{') {
+            inName = true;   // a second "{" restarts the name
+            nameLength = 0;
+        } else if (inName && c == u'}') {
+            inName = false;
+            name[nameLength] = 0;
+            uint16_t code = 0;
+            if (LookUpName(name, &code)) {
+                found = true;
+                out[n++] = static_cast<char16_t>(code);
+            } else {
+                out[n++] = u' ';
+            }
+        } else if (inName) {
+            if (nameLength < kMaxBraceName) name[nameLength++] = static_cast<char>(c & 0xFF);
+        } else {
+            out[n++] = c;
+        }
+    }
+    if (n > kMaxBraceText) n = kMaxBraceText;
+    out[n] = 0;
+    return found;
+}
+
+int RedTextElement::Layout(const char16_t* text) {
+    totalAdvance_ = lineCount_ = maxLineWidth_ = 0;
+    RedFont* font = font_;
+    if (font == nullptr) return 0;
+    ClearStaging();
+    ReleaseGlyphs();
+    textFlags_ &= static_cast<uint16_t>(~kNeedsLayout);
+    if (text == nullptr) return 0;
+
+    char16_t substituted[kMaxBraceText + 2];
+    const char16_t* t = text;
+    int len = WideStringLength(text);
+    if (processBraces_ != 0 && len < kMaxBraceText && SubstituteBraces(text, substituted)) {
+        t = substituted;
+        len = WideStringLength(substituted);
+    }
+
+    const int lh = RoundInt(font->GetHeight() * yScale_) + leading_;
+    bool spaceInk = false;
+    const FontGlyph* space = font->LookupGlyph(32, &spaceInk);
+    const int spaceWidth = space != nullptr ? RoundInt(space->advance * xScale_) : lh / 2;
+    const int tabWidth = tabSpacing_ != 0    ? tabSpacing_
+                         : space != nullptr ? 8 * (spacing_ + RoundInt(space->advance * xScale_))
+                                            : 0;
+    int ringSize = boxHeight_ != 0 ? (lh > 0 && lh < boxHeight_ ? boxHeight_ / lh : 1) : kLines;
+    if (ringSize > kMaxRing) ringSize = kMaxRing;
+    const int breakMode = GetTextBreak();
+    const bool collapse = (breakMode & 2) != 0, wrap = (breakMode & 1) != 0 && boxWidth_ != 0;
+    const int vertical = VerticalJustify();
+
+    LayoutScratch& scratch = Scratch();
+    if (static_cast<int>(scratch.glyphs.size()) < len) {
+        scratch.glyphs.resize(len);
+        scratch.ink.resize(len);
+    }
+    LineRecord* ring = scratch.ring;
+
+    // Line breaking.
+    uint32_t total = 0;
+    int lines = 0, at = 0, width = 0, start = 0, breakPos = 0, breakWidth = 0, wordPos = -1, wordWidth = 0;
+    bool closed = false, hasStart = false, haveBreak = false, prevBlank = true;
+    uint16_t maxWidth = 0;
+    auto endLine = [&](int end, int w) {
+        ring[at] = {hasStart ? start : end, end, w};
+        const uint16_t clamped = w > 0xFFFF ? 0xFFFF : w < 0 ? 0 : static_cast<uint16_t>(w);
+        if (clamped > maxWidth) maxWidth = clamped;
+        ++lines;
+        at = (at + 1) % ringSize;
+        if (lines >= ringSize && vertical != 1) closed = true;
+    };
+    for (int i = 0; i < len; ++i) {
+        const char16_t c = t[i];
+        const FontGlyph* g = nullptr;
+        bool ink = false, blank;
+        int w = 0, advance = 0;
+        if (c == u'\n') {
+            blank = true;
+        } else if (c == u'\t') {
+            blank = true;
+            if (tabWidth > 0) {
+                w = advance = tabWidth - width % tabWidth;
+            } else {
+                w = spaceWidth;   // no tab stops: a tab advances as a space
+                advance = spaceWidth + spacing_;
+            }
+        } else {
+            g = font->LookupGlyph(c, &ink);
+            if (g != nullptr) {
+                w = RoundInt(g->advance * xScale_);
+                advance = w + spacing_;
+            }
+            blank = g != nullptr && !ink;
+        }
+        scratch.glyphs[i] = g;
+        scratch.ink[i] = ink ? 1 : 0;
+        if (collapse && blank) {
+            if (prevBlank) continue;   // dropped entirely
+            w = spaceWidth;
+            advance = spaceWidth + spacing_;
+        }
+        total += static_cast<uint32_t>(advance > 0 ? advance : 0);
+        if (!closed) {
+            if (blank && !prevBlank) {
+                haveBreak = true;
+                breakPos = i;
+                breakWidth = width;
+            } else if (!blank && prevBlank) {
+                if (!hasStart) {
+                    hasStart = true;
+                    start = i;
+                    width = 0;
+                } else {
+                    wordPos = i;
+                    wordWidth = width;
+                }
+            }
+            if (c == u'\n') {
+                endLine(i, width);
+                hasStart = true;
+                start = i + 1;
+                width = 0;
+                haveBreak = false;
+                wordPos = -1;
+            } else if (wrap && width + w > boxWidth_) {
+                if (haveBreak) {
+                    endLine(breakPos, breakWidth);
+                    if (wordPos > breakPos) {
+                        hasStart = true;
+                        start = wordPos;
+                        width -= wordWidth;
+                    } else {
+                        hasStart = false;
+                        width = 0;
+                    }
+                } else {
+                    endLine(i, width);
+                    hasStart = true;
+                    start = i;
+                    width = 0;
+                }
+                haveBreak = false;
+                wordPos = -1;
+            }
+        }
+        prevBlank = blank;
+        if (c != u'\n') width += advance;
+    }
+    if (!closed && hasStart) endLine(len, width);
+
+    totalAdvance_ = total > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(total);
+    maxLineWidth_ = maxWidth;
+    const int shown = lines < ringSize ? lines : ringSize;
+    const int first = lines > ringSize ? at : 0;
+    lineCount_ = static_cast<uint16_t>(shown);
+
+    // Placement and staging.
+    int top = 0;
+    if (vertical == 1) top = boxHeight_ - shown * lh;
+    else if (vertical == 2) top = (boxHeight_ - shown * lh) / 2;
+    else if (vertical == 3) top = -RoundInt(font->GetDescent() * yScale_);
+    const int horizontal = HorizontalJustify();
+    const int ownPages = font->GetOwnPageCount();
+    const int pages = GetPageArrayCount();
+    auto stage = [&](const FontGlyph& g, uint16_t code, float px, float py, float sx, float sy) {
+        const int page = g.page + (code > 32766 ? ownPages - static_cast<int>(kFallbackPageBase) : 0);
+        if (page < 0 || page >= pages) return;
+        StagedGlyph s;
+        s.left = std::floor(g.left * sx + px + 0.5f);
+        s.top = std::floor(g.top * sy + py + 0.5f);
+        s.right = std::floor(g.right * sx + px + 0.5f);
+        s.bottom = std::floor(g.bottom * sy + py + 0.5f);
+        s.uLeft = g.uLeft;
+        s.vTop = g.vTop;
+        s.uRight = g.uRight;
+        s.vBottom = g.vBottom;
+        s.page = static_cast<uint8_t>(page);
+        StageGlyph(s);
+    };
+    const bool cursorShown = cursorPos_ != kNoCursor && cursorPos_ <= len;
+    bool cursorDrawn = false;
+    const FontGlyph* bar = cursorShown ? font->GetGlyph(u'|') : nullptr;
+    auto stageCursor = [&](float x, float y) {
+        if (bar != nullptr && !cursorDrawn) stage(*bar, u'|', x - bar->advance * 0.5f - 0.5f, y, xScale_, yScale_);
+        cursorDrawn = true;
+    };
+    for (int k = 0; k < shown; ++k) {
+        const LineRecord& line = ring[(first + k) % ringSize];
+        const int lineX = horizontal == 1 ? boxWidth_ - line.width : horizontal == 2 ? (boxWidth_ - line.width) / 2 : 0;
+        const float y = static_cast<float>(top + k * lh);
+        int pen = lineX;
+        for (int j = line.start; j < line.end; ++j) {
+            if (cursorShown && j == cursorPos_) stageCursor(static_cast<float>(pen), y);
+            const char16_t c = t[j];
+            if (c == u'\t') {
+                pen = tabWidth > 0 ? lineX + ((pen - lineX) / tabWidth + 1) * tabWidth : pen + spaceWidth + spacing_;
+                continue;
+            }
+            const FontGlyph* g = scratch.glyphs[j];
+            if (g == nullptr) continue;
+            const int height = g->bottom - g->top;
+            float s = height > 0 ? 1.2f * static_cast<float>(lh) / static_cast<float>(height) : 1.0f;
+            if (s > 1.0f) s = 1.0f;
+            if (!(s > 0.0f)) s = 0.0f;
+            const float sx = s * xScale_, sy = s * yScale_;
+            const int gw = RoundInt(g->advance * sx);
+            if (scratch.ink[j] != 0) {
+                if (GetTextClip() == 0 && boxWidth_ != 0 && pen + gw > boxWidth_) break;
+                stage(*g, c, static_cast<float>(pen), y, sx, sy);
+            }
+            pen += gw + spacing_;
+        }
+    }
+    if (cursorShown && cursorPos_ == len && shown > 0) {
+        const LineRecord& last = ring[(first + shown - 1) % ringSize];
+        stageCursor(static_cast<float>(last.width), static_cast<float>(top + (shown - 1) * lh));
+    }
+    BuildGlyphs();
+    return shown > 0 ? ring[shown - 1].end : 0;
+}

@@ -1,4 +1,0 @@
-// Stand-in for the level-scoped hooks of player control until that subsystem is built: each hook does nothing.
-#include "Source/control/ControlLevelServices.h"
-
-void CreateSpecialFont() {}
