@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "WeaponTestFixture.h"
-#include "../collision/CollisionWorldHelpers.h"
-#include "../world/TerrainFixture.h"
-#include "../objects/TestControllable.h"
+#include "Source/collision/CollisionWorldHelpers.h"
+#include "Source/world/TerrainFixture.h"
+#include "Source/objects/TestControllable.h"
 #include "Graphics/scene/WaterData.h"
 #include "Source/collision/ChunkCluster.h"
 #include "Source/collision/ChunkClusterManager.h"

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "../objects/ObjectTestFixture.h"
+#include "Source/objects/ObjectTestFixture.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "Source/weapons/OrdnanceKindClasses.h"
