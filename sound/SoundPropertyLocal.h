@@ -3,6 +3,7 @@
 // a record's property container and over a cursor's "DATA" records.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "base/ChunkTag.h"
@@ -26,7 +27,14 @@ struct SoundProperty {
                       ConfigurationName(context), key, count, n);
         return false;
     }
-    float F() const { return chunk->ReadFloat(); }
+    // A value that is not finite (NaN, infinity) reads as 0, with a line.
+    float F() const {
+        const float v = chunk->ReadFloat();
+        if (std::isfinite(v)) return v;
+        SoundDataLine("Snd::EngineBase::LoadConfiguration : %s: property 0x%08x has a value that is not finite: read as 0\n",
+                      ConfigurationName(context), key);
+        return 0.0f;
+    }
     uint32_t U() const { return chunk->ReadU32(); }
 };
 

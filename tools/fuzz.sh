@@ -5,10 +5,14 @@
 #   tools/fuzz.sh localize 600
 #
 # Configures a clang-14 build with -DSK_FUZZ=ON in build/fuzz, builds
-# fuzz_<name> and fuzzes from tests/fuzz/corpus/<name>/. New interesting
-# inputs collect in build/fuzz/corpus-<name>/ (not committed); every crash,
-# leak, timeout or out-of-memory input is copied into
-# tests/fuzz/corpus/<name>/ so the corpus replay test keeps it fixed.
+# fuzz_<name> and fuzzes from tests/fuzz/corpus/<name>/ for the whole stated
+# time: the inputs run in a child process (-fork=1) and a finding does not
+# end the campaign. New interesting inputs collect in build/fuzz/corpus-<name>/
+# (not committed); every crash, leak, timeout or out-of-memory input stays in
+# build/fuzz/artifacts-<name>/ and is copied into tests/fuzz/corpus/<name>/,
+# so the corpus replay test keeps it fixed. The last lines of the output give
+# the coverage (cov, ft) and the number of runs; the log is
+# build/fuzz/fuzz-<name>.log.
 set -eu
 
 if [ $# -lt 1 ]; then
@@ -34,16 +38,24 @@ cmake -S "$root" -B "$build" -G Ninja \
 ninja -C "$build" -j8 "fuzz_$name"
 
 mkdir -p "$corpus" "$work" "$artifacts"
+log=$build/fuzz-$name.log
+stamp=$build/fuzz-$name.started
+touch "$stamp"
 status=0
-"$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$artifacts/" "$work" "$corpus" || status=$?
+# The child's findings are written into the artifact folder; the parent goes on.
+"$build/tests/fuzz/fuzz_$name" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$artifacts/" "$work" "$corpus" >"$log" 2>&1 || status=$?
+grep -E '^#[0-9]+: cov: ' "$log" | tail -n 1
+grep -E '^INFO: exiting|^INFO: fuzzed for' "$log" | tail -n 1
 
+# Findings of this campaign (earlier ones stay in the folder as well).
 found=0
-for f in "$artifacts"/crash-* "$artifacts"/leak-* "$artifacts"/timeout-* "$artifacts"/oom-*; do
-    [ -f "$f" ] || continue
-    cp "$f" "$corpus/"
-    echo "kept $(basename "$f") in tests/fuzz/corpus/$name/"
-    rm -f "$f"
+for f in $(find "$artifacts" -type f -newer "$stamp" \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | sort); do
+    if [ ! -f "$corpus/$(basename "$f")" ]; then
+        cp "$f" "$corpus/"
+        echo "kept $(basename "$f") in tests/fuzz/corpus/$name/"
+    fi
     found=$((found + 1))
 done
 if [ "$found" -gt 0 ]; then

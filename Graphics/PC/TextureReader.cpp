@@ -148,6 +148,11 @@ void ReadFormat(FileChunk& fmt, Loaded& t) {
             if ((maxW != 0 && static_cast<uint32_t>(w) > maxW) || (maxH != 0 && static_cast<uint32_t>(h) > maxH))
                 return Report(t, "a size above the device's limit");
             fileLevels = static_cast<uint32_t>(m);
+            // A second FMT_ of the chosen format replaces the first: its texture goes.
+            if (t.record.texture != nullptr) {
+                t.record.texture->Release();
+                t.record.texture = nullptr;
+            }
             dropped = DroppedTextureLevels(w, h, d, format, fileLevels, bias, GetVideoSettings().textureDetail);
             RedTexture& r = t.record;
             r.width = D3DLevelExtent(static_cast<uint32_t>(w), dropped);

@@ -15,6 +15,13 @@ LONG ClampedSide(int32_t requested, LONG fallback, LONG display) {
 
 }  // namespace
 
+void ClampClientSize(int32_t* width, int32_t* height, bool toDesktop) {
+    RECT desktop = {};
+    if (toDesktop) GetClientRect(GetDesktopWindow(), &desktop);
+    *width = ClampedSide(*width, 800, desktop.right - desktop.left);
+    *height = ClampedSide(*height, 600, desktop.bottom - desktop.top);
+}
+
 WindowPlacement CentredWindowPlacement(DWORD style, int32_t clientWidth, int32_t clientHeight) {
     RECT desktop = {};
     GetClientRect(GetDesktopWindow(), &desktop);
@@ -24,8 +31,8 @@ WindowPlacement CentredWindowPlacement(DWORD style, int32_t clientWidth, int32_t
     WindowPlacement p;
     p.width = rect.right - rect.left;
     p.height = rect.bottom - rect.top;
-    // Integer division rounds toward zero.
-    p.left = (desktop.left + desktop.right - p.width) / 2;
-    p.top = (desktop.top + desktop.bottom - p.height) / 2;
+    // Integer division rounds toward zero; 64 bits, as a desktop may lie anywhere.
+    p.left = static_cast<int>((int64_t{desktop.left} + desktop.right - p.width) / 2);
+    p.top = static_cast<int>((int64_t{desktop.top} + desktop.bottom - p.height) / 2);
     return p;
 }

@@ -14,6 +14,7 @@
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/StateManager_DX.h"
 #include "Graphics/PC/StatisticsRegistry.h"
+#include "Graphics/PC/WindowPlacement.h"
 #include "Graphics/PC/pcRedIndexBuffer.h"
 #include "Graphics/PC/pcRedVertexBuffer.h"
 #include "Graphics/PC/pcRedVertexFormat.h"
@@ -206,14 +207,10 @@ void PlaceWindow(bool minimised) {
     if (window == nullptr) return;
     const bool windowed = s_state.present.Windowed != FALSE;
     const DWORD style = windowed ? (WS_CAPTION | WS_THICKFRAME) : (WS_POPUP | WS_VISIBLE);
-    RECT r{0, 0, static_cast<LONG>(s_state.present.BackBufferWidth), static_cast<LONG>(s_state.present.BackBufferHeight)};
-    AdjustWindowRect(&r, style, FALSE);
-    const int outerW = r.right - r.left, outerH = r.bottom - r.top;
-    RECT desktop{0, 0, 800, 600};
-    GetClientRect(GetDesktopWindow(), &desktop);
-    const int x = (desktop.left + desktop.right - outerW) / 2;
-    const int y = (desktop.top + desktop.bottom - outerH) / 2;
-    SetWindowPos(window, nullptr, x, y, outerW, outerH, windowed || minimised ? SWP_NOZORDER : SWP_NOMOVE);
+    // The back buffer holds the clamped size (pcSetDisplayMode): the centred placement gives the same rectangle.
+    const WindowPlacement p = CentredWindowPlacement(style, static_cast<int32_t>(s_state.present.BackBufferWidth),
+                                                     static_cast<int32_t>(s_state.present.BackBufferHeight));
+    SetWindowPos(window, nullptr, p.left, p.top, p.width, p.height, windowed || minimised ? SWP_NOZORDER : SWP_NOMOVE);
 }
 
 bool WindowMinimised() {
@@ -270,6 +267,8 @@ void CreateRenderDevice(const RenderDeviceOptions& options) {
 
 void pcSetDisplayMode(int width, int height, bool windowed, bool vsync, int multiSampleType, int multiSampleQuality) {
     D3DPRESENT_PARAMETERS& pp = s_state.present;
+    // The start-up clamp: 1 .. the desktop and 16,384 a side.
+    ClampClientSize(&width, &height, !s_state.options.headless);
     pp.BackBufferWidth = static_cast<UINT>(width);
     pp.BackBufferHeight = static_cast<UINT>(height);
     pp.Windowed = windowed ? TRUE : FALSE;

@@ -1,5 +1,7 @@
 #include "Source/control/RedLogitechLCD.h"
 
+#include "base/Log.h"
+
 #include <cstring>
 #include <vector>
 
@@ -30,7 +32,15 @@ void RedLogitechLCD::Init(int index) {
     connect_.isPersistent = FALSE;
     connect_.isAutostartable = TRUE;
     connect_.connection = LGLCD_INVALID_CONNECTION;
-    if (connected_ && lgLcdConnectA(&connect_) != ERROR_SUCCESS) connected_ = 0;
+    if (!connected_) return;
+    const DWORD connect = lgLcdConnectA(&connect_);
+    if (connect == ERROR_SUCCESS) return;
+    connected_ = 0;
+    // No daemon is the usual case; one that answers wrongly is worth a line.
+    if (connect == ERROR_TIMEOUT)
+        SK_LOG(LOG_WARNING, "keyboard LCD: the daemon did not answer within a second, running without the LCD");
+    else if (connect == ERROR_INVALID_DATA)
+        SK_LOG(LOG_WARNING, "keyboard LCD: the daemon sent no hello, running without the LCD");
 }
 
 void RedLogitechLCD::Open() {

@@ -1,5 +1,6 @@
 #include "Source/core/CommandLine.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,6 +80,30 @@ int32_t NearestSoundRate(int32_t value) {
     return best;
 }
 
+// A whole-number option value as atoi reads it (leading blanks, a sign,
+// digits; 0 for none), held to int32's range instead of overflowing;
+// `found` says whether there were digits.
+int32_t IntegerValue(const char* text, bool* found = nullptr) {
+    char* end = nullptr;
+    const long long v = std::strtoll(text, &end, 10);
+    if (found != nullptr) *found = end != text;
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+// A number option value; false (out untouched) when there is none or it is
+// not a finite float.
+bool FloatValue(const char* text, float& out) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text) return false;
+    const float f = static_cast<float>(v);
+    if (!std::isfinite(f)) return false;
+    out = f;
+    return true;
+}
+
 bool IsJoinOption(uint32_t hash) {
     for (uint32_t h : kJoinOptions)
         if (h == hash) return true;
@@ -86,6 +111,32 @@ bool IsJoinOption(uint32_t hash) {
 }
 
 }  // namespace
+
+bool CommandLineJoin(int count, const char* const* args, std::string& line, std::string& problem) {
+    line.clear();
+    problem.clear();
+    for (int i = 0; i < count; ++i) {
+        const std::string arg = args[i] != nullptr ? args[i] : "";
+        if (arg.empty()) continue;
+        const bool quoted = arg.find_first_of(" \t,") != std::string::npos;
+        const char* why = nullptr;
+        if (arg.find('"') != std::string::npos)
+            why = "a double quote cannot pass the command line";
+        else if (quoted && arg.back() == '\\')
+            why = "an argument with blanks or commas cannot end in '\\'";
+        if (why != nullptr) {
+            problem = "argument " + std::to_string(i + 1) + " ('" + arg.substr(0, 64) + "') refused: " + why;
+            line.clear();
+            return false;
+        }
+        if (!line.empty()) line += ' ';
+        if (quoted)
+            line += '"' + arg + '"';
+        else
+            line += arg;
+    }
+    return true;
+}
 
 int CommandLineTokenize(const char* commandLine) {
     if (commandLine == nullptr) commandLine = "";
@@ -168,17 +219,19 @@ void CommandLineApply(int count, const char* const* args) {
                 break;
             case 0x0652936Bu: {  // sound buffer length
                 float ms = 100.0f;
-                if (std::sscanf(next(), "%f", &ms) == 1) o.soundBufferMs = ms < 20.0f ? 20.0f : ms;
+                if (FloatValue(next(), ms)) o.soundBufferMs = ms < 20.0f ? 20.0f : ms;
                 break;
             }
             case 0xD0BD1109u: {  // sound sample rate
-                int rate = 0;
-                if (std::sscanf(next(), "%d", &rate) == 1) o.soundSampleRate = NearestSoundRate(rate);
+                bool found = false;
+                const int32_t rate = IntegerValue(next(), &found);
+                if (found) o.soundSampleRate = NearestSoundRate(rate);
                 break;
             }
             case 0x8CEAC9BDu: {  // sound voice count
-                int voices = 32;
-                if (std::sscanf(next(), "%d", &voices) == 1) o.soundVoices = voices < 8 ? 8 : (voices > 32 ? 32 : voices);
+                bool found = false;
+                const int32_t voices = IntegerValue(next(), &found);
+                if (found) o.soundVoices = voices < 8 ? 8 : (voices > 32 ? 32 : voices);
                 break;
             }
             case 0xBC494AFFu:  // "nowait"
@@ -188,11 +241,13 @@ void CommandLineApply(int count, const char* const* args) {
                 o.forbidShaders = true;
                 break;
             case 0x7AC8BB2Bu:  // "fixedrate"
-                o.fixedFrameRate = static_cast<float>(std::atof(next()));
+                // Not a finite number: 0, the measured rate.
+                o.fixedFrameRate = 0.0f;
+                FloatValue(next(), o.fixedFrameRate);
                 break;
             case 0x1D215C8Fu: {  // "resolution"
-                o.windowWidth = std::atoi(next());
-                o.windowHeight = std::atoi(next());
+                o.windowWidth = IntegerValue(next());
+                o.windowHeight = IntegerValue(next());
                 break;
             }
             case 0x8463E1A0u:
@@ -237,9 +292,9 @@ void CommandLineApply(int count, const char* const* args) {
         if (o.autoNet) {
             int first = 0;
             int second = 0;
-            if (i + 1 < count && args[i + 1] != nullptr && std::atoi(args[i + 1]) != 0) {
-                first = std::atoi(next());
-                second = std::atoi(next());
+            if (i + 1 < count && args[i + 1] != nullptr && IntegerValue(args[i + 1]) != 0) {
+                first = IntegerValue(next());
+                second = IntegerValue(next());
             }
             AddRotationEntry(arg, first, second);
         } else {

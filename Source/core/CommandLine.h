@@ -15,9 +15,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int kCommandLineMaxEntries = 256;     // entry 0 + 255 arguments
 constexpr int kCommandLineBufferSize = 2048;
+
+// Joins the process's arguments into the one command line that splitting
+// gives back unchanged: an argument with a blank, tab or comma is double-quoted,
+// empty ones are left out. An argument the line cannot carry (one with a
+// double quote, or a quoted one ending in '\', which would escape its
+// closing quote) is refused: false, with `problem` naming it.
+bool CommandLineJoin(int count, const char* const* args, std::string& line, std::string& problem);
 
 // Splits into the module's table; yields the entry count (entry 0 included).
 int CommandLineTokenize(const char* commandLine);

@@ -2,10 +2,17 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <cstdio>
+
 #include "Source/script/LuaNumbers.h"
 #include "Source/script/LuaRuntime.h"
 
 namespace {
+
+constexpr int kCallNameCapacity = 128;
+// What the pending call calls, for its failure warning: "ScriptPostLoad",
+// "t.m", "t:m"; empty for a call by reference (named from the function).
+char s_callName[kCallNameCapacity] = {};
 
 struct BeginContext {
     const char* table;
@@ -45,7 +52,26 @@ bool Begin(BeginContext context) {
     const int base = lua_gettop(L) + 1;
     if (!LuaRunUnpanicked(&PushCallee, &context) || !context.found) return false;
     GetLuaRuntime().callBase = base;
+    if (context.table == nullptr)
+        std::snprintf(s_callName, sizeof s_callName, "%s", context.name != nullptr ? context.name : "");
+    else
+        std::snprintf(s_callName, sizeof s_callName, "%s%c%s", context.table, context.self ? ':' : '.',
+                      context.name);
     return true;
+}
+
+// The callee at `base` as the failure warning names it.
+void NameCallee(lua_State* L, int base, char* out, size_t size) {
+    if (s_callName[0] != 0) {
+        std::snprintf(out, size, "%s", s_callName);
+        return;
+    }
+    lua_Debug ar{};
+    lua_pushvalue(L, base);
+    if (lua_getinfo(L, ">S", &ar) != 0 && ar.what != nullptr && ar.what[0] != 'C')
+        std::snprintf(out, size, "a handler defined at %s:%d", ar.short_src, ar.linedefined);
+    else
+        std::snprintf(out, size, "a handler");
 }
 
 }  // namespace
@@ -63,6 +89,7 @@ bool BeginLuaCallByRef(int reference) {
         return false;
     }
     GetLuaRuntime().callBase = base;
+    s_callName[0] = 0;
     return true;
 }
 
@@ -80,9 +107,14 @@ int EndLuaCall() {
     const int base = runtime.callBase;
     runtime.callBase = 0;
     if (L == nullptr || base <= 0 || base > lua_gettop(L)) return LUA_ERRRUN;
+    // Named before the call: a callback the call makes may begin calls of its own.
+    char callee[kCallNameCapacity + 64];
+    NameCallee(L, base, callee, sizeof callee);
     const int status = lua_pcall(L, lua_gettop(L) - base, 0, 0);
     if (status != 0) {
-        LogLuaError(L, "script call failed");
+        char where[sizeof callee + 32];
+        std::snprintf(where, sizeof where, "script call of %s failed", callee);
+        LogLuaError(L, where);
         lua_pop(L, 1);
     }
     return status;

@@ -52,15 +52,36 @@ void ReadHeights(FileChunk& chunk, TerrainHeightField& t) {
     }
 }
 
+// A block whose shift would carry its samples past the 16-bit height range
+// is refused: it reads with shift 0 and base 0 (its bytes as they are), the
+// rest stand.
 void ReadBlocks(FileChunk& chunk, TerrainHeightField& t) {
     const uint32_t count = static_cast<uint32_t>(t.GetBlocksPerSide() * t.GetBlocksPerSide());
     TerrainHeightField::Block* blocks = t.Blocks();
+    uint32_t refused = 0;
+    int worst = 0;
     for (uint32_t k = 0; k < count && chunk.Remaining() >= 4; ++k) {
-        blocks[k].shift = chunk.ReadU8();
-        blocks[k].cutQuarters = chunk.ReadU8();
-        blocks[k].base = static_cast<int16_t>(chunk.ReadU16());
+        const int shift = chunk.ReadU8();
+        const uint8_t cutQuarters = chunk.ReadU8();
+        const int16_t base = static_cast<int16_t>(chunk.ReadU16());
         // The second block table's pair: not used by the queries.
         chunk.Skip(chunk.Remaining() < 4 ? chunk.Remaining() : 4);
+        blocks[k].cutQuarters = cutQuarters;
+        if (shift > TerrainHeightField::kMaxBlockShift) {
+            blocks[k].shift = 0;
+            blocks[k].base = 0;
+            ++refused;
+            worst = shift > worst ? shift : worst;
+            continue;
+        }
+        blocks[k].shift = static_cast<uint8_t>(shift);
+        blocks[k].base = base;
+    }
+    if (refused > 0) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%u block(s) refused (shift up to %d, at most %d); they read with shift 0 and base 0",
+                      refused, worst, TerrainHeightField::kMaxBlockShift);
+        Warn(chunk, text);
     }
 }
 
@@ -150,7 +171,12 @@ void ReadCuts(FileChunk& cuts, TerrainHeightField& t) {
     }
 }
 
-bool ReadInfo(FileChunk& info, TerrainHeightField& t) {
+// The fewest bytes HGT8 can pack n x n heights into: runs of 128 in two bytes.
+uint64_t LeastHeightBytes(int n) { return 2 * ((static_cast<uint64_t>(n) * static_cast<uint64_t>(n) + 127) / 128); }
+
+// `chunkBytes`: the size of the whole terrain chunk, which must be able to
+// hold the grid's heights before the grid's tables are made.
+bool ReadInfo(FileChunk& info, TerrainHeightField& t, uint32_t chunkBytes) {
     if (info.Remaining() < 28) {
         Warn(info, "INFO is too short; the level has no terrain");
         return false;
@@ -166,8 +192,14 @@ bool ReadInfo(FileChunk& info, TerrainHeightField& t) {
     info.ReadU16();   // not used
     const int decals = static_cast<int16_t>(info.ReadU16());
     const char* problem = nullptr;
-    if (!t.Setup(cell, scale, minH, maxH, n, p, b, texCount, decals, &problem)) {
-        char text[160];
+    char grid[96];
+    if (n > 0 && LeastHeightBytes(n) > chunkBytes) {
+        std::snprintf(grid, sizeof grid, "a %d x %d grid needs %llu bytes of heights, the chunk holds %u", n, n,
+                      static_cast<unsigned long long>(LeastHeightBytes(n)), chunkBytes);
+        problem = grid;
+    }
+    if (problem != nullptr || !t.Setup(cell, scale, minH, maxH, n, p, b, texCount, decals, &problem)) {
+        char text[192];
         std::snprintf(text, sizeof text, "INFO refused (%s); the level has no terrain", problem);
         Warn(info, text);
         return false;
@@ -186,7 +218,7 @@ bool ReadTerrainChunk(FileChunk& chunk) {
         if (tag == ChunkTag("INFO")) {
             if (infoSeen) continue;   // only the first counts
             infoSeen = true;
-            if (!ReadInfo(child, t)) return false;
+            if (!ReadInfo(child, t, chunk.Size())) return false;
             continue;
         }
         if (tag == ChunkTag("PCHS")) {

@@ -49,7 +49,10 @@ bool TerrainHeightField::Setup(float cellSize, float heightScale, float minHeigh
         why = "patch edge must be a power of two no larger than the grid size";
     else if (!(cellSize > 0.0f) || !std::isfinite(cellSize))
         why = "cell size must be above 0";
-    else if (!std::isfinite(heightScale) || !std::isfinite(minHeight) || !std::isfinite(maxHeight))
+    else if (!std::isfinite(1.0f / cellSize) || !std::isfinite(static_cast<float>(gridSize) * cellSize))
+        why = "cell size must have a finite inverse and a finite grid extent";
+    else if (!std::isfinite(heightScale) || !std::isfinite(minHeight) || !std::isfinite(maxHeight) ||
+             !std::isfinite(heightScale * static_cast<float>(kMaxSampleSpan)))
         why = "scales must be finite";
     if (why != nullptr) {
         if (problem != nullptr) *problem = why;

@@ -30,6 +30,9 @@ public:
     };
 
     static constexpr int kMaxTextures = 16;
+    // A block's samples (byte << shift) + base stay within the 16-bit height range.
+    static constexpr int kMaxBlockShift = 8;
+    static constexpr int kMaxSampleSpan = (255 << kMaxBlockShift) + 32768;
     static constexpr uint32_t kTreeGridCutCount = 10;   // more cuts than this go into the collision grid
     static constexpr float kNoTerrainHeight = -1000.0f;
     static constexpr float kCutHeight = -300.0f;

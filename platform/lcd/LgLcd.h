@@ -5,8 +5,10 @@
 //   lgLcdOpen(&open); lgLcdUpdateBitmap(open.device, &bitmap.hdr, LGLCD_PRIORITY_NORMAL);
 //
 // Connecting opens a pixel-buffer screen at the daemon on localhost port
-// 15550 (no daemon: connecting
-// fails and nothing is ever sent); the caller's SIGSEGV action is kept.
+// 15550 (SK_LCD_DAEMON_PORT names another) within one second: no daemon
+// fails at once (ERROR_FILE_NOT_FOUND), a silent one after the second
+// (ERROR_TIMEOUT), one that closes or sends no hello at once
+// (ERROR_INVALID_DATA); then nothing is ever sent. Signal actions are kept.
 // Bitmaps (pixels above 128 lit) and soft-button reads go through a worker
 // thread: an update queues the newest bitmap only (sync flags do not wait),
 // the soft buttons are asked at most 10 times a second and read from the
@@ -34,6 +36,8 @@ constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
 constexpr DWORD ERROR_SERVICE_NOT_ACTIVE = 1062;
 constexpr DWORD ERROR_ALREADY_INITIALIZED = 1247;
 constexpr DWORD ERROR_DEVICE_NOT_CONNECTED = 1167;
+constexpr DWORD ERROR_INVALID_DATA = 13;
+constexpr DWORD ERROR_TIMEOUT = 1460;
 
 struct lgLcdBitmapHeader {
     DWORD Format;

@@ -6,13 +6,18 @@
 
 #include <g15daemon_client.h>
 
+#include <arpa/inet.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -23,6 +28,10 @@ constexpr int kConnection = 1;
 constexpr int kDevice = 1;
 constexpr auto kButtonQueryPeriod = std::chrono::milliseconds(100);
 constexpr int kSocketTimeoutMs = 200;
+constexpr int kDefaultDaemonPort = 15550;
+constexpr auto kConnectDeadline = std::chrono::milliseconds(1000);
+constexpr char kDaemonHello[] = "G15 daemon HELLO";
+constexpr int kDaemonHelloBytes = sizeof kDaemonHello - 1;
 // Daemon key bits of the soft buttons L2-L5 (L1 cycles the daemon's screens).
 constexpr unsigned long kSoftKeyBits[4] = {1ul << 23, 1ul << 24, 1ul << 25, 1ul << 26};
 
@@ -82,6 +91,73 @@ void WorkerLoop() {
     }
 }
 
+int DaemonPort() {
+    const char* text = std::getenv("SK_LCD_DAEMON_PORT");
+    if (text == nullptr || *text == '\0') return kDefaultDaemonPort;
+    char* end = nullptr;
+    const long port = std::strtol(text, &end, 10);
+    return *end == '\0' && port > 0 && port <= 65535 ? static_cast<int>(port) : kDefaultDaemonPort;
+}
+
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Waits for `events` on `sock` until the deadline; false on a timeout or an error.
+bool WaitFor(int sock, short events, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        pollfd p{sock, events, 0};
+        const int r = poll(&p, 1, MillisecondsLeft(deadline));
+        if (r > 0) return true;
+        if (r == 0 || errno != EINTR) return false;
+    }
+}
+
+// Connects to the daemon on loopback and opens a pixel-buffer screen, all
+// within the deadline: a daemon that is silent, talks garbage or closes
+// costs at most the deadline and leaves no socket open. The client library's
+// own connect waits for the hello without a deadline, on its fixed port.
+DWORD ConnectDaemon(int port, std::chrono::milliseconds limit, int* out) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const int sock = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (sock < 0) return ERROR_FILE_NOT_FOUND;
+    auto fail = [sock](DWORD error) {
+        close(sock);
+        return error;
+    };
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        if (errno != EINPROGRESS) return fail(ERROR_FILE_NOT_FOUND);
+        if (!WaitFor(sock, POLLOUT, deadline)) return fail(ERROR_TIMEOUT);
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (getsockopt(sock, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+            return fail(ERROR_FILE_NOT_FOUND);
+    }
+    char hello[kDaemonHelloBytes];
+    int got = 0;
+    while (got < kDaemonHelloBytes) {
+        if (!WaitFor(sock, POLLIN, deadline)) return fail(ERROR_TIMEOUT);
+        const ssize_t n = recv(sock, hello + got, static_cast<size_t>(kDaemonHelloBytes - got), 0);
+        if (n == 0) return fail(ERROR_INVALID_DATA);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+            return fail(ERROR_INVALID_DATA);
+        }
+        got += static_cast<int>(n);
+    }
+    if (std::memcmp(hello, kDaemonHello, kDaemonHelloBytes) != 0) return fail(ERROR_INVALID_DATA);
+    if (!WaitFor(sock, POLLOUT, deadline) || send(sock, "GBUF", 4, MSG_NOSIGNAL) != 4) return fail(ERROR_TIMEOUT);
+    const int flags = fcntl(sock, F_GETFL);
+    if (flags < 0 || fcntl(sock, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail(ERROR_INVALID_DATA);
+    *out = sock;
+    return ERROR_SUCCESS;
+}
+
 void StopWorker() {
     LcdLink& link = Link();
     {
@@ -115,12 +191,9 @@ DWORD lgLcdConnectA(lgLcdConnectContextA* context) {
     context->connection = LGLCD_INVALID_CONNECTION;
     if (!link.initialised) return ERROR_SERVICE_NOT_ACTIVE;
     if (link.socket >= 0) return ERROR_ALREADY_EXISTS;
-    // The client library installs a SIGSEGV handler of its own: keep ours.
-    struct sigaction ours {};
-    sigaction(SIGSEGV, nullptr, &ours);
-    const int sock = new_g15_screen(G15_PIXELBUF);
-    sigaction(SIGSEGV, &ours, nullptr);
-    if (sock < 0) return ERROR_FILE_NOT_FOUND;
+    int sock = -1;
+    const DWORD connected = ConnectDaemon(DaemonPort(), kConnectDeadline, &sock);
+    if (connected != ERROR_SUCCESS) return connected;
     timeval timeout{0, kSocketTimeoutMs * 1000};
     setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);

@@ -7,9 +7,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace win32 {
 namespace {
@@ -278,10 +280,15 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
     if (!rect) return FALSE;
     RECT in;
     FrameInsets(style, exStyle, menu != 0, &in);
-    rect->left -= in.left;
-    rect->top -= in.top;
-    rect->right += in.right;
-    rect->bottom += in.bottom;
+    // In 64 bits, held to LONG's range: any rectangle a caller passes grows without overflow.
+    auto grown = [](LONG side, LONG by) {
+        const int64_t v = static_cast<int64_t>(side) + by;
+        return static_cast<LONG>(std::clamp<int64_t>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+    };
+    rect->left = grown(rect->left, -in.left);
+    rect->top = grown(rect->top, -in.top);
+    rect->right = grown(rect->right, in.right);
+    rect->bottom = grown(rect->bottom, in.bottom);
     return TRUE;
 }
 

@@ -1,6 +1,8 @@
 // "snd_" configuration records and sound banks from chunk-writer fixtures.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "SoundChunkWriter.h"
 #include "SoundTestSupport.h"
 #include "base/CapturedLog.h"
@@ -63,7 +65,7 @@ TEST_F(ConfigurationTest, ModesWeightsAndRandomStart) {
     const struct {
         float value;
         int mode;
-    } modes[] = {{-2.0f, 1}, {0.9f, 1}, {1.5f, 2}, {3.0f, 4}, {7.0f, 4}};
+    } modes[] = {{-2.0f, 1}, {0.9f, 1}, {1.5f, 2}, {3.0f, 4}, {7.0f, 4}, {NAN, 1}, {INFINITY, 1}};
     SoundChunkWriter w;
     w.Begin("snd_");
     uint32_t name = 0x100;

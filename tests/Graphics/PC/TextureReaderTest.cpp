@@ -172,6 +172,17 @@ TEST_F(TextureReaderTest, BadSizesNamesAndFacesAreSkipped) {
     EXPECT_TRUE(log.Contains("FACE past the last face"));
 }
 
+TEST_F(TextureReaderTest, ASecondFormatOfTheChosenKindReplacesTheFirst) {
+    const size_t live = d3d_->LiveObjects();
+    RedTexture* t = Load(TextureChunk("twice", {D3DFMT_A8R8G8B8},
+                                      {{D3DFMT_A8R8G8B8, 8, 8, 1, 1}, {D3DFMT_A8R8G8B8, 16, 16, 1, 1}}));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->width, 16u);
+    EXPECT_EQ(d3d_->LiveObjects(), live + 1) << "the first format's texture was released";
+    DeleteTexture(HashName("twice"));
+    EXPECT_EQ(d3d_->LiveObjects(), live);
+}
+
 TEST_F(TextureReaderTest, LocalisedNamesOfTheLanguageAreRegisteredOthersNot) {
     const Format f{D3DFMT_L8, 4, 4, 1, 1};
     RedTexture* title = Load(TextureChunk("_LOCALIZE_english_title", {D3DFMT_L8}, {f}));

@@ -82,6 +82,43 @@ TEST(CommandLineSplit, ACutLineIsReportedOnce) {
     }
 }
 
+// The entry's join: what splitting gives back is what the process was given,
+// or the argument that cannot pass is refused by number.
+TEST(CommandLineJoin, ArgumentsComeBackUnchangedOrAreRefused) {
+    struct Case {
+        Args argv;
+        const char* refused;   // null: joined
+    };
+    const Case cases[] = {
+        {{"+win", "+resolution", "1024", "768", "tst1"}, nullptr},
+        {{"+gamename", "My server, east", "tst1"}, nullptr},
+        {{"+gamename", "a,b", "tst1"}, nullptr},
+        {{"MISSION\\x", "back\\slash"}, nullptr},
+        {{"", "tst1", ""}, nullptr},
+        {{"tab\there"}, nullptr},
+        {{"tst1", "x \"y"}, "argument 2 ('x \"y') refused: a double quote cannot pass the command line"},
+        {{"\"quoted\""}, "argument 1 ('\"quoted\"') refused"},
+        {{"ends in\\"}, "argument 1 ('ends in\\') refused: an argument with blanks or commas cannot end in '\\'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argv.empty() ? "" : c.argv.back());
+        std::vector<const char*> argv;
+        for (const std::string& a : c.argv) argv.push_back(a.c_str());
+        std::string line, problem;
+        const bool joined = CommandLineJoin(static_cast<int>(argv.size()), argv.data(), line, problem);
+        EXPECT_EQ(joined, c.refused == nullptr) << problem;
+        if (!joined) {
+            EXPECT_EQ(problem.rfind(c.refused, 0), 0u) << problem;
+            EXPECT_TRUE(line.empty());
+            continue;
+        }
+        Args expected;
+        for (const std::string& a : c.argv)
+            if (!a.empty()) expected.push_back(a);
+        EXPECT_EQ(Split(line.c_str()), expected) << line;
+    }
+}
+
 class CommandLineApplyTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -113,6 +150,18 @@ TEST_F(CommandLineApplyTest, OptionsWithArguments) {
     EXPECT_TRUE(g_startupOptions.noPresentPause);
     EXPECT_STREQ(GetMissionName(), "mymission");
     EXPECT_TRUE(g_startupOptions.missionFromCommandLine);
+}
+
+TEST_F(CommandLineApplyTest, NumbersBeyondInt32AreHeldAndRatesThatAreNotFiniteReadAsMeasured) {
+    CommandLineSplit("+resolution 99999999999 -99999999999");
+    EXPECT_EQ(g_startupOptions.windowWidth, INT32_MAX);
+    EXPECT_EQ(g_startupOptions.windowHeight, INT32_MIN);
+    for (const char* rate : {"nan", "inf", "-inf", "1e40"}) {
+        SCOPED_TRACE(rate);
+        g_startupOptions = StartupOptions{};
+        CommandLineSplit((std::string("+fixedrate ") + rate).c_str());
+        EXPECT_EQ(g_startupOptions.fixedFrameRate, 0.0f);
+    }
 }
 
 TEST_F(CommandLineApplyTest, ArgumentsPastTheEndReadAsZero) {

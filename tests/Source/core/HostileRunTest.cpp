@@ -16,6 +16,7 @@
 #include "base/ChunkWriter.h"
 #include "tests/Source/core/GameProcess.h"
 #include "tests/Source/script/LuaBytecode.h"
+#include "tests/support/FakeLcdDaemon.h"
 
 namespace {
 
@@ -198,6 +199,33 @@ TEST_F(HostileRunTest, ASlowFixedRateStillClosesAtOnce) {
     std::this_thread::sleep_for(300ms);
     game.Signal(SIGTERM);
     EXPECT_EQ(game.WaitExit(kClose), 0) << game.Stderr();
+}
+
+// Any local user can listen on the LCD daemon's port: the start-up waits on it
+// for at most its connect deadline, and the run closes as usual.
+TEST_F(HostileRunTest, LcdDaemonThatFailsItsHelloHoldsNeitherTheStartNorTheClose) {
+    WriteMission("function ScriptPostLoad() print('post load') end\n");
+    struct Case {
+        const char* what;
+        FakeLcdDaemon::Mode mode;
+        const char* warning;
+    } const cases[] = {
+        {"silent", FakeLcdDaemon::Mode::kSilent, "did not answer within a second"},
+        {"garbage", FakeLcdDaemon::Mode::kGarbage, "sent no hello"},
+        {"closes", FakeLcdDaemon::Mode::kClose, "sent no hello"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeLcdDaemon daemon(c.mode);
+        ASSERT_TRUE(daemon.Listening());
+        GameProcess game(kMission, dir_, {"SK_LOG_LEVEL=1", daemon.PortSetting()});
+        ASSERT_TRUE(game.WaitFor("post load", kStart)) << game.Stderr();
+        EXPECT_EQ(daemon.Accepted(), 1);
+        EXPECT_NE(game.Stderr().find(std::string("keyboard LCD: the daemon ") + c.warning), std::string::npos)
+            << game.Stderr();
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.WaitExit(kClose), 0) << game.Stderr();
+    }
 }
 
 TEST_F(HostileRunTest, ALogPipeWhoseReaderLeftDoesNotEndTheGame) {

@@ -127,7 +127,24 @@ TEST_F(LuaRuntimeTest, CallHelpersKeepTheStackAndDropErrors) {
         CapturedLog log;
         EXPECT_TRUE(BeginLuaCall("bad"));
         EXPECT_EQ(EndLuaCall(), LUA_ERRRUN);
-        EXPECT_TRUE(log.Contains("[WARNING]|script call failed: [string")) << log.All();
+        EXPECT_TRUE(log.Contains("[WARNING]|script call of bad failed: [string")) << log.All();
+    }
+    {
+        CapturedLog log;
+        ASSERT_EQ(Run("function t.fail(self) error('y') end"), 0);
+        EXPECT_TRUE(CallLuaMethod("t", "fail"));
+        EXPECT_TRUE(log.Contains("script call of t:fail failed: ")) << log.All();
+    }
+    {
+        CapturedLog log;
+        ASSERT_EQ(Run("handler = function()\n error('z')\n end"), 0);
+        lua_getglobal(L, "handler");
+        const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+        ASSERT_TRUE(BeginLuaCallByRef(ref));
+        EXPECT_EQ(EndLuaCall(), LUA_ERRRUN);
+        EXPECT_TRUE(log.Contains("script call of a handler defined at [string \"handler = function()...\"]:1 failed"))
+            << log.All();
+        luaL_unref(L, LUA_REGISTRYINDEX, ref);
     }
     EXPECT_FALSE(CallLuaFunction("notfn"));
     EXPECT_FALSE(CallLuaFunction("absent"));

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "SoldierWorld.h"
+#include "support/CapturedLog.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/objects/BonusManager.h"
 #include "Source/objects/EnergyBar.h"
@@ -47,6 +48,41 @@ TEST_F(LocomotionTest, FullForwardStickOnFlatGroundReachesMaxSpeedIn4FramesAndGo
     EXPECT_NEAR(s->GetPosition().z - start.z, 8.567f, 0.01f);
     EXPECT_NEAR(s->GetPosition().y, start.y, 0.01f);   // no jitter, no sinking
     EXPECT_EQ(s->GetState(), SoldierState::Stand);
+}
+
+// A level whose block table asks a shift past the height range: that block
+// is refused (read with shift 0 and base 0, here flat at 0) and soldiers
+// stand on it and on the rest alike.
+TEST_F(LocomotionTest, SoldiersStandOnATerrainWithARefusedBlockShift) {
+    TerrainChunkWriter::Grid g;
+    g.gridSize = 64;
+    g.patchEdge = 4;
+    g.blockEdge = 4;
+    g.cellSize = 2.0f;
+    g.heightScale = 1.0f / 64.0f;
+    TerrainChunkWriter::Encoded e = TerrainChunkWriter::Encode(g, std::vector<float>(64 * 64, 3.0f));
+    // Grid points i 32..35, j 28..31: world x 0..6, z -6..0.
+    e.blocks[7 * 16 + 8].shift = 71;
+    ChunkWriter w;
+    TerrainChunkWriter t(w);
+    t.Begin(g);
+    t.Heights(e.bytes);
+    t.Blocks(e.blocks);
+    t.End();
+    CapturedLog log;
+    ASSERT_TRUE(ReadTerrainBytes(w));
+    EXPECT_TRUE(log.Contains("HEXP: 1 block(s) refused (shift up to 71, at most 8)")) << log.All();
+    EntityTerrain terrain;
+    EntitySoldier* onRefused = Spawn(Vector3(3, 1, -3));
+    EntitySoldier* onTheRest = Spawn(Vector3(20, 4, 20));
+    for (int i = 0; i < 20; ++i) {
+        Frame(onRefused);
+        Frame(onTheRest);
+    }
+    EXPECT_TRUE(onRefused->IsOnGround());
+    EXPECT_TRUE(onTheRest->IsOnGround());
+    EXPECT_NEAR(onRefused->GetPosition().y, 0.0f, 0.2f);
+    EXPECT_NEAR(onTheRest->GetPosition().y, 3.0f, 0.2f);
 }
 
 TEST_F(LocomotionTest, UpAThirtyDegreeHillTheSoldierClimbsAtThreeQuartersOfItsSpeed) {

@@ -259,6 +259,10 @@ TEST_F(TerrainTest, UnusableInfoLeavesNoTerrainAndOneWarning) {
         {"negative grid", 2, 1, -16, 4, 4},
         {"scale not finite", 2, INFINITY, 16, 4, 4},
         {"cell size NaN", NAN, 1, 16, 4, 4},
+        {"cell size denormal: its inverse is infinite", 1e-40f, 1, 16, 4, 4},
+        {"cell size so large the grid's extent is infinite", 3e37f, 1, 16, 4, 4},
+        {"scale finite but its heights are not", 2, 1e36f, 16, 4, 4},
+        {"grid beyond what the chunk's bytes can hold", 2, 1, 16384, 4, 4},
     };
     for (const Case& c : cases) {
         Grid g;
@@ -277,8 +281,37 @@ TEST_F(TerrainTest, UnusableInfoLeavesNoTerrainAndOneWarning) {
         EXPECT_FALSE(IsTerrainPresent()) << c.what;
         EXPECT_EQ(log.Count(), 1u) << c.what << "\n" << log.All();
         EXPECT_TRUE(log.Contains("test.lvl")) << c.what;
+        EXPECT_TRUE(log.Contains("INFO refused")) << c.what << "\n" << log.All();
         EXPECT_FLOAT_EQ(GetTerrainHeight(0, 0), -1000.0f);
     }
+}
+
+TEST_F(TerrainTest, ABlockShiftBeyondTheHeightRangeIsRefusedAndTheOtherBlocksStand) {
+    const Grid g = GoldenGrid();
+    std::vector<Block> blocks(16);
+    for (Block& b : blocks) {
+        b.shift = 1;
+        b.base = 4;
+    }
+    blocks[5].shift = 71;
+    blocks[6].shift = 255;
+    blocks[7].shift = TerrainHeightField::kMaxBlockShift;
+    ChunkWriter w;
+    TerrainChunkWriter t(w);
+    t.Begin(g);
+    t.Heights(std::vector<uint8_t>(256, 255));
+    t.Blocks(blocks);
+    t.End();
+    CapturedLog log;
+    ASSERT_TRUE(ReadTerrainBytes(w));
+    EXPECT_EQ(log.Count(), 1u) << log.All();
+    EXPECT_TRUE(log.Contains("HEXP: 2 block(s) refused (shift up to 255, at most 8)")) << log.All();
+    const TerrainHeightField& f = TerrainHeightField::Get();
+    EXPECT_FLOAT_EQ(f.GridHeight(4, 4), 255 * 0.5f);                  // block 5: shift 0, base 0
+    EXPECT_FLOAT_EQ(f.GridHeight(8, 4), 255 * 0.5f);                  // block 6
+    EXPECT_FLOAT_EQ(f.GridHeight(12, 4), ((255 << 8) + 4) * 0.5f);    // block 7: the largest shift stands
+    EXPECT_FLOAT_EQ(f.GridHeight(0, 0), (510 + 4) * 0.5f);            // the rest as written
+    EXPECT_FLOAT_EQ(f.GetHighestSample(), ((255 << 8) + 4) * 0.5f);
 }
 
 TEST_F(TerrainTest, SubChunksAreReadWithinTheirSizesAndCountsAreChecked) {

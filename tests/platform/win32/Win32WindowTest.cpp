@@ -33,6 +33,13 @@ TEST(Win32AdjustWindowRect, GrowsClientRectangleByStyle) {
         EXPECT_EQ(r.bottom, c.expected.bottom) << std::hex << c.style;
     }
     EXPECT_FALSE(AdjustWindowRect(nullptr, WS_CAPTION, FALSE));
+    // Rectangles at LONG's ends grow no further than its range.
+    RECT huge{INT32_MIN + 2, INT32_MIN + 2, INT32_MAX - 2, INT32_MAX - 2};
+    ASSERT_TRUE(AdjustWindowRect(&huge, WS_CAPTION | WS_THICKFRAME, TRUE));
+    EXPECT_EQ(huge.left, INT32_MIN);
+    EXPECT_EQ(huge.top, INT32_MIN);
+    EXPECT_EQ(huge.right, INT32_MAX);
+    EXPECT_EQ(huge.bottom, INT32_MAX);
 }
 
 TEST_F(Win32WindowTest, WindowGetsClientSizeAndStaysHiddenUntilShown) {
