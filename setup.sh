@@ -12,11 +12,14 @@ PACKAGES=(cmake ninja-build g++ pkg-config python3
           libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev zlib1g-dev liblua5.1-0-dev
           libepoxy-dev libgl1-mesa-dri libsdl2-ttf-dev fonts-liberation2 fontconfig
-          libg15daemon-client-dev libfontconfig-dev libfreetype-dev)
+          libg15daemon-client-dev libfontconfig-dev libfreetype-dev
+          libtinygltf-dev nlohmann-json3-dev libpng-dev libsquish-dev libsndfile1-dev)
 # Test runs also need a fuzzing-capable compiler for the optional campaign and an
 # X server of their own for the windowed and GL tests (ImageMagick's import takes
 # the windowed run's screenshot).
+# The glTF validator of the tests comes from npm (installed below, under build/node/).
 [ "$MODE" = test ] && PACKAGES+=(clang-14 libfuzzer-14-dev xvfb xauth xdotool imagemagick)
+[ "$MODE" = test ] && ! command -v npm >/dev/null && PACKAGES+=(nodejs npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -62,6 +65,10 @@ case "$MODE" in
     exec "$ROOT/build/release/skirmora2" "${args[@]}"
     ;;
   test)
+    if [ ! -f build/node/node_modules/gltf-validator/package.json ]; then
+      npm install --prefix build/node --no-audit --no-fund --silent gltf-validator@2.0.0-dev.3.10 ||
+        echo "gltf-validator could not be installed: the glTF validation test is skipped"
+    fi
     configure build/asan -DCMAKE_BUILD_TYPE=Debug -DSK_SANITIZE=ON
     cmake --build build/asan -j "$JOBS"
     export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:strict_string_checks=1}

@@ -25,3 +25,15 @@ inline const char* ChunkTagText(uint32_t tag, char (&out)[5]) {
 }
 
 static_assert(ChunkTag("SCOP") == 0x504F4353u);
+
+// The skeleton-file family ("ZAFF" and its children) compares the big-endian
+// word of the four characters, so its tags stand in the file reversed:
+//   ChunkTagBigEndian("ZAFF") is stored as the bytes F, F, A, Z.
+constexpr uint32_t ChunkTagBigEndian(const char (&text)[5]) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) << 24 |
+           static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(text[3]));
+}
+
+static_assert(ChunkTagBigEndian("ZAFF") == ChunkTag("FFAZ"));

@@ -47,6 +47,24 @@ void TerrainChunkWriter::Cuts(const std::vector<Cut>& cuts) {
     w_.End();
 }
 
+void TerrainChunkWriter::Layers(const std::vector<Layer>& layers, const std::string& detailTexture) {
+    if (!layers.empty()) {
+        w_.Begin("SCAL");
+        for (const Layer& l : layers) w_.Float(l.scale);
+        w_.End();
+        w_.Begin("AXIS");
+        for (const Layer& l : layers) w_.U8(l.axis);
+        w_.End();
+        w_.Begin("LTEX");
+        for (const Layer& l : layers) w_.String(l.texture.c_str());
+        w_.End();
+        w_.Begin("DTEX");
+        for (const Layer& l : layers) w_.String(l.detail.c_str());
+        w_.End();
+    }
+    if (!detailTexture.empty()) w_.StringChunk("DTLX", detailTexture.c_str());
+}
+
 void TerrainChunkWriter::WaterChunk(const Water& water) {
     w_.Begin("WATR");
     w_.Begin("INFO");

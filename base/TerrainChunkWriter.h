@@ -1,6 +1,7 @@
 // Writes a level's "tern" chunk: the terrain grid (INFO), its heights
 // (HGT8, run-length packed, in block order), the block records (HEXP), the
-// light map (LUMI), the cuts (CUTS) and the water (WATR).
+// light map (LUMI), the texture layers (SCAL, AXIS, LTEX, DTEX, DTLX), the
+// cuts (CUTS) and the water (WATR).
 //
 //   TerrainChunkWriter::Grid g;  g.gridSize = 16; g.blockEdge = 4; g.cellSize = 2; g.heightScale = 0.5f;
 //   TerrainChunkWriter::Encoded e = TerrainChunkWriter::Encode(g, heights);   // world heights, [j * N + i]
@@ -14,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class ChunkWriter;
@@ -49,6 +51,14 @@ public:
         float radius = 0.0f;
         std::vector<Plane> planes;
     };
+    // One texture layer: the scale and axis of its texture coordinates, its
+    // texture and detail texture names.
+    struct Layer {
+        float scale = 1.0f;
+        uint8_t axis = 0;
+        std::string texture;
+        std::string detail;
+    };
     struct Water {
         uint32_t cells = 0;
         uint32_t divisor = 2;
@@ -71,6 +81,9 @@ public:
     // LUMI: N * N bytes indexed [i * N + j].
     void Light(const std::vector<uint8_t>& bytes);
     void Cuts(const std::vector<Cut>& cuts);
+    // SCAL, AXIS, LTEX and DTEX of the layers (the INFO's texture count must
+    // match), and DTLX when `detailTexture` is not empty.
+    void Layers(const std::vector<Layer>& layers, const std::string& detailTexture);
     void WaterChunk(const Water& water);
     void End();
 

@@ -109,9 +109,11 @@ void BM_RedrawUnchanged(benchmark::State& state) {
     for (auto& e : s_scene->elements) e->Layout();
     const Matrix4 world = Matrix4::Identity();
     for (auto _ : state) {
+        BeginFrame();   // a frame: the dynamic vertex buffers start empty again
         BeginScene();
         for (auto& e : s_scene->elements) e->Render(world, 0xFFFFFFFFu);
         EndScene();
+        EndFrame();
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kTexts * kLength);

@@ -28,9 +28,9 @@ void RedModel::Render(uint32_t lodRequest, uint32_t color, uint32_t, uint32_t) {
     lastLodRequest_ = lodRequest;
 }
 
-void RedModel::Render(const Matrix4& world, const BoneMatrixTable* bones, uint32_t colour, uint32_t flags) {
+void RedModel::Render(const Matrix4* world, BoneMatrixTable* bones, uint32_t colour, uint32_t flags, RedShadingPose*) {
     ++drawCount_;
-    lastDraw_.world = world;
+    lastDraw_.world = world != nullptr ? *world : Matrix4::Identity();
     lastDraw_.boneCount = bones != nullptr ? bones->GetCount() : -1;
     lastDraw_.colour = colour;
     lastDraw_.flags = flags;

@@ -7,7 +7,7 @@
 //   m->Render(lodRequest, 0xFF00FF00u, 0, 0);           // counted, last colour kept
 //   m->SetBounds(min, max);                             // centre, radius follow
 //   int n = m->CollectBoneMatrices(bones, kMax);        // rest pose, model space
-//   m->Render(world, &table, 0xFFFFFFFFu, 0x4000280u);    // recorded: world, bone count, colour, flags
+//   m->Render(&world, &table, 0xFFFFFFFFu, 0x4000280u, nullptr);   // recorded: world, bone count, colour, flags
 #pragma once
 
 #include <cstdint>
@@ -15,10 +15,12 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class BoneMatrixTable;
+class RedShadingPose;
 
 class RedModel {
 public:
     explicit RedModel(uint32_t nameHash) : nameHash_(nameHash) {}
+    virtual ~RedModel() = default;
     RedModel(const RedModel&) = delete;
     RedModel& operator=(const RedModel&) = delete;
 
@@ -33,9 +35,11 @@ public:
 
     // Records the draw.
     void Render(uint32_t lodRequest, uint32_t color, uint32_t value1, uint32_t value2);
-    // A draw with a world matrix, a bone table or none, a colour (0xAARRGGBB)
-    // and draw flags; recorded (world, the table's size, colour, flags).
-    void Render(const Matrix4& world, const BoneMatrixTable* bones, uint32_t colour, uint32_t flags);
+    // A draw with a world matrix, a bone table or none, a colour (0xAARRGGBB),
+    // draw flags and a shading pose or none; recorded (world, the table's
+    // size, colour, flags).
+    virtual void Render(const Matrix4* world, BoneMatrixTable* bones, uint32_t colour, uint32_t flags,
+                        RedShadingPose* pose);
     struct DrawRecordOfModel {
         Matrix4 world;
         int boneCount = -1;   // -1: drawn without a bone table
@@ -73,7 +77,7 @@ public:
     int CollectBoneMatrices(Matrix4* out, int capacity) const;
     // Enters each bone's rest-pose matrix (model space) into the table under
     // its name; names already there stay. The count entered.
-    int CollectBoneMatrices(BoneMatrixTable& table);
+    int CollectBoneMatrices(BoneMatrixTable& table) const;
     // The bone's rest-pose matrix in model space; false (out untouched) without such a bone.
     bool GetBoneMatrix(uint32_t boneHash, Matrix4* out) const;
 
@@ -96,7 +100,7 @@ private:
     Bone bones_[kMaxBones];
     int boneCount_ = 0;
     // The model-space matrices the bone tables point at.
-    Matrix4 modelSpace_[kMaxBones];
+    mutable Matrix4 modelSpace_[kMaxBones];
     uint32_t drawCount_ = 0;
     DrawRecordOfModel lastDraw_;
     // The first bone of that name hash; -1 when there is none.

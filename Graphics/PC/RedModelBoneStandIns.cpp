@@ -54,7 +54,7 @@ bool RedModel::GetBoneMatrix(uint32_t boneHash, Matrix4* out) const {
     return true;
 }
 
-int RedModel::CollectBoneMatrices(BoneMatrixTable& table) {
+int RedModel::CollectBoneMatrices(BoneMatrixTable& table) const {
     CollectBoneMatrices(modelSpace_, kMaxBones);
     int entered = 0;
     for (int i = 0; i < boneCount_; ++i) {

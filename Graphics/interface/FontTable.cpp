@@ -143,14 +143,16 @@ void DropFontsIn(const void* begin, const void* end) {
     const auto* b = static_cast<const char*>(begin);
     const auto* e = static_cast<const char*>(end);
     auto in = [&](const void* p) { return static_cast<const char*>(p) >= b && static_cast<const char*>(p) < e; };
-    bool any = s_fonts.special != nullptr && in(s_fonts.special);
-    for (uint32_t i = 0; i < kFontTableSlots; ++i) any = any || (s_fonts.table.keys[i] != 0 && in(s_fonts.table.values[i]));
-    if (!any) return;
-    // The level's fonts go with its heaps; the table forgets them all.
-    s_fonts.table.Clear();
-    s_fonts.count = 0;
-    s_fonts.defaultFont = nullptr;
-    s_fonts.special = nullptr;
+    // What lies in the level's memory goes with it; the table forgets it.
+    for (uint32_t i = 0; i < kFontTableSlots;) {
+        if (s_fonts.table.keys[i] != 0 && in(s_fonts.table.values[i]) && s_fonts.table.Remove(s_fonts.table.keys[i])) {
+            --s_fonts.count;
+            continue;   // the removal may have moved another entry into this slot
+        }
+        ++i;
+    }
+    if (s_fonts.defaultFont != nullptr && in(s_fonts.defaultFont)) s_fonts.defaultFont = nullptr;
+    if (s_fonts.special != nullptr && in(s_fonts.special)) s_fonts.special = nullptr;
     if (s_fonts.systemTexture != nullptr && in(s_fonts.systemTexture)) s_fonts.systemTexture = nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/DrawRecord.h"
+#include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/pcRedPrimitive.h"
 #include "Graphics/PC/shaders/pcInterfaceShader.h"
@@ -66,4 +67,8 @@ void AlignedSpan(float size, int align, float* from, float* to) {
         case 2: *from = -size, *to = 0.0f; break;
         default: *from = *to = 0.0f; break;
     }
+}
+
+RedTexture* FindInterfaceTexture(uint32_t textureHash) {
+    return textureHash != 0 ? RedTexture::Find(textureHash) : nullptr;
 }

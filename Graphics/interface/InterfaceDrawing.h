@@ -15,6 +15,7 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class pcInterfaceShader;
+struct RedTexture;
 
 // Vertex formats: position and one texture-coordinate set, two sets, position and colour.
 constexpr uint32_t kInterfaceFormatTextured = 514;
@@ -52,3 +53,5 @@ bool SubmitInterfacePrimitive(D3DPRIMITIVETYPE type, uint32_t format, const void
 // The extent of a size aligned at 0: align 0 from 0, 1 centred, 2 ending at 0;
 // any other value gives an empty extent at 0.
 void AlignedSpan(float size, int align, float* from, float* to);
+// The texture table's record of a texture name (null for 0 or one not loaded).
+RedTexture* FindInterfaceTexture(uint32_t textureHash);

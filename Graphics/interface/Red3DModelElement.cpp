@@ -65,8 +65,10 @@ void Red3DModelElement::SetSpinAngle(float degrees) { spinAngle_ = WrapDegrees(d
 void Red3DModelElement::Render(const Matrix4& world, uint32_t colour) {
     if (!std::isfinite(depth_) || !ResolveModel()) return;
     if ((attachFlags_ & kAttached) != 0) {
-        if ((attachFlags_ & kReceivedValid) != 0)
-            model_->Render(attachBoneMatrix_ * attachParentMatrix_, nullptr, colour, GetRenderFlags());
+        if ((attachFlags_ & kReceivedValid) != 0) {
+            const Matrix4 placed = attachBoneMatrix_ * attachParentMatrix_;
+            model_->Render(&placed, nullptr, colour, GetRenderFlags(), nullptr);
+        }
         return;   // the parent has not drawn yet
     }
     const BoneMatrixTable* animated = animator_ != nullptr ? animator_->Compute() : nullptr;
@@ -94,7 +96,7 @@ void Red3DModelElement::Render(const Matrix4& world, uint32_t colour) {
         m = f * scaling * m;
     }
     model_->CollectBoneMatrices(pose);
-    model_->Render(m, &pose, colour, GetRenderFlags());
+    model_->Render(&m, &pose, colour, GetRenderFlags(), nullptr);
     if (attached_ != nullptr && attachBone_ != 0) {
         if (const Matrix4* bone = pose.Find(attachBone_)) {
             attached_->SetAttachBoneMatrix(*bone);

@@ -54,5 +54,5 @@ void Red3DModelElementLite::Render(const Matrix4& world, uint32_t colour) {
     if (centreBone_ != 0 && model_->GetBoneMatrix(centreBone_, &bone)) m = m * bone;
     m = AdjustMatrix(m);
     model_->CollectBoneMatrices(bones);
-    model_->Render(m, &bones, colour, GetRenderFlags());
+    model_->Render(&m, &bones, colour, GetRenderFlags(), nullptr);
 }

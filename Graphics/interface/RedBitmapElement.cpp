@@ -100,9 +100,6 @@ void RedBitmapElement::SetTexture(uint32_t textureHash) {
 
 uint32_t RedBitmapElement::GetTextureHash() const { return shader_ != nullptr ? shader_->texture0_ : 0; }
 
-RedTexture* RedBitmapElement::GetTexture() const {
-    const uint32_t hash = GetTextureHash();
-    return hash != 0 ? RedTexture::Find(hash) : nullptr;
-}
+RedTexture* RedBitmapElement::GetTexture() const { return FindInterfaceTexture(GetTextureHash()); }
 
 void RedBitmapElement::SetTextureRecord(const RedTexture* record) { SetTexture(record != nullptr ? record->name : 0); }

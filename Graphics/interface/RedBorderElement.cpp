@@ -106,7 +106,4 @@ void RedBorderElement::SetTexture(uint32_t textureHash) {
 
 uint32_t RedBorderElement::GetTextureHash() const { return shader_ != nullptr ? shader_->texture0_ : 0; }
 
-RedTexture* RedBorderElement::GetTexture() const {
-    const uint32_t hash = GetTextureHash();
-    return hash != 0 ? RedTexture::Find(hash) : nullptr;
-}
+RedTexture* RedBorderElement::GetTexture() const { return FindInterfaceTexture(GetTextureHash()); }

@@ -12,29 +12,11 @@
 #include "Graphics/interface/RedFont.h"
 #include "base/NameHash.h"
 
-namespace {
-
-struct Staging {
-    StagedGlyph glyphs[RedGlyphCacheElement::kMaxStagedGlyphs];
-    uint32_t count = 0;
-};
-
-Staging s_staging;
-
-}  // namespace
+RedGlyphCacheElement::Staging RedGlyphCacheElement::s_staging;
 
 RedGlyphCacheElement::~RedGlyphCacheElement() { FreePageArrays(); }
 
 void RedGlyphCacheElement::ClearStaging() { s_staging.count = 0; }
-uint32_t RedGlyphCacheElement::GetStagedCount() { return s_staging.count; }
-const StagedGlyph* RedGlyphCacheElement::GetStaged() { return s_staging.glyphs; }
-
-bool RedGlyphCacheElement::StageGlyph(const StagedGlyph& glyph) {
-    if (s_staging.count >= kMaxStagedGlyphs || glyph.page >= pages_) return false;
-    s_staging.glyphs[s_staging.count++] = glyph;
-    ++pageGlyphCounts_[glyph.page];
-    return true;
-}
 
 uint32_t RedGlyphCacheElement::GetPageGlyphCount(int page) const {
     return page >= 0 && page < pages_ ? pageGlyphCounts_[page] : 0;

@@ -56,9 +56,14 @@ public:
     // The shared staging list of the layout running now.
     static void ClearStaging();
     // False (nothing staged) when the list is full or the page lies past the page arrays.
-    bool StageGlyph(const StagedGlyph& glyph);
-    static uint32_t GetStagedCount();
-    static const StagedGlyph* GetStaged();
+    bool StageGlyph(const StagedGlyph& glyph) {
+        if (s_staging.count >= kMaxStagedGlyphs || glyph.page >= pages_) return false;
+        s_staging.glyphs[s_staging.count++] = glyph;
+        ++pageGlyphCounts_[glyph.page];
+        return true;
+    }
+    static uint32_t GetStagedCount() { return s_staging.count; }
+    static const StagedGlyph* GetStaged() { return s_staging.glyphs; }
 
 protected:
     // The staged quads into fresh chains, page by page (two triangles each).
@@ -70,6 +75,13 @@ protected:
 
 private:
     void FreePageArrays();
+
+    // The staging list of the layout running now (one for all elements).
+    struct Staging {
+        StagedGlyph glyphs[kMaxStagedGlyphs];
+        uint32_t count = 0;
+    };
+    static Staging s_staging;
 
     int pages_ = 0;
     uint32_t* pageGlyphCounts_ = nullptr;

@@ -33,8 +33,7 @@ void RedMaskedBitmapElement::SetMaskTexture(uint32_t textureHash) {
 }
 
 RedTexture* RedMaskedBitmapElement::GetMaskTexture() const {
-    const uint32_t hash = maskShader_ != nullptr ? maskShader_->texture1_ : 0;
-    return hash != 0 ? RedTexture::Find(hash) : nullptr;
+    return FindInterfaceTexture(maskShader_ != nullptr ? maskShader_->texture1_ : 0);
 }
 
 void RedMaskedBitmapElement::SetMaskTexCoords(float uL, float uR, float vT, float vB) {

@@ -1,5 +1,6 @@
 #include "Graphics/interface/RedTextElement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -13,7 +14,13 @@
 
 namespace {
 
-int RoundInt(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
+// floor(x + 0.5) without a library call (x well inside the int range).
+inline int RoundInt(float x) {
+    const float v = x + 0.5f;
+    const int i = static_cast<int>(v);
+    return i - (static_cast<float>(i) > v ? 1 : 0);
+}
+inline float RoundFloat(float x) { return static_cast<float>(RoundInt(x)); }
 
 // Line-ring entries at most (a box of thousands of one-pixel lines is cut here).
 constexpr int kMaxRing = 4096;
@@ -163,9 +170,12 @@ void RedTextElement::SetTextClip(int mode) {
     Mark();
 }
 
+// A scale that is not a finite number keeps the old one; the rest is held to
+// +-4,096, so scaled advances stay whole numbers.
 void RedTextElement::SetTextScale(float x, float y) {
-    xScale_ = x;
-    yScale_ = y;
+    auto held = [](float v, float old) { return std::isfinite(v) ? std::clamp(v, -4096.0f, 4096.0f) : old; };
+    xScale_ = held(x, xScale_);
+    yScale_ = held(y, yScale_);
     Mark();
 }
 
@@ -404,10 +414,10 @@ int RedTextElement::Layout(const char16_t* text) {
         const int page = g.page + (code > 32766 ? ownPages - static_cast<int>(kFallbackPageBase) : 0);
         if (page < 0 || page >= pages) return;
         StagedGlyph s;
-        s.left = std::floor(g.left * sx + px + 0.5f);
-        s.top = std::floor(g.top * sy + py + 0.5f);
-        s.right = std::floor(g.right * sx + px + 0.5f);
-        s.bottom = std::floor(g.bottom * sy + py + 0.5f);
+        s.left = RoundFloat(g.left * sx + px);
+        s.top = RoundFloat(g.top * sy + py);
+        s.right = RoundFloat(g.right * sx + px);
+        s.bottom = RoundFloat(g.bottom * sy + py);
         s.uLeft = g.uLeft;
         s.vTop = g.vTop;
         s.uRight = g.uRight;

@@ -55,6 +55,7 @@ public:
     void SetJustify(int horizontal, int vertical);
     void SetTextBreak(int mode);
     void SetTextClip(int mode);
+    // Not finite: the old scale stays; held to +-4,096.
     void SetTextScale(float x, float y);
     void SetTabSpacing(int spacing);
     void SetLeading(int leading);

@@ -36,10 +36,12 @@ InterfaceLights& Lights() {
     static InterfaceLights s_lights;
     return s_lights;
 }
+// Made at program start, as the renderer's other fixed lights.
+[[maybe_unused]] InterfaceLights& s_made = Lights();
 
 }  // namespace
 
-LightSet& GetInterfaceLightSet() { return Lights().set; }
+const LightSet* GetInterfaceLightSet() { return &Lights().set; }
 
 RedDirectionalLight& GetInterfaceLight(int index) { return Lights().lights[index == 1 ? 1 : 0]; }
 

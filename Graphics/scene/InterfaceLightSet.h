@@ -3,7 +3,7 @@
 // its own, both made at start-up pointing straight down in white. The
 // interface code adjusts them; RedInterface::Init resets them.
 //
-//   LightSet& set = GetInterfaceLightSet();
+//   SetCurrentLightSet(GetInterfaceLightSet());     // the model draw of flag 0x4000000
 //   GetInterfaceLight(0).SetDirection(Vector3(0.3f, -1, 0.2f));
 //   SetInterfaceAmbient(top, bottom);             // the mean becomes the ambient colour
 //   if (GetInterfaceLightSetChangeCount() != seen) ...
@@ -18,7 +18,7 @@
 class RedDirectionalLight;
 struct LightSet;
 
-LightSet& GetInterfaceLightSet();
+const LightSet* GetInterfaceLightSet();
 // Light 0 or 1 (other indexes answer light 0).
 RedDirectionalLight& GetInterfaceLight(int index);
 // The ambient top and bottom colours and their mean.

@@ -9,13 +9,16 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "Graphics/interface/FontTable.h"
 #include "Graphics/interface/InterfaceChunkReaders.h"
 #include "base/ChunkWriter.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
+#include "base/NameHash.h"
 
 struct FontChunkSpec {
     std::string name = "tst_font";
@@ -99,6 +102,25 @@ inline std::vector<uint8_t> FontChunk(const FontChunkSpec& s) {
     w.End();
     w.End();
     return w.Bytes();
+}
+
+// The input manager's part of a load for tests: a SpecialFont of `icons`
+// glyphs of advance 50 from code 0x8100 on, on pages 128 + n, their textures
+// named by `textures` (null: none), "accept" in the icon map naming 0x8100.
+inline void DescribeTestSpecialFont(std::initializer_list<const char*> textures) {
+    SpecialFontDescriptor& d = GetSpecialFontDescriptor();
+    d.name = HashName("SpecialFont");
+    d.height = 32;
+    d.glyphCount = d.pageCount = static_cast<uint8_t>(textures.size());
+    uint16_t n = 0;
+    for (const char* texture : textures) {
+        d.glyphs[n].code = static_cast<uint16_t>(0x8100 + n);
+        d.glyphs[n].page = static_cast<uint8_t>(kFallbackPageBase + n);
+        d.glyphs[n].advance = 50;
+        d.textures[n] = HashName(texture);
+        ++n;
+    }
+    d.iconMap.Set(HashName("accept"), 0x8100);
 }
 
 // ReadFontChunk over the bytes (they must stay alive while the font is read).

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -141,7 +142,7 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(ChildTexts(*scripts[0], ChunkTag("NAME")), std::vector<std::string>{"shell_interface"});
     EXPECT_EQ(Kept(ChunkTag("entc")).size(), 7u);   // crate, bunker, trooper, big crate, two side troopers, post
-    EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 2u);
+    EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 7u);   // crate, barrel, generator, bunker, post, two troopers
     ASSERT_EQ(Kept(ChunkTag("wrld")).size(), 1u);
     EXPECT_GE(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("TYPE")).size(), 3u);
 }
@@ -193,6 +194,48 @@ TEST(SampleDataFiles, DumpAndRebuildToTheSameBytes) {
         ASSERT_TRUE(rebuilt.BuildText(text, file)) << rebuilt.Log().Text();
         EXPECT_EQ(std::string(rebuilt.Output().Bytes().begin(), rebuilt.Output().Bytes().end()), bytes);
     }
+}
+
+// What a person looks for in the dump of the built content: the trooper's
+// skeleton and segments within the palette, its animations, the PNG
+// textures and every sample of the bank.
+TEST(SampleDataFiles, TheDumpShowsTheSampleContent) {
+    std::string dump;
+    for (const char* file : {"common.lvl", "tst1.lvl"}) {
+        std::string bytes, text;
+        ASSERT_TRUE(LevelBuilder::ReadWholeFile(std::string(SK_SAMPLE_DATA_DIR "/_lvl_pc/") + file, bytes)) << file;
+        ASSERT_TRUE(ChunkTreeDump::Dump(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text)) << file;
+        dump += text;
+    }
+    auto line = [&](const std::string& start) {
+        const size_t at = dump.find("# " + start);
+        return at == std::string::npos ? std::string() : dump.substr(at + 2, dump.find('\n', at) - at - 2);
+    };
+    EXPECT_EQ(line("skel \"tst_oru_trooper\""), "skel \"tst_oru_trooper\": 27 bones");
+    const std::string model = line("modl \"tst_oru_trooper\"");
+    ASSERT_FALSE(model.empty()) << dump.substr(0, 2000);
+    int segments = 0;
+    for (size_t at = model.find("palette "); at != std::string::npos; at = model.find("palette ", at + 1)) {
+        ++segments;
+        EXPECT_LE(std::stoi(model.substr(at + 8)), 15) << model;
+    }
+    EXPECT_GE(segments, 2) << model;
+    EXPECT_NE(model.find("tst_uniform"), std::string::npos) << "segments named after the material: " << model;
+    const std::string clips = line("zaa_ \"human_rifle\"");
+    ASSERT_FALSE(clips.empty());
+    EXPECT_GE(std::stoi(clips.substr(clips.find(": ") + 2)), 6) << clips;
+    EXPECT_FALSE(line("zaf_ \"human\"").empty());
+    EXPECT_FALSE(line("zaa_ \"human\"").empty());
+    for (const char* texture : {"tst_grass", "tst_dirt", "tst_rock", "tst_metal", "tst_concrete", "tst_uniform_oru"})
+        EXPECT_NE(line(std::string("tex_ \"") + texture + "\"").find("DXT1"), std::string::npos) << texture;
+    const std::string sounds = line("snd_");
+    EXPECT_NE(sounds.find("sound bank: 11 samples, format 2"), std::string::npos) << sounds;
+    for (const char* id : {"tst_rifle_shot", "tst_grenade_blast", "tst_step_grass_1", "tst_step_metal_3", "tst_hologram_hum"}) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%08X", HashName(id));
+        EXPECT_NE(sounds.find(hex), std::string::npos) << id;
+    }
+    EXPECT_NE(line("tern").find("3 texture layers"), std::string::npos);
 }
 
 }  // namespace

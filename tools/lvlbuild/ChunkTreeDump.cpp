@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/ChunkTag.h"
+#include "tools/lvlbuild/ChunkSummary.h"
 #include "tools/lvlbuild/SourceText.h"
 
 namespace {
@@ -187,6 +188,11 @@ void PrintData(std::string& out, const uint8_t* p, size_t n, int depth) {
 void PrintItems(std::string& out, const uint8_t* data, size_t begin, size_t end, int depth, bool sections);
 
 void PrintChunk(std::string& out, const uint8_t* data, const Child& c, int depth, bool asSection) {
+    const std::string summary = asSection ? std::string() : ChunkSummary::Of(c.tag, data + c.header + 8, c.size);
+    if (!summary.empty()) {
+        Indent(out, depth);
+        out += "# " + summary + "\n";
+    }
     Indent(out, depth);
     if (asSection) {
         char hex[24];

@@ -7,7 +7,9 @@
 // A chunk whose data is exactly a run of aligned child chunks (zero padding
 // between them) is printed as a container; "lvl_" children as sections by
 // hash. Other data is printed as "str" (printable text with one terminator),
-// "text" (printable text without one) or "bytes".
+// "text" (printable text without one) or "bytes". Models, skeletons,
+// textures, animation and sample banks and terrains get a comment line
+// that sums them up (ChunkSummary.h).
 #pragma once
 
 #include <cstddef>

@@ -6,12 +6,17 @@
 #include "base/ChunkTag.h"
 #include "base/ChunkWriter.h"
 #include "base/NameHash.h"
+#include "tools/lvlbuild/AnimationSource.h"
 #include "tools/lvlbuild/BuildLog.h"
 #include "tools/lvlbuild/ClassSource.h"
 #include "tools/lvlbuild/FontSource.h"
+#include "tools/lvlbuild/GltfScene.h"
 #include "tools/lvlbuild/LevelBuilder.h"
 #include "tools/lvlbuild/LocaleSource.h"
+#include "tools/lvlbuild/ModelSource.h"
 #include "tools/lvlbuild/ScriptSource.h"
+#include "tools/lvlbuild/SoundBankSource.h"
+#include "tools/lvlbuild/SoundDefinitionSource.h"
 #include "tools/lvlbuild/SourceText.h"
 #include "tools/lvlbuild/TerrainSource.h"
 #include "tools/lvlbuild/TextureSource.h"
@@ -250,6 +255,8 @@ bool ChunkTreeSource::Item(Cursor& c, ChunkWriter& w, uint32_t parentTag, bool& 
         w.End();
         return true;
     }
+    if (t.kind == Token::kWord && t.text == "bank" && c.Peek().kind == Token::kString && c.Peek(1).kind == Token::kOpen)
+        return BankBlock(c, w, t);
     if ((t.kind == Token::kWord || t.kind == Token::kString) && c.Peek().kind == Token::kOpen) {
         uint32_t tag = 0;
         if (!ParseTag(t, tag, c.file)) return false;
@@ -265,6 +272,67 @@ bool ChunkTreeSource::Item(Cursor& c, ChunkWriter& w, uint32_t parentTag, bool& 
         return false;
     }
     Directive(c, w, t, parentTag);   // its faults are logged; its words are consumed
+    return true;
+}
+
+bool ChunkTreeSource::BankBlock(Cursor& c, ChunkWriter& w, const Token& keyword) {
+    BuildLog& log = builder_.Log();
+    SoundBankSource bank;
+    bank.name = c.Next().text;
+    c.Next();   // '{'
+    bool ok = true;
+    if (bank.name.empty() || bank.name.size() > 255) {
+        log.Error(c.file, keyword.line, "a bank name has 1 to 255 characters");
+        ok = false;
+    }
+    auto number = [&](const Token& at, int64_t lo, int64_t hi, uint32_t& out) {
+        int64_t v = 0;
+        const Token n = c.Next();
+        if (n.kind != Token::kWord || !SourceText::ParseInteger(n.text, lo, hi, v)) {
+            log.Error(c.file, at.line, "'%s' takes a number from %lld to %lld", at.text.c_str(), static_cast<long long>(lo),
+                      static_cast<long long>(hi));
+            return false;
+        }
+        out = static_cast<uint32_t>(v);
+        return true;
+    };
+    while (c.Peek().kind != Token::kClose && c.Peek().kind != Token::kEnd) {
+        const Token k = c.Next();
+        if (k.kind == Token::kWord && k.text == "format") {
+            const Token f = c.Next();
+            if (f.text == "pcm16") bank.format = SoundChunkWriter::kFormatPcm16;
+            else if (f.text == "adpcm") bank.format = SoundChunkWriter::kFormatImaAdpcm;
+            else {
+                log.Error(c.file, k.line, "'format' is pcm16 or adpcm");
+                ok = false;
+            }
+        } else if (k.kind == Token::kWord && k.text == "rate") {
+            ok = number(k, 1000, 192000, bank.rate) && ok;
+        } else if (k.kind == Token::kWord && k.text == "sound" && c.Peek().kind == Token::kString) {
+            SoundBankSource::Entry e;
+            e.line = k.line;
+            e.file = c.Next().text;
+            if (c.Peek().kind == Token::kString) e.id = c.Next().text;
+            if (c.Peek().kind == Token::kWord && c.Peek().text == "rate") ok = number(c.Next(), 1000, 192000, e.rate) && ok;
+            bank.entries.push_back(e);
+        } else {
+            log.Error(c.file, k.line, "a bank holds 'format', 'rate' and 'sound \"file\"' lines, not '%s'", k.text.c_str());
+            ok = false;
+        }
+    }
+    if (c.Peek().kind != Token::kClose) {
+        log.Error(c.file, keyword.line, "bank '%s' is missing its '}'", bank.name.c_str());
+        return false;
+    }
+    c.Next();
+    if (!ok) return false;
+    const std::string from = c.file;
+    auto loader = [&](const std::string& relative, int at, std::string& bytes) {
+        std::string resolved;
+        return builder_.ReadSource(relative, from, at, bytes, resolved);
+    };
+    if (!bank.Build(c.file, log, loader)) return false;
+    bank.Write(w);
     return true;
 }
 
@@ -474,16 +542,86 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
         return true;
     }
     if (k == "texture") {
-        if (!needArgs(2, 2, "an image file and a texture name")) return false;
+        if (!needArgs(1, 2, "an image file (PNG or TGA) and optionally a texture name")) return false;
         if (!load(args[0])) return false;
+        const std::string name = args.size() == 2 ? args[1].text : SourceText::Stem(args[0].text);
+        if (name.empty() || name.size() > 255) {
+            log.Error(c.file, line, "a texture name has 1 to 255 characters");
+            return false;
+        }
         TextureSource::Image image;
         std::string error;
-        if (!TextureSource::ReadTga(text, image, error)) {
+        if (!TextureSource::ReadImage(text, image, error)) {
             log.Error(c.file, line, "%s: %s", args[0].text.c_str(), error.c_str());
             return false;
         }
-        TextureSource::Write(w, args[1].text, image);
+        if (builder_.ClaimTexture(name)) TextureSource::Write(w, name, image);
         return true;
+    }
+    if (k == "model") {
+        if (!needArgs(1, 2, "a glTF file and optionally a model name")) return false;
+        if (!load(args[0])) return false;
+        const std::string& file = args[0].text;
+        const std::string name = args.size() == 2 ? args[1].text : SourceText::Stem(file);
+        const size_t slash = path.find_last_of('/');
+        GltfScene scene;
+        ModelSource model;
+        std::string error;
+        if (!scene.Load(text, slash == std::string::npos ? "." : path.substr(0, slash), error) ||
+            !model.Build(scene, name, error)) {
+            log.Error(c.file, line, "%s: %s", file.c_str(), error.c_str());
+            return false;
+        }
+        // The images the materials name, relative to the asset's folder.
+        std::vector<std::pair<std::string, TextureSource::Image>> images;
+        for (const ModelSource::TextureUse& t : model.Textures()) {
+            if (!builder_.ClaimTexture(t.name)) continue;
+            std::string imagePath;
+            if (!SourceText::JoinBeside(file, t.file, imagePath)) {
+                log.Error(c.file, line, "%s: image '%s' lies outside the data folder", file.c_str(), t.file.c_str());
+                return false;
+            }
+            std::string bytes, resolved;
+            if (!builder_.ReadSource(imagePath, c.file, line, bytes, resolved)) return false;
+            TextureSource::Image image;
+            if (!TextureSource::ReadImage(bytes, image, error)) {
+                log.Error(c.file, line, "%s: image '%s': %s", file.c_str(), t.file.c_str(), error.c_str());
+                return false;
+            }
+            images.emplace_back(t.name, std::move(image));
+        }
+        for (const auto& [textureName, image] : images) TextureSource::Write(w, textureName, image);
+        model.Write(w);
+        return true;
+    }
+    if (k == "animation") {
+        if (!needArgs(2, SIZE_MAX, "a glTF file, a bank name and optionally the clips to take")) return false;
+        if (!load(args[0])) return false;
+        std::vector<std::string> clips;
+        for (size_t i = 2; i < args.size(); ++i) clips.push_back(args[i].text);
+        const size_t slash = path.find_last_of('/');
+        GltfScene scene;
+        AnimationSource animation;
+        std::string error;
+        if (!scene.Load(text, slash == std::string::npos ? "." : path.substr(0, slash), error) ||
+            !animation.Build(scene, args[1].text, clips, error)) {
+            log.Error(c.file, line, "%s: %s", args[0].text.c_str(), error.c_str());
+            return false;
+        }
+        if (!animation.Write(w, error)) {
+            log.Error(c.file, line, "%s: %s", args[0].text.c_str(), error.c_str());
+            return false;
+        }
+        return true;
+    }
+    if (k == "sounds") {
+        if (!needArgs(1, SIZE_MAX, "sound definition lists")) return false;
+        return eachSource([&](const Token&) {
+            SoundDefinitionSource defs;
+            if (!defs.Parse(text, path, log)) return false;
+            defs.Write(w);
+            return true;
+        });
     }
     if (k == "blob") {
         if (!needArgs(1, SIZE_MAX, "files")) return false;

@@ -7,6 +7,11 @@
 //   terrain "terrain/tst1.ter"                            // one "tern"
 //   script "scripts/tst1.lua"                             // one "scr_" named "tst1"
 //   script "scripts/menu.lua" "shell_interface"           //   ... or named explicitly
+//   texture "textures/tst_grass.png"                      // one "tex_" (PNG or TGA; named after the file)
+//   model  "models/tst_crate.gltf"                        // a "skel" and a "modl" (glTF 2.0; ModelSource.h)
+//   animation "models/tst_trooper.gltf" "human_rifle"     // a "zaf_" and a "zaa_" (AnimationSource.h)
+//   bank "tst1_sounds" { sound "sounds/shot.wav" }        // a sample bank of WAV files (SoundBankSource.h)
+//   sounds "sounds/tst1.sounds"                           // "snd_" records from a readable list (SoundDefinitionSource.h)
 //   font "Liberation Sans" 15 "gamefont_small" 32-126 160-255   // one "font" (FontSource.h)
 //   include "chunks/extra.chk"                            // items of another description
 //   gmod {                                                // any chunk: a tag and its items
@@ -63,6 +68,7 @@ private:
     bool Items(Cursor& c, ChunkWriter& w, uint32_t parentTag, bool nested);
     bool Item(Cursor& c, ChunkWriter& w, uint32_t parentTag, bool& inImplicitSections);
     bool Directive(Cursor& c, ChunkWriter& w, const Token& keyword, uint32_t parentTag);
+    bool BankBlock(Cursor& c, ChunkWriter& w, const Token& keyword);
     bool ParseTag(const Token& t, uint32_t& tag, const std::string& file);
 
     LevelBuilder& builder_;

@@ -47,6 +47,7 @@ bool LevelBuilder::BuildFile(const std::string& path) {
 
 bool LevelBuilder::BuildText(const std::string& text, const std::string& file) {
     writer_.Clear();
+    textures_.clear();
     ChunkTreeSource tree(*this);
     const bool ok = tree.BuildRoot(text, file, writer_);
     if (writer_.OpenDepth() != 0) log_.Error(file, 0, "internal: %d chunks left open", writer_.OpenDepth());

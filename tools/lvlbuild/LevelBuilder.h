@@ -9,6 +9,7 @@
 // output, so a failed or interrupted build never leaves a partial file.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     bool ReadSource(const std::string& relative, const std::string& fromFile, int line, std::string& text,
                     std::string& resolved);
 
+    // True the first time a texture of this name is claimed in the build:
+    // textures named by several models and texture lines are written once.
+    bool ClaimTexture(const std::string& name) { return textures_.insert(name).second; }
+
     // Whole-file read; false when the file cannot be opened or read.
     static bool ReadWholeFile(const std::string& path, std::string& out);
 
@@ -45,4 +50,5 @@ private:
     ChunkWriter writer_;
     BuildLog log_;
     std::vector<std::string> sources_;
+    std::set<std::string> textures_;
 };

@@ -1,5 +1,6 @@
 #include "tools/lvlbuild/SourceText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -200,4 +201,29 @@ std::string SourceText::Stem(const std::string& path) {
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0) name.resize(dot);
     return name;
+}
+
+bool SourceText::JoinBeside(const std::string& file, const std::string& relative, std::string& out) {
+    out.clear();
+    if (relative.empty() || relative[0] == '/' || relative.find('\\') != std::string::npos ||
+        relative.find('\0') != std::string::npos)
+        return false;
+    const size_t slash = file.find_last_of('/');
+    const std::string joined = (slash == std::string::npos ? std::string() : file.substr(0, slash + 1)) + relative;
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at <= joined.size()) {
+        const size_t end = std::min(joined.find('/', at), joined.size());
+        const std::string part = joined.substr(at, end - at);
+        if (part == "..") {
+            if (parts.empty()) return false;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    if (parts.empty()) return false;
+    for (size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
+    return true;
 }

@@ -32,6 +32,11 @@ public:
         return text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     }
     static bool ParseFloat(const std::string& text, float& out);
+    // `relative` (a file named inside `fileOfFolder`, e.g. a model's image)
+    // joined to the folder of that file and normalised: "models/a.gltf" and
+    // "../textures/b.png" give "textures/b.png". False for absolute paths,
+    // backslashes, and paths that climb above the first folder.
+    static bool JoinBeside(const std::string& fileOfFolder, const std::string& relative, std::string& out);
     // The file name without folders and without its last extension.
     static std::string Stem(const std::string& path);
 };

@@ -7,6 +7,7 @@
 
 #include "base/ChunkWriter.h"
 #include "tools/lvlbuild/BuildLog.h"
+#include "tools/lvlbuild/PngImage.h"
 #include "tools/lvlbuild/SourceText.h"
 
 namespace {
@@ -79,6 +80,19 @@ bool TerrainSource::ReadPgm(const std::string& bytes, int& width, int& height, s
         if (!token(t) || !SourceText::ParseInteger(t, 0, im, p)) return error = "PGM pixel missing or out of range", false;
         v = static_cast<float>(p) / static_cast<float>(im);
     }
+    return true;
+}
+
+bool TerrainSource::ReadGreyImage(const std::string& bytes, int& width, int& height, std::vector<float>& out,
+                                  std::string& error) {
+    if (!PngImage::IsPng(bytes)) return ReadPgm(bytes, width, height, out, error);
+    PngImage png;
+    if (!PngImage::Read(bytes, png, error)) return false;
+    if (png.colorType != 0 && png.colorType != 4) return error = "a height or weight map is a grey PNG", false;
+    width = png.width;
+    height = png.height;
+    out.resize(png.grey.size());
+    for (size_t i = 0; i < out.size(); ++i) out[i] = png.grey[i] / 65535.0f;
     return true;
 }
 
@@ -170,22 +184,69 @@ bool TerrainSource::Parse(const std::string& text, const std::string& file, Buil
             std::string bytes;
             int w = 0, h = 0;
             std::vector<float> pixels;
-            if (words.size() != 3 || !SourceText::ParseFloat(words[2], v[0])) {
-                bad("takes a PGM file and the height of white");
+            if ((words.size() != 3 && words.size() != 4) || !SourceText::ParseFloat(words[2], v[0]) || !std::isfinite(v[0]) ||
+                (words.size() == 4 && (!SourceText::ParseFloat(words[3], v[1]) || !std::isfinite(v[1])))) {
+                bad("takes an image file, the height of white and optionally of black");
             } else if (!EnsureGrid(file, lineNo, log) || !load(words[1], lineNo, bytes)) {
                 ok = false;
-            } else if (!ReadPgm(bytes, w, h, pixels, error)) {
+            } else if (!ReadGreyImage(bytes, w, h, pixels, error)) {
                 log.Error(file, lineNo, "%s: %s", words[1].c_str(), error.c_str());
                 ok = false;
             } else {
+                const float black = words.size() == 4 ? v[1] : 0.0f;
                 // Nearest pixel per grid point; image rows run towards -z.
                 for (int j = 0; j < grid_.gridSize; ++j)
                     for (int i = 0; i < grid_.gridSize; ++i) {
                         const int px = i * w / grid_.gridSize;
                         const int py = (grid_.gridSize - 1 - j) * h / grid_.gridSize;
-                        heights_[static_cast<size_t>(j) * grid_.gridSize + i] = pixels[static_cast<size_t>(py) * w + px] * v[0];
+                        heights_[static_cast<size_t>(j) * grid_.gridSize + i] =
+                            black + pixels[static_cast<size_t>(py) * w + px] * (v[0] - black);
                     }
             }
+        } else if (k == "layer") {
+            LayerSource l;
+            int64_t axis = 0;
+            if (words.size() < 3 || words.size() > 6 || words[1].empty() || words[1].size() > 255 ||
+                !SourceText::ParseFloat(words[2], v[0]) || !std::isfinite(v[0]) ||
+                (words.size() >= 4 && !SourceText::ParseInteger(words[3], 0, 255, axis)) ||
+                (words.size() >= 5 && words[4].size() > 255)) {
+                bad("takes a texture, a scale, optionally an axis (0 to 255), a detail texture and a weight map");
+            } else if (layers_.size() >= static_cast<size_t>(kMaxLayers)) {
+                bad("may be given at most 16 times");
+            } else if (!EnsureGrid(file, lineNo, log)) {
+                ok = false;
+            } else {
+                l.layer.texture = words[1];
+                l.layer.scale = v[0];
+                l.layer.axis = static_cast<uint8_t>(axis);
+                if (words.size() >= 5) l.layer.detail = words[4];
+                if (words.size() == 6) {
+                    std::string bytes;
+                    int w = 0, h = 0;
+                    std::vector<float> pixels;
+                    l.weightFile = words[5];
+                    if (!load(words[5], lineNo, bytes)) {
+                        ok = false;
+                        continue;
+                    }
+                    if (!ReadGreyImage(bytes, w, h, pixels, error)) {
+                        log.Error(file, lineNo, "%s: %s", words[5].c_str(), error.c_str());
+                        ok = false;
+                        continue;
+                    }
+                    const size_t n = static_cast<size_t>(grid_.gridSize);
+                    l.weights.resize(n * n);
+                    for (size_t j = 0; j < n; ++j)
+                        for (size_t i = 0; i < n; ++i) {
+                            const size_t px = i * static_cast<size_t>(w) / n, py = (n - 1 - j) * static_cast<size_t>(h) / n;
+                            l.weights[j * n + i] = static_cast<uint8_t>(std::lround(pixels[py * static_cast<size_t>(w) + px] * 255.0f));
+                        }
+                }
+                layers_.push_back(std::move(l));
+            }
+        } else if (k == "detail") {
+            if (words.size() != 2 || words[1].empty() || words[1].size() > 255) bad("takes one texture name");
+            else detail_ = words[1];
         } else if (k == "cut") {
             if (!Floats(words, 1, 4, v) || !(v[3] > 0.0f)) bad("takes x y z radius");
             else if (!EnsureGrid(file, lineNo, log)) ok = false;
@@ -265,10 +326,15 @@ void TerrainSource::Write(ChunkWriter& writer) const {
                 if (std::hypot(X(i) - c.centre[0], Z(j) - c.centre[2]) <= reach)
                     TerrainChunkWriter::MarkCut(grid_, e.blocks, i, j);
     }
+    TerrainChunkWriter::Grid grid = grid_;
+    grid.textureCount = static_cast<int16_t>(layers_.size());
+    std::vector<TerrainChunkWriter::Layer> layers;
+    for (const LayerSource& l : layers_) layers.push_back(l.layer);
     TerrainChunkWriter t(writer);
-    t.Begin(grid_);
+    t.Begin(grid);
     t.Heights(e.bytes);
     t.Blocks(e.blocks);
+    t.Layers(layers, detail_);
     if (!cuts_.empty()) t.Cuts(cuts_);
     if (hasWater_) t.WaterChunk(water_);
     t.End();

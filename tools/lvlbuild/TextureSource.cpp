@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include <squish.h>
+
 #include "base/ChunkWriter.h"
+#include "tools/lvlbuild/PngImage.h"
 
 namespace {
 
@@ -15,13 +18,18 @@ uint16_t To565(const uint8_t* p) {
     return static_cast<uint16_t>(((p[2] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[0] >> 3));
 }
 
-void From565(uint16_t c, int* rgb) {
-    rgb[0] = ((c >> 11) & 31) * 255 / 31;
-    rgb[1] = ((c >> 5) & 63) * 255 / 63;
-    rgb[2] = (c & 31) * 255 / 31;
-}
+constexpr int kSquishFlags = squish::kDxt1 | squish::kColourClusterFit | squish::kWeightColourByAlpha;
 
-int Luma(const uint8_t* p) { return p[2] * 3 + p[1] * 6 + p[0]; }
+std::vector<uint8_t> Rgba(const uint8_t* bgra, size_t pixels) {
+    std::vector<uint8_t> out(pixels * 4);
+    for (size_t i = 0; i < pixels; ++i) {
+        out[i * 4] = bgra[i * 4 + 2];
+        out[i * 4 + 1] = bgra[i * 4 + 1];
+        out[i * 4 + 2] = bgra[i * 4];
+        out[i * 4 + 3] = bgra[i * 4 + 3];
+    }
+    return out;
+}
 
 std::vector<uint8_t> LevelBytes(uint32_t format, const TextureSource::Image& img) {
     std::vector<uint8_t> out;
@@ -35,20 +43,7 @@ std::vector<uint8_t> LevelBytes(uint32_t format, const TextureSource::Image& img
         }
         return out;
     }
-    // DXT1: 4 x 4 blocks, edge pixels repeated into partial blocks.
-    for (int by = 0; by < (h + 3) / 4; ++by)
-        for (int bx = 0; bx < (w + 3) / 4; ++bx) {
-            uint8_t block[64];
-            for (int y = 0; y < 4; ++y)
-                for (int x = 0; x < 4; ++x) {
-                    const int sx = std::min(bx * 4 + x, w - 1), sy = std::min(by * 4 + y, h - 1);
-                    std::memcpy(&block[(y * 4 + x) * 4], &img.bgra[(static_cast<size_t>(sy) * w + sx) * 4], 4);
-                }
-            uint8_t encoded[8];
-            TextureSource::EncodeDxt1Block(block, encoded);
-            out.insert(out.end(), encoded, encoded + 8);
-        }
-    return out;
+    return TextureSource::EncodeDxt1(img);
 }
 
 }  // namespace
@@ -103,60 +98,26 @@ TextureSource::Image TextureSource::HalfSize(const Image& img) {
 }
 
 void TextureSource::EncodeDxt1Block(const uint8_t* px, uint8_t* out) {
-    bool transparent = false;
-    int lo = -1, hi = -1;
-    for (int i = 0; i < 16; ++i) {
-        const uint8_t* p = px + i * 4;
-        if (p[3] < 128) {
-            transparent = true;
-            continue;
-        }
-        if (lo < 0 || Luma(p) < Luma(px + lo * 4)) lo = i;
-        if (hi < 0 || Luma(p) > Luma(px + hi * 4)) hi = i;
-    }
-    uint16_t c0 = lo < 0 ? 0 : To565(px + hi * 4), c1 = lo < 0 ? 0 : To565(px + lo * 4);
-    // Four-colour mode needs c0 > c1, three-colour (with transparency) c0 <= c1.
-    if (transparent ? c0 > c1 : c0 < c1) std::swap(c0, c1);
-    if (!transparent && c0 == c1) {
-        if (c1 > 0) --c1;
-        else ++c0;
-    }
-    int palette[4][3];
-    From565(c0, palette[0]);
-    From565(c1, palette[1]);
-    for (int k = 0; k < 3; ++k) {
-        if (transparent) {
-            palette[2][k] = (palette[0][k] + palette[1][k]) / 2;
-            palette[3][k] = 0;
-        } else {
-            palette[2][k] = (2 * palette[0][k] + palette[1][k]) / 3;
-            palette[3][k] = (palette[0][k] + 2 * palette[1][k]) / 3;
-        }
-    }
-    uint32_t indices = 0;
-    for (int i = 0; i < 16; ++i) {
-        const uint8_t* p = px + i * 4;
-        uint32_t best = 0;
-        if (transparent && p[3] < 128) {
-            best = 3;
-        } else {
-            int bestDistance = INT32_MAX;
-            for (uint32_t e = 0; e < (transparent ? 3u : 4u); ++e) {
-                const int dr = p[2] - palette[e][0], dg = p[1] - palette[e][1], db = p[0] - palette[e][2];
-                const int d = dr * dr + dg * dg + db * db;
-                if (d < bestDistance) {
-                    bestDistance = d;
-                    best = e;
-                }
-            }
-        }
-        indices |= best << (2 * i);
-    }
-    out[0] = static_cast<uint8_t>(c0);
-    out[1] = static_cast<uint8_t>(c0 >> 8);
-    out[2] = static_cast<uint8_t>(c1);
-    out[3] = static_cast<uint8_t>(c1 >> 8);
-    for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<uint8_t>(indices >> (8 * i));
+    const std::vector<uint8_t> rgba = Rgba(px, 16);
+    squish::Compress(rgba.data(), out, kSquishFlags);
+}
+
+std::vector<uint8_t> TextureSource::EncodeDxt1(const Image& img) {
+    const std::vector<uint8_t> rgba = Rgba(img.bgra.data(), static_cast<size_t>(img.width) * img.height);
+    std::vector<uint8_t> out(static_cast<size_t>(squish::GetStorageRequirements(img.width, img.height, kSquishFlags)));
+    squish::CompressImage(rgba.data(), img.width, img.height, out.data(), kSquishFlags);
+    return out;
+}
+
+bool TextureSource::ReadImage(const std::string& bytes, Image& out, std::string& error) {
+    if (!PngImage::IsPng(bytes)) return ReadTga(bytes, out, error);
+    PngImage png;
+    if (!PngImage::Read(bytes, png, error)) return false;
+    if (png.width > 4096 || png.height > 4096) return error = "texture larger than 4096 x 4096", false;
+    out.width = png.width;
+    out.height = png.height;
+    out.bgra = std::move(png.bgra);
+    return true;
 }
 
 void TextureSource::Write(ChunkWriter& w, const std::string& name, const Image& image) {

@@ -1,12 +1,13 @@
-// Texture sources of the level builder: a TGA image (uncompressed, 24 or
-// 32 bits, either row order) written as one "tex_" chunk that offers DXT1,
-// A8R8G8B8 and R5G6B5, each with the full mip chain (box-filtered).
+// Texture sources of the level builder: a PNG image (any colour type and
+// depth) or a TGA image (uncompressed, 24 or 32 bits, either row order)
+// written as one "tex_" chunk that offers DXT1, A8R8G8B8 and R5G6B5, each
+// with the full mip chain (box-filtered).
 //
 //   texture "textures/mousecursor.tga" "mousecursor"     // in a .lvl.txt description
+//   texture "textures/tst_grass.png"                     // named after the file: "tst_grass"
 //
-// DXT1 blocks take the two extreme colours of their pixels (by luminance);
-// a block with a pixel of alpha below 128 uses the three-colour mode with
-// transparent black.
+// DXT1 blocks come from libsquish's cluster fit; a block with a pixel of
+// alpha below 128 uses the three-colour mode with transparent black.
 #pragma once
 
 #include <cstdint>
@@ -25,10 +26,14 @@ public:
     };
 
     static bool ReadTga(const std::string& bytes, Image& out, std::string& error);
+    // A PNG or TGA file, told apart by the PNG signature.
+    static bool ReadImage(const std::string& bytes, Image& out, std::string& error);
     // The next mip level (each side halved, at least 1).
     static Image HalfSize(const Image& image);
     // One 4 x 4 block (16 pixels, BGRA) as 8 bytes of DXT1.
     static void EncodeDxt1Block(const uint8_t* bgra16, uint8_t* out8);
+    // A whole image as DXT1 blocks (rows of blocks top first; edge blocks padded).
+    static std::vector<uint8_t> EncodeDxt1(const Image& image);
 
     static void Write(ChunkWriter& writer, const std::string& name, const Image& image);
     // Only the given formats (D3DFORMAT numbers or "DXT1"), with or without the mip chain.

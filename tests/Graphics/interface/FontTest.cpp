@@ -10,6 +10,7 @@
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderDeviceFixture.h"
 #include "Graphics/interface/FontTable.h"
+#include "Graphics/interface/InterfaceDiscardLocal.h"
 #include "Graphics/interface/InterfaceLevelServices.h"
 #include "Graphics/interface/RedFixedWidthFont.h"
 #include "Graphics/interface/RedVariableWidthFont.h"
@@ -21,21 +22,7 @@ namespace {
 
 // The input manager's part of a load: a SpecialFont of two icons (codes
 // 0x8100 and 0x8101 on pages 128 and 129), named "icon_a" and "icon_b".
-void DescribeSpecialFont() {
-    SpecialFontDescriptor& d = GetSpecialFontDescriptor();
-    d.name = HashName("SpecialFont");
-    d.height = 32;
-    d.glyphCount = 2;
-    d.pageCount = 2;
-    d.glyphs[0].code = 0x8100;
-    d.glyphs[1].code = 0x8101;
-    for (int i = 0; i < 2; ++i) {
-        d.glyphs[i].page = static_cast<uint8_t>(128 + i);
-        d.glyphs[i].advance = 50;
-        d.textures[i] = HashName(i == 0 ? "icon_a" : "icon_b");
-    }
-    d.iconMap.Set(HashName("accept"), 0x8100);
-}
+void DescribeSpecialFont() { DescribeTestSpecialFont({"icon_a", "icon_b"}); }
 
 class Fonts : public RenderDeviceFixture {
 protected:
@@ -240,6 +227,17 @@ TEST_F(Fonts, SystemFontGlyphs) {
     EXPECT_EQ(RedTexture::Find(kSystemFontTexture), nullptr);
     EXPECT_EQ(RedFont::Find("systemfont"), nullptr);
     EXPECT_EQ(GetSpecialFont(), nullptr);
+}
+
+TEST_F(Fonts, ALevelDiscardForgetsTheFontsInTheLevelsMemory) {
+    RedFont* font = Read(FontChunkSpec{});
+    ASSERT_NE(font, nullptr);
+    const uint32_t count = GetFontCount();
+    DiscardInterfaceLevelObjects(font, font + 1);
+    EXPECT_EQ(RedFont::Find("tst_font"), nullptr);
+    EXPECT_NE(RedFont::Find("systemfont"), nullptr);
+    EXPECT_EQ(GetFontCount(), count - 1);
+    delete font;   // this test's "level memory"
 }
 
 TEST_F(Fonts, ANewLoadStartsWithoutTheOldFonts) {

@@ -26,9 +26,9 @@
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
 #include "base/NameHash.h"
-#include "platform/d3d9/gl/D3D9Gl.h"
-#include "platform/win32/Win32.h"
 #include "support/FrontBuffer.h"
+#include "support/FontChunkFixture.h"
+#include "support/GlTestDevice.h"
 #include "support/GoldenImage.h"
 
 namespace {
@@ -53,32 +53,15 @@ class GlInterfaceText : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!PlatformWindowsHaveOpenGL()) GTEST_SKIP() << "windows have no OpenGL here";
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "GlInterfaceText";
-        RegisterClassA(&wc);
-        window_ = CreateWindowExA(0, "GlInterfaceText", "text", WS_CAPTION, 0, 0, int(kWidth), int(kHeight), nullptr,
-                                  nullptr, nullptr, nullptr);
-        ASSERT_NE(window_, nullptr);
-        RenderDeviceOptions options;
-        options.window = window_;
-        options.direct3D = CreateGlDirect3D();
-        ASSERT_NE(options.direct3D, nullptr);
-        CreateRenderDevice(options);
-        pcSetDisplayMode(int(kWidth), int(kHeight), true, false, 0, 0);
-        InitTextures();
-        ApplyDisplayMode();
+        ASSERT_TRUE(OpenGlTestDevice("GlInterfaceText", kWidth, kHeight, &window_));
         started_ = true;
     }
     void TearDown() override {
         if (started_) {
             RedInterface::Screen().RemoveAll();
             DestroyFonts();
-            ReleaseDeviceObjects();
-            DestroyAllTextures();
-            ReleaseDevice();
         }
-        if (window_ != nullptr) DestroyWindow(window_);
+        CloseGlTestDevice(window_, started_);
     }
     // Every "font" chunk of a built level file into the font table.
     void ReadFonts(const std::string& path) {
@@ -99,14 +82,7 @@ protected:
 
 TEST_F(GlInterfaceText, SystemFontSampleFontAndABorder) {
     // The SpecialFont's one icon, and "{key}" naming it.
-    SpecialFontDescriptor& d = GetSpecialFontDescriptor();
-    d.name = HashName("SpecialFont");
-    d.height = 32;
-    d.glyphCount = d.pageCount = 1;
-    d.glyphs[0].code = 0x8100;
-    d.glyphs[0].page = 128;
-    d.glyphs[0].advance = 50;
-    d.textures[0] = HashName("tst_icon");
+    DescribeTestSpecialFont({"tst_icon"});
     MakeTexture("tst_icon", 16, [](UINT x, UINT y) {
         const bool ring = x < 2 || y < 2 || x > 13 || y > 13;
         return ring ? 0xFFFFD020u : (x + y) % 4 < 2 ? 0xFF2060FFu : 0x00000000u;

@@ -161,7 +161,7 @@ TEST(InterfaceRoot, InitAndTheSafeRectInPixels) {
     EXPECT_EQ(root.Width(), 0);
     EXPECT_EQ(root.GetGroupCount(), 0u);
     EXPECT_EQ(root.ViewportWidth(), 1.0f);
-    const LightSet& set = GetInterfaceLightSet();
+    const LightSet& set = *GetInterfaceLightSet();
     EXPECT_EQ(set.directionalCount, 2);
     EXPECT_EQ(set.directionalWeights[1], 1.0f);
     EXPECT_NE(GetInterfaceLight(0).flags_ & kLightSpecular, 0u);

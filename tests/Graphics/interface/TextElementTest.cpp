@@ -27,16 +27,7 @@ class TextLayout : public RenderDeviceFixture {
 protected:
     void SetUp() override {
         Start(RecordingProfile::FixedFunction());
-        SpecialFontDescriptor& d = GetSpecialFontDescriptor();
-        d.name = HashName("SpecialFont");
-        d.height = 32;
-        d.glyphCount = 1;
-        d.pageCount = 1;
-        d.glyphs[0].code = 0x8100;
-        d.glyphs[0].page = 128;
-        d.glyphs[0].advance = 50;
-        d.textures[0] = HashName("icon_a");
-        d.iconMap.Set(HashName("accept"), 0x8100);
+        DescribeTestSpecialFont({"icon_a"});
         CreateSystemFont();
         CreateGlyphCache(6000);
         bytes_ = FontChunk(MakeFontSpec("tst_font", {{32, 126}, {160, 255}}, 10, 10));

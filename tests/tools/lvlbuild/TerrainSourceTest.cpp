@@ -10,7 +10,11 @@
 #include "Source/core/LevelLoader.h"
 #include "Source/world/TerrainHeightField.h"
 #include "base/FileStream.h"
+#include "base/NameHash.h"
+#include "support/PngBytes.h"
+#include "tools/lvlbuild/BuildLog.h"
 #include "tools/lvlbuild/LevelBuilder.h"
+#include "tools/lvlbuild/TerrainSource.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -72,6 +76,42 @@ TEST_F(TerrainSources, HeightsFromTextRowsAndFromAGreyScaleImage) {
     EXPECT_NEAR(t.GridHeight(1, 3), 0.0f, 0.02f);
 }
 
+TEST_F(TerrainSources, A16BitHeightMapAndTextureLayersReachTheGame) {
+    // Rows top first: the top row is the far +z edge. 16 bits keep 0x8000 of 40 m as 20 m,
+    // which 8 bits could not (their nearest steps are 19.9 and 20.1).
+    std::vector<std::string> rows;
+    for (int r = 0; r < 4; ++r) {
+        std::string row;
+        for (int c = 0; c < 4; ++c) row += testsupport::Bytes({r == 0 ? 0x80 : 0, 0});
+        rows.push_back(row);
+    }
+    dir.Write("terrain/h.png", testsupport::Png(4, 4, 16, 0, rows));
+    dir.Write("terrain/w.png", testsupport::Png(4, 4, 8, 0, std::vector<std::string>(4, testsupport::Bytes({0, 85, 170, 255}))));
+    ASSERT_TRUE(Build("grid 4\ncell 1\nblock 2\npatch 2\nimage \"terrain/h.png\" 40\n"
+                      "layer \"tst_grass\" 0.25 1 \"tst_grass_detail\" \"terrain/w.png\"\nlayer \"tst_rock\" 0.5\ndetail \"tst_detail\"\n"))
+        << Errors();
+    ASSERT_TRUE(Load());
+    const TerrainHeightField& t = TerrainHeightField::Get();
+    EXPECT_NEAR(t.GridHeight(2, 3), 20.0f, 0.02f);
+    EXPECT_NEAR(t.GridHeight(2, 0), 0.0f, 0.02f);
+    ASSERT_EQ(t.GetTextureCount(), 2);
+    EXPECT_FLOAT_EQ(t.textureScale[0], 0.25f);
+    EXPECT_EQ(t.textureAxis[0], 1);
+    EXPECT_EQ(t.textureName[1], HashName("tst_rock"));
+    EXPECT_EQ(t.detailName[0], HashName("tst_grass_detail"));
+    EXPECT_EQ(t.detailTexture, HashName("tst_detail"));
+    // The weights stay with the source, per grid point.
+    TerrainSource source;
+    BuildLog log;
+    ASSERT_TRUE(source.Parse("grid 4\nblock 2\npatch 2\nlayer \"a\" 1 0 \"\" \"terrain/w.png\"\n", "t.ter", log,
+                             [&](const std::string& file, int, std::string& bytes) {
+                                 return LevelBuilder::ReadWholeFile(dir.Path() + "/" + file, bytes);
+                             }))
+        << log.Text();
+    ASSERT_EQ(source.Layers().size(), 1u);
+    EXPECT_EQ(source.Layers()[0].weights, (std::vector<uint8_t>{0, 85, 170, 255, 0, 85, 170, 255, 0, 85, 170, 255, 0, 85, 170, 255}));
+}
+
 TEST_F(TerrainSources, BadLinesNameTheFileAndLine) {
     struct Case {
         const char* text;
@@ -86,6 +126,8 @@ TEST_F(TerrainSources, BadLinesNameTheFileAndLine) {
         {"grid 8\nimage \"terrain/none.pgm\" 2\n", "none.pgm"},
         {"grid 4\nblock 8\n", "must not exceed"},
         {"grid 8\nmountain 1\n", "not a terrain line"},
+        {"grid 8\nlayer \"a\"\n", "takes a texture"},
+        {"grid 8\nlayer \"a\" 1 0 \"\" \"terrain/none.png\"\n", "none.png"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(Build(c.text)) << c.text;

@@ -3,7 +3,9 @@
 // colours and transparency; bad images stop the build with the line.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "Graphics/PC/RedTexture.h"
@@ -31,25 +33,47 @@ std::string Tga(int w, int h, uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
     return t;
 }
 
+// The 16 pixels of a DXT1 block as r, g, b, a (alpha 0 or 255).
+std::vector<std::array<int, 4>> DecodeDxt1(const uint8_t* b) {
+    const int c0 = b[0] | (b[1] << 8), c1 = b[2] | (b[3] << 8);
+    auto rgb = [](int c) {
+        return std::array<int, 4>{((c >> 11) & 31) * 255 / 31, ((c >> 5) & 63) * 255 / 63, (c & 31) * 255 / 31, 255};
+    };
+    std::array<std::array<int, 4>, 4> palette{rgb(c0), rgb(c1)};
+    for (int k = 0; k < 3; ++k) {
+        palette[2][k] = c0 > c1 ? (2 * palette[0][k] + palette[1][k]) / 3 : (palette[0][k] + palette[1][k]) / 2;
+        palette[3][k] = c0 > c1 ? (palette[0][k] + 2 * palette[1][k]) / 3 : 0;
+    }
+    palette[2][3] = 255;
+    palette[3][3] = c0 > c1 ? 255 : 0;
+    const uint32_t indices = b[4] | (b[5] << 8) | (b[6] << 16) | (static_cast<uint32_t>(b[7]) << 24);
+    std::vector<std::array<int, 4>> out;
+    for (int i = 0; i < 16; ++i) out.push_back(palette[(indices >> (2 * i)) & 3]);
+    return out;
+}
+
 TEST(TextureSourceTest, Dxt1BlocksKeepTheirColoursAndTransparency) {
-    uint8_t solid[64], holed[64];
+    uint8_t solid[64], holed[64], ramp[64];
     for (int i = 0; i < 16; ++i) {
         const uint8_t red[4] = {0, 0, 255, 255};
         std::memcpy(solid + i * 4, red, 4);
         std::memcpy(holed + i * 4, red, 4);
+        const uint8_t grey = static_cast<uint8_t>(i * 17);
+        const uint8_t g[4] = {grey, grey, grey, 255};
+        std::memcpy(ramp + i * 4, g, 4);
     }
     holed[3] = 0;   // pixel 0 transparent
     uint8_t out[8];
     TextureSource::EncodeDxt1Block(solid, out);
-    const uint16_t c0 = out[0] | (out[1] << 8), c1 = out[2] | (out[3] << 8);
-    EXPECT_GT(c0, c1) << "four-colour mode";
-    const uint32_t indices = out[4] | (out[5] << 8) | (out[6] << 16) | (static_cast<uint32_t>(out[7]) << 24);
-    const uint16_t chosen = (indices & 3) == 0 ? c0 : c1;
-    EXPECT_EQ(chosen, 0xF800) << "pure red";
+    for (const auto& p : DecodeDxt1(out)) EXPECT_EQ(p, (std::array<int, 4>{255, 0, 0, 255}));
     TextureSource::EncodeDxt1Block(holed, out);
-    const uint16_t h0 = out[0] | (out[1] << 8), h1 = out[2] | (out[3] << 8);
-    EXPECT_LE(h0, h1) << "three-colour mode";
-    EXPECT_EQ(out[4] & 3, 3) << "pixel 0 is the transparent entry";
+    const auto h = DecodeDxt1(out);
+    EXPECT_EQ(h[0][3], 0) << "pixel 0 is transparent";
+    for (int i = 1; i < 16; ++i) EXPECT_EQ(h[static_cast<size_t>(i)], (std::array<int, 4>{255, 0, 0, 255})) << i;
+    // A grey ramp: every pixel within half a step of a palette spanning the ramp.
+    TextureSource::EncodeDxt1Block(ramp, out);
+    const auto r = DecodeDxt1(out);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(r[static_cast<size_t>(i)][1], i * 17, 43) << i;
 }
 
 TEST(TextureSourceTest, ATgaBecomesAThreeFormatTextureTheReaderLoads) {

@@ -15,6 +15,7 @@
 #include "platform/d3d9/gl/D3D9Gl.h"
 #include "platform/win32/Win32.h"
 #include "support/FrontBuffer.h"
+#include "support/GlTestDevice.h"
 #include "support/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -50,33 +51,14 @@ class GlScreenShaders : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!PlatformWindowsHaveOpenGL()) GTEST_SKIP() << "windows have no OpenGL here";
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "GlScreenShaders";
-        RegisterClassA(&wc);
-        window_ = CreateWindowExA(0, "GlScreenShaders", "shaders", WS_CAPTION, 0, 0, int(kSize), int(kSize), nullptr,
-                                  nullptr, nullptr, nullptr);
-        ASSERT_NE(window_, nullptr);
-        RenderDeviceOptions options;
-        options.window = window_;
-        options.direct3D = CreateGlDirect3D();
-        ASSERT_NE(options.direct3D, nullptr);
-        CreateRenderDevice(options);
-        pcSetDisplayMode(int(kSize), int(kSize), true, false, 0, 0);
-        InitTextures();
-        ApplyDisplayMode();
+        ASSERT_TRUE(OpenGlTestDevice("GlScreenShaders", kSize, kSize, &window_));
         started_ = true;
     }
 
     void TearDown() override {
         for (pcRedPrimitive* p : primitives_) p->Release();
         for (pcRedShader* s : shaders_) ReleaseShaderInstance(s);
-        if (started_) {
-            ReleaseDeviceObjects();
-            DestroyAllTextures();
-            ReleaseDevice();
-        }
-        if (window_ != nullptr) DestroyWindow(window_);
+        CloseGlTestDevice(window_, started_);
     }
 
     // A managed texture of the format, its level 0 from the bytes (rows top first).

@@ -1,0 +1,137 @@
+#include "base/SoundChunkWriter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/ChunkWriter.h"
+
+namespace {
+
+constexpr uint32_t kInfo = 0x0FB40705u;   // "INFO" as the bank's key word
+constexpr uint32_t kSampleData = 0xD872E2A5u;
+constexpr uint32_t kKeyCount = 0x98B889CEu;
+constexpr uint32_t kKeySize = 0x23A0D95Cu;
+constexpr uint32_t kKeyStream = 0x694AAA0Bu;
+constexpr uint32_t kKeyFormat = 0xB99D8552u;
+constexpr uint32_t kKeyHeaderEnd = 0x8EBF7143u;
+constexpr uint32_t kKeySample = 0x96E382A7u;
+constexpr uint32_t kKeyId = 0x37386AE0u;
+constexpr uint32_t kKeyRate = 0x2FB31C01u;
+constexpr uint32_t kKeyLength = 0x1D48FEEFu;
+constexpr uint32_t kKeySampleEnd = 0x2E789FB4u;
+
+constexpr int kStepTable[89] = {
+    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
+    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
+    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
+    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
+    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
+    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+constexpr int kIndexTable[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
+
+}  // namespace
+
+void SoundChunkWriter::WriteBank(ChunkWriter& w, uint32_t nameHash, uint32_t format, const std::vector<Sample>& samples) {
+    uint32_t total = 0;
+    for (const Sample& s : samples) total += static_cast<uint32_t>(s.data.size());
+    w.Begin(kBankTag);
+    w.Begin(kInfo);
+    w.U32(kKeyName).U32(nameHash).U32(kKeyCount).U32(static_cast<uint32_t>(samples.size()));
+    w.U32(kKeySize).U32(total).U32(kKeyStream).U32(0).U32(kKeyFormat).U32(format).U32(kKeyHeaderEnd);
+    for (const Sample& s : samples) {
+        w.U32(kKeySample).U32(kKeyId).U32(s.id).U32(kKeySize).U32(static_cast<uint32_t>(s.data.size()));
+        w.U32(kKeyRate).U32(s.rate).U32(kKeyLength).U32(s.length).U32(kKeySampleEnd);
+    }
+    w.End();
+    w.Begin(kSampleData);
+    for (const Sample& s : samples) w.Bytes(s.data.data(), s.data.size());
+    w.End();
+    w.End();
+}
+
+void SoundChunkWriter::WriteRecord(ChunkWriter& w, uint32_t kind, const std::vector<Property>& properties) {
+    w.Begin("DATA").U32(kind);
+    w.End();
+    w.Begin("PROP");
+    for (const Property& p : properties) {
+        w.Begin("PROP").U32(p.key).U8(static_cast<uint8_t>(std::min<size_t>(p.values.size(), 255)));
+        for (size_t i = 0; i < p.values.size() && i < 255; ++i) w.U32(p.values[i]);
+        w.End();
+        if (p.list.empty()) continue;
+        w.Begin("LIST");
+        for (const ListItem& item : p.list) {
+            w.Begin("ITEM").U32(0).U8(2).U32(item.value).Float(item.weight);
+            w.End();
+        }
+        w.End();
+    }
+    w.End();
+}
+
+uint32_t SoundChunkWriter::FloatBits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+std::vector<uint8_t> SoundChunkWriter::Pcm16Bytes(const std::vector<int16_t>& samples) {
+    std::vector<uint8_t> out;
+    out.reserve(samples.size() * 2);
+    for (int16_t s : samples) {
+        out.push_back(static_cast<uint8_t>(s));
+        out.push_back(static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8));
+    }
+    return out;
+}
+
+std::vector<uint8_t> SoundChunkWriter::EncodeImaAdpcm(const std::vector<int16_t>& samples) {
+    std::vector<uint8_t> out;
+    if (samples.empty()) return out;
+    const size_t blocks = (samples.size() + kAdpcmBlockFrames - 1) / kAdpcmBlockFrames;
+    out.reserve(blocks * kAdpcmBlockBytes);
+    int index = 0;
+    for (size_t b = 0; b < blocks; ++b) {
+        auto sample = [&](size_t i) {
+            const size_t at = b * kAdpcmBlockFrames + i;
+            return static_cast<int>(samples[std::min(at, samples.size() - 1)]);
+        };
+        int predictor = sample(0);
+        const size_t start = out.size();
+        out.push_back(static_cast<uint8_t>(predictor));
+        out.push_back(static_cast<uint8_t>(static_cast<uint16_t>(predictor) >> 8));
+        out.push_back(static_cast<uint8_t>(index));
+        out.push_back(0);
+        out.resize(start + kAdpcmBlockBytes, 0);
+        for (size_t i = 1; i < kAdpcmBlockFrames; ++i) {
+            int step = kStepTable[index];
+            int diff = sample(i) - predictor;
+            int code = 0;
+            if (diff < 0) {
+                code = 8;
+                diff = -diff;
+            }
+            int delta = step >> 3;
+            if (diff >= step) {
+                code |= 4;
+                diff -= step;
+                delta += step;
+            }
+            step >>= 1;
+            if (diff >= step) {
+                code |= 2;
+                diff -= step;
+                delta += step;
+            }
+            step >>= 1;
+            if (diff >= step) {
+                code |= 1;
+                delta += step;
+            }
+            predictor = std::clamp(predictor + ((code & 8) ? -delta : delta), -32768, 32767);
+            index = std::clamp(index + kIndexTable[code & 7], 0, 88);
+            const size_t nibble = i - 1;
+            out[start + 4 + nibble / 2] |= static_cast<uint8_t>(nibble % 2 == 0 ? code : code << 4);
+        }
+    }
+    return out;
+}

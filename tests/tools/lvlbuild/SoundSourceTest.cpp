@@ -1,0 +1,206 @@
+// Sound sources: WAV files become sample banks that the sound library loads
+// (PCM 16 sample by sample, IMA ADPCM within its error), definitions from a
+// readable list resolve their buses and samples, and cut files stop the build.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/FileChunk.h"
+#include "base/FileStream.h"
+#include "base/NameHash.h"
+#include "sound/Bus.h"
+#include "sound/ReverbPreset.h"
+#include "sound/SoundBank.h"
+#include "sound/SoundConfiguration.h"
+#include "sound/SoundDefinitions.h"
+#include "sound/Space.h"
+#include "sound/StreamTable.h"
+#include "support/TempFolder.h"
+#include "tools/lvlbuild/LevelBuilder.h"
+
+namespace {
+
+void Put16(std::string& s, uint16_t v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>(v >> 8);
+}
+void Put32(std::string& s, uint32_t v) {
+    Put16(s, static_cast<uint16_t>(v));
+    Put16(s, static_cast<uint16_t>(v >> 16));
+}
+
+// A 16-bit mono WAV of `samples` at `rate`.
+std::string Wav(uint32_t rate, const std::vector<int16_t>& samples) {
+    std::string s = "RIFF";
+    Put32(s, static_cast<uint32_t>(36 + samples.size() * 2));
+    s += "WAVEfmt ";
+    Put32(s, 16);
+    Put16(s, 1);
+    Put16(s, 1);
+    Put32(s, rate);
+    Put32(s, rate * 2);
+    Put16(s, 2);
+    Put16(s, 16);
+    s += "data";
+    Put32(s, static_cast<uint32_t>(samples.size() * 2));
+    for (int16_t v : samples) Put16(s, static_cast<uint16_t>(v));
+    return s;
+}
+
+std::vector<int16_t> Tone(size_t n, double frequency, uint32_t rate, double amplitude = 20000) {
+    std::vector<int16_t> out(n);
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<int16_t>(std::lround(amplitude * std::sin(2 * M_PI * frequency * i / rate)));
+    return out;
+}
+
+// IMA ADPCM after the decoder's text: per 36-byte block the header sample,
+// the step index (above 88: 64 zeros), then 63 codes, low nibble first.
+std::vector<int> DecodeAdpcm(const uint8_t* p, size_t size) {
+    static const int steps[89] = {7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
+                                  25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
+                                  88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
+                                  307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,   876,   963,
+                                  1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,
+                                  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487,
+                                  12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+    static const int adjust[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
+    std::vector<int> out;
+    for (size_t b = 0; b + 36 <= size; b += 36) {
+        int predictor = static_cast<int16_t>(p[b] | (p[b + 1] << 8));
+        int index = p[b + 2] & 0x7F;
+        if (index > 88) {
+            out.insert(out.end(), 64, 0);
+            continue;
+        }
+        out.push_back(predictor);
+        for (int k = 0; k < 63; ++k) {
+            const int code = (p[b + 4 + k / 2] >> ((k % 2) * 4)) & 15;
+            const int step = steps[index];
+            int diff = step >> 3;
+            if (code & 4) diff += step;
+            if (code & 2) diff += step >> 1;
+            if (code & 1) diff += step >> 2;
+            predictor = std::clamp(predictor + ((code & 8) ? -diff : diff), -32768, 32767);
+            out.push_back(predictor);
+            index = std::clamp(index + adjust[code & 7], 0, 88);
+        }
+    }
+    return out;
+}
+
+// Loads the built level's "snd_" chunk through the sound library's reader.
+class SoundSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override { Snd::SetSampleMemory(memory_.data(), static_cast<uint32_t>(memory_.size())); }
+    void TearDown() override {
+        Snd::DestroyAllDefinitions();
+        Snd::DestroySpaces();
+        Snd::FreeReverbPresets();
+        Snd::DestroyAllStreamTables();
+        Snd::DestroyAllBanks();
+        Snd::DestroyAllBuses();
+    }
+    void Load(const LevelBuilder& b) {
+        bytes_ = b.Output().Bytes();
+        stream_.OpenMemory(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
+        FileChunk root, child;
+        ASSERT_TRUE(root.Open(stream_, "t.lvl"));
+        ASSERT_TRUE(root.NextChild(child));
+        ASSERT_EQ(child.Tag(), ChunkTag("snd_"));
+        EXPECT_TRUE(Snd::EngineBase::LoadConfiguration(child, nullptr, true, nullptr, 0));
+    }
+
+    std::vector<uint8_t> memory_ = std::vector<uint8_t>(4u << 20);
+    std::vector<uint8_t> bytes_;
+    FileStream stream_;
+};
+
+TEST_F(SoundSourceTest, AToneComesBackFromTheBankSampleBySample) {
+    TempFolder dir{"sk_sound"};
+    const std::vector<int16_t> tone = Tone(3000, 440, 22050);
+    dir.Write("sounds/tst_tone.wav", Wav(22050, tone));
+    dir.Write("sounds/t.sounds", "bus tst_fx gain 0.5\nsound tst_play bus tst_fx gain 0.25 loop 1 samples tst_tone tst_id:3\n");
+    LevelBuilder b(dir.Path());
+    ASSERT_TRUE(b.BuildText("snd_ {\n bank \"tst_bank\" {\n  sound \"sounds/tst_tone.wav\"\n  sound \"sounds/tst_tone.wav\" \"tst_id\"\n }\n"
+                            " sounds \"sounds/t.sounds\"\n}\n",
+                            "t.lvl.txt"))
+        << b.Log().Text();
+    Load(b);
+    const Snd::BankSample* s = Snd::FindBankSample(HashName("tst_tone"), false);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->formatCode, 2);
+    EXPECT_EQ(s->rate, 22050u);
+    EXPECT_EQ(s->length, tone.size());
+    ASSERT_EQ(s->size, tone.size() * 2);
+    ASSERT_NE(s->data, nullptr);
+    for (size_t i = 0; i < tone.size(); ++i) {
+        const int16_t v = static_cast<int16_t>(s->data[i * 2] | (s->data[i * 2 + 1] << 8));
+        ASSERT_EQ(v, tone[i]) << "sample " << i;
+    }
+    ASSERT_NE(Snd::FindBankSample(HashName("tst_id"), false), nullptr);
+    // The definition: its bus, gain, looping and both samples with their weights.
+    const Snd::SoundDefinition* d = Snd::FindSoundDefinition(HashName("tst_play"));
+    ASSERT_NE(d, nullptr);
+    EXPECT_FLOAT_EQ(d->gain, 0.25f);
+    ASSERT_NE(d->bus, nullptr);
+    EXPECT_EQ(d->bus, Snd::FindBus(HashName("tst_fx")));
+    EXPECT_NE(d->sourceFlags & 0x10, 0) << "looping";
+    ASSERT_EQ(d->list.Count(), 2);
+    EXPECT_EQ(d->list.head->sample, s);
+    EXPECT_FLOAT_EQ(d->list.head->threshold, 0.75f) << "weights 1 and 3";
+}
+
+TEST_F(SoundSourceTest, AdpcmBlocksDecodeWithinTheirErrorAndResamplingKeepsThePitch) {
+    TempFolder dir{"sk_sound"};
+    const std::vector<int16_t> tone = Tone(44100, 300, 44100, 16000);
+    dir.Write("sounds/tst_low.wav", Wav(44100, tone));
+    LevelBuilder b(dir.Path());
+    ASSERT_TRUE(b.BuildText("snd_ {\n bank \"tst_packed\" {\n  format adpcm\n  rate 22050\n  sound \"sounds/tst_low.wav\"\n }\n}\n",
+                            "t.lvl.txt"))
+        << b.Log().Text();
+    Load(b);
+    const Snd::BankSample* s = Snd::FindBankSample(HashName("tst_low"), false);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->formatCode, 4);
+    EXPECT_EQ(s->rate, 22050u);
+    ASSERT_EQ(s->size % 36, 0u);
+    EXPECT_EQ(s->length, s->size / 36 * 64);
+    const std::vector<int> pcm = DecodeAdpcm(s->data, s->size);
+    ASSERT_GE(pcm.size(), 22050u);
+    // One second of 300 Hz at 22050 Hz: the decoded samples follow the
+    // resampled tone within 3 % of full scale (past the filter's edge).
+    double worst = 0;
+    int crossings = 0;
+    for (size_t i = 64; i < 22000; ++i) {
+        const double want = 16000 * std::sin(2 * M_PI * 300 * i / 22050.0);
+        worst = std::max(worst, std::fabs(pcm[i] - want));
+        if ((pcm[i - 1] < 0) != (pcm[i] < 0)) ++crossings;
+    }
+    EXPECT_LT(worst, 0.03 * 32768) << "largest error";
+    EXPECT_NEAR(crossings, 2 * 300 * (22000 - 64) / 22050.0, 3);
+}
+
+TEST_F(SoundSourceTest, CutOrForeignFilesStopTheBuildWithTheirName) {
+    TempFolder dir{"sk_sound"};
+    const std::string wav = Wav(22050, Tone(500, 440, 22050));
+    dir.Write("sounds/cut.wav", wav.substr(0, wav.size() - 100));
+    dir.Write("sounds/short.wav", wav.substr(0, 30));
+    dir.Write("sounds/text.wav", "not a sound at all, only text");
+    dir.Write("sounds/bad.sounds", "sound x gain loud\n");
+    for (const std::string& item : {std::string("bank \"b\" {\n sound \"sounds/cut.wav\"\n}\n"),
+                                    std::string("bank \"b\" {\n sound \"sounds/short.wav\"\n}\n"),
+                                    std::string("bank \"b\" {\n sound \"sounds/text.wav\"\n}\n"),
+                                    std::string("sounds \"sounds/bad.sounds\"\n")}) {
+        SCOPED_TRACE(item);
+        LevelBuilder b(dir.Path());
+        EXPECT_FALSE(b.BuildText("snd_ {\n" + item + "}\n", "t.lvl.txt"));
+        ASSERT_EQ(b.Log().Messages().size(), 1u) << b.Log().Text();
+        EXPECT_NE(b.Log().Messages()[0].find("sounds/"), std::string::npos) << b.Log().Text();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Model sources of the level builder: a glTF 2.0 asset written as one "skel"
+// (its bones in the bind pose) and one "modl" with a "segm" per primitive.
+//
+//   model "models/tst_crate.gltf"                  // in a .lvl.txt description
+//   model "models/tst_trooper.gltf" "tst_trooper_oru"   // ... under another name
+//
+// Bones: the joints of the asset's skin (one skin per asset), or else every
+// node of the scene (a root "<model>" bone is added when the scene has
+// several). A node's extras "nameHash": "0x..." gives the CRC name the game
+// knows the bone by; the bone's text is then generated with that hash.
+// Segments: one per primitive; skinned ones are split so that no palette
+// passes 15 bones, every segment so that it keeps at most 65535 vertices.
+// A skinned segment carries a weighted VBUF and the VDAT/SKIN pair for
+// processor skinning; a static one a VBUF of position, normal and one
+// texture set, in model space (a static mesh under a joint follows that
+// bone: BNAM, vertices in the bone's space). Materials: base colour, its
+// texture (the image's file stem names the texture, which is written into
+// the level file once), MASK alpha tests, BLEND blends, doubleSided turns
+// culling off, KHR_materials_unlit draws unlit; extras "renderType",
+// "materialFlags" and "additive" override. Nodes named "coll_*" or "p_*"
+// and meshes named "collision" are collision data, not drawn.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/ModelChunkWriter.h"
+#include "tools/lvlbuild/GltfScene.h"
+
+class ChunkWriter;
+
+class ModelSource {
+public:
+    // Builds the skeleton and the model of a loaded scene; false with `error`
+    // (naming what and the limit) on a fault.
+    bool Build(const GltfScene& scene, const std::string& name, std::string& error);
+    void Write(ChunkWriter& w) const;
+
+    const ModelChunkWriter::Skeleton& Skeleton() const { return skeleton_; }
+    const ModelChunkWriter::Model& Model() const { return model_; }
+    // Image files named by the materials (as written in the asset) and the texture names they give.
+    struct TextureUse {
+        std::string file;
+        std::string name;
+    };
+    const std::vector<TextureUse>& Textures() const { return textures_; }
+
+    // Bone order and names shared with the animation source.
+    struct BoneSet {
+        std::vector<int> nodes;          // scene node of each bone (-1: the added root)
+        std::vector<std::string> names;  // bone texts
+        std::vector<uint32_t> hashes;    // HashNameCrc of each text
+        std::vector<int> parents;        // bone index, -1 for the root
+        std::vector<Matrix4> bindWorld;  // model-space bind pose
+
+        // Bone b's bind pose relative to its parent (the model space one for the root).
+        Matrix4 LocalBind(size_t b) const;
+    };
+    // The bones of a scene (see above); false with `error` when they do not form one tree of at most 128.
+    static bool CollectBones(const GltfScene& scene, const std::string& modelName, BoneSet& out, std::string& error);
+    static bool IsCollisionNode(const GltfScene& scene, int node);
+
+private:
+    ModelChunkWriter::Skeleton skeleton_;
+    ModelChunkWriter::Model model_;
+    std::vector<TextureUse> textures_;
+};

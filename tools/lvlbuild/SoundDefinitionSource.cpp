@@ -1,0 +1,149 @@
+#include "tools/lvlbuild/SoundDefinitionSource.h"
+
+#include <cmath>
+
+#include "base/NameHash.h"
+#include "tools/lvlbuild/BuildLog.h"
+#include "tools/lvlbuild/SourceText.h"
+
+namespace {
+
+using SW = SoundChunkWriter;
+
+struct Key {
+    const char* name;
+    uint32_t hash;
+    bool isName;   // the value is a name (hashed), else a number
+};
+
+constexpr Key kSoundKeys[] = {
+    {"bus", 0x5FD56DF9u, true},          {"group", 0x5FB91E8Cu, true},          {"template", 0xCA04EFE0u, true},
+    {"pitch", 0xBD324AB1u, false},       {"gain", 0x1B5426FEu, false},          {"reverb", 0x6C408CFEu, false},
+    {"loop", 0x7593992Du, false},        {"pan", 0x4F55EEECu, false},           {"positional", 0x1A8B16B5u, false},
+    {"mindistance", 0xB835CF50u, false}, {"maxdistance", 0xE6915CF6u, false},   {"mutedistance", 0xE4B12EDFu, false},
+    {"innerdistance", 0x80A163FEu, false}, {"rolloff", 0xAB59D4BBu, false},     {"doppler", 0x0FBA43F2u, false},
+    {"priority", 0x94E4E309u, false},    {"priorityweight", 0xBA467EC4u, false}, {"probability", 0xA7930B6Eu, false},
+    {"interval", 0x010B9ECAu, false},    {"intervalspread", 0xEDCE1E71u, false}, {"randomstart", 0x3AF79D76u, false},
+    {"gainvariation", 0xF60B6465u, false}, {"pitchvariation", 0x35119EB8u, false}, {"mode", 0x4D5AF670u, false},
+};
+constexpr Key kBusKeys[] = {
+    {"gain", 0x1B5426FEu, false},       {"parent", 0xEACDFCFDu, true},         {"duck", 0x247DB064u, true},
+    {"duckamount", 0x5BA00EF7u, false}, {"duckattack", 0xD16089AAu, false},    {"duckrelease", 0xF247D163u, false},
+    {"mute", 0xD6069F54u, false},       {"solo", 0xE9634B4Au, false},
+};
+constexpr Key kReverbKeys[] = {
+    {"room", 0x5676AB7Du, false},         {"roomhf", 0x89695A93u, false},        {"roomrolloff", 0xB3571EDAu, false},
+    {"decay", 0x1C098B3Cu, false},        {"decayhf", 0x80D9B27Eu, false},       {"reflections", 0xF2C65989u, false},
+    {"reflectionsdelay", 0xBE463E19u, false}, {"reverb", 0x6C408CFEu, false},    {"reverbdelay", 0xB2F683D8u, false},
+    {"diffusion", 0xC8A3E804u, false},    {"density", 0x72B9059Bu, false},       {"hfreference", 0xE1A099A8u, false},
+};
+constexpr Key kSpaceKeys[] = {{"reverb", 0xABD36816u, true}, {"priority", 0x94E4E309u, false}};
+
+template <size_t N>
+const Key* Find(const Key (&keys)[N], const std::string& name) {
+    for (const Key& k : keys)
+        if (name == k.name) return &k;
+    return nullptr;
+}
+
+}  // namespace
+
+bool SoundDefinitionSource::Parse(const std::string& text, const std::string& file, BuildLog& log) {
+    records_.clear();
+    bool ok = true;
+    const std::vector<std::string> lines = SourceText::Lines(text);
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const int lineNo = static_cast<int>(n + 1);
+        const std::string line = SourceText::Trim(SourceText::StripComment(lines[n]));
+        if (line.empty()) continue;
+        std::vector<std::string> words;
+        std::string error;
+        if (!SourceText::Words(line, words, error)) {
+            log.Error(file, lineNo, "%s", error.c_str());
+            ok = false;
+            continue;
+        }
+        if (words.size() < 2) {
+            log.Error(file, lineNo, "a record line is: kind name [key value ...]");
+            ok = false;
+            continue;
+        }
+        Record r;
+        const std::string& kind = words[0];
+        r.kind = kind == "sound" ? SW::kKindSound : kind == "bus" ? SW::kKindBus : kind == "reverb" ? SW::kKindReverb
+                 : kind == "space" ? SW::kKindSpace : 0;
+        if (r.kind == 0) {
+            log.Error(file, lineNo, "'%s' is not a record kind (sound, bus, reverb, space)", kind.c_str());
+            ok = false;
+            continue;
+        }
+        r.properties.push_back({SW::kKeyName, {HashName(words[1].c_str())}, {}});
+        bool lineOk = true;
+        for (size_t i = 2; i < words.size() && lineOk; i += 2) {
+            const std::string& k = words[i];
+            if (kind == "sound" && k == "samples") {
+                SW::Property p{SW::kKeySamples, {}, {}};
+                for (size_t s = i + 1; s < words.size(); ++s) {
+                    std::string id = words[s];
+                    float weight = 1.0f;
+                    const size_t colon = id.find(':');
+                    if (colon != std::string::npos) {
+                        if (!SourceText::ParseFloat(id.substr(colon + 1), weight) || !(weight > 0) || !std::isfinite(weight)) {
+                            log.Error(file, lineNo, "'%s': a sample weight is a number above 0", words[s].c_str());
+                            lineOk = false;
+                        }
+                        id = id.substr(0, colon);
+                    }
+                    p.list.push_back({HashName(id.c_str()), weight});
+                }
+                if (p.list.empty()) {
+                    log.Error(file, lineNo, "'samples' names at least one sample");
+                    lineOk = false;
+                }
+                r.properties.push_back(p);
+                break;
+            }
+            if (i + 1 >= words.size()) {
+                log.Error(file, lineNo, "key '%s' without a value", k.c_str());
+                lineOk = false;
+                break;
+            }
+            const std::string& v = words[i + 1];
+            const Key* key = kind == "sound" ? Find(kSoundKeys, k) : kind == "bus" ? Find(kBusKeys, k)
+                             : kind == "reverb" ? Find(kReverbKeys, k) : Find(kSpaceKeys, k);
+            Key raw{"", 0, false};
+            int64_t hash = 0;
+            if (key == nullptr && SourceText::HasHexPrefix(k) && SourceText::ParseInteger(k, 0, 0xFFFFFFFFll, hash)) {
+                float f = 0;
+                raw = {"", static_cast<uint32_t>(hash), !SourceText::ParseFloat(v, f)};
+                key = &raw;
+            }
+            if (key == nullptr) {
+                log.Error(file, lineNo, "'%s' is not a key of a %s record", k.c_str(), kind.c_str());
+                lineOk = false;
+                break;
+            }
+            if (key->isName) {
+                r.properties.push_back({key->hash, {HashName(v.c_str())}, {}});
+                continue;
+            }
+            float f = 0;
+            if (!SourceText::ParseFloat(v, f) || !std::isfinite(f)) {
+                log.Error(file, lineNo, "'%s %s': the value is not a finite number", k.c_str(), v.c_str());
+                lineOk = false;
+                break;
+            }
+            r.properties.push_back({key->hash, {SW::FloatBits(f)}, {}});
+        }
+        if (!lineOk) {
+            ok = false;
+            continue;
+        }
+        records_.push_back(std::move(r));
+    }
+    return ok;
+}
+
+void SoundDefinitionSource::Write(ChunkWriter& w) const {
+    for (const Record& r : records_) SW::WriteRecord(w, r.kind, r.properties);
+}

@@ -1,0 +1,48 @@
+// Sound definitions of the level builder: a readable list written as the
+// records of a "snd_" configuration, one line per record.
+//
+//   # kind  name            key value ...
+//   bus     tst_effects     gain 0.8
+//   bus     tst_weapons     parent tst_effects
+//   reverb  tst_room        room 0.3 decay 0.9 reflections 0.2
+//   space   Default         reverb tst_room
+//   sound   tst_rifle_shot  bus tst_weapons gain 0.9 positional 1 mindistance 2 maxdistance 150 samples tst_rifle_shot
+//   sound   tst_step_grass  bus tst_effects mode 4 samples tst_step_grass_1 tst_step_grass_2:2
+//
+// Keys (names as written; values are numbers unless said otherwise):
+//   sound:  bus, group, template (names); pitch, gain, reverb, loop, pan,
+//           positional, mindistance, maxdistance, mutedistance, innerdistance,
+//           rolloff, doppler, priority, priorityweight, probability, interval,
+//           intervalspread, randomstart, gainvariation, pitchvariation, mode;
+//           samples ID[:weight] ... (sample ids of a bank; the rest of the line)
+//   bus:    gain, parent (a name), duck (a name), duckamount, duckattack,
+//           duckrelease, mute, solo
+//   reverb: room, roomhf, roomrolloff, decay, decayhf, reflections,
+//           reflectionsdelay, reverb, reverbdelay, diffusion, density, hfreference
+//   space:  reverb (a preset's name), priority
+// Any kind also takes a key as its hash ("0x1C098B3C 0.9"; a word value is hashed).
+// Names and ids are hashed with NameHash.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/SoundChunkWriter.h"
+
+class BuildLog;
+class ChunkWriter;
+
+class SoundDefinitionSource {
+public:
+    bool Parse(const std::string& text, const std::string& file, BuildLog& log);
+    void Write(ChunkWriter& w) const;
+
+    struct Record {
+        uint32_t kind = 0;
+        std::vector<SoundChunkWriter::Property> properties;
+    };
+    const std::vector<Record>& Records() const { return records_; }
+
+private:
+    std::vector<Record> records_;
+};

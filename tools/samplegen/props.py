@@ -1,0 +1,113 @@
+"""The sample's props and buildings as glTF assets in data/models/: crates,
+a barrel, a generator, the bunker, the command post with its hologram, the
+rifle and the grenade. Built from boxes and cylinders in glTF space (+y up,
+the front faces +z); origins stand on the ground (weapons: at the grip)."""
+
+import os
+
+import shapes
+from gltfwriter import Gltf, Primitive
+
+
+def _save(folder, name, parts, extra_nodes=()):
+    """parts: (material args, mesh) pairs, one primitive each; extra_nodes: (name, translation) children."""
+    g = Gltf()
+    prims = []
+    for (mname, texture, options), mesh in parts:
+        mat = g.material(mname, texture=texture + ".png" if texture else None, **options)
+        prims.append(Primitive(mesh["positions"], mesh["normals"], mesh["uvs"], mesh["indices"], mat))
+    root = g.node(name, mesh=g.mesh(name, prims))
+    for child, translation in extra_nodes:
+        g.node(child, parent=root, translation=translation)
+    g.save(os.path.join(folder, name))
+    return sum(shapes.triangles(m) for _, m in parts)
+
+
+def _union(*pieces):
+    m = shapes.empty()
+    for p in pieces:
+        shapes.append(m, p)
+    return m
+
+
+def crate(folder):
+    return _save(folder, "tst_crate", [(("tst_wood", "../textures/tst_wood", {}), shapes.box(1.2, 1.2, 1.2, (0, 0.6, 0)))])
+
+
+def barrel(folder):
+    body = shapes.cylinder(0.35, 1.0, 14, (0, 0.5, 0))
+    rims = _union(shapes.cylinder(0.37, 0.05, 14, (0, 0.15, 0), caps=False),
+                  shapes.cylinder(0.37, 0.05, 14, (0, 0.85, 0), caps=False))
+    return _save(folder, "tst_barrel", [
+        (("tst_barrel_paint", "../textures/tst_metal", {"color": (0.9, 0.35, 0.2, 1)}), body),
+        (("tst_barrel_rim", "../textures/tst_metal", {}), rims)])
+
+
+def generator(folder):
+    body = _union(shapes.box(2.0, 1.2, 1.4, (0, 0.6, 0)), shapes.box(0.6, 0.5, 0.6, (0.5, 1.45, 0)))
+    coils = _union(shapes.cylinder(0.25, 0.9, 10, (-0.5, 1.65, 0.3)), shapes.cylinder(0.25, 0.9, 10, (-0.5, 1.65, -0.3)))
+    return _save(folder, "tst_generator", [
+        (("tst_generator_body", "../textures/tst_metal", {}), body),
+        (("tst_generator_coil", "../textures/tst_metal", {"color": (0.5, 0.7, 1.0, 1)}), coils)])
+
+
+# The bunker: 8 m wide (x), 6 m deep (z), walls 3 m high and 0.4 m thick,
+# a door gap 1.4 m wide and 2.2 m high in the front wall (+z), a roof slab
+# 0.3 m thick on top. Its collision is written by the collision source.
+BUNKER = {"width": 8.0, "depth": 6.0, "height": 3.0, "wall": 0.4, "door": (1.4, 2.2), "roof": 0.3}
+
+
+def bunker(folder):
+    w, d, h, t = BUNKER["width"], BUNKER["depth"], BUNKER["height"], BUNKER["wall"]
+    dw, dh = BUNKER["door"]
+    side = (w - dw) / 2
+    walls = _union(
+        shapes.box(w, h, t, (0, h / 2, -d / 2 + t / 2), uv_scale=2),                       # back
+        shapes.box(t, h, d - 2 * t, (-w / 2 + t / 2, h / 2, 0), uv_scale=2),              # left
+        shapes.box(t, h, d - 2 * t, (w / 2 - t / 2, h / 2, 0), uv_scale=2),               # right
+        shapes.box(side, h, t, (-w / 2 + side / 2, h / 2, d / 2 - t / 2), uv_scale=2),    # front, left of the door
+        shapes.box(side, h, t, (w / 2 - side / 2, h / 2, d / 2 - t / 2), uv_scale=2),     # front, right of the door
+        shapes.box(dw, h - dh, t, (0, dh + (h - dh) / 2, d / 2 - t / 2)))                  # over the door
+    roof = shapes.box(w + 0.4, BUNKER["roof"], d + 0.4, (0, h + BUNKER["roof"] / 2, 0), uv_scale=3)
+    return _save(folder, "tst_bunker", [
+        (("tst_bunker_wall", "../textures/tst_concrete", {}), walls),
+        (("tst_bunker_roof", "../textures/tst_concrete", {"color": (0.8, 0.8, 0.8, 1)}), roof)])
+
+
+def command_post(folder):
+    plinth = _union(shapes.cylinder(1.5, 0.3, 16, (0, 0.15, 0)), shapes.box(0.6, 1.1, 0.4, (0, 0.85, -0.9)))
+    emitter = shapes.cylinder(0.5, 0.2, 12, (0, 0.4, 0))
+    n = _save(folder, "tst_cp", [
+        (("tst_cp_base", "../textures/tst_metal", {}), plinth),
+        (("tst_cp_emitter", "../textures/tst_metal", {"color": (0.4, 0.8, 1.0, 1)}), emitter)])
+    # The hologram: an open translucent column of light, drawn additive and unlit from both sides.
+    column = shapes.cylinder(0.45, 1.6, 16, (0, 1.3, 0), caps=False)
+    n += _save(folder, "tst_cp_hologram", [
+        (("tst_cp_hologram", "../textures/tst_hologram",
+          {"blend": True, "double_sided": True, "unlit": True, "extras": {"additive": True}}), column)])
+    return n
+
+
+def rifle(folder):
+    body = _union(shapes.box(0.06, 0.12, 0.45, (0, 0.02, 0.1)), shapes.box(0.05, 0.1, 0.25, (0, -0.01, -0.22)),
+                  shapes.box(0.04, 0.14, 0.05, (0, -0.08, 0.0)))
+    barrel_ = shapes.cone_z(0.015, 0.35, 8, (0, 0.05, 0.5))
+    return _save(folder, "tst_rifle", [
+        (("tst_rifle_body", "../textures/tst_metal", {"color": (0.35, 0.35, 0.38, 1)}), body),
+        (("tst_rifle_barrel", "../textures/tst_metal", {"color": (0.2, 0.2, 0.22, 1)}), barrel_)],
+        extra_nodes=[("hp_fire", (0, 0.05, 0.68))])
+
+
+def grenade(folder):
+    shell = _union(shapes.cylinder(0.04, 0.09, 10, (0, 0, 0)), shapes.cylinder(0.015, 0.03, 6, (0, 0.058, 0)))
+    return _save(folder, "tst_grenade", [
+        (("tst_grenade", "../textures/tst_metal", {"color": (0.3, 0.4, 0.25, 1)}), shell)])
+
+
+def generate(data):
+    folder = os.path.join(data, "models")
+    os.makedirs(folder, exist_ok=True)
+    counts = {}
+    for f in (crate, barrel, generator, bunker, command_post, rifle, grenade):
+        counts[f.__name__] = f(folder)
+    return counts

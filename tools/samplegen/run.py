@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+"""Writes the sample content under data/: textures (PNG), models and
+animations (glTF 2.0), sounds (WAV) and the height map of "tst1". Seeded:
+every run writes the same bytes. Python 3's standard library only.
+
+    python3 tools/samplegen/run.py            # into data/ beside tools/
+    python3 tools/samplegen/run.py --data DIR
+"""
+
+import argparse
+import os
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import props  # noqa: E402
+import soldier  # noqa: E402
+import sounds  # noqa: E402
+import terrain  # noqa: E402
+import textures  # noqa: E402
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--data", default=os.path.normpath(os.path.join(here, "..", "..", "data")))
+    args = parser.parse_args()
+    names = textures.generate(args.data)
+    print("textures:", " ".join(names))
+    counts = props.generate(args.data)
+    print("models:", ", ".join("%s %d triangles" % kv for kv in counts.items()))
+    trooper = soldier.generate(args.data)
+    print("trooper: %(bones)d bones, %(triangles)d triangles, %(clips)d clips" % trooper)
+    print("sounds:", " ".join(sounds.generate(args.data)))
+    print("terrain: %(size)d x %(size)d points, highest %(highest)s m" % terrain.generate(args.data))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,136 @@
+"""Synthesised sounds of the sample, as 16-bit mono WAV files in data/sounds/:
+a rifle shot, a grenade blast, footsteps on grass and on metal (three of
+each), a looping hologram hum, the mission's start chime and a death cry.
+Seeded noise; every run writes the same bytes."""
+
+import math
+import os
+import random
+import struct
+import wave
+
+
+def _write(path, rate, samples):
+    peak = max(abs(s) for s in samples)
+    if peak > 0.9:
+        samples = [s * 0.9 / peak for s in samples]
+    frames = b"".join(struct.pack("<h", max(-32768, min(32767, int(round(s * 32767))))) for s in samples)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(frames)
+
+
+def _lowpass(samples, alpha):
+    out, y = [], 0.0
+    for s in samples:
+        y += alpha * (s - y)
+        out.append(y)
+    return out
+
+
+def _noise(rng, n):
+    return [rng.uniform(-1, 1) for _ in range(n)]
+
+
+def rifle_shot(rate, rng):
+    n = int(rate * 0.45)
+    crack = _noise(rng, n)
+    body = _lowpass(_noise(rng, n), 0.08)
+    out = []
+    for i in range(n):
+        t = i / rate
+        env_crack = math.exp(-t * 90)
+        env_body = math.exp(-t * 9) * min(1.0, t * 400)
+        thump = math.sin(2 * math.pi * 70 * t) * math.exp(-t * 25)
+        out.append(0.55 * crack[i] * env_crack + 2.2 * body[i] * env_body + 0.5 * thump)
+    return out
+
+
+def grenade_blast(rate, rng):
+    n = int(rate * 1.6)
+    rumble = _lowpass(_lowpass(_noise(rng, n), 0.02), 0.05)
+    hiss = _lowpass(_noise(rng, n), 0.3)
+    out = []
+    for i in range(n):
+        t = i / rate
+        boom = math.sin(2 * math.pi * (45 - 15 * t) * t) * math.exp(-t * 3.5)
+        out.append(0.7 * boom + 6.0 * rumble[i] * math.exp(-t * 2.2) * min(1.0, t * 200) + 0.3 * hiss[i] * math.exp(-t * 12))
+    return out
+
+
+def footstep(rate, rng, metal):
+    n = int(rate * (0.25 if metal else 0.2))
+    scuff = _lowpass(_noise(rng, n), 0.5 if metal else 0.15)
+    pitch = rng.uniform(0.9, 1.1)
+    out = []
+    for i in range(n):
+        t = i / rate
+        if metal:
+            ring = sum(math.sin(2 * math.pi * f * pitch * t) / k for k, f in enumerate((820, 1370, 2290), 1))
+            out.append(0.35 * ring * math.exp(-t * 22) + 0.5 * scuff[i] * math.exp(-t * 60))
+        else:
+            out.append(0.9 * scuff[i] * math.exp(-t * 30) * min(1.0, t * 600) + 0.2 * math.sin(2 * math.pi * 90 * t) * math.exp(-t * 40))
+    return out
+
+
+def hologram_hum(rate):
+    # Two seconds that loop: whole periods of every partial (60, 120, 180, 243 Hz... over 2 s).
+    n = rate * 2
+    out = []
+    for i in range(n):
+        t = i / rate
+        wobble = 1 + 0.15 * math.sin(2 * math.pi * 1.5 * t)
+        out.append(0.25 * wobble * (math.sin(2 * math.pi * 60 * t) + 0.5 * math.sin(2 * math.pi * 120 * t) +
+                                    0.3 * math.sin(2 * math.pi * 180 * t) + 0.15 * math.sin(2 * math.pi * 243 * t)))
+    return out
+
+
+def chime(rate):
+    n = int(rate * 1.2)
+    notes = ((660.0, 0.0), (880.0, 0.18), (1320.0, 0.36))
+    out = []
+    for i in range(n):
+        t = i / rate
+        v = 0.0
+        for f, start in notes:
+            if t >= start:
+                u = t - start
+                v += 0.3 * math.sin(2 * math.pi * f * u) * math.exp(-u * 4)
+        out.append(v)
+    return out
+
+
+def death_cry(rate, rng):
+    n = int(rate * 0.7)
+    breath = _lowpass(_noise(rng, n), 0.2)
+    out = []
+    for i in range(n):
+        t = i / rate
+        f = 320 - 180 * t
+        voice = math.sin(2 * math.pi * f * t + 0.8 * math.sin(2 * math.pi * 2.5 * f * t))
+        out.append((0.45 * voice + 0.3 * breath[i]) * min(1.0, t * 40) * math.exp(-t * 3))
+    return out
+
+
+def generate(data):
+    folder = os.path.join(data, "sounds")
+    os.makedirs(folder, exist_ok=True)
+    rng = random.Random(34)
+    made = []
+
+    def put(name, rate, samples):
+        _write(os.path.join(folder, name + ".wav"), rate, samples)
+        made.append(name)
+
+    put("tst_rifle_shot", 22050, rifle_shot(22050, rng))
+    put("tst_grenade_blast", 44100, grenade_blast(44100, rng))   # the bank resamples it
+    for k in (1, 2, 3):
+        put("tst_step_grass_%d" % k, 22050, footstep(22050, rng, False))
+    for k in (1, 2, 3):
+        put("tst_step_metal_%d" % k, 22050, footstep(22050, rng, True))
+    put("tst_hologram_hum", 22050, hologram_hum(22050))
+    put("tst_start", 22050, chime(22050))
+    put("tst_death", 22050, death_cry(22050, rng))
+    return made

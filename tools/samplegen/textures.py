@@ -1,0 +1,100 @@
+"""Seeded noise textures: the ground layers (grass, dirt, rock), building
+materials (metal, concrete, wood), the troopers' uniforms, the hologram and
+the command post's light. Written as PNG into data/textures/."""
+
+import math
+import os
+
+import noise
+import pngwriter
+
+
+def clamp8(v):
+    return max(0, min(255, int(round(v))))
+
+
+def _mix(a, b, t):
+    return tuple(a[k] + (b[k] - a[k]) * t for k in range(len(a)))
+
+
+def _texture(path, size, seed, shade, channels=3):
+    n = noise.ValueNoise(seed, 16)
+    fine = noise.ValueNoise(seed + 1000, 64)
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            u, v = x / size, y / size
+            big = n.fractal(u * 16, v * 16, 4)
+            small = fine.at(u * 64, v * 64)
+            c = shade(u, v, big, small)
+            row.append(tuple(clamp8(k) for k in c))
+        rows.append(row)
+    pngwriter.write(path, size, size, rows, channels)
+
+
+def grass(u, v, big, small):
+    return _mix((52, 92, 30), (98, 140, 52), big * 0.8 + small * 0.2)
+
+
+def dirt(u, v, big, small):
+    return _mix((92, 66, 40), (140, 108, 70), big * 0.7 + small * 0.3)
+
+
+def rock(u, v, big, small):
+    g = 70 + 90 * (big * 0.6 + small * 0.4)
+    crack = 0.6 if abs(math.sin((u * 7 + big * 2) * math.pi)) < 0.04 else 1.0
+    return (g * crack, g * crack * 0.97, g * crack * 0.92)
+
+
+def metal(u, v, big, small):
+    g = 120 + 40 * big + 12 * small
+    seam = 0.7 if (int(v * 256) % 64) < 2 or (int(u * 256) % 128) < 2 else 1.0
+    return (g * seam * 0.95, g * seam, g * seam * 1.05)
+
+
+def concrete(u, v, big, small):
+    g = 140 + 50 * big + 20 * (small - 0.5)
+    return (g, g * 0.98, g * 0.94)
+
+
+def wood(u, v, big, small):
+    plank = int(v * 4)
+    grain = math.sin((u * 30 + big * 6 + plank * 1.7) * math.pi) * 0.5 + 0.5
+    edge = 0.55 if (v * 4 - plank) < 0.04 else 1.0
+    return tuple(k * edge for k in _mix((120, 78, 40), (170, 120, 70), grain * 0.6 + small * 0.4))
+
+
+def uniform(base, dark):
+    def shade(u, v, big, small):
+        c = _mix(dark, base, big * 0.7 + small * 0.3)
+        belt = 0.6 if 0.46 < v < 0.5 else 1.0
+        return tuple(k * belt for k in c)
+    return shade
+
+
+def hologram(u, v, big, small):
+    line = 1.0 if int(v * 128) % 4 == 0 else 0.45
+    a = 200 * line
+    return (60 * line, 200 * line, 255 * line, a)
+
+
+def detail(u, v, big, small):
+    g = 128 + 40 * (small - 0.5) + 20 * (big - 0.5)
+    return (g, g, g)
+
+
+def generate(data):
+    folder = os.path.join(data, "textures")
+    os.makedirs(folder, exist_ok=True)
+    items = [
+        ("tst_grass", 256, 11, grass, 3), ("tst_dirt", 256, 12, dirt, 3), ("tst_rock", 256, 13, rock, 3),
+        ("tst_metal", 128, 14, metal, 3), ("tst_concrete", 128, 15, concrete, 3), ("tst_wood", 128, 16, wood, 3),
+        ("tst_uniform_oru", 128, 17, uniform((70, 90, 150), (30, 40, 80)), 3),
+        ("tst_uniform_ulm", 128, 18, uniform((160, 60, 40), (80, 30, 20)), 3),
+        ("tst_hologram", 64, 19, hologram, 4),
+        ("tst_detail", 128, 20, detail, 3),
+    ]
+    for name, size, seed, shade, channels in items:
+        _texture(os.path.join(folder, name + ".png"), size, seed, shade, channels)
+    return [name for name, *_ in items]
