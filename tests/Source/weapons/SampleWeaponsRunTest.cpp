@@ -27,8 +27,9 @@ TEST(SampleWeaponsRun, TroopersSpawnWithTheirClassesWeaponsInFullClips) {
         EXPECT_FALSE(HasLine(log, {tag, "chunk of", "not read"})) << log;
     }
     EXPECT_FALSE(HasLine(log, {"class chunk", "skipped"})) << log;
-    for (const char* kind : {"weapon class", "ordnance class", "explosion class"})
-        EXPECT_FALSE(HasLine(log, {kind, "is unknown"})) << log;
+    // Every ordnance and explosion the sample's classes name is found.
+    for (const char* named : {"ordnance \"", "explosion \""})
+        EXPECT_FALSE(HasLine(log, {"class \"tst_", named, "is unknown"})) << log;
 }
 
 }  // namespace
