@@ -1,31 +1,40 @@
-// Stand-in for the scene's bone matrix table until scene animation is built: a linear table of 128 bones.
 #include "Graphics/scene/BoneMatrixTable.h"
 
-#include "Graphics/scene/BoneMatrices32.h"
+#include "Graphics/scene/animation/BoneMatricesTwin.h"
 
-bool BoneMatrixTable::SetBone(uint32_t boneHash, const Matrix4& matrix) {
-    for (int i = 0; i < count_; ++i) {
-        if (hashes_[i] == boneHash) {
-            matrices_[i] = matrix;
-            return true;
-        }
-    }
-    if (count_ >= kCapacity) return false;
-    hashes_[count_] = boneHash;
-    matrices_[count_] = matrix;
+void BoneMatrixTable::Clear() {
+    names_.Clear();
+    count_ = 0;
+    owner_ = nullptr;
+}
+
+bool BoneMatrixTable::SetBone(uint32_t name, const Matrix4& matrix) {
+    if (name == 0) return false;
+    if (names_.Remove(name)) --count_;
+    if (count_ >= kCapacity || !names_.Insert(name, &matrix)) return false;
     ++count_;
     return true;
 }
 
-const Matrix4* BoneMatrixTable::Find(uint32_t boneHash) const {
-    for (int i = 0; i < count_; ++i) {
-        if (hashes_[i] == boneHash) return &matrices_[i];
-    }
-    return nullptr;
+bool BoneMatrixTable::AddBone(uint32_t name, const Matrix4& matrix) {
+    if (name == 0 || names_.Find(name) != nullptr || count_ >= kCapacity) return false;
+    if (!names_.Insert(name, &matrix)) return false;
+    ++count_;
+    return true;
 }
 
-bool BoneMatrixTable::AddBones(const BoneMatrices32& matrices) {
+template <int N>
+bool BoneMatrixTable::AddJoints(const BoneMatricesTwin<N>& matrices) {
     bool all = true;
-    for (int i = 0; i < matrices.GetBoneCount(); ++i) all = SetBone(matrices.GetBoneName(i), matrices.GetMatrix(i)) && all;
+    for (int i = 0, n = matrices.GetJointCount(); i < n; ++i)
+        all = SetBone(matrices.GetJointName(i), matrices.GetMatrix(i)) && all;
     return all;
+}
+
+bool BoneMatrixTable::AddBones(const BoneMatricesTwin<32>& matrices) { return AddJoints(matrices); }
+
+bool BoneMatrixTable::AddBones64(const BoneMatricesTwin<64>& matrices) { return AddJoints(matrices); }
+
+bool BoneMatrixTable::AddBonesFrom(const BoneMatricesTwin<32>* matrices) {
+    return matrices != nullptr && AddJoints(*matrices);
 }

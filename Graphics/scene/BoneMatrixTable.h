@@ -1,29 +1,59 @@
-// The scene's bone matrix table: bone name hash to matrix, 128 entries.
+// BoneMatrixTable: joint name (HashNameCrc) -> pointer to that joint's
+// matrix, 128 entries, and the model skeleton (its owner) whose bone indexes
+// GetBoneMatrix takes. Animated objects enter their bone matrices
+// (AddBones), models add their own named bones, a model draw reads its bones
+// by index, and a posed collision object answers GetPose with its table.
 //
-// A posed collision object answers GetPose with its table; bodies with a bone
-// hash are placed by the bone's matrix.
+//   BoneMatrixTable table;
+//   table.AddBones(matrices);                        // every joint; a name entered again is replaced
+//   table.SetBone(HashNameCrc("bone_gun"), gun);     // gun must outlive its entry
+//   const Matrix4* hand = table.Find(HashNameCrc("bone_r_hand"));   // null when absent
+//   table.SetOwner(model->GetSkeleton());
+//
+// The table keeps pointers: what it points at must live as long as the entry
+// (a temporary is refused at compile time). Main thread only.
 #pragma once
 
 #include <cstdint>
 
+#include "base/IdTable.h"
 #include "platform/d3d9/D3DXMath.h"
 
-class BoneMatrices32;
+class ModelSkeleton;
+template <int N>
+class BoneMatricesTwin;
 
 class BoneMatrixTable {
 public:
     static constexpr int kCapacity = 128;
 
-    // Adds or replaces a bone; false when the table is full.
-    bool SetBone(uint32_t boneHash, const Matrix4& matrix);
-    // Every bone of a matrix set by its name hash (same names replaced); false when the table filled up.
-    bool AddBones(const BoneMatrices32& matrices);
-    // The bone's matrix, or null.
-    const Matrix4* Find(uint32_t boneHash) const;
+    // Empty table, count 0, no owner.
+    void Clear();
+
+    // Enters name -> &matrix, replacing an entry of that name; false when full.
+    bool SetBone(uint32_t name, const Matrix4& matrix);
+    bool SetBone(uint32_t name, Matrix4&& matrix) = delete;
+    // Enters name -> &matrix unless the name is present; true when entered.
+    bool AddBone(uint32_t name, const Matrix4& matrix);
+    bool AddBone(uint32_t name, Matrix4&& matrix) = delete;
+    // The entry of that name, null when absent.
+    const Matrix4* Find(uint32_t name) const { return names_.Find(name); }
     int GetCount() const { return count_; }
 
+    // Every joint of the matrices' skeleton in order, by its name (an entry of
+    // the same name replaced); false when the table filled up.
+    bool AddBones(const BoneMatricesTwin<32>& matrices);
+    bool AddBones64(const BoneMatricesTwin<64>& matrices);
+    bool AddBonesFrom(const BoneMatricesTwin<32>* matrices);
+
+    void SetOwner(const ModelSkeleton* owner) { owner_ = owner; }
+    const ModelSkeleton* GetOwner() const { return owner_; }
+
 private:
-    uint32_t hashes_[kCapacity] = {};
-    Matrix4 matrices_[kCapacity];
+    template <int N>
+    bool AddJoints(const BoneMatricesTwin<N>& matrices);
+
+    IdTable<const Matrix4*, 256> names_;   // twice the entries: a probe always ends
     int count_ = 0;
+    const ModelSkeleton* owner_ = nullptr;
 };

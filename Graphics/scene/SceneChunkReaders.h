@@ -1,7 +1,7 @@
-// Level-chunk readers of the scene: animations (from a memory copy of the
-// whole chunk, which the reader must not keep pointers into) and lights.
+// Level-chunk readers of the scene: animation banks (from a memory copy of
+// the whole chunk, which the reader must not keep pointers into) and lights.
 //
-//   LoadAnimations(memChunk);   // a "zaa_" chunk
+//   LoadAnimations(memChunk);   // a "zaa_" chunk; LoadSkeletonBank for "zaf_"
 //   pvs::GetManager();          // the visibility manager, made on first use
 //
 // Each reader is given the opened chunk and yields whether it read it.
@@ -13,7 +13,7 @@ class KtlMemChunk;
 // "zaa_".
 bool LoadAnimations(KtlMemChunk& chunk);
 // "zaf_".
-bool LoadAnimationData(KtlMemChunk& chunk);
+bool LoadSkeletonBank(KtlMemChunk& chunk);
 // "lght".
 bool LoadLightChunk(FileChunk& chunk);
 

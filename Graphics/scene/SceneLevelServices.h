@@ -19,7 +19,8 @@ void DestroyDropShadowRenderable();
 // Links the debug-draw renderable into its render layer.
 void ActivateDebugRenderable();
 void ClearDebugTexts();
-// Empties the 1,024-entry animation table.
+// Frees the banks of the 1,024-entry animation bank table and empties it;
+// animated model instances and animators forget what they held of them.
 void ClearAnimationTable();
 void SetupShadowProxies();
 void ClearShadowProxies();

@@ -16,7 +16,6 @@ void CreateDropShadowRenderable() {}
 void DestroyDropShadowRenderable() {}
 void ActivateDebugRenderable() {}
 void ClearDebugTexts() { s_textCount = 0; }
-void ClearAnimationTable() {}
 void SetupShadowProxies() {}
 void ClearShadowProxies() {}
 void UpdateTerrainDetail() {}

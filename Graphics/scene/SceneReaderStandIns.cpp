@@ -2,17 +2,6 @@
 #include "Graphics/scene/SceneChunkReaders.h"
 
 #include "base/FileChunk.h"
-#include "base/KtlMemChunk.h"
-
-bool LoadAnimations(KtlMemChunk& chunk) {
-    ReportChunkNotRead(chunk.Tag(), chunk.Size());
-    return false;
-}
-
-bool LoadAnimationData(KtlMemChunk& chunk) {
-    ReportChunkNotRead(chunk.Tag(), chunk.Size());
-    return false;
-}
 
 bool LoadLightChunk(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());

@@ -3,6 +3,7 @@
 #include "base/FrameTimer.h"
 #include "base/GameClock.h"
 
+#include "Graphics/scene/SceneServices.h"
 #include "Source/core/GameState.h"
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
@@ -134,6 +135,8 @@ void FrameStep() {
 
     s_gameTimer.Start();
     s_realTimer.Start();
+    // Animated models step by the game's frame time.
+    SetFrameStep(s_gameDt);
 }
 
 }  // namespace GameState

@@ -102,7 +102,7 @@ ReaderEntry s_readers[kReaderCapacity] = {
     {ChunkTag("modl"), [](FileChunk& c, const char*) { LoadModel(c); }, nullptr},
     {ChunkTag("skel"), [](FileChunk& c, const char*) { LoadSkeleton(c); }, nullptr},
     {ChunkTag("zaa_"), nullptr, [](KtlMemChunk& c, const char*) { LoadAnimations(c); }},
-    {ChunkTag("zaf_"), nullptr, [](KtlMemChunk& c, const char*) { LoadAnimationData(c); }},
+    {ChunkTag("zaf_"), nullptr, [](KtlMemChunk& c, const char*) { LoadSkeletonBank(c); }},
     {ChunkTag("lght"), [](FileChunk& c, const char*) { LoadLightChunk(c); }, nullptr},
     {ChunkTag("CLTH"), [](FileChunk& c, const char*) { LoadClothChunk(c); }, nullptr},
     {ChunkTag("coll"), [](FileChunk& c, const char*) { ReadCollisionMeshChunk(c); }, nullptr},

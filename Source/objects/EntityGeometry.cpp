@@ -166,8 +166,8 @@ void EntityGeometry::SpawnChunks(float scale) {
     // The pose: the collision pose, else the geometry's rest pose by bone name.
     const BoneMatrixTable* pose = GetPose();
     BoneMatrixTable rest;
+    Matrix4 bones[kMaxGeometryBones];   // the rest table points into these
     if (pose == nullptr) {
-        Matrix4 bones[kMaxGeometryBones];
         ApplyGeometryState(bones);
         const RedModel* model = geometry_ != nullptr ? geometry_->firstModel : nullptr;
         const int n = model != nullptr ? std::min(model->GetBoneCount(), kMaxGeometryBones) : 0;

@@ -9,7 +9,8 @@
 #include <new>
 
 #include "Graphics/scene/AnimatedModelInstance.h"
-#include "Graphics/scene/RedAnimation.h"
+#include "Graphics/scene/animation/AnimSkeleton.h"
+#include "Graphics/scene/animation/RedAnimation.h"
 #include "Source/ai/AimerDesc.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionBodyTable.h"
@@ -21,6 +22,7 @@
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/FirstPersonModels.h"
 #include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/soldier/SoldierBodyMasks.h"
 #include "Source/soldier/SoldierText.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponKindClasses.h"
@@ -483,8 +485,7 @@ bool EntitySoldierClass::SetOwnProperty(uint32_t h, const char* value, bool* han
         const RedAnimation* animation = FindRedAnimation(SkeletonName);
         if (animation == nullptr || animation->GetSkeleton() == nullptr) return true;
         Skeleton = animation->GetSkeleton();
-        UpperBodyMask = Skeleton->GetUpperBodyMask();
-        LowerBodyMask = Skeleton->GetLowerBodyMask();
+        ComputeSoldierBodyMasks(Skeleton, &UpperBodyMask, &LowerBodyMask);
         // A refused bank (full table, unknown parent) keeps the one the class had.
         if (const int32_t bank = RegisterSkeletonBank(word, parent); bank >= 0) SkeletonBank = bank;
         return true;
@@ -504,12 +505,13 @@ bool EntitySoldierClass::SetOwnProperty(uint32_t h, const char* value, bool* han
     }
     case 0x4cacc3d0u:
         if (!Float(value, &SkeletonScale)) return false;
-        if (Skeleton != nullptr && SkeletonScale != 1.0f) Skeleton->SetJointScale(0x16e27226u, SkeletonScale);
+        if (Skeleton != nullptr && SkeletonScale != 1.0f)
+            Skeleton->SetJointScale(Skeleton->FindJoint(0x16e27226u), SkeletonScale);
         return true;
     case 0x26239cd4u:
         if (!Float(value, &LowResSkeletonScale)) return false;
         if (LowResSkeleton != nullptr && LowResSkeletonScale != 1.0f)
-            LowResSkeleton->SetJointScale(0xe6e47876u, LowResSkeletonScale);
+            LowResSkeleton->SetJointScale(LowResSkeleton->FindJoint(0xe6e47876u), LowResSkeletonScale);
         return true;
     case 0xc64a53abu: return Float(value, &Scale);
     case 0x4f90c3a1u: return Float(value, &HeadSize);

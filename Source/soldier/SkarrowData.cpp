@@ -27,8 +27,9 @@ SkarrowData::SkarrowData() {
 
 void SkarrowData::Bind(const AnimSkeleton* skeleton) {
     if (skeleton == nullptr) return;
-    matrices.Bind(skeleton, &restPose);
-    restPose.SetRestPose(*skeleton);
+    if (!matrices.Bind(skeleton, &restPose)) return;
+    restPose.SetMatrices(&matrices);
+    restPose.SetBindPose();
     matrices.Compute(Matrix4::Identity());
     restTable.AddBones(matrices);
 }
@@ -36,8 +37,8 @@ void SkarrowData::Bind(const AnimSkeleton* skeleton) {
 void SkarrowData::Release() {
     matrices.Clear();
     restPose.Clear();
-    restTable = BoneMatrixTable();
-    poseTable = BoneMatrixTable();
+    restTable.Clear();
+    poseTable.Clear();
     poseValid = 0;
 }
 

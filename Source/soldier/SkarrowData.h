@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "Graphics/scene/BoneMatrices32.h"
 #include "Graphics/scene/BoneMatrixTable.h"
-#include "Graphics/scene/BonePose32.h"
+#include "Graphics/scene/animation/BoneMatrices32.h"
+#include "Graphics/scene/animation/BonePose32.h"
 #include "Source/gamesound/SoundRef.h"
 #include "platform/d3d9/D3DXMath.h"
 
@@ -25,12 +25,13 @@ public:
     static void Destroy(SkarrowData* data);
 
     SkarrowData();
-    // Binds the matrices to the skeleton and the rest pose, computes them with the identity world matrix
-    // and enters them into the rest table (nothing without a skeleton).
+    // Binds the matrices to the skeleton and the bind pose, computes them with the identity world matrix
+    // and enters them into the rest table (nothing without a skeleton or past 32 joints).
     void Bind(const AnimSkeleton* skeleton);
     void Release();
     // The animated table once filled, else the rest table.
     const BoneMatrixTable* GetPose() const { return poseValid ? &poseTable : &restTable; }
+    // The table's matrices must outlive the soldier's use of it.
     void SetPose(const BoneMatrixTable& pose) {
         poseTable = pose;
         poseValid = 1;

@@ -591,7 +591,10 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             images.emplace_back(t.name, std::move(image));
         }
         for (const auto& [textureName, image] : images) TextureSource::Write(w, textureName, image);
-        model.Write(w);
+        if (!model.Write(w, error)) {
+            log.Error(c.file, line, "%s: %s", file.c_str(), error.c_str());
+            return false;
+        }
         return true;
     }
     if (k == "animation") {

@@ -268,6 +268,17 @@ bool ReadNodes(const tinygltf::Model& m, GltfScene& s, std::string& error) {
                 return error = where + ": extras nameHash is not a 32-bit number above 0 (\"0x1234ABCD\")", false;
             d.hasNameHash = true;
         }
+        if (g.extras.IsObject() && g.extras.Has("shape")) {
+            const tinygltf::Value& v = g.extras.Get("shape");
+            if (!v.IsString()) return error = where + ": extras shape is a text", false;
+            d.shape = v.Get<std::string>();
+        }
+        if (g.extras.IsObject() && g.extras.Has("collisionMask")) {
+            uint32_t m = 0;
+            if (!ReadHash(g.extras.Get("collisionMask"), m) || m > 255) return error = where + ": extras collisionMask is 0 to 255", false;
+            d.hasCollisionMask = true;
+            d.collisionMask = static_cast<uint8_t>(m);
+        }
     }
     for (size_t i = 0; i < n; ++i)
         for (int c : s.nodes[i].children) {

@@ -39,6 +39,9 @@ public:
         int skin = -1;
         bool hasNameHash = false;   // extras "nameHash": "0x..." gives the bone's CRC name directly
         uint32_t nameHash = 0;
+        std::string shape;          // extras "shape" of a collision primitive node
+        bool hasCollisionMask = false;   // extras "collisionMask": body flags 0 to 255
+        uint8_t collisionMask = 0;
     };
     struct Primitive {
         std::vector<Vector3> positions;

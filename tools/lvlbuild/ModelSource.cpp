@@ -419,10 +419,75 @@ bool ModelSource::Build(const GltfScene& scene, const std::string& name, std::st
         GrowBox(model_.vertexBox, g.box + 3, first);
     }
     std::copy(model_.vertexBox, model_.vertexBox + 6, model_.boundsBox);
+    return BuildCollision(scene, bones, error);
+}
+
+bool ModelSource::BuildCollision(const GltfScene& scene, const BoneSet& bones, std::string& error) {
+    collision_ = CollisionChunkWriter::Mesh();
+    collision_.name = model_.name;
+    primitives_.clear();
+    for (int n : scene.SceneOrder()) {
+        const GltfScene::Node& node = scene.nodes[static_cast<size_t>(n)];
+        const std::string lower = Lower(node.name);
+        const bool meshNode = node.mesh >= 0 && (lower.compare(0, 5, "coll_") == 0 ||
+                                                 Lower(scene.meshes[static_cast<size_t>(node.mesh)].name) == "collision");
+        if (meshNode) {
+            for (const GltfScene::Primitive& prim : scene.meshes[static_cast<size_t>(node.mesh)].primitives) {
+                const uint32_t base = static_cast<uint32_t>(collision_.positions.size() / 3);
+                if (base + prim.positions.size() > CollisionChunkWriter::kMaxVertices)
+                    return error = "collision mesh: more than 65536 vertices", false;
+                for (const Vector3& v : prim.positions) {
+                    Vector3 p;
+                    D3DXVec3TransformCoord(&p, &v, &node.world);
+                    collision_.positions.insert(collision_.positions.end(), {p.x, p.y, p.z});
+                }
+                for (size_t t = 0; t + 2 < prim.indices.size(); t += 3)
+                    collision_.polygons.push_back({base + prim.indices[t], base + prim.indices[t + 1], base + prim.indices[t + 2]});
+            }
+            if (node.hasCollisionMask) collision_.mask = node.collisionMask;
+            continue;
+        }
+        if (lower.compare(0, 2, "p_") != 0) continue;
+        CollisionChunkWriter::Primitive p;
+        p.name = node.name.substr(2).empty() ? node.name : node.name.substr(2);
+        Matrix4 place = Rigid(node.world);
+        for (int a = node.parent; a >= 0; a = scene.nodes[static_cast<size_t>(a)].parent) {
+            const auto it = std::find(bones.nodes.begin(), bones.nodes.end(), a);
+            if (it == bones.nodes.end()) continue;
+            const size_t b = static_cast<size_t>(it - bones.nodes.begin());
+            Matrix4 inverse;
+            D3DXMatrixInverse(&inverse, nullptr, &bones.bindWorld[b]);
+            place = place * inverse;
+            p.parent = bones.names[b];
+            break;
+        }
+        const MW::Transform t = ToTransform(place);
+        std::copy(t.begin(), t.end(), p.xfrm);
+        Vector3 scale(D3DXVec3Length(&node.world.Row(0)), D3DXVec3Length(&node.world.Row(1)), D3DXVec3Length(&node.world.Row(2)));
+        if (node.shape == "sphere") {
+            p.shape = CollisionChunkWriter::kShapeSphere;
+            p.a = std::max({scale.x, scale.y, scale.z});
+        } else if (node.shape == "cylinder") {
+            p.shape = CollisionChunkWriter::kShapeCylinder;
+            p.a = scale.x;
+            p.b = 2 * scale.y;
+        } else if (node.shape.empty() || node.shape == "box") {
+            p.shape = CollisionChunkWriter::kShapeBox;
+            p.a = scale.x, p.b = scale.y, p.c = scale.z;
+        } else {
+            return error = "node '" + node.name + "': extras shape is box, sphere or cylinder, not '" + node.shape + "'", false;
+        }
+        if (node.hasCollisionMask) p.mask = node.collisionMask;
+        primitives_.push_back(p);
+    }
+    if (!collision_.polygons.empty() && !CollisionChunkWriter::Check(collision_, &error)) return error = "collision mesh: " + error, false;
     return true;
 }
 
-void ModelSource::Write(ChunkWriter& w) const {
+bool ModelSource::Write(ChunkWriter& w, std::string& error) const {
     MW::WriteSkeleton(w, skeleton_);
     MW::WriteModel(w, model_);
+    if (!collision_.polygons.empty() && !CollisionChunkWriter::WriteMesh(w, collision_, &error)) return false;
+    if (!primitives_.empty()) CollisionChunkWriter::WritePrimitives(w, model_.name, primitives_);
+    return true;
 }

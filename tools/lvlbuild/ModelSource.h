@@ -17,14 +17,22 @@
 // texture (the image's file stem names the texture, which is written into
 // the level file once), MASK alpha tests, BLEND blends, doubleSided turns
 // culling off, KHR_materials_unlit draws unlit; extras "renderType",
-// "materialFlags" and "additive" override. Nodes named "coll_*" or "p_*"
-// and meshes named "collision" are collision data, not drawn.
+// "materialFlags" and "additive" override.
+// Collision (written by base/CollisionChunkWriter): the triangles of meshes
+// named "collision" and of nodes named "coll_*" make the model's "coll" mesh
+// (its name is the model's); each node named "p_*" is a primitive of the
+// model's "prim" chunk: extras "shape" "box" (the default; half extents = the
+// node's scale, a cube from -1 to 1), "sphere" (radius = the largest scale)
+// or "cylinder" (radius = scale x, height = 2 scale y), placed by the node
+// and following its nearest ancestor bone. Extras "collisionMask" sets body
+// flags. Collision nodes are not drawn.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "base/CollisionChunkWriter.h"
 #include "base/ModelChunkWriter.h"
 #include "tools/lvlbuild/GltfScene.h"
 
@@ -32,10 +40,14 @@ class ChunkWriter;
 
 class ModelSource {
 public:
-    // Builds the skeleton and the model of a loaded scene; false with `error`
-    // (naming what and the limit) on a fault.
+    // Builds the skeleton, the model and its collision of a loaded scene;
+    // false with `error` (naming what and the limit) on a fault.
     bool Build(const GltfScene& scene, const std::string& name, std::string& error);
-    void Write(ChunkWriter& w) const;
+    // False (with `error`) when the collision mesh cannot be written.
+    bool Write(ChunkWriter& w, std::string& error) const;
+
+    const CollisionChunkWriter::Mesh& CollisionMesh() const { return collision_; }
+    const std::vector<CollisionChunkWriter::Primitive>& Primitives() const { return primitives_; }
 
     const ModelChunkWriter::Skeleton& Skeleton() const { return skeleton_; }
     const ModelChunkWriter::Model& Model() const { return model_; }
@@ -65,4 +77,8 @@ private:
     ModelChunkWriter::Skeleton skeleton_;
     ModelChunkWriter::Model model_;
     std::vector<TextureUse> textures_;
+    CollisionChunkWriter::Mesh collision_;
+    std::vector<CollisionChunkWriter::Primitive> primitives_;
+
+    bool BuildCollision(const GltfScene& scene, const BoneSet& bones, std::string& error);
 };

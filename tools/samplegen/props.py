@@ -52,9 +52,10 @@ def generator(folder):
 
 
 # The bunker: 8 m wide (x), 6 m deep (z), walls 3 m high and 0.4 m thick,
-# a door gap 1.4 m wide and 2.2 m high in the front wall (+z), a roof slab
-# 0.3 m thick on top. Its collision is written by the collision source.
-BUNKER = {"width": 8.0, "depth": 6.0, "height": 3.0, "wall": 0.4, "door": (1.4, 2.2), "roof": 0.3}
+# a door gap 1.6 m wide and 2.2 m high in the front wall (+z), a roof slab
+# 0.3 m thick on top, 0.2 m over the walls. Its collision is a collision
+# source of the same measures.
+BUNKER = {"width": 8.0, "depth": 6.0, "height": 3.0, "wall": 0.4, "door": (1.6, 2.2), "roof": 0.3}
 
 
 def bunker(folder):

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Graphics/scene/SceneServices.h"
 #include "Source/core/GameState.h"
 #include "Source/core/GameStateState.h"
 #include "Source/core/Mission.h"
@@ -123,6 +124,7 @@ TEST_F(FrameStepTest, StepRulesTable) {
         ASSERT_EQ(shell.gameDts.size(), 3u);
         EXPECT_NEAR(shell.gameDts[2], c.gameDt, 2e-4);
         EXPECT_NEAR(shell.realDts[2], c.realDt, 2e-4);
+        EXPECT_EQ(GetFrameStep(), GameState::GetGameDt());   // what animated models step by
     }
 }
 

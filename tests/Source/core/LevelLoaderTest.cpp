@@ -17,9 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "Graphics/scene/SceneLevelServices.h"
+#include "Graphics/scene/animation/AnimSkeleton.h"
+#include "Graphics/scene/animation/AnimationSet.h"
+#include "Graphics/scene/animation/RedAnimation.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/LevelReadingFlagLocal.h"
 #include "support/CapturedLog.h"
+#include "base/AnimationChunkWriter.h"
 #include "base/ChunkTag.h"
 #include "base/ChunkWriter.h"
 #include "base/FileChunk.h"
@@ -415,6 +420,44 @@ TEST_F(LevelLoader, AnimationChunksArriveAsMemoryCopiesWithTheirHeader) {
     EXPECT_TRUE(ReadLevelFile("anim.lvl", nullptr, 0));
     EXPECT_EQ(Joined(), "zaa_:D3\"\x11xyz tex_:after");
     SetLevelChunkReader(ChunkTag("zaa_"), nullptr);
+}
+
+TEST_F(LevelLoader, AnimationBanksReadFromALevelFileOutliveTheReadersCopies) {
+    TearDown();   // the game's readers
+    saved_.clear();
+    ClearAnimationTable();
+    using W = AnimationChunkWriter;
+    const uint32_t root = HashNameCrc("root"), hip = HashNameCrc("hip");
+    std::vector<W::Joint> joints = {{hip, root, {}, {0, 1, 0}}, {root, 0, {}, {}}};
+    W::LinkJoints(joints);
+    W::Animation idle{HashNameCrc("idle"), 31, {}};
+    W::Channel c;
+    c.joint = root;
+    for (int f = 0; f < 31; ++f) {
+        c.rotations.push_back(Quaternion());
+        c.positions.push_back(Vector3(0.1f * f, 0, 0));
+    }
+    idle.channels = {c};
+    ChunkWriter w;
+    w.Begin("ucfb");
+    W::SkeletonBank(w, "tst_trooper", joints);
+    ASSERT_TRUE(W::AnimationBank(w, "tst_trooper", {idle}));
+    w.End();
+    Save("banks.lvl", w);
+    ASSERT_TRUE(ReadLevelFile("banks.lvl", nullptr, 0));
+    // The dispatcher freed its copies: what the bank holds is its own.
+    const RedAnimation* bank = FindRedAnimation(HashName("tst_trooper"));
+    ASSERT_NE(bank, nullptr);
+    ASSERT_NE(bank->GetSkeleton(), nullptr);
+    EXPECT_EQ(bank->GetSkeleton()->GetJoint(0).name, root);
+    const Animation* a = RedAnimation::FindAnimation(bank, "idle");
+    ASSERT_NE(a, nullptr);
+    Vector3 p;
+    SampleChannelPosition(a->channels[0], &p, 30);
+    EXPECT_NEAR(p.x, 3.0f, 1e-3f);
+    ClearAnimationTable();
+    EXPECT_EQ(FindRedAnimation(HashName("tst_trooper")), nullptr);
+    SetUp();
 }
 
 TEST_F(LevelLoader, EveryTagOfTheTableHasADefaultReader) {

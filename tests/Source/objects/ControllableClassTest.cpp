@@ -100,7 +100,8 @@ TEST(ControllableClassTest, FirePointFromTheModelAndTheBoneTable) {
     c.SetProperty(ControllableClass::kPropAnimationBank, "turret", nullptr);
     ASSERT_EQ(c.animationBank, 0);
     BoneMatrixTable bones;
-    bones.SetBone(HashNameCrc("bone_gun"), Translation(0, 3, 0));
+    const Matrix4 gun = Translation(0, 3, 0);
+    bones.SetBone(HashNameCrc("bone_gun"), gun);
     c.UpdateSeatWeapons(&seat, &bones, seatMatrix, nullptr, 0.1f, 0, 0, 0);
     EXPECT_EQ(seat.lastFirePoint.Row(3), Vector3(10, 3, 2));   // fire point x bone x seat
     c.UpdateSeatWeapons(&seat, nullptr, seatMatrix, nullptr, 0.1f, 0, 0, 0);

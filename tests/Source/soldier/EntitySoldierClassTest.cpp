@@ -8,7 +8,9 @@
 
 #include "Source/objects/ObjectTestFixture.h"
 #include "Graphics/scene/AnimatedModelInstance.h"
-#include "Graphics/scene/RedAnimation.h"
+#include "Graphics/scene/SceneLevelServices.h"
+#include "Graphics/scene/animation/AnimSkeleton.h"
+#include "Graphics/scene/animation/RedAnimation.h"
 #include "Source/collision/CollisionBody.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionPrimitive.h"
@@ -18,6 +20,7 @@
 #include "Source/weapons/WeaponKindClasses.h"
 #include "base/NameHash.h"
 #include "base/VectorMath.h"
+#include "support/AnimationBankFixture.h"
 
 namespace {
 
@@ -197,11 +200,19 @@ TEST_F(SoldierClassTest, ADerivedClassCopiesItsParentAndRestartsTheReader) {
 
 TEST_F(SoldierClassTest, SkeletonPropertiesTakeTheAnimationsSkeletonAndBank) {
     ClearAnimationBankNames();
-    ClearRedAnimations();
-    AnimSkeleton beast(HashName("beast"), 0x00FF, 0xFF00), beastLow(HashName("beastlz"));
-    RedAnimation beastAnimation(HashName("beast"), &beast, 30), orphan(HashName("beast2"), &beast, 30),
-        lowAnimation(HashName("beastlz"), &beastLow, 30), bare(HashName("bare"), nullptr, 30);
-    for (const RedAnimation* a : {&beastAnimation, &orphan, &lowAnimation, &bare}) ASSERT_TRUE(AddRedAnimation(a));
+    ClearAnimationTable();
+    // A root, the two leg joints of the soldier's lower body and a spine; the low-resolution one a root and a hip.
+    using J = AnimationChunkWriter::Joint;
+    const uint32_t root = HashNameCrc("root"), spine = HashNameCrc("spine");
+    ASSERT_TRUE(LoadTestSkeletonBank("beast", {J{root, 0, {}, {}}, J{0x16e27226u, root, {}, {0, 1, 0}},
+                                               J{0xe6e47876u, 0x16e27226u, {}, {0, -0.5f, 0}}, J{spine, root, {}, {}}}));
+    ASSERT_TRUE(LoadTestSkeletonBank("beast2", {J{root, 0, {}, {}}}));
+    ASSERT_TRUE(LoadTestSkeletonBank("beastlz", {J{root, 0, {}, {}}, J{0xe6e47876u, root, {}, {}}}));
+    // A bank named only by its animations has no skeleton.
+    ASSERT_TRUE(LoadTestAnimationBank("bare", {StillAnimation("idle", 2, {root})}));
+    AnimSkeleton* beast = FindRedAnimation(HashName("beast"))->GetSkeleton();
+    AnimSkeleton* orphan = FindRedAnimation(HashName("beast2"))->GetSkeleton();
+    AnimSkeleton* beastLow = FindRedAnimation(HashName("beastlz"))->GetSkeleton();
     struct {
         const char* what;
         const char* value;
@@ -209,10 +220,10 @@ TEST_F(SoldierClassTest, SkeletonPropertiesTakeTheAnimationsSkeletonAndBank) {
         AnimSkeleton* skeleton;
         bool newBank;
     } cases[] = {
-        {"an animation with a skeleton", "beast human", HashName("beast"), &beast, true},
+        {"an animation with a skeleton", "beast human", HashName("beast"), beast, true},
         {"no such animation: unchanged", "missing human", HashName("missing"), nullptr, false},
         {"an animation without a skeleton: unchanged", "bare", HashName("bare"), nullptr, false},
-        {"a parent never registered: the bank is kept", "beast2 nobody", HashName("beast2"), &beast, false},
+        {"a parent never registered: the bank is kept", "beast2 nobody", HashName("beast2"), orphan, false},
     };
     for (const auto& c : cases) {
         EntitySoldierClass* cls = Derive();
@@ -224,22 +235,25 @@ TEST_F(SoldierClassTest, SkeletonPropertiesTakeTheAnimationsSkeletonAndBank) {
     EntitySoldierClass* cls = Derive();
     cls->SetProperty(0x4cacc3d0u, "1.5");   // the default skeleton is never scaled
     ASSERT_TRUE(cls->SetProperty(0x7012f6cdu, "beast human"));
-    EXPECT_EQ(cls->UpperBodyMask, 0x00FFu);
-    EXPECT_EQ(cls->LowerBodyMask, 0xFF00u);
+    // The skeleton's leg joints (1, 2) make the lower body; the rest but the root the upper.
+    EXPECT_EQ(cls->LowerBodyMask, 0x6u);
+    EXPECT_EQ(cls->UpperBodyMask, 0x8u);
     ASSERT_TRUE(cls->SetProperty(0x4cacc3d0u, "1.25"));
-    EXPECT_FLOAT_EQ(beast.GetJointScale(0x16e27226u), 1.25f);
+    const AnimJoint& hips = beast->GetJoint(beast->FindJoint(0x16e27226u));
+    EXPECT_FLOAT_EQ(hips.scale, 1.25f);
+    EXPECT_TRUE(hips.flags & AnimSkeleton::kJointScaled);
     ASSERT_TRUE(cls->SetProperty(0x1ecc7e0du, "beastlz"));
-    EXPECT_EQ(cls->LowResSkeleton, &beastLow);
+    EXPECT_EQ(cls->LowResSkeleton, beastLow);
     EXPECT_GE(GetLowResSkeletonBank(cls->SkeletonBank), 0);
     ASSERT_TRUE(cls->SetProperty(0x26239cd4u, "0.8"));
-    EXPECT_FLOAT_EQ(beastLow.GetJointScale(0xe6e47876u), 0.8f);
-    EXPECT_EQ(Derive(cls)->Skeleton, &beast);   // derived classes share the skeletons
+    EXPECT_FLOAT_EQ(beastLow->GetJoint(beastLow->FindJoint(0xe6e47876u)).scale, 0.8f);
+    EXPECT_EQ(Derive(cls)->Skeleton, beast);   // derived classes share the skeletons
     // A new model goes back to the default bank's skeletons.
     cls->SetProperty(0x47c86b4au, "tst_trooper");
     EXPECT_EQ(cls->Skeleton, nullptr);
     EXPECT_EQ(cls->LowResSkeleton, nullptr);
     EXPECT_EQ(cls->UpperBodyMask, 0u);
-    ClearRedAnimations();
+    ClearAnimationTable();
     ClearAnimationBankNames();
 }
 

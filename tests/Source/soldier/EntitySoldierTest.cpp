@@ -11,7 +11,9 @@
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionManager.h"
 #include "Graphics/scene/PvsManager.h"
-#include "Graphics/scene/RedAnimation.h"
+#include "Graphics/scene/SceneLevelServices.h"
+#include "Graphics/scene/animation/RedAnimation.h"
+#include "support/AnimationBankFixture.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/gamesound/FoleyFXSoldier.h"
@@ -114,7 +116,8 @@ TEST_F(SoldierTest, CreaturesCollideAsVehiclesAndPoseWithTheirRestTable) {
     ASSERT_NE(s->GetSkarrowData(), nullptr);
     EXPECT_EQ(s->GetPose(), &s->GetSkarrowData()->restTable);
     BoneMatrixTable drawn;
-    drawn.SetBone(7, Matrix4::Identity());
+    const Matrix4 identity = Matrix4::Identity();
+    drawn.SetBone(7, identity);
     s->GetSkarrowData()->SetPose(drawn);
     EXPECT_EQ(s->GetPose(), &s->GetSkarrowData()->poseTable);
 }
@@ -584,15 +587,16 @@ TEST_F(SoldierTest, StandingUpAndLandingPlayTheirFoleyWeaponSoundAndViewMotion) 
 }
 
 TEST_F(SoldierTest, ACreatureRestsInItsSkeletonsRestPose) {
-    // A root at (0, 1, 0), a hip turned a quarter about y one metre forward of it, a foot 0.5 m along the hip's x.
-    AnimSkeleton beast(HashName("beast"));
+    // A root at (0, 1, 0) (the root's offset is the object's: not in its matrix), a hip turned a quarter
+    // about y one metre forward of it, a foot 0.5 m along the hip's x.
     const float h = 0.70710678f;
-    ASSERT_TRUE(beast.AddJoint({HashNameCrc("root"), -1, Quaternion(), Vector3(0, 1, 0)}));
-    ASSERT_TRUE(beast.AddJoint({HashNameCrc("hip"), 0, Quaternion(0, h, 0, h), Vector3(0, 0, 1)}));
-    ASSERT_TRUE(beast.AddJoint({HashNameCrc("foot"), 1, Quaternion(), Vector3(0.5f, 0, 0)}));
-    EXPECT_FALSE(beast.AddJoint({HashNameCrc("bad"), 5, Quaternion(), Vector3()}));   // parents come first
+    using J = AnimationChunkWriter::Joint;
+    const uint32_t root = HashNameCrc("root"), hip = HashNameCrc("hip");
+    ASSERT_TRUE(LoadTestSkeletonBank("beast", {J{root, 0, Quaternion(), Vector3(0, 1, 0)},
+                                               J{hip, root, Quaternion(0, h, 0, h), Vector3(0, 0, 1)},
+                                               J{HashNameCrc("foot"), hip, Quaternion(), Vector3(0.5f, 0, 0)}}));
     trooper->SetProperty(0xc372b928u, "1");
-    trooper->Skeleton = &beast;
+    trooper->Skeleton = FindRedAnimation(HashName("beast"))->GetSkeleton();
     trooper->Finish();
     EntitySoldier* s = Spawn(trooper.get(), Matrix4::Identity());
     ASSERT_NE(s->GetSkarrowData(), nullptr);
@@ -602,9 +606,10 @@ TEST_F(SoldierTest, ACreatureRestsInItsSkeletonsRestPose) {
     const Matrix4* foot = pose->Find(HashNameCrc("foot"));
     ASSERT_NE(foot, nullptr);
     EXPECT_NEAR(foot->m[3][0], 0.0f, 1e-5f);
-    EXPECT_NEAR(foot->m[3][1], 1.0f, 1e-5f);
+    EXPECT_NEAR(foot->m[3][1], 0.0f, 1e-5f);
     EXPECT_NEAR(foot->m[3][2], 0.5f, 1e-5f);   // the hip's quarter turn carries the foot's x offset to -z
     soldiers.clear();
+    ClearAnimationTable();
 }
 
 TEST_F(SoldierTest, ReplicationCarriesTheMatrixVelocityAndStateOfASoldierInPlay) {

@@ -199,6 +199,41 @@ TEST(ModelSourceTest, ABoneNameHashGivesATextOfThatCrc) {
     EXPECT_EQ(HashNameCrc(bone.c_str()), 0x5A5BE874u) << bone;
 }
 
+TEST(ModelSourceTest, CollisionMeshesAndPrimitiveNodesBecomeCollAndPrimNotSegments) {
+    TempFolder dir{"sk_model"};
+    GltfFixture g;
+    std::string rest = CubeAsset(g);
+    // The drawn cube, the same cube as a mesh named "collision", and a box primitive.
+    rest.replace(rest.find("\"nodes\": ["), 10,
+                 "\"nodes\": [{\"name\": \"hull\", \"mesh\": 1}, {\"name\": \"p_roof\", \"scale\": [2, 0.25, 3], "
+                 "\"translation\": [0, 3, 0], \"extras\": {\"shape\": \"box\", \"collisionMask\": 5}}, ");
+    rest.replace(rest.find("\"meshes\": ["), 11, "\"meshes\": [" + rest.substr(rest.find("{\"name\": \"cube\", \"primitives\""),
+                                                            rest.find("]}]", rest.find("\"meshes\"")) + 2 - rest.find("{\"name\": \"cube\", \"primitives\"")) +
+                                                 ", ");
+    const size_t second = rest.find("{\"name\": \"cube\", \"primitives\"", rest.find("\"meshes\"") + 12);
+    rest.replace(second, 15, "{\"name\": \"collision\"");
+    dir.Write("models/hut.gltf", g.Json(rest));
+    LevelBuilder b(dir.Path());
+    ASSERT_TRUE(b.BuildText("model \"models/hut.gltf\"\n", "t.lvl.txt")) << b.Log().Text();
+    const Chunk root = Root(b);
+    EXPECT_EQ(root.One("modl").All("segm").size(), 1u) << "only the drawn cube";
+    const Chunk coll = root.One("coll"), prim = root.One("prim");
+    ASSERT_NE(coll.data, nullptr);
+    EXPECT_EQ(coll.One("NAME").Texts()[0], "hut");
+    EXPECT_EQ(coll.One("INFO").U32(0), 24u) << "vertices";
+    EXPECT_EQ(coll.One("INFO").U32(8), 12u) << "one leaf per triangle";
+    ASSERT_NE(prim.data, nullptr);
+    EXPECT_EQ(prim.One("INFO").Texts()[0], "hut");
+    EXPECT_EQ(prim.One("NAME").Texts()[0], "roof");
+    EXPECT_EQ(prim.One("MASK").data[0], 5);
+    const Chunk data = prim.One("DATA");
+    EXPECT_EQ(data.U32(0), 4u) << "box";
+    EXPECT_FLOAT_EQ(data.F32(4), 2.0f);
+    EXPECT_FLOAT_EQ(data.F32(8), 0.25f);
+    EXPECT_FLOAT_EQ(data.F32(12), 3.0f);
+    EXPECT_FLOAT_EQ(prim.One("XFRM").F32(40), 3.0f) << "placed by its node";
+}
+
 TEST(ModelSourceTest, BrokenAssetsStopTheBuildWithOneLineNamingFileAndFault) {
     struct Case {
         const char* what;

@@ -1,0 +1,101 @@
+// AnimationChannelTwin<N>: one animation played on one skeleton of at most N
+// joints (N = 32 or 64; AnimationChannel32 and AnimationChannel64 are the
+// two). It keeps the position (normalised 0..1 over the animation), the rate,
+// the looping, reversed, finished and interpolate flags, the channel <-> joint
+// maps and a decode cache per animation channel, so playing forward decodes
+// only the codes between two samples.
+//
+//   AnimationChannel32 channel;
+//   channel.SetTarget(&matrices);              // matrices bound to the skeleton
+//   channel.looping = true;
+//   channel.Play(idle, 30.0f);                 // position 0, root offset from channel 0
+//   channel.Advance(dt);                       // finished: the step wrapped (looping) or ended
+//   BoneKey key;
+//   channel.SampleBone(&key, 0);               // channel 0 at the current position
+//
+// An animation of more channels, or a target skeleton of more joints, than N
+// is refused: nothing is bound. Without an animation, SampleBone answers the
+// bind pose of the joint of that index. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Graphics/scene/animation/AnimationTracks.h"
+#include "platform/d3d9/D3DXMath.h"
+
+struct Animation;
+class AnimSkeleton;
+template <int N>
+class BoneMatricesTwin;
+
+// One joint's key: rotation and position relative to its parent.
+struct BoneKey {
+    Quaternion rotation;
+    Vector3 position;
+};
+
+template <int N>
+class AnimationChannelTwin {
+public:
+    static constexpr int kMaxChannels = N;
+
+    AnimationChannelTwin();
+    ~AnimationChannelTwin();
+    AnimationChannelTwin(const AnimationChannelTwin&) = delete;
+    AnimationChannelTwin& operator=(const AnimationChannelTwin&) = delete;
+
+    // Unbinds the animation.
+    void Reset();
+    // Unbinds the animation, then takes the target (which gives the skeleton).
+    void SetTarget(BoneMatricesTwin<N>* target);
+    // Binds the animation (null: none) to the target's skeleton at position 0,
+    // finished off; the root offset becomes channel 0's position there.
+    void Play(const Animation* animation, float rate = 30.0f);
+    // Moves the position by rate x dt / (frames - 1), wrapping or clamping; a
+    // negative or non-finite step moves nothing.
+    void Advance(float dt);
+    void SetPosition(float position);
+    // Position = frame / (frames - 1) (0 for one frame or none); true.
+    bool SetFrame(float frame);
+    bool SetFrameIndex(int frame);
+    // Channel c's key at the current position.
+    void SampleBone(BoneKey* out, int channel);
+    // Root motion since the last call (channel 0's position), across wraps.
+    void GetRootMotion(Vector3* out);
+
+    const Animation* GetAnimation() const { return animation_; }
+    BoneMatricesTwin<N>* GetTarget() const { return target_; }
+    const AnimSkeleton* GetSkeleton() const;
+    // The animation channel driving the joint, -1 when none.
+    int GetJointChannel(int joint) const { return joint >= 0 && joint < N ? jointToChannel_[joint] : -1; }
+    // The joint an animation channel drives, -1 when none.
+    int GetChannelJoint(int channel) const { return channel >= 0 && channel < N ? channelToJoint_[channel] : -1; }
+    const Vector3& GetRootOffset() const { return rootOffset_; }
+    // Channel 0's position at the current position becomes the root offset.
+    void RefreshRootOffset();
+
+    float rate = 30.0f;              // frames per second
+    float position = 0.0f;           // 0..1 over the animation
+    float previousPosition = 0.0f;   // before the last Advance
+    bool looping = false;
+    bool reversed = false;
+    bool finished = false;
+    bool interpolate = true;
+
+private:
+    void Bind(const Animation* animation);
+    // Channel c at position p, through the caches.
+    void SampleAt(BoneKey* out, int channel, float p);
+    void DecodeAt(int channel, unsigned frame, Quaternion* rotation, Vector3* positionOut);
+
+    RotationCache rotations_[N];
+    PositionCache positions_[N];
+    int16_t channelToJoint_[N];
+    int16_t jointToChannel_[N];
+    const Animation* animation_ = nullptr;
+    BoneMatricesTwin<N>* target_ = nullptr;
+    Vector3 rootOffset_;
+};
+
+extern template class AnimationChannelTwin<32>;
+extern template class AnimationChannelTwin<64>;
