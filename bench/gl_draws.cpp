@@ -9,6 +9,7 @@
 
 #include "BenchmarkTimes.h"
 #include "Graphics/PC/RedTexture.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderStateCache.h"
 #include "Graphics/PC/StateManager_DX.h"
 #include "Graphics/PC/pcRedRenderer.h"

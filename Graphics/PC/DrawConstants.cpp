@@ -4,17 +4,14 @@
 
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/DrawRecord.h"
+#include "Graphics/PC/LightSet.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderStateCache.h"
 #include "Graphics/PC/StateManager_DX.h"
 #include "Graphics/PC/pcRedPrimitive.h"
-#include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/PC/pcRedShader.h"
 #include "Graphics/PC/pcRedShaderDef.h"
 #include "Graphics/PC/pcRedVertexFormat.h"
-#include "Graphics/scene/LightSet.h"
-#include "Graphics/scene/RedDirectionalLight.h"
-#include "Graphics/scene/RedOmniLight.h"
-#include "Graphics/scene/RedSpotLight.h"
 #include "base/Log.h"
 
 namespace {
@@ -117,7 +114,7 @@ void WriteAmbient(const LightSet& set, bool preColoured) {
     }
 }
 
-void WriteDirectional(uint32_t reg, const RedLight* light, float weight, bool preColoured) {
+void WriteDirectional(uint32_t reg, const LightRecord* light, float weight, bool preColoured) {
     if (light == nullptr) {
         Write(reg, 0, 0, 0, 0);
         return;
@@ -128,32 +125,30 @@ void WriteDirectional(uint32_t reg, const RedLight* light, float weight, bool pr
     else if ((light->flags_ & kLightStatic) != 0) Write(reg, 0, 0, 0, caster * weight);
     else Write(reg, c.x * weight, c.y * weight, c.z * weight, caster * weight);
     if (light->type_ == kLightDirectional) {
-        const Vector3& d = static_cast<const RedDirectionalLight*>(light)->direction_;
+        const Vector3& d = light->direction_;
         Write(reg + 1, d.x, d.y, d.z, 0);
     }
 }
 
-void WriteOmni(uint32_t reg, const RedLight* light) {
+void WriteOmni(uint32_t reg, const LightRecord* light) {
     if (light == nullptr || light->type_ != kLightOmni) {
         Write(reg, 0, 0, 0, 0);
         Write(reg + 1, 0, 0, 0, 1);
         return;
     }
-    const auto* o = static_cast<const RedOmniLight*>(light);
-    Write(reg, o->colour_.x, o->colour_.y, o->colour_.z, o->ShadowCasterWeight());
-    Write(reg + 1, o->position_.x, o->position_.y, o->position_.z, o->inverseRangeSquared_);
+    Write(reg, light->colour_.x, light->colour_.y, light->colour_.z, light->ShadowCasterWeight());
+    Write(reg + 1, light->position_.x, light->position_.y, light->position_.z, light->inverseRangeSquared_);
 }
 
-void WriteSpot(const RedLight* light) {
+void WriteSpot(const LightRecord* light) {
     if (light == nullptr || light->type_ != kLightSpot) {
         for (uint32_t reg = 29; reg <= 32; ++reg) Write(reg, 0, 0, 0, 0);
         return;
     }
-    const auto* s = static_cast<const RedSpotLight*>(light);
-    Write(29, s->colour_.x, s->colour_.y, s->colour_.z, s->ShadowCasterWeight());
-    Write(30, s->position_.x, s->position_.y, s->position_.z, s->inverseRangeSquared_);
-    Write(31, s->direction_.x, s->direction_.y, s->direction_.z, s->twoSided_ ? 2.0f : 0.0f);
-    Write(32, s->cosOuter_, s->cosInner_, 1.0f / (s->cosInner_ - s->cosOuter_), s->falloff_);
+    Write(29, light->colour_.x, light->colour_.y, light->colour_.z, light->ShadowCasterWeight());
+    Write(30, light->position_.x, light->position_.y, light->position_.z, light->inverseRangeSquared_);
+    Write(31, light->direction_.x, light->direction_.y, light->direction_.z, light->twoSided_ ? 2.0f : 0.0f);
+    Write(32, light->cosOuter_, light->cosInner_, 1.0f / (light->cosInner_ - light->cosOuter_), light->falloff_);
 }
 
 void WriteLights(const LightSet& set, uint32_t code, bool preColoured) {
@@ -168,7 +163,7 @@ void WriteLights(const LightSet& set, uint32_t code, bool preColoured) {
         WriteOmni(31, set.omni[3]);
     }
     if ((code & 4) != 0) WriteSpot(set.spot);
-    const RedLight* projector = set.projector;
+    const LightRecord* projector = set.projector;
     if (projector == nullptr) {
         Write(33, 0, 0, 0, 1);
         return;
@@ -176,7 +171,7 @@ void WriteLights(const LightSet& set, uint32_t code, bool preColoured) {
     Write(33, projector->type_ == kLightDirectional ? projector->colour_ * set.directionalWeights[0] : projector->colour_);
     Write(34, projector == set.directional[0] ? 1.0f : 0.0f, projector == set.omni[0] ? 1.0f : 0.0f,
           projector == set.spot ? 1.0f : 0.0f, 0.0f);
-    WriteColumns(35, projector->GetTransform(), 4);
+    WriteColumns(35, projector->transform_, 4);
 }
 
 void DrawWithMirror(DrawRecord* record, uint32_t pass) {
@@ -196,15 +191,6 @@ float Clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 DWORD ColourWord(const Vector4& c) {
     const auto byte = [](float v) { return static_cast<DWORD>(Clamp01(v) * 255.0f) & 0xFF; };
     return byte(c.w) << 24 | byte(c.x) << 16 | byte(c.y) << 8 | byte(c.z);
-}
-
-const D3DLIGHT9* FixedFunctionRecord(const RedLight* light) {
-    switch (light->type_) {
-        case kLightDirectional: return &static_cast<const RedDirectionalLight*>(light)->fixedFunction_;
-        case kLightOmni: return &static_cast<const RedOmniLight*>(light)->fixedFunction_;
-        case kLightSpot: return &static_cast<const RedSpotLight*>(light)->fixedFunction_;
-        default: return nullptr;
-    }
 }
 
 }  // namespace
@@ -308,9 +294,9 @@ void DrawPassFixedFunction(DrawRecord* record, uint32_t key16, uint32_t pass) {
         const bool half = (record->flags & kDrawHalfLights) != 0;
         SetRenderState(D3DRS_AMBIENT,
                        !preColoured && (passFlags & 0x2) != 0 ? ColourWord(set->ambient.colour) : 0xFF000000u);
-        const RedLight* sun = set->directional[0];
+        const LightRecord* sun = set->directional[0];
         if (sun != nullptr && (!preColoured || (passFlags & 0x4) != 0))
-            if (const D3DLIGHT9* rec = FixedFunctionRecord(sun)) {
+            if (const D3DLIGHT9* rec = sun->FixedFunctionRecord()) {
                 D3DLIGHT9 l = *rec;
                 const float w = set->directionalWeights[0] * (half ? 0.5f : 1.0f);
                 l.Diffuse = {Clamp01(rec->Diffuse.r * w), Clamp01(rec->Diffuse.g * w), Clamp01(rec->Diffuse.b * w), 1.0f};
@@ -321,9 +307,9 @@ void DrawPassFixedFunction(DrawRecord* record, uint32_t key16, uint32_t pass) {
                 }
                 ++enabled;
             }
-        for (const RedLight* omni : set->omni) {
+        for (const LightRecord* omni : set->omni) {
             if (omni == nullptr || enabled >= kFixedLightSlots) break;
-            const D3DLIGHT9* rec = FixedFunctionRecord(omni);
+            const D3DLIGHT9* rec = omni->FixedFunctionRecord();
             if (rec == nullptr) break;
             D3DLIGHT9 l = *rec;
             if (half) {

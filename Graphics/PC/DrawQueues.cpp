@@ -7,7 +7,9 @@
 #include "Graphics/PC/DrawHeapLocal.h"
 #include "Graphics/PC/DrawListLocal.h"
 #include "Graphics/PC/DrawRecord.h"
+#include "Graphics/PC/LightSet.h"
 #include "Graphics/PC/OcclusionQueries.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderStateCache.h"
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/pcRedPrimitive.h"
@@ -15,9 +17,6 @@
 #include "Graphics/PC/pcRedShader.h"
 #include "Graphics/PC/pcRedShaderDef.h"
 #include "Graphics/PC/pcRedVertexFormat.h"
-#include "Graphics/scene/LightSet.h"
-#include "Graphics/scene/RedAmbientLight.h"
-#include "Graphics/scene/RedDirectionalLight.h"
 #include "base/KtlRef.h"
 #include "base/Log.h"
 
@@ -44,16 +43,26 @@ struct ActivePass {
     uint32_t key = 0;
 };
 
-// The lights of the fixed sets, made at program start.
+// The lights of the fixed sets, made at program start: a black static
+// directional light, a black and a white ambient light.
+LightRecord AmbientRecord(const Vector4& colour) {
+    LightRecord r;
+    r.type_ = kLightAmbient;
+    r.colour_ = r.topColour_ = r.bottomColour_ = colour;
+    return r;
+}
+
 struct FixedLights {
-    RedDirectionalLight black;
-    RedAmbientLight blackAmbient;
-    RedAmbientLight whiteAmbient;
+    LightRecord black;
+    LightRecord blackAmbient = AmbientRecord(Vector4(0, 0, 0, 1));
+    LightRecord whiteAmbient = AmbientRecord(Vector4(1, 1, 1, 1));
     FixedLights() {
-        black.SetColor(Vector4(0, 0, 0, 1));
-        black.flags_ |= kLightStatic;
-        blackAmbient.SetColors(Vector4(0, 0, 0, 1), Vector4(0, 0, 0, 1));
-        whiteAmbient.SetColors(Vector4(1, 1, 1, 1), Vector4(1, 1, 1, 1));
+        black.type_ = kLightDirectional;
+        black.flags_ = kLightStatic;
+        black.colour_ = Vector4(0, 0, 0, 1);
+        black.fixedFunction_.Type = D3DLIGHT_DIRECTIONAL;
+        black.fixedFunction_.Diffuse = {0, 0, 0, 1};
+        black.fixedFunction_.Specular = black.fixedFunction_.Diffuse;
     }
 };
 

@@ -1,6 +1,6 @@
 #include "Graphics/PC/RedTexture.h"
 
-#include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "base/IdTable.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "Graphics/PC/RenderStateCache.h"
 
 #include "Graphics/PC/RedTexture.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/ShaderProgram.h"
 #include "Graphics/PC/StateManager_DX.h"

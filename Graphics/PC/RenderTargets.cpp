@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "Graphics/PC/CameraView.h"
 #include "Graphics/PC/DrawConstants.h"
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/RedTexture.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderStateCache.h"
 #include "Graphics/PC/StateManager_DX.h"
-#include "Graphics/PC/pcRedRenderer.h"
-#include "Graphics/scene/RedCamera.h"
 #include "base/ModulateColor.h"
 
 namespace {
@@ -29,7 +29,7 @@ struct TargetState {
     float depthScale = kDepthScale24;
     D3DVIEWPORT9 viewport{0, 0, 0, 0, 0.0f, 1.0f};
     float fractions[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    RedCamera* camera = nullptr;
+    const CameraView* camera = nullptr;
 
     Matrix4 view = Matrix4::Identity();
     Matrix4 projection = Matrix4::Identity();
@@ -93,7 +93,7 @@ void WriteSceneConstants() {
     Matrix4 vpT;
     D3DXMatrixTranspose(&vpT, &s_t.viewProjection);
     std::memcpy(c + 2 * 4, &vpT, sizeof vpT);
-    const Vector3 eye = s_t.camera != nullptr ? s_t.camera->GetPosition() : Vector3();
+    const Vector3 eye = s_t.camera != nullptr ? s_t.camera->world_.Row(3) : Vector3();
     float* r6 = c + 6 * 4;
     r6[0] = eye.x;
     r6[1] = eye.y;
@@ -126,8 +126,9 @@ void BuildFarFadeMatrix() {
 Matrix4 CameraProjection(bool effectForm) {
     Matrix4 p = Matrix4::Identity();
     if (s_t.camera == nullptr) return p;
-    float n, f, w, h;
-    s_t.camera->GetViewVolume(&n, &f, &w, &h);
+    // The near-plane window as the camera gives it (RedCamera::GetViewVolume).
+    const float n = s_t.camera->near_;
+    const float w = 2.0f * n * s_t.camera->scaleX_, h = 2.0f * n * s_t.camera->scaleY_;
     const float sign = effectForm ? -1.0f : 1.0f;
     p.m[0][0] = 2.0f * n / w;
     p.m[1][1] = sign * 2.0f * n / h;
@@ -221,16 +222,16 @@ void SetPixelOffset(float x, float y) {
     s_t.pixelOffsetY = y;
 }
 
-void SetCurrentCamera(RedCamera* camera) {
-    s_t.camera = camera;
+void SetCurrentView(const CameraView* view) {
+    s_t.camera = view;
     ReloadTransforms();
 }
 
-RedCamera* GetCurrentCamera() { return s_t.camera; }
+const CameraView* GetCurrentView() { return s_t.camera; }
 
 void ReloadTransforms() {
     SendTransform(D3DTS_WORLD, Matrix4::Identity());
-    s_t.view = s_t.camera != nullptr ? NegateThirdColumn(s_t.camera->GetViewMatrix()) : Matrix4::Identity();
+    s_t.view = s_t.camera != nullptr ? NegateThirdColumn(s_t.camera->view_) : Matrix4::Identity();
     s_t.projection = CameraProjection(false);
     s_t.projectionOverridden = false;
 
@@ -267,7 +268,7 @@ void ReloadTransforms() {
     SendTransform(D3DTS_VIEW, s_t.view);
     SendTransform(D3DTS_PROJECTION, s_t.projection);
     s_t.viewProjection = s_t.view * s_t.projection;
-    if (s_t.camera != nullptr) SetDrawSortView(s_t.view, s_t.camera->GetNear(), s_t.camera->GetFar());
+    if (s_t.camera != nullptr) SetDrawSortView(s_t.view, s_t.camera->near_, s_t.camera->far_);
 
     if (GetShaderSupport() != 0)
         WriteSceneConstants();
@@ -318,7 +319,7 @@ Vector3* ProjectWithCurrentCamera(Vector3* out, const Vector3& viewPoint) {
         *out = Vector3();
         return out;
     }
-    return s_t.camera->ProjectPoint(out, viewPoint);
+    return ProjectViewPoint(*s_t.camera, out, viewPoint);
 }
 
 Vector3* ProjectWorldPoint(Vector3* out, const Vector3& worldPoint) {
@@ -327,8 +328,8 @@ Vector3* ProjectWorldPoint(Vector3* out, const Vector3& worldPoint) {
         return out;
     }
     Vector3 v;
-    D3DXVec3TransformCoord(&v, &worldPoint, &s_t.camera->GetViewMatrix());
-    return s_t.camera->ProjectPoint(out, v);
+    D3DXVec3TransformCoord(&v, &worldPoint, &s_t.camera->view_);
+    return ProjectViewPoint(*s_t.camera, out, v);
 }
 
 void SetClipPlane(const Vector4& plane) {

@@ -1,13 +1,14 @@
 // Where and how the current view is drawn: the bound render target and
 // depth-stencil surface, the viewport (kept as fractions of the target), the
-// current camera and the view and projection built from it (with an optional
+// current view (CameraView.h, which the scene's camera fills) and the view and
+// projection built from it (with an optional
 // oblique clip plane and a sub-pixel offset), and the scene settings shaders
 // and effects read: fog, far-scene fade distances, brightness, shadow
 // intensity, stencil-shadow extrusion.
 //
 //   SetRenderTarget(GetRenderTargetTexture(1), depth);   // viewport (0, 0, 1, 1) of it
 //   SetViewport(0.5f, 0.0f, 0.5f, 1.0f);
-//   SetCurrentCamera(&camera);                            // ReloadTransforms
+//   SetCurrentView(&camera.View());                       // ReloadTransforms
 //   SetFogColor(0xFFFFFFFF);                              // sent times the brightness tint
 //
 // The renderer keeps its own view with the third column negated (the camera
@@ -21,8 +22,8 @@
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/D3DXMath.h"
 
-class RedCamera;
 struct RedTexture;
+struct CameraView;
 
 // Targets and viewport. The texture's level 0 (none: the back buffer) and
 // the depth-stencil surface (none: no depth) are bound; viewport (0, 0, 1, 1).
@@ -44,9 +45,9 @@ void SetClearColor(D3DCOLOR color);
 D3DCOLOR GetClearColor();
 void SetPixelOffset(float x, float y);
 
-// Camera and transforms.
-void SetCurrentCamera(RedCamera* camera);
-RedCamera* GetCurrentCamera();
+// The current view (null: none) and the transforms.
+void SetCurrentView(const CameraView* view);
+const CameraView* GetCurrentView();
 void ReloadTransforms();
 // View and projection rebuilt from the current camera (BeginScene).
 void RebuildViewProjection();

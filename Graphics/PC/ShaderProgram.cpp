@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/StatisticsRegistry.h"
-#include "Graphics/PC/pcRedRenderer.h"
 #include "base/FileChunk.h"
 #include "base/Log.h"
 

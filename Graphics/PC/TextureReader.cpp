@@ -4,6 +4,7 @@
 
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderChunkReaders.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "base/ChunkTag.h"
 #include "base/FileChunk.h"

@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "Graphics/PC/BufferLockRange.h"
-#include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/PC/RenderDevice.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "Graphics/PC/pcRedPrimitive.h"
 
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderStateCache.h"
 #include "Graphics/PC/StateManager_DX.h"
 #include "Graphics/PC/StatisticsRegistry.h"
 #include "Graphics/PC/pcRedIndexBuffer.h"
-#include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/PC/pcRedVertexBuffer.h"
 #include "Graphics/PC/pcRedVertexFormat.h"
 

@@ -9,6 +9,8 @@
 #include "Graphics/PC/HardwareDetection.h"
 #include "Graphics/PC/OcclusionQueries.h"
 #include "Graphics/PC/RedTexture.h"
+#include "Graphics/PC/RenderDevice.h"
+#include "Graphics/PC/RenderDeviceLocal.h"
 #include "Graphics/PC/RenderStateCache.h"
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/ShaderFramework.h"
@@ -32,20 +34,12 @@ constexpr const char* kBuiltinShaderNames[kBuiltinShaders] = {
 
 struct DeviceState {
     RenderDeviceOptions options;
-    IDirect3D9* d3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
-    D3DPRESENT_PARAMETERS present{};
-    D3DCAPS9 caps{};
-    D3DADAPTER_IDENTIFIER9 adapter{};
-    GpuFeatures features{};
     IDirect3DQuery9* eventQuery = nullptr;
     IDirect3DSurface9* backBuffer = nullptr;
     IDirect3DSurface9* depthStencil = nullptr;
     RedTexture* renderTargets[3] = {};
     uint32_t frameNumber = 0;
     float screenAspect = 0.75f;
-    DeviceResetCallback callbacks[kMaxDeviceResetCallbacks] = {};
-    int callbackCount = 0;
     pcRedShader* builtinShaders[kBuiltinShaders] = {};
     GameClock* renderClock = nullptr;
     LARGE_INTEGER firstFrame{};   // ticks at the first BeginFrame of the display mode
@@ -54,9 +48,11 @@ struct DeviceState {
 };
 
 DeviceState s_state;
+// The device, its caps and present parameters (RenderDevice.h hands them out).
+RenderDeviceSlots& s_device = GetRenderDeviceSlots();
 
 void FillDefaultPresentParameters(HWND window) {
-    D3DPRESENT_PARAMETERS& pp = s_state.present;
+    D3DPRESENT_PARAMETERS& pp = s_device.present;
     std::memset(&pp, 0, sizeof pp);
     pp.BackBufferWidth = 800;
     pp.BackBufferHeight = 600;
@@ -73,14 +69,6 @@ void FillDefaultPresentParameters(HWND window) {
     pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
 }
 
-void CallResetCallbacks(int phase) {
-    // A callback may unregister itself; walk a copy.
-    DeviceResetCallback copy[kMaxDeviceResetCallbacks];
-    const int n = s_state.callbackCount;
-    std::memcpy(copy, s_state.callbacks, sizeof(DeviceResetCallback) * static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) copy[i](phase);
-}
-
 template <class T>
 void ReleaseTyped(T*& object) {
     if (object != nullptr) object->Release();
@@ -93,10 +81,10 @@ bool ShaderPathAllowed(const D3DCAPS9& caps) {
 }
 
 void DetectGpuFeatures() {
-    IDirect3DDevice9* device = s_state.device;
-    D3DCAPS9& caps = s_state.caps;
+    IDirect3DDevice9* device = s_device.device;
+    D3DCAPS9& caps = s_device.caps;
     device->GetDeviceCaps(&caps);
-    GpuFeatures& f = s_state.features;
+    GpuFeatures& f = s_device.features;
     const bool shaders = ShaderPathAllowed(caps);
     SelectDrawUpload(shaders);
     SetDrawPassCallback(shaders ? DrawPassShaderPath : DrawPassFixedFunction);
@@ -122,12 +110,12 @@ uint32_t LargestPowerOfTwoAtMost(uint32_t a, uint32_t b) {
 }
 
 void CreateRenderTargetTextures() {
-    const uint32_t bw = s_state.present.BackBufferWidth, bh = s_state.present.BackBufferHeight;
-    const uint32_t w = LargestPowerOfTwoAtMost(bw, s_state.caps.MaxTextureWidth);
-    const uint32_t h = LargestPowerOfTwoAtMost(bh, s_state.caps.MaxTextureHeight);
+    const uint32_t bw = s_device.present.BackBufferWidth, bh = s_device.present.BackBufferHeight;
+    const uint32_t w = LargestPowerOfTwoAtMost(bw, s_device.caps.MaxTextureWidth);
+    const uint32_t h = LargestPowerOfTwoAtMost(bh, s_device.caps.MaxTextureHeight);
     const uint32_t sizes[3][2] = {
         {w < 512 ? w : 512, h < 512 ? h : 512},
-        {s_state.features.nonPow2 != 0 ? bw : w, s_state.features.nonPow2 != 0 ? bh : h},
+        {s_device.features.nonPow2 != 0 ? bw : w, s_device.features.nonPow2 != 0 ? bh : h},
         {w < 256 ? w : 256, h < 256 ? h : 256},
     };
     for (int i = 0; i < 3; ++i) {
@@ -148,16 +136,16 @@ void ReleaseRenderTargetTextures() {
 
 void CreateEventQuery() {
     if (s_state.options.headless || s_state.eventQuery != nullptr) return;
-    if (FAILED(s_state.device->CreateQuery(D3DQUERYTYPE_EVENT, &s_state.eventQuery))) s_state.eventQuery = nullptr;
+    if (FAILED(s_device.device->CreateQuery(D3DQUERYTYPE_EVENT, &s_state.eventQuery))) s_state.eventQuery = nullptr;
 }
 
 void InitDeviceState() {
-    IDirect3DDevice9* device = s_state.device;
-    const bool shaders = s_state.features.shaderPrograms != 0;
+    IDirect3DDevice9* device = s_device.device;
+    const bool shaders = s_device.features.shaderPrograms != 0;
     if (dx::StateManager_DX* sm = GetStateManager()) sm->CaptureDeviceState();
     ResetDrawQueues();
 
-    const UINT width = s_state.present.BackBufferWidth, height = s_state.present.BackBufferHeight;
+    const UINT width = s_device.present.BackBufferWidth, height = s_device.present.BackBufferHeight;
     MarkProjectionOverridden();
     s_state.screenAspect = width != 0 ? static_cast<float>(height) / static_cast<float>(width) : 0.75f;
     RedInterface& screen = RedInterface::Screen();
@@ -182,7 +170,7 @@ void InitDeviceState() {
     if (shaders) SetBaseShaderConstants();
 }
 
-HRESULT ResetDevice() { return s_state.device->Reset(&s_state.present); }
+HRESULT ResetDevice() { return s_device.device->Reset(&s_device.present); }
 
 void ResetLostDevice() {
     ReleaseRenderTargetState();
@@ -190,12 +178,12 @@ void ResetLostDevice() {
     ReleaseTyped(s_state.depthStencil);
     ReleaseTyped(s_state.eventQuery);
     ReleaseOcclusionResources();
-    CallResetCallbacks(1);
+    CallDeviceResetCallbacks(1);
     if (ResetDevice() == D3DERR_DRIVERINTERNALERROR) SK_FATAL("Internal driver error!");
     CreateEventQuery();
     InitDeviceState();
     CreateOcclusionResources();
-    CallResetCallbacks(2);
+    CallDeviceResetCallbacks(2);
 }
 
 void SetPoolLayout(const char* name, uint32_t capacity) {
@@ -205,11 +193,11 @@ void SetPoolLayout(const char* name, uint32_t capacity) {
 void PlaceWindow(bool minimised) {
     HWND window = s_state.options.window;
     if (window == nullptr) return;
-    const bool windowed = s_state.present.Windowed != FALSE;
+    const bool windowed = s_device.present.Windowed != FALSE;
     const DWORD style = windowed ? (WS_CAPTION | WS_THICKFRAME) : (WS_POPUP | WS_VISIBLE);
     // The back buffer holds the clamped size (pcSetDisplayMode): the centred placement gives the same rectangle.
-    const WindowPlacement p = CentredWindowPlacement(style, static_cast<int32_t>(s_state.present.BackBufferWidth),
-                                                     static_cast<int32_t>(s_state.present.BackBufferHeight));
+    const WindowPlacement p = CentredWindowPlacement(style, static_cast<int32_t>(s_device.present.BackBufferWidth),
+                                                     static_cast<int32_t>(s_device.present.BackBufferHeight));
     SetWindowPos(window, nullptr, p.left, p.top, p.width, p.height, windowed || minimised ? SWP_NOZORDER : SWP_NOMOVE);
 }
 
@@ -226,47 +214,48 @@ bool WindowMinimised() {
 
 void CreateRenderDevice(const RenderDeviceOptions& options) {
     s_state.options = options;
-    s_state.d3d = options.direct3D != nullptr ? options.direct3D
+    s_device.headless = options.headless;
+    s_device.d3d = options.direct3D != nullptr ? options.direct3D
                   : options.headless          ? CreateFakeD3D(FakeD3DPacing{options.noPresentWait, options.fixedFrameRate})
                                    : Direct3DCreate9(D3D_SDK_VERSION);
-    if (s_state.d3d == nullptr) SK_FATAL("Cannot create Direct3D interface!");
+    if (s_device.d3d == nullptr) SK_FATAL("Cannot create Direct3D interface!");
 
     RedInterface::Screen().Init();
     RegisterShaderClasses();
-    SetEnumerationDirect3D(s_state.d3d);
+    SetEnumerationDirect3D(s_device.d3d);
     EnumerateAdapters(8, 8, 24, 8);
-    if (!options.headless) DetectHardware(s_state.d3d);
+    if (!options.headless) DetectHardware(s_device.d3d);
 
     s_state.video = DefaultVideoSettings();
-    s_state.callbackCount = 0;
+    ClearDeviceResetCallbacks();
     FillDefaultPresentParameters(options.window);
 
     HRESULT hr = S_OK;
     if (options.headless) {
-        std::memset(&s_state.adapter, 0, sizeof s_state.adapter);
-        hr = s_state.d3d->CreateDevice(0, D3DDEVTYPE_HAL, options.window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                       &s_state.present, &s_state.device);
+        std::memset(&s_device.adapter, 0, sizeof s_device.adapter);
+        hr = s_device.d3d->CreateDevice(0, D3DDEVTYPE_HAL, options.window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                       &s_device.present, &s_device.device);
     } else {
-        D3DPRESENT_PARAMETERS& pp = s_state.present;
-        if (FAILED(s_state.d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, pp.Windowed,
+        D3DPRESENT_PARAMETERS& pp = s_device.present;
+        if (FAILED(s_device.d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, pp.Windowed,
                                                            D3DMULTISAMPLE_NONE, nullptr))) {
             pp.MultiSampleType = D3DMULTISAMPLE_NONE;
             pp.MultiSampleQuality = 0;
         }
         D3DCAPS9 caps{};
-        s_state.d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
+        s_device.d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
         const DWORD processing = (caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) ? D3DCREATE_HARDWARE_VERTEXPROCESSING
                                                                                : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
-        hr = s_state.d3d->CreateDevice(0, D3DDEVTYPE_HAL, options.window, processing, &pp, &s_state.device);
-        if (FAILED(hr)) s_state.device = nullptr;
-        const HRESULT id = s_state.d3d->GetAdapterIdentifier(0, 0, &s_state.adapter);
+        hr = s_device.d3d->CreateDevice(0, D3DDEVTYPE_HAL, options.window, processing, &pp, &s_device.device);
+        if (FAILED(hr)) s_device.device = nullptr;
+        const HRESULT id = s_device.d3d->GetAdapterIdentifier(0, 0, &s_device.adapter);
         if (FAILED(id)) SK_FATAL("Get Adapter Identifier failed! Error: 0x%x", static_cast<unsigned>(id));
     }
-    if (s_state.device == nullptr) SK_FATAL("Cannot create Direct3D device! Error: 0x%x", static_cast<unsigned>(hr));
+    if (s_device.device == nullptr) SK_FATAL("Cannot create Direct3D device! Error: 0x%x", static_cast<unsigned>(hr));
 }
 
 void pcSetDisplayMode(int width, int height, bool windowed, bool vsync, int multiSampleType, int multiSampleQuality) {
-    D3DPRESENT_PARAMETERS& pp = s_state.present;
+    D3DPRESENT_PARAMETERS& pp = s_device.present;
     // The start-up clamp: 1 .. the desktop and 16,384 a side.
     ClampClientSize(&width, &height, !s_state.options.headless);
     pp.BackBufferWidth = static_cast<UINT>(width);
@@ -280,7 +269,7 @@ void pcSetDisplayMode(int width, int height, bool windowed, bool vsync, int mult
 }
 
 void ApplyDisplayMode() {
-    IDirect3DDevice9* device = s_state.device;
+    IDirect3DDevice9* device = s_device.device;
     if (device == nullptr) return;
     const bool minimised = WindowMinimised();
     // Applied again without an unload: what the last one made goes first (the reset needs it gone).
@@ -302,10 +291,10 @@ void ApplyDisplayMode() {
 
     CreateEventQuery();
     DetectGpuFeatures();
-    device->GetDeviceCaps(&s_state.caps);
+    device->GetDeviceCaps(&s_device.caps);
     CreateRenderTargetTextures();
 
-    SetCurrentCamera(nullptr);
+    SetCurrentView(nullptr);
     s_state.frameNumber = 0;
     SetStencilShadowExtrusion(500.0f);
     SetStencilShadowCapped(true);
@@ -360,13 +349,13 @@ void ReleaseDeviceObjects() {
     ReleaseTyped(s_state.backBuffer);
     ReleaseTyped(s_state.depthStencil);
     ReleaseRenderTargetTextures();
-    SetCurrentCamera(nullptr);
+    SetCurrentView(nullptr);
     s_state.frameNumber = 0;
     ClearVertexShaderConstantMirror();
     SetPrepassBatchLimit(0);
     ResetFixedLightSets();
     SelectFixedLightSetA();
-    if (IDirect3DDevice9* device = s_state.device) {
+    if (IDirect3DDevice9* device = s_device.device) {
         // Nothing the level made stays bound: the device would keep it alive past its release.
         for (DWORD stage = 0; stage < kCachedStages; ++stage) device->SetTexture(stage, nullptr);
         for (UINT stream = 0; stream < kCachedStreams; ++stream) device->SetStreamSource(stream, nullptr, 0, 0);
@@ -380,15 +369,15 @@ void ReleaseDeviceObjects() {
 void ReleaseDevice() {
     DestroyAllVertexFormats();
     DeleteStateManager();
-    ReleaseTyped(s_state.device);
-    if (const RecordingDirect3D* recording = RecordingDirect3D::From(s_state.d3d))
+    ReleaseTyped(s_device.device);
+    if (const RecordingDirect3D* recording = RecordingDirect3D::From(s_device.d3d))
         SK_LOG(LOG_INFORM, "render device released: %zu device objects left", recording->LiveObjects());
-    ReleaseTyped(s_state.d3d);
+    ReleaseTyped(s_device.d3d);
     SetEnumerationDirect3D(nullptr);
 }
 
 void BeginFrame() {
-    IDirect3DDevice9* device = s_state.device;
+    IDirect3DDevice9* device = s_device.device;
     if (device == nullptr) return;
     if (s_state.eventQuery != nullptr)
         while (s_state.eventQuery->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE) Sleep(0);
@@ -404,48 +393,28 @@ void BeginFrame() {
 }
 
 void BeginScene() {
-    if (s_state.device == nullptr) return;
-    s_state.device->BeginScene();
+    if (s_device.device == nullptr) return;
+    s_device.device->BeginScene();
     EmptyDrawRecords();
     RebuildViewProjection();
 }
 
 void EndScene() {
-    if (s_state.device == nullptr) return;
+    if (s_device.device == nullptr) return;
     FlushDrawQueues();
     MarkDynamicVertexBuffersForDiscard();
-    s_state.device->EndScene();
+    s_device.device->EndScene();
 }
 
 void EndFrame() {
-    if (s_state.device == nullptr) return;
+    if (s_device.device == nullptr) return;
     MarkDynamicVertexBuffersForDiscard();
     MarkDynamicIndexBuffersForDiscard();
     DrawOcclusionTests();
-    const HRESULT hr = s_state.device->Present(nullptr, nullptr, nullptr, nullptr);
+    const HRESULT hr = s_device.device->Present(nullptr, nullptr, nullptr, nullptr);
     QueryPerformanceCounter(&s_state.lastPresent);
     if (hr != D3DERR_DEVICELOST && s_state.eventQuery != nullptr) s_state.eventQuery->Issue(D3DISSUE_END);
 }
-
-int AddDeviceResetCallback(DeviceResetCallback fn) {
-    for (int i = 0; i < s_state.callbackCount; ++i)
-        if (s_state.callbacks[i] == fn) return i;
-    if (fn == nullptr || s_state.callbackCount >= kMaxDeviceResetCallbacks) return kMaxDeviceResetCallbacks;
-    s_state.callbacks[s_state.callbackCount] = fn;
-    return s_state.callbackCount++;
-}
-
-int RemoveDeviceResetCallback(DeviceResetCallback fn) {
-    for (int i = 0; i < s_state.callbackCount; ++i)
-        if (s_state.callbacks[i] == fn) {
-            s_state.callbacks[i] = s_state.callbacks[--s_state.callbackCount];
-            s_state.callbacks[s_state.callbackCount] = nullptr;
-            return i;
-        }
-    return s_state.callbackCount;
-}
-
-int CountDeviceResetCallbacks() { return s_state.callbackCount; }
 
 int ListDisplayModes(DisplayModeEntry* out, int max, uint32_t minWidth, uint32_t minHeight) {
     int n = 0;
@@ -462,21 +431,13 @@ int ListDisplayModes(DisplayModeEntry* out, int max, uint32_t minWidth, uint32_t
 }
 
 bool CheckDepthStencilFormat(D3DFORMAT renderTargetFormat, D3DFORMAT depthFormat) {
-    return s_state.d3d != nullptr && SUCCEEDED(s_state.d3d->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8,
+    return s_device.d3d != nullptr && SUCCEEDED(s_device.d3d->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8,
                                                                                    renderTargetFormat, depthFormat));
 }
 
-IDirect3D9* GetDirect3D() { return s_state.d3d; }
-IDirect3DDevice9* GetD3DDevice() { return s_state.device; }
-const D3DCAPS9& GetDeviceCaps() { return s_state.caps; }
-const D3DADAPTER_IDENTIFIER9& GetAdapterInfo() { return s_state.adapter; }
-const GpuFeatures& GetGpuFeatures() { return s_state.features; }
-uint32_t GetShaderSupport() { return s_state.features.shaderPrograms; }
 uint32_t GetFrameNumber() { return s_state.frameNumber; }
 float GetScreenAspect() { return s_state.screenAspect; }
-D3DPRESENT_PARAMETERS& GetPresentParameters() { return s_state.present; }
 RedTexture* GetRenderTargetTexture(int index) { return index >= 0 && index < 3 ? s_state.renderTargets[index] : nullptr; }
-bool IsRenderDeviceHeadless() { return s_state.options.headless; }
 pcRedShader* GetBuiltinShader(int index) {
     return index >= 1 && index <= kBuiltinShaders ? s_state.builtinShaders[index - 1] : nullptr;
 }
@@ -485,12 +446,12 @@ void SetRenderClock(GameClock* clock) { s_state.renderClock = clock; }
 GameClock* GetRenderClock() { return s_state.renderClock; }
 
 void SetCursorFromTexture(RedTexture* texture, int hotX, int hotY) {
-    if (texture == nullptr || texture->texture == nullptr || s_state.device == nullptr) return;
+    if (texture == nullptr || texture->texture == nullptr || s_device.device == nullptr) return;
     IDirect3DSurface9* surface = texture->TopSurface();
     if (surface == nullptr) return;
     const UINT x = hotX < 0 ? 0 : static_cast<UINT>(hotX) < texture->width ? static_cast<UINT>(hotX) : texture->width;
     const UINT y = hotY < 0 ? 0 : static_cast<UINT>(hotY) < texture->height ? static_cast<UINT>(hotY) : texture->height;
-    s_state.device->SetCursorProperties(x, y, surface);
+    s_device.device->SetCursorProperties(x, y, surface);
     surface->Release();
 }
 

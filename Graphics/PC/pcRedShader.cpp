@@ -1,6 +1,6 @@
 #include "Graphics/PC/pcRedShader.h"
 
-#include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/pcRedShaderDef.h"
 #include "base/ChunkTag.h"
 #include "base/FileChunk.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "Graphics/PC/RenderChunkReaders.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderStateCache.h"
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/ShaderProgram.h"
-#include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/PC/pcRedShader.h"
 #include "base/ChunkTag.h"
 #include "base/FileChunk.h"

@@ -1,7 +1,7 @@
 #include "Graphics/PC/pcRedVertexBuffer.h"
 
 #include "Graphics/PC/BufferLockRange.h"
-#include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/PC/RenderDevice.h"
 #include <initializer_list>
 
 #include "base/IdTable.h"

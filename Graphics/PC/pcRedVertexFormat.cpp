@@ -1,6 +1,6 @@
 #include "Graphics/PC/pcRedVertexFormat.h"
 
-#include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "base/MemHeap.h"
 
 namespace {

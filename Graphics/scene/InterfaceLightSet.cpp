@@ -1,6 +1,6 @@
 #include "Graphics/scene/InterfaceLightSet.h"
 
-#include "Graphics/scene/LightSet.h"
+#include "Graphics/PC/LightSet.h"
 #include "Graphics/scene/RedDirectionalLight.h"
 
 namespace {

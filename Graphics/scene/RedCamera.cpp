@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Graphics/PC/RenderTargets.h"
 #include "base/VectorMath.h"
 
 namespace {
@@ -23,6 +24,22 @@ float Cross(const GroundPoint& o, const GroundPoint& a, const GroundPoint& b) {
 RedCamera::RedCamera() { SetProjection(2.0f, 600.0f, 1.0471976f, 0.75f); }
 
 RedCamera::~RedCamera() = default;
+
+namespace {
+
+RedCamera* s_currentCamera = nullptr;
+
+}  // namespace
+
+void SetCurrentCamera(RedCamera* camera) {
+    s_currentCamera = camera;
+    SetCurrentView(camera != nullptr ? &camera->View() : nullptr);
+}
+
+RedCamera* GetCurrentCamera() {
+    // The device side may have dropped the view (a display-mode change, an unload).
+    return s_currentCamera != nullptr && GetCurrentView() == &s_currentCamera->View() ? s_currentCamera : nullptr;
+}
 
 void RedCamera::SetMatrix(const Matrix4& world) {
     world_ = world;
@@ -72,14 +89,7 @@ void RedCamera::GetViewVolume(float* nearDistance, float* farDistance, float* wi
 
 float RedCamera::GetFieldOfView() const { return 2.0f * std::atan(tanHalfX_); }
 
-Vector3* RedCamera::ProjectPoint(Vector3* out, const Vector3& v) const {
-    const float c = -1.0f / v.z;
-    const float n = near_, f = far_;
-    const Vector3 r(v.x / scaleX_ * c, -(v.y / scaleY_) * c,
-                    (-(f + n) / (n - f) * v.z - 2.0f * n * f / (n - f)) * c);
-    *out = r;
-    return out;
-}
+Vector3* RedCamera::ProjectPoint(Vector3* out, const Vector3& v) const { return ProjectViewPoint(*this, out, v); }
 
 void RedCamera::UpdateProjection() {
     scaleX_ = tanHalfX_ / zoom_;

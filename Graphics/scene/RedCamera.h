@@ -9,14 +9,18 @@
 //   camera.SetProjection(0.7f, 120.0f, fovX, 0.75f);
 //   if (camera.ClassifySphere(centre, radius, -1.0f) != -1) ...   // -1 outside, 0 crossing, 1 inside
 //
+// The camera is the device side's view record (Graphics/PC/CameraView.h);
+// SetCurrentCamera makes it the view the frame draws from.
+//
 // A negative far override means the camera's own far distance. Main thread only.
 #pragma once
 
 #include <cstdint>
 
+#include "Graphics/PC/CameraView.h"
 #include "platform/d3d9/D3DXMath.h"
 
-class RedCamera {
+class RedCamera : private CameraView {
 public:
     // One edge of the ground outline: outside when nx * x + nz * z + d > 0.
     struct GroundEdge {
@@ -80,6 +84,8 @@ public:
     const Vector3& GetBoundsMax() const { return boundsMax_; }
     int GetGroundEdgeCount() const { return groundEdgeCount_; }
     const GroundEdge& GetGroundEdge(int i) const { return groundEdges_[i]; }
+    // The view record the device side reads, kept in step by every setter.
+    const CameraView& View() const { return *this; }
 
 private:
     void UpdateProjection();
@@ -87,17 +93,11 @@ private:
     void BuildProjectionMatrix();
     void BuildGroundOutline(const Vector3* points, int count);
 
-    Matrix4 world_ = Matrix4::Identity();
-    Matrix4 view_ = Matrix4::Identity();
     Matrix4 projection_;
     Matrix4 viewProjection_;
-    float near_ = 2.0f;
-    float far_ = 600.0f;
     float tanHalfX_ = 0.0f;
     float tanHalfY_ = 0.0f;
     float zoom_ = 1.0f;
-    float scaleX_ = 0.0f;
-    float scaleY_ = 0.0f;
     float secX_ = 1.0f;
     float secY_ = 1.0f;
     float cosX_ = 1.0f;
@@ -107,3 +107,10 @@ private:
     GroundEdge groundEdges_[kMaxGroundEdges];
     int32_t groundEdgeCount_ = 0;
 };
+
+// The camera the frame draws from (null: none). SetCurrentCamera hands its
+// view record to the device side (SetCurrentView, Graphics/PC/RenderTargets.h)
+// and reloads the transforms; GetCurrentCamera is null once the device side
+// has dropped that view.
+void SetCurrentCamera(RedCamera* camera);
+RedCamera* GetCurrentCamera();

@@ -16,16 +16,10 @@ public:
 
     bool IsVisibleFrom(const RedCamera&) const override { return true; }
     bool AffectsSphere(const Vector3&, float) const override { return true; }
-    // The texture projection as last built.
-    Matrix4 GetTransform() const override { return projection_; }
-
     void SetDirection(const Vector3& direction);
 
-    Vector3 direction_;
     uint32_t regionId_ = 0;
     RedRegion* region_ = nullptr;
-    D3DLIGHT9 fixedFunction_{};
-    Matrix4 projection_ = Matrix4::Identity();
     bool projectionDirty_ = true;
     float offsetU_ = 0.0f, offsetV_ = 0.0f;
     float tileU_ = 1.0f, tileV_ = 1.0f;

@@ -2,11 +2,9 @@
 
 #include <cfloat>
 
-RedLight::RedLight(uint32_t type) : type_(type) {}
+RedLight::RedLight(uint32_t type) { type_ = type; }
 
 RedLight::~RedLight() = default;
-
-Matrix4 RedLight::GetTransform() const { return Matrix4::Identity(); }
 
 float LightInverseRange(float range) { return range > 0.0f ? 1.0f / range : FLT_MAX; }
 

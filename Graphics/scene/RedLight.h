@@ -1,7 +1,8 @@
 // RedLight: the base of the scene's lights (ambient, directional, omni,
-// spot; RedAmbientLight.h and the others). The draw path reads the fields
-// of the lights a LightSet names (LightSet.h); the light manager keeps them
-// in its lists through the two links.
+// spot; RedAmbientLight.h and the others). Each is a light record
+// (Graphics/PC/LightRecord.h) whose fields the draw path reads through the
+// LightSet that names it; the light manager keeps the lights in its lists
+// through the two links.
 //
 //   RedOmniLight* omni = new RedOmniLight;
 //   omni->SetColor(Vector4(1, 0.5f, 0, 1)); omni->SetPosition(p); omni->SetRange(20);
@@ -12,23 +13,14 @@
 
 #include <cstdint>
 
+#include "Graphics/PC/LightRecord.h"
 #include "base/KtlList.h"
 #include "platform/d3d9/D3D9.h"
 #include "platform/d3d9/D3DXMath.h"
 
 class RedCamera;
 
-// Flag bits.
-constexpr uint32_t kLightViewMask = 0xFF;        // bit v hides the light from view v
-constexpr uint32_t kLightStatic = 0x100;         // baked into static geometry
-constexpr uint32_t kLightShadowCaster = 0x200;
-constexpr uint32_t kLightActive = 0x400;
-constexpr uint32_t kLightSpecular = 0x800;
-constexpr uint32_t kLightLevelProperty = 0x1000;
-
-enum RedLightType : uint32_t { kLightAmbient = 0, kLightDirectional = 1, kLightOmni = 2, kLightSpot = 3 };
-
-class RedLight {
+class RedLight : public LightRecord {
 public:
     explicit RedLight(uint32_t type);
     virtual ~RedLight();
@@ -37,20 +29,12 @@ public:
 
     virtual bool IsVisibleFrom(const RedCamera&) const { return false; }
     virtual bool AffectsSphere(const Vector3&, float) const { return false; }
-    // World to the light's projected-texture space; the identity in the base.
-    virtual Matrix4 GetTransform() const;
+    // World to the light's projected-texture space as last built (transform_).
+    const Matrix4& GetTransform() const { return transform_; }
 
     void SetColor(const Vector4& colour) { colour_ = colour; ColorChanged(); }
     const Vector4& Color() const { return colour_; }
-    // 1.0 when the shadow-caster flag is set, else 0.
-    float ShadowCasterWeight() const { return (flags_ & kLightShadowCaster) != 0 ? 1.0f : 0.0f; }
 
-    uint32_t flags_ = 0;
-    uint32_t id_ = 0;
-    uint32_t type_;
-    uint32_t texture_ = 0;
-    uint32_t addressMode_ = 3;   // D3DTADDRESS_CLAMP
-    Vector4 colour_;
     KtlList<RedLight>::Node activeLink_{this};
     KtlList<RedLight>::Node visibleLink_{this};
 

@@ -1,7 +1,8 @@
 #include "Graphics/scene/RedOmniLight.h"
 
-RedOmniLight::RedOmniLight()
-    : RedLight(kLightOmni), inverseRange_(LightInverseRange(0.0f)), inverseRangeSquared_(LightInverseRangeSquared(0.0f)) {
+RedOmniLight::RedOmniLight() : RedLight(kLightOmni) {
+    inverseRange_ = LightInverseRange(0.0f);
+    inverseRangeSquared_ = LightInverseRangeSquared(0.0f);
     fixedFunction_.Type = D3DLIGHT_POINT;
     fixedFunction_.Falloff = 1.0f;
     fixedFunction_.Attenuation2 = 1.0f;

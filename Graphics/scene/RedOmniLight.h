@@ -1,6 +1,7 @@
 // RedOmniLight: a point light with a range; its fixed-function record gives
 // the colour at half the range (attenuation 1/d², the colour scaled by
-// (range/2)²). The setters keep the record and the inverse ranges in step.
+// (range/2)²). The setters keep the record and the inverse ranges in step;
+// transform_ is world to the light's unit sphere.
 //
 //   RedOmniLight lamp; lamp.SetColor(c); lamp.SetPosition(p); lamp.SetRange(10);
 #pragma once
@@ -14,18 +15,10 @@ public:
 
     bool IsVisibleFrom(const RedCamera&) const override { return true; }
     bool AffectsSphere(const Vector3&, float) const override { return true; }
-    // World to the light's unit sphere as last built.
-    Matrix4 GetTransform() const override { return transform_; }
-
     void SetPosition(const Vector3& position);
     void SetRange(float range);
 
-    Vector3 position_;
     float range_ = 0.0f;
-    D3DLIGHT9 fixedFunction_{};
-    float inverseRange_;
-    float inverseRangeSquared_;
-    Matrix4 transform_ = Matrix4::Identity();
     bool transformDirty_ = true;
 
 protected:

@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-RedSpotLight::RedSpotLight()
-    : RedLight(kLightSpot), inverseRange_(LightInverseRange(0.0f)), inverseRangeSquared_(LightInverseRangeSquared(0.0f)) {
+RedSpotLight::RedSpotLight() : RedLight(kLightSpot) {
+    inverseRange_ = LightInverseRange(0.0f);
+    inverseRangeSquared_ = LightInverseRangeSquared(0.0f);
     fixedFunction_.Type = D3DLIGHT_SPOT;
     fixedFunction_.Falloff = falloff_;
     fixedFunction_.Attenuation2 = 1.0f;

@@ -14,8 +14,6 @@ public:
 
     bool IsVisibleFrom(const RedCamera&) const override { return true; }
     bool AffectsSphere(const Vector3&, float) const override { return true; }
-    Matrix4 GetTransform() const override { return projection_; }
-
     void SetPosition(const Vector3& position);
     void SetDirection(const Vector3& direction);
     void SetRange(float range);
@@ -24,17 +22,8 @@ public:
     void SetFalloff(float falloff);
 
     float tanInner_ = 0.0f, tanOuter_ = 0.0f;
-    float cosInner_ = 1.0f, cosOuter_ = 1.0f;
-    float falloff_ = 1.0f;
     float range_ = 0.0f;
-    Vector3 direction_;
-    Vector3 position_;
-    Matrix4 projection_ = Matrix4::Identity();
     bool projectionDirty_ = true;
-    bool twoSided_ = false;
-    D3DLIGHT9 fixedFunction_{};
-    float inverseRange_;
-    float inverseRangeSquared_;
     float slantRange_ = 0.0f;
 
 protected:

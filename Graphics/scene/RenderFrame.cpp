@@ -3,6 +3,7 @@
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/OcclusionQueries.h"
 #include "Graphics/PC/RedTexture.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/pcRedPrimitive.h"

@@ -1,7 +1,7 @@
 #include "Graphics/scene/RenderViews.h"
 
 #include "Graphics/PC/RedTexture.h"
-#include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/interface/RedBitmapElement.h"
 #include "Graphics/interface/RedInterface.h"
 #include "Graphics/interface/RedScreenGroupElement.h"

@@ -1,6 +1,6 @@
 #include "Graphics/scene/Renderable.h"
 
-#include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "base/Log.h"
 
 namespace {

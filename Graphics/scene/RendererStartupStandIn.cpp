@@ -1,6 +1,6 @@
 // Stand-in for renderer start-up and shutdown until scene objects, level-of-detail bins, lights and reflections are built: it does the steps of the frame passes, views and render layers (clear colour, level scene settings, view table, post-effect texture, far-pass depth surface, reset callback) and none of the others.
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderTargets.h"
-#include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/scene/RenderFrame.h"
 #include "Graphics/scene/RenderViews.h"
 #include "Graphics/scene/Renderable.h"

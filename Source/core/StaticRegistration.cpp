@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "Graphics/PC/AdapterInfo.h"
-#include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "Source/collision/TreeGrid.h"
 #include "Source/effects/LightFlash.h"
 #include "Source/effects/OvEffectThread.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderStateCache.h"
-#include "Graphics/PC/pcRedRenderer.h"
 #include "platform/d3d9/D3D9.h"
 
 namespace shader_states_detail {

@@ -7,12 +7,12 @@
 
 #include "Graphics/PC/DrawConstants.h"
 #include "Graphics/PC/DrawQueues.h"
+#include "Graphics/PC/LightSet.h"
 #include "Graphics/PC/OcclusionQueries.h"
-#include "RenderDeviceFixture.h"
-#include "TestShaders.h"
-#include "Graphics/scene/LightSet.h"
 #include "Graphics/scene/RedOmniLight.h"
 #include "Graphics/scene/RedSpotLight.h"
+#include "RenderDeviceFixture.h"
+#include "TestShaders.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The renderer's device spine on the GL device (runs where windows have GL:
 // the CTest case gives it an X server of its own).
 #include "Graphics/PC/RedTexture.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "platform/d3d9/gl/D3D9Gl.h"

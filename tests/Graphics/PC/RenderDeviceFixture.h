@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Graphics/PC/RedTexture.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "platform/d3d9/recording/D3D9Recording.h"
 

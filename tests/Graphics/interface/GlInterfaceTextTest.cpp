@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Graphics/PC/RedTexture.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/interface/FontTable.h"

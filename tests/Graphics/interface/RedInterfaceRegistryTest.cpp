@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "Graphics/PC/LightSet.h"
 #include "Graphics/PC/RenderDeviceFixture.h"
 #include "Graphics/interface/InterfaceDiscardLocal.h"
 #include "Graphics/interface/RedInterface.h"
@@ -15,7 +16,6 @@
 #include "Graphics/interface/ScreenTransform2D.h"
 #include "Graphics/scene/InterfaceLightSet.h"
 #include "Graphics/scene/LightManager.h"
-#include "Graphics/scene/LightSet.h"
 #include "Graphics/scene/RedDirectionalLight.h"
 #include "base/NameHash.h"
 #include "support/CapturedLog.h"

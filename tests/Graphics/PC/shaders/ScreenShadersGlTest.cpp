@@ -4,6 +4,7 @@
 // images against PNGs under tests/Graphics/PC/golden.
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/RedTexture.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/pcRedPrimitive.h"

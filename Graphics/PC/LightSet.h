@@ -1,8 +1,9 @@
 // LightSet: the lights that light one object in one frame: the ambient part
 // (copied from an ambient light or blended regions), up to two directional,
 // four omni and one spot light, the directional weights and the light that
-// projects a texture. Sets live in the draw queues' pool (DrawQueues.h) and
-// stay valid until it wraps; their lights are not owned.
+// projects a texture, all as light records (LightRecord.h) that the scene's
+// lights fill. Sets live in the draw queues' pool (DrawQueues.h) and stay
+// valid until it wraps; their lights are not owned.
 //
 //   LightSet set{};
 //   set.ambient.CopyFrom(level ambient light);
@@ -12,13 +13,12 @@
 
 #include <cstdint>
 
+#include "Graphics/PC/LightRecord.h"
 #include "platform/d3d9/D3DXMath.h"
 
-class RedLight;
-class RedAmbientLight;
 struct RedTexture;
 
-// The fields of a RedAmbientLight after its vtable (the list links are not copied).
+// The ambient fields of a light record.
 struct LightSetAmbient {
     uint32_t flags = 0;
     uint32_t id = 0;
@@ -29,16 +29,16 @@ struct LightSetAmbient {
     Vector4 topColour;
     Vector4 bottomColour;
 
-    void CopyFrom(const RedAmbientLight& light);
+    void CopyFrom(const LightRecord& light);
 };
 
 struct LightSet {
     LightSetAmbient ambient;
-    RedLight* directional[2] = {};
-    RedLight* omni[4] = {};
-    RedLight* spot = nullptr;
+    const LightRecord* directional[2] = {};
+    const LightRecord* omni[4] = {};
+    const LightRecord* spot = nullptr;
     float directionalWeights[2] = {};
-    RedLight* projector = nullptr;
+    const LightRecord* projector = nullptr;
     RedTexture* ambientTexture = nullptr;
     float ambientTextureWeight = 0.0f;
     uint8_t directionalCount = 0;

@@ -1,8 +1,6 @@
-#include "Graphics/scene/LightSet.h"
+#include "Graphics/PC/LightSet.h"
 
-#include "Graphics/scene/RedAmbientLight.h"
-
-void LightSetAmbient::CopyFrom(const RedAmbientLight& light) {
+void LightSetAmbient::CopyFrom(const LightRecord& light) {
     flags = light.flags_;
     id = light.id_;
     type = light.type_;
