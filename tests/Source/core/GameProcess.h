@@ -97,7 +97,26 @@ public:
         }
         return false;
     }
-    void Signal(int sig) { kill(pid_, sig); }
+    // A close signal waits (bounded) until the game catches it, so a signal sent
+    // while a loaded machine is still starting the process is not a kill.
+    void Signal(int sig) {
+        if (sig == SIGTERM || sig == SIGINT) WaitForCaught(sig, std::chrono::seconds(30));
+        kill(pid_, sig);
+    }
+    // True once the process has a handler for `sig` (SigCgt of /proc/<pid>/status).
+    bool WaitForCaught(int sig, std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end && Alive()) {
+            std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+            std::string line;
+            while (std::getline(in, line))
+                if (line.rfind("SigCgt:", 0) == 0 &&
+                    (std::strtoull(line.c_str() + 7, nullptr, 16) >> (sig - 1)) & 1u)
+                    return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
     pid_t Pid() const { return pid_; }
     // Peak resident memory in kilobytes (VmHWM); -1 when unknown.
     long PeakRssKb() const {
