@@ -9,9 +9,9 @@
 #include "Source/world/GamePathFactory.h"
 #include "Source/world/RedRegionFactory.h"
 
-class AIVisRegionManager : public RedRegionFactory {
+class AIVisRegionManager : public RedRegionFactoryStandIn {
 public:
-    AIVisRegionManager() : RedRegionFactory("aivis") {}
+    AIVisRegionManager() : RedRegionFactoryStandIn("aivis") {}
 };
 
 namespace AI {

@@ -11,7 +11,8 @@
 void CreateChunkClusterManager();
 void DestroyChunkClusterManager();
 void ClearCollisionMeshTable();
-// Empties the 1,024-entry collision-primitive table (CollisionModelTable.h).
+// Empties the 1,024-entry collision-primitive table (CollisionPrimitiveTable.h)
+// and deletes its bodies; ClearCollisionMeshTable deletes the meshes read.
 void ClearCollisionPrimitiveTable();
 
 class EntityCloth {

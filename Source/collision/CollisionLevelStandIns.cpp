@@ -1,4 +1,4 @@
-// Stand-in for the cloth hooks of a level until cloth is built: there is nothing to create or clear yet; the cloth budget and switch are recorded. The debris clusters are ChunkClusterManager.cpp, the primitive table CollisionModelTable.cpp, the mesh table CollisionMeshTable.cpp.
+// Stand-in for the cloth hooks of a level until cloth is built: there is nothing to create or clear yet; the cloth budget and switch are recorded. The debris clusters are ChunkClusterManager.cpp, the primitive table CollisionPrimitiveTable.cpp, the mesh table CollisionMeshTable.cpp.
 #include "Source/collision/CollisionLevelServices.h"
 
 

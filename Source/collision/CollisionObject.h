@@ -36,6 +36,7 @@ class ContactPlanes;
 class Entity;
 class GameObject;
 struct CollisionPassContext;
+struct MeshGatherCache;
 
 class CollisionObject : public TreeGridObject, public FoleyFXCollider, public FoleyFXCollidee {
 public:
@@ -81,6 +82,8 @@ public:
     virtual const Matrix4& GetMatrix() const = 0;
     virtual const BoneMatrixTable* GetPose() const { return nullptr; }
     virtual bool IsDebris() const { return false; }
+    // The polygon-gathering cache of the mesh tests (soldiers keep one), or null.
+    virtual MeshGatherCache* GetMeshGatherCache() { return nullptr; }
     // World box = bound centre -/+ bound radius.
     virtual void UpdateBounds();
 

@@ -18,6 +18,10 @@
 
 #include "platform/d3d9/D3DXMath.h"
 
+class CollisionMesh;
+class CollisionObject;
+struct MeshGatherSlot;
+
 enum CollisionPrimitiveKind : int32_t {
     COLLISION_PRIMITIVE_NONE = -1,
     COLLISION_PRIMITIVE_SPHERE = 0,
@@ -89,6 +93,17 @@ public:
     // `depth` the penetration times the normal's y and `contactPoint` the
     // lowest point (a flat cylinder cap's centre).
     bool CollideWithTerrain(const Matrix4& matrix, Vector3& normal, float& depth, Vector3& contactPoint) const;
+
+    // The mesh's polygons near the moving object into the candidate list
+    // (MeshContact.h); true when any is listed. Ellipsoids meet no mesh.
+    // `hit` (may be null) receives the cache slot the gather used.
+    bool GatherMeshPolygons(const Matrix4& primitiveMatrix, const CollisionMesh& mesh, const Matrix4& meshMatrix,
+                            CollisionObject* object, const MeshGatherSlot** hit) const;
+    // The nearest candidate as a contact: `normal` (world, from the polygon
+    // towards the primitive), `depth`, and the polygon taken off the list
+    // (kept for the next pass when the object is solid). False when none is
+    // near enough. `distance` is written, never read.
+    bool ResolveMeshContact(const Matrix4& meshMatrix, Vector3& normal, float& depth, float& distance) const;
 
 private:
     int32_t reserved_;

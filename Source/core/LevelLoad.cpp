@@ -409,6 +409,7 @@ void Unload(int kind) {
     VehicleSpawn::ReleaseAll();
     ReleaseEnvironmentPatches();
     ClearDeferredLuaEvents();
+    DeletePlainRegions();
     ClearRegionList();
     ClearPropAreas();
     ClearRegionFactories();

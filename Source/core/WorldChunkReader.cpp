@@ -153,9 +153,18 @@ void ReadInstance(FileChunk& inst) {
     if (object != nullptr) object->Initialize();
 }
 
-void ReadRegion(FileChunk& regn) {
+// The region counts of the world chunk being read, for its summary line.
+struct RegionCounts {
+    uint32_t read = 0;
+    uint32_t plain = 0;
+};
+
+// One region: its INFO filled into a record and handed, with its NAME text,
+// to the factory the NAME picks. False when the factory made nothing.
+bool ReadRegion(FileChunk& regn, RegionCounts& counts) {
     FileChunk child;
     bool infoRead = false;
+    bool made = false;
     while (regn.NextChild(child)) {
         if (child.Tag() != ChunkTag("INFO")) continue;   // PROP children are not used
         if (infoRead) {
@@ -166,20 +175,17 @@ void ReadRegion(FileChunk& regn) {
         RegionRecord record;
         char name[kTextBytes] = {};
         char type[kTextBytes] = {};
-        const char* last = "";
+        const char* nameText = "";
         FileChunk field;
         while (child.NextChild(field)) {
             if (field.Tag() == ChunkTag("NAME")) {
                 if (ReadText(field, name) != nullptr) {
                     record.id = HashName(name);
-                    InternName(record.id, name);
-                    last = name;
+                    const char* pooled = InternName(record.id, name);
+                    nameText = pooled != nullptr ? pooled : name;
                 }
             } else if (field.Tag() == ChunkTag("TYPE")) {
-                if (ReadText(field, type) != nullptr) {
-                    record.typeHash = HashName(type);
-                    last = type;
-                }
+                if (ReadText(field, type) != nullptr) record.typeHash = HashName(type);
             } else if (field.Tag() == ChunkTag("SIZE")) {
                 ReadSize(field, &record.size);
             } else if (field.Tag() == ChunkTag("XFRM")) {
@@ -187,8 +193,12 @@ void ReadRegion(FileChunk& regn) {
             }
         }
         record.radius = D3DXVec3Length(&record.size);
-        FindRegionFactory(last)->CreateRegion(record, last);
+        RedRegionFactory* factory = FindRegionFactory(nameText);
+        made = factory->CreateRegion(record, nameText) != nullptr;
+        ++counts.read;
+        if (made && factory == &GetDefaultRegionFactory()) ++counts.plain;
     }
+    return made;
 }
 
 void ReadHint(FileChunk& hintChunk) {
@@ -272,6 +282,7 @@ void ReadBarrier(FileChunk& barr) {
 bool ReadWorldChunk(FileChunk& chunk) {
     FileChunk child;
     bool malformed = false;
+    RegionCounts regions;
     while (chunk.NextChild(child, malformed)) {
         const uint32_t tag = child.Tag();
         if (tag == ChunkTag("NAME") || tag == ChunkTag("TNAM")) {
@@ -286,7 +297,7 @@ bool ReadWorldChunk(FileChunk& chunk) {
         } else if (tag == ChunkTag("inst")) {
             ReadInstance(child);
         } else if (tag == ChunkTag("regn")) {
-            ReadRegion(child);
+            ReadRegion(child, regions);
         } else if (tag == ChunkTag("Hint")) {
             ReadHint(child);
         } else if (tag == ChunkTag("BARR")) {
@@ -299,6 +310,7 @@ bool ReadWorldChunk(FileChunk& chunk) {
             ReadLevelAnimationChunk(child);
         }
     }
+    if (regions.read > 0) SK_LOG(LOG_INFORM, "regions: %u read, %u plain", regions.read, regions.plain);
     if (malformed) {
         SK_LOG(LOG_WARNING, "%s: world chunk at offset 0x%X ends at a malformed child", ContextOf(chunk),
                OffsetOf(chunk));

@@ -8,29 +8,29 @@
 
 #include "Source/world/RedRegionFactory.h"
 
-class SoundStaticRegionFactory : public RedRegionFactory {
+class SoundStaticRegionFactory : public RedRegionFactoryStandIn {
 public:
     static constexpr uint32_t kClassHash = 0xEDE52A96u;
-    SoundStaticRegionFactory() : RedRegionFactory("soundstatic") {}
+    SoundStaticRegionFactory() : RedRegionFactoryStandIn("soundstatic") {}
 };
 
-class SoundStreamRegionFactory : public RedRegionFactory {
+class SoundStreamRegionFactory : public RedRegionFactoryStandIn {
 public:
     static constexpr uint32_t kClassHash = 0x93D6C380u;
-    SoundStreamRegionFactory() : RedRegionFactory("soundstream") {}
+    SoundStreamRegionFactory() : RedRegionFactoryStandIn("soundstream") {}
 };
 
-class SoundSpaceRegionFactory : public RedRegionFactory {
+class SoundSpaceRegionFactory : public RedRegionFactoryStandIn {
 public:
-    SoundSpaceRegionFactory() : RedRegionFactory("soundspace") {}
+    SoundSpaceRegionFactory() : RedRegionFactoryStandIn("soundspace") {}
 };
 
-class TriggerSoundRegionFactory : public RedRegionFactory {
+class TriggerSoundRegionFactory : public RedRegionFactoryStandIn {
 public:
-    TriggerSoundRegionFactory() : RedRegionFactory("soundtrigger") {}
+    TriggerSoundRegionFactory() : RedRegionFactoryStandIn("soundtrigger") {}
 };
 
-class FoleyFXRegionFactory : public RedRegionFactory {
+class FoleyFXRegionFactory : public RedRegionFactoryStandIn {
 public:
-    FoleyFXRegionFactory() : RedRegionFactory("foleyfx") {}
+    FoleyFXRegionFactory() : RedRegionFactoryStandIn("foleyfx") {}
 };

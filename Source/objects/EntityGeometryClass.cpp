@@ -12,7 +12,7 @@
 #include "Source/collision/CollisionMesh.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionClass.h"
-#include "Source/collision/CollisionModelTable.h"
+#include "Source/collision/CollisionPrimitiveTable.h"
 #include "Source/effects/AttachedEffects.h"
 #include "Source/objects/EntityGeometry.h"
 #include "Source/objects/GameModel.h"
@@ -54,22 +54,6 @@ int32_t ChunkIndexOf(const char* value) {
 bool IsPrefixOf(const char* value, const char* word) {
     const size_t n = std::strlen(value);
     return n > 0 && n <= std::strlen(word) && strncasecmp(value, word, n) == 0;
-}
-
-// A copy of a primitive body; null for mesh bodies (they cannot be copied).
-CollisionBody* CopyBody(const CollisionModel& set, int n) {
-    const CollisionBody* body = set.GetBody(n);
-    if (body == nullptr || body->GetPrimitive() == nullptr) return nullptr;
-    auto* copy = new (std::nothrow) CollisionBodyPrimitive(body->GetNameHash(), set.GetBodyLocalMatrixRef(n),
-                                                           body->GetBoneHash(), *body->GetPrimitive());
-    if (copy != nullptr) copy->SetFlags(body->GetFlags());
-    return copy;
-}
-
-uint32_t SetName(const char* name, int n) {
-    char text[160];
-    std::snprintf(text, sizeof text, "%.127s%d", name, n);
-    return HashName(text);
 }
 
 }  // namespace
@@ -168,20 +152,7 @@ void EntityGeometryClass::Finish() {
 }
 
 bool EntityGeometryClass::AddCollisionSets(CollisionModel& model, const char* name, int* added) {
-    int sets = 0;
-    for (int n = 0; n < CollisionModel::kMaxBodies; ++n) {
-        const CollisionModel* set = FindCollisionModel(SetName(name, n));
-        if (set == nullptr) break;
-        ++sets;
-        for (int b = 0; b < set->GetBodyCount(); ++b) {
-            CollisionBody* copy = CopyBody(*set, b);
-            if (copy == nullptr) continue;
-            if (!model.AddBody(copy)) {
-                delete copy;
-                break;
-            }
-        }
-    }
+    const int sets = AddCollisionPrimitives(model, name);
     if (added != nullptr) *added = sets;
     return sets > 0;
 }
@@ -266,10 +237,8 @@ void EntityGeometryClass::BeginChunkKind(int index, const char* name) {
         }
     }
 
-    const CollisionModel* set0 = FindCollisionModel(SetName(name, 0));
-    if (set0 != nullptr && set0->GetBodyCount() > 0 && FindCollisionModel(SetName(name, 1)) == nullptr) {
-        desc->physicsBody = CopyBody(*set0, 0);
-    }
+    const CollisionBodyPrimitive* set0 = FindCollisionPrimitive(name, 0);
+    if (set0 != nullptr && FindCollisionPrimitive(name, 1) == nullptr) desc->physicsBody = CopyCollisionPrimitive(*set0);
     if (desc->physicsBody == nullptr) {
         const GeometryBounds bounds = GetGeometryBounds(desc->geometry);
         const Vector3 half((bounds.maximum.x - bounds.minimum.x) * 0.5f, (bounds.maximum.y - bounds.minimum.y) * 0.5f,
@@ -388,11 +357,20 @@ bool EntityGeometryClass::SetProperty(uint32_t nameHash, const char* value) {
 
     bool ok = true;
     switch (nameHash) {
-        case kPropGeometry:
+        case kPropGeometry: {
             geometry = FindGameModel(HashName(value));
+            const int first = collisionModel.GetBodyCount();
             AddCollisionSets(collisionModel, value, nullptr);
+            // The bound sphere (round the geometry's centre) reaches the bodies added.
+            const Vector3 centre = GetGeometryBounds(geometry).centre;
+            for (int b = first; b < collisionModel.GetBodyCount(); ++b) {
+                const Vector3 d = collisionModel.GetBodyLocalMatrixRef(b).Row(3) - centre;
+                const float reach = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) + collisionModel.GetBody(b)->GetBoundRadius();
+                if (boundRadius < reach) boundRadius = reach;
+            }
             for (uint64_t& m : kindMasks_) m = 0;
             return true;
+        }
         case kPropLighting:
             if (IsPrefixOf(value, "dynamic")) dynamicLighting = true;
             else if (IsPrefixOf(value, "static")) dynamicLighting = false;

@@ -1,16 +1,16 @@
-// Stand-in root classes of buildings, traps, turrets, command posts, power-ups,
-// mines, remote terminals and flags until they are built: their objects are
-// plain GameObjects (health, shields, teams, damage and the object events
-// work). Doors, lights and holograms are no game objects; their stand-ins
-// create no objects.
+// Stand-in root classes of buildings, traps, turrets, command posts,
+// power-ups, mines, remote terminals and flags until they are built: their
+// objects are plain GameObjects (health, shields, teams, damage and the
+// object events work). Doors, lights and holograms are no game objects;
+// their stand-ins create no objects. EntityBuildingClass has its own header.
 //
 //   new EntityBuildingClass(HashName("destructablebuilding")); // a root class under its label
 #pragma once
 
 #include "Source/objects/ObjectClassKit.h"
 #include "Source/posts/CommandBuildingClass.h"
+#include "Source/posts/EntityBuildingClass.h"
 
-SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingAnimatedClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingAnimatedArmedClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingArmedClass);

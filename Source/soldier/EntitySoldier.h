@@ -19,6 +19,7 @@
 #include "Source/ai/Aimer.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionModel.h"
+#include "Source/collision/MeshGatherCache.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/gamesound/PlayableEntitySounds.h"
 #include "Source/gamesound/SoundInstance.h"
@@ -84,6 +85,7 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // Shared by the GameObject and Controllable parts.
     const Matrix4& GetMatrix() const override { return GameObject::GetMatrix(); }
     const BoneMatrixTable* GetPose() const override;
+    MeshGatherCache* GetMeshGatherCache() override { return &meshGatherCache_; }
     const Vector3& GetVelocity() const override { return velocity_; }
     void SetVelocity(const Vector3& v) override { velocity_ = v; }
     GameObject* GetEntity() override { return this; }
@@ -424,6 +426,7 @@ private:
     CollisionBodyPrimitive headPrimitive_;
     CollisionBodyPrimitive torsoPrimitive_;
     CollisionModel collisionModel_;
+    MeshGatherCache meshGatherCache_;   // the mesh tests' polygon gathering of this soldier
     EnergyBar* energy_ = nullptr;
     int32_t eyePosture_ = 0;
     Vector3 eyePoint_;

@@ -13,7 +13,7 @@
 #include "Graphics/scene/animation/RedAnimation.h"
 #include "Source/ai/AimerDesc.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
-#include "Source/collision/CollisionBodyTable.h"
+#include "Source/collision/CollisionPrimitiveTable.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/control/CameraManager.h"
 #include "Source/effects/OvEffectClass.h"
@@ -640,13 +640,8 @@ bool EntitySoldierClass::SetOwnProperty(uint32_t h, const char* value, bool* han
 }
 
 void EntitySoldierClass::BuildCreatureModel() {
-    CollisionModel& stand = PostureCollision[0];
-    char name[128];
-    for (int n = 0; n < CollisionModel::kMaxBodies; ++n) {   // stops at a missing name or a full model
-        std::snprintf(name, sizeof name, "qir_inf_skarrow%d", n);
-        CollisionBody* body = FindLevelCollisionBody(HashName(name));
-        if (body == nullptr || !stand.AddBody(body)) break;
-    }
+    // The level's bodies "qir_inf_skarrow0", "...1", ... until a name is missing or the model is full.
+    AddCollisionPrimitives(PostureCollision[0], "qir_inf_skarrow");
 }
 
 void EntitySoldierClass::BuildPostureModels() {

@@ -5,9 +5,8 @@
 #include <new>
 
 #include "Source/collision/CollisionBodyPrimitive.h"
-#include "Source/collision/CollisionModel.h"
-#include "Source/collision/CollisionModelTable.h"
 #include "Source/collision/CollisionPrimitive.h"
+#include "Source/collision/CollisionPrimitiveTable.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/EntityGeometryClass.h"
@@ -26,13 +25,6 @@ constexpr uint32_t kModeWord3 = 0x2648CD55u;   // known by its hash alone
 const char* NameOf(uint32_t hash) {
     const char* name = FindPooledName(hash);
     return name != nullptr ? name : "?";
-}
-
-// "name%d" as a hash; 0 when the text does not fit.
-uint32_t NumberedName(const char* name, int n) {
-    char text[160];
-    const int written = std::snprintf(text, sizeof text, "%s%d", name, n);
-    return written > 0 && written < static_cast<int>(sizeof text) ? HashName(text) : 0;
 }
 
 bool ReadVector(const char* value, Vector3* out) { return ParsePropertyVector(value, out) && std::isfinite(out->x) &&
@@ -66,10 +58,11 @@ void ExplosionClass::SetChunkGeometry(const char* name) {
     chunk.body = nullptr;
     trailEffectCount = trailPointCount = 0;
     // The level's body "<name>0" when it stands alone, else a sphere about the model's box.
-    const CollisionModel* set0 = FindCollisionModel(NumberedName(name, 0));
-    if (set0 != nullptr && set0->GetBodyCount() > 0 && FindCollisionModel(NumberedName(name, 1)) == nullptr) {
-        chunk.body = set0->GetBody(0);
-        return;
+    if (CollisionBodyPrimitive* body0 = FindCollisionPrimitive(name, 0)) {
+        if (FindCollisionPrimitive(name, 1) == nullptr) {
+            chunk.body = body0;
+            return;
+        }
     }
     if (chunk.geometry == nullptr) {
         SK_LOG(LOG_INFORM, "explosion class \"%s\": chunk geometry \"%s\" has no model and no body; no debris",

@@ -1,5 +1,6 @@
-// Stand-in for the world's path factories until the world subsystem is built.
 #include "Source/world/GamePathFactory.h"
+
+#include <new>
 
 namespace {
 KtlList<GamePathFactory>& Factories() {
@@ -8,7 +9,14 @@ KtlList<GamePathFactory>& Factories() {
 }
 }  // namespace
 
-GamePathFactory::GamePathFactory(uint32_t typeHash) : typeHash_(typeHash) { Factories().InsertTail(&link_); }
+GamePathFactory::GamePathFactory(uint32_t typeHash) : typeHash_(typeHash) { Factories().InsertTail(&link_, this); }
+
+GamePath* GamePathFactory::CreatePath() { return new (std::nothrow) GamePath(typeHash_); }
+
+GamePathFactory& GamePathFactory::Default() {
+    static GamePathFactory factory{Unlisted{}};
+    return factory;
+}
 
 GamePathFactory* FindGamePathFactory(uint32_t typeHash) {
     for (KtlList<GamePathFactory>::Iterator it(Factories()); it.Get() != nullptr; it.Next())
@@ -18,7 +26,12 @@ GamePathFactory* FindGamePathFactory(uint32_t typeHash) {
 
 void ClearGamePathFactories() {
     KtlList<GamePathFactory>& factories = Factories();
-    while (!factories.IsEmpty()) factories.Remove(factories.First());
+    while (!factories.IsEmpty()) {
+        KtlList<GamePathFactory>::Node* node = factories.First();
+        GamePathFactory* factory = node->object;
+        factories.Remove(node);
+        node->object = factory;
+    }
 }
 
 uint32_t CountGamePathFactories() { return Factories().Count(); }

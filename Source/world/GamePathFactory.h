@@ -1,21 +1,24 @@
-// The world's path factories: a factory links itself into one list under its path type hash; the world
-// reader asks the factory of a path's type for a new path object.
+// Game paths and their factories: a level path's type word picks the
+// factory that makes its object (entity paths, formations, patrol paths);
+// a path of an unknown type is a plain GamePath.
 //
 //   EntityPathFactory f;                                    // listed until destroyed or cleared
 //   GamePathFactory* p = FindGamePathFactory(0x87499D36u);  // &f
 //   GamePath* path = p->CreatePath();                       // from the current heap; null when out of memory
 //   ClearGamePathFactories();                               // unload
+//
+// Main thread only.
 #pragma once
 
 #include <cstdint>
 
+#include "Source/world/RedPath.h"
 #include "base/KtlList.h"
 
-// A level path (its type).
-class GamePath {
+// A path of the game (the type hash of the factory that made it).
+class GamePath : public RedPath {
 public:
-    explicit GamePath(uint32_t typeHash) : typeHash_(typeHash) {}
-    virtual ~GamePath() = default;
+    explicit GamePath(uint32_t typeHash = 0) : typeHash_(typeHash) {}
     uint32_t GetTypeHash() const { return typeHash_; }
 
 private:
@@ -24,19 +27,26 @@ private:
 
 class GamePathFactory {
 public:
+    // Joins the factory list.
     explicit GamePathFactory(uint32_t typeHash);
-    virtual ~GamePathFactory() = default;
+    virtual ~GamePathFactory() = default;   // the node unlinks itself
     GamePathFactory(const GamePathFactory&) = delete;
     GamePathFactory& operator=(const GamePathFactory&) = delete;
 
     uint32_t GetTypeHash() const { return typeHash_; }
     bool IsListed() const { return link_.IsListed(); }
-    // A new path object from the current heap; null when the allocation fails.
-    virtual GamePath* CreatePath() = 0;
+    // A new path from the current heap (a plain GamePath here); null when the allocation fails.
+    virtual GamePath* CreatePath();
+
+    // The factory of types no factory takes (type 0, never listed).
+    static GamePathFactory& Default();
 
 private:
+    struct Unlisted {};
+    explicit GamePathFactory(Unlisted) : typeHash_(0) {}
+
     uint32_t typeHash_;
-    KtlList<GamePathFactory>::Node link_{this};   // unlinks itself when destroyed
+    KtlList<GamePathFactory>::Node link_{this};
 };
 
 // The first listed factory of that path type, or null.

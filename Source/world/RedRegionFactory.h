@@ -1,46 +1,78 @@
-// The world's region factories: factories link themselves into one list under their type name; the
-// world reader picks one by prefix and hands it each region it reads. A factory
-// records what it was given.
+// Region factories: a level names a region by a type word and parameters
+// ("damage 5 rate=2"); the first listed factory whose type name begins the
+// name makes the region and takes its parameters. A name no factory takes
+// goes to the default factory, which makes a plain RedRegion.
 //
-//   RedRegionFactory damage("damage");                 // listed until destroyed or cleared
-//   RedRegionFactory* f = FindRegionFactory("damage_zone1");   // &damage
-//   f->CreateRegion(record, "damage_zone1");
-//   GetRecordedRegions();                              // every CreateRegion call, in order
+//   class DamageRegionFactory : public RedRegionFactory {
+//   public:
+//       DamageRegionFactory() : RedRegionFactory("damage") {}   // listed until destroyed or cleared
+//       RedRegion* CreateRegion(RegionRecord& record, const char* name) override {
+//           RedRegion* r = ...;  ParseRegionParams(this, name, r);  return r;
+//       }
+//       void SetRegionProperty(const char* name, const char* key, int keyLength, int index,
+//                              const char* value, int valueLength, RedRegion* region) override;
+//   };
+//   FindRegionFactory("damagezone 10")->CreateRegion(record, "damagezone 10");
+//
+// Main thread only.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "Source/world/RegionRecord.h"
 #include "base/KtlList.h"
 
+class RedRegion;
+
 class RedRegionFactory {
 public:
+    static constexpr int kParamCapacity = 512;   // keys and values: 511 characters and the terminator
+
+    // The default factory's form: no type name, never listed.
+    RedRegionFactory() = default;
+    // Keeps the text (it must outlive the factory) and joins the end of the list.
     explicit RedRegionFactory(const char* typeName);
-    virtual ~RedRegionFactory() = default;
+    virtual ~RedRegionFactory() = default;   // the node unlinks itself
     RedRegionFactory(const RedRegionFactory&) = delete;
     RedRegionFactory& operator=(const RedRegionFactory&) = delete;
 
     const char* GetTypeName() const { return typeName_; }
-    // Records the call; the world reader ignores the result.
-    virtual void* CreateRegion(RegionRecord& record, const char* text);
+    // A plain region of the record (its shape from the record's type), owned
+    // by the level and deleted at unload (DeletePlainRegions); null when out
+    // of memory.
+    virtual RedRegion* CreateRegion(RegionRecord& record, const char* nameText);
+    // One parameter of a region's name; ignored here. `keyLength` is 0 for a
+    // positional parameter (its key is "param<index>").
+    virtual void SetRegionProperty(const char* nameText, const char* key, int keyLength, int index, const char* value,
+                                   int valueLength, RedRegion* region);
 
 private:
-    char typeName_[64];
-    KtlList<RedRegionFactory>::Node link_{this};   // unlinks itself when destroyed
+    const char* typeName_ = nullptr;
+    KtlList<RedRegionFactory>::Node link_{this};
 };
 
-// The first listed factory whose type name is a prefix of the text
-// (case-sensitive), else the default factory (type name "").
-RedRegionFactory* FindRegionFactory(const char* text);
+// A factory whose regions are not built yet: it makes nothing.
+class RedRegionFactoryStandIn : public RedRegionFactory {
+public:
+    using RedRegionFactory::RedRegionFactory;
+    RedRegion* CreateRegion(RegionRecord&, const char*) override { return nullptr; }
+};
+
+// The first listed factory whose type name is a prefix of the text (case
+// sensitive), else the default factory.
+RedRegionFactory* FindRegionFactory(const char* nameText);
 RedRegionFactory& GetDefaultRegionFactory();
-// Empties the factory list (unload).
+// Empties the factory list (unload); the factories are not destroyed.
 void ClearRegionFactories();
+// Deletes every plain region made since the last call (unload).
+void DeletePlainRegions();
+uint32_t GetPlainRegionCount();
 
-struct RecordedRegion {
-    RegionRecord record;
-    std::string text;
-    std::string factory;   // type name of the factory that got it
-};
-std::vector<RecordedRegion>& GetRecordedRegions();
+// Calls the factory's SetRegionProperty once per parameter of the name: the
+// words after the first, "key=value" as named ones, the others positional.
+// Keys and values longer than 511 characters are cut there.
+void ParseRegionParams(RedRegionFactory* factory, const char* nameText, RedRegion* region);
+// 1-based index of the first of `count` texts whose first `maxLength`
+// characters match the text's, ignoring case (0 matches the first text); 0
+// when none does.
+int FindKeywordIndex(const char* const* texts, int count, const char* text, int maxLength);

@@ -1,5 +1,6 @@
-// Region and path factories of the world: the region factories record what
-// they get (RedRegionFactory), the path factories make paths of their type.
+// Region and path factories of the world: the region factories make nothing
+// yet (their regions are built later), the path factories make paths of
+// their type.
 //
 //   new DamageRegionFactory;   // "damage" regions
 //   new EntityPathFactory;     // paths of type 0x87499D36
@@ -10,19 +11,19 @@
 #include "Source/world/GamePathFactory.h"
 #include "Source/world/RedRegionFactory.h"
 
-class FlyRegionManager : public RedRegionFactory {
+class FlyRegionManager : public RedRegionFactoryStandIn {
 public:
-    FlyRegionManager() : RedRegionFactory("danger") {}
+    FlyRegionManager() : RedRegionFactoryStandIn("danger") {}
 };
 
-class RumbleRegionManager : public RedRegionFactory {
+class RumbleRegionManager : public RedRegionFactoryStandIn {
 public:
-    RumbleRegionManager() : RedRegionFactory("rumble") {}
+    RumbleRegionManager() : RedRegionFactoryStandIn("rumble") {}
 };
 
-class DamageRegionFactory : public RedRegionFactory {
+class DamageRegionFactory : public RedRegionFactoryStandIn {
 public:
-    DamageRegionFactory() : RedRegionFactory("damage") {}
+    DamageRegionFactory() : RedRegionFactoryStandIn("damage") {}
 };
 
 class EntityFormation : public GamePath {
@@ -37,10 +38,17 @@ public:
     EntityPath() : GamePath(kPathType) {}
 
     // Branch regions of entity paths.
-    class BranchRegionFactory : public RedRegionFactory {
-    public:
-        BranchRegionFactory() : RedRegionFactory("entitypathbranch") {}
-    };
+    class BranchRegionFactory;
+
+protected:
+    // The lead-in and lead-out nodes at the two ends.
+    uint32_t GetExtraNodeCount() const override { return 2; }
+};
+
+// Branch regions of entity paths.
+class EntityPath::BranchRegionFactory : public RedRegionFactoryStandIn {
+public:
+    BranchRegionFactory() : RedRegionFactoryStandIn("entitypathbranch") {}
 };
 
 class EntityFormationFactory : public GamePathFactory {

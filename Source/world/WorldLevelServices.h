@@ -14,9 +14,10 @@ void CreateTriggerRegionManager();
 void DestroyTriggerRegionManager();
 void CreateLevelBoundary();
 void DestroyLevelBoundary();
+// Unlinks every path from the path list (RedPath.h).
 void ClearPathList();
 void ClearRumbleRegions();
-// Deletes patrol paths, formations and both entity-path lists.
+// Deletes every path read (patrol paths, formations, entity paths, plain ones).
 void DeleteLevelPaths();
 // Deletes the terrain and water objects and frees the height field and the water.
 void ReleaseTerrain();

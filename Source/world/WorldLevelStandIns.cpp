@@ -6,9 +6,7 @@ void CreateTriggerRegionManager() {}
 void DestroyTriggerRegionManager() {}
 void CreateLevelBoundary() {}
 void DestroyLevelBoundary() {}
-void ClearPathList() {}
 void ClearRumbleRegions() {}
-void DeleteLevelPaths() {}
 void CreatePAManager() {}
 void DestroyPAManager() {}
 

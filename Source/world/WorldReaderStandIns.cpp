@@ -4,11 +4,6 @@
 #include "base/ChunkCursor.h"
 #include "base/FileChunk.h"
 
-bool ReadPathChunk(FileChunk& chunk) {
-    ReportChunkNotRead(chunk.Tag(), chunk.Size());
-    return false;
-}
-
 bool LoadPropChunk(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());
     return false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/ChunkWriter.h"
+#include "base/CollisionChunkWriter.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -93,6 +94,64 @@ std::vector<Seed> MakeSeeds() {
         w.U32Chunk("what", 1);
         w.End();
         seeds.push_back({"localize", "seed-skip.bin", w.Bytes()});
+    }
+    {
+        // A box room and a floor triangle, then a model's primitives.
+        ChunkWriter w;
+        w.Begin("ucfb");
+        CollisionChunkWriter::Mesh m;
+        m.name = "room";
+        for (int i = 0; i < 8; ++i) m.positions.insert(m.positions.end(), {i & 1 ? 2.0f : -2.0f, i & 2 ? 3.0f : 0.0f, i & 4 ? 2.0f : -2.0f});
+        m.polygons = {{2, 6, 7, 3}, {0, 1, 5, 4}, {1, 3, 7, 5}, {0, 4, 6, 2}, {4, 5, 7, 6}, {0, 2, 3, 1}, {0, 4, 1}};
+        CollisionChunkWriter::WriteMesh(w, m, nullptr);
+        CollisionChunkWriter::Primitive box, ball;
+        box.name = "slab";
+        box.shape = CollisionChunkWriter::kShapeBox;
+        box.a = 1, box.b = 0.25f, box.c = 1;
+        ball.name = "knob";
+        ball.parent = "hp_top";
+        ball.a = 0.5f;
+        CollisionChunkWriter::WritePrimitives(w, "fuzz", {box, ball});
+        w.End();
+        seeds.push_back({"collision", "seed-room.bin", w.Bytes()});
+    }
+    {
+        // A patrol path of two nodes with properties, and a plain path.
+        constexpr uint32_t kPath = 0x84874D36u, kCount = 0x514E905Au, kNode = 0xB1C14E0Du, kProps = 0x11DE6CDCu;
+        ChunkWriter w;
+        w.Begin("ucfb");
+        w.Begin("path");
+        w.Property(kPath, {"patrolpath p1"});
+        w.Begin("SCOP");
+        w.Property(0x8134A814u, {"fast"});
+        w.Property(kProps, {});
+        w.Begin("SCOP").Property("Speed", {2.0f}).End();
+        w.Property(kCount, {2.0f});
+        w.Begin("SCOP");
+        for (float z : {1.0f, 5.0f}) {
+            w.Property(kNode, {});
+            w.Begin("SCOP");
+            w.Property("Position", {0.0f, 1.0f, z});
+            w.Property("Rotation", {1.0f, 0.0f, 0.0f, 0.0f});
+            w.Property(kProps, {});
+            w.Begin("SCOP").Property("Wait", {1.0f}).End();
+            w.End();
+        }
+        w.End();
+        w.End();
+        w.Property(kPath, {"foo bar"});
+        w.Begin("SCOP").Property(kCount, {1.0f}).End();
+        w.End();
+        w.End();
+        seeds.push_back({"path", "seed-paths.bin", w.Bytes()});
+    }
+    for (const char* name : {"damage 5 rate=2 x", "rumble a=1 b = 2"}) {
+        // A region record (identity axes) and, with pick bit 3, a name.
+        ChunkWriter w;
+        for (float f : {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f})
+            w.Float(f);
+        w.U32(8).Text(name);
+        seeds.push_back({"region", name[0] == 'd' ? "seed-name-damage.bin" : "seed-name-rumble.bin", w.Bytes()});
     }
     return seeds;
 }

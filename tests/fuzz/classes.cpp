@@ -131,7 +131,7 @@ void Release(std::vector<uint8_t>& level) {
 
     SetWorldName(nullptr);
     SetTerrainName(nullptr);
-    GetRecordedRegions().clear();
+    DeletePlainRegions();
     ClearHintNodes();
     ClearPlannerBarriers();
     StringPool::Free();

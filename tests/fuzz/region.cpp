@@ -1,10 +1,14 @@
 // Fuzz target: region set-up from arbitrary records (matrix, size, radius,
 // shape, type) and every region test at points and boxes from the input.
+// With bit 3 of the pick word the rest of the input is a region name: the
+// factory lookup and the parameter parser take it.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "Source/world/RedRegion.h"
+#include "Source/world/RedRegionFactory.h"
 
 namespace {
 
@@ -30,6 +34,18 @@ struct Reader {
     }
 };
 
+// Checks every parameter it is handed: terminated texts of the lengths given.
+struct CheckingFactory : RedRegionFactory {
+    using RedRegionFactory::RedRegionFactory;
+    void SetRegionProperty(const char*, const char* key, int keyLength, int index, const char* value, int valueLength,
+                           RedRegion*) override {
+        const size_t k = std::strlen(key), v = std::strlen(value);
+        if (v != static_cast<size_t>(valueLength) || v > 511 || v == 0) __builtin_trap();
+        if ((keyLength != 0 && k != static_cast<size_t>(keyLength)) || k > 511 || index != count++) __builtin_trap();
+    }
+    int count = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -42,6 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t pick = in.U32();
     record.typeHash = kinds[pick & 3];
     record.shape = static_cast<int32_t>(pick >> 28) - 4;   // some out of range
+    if (pick & 8) {
+        static CheckingFactory s_damage("damage"), s_rumble("rumble");
+        const std::string name(reinterpret_cast<const char*>(data) + (in.at < size ? in.at : size),
+                               in.at < size ? size - in.at : 0);
+        RedRegionFactory* f = FindRegionFactory(name.c_str());
+        if (f == &s_damage) s_damage.count = 0;
+        if (f == &s_rumble) s_rumble.count = 0;
+        ParseRegionParams(f, name.c_str(), nullptr);
+        if (f != &s_damage) {
+            s_damage.count = 0;
+            ParseRegionParams(&s_damage, name.c_str(), nullptr);
+        }
+        return 0;
+    }
     RedRegion region;
     if (pick & 4)
         region.InitFromRecord(record);

@@ -50,13 +50,15 @@ std::string Text(KtlMemChunk& c) {
     return t != nullptr ? t : "";
 }
 
-// Texts of the children with `tag` of a kept chunk (one level down, or inside INFO).
-std::vector<std::string> ChildTexts(const Copy& copy, uint32_t tag) {
+// Texts of the children with `tag` of a kept chunk (one level down, or
+// inside the INFO of a child; of a `parent` child only, when given).
+std::vector<std::string> ChildTexts(const Copy& copy, uint32_t tag, uint32_t parent = 0) {
     std::vector<std::string> out;
     KtlMemChunk root(copy.block.data(), copy.block.size(), "copy");
     KtlMemChunk child;
     while (root.NextChild(child)) {
         if (child.Tag() == tag) out.push_back(Text(child));
+        if (parent != 0 && child.Tag() != parent) continue;
         KtlMemChunk inner, info;
         while (child.NextChild(inner)) {
             if (inner.Tag() != ChunkTag("INFO")) continue;
@@ -75,7 +77,8 @@ std::string Body(const Copy& copy) {
     return "";
 }
 
-constexpr uint32_t kKeptTags[] = {ChunkTag("scr_"), ChunkTag("entc"), ChunkTag("wrld"), ChunkTag("gmod")};
+constexpr uint32_t kKeptTags[] = {ChunkTag("scr_"), ChunkTag("entc"), ChunkTag("wrld"), ChunkTag("gmod"),
+                                  ChunkTag("coll"), ChunkTag("path")};
 
 class SampleData : public ::testing::Test {
 protected:
@@ -144,7 +147,13 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     EXPECT_EQ(Kept(ChunkTag("entc")).size(), 7u);   // crate, bunker, trooper, big crate, two side troopers, post
     EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 7u);   // crate, barrel, generator, bunker, post, two troopers
     ASSERT_EQ(Kept(ChunkTag("wrld")).size(), 1u);
-    EXPECT_GE(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("TYPE")).size(), 3u);
+    EXPECT_GE(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("TYPE"), ChunkTag("inst")).size(), 3u);
+    // The bunker's collision mesh, the world's regions and its patrol path.
+    ASSERT_EQ(Kept(ChunkTag("coll")).size(), 1u);
+    EXPECT_EQ(ChildTexts(*Kept(ChunkTag("coll"))[0], ChunkTag("NAME")), std::vector<std::string>{"tst_bunker"});
+    EXPECT_EQ(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("NAME"), ChunkTag("regn")),
+              (std::vector<std::string>{"tst1", "cp1_capture", "cp2_capture", "damage_pit 5"}));
+    EXPECT_EQ(Kept(ChunkTag("path")).size(), 1u);
 }
 
 TEST_F(SampleData, InstancesClassesAndTextsFitTogether) {
@@ -163,7 +172,7 @@ TEST_F(SampleData, InstancesClassesAndTextsFitTogether) {
             << type[0] << " derives from unknown " << base[0];
         classes.insert(type[0]);
     }
-    for (const std::string& type : ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("TYPE")))
+    for (const std::string& type : ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("TYPE"), ChunkTag("inst")))
         EXPECT_EQ(classes.count(type), 1u) << "instance of undefined class " << type;
 
     // Every class has a display text ("entity." + the name, first '_' as '.') in each language.
@@ -185,7 +194,7 @@ TEST_F(SampleData, InstancesClassesAndTextsFitTogether) {
 
 // Each built file prints as a description that rebuilds it byte for byte.
 TEST(SampleDataFiles, DumpAndRebuildToTheSameBytes) {
-    for (const char* file : {"mission.lvl", "core.lvl", "common.lvl", "shell.lvl", "tst1.lvl"}) {
+    for (const char* file : {"mission.lvl", "core.lvl", "common.lvl", "shell.lvl", "tst1.lvl", "tstfloor.lvl"}) {
         SCOPED_TRACE(file);
         std::string bytes, text;
         ASSERT_TRUE(LevelBuilder::ReadWholeFile(std::string(SK_SAMPLE_DATA_DIR "/_lvl_pc/") + file, bytes));

@@ -9,6 +9,7 @@
 #include "tools/lvlbuild/AnimationSource.h"
 #include "tools/lvlbuild/BuildLog.h"
 #include "tools/lvlbuild/ClassSource.h"
+#include "tools/lvlbuild/CollisionSource.h"
 #include "tools/lvlbuild/FontSource.h"
 #include "tools/lvlbuild/GltfScene.h"
 #include "tools/lvlbuild/LevelBuilder.h"
@@ -518,6 +519,12 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             cls.Write(w);
             return true;
         });
+    }
+    if (k == "collision") {
+        if (!needArgs(1, 2, "a collision file and optionally a model name")) return false;
+        if (!load(args[0])) return false;
+        CollisionSource collision(args.size() == 2 ? args[1].text : SourceText::Stem(args[0].text));
+        return collision.Parse(text, path, log) && collision.Write(w, path, log);
     }
     if (k == "world") {
         if (!needArgs(1, SIZE_MAX, "world files")) return false;

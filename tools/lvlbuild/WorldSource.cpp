@@ -37,6 +37,7 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
     bool ok = true;
     int nameLine = 0;
     bool lastInstanceOk = false;
+    bool afterInstance = false;   // property lines belong to the inst line above
     const std::vector<std::string> lines = SourceText::Lines(text);
     for (size_t n = 0; n < lines.size(); ++n) {
         const int lineNo = static_cast<int>(n + 1);
@@ -55,8 +56,8 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
                 ok = false;
                 continue;
             }
-            if (instances_.empty()) {
-                log.Error(file, lineNo, "property '%s' before the first inst line", key.c_str());
+            if (instances_.empty() || !afterInstance) {
+                log.Error(file, lineNo, "property '%s' is not below an inst line", key.c_str());
                 ok = false;
                 continue;
             }
@@ -79,6 +80,7 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
             continue;
         }
         const std::string& keyword = words[0];
+        afterInstance = keyword == "inst";
         if (keyword == "name" || keyword == "terrain") {
             if (words.size() != 2 || words[1].size() > 255 || words[1].empty()) {
                 log.Error(file, lineNo, "expected '%s <text of 1 to 255 characters>'", keyword.c_str());
@@ -98,8 +100,72 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
             }
             continue;
         }
+        if (keyword == "region") {
+            // region name type x y z sx sy sz [yaw]
+            if (words.size() != 9 && words.size() != 10) {
+                log.Error(file, lineNo, "expected 'region <name> <type> <x> <y> <z> <sx> <sy> <sz> [<yaw>]'");
+                ok = false;
+                continue;
+            }
+            Region r;
+            r.name = words[1];
+            r.type = words[2];
+            if (!FitsText(r.name) || !FitsText(r.type)) {
+                log.Error(file, lineNo, "region names and types have 1 to %zu characters", kMaxTextLength);
+                ok = false;
+                continue;
+            }
+            float v[7] = {0, 0, 0, 0, 0, 0, 0};
+            bool numbers = true;
+            for (size_t i = 3; i < words.size(); ++i)
+                if (!SourceText::ParseFloat(words[i], v[i - 3])) {
+                    log.Error(file, lineNo, "'%s' is not a number", words[i].c_str());
+                    numbers = false;
+                }
+            if (!numbers) {
+                ok = false;
+                continue;
+            }
+            Placement(v[0], v[1], v[2], v[6], 0.0f, 0.0f, r.xfrm);
+            r.size[0] = v[3];
+            r.size[1] = v[4];
+            r.size[2] = v[5];
+            regions_.push_back(r);
+            continue;
+        }
+        if (keyword == "path") {
+            if (words.size() != 2 || words[1].empty() || words[1].size() > kMaxPathText) {
+                log.Error(file, lineNo, "expected 'path \"<type> <name>\"' (1 to %zu characters)", kMaxPathText);
+                ok = false;
+                continue;
+            }
+            paths_.push_back({words[1], {}});
+            continue;
+        }
+        if (keyword == "node") {
+            float v[3];
+            if (paths_.empty()) {
+                log.Error(file, lineNo, "node before the first path line");
+                ok = false;
+                continue;
+            }
+            if (words.size() != 4 || !SourceText::ParseFloat(words[1], v[0]) || !SourceText::ParseFloat(words[2], v[1]) ||
+                !SourceText::ParseFloat(words[3], v[2])) {
+                log.Error(file, lineNo, "expected 'node <x> <y> <z>'");
+                ok = false;
+                continue;
+            }
+            if (paths_.back().nodes.size() / 3 >= 4096) {
+                log.Error(file, lineNo, "a path has at most 4096 nodes");
+                ok = false;
+                continue;
+            }
+            paths_.back().nodes.insert(paths_.back().nodes.end(), v, v + 3);
+            continue;
+        }
         if (keyword != "inst") {
-            log.Error(file, lineNo, "unknown line '%s' (name, terrain, inst or 'key = value')", keyword.c_str());
+            log.Error(file, lineNo, "unknown line '%s' (name, terrain, inst, region, path, node or 'key = value')",
+                      keyword.c_str());
             ok = false;
             continue;
         }
@@ -155,6 +221,37 @@ void WorldSource::Write(ChunkWriter& writer) const {
         writer.End();
         writer.End();
         for (const Property& p : inst.properties) writer.HashTextChunk("PROP", p.hash, p.value.c_str());
+        writer.End();
+    }
+    for (const Region& r : regions_) {
+        writer.Begin("regn");
+        writer.Begin("INFO");
+        writer.StringChunk("TYPE", r.type.c_str());
+        writer.StringChunk("NAME", r.name.c_str());
+        writer.Begin("XFRM");
+        for (float f : r.xfrm) writer.Float(f);
+        writer.End();
+        writer.FloatsChunk("SIZE", {r.size[0], r.size[1], r.size[2]});
+        writer.End();
+        writer.End();
+    }
+    writer.End();
+    if (paths_.empty()) return;
+    constexpr uint32_t kPathRecord = 0x84874D36u, kNodeCount = 0x514E905Au, kNode = 0xB1C14E0Du;
+    writer.Begin("path");
+    for (const Path& p : paths_) {
+        writer.Property(kPathRecord, {p.text.c_str()});
+        writer.Begin("SCOP");
+        writer.Property(kNodeCount, {static_cast<float>(p.nodes.size() / 3)});
+        writer.Begin("SCOP");
+        for (size_t i = 0; i + 2 < p.nodes.size(); i += 3) {
+            writer.Property(kNode, {});
+            writer.Begin("SCOP");
+            writer.Property("Position", {p.nodes[i], p.nodes[i + 1], -p.nodes[i + 2]});
+            writer.Property("Rotation", {1.0f, 0.0f, 0.0f, 0.0f});
+            writer.End();
+        }
+        writer.End();
         writer.End();
     }
     writer.End();

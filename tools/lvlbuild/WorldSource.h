@@ -7,12 +7,23 @@
 //   inst    tst_crate  crate1  10  0   5    45
 //           Team = 1                 // instance properties: the lines below an inst
 //   inst    tst_crate  -       12  0   5                      // "-": unnamed
+//   #       name        type    x   y   z    sx sy sz  [yaw]
+//   region  "damage 5"  box     0   0   20   4  2  4   0       // a region: its name chooses the factory
+//   path    "patrolpath patrol1"                                // type word and name
+//   node    0 0 10                                              // the path's nodes, in order
 //
 // Output: one "wrld" chunk: NAME, TNAM, then per instance an "inst" with an
 // INFO {TYPE, NAME (unless unnamed), XFRM} and a PROP {u32 HashName(key),
-// zero-terminated value} per property line. XFRM is the rotation rows then the
+// zero-terminated value} per property line, then per region a "regn" with
+// an INFO {TYPE, NAME, XFRM, SIZE}. XFRM is the rotation rows then the
 // position (12 floats); the rotation is roll about z, then pitch about x, then
-// yaw about y, in the row-vector convention (yaw 90 turns +x into -z).
+// yaw about y, in the row-vector convention (yaw 90 turns +x into -z). A
+// region's size is the sphere's radius (sx), the box's half extents or the
+// cylinder's radius and half height (sx, sy).
+// Paths follow in one "path" chunk of property records: per path the path
+// record {text "type name"} and a scope holding the node count and a scope
+// of node records, each with a scope of Position (z stored negated, so the
+// game reads back the position written) and Rotation (w, x, y, z: identity).
 #pragma once
 
 #include <cstdint>
@@ -35,13 +46,27 @@ public:
         std::vector<Property> properties;
     };
 
+    struct Region {
+        std::string name;
+        std::string type;
+        float xfrm[12] = {};
+        float size[3] = {};
+    };
+    struct Path {
+        std::string text;                // "type name"
+        std::vector<float> nodes;        // x, y, z per node
+    };
+
     static constexpr size_t kMaxTextLength = 127;
+    static constexpr size_t kMaxPathText = 255;
 
     bool Parse(const std::string& text, const std::string& file, BuildLog& log);
     void Write(ChunkWriter& writer) const;
 
     const std::string& Name() const { return name_; }
     const std::vector<Instance>& Instances() const { return instances_; }
+    const std::vector<Region>& Regions() const { return regions_; }
+    const std::vector<Path>& Paths() const { return paths_; }
 
     // The XFRM rows of a placement (angles in degrees); near-zero terms are exactly 0.
     static void Placement(float x, float y, float z, float yaw, float pitch, float roll, float out[12]);
@@ -50,4 +75,6 @@ private:
     std::string name_;
     std::string terrain_;
     std::vector<Instance> instances_;
+    std::vector<Region> regions_;
+    std::vector<Path> paths_;
 };

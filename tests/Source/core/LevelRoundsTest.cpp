@@ -1,7 +1,7 @@
 // Repeated loads and unloads of the sample mission: what a level made goes
 // with it. Its objects leave the live-handle and live-entity tables (their
 // destructors never run: the per-load heaps are laid out anew), and the
-// collision-model table is empty after every unload.
+// collision tables, the regions and the paths are empty after every unload.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +17,9 @@
 #include "platform/win32/Win32Files.h"
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/collision/CollisionModel.h"
-#include "Source/collision/CollisionModelTable.h"
+#include "Source/collision/CollisionBodyPrimitive.h"
+#include "Source/collision/CollisionMesh.h"
+#include "Source/collision/CollisionPrimitiveTable.h"
 #include "Source/core/GameState.h"
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
@@ -26,6 +28,9 @@
 #include "Source/objects/LiveEntityTable.h"
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/weapons/WeaponPools.h"
+#include "Source/world/RedPath.h"
+#include "Source/world/RedRegion.h"
+#include "Source/world/RedRegionFactory.h"
 #include "sound/SoundFileThread.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -84,9 +89,8 @@ protected:
     bool entered_ = false;
 };
 
-TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndEmptyTheModelTable) {
+TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBodyRegionOrPath) {
     LevelObjectsAreNotLeaks unreported;
-    static CollisionModel probe;
     const uint32_t probeName = HashName("round_probe");
     uint32_t handles = 0, entities = 0;
     std::vector<Kept> kept;
@@ -139,10 +143,23 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndEmptyTheModelTa
         }
         EXPECT_EQ(KtlHandled::LiveCount(), handles);
         EXPECT_EQ(LiveEntityTable::Count(), entities);
-        ASSERT_TRUE(AddCollisionModel(probeName, &probe));
+        // The level's collision mesh on the bunker, its plain regions and its path.
+        const CollisionModel* bunker = FindObjectById(HashName("bunker1"))->AsGameObject()->GetModel();
+        ASSERT_NE(bunker, nullptr);
+        EXPECT_GE(bunker->FindBodyByName(HashName("CollisionMesh")), 0);
+        EXPECT_NE(FindCollisionMesh(HashName("tst_bunker")), nullptr);
+        EXPECT_NE(FindRegionById(HashName("cp1_capture")), nullptr);
+        EXPECT_NE(FindPath(HashName("patrol1")), nullptr);
+        ASSERT_TRUE(AdoptCollisionPrimitive(
+            probeName, new CollisionBodyPrimitive(probeName, Matrix4::Identity(), 0, CollisionPrimitive())));
         GameState::SetState(0);
         EXPECT_FALSE(GameState::Frame());   // exit and unload
-        EXPECT_EQ(FindCollisionModel(probeName), nullptr);
+        EXPECT_EQ(FindCollisionPrimitive(probeName), nullptr);
+        EXPECT_EQ(GetCollisionPrimitiveCount(), 0u);
+        EXPECT_EQ(GetCollisionMeshCount(), 0u);
+        EXPECT_EQ(GetRegionCount(), 0u);
+        EXPECT_EQ(GetPlainRegionCount(), 0u);
+        EXPECT_EQ(GetPathCount(), 0u);
     }
     EXPECT_GE(entities, 4u);
 }

@@ -24,7 +24,7 @@
 #include "Source/collision/CollisionManager.h"
 #include "Source/collision/CollisionMesh.h"
 #include "Source/collision/CollisionModel.h"
-#include "Source/collision/CollisionModelTable.h"
+#include "Source/collision/CollisionPrimitiveTable.h"
 #include "Source/gamesound/FoleyFXColliderClass.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetRoles.h"
@@ -50,7 +50,7 @@ protected:
     void SetUp() override {
         ClearGameModelTable();
         RedModel::ClearTable();
-        ClearCollisionModelTable();
+        ClearCollisionPrimitiveTable();
         ClearCollisionMeshTable();
         EntityGeometryClass::ResetCurrentChunkIndex();
         CreateChunkClusterManager();
@@ -61,7 +61,7 @@ protected:
         DestroyChunkClusterManager();
         ClearGameModelTable();
         RedModel::ClearTable();
-        ClearCollisionModelTable();
+        ClearCollisionPrimitiveTable();
         ClearCollisionMeshTable();
         EntityGeometryClass::ResetCurrentChunkIndex();
         SetNetwork(false, false);
@@ -156,11 +156,10 @@ TEST_F(EntityGeometryTest, ChunkCollisionTakesPrimitiveSetsElseTheMeshOfTheName)
     ASSERT_TRUE(AddCollisionMesh(&mesh));
     CollisionMesh ignored(HashName("slab"), Vector3(-1, -1, -1), Vector3(1, 1, 1), CollisionBody::kFlagStatic);
     ASSERT_TRUE(AddCollisionMesh(&ignored));
-    CollisionModel set0;
     CollisionPrimitive sphere;
     sphere.SetSphere(0.5f);
-    set0.AddBody(new CollisionBodyPrimitive(HashName("slab_s"), Matrix4::Identity(), 0, sphere));
-    ASSERT_TRUE(AddCollisionModel(HashName("slab0"), &set0));
+    ASSERT_TRUE(AdoptCollisionPrimitive(HashName("slab0"),
+                                        new CollisionBodyPrimitive(HashName("slab_s"), Matrix4::Identity(), 0, sphere)));
 
     EntityGeometryClass* c = Class("wall");
     ASSERT_TRUE(c->SetProperty(kChunkIndex, "chunk1"));   // index 0 (as "chunk")
@@ -179,7 +178,7 @@ TEST_F(EntityGeometryTest, ChunkCollisionTakesPrimitiveSetsElseTheMeshOfTheName)
     ASSERT_EQ(slab->GetBodyCount(), 1);
     EXPECT_FALSE(slab->GetBody(0)->IsMesh());   // the set wins over the mesh
     EXPECT_EQ(c->CountChunkKinds(), 2);
-    ClearCollisionModelTable();
+    ClearCollisionPrimitiveTable();
 }
 
 TEST_F(EntityGeometryTest, DestructionTakesTheObjectOutOfTheLevelAnimations) {

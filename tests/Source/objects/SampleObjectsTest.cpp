@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Source/collision/CollisionLevelServices.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/GameModel.h"
@@ -22,6 +23,9 @@
 #include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptChunk.h"
 #include "Source/script/ScriptRegistration.h"
+#include "Source/world/RedRegion.h"
+#include "Source/world/RedRegionFactory.h"
+#include "Source/world/WorldLevelServices.h"
 #include "base/ChunkTag.h"
 #include "base/FileChunk.h"
 #include "base/Log.h"
@@ -121,6 +125,12 @@ protected:
         DestroyLuaPools();
         ClearRunningLuaScript();
         ClearScriptList();
+        // What the world and collision chunks made, as a level unload frees it.
+        DeletePlainRegions();
+        ClearRegionList();
+        DeleteLevelPaths();
+        ClearCollisionMeshTable();
+        ClearCollisionPrimitiveTable();
         StringPool::Free();
         StopSoundFileThread();
         if (chdir(oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldCwd;

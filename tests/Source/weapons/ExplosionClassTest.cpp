@@ -15,6 +15,9 @@
 #include "Graphics/scene/WaterData.h"
 #include "Source/collision/ChunkCluster.h"
 #include "Source/collision/ChunkClusterManager.h"
+#include "Source/collision/CollisionBodyPrimitive.h"
+#include "Source/collision/CollisionPrimitive.h"
+#include "Source/collision/CollisionPrimitiveTable.h"
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/control/CameraManager.h"
@@ -78,6 +81,7 @@ protected:
         GetLightFlashPool().Release();
         DestroyChunkClusterManager();
         ClearGameModelTable();
+        ClearCollisionPrimitiveTable();
         UnloadTerrainData();
         FreeWater();
         DestroyCollisionManager();
@@ -310,6 +314,31 @@ TEST_F(ExplosionTest, DebrisTakesAtMostTenSlotsAndNeverGoesNonFinite) {
         }
     }
     EXPECT_EQ(full, 2);
+}
+
+TEST_F(ExplosionTest, ChunkGeometryTakesALoneLevelBodyElseASphereAboutTheModel) {
+    GameModel chunkModel;
+    chunkModel.name = HashName("tst_chunk");
+    ASSERT_TRUE(AddGameModel(&chunkModel));
+    auto body = [] {
+        CollisionPrimitive sphere;
+        sphere.SetSphere(0.5f);
+        return new CollisionBodyPrimitive(0, Matrix4::Identity(), 0, sphere);
+    };
+    CollisionBodyPrimitive* lone = body();
+    ASSERT_TRUE(AdoptCollisionPrimitive(HashName("tst_chunk0"), lone));
+    ExplosionClass* c = Blast("tst_lone", {{ExplosionClass::kPropChunkGeometry, "tst_chunk"}});
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->chunk.body, lone);
+    // With a second body the name is a set: the class makes its own sphere.
+    ASSERT_TRUE(AdoptCollisionPrimitive(HashName("tst_chunk1"), body()));
+    c->SetProperty(ExplosionClass::kPropChunkGeometry, "tst_chunk");
+    ASSERT_NE(c->chunk.body, nullptr);
+    EXPECT_NE(c->chunk.body, lone);
+    // Neither a model nor a body: no debris geometry, and nothing is thrown.
+    c->SetProperty(ExplosionClass::kPropChunkGeometry, "no_model");
+    EXPECT_EQ(c->chunk.geometry, nullptr);
+    EXPECT_EQ(c->chunk.body, nullptr);
 }
 
 TEST_F(ExplosionTest, DamageAndPushReachWhatWallsAndRidgesDoNotShield) {

@@ -15,6 +15,7 @@
 #include "Source/ai/PlannerBarriers.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/MissionSession.h"
+#include "Source/world/RedRegion.h"
 #include "Source/world/RedRegionFactory.h"
 
 namespace {
@@ -31,17 +32,16 @@ protected:
         }
         SetWorldName(nullptr);
         SetTerrainName(nullptr);
-        GetRecordedRegions().clear();
         ClearHintNodes();
         ClearPlannerBarriers();
     }
     void TearDown() override {
         SetWorldName(nullptr);
         SetTerrainName(nullptr);
-        GetRecordedRegions().clear();
         ClearHintNodes();
         ClearPlannerBarriers();
         ClearRegionFactories();
+        DeletePlainRegions();
         if (MemoryPool* pool = MemoryPool::Find("BaseHint")) pool->Release();
     }
 
@@ -114,12 +114,24 @@ TEST_F(WorldChunkTest, InstancesAreMadeThroughTheirClassesAndTheFirstNameKeepsIt
     EXPECT_FLOAT_EQ(first->placement.m[0][3], 0.0f);
 }
 
+// A factory that notes what it is given and makes nothing.
+struct NotingFactory : RedRegionFactory {
+    using RedRegionFactory::RedRegionFactory;
+    RedRegion* CreateRegion(RegionRecord& record, const char* name) override {
+        records.push_back(record);
+        names.emplace_back(name);
+        return nullptr;
+    }
+    std::vector<RegionRecord> records;
+    std::vector<std::string> names;
+};
+
 TEST_F(WorldChunkTest, RegionsHintsAndBarriersReachTheirSubsystems) {
-    RedRegionFactory damage("damage");
+    NotingFactory damage("damage");
     ChunkWriter w;
     w.Begin("ucfb");
     w.Begin("wrld");
-    // Region: the factory is chosen by the text INFO read last.
+    // Regions: the factory is chosen by the NAME text, wherever TYPE stands.
     w.Begin("regn");
     w.Begin("INFO");
     w.StringChunk("TYPE", "box");
@@ -133,6 +145,13 @@ TEST_F(WorldChunkTest, RegionsHintsAndBarriersReachTheirSubsystems) {
     w.Begin("INFO");
     w.StringChunk("NAME", "damage_low");
     w.StringChunk("TYPE", "box");
+    w.End();
+    w.End();
+    w.Begin("regn");
+    w.Begin("INFO");
+    w.StringChunk("TYPE", "sphere");
+    w.StringChunk("NAME", "pit");
+    w.FloatsChunk("SIZE", {0, 2, 0});
     w.End();
     w.End();
     // Hint nodes: one of the eight kinds, and an unknown kind.
@@ -152,18 +171,24 @@ TEST_F(WorldChunkTest, RegionsHintsAndBarriersReachTheirSubsystems) {
     w.End();
     w.End();
     w.End();
+    CapturedLog log;
     ASSERT_TRUE(ReadLevel(w));
 
-    const auto& regions = GetRecordedRegions();
-    ASSERT_EQ(regions.size(), 2u);
-    EXPECT_EQ(regions[0].factory, "damage");
-    EXPECT_EQ(regions[0].text, "damage_pit");
-    EXPECT_EQ(regions[0].record.id, HashName("damage_pit"));
-    EXPECT_EQ(regions[0].record.typeHash, HashName("box"));
-    EXPECT_FLOAT_EQ(regions[0].record.radius, 5.0f);
-    EXPECT_FLOAT_EQ(regions[0].record.matrix.m[3][2], 7.0f);
-    EXPECT_EQ(regions[1].factory, "");   // "box" came last: the default factory
-    EXPECT_EQ(regions[1].text, "box");
+    ASSERT_EQ(damage.records.size(), 2u);
+    EXPECT_EQ(damage.names[0], "damage_pit");
+    EXPECT_EQ(damage.records[0].id, HashName("damage_pit"));
+    EXPECT_EQ(damage.records[0].typeHash, HashName("box"));
+    EXPECT_EQ(damage.records[0].shape, 0);
+    EXPECT_FLOAT_EQ(damage.records[0].radius, 5.0f);
+    EXPECT_FLOAT_EQ(damage.records[0].matrix.m[3][2], 7.0f);
+    EXPECT_EQ(damage.names[1], "damage_low");   // TYPE came last: NAME still chooses
+    // A name no factory takes: a plain region, found by its name.
+    const RedRegion* pit = FindRegionById(HashName("pit"));
+    ASSERT_NE(pit, nullptr);
+    EXPECT_EQ(pit->GetShape(), REGION_SHAPE_SPHERE);
+    EXPECT_FLOAT_EQ(pit->GetRadius(), 2.0f);
+    EXPECT_EQ(GetPlainRegionCount(), 1u);
+    EXPECT_TRUE(log.Contains("regions: 3 read, 1 plain")) << log.All();
 
     EXPECT_TRUE(GetRegisteredHints().empty());   // an empty TYPE names no hint kind
 
