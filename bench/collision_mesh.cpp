@@ -1,7 +1,8 @@
 // Collision-mesh costs: 100,000 rays into a 2,000-polygon mesh through its
 // tree against testing every polygon; a soldier-sized body sliding 0.1 m a
 // frame along a wall mesh, gathering its polygons with the gathering cache
-// against without it. Prints the ratios after the benchmark table.
+// against without it, with its contacts resolved and gathering only. Prints
+// the ratios after the benchmark table.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -151,6 +152,22 @@ int Slide(bool cached) {
     return contacts;
 }
 
+// The same frames, gathering only (no contacts resolved).
+int Gather(bool cached) {
+    Mover mover(cached);
+    CollisionPrimitive body;
+    body.SetSphere(0.4f);
+    int gathered = 0;
+    for (int f = 0; f < kFrames; ++f) {
+        const Vector3 at(1.0f + 0.1f * static_cast<float>(f % 2400), 1.0f, -0.3f);
+        mover.Place(at);
+        Matrix4 m = Matrix4::Identity();
+        m.Row(3) = at;
+        if (body.GatherMeshPolygons(m, *TheScene().wall, Matrix4::Identity(), &mover, nullptr)) ++gathered;
+    }
+    return gathered;
+}
+
 void BM_RaysThroughTree(benchmark::State& s) { for (auto _ : s) benchmark::DoNotOptimize(RaysThroughTree()); }
 BENCHMARK(BM_RaysThroughTree)->Iterations(3);
 void BM_RaysAgainstEveryPolygon(benchmark::State& s) {
@@ -161,13 +178,30 @@ void BM_SlideWithCache(benchmark::State& s) { for (auto _ : s) benchmark::DoNotO
 BENCHMARK(BM_SlideWithCache);
 void BM_SlideWithoutCache(benchmark::State& s) { for (auto _ : s) benchmark::DoNotOptimize(Slide(false)); }
 BENCHMARK(BM_SlideWithoutCache);
+void BM_GatherWithCache(benchmark::State& s) { for (auto _ : s) benchmark::DoNotOptimize(Gather(true)); }
+BENCHMARK(BM_GatherWithCache);
+void BM_GatherWithoutCache(benchmark::State& s) { for (auto _ : s) benchmark::DoNotOptimize(Gather(false)); }
+BENCHMARK(BM_GatherWithoutCache);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     TheScene();
-    if (RaysThroughTree() != RaysAgainstEveryPolygon()) std::printf("MISMATCH: the tree and every polygon disagree\n");
-    if (Slide(true) != Slide(false)) std::printf("MISMATCH: the slide with and without the cache disagree\n");
+    bool agree = true;
+    // Every 50th ray, both ways (the whole set against every polygon is the 10 s benchmark itself).
+    for (int i = 0; i < kRays; i += 50) {
+        const Ray& r = TheScene().rays[static_cast<size_t>(i)];
+        if (TheScene().ground->RayTest(40.0f, r.from, r.dir, nullptr) !=
+            TheScene().ground->RayTestAllPolygons(40.0f, r.from, r.dir, nullptr)) {
+            std::printf("MISMATCH: the tree and every polygon disagree on ray %d\n", i);
+            agree = false;
+            break;
+        }
+    }
+    if (Slide(true) != Slide(false)) {
+        std::printf("MISMATCH: the slide with and without the cache disagree\n");
+        agree = false;
+    }
     benchmark::Initialize(&argc, argv);
     BenchmarkTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);
@@ -176,5 +210,7 @@ int main(int argc, char** argv) {
                      "BM_RaysThroughTree/iterations:3", "BM_RaysAgainstEveryPolygon/iterations:1");
     times.PrintRatio("sliding along a wall, with the gathering cache / without (aim <= 0.5)", "BM_SlideWithCache",
                      "BM_SlideWithoutCache");
-    return 0;
+    times.PrintRatio("the same frames gathering only, with the cache / without", "BM_GatherWithCache",
+                     "BM_GatherWithoutCache");
+    return agree ? 0 : 1;
 }

@@ -13,6 +13,18 @@ double Clean(double v) { return std::fabs(v) < 1e-7 ? 0.0 : v; }
 
 bool FitsText(const std::string& t) { return !t.empty() && t.size() <= WorldSource::kMaxTextLength; }
 
+// Reads words[first..] into out[0..]; names each word that is not a number.
+bool ParseNumbers(const std::vector<std::string>& words, size_t first, float* out, const std::string& file,
+                  int lineNo, BuildLog& log) {
+    bool numbers = true;
+    for (size_t i = first; i < words.size(); ++i)
+        if (!SourceText::ParseFloat(words[i], out[i - first])) {
+            log.Error(file, lineNo, "'%s' is not a number", words[i].c_str());
+            numbers = false;
+        }
+    return numbers;
+}
+
 }  // namespace
 
 void WorldSource::Placement(float x, float y, float z, float yaw, float pitch, float roll, float out[12]) {
@@ -116,13 +128,7 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
                 continue;
             }
             float v[7] = {0, 0, 0, 0, 0, 0, 0};
-            bool numbers = true;
-            for (size_t i = 3; i < words.size(); ++i)
-                if (!SourceText::ParseFloat(words[i], v[i - 3])) {
-                    log.Error(file, lineNo, "'%s' is not a number", words[i].c_str());
-                    numbers = false;
-                }
-            if (!numbers) {
+            if (!ParseNumbers(words, 3, v, file, lineNo, log)) {
                 ok = false;
                 continue;
             }
@@ -186,14 +192,7 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
             continue;
         }
         float v[6] = {0, 0, 0, 0, 0, 0};
-        bool numbers = true;
-        for (size_t i = 3; i < words.size(); ++i) {
-            if (!SourceText::ParseFloat(words[i], v[i - 3])) {
-                log.Error(file, lineNo, "'%s' is not a number", words[i].c_str());
-                numbers = false;
-            }
-        }
-        if (!numbers) {
+        if (!ParseNumbers(words, 3, v, file, lineNo, log)) {
             ok = false;
             continue;
         }

@@ -20,6 +20,7 @@
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionMesh.h"
 #include "Source/collision/CollisionPrimitiveTable.h"
+#include "Source/collision/CollisionQueries.h"
 #include "Source/core/GameState.h"
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
@@ -162,6 +163,36 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
         EXPECT_EQ(GetPathCount(), 0u);
     }
     EXPECT_GE(entities, 4u);
+}
+
+// The placed bunker (at z 30, turned to face -z) has walls, a door gap and a
+// roof: rays of the loaded mission meet them where the sample puts them.
+TEST_F(LevelRounds, TheSampleBunkerHasWallsADoorGapAndARoof) {
+    LevelObjectsAreNotLeaks unreported;
+    GameState::SetState(GameState::kMissionId);
+    ASSERT_TRUE(GameState::Frame());
+    Entity* e = FindObjectById(HashName("bunker1"));
+    ASSERT_NE(e, nullptr);
+    const GameObject* bunker = e->AsGameObject();
+    struct Ray {
+        const char* what;
+        Vector3 origin, direction;
+        float fraction;   // of 20 m
+    } const rays[] = {
+        {"front wall beside the door", {2.0f, 1.5f, 20.0f}, {0.0f, 0.0f, 1.0f}, (27.0f - 20.0f) / 20.0f},
+        {"through the door to the back wall", {0.0f, 1.0f, 20.0f}, {0.0f, 0.0f, 1.0f}, (32.6f - 20.0f) / 20.0f},
+        {"down onto the roof", {2.0f, 10.0f, 30.0f}, {0.0f, -1.0f, 0.0f}, (10.0f - 3.3f) / 20.0f},
+    };
+    for (const Ray& r : rays) {
+        SCOPED_TRACE(r.what);
+        CollisionObject* hit = nullptr;
+        Vector3 normal;
+        const float f = CollisionRayCast(r.origin, r.direction, 20.0f, &hit, &normal, nullptr, 0, 0, false);
+        EXPECT_NEAR(f, r.fraction, 0.01f);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit->AsGameObject(), bunker);
+        EXPECT_NEAR(D3DXVec3Dot(&normal, &r.direction), -1.0f, 1e-3f);
+    }
 }
 
 }  // namespace
