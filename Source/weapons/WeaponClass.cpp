@@ -192,7 +192,7 @@ bool WeaponClass::SetProperty(uint32_t nameHash, const char* value) {
             ReadBoneOffset(model, kFirePointBone, &firePointOffset);
             return true;
         }
-        case 0x4274FC96u:   // fire point bone
+        case kPropFirePoint:
             if (model != nullptr) ReadBoneOffset(model, HashNameCrc(value), &firePointOffset);
             return true;
         case 0x8B3185DDu: secondModel = RedModel::Find(HashName(value)); return true;

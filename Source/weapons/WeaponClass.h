@@ -138,6 +138,7 @@ public:
 
     static constexpr uint32_t kPropDisplayId = 0xFBF47DBAu;
     static constexpr uint32_t kPropModel = 0x47C86B4Au;           // "GeometryName"
+    static constexpr uint32_t kPropFirePoint = 0x4274FC96u;
     static constexpr uint32_t kPropFireEffect = 0x39AAA863u;
     static constexpr uint32_t kPropAnimationBank = 0xA7678F8Fu;
     static constexpr uint32_t kPropAnimationBankFrom = 0xA7C25382u;

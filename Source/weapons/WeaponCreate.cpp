@@ -80,7 +80,7 @@ bool WeaponClass::RenderModel(const Matrix4& at, const BoneMatrixTable* ownerNod
         if (hand == nullptr) return false;
         matrix = at * *hand;
     }
-    model->Render(0, 0xFFFFFFFFu, 0, 0);
+    model->Render(&matrix, nullptr, 0xFFFFFFFFu, 0, nullptr);
     if (drawnAt != nullptr) *drawnAt = matrix;
     return true;
 }

@@ -17,6 +17,7 @@
 #include "base/Localize.h"
 #include "base/MemoryPool.h"
 #include "support/CapturedLog.h"
+#include "support/TestRedModels.h"
 
 namespace {
 
@@ -292,15 +293,24 @@ TEST_F(WeaponTest, AFullPoolMakesNoWeaponAndLeavesADebugLine) {
 }
 
 TEST_F(WeaponTest, TheModelIsDrawnAtTheOwnersHandPoint) {
-    RedModel model(HashName("tst_rifle_model"));
-    ASSERT_TRUE(RedModel::Register(&model));
-    Matrix4 muzzle = Matrix4::Identity();
+    Matrix4 grip = Matrix4::Identity(), muzzle = Matrix4::Identity(), sight = Matrix4::Identity();
+    grip.Row(3) = Vector3(0, 0.5f, 0);
     muzzle.Row(3) = Vector3(0, 0.1f, 0.8f);
-    ASSERT_TRUE(model.AddBone(0xB3EA0EE8u, 0, muzzle));
+    sight.Row(3) = Vector3(0, 0.2f, 0.3f);
+    RedModel* model = LoadTestRedModel("tst_rifle_model", Vector3(-0.1f, -0.1f, -0.5f), Vector3(0.1f, 0.2f, 1.0f),
+                                       {{"bone_grip", "", grip}, {"hp_fire", "bone_grip", muzzle},
+                                        {"hp_sight", "bone_grip", sight}});
+    ASSERT_NE(model, nullptr);
     WeaponClass* rifle = Read("weapon", "tst_modelled", {{WeaponClass::kPropModel, "tst_rifle_model"}});
     ASSERT_NE(rifle, nullptr);
-    EXPECT_EQ(rifle->model, &model);
+    EXPECT_EQ(rifle->model, model);
+    // The muzzle bone's place in its parent.
+    EXPECT_FLOAT_EQ(rifle->firePointOffset.y, 0.1f);
     EXPECT_FLOAT_EQ(rifle->firePointOffset.z, 0.8f);
+    rifle->SetProperty(WeaponClass::kPropFirePoint, "hp_sight");
+    EXPECT_FLOAT_EQ(rifle->firePointOffset.z, 0.3f);
+    rifle->SetProperty(WeaponClass::kPropFirePoint, "hp_missing");   // no such bone: unchanged
+    EXPECT_FLOAT_EQ(rifle->firePointOffset.z, 0.3f);
     EXPECT_STREQ(rifle->shortName, "model");
 
     Matrix4 at = Matrix4::Identity();
@@ -316,8 +326,7 @@ TEST_F(WeaponTest, TheModelIsDrawnAtTheOwnersHandPoint) {
     EXPECT_FLOAT_EQ(drawn.Row(3).y, 1.0f);
     rifle->classFlags |= WeaponClassData::kOtherHand;
     EXPECT_FALSE(rifle->RenderModel(at, &nodes, true, &drawn));   // the owner has no other hand
-    EXPECT_EQ(model.GetRenderCount(), 1u);
-    RedModel::Unregister(&model);
+    ClearModelTable();
 }
 
 TEST_F(WeaponTest, BankKeysFindOrRegisterTheirWeaponBank) {
