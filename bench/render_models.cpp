@@ -27,6 +27,7 @@
 #include "base/FileStream.h"
 #include "base/ModelChunkWriter.h"
 #include "platform/d3d9/recording/D3D9Recording.h"
+#include "support/RecordingRenderDevice.h"
 
 namespace {
 
@@ -67,14 +68,7 @@ struct Scene {
     RedCamera camera;
 
     Scene() {
-        RecordingOptions o;
-        o.profile = RecordingProfile::FixedFunction();
-        o.log = false;
-        RenderDeviceOptions r;
-        r.direct3D = CreateRecordingDirect3D(o);
-        CreateRenderDevice(r);
-        InitTextures();
-        ApplyDisplayMode();
+        OpenRecordingRenderDevice(RecordingProfile::FixedFunction());
         std::mt19937 random(4321);
         std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
         for (Matrix4& m : palette) {
@@ -133,9 +127,7 @@ struct Scene {
     ~Scene() {
         SetCurrentCamera(nullptr);
         ClearModelTable();
-        ReleaseDeviceObjects();
-        DestroyAllTextures();
-        ReleaseDevice();
+        CloseRenderDevice();
     }
 };
 
@@ -148,8 +140,7 @@ void Skin(benchmark::State& state, int which) {
     Scene& s = GetScene();
     const pcSoftwareSkinnedShaderSegment* segment = s.skinned[which];
     for (auto _ : state) {
-        std::memcpy(s.out.data(), segment->GetSource().vertices, s.out.size());
-        segment->SkinVertices(s.out.data(), s.palette);
+        segment->SkinVertices(s.out.data(), s.palette);   // copies and blends
         benchmark::DoNotOptimize(s.out.data());
         benchmark::ClobberMemory();
     }

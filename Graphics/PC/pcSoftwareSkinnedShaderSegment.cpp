@@ -169,15 +169,27 @@ void pcSoftwareSkinnedShaderSegment::ReleaseResources() {
 }
 
 void pcSoftwareSkinnedShaderSegment::SkinVertices(uint8_t* out, const Matrix4* palette) const {
-    if (palette == nullptr) return;
     const Source& s = source_;
+    const size_t bytes = static_cast<size_t>(s.vertexCount) * s.stride;
+    if (palette == nullptr || s.bonesPerVertex < 1 || s.bonesPerVertex > 4) {
+        std::memcpy(out, s.vertices, bytes);
+        return;
+    }
     const int elements = SkinnedElements(s.layoutFlags);
-    switch (s.bonesPerVertex) {
-        case 1: SkinByLayout<1>(elements, out, s.vertexCount, s.stride, s.skin, palette); break;
-        case 2: SkinByLayout<2>(elements, out, s.vertexCount, s.stride, s.skin, palette); break;
-        case 3: SkinByLayout<3>(elements, out, s.vertexCount, s.stride, s.skin, palette); break;
-        case 4: SkinByLayout<4>(elements, out, s.vertexCount, s.stride, s.skin, palette); break;
-        default: break;
+    const uint32_t record = 2 * s.bonesPerVertex - 1;
+    // A block is copied and blended while it is still in the first-level cache.
+    constexpr uint32_t kBlock = 64;
+    for (uint32_t first = 0; first < s.vertexCount; first += kBlock) {
+        const uint32_t n = s.vertexCount - first < kBlock ? s.vertexCount - first : kBlock;
+        uint8_t* at = out + static_cast<size_t>(first) * s.stride;
+        std::memcpy(at, s.vertices + static_cast<size_t>(first) * s.stride, static_cast<size_t>(n) * s.stride);
+        const uint8_t* skin = s.skin + static_cast<size_t>(first) * record;
+        switch (s.bonesPerVertex) {
+            case 1: SkinByLayout<1>(elements, at, n, s.stride, skin, palette); break;
+            case 2: SkinByLayout<2>(elements, at, n, s.stride, skin, palette); break;
+            case 3: SkinByLayout<3>(elements, at, n, s.stride, skin, palette); break;
+            default: SkinByLayout<4>(elements, at, n, s.stride, skin, palette); break;
+        }
     }
 }
 
@@ -193,9 +205,8 @@ void pcSoftwareSkinnedShaderSegment::Render(const Matrix4* world, const Matrix4*
         buffer->Release();
         return;
     }
-    std::memcpy(out, source_.vertices, static_cast<size_t>(source_.vertexCount) * source_.stride);
     // The reader checked the skin's indices against the bone map; a short palette leaves the bind pose.
-    if (palette != nullptr && paletteCount >= boneMapCount_) SkinVertices(out, palette);
+    SkinVertices(out, palette != nullptr && paletteCount >= boneMapCount_ ? palette : nullptr);
     buffer->Unlock();
     pcRedPrimitive* primitive =
         pcRedPrimitive::CreateOnBuffers(source_.primitiveType, source_.primitiveCount, source_.layoutFlags,

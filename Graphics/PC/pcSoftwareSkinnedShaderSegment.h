@@ -54,8 +54,9 @@ public:
     pcRedShader* GetShader() const { return shader_; }
     uint32_t GetDrawFlags() const { return drawFlags_; }
 
-    // Blends the copied vertices at `out` (vertexCount x stride bytes) by the
-    // palette as the layout says; the draw's own step, open for tests and benchmarks.
+    // Writes the vertices to `out` (vertexCount x stride bytes), blended by the
+    // palette as the layout says (a null palette: copied as they are); the
+    // draw's own step, open for tests and benchmarks.
     void SkinVertices(uint8_t* out, const Matrix4* palette) const;
 
 private:

@@ -103,17 +103,6 @@ std::vector<uint8_t> Blocks(uint32_t topLeft, uint32_t topRight, uint32_t bottom
     return out;
 }
 
-// Pixels, y up from the bottom edge, no depth.
-void PixelSpace() {
-    SetTransform(D3DTS_VIEW, Matrix4::Identity());
-    Matrix4 p = Matrix4::Identity();
-    p.m[0][0] = 2.0f / float(kSize);
-    p.m[1][1] = 2.0f / float(kSize);
-    p.m[3][0] = -1.0f;
-    p.m[3][1] = -1.0f;
-    SetTransform(D3DTS_PROJECTION, p);
-}
-
 TEST_F(GlNormalShader, LevelZeroTechniquesOneToFour) {
     ASSERT_EQ(GetShaderSupport(), 0u);
     // Red, green / blue, white; the cut-out copy has its green block transparent.
@@ -147,7 +136,7 @@ TEST_F(GlNormalShader, LevelZeroTechniquesOneToFour) {
     BeginFrame();
     BeginScene();
     SetInScenePass(true);
-    PixelSpace();
+    SetPixelSpace(kSize, kSize);
     SetCurrentLightSet(&lights);
     const Matrix4 world = Matrix4::Identity();
     SubmitPrimitive(a, opaque, &world, 0xFFFFFFFF, kDrawNow, nullptr, 0, nullptr);
