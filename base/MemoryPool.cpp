@@ -99,6 +99,7 @@ bool MemoryPool::Reserve(uint32_t capacity, uint32_t elementSize, uint32_t growt
     }
     failureLogged_ = false;
     ownsMemory_ = true;
+    capped_ = true;
     firstBlock_ = static_cast<uint8_t*>(block);
     ChainBlock(firstBlock_, capacity, nullptr);
     return true;
@@ -168,6 +169,7 @@ void MemoryPool::Free(void* element) {
 
 void MemoryPool::Forget() {
     capacity_ = 0;
+    capped_ = false;
     inUse_ = 0;
     heap_ = -1;
     firstBlock_ = nullptr;
@@ -189,6 +191,7 @@ void MemoryPool::CopySettings(const MemoryPool& other) {
     capacity_ = other.capacity_;
     growth_ = other.growth_;
     inUse_ = other.inUse_;
+    capped_ = other.capped_;
     heap_ = other.heap_;
     firstBlock_ = other.firstBlock_;
     freeHead_ = other.freeHead_;

@@ -63,6 +63,11 @@ public:
     uint32_t GetInUse() const { return inUse_; }
     int GetHeap() const { return heap_; }
     bool HoldsMemory() const { return firstBlock_ != nullptr; }
+    // The pool reserved a capacity (a mission's layout) and every element of it
+    // is in use: the next Allocate would have to grow the pool. Creation
+    // functions that keep to that capacity make nothing then. A pool that
+    // reserved none grows as it is used and is never full.
+    bool IsFull() const { return capped_ && inUse_ >= capacity_; }
     bool OwnsMemory() const { return ownsMemory_; }
     MemoryPool* GetNext() const { return next_; }
 
@@ -96,6 +101,7 @@ private:
     uint8_t* firstBlock_ = nullptr;
     bool ownsMemory_ = true;
     bool failureLogged_ = false;
+    bool capped_ = false;   // the first block held the capacity reserved
     uint8_t* freeHead_ = nullptr;
     uint8_t* freeHint_ = nullptr;  // the element freed last, while it is on the free list
 };

@@ -16,7 +16,7 @@
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/weapons/Weapon.h"
-#include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponKindClasses.h"
 
 #include <cstdio>
 #include <memory>

@@ -12,7 +12,7 @@
 #include "Source/objects/GameObjectClass.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
-#include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponKindClasses.h"
 #include "base/NameHash.h"
 
 namespace {

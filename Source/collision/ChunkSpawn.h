@@ -12,6 +12,7 @@
 
 class CollisionBody;
 class CollisionModel;
+class GameModel;
 
 struct ChunkSpawn {
     Matrix4 placement = Matrix4::Identity();
@@ -38,4 +39,6 @@ struct ChunkSpawn {
     uint8_t unitClass = 0;
     float linearDrag = 0.0f;
     float angularDrag = 0.0f;
+    GameModel* geometry = nullptr;        // the piece's model (explosion debris); null: the owner's
+    uint8_t explosionDebris = 0;          // 1: thrown by an explosion
 };

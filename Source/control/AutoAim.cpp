@@ -9,7 +9,7 @@
 #include "Source/objects/GameObjectClass.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/weapons/Weapon.h"
-#include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponClass.h"
 
 #include <cfloat>
 #include <cmath>

@@ -49,3 +49,18 @@ void RestartCameraBlendsOf(const Trackable* target) {
         if (ChaseCamera* chase = cameras->GetChaseCamera(view); chase != nullptr && chase->GetTarget() == target)
             chase->RestartBlend();
 }
+
+bool IsPointInAnyCameraView(const Vector3& point, float radius, float range) {
+    const CameraManager* cameras = GetCameraManager();
+    return cameras != nullptr && cameras->IsPointInAnyView(radius, range, point);
+}
+
+Trackable* GetFirstViewTarget() {
+    const CameraManager* cameras = GetCameraManager();
+    if (cameras == nullptr) return nullptr;
+    return cameras->IsDeathCameraCurrent(0) ? cameras->GetDeathTarget(0) : cameras->GetChaseTarget(0);
+}
+
+void AddCameraShake(float strength, float duration) {
+    if (CameraManager* cameras = GetCameraManager()) cameras->AddShake(strength, duration);
+}

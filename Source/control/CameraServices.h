@@ -1,13 +1,17 @@
 // What the game's objects ask of the mission's cameras, which the camera
 // manager (CameraManager.h) owns: the number of views, the view being drawn
 // or updated, a view's near distance and eye, the smoothing of a chase
-// distance, the target of a view's chase camera, and the chase cameras that
-// follow a target. Without a camera manager (tests, tools) each call answers
-// as its line says and changes nothing.
+// distance, the target of a view's chase camera, the chase cameras that
+// follow a target, whether a sphere is in some view, which object the first
+// view watches, and a shake of the first view's camera. Without a camera
+// manager (tests, tools) each call answers as its line says and changes nothing.
 //
 //   if (GetCameraViewCount() == 2) tilt *= kSplitScreenTilt;
 //   SetCameraViewTarget(trackable, localPlayer);     // that view's chase camera follows it
 //   DropCameraTrackable(trackable);                  // a trackable going away
+//   if (IsPointInAnyCameraView(blast, 60.0f, 400.0f)) ...
+//   Trackable* t = GetFirstViewTarget();             // death camera's target while it is current, else chase
+//   AddCameraShake(strength, duration);
 //
 // Main thread only.
 #pragma once
@@ -34,3 +38,8 @@ void SetCameraViewTargetBlended(Trackable* trackable, int view, Character* kille
 void DropCameraTrackable(const Trackable* trackable);
 // Every view's chase camera that follows the target starts its blend again.
 void RestartCameraBlendsOf(const Trackable* target);
+// The sphere (radius > 0) or the point is seen by some view's camera within `range`.
+bool IsPointInAnyCameraView(const Vector3& point, float radius, float range);
+// The death camera's target while it is current, else the chase camera's (view 0).
+Trackable* GetFirstViewTarget();
+void AddCameraShake(float strength, float duration);

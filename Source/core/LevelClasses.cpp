@@ -47,49 +47,6 @@ void MakeFactory() {
 
 }  // namespace
 
-void RegisterExplosionClasses() { Make<ExplosionClass>("explosion"); }
-
-void RegisterOrdnanceClasses() {
-    Make<OrdnanceLaserClass>("bolt");
-    Make<OrdnanceBeaconClass>("beacon");
-    Make<OrdnanceBeamClass>("beam");
-    Make<OrdnanceBulletClass>("bullet");
-    Make<OrdnanceEmitterClass>("emitterordnance");
-    Make<OrdnanceFatRayClass>("fatray");
-    Make<OrdnanceGrapplingHookClass>("grapplinghook");
-    Make<OrdnanceGrenadeClass>("grenade");
-    Make<OrdnanceHaywireClass>("haywire");
-    Make<OrdnanceLaserClass>("laser");
-    Make<OrdnanceMeleeThrowClass>("meleethrowordnance");
-    Make<OrdnanceMissileClass>("missile");
-    Make<OrdnanceShellClass>("shell");
-    Make<OrdnanceStickyClass>("sticky");
-    Make<OrdnanceTowCableClass>("towcable");
-}
-
-void RegisterWeaponClasses() {
-    Make<WeaponCannonClass>("weapon");
-    Make<WeaponAreaEffectClass>("areaeffectweapon");
-    Make<WeaponBinocularsClass>("binoculars");
-    Make<WeaponCannonClass>("cannon");
-    Make<WeaponCatapultClass>("catapult");
-    Make<WeaponDestructClass>("destruct");
-    Make<WeaponDetonatorClass>("detonator");
-    Make<WeaponDisguiseClass>("disguise");
-    Make<WeaponDispenserClass>("dispenser");
-    Make<WeaponGrapplingHookClass>("grapplinghookweapon");
-    Make<WeaponGrenadeClass>("grenade");
-    Make<WeaponInvisibilityClass>("invisibility");
-    Make<WeaponLaserClass>("laser");
-    Make<WeaponLauncherClass>("launcher");
-    Make<WeaponRepairClass>("repair");
-    Make<WeaponMeleeClass>("melee");
-    Make<WeaponMeleeThrowClass>("meleethrow");
-    Make<WeaponRemoteClass>("remote");
-    Make<WeaponShieldClass>("shield");
-    Make<WeaponTowCableClass>("towcableweapon");
-}
-
 void RegisterObjectClasses() {
     Make<EntityPropClass>("prop");
     Make<EntityPropClass>("building");
@@ -157,7 +114,5 @@ void CreateLevelFactories() {
 
 void ClearLevelClassLists() {
     ClearEntityClassList();
-    WeaponClass::ClearList();
-    OrdnanceClass::ClearList();
-    ExplosionClass::ClearList();
+    UnlinkWeaponFamilyClasses();
 }

@@ -177,9 +177,9 @@ LevelResourceCounts GetLevelResourceCounts() {
     for (MemoryPool* p = MemoryPool::GetPoolList().first; p != nullptr; p = p->GetNext())
         if (p->HoldsMemory()) ++c.poolsHoldingMemory;
     c.entityClasses = EntityClassList().Count();
-    c.weaponClasses = WeaponClass::ClassList().Count();
-    c.ordnanceClasses = OrdnanceClass::ClassList().Count();
-    c.explosionClasses = ExplosionClass::ClassList().Count();
+    c.weaponClasses = CountWeaponClasses();
+    c.ordnanceClasses = CountOrdnanceClasses();
+    c.explosionClasses = CountExplosionClasses();
     RedRegionFactory* none = &GetDefaultRegionFactory();
     for (const char* type : kRegionFactoryTypes)
         if (FindRegionFactory(type) != none) ++c.regionFactories;

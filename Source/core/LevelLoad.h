@@ -26,9 +26,6 @@ bool AreFlyerShadowsEnabled();
 
 // Root classes of every object kind, created under the hash of their label
 // in table order; a failed allocation skips the label.
-void RegisterExplosionClasses();
-void RegisterOrdnanceClasses();
-void RegisterWeaponClasses();
 void RegisterObjectClasses();
 // The region and path factories of every load, in table order.
 void CreateLevelFactories();

@@ -5,6 +5,7 @@
 #include "Graphics/PC/AdapterInfo.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Source/collision/TreeGrid.h"
+#include "Source/effects/LightFlash.h"
 #include "Source/effects/OvEffectThread.h"
 #include "Source/net/QosTextSwitch.h"
 #include "Source/objects/MissionTimers.h"
@@ -14,6 +15,7 @@
 #include "Source/shell/GuiManager.h"
 #include "Source/shell/PauseReverbSwitch.h"
 #include "Source/soldier/TentacleSimulator.h"
+#include "Source/weapons/AmmoCounter.h"
 #include "Source/world/PAManagerInterpolator.h"
 #include "Source/world/PropGeneratorThread.h"
 #include "base/Console.h"
@@ -42,7 +44,7 @@ struct PoolRow {
 constexpr PoolRow kPools[] = {
     {"AIGoal", kStandInElementSize, nullptr},
     {"Aimer", kStandInElementSize, nullptr},
-    {"AmmoCounter", kStandInElementSize, nullptr},
+    {"AmmoCounter", 0, [] { return &GetAmmoCounterPool(); }},
     {"Asteroid", kStandInElementSize, nullptr},
     {"BaseHint", 64, nullptr},
     {"ConnectivityGraphFollower", kStandInElementSize, nullptr},
@@ -61,7 +63,7 @@ constexpr PoolRow kPools[] = {
     {"EntityWalker", kStandInElementSize, nullptr},
     {"OvEffectObject::OffsetMatrix", 64, nullptr},   // one Matrix4
     {"GuiManager::Event", 0, &GetGuiEventPool},
-    {"LightFlash", kStandInElementSize, nullptr},
+    {"LightFlash", 0, [] { return &GetLightFlashPool(); }},
     {"LightningBoltEffectObject", kStandInElementSize, nullptr},
     {"Music", kStandInElementSize, nullptr},
     {"RayRequest", kStandInElementSize, nullptr},

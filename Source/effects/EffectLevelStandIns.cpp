@@ -1,5 +1,8 @@
-// Stand-in for the level-scoped hooks of effects until that subsystem is built: each hook does nothing.
+// Stand-in for the level-scoped hooks of effects until that subsystem is built: each hook does nothing, but the
+// effects' tear-down removes the effect instances left.
 #include "Source/effects/EffectLevelServices.h"
+
+#include "Source/effects/OvEffectObject.h"
 
 void CreateScreenTransition() {}
 void DestroyScreenTransition() {}
@@ -10,7 +13,7 @@ void CreateBirdParticles() {}
 void CreateFishParticles() {}
 void DestroyParticleManagers() {}
 void CreateAllEffects() {}
-void DestroyAllEffects() {}
+void DestroyAllEffects() { OvEffectObject::RemoveAll(); }
 void CreateScreenEffectRenderables() {}
 void SetupEffectRenderData() {}
 void ReleaseMotionBlurResources() {}

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "Source/gamesound/SoundRef.h"
+
 class OvEffectObject;
 
 class OvEffectClass {
@@ -25,6 +27,15 @@ public:
     // A new instance of the effect; null when none can be had.
     OvEffectObject* CreateInstance();
 
+    // The kind of effect: kParticleEmitter for emitter classes, 0 for others.
+    static constexpr int32_t kParticleEmitter = 1;
+    int32_t GetKind() const { return kind_; }
+    void SetKind(int32_t kind) { kind_ = kind; }
+    // The class's own sound (played where an unseen emitter would have shown).
+    SoundRef& GetSound() { return sound_; }
+
 private:
     uint32_t nameHash_;
+    int32_t kind_ = 0;
+    SoundRef sound_;
 };

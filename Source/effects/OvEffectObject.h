@@ -22,6 +22,8 @@ public:
     ~OvEffectObject() override;
 
     void PlaceAtPoint(const Matrix4& matrix, bool follow);
+    // Placed at the point with the world's axes (upright).
+    void PlaceAtPointUpright(const Vector3& point, bool follow);
     // Fades the effect out; it ends by itself.
     void Deactivate();
     // Ends the effect at once; the object frees itself (do not use it after).
@@ -33,9 +35,13 @@ public:
 
     // Instances alive (tests).
     static int GetLiveCount();
+    // Ends every instance (the level's effects go at its unload).
+    static void RemoveAll();
 
 private:
     OvEffectClass* class_;
+    OvEffectObject* nextLive_ = nullptr;
+    OvEffectObject* prevLive_ = nullptr;
     Matrix4 placement_ = Matrix4::Identity();
     bool active_ = true;
 };

@@ -22,3 +22,7 @@ void VoiceChatUpdate(float dt);
 
 // The near-objects debug display of the network layer is on.
 bool NetNearObjectsDebug();
+
+// Effects, lights and sounds are made here: outside network games, in a
+// client's view, or on a host that keeps its own presenting world.
+bool NetShowsEffects();

@@ -67,6 +67,8 @@ public:
                            void* weaponArgument, float timeStep, float a, float b, float c) const;
     // A soldier whose current controllable has this class takes that controllable's aim direction.
     bool HasSeatAimMark() const { return flagE; }
+    // The camera-shake scale of the class ("ShakeScale", value A): explosions shake its views by it.
+    float GetShakeScale() const { return valueA; }
 
     bool flagA = true;
     bool flagB = false;

@@ -1,6 +1,9 @@
 #include "Source/objects/EntityClass.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/SinCosTable.h"
 #include "platform/d3d9/D3DXMath.h"
@@ -37,15 +40,24 @@ EntityClass::~EntityClass() = default;
 
 bool ParsePropertyFloat(const char* text, float* out) {
     float v = 0.0f;
-    if (text == nullptr || std::sscanf(text, "%f", &v) != 1) return false;
+    if (text == nullptr || std::sscanf(text, "%f", &v) != 1 || !std::isfinite(v)) return false;
     *out = v;
     return true;
 }
 
 bool ParsePropertyInt(const char* text, int32_t* out) {
-    int v = 0;
-    if (text == nullptr || std::sscanf(text, "%d", &v) != 1) return false;
-    *out = v;
+    int64_t v = 0;
+    if (!ParsePropertyInteger(text, 10, &v)) return false;
+    *out = static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    return true;
+}
+
+bool ParsePropertyInteger(const char* text, int base, int64_t* out) {
+    if (text == nullptr) return false;
+    char* end = nullptr;
+    const long long v = std::strtoll(text, &end, base);
+    if (end == text) return false;
+    *out = v;   // out of range: the end of the range (LLONG_MAX or LLONG_MIN)
     return true;
 }
 

@@ -96,9 +96,13 @@ EntityFactory::List& EntityClassList();
 void ClearEntityClassList();
 
 // Parsers shared by the SetProperty chain: false (value left as it was) when
-// the text does not parse.
+// the text holds no number (a float must be finite).
 bool ParsePropertyFloat(const char* text, float* out);
+// A decimal integer, saturated to the int range.
 bool ParsePropertyInt(const char* text, int32_t* out);
+// An integer as strtoll reads it in that base (0: "0x" hexadecimal and "0"
+// octal prefixes too), saturated to the 64-bit range.
+bool ParsePropertyInteger(const char* text, int base, int64_t* out);
 // An integer; true for any value but 0.
 bool ParsePropertyFlag(const char* text, bool* out);
 // Three floats separated by spaces.

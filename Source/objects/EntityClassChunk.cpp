@@ -7,6 +7,7 @@
 #include "base/FileChunk.h"
 #include "base/Localize.h"
 #include "base/Log.h"
+#include "base/StringPool.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/ObjectChunkReaders.h"
 
@@ -71,6 +72,7 @@ bool LoadEntityClassChunk(FileChunk& chunk) {
             leaveMade();
             current = made = derived;
             std::memcpy(typeName, name, sizeof typeName);
+            InternName(hash, name);   // the class's name stays printable
             current->displayName = LookUpDisplayName(name);
         } else if (child.Tag() == ChunkTag("PROP")) {
             if (made == nullptr) return refuse("PROP without a class made by TYPE", offset);

@@ -72,6 +72,8 @@ public:
     }
     // Classes constructed so far (the serial the next one gets).
     static uint32_t SerialCounter() { return s_nextSerial; }
+    // The next class constructed takes serial 0 again (a level unload).
+    static void ResetSerialCounter() { s_nextSerial = 0; }
 
 private:
     // Open-addressed index {type name hash -> oldest listed class} probed as

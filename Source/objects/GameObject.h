@@ -115,8 +115,11 @@ public:
     virtual const Matrix4& GetCurrentMatrix() const { return GetMatrix(); }
     virtual void* GetSounds() { return nullptr; }
     virtual const void* GetSounds() const { return nullptr; }
-    virtual void ApplyBlastPush(const Vector3& /*point*/, const Vector3& /*direction*/, float /*force*/,
-                                float /*radius*/, GameObject* /*source*/) {}
+    // A blast at `point` pushes the object: full strength inside the inner
+    // radius, none beyond the outer (`set`: the push replaces its velocity).
+    // Objects that cannot be pushed do nothing.
+    virtual void ApplyBlastPush(const Vector3& /*point*/, float /*innerRadius*/, float /*outerRadius*/,
+                                float /*strength*/, bool /*set*/) {}
     // A hit or blast pushes the object: velocity set to or added by direction x magnitude.
     virtual void ApplyImpulse(const Vector3& /*direction*/, float /*magnitude*/, bool /*set*/) {}
     virtual const MovementClassData* GetMovementClassData() const;

@@ -25,7 +25,7 @@
 #include "Source/soldier/SoldierAnimator.h"
 #include "Source/soldier/TentacleSimulator.h"
 #include "Source/weapons/Weapon.h"
-#include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponClass.h"
 #include "Source/weapons/WeaponDesc.h"
 #include "Source/soldier/CappedPool.h"
 #include "Source/soldier/SoldierVectorsLocal.h"
@@ -145,25 +145,27 @@ void EntitySoldier::BuildWeapons() {
         WeaponDesc d;
         d.owner = this;
         d.aimer = &aimer_;
-        d.slot = i;
-        d.channel = cls->WeaponChannel[i];
-        const bool secondaryMelee = d.channel == 1 && (viewFlags_ & 1) != 0;
-        d.fireInputs[0] = secondaryMelee ? GetInputWord(kInputSlot7) : GetInputWord(d.channel == 1 ? kInputFire1 : kInputFire0);
-        d.fireInputs[1] = GetInputWord(kInputSlot7);
+        const int32_t channel = cls->WeaponChannel[i];
+        const bool secondaryMelee = channel == 1 && (viewFlags_ & 1) != 0;
+        d.fireButton = secondaryMelee ? GetInputWord(kInputSlot7) : GetInputWord(channel == 1 ? kInputFire1 : kInputFire0);
+        d.reloadButton = GetInputWord(kInputSlot7);
+        // The ammunition and heat of an earlier slot's weapon, shared; else clips of its own.
         if ((word & EntitySoldierClass::kAmmoShareCounter) != 0) {
             const uint32_t other = word & 0xFFFFFFu;
-            d.sharedAmmo = other < static_cast<uint32_t>(i) ? weapons_[other] : nullptr;
+            if (other < static_cast<uint32_t>(i) && weapons_[other] != nullptr)
+                d.sharedAmmo = weapons_[other]->GetAmmoCounter();
         } else if ((word & EntitySoldierClass::kAmmoUnlimited) != 0) {
-            d.ammo = WeaponDesc::kUnlimited;
+            d.clipCount = WeaponDesc::kUnlimited;
         } else {
-            d.ammo = static_cast<int32_t>(word & 0xFFFFFFu);
+            d.clipCount = static_cast<int32_t>(word & 0xFFFFFFu);
         }
         if ((word & EntitySoldierClass::kAmmoShareHeat) != 0) {
             const uint32_t other = (word >> 24) & 31u;
-            d.sharedHeat = other < static_cast<uint32_t>(i) ? weapons_[other] : nullptr;
+            if (other < static_cast<uint32_t>(i) && weapons_[other] != nullptr)
+                d.sharedHeat = weapons_[other]->GetHeatBar();
         }
         weapons_[i] = wc->CreateWeapon(d);
-        if (weapons_[i] != nullptr && d.channel == 0 && weapons_[i]->HandleQuery(21, 0, 0)) viewFlags_ |= 1;
+        if (weapons_[i] != nullptr && channel == 0 && weapons_[i]->HandleQuery(21, 0, 0)) viewFlags_ |= 1;
     }
     for (int c = 0; c < 2; ++c) {
         channelWeapon_[c] = -1;

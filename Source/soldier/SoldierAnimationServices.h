@@ -41,6 +41,12 @@ struct WeaponBank {
 };
 // Null outside the registry.
 const WeaponBank* GetWeaponBank(int32_t index);
+// The registered weapon bank of a name; -1 when there is none.
+int32_t FindWeaponBank(const char* name);
+// The weapon bank of `name`: the registered one, else one registered from the
+// bank `baseName` with its alert postures by `alertMode` ("alert", "noalert",
+// else the base's); -1 when the base is unknown or the registry (20) is full.
+int32_t RegisterWeaponBank(const char* name, const char* baseName, const char* alertMode);
 // A soldier animation bank: a skeleton bank and weapon bank pair.
 struct SoldierAnimationBank {
     int32_t skeleton;

@@ -1,9 +1,11 @@
 // Stand-in for the soldier's animation bank tables and first-person model until soldier animation is built: 64
 // bank names, 16 skeleton banks by name (parents only checked to be known) with their low-resolution bank among 12,
-// the low-resolution skeletons named, the five base weapon banks (no others register), 30 soldier animation banks
-// (skeleton and weapon bank pairs), 64 animation lengths entered by hand (no animation loads) and a shown flag per
-// local player.
+// the low-resolution skeletons named, the five base weapon banks and up to 15 more registered from them, 30 soldier
+// animation banks (skeleton and weapon bank pairs), 64 animation lengths entered by hand (no animation loads) and a
+// shown flag per local player.
 #include "Source/soldier/SoldierAnimationServices.h"
+
+#include <cstdio>
 
 #include "base/NameHash.h"
 
@@ -41,11 +43,15 @@ struct AnimationLength {
 constexpr int32_t kMaxLengths = 64;
 constexpr int32_t kMaxSoldierBanks = 30;
 SoldierAnimationBank s_soldierBanks[kMaxSoldierBanks];
-const WeaponBank s_baseWeaponBanks[5] = {
+constexpr int32_t kMaxWeaponBanks = 20;
+constexpr WeaponBank kBaseWeaponBanks[5] = {
     {"rifle", HashName("rifle"), -1, 0, 1},  {"bazooka", HashName("bazooka"), -1, 0, 1},
     {"tool", HashName("tool"), -1, 0, 0},    {"pistol", HashName("pistol"), -1, 2, 1},
     {"melee", HashName("melee"), -1, 2, 0},
 };
+WeaponBank s_weaponBanks[kMaxWeaponBanks] = {kBaseWeaponBanks[0], kBaseWeaponBanks[1], kBaseWeaponBanks[2],
+                                             kBaseWeaponBanks[3], kBaseWeaponBanks[4]};
+int32_t s_weaponBankCount = 5;
 int32_t s_soldierBankCount = 0;
 AnimationLength s_lengths[kMaxLengths];
 int32_t s_lengthCount = 0;
@@ -130,7 +136,29 @@ int32_t AddSoldierAnimationBank(int32_t skeletonIndex, int32_t weaponBankIndex) 
 }
 
 const WeaponBank* GetWeaponBank(int32_t index) {
-    return index >= 0 && index < 5 ? &s_baseWeaponBanks[index] : nullptr;
+    return index >= 0 && index < s_weaponBankCount ? &s_weaponBanks[index] : nullptr;
+}
+
+int32_t FindWeaponBank(const char* name) {
+    const uint32_t hash = name != nullptr ? HashName(name) : 0;
+    for (int32_t i = 0; hash != 0 && i < s_weaponBankCount; ++i)
+        if (s_weaponBanks[i].hash == hash) return i;
+    return -1;
+}
+
+int32_t RegisterWeaponBank(const char* name, const char* baseName, const char* alertMode) {
+    if (const int32_t found = FindWeaponBank(name); found >= 0) return found;
+    const int32_t base = FindWeaponBank(baseName);
+    if (name == nullptr || name[0] == 0 || base < 0 || s_weaponBankCount >= kMaxWeaponBanks) return -1;
+    WeaponBank bank = s_weaponBanks[base];
+    std::snprintf(bank.name, sizeof bank.name, "%s", name);
+    bank.hash = HashName(name);
+    bank.parent = base;
+    const uint32_t mode = alertMode != nullptr ? HashName(alertMode) : 0;
+    if (mode == HashName("alert")) bank.alert = 1;
+    else if (mode == HashName("noalert")) bank.alert = 0;
+    s_weaponBanks[s_weaponBankCount] = bank;
+    return s_weaponBankCount++;
 }
 
 const SoldierAnimationBank* GetSoldierAnimationBank(int32_t index) {
@@ -139,6 +167,7 @@ const SoldierAnimationBank* GetSoldierAnimationBank(int32_t index) {
 
 void ClearAnimationBankNames() {
     s_soldierBankCount = 0;
+    s_weaponBankCount = 5;
     s_bankCount = 0;
     s_skeletonCount = 1;
     s_skeletonLowRes[0] = -1;

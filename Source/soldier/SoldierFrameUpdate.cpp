@@ -37,7 +37,8 @@
 #include "Source/soldier/SoldierVectorsLocal.h"
 #include "Source/soldier/TentacleSimulator.h"
 #include "Source/weapons/Weapon.h"
-#include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/ExplosionClass.h"
+#include "Source/weapons/WeaponClass.h"
 #include "base/Localize.h"
 #include "base/NameHash.h"
 #include "base/RandomGenerator.h"
@@ -107,9 +108,10 @@ void EntitySoldier::DieOfFrame() {
     // Bursts into debris when the dice or a blast say so and there is a model to break.
     if ((RandomFloat() <= soldierClass_->GibChance || (moveFlags_ & kMoveBlasted) != 0) && soldierClass_->Model != nullptr) {
         if (!IsMultiplayerClient()) {
-            if (soldierClass_->Explosion != nullptr)
-                soldierClass_->Explosion->Explode(GetBoundCenter(),
-                                                  DamageOwner(GetCharacter(), this, GetTeam(), soldierClass_, nullptr));
+            if (soldierClass_->Explosion != nullptr) {
+                DamageOwner owner(GetCharacter(), this, GetTeam(), soldierClass_, nullptr);
+                soldierClass_->Explosion->Explode(GetBoundCenter(), owner);
+            }
             const float health = GetHealth();
             SpawnChunks(health > -50.0f ? health / -50.0f * 0.9f + 0.1f : 1.0f);
             Unregister();

@@ -1,17 +1,23 @@
 // Weapon: one weapon an object carries, a cooperative task while it runs.
+// Weapons of every kind come from the pool "Weapon" (WeaponPools.h) and are
+// made by their class (WeaponClass::CreateWeapon) with the ammunition counter
+// and heat bar of their description.
 //
 //   weapon->EnsureRunning();     // its task runs (a multiplayer client's player weapons)
 //   weapon->RequestStop();       // stops at the end of its current cycle
 //   if (weapon->IsKindOf(WeaponShield::kTypeId)) ...
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "Source/weapons/WeaponDesc.h"
 #include "base/KtlHandleRef.h"
 #include "base/NameHash.h"
 
 class AmmoCounter;
+class EnergyBar;
 class GameObject;
 class WeaponClass;
 
@@ -19,10 +25,23 @@ class Weapon {
 public:
     static constexpr uint32_t kTypeId = HashName("Weapon");
 
+    // A weapon without class, counter or heat bar (kinds in tests).
     Weapon() = default;
+    // A weapon of the class for the description: the shared counter and heat
+    // bar with one more reference each, else new ones (the class's clip size
+    // and clip count, its heat limits at their maximum); either is null when
+    // its pool gives none.
+    Weapon(WeaponClass* cls, const WeaponDesc& desc);
     Weapon(const Weapon&) = delete;
     Weapon& operator=(const Weapon&) = delete;
     virtual ~Weapon();
+
+    // From the pool "Weapon": null when the kind does not fit its element or
+    // the pool gives none.
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* memory);
+    // Stack and member weapons of tests.
+    static void* operator new(size_t, void* place) noexcept { return place; }
 
     virtual bool IsKindOf(uint32_t typeId) const { return typeId == kTypeId; }
     void EnsureRunning();
@@ -109,6 +128,8 @@ public:
     // weapon holds one reference and releases it when it goes.
     AmmoCounter* GetAmmoCounter() const { return ammo_; }
     void SetAmmoCounter(AmmoCounter* counter);
+    // The heat bar (shared or its own; null: none), held by one reference.
+    EnergyBar* GetHeatBar() const { return heat_; }
     // ---- end ----
 
 private:
@@ -122,6 +143,7 @@ private:
     KtlHandleRef<GameObject> lockedTarget_;
     int32_t lockedPart_ = -1;
     AmmoCounter* ammo_ = nullptr;
+    EnergyBar* heat_ = nullptr;
 };
 
 // The cloak: while it runs its owner is hard to see; a touch gives it away.

@@ -1,11 +1,34 @@
-// Stand-in for the weapon until weapons are built: it keeps its description, its ammunition counter, whether it
-// was asked to run and selections; it answers no query, never fires, is no melee weapon, is idle, never zooms and
-// leaves its owner's movement and stamina as they are; a class sound is recorded, not played.
+// Stand-in for the weapon until the fire cycle is built: it keeps its class, description, ammunition counter and
+// heat bar, whether it was asked to run and selections; it answers no query, never fires, is no melee weapon, is
+// idle, never zooms and leaves its owner's movement and stamina as they are; a class sound is recorded, not played.
 #include "Source/weapons/Weapon.h"
 
+#include "Source/objects/EnergyBar.h"
 #include "Source/weapons/AmmoCounter.h"
+#include "Source/weapons/WeaponClass.h"
+#include "Source/weapons/WeaponPools.h"
+#include "base/MemoryPool.h"
 
-Weapon::~Weapon() { SetAmmoCounter(nullptr); }
+void* Weapon::operator new(size_t size, const std::nothrow_t&) noexcept {
+    MemoryPool& pool = GetWeaponPool();
+    return size <= pool.GetElementSize() && !pool.IsFull() ? pool.Allocate() : nullptr;
+}
+
+void Weapon::operator delete(void* memory) {
+    if (memory != nullptr) GetWeaponPool().Free(memory);
+}
+
+Weapon::Weapon(WeaponClass* cls, const WeaponDesc& desc) : desc_(desc), class_(cls) {
+    ammo_ = desc.sharedAmmo != nullptr ? desc.sharedAmmo->AddRef()
+                                       : new (std::nothrow) AmmoCounter(&cls->ammoData, desc.clipCount);
+    heat_ = desc.sharedHeat != nullptr ? desc.sharedHeat->AddRef() : EnergyBar::Create(&cls->heatLimits);
+}
+
+Weapon::~Weapon() {
+    if (heat_ != nullptr) heat_->Release();
+    heat_ = nullptr;
+    SetAmmoCounter(nullptr);
+}
 
 void Weapon::SetAmmoCounter(AmmoCounter* counter) {
     if (counter == ammo_) return;

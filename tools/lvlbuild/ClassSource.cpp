@@ -6,6 +6,7 @@
 #include "base/ChunkWriter.h"
 #include "base/NameHash.h"
 #include "tools/lvlbuild/BuildLog.h"
+#include "tools/lvlbuild/ClassTextLimits.h"
 #include "tools/lvlbuild/SourceText.h"
 
 namespace {
@@ -101,8 +102,9 @@ bool ClassSource::Parse(const std::string& text, const std::string& file, BuildL
                 ok = false;
                 continue;
             }
-            if (value.empty() || value.size() > kMaxBaseLength) {
-                log.Error(file, lineNo, "%s must have 1 to %zu characters", key.c_str(), kMaxBaseLength);
+            const size_t longest = ClassTextLimitsOf(tag_).base;
+            if (value.empty() || value.size() > longest) {
+                log.Error(file, lineNo, "%s must have 1 to %zu characters", key.c_str(), longest);
                 ok = false;
                 continue;
             }
@@ -121,8 +123,9 @@ bool ClassSource::Parse(const std::string& text, const std::string& file, BuildL
             ok = false;
             continue;
         }
-        if (value.size() > kMaxValueLength || value.find('\0') != std::string::npos) {
-            log.Error(file, lineNo, "value of %zu characters is longer than %zu", value.size(), kMaxValueLength);
+        const size_t longestValue = ClassTextLimitsOf(tag_).value;
+        if (value.size() > longestValue || value.find('\0') != std::string::npos) {
+            log.Error(file, lineNo, "value of %zu characters is longer than %zu", value.size(), longestValue);
             ok = false;
             continue;
         }

@@ -15,6 +15,8 @@
 // TYPE (the class name), then one PROP {u32 HashName(key), zero-terminated
 // value} per property line in file order. A key written as 0x12345678 is
 // that hash itself. Comments: "//", and '#' at the start or after a blank.
+// Texts longer than the game's reader of the chunk takes are refused
+// (ClassTextLimits.h).
 #pragma once
 
 #include <cstdint>
@@ -31,9 +33,8 @@ public:
         std::string value;
     };
 
+    // Class names; the limits of the other texts depend on the chunk (ClassTextLimits.h).
     static constexpr size_t kMaxTypeLength = 127;
-    static constexpr size_t kMaxBaseLength = 255;
-    static constexpr size_t kMaxValueLength = 255;
 
     explicit ClassSource(std::string typeName) : type_(std::move(typeName)) {}
 

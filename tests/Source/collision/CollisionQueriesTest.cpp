@@ -85,18 +85,7 @@ TEST_F(QueryTest, MasksAndIgnoredOwnersChooseWhatCanBeHit) {
     // Items, foliage and water stand on the ray; mask 0 (0xBE) hits none of them.
     Add(Vector3(0, 7, 0), 0.5f, 2, &CollisionObject::RegisterAsItem);
     Add(Vector3(0, 6, 0), 0.5f, 3, &CollisionObject::RegisterAsFoliage);
-    TerrainChunkWriter::Water w;
-    w.cells = 2;
-    w.cellSize = 100;
-    w.xOffset = w.zOffset = 100;
-    w.level = 2.0f;
-    w.wetMap = {0x88, 0x88};
-    ChunkWriter cw;
-    TerrainChunkWriter t(cw);
-    cw.Begin("tern");
-    t.WaterChunk(w);
-    t.End();
-    ReadTerrainBytes(cw);
+    ASSERT_TRUE(LoadWaterOnly(2.0f));
     EntityWater water;
     EXPECT_FLOAT_EQ(CollisionRayCast(Vector3(0, 10, 0), kDown, 20, &hit, nullptr, nullptr, 0, 0, false), 1.0f);
     EXPECT_NEAR(CollisionRayCast(Vector3(0, 10, 0), kDown, 20, &hit, nullptr, nullptr, 0, 0x100, false), 0.4f, 1e-5f);

@@ -12,7 +12,7 @@
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/weapons/Weapon.h"
-#include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponKindClasses.h"
 
 #include <algorithm>
 #include <memory>

@@ -22,7 +22,7 @@
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetSocket.h"
 #include "Source/objects/EntityClass.h"
-#include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponClass.h"
 #include "base/ChunkWriter.h"
 #include "base/TerrainChunkWriter.h"
 #include "base/Log.h"
@@ -88,7 +88,7 @@ uint32_t CountOfType(List& list, uint32_t typeHash) {
 }
 
 uint32_t CountEntityClasses(uint32_t typeHash) { return CountOfType(EntityClassList(), typeHash); }
-uint32_t CountWeaponClasses(uint32_t typeHash) { return CountOfType(WeaponClass::ClassList(), typeHash); }
+uint32_t CountWeaponClassesOf(uint32_t typeHash) { return CountOfType(WeaponClass::ClassList(), typeHash); }
 
 class LevelLoad : public ::testing::Test {
 protected:
@@ -198,7 +198,7 @@ TEST_F(LevelLoad, MissionStateRunsTheScriptsInOrderAndReloadsCleanly) {
     EXPECT_EQ(again.regions, first.regions);
     EXPECT_EQ(CountEntityClasses(HashName("prop")), 1u);
     EXPECT_EQ(CountEntityClasses(HashName("tst_crate")), 1u);
-    EXPECT_EQ(CountWeaponClasses(HashName("laser")), 1u);
+    EXPECT_EQ(CountWeaponClassesOf(HashName("laser")), 1u);
 
     GameState::SetState(0);
     EXPECT_FALSE(GameState::Frame());

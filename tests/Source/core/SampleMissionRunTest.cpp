@@ -3,96 +3,15 @@
 // place the sample's game objects, then frames, exit code 0.
 #include <gtest/gtest.h>
 
-#include "support/ReadTextFile.h"
-#include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <initializer_list>
 #include <string>
-#include <thread>
+
+#include "support/SampleMissionRun.h"
 
 namespace {
-
-// A line of the log holding every one of the parts, in order.
-bool HasLine(const std::string& log, std::initializer_list<const char*> parts) {
-    size_t start = 0;
-    while (start < log.size()) {
-        size_t end = log.find('\n', start);
-        if (end == std::string::npos) end = log.size();
-        const std::string line = log.substr(start, end - start);
-        size_t at = 0;
-        bool all = true;
-        for (const char* part : parts) {
-            at = line.find(part, at);
-            if (at == std::string::npos) {
-                all = false;
-                break;
-            }
-            at += std::strlen(part);
-        }
-        if (all) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// Runs the sample mission (or, with a null mission, the front end) headless at
-// +fixedrate 30 until the log holds `until` and `frameMs` more have passed (or,
-// with `done`, until the log satisfies it, at most 60 s), then ends it with
-// SIGTERM. Yields the log; the exit status goes to *status.
-std::string RunSampleMission(const std::string& logName, int frameMs, int* status,
-                             bool (*done)(const std::string& log) = nullptr, const char* mission = "tst1",
-                             const char* until = "ScriptPostLoad") {
-    const std::string root = SK_BINARY_DIR;
-    const std::string logPath = root + "/" + logName;
-    std::remove(logPath.c_str());   // the waits below must not read an earlier run's log
-    // A runtime folder of its own, so no other running instance holds the mutex.
-    char runtimeDir[] = "/tmp/sk-sample-run-XXXXXX";
-    if (mkdtemp(runtimeDir) == nullptr) return "";
-    const pid_t child = fork();
-    if (child < 0) return "";
-    if (child == 0) {
-        if (chdir(root.c_str()) != 0) _exit(120);
-        if (std::freopen(logPath.c_str(), "w", stderr) == nullptr) _exit(121);
-        setenv("SK_LOG_LEVEL", "1", 1);
-        setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        execl(SK_EXE_PATH, SK_EXE_PATH, "+norender", "+nosound", "+fixedrate", "30", mission, static_cast<char*>(nullptr));
-        _exit(122);
-    }
-    // Frames run once the mission script's post-load step (the front end's
-    // start screen) has printed; give
-    // them a moment, then end the run.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (ReadTextFile(logPath).find(until) == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline && waitpid(child, nullptr, WNOHANG) == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (done != nullptr) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done(ReadTextFile(logPath)) && std::chrono::steady_clock::now() < until &&
-               waitpid(child, nullptr, WNOHANG) == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(frameMs));
-    kill(child, SIGTERM);
-    *status = -1;
-    waitpid(child, status, 0);
-    std::error_code ignored;
-    std::filesystem::remove_all(runtimeDir, ignored);
-    return ReadTextFile(logPath);
-}
-
-bool HaveSampleData() {
-    struct stat st;
-    return stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/mission.lvl").c_str(), &st) == 0;
-}
 
 TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
     if (!HaveSampleData()) GTEST_SKIP() << "no sample data built";
@@ -186,7 +105,7 @@ TEST(SampleMissionRun, HeadlessFrontEndEntersItsStartScreenWithEveryFunctionItCa
     if (!HaveSampleData()) GTEST_SKIP() << "no sample data built";
     int status = 0;
     const std::string log =
-        RunSampleMission("sample_front_end_run.log", 500, &status, nullptr, nullptr, "ifs_start: Enter");
+        RunSampleMission("sample_front_end_run.log", 500, &status, nullptr, "1", nullptr, "ifs_start: Enter");
     EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_NE(log.find("ifs_start: Enter"), std::string::npos) << log;

@@ -76,12 +76,13 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         MemoryPool* pool = MemoryPool::Find(kExpectedPools[i]);
         ASSERT_NE(pool, nullptr);
         EXPECT_GT(pool->GetElementSize(), 0u);
-        // "TreeGridStack", "Timer", "TentacleSimulator" and "GuiManager::Event" are their modules' own
-        // pools, registered (and, in this program, used by other tests) by those modules.
-        if (std::strcmp(kExpectedPools[i], "TreeGridStack") == 0 || std::strcmp(kExpectedPools[i], "Timer") == 0 ||
-            std::strcmp(kExpectedPools[i], "TentacleSimulator") == 0 ||
-            std::strcmp(kExpectedPools[i], "GuiManager::Event") == 0)
-            continue;
+        // The owner rows are their modules' own pools, registered (and, in this program, used by
+        // other tests) by those modules.
+        bool owned = false;
+        for (const char* owner : {"AmmoCounter", "GuiManager::Event", "LightFlash", "TentacleSimulator", "Timer",
+                                  "TreeGridStack"})
+            owned = owned || std::strcmp(kExpectedPools[i], owner) == 0;
+        if (owned) continue;
         EXPECT_FALSE(pool->HoldsMemory());
         EXPECT_GT(positions[i], previous);
         previous = positions[i];

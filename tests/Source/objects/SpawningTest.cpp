@@ -16,7 +16,7 @@
 #include "Source/vehicles/CommandFlyerSeats.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/Weapon.h"
-#include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponKindClasses.h"
 #include "Source/world/RedRegion.h"
 #include "Source/world/RegionRecord.h"
 #include "TestControllable.h"

@@ -18,7 +18,7 @@
 #include "Source/objects/GameModel.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/soldier/SoldierAnimationServices.h"
-#include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponKindClasses.h"
 #include "base/NameHash.h"
 #include "base/VectorMath.h"
 #include "support/AnimationBankFixture.h"

@@ -32,8 +32,11 @@
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierAnimator.h"
 #include "Source/soldier/TentacleSimulator.h"
+#include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponKindClasses.h"
+#include "SoldierPools.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
 #include "support/AnimationBankFixture.h"
@@ -156,11 +159,13 @@ TEST_F(SoldierTest, WeaponsFollowTheSlotsChannelsAndAmmunition) {
     trooper->Finish();
     EntitySoldier* s = Spawn(trooper.get());
     ASSERT_NE(s->GetWeapon(0), nullptr);
-    EXPECT_EQ(s->GetWeapon(0)->GetDesc().ammo, 120);
-    EXPECT_EQ(s->GetWeapon(1)->GetDesc().ammo, WeaponDesc::kUnlimited);
-    EXPECT_EQ(s->GetWeapon(1)->GetDesc().channel, 1);
-    EXPECT_EQ(s->GetWeapon(2)->GetDesc().sharedAmmo, s->GetWeapon(0));
-    EXPECT_EQ(s->GetWeapon(2)->GetDesc().sharedHeat, s->GetWeapon(0));
+    EXPECT_EQ(s->GetWeapon(0)->GetDesc().clipCount, 120);
+    EXPECT_EQ(s->GetWeapon(1)->GetDesc().clipCount, WeaponDesc::kUnlimited);
+    EXPECT_TRUE(s->GetWeapon(1)->GetAmmoCounter()->IsUnlimited());
+    ASSERT_NE(s->GetWeapon(0)->GetAmmoCounter(), nullptr);
+    EXPECT_EQ(s->GetWeapon(2)->GetAmmoCounter(), s->GetWeapon(0)->GetAmmoCounter());
+    EXPECT_EQ(s->GetWeapon(2)->GetHeatBar(), s->GetWeapon(0)->GetHeatBar());
+    EXPECT_EQ(s->GetWeapon(0)->GetAmmoCounter()->GetRefCount(), 2);
     EXPECT_EQ(s->GetWeapon(0)->GetDesc().owner, static_cast<Controllable*>(s));
     EXPECT_EQ(s->GetChannelWeapon(0), 0);
     EXPECT_EQ(s->GetChannelWeapon(1), 1);

@@ -9,7 +9,8 @@
 
 namespace soldier_test {
 
-inline constexpr const char* kSoldierPools[] = {"EntitySoldier", "SkarrowData", "EnergyBar", "TreeGridStack"};
+inline constexpr const char* kSoldierPools[] = {"EntitySoldier", "SkarrowData", "EnergyBar", "TreeGridStack", "Weapon",
+                                                 "AmmoCounter"};
 
 inline void ForgetSoldierPools() {
     for (const char* name : kSoldierPools)

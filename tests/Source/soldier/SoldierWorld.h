@@ -22,6 +22,7 @@
 #include "Source/soldier/SoldierReferencePoints.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponKindClasses.h"
 #include "Source/world/TerrainFixture.h"
 #include "base/NameHash.h"
 #include "support/ObjectWorldTest.h"
@@ -57,13 +58,22 @@ public:
     float zoomDivisor = 1.0f;
 };
 
+// A test weapon kind on the general heap instead of the "Weapon" pool.
+template <class W>
+class HeapWeapon : public W {
+public:
+    using W::W;
+    static void* operator new(size_t size) { return ::operator new(size); }
+    static void operator delete(void* memory) { ::operator delete(memory); }
+};
+
 // A weapon class of root `Root` that makes weapons of type W (of this class).
 template <class W, class Root = WeaponCannonClass>
 class WeaponMaker : public Root {
 public:
     using Root::Root;
     Weapon* CreateWeapon(const WeaponDesc& desc) override {
-        auto* w = new W;
+        W* w = new HeapWeapon<W>;
         w->SetDesc(desc);
         w->SetClass(this);
         made.push_back(w);

@@ -67,3 +67,21 @@ inline bool LoadTerrainFromHeights(int n, float cell, const std::function<float(
 inline bool LoadFlatTerrain(float height = 0.0f, int n = 64, float cell = 2.0f) {
     return LoadTerrainFromHeights(n, cell, [height](float, float) { return height; });
 }
+
+// Water at `level` over a 200 m square about the origin, without terrain
+// (the reader reports the missing height field); true when there is water.
+inline bool LoadWaterOnly(float level) {
+    TerrainChunkWriter::Water w;
+    w.cells = 2;
+    w.cellSize = 100;
+    w.xOffset = w.zOffset = 100;
+    w.level = level;
+    w.wetMap = {0x88, 0x88};
+    ChunkWriter cw;
+    TerrainChunkWriter t(cw);
+    cw.Begin("tern");
+    t.WaterChunk(w);
+    t.End();
+    ReadTerrainBytes(cw);
+    return HasWater();
+}

@@ -1,0 +1,32 @@
+// Value readers shared by the weapon, ordnance and explosion class readers:
+// every float finite, every integer saturated at its width, and the damage
+// template keys (amount and the nine multipliers) that ordnance and
+// explosion classes share.
+//
+//   int64_t rgba[4];
+//   int n = ReadIntegers("10 20 30", rgba, 4, 10);       // 3
+//   int32_t on = ReadAtoi("1");                          // atoi, saturated; 0 without a number
+//   SetDamageTemplateProperty(cls->damage, key, value);   // false: not a damage key
+#pragma once
+
+#include <cstdint>
+
+struct DamageDesc;
+
+// Up to `max` integers separated by blanks, as strtoll reads them in `base`
+// (0: "%i" with its prefixes); the count read, stopping at the first that is not a number.
+int ReadIntegers(const char* text, int64_t* out, int max, int base);
+// atoi of the text, saturated to the int range (0 when it holds no number).
+int32_t ReadAtoi(const char* text);
+int32_t SaturateInt32(int64_t value);
+int16_t SaturateInt16(int64_t value);
+uint8_t SaturateUint8(int64_t value);
+
+// The damage keys of ordnance and explosion classes: "damage" (and its second
+// key) the amount; "personscale", "animalscale", 0x338A07CD the person,
+// animal and robot-unit multipliers, 0xC37970CF all three; "vehiclescale"
+// the vehicle multiplier, 0xA0BB60CE it and the three building ones,
+// "buildingscale" the three building ones; 0xD0545C72 the shield multiplier.
+// False for any other key; true for a damage key (its value left unchanged
+// when it holds no finite number).
+bool SetDamageTemplateProperty(DamageDesc& damage, uint32_t key, const char* value);

@@ -1,0 +1,51 @@
+// The root classes of the ordnance kinds, one per label of
+// RegisterOrdnanceClasses, in the tree of their kinds: shell under bullet,
+// grenade and sticky under shell, beacon and haywire under sticky, laser, fat
+// ray, missile, grappling hook and tow cable under bullet; beam, emitter and
+// thrown melee under OrdnanceClass. Each answers IsKindOf for its own type id
+// (the NameHash of its class name) and every one above it, and clones into
+// its own kind.
+//
+//   OrdnanceClass* c = FindOrdnanceClass(HashName("grenade"));
+//   c->IsKindOf(OrdnanceShellClass::kTypeId);     // true
+//
+// The kinds' own keys and objects are not built yet: they read the keys of
+// OrdnanceClass and make no objects (CreateOrdnance yields null). A kind that
+// is built moves out of this kit into its own files.
+#pragma once
+
+#include <cstdint>
+#include <new>
+
+#include "Source/weapons/OrdnanceClass.h"
+#include "base/NameHash.h"
+
+#define SK_ORDNANCE_KIND_CLASS(Name, Parent)                                                             \
+    class Name : public Parent {                                                                         \
+    public:                                                                                              \
+        static constexpr uint32_t kTypeId = HashName(#Name);                                            \
+        explicit Name(uint32_t labelHash) : Parent(labelHash) {}                                        \
+        Name(Name* source, uint32_t nameHash) : Parent(source, nameHash) {}                             \
+        OrdnanceClass* CreateDerivedClass(uint32_t nameHash) override {                                 \
+            return new (std::nothrow) Name(this, nameHash);                                             \
+        }                                                                                                \
+        Ordnance* CreateOrdnance(const OrdnanceDesc&) override { return nullptr; }                      \
+        bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || Parent::IsKindOf(typeId); } \
+        uint32_t GetTypeId() const override { return kTypeId; }                                         \
+        const char* GetTypeName() const override { return #Name; }                                      \
+    }
+
+SK_ORDNANCE_KIND_CLASS(OrdnanceBulletClass, OrdnanceClass);
+SK_ORDNANCE_KIND_CLASS(OrdnanceShellClass, OrdnanceBulletClass);
+SK_ORDNANCE_KIND_CLASS(OrdnanceLaserClass, OrdnanceBulletClass);
+SK_ORDNANCE_KIND_CLASS(OrdnanceFatRayClass, OrdnanceBulletClass);
+SK_ORDNANCE_KIND_CLASS(OrdnanceMissileClass, OrdnanceBulletClass);
+SK_ORDNANCE_KIND_CLASS(OrdnanceGrenadeClass, OrdnanceShellClass);
+SK_ORDNANCE_KIND_CLASS(OrdnanceStickyClass, OrdnanceShellClass);
+SK_ORDNANCE_KIND_CLASS(OrdnanceBeaconClass, OrdnanceStickyClass);
+SK_ORDNANCE_KIND_CLASS(OrdnanceHaywireClass, OrdnanceStickyClass);
+SK_ORDNANCE_KIND_CLASS(OrdnanceBeamClass, OrdnanceClass);
+SK_ORDNANCE_KIND_CLASS(OrdnanceEmitterClass, OrdnanceClass);
+SK_ORDNANCE_KIND_CLASS(OrdnanceGrapplingHookClass, OrdnanceBulletClass);
+SK_ORDNANCE_KIND_CLASS(OrdnanceTowCableClass, OrdnanceBulletClass);
+SK_ORDNANCE_KIND_CLASS(OrdnanceMeleeThrowClass, OrdnanceClass);

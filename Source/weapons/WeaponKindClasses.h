@@ -1,0 +1,55 @@
+// The root classes of the weapon kinds, one per label of
+// RegisterWeaponClasses ("weapon" and "cannon" both make a cannon class):
+// launcher, grappling hook and tow cable under cannon, detonator and remote
+// under dispenser, the others under WeaponClass. Each answers IsKindOf for
+// its own type id (the NameHash of its class name) and every one above it,
+// and clones into its own kind. The cannon and repair roots clear
+// `precision`; the binoculars root clears the three lock-on masks.
+//
+//   WeaponClass* c = FindWeaponClass(HashName("weapon"));
+//   c->IsKindOf(WeaponCannonClass::kTypeId);      // true
+//
+// The kinds' own keys and weapons are not built yet: they read the keys of
+// WeaponClass and make the plain Weapon of WeaponClass::CreateWeapon. A kind
+// that is built moves out of this kit into its own files.
+#pragma once
+
+#include <cstdint>
+#include <new>
+
+#include "Source/weapons/WeaponClass.h"
+#include "base/NameHash.h"
+
+#define SK_WEAPON_KIND_CLASS(Name, Parent, RootSetting)                                                  \
+    class Name : public Parent {                                                                         \
+    public:                                                                                              \
+        static constexpr uint32_t kTypeId = HashName(#Name);                                            \
+        explicit Name(uint32_t labelHash) : Parent(labelHash) { RootSetting; }                          \
+        Name(Name* source, uint32_t nameHash) : Parent(source, nameHash) {}                             \
+        WeaponClass* CreateDerivedClass(uint32_t nameHash) override {                                   \
+            return new (std::nothrow) Name(this, nameHash);                                             \
+        }                                                                                                \
+        bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || Parent::IsKindOf(typeId); } \
+        uint32_t GetTypeId() const override { return kTypeId; }                                         \
+        const char* GetTypeName() const override { return #Name; }                                      \
+    }
+
+SK_WEAPON_KIND_CLASS(WeaponCannonClass, WeaponClass, classFlags &= ~kPrecision);
+SK_WEAPON_KIND_CLASS(WeaponLauncherClass, WeaponCannonClass, (void)0);
+SK_WEAPON_KIND_CLASS(WeaponGrapplingHookClass, WeaponCannonClass, (void)0);
+SK_WEAPON_KIND_CLASS(WeaponTowCableClass, WeaponCannonClass, (void)0);
+SK_WEAPON_KIND_CLASS(WeaponCatapultClass, WeaponClass, (void)0);
+SK_WEAPON_KIND_CLASS(WeaponLaserClass, WeaponClass, (void)0);
+SK_WEAPON_KIND_CLASS(WeaponGrenadeClass, WeaponClass, (void)0);
+SK_WEAPON_KIND_CLASS(WeaponBinocularsClass, WeaponClass, lockRelationMask = trackKindMask = lockKindMask = 0);
+SK_WEAPON_KIND_CLASS(WeaponMeleeClass, WeaponClass, (void)0);
+SK_WEAPON_KIND_CLASS(WeaponMeleeThrowClass, WeaponClass, (void)0);
+SK_WEAPON_KIND_CLASS(WeaponAreaEffectClass, WeaponClass, (void)0);
+SK_WEAPON_KIND_CLASS(WeaponDestructClass, WeaponClass, (void)0);
+SK_WEAPON_KIND_CLASS(WeaponDispenserClass, WeaponClass, (void)0);
+SK_WEAPON_KIND_CLASS(WeaponDetonatorClass, WeaponDispenserClass, (void)0);
+SK_WEAPON_KIND_CLASS(WeaponRemoteClass, WeaponDispenserClass, (void)0);
+SK_WEAPON_KIND_CLASS(WeaponDisguiseClass, WeaponClass, (void)0);
+SK_WEAPON_KIND_CLASS(WeaponInvisibilityClass, WeaponClass, (void)0);
+SK_WEAPON_KIND_CLASS(WeaponRepairClass, WeaponClass, classFlags &= ~kPrecision);
+SK_WEAPON_KIND_CLASS(WeaponShieldClass, WeaponClass, (void)0);

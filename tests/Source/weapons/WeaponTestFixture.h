@@ -1,0 +1,104 @@
+// Fixture of the weapon, ordnance and explosion class tests: the object
+// world of ObjectTest, empty class lists with test roots of the labels the
+// tests derive from, level chunks read through the level reader, and every
+// class the readers made deleted at the end.
+//
+//   ChunkWriter w; w.Begin("ucfb");
+//   ClassChunk(w, "expc", "explosion", "tst_blast", {{kDamage, "120"}});
+//   w.End();
+//   ASSERT_TRUE(ReadLevel(w));
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "Source/objects/ObjectTestFixture.h"
+#include "Source/core/LevelLoader.h"
+#include "Source/weapons/ExplosionClass.h"
+#include "Source/weapons/OrdnanceKindClasses.h"
+#include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponKindClasses.h"
+#include "base/ChunkWriter.h"
+#include "base/FileStream.h"
+#include "base/MemoryPool.h"
+#include "base/NameHash.h"
+#include "base/StringPool.h"
+
+namespace weapon_test {
+
+using Props = std::initializer_list<std::pair<uint32_t, const char*>>;
+
+// Deletes every class of the family's list (the tests made them all with new).
+template <class Class>
+void DeleteListedClasses() {
+    std::vector<Class*> listed;
+    for (typename Class::List::Iterator it(Class::ClassList()); it.Get() != nullptr; it.Next())
+        listed.push_back(static_cast<Class*>(it.Get()));
+    for (Class* c : listed) delete c;
+}
+
+// The pools these tests take elements from: forgotten when the level heaps
+// are laid anew, released at the end (only while they hold nothing).
+inline constexpr const char* kWeaponTestPools[] = {"Weapon", "AmmoCounter", "EnergyBar", "LightFlash", "TreeGridStack"};
+
+class WeaponClassTest : public ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        for (const char* name : kWeaponTestPools)
+            if (MemoryPool* p = MemoryPool::Find(name); p != nullptr && p->GetInUse() == 0) p->ResetBlocks();
+        UnlinkWeaponFamilyClasses();
+        StringPool::Reset();
+        new ExplosionClass(HashName("explosion"));
+        new OrdnanceBulletClass(HashName("bullet"));
+        new OrdnanceShellClass(HashName("shell"));
+        new OrdnanceGrenadeClass(HashName("grenade"));
+        new WeaponCannonClass(HashName("weapon"));
+        new WeaponCannonClass(HashName("cannon"));
+        new WeaponGrenadeClass(HashName("grenade"));
+        new WeaponBinocularsClass(HashName("binoculars"));
+        new WeaponRepairClass(HashName("repair"));
+    }
+    void TearDown() override {
+        DeleteListedClasses<WeaponClass>();
+        DeleteListedClasses<OrdnanceClass>();
+        DeleteListedClasses<ExplosionClass>();
+        UnlinkWeaponFamilyClasses();
+        StringPool::Free();
+        for (const char* name : kWeaponTestPools)
+            if (MemoryPool* p = MemoryPool::Find(name); p != nullptr && p->GetInUse() == 0) p->Release();
+        ObjectTest::TearDown();
+    }
+
+    // Reads the writer's output as a level file from memory.
+    bool ReadLevel(const ChunkWriter& w) {
+        bytes_ = w.Bytes();
+        FileStream stream;
+        stream.OpenMemory(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
+        return ReadLevelStream(stream);
+    }
+    // One class chunk: BASE, TYPE, then the PROP lines.
+    static void ClassChunk(ChunkWriter& w, const char (&tag)[5], const char* base, const char* type, Props props) {
+        w.Begin(tag);
+        w.StringChunk("BASE", base);
+        w.StringChunk("TYPE", type);
+        for (const auto& p : props) w.HashTextChunk("PROP", p.first, p.second);
+        w.End();
+    }
+    // Reads one class chunk as a level of its own.
+    bool ReadClass(const char (&tag)[5], const char* base, const char* type, Props props) {
+        ChunkWriter w;
+        w.Begin("ucfb");
+        ClassChunk(w, tag, base, type, props);
+        w.End();
+        return ReadLevel(w);
+    }
+
+    std::vector<uint8_t> bytes_;
+};
+
+}  // namespace weapon_test
