@@ -1,4 +1,5 @@
 // Stand-in for the network layer's presentation test until replication is built: NetShowsEffects from the landed roles.
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 
 bool NetShowsEffects() {
