@@ -1,5 +1,5 @@
 // Fixture of the weapon, ordnance and explosion class tests: the object
-// world of ObjectTest, empty class lists with test roots of the labels the
+// world of ObjectWorldTest, empty class lists with test roots of the labels the
 // tests derive from, level chunks read through the level reader, and every
 // class the readers made deleted at the end.
 //
@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "Source/objects/ObjectTestFixture.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "Source/weapons/OrdnanceKindClasses.h"
@@ -27,6 +26,7 @@
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
 #include "base/StringPool.h"
+#include "support/ObjectWorldTest.h"
 
 namespace weapon_test {
 
@@ -45,10 +45,10 @@ void DeleteListedClasses() {
 // are laid anew, released at the end (only while they hold nothing).
 inline constexpr const char* kWeaponTestPools[] = {"Weapon", "AmmoCounter", "EnergyBar", "LightFlash", "TreeGridStack"};
 
-class WeaponClassTest : public ObjectTest {
+class WeaponClassTest : public ObjectWorldTest {
 protected:
     void SetUp() override {
-        ObjectTest::SetUp();
+        ObjectWorldTest::SetUp();
         for (const char* name : kWeaponTestPools)
             if (MemoryPool* p = MemoryPool::Find(name); p != nullptr && p->GetInUse() == 0) p->ResetBlocks();
         UnlinkWeaponFamilyClasses();
@@ -71,7 +71,7 @@ protected:
         StringPool::Free();
         for (const char* name : kWeaponTestPools)
             if (MemoryPool* p = MemoryPool::Find(name); p != nullptr && p->GetInUse() == 0) p->Release();
-        ObjectTest::TearDown();
+        ObjectWorldTest::TearDown();
     }
 
     // Reads the writer's output as a level file from memory.
