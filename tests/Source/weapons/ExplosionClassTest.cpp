@@ -36,7 +36,6 @@
 namespace {
 
 using namespace weapon_test;
-using collision_test::At;
 
 constexpr uint32_t kDamage = HashName("damage");
 
