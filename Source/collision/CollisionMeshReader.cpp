@@ -34,8 +34,15 @@ bool BoxBytesOrdered(const CollisionMesh::Node& node) {
     return node.box[0] <= node.box[3] && node.box[1] <= node.box[4] && node.box[2] <= node.box[5];
 }
 
+// Within the box widened by the walks' own slack and a few float steps of
+// its coordinates: a byte of 255 decodes to the parent's maximum only to
+// within rounding.
 bool IsInBox(const Vector3& v, const Vector3& lo, const Vector3& hi) {
-    return v.x >= lo.x && v.x <= hi.x && v.y >= lo.y && v.y <= hi.y && v.z >= lo.z && v.z <= hi.z;
+    for (float Vector3::*a : {&Vector3::x, &Vector3::y, &Vector3::z}) {
+        const float slack = 0.00001f + 0.000001f * std::fmax(std::fabs(lo.*a), std::fabs(hi.*a));
+        if (!(v.*a >= lo.*a - slack && v.*a <= hi.*a + slack)) return false;
+    }
+    return true;
 }
 
 }  // namespace
