@@ -46,7 +46,9 @@ public:
 
     // Reads a "coll" chunk. Null when the mesh table already holds its name
     // (*duplicate set; the rest is not read) or when the chunk is bad (one
-    // warning naming the mesh and the offset of the fault).
+    // warning naming the mesh and the offset of the fault). A box whose
+    // minimum byte passes its maximum, or a leaf corner outside its leaf's
+    // decoded box, is bad: the walks prune by the boxes.
     static CollisionMesh* Read(FileChunk& chunk, bool* duplicate);
 
     uint32_t GetNameHash() const { return nameHash_; }

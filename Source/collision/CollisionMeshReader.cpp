@@ -30,6 +30,21 @@ bool ReadText(FileChunk& chunk, char (&out)[CollisionMesh::kNameCapacity]) {
     return true;
 }
 
+bool BoxBytesOrdered(const CollisionMesh::Node& node) {
+    return node.box[0] <= node.box[3] && node.box[1] <= node.box[4] && node.box[2] <= node.box[5];
+}
+
+// Within the box widened by the walks' own slack and a few float steps of
+// its coordinates: a byte of 255 decodes to the parent's maximum only to
+// within rounding.
+bool IsInBox(const Vector3& v, const Vector3& lo, const Vector3& hi) {
+    for (float Vector3::*a : {&Vector3::x, &Vector3::y, &Vector3::z}) {
+        const float slack = 0.00001f + 0.000001f * std::fmax(std::fabs(lo.*a), std::fabs(hi.*a));
+        if (!(v.*a >= lo.*a - slack && v.*a <= hi.*a + slack)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 struct CollisionMesh::Reader {
@@ -49,6 +64,7 @@ struct CollisionMesh::Reader {
         struct Pending {
             uint32_t node;
             bool second;
+            Vector3 lo, hi;   // the node's decoded box, the parent of its children
         };
         Pending pending[kMaxDepth];
         int depth = 0;
@@ -62,11 +78,17 @@ struct CollisionMesh::Reader {
             if (rootDone) return Fail(rec, "a tree record follows the complete tree");
             if (k >= mesh.nodeCount_) return Fail(rec, "more tree records than the %llu of INFO", mesh.nodeCount_);
             Node& node = *new (&mesh.nodes_[k]) Node{0, {}, 0, 0};
+            // The walks decode a box from its parent's decoded box, the root's from the bounds.
+            const Vector3& parentLo = depth > 0 ? pending[depth - 1].lo : mesh.boundsMin_;
+            const Vector3& parentHi = depth > 0 ? pending[depth - 1].hi : mesh.boundsMax_;
+            Vector3 lo, hi;
             if (rec.Tag() == ChunkTag("NODE")) {
                 if (rec.Remaining() < 6) return Fail(rec, "NODE record of %llu bytes", rec.Size());
                 if (depth == kMaxDepth) return Fail(rec, "the tree is deeper than %llu nodes", kMaxDepth);
                 rec.ReadBytes(node.box, 6);
-                pending[depth++] = {k, false};
+                if (!BoxBytesOrdered(node)) return Fail(rec, "NODE box minimum above its maximum");
+                DecodeBox(node, parentLo, parentHi, &lo, &hi);
+                pending[depth++] = {k, false, lo, hi};
                 ++k;
                 continue;
             }
@@ -78,10 +100,16 @@ struct CollisionMesh::Reader {
             if (static_cast<uint64_t>(used) + n > indexTotal)
                 return Fail(rec, "LEAF indices pass the index total %llu of INFO", indexTotal);
             rec.ReadBytes(node.box, 6);
+            if (!BoxBytesOrdered(node)) return Fail(rec, "LEAF box minimum above its maximum");
+            DecodeBox(node, parentLo, parentHi, &lo, &hi);
             uint16_t* run = mesh.indices_ + used;
             for (uint32_t i = 0; i < n; ++i) {
                 const uint16_t v = rec.ReadU16();
                 if (v >= mesh.vertexCount_) return Fail(rec, "LEAF index %llu of %llu vertices", v, mesh.vertexCount_);
+                // Ray tests and gathering prune by the boxes: a corner outside
+                // its leaf's box would make the polygon unreachable.
+                if (!IsInBox(mesh.vertices_[v], lo, hi))
+                    return Fail(rec, "LEAF corner %llu (vertex %llu) lies outside the leaf's box", i, v);
                 // The first corner stays first; the rest are stored in reverse.
                 run[i == 0 ? 0 : n - i] = v;
             }

@@ -27,6 +27,8 @@ void Exercise(const CollisionMesh& mesh) {
         Vector3 n;
         const float f = mesh.RayTest(1000.0f, mid - d * 500.0f, d, &n);
         if (!(f >= 0.0f && f <= 1.0f)) __builtin_trap();
+        // The reader refuses a leaf whose corners leave its decoded box, so
+        // the tree's pruning never hides a polygon: both answers agree.
         if (f != mesh.RayTestAllPolygons(1000.0f, mid - d * 500.0f, d, nullptr)) __builtin_trap();
         mesh.IsSegmentInBounds(mid, d, 10.0f);
     }

@@ -183,6 +183,26 @@ TEST_F(CollisionMeshRead, EveryBadCountOrValueDropsTheMeshWithOneWarning) {
          "deeper than 64"},
         {"unknown record", [](RawMesh& m) { m.tree = [](ChunkWriter& w) { w.Begin("JUNK").U32(0).U32(0).U32(0).End(); }; },
          "neither NODE nor LEAF"},
+        {"corner outside the leaf's box", [](RawMesh& m) { m.bounds[0] = -0.6f; }, "LEAF corner 0 (vertex 7) lies outside"},
+        {"corner outside an inner node's box",
+         [](RawMesh& m) {
+             m.inner = 1;
+             m.leaves = 2;
+             m.indexTotal = 6;
+             m.tree = [](ChunkWriter& w) {
+                 w.Begin("NODE").U8(0).U8(0).U8(0).U8(127).U8(255).U8(255).End();
+                 Leaf(w, {4, 5, 6});   // x below 0: inside the node's half
+                 Leaf(w, {0, 1, 2});   // vertex 0 at x 1, past the node's half
+             };
+         },
+         "LEAF corner 0 (vertex 0) lies outside"},
+        {"box bytes inverted",
+         [](RawMesh& m) {
+             m.tree = [](ChunkWriter& w) {
+                 w.Begin("LEAF").U8(3).U8(255).U8(0).U8(0).U8(0).U8(255).U8(255).U16(1).U16(2).U16(3).End();
+             };
+         },
+         "LEAF box minimum above its maximum"},
         {"unterminated name", [](RawMesh& m) { m.name = std::string(130, 'n'); }, "NAME is over 127 characters"},
     };
     for (const Case& c : cases) {
