@@ -1,14 +1,15 @@
 // One frame of the mission rules (the spawn manager and every character's
 // task) with 600 characters against 60, all of them alive at their posts.
-// Prints the ratio of the costs per character (600 / 60).
+// Prints the ratio of the costs per character (600 / 60), from Google
+// Benchmark's own times.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "BenchmarkTimes.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/SpawnManager.h"
@@ -19,11 +20,10 @@
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/SoldierClasses.h"
 #include "base/MemHeap.h"
+#include "base/ThreadScheduler.h"
 
 namespace {
 
-constexpr int kFrames = 200;
-constexpr int kRounds = 7;
 constexpr float kDt = 1.0f / 30.0f;
 
 class Mission {
@@ -68,6 +68,9 @@ public:
         postRoot_.reset();
         EventManager::Shutdown();
         CloseLuaState();
+        // As the game's unload: the schedules forget the tasks of objects in
+        // the level heaps, which the next mission's set-up discards.
+        ClearAllThreadSchedules();
     }
     void Frame() {
         SpawnManager::Get()->Run(kDt);
@@ -78,18 +81,6 @@ public:
         for (int32_t i = 0; i < Character::GetCount(); ++i) n += GetCharacter(i)->GetUnit() != nullptr ? 1 : 0;
         return n;
     }
-    // Seconds per character of one frame, best of the rounds.
-    double PerCharacter() {
-        double best = 1e9;
-        for (int r = 0; r < kRounds; ++r) {
-            const auto start = std::chrono::steady_clock::now();
-            for (int f = 0; f < kFrames; ++f) Frame();
-            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            best = std::min(best, t / kFrames);
-        }
-        benchmark::DoNotOptimize(Alive());
-        return best / Character::GetCount();
-    }
 
 private:
     std::unique_ptr<EntitySoldierClass> soldierRoot_;
@@ -98,12 +89,16 @@ private:
     CommandPostHost* post_[3] = {};
 };
 
+int s_alive[2] = {};   // characters alive at the start of the 60 and the 600 run
+
 void BM_RulesFrame(benchmark::State& state) {
     Mission m(static_cast<int>(state.range(0)));
+    s_alive[state.range(0) == 60 ? 0 : 1] = m.Alive();
     for (auto _ : state) {
         m.Frame();
         benchmark::ClobberMemory();
     }
+    benchmark::DoNotOptimize(m.Alive());
     state.SetItemsProcessed(state.iterations() * Character::GetCount());
 }
 BENCHMARK(BM_RulesFrame)->Arg(60)->Arg(600)->Unit(benchmark::kMicrosecond);
@@ -112,21 +107,17 @@ BENCHMARK(BM_RulesFrame)->Arg(60)->Arg(600)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    double small = 0, large = 0;
-    int aliveSmall = 0, aliveLarge = 0;
-    {
-        Mission m(60);
-        aliveSmall = m.Alive();
-        small = m.PerCharacter();
-    }
-    {
-        Mission m(600);
-        aliveLarge = m.Alive();
-        large = m.PerCharacter();
-    }
-    std::printf("rules frame: %d characters %.1f ns each, %d characters %.1f ns each, ratio per character 600/60 %.2f\n",
-                aliveSmall, small * 1e9, aliveLarge, large * 1e9, large / small);
+    BenchmarkTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
+    const double small = times.Of("BM_RulesFrame/60") * 1e3 / std::max(1, s_alive[0]);
+    const double large = times.Of("BM_RulesFrame/600") * 1e3 / std::max(1, s_alive[1]);
+    if (small > 0.0 && large > 0.0) {
+        std::printf("rules frame: %d characters %.1f ns each, %d characters %.1f ns each, ratio per character "
+                    "600/60 %.2f\n",
+                    s_alive[0], small, s_alive[1], large, large / small);
+    } else {
+        std::printf("rules frame: not run\n");
+    }
     return 0;
 }
