@@ -98,7 +98,11 @@ int GameMain(HINSTANCE instance, const char* commandLine) {
         std::fprintf(stderr, "%s cannot start: no usable runtime folder (XDG_RUNTIME_DIR, /tmp, home)\n", kProductTitle);
         return 1;
     }
-    if (!dedicated && !AcquireSingleInstanceMutex()) return 0;
+    if (!dedicated && !AcquireSingleInstanceMutex()) {
+        std::fprintf(stderr, "%s: another instance is running (it holds the instance lock in %s): exiting\n",
+                     kProductTitle, PlatformRuntimeDir());
+        return 0;
+    }
 
     LogInit();
     SetMissionName(nullptr);
