@@ -63,8 +63,7 @@ TEST_F(ProcessTest, SecondInstanceExitsDedicatedRunStartsBeside) {
 
     GameProcess second(kHeadless, dir_);
     EXPECT_EQ(second.WaitExit(kDeadline), 0) << second.Stderr();
-    EXPECT_NE(second.Stderr().find("another instance is running (it holds the instance lock in " + dir_),
-              std::string::npos)
+    EXPECT_NE(second.Stderr().find("is already running: another instance holds its lock"), std::string::npos)
         << second.Stderr();
     EXPECT_TRUE(first.Alive());
 
