@@ -173,10 +173,13 @@ void AppendToFile(const char* line) {
 #define SK_SOURCE_ROOT ""
 #endif
 
-// A source file's name from the tree's top (__FILE__ holds the build's path).
+// A source file's name from the tree's top: __FILE__ holds the path the
+// compiler was given, absolute or relative to the build folder ("../../").
 const char* TreeRelative(const char* file) {
     constexpr size_t n = sizeof(SK_SOURCE_ROOT) - 1;
-    return n > 0 && std::strncmp(file, SK_SOURCE_ROOT, n) == 0 ? file + n : file;
+    if (n > 0 && std::strncmp(file, SK_SOURCE_ROOT, n) == 0) return file + n;
+    while (std::strncmp(file, "../", 3) == 0 || std::strncmp(file, "./", 2) == 0) file += file[1] == '/' ? 2 : 3;
+    return file;
 }
 
 void SetContextLocked(int severity, const char* file, int line, const char* date, const char* time) {
