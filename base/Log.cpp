@@ -169,11 +169,24 @@ void AppendToFile(const char* line) {
     std::fclose(f);
 }
 
+#ifndef SK_SOURCE_ROOT
+#define SK_SOURCE_ROOT ""
+#endif
+
+// A source file's name from the tree's top: __FILE__ holds the path the
+// compiler was given, absolute or relative to the build folder ("../../").
+const char* TreeRelative(const char* file) {
+    constexpr size_t n = sizeof(SK_SOURCE_ROOT) - 1;
+    if (n > 0 && std::strncmp(file, SK_SOURCE_ROOT, n) == 0) return file + n;
+    while (std::strncmp(file, "../", 3) == 0 || std::strncmp(file, "./", 2) == 0) file += file[1] == '/' ? 2 : 3;
+    return file;
+}
+
 void SetContextLocked(int severity, const char* file, int line, const char* date, const char* time) {
     s_log.severity = severity;
     s_log.context = true;
     if (file) {
-        s_log.file = file;
+        s_log.file = TreeRelative(file);
         s_log.line = line;
         s_log.date = date ? date : kNull;
         s_log.time = time ? time : kNull;

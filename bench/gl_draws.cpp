@@ -2,10 +2,12 @@
 // 800 x 600, on the recording device and on the GL device with its state
 // filter on and off, over a mix that changes half of its 16 states per draw.
 // Prints draws per second and the filter's speed-up (from Google Benchmark's
-// own times). The GL variants need a display with GL (run under xvfb-run).
+// own times). The GL variants need a display with GL (run under xvfb-run);
+// full figures with --benchmark_min_time=1.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "BenchmarkTimes.h"
 #include "Graphics/PC/RedTexture.h"
@@ -124,13 +126,13 @@ void BM_RecordingDraws(benchmark::State& state) {
     o.log = false;
     Draws(state, CreateRecordingDirect3D(o), -1);
 }
-BENCHMARK(BM_RecordingDraws)->MinTime(1.0);
+BENCHMARK(BM_RecordingDraws);
 
 void BM_GlDrawsFilterOn(benchmark::State& state) { Draws(state, CreateGlDirect3D(), 1); }
-BENCHMARK(BM_GlDrawsFilterOn)->MinTime(1.0);
+BENCHMARK(BM_GlDrawsFilterOn);
 
 void BM_GlDrawsFilterOff(benchmark::State& state) { Draws(state, CreateGlDirect3D(), 0); }
-BENCHMARK(BM_GlDrawsFilterOff)->MinTime(1.0);
+BENCHMARK(BM_GlDrawsFilterOff);
 
 }  // namespace
 
@@ -139,13 +141,14 @@ int main(int argc, char** argv) {
     BenchmarkTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
-    const double recording = times.Of("BM_RecordingDraws/min_time:1.000");
-    const double on = times.Of("BM_GlDrawsFilterOn/min_time:1.000");
-    const double off = times.Of("BM_GlDrawsFilterOff/min_time:1.000");
+    const double recording = times.Of("BM_RecordingDraws");
+    const double on = times.Of("BM_GlDrawsFilterOn");
+    const double off = times.Of("BM_GlDrawsFilterOff");
     if (recording > 0) std::printf("recording device: %.0f draws a second\n", 1e9 / recording);
     if (on > 0) std::printf("GL device, state filter on: %.0f draws a second (aim: at least 10000)\n", 1e9 / on);
     if (off > 0) std::printf("GL device, state filter off: %.0f draws a second\n", 1e9 / off);
     if (on > 0 && off > 0) std::printf("state filter speed-up: %.2f (aim: at least 1.5)\n", off / on);
     if (on <= 0) std::printf("GL device: no display with GL here (run under xvfb-run)\n");
-    return 0;
+    // With a display named, a GL device that does not come up is a fault.
+    return on <= 0 && std::getenv("DISPLAY") != nullptr ? 1 : 0;
 }

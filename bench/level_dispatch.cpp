@@ -2,6 +2,10 @@
 // ReadLevelFile (asynchronous file thread, readers that read their data)
 // against a plain read() of the same file into memory, page cache warm.
 // Prints both times and the ratio; the goal is a ratio of at least 0.5.
+// The file is written in a temporary folder below the working folder (the
+// game's file layer opens no absolute path); a failed read exits 1.
+//
+//   bench_level_dispatch [--runs N]   (default 5 timed runs)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,7 +30,7 @@ namespace {
 
 constexpr int kChunks = 100000;
 constexpr uint32_t kFileBytes = 64u * 1024u * 1024u;
-constexpr int kRuns = 5;
+constexpr int kDefaultRuns = 5;
 
 uint64_t s_sum = 0;
 uint32_t s_read = 0;
@@ -82,8 +87,17 @@ bool StreamRead(const char* path) {
 
 }  // namespace
 
-int main() {
-    char dir[] = "/tmp/sk_bench_level_XXXXXX";
+int main(int argc, char** argv) {
+    int runs = kDefaultRuns;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: %s [--runs N]\n", argv[0]);
+            return 2;
+        }
+    }
+    char dir[] = "sk_bench_level_XXXXXX";
     if (mkdtemp(dir) == nullptr) return 1;
     const std::string path = std::string(dir) + "/bench.lvl";
     {
@@ -119,7 +133,7 @@ int main() {
     double loader = 1e9;
     double stream = 1e9;
     bool ok = true;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         auto t0 = std::chrono::steady_clock::now();
         ok &= PlainRead(path.c_str(), memory);
         plain = std::min(plain, Seconds(t0));

@@ -1,6 +1,7 @@
 // One frame of the mission rules (the spawn manager and every character's
 // task) with 600 characters against 60, all of them alive at their posts.
-// Prints the ratio of the costs per character (600 / 60).
+// Prints the ratio of the costs per character (600 / 60), from Google
+// Benchmark's own times.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/SoldierClasses.h"
 #include "base/MemHeap.h"
+#include "base/ThreadScheduler.h"
 
 namespace {
 
@@ -65,6 +67,9 @@ public:
         postRoot_.reset();
         EventManager::Shutdown();
         CloseLuaState();
+        // As the game's unload: the schedules forget the tasks of objects in
+        // the level heaps, which the next mission's set-up discards.
+        ClearAllThreadSchedules();
     }
     void Frame() {
         SpawnManager::Get()->Run(kDt);
@@ -83,12 +88,14 @@ private:
     CommandPostHost* post_[3] = {};
 };
 
+
 void BM_RulesFrame(benchmark::State& state) {
     Mission m(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         m.Frame();
         benchmark::ClobberMemory();
     }
+    benchmark::DoNotOptimize(m.Alive());
     state.SetItemsProcessed(state.iterations() * Character::GetCount());
 }
 BENCHMARK(BM_RulesFrame)->Arg(60)->Arg(600)->Unit(benchmark::kMicrosecond);

@@ -46,8 +46,9 @@ void BM_LoadResidentBank(benchmark::State& state) {
         FileChunk root;
         root.Open(stream, "bench");
         Snd::Bank* bank = Snd::LoadBank(root, "bench", true, 0);
-        benchmark::DoNotOptimize(bank);
-        benchmark::DoNotOptimize(bank ? bank->samples[kSamples - 1].data[0] : 0);
+        // Only values go to DoNotOptimize: its non-const form (GCC's "+m,r"
+        // alternatives) was seen to hand a stack address back for the pointer.
+        benchmark::DoNotOptimize(bank != nullptr ? bank->samples[kSamples - 1].data[0] : 0);
         state.PauseTiming();
         Snd::DestroyAllBanks();
         state.ResumeTiming();

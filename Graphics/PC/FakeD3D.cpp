@@ -10,6 +10,7 @@ RecordingOptions FakeOptions() {
     o.adapters = {RecordingAdapter::Headless()};
     o.log = false;
     o.keepLockMemory = false;
+    o.lockScratch = true;   // nothing locked is read back
     o.refuseResetWithDefaultPoolObjects = false;
     return o;
 }
@@ -58,7 +59,9 @@ RecordingDevice* FakeD3D::MakeDevice(UINT adapter, HWND focusWindow, DWORD behav
 FakeD3DDevice::FakeD3DDevice(std::shared_ptr<RecordingShared> shared, IDirect3D9* d3d, UINT adapter,
                              HWND focusWindow, DWORD behaviorFlags, const D3DPRESENT_PARAMETERS& parameters,
                              uint32_t pauseMs)
-    : RecordingDevice(std::move(shared), d3d, adapter, focusWindow, behaviorFlags, parameters), pauseMs_(pauseMs) {}
+    : RecordingDevice(std::move(shared), d3d, adapter, focusWindow, behaviorFlags, parameters), pauseMs_(pauseMs) {
+    cpuPixels_ = false;   // clears, copies and presents touch no memory
+}
 
 HRESULT FakeD3DDevice::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void* dirtyRegion) {
     const HRESULT hr = RecordingDevice::Present(sourceRect, destRect, destWindow, dirtyRegion);

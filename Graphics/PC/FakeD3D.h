@@ -1,8 +1,9 @@
 // The null Direct3D 9 of the headless mode: the recording device without its
-// call log, with the null device's answers. It draws nothing, puts real
-// memory (sized by format and level) behind every lock, keeps it only from
-// the first lock to the last unlock, answers one 640 x 512 A8R8G8B8 60 Hz
-// mode for any format, has no queries, and paces the frame in Present.
+// call log, with the null device's answers. It draws nothing and keeps no
+// pixels: every lock is given writable memory of its size from a scratch
+// shared by all objects (reused, never cleared, never read back); clears,
+// copies and presents touch no memory. It answers one 640 x 512 A8R8G8B8
+// 60 Hz mode for any format, has no queries, and paces the frame in Present.
 //
 //   IDirect3D9* d3d = CreateFakeD3D({false, 30.0f});   // Present sleeps 33 ms
 //   d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd, 0, &pp, &device);   // a FakeD3DDevice

@@ -302,6 +302,12 @@ RedTexture* LoadTextureChunk(FileChunk& chunk) {
     if (record == nullptr) {
         record = new RedTexture;
         record->CreateFromD3DTexture(nullptr, loaded.name);
+        if (RedTexture::Find(loaded.name) != record) {   // the table is full
+            Report(t, "the texture table is full");
+            delete record;
+            loaded.ReleaseD3D();
+            return nullptr;
+        }
     }
     record->ReleaseD3D();
     record->texture = loaded.texture;   // the reference moves over

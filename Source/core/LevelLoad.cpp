@@ -1,5 +1,7 @@
 #include "Source/core/LevelLoad.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 
@@ -106,7 +108,9 @@ void LoadMissionScript() {
     if (!ReadLevelFile("MISSION.lvl", &section, 1)) {
         InitTextures();
         ApplyDisplayMode();
-        SK_FATAL("Could not open mission.lvl: %s", LevelFileFailureText());
+        char cwd[1024];
+        SK_FATAL("Could not open mission.lvl: %s (looked in data/_lvl_pc/ below %s)", LevelFileFailureText(),
+                 getcwd(cwd, sizeof cwd) != nullptr ? cwd : "the working folder");
     }
     // RunMissionScriptBody registers the mission-script table again after the body ran.
     bool ran = RunMissionScriptBody(name);

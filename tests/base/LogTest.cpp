@@ -148,6 +148,17 @@ TEST_F(LogTest, BareMessagesAndPercentText) {
     EXPECT_EQ(s_lines[1], "100%s %d done");
 }
 
+TEST_F(LogTest, SourceFileReadsFromTheTreeTop) {
+    // The build maps the source folder away: the line names the file as it
+    // lies in the tree, not by the build machine's path.
+    LogSetLevels(1u << 3, LOG_INFORM);
+    LogSetFormat(3, 0x4 | 0x8);
+    const int line = __LINE__ + 1;
+    SK_LOG(LOG_ERROR, "where");
+    ASSERT_EQ(s_lines.size(), 1u);
+    EXPECT_EQ(s_lines[0].rfind("tests/base/LogTest.cpp(" + std::to_string(line) + ")", 0), 0u) << s_lines[0];
+}
+
 TEST_F(LogTest, SeverityBelowEveryLevelIsDropped) {
     LogSetLevels(0x3F, 1);
     LogSetSeverity(LOG_VERBOSE);

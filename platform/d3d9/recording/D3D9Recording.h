@@ -91,6 +91,9 @@ struct RecordingOptions {
     bool log = true;
     // Lock memory stays until the object is released (off: freed at the last unlock).
     bool keepLockMemory = true;
+    // Locks hand out scratch memory shared by all objects instead of their
+    // own: what is written is not kept (a device that keeps no pixels).
+    bool lockScratch = false;
     // Reset answers D3DERR_INVALIDCALL (and counts a refused reset) while
     // default-pool objects other than the device's own are alive, as Direct3D 9 does.
     bool refuseResetWithDefaultPoolObjects = true;

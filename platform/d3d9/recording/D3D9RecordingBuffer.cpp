@@ -13,8 +13,13 @@ HRESULT RecordingBuffer<Interface, Desc>::Lock(UINT offset, UINT size, void** da
     HRESULT hr = S_OK;
     if (data == nullptr || offset > desc_.Size || size > desc_.Size - offset) hr = D3DERR_INVALIDCALL;
     if (SUCCEEDED(hr)) {
-        if (bytes_.size() != desc_.Size) bytes_.assign(desc_.Size, 0);
-        *data = bytes_.data() + offset;
+        if (this->shared_->options.lockScratch) {
+            if (locks_ == 0) this->shared_->LendScratch(lent_, desc_.Size);
+            *data = lent_.data() + offset;
+        } else {
+            if (bytes_.size() != desc_.Size) bytes_.assign(desc_.Size, 0);
+            *data = bytes_.data() + offset;
+        }
         ++locks_;
         if ((flags & D3DLOCK_READONLY) == 0) {
             const UINT end = size == 0 ? desc_.Size : offset + size;
@@ -31,7 +36,10 @@ HRESULT RecordingBuffer<Interface, Desc>::Lock(UINT offset, UINT size, void** da
 template <class Interface, class Desc>
 HRESULT RecordingBuffer<Interface, Desc>::Unlock() {
     const HRESULT hr = locks_ == 0 ? D3DERR_INVALIDCALL : S_OK;
-    if (locks_ > 0 && --locks_ == 0 && !this->shared_->options.keepLockMemory) std::vector<uint8_t>().swap(bytes_);
+    if (locks_ > 0 && --locks_ == 0) {
+        if (!lent_.empty()) this->shared_->TakeBackScratch(lent_);
+        if (!this->shared_->options.keepLockMemory) std::vector<uint8_t>().swap(bytes_);
+    }
     this->shared_->Log("Unlock", hr, {this->Serial()});
     return hr;
 }

@@ -49,7 +49,7 @@ HRESULT RecordingCubeTexture::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOC
     RecordingImage* image = Image(face, level);
     if (locked == nullptr || image == nullptr) return D3DERR_INVALIDCALL;
     void* bits = nullptr;
-    const HRESULT hr = image->Lock(rect, 0, 1, &bits);
+    const HRESULT hr = image->Lock(*shared_, rect, 0, 1, &bits);
     if (FAILED(hr)) return hr;
     locked->pBits = bits;
     locked->Pitch = static_cast<INT>(image->pitch);
@@ -59,5 +59,5 @@ HRESULT RecordingCubeTexture::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOC
 HRESULT RecordingCubeTexture::UnlockRect(D3DCUBEMAP_FACES face, UINT level) {
     RecordingImage* image = Image(face, level);
     if (image == nullptr) return D3DERR_INVALIDCALL;
-    return image->Unlock(shared_->options.keepLockMemory);
+    return image->Unlock(*shared_);
 }

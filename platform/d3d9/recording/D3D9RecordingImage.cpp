@@ -21,7 +21,7 @@ uint8_t* RecordingImage::Data() {
     return bytes.empty() ? nullptr : bytes.data();
 }
 
-HRESULT RecordingImage::Lock(const RECT* rect, UINT front, UINT back, void** bits) {
+HRESULT RecordingImage::Lock(RecordingShared& shared, const RECT* rect, UINT front, UINT back, void** bits) {
     if (bits == nullptr || locked || Size() == 0) return D3DERR_INVALIDCALL;
     UINT left = 0, top = 0;
     if (rect != nullptr) {
@@ -36,17 +36,24 @@ HRESULT RecordingImage::Lock(const RECT* rect, UINT front, UINT back, void** bit
     if (blocks && ((left % 4) != 0 || (top % 4) != 0)) return D3DERR_INVALIDCALL;
     const size_t column = blocks ? left / 4 : left;
     const size_t row = blocks ? top / 4 : top;
-    uint8_t* base = Data();
+    uint8_t* base = nullptr;
+    if (shared.options.lockScratch) {
+        shared.LendScratch(lent, Size());
+        base = lent.data();
+    } else {
+        base = Data();
+    }
     *bits = base + size_t{front} * slicePitch + row * pitch + column * D3DFormatUnitBytes(format);
     locked = true;
     return S_OK;
 }
 
-HRESULT RecordingImage::Unlock(bool keepMemory) {
+HRESULT RecordingImage::Unlock(RecordingShared& shared) {
     if (!locked) return D3DERR_INVALIDCALL;
     locked = false;
     ++version;
-    if (!keepMemory) std::vector<uint8_t>().swap(bytes);
+    if (!lent.empty()) shared.TakeBackScratch(lent);
+    if (!shared.options.keepLockMemory) std::vector<uint8_t>().swap(bytes);
     return S_OK;
 }
 

@@ -23,7 +23,14 @@ struct RecordingShared {
     void (*destroyHook)(void* context, class RecordingTracked* object) = nullptr;
     void* destroyContext = nullptr;
 
+    // Lock memory of options.lockScratch: blocks lent to the locks held at
+    // once, taken back at their unlocks and lent again (never cleared).
+    std::vector<std::vector<uint8_t>> scratch;
+
     HRESULT Answer(std::string_view method, HRESULT normal);
+    // A block of at least `bytes` into `into` (empty), and back from it.
+    void LendScratch(std::vector<uint8_t>& into, size_t bytes);
+    void TakeBackScratch(std::vector<uint8_t>& from);
     void Log(const char* method, HRESULT result, std::initializer_list<uint64_t> args);
     void Script(std::string_view method, std::initializer_list<HRESULT> results);
     std::vector<std::string> CallLines() const;
@@ -93,6 +100,7 @@ struct RecordingImage {
     UINT width = 0, height = 0, depth = 1;
     UINT pitch = 0, slicePitch = 0;
     std::vector<uint8_t> bytes;   // allocated at the first lock or write
+    std::vector<uint8_t> lent;    // the scratch block of a lock (options.lockScratch)
     bool locked = false;
     uint32_t version = 0;         // + 1 at every unlock and write
 
@@ -100,8 +108,8 @@ struct RecordingImage {
     size_t Size() const { return size_t{slicePitch} * depth; }
     uint8_t* Data();
     // Locks a rectangle (null: all) of slice range [front, back) or refuses.
-    HRESULT Lock(const RECT* rect, UINT front, UINT back, void** bits);
-    HRESULT Unlock(bool keepMemory);
+    HRESULT Lock(RecordingShared& shared, const RECT* rect, UINT front, UINT back, void** bits);
+    HRESULT Unlock(RecordingShared& shared);
     // Fills a rectangle (clipped) of a 4-byte format with a word.
     void Fill(const RECT& rect, uint32_t word);
 };
@@ -242,6 +250,7 @@ public:
 private:
     Desc desc_;
     std::vector<uint8_t> bytes_;
+    std::vector<uint8_t> lent_;   // the scratch block of the locks held (options.lockScratch)
     uint32_t locks_ = 0;
     Dirty dirty_{0, 0, false};
 };

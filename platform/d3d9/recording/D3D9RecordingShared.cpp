@@ -5,6 +5,19 @@
 #include <algorithm>
 #include <cstdio>
 
+void RecordingShared::LendScratch(std::vector<uint8_t>& into, size_t bytes) {
+    if (!scratch.empty()) {
+        into.swap(scratch.back());
+        scratch.pop_back();
+    }
+    if (into.size() < bytes) into.resize(bytes);
+}
+
+void RecordingShared::TakeBackScratch(std::vector<uint8_t>& from) {
+    scratch.push_back(std::move(from));
+    from = {};
+}
+
 HRESULT RecordingShared::Answer(std::string_view method, HRESULT normal) {
     if (scripts.empty()) return normal;
     auto it = scripts.find(method);

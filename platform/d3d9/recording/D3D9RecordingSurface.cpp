@@ -38,11 +38,11 @@ HRESULT RecordingSurface::GetDesc(D3DSURFACE_DESC* desc) {
 HRESULT RecordingSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
     if (locked == nullptr) return D3DERR_INVALIDCALL;
     void* bits = nullptr;
-    const HRESULT hr = image_->Lock(rect, 0, 1, &bits);
+    const HRESULT hr = image_->Lock(*shared_, rect, 0, 1, &bits);
     if (FAILED(hr)) return hr;
     locked->pBits = bits;
     locked->Pitch = static_cast<INT>(image_->pitch);
     return S_OK;
 }
 
-HRESULT RecordingSurface::UnlockRect() { return image_->Unlock(shared_->options.keepLockMemory); }
+HRESULT RecordingSurface::UnlockRect() { return image_->Unlock(*shared_); }

@@ -38,7 +38,7 @@ HRESULT RecordingTexture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surfac
 HRESULT RecordingTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
     if (locked == nullptr || level >= levels_.size()) return D3DERR_INVALIDCALL;
     void* bits = nullptr;
-    const HRESULT hr = levels_[level].Lock(rect, 0, 1, &bits);
+    const HRESULT hr = levels_[level].Lock(*shared_, rect, 0, 1, &bits);
     if (FAILED(hr)) return hr;
     locked->pBits = bits;
     locked->Pitch = static_cast<INT>(levels_[level].pitch);
@@ -47,5 +47,5 @@ HRESULT RecordingTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const REC
 
 HRESULT RecordingTexture::UnlockRect(UINT level) {
     if (level >= levels_.size()) return D3DERR_INVALIDCALL;
-    return levels_[level].Unlock(shared_->options.keepLockMemory);
+    return levels_[level].Unlock(*shared_);
 }

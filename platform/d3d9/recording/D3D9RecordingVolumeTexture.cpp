@@ -35,7 +35,7 @@ HRESULT RecordingVolumeTexture::LockBox(UINT level, D3DLOCKED_BOX* locked, const
         back = box->Back;
     }
     void* bits = nullptr;
-    const HRESULT hr = image.Lock(area, front, back, &bits);
+    const HRESULT hr = image.Lock(*shared_, area, front, back, &bits);
     if (FAILED(hr)) return hr;
     locked->pBits = bits;
     locked->RowPitch = static_cast<INT>(image.pitch);
@@ -45,5 +45,5 @@ HRESULT RecordingVolumeTexture::LockBox(UINT level, D3DLOCKED_BOX* locked, const
 
 HRESULT RecordingVolumeTexture::UnlockBox(UINT level) {
     if (level >= levels_.size()) return D3DERR_INVALIDCALL;
-    return levels_[level].Unlock(shared_->options.keepLockMemory);
+    return levels_[level].Unlock(*shared_);
 }

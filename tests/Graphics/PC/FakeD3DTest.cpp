@@ -1,5 +1,6 @@
 // The null device of the headless mode: its answers, lock memory sized by
-// format and level, and the Present pause.
+// format and level from one reused scratch, no pixels kept, and the Present
+// pause.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -78,6 +79,48 @@ TEST_F(FakeD3DTest, LocksGiveMemorySizedByFormatAndLevel) {
     EXPECT_EQ(s.Pitch, 100 * 2);
     surface->UnlockRect();
     surface->Release();
+}
+
+TEST_F(FakeD3DTest, KeepsNoPixels) {
+    // Locks one after the other write into the same scratch: no texture keeps memory of its own.
+    IDirect3DTexture9* a = nullptr;
+    IDirect3DTexture9* b = nullptr;
+    ASSERT_EQ(device_->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &a, nullptr), S_OK);
+    ASSERT_EQ(device_->CreateTexture(128, 128, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &b, nullptr), S_OK);
+    D3DLOCKED_RECT ra{}, rb{};
+    ASSERT_EQ(a->LockRect(0, &ra, nullptr, 0), S_OK);
+    std::memset(ra.pBits, 0xAB, 256 * 256 * 4);
+    a->UnlockRect(0);
+    ASSERT_EQ(b->LockRect(0, &rb, nullptr, 0), S_OK);
+    EXPECT_EQ(rb.pBits, ra.pBits) << "the second lock reuses the first one's scratch";
+    std::memset(rb.pBits, 0xCD, 128 * 128 * 4);
+    b->UnlockRect(0);
+    // A vertex buffer locks into the same scratch as well.
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(4096, D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &vb, nullptr), S_OK);
+    void* v = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &v, D3DLOCK_DISCARD), S_OK);
+    EXPECT_EQ(v, ra.pBits);
+    vb->Unlock();
+    vb->Release();
+    a->Release();
+    b->Release();
+
+    // A cleared and presented back buffer is not painted: a front-buffer
+    // read leaves the destination as it was.
+    ASSERT_EQ(device_->BeginScene(), S_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233u, 1.0f, 0), S_OK);
+    ASSERT_EQ(device_->EndScene(), S_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+    IDirect3DSurface9* shot = nullptr;
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(640, 512, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &shot, nullptr), S_OK);
+    EXPECT_EQ(device_->GetFrontBufferData(0, shot), S_OK);
+    D3DLOCKED_RECT rs{};
+    ASSERT_EQ(shot->LockRect(&rs, nullptr, 0), S_OK);
+    const uint32_t first = *static_cast<uint32_t*>(rs.pBits);
+    EXPECT_NE(first, 0xFF112233u) << "no cleared pixel reached the front image";
+    shot->UnlockRect();
+    shot->Release();
 }
 
 TEST(FakeD3DPacingTest, PresentPausesByTheFixedRate) {

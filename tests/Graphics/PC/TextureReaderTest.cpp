@@ -2,6 +2,7 @@
 // chunks skipped, and records kept across a reload.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Graphics/PC/TextureReader.h"
@@ -180,6 +181,23 @@ TEST_F(TextureReaderTest, ASecondFormatOfTheChosenKindReplacesTheFirst) {
     EXPECT_EQ(t->width, 16u);
     EXPECT_EQ(d3d_->LiveObjects(), live + 1) << "the first format's texture was released";
     DeleteTexture(HashName("twice"));
+    EXPECT_EQ(d3d_->LiveObjects(), live);
+}
+
+TEST_F(TextureReaderTest, ATextureTheFullTableRefusesIsDestroyed) {
+    const size_t live = d3d_->LiveObjects();
+    const uint32_t before = RedTexture::TableCount();
+    uint32_t kept = 0;
+    CapturedLog log;
+    for (int i = 0; i < 4100; ++i) {
+        const std::string name = "many_" + std::to_string(i);
+        if (Load(TextureChunk(name.c_str(), {D3DFMT_L8}, {{D3DFMT_L8, 4, 4, 1, 1}})) != nullptr) ++kept;
+    }
+    EXPECT_LT(kept, 4100u) << "the table holds 4,096 entries";
+    EXPECT_EQ(RedTexture::TableCount(), before + kept);
+    EXPECT_EQ(d3d_->LiveObjects(), live + kept) << "every refused texture was destroyed";
+    EXPECT_TRUE(log.Contains("the texture table is full"));
+    DestroyAllTextures();
     EXPECT_EQ(d3d_->LiveObjects(), live);
 }
 

@@ -212,7 +212,8 @@ TEST_F(LevelLoad, MissionStateRunsTheScriptsInOrderAndReloadsCleanly) {
 bool NonZeroExit(int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }
 
 TEST_F(LevelLoad, MissingMissionFileIsFatalWithNonZeroExit) {
-    EXPECT_EXIT(GameState::Load(GameState::kLoadMission), NonZeroExit, "Could not open mission.lvl");
+    EXPECT_EXIT(GameState::Load(GameState::kLoadMission), NonZeroExit,
+                "Could not open mission.lvl: .* \\(looked in data/_lvl_pc/ below /");
 }
 
 TEST_F(LevelLoad, MissionWithoutItsScriptReadsTheMissionFolderFileOrStops) {

@@ -63,6 +63,8 @@ TEST_F(ProcessTest, SecondInstanceExitsDedicatedRunStartsBeside) {
 
     GameProcess second(kHeadless, dir_);
     EXPECT_EQ(second.WaitExit(kDeadline), 0) << second.Stderr();
+    EXPECT_NE(second.Stderr().find("is already running: another instance holds its lock"), std::string::npos)
+        << second.Stderr();
     EXPECT_TRUE(first.Alive());
 
     GameProcess dedicated({"/autonet", "x", "dedicated", "+nosound", "+fixedrate", "30"}, dir_);
