@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "base/KtlHandleRef.h"
 #include "base/KtlHandled.h"
 #include "platform/d3d9/D3DXMath.h"
 
@@ -22,6 +23,9 @@ public:
     ~OvEffectObject() override;
 
     void PlaceAtPoint(const Matrix4& matrix, bool follow);
+    // The effect follows the object (drawing places it); it ends when the object goes.
+    void AttachToObject(KtlHandled* object);
+    KtlHandled* GetAttachedObject() { return attached_.Get(); }
     // Fades the effect out; it ends by itself.
     void Deactivate();
     // Ends the effect at once; the object frees itself (do not use it after).
@@ -38,4 +42,5 @@ private:
     OvEffectClass* class_;
     Matrix4 placement_ = Matrix4::Identity();
     bool active_ = true;
+    KtlHandleRef<KtlHandled> attached_;
 };

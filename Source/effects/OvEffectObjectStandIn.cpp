@@ -1,5 +1,5 @@
-// Stand-in for effect instances until effects are built: an instance keeps its class, placement and whether it is
-// active; nothing is drawn, and Remove frees it at once.
+// Stand-in for effect instances until effects are built: an instance keeps its class, placement, the object it is
+// attached to and whether it is active; nothing is drawn, and Remove frees it at once.
 #include "Source/effects/OvEffectObject.h"
 
 #include <new>
@@ -15,6 +15,8 @@ OvEffectObject::OvEffectObject(OvEffectClass* cls) : class_(cls) { ++s_live; }
 OvEffectObject::~OvEffectObject() { --s_live; }
 
 void OvEffectObject::PlaceAtPoint(const Matrix4& matrix, bool) { placement_ = matrix; }
+
+void OvEffectObject::AttachToObject(KtlHandled* object) { attached_.Set(object); }
 
 void OvEffectObject::Deactivate() { active_ = false; }
 

@@ -72,6 +72,7 @@ bool LoadEntityClassChunk(FileChunk& chunk) {
             current = made = derived;
             std::memcpy(typeName, name, sizeof typeName);
             current->displayName = LookUpDisplayName(name);
+            current->SetNameText(name);
         } else if (child.Tag() == ChunkTag("PROP")) {
             if (made == nullptr) return refuse("PROP without a class made by TYPE", offset);
             if (child.Remaining() < 4) {

@@ -114,8 +114,10 @@ public:
     virtual const Matrix4& GetCurrentMatrix() const { return GetMatrix(); }
     virtual void* GetSounds() { return nullptr; }
     virtual const void* GetSounds() const { return nullptr; }
-    virtual void ApplyBlastPush(const Vector3& /*point*/, const Vector3& /*direction*/, float /*force*/,
-                                float /*radius*/, GameObject* /*source*/) {}
+    // A blast at `centre` pushes the object by `strength` x the area factor of the two radii (`set`: velocity
+    // set, not added); nothing by default.
+    virtual void ApplyBlastPush(const Vector3& /*centre*/, float /*innerRadius*/, float /*outerRadius*/,
+                                float /*strength*/, bool /*set*/) {}
     // A hit or blast pushes the object: velocity set to or added by direction x magnitude.
     virtual void ApplyImpulse(const Vector3& /*direction*/, float /*magnitude*/, bool /*set*/) {}
     virtual const MovementClassData* GetMovementClassData() const;

@@ -1,5 +1,5 @@
 // Services the soldier's frame update and commands call in other parts of the
-// soldier (footsteps, damage over time, recharge channels, view, first-person
+// soldier (footsteps, recharge channels, view, first-person
 // model, animator) and in the sound and effect layers (the no-weapon sound,
 // debris, explosions). Each call is recorded in SoldierServiceCalls, which
 // tests read.
@@ -21,12 +21,10 @@ class SoundInstance;
 struct SoldierServiceCalls {
     uint32_t noWeaponSounds = 0;
     uint32_t footsteps = 0;
-    uint32_t damageOverTime = 0;
     uint32_t recharge = 0;
     uint32_t firstPersonRolls = 0;
     int32_t lastFirstPersonRollSide = 0;
     uint32_t firstPersonUpdates = 0;
-    uint32_t spawnProtectionShown = 0;
     uint32_t debris = 0;
 };
 
@@ -43,7 +41,6 @@ void RollFirstPersonView(int32_t playerIndex, int32_t side);
 void UpdateFirstPersonState(EntitySoldier* soldier);
 // The view's two refusals of a first-person toggle.
 bool ViewRefusesFirstPerson(int32_t playerIndex);
-void ShowSpawnProtection(EntitySoldier* soldier, bool shown);
 // The debris of a soldier that bursts, its speeds times `force`.
 void SpawnSoldierDebris(EntitySoldier* soldier, float force);
 

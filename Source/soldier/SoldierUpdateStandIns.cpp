@@ -1,5 +1,5 @@
-// Stand-ins for what the soldier's frame calls before it is built (the no-weapon sound, footsteps, damage over time,
-// recharge, first-person view and model, debris, the use step): each records the call and does nothing
+// Stand-ins for what the soldier's frame calls before it is built (the no-weapon sound, footsteps, recharge, first-person view
+// and model, debris, the use step): each records the call and does nothing
 // else.
 #include "Source/soldier/SoldierUpdateServices.h"
 
@@ -16,7 +16,6 @@ void ResetSoldierServiceCalls() { s_calls = SoldierServiceCalls(); }
 
 void PlayNoWeaponSound(EntitySoldier*) { ++s_calls.noWeaponSounds; }
 void UpdateSoldierFootsteps(EntitySoldier*, float) { ++s_calls.footsteps; }
-void EntitySoldier::UpdateDamageOverTime(float) { ++s_calls.damageOverTime; }
 void EntitySoldier::UpdateRecharge(float) { ++s_calls.recharge; }
 void RollFirstPersonView(int32_t, int32_t side) {
     ++s_calls.firstPersonRolls;
@@ -24,9 +23,6 @@ void RollFirstPersonView(int32_t, int32_t side) {
 }
 void UpdateFirstPersonState(EntitySoldier*) { ++s_calls.firstPersonUpdates; }
 bool ViewRefusesFirstPerson(int32_t) { return false; }
-void ShowSpawnProtection(EntitySoldier*, bool shown) {
-    if (shown) ++s_calls.spawnProtectionShown;
-}
 void SpawnSoldierDebris(EntitySoldier*, float) { ++s_calls.debris; }
 
 int32_t GetSpawnProtectionSeconds() { return 2; }
