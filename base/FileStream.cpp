@@ -49,7 +49,9 @@ void FileStream::AsyncCompletion(void* context, bool success) {
     s_asyncComplete.store(1, std::memory_order_release);
 }
 
-bool FileStream::Open(const char* path, bool asynchronous, bool alternateMode, bool sequential) {
+bool FileStream::Open(const char* path, bool asynchronous, bool alternateMode, bool sequential,
+                      bool beneathWorkingFolder) {
+    const uint8_t beneath = beneathWorkingFolder ? kStreamFileBeneath : 0;
     CloseIfOpen();
     memory_ = false;
     const uint32_t buffer = sequential ? kSequentialBuffer : 0;
@@ -62,7 +64,7 @@ bool FileStream::Open(const char* path, bool asynchronous, bool alternateMode, b
             file->SetReadAhead(sequential ? kSequentialAheadBytes : kAheadBytes,
                                sequential ? kSequentialAheadBlocks : kAheadBlocks);
             SetAsyncFileComplete(false);
-            file->OpenAsync(path, kModeRead, buffer, kBlockSize, kAlignment);
+            file->OpenAsync(path, kModeRead | beneath, buffer, kBlockSize, kAlignment);
             WaitForAsyncFile();
             file->SetCompletion(AsyncCompletion, &read_result_);
             file_ = file;
@@ -71,7 +73,7 @@ bool FileStream::Open(const char* path, bool asynchronous, bool alternateMode, b
         StreamFileSync* file = NewStreamFileSync();
         if (file) {
             async_ = false;
-            open_.store(file->Open(path, alternateMode ? kModeReadAlternate : kModeRead, buffer,
+            open_.store(file->Open(path, (alternateMode ? kModeReadAlternate : kModeRead) | beneath, buffer,
                                    kBlockSize, kAlignment) ? 1 : 0);
             file_ = file;
         }

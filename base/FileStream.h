@@ -33,8 +33,10 @@ public:
     FileStream& operator=(const FileStream&) = delete;
 
     // Opens a file for reading. Yields the open flag; on failure the stream
-    // stays closed and nothing is logged.
-    bool Open(const char* path, bool asynchronous, bool alternateMode, bool sequential);
+    // stays closed and nothing is logged. `beneathWorkingFolder`: the path
+    // must not lead outside the working folder, symlinks included.
+    bool Open(const char* path, bool asynchronous, bool alternateMode, bool sequential,
+              bool beneathWorkingFolder = false);
     // Creates (or truncates) a file for writing.
     bool Create(const char* path);
     // Makes this a memory stream over `size` bytes at `base` (position 0).

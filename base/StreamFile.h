@@ -19,6 +19,7 @@ enum : uint8_t {
     kStreamFileWrite = 0x02,
     kStreamFileCreate = 0x04,
     kStreamFileDirect = 0x08,   // no alignment rules: transfers go straight to the raw file
+    kStreamFileBeneath = 0x10,  // a relative path opens only beneath the working folder
 };
 
 class StreamFile {

@@ -21,6 +21,7 @@
 #include "Graphics/interface/RedTextElement.h"
 #include "platform/d3d9/recording/D3D9Recording.h"
 #include "support/FontChunkFixture.h"
+#include "support/RecordingRenderDevice.h"
 
 namespace {
 
@@ -36,14 +37,7 @@ struct Scene {
     RedFont* font = nullptr;
 
     explicit Scene(uint32_t seed) {
-        RecordingOptions o;
-        o.profile = RecordingProfile::FixedFunction();
-        o.log = false;
-        RenderDeviceOptions r;
-        r.direct3D = CreateRecordingDirect3D(o);
-        CreateRenderDevice(r);
-        InitTextures();
-        ApplyDisplayMode();
+        OpenRecordingRenderDevice(RecordingProfile::FixedFunction());
         CreateSystemFont();
         CreateGlyphCache(6000 * 6);   // every text keeps its glyphs
         FontChunkSpec spec = MakeFontSpec("bench_font", {{32, 126}, {160, 255}}, 10, 5);
@@ -74,9 +68,7 @@ struct Scene {
     ~Scene() {
         elements.clear();
         DestroyFonts();
-        ReleaseDeviceObjects();
-        DestroyAllTextures();
-        ReleaseDevice();
+        CloseRenderDevice();
     }
 };
 

@@ -20,6 +20,7 @@
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/PC/pcRedShaderClass.h"
 #include "platform/d3d9/recording/D3D9Recording.h"
+#include "support/RecordingRenderDevice.h"
 
 namespace {
 
@@ -63,14 +64,7 @@ struct Scene {
 
     Scene() {
         BenchShader::Register();
-        RecordingOptions o;
-        o.profile = RecordingProfile::Shader11(96);
-        o.log = false;
-        RenderDeviceOptions r;
-        r.direct3D = CreateRecordingDirect3D(o);
-        CreateRenderDevice(r);
-        InitTextures();
-        ApplyDisplayMode();
+        OpenRecordingRenderDevice(RecordingProfile::Shader11(96));
         shader = CreateShaderInstance("BenchOpaque", 0x222);
         std::mt19937 random(1234);
         std::uniform_real_distribution<float> depth(0.0f, 700.0f);
@@ -91,9 +85,7 @@ struct Scene {
     ~Scene() {
         for (pcRedPrimitive* p : primitives) p->Release();
         shader->Release();
-        ReleaseDeviceObjects();
-        DestroyAllTextures();
-        ReleaseDevice();
+        CloseRenderDevice();
     }
 };
 

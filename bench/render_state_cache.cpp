@@ -14,6 +14,7 @@
 #include "Graphics/PC/StateManager_DX.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "platform/d3d9/recording/D3D9Recording.h"
+#include "support/RecordingRenderDevice.h"
 
 namespace {
 
@@ -26,20 +27,11 @@ bool s_started = false;
 void StartDevice(bool log = false) {
     if (s_started) return;
     s_started = true;
-    RecordingOptions o;
-    o.profile = RecordingProfile::Shader11(96);
-    o.log = log;
-    RenderDeviceOptions r;
-    r.direct3D = CreateRecordingDirect3D(o);
-    CreateRenderDevice(r);
-    InitTextures();
-    ApplyDisplayMode();
+    OpenRecordingRenderDevice(RecordingProfile::Shader11(96), log);
 }
 
 void StopDevice() {
-    ReleaseDeviceObjects();
-    DestroyAllTextures();
-    ReleaseDevice();
+    CloseRenderDevice();
     s_started = false;
 }
 

@@ -23,6 +23,7 @@ public:
         kWrite = 0x02,
         kCreate = 0x04,
         kDirect = 0x08,   // no alignment rules: transfers go straight to the raw file
+        kBeneath = 0x10,  // a relative path opens only beneath the working folder
     };
 
     FilePlatformBase() = default;

@@ -10,7 +10,8 @@ namespace {
 
 static_assert(int(kStreamFileRead) == int(FilePlatform::kRead) && int(kStreamFileWrite) == int(FilePlatform::kWrite) &&
               int(kStreamFileCreate) == int(FilePlatform::kCreate) &&
-              int(kStreamFileDirect) == int(FilePlatform::kDirect));
+              int(kStreamFileDirect) == int(FilePlatform::kDirect) &&
+              int(kStreamFileBeneath) == int(FilePlatform::kBeneath));
 
 class SyncFile final : public StreamFileSync {
 public:

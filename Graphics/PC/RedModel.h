@@ -1,13 +1,20 @@
-// The renderer's model: a name in the 1,024-entry model table and the draws
-// asked of it.
+// RedModel: a static piece of renderable geometry read from a "modl" chunk:
+// its segments (RedSegment.h), bounds, the skeleton read before it
+// (ModelSkeleton.h) and whether it carries stencil-shadow data. Models are
+// found by the NameHash of their name in the 1,024-entry model table; a
+// model has no position: every draw passes a world matrix, an optional bone
+// table, an ARGB colour, draw flags and an optional shading pose.
 //
-//   RedModel tree(HashName("tree_1"));
-//   RedModel::Register(&tree);
-//   RedModel* m = RedModel::Find(HashName("tree_1"));   // &tree
-//   m->Render(lodRequest, 0xFF00FF00u, 0, 0);           // counted, last colour kept
-//   m->SetBounds(min, max);                             // centre, radius follow
-//   int n = m->CollectBoneMatrices(bones, kMax);        // rest pose, model space
-//   m->Render(&world, &table, 0xFFFFFFFFu, 0x4000280u, nullptr);   // recorded: world, bone count, colour, flags
+//   RedModel* m = LoadModel(chunk);                       // RenderChunkReaders.h: enters it in the table
+//   RedModel* same = RedModel::Find(HashName("tst_trooper"));
+//   m->Render(&world, nullptr, 0xFFFFFFFF, 0, &pose);     // submits its visible segments
+//   Matrix4 hand;
+//   if (m->GetBoneMatrix(HashNameCrc("bone_r_hand"), &hand)) ...   // bind pose, model space
+//   ClearModelTable();                                     // unload (RenderLevelServices.h): models freed
+//
+// Render, CollectBoneMatrices and the interface light set are the scene's
+// side of the model (Graphics/scene/RedModelRender.cpp): they cull against
+// the current camera, select lights and read bone tables. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -15,94 +22,112 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class BoneMatrixTable;
+class FileChunk;
+class ModelSkeleton;
+class RedSegment;
 class RedShadingPose;
+class RedShadingState;
+
+// Draw-flag bits RedModel::Render itself tests (all pass on to the segments).
+constexpr uint32_t kModelUnlit = 0x10;
+constexpr uint32_t kModelNoRegions = 0x80;
+constexpr uint32_t kModelStencilShadow = 0x10000;
+constexpr uint32_t kModelFarScene = 0x20000;
+constexpr uint32_t kModelReflection = 0x200000;
+constexpr uint32_t kModelWorldInPool = 0x1000000;
+constexpr uint32_t kModelInterface = 0x4000000;
+constexpr uint32_t kModelKeepLights = 0x80000000u;
 
 class RedModel {
 public:
-    explicit RedModel(uint32_t nameHash) : nameHash_(nameHash) {}
-    virtual ~RedModel() = default;
+    static constexpr uint32_t kMaxSegments = 512;
+    static constexpr uint32_t kTableEntries = 1024;
+    // Model flags.
+    static constexpr uint32_t kHasVertexColor1 = 1;   // a segment has the second vertex colour
+    static constexpr uint32_t kHasLitSegment = 2;     // a segment without it is lit
+
+    RedModel() = default;
+    // Releases and frees the segments (the skeleton belongs to the level's skeleton list).
+    virtual ~RedModel();
     RedModel(const RedModel&) = delete;
     RedModel& operator=(const RedModel&) = delete;
 
-    uint32_t GetNameHash() const { return nameHash_; }
+    // world: the model's world matrix; bones: a bone table (animated draws)
+    // or null; colour: ARGB; flags: draw flags; pose: per-object states or null.
+    virtual void Render(const Matrix4* world, BoneMatrixTable* bones, uint32_t colour, uint32_t flags,
+                        RedShadingPose* pose);
 
     // The model of that name from the model table, null when absent.
     static RedModel* Find(uint32_t nameHash);
-    // False when the name is taken or the table is full.
-    static bool Register(RedModel* model);
-    static void Unregister(RedModel* model);
-    static void ClearTable();
+    static uint32_t CountModels();
 
-    // Records the draw.
-    void Render(uint32_t lodRequest, uint32_t color, uint32_t value1, uint32_t value2);
-    // A draw with a world matrix, a bone table or none, a colour (0xAARRGGBB),
-    // draw flags and a shading pose or none; recorded (world, the table's
-    // size, colour, flags).
-    virtual void Render(const Matrix4* world, BoneMatrixTable* bones, uint32_t colour, uint32_t flags,
-                        RedShadingPose* pose);
-    struct DrawRecordOfModel {
-        Matrix4 world;
-        int boneCount = -1;   // -1: drawn without a bone table
-        uint32_t colour = 0;
-        uint32_t flags = 0;
-    };
-    uint32_t GetDrawCount() const { return drawCount_; }
-    const DrawRecordOfModel& GetLastDraw() const { return lastDraw_; }
-    uint32_t GetRenderCount() const { return renderCount_; }
-    uint32_t GetLastColor() const { return lastColor_; }
-    uint32_t GetLastLodRequest() const { return lastLodRequest_; }
+    // Bone queries by HashNameCrc name; the bind pose in model space. A model
+    // without skeleton answers as for an unknown bone.
+    bool GetBoneMatrix(uint32_t bone, Matrix4* out) const;
+    // The bone's matrix for a root, else bone x inverse(parent).
+    bool GetBoneLocalMatrix(uint32_t bone, Matrix4* out) const;
+    // The parent's name; 0 for a root or an unknown bone.
+    uint32_t GetParentBoneName(uint32_t bone) const;
+    // The bone's translation in its parent's frame; yields the parent's name,
+    // 0 (out untouched) for a root or an unknown bone.
+    uint32_t GetBonePositionInParent(uint32_t bone, Vector3* out) const;
+    // bone x inverse(parent); yields the parent's name, 0 (out untouched) for a root or an unknown bone.
+    uint32_t GetBoneMatrixInParent(uint32_t bone, Matrix4* out) const;
+    // Bone index of the name, 0 when absent.
+    uint32_t FindBoneIndex(uint32_t bone) const;
+    uint32_t FindBoneIndexByName(const char* text) const;
+    // Enters name -> bind matrix of every named bone not yet in the table; yields the number entered.
+    int CollectBoneMatrices(BoneMatrixTable& table) const;
 
-    // Bounds in model space: the box, its centre and the radius of the
-    // sphere about the centre that holds the box (all zero until set).
-    void SetBounds(const Vector3& minimum, const Vector3& maximum);
+    // A new state made by the first segment of that name / shader type, or null.
+    RedShadingState* CreateShadingStateForSegment(uint32_t segmentName) const;
+    RedShadingState* CreateShadingStateForShader(uint32_t shaderTypeHash) const;
+    bool HasTranslucentSegments() const;
+
+    uint32_t GetNameHash() const { return name_; }
+    uint32_t GetModelFlags() const { return modelFlags_; }
+    // Bounds in model space: the box and the sphere derived from it (or SPHR's).
     const Vector3& GetBoundsMin() const { return boundsMin_; }
     const Vector3& GetBoundsMax() const { return boundsMax_; }
-    const Vector3& GetBoundCenter() const { return boundCenter_; }
-    float GetBoundRadius() const { return boundRadius_; }
-    // Whether the model carries stencil-shadow data.
-    bool HasStencilShadow() const { return stencilShadow_; }
-    void SetStencilShadow(bool on) { stencilShadow_ = on; }
+    const Vector3& GetBoundCenter() const { return sphereCentre_; }
+    float GetBoundRadius() const { return sphereRadius_; }
+    // INFO's vertex box: minimum x, y, z, maximum x, y, z.
+    const float* GetVertexBox() const { return vertexBox_; }
+    bool HasStencilShadow() const { return shadowChunks_ != 0; }
+    const ModelSkeleton* GetSkeleton() const { return skeleton_; }
+    uint32_t GetSegmentCount() const { return segmentCount_; }
+    RedSegment* GetSegment(uint32_t i) const { return i < segmentCount_ ? segments_[i] : nullptr; }
+    uint32_t GetDrawCost() const { return drawCost_; }
+    uint32_t GetValueA() const { return valueA_; }
+    bool GetPaletteMode() const { return paletteMode_ != 0; }
+    bool GetNoProjector() const { return noProjector_ != 0; }
+    bool HasTransform() const { return hasTransform_ != 0; }
+    const Matrix4& GetTransform() const { return transform_; }
 
-    // Bones by name hash (at most 64): local matrix and parent (0 for a root).
-    bool AddBone(uint32_t boneHash, uint32_t parentHash, const Matrix4& local);
-    // False (out untouched) when the model has no such bone.
-    bool GetBoneLocalMatrix(uint32_t boneHash, Matrix4* out) const;
-    // The parent's name hash; 0 for a root bone or a missing one.
-    uint32_t GetParentBoneName(uint32_t boneHash) const;
-    int GetBoneCount() const { return boneCount_; }
-    // Name hash of bone i in the order added; 0 outside.
-    uint32_t GetBoneName(int i) const { return i >= 0 && i < boneCount_ ? bones_[i].name : 0; }
-    // The rest pose: bone i's matrix in model space (local times its
-    // parents') into out[i], for at most `capacity` bones; the count written.
-    int CollectBoneMatrices(Matrix4* out, int capacity) const;
-    // Enters each bone's rest-pose matrix (model space) into the table under
-    // its name; names already there stay. The count entered.
-    int CollectBoneMatrices(BoneMatrixTable& table) const;
-    // The bone's rest-pose matrix in model space; false (out untouched) without such a bone.
-    bool GetBoneMatrix(uint32_t boneHash, Matrix4* out) const;
+    // Reader use (RedModel.cpp).
+    friend RedModel* LoadModel(FileChunk& chunk);
 
 private:
-    uint32_t nameHash_;
-    uint32_t renderCount_ = 0;
-    uint32_t lastColor_ = 0;
-    uint32_t lastLodRequest_ = 0;
+    // Translucent segments move to the end, in any file order.
+    void MoveTranslucentSegmentsLast();
+
+    Matrix4 transform_ = Matrix4::Identity();
+    uint8_t hasTransform_ = 0;
+    uint32_t name_ = 0;
+    uint32_t modelFlags_ = 0;
+    float vertexBox_[6] = {};
+    Vector3 sphereCentre_{0, 0, 0};
+    float sphereRadius_ = 0.0f;
     Vector3 boundsMin_{0, 0, 0};
     Vector3 boundsMax_{0, 0, 0};
-    Vector3 boundCenter_{0, 0, 0};
-    float boundRadius_ = 0.0f;
-    bool stencilShadow_ = false;
-    struct Bone {
-        uint32_t name;
-        uint32_t parent;
-        Matrix4 local;
-    };
-    static constexpr int kMaxBones = 64;
-    Bone bones_[kMaxBones];
-    int boneCount_ = 0;
-    // The model-space matrices the bone tables point at.
-    mutable Matrix4 modelSpace_[kMaxBones];
-    uint32_t drawCount_ = 0;
-    DrawRecordOfModel lastDraw_;
-    // The first bone of that name hash; -1 when there is none.
-    int IndexOfBone(uint32_t boneHash) const;
+    RedSegment** segments_ = nullptr;
+    uint32_t segmentCount_ = 0;
+    uint32_t segmentCapacity_ = 0;
+    uint32_t valueA_ = 0;
+    uint32_t drawCost_ = 0;
+    uint8_t paletteMode_ = 0;
+    uint8_t noProjector_ = 0;
+    const ModelSkeleton* skeleton_ = nullptr;
+    // "shdw" chunks seen (the stencil-shadow data is not read yet).
+    uint32_t shadowChunks_ = 0;
 };

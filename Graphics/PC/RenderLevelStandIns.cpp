@@ -3,5 +3,3 @@
 
 const struct HardwareProfile* GetHardwareProfile() { return nullptr; }
 void TakeScreenshot() {}
-void RefreshSkinningSetup() {}
-void ClearModelTable() {}

@@ -2,6 +2,7 @@
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/shaders/pcClearShader.h"
 #include "Graphics/PC/shaders/pcInterfaceShader.h"
+#include "Graphics/PC/shaders/pcNormalShader.h"
 #include "Graphics/PC/shaders/pcSampleShader.h"
 #include "Graphics/PC/shaders/pcSkyFogShader.h"
 
@@ -11,4 +12,5 @@ void RegisterShaderClasses() {
     pcSkyFogShader::Register();
     pcSampleShader::Register();
     pcClearShader::Register();
+    pcNormalShader::Register();
 }

@@ -20,6 +20,7 @@
 class FileChunk;
 class pcRedShader;
 class pcRedShaderDef;
+class RedShadingState;
 struct DrawRecord;
 
 using ShaderChooseTechniqueFn = uint32_t (*)(pcRedShader* shader, DrawRecord* record);
@@ -67,7 +68,7 @@ public:
     virtual uint32_t GetTechniqueId(uint32_t technique);
     virtual uint32_t GetTypeHash() const = 0;
     // A new shading state seeded with the instance's parameters; null in the base.
-    virtual KtlRef* CreateShadingState() { return nullptr; }
+    virtual RedShadingState* CreateShadingState() { return nullptr; }
     virtual void SetMaterialParams(const ShaderMaterialParams&) {}
     // Calls SelectRenderPath with the class's tables.
     virtual void SelectPath() = 0;

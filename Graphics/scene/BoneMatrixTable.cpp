@@ -1,5 +1,6 @@
 #include "Graphics/scene/BoneMatrixTable.h"
 
+#include "Graphics/PC/ModelSkeleton.h"
 #include "Graphics/scene/animation/BoneMatricesTwin.h"
 
 void BoneMatrixTable::Clear() {
@@ -37,4 +38,11 @@ bool BoneMatrixTable::AddBones64(const BoneMatricesTwin<64>& matrices) { return 
 
 bool BoneMatrixTable::AddBonesFrom(const BoneMatricesTwin<32>* matrices) {
     return matrices != nullptr && AddJoints(*matrices);
+}
+
+const Matrix4& BoneMatrixTable::GetBoneMatrix(uint32_t index) const {
+    static const Matrix4 s_identity = Matrix4::Identity();
+    if (owner_ == nullptr || index >= owner_->GetBoneCount()) return s_identity;
+    const Matrix4* m = Find(owner_->GetBoneName(index));
+    return m != nullptr ? *m : s_identity;
 }

@@ -48,6 +48,9 @@ public:
 
     void SetOwner(const ModelSkeleton* owner) { owner_ = owner; }
     const ModelSkeleton* GetOwner() const { return owner_; }
+    // The entry of the owner's bone `index` by its name; the identity when
+    // the table has none (or there is no owner or no such bone).
+    const Matrix4& GetBoneMatrix(uint32_t index) const;
 
 private:
     template <int N>

@@ -2,8 +2,11 @@
 //
 //   RedSceneObject scene(owner);
 //   scene.SetCenter(c); scene.SetRadius(r);
-//   scene.AddToScene();                 // IsInScene() true
+//   scene.AddToScene();                 // IsInScene() true; the scene manager draws it
 //   scene.SetDisplayable(false);        // clears bit 1 of the flag word
+//
+// The scene manager calls Render(level of detail 0..3, alpha, pass flags)
+// for every object in the scene that a view should show; the base draws nothing.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +32,11 @@ public:
     virtual BoundingSphere GetBoundingSphere() const { return {center_, radius_}; }
     virtual const Matrix4& GetTransform() const;
     virtual bool DrawsInReflection() const { return true; }
+    virtual void Render(int level, float alpha, uint32_t passFlags);
 
-    void AddToScene() { inScene = 1; }
-    void RemoveFromScene() { inScene = 0; }
+    // Files the object with the scene manager (in-scene flag set) / takes it out.
+    void AddToScene();
+    void RemoveFromScene();
     bool IsInScene() const { return inScene != 0; }
     void SetCenter(const Vector3& c) { center_ = c; }
     void SetRadius(float r) { radius_ = r; }

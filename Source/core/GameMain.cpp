@@ -98,7 +98,19 @@ int GameMain(HINSTANCE instance, const char* commandLine) {
         std::fprintf(stderr, "%s cannot start: no usable runtime folder (XDG_RUNTIME_DIR, /tmp, home)\n", kProductTitle);
         return 1;
     }
-    if (!dedicated && !AcquireSingleInstanceMutex()) return 0;
+    if (!dedicated) {
+        switch (AcquireSingleInstanceMutex()) {
+        case SingleInstanceLock::kTaken: break;
+        case SingleInstanceLock::kHeldElsewhere:
+            // The running instance is the one to use: the Part's exit.
+            std::fprintf(stderr, "%s is already running: another instance holds its lock\n", kProductTitle);
+            return 0;
+        case SingleInstanceLock::kFailed:
+            std::fprintf(stderr, "%s cannot start: its single-instance lock could not be made in %s: %s\n",
+                         kProductTitle, PlatformRuntimeDir(), PlatformLastMutexErrorText());
+            return 1;
+        }
+    }
 
     LogInit();
     SetMissionName(nullptr);

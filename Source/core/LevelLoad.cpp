@@ -19,6 +19,7 @@
 #include "Source/core/GameState.h"
 #include "Source/core/LevelHooks.h"
 #include "Source/core/LevelLoader.h"
+#include "base/ConfinedPath.h"
 #include "Source/core/Mission.h"
 #include "Source/core/ProcessStart.h"
 #include "Source/core/StartupOptions.h"
@@ -94,10 +95,14 @@ const char* const kRegionFactoryTypes[] = {"soundstatic", "soundstream", "sounds
 void LoadMissionScript() {
     const char* name = GetMissionName();
     const uint32_t section = GetMissionNameHash();
+    // Without the "Lua" heap no script can be held or run: that is the cause to name.
+    if (MemHeapSize(kHeapLua) == 0) SK_FATAL("out of memory: the Lua arena could not be reserved");
+    if (!IsPathInsideWorkingFolder(name))
+        SK_FATAL("mission name refused: it leads outside the game's folder ('%.64s')", name);
     if (!ReadLevelFile("MISSION.lvl", &section, 1)) {
         InitTextures();
         ApplyDisplayMode();
-        SK_FATAL("Could not open mission.lvl: %s", PlatformLastOpenErrorText());
+        SK_FATAL("Could not open mission.lvl: %s", LevelFileFailureText());
     }
     // RunMissionScriptBody registers the mission-script table again after the body ran.
     bool ran = RunMissionScriptBody(name);
@@ -105,7 +110,7 @@ void LoadMissionScript() {
         char path[kMissionPathCapacity];
         const int n = std::snprintf(path, sizeof path, "MISSION\\%s.lvl", name);
         if (n < 0 || n >= static_cast<int>(sizeof path) || !ReadLevelFile(path, nullptr, 0))
-            SK_FATAL("Could not open %s: %s", path, PlatformLastOpenErrorText());
+            SK_FATAL("Could not open %s: %s", path, LevelFileFailureText());
         ran = RunMissionScriptBody(name);
     }
     s_worldExtent = kDefaultWorldExtent;
@@ -133,7 +138,7 @@ void CreateMissionManagers() {
 // "core.lvl", and for an add-on mission the add-on's own copy (skipped when missing).
 void ReadCoreLevel() {
     if (!ReadLevelFile("core.lvl", nullptr, 0))
-        SK_LOG(LOG_WARNING, "core.lvl could not be read: %s", PlatformLastOpenErrorText());
+        SK_LOG(LOG_WARNING, "core.lvl could not be read: %s", LevelFileFailureText());
     if (!HasCurrentAddOn()) return;
     char path[kMissionPathCapacity];
     if (!BuildDataPath("core", kDataPathLevel, path, sizeof path, true)) return;

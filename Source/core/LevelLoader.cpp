@@ -35,6 +35,7 @@
 #include "base/MemHeap.h"
 #include "base/NameHash.h"
 #include "base/ScratchStack.h"
+#include "platform/win32/Win32Files.h"
 #include "sound/SoundConfiguration.h"
 
 namespace {
@@ -294,6 +295,10 @@ private:
 
 bool IsBlank(const char* text) { return text == nullptr || text[0] == 0; }
 
+constexpr char kLeadsOutside[] = "it leads outside the game's folder";
+// The refusal of the last level path refused; null when the last failure was the open's.
+const char* s_refusal = nullptr;
+
 }  // namespace
 
 bool BuildLevelFilePath(const char* filePart, bool hasAddOn, const char* addOnFolder, char* out, int size) {
@@ -316,6 +321,7 @@ bool BuildLevelFilePath(const char* filePart, bool hasAddOn, const char* addOnFo
     if (fromAddOn) {
         if (IsBlank(addOnFolder)) {
             SK_LOG(LOG_WARNING, "level path '%s' refused: no add-on folder is current", filePart);
+            s_refusal = "no add-on folder is current";
             return false;
         }
         base = addOnFolder;
@@ -325,20 +331,25 @@ bool BuildLevelFilePath(const char* filePart, bool hasAddOn, const char* addOnFo
     if (length < 0 || length >= size) {
         SK_LOG(LOG_WARNING, "level path '%.64s' refused: its full path needs %d characters (at most %d)", filePart,
                length, size - 1);
+        s_refusal = "its full path is too long";
         out[0] = 0;
         return false;
     }
     if (!IsPathInsideWorkingFolder(out)) {
-        SK_LOG(LOG_WARNING, "level path '%.64s' refused: it leads outside the game's folder", filePart);
+        SK_LOG(LOG_WARNING, "level path '%.64s' refused: %s", filePart, kLeadsOutside);
+        s_refusal = kLeadsOutside;
         out[0] = 0;
         return false;
     }
     return true;
 }
 
+const char* LevelFileFailureText() { return s_refusal != nullptr ? s_refusal : PlatformLastOpenErrorText(); }
+
 bool ReadLevelFileWithHeap(const char* path, int heap, const uint32_t* tagFilter, int tagCount,
                            const uint32_t* sections, int sectionCount) {
     if (path == nullptr) return false;
+    s_refusal = nullptr;
     ScratchMark mark;
     char* fullPath = ScratchStack::AllocateArray<char>(kPathBufferSize);
     char* filePart = ScratchStack::AllocateArray<char>(kPathBufferSize);
@@ -354,6 +365,7 @@ bool ReadLevelFileWithHeap(const char* path, int heap, const uint32_t* tagFilter
         SK_LOG(LOG_WARNING, "level path '%.64s...' refused: its %s part has %zu characters (at most %d)", path,
                fileLength > kMaxPartLength ? "file" : "section",
                fileLength > kMaxPartLength ? fileLength : sectionLength, kMaxPartLength);
+        s_refusal = "its path is too long";
         return false;
     }
     std::memcpy(filePart, path, fileLength);
@@ -375,15 +387,22 @@ bool ReadLevelFileWithHeap(const char* path, int heap, const uint32_t* tagFilter
     bool opened;
     {
         HeapScope selected(heap);
-        opened = stream.Open(fullPath, true, false, true);
+        opened = stream.Open(fullPath, true, false, true, true);
     }
-    if (!opened) return false;
+    if (!opened) {
+        if (PlatformLastOpenLeftWorkingFolder()) {
+            SK_LOG(LOG_WARNING, "level path '%.64s' refused: %s", filePart, kLeadsOutside);
+            s_refusal = kLeadsOutside;
+        }
+        return false;
+    }
     FileChunk root;
     const bool hasRoot = root.Open(stream, fullPath);
     if (hasRoot) {
         ReadLevelChunks(fullPath, root, tagFilter, tagCount, sections, sectionCount);
     } else {
         SK_LOG(LOG_WARNING, "%s: no root chunk at offset 0x0; nothing read", fullPath);
+        s_refusal = "it holds no root chunk";
     }
     HeapScope selected(heap);
     stream.Close();

@@ -70,7 +70,13 @@ const char* GetLevelDataFolder();
 // the given add-on state. False (with a debug line) when the result would not
 // fit in `size` characters, a "dc:" path has no add-on folder, or the path
 // would lead outside the working folder (absolute, or a ".." component).
+// A level file opens only beneath the working folder: one whose path passes
+// a symlink leading out is refused with the same warning.
 bool BuildLevelFilePath(const char* filePart, bool hasAddOn, const char* addOnFolder, char* out, int size);
+// Why the last level file that could not be read failed: its path's
+// refusal ("it leads outside the game's folder", ...), else the system's
+// text for its open. For the fatal "could not open" messages.
+const char* LevelFileFailureText();
 
 // Pumps the window's messages and redraws the loading screen when it exists
 // and the game window is in front.

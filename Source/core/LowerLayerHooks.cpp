@@ -1,8 +1,10 @@
 #include "Source/core/LowerLayerHooks.h"
 
+#include "Graphics/PC/RenderChunkReaders.h"
 #include "Graphics/scene/RedSwitches.h"
 #include "Graphics/scene/RenderFrame.h"
 #include "Graphics/scene/SceneServices.h"
+#include "Source/core/LevelLoader.h"
 #include "Source/core/UpdateRates.h"
 #include "Source/net/NetServices.h"
 #include "Source/shell/ShellLevelServices.h"
@@ -32,4 +34,5 @@ void InstallLowerLayerHooks() {
     movie.isFrameReady = &GameMovie::IsFrameReady;
     movie.renderFrame = &GameMovie::RenderFrame;
     InstallFrameMovieHooks(movie);
+    SetOutsideLevelSectionQuery(&IsOutsideLevelSection);
 }

@@ -1,7 +1,8 @@
 // The hooks the game installs in the layers below it at process start: the
 // file layer's files (served by the sound library) and its debug-heap
 // choice, the scheduler's network-role questions and default poll, the
-// renderer's in-game movie hooks. Tests of the game install them the same
+// renderer's in-game movie hooks and its level loader's section question
+// (the model reader's duplicate-name message). Tests of the game install them the same
 // way (tests/support/Source/).
 //
 //   InstallLowerLayerHooks();   // first thing in GameMain

@@ -79,4 +79,5 @@ void RunMessageLoop() {
         if (!GameState::Frame() && g_hWnd != nullptr) SendMessageA(g_hWnd, WM_CLOSE, 0, 0);
         if (TakeDeferredSignalClose() && g_hWnd != nullptr) SendMessageA(g_hWnd, WM_CLOSE, 0, kCloseSignalLParam);
     }
+    PlatformCloseTakenUp();
 }

@@ -7,7 +7,10 @@
 // message waits. WM_CLOSE (also what SIGINT/SIGTERM and a frame that yields
 // false turn into) ends the mission, unloads, stops the game systems and ends
 // the process with exit code 0. A crash (access violation, floating-point
-// divide by zero) prints one line on stderr and ends with kCrashExitCode.
+// divide by zero) prints one line on stderr and ends with kCrashExitCode. A
+// close request the main loop does not take up within kCloseWatchdogMs (a
+// script inside a library call, a blocking read at start-up) ends the process
+// with exit code 0 all the same; a second signal ends it at once.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +20,8 @@
 constexpr const char* kProductTitle = "Halvorix Skirmora II";
 constexpr const char* kSingleInstanceMutexName = "XdqiIQ";
 constexpr int kCrashExitCode = 3;
+// How long a close request may wait for the main loop before the process ends anyway.
+constexpr DWORD kCloseWatchdogMs = 2000;
 
 extern HINSTANCE g_hInstance;
 extern HWND g_hWnd;
@@ -29,7 +34,10 @@ int GameMain(HINSTANCE instance, const char* commandLine);
 // floating-point divide by zero; otherwise 0 (the fault goes on).
 int CrashFilter(uint32_t code);
 
-bool AcquireSingleInstanceMutex();
+// The single-instance lock: taken, held by another running instance, or not
+// to be had at all (PlatformLastMutexErrorText says why).
+enum class SingleInstanceLock { kTaken, kHeldElsewhere, kFailed };
+SingleInstanceLock AcquireSingleInstanceMutex();
 void ReleaseSingleInstanceMutex();
 
 LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -6,15 +6,16 @@ HANDLE s_mutex = nullptr;
 bool s_mutexOwned = false;
 }  // namespace
 
-bool AcquireSingleInstanceMutex() {
+SingleInstanceLock AcquireSingleInstanceMutex() {
     s_mutex = CreateMutexA(nullptr, FALSE, kSingleInstanceMutexName);
-    if (s_mutex != nullptr && GetLastError() != ERROR_ALREADY_EXISTS) {
+    if (s_mutex == nullptr) return SingleInstanceLock::kFailed;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) {
         s_mutexOwned = true;
-        return true;
+        return SingleInstanceLock::kTaken;
     }
-    if (s_mutex != nullptr) CloseHandle(s_mutex);
+    CloseHandle(s_mutex);
     s_mutex = nullptr;
-    return false;
+    return SingleInstanceLock::kHeldElsewhere;
 }
 
 void ReleaseSingleInstanceMutex() {

@@ -35,6 +35,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int) {
     s_debuggerAttached = IsDebuggerPresent() != 0;
     // A termination signal during start-up becomes a close request, not a kill.
     PlatformInstallCloseSignals();
+    PlatformStartCloseWatchdog(kCloseWatchdogMs);
     GameMainArgs args{instance, commandLine != nullptr ? commandLine : ""};
     return RunWithExceptionFilter(RunGameMain, &args, CrashFilter, CrashHandler);
 }

@@ -30,6 +30,7 @@ void ReleaseFirstMouse() {
 // Ends the process from the close path: nothing after this runs.
 [[noreturn]] void CloseAndExit(HWND window) {
     s_closing = true;
+    PlatformCloseTakenUp();
     if (Snd::GetStartSpeakerMode() != 0) Snd::SetSpeakerMode(Snd::GetStartSpeakerMode());
     SetCrashActivity("closing the game");
     EndMission();

@@ -92,9 +92,9 @@ void EntityGeometry::SetGeometry(GameModel* geometry) {
     lodInfo = geometry != nullptr ? &geometry->lod : nullptr;
 }
 
-void EntityGeometry::ApplyGeometryState(Matrix4* bones) {
+void EntityGeometry::ApplyGeometryState(BoneMatrixTable& bones) {
     const RedModel* model = geometry_ != nullptr ? geometry_->firstModel : nullptr;
-    if (model != nullptr) model->CollectBoneMatrices(bones, kMaxGeometryBones);
+    if (model != nullptr) model->CollectBoneMatrices(bones);
 }
 
 bool EntityGeometry::ComputeObjectShadow(GameObject* ignored, const GameModel* request, int32_t lod,
@@ -166,12 +166,8 @@ void EntityGeometry::SpawnChunks(float scale) {
     // The pose: the collision pose, else the geometry's rest pose by bone name.
     const BoneMatrixTable* pose = GetPose();
     BoneMatrixTable rest;
-    Matrix4 bones[kMaxGeometryBones];   // the rest table points into these
     if (pose == nullptr) {
-        ApplyGeometryState(bones);
-        const RedModel* model = geometry_ != nullptr ? geometry_->firstModel : nullptr;
-        const int n = model != nullptr ? std::min(model->GetBoneCount(), kMaxGeometryBones) : 0;
-        for (int i = 0; i < n; ++i) rest.SetBone(model->GetBoneName(i), bones[i]);
+        ApplyGeometryState(rest);
         pose = &rest;
     }
 

@@ -50,10 +50,9 @@ public:
     virtual const CollisionObject* GetCollisionObject() const { return this; }
     virtual GameModel* GetGeometry() const { return geometry_; }
     virtual void SetGeometry(GameModel* geometry);
-    static constexpr int kMaxGeometryBones = 64;
-    // Fills `bones` (room for kMaxGeometryBones) with the rest pose of the
-    // geometry's first LOD model, in its bone order (nothing without one).
-    virtual void ApplyGeometryState(Matrix4* bones);
+    // Enters the rest pose of the geometry's first LOD model into the table
+    // by bone name (nothing without one).
+    virtual void ApplyGeometryState(BoneMatrixTable& bones);
     virtual const Vector3& GetVelocity() const;
     virtual void SetVelocity(const Vector3&) {}
     // Index of the kind-0x2000 body the segment hits, -1 for none.

@@ -13,7 +13,8 @@ IdTable<GameModel*, kTableEntries> s_table;
 uint32_t s_count = 0;
 }  // namespace
 
-void GameModel::Render(uint32_t lodRequest, float alpha, uint32_t color, uint32_t value1, uint32_t value2) {
+void GameModel::Render(uint32_t lodRequest, float alpha, const Matrix4* world, BoneMatrixTable* bones, uint32_t color,
+                       uint32_t flags, RedShadingPose* pose) {
     const uint32_t index = lodRequest & 0xFFu;
     RedModel* model = index < kSlotCount ? models[index] : nullptr;
     if (model == nullptr) model = models[kLod0];
@@ -24,7 +25,7 @@ void GameModel::Render(uint32_t lodRequest, float alpha, uint32_t color, uint32_
         const float a = static_cast<float>(color >> 24) * (alpha > 0.0f ? alpha : 0.0f);
         color = (color & 0x00FFFFFFu) | (static_cast<uint32_t>(a) << 24);
     }
-    model->Render(lodRequest, color, value1, value2);
+    model->Render(world, bones, color, flags, pose);
 }
 
 void GameModel::FillMissingModels() {

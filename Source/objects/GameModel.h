@@ -3,7 +3,7 @@
 // (LoadGameModelChunk); classes and instances find them by name hash.
 //
 //   GameModel* m = FindGameModel(HashName("rep_bldg_bunker"));
-//   m->Render(lodRequest, 1.0f, 0xFFFFFFFFu, 0, 0);
+//   m->Render(lodRequest, 1.0f, &world, nullptr, 0xFFFFFFFFu, 0, nullptr);
 //   ClearGameModelTable();        // level unload (the models are not deleted)
 //
 // The table holds at most 1,023 game models; a further one is refused with
@@ -14,8 +14,11 @@
 
 #include "Graphics/scene/LodInfo.h"
 
+class BoneMatrixTable;
 class RedCamera;
 class RedModel;
+class RedShadingPose;
+struct Matrix4;
 struct Vector3;
 
 // Figures of a drawn model for the debug overlay.
@@ -35,8 +38,11 @@ public:
     virtual ~GameModel() = default;
 
     // Draws the model of the index in the request's low byte (else LOD0,
-    // LOD1, LOD2); an alpha factor below 1 scales the colour's alpha byte.
-    virtual void Render(uint32_t lodRequest, float alpha, uint32_t color, uint32_t value1, uint32_t value2);
+    // LOD1, LOD2) with the model's draw (RedModel::Render: world matrix, bone
+    // table or null, ARGB colour, draw flags, shading pose or null); an alpha
+    // factor below 1 scales the colour's alpha byte.
+    virtual void Render(uint32_t lodRequest, float alpha, const Matrix4* world, BoneMatrixTable* bones, uint32_t color,
+                        uint32_t flags, RedShadingPose* pose);
 
     // Fills missing slots: LOD0 from LOD1, else LOD2; LOD1 from LOD2, else
     // LOD0; LOD2 from LOD1, else LOD0; any still empty from LOWD.

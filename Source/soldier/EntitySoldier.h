@@ -81,6 +81,10 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     bool SetState(SoldierState newState);
     void StartMeleeCombo(const Vector3& direction, int32_t combo);
     bool IsThrownOrTumbling() const { return state_ == SoldierState::Thrown || state_ == SoldierState::Tumble; }
+    // The soldier's draw in a view (the scene manager's call): RenderPose.
+    void Render(int level, float alpha, uint32_t passFlags) override { RenderPose(level, alpha, passFlags); }
+    // Draws the soldier at its detail level (0 full, 1 low), fade alpha (0..1) and render flags.
+    void RenderPose(int lowDetail, float alpha, uint32_t flags);
     float GetMaxTurnRate() const;
 
     // Shared by the GameObject and Controllable parts.

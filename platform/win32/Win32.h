@@ -615,7 +615,12 @@ BOOL SetCursorPos(int x, int y);
 // while the handle is open (released when the process ends, however it
 // ends). Another holder gives a valid handle and GetLastError() ==
 // ERROR_ALREADY_EXISTS. Null name: a private handle. attributes is ignored.
+// When the lock file cannot be made or locked (a full disk, no inodes, no
+// runtime folder) the call fails: null, the error mapped from the system's,
+// and PlatformLastMutexErrorText says the system's own text.
 HANDLE CreateMutexA(LPVOID attributes, BOOL initialOwner, LPCSTR name);
+// The cause of this thread's last failed CreateMutexA ("" when none failed).
+const char* PlatformLastMutexErrorText();
 BOOL CloseHandle(HANDLE handle);
 DWORD GetLastError();
 void SetLastError(DWORD error);
@@ -682,6 +687,14 @@ bool PlatformCloseRequested();
 // Sleeps up to `milliseconds`, waking early on a close request; false when
 // the sleep ended for one.
 bool PlatformSleepUnlessClosing(DWORD milliseconds);
+// The close watchdog: once started, a close request (SIGINT/SIGTERM) that
+// the game has not taken up (PlatformCloseTakenUp) within `limitMs` ends the
+// process with exit code 0 and one line on stderr, wherever the main thread
+// waits (a library call, a blocking read); a second close signal ends it at
+// once. Starting it again does nothing.
+void PlatformStartCloseWatchdog(DWORD limitMs);
+// The game's close path calls it when it carries out a close request.
+void PlatformCloseTakenUp();
 // SIGPIPE is ignored: a write to a pipe whose reader left fails (EPIPE)
 // instead of ending the process.
 void PlatformIgnoreBrokenPipe();

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "platform/win32/OpenBeneathLocal.h"
 #include "platform/win32/PathResolver.h"
 #include "platform/win32/Utf8.h"
 #include "platform/win32/Win32FileErrorsLocal.h"
@@ -158,6 +159,7 @@ DWORD FileAttributesOf(const struct stat& st) {
 namespace {
 
 constexpr int kNotRegularFile = -1;
+constexpr int kOutsideWorkingFolder = -2;
 std::atomic<int> s_lastOpenError{0};
 
 }  // namespace
@@ -165,8 +167,11 @@ std::atomic<int> s_lastOpenError{0};
 const char* PlatformLastOpenErrorText() {
     const int err = s_lastOpenError.load();
     if (err == kNotRegularFile) return "not a regular file";
+    if (err == kOutsideWorkingFolder) return "it leads outside the game's folder";
     return err != 0 ? std::strerror(err) : "no error recorded";
 }
+
+bool PlatformLastOpenLeftWorkingFolder() { return s_lastOpenError.load() == kOutsideWorkingFolder; }
 
 HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*/, void* /*security*/,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE /*templateFile*/) {
@@ -199,25 +204,35 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD /*shareMode*
     // Without blocking: a FIFO or device would otherwise wait in open for ever.
     mode |= O_CLOEXEC | O_NONBLOCK;
 
+    const bool beneath = (flagsAndAttributes & FILE_FLAG_BENEATH_WORKING_FOLDER) != 0;
+    auto openHost = [&](int flags, mode_t permissions) {
+        return beneath ? OpenBeneathWorkingFolder(host.c_str(), flags, permissions, true)
+                       : open(host.c_str(), flags, permissions);
+    };
     int fd = -1;
     bool existed = false;
     bool created = false;
     int err = 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (create) {
-            fd = open(host.c_str(), mode | O_CREAT | O_EXCL, 0666);
+            fd = openHost(mode | O_CREAT | O_EXCL, 0666);
             if (fd >= 0) {
                 created = true;
             } else if (errno == EEXIST && !exclusive) {
                 existed = true;
-                fd = open(host.c_str(), mode | (truncate ? O_TRUNC : 0));
+                fd = openHost(mode | (truncate ? O_TRUNC : 0), 0);
             }
         } else {
-            fd = open(host.c_str(), mode | (truncate ? O_TRUNC : 0));
+            fd = openHost(mode | (truncate ? O_TRUNC : 0), 0);
         }
         err = errno;
         if (fd >= 0 || err != ENOENT || !RetryAfterStale(fileName, r, host)) break;
         r = PathResolver::Result::Missing;   // retry once, no further stale check
+    }
+    if (fd < 0 && beneath && err == EXDEV) {
+        s_lastOpenError.store(kOutsideWorkingFolder);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
     }
     if (fd < 0) {
         s_lastOpenError.store(err);

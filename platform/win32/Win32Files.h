@@ -48,6 +48,10 @@ constexpr DWORD FILE_FLAG_NO_BUFFERING = 0x20000000u;      // accepted; reads go
 constexpr DWORD FILE_FLAG_RANDOM_ACCESS = 0x10000000u;
 constexpr DWORD FILE_FLAG_SEQUENTIAL_SCAN = 0x08000000u;
 constexpr DWORD FILE_FLAG_DELETE_ON_CLOSE = 0x04000000u;
+// Ours: a relative path opens only beneath the working folder (symlinks
+// followed while they stay inside); an absolute one, or one that leaves it,
+// fails (ERROR_ACCESS_DENIED, PlatformLastOpenLeftWorkingFolder).
+constexpr DWORD FILE_FLAG_BENEATH_WORKING_FOLDER = 0x00100000u;
 
 // Seek origins and failure values.
 constexpr DWORD FILE_BEGIN = 0;
@@ -110,6 +114,9 @@ HANDLE CreateFileA(const char* fileName, DWORD desiredAccess, DWORD shareMode, v
 // The system's text for the last CreateFileA that failed to open a file (on
 // any thread): what a fatal "could not open" message names as its cause.
 const char* PlatformLastOpenErrorText();
+// True when that open failed for FILE_FLAG_BENEATH_WORKING_FOLDER: its path
+// (or a symlink on it) leads outside the working folder.
+bool PlatformLastOpenLeftWorkingFolder();
 BOOL ReadFile(HANDLE file, void* buffer, DWORD bytesToRead, DWORD* bytesRead, void* overlapped);
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD bytesToWrite, DWORD* bytesWritten,
                void* overlapped);

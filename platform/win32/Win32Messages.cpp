@@ -6,10 +6,15 @@
 
 #include <SDL2/SDL.h>
 
+#include <semaphore.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <ctime>
+#include <thread>
 
 namespace win32 {
 namespace {
@@ -18,9 +23,37 @@ volatile sig_atomic_t s_closeSignal = 0;     // taken by the next Pump
 volatile sig_atomic_t s_closeRequested = 0;  // stays set: the run is ending
 PlatformEventHook s_eventHook = nullptr;
 
+// The close watchdog (PlatformStartCloseWatchdog): the first close signal
+// wakes it; a second one ends the process at once.
+std::atomic<bool> s_watchdogArmed{false};
+std::atomic<bool> s_closeTakenUp{false};
+sem_t s_closeSignalled;
+
+[[noreturn]] void EndForClose(const char* why) {
+    // write(2) and _exit(2) only: this may run in a signal handler.
+    static const char kPrefix[] = "close request: ";
+    [[maybe_unused]] ssize_t n = write(2, kPrefix, sizeof kPrefix - 1);
+    n = write(2, why, strlen(why));
+    n = write(2, "\n", 1);
+    _exit(0);
+}
+
 void OnCloseSignal(int) {
+    if (s_closeRequested && s_watchdogArmed.load(std::memory_order_relaxed))
+        EndForClose("a second signal ends the run at once");
     s_closeSignal = 1;
     s_closeRequested = 1;
+    if (s_watchdogArmed.load(std::memory_order_relaxed)) sem_post(&s_closeSignalled);
+}
+
+void WatchClose(DWORD limitMs) {
+    while (sem_wait(&s_closeSignalled) != 0) {
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!s_closeTakenUp.load()) {
+        if (std::chrono::steady_clock::now() >= end) EndForClose("not taken up in time, the run ends here");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 // A queued message stamped with the current tick count.
@@ -277,6 +310,20 @@ void PlatformInstallCloseSignals() {
 }
 
 bool PlatformCloseRequested() { return s_closeRequested != 0; }
+
+void PlatformStartCloseWatchdog(DWORD limitMs) {
+    if (s_watchdogArmed.load()) return;
+    if (sem_init(&s_closeSignalled, 0, 0) != 0) return;
+    {
+        PlatformAllocScope scope;
+        std::thread(WatchClose, limitMs).detach();
+    }
+    s_watchdogArmed = true;
+    // A signal that came before the watch began counts from now.
+    if (s_closeRequested) sem_post(&s_closeSignalled);
+}
+
+void PlatformCloseTakenUp() { s_closeTakenUp = true; }
 
 void PlatformIgnoreBrokenPipe() {
     struct sigaction sa {};

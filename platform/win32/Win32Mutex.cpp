@@ -3,6 +3,7 @@
 #include "platform/win32/Win32InternalLocal.h"
 
 #include "platform/win32/PlatformAllocScope.h"
+#include "platform/win32/Win32FileErrorsLocal.h"
 #include "platform/win32/Win32Files.h"
 
 #include <fcntl.h>
@@ -10,12 +11,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <set>
 
 namespace win32 {
 namespace {
 
 thread_local DWORD t_lastError = 0;
+thread_local const char* t_mutexError = "";
 
 struct MutexHandle {
     int fd = -1;   // open lock file, or -1 for an unnamed mutex
@@ -61,30 +64,45 @@ std::string SanitisedName(const char* name) {
 
 using namespace win32;
 
+const char* PlatformLastMutexErrorText() { return t_mutexError; }
+
 DWORD GetLastError() { return t_lastError; }
 void SetLastError(DWORD error) { t_lastError = error; }
 
 HANDLE CreateMutexA(LPVOID, BOOL, LPCSTR name) {
     PlatformAllocScope scope;
     auto* h = new MutexHandle;
+    t_mutexError = "";
     if (name && *name) {
         std::string dir = PlatformRuntimeDir();
         if (dir.empty()) {
             delete h;
+            t_mutexError = "no usable runtime folder";
             SetLastError(ERROR_ACCESS_DENIED);
             return nullptr;
         }
         std::string path = dir + "/mutex-" + SanitisedName(name) + ".lock";
         int fd = open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
+            const int err = errno;
             delete h;
-            SetLastError(ERROR_ACCESS_DENIED);
+            t_mutexError = std::strerror(err);
+            SetLastError(Win32ErrorFromErrno(err, path));
             return nullptr;
         }
         int r;
         do {
             r = flock(fd, LOCK_EX | LOCK_NB);
         } while (r != 0 && errno == EINTR);
+        if (r != 0 && errno != EWOULDBLOCK) {
+            // Not held by another: the lock itself could not be had.
+            const int err = errno;
+            close(fd);
+            delete h;
+            t_mutexError = std::strerror(err);
+            SetLastError(Win32ErrorFromErrno(err, path));
+            return nullptr;
+        }
         if (r != 0) {
             // Held elsewhere: a handle to the existing mutex. It keeps no lock,
             // so closing it never releases the holder's.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Graphics/PC/RedModel.h"
+#include "tests/support/TestRedModels.h"
 #include "Source/ai/BaseHint.h"
 #include "Source/ai/PlannerBarriers.h"
 #include "Source/core/LevelLoader.h"
@@ -84,9 +85,6 @@ public:
     }
 };
 
-RedModel s_models[] = {RedModel(HashName("m_lod0")), RedModel(HashName("m_lod1")), RedModel(HashName("m_lod2")),
-                       RedModel(HashName("m_lowd"))};
-
 constexpr uint32_t kKinds[] = {ChunkTag("entc"), ChunkTag("wrld"), ChunkTag("gmod"), ChunkTag("scr_")};
 
 void Prepare() {
@@ -97,8 +95,9 @@ void Prepare() {
         pool->ResetBlocks();
         pool->Reserve(capacity, pool->GetElementSize(), pool->GetGrowth());
     }
-    RedModel::ClearTable();
-    for (RedModel& m : s_models) RedModel::Register(&m);
+    ClearModelTable();
+    for (const char* name : {"m_lod0", "m_lod1", "m_lod2", "m_lowd"})
+        LoadTestRedModel(name, Vector3(-1, -1, -1), Vector3(1, 1, 1));
 }
 
 // The game models the input entered: every NAME child of the chunk is a candidate.
@@ -176,7 +175,7 @@ void FeedProperties(const uint8_t* data, size_t size) {
         while (at < size && data[at] != 0) text.push_back(static_cast<char>(data[at++]));
         ++at;
         text.push_back(0);
-        if (!cls.SetProperty(hash, text.data(), &s_models[0])) camera.SetProperty(hash, text.data());
+        if (!cls.SetProperty(hash, text.data(), RedModel::Find(HashName("m_lod0")))) camera.SetProperty(hash, text.data());
     }
     ControllableClass derived(&cls);
     (void)derived;

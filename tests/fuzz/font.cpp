@@ -14,18 +14,10 @@
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
 #include "base/NameHash.h"
+#include "tests/fuzz/FuzzRenderDevice.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool s_device = [] {
-        RenderDeviceOptions o;
-        o.headless = true;
-        o.noPresentWait = true;
-        CreateRenderDevice(o);
-        InitTextures();
-        ApplyDisplayMode();
-        return true;
-    }();
-    (void)s_device;
+    EnsureFuzzRenderDevice();
     GetKeyNameMap().Set(HashName("jump"), u'J');
     CreateSystemFont();
     CreateGlyphCache(6000);

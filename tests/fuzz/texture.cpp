@@ -8,18 +8,10 @@
 #include "Graphics/PC/pcRedRenderer.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
+#include "tests/fuzz/FuzzRenderDevice.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool s_device = [] {
-        RenderDeviceOptions o;
-        o.headless = true;
-        o.noPresentWait = true;
-        CreateRenderDevice(o);
-        InitTextures();
-        ApplyDisplayMode();
-        return true;
-    }();
-    (void)s_device;
+    EnsureFuzzRenderDevice();
     FileStream stream;
     stream.OpenMemory(const_cast<uint8_t*>(data), static_cast<uint32_t>(size));
     FileChunk chunk;

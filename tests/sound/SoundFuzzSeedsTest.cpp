@@ -5,9 +5,8 @@
 // the writer produces.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include "support/FuzzSeedFiles.h"
+
 #include <string>
 #include <vector>
 
@@ -15,11 +14,7 @@
 
 namespace {
 
-struct Seed {
-    const char* target;
-    const char* file;
-    std::vector<uint8_t> bytes;
-};
+using Seed = FuzzSeed;
 
 std::vector<Seed> MakeSeeds() {
     std::vector<Seed> seeds;
@@ -82,22 +77,8 @@ std::vector<Seed> MakeSeeds() {
     return seeds;
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(SoundFuzzSeeds, CommittedSeedsMatchTheWriter) {
-    const char* write = std::getenv("SK_WRITE_FUZZ_SEEDS");
-    for (const Seed& s : MakeSeeds()) {
-        const std::string path = std::string(SK_SOURCE_DIR) + "/tests/fuzz/corpus/" + s.target + "/" + s.file;
-        if (write && *write == '1') {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(s.bytes.data()), static_cast<std::streamsize>(s.bytes.size()));
-        } else {
-            EXPECT_EQ(ReadFile(path), s.bytes) << path << " is stale: rerun with SK_WRITE_FUZZ_SEEDS=1";
-        }
-    }
+    CheckFuzzSeedFiles(MakeSeeds());
 }
 
 }  // namespace

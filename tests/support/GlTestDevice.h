@@ -5,11 +5,13 @@
 //   HWND window = nullptr;
 //   if (!PlatformWindowsHaveOpenGL()) GTEST_SKIP();
 //   ASSERT_TRUE(OpenGlTestDevice("MyGlTest", 128, 128, &window));
+//   SetPixelSpace(128, 128);   // world units are pixels, y up from the bottom edge
 //   ... draw, ReadFrontBuffer ...
 //   CloseGlTestDevice(window);
 #pragma once
 
 #include "Graphics/PC/RedTexture.h"
+#include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "platform/d3d9/gl/D3D9Gl.h"
 #include "platform/win32/Win32.h"
@@ -42,4 +44,16 @@ inline void CloseGlTestDevice(HWND window, bool deviceOpen) {
         ReleaseDevice();
     }
     if (window != nullptr) DestroyWindow(window);
+}
+
+// View and projection for screen pixels: x right and y up from the bottom
+// edge of a width x height target, no depth.
+inline void SetPixelSpace(UINT width, UINT height) {
+    SetTransform(D3DTS_VIEW, Matrix4::Identity());
+    Matrix4 p = Matrix4::Identity();
+    p.m[0][0] = 2.0f / float(width);
+    p.m[1][1] = 2.0f / float(height);
+    p.m[3][0] = -1.0f;
+    p.m[3][1] = -1.0f;
+    SetTransform(D3DTS_PROJECTION, p);
 }

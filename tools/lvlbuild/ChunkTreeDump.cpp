@@ -7,6 +7,7 @@
 
 #include "base/ChunkTag.h"
 #include "tools/lvlbuild/ChunkSummary.h"
+#include "tools/lvlbuild/ChunkTreeSource.h"
 #include "tools/lvlbuild/SourceText.h"
 
 namespace {
@@ -206,14 +207,19 @@ void PrintChunk(std::string& out, const uint8_t* data, const Child& c, int depth
         out += " { }\n";
         return;
     }
-    std::string inner;
-    PrintItems(inner, data, begin, end, depth + 1, c.tag == ChunkTag("lvl_"));
+    // The items go straight into `out` (no copy per level); one short line
+    // is folded into the opening one afterwards.
+    out += " {\n";
+    const size_t mark = out.size();
+    PrintItems(out, data, begin, end, depth + 1, c.tag == ChunkTag("lvl_"));
     const size_t indent = static_cast<size_t>(depth + 1) * 4;
-    if (inner.find('\n') == inner.size() - 1 && inner.size() - indent < 72) {   // one short line
-        out += " { " + inner.substr(indent, inner.size() - indent - 1) + " }\n";
+    const size_t length = out.size() - mark;
+    if (out.find('\n', mark) == out.size() - 1 && length - indent < 72) {   // one short line
+        const std::string line = out.substr(mark + indent, length - indent - 1);
+        out.resize(mark - 3);
+        out += " { " + line + " }\n";
         return;
     }
-    out += " {\n" + inner;
     Indent(out, depth);
     out += "}\n";
 }
@@ -227,6 +233,9 @@ void PrintItems(std::string& out, const uint8_t* data, size_t begin, size_t end,
     if (nested && !sections && depth > 0)
         for (const Child& c : children)
             if (!PrintableTag(c.tag)) nested = false;
+    // Deeper chunks print as their bytes: the builder opens no more than
+    // kMaxNesting chunks (the root is one), and the stack stays bounded.
+    if (depth >= ChunkTreeSource::kMaxNesting - 1) nested = false;
     if (!nested) {
         PrintData(out, data + begin, end - begin, depth);
         return;

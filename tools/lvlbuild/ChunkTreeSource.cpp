@@ -126,9 +126,13 @@ bool ChunkTreeSource::Lex(const std::string& text, const std::string& file, std:
                 return false;
             }
             out.push_back(t);
+        } else if (c == '\0') {
+            // strchr would take it for the end of its set: a word that never grows.
+            log.Error(file, line, "a NUL byte (a description is text)");
+            return false;
         } else {
             Token t{Token::kWord, "", line};
-            while (i < n && std::strchr(" \t\r\n{}\"", text[i]) == nullptr) t.text.push_back(text[i++]);
+            while (i < n && text[i] != '\0' && std::strchr(" \t\r\n{}\"", text[i]) == nullptr) t.text.push_back(text[i++]);
             out.push_back(t);
         }
     }
@@ -245,6 +249,10 @@ bool ChunkTreeSource::Item(Cursor& c, ChunkWriter& w, uint32_t parentTag, bool& 
             log.Error(c.file, c.Peek().line, "expected '{' after the section name");
             return false;
         }
+        if (w.OpenDepth() >= kMaxNesting) {
+            log.Error(c.file, name.line, "chunks nested deeper than %d", kMaxNesting);
+            return false;
+        }
         c.Next();
         if (parentTag != kTagSections && !inImplicitSections) {
             w.Begin("lvl_");
@@ -261,6 +269,10 @@ bool ChunkTreeSource::Item(Cursor& c, ChunkWriter& w, uint32_t parentTag, bool& 
     if ((t.kind == Token::kWord || t.kind == Token::kString) && c.Peek().kind == Token::kOpen) {
         uint32_t tag = 0;
         if (!ParseTag(t, tag, c.file)) return false;
+        if (w.OpenDepth() >= kMaxNesting) {
+            log.Error(c.file, t.line, "chunks nested deeper than %d", kMaxNesting);
+            return false;
+        }
         c.Next();
         w.Begin(tag);
         Items(c, w, tag, true);
@@ -647,6 +659,11 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             log.Error(c.file, line, "includes nested deeper than %d (an include cycle?)", kMaxIncludeDepth);
             return false;
         }
+        if (includes_ + args.size() > static_cast<size_t>(kMaxIncludes)) {
+            log.Error(c.file, line, "more than %d included descriptions in one build", kMaxIncludes);
+            return false;
+        }
+        includes_ += static_cast<int>(args.size());
         // The included items' faults are logged; the build fails on them.
         return eachSource([&](const Token&) {
             BuildItems(text, path, w, parentTag, c.depth + 1);

@@ -56,6 +56,13 @@ public:
                     int depth);
 
     static constexpr int kMaxIncludeDepth = 16;
+    // Chunks open at once (includes add to their parent's nesting): a
+    // deeper description is refused before it exhausts the stack.
+    static constexpr int kMaxNesting = 64;
+    // Description files one build includes in all: an include that names
+    // its file several times at every level would otherwise grow as the
+    // count to the power of the depth.
+    static constexpr int kMaxIncludes = 1024;
 
     struct Token {
         enum Kind { kWord, kString, kOpen, kClose, kEnd } kind = kEnd;
@@ -73,4 +80,5 @@ private:
     bool ParseTag(const Token& t, uint32_t& tag, const std::string& file);
 
     LevelBuilder& builder_;
+    int includes_ = 0;
 };

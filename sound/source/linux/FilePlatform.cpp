@@ -42,6 +42,7 @@ bool FilePlatform::Open(const char* name, uint8_t flags, uint32_t bufferSize, ui
         attributes |= FILE_FLAG_SEQUENTIAL_SCAN;
         if (!(flags & kDirect)) attributes |= FILE_FLAG_NO_BUFFERING;
     }
+    if (flags & kBeneath) attributes |= FILE_FLAG_BENEATH_WORKING_FOLDER;
     if (!SetUpBuffer(flags, bufferSize, blockSize, alignment)) {
         FilePlatform::Close();
         return false;

@@ -8,11 +8,13 @@
 // The child runs with XDG_RUNTIME_DIR = runtimeDir, the offscreen video and
 // dummy audio drivers and the extra environment ("NAME=value" sets, a bare
 // "NAME" unsets), in `workDir` (runtimeDir when empty), its stderr kept in a
-// file of runtimeDir. It is killed when the object goes while it still runs.
+// file of runtimeDir, and (addressSpaceKb > 0) that much address space at most,
+// as `ulimit -v` gives. It is killed when the object goes while it still runs.
 #pragma once
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,7 +31,8 @@
 class GameProcess {
 public:
     GameProcess(const std::vector<std::string>& args, const std::string& runtimeDir,
-                const std::vector<std::string>& extraEnv = {}, const std::string& workDir = "") {
+                const std::vector<std::string>& extraEnv = {}, const std::string& workDir = "",
+                long addressSpaceKb = 0) {
         stderrPath_ = runtimeDir + "/stderr-" + std::to_string(s_counter++) + ".txt";
         pid_ = fork();
         if (pid_ == 0) {
@@ -45,6 +48,10 @@ public:
             const int fd = open(stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (fd >= 0) dup2(fd, 2);
             if (chdir((workDir.empty() ? runtimeDir : workDir).c_str()) != 0) _exit(126);
+            if (addressSpaceKb > 0) {
+                const rlimit limit{static_cast<rlim_t>(addressSpaceKb) * 1024, static_cast<rlim_t>(addressSpaceKb) * 1024};
+                setrlimit(RLIMIT_AS, &limit);
+            }
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(SK_EXE_PATH));
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -1,7 +1,9 @@
 // The real executable on the sample mission in a window of an X server of its
 // own, on the GL device (CTest: gl_process_under_xvfb): a screenshot of its
-// window shows the clear colour and the mouse cursor's quad in the colours of
-// the sample cursor texture (an orange arrow with a black outline). Skipped
+// window shows the clear colour, the mouse cursor's quad in the colours of
+// the sample cursor texture (an orange arrow with a black outline), and the
+// troopers in view drawn as models in the blue of their uniform texture
+// (before the renderer drew models, the clear colour showed there). Skipped
 // elsewhere.
 #include <gtest/gtest.h>
 
@@ -44,7 +46,7 @@ bool Screenshot(const std::string& window, const std::string& path, int* width, 
     return *width > 0 && *height > 0 && rgb->size() == size_t(*width) * size_t(*height) * 3;
 }
 
-TEST(GlWindowedProcess, ScreenshotShowsTheClearColourAndTheCursorQuad) {
+TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheCursorQuadAndTheClearColour) {
     if (std::getenv("SK_XVFB_TEST") == nullptr || std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "runs under xvfb-run (CTest: gl_process_under_xvfb)";
     if (Shell("command -v xdotool >/dev/null && command -v import >/dev/null") != 0)
@@ -75,11 +77,14 @@ TEST(GlWindowedProcess, ScreenshotShowsTheClearColourAndTheCursorQuad) {
     auto near = [](const uint8_t* p, int r, int g, int b) {
         return std::abs(p[0] - r) <= 12 && std::abs(p[1] - g) <= 12 && std::abs(p[2] - b) <= 12;
     };
-    int orange = 0, minX = width, minY = height, maxX = -1, maxY = -1, clear = 0;
+    // The blue team's uniform (about 49, 64, 113 under the full ambient light).
+    const auto uniform = [](const uint8_t* p) { return p[2] > 70 && p[2] > p[0] + 30 && p[2] > p[1] + 25; };
+    int orange = 0, minX = width, minY = height, maxX = -1, maxY = -1, clear = 0, troopers = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
             if (near(p, 0, 0, 0)) ++clear;
+            if (uniform(p)) ++troopers;
             if (!near(p, 255, 170, 40)) continue;
             ++orange;
             minX = std::min(minX, x);
@@ -90,6 +95,7 @@ TEST(GlWindowedProcess, ScreenshotShowsTheClearColourAndTheCursorQuad) {
     EXPECT_GE(orange, 150) << "the arrow's 272 orange texels";
     EXPECT_LE(maxX - minX, 33) << "all within one 32 x 32 quad";
     EXPECT_LE(maxY - minY, 33);
+    EXPECT_GE(troopers, 100) << "the three troopers of the blue team standing at their post";
     EXPECT_GE(clear, width * height * 9 / 10) << "the rest is the clear colour";
     EXPECT_TRUE(near(&rgb[(size_t(height - 1) * width + width - 1) * 3], 0, 0, 0));
     std::error_code ignored;

@@ -1,15 +1,21 @@
 // The executable against hostile input: mission scripts a modder could ship
-// (bytecode, endless loops, memory and event floods, paths out of the data
-// folder), files that are not files, a frame rate that would sleep for ever,
-// runtime folders it must not touch or use, and a log pipe that closes.
+// (bytecode, endless loops, patterns that backtrack for minutes, memory and
+// event floods, paths and symlinks out of the data folder), files that are
+// not files, a frame rate that would sleep for ever, a keyboard-LCD daemon
+// that never answers, runtime folders it must not touch or use or cannot
+// write, a log pipe that closes, resolutions and arguments no display or
+// command line holds, and fatal errors that must name their cause.
 #include <gtest/gtest.h>
 #include <lua5.1/lua.hpp>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 
 #include <cctype>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +32,8 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds kStart{60000};
 // What a close request may take, whatever the game is doing.
 constexpr std::chrono::milliseconds kClose{2000};
+// What a close request may take when the main loop cannot take it up: the watchdog's 2 s and its exit.
+constexpr std::chrono::milliseconds kCloseWatchdog{3000};
 // After a memory flood the sanitizers' exit-time leak scan walks every heap the
 // run filled; that scan, not the game, may take longer than kClose on a loaded machine.
 constexpr std::chrono::milliseconds kCloseAfterFlood{15000};
@@ -267,6 +275,183 @@ TEST_F(HostileRunTest, ALogPipeWhoseReaderLeftDoesNotEndTheGame) {
     } else {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
+}
+
+// A pattern that backtracks for minutes runs inside the Lua library, where the
+// close hook cannot reach; a controller mapping that is a FIFO keeps the
+// start-up in SDL's open. The close watchdog ends both within its deadline,
+// with the exit a close has, and a second signal ends the run at once.
+TEST_F(HostileRunTest, ACloseRequestEndsEveryWait) {
+    const std::string pattern =
+        "function ScriptPostLoad() print('spinning') "
+        "string.rep('a', 20000):find('.-.-.-.-.-.-.-.-b') print('pattern done') end\n";
+    for (int signals : {1, 2}) {
+        SCOPED_TRACE(signals);
+        WriteMission(pattern);
+        GameProcess game(kMission, dir_, {"SK_LOG_LEVEL=1"});
+        ASSERT_TRUE(game.WaitFor("spinning", kStart)) << game.Stderr();
+        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(game.Alive());
+        game.Signal(SIGTERM);
+        if (signals == 2) {
+            // Apart, so that the first one is taken before the second comes.
+            std::this_thread::sleep_for(100ms);
+            game.Signal(SIGTERM);
+        }
+        EXPECT_EQ(game.WaitExit(signals == 1 ? kCloseWatchdog : kClose), 0) << game.Stderr();
+        EXPECT_EQ(game.Stderr().find("pattern done"), std::string::npos);
+    }
+    const std::string fifo = dir_ + "/controllers.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    WriteMission("function ScriptPostLoad() print('post load') end\n");
+    GameProcess game({"+win", "+nosound", "+fixedrate", "30", "tst1"}, dir_,
+                     {"SK_LOG_LEVEL=1", "SDL_GAMECONTROLLERCONFIG_FILE=" + fifo});
+    // Without a writer the game waits in the FIFO's open: a thread of it sleeps in wait_for_partner.
+    auto waitsForAWriter = [&game] {
+        const std::string tasks = "/proc/" + std::to_string(game.Pid()) + "/task";
+        DIR* d = opendir(tasks.c_str());
+        if (d == nullptr) return false;
+        bool waiting = false;
+        while (dirent* e = readdir(d)) {
+            std::ifstream wchan(tasks + "/" + e->d_name + "/wchan");
+            std::string where;
+            wchan >> where;
+            waiting = waiting || where == "wait_for_partner";
+        }
+        closedir(d);
+        return waiting;
+    };
+    bool waiting = false;
+    for (auto end = std::chrono::steady_clock::now() + kStart; !waiting && std::chrono::steady_clock::now() < end;) {
+        ASSERT_TRUE(game.Alive()) << game.Stderr();
+        waiting = waitsForAWriter();
+        if (!waiting) std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(waiting) << "the game never opened the mapping file\n" << game.Stderr();
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(kCloseWatchdog), 0) << game.Stderr();
+    EXPECT_EQ(game.Stderr().find("post load"), std::string::npos);
+}
+
+// A link in the data folder may point anywhere: a level file or a folder
+// whose link leads out is refused with the warning ".." gets; a link that
+// stays inside is read.
+TEST_F(HostileRunTest, SymlinksLeadingOutOfTheGameFolderAreRefused) {
+    const std::string outside = dir_ + "-outside";
+    ASSERT_EQ(mkdir(outside.c_str(), 0755), 0);
+    {
+        ChunkWriter w;
+        w.Begin("ucfb");
+        w.Begin("scr_");
+        w.StringChunk("NAME", "held");
+        const std::string body = "print('held script ran')";
+        w.Chunk("BODY", body.data(), body.size());
+        w.End();
+        w.End();
+        ASSERT_TRUE(w.SaveTo((outside + "/x.lvl").c_str()));
+        ASSERT_TRUE(w.SaveTo((dir_ + "/data/_lvl_pc/inside.lvl").c_str()));
+    }
+    const std::string levels = dir_ + "/data/_lvl_pc";
+    ASSERT_EQ(symlink("/etc/passwd", (levels + "/evil.lvl").c_str()), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (levels + "/escape").c_str()), 0);
+    const std::string outsideName = outside.substr(outside.rfind('/') + 1);
+    ASSERT_EQ(symlink(("../../../" + outsideName + "/x.lvl").c_str(), (levels + "/far.lvl").c_str()), 0);
+    ASSERT_EQ(symlink("inside.lvl", (levels + "/alias.lvl").c_str()), 0);
+    WriteMission("ReadDataFile('evil.lvl')\n"
+                 "ReadDataFile('escape\\\\x.lvl')\n"
+                 "ReadDataFile('raw:data/_lvl_pc/escape/x.lvl')\n"
+                 "ReadDataFile('far.lvl')\n"
+                 "ScriptCB_DoFile('held')\n"
+                 "ReadDataFile('alias.lvl')\n"
+                 "print('after alias') ScriptCB_DoFile('held')\n"
+                 "function ScriptPostLoad() print('post load') end\n");
+    GameProcess game(kMission, dir_, {"SK_LOG_LEVEL=1"});
+    ASSERT_TRUE(game.WaitFor("post load", kStart)) << game.Stderr();
+    const std::string log = game.Stderr();
+    for (const char* path : {"evil.lvl", "escape\\x.lvl", "raw:data/_lvl_pc/escape/x.lvl", "far.lvl"}) {
+        SCOPED_TRACE(path);
+        EXPECT_NE(log.find(std::string("level path '") + path + "' refused: it leads outside the game's folder"),
+                  std::string::npos)
+            << log;
+    }
+    EXPECT_EQ(log.find("no root chunk"), std::string::npos) << "/etc/passwd was read\n" << log;
+    const size_t after = log.find("after alias");
+    ASSERT_NE(after, std::string::npos) << log;
+    EXPECT_EQ(log.rfind("held script ran", after), std::string::npos) << "read through a link leading out\n" << log;
+    EXPECT_NE(log.find("held script ran", after), std::string::npos) << "the link inside was not read\n" << log;
+    EXPECT_EQ(log.find("level path 'alias.lvl' refused"), std::string::npos) << log;
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(kClose), 0) << game.Stderr();
+    (void)system(("rm -rf '" + outside + "'").c_str());
+}
+
+// The single-instance lock in a runtime folder on a full file system: the
+// cause on stderr and a failing exit, not the silent exit of a second instance.
+TEST_F(HostileRunTest, ALockThatCannotBeMadeSaysWhyAndFails) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs to mount a file system";
+    const std::string mount = dir_ + "/full";
+    ASSERT_EQ(mkdir(mount.c_str(), 0700), 0);
+    if (system(("mount -t tmpfs -o size=64k,nr_inodes=64 tmpfs '" + mount + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    ASSERT_EQ(mkdir((mount + "/skirmora2").c_str(), 0700), 0);
+    // Every inode taken: no lock file can be made.
+    for (int i = 0; i < 100; ++i) std::ofstream(mount + "/fill" + std::to_string(i));
+    WriteMission("function ScriptPostLoad() print('post load') end\n");
+    // The runtime folder on the full file system; the test's own files stay beside it.
+    GameProcess game(kMission, dir_, {"XDG_RUNTIME_DIR=" + mount});
+    const int status = game.WaitExit(kStart);
+    const std::string err = game.Stderr();
+    (void)system(("umount '" + mount + "'").c_str());
+    EXPECT_NE(status, 0) << err;
+    EXPECT_NE(status, -1) << "still running";
+    EXPECT_NE(err.find("cannot start: its single-instance lock could not be made in " + mount +
+                       "/skirmora2: No space left on device"),
+              std::string::npos)
+        << err;
+}
+
+// What a player sees when the run cannot go on names the real cause.
+TEST_F(HostileRunTest, FatalTextsNameTheirCause) {
+    WriteMission("function ScriptPostLoad() print('post load') end\n");
+    {
+        GameProcess game({"+norender", "+nosound", "..\\x"}, dir_);
+        EXPECT_EQ(game.WaitExit(kStart), 1) << game.Stderr();
+        EXPECT_NE(game.Stderr().find("mission name refused: it leads outside the game's folder"), std::string::npos)
+            << game.Stderr();
+    }
+    {
+        // The 64 MB arena cannot be had, as under "ulimit -v 60000" (the
+        // sanitizers' allocator refuses it instead: their shadow needs more).
+#ifdef SK_SANITIZE
+        const char* asan = getenv("ASAN_OPTIONS");
+        GameProcess game(kMission, dir_,
+                         {std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                          ":max_allocation_size_mb=48:allocator_may_return_null=1"});
+#else
+        GameProcess game(kMission, dir_, {}, "", 60000);
+#endif
+        EXPECT_EQ(game.WaitExit(kStart), 1) << game.Stderr();
+        EXPECT_NE(game.Stderr().find("out of memory: the Lua arena could not be reserved"), std::string::npos)
+            << game.Stderr();
+    }
+    {
+        GameProcess game({"+norender", "tst1", "x \"y"}, dir_);
+        EXPECT_EQ(game.WaitExit(kStart), 2) << game.Stderr();
+        EXPECT_NE(game.Stderr().find("cannot start: argument 3 ('x \"y') refused: a double quote cannot pass"),
+                  std::string::npos)
+            << game.Stderr();
+    }
+}
+
+// A resolution no display holds is clamped before any window or back buffer is made.
+TEST_F(HostileRunTest, AResolutionBeyondEveryDisplayIsClamped) {
+    WriteMission("function ScriptPostLoad() print('post load') end\n");
+    GameProcess game({"+win", "+nosound", "+fixedrate", "30", "+resolution", "2147483647", "2147483647", "tst1"}, dir_,
+                     {"SK_LOG_LEVEL=1"});
+    ASSERT_TRUE(game.WaitFor("post load", kStart)) << game.Stderr();
+    EXPECT_LT(game.PeakRssKb(), 1024 * 1024) << "a back buffer beyond the display";
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(kClose), 0) << game.Stderr();
 }
 
 // Runtime folders: a shared one keeps its mode; folders others own are never used.

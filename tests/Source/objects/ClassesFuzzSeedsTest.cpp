@@ -6,9 +6,8 @@
 // committed seeds still equal what the writer produces.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include "support/FuzzSeedFiles.h"
+
 #include <string>
 #include <vector>
 
@@ -21,10 +20,7 @@
 
 namespace {
 
-struct Seed {
-    const char* file;
-    std::vector<uint8_t> bytes;
-};
+using Seed = FuzzSeed;
 
 void Transform(ChunkWriter& w, float x, float y, float z) { w.FloatsChunk("XFRM", {1, 0, 0, 0, 1, 0, 0, 0, 1, x, y, z}); }
 
@@ -43,7 +39,7 @@ std::vector<Seed> MakeSeeds() {
         build(w);
         std::vector<uint8_t> bytes{kind};
         bytes.insert(bytes.end(), w.Bytes().begin(), w.Bytes().end());
-        seeds.push_back({file, bytes});
+        seeds.push_back({"classes", file, bytes});
     };
     // A game-object class with health, shields, a damage effect, sounds and
     // geometry, then a class derived from it in the same chunk.
@@ -166,23 +162,8 @@ std::vector<Seed> MakeSeeds() {
     return seeds;
 }
 
-std::string SeedPath(const Seed& seed) { return std::string(SK_SOURCE_DIR) + "/tests/fuzz/corpus/classes/" + seed.file; }
-
 TEST(ClassesFuzzSeeds, CommittedSeedsMatchTheWriter) {
-    const char* write = std::getenv("SK_WRITE_FUZZ_SEEDS");
-    const bool rewrite = write != nullptr && write[0] == '1';
-    for (const Seed& seed : MakeSeeds()) {
-        if (rewrite) {
-            std::ofstream out(SeedPath(seed), std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(seed.bytes.data()), static_cast<std::streamsize>(seed.bytes.size()));
-            ASSERT_TRUE(out.good()) << seed.file;
-            continue;
-        }
-        std::ifstream in(SeedPath(seed), std::ios::binary);
-        ASSERT_TRUE(in.good()) << seed.file;
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(bytes, seed.bytes) << seed.file << " is stale: rerun with SK_WRITE_FUZZ_SEEDS=1";
-    }
+    CheckFuzzSeedFiles(MakeSeeds());
 }
 
 }  // namespace

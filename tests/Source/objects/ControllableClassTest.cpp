@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Graphics/PC/RedModel.h"
+#include "support/TestRedModels.h"
 #include "Graphics/scene/BoneMatrixTable.h"
 #include "Source/objects/ControllableClass.h"
 #include "Source/soldier/SoldierAnimationServices.h"
@@ -81,13 +82,15 @@ TEST(ControllableClassTest, PropertyLines) {
 }
 
 TEST(ControllableClassTest, FirePointFromTheModelAndTheBoneTable) {
-    RedModel model(HashName("turret_model"));
-    ASSERT_TRUE(model.AddBone(HashNameCrc("hp_fire"), HashNameCrc("bone_gun"), Translation(0, 0, 2)));
+    RedModel* model =
+        LoadTestRedModel("turret_model", Vector3(-1, -1, -1), Vector3(1, 1, 1),
+                         {{"bone_gun", "", Matrix4::Identity()}, {"hp_fire", "bone_gun", Translation(0, 0, 2)}});
+    ASSERT_NE(model, nullptr);
     ControllableClass c;
-    c.SetProperty(ControllableClass::kPropFirePointMatrix, "hp_fire", &model);
+    c.SetProperty(ControllableClass::kPropFirePointMatrix, "hp_fire", model);
     EXPECT_EQ(c.firePointBone, HashNameCrc("bone_gun"));
     EXPECT_FALSE(c.byName);
-    c.SetProperty(ControllableClass::kPropFirePointMatrix, "missing", &model);   // no bone: nothing
+    c.SetProperty(ControllableClass::kPropFirePointMatrix, "missing", model);   // no bone: nothing
     EXPECT_EQ(c.firePointBone, HashNameCrc("bone_gun"));
 
     Seat seat;
@@ -114,6 +117,7 @@ TEST(ControllableClassTest, FirePointFromTheModelAndTheBoneTable) {
     EXPECT_TRUE(seat.lastFlag);
     c.UpdateSeatWeapons(nullptr, &bones, seatMatrix, nullptr, 0.1f, 0, 0, 0);
     EXPECT_EQ(seat.updates, 4);
+    ClearModelTable();
 }
 
 }  // namespace

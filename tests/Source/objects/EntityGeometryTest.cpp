@@ -33,6 +33,7 @@
 #include "Source/objects/GameModel.h"
 #include "Source/world/LevelAnimations.h"
 #include "base/NameHash.h"
+#include "support/TestRedModels.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class EntityGeometryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearGameModelTable();
-        RedModel::ClearTable();
+        ClearModelTable();
         ClearCollisionPrimitiveTable();
         ClearCollisionMeshTable();
         EntityGeometryClass::ResetCurrentChunkIndex();
@@ -60,7 +61,7 @@ protected:
         classes_.clear();
         DestroyChunkClusterManager();
         ClearGameModelTable();
-        RedModel::ClearTable();
+        ClearModelTable();
         ClearCollisionPrimitiveTable();
         ClearCollisionMeshTable();
         EntityGeometryClass::ResetCurrentChunkIndex();
@@ -74,20 +75,17 @@ protected:
         NetSetAmHost(host);
     }
 
-    // A game model "name" whose first model has the box.
-    RedModel* Model(const char* name, const Vector3& min, const Vector3& max) {
-        auto red = std::make_unique<RedModel>(HashName(name));
-        red->SetBounds(min, max);
-        RedModel::Register(red.get());
+    // A game model "name" whose first model has the box (and the bones and shadow data given).
+    RedModel* Model(const char* name, const Vector3& min, const Vector3& max, std::initializer_list<TestBone> bones = {},
+                    bool shadowData = false) {
+        RedModel* red = LoadTestRedModel(name, min, max, bones, shadowData);
         auto game = std::make_unique<GameModel>();
         game->name = HashName(name);
-        game->firstModel = red.get();
-        game->models[0] = red.get();
+        game->firstModel = red;
+        game->models[0] = red;
         AddGameModel(game.get());
-        RedModel* out = red.get();
-        redModels_.push_back(std::move(red));
         gameModels_.push_back(std::move(game));
-        return out;
+        return red;
     }
 
     EntityGeometryClass* Class(const char* name) {
@@ -102,7 +100,6 @@ protected:
         return objects_.back().get();
     }
 
-    std::vector<std::unique_ptr<RedModel>> redModels_;
     std::vector<std::unique_ptr<GameModel>> gameModels_;
     std::vector<std::unique_ptr<EntityGeometryClass>> classes_;
     std::vector<std::unique_ptr<EntityGeometry>> objects_;
@@ -194,8 +191,7 @@ class SpawnChunksTest : public EntityGeometryTest {
 protected:
     void SetUp() override {
         EntityGeometryTest::SetUp();
-        RedModel* tower = Model("tower", Vector3(-1, 0, -1), Vector3(1, 2, 1));
-        tower->AddBone(HashNameCrc("hp_top"), 0, At(0, 0, 3));
+        Model("tower", Vector3(-1, 0, -1), Vector3(1, 2, 1), {{"hp_top", "", At(0, 0, 3)}});
         Model("piece_right", Vector3(1, -0.5f, -0.5f), Vector3(3, 0.5f, 0.5f));
         Model("piece_left", Vector3(-3, -0.5f, -0.5f), Vector3(-1, 0.5f, 0.5f));
         Model("piece_top", Vector3(-0.5f, -0.5f, -0.5f), Vector3(0.5f, 0.5f, 0.5f));
@@ -311,9 +307,10 @@ protected:
     void SetUp() override {
         EntityGeometryTest::SetUp();
         ASSERT_TRUE(CreateCollisionManager(Vector3(-1024, 0, -1024), Vector3(1024, 0, 1024)));
-        RedModel* box = Model("shadow_box", Vector3(-1, 0, -1), Vector3(1, 2, 1));
-        box->SetStencilShadow(true);
+        Model("shadow_box", Vector3(-1, 0, -1), Vector3(1, 2, 1), {}, true);
+        plainBox = LoadTestRedModel("plain_box", Vector3(-1, 0, -1), Vector3(1, 2, 1));
         request = FindGameModel(HashName("shadow_box"));
+        shadowBox = request->firstModel;
         EntityGeometryClass* boxClass = Class("shadow_box");
         boxClass->SetProperty(EntityGeometryClass::kPropGeometry, "shadow_box");
         object = Place(boxClass, At(0, 0.5f, 0));
@@ -338,7 +335,9 @@ protected:
         GetDefaultLight(0).SetDirection(direction);
     }
 
-    const GameModel* request = nullptr;
+    GameModel* request = nullptr;
+    RedModel* shadowBox = nullptr;
+    RedModel* plainBox = nullptr;
     EntityGeometry* object = nullptr;
     EntityGeometry* floor = nullptr;
     DropShadowRenderable shadows;
@@ -422,7 +421,7 @@ TEST_F(ObjectShadowTest, StencilVolumesAreExtrudedAndCappedNearTheCamera) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        request->firstModel->SetStencilShadow(c.volumeData);
+        request->firstModel = c.volumeData ? shadowBox : plainBox;
         SetStencilShadowsEnabled(c.enabled);
         flags = c.flags | EntityGeometry::kRenderStencilShadow;
         EXPECT_FALSE(object->ComputeObjectShadow(nullptr, request, c.lod, &flags, nullptr));
@@ -434,7 +433,7 @@ TEST_F(ObjectShadowTest, SelectedLightsBecomeCurrent) {
     uint32_t flags = EntityGeometry::kRenderSkipRegions;
     object->SelectLights(&flags);
     EXPECT_EQ(flags, EntityGeometry::kRenderSkipRegions | EntityGeometry::kRenderLightsSelected);
-    EXPECT_EQ(GetCurrentLightSet(), GetDefaultLightSet());
+    EXPECT_EQ(GetCurrentLightSet(), GetFixedLightSetB());   // the light selection stand-in's answer
 }
 
 // Recycling: free clusters first; when all are busy, in cursor order,

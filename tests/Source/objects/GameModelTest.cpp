@@ -10,10 +10,12 @@
 #include "base/FileStream.h"
 #include "base/NameHash.h"
 #include "Graphics/PC/RedModel.h"
+#include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/objects/GameModel.h"
+#include "support/TestRedModels.h"
 
 namespace {
 
@@ -21,14 +23,18 @@ class GameModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearGameModelTable();
-        RedModel::ClearTable();
-        for (RedModel* m : {&lod0_, &lod1_, &lod2_, &lowd_}) RedModel::Register(m);
+        ClearModelTable();
+        const Vector3 lo(-1, -1, -1), hi(1, 1, 1);
+        lod0_ = LoadTestRedModel("m_lod0", lo, hi);
+        lod1_ = LoadTestRedModel("m_lod1", lo, hi);
+        lod2_ = LoadTestRedModel("m_lod2", lo, hi);
+        lowd_ = LoadTestRedModel("m_lowd", lo, hi);
     }
     void TearDown() override {
         // The table does not delete game models; the test does.
         for (uint32_t name : made_) delete FindGameModel(name);
         ClearGameModelTable();
-        RedModel::ClearTable();
+        ClearModelTable();
     }
 
     bool ReadLevel(const ChunkWriter& w) {
@@ -49,8 +55,7 @@ protected:
         w.End();
     }
 
-    RedModel lod0_{HashName("m_lod0")}, lod1_{HashName("m_lod1")}, lod2_{HashName("m_lod2")},
-        lowd_{HashName("m_lowd")};
+    RedModel *lod0_ = nullptr, *lod1_ = nullptr, *lod2_ = nullptr, *lowd_ = nullptr;
     std::vector<uint32_t> made_;
     std::vector<uint8_t> bytes_;
 };
@@ -65,11 +70,11 @@ TEST_F(GameModelTest, MissingLevelsOfDetailAreFilled) {
         RedModel* first;
     };
     const Case cases[] = {
-        {"only_1_and_low", {false, true, false, true}, {&lod1_, &lod1_, &lod1_, &lowd_}, &lod1_},
-        {"only_low", {false, false, false, true}, {&lowd_, &lowd_, &lowd_, &lowd_}, nullptr},
-        {"only_2", {false, false, true, false}, {&lod2_, &lod2_, &lod2_, nullptr}, &lod2_},
-        {"only_0", {true, false, false, false}, {&lod0_, &lod0_, &lod0_, nullptr}, &lod0_},
-        {"all", {true, true, true, true}, {&lod0_, &lod1_, &lod2_, &lowd_}, &lod0_},
+        {"only_1_and_low", {false, true, false, true}, {lod1_, lod1_, lod1_, lowd_}, lod1_},
+        {"only_low", {false, false, false, true}, {lowd_, lowd_, lowd_, lowd_}, nullptr},
+        {"only_2", {false, false, true, false}, {lod2_, lod2_, lod2_, nullptr}, lod2_},
+        {"only_0", {true, false, false, false}, {lod0_, lod0_, lod0_, nullptr}, lod0_},
+        {"all", {true, true, true, true}, {lod0_, lod1_, lod2_, lowd_}, lod0_},
     };
     ChunkWriter w;
     w.Begin("ucfb");
@@ -125,7 +130,7 @@ TEST_F(GameModelTest, NamesCollisionModelsAndDuplicates) {
     GameModel* bunker = Made("bunker");
     ASSERT_NE(bunker, nullptr);
     EXPECT_EQ(GetGameModelCount(), 2u);
-    EXPECT_EQ(bunker->models[0], &lod0_);
+    EXPECT_EQ(bunker->models[0], lod0_);
     EXPECT_EQ(bunker->infoValue1, 7u);
     EXPECT_FLOAT_EQ(bunker->infoValue2, 2.5f);
     EXPECT_EQ(bunker->nameCount, 8u);
@@ -136,22 +141,50 @@ TEST_F(GameModelTest, NamesCollisionModelsAndDuplicates) {
     GameModel* coll = Made("COLL_bunker");
     ASSERT_NE(coll, nullptr);
     EXPECT_EQ(coll->lod.mask, 0u);   // "coll_" in any case: the empty record
-    EXPECT_EQ(coll->models[1], &lod0_);   // an unknown model leaves the slot to the fill
+    EXPECT_EQ(coll->models[1], lod0_);   // an unknown model leaves the slot to the fill
 }
 
+// A model that records its draws.
+class RecordingModel : public RedModel {
+public:
+    void Render(const Matrix4* world, BoneMatrixTable* bones, uint32_t colour, uint32_t flags,
+                RedShadingPose* pose) override {
+        ++renders;
+        lastWorld = world;
+        lastBones = bones;
+        lastColour = colour;
+        lastFlags = flags;
+        lastPose = pose;
+    }
+    int renders = 0;
+    const Matrix4* lastWorld = nullptr;
+    BoneMatrixTable* lastBones = nullptr;
+    uint32_t lastColour = 0;
+    uint32_t lastFlags = 0;
+    RedShadingPose* lastPose = nullptr;
+};
+
 TEST_F(GameModelTest, RenderPicksTheSlotAndScalesAlpha) {
+    RecordingModel lod1;
     GameModel m;
-    m.models[GameModel::kLod1] = &lod1_;
-    m.Render(1, 1.0f, 0x80FFFFFFu, 0, 0);
-    EXPECT_EQ(lod1_.GetRenderCount(), 1u);
-    EXPECT_EQ(lod1_.GetLastColor(), 0x80FFFFFFu);
-    m.Render(0x0102, 0.5f, 0x80FFFFFFu, 0, 0);   // slot 2 empty: LOD0, then LOD1
-    EXPECT_EQ(lod1_.GetRenderCount(), 2u);
-    EXPECT_EQ(lod1_.GetLastColor(), 0x40FFFFFFu);
-    m.Render(200, 1.0f, 0, 0, 0);                // index out of range: the fallback
-    EXPECT_EQ(lod1_.GetRenderCount(), 3u);
+    m.models[GameModel::kLod1] = &lod1;
+    const Matrix4 world = Matrix4::Identity();
+    auto* bones = reinterpret_cast<BoneMatrixTable*>(0x10);
+    auto* pose = reinterpret_cast<RedShadingPose*>(0x20);
+    m.Render(1, 1.0f, &world, bones, 0x80FFFFFFu, 0x10000, pose);
+    EXPECT_EQ(lod1.renders, 1);
+    EXPECT_EQ(lod1.lastColour, 0x80FFFFFFu);
+    EXPECT_EQ(lod1.lastWorld, &world);
+    EXPECT_EQ(lod1.lastBones, bones);
+    EXPECT_EQ(lod1.lastFlags, 0x10000u);
+    EXPECT_EQ(lod1.lastPose, pose);
+    m.Render(0x0102, 0.5f, &world, nullptr, 0x80FFFFFFu, 0, nullptr);   // slot 2 empty: LOD0, then LOD1
+    EXPECT_EQ(lod1.renders, 2);
+    EXPECT_EQ(lod1.lastColour, 0x40FFFFFFu);
+    m.Render(200, 1.0f, &world, nullptr, 0, 0, nullptr);                // index out of range: the fallback
+    EXPECT_EQ(lod1.renders, 3);
     GameModel empty;
-    empty.Render(0, 1.0f, 0, 0, 0);              // no model: nothing drawn
+    empty.Render(0, 1.0f, &world, nullptr, 0, 0, nullptr);              // no model: nothing drawn
 }
 
 TEST_F(GameModelTest, CorruptCountsAndSizesAreSkippedCleanly) {

@@ -5,9 +5,8 @@
 // committed seeds still equal what the writer produces.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include "support/FuzzSeedFiles.h"
+
 #include <string>
 #include <vector>
 
@@ -16,17 +15,14 @@
 
 namespace {
 
-struct Seed {
-    const char* file;
-    std::vector<uint8_t> bytes;
-};
+using Seed = FuzzSeed;
 
 std::vector<Seed> MakeSeeds() {
     std::vector<Seed> seeds;
     auto add = [&seeds](const char* file, void (*build)(ChunkWriter&)) {
         ChunkWriter w;
         build(w);
-        seeds.push_back({file, w.Bytes()});
+        seeds.push_back({"script", file, w.Bytes()});
     };
     add("seed-source.bin", [](ChunkWriter& w) {
         w.StringChunk("NAME", "tst1");
@@ -65,22 +61,8 @@ std::vector<Seed> MakeSeeds() {
     return seeds;
 }
 
-std::string SeedPath(const Seed& seed) { return std::string(SK_SOURCE_DIR) + "/tests/fuzz/corpus/script/" + seed.file; }
-
 TEST(ScriptFuzzSeeds, CommittedSeedsMatchTheWriter) {
-    const bool write = std::getenv("SK_WRITE_FUZZ_SEEDS") != nullptr;
-    for (const Seed& seed : MakeSeeds()) {
-        if (write) {
-            std::ofstream out(SeedPath(seed), std::ios::binary);
-            out.write(reinterpret_cast<const char*>(seed.bytes.data()), static_cast<std::streamsize>(seed.bytes.size()));
-            ASSERT_TRUE(out.good()) << seed.file;
-            continue;
-        }
-        std::ifstream in(SeedPath(seed), std::ios::binary);
-        ASSERT_TRUE(in.good()) << seed.file;
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(bytes, seed.bytes) << seed.file;
-    }
+    CheckFuzzSeedFiles(MakeSeeds());
 }
 
 }  // namespace

@@ -106,6 +106,39 @@ TEST_F(ChunkTree, IncludesReadTheirItemsInPlace) {
     EXPECT_NE(Errors().find("parts/loop.chk:1: includes nested deeper than 16"), std::string::npos) << Errors();
 }
 
+TEST_F(ChunkTree, HostileNestingAndIncludeFanOutStayLinear) {
+    // 100000 open chunks once overflowed the stack; the 65th level is refused
+    // and the rest is skipped.
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += i % 2 ? "section \"s\" { " : "gmod { ";
+    deep += std::string(100000, '}');
+    EXPECT_FALSE(Build(deep));
+    EXPECT_NE(Errors().find("tree.txt:1: chunks nested deeper than 64"), std::string::npos) << Errors();
+
+    std::string sixtyFour;
+    for (int i = 0; i < 63; ++i) sixtyFour += "gmod { ";
+    EXPECT_TRUE(Build(sixtyFour + std::string(63, '}'))) << Errors();
+
+    // A file that includes itself eight times at every level asked for 8^16
+    // builds of itself.
+    dir.Write("parts/fan.chk", "NAME { u8 1 }\ninclude \"parts/fan.chk\" \"parts/fan.chk\" \"parts/fan.chk\" "
+                               "\"parts/fan.chk\" \"parts/fan.chk\" \"parts/fan.chk\" \"parts/fan.chk\" "
+                               "\"parts/fan.chk\"\n");
+    EXPECT_FALSE(Build("gmod { include \"parts/fan.chk\" }"));
+    EXPECT_NE(Errors().find("parts/fan.chk:2: more than 1024 included descriptions in one build"), std::string::npos)
+        << Errors().substr(0, 2000);
+    EXPECT_LE(builder_->Sources().size(), 1100u);
+
+    // A level file nested 100000 deep once overflowed the dump's stack; past
+    // what the builder opens, chunks print as their bytes and rebuild exactly.
+    ChunkWriter w;
+    w.Begin("ucfb");
+    for (int i = 0; i < 100000; ++i) w.Begin("gmod");
+    w.U32(7);
+    for (int i = 0; i <= 100000; ++i) w.End();
+    ExpectRoundTrip(w.Bytes());
+}
+
 TEST_F(ChunkTree, FaultsNameFileAndLine) {
     const struct {
         const char* text;
@@ -132,6 +165,9 @@ TEST_F(ChunkTree, FaultsNameFileAndLine) {
         EXPECT_FALSE(Build(c.text));
         EXPECT_NE(Errors().find(c.expected), std::string::npos) << Errors();
     }
+    // A NUL byte between words once made the lexer spin on an empty word.
+    EXPECT_FALSE(Build(std::string("NAME {\n u8 1 \0 }", 16)));
+    EXPECT_NE(Errors().find("tree.txt:2: a NUL byte"), std::string::npos) << Errors();
 }
 
 TEST_F(ChunkTree, DumpsRebuildToTheSameBytes) {

@@ -152,17 +152,6 @@ Matrix4 At(float x, float y, float h) {
     return m;
 }
 
-// Interface space: pixels, y up from the bottom edge, no depth.
-void PixelSpace() {
-    SetTransform(D3DTS_VIEW, Matrix4::Identity());
-    Matrix4 p = Matrix4::Identity();
-    p.m[0][0] = 2.0f / float(kSize);
-    p.m[1][1] = 2.0f / float(kSize);
-    p.m[3][0] = -1.0f;
-    p.m[3][1] = -1.0f;
-    SetTransform(D3DTS_PROJECTION, p);
-}
-
 // Every mode with its drop shadow: black at half the alpha, one and a half
 // pixels to the right and down, under the quad.
 TEST_F(GlScreenShaders, InterfaceModesWithDropShadow) {
@@ -186,7 +175,7 @@ TEST_F(GlScreenShaders, InterfaceModesWithDropShadow) {
                                            std::vector<ColourVertex>{{0, 40, 0, green}, {40, 40, 0, green},
                                                                      {0, 0, 0, green}, {40, 0, 0, green}});
     const auto pixels = Frame(grey, [&] {
-        PixelSpace();
+        SetPixelSpace(kSize, kSize);
         const Matrix4 a = At(8, 8, 40), b = At(72, 8, 40), c = At(8, 72, 40), d = At(72, 72, 40);
         SubmitPrimitive(quad, plain, &a, red, 0, nullptr, 0, nullptr);
         SubmitPrimitive(quad, textured, &b, white, 0, nullptr, 0, nullptr);

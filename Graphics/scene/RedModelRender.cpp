@@ -1,0 +1,144 @@
+// The scene's side of RedModel (Graphics/PC/RedModel.h): drawing a model
+// (culling its segments against the current camera, selecting its lights,
+// building bone palettes from a bone table) and entering its bones into bone
+// tables. The model's data and reader are the device side's.
+#include "Graphics/PC/DrawQueues.h"
+#include "Graphics/PC/ModelSkeleton.h"
+#include "Graphics/PC/RedModel.h"
+#include "Graphics/PC/RedSegment.h"
+#include "Graphics/PC/RedShadingPose.h"
+#include "Graphics/PC/RenderTargets.h"
+#include "Graphics/scene/BoneMatrixTable.h"
+#include "Graphics/scene/DefaultLights.h"
+#include "Graphics/scene/InterfaceLightSet.h"
+#include "Graphics/scene/LightSelection.h"
+#include "Graphics/scene/RedCamera.h"
+#include "Graphics/scene/RedDirectionalLight.h"
+#include "Graphics/scene/SceneSettings.h"
+#include "Graphics/scene/StencilShadows.h"
+
+namespace {
+
+constexpr uint32_t kInterfaceLightFlag = 0x200;
+
+// The palette of a skinned segment: one matrix per bone-map entry.
+void FillPalette(Matrix4* palette, const RedSegment& segment, const ModelSkeleton* skeleton,
+                 const BoneMatrixTable* bones, bool paletteMode) {
+    const uint8_t* map = segment.GetBoneMap();
+    const uint32_t boneCount = skeleton != nullptr ? skeleton->GetBoneCount() : 0;
+    for (uint32_t k = 0; k < segment.GetBoneMapCount(); ++k) {
+        const uint32_t b = map[k];
+        if (b >= boneCount) {
+            palette[k] = Matrix4::Identity();
+        } else if (bones == nullptr) {
+            palette[k] = skeleton->GetInverseMatrix(b);
+        } else if (paletteMode) {
+            palette[k] = bones->GetBoneMatrix(b);
+        } else {
+            const Matrix4* m = bones->Find(skeleton->GetBoneName(b));
+            palette[k] = m != nullptr ? skeleton->GetInverseMatrix(b) * *m : skeleton->GetInverseMatrix(b);
+        }
+    }
+}
+
+}  // namespace
+
+void RedModel::Render(const Matrix4* world, BoneMatrixTable* bones, uint32_t colour, uint32_t flags,
+                      RedShadingPose* pose) {
+    if (world == nullptr) world = GetIdentityMatrix();
+    const RedCamera* camera = GetCurrentCamera();
+
+    // 1. Segments outside the view are not drawn (animated and interface models are not culled).
+    bool visible[kMaxSegments];
+    bool any = false;
+    const float farEnd = GetFarSceneEnd();
+    const float farDistance = (flags & kModelFarScene) != 0 && farEnd != 0.0f ? farEnd : -1.0f;
+    for (uint32_t i = 0; i < segmentCount_; ++i) {
+        const RedSegment& s = *segments_[i];
+        bool v = bones != nullptr || s.HasBoneMap() || (flags & kModelInterface) != 0 || camera == nullptr;
+        if (!v) {
+            const float* box = s.GetBox();
+            const Vector3 half((box[3] - box[0]) * 0.5f, (box[4] - box[1]) * 0.5f, (box[5] - box[2]) * 0.5f);
+            const Vector3 local(box[0] + half.x, box[1] + half.y, box[2] + half.z);
+            Vector3 centre;
+            D3DXVec3TransformCoord(&centre, &local, world);
+            v = camera->ClassifySphere(centre, D3DXVec3Length(&half), farDistance) != -1;
+        }
+        visible[i] = v;
+        any = any || v;
+    }
+    if (!any) return;
+
+    // 2. Lights.
+    if (!IsLightingEnabled()) flags |= kModelUnlit;
+    if ((flags & (kModelUnlit | kModelKeepLights)) == 0) {
+        if ((flags & kModelInterface) != 0) {
+            SetCurrentLightSet(GetInterfaceLightSet());
+            flags |= kInterfaceLightFlag;
+        } else {
+            Vector3 centre;
+            D3DXVec3TransformCoord(&centre, &sphereCentre_, world);
+            SetCurrentLightSet(SelectLightsForObject(Vector4(centre.x, centre.y, centre.z, sphereRadius_), 4,
+                                                     (flags & kModelNoRegions) != 0,
+                                                     (modelFlags_ & kHasVertexColor1) != 0, noProjector_ != 0));
+        }
+    }
+
+    // 3. View depth of the model's origin.
+    float depth = 0.0f;
+    if (camera != nullptr) {
+        const Vector3 d = world->Row(3) - camera->GetPosition();
+        const float along = -D3DXVec3Dot(&camera->GetWorldMatrix().Row(2), &d);
+        depth = (along > 0.0f ? along : 0.0f) - camera->GetNear();
+    }
+
+    // 4. The segments' world matrix, in the pool unless the caller's outlives the flush.
+    const Matrix4* segmentWorld = (flags & kModelWorldInPool) != 0 ? world : CopyMatrixToPool(*world);
+
+    // 5. Per-draw cache of attachment-bone world matrices.
+    const Matrix4* boneCache[ModelSkeleton::kMaxBones] = {};
+    if (bones != nullptr) bones->SetOwner(skeleton_);
+
+    // 6. The segments (alpha 0 draws none; the shadow below still is drawn).
+    if ((colour >> 24) != 0) {
+        for (uint32_t i = 0; i < segmentCount_; ++i) {
+            if (!visible[i]) continue;
+            RedSegment& s = *segments_[i];
+            RedShadingState* state = nullptr;
+            if (pose != nullptr) {
+                state = pose->FindState(s.GetName());
+                if (state == nullptr) state = pose->GetStateForShader(s.GetShaderTypeHash());
+            }
+            if (s.HasBoneMap()) {
+                Matrix4* palette = AllocateMatrices(s.GetBoneMapCount());
+                if (palette == nullptr) continue;
+                FillPalette(palette, s, skeleton_, bones, paletteMode_ != 0);
+                s.Render(segmentWorld, palette, s.GetBoneMapCount(), flags, colour, state);
+            } else if (bones != nullptr) {
+                const uint32_t b = s.GetAttachmentBone() < ModelSkeleton::kMaxBones ? s.GetAttachmentBone() : 0;
+                if (boneCache[b] == nullptr) boneCache[b] = CopyMatrixToPool(bones->GetBoneMatrix(b) * *world);
+                s.Render(boneCache[b], nullptr, 0, flags & ~kModelWorldInPool, colour, state);
+            } else {
+                s.Render(segmentWorld, nullptr, 0, flags, colour, state);
+            }
+        }
+    }
+
+    // 7. The stencil shadow.
+    if (HasStencilShadow() && (flags & kModelStencilShadow) != 0 && (flags & (kModelFarScene | kModelReflection)) == 0) {
+        bool capped = sphereRadius_ + 0.5f > depth;
+        if (!capped && camera != nullptr) {
+            const RedDirectionalLight* light = GetShadowLight();
+            const Vector3 direction = light != nullptr ? light->direction_ : Vector3(0, -1, 0);
+            const float v = -D3DXVec3Dot(&camera->GetWorldMatrix().Row(2), &direction);
+            capped = sphereRadius_ + 0.5f - GetStencilShadowExtrusion() * v > depth;
+        }
+        SetStencilShadowCapped(capped);
+        DrawModelStencilShadow(*this, segmentWorld, bones != nullptr ? boneCache : nullptr, bones,
+                               sphereRadius_ + 30.0f > depth);
+    }
+}
+
+int RedModel::CollectBoneMatrices(BoneMatrixTable& table) const {
+    return skeleton_ != nullptr ? skeleton_->AddBonesToTable(table) : 0;
+}
