@@ -6,7 +6,9 @@
 #include "Source/control/RedKeyboard.h"
 #include "Source/control/RedLogitechLCD.h"
 #include "Source/control/RedMouse.h"
+#include "Source/control/ControlLevelServices.h"
 #include "Source/core/MissionSession.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/hud/ObjectiveList.h"
 #include "Source/shell/ShellServices.h"
 #include "Graphics/interface/FontTable.h"
@@ -207,6 +209,12 @@ RawControllerInputs* OvInputManager::GetControllerState(int controller) {
 ControlRecord* OvInputManager::GetControlRecord(int controller) {
     return controller == 0 ? &InputManager().record_ : nullptr;
 }
+void OvInputManager::ResetPlayerInput(int32_t playerIndex) {
+    if (ControlRecord* record = GetControlRecord(GetLocalPlayerIndex(playerIndex))) *record = ControlRecord();
+}
+
+void ResetPlayerInput(int32_t playerIndex) { OvInputManager::ResetPlayerInput(playerIndex); }
+
 InterfaceControlRecord* OvInputManager::GetControllerAnalog(int controller) {
     return controller == 0 ? &InputManager().interface_ : nullptr;
 }

@@ -55,6 +55,8 @@ public:
     static int GetPrimaryController();
     static bool IsControllerBlocked(int controller);
     static void FlushInput();
+    // The pending control record of the local player that `playerIndex` maps to starts over (a death).
+    static void ResetPlayerInput(int32_t playerIndex);
     static void SetRumbleEnabled(int controller, bool on);
     static void StopPlayerRumble(int player);
     // At most 511 characters are kept; shown for 6 s.

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "base/KtlHandleRef.h"
 #include "base/KtlHandled.h"
 #include "platform/d3d9/D3DXMath.h"
 
@@ -24,6 +25,9 @@ public:
     void PlaceAtPoint(const Matrix4& matrix, bool follow);
     // Placed at the point with the world's axes (upright).
     void PlaceAtPointUpright(const Vector3& point, bool follow);
+    // The effect follows the object (drawing places it); it ends when the object goes.
+    void AttachToObject(KtlHandled* object);
+    KtlHandled* GetAttachedObject() { return attached_.Get(); }
     // Fades the effect out; it ends by itself.
     void Deactivate();
     // Ends the effect at once; the object frees itself (do not use it after).
@@ -44,4 +48,5 @@ private:
     OvEffectObject* prevLive_ = nullptr;
     Matrix4 placement_ = Matrix4::Identity();
     bool active_ = true;
+    KtlHandleRef<KtlHandled> attached_;
 };

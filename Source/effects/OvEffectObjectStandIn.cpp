@@ -1,5 +1,6 @@
-// Stand-in for effect instances until effects are built: an instance keeps its class, placement and whether it is
-// active; nothing is drawn, Remove frees it at once, and the level's unload (DestroyAllEffects) removes those left.
+// Stand-in for effect instances until effects are built: an instance keeps its class, placement, the object it is
+// attached to and whether it is active; nothing is drawn, Remove frees it at once, and the level's unload
+// (DestroyAllEffects) removes those left.
 #include "Source/effects/OvEffectObject.h"
 
 #include <new>
@@ -31,6 +32,8 @@ void OvEffectObject::PlaceAtPointUpright(const Vector3& point, bool) {
     placement_ = Matrix4::Identity();
     placement_.Row(3) = point;
 }
+
+void OvEffectObject::AttachToObject(KtlHandled* object) { attached_.Set(object); }
 
 void OvEffectObject::Deactivate() { active_ = false; }
 

@@ -1,7 +1,8 @@
 // What the player controller and the cameras ask of the HUD: the tool-tips
 // display, the element map's hint state, text pop-ups (kind 1 hint pages,
 // kind 2 the objective pop-up), the active objective's target, screen fades
-// and the chat-message and capture displays made at mission start.
+// and the chat-message and capture displays made at mission start; the
+// status display's damage indicator that a hit flashes.
 //
 //   if (!IsTextPopupOpen()) ShowTextPopup(2, GetActiveObjectiveTarget());
 //   ShowToolTip(local, 21);
@@ -11,7 +12,16 @@
 
 #include <cstdint>
 
+#include "platform/d3d9/D3DXMath.h"
+
 class GameObject;
+
+// The local player's status display.
+class StatusDisplay {
+public:
+    // Flashes the damage indicator toward a hit coming along `localDirection` (in the soldier's own frame).
+    static void FlashDamageIndicator(int local, const Vector3& localDirection);
+};
 
 // The tool-tips display learns whether the mode's legacy mouse table is the default.
 void SetToolTipsDefaultMouseTable(int local, bool isDefault);
@@ -43,6 +53,9 @@ struct PlayerHudRecord {
     int lastFade = 0;
     int chatDisplays = 0;
     int captureDisplays = 0;
+    int damageFlashes = 0;
+    int lastDamageFlashLocal = -1;
+    Vector3 lastDamageFlashDirection;
 };
 const PlayerHudRecord& GetPlayerHudRecord();
 void ResetPlayerHudServices();

@@ -1,4 +1,4 @@
-// Stand-in for the HUD's player displays until the HUD is built: it records what it is asked; a pop-up shown counts as open until closed.
+// Stand-in for the HUD's player displays until the HUD is built (the status display's damage indicator among them): it records what it is asked; a pop-up shown counts as open until closed.
 #include "Source/hud/PlayerHudServices.h"
 
 #include "Source/objects/GameObject.h"
@@ -45,6 +45,11 @@ void FadeScreen(int kind) {
 }
 void CreateChatMessageDisplay() { ++s_state.record.chatDisplays; }
 void CreateCaptureDisplay() { ++s_state.record.captureDisplays; }
+void StatusDisplay::FlashDamageIndicator(int local, const Vector3& localDirection) {
+    ++s_state.record.damageFlashes;
+    s_state.record.lastDamageFlashLocal = local;
+    s_state.record.lastDamageFlashDirection = localDirection;
+}
 
 const PlayerHudRecord& GetPlayerHudRecord() { return s_state.record; }
 void ResetPlayerHudServices() { s_state = State{}; }

@@ -125,6 +125,8 @@ public:
     virtual bool BoardVehicle(GameObject*) { return false; }
     virtual bool ChangeSeat(bool) { return false; }
     virtual bool LeaveVehicle(bool, bool) { return false; }
+    // Whether a rider hit out of this seat stays on its feet (false: it is thrown clear).
+    virtual bool KeepsRider() const { return true; }
     virtual bool BeginRemoteControl(GameObject*) { return false; }
     virtual bool EndRemoteControl() { return false; }
     virtual ControllableClass* GetControllableClass() { return nullptr; }

@@ -117,3 +117,7 @@ EntityClass* FindEntityClass(uint32_t typeNameHash) { return EntityFactory::Find
 EntityFactory::List& EntityClassList() { return EntityFactory::ClassList(); }
 
 void ClearEntityClassList() { EntityFactory::ClearList(); }
+
+void EntityClass::SetNameText(const char* name) {
+    std::snprintf(nameText_, sizeof nameText_, "%s", name != nullptr ? name : "");
+}

@@ -60,6 +60,10 @@ public:
     virtual void Finish();
 
     EntityClass* GetBaseClass() const { return static_cast<EntityClass*>(GetBase()); }
+    // The type name the class was made under, for messages ("" when it was made from a hash alone; at most
+    // 47 characters are kept).
+    const char* GetNameText() const { return nameText_; }
+    void SetNameText(const char* name);
 
     // Settings (read by the HUD map and other readers).
     const char16_t* displayName = nullptr;   // from Localize; not owned
@@ -78,6 +82,9 @@ public:
     float value9 = 60.0f;
     float coneCosine;   // cosine of half the cone angle
     bool flag = false;
+
+private:
+    char nameText_[48] = {};
 
 protected:
     // CreateDerivedClass of a concrete kind: a class of its own kind from the

@@ -74,6 +74,7 @@ bool LoadEntityClassChunk(FileChunk& chunk) {
             std::memcpy(typeName, name, sizeof typeName);
             InternName(hash, name);   // the class's name stays printable
             current->displayName = LookUpDisplayName(name);
+            current->SetNameText(name);
         } else if (child.Tag() == ChunkTag("PROP")) {
             if (made == nullptr) return refuse("PROP without a class made by TYPE", offset);
             if (child.Remaining() < 4) {

@@ -59,8 +59,8 @@ void Trackable::OnFirstPersonChanged(int32_t playerIndex, bool firstPerson) {
 
 void Trackable::BecomeViewOf(int32_t playerIndex) { SetPlayerViewTarget(this, playerIndex); }
 
-void Trackable::BecomeViewOfBlended(int32_t playerIndex, float seconds) {
-    SetPlayerViewTargetBlended(this, playerIndex, seconds);
+void Trackable::BecomeViewOfBlended(int32_t playerIndex, float seconds, Character* killer) {
+    SetPlayerViewTargetBlended(this, playerIndex, seconds, killer);
 }
 
 void Trackable::Detach() {

@@ -16,6 +16,7 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class CameraSettings;
+class Character;
 class Controllable;
 class GameObject;
 class PlayerView;
@@ -50,7 +51,8 @@ public:
     virtual bool ForcesFirstPerson() { return false; }
 
     void BecomeViewOf(int32_t playerIndex);
-    void BecomeViewOfBlended(int32_t playerIndex, float seconds);
+    // With a camera blend; a death view turns to `killer` (null: none).
+    void BecomeViewOfBlended(int32_t playerIndex, float seconds, Character* killer = nullptr);
     void SetView(PlayerView* view) { view_ = view; }
     PlayerView* GetView() const { return view_; }
     // Clears every view record of both tables that points here, then the own view.

@@ -1,8 +1,9 @@
 // Stand-in root classes of buildings, traps, turrets, command posts,
-// power-ups, mines, remote terminals and flags until they are built: their
+// mines, remote terminals and flags until they are built: their
 // objects are plain GameObjects (health, shields, teams, damage and the
 // object events work). Doors, lights and holograms are no game objects;
-// their stand-ins create no objects. EntityBuildingClass has its own header.
+// their stand-ins create no objects. EntityBuildingClass and PowerupItemClass
+// have their own headers.
 //
 //   new EntityBuildingClass(HashName("destructablebuilding")); // a root class under its label
 #pragma once
@@ -10,6 +11,7 @@
 #include "Source/objects/ObjectClassKit.h"
 #include "Source/posts/CommandBuildingClass.h"
 #include "Source/posts/EntityBuildingClass.h"
+#include "Source/posts/PowerupItem.h"
 
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingAnimatedClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingAnimatedArmedClass);
@@ -22,7 +24,6 @@ SK_STAND_IN_GAME_OBJECT_CLASS(EntityDefenseGridTurretClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(CommandBuildingArmedClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(CommandBuildingAnimatedArmedClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(PowerupStationClass);
-SK_STAND_IN_GAME_OBJECT_CLASS(PowerupItemClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityMineClass);
 SK_STAND_IN_ENTITY_CLASS(EntityLightClass);
 SK_STAND_IN_ENTITY_CLASS(EntityHologramClass);

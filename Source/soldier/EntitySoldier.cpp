@@ -263,31 +263,6 @@ void EntitySoldier::Initialize() {
     }
 }
 
-void EntitySoldier::OnDestroyed() {
-    // The death state, unless thrown (a thrown soldier dies on landing, when this runs again).
-    if (state_ != SoldierState::Thrown) {
-        const bool hero = IsHeroClass(static_cast<const EntityClass*>(soldierClass_)) || (soldierClass_->SoldierFlags & EntitySoldierClass::kFlagAltDeath) != 0;
-        if (!hero) {
-            SetState(SoldierState::Dead);
-        } else {
-            switch (state_) {
-            case SoldierState::Jump:
-            case SoldierState::JetJump:
-            case SoldierState::JetHover:
-            case SoldierState::Fall:
-            case SoldierState::AirTumble: SetState(SoldierState::Thrown); break;
-            default: SetState(SoldierState::DeadHero); break;
-            }
-        }
-    }
-    // The death itself happens once.
-    if (dead_) return;
-    dead_ = true;
-    GameObject::OnDestroyed();
-    HandleDeath();
-    Controllable::Start(0, 2);   // its frame removes the body
-}
-
 bool EntitySoldier::Run(float timeStep) {
     if ((GetDamageFlags() & kFlagRemoved) != 0) {
         // Removed without a death: the character lets it go, and the next step ends the soldier.
@@ -498,14 +473,11 @@ int32_t EntitySoldier::FirstPersonLocalView() const {
 }
 
 void EntitySoldier::StopEffects() {
+    StopAllEffects();
     auto stop = [](KtlHandleRef<OvEffectObject>& handle) {
         if (OvEffectObject* effect = handle.Get()) effect->Remove();
         handle.Clear();
     };
-    stop(jetEffect_);
-    stop(idleJetEffect_);
-    for (auto& h : classEffects_) stop(h);
-    for (auto& h : burnEffects_) stop(h);
     for (auto& h : wakeEffects_) stop(h);
     stop(meleeTrailEffect_);
 }

@@ -34,6 +34,7 @@ class ContactPlanes;
 class EnergyBar;
 class Ordnance;
 class Entity;
+class EntityClass;
 class EntitySoldierClass;
 class FoleyFXSoldier;
 class GameModel;
@@ -105,6 +106,9 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // Takes the seat as its occupant; a current occupant first moves to
     // another free seat or, failing that, leaves the vehicle.
     void EnterSeat(Controllable* seat);
+    // Out of the character's seat (the seat forgets the soldier, which stands) and out of its remote unit.
+    bool LeaveVehicle(bool promoteAI, bool findExitSpot) override;
+    bool EndRemoteControl() override;
     // ---- end ----
     int32_t GetWeaponIndex(int32_t channel) const override;
     Weapon* GetWeapon(int32_t slot) override { return slot >= 0 && slot < kMaxWeapons ? weapons_[slot] : nullptr; }
@@ -349,9 +353,61 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     void VisitReferences(VisitFn visit, int32_t depth, void* user) override;
     const Matrix4& GetCurrentMatrix() const override;
 
-    // Cloak: level 0..1 stored as a byte (0 visible .. 255 unseen).
-    void SetCloakLevel(float level);
+    // ---- Damage, death and status effects ----
+    // A hit: the quadrant (hitFlags bits 6-7) and the HUD's indicator, then the Damageable step (which raises
+    // "ObjectDamage" once); a killing hit plays the killer's chatter and pushes the body. True while alive
+    // (and on a multiplayer client also after the killing hit).
+    bool TakeDamage(const DamageDesc* desc, const Vector3* direction, const Vector3* hitPosition, int32_t part,
+                    uint32_t damageFlags) override;
+    // 0 ahead, 1 right, 2 behind, 3 left of the soldier, by where `direction` points; a diagonal counts as a side.
+    int32_t HitQuadrant(const Vector3& direction) const;
+    int32_t GetLastHitQuadrant() const { return hitFlags_ >> 6; }
+    // Velocity + 5 x direction; seated: out of the remote unit and the seat, thrown unless the seat keeps riders.
+    void ApplyHitPush(const Vector3& direction);
+    // A seated soldier in a moving container takes none (the container does); a death by it pushes the body away.
+    void ApplyAreaDamage(const Vector3& point, float innerRadius, float outerRadius, const DamageDesc& desc) override;
+    // The gib draw of classes with debris, then an impulse of strength x the area factor along
+    // (normalised centre-to-soldier + (0, 0.6, 0)); none while thrown, tumbling, getting up or seated.
+    void ApplyBlastPush(const Vector3& centre, float innerRadius, float outerRadius, float strength,
+                        bool set) override;
+    // `delta` is old - new health: a rise starts class effect 0 unless the healing channel runs.
+    void OnHealthChanged(bool notify, float delta) override;
+    // Burning: the longer time is kept, rate, owner and flag are the new call's; NaN or negative times are
+    // ignored, a rate that is not finite is 0.
+    void SetDamageOverTime(bool flag, const DamageOwner& owner, float duration, float rate);
+    void SetBurnEffect(int32_t slot, uint32_t bone, uint32_t effectName);
+    // Runs the burn down (only while alive), deals rate x dt to the owner's credit, keeps the burn effects alive.
+    void UpdateDamageOverTime(float dt);
+    float GetBurnTime() const { return burnTime_; }
+    float GetBurnRate() const { return burnRate_; }
+    bool GetBurnFlag() const { return (burnFlags_ & 1u) != 0; }
+    const DamageOwner& GetBurnOwner() const { return burnOwner_; }
+    uint32_t GetBurnEffectBone(int32_t slot) const { return slot >= 0 && slot < kBurnEffects ? burnEffectBones_[slot] : 0; }
+    // Invisibility 0..1 (NaN 0) as a byte (0 visible .. 255 unseen); falling from 245 or more to 244 or less
+    // alerts the AI within 20 m.
+    void SetInvisibility(float fraction);
     uint8_t GetCloakByte() const { return cloak_; }
+    // Class effects 0, 1, 2 and 7 on their events; 3 to 6 follow the timed channels; 7 fades out when stopped.
+    void PlayClassEffect(int32_t entry);
+    void UpdateRechargeEffects();
+    void StopClassEffect7();
+    void StopAllEffects();
+    void StopJetEffect();
+    void StopIdleJetEffect();
+    // The timed channels A to D (Recharge(0) .. Recharge(3)): seconds left and rate.
+    struct TimedChannel {
+        float time = 0.0f;
+        float rate = 0.0f;
+    };
+    TimedChannel& Recharge(int32_t channel) { return recharge_[channel & 3]; }
+    const TimedChannel& Recharge(int32_t channel) const { return recharge_[channel & 3]; }
+    // What the death dropped (null: nothing) and the item while it exists.
+    EntityClass* GetLastDropClass() const { return lastDropClass_; }
+    GameObject* GetLastDrop() { return lastDrop_.Get(); }
+    // The entry whose chance first takes r below 0 (r drawn in [0, 1)); -1 for none. Chances that are
+    // negative or not finite count 0.
+    static int32_t PickDropEntry(const float* chances, int32_t count, float r);
+    // ---- end of damage, death and status effects ----
 
 private:
     // ---- Movement commands, frame update, aim ray and zoom ----
@@ -360,9 +416,13 @@ private:
     void ReadPlayerCommands(float forward, float strafe);
     // True when the soldier used something this frame (then the frame ends there).
     bool UpdateUse(float dt);
-    // The recharge channels' step and damage over time with its effects.
+    // The recharge channels' step.
     void UpdateRecharge(float dt);
-    void UpdateDamageOverTime(float dt);
+    // The death's drop and the burst of the recharge effect rule.
+    void DropItem();
+    bool RechargeEffectAllowed() const;
+    void StartClassEffect(int32_t entry);
+    void StopClassEffect(int32_t entry);
     void ArbitrateWeaponChannels(bool* consumeOthers);
     void CycleWeapons();
     void UpdateSquadCommands(float dt);
@@ -485,6 +545,13 @@ private:
     KtlHandleRef<OvEffectObject> burnEffects_[kBurnEffects];
     uint32_t burnEffectBones_[kBurnEffects] = {};
     uint32_t burnEffectNames_[kBurnEffects] = {};
+    float burnTime_ = 0.0f;
+    float burnRate_ = 0.0f;
+    uint32_t burnFlags_ = 0;
+    DamageOwner burnOwner_;
+    TimedChannel recharge_[4];
+    EntityClass* lastDropClass_ = nullptr;
+    KtlHandleRef<GameObject> lastDrop_;
     KtlHandleRef<OvEffectObject> wakeEffects_[2];
     KtlHandleRef<OvEffectObject> meleeTrailEffect_;
     uint16_t footFlags_ = 0;

@@ -29,6 +29,13 @@ public:
     // jump of at least 0.5 s. True when the animator takes it.
     bool StartDirectionalJump(float forward, float side, bool restart);
     int32_t GetDirectionalJumpCount() const { return directionalJumps_; }
+    // The hit reaction: the quadrant (0 ahead, 1 right, 2 behind, 3 left) of the last hit.
+    void SetHitQuadrant(int32_t quadrant) {
+        hitQuadrant_ = quadrant;
+        ++hitReactions_;
+    }
+    int32_t GetHitQuadrant() const { return hitQuadrant_; }
+    int32_t GetHitReactionCount() const { return hitReactions_; }
     // What the rides told it, for tests.
     int32_t GetPlatformMoveCount() const { return platformMoves_; }
     const Matrix4& GetLastPlatformLocal() const { return lastPlatformLocal_; }
@@ -38,6 +45,8 @@ private:
     EntitySoldier* owner_ = nullptr;
     int32_t platformMoves_ = 0;
     int32_t directionalJumps_ = 0;
+    int32_t hitQuadrant_ = -1;
+    int32_t hitReactions_ = 0;
     Matrix4 lastPlatformLocal_ = Matrix4::Identity();
     Matrix4 lastPlatformBody_ = Matrix4::Identity();
 };

@@ -233,7 +233,10 @@ bool EntitySoldier::Update(float dt) {
             ConsumeInput(kInputFire1);
             if ((viewFlags_ & 1) != 0) ConsumeInput(kInputSlot7);
         }
-        ShowSpawnProtection(this, protectedNow);
+        if (protectedNow)
+            PlayClassEffect(7);
+        else
+            StopClassEffect7();
     }
     staggerTime_ -= dt;                                                              // 24
     if (staggerTime_ < 0.0f) {

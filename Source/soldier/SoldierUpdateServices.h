@@ -1,5 +1,5 @@
 // The soldier's own services that its frame update and commands call in
-// other parts of the soldier (footsteps, damage over time, recharge channels,
+// other parts of the soldier (footsteps, recharge channels,
 // view, first-person model). Each call is recorded in SoldierServiceCalls,
 // which tests read. What the soldier asks of other owners goes through their
 // faces: the no-weapon sound (Source/gamesound/GameSoundServices.h), its
@@ -22,12 +22,10 @@ class SoundInstance;
 
 struct SoldierServiceCalls {
     uint32_t footsteps = 0;
-    uint32_t damageOverTime = 0;
     uint32_t recharge = 0;
     uint32_t firstPersonRolls = 0;
     int32_t lastFirstPersonRollSide = 0;
     uint32_t firstPersonUpdates = 0;
-    uint32_t spawnProtectionShown = 0;
 };
 
 const SoldierServiceCalls& GetSoldierServiceCalls();
@@ -41,7 +39,6 @@ void RollFirstPersonView(int32_t playerIndex, int32_t side);
 void UpdateFirstPersonState(EntitySoldier* soldier);
 // The view's two refusals of a first-person toggle.
 bool ViewRefusesFirstPerson(int32_t playerIndex);
-void ShowSpawnProtection(EntitySoldier* soldier, bool shown);
 
 // Whole seconds of spawn protection in a network game (a game setting; 2 by default).
 int32_t GetSpawnProtectionSeconds();

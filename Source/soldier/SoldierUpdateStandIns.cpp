@@ -1,5 +1,5 @@
-// Stand-ins for what the soldier's frame calls before it is built (footsteps, damage over time, recharge,
-// first-person view and model, the use step): each records the call and does nothing else.
+// Stand-ins for what the soldier's frame calls before it is built (footsteps, recharge, first-person view and
+// model, the use step): each records the call and does nothing else.
 #include "Source/soldier/SoldierUpdateServices.h"
 
 #include "Source/soldier/EntitySoldier.h"
@@ -14,7 +14,6 @@ const SoldierServiceCalls& GetSoldierServiceCalls() { return s_calls; }
 void ResetSoldierServiceCalls() { s_calls = SoldierServiceCalls(); }
 
 void UpdateSoldierFootsteps(EntitySoldier*, float) { ++s_calls.footsteps; }
-void EntitySoldier::UpdateDamageOverTime(float) { ++s_calls.damageOverTime; }
 void EntitySoldier::UpdateRecharge(float) { ++s_calls.recharge; }
 void RollFirstPersonView(int32_t, int32_t side) {
     ++s_calls.firstPersonRolls;
@@ -22,9 +21,6 @@ void RollFirstPersonView(int32_t, int32_t side) {
 }
 void UpdateFirstPersonState(EntitySoldier*) { ++s_calls.firstPersonUpdates; }
 bool ViewRefusesFirstPerson(int32_t) { return false; }
-void ShowSpawnProtection(EntitySoldier*, bool shown) {
-    if (shown) ++s_calls.spawnProtectionShown;
-}
 
 int32_t GetSpawnProtectionSeconds() { return 2; }
 // Nothing to use yet (vehicles, command posts and tips answer the use button later).

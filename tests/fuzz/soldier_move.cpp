@@ -1,8 +1,9 @@
 // Fuzz target: one soldier on flat ground between a wall and a low ceiling,
 // driven for 300 frames by the input read in records of eight bytes (forward,
 // strafe and yaw inputs, the time step, an action, an impulse direction and
-// magnitude; the input repeats when shorter). Its position, velocity and
-// matrix must stay finite.
+// magnitude; the input repeats when shorter). The actions include hits,
+// blasts, burns and invisibility of hostile values (NaN, infinities, huge and
+// negative numbers). Its position, velocity and matrix must stay finite.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,18 @@ bool Finite(const Matrix4& m) {
 }
 
 float Signed(uint8_t b) { return (static_cast<float>(b) - 128.0f) / 100.0f; }   // -1.28 .. 1.27
+
+// The first byte values give hostile numbers, the rest 0 .. 123.5.
+float Hostile(uint8_t b) {
+    constexpr float kSpecial[] = {NAN, INFINITY, -INFINITY, -50.0f, -1.0f, 0.0f, 1e-30f, -1e-30f};
+    return b < 8 ? kSpecial[b] : static_cast<float>(b - 8) * 0.5f;
+}
+
+// A direction component: not finite for the first byte values, else -1.28 .. 1.27.
+float Direction(uint8_t b) {
+    constexpr float kSpecial[] = {NAN, INFINITY, -INFINITY};
+    return b < 3 ? kSpecial[b] : Signed(b);
+}
 
 constexpr SoldierState kStates[] = {
     SoldierState::Stand,  SoldierState::Crouch,  SoldierState::Prone,    SoldierState::Sprint,
@@ -80,8 +93,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 4: s->TryCrouch(); break;
             case 5: s->SetComboIndex(static_cast<int32_t>(r[7]) - 20); break;
             case 6: s->SetAnimationHold(static_cast<float>(r[7]) / 50.0f); break;
+            case 7:
+                switch (r[4] >> 4) {
+                case 0: {
+                    DamageDesc d(DamageOwner(), Hostile(r[7]));
+                    const Vector3 direction(Direction(r[5]), Signed(r[6]), Direction(r[0]));
+                    const Vector3 at = s->GetBoundCenter();
+                    s->TakeDamage(&d, &direction, &at, r[1] & 1, Damageable::kDamageAll);
+                    break;
+                }
+                case 1:
+                    s->ApplyBlastPush(s->GetBoundCenter() + Vector3(Direction(r[5]), Signed(r[6]), Signed(r[0])),
+                                      Hostile(r[1]), Hostile(r[2]), Hostile(r[7]), (r[4] & 8) != 0);
+                    break;
+                case 2: s->SetDamageOverTime((r[4] & 8) != 0, DamageOwner(), Hostile(r[5]), Hostile(r[7])); break;
+                case 3: s->SetInvisibility(Hostile(r[7]) / 100.0f); break;
+                case 4: s->ApplyHitPush(Vector3(Direction(r[5]), Direction(r[6]), Direction(r[7]))); break;
+                default: break;
+                }
+                break;
             default: break;
             }
+            s->UpdateDamageOverTime(dt);
             s->SetPreviousMatrix(s->GetMatrix());
             if (!s->IsOnGround()) s->SetGroundNormal(Vector3(0, 1, 0));
             s->AdvanceStateTime(dt);

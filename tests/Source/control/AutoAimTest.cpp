@@ -225,7 +225,7 @@ TEST_F(AutoAimTest, ACloakedEnemySoldierIsNeverPickedAndALockedOneIsDropped) {
     s_inRange = {soldier.get()};
     Aim();
     ASSERT_EQ(gunner.weapon.GetLockedTarget(), soldier.get());
-    soldier->SetCloakLevel(0.5f);
+    soldier->SetInvisibility(0.5f);
     Aim();
     EXPECT_EQ(gunner.weapon.GetLockedTarget(), nullptr);
     EXPECT_EQ(gunner.GetAutoAimTarget(0), nullptr);

@@ -62,6 +62,10 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
     victim = victim.substr(victim.find_first_not_of(" \t"));
     victim = victim.substr(0, victim.find_first_of(" \t"));
     EXPECT_TRUE(HasLine(log, {"character ", victim.c_str(), ": code 3 gains -1"})) << log;
+    // The victim (a trooper of team 2) died standing and left its class's medkit.
+    EXPECT_TRUE(HasLine(log, {"soldier tst_ulm_trooper of character ", (victim + " ").c_str(),
+                              "dies: Dead, drops tst_medkit"}))
+        << log;
     EXPECT_TRUE(HasLine(log.substr(death), {"CharacterSpawn", victim.c_str()})) << log;
     // The core level's four fonts are read, each named with its hash.
     for (const char* font : {"Font [gamefont_tiny]\tHash 0x46f060d5", "Font [gamefont_small]\tHash 0x8f4b7122",

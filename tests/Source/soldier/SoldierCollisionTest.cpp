@@ -292,7 +292,7 @@ TEST_F(ResponseTest, TouchingAUnitReportsItToTheAIAndEndsACloak) {
     s->OnCollision(contact, &other, nullptr);
     EXPECT_EQ(ai->GetLastReported(), &other);
     EXPECT_EQ(worn->GetLossCount(), 0u);   // not cloaked
-    s->SetCloakLevel(1.0f);
+    s->SetInvisibility(1.0f);
     s->OnCollision(contact, &other, nullptr);
     EXPECT_EQ(worn->GetLossCount(), 1u);
     ASSERT_TRUE(LoadFlatTerrain(0.0f));

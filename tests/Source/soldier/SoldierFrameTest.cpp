@@ -1005,7 +1005,7 @@ TEST_F(SoldierFrame, TargetValidityByHealthViewerConcealmentCategoryAndRelation)
         EXPECT_EQ(TargetTracker::IsValidTarget(c.object, viewer, c.forTracking, c.mask, c.slots, c.tracking), c.valid)
             << c.what;
     // A concealed enemy soldier is never taken.
-    enemySoldier->SetCloakLevel(0.5f);
+    enemySoldier->SetInvisibility(0.5f);
     EXPECT_FALSE(TargetTracker::IsValidTarget(enemySoldier, viewer, false, 0x2, 2, false));
     EXPECT_FALSE(TargetTracker::IsValidTarget(enemySoldier, viewer, true, 0x2, 64, true));
 }
