@@ -80,8 +80,6 @@ constexpr Direction kDirections[4] = {
 MemoryPool s_eventPool("GuiManager::Event", sizeof(GuiManager::Event));
 int s_activeGuiIndex = 0;
 
-void EmptyCloseCallback(bool) {}
-
 bool IsInShell() { return GameState::GetCurrentId() == GameState::kShellId; }
 
 // Globals are read and written raw: no metamethod of the scripts runs (and
