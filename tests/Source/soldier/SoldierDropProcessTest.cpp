@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "tests/Source/core/GameProcess.h"
 
@@ -15,21 +17,31 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(SoldierDropProcess, OnlyTheTrooperFromADeadlyHeightIsKilled) {
+// Runs the mission headless until its script prints "drop over": every
+// trooper was placed, `killed` died, each of `survivors` lies in the world
+// unkilled, and the log holds `expectedLine` (when given). Ends the run with
+// SIGTERM and exit code 0.
+void ExpectDrops(const char* mission, std::initializer_list<const char*> survivors, const char* killed,
+                 const char* expectedLine = nullptr) {
     struct stat st;
-    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/tstdrop.lvl").c_str(), &st) != 0)
+    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/" + mission + ".lvl").c_str(), &st) != 0)
         GTEST_SKIP() << "no sample data built";
     char dir[] = "/tmp/sk-drop-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     {
-        GameProcess game({"+norender", "+nosound", "+fixedrate", "30", "tstdrop"}, dir, {"SK_LOG_LEVEL=1"},
+        GameProcess game({"+norender", "+nosound", "+fixedrate", "30", mission}, dir, {"SK_LOG_LEVEL=1"},
                          SK_BINARY_DIR);
         ASSERT_TRUE(game.WaitFor("drop over", 120s)) << game.Stderr();
         const std::string log = game.Stderr();
-        for (const char* name : {"drop1", "drop4", "drop8", "drop60"})
+        if (expectedLine != nullptr) {
+            EXPECT_NE(log.find(expectedLine), std::string::npos) << log;
+        }
+        std::vector<const char*> placed(survivors);
+        placed.push_back(killed);
+        for (const char* name : placed)
             EXPECT_NE(log.find(std::string("dropped    ") + name + "    placed"), std::string::npos) << name << "\n" << log;
-        EXPECT_NE(log.find("ObjectKill    drop60"), std::string::npos) << log;
-        for (const char* name : {"drop1", "drop4", "drop8"}) {
+        EXPECT_NE(log.find(std::string("ObjectKill    ") + killed), std::string::npos) << log;
+        for (const char* name : survivors) {
             EXPECT_EQ(log.find(std::string("ObjectKill    ") + name + "\n"), std::string::npos) << name << "\n" << log;
             EXPECT_NE(log.find(std::string("after the drop    ") + name + "    lies in the world"), std::string::npos)
                 << name << "\n" << log;
@@ -37,35 +49,16 @@ TEST(SoldierDropProcess, OnlyTheTrooperFromADeadlyHeightIsKilled) {
         game.Signal(SIGTERM);
         EXPECT_EQ(game.WaitExit(15s), 0) << game.Stderr();
     }
-    const std::string cmd = std::string("rm -rf '") + dir + "'";
-    (void)std::system(cmd.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+TEST(SoldierDropProcess, OnlyTheTrooperFromADeadlyHeightIsKilled) {
+    ExpectDrops("tstdrop", {"drop1", "drop4", "drop8"}, "drop60");
 }
 
 TEST(SoldierDropProcess, TroopersLandOnAMeshFloorAndOnPrimitivesAndOnlyTheOneBesideThemIsKilled) {
-    struct stat st;
-    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/tstfloor.lvl").c_str(), &st) != 0)
-        GTEST_SKIP() << "no sample data built";
-    char dir[] = "/tmp/sk-floor-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    {
-        GameProcess game({"+norender", "+nosound", "+fixedrate", "30", "tstfloor"}, dir, {"SK_LOG_LEVEL=1"},
-                         SK_BINARY_DIR);
-        ASSERT_TRUE(game.WaitFor("drop over", 120s)) << game.Stderr();
-        const std::string log = game.Stderr();
-        EXPECT_NE(log.find("collision mesh \"tst_tower\": 40 vertices, 30 polygons"), std::string::npos) << log;
-        for (const char* name : {"onmesh", "onslab", "beside"})
-            EXPECT_NE(log.find(std::string("dropped    ") + name + "    placed"), std::string::npos) << name << "\n" << log;
-        EXPECT_NE(log.find("ObjectKill    beside"), std::string::npos) << log;
-        for (const char* name : {"onmesh", "onslab"}) {
-            EXPECT_EQ(log.find(std::string("ObjectKill    ") + name + "\n"), std::string::npos) << name << "\n" << log;
-            EXPECT_NE(log.find(std::string("after the drop    ") + name + "    lies in the world"), std::string::npos)
-                << name << "\n" << log;
-        }
-        game.Signal(SIGTERM);
-        EXPECT_EQ(game.WaitExit(15s), 0) << game.Stderr();
-    }
-    const std::string cmd = std::string("rm -rf '") + dir + "'";
-    (void)std::system(cmd.c_str());
+    ExpectDrops("tstfloor", {"onmesh", "onslab"}, "beside", "collision mesh \"tst_tower\": 40 vertices, 30 polygons");
 }
 
 }  // namespace
