@@ -1,13 +1,8 @@
-// Stand-in for the level-scoped hooks of game sound until that subsystem is built: each hook does nothing.
+// Stand-in for the voice-over switches and manager, the sound debug display and the level's sound entities until
+// those modules are built: each hook does nothing.
 #include "Source/gamesound/GameSoundLevelServices.h"
 
-void ResetGameSound() {}
 void SetVoiceOverSwitches(bool, bool, bool) {}
-void ResolveSoundBuses() {}
-void BeginDeferredSoundRefs() {}
-void StopLevelSounds() {}
-void UpdateSound(float) {}
-void StopAllSounds() {}
 void CreateSoundDebugDisplay() {}
 void DeleteSoundDebugDisplay() {}
 void SetupSoundDebugDisplay() {}
