@@ -90,7 +90,7 @@ bool CommandPost::Run(float dt) {
     const float now = GetMissionTime();
     for (int i = 0; i < count; ++i) {
         GameObject* object = gathered[i];
-        Controllable* unit = object->IsActive() ? object->GetControllable() : nullptr;
+        Controllable* unit = object->IsAlive() ? object->GetControllable() : nullptr;
         if (unit == nullptr || object->GetTeam() != object->GetDisguiseTeam()) continue;
         const int32_t team = CaptureTeamOf(object->GetTeam());
         if (team <= 0 || team >= 8) continue;
@@ -134,7 +134,7 @@ bool CommandPost::Run(float dt) {
     // 9. The per-frame cue.
     host = GetHost();
     if (host == nullptr) return true;
-    if (host->IsActive() && Presenting()) PlayEventCue(SideOf(host->GetTeam()), 4, false);
+    if (host->IsAlive() && Presenting()) PlayEventCue(SideOf(host->GetTeam()), 4, false);
     // 10. The team event of a network host.
     if (host->GetTeam() != owner && IsNetworkGame() && Authoritative()) SendCommandPostTeamEvent(this);
     // 11. The hologram.
@@ -179,7 +179,7 @@ void CommandPost::RunNeutral(int32_t present, int32_t previous, float dt, Charac
                 SendGameMessageEvent(4, capturer, nullptr, 0, 0, present, slot_);
                 for (int i = 0; i < gatheredCount; ++i) {
                     GameObject* object = gathered[i];
-                    Controllable* unit = object->IsActive() ? object->GetControllable() : nullptr;
+                    Controllable* unit = object->IsAlive() ? object->GetControllable() : nullptr;
                     Character* c = unit != nullptr ? unit->GetCharacter() : nullptr;
                     CharacterStats* stats = c != nullptr ? c->GetStats() : nullptr;
                     if (stats != nullptr) stats->RecordPostCapture(this, c == longest);
