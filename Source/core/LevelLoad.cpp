@@ -134,7 +134,7 @@ void CreateMissionManagers() {
     CreateChunkClusterManager();
     CreateTriggerRegionManager();
     DamageRegion::StartUpdateThread();
-    CommandPost::ResetTable();
+    InitCommandPostTables();
     CreateMuzzleFlashRenderer();
     CreateLeafParticles();
     CreateBirdParticles();
@@ -323,7 +323,7 @@ void Load(int kind) {
     CreateAllEffects();
     NetEndClientView();
 
-    CommandPost::CreateAIHelper();
+    CreateCommandPostManager();
     RedDebug::Reset();
     ActivateDebugRenderable();
     FirstPersonRenderable::ResetTable();
@@ -351,6 +351,8 @@ void Unload(int kind) {
     DeleteAllOrdnance();
     s_soundsPlayable = false;
 
+    // The posts point at regions, paths and classes: they go first.
+    DeleteCommandPosts();
     DamageRegion::DeleteAll();
     DeleteLevelPaths();
     ClearPathFollowers();
@@ -381,7 +383,6 @@ void Unload(int kind) {
         DestroyTriggerRegionManager();
         DamageRegion::StopUpdateThread();
         StopBonusManager();
-        CommandPost::DeleteAll();
         DestroyCollisionManager();
     }
 
