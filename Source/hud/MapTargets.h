@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "Source/hud/PlayerHudServices.h"   // MapAddTarget, MapRemoveTarget
+
 class GameObject;
 
-void MapAddTarget(GameObject* object, bool networked);
-void MapRemoveTarget(GameObject* object);
 uint32_t GetMapTargetCount();
