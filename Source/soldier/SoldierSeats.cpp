@@ -61,6 +61,16 @@ GameObject::SeatList::Node* Step(GameObject::SeatList::Node* node, bool forward)
     return n;
 }
 
+// CanRemoteControl and CanBoardVehicle: a terminal answers for its unit, a flying flyer refuses, else a free seat.
+template <class HasFreeSeat>
+bool CanTakeSeatOf(GameObject* object, Controllable* soldier, HasFreeSeat hasFreeSeat) {
+    if (object == nullptr) return false;
+    if (object->IsKindOf(EntityRemoteTerminal::kTypeId))
+        return static_cast<EntityRemoteTerminal*>(object)->CanTakeRemoteUnit(soldier);
+    if (object->IsKindOf(EntityFlyer::kTypeId) && static_cast<EntityFlyer*>(object)->IsFlying()) return false;
+    return hasFreeSeat(object);
+}
+
 }  // namespace
 
 // ---- Seat rules ----
@@ -90,19 +100,11 @@ Controllable* EntitySoldier::FindFreeSeat(GameObject* vehicle, bool remote) cons
 }
 
 bool EntitySoldier::CanRemoteControl(GameObject* object) {
-    if (object == nullptr) return false;
-    if (object->IsKindOf(EntityRemoteTerminal::kTypeId))
-        return static_cast<EntityRemoteTerminal*>(object)->CanTakeRemoteUnit(this);
-    if (object->IsKindOf(EntityFlyer::kTypeId) && static_cast<EntityFlyer*>(object)->IsFlying()) return false;
-    return FindFreeSeat(object, true) != nullptr;
+    return CanTakeSeatOf(object, this, [this](GameObject* o) { return FindFreeSeat(o, true) != nullptr; });
 }
 
 bool EntitySoldier::CanBoardVehicle(GameObject* object) {
-    if (object == nullptr) return false;
-    if (object->IsKindOf(EntityRemoteTerminal::kTypeId))
-        return static_cast<EntityRemoteTerminal*>(object)->CanTakeRemoteUnit(this);
-    if (object->IsKindOf(EntityFlyer::kTypeId) && static_cast<EntityFlyer*>(object)->IsFlying()) return false;
-    return FindFreeSeat(object, false) != nullptr;
+    return CanTakeSeatOf(object, this, [this](GameObject* o) { return FindFreeSeat(o, false) != nullptr; });
 }
 
 bool EntitySoldier::BoardVehicle(GameObject* vehicle) {
