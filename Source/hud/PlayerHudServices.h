@@ -24,11 +24,6 @@ public:
     static void FlashDamageIndicator(int local, const Vector3& localDirection);
 };
 
-// The tool-tips display learns whether the mode's legacy mouse table is the default.
-// The map's targets: objects shown on the HUD map while they live (the count is in MapTargets.h).
-void MapAddTarget(GameObject* object, bool networked);
-void MapRemoveTarget(GameObject* object);
-
 // The local player's tool tips by number: requested, marked done (a done tip is no longer available), reset.
 class ToolTipsDisplay {
 public:
@@ -44,6 +39,7 @@ public:
     static void OpenAtCommandPost(Character* character);
 };
 
+// The tool-tips display learns whether the mode's legacy mouse table is the default.
 void SetToolTipsDefaultMouseTable(int local, bool isDefault);
 void ShowToolTip(int local, int tip);
 // A tip the player has followed (sprint 2, jet 1, double jump 20, ...) is marked done.

@@ -1,6 +1,6 @@
 // The level-scoped hooks of objects and command posts: set-up and tear-down around a level and its frame updates.
 //
-//   CommandPost::ResetTable(); ResetDoorRegistry(); CommandPost::DeleteAll();
+//   InitCommandPostTables(); ResetDoorRegistry(); DeleteCommandPosts();
 #pragma once
 
 #include "Source/posts/CommandPost.h"
@@ -10,5 +10,6 @@
 float GetInteractiveUseDistance(const GameObject* object);
 
 void ResetDoorRegistry();
+// The hologram class table (and the light tables) emptied at unload.
 void ClearLightAndHologramTables();
 

@@ -3,6 +3,5 @@
 #include "Source/posts/PostLevelServices.h"
 
 void ResetDoorRegistry() {}
-void ClearLightAndHologramTables() {}
 
 float GetInteractiveUseDistance(const GameObject*) { return 0.0f; }

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Source/collision/CollisionQueries.h"
-#include "Source/hud/PlayerHudServices.h"
+#include "Source/hud/HudMapServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"

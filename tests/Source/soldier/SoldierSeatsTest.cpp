@@ -348,9 +348,9 @@ TEST_F(SoldierSeats, AFriendlyPostFacedWithinEightyDegreesOpensTheClassChange) {
         const Vector3 centre = player->GetBoundCenter();
         Vehicle host(vehicleClass.get(), Vector3(0, centre.y, 10), false);
         host.SetTeam(1);
-        CommandPost post;
-        post.SetHost(&host);
-        ASSERT_TRUE(post.Register());
+        CommandPostClass postClass;
+        postClass.spawnPointCount = 1;
+        ASSERT_NE(CreateCommandPost(&host, &postClass), nullptr);
         // The soldier faces `degrees` away from the post (its aim follows its facing in the frame).
         const float a = c.degrees * 3.14159265f / 180.0f;
         player->SetMatrix(MakeFrameFromUp(Vector3(0, 1, 0), Vector3(0, 0, 0), Vector3(std::sin(a), 0, std::cos(a))));
@@ -360,7 +360,7 @@ TEST_F(SoldierSeats, AFriendlyPostFacedWithinEightyDegreesOpensTheClassChange) {
         Release(Controllable::kInputUse);
         EXPECT_EQ(GetPlayerHudRecord().classChangeOpens > 0, c.opens) << c.degrees << " " << c.hero;
         EXPECT_EQ((player->GetViewFlags() & 0x02) != 0, c.opens) << c.degrees << " " << c.hero;
-        post.Unregister();
+        DeleteCommandPosts();
         player->Kill(nullptr, false);
         Frame();
     }
