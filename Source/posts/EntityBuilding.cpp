@@ -67,8 +67,9 @@ EntityBuilding::~EntityBuilding() {
 }
 
 Controllable* EntityBuilding::GetControllable() {
+    // The only seat; else the object's own controllable (none unless one was given).
     SeatList& seats = GetSeatList();
-    return seats.Count() == 1 ? seats.FirstObject() : nullptr;
+    return seats.Count() == 1 ? seats.FirstObject() : GameObject::GetControllable();
 }
 
 const Controllable* EntityBuilding::GetControllable() const {

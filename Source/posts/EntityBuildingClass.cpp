@@ -38,7 +38,8 @@ EntityBuildingClass::EntityBuildingClass(EntityBuildingClass* base, uint32_t typ
       replicated(base->replicated) {}
 
 Entity* EntityBuildingClass::CreateObject(const EntityDesc& desc) {
-    if (geometry == nullptr) return nullptr;
+    // No model and no collision body: nothing to show or to meet.
+    if (geometry == nullptr && collisionModel.GetBodyCount() == 0) return nullptr;
     auto* building = new (std::nothrow) EntityBuilding(this, desc);
     if (building == nullptr) return nullptr;
     building->RegisterAsStatic();

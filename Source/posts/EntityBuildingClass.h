@@ -3,7 +3,7 @@
 // their collision, the hologram shown while unbuilt, the explosion, the
 // rebuild time and sounds, the planner-obstacle settings and the team tint.
 // Its objects are EntityBuildings, registered as static collision objects;
-// a class without a model makes none.
+// a class with neither a model nor a collision body makes none.
 //
 //   new EntityBuildingClass(HashName("destructablebuilding"));   // a root class under its label
 //   cls->SetProperty(EntityGeometryClass::kPropGeometry, "tst_bunker");   // model, primitives, mesh
@@ -45,7 +45,7 @@ class EntityBuildingClass : public GameObjectClass {
     EntityBuildingClass(EntityBuildingClass* base, uint32_t typeNameHash);
 
     EntityClass* CreateDerivedClass(uint32_t typeNameHash) override { return DeriveClass(this, typeNameHash); }
-    // An EntityBuilding in the static collision list; null without a model.
+    // An EntityBuilding in the static collision list; null without a model and without collision bodies.
     Entity* CreateObject(const EntityDesc& desc) override;
     bool SetProperty(uint32_t nameHash, const char* value) override;
     bool IsReplicated() const { return replicated; }
