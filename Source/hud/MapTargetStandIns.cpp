@@ -1,16 +1,23 @@
-// Stand-in for the HUD map's targets until the map is built: it counts the objects added and removed, nothing is shown.
+// Stand-in for the HUD map's targets until the map is built: it keeps the objects added (a level's leave with its heaps), nothing is shown.
 #include "Source/hud/MapTargets.h"
 
+#include "base/LiveAddressSet.h"
+#include "base/MemHeap.h"
+
 namespace {
-uint32_t s_targets = 0;
-}
+
+LiveAddressSet s_targets;
+
+void DropTargetsIn(const void* begin, const void* end) { s_targets.DropIn(begin, end); }
+
+}  // namespace
 
 void MapAddTarget(GameObject* object, bool) {
-    if (object != nullptr) ++s_targets;
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropTargetsIn);
+    (void)s_hooked;
+    s_targets.Add(object, "map target");
 }
 
-void MapRemoveTarget(GameObject* object) {
-    if (object != nullptr && s_targets > 0) --s_targets;
-}
+void MapRemoveTarget(GameObject* object) { s_targets.Remove(object); }
 
-uint32_t GetMapTargetCount() { return s_targets; }
+uint32_t GetMapTargetCount() { return s_targets.Count(); }

@@ -2,6 +2,9 @@
 //
 //   MapAddTarget(soldier, false);   // not networked
 //   MapRemoveTarget(soldier);
+//
+// An object is a target once, however often it is added. The targets of a
+// level leave the table when its heaps are laid out anew.
 #pragma once
 
 #include <cstdint>
