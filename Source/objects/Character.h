@@ -157,7 +157,9 @@ private:
     static int32_t IndicatorSlot(int32_t relation) { return relation < 0 ? 0 : (relation > 0 ? 2 : 1); }
     void ReleaseControlled();
     void TrySpawnAtPost();
-    void AwardDeath(DamageOwner& owner);
+    // The killer's points for this death; `victimObject` is the unit that died
+    // (the character's unit is already cleared then).
+    void AwardDeath(DamageOwner& owner, GameObject* victimObject);
 
     CommandPost* goalPost_ = nullptr;
     float alertLevel_ = 0.0f;

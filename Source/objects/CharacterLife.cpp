@@ -305,10 +305,10 @@ void Character::OnUnitDied() {
            owner.character != nullptr ? owner.character->GetIndex() : -1);
     FireCharacterDeath(this, &owner);
     if (CharacterStats* stats = GetStats()) stats->RecordDeath();
-    AwardDeath(owner);
+    AwardDeath(owner, entity);
 }
 
-void Character::AwardDeath(DamageOwner& owner) {
+void Character::AwardDeath(DamageOwner& owner, GameObject* victimObject) {
     const int32_t otherTeam = 3 - team;
     Character* killer = owner.character;
     GameObject* source = owner.GetAttackingObject();
@@ -319,7 +319,7 @@ void Character::AwardDeath(DamageOwner& owner) {
     if (killer != nullptr) {
         const int32_t r = RelationOf(killer->team, team);
         CharacterStats* stats = killer->GetStats();
-        if (stats != nullptr && r < 0) stats->RecordKill(this, EntityOf(unit_));
+        if (stats != nullptr && r < 0) stats->RecordKill(this, victimObject);
         if (stats != nullptr && r > 0) stats->RecordTeamKill(this);
         RaiseCharacterAlertLevel(killer, kKillerAlert);
         const int32_t kind = killer == this ? 0 : (killer->team == team ? 1 : 2);

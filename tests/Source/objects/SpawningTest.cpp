@@ -65,17 +65,20 @@ TEST_F(SpawnManagerTest, CharacterTotals) {
         bool network;
         int team1, team2, team3;
         int total;
-    } cases[] = {{false, 3, 3, 0, 6}, {true, 20, 20, 0, 96}, {false, 400, 300, 0, 600},
-                 {false, -5, 4, 2, 6}, {false, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 600}};
+        int bots = 16;   // the session's bots per team
+    } cases[] = {{false, 3, 3, 0, 6},       {true, 20, 20, 0, 96},     {true, 20, 20, 0, 84, 10},
+                 {false, 400, 300, 0, 600}, {false, -5, 4, 2, 6},      {false, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 600}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.team1 << " " << c.team2 << " " << c.team3);
         (c.network ? SetAmHost(true) : NetCloseShell(1));
         SetSessionPlayerLimit(64);
+        SetNetBotsPerTeam(c.bots);
         Manager()->SetUnitCount(1, c.team1);
         Manager()->SetUnitCount(2, c.team2);
         Manager()->SetUnitCount(3, c.team3);
         EXPECT_EQ(Manager()->GetTotalCharacters(), c.total);
     }
+    SetNetBotsPerTeam(16);
     NetCloseShell(1);
 }
 
@@ -423,6 +426,47 @@ TEST_F(StatsTest, KillsScoreInCaptureRegionsNearPostsAndNearFlags) {
     // The carrier holding nothing had the flag dropped.
     EXPECT_EQ(flag.GetDropCount(), 1u);
     EXPECT_EQ(flag.GetCarrier(), nullptr);
+    post.SetCaptureRegion(nullptr);
+}
+
+// The same codes through the game's death path: the unit that died is the
+// victim object (the character has let go of it by then).
+TEST_F(StatsTest, KillsThroughKillScoreByWhereTheVictimDied) {
+    BeginMission(1, 3);
+    Frames(3.0f);
+    ASSERT_EQ(AliveOf(2), 3);
+    const int32_t gains[][2] = {{0, 1}, {23, 2}, {24, 4}};
+    for (const auto& g : gains) SetPointGain(g[0], g[1]);
+    Character* killer = GetCharacter(1);   // a team 1 bot
+    CharacterStats* s = killer->GetStats();
+    RegionRecord record;
+    record.matrix.Row(3) = Vector3(-50, 0, 0);
+    record.size = Vector3(8, 8, 8);
+    record.radius = 8;
+    record.typeHash = 0xAFD98518u;   // sphere
+    RedRegion region;
+    region.ConstructFromRecord(record);
+    CommandPost& post = posts[1]->GetPost();   // team 1's post at (-50, 0, 0)
+    struct Case {
+        const char* what;
+        Vector3 at;
+        bool region;
+        int32_t gain;
+    } const cases[] = {
+        {"inside the killer's side's capture region", {-50, 0, 5}, true, 2},
+        {"near the post without a region", {-50, 0, 5}, false, 4},
+        {"far from every post", {200, 0, 0}, false, 1},
+    };
+    int victim = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        post.SetCaptureRegion(c.region ? &region : nullptr);
+        ASSERT_NE(GetCharacter(victim)->GetUnit(), nullptr);
+        GetCharacter(victim)->GetUnit()->GetEntity()->SetPosition(c.at);
+        const int32_t before = s->GetPoints(true);
+        KillUnitOf(victim++, killer);
+        EXPECT_EQ(s->GetPoints(true) - before, c.gain);
+    }
     post.SetCaptureRegion(nullptr);
 }
 
