@@ -16,6 +16,7 @@
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/objects/MissionRules.h"
 #include "Source/objects/SpawnManager.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandPost.h"
@@ -98,6 +99,11 @@ int32_t Character::GetCapacity() { return s_array->capacity; }
 Character* Character::GetActive(int32_t index) {
     Character* c = GetCharacter(index);
     return c != nullptr && c->playerIndex == index ? c : nullptr;
+}
+
+int GetLocalPlayerTeam() {
+    const Character* c = Character::GetActive(GetLocalPlayerSlot(0));
+    return c != nullptr ? c->GetTeamIndex() : 1;
 }
 
 void SelectClientViewCharacters() {
