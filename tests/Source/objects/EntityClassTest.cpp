@@ -64,15 +64,15 @@ TEST_F(EntityClassTest, ClassChunksDeriveClassesWithDisplayNamesAndProperties) {
     w.LocaleRecord("entity.rep.inf_trooper", u"Trooper");
     w.End();
     w.End();
-    ClassChunk(w, "test_root", "rep_inf_trooper",
+    ClassChunk(w, "test_root", "tst_trooper",
                {{TestEntityClass::kPropSpeed, "7.5"}, {EntityClass::kPropValue8, "450"},
                 {EntityClass::kPropMapIcon, "hud_icon"}, {EntityClass::kPropFlag, "3"}});
-    ClassChunk(w, "rep_inf_trooper", "rep_inf_trooper_elite", {{EntityClass::kPropValue1, "2"}});
+    ClassChunk(w, "tst_trooper", "tst_trooper_elite", {{EntityClass::kPropValue1, "2"}});
     w.End();
     ASSERT_TRUE(ReadLevel(w));
 
-    TestEntityClass* trooper = kinds.Find("rep_inf_trooper");
-    TestEntityClass* elite = kinds.Find("rep_inf_trooper_elite");
+    TestEntityClass* trooper = kinds.Find("tst_trooper");
+    TestEntityClass* elite = kinds.Find("tst_trooper_elite");
     ASSERT_NE(trooper, nullptr);
     ASSERT_NE(elite, nullptr);
     EXPECT_EQ(trooper->GetBaseClass(), kinds.root);
