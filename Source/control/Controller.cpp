@@ -35,10 +35,11 @@ bool IsFriendly(const GameObject* object) {
     return object != nullptr && object->GetTeam() == GetLocalPlayerTeam();
 }
 
-// A soldier crouched or prone (posture 1 or 2).
+// A soldier crouched or prone (posture 1 or 2). Other objects may answer the
+// soldier's kind without being one: they have no posture.
 bool IsLowSoldier(const GameObject* object) {
-    if (object == nullptr || !object->IsKindOf(kSoldierType)) return false;
-    const int32_t posture = static_cast<const EntitySoldier*>(object)->GetPosture();
+    const auto* soldier = dynamic_cast<const EntitySoldier*>(object);
+    const int32_t posture = soldier != nullptr ? soldier->GetPosture() : 0;
     return posture == 1 || posture == 2;
 }
 

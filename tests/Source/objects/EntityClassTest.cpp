@@ -61,7 +61,7 @@ TEST_F(EntityClassTest, ClassChunksDeriveClassesWithDisplayNamesAndProperties) {
     w.Begin("Locl");
     w.StringChunk("NAME", "english");
     w.Begin("BODY");
-    w.LocaleRecord("entity.rep.inf_trooper", u"Trooper");
+    w.LocaleRecord("entity.tst.trooper", u"Trooper");
     w.End();
     w.End();
     ClassChunk(w, "test_root", "tst_trooper",
@@ -96,7 +96,7 @@ TEST_F(EntityClassTest, ClassChunksDeriveClassesWithDisplayNamesAndProperties) {
     // "entity.%s" with only the first '_' turned into '.'.
     ASSERT_NE(trooper->displayName, nullptr);
     EXPECT_EQ(std::u16string(trooper->displayName), u"Trooper");
-    EXPECT_EQ(elite->displayName, nullptr);   // key entity.rep.inf_trooper_elite is missing
+    EXPECT_EQ(elite->displayName, nullptr);   // key entity.tst.trooper_elite is missing
 }
 
 TEST_F(EntityClassTest, FirstDefinitionWinsAndChangesNothingLater) {
