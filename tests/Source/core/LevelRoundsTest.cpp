@@ -30,7 +30,7 @@
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/core/StaticRegistration.h"
-#include "Source/hud/MapTargets.h"
+#include "Source/hud/HudMapServices.h"
 #include "Source/net/NetObjectList.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
