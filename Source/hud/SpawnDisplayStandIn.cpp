@@ -40,7 +40,7 @@ public:
             CommandPost* post = FirstSpawnPostOf(c->GetTeamIndex());
             if (post == nullptr) continue;
             SK_LOG(LOG_VERBOSE, "spawn display: character %d takes class 0 at post %d", c->GetIndex(),
-                   post->GetIndex());
+                   post->GetSlot());
             c->SetSelection(c->GetTeamIndex(), 0, post);
             c->SetReadyToSpawn(true);
             waiting_[local] = false;

@@ -446,7 +446,7 @@ TEST_F(StatsTest, KillsThroughKillScoreByWhereTheVictimDied) {
     record.typeHash = 0xAFD98518u;   // sphere
     RedRegion region;
     region.ConstructFromRecord(record);
-    CommandPost& post = posts[1]->GetPost();   // team 1's post at (-50, 0, 0)
+    CommandPost& post = *posts[1]->GetPost();   // team 1's post at (-50, 0, 0)
     struct Case {
         const char* what;
         Vector3 at;
