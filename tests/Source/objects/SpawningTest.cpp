@@ -368,6 +368,16 @@ TEST_F(StatsTest, HitIndicatorsAndTheirState) {
     EXPECT_FLOAT_EQ(c->GetHitIndicatorStrength(-1), 1.0f);
 }
 
+// A sphere of radius 8 round team 1's post at (-50, 0, 0).
+void MakeCaptureSphere(RedRegion& region) {
+    RegionRecord record;
+    record.matrix.Row(3) = Vector3(-50, 0, 0);
+    record.size = Vector3(8, 8, 8);
+    record.radius = 8;
+    record.typeHash = 0xAFD98518u;   // sphere
+    region.ConstructFromRecord(record);
+}
+
 // Kill codes: 23 inside a capture region of the killer's side, 24 near a
 // post the victim's side does not hold, 27 and 29 near an enemy flag, 30 for
 // the flag's last carrier; 0 when none of them applies.
@@ -381,13 +391,8 @@ TEST_F(StatsTest, KillsScoreInCaptureRegionsNearPostsAndNearFlags) {
     Character* victim = GetCharacter(3);                 // a team 2 bot
     GameObject* body = victim->GetUnit()->GetEntity();
     CommandPost& post = *posts[1]->GetPost();            // team 1's post at (-50, 0, 0)
-    RegionRecord record;
-    record.matrix.Row(3) = Vector3(-50, 0, 0);
-    record.size = Vector3(8, 8, 8);
-    record.radius = 8;
-    record.typeHash = 0xAFD98518u;   // sphere
     RedRegion region;
-    region.ConstructFromRecord(record);
+    MakeCaptureSphere(region);
     FlagItem flag;
     flag.SetTeam(1);
     ASSERT_EQ(FlagItem::GetCount(), 1);
@@ -439,13 +444,8 @@ TEST_F(StatsTest, KillsThroughKillScoreByWhereTheVictimDied) {
     for (const auto& g : gains) SetPointGain(g[0], g[1]);
     Character* killer = GetCharacter(1);   // a team 1 bot
     CharacterStats* s = killer->GetStats();
-    RegionRecord record;
-    record.matrix.Row(3) = Vector3(-50, 0, 0);
-    record.size = Vector3(8, 8, 8);
-    record.radius = 8;
-    record.typeHash = 0xAFD98518u;   // sphere
     RedRegion region;
-    region.ConstructFromRecord(record);
+    MakeCaptureSphere(region);
     CommandPost& post = *posts[1]->GetPost();   // team 1's post at (-50, 0, 0)
     struct Case {
         const char* what;
