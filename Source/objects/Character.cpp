@@ -114,6 +114,14 @@ void SelectHostCharacters() {
     if (!IsSingleWorldNet()) s_array = &s_host;
 }
 
+void DestroyClientViewCharacters() {
+    if (IsSingleWorldNet()) return;
+    CharacterArray* current = s_array;
+    s_array = &s_client;
+    DestroyCharacters();
+    s_array = current;
+}
+
 CharacterStats* Character::GetStats() const {
     return s_array->stats != nullptr && index_ >= 0 && index_ < s_array->capacity ? &s_array->stats[index_] : nullptr;
 }

@@ -100,6 +100,7 @@ bool Character::Run(float dt) {
         }
         SetReadyToSpawn(false);
         UpdateOutOfBounds(dt);
+        if (IsHuman()) LogPlayerMove();
         return true;
     }
     if (!IsHuman() && IsMultiplayerClient()) {
@@ -137,6 +138,19 @@ bool Character::Run(float dt) {
             SK_LOG(LOG_VERBOSE, "character %d of team %d waits: no spawn post", index_, team);
     }
     return true;
+}
+
+// A player's controlled object is logged each time it has gone a metre from
+// where it was logged last (the first time at the spawn).
+void Character::LogPlayerMove() {
+    Controllable* c = GetControllable();
+    if (c == nullptr) return;
+    const Vector3 at = c->GetMatrix().Row(3);
+    const Vector3 d = at - loggedPosition_;
+    if (positionLogged_ && D3DXVec3LengthSq(&d) < 1.0f) return;
+    positionLogged_ = true;
+    loggedPosition_ = at;
+    SK_LOG(LOG_INFORM, "character %d at (%.1f, %.1f, %.1f)", index_, at.x, at.y, at.z);
 }
 
 void Character::TrySpawnAtPost() {
@@ -252,6 +266,7 @@ void Character::Spawn(const Matrix4& matrix) {
     else
         CreateSpawnEffect(object);
     SK_LOG(LOG_INFORM, "character %d spawned: team %d, class %d", index_, team, classIndex_);
+    positionLogged_ = false;
     FireCharacterSpawn(this);
     if (IsHuman() && IsNetworkGame() && !IsMultiplayerClient()) {
         spawnTime = GetNetTime();

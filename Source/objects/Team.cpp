@@ -553,9 +553,10 @@ void CreateTeams() {
 
 void CreateClientViewTeams() {
     if (IsSingleWorldNet()) return;
+    Team** current = s_teams;
     s_teams = s_clientTeams;
     CreateTeams();
-    s_teams = s_hostTeams;
+    s_teams = current;
 }
 
 void DestroyTeams() {

@@ -9,6 +9,9 @@
 #include "Source/hud/HudManager.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/NetEntry.h"
+#include "Source/net/NetHostServices.h"
+#include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetTransport.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/posts/FlagItem.h"
@@ -79,6 +82,60 @@ TEST_F(SpawnManagerTest, CharacterTotals) {
         EXPECT_EQ(Manager()->GetTotalCharacters(), c.total);
     }
     SetNetBotsPerTeam(16);
+    NetCloseShell(1);
+}
+
+// A listening host with a client-view world of its own: the load's two
+// passes (the host's, then the client view's through the bracket) each fill
+// their own teams and characters, and the divisor applies once to the host.
+TEST_F(SpawnManagerTest, AHostWithAClientViewWorldFillsEachWorldsTeamsOnce) {
+    SetAmHost(true);
+    SetSingleWorldNet(false);
+    SetSessionPlayerLimit(4);
+    SetNetBotsPerTeam(2);
+    CreateClientViewTeams();
+    NetBeginClientView();
+    CreateClientViewSpawnManager();
+    ASSERT_NE(SpawnManager::Get(), nullptr);
+    NetEndClientView();
+    Manager()->SetUnitCount(1, 3);
+    Manager()->SetUnitCount(2, 3);
+    SetReinforcementDivisor(2.0f);
+    // The mission load's end.
+    LoadTeamSideNames();
+    SpawnManager::Begin();
+    FinishTeamSetup();
+    Character* hostFirst = GetCharacter(0);
+    const int32_t hostCount = Character::GetCount();
+    NetBeginClientView();
+    LoadTeamSideNames();
+    CopyTeamsToClientView();
+    SpawnManager::Begin();
+    FinishTeamSetup();
+    const int32_t viewCount = Character::GetCount();
+    const int32_t viewMembers = Team::GetByIndex(1)->GetMemberCount();
+    NetEndClientView();
+
+    EXPECT_EQ(GetCharacter(0), hostFirst) << "the host's characters stay";
+    EXPECT_EQ(Character::GetCount(), hostCount);
+    EXPECT_EQ(viewCount, hostCount);
+    EXPECT_EQ(Team::GetByIndex(1)->GetMemberCount(), 3);
+    EXPECT_EQ(viewMembers, 3);
+    EXPECT_EQ(Team::GetByIndex(1)->GetReinforcements(), 50);
+    // Both worlds run: the host's bots spawn, the view's members stay its own.
+    Frames(2.0f);
+    EXPECT_EQ(AliveOf(1), 3);
+    for (int32_t i = 0; i < Team::GetByIndex(1)->GetMemberCount(); ++i)
+        EXPECT_EQ(Team::GetByIndex(1)->GetMember(i), GetCharacter(Team::GetByIndex(1)->GetMember(i)->GetIndex()));
+
+    for (EntitySoldier* s : LiveSoldiers()) delete s;
+    DestroySpawnManager();
+    DestroyClientViewCharacters();
+    DestroyClientViewTeams();
+    CreateSpawnManager();   // for the fixture's tear-down
+    SetReinforcementDivisor(1.0f);
+    SetNetBotsPerTeam(16);
+    SetSingleWorldNet(true);
     NetCloseShell(1);
 }
 
