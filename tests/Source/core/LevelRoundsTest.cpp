@@ -180,7 +180,7 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
         const Tables loaded = Tables::Now();
         if (round == 0) firstLoaded = loaded;
         EXPECT_EQ(loaded.soldiers, firstLoaded.soldiers);
-        EXPECT_EQ(loaded.mapTargets, firstLoaded.soldiers);
+        EXPECT_EQ(loaded.mapTargets, firstLoaded.mapTargets);
         EXPECT_EQ(loaded.displayables, firstLoaded.displayables);
         EXPECT_EQ(loaded.tasks, firstLoaded.tasks);
         for (int frame = 0; frame < kPlayFrames; ++frame) ASSERT_TRUE(GameState::Frame());
@@ -189,7 +189,8 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
             first = played;
             // Every character is alive (the local player too) or the script's victim lies dead.
             EXPECT_GE(played.soldiers, 7u + firstLoaded.soldiers);
-            EXPECT_EQ(played.mapTargets, played.soldiers);
+            // Each soldier that came is a map target.
+            EXPECT_EQ(played.mapTargets - firstLoaded.mapTargets, played.soldiers - firstLoaded.soldiers);
             EXPECT_GE(played.displayables, static_cast<int>(played.soldiers));
             ASSERT_GE(Character::GetCount(), 1);
             EXPECT_NE(GetCharacter(0)->GetUnit(), nullptr) << "the local player spawned";
