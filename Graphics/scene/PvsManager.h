@@ -4,6 +4,7 @@
 //   pvs::GetManager()->AddDisplayable(&sceneObject);
 //   pvs::GetManager()->RemoveDisplayable(&sceneObject);   // before the object goes
 //
+// The displayables of a level leave the table when its heaps are laid out anew.
 // Main thread only.
 #pragma once
 
@@ -23,9 +24,14 @@ public:
     void RemoveDisplayable(RedSceneObject* object);
     bool HasDisplayable(const RedSceneObject* object) const;
     int GetDisplayableCount() const { return count_; }
+    // Forgets the displayables in [begin, end) and those registered while a
+    // per-load heap was current (the heaps' level-discard hook: objects of a
+    // level never run their destructors); yields how many.
+    int DropIn(const void* begin, const void* end);
 
 private:
     RedSceneObject* displayables_[kMaxDisplayables] = {};
+    bool ofLevel_[kMaxDisplayables] = {};
     int count_ = 0;
 };
 

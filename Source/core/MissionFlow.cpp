@@ -33,6 +33,8 @@
 #include "Source/objects/MissionRules.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/ObjectIdTable.h"
+#include "Source/objects/SpawnManager.h"
+#include "Source/objects/Team.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/script/EventManager.h"
 #include "Source/script/LuaAllocator.h"
@@ -307,7 +309,11 @@ void StartMission() {
     ResetMissionClock();
     CreateSpaceAssault();
 
+    // A listening host with a client-view world of its own gets its teams
+    // and spawn manager there too.
+    if (IsNetworkGame()) CreateClientViewTeams();
     NetBeginClientView();
+    if (IsNetworkGame()) CreateClientViewSpawnManager();
     ResetMissionClock();
     CreateScreenEffectRenderables();
     StartHudEventQueue();
@@ -388,7 +394,8 @@ void FinishMissionLoad() {
     NetPrepareMissionLoad();
     PrepareFirstPersonRenderable();
 
-    const bool hostWorld = !IsNetworkGame() || !IsNetParticipant() || IsSingleWorldNet();
+    // The host world's pass: everywhere but on a client that shares one world.
+    const bool hostWorld = !(IsNetworkGame() && !IsNetParticipant() && IsSingleWorldNet());
     if (hostWorld) StartBonusManager();
     MemoryPool::ReserveAll();
     if (hostWorld) {

@@ -3,21 +3,38 @@
 
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetRoles.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/MissionTimers.h"
+#include "Source/objects/PlayerView.h"
+#include "Source/objects/SpawnManager.h"
+#include "Source/objects/Team.h"
 #include "base/ThreadScheduler.h"
 
 bool NetHostGameStarted() { return true; }
 bool NetLoadCompleted() { return true; }
 bool NetStartWaitEnabled() { return false; }
 
+// The modules with a client-view copy of their state: schedules, teams, spawn
+// manager, characters, mission clock and player views.
 void NetBeginClientView() {
     if (IsSingleWorldNet() || IsNetClientViewActive()) return;
     SelectClientViewThreadSchedules();
+    SelectClientViewTeams();
+    SelectClientViewSpawnManager();
+    SelectClientViewCharacters();
+    SelectClientViewMissionClock();
+    SelectClientViewPlayerViews();
     SetNetClientViewActive(true);
 }
 
 void NetEndClientView() {
     if (!IsNetClientViewActive()) return;
     SelectMainThreadSchedules();
+    SelectHostTeams();
+    SelectHostSpawnManager();
+    SelectHostCharacters();
+    SelectHostMissionClock();
+    SelectHostPlayerViews();
     SetNetClientViewActive(false);
 }
 

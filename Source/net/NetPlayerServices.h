@@ -18,6 +18,10 @@
 // The session's player limit (a network game).
 int32_t GetSessionPlayerLimit();
 void SetSessionPlayerLimit(int32_t limit);
+// The session's bots per team (16 by default; a network game's character
+// array holds the player limit and twice this many).
+int32_t GetNetBotsPerTeam();
+void SetNetBotsPerTeam(int32_t bots);
 
 // NetStampPlayerTick calls since the last reset.
 uint32_t GetNetPlayerTickStampCount();

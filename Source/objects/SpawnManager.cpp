@@ -27,7 +27,6 @@ constexpr float kLocalFirstWave = 0.1f;
 constexpr float kCountdownWave = 0.5f;
 constexpr float kAttractWave = 1.0f;
 constexpr int32_t kAttractWaves = 3;
-constexpr int32_t kNetBotsPerTeam = 16;
 constexpr int32_t kPlayerNameLength = 32;
 
 SpawnManager* s_current = nullptr;
@@ -74,7 +73,7 @@ void SpawnManager::SetSpawnDelay(int32_t team, float delay, float spacing) {
 int32_t SpawnManager::GetTotalCharacters() const {
     int64_t total = static_cast<int64_t>(unitCount_[1]) + unitCount_[2];
     if (IsNetworkGame()) {
-        const int64_t floor = static_cast<int64_t>(GetSessionPlayerLimit()) + 2 * kNetBotsPerTeam;
+        const int64_t floor = static_cast<int64_t>(GetSessionPlayerLimit()) + 2 * static_cast<int64_t>(GetNetBotsPerTeam());
         if (total < floor) total = floor;
     }
     for (int32_t t : {0, 3, 4, 5, 6, 7}) total += unitCount_[t];

@@ -76,6 +76,17 @@ int32_t PostureOfState(SoldierState state) {
     }
 }
 
+float EntitySoldier::GetPostureFactor() const {
+    switch (state_) {
+    case SoldierState::Crouch: return 1.5f;
+    case SoldierState::Prone:
+    case SoldierState::Sprint:
+    case SoldierState::Jump: return 2.0f;
+    case SoldierState::Roll: return 3.0f;
+    default: return 1.0f;
+    }
+}
+
 void* EntitySoldier::operator new(size_t size, const std::nothrow_t&) noexcept {
     return size <= sizeof(EntitySoldier) ? s_pool.Allocate() : nullptr;
 }

@@ -180,6 +180,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // ---- Movement commands, the frame update, aim ray and zoom ----
     // Commands answer true when done (or already so), false when refused.
     bool TryProne() override { return false; }   // soldiers never lie down by command
+    // By the movement state: 1.5 crouched, 2 prone, sprinting or jumping, 3 rolling, else 1.
+    float GetPostureFactor() const override;
     bool TryJump() override;
     bool TryRoll() override;
     bool TrySprint() override;

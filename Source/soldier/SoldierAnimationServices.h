@@ -1,7 +1,7 @@
 // Soldier services other classes call: animation bank names, skeleton banks
 // and the local player's first-person model.
 //
-//   int32_t bank = RegisterSkeletonBank("wookiee", "human");   // -1 when refused
+//   int32_t bank = RegisterSkeletonBank("tst_beast", "human");   // -1 when refused
 //   int32_t bank = RegisterAnimationBankName("rifle");   // -1 when the table is full
 //   ResetFirstPersonModel(0, true);                       // local player 0's first-person model shown
 //   int32_t frames = GetSoldierAnimationFrames(bank, HashName("stand_getupfront"));   // 0: not loaded

@@ -13,6 +13,7 @@
 #include "SoldierPools.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionManager.h"
+#include "Source/control/Controller.h"
 #include "Source/control/PlayerController.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
@@ -226,6 +227,32 @@ TEST_F(SoldierTest, SetStateRules) {
     EXPECT_EQ(s->GetPosture(), 2);
     EXPECT_FALSE(s->SetState(SoldierState::Stand));    // never out of death
     EXPECT_EQ(s->GetState(), SoldierState::Dead);
+}
+
+// The controller's accuracy takes the crouched-or-prone factor by the
+// soldier's posture (1 or 2); the speed scale the aim model multiplies by is
+// the soldier's posture factor by state.
+TEST_F(SoldierTest, PostureFactorAndAccuracyFollowTheState) {
+    trooper->Finish();
+    EntitySoldier* s = Spawn(trooper.get());
+    ASSERT_NE(s, nullptr);
+    Controller controller(s);
+    controller.SetPostureAccuracy(0.5f, 1.0f);
+    struct {
+        SoldierState state;
+        float factor, accuracy;
+    } const cases[] = {{SoldierState::Stand, 1.0f, 1.0f}, {SoldierState::Crouch, 1.5f, 0.5f},
+                       {SoldierState::Prone, 2.0f, 0.5f}, {SoldierState::Sprint, 2.0f, 1.0f},
+                       {SoldierState::Jump, 2.0f, 1.0f},  {SoldierState::Roll, 3.0f, 0.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        if (s->GetState() != c.state) {
+            ASSERT_TRUE(s->SetState(c.state));
+        }
+        EXPECT_FLOAT_EQ(s->GetPostureFactor(), c.factor);
+        controller.UpdateAccuracy();
+        EXPECT_FLOAT_EQ(controller.GetAccuracy(), c.accuracy);
+    }
 }
 
 TEST_F(SoldierTest, StatesChangedWhileOnAMovingObject) {
