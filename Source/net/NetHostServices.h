@@ -20,7 +20,9 @@ void NetBeginPresent();
 void NetEndPresent();
 
 
-// Host ticks.
+// Host ticks (NetPlayerTable.cpp): after each host tick the spectators move
+// on and a ready player may skip the countdown; once a frame after the ticks
+// the pre-game countdown advances.
 void NetHostPerPlayerUpdates();
 void NetHostCheckTiming();
 

@@ -94,6 +94,9 @@ public:
     void SetDesc(const WeaponDesc& desc) { desc_ = desc; }
     WeaponClass* GetClass() const { return class_; }
     void SetClass(WeaponClass* cls) { class_ = cls; }
+    // The weapon's flag word (bit 1: a fire request), which replication reads.
+    uint32_t GetFlagWord() const { return flagWord_; }
+    void SetFlagWord(uint32_t word) { flagWord_ = word; }
 
     // The locked target while its handle still matches its object; a stale
     // lock is cleared (null, part -1).
@@ -137,6 +140,7 @@ private:
     bool running_ = false;
     bool selected_ = false;
     uint32_t teamBonuses_ = 0;
+    uint32_t flagWord_ = 0;
     int32_t lastClassSound_ = -1;
     WeaponDesc desc_;
     WeaponClass* class_ = nullptr;

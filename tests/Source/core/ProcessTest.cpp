@@ -96,6 +96,18 @@ TEST_F(ProcessTest, HeadlessRunWithSoundPlaysOnTheDummyDriverOrRunsSilentWithout
     }
 }
 
+TEST_F(ProcessTest, AWindowedRunWithoutADisplaySaysSoOnceAndEndsWithZeroOnSigterm) {
+    GameProcess game({"+win", "+nosound", "+fixedrate", "30"}, dir_, {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"});
+    ASSERT_TRUE(game.WaitFor("no display", kDeadline)) << game.Stderr();
+    EXPECT_EQ(game.WaitExit(1000ms), -1) << game.Stderr();
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(kDeadline), 0) << game.Stderr();
+    const std::string err = game.Stderr();
+    size_t lines = 0;
+    for (size_t at = err.find("no display"); at != std::string::npos; at = err.find("no display", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << err;
+}
+
 TEST_F(ProcessTest, CrashExitsNonZeroWithOneLine) {
     struct Case {
         const char* kind;
