@@ -25,6 +25,7 @@
 #include <string>
 
 #include "BenchmarkTimes.h"
+#include "SampleDataRoot.h"
 #include "Source/core/CommandLine.h"
 #include "Source/core/GameState.h"
 #include "Source/core/LowerLayerHooks.h"
@@ -58,27 +59,6 @@ const char* const kUnitCounts =
     "    SetReinforcementCount(1, 1000000)   -- the battle goes on for the whole run\n"
     "    SetReinforcementCount(2, 1000000)\n"
     "end\n";
-
-bool Exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
-// The build tree above the program that holds data/_lvl_pc/mission.lvl.
-std::string BuildRoot() {
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return ".";
-    exe[n] = 0;
-    std::string dir(exe);
-    for (int up = 0; up < 3; ++up) {
-        const size_t slash = dir.rfind('/');
-        if (slash == std::string::npos) break;
-        dir.resize(slash);
-        if (Exists(dir + "/data/_lvl_pc/mission.lvl")) return dir;
-    }
-    return "";
-}
 
 bool ReadText(const std::string& path, std::string* text) {
     std::ifstream in(path, std::ios::binary);
@@ -155,7 +135,7 @@ int main(int argc, char** argv) {
     int warmupSeconds = 60;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--warmup") == 0 && i + 1 < argc) warmupSeconds = std::atoi(argv[++i]);
-    const std::string root = BuildRoot();
+    const std::string root = SampleDataRootAboveProgram();
     if (root.empty()) {
         std::fprintf(stderr, "no data/_lvl_pc/mission.lvl in the build tree (build sample_data)\n");
         return 1;
