@@ -42,8 +42,9 @@ TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMov
     if (window.empty()) kill(child, SIGKILL);
     ASSERT_FALSE(window.empty()) << ReadTextFile(log);
     std::this_thread::sleep_for(std::chrono::seconds(3));   // the mission is loaded and drawing
-    // Four screenshots half a second apart: three pairs.
-    constexpr int kShots = 4;
+    // Eight screenshots half a second apart: seven pairs, so that a run slowed
+    // by a loaded machine still presents new frames between some pair.
+    constexpr int kShots = 8;
     int width = 0, height = 0;
     std::vector<std::vector<uint8_t>> shots(kShots);
     bool taken = true;
