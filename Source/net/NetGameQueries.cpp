@@ -92,7 +92,7 @@ int32_t GetSpawnTableEntry(int i) {
     return manager != nullptr ? manager->GetUnitCount(i) : 0;
 }
 
-uint32_t GetWeaponWord(const Weapon* weapon) { return weapon != nullptr ? weapon->GetFlagWord() : 0u; }
+uint32_t GetWeaponWord(const Weapon* weapon) { return weapon != nullptr ? weapon->GetFlags() : 0u; }
 
 void NetWatchValue(const char*, int32_t) {}
 void NetWatchFloat(const char*, float) {}

@@ -67,7 +67,7 @@ bool IsControlBit3Set(const ControlRecord* record);
 // Entry i of the spawn manager's unit-count table (0 outside 0-7 or a mission).
 int32_t GetSpawnTableEntry(int i);
 
-// The weapon's flag word (0 for null).
+// The weapon's flag word (Weapon::GetFlags; 0 for null).
 uint32_t GetWeaponWord(const Weapon* weapon);
 
 // Watch hooks of the debug console: no effect.

@@ -85,8 +85,9 @@ TEST(NetGameQueries, SeedsControlBitsAndWeaponWords) {
     EXPECT_FALSE(IsControlBit0Set(nullptr));
 
     Weapon weapon;
-    weapon.SetFlagWord(0x2u);
-    EXPECT_EQ(GetWeaponWord(&weapon), 0x2u);
+    EXPECT_EQ(GetWeaponWord(&weapon), 0u);
+    weapon.Select(0, true);
+    EXPECT_EQ(GetWeaponWord(&weapon), Weapon::kFlagSelected);
     EXPECT_EQ(GetWeaponWord(nullptr), 0u);
     EXPECT_EQ(GetSpawnTableEntry(1), 0) << "no spawn manager outside a mission";
 }
