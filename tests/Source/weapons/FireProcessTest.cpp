@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/FocusProcessWindow.h"
+#include "support/ProcessLogWait.h"
 #include "support/ReadTextFile.h"
 #include <signal.h>
 #include <sys/stat.h>
@@ -21,18 +22,6 @@
 
 namespace {
 
-bool WaitFor(const std::string& path, const std::string& text, pid_t child, int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (ReadTextFile(path).find(text) != std::string::npos) return true;
-        if (waitpid(child, nullptr, WNOHANG) != 0) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
-int Shell(const std::string& command) { return std::system(command.c_str()); }
-
 // A line "ObjectDamage" followed, after blanks, by the attacker `attacker`.
 bool HasDamageBy(const std::string& text, const std::string& attacker) {
     for (size_t at = text.find("ObjectDamage"); at != std::string::npos; at = text.find("ObjectDamage", at + 1)) {
@@ -46,7 +35,7 @@ bool HasDamageBy(const std::string& text, const std::string& attacker) {
 TEST(FireProcess, HeldLeftButtonShootsTheBotDeadWithTheRifle) {
     if (std::getenv("SK_XVFB_TEST") == nullptr || std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "runs under xvfb-run (CTest: fire_process_under_xvfb)";
-    if (Shell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no xdotool";
+    if (RunShell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no xdotool";
     struct stat st;
     if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/tstfire.lvl").c_str(), &st) != 0)
         GTEST_SKIP() << "no sample data built";
@@ -66,15 +55,15 @@ TEST(FireProcess, HeldLeftButtonShootsTheBotDeadWithTheRifle) {
         _exit(122);
     }
     ASSERT_GT(child, 0);
-    ASSERT_TRUE(WaitFor(log, "tstfire spawned", child, 90)) << ReadTextFile(log);
+    ASSERT_TRUE(WaitForLogText(log, "tstfire spawned", child, 90)) << ReadTextFile(log);
     const std::string window = FocusProcessWindow(child, 60);
     if (window.empty()) kill(child, SIGKILL);
     ASSERT_FALSE(window.empty()) << ReadTextFile(log);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Shell("xdotool mousedown 1");
+    RunShell("xdotool mousedown 1");
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    Shell("xdotool mouseup 1");
-    const bool died = WaitFor(log, "character 1 died: killer 0, weapon tst_rifle", child, 20);
+    RunShell("xdotool mouseup 1");
+    const bool died = WaitForLogText(log, "character 1 died: killer 0, weapon tst_rifle", child, 20);
     const std::string text = ReadTextFile(log);
     kill(child, SIGTERM);
     int status = 0;
