@@ -5,6 +5,7 @@
 #include <lua5.1/lua.hpp>
 
 #include "MissionRulesFixture.h"
+#include "Source/core/CommandLine.h"
 #include "Source/core/LocalPlayerRecord.h"
 #include "Source/hud/HudManager.h"
 #include "Source/net/BitStream.h"
@@ -75,13 +76,13 @@ TEST_F(SpawnManagerTest, CharacterTotals) {
         SCOPED_TRACE(testing::Message() << c.team1 << " " << c.team2 << " " << c.team3);
         (c.network ? SetAmHost(true) : NetCloseShell(1));
         SetSessionPlayerLimit(64);
-        SetNetBotsPerTeam(c.bots);
+        SetSessionBotCount(c.bots);
         Manager()->SetUnitCount(1, c.team1);
         Manager()->SetUnitCount(2, c.team2);
         Manager()->SetUnitCount(3, c.team3);
         EXPECT_EQ(Manager()->GetTotalCharacters(), c.total);
     }
-    SetNetBotsPerTeam(16);
+    SetSessionBotCount(16);
     NetCloseShell(1);
 }
 
@@ -92,7 +93,7 @@ TEST_F(SpawnManagerTest, AHostWithAClientViewWorldFillsEachWorldsTeamsOnce) {
     SetAmHost(true);
     SetSingleWorldNet(false);
     SetSessionPlayerLimit(4);
-    SetNetBotsPerTeam(2);
+    SetSessionBotCount(2);
     CreateClientViewTeams();
     NetBeginClientView();
     CreateClientViewSpawnManager();
@@ -135,7 +136,7 @@ TEST_F(SpawnManagerTest, AHostWithAClientViewWorldFillsEachWorldsTeamsOnce) {
     DestroyClientViewTeams();
     CreateSpawnManager();   // for the fixture's tear-down
     SetReinforcementDivisor(1.0f);
-    SetNetBotsPerTeam(16);
+    SetSessionBotCount(16);
     SetSingleWorldNet(true);
     NetCloseShell(1);
 }
@@ -185,6 +186,24 @@ TEST_F(LifeCycleTest, TicketsAndTheBotLimitHoldBotsBack) {
             waiting = GetCharacter(i);
     ASSERT_NE(waiting, nullptr);   // waits 5 s before trying again
     EXPECT_LE(waiting->GetRespawnTimer(), 5.0f);
+}
+
+TEST_F(LifeCycleTest, TheCommandLinesBotCountLiftsTheBotsPerTeam) {
+    for (int team : {1, 2}) Team::GetByIndex(team)->SetReinforcementCount(100);
+    CommandLineSplit("+bots 32");
+    EXPECT_EQ(SpawnManager::GetMaxBotsPerTeam(), 32);
+    BeginMission(32, 32);
+    Frames(20.0f, 0.1f);
+    EXPECT_GT(AliveOf(1), 16) << "past the default of 16";
+    EXPECT_GT(AliveOf(2), 16);
+    // The count stays within a team's size; no number keeps the last one.
+    CommandLineSplit("+bots 5000");
+    EXPECT_EQ(SpawnManager::GetMaxBotsPerTeam(), 300);
+    CommandLineSplit("+bots -3");
+    EXPECT_EQ(SpawnManager::GetMaxBotsPerTeam(), 0);
+    CommandLineSplit("+bots many");
+    EXPECT_EQ(SpawnManager::GetMaxBotsPerTeam(), 0);
+    CommandLineSplit("+bots 16");
 }
 
 TEST_F(LifeCycleTest, ADeathCostsFourSecondsAndAPostTakenByTheEnemyIsDropped) {
