@@ -4,11 +4,19 @@
 
 namespace Snd {
 
+class Source3D;
+struct LayeredSound;
+
 constexpr int kDelayedLayerCount = 64;
 
 void CreateDelayedLayers();
 void DestroyDelayedLayers();
 void StepDelayedLayers(float dt);
 void StepParameterSounds(float dt);
+// Fire and forget: every layer starts (after its delay) at the placement.
+void StartLayeredSound(const Source3D* placement, const LayeredSound* sound);
+void CancelDelayedLayers();
+void DetachAllLayerVoices();
+void DetachAllParameterSounds();
 
 }  // namespace Snd

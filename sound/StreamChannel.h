@@ -6,6 +6,9 @@
 
 namespace Snd {
 
+class Source3D;
+struct StreamDefinition;
+
 constexpr int kStreamChannelCount = 6;
 
 void CreateStreamChannels();
@@ -19,5 +22,16 @@ void DestroyStreamRequestLists();
 void ServeStreamRequests();
 // Every channel's bus link back at the master bus.
 void ResetStreamChannelBuses();
+// Starts a streamed definition, or queues it on its channel's request list.
+void StartStreamDefinition(StreamDefinition* definition, const Source3D* placement, bool queue);
+void ResetStreamRequests();
+void SetStreamsEnabled(bool enabled);
+// One channel asked to stop (its stop request bit set); the channels that
+// play uncounted on their bus links and asked to stop.
+void RequestStreamChannelStop(int channel);
+void StopPlayingStreamChannels();
+// Every channel back on the master bus, closed when it holds stream tables,
+// its reserved bit cleared.
+void ReleaseStreamChannels();
 
 }  // namespace Snd

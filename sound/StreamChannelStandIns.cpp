@@ -1,5 +1,5 @@
 // Stand-in for stream channels until they are built: six idle channels that
-// never hold a stream; there are no stream requests to serve.
+// never hold a stream; there are no stream requests to serve and a streamed sound plays nothing.
 #include "sound/StreamChannel.h"
 
 #include "sound/BusLink.h"
@@ -25,5 +25,11 @@ void ServeStreamRequests() {}
 void ResetStreamChannelBuses() {
     for (BusLink& l : s_links) l.SetBus(nullptr);
 }
+void StartStreamDefinition(StreamDefinition*, const Source3D*, bool) {}
+void ResetStreamRequests() {}
+void SetStreamsEnabled(bool) {}
+void RequestStreamChannelStop(int) {}
+void StopPlayingStreamChannels() {}
+void ReleaseStreamChannels() { ResetStreamChannelBuses(); }
 
 }  // namespace Snd

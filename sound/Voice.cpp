@@ -337,6 +337,23 @@ void ClearVoiceCallbacks(Voice* voice) {
     voice->SetEndCallback(&DefaultEnd, voice->GetUserArgument());
 }
 
+void DetachVoiceSources(Voice* voice) {
+    const int i = IndexOf(voice);
+    if (i < 0) return;
+    if (!IsCapture(voice->source_position_, s_capturePositions)) {
+        s_capturePositions[i] = voice->source_position_ ? *voice->source_position_ : s_zero;
+        voice->source_position_ = &s_capturePositions[i];
+    }
+    if (!IsCapture(voice->source_velocity_, s_captureVelocities)) {
+        s_captureVelocities[i] = voice->source_velocity_ ? *voice->source_velocity_ : s_zero;
+        voice->source_velocity_ = &s_captureVelocities[i];
+    }
+}
+
+void DetachAllVoiceSources() {
+    for (Voice& v : s_voices) DetachVoiceSources(&v);
+}
+
 void StopAllVoices() {
     for (Voice& v : s_voices) {
         const int state = GetPlayState(v);

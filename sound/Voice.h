@@ -66,6 +66,7 @@ public:
     void* GetUserArgument() const { return user_argument_; }
     void ClearUserCallback() { user_callback_ = nullptr; }
     uint32_t GetPosition() const { return static_cast<uint32_t>(position_); }
+    const SoundDefinition* GetDefinition() const { return definition_; }
 
     // Group node: the output group's lists.
     Voice* group_next_ = nullptr;
@@ -108,6 +109,11 @@ Voice* VoiceFromHandle(uint16_t handle);
 uint16_t HandleOfVoice(const Voice* voice);
 // User callback cleared, end callback back to the default one.
 void ClearVoiceCallbacks(Voice* voice);
+// The voice stops reading its owner's vectors: it keeps their last values in
+// its own capture slot.
+void DetachVoiceSources(Voice* voice);
+// Every voice's sources back to its own slot (an unload: owners go away).
+void DetachAllVoiceSources();
 // Every voice that plays is uncounted on its bus and stopped; then every voice
 // loses its sample and its bus.
 void StopAllVoices();

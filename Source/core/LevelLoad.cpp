@@ -23,6 +23,7 @@
 #include "Source/core/GameState.h"
 #include "Source/core/LevelHooks.h"
 #include "Source/core/LevelLoader.h"
+#include "base/ChunkTag.h"
 #include "base/ConfinedPath.h"
 #include "Source/core/Mission.h"
 #include "Source/core/ProcessStart.h"
@@ -74,7 +75,7 @@
 #include "base/ThreadScheduler.h"
 #include "platform/win32/Win32.h"
 #include "platform/win32/Win32Files.h"
-#include "sound/SoundServices.h"
+#include "Source/gamesound/SoundRef.h"
 
 namespace {
 
@@ -157,6 +158,12 @@ void ReadCoreLevel() {
     }
 }
 
+// The sound configuration of "core.lvl" alone, after the engine restarted with another output.
+void ReloadSoundConfiguration() {
+    static const uint32_t kTags[] = {0x5E262256u, ChunkTag("snd_")};
+    ReadLevelFileWithHeap("core.lvl", -1, kTags, 2, nullptr, 0);
+}
+
 }  // namespace
 
 int32_t GetWorldExtent() { return s_worldExtent; }
@@ -171,6 +178,7 @@ void GetMissionCollisionBox(float minCorner[3], float maxCorner[3]) {
 
 bool AreGameSystemsStarted() { return s_systemsStarted; }
 bool AreSoundsPlayable() { return s_soundsPlayable; }
+void SetSoundsPlayable(bool playable) { s_soundsPlayable = playable; }
 void SetFlyerShadowsEnabled(bool enabled) { s_flyerShadows = enabled; }
 bool AreFlyerShadowsEnabled() { return s_flyerShadows; }
 uint32_t GetLevelLoadCount() { return s_loads; }
@@ -217,12 +225,13 @@ void Init() {
     device.fixedFrameRate = g_startupOptions.fixedFrameRate;
     CreateRenderDevice(device);
     SetRenderClock(GetGameClock());
-    Snd::SoundStartSettings sound;
+    SoundStartSettings sound;
     sound.silent = g_startupOptions.soundOff;
     sound.bufferLengthMs = g_startupOptions.soundBufferMs;
     sound.sampleRate = g_startupOptions.soundSampleRate;
     sound.voices = g_startupOptions.soundVoices;
-    Snd::SetSoundStartSettings(sound);
+    SetSoundStartSettings(sound);
+    SetSoundReloadHook(&ReloadSoundConfiguration);
     if (!StartSound(0, true)) SK_FATAL("Could not initialize sound engine!");
     InitFlyRegionGrid(kFlyRegionCells, kFlyRegionCells);
     LARGE_INTEGER frequency;
@@ -263,7 +272,7 @@ void Load(int kind) {
     ApplyDisplayMode();
     FillProfileVideoSettingsFromHardware();
 
-    ResetGameSound();
+    ResetSoundForLevel();
     SetVoiceOverSwitches(true, true, true);
     CreateSpecialFont();
     CreateSystemFont();
@@ -324,7 +333,7 @@ void Load(int kind) {
     ReadLevelFile("common.lvl", nullptr, 0);
 
     SetDefaultFont();
-    ResolveSoundBuses();
+    InitSoundVolumes();
     s_soundsPlayable = true;
     LoadDisplay::Create();
     LoadDisplay::Show();
@@ -352,7 +361,7 @@ void Unload(int kind) {
     ClearParticleBatches();
 
     NetBeginClientView();
-    StopLevelSounds();
+    UnloadGameSound();
     NetEndClientView();
 
     StringPool::Free();

@@ -20,7 +20,6 @@ void GetMissionCollisionBox(float minCorner[3], float maxCorner[3]);
 
 bool AreGameSystemsStarted();
 // Cleared at the start of an unload, set at the end of a load.
-bool AreSoundsPlayable();
 void SetFlyerShadowsEnabled(bool enabled);
 bool AreFlyerShadowsEnabled();
 

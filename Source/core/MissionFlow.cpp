@@ -57,6 +57,7 @@
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
 #include "base/ThreadScheduler.h"
+#include "Source/gamesound/SoundRef.h"
 #include "sound/SoundServices.h"
 
 void UpdateMissionEnd(float realDt);
@@ -485,7 +486,7 @@ void GameUpdate(float gameDt, float realDt) {
     MotionBlurEffect::Cancel();
     s_session.simDt = gameDt;
     s_session.presentDt = gameDt;
-    UpdateSound(gameDt);
+    UpdateSound();
     UpdateTextPopup(realDt);
 
     bool justEnded = false;

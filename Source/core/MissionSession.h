@@ -26,6 +26,10 @@ void SetEndScreenShown(bool shown);
 void SetNetGameOver(bool over);
 bool IsNetGameOver();
 bool IsMissionLoaded();
+// The level-loaded flag of the game state: set at the end of a level load,
+// cleared at the start of its unload; sounds play only while it is set.
+bool AreSoundsPlayable();
+void SetSoundsPlayable(bool playable);
 
 // Attract mode ("ScriptCB_LaunchDemo"): FinishMissionLoad sets a 115 s countdown.
 void SetDemoMode(bool on);

@@ -4,7 +4,8 @@
 #include "Source/core/PlayerProfile.h"
 #include "Source/core/Shell.h"
 #include "Source/hud/LoadDisplay.h"
-#include "sound/SoundServices.h"
+#include "Source/gamesound/GameSoundLevelServices.h"
+#include "Source/gamesound/SoundRef.h"
 
 namespace GameState {
 
@@ -19,7 +20,10 @@ void ShellState::Enter() {
     ResetFrameTimers();
 }
 
-void ShellState::Update(float gameDt, float) { UpdateShell(gameDt); }
+void ShellState::Update(float gameDt, float) {
+    UpdateShell(gameDt);
+    UpdateSound();
+}
 
 void ShellState::Exit() {
     LeaveShell();

@@ -15,6 +15,7 @@
 #include "Source/hud/LoadDisplay.h"
 #include "Source/shell/PauseMenu.h"
 #include "base/NameHash.h"
+#include "Source/gamesound/GameSoundLevelServices.h"
 #include "sound/SoundServices.h"
 
 namespace {

@@ -10,3 +10,6 @@ class FoleyFXGroup;
 
 // The first group of that name, null when none.
 const FoleyFXGroup* FindFoleyFXGroup(uint32_t nameHash);
+// A level unload: every group, then every foley sound set.
+void DeleteAllFoleyFXGroups();
+void DeleteAllFoleyFX();

@@ -2,3 +2,5 @@
 #include "Source/gamesound/FoleyFXGroup.h"
 
 const FoleyFXGroup* FindFoleyFXGroup(uint32_t) { return nullptr; }
+void DeleteAllFoleyFXGroups() {}
+void DeleteAllFoleyFX() {}

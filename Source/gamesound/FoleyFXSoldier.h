@@ -3,7 +3,7 @@
 // standing up), each set by the hash of its key.
 //
 //   FoleyFXSoldier* f = soldier->GetSoldierFoley();            // null on a surface without one
-//   if (f) f->Get(FoleyFXSoldier::kStand).Play(position, velocity);
+//   if (f) f->Get(FoleyFXSoldier::kStand).Play(&position, &velocity);
 //
 // Main thread only.
 #pragma once
@@ -23,7 +23,7 @@ public:
 
     uint32_t GetTypeId() const override { return kTypeId; }
     // The impact sound.
-    void PlayOnce(const Vector3& position, const Vector3& velocity) override { impact.Play(position, velocity); }
+    void PlayOnce(const Vector3& position, const Vector3& velocity) override { impact.Play(&position, &velocity); }
     // The key's sound from a sound name; false for a key of no entry.
     bool SetProperty(uint32_t keyHash, const char* soundName);
     const SoundRef& Get(int entry) const { return entries[entry >= 0 && entry < kEntries ? entry : 0]; }

@@ -6,6 +6,12 @@
 
 #include <cstdint>
 
+// The level music's upkeep: the step of the playing tracks, every track
+// stopped, and both track lists emptied (a level unload).
+void UpdateMusic(float dt);
+void StopAllMusic();
+void ClearAllMusic();
+
 class GameMusic {
 public:
     // False for an empty name.

@@ -16,3 +16,7 @@ void GameMusic::Play() {
 }
 
 void GameMusic::Stop() { playing_ = false; }
+
+void UpdateMusic(float) {}
+void StopAllMusic() {}
+void ClearAllMusic() {}

@@ -1,12 +1,7 @@
-// Stand-in for the level-scoped hooks of game sound until that subsystem is built: each hook does nothing.
+// Stand-in for the sound debug display and the level's sound entities until those modules are built: each hook
+// does nothing.
 #include "Source/gamesound/GameSoundLevelServices.h"
 
-void ResetGameSound() {}
-void ResolveSoundBuses() {}
-void BeginDeferredSoundRefs() {}
-void StopLevelSounds() {}
-void UpdateSound(float) {}
-void StopAllSounds() {}
 void CreateSoundDebugDisplay() {}
 void DeleteSoundDebugDisplay() {}
 void SetupSoundDebugDisplay() {}

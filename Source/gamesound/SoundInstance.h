@@ -1,33 +1,53 @@
-// The sound system's playing voice: the last sound started and whether it
-// plays.
+// One owned playing sound of a game object: the handle of the sound library
+// voice it started and whether it should come back when that voice ends (a
+// looping definition whose voice was taken by a louder sound).
 //
-//   SoundInstance voice;
-//   voice.Play(sound, position, velocity);   // IsActive() while it plays
-//   voice.Update(loop, position, velocity);  // a loop kept running, following the position
-//   voice.Stop();
+//   SoundInstance hum;                          // a member of its owner
+//   hum.Play(ref, &position, &velocity, true);  // starts; a voice still held plays on unowned
+//   hum.Update(ref, &position_, &velocity_);    // every frame: restarts a lost loop, follows the vectors
+//   hum.Stop(true);                             // detaches and stops the voice
+//
+// The voice reads the vectors given to Update at every engine step, so they
+// must be the owner's own members; the destructor detaches and stops the
+// voice. Copies start empty (a voice has one owner). Main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "Source/gamesound/SoundRef.h"
-#include "platform/d3d9/D3DXMath.h"
+
+namespace Snd {
+class Voice;
+}
 
 class SoundInstance {
 public:
-    bool IsActive() const { return active_; }
-    void Play(const SoundRef& sound, const Vector3& position, const Vector3& velocity);
-    // Keeps a looping sound running at the position: starts it when this voice
-    // plays nothing or another sound, else only moves it.
-    void Update(const SoundRef& sound, const Vector3& position, const Vector3& velocity);
-    void Stop() { active_ = false; }
-    void Release() { active_ = false; }
-    uint32_t GetLastSound() const { return lastSound_; }
-    uint32_t GetPlayCount() const { return plays_; }
-    const Vector3& GetLastPosition() const { return lastPosition_; }
+    enum : uint8_t { kActive = 0x01, kRestart = 0x02 };
+
+    SoundInstance() = default;
+    SoundInstance(const SoundInstance&) {}
+    SoundInstance& operator=(const SoundInstance& other);
+    ~SoundInstance();
+
+    // Starts the sound as this instance's voice; the new handle for a plain
+    // sound definition, else 0.
+    uint16_t Play(const SoundRef& ref, const Vector3* position, const Vector3* velocity, bool queue = true);
+    // Per-frame upkeep; the voice or null.
+    Snd::Voice* Update(const SoundRef& ref, const Vector3* position, const Vector3* velocity);
+    // Detaches the voice (stopping it when asked) and clears the flags.
+    Snd::Voice* Stop(bool stopVoice = true);
+    // The voice plays on unowned.
+    Snd::Voice* Release();
+    // The voice forgets this instance; the flags stay.
+    Snd::Voice* Detach();
+    Snd::Voice* GetVoice() const;
+    static void OnVoiceEnded(Snd::Voice* voice, void* instance);
+
+    bool IsActive() const { return (flags_ & kActive) != 0; }
+    uint16_t GetHandle() const { return handle_; }
+    uint8_t GetFlags() const { return flags_; }
 
 private:
-    bool active_ = false;
-    uint32_t lastSound_ = 0;
-    uint32_t plays_ = 0;
-    Vector3 lastPosition_;
+    uint16_t handle_ = 0;
+    uint8_t flags_ = 0;
 };

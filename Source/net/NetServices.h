@@ -19,6 +19,10 @@ bool GetRotationEntry(int index, const char** name, int32_t* first, int32_t* sec
 void ClearRotation();
 
 void VoiceChatUpdate(float dt);
+// Voice chat over the sound engine: started with the engine (playback when
+// it has an output) and stopped before it.
+void VoiceChatStart(bool playback, float rate);
+void VoiceChatStop();
 
 // The near-objects debug display of the network layer is on.
 bool NetNearObjectsDebug();

@@ -50,3 +50,5 @@ bool GetRotationEntry(int index, const char** name, int32_t* first, int32_t* sec
 void ClearRotation() { s_rotationCount = 0; }
 
 void VoiceChatUpdate(float) {}
+void VoiceChatStart(bool, float) {}
+void VoiceChatStop() {}

@@ -385,6 +385,6 @@ void Damageable::UpdateDamageEffects(GameObject* owner) {
         KtlHandled* effect = CreateDamageEffect(def, owner);
         if (effect == nullptr) continue;   // tried again at the next health change
         damageEffects_[i].Set(effect);
-        damageSounds_[i].Play(def->sound, owner->GetPosition(), owner->GetVelocity());
+        damageSounds_[i].Play(def->sound, &owner->GetPosition(), &owner->GetVelocity());
     }
 }

@@ -198,7 +198,7 @@ void GameObject::AwardVehicleKillPoints(int32_t kind, bool empty) {
 
 void GameObject::UpdatePropArea() {
     PropArea* area = FindPropArea(GetPosition());
-    if (area != nullptr && area != propArea_) area->voice.Play(area->sound, GetPosition(), GetVelocity());
+    if (area != nullptr && area != propArea_) area->voice.Play(area->sound, &GetPosition(), &GetVelocity());
     const Controllable* c = GetControllable();
     if (Controller* controller = c != nullptr ? c->GetController() : nullptr) {
         if (area != nullptr) controller->SetAreaValues(area->values[0], area->values[1]);
@@ -256,21 +256,21 @@ void GameObject::PlayDeathSound() {
     const GameObjectClass* c = GetObjectClass();
     if (c == nullptr) return;
     if (sound_.IsActive()) sound_.Stop();
-    sound_.Play(c->deathSound, GetPosition(), GetVelocity());
+    sound_.Play(c->deathSound, &GetPosition(), &GetVelocity());
 }
 
 void GameObject::PlayHurtSound(bool byCharacter) {
     const GameObjectClass* c = GetObjectClass();
     if (c == nullptr) return;
     if (sound_.IsActive()) sound_.Stop();
-    sound_.Play(byCharacter ? c->hurtSoundCharacter : c->hurtSound, GetPosition(), GetVelocity());
+    sound_.Play(byCharacter ? c->hurtSoundCharacter : c->hurtSound, &GetPosition(), &GetVelocity());
 }
 
 void GameObject::PlayNamedSound(uint32_t keyHash) {
     const GameObjectClass* c = GetObjectClass();
     if (c == nullptr || sound_.IsActive()) return;
     if (const GameObjectClass::NamedSound* entry = c->FindNamedSound(keyHash))
-        sound_.Play(entry->sound, GetPosition(), GetVelocity());
+        sound_.Play(entry->sound, &GetPosition(), &GetVelocity());
 }
 
 void GameObject::ApplyAreaDamage(const Vector3& point, float innerRadius, float outerRadius, const DamageDesc& desc) {

@@ -192,7 +192,7 @@ void CommandPost::OnTeamChanged(int32_t oldTeam, int32_t newTeam) {
         const Team* t = Team::GetByIndex(newTeam);
         const int32_t side = t != nullptr ? t->GetSideId() : 0;
         if (side >= 0 && side < kSides) ambientRef_ = class_->ambientSounds[side];
-        if (GameObject* host = GetHost()) ambientSound_.Play(ambientRef_, host->GetPosition(), Vector3());
+        if (GameObject* host = GetHost()) ambientSound_.Play(ambientRef_, &host->GetPosition(), nullptr);
     }
 }
 

@@ -49,10 +49,10 @@ int32_t SideOf(int32_t team) {
 
 void CommandPost::SetChargeSound(const SoundRef& sound) {
     GameObject* host = GetHost();
-    if (chargeSound_.IsActive() && chargeRef_.GetHash() == sound.GetHash()) return;
+    if (chargeSound_.IsActive() && chargeRef_.GetNameHash() == sound.GetNameHash()) return;
     chargeSound_.Stop();
     chargeRef_ = sound;
-    if (host != nullptr) chargeSound_.Play(chargeRef_, host->GetPosition(), Vector3());
+    if (host != nullptr) chargeSound_.Play(chargeRef_, &host->GetPosition(), nullptr);
 }
 
 void CommandPost::StopChargeSound() { chargeSound_.Stop(); }
@@ -78,10 +78,11 @@ bool CommandPost::Run(float dt) {
     Character* longest = nullptr;
     float longestTime = 0.0f;
     // 2. Sounds follow the host.
-    const Vector3 at = host->GetPosition();
-    ambientSound_.Update(ambientRef_, at, Vector3());
-    chargeSound_.Update(chargeRef_, at, Vector3());
-    if (!ambientSound_.IsActive() && ambientRef_.IsSet()) ambientSound_.Play(ambientRef_, at, Vector3());
+    // The voices read the host's own position: a member that lives as long as they do.
+    const Vector3& at = host->GetPosition();
+    ambientSound_.Update(ambientRef_, &at, nullptr);
+    chargeSound_.Update(chargeRef_, &at, nullptr);
+    if (!ambientSound_.IsActive() && ambientRef_.IsSet()) ambientSound_.Play(ambientRef_, &at, nullptr);
     // 3. Gathering.
     GameObject* gathered[kMaxGathered];
     int count = 0;
@@ -246,16 +247,16 @@ void CommandPost::PlayEventCue(int32_t postSide, int32_t kind, bool withMusic) {
     const Vector3 at = host != nullptr ? host->GetPosition() : hostPosition_;
     if (IsCommandPostVoiceOverEnabled() && IsVoiceOverManagerActive()) {
         const SoundRef& line = GetVoiceOver(listener, postSide, kind);
-        if (line.IsSet()) line.Play(at, Vector3());
+        if (line.IsSet()) line.Play(&at, nullptr);
     }
     GameMusic* music = nullptr;
     const bool side = listener >= 0 && listener < kSides;
     auto& cls = const_cast<CommandPostClass&>(*class_);
     if (kind == 0) {
-        if (class_->capturedSound.IsSet()) class_->capturedSound.Play(at, Vector3());
+        if (class_->capturedSound.IsSet()) class_->capturedSound.Play(&at, nullptr);
         music = side ? &cls.captureMusic[listener] : nullptr;
     } else if (kind == 1) {
-        if (class_->lostSound.IsSet()) class_->lostSound.Play(at, Vector3());
+        if (class_->lostSound.IsSet()) class_->lostSound.Play(&at, nullptr);
         music = side ? &cls.lossMusic[listener] : nullptr;
     }
     if (withMusic && IsVoiceOverManagerActive() && music != nullptr && music->IsOpen()) music->Play();

@@ -100,7 +100,7 @@ void EntityBuilding::OnDestroyed() {
     stateTime_ = GetMissionTime();
     const bool destroyedModel = class_->destroyedModel != nullptr, unbuiltModel = class_->unbuiltModel != nullptr;
     if (!destroyedModel && !unbuiltModel) {
-        class_->deathSound.Play(GetPosition(), Vector3());
+        class_->deathSound.Play(&GetPosition(), nullptr);
         ambient_.Stop();
         state_ = kDestroyed;
         SetCategory(this, kCategoryDestroyed);
@@ -133,7 +133,7 @@ void EntityBuilding::OnRestored() {
     const int32_t before = state_;
     state_ = kBuilt;
     stateTime_ = GetMissionTime();
-    class_->rebuiltSound.Play(GetPosition(), Vector3());
+    class_->rebuiltSound.Play(&GetPosition(), nullptr);
     SetCategory(this, kCategoryBuilt);
     if (class_->destroyedModel == nullptr && class_->unbuiltModel == nullptr) {
         SetDisplayable(true);
@@ -168,14 +168,14 @@ bool EntityBuilding::TakeDamage(const DamageDesc* desc, const Vector3* direction
                                 int32_t part, uint32_t damageFlags) {
     if (IsPreGameCountdownActive()) return true;   // swallowed, reported as taken
     const bool taken = GameObject::TakeDamage(desc, direction, hitPosition, part, damageFlags);
-    if (taken) class_->hurtSound.Play(GetPosition(), Vector3());
+    if (taken) class_->hurtSound.Play(&GetPosition(), nullptr);
     return taken;
 }
 
 void EntityBuilding::Render(int, float alpha, uint32_t passFlags) {
     if (IsAlive()) {
-        if (!ambient_.IsActive()) ambient_.Play(class_->ambientSound, GetPosition(), Vector3());
-        else ambient_.Update(class_->ambientSound, GetPosition(), Vector3());
+        if (!ambient_.IsActive()) ambient_.Play(class_->ambientSound, &GetPosition(), nullptr);
+        else ambient_.Update(class_->ambientSound, &GetPosition(), nullptr);
     }
     const GameModel* geometry = GetGeometry();
     RedModel* model = geometry != nullptr ? geometry->firstModel : nullptr;

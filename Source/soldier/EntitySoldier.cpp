@@ -552,7 +552,7 @@ void EntitySoldier::PlayStandUpCues(SoldierState from) {
     } else {
         return;
     }
-    if (const FoleyFXSoldier* set = GetSoldierFoley()) set->Get(foley).Play(GetMatrix().Row(3), velocity_);
+    if (const FoleyFXSoldier* set = GetSoldierFoley()) set->Get(foley).Play(&GetMatrix().Row(3), &velocity_);
     if (Weapon* w = GetCurrentWeapon()) w->PlayClassSound(weaponSound);
     if (const int32_t view = LocalPlayerView(); view >= 0) StartFirstPersonMotion(view, motion);
 }

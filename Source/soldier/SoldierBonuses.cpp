@@ -128,7 +128,7 @@ int32_t EntitySoldier::GetLevel(int32_t kind) const {
 }
 
 void EntitySoldier::SoldierHook(int32_t index) {
-    if (index >= 0 && index < 7) soldierClass_->Sounds[index].Play(GetMatrix().Row(3), velocity_);
+    if (index >= 0 && index < 7) soldierClass_->Sounds[index].Play(&GetMatrix().Row(3), &velocity_);
 }
 
 void EntitySoldier::NetSetPlacement(const Matrix4& matrix, const Vector3& velocity) {

@@ -36,14 +36,14 @@ bool PayAndRun(EnergyBar* energy, float cost, Command command) {
 }  // namespace
 
 void EntitySoldier::PlayFoleyVoice(int32_t entry) {
-    if (const FoleyFXSoldier* set = GetSoldierFoley()) foleyVoice_.Play(set->Get(entry), GetMatrix().Row(3), velocity_);
+    if (const FoleyFXSoldier* set = GetSoldierFoley()) foleyVoice_.Play(set->Get(entry), &GetMatrix().Row(3), &velocity_);
 }
 
 float EntitySoldier::GetEnergy() const { return energy_ != nullptr ? energy_->GetValue() : 0.0f; }
 
 bool EntitySoldier::TryCrouch() {
     if (!SetState(SoldierState::Crouch)) return false;
-    if (const FoleyFXSoldier* set = GetSoldierFoley()) set->Get(FoleyFXSoldier::kCrouch).Play(GetMatrix().Row(3), velocity_);
+    if (const FoleyFXSoldier* set = GetSoldierFoley()) set->Get(FoleyFXSoldier::kCrouch).Play(&GetMatrix().Row(3), &velocity_);
     if (Weapon* w = GetCurrentWeapon()) w->PlayClassSound(8);
     return true;
 }

@@ -46,6 +46,13 @@
 namespace {
 
 using C = Controllable;
+
+// A loop the soldier keeps running: started when it plays nothing, else followed (and restarted when its voice
+// was taken).
+void KeepLoop(SoundInstance& loop, const SoundRef& sound, const Vector3* position, const Vector3* velocity) {
+    if (!loop.IsActive()) loop.Play(sound, position, velocity, true);
+    loop.Update(sound, position, velocity);
+}
 using soldier_detail::Finite;
 
 constexpr uint32_t kDown = C::kButtonDown, kChanged = C::kButtonChanged, kTap = C::kButtonTap,
@@ -184,15 +191,17 @@ bool EntitySoldier::Update(float dt) {
     if (!IsDedicatedServer()) {                                                      // 17
         UpdateSoldierFootsteps(this, dt);
         // The class's ambient (breathing) loop always; the low-health and combo loops while they apply.
-        if (soldierClass_->BreathSound.IsSet()) breathLoop_.Update(soldierClass_->BreathSound, p, velocity_);
+        // The loops follow the soldier's own matrix row and velocity: members, alive as long as the voices.
+        const Vector3* at = &GetMatrix().Row(3);
+        if (soldierClass_->BreathSound.IsSet()) KeepLoop(breathLoop_, soldierClass_->BreathSound, at, &velocity_);
         const bool low = IsAlive() && GetHealth() <= soldierClass_->LowHealthRatio * GetMaxHealth();
         if (low && soldierClass_->LowHealthSound.IsSet()) {
-            lowHealthLoop_.Update(soldierClass_->LowHealthSound, p, velocity_);
+            KeepLoop(lowHealthLoop_, soldierClass_->LowHealthSound, at, &velocity_);
         } else if (lowHealthLoop_.IsActive()) {
             lowHealthLoop_.Stop();
         }
         if (state_ == SoldierState::Combo && soldierClass_->ComboSound.IsSet()) {
-            comboLoop_.Update(soldierClass_->ComboSound, p, velocity_);
+            KeepLoop(comboLoop_, soldierClass_->ComboSound, at, &velocity_);
         } else if (comboLoop_.IsActive()) {
             comboLoop_.Stop();
         }
@@ -262,8 +271,8 @@ bool EntitySoldier::Update(float dt) {
     UpdateViewKick(dt, pitchRate, pitch);                                            // 30
     RegainJetFuel(dt);                                                               // 31
     stateTime_ += dt;
-    if (lowHealthLoop_.IsActive()) lowHealthLoop_.Update(soldierClass_->LowHealthSound, GetMatrix().Row(3), velocity_);
-    if (comboLoop_.IsActive()) comboLoop_.Update(soldierClass_->ComboSound, GetMatrix().Row(3), velocity_);
+    if (lowHealthLoop_.IsActive()) lowHealthLoop_.Update(soldierClass_->LowHealthSound, &GetMatrix().Row(3), &velocity_);
+    if (comboLoop_.IsActive()) comboLoop_.Update(soldierClass_->ComboSound, &GetMatrix().Row(3), &velocity_);
     if (dt > 0.0f && IsOn()) UpdateJetSound(dt);                                     // 32
     UpdateStamina(dt);                                                               // 33
     if (!UpdateStateSwitch(dt, forward, strafe, yaw)) return false;                  // 34

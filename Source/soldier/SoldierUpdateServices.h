@@ -20,6 +20,10 @@ class EntitySoldier;
 class GameObject;
 class SoundInstance;
 
+// Whether this machine plays game sound: always outside network games, never
+// on a dedicated host, else when it presents the world.
+bool IsLocalSoundAllowed();
+
 struct SoldierServiceCalls {
     uint32_t footsteps = 0;
     uint32_t firstPersonRolls = 0;

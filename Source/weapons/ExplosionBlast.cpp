@@ -55,7 +55,7 @@ void ExplosionClass::Explode(const Vector3& point, DamageOwner& owner, bool anyD
     const bool presented = NetShowsEffects();
     const bool inView = presented && IsPointInAnyCameraView(point, visibilityRadius, kInViewRange);
     // 2. The sound, on every machine.
-    sound.Play(point, Vector3(0.0f, 0.0f, 0.0f));
+    sound.Play(&point, nullptr);
     // 3. At the water surface.
     float waterHeight = 0.0f;
     const bool nearWater = GetWaterHeightAt(point, &waterHeight) && waterHeight + 0.3f >= point.y;
@@ -83,7 +83,7 @@ void ExplosionClass::Explode(const Vector3& point, DamageOwner& owner, bool anyD
         }
     } else if (presented && effect != nullptr && effect->GetKind() == OvEffectClass::kParticleEmitter) {
         // 7. Heard, not seen.
-        effect->GetSound().Play(point, Vector3(0.0f, 0.0f, 0.0f));
+        effect->GetSound().Play(&point, nullptr);
     }
 
     // 8. Debris and 9. damage and push, on every machine.

@@ -71,7 +71,7 @@ Ordnance::Ordnance(OrdnanceClass* cls, const OrdnanceDesc& desc)
     }
     if (desc.damageOwner.character != nullptr && !(IsNetworkGame() && IsMultiplayerClient()))
         if (CharacterStats* stats = desc.damageOwner.character->GetStats()) stats->RecordShot();
-    if (ordnanceClass_->flightSound.IsSet()) flightSound_.Play(ordnanceClass_->flightSound, position_, Vector3());
+    if (ordnanceClass_->flightSound.IsSet()) flightSound_.Play(ordnanceClass_->flightSound, &position_, nullptr);
     if (desc.weapon != nullptr) desc.weapon->MarkShotFired();
     if (GameObject* o = owner_.Get()) {
         Controllable* c = o->GetControllable();
@@ -104,7 +104,7 @@ const Vector3* Ordnance::GetVelocity() const {
 
 bool Ordnance::UpdateFlight(float dt) {
     if (ordnanceClass_ == nullptr) return true;
-    if (flightSound_.IsActive()) flightSound_.Update(ordnanceClass_->flightSound, position_, *GetVelocity());
+    if (flightSound_.IsActive()) flightSound_.Update(ordnanceClass_->flightSound, &position_, GetVelocity());
     if (lifeCounts_ != 0) {
         lifeLeft_ -= dt;
         if (lifeLeft_ <= 0.0f) {
@@ -174,13 +174,13 @@ bool Ordnance::OnHit(CollisionObject* hit, const Vector3& point, const Vector3& 
     // Sounds.
     const Vector3 zero(0.0f, 0.0f, 0.0f);
     if (kind == COLLISION_CLASS_SHIELD && ordnanceClass_->shieldImpactSound.IsSet()) {
-        ordnanceClass_->shieldImpactSound.Play(position_, zero);
+        ordnanceClass_->shieldImpactSound.Play(&position_, &zero);
     } else {
         if (kind == COLLISION_CLASS_WATER && ordnanceClass_->waterImpactSound.IsSet())
-            ordnanceClass_->waterImpactSound.Play(position_, zero);
+            ordnanceClass_->waterImpactSound.Play(&position_, &zero);
         float water = 0.0f;
         if ((!GetWaterHeightAt(point, &water) || point.y > water) && ordnanceClass_->impactSound.IsSet())
-            ordnanceClass_->impactSound.Play(position_, zero);
+            ordnanceClass_->impactSound.Play(&position_, &zero);
     }
     // Foley: this shot against what it hit, and the hit object against a shot.
     if (hit != nullptr) {

@@ -226,7 +226,7 @@ void Weapon::Select(int32_t, bool silent) {
     flags_ &= ~kPostureMask;
     flags_ |= kFlagSelected;
     flashEndTime_ = GetMissionTime() - 1.0f;
-    if (!silent && weaponClass_ != nullptr && owner_ != nullptr) weaponClass_->selectSound.Play(OwnerPosition(), OwnerVelocity());
+    if (!silent && weaponClass_ != nullptr && owner_ != nullptr) { const Vector3 p = OwnerPosition(), v = OwnerVelocity(); weaponClass_->selectSound.Play(&p, &v); }
 }
 
 void Weapon::Deselect(int32_t, int32_t) {
@@ -293,7 +293,7 @@ void Weapon::GoIdle() {
 void Weapon::DryFireCheck() {
     if (!OwnerHasPlayerIndex() || !IsSelected() || !PressedThisFrame(fireButton_) || weaponClass_ == nullptr) return;
     shotVoiceRef_ = weaponClass_->dryFireSound;
-    shotVoice_.Play(shotVoiceRef_, OwnerPosition(), OwnerVelocity());
+    { const Vector3 p = OwnerPosition(), v = OwnerVelocity(); shotVoice_.Play(shotVoiceRef_, &p, &v); }
 }
 
 bool Weapon::Run(float dt) {
@@ -307,7 +307,10 @@ bool Weapon::Run(float dt) {
         pendingDt_ = 0.0f;
     }
     if (state_ != kStateCharging) ClearChargeEffect();
-    const Vector3 at = OwnerPosition(), velocity = OwnerVelocity();
+    // The voices follow the owner's own position and velocity (members that outlive its weapons).
+    const GameObject* ownerEntity = owner_ != nullptr ? owner_->GetEntity() : nullptr;
+    const Vector3* at = ownerEntity != nullptr ? &ownerEntity->GetPosition() : nullptr;
+    const Vector3* velocity = ownerEntity != nullptr ? &ownerEntity->GetVelocity() : nullptr;
     if (loopVoice_.IsActive()) loopVoice_.Update(loopVoiceRef_, at, velocity);
     if (shotVoice_.IsActive()) shotVoice_.Update(shotVoiceRef_, at, velocity);
     if (extraVoice_.IsActive()) extraVoice_.Update(extraVoiceRef_, at, velocity);
@@ -403,7 +406,7 @@ void Weapon::EnterIdle() {
     state_ = IsOverheated() ? kStateOverheated : kStateIdle;
     if (state_ == kStateOverheated && !wasOverheated && weaponClass_ != nullptr) {
         loopVoiceRef_ = weaponClass_->overheatSound;
-        loopVoice_.Play(loopVoiceRef_, OwnerPosition(), OwnerVelocity());
+        { const Vector3 p = OwnerPosition(), v = OwnerVelocity(); loopVoice_.Play(loopVoiceRef_, &p, &v); }
         loopPitch_ = GetSoundPitch(loopVoiceRef_) * weaponClass_->overheatPitch;
     }
 }
@@ -438,8 +441,8 @@ void Weapon::PlayFireSounds(bool shotOnly) {
     if (weaponClass_->restartShotSound != 0 && shotVoice_.IsActive()) shotVoice_.Stop();
     shotVoiceRef_ = weaponClass_->shotSound;
     loopVoiceRef_ = weaponClass_->loopFireSound;
-    shotVoice_.Play(shotVoiceRef_, at, velocity);
-    if (!shotOnly) loopVoice_.Play(loopVoiceRef_, at, velocity);
+    shotVoice_.Play(shotVoiceRef_, &at, &velocity);
+    if (!shotOnly) loopVoice_.Play(loopVoiceRef_, &at, &velocity);
 }
 
 void Weapon::BeginCharge() {
@@ -450,7 +453,7 @@ void Weapon::BeginCharge() {
                                                               GetLocalPlayerIndex(owner_->GetPlayerIndex()) < 0);
     if (!remoteLauncher) {
         loopVoiceRef_ = weaponClass_->chargeSound;
-        loopVoice_.Play(loopVoiceRef_, GetFirePoint(), OwnerVelocity());
+        { const Vector3 p = GetFirePoint(), v = OwnerVelocity(); loopVoice_.Play(loopVoiceRef_, &p, &v); }
     }
     if (loopVoice_.IsActive())
         loopPitch_ = std::clamp(GetSoundPitch(loopVoiceRef_) * weaponClass_->chargePitchStart, kMinPitch, kMaxPitch);
@@ -467,7 +470,7 @@ bool Weapon::UpdateCharge(float) {
         loopPitch_ = std::clamp(GetSoundPitch(loopVoiceRef_) * ((1.0f - charge) * weaponClass_->chargePitchStart + charge),
                                 kMinPitch, kMaxPitch);
     if (timer_ > duration_ && (weaponFlags_ & kChargeDonePlayed) == 0) {
-        weaponClass_->chargeDoneSound.Play(GetFirePoint(), OwnerVelocity());
+        { const Vector3 p = GetFirePoint(), v = OwnerVelocity(); weaponClass_->chargeDoneSound.Play(&p, &v); }
         weaponFlags_ |= kChargeDonePlayed;
         if ((weaponClass_->classFlags2 & WeaponClassData::kStopChargeSound) != 0) loopVoice_.Stop();
     }
@@ -488,7 +491,7 @@ void Weapon::BeginReload() {
     duration_ = weaponClass_ != nullptr ? weaponClass_->reloadTime : 0.0f;
     if (weaponClass_ != nullptr) {
         loopVoiceRef_ = weaponClass_->reloadSound;
-        loopVoice_.Play(loopVoiceRef_, GetFirePoint(), OwnerVelocity());
+        { const Vector3 p = GetFirePoint(), v = OwnerVelocity(); loopVoice_.Play(loopVoiceRef_, &p, &v); }
     }
     if (ammo_ == nullptr) return;
     if (OwnerHasPlayerIndex() && UnlimitedAmmoOption() && !IsNetworkGame()) ammo_->Empty();
@@ -515,7 +518,7 @@ void Weapon::PlayClassSound(int32_t index) {
     lastClassSound_ = index;
     if (owner_ == nullptr || weaponClass_ == nullptr || index < 0 || index >= WeaponClassData::kPostureSounds) return;
     extraVoiceRef_ = weaponClass_->postureSounds[index];
-    extraVoice_.Play(extraVoiceRef_, OwnerPosition(), OwnerVelocity());
+    { const Vector3 p = OwnerPosition(), v = OwnerVelocity(); extraVoice_.Play(extraVoiceRef_, &p, &v); }
 }
 
 float Weapon::GetSoundRange() const {

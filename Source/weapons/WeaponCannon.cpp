@@ -79,7 +79,10 @@ bool WeaponCannon::Run(float dt) {
     if (weaponClass_ == nullptr) return true;
     const WeaponCannonClass* c = GetCannonClass();
     if (OwnerHasPlayerIndex()) NetBumpActivity();
-    const Vector3 at = GetFirePoint(), velocity = OwnerVelocity();
+    // The voices follow the owner's own position and velocity (members that outlive its weapons).
+    const GameObject* ownerEntity = GetOwner() != nullptr ? GetOwner()->GetEntity() : nullptr;
+    const Vector3* at = ownerEntity != nullptr ? &ownerEntity->GetPosition() : nullptr;
+    const Vector3* velocity = ownerEntity != nullptr ? &ownerEntity->GetVelocity() : nullptr;
     if (spinVoice_.IsActive()) spinVoice_.Update(spinVoiceRef_, at, velocity);
     if (windLoopVoice_.IsActive()) windLoopVoice_.Update(windLoopVoiceRef_, at, velocity);
     if (windDownVoice_.IsActive()) windDownVoice_.Update(windDownVoiceRef_, at, velocity);
@@ -181,7 +184,7 @@ bool WeaponCannon::UpdateCharge(float dt) {
 void WeaponCannon::StartVoice(SoundInstance& voice, SoundRef& ref, const SoundRef& sound, bool spin) {
     if (!sound.IsSet() || voice.IsActive()) return;
     ref = sound;
-    voice.Play(ref, OwnerPosition(), OwnerVelocity());
+    { const Vector3 p = OwnerPosition(), v = OwnerVelocity(); voice.Play(ref, &p, &v); }
     if (&voice == &spinVoice_) spinGain_ = 0.0f;
     if (&voice == &windLoopVoice_) windLoopGain_ = 0.0f;
     if (&voice == &windDownVoice_) windDownGain_ = 0.0f, windDownPitch_ = GetSoundPitch(ref);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/CapturedLog.h"
+#include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/script/EventTestFixture.h"
 #include "Source/collision/ChunkDesc.h"
 #include "Source/core/LevelLoader.h"
@@ -140,6 +141,11 @@ TEST_F(GameObjectClassTest, FirstDefinitionWinsAndBadValuesLeaveDefaults) {
 }
 
 TEST_F(GameObjectClassTest, NamedSoundsKeepEveryEntryKeylessOnesFirst) {
+    GameSoundScope sound;
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i) names.push_back("snd" + std::to_string(i));
+    for (const std::string& n : names) sound.Define({{n.c_str()}});
+    sound.Define({{"plain"}});
     Props props;
     std::vector<std::string> lines;
     for (int i = 0; i < 20; ++i) lines.push_back("snd" + std::to_string(i) + " key" + std::to_string(i));

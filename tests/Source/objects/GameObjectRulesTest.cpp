@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MissionRulesFixture.h"
+#include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/control/Controller.h"
 #include "Source/net/BitStream.h"
 #include "Source/objects/DamageServices.h"
@@ -181,6 +182,8 @@ TEST_F(MissionObjectTest, TheCarriedFlagIsThatOfTheCharacterInside) {
 }
 
 TEST_F(GameObjectRulesTest, PropAreaSoundPlaysOnEntryAndItsValuesReachTheController) {
+    GameSoundScope sound;
+    sound.Define({{"grass_step"}, {"rubble_step"}});
     SoundRef grass, rubble;
     grass.SetFromName("grass_step");
     rubble.SetFromName("rubble_step");
@@ -195,7 +198,7 @@ TEST_F(GameObjectRulesTest, PropAreaSoundPlaysOnEntryAndItsValuesReachTheControl
         float x;
         const PropArea* area;
         float value0, value1;
-        uint32_t widePlays, lowPlays;
+        int widePlays, lowPlays;
     } steps[] = {
         {-25.0f, wide, 0.7f, 0.9f, 1, 0},   // only the first area within 30 units
         {-24.0f, wide, 0.7f, 0.9f, 1, 0},   // still inside: no new sound
@@ -212,10 +215,10 @@ TEST_F(GameObjectRulesTest, PropAreaSoundPlaysOnEntryAndItsValuesReachTheControl
         soldier->UpdatePropArea();
         EXPECT_FLOAT_EQ(controller->GetAreaValue(0), s.value0);
         EXPECT_FLOAT_EQ(controller->GetAreaValue(1), s.value1);
-        EXPECT_EQ(wide->voice.GetPlayCount(), s.widePlays);
-        EXPECT_EQ(low->voice.GetPlayCount(), s.lowPlays);
+        EXPECT_EQ(GameSoundScope::Playing("grass_step"), s.widePlays);
+        EXPECT_EQ(GameSoundScope::Playing("rubble_step"), s.lowPlays);
     }
-    EXPECT_EQ(wide->voice.GetLastSound(), grass.GetHash());
+    EXPECT_EQ(SoundRef::GetLastPlayed(), grass.GetNameHash());
     body.ClearController();
     soldier->SetControllable(nullptr);
     ClearPropAreas();

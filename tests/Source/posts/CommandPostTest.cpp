@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetCharacterServices.h"
@@ -133,6 +134,9 @@ TEST_F(CommandPostTest, UnitsCaptureANeutralPostWithTheHalvingWeight) {
 }
 
 TEST_F(CommandPostTest, TwoTeamsOnANeutralPostFreezeIt) {
+    GameSoundScope sound;
+    sound.Define({{"tst_contested", true}});
+    postRoot->SetProperty(CommandPostClass::kPropContestedSound, "tst_contested");
     CommandPost* post = MakePost(0);
     Unit(1);
     Frames(post, 2.0f);
@@ -144,7 +148,8 @@ TEST_F(CommandPostTest, TwoTeamsOnANeutralPostFreezeIt) {
     EXPECT_EQ(Count("AbortCapture"), 1);
     EXPECT_FLOAT_EQ(post->GetCaptureTimer(), timer);
     EXPECT_EQ(post->GetHost()->GetTeam(), 0);
-    EXPECT_EQ(post->GetChargeSound().GetLastSound(), postRoot->contestedSound.GetHash());
+    ASSERT_NE(post->GetChargeSound().GetVoice(), nullptr);
+    EXPECT_EQ(post->GetChargeSound().GetVoice()->GetDefinition()->nameHash, HashName("tst_contested"));
 }
 
 TEST_F(CommandPostTest, EnemiesOfTwoTeamsStartAContestedNeutralisation) {

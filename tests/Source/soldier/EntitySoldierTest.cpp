@@ -11,6 +11,7 @@
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Graphics/scene/animation/RedAnimation.h"
 #include "SoldierPools.h"
+#include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/control/Controller.h"
@@ -382,6 +383,8 @@ TEST_F(SoldierTest, StandingUpFromCrouchOrProneNeedsHeadroom) {
 
 TEST_F(SoldierTest, LeavingAStateOtherThanComboStopsTheComboLoop) {
     trooper->Finish();
+    GameSoundScope sound;
+    sound.Define({{"combo_loop", true}});
     SoundRef loop;
     loop.SetFromName("combo_loop");
     struct {
@@ -396,7 +399,7 @@ TEST_F(SoldierTest, LeavingAStateOtherThanComboStopsTheComboLoop) {
         if (c.from != SoldierState::Stand) {
             ASSERT_TRUE(s->SetState(c.from));
         }
-        s->GetComboLoop().Play(loop, Vector3(), Vector3());
+        s->GetComboLoop().Play(loop, nullptr, nullptr);
         ASSERT_TRUE(s->SetState(c.to));
         EXPECT_EQ(s->GetComboLoop().IsActive(), c.plays) << static_cast<int>(c.from) << " to " << static_cast<int>(c.to);
     }
@@ -426,6 +429,8 @@ TEST_F(SoldierTest, MeleeComboStartsByState) {
 }
 
 TEST_F(SoldierTest, InitializeGivesControllersAndPlaysTheHeroVoiceOnce) {
+    GameSoundScope sound;
+    sound.Define({{"hero_intro"}, {"hero_death"}});
     trooper->SetProperty(0x99257468u, "hero_intro");
     trooper->SetProperty(GameObjectClass::kPropDeathSound, "hero_death");
     trooper->Finish();
@@ -570,6 +575,8 @@ TEST_F(SoldierTest, StandingUpAndLandingPlayTheirFoleyWeaponSoundAndViewMotion) 
     AddWeaponClass("rifle");
     trooper->SetProperty(0x2ce1a1d1u, "rifle");
     trooper->Finish();
+    GameSoundScope sound;
+    sound.Define({{"stand_dirt"}, {"land_dirt"}});
     FoleyFXSoldier foley;
     ASSERT_TRUE(foley.SetProperty(HashName("stand"), "stand_dirt"));
     ASSERT_TRUE(foley.SetProperty(HashName("land"), "land_dirt"));

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "SoldierFrameWorld.h"
+#include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/gamesound/SoundRef.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterAwards.h"
@@ -221,6 +222,8 @@ TEST_F(SoldierBonuses, StanceLevelSpeedsAndActivity) {
 }
 
 TEST_F(SoldierBonuses, PartPointEventSoundsAndNetworkPlacement) {
+    GameSoundScope sound;
+    sound.Define({{"tst_trooper_hook4"}});
     trooper->Sounds[4].SetFromName("tst_trooper_hook4");
     EntitySoldier* s = Spawn(Vector3(3, 0, -2));
     Vector3 p;

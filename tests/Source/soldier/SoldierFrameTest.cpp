@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/objects/TestControllable.h"
 #include "SoldierFrameWorld.h"
 #include "Source/ai/AimSolution.h"
@@ -561,31 +562,33 @@ TEST_F(SoldierFrame, ViewKickLiftsTheAimAndSpringsBack) {
 
 TEST_F(SoldierFrame, TheAmbientLoopAlwaysPlaysAndTheLowHealthAndComboLoopsWhileTheyApplyAllFollowingTheSoldier) {
     FlatGround();
+    GameSoundScope sound;
+    sound.Define({{"trooper_breath", true}, {"trooper_low_health", true}, {"trooper_combo", true}});
     trooper->BreathSound.SetFromName("trooper_breath");
     trooper->LowHealthSound.SetFromName("trooper_low_health");
     trooper->ComboSound.SetFromName("trooper_combo");
     EntitySoldier* s = Spawn(Vector3(0, 0, -40), 0);
-    auto near = [&](const SoundInstance& loop) {
-        // The loops follow the soldier up to the frame's own step.
-        const Vector3 d = loop.GetLastPosition() - s->GetMatrix().Row(3);
-        return Length(d) < 0.35f;
+    auto follows = [&](const SoundInstance& loop, const SoundRef& ref) {
+        // The voice plays the class's sound and reads the soldier's own position.
+        const Snd::Voice* v = loop.GetVoice();
+        return v != nullptr && v->GetDefinition()->nameHash == ref.GetNameHash() &&
+               v->source_position_ == &s->GetMatrix().Row(3);
     };
-    for (int i = 0; i < 30; ++i) Frame(s, 1.0f);
+    Frame(s, 1.0f);
     const SoundInstance& breath = s->GetBreathLoop();
     const SoundInstance& low = s->GetLowHealthLoop();
+    const uint16_t breathVoice = breath.GetHandle();
+    for (int i = 0; i < 29; ++i) Frame(s, 1.0f);
     EXPECT_TRUE(breath.IsActive());
-    EXPECT_EQ(breath.GetPlayCount(), 1u);   // started once and kept running
-    EXPECT_EQ(breath.GetLastSound(), trooper->BreathSound.GetHash());
+    EXPECT_EQ(breath.GetHandle(), breathVoice);   // started once and kept running
     EXPECT_GT(Length(s->GetMatrix().Row(3) - Vector3(0, 0, -40)), 5.0f);
-    EXPECT_TRUE(near(breath));
+    EXPECT_TRUE(follows(breath, trooper->BreathSound));
     EXPECT_FALSE(low.IsActive());
 
     s->SetHealth(trooper->LowHealthRatio * s->GetMaxHealth(), false);
     for (int i = 0; i < 10; ++i) Frame(s, 1.0f);
     EXPECT_TRUE(low.IsActive());
-    EXPECT_EQ(low.GetPlayCount(), 1u);
-    EXPECT_EQ(low.GetLastSound(), trooper->LowHealthSound.GetHash());
-    EXPECT_TRUE(near(low));
+    EXPECT_TRUE(follows(low, trooper->LowHealthSound));
     s->SetHealth(s->GetMaxHealth(), false);
     Frame(s, 1.0f);
     EXPECT_FALSE(low.IsActive());
@@ -595,9 +598,8 @@ TEST_F(SoldierFrame, TheAmbientLoopAlwaysPlaysAndTheLowHealthAndComboLoopsWhileT
     Frame(s);
     ASSERT_EQ(s->GetState(), SoldierState::Combo);
     EXPECT_TRUE(s->GetComboLoop().IsActive());
-    EXPECT_EQ(s->GetComboLoop().GetLastSound(), trooper->ComboSound.GetHash());
-    EXPECT_TRUE(near(s->GetComboLoop()));
-    EXPECT_EQ(breath.GetPlayCount(), 1u);
+    EXPECT_TRUE(follows(s->GetComboLoop(), trooper->ComboSound));
+    EXPECT_EQ(breath.GetHandle(), breathVoice);
 }
 
 TEST_F(SoldierFrame, TheFirstPersonToggleNeedsTheOptionTheRoleAndAClassThatLeavesTheChoice) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "WeaponTestFixture.h"
+#include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/collision/CollisionWorldHelpers.h"
 #include "Source/world/TerrainFixture.h"
 #include "Source/objects/TestControllable.h"
@@ -208,6 +209,8 @@ TEST_F(ExplosionTest, DerivedClassesCopyTheirBaseAndTheFirstDefinitionWins) {
 }
 
 TEST_F(ExplosionTest, EveryExplosionDrawsOnceAndPlaysItsSound) {
+    GameSoundScope sound;
+    sound.Define({{"tst_bang"}});
     ExplosionClass* c = Blast("tst_quiet", {{ExplosionClass::kPropSound, "tst_bang"}});
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(c->effectCount, 0);
@@ -224,6 +227,8 @@ TEST_F(ExplosionTest, EveryExplosionDrawsOnceAndPlaysItsSound) {
 }
 
 TEST_F(ExplosionTest, InViewTheEffectAndTheFlashShowAtTheBlast) {
+    GameSoundScope sound;
+    sound.Define({{"tst_hiss"}});
     OvEffectClass boom(HashName("tst_boom"));
     ExplosionClass* c = Blast("tst_flash", {{ExplosionClass::kPropEffect, "tst_boom"},
                                             {ExplosionClass::kPropFlashColour, "10 20 30"},
@@ -250,6 +255,8 @@ TEST_F(ExplosionTest, InViewTheEffectAndTheFlashShowAtTheBlast) {
 }
 
 TEST_F(ExplosionTest, AtTheWaterSurfaceItSplashesAndScattersFish) {
+    GameSoundScope sound;
+    sound.Define({{"tst_plop"}});
     ASSERT_TRUE(LoadWaterOnly(0.0f));
     float h = 0.0f;
     ASSERT_TRUE(GetWaterHeightAt(Vector3(0, 0, 0), &h));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "WeaponTestFixture.h"
+#include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/objects/BonusManager.h"
 #include "Source/objects/MissionRules.h"
 #include "support/CapturedLog.h"
@@ -128,6 +129,8 @@ TEST_F(OrdnanceTest, FalloffAndTheTeamBonusShapeTheAmountOnly) {
 }
 
 TEST_F(OrdnanceTest, NamesFindTheirClassesAndMissingOnesLoadWithout) {
+    GameSoundScope sound;
+    sound.Define({{"tst_ping"}});
     ASSERT_TRUE(ReadClass("expc", "explosion", "tst_pop", {}));
     CapturedLog log;
     OrdnanceClass* c = Read("shell", "tst_shell", {{OrdnanceClass::kPropExpireExplosion, "tst_pop"},
@@ -141,7 +144,7 @@ TEST_F(OrdnanceTest, NamesFindTheirClassesAndMissingOnesLoadWithout) {
     EXPECT_TRUE(log.Contains("tst_shell")) << log.All();
     EXPECT_TRUE(log.Contains("no_such_blast")) << log.All();
     EXPECT_EQ(c->bonusColour, 0xC8FF8000u);
-    EXPECT_EQ(c->impactSound.GetHash(), HashName("tst_ping"));
+    EXPECT_EQ(c->impactSound.GetNameHash(), HashName("tst_ping"));
     EXPECT_FLOAT_EQ(c->lifetime, 3.0f);   // "nan" holds no finite number: the shell root's 3 s stay
 
     // A second TYPE of a known name changes nothing and ends its chunk.

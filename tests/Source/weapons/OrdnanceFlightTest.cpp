@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Graphics/scene/WaterData.h"
+#include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/effects/LeafParticles.h"
@@ -209,6 +210,8 @@ TEST_F(OrdnanceFlightTest, FoliageLetsTheShotOnWithLeavesOnlyEarlyInItsFlight) {
 }
 
 TEST_F(OrdnanceFlightTest, WaterShieldAndDryGroundHitsPlayTheirSounds) {
+    GameSoundScope sound;
+    sound.Define({{"tst_hit"}, {"tst_splash"}, {"tst_shield"}});
     OrdnanceClass* c = Class("bullet", "tst_bullet", {{kDamage, "30"},
                                                       {OrdnanceClass::kPropImpactSound, "tst_hit"},
                                                       {OrdnanceClass::kPropWaterImpactSound, "tst_splash"},

@@ -9,6 +9,7 @@
 #include "WeaponTestFixture.h"
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/scene/BoneMatrixTable.h"
+#include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/weapons/AmmoCounter.h"
@@ -79,6 +80,8 @@ TEST_F(WeaponTest, TheKindsRootsHoldTheirDefaults) {
 }
 
 TEST_F(WeaponTest, ADerivedClassIsACopyButForWhatCloningSetsAnew) {
+    GameSoundScope sound;
+    sound.Define({{"tst_rustle"}});
     WeaponClass* rifle = Read("weapon", "tst_rifle", {
         {kClipSize, "30"},
         {WeaponClass::kPropDisplayId, "tst_rifle_display_name_long"},

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "Source/gamesound/GameSoundTestSupport.h"
+#include "Source/gamesound/SoundRef.h"
 #include "Source/ai/AiFireServices.h"
 #include "Source/ai/Aimer.h"
 #include "Source/ai/UnitController.h"
@@ -209,6 +211,8 @@ TEST_F(FireCycleTest, APrecisionClassFiresOneCyclePerPress) {
 }
 
 TEST_F(FireCycleTest, APlayersPressDuringAReloadDryFiresOnceAnAIsNever) {
+    GameSoundScope sound;
+    sound.Define({{"tst_click"}});
     WeaponCannonClass* c = Gun("tst_gun", {{WeaponClass::kPropOrdnance2, "tst_round"},
                                            {C::kPropShotInterval, "0.1"},
                                            {HashName("RoundsPerClip"), "1"},
@@ -222,15 +226,15 @@ TEST_F(FireCycleTest, APlayersPressDuringAReloadDryFiresOnceAnAIsNever) {
         Up();
         for (int i = 0; i < 6 && w->GetWeaponState() != Weapon::kStateReloading; ++i) Frame();
         ASSERT_EQ(w->GetWeaponState(), Weapon::kStateReloading);
-        const uint32_t before = w->GetShotVoice().GetPlayCount();
+        const uint32_t before = SoundRef::GetPlayCount();
         Press();
         Frame();
         Hold();
         Frame();
         Frame();
-        EXPECT_EQ(w->GetShotVoice().GetPlayCount() - before, player >= 0 ? 1u : 0u);
+        EXPECT_EQ(SoundRef::GetPlayCount() - before, player >= 0 ? 1u : 0u);
         if (player >= 0) {
-            EXPECT_EQ(w->GetShotVoice().GetLastSound(), HashName("tst_click"));
+            EXPECT_EQ(SoundRef::GetLastPlayed(), HashName("tst_click"));
         }
         weapons_.clear();
         Up();
