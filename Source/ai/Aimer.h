@@ -23,9 +23,20 @@ public:
     }
     const Vector3& GetFirePoint() const { return firePoint_; }
     const Vector3& GetAimDirection() const { return direction_; }
+    // Marks the frames an AI owner skips; ClearPaused drops the mark and the
+    // time step kept for the next frame.
+    void SetPaused(bool paused) { paused_ = paused; }
+    void ClearPaused() {
+        paused_ = false;
+        pausedDt_ = 0.0f;
+    }
+    bool IsPaused() const { return paused_; }
+    float GetPausedDt() const { return pausedDt_; }
 
 private:
     Weapon* weapon_ = nullptr;
     Vector3 firePoint_{0.0f, 0.0f, 0.0f};
     Vector3 direction_{0.0f, 0.0f, 1.0f};
+    bool paused_ = false;
+    float pausedDt_ = 0.0f;
 };

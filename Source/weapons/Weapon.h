@@ -130,6 +130,18 @@ public:
     virtual bool IsPrimaryCapable() const;
     // ---- end ----
 
+    // ---- Frame skip ----
+    // Marks the frames an AI owner skips; ClearSkipFrame drops the mark and
+    // the time kept for the next frame (pendingDt).
+    void SetSkipFrame(bool skip) { skipFrame_ = skip; }
+    void ClearSkipFrame() {
+        skipFrame_ = false;
+        pendingDt_ = 0.0f;
+    }
+    bool IsSkipFrame() const { return skipFrame_; }
+    float GetPendingDt() const { return pendingDt_; }
+    // ---- end ----
+
     // ---- Ammunition ----
     // The weapon's counter (shared with others or its own; null: none). The
     // weapon holds one reference and releases it when it goes.
@@ -152,6 +164,8 @@ private:
     int32_t lockedPart_ = -1;
     AmmoCounter* ammo_ = nullptr;
     EnergyBar* heat_ = nullptr;
+    bool skipFrame_ = false;
+    float pendingDt_ = 0.0f;
 };
 
 // The cloak: while it runs its owner is hard to see; a touch gives it away.
