@@ -1,6 +1,8 @@
 // The memory of player controllers: the pool "PlayerController" (its capacity is the mission's).
 #include "Source/control/PlayerController.h"
 
+#include "Source/control/ControlLevelServices.h"
+
 #include "base/MemoryPool.h"
 
 namespace {
@@ -24,3 +26,7 @@ void PlayerController::operator delete(void* memory) {
 }
 
 uint32_t PlayerController::GetPoolInUse() { return s_pool.GetInUse(); }
+
+Controller* CreatePlayerController(Controllable* controllable, int32_t playerIndex) {
+    return new (std::nothrow) PlayerController(controllable, playerIndex);
+}

@@ -9,7 +9,7 @@
 
 #include "Source/ai/UnitMobileController.h"
 #include "Source/ai/UnitSteeringServices.h"
-#include "Source/control/PlayerController.h"
+#include "Source/control/ControlLevelServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/soldier/SoldierAnimator.h"
@@ -27,7 +27,7 @@ constexpr float kHoverRate = 30.0f;
 void EntitySoldier::CreateController() {
     if (GetController() != nullptr) return;
     if (GetPlayerIndex() >= 0) {
-        auto* player = new (std::nothrow) PlayerController(this, GetPlayerIndex());
+        Controller* player = CreatePlayerController(this, GetPlayerIndex());
         if (player == nullptr) return;
         SetController(player, false);
         BecomeViewOf(GetPlayerIndex());
