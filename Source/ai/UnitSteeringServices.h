@@ -20,7 +20,8 @@ class GameObject;
 bool AINeedsFullUpdate(const GameObject* object);
 
 // Move and turn inputs (each -1..1) towards the target point (x and z), with
-// an arrival radius of 0.2 m; forward and strafe come in as the current axes.
+// an arrival radius of 0.2 m (the stand-in keeps none); forward and strafe
+// come in as the current axes.
 void SteerTowardsPoint(Controllable* unit, const Vector3& target, float dt, const uint32_t* parameters,
                        float maxSpeed, float maxStrafeSpeed, float maxTurnRate, float turnRate, float* forward,
                        float* strafe, float* yaw, float* pitch);

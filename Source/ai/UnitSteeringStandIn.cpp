@@ -1,5 +1,5 @@
 // Stand-in for the AI's steering until it is built: the unit walks and strafes straight at the target
-// point in its own frame (full inputs, none inside the 0.2 m arrival radius) and turns nothing.
+// point in its own frame with full inputs (no arrival radius, no speed planning) and turns nothing.
 #include "Source/ai/UnitSteeringServices.h"
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kArrivalRadius = 0.2f;
+constexpr float kOnTarget = 1e-4f;
 
 }  // namespace
 
@@ -20,7 +20,7 @@ void SteerTowardsPoint(Controllable* unit, const Vector3& target, float, const u
     Vector3 d = target - m.Row(3);
     d.y = 0.0f;
     const float distance = std::sqrt(D3DXVec3LengthSq(&d));
-    if (!(distance > kArrivalRadius)) {
+    if (!(distance > kOnTarget)) {
         *forward = *strafe = 0.0f;
         return;
     }

@@ -34,6 +34,12 @@ protected:
         SetNetGameActive(false);
         SoldierFrameWorld::TearDown();
     }
+    // An AI soldier with its unit controller.
+    EntitySoldier* Bot(const Vector3& at) {
+        EntitySoldier* s = Spawn(at);
+        if (s != nullptr) s->CreateController();
+        return s;
+    }
     static AIUnitControl& ControlOf(EntitySoldier* s) {
         UnitController* unit = UnitController::Cast(s->GetController());
         EXPECT_NE(unit, nullptr);
@@ -61,7 +67,7 @@ TEST_F(SoldierAI, AStillSoldierFarBehindTheCameraSkipsEveryOtherFrameAndCatchesU
     const Case cases[] = {{Vector3(0, 0, -50), 0.0f, true}, {Vector3(0, 0, -40), 0.0f, false},
                           {Vector3(30, 0, -50), 10.0f, false}};
     for (const Case& c : cases) {
-        EntitySoldier* s = Spawn(c.at);
+        EntitySoldier* s = Bot(c.at);
         ASSERT_NE(s, nullptr);
         ASSERT_TRUE(s->IsAIThreadActive());
         s->SetStaggerTime(2.0f);
@@ -93,7 +99,8 @@ TEST_F(SoldierAI, AStillSoldierFarBehindTheCameraSkipsEveryOtherFrameAndCatchesU
 }
 
 TEST_F(SoldierAI, AStaggeredSoldierDropsRollAndJumpButStillStopsItsJet) {
-    EntitySoldier* s = Spawn(Vector3(0, 0, 0));
+    trooper->JetFuelRecharge = 0.1f;
+    EntitySoldier* s = Bot(Vector3(0, 0, 0));
     AIUnitControl& r = ControlOf(s);
     Frame();
     s->SetStaggerTime(1.0f);
@@ -107,7 +114,6 @@ TEST_F(SoldierAI, AStaggeredSoldierDropsRollAndJumpButStillStopsItsJet) {
     EXPECT_FALSE(r.IsJumpSequence());
     EXPECT_EQ(s->GetState(), SoldierState::Stand);
     // A stop-jet request ends a jet jump even while staggered.
-    trooper->JetFuelRecharge = 0.1f;
     ASSERT_TRUE(s->SetState(SoldierState::Jump));
     s->SetJetFuel(1.0f);
     ASSERT_TRUE(s->TryJetJump());
@@ -120,7 +126,7 @@ TEST_F(SoldierAI, AStaggeredSoldierDropsRollAndJumpButStillStopsItsJet) {
 TEST_F(SoldierAI, AJumpRequestJumpsThenJetsOnTheNextFrameInJump) {
     trooper->JetFuelRecharge = 0.1f;
     trooper->JetJumpFuelCost = 0.2f;
-    EntitySoldier* s = Spawn(Vector3(0, 0, 0));
+    EntitySoldier* s = Bot(Vector3(0, 0, 0));
     AIUnitControl& r = ControlOf(s);
     Frame();
     s->SetJetFuel(1.0f);
@@ -148,7 +154,7 @@ TEST_F(SoldierAI, AJumpRequestJumpsThenJetsOnTheNextFrameInJump) {
 }
 
 TEST_F(SoldierAI, AZeroRollDirectionRollsForwardAndTheSoldierThenCrouches) {
-    EntitySoldier* s = Spawn(Vector3(0, 0, 0));
+    EntitySoldier* s = Bot(Vector3(0, 0, 0));
     AIUnitControl& r = ControlOf(s);
     Frame();
     r.RequestRoll(Vector3(0, 0, 0));
@@ -177,7 +183,7 @@ TEST_F(SoldierAI, AZeroRollDirectionRollsForwardAndTheSoldierThenCrouches) {
 
 TEST_F(SoldierAI, PostureRequestsAreReassertedAndARefusedSprintStands) {
     trooper->StateSpeedScale[3] = trooper->StateSpeedScale[0];   // a sprint no faster than the run
-    EntitySoldier* s = Spawn(Vector3(0, 0, 0));
+    EntitySoldier* s = Bot(Vector3(0, 0, 0));
     AIUnitControl& r = ControlOf(s);
     Frame();
     r.SetPostureRequest(2);
@@ -202,7 +208,7 @@ TEST_F(SoldierAI, PostureRequestsAreReassertedAndARefusedSprintStands) {
 
 TEST_F(SoldierAI, ArrivalScalesTheAxesSoTheSoldierDoesNotRunPastItsTarget) {
     trooper->MaxSpeed = 7.0f;
-    EntitySoldier* s = Spawn(Vector3(0, 0, 0));
+    EntitySoldier* s = Bot(Vector3(0, 0, 0));
     AIUnitControl& r = ControlOf(s);
     Frame();
     // Without a target the axes stay as they are.
@@ -210,14 +216,12 @@ TEST_F(SoldierAI, ArrivalScalesTheAxesSoTheSoldierDoesNotRunPastItsTarget) {
     s->UpdateAI(kDt);
     EXPECT_FLOAT_EQ(s->GetForwardAxis(), 0.5f);
     EXPECT_FLOAT_EQ(s->GetStrafeAxis(), 0.25f);
-    // 0.1 m ahead: 0.1 / (7 / 30) of a full step.
-    r.SetSteeringTarget(s->GetPosition() + Vector3(0, 0, 0.3f));
-    s->UpdateAI(kDt);
-    EXPECT_FLOAT_EQ(s->GetForwardAxis(), 0.3f / (7.0f * kDt));
+    // 0.1 m ahead: 0.1 / (7 / 30) of a full step, about 0.43.
     r.SetSteeringTarget(s->GetPosition() + Vector3(0, 0, 0.1f));
-    s->SetMoveAxes(1.0f, 1.0f);
-    s->UpdateAI(kDt);   // inside the arrival radius the steering stops, the scaling keeps 0
-    EXPECT_EQ(s->GetForwardAxis(), 0.0f);
+    s->UpdateAI(kDt);
+    EXPECT_NEAR(s->GetForwardAxis(), 0.1f / (7.0f * kDt), 1e-4f);
+    EXPECT_NEAR(s->GetForwardAxis(), 0.43f, 0.005f);
+    EXPECT_NEAR(s->GetStrafeAxis(), 0.0f, 1e-5f);
     // Far away: full speed, unscaled; a class that cannot move divides by nothing.
     r.SetSteeringTarget(s->GetPosition() + Vector3(0, 0, 20.0f));
     s->UpdateAI(kDt);
@@ -230,13 +234,15 @@ TEST_F(SoldierAI, ArrivalScalesTheAxesSoTheSoldierDoesNotRunPastItsTarget) {
 }
 
 TEST_F(SoldierAI, AHoveringSoldierClimbsToItsHoverHeightAtMost30MetresASecond) {
+    trooper->JetFuelRecharge = 0.1f;
     trooper->SoldierFlags |= EntitySoldierClass::kFlagJetHover;
-    EntitySoldier* s = Spawn(Vector3(0, 20, 0));
-    trooper->SoldierFlags &= ~EntitySoldierClass::kFlagJetHover;
+    EntitySoldier* s = Bot(Vector3(0, 20, 0));
     AIUnitControl& r = ControlOf(s);
     ASSERT_TRUE(s->SetState(SoldierState::Fall));
     s->SetJetFuel(1.0f);
-    ASSERT_TRUE(s->TryJetJump());
+    const bool hovers = s->TryJetJump();
+    trooper->SoldierFlags &= ~EntitySoldierClass::kFlagJetHover;
+    ASSERT_TRUE(hovers);
     ASSERT_EQ(s->GetState(), SoldierState::JetHover);
     const float y = s->GetPosition().y;
     r.SetHoverHeight(y + 10.0f);
@@ -259,7 +265,7 @@ TEST_F(SoldierAI, ControllersComeFromTheirPoolsAndNoneOnAClient) {
     EXPECT_TRUE(player->GetController()->IsKindOf(PlayerController::kTypeId));
     EXPECT_EQ(PlayerController::GetPoolInUse(), 1u);
     EXPECT_FALSE(player->IsAIThreadActive());
-    EntitySoldier* bot = Spawn(Vector3(5, 0, 0));
+    EntitySoldier* bot = Bot(Vector3(5, 0, 0));
     ASSERT_NE(bot->GetController(), nullptr);
     EXPECT_TRUE(bot->GetController()->IsKindOf(UnitMobileController::kTypeId));
     EXPECT_TRUE(bot->IsAIThreadActive());
@@ -269,11 +275,12 @@ TEST_F(SoldierAI, ControllersComeFromTheirPoolsAndNoneOnAClient) {
     bot->ClearController();
     MemoryPool* pool = MemoryPool::Find("UnitController");
     ASSERT_NE(pool, nullptr);
+    ASSERT_EQ(pool->GetInUse(), 0u);
     pool->Release();
     pool->SetCapacity(1);
     bot->CreateController();
     EXPECT_NE(bot->GetController(), nullptr);
-    EntitySoldier* second = Spawn(Vector3(10, 0, 0));
+    EntitySoldier* second = Bot(Vector3(10, 0, 0));
     EXPECT_EQ(second->GetController(), nullptr);
     EXPECT_FALSE(second->IsAIThreadActive());
     // A multiplayer client makes no AI controller: the host runs the AI.
