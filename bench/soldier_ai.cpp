@@ -42,7 +42,7 @@ struct World {
         trooper.reset(static_cast<EntitySoldierClass*>(root.CreateDerivedClass(HashName("bench_trooper"))));
         trooper->SetProperty(GameObjectClass::kPropMaxHealth, "100000");
         trooper->Finish();
-        // One camera at the origin looking along +z.
+        // One camera at the origin looking along -z.
         CameraManager* cameras = CreateCameraManager(1);
         Matrix4 m = Matrix4::Identity();
         m.Row(3) = Vector3(0.0f, 1.5f, 0.0f);
@@ -58,13 +58,13 @@ struct World {
             soldiers[i].Set(static_cast<EntitySoldier*>(trooper->CreateObject(desc)));
         }
     }
-    // Every soldier standing still on a half ring behind the camera, `radius` away.
+    // Every soldier standing still on a half ring behind the camera (it looks along -z), `radius` away.
     void PlaceAt(float radius) {
         for (int i = 0; i < kSoldiers; ++i) {
             auto* s = static_cast<EntitySoldier*>(soldiers[i].Get());
             if (s == nullptr) continue;
             const float a = kPi * (static_cast<float>(i) + 0.5f) / kSoldiers;
-            s->SetPosition(Vector3(radius * std::cos(a), 0.0f, -radius * std::sin(a)));
+            s->SetPosition(Vector3(radius * std::cos(a), 0.0f, radius * std::sin(a)));
             s->SetVelocity(Vector3(0, 0, 0));
         }
         for (int i = 0; i < 4; ++i) RunThreadSchedules(false, false, kDt);   // settled before timing

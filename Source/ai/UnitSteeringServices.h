@@ -15,8 +15,8 @@ class Controllable;
 class GameObject;
 
 // True when the game is networked, the object moves at 10 m/s or more, lies
-// within 45 m of a view's camera or is seen by one (range 70); also without
-// any camera (tools, tests without a camera manager).
+// within 45 m of a view's camera or is seen by one (range 70); also while no
+// view has an eye yet (no camera manager, cameras that have not run).
 bool AINeedsFullUpdate(const GameObject* object);
 
 // Move and turn inputs (each -1..1) towards the target point (x and z), with
