@@ -37,6 +37,10 @@ public:
     int32_t GetPendingExit() const { return pendingExit_; }
     uint32_t GetResetCount() const { return resets_; }
     uint32_t GetMovementClearCount() const { return movementClears_; }
+    // The unit's current target (kept as given until the AI's target
+    // tracking holds it by handle; the AI clears it when the target goes).
+    GameObject* GetTarget() const { return target_; }
+    void SetTarget(GameObject* target) { target_ = target; }
 
     // Requests of the action byte, each by name.
     bool HasAction(uint8_t bit) const { return (actionFlags_ & bit) != 0; }
@@ -99,6 +103,7 @@ public:
     uint32_t GetFireButtonRuns() const { return fireButtonRuns_; }
 
 private:
+    GameObject* target_ = nullptr;
     int32_t pendingExit_ = 0;
     uint32_t resets_ = 0;
     uint32_t movementClears_ = 0;
