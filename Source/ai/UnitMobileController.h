@@ -1,14 +1,10 @@
 // UnitMobileController: the AI's controller of a unit that moves on its own
-// (soldiers, walking and rolling units). Controllers live in the pool
-// "UnitController": `new (std::nothrow)` answers null when it is full.
+// (soldiers, walking and rolling units).
 //
-//   if (auto* ai = new (std::nothrow) UnitMobileController(soldier)) soldier->SetController(ai, true);
+//   soldier->SetController(new UnitMobileController(soldier), true);
 //
 // Main thread only.
 #pragma once
-
-#include <cstddef>
-#include <new>
 
 #include "Source/ai/UnitController.h"
 
@@ -21,8 +17,4 @@ public:
     bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || UnitController::IsKindOf(typeId); }
     uint32_t GetTypeId() const override { return kTypeId; }
     const char* GetTypeName() const override { return "UnitMobileController"; }
-
-    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
-    static void operator delete(void* memory);
-    static uint32_t GetPoolInUse();
 };

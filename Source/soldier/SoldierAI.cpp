@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <new>
 
 #include "Source/ai/UnitMobileController.h"
 #include "Source/ai/UnitSteeringServices.h"
@@ -27,14 +26,12 @@ constexpr float kHoverRate = 30.0f;
 void EntitySoldier::CreateController() {
     if (GetController() != nullptr) return;
     if (GetPlayerIndex() >= 0) {
-        Controller* player = CreatePlayerController(this, GetPlayerIndex());
-        if (player == nullptr) return;
-        SetController(player, false);
+        SetController(CreatePlayerController(this, GetPlayerIndex()), false);
         BecomeViewOf(GetPlayerIndex());
         return;
     }
     if (IsMultiplayerClient()) return;   // the host runs the AI
-    if (auto* ai = new (std::nothrow) UnitMobileController(this)) SetController(ai, true);
+    SetController(new UnitMobileController(this), true);
 }
 
 void EntitySoldier::OnAIStopped() {
