@@ -25,6 +25,15 @@ public:
     }
     const Vector3& GetFirePoint() const { return firePoint_; }
     const Vector3& GetAimDirection() const { return direction_; }
+    // Marks the frames an AI owner skips; ClearPaused drops the mark and the
+    // time step kept for the next frame.
+    void SetPaused(bool paused) { paused_ = paused; }
+    void ClearPaused() {
+        paused_ = false;
+        pausedDt_ = 0.0f;
+    }
+    bool IsPaused() const { return paused_; }
+    float GetPausedDt() const { return pausedDt_; }
 
     // What a weapon asks of its mount (stand-ins until aiming is built, see
     // AimerStandIn.cpp): on target, the firing frame (forward the aim
@@ -46,4 +55,6 @@ private:
     uint32_t barrelsFired_ = 0;
     Vector3 firePoint_{0.0f, 0.0f, 0.0f};
     Vector3 direction_{0.0f, 0.0f, 1.0f};
+    bool paused_ = false;
+    float pausedDt_ = 0.0f;
 };

@@ -288,14 +288,6 @@ bool EntitySoldier::Run(float timeStep) {
     return Update(timeStep);
 }
 
-void EntitySoldier::CreateController() {
-    if (GetController() != nullptr) return;
-    if (GetPlayerIndex() >= 0)
-        SetController(new PlayerController(this, GetPlayerIndex()), false);
-    else
-        SetController(new UnitController(this), true);
-}
-
 const BoneMatrixTable* EntitySoldier::GetPose() const { return skarrowData_ != nullptr ? skarrowData_->GetPose() : nullptr; }
 
 ControllableClass* EntitySoldier::GetControllableClass() { return soldierClass_; }

@@ -35,6 +35,7 @@ class EnergyBar;
 class Ordnance;
 class Entity;
 class EntityClass;
+class AIUnitControl;
 class EntitySoldierClass;
 class FoleyFXSoldier;
 class GameModel;
@@ -140,8 +141,13 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     EnergyBar* GetEnergyBar() override { return energy_; }
     void SetWeaponIndex(int32_t slot, int32_t channel) override;
     Aimer* GetAimer(int32_t) override { return &aimer_; }
+    // A player's controller (the soldier becomes the player's view) or, off
+    // a multiplayer client, an AI one.
     void CreateController() override;
-    void UpdateAI(float) override {}
+    // The AI's requests turned into commands and control axes; far from every
+    // camera an AI soldier skips every other frame (its weapons and aimer too).
+    void UpdateAI(float dt) override;
+    void OnAIStopped() override;
     void GetAimLimits(float* pitchMin, float* pitchMax, float* yawMin, float* yawMax) override;
     // To Stand with 1.9 m of headroom from Crouch or Prone (prone then crouches
     // instead); the landing lock by the state left; the body levelled.
@@ -227,6 +233,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // The soldier skips this AI frame (the AI update's mark); its time runs into the next.
     void SetSkipFrame(bool skip) { viewFlags_ = static_cast<uint8_t>(skip ? viewFlags_ | 0x40 : viewFlags_ & ~0x40); }
     float GetSpareTime() const { return spareTime_; }
+    bool IsSkipFrame() const { return (viewFlags_ & 0x40) != 0; }
+    float GetAISpareTime() const { return aiSpareTime_; }
     // The wanted jump direction of an AI soldier (the AI's unit control writes it; zero: none).
     void SetAIJumpDirection(const Vector3& d) { aiJumpDirection_ = d; }
     void SetAIMoveDirection(const Vector3& d) { aiMoveDirection_ = d; }
@@ -473,6 +481,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // ---- end of timed bonuses and small queries ----
 
 private:
+    // Step 7 of the AI update: seated marker, jumps, idle variant, roll, posture.
+    void ApplyAIRequests(AIUnitControl& control);
     // ---- Movement commands, frame update, aim ray and zoom ----
     // False when the soldier ends this frame.
     bool UpdateStateSwitch(float dt, float forward, float strafe, float yaw);
@@ -519,6 +529,7 @@ private:
     float viewKickWeight_ = 0.0f;
     float viewKickHold_ = 0.0f;
     float spareTime_ = 0.0f;
+    float aiSpareTime_ = 0.0f;
     float jetSoundSpeed_ = 0.0f;   // the speed the jet-pack sound last followed
     float eyeBlendTime_ = 0.0f;
     float squadHoldTimer_ = 0.0f;

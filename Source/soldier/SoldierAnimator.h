@@ -35,6 +35,11 @@ public:
         ++hitReactions_;
     }
     int32_t GetHitQuadrant() const { return hitQuadrant_; }
+    // The idle variant to show (0: none) and the weapon bank of the weapon pose.
+    void SetIdleVariant(int32_t variant) { idleVariant_ = variant; }
+    int32_t GetIdleVariant() const { return idleVariant_; }
+    void SetWeaponBank(int32_t bank) { weaponBank_ = bank; }
+    int32_t GetWeaponBank() const { return weaponBank_; }
     int32_t GetHitReactionCount() const { return hitReactions_; }
     // What the rides told it, for tests.
     int32_t GetPlatformMoveCount() const { return platformMoves_; }
@@ -47,6 +52,8 @@ private:
     int32_t directionalJumps_ = 0;
     int32_t hitQuadrant_ = -1;
     int32_t hitReactions_ = 0;
+    int32_t idleVariant_ = 0;
+    int32_t weaponBank_ = -1;
     Matrix4 lastPlatformLocal_ = Matrix4::Identity();
     Matrix4 lastPlatformBody_ = Matrix4::Identity();
 };

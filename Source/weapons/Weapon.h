@@ -226,6 +226,7 @@ public:
     int32_t GetPostureCode() const { return static_cast<int32_t>((flags_ & kPostureMask) >> kPostureShift); }
     bool IsStopRequested() const { return stopRequested_ != 0; }
     float GetPendingDt() const { return pendingDt_; }
+    bool IsSkipFrame() const { return (weaponFlags_ & kSkipFrame) != 0; }
     const SoundInstance& GetLoopVoice() const { return loopVoice_; }
     const SoundInstance& GetShotVoice() const { return shotVoice_; }
     const SoundRef& GetShotVoiceRef() const { return shotVoiceRef_; }
