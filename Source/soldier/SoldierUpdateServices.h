@@ -1,6 +1,6 @@
 // The soldier's own services that its frame update and commands call in
-// other parts of the soldier (footsteps, recharge channels,
-// view, first-person model). Each call is recorded in SoldierServiceCalls,
+// other parts of the soldier (footsteps, view, first-person
+// model). Each call is recorded in SoldierServiceCalls,
 // which tests read. What the soldier asks of other owners goes through their
 // faces: the no-weapon sound (Source/gamesound/GameSoundServices.h), its
 // class explosion (ExplosionClass, Source/weapons/WeaponClasses.h) and its
@@ -22,7 +22,6 @@ class SoundInstance;
 
 struct SoldierServiceCalls {
     uint32_t footsteps = 0;
-    uint32_t recharge = 0;
     uint32_t firstPersonRolls = 0;
     int32_t lastFirstPersonRollSide = 0;
     uint32_t firstPersonUpdates = 0;
