@@ -23,6 +23,8 @@ IDirect3DQuery9* TakeOcclusionQuery();
 // bank is full, no query is left or tests are not admitted. The pixel count is
 // read one frame later; false while it is not available.
 int RegisterOcclusionTest(const Matrix4& matrix, int shape, const Vector3& scale, int unused);
+// Whether RegisterOcclusionTest admits tests at all now (the pool holds queries: real rendering).
+bool AreOcclusionTestsAdmitted();
 bool ReadOcclusionTest(int handle, DWORD* pixels);
 // Until the query pool is built: the queries TakeOcclusionQuery hands out, in
 // order (tests; not owned, null or 0 hands out none).

@@ -7,6 +7,7 @@ void StartOcclusionBank(uint32_t) {}
 void DrawOcclusionTests() {}
 int RegisterOcclusionTest(const Matrix4&, int, const Vector3&, int) { return -1; }
 bool ReadOcclusionTest(int, DWORD*) { return false; }
+bool AreOcclusionTestsAdmitted() { return false; }
 
 namespace {
 IDirect3DQuery9* const* s_provided = nullptr;

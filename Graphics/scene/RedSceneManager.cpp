@@ -389,13 +389,22 @@ void TestObject(RedSceneObject* o, uint32_t mask, uint32_t flags) {
     QueueLodObject(o, Dot(offset, s_view.right), Dot(offset, s_view.up), depth);
 }
 
+// What one pass asks of every object, looked up once.
+struct PassQuestions {
+    bool visibility;   // "vis.Enable"
+    int frame;         // the walk's frame
+    bool occlusion;    // occlusion tests read and registered
+};
+PassQuestions s_pass;
+
 void VisitNode(SceneNode* node, uint32_t mask, uint32_t flags) {
-    const bool visibility = pvs::GetVisSwitches().enable != 0;
-    const int frame = pvs::GetFrame();
-    const bool occlusion = (flags & kNoOcclusionPasses) == 0;
+    const bool visibility = s_pass.visibility;
+    const int frame = s_pass.frame;
+    const bool occlusion = s_pass.occlusion;
     for (RedSceneObject* o = node->first; o != nullptr;) {
         RedSceneObject* next = SceneTree::Next(o);
-        if (!(visibility && o->IsVisibilityManaged() && !o->IsVisible(frame))) {
+        const bool managed = (o->GetFlags() & RedSceneObject::kManaged) != 0;
+        if (!(visibility && managed && !o->IsVisible(frame))) {
             if (!(occlusion && HiddenLastFrame(o))) TestObject(o, mask, flags);
             if (occlusion) RegisterTest(o);
         }
@@ -479,6 +488,8 @@ void RedSceneManager::DrawScene(uint32_t flags, RedCamera* camera) {
     if (draw) {
         BuildViewVolume(*current, nearDistance, farDistance);
         s_passMode = farWalk ? 2 : 1;
+        s_pass = {pvs::GetVisSwitches().enable != 0, pvs::GetFrame(),
+                  (flags & kNoOcclusionPasses) == 0 && AreOcclusionTestsAdmitted()};
         VisitNode(&s_root, 0, flags);
         if (farWalk) DrawFarSceneObjects();
         else DrawLodBins(flags);

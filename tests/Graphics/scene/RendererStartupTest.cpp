@@ -4,7 +4,6 @@
 // makes it again), and a shutdown that leaves no device object behind.
 #include <gtest/gtest.h>
 
-#include "Graphics/PC/FakeD3D.h"
 #include "Graphics/PC/RenderDeviceFixture.h"
 #include "Graphics/scene/LodBins.h"
 #include "Graphics/scene/RedCamera.h"
@@ -74,15 +73,7 @@ TEST_F(RendererStartupTest, TheBinsGetTheirBudgetsAndTheLargeBattleBinGrows) {
 }
 
 TEST_F(RendererStartupTest, TheNoRenderModeMakesNoTextureDepthSurfaceOrShadowQuad) {
-    d3d_ = static_cast<RecordingDirect3D*>(CreateFakeD3D({true, 0.0f}));
-    d3d_->AddRef();
-    RenderDeviceOptions o;
-    o.headless = true;
-    o.direct3D = d3d_;
-    CreateRenderDevice(o);
-    started_ = true;
-    InitTextures();
-    ApplyDisplayMode();
+    StartHeadless();
     const size_t textures = Device()->CountCalls("CreateTexture");
     RendererStartup(false);
     EXPECT_EQ(Device()->CountCalls("CreateTexture"), textures);
