@@ -16,9 +16,11 @@ namespace {
 
 TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMoves) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    // Four screenshots half a second apart: three pairs. The troopers stand in
-    // the sample's visibility cell, out of the camera's sight: drawn all the same.
-    constexpr int kShots = 4;
+    // Eight screenshots half a second apart: seven pairs, so that a run slowed
+    // by a loaded machine still presents new frames between some pair. The
+    // troopers stand in the sample's visibility cell, out of the camera's
+    // sight: drawn all the same.
+    constexpr int kShots = 8;
     const MissionShots s = TakeMissionScreenshots("gl_animation", kShots, 500, "vis.Enable 0");
     ASSERT_TRUE(s.taken) << "no screenshots\n" << s.log;
     const std::vector<std::vector<uint8_t>>& shots = s.rgb;
