@@ -13,6 +13,8 @@
 
 // The bank's index (the same name gives the same index); -1 when the table is full.
 int32_t RegisterAnimationBankName(const char* name);
+// The extra (seat or combo) animation `index` of an animation bank; 0 when it has none.
+uint32_t GetExtraAnimation(int32_t bank, int32_t index);
 // Shows (true) or hides local player 0's or 1's first-person model.
 void ResetFirstPersonModel(int32_t localPlayer, bool shown);
 bool IsFirstPersonModelShown(int32_t localPlayer);

@@ -175,3 +175,5 @@ void ClearAnimationBankNames() {
     s_lowResSkeletonCount = 0;
     s_lengthCount = 0;
 }
+
+uint32_t GetExtraAnimation(int32_t, int32_t) { return 0; }   // no extra animations are loaded
