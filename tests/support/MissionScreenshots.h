@@ -47,8 +47,11 @@ struct MissionShots {
     std::string log;      // the run's stderr
 };
 
-// The blue of the troopers' uniform (about 49, 64, 113 under the full ambient light).
-inline bool IsUniformBlue(const uint8_t* p) { return p[2] > 70 && p[2] > p[0] + 30 && p[2] > p[1] + 25; }
+// Any of the sample's blues: the troopers' uniform (about 49, 64, 113 under the
+// full ambient light) and the command posts' holograms (about 0, 48, 154).
+inline bool IsSampleBlue(const uint8_t* p) { return p[2] > 70 && p[2] > p[0] + 30 && p[2] > p[1] + 25; }
+// The uniform's blue alone: the holograms' has no red.
+inline bool IsUniformBlue(const uint8_t* p) { return p[0] > 20 && IsSampleBlue(p); }
 
 inline MissionShots TakeMissionScreenshots(const std::string& name, int count, int intervalMs,
                                            const char* consoleLines) {

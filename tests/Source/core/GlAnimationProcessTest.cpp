@@ -26,14 +26,15 @@ TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMov
     const std::vector<std::vector<uint8_t>>& shots = s.rgb;
     const int width = s.width, height = s.height;
 
-    // The troopers' box: every pixel in the blue of their uniform in any
-    // shot, grown by a margin for the parts (skin, gear) of other colours.
+    // The troopers' box: every pixel in the blue of their uniform (or of the
+    // posts' holograms beside them) in any shot, grown by a margin for the
+    // parts (skin, gear) of other colours.
     int minX = width, minY = height, maxX = -1, maxY = -1;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const size_t at = (size_t(y) * width + x) * 3;
             bool any = false;
-            for (const auto& shot : shots) any = any || IsUniformBlue(&shot[at]);
+            for (const auto& shot : shots) any = any || IsSampleBlue(&shot[at]);
             if (!any) continue;
             minX = std::min(minX, x);
             minY = std::min(minY, y);
