@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "Graphics/PC/RenderChunkReaders.h"
+#include "Graphics/scene/RedSceneManager.h"
 #include "Graphics/scene/SceneChunkReaders.h"
+#include "Graphics/scene/pvs/Manager.h"
 #include "Source/ai/AiChunkReaders.h"
 #include "Source/collision/CollisionChunkReaders.h"
 #include "Source/core/AddOn.h"
@@ -23,6 +25,7 @@
 #include "Source/shell/ShellChunkReaders.h"
 #include "Source/soldier/SoldierChunkReaders.h"
 #include "Source/weapons/WeaponChunkReaders.h"
+#include "Source/world/PortalChunkReader.h"
 #include "Source/world/WorldChunkReaders.h"
 #include "base/ChunkCursor.h"
 #include "base/ChunkTag.h"
@@ -72,10 +75,14 @@ void ReadSoundConfiguration(FileChunk& chunk, const char* context) {
     Snd::EngineBase::LoadConfiguration(chunk, context, true, kHooks, 2);
 }
 
+// "port": the scene manager sees it first, then the world's reader builds the sectors and portals.
 void ReadPortalChunk(FileChunk& chunk, const char*) {
-    PortalSectorLoader loader(pvs::GetManager());
+    const FileChunk start = chunk;
+    ReadPortChunk(chunk);
+    chunk = start;
+    PortalChunkReader reader(pvs::GetManager());
     ChunkCursor cursor(chunk);
-    loader.Read(cursor);
+    reader.Read(cursor);
 }
 
 // "BIN_": the texts of its "NAME" children are read and dropped.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Graphics/PC/RenderLevelServices.h"
+#include "Graphics/scene/RedSceneManager.h"
 #include "Graphics/scene/RenderFrame.h"
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Source/ai/AiLevelServices.h"
@@ -443,6 +444,7 @@ void FinishMissionLoad() {
     if (IsDedicatedServer()) BuildDedicatedTitle();
     BuildSoldierAnimatorPools();
     RefreshSkinningSetup();
+    BuildSceneTree();
 
     s_session.waitGroup = MissionTextGroup();
     s_session.waitGroup.built = true;

@@ -8,7 +8,7 @@
 #include "Source/collision/CollisionQueries.h"
 #include "Source/control/PlayerController.h"
 #include "Source/hud/HudMapServices.h"
-#include "Graphics/scene/PvsManager.h"
+#include "Graphics/scene/pvs/Manager.h"
 #include "Source/collision/ClothClasses.h"
 #include "Source/gamesound/FoleyFXSoldier.h"
 #include "Source/net/NetObjectList.h"
@@ -136,7 +136,8 @@ EntitySoldier::EntitySoldier(EntitySoldierClass* cls, const EntityDesc& desc)
     NetRegisterObject(this);
     BuildCloths(desc);
     SetDisplayable(true);
-    inPvs_ = pvs::GetManager()->AddDisplayable(this);
+    if (pvs::Manager* visibility = pvs::GetManager()) visibility->AddDisplayable(this);
+    inPvs_ = GetSector() != nullptr;
     // Bone chains: flag bits 7-9 chains, 10-13 bones per chain, 14-15 collision mode.
     if (const int32_t chains = static_cast<int32_t>((cls->SoldierFlags >> 7) & 7u); chains != 0)
         tentacles_ = TentacleSimulator::Create(chains, static_cast<int32_t>((cls->SoldierFlags >> 10) & 15u),
@@ -245,7 +246,7 @@ EntitySoldier::~EntitySoldier() {
     lowResAnimator_ = nullptr;
     TentacleSimulator::Destroy(tentacles_);
     tentacles_ = nullptr;
-    if (inPvs_) pvs::GetManager()->RemoveDisplayable(this);
+    if (pvs::Manager* visibility = pvs::PeekManager(); inPvs_ && visibility != nullptr) visibility->RemoveDisplayable(this);
     if (energy_ != nullptr) {
         energy_->Release();
         energy_->Release();

@@ -18,7 +18,7 @@
 #include "base/NameHash.h"
 #include "base/ThreadSchedule.h"
 #include "base/ThreadScheduler.h"
-#include "Graphics/scene/PvsManager.h"
+#include "Graphics/scene/pvs/Manager.h"
 #include "platform/win32/Win32Files.h"
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/collision/CollisionModel.h"
@@ -80,7 +80,7 @@ struct Tables {
     int netObjects = 0;
     uint32_t tasks = 0;
     static Tables Now() {
-        return {EntitySoldier::GetPoolInUse(), GetMapTargetCount(), pvs::GetManager()->GetDisplayableCount(),
+        return {EntitySoldier::GetPoolInUse(), GetMapTargetCount(), pvs::GetManager()->GetDynamicCount(),
                 NetObjectListCount(),
                 GetThreadSchedule(ThreadScheduleId::MainPrimary).TaskCount() +
                     GetThreadSchedule(ThreadScheduleId::MainSecondary).TaskCount()};

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "Graphics/scene/PvsManager.h"
+#include "Graphics/scene/pvs/Manager.h"
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Graphics/scene/animation/RedAnimation.h"
 #include "SoldierPools.h"
@@ -466,7 +466,8 @@ TEST_F(SoldierTest, ASoldierEntersTheSceneTheVisibilityManagerAndTheNetObjectLis
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->IsInScene());
     EXPECT_NE(s->GetDisplayFlags() & RedSceneObject::kDisplayableBit, 0u);
-    EXPECT_TRUE(pvs::GetManager()->HasDisplayable(s));
+    // A level without sectors: the soldier moves in the outside sector.
+    EXPECT_EQ(s->GetSector(), pvs::GetManager()->GetDefaultSector());
     // The scene radius is the geometry's (none here: 0) plus 1; the collision bounds follow the posture.
     EXPECT_FLOAT_EQ(s->GetBoundingSphere().radius, 1.0f);
     s->SetPosition(Vector3(4, 0, 2));   // moves keep the wider scene radius
@@ -480,7 +481,7 @@ TEST_F(SoldierTest, ASoldierEntersTheSceneTheVisibilityManagerAndTheNetObjectLis
     EXPECT_EQ(static_cast<VehicleEngine*>(s->GetVehicleEngine())->GetEngineClass(), trooper.get());
     soldiers.clear();
     EXPECT_EQ(NetObjectListCount(), 0);
-    EXPECT_EQ(pvs::GetManager()->GetDisplayableCount(), 0);
+    EXPECT_EQ(pvs::GetManager()->GetDefaultSector()->Dynamics().Count(), 0);
     ClearNetObjectList();
     SetNetGameActive(false);
     NetSetAmHost(wasHost);
