@@ -40,8 +40,8 @@ void SubAllocator::AllocateElement(AllocRequest& request, uint32_t* bytesUsed) {
         AllocRequest block{nullptr, static_cast<size_t>(blockSize)};
         parent_->Allocate(block);
         if (block.pointer == nullptr) return;
-        if (!blocks_.Push(block.pointer) || free_.Capacity() - free_.Count() < static_cast<int>(perBlock_) &&
-                                                !free_.Reserve(free_.Count() + static_cast<int>(perBlock_))) {
+        if (!blocks_.Push(block.pointer) || (free_.Capacity() - free_.Count() < static_cast<int>(perBlock_) &&
+                                             !free_.Reserve(free_.Count() + static_cast<int>(perBlock_)))) {
             if (blocks_.Count() > 0 && blocks_[blocks_.Count() - 1] == block.pointer) blocks_.Pop();
             parent_->Free(block);
             return;
