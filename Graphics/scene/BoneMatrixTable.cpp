@@ -46,3 +46,20 @@ const Matrix4& BoneMatrixTable::GetBoneMatrix(uint32_t index) const {
     const Matrix4* m = Find(owner_->GetBoneName(index));
     return m != nullptr ? *m : s_identity;
 }
+
+void BoneMatrixTable::GatherBoneMatrices(Matrix4* out, const uint8_t* bones, uint32_t count) const {
+    for (uint32_t i = 0; i < count; ++i) out[i] = GetBoneMatrix(bones[i]);
+}
+
+void BoneMatrixTable::GatherSkinMatrices(Matrix4* out, const uint8_t* bones, uint32_t count) const {
+    const uint32_t boneCount = owner_ != nullptr ? owner_->GetBoneCount() : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t b = bones[i];
+        if (b >= boneCount) {
+            out[i] = Matrix4::Identity();
+            continue;
+        }
+        const Matrix4* m = Find(owner_->GetBoneName(b));
+        out[i] = m != nullptr ? owner_->GetInverseMatrix(b) * *m : owner_->GetInverseMatrix(b);
+    }
+}

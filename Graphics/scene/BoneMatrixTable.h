@@ -9,6 +9,7 @@
 //   table.SetBone(HashNameCrc("bone_gun"), gun);     // gun must outlive its entry
 //   const Matrix4* hand = table.Find(HashNameCrc("bone_r_hand"));   // null when absent
 //   table.SetOwner(model->GetSkeleton());
+//   table.GatherSkinMatrices(palette, segment.GetBoneMap(), n);   // inverse bind x pose
 //
 // The table keeps pointers: what it points at must live as long as the entry
 // (a temporary is refused at compile time). Main thread only.
@@ -51,6 +52,12 @@ public:
     // The entry of the owner's bone `index` by its name; the identity when
     // the table has none (or there is no owner or no such bone).
     const Matrix4& GetBoneMatrix(uint32_t index) const;
+    // out[i] = GetBoneMatrix(bones[i]) for i < count (a bone-space palette).
+    void GatherBoneMatrices(Matrix4* out, const uint8_t* bones, uint32_t count) const;
+    // out[i] = the owner's inverse bind matrix of bones[i] x the entry of its
+    // name, the inverse alone without an entry (a skinning palette); the
+    // identity for an index past the owner's bones or without an owner.
+    void GatherSkinMatrices(Matrix4* out, const uint8_t* bones, uint32_t count) const;
 
 private:
     template <int N>

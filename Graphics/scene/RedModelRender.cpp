@@ -21,23 +21,20 @@ namespace {
 
 constexpr uint32_t kInterfaceLightFlag = 0x200;
 
-// The palette of a skinned segment: one matrix per bone-map entry.
+// The palette of a skinned segment: one matrix per bone-map entry (the table's
+// owner is the model's skeleton).
 void FillPalette(Matrix4* palette, const RedSegment& segment, const ModelSkeleton* skeleton,
                  const BoneMatrixTable* bones, bool paletteMode) {
     const uint8_t* map = segment.GetBoneMap();
-    const uint32_t boneCount = skeleton != nullptr ? skeleton->GetBoneCount() : 0;
-    for (uint32_t k = 0; k < segment.GetBoneMapCount(); ++k) {
-        const uint32_t b = map[k];
-        if (b >= boneCount) {
-            palette[k] = Matrix4::Identity();
-        } else if (bones == nullptr) {
-            palette[k] = skeleton->GetInverseMatrix(b);
-        } else if (paletteMode) {
-            palette[k] = bones->GetBoneMatrix(b);
-        } else {
-            const Matrix4* m = bones->Find(skeleton->GetBoneName(b));
-            palette[k] = m != nullptr ? skeleton->GetInverseMatrix(b) * *m : skeleton->GetInverseMatrix(b);
-        }
+    const uint32_t n = segment.GetBoneMapCount();
+    if (bones != nullptr && paletteMode) {
+        bones->GatherBoneMatrices(palette, map, n);
+    } else if (bones != nullptr) {
+        bones->GatherSkinMatrices(palette, map, n);
+    } else if (skeleton != nullptr) {
+        skeleton->FillPaletteFromInverses(palette, map, n);
+    } else {
+        for (uint32_t k = 0; k < n; ++k) palette[k] = Matrix4::Identity();
     }
 }
 

@@ -1,14 +1,66 @@
-// Stand-in for the soldier's drawing until it is built: RenderPose draws the class's game model at the soldier's matrix in its model's bind pose, white and opaque, with no weapon, attachments, shadow, fading or first-person rules.
+// Stand-in for the soldier's drawing until it is built: RenderPose draws the class's game model at the soldier's matrix, posed by the first animation of its skeleton's bank looping at 30 frames a second (the bind pose without one), white and opaque, with no weapon, attachments, shadow, fading or first-person rules.
+#include <cmath>
+
 #include "Graphics/PC/RedModel.h"
+#include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/scene/BoneMatrixTable.h"
+#include "Graphics/scene/SceneServices.h"
+#include "Graphics/scene/animation/AnimationChannel32.h"
+#include "Graphics/scene/animation/AnimationSet.h"
+#include "Graphics/scene/animation/BoneMatrices32.h"
+#include "Graphics/scene/animation/BonePose32.h"
+#include "Graphics/scene/animation/RedAnimation.h"
 #include "Source/objects/GameModel.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
 
+namespace {
+
+// The game's time as the drawing sees it: the published frame step, taken
+// once per drawn frame however many soldiers and views draw in it.
+float AnimationClock() {
+    static float s_clock = 0.0f;
+    static uint32_t s_frame = 0;
+    if (GetFrameNumber() != s_frame) {
+        s_frame = GetFrameNumber();
+        s_clock = std::fmod(s_clock + GetFrameStep(), 3600.0f);
+    }
+    return s_clock;
+}
+
+// The first animation of the bank that holds the class's skeleton, null without one.
+const Animation* FirstAnimation(const EntitySoldierClass& c) {
+    const RedAnimation* bank = FindRedAnimation(c.SkeletonName);
+    if (bank == nullptr || bank->GetSkeleton() != c.Skeleton) return nullptr;
+    const AnimationSet* set = bank->GetAnimationSet();
+    const Animation* a = set != nullptr ? set->GetRecord(0) : nullptr;
+    return a != nullptr && a->frameCount > 0 ? a : nullptr;
+}
+
+}  // namespace
+
 void EntitySoldier::RenderPose(int lowDetail, float, uint32_t flags) {
     GameModel* model = soldierClass_ != nullptr ? soldierClass_->Model : nullptr;
     if (model == nullptr || model->firstModel == nullptr) return;
-    BoneMatrixTable bindPose;
-    model->firstModel->CollectBoneMatrices(bindPose);
-    model->Render(static_cast<uint32_t>(lowDetail), 1.0f, &GetMatrix(), &bindPose, 0xFFFFFFFFu, flags, nullptr);
+    BoneMatrixTable bones;
+    // Channel -> pose -> bone matrices -> bone table, nothing kept past the draw.
+    BoneMatrices32 matrices;
+    BonePose32 pose;
+    AnimationChannel32 channel;
+    const Animation* animation = FirstAnimation(*soldierClass_);
+    if (animation != nullptr && matrices.Bind(soldierClass_->Skeleton, &pose)) {
+        pose.SetMatrices(&matrices);
+        channel.SetTarget(&matrices);
+        channel.Play(animation, 30.0f);
+        // Each soldier its own phase, from the moment it was made.
+        const float length = static_cast<float>(animation->frameCount) / 30.0f;
+        channel.SetPosition(std::fmod(AnimationClock() + GetCreationTime(), length) / length);
+        channel.Advance(0.0f);
+        pose.SampleChannel(channel, true);
+        matrices.Compute(Matrix4::Identity());
+        bones.AddBones(matrices);
+    }
+    model->firstModel->CollectBoneMatrices(bones);
+    model->Render(static_cast<uint32_t>(lowDetail), 1.0f, &GetMatrix(), &bones, 0xFFFFFFFFu, flags, nullptr);
+    channel.Reset();
 }

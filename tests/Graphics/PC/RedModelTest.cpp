@@ -267,6 +267,33 @@ TEST_F(RedModelTest, PalettesComeFromTheSkeletonAndTheBoneTable) {
     EXPECT_EQ(drawn[0].bones[2], Matrix4::Identity());
 }
 
+// The table's two gathers by its owner's bone indexes: bone space answers the
+// entry (identity without one), skinning the inverse bind times the entry (the
+// inverse alone without one); past the bones or without owner, the identity.
+TEST_F(RedModelTest, BoneTablesGatherPalettesThroughTheirOwner) {
+    const ModelSkeleton* rig = LoadSkeletonBytes(
+        SkeletonBytes({"tst_gather", {{"root", "", Translation(0, 1, 0)}, {"arm", "root", Translation(1, 0, 0)}}}));
+    ASSERT_NE(rig, nullptr);
+    BoneMatrixTable table;
+    Matrix4 armPose = Matrix4::Identity();
+    armPose.m[3][0] = 3.0f;
+    table.SetBone(HashNameCrc("arm"), armPose);
+    const uint8_t map[] = {1, 0, 7};
+    Matrix4 out[3];
+    table.GatherSkinMatrices(out, map, 3);
+    for (const Matrix4& m : out) EXPECT_EQ(m, Matrix4::Identity()) << "no owner";
+    table.SetOwner(rig);
+    table.GatherBoneMatrices(out, map, 3);
+    EXPECT_EQ(out[0], armPose);
+    EXPECT_EQ(out[1], Matrix4::Identity());
+    EXPECT_EQ(out[2], Matrix4::Identity());
+    table.GatherSkinMatrices(out, map, 3);
+    EXPECT_EQ(out[0], rig->GetInverseMatrix(1) * armPose);
+    EXPECT_EQ(out[0].Row(3), Vector3(2, -1, 0));
+    EXPECT_EQ(out[1], rig->GetInverseMatrix(0)) << "without an entry: the inverse bind matrix";
+    EXPECT_EQ(out[2], Matrix4::Identity());
+}
+
 // With a bone table, a segment without bone map follows its BNAM bone.
 TEST_F(RedModelTest, AnAttachedSegmentFollowsItsBone) {
     LoadSkeletonBytes(SkeletonBytes({"tst_rig2", {{"root", "", MW::kIdentity}, {"hand", "root", Translation(0, 1, 0)}}}));
