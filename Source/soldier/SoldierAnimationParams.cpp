@@ -11,6 +11,7 @@
 #include "Source/soldier/SoldierAnimationNames.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "base/ChunkCursor.h"
+#include "base/ChunkTag.h"
 #include "base/FileChunk.h"
 #include "base/NameHash.h"
 

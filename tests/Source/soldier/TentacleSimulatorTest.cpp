@@ -118,8 +118,8 @@ TEST_F(TentacleSimulatorTest, CollisionVolumesPushPointsOut) {
              return std::max({std::fabs(d.x) - 0.35f, std::fabs(d.y) - 0.18f, std::fabs(d.z) - 0.5f});
          }},
     };
+    Matrix4 body = Matrix4::Identity();   // the table points at it
     for (const Case& c : cases) {
-        Matrix4 body = Matrix4::Identity();
         body.Row(3) = c.collisionAt;
         pose_.SetBone(TentacleSimulator::kCollisionBone, body);
         TentacleSimulator t(1, 2, c.mode);
