@@ -36,6 +36,9 @@ public:
     }
     int32_t GetHitQuadrant() const { return hitQuadrant_; }
     int32_t GetHitReactionCount() const { return hitReactions_; }
+    // The lower body's move (SoldierAnimationNames.h; 6, 8, 10 and 12 run); -1 while none plays.
+    int32_t GetLowerMove() const { return lowerMove_; }
+    void SetLowerMove(int32_t move) { lowerMove_ = move; }
     // What the rides told it, for tests.
     int32_t GetPlatformMoveCount() const { return platformMoves_; }
     const Matrix4& GetLastPlatformLocal() const { return lastPlatformLocal_; }
@@ -47,6 +50,7 @@ private:
     int32_t directionalJumps_ = 0;
     int32_t hitQuadrant_ = -1;
     int32_t hitReactions_ = 0;
+    int32_t lowerMove_ = -1;
     Matrix4 lastPlatformLocal_ = Matrix4::Identity();
     Matrix4 lastPlatformBody_ = Matrix4::Identity();
 };

@@ -1,4 +1,4 @@
-// Stand-ins for what the soldier's frame calls before it is built (footsteps, recharge, first-person view and
+// Stand-ins for what the soldier's frame calls before it is built (recharge, first-person view and
 // model, the use step): each records the call and does nothing else.
 #include "Source/soldier/SoldierUpdateServices.h"
 
@@ -13,7 +13,6 @@ SoldierServiceCalls s_calls;
 const SoldierServiceCalls& GetSoldierServiceCalls() { return s_calls; }
 void ResetSoldierServiceCalls() { s_calls = SoldierServiceCalls(); }
 
-void UpdateSoldierFootsteps(EntitySoldier*, float) { ++s_calls.footsteps; }
 void EntitySoldier::UpdateRecharge(float) { ++s_calls.recharge; }
 void RollFirstPersonView(int32_t, int32_t side) {
     ++s_calls.firstPersonRolls;

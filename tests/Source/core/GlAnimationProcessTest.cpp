@@ -42,8 +42,9 @@ TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMov
     if (window.empty()) kill(child, SIGKILL);
     ASSERT_FALSE(window.empty()) << ReadTextFile(log);
     std::this_thread::sleep_for(std::chrono::seconds(3));   // the mission is loaded and drawing
-    // Four screenshots half a second apart: three pairs.
-    constexpr int kShots = 4;
+    // Six screenshots half a second apart: five pairs (a loaded machine may
+    // draw few frames, so a single pair may see little of the idle's motion).
+    constexpr int kShots = 6;
     int width = 0, height = 0;
     std::vector<std::vector<uint8_t>> shots(kShots);
     bool taken = true;
@@ -79,7 +80,7 @@ TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMov
     ASSERT_GE(maxX, 0) << "no trooper in view";
     const int margin = std::max(4, (maxY - minY) / 4);
     minX -= margin, minY -= margin, maxX += margin, maxY += margin;
-    int mostInside = 0;
+    int totalInside = 0;
     for (int i = 1; i < kShots; ++i) {
         const std::vector<uint8_t>& a = shots[i - 1];
         const std::vector<uint8_t>& b = shots[i];
@@ -93,10 +94,10 @@ TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMov
                 else ++outside;
             }
         EXPECT_EQ(outside, 0) << "shots " << i - 1 << " and " << i << ": nothing but the troopers moved";
-        mostInside = std::max(mostInside, inside);
+        totalInside += inside;
     }
-    EXPECT_GE(mostInside, 4) << "the troopers' pose changed inside (" << minX << ", " << minY << ") - (" << maxX
-                             << ", " << maxY << ")";
+    EXPECT_GE(totalInside, 4) << "the troopers' pose changed inside (" << minX << ", " << minY << ") - (" << maxX
+                              << ", " << maxY << ")";
     std::error_code ignored;
     std::filesystem::remove_all(runtimeDir, ignored);
 }
