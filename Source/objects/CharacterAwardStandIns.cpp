@@ -1,4 +1,5 @@
-// Stand-in for the character awards until awards are built: progress is summed and hits counted; no award is ever active, so nothing is earned.
+// Stand-in for the character awards until awards are built: progress is summed and hits counted; nothing is earned
+// (an award is in effect only when its active bit is set from outside) and no career is kept (rank 0).
 #include "Source/objects/CharacterAwards.h"
 
 #include <climits>
@@ -27,4 +28,6 @@ void CharacterAwards::AddProgress(int32_t award, bool killed, bool critical, int
     progress_[award] = sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum));
 }
 
-bool CharacterAwards::IsAwardActive(int32_t) const { return false; }
+bool CharacterAwards::IsAwardActive(int32_t bit) const { return bit >= 0 && bit < 32 && (active_ >> bit & 1u) != 0; }
+
+int32_t CharacterAwards::GetCareerRank() const { return 0; }

@@ -27,6 +27,11 @@ public:
                      int32_t amount);
     // Whether award `bit` is in effect for the character.
     bool IsAwardActive(int32_t bit) const;
+    // The awards in effect as the network replicates them (bit n: award n).
+    uint32_t GetActiveMask() const { return active_; }
+    void SetActiveMask(uint32_t mask) { active_ = mask; }
+    // 0..3 from the sum of the award counters.
+    int32_t GetCareerRank() const;
 
     int32_t GetProgress(int32_t award) const { return award >= 0 && award < kAwards ? progress_[award] : 0; }
     // Hits (neither repairs nor points) reported for the award, of them kills and critical hits.
@@ -46,4 +51,5 @@ private:
     int32_t lastCategory_ = -1;
     uint32_t resets_ = 0;
     uint32_t deaths_ = 0;
+    uint32_t active_ = 0;
 };

@@ -127,6 +127,8 @@ public:
     virtual bool LeaveVehicle(bool, bool) { return false; }
     // Whether a rider hit out of this seat stays on its feet (false: it is thrown clear).
     virtual bool KeepsRider() const { return true; }
+    // A vehicle's passenger seat (riders switching from one skip the others).
+    virtual bool IsPassengerSlot() const { return false; }
     virtual bool BeginRemoteControl(GameObject*) { return false; }
     virtual bool EndRemoteControl() { return false; }
     virtual ControllableClass* GetControllableClass() { return nullptr; }
@@ -150,7 +152,8 @@ public:
     virtual bool StopSprint() { return false; }
     virtual bool TryJetJump() { return false; }
     virtual bool StopJet() { return false; }
-    virtual float GetMoveFactor() const { return 1.0f; }
+    // A factor of the controllable's own while one is set (the soldier's timed bonus), else 1.
+    virtual float GetBonusScale() const { return 1.0f; }
     virtual int32_t GetWeaponChannelInUse() const { return activeWeaponChannel_; }
     virtual void UpdateAI(float timeStep) = 0;
     virtual void OnAIStopped() {}

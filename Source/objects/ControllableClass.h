@@ -93,6 +93,9 @@ public:
     bool flagF = false;
     bool aimerFlag1 = false;
     bool aimerFlag2 = false;
+    // Seats: the rider keeps its own controller and weapons; the rider is drawn.
+    bool RiderUsesWeapons = false;
+    bool RiderVisible = false;
 };
 
 // Decimal integer text as the runtime's conversion reads it (no number: 0),

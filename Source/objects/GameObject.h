@@ -101,7 +101,7 @@ public:
     virtual void SetTeam(int32_t team);
     virtual bool CanAffect(GameObject*) { return true; }
     virtual bool IsObstacle() const { return true; }
-    virtual int32_t GetLevel() const { return 1; }
+    virtual int32_t GetLevel(int32_t /*kind*/) const { return 1; }
     virtual void Activate() {}
     virtual void Deactivate() {}
     virtual uint32_t GetCategoryMask() const { return 0; }

@@ -420,6 +420,7 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     };
     TimedChannel& Recharge(int32_t channel) { return recharge_[channel & 3]; }
     const TimedChannel& Recharge(int32_t channel) const { return recharge_[channel & 3]; }
+    const DamageOwner& GetRechargeOwner() const { return rechargeOwner_; }
     // What the death dropped (null: nothing) and the item while it exists.
     EntityClass* GetLastDropClass() const { return lastDropClass_; }
     GameObject* GetLastDrop() { return lastDrop_.Get(); }
@@ -428,6 +429,40 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     static int32_t PickDropEntry(const float* chances, int32_t count, float r);
     // ---- end of damage, death and status effects ----
 
+    // ---- Timed bonuses and small queries ----
+    // Offers into the timed channels: a longer time than the one left replaces the channel (time, rate and
+    // D's owner), a shorter one is ignored; heroes and creatures keep none. NaN or negative times are
+    // ignored, a rate that is not finite is 0. A time above 300 s never runs down.
+    void OfferRechargeA(float time, float rate);
+    void OfferRechargeB(float time, float rate);
+    void OfferRechargeC(float time, float rate);
+    void OfferRechargeWithOwner(float time, float rate, const DamageOwner& owner);
+    // The channels' frame step (awards 8 and 7 hold A and B; C heals, D damages to the owner's credit).
+    void UpdateRecharge(float dt);
+    // The class's part multiplier, times channel B's rate while it runs.
+    float GetDamageMultiplier(int32_t part) override;
+    // The larger of half the current weapon's noise distance and |velocity| x NoiseSpeedScale (0..50).
+    float GetNoiseRange() const override;
+    // Channel A's rate while it runs, else 1.
+    float GetBonusScale() const override;
+    // Segment tests of this kind never hit a soldier (-1).
+    int32_t IntersectSegment(const Vector3&, const Vector3&) override { return -1; }
+    // The class's PostureCentre of the posture in world space.
+    void GetPartPoint(Vector3& out, const Vector3& a, const Vector3& b, int32_t part) override;
+    float GetMaxSpeed() const override;
+    float GetMaxStrafeSpeed() const override;
+    // Stand and Sprint 0, Prone 0.5, any other state 0.25.
+    float GetStanceFactor() const override;
+    // Alive with a primary-capable current weapon whose class does not zoom in first person, or zoomed in.
+    bool IsActive() const override;
+    // Kind 3: the character's career rank + 1 (4 without awards); any other kind 1.
+    int32_t GetLevel(int32_t kind) const override;
+    // Plays the class's event sound `index` (0-6) at the soldier.
+    void SoldierHook(int32_t index) override;
+    // The network's placement: collision matrix and velocity; the scene object is re-inserted to follow.
+    void NetSetPlacement(const Matrix4& matrix, const Vector3& velocity);
+    // ---- end of timed bonuses and small queries ----
+
 private:
     // ---- Movement commands, frame update, aim ray and zoom ----
     // False when the soldier ends this frame.
@@ -435,8 +470,10 @@ private:
     void ReadPlayerCommands(float forward, float strafe);
     // True when the soldier used something this frame (then the frame ends there).
     bool UpdateUse(float dt);
-    // The recharge channels' step.
-    void UpdateRecharge(float dt);
+    // Heroes and creatures keep no timed channel.
+    bool KeepsNoChannels() const;
+    // True when the offer took the channel.
+    bool Offer(int32_t channel, float time, float rate);
     // The death's drop and the burst of the recharge effect rule.
     void DropItem();
     bool RechargeEffectAllowed() const;
@@ -569,6 +606,7 @@ private:
     uint32_t burnFlags_ = 0;
     DamageOwner burnOwner_;
     TimedChannel recharge_[4];
+    DamageOwner rechargeOwner_;   // channel D's
     EntityClass* lastDropClass_ = nullptr;
     KtlHandleRef<GameObject> lastDrop_;
     KtlHandleRef<OvEffectObject> wakeEffects_[2];

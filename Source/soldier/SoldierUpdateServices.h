@@ -1,13 +1,13 @@
 // The soldier's own services that its frame update and commands call in
-// other parts of the soldier (footsteps, recharge channels,
-// view, first-person model). Each call of the stand-ins among them is
-// recorded in SoldierServiceCalls, which tests read. What the soldier asks of other owners goes through their
+// other parts of the soldier (footsteps, view, first-person model). Each
+// call of the stand-ins among them is recorded in SoldierServiceCalls, which
+// tests read. What the soldier asks of other owners goes through their
 // faces: the no-weapon sound (Source/gamesound/GameSoundServices.h), its
 // class explosion (ExplosionClass, Source/weapons/WeaponClasses.h) and its
 // debris (EntityGeometry::SpawnChunks).
 //
 //   UpdateSoldierFootsteps(soldier, dt);   // EntitySoldier::UpdateFootsteps
-//   if (GetSoldierServiceCalls().recharge != 0) ...
+//   if (GetSoldierServiceCalls().firstPersonUpdates != 0) ...
 //
 // Main thread only.
 #pragma once
@@ -21,7 +21,6 @@ class GameObject;
 class SoundInstance;
 
 struct SoldierServiceCalls {
-    uint32_t recharge = 0;
     uint32_t firstPersonRolls = 0;
     int32_t lastFirstPersonRollSide = 0;
     uint32_t firstPersonUpdates = 0;

@@ -1,5 +1,5 @@
-// Stand-ins for what the soldier's frame calls before it is built (recharge, first-person view and
-// model, the use step): each records the call and does nothing else.
+// Stand-ins for what the soldier's frame calls before it is built (first-person view and model, the use step):
+// each records the call and does nothing else.
 #include "Source/soldier/SoldierUpdateServices.h"
 
 #include "Source/soldier/EntitySoldier.h"
@@ -13,7 +13,6 @@ SoldierServiceCalls s_calls;
 const SoldierServiceCalls& GetSoldierServiceCalls() { return s_calls; }
 void ResetSoldierServiceCalls() { s_calls = SoldierServiceCalls(); }
 
-void EntitySoldier::UpdateRecharge(float) { ++s_calls.recharge; }
 void RollFirstPersonView(int32_t, int32_t side) {
     ++s_calls.firstPersonRolls;
     s_calls.lastFirstPersonRollSide = side;

@@ -121,6 +121,10 @@ public:
     // Melee weapons: the pose is held; the animation slot of the current combo (-1 none).
     virtual bool IsPoseHeld() const;
     virtual int32_t GetComboSlot() const;
+    // The mute distance of the sound the weapon plays in its state (0: none), how far its owner is heard.
+    virtual float GetNoiseDistance() const;
+    // The weapon can serve as its owner's primary (a soldier with one counts as active).
+    virtual bool IsPrimaryCapable() const;
     // ---- end ----
 
     // ---- Ammunition ----

@@ -1,6 +1,7 @@
 // Stand-in for the weapon until the fire cycle is built: it keeps its class, description, ammunition counter and
 // heat bar, whether it was asked to run and selections; it answers no query, never fires, is no melee weapon, is
-// idle, never zooms and leaves its owner's movement and stamina as they are; a class sound is recorded, not played.
+// idle, never zooms, serves as a primary, makes no noise and leaves its owner's movement and stamina as they are;
+// a class sound is recorded, not played.
 #include "Source/weapons/Weapon.h"
 
 #include "Source/objects/EnergyBar.h"
@@ -71,4 +72,6 @@ float Weapon::AdjustEnergyRate(float rate) const { return rate; }
 float Weapon::GetZoomTurnDivisor() const { return 1.0f; }
 bool Weapon::IsPoseHeld() const { return false; }
 int32_t Weapon::GetComboSlot() const { return -1; }
+float Weapon::GetNoiseDistance() const { return 0.0f; }   // it plays no sound
+bool Weapon::IsPrimaryCapable() const { return true; }
 void WeaponInvisibility::LoseInvisibility() { ++losses_; }

@@ -109,12 +109,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 case 2: s->SetDamageOverTime((r[4] & 8) != 0, DamageOwner(), Hostile(r[5]), Hostile(r[7])); break;
                 case 3: s->SetInvisibility(Hostile(r[7]) / 100.0f); break;
                 case 4: s->ApplyHitPush(Vector3(Direction(r[5]), Direction(r[6]), Direction(r[7]))); break;
+                case 5: s->OfferRechargeA(Hostile(r[5]), Hostile(r[7])); break;
+                case 6: s->OfferRechargeB(Hostile(r[5]), Hostile(r[7])); break;
+                case 7: s->OfferRechargeC(Hostile(r[5]), Hostile(r[7])); break;
+                case 8: s->OfferRechargeWithOwner(Hostile(r[5]), Hostile(r[7]), DamageOwner()); break;
                 default: break;
                 }
                 break;
             default: break;
             }
             s->UpdateDamageOverTime(dt);
+            s->UpdateRecharge(dt);
             s->SetPreviousMatrix(s->GetMatrix());
             if (!s->IsOnGround()) s->SetGroundNormal(Vector3(0, 1, 0));
             s->AdvanceStateTime(dt);

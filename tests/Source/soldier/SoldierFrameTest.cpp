@@ -963,6 +963,7 @@ TEST_F(SoldierFrame, AnInvalidTargetGivesWayToItsVehicleOrIsDropped) {
 }
 
 TEST_F(SoldierFrame, TargetValidityByHealthViewerConcealmentCategoryAndRelation) {
+    Arm({0});   // a soldier counts as active with a weapon in hand
     EntitySoldier* viewer = Spawn(Vector3(0, 50, 0), 0);
     SetSide(viewer, 1);
     EntitySoldier* enemySoldier = Spawn(Vector3(5, 50, 0));

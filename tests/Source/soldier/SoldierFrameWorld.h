@@ -1,6 +1,6 @@
 // Fixture of the soldier frame tests, on the movement tests' world (object
 // and collision worlds, the "trooper" class with health 300): flat terrain,
-// fake weapons that also answer the channel, zoom and award questions, a
+// fake weapons that also answer the channel, zoom, award and noise questions, a
 // feeder that steps button words as the player controller does, and frames
 // run through the scheduler at 1/30 s (the soldier's update, the collision
 // pass, the post-collision step). These soldiers run in the scheduler from
@@ -27,7 +27,7 @@ namespace soldier_frame {
 
 constexpr float kDt = soldier_test::kDt;
 
-// A fake weapon that also answers the channel, zoom and award questions.
+// A fake weapon that also answers the channel, zoom, award and noise questions.
 class FrameFakeWeapon : public soldier_test::FakeWeapon {
 public:
     bool IsThrownMelee() const override { return thrownMelee; }
@@ -36,13 +36,15 @@ public:
     float GetZoomFactor() const override { return zoomFactor; }
     int32_t ToggleZoom(int32_t step) override { return step == 0 ? 1 : 0; }
     int32_t GetRequiredAward() const override { return award; }
+    float GetNoiseDistance() const override { return noise; }
+    bool IsPrimaryCapable() const override { return primary; }
     void Deselect(int32_t channel, int32_t how) override {
         Weapon::Deselect(channel, how);
         ++deselects;
     }
 
-    bool thrownMelee = false, midSalvo = false, readyOrFiring = false;
-    float zoomFactor = 1.0f;
+    bool thrownMelee = false, midSalvo = false, readyOrFiring = false, primary = true;
+    float zoomFactor = 1.0f, noise = 0.0f;
     int32_t award = -1;
     int deselects = 0;
 };
