@@ -23,16 +23,8 @@
 
 namespace {
 
-int Shell(const std::string& command) { return std::system(command.c_str()); }
-
 TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMoves) {
-    if (std::getenv("SK_XVFB_TEST") == nullptr || std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "runs under xvfb-run (CTest: gl_process_under_xvfb)";
-    if (Shell("command -v xdotool >/dev/null && command -v import >/dev/null") != 0)
-        GTEST_SKIP() << "no xdotool or ImageMagick import";
-    struct stat st;
-    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/mission.lvl").c_str(), &st) != 0)
-        GTEST_SKIP() << "no sample data built";
+    if (const std::string why = ScreenshotTestSkipReason("mission.lvl"); !why.empty()) GTEST_SKIP() << why;
     char runtimeDir[] = "/tmp/sk-gl-anim-XXXXXX";
     ASSERT_NE(mkdtemp(runtimeDir), nullptr);
     const std::string log = std::string(SK_BINARY_DIR) + "/gl_animation_run.log";
@@ -42,9 +34,10 @@ TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMov
     if (window.empty()) kill(child, SIGKILL);
     ASSERT_FALSE(window.empty()) << ReadTextFile(log);
     std::this_thread::sleep_for(std::chrono::seconds(3));   // the mission is loaded and drawing
-    // Six screenshots half a second apart: five pairs (a loaded machine may
+    // Ten screenshots half a second apart: nine pairs (a loaded machine may
     // draw few frames, so a single pair may see little of the idle's motion).
-    constexpr int kShots = 6;
+    constexpr int kShots = 10;
+    std::system(("timeout 5 xdotool windowfocus --sync " + window + " 2>/dev/null").c_str());
     int width = 0, height = 0;
     std::vector<std::vector<uint8_t>> shots(kShots);
     bool taken = true;

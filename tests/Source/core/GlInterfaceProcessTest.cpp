@@ -27,16 +27,8 @@
 
 namespace {
 
-int Shell(const std::string& command) { return std::system(command.c_str()); }
-
 TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheCursorQuadTheHudPanelAndTheClearColour) {
-    if (std::getenv("SK_XVFB_TEST") == nullptr || std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "runs under xvfb-run (CTest: gl_process_under_xvfb)";
-    if (Shell("command -v xdotool >/dev/null && command -v import >/dev/null") != 0)
-        GTEST_SKIP() << "no xdotool or ImageMagick import";
-    struct stat st;
-    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/mission.lvl").c_str(), &st) != 0)
-        GTEST_SKIP() << "no sample data built";
+    if (const std::string why = ScreenshotTestSkipReason("mission.lvl"); !why.empty()) GTEST_SKIP() << why;
     char runtimeDir[] = "/tmp/sk-gl-shot-XXXXXX";
     ASSERT_NE(mkdtemp(runtimeDir), nullptr);
     const std::string log = std::string(SK_BINARY_DIR) + "/gl_screenshot_run.log";
