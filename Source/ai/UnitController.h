@@ -93,6 +93,11 @@ public:
         lastReported_ = object;
         ++reports_;
     }
+    // A shot of the unit hit something that is not a unit at this squared
+    // distance from where it left (the stuck probe of the unit's movement).
+    void SetStuckProbe(float distanceSq);
+    float GetStuckProbe() const { return stuckProbe_; }
+    uint32_t GetStuckProbeCount() const { return stuckProbes_; }
     GameObject* GetLastReported() const { return lastReported_; }
     uint32_t GetReportCount() const { return reports_; }
     uint32_t GetThinkCount() const { return thinks_; }
@@ -109,4 +114,6 @@ private:
     uint32_t playersNoted_ = 0;
     GameObject* lastReported_ = nullptr;
     uint32_t reports_ = 0;
+    float stuckProbe_ = 0.0f;
+    uint32_t stuckProbes_ = 0;
 };

@@ -338,6 +338,8 @@ void Unload(int kind) {
     const bool mission = kind == kLoadMission;
     ++s_unloads;
     SkipDemoTimer();
+    // Shots in flight refer to their classes and the collision manager: they go first.
+    DeleteAllOrdnance();
     s_soundsPlayable = false;
 
     DamageRegion::DeleteAll();

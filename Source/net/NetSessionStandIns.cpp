@@ -42,7 +42,6 @@ bool checkError() { return false; }
 
 void FreeNetObjState(void*) {}
 void NetRegisterStaticWorld(bool) {}
-void ResetFireEvents() {}
 void ResetKickVotes() {}
 void ResetClientWaitState() {}
 void NetRecordEndWaitTime(float) {}

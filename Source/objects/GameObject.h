@@ -33,6 +33,7 @@
 class BitStream;
 class Controllable;
 class GameObjectClass;
+class Ordnance;
 struct PropArea;
 
 // The movement data of a class; GameObject yields the shared all-zero record.
@@ -126,7 +127,11 @@ public:
     // Seven hooks (index 0-6) that only soldiers fill.
     virtual void SoldierHook(int32_t /*index*/) {}
     virtual void SetNextActionTime(float /*seconds*/) {}
-    virtual bool WeaponQuery(int32_t /*weapon*/, int32_t /*query*/, void* /*out*/) { return false; }
+    // A shot reaching the object at `point` along `direction`: true when the
+    // object takes it itself (a deflecting blade): no damage, no effects.
+    virtual bool WeaponQuery(Ordnance* /*shot*/, const Vector3& /*point*/, const Vector3& /*direction*/) {
+        return false;
+    }
     virtual void* GetSquadronData() { return nullptr; }
     // Further replicated state (items, mines, flags, asteroids) and the state every replicated kind writes.
     virtual void WriteExtraNetState(BitStream& /*stream*/) {}

@@ -9,15 +9,21 @@
 //   OrdnanceClass* c = FindOrdnanceClass(HashName("grenade"));
 //   c->IsKindOf(OrdnanceShellClass::kTypeId);     // true
 //
-// The kinds' own keys and objects are not built yet: they read the keys of
-// OrdnanceClass and make no objects (CreateOrdnance yields null). A kind that
-// is built moves out of this kit into its own files.
+// Bullet, shell, laser and fat ray are built in their own files
+// (OrdnanceBulletClass.h, OrdnanceShell.h, OrdnanceLaser.h, OrdnanceFatRay.h).
+// The kinds below have no keys or objects of their own yet: they read the
+// keys of their parent and make no objects (CreateOrdnance yields null). A
+// kind that is built moves out of this kit into its own files.
 #pragma once
 
 #include <cstdint>
 #include <new>
 
+#include "Source/weapons/OrdnanceBulletClass.h"
 #include "Source/weapons/OrdnanceClass.h"
+#include "Source/weapons/OrdnanceFatRay.h"
+#include "Source/weapons/OrdnanceLaser.h"
+#include "Source/weapons/OrdnanceShell.h"
 #include "base/NameHash.h"
 
 #define SK_ORDNANCE_KIND_CLASS(Name, Parent)                                                             \
@@ -35,10 +41,6 @@
         const char* GetTypeName() const override { return #Name; }                                      \
     }
 
-SK_ORDNANCE_KIND_CLASS(OrdnanceBulletClass, OrdnanceClass);
-SK_ORDNANCE_KIND_CLASS(OrdnanceShellClass, OrdnanceBulletClass);
-SK_ORDNANCE_KIND_CLASS(OrdnanceLaserClass, OrdnanceBulletClass);
-SK_ORDNANCE_KIND_CLASS(OrdnanceFatRayClass, OrdnanceBulletClass);
 SK_ORDNANCE_KIND_CLASS(OrdnanceMissileClass, OrdnanceBulletClass);
 SK_ORDNANCE_KIND_CLASS(OrdnanceGrenadeClass, OrdnanceShellClass);
 SK_ORDNANCE_KIND_CLASS(OrdnanceStickyClass, OrdnanceShellClass);

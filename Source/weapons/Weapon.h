@@ -44,6 +44,9 @@ public:
     static void* operator new(size_t, void* place) noexcept { return place; }
 
     virtual bool IsKindOf(uint32_t typeId) const { return typeId == kTypeId; }
+    // Every shot marks the weapon that fired it (the ordnance object does).
+    virtual void MarkShotFired();
+    uint32_t GetShotsMarked() const { return shotsMarked_; }
     void EnsureRunning();
     void RequestStop();
     bool IsRunning() const { return running_; }
@@ -138,6 +141,7 @@ public:
 
 private:
     Weapon* partner_ = nullptr;
+    uint32_t shotsMarked_ = 0;
     bool running_ = false;
     bool selected_ = false;
     uint32_t teamBonuses_ = 0;

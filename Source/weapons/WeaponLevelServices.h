@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// Every ordnance object in flight goes (level unload, before the classes' heaps).
+void DeleteAllOrdnance();
+
 void ReleaseCableRenderResources();
 void SetupCableRenderResources();
 

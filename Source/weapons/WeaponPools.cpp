@@ -3,6 +3,10 @@
 #include <iterator>
 
 #include "Source/weapons/Ordnance.h"
+#include "Source/weapons/OrdnanceBullet.h"
+#include "Source/weapons/OrdnanceFatRay.h"
+#include "Source/weapons/OrdnanceLaser.h"
+#include "Source/weapons/OrdnanceShell.h"
 #include "Source/weapons/Weapon.h"
 #include "base/MemoryPool.h"
 
@@ -10,10 +14,19 @@ namespace {
 
 // One row per kind built; a new kind adds its object size here.
 constexpr uint32_t kWeaponKindSizes[] = {sizeof(Weapon), sizeof(WeaponShield)};
-constexpr uint32_t kOrdnanceKindSizes[] = {sizeof(Ordnance)};
+constexpr uint32_t kOrdnanceKindSizes[] = {sizeof(Ordnance), sizeof(OrdnanceBullet), sizeof(OrdnanceShell),
+                                           sizeof(OrdnanceLaser), sizeof(OrdnanceFatRay)};
 
-MemoryPool s_weaponPool("Weapon", sizeof(Weapon));
-MemoryPool s_ordnancePool("Ordnance", sizeof(Ordnance));
+template <int N>
+constexpr uint32_t Largest(const uint32_t (&sizes)[N]) {
+    uint32_t largest = 0;
+    for (const uint32_t size : sizes) largest = size > largest ? size : largest;
+    return largest;
+}
+
+// Every kind fits an element from the start; a mission's layout may raise it.
+MemoryPool s_weaponPool("Weapon", Largest(kWeaponKindSizes));
+MemoryPool s_ordnancePool("Ordnance", Largest(kOrdnanceKindSizes));
 
 template <int N>
 uint32_t SizeAt(const uint32_t (&sizes)[N], int kind) {

@@ -37,6 +37,7 @@ void Weapon::SetAmmoCounter(AmmoCounter* counter) {
     ammo_ = counter;
 }
 
+void Weapon::MarkShotFired() { ++shotsMarked_; }
 void Weapon::EnsureRunning() { running_ = true; }
 void Weapon::RequestStop() { running_ = false; }
 

@@ -336,6 +336,10 @@ TEST_F(CollisionManagerTest, TwoPhasesTestFarObjectsOnAlternateFrames) {
 class CountingOrdnance : public Ordnance {
 public:
     explicit CountingOrdnance(int* steps, int life) : steps_(steps), life_(life) {}
+    // On the general heap, not the "Ordnance" pool.
+    static void* operator new(size_t size) { return ::operator new(size); }
+    static void operator delete(void* memory) { ::operator delete(memory); }
+    bool Run(float) override { return true; }
     bool CollideStep() override {
         ++*steps_;
         return --life_ > 0;

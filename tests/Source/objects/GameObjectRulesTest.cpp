@@ -245,7 +245,7 @@ TEST_F(GameObjectRulesTest, NetMatrixRoundTripsAndBaseOperationsAnswerTheirDefau
     SetSessionSharedWorld(false);
     EXPECT_EQ(a->GetMovementClassData(), b->GetMovementClassData());
     EXPECT_EQ(a->GetMovementClassData()->values[0], 0.0f);
-    EXPECT_FALSE(a->WeaponQuery(0, 0, nullptr));
+    EXPECT_FALSE(a->WeaponQuery(nullptr, Vector3(0, 0, 0), Vector3(0, 0, 1)));
 }
 
 }  // namespace

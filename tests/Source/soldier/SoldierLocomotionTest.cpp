@@ -568,6 +568,7 @@ namespace {
 // A grappling hook's stand-in: it sets the soldier's velocity when asked.
 class Hook : public Ordnance {
 public:
+    bool Run(float) override { return true; }
     void UpdateTethered(float, GameObject* object) override {
         ++calls;
         static_cast<EntitySoldier*>(object)->SetVelocity(Vector3(0, 5, 0));

@@ -142,7 +142,7 @@ TEST_F(OrdnanceTest, NamesFindTheirClassesAndMissingOnesLoadWithout) {
     EXPECT_TRUE(log.Contains("no_such_blast")) << log.All();
     EXPECT_EQ(c->bonusColour, 0xC8FF8000u);
     EXPECT_EQ(c->impactSound.GetHash(), HashName("tst_ping"));
-    EXPECT_FLOAT_EQ(c->lifetime, 3.4028235e38f);   // "nan" holds no finite number
+    EXPECT_FLOAT_EQ(c->lifetime, 3.0f);   // "nan" holds no finite number: the shell root's 3 s stay
 
     // A second TYPE of a known name changes nothing and ends its chunk.
     ChunkWriter w;

@@ -1,0 +1,199 @@
+#include "Source/weapons/OrdnanceBullet.h"
+
+#include <cmath>
+
+#include "Graphics/scene/WaterData.h"
+#include "Source/collision/CollisionClass.h"
+#include "Source/collision/CollisionObject.h"
+#include "Source/collision/CollisionQueries.h"
+#include "Source/control/CameraServices.h"
+#include "Source/effects/LeafParticles.h"
+#include "Source/effects/OvEffectClass.h"
+#include "Source/effects/OvEffectObject.h"
+#include "Source/effects/WaterEffect.h"
+#include "Source/net/NetFireServices.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetServices.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/DamageDesc.h"
+#include "Source/objects/GameObject.h"
+#include "Source/objects/GameObjectClass.h"
+#include "Source/weapons/OrdnanceDesc.h"
+#include "base/RandomGenerator.h"
+#include "base/VectorMath.h"
+
+namespace {
+
+constexpr float kLightOffset = 0.5f;
+constexpr float kEffectRadius = 2.0f;
+constexpr float kEffectRange = 70.0f;
+constexpr float kLargeShieldSize = 16.0f;
+constexpr float kBirdChance = 0.08f;
+// The short ray that finds a launch hit again: this far before and after the point.
+constexpr float kRefindReach = 0.25f;
+
+Vector3 Unit(const Vector3& v) {
+    const float l = D3DXVec3Length(&v);
+    return l > 1e-6f && std::isfinite(l) ? v * (1.0f / l) : Vector3(0.0f, 0.0f, 1.0f);
+}
+
+Matrix4 FacingFrame(const Vector3& normal, const Vector3& point) {
+    Matrix4 m;
+    const Vector3 up(0.0f, 1.0f, 0.0f);
+    MakeFrameFromForward(&m, Unit(normal), up, point);
+    return m;
+}
+
+}  // namespace
+
+OrdnanceBullet::OrdnanceBullet(OrdnanceBulletClass* cls, const OrdnanceDesc& desc) : Ordnance(cls, desc) {
+    const OrdnanceBulletClass* level = GetBulletClass();
+    previousPosition_ = desc.position;
+    velocity_ = desc.direction * Blend(level->speed, level->NextBulletLevel()->speed);
+    collideWithWorld_ = 1;
+    if (OvEffectObject* effect = GetFlightEffect()) effect->PlaceAtPoint(FacingFrame(velocity_, position_), true);
+}
+
+OrdnanceBullet::~OrdnanceBullet() = default;
+
+CollisionObject* OrdnanceBullet::WorldHitStillThere() {
+    if (worldHitObject_ == nullptr) return nullptr;
+    if (worldHitHasGameObject_) {
+        GameObject* o = worldHitGameObject_.Get();
+        return o != nullptr ? worldHitObject_ : nullptr;
+    }
+    // No game object to hold by handle: the object counts only when a short
+    // ray through the hit point finds it there again (its memory is never read).
+    const Vector3 dir = Unit(velocity_);
+    GameObject* owner = GetOwner();
+    GameObject* const ignore[1] = {owner};
+    CollisionObject* found = nullptr;
+    Vector3 n;
+    const float t = CollisionRayCast(position_ - dir * kRefindReach, dir, 2.0f * kRefindReach, &found, &n, ignore,
+                                     owner != nullptr ? 1 : 0, kWorldHitMask, false);
+    return t < 1.0f && found == worldHitObject_ ? found : nullptr;
+}
+
+bool OrdnanceBullet::Run(float dt) {
+    if (NetIsPaused()) return true;
+    if (finished_ != 0) {
+        if (CollisionObject* hit = WorldHitStillThere()) OnHit(hit, position_, worldHitNormal_, 0);
+        return false;
+    }
+    // The launch ray: where the world ends this flight.
+    if (GetBulletClass()->precomputeWorldHit != 0 && collideWithWorld_ != 0) {
+        const float speed = D3DXVec3Length(&velocity_);
+        const float reach = lifeLeft_ * speed;
+        if (speed > 0.0f && reach > 0.0f && std::isfinite(reach)) {
+            GameObject* owner = GetOwner();
+            GameObject* const ignore[1] = {owner};
+            CollisionObject* hit = nullptr;
+            Vector3 normal(0.0f, 1.0f, 0.0f);
+            const float t = CollisionRayCast(position_, velocity_ * (1.0f / speed), reach, &hit, &normal, ignore,
+                                             owner != nullptr ? 1 : 0, kWorldHitMask, false);
+            if (t < 1.0f && hit != nullptr) {
+                worldHitObject_ = hit;
+                worldHitNormal_ = normal;
+                lifeLeft_ *= t;
+                GameObject* o = hit->AsGameObject();
+                worldHitHasGameObject_ = o != nullptr;
+                worldHitGameObject_.Set(o);
+            }
+        }
+        collideWithWorld_ = 0;
+    }
+    previousPosition_ = position_;
+    const float step = lifeLeft_ < dt ? lifeLeft_ : dt;
+    position_ += velocity_ * (step > 0.0f ? step : 0.0f);
+    flightTime_ += dt;
+    if (!UpdateFlight(dt)) finished_ = 1;
+    if (std::fabs(position_.x) > kWorldBox || std::fabs(position_.y) > kWorldBox || std::fabs(position_.z) > kWorldBox)
+        return false;
+    if (IsNetworkGame() && IsMultiplayerClient()) netSmoothSlot_ = NetFeedSmoothing(netSmoothSlot_, GetHandleId(), position_);
+    return true;
+}
+
+bool OrdnanceBullet::OnHit(CollisionObject* hit, const Vector3& point, const Vector3& normal, int32_t hitPart) {
+    const uint32_t kind = hit != nullptr ? hit->GetCollisionClass() : 0u;
+    GameObject* target = hit != nullptr ? hit->AsGameObject() : nullptr;
+    int32_t part = hitPart;
+    if (kind == COLLISION_CLASS_SHIELD && target != nullptr) part = -1;
+    if (target != nullptr && kind != COLLISION_CLASS_FOLIAGE) {
+        const Vector3 dir = Unit(velocity_);
+        if (target->WeaponQuery(this, point, dir)) return true;
+        DamageDesc damage;
+        MakeDamage(damage);
+        KtlHandleRef<GameObject> held(target);
+        target->TakeDamage(&damage, &dir, &point, part, Damageable::kDamageAll);
+        if (held.Get() == nullptr) target = nullptr;   // the hit destroyed it
+    }
+    ShowImpactEffect(hit, target, point, normal);
+    return Ordnance::OnHit(hit, point, normal, part);
+}
+
+void OrdnanceBullet::ShowImpactEffect(CollisionObject* hit, GameObject* target, const Vector3& point,
+                                      const Vector3& normal) {
+    if (!NetShowsEffects()) return;
+    if (IsNetworkGame() && !IsMultiplayerClient() && !IsPointInAnyCameraView(point, kEffectRadius, kEffectRange)) return;
+    const OrdnanceBulletClass* cls = GetBulletClass();
+    const uint32_t kind = hit != nullptr ? hit->GetCollisionClass() : 0u;
+    const float size = hit != nullptr ? hit->GetHeight() : 0.0f;
+    const uint32_t shieldEffect = size < kLargeShieldSize ? cls->smallShieldHitEffect : cls->largeShieldHitEffect;
+    uint32_t effect = 0;
+    bool facing = false;
+    if (target != nullptr && target->IsShieldActive() && target->GetShield() > 0.0f) {
+        effect = shieldEffect;
+        facing = true;
+    } else {
+        switch (kind) {
+            case COLLISION_CLASS_UNIT:
+            case COLLISION_CLASS_ANIMATED: effect = cls->unitHitEffect; break;
+            case COLLISION_CLASS_ASTEROID:
+            case COLLISION_CLASS_VEHICLE: effect = cls->vehicleHitEffect; break;
+            case COLLISION_CLASS_STATIC: effect = cls->staticHitEffect; break;
+            case COLLISION_CLASS_TERRAIN: effect = cls->terrainHitEffect; break;
+            case COLLISION_CLASS_SHIELD:
+                effect = shieldEffect;
+                facing = true;
+                break;
+            case COLLISION_CLASS_WATER:
+                AddWaterSplash(point, 1.5f, 0.01f);
+                WaterEffect::MakeSplash(cls->waterHitEffect, point);
+                return;
+            case COLLISION_CLASS_FOLIAGE:
+                if (flightTime_ < kLeafTime) {
+                    const Vector3 drift(2.0f * normal.x, 0.0f, 2.0f * normal.z);
+                    for (int i = 0; i < 3; ++i) AddFallingLeaves(point, drift);
+                    if (RandomFloat() < kBirdChance) StartBirds(point, 2);
+                }
+                return;
+            default: return;
+        }
+    }
+    OvEffectClass* effectClass = effect != 0 ? OvEffectClass::Find(effect) : nullptr;
+    OvEffectObject* instance = effectClass != nullptr ? effectClass->CreateInstance() : nullptr;
+    if (instance == nullptr) return;
+    Matrix4 frame = facing ? FacingFrame(normal, point) : Matrix4::Identity();
+    frame.Row(3) = point;
+    frame.m[3][3] = 1.0f;
+    instance->PlaceAtPoint(frame, target != nullptr);
+    if (target != nullptr) instance->AttachToObject(target);
+}
+
+void OrdnanceBullet::Deflect(const Vector3& point, const Vector3& direction, GameObject* newOwner) {
+    OrdnanceDesc desc;
+    desc.position = point;
+    desc.direction = direction;
+    desc.charge = 1.0f;
+    desc.owner = newOwner;
+    if (newOwner != nullptr) {
+        desc.ownerHandleId = static_cast<uint32_t>(newOwner->GetHandleId());
+        Controllable* c = newOwner->GetControllable();
+        desc.damageOwner = DamageOwner(c != nullptr ? c->GetCharacter() : nullptr, newOwner, newOwner->GetTeam(),
+                                       newOwner->GetObjectClass(), nullptr);
+    }
+    if (IsNetworkGame() && IsMultiplayerClient() && !NetClientShotPrediction()) return;
+    if (IsNetworkGame() && !IsMultiplayerClient()) QueueFireEvent(ordnanceClass_, desc);
+    ordnanceClass_->CreateOrdnance(desc);
+}

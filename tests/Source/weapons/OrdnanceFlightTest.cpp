@@ -1,0 +1,386 @@
+// Ordnance objects in flight: made by their class, run by the scheduler
+// (the ordnance threads, then the collision manager's ordnance pass) in
+// frames of 1/30 s, hitting game objects through their Damageable.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Graphics/scene/WaterData.h"
+#include "Source/ai/UnitController.h"
+#include "Source/collision/CollisionManager.h"
+#include "Source/effects/LeafParticles.h"
+#include "Source/effects/OvEffectObject.h"
+#include "Source/effects/WaterEffect.h"
+#include "Source/gamesound/SoundRef.h"
+#include "Source/objects/TestControllable.h"
+#include "Source/weapons/OrdnanceBullet.h"
+#include "Source/weapons/OrdnanceFatRay.h"
+#include "Source/weapons/OrdnanceLaser.h"
+#include "Source/weapons/OrdnanceShell.h"
+#include "Source/weapons/WeaponLevelServices.h"
+#include "Source/weapons/WeaponPools.h"
+#include "Source/world/EntityTerrain.h"
+#include "Source/world/TerrainFixture.h"
+#include "WeaponTestFixture.h"
+#include "base/ThreadScheduler.h"
+#include "support/CollisionTestWorld.h"
+
+namespace {
+
+using namespace weapon_test;
+
+constexpr float kDt = 1.0f / 30.0f;
+constexpr uint32_t kDamage = HashName("damage");
+
+// A game object with a collision shape of its own that records the pushes it gets.
+class Body : public PlainObject {
+public:
+    Body(GameObjectClass* cls, CollisionModel* model, const Vector3& p, float radius) : PlainObject(cls, EntityDesc()) {
+        SetModel(model);
+        SetMatrix(At(p));
+        CollisionObject::SetCenter(p);
+        SetBoundRadius(radius);
+        SetGridRadius(radius);
+    }
+    void ApplyImpulse(const Vector3& direction, float magnitude, bool) override {
+        impulses.push_back(direction * magnitude);
+    }
+    std::vector<Vector3> impulses;
+};
+
+// A unit's AI: a controllable of the entity with a unit controller (the controllable deletes it).
+struct Unit {
+    TestControllable controllable;
+    UnitController* controller;
+    explicit Unit(GameObject* entity) : controller(new UnitController(&controllable)) {
+        controllable.entity = entity;
+        controllable.SetController(controller, true);
+        entity->SetControllable(&controllable);
+    }
+    ~Unit() { controllable.ClearController(); }
+};
+
+class OrdnanceFlightTest : public WeaponClassTest {
+protected:
+    void SetUp() override {
+        WeaponClassTest::SetUp();
+        new OrdnanceLaserClass(HashName("laser"));
+        new OrdnanceFatRayClass(HashName("fatray"));
+        ASSERT_TRUE(CreateCollisionManager(Vector3(-512, -64, -512), Vector3(512, 64, 512)));
+        ResetLeafBirdRecord();
+        WaterEffect::ResetRequests();
+    }
+    void TearDown() override {
+        DeleteAllOrdnance();
+        ClearAllThreadSchedules();
+        bodies_.clear();
+        statics_.clear();
+        models_.clear();
+        UnloadTerrainData();
+        FreeWater();
+        DestroyCollisionManager();
+        if (MemoryPool* p = MemoryPool::Find("Ordnance"); p != nullptr && p->GetInUse() == 0) p->Release();
+        WeaponClassTest::TearDown();
+    }
+
+    OrdnanceClass* Class(const char* base, const char* name, Props props) {
+        EXPECT_TRUE(ReadClass("ordc", base, name, props));
+        OrdnanceClass* c = FindOrdnanceClass(HashName(name));
+        EXPECT_NE(c, nullptr);
+        return c;
+    }
+    // A shot from `from` along `dir`, credited to team 1 (and `owner` when given).
+    static OrdnanceDesc Shot(const Vector3& from, const Vector3& dir, GameObject* owner = nullptr, float charge = 1.0f) {
+        OrdnanceDesc d;
+        d.position = from;
+        d.direction = dir;
+        d.charge = charge;
+        d.owner = owner;
+        d.damageOwner = DamageOwner(nullptr, owner, 1, nullptr, nullptr);
+        return d;
+    }
+    Body* Place(const Vector3& p, float radius = 0.5f, bool (CollisionObject::*reg)() = &CollisionObject::RegisterAsUnit) {
+        models_.push_back(collision_test::SphereModel(radius));
+        bodies_.push_back(std::make_unique<Body>(cls.get(), models_.back().get(), p, radius));
+        bodies_.back()->SetTeam(2);
+        EXPECT_TRUE((bodies_.back().get()->*reg)());
+        return bodies_.back().get();
+    }
+    // A wall of game object whose near face is at x = `x`.
+    Body* Wall(float x) {
+        models_.push_back(collision_test::BoxModel(Vector3(0.5f, 4.0f, 4.0f)));
+        bodies_.push_back(std::make_unique<Body>(cls.get(), models_.back().get(), Vector3(x + 0.5f, 0, 0), 4.5f));
+        EXPECT_TRUE(bodies_.back()->RegisterAsStatic());
+        return bodies_.back().get();
+    }
+    // A plain collision object (no game object) of the class registered by `reg`.
+    collision_test::Placed* Plain(const Vector3& p, const Vector3& half, bool (CollisionObject::*reg)()) {
+        models_.push_back(collision_test::BoxModel(half));
+        statics_.push_back(std::make_unique<collision_test::Placed>(models_.back().get(), p, 4.5f));
+        EXPECT_TRUE((statics_.back().get()->*reg)());
+        return statics_.back().get();
+    }
+    static void Frame(float dt = kDt) { RunThreadSchedules(false, false, dt); }
+    // Frames until no ordnance is left (at most `limit`); the count run.
+    static int FlyOut(int limit = 200) {
+        int n = 0;
+        while (Ordnance::GetLiveCount() > 0 && n < limit) Frame(), ++n;
+        return n;
+    }
+
+    std::vector<std::unique_ptr<Body>> bodies_;
+    std::vector<std::unique_ptr<collision_test::Placed>> statics_;
+    std::vector<std::unique_ptr<CollisionModel>> models_;
+};
+
+TEST_F(OrdnanceFlightTest, ABulletFliesAtItsSpeedAndAWallCutsItsLifeToReachIt) {
+    OrdnanceClass* c = Class("bullet", "tst_bullet", {{kDamage, "30"}});
+    ASSERT_NE(c, nullptr);
+    EXPECT_FLOAT_EQ(c->GetSpeed(), 150.0f);
+    Body* wall = Wall(30.0f);
+    auto* b = static_cast<OrdnanceBullet*>(c->CreateOrdnance(Shot(Vector3(0, 0, 0), Vector3(1, 0, 0))));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(GetCollisionManager()->GetOrdnanceCount(), 1u);
+    Frame();
+    EXPECT_NEAR(b->GetPosition()->x, 5.0f, 1e-4f);
+    EXPECT_TRUE(b->HasWorldHit());
+    EXPECT_NEAR(b->GetLifeLeft(), 0.2f - kDt, 1e-4f);   // 2 s x 30 / 300
+    // The hit waits for the frame after the flight has ended at the wall.
+    int frames = 1;
+    while (!b->IsFinished() && frames < 20) Frame(), ++frames;
+    EXPECT_NEAR(b->GetPosition()->x, 30.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(wall->GetHealth(), 100.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(wall->GetHealth(), 70.0f);
+    EXPECT_EQ(Ordnance::GetLiveCount(), 0u);
+    EXPECT_EQ(GetCollisionManager()->GetOrdnanceCount(), 0u);
+}
+
+TEST_F(OrdnanceFlightTest, ALaunchHitWhoseObjectWentInFlightIsDroppedUntouched) {
+    OrdnanceClass* c = Class("bullet", "tst_bullet", {{kDamage, "30"}});
+    // A wall with a game object, deleted in flight: no hit.
+    Body* wall = Wall(30.0f);
+    ASSERT_NE(c->CreateOrdnance(Shot(Vector3(0, 0, 0), Vector3(1, 0, 0))), nullptr);
+    Frame();
+    bodies_.clear();
+    (void)wall;
+    EXPECT_GT(FlyOut(), 0);
+    // A wall without one, unregistered and deleted in flight: dropped as well (ASan would see a touch).
+    collision_test::Placed* plain = Plain(Vector3(30.5f, 0, 0), Vector3(0.5f, 4, 4), &CollisionObject::RegisterAsStatic);
+    (void)plain;
+    auto* b = static_cast<OrdnanceBullet*>(c->CreateOrdnance(Shot(Vector3(0, 0, 0), Vector3(1, 0, 0))));
+    Frame();
+    EXPECT_TRUE(b->HasWorldHit());
+    statics_.clear();
+    EXPECT_GT(FlyOut(), 0);
+}
+
+TEST_F(OrdnanceFlightTest, AShortLifeExpiresWithTheExpireExplosionShortOfTheWall) {
+    ASSERT_TRUE(ReadClass("expc", "explosion", "tst_pop",
+                          {{kDamage, "50"}, {ExplosionClass::kPropDamageRadius, "3"}}));
+    OrdnanceClass* c = Class("bullet", "tst_short", {{kDamage, "30"},
+                                                     {OrdnanceClass::kPropLifetime, "0.1"},
+                                                     {OrdnanceClass::kPropExpireExplosion, "tst_pop"}});
+    Body* wall = Wall(30.0f);
+    Body* near = Place(Vector3(15, 0, 1));
+    ASSERT_NE(c->CreateOrdnance(Shot(Vector3(0, 0, 0), Vector3(1, 0, 0))), nullptr);
+    EXPECT_LE(FlyOut(), 5);
+    EXPECT_FLOAT_EQ(wall->GetHealth(), 100.0f);
+    EXPECT_LT(near->GetHealth(), 100.0f);   // the explosion at 15 m
+}
+
+TEST_F(OrdnanceFlightTest, FoliageLetsTheShotOnWithLeavesOnlyEarlyInItsFlight) {
+    OrdnanceClass* c = Class("bullet", "tst_bullet", {{kDamage, "30"}});
+    Plain(Vector3(10, 0, 0), Vector3(0.5f, 2, 2), &CollisionObject::RegisterAsFoliage);
+    Plain(Vector3(100, 0, 0), Vector3(0.5f, 2, 2), &CollisionObject::RegisterAsFoliage);
+    Body* behind = Place(Vector3(120, 0, 0));
+    ASSERT_NE(c->CreateOrdnance(Shot(Vector3(0, 0, 0), Vector3(1, 0, 0))), nullptr);
+    for (int i = 0; i < 4; ++i) Frame();   // past 10 m
+    EXPECT_EQ(GetLeafBirdRecord().leafBursts, 3u);
+    EXPECT_EQ(Ordnance::GetLiveCount(), 1u);
+    FlyOut();
+    EXPECT_EQ(GetLeafBirdRecord().leafBursts, 3u);   // none at 100 m (0.67 s)
+    EXPECT_FLOAT_EQ(behind->GetHealth(), 70.0f);     // it flew on through both
+}
+
+TEST_F(OrdnanceFlightTest, WaterShieldAndDryGroundHitsPlayTheirSounds) {
+    OrdnanceClass* c = Class("bullet", "tst_bullet", {{kDamage, "30"},
+                                                      {OrdnanceClass::kPropImpactSound, "tst_hit"},
+                                                      {OrdnanceClass::kPropWaterImpactSound, "tst_splash"},
+                                                      {OrdnanceClass::kPropShieldImpactSound, "tst_shield"}});
+    struct Case {
+        uint32_t kind;
+        float waterLevel;   // below -100: no water
+        std::vector<uint32_t> sounds;
+    };
+    const Case cases[] = {
+        {COLLISION_CLASS_TERRAIN, -1000.0f, {HashName("tst_hit")}},
+        {COLLISION_CLASS_WATER, 0.0f, {HashName("tst_splash")}},   // the point lies at the surface
+        {COLLISION_CLASS_TERRAIN, 5.0f, {}},                        // under water: no impact sound
+        {COLLISION_CLASS_SHIELD, -1000.0f, {HashName("tst_shield")}},
+    };
+    for (const Case& k : cases) {
+        FreeWater();
+        if (k.waterLevel > -100.0f) {
+            ASSERT_TRUE(LoadWaterOnly(k.waterLevel));
+        }
+        auto model = collision_test::SphereModel(1.0f);
+        struct Kinded : collision_test::Placed {
+            Kinded(CollisionModel* m, uint32_t kind) : Placed(m, Vector3(0, 0, 0), 1.0f) { SetClassMask(kind); }
+        } hit(model.get(), k.kind);
+        auto* b = static_cast<OrdnanceBullet*>(c->CreateOrdnance(Shot(Vector3(-5, 0, 0), Vector3(1, 0, 0))));
+        ASSERT_NE(b, nullptr);
+        const uint32_t before = SoundRef::GetPlayCount();
+        EXPECT_TRUE(b->OnHit(&hit, Vector3(0, 0, 0), Vector3(0, 1, 0), -1));
+        EXPECT_EQ(SoundRef::GetPlayCount() - before, k.sounds.size()) << k.kind;
+        if (!k.sounds.empty()) {
+            EXPECT_EQ(SoundRef::GetLastPlayed(), k.sounds.back()) << k.kind;
+        }
+        b->Destroy();
+    }
+}
+
+TEST_F(OrdnanceFlightTest, AShooterDeletedInFlightIsStillCreditedAndAnEarlyUnitHitTellsBothSides) {
+    OrdnanceClass* c = Class("bullet", "tst_bullet", {{kDamage, "30"}});
+    struct Row {
+        float distance;
+        bool deleteShooter;
+        uint32_t reports;   // the shooter's and the target's AI, each
+    };
+    for (const Row& r : {Row{20.0f, false, 1u}, Row{75.0f, false, 0u}, Row{20.0f, true, 0u}}) {
+        Body* shooter = Place(Vector3(-1, 0, 50));
+        shooter->SetTeam(1);
+        Body* target = Place(Vector3(r.distance, 0, 50));
+        auto shooterUnit = std::make_unique<Unit>(shooter);
+        Unit targetUnit(target);
+        ASSERT_NE(c->CreateOrdnance(Shot(Vector3(0, 0, 50), Vector3(1, 0, 0), shooter)), nullptr);
+        Frame();
+        if (r.deleteShooter) {
+            shooterUnit.reset();
+            bodies_.erase(bodies_.end() - 2);
+            shooter = nullptr;
+        }
+        FlyOut();
+        EXPECT_FLOAT_EQ(target->GetHealth(), 70.0f) << r.distance;
+        EXPECT_EQ(target->GetLastDamage().team, 1) << r.distance;
+        EXPECT_EQ(targetUnit.controller->GetReportCount(), r.reports) << r.distance;
+        if (shooterUnit) {
+            EXPECT_EQ(shooterUnit->controller->GetReportCount(), r.reports) << r.distance;
+        }
+        target->SetControllable(nullptr);
+        if (shooter != nullptr) shooter->SetControllable(nullptr);
+        bodies_.clear();
+    }
+}
+
+TEST_F(OrdnanceFlightTest, AShotIntoTheGroundGivesTheShootersUnitItsStuckProbe) {
+    ASSERT_TRUE(LoadFlatTerrain(0.0f));
+    EntityTerrain terrain;
+    OrdnanceClass* c = Class("shell", "tst_shell", {{kDamage, "30"}});
+    Body* shooter = Place(Vector3(0, 1, -2));
+    Unit unit(shooter);
+    ASSERT_NE(c->CreateOrdnance(Shot(Vector3(0, 2, 0), Vector3(0, 0, 1), shooter)), nullptr);
+    FlyOut();
+    EXPECT_EQ(unit.controller->GetStuckProbeCount(), 1u);
+    EXPECT_GT(unit.controller->GetStuckProbe(), 0.0f);
+    shooter->SetControllable(nullptr);
+}
+
+TEST_F(OrdnanceFlightTest, AShellFallsAndInWaterSinksAtHalfAUnitPerSecond) {
+    OrdnanceClass* c = Class("shell", "tst_shell", {{OrdnanceShellClass::kPropGravity, "2"}, {OrdnanceClass::kPropLifetime, "20"}});
+    EXPECT_FLOAT_EQ(c->GetGravity(), -19.6f);
+    auto* s = static_cast<OrdnanceShell*>(c->CreateOrdnance(Shot(Vector3(0, 10, 0), Vector3(1, 0, 0))));
+    Frame();
+    EXPECT_NEAR(s->GetVelocity()->y, -19.6f * kDt, 1e-4f);
+    s->Destroy();
+    ASSERT_TRUE(LoadWaterOnly(20.0f));
+    s = static_cast<OrdnanceShell*>(c->CreateOrdnance(Shot(Vector3(0, 10, 0), Vector3(1, 0, 0))));
+    for (int i = 0; i < 300; ++i) Frame();   // 10 s
+    EXPECT_NEAR(s->GetVelocity()->y, -0.5f, 0.01f);
+    EXPECT_NEAR(s->GetVelocity()->x, 0.0f, 0.05f);
+}
+
+TEST_F(OrdnanceFlightTest, ABotsLaserNeedsTwentyFreeElementsAPlayersDoesNot) {
+    OrdnanceClass* c = Class("laser", "tst_bolt", {{OrdnanceLaserClass::kPropBoltLength, "10"},
+                                                   {OrdnanceLaserClass::kPropFadeOutTime, "0.5"}});
+    auto* laser = static_cast<OrdnanceLaserClass*>(c);
+    EXPECT_FLOAT_EQ(laser->glowLength, 30.0f);
+    EXPECT_FLOAT_EQ(laser->tailLength, 128.0f);
+    MemoryPool& pool = GetOrdnancePool();
+    ASSERT_FALSE(pool.HoldsMemory());
+    pool.SetCapacity(40);
+    ASSERT_TRUE(pool.Reserve(40, pool.GetElementSize(), 0));
+    std::vector<Ordnance*> held;
+    for (int i = 0; i < 22; ++i) held.push_back(c->CreateOrdnance(Shot(Vector3(0, 0, 0), Vector3(1, 0, 0))));
+    EXPECT_NE(held[20], nullptr);      // 20 free: made
+    EXPECT_EQ(held.back(), nullptr);   // a bot's 22nd: 19 left free
+    held.pop_back();
+    Character player;
+    player.playerIndex = 0;
+    OrdnanceDesc d = Shot(Vector3(0, 0, 0), Vector3(1, 0, 0));
+    d.damageOwner.character = &player;
+    Ordnance* made = c->CreateOrdnance(d);
+    EXPECT_NE(made, nullptr);
+    // A bolt that ends fades out before it goes.
+    auto* bolt = static_cast<OrdnanceLaser*>(held.front());
+    bolt->Destroy();
+    EXPECT_TRUE(bolt->IsStopped());
+    EXPECT_EQ(GetCollisionManager()->GetOrdnanceCount(), 21u);
+    const uint32_t live = Ordnance::GetLiveCount();
+    for (int i = 0; i < 8; ++i) Frame();
+    EXPECT_LT(bolt->GetFade(), 1.0f);
+    EXPECT_EQ(Ordnance::GetLiveCount(), live);
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(Ordnance::GetLiveCount(), live - 1);
+    DeleteAllOrdnance();
+    pool.Release();
+    pool.SetCapacity(0);
+}
+
+TEST_F(OrdnanceFlightTest, AFatRayHurtsAndPushesARowLessEachTime) {
+    OrdnanceClass* c = Class("fatray", "tst_fat_ray", {});
+    Body* row[4];
+    for (int i = 0; i < 4; ++i) row[i] = Place(Vector3(3.0f + 2.0f * i, 0, 1.0f), 0.4f);
+    ASSERT_NE(c->CreateOrdnance(Shot(Vector3(0, 0, 0), Vector3(1, 0, 0))), nullptr);
+    for (int i = 0; i < 20; ++i) Frame();   // 35 u/s: past 10 m
+    const float h = 1.0f - 1.0f / 3.0f;   // 1 m from the axis, radius 3
+    EXPECT_NEAR(100.0f - row[0]->GetHealth(), 20.0f * h, 1e-3f);
+    EXPECT_GE(100.0f - row[3]->GetHealth(), 10.0f * h - 1e-3f);
+    ASSERT_EQ(row[0]->impulses.size(), 1u);
+    const float expected[3] = {15.0f, 5.0f, 2.0f};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(row[i]->impulses.size(), 1u) << i;
+        const Vector3 p = row[i]->impulses[0];
+        const float o = (1.0f - h) * 0.5f;
+        EXPECT_NEAR(p.x, expected[i] * (1.0f - o), 1e-3f) << i;
+        EXPECT_NEAR(p.z, expected[i] * o, 1e-3f) << i;   // sideways, away from the axis
+        EXPECT_FLOAT_EQ(p.y, 0.0f) << i;
+    }
+    EXPECT_TRUE(row[3]->impulses.empty());
+}
+
+TEST_F(OrdnanceFlightTest, AFatRayThroughAnObjectOnItsAxisPushesItOnlyForward) {
+    OrdnanceClass* c = Class("fatray", "tst_fat_ray", {});
+    Body* onAxis = Place(Vector3(3, 0, 0), 0.4f);
+    ASSERT_NE(c->CreateOrdnance(Shot(Vector3(0, 0, 0), Vector3(1, 0, 0))), nullptr);
+    for (int i = 0; i < 10; ++i) Frame();
+    ASSERT_EQ(onAxis->impulses.size(), 1u);
+    const Vector3 p = onAxis->impulses[0];
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.z));
+    EXPECT_NEAR(p.x, 15.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(p.z, 0.0f);
+}
+
+TEST_F(OrdnanceFlightTest, UnloadDeletesEveryOrdnanceInFlight) {
+    OrdnanceClass* c = Class("bullet", "tst_bullet", {});
+    for (int i = 0; i < 5; ++i) ASSERT_NE(c->CreateOrdnance(Shot(Vector3(0, 0, 0), Vector3(1, 0, 0))), nullptr);
+    EXPECT_EQ(Ordnance::GetLiveCount(), 5u);
+    DeleteAllOrdnance();
+    EXPECT_EQ(Ordnance::GetLiveCount(), 0u);
+    EXPECT_EQ(GetCollisionManager()->GetOrdnanceCount(), 0u);
+    Frame();   // nothing of them is left in the schedules
+}
+
+}  // namespace
