@@ -11,6 +11,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "platform/d3d9/D3DXMath.h"
+
 class RandomGenerator {
 public:
     static constexpr uint32_t kSeedMix = 0xC71C2830u;
@@ -47,6 +49,15 @@ public:
         const uint32_t s2 = Step(s1);
         state_ = s2;
         return FloatFromSteps(s1, s2);
+    }
+
+    // Three steps: a vector whose components are each uniform in [-1, 1) (z drawn first, then y, then x).
+    Vector3 NextSignedVector() {
+        Vector3 v;
+        v.z = NextFloat() * 2.0f - 1.0f;
+        v.y = NextFloat() * 2.0f - 1.0f;
+        v.x = NextFloat() * 2.0f - 1.0f;
+        return v;
     }
 
     // Normal deviate by the polar method; every second call yields the value

@@ -35,6 +35,8 @@ public:
         CreateSpawnManager();
         soldierRoot_ = std::make_unique<EntitySoldierClass>(HashName("bench_soldier_root"));
         postRoot_ = std::make_unique<CommandBuildingClass>(HashName("bench_post_root"));
+        postRoot_->SetProperty(CommandPostClass::kPropSpawnPointCount, "1");
+        postRoot_->SetProperty(CommandPostClass::kPropSpawnPoint, "4 0 0 0");
         SpawnManager::SetMaxBotsPerTeam(1000);
         for (int t = 1; t <= 2; ++t) {
             trooper_[t] = new EntitySoldierClass(soldierRoot_.get(), HashName(t == 1 ? "bench_oru" : "bench_ulm"));
@@ -42,7 +44,7 @@ public:
             Team::GetByIndex(t)->SetReinforcementCount(Team::kUnlimited);
             EntityDesc desc;
             desc.placement.Row(3) = Vector3(t == 1 ? -100.0f : 100.0f, 0, 0);
-            post_[t] = static_cast<CommandPostHost*>(postRoot_->CreateObject(desc));
+            post_[t] = static_cast<CommandBuilding*>(postRoot_->CreateObject(desc));
             post_[t]->SetTeam(t);
             post_[t]->Initialize();
             SpawnManager::Get()->SetUnitCount(t, characters / 2);
@@ -61,7 +63,7 @@ public:
             delete post_[t];
             delete trooper_[t];
         }
-        CommandPost::ResetTable();
+        DeleteCommandPosts();
         DestroyTeams();
         soldierRoot_.reset();
         postRoot_.reset();
@@ -85,7 +87,7 @@ private:
     std::unique_ptr<EntitySoldierClass> soldierRoot_;
     std::unique_ptr<CommandBuildingClass> postRoot_;
     EntitySoldierClass* trooper_[3] = {};
-    CommandPostHost* post_[3] = {};
+    CommandBuilding* post_[3] = {};
 };
 
 

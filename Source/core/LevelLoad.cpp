@@ -133,7 +133,7 @@ void CreateMissionManagers() {
     CreateChunkClusterManager();
     CreateTriggerRegionManager();
     DamageRegion::StartUpdateThread();
-    CommandPost::ResetTable();
+    InitCommandPostTables();
     CreateMuzzleFlashRenderer();
     CreateLeafParticles();
     CreateBirdParticles();
@@ -314,7 +314,7 @@ void Load(int kind) {
     CreateAllEffects();
     NetEndClientView();
 
-    CommandPost::CreateAIHelper();
+    CreateCommandPostManager();
     RedDebug::Reset();
     ActivateDebugRenderable();
     FirstPersonRenderable::ResetTable();
@@ -342,6 +342,8 @@ void Unload(int kind) {
     DeleteAllOrdnance();
     s_soundsPlayable = false;
 
+    // The posts point at regions, paths and classes: they go first.
+    DeleteCommandPosts();
     DamageRegion::DeleteAll();
     DeleteLevelPaths();
     ClearPathFollowers();
@@ -372,7 +374,6 @@ void Unload(int kind) {
         DestroyTriggerRegionManager();
         DamageRegion::StopUpdateThread();
         StopBonusManager();
-        CommandPost::DeleteAll();
         DestroyCollisionManager();
     }
 

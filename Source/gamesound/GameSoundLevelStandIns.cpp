@@ -2,7 +2,6 @@
 #include "Source/gamesound/GameSoundLevelServices.h"
 
 void ResetGameSound() {}
-void SetVoiceOverSwitches(bool, bool, bool) {}
 void ResolveSoundBuses() {}
 void BeginDeferredSoundRefs() {}
 void StopLevelSounds() {}
@@ -11,5 +10,4 @@ void StopAllSounds() {}
 void CreateSoundDebugDisplay() {}
 void DeleteSoundDebugDisplay() {}
 void SetupSoundDebugDisplay() {}
-void CreateVoiceOverManager() {}
 void ResetSoundEntities() {}

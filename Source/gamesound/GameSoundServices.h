@@ -14,6 +14,14 @@ class EntitySoldier;
 // The shared sound of a weapon cycle that finds no other weapon.
 void PlayNoWeaponSound(EntitySoldier* soldier);
 
+// The voice-over manager of the mission (made by CreateVoiceOverManager): whether
+// it exists and is active, whether command-post voice-over is on
+// ("ScriptCB_EnableCommandPostVO"), and the team whose side it speaks for.
+bool HasVoiceOverManager();
+bool IsVoiceOverManagerActive();
+bool IsCommandPostVoiceOverEnabled();
+int32_t GetVoiceOverTeam();
+
 // Calls the game-sound stand-ins recorded (tests).
 struct GameSoundServiceCalls {
     uint32_t noWeaponSounds = 0;

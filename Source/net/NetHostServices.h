@@ -20,6 +20,11 @@ void NetBeginPresent();
 void NetEndPresent();
 
 
+// The reliable command-post team event to every player (the host of a network game).
+class CommandPost;
+void SendCommandPostTeamEvent(CommandPost* post);
+uint32_t GetCommandPostTeamEventCount();
+
 // Host ticks.
 void NetHostPerPlayerUpdates();
 void NetHostCheckTiming();

@@ -246,10 +246,10 @@ void Character::SetSpawnPost(CommandPost* post) {
         const GameObject* host = p != nullptr ? p->GetHost() : nullptr;
         return host != nullptr && host->GetTeam() == team;
     };
-    if (current != nullptr) current->ReleaseSpawnPoint(spawnPoint_, IsHuman(), ownTeam(current));
+    if (current != nullptr) current->RemoveSpawnChoice(IsHuman(), ownTeam(current));
     spawnPost_ = post;
     spawnPoint_ = -1;
-    if (CommandPost* valid = GetSpawnPost()) spawnPoint_ = valid->ReserveSpawnPoint(IsHuman(), ownTeam(valid));
+    if (CommandPost* valid = GetSpawnPost()) spawnPoint_ = valid->AddSpawnChoice(IsHuman(), ownTeam(valid));
 }
 
 // ---- Controlled objects ----

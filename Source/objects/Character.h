@@ -98,6 +98,13 @@ public:
     CommandPost* GetSpawnPost() const { return GetValidCommandPost(spawnPost_); }
     void SetSpawnPost(CommandPost* post);
     CommandPost* GetGoalPost() const { return GetValidCommandPost(goalPost_); }
+    // The post whose capture region the character is in (valid while its host lives) and the mission time it entered.
+    CommandPost* GetCapturePost() const { return GetValidCommandPost(capturePost_); }
+    float GetCaptureEntryTime() const { return captureEntryTime_; }
+    void SetCapturePost(CommandPost* post, float missionTime) {
+        capturePost_ = post;
+        captureEntryTime_ = missionTime;
+    }
     void SetGoalPost(CommandPost* post) { goalPost_ = post; }
     int32_t GetSpawnPoint() const { return spawnPoint_; }
 

@@ -181,8 +181,10 @@ void Character::TrySpawnAtPost() {
     }
     CommandPost* post = GetSpawnPost();
     GameObject* host = post != nullptr ? post->GetHost() : nullptr;
-    const bool enemyPost = host != nullptr && host->GetTeam() != team;
-    Spawn(post->GetSpawnMatrix(spawnPoint_, enemyPost));
+    const bool allyPost = host != nullptr && host->GetTeam() != team;
+    Matrix4 frame;
+    post->GetSpawnMatrix(&frame, allyPost);
+    Spawn(frame);
 }
 
 void Character::Spawn(const Matrix4& matrix) {
@@ -240,7 +242,7 @@ void Character::Spawn(const Matrix4& matrix) {
         if (IsHuman()) NetAcceptHeroOffer(team, playerIndex);
         NetOnHeroSpawned(team);
     }
-    if (CommandPost* post = GetSpawnPost()) post->ReleaseSpawnPoint(spawnPoint_, IsHuman(), true);
+    if (CommandPost* post = GetSpawnPost()) post->RemoveSpawnChoice(IsHuman(), true);
     spawnPoint_ = -1;
     if (IsHuman() && local >= 0) PlaySpawnCue();
     // A command flyer at the post takes the soldier aboard; else the spawn effect.

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class Character;
+class CommandPost;
 class EntityClass;
 class GameObject;
 struct Vector3;
@@ -65,6 +66,8 @@ public:
     // destroyer's own vehicle type e (0 without one), 5 unless e is 1-3, 9 when
     // type < e, else 6. Counts a destroyed vehicle. Yields the points.
     int32_t RecordVehicleDestroyed(int32_t type);
+    // A post captured (or destroyed): code 21 for the longest-present capturer, else 22. Yields the points.
+    int32_t RecordPostCapture(const CommandPost* post, bool longest);
     int32_t GetVehiclesDestroyed(int32_t cell) const { return ValidCell(cell) ? vehiclesDestroyed_[cell] : 0; }
     void RecordDeath();
     void RecordShot();

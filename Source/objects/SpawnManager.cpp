@@ -180,7 +180,7 @@ bool SpawnManager::Run(float dt) {
         CommandPost* post = CommandPost::Get(i);
         GameObject* host = post != nullptr ? post->GetHost() : nullptr;
         if (host == nullptr || locals == nullptr || locals->GetRelation(host->GetTeam()) <= 0) continue;
-        supported += post->GetLocalUnits();
+        supported += post->GetLocalAllowance();
     }
     supportedLocalUnits_ = static_cast<int32_t>(supported > unitCount_[3] ? unitCount_[3] : supported);
     for (int32_t t = 0; t < kTeams; ++t) {

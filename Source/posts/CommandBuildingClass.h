@@ -1,38 +1,55 @@
-// CommandBuildingClass: the class of placed "commandpost" objects. Each of
-// its objects hosts one command post of the post table, named after the
-// object's instance name, spawning units for the object's team.
+// CommandBuildingClass: the class of placed "commandpost" objects, a
+// building class with a CommandPostClass part. Each of its objects
+// (CommandBuilding) hosts one post of the post table: made with the
+// object, configured by its instance lines, running while the building
+// stands, owned by the building's team.
 //
-//   Entity* e = cls->CreateObject(desc);    // the host; its post registers at Initialize
-//   // instance property 0x7136FD3E: the local units the post supports
+//   Entity* e = cls->CreateObject(desc);   // made even without a model; its post attached
+//   e->SetInstanceProperty(CommandPost::kInstRadius, "8");   // the building's line, then the post's
+//   e->Initialize();                       // a built building starts its post
 #pragma once
 
 #include <cstdint>
 
 #include "Source/objects/GameObject.h"
-#include "Source/objects/ObjectClassKit.h"
 #include "Source/posts/CommandPost.h"
+#include "Source/posts/CommandPostClass.h"
+#include "Source/posts/EntityBuildingClass.h"
 
-class CommandBuildingClass : public GameObjectClass {
-    SK_ENTITY_TYPE(CommandBuildingClass, GameObjectClass)
+class CommandBuildingClass : public EntityBuildingClass, public CommandPostClass {
+    SK_ENTITY_TYPE(CommandBuildingClass, EntityBuildingClass)
 
 public:
-    explicit CommandBuildingClass(uint32_t labelHash) : GameObjectClass(labelHash) {}
-    CommandBuildingClass(CommandBuildingClass* base, uint32_t typeNameHash) : GameObjectClass(base, typeNameHash) {}
+    explicit CommandBuildingClass(uint32_t labelHash) : EntityBuildingClass(labelHash) {}
+    CommandBuildingClass(CommandBuildingClass* base, uint32_t typeNameHash)
+        : EntityBuildingClass(base, typeNameHash), CommandPostClass(*base) {}
     EntityClass* CreateDerivedClass(uint32_t typeNameHash) override { return DeriveClass(this, typeNameHash); }
     Entity* CreateObject(const EntityDesc& desc) override;
+    // The building's reader, then the post class's, with every line.
+    bool SetProperty(uint32_t nameHash, const char* value) override;
+    using CommandPostClass::SetProperty;
 };
 
-// The object that hosts a post.
-class CommandPostHost : public GameObject {
+// A building that hosts a command post.
+class CommandBuilding : public GameObject {
 public:
-    static constexpr uint32_t kInstLocalUnits = 0x7136FD3Eu;
+    static constexpr uint32_t kTypeId = HashName("CommandBuilding");
+    static constexpr const char* kTypeName = "CommandBuilding";
 
-    CommandPostHost(GameObjectClass* cls, const EntityDesc& desc);
+    CommandBuilding(CommandBuildingClass* cls, const EntityDesc& desc);
+    bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || GameObject::IsKindOf(typeId); }
+    uint32_t GetTypeId() const override { return kTypeId; }
+    const char* GetTypeName() const override { return kTypeName; }
+    int32_t GetObjectKind() const override { return 11; }
     float GetDamageMultiplier(int32_t) override { return 1.0f; }
     void SetInstanceProperty(uint32_t nameHash, const char* value) override;
     void Initialize() override;
-    CommandPost& GetPost() { return post_; }
+    void SetTeam(int32_t team) override;
+    void OnDestroyed() override;
+    void OnRestored() override;
+    // The post (null when the table was full); it outlives the building.
+    CommandPost* GetPost() const { return post_; }
 
 private:
-    CommandPost post_;
+    CommandPost* post_ = nullptr;
 };

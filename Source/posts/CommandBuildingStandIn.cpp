@@ -1,35 +1,59 @@
-// Stand-in for the command-post buildings until command posts are built: a game object hosting one post of the
-// post table (no capture, no vehicle spawns).
-#include "Source/posts/CommandBuildingClass.h"
-
+// Stand-in for the command buildings until they are built: a static game object (no building states, animation or turrets) that hosts a command post through the command buildings' hooks.
 #include <new>
 
 #include "Source/collision/CollisionClass.h"
-#include "Source/objects/ControllableClass.h"
-#include "base/Log.h"
-#include "base/StringPool.h"
+#include "Source/net/NetHostServices.h"
+#include "Source/net/NetRoles.h"
+#include "Source/objects/GameModel.h"
+#include "Source/posts/CommandBuildingClass.h"
 
 Entity* CommandBuildingClass::CreateObject(const EntityDesc& desc) {
-    auto* object = new (std::nothrow) CommandPostHost(this, desc);
-    if (object != nullptr) object->CreateAttachedEffects();
+    auto* object = new (std::nothrow) CommandBuilding(this, desc);
+    if (object == nullptr) return nullptr;
+    object->RegisterAsStatic();
+    if (!IsMultiplayerClient()) object->CreateAttachedEffects();
     return object;
 }
 
-CommandPostHost::CommandPostHost(GameObjectClass* cls, const EntityDesc& desc)
-    : GameObject(cls, desc, COLLISION_CLASS_STATIC, nullptr) {}
-
-void CommandPostHost::SetInstanceProperty(uint32_t nameHash, const char* value) {
-    if (nameHash == kInstLocalUnits) {
-        post_.SetLocalUnits(ParseClampedInt(value));
-        return;
-    }
-    GameObject::SetInstanceProperty(nameHash, value);
+bool CommandBuildingClass::SetProperty(uint32_t nameHash, const char* value) {
+    const bool building = EntityBuildingClass::SetProperty(nameHash, value);
+    const GameModel* model = GetGeometry();
+    const RedModel* redModel = model != nullptr ? model->firstModel : nullptr;
+    const bool post = CommandPostClass::SetProperty(nameHash, value, redModel, 0);
+    return building || post;
 }
 
-void CommandPostHost::Initialize() {
+CommandBuilding::CommandBuilding(CommandBuildingClass* cls, const EntityDesc& desc)
+    : GameObject(cls, desc, COLLISION_CLASS_STATIC, nullptr),
+      post_(CreateCommandPost(this, static_cast<CommandPostClass*>(cls))) {}
+
+void CommandBuilding::SetInstanceProperty(uint32_t nameHash, const char* value) {
+    GameObject::SetInstanceProperty(nameHash, value);
+    if (post_ != nullptr) post_->SetHostProperties(nameHash, value);
+}
+
+void CommandBuilding::Initialize() {
     GameObject::Initialize();
-    const char* name = FindPooledName(GetObjectId());
-    post_.SetName(name != nullptr ? name : "");
-    post_.SetHost(this);
-    if (!post_.Register()) SK_LOG(LOG_WARNING, "command post '%s' not registered: the post table is full", post_.GetName());
+    if (post_ != nullptr && IsAlive()) post_->HandleHostSpawned();
+}
+
+void CommandBuilding::SetTeam(int32_t team) {
+    const int32_t before = GetTeam();
+    GameObject::SetTeam(team);
+    SetDisguiseTeam(team);
+    if (post_ != nullptr) post_->OnTeamChanged(before, GetTeam());
+}
+
+void CommandBuilding::OnDestroyed() {
+    GameObject::OnDestroyed();
+    if (post_ == nullptr || !post_->IsRunning()) return;
+    if (!IsMultiplayerClient() && IsNetworkGame()) SendCommandPostTeamEvent(post_);
+    post_->HandleHostKilled();
+}
+
+void CommandBuilding::OnRestored() {
+    GameObject::OnRestored();
+    if (post_ == nullptr || post_->IsRunning()) return;
+    if (!IsMultiplayerClient() && IsNetworkGame()) SendCommandPostTeamEvent(post_);
+    post_->HandleHostSpawned();
 }

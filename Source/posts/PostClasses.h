@@ -1,9 +1,9 @@
 // Stand-in root classes of buildings, traps, turrets, command posts,
 // mines, remote terminals and flags until they are built: their
 // objects are plain GameObjects (health, shields, teams, damage and the
-// object events work). Doors, lights and holograms are no game objects;
-// their stand-ins create no objects. EntityBuildingClass and PowerupItemClass
-// have their own headers.
+// object events work). Doors and lights are no game objects; their
+// stand-ins create no objects. EntityBuildingClass, CommandBuildingClass,
+// EntityHologramClass and PowerupItemClass have their own headers.
 //
 //   new EntityBuildingClass(HashName("destructablebuilding")); // a root class under its label
 #pragma once
@@ -11,6 +11,7 @@
 #include "Source/objects/ObjectClassKit.h"
 #include "Source/posts/CommandBuildingClass.h"
 #include "Source/posts/EntityBuildingClass.h"
+#include "Source/posts/EntityHologramClass.h"
 #include "Source/posts/PowerupItem.h"
 
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingAnimatedClass);
@@ -26,6 +27,5 @@ SK_STAND_IN_GAME_OBJECT_CLASS(CommandBuildingAnimatedArmedClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(PowerupStationClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityMineClass);
 SK_STAND_IN_ENTITY_CLASS(EntityLightClass);
-SK_STAND_IN_ENTITY_CLASS(EntityHologramClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityRemoteTerminalClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(FlagItemClass);

@@ -1,11 +1,12 @@
 // The level-scoped hooks of objects and command posts: set-up and tear-down around a level and its frame updates.
 //
-//   CommandPost::ResetTable(); ResetDoorRegistry(); CommandPost::DeleteAll();
+//   InitCommandPostTables(); ResetDoorRegistry(); DeleteCommandPosts();
 #pragma once
 
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/FlagItem.h"
 
 void ResetDoorRegistry();
+// The hologram class table (and the light tables) emptied at unload.
 void ClearLightAndHologramTables();
 

@@ -2,5 +2,4 @@
 #include "Source/posts/PostLevelServices.h"
 
 void ResetDoorRegistry() {}
-void ClearLightAndHologramTables() {}
 

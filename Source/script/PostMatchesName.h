@@ -14,13 +14,13 @@ public:
     static const char* Kind() { return EventManager::kKindName; }
     bool Build(lua_State* L, int index) {
         const CommandPost* post = FindCommandPostByName(luaL_checkstring(L, index));
-        key_ = post != nullptr ? post->GetIndex() : -1;
+        key_ = post != nullptr ? post->GetSlot() : -1;
         return true;
     }
     bool SameKey(const PostMatchesName& other) const { return key_ == other.key_; }
     template <class Arg>
     bool Accept(CommandPost* subject, Arg*) const {
-        return key_ >= 0 && subject != nullptr && subject->GetIndex() == key_;
+        return key_ >= 0 && subject != nullptr && subject->GetSlot() == key_;
     }
     void ReleaseKey() {}
 

@@ -7,7 +7,7 @@
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionQueries.h"
 #include "Source/control/PlayerController.h"
-#include "Source/hud/MapTargets.h"
+#include "Source/hud/HudMapServices.h"
 #include "Graphics/scene/PvsManager.h"
 #include "Source/collision/ClothClasses.h"
 #include "Source/gamesound/FoleyFXSoldier.h"

@@ -60,6 +60,8 @@ public:
     // the surface (0.5 on it). A width at or below 0 is a hard edge.
     float GetEdgeWeight(const Vector3& p, float width) const;
     bool IsVisible(const RedCamera& camera, float margin) const;
+    // A random point of the region (the game's generator).
+    Vector3 RandomPoint() const;
 
     const Matrix4& GetMatrix() const { return matrix_; }
     Vector3 GetCentre() const { return matrix_.Row(3); }

@@ -5,8 +5,16 @@
 //   ReleaseTerrain();           // unload: those objects, the height field, the water data
 #pragma once
 
+#include <cstdint>
+
 class EntityTerrain;
 class EntityWater;
+class RedRegion;
+
+// Where authoritative, kills every object whose bound meets the region
+// (collision classes 0x0B) with an empty damage owner.
+void KillObjectsInRegion(const RedRegion* region);
+uint32_t GetKillObjectsInRegionCount();
 
 // Allocates the fly-region grid (once per process).
 void InitFlyRegionGrid(int cellsX, int cellsZ);

@@ -21,3 +21,12 @@ void SkyDome::Reset() {}
 void SkyDome::Setup() {}
 void SkyDome::Clear() {}
 void SkyDome::Release() {}
+
+// Kills nothing until the world's region kill is built (it needs the game objects' kill): the calls are counted.
+namespace {
+uint32_t s_regionKills = 0;
+}
+void KillObjectsInRegion(const RedRegion* region) {
+    if (region != nullptr) ++s_regionKills;
+}
+uint32_t GetKillObjectsInRegionCount() { return s_regionKills; }

@@ -52,6 +52,13 @@ function ScriptPostLoad()
     OnObjectKill(function(object, killer)
         print("ObjectKill", ObjectName(object), killer)
     end)
+    -- The posts changing hands (a post's script value is its name).
+    OnFinishCapture(function(post)
+        print("FinishCapture", post)
+    end)
+    OnFinishNeutralize(function(post)
+        print("FinishNeutralize", post)
+    end)
 
     -- One handler per group of game events; each registration gives a handle.
     local groups = {

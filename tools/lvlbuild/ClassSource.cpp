@@ -113,11 +113,8 @@ bool ClassSource::Parse(const std::string& text, const std::string& file, BuildL
             continue;
         }
         Property p;
-        int64_t hash = 0;
-        if (SourceText::HasHexPrefix(key) && SourceText::ParseInteger(key, 1, 0xFFFFFFFFll, hash)) {
-            p.hash = static_cast<uint32_t>(hash);
-        } else if (IsKeyWord(key)) {
-            p.hash = HashName(key.c_str());
+        if (SourceText::HasHexPrefix(key) || IsKeyWord(key)) {
+            p.hash = SourceText::PropertyKeyHash(key);
         } else {
             log.Error(file, lineNo, "bad property name '%s'", key.c_str());
             ok = false;

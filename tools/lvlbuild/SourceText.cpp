@@ -1,5 +1,7 @@
 #include "tools/lvlbuild/SourceText.h"
 
+#include "base/NameHash.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -226,4 +228,10 @@ bool SourceText::JoinBeside(const std::string& file, const std::string& relative
     if (parts.empty()) return false;
     for (size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
     return true;
+}
+
+uint32_t SourceText::PropertyKeyHash(const std::string& key) {
+    int64_t hash = 0;
+    if (HasHexPrefix(key) && ParseInteger(key, 1, 0xFFFFFFFFll, hash)) return static_cast<uint32_t>(hash);
+    return HashName(key.c_str());
 }

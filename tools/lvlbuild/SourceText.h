@@ -31,6 +31,9 @@ public:
     static bool HasHexPrefix(const std::string& text) {
         return text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     }
+    // A property key: "0x" and a 32-bit number give that hash (keys the game knows only by hash),
+    // any other key its HashName.
+    static uint32_t PropertyKeyHash(const std::string& key);
     static bool ParseFloat(const std::string& text, float& out);
     // `relative` (a file named inside `fileOfFolder`, e.g. a model's image)
     // joined to the folder of that file and normalised: "models/a.gltf" and

@@ -83,7 +83,7 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
                 ok = false;
                 continue;
             }
-            if (lastInstanceOk) instances_.back().properties.push_back({HashName(key.c_str()), value});
+            if (lastInstanceOk) instances_.back().properties.push_back({SourceText::PropertyKeyHash(key), value});
             continue;
         }
         if (!SourceText::Words(line, words, error)) {

@@ -43,10 +43,14 @@ protected:
             Team::GetByIndex(t)->SetReinforcementCount(100);
         }
         postRoot = std::make_unique<CommandBuildingClass>(HashName("rules_post_root"));
+        // Four class spawn points on a ring of 4 around the host.
+        postRoot->SetProperty(CommandPostClass::kPropSpawnPointCount, "4");
+        for (const char* point : {"4 0 0 0", "0 0 4 90", "-4 0 0 180", "0 0 -4 270"})
+            postRoot->SetProperty(CommandPostClass::kPropSpawnPoint, point);
         for (int t = 1; t <= 2; ++t) {
             EntityDesc desc;
             desc.placement.Row(3) = Vector3(t == 1 ? -50.0f : 50.0f, 0, 0);
-            posts[t].reset(static_cast<CommandPostHost*>(postRoot->CreateObject(desc)));
+            posts[t].reset(static_cast<CommandBuilding*>(postRoot->CreateObject(desc)));
             posts[t]->SetTeam(t);
             posts[t]->Initialize();
         }
@@ -56,7 +60,7 @@ protected:
         dead.clear();
         DestroySpawnManager();   // the characters go with it
         for (auto& p : posts) p.reset();
-        CommandPost::ResetTable();
+        DeleteCommandPosts();
         DestroyTeams();
         ownedClasses.clear();
         soldierRoot.reset();
@@ -128,6 +132,6 @@ protected:
     std::unique_ptr<CommandBuildingClass> postRoot;
     EntitySoldierClass* troopers[3] = {};
     std::vector<std::unique_ptr<EntitySoldierClass>> ownedClasses;
-    std::unique_ptr<CommandPostHost> posts[3];
+    std::unique_ptr<CommandBuilding> posts[3];
     std::vector<EntitySoldier*> dead;
 };

@@ -377,7 +377,7 @@ TEST_F(StatsTest, KillsScoreInCaptureRegionsNearPostsAndNearFlags) {
     CharacterStats* s = GetCharacter(1)->GetStats();   // a team 1 bot
     Character* victim = GetCharacter(3);                 // a team 2 bot
     GameObject* body = victim->GetUnit()->GetEntity();
-    CommandPost& post = posts[1]->GetPost();             // team 1's post at (-50, 0, 0)
+    CommandPost& post = *posts[1]->GetPost();            // team 1's post at (-50, 0, 0)
     RegionRecord record;
     record.matrix.Row(3) = Vector3(-50, 0, 0);
     record.size = Vector3(8, 8, 8);

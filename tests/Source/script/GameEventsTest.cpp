@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         EventTest::SetUp();
         Character::ResetAll();
-        CommandPost::ResetTable();
+        DeleteCommandPosts();
         StringPool::Reset();
         ASSERT_EQ(Run("log = {} "
                       "function rec(...) local t = {} for i = 1, select('#', ...) do "
@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override {
         NetCloseShell(1);
-        CommandPost::ResetTable();
+        DeleteCommandPosts();
         EventTest::TearDown();
         StringPool::Free();
         GetTimerPool()->Release();
@@ -83,15 +83,17 @@ TEST_F(GameEventsTest, CharacterEventsAndTheirFilters) {
 }
 
 TEST_F(GameEventsTest, PostEventsGiveTheNameAndTheCharacterSet) {
-    auto host = std::make_unique<GameObject>();
+    GameObjectClass hostClass(HashName("events_post_host"));
+    CommandPostClass postClass;
+    EntityDesc desc;
+    desc.objectId = HashName("cp_north");
+    InternName(desc.objectId, "cp_north");
+    auto host = std::make_unique<PlainObject>(&hostClass, desc);
     host->SetTeam(2);
-    CommandPost post;
-    post.SetName("cp_north");
-    post.SetHost(host.get());
-    ASSERT_TRUE(post.Register());
-    CommandPost nameless;
-    nameless.SetHost(host.get());
-    ASSERT_TRUE(nameless.Register());
+    CommandPost& post = *CreateCommandPost(host.get(), &postClass);
+    auto unnamed = std::make_unique<PlainObject>(&hostClass, EntityDesc());
+    unnamed->SetTeam(2);
+    CommandPost& nameless = *CreateCommandPost(unnamed.get(), &postClass);
     ASSERT_EQ(Run("OnBeginCaptureTeam(function(p, set) rec(p, set) end, 2) "
                   "OnBeginCaptureName(function(p) rec('byname', p) end, 'CP_NORTH') "
                   "OnBeginCaptureName(function(p) rec('nothing') end, 'cp_south') "
@@ -106,6 +108,7 @@ TEST_F(GameEventsTest, PostEventsGiveTheNameAndTheCharacterSet) {
     EXPECT_EQ(Logged(), "");
     // A host that is gone belongs to no team.
     host.reset();
+    unnamed.reset();
     FireBeginCapture(&post, 2);
     EXPECT_EQ(Logged(), "byname cp_north");
 }

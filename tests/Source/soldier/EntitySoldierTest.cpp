@@ -17,7 +17,7 @@
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/gamesound/FoleyFXSoldier.h"
-#include "Source/hud/MapTargets.h"
+#include "Source/hud/HudMapServices.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetObjectList.h"

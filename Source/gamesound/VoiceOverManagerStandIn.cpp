@@ -1,0 +1,15 @@
+// Stand-in for the voice-over manager until it is built: it exists once made, is active then, keeps the command-post switch, and speaks for team 1 (the team of a viewer without a player record); it plays nothing itself.
+#include "Source/gamesound/GameSoundLevelServices.h"
+#include "Source/gamesound/GameSoundServices.h"
+
+namespace {
+bool s_made = false;
+bool s_commandPost = false;
+}  // namespace
+
+void CreateVoiceOverManager() { s_made = true; }
+void SetVoiceOverSwitches(bool commandPost, bool, bool) { s_commandPost = commandPost; }
+bool HasVoiceOverManager() { return s_made; }
+bool IsVoiceOverManagerActive() { return s_made; }
+bool IsCommandPostVoiceOverEnabled() { return s_commandPost; }
+int32_t GetVoiceOverTeam() { return 1; }

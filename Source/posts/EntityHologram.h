@@ -1,0 +1,95 @@
+// EntityHologram: a projected image over a projector point: a model that
+// turns, flickers, glitches, builds up and fades out over its class's build
+// time, with a light beam and an omni light. Buildings show one while
+// unbuilt; a command post carries one over its host and lets it fade just
+// before a capture or neutralisation completes.
+//
+//   Entity* e = holoClass->CreateObject(desc);   // shown, growing from nothing
+//   holo->EndBuild();                            // fades out, then hides itself
+//   holo->BeginBuild();                          // grows again from where it was
+//
+// Its task (EntityHologram::MyThread) runs the per-frame update while shown.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Graphics/scene/RedSceneObject.h"
+#include "Source/objects/EntityEx.h"
+#include "base/Thread.h"
+#include "platform/d3d9/D3DXMath.h"
+
+class EntityHologramClass;
+class LightBeam;
+class RedModel;
+class RedOmniLight;
+struct EntityDesc;
+
+class EntityHologram : public EntityEx, public RedSceneObject {
+    SK_ENTITY_TYPE(EntityHologram, EntityEx)
+
+public:
+    class MyThread : public Thread {
+    public:
+        bool Run(float dt) override;
+        EntityHologram* owner = nullptr;
+    };
+
+    EntityHologram(EntityHologramClass* cls, const EntityDesc& desc);
+    ~EntityHologram() override;
+
+    void Initialize() override;
+    // Per frame while shown; true.
+    virtual bool Update(float dt);
+    virtual void SetMatrix(const Matrix4& matrix);
+    virtual void Hide();
+    void Render(int level, float alpha, uint32_t passFlags) override;
+
+    void SetIntensity(float value);
+    void BeginBuild();
+    void EndBuild();
+    void CompleteBuild();
+    void SetModel(const RedModel* model) { model_ = model; }
+    const RedModel* GetModel() const { return model_; }
+    void SetTeam(int32_t team) { team_ = team; }
+    int32_t GetTeam() const { return team_; }
+    void SetColor(uint32_t color);
+
+    bool IsShown() const { return shown_; }
+    bool IsBuildingUp() const { return buildingUp_; }
+    float GetBuildProgress() const { return buildProgress_; }
+    float GetBuildFraction() const { return buildFraction_; }
+    float GetBrightness() const { return brightness_; }
+    float GetSpinTime() const { return spinTime_; }
+    float GetIntensity() const { return intensity_; }
+    uint8_t GetHiddenViews() const { return hiddenViews_; }
+    const Matrix4& GetWorldMatrix() const { return matrix_; }
+    const EntityHologramClass* GetHologramClass() const;
+    // The image's alpha factor for a camera at squared distance q from the projector (1 near, 0 beyond the view distance).
+    float DistanceFade(float q) const;
+
+private:
+    void Show();
+    void HideNow();
+    void UpdateBounds();
+
+    Matrix4 matrix_;
+    uint32_t color_ = 0xFFFFFFFFu;
+    LightBeam* beam_ = nullptr;
+    RedOmniLight* light_ = nullptr;
+    const RedModel* model_ = nullptr;
+    float spinTime_ = 0.0f;
+    float glitchTimer_ = 0.0f;
+    float flickerScale_ = 1.0f;
+    float flickerTimer_ = 0.0f;
+    float buildProgress_ = 0.0f;
+    float intensity_ = 0.0f;
+    float tilt_ = 0.0f;
+    float brightness_ = 0.0f;
+    float buildFraction_ = 0.0f;
+    uint8_t hiddenViews_ = 0;
+    bool buildingUp_ = true;
+    bool shown_ = false;
+    int32_t team_ = 0;
+    MyThread task_;
+};

@@ -1,0 +1,400 @@
+// Command posts with real soldiers in a collision world: counting, capture
+// and neutralisation with their events and messages, the slot table, spawn
+// frames, and the class and instance properties (level paths through the
+// level reader).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Source/core/LevelLoader.h"
+#include "Source/core/MissionSession.h"
+#include "Source/net/NetCharacterServices.h"
+#include "Source/objects/Team.h"
+#include "Source/posts/CommandBuildingClass.h"
+#include "Source/posts/CommandPost.h"
+#include "Source/posts/EntityHologramClass.h"
+#include "Source/posts/PostLevelServices.h"
+#include "Source/world/EntityTerrain.h"
+#include "Source/world/RedPath.h"
+#include "Source/world/WorldLevelServices.h"
+#include "base/ChunkWriter.h"
+#include "base/FileStream.h"
+#include "base/Localize.h"
+#include "base/StringPool.h"
+#include "support/CapturedLog.h"
+#include "tests/Source/soldier/SoldierWorld.h"
+
+namespace {
+
+using soldier_test::kDt;
+
+class CommandPostTest : public soldier_test::SoldierWorld {
+protected:
+    void SetUp() override {
+        SoldierWorld::SetUp();
+        CreateTeams();
+        StringPool::Reset();
+        ResetNetCharacterServices();
+        InitCommandPostTables();
+        postRoot = std::make_unique<CommandBuildingClass>(HashName("test_commandpost"));
+        postRoot->SetProperty(CommandPostClass::kPropCaptureTime, "10");
+        ASSERT_EQ(Run("events = {} "
+                      "for _, e in ipairs({'BeginCapture', 'AbortCapture', 'FinishCapture', 'BeginNeutralize', "
+                      "'AbortNeutralize', 'FinishNeutralize', 'CommandPostRespawn', 'CommandPostKill'}) do "
+                      "  events[e] = 0 _G['On' .. e](function() events[e] = events[e] + 1 end) end "
+                      "function count(e) return events[e] end"),
+                  "");
+    }
+    void TearDown() override {
+        units.clear();
+        hosts.clear();
+        DeleteCommandPosts();
+        DestroyTeams();
+        postRoot.reset();
+        StringPool::Free();
+        SoldierWorld::TearDown();
+    }
+
+    // A built post of the test class at `at` with the capture radius key.
+    CommandPost* MakePost(int32_t team, const Vector3& at = Vector3(0, 0, 0), const char* radius = "5") {
+        EntityDesc desc;
+        desc.placement.Row(3) = at;
+        const std::string name = "cp" + std::to_string(hosts.size() + 1);   // events name a post by its name
+        desc.objectId = HashName(name.c_str());
+        InternName(desc.objectId, name.c_str());
+        auto* host = static_cast<CommandBuilding*>(postRoot->CreateObject(desc));
+        hosts.emplace_back(host);
+        host->SetInstanceProperty(GameObject::kInstTeam, std::to_string(team).c_str());
+        if (radius != nullptr) host->SetInstanceProperty(CommandPost::kInstRadius, radius);
+        host->Initialize();
+        return host->GetPost();
+    }
+    // A soldier of `team` at `at` with a character (a bot unless `player` is 0 or more).
+    EntitySoldier* Unit(int32_t team, const Vector3& at = Vector3(1, 0, 0), int32_t player = -1) {
+        EntitySoldier* s = Spawn(at, player);
+        s->SetTeam(team);
+        s->SetDisguiseTeam(team);
+        Character* c = Character::TakeFreeRecord();
+        c->Setup(team, u"unit", player);
+        s->SetCharacter(c);
+        return s;
+    }
+    int Count(const char* event) {
+        EXPECT_EQ(Run((std::string("n = count('") + event + "')").c_str()), "");
+        return std::stoi(Global("n"));
+    }
+    // Frames of the post until `done` or `limit` seconds; the seconds it took.
+    template <class F>
+    float RunUntil(CommandPost* post, float limit, F done) {
+        float t = 0.0f;
+        while (t < limit && !done()) {
+            post->Run(kDt);
+            t += kDt;
+        }
+        return t;
+    }
+    void Frames(CommandPost* post, float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += kDt) post->Run(kDt);
+    }
+
+    std::unique_ptr<CommandBuildingClass> postRoot;
+    std::vector<std::unique_ptr<CommandBuilding>> hosts;
+    std::vector<std::unique_ptr<EntitySoldier>>& units = soldiers;
+};
+
+TEST_F(CommandPostTest, UnitsCaptureANeutralPostWithTheHalvingWeight) {
+    const struct {
+        int units;
+        float low, high;
+    } cases[] = {{1, 10.0f - 1e-3f, 10.0f + 1.5f * kDt}, {2, 10.0f / 1.5f - 1e-3f, 10.0f / 1.5f + 1.5f * kDt}, {6, 5.0f, 5.4f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.units);
+        CommandPost* post = MakePost(0);
+        for (int i = 0; i < c.units; ++i) Unit(1, Vector3(1.0f + 0.3f * i, 0, 0));
+        GameObject* host = post->GetHost();
+        const float took = RunUntil(post, 12.0f, [&] { return host->GetTeam() != 0; });
+        EXPECT_GE(took, c.low);
+        EXPECT_LE(took, c.high);
+        EXPECT_EQ(host->GetTeam(), 1);
+        EXPECT_EQ(host->GetDisguiseTeam(), 1);
+        EXPECT_FLOAT_EQ(post->GetCaptureProgress(), 1.0f);
+        EXPECT_EQ(GetLastGameMessage().kind, 4);
+        EXPECT_EQ(GetLastGameMessage().otherTeam, 1);
+        Frames(post, 1.0f);   // owned now: nothing more happens
+        EXPECT_STREQ(post->GetName(), ("cp" + std::to_string(hosts.size())).c_str());
+        EXPECT_EQ(Count("FinishCapture"), 1);
+        EXPECT_EQ(Count("BeginCapture"), 1);
+        ASSERT_EQ(Run("for k in pairs(events) do events[k] = 0 end"), "");
+        units.clear();
+    }
+}
+
+TEST_F(CommandPostTest, TwoTeamsOnANeutralPostFreezeIt) {
+    CommandPost* post = MakePost(0);
+    Unit(1);
+    Frames(post, 2.0f);
+    const float timer = post->GetCaptureTimer();
+    EXPECT_NEAR(timer, 2.0f, 0.05f);
+    Unit(2, Vector3(-1, 0, 0));
+    Frames(post, 3.0f);
+    EXPECT_EQ(post->GetPresentTeam(), -1);
+    EXPECT_EQ(Count("AbortCapture"), 1);
+    EXPECT_FLOAT_EQ(post->GetCaptureTimer(), timer);
+    EXPECT_EQ(post->GetHost()->GetTeam(), 0);
+    EXPECT_EQ(post->GetChargeSound().GetLastSound(), postRoot->contestedSound.GetHash());
+}
+
+TEST_F(CommandPostTest, EnemiesOfTwoTeamsStartAContestedNeutralisation) {
+    CommandPost* post = MakePost(1);
+    Unit(2);
+    Unit(3, Vector3(-1, 0, 0));
+    Unit(1, Vector3(0, 0, 1));   // the owners present do not slow it
+    post->Run(kDt);
+    EXPECT_EQ(Count("BeginNeutralize"), 1);
+    EXPECT_EQ(GetLastGameMessage().kind, 6);
+    EXPECT_EQ(GetLastGameMessage().otherTeam, 1);
+    // w(2) = 1.5 per second.
+    const float took = RunUntil(post, 8.0f, [&] { return post->GetHost()->GetTeam() == 0; });
+    EXPECT_NEAR(took, 6.0f / 1.5f, 2 * kDt);
+    EXPECT_EQ(Count("FinishNeutralize"), 1);
+    EXPECT_EQ(GetLastGameMessage().kind, 5);
+}
+
+TEST_F(CommandPostTest, APartlyWornPostKeepsItsTimerUntilItsOwnersWearItDown) {
+    CommandPost* post = MakePost(1);
+    EntitySoldier* enemy = Unit(2);
+    Frames(post, 2.0f);
+    const float worn = post->GetNeutralizeTimer();
+    ASSERT_GT(worn, 1.9f);
+    enemy->SetHealth(0.0f, false);   // dead units do not count
+    Frames(post, 1.0f);
+    EXPECT_FLOAT_EQ(post->GetNeutralizeTimer(), worn);
+    EXPECT_EQ(Count("AbortNeutralize"), 30);   // on every frame
+    Unit(1);
+    const float took = RunUntil(post, 5.0f, [&] { return post->GetNeutralizeTimer() == 0.0f; });
+    EXPECT_NEAR(took, worn, 2 * kDt);
+    EXPECT_EQ(GetLastGameMessage().kind, 7);
+    EXPECT_EQ(post->GetHost()->GetTeam(), 1);
+}
+
+TEST_F(CommandPostTest, DisguisedBarredAndNonCapturingUnitsDoNotCount) {
+    CommandPost* post = MakePost(0);
+    EntitySoldier* disguised = Unit(1);
+    disguised->SetDisguiseTeam(2);
+    EntitySoldier* barred = Unit(2, Vector3(-1, 0, 0));
+    post->SetAICanCapture(2, false);
+    post->Run(kDt);
+    EXPECT_EQ(post->GetPresentTeam(), 0);
+    trooper->ControllableClass::flagA = false;   // the class may not capture
+    EntitySoldier* player = Unit(1, Vector3(0, 0, 1), 0);
+    post->Run(kDt);
+    EXPECT_EQ(post->GetPresentTeam(), 0);
+    EXPECT_EQ(post->GetPresentPlayers(), 1u);   // still seen in the region
+    EXPECT_EQ(post->GetCapturingPlayers(), 0u);
+    trooper->ControllableClass::flagA = true;
+    post->Run(kDt);
+    EXPECT_EQ(post->GetPresentTeam(), 1);
+    EXPECT_EQ(post->GetCapturingPlayers(), 1u);
+    (void)barred;
+    (void)player;
+}
+
+TEST_F(CommandPostTest, APostWithoutACaptureTimeCompletesInItsFirstCountingFrame) {
+    postRoot->SetProperty(CommandPostClass::kPropCaptureTime, "0");
+    postRoot->SetProperty(CommandPostClass::kPropNeutralizeTime, "-1");
+    CommandPost* post = MakePost(0);
+    Unit(1);
+    post->Run(kDt);
+    EXPECT_EQ(post->GetHost()->GetTeam(), 1);
+    EXPECT_FLOAT_EQ(post->GetCaptureProgress(), 1.0f);
+    units.clear();
+    Unit(2);
+    post->Run(kDt);
+    EXPECT_EQ(post->GetHost()->GetTeam(), 0);
+    EXPECT_TRUE(std::isfinite(post->GetNeutralizeProgress()));
+}
+
+TEST_F(CommandPostTest, TheTableReusesADeadHostsPostNearbyAndRefusesASeventeenth) {
+    CommandPost* first = MakePost(1, Vector3(10, 0, 0));
+    first->SetHostProperties(CommandPost::kInstNumber, "7");
+    hosts.clear();   // the host is gone; its post stays
+    EXPECT_EQ(first->GetHost(), nullptr);
+    EXPECT_EQ(MakePost(1, Vector3(10.9f, 0, 0)), first);
+    EXPECT_EQ(first->GetNumber(), 7);
+    hosts.clear();
+    CommandPost* other = MakePost(1, Vector3(11.9f, 0, 0));   // 1.0 from where the last host stood
+    EXPECT_NE(other, first);
+    EXPECT_EQ(other->GetSlot(), 1);
+    for (int i = 2; i < CommandPost::kMaxPosts; ++i) MakePost(1, Vector3(20.0f * i, 0, 0));
+    CapturedLog log;
+    EntityDesc desc;
+    std::unique_ptr<CommandBuilding> extra(static_cast<CommandBuilding*>(postRoot->CreateObject(desc)));
+    ASSERT_NE(extra, nullptr);   // the host lives without a post
+    EXPECT_EQ(extra->GetPost(), nullptr);
+    extra->Initialize();
+    EXPECT_TRUE(log.Contains("all 16 slots are taken"));
+    SetNextCommandPostSlot(16);
+    SetNextCommandPostSlot(-2);
+    EXPECT_TRUE(log.Contains("slot 16 refused"));
+    EXPECT_EQ(GetLiveCommandPostCount(), CommandPost::kMaxPosts);   // a deleted host leaves its post running
+}
+
+// A "path" chunk with one path of the given nodes, read through the level reader.
+void ReadPath(const char* name, const std::vector<Vector3>& nodes) {
+    ChunkWriter w;
+    w.Begin("ucfb");
+    w.Begin("path");
+    w.Property(RedPath::kPathRecord, {name});
+    w.Begin("SCOP");
+    w.Property(0x514E905Au, {static_cast<float>(nodes.size())});
+    w.Begin("SCOP");
+    for (const Vector3& n : nodes) {
+        w.Property(0xB1C14E0Du, {});
+        w.Begin("SCOP");
+        w.Property("Position", {n.x, n.y, -n.z});
+        w.Property("Rotation", {1.0f, 0.0f, 0.0f, 0.0f});
+        w.End();
+    }
+    w.End();
+    w.End();
+    w.End();
+    w.End();
+    std::vector<uint8_t> bytes = w.Bytes();
+    FileStream stream;
+    stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(ReadLevelStream(stream));
+}
+
+TEST_F(CommandPostTest, SpawnFramesStandUprightOnTheGroundOfTheirPathOrClassPoints) {
+    ASSERT_TRUE(LoadFlatTerrain(2.0f));
+    EntityTerrain terrain;
+    ReadPath("cp_spawn", {Vector3(10, 5, 0), Vector3(12, 6, 0), Vector3(14, 3, 0)});
+    CommandPost* post = MakePost(1);
+    post->SetHostProperties(CommandPost::kInstSpawnPath, "cp_spawn");
+    ASSERT_NE(post->GetSpawnPath(), nullptr);
+    EXPECT_TRUE(post->IsSpawnPointFor(1));
+    EXPECT_FALSE(post->IsSpawnPointFor(2));
+    bool seen[3] = {};
+    for (int i = 0; i < 30; ++i) {
+        Matrix4 m;
+        post->GetSpawnMatrix(&m, false);
+        EXPECT_NEAR(m.m[1][1], 1.0f, 1e-5f);
+        EXPECT_NEAR(m.m[3][1], 2.0f, 0.02f);
+        for (int n = 0; n < 3; ++n) seen[n] |= std::fabs(m.m[3][0] - (10.0f + 2.0f * n)) < 1e-3f;
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+    // An empty text clears the path; the class's points take over.
+    post->SetHostProperties(CommandPost::kInstSpawnPath, "");
+    EXPECT_EQ(post->GetSpawnPath(), nullptr);
+    EXPECT_FALSE(post->IsSpawnPointFor(1));
+    DeleteLevelPaths();
+    ClearPathList();
+}
+
+TEST_F(CommandPostTest, ClassSpawnPointsAreAddedInOrderAndAlliesNeedAnAllyPath) {
+    postRoot->SetProperty(CommandPostClass::kPropSpawnPoint, "1 0 0 0");   // no list yet: ignored
+    EXPECT_EQ(postRoot->GetSpawnPointCount(), 0);
+    postRoot->SetProperty(CommandPostClass::kPropSpawnPointCount, "3");
+    for (const char* p : {"2 0 0 0", "0 0 3 90", "-4 0 0", "5 5 5 5"}) postRoot->SetProperty(CommandPostClass::kPropSpawnPoint, p);
+    ASSERT_EQ(postRoot->GetSpawnPointCount(), 3);   // the fourth has no room
+    EXPECT_FLOAT_EQ(postRoot->GetSpawnPosition(0).x, 2.0f);
+    EXPECT_FLOAT_EQ(postRoot->GetSpawnPosition(1).z, 3.0f);
+    EXPECT_NEAR(postRoot->GetSpawnRotation(1).y, std::sin(0.7853982f), 1e-3f);
+    EXPECT_FLOAT_EQ(postRoot->GetSpawnPosition(2).x, -4.0f);
+    CommandPost* post = MakePost(1, Vector3(0, 0, 0), nullptr);
+    EXPECT_TRUE(post->IsSpawnPointFor(1));
+    Team::GetByIndex(1)->SetRelation(3, 1);
+    EXPECT_FALSE(post->IsSpawnPointFor(3));   // an ally without an ally path
+    Matrix4 m;
+    post->GetSpawnMatrix(&m, false);
+    const float d = std::sqrt(m.m[3][0] * m.m[3][0] + m.m[3][2] * m.m[3][2]);
+    EXPECT_TRUE(std::fabs(d - 2.0f) < 1e-4f || std::fabs(d - 3.0f) < 1e-4f || std::fabs(d - 4.0f) < 1e-4f);
+    EXPECT_NEAR(m.m[1][1], 1.0f, 1e-5f);
+    postRoot->SetProperty(CommandPostClass::kPropSpawnPointCount, "100");
+    EXPECT_EQ(postRoot->GetSpawnPointRoom(), CommandPostClass::kMaxSpawnPoints);
+    postRoot->SetProperty(CommandPostClass::kPropSpawnPointCount, "-1");
+    EXPECT_EQ(postRoot->GetSpawnPointCount(), 0);
+}
+
+TEST_F(CommandPostTest, ClassPropertiesAreInheritedExceptTheBleedValues) {
+    postRoot->SetProperty(CommandPostClass::kPropCaptureTime, "20");
+    postRoot->SetProperty(CommandPostClass::kBleedKeys[1], "3");
+    postRoot->SetProperty(CommandPostClass::kPropAmbientSound, "oru");   // one word: nothing
+    postRoot->SetProperty(CommandPostClass::kPropCaptureMusic, "oru");
+    postRoot->SetProperty(CommandPostClass::kPropSpawnPointBones, "hp_spawn_%s 3");   // not an integer pattern
+    postRoot->SetProperty(CommandPostClass::kPropSpawnPointBones, "hp_spawn_%d 3");   // no model: skipped
+    EXPECT_EQ(postRoot->GetSpawnPointRoom(), 0);
+    EXPECT_EQ(postRoot->bleedValues[1], 3);
+    for (const SoundRef& s : postRoot->ambientSounds) EXPECT_FALSE(s.IsSet());
+    for (const GameMusic& m : postRoot->captureMusic) EXPECT_FALSE(m.IsOpen());
+    std::unique_ptr<CommandBuildingClass> derived(
+        static_cast<CommandBuildingClass*>(postRoot->CreateDerivedClass(HashName("test_commandpost_b"))));
+    EXPECT_FLOAT_EQ(derived->captureTime, 20.0f);
+    EXPECT_EQ(derived->bleedValues[1], 10);
+    EXPECT_EQ(derived->bleedValues[0], 0);
+    // A wrong value keeps the class value.
+    derived->SetProperty(CommandPostClass::kPropCaptureTime, "soon");
+    EXPECT_FLOAT_EQ(derived->captureTime, 20.0f);
+    // A building key is not the post class's.
+    EXPECT_FALSE(derived->CommandPostClass::SetProperty(HashName("explosion"), "x", nullptr, 0));
+}
+
+TEST_F(CommandPostTest, ALabelFoundOnlyUnderTheTerrainNameGetsItsDisplayName) {
+    ChunkWriter w;
+    w.Begin("ucfb");
+    w.Begin("Locl");
+    w.StringChunk("NAME", "english");
+    w.Begin("BODY");
+    w.LocaleRecord("level.tst_valley.north", u"North Post");
+    w.End();
+    w.End();
+    w.End();
+    std::vector<uint8_t> bytes = w.Bytes();
+    FileStream stream;
+    stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(ReadLevelStream(stream));
+    SetWorldName(nullptr);
+    SetTerrainName(nullptr);
+    SetWorldName("tst_mission");
+    SetTerrainName("tst_valley");
+    CommandPost* post = MakePost(1);
+    post->SetHostProperties(CommandPost::kInstLabel, "north");
+    ASSERT_NE(post->GetDisplayName(), nullptr);
+    EXPECT_EQ(std::u16string(post->GetDisplayName()), u"North Post");
+    EXPECT_STREQ(post->GetLabel(), "north");
+    post->SetHostProperties(CommandPost::kInstLabel, "south");
+    EXPECT_EQ(post->GetDisplayName(), nullptr);
+    SetWorldName(nullptr);
+    SetTerrainName(nullptr);
+    ClearLocale();
+}
+
+TEST_F(CommandPostTest, HologramClassesAreEnteredByNameUpToThirtyTwo) {
+    ClearLightAndHologramTables();
+    EntityHologramClass root(HashName("hologram"));
+    std::vector<std::unique_ptr<EntityClass>> made;
+    CapturedLog log;
+    for (int i = 0; i < 33; ++i)
+        made.emplace_back(root.CreateDerivedClass(HashName(("tst_holo_" + std::to_string(i)).c_str())));
+    EXPECT_EQ(GetHologramClassCount(), 32);
+    EXPECT_NE(made[32], nullptr);   // made, not entered
+    EXPECT_EQ(FindHologramClass(HashName("tst_holo_32")), nullptr);
+    EXPECT_TRUE(log.Contains("not entered"));
+    postRoot->SetProperty(CommandPostClass::kPropHologramClass, "tst_holo_3");
+    EXPECT_EQ(postRoot->hologramClass, made[3].get());
+    auto* h = static_cast<EntityHologramClass*>(made[0].get());
+    h->SetProperty(EntityHologramClass::kPropColor, "10 20");
+    EXPECT_EQ(h->color, 0xFF000000u);
+    h->SetProperty(EntityHologramClass::kPropColor, "255 0 0");
+    EXPECT_EQ(h->color, 0xFFFF0000u);
+    h->SetProperty(EntityHologramClass::kPropMode, "ALIGNED");
+    EXPECT_EQ(h->mode, EntityHologramClass::kModeAligned);
+    h->SetProperty(EntityHologramClass::kPropMode, "builder");
+    EXPECT_EQ(h->mode, EntityHologramClass::kModeBuild);
+    ClearLightAndHologramTables();
+    EXPECT_EQ(FindHologramClass(HashName("tst_holo_3")), nullptr);
+}
+
+}  // namespace
