@@ -10,6 +10,10 @@
 
 class GameObject;
 
+// The AI's small kind index of an object by its class (soldiers 0; kinds 7 and 8 are the kinds whose boarding
+// tip is the second one).
+int32_t GetEntityKindIndex(const GameObject* object);
+
 class TeamUnitRegistry {
 public:
     static void Add(GameObject* object);

@@ -11,15 +11,12 @@
 
 #include <cstdint>
 
+#include "Source/control/ControlLevelServices.h"
 #include "platform/d3d9/D3DXMath.h"
 
 class Controllable;
 class GameObject;
 
-// r = D . (T - O); -1 when r < 0 or r > range + radius; p = squared distance
-// of T from the ray; -1 when p > (r x slope + radius)^2; else p x 16 + r.
-float AimScore(const Vector3& origin, const Vector3& direction, float radius, const Vector3& target, float slope,
-               float range);
 // A trap's collision centre and radius; otherwise the geometry box centre
 // carried by the matrix and half the box diagonal.
 void GetAimTargetPoint(const GameObject* object, Vector3* point, float* radius);

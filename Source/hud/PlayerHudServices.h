@@ -14,6 +14,7 @@
 
 #include "platform/d3d9/D3DXMath.h"
 
+class Character;
 class GameObject;
 
 // The local player's status display.
@@ -21,6 +22,21 @@ class StatusDisplay {
 public:
     // Flashes the damage indicator toward a hit coming along `localDirection` (in the soldier's own frame).
     static void FlashDamageIndicator(int local, const Vector3& localDirection);
+};
+
+// The local player's tool tips by number: requested, marked done (a done tip is no longer available), reset.
+class ToolTipsDisplay {
+public:
+    static void RequestTip(int32_t tip);
+    static void MarkTipDone(int32_t tip);
+    static void ResetAllTips();
+    static bool IsTipAvailable(int32_t tip);
+};
+
+class SpawnDisplay {
+public:
+    // Opens the spawn display for a class change at a friendly command post.
+    static void OpenAtCommandPost(Character* character);
 };
 
 // The tool-tips display learns whether the mode's legacy mouse table is the default.
@@ -56,6 +72,10 @@ struct PlayerHudRecord {
     int damageFlashes = 0;
     int lastDamageFlashLocal = -1;
     Vector3 lastDamageFlashDirection;
+    uint32_t tipsRequested = 0;   // bit n: tip n (0-31) requested since the last reset
+    int tipResets = 0;
+    int classChangeOpens = 0;
+    const Character* lastClassChangeCharacter = nullptr;
 };
 const PlayerHudRecord& GetPlayerHudRecord();
 void ResetPlayerHudServices();

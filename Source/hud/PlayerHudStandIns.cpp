@@ -1,4 +1,4 @@
-// Stand-in for the HUD's player displays until the HUD is built (the status display's damage indicator among them): it records what it is asked; a pop-up shown counts as open until closed.
+// Stand-in for the HUD's player displays until the HUD is built (the status display's damage indicator, the tool tips and the spawn display's class change among them): it records what it is asked; a pop-up shown counts as open until closed.
 #include "Source/hud/PlayerHudServices.h"
 
 #include "Source/objects/GameObject.h"
@@ -45,6 +45,20 @@ void FadeScreen(int kind) {
 }
 void CreateChatMessageDisplay() { ++s_state.record.chatDisplays; }
 void CreateCaptureDisplay() { ++s_state.record.captureDisplays; }
+void ToolTipsDisplay::RequestTip(int32_t tip) {
+    if (tip >= 0 && tip < 32) s_state.record.tipsRequested |= 1u << tip;
+}
+void ToolTipsDisplay::MarkTipDone(int32_t tip) { MarkToolTipDone(0, tip); }
+void ToolTipsDisplay::ResetAllTips() {
+    ++s_state.record.tipResets;
+    s_state.record.tipsRequested = 0;
+    for (uint32_t& done : s_state.record.tipsDone) done = 0;
+}
+bool ToolTipsDisplay::IsTipAvailable(int32_t tip) { return tip >= 0 && tip < 32 && s_state.record.tipsDone[tip] == 0; }
+void SpawnDisplay::OpenAtCommandPost(Character* character) {
+    ++s_state.record.classChangeOpens;
+    s_state.record.lastClassChangeCharacter = character;
+}
 void StatusDisplay::FlashDamageIndicator(int local, const Vector3& localDirection) {
     ++s_state.record.damageFlashes;
     s_state.record.lastDamageFlashLocal = local;

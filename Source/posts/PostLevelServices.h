@@ -6,6 +6,9 @@
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/FlagItem.h"
 
+// How near a soldier must be to use an interactive object (its class's use distance); 0 for other objects.
+float GetInteractiveUseDistance(const GameObject* object);
+
 void ResetDoorRegistry();
 // The hologram class table (and the light tables) emptied at unload.
 void ClearLightAndHologramTables();

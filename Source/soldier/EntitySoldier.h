@@ -104,12 +104,37 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // ---- Weapon channels and spawn seats (character spawning) ----
     // The channel (0 or 1) the class gives weapon `slot`; 0 outside the slots.
     int32_t GetChannelOfWeapon(int32_t slot) const;
-    // Takes the seat as its occupant; a current occupant first moves to
-    // another free seat or, failing that, leaves the vehicle.
-    void EnterSeat(Controllable* seat);
-    // Out of the character's seat (the seat forgets the soldier, which stands) and out of its remote unit.
+    // ---- Vehicles and seats ----
+    // A free seat of kind 3 (remote) or of kind 2 or 4 the soldier may take; a remote terminal answers for
+    // its unit; a flying flyer and a vehicle whose damage timer runs refuse.
+    bool CanRemoteControl(GameObject* object) override;
+    bool CanBoardVehicle(GameObject* object) override;
+    // Takes the first such seat (terminal and flight not asked).
+    bool BoardVehicle(GameObject* vehicle) override;
+    // Takes the seat as its occupant (always true); a current occupant first moves to another seat or,
+    // failing that, leaves the vehicle. Out of the world (collision, threads, scene, map) while seated.
+    bool EnterSeat(Controllable* seat);
+    // To the next (forward) or previous free seat of the vehicle, or one an AI is pushed out of by a player;
+    // refused while remote-controlling or firing; from a passenger slot other passenger slots are skipped.
+    bool ChangeSeat(bool forward) override;
+    // Out of the seat: the exit spot (with findExitSpot), an AI moved up into the seat (promoteAI), 85 % of
+    // the vehicle's velocity plus 4 m/s away from it, back in the world with a controller.
     bool LeaveVehicle(bool promoteAI, bool findExitSpot) override;
+    // Remote control through a terminal; the unit controlled before is returned to while it lives.
+    bool BeginRemoteControl(GameObject* object) override;
     bool EndRemoteControl() override;
+    Controllable* GetPreviousRemote();
+    // The rider update the vehicle runs every frame (argument: the velocity; bank: the seat index, -1 when
+    // not placed; flag: seated; the three pose values).
+    void UpdateWeapons(const Matrix4& matrix, void* argument, int32_t seatIndex, bool seated, float pose0,
+                       float pose1, float pose2, float dt) override;
+    float GetPendingAnimation(int32_t i) const { return i >= 0 && i < 3 ? pendingAnimation_[i] : -1.0f; }
+    uint32_t GetLastStateTick() const { return lastStateTick_; }
+    // The use button's object: the enterable vehicle (or a terminal's unit) touching the soldier that the aim
+    // ray meets first; with onlyFind false it is boarded and answered only then. seatTip: the boarding tip
+    // is the first one (10), not 11.
+    GameObject* FindUsableVehicle(bool onlyFind, bool* seatTip);
+    // ---- end of vehicles and seats ----
     // ---- end ----
     int32_t GetWeaponIndex(int32_t channel) const override;
     Weapon* GetWeapon(int32_t slot) override { return slot >= 0 && slot < kMaxWeapons ? weapons_[slot] : nullptr; }
@@ -468,8 +493,19 @@ private:
     // False when the soldier ends this frame.
     bool UpdateStateSwitch(float dt, float forward, float strafe, float yaw);
     void ReadPlayerCommands(float forward, float strafe);
-    // True when the soldier used something this frame (then the frame ends there).
+    // True when the soldier boarded something this frame (then the frame ends there).
     bool UpdateUse(float dt);
+    // Seats: whether the soldier may take this one; the first free seat of a vehicle (remote: kind 3, else
+    // kinds 2 and 4) after the vehicle's own rules; the rider weapons reselected; the exit spot and frame.
+    bool MayTakeSeat(Controllable* seat) const;
+    Controllable* FindFreeSeat(GameObject* vehicle, bool remote) const;
+    void SelectSeatWeapons();
+    Vector3 FindExitSpot(Controllable* seat, GameObject* vehicle, Matrix4* frame);
+    // Network smoothing and render samples of the frame (`followScene`: the scene sphere follows the
+    // smoothed position).
+    void FollowNetworkPresentation(float dt, bool followScene);
+    // Facing a friendly command post that spawns the soldier's team, or a usable interactive object of its team.
+    bool FacesFriendlyPost() const;
     // Heroes and creatures keep no timed channel.
     bool KeepsNoChannels() const;
     // True when the offer took the channel.
@@ -607,6 +643,10 @@ private:
     DamageOwner burnOwner_;
     TimedChannel recharge_[4];
     DamageOwner rechargeOwner_;   // channel D's
+    Controllable* previousRemote_ = nullptr;   // valid only while previousRemoteObject_ holds
+    KtlHandleRef<GameObject> previousRemoteObject_;
+    float pendingAnimation_[3] = {-1.0f, -1.0f, -1.0f};
+    uint32_t lastStateTick_ = 99999999u;
     EntityClass* lastDropClass_ = nullptr;
     KtlHandleRef<GameObject> lastDrop_;
     KtlHandleRef<OvEffectObject> wakeEffects_[2];

@@ -10,6 +10,7 @@ uint32_t s_names[kMaxModels];
 int s_count = 0;
 int32_t s_viewModel[2] = {-1, -1};
 FirstPersonMotion s_viewMotion[2] = {FirstPersonMotion::kNone, FirstPersonMotion::kNone};
+int32_t s_shootResets[2] = {};
 
 bool IsView(int32_t view) { return view == 0 || view == 1; }
 }  // namespace
@@ -35,3 +36,9 @@ void StartFirstPersonMotion(int32_t view, FirstPersonMotion motion) {
 }
 
 FirstPersonMotion GetFirstPersonMotion(int32_t view) { return IsView(view) ? s_viewMotion[view] : FirstPersonMotion::kNone; }
+
+void ResetFirstPersonShootAnimation(int32_t view) {
+    if (IsView(view)) ++s_shootResets[view];
+}
+
+int32_t GetFirstPersonShootResets(int32_t view) { return IsView(view) ? s_shootResets[view] : 0; }

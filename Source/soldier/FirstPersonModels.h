@@ -15,6 +15,9 @@ int32_t RegisterFirstPersonModel(const char* name);
 void SetFirstPersonModel(int32_t view, int32_t mode, int32_t model, void* owner, int32_t argument);
 // The model index view 0 or 1 shows (-1 none, -2 cleared by its soldier).
 int32_t GetFirstPersonModel(int32_t view);
+// The view's first-person arms drop their shoot animation.
+void ResetFirstPersonShootAnimation(int32_t view);
+int32_t GetFirstPersonShootResets(int32_t view);
 
 enum class FirstPersonMotion : int32_t { kNone = -1, kStandUp = 0, kLanding = 1 };
 // Starts a predefined view motion on view 0 or 1.

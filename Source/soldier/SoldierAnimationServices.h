@@ -20,6 +20,8 @@ int32_t RegisterAnimationBankName(const char* name);
 int32_t GetAnimationBankNameCount();
 // Extra name i (its NameHash); 0 outside.
 uint32_t GetAnimationBankNameHash(int32_t index);
+// The extra (seat or combo) animation `index` of an animation bank; 0 when it has none.
+uint32_t GetExtraAnimation(int32_t bank, int32_t index);
 // Shows (true) or hides local player 0's or 1's first-person model.
 void ResetFirstPersonModel(int32_t localPlayer, bool shown);
 bool IsFirstPersonModelShown(int32_t localPlayer);

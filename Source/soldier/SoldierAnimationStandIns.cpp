@@ -1,4 +1,4 @@
-// Stand-in for the soldier animation tables' clip lengths, the low-resolution skeleton sets and the first-person model until they are built: 64 animation lengths entered by hand (no animation loads), the low-resolution skeletons named (12), and a shown flag per local player.
+// Stand-in for the soldier animation tables' clip lengths and extra animations, the low-resolution skeleton sets and the first-person model until they are built: 64 animation lengths entered by hand (no animation loads), no extra animations, the low-resolution skeletons named (12), and a shown flag per local player.
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierLevelServices.h"
 #include "base/NameHash.h"
@@ -56,3 +56,5 @@ void ClearAnimationBankNames() {
     s_lowResSkeletonCount = 0;
     s_lengthCount = 0;
 }
+
+uint32_t GetExtraAnimation(int32_t, int32_t) { return 0; }   // no extra animations are loaded

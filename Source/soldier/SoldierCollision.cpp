@@ -359,8 +359,13 @@ bool EntitySoldier::PostCollisionStep(float dt) {
             }
         }
     }
+    FollowNetworkPresentation(dt, true);
+    return true;
+}
+
+void EntitySoldier::FollowNetworkPresentation(float dt, bool followScene) {
     // Network smoothing moved the drawn soldier: the scene sphere follows it.
-    if (NetSmoothObject(this, dt))
+    if (followScene && NetSmoothObject(this, dt))
         RedSceneObject::SetCenter(GetCurrentMatrix().Row(3) + (GetBoundCenter() - GetPosition()));
     // Render samples for a world presented beside the simulation.
     if (IsNetworkGame() && !GetNetFrameLock() && IsPresentingWorld()) {
@@ -370,7 +375,6 @@ bool EntitySoldier::PostCollisionStep(float dt) {
         StoreInterpolatedMatrix(slot, &render);
         StoreInterpolatedVector(slot, &aim);
     }
-    return true;
 }
 
 void EntitySoldier::ApplyImpulse(const Vector3& direction, float magnitude, bool set) {

@@ -1,5 +1,5 @@
-// Stand-ins for what the soldier's frame calls before it is built (first-person view and model, the use step):
-// each records the call and does nothing else.
+// Stand-ins for what the soldier's frame calls before it is built (first-person view and model): each records
+// the call and does nothing else.
 #include "Source/soldier/SoldierUpdateServices.h"
 
 #include "Source/soldier/EntitySoldier.h"
@@ -21,6 +21,4 @@ void UpdateFirstPersonState(EntitySoldier*) { ++s_calls.firstPersonUpdates; }
 bool ViewRefusesFirstPerson(int32_t) { return false; }
 
 int32_t GetSpawnProtectionSeconds() { return 2; }
-// Nothing to use yet (vehicles, command posts and tips answer the use button later).
-bool EntitySoldier::UpdateUse(float) { return false; }
 

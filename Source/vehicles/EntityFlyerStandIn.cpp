@@ -1,0 +1,10 @@
+// Stand-in for the flyer until vehicles are built: a plain game object that keeps the flight state it is given
+// (it never takes off by itself).
+#include "Source/vehicles/EntityFlyer.h"
+
+#include "Source/collision/CollisionClass.h"
+
+EntityFlyer::EntityFlyer(GameObjectClass* cls, const EntityDesc& desc)
+    : GameObject(cls, desc, COLLISION_CLASS_VEHICLE, nullptr) {}
+
+void EntityFlyer::SetFlightState(int32_t state) { flightState_ = state; }
