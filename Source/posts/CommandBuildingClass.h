@@ -13,6 +13,7 @@
 
 #include "Source/objects/GameObject.h"
 #include "Source/posts/CommandPost.h"
+#include "Source/posts/EntityBuilding.h"
 #include "Source/posts/CommandPostClass.h"
 #include "Source/posts/EntityBuildingClass.h"
 
@@ -31,17 +32,16 @@ public:
 };
 
 // A building that hosts a command post.
-class CommandBuilding : public GameObject {
+class CommandBuilding : public EntityBuilding {
 public:
     static constexpr uint32_t kTypeId = HashName("CommandBuilding");
     static constexpr const char* kTypeName = "CommandBuilding";
 
     CommandBuilding(CommandBuildingClass* cls, const EntityDesc& desc);
-    bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || GameObject::IsKindOf(typeId); }
+    bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || EntityBuilding::IsKindOf(typeId); }
     uint32_t GetTypeId() const override { return kTypeId; }
     const char* GetTypeName() const override { return kTypeName; }
     int32_t GetObjectKind() const override { return 11; }
-    float GetDamageMultiplier(int32_t) override { return 1.0f; }
     void SetInstanceProperty(uint32_t nameHash, const char* value) override;
     void Initialize() override;
     void SetTeam(int32_t team) override;

@@ -1,4 +1,4 @@
-// Stand-in for the command buildings until they are built: a static game object (no building states, animation or turrets) that hosts a command post through the command buildings' hooks.
+// Stand-in for the command buildings until they are built: a building (no animation or turrets) that hosts a command post through the command buildings' hooks.
 #include <new>
 
 #include "Source/collision/CollisionClass.h"
@@ -24,7 +24,7 @@ bool CommandBuildingClass::SetProperty(uint32_t nameHash, const char* value) {
 }
 
 CommandBuilding::CommandBuilding(CommandBuildingClass* cls, const EntityDesc& desc)
-    : GameObject(cls, desc, COLLISION_CLASS_STATIC, nullptr),
+    : EntityBuilding(cls, desc),
       post_(CreateCommandPost(this, static_cast<CommandPostClass*>(cls))) {}
 
 void CommandBuilding::SetInstanceProperty(uint32_t nameHash, const char* value) {
@@ -34,7 +34,7 @@ void CommandBuilding::SetInstanceProperty(uint32_t nameHash, const char* value) 
 
 void CommandBuilding::Initialize() {
     GameObject::Initialize();
-    if (post_ != nullptr && IsAlive()) post_->HandleHostSpawned();
+    if (post_ != nullptr && GetState() == kBuilt) post_->HandleHostSpawned();
 }
 
 void CommandBuilding::SetTeam(int32_t team) {
@@ -45,14 +45,14 @@ void CommandBuilding::SetTeam(int32_t team) {
 }
 
 void CommandBuilding::OnDestroyed() {
-    GameObject::OnDestroyed();
+    EntityBuilding::OnDestroyed();
     if (post_ == nullptr || !post_->IsRunning()) return;
     if (!IsMultiplayerClient() && IsNetworkGame()) SendCommandPostTeamEvent(post_);
     post_->HandleHostKilled();
 }
 
 void CommandBuilding::OnRestored() {
-    GameObject::OnRestored();
+    EntityBuilding::OnRestored();
     if (post_ == nullptr || post_->IsRunning()) return;
     if (!IsMultiplayerClient() && IsNetworkGame()) SendCommandPostTeamEvent(post_);
     post_->HandleHostSpawned();

@@ -49,8 +49,8 @@ public:
     void BeginBuild();
     void EndBuild();
     void CompleteBuild();
-    void SetModel(const RedModel* model) { model_ = model; }
-    const RedModel* GetModel() const { return model_; }
+    void SetModel(RedModel* model) { model_ = model; }
+    RedModel* GetModel() const { return model_; }
     void SetTeam(int32_t team) { team_ = team; }
     int32_t GetTeam() const { return team_; }
     void SetColor(uint32_t color);
@@ -64,6 +64,15 @@ public:
     float GetIntensity() const { return intensity_; }
     uint8_t GetHiddenViews() const { return hiddenViews_; }
     const Matrix4& GetWorldMatrix() const { return matrix_; }
+    float GetFlickerScale() const { return flickerScale_; }
+    float GetTilt() const { return tilt_; }
+    LightBeam* GetBeam() const { return beam_; }
+    RedOmniLight* GetLight() const { return light_; }
+    bool IsLightActive() const { return lightActive_; }
+    // The colour the viewer of a local player slot sees in "aligned" mode (blue, green, red, alpha bytes).
+    uint32_t GetAlignmentColor(int viewerSlot) const;
+    // Image draws (tests).
+    static uint32_t GetImageDrawCount();
     const EntityHologramClass* GetHologramClass() const;
     // The image's alpha factor for a camera at squared distance q from the projector (1 near, 0 beyond the view distance).
     float DistanceFade(float q) const;
@@ -72,12 +81,13 @@ private:
     void Show();
     void HideNow();
     void UpdateBounds();
+    uint32_t ViewerColor(int viewerSlot) const;
 
     Matrix4 matrix_;
     uint32_t color_ = 0xFFFFFFFFu;
     LightBeam* beam_ = nullptr;
     RedOmniLight* light_ = nullptr;
-    const RedModel* model_ = nullptr;
+    RedModel* model_ = nullptr;
     float spinTime_ = 0.0f;
     float glitchTimer_ = 0.0f;
     float flickerScale_ = 1.0f;
@@ -90,6 +100,7 @@ private:
     uint8_t hiddenViews_ = 0;
     bool buildingUp_ = true;
     bool shown_ = false;
+    bool lightActive_ = false;
     int32_t team_ = 0;
     MyThread task_;
 };

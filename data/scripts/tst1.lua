@@ -93,6 +93,8 @@ function ScriptPostLoad()
         if victim then
             KillObject(GetCharacterUnit(victim))
         end
+        -- The barrel goes up; its blast reaches the one beside it.
+        KillObject("barrel1")
     end, killTimer)
     StartTimer(killTimer)
 

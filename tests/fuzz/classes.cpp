@@ -6,8 +6,10 @@
 // 32-bit little-endian hash (its low byte picking one of their hashes when
 // below 0x40) and a zero-terminated text.
 //
-// Each input starts from root classes "fuzz_entity" (a plain entity kind) and
-// "fuzz_object" (a game-object kind), renderer models "m_lod0", "m_lod1",
+// Each input starts from root classes "fuzz_entity" (a plain entity kind),
+// "fuzz_object" (a game-object kind), "commandpost", "destructablebuilding"
+// and "hologram" (the post, building and hologram kinds; after the load
+// every post of the table runs 10 frames), renderer models "m_lod0", "m_lod1",
 // "m_lod2", "m_lowd", and empty tables; afterwards every object, class, game
 // model, hint node, region, barrier, pooled name and script body it made is
 // released, so inputs are independent and memory does not grow.
@@ -30,6 +32,11 @@
 #include "Source/objects/GameModel.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/ObjectIdTable.h"
+#include "Source/posts/CommandBuildingClass.h"
+#include "Source/posts/CommandPost.h"
+#include "Source/posts/EntityBuildingClass.h"
+#include "Source/posts/EntityHologramClass.h"
+#include "Source/posts/PostLevelServices.h"
 #include "Source/script/ScriptChunk.h"
 #include "Source/world/RedRegionFactory.h"
 #include "base/ChunkTag.h"
@@ -85,6 +92,19 @@ public:
     }
 };
 
+// The post, building and hologram kinds, keeping what they make for the release.
+template <class Base>
+class Tracked : public Base {
+public:
+    using Base::Base;
+    EntityClass* CreateDerivedClass(uint32_t typeNameHash) override { return new Tracked(this, typeNameHash); }
+    Entity* CreateObject(const EntityDesc& desc) override {
+        Entity* e = Base::CreateObject(desc);
+        if (e != nullptr) s_objects.push_back(e);
+        return e;
+    }
+};
+
 constexpr uint32_t kKinds[] = {ChunkTag("entc"), ChunkTag("wrld"), ChunkTag("gmod"), ChunkTag("scr_")};
 
 void Prepare() {
@@ -118,6 +138,8 @@ std::set<GameModel*> MadeGameModels(std::vector<uint8_t>& level) {
 void Release(std::vector<uint8_t>& level) {
     for (Entity* e : s_objects) delete e;
     s_objects.clear();
+    DeleteCommandPosts();
+    ClearLightAndHologramTables();
     std::vector<EntityClass*> classes;
     for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next())
         classes.push_back(static_cast<EntityClass*>(it.Get()));
@@ -204,12 +226,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EntityGeometryClass::ResetCurrentChunkIndex();
     new FuzzEntityClass(HashName("fuzz_entity"));
     new FuzzObjectClass(HashName("fuzz_object"));
+    new Tracked<CommandBuildingClass>(HashName("commandpost"));
+    new Tracked<EntityBuildingClass>(HashName("destructablebuilding"));
+    new Tracked<EntityHologramClass>(HashName("hologram"));
+    InitCommandPostTables();
 
     {
         FileStream stream;
         stream.OpenMemory(level.data(), static_cast<uint32_t>(level.size()));
         ReadLevelStream(stream);
     }
+    for (int32_t slot = 0; slot < CommandPost::kMaxPosts; ++slot)
+        if (CommandPost* post = CommandPost::Get(slot))
+            for (int frame = 0; frame < 10; ++frame) post->Run(1.0f / 30.0f);
     Release(level);
     return 0;
 }

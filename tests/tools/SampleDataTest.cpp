@@ -144,7 +144,7 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     std::vector<const Copy*> scripts = Kept(ChunkTag("scr_"));
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(ChildTexts(*scripts[0], ChunkTag("NAME")), std::vector<std::string>{"shell_interface"});
-    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 8u);   // crate, bunker, trooper, big crate, two side troopers, post, medkit
+    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 9u);   // crate, bunker, trooper, big crate, two side troopers, post, its hologram, medkit
     EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 7u);   // crate, barrel, generator, bunker, post, two troopers
     ASSERT_EQ(Kept(ChunkTag("wrld")).size(), 1u);
     EXPECT_GE(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("TYPE"), ChunkTag("inst")).size(), 3u);
@@ -161,7 +161,7 @@ TEST_F(SampleData, InstancesClassesAndTextsFitTogether) {
     ASSERT_TRUE(ReadLevelFile("common.lvl", nullptr, 0));
     ASSERT_TRUE(ReadLevelFile("tst1.lvl", nullptr, 0));
     const std::set<std::string> rootLabels = {"prop", "building", "destructablebuilding", "animatedprop", "soldier",
-                                              "commandpost", "powerupitem"};
+                                              "commandpost", "powerupitem", "hologram"};
     std::set<std::string> classes;
     for (const Copy* c : Kept(ChunkTag("entc"))) {
         const std::vector<std::string> base = ChildTexts(*c, ChunkTag("BASE"));

@@ -17,6 +17,10 @@
 #include "Source/objects/EntityGeometry.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/posts/CommandPost.h"
+#include "Source/posts/CommandPostClass.h"
+#include "Source/posts/EntityBuildingClass.h"
+#include "Source/posts/EntityHologramClass.h"
 
 namespace {
 
@@ -135,6 +139,95 @@ std::vector<Seed> MakeSeeds() {
         w.End();
         w.End();
         w.Begin("anim");
+        w.End();
+    });
+    // A command post class with every post key (its hologram first), a
+    // building class with every building key, and placed posts with every
+    // instance key.
+    add("seed-class-post.bin", 0, [](ChunkWriter& w) {
+        using H = EntityHologramClass;
+        w.StringChunk("BASE", "hologram");
+        w.StringChunk("TYPE", "fz_holo");
+        for (uint32_t key : {H::kPropSpinRate, H::kPropViewDistance, H::kPropHeight, H::kPropImageSize,
+                             H::kPropBeamRadius, H::kPropBeamOpacity, H::kPropLightIntensity, H::kPropImageOpacity,
+                             H::kPropBeamIntensity, H::kPropLightRange, H::kPropGlitchRate, H::kPropFlickerRate,
+                             H::kPropFlickerMin, H::kPropFlickerMax, H::kPropBuildTime, H::kPropSpare})
+            w.HashTextChunk("PROP", key, "0.5");
+        w.HashTextChunk("PROP", H::kPropMode, "aligned");
+        w.HashTextChunk("PROP", H::kPropColor, "255 0 0");
+        w.HashTextChunk("PROP", H::kPropModel, "m_lod0");
+        using P = CommandPostClass;
+        w.StringChunk("BASE", "commandpost");
+        w.StringChunk("TYPE", "fz_post");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "m_lod0");
+        w.HashTextChunk("PROP", P::kPropCaptureTime, "3");
+        w.HashTextChunk("PROP", P::kPropNeutralizeTime, "0");
+        w.HashTextChunk("PROP", P::kPropHologramLead, "1");
+        w.HashTextChunk("PROP", P::kPropPitchRange, "0.2");
+        w.HashTextChunk("PROP", P::kPropHologramClass, "fz_holo");
+        w.HashTextChunk("PROP", P::kPropHologramModel, "m_lod0 oru");
+        w.HashTextChunk("PROP", P::kPropAmbientSound, "oru amb");
+        for (uint32_t key : {P::kPropNeutralizeSound, P::kPropCaptureSound, P::kPropCapturedSound, P::kPropLostSound,
+                             P::kPropContestedSound})
+            w.HashTextChunk("PROP", key, "charge");
+        w.HashTextChunk("PROP", P::kPropCaptureMusic, "ulm win");
+        w.HashTextChunk("PROP", P::kPropLossMusic, "ulm lose");
+        w.HashTextChunk("PROP", P::kPropShowNumber, "0");
+        w.HashTextChunk("PROP", P::kPropSpawnPointCount, "2");
+        w.HashTextChunk("PROP", P::kPropSpawnPoint, "1 0 2 90");
+        w.HashTextChunk("PROP", P::kPropSpawnPoint, "3 0 4");
+        w.HashTextChunk("PROP", P::kPropSpawnPoint, "5 0 6 7");
+        w.HashTextChunk("PROP", P::kPropSpawnPointBones, "bone_%d 3");
+        w.HashTextChunk("PROP", P::kBleedKeys[1], "5");
+        w.HashTextChunk("PROP", P::kAttackKeys[2], "50");
+        w.HashTextChunk("PROP", P::kDefendKeys[3], "70");
+        using B = EntityBuildingClass;
+        w.StringChunk("BASE", "destructablebuilding");
+        w.StringChunk("TYPE", "fz_hut");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "m_lod1");
+        w.HashTextChunk("PROP", B::kPropDestroyedGeometry, "m_lod2");
+        w.HashTextChunk("PROP", B::kPropUnbuiltGeometry, "m_lowd");
+        w.HashTextChunk("PROP", B::kPropHologram, "fz_holo");
+        w.HashTextChunk("PROP", B::kPropExplosion, "fz_blast");
+        w.HashTextChunk("PROP", B::kPropExplosionB, "");
+        w.HashTextChunk("PROP", B::kPropExplosionOffset, "0 1 0");
+        w.HashTextChunk("PROP", B::kPropRebuildTime, "0");
+        w.HashTextChunk("PROP", B::kPropRebuiltSound, "done");
+        w.HashTextChunk("PROP", B::kPropAmbientSound, "hum");
+        w.HashTextChunk("PROP", B::kPropObstacle, "1");
+        w.HashTextChunk("PROP", B::kPropObstacleFollows, "1");
+        w.HashTextChunk("PROP", B::kPropTeamTint, "1");
+        w.HashTextChunk("PROP", B::kPropObstacleSize, "4 5");
+    });
+    add("seed-world-posts.bin", 1, [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fz_world");
+        const char* posts[] = {"cp_a", "cp_b"};
+        for (int i = 0; i < 2; ++i) {
+            w.Begin("inst");
+            w.Begin("INFO");
+            w.StringChunk("TYPE", "commandpost");
+            w.StringChunk("NAME", posts[i]);
+            Transform(w, 2.0f * static_cast<float>(i), 0, 0);
+            w.End();
+            w.HashTextChunk("PROP", GameObject::kInstTeam, i == 0 ? "0" : "2");
+            w.HashTextChunk("PROP", CommandPost::kInstRadius, "5");
+            w.HashTextChunk("PROP", CommandPost::kInstLabel, posts[i]);
+            for (uint32_t key : {CommandPost::kInstNumber, CommandPost::kInstShowNumber, CommandPost::kInstLocalAllowance,
+                                 CommandPost::kInstSpawnWeight})
+                w.HashTextChunk("PROP", key, "-3");
+            for (uint32_t key : {CommandPost::kInstCaptureRegion, CommandPost::kInstControlRegion,
+                                 CommandPost::kInstKillRegion, CommandPost::kInstSpawnArea, CommandPost::kInstSpawnPath,
+                                 CommandPost::kInstAllySpawnPath, CommandPost::kInstBonusPath})
+                w.HashTextChunk("PROP", key, "nowhere");
+            w.HashTextChunk("PROP", CommandPost::kVehicleExclusionKeys[0], "1");
+            w.HashTextChunk("PROP", CommandPostClass::kBleedKeys[0], "4");
+            w.End();
+        }
+        w.Begin("inst");
+        w.Begin("INFO");
+        w.StringChunk("TYPE", "destructablebuilding");
+        w.StringChunk("NAME", "hut");
+        w.End();
         w.End();
     });
     // A game model with info names and every level of detail.

@@ -14,6 +14,7 @@
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/DamageRules.h"
+#include "Source/objects/GameModel.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
@@ -48,6 +49,10 @@ protected:
         derived.reset(static_cast<GameObjectClass*>(root->CreateDerivedClass(HashName("mp_tower"))));
         cls = derived.get();
         ASSERT_NE(cls, nullptr);
+        // A building class makes objects only with a model.
+        model.name = HashName("mp_tower_model");
+        AddGameModel(&model);
+        cls->SetProperty(EntityGeometryClass::kPropGeometry, "mp_tower_model");
         cls->SetProperty(GameObjectClass::kPropMaxHealth, "100");
         cls->SetProperty(GameObjectClass::kPropMaxShield, "20");
         ASSERT_EQ(Run(kHandlers), "");
@@ -55,6 +60,7 @@ protected:
     void ReleaseTestObjects() override {
         derived.reset();
         root.reset();
+        ClearGameModelTable();
     }
 
     std::string Log() {
@@ -78,6 +84,7 @@ protected:
         return std::unique_ptr<GameObject>(o);
     }
 
+    GameModel model;
     std::unique_ptr<EntityBuildingClass> root;
     std::unique_ptr<GameObjectClass> derived;
     GameObjectClass* cls = nullptr;

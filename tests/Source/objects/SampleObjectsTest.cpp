@@ -104,6 +104,13 @@ protected:
         LogSetLevels(1u << 3, LOG_INFORM);
         // The root class that every load registers for the building kind.
         new EntityBuildingClass(HashName("destructablebuilding"));
+        // The targets' game models, which common.lvl would have read: a building class without one makes no object.
+        for (const char* model : {"tst_generator", "tst_barrel"}) {
+            auto* m = new GameModel;
+            m->name = HashName(model);
+            if (AddGameModel(m)) MadeGameModels().push_back(m->name);
+            else delete m;
+        }
     }
     void TearDown() override {
         if (!changedDir) return;

@@ -14,6 +14,7 @@
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandBuildingClass.h"
 #include "Source/posts/CommandPost.h"
+#include "Source/posts/EntityHologram.h"
 #include "Source/posts/EntityHologramClass.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/world/EntityTerrain.h"
@@ -383,7 +384,7 @@ TEST_F(CommandPostTest, HologramClassesAreEnteredByNameUpToThirtyTwo) {
     EXPECT_EQ(FindHologramClass(HashName("tst_holo_32")), nullptr);
     EXPECT_TRUE(log.Contains("not entered"));
     postRoot->SetProperty(CommandPostClass::kPropHologramClass, "tst_holo_3");
-    EXPECT_EQ(postRoot->hologramClass, made[3].get());
+    EXPECT_EQ(postRoot->CommandPostClass::hologramClass, made[3].get());
     auto* h = static_cast<EntityHologramClass*>(made[0].get());
     h->SetProperty(EntityHologramClass::kPropColor, "10 20");
     EXPECT_EQ(h->color, 0xFF000000u);
@@ -395,6 +396,31 @@ TEST_F(CommandPostTest, HologramClassesAreEnteredByNameUpToThirtyTwo) {
     EXPECT_EQ(h->mode, EntityHologramClass::kModeBuild);
     ClearLightAndHologramTables();
     EXPECT_EQ(FindHologramClass(HashName("tst_holo_3")), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CommandPostTest, APostsHologramFadesJustBeforeTheCaptureAndShowsTheNewOwner) {
+    ClearLightAndHologramTables();
+    EntityHologramClass root(HashName("hologram"));
+    std::unique_ptr<EntityClass> holo(root.CreateDerivedClass(HashName("tst_post_holo")));
+    postRoot->SetProperty(CommandPostClass::kPropHologramClass, "tst_post_holo");
+    CommandPost* post = MakePost(0);
+    EntityHologram* h = post->GetHologram();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(h->IsShown());
+    Unit(1);
+    Frames(post, 7.5f);
+    EXPECT_TRUE(h->IsBuildingUp());
+    Frames(post, 1.0f);   // within the class's 2 s lead
+    EXPECT_FALSE(h->IsBuildingUp());
+    RunUntil(post, 3.0f, [&] { return post->GetHost()->GetTeam() == 1; });
+    post->Run(kDt);
+    EXPECT_TRUE(h->IsBuildingUp());
+    EXPECT_EQ(h->GetTeam(), 1);
+    ClearLightAndHologramTables();
 }
 
 }  // namespace

@@ -1,0 +1,194 @@
+#include "Source/posts/EntityBuilding.h"
+
+#include <cfloat>
+
+#include "Graphics/PC/RedModel.h"
+#include "Source/collision/CollisionClass.h"
+#include "Source/core/MissionSession.h"
+#include "Source/hud/HudMapServices.h"
+#include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetRoles.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/DamageOwner.h"
+#include "Source/objects/GameModel.h"
+#include "Source/objects/Team.h"
+#include "Source/posts/EntityBuildingClass.h"
+#include "Source/posts/EntityHologram.h"
+#include "Source/posts/EntityHologramClass.h"
+#include "Source/weapons/ExplosionClass.h"
+#include "base/ModulateColor.h"
+
+namespace {
+
+constexpr uint32_t kProjectorBone = 0xD1E4CC7Au;
+
+EntityHologram* MakeHologram(EntityHologramClass* cls, const GameModel* model, const Matrix4& at) {
+    if (cls == nullptr) return nullptr;
+    Matrix4 m = at;
+    const RedModel* red = model != nullptr ? model->firstModel : nullptr;
+    Matrix4 bone;
+    if (red != nullptr && red->GetBoneMatrix(kProjectorBone, &bone)) m = bone * at;
+    EntityDesc desc;
+    desc.placement = m;
+    Entity* made = cls->CreateObject(desc);
+    if (made != nullptr && made->IsKindOf(EntityHologram::kTypeId)) return static_cast<EntityHologram*>(made);
+    delete made;
+    return nullptr;
+}
+
+void SetCategory(EntityBuilding* b, uint32_t category) { b->SetDamageCategory(category); }
+
+}  // namespace
+
+EntityBuilding::EntityBuilding(EntityBuildingClass* cls, const EntityDesc& desc)
+    : GameObject(cls, desc, COLLISION_CLASS_STATIC, nullptr), class_(cls) {
+    SetDamageCategory(kCategoryBuilt);
+    if (cls->unbuiltModel != nullptr) {
+        state_ = kUnbuilt;
+        SetDamageFlags((GetDamageFlags() & ~kFlagAlive));
+        SetCategory(this, kCategoryUnbuilt);
+        UseModel(cls->unbuiltModel, &cls->unbuiltCollision);
+        SetHealth(0.0f, false);
+        SetShield(0.0f);
+        SetMaxShield(0.0f);
+        SetShieldRegen(0.0f);
+        hologram_ = MakeHologram(cls->hologramClass, cls->unbuiltModel, GetMatrix());
+    }
+    MapAddTarget(this, false);
+    // Planner obstacles and network replication are not made yet (no planner, no replication of buildings).
+}
+
+EntityBuilding::~EntityBuilding() {
+    MapRemoveTarget(this);
+    delete hologram_;
+    hologram_ = nullptr;
+    ambient_.Release();
+}
+
+Controllable* EntityBuilding::GetControllable() {
+    // The only seat; else the object's own controllable (none unless one was given).
+    SeatList& seats = GetSeatList();
+    return seats.Count() == 1 ? seats.FirstObject() : GameObject::GetControllable();
+}
+
+const Controllable* EntityBuilding::GetControllable() const {
+    return const_cast<EntityBuilding*>(this)->GetControllable();
+}
+
+void EntityBuilding::UseModel(GameModel* model, CollisionModel* collision) {
+    SetGeometry(model);
+    SetModel(collision);
+    PlaceBounds();
+    if (IsRegistered()) {
+        // A new radius: the grid places the object again.
+        Unregister();
+        RegisterAsStatic();
+    }
+}
+
+void EntityBuilding::Explode() {
+    if (class_->explosionClass == nullptr) return;
+    DamageOwner& last = GetCheckedLastDamage();
+    DamageOwner owner(last.character, last.GetAttackingObject(), last.team, class_, nullptr);
+    class_->explosionClass->Explode(Transform(class_->explosionOffset, GetMatrix()), owner);
+}
+
+void EntityBuilding::OnDestroyed() {
+    if (state_ == kDestroyed || state_ == kUnbuilt) return;
+    SetDamageFlags(GetDamageFlags() & ~kFlagAlive);
+    stateTime_ = GetMissionTime();
+    const bool destroyedModel = class_->destroyedModel != nullptr, unbuiltModel = class_->unbuiltModel != nullptr;
+    if (!destroyedModel && !unbuiltModel) {
+        class_->deathSound.Play(GetPosition(), Vector3());
+        ambient_.Stop();
+        state_ = kDestroyed;
+        SetCategory(this, kCategoryDestroyed);
+        RemoveFromScene();
+        Unregister();
+    } else if (destroyedModel) {
+        state_ = kDestroyed;
+        SetCategory(this, kCategoryDestroyed);
+        UseModel(class_->destroyedModel, &class_->destroyedCollision);
+        if (hologram_ != nullptr) hologram_->CompleteBuild();
+    } else {
+        state_ = kUnbuilt;
+        SetCategory(this, kCategoryUnbuilt);
+        UseModel(class_->unbuiltModel, &class_->unbuiltCollision);
+        if (hologram_ != nullptr) hologram_->BeginBuild();
+    }
+    Explode();
+    SpawnChunks(1.0f);
+    SetHealthRegen(class_->rebuildTime > 0.0f && class_->rebuildTime < FLT_MAX ? GetMaxHealth() / class_->rebuildTime
+                                                                                 : 0.0f);
+    SetShield(0.0f);
+    SetMaxShield(0.0f);
+    SetShieldRegen(0.0f);
+    GameObject::OnDestroyed();
+}
+
+void EntityBuilding::OnRestored() {
+    if (state_ == kBuilt) return;
+    SetDamageFlags(GetDamageFlags() | kFlagAlive);
+    const int32_t before = state_;
+    state_ = kBuilt;
+    stateTime_ = GetMissionTime();
+    class_->rebuiltSound.Play(GetPosition(), Vector3());
+    SetCategory(this, kCategoryBuilt);
+    if (class_->destroyedModel == nullptr && class_->unbuiltModel == nullptr) {
+        SetDisplayable(true);
+        AddToScene();
+        if (!IsRegistered()) RegisterAsStatic();
+    } else {
+        UseModel(class_->geometry, &class_->collisionModel);
+        if (hologram_ != nullptr) hologram_->CompleteBuild();
+    }
+    (void)before;
+    SetHealthRegen(class_->healthRegen);
+    RestoreFull();
+    SetMaxShield(class_->maxShield);
+    SetShieldRegen(class_->shieldRegen);
+    SetShield(class_->maxShield);
+    GameObject::OnRestored();
+}
+
+void EntityBuilding::OnHealthChanged(bool notify, float delta) {
+    if (!IsMultiplayerClient()) {
+        if (GetHealth() <= 0.0f) {
+            SetHealth(0.0f, false);
+        } else if (GetHealth() >= GetMaxHealth() && state_ != kBuilt) {
+            Revive();   // alive again and OnRestored: rebuilt
+            return;
+        }
+    }
+    GameObject::OnHealthChanged(notify, delta);
+}
+
+bool EntityBuilding::TakeDamage(const DamageDesc* desc, const Vector3* direction, const Vector3* hitPosition,
+                                int32_t part, uint32_t damageFlags) {
+    if (IsPreGameCountdownActive()) return true;   // swallowed, reported as taken
+    const bool taken = GameObject::TakeDamage(desc, direction, hitPosition, part, damageFlags);
+    if (taken) class_->hurtSound.Play(GetPosition(), Vector3());
+    return taken;
+}
+
+void EntityBuilding::Render(int, float alpha, uint32_t passFlags) {
+    if (IsAlive()) {
+        if (!ambient_.IsActive()) ambient_.Play(class_->ambientSound, GetPosition(), Vector3());
+        else ambient_.Update(class_->ambientSound, GetPosition(), Vector3());
+    }
+    const GameModel* geometry = GetGeometry();
+    RedModel* model = geometry != nullptr ? geometry->firstModel : nullptr;
+    if (model == nullptr) return;
+    const float a = alpha <= 0.0f ? 0.0f : (alpha >= 1.0f ? 255.0f : alpha * 255.0f);
+    uint32_t colour = 0x00FFFFFFu | (static_cast<uint32_t>(a) << 24);
+    if (class_->teamTint) {
+        int slot = GetLocalPlayerSlot(0);
+        if (const int spectated = slot >= 0 ? GetSpectatedSlot(slot) : -1; spectated >= 0) slot = spectated;
+        const Character* viewer = slot >= 0 ? Character::GetActive(slot) : nullptr;
+        const Team* team = Team::GetByIndex(viewer != nullptr ? viewer->GetTeamIndex() : 1);
+        if (team != nullptr) colour = ModulateColor(colour, team->GetTeamColor(GetTeam()));
+    }
+    const Matrix4& m = GetMatrix();
+    model->Render(&m, nullptr, colour, passFlags | 0x1000000u, nullptr);
+}

@@ -1,0 +1,65 @@
+// EntityBuilding: a static structure of the level that takes damage, is
+// destroyed and rebuilt. Built (normal model), destroyed (its destroyed
+// model, or out of the scene and collision when the class has no other
+// model) or unbuilt (its unbuilt model, with a hologram of the finished
+// building); health brought back to the maximum rebuilds it.
+//
+//   Entity* e = buildingClass->CreateObject(desc);   // starts unbuilt when the class has an unbuilt model
+//   building->Kill(&owner, true);                    // destroyed: its explosion goes off
+//   building->SetHealth(building->GetMaxHealth(), true);   // rebuilt
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Source/gamesound/SoundInstance.h"
+#include "Source/objects/GameObject.h"
+
+class EntityBuildingClass;
+class EntityHologram;
+
+class EntityBuilding : public GameObject {
+public:
+    static constexpr uint32_t kTypeId = HashName("EntityBuilding");
+    static constexpr const char* kTypeName = "EntityBuilding";
+    enum State : int32_t { kBuilt = 0, kDestroyed = 1, kUnbuilt = 2, kDying = 3 };
+    // Object categories of the flag word.
+    static constexpr uint32_t kCategoryBuilt = 4, kCategoryDestroyed = 5, kCategoryUnbuilt = 6;
+
+    EntityBuilding(EntityBuildingClass* cls, const EntityDesc& desc);
+    ~EntityBuilding() override;
+
+    bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || GameObject::IsKindOf(typeId); }
+    uint32_t GetTypeId() const override { return kTypeId; }
+    const char* GetTypeName() const override { return kTypeName; }
+    int32_t GetObjectKind() const override { return 17; }
+    bool IsDestroyedState() const override { return state_ == kUnbuilt; }
+    float GetDamageMultiplier(int32_t) override { return 1.0f; }
+    Controllable* GetControllable() override;
+    const Controllable* GetControllable() const override;
+    void OnDestroyed() override;
+    void OnRestored() override;
+    void OnHealthChanged(bool notify, float delta) override;
+    bool TakeDamage(const DamageDesc* desc, const Vector3* direction, const Vector3* hitPosition, int32_t part,
+                    uint32_t damageFlags) override;
+    void Render(int level, float alpha, uint32_t passFlags) override;
+
+    int32_t GetState() const { return state_; }
+    EntityBuildingClass* GetBuildingClass() const { return class_; }
+    EntityHologram* GetHologram() const { return hologram_; }
+    const SoundInstance& GetAmbientSound() const { return ambient_; }
+    float GetStateTime() const { return stateTime_; }
+    // The explosion of the class at its offset, owned by the last damage (also the death effect).
+    void Explode();
+
+private:
+    // Geometry and collision of the state; bounds, scene and grid follow.
+    void UseModel(GameModel* model, CollisionModel* collision);
+
+    EntityBuildingClass* class_;
+    int32_t state_ = kBuilt;
+    EntityHologram* hologram_ = nullptr;
+    SoundInstance ambient_;
+    float stateTime_ = 0.0f;
+};

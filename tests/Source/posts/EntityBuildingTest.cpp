@@ -1,0 +1,129 @@
+// Buildings through their class: destruction into the destroyed or unbuilt
+// state or out of the world, the explosion, and the rebuild at full health.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Source/objects/GameModel.h"
+#include "Source/posts/EntityBuilding.h"
+#include "Source/posts/EntityBuildingClass.h"
+#include "Source/posts/EntityHologram.h"
+#include "Source/posts/EntityHologramClass.h"
+#include "Source/posts/PostLevelServices.h"
+#include "base/NameHash.h"
+#include "tests/Source/soldier/SoldierWorld.h"
+
+namespace {
+
+class EntityBuildingTest : public soldier_test::SoldierWorld {
+protected:
+    void SetUp() override {
+        SoldierWorld::SetUp();
+        ClearGameModelTable();
+        ClearLightAndHologramTables();
+        for (const char* n : {"tst_hut", "tst_hut_ruin", "tst_hut_frame"}) {
+            auto m = std::make_unique<GameModel>();
+            m->name = HashName(n);
+            AddGameModel(m.get());
+            models.push_back(std::move(m));
+        }
+        buildingRoot = std::make_unique<EntityBuildingClass>(HashName("destructablebuilding"));
+    }
+    void TearDown() override {
+        buildings.clear();
+        classes.clear();
+        buildingRoot.reset();
+        holoClass.reset();
+        ClearGameModelTable();
+        ClearLightAndHologramTables();
+        SoldierWorld::TearDown();
+    }
+    EntityBuildingClass* Class(const char* name, const char* destroyed, const char* unbuilt) {
+        auto* c = static_cast<EntityBuildingClass*>(buildingRoot->CreateDerivedClass(HashName(name)));
+        classes.emplace_back(c);
+        c->SetProperty(GameObjectClass::kPropMaxHealth, "100");
+        c->SetProperty(EntityGeometryClass::kPropGeometry, "tst_hut");
+        if (destroyed != nullptr) c->SetProperty(EntityBuildingClass::kPropDestroyedGeometry, destroyed);
+        if (unbuilt != nullptr) c->SetProperty(EntityBuildingClass::kPropUnbuiltGeometry, unbuilt);
+        return c;
+    }
+    EntityBuilding* Make(EntityBuildingClass* c) {
+        EntityDesc desc;
+        auto* b = static_cast<EntityBuilding*>(c->CreateObject(desc));
+        if (b != nullptr) buildings.emplace_back(b);
+        return b;
+    }
+
+    std::vector<std::unique_ptr<GameModel>> models;
+    std::unique_ptr<EntityBuildingClass> buildingRoot;
+    std::unique_ptr<EntityClass> holoClass;
+    std::vector<std::unique_ptr<EntityBuildingClass>> classes;
+    std::vector<std::unique_ptr<EntityBuilding>> buildings;
+};
+
+TEST_F(EntityBuildingTest, ADestroyedModelTakesOverAtZeroHealthAndFullHealthRebuilds) {
+    EntityBuildingClass* c = Class("tst_hut_a", "tst_hut_ruin", nullptr);
+    EntityBuilding* b = Make(c);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetState(), EntityBuilding::kBuilt);
+    EXPECT_EQ(b->GetDamageCategory(), EntityBuilding::kCategoryBuilt);
+    b->SetHealth(0.0f, true);
+    EXPECT_EQ(b->GetState(), EntityBuilding::kDestroyed);
+    EXPECT_EQ(b->GetDamageCategory(), EntityBuilding::kCategoryDestroyed);
+    EXPECT_EQ(b->GetGeometry(), models[1].get());
+    EXPECT_FALSE(b->IsAlive());
+    EXPECT_TRUE(b->IsRegistered());
+    EXPECT_FLOAT_EQ(b->GetHealthRegen(), 0.0f);   // no rebuild time: no regeneration
+    b->SetHealth(100.0f, true);
+    EXPECT_EQ(b->GetState(), EntityBuilding::kBuilt);
+    EXPECT_EQ(b->GetGeometry(), models[0].get());
+    EXPECT_TRUE(b->IsAlive());
+}
+
+TEST_F(EntityBuildingTest, AnUnbuiltOnlyClassReturnsToUnbuiltWithItsHologramBuilding) {
+    EntityHologramClass root(HashName("hologram"));
+    holoClass.reset(root.CreateDerivedClass(HashName("tst_hut_holo")));
+    EntityBuildingClass* c = Class("tst_hut_b", nullptr, "tst_hut_frame");
+    c->SetProperty(EntityBuildingClass::kPropHologram, "tst_hut_holo");
+    c->SetProperty(EntityBuildingClass::kPropRebuildTime, "30");
+    EntityBuilding* b = Make(c);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetState(), EntityBuilding::kUnbuilt);
+    EXPECT_TRUE(b->IsDestroyedState());
+    ASSERT_NE(b->GetHologram(), nullptr);
+    EXPECT_TRUE(b->GetHologram()->IsBuildingUp());
+    b->SetHealth(100.0f, true);
+    EXPECT_EQ(b->GetState(), EntityBuilding::kBuilt);
+    EXPECT_FALSE(b->GetHologram()->IsBuildingUp());   // completed: it hides
+    b->SetHealth(0.0f, true);
+    EXPECT_EQ(b->GetState(), EntityBuilding::kUnbuilt);
+    EXPECT_EQ(b->GetDamageCategory(), EntityBuilding::kCategoryUnbuilt);
+    EXPECT_TRUE(b->GetHologram()->IsBuildingUp());
+    EXPECT_FLOAT_EQ(b->GetHealthRegen(), 100.0f / 30.0f);
+}
+
+TEST_F(EntityBuildingTest, WithNeitherModelItLeavesTheWorldUntilRebuilt) {
+    EntityBuildingClass* c = Class("tst_hut_c", nullptr, nullptr);
+    EntityBuilding* b = Make(c);
+    ASSERT_TRUE(b->IsRegistered());
+    b->SetHealth(0.0f, true);
+    EXPECT_EQ(b->GetState(), EntityBuilding::kDestroyed);
+    EXPECT_FALSE(b->IsRegistered());
+    b->SetHealth(100.0f, true);
+    EXPECT_EQ(b->GetState(), EntityBuilding::kBuilt);
+    EXPECT_TRUE(b->IsRegistered());
+}
+
+TEST_F(EntityBuildingTest, AClassWithoutAModelMakesNoBuilding) {
+    auto* c = static_cast<EntityBuildingClass*>(buildingRoot->CreateDerivedClass(HashName("tst_nothing")));
+    classes.emplace_back(c);
+    EXPECT_EQ(Make(c), nullptr);
+    c->SetProperty(EntityBuildingClass::kPropObstacleSize, "4 6");
+    EXPECT_FLOAT_EQ(c->obstacleWidth, 4.0f);
+    EXPECT_FLOAT_EQ(c->obstacleDepth, 6.0f);
+    c->SetProperty(EntityBuildingClass::kPropExplosion, "");
+    EXPECT_EQ(c->explosionClass, nullptr);
+}
+
+}  // namespace
