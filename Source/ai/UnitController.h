@@ -24,8 +24,13 @@ public:
     int32_t GetPendingExit() const { return pendingExit_; }
     uint32_t GetResetCount() const { return resets_; }
     uint32_t GetMovementClearCount() const { return movementClears_; }
+    // The unit's current target (kept as given until the AI's target
+    // tracking holds it by handle; the AI clears it when the target goes).
+    GameObject* GetTarget() const { return target_; }
+    void SetTarget(GameObject* target) { target_ = target; }
 
 private:
+    GameObject* target_ = nullptr;
     int32_t pendingExit_ = 0;
     uint32_t resets_ = 0;
     uint32_t movementClears_ = 0;

@@ -28,6 +28,7 @@
 #include "Source/vehicles/CommandFlyerSeats.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponClasses.h"
 #include "Source/world/LevelBoundary.h"
 #include "base/Log.h"
 
@@ -303,8 +304,8 @@ void Character::OnUnitDied() {
         respawnTimer_ = kRespawnAfterRemoval;   // a removal is no death
         return;
     }
-    SK_LOG(LOG_INFORM, "character %d died: killer %d", index_,
-           owner.character != nullptr ? owner.character->GetIndex() : -1);
+    SK_LOG(LOG_INFORM, "character %d died: killer %d, weapon %s", index_,
+           owner.character != nullptr ? owner.character->GetIndex() : -1, GetLiveWeaponClassName(owner.weapon));
     FireCharacterDeath(this, &owner);
     if (CharacterStats* stats = GetStats()) stats->RecordDeath();
     AwardDeath(owner);

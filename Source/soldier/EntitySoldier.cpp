@@ -165,7 +165,7 @@ void EntitySoldier::BuildWeapons() {
                 d.sharedHeat = weapons_[other]->GetHeatBar();
         }
         weapons_[i] = wc->CreateWeapon(d);
-        if (weapons_[i] != nullptr && channel == 0 && weapons_[i]->HandleQuery(21, 0, 0)) viewFlags_ |= 1;
+        if (weapons_[i] != nullptr && channel == 0 && weapons_[i]->IsMelee()) viewFlags_ |= 1;
     }
     for (int c = 0; c < 2; ++c) {
         channelWeapon_[c] = -1;
@@ -306,9 +306,9 @@ Weapon* EntitySoldier::GetCurrentWeapon() {
     return slot >= 0 ? weapons_[slot] : nullptr;
 }
 
-bool EntitySoldier::WeaponQuery(int32_t query, int32_t a, int32_t b) {
+bool EntitySoldier::WeaponQuery(Ordnance* shot, const Vector3& point, const Vector3& direction) {
     Weapon* w = GetCurrentWeapon();
-    return w != nullptr && w->HandleQuery(query, a, b);
+    return w != nullptr && w->IsSelected() && w->TryDeflect(shot, point, direction);
 }
 
 float EntitySoldier::GetMaxTurnRate() const {
@@ -487,7 +487,7 @@ void EntitySoldier::StartAnimation() {
     postCollision_.Start(-15, 2);
     for (int c = 0; c < 2; ++c) {
         const int32_t slot = channelWeapon_[c];
-        if (slot >= 0 && weapons_[slot] != nullptr && !weapons_[slot]->IsSelected()) weapons_[slot]->Select(c);
+        if (slot >= 0 && weapons_[slot] != nullptr && !weapons_[slot]->IsSelected()) weapons_[slot]->Select(c, false);
     }
 }
 

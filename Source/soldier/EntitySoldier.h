@@ -149,7 +149,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     bool TryStand() override;
     bool TryCrouch() override;
     // The current weapon's answer; false without one.
-    bool WeaponQuery(int32_t query, int32_t a, int32_t b);
+    // A shot reaching the soldier: its selected current weapon may take it (a blade's block).
+    bool WeaponQuery(Ordnance* shot, const Vector3& point, const Vector3& direction) override;
 
     EntitySoldierClass* GetSoldierClass() const { return soldierClass_; }
     SoldierState GetState() const { return state_; }

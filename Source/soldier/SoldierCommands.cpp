@@ -138,7 +138,7 @@ bool EntitySoldier::TryJetJump() {
     }
     velocity_ += e * c.JetJumpSpeed;
     Weapon* primary = GetWeapon(GetChannelWeapon(0));
-    const bool melee = primary != nullptr && primary->IsMeleeWeapon();
+    const bool melee = primary != nullptr && primary->IsMelee();
     if (melee && (c.SoldierFlags & EntitySoldierClass::kFlagJetHover) == 0) {
         // A double jump: from Fall it becomes a jump again (refused from Jump, which is fine).
         const float oldTime = stateTime_;

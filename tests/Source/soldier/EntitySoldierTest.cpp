@@ -179,7 +179,7 @@ TEST_F(SoldierTest, WeaponsFollowTheSlotsChannelsAndAmmunition) {
     EXPECT_EQ(b->GetChannelWeapon(0), -1);
     EXPECT_EQ(b->GetChannelWeapon(1), -1);
     EXPECT_EQ(b->GetCurrentWeaponSlot(), -1);
-    EXPECT_FALSE(b->WeaponQuery(21, 0, 0));
+    EXPECT_FALSE(b->WeaponQuery(nullptr, Vector3(0, 0, 0), Vector3(0, 0, 1)));
     soldiers.clear();
 }
 

@@ -309,6 +309,7 @@ TEST_F(OrdnanceFlightTest, ABotsLaserNeedsTwentyFreeElementsAPlayersDoesNot) {
     EXPECT_FLOAT_EQ(laser->glowLength, 30.0f);
     EXPECT_FLOAT_EQ(laser->tailLength, 128.0f);
     MemoryPool& pool = GetOrdnancePool();
+    if (pool.GetInUse() == 0) pool.Release();   // an earlier test's elements
     ASSERT_FALSE(pool.HoldsMemory());
     pool.SetCapacity(40);
     ASSERT_TRUE(pool.Reserve(40, pool.GetElementSize(), 0));
