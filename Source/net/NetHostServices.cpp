@@ -1,4 +1,4 @@
-// Stand-in for the client-view bracket, presentation marks, per-player host updates, the session object and the quality display until those parts of the network subsystem are built.
+// Stand-in for the client-view bracket, presentation marks, the session object and the quality display until those parts of the network subsystem are built.
 #include "Source/net/NetHostServices.h"
 
 #include "Source/net/NetCollisionServices.h"
@@ -23,8 +23,6 @@ void NetEndClientView() {
 
 void NetBeginPresent() {}
 void NetEndPresent() {}
-void NetHostPerPlayerUpdates() {}
-void NetHostCheckTiming() {}
 
 bool NetEndMayProceed() { return true; }
 bool NetSessionEnded() { return false; }

@@ -5,6 +5,7 @@
 #include <lua5.1/lua.hpp>
 
 #include "MissionRulesFixture.h"
+#include "Source/core/CommandLine.h"
 #include "Source/core/LocalPlayerRecord.h"
 #include "Source/hud/HudManager.h"
 #include "Source/net/BitStream.h"
@@ -124,6 +125,24 @@ TEST_F(LifeCycleTest, TicketsAndTheBotLimitHoldBotsBack) {
             waiting = GetCharacter(i);
     ASSERT_NE(waiting, nullptr);   // waits 5 s before trying again
     EXPECT_LE(waiting->GetRespawnTimer(), 5.0f);
+}
+
+TEST_F(LifeCycleTest, TheCommandLinesBotCountLiftsTheBotsPerTeam) {
+    for (int team : {1, 2}) Team::GetByIndex(team)->SetReinforcementCount(100);
+    CommandLineSplit("+bots 32");
+    EXPECT_EQ(SpawnManager::GetMaxBotsPerTeam(), 32);
+    BeginMission(32, 32);
+    Frames(20.0f, 0.1f);
+    EXPECT_GT(AliveOf(1), 16) << "past the default of 16";
+    EXPECT_GT(AliveOf(2), 16);
+    // The count stays within a team's size; no number keeps the last one.
+    CommandLineSplit("+bots 5000");
+    EXPECT_EQ(SpawnManager::GetMaxBotsPerTeam(), 300);
+    CommandLineSplit("+bots -3");
+    EXPECT_EQ(SpawnManager::GetMaxBotsPerTeam(), 0);
+    CommandLineSplit("+bots many");
+    EXPECT_EQ(SpawnManager::GetMaxBotsPerTeam(), 0);
+    CommandLineSplit("+bots 16");
 }
 
 TEST_F(LifeCycleTest, ADeathCostsFourSecondsAndAPostTakenByTheEnemyIsDropped) {
