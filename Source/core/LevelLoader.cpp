@@ -123,7 +123,7 @@ ReaderEntry s_readers[kReaderCapacity] = {
     {ChunkTag("tsr_"), [](FileChunk& c, const char*) { LoadTriggerRegionChunk(c); }, nullptr},
     {ChunkTag("sky_"), [](FileChunk& c, const char*) { LoadSkyChunk(c); }, nullptr},
     {ChunkTag("port"), &ReadPortalChunk, nullptr},
-    {ChunkTag("sanm"), [](FileChunk& c, const char*) { LoadSoldierAnimationChunk(c); }, nullptr},
+    {ChunkTag("sanm"), [](FileChunk& c, const char*) { ReadSoldierAnimationParams(c); }, nullptr},
     {ChunkTag("ordc"), [](FileChunk& c, const char*) { LoadOrdnanceClasses(c); }, nullptr},
     {ChunkTag("wpnc"), [](FileChunk& c, const char*) { LoadWeaponClasses(c); }, nullptr},
     {ChunkTag("expc"), [](FileChunk& c, const char*) { LoadExplosionClasses(c); }, nullptr},

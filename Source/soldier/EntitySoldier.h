@@ -30,6 +30,7 @@
 #include "base/KtlHandleRef.h"
 #include "base/Thread.h"
 
+class BoneMatrixTable;
 class ContactPlanes;
 class EnergyBar;
 class Ordnance;
@@ -378,6 +379,24 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     static constexpr uint16_t kFootLanded = 1u << 5;
     // The foley set of the surface under the soldier, or null.
     FoleyFXSoldier* GetSoldierFoley() const;
+    // Footsteps: one step sound of a foot (0 left, 1 right) by the surface's
+    // foley set and the current weapon's rattle; the frame's landing sound and
+    // stride counter (a player's soldier in first person or without an
+    // animator); the feet of the drawn pose (model space, with the render
+    // matrix): a foot going down is armed and lifts, rising again near the
+    // ground it strikes.
+    void PlayFootstep(float speed, int foot, const Vector3& position, const Vector3& velocity);
+    void UpdateFootsteps(float dt);
+    void UpdateAnimatedFeet(const BoneMatrixTable& bones, const Matrix4& renderMatrix);
+    void UpdateCreatureFeet(const BoneMatrixTable& bones, const Matrix4& renderMatrix);
+    float GetStepDistance() const { return stepDistance_; }
+    float GetFootHeight(int foot) const { return footHeight_[foot & 1]; }
+    static constexpr uint16_t kFootLeftArmed = 1u << 0;
+    static constexpr uint16_t kFootRightArmed = 1u << 1;
+    static constexpr uint16_t kFootLeftStruck = 1u << 2;
+    static constexpr uint16_t kFootRightStruck = 1u << 3;
+    static constexpr uint16_t kFootLandingPending = 1u << 4;
+    static constexpr uint8_t kMoveNextFootLeft = 0x10;
 
     // Replication hooks (their layout is the network's): the update pair, the transform pair of the host's
     // tick history, the motion reset, the dependents ranked after the soldier and the matrix it is shown at.
@@ -647,6 +666,10 @@ private:
     KtlHandleRef<OvEffectObject> wakeEffects_[2];
     KtlHandleRef<OvEffectObject> meleeTrailEffect_;
     uint16_t footFlags_ = 0;
+    float footHeight_[2] = {0.0f, 0.0f};
+    float stepDistance_ = 0.0f;
+    float lastTurnInput_ = 0.0f;   // the frame's turn input (the stride counter of a turn on the spot)
+    SoundRef foleySound_;          // what foleyVoice_ plays
     bool inPvs_ = false;
     mutable Matrix4 displayMatrix_;
 };

@@ -36,7 +36,10 @@ bool PayAndRun(EnergyBar* energy, float cost, Command command) {
 }  // namespace
 
 void EntitySoldier::PlayFoleyVoice(int32_t entry) {
-    if (const FoleyFXSoldier* set = GetSoldierFoley()) foleyVoice_.Play(set->Get(entry), &GetMatrix().Row(3), &velocity_);
+    if (const FoleyFXSoldier* set = GetSoldierFoley()) {
+        foleySound_ = set->Get(entry);
+        foleyVoice_.Play(foleySound_, &GetMatrix().Row(3), &velocity_);
+    }
 }
 
 float EntitySoldier::GetEnergy() const { return energy_ != nullptr ? energy_->GetValue() : 0.0f; }

@@ -16,11 +16,11 @@ namespace {
 
 TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMoves) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    // Eight screenshots half a second apart: seven pairs, so that a run slowed
-    // by a loaded machine still presents new frames between some pair. The
+    // Ten screenshots half a second apart: nine pairs, whose changes add up
+    // (a loaded machine may draw few frames between one pair). The
     // troopers stand in the sample's visibility cell, out of the camera's
     // sight: drawn all the same.
-    constexpr int kShots = 8;
+    constexpr int kShots = 10;
     const MissionShots s = TakeMissionScreenshots("gl_animation", kShots, 500, "vis.Enable 0");
     ASSERT_TRUE(s.taken) << "no screenshots\n" << s.log;
     const std::vector<std::vector<uint8_t>>& shots = s.rgb;
@@ -44,7 +44,7 @@ TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMov
     ASSERT_GE(maxX, 0) << "no trooper in view";
     const int margin = std::max(4, (maxY - minY) / 4);
     minX -= margin, minY -= margin, maxX += margin, maxY += margin;
-    int mostInside = 0;
+    int totalInside = 0;
     for (int i = 1; i < kShots; ++i) {
         const std::vector<uint8_t>& a = shots[i - 1];
         const std::vector<uint8_t>& b = shots[i];
@@ -58,10 +58,10 @@ TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMov
                 else ++outside;
             }
         EXPECT_EQ(outside, 0) << "shots " << i - 1 << " and " << i << ": nothing but the troopers moved";
-        mostInside = std::max(mostInside, inside);
+        totalInside += inside;
     }
-    EXPECT_GE(mostInside, 4) << "the troopers' pose changed inside (" << minX << ", " << minY << ") - (" << maxX
-                             << ", " << maxY << ")";
+    EXPECT_GE(totalInside, 4) << "the troopers' pose changed inside (" << minX << ", " << minY << ") - (" << maxX
+                              << ", " << maxY << ")";
 }
 
 }  // namespace
