@@ -48,17 +48,17 @@ void EntitySoldier::PlayFootstep(float speed, int foot, const Vector3& position,
     }
     foot = foot != 0 ? 1 : 0;
     // The set's four step sounds: walk left, walk right, run left, run right.
-    if (const FoleyFXSoldier* set = GetSoldierFoley()) set->Get((running ? 2 : 0) + foot).Play(position, velocity);
+    if (const FoleyFXSoldier* set = GetSoldierFoley()) set->Get((running ? 2 : 0) + foot).Play(&position, &velocity);
     if (Weapon* w = GetCurrentWeapon()) w->PlayClassSound((running ? 2 : 0) + foot);
 }
 
 void EntitySoldier::UpdateFootsteps(float dt) {
     const Vector3& position = GetMatrix().Row(3);
-    if (foleyVoice_.IsActive() && foleySound_.IsSet()) foleyVoice_.Update(foleySound_, position, velocity_);
+    if (foleyVoice_.IsActive() && foleySound_.IsSet()) foleyVoice_.Update(foleySound_, &position, &velocity_);
     if (!IsOnGround() || !IsPresentingWorld()) return;
     const EntitySoldierClass& c = *soldierClass_;
     if ((footFlags_ & kFootLandingPending) != 0) {
-        c.LandSound.Play(position, velocity_);
+        c.LandSound.Play(&position, &velocity_);
         footFlags_ &= static_cast<uint16_t>(~kFootLandingPending);
     }
     if (GetPlayerIndex() < 0 || !(dt > 0.0f) || state_ == SoldierState::Roll) return;
@@ -80,7 +80,7 @@ void EntitySoldier::UpdateFootsteps(float dt) {
     };
     if ((footFlags_ & (kFootLeftArmed | kFootRightArmed)) == 0) {
         if (stepDistance_ > stride * 0.5f) {
-            c.FirstStepSound.Play(position, velocity_);
+            c.FirstStepSound.Play(&position, &velocity_);
             armNext();
         }
         return;
@@ -122,7 +122,7 @@ void EntitySoldier::UpdateAnimatedFeet(const BoneMatrixTable& bones, const Matri
         if (p - h > kFootMotion) {
             if ((footFlags_ & armed) == 0) {
                 footFlags_ |= armed;
-                c.FirstStepSound.Play(renderPosition, velocity_);
+                c.FirstStepSound.Play(&renderPosition, &velocity_);
             }
         } else if ((footFlags_ & armed) != 0 && h - p > kFootMotion && p < c.FootDownHeight) {
             footFlags_ &= static_cast<uint16_t>(~armed);
@@ -157,7 +157,7 @@ void EntitySoldier::UpdateCreatureFeet(const BoneMatrixTable& bones, const Matri
         if (h - p <= kFootMotion || h <= 0.1f) {
             if ((footFlags_ & lifted) != 0 && p - h > kFootMotion && h < 0.0f) {
                 footFlags_ &= static_cast<uint16_t>(~lifted);
-                if (skarrowData_ != nullptr) (i % 2 == 0 ? skarrowData_->stepLeft : skarrowData_->stepRight).Play(at, velocity_);
+                if (skarrowData_ != nullptr) (i % 2 == 0 ? skarrowData_->stepLeft : skarrowData_->stepRight).Play(&at, &velocity_);
                 if (inWater && IsPresentingWorld())
                     WaterEffect::MakeSplashAt(soldierClass_->FootSplashEffect, at, kUp);
             }

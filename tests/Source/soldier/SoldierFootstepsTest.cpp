@@ -11,6 +11,7 @@
 
 #include "Graphics/scene/BoneMatrixTable.h"
 #include "SoldierWorld.h"
+#include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/gamesound/SoundRef.h"
 #include "Source/soldier/SoldierUpdateServices.h"
 #include "base/NameHash.h"
@@ -23,6 +24,7 @@ class SoldierFootstepsTest : public SoldierWorld {
 protected:
     void SetUp() override {
         SoldierWorld::SetUp();
+        sound_.Define({{"tst_step_lift"}, {"tst_land"}});
         trooper->SetProperty(0x5625fc0bu, "tst_step_lift");   // FirstStepSound
         trooper->SetProperty(0xf66784c8u, "tst_land");        // LandSound
     }
@@ -30,6 +32,7 @@ protected:
         if (Character* ch = Character::Get(0)) ch->playerIndex = -1;
         SoldierWorld::TearDown();
     }
+    GameSoundScope sound_;
     EntitySoldier* Player() {
         Character::Get(0)->playerIndex = 0;
         EntitySoldier* s = Spawn(Vector3(0, 0, 0), 0);
