@@ -8,7 +8,6 @@
 #include "Graphics/scene/BoneMatrixTable.h"
 #include "Source/ai/Aimer.h"
 #include "Source/core/MissionSession.h"
-#include "Source/gamesound/SoundValues.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/net/NetFireServices.h"
@@ -407,7 +406,7 @@ void Weapon::EnterIdle() {
     if (state_ == kStateOverheated && !wasOverheated && weaponClass_ != nullptr) {
         loopVoiceRef_ = weaponClass_->overheatSound;
         { const Vector3 p = OwnerPosition(), v = OwnerVelocity(); loopVoice_.Play(loopVoiceRef_, &p, &v); }
-        loopPitch_ = GetSoundPitch(loopVoiceRef_) * weaponClass_->overheatPitch;
+        loopPitch_ = loopVoiceRef_.GetPitch() * weaponClass_->overheatPitch;
     }
 }
 
@@ -422,7 +421,7 @@ bool Weapon::UpdateIdle(float dt) {
             const float gap = l != nullptr ? l->maximum - heat_->GetValue() : 0.0f;
             const float t = l != nullptr && gap > 0.0f ? std::clamp((l->maximum - l->threshold) / gap, 0.0f, 1.0f)
                                                        : 1.0f;
-            loopPitch_ = GetSoundPitch(loopVoiceRef_) * ((1.0f - t) * weaponClass_->overheatPitch + t);
+            loopPitch_ = loopVoiceRef_.GetPitch() * ((1.0f - t) * weaponClass_->overheatPitch + t);
         } else if (state_ != kStateOverheated) {
             loopVoice_.Stop();
         }
@@ -456,7 +455,7 @@ void Weapon::BeginCharge() {
         { const Vector3 p = GetFirePoint(), v = OwnerVelocity(); loopVoice_.Play(loopVoiceRef_, &p, &v); }
     }
     if (loopVoice_.IsActive())
-        loopPitch_ = std::clamp(GetSoundPitch(loopVoiceRef_) * weaponClass_->chargePitchStart, kMinPitch, kMaxPitch);
+        loopPitch_ = std::clamp(loopVoiceRef_.GetPitch() * weaponClass_->chargePitchStart, kMinPitch, kMaxPitch);
 }
 
 bool Weapon::UpdateCharge(float) {
@@ -467,7 +466,7 @@ bool Weapon::UpdateCharge(float) {
         weaponClass_ = next;
     // The pitch ramps toward the sound's own, within 0.2 .. 4.0 (as at the start).
     if (loopVoice_.IsActive() && duration_ > 0.0f)
-        loopPitch_ = std::clamp(GetSoundPitch(loopVoiceRef_) * ((1.0f - charge) * weaponClass_->chargePitchStart + charge),
+        loopPitch_ = std::clamp(loopVoiceRef_.GetPitch() * ((1.0f - charge) * weaponClass_->chargePitchStart + charge),
                                 kMinPitch, kMaxPitch);
     if (timer_ > duration_ && (weaponFlags_ & kChargeDonePlayed) == 0) {
         { const Vector3 p = GetFirePoint(), v = OwnerVelocity(); weaponClass_->chargeDoneSound.Play(&p, &v); }

@@ -8,7 +8,6 @@
 #include "Source/ai/Aimer.h"
 #include "Source/ai/UnitController.h"
 #include "Source/core/MissionSession.h"
-#include "Source/gamesound/SoundValues.h"
 #include "Source/net/NetFireServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
@@ -187,7 +186,7 @@ void WeaponCannon::StartVoice(SoundInstance& voice, SoundRef& ref, const SoundRe
     { const Vector3 p = OwnerPosition(), v = OwnerVelocity(); voice.Play(ref, &p, &v); }
     if (&voice == &spinVoice_) spinGain_ = 0.0f;
     if (&voice == &windLoopVoice_) windLoopGain_ = 0.0f;
-    if (&voice == &windDownVoice_) windDownGain_ = 0.0f, windDownPitch_ = GetSoundPitch(ref);
+    if (&voice == &windDownVoice_) windDownGain_ = 0.0f, windDownPitch_ = ref.GetPitch();
     if (spin) spinPitch_ = GetCannonClass()->spinStartPitch;
 }
 
@@ -213,7 +212,7 @@ void WeaponCannon::UpdateVoices(float r) {
     const WeaponCannonClass* c = GetCannonClass();
     const bool held = IsTriggerHeld();
     if (spinVoice_.IsActive()) {
-        const float full = GetSoundGain(spinVoiceRef_), own = GetSoundPitch(spinVoiceRef_);
+        const float full = spinVoiceRef_.GetGain(), own = spinVoiceRef_.GetPitch();
         if (held) {
             if (windTimer_ <= 0.0f || c->windUpTime == 0.0f) {
                 spinPitch_ = own;
@@ -235,12 +234,12 @@ void WeaponCannon::UpdateVoices(float r) {
         }
     }
     if (windLoopVoice_.IsActive()) {
-        const float full = GetSoundGain(windLoopVoiceRef_);
+        const float full = windLoopVoiceRef_.GetGain();
         if (held) windLoopGain_ = FadeIn(windLoopGain_, full, r, c->windLoopFadeIn);
         else if (!FadeOut(windLoopGain_, full, r, c->windLoopFadeOut)) windLoopVoice_.Stop();
     }
     if (windDownVoice_.IsActive() && !held && c->windDownTime > 0.0f) {
-        const float full = GetSoundGain(windDownVoiceRef_), own = GetSoundPitch(windDownVoiceRef_);
+        const float full = windDownVoiceRef_.GetGain(), own = windDownVoiceRef_.GetPitch();
         if (windTimer_ <= 0.0f) {
             windDownPitch_ = c->windDownEndPitch;
         } else {
