@@ -521,8 +521,8 @@ void Weapon::PlayClassSound(int32_t index) {
 }
 
 float Weapon::GetSoundRange() const {
-    if ((state_ == kStateIdle || state_ == kStateWaitingForAmmo) && CanFire()) return GetSoundMuteDistance(shotVoiceRef_);
-    if (state_ >= kStateFiring && state_ <= kStateReloading) return GetSoundMuteDistance(loopVoiceRef_);
+    if ((state_ == kStateIdle || state_ == kStateWaitingForAmmo) && CanFire()) return shotVoiceRef_.GetMuteDistance();
+    if (state_ >= kStateFiring && state_ <= kStateReloading) return loopVoiceRef_.GetMuteDistance();
     return 0.0f;
 }
 
