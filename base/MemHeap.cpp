@@ -37,7 +37,7 @@ uint8_t* s_debugBegin = nullptr;
 uint8_t* s_debugEnd = nullptr;
 bool s_noTableFallbackWarned = false;
 std::atomic<MemLevelPoolsHook> s_levelPoolsHook{nullptr};
-constexpr int kLevelDiscardHooks = 8;
+constexpr int kLevelDiscardHooks = 32;
 std::atomic<MemLevelDiscardHook> s_levelDiscardHooks[kLevelDiscardHooks] = {};
 std::atomic<MemOutOfMemoryHook> s_oomHook{nullptr};
 
@@ -679,6 +679,8 @@ bool MemHeapAddLevelDiscardHook(MemLevelDiscardHook hook) {
         MemLevelDiscardHook expected = nullptr;
         if (slot.compare_exchange_strong(expected, hook)) return true;
     }
+    SK_LOG(LOG_ERROR, "level-discard hook table full (%d): a registry keeps entries of discarded levels",
+           kLevelDiscardHooks);
     return false;
 }
 

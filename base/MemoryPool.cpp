@@ -26,6 +26,18 @@ uint32_t RoundSize(uint32_t size) { return size > 0xFFFFFFFCu ? 0xFFFFFFFCu : (s
 
 uint32_t DefaultGrowth(uint32_t elementSize) { return elementSize == 0 ? 0 : (64u + elementSize - 1) / elementSize; }
 
+// A pool whose memory lies in the level heaps being laid out anew forgets it,
+// as MemoryPool::ReleaseAll does at a level unload: the next level's objects
+// would otherwise share elements with a block the heap hands out again.
+void ForgetPoolsIn(const void* begin, const void* end) {
+    for (MemoryPool* p = s_poolList.first; p != nullptr; p = p->GetNext()) p->ForgetIfIn(begin, end);
+}
+
+void EnsureDiscardHook() {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&ForgetPoolsIn);
+    (void)s_hooked;
+}
+
 }  // namespace
 
 MemoryPool::MemoryPool(const char* name, uint32_t elementSize) {
@@ -86,6 +98,7 @@ bool MemoryPool::Reserve(uint32_t capacity, uint32_t elementSize, uint32_t growt
     growth_ = growth != 0 ? growth : DefaultGrowth(elementSize_);
     inUse_ = 0;
     heap_ = MemHeapGetCurrent();
+    EnsureDiscardHook();
     if (capacity == 0) return true;
     const uint64_t bytes = static_cast<uint64_t>(capacity) * elementSize_;
     void* block = bytes <= 0xFFFFFFFFu ? MemHeapAllocate(heap_, static_cast<size_t>(bytes), false) : nullptr;
@@ -107,6 +120,7 @@ bool MemoryPool::Reserve(uint32_t capacity, uint32_t elementSize, uint32_t growt
 
 bool MemoryPool::Grow() {
     if (heap_ < 0) heap_ = MemHeapGetCurrent();
+    EnsureDiscardHook();
     if (growth_ == 0) growth_ = DefaultGrowth(elementSize_);
     const uint64_t bytes = static_cast<uint64_t>(elementSize_) * growth_;
     if (bytes == 0 || bytes > 0xFFFFFFFFu) return false;
@@ -175,6 +189,13 @@ void MemoryPool::Forget() {
     firstBlock_ = nullptr;
     freeHead_ = nullptr;
     freeHint_ = nullptr;
+}
+
+bool MemoryPool::ForgetIfIn(const void* begin, const void* end) {
+    const bool inSpan = firstBlock_ != nullptr && Addr(firstBlock_) >= Addr(begin) && Addr(firstBlock_) < Addr(end);
+    if (!inSpan && !(firstBlock_ != nullptr && MemHeapIsLevelHeap(heap_))) return false;
+    Forget();
+    return true;
 }
 
 void MemoryPool::Release() {

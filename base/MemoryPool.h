@@ -13,7 +13,9 @@
 // A mission script sizes pools by name before they reserve memory
 // (MemoryPool::Find + SetCapacity / SetLayout); MemoryPool::ReleaseAll gives
 // every pool's first block back at level unload. Growth blocks are not
-// recorded: they go away with their heap at the next level load.
+// recorded: they go away with their heap at the next level load. A pool whose
+// memory lies in the per-load heaps forgets it when they are laid out anew
+// (SetupLevelHeaps' level-discard hook), unload or not.
 //
 // Free elements are kept in ascending address order, so Allocate always hands
 // out the lowest free element. Links between free elements are 32-bit byte
@@ -48,6 +50,10 @@ public:
     bool Reserve(uint32_t capacity, uint32_t elementSize, uint32_t growth);
     void Release();
     void ResetBlocks();
+    // Forgets the pool's memory (as ResetBlocks) when its first block lies in
+    // [begin, end) or in a per-load heap: the heaps' level-discard hook, so that
+    // a level laid out anew never shares elements with the last one's pool.
+    bool ForgetIfIn(const void* begin, const void* end);
     void CopySettings(const MemoryPool& other);
 
     // Layout changes take effect only while the pool holds no memory.

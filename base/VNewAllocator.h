@@ -1,6 +1,7 @@
 // Allocator over the current heap (MemHeapSelect): Allocate takes the request's
 // bytes from the heap current at that moment, Free gives them back to the heap
-// that holds them.
+// that holds them. A failed allocation leaves a null pointer and records the
+// out-of-memory text (GetLastAllocError).
 #pragma once
 
 #include "base/IAllocator.h"
@@ -12,5 +13,10 @@ public:
     void Allocate(AllocRequest& request) override;
     void Free(AllocRequest& request) override;
 };
+
+// The text the allocators record when they fail (null until one did).
+constexpr const char* kOutOfMemoryText = "util::NewAllocator::Allocate failed - new[] failed - out of memory!";
+void SetLastAllocError(const char* text);
+const char* GetLastAllocError();
 
 }  // namespace util

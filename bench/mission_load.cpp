@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "SampleDataRoot.h"
 #include "Source/core/GameState.h"
 #include "Source/core/LevelLoad.h"
 #include "Source/core/LowerLayerHooks.h"
@@ -75,22 +76,12 @@ uint64_t FileSize(const std::string& path) {
     return stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
-bool IsDataRoot(const std::string& dir) { return FileSize(dir + "/data/_lvl_pc/mission.lvl") > 0; }
+bool IsDataRoot(const std::string& dir) { return HasSampleMission(dir); }
 
 // The build tree: the program lives in <build>/bench/.
 std::string DefaultRoot() {
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return ".";
-    exe[n] = 0;
-    std::string dir(exe);
-    for (int up = 0; up < 3; ++up) {
-        const size_t slash = dir.rfind('/');
-        if (slash == std::string::npos) break;
-        dir.resize(slash);
-        if (IsDataRoot(dir)) return dir;
-    }
-    return ".";
+    const std::string root = SampleDataRootAboveProgram();
+    return root.empty() ? "." : root;
 }
 
 // DIR may name the folder holding data/, data/ itself or data/_lvl_pc/.

@@ -38,6 +38,7 @@ constexpr uint32_t kHeapQueue8 = 6, kHeapQueue8End = 20;
 
 struct ActivePass {
     pcRedShader* shader = nullptr;   // reference held
+    const pcRedShaderDef* definition = nullptr;
     uint32_t technique = 0;
     uint32_t pass = 0;
     uint32_t key = 0;
@@ -610,18 +611,22 @@ void PrepareDrawPass(DrawRecord* record, uint32_t key16, uint32_t pass) {
     QueueState& q = Q();
     pcRedShader* shader = record->CurrentShader();
     const uint32_t key = StateKey(key16, pass, 0);
-    // Technique ids share their low byte past 255 techniques: the pass is
-    // identified by shader, technique and pass, not by the sort byte alone.
-    const bool newPass = !q.haveActive || q.active.shader != shader || q.active.technique != record->technique ||
-                         q.active.pass != pass;
+    // A pass belongs to a shader definition's technique: instances of one
+    // definition share it (their own values go in with each draw). Technique
+    // ids share their low byte past 255 techniques, so the technique itself
+    // is compared, not the sort byte alone. A shader without a definition is
+    // its own.
+    const pcRedShaderDef* def = shader->GetDefinition();
+    const bool sameShader = def != nullptr ? q.active.definition == def : q.active.shader == shader;
+    const bool newPass = !q.haveActive || !sameShader || q.active.technique != record->technique || q.active.pass != pass;
     if (newPass && q.haveActive) EndCurrentPass();
-    if (newPass || key != q.active.key)
-        if (const pcRedShaderDef* def = shader->GetDefinition()) def->ApplyPassPrograms(record->technique, pass, key16 & 0xFF);
+    if ((newPass || key != q.active.key) && def != nullptr) def->ApplyPassPrograms(record->technique, pass, key16 & 0xFF);
     if (newPass) {
         BeginStateRecording();
         if (shader->beginPass_ != nullptr) shader->beginPass_(shader, record->technique, pass);
         shader->AddRef();
         q.active.shader = shader;
+        q.active.definition = def;
         q.active.technique = record->technique;
         q.active.pass = pass;
         q.haveActive = true;

@@ -1,10 +1,13 @@
-// Stand-in for occlusion queries until they are built: no query or proxy shape is made, so none is drawn or released; only the queries a test provides are handed out.
+// Stand-in for occlusion queries until they are built: no query or proxy shape is made, so none is drawn or released; only the queries a test provides are handed out, and no object test is admitted.
 #include "Graphics/PC/OcclusionQueries.h"
 
 void CreateOcclusionResources() {}
 void ReleaseOcclusionResources() {}
 void StartOcclusionBank(uint32_t) {}
 void DrawOcclusionTests() {}
+int RegisterOcclusionTest(const Matrix4&, int, const Vector3&, int) { return -1; }
+bool ReadOcclusionTest(int, DWORD*) { return false; }
+bool AreOcclusionTestsAdmitted() { return false; }
 
 namespace {
 IDirect3DQuery9* const* s_provided = nullptr;

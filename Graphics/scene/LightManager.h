@@ -10,6 +10,9 @@
 
 class RedCamera;
 
+// Renderer start-up and shutdown: default lights and the shadow region factory.
+void LightsStartup();
+void LightsShutdown();
 void UpdateLightsForView(RedCamera* camera, int view);
 bool AreShadowsEnabled();
 void SetShadowsEnabled(bool on);

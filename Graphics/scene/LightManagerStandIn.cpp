@@ -1,4 +1,4 @@
-// Stand-in for the light manager until lights and light selection are built: no light is active, so the view update finds none; the shadows switch is kept and published to the shaders without a shadow texture.
+// Stand-in for the light manager until lights and light selection are built: no light is active, so the view update finds none; start-up and shutdown make and release nothing; the shadows switch is kept and published to the shaders without a shadow texture.
 #include "Graphics/scene/LightManager.h"
 
 #include "Graphics/PC/ShadowReception.h"
@@ -14,6 +14,8 @@ void Publish() {
 }
 }  // namespace
 
+void LightsStartup() { Publish(); }
+void LightsShutdown() {}
 void UpdateLightsForView(RedCamera*, int) { Publish(); }
 bool AreShadowsEnabled() { return s_shadows && GetVideoSettings().shadowDetail == 2; }
 void SetShadowsEnabled(bool on) {

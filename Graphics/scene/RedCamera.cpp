@@ -304,3 +304,8 @@ void RedCamera::GetBoundingSphere(Vector3* centre, float* radius) const {
     if (centre) *centre = world_.Row(3);
     if (radius) *radius = zoom_ > 1.01f ? 16.0f : 4.0f;
 }
+
+void RedCamera::GetBoundingSphere(Vector4* out) const {
+    const Vector3& p = world_.Row(3);
+    *out = {p.x, p.y, p.z, zoom_ > 1.01f ? 16.0f : 4.0f};
+}

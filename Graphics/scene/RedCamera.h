@@ -10,7 +10,9 @@
 //   if (camera.ClassifySphere(centre, radius, -1.0f) != -1) ...   // -1 outside, 0 crossing, 1 inside
 //
 // The camera is the device side's view record (Graphics/PC/CameraView.h);
-// SetCurrentCamera makes it the view the frame draws from.
+// SetCurrentCamera makes it the view the frame draws from. It is also a
+// displayable of the portal visibility system (pvs::BaseCamera), which walks
+// from the sectors its sphere lies in.
 //
 // A negative far override means the camera's own far distance. Main thread only.
 #pragma once
@@ -18,9 +20,10 @@
 #include <cstdint>
 
 #include "Graphics/PC/CameraView.h"
+#include "Graphics/scene/pvs/Displayable.h"
 #include "platform/d3d9/D3DXMath.h"
 
-class RedCamera : private CameraView {
+class RedCamera : public pvs::BaseCamera, private CameraView {
 public:
     // One edge of the ground outline: outside when nx * x + nz * z + d > 0.
     struct GroundEdge {
@@ -33,7 +36,7 @@ public:
     RedCamera();
     RedCamera(const RedCamera& other) = default;
     RedCamera& operator=(const RedCamera& other) = default;
-    virtual ~RedCamera();
+    ~RedCamera() override;
 
     void SetMatrix(const Matrix4& world);
     void SetProjection(float nearDistance, float farDistance, float fovX, float aspect);
@@ -64,9 +67,11 @@ public:
 
     // Centre the position, radius 4 (16 while zoomed in past 1.01).
     virtual void GetBoundingSphere(Vector3* centre, float* radius) const;
-    void GetPosition(Vector3* out) const { *out = world_.Row(3); }
-    void GetViewMatrix(Matrix4* out) const { *out = view_; }
-    void GetWorldMatrix(Matrix4* out) const { *out = world_; }
+    void GetBoundingSphere(Vector4* out) const override;
+    void OnDetach(void*) override {}
+    void GetPosition(Vector3* out) const override { *out = world_.Row(3); }
+    void GetViewMatrix(Matrix4* out) const override { *out = view_; }
+    void GetWorldMatrix(Matrix4* out) const override { *out = world_; }
 
     const Matrix4& GetWorldMatrix() const { return world_; }
     const Matrix4& GetViewMatrix() const { return view_; }

@@ -1,23 +1,46 @@
-// Stand-in for the scene's drawable object until the scene subsystem is built: filing hands the object to the scene-manager stand-in's list.
 #include "Graphics/scene/RedSceneObject.h"
 
-#include "Graphics/scene/SceneObjectListLocal.h"
+#include <cmath>
 
-RedSceneObject::~RedSceneObject() { RemoveFromScene(); }
+#include "Graphics/scene/RedSceneManager.h"
+
+RedSceneObject::~RedSceneObject() {
+    ForgetSceneObject(this);
+    inScene = 0;
+}
+
+void RedSceneObject::GetBoundingSphere(Vector4* out) const {
+    const BoundingSphere s = GetBoundingSphere();
+    *out = {s.center.x, s.center.y, s.center.z, s.radius};
+}
 
 const Matrix4& RedSceneObject::GetTransform() const {
     static const Matrix4 identity = Matrix4::Identity();
     return identity;
 }
 
+bool RedSceneObject::GetLocalBounds(Vector3*, Vector3*) const { return false; }
+
 void RedSceneObject::Render(int, float, uint32_t) {}
 
 void RedSceneObject::AddToScene() {
-    if (inScene == 0) FileSceneObject(this);
     inScene = 1;
+    if (SceneAcceptsObjects()) FileSceneObject(this);
 }
 
 void RedSceneObject::RemoveFromScene() {
-    if (inScene != 0) UnfileSceneObject(this);
+    UnfileSceneObject(this);
     inScene = 0;
+}
+
+void RedSceneObject::SetCenter(const Vector3& c) {
+    const bool changed = !(c == center_);
+    center_ = c;
+    if (changed && inScene != 0 && node_ != nullptr) RefileSceneObject(this);
+}
+
+void RedSceneObject::SetRadius(float r) {
+    const bool changed = r != radius_;
+    radius_ = r;
+    if (changed && inScene != 0 && node_ != nullptr) RefileSceneObject(this);
 }

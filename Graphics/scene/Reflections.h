@@ -11,4 +11,12 @@
 class RedCamera;
 
 void RenderReflections();
+// Start-up: the reflection renderables and planes emptied, the region lists
+// emptied (their members unlinked); the render target and depth surfaces
+// forgotten. Release: the target deleted and the depth surface released
+// (shutdown, device reset); they are made again on first use.
+void ResetReflectionData();
+void ReleaseReflectionTargets();
+// Whether the reflection pass holds a depth surface now.
+bool HasReflectionDepthSurface();
 void GatherReflectionRegions(RedCamera* camera);

@@ -44,4 +44,12 @@ public:
     };
     static int GetTextCount();
     static const Text* GetText(int index);
+    // Line shapes of the frame: a sphere, a box of half extents along a
+    // frame's rows, a capsule of a half height along the frame's up axis and
+    // a radius (world space, colour 0xAARRGGBB).
+    static void DrawSphere(const Vector3& centre, float radius, uint32_t color);
+    static void DrawBox(const Matrix4& frame, const Vector3& halfExtents, uint32_t color);
+    static void DrawCapsule(const Matrix4& frame, float halfHeight, float radius, uint32_t color);
+    // Shapes drawn since the last Reset.
+    static int GetShapeCount();
 };

@@ -1,4 +1,4 @@
-// Stand-in for the level-scoped hooks of the scene renderer until that subsystem is built: each hook does nothing; debug texts are kept, not drawn.
+// Stand-in for the level-scoped hooks of the scene renderer until that subsystem is built: each hook does nothing; debug texts are kept and debug shapes counted, not drawn.
 #include "Graphics/scene/SceneLevelServices.h"
 
 #include <cstdarg>
@@ -8,6 +8,7 @@ namespace {
 constexpr int kMaxTexts = 256;
 RedDebug::Text s_texts[kMaxTexts];
 int s_textCount = 0;
+int s_shapeCount = 0;
 }  // namespace
 
 void ResetParticleRenderer() {}
@@ -23,7 +24,15 @@ void ResetTerrain() {}
 void ResolveDirectionalLightRegions() {}
 void RefreshSceneSkinning() {}
 
-void RedDebug::Reset() { s_textCount = 0; }
+void RedDebug::Reset() {
+    s_textCount = 0;
+    s_shapeCount = 0;
+}
+
+void RedDebug::DrawSphere(const Vector3&, float, uint32_t) { ++s_shapeCount; }
+void RedDebug::DrawBox(const Matrix4&, const Vector3&, uint32_t) { ++s_shapeCount; }
+void RedDebug::DrawCapsule(const Matrix4&, float, float, uint32_t) { ++s_shapeCount; }
+int RedDebug::GetShapeCount() { return s_shapeCount; }
 
 void RedDebug::Printf3D(const Vector3& position, uint32_t color, const char* format, ...) {
     if (s_textCount >= kMaxTexts) return;

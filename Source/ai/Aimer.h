@@ -5,6 +5,8 @@
 //   aimer.SetAimPoints(muzzle, direction);   // the seat's aim of this frame
 #pragma once
 
+#include <cstdint>
+
 #include "platform/d3d9/D3DXMath.h"
 
 class Weapon;
@@ -23,9 +25,36 @@ public:
     }
     const Vector3& GetFirePoint() const { return firePoint_; }
     const Vector3& GetAimDirection() const { return direction_; }
+    // Marks the frames an AI owner skips; ClearPaused drops the mark and the
+    // time step kept for the next frame.
+    void SetPaused(bool paused) { paused_ = paused; }
+    void ClearPaused() {
+        paused_ = false;
+        pausedDt_ = 0.0f;
+    }
+    bool IsPaused() const { return paused_; }
+    float GetPausedDt() const { return pausedDt_; }
+
+    // What a weapon asks of its mount (stand-ins until aiming is built, see
+    // AimerStandIn.cpp): on target, the firing frame (forward the aim
+    // direction, at the fire point), the barrels and the chain of aimers.
+    bool CanFire() const;
+    void GetFiringFrame(Matrix4* out) const;
+    // Marks the barrel fired (when `fired`) and moves to the next; past the
+    // last it returns to barrel 0, moves *slot to the chain's next aimer and answers true.
+    bool AdvanceBarrel(Aimer** slot, bool fired);
+    int32_t GetBarrelCount() const;
+    int32_t GetBarrel() const { return barrel_; }
+    void SetBarrel(int32_t barrel) { barrel_ = barrel; }
+    Aimer* GetNextInChain() const;
+    uint32_t GetBarrelsFired() const { return barrelsFired_; }
 
 private:
     Weapon* weapon_ = nullptr;
+    int32_t barrel_ = 0;
+    uint32_t barrelsFired_ = 0;
     Vector3 firePoint_{0.0f, 0.0f, 0.0f};
     Vector3 direction_{0.0f, 0.0f, 1.0f};
+    bool paused_ = false;
+    float pausedDt_ = 0.0f;
 };

@@ -8,12 +8,25 @@
 
 #include "Source/ai/UnitCommand.h"
 #include "Source/control/Controller.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class GameObject;
 
-// What the AI asks of its unit: movement, a pending exit request.
+// What the AI asks of its unit: movement, actions, posture, a pending exit
+// request; the unit's own AI update reads it back every frame.
 class AIUnitControl {
 public:
+    // Action flags (the roll has bits of its own, apart from the face request).
+    static constexpr uint8_t kFaceRequest = 0x01;
+    static constexpr uint8_t kFaceDone = 0x02;
+    static constexpr uint8_t kJumpRequest = 0x04;
+    static constexpr uint8_t kDirectedJumpRequest = 0x08;   // the jet-jump request
+    static constexpr uint8_t kDirectedJumpLanding = 0x10;
+    static constexpr uint8_t kJumpSequence = 0x20;
+    static constexpr uint8_t kStopJetRequest = 0x40;
+    static constexpr int kSteeringWords = 7;
+    static constexpr float kNoHoverHeight = 3.40282347e38f;
+
     void Reset() {
         ClearMovement();
         pendingExit_ = 0;
@@ -24,11 +37,90 @@ public:
     int32_t GetPendingExit() const { return pendingExit_; }
     uint32_t GetResetCount() const { return resets_; }
     uint32_t GetMovementClearCount() const { return movementClears_; }
+    // The unit's current target (kept as given until the AI's target
+    // tracking holds it by handle; the AI clears it when the target goes).
+    GameObject* GetTarget() const { return target_; }
+    void SetTarget(GameObject* target) { target_ = target; }
+
+    // Requests of the action byte, each by name.
+    bool HasAction(uint8_t bit) const { return (actionFlags_ & bit) != 0; }
+    void SetAction(uint8_t bit, bool on) {
+        actionFlags_ = static_cast<uint8_t>(on ? actionFlags_ | bit : actionFlags_ & ~bit);
+    }
+    bool WantsJump() const { return HasAction(kJumpRequest); }
+    bool WantsDirectedJump() const { return HasAction(kDirectedJumpRequest); }
+    bool IsLandingDirectedJump() const { return HasAction(kDirectedJumpLanding); }
+    bool IsJumpSequence() const { return HasAction(kJumpSequence); }
+    bool WantsStopJet() const { return HasAction(kStopJetRequest); }
+    void RequestJump() { SetAction(kJumpRequest, true); }
+    void RequestDirectedJump(const Vector3& direction) {
+        jumpDirection_ = direction;
+        SetAction(kDirectedJumpRequest, true);
+    }
+    void RequestStopJet() { SetAction(kStopJetRequest, true); }
+    // A roll along `direction` (a short one: along the unit's forward row).
+    void RequestRoll(const Vector3& direction) {
+        rollDirection_ = direction;
+        rollRequest_ = true;
+    }
+    bool WantsRoll() const { return rollRequest_; }
+    void SetRollRequest(bool on) { rollRequest_ = on; }
+    bool IsRolling() const { return rollUnderWay_; }
+    void SetRolling(bool on) { rollUnderWay_ = on; }
+    const Vector3& GetRollDirection() const { return rollDirection_; }
+    const Vector3& GetJumpDirection() const { return jumpDirection_; }
+    void SetJumpDirection(const Vector3& direction) { jumpDirection_ = direction; }
+
+    // Idle animation variant to show (0: none).
+    int32_t GetIdleVariantRequest() const { return idleVariantRequest_; }
+    void SetIdleVariantRequest(int32_t variant) { idleVariantRequest_ = variant; }
+    // 0 stand, 1 or 2 crouch, 3 sprint, 4 stand; other values ask nothing.
+    void SetPostureRequest(int32_t posture) { postureRequest_ = posture; }
+    int32_t GetPostureRequest() const { return postureRequest_; }
+    // Height to hold while hovering (kNoHoverHeight: none).
+    void SetHoverHeight(float height) { hoverHeight_ = height; }
+    float GetHoverHeight() const { return hoverHeight_; }
+    // The weapon-pose request of the AI's combat and movement logic.
+    void RequestWeaponPose(bool on) { weaponPose_ = on; }
+    bool WantsWeaponPose() const { return weaponPose_; }
+    // Where the steering goes (x and z used) and its parameters, passed on as
+    // they are. Without a target the unit's axes are left as they are.
+    void SetSteeringTarget(const Vector3& point) {
+        steeringTarget_ = point;
+        hasSteeringTarget_ = true;
+    }
+    void ClearSteeringTarget() { hasSteeringTarget_ = false; }
+    bool HasSteeringTarget() const { return hasSteeringTarget_; }
+    const Vector3& GetSteeringTarget() const { return steeringTarget_; }
+    uint32_t* GetSteeringParameters() { return steeringParameters_; }
+
+    // Carries out a pending vehicle entry, vehicle exit or weapon switch;
+    // false when the unit entered or left a vehicle.
+    bool ApplyPendingActions();
+    // Sets the fire buttons of the unit's current weapon channel.
+    void UpdateFireButtons(float dt);
+    uint32_t GetPendingActionRuns() const { return pendingActionRuns_; }
+    uint32_t GetFireButtonRuns() const { return fireButtonRuns_; }
 
 private:
+    GameObject* target_ = nullptr;
     int32_t pendingExit_ = 0;
     uint32_t resets_ = 0;
     uint32_t movementClears_ = 0;
+    uint8_t actionFlags_ = 0;
+    bool rollRequest_ = false;
+    bool rollUnderWay_ = false;
+    bool weaponPose_ = false;
+    bool hasSteeringTarget_ = false;
+    Vector3 rollDirection_{0.0f, 0.0f, 0.0f};
+    Vector3 jumpDirection_{0.0f, 0.0f, 0.0f};
+    Vector3 steeringTarget_{0.0f, 0.0f, 0.0f};
+    uint32_t steeringParameters_[kSteeringWords] = {};
+    int32_t idleVariantRequest_ = 0;
+    int32_t postureRequest_ = -1;
+    float hoverHeight_ = kNoHoverHeight;
+    uint32_t pendingActionRuns_ = 0;
+    uint32_t fireButtonRuns_ = 0;
 };
 
 class UnitController : public Controller {

@@ -6,16 +6,45 @@
 
 namespace {
 ChunkClusterManager* s_current = nullptr;
+ChunkClusterManager* s_primary = nullptr;
+ChunkClusterManager* s_secondary = nullptr;
+bool s_secondaryOffline = false;
 }  // namespace
 
 void CreateChunkClusterManager() {
-    if (s_current == nullptr) s_current = new (std::nothrow) ChunkClusterManager;
+    if (s_primary == nullptr) s_primary = new (std::nothrow) ChunkClusterManager;
+    s_current = s_primary;
 }
 
 void DestroyChunkClusterManager() {
-    delete s_current;
+    DestroySecondaryChunkClusterManager();
+    delete s_primary;
+    s_primary = nullptr;
     s_current = nullptr;
 }
+
+void CreateSecondaryChunkClusterManager(bool offline) {
+    if (s_secondary == nullptr) s_secondary = new (std::nothrow) ChunkClusterManager;
+    s_secondaryOffline = offline;
+}
+
+void DestroySecondaryChunkClusterManager() {
+    if (s_current == s_secondary) s_current = s_primary;
+    delete s_secondary;
+    s_secondary = nullptr;
+    s_secondaryOffline = false;
+}
+
+bool HasSecondaryChunkClusterManager(bool* offline) {
+    if (offline != nullptr) *offline = s_secondaryOffline;
+    return s_secondary != nullptr;
+}
+
+void SelectSecondaryChunkClusterManager() {
+    if (s_secondary != nullptr) s_current = s_secondary;
+}
+
+void SelectPrimaryChunkClusterManager() { s_current = s_primary; }
 
 ChunkClusterManager* ChunkClusterManager::GetCurrent() { return s_current; }
 

@@ -11,6 +11,14 @@
 
 void CreateChunkClusterManager();
 void DestroyChunkClusterManager();
+// The client world's debris manager of a session with two worlds (offline:
+// made for a local game that keeps a host copy); destroyed with the primary.
+void CreateSecondaryChunkClusterManager(bool offline);
+void DestroySecondaryChunkClusterManager();
+bool HasSecondaryChunkClusterManager(bool* offline);
+// Which manager the debris calls reach; without a secondary, the primary.
+void SelectSecondaryChunkClusterManager();
+void SelectPrimaryChunkClusterManager();
 void ClearCollisionMeshTable();
 // Empties the 1,024-entry collision-primitive table (CollisionPrimitiveTable.h)
 // and deletes its bodies; ClearCollisionMeshTable deletes the meshes read.

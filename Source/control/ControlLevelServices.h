@@ -5,11 +5,15 @@
 
 #include "Source/control/ControllerRegistry.h"
 
+class Controllable;
+
 // The aim ray's score of a sphere (smaller is better, -1 outside), also for the layers below control (the
 // use button): r = D . (T - O); -1 when r < 0 or r > range + radius; p = squared distance of T from the ray;
 // -1 when p > (r x slope + radius)^2; else p x 16 + r.
 float AimScore(const Vector3& origin, const Vector3& direction, float radius, const Vector3& target, float slope,
                float range);
+// A player controller for the controllable reading player `playerIndex`'s input (for the layers below control).
+Controller* CreatePlayerController(Controllable* controllable, int32_t playerIndex);
 // OvInputManager::ResetPlayerInput for the layers below control.
 void ResetPlayerInput(int32_t playerIndex);
 // The "SpecialFont" button-glyph font: fills the fonts' SpecialFont descriptor and its icon map.

@@ -6,6 +6,8 @@
 #include "Source/core/MissionSession.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
+#include "Source/objects/MissionRules.h"
+#include "Source/soldier/EntitySoldier.h"
 #include "base/RandomGenerator.h"
 
 #include <algorithm>
@@ -30,7 +32,15 @@ constexpr int kProbeSteps = 3;
 
 // Friends of the first local player's team take the friendly factor.
 bool IsFriendly(const GameObject* object) {
-    return object != nullptr && object->GetTeam() == 1;
+    return object != nullptr && object->GetTeam() == GetLocalPlayerTeam();
+}
+
+// A soldier crouched or prone (posture 1 or 2). Other objects may answer the
+// soldier's kind without being one: they have no posture.
+bool IsLowSoldier(const GameObject* object) {
+    const auto* soldier = dynamic_cast<const EntitySoldier*>(object);
+    const int32_t posture = soldier != nullptr ? soldier->GetPosture() : 0;
+    return posture == 1 || posture == 2;
 }
 
 }  // namespace
@@ -94,7 +104,7 @@ void Controller::UpdateAim(float dt) {
     const Vector3 up(0, 1, 0);
     D3DXVec3TransformNormal(&aimDirection_, &up, &rotation);
     const float bound = Lerp(flyer ? 4.0f : 2.2f, 1.2f, GetAIDifficultyFactor(friendly));
-    const float m = (D3DXVec3Length(&velocity) / maxSpeed * 0.6f + 1.0f);
+    const float m = (D3DXVec3Length(&velocity) / maxSpeed * 0.6f + 1.0f) * controllable_->GetPostureFactor();
     float size = 1.0f;
     if (object != nullptr) {
         size = 2.0f * PlanningRadiusOf(object);
@@ -107,8 +117,7 @@ void Controller::UpdateAim(float dt) {
 void Controller::UpdateAccuracy() {
     const GameObject* object = GetControlledObject();
     const bool soldier = object != nullptr && object->IsKindOf(kSoldierType);
-    const float posture = controllable_ != nullptr ? controllable_->GetPostureFactor() : 0.0f;
-    const bool low = soldier && (posture == 1.0f || posture == 2.0f);
+    const bool low = IsLowSoldier(object);
     const float p = low ? postureCrouched_ : postureOther_;
     const float v = soldier ? std::clamp(1.0f - GetVisibilityByte(object) / 255.0f, 0.0f, 1.0f) : 1.0f;
     const float r = GetMissionTime() - regionTime_ > kRegionFactorLife ? 1.0f : (low ? regionCrouched_ : regionOther_);

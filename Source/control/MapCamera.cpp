@@ -63,7 +63,7 @@ void MapCamera::SetZoomLevel(int level) {
 void MapCamera::EndPlacement(const Vector3& target, Vector3* direction, Vector3* position) const {
     if (zoomLevel_ == 0 || zoomLevel_ == 1) {
         const Vector3& offset = s_offsets[zoomLevel_];
-        *direction = Normalised(-offset, Vector3(0, -1, 0));
+        *direction = Normalised(offset, Vector3(0, 1, 0));
         *position = zoomLevel_ == 0 ? offset : target + offset;
     } else {
         *direction = Normalised(set_.Row(2), Vector3(0, 0, 1));

@@ -8,6 +8,7 @@
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/net/NetCommandLine.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetServices.h"
 #include "base/KtlString.h"
 #include "base/Log.h"
@@ -34,7 +35,7 @@ struct OptionShape {
 
 constexpr OptionShape kOtherOptions[] = {
     {HashName("adminpw"), ArgKind::One},      {HashName("AI"), ArgKind::None},
-    {HashName("bandwidth"), ArgKind::One},    {HashName("bots"), ArgKind::One},
+    {HashName("bandwidth"), ArgKind::One},
     {HashName("configdir"), ArgKind::One},    {HashName("connect"), ArgKind::One},
     {HashName("difficulty"), ArgKind::One},   {HashName("DisableAIAutoBalance"), ArgKind::None},
     {HashName("gamename"), ArgKind::One},     {HashName("heroes"), ArgKind::One},
@@ -253,6 +254,13 @@ void CommandLineApply(int count, const char* const* args) {
             case HashName("install"):
                 o.enumerateHardware = true;
                 break;
+            case HashName("bots"): {
+                // The bots per team of every mode; the session keeps it within a team's size.
+                bool found = false;
+                const int32_t bots = IntegerValue(next(), &found);
+                if (found) SetSessionBotCount(bots);
+                break;
+            }
             case 0x6363D774u:
                 o.firstPersonEnabled = true;
                 break;
@@ -275,6 +283,8 @@ void CommandLineApply(int count, const char* const* args) {
             default:
                 if (const int n = NetOptionArgumentCount(hash)) {
                     ApplyNetOption(hash, n == 2 ? next() : "");
+                    // The near-objects debug display turns the movies off.
+                    if (hash == 0x593058CCu || hash == 0xCF8A43ECu) o.moviesOff = true;
                     break;
                 }
                 if (const OptionShape* shape = FindOtherOption(hash)) {

@@ -84,7 +84,8 @@ float GetGameDt() { return s_gameDt; }
 float GetRealDt() { return s_realDt; }
 
 void FrameStep() {
-    if (g_startupOptions.headless) s_sleep(1);
+    // A run nobody watches gives the machine a millisecond each frame.
+    if (g_startupOptions.headless || g_startupOptions.unseenWindow) s_sleep(1);
     const bool networked = IsNetworkGame();
     if (networked) NetFramePacing();
     const bool paused = IsGamePaused();

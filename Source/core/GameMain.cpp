@@ -141,6 +141,16 @@ int GameMain(HINSTANCE instance, const char* commandLine) {
         return 0;
     }
 
+    if (!o.headless) {
+        bool fellBack = false;
+        if (PlatformWindowsAreOffscreen(&fellBack)) {
+            g_startupOptions.unseenWindow = true;
+            if (fellBack)
+                std::fprintf(stderr, "%s: no display (DISPLAY and WAYLAND_DISPLAY are unset): the window is drawn "
+                                     "offscreen, unseen, and the run is paced as a headless one\n", kProductTitle);
+        }
+    }
+
     if (o.enumerateHardware) {
         SetCrashActivity("enumerating the hardware");
         EnumerateHardware();

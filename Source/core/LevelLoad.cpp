@@ -20,6 +20,7 @@
 #include "Source/control/InputDevices.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/core/AddOn.h"
+#include "Source/core/ConsoleEnvironment.h"
 #include "Source/core/GameState.h"
 #include "Source/core/LevelHooks.h"
 #include "Source/core/LevelLoader.h"
@@ -319,6 +320,7 @@ void Load(int kind) {
 
     NetBeginClientView();
     RendererStartup(GetUberMode());
+    RunEnvironmentConsoleLines();
     CreateCameraManager(1);
     CreateAllEffects();
     NetEndClientView();

@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "Graphics/PC/RenderChunkReaders.h"
+#include "Graphics/scene/RedSceneManager.h"
 #include "Graphics/scene/SceneChunkReaders.h"
+#include "Graphics/scene/pvs/Manager.h"
 #include "Source/ai/AiChunkReaders.h"
 #include "Source/collision/CollisionChunkReaders.h"
 #include "Source/core/AddOn.h"
@@ -23,6 +25,7 @@
 #include "Source/shell/ShellChunkReaders.h"
 #include "Source/soldier/SoldierChunkReaders.h"
 #include "Source/weapons/WeaponChunkReaders.h"
+#include "Source/world/PortalChunkReader.h"
 #include "Source/world/WorldChunkReaders.h"
 #include "base/ChunkCursor.h"
 #include "base/ChunkTag.h"
@@ -72,10 +75,14 @@ void ReadSoundConfiguration(FileChunk& chunk, const char* context) {
     Snd::EngineBase::LoadConfiguration(chunk, context, true, kHooks, 2);
 }
 
+// "port": the scene manager sees it first, then the world's reader builds the sectors and portals.
 void ReadPortalChunk(FileChunk& chunk, const char*) {
-    PortalSectorLoader loader(pvs::GetManager());
+    const FileChunk start = chunk;
+    ReadPortChunk(chunk);
+    chunk = start;
+    PortalChunkReader reader(pvs::GetManager());
     ChunkCursor cursor(chunk);
-    loader.Read(cursor);
+    reader.Read(cursor);
 }
 
 // "BIN_": the texts of its "NAME" children are read and dropped.
@@ -116,7 +123,7 @@ ReaderEntry s_readers[kReaderCapacity] = {
     {ChunkTag("tsr_"), [](FileChunk& c, const char*) { LoadTriggerRegionChunk(c); }, nullptr},
     {ChunkTag("sky_"), [](FileChunk& c, const char*) { LoadSkyChunk(c); }, nullptr},
     {ChunkTag("port"), &ReadPortalChunk, nullptr},
-    {ChunkTag("sanm"), [](FileChunk& c, const char*) { LoadSoldierAnimationChunk(c); }, nullptr},
+    {ChunkTag("sanm"), [](FileChunk& c, const char*) { ReadSoldierAnimationParams(c); }, nullptr},
     {ChunkTag("ordc"), [](FileChunk& c, const char*) { LoadOrdnanceClasses(c); }, nullptr},
     {ChunkTag("wpnc"), [](FileChunk& c, const char*) { LoadWeaponClasses(c); }, nullptr},
     {ChunkTag("expc"), [](FileChunk& c, const char*) { LoadExplosionClasses(c); }, nullptr},

@@ -15,7 +15,10 @@
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
+#include "Source/objects/Character.h"
 #include "Source/objects/MissionRules.h"
+#include "Source/objects/SpawnManager.h"
+#include "Source/objects/Team.h"
 #include "Source/script/EventManager.h"
 #include "Source/script/LuaAllocator.h"
 #include "Source/script/LuaRuntime.h"
@@ -55,7 +58,9 @@ void EndMission() {
     ResetTerrain();
     ResumeGame();
     DestroySpawnManager();
+    DestroyClientViewCharacters();
     DestroyTeams();
+    DestroyClientViewTeams();
     NetResetReplication();
     DestroyPAManager();
     EventManager::Shutdown();

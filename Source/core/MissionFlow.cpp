@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Graphics/PC/RenderLevelServices.h"
+#include "Graphics/scene/RedSceneManager.h"
 #include "Graphics/scene/RenderFrame.h"
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Source/ai/AiLevelServices.h"
@@ -33,6 +34,8 @@
 #include "Source/objects/MissionRules.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/ObjectIdTable.h"
+#include "Source/objects/SpawnManager.h"
+#include "Source/objects/Team.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/script/EventManager.h"
 #include "Source/script/LuaAllocator.h"
@@ -308,7 +311,11 @@ void StartMission() {
     ResetMissionClock();
     CreateSpaceAssault();
 
+    // A listening host with a client-view world of its own gets its teams
+    // and spawn manager there too.
+    if (IsNetworkGame()) CreateClientViewTeams();
     NetBeginClientView();
+    if (IsNetworkGame()) CreateClientViewSpawnManager();
     ResetMissionClock();
     CreateScreenEffectRenderables();
     StartHudEventQueue();
@@ -389,7 +396,8 @@ void FinishMissionLoad() {
     NetPrepareMissionLoad();
     PrepareFirstPersonRenderable();
 
-    const bool hostWorld = !IsNetworkGame() || !IsNetParticipant() || IsSingleWorldNet();
+    // The host world's pass: everywhere but on a client that shares one world.
+    const bool hostWorld = !(IsNetworkGame() && !IsNetParticipant() && IsSingleWorldNet());
     if (hostWorld) StartBonusManager();
     MemoryPool::ReserveAll();
     if (hostWorld) {
@@ -436,6 +444,7 @@ void FinishMissionLoad() {
     if (IsDedicatedServer()) BuildDedicatedTitle();
     BuildSoldierAnimatorPools();
     RefreshSkinningSetup();
+    BuildSceneTree();
 
     s_session.waitGroup = MissionTextGroup();
     s_session.waitGroup.built = true;

@@ -1,5 +1,6 @@
 #include "Source/core/ShellState.h"
 
+#include "Graphics/scene/RedSceneManager.h"
 #include "Source/core/GameState.h"
 #include "Source/core/PlayerProfile.h"
 #include "Source/core/Shell.h"
@@ -16,6 +17,7 @@ void ShellState::Enter() {
     FadeSoundBusOnEntry(0.0f);
     LoadDisplay::Hide();
     FinishEnterShell();
+    BuildSceneTree();
     if (PlayerProfile* profile = GetCurrentProfile()) profile->ApplyVideoDetail();
     ResetFrameTimers();
 }

@@ -16,6 +16,7 @@ struct StartupOptions {
     int32_t windowHeight = 0;         // "resolution": 0 keeps 600
     bool enumerateHardware = false;   // hardware-enumeration run
     bool headless = false;            // "norender"
+    bool unseenWindow = false;        // the window runs on an offscreen video driver: paced as headless
     bool soundOff = false;            // "nosound": the sound engine starts silent
     float soundBufferMs = 100.0f;     // 0x0652936B: at least 20
     int32_t soundSampleRate = 48000;  // 0xD0BD1109: the nearest listed rate
@@ -33,6 +34,6 @@ struct StartupOptions {
 
 extern StartupOptions g_startupOptions;
 
-// Clears the options a run starts without: headless, sound off, the headless
-// present pause switch and the fixed frame rate.
+// Clears the options a run starts without: headless, the unseen window,
+// sound off, the headless present pause switch and the fixed frame rate.
 void ResetStartupOptionsForRun();

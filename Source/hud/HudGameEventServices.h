@@ -38,6 +38,9 @@ void HudPlayerDied(GameObject* controlledObject);
 void ResetPlayerHudEvents(int32_t localPlayer);
 void ResetPlayerHudEventsAndDie(int32_t localPlayer);
 void DisableTeamHudEvents(int32_t localPlayer);
+// Fires the event of that name with the value (an integer for triggers,
+// counts and values, a float for floats); nothing when no such event exists.
+void FireHudEvent(const char* name, float value);
 void DisableObjectiveHintEvents(int32_t localPlayer);
 // The pilot's name (null when nobody controls the target) and the display
 // name of the target's class (into `className`, at most 255 characters).

@@ -8,11 +8,11 @@
 
 #include <cstdint>
 
+#include "Source/hud/HudGameEventServices.h"
+
 class GameObject;
 
-// Fires the event of that name with the value (an integer for triggers,
-// counts and values, a float for floats); nothing when no such event exists.
-void FireHudEvent(const char* name, float value);
+// FireHudEvent (fire an event by name) is in the face, HudGameEventServices.h.
 // HudPlayerDied's work for a local player (-1: none).
 void FireHudDeathEvents(int32_t localPlayer);
 // The voice-over spawn cue of the local players.

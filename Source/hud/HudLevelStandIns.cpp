@@ -9,9 +9,6 @@ void ResetMapModel() {}
 void CreateMissionDisplays() {}
 void SetupMissionDisplays(int) {}
 void DestroyMissionDisplays() {}
-void CreateSpawnDisplay() {}
-void PrepareSpawnDisplay() {}
-void DestroySpawnDisplay() {}
 void CreateTargetTrackers() {}
 void UpdateTargetTrackers() {}
 void UpdateItemTimers() {}

@@ -5,6 +5,9 @@
 //   MapAddTarget(soldier, false);   // not networked
 //   MapRemoveTarget(soldier);
 //   MapUpdatePost(post); MapRemovePost(post);
+//
+// An object is a target once, however often it is added. The targets and
+// posts of a level leave the tables when its heaps are laid out anew.
 #pragma once
 
 #include <cstdint>

@@ -1,23 +1,41 @@
-// Stand-in for the HUD map's targets and posts until the map is built: it counts the objects and posts added and removed, nothing is shown.
+// Stand-in for the HUD map's targets and posts until the map is built: it keeps the objects and posts added (a level's leave with its heaps), nothing is shown.
 #include "Source/hud/HudMapServices.h"
 
+#include "base/LiveAddressSet.h"
+#include "base/MemHeap.h"
+
 namespace {
-uint32_t s_targets = 0;
+
+LiveAddressSet s_targets;
 const CommandPost* s_posts[16] = {};
+
+void DropLevelEntriesIn(const void* begin, const void* end) {
+    s_targets.DropIn(begin, end);
+    for (const CommandPost*& p : s_posts)
+        if (reinterpret_cast<const char*>(p) >= static_cast<const char*>(begin) &&
+            reinterpret_cast<const char*>(p) < static_cast<const char*>(end))
+            p = nullptr;
+}
+
+void EnsureDiscardHook() {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropLevelEntriesIn);
+    (void)s_hooked;
+}
+
 }  // namespace
 
 void MapAddTarget(GameObject* object, bool) {
-    if (object != nullptr) ++s_targets;
+    EnsureDiscardHook();
+    s_targets.Add(object, "map target");
 }
 
-void MapRemoveTarget(GameObject* object) {
-    if (object != nullptr && s_targets > 0) --s_targets;
-}
+void MapRemoveTarget(GameObject* object) { s_targets.Remove(object); }
 
-uint32_t GetMapTargetCount() { return s_targets; }
+uint32_t GetMapTargetCount() { return s_targets.Count(); }
 
 void MapUpdatePost(const CommandPost* post) {
     if (post == nullptr) return;
+    EnsureDiscardHook();
     for (const CommandPost*& p : s_posts)
         if (p == post) return;
     for (const CommandPost*& p : s_posts)

@@ -20,6 +20,8 @@ constexpr uint32_t kSeparateHostWorldOn = 0x2264B8EDu;
 constexpr uint32_t kSeparateHostWorldOff = 0x26D94B4Eu;
 constexpr uint32_t kFrameLockOn = 0xE3D8AB51u;
 constexpr uint32_t kFrameLockOff = 0xCD154944u;
+constexpr uint32_t kNearObjectsMode1 = 0x593058CCu;
+constexpr uint32_t kNearObjectsMode2 = 0xCF8A43ECu;
 
 int Number(const char* text) {
     const long v = std::strtol(text != nullptr ? text : "", nullptr, 10);
@@ -42,6 +44,8 @@ int NetOptionArgumentCount(uint32_t hash) {
     case kSeparateHostWorldOff:
     case kFrameLockOn:
     case kFrameLockOff:
+    case kNearObjectsMode1:
+    case kNearObjectsMode2:
         return 1;
     default:
         return 0;
@@ -88,6 +92,12 @@ void ApplyNetOption(uint32_t hash, const char* argument) {
         break;
     case kFrameLockOff:
         SetNetFrameLock(false);
+        break;
+    case kNearObjectsMode1:
+        SetNetNearObjectsMode(1);
+        break;
+    case kNearObjectsMode2:
+        SetNetNearObjectsMode(2);
         break;
     default:
         break;

@@ -1,7 +1,11 @@
 #include "Source/net/NetEntry.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
+#include "Source/collision/CollisionLevelServices.h"
+#include "Source/core/LevelBoundsServices.h"
 #include "Source/core/MissionSession.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/core/UpdateRates.h"
@@ -18,7 +22,10 @@
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
 #include "Source/posts/PostLevelServices.h"
+#include "base/AllocationHooks.h"
+#include "base/MemHeap.h"
 #include "base/MemoryPool.h"
+#include "base/ThreadScheduler.h"
 #include "base/RandomGenerator.h"
 #include "platform/win32/Win32.h"
 #include "sound/SoundFileThread.h"
@@ -29,6 +36,9 @@ NetRoleState& s_roles = g_netRoleState;
 bool s_pacing = false;
 uint64_t s_pacingMark = 0;
 void (*s_pacingSleep)(uint32_t) = nullptr;
+float s_horizontalExtent = 0.0f;
+float s_verticalExtent = 500.0f;
+int s_nearObjectsMode = 0;
 
 uint64_t Counter() {
     LARGE_INTEGER c;
@@ -84,6 +94,39 @@ void EmptyHostPools(bool withRemoteTerminal, bool withArmedDynamic) {
         if (MemoryPool* host = MemoryPool::Find("HostArmedDynamic")) host->ResetBlocks();
 }
 
+// Client pools of a session with two worlds and the host pools whose counts they take.
+constexpr PoolPair kSessionClientPools[] = {
+    {"ClientMountedTurret", "HostMountedTurret"}, {"ClientAimer", "HostAimer"},
+    {"ClientWeapon", "HostWeapon"},               {"ClientAmmoCounter", "HostAmmoCounter"},
+    {"ClientEnergyBar", "HostEnergyBar"},         {"ClientTreeGrid", "HostTreeGrid"},
+    {"ClientRemoteTerminal", "HostRemoteTerminal"},
+};
+
+void LayoutSessionClientPools() {
+    for (const PoolPair& p : kSessionClientPools) {
+        MemoryPool* client = MemoryPool::Find(p.host);
+        const MemoryPool* host = MemoryPool::Find(p.game);
+        if (client != nullptr && host != nullptr)
+            client->SetLayout(host->GetCapacity(), client->GetElementSize(), client->GetGrowth());
+    }
+}
+
+// The base library allocates from the current heap (first pair) and the application heap (second).
+void* AllocateCurrent(size_t size) { return MemHeapAllocateOrFallback(MemHeapGetCurrent(), size); }
+void FreeCurrent(void* pointer) { MemHeapFree(MemHeapGetCurrent(), pointer); }
+void* AllocateApplication(size_t size) { return MemHeapAllocateOrFallback(kHeapApplication, size); }
+void FreeApplication(void* pointer) { MemHeapFree(kHeapApplication, pointer); }
+
+void ComputeNetWorldExtents() {
+    LevelBounds b;
+    GetLevelBounds(&b);
+    const float span = static_cast<float>(b.gridSize > 0 ? b.gridSize - 1 : 0) * b.cellSize;
+    const float maxX = b.originX + span;
+    const float maxZ = b.originZ + span;
+    s_horizontalExtent = std::max({std::fabs(b.originX), std::fabs(b.originZ), maxX, maxZ});
+    s_verticalExtent = std::max({500.0f, b.heightSetting, std::fabs(b.minHeight), b.maxHeight});
+}
+
 void ReservePool(const char* name, uint32_t elements) {
     if (MemoryPool* pool = MemoryPool::Find(name)) pool->Reserve(elements, pool->GetElementSize(), pool->GetGrowth());
 }
@@ -121,6 +164,7 @@ int PickHeroTeam() {
 void NetInit() {
     s_roles.sessionBegun = false;
     s_roles.inShell = true;
+    SetAllocationHooks({AllocateCurrent, FreeCurrent}, {AllocateApplication, FreeApplication});
     StartSoundFileThread(0x7FFFFFFF);
     NetInitPeers();
     NetSetSlotCount(1);
@@ -161,7 +205,10 @@ void NetLevelLoad(bool missionLoad) {
     CreatePlayerInputRecords();
     for (int slot = 0; slot < kNetPlayerSlots; ++slot) SetSpectatedSlot(slot, GetSpectatedSlot(slot));
 
-    if (!missionLoad) s_roles.hostEndpointIndex = -1;
+    if (!missionLoad) {
+        ResetHostEndpointRecords();
+        s_roles.hostEndpointIndex = -1;
+    }
     // The client's current and previous object tables.
     static NetObjectTable* s_clientTables[2] = {};
     for (NetObjectTable*& t : s_clientTables) {
@@ -199,6 +246,7 @@ void NetLevelLoad(bool missionLoad) {
             NetPushLocalAck(0, 0);
             NetPushLocalAck(0, 1);
         }
+        if (GetLocalPlayerSlot(0) >= 0 && GetShellSpectatorChoice()) SetSpectatedSlot(GetLocalPlayerSlot(0), 0);
     }
     if (s_roles.rawFloatsOption) BitStream::SetRawFloats(true);
     ClearChatQueues();
@@ -225,6 +273,7 @@ void NetShutdown() {
     }
     ClearChatQueues();
     NetCloseChatLog();
+    RestoreTeamAutoAssign();
     ForceHumansOntoTeam1Flag(false);
     SetPreGameCountdown(false);
 }
@@ -237,8 +286,12 @@ void NetBeginSession() {
         return;
     }
     CopyHostPoolSettings();
+    if (!s_roles.singleWorld) LayoutSessionClientPools();
     if (!IsNetworkGame()) {
-        if (!s_roles.singleWorld) NetRegisterStaticWorld(true);
+        if (!s_roles.singleWorld) {
+            NetRegisterStaticWorld(true);
+            CreateSecondaryChunkClusterManager(true);
+        }
         return;
     }
     CreateNetPostLoadGame(s_roles.amHost);
@@ -278,7 +331,9 @@ void NetFinishLoad() {
 
 void NetFinishLoadSchedules() {
     RunFlagItemClientHook();
+    SelectClientViewThreadSchedules();
     RestartSpaceAssault();
+    SelectMainThreadSchedules();
 }
 
 void NetPeriodicStep() {
@@ -329,6 +384,9 @@ void NetCloseShell(int kind) {
     s_roles.dedicated = false;
 }
 
+float GetNetHorizontalExtent() { return s_horizontalExtent; }
+float GetNetVerticalExtent() { return s_verticalExtent; }
+
 void NetEnterTickPhase() { s_roles.tickPhase = true; }
 void NetLeaveTickPhase() { s_roles.tickPhase = false; }
 
@@ -338,6 +396,8 @@ void NetLeaveTickPhase() { s_roles.tickPhase = false; }
 
 void SetNetFrameLock(bool on) { s_roles.frameLock = on; }
 void SetNetRawFloatsOption(bool on) { s_roles.rawFloatsOption = on; }
+void SetNetNearObjectsMode(int mode) { s_nearObjectsMode = mode == 1 || mode == 2 ? mode : 0; }
+int GetNetNearObjectsMode() { return s_nearObjectsMode; }
 
 void SetNetTicksPerSecond(int tps) {
     if (tps > 0) s_roles.ticksPerSecond = tps;

@@ -27,10 +27,19 @@ void NetCloseShell(int kind);
 void NetEnterTickPhase();
 void NetLeaveTickPhase();
 
+// The world extents of position quantisation, computed at mission-load finish
+// from the level bounds: horizontal max(|min x|, |min z|, max x, max z),
+// vertical max(500, the height setting, |min y|, max y).
+float GetNetHorizontalExtent();
+float GetNetVerticalExtent();
+
 // Command-line settings of the network layer (read through NetRoles.h).
 // Frame lock (the network's alternative timing mode).
 void SetNetFrameLock(bool on);
 void SetNetRawFloatsOption(bool on);
+// The near-objects debug display's mode from the command line (0 off, 1, 2).
+void SetNetNearObjectsMode(int mode);
+int GetNetNearObjectsMode();
 // Ticks per second of a session (default 20); 0 or less is refused.
 void SetNetTicksPerSecond(int tps);
 // Frame pacing is on (network mission loads), for tests.

@@ -25,7 +25,9 @@ class CommandPost;
 void SendCommandPostTeamEvent(CommandPost* post);
 uint32_t GetCommandPostTeamEventCount();
 
-// Host ticks.
+// Host ticks (NetPlayerTable.cpp): after each host tick the spectators move
+// on and a ready player may skip the countdown; once a frame after the ticks
+// the pre-game countdown advances.
 void NetHostPerPlayerUpdates();
 void NetHostCheckTiming();
 

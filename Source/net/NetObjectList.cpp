@@ -6,6 +6,7 @@
 #include "Source/net/NetTickLoop.h"
 #include "Source/objects/GameObject.h"
 #include "base/Log.h"
+#include "base/MemHeap.h"
 
 namespace {
 
@@ -21,9 +22,33 @@ bool s_exists = false;
 // A network game's host world: the host side, outside the client view.
 bool ActsAsHost() { return IsNetGameActive() && IsNetParticipant() && !IsNetClientViewActive(); }
 
+void FreeEntry(int32_t i) {
+    NetObjectEntry& e = s_list.entries[i];
+    e.object = nullptr;
+    e.link = s_list.firstFree;
+    s_list.firstFree = i;
+    if (i == s_list.highest) {
+        int32_t h = i - 1;
+        while (h >= 0 && s_list.entries[h].link != kNetEntryInUse) --h;
+        s_list.highest = h;
+    }
+}
+
+// Objects of a level go with its heaps (no destructor unregisters them).
+void DropObjectsIn(const void* begin, const void* end) {
+    if (!s_exists) return;
+    const auto b = reinterpret_cast<uintptr_t>(begin), e = reinterpret_cast<uintptr_t>(end);
+    for (int32_t i = s_list.highest; i >= 0; --i) {
+        const auto at = reinterpret_cast<uintptr_t>(s_list.entries[i].object);
+        if (s_list.entries[i].link == kNetEntryInUse && at >= b && at < e) FreeEntry(i);
+    }
+}
+
 }  // namespace
 
 void CreateNetObjectList() {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropObjectsIn);
+    (void)s_hooked;
     for (int i = 0; i < kNetObjectListSize; ++i) s_list.entries[i] = NetObjectEntry{};
     for (int i = 0; i < kNetObjectListSize; ++i) s_list.entries[i].link = i + 1 < kNetObjectListSize ? i + 1 : -1;
     s_list.firstFree = 0;
@@ -61,16 +86,9 @@ void NetRegisterObject(GameObject* object) {
 void NetUnregisterObject(GameObject* object) {
     if (object == nullptr || !ActsAsHost() || !s_exists) return;
     for (int32_t i = 0; i <= s_list.highest; ++i) {
-        NetObjectEntry& e = s_list.entries[i];
+        const NetObjectEntry& e = s_list.entries[i];
         if (e.link != kNetEntryInUse || e.object != object) continue;
-        e.object = nullptr;
-        e.link = s_list.firstFree;
-        s_list.firstFree = i;
-        if (i == s_list.highest) {
-            int32_t h = i - 1;
-            while (h >= 0 && s_list.entries[h].link != kNetEntryInUse) --h;
-            s_list.highest = h;
-        }
+        FreeEntry(i);
         return;
     }
 }

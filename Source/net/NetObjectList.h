@@ -1,7 +1,8 @@
 // The host's net object list: the directory of replicable objects that the
 // per-client update picks from. A fixed table of 512 entries with an embedded
 // free chain, made by the network part of a network game's level load
-// (CreateNetObjectList, NetSessionServices.h) and dropped at unload.
+// (CreateNetObjectList, NetSessionServices.h) and dropped at unload; a level's
+// objects leave it when the level's heaps are laid out anew.
 //
 //   NetRegisterObject(soldier);     // constructors of replicable kinds (host world only)
 //   NetUnregisterObject(soldier);   // their destructors

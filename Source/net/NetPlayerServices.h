@@ -1,5 +1,5 @@
 // The net face of the player slots: the player table (NetPlayerTable.h) and
-// the session values read beside it: the player limit, each slot's
+// the session values read beside it: the player limit, the bot count, each slot's
 // first-person choice, the launch information's reinforcement overrides,
 // hero designations, and the tick counter and rate the controllables see.
 //
@@ -18,6 +18,13 @@
 // The session's player limit (a network game).
 int32_t GetSessionPlayerLimit();
 void SetSessionPlayerLimit(int32_t limit);
+// The session's bot count, the bots per team (16 unless set): the most bots
+// a team keeps alive, and in a network game part of the character array.
+// Kept within 0 and a team's 300 members.
+constexpr int32_t kDefaultSessionBots = 16;
+constexpr int32_t kMaxSessionBots = 300;
+int32_t GetSessionBotCount();
+void SetSessionBotCount(int32_t bots);
 
 // NetStampPlayerTick calls since the last reset.
 uint32_t GetNetPlayerTickStampCount();

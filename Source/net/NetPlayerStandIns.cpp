@@ -1,4 +1,4 @@
-// Stand-in for the session values of the session flow and hero offers (player limit, first-person choices, launch overrides, hero designations) until those parts are built: every value is what a test or the script set.
+// Stand-in for the session values of the session flow and hero offers (player limit, bot count, first-person choices, launch overrides, hero designations) until those parts are built: every value is what a test or the script set.
 #include "Source/net/NetPlayerServices.h"
 
 #include "Source/net/NetRoles.h"
@@ -9,6 +9,7 @@ namespace {
 constexpr int32_t kTeams = 8;
 
 int32_t s_playerLimit = 16;
+int32_t s_botCount = kDefaultSessionBots;
 uint32_t s_tickStamps = 0;
 bool s_firstPerson[kNetPlayerSlots] = {};
 int32_t s_reinforcementOverride[kTeams] = {-1, -1, -1, -1, -1, -1, -1, -1};
@@ -24,6 +25,9 @@ int32_t GetSessionPlayerLimit() { return s_playerLimit; }
 void SetSessionPlayerLimit(int32_t limit) {
     s_playerLimit = limit < 0 ? 0 : (limit > kNetPlayerSlots ? kNetPlayerSlots : limit);
 }
+
+int32_t GetSessionBotCount() { return s_botCount; }
+void SetSessionBotCount(int32_t bots) { s_botCount = bots < 0 ? 0 : (bots > kMaxSessionBots ? kMaxSessionBots : bots); }
 
 void CountNetPlayerTickStamp() { ++s_tickStamps; }
 uint32_t GetNetPlayerTickStampCount() { return s_tickStamps; }
@@ -63,6 +67,7 @@ void SetActiveHeroPlayer(int32_t team, int32_t playerIndex) {
 
 void ResetNetPlayerTable() {
     s_playerLimit = 16;
+    s_botCount = kDefaultSessionBots;
     s_tickStamps = 0;
     for (bool& f : s_firstPerson) f = false;
     for (int32_t t = 0; t < kTeams; ++t) {

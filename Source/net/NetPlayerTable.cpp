@@ -11,6 +11,13 @@
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
 #include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetHostServices.h"
+#include "Source/net/PlayerInput.h"
+#include "Source/control/ControlRecord.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/PlayerView.h"
+#include "Source/objects/Trackable.h"
 #include "base/MemHeap.h"
 #include "base/KtlString.h"
 #include "base/RandomGenerator.h"
@@ -19,7 +26,36 @@ namespace {
 
 constexpr int kStaticRegistryCapacity = 512;
 
-NetCharacterHooks s_hooks;
+// The game's characters and views as the table sees them.
+bool CharacterHasUnit(int slot) {
+    const Character* c = Character::GetActive(slot);
+    return c != nullptr && c->GetUnit() != nullptr;
+}
+
+int CharacterTeam(int slot) {
+    const Character* c = Character::GetActive(slot);
+    return c != nullptr ? c->GetTeamIndex() : 0;
+}
+
+int CharacterSlot(int slot) {
+    const Character* c = slot >= 0 && slot < Character::GetCount() ? Character::Get(slot) : nullptr;
+    return c != nullptr ? c->GetPlayerIndex() : -1;
+}
+
+void SetViewSpectating(int slot, bool spectating) {
+    if (PlayerView* view = GetPlayerView(slot)) view->SetSpectating(spectating);
+}
+
+NetCharacterHooks GameCharacterHooks() {
+    NetCharacterHooks hooks;
+    hooks.hasControlledUnit = CharacterHasUnit;
+    hooks.characterTeam = CharacterTeam;
+    hooks.characterSlot = CharacterSlot;
+    hooks.setViewSpectating = SetViewSpectating;
+    return hooks;
+}
+
+NetCharacterHooks s_hooks = GameCharacterHooks();
 int s_localSlots[2] = {0, -1};
 int s_localPlayerCount = 1;
 uint64_t s_hostMask = 0;
@@ -72,6 +108,7 @@ bool IsCandidate(int candidate) {
 }  // namespace
 
 void SetNetCharacterHooks(const NetCharacterHooks& hooks) { s_hooks = hooks; }
+void RestoreNetCharacterHooks() { s_hooks = GameCharacterHooks(); }
 
 // ---------------------------------------------------------------------------
 // Local players
@@ -98,6 +135,12 @@ int NetGetLocalIndexOfSlot(int slot) {
 
 int GetLocalPlayerCount() { return s_localPlayerCount; }
 void SetLocalPlayerCount(int count) { s_localPlayerCount = count >= 2 ? 2 : 1; }
+
+Character* GetLocalPlayerCharacter(int local) {
+    if (local < 0 || local >= s_localPlayerCount) return nullptr;
+    const int slot = GetLocalPlayerSlot(local);
+    return slot >= 0 ? Character::GetActive(slot) : nullptr;
+}
 
 bool IsSameMachine(int a, int b) {
     if (b < 0) return false;
@@ -312,6 +355,21 @@ void FixCharacterSlots() {
     }
 }
 
+void RetargetView(int slot, int target) {
+    const int current = GetSpectatedSlot(slot);
+    if (!ValidSlot(current) || !ValidSlot(target) || target == current) return;
+    const PlayerView* own = GetPlayerView(slot);
+    const PlayerView* watched = GetPlayerView(target);
+    if (own == nullptr || watched == nullptr || watched->GetTarget() == nullptr) return;
+    if (own->GetTarget() != watched->GetTarget()) watched->GetTarget()->BecomeViewOf(slot);
+}
+
+void SpectateNextOnTeam(int slot) {
+    if (!ValidSlot(slot) || !IsNetParticipant() || IsNetClientViewActive()) return;
+    const int target = NextSpectateTargetOnTeam(slot, UnitTeam(slot));
+    if (target != -1) SetSpectatedSlot(slot, target);
+}
+
 void WriteSpectatorTable(BitStream& stream) {
     for (int slot = 0; slot < kNetPlayerSlots; ++slot)
         stream.WriteBits(static_cast<uint32_t>(GetNetPlayer(slot).spectatedSlot_ + 1), 6);
@@ -349,6 +407,19 @@ void UpdatePreGameCountdown() {
         s_remaining = s_preGameTime - elapsed;
     }
 }
+
+void NetHostPerPlayerUpdates() {
+    UpdateSpectators([](int slot) -> uint32_t {
+        const ControlRecord* in = GetPlayerInput(slot);
+        return in != nullptr ? in->bits : 0u;
+    });
+    // A dedicated host's first input record, else local player 0's.
+    const bool dedicatedHost = IsNetworkGame() && IsNetParticipant() && IsDedicatedServer();
+    const ControlRecord* in = GetPlayerInput(dedicatedHost ? 0 : GetLocalPlayerSlot(0));
+    if (in != nullptr && IsPreGameCountdownActive()) SkipPreGameCountdownIfReady(in->bits);
+}
+
+void NetHostCheckTiming() { UpdatePreGameCountdown(); }
 
 void WritePreGameCountdown(BitStream& stream) {
     stream.WriteBool(s_countdownActive);
@@ -514,6 +585,19 @@ int MatchOptionalTick(BitStream& stream, int32_t tick) {
     if (one) return t == tick ? 1 : 0;
     return t != -1 && t == tick ? 2 : 0;
 }
+
+// ---------------------------------------------------------------------------
+// Error pop-up and file heap
+// ---------------------------------------------------------------------------
+
+bool HasNetErrorPending() {
+    if (!IsNetGameActive()) return false;
+    return GetNetErrorText() != nullptr || GetJoinErrorText() != nullptr;
+}
+
+void ShowNetErrorStep() { ShowNetErrorBox(); }
+
+bool IsFileHeapOptionSet() { return GetNetNearObjectsMode() != 0; }
 
 // ---------------------------------------------------------------------------
 // Small operations

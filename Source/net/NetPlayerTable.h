@@ -15,6 +15,7 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class BitStream;
+class Character;
 
 constexpr int kNetPlayerSlots = 64;
 
@@ -26,8 +27,10 @@ struct NetObjectTable {
     int32_t id = -1;
 };
 
-// What the player table asks of the game's characters (slot -> unit). The
-// game installs it at start-up; until then no slot has a live unit.
+// What the player table asks of the game's characters (slot -> unit). It
+// starts with the game's characters and player views; tests install their own.
+// Setting up a character for a joining slot and releasing a unit at the end of
+// the countdown wait for the character code (null: nothing done).
 struct NetCharacterHooks {
     // The slot's character is active and controls an object.
     bool (*hasControlledUnit)(int slot) = nullptr;
@@ -43,6 +46,8 @@ struct NetCharacterHooks {
     void (*releaseUnit)(int slot) = nullptr;
 };
 void SetNetCharacterHooks(const NetCharacterHooks& hooks);
+// Back to the game's characters (the hooks the table starts with).
+void RestoreNetCharacterHooks();
 
 // Local players.
 int GetLocalPlayerSlot(int local);
@@ -53,6 +58,8 @@ int GetLocalPlayerIndex(int slot);
 int NetGetLocalIndexOfSlot(int slot);
 int GetLocalPlayerCount();
 void SetLocalPlayerCount(int count);
+// The active character of local player i's slot; null when i is not below the count.
+Character* GetLocalPlayerCharacter(int local);
 bool IsSameMachine(int a, int b);
 int GetMachineSlot(int slot, int i);
 int GetPartnerSlot(int slot, int i);
@@ -97,6 +104,11 @@ int NextSpectateTargetOnTeam(int slot, int team);
 // Each frame; buttons(slot) gives the spectator's first button word (null: none pressed).
 void UpdateSpectators(uint32_t (*buttons)(int slot) = nullptr);
 void FixCharacterSlots();
+// When the slot watches a valid slot other than `target` and the two slots'
+// views follow different trackables, the slot's view follows the target's.
+void RetargetView(int slot, int target);
+// Host side outside the client view: the slot watches the next live slot of its own team.
+void SpectateNextOnTeam(int slot);
 void WriteSpectatorTable(BitStream& stream);
 void ReadSpectatorTable(BitStream& stream);
 
@@ -131,6 +143,13 @@ bool GetObjectTableBaselineMatches();
 void WriteOptionalTick(BitStream& stream, int mode, int32_t tick);
 void ReadOptionalTick(BitStream& stream, int* mode, int32_t* tick);
 int MatchOptionalTick(BitStream& stream, int32_t tick);
+
+// What the game update asks of the error pop-up and the file layer.
+// False outside an active network game; then a network or a join error is pending.
+bool HasNetErrorPending();
+void ShowNetErrorStep();
+// The command-line flag the file layer's heap choice reads (the near-objects debug display).
+bool IsFileHeapOptionSet();
 
 // Small operations.
 bool IsLevelPlacedKind(int kind);

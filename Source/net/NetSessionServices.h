@@ -32,9 +32,30 @@ uint64_t GetCurrentLobbyId();
 void AcknowledgeNetErrorBox(bool flag);
 uint32_t GetNetErrorBoxAcknowledgements(bool* lastFlag);
 
-// Automatic team assignment of the session (on unless turned off).
+// Automatic team assignment of the session (on unless turned off): the
+// working flag, the configured value and the restore at unload.
 bool GetAutoAssignTeams();
 void SetAutoAssignTeams(bool on);
+void SetConfiguredAutoAssignTeams(bool on);
+void RestoreTeamAutoAssign();
+
+// The shell's spectator choice ("ScriptCB_SetSpectatorMode"), read by the level load.
+void SetShellSpectatorChoice(bool spectate);
+bool GetShellSpectatorChoice();
+
+// The pending network and join errors of the session flow (null: none) and
+// one step of its error pop-up.
+const char16_t* GetNetErrorText();
+const char16_t* GetJoinErrorText();
+void SetPendingNetErrors(const char16_t* netError, const char16_t* joinError);
+void ShowNetErrorBox();
+uint32_t GetNetErrorBoxSteps();
+
+// The three host-endpoint records (kind, flag, counters); a shell load resets
+// them to kind 3, flag 1, counters 0.
+void ResetHostEndpointRecords();
+int GetHostEndpointKind(int endpoint);
+void SetHostEndpointKind(int endpoint, int kind);
 
 // Remote administration: a type-28 request is valid.
 bool RemoteAdminIsValidRequest(NetPacket* packet);
@@ -88,7 +109,6 @@ void ClearNetObjectList();
 void ApplyMissionTeamSides();
 void ResetHostEndpointCounters();
 void LayoutClientPools();
-void ComputeNetWorldExtents();
 void DisableJournalUploadsUnlessHosted();
 void RunFlagItemClientHook();
 void RestartSpaceAssault();

@@ -1,4 +1,4 @@
-// Stand-in for the session flow, lobby, administration, replication, hero-offer, chat and voice services the first network slice calls: they refuse, record or answer neutrally.
+// Stand-in for the session flow, lobby, administration, replication, hero-offer, chat, voice and host-endpoint services the first network slice calls: they refuse, record or answer neutrally.
 #include "Source/net/NetSessionServices.h"
 
 #include "Source/net/NetPacket.h"
@@ -10,6 +10,17 @@ uint32_t s_aiSeed = 0;
 bool s_autoAssignTeams = true;
 uint32_t s_errorBoxAcknowledgements = 0;
 bool s_lastErrorBoxFlag = false;
+bool s_configuredAutoAssign = true;
+bool s_shellSpectates = false;
+const char16_t* s_netError = nullptr;
+const char16_t* s_joinError = nullptr;
+uint32_t s_errorBoxSteps = 0;
+struct HostEndpointRecord {
+    int kind = 3;
+    int flag = 1;
+    int counters[3] = {};
+};
+HostEndpointRecord s_endpoints[3];
 
 }  // namespace
 
@@ -77,7 +88,6 @@ void FreeRecordedStateStreams() {}
 void ApplyMissionTeamSides() {}
 void ResetHostEndpointCounters() {}
 void LayoutClientPools() {}
-void ComputeNetWorldExtents() {}
 void DisableJournalUploadsUnlessHosted() {}
 void RunFlagItemClientHook() {}
 void RestartSpaceAssault() {}
@@ -89,3 +99,25 @@ void SetAiRandomSeed(uint32_t seed) { s_aiSeed = seed; }
 
 bool GetAutoAssignTeams() { return s_autoAssignTeams; }
 void SetAutoAssignTeams(bool on) { s_autoAssignTeams = on; }
+void SetConfiguredAutoAssignTeams(bool on) { s_configuredAutoAssign = on; }
+void RestoreTeamAutoAssign() { s_autoAssignTeams = s_configuredAutoAssign; }
+
+void SetShellSpectatorChoice(bool spectate) { s_shellSpectates = spectate; }
+bool GetShellSpectatorChoice() { return s_shellSpectates; }
+
+const char16_t* GetNetErrorText() { return s_netError; }
+const char16_t* GetJoinErrorText() { return s_joinError; }
+void SetPendingNetErrors(const char16_t* netError, const char16_t* joinError) {
+    s_netError = netError;
+    s_joinError = joinError;
+}
+void ShowNetErrorBox() { ++s_errorBoxSteps; }
+uint32_t GetNetErrorBoxSteps() { return s_errorBoxSteps; }
+
+void ResetHostEndpointRecords() {
+    for (HostEndpointRecord& e : s_endpoints) e = HostEndpointRecord{};
+}
+int GetHostEndpointKind(int endpoint) { return endpoint >= 0 && endpoint < 3 ? s_endpoints[endpoint].kind : 3; }
+void SetHostEndpointKind(int endpoint, int kind) {
+    if (endpoint >= 0 && endpoint < 3) s_endpoints[endpoint].kind = kind;
+}

@@ -128,6 +128,14 @@ void CloseGameSocket() {
 
 bool IsGameSocketOpen() { return s_game != INVALID_SOCKET; }
 
+int NetGetGameSocketBufferBytes(bool receive) {
+    if (s_game == INVALID_SOCKET) return 0;
+    int bytes = 0;
+    socklen_t length = sizeof bytes;
+    if (getsockopt(s_game, SOL_SOCKET, receive ? SO_RCVBUF : SO_SNDBUF, &bytes, &length) != 0) return 0;
+    return bytes;
+}
+
 void OpenLanDiscoverySockets() {
     CloseLanDiscoverySockets();
     s_broadcast = OpenUdp();

@@ -37,6 +37,9 @@ uint16_t NetGetGamePort();
 void NetSetGamePort(uint16_t port);
 uint16_t NetGetBasePort();
 void NetSetBasePort(uint16_t port);
+// The kernel's receive or send buffer size of the open game socket (as the
+// system reports it, which on Linux counts its bookkeeping); 0 when closed.
+int NetGetGameSocketBufferBytes(bool receive);
 
 // Test seam: the receive and send calls of the game socket (null: the socket's own).
 struct NetSocketIo {

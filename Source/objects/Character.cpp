@@ -16,6 +16,7 @@
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/objects/MissionRules.h"
 #include "Source/objects/SpawnManager.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandPost.h"
@@ -100,12 +101,25 @@ Character* Character::GetActive(int32_t index) {
     return c != nullptr && c->playerIndex == index ? c : nullptr;
 }
 
+int GetLocalPlayerTeam() {
+    const Character* c = Character::GetActive(GetLocalPlayerSlot(0));
+    return c != nullptr ? c->GetTeamIndex() : 1;
+}
+
 void SelectClientViewCharacters() {
     if (!IsSingleWorldNet()) s_array = &s_client;
 }
 
 void SelectHostCharacters() {
     if (!IsSingleWorldNet()) s_array = &s_host;
+}
+
+void DestroyClientViewCharacters() {
+    if (IsSingleWorldNet()) return;
+    CharacterArray* current = s_array;
+    s_array = &s_client;
+    DestroyCharacters();
+    s_array = current;
 }
 
 CharacterStats* Character::GetStats() const {

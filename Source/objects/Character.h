@@ -164,7 +164,10 @@ private:
     static int32_t IndicatorSlot(int32_t relation) { return relation < 0 ? 0 : (relation > 0 ? 2 : 1); }
     void ReleaseControlled();
     void TrySpawnAtPost();
-    void AwardDeath(DamageOwner& owner);
+    // The killer's points for this death; `victimObject` is the unit that died
+    // (the character's unit is already cleared then).
+    void AwardDeath(DamageOwner& owner, GameObject* victimObject);
+    void LogPlayerMove();
 
     CommandPost* goalPost_ = nullptr;
     float alertLevel_ = 0.0f;
@@ -194,6 +197,8 @@ private:
     float captureEntryTime_ = 0.0f;
     CharacterAwards* awards_ = nullptr;
     uint32_t unitDeaths_ = 0;
+    Vector3 loggedPosition_{0, 0, 0};
+    bool positionLogged_ = false;
 };
 
 // The character array: `capacity` records (at most 600), none in use, and the
@@ -204,6 +209,8 @@ void DestroyCharacters();
 Character* GetCharacter(int32_t index);
 void SelectClientViewCharacters();
 void SelectHostCharacters();
+// The client view's array goes (mission end); nothing in a shared world.
+void DestroyClientViewCharacters();
 // A player slot joins or leaves (network).
 void OnNetPlayerJoined(int32_t slot);
 void OnNetPlayerLeft(int32_t slot);

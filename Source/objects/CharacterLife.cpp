@@ -28,6 +28,7 @@
 #include "Source/vehicles/CommandFlyerSeats.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponClasses.h"
 #include "Source/world/LevelBoundary.h"
 #include "base/Log.h"
 
@@ -100,6 +101,7 @@ bool Character::Run(float dt) {
         }
         SetReadyToSpawn(false);
         UpdateOutOfBounds(dt);
+        if (IsHuman()) LogPlayerMove();
         return true;
     }
     if (!IsHuman() && IsMultiplayerClient()) {
@@ -137,6 +139,19 @@ bool Character::Run(float dt) {
             SK_LOG(LOG_VERBOSE, "character %d of team %d waits: no spawn post", index_, team);
     }
     return true;
+}
+
+// A player's controlled object is logged each time it has gone a metre from
+// where it was logged last (the first time at the spawn).
+void Character::LogPlayerMove() {
+    Controllable* c = GetControllable();
+    if (c == nullptr) return;
+    const Vector3 at = c->GetMatrix().Row(3);
+    const Vector3 d = at - loggedPosition_;
+    if (positionLogged_ && D3DXVec3LengthSq(&d) < 1.0f) return;
+    positionLogged_ = true;
+    loggedPosition_ = at;
+    SK_LOG(LOG_INFORM, "character %d at (%.1f, %.1f, %.1f)", index_, at.x, at.y, at.z);
 }
 
 void Character::TrySpawnAtPost() {
@@ -252,6 +267,7 @@ void Character::Spawn(const Matrix4& matrix) {
     else
         CreateSpawnEffect(object);
     SK_LOG(LOG_INFORM, "character %d spawned: team %d, class %d", index_, team, classIndex_);
+    positionLogged_ = false;
     FireCharacterSpawn(this);
     if (IsHuman() && IsNetworkGame() && !IsMultiplayerClient()) {
         spawnTime = GetNetTime();
@@ -303,14 +319,14 @@ void Character::OnUnitDied() {
         respawnTimer_ = kRespawnAfterRemoval;   // a removal is no death
         return;
     }
-    SK_LOG(LOG_INFORM, "character %d died: killer %d", index_,
-           owner.character != nullptr ? owner.character->GetIndex() : -1);
+    SK_LOG(LOG_INFORM, "character %d died: killer %d, weapon %s", index_,
+           owner.character != nullptr ? owner.character->GetIndex() : -1, GetLiveWeaponClassName(owner.weapon));
     FireCharacterDeath(this, &owner);
     if (CharacterStats* stats = GetStats()) stats->RecordDeath();
-    AwardDeath(owner);
+    AwardDeath(owner, entity);
 }
 
-void Character::AwardDeath(DamageOwner& owner) {
+void Character::AwardDeath(DamageOwner& owner, GameObject* victimObject) {
     const int32_t otherTeam = 3 - team;
     Character* killer = owner.character;
     GameObject* source = owner.GetAttackingObject();
@@ -321,7 +337,7 @@ void Character::AwardDeath(DamageOwner& owner) {
     if (killer != nullptr) {
         const int32_t r = RelationOf(killer->team, team);
         CharacterStats* stats = killer->GetStats();
-        if (stats != nullptr && r < 0) stats->RecordKill(this, EntityOf(unit_));
+        if (stats != nullptr && r < 0) stats->RecordKill(this, victimObject);
         if (stats != nullptr && r > 0) stats->RecordTeamKill(this);
         RaiseCharacterAlertLevel(killer, kKillerAlert);
         const int32_t kind = killer == this ? 0 : (killer->team == team ? 1 : 2);

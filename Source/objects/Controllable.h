@@ -184,6 +184,14 @@ public:
     }
     float GetYawInput() const;
     float GetPitchInput() const;
+    // The seated marker: the unit shows seated with this seat value (an AI
+    // soldier's own update puts itself in its seated state while it is set).
+    void SetSeatedMarker(bool on, uint32_t seatValue) {
+        seatedMarker_ = on;
+        seatedValue_ = seatValue;
+    }
+    bool HasSeatedMarker() const { return seatedMarker_; }
+    uint32_t GetSeatedMarkerValue() const { return seatedValue_; }
     void SetLookOverride(float yaw, float pitch) {
         overrideYaw_ = yaw;
         overridePitch_ = pitch;
@@ -280,6 +288,8 @@ private:
     bool aiThreadActive_ = false;
     bool flagA_ = false;
     bool flagB_ = false;
+    bool seatedMarker_ = false;
+    uint32_t seatedValue_ = 0;
     uint32_t wordA_ = 0;
     float aiRangeFactor_ = 1.0f;
     KtlHandleRef<GameObject> lastContact_;

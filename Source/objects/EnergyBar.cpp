@@ -57,6 +57,12 @@ void EnergyBar::EndDepletion() {
     if (value_ > limits_->maximum) value_ = limits_->maximum;
 }
 
+void EnergyBar::SetFromNet(float value, bool depleted) {
+    value_ = value;
+    if (depleted) Deplete();
+    else EndDepletion();
+}
+
 void EnergyBar::SetValue(float v) {
     value_ = v;
     if (v < 0.0f) {

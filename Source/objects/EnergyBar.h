@@ -32,6 +32,8 @@ public:
     void ResetReferences();
 
     void SetValue(float v);
+    // The replicated value and depleted state, as the network layer read them.
+    void SetFromNet(float value, bool depleted);
     void Recharge(float x);
     // True when x <= 0 (nothing changes) or when x was spent; false while depleted.
     bool Consume(float x);

@@ -3,7 +3,7 @@
 // chunks derive named classes from it (CreateDerivedClass copies every
 // setting from the base) and set their properties.
 //
-//   EntityClass* c = FindEntityClass(HashName("rep_inf_trooper"));
+//   EntityClass* c = FindEntityClass(HashName("tst_trooper"));
 //   c->SetProperty(HashName("MapTexture"), "hud_icon");   // own hashes, else the base's
 //
 // SetProperty of a derived kind handles its own property hashes and hands

@@ -3,7 +3,7 @@
 // to ten kinds of debris chunk, a damage multiplier per collision part,
 // lighting and the attached effects, all read from class properties.
 //
-//   cls->SetProperty(0x47C86B4Au, "rep_bldg_bunker");   // geometry + collision sets name0, name1, ...
+//   cls->SetProperty(0x47C86B4Au, "tst_bunker");   // geometry + collision sets name0, name1, ...
 //   cls->SetProperty(0xCED77479u, "turret 2.5");        // part multiplier
 //   cls->SetProperty(0xDA1DE03Du, "chunk1");            // current chunk index (parser-wide)
 //   cls->SetProperty(0xDA328455u, "bunker_chunk");      // begins chunk kind 1 of this class

@@ -3,7 +3,7 @@
 // NameHash of their type name, oldest first.
 //
 //   class EntityClass : public Factory<Entity, EntityClass, EntityDesc> { ... };
-//   EntityClass* c = Factory<Entity, EntityClass, EntityDesc>::Find(HashName("rep_inf_trooper"));
+//   EntityClass* c = Factory<Entity, EntityClass, EntityDesc>::Find(HashName("tst_trooper"));
 //
 // The list node's object word names the class itself; the sentinel's is null,
 // so walks stop there. A class destroyed while listed unlinks itself.

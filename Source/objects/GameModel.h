@@ -2,7 +2,7 @@
 // of detail. Level files carry one "gmod" chunk per game model
 // (LoadGameModelChunk); classes and instances find them by name hash.
 //
-//   GameModel* m = FindGameModel(HashName("rep_bldg_bunker"));
+//   GameModel* m = FindGameModel(HashName("tst_bunker"));
 //   m->Render(lodRequest, 1.0f, &world, nullptr, 0xFFFFFFFFu, 0, nullptr);
 //   ClearGameModelTable();        // level unload (the models are not deleted)
 //

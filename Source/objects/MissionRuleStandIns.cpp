@@ -25,7 +25,6 @@ void ResetTextPopup() {}
 void CreateTeamAssistManager() {}
 void DestroyTeamAssistManager() {}
 void SaveAllCharacterAwards() {}
-int GetLocalPlayerTeam() { return 1; }
 uint32_t GetWinnerMask() { return s_winnerMask; }
 void SetWinnerMask(uint32_t mask) { s_winnerMask = mask; }
 

@@ -2,7 +2,9 @@
 
 #include <new>
 
+#include "Source/hud/HudGameEventServices.h"
 #include "Source/net/NetHostServices.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/Timer.h"
@@ -104,6 +106,11 @@ void SetMissionClock(Timer* timer, int32_t kind, int32_t team) {
     s_clock->timer = timer;
     s_clock->kind = kind;
     s_clock->team = team;
+    if (timer != nullptr) return;
+    // A host without a local player, or with a client-view world of its own, shows no clock.
+    if (IsNetworkGame() && !IsMultiplayerClient() && (GetLocalPlayerCount() <= 0 || !IsSingleWorldNet())) return;
+    FireHudEvent("defeattimer.disable", 1.0f);
+    FireHudEvent("victorytimer.disable", 1.0f);
 }
 
 Timer* GetMissionClockTimer() { return s_clock->timer; }

@@ -33,12 +33,16 @@ public:
     // Ignored while the target's class forces a mode; else stored and the target told.
     void SetFirstPerson(int32_t playerIndex, bool firstPerson);
     bool GetFirstPersonFlag() const { return firstPerson_; }
+    // The slot's player spectates (the network's player table keeps it in step).
+    bool IsSpectating() const { return spectating_; }
+    void SetSpectating(bool on) { spectating_ = on; }
 
 private:
     KtlList<PlayerView>::Node link_{this};
     Trackable* target_ = nullptr;
     bool firstPerson_ = false;
     bool secondFlag_ = false;
+    bool spectating_ = false;
 };
 
 // The record of a player slot in the current table; null outside 0..63.

@@ -27,14 +27,12 @@ constexpr float kLocalFirstWave = 0.1f;
 constexpr float kCountdownWave = 0.5f;
 constexpr float kAttractWave = 1.0f;
 constexpr int32_t kAttractWaves = 3;
-constexpr int32_t kNetBotsPerTeam = 16;
 constexpr int32_t kPlayerNameLength = 32;
 
 SpawnManager* s_current = nullptr;
 SpawnManager* s_host = nullptr;
 SpawnManager* s_client = nullptr;
 bool s_noBotSpawn = false;
-int32_t s_maxBotsPerTeam = SpawnManager::kDefaultBotsPerTeam;
 
 float DistanceSq(const Vector3& a, const Vector3& b) {
     const Vector3 d = a - b;
@@ -74,7 +72,7 @@ void SpawnManager::SetSpawnDelay(int32_t team, float delay, float spacing) {
 int32_t SpawnManager::GetTotalCharacters() const {
     int64_t total = static_cast<int64_t>(unitCount_[1]) + unitCount_[2];
     if (IsNetworkGame()) {
-        const int64_t floor = static_cast<int64_t>(GetSessionPlayerLimit()) + 2 * kNetBotsPerTeam;
+        const int64_t floor = static_cast<int64_t>(GetSessionPlayerLimit()) + 2 * int64_t{GetSessionBotCount()};
         if (total < floor) total = floor;
     }
     for (int32_t t : {0, 3, 4, 5, 6, 7}) total += unitCount_[t];
@@ -242,8 +240,8 @@ CommandPost* SpawnManager::PickRandomSpawnPost(int32_t team) {
 
 void SpawnManager::SetNoBotSpawn(bool on) { s_noBotSpawn = on; }
 bool SpawnManager::IsNoBotSpawn() { return s_noBotSpawn; }
-int32_t SpawnManager::GetMaxBotsPerTeam() { return s_maxBotsPerTeam; }
-void SpawnManager::SetMaxBotsPerTeam(int32_t n) { s_maxBotsPerTeam = n < 0 ? 0 : n; }
+int32_t SpawnManager::GetMaxBotsPerTeam() { return GetSessionBotCount(); }
+void SpawnManager::SetMaxBotsPerTeam(int32_t n) { SetSessionBotCount(n); }
 bool SpawnManager::IsBotLimitOverridden() { return false; }
 
 void CreateSpawnManager() {

@@ -24,7 +24,6 @@ class SpawnManager : public Thread {
 public:
     static constexpr int32_t kTeams = 8;
     static constexpr int32_t kMaxTotal = 600;
-    static constexpr int32_t kDefaultBotsPerTeam = 16;
 
     SpawnManager();
     ~SpawnManager() override;
@@ -62,6 +61,7 @@ public:
     // Rules the life cycle reads.
     static void SetNoBotSpawn(bool on);
     static bool IsNoBotSpawn();
+    // The most bots a team keeps alive: the session's bot count ("bots").
     static int32_t GetMaxBotsPerTeam();
     static void SetMaxBotsPerTeam(int32_t n);
     static bool IsBotLimitOverridden();

@@ -553,9 +553,10 @@ void CreateTeams() {
 
 void CreateClientViewTeams() {
     if (IsSingleWorldNet()) return;
+    Team** current = s_teams;
     s_teams = s_clientTeams;
     CreateTeams();
-    s_teams = s_hostTeams;
+    s_teams = current;
 }
 
 void DestroyTeams() {
@@ -599,10 +600,12 @@ void FinishTeamSetup() {
             t->SetStartingReinforcements(override);
             t->SetReinforcementCount(override);
         }
-        if (s_reinforcementDivisor > 0.0f) {
-            const int32_t divided = static_cast<int32_t>(static_cast<float>(t->GetReinforcements()) /
-                                                         s_reinforcementDivisor);
-            if (divided >= 0) t->SetReinforcementCount(divided);
+        // "Unlimited" stays so; the rest is divided in double and kept in range.
+        const int32_t count = t->GetReinforcements();
+        if (s_reinforcementDivisor > 0.0f && count != Team::kUnlimited) {
+            const double divided = static_cast<double>(count) / static_cast<double>(s_reinforcementDivisor);
+            if (divided >= 0.0)
+                t->SetReinforcementCount(divided >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(divided));
         }
     }
 }

@@ -62,6 +62,8 @@ public:
     int32_t GetSideId() const { return sideId_; }
     const char* GetCustomSideName() const { return customSideName_; }
     void SetSideName(const char* keyword);
+    // The side id alone (the network's team-side table entries).
+    void SetSideId(int32_t side) { sideId_ = side; }
     void SetIcon(uint32_t first, uint32_t second = 0, uint32_t third = 0);
     uint32_t GetIcon(int i) const { return i >= 0 && i < 3 ? icons_[i] : 0u; }
 

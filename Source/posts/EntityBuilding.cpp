@@ -8,7 +8,6 @@
 #include "Source/hud/HudMapServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
-#include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/DamageOwner.h"
 #include "Source/objects/GameModel.h"
@@ -16,6 +15,7 @@
 #include "Source/posts/EntityBuildingClass.h"
 #include "Source/posts/EntityHologram.h"
 #include "Source/posts/EntityHologramClass.h"
+#include "Source/posts/ViewerTeam.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "base/ModulateColor.h"
 
@@ -183,11 +183,7 @@ void EntityBuilding::Render(int, float alpha, uint32_t passFlags) {
     const float a = alpha <= 0.0f ? 0.0f : (alpha >= 1.0f ? 255.0f : alpha * 255.0f);
     uint32_t colour = 0x00FFFFFFu | (static_cast<uint32_t>(a) << 24);
     if (class_->teamTint) {
-        int slot = GetLocalPlayerSlot(0);
-        if (const int spectated = slot >= 0 ? GetSpectatedSlot(slot) : -1; spectated >= 0) slot = spectated;
-        const Character* viewer = slot >= 0 ? Character::GetActive(slot) : nullptr;
-        const Team* team = Team::GetByIndex(viewer != nullptr ? viewer->GetTeamIndex() : 1);
-        if (team != nullptr) colour = ModulateColor(colour, team->GetTeamColor(GetTeam()));
+        if (const Team* team = GetViewerTeam(GetLocalPlayerSlot(0))) colour = ModulateColor(colour, team->GetTeamColor(GetTeam()));
     }
     const Matrix4& m = GetMatrix();
     model->Render(&m, nullptr, colour, passFlags | 0x1000000u, nullptr);

@@ -9,10 +9,10 @@
 #include "Graphics/scene/RenderViews.h"
 #include "Source/effects/LightBeam.h"
 #include "Source/net/NetPlayerServices.h"
-#include "Source/objects/Character.h"
 #include "Source/objects/EntityDesc.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/EntityHologramClass.h"
+#include "Source/posts/ViewerTeam.h"
 #include "base/RandomGenerator.h"
 
 namespace {
@@ -188,12 +188,7 @@ void EntityHologram::UpdateBounds() {
 }
 
 uint32_t EntityHologram::ViewerColor(int viewerSlot) const {
-    int slot = viewerSlot;
-    const int spectated = slot >= 0 ? GetSpectatedSlot(slot) : -1;
-    if (spectated >= 0) slot = spectated;
-    const Character* viewer = slot >= 0 ? Character::GetActive(slot) : nullptr;
-    const Team* team = Team::GetByIndex(viewer != nullptr ? viewer->GetTeamIndex() : 1);
-    if (team == nullptr) team = Team::GetByIndex(1);
+    const Team* team = GetViewerTeam(viewerSlot);
     return team != nullptr ? team->GetTeamColor(team_) : color_;
 }
 

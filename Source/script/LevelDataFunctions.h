@@ -1,7 +1,7 @@
 // Mission-script functions that read level data files.
 //
 //   ReadDataFile("tst1.lvl")                           -- the whole file
-//   ReadDataFile("side\\all.lvl", "all_inf", {"a", "b"})  -- only the named sections
+//   ReadDataFile("side\\tst.lvl", "tst_inf", {"a", "b"})  -- only the named sections
 //   ReadDataFileInGame("extra.lvl")                    -- while the mission runs
 //
 // Registered by the mission-script table (MissionScriptApi.cpp).

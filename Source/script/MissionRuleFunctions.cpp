@@ -2,6 +2,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <cmath>
 #include <cstring>
 #include <strings.h>
 
@@ -140,6 +141,36 @@ int ScriptGetCharacterUnit(lua_State* L) {
     const Character* c = LuaArgCharacter(L, 1, Character::GetCount(), &index) ? GetCharacter(index) : nullptr;
     const Controllable* unit = c != nullptr ? c->GetUnit() : nullptr;
     LuaPushPointerOrNil(L, unit != nullptr ? unit->GetEntity() : nullptr);
+    return 1;
+}
+
+int ScriptSpawnCharacter(lua_State* L) {
+    int index = -1;
+    Matrix4 at;
+    Character* c = LuaArgCharacter(L, 1, Character::GetCount(), &index) ? GetCharacter(index) : nullptr;
+    if (c == nullptr || !LuaArgMatrix(L, 2, &at)) return 0;
+    c->SetSpawnPost(nullptr);
+    c->Spawn(at);
+    return 0;
+}
+
+int ScriptCreateMatrix(lua_State* L) {
+    for (int n = 1; n <= 7; ++n)
+        if (!IsLuaArgNumber(L, n)) return 0;
+    float v[7];
+    for (int n = 1; n <= 7; ++n) {
+        v[n - 1] = static_cast<float>(lua_tonumber(L, n));
+        if (!std::isfinite(v[n - 1])) return 0;
+    }
+    Matrix4 m = Matrix4::Identity();
+    const Vector3 axis(v[1], v[2], v[3]);
+    if (D3DXVec3LengthSq(&axis) > 0.0f) D3DXMatrixRotationAxis(&m, &axis, v[0]);
+    m.Row(3) = Vector3(v[4], v[5], v[6]);
+    m.m[0][3] = m.m[1][3] = m.m[2][3] = 0.0f;
+    m.m[3][3] = 1.0f;
+    Matrix4 base;
+    if (lua_gettop(L) >= 8 && LuaArgMatrix(L, 8, &base)) m = m * base;
+    LuaPushMatrix(L, m);
     return 1;
 }
 

@@ -12,6 +12,9 @@
 
 struct lua_State;
 
+// "SpawnCharacter" (character, matrix) and "CreateMatrix" (angle, axis x y z, position x y z[, base]).
+int ScriptSpawnCharacter(lua_State* L);
+int ScriptCreateMatrix(lua_State* L);
 int ScriptSetTeamName(lua_State* L);
 int ScriptSetUnitCount(lua_State* L);
 // SetMaxPlayerFlyHeight(height): soldiers in the air are pushed down within 5 m of it.

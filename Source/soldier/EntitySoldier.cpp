@@ -8,7 +8,7 @@
 #include "Source/collision/CollisionQueries.h"
 #include "Source/control/PlayerController.h"
 #include "Source/hud/HudMapServices.h"
-#include "Graphics/scene/PvsManager.h"
+#include "Graphics/scene/pvs/Manager.h"
 #include "Source/collision/ClothClasses.h"
 #include "Source/gamesound/FoleyFXSoldier.h"
 #include "Source/net/NetObjectList.h"
@@ -76,6 +76,17 @@ int32_t PostureOfState(SoldierState state) {
     }
 }
 
+float EntitySoldier::GetPostureFactor() const {
+    switch (state_) {
+    case SoldierState::Crouch: return 1.5f;
+    case SoldierState::Prone:
+    case SoldierState::Sprint:
+    case SoldierState::Jump: return 2.0f;
+    case SoldierState::Roll: return 3.0f;
+    default: return 1.0f;
+    }
+}
+
 void* EntitySoldier::operator new(size_t size, const std::nothrow_t&) noexcept {
     return size <= sizeof(EntitySoldier) ? s_pool.Allocate() : nullptr;
 }
@@ -125,7 +136,8 @@ EntitySoldier::EntitySoldier(EntitySoldierClass* cls, const EntityDesc& desc)
     NetRegisterObject(this);
     BuildCloths(desc);
     SetDisplayable(true);
-    inPvs_ = pvs::GetManager()->AddDisplayable(this);
+    if (pvs::Manager* visibility = pvs::GetManager()) visibility->AddDisplayable(this);
+    inPvs_ = GetSector() != nullptr;
     // Bone chains: flag bits 7-9 chains, 10-13 bones per chain, 14-15 collision mode.
     if (const int32_t chains = static_cast<int32_t>((cls->SoldierFlags >> 7) & 7u); chains != 0)
         tentacles_ = TentacleSimulator::Create(chains, static_cast<int32_t>((cls->SoldierFlags >> 10) & 15u),
@@ -165,7 +177,7 @@ void EntitySoldier::BuildWeapons() {
                 d.sharedHeat = weapons_[other]->GetHeatBar();
         }
         weapons_[i] = wc->CreateWeapon(d);
-        if (weapons_[i] != nullptr && channel == 0 && weapons_[i]->HandleQuery(21, 0, 0)) viewFlags_ |= 1;
+        if (weapons_[i] != nullptr && channel == 0 && weapons_[i]->IsMelee()) viewFlags_ |= 1;
     }
     for (int c = 0; c < 2; ++c) {
         channelWeapon_[c] = -1;
@@ -234,7 +246,7 @@ EntitySoldier::~EntitySoldier() {
     lowResAnimator_ = nullptr;
     TentacleSimulator::Destroy(tentacles_);
     tentacles_ = nullptr;
-    if (inPvs_) pvs::GetManager()->RemoveDisplayable(this);
+    if (pvs::Manager* visibility = pvs::PeekManager(); inPvs_ && visibility != nullptr) visibility->RemoveDisplayable(this);
     if (energy_ != nullptr) {
         energy_->Release();
         energy_->Release();
@@ -277,14 +289,6 @@ bool EntitySoldier::Run(float timeStep) {
     return Update(timeStep);
 }
 
-void EntitySoldier::CreateController() {
-    if (GetController() != nullptr) return;
-    if (GetPlayerIndex() >= 0)
-        SetController(new PlayerController(this, GetPlayerIndex()), false);
-    else
-        SetController(new UnitController(this), true);
-}
-
 const BoneMatrixTable* EntitySoldier::GetPose() const { return skarrowData_ != nullptr ? skarrowData_->GetPose() : nullptr; }
 
 ControllableClass* EntitySoldier::GetControllableClass() { return soldierClass_; }
@@ -306,9 +310,9 @@ Weapon* EntitySoldier::GetCurrentWeapon() {
     return slot >= 0 ? weapons_[slot] : nullptr;
 }
 
-bool EntitySoldier::WeaponQuery(int32_t query, int32_t a, int32_t b) {
+bool EntitySoldier::WeaponQuery(Ordnance* shot, const Vector3& point, const Vector3& direction) {
     Weapon* w = GetCurrentWeapon();
-    return w != nullptr && w->HandleQuery(query, a, b);
+    return w != nullptr && w->IsSelected() && w->TryDeflect(shot, point, direction);
 }
 
 float EntitySoldier::GetMaxTurnRate() const {
@@ -487,7 +491,7 @@ void EntitySoldier::StartAnimation() {
     postCollision_.Start(-15, 2);
     for (int c = 0; c < 2; ++c) {
         const int32_t slot = channelWeapon_[c];
-        if (slot >= 0 && weapons_[slot] != nullptr && !weapons_[slot]->IsSelected()) weapons_[slot]->Select(c);
+        if (slot >= 0 && weapons_[slot] != nullptr && !weapons_[slot]->IsSelected()) weapons_[slot]->Select(c, false);
     }
 }
 

@@ -30,11 +30,13 @@
 #include "base/KtlHandleRef.h"
 #include "base/Thread.h"
 
+class BoneMatrixTable;
 class ContactPlanes;
 class EnergyBar;
 class Ordnance;
 class Entity;
 class EntityClass;
+class AIUnitControl;
 class EntitySoldierClass;
 class FoleyFXSoldier;
 class GameModel;
@@ -140,15 +142,21 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     EnergyBar* GetEnergyBar() override { return energy_; }
     void SetWeaponIndex(int32_t slot, int32_t channel) override;
     Aimer* GetAimer(int32_t) override { return &aimer_; }
+    // A player's controller (the soldier becomes the player's view) or, off
+    // a multiplayer client, an AI one.
     void CreateController() override;
-    void UpdateAI(float) override {}
+    // The AI's requests turned into commands and control axes; far from every
+    // camera an AI soldier skips every other frame (its weapons and aimer too).
+    void UpdateAI(float dt) override;
+    void OnAIStopped() override;
     void GetAimLimits(float* pitchMin, float* pitchMax, float* yawMin, float* yawMax) override;
     // To Stand with 1.9 m of headroom from Crouch or Prone (prone then crouches
     // instead); the landing lock by the state left; the body levelled.
     bool TryStand() override;
     bool TryCrouch() override;
     // The current weapon's answer; false without one.
-    bool WeaponQuery(int32_t query, int32_t a, int32_t b);
+    // A shot reaching the soldier: its selected current weapon may take it (a blade's block).
+    bool WeaponQuery(Ordnance* shot, const Vector3& point, const Vector3& direction) override;
 
     EntitySoldierClass* GetSoldierClass() const { return soldierClass_; }
     SoldierState GetState() const { return state_; }
@@ -179,6 +187,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // ---- Movement commands, the frame update, aim ray and zoom ----
     // Commands answer true when done (or already so), false when refused.
     bool TryProne() override { return false; }   // soldiers never lie down by command
+    // By the movement state: 1.5 crouched, 2 prone, sprinting or jumping, 3 rolling, else 1.
+    float GetPostureFactor() const override;
     bool TryJump() override;
     bool TryRoll() override;
     bool TrySprint() override;
@@ -224,6 +234,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // The soldier skips this AI frame (the AI update's mark); its time runs into the next.
     void SetSkipFrame(bool skip) { viewFlags_ = static_cast<uint8_t>(skip ? viewFlags_ | 0x40 : viewFlags_ & ~0x40); }
     float GetSpareTime() const { return spareTime_; }
+    bool IsSkipFrame() const { return (viewFlags_ & 0x40) != 0; }
+    float GetAISpareTime() const { return aiSpareTime_; }
     // The wanted jump direction of an AI soldier (the AI's unit control writes it; zero: none).
     void SetAIJumpDirection(const Vector3& d) { aiJumpDirection_ = d; }
     void SetAIMoveDirection(const Vector3& d) { aiMoveDirection_ = d; }
@@ -367,6 +379,24 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     static constexpr uint16_t kFootLanded = 1u << 5;
     // The foley set of the surface under the soldier, or null.
     FoleyFXSoldier* GetSoldierFoley() const;
+    // Footsteps: one step sound of a foot (0 left, 1 right) by the surface's
+    // foley set and the current weapon's rattle; the frame's landing sound and
+    // stride counter (a player's soldier in first person or without an
+    // animator); the feet of the drawn pose (model space, with the render
+    // matrix): a foot going down is armed and lifts, rising again near the
+    // ground it strikes.
+    void PlayFootstep(float speed, int foot, const Vector3& position, const Vector3& velocity);
+    void UpdateFootsteps(float dt);
+    void UpdateAnimatedFeet(const BoneMatrixTable& bones, const Matrix4& renderMatrix);
+    void UpdateCreatureFeet(const BoneMatrixTable& bones, const Matrix4& renderMatrix);
+    float GetStepDistance() const { return stepDistance_; }
+    float GetFootHeight(int foot) const { return footHeight_[foot & 1]; }
+    static constexpr uint16_t kFootLeftArmed = 1u << 0;
+    static constexpr uint16_t kFootRightArmed = 1u << 1;
+    static constexpr uint16_t kFootLeftStruck = 1u << 2;
+    static constexpr uint16_t kFootRightStruck = 1u << 3;
+    static constexpr uint16_t kFootLandingPending = 1u << 4;
+    static constexpr uint8_t kMoveNextFootLeft = 0x10;
 
     // Replication hooks (their layout is the network's): the update pair, the transform pair of the host's
     // tick history, the motion reset, the dependents ranked after the soldier and the matrix it is shown at.
@@ -470,6 +500,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // ---- end of timed bonuses and small queries ----
 
 private:
+    // Step 7 of the AI update: seated marker, jumps, idle variant, roll, posture.
+    void ApplyAIRequests(AIUnitControl& control);
     // ---- Movement commands, frame update, aim ray and zoom ----
     // False when the soldier ends this frame.
     bool UpdateStateSwitch(float dt, float forward, float strafe, float yaw);
@@ -516,6 +548,7 @@ private:
     float viewKickWeight_ = 0.0f;
     float viewKickHold_ = 0.0f;
     float spareTime_ = 0.0f;
+    float aiSpareTime_ = 0.0f;
     float jetSoundSpeed_ = 0.0f;   // the speed the jet-pack sound last followed
     float eyeBlendTime_ = 0.0f;
     float squadHoldTimer_ = 0.0f;
@@ -633,6 +666,10 @@ private:
     KtlHandleRef<OvEffectObject> wakeEffects_[2];
     KtlHandleRef<OvEffectObject> meleeTrailEffect_;
     uint16_t footFlags_ = 0;
+    float footHeight_[2] = {0.0f, 0.0f};
+    float stepDistance_ = 0.0f;
+    float lastTurnInput_ = 0.0f;   // the frame's turn input (the stride counter of a turn on the spot)
+    SoundRef foleySound_;          // what foleyVoice_ plays
     bool inPvs_ = false;
     mutable Matrix4 displayMatrix_;
 };

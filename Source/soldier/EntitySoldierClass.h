@@ -5,7 +5,7 @@
 // collision models every soldier of the class shares.
 //
 //   EntitySoldierClass root(HashName("soldier"));
-//   auto* trooper = static_cast<EntitySoldierClass*>(root.CreateDerivedClass(HashName("rep_inf_trooper")));
+//   auto* trooper = static_cast<EntitySoldierClass*>(root.CreateDerivedClass(HashName("tst_trooper")));
 //   trooper->SetProperty(HashName("MaxSpeed"), "8.5");
 //   trooper->Finish();
 //

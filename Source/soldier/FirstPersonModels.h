@@ -2,7 +2,7 @@
 // the model each local player's view shows, and the short view motions the
 // soldier's stance changes start.
 //
-//   int32_t index = RegisterFirstPersonModel("rep_1st_trooper");   // -1 for none
+//   int32_t index = RegisterFirstPersonModel("tst_1st_trooper");   // -1 for none
 //   SetFirstPersonModel(0, 0, index, soldier, 0);                   // -1 or -2 clear the model
 //   StartFirstPersonMotion(0, FirstPersonMotion::kStandUp);
 #pragma once

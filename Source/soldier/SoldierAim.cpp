@@ -133,11 +133,11 @@ void EntitySoldier::UpdateAimRay(float dt) {
 void EntitySoldier::UpdateZoom(float dt) {
     if (GetPlayerIndex() < 0) return;
     Weapon* w = GetCurrentWeapon();
-    if (w != nullptr && !w->IsMeleeWeapon() && w->GetZoomFactor() > 1.0f &&
+    if (w != nullptr && !w->IsMelee() && w->GetZoomFactor() > 1.0f &&
         (GetActiveChannel() == 1 || w->GetWeaponState() != Weapon::kStateBusy)) {
         const uint32_t zoom = GetInput(kInputSlot5);
-        if (ButtonPressed(zoom)) SetZoomStep(w->ToggleZoom(aimRecord_.zoomStep));
-        if (w->GetZoomRate() != 0.0f) w->UpdateZoom(dt);
+        if (ButtonPressed(zoom)) SetZoomStep(w->ToggleZoom(aimRecord_.zoomStep != 0) ? 1 : 0);
+        if (w->GetZoomRate() != 0.0f) w->UpdateZoom(ButtonDown(zoom) ? 1.0f : 0.0f, dt);
         return;
     }
     SetZoomStep(0);

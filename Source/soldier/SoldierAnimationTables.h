@@ -11,12 +11,7 @@
 
 #include <cstdint>
 
-// Parameter record of one slot part (the fields the soldier reads).
-struct SoldierAnimationParams {
-    uint8_t slot = 0;
-    uint8_t aimMode = 0;   // 0 none, 1 and 2 aim modes, 3 full body
-    uint8_t part = 0;      // 0 upper body, 1 lower body
-};
+#include "Source/soldier/SoldierAnimationParams.h"
 
 // One resolved animation.
 struct SoldierAnimation {

@@ -35,7 +35,15 @@ public:
         ++hitReactions_;
     }
     int32_t GetHitQuadrant() const { return hitQuadrant_; }
+    // The idle variant to show (0: none) and the weapon bank of the weapon pose.
+    void SetIdleVariant(int32_t variant) { idleVariant_ = variant; }
+    int32_t GetIdleVariant() const { return idleVariant_; }
+    void SetWeaponBank(int32_t bank) { weaponBank_ = bank; }
+    int32_t GetWeaponBank() const { return weaponBank_; }
     int32_t GetHitReactionCount() const { return hitReactions_; }
+    // The lower body's move (SoldierAnimationNames.h; 6, 8, 10 and 12 run); -1 while none plays.
+    int32_t GetLowerMove() const { return lowerMove_; }
+    void SetLowerMove(int32_t move) { lowerMove_ = move; }
     // What the rides told it, for tests.
     int32_t GetPlatformMoveCount() const { return platformMoves_; }
     const Matrix4& GetLastPlatformLocal() const { return lastPlatformLocal_; }
@@ -47,6 +55,9 @@ private:
     int32_t directionalJumps_ = 0;
     int32_t hitQuadrant_ = -1;
     int32_t hitReactions_ = 0;
+    int32_t idleVariant_ = 0;
+    int32_t weaponBank_ = -1;
+    int32_t lowerMove_ = -1;
     Matrix4 lastPlatformLocal_ = Matrix4::Identity();
     Matrix4 lastPlatformBody_ = Matrix4::Identity();
 };

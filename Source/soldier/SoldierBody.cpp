@@ -72,7 +72,7 @@ void EntitySoldier::UpdateBodyPoints(float dt) {
 
     // 2-3. The weapon pose hold.
     if (w != nullptr) {
-        if (w->IsMeleeWeapon()) {
+        if (w->IsMelee()) {
             SetWeaponPoseHold(w->IsPoseHeld() || ComboSlotAims(animationBank_, *w));
         } else if (!HasAlertPostures(animationBank_)) {
             animationHold_ = 0.0f;
@@ -117,7 +117,7 @@ void EntitySoldier::UpdateBodyPoints(float dt) {
             k = 2;
         };
         const bool held = animationHold_ > 0.0f;
-        if (held && w != nullptr && w->IsMeleeWeapon()) {
+        if (held && w != nullptr && w->IsMelee()) {
             const Vector3& aim = GetAimDirection();
             if (d.x * aim.x + d.z * aim.z < 0.0f)
                 turnBack();

@@ -84,7 +84,7 @@ float EntitySoldier::GetDamageMultiplier(int32_t part) {
 float EntitySoldier::GetNoiseRange() const {
     const int32_t slot = GetCurrentWeaponSlot();
     const Weapon* w = slot >= 0 && slot < kMaxWeapons ? weapons_[slot] : nullptr;
-    float weaponNoise = w != nullptr ? 0.5f * w->GetNoiseDistance() : 0.0f;
+    float weaponNoise = w != nullptr ? 0.5f * w->GetSoundRange() : 0.0f;
     if (!std::isfinite(weaponNoise)) weaponNoise = 0.0f;
     float moving = D3DXVec3Length(&velocity_) * soldierClass_->NoiseSpeedScale;
     moving = std::isfinite(moving) ? std::clamp(moving, 0.0f, kMaxNoiseRadius) : 0.0f;

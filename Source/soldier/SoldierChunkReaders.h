@@ -1,11 +1,11 @@
-// Level-chunk reader of the soldiers: soldier animation sets.
+// Level-chunk reader of the soldiers: soldier animation parameters.
 //
-//   LoadSoldierAnimationChunk(chunk);   // a "sanm" chunk
+//   ReadSoldierAnimationParams(chunk);   // a "sanm" chunk
 //
 // Each reader is given the opened chunk and yields whether it read it.
 #pragma once
 
 class FileChunk;
 
-// "sanm".
-bool LoadSoldierAnimationChunk(FileChunk& chunk);
+// "sanm" (SoldierAnimationParams.h).
+bool ReadSoldierAnimationParams(FileChunk& chunk);

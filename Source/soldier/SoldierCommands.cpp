@@ -36,7 +36,10 @@ bool PayAndRun(EnergyBar* energy, float cost, Command command) {
 }  // namespace
 
 void EntitySoldier::PlayFoleyVoice(int32_t entry) {
-    if (const FoleyFXSoldier* set = GetSoldierFoley()) foleyVoice_.Play(set->Get(entry), &GetMatrix().Row(3), &velocity_);
+    if (const FoleyFXSoldier* set = GetSoldierFoley()) {
+        foleySound_ = set->Get(entry);
+        foleyVoice_.Play(foleySound_, &GetMatrix().Row(3), &velocity_);
+    }
 }
 
 float EntitySoldier::GetEnergy() const { return energy_ != nullptr ? energy_->GetValue() : 0.0f; }
@@ -135,7 +138,7 @@ bool EntitySoldier::TryJetJump() {
     }
     velocity_ += e * c.JetJumpSpeed;
     Weapon* primary = GetWeapon(GetChannelWeapon(0));
-    const bool melee = primary != nullptr && primary->IsMeleeWeapon();
+    const bool melee = primary != nullptr && primary->IsMelee();
     if (melee && (c.SoldierFlags & EntitySoldierClass::kFlagJetHover) == 0) {
         // A double jump: from Fall it becomes a jump again (refused from Jump, which is fine).
         const float oldTime = stateTime_;

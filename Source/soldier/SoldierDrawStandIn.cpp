@@ -1,4 +1,4 @@
-// Stand-in for the soldier's drawing until it is built: RenderPose draws the class's game model at the soldier's matrix, posed by the first animation of its skeleton's bank looping at 30 frames a second (the bind pose without one), white and opaque, with no weapon, attachments, shadow, fading or first-person rules.
+// Stand-in for the soldier's drawing until it is built: RenderPose draws the class's game model at the soldier's matrix, posed by the first animation of its skeleton's bank looping at 30 frames a second (the bind pose without one) with its bone chains stepped and its feet sounding their steps, white and opaque, with no weapon, attachments, shadow, fading or first-person rules.
 #include <cmath>
 
 #include "Graphics/PC/RedModel.h"
@@ -13,6 +13,7 @@
 #include "Source/objects/GameModel.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
+#include "Source/soldier/TentacleSimulator.h"
 
 namespace {
 
@@ -61,6 +62,13 @@ void EntitySoldier::RenderPose(int lowDetail, float, uint32_t flags) {
         bones.AddBones(matrices);
     }
     model->firstModel->CollectBoneMatrices(bones);
+    // The bone chains after the pose: the first view of a frame steps them, later ones rewrite them.
+    if (tentacles_ != nullptr) tentacles_->Update(&bones, GetMatrix(), GetVelocity(), &bones, 1.0f);
+    // The feet of a pose at full detail sound their steps.
+    if (lowDetail == 0) {
+        UpdateAnimatedFeet(bones, GetMatrix());
+        if (skarrowData_ != nullptr) UpdateCreatureFeet(bones, GetMatrix());
+    }
     model->Render(static_cast<uint32_t>(lowDetail), 1.0f, &GetMatrix(), &bones, 0xFFFFFFFFu, flags, nullptr);
     channel.Reset();
 }

@@ -141,7 +141,7 @@ bool EntitySoldier::Update(float dt) {
         for (int c = 0; c < 2; ++c) {
             if (!ButtonDown(GetInput(c == 0 ? kInputFire0 : kInputFire1))) continue;
             Weapon* w = GetWeapon(GetChannelWeapon(c));
-            if (w == nullptr || (!w->IsMeleeWeapon() && !w->IsThrownMelee())) StopSprint();
+            if (w == nullptr || (!w->IsMelee() && !w->IsThrownMelee())) StopSprint();
         }
     }
     const int32_t localPlayer = GetLocalPlayerIndex(GetPlayerIndex());
@@ -449,7 +449,7 @@ bool EntitySoldier::UpdateStateSwitch(float dt, float forward, float strafe, flo
         if (player && state_ == state && IsAlive() && ButtonPressed(jump)) {
             TryJetJump();
             Weapon* first = GetWeapon(0);
-            if (first != nullptr && first->IsMeleeWeapon()) MarkToolTipDone(GetPlayerIndex(), 20);
+            if (first != nullptr && first->IsMelee()) MarkToolTipDone(GetPlayerIndex(), 20);
             else if (c.JetFuelRecharge > 0.0f) MarkToolTipDone(GetPlayerIndex(), 1);
         }
         break;
@@ -458,7 +458,7 @@ bool EntitySoldier::UpdateStateSwitch(float dt, float forward, float strafe, flo
         if (player && state_ == state && ButtonPressed(jump)) {
             StopJet();
             Weapon* primary = GetWeapon(GetChannelWeapon(0));
-            if (primary != nullptr && primary->IsMeleeWeapon()) TryJetJump();
+            if (primary != nullptr && primary->IsMelee()) TryJetJump();
         }
         break;
     case SoldierState::Dead:
@@ -482,11 +482,11 @@ void EntitySoldier::ArbitrateWeaponChannels(bool* consumeOthers) {
     for (int c = 0; c < 2 && chosen < 0; ++c)
         if (channelWeapons[c] != nullptr && channelWeapons[c]->IsMidSalvo()) chosen = c, firing = true;
     for (int c = 1; c >= 0 && chosen < 0; --c)
-        if (channelWeapons[c] != nullptr && channelWeapons[c]->IsReadyOrFiring()) chosen = c, firing = true;
+        if (channelWeapons[c] != nullptr && channelWeapons[c]->IsReadyToFire()) chosen = c, firing = true;
     for (int c = 1; c >= 0 && chosen < 0; --c) {
         Weapon* w = channelWeapons[c];
         if (w == nullptr) continue;
-        if ((w->IsMeleeWeapon() && w->GetComboSlot() >= 0) ||
+        if ((w->IsMelee() && w->GetComboSlot() >= 0) ||
             w->GetWeaponState() == Weapon::kStateBusy)
             chosen = c;
     }
@@ -494,7 +494,7 @@ void EntitySoldier::ArbitrateWeaponChannels(bool* consumeOthers) {
     const int32_t current = GetActiveChannel();
     if (chosen == current) {
         Weapon* w = channelWeapons[chosen];
-        if (w != nullptr && !w->IsMeleeWeapon() && w->GetWeaponState() == Weapon::kStateBusy) animationHold_ = 0.0f;
+        if (w != nullptr && !w->IsMelee() && w->GetWeaponState() == Weapon::kStateBusy) animationHold_ = 0.0f;
     } else {
         Weapon* old = GetCurrentWeapon();
         Weapon* next = channelWeapons[chosen];
@@ -503,7 +503,7 @@ void EntitySoldier::ArbitrateWeaponChannels(bool* consumeOthers) {
             const int32_t oldChannel = oldSlot >= 0 ? soldierClass_->WeaponChannel[oldSlot] : -1;
             const int32_t how = old->SwitchesImmediately() || old->IsThrownMelee() ? 1 : 0;
             if (oldChannel == current || oldChannel == 1) old->Deselect(current, how);
-            if (old->IsThrownMelee() && channelWeapons[0] != nullptr && channelWeapons[0]->IsMeleeWeapon())
+            if (old->IsThrownMelee() && channelWeapons[0] != nullptr && channelWeapons[0]->IsMelee())
                 channelWeapons[0]->SetPartner(old);
         }
         weaponSelect_ = static_cast<uint8_t>((weaponSelect_ & ~0x30) | (chosen << 4));
@@ -511,7 +511,7 @@ void EntitySoldier::ArbitrateWeaponChannels(bool* consumeOthers) {
         SetCurrentSlot(GetChannelWeapon(chosen));
         aimer_.AttachWeapon(next);
         if (next != nullptr) {
-            next->Select(next->SwitchesImmediately() || next->IsThrownMelee() ? chosen | 0x100 : chosen);
+            next->Select(next->SwitchesImmediately() || next->IsThrownMelee() ? chosen | 0x100 : chosen, false);
             PassOwnerPosture(0.0f);
         }
         animationHold_ = 0.0f;
@@ -564,7 +564,7 @@ void EntitySoldier::CycleWeapons() {
             aimer_.AttachWeapon(GetWeapon(slot));
             SetZoomStep(0);
         }
-        GetWeapon(slot)->Select(channel);
+        GetWeapon(slot)->Select(channel, false);
         animationHold_ = 0.0f;
     }
 }

@@ -247,6 +247,7 @@ void EntitySoldier::RideMatrix(Matrix4& matrix, const Matrix4& a, const Matrix4&
 
 void EntitySoldier::MoveByState(float dt, float forward, float strafe, float yaw) {
     const float f = Finite(forward), s = Finite(strafe), y = Finite(yaw);
+    lastTurnInput_ = y;
     dt = Finite(dt);
     const EntitySoldierClass* c = soldierClass_;
     const bool player = GetPlayerIndex() >= 0;

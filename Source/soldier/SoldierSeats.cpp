@@ -131,7 +131,7 @@ void EntitySoldier::SelectSeatWeapons() {
     weaponSelect_ = static_cast<uint8_t>(weaponSelect_ & ~0x30);   // channel 0
     SetCurrentSlot(channelWeapon_[0]);
     for (int c = 0; c < 2; ++c)
-        if (const int32_t slot = channelWeapon_[c]; slot >= 0) weapons_[slot]->Select(c);
+        if (const int32_t slot = channelWeapon_[c]; slot >= 0) weapons_[slot]->Select(c, false);
     SetWeaponPoseHold(false);
 }
 

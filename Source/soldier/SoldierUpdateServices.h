@@ -1,13 +1,13 @@
 // The soldier's own services that its frame update and commands call in
-// other parts of the soldier (footsteps, view, first-person
-// model). Each call is recorded in SoldierServiceCalls,
-// which tests read. What the soldier asks of other owners goes through their
+// other parts of the soldier (footsteps, view, first-person model). Each
+// call of the stand-ins among them is recorded in SoldierServiceCalls, which
+// tests read. What the soldier asks of other owners goes through their
 // faces: the no-weapon sound (Source/gamesound/GameSoundServices.h), its
 // class explosion (ExplosionClass, Source/weapons/WeaponClasses.h) and its
 // debris (EntityGeometry::SpawnChunks).
 //
-//   UpdateSoldierFootsteps(soldier, dt);
-//   if (GetSoldierServiceCalls().footsteps != 0) ...
+//   UpdateSoldierFootsteps(soldier, dt);   // EntitySoldier::UpdateFootsteps
+//   if (GetSoldierServiceCalls().firstPersonUpdates != 0) ...
 //
 // Main thread only.
 #pragma once
@@ -25,7 +25,6 @@ class SoundInstance;
 bool IsLocalSoundAllowed();
 
 struct SoldierServiceCalls {
-    uint32_t footsteps = 0;
     uint32_t firstPersonRolls = 0;
     int32_t lastFirstPersonRollSide = 0;
     uint32_t firstPersonUpdates = 0;
@@ -34,7 +33,7 @@ struct SoldierServiceCalls {
 const SoldierServiceCalls& GetSoldierServiceCalls();
 void ResetSoldierServiceCalls();
 
-// Footsteps and landing sounds by stride.
+// Footsteps and landing sounds by stride (EntitySoldier::UpdateFootsteps).
 void UpdateSoldierFootsteps(EntitySoldier* soldier, float dt);
 // The first-person view rolls to one side (1) or the other (-1).
 void RollFirstPersonView(int32_t playerIndex, int32_t side);

@@ -1,4 +1,5 @@
-// Stand-ins for what the soldier's frame calls before it is built (footsteps, first-person view and model): each records the call and does nothing else.
+// Stand-ins for what the soldier's frame calls before it is built (first-person view and model): each records
+// the call and does nothing else.
 #include "Source/soldier/SoldierUpdateServices.h"
 
 #include "Source/soldier/EntitySoldier.h"
@@ -12,7 +13,6 @@ SoldierServiceCalls s_calls;
 const SoldierServiceCalls& GetSoldierServiceCalls() { return s_calls; }
 void ResetSoldierServiceCalls() { s_calls = SoldierServiceCalls(); }
 
-void UpdateSoldierFootsteps(EntitySoldier*, float) { ++s_calls.footsteps; }
 void RollFirstPersonView(int32_t, int32_t side) {
     ++s_calls.firstPersonRolls;
     s_calls.lastFirstPersonRollSide = side;

@@ -158,7 +158,7 @@ bool EntitySoldier::UpdateUse(float) {
             ToolTipsDisplay::RequestTip(seatTip ? kTipBoard : kTipBoardOther);
         for (int32_t tip : {kTipB, kTipA, kTipC}) ToolTipsDisplay::RequestTip(tip);
         const Weapon* first = weapons_[0];
-        if (first != nullptr && first->IsMeleeWeapon()) {
+        if (first != nullptr && first->IsMelee()) {
             for (int32_t tip = kTipMelee; tip < kTipMelee + 4; ++tip) ToolTipsDisplay::RequestTip(tip);
             if (ButtonDown(GetInput(kInputFire0))) ToolTipsDisplay::MarkTipDone(kTipMelee);
             if (ButtonDown(GetInput(kInputFire1))) ToolTipsDisplay::MarkTipDone(kTipMelee + 1);

@@ -1,6 +1,7 @@
 #include "Source/weapons/OrdnanceBullet.h"
 
 #include <cmath>
+#include <new>
 
 #include "Graphics/scene/WaterData.h"
 #include "Source/collision/CollisionClass.h"
@@ -19,6 +20,7 @@
 #include "Source/objects/DamageDesc.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/posts/EntityLight.h"
 #include "Source/weapons/OrdnanceDesc.h"
 #include "base/RandomGenerator.h"
 #include "base/VectorMath.h"
@@ -53,9 +55,51 @@ OrdnanceBullet::OrdnanceBullet(OrdnanceBulletClass* cls, const OrdnanceDesc& des
     velocity_ = desc.direction * Blend(level->speed, level->NextBulletLevel()->speed);
     collideWithWorld_ = 1;
     if (OvEffectObject* effect = GetFlightEffect()) effect->PlaceAtPoint(FacingFrame(velocity_, position_), true);
+    if (NetShowsEffects()) MakeLight();
 }
 
-OrdnanceBullet::~OrdnanceBullet() = default;
+OrdnanceBullet::~OrdnanceBullet() { delete light_; }
+
+void OrdnanceBullet::MakeLight() {
+    const OrdnanceBulletClass* cls = GetBulletClass();
+    const bool coloured = (cls->lightColour >> 24) != 0;
+    if (cls->lightClass != 0) {
+        light_ = CreateLightFromClass(cls->lightClass);
+        if (light_ == nullptr) return;
+        if (cls->lightRadius > 0.0f) light_->SetRange(cls->lightRadius);
+        if (coloured) light_->SetColor(cls->lightColour);
+    } else if (cls->lightRadius > 0.0f && coloured) {
+        light_ = new (std::nothrow) EntityLight();
+        if (light_ == nullptr) return;
+        light_->SetColor(cls->lightColour);
+        light_->SetRange(cls->lightRadius);
+    } else {
+        return;
+    }
+    Matrix4 frame = light_->IsSpotLight() ? FacingFrame(velocity_, position_) : Matrix4::Identity();
+    frame.Row(3) = position_;
+    frame.m[3][3] = 1.0f;
+    light_->SetMatrix(frame);
+    light_->TurnOn();
+}
+
+void OrdnanceBullet::UpdateLight() {
+    if (light_ == nullptr) return;
+    Matrix4 frame = light_->GetMatrix();
+    frame.Row(3) = (previousPosition_ + position_) * 0.5f;
+    light_->SetMatrix(frame);
+    const OrdnanceBulletClass* cls = GetBulletClass();
+    if (cls->lightFades == 0 || age_ <= cls->falloffStart) return;
+    float f = cls->falloffLength > 0.0f ? (age_ - cls->falloffStart) / cls->falloffLength : 1.0f;
+    f = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+    uint32_t color = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const float a = static_cast<float>((cls->lightColour >> shift) & 0xFFu);
+        const float b = static_cast<float>((cls->lightFadedColour >> shift) & 0xFFu);
+        color |= static_cast<uint32_t>(a * (1.0f - f) + b * f + 0.5f) << shift;
+    }
+    light_->SetColor(color);
+}
 
 CollisionObject* OrdnanceBullet::WorldHitStillThere() {
     if (worldHitObject_ == nullptr) return nullptr;
@@ -108,6 +152,7 @@ bool OrdnanceBullet::Run(float dt) {
     position_ += velocity_ * (step > 0.0f ? step : 0.0f);
     flightTime_ += dt;
     if (!UpdateFlight(dt)) finished_ = 1;
+    UpdateLight();
     if (std::fabs(position_.x) > kWorldBox || std::fabs(position_.y) > kWorldBox || std::fabs(position_.z) > kWorldBox)
         return false;
     if (IsNetworkGame() && IsMultiplayerClient()) netSmoothSlot_ = NetFeedSmoothing(netSmoothSlot_, GetHandleId(), position_);
@@ -117,6 +162,11 @@ bool OrdnanceBullet::Run(float dt) {
 bool OrdnanceBullet::OnHit(CollisionObject* hit, const Vector3& point, const Vector3& normal, int32_t hitPart) {
     const uint32_t kind = hit != nullptr ? hit->GetCollisionClass() : 0u;
     GameObject* target = hit != nullptr ? hit->AsGameObject() : nullptr;
+    if (light_ != nullptr) {
+        Matrix4 frame = light_->GetMatrix();
+        frame.Row(3) = point + normal * kLightOffset;
+        light_->SetMatrix(frame);
+    }
     int32_t part = hitPart;
     if (kind == COLLISION_CLASS_SHIELD && target != nullptr) part = -1;
     if (target != nullptr && kind != COLLISION_CLASS_FOLIAGE) {

@@ -3,7 +3,9 @@
 // where the flight ends (the lifetime is cut to reach it and the hit is
 // applied the frame after); each frame's collision step then tests only the
 // moving classes. A hit damages the target's Damageable with the class's
-// damage, shows the hit effect of what was hit, and ends the shot.
+// damage, shows the hit effect of what was hit, and ends the shot. Where
+// effects are shown a class with a light gives the shot one that follows
+// it, fades with age (`lightFades`) and is deleted with it.
 //
 //   Ordnance* shot = bulletClass->CreateOrdnance(desc);   // flies at desc.direction x speed
 //
@@ -18,6 +20,7 @@
 #include "base/NameHash.h"
 
 class CollisionObject;
+class EntityLight;
 class GameObject;
 
 class OrdnanceBullet : public Ordnance {
@@ -45,6 +48,7 @@ public:
     bool IsFinished() const { return finished_ != 0; }
     float GetFlightTime() const { return flightTime_; }
     bool HasWorldHit() const { return worldHitObject_ != nullptr; }
+    const EntityLight* GetLight() const { return light_; }
 
 protected:
     Vector3 previousPosition_;
@@ -57,8 +61,11 @@ protected:
     bool worldHitHasGameObject_ = false;
     uint8_t finished_ = 0;
     float flightTime_ = 0.0f;
+    EntityLight* light_ = nullptr;   // owned; only where effects are shown
 
 private:
+    void MakeLight();
+    void UpdateLight();
     // The launch ray's hit when it is still there: its game object by
     // handle, else the object found again by a short ray at the hit point.
     CollisionObject* WorldHitStillThere();

@@ -215,10 +215,8 @@ bool WeaponClass::SetProperty(uint32_t nameHash, const char* value) {
                 animationBank = -1;
                 return true;
             }
-            const char* bank = AfterFirstUnderscore(words[0]);
-            animationBank = FindWeaponBank(bank);
-            if (animationBank < 0 && n >= 2)
-                animationBank = RegisterWeaponBank(bank, AfterFirstUnderscore(words[1]), n >= 3 ? words[2] : nullptr);
+            animationBank = FindWeaponBank(AfterFirstUnderscore(words[0]));
+            if (animationBank < 0 && n >= 2) animationBank = RegisterWeaponBank(words[0], words[1], n >= 3 ? words[2] : nullptr);
             return true;
         }
         case kPropOrdnance:

@@ -186,6 +186,9 @@ public:
     virtual int32_t GetAIBurstMax() const { return aiBurstMax; }
     float GetAIBurstPause() const { return aiBurstPause; }
 
+    // The muzzle flash at `position` along `direction` (not normalised),
+    // `fraction` of its time left: nothing without a size or flash model.
+    void DrawMuzzleFlash(float fraction, const Vector3& position, const Vector3& direction) const;
     // One instance of the fire effect at the matrix when a sphere of 30 m
     // about it is in view of a camera within 70 m.
     void SpawnFireEffect(const Matrix4& at);
@@ -208,6 +211,10 @@ public:
     static constexpr uint32_t kOtherHandPoint = 0xB7EC1D31u;
     // The flash model every derived class starts with.
     static constexpr uint32_t kDefaultFlashModel = 0x9DB10C98u;
+
+protected:
+    // The kind's weapon for the description, from the "Weapon" pool (null when it gives none).
+    virtual Weapon* NewWeapon(const WeaponDesc& desc);
 
 private:
     bool SetFlashPreset(uint32_t presetHash);

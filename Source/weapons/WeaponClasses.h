@@ -16,6 +16,7 @@
 
 class ExplosionClass;
 class OrdnanceClass;
+class Weapon;
 class WeaponClass;
 
 WeaponClass* FindWeaponClass(uint32_t nameHash);
@@ -32,6 +33,10 @@ void UnlinkOrdnanceClasses();
 // The weapon, ordnance and explosion classes leave their lists, none is
 // destroyed, and the weapon class serial counter starts again.
 void UnlinkWeaponFamilyClasses();
+
+// The class name of a weapon that still lives ("none" for null or a weapon
+// gone since; the weapon's memory is not read then), for log lines.
+const char* GetLiveWeaponClassName(const Weapon* weapon);
 
 // Classes listed, per family.
 uint32_t CountWeaponClasses();

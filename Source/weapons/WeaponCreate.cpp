@@ -49,7 +49,7 @@ Weapon* WeaponClass::CreateWeapon(const WeaponDesc& desc) {
         SK_LOG(LOG_INFORM, "weapon %s not made: the \"Weapon\" pool is full", name);
         return nullptr;
     }
-    Weapon* weapon = new (std::nothrow) Weapon(this, desc);
+    Weapon* weapon = NewWeapon(desc);
     if (weapon == nullptr) {
         SK_LOG(LOG_INFORM, "weapon %s not made: the \"Weapon\" pool gives no element", name);
         return nullptr;
@@ -65,6 +65,27 @@ Weapon* WeaponClass::CreateWeapon(const WeaponDesc& desc) {
            RoundsText(weapon->GetAmmoCounter()->GetRounds(), rounds),
            RoundsText(weapon->GetAmmoCounter()->GetMaxRounds(), maxRounds));
     return weapon;
+}
+
+Weapon* WeaponClass::NewWeapon(const WeaponDesc& desc) { return new (std::nothrow) Weapon(this, desc); }
+
+void WeaponClass::DrawMuzzleFlash(float fraction, const Vector3& position, const Vector3& direction) const {
+    if (!(flashSize > 0.0f) || flashModel == nullptr) return;
+    const uint32_t alpha = flashColour >> 24;
+    const float scaled = static_cast<float>(alpha) * 2.0f * fraction;
+    const uint32_t a = scaled < static_cast<float>(alpha) ? static_cast<uint32_t>(scaled > 0.0f ? scaled : 0.0f) : alpha;
+    const uint32_t colour = (flashColour & 0x00FFFFFFu) | (a << 24);
+    const Vector3 side(-direction.z, 0.0f, direction.x);
+    Vector3 up;
+    D3DXVec3Cross(&up, &side, &direction);
+    Matrix4 m = Matrix4::Identity();
+    m.Row(0) = side * flashSize;
+    m.Row(1) = up * flashSize;
+    m.Row(2) = direction * flashSize;
+    m.Row(3) = position;
+    m.m[0][3] = m.m[1][3] = m.m[2][3] = 0.0f;
+    m.m[3][3] = 1.0f;
+    flashModel->Render(&m, nullptr, colour, 0, nullptr);
 }
 
 void WeaponClass::SpawnFireEffect(const Matrix4& at) {

@@ -9,14 +9,17 @@
 //   WeaponClass* c = FindWeaponClass(HashName("weapon"));
 //   c->IsKindOf(WeaponCannonClass::kTypeId);      // true
 //
-// The kinds' own keys and weapons are not built yet: they read the keys of
-// WeaponClass and make the plain Weapon of WeaponClass::CreateWeapon. A kind
-// that is built moves out of this kit into its own files.
+// The cannon is built in its own files (WeaponCannonClass.h); its kinds
+// below make cannons. The other kinds' own keys and weapons are not built
+// yet: they read the keys of WeaponClass and make the plain Weapon of
+// WeaponClass::CreateWeapon. A kind that is built moves out of this kit into
+// its own files.
 #pragma once
 
 #include <cstdint>
 #include <new>
 
+#include "Source/weapons/WeaponCannonClass.h"
 #include "Source/weapons/WeaponClass.h"
 #include "base/NameHash.h"
 
@@ -34,7 +37,6 @@
         const char* GetTypeName() const override { return #Name; }                                      \
     }
 
-SK_WEAPON_KIND_CLASS(WeaponCannonClass, WeaponClass, classFlags &= ~kPrecision);
 SK_WEAPON_KIND_CLASS(WeaponLauncherClass, WeaponCannonClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponGrapplingHookClass, WeaponCannonClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponTowCableClass, WeaponCannonClass, (void)0);

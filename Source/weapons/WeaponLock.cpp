@@ -5,11 +5,11 @@
 
 GameObject* Weapon::GetLockedTarget() {
     GameObject* target = lockedTarget_.Get();
-    if (target == nullptr) lockedPart_ = -1;
+    if (target == nullptr) lockedTargetPart_ = -1;
     return target;
 }
 
 void Weapon::SetLockedTarget(GameObject* target, int32_t part) {
     lockedTarget_.Set(target);
-    lockedPart_ = target != nullptr ? part : -1;
+    lockedTargetPart_ = target != nullptr ? part : -1;
 }

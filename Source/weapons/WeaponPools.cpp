@@ -8,12 +8,13 @@
 #include "Source/weapons/OrdnanceLaser.h"
 #include "Source/weapons/OrdnanceShell.h"
 #include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponCannon.h"
 #include "base/MemoryPool.h"
 
 namespace {
 
 // One row per kind built; a new kind adds its object size here.
-constexpr uint32_t kWeaponKindSizes[] = {sizeof(Weapon), sizeof(WeaponShield)};
+constexpr uint32_t kWeaponKindSizes[] = {sizeof(Weapon), sizeof(WeaponShield), sizeof(WeaponCannon)};
 constexpr uint32_t kOrdnanceKindSizes[] = {sizeof(Ordnance), sizeof(OrdnanceBullet), sizeof(OrdnanceShell),
                                            sizeof(OrdnanceLaser), sizeof(OrdnanceFatRay)};
 

@@ -3,7 +3,7 @@
 //
 //   ReadWorldChunk(chunk);                 // a "wrld" chunk
 //   GetLevelBoundary().Read(chunk);        // a "bnd_" chunk
-//   PortalSectorLoader loader(pvs::GetManager()); loader.Read(cursor);   // "port"
+//   PortalChunkReader reader(pvs::GetManager()); reader.Read(cursor);   // "port" (PortalChunkReader.h)
 //
 // Each reader is given the opened chunk and yields whether it read it.
 #pragma once
@@ -23,24 +23,9 @@ bool LoadTriggerRegionChunk(FileChunk& chunk);
 // "sky_".
 bool LoadSkyChunk(FileChunk& chunk);
 
-class ChunkCursor;
-namespace pvs {
-class Manager;
-}
-
 // The level's boundary ("bnd_").
 class LevelBoundary {
 public:
     bool Read(FileChunk& chunk);
 };
 LevelBoundary& GetLevelBoundary();
-
-// Reads the sectors and portals of a "port" chunk into the visibility manager.
-class PortalSectorLoader {
-public:
-    explicit PortalSectorLoader(pvs::Manager* manager) : manager_(manager) {}
-    bool Read(ChunkCursor& cursor);
-
-private:
-    pvs::Manager* manager_;
-};

@@ -28,9 +28,3 @@ LevelBoundary& GetLevelBoundary() {
     static LevelBoundary boundary;
     return boundary;
 }
-
-bool PortalSectorLoader::Read(ChunkCursor& cursor) {
-    (void)manager_;
-    ReportChunkNotRead(cursor.Chunk().Tag(), cursor.Chunk().Size());
-    return false;
-}

@@ -1,8 +1,12 @@
 // DirectSound devices of the SDL2 layer: creation, enumeration, caps
 // profiles, the listener, and the two back ends (SDL2 audio, the sink).
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -28,6 +32,41 @@ DsDevice* s_devices = nullptr;
 
 void PutLe(uint8_t* p, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// While one lives, the process's stderr goes nowhere: the audio libraries
+// below SDL (ALSA's among them) write a line of their own for every step
+// that fails, which the one line of OpenSdl replaces.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, 2);
+            close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+std::atomic<bool> s_silenceReported{false};
+
+// Once a process: why there is no sound.
+void ReportSoundOff(const char* why) {
+    if (s_silenceReported.exchange(true)) return;
+    std::fprintf(stderr, "sound is off: no audio output could be opened (%s)\n",
+                 why != nullptr && *why != 0 ? why : "no reason given");
 }
 
 bool IsKnownDevice(LPCGUID id) {
@@ -77,7 +116,15 @@ bool DsDevice::OpenBackend(const char* wavPath) {
 
 bool DsDevice::OpenSdl(uint32_t rate) {
     if (!sdlSubsystem_) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        bool started = false;
+        {
+            QuietStderr quiet;
+            started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        }
+        if (!started) {
+            ReportSoundOff(SDL_GetError());
+            return false;
+        }
         sdlSubsystem_ = true;
     }
     SDL_AudioSpec want;
@@ -89,8 +136,14 @@ bool DsDevice::OpenSdl(uint32_t rate) {
     want.callback = &DsDevice::SdlCallback;
     want.userdata = this;
     SDL_AudioSpec have;
-    sdlDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);   // SDL converts to the device
-    if (sdlDevice_ == 0) return false;
+    {
+        QuietStderr quiet;
+        sdlDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);   // SDL converts to the device
+    }
+    if (sdlDevice_ == 0) {
+        ReportSoundOff(SDL_GetError());
+        return false;
+    }
     if (running_) SDL_PauseAudioDevice(sdlDevice_, 0);
     return true;
 }

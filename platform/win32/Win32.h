@@ -663,6 +663,10 @@ bool PlatformIsHeadless();
 // True when top-level windows get an OpenGL surface: SDL video runs on a
 // display's driver (not "offscreen" or "dummy") and the run is not headless.
 bool PlatformWindowsHaveOpenGL();
+// SDL video runs on a driver that shows nothing ("offscreen" or "dummy"):
+// windows exist but nobody sees them. `fellBack` (may be null): no driver was
+// asked for (SDL_VIDEODRIVER) and there was no display to use.
+bool PlatformWindowsAreOffscreen(bool* fellBack);
 // The SDL window of a window of this process (null when headless or unknown).
 SDL_Window* PlatformGetSDLWindow(HWND hwnd);
 // Every SDL event taken by PeekMessageA/GetMessageA is first handed here

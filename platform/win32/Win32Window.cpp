@@ -130,6 +130,7 @@ Window* FindBySdlId(uint32_t id) {
 }
 
 bool VideoStarted() { return s_videoStarted; }
+bool s_videoFellBack = false;
 
 bool EnsureVideo() {
     if (s_videoStarted) return true;
@@ -140,7 +141,10 @@ bool EnsureVideo() {
     const char* display = getenv("DISPLAY");
     const char* wayland = getenv("WAYLAND_DISPLAY");
     bool noDisplay = (!display || !*display) && (!wayland || !*wayland);
-    if ((!forced || !*forced) && noDisplay) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if ((!forced || !*forced) && noDisplay) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        s_videoFellBack = true;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         bool retried = false;
         if ((!forced || !*forced)) {
@@ -149,6 +153,7 @@ bool EnsureVideo() {
                 SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
                 if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
                     retried = true;
+                    s_videoFellBack = true;
                     break;
                 }
             }
@@ -210,6 +215,14 @@ bool PlatformWindowsHaveOpenGL() {
     return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
+bool PlatformWindowsAreOffscreen(bool* fellBack) {
+    if (fellBack != nullptr) *fellBack = false;
+    if (s_headless || !EnsureVideo()) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool offscreen = driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    if (fellBack != nullptr) *fellBack = offscreen && s_videoFellBack;
+    return offscreen;
+}
 
 void PlatformSetHeadless(bool headless) { s_headless = headless; }
 bool PlatformIsHeadless() { return s_headless; }

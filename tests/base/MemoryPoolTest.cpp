@@ -205,3 +205,44 @@ TEST_F(PoolTest, CopiedSettingsShareMemoryWithoutOwningIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pool that reserved in a per-load heap forgets that memory when the heaps
+// are laid out anew (unload or not): the next level's first allocation in
+// that heap must not hand out the elements still linked in the pool. A pool
+// of another heap keeps its memory.
+TEST_F(PoolTest, LevelHeapsLaidOutAnewTakeThePoolsInThemAlong) {
+    SetupLevelHeaps(false);
+    MemoryPool level("LevelHeapPool", 64);
+    MemoryPool own("OwnHeapPool", 64);
+    level.SetCapacity(4);
+    own.SetCapacity(4);
+    const int previous = MemHeapSelect(kHeapRuntime);
+    void* element = level.Allocate();
+    MemHeapSelect(heap_);
+    void* kept = own.Allocate();
+    ASSERT_NE(element, nullptr);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(MemHeapOf(element), kHeapRuntime);
+
+    MemHeapSelect(kHeapApplication);
+    SetupLevelHeaps(false);
+    EXPECT_FALSE(level.HoldsMemory());
+    EXPECT_EQ(level.GetInUse(), 0u);
+    EXPECT_TRUE(own.HoldsMemory());
+    EXPECT_EQ(own.GetInUse(), 1u);
+    // The heap hands the old block out again; the pool reserves anew, apart from it.
+    void* reused = MemHeapAllocate(kHeapRuntime, 4 * 64);
+    MemHeapSelect(kHeapRuntime);
+    void* fresh = level.Allocate();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(static_cast<uint8_t*>(fresh) < static_cast<uint8_t*>(reused) ||
+                static_cast<uint8_t*>(fresh) >= static_cast<uint8_t*>(reused) + 4 * 64);
+    level.Free(fresh);
+    MemHeapFree(kHeapRuntime, reused);
+    own.Free(kept);
+    MemHeapSelect(previous);
+}
+
+}  // namespace

@@ -121,6 +121,8 @@ void MakeRoots() {
     new OrdnanceShellClass(HashName("shell"));
     new OrdnanceGrenadeClass(HashName("grenade"));
     new OrdnanceBeamClass(HashName("beam"));
+    new OrdnanceLaserClass(HashName("laser"));
+    new OrdnanceFatRayClass(HashName("fatray"));
     new WeaponCannonClass(HashName("weapon"));
     new WeaponCannonClass(HashName("cannon"));
     new WeaponGrenadeClass(HashName("grenade"));

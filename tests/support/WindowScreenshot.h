@@ -3,7 +3,10 @@
 // import failed or the image does not match the window's size.
 //   int w, h; std::vector<uint8_t> rgb;
 //   if (WindowScreenshot(window, dir + "/shot.rgb", &w, &h, &rgb)) ...
+//   if (std::string why = ScreenshotTestSkipReason("mission.lvl"); !why.empty()) GTEST_SKIP() << why;
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -27,4 +30,17 @@ inline bool WindowScreenshot(const std::string& window, const std::string& path,
     std::ifstream in(path, std::ios::binary);
     rgb->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return *width > 0 && *height > 0 && rgb->size() == size_t(*width) * size_t(*height) * 3;
+}
+
+// Why a screenshot test of the game cannot run here, "" when it can: outside
+// the test's X server (CTest: gl_process_under_xvfb), without xdotool or
+// import, or before the sample level `level` is built.
+inline std::string ScreenshotTestSkipReason(const char* level) {
+    if (std::getenv("SK_XVFB_TEST") == nullptr || std::getenv("DISPLAY") == nullptr)
+        return "runs under xvfb-run (CTest: gl_process_under_xvfb)";
+    if (std::system("command -v xdotool >/dev/null && command -v import >/dev/null") != 0)
+        return "no xdotool or ImageMagick import";
+    struct stat st;
+    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/" + level).c_str(), &st) != 0) return "no sample data built";
+    return "";
 }

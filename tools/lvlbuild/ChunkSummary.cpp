@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/ChunkTag.h"
+#include "base/NameHash.h"
 
 namespace {
 
@@ -173,6 +174,18 @@ std::string ChunkSummary::Of(uint32_t tag, const uint8_t* data, size_t size) {
         const int n = static_cast<int16_t>(info->data[16] | info->data[17] << 8);
         const int layers = static_cast<int16_t>(info->data[22] | info->data[23] << 8);
         return Format("tern: %d x %d points, %g m apart, %d texture layers", n, n, static_cast<double>(cell), layers);
+    }
+    if (tag == ChunkTag("port")) {
+        // Property records: a record's name hash is its first word.
+        unsigned sectors = 0, portals = 0;
+        constexpr uint32_t kSector = HashName("Sector"), kPortal = HashName("Portal");
+        for (const Piece& c : kids) {
+            if (c.tag != ChunkTag("PROP") || c.size < 4) continue;
+            const uint32_t name = U32(c.data);
+            sectors += name == kSector ? 1 : 0;
+            portals += name == kPortal ? 1 : 0;
+        }
+        return Format("port: %u sectors, %u portals", sectors, portals);
     }
     return "";
 }

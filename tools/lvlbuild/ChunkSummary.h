@@ -1,6 +1,6 @@
 // One-line summaries of the chunks a person looks for in a level dump:
 // skeletons, models (segments, vertices, palettes), textures, skeleton and
-// animation banks, sample banks and terrains. `lvlbuild --dump` prints them
+// animation banks, sample banks, terrains and visibility cells ("port"). `lvlbuild --dump` prints them
 // as comments before the chunk.
 //
 //   std::string line = ChunkSummary::Of(tag, payload, size);   // "" for other chunks

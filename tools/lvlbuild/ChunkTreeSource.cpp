@@ -19,6 +19,7 @@
 #include "tools/lvlbuild/ScriptSource.h"
 #include "tools/lvlbuild/SoundBankSource.h"
 #include "tools/lvlbuild/SoundDefinitionSource.h"
+#include "tools/lvlbuild/SoldierAnimationSource.h"
 #include "tools/lvlbuild/SourceText.h"
 #include "tools/lvlbuild/TerrainSource.h"
 #include "tools/lvlbuild/TextureSource.h"
@@ -636,6 +637,15 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             return false;
         }
         return true;
+    }
+    if (k == "sanm") {
+        if (!needArgs(1, SIZE_MAX, "soldier animation parameter lists")) return false;
+        return eachSource([&](const Token&) {
+            SoldierAnimationSource params;
+            if (!params.Parse(text, path, log)) return false;
+            params.Write(w);
+            return true;
+        });
     }
     if (k == "hud") {
         if (!needArgs(1, SIZE_MAX, "HUD layout files")) return false;

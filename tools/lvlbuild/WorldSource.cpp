@@ -169,8 +169,14 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
             paths_.back().nodes.insert(paths_.back().nodes.end(), v, v + 3);
             continue;
         }
+        if (keyword == "sector" || keyword == "point" || keyword == "object" || keyword == "portal") {
+            if (!ParseVisibilityLine(words, file, lineNo, log)) ok = false;
+            continue;
+        }
         if (keyword != "inst") {
-            log.Error(file, lineNo, "unknown line '%s' (name, terrain, inst, region, path, node or 'key = value')",
+            log.Error(file, lineNo,
+                      "unknown line '%s' (name, terrain, inst, region, path, node, sector, point, object, portal or "
+                      "'key = value')",
                       keyword.c_str());
             ok = false;
             continue;
@@ -206,6 +212,111 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
     return ok;
 }
 
+bool WorldSource::ParseVisibilityLine(const std::vector<std::string>& words, const std::string& file, int lineNo,
+                                      BuildLog& log) {
+    const std::string& keyword = words[0];
+    if (keyword == "sector") {
+        float v[2] = {};
+        if (words.size() != 4 || !FitsText(words[1])) {
+            log.Error(file, lineNo, "expected 'sector <name> <base> <height>'");
+            return false;
+        }
+        if (!ParseNumbers(words, 2, v, file, lineNo, log)) return false;
+        sectors_.push_back({words[1], v[0], v[1], {}, {}});
+        return true;
+    }
+    if (keyword == "point" || keyword == "object") {
+        if (sectors_.empty()) {
+            log.Error(file, lineNo, "%s before the first sector line", keyword.c_str());
+            return false;
+        }
+        Sector& s = sectors_.back();
+        if (keyword == "object") {
+            if (words.size() != 2 || !FitsText(words[1])) {
+                log.Error(file, lineNo, "expected 'object <name>'");
+                return false;
+            }
+            s.objects.push_back(words[1]);
+            return true;
+        }
+        float v[2] = {};
+        if (words.size() != 3) {
+            log.Error(file, lineNo, "expected 'point <x> <z>'");
+            return false;
+        }
+        if (!ParseNumbers(words, 1, v, file, lineNo, log)) return false;
+        if (s.points.size() / 2 >= kMaxSectorPoints) {
+            log.Error(file, lineNo, "a sector has at most %zu outline points", kMaxSectorPoints);
+            return false;
+        }
+        s.points.insert(s.points.end(), v, v + 2);
+        return true;
+    }
+    // portal s1 s2 corners x0 y0 z0 x1 y1 z1 | portal s1 s2 at x y z width height [yaw]
+    Portal p;
+    const bool corners = words.size() == 10 && words[3] == "corners";
+    const bool at = (words.size() == 9 || words.size() == 10) && words[3] == "at";
+    if (!corners && !at) {
+        log.Error(file, lineNo,
+                  "expected 'portal <sector|-> <sector|-> corners <x> <y> <z> <x> <y> <z>' or 'portal <sector|-> "
+                  "<sector|-> at <x> <y> <z> <width> <height> [<yaw>]'");
+        return false;
+    }
+    p.sector1 = words[1] == "-" ? "" : words[1];
+    p.sector2 = words[2] == "-" ? "" : words[2];
+    float v[7] = {};
+    if (!ParseNumbers(words, 4, v, file, lineNo, log)) return false;
+    p.corners = corners;
+    if (corners) {
+        for (int i = 0; i < 3; ++i) {
+            p.lower[i] = v[i];
+            p.upper[i] = v[3 + i];
+        }
+    } else {
+        for (int i = 0; i < 3; ++i) p.position[i] = v[i];
+        p.width = v[3];
+        p.height = v[4];
+        p.yaw = v[5];
+    }
+    portals_.push_back(p);
+    return true;
+}
+
+void WorldSource::WritePortChunk(ChunkWriter& writer) const {
+    if (sectors_.empty() && portals_.empty()) return;
+    writer.Begin("port");
+    writer.U32Chunk("INFO", 1);   // the header child the chunk cursor takes first
+    for (const Sector& s : sectors_) {
+        writer.Property("Sector", {s.name.c_str()});
+        writer.Begin("SCOP");
+        writer.Property("Base", {s.base});
+        writer.Property("Height", {s.height});
+        for (size_t i = 0; i + 1 < s.points.size(); i += 2) writer.Property("Point", {s.points[i], -s.points[i + 1]});
+        for (const std::string& o : s.objects) writer.Property("Object", {o.c_str()});
+        writer.End();
+    }
+    for (const Portal& p : portals_) {
+        writer.Property("Portal", {});
+        writer.Begin("SCOP");
+        if (!p.sector1.empty()) writer.Property("Sector1", {p.sector1.c_str()});
+        if (!p.sector2.empty()) writer.Property("Sector2", {p.sector2.c_str()});
+        if (p.corners) {
+            // x, z, then the height.
+            writer.Property("LowerCorner", {p.lower[0], p.lower[2], p.lower[1]});
+            writer.Property("UpperCorner", {p.upper[0], p.upper[2], p.upper[1]});
+        } else {
+            const double half = p.yaw * 3.14159265358979323846 / 360.0;
+            writer.Property("Position", {p.position[0], p.position[1], -p.position[2]});
+            // Read back as (x -d, y a, z -b, w c): a turn about y.
+            writer.Property("Rotation", {std::sin(half), 0.0f, std::cos(half), 0.0f});
+            writer.Property("width", {p.width});
+            writer.Property("height", {p.height});
+        }
+        writer.End();
+    }
+    writer.End();
+}
+
 void WorldSource::Write(ChunkWriter& writer) const {
     writer.Begin("wrld");
     writer.StringChunk("NAME", name_.c_str());
@@ -235,6 +346,7 @@ void WorldSource::Write(ChunkWriter& writer) const {
         writer.End();
     }
     writer.End();
+    WritePortChunk(writer);
     if (paths_.empty()) return;
     constexpr uint32_t kPathRecord = 0x84874D36u, kNodeCount = 0x514E905Au, kNode = 0xB1C14E0Du;
     writer.Begin("path");

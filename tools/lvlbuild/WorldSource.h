@@ -20,6 +20,17 @@
 // yaw about y, in the row-vector convention (yaw 90 turns +x into -z). A
 // region's size is the sphere's radius (sx), the box's half extents or the
 // cylinder's radius and half height (sx, sy).
+// Sectors and portals (portal visibility) follow in one "port" chunk:
+//   sector  room1  0  4              // name, base, height: an upright prism
+//   point   -6 -91                   // its outline (x z), in order
+//   object  cp1                      // a placed object living in it
+//   portal  room1 -  corners  -1 0 -79  1 3 -79    // two sectors ("-": outside), two corners x y z
+//   portal  room1 room2  at  0 0 -80  2 3  [yaw]  // or: position, width, height
+// The chunk holds a header child first, then property records: per sector
+// {Sector name} and a scope of Base, Height, Point (x, -z) and Object; per
+// portal {Portal} and a scope of Sector1, Sector2 and either LowerCorner and
+// UpperCorner (x, z, y: the third value is the height) or Position (x, y, -z),
+// Rotation and width, height.
 // Paths follow in one "path" chunk of property records: per path the path
 // record {text "type name"} and a scope holding the node count and a scope
 // of node records, each with a scope of Position (z stored negated, so the
@@ -52,6 +63,20 @@ public:
         float xfrm[12] = {};
         float size[3] = {};
     };
+    struct Sector {
+        std::string name;
+        float base = 0.0f;
+        float height = 0.0f;
+        std::vector<float> points;       // x, z per point
+        std::vector<std::string> objects;
+    };
+    struct Portal {
+        std::string sector1, sector2;    // empty: outside
+        bool corners = false;
+        float lower[3] = {}, upper[3] = {};
+        float position[3] = {};
+        float width = 0.0f, height = 0.0f, yaw = 0.0f;
+    };
     struct Path {
         std::string text;                // "type name"
         std::vector<float> nodes;        // x, y, z per node
@@ -67,6 +92,9 @@ public:
     const std::vector<Instance>& Instances() const { return instances_; }
     const std::vector<Region>& Regions() const { return regions_; }
     const std::vector<Path>& Paths() const { return paths_; }
+    const std::vector<Sector>& Sectors() const { return sectors_; }
+    const std::vector<Portal>& Portals() const { return portals_; }
+    static constexpr size_t kMaxSectorPoints = 128;
 
     // The XFRM rows of a placement (angles in degrees); near-zero terms are exactly 0.
     static void Placement(float x, float y, float z, float yaw, float pitch, float roll, float out[12]);
@@ -77,4 +105,9 @@ private:
     std::vector<Instance> instances_;
     std::vector<Region> regions_;
     std::vector<Path> paths_;
+    std::vector<Sector> sectors_;
+    std::vector<Portal> portals_;
+
+    bool ParseVisibilityLine(const std::vector<std::string>& words, const std::string& file, int line, BuildLog& log);
+    void WritePortChunk(ChunkWriter& writer) const;
 };

@@ -192,6 +192,28 @@ TEST_F(DrawQueuesTest, WithTwoPassesEveryFirstPassIsDrawnFirst) {
     EXPECT_EQ(CountDrawRecords(), 0u) << "a flush that empties every queue empties the records";
 }
 
+TEST_F(DrawQueuesTest, InstancesOfOneDefinitionAndTechniqueShareAPass) {
+    Begin();
+    pcRedShader* a = Shader(0, 16);
+    pcRedShader* b = Shader(0, 16);
+    ASSERT_NE(a, b);
+    ASSERT_EQ(a->GetDefinition(), b->GetDefinition());
+    uint32_t colour = 1;
+    for (pcRedShader* s : {a, a, b, b, a, b}) Submit(s, colour++);
+    FlushDrawQueueGroups(0x10);
+    EXPECT_EQ(ShaderLog(), (std::vector<std::string>{"A0 Begin t0 p0", "A0 Draw c1 p0", "A0 Draw c2 p0", "A0 Draw c3 p0",
+                                                     "A0 Draw c4 p0", "A0 Draw c5 p0", "A0 Draw c6 p0", "A0 End t0 p0"}));
+
+    // Another technique of the same definition is another pass.
+    ShaderLog().clear();
+    Submit(a, 1);
+    Submit(Shader(1, 16), 2);
+    Submit(b, 3);
+    FlushDrawQueueGroups(0x10);
+    EXPECT_EQ(std::count(ShaderLog().begin(), ShaderLog().end(), "A0 Begin t0 p0"), 2);
+    EXPECT_EQ(std::count(ShaderLog().begin(), ShaderLog().end(), "A0 Begin t1 p0"), 1);
+}
+
 TEST_F(DrawQueuesTest, TheGroupsOfAMaskAreDrawnInTheirFixedOrderAndAnEmptyGroupIsSkipped) {
     Begin();
     Submit(Shader(0, 32), 1);

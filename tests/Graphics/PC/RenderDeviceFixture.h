@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Graphics/PC/FakeD3D.h"
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/pcRedRenderer.h"
@@ -26,6 +27,17 @@ protected:
     void StartWith(const RecordingOptions& recording, RenderDeviceOptions options = {}) {
         d3d_ = CreateRecordingDirect3D(recording);
         d3d_->AddRef();   // kept past ReleaseDevice to count what is left
+        options.direct3D = d3d_;
+        CreateRenderDevice(options);
+        started_ = true;
+        InitTextures();
+        ApplyDisplayMode();
+    }
+    // The headless run's null device (FakeD3D), brought up the same way.
+    void StartHeadless(RenderDeviceOptions options = {}) {
+        d3d_ = static_cast<RecordingDirect3D*>(CreateFakeD3D({true, 0.0f}));
+        d3d_->AddRef();
+        options.headless = true;
         options.direct3D = d3d_;
         CreateRenderDevice(options);
         started_ = true;

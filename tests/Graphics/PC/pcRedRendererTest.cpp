@@ -42,13 +42,7 @@ TEST_F(RendererTest, DetectionChoosesThePathEachProfileAllows) {
         o.forbidShaders = c.forbidShaders;
         o.headless = c.headless;
         if (c.headless) {
-            d3d_ = static_cast<RecordingDirect3D*>(CreateFakeD3D({true, 0.0f}));
-            d3d_->AddRef();
-            o.direct3D = d3d_;
-            CreateRenderDevice(o);
-            started_ = true;
-            InitTextures();
-            ApplyDisplayMode();
+            StartHeadless(o);
         } else {
             Start(c.profile, o);
         }

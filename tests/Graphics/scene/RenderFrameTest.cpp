@@ -280,15 +280,7 @@ TEST_F(RenderFrameTest, OverlayAndTransitionQuadsDrawOnlyWithAlpha) {
 }
 
 TEST_F(RenderFrameTest, HeadlessFramesOnlyBeginAndEnd) {
-    d3d_ = static_cast<RecordingDirect3D*>(CreateFakeD3D({true, 0.0f}));
-    d3d_->AddRef();
-    RenderDeviceOptions o;
-    o.headless = true;
-    o.direct3D = d3d_;
-    CreateRenderDevice(o);
-    started_ = true;
-    InitTextures();
-    ApplyDisplayMode();
+    StartHeadless();
     s_d3d = d3d_;
     RendererStartup(false);
     const float full[4] = {0, 0, 1, 1};

@@ -213,16 +213,27 @@ TEST_F(Cameras, FreeCameraSpeedStepsOnRelease) {
     M().UseChaseCamera();
 }
 
-TEST_F(Cameras, MapZoomBlendEndsAtTheLevelsOffset) {
+// Levels 0 and 1 end at their offset (level 1 from the target) and look
+// along the normalised offset.
+TEST_F(Cameras, MapZoomBlendEndsAtTheLevelsOffsetLookingAlongIt) {
     M().UseMapCamera();
     MapCamera* map = M().GetMapCamera();
-    map->SetZoomLevel(0);
-    for (int i = 0; i < 50 && map->IsZoomBlending(); ++i) map->Update(0.1f);
-    EXPECT_FALSE(map->IsZoomBlending());
-    const Vector3 p = map->GetMatrix().Row(3);
-    EXPECT_NEAR(p.x, 0.0f, 1e-3f);
-    EXPECT_NEAR(p.y, 400.0f, 1e-3f);
-    EXPECT_NEAR(p.z, 100.0f, 1e-3f);
+    map->SetMatrix(Matrix4::Identity());
+    for (int level : {0, 1}) {
+        SCOPED_TRACE(level);
+        map->SetZoomLevel(level);
+        for (int i = 0; i < 50 && map->IsZoomBlending(); ++i) map->Update(0.1f);
+        EXPECT_FALSE(map->IsZoomBlending());
+        const Vector3 offset = level == 0 ? Vector3(0, 400, 100) : Vector3(0, 100, 150);
+        const Vector3 p = map->GetMatrix().Row(3);
+        EXPECT_NEAR(p.x, offset.x, 1e-3f);
+        EXPECT_NEAR(p.y, offset.y, 1e-3f);
+        EXPECT_NEAR(p.z, offset.z, 1e-3f);
+        Vector3 along;
+        D3DXVec3Normalize(&along, &offset);
+        const Vector3 forward = map->GetMatrix().Row(2);
+        EXPECT_NEAR(D3DXVec3Dot(&forward, &along), 1.0f, 1e-4f);
+    }
     M().UseChaseCamera();
 }
 

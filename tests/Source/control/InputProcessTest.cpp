@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/FocusProcessWindow.h"
+#include "support/ProcessLogWait.h"
 #include "support/ReadTextFile.h"
 #include <signal.h>
 #include <sys/stat.h>
@@ -20,24 +21,12 @@
 
 namespace {
 
-bool WaitFor(const std::string& path, const std::string& text, pid_t child, int seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (ReadTextFile(path).find(text) != std::string::npos) return true;
-        if (waitpid(child, nullptr, WNOHANG) != 0) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
-int Shell(const std::string& command) { return std::system(command.c_str()); }
-
 class InputProcess : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("SK_XVFB_TEST") == nullptr || std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "runs under xvfb-run (CTest: input_process_under_xvfb)";
-        if (Shell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no xdotool";
+        if (RunShell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no xdotool";
         struct stat st;
         if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/mission.lvl").c_str(), &st) != 0)
             GTEST_SKIP() << "no sample data built";
@@ -79,18 +68,18 @@ TEST_F(InputProcess, HeldKeyReachesTheRecordAndCapsLockLogs) {
     const std::string log = std::string(SK_BINARY_DIR) + "/input_process_run.log";
     const pid_t child = Start(log, true);
     ASSERT_GT(child, 0);
-    ASSERT_TRUE(WaitFor(log, "ScriptPostLoad", child, 90)) << ReadTextFile(log);
+    ASSERT_TRUE(WaitForLogText(log, "ScriptPostLoad", child, 90)) << ReadTextFile(log);
     const std::string window = FocusProcessWindow(child, 60);
     if (window.empty()) kill(child, SIGKILL);
     ASSERT_FALSE(window.empty()) << ReadTextFile(log);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Shell("xdotool keydown w");
-    EXPECT_TRUE(WaitFor(log, "move 1.000", child, 20)) << ReadTextFile(log);
-    Shell("xdotool keyup w");
-    EXPECT_TRUE(WaitFor(log, "strafe 0.000 move 0.000", child, 20)) << ReadTextFile(log);
-    Shell("xdotool key Caps_Lock");
-    EXPECT_TRUE(WaitFor(log, "Flipping capslock mode to", child, 20)) << ReadTextFile(log);
-    Shell("xdotool key Caps_Lock");
+    RunShell("xdotool keydown w");
+    EXPECT_TRUE(WaitForLogText(log, "move 1.000", child, 20)) << ReadTextFile(log);
+    RunShell("xdotool keyup w");
+    EXPECT_TRUE(WaitForLogText(log, "strafe 0.000 move 0.000", child, 20)) << ReadTextFile(log);
+    RunShell("xdotool key Caps_Lock");
+    EXPECT_TRUE(WaitForLogText(log, "Flipping capslock mode to", child, 20)) << ReadTextFile(log);
+    RunShell("xdotool key Caps_Lock");
     EXPECT_EQ(Stop(child), 0);
     EXPECT_EQ(ReadTextFile(log).find("FATAL"), std::string::npos);
 }
@@ -99,10 +88,10 @@ TEST_F(InputProcess, NoRenderRunIgnoresTheKeyboard) {
     const std::string log = std::string(SK_BINARY_DIR) + "/input_process_norender.log";
     const pid_t child = Start(log, false);
     ASSERT_GT(child, 0);
-    ASSERT_TRUE(WaitFor(log, "ScriptPostLoad", child, 90)) << ReadTextFile(log);
-    Shell("xdotool keydown w");
+    ASSERT_TRUE(WaitForLogText(log, "ScriptPostLoad", child, 90)) << ReadTextFile(log);
+    RunShell("xdotool keydown w");
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    Shell("xdotool keyup w");
+    RunShell("xdotool keyup w");
     EXPECT_EQ(Stop(child), 0);
     EXPECT_EQ(ReadTextFile(log).find("move 1.000"), std::string::npos);
 }

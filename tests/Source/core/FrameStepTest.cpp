@@ -160,13 +160,21 @@ TEST_F(FrameStepTest, SleepsOnlyWhileMoreThan15msAreMissing) {
     EXPECT_EQ(s_sleeps, (std::vector<uint32_t>{37}));
 }
 
-TEST_F(FrameStepTest, HeadlessSleeps1msEveryFrame) {
-    g_startupOptions.headless = true;
-    g_startupOptions.fixedFrameRate = 30.0f;
-    GameState::SetState(GameState::kShellId);
+TEST_F(FrameStepTest, HeadlessAndUnseenWindowRunsSleep1msEveryFrame) {
+    for (bool headless : {true, false}) {
+        g_startupOptions.headless = headless;
+        g_startupOptions.unseenWindow = !headless;
+        g_startupOptions.fixedFrameRate = 30.0f;
+        s_sleeps.clear();
+        GameState::SetState(GameState::kShellId);
+        ASSERT_TRUE(FrameAfter(0.0));
+        ASSERT_TRUE(FrameAfter(0.0));
+        EXPECT_EQ(s_sleeps, (std::vector<uint32_t>{1, 1})) << headless;
+    }
+    g_startupOptions.unseenWindow = false;
+    s_sleeps.clear();
     ASSERT_TRUE(FrameAfter(0.0));
-    ASSERT_TRUE(FrameAfter(0.0));
-    EXPECT_EQ(s_sleeps, (std::vector<uint32_t>{1, 1}));
+    EXPECT_TRUE(s_sleeps.empty()) << "a window someone sees is not slowed";
 }
 
 TEST_F(FrameStepTest, SwitchRules) {

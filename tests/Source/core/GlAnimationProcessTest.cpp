@@ -1,76 +1,40 @@
 // The real executable on the sample mission in a window of an X server of its
 // own, on the GL device (CTest: gl_process_under_xvfb): screenshots half a
 // second apart differ inside the box of the troopers in view (their bank's
-// idle plays) and agree outside it. Skipped elsewhere.
+// idle plays) and agree outside it (visibility off: the troopers stand in the
+// sample's visibility cell). Skipped elsewhere.
 #include <gtest/gtest.h>
 
-#include "support/FocusProcessWindow.h"
-#include "support/ReadTextFile.h"
-#include "support/WindowScreenshot.h"
-#include "support/WindowedGameProcess.h"
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/MissionScreenshots.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
-int Shell(const std::string& command) { return std::system(command.c_str()); }
-
 TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMoves) {
-    if (std::getenv("SK_XVFB_TEST") == nullptr || std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "runs under xvfb-run (CTest: gl_process_under_xvfb)";
-    if (Shell("command -v xdotool >/dev/null && command -v import >/dev/null") != 0)
-        GTEST_SKIP() << "no xdotool or ImageMagick import";
-    struct stat st;
-    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/mission.lvl").c_str(), &st) != 0)
-        GTEST_SKIP() << "no sample data built";
-    char runtimeDir[] = "/tmp/sk-gl-anim-XXXXXX";
-    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
-    const std::string log = std::string(SK_BINARY_DIR) + "/gl_animation_run.log";
-    const pid_t child = StartWindowedGame(runtimeDir, log, nullptr);
-    ASSERT_GT(child, 0);
-    const std::string window = FocusProcessWindow(child, 60);
-    if (window.empty()) kill(child, SIGKILL);
-    ASSERT_FALSE(window.empty()) << ReadTextFile(log);
-    std::this_thread::sleep_for(std::chrono::seconds(3));   // the mission is loaded and drawing
-    // Eight screenshots half a second apart: seven pairs, so that a run slowed
-    // by a loaded machine still presents new frames between some pair.
-    constexpr int kShots = 8;
-    int width = 0, height = 0;
-    std::vector<std::vector<uint8_t>> shots(kShots);
-    bool taken = true;
-    for (int i = 0; i < kShots && taken; ++i) {
-        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        int w = 0, h = 0;
-        taken = WindowScreenshot(window, std::string(runtimeDir) + "/shot.rgb", &w, &h, &shots[i]);
-        taken = taken && (i == 0 || (w == width && h == height));
-        width = w;
-        height = h;
-    }
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << ReadTextFile(log);
-    ASSERT_TRUE(taken) << "no screenshots of window " << window;
+    if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    // Ten screenshots half a second apart: nine pairs, whose changes add up
+    // (a loaded machine may draw few frames between one pair). The
+    // troopers stand in the sample's visibility cell, out of the camera's
+    // sight: drawn all the same.
+    constexpr int kShots = 10;
+    const MissionShots s = TakeMissionScreenshots("gl_animation", kShots, 500, "vis.Enable 0");
+    ASSERT_TRUE(s.taken) << "no screenshots\n" << s.log;
+    const std::vector<std::vector<uint8_t>>& shots = s.rgb;
+    const int width = s.width, height = s.height;
 
-    // The troopers' box: every pixel in the blue of their uniform in any
-    // shot, grown by a margin for the parts (skin, gear) of other colours.
-    const auto uniform = [](const uint8_t* p) { return p[2] > 70 && p[2] > p[0] + 30 && p[2] > p[1] + 25; };
+    // The troopers' box: every pixel in the blue of their uniform (or of the
+    // posts' holograms beside them) in any shot, grown by a margin for the
+    // parts (skin, gear) of other colours.
     int minX = width, minY = height, maxX = -1, maxY = -1;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const size_t at = (size_t(y) * width + x) * 3;
             bool any = false;
-            for (const auto& shot : shots) any = any || uniform(&shot[at]);
+            for (const auto& shot : shots) any = any || IsSampleBlue(&shot[at]);
             if (!any) continue;
             minX = std::min(minX, x);
             minY = std::min(minY, y);
@@ -80,7 +44,7 @@ TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMov
     ASSERT_GE(maxX, 0) << "no trooper in view";
     const int margin = std::max(4, (maxY - minY) / 4);
     minX -= margin, minY -= margin, maxX += margin, maxY += margin;
-    int mostInside = 0;
+    int totalInside = 0;
     for (int i = 1; i < kShots; ++i) {
         const std::vector<uint8_t>& a = shots[i - 1];
         const std::vector<uint8_t>& b = shots[i];
@@ -94,12 +58,10 @@ TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMov
                 else ++outside;
             }
         EXPECT_EQ(outside, 0) << "shots " << i - 1 << " and " << i << ": nothing but the troopers moved";
-        mostInside = std::max(mostInside, inside);
+        totalInside += inside;
     }
-    EXPECT_GE(mostInside, 4) << "the troopers' pose changed inside (" << minX << ", " << minY << ") - (" << maxX
-                             << ", " << maxY << ")";
-    std::error_code ignored;
-    std::filesystem::remove_all(runtimeDir, ignored);
+    EXPECT_GE(totalInside, 4) << "the troopers' pose changed inside (" << minX << ", " << minY << ") - (" << maxX
+                              << ", " << maxY << ")";
 }
 
 }  // namespace

@@ -40,13 +40,7 @@ bool WaitForLog(const std::string& log, const std::string& text, pid_t child, in
 }
 
 TEST(GlWindowedProcess, FrontEndShowsTheStartScreenAndReturnStartsTheSampleMission) {
-    if (std::getenv("SK_XVFB_TEST") == nullptr || std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "runs under xvfb-run (CTest: gl_process_under_xvfb)";
-    if (Shell("command -v xdotool >/dev/null && command -v import >/dev/null") != 0)
-        GTEST_SKIP() << "no xdotool or ImageMagick import";
-    struct stat st;
-    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/shell.lvl").c_str(), &st) != 0)
-        GTEST_SKIP() << "no sample data built";
+    if (const std::string why = ScreenshotTestSkipReason("shell.lvl"); !why.empty()) GTEST_SKIP() << why;
     char runtimeDir[] = "/tmp/sk-front-end-XXXXXX";
     ASSERT_NE(mkdtemp(runtimeDir), nullptr);
     const std::string log = std::string(SK_BINARY_DIR) + "/gl_front_end_run.log";

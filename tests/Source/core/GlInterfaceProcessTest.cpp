@@ -4,70 +4,37 @@
 // the sample cursor texture (an orange arrow with a black outline), the
 // troopers in view drawn as models in the blue of their uniform texture
 // (before the renderer drew models, the clear colour showed there), and the
-// sample HUD layout's framed panel in the bottom left. Skipped elsewhere.
+// sample HUD layout's framed panel in the bottom left (visibility off: the
+// troopers stand in the sample's visibility cell). Skipped elsewhere.
 #include <gtest/gtest.h>
 
-#include "support/FocusProcessWindow.h"
-#include "support/ReadTextFile.h"
-#include "support/WindowScreenshot.h"
-#include "support/WindowedGameProcess.h"
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/MissionScreenshots.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
-int Shell(const std::string& command) { return std::system(command.c_str()); }
-
 TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheCursorQuadTheHudPanelAndTheClearColour) {
-    if (std::getenv("SK_XVFB_TEST") == nullptr || std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "runs under xvfb-run (CTest: gl_process_under_xvfb)";
-    if (Shell("command -v xdotool >/dev/null && command -v import >/dev/null") != 0)
-        GTEST_SKIP() << "no xdotool or ImageMagick import";
-    struct stat st;
-    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/mission.lvl").c_str(), &st) != 0)
-        GTEST_SKIP() << "no sample data built";
-    char runtimeDir[] = "/tmp/sk-gl-shot-XXXXXX";
-    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
-    const std::string log = std::string(SK_BINARY_DIR) + "/gl_screenshot_run.log";
-    const std::string shot = std::string(runtimeDir) + "/window.rgb";
-    const pid_t child = StartWindowedGame(runtimeDir, log, nullptr);
-    ASSERT_GT(child, 0);
-    const std::string window = FocusProcessWindow(child, 60);
-    if (window.empty()) kill(child, SIGKILL);
-    ASSERT_FALSE(window.empty()) << ReadTextFile(log);
-    std::this_thread::sleep_for(std::chrono::seconds(3));   // the mission is loaded and drawing
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    const bool taken = WindowScreenshot(window, shot, &width, &height, &rgb);
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << ReadTextFile(log);
-    ASSERT_TRUE(taken) << "no screenshot of window " << window;
+    if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    // The troopers stand in the sample's visibility cell, out of the camera's sight: drawn all the same.
+    const MissionShots s = TakeMissionScreenshots("gl_screenshot", 1, 0, "vis.Enable 0");
+    ASSERT_TRUE(s.taken) << "no screenshot\n" << s.log;
+    const std::vector<uint8_t>& rgb = s.rgb[0];
+    const int width = s.width, height = s.height;
 
     // The cursor's orange fill; everything far from it is the clear colour (black).
     auto near = [](const uint8_t* p, int r, int g, int b) {
         return std::abs(p[0] - r) <= 12 && std::abs(p[1] - g) <= 12 && std::abs(p[2] - b) <= 12;
     };
-    // The blue team's uniform (about 49, 64, 113 under the full ambient light).
-    const auto uniform = [](const uint8_t* p) { return p[2] > 70 && p[2] > p[0] + 30 && p[2] > p[1] + 25; };
     int orange = 0, minX = width, minY = height, maxX = -1, maxY = -1, clear = 0, troopers = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
             if (near(p, 0, 0, 0)) ++clear;
-            if (uniform(p)) ++troopers;
+            if (IsUniformBlue(p)) ++troopers;
             if (!near(p, 255, 170, 40)) continue;
             ++orange;
             minX = std::min(minX, x);
@@ -95,8 +62,6 @@ TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheCursorQuadTheHudPanelAndThe
     EXPECT_GE(frame, 2000) << "the frame covers its band round the panel";
     EXPECT_EQ(outside, 0) << "nothing of it outside the bottom left";
     EXPECT_TRUE(near(&rgb[(size_t(height - 1) * width + width - 1) * 3], 0, 0, 0));
-    std::error_code ignored;
-    std::filesystem::remove_all(runtimeDir, ignored);
 }
 
 }  // namespace

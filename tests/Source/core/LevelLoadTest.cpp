@@ -21,6 +21,12 @@
 #include "Source/core/StartupOptions.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetSocket.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetGameQueries.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetTransport.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/SpawnManager.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/weapons/WeaponClass.h"
 #include "base/ChunkWriter.h"
@@ -47,7 +53,7 @@ const char* const kScript =
     "function ScriptPostLoad() print(\"ScriptPostLoad\") end\n";
 
 // mission.lvl with section "tst1" holding the mission script.
-void WriteMission(ChunkWriter& w, const char* script) {
+void WriteMission(ChunkWriter& w, const char* script, const TerrainChunkWriter::Grid& g = {}) {
     w.Begin("ucfb");
     w.Begin("lvl_");
     w.BeginSection("tst1");
@@ -56,7 +62,6 @@ void WriteMission(ChunkWriter& w, const char* script) {
     w.Chunk("BODY", script, std::strlen(script));
     w.End();
     // A small flat terrain.
-    TerrainChunkWriter::Grid g;
     TerrainChunkWriter t(w);
     t.Begin(g);
     t.Heights(std::vector<uint8_t>(256, 2));
@@ -315,6 +320,72 @@ TEST_F(LevelLoad, FinishedMissionBuildsItsTextGroupsHintsAndTheWaitingTextBlinks
     GameState::SetState(0);
     EXPECT_FALSE(GameState::Frame());
     SetProfilePresent(0, false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelLoad, AFinishedMissionSetsTheNetworkWorldAndTheGameUpdateRunsTheCountdown) {
+    TerrainChunkWriter::Grid g;
+    g.cellSize = 4.0f;
+    g.minHeight = -30.0f;
+    g.maxHeight = 620.0f;
+    ChunkWriter w;
+    WriteMission(w, kScript, g);
+    Save(w);
+    GameState::SetState(GameState::kMissionId);
+    ASSERT_TRUE(GameState::Frame());
+
+    // 16 points of 4 units: x from -32 to 28, z from -28 to 32.
+    Vector3 lo, hi;
+    ASSERT_TRUE(GetWorldBoundsBox(&lo, &hi));
+    EXPECT_EQ(lo.x, -32.0f);
+    EXPECT_EQ(lo.y, -30.0f);
+    EXPECT_EQ(lo.z, -28.0f);
+    EXPECT_EQ(hi.x, 28.0f);
+    EXPECT_EQ(hi.y, 620.0f);
+    EXPECT_EQ(hi.z, 32.0f);
+    EXPECT_EQ(GetNetHorizontalExtent(), 32.0f);
+    EXPECT_EQ(GetNetVerticalExtent(), 620.0f);
+
+    // The mission's characters, spawn counts and team sides as the network reads them.
+    EXPECT_EQ(GetLocalPlayerCharacter(0), Character::GetActive(GetLocalPlayerSlot(0)));
+    EXPECT_EQ(GetLocalPlayerCharacter(1), nullptr) << "one local player";
+    ASSERT_NE(SpawnManager::Get(), nullptr);
+    SpawnManager::Get()->SetUnitCount(2, 5);
+    EXPECT_EQ(GetSpawnTableEntry(2), 5);
+    EXPECT_EQ(GetSpawnTableEntry(8), 0);
+    SetTeamSide(3, 42);
+    EXPECT_EQ(FindTeamSideIndex(42), 3);
+    EXPECT_EQ(FindTeamSideIndex(4242), -1);
+
+    // A hosted network game: each game update advances the pre-game countdown.
+    static uint64_t s_counter = 0;
+    s_counter = 0;
+    NetSetClockCounter([] { return s_counter; }, 1000);
+    NetAdvanceClock(false);
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    ASSERT_TRUE(IsNetParticipant());
+    SetPreGameTime(2);
+    SetPreGameCountdown(true);
+    s_counter = 1200;
+    NetAdvanceClock(false);
+    GameUpdate(0.25f, 0.25f);
+    EXPECT_TRUE(IsPreGameCountdownActive());
+    EXPECT_EQ(GetPreGameRemaining(), 1);
+    s_counter = 3500;
+    NetAdvanceClock(false);
+    GameUpdate(0.25f, 0.25f);
+    EXPECT_FALSE(IsPreGameCountdownActive()) << "3 s past a pre-game time of 2";
+    EXPECT_TRUE(HasPreGameJustEnded());
+    SetNetGameActive(false);
+    SetNetGamePending(false);
+    NetSetClockCounter(nullptr, 0);
+    SetPreGameTime(45);
+    GameState::SetState(0);
+    EXPECT_FALSE(GameState::Frame());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // with it. Its objects leave the live-handle and live-entity tables (their
 // destructors never run: the per-load heaps are laid out anew), and the
 // collision tables, the regions and the paths are empty after every unload.
+// Its soldiers, played for a few seconds each round, leave the visibility
+// table, the map targets, the net objects, the schedules and their pool.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,9 @@
 #include "base/KtlHandled.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
+#include "base/ThreadSchedule.h"
+#include "base/ThreadScheduler.h"
+#include "Graphics/scene/pvs/Manager.h"
 #include "platform/win32/Win32Files.h"
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/collision/CollisionModel.h"
@@ -25,9 +30,14 @@
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/core/StaticRegistration.h"
+#include "Source/hud/HudMapServices.h"
+#include "Source/net/NetObjectList.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/LiveEntityTable.h"
 #include "Source/objects/ObjectIdTable.h"
+#include "Source/soldier/EntitySoldier.h"
 #include "Source/weapons/WeaponPools.h"
 #include "Source/world/RedPath.h"
 #include "Source/world/RedRegion.h"
@@ -58,6 +68,25 @@ struct Kept {
     int32_t id;
 };
 
+// Five seconds at 30 frames a second: every character has spawned (the local
+// player after the spawn delay) and the script's victim has died.
+constexpr int kPlayFrames = 150;
+
+// The registries a soldier enters, and the tasks of the main schedules.
+struct Tables {
+    uint32_t soldiers = 0;
+    uint32_t mapTargets = 0;
+    int displayables = 0;
+    int netObjects = 0;
+    uint32_t tasks = 0;
+    static Tables Now() {
+        return {EntitySoldier::GetPoolInUse(), GetMapTargetCount(), pvs::GetManager()->GetDynamicCount(),
+                NetObjectListCount(),
+                GetThreadSchedule(ThreadScheduleId::MainPrimary).TaskCount() +
+                    GetThreadSchedule(ThreadScheduleId::MainSecondary).TaskCount()};
+    }
+};
+
 class LevelRounds : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,6 +102,7 @@ protected:
         ASSERT_TRUE(StartSoundFileThread(0x7FFFFFFF));
         g_startupOptions.headless = true;
         g_startupOptions.soundOff = true;
+        g_startupOptions.fixedFrameRate = 30.0f;   // the same frames every round
         SetMissionName("tst1");
         RegisterStaticObjects();   // as the executable does before main
     }
@@ -94,6 +124,7 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
     LevelObjectsAreNotLeaks unreported;
     const uint32_t probeName = HashName("round_probe");
     uint32_t handles = 0, entities = 0;
+    Tables firstLoaded, first;
     std::vector<Kept> kept;
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
@@ -144,6 +175,30 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
         }
         EXPECT_EQ(KtlHandled::LiveCount(), handles);
         EXPECT_EQ(LiveEntityTable::Count(), entities);
+        // What the soldiers registered: the same at the same point of every
+        // round (the loaded level holds its placed soldier).
+        const Tables loaded = Tables::Now();
+        if (round == 0) firstLoaded = loaded;
+        EXPECT_EQ(loaded.soldiers, firstLoaded.soldiers);
+        EXPECT_EQ(loaded.mapTargets, firstLoaded.mapTargets);
+        EXPECT_EQ(loaded.displayables, firstLoaded.displayables);
+        EXPECT_EQ(loaded.tasks, firstLoaded.tasks);
+        for (int frame = 0; frame < kPlayFrames; ++frame) ASSERT_TRUE(GameState::Frame());
+        const Tables played = Tables::Now();
+        if (round == 0) {
+            first = played;
+            // Every character is alive (the local player too) or the script's victim lies dead.
+            EXPECT_GE(played.soldiers, 7u + firstLoaded.soldiers);
+            // Each soldier that came is a map target.
+            EXPECT_EQ(played.mapTargets - firstLoaded.mapTargets, played.soldiers - firstLoaded.soldiers);
+            EXPECT_GE(played.displayables, static_cast<int>(played.soldiers));
+            ASSERT_GE(Character::GetCount(), 1);
+            EXPECT_NE(GetCharacter(0)->GetUnit(), nullptr) << "the local player spawned";
+        }
+        EXPECT_EQ(played.soldiers, first.soldiers);
+        EXPECT_EQ(played.mapTargets, first.mapTargets);
+        EXPECT_EQ(played.displayables, first.displayables);
+        EXPECT_EQ(played.netObjects, first.netObjects);
         // The level's collision mesh on the bunker, its plain regions and its path.
         const CollisionModel* bunker = FindObjectById(HashName("bunker1"))->AsGameObject()->GetModel();
         ASSERT_NE(bunker, nullptr);
@@ -155,6 +210,7 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
             probeName, new CollisionBodyPrimitive(probeName, Matrix4::Identity(), 0, CollisionPrimitive())));
         GameState::SetState(0);
         EXPECT_FALSE(GameState::Frame());   // exit and unload
+        EXPECT_EQ(Tables::Now().tasks, 0u);
         EXPECT_EQ(FindCollisionPrimitive(probeName), nullptr);
         EXPECT_EQ(GetCollisionPrimitiveCount(), 0u);
         EXPECT_EQ(GetCollisionMeshCount(), 0u);

@@ -96,6 +96,30 @@ TEST_F(ProcessTest, HeadlessRunWithSoundPlaysOnTheDummyDriverOrRunsSilentWithout
     }
 }
 
+TEST_F(ProcessTest, AWindowedRunWithoutADisplaySaysSoOnceAndEndsWithZeroOnSigterm) {
+    GameProcess game({"+win", "+nosound", "+fixedrate", "30"}, dir_, {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"});
+    ASSERT_TRUE(game.WaitFor("no display", kDeadline)) << game.Stderr();
+    EXPECT_EQ(game.WaitExit(1000ms), -1) << game.Stderr();
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(kDeadline), 0) << game.Stderr();
+    const std::string err = game.Stderr();
+    size_t lines = 0;
+    for (size_t at = err.find("no display"); at != std::string::npos; at = err.find("no display", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << err;
+}
+
+TEST_F(ProcessTest, WithoutASoundCardOneLineSaysSoundIsOffAndTheAudioLibrariesSayNothing) {
+    // ALSA with a card that does not exist: its library complains line by line when it is let.
+    GameProcess game({"+norender", "+fixedrate", "30"}, dir_, {"SDL_AUDIODRIVER=alsa", "ALSA_CARD=sk_no_such_card"});
+    ASSERT_TRUE(game.WaitFor("sound is off", kDeadline)) << game.Stderr();
+    EXPECT_EQ(game.WaitExit(500ms), -1) << "a run without sound goes on: " << game.Stderr();
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(kDeadline), 0) << game.Stderr();
+    const std::string err = game.Stderr();
+    EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+    EXPECT_EQ(err.find("sound is off"), err.rfind("sound is off")) << "one line: " << err;
+}
+
 TEST_F(ProcessTest, CrashExitsNonZeroWithOneLine) {
     struct Case {
         const char* kind;

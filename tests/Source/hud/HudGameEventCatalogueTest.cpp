@@ -74,6 +74,24 @@ TEST_F(HudCatalogue, ClearingTheHudTimerFiresItsDisableOnce) {
     EXPECT_EQ(disable.calls, 2);
 }
 
+// The mission clock cleared (a script's SetVictoryTimer(nil) and the like)
+// disables both clock displays; a clock that is set fires nothing.
+TEST_F(HudCatalogue, ClearingTheMissionClockDisablesTheDefeatAndVictoryTimers) {
+    HudProbe defeat, victory;
+    ASSERT_TRUE(defeat.Attach("defeattimer.disable"));
+    ASSERT_TRUE(victory.Attach("victorytimer.disable"));
+    Timer* t = CreateTimer("tst_clock_timer");
+    ASSERT_NE(t, nullptr);
+    SetMissionClock(t, 1, 0);
+    EXPECT_EQ(defeat.calls + victory.calls, 0);
+    SetMissionClock(nullptr, 1, 0);
+    EXPECT_EQ(defeat.calls, 1);
+    EXPECT_EQ(victory.calls, 1);
+    EXPECT_EQ(defeat.last.AsInt(), 1);
+    ResetMissionClock();
+    ClearTimerTable();
+}
+
 TEST_F(HudCatalogue, TheFeedersFireTheLevelHintInitializeTimeAndTheTimer) {
     HudProbe init, time, timer, disable;
     ASSERT_TRUE(init.Attach("initialize"));

@@ -21,7 +21,18 @@
 #include "Source/net/NetSimulator.h"
 #include "Source/net/NetTickCode.h"
 #include "Source/net/NetTransport.h"
+#include "Source/net/NetHostServices.h"
+#include "Source/net/NetServices.h"
+#include "Source/net/NetSessionServices.h"
+#include "Source/net/PlayerInput.h"
+#include "Source/control/ControlRecord.h"
+#include "Source/collision/CollisionLevelServices.h"
+#include "Source/objects/PlayerView.h"
+#include "Source/objects/Trackable.h"
+#include "base/AllocationHooks.h"
+#include "base/MemoryPool.h"
 #include "base/NameHash.h"
+#include "sound/SoundFileThread.h"
 
 namespace {
 
@@ -192,6 +203,103 @@ TEST_F(NetRolesTest, CommandLineSetsTheNetworkOptions) {
     SetNetTicksPerSecond(20);
 }
 
+TEST_F(NetRolesTest, LevelLoadsAndUnloadsResetTheSessionRecords) {
+    InTempFolder folder;
+    // Host-endpoint records: reset by a shell load only.
+    SetHostEndpointKind(0, 0);
+    NetLevelLoad(true);
+    EXPECT_EQ(GetHostEndpointKind(0), 0) << "a mission load keeps the endpoints";
+    NetShutdown();
+    NetLevelLoad(false);
+    EXPECT_EQ(GetHostEndpointKind(0), 3);
+    NetShutdown();
+
+    // The shell's spectator choice: local player 0's slot starts spectating slot 0.
+    SetShellSpectatorChoice(true);
+    NetLevelLoad(true);
+    EXPECT_EQ(GetSpectatedSlot(GetLocalPlayerSlot(0)), 0);
+    EXPECT_TRUE(GetPlayerView(0)->IsSpectating()) << "the view's flag follows";
+    SetShellSpectatorChoice(false);
+    SetSpectatedSlot(0, -1);
+    EXPECT_FALSE(GetPlayerView(0)->IsSpectating());
+
+    // Unload gives the team auto-assignment its configured value back.
+    SetAutoAssignTeams(false);
+    NetShutdown();
+    EXPECT_TRUE(GetAutoAssignTeams());
+    SetConfiguredAutoAssignTeams(false);
+    SetAutoAssignTeams(true);
+    NetShutdown();
+    EXPECT_FALSE(GetAutoAssignTeams());
+    SetConfiguredAutoAssignTeams(true);
+    RestoreTeamAutoAssign();
+}
+
+TEST_F(NetRolesTest, ASessionWithTwoWorldsLaysOutItsClientPoolsAndDebrisManager) {
+    InTempFolder folder;
+    MemoryPool host("HostRemoteTerminal", 16);
+    MemoryPool client("ClientRemoteTerminal", 24);
+    host.SetCapacity(37);
+    CreateChunkClusterManager();
+    for (bool single : {true, false}) {
+        SetSingleWorldNet(single);
+        NetLevelLoad(true);
+        NetBeginSession();
+        bool offline = false;
+        EXPECT_EQ(HasSecondaryChunkClusterManager(&offline), !single);
+        EXPECT_EQ(offline, !single) << "a local game's copy is the offline form";
+        EXPECT_EQ(client.GetCapacity(), single ? 0u : 37u);
+        EXPECT_EQ(client.GetElementSize(), 24u) << "only the count comes from the host pool";
+        NetEndSession();
+        NetShutdown();
+        DestroySecondaryChunkClusterManager();
+    }
+    SetSingleWorldNet(true);
+    DestroyChunkClusterManager();
+}
+
+TEST_F(NetRolesTest, StartUpPointsTheBaseAllocatorsAtTheHeaps) {
+    NetInit();
+    const AllocationPair first = GetAllocationHooks(0);
+    const AllocationPair second = GetAllocationHooks(1);
+    void* a = BaseAllocate(0, 48);
+    void* b = BaseAllocate(1, 48);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(first.allocate, second.allocate);
+    BaseFree(0, a);
+    BaseFree(1, b);
+    SetAllocationHooks({}, {});
+    EXPECT_NE(GetAllocationHooks(0).allocate, first.allocate) << "null pairs go back to the platform's";
+    StopSoundFileThread();   // started once by the network's start-up
+}
+
+TEST_F(NetRolesTest, ErrorsArePendingOnlyInAnActiveNetworkGame) {
+    SetPendingNetErrors(u"lost", nullptr);
+    EXPECT_FALSE(HasNetErrorPending()) << "offline";
+    SetNetGameActive(true);
+    EXPECT_TRUE(HasNetErrorPending());
+    SetPendingNetErrors(nullptr, u"join refused");
+    EXPECT_TRUE(HasNetErrorPending());
+    SetPendingNetErrors(nullptr, nullptr);
+    EXPECT_FALSE(HasNetErrorPending());
+    const uint32_t steps = GetNetErrorBoxSteps();
+    ShowNetErrorStep();
+    EXPECT_EQ(GetNetErrorBoxSteps(), steps + 1);
+    SetNetGameActive(false);
+
+    // The near-objects display's command-line modes set the file layer's flag.
+    EXPECT_FALSE(IsFileHeapOptionSet());
+    for (uint32_t option : {0x593058CCu, 0xCF8A43ECu}) {
+        ASSERT_EQ(NetOptionArgumentCount(option), 1);
+        ApplyNetOption(option, "");
+        EXPECT_TRUE(IsFileHeapOptionSet());
+        EXPECT_TRUE(NetNearObjectsDebug());
+        SetNetNearObjectsMode(0);
+    }
+    EXPECT_EQ(GetNetNearObjectsMode(), 0);
+}
+
 TEST(NetTickCode, TicksTravelAsElevenBitCodes) {
     NetResetTransport(false);
     struct Case {
@@ -304,6 +412,69 @@ TEST_F(NetPlayerTableTest, SpectatorsMoveToTheNextLiveSlot) {
     EXPECT_EQ(GetSpectatedSlot(0), 2);
     EXPECT_EQ(GetSpectatedSlot(1), -1);
     s.FreePackets();
+}
+
+TEST_F(NetPlayerTableTest, HostTicksMoveSpectatorsOnTheirButtonAndReadyPlayersSkipTheCountdown) {
+    static uint64_t s_alive = 0;
+    NetCharacterHooks hooks;
+    hooks.hasControlledUnit = [](int slot) { return (s_alive >> slot & 1u) != 0; };
+    hooks.characterTeam = [](int slot) { return slot < 4 ? 1 : 2; };
+    SetNetCharacterHooks(hooks);
+    Connect({0, 1, 2, 5});
+    s_alive = (1u << 1) | (1u << 2) | (1u << 5);
+    SetSpectatedSlot(0, 1);
+    NetHostPerPlayerUpdates();
+    EXPECT_EQ(GetSpectatedSlot(0), 1) << "the watched slot lives and no button is down";
+    GetPlayerInput(0)->bits |= 1u;
+    NetHostPerPlayerUpdates();
+    EXPECT_EQ(GetSpectatedSlot(0), 2) << "bit 0 of the spectator's input moves him on";
+    NetHostPerPlayerUpdates();
+    EXPECT_EQ(GetSpectatedSlot(0), 2) << "one move per press: the new target is pending";
+    GetPlayerInput(0)->bits &= ~1u;
+    NetHostPerPlayerUpdates();
+
+    // Host side: the next live slot of the spectator's own team.
+    SetSpectatedSlot(0, -1);
+    SpectateNextOnTeam(0);
+    EXPECT_EQ(GetSpectatedSlot(0), 1);
+    SpectateNextOnTeam(1);
+    EXPECT_EQ(GetSpectatedSlot(1), 2);
+    SetSpectatedSlot(1, -1);
+
+    // Bit 3 of local player 0's input ends the countdown at the next update.
+    static uint64_t s_counter = 0;
+    NetSetClockCounter([] { return s_counter; }, 1000);
+    SetPreGameTime(45);
+    SetPreGameCountdown(true);
+    NetHostPerPlayerUpdates();
+    NetHostCheckTiming();
+    EXPECT_TRUE(IsPreGameCountdownActive());
+    GetPlayerInput(0)->bits |= 8u;
+    NetHostPerPlayerUpdates();
+    NetHostCheckTiming();
+    EXPECT_FALSE(IsPreGameCountdownActive());
+    GetPlayerInput(0)->bits &= ~8u;
+    NetSetClockCounter(nullptr, 0);
+}
+
+TEST_F(NetPlayerTableTest, ViewsFollowTheRetargetedSlot) {
+    Trackable a;
+    Trackable b;
+    SetPlayerViewTarget(&a, 3);
+    SetPlayerViewTarget(&b, 4);
+    SetPlayerViewTarget(&b, 5);
+    EXPECT_EQ(GetPlayerView(3)->GetTarget(), &a);
+    RetargetView(3, 4);
+    EXPECT_EQ(GetPlayerView(3)->GetTarget(), &a) << "slot 3 watches nobody";
+    SetSpectatedSlot(3, 5);
+    RetargetView(3, 5);
+    EXPECT_EQ(GetPlayerView(3)->GetTarget(), &a) << "the target is the slot already watched";
+    RetargetView(3, 70);
+    EXPECT_EQ(GetPlayerView(3)->GetTarget(), &a);
+    RetargetView(3, 4);
+    EXPECT_EQ(GetPlayerView(3)->GetTarget(), &b);
+    SetSpectatedSlot(3, -1);
+    ClearPlayerViewTargets();
 }
 
 TEST_F(NetPlayerTableTest, CountdownEndsAfterThePreGameTime) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -326,6 +331,64 @@ TEST_F(NetTransportTest, LoopbackReachesTheOwnReceivedQueue) {
     ASSERT_TRUE(NetReceiveMessage(stream, 11));
     stream.BeginRead();
     EXPECT_EQ(stream.ReadBits(8), 42u);
+}
+
+}  // namespace
+
+namespace {
+
+// A UDP socket of this test bound to a port of any address; -1 when the port is taken.
+int BindUdp(uint16_t port) {
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_ANY);
+    at.sin_port = htons(port);
+    if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0) return s;
+    if (s >= 0) ::close(s);
+    return -1;
+}
+
+// A base port the system has free at the moment, with room for the search above it.
+uint16_t FreeBasePort() {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int probe = BindUdp(0);
+        sockaddr_in at{};
+        socklen_t length = sizeof at;
+        getsockname(probe, reinterpret_cast<sockaddr*>(&at), &length);
+        ::close(probe);
+        const uint16_t port = ntohs(at.sin_port);
+        if (port > 1024 && port < 65535 - kNetBindAttempts) return port;
+    }
+    return 45000;
+}
+
+TEST(NetGameSocket, BindsTheFirstFreeOfSixtyFourPortsWithAQuarterMegabyteReceiveBuffer) {
+    NetStartup();
+    const uint16_t base = FreeBasePort();
+    NetSetBasePort(base);
+    // The first three ports are taken: the game socket takes a later one.
+    std::vector<int> held;
+    for (int i = 0; i < 3; ++i) held.push_back(BindUdp(static_cast<uint16_t>(base + i)));
+    const uint16_t port = OpenGameSocket(true);
+    EXPECT_GE(port, base + 3);
+    EXPECT_LT(port, base + kNetBindAttempts);
+    EXPECT_EQ(NetGetGamePort(), port);
+    EXPECT_GE(NetGetGameSocketBufferBytes(true), kNetReceiveBufferBytes)
+        << "the system's default (about 208 KiB) drops bursts of small datagrams";
+    EXPECT_GE(NetGetGameSocketBufferBytes(false), kNetSendBufferBytes);
+
+    CloseGameSocket();
+    EXPECT_FALSE(IsGameSocketOpen());
+    EXPECT_EQ(NetGetGameSocketBufferBytes(true), 0);
+
+    // With every one of the 64 ports taken there is no game socket.
+    for (int i = 3; i < kNetBindAttempts; ++i) held.push_back(BindUdp(static_cast<uint16_t>(base + i)));
+    EXPECT_EQ(OpenGameSocket(true), 0);
+    EXPECT_FALSE(IsGameSocketOpen());
+    for (int s : held)
+        if (s >= 0) ::close(s);
+    NetSetBasePort(kNetDefaultBasePort);
 }
 
 }  // namespace

@@ -61,18 +61,18 @@ TEST_F(EntityClassTest, ClassChunksDeriveClassesWithDisplayNamesAndProperties) {
     w.Begin("Locl");
     w.StringChunk("NAME", "english");
     w.Begin("BODY");
-    w.LocaleRecord("entity.rep.inf_trooper", u"Trooper");
+    w.LocaleRecord("entity.tst.trooper", u"Trooper");
     w.End();
     w.End();
-    ClassChunk(w, "test_root", "rep_inf_trooper",
+    ClassChunk(w, "test_root", "tst_trooper",
                {{TestEntityClass::kPropSpeed, "7.5"}, {EntityClass::kPropValue8, "450"},
                 {EntityClass::kPropMapIcon, "hud_icon"}, {EntityClass::kPropFlag, "3"}});
-    ClassChunk(w, "rep_inf_trooper", "rep_inf_trooper_elite", {{EntityClass::kPropValue1, "2"}});
+    ClassChunk(w, "tst_trooper", "tst_trooper_elite", {{EntityClass::kPropValue1, "2"}});
     w.End();
     ASSERT_TRUE(ReadLevel(w));
 
-    TestEntityClass* trooper = kinds.Find("rep_inf_trooper");
-    TestEntityClass* elite = kinds.Find("rep_inf_trooper_elite");
+    TestEntityClass* trooper = kinds.Find("tst_trooper");
+    TestEntityClass* elite = kinds.Find("tst_trooper_elite");
     ASSERT_NE(trooper, nullptr);
     ASSERT_NE(elite, nullptr);
     EXPECT_EQ(trooper->GetBaseClass(), kinds.root);
@@ -96,7 +96,7 @@ TEST_F(EntityClassTest, ClassChunksDeriveClassesWithDisplayNamesAndProperties) {
     // "entity.%s" with only the first '_' turned into '.'.
     ASSERT_NE(trooper->displayName, nullptr);
     EXPECT_EQ(std::u16string(trooper->displayName), u"Trooper");
-    EXPECT_EQ(elite->displayName, nullptr);   // key entity.rep.inf_trooper_elite is missing
+    EXPECT_EQ(elite->displayName, nullptr);   // key entity.tst.trooper_elite is missing
 }
 
 TEST_F(EntityClassTest, FirstDefinitionWinsAndChangesNothingLater) {

@@ -10,6 +10,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/hud/HudGameEvents.h"
 #include "Source/net/NetCharacterServices.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/objects/CharacterStats.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/SpawnManager.h"
@@ -68,7 +69,7 @@ protected:
         LevelBoundary::Clear();
         SetPreGameCountdownActive(false);
         SetDemoMode(false);
-        SpawnManager::SetMaxBotsPerTeam(SpawnManager::kDefaultBotsPerTeam);
+        SpawnManager::SetMaxBotsPerTeam(kDefaultSessionBots);
         ObjectWorldTest::TearDown();
         // The pools' blocks lie in this test's level heaps, which the next test lays out anew.
         ClearTimerTable();

@@ -5,10 +5,14 @@
 #include <lua5.1/lua.hpp>
 
 #include "MissionRulesFixture.h"
+#include "Source/core/CommandLine.h"
 #include "Source/core/LocalPlayerRecord.h"
 #include "Source/hud/HudManager.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/NetEntry.h"
+#include "Source/net/NetHostServices.h"
+#include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetTransport.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/posts/FlagItem.h"
@@ -65,17 +69,75 @@ TEST_F(SpawnManagerTest, CharacterTotals) {
         bool network;
         int team1, team2, team3;
         int total;
-    } cases[] = {{false, 3, 3, 0, 6}, {true, 20, 20, 0, 96}, {false, 400, 300, 0, 600},
-                 {false, -5, 4, 2, 6}, {false, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 600}};
+        int bots = 16;   // the session's bots per team
+    } cases[] = {{false, 3, 3, 0, 6},       {true, 20, 20, 0, 96},     {true, 20, 20, 0, 84, 10},
+                 {false, 400, 300, 0, 600}, {false, -5, 4, 2, 6},      {false, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 600}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.team1 << " " << c.team2 << " " << c.team3);
         (c.network ? SetAmHost(true) : NetCloseShell(1));
         SetSessionPlayerLimit(64);
+        SetSessionBotCount(c.bots);
         Manager()->SetUnitCount(1, c.team1);
         Manager()->SetUnitCount(2, c.team2);
         Manager()->SetUnitCount(3, c.team3);
         EXPECT_EQ(Manager()->GetTotalCharacters(), c.total);
     }
+    SetSessionBotCount(16);
+    NetCloseShell(1);
+}
+
+// A listening host with a client-view world of its own: the load's two
+// passes (the host's, then the client view's through the bracket) each fill
+// their own teams and characters, and the divisor applies once to the host.
+TEST_F(SpawnManagerTest, AHostWithAClientViewWorldFillsEachWorldsTeamsOnce) {
+    SetAmHost(true);
+    SetSingleWorldNet(false);
+    SetSessionPlayerLimit(4);
+    SetSessionBotCount(2);
+    CreateClientViewTeams();
+    NetBeginClientView();
+    CreateClientViewSpawnManager();
+    ASSERT_NE(SpawnManager::Get(), nullptr);
+    NetEndClientView();
+    Manager()->SetUnitCount(1, 3);
+    Manager()->SetUnitCount(2, 3);
+    SetReinforcementDivisor(2.0f);
+    // The mission load's end.
+    LoadTeamSideNames();
+    SpawnManager::Begin();
+    FinishTeamSetup();
+    Character* hostFirst = GetCharacter(0);
+    const int32_t hostCount = Character::GetCount();
+    NetBeginClientView();
+    LoadTeamSideNames();
+    CopyTeamsToClientView();
+    SpawnManager::Begin();
+    FinishTeamSetup();
+    const int32_t viewCount = Character::GetCount();
+    const int32_t viewMembers = Team::GetByIndex(1)->GetMemberCount();
+    NetEndClientView();
+
+    EXPECT_EQ(GetCharacter(0), hostFirst) << "the host's characters stay";
+    EXPECT_EQ(Character::GetCount(), hostCount);
+    EXPECT_EQ(viewCount, hostCount);
+    EXPECT_EQ(Team::GetByIndex(1)->GetMemberCount(), 3);
+    EXPECT_EQ(viewMembers, 3);
+    EXPECT_EQ(Team::GetByIndex(1)->GetReinforcements(), 50);
+    // Both worlds run: the host's bots spawn at the first wave (15 s in a
+    // network game), the view's members stay its own.
+    Frames(16.0f);
+    EXPECT_GT(AliveOf(1), 0);
+    for (int32_t i = 0; i < Team::GetByIndex(1)->GetMemberCount(); ++i)
+        EXPECT_EQ(Team::GetByIndex(1)->GetMember(i), GetCharacter(Team::GetByIndex(1)->GetMember(i)->GetIndex()));
+
+    for (EntitySoldier* s : LiveSoldiers()) delete s;
+    DestroySpawnManager();
+    DestroyClientViewCharacters();
+    DestroyClientViewTeams();
+    CreateSpawnManager();   // for the fixture's tear-down
+    SetReinforcementDivisor(1.0f);
+    SetSessionBotCount(16);
+    SetSingleWorldNet(true);
     NetCloseShell(1);
 }
 
@@ -124,6 +186,24 @@ TEST_F(LifeCycleTest, TicketsAndTheBotLimitHoldBotsBack) {
             waiting = GetCharacter(i);
     ASSERT_NE(waiting, nullptr);   // waits 5 s before trying again
     EXPECT_LE(waiting->GetRespawnTimer(), 5.0f);
+}
+
+TEST_F(LifeCycleTest, TheCommandLinesBotCountLiftsTheBotsPerTeam) {
+    for (int team : {1, 2}) Team::GetByIndex(team)->SetReinforcementCount(100);
+    CommandLineSplit("+bots 32");
+    EXPECT_EQ(SpawnManager::GetMaxBotsPerTeam(), 32);
+    BeginMission(32, 32);
+    Frames(20.0f, 0.1f);
+    EXPECT_GT(AliveOf(1), 16) << "past the default of 16";
+    EXPECT_GT(AliveOf(2), 16);
+    // The count stays within a team's size; no number keeps the last one.
+    CommandLineSplit("+bots 5000");
+    EXPECT_EQ(SpawnManager::GetMaxBotsPerTeam(), 300);
+    CommandLineSplit("+bots -3");
+    EXPECT_EQ(SpawnManager::GetMaxBotsPerTeam(), 0);
+    CommandLineSplit("+bots many");
+    EXPECT_EQ(SpawnManager::GetMaxBotsPerTeam(), 0);
+    CommandLineSplit("+bots 16");
 }
 
 TEST_F(LifeCycleTest, ADeathCostsFourSecondsAndAPostTakenByTheEnemyIsDropped) {
@@ -365,6 +445,16 @@ TEST_F(StatsTest, HitIndicatorsAndTheirState) {
     EXPECT_FLOAT_EQ(c->GetHitIndicatorStrength(-1), 1.0f);
 }
 
+// A sphere of radius 8 round team 1's post at (-50, 0, 0).
+void MakeCaptureSphere(RedRegion& region) {
+    RegionRecord record;
+    record.matrix.Row(3) = Vector3(-50, 0, 0);
+    record.size = Vector3(8, 8, 8);
+    record.radius = 8;
+    record.typeHash = 0xAFD98518u;   // sphere
+    region.ConstructFromRecord(record);
+}
+
 // Kill codes: 23 inside a capture region of the killer's side, 24 near a
 // post the victim's side does not hold, 27 and 29 near an enemy flag, 30 for
 // the flag's last carrier; 0 when none of them applies.
@@ -378,13 +468,8 @@ TEST_F(StatsTest, KillsScoreInCaptureRegionsNearPostsAndNearFlags) {
     Character* victim = GetCharacter(3);                 // a team 2 bot
     GameObject* body = victim->GetUnit()->GetEntity();
     CommandPost& post = *posts[1]->GetPost();            // team 1's post at (-50, 0, 0)
-    RegionRecord record;
-    record.matrix.Row(3) = Vector3(-50, 0, 0);
-    record.size = Vector3(8, 8, 8);
-    record.radius = 8;
-    record.typeHash = 0xAFD98518u;   // sphere
     RedRegion region;
-    region.ConstructFromRecord(record);
+    MakeCaptureSphere(region);
     FlagItem flag;
     flag.SetTeam(1);
     ASSERT_EQ(FlagItem::GetCount(), 1);
@@ -423,6 +508,42 @@ TEST_F(StatsTest, KillsScoreInCaptureRegionsNearPostsAndNearFlags) {
     // The carrier holding nothing had the flag dropped.
     EXPECT_EQ(flag.GetDropCount(), 1u);
     EXPECT_EQ(flag.GetCarrier(), nullptr);
+    post.SetCaptureRegion(nullptr);
+}
+
+// The same codes through the game's death path: the unit that died is the
+// victim object (the character has let go of it by then).
+TEST_F(StatsTest, KillsThroughKillScoreByWhereTheVictimDied) {
+    BeginMission(1, 3);
+    Frames(3.0f);
+    ASSERT_EQ(AliveOf(2), 3);
+    const int32_t gains[][2] = {{0, 1}, {23, 2}, {24, 4}};
+    for (const auto& g : gains) SetPointGain(g[0], g[1]);
+    Character* killer = GetCharacter(1);   // a team 1 bot
+    CharacterStats* s = killer->GetStats();
+    RedRegion region;
+    MakeCaptureSphere(region);
+    CommandPost& post = *posts[1]->GetPost();   // team 1's post at (-50, 0, 0)
+    struct Case {
+        const char* what;
+        Vector3 at;
+        bool region;
+        int32_t gain;
+    } const cases[] = {
+        {"inside the killer's side's capture region", {-50, 0, 5}, true, 2},
+        {"near the post without a region", {-50, 0, 5}, false, 4},
+        {"far from every post", {200, 0, 0}, false, 1},
+    };
+    int victim = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        post.SetCaptureRegion(c.region ? &region : nullptr);
+        ASSERT_NE(GetCharacter(victim)->GetUnit(), nullptr);
+        GetCharacter(victim)->GetUnit()->GetEntity()->SetPosition(c.at);
+        const int32_t before = s->GetPoints(true);
+        KillUnitOf(victim++, killer);
+        EXPECT_EQ(s->GetPoints(true) - before, c.gain);
+    }
     post.SetCaptureRegion(nullptr);
 }
 

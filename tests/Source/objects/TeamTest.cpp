@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -183,6 +184,14 @@ TEST_F(TeamTest, MembersJoinLeaveAndChooseTeams) {
     FinishTeamSetup();
     EXPECT_EQ(Team::GetByIndex(1)->GetReinforcements(), 50);
     EXPECT_EQ(Team::GetByIndex(1)->GetStartingReinforcements(), 100);
+    // "Unlimited" is not divided; a tiny divisor stops at the largest count.
+    SetNetReinforcementOverride(1, -1);
+    Team::GetByIndex(1)->SetReinforcementCount(Team::kUnlimited);
+    Team::GetByIndex(2)->SetReinforcementCount(2000000000);
+    SetReinforcementDivisor(0.5f);
+    FinishTeamSetup();
+    EXPECT_EQ(Team::GetByIndex(1)->GetReinforcements(), Team::kUnlimited);
+    EXPECT_EQ(Team::GetByIndex(2)->GetReinforcements(), INT32_MAX);
     SetReinforcementDivisor(1.0f);
     NetCloseShell(1);
 }

@@ -341,10 +341,10 @@ TEST_F(SoldierClassTest, FinishAddsTheWeaponsAnimationBanksToTheSkeletonBank) {
     c->SetProperty(0x2ae19eabu, "remote");
     c->SkeletonBank = 2;
     c->Finish();
-    EXPECT_GE(FindSoldierAnimationBank(2, 3), 0);
-    EXPECT_GE(FindSoldierAnimationBank(2, 0), 0);
+    EXPECT_GE(FindSoldierAnimationBank(2, 3), 5);   // after the five base pairs of "human"
+    EXPECT_GE(FindSoldierAnimationBank(2, 0), 5);
     EXPECT_EQ(FindSoldierAnimationBank(2, 7), -1);
-    EXPECT_EQ(FindSoldierAnimationBank(0, 3), -1);
+    EXPECT_EQ(FindSoldierAnimationBank(0, 3), 3);
     // The pair table holds 30 banks; a known pair is found again, a new one refused.
     for (int bank = 10; FindSoldierAnimationBank(5, 39) < 0 && bank < 40; ++bank) AddSoldierAnimationBank(5, bank);
     EXPECT_EQ(AddSoldierAnimationBank(6, 1), -1);

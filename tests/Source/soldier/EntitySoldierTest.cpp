@@ -7,13 +7,14 @@
 #include <memory>
 #include <vector>
 
-#include "Graphics/scene/PvsManager.h"
+#include "Graphics/scene/pvs/Manager.h"
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Graphics/scene/animation/RedAnimation.h"
 #include "SoldierPools.h"
 #include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionManager.h"
+#include "Source/control/Controller.h"
 #include "Source/control/PlayerController.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
@@ -180,7 +181,7 @@ TEST_F(SoldierTest, WeaponsFollowTheSlotsChannelsAndAmmunition) {
     EXPECT_EQ(b->GetChannelWeapon(0), -1);
     EXPECT_EQ(b->GetChannelWeapon(1), -1);
     EXPECT_EQ(b->GetCurrentWeaponSlot(), -1);
-    EXPECT_FALSE(b->WeaponQuery(21, 0, 0));
+    EXPECT_FALSE(b->WeaponQuery(nullptr, Vector3(0, 0, 0), Vector3(0, 0, 1)));
     soldiers.clear();
 }
 
@@ -227,6 +228,32 @@ TEST_F(SoldierTest, SetStateRules) {
     EXPECT_EQ(s->GetPosture(), 2);
     EXPECT_FALSE(s->SetState(SoldierState::Stand));    // never out of death
     EXPECT_EQ(s->GetState(), SoldierState::Dead);
+}
+
+// The controller's accuracy takes the crouched-or-prone factor by the
+// soldier's posture (1 or 2); the speed scale the aim model multiplies by is
+// the soldier's posture factor by state.
+TEST_F(SoldierTest, PostureFactorAndAccuracyFollowTheState) {
+    trooper->Finish();
+    EntitySoldier* s = Spawn(trooper.get());
+    ASSERT_NE(s, nullptr);
+    Controller controller(s);
+    controller.SetPostureAccuracy(0.5f, 1.0f);
+    struct {
+        SoldierState state;
+        float factor, accuracy;
+    } const cases[] = {{SoldierState::Stand, 1.0f, 1.0f}, {SoldierState::Crouch, 1.5f, 0.5f},
+                       {SoldierState::Prone, 2.0f, 0.5f}, {SoldierState::Sprint, 2.0f, 1.0f},
+                       {SoldierState::Jump, 2.0f, 1.0f},  {SoldierState::Roll, 3.0f, 0.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        if (s->GetState() != c.state) {
+            ASSERT_TRUE(s->SetState(c.state));
+        }
+        EXPECT_FLOAT_EQ(s->GetPostureFactor(), c.factor);
+        controller.UpdateAccuracy();
+        EXPECT_FLOAT_EQ(controller.GetAccuracy(), c.accuracy);
+    }
 }
 
 TEST_F(SoldierTest, StatesChangedWhileOnAMovingObject) {
@@ -439,7 +466,8 @@ TEST_F(SoldierTest, ASoldierEntersTheSceneTheVisibilityManagerAndTheNetObjectLis
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->IsInScene());
     EXPECT_NE(s->GetDisplayFlags() & RedSceneObject::kDisplayableBit, 0u);
-    EXPECT_TRUE(pvs::GetManager()->HasDisplayable(s));
+    // A level without sectors: the soldier moves in the outside sector.
+    EXPECT_EQ(s->GetSector(), pvs::GetManager()->GetDefaultSector());
     // The scene radius is the geometry's (none here: 0) plus 1; the collision bounds follow the posture.
     EXPECT_FLOAT_EQ(s->GetBoundingSphere().radius, 1.0f);
     s->SetPosition(Vector3(4, 0, 2));   // moves keep the wider scene radius
@@ -453,7 +481,7 @@ TEST_F(SoldierTest, ASoldierEntersTheSceneTheVisibilityManagerAndTheNetObjectLis
     EXPECT_EQ(static_cast<VehicleEngine*>(s->GetVehicleEngine())->GetEngineClass(), trooper.get());
     soldiers.clear();
     EXPECT_EQ(NetObjectListCount(), 0);
-    EXPECT_EQ(pvs::GetManager()->GetDisplayableCount(), 0);
+    EXPECT_EQ(pvs::GetManager()->GetDefaultSector()->Dynamics().Count(), 0);
     ClearNetObjectList();
     SetNetGameActive(false);
     NetSetAmHost(wasHost);

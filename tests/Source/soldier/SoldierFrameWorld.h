@@ -32,11 +32,11 @@ class FrameFakeWeapon : public soldier_test::FakeWeapon {
 public:
     bool IsThrownMelee() const override { return thrownMelee; }
     bool IsMidSalvo() const override { return midSalvo; }
-    bool IsReadyOrFiring() const override { return readyOrFiring; }
+    bool IsReadyToFire() const override { return readyOrFiring; }
     float GetZoomFactor() const override { return zoomFactor; }
-    int32_t ToggleZoom(int32_t step) override { return step == 0 ? 1 : 0; }
+    bool ToggleZoom(bool scoped) override { return !scoped; }
     int32_t GetRequiredAward() const override { return award; }
-    float GetNoiseDistance() const override { return noise; }
+    float GetSoundRange() const override { return noise; }
     bool IsPrimaryCapable() const override { return primary; }
     void Deselect(int32_t channel, int32_t how) override {
         Weapon::Deselect(channel, how);

@@ -35,7 +35,9 @@ constexpr float kDt = 1.0f / 30.0f;
 class FakeWeapon : public Weapon {
 public:
     int32_t GetAnimationBank() const override { return bank; }
-    bool IsMeleeWeapon() const override { return melee; }
+    bool IsMelee() const override { return melee; }
+    // It never fires: it asks its owner to aim for no shot.
+    bool KeepOwnerAiming() override { return false; }
     int32_t GetWeaponState() const override { return state; }
     int32_t GetComboSlot() const override { return comboSlot; }
     float GetMoveOverride(float* verticalSpeed, float* forward, float* strafe) override {

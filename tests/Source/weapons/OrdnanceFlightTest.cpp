@@ -15,7 +15,9 @@
 #include "Source/effects/OvEffectObject.h"
 #include "Source/effects/WaterEffect.h"
 #include "Source/gamesound/SoundRef.h"
+#include "Source/net/NetRoles.h"
 #include "Source/objects/TestControllable.h"
+#include "Source/posts/EntityLight.h"
 #include "Source/weapons/OrdnanceBullet.h"
 #include "Source/weapons/OrdnanceFatRay.h"
 #include "Source/weapons/OrdnanceLaser.h"
@@ -86,7 +88,8 @@ protected:
         WeaponClassTest::TearDown();
     }
 
-    OrdnanceClass* Class(const char* base, const char* name, Props props) {
+    template <typename P = Props>
+    OrdnanceClass* Class(const char* base, const char* name, const P& props) {
         EXPECT_TRUE(ReadClass("ordc", base, name, props));
         OrdnanceClass* c = FindOrdnanceClass(HashName(name));
         EXPECT_NE(c, nullptr);
@@ -312,6 +315,7 @@ TEST_F(OrdnanceFlightTest, ABotsLaserNeedsTwentyFreeElementsAPlayersDoesNot) {
     EXPECT_FLOAT_EQ(laser->glowLength, 30.0f);
     EXPECT_FLOAT_EQ(laser->tailLength, 128.0f);
     MemoryPool& pool = GetOrdnancePool();
+    if (pool.GetInUse() == 0) pool.Release();   // an earlier test's elements
     ASSERT_FALSE(pool.HoldsMemory());
     pool.SetCapacity(40);
     ASSERT_TRUE(pool.Reserve(40, pool.GetElementSize(), 0));
@@ -387,3 +391,102 @@ TEST_F(OrdnanceFlightTest, UnloadDeletesEveryOrdnanceInFlight) {
 }
 
 }  // namespace
+
+// Bullet lights: red-orange fading to blue between ages 0.1 and 0.3.
+constexpr uint32_t kOrange = 0xFFFF8000u;   // bytes blue, green, red, alpha
+constexpr uint32_t kBlue = 0xFF0000FFu;
+using PropList = std::vector<std::pair<uint32_t, const char*>>;
+const PropList kLightProps = {{OrdnanceBulletClass::kPropLightColour, "255 128 0 255"},
+                           {OrdnanceBulletClass::kPropLightFadedColour, "0 0 255 255"},
+                           {OrdnanceBulletClass::kPropLightRadius, "2"},
+                           {OrdnanceBulletClass::kPropLightFades, "1"},
+                           {OrdnanceClass::kPropFalloffStart, "0.1"},
+                           {OrdnanceClass::kPropFalloffLength, "0.2"}};
+
+TEST_F(OrdnanceFlightTest, ABulletsLightFollowsItFadesWithAgeAndGoesWithIt) {
+    OrdnanceClass* c = Class("bullet", "tst_glowing", kLightProps);
+    auto* b = static_cast<OrdnanceBullet*>(c->CreateOrdnance(Shot(Vector3(0, 0, 0), Vector3(1, 0, 0))));
+    ASSERT_NE(b, nullptr);
+    const EntityLight* light = b->GetLight();
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(EntityLight::GetLiveCount(), 1);
+    EXPECT_TRUE(light->IsActive());
+    EXPECT_EQ(light->GetClassName(), 0u);
+    EXPECT_FLOAT_EQ(light->GetRange(), 2.0f);
+    EXPECT_EQ(light->GetColor(), kOrange);
+    EXPECT_FLOAT_EQ(light->GetPosition().x, 0.0f);
+    Frame();
+    EXPECT_NEAR(light->GetPosition().x, 2.5f, 1e-4f);   // between the last two positions
+    EXPECT_EQ(light->GetColor(), kOrange);
+    for (int i = 1; i < 6; ++i) Frame();                 // age 0.2: halfway
+    EXPECT_NEAR(static_cast<int>((light->GetColor() >> 16) & 0xFFu), 128, 1);
+    EXPECT_NEAR(static_cast<int>(light->GetColor() & 0xFFu), 128, 1);
+    EXPECT_EQ(light->GetColor() >> 24, 0xFFu);
+    for (int i = 0; i < 6; ++i) Frame();                 // past 0.3
+    EXPECT_EQ(light->GetColor(), kBlue);
+    EXPECT_GT(FlyOut(), 0);
+    EXPECT_EQ(EntityLight::GetLiveCount(), 0);
+}
+
+TEST_F(OrdnanceFlightTest, AHitPutsTheLightHalfAUnitOffTheSurface) {
+    PropList props = kLightProps;
+    props.push_back({OrdnanceLaserClass::kPropFadeOutTime, "0.5"});
+    OrdnanceClass* c = Class("laser", "tst_glowbolt", props);
+    Wall(30.0f);
+    auto* bolt = static_cast<OrdnanceLaser*>(c->CreateOrdnance(Shot(Vector3(0, 0, 0), Vector3(1, 0, 0))));
+    ASSERT_NE(bolt, nullptr);
+    ASSERT_NE(bolt->GetLight(), nullptr);
+    for (int i = 0; i < 20 && !bolt->IsStopped(); ++i) Frame();
+    ASSERT_TRUE(bolt->IsStopped());   // a fading bolt keeps its light where it hit
+    EXPECT_NEAR(bolt->GetLight()->GetPosition().x, 29.5f, 1e-3f);
+    EXPECT_NEAR(bolt->GetLight()->GetPosition().y, 0.0f, 1e-3f);
+    EXPECT_GT(FlyOut(), 0);
+    EXPECT_EQ(EntityLight::GetLiveCount(), 0);
+}
+
+TEST_F(OrdnanceFlightTest, ALightComesFromTheClassOnlyWhereEffectsAreShown) {
+    struct Case {
+        const char* name;
+        PropList props;
+        bool dedicatedHost;
+        bool lit;
+        uint32_t lightClass;
+        float range;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {"tst_classlit", {{OrdnanceBulletClass::kPropLightClass, "tst_glow"},
+                          {OrdnanceBulletClass::kPropLightRadius, "3"},
+                          {OrdnanceBulletClass::kPropLightColour, "255 128 0 255"}},
+         false, true, HashName("tst_glow"), 3.0f, kOrange},
+        {"tst_classonly", {{OrdnanceBulletClass::kPropLightClass, "tst_glow"}},
+         false, true, HashName("tst_glow"), EntityLight::kDefaultRange, EntityLight::kWhite},
+        {"tst_nocolour", {{OrdnanceBulletClass::kPropLightRadius, "3"}}, false, false, 0, 0.0f, 0},
+        {"tst_nolight", PropList{}, false, false, 0, 0.0f, 0},
+        {"tst_hostlit", kLightProps, true, false, 0, 0.0f, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SetNetGamePending(k.dedicatedHost);
+        SetNetGameActive(k.dedicatedHost);
+        NetSetAmHost(k.dedicatedHost);
+        SetDedicated(k.dedicatedHost);
+        OrdnanceClass* c = Class("bullet", k.name, k.props);
+        auto* b = static_cast<OrdnanceBullet*>(c->CreateOrdnance(Shot(Vector3(0, 0, 0), Vector3(1, 0, 0))));
+        ASSERT_NE(b, nullptr);
+        const EntityLight* light = b->GetLight();
+        ASSERT_EQ(light != nullptr, k.lit);
+        if (light != nullptr) {
+            EXPECT_TRUE(light->IsActive());
+            EXPECT_EQ(light->GetClassName(), k.lightClass);
+            EXPECT_FLOAT_EQ(light->GetRange(), k.range);
+            EXPECT_EQ(light->GetColor(), k.colour);
+        }
+        DeleteAllOrdnance();
+        EXPECT_EQ(EntityLight::GetLiveCount(), 0);
+    }
+    SetNetGamePending(false);
+    SetNetGameActive(false);
+    NetSetAmHost(false);
+    SetDedicated(false);
+}

@@ -82,7 +82,9 @@ protected:
         return ReadLevelStream(stream);
     }
     // One class chunk: BASE, TYPE, then the PROP lines.
-    static void ClassChunk(ChunkWriter& w, const char (&tag)[5], const char* base, const char* type, Props props) {
+    // `props`: a braced list, or any range of (hash, text) pairs.
+    template <typename P = Props>
+    static void ClassChunk(ChunkWriter& w, const char (&tag)[5], const char* base, const char* type, const P& props) {
         w.Begin(tag);
         w.StringChunk("BASE", base);
         w.StringChunk("TYPE", type);
@@ -90,7 +92,8 @@ protected:
         w.End();
     }
     // Reads one class chunk as a level of its own.
-    bool ReadClass(const char (&tag)[5], const char* base, const char* type, Props props) {
+    template <typename P = Props>
+    bool ReadClass(const char (&tag)[5], const char* base, const char* type, const P& props) {
         ChunkWriter w;
         w.Begin("ucfb");
         ClassChunk(w, tag, base, type, props);

@@ -1,4 +1,5 @@
 #include "Win32TestSupport.h"
+#include "platform/win32/ErrorBox.h"
 
 #include <SDL2/SDL.h>
 
@@ -277,6 +278,41 @@ TEST_F(Win32MessagesTest, TerminationSignalBecomesCloseOrQuit) {
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), withWindow ? 42 : 43);
     }
+}
+
+TEST_F(Win32MessagesTest, ACloseSignalEndsTheWaitForAnErrorBox) {
+    Pipe ready;
+    pid_t child = Fork([&]() -> int {
+        alarm(30);   // a box that kept the run waiting fails the test, not the suite
+        PlatformInstallCloseSignals();
+        // A box nobody closes.
+        PlatformSetErrorBoxFunction([](const char*, const char*) {
+            for (;;) pause();
+            return true;
+        });
+        ready.Send();
+        return PlatformShowErrorBox("FATAL", "no such file") ? 20 : 42;
+    });
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(ready.Receive(), 'x');
+    usleep(50000);
+    kill(child, SIGTERM);
+    const int status = Wait(child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the box kept the run from ending: " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 42);
+
+    // Once the run is closing no box is shown at all.
+    child = Fork([&]() -> int {
+        alarm(30);
+        PlatformInstallCloseSignals();
+        raise(SIGTERM);
+        PlatformSetErrorBoxFunction([](const char*, const char*) -> bool { _exit(21); });
+        return PlatformShowErrorBox("FATAL", "x") ? 20 : 43;
+    });
+    ASSERT_GT(child, 0);
+    const int second = Wait(child);
+    ASSERT_TRUE(WIFEXITED(second)) << second;
+    EXPECT_EQ(WEXITSTATUS(second), 43);
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+// WeaponNetBits: the bit stream through which the network layer writes and
+// reads every weapon's replicated state (Weapon::WriteNetState /
+// ReadNetState), least significant bit first, with quantised floats. The
+// network layer hands in its own stream behind this interface; tests and
+// the fuzzer use MemoryNetBits.
+//
+//   MemoryNetBits bits;
+//   weapon->WriteNetState(bits);
+//   bits.Rewind(); other->ReadNetState(bits);
+//   WriteQuantised(bits, 0.25f, 0.0f, 1.0f, 8);  float f = ReadQuantised(bits, 0.0f, 1.0f, 8);
+//
+// Reading past the end yields zeros. Main thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class WeaponNetBits {
+public:
+    virtual ~WeaponNetBits() = default;
+    // The low `count` bits of `value` (count 0..32).
+    virtual void WriteBits(uint32_t value, int count) = 0;
+    virtual uint32_t ReadBits(int count) = 0;
+};
+
+// Bits in memory, written from the start and read back after Rewind.
+class MemoryNetBits : public WeaponNetBits {
+public:
+    MemoryNetBits() = default;
+    // Reads the bytes as they are (a datagram's payload).
+    MemoryNetBits(const uint8_t* data, size_t size) : bytes_(data, data + size) {}
+    void WriteBits(uint32_t value, int count) override;
+    uint32_t ReadBits(int count) override;
+    void Rewind() { readBit_ = 0; }
+    size_t GetBitCount() const { return writeBit_; }
+    size_t GetReadBit() const { return readBit_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+    size_t writeBit_ = 0;
+    size_t readBit_ = 0;
+};
+
+// Bits needed for the values 0..maxValue (0 for 0).
+int BitsFor(uint32_t maxValue);
+// A float over minimum..maximum in `bits` bits (0 .. 2^bits - 1, rounded,
+// clamped); an empty or inverted range writes 0 and reads as `minimum`.
+void WriteQuantised(WeaponNetBits& out, float value, float minimum, float maximum, int bits);
+float ReadQuantised(WeaponNetBits& in, float minimum, float maximum, int bits);
+void WriteRawFloat(WeaponNetBits& out, float value);
+// The float's 32 bits; a value that is not finite reads as `fallback`.
+float ReadRawFloat(WeaponNetBits& in, float fallback);

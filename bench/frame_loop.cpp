@@ -1,0 +1,197 @@
+// The frame loop of a busy mission: the sample mission "tst1" run headless
+// and uncapped (a fixed step of 1/30 s, no pause between frames) through
+// GameState::Frame, with 32 bots a side ("+bots 32" and the script's unit
+// counts raised to 33 and 32). Prints the real-time factor: simulated
+// seconds per wall-clock second, from Google Benchmark's own times.
+//
+//   bench_frame_loop [--warmup SECONDS] [--benchmark_min_time=1]
+//
+// The warm-up (60 simulated seconds unless given) lets the waves fill the
+// field before the timing starts.
+// The mission's files come from the build tree's data/_lvl_pc/ (the program
+// lives in <build>/bench/); they are copied into a temporary data/_lvl_pc/
+// with a mission.lvl whose "tst1" script is the sample's own, its unit counts
+// replaced after its ScriptInit.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "BenchmarkTimes.h"
+#include "SampleDataRoot.h"
+#include "Source/core/CommandLine.h"
+#include "Source/core/GameState.h"
+#include "Source/core/LowerLayerHooks.h"
+#include "Source/core/MissionSession.h"
+#include "Source/core/StartupOptions.h"
+#include "Source/objects/Character.h"
+#include "base/ChunkWriter.h"
+#include "base/Log.h"
+#include "platform/win32/PathResolver.h"
+#include "sound/SoundFileThread.h"
+
+#ifndef SK_SAMPLE_SCRIPTS
+#define SK_SAMPLE_SCRIPTS "data/scripts"
+#endif
+
+namespace {
+
+constexpr int kBotsPerSide = 32;
+constexpr int kFramesPerIteration = 30;   // one simulated second
+
+// The sample's ScriptInit runs with SetUnitCount ignored; the bench's counts follow.
+const char* const kUnitCounts =
+    "\nlocal sampleInit = ScriptInit\n"
+    "function ScriptInit()\n"
+    "    local setUnitCount = SetUnitCount\n"
+    "    SetUnitCount = function() end\n"
+    "    sampleInit()\n"
+    "    SetUnitCount = setUnitCount\n"
+    "    SetUnitCount(1, 33)   -- the local player and 32 bots\n"
+    "    SetUnitCount(2, 32)\n"
+    "    SetReinforcementCount(1, 1000000)   -- the battle goes on for the whole run\n"
+    "    SetReinforcementCount(2, 1000000)\n"
+    "end\n";
+
+bool ReadText(const std::string& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream s;
+    s << in.rdbuf();
+    *text = s.str();
+    return true;
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+    std::string bytes;
+    if (!ReadText(from, &bytes)) return false;
+    std::ofstream out(to, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+// dir/data/_lvl_pc/: the sample's level files, and mission.lvl with the busy "tst1".
+bool WriteMission(const std::string& root, const std::string& dir) {
+    const std::string from = root + "/data/_lvl_pc/";
+    const std::string to = dir + "/data/_lvl_pc/";
+    mkdir((dir + "/data").c_str(), 0755);
+    mkdir(to.c_str(), 0755);
+    DIR* listing = opendir(from.c_str());
+    if (listing == nullptr) return false;
+    bool ok = true;
+    while (const dirent* e = readdir(listing)) {
+        const std::string name = e->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".lvl") == 0 && name != "mission.lvl")
+            ok = CopyFile(from + name, to + name) && ok;
+    }
+    closedir(listing);
+    std::string script;
+    if (!ok || !ReadText(std::string(SK_SAMPLE_SCRIPTS) + "/tst1.lua", &script)) return false;
+    script += kUnitCounts;
+    ChunkWriter w;
+    w.Begin("ucfb").Begin("lvl_").BeginSection("tst1").Begin("scr_");
+    w.StringChunk("NAME", "tst1");
+    w.Chunk("BODY", script.data(), script.size());
+    w.End();
+    w.End();
+    w.End();
+    w.End();
+    return w.SaveTo((to + "mission.lvl").c_str());
+}
+
+int AliveOfTeam(int team) {
+    int n = 0;
+    for (int32_t i = 0; i < Character::GetCount(); ++i) {
+        const Character* c = Character::Get(i);
+        n += c != nullptr && c->GetTeamIndex() == team && c->GetUnit() != nullptr ? 1 : 0;
+    }
+    return n;
+}
+
+void NoSleep(uint32_t) {}
+
+int s_alive[3] = {};
+
+// One simulated second of the busy mission per iteration.
+void BM_FrameLoop(benchmark::State& state) {
+    for (auto _ : state)
+        for (int i = 0; i < kFramesPerIteration; ++i) benchmark::DoNotOptimize(GameState::Frame());
+    s_alive[1] = AliveOfTeam(1);
+    s_alive[2] = AliveOfTeam(2);
+}
+BENCHMARK(BM_FrameLoop)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    int warmupSeconds = 60;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--warmup") == 0 && i + 1 < argc) warmupSeconds = std::atoi(argv[++i]);
+    const std::string root = SampleDataRootAboveProgram();
+    if (root.empty()) {
+        std::fprintf(stderr, "no data/_lvl_pc/mission.lvl in the build tree (build sample_data)\n");
+        return 1;
+    }
+    char tmp[] = "/tmp/sk_bench_frames_XXXXXX";
+    if (mkdtemp(tmp) == nullptr || !WriteMission(root, tmp) || chdir(tmp) != 0) {
+        std::fprintf(stderr, "could not write the mission under %s\n", tmp);
+        return 1;
+    }
+    PathResolver::Instance().Flush();
+
+    CommandLineSplit("+norender +nosound +nowait +fixedrate 30 +bots 32 tst1");
+    GameState::SetTimingHooks(nullptr, NoSleep);   // uncapped: no pause between frames
+    InstallLowerLayerHooks();
+    if (!StartSoundFileThread(0x7FFFFFFF)) return 1;
+    GameState::SetState(GameState::kMissionId);
+    if (!GameState::Frame()) {
+        std::fprintf(stderr, "the mission did not start\n");
+        return 1;
+    }
+    // The bots spawn in waves and one after another: let them fill the field.
+    for (int i = 0; i < warmupSeconds * 30; ++i) GameState::Frame();
+
+    BenchmarkTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    benchmark::Shutdown();
+    const MissionFrameCounts counts = GetMissionFrameCounts();
+    const bool over = IsMissionOver();
+
+    GameState::SetState(0);
+    GameState::Frame();
+    GameState::ResetStateMachine();
+    StopSoundFileThread();
+    const std::string rm = std::string("rm -rf ") + tmp;
+    if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", tmp);
+
+    const double msPerSecond = times.Of("BM_FrameLoop");
+    std::printf("\nbusy mission (tst1, %d bots a side configured, %d and %d alive at the end): %u frames, %u host "
+                "ticks\n",
+                kBotsPerSide, s_alive[1], s_alive[2], counts.frames, counts.hostTicks);
+    if (msPerSecond > 0.0) {
+        std::printf("frame: %.1f us; real-time factor (simulated s per wall s): %.1f\n",
+                    msPerSecond * 1000.0 / kFramesPerIteration, 1000.0 / msPerSecond);
+    } else {
+        std::printf("real-time factor: not run\n");
+    }
+    std::fflush(stdout);
+    if (over) {
+        std::fprintf(stderr, "the mission ended during the run: the figure is not the busy mission's\n");
+        return 1;
+    }
+    // After a full warm-up most of both sides live; a short one has some of each.
+    const int least = warmupSeconds >= 30 ? kBotsPerSide / 2 : 1;
+    if (s_alive[1] < least || s_alive[2] < least) {
+        std::fprintf(stderr, "%d and %d soldiers alive: the mission is not the busy one\n", s_alive[1], s_alive[2]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,79 @@
+// The real executable on the test mission "tstfire" in a window of an X
+// server of its own (CTest runs this under xvfb-run): the script spawns the
+// local player and, 15 m ahead, a bot of team 2; the left mouse button held
+// for three seconds fires the player's rifle until the bot dies, credited to
+// the player with the rifle. Skipped outside that X server.
+#include <gtest/gtest.h>
+
+#include "support/FocusProcessWindow.h"
+#include "support/ProcessLogWait.h"
+#include "support/ReadTextFile.h"
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+// A line "ObjectDamage" followed, after blanks, by the attacker `attacker`.
+bool HasDamageBy(const std::string& text, const std::string& attacker) {
+    for (size_t at = text.find("ObjectDamage"); at != std::string::npos; at = text.find("ObjectDamage", at + 1)) {
+        size_t p = at + 12;
+        while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
+        if (text.compare(p, attacker.size() + 1, attacker + "\n") == 0) return true;
+    }
+    return false;
+}
+
+TEST(FireProcess, HeldLeftButtonShootsTheBotDeadWithTheRifle) {
+    if (std::getenv("SK_XVFB_TEST") == nullptr || std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "runs under xvfb-run (CTest: fire_process_under_xvfb)";
+    if (RunShell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no xdotool";
+    struct stat st;
+    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/tstfire.lvl").c_str(), &st) != 0)
+        GTEST_SKIP() << "no sample data built";
+    char runtimeDir[64] = "/tmp/sk-fire-run-XXXXXX";
+    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
+    const std::string log = std::string(SK_BINARY_DIR) + "/fire_process_run.log";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(SK_BINARY_DIR) != 0) _exit(120);
+        if (std::freopen(log.c_str(), "w", stderr) == nullptr) _exit(121);
+        if (std::freopen(log.c_str(), "a", stdout) == nullptr) _exit(121);
+        setenv("SK_LOG_LEVEL", "0", 1);
+        setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", "+fixedrate", "30", "tstfire", static_cast<char*>(nullptr));
+        _exit(122);
+    }
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitForLogText(log, "tstfire spawned", child, 90)) << ReadTextFile(log);
+    const std::string window = FocusProcessWindow(child, 60);
+    if (window.empty()) kill(child, SIGKILL);
+    ASSERT_FALSE(window.empty()) << ReadTextFile(log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    RunShell("xdotool mousedown 1");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    RunShell("xdotool mouseup 1");
+    const bool died = WaitForLogText(log, "character 1 died: killer 0, weapon tst_rifle", child, 20);
+    const std::string text = ReadTextFile(log);
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(HasDamageBy(text, "0")) << text;
+    EXPECT_TRUE(died) << text;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(text.find("FATAL"), std::string::npos);
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeDir, ignored);
+}
+
+}  // namespace

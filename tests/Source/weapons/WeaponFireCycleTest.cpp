@@ -1,0 +1,547 @@
+// The fire cycle of weapons and cannons: classes read from "wpnc" chunks, a
+// test owner and aimer, the owner's fire button word, and frames of 1/30 s
+// through the scheduler (weapons, ordnance, the ordnance pass).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Source/gamesound/GameSoundTestSupport.h"
+#include "Source/gamesound/SoundRef.h"
+#include "Source/ai/AiFireServices.h"
+#include "Source/ai/Aimer.h"
+#include "Source/ai/UnitController.h"
+#include "Source/collision/CollisionManager.h"
+#include "Source/gamesound/SoundRef.h"
+#include "Source/net/NetFireServices.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionServices.h"
+#include "Source/objects/ButtonState.h"
+#include "Source/objects/EnergyBar.h"
+#include "Source/objects/TestControllable.h"
+#include "Source/weapons/AmmoCounter.h"
+#include "Source/weapons/Ordnance.h"
+#include "Source/weapons/WeaponCannon.h"
+#include "Source/weapons/WeaponCannonClass.h"
+#include "Source/weapons/WeaponLevelServices.h"
+#include "Source/weapons/WeaponNetBits.h"
+#include "WeaponTestFixture.h"
+#include "base/ThreadScheduler.h"
+
+namespace {
+
+using namespace weapon_test;
+
+constexpr float kDt = 1.0f / 30.0f;
+constexpr float kDeg = 0.01745329f;
+using C = WeaponCannonClass;
+
+// The mount: it fires from where the test puts it, along +z.
+class TestAimer : public Aimer {
+public:
+    TestAimer() { SetAimPoints(Vector3(0, 1, 0), Vector3(0, 0, 1)); }
+    bool Run(float) override { return true; }
+};
+
+// An owner's object; a flyer when asked.
+class OwnerObject : public PlainObject {
+public:
+    OwnerObject(GameObjectClass* cls, bool flyer) : PlainObject(cls, EntityDesc()), flyer_(flyer) {}
+    bool IsKindOf(uint32_t typeId) const override {
+        return (flyer_ && typeId == HashName("EntityFlyer")) || PlainObject::IsKindOf(typeId);
+    }
+
+private:
+    bool flyer_;
+};
+
+class FireCycleTest : public WeaponClassTest {
+protected:
+    void SetUp() override {
+        WeaponClassTest::SetUp();
+        ASSERT_TRUE(CreateCollisionManager(Vector3(-512, -64, -512), Vector3(512, 64, 512)));
+        ASSERT_TRUE(ReadClass("ordc", "bullet", "tst_round", {{HashName("damage"), "10"}}));
+        ResetFireEvents();
+        ResetIncomingFireRecord();
+    }
+    void TearDown() override {
+        weapons_.clear();
+        DeleteAllOrdnance();
+        ClearAllThreadSchedules();
+        owners_.clear();
+        objects_.clear();
+        SetNetGamePending(false);
+        SetNetGameActive(false);
+        NetSetAmHost(false);
+        SetDedicated(false);
+        DestroyCollisionManager();
+        for (const char* name : {"Ordnance", "Weapon"})
+            if (MemoryPool* p = MemoryPool::Find(name); p != nullptr && p->GetInUse() == 0) p->Release();
+        WeaponClassTest::TearDown();
+    }
+
+    WeaponCannonClass* Gun(const char* name, Props props, const char* base = "cannon") {
+        EXPECT_TRUE(ReadClass("wpnc", base, name, props));
+        auto* c = static_cast<WeaponCannonClass*>(FindWeaponClass(HashName(name)));
+        EXPECT_NE(c, nullptr);
+        return c;
+    }
+    // A cannon of the class for an owner (player 0, or an AI with -1), `clips` clips, selected.
+    WeaponCannon* Make(WeaponClass* cls, int32_t player = 0, int32_t clips = 4, bool flyer = false) {
+        objects_.push_back(std::make_unique<OwnerObject>(this->cls.get(), flyer));
+        objects_.back()->SetTeam(1);
+        owners_.push_back(std::make_unique<TestControllable>(nullptr, player));
+        owners_.back()->entity = objects_.back().get();
+        WeaponDesc d;
+        d.owner = owners_.back().get();
+        d.aimer = &aimer_;
+        d.fireButton = &fire_;
+        d.reloadButton = &reload_;
+        d.clipCount = clips;
+        Weapon* w = cls->CreateWeapon(d);
+        EXPECT_NE(w, nullptr);
+        weapons_.emplace_back(w);
+        w->Select(0, true);
+        return static_cast<WeaponCannon*>(w);
+    }
+    static void Frame(float dt = kDt) { RunThreadSchedules(false, false, dt); }
+    // The button word as UpdateButtonState leaves it: pressed, held, released, up.
+    void Press() { fire_ = 3; }
+    void Hold() { fire_ = 1 | 8; }
+    void Release() { fire_ = 2; }
+    void Up() { fire_ = 0; }
+
+    struct WeaponDeleter {
+        void operator()(Weapon* w) const { delete w; }
+    };
+    std::vector<std::unique_ptr<Weapon, WeaponDeleter>> weapons_;
+    std::vector<std::unique_ptr<TestControllable>> owners_;
+    std::vector<std::unique_ptr<OwnerObject>> objects_;
+    TestAimer aimer_;
+    uint32_t fire_ = 0;
+    uint32_t reload_ = 0;
+};
+
+TEST_F(FireCycleTest, ASalvoOfThreeStepsOfTwoShotsFiresSixBulletsInOneFrame) {
+    WeaponCannonClass* c = Gun("tst_gun", {{WeaponClass::kPropOrdnance2, "tst_round"},
+                                           {C::kPropSalvoCount, "3"},
+                                           {C::kPropShotsPerStep, "2"},
+                                           {C::kPropShotInterval, "0.5"},
+                                           {HashName("RoundsPerClip"), "30"}});
+    WeaponCannon* w = Make(c);
+    const int before = w->GetAmmoCounter()->GetRounds();
+    Press();
+    Frame();
+    EXPECT_EQ(w->GetWeaponState(), Weapon::kStateFiring);
+    EXPECT_EQ(Ordnance::GetLiveCount(), 6u);
+    EXPECT_EQ(w->GetShotsMade(), 6u);
+    EXPECT_EQ(before - w->GetAmmoCounter()->GetRounds(), 6);
+    EXPECT_EQ(w->GetRecoilSteps(), 3u);
+    EXPECT_EQ(GetIncomingFireRecord().warnings, 6u);
+    EXPECT_EQ(w->GetShotsMarked(), 6u);   // each bullet marked its weapon
+}
+
+TEST_F(FireCycleTest, AnEmptyClipReloadsAndWithoutStockWaitsUntilAmmunitionIsGiven) {
+    WeaponCannonClass* c = Gun("tst_gun", {{WeaponClass::kPropOrdnance2, "tst_round"},
+                                           {C::kPropShotInterval, "0.1"},
+                                           {HashName("RoundsPerClip"), "2"},
+                                           {WeaponClass::kPropReloadTime, "0.5"}});
+    WeaponCannon* w = Make(c, 0, 1);   // one clip: nothing in stock
+    Hold();
+    for (int i = 0; i < 12 && w->GetWeaponState() != Weapon::kStateWaitingForAmmo; ++i) Frame();
+    EXPECT_EQ(w->GetWeaponState(), Weapon::kStateWaitingForAmmo);
+    EXPECT_EQ(w->GetShotsMade(), 2u);
+    Up();
+    w->GetAmmoCounter()->AddClips(1.0f);
+    Frame();
+    EXPECT_EQ(w->GetWeaponState(), Weapon::kStateReloading);
+    int frames = 1;
+    while (w->GetWeaponState() == Weapon::kStateReloading && frames < 40) Frame(), ++frames;
+    EXPECT_EQ(w->GetWeaponState(), Weapon::kStateIdle);
+    EXPECT_NEAR(frames * kDt, 0.5f + kDt, kDt + 1e-4f);
+    EXPECT_EQ(w->GetAmmoCounter()->GetRounds(), 2);
+}
+
+TEST_F(FireCycleTest, ADeselectedWeaponKeepsItsReloadTimer) {
+    WeaponCannonClass* c = Gun("tst_gun", {{WeaponClass::kPropOrdnance2, "tst_round"},
+                                           {C::kPropShotInterval, "0.1"},
+                                           {HashName("RoundsPerClip"), "1"},
+                                           {WeaponClass::kPropReloadTime, "1.0"}});
+    WeaponCannon* w = Make(c);
+    Press();
+    for (int i = 0; i < 6; ++i) Frame();
+    Up();
+    ASSERT_EQ(w->GetWeaponState(), Weapon::kStateReloading);
+    for (int i = 0; i < 6; ++i) Frame();
+    const float kept = w->GetTimer();
+    EXPECT_GT(kept, 0.1f);
+    w->Deselect(0, 0);
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(w->GetWeaponState(), Weapon::kStateReloading);
+    EXPECT_FLOAT_EQ(w->GetTimer(), kept);
+    w->Select(0, true);
+    int frames = 0;
+    while (w->GetWeaponState() == Weapon::kStateReloading && frames < 60) Frame(), ++frames;
+    EXPECT_NEAR(frames * kDt, 1.0f - kept, 2 * kDt);
+}
+
+TEST_F(FireCycleTest, APrecisionClassFiresOneCyclePerPress) {
+    WeaponCannonClass* c = Gun("tst_pistol", {{WeaponClass::kPropOrdnance2, "tst_round"},
+ {HashName("RoundsPerClip"), "100"},
+                                              {C::kPropShotInterval, "0.1"},
+                                              {0xED9D56DBu, "1"}});   // precision
+    ASSERT_TRUE(c->IsPrecision());
+    WeaponCannon* w = Make(c);
+    Press();
+    Frame();
+    EXPECT_EQ(w->GetShotsMade(), 1u);
+    EXPECT_EQ(fire_ & 3u, 0u);   // the press was consumed
+    // Held on as the input layer steps it: the consumed press stays consumed until released.
+    for (int i = 0; i < 20; ++i) {
+        UpdateButtonState(&fire_, kDt, true);
+        Frame();
+    }
+    EXPECT_EQ(w->GetShotsMade(), 1u);
+    UpdateButtonState(&fire_, kDt, false);
+    Frame();
+    UpdateButtonState(&fire_, kDt, true);
+    Frame();
+    EXPECT_EQ(w->GetShotsMade(), 2u);
+}
+
+TEST_F(FireCycleTest, APlayersPressDuringAReloadDryFiresOnceAnAIsNever) {
+    GameSoundScope sound;
+    sound.Define({{"tst_click"}});
+    WeaponCannonClass* c = Gun("tst_gun", {{WeaponClass::kPropOrdnance2, "tst_round"},
+                                           {C::kPropShotInterval, "0.1"},
+                                           {HashName("RoundsPerClip"), "1"},
+                                           {WeaponClass::kPropReloadTime, "2.0"},
+                                           {0x20E1E379u, "tst_click"}});   // dry-fire sound
+    for (int32_t player : {0, -1}) {
+        SCOPED_TRACE(player);
+        WeaponCannon* w = Make(c, player);
+        Press();
+        Frame();
+        Up();
+        for (int i = 0; i < 6 && w->GetWeaponState() != Weapon::kStateReloading; ++i) Frame();
+        ASSERT_EQ(w->GetWeaponState(), Weapon::kStateReloading);
+        const uint32_t before = SoundRef::GetPlayCount();
+        Press();
+        Frame();
+        Hold();
+        Frame();
+        Frame();
+        EXPECT_EQ(SoundRef::GetPlayCount() - before, player >= 0 ? 1u : 0u);
+        if (player >= 0) {
+            EXPECT_EQ(SoundRef::GetLastPlayed(), HashName("tst_click"));
+        }
+        weapons_.clear();
+        Up();
+    }
+}
+
+TEST_F(FireCycleTest, AnAIFlownFlyersWeaponNeverOverheats) {
+    WeaponCannonClass* c = Gun("tst_gun", {{WeaponClass::kPropOrdnance2, "tst_round"},
+                                           {C::kPropShotInterval, "0.05"},
+                                           {HashName("HeatPerShot"), "0.5"},
+                                           {HashName("RoundsPerClip"), "100"}});
+    struct Row {
+        int32_t player;
+        bool flyer;
+        bool overheats;
+    };
+    for (const Row& r : {Row{-1, true, false}, Row{0, true, true}, Row{-1, false, true}}) {
+        WeaponCannon* w = Make(c, r.player, 4, r.flyer);
+        bool overheated = false;
+        Hold();
+        for (int i = 0; i < 30; ++i) {
+            Frame();
+            overheated = overheated || w->GetWeaponState() == Weapon::kStateOverheated;
+        }
+        EXPECT_EQ(overheated, r.overheats) << r.player << r.flyer;
+        EXPECT_EQ(w->GetHeatBar()->IsDepleted(), true) << r.player << r.flyer;
+        weapons_.clear();
+        Up();
+    }
+}
+
+TEST_F(FireCycleTest, ToggleZoomStepsThroughTheScopeUnlessTheClassZoomsSmoothly) {
+    WeaponCannonClass* stepped = Gun("tst_scope", {{WeaponClass::kPropZoomMin, "2"},
+                                                   {HashName("ZoomMax"), "6"},
+                                                   {WeaponClass::kPropTurnDivisorAtMin, "2"},
+                                                   {HashName("ZoomTurnDivisorMax"), "6"}});
+    WeaponCannon* w = Make(stepped);
+    EXPECT_TRUE(w->ToggleZoom(true));
+    EXPECT_FLOAT_EQ(w->GetZoom(), stepped->zoomMax);
+    EXPECT_FALSE(w->ToggleZoom(true));
+    EXPECT_FLOAT_EQ(w->GetZoom(), stepped->zoomMin);
+    WeaponCannonClass* smooth = Gun("tst_smooth", {{WeaponClass::kPropZoomMin, "2"},
+                                                   {HashName("ZoomMax"), "6"},
+                                                   {HashName("ZoomRate"), "1"}});
+    ASSERT_NE(smooth->zoomRate, 0.0f);
+    WeaponCannon* s = Make(smooth);
+    EXPECT_FALSE(s->ToggleZoom(true));   // the second press leaves the scope at once
+    EXPECT_FLOAT_EQ(s->GetZoom(), smooth->zoomMin);
+    s->UpdateZoom(1.0f, 10.0f);
+    EXPECT_FLOAT_EQ(s->GetZoom(), smooth->zoomMax);
+}
+
+TEST_F(FireCycleTest, TwoSkippedAIFramesKeepOnlyTheSecondsTime) {
+    WeaponCannonClass* c = Gun("tst_gun", {{WeaponClass::kPropOrdnance2, "tst_round"},
+ {HashName("RoundsPerClip"), "100"}, {C::kPropChargeTime, "2"}});
+    WeaponCannon* w = Make(c, -1);
+    Press();
+    Frame();
+    ASSERT_EQ(w->GetWeaponState(), Weapon::kStateCharging);
+    Hold();
+    const float t0 = w->GetTimer();
+    w->SetSkipFrame(true);
+    Frame(0.1f);
+    Frame(0.2f);
+    EXPECT_FLOAT_EQ(w->GetPendingDt(), 0.2f);
+    EXPECT_FLOAT_EQ(w->GetTimer(), t0);
+    w->SetSkipFrame(false);
+    Frame(0.05f);
+    EXPECT_NEAR(w->GetTimer(), t0 + 0.25f, 1e-5f);
+}
+
+// ---- Cannon ----
+
+TEST_F(FireCycleTest, AChargeReleasedEarlyGivesEveryShotOfTheCycleItsCharge) {
+    WeaponCannonClass* c = Gun("tst_charger", {{WeaponClass::kPropOrdnance2, "tst_round"},
+ {HashName("RoundsPerClip"), "100"},
+                                               {C::kPropChargeTime, "2.0"},
+                                               {C::kPropShotInterval, "1"},
+                                               {C::kPropSalvoCount, "2"}});
+    WeaponCannon* w = Make(c);
+    Press();
+    Frame();
+    Hold();
+    for (int i = 0; i < 14; ++i) Frame();   // 0.5 s charging in all
+    EXPECT_NEAR(w->GetTimer(), 0.5f, 1e-4f);
+    Release();
+    Frame();
+    EXPECT_EQ(w->GetShotsMade(), 2u);
+    EXPECT_FLOAT_EQ(w->GetLastShotCharge(), 0.25f);
+    // Without a charge time every shot carries a full charge.
+    WeaponCannon* plain = Make(Gun("tst_plain", {{WeaponClass::kPropOrdnance2, "tst_round"},
+ {HashName("RoundsPerClip"), "100"}}));
+    Press();
+    Frame();
+    EXPECT_FLOAT_EQ(plain->GetLastShotCharge(), 1.0f);
+}
+
+TEST_F(FireCycleTest, AFirstStepDelayFiresInTheSecondFrame) {
+    WeaponCannon* w = Make(Gun("tst_gun", {{WeaponClass::kPropOrdnance2, "tst_round"},
+ {HashName("RoundsPerClip"), "100"},
+                                           {C::kPropFirstStepDelay, "0.1"},
+                                           {C::kPropShotInterval, "1"}}));
+    Press();
+    Frame(0.05f);
+    EXPECT_EQ(w->GetShotsMade(), 0u);
+    Hold();
+    Frame(0.05f);
+    Frame(0.05f);
+    EXPECT_EQ(w->GetShotsMade(), 1u);
+}
+
+TEST_F(FireCycleTest, APatternRunsOnAcrossCyclesAndADerivedClassHasNone) {
+    WeaponCannonClass* c = Gun("tst_spread", {{WeaponClass::kPropOrdnance2, "tst_round"},
+ {HashName("RoundsPerClip"), "100"},
+                                              {C::kPropShotInterval, "0.1"},
+                                              {C::kPropPatternCount, "3"},
+                                              {C::kPropPatternPair, "0 10"},
+                                              {C::kPropPatternPair, "0 20"},
+                                              {C::kPropPatternPair, "0 30"},
+                                              {C::kPropPatternPair, "0 40"}});   // beyond the count: ignored
+    EXPECT_EQ(c->patternCount, 3);
+    WeaponCannon* w = Make(c);
+    std::vector<float> yaws;
+    Hold();
+    for (int i = 0; i < 12 && yaws.size() < 4; ++i) {
+        const uint32_t shots = w->GetShotsMade();
+        Frame();
+        if (w->GetShotsMade() != shots) yaws.push_back(std::atan2(w->GetLastShotDirection().x, w->GetLastShotDirection().z));
+    }
+    ASSERT_EQ(yaws.size(), 4u);
+    const float expected[4] = {10, 20, 30, 10};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(yaws[i], expected[i] * kDeg, 1e-4f) << i;
+    WeaponCannonClass* derived = Gun("tst_spread_child", {}, "tst_spread");
+    EXPECT_EQ(derived->patternCount, 0);
+    EXPECT_EQ(derived->pattern, nullptr);
+}
+
+TEST_F(FireCycleTest, EveryThirdShotAlsoMakesTheAlternateOrdnance) {
+    ASSERT_TRUE(ReadClass("ordc", "bullet", "tst_tracer", {}));
+    WeaponCannon* w = Make(Gun("tst_gun", {{WeaponClass::kPropOrdnance2, "tst_round"},
+ {HashName("RoundsPerClip"), "100"},
+                                           {C::kPropShotInterval, "0.1"},
+                                           {C::kPropAltOrdnance, "tst_tracer"},
+                                           {C::kPropAltOrdnanceEvery, "3"}}));
+    Hold();
+    std::vector<uint32_t> made;
+    for (int i = 0; i < 40 && w->GetAltShotCounter() < 7; ++i) {
+        const uint32_t before = w->GetShotsMade();
+        Frame();
+        if (w->GetShotsMade() != before) made.push_back(w->GetShotsMade() - before);
+    }
+    ASSERT_GE(made.size(), 7u);
+    const uint32_t expected[7] = {2, 1, 1, 2, 1, 1, 2};   // shots 1, 4, 7 doubled
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(made[i], expected[i]) << i;
+}
+
+TEST_F(FireCycleTest, AScopedAIWeaponAimsWithTheErrorOfItsTargetsDistanceBand) {
+    WeaponCannonClass* c = Gun("tst_sniper", {{WeaponClass::kPropOrdnance2, "tst_round"},
+ {HashName("RoundsPerClip"), "100"},
+                                              {0xED9D56DBu, "1"},
+                                              {HashName("ZoomMax"), "6"}});
+    WeaponCannon* w = Make(c, -1);
+    auto* unit = new UnitController(owners_.back().get());
+    owners_.back()->SetController(unit, true);
+    EXPECT_FLOAT_EQ(w->GetYawSpread(), 0.0f);   // no target yet
+    auto target = std::make_unique<PlainObject>(cls.get(), EntityDesc());
+    target->SetMatrix(At(Vector3(0, 0, 20)));
+    unit->GetControl().SetTarget(target.get());
+    EXPECT_FLOAT_EQ(w->GetYawSpread(), 0.0499f);   // d2 = 400 lies in the band below 1600
+    w->SetAIAimErrorScale(2.0f);
+    EXPECT_FLOAT_EQ(w->GetYawSpread(), 0.0998f);
+    unit->GetControl().SetTarget(nullptr);
+    owners_.back()->ClearController();
+}
+
+TEST_F(FireCycleTest, ShotIntervalsKeepAFloorAndAnOrder) {
+    struct Row {
+        const char* text;
+        float min, max;
+    };
+    int n = 0;
+    for (const Row& r : {Row{"0.005", 0.01f, 0.01f}, Row{"0.2 0.1", 0.2f, 0.2f}, Row{"0.1 0.3", 0.1f, 0.3f}}) {
+        char name[16];
+        std::snprintf(name, sizeof name, "tst_i%d", n++);
+        WeaponCannonClass* c = Gun(name, {{C::kPropShotInterval, r.text}});
+        EXPECT_FLOAT_EQ(c->shotIntervalMin, r.min) << r.text;
+        EXPECT_FLOAT_EQ(c->shotIntervalMax, r.max) << r.text;
+    }
+    // Counts held to their fields; a recoil rate without a cycle length leaves the cap.
+    WeaponCannonClass* c = Gun("tst_held", {{C::kPropSalvoCount, "100"},
+                                            {C::kPropShotsPerStep, "500"},
+                                            {C::kPropPatternCount, "100000"},
+                                            {C::kPropSpreadCap, "3"},
+                                            {C::kPropSpreadPerStep, "1"},
+                                            {C::kPropSpreadRecoveryRate, "2"}});
+    EXPECT_EQ(c->salvoCount, 63);
+    EXPECT_EQ(c->shotsPerStep, 120);
+    EXPECT_EQ(c->patternCapacity, 256);
+    EXPECT_FLOAT_EQ(c->spreadCap, 3.0f * kDeg);
+    EXPECT_FLOAT_EQ(c->spreadRecovery, 2.0f * kDeg);
+}
+
+TEST_F(FireCycleTest, AReleaseHalfwayThroughAWindUpWindsDownForTheSameFraction) {
+    WeaponCannon* w = Make(Gun("tst_minigun", {{WeaponClass::kPropOrdnance2, "tst_round"},
+ {HashName("RoundsPerClip"), "100"},
+                                               {C::kPropShotInterval, "0.1"},
+                                               {C::kPropWindUpTime, "1.0"},
+                                               {C::kPropWindDownTime, "2.0"},
+                                               {C::kPropSpinSound, "tst_spin"}}));
+    Press();
+    Frame(0.5f);
+    Hold();
+    EXPECT_NEAR(w->GetWindTimer(), 0.5f, 1e-5f);
+    EXPECT_EQ(w->GetShotsMade(), 0u);
+    Up();
+    Frame(0.0001f);
+    EXPECT_FALSE(w->IsTriggerHeld());
+    EXPECT_NEAR(w->GetWindTimer(), 1.0f, 1e-3f);
+    int frames = 0;
+    while (w->GetWeaponState() != Weapon::kStateIdle && frames < 100) Frame(0.1f), ++frames;
+    EXPECT_NEAR(frames * 0.1f, 1.0f, 0.15f);
+    EXPECT_EQ(w->GetShotsMade(), 0u);
+}
+
+TEST_F(FireCycleTest, APlayersFirstStepsRestBelowTheSpreadFloor) {
+    WeaponCannon* w = Make(Gun("tst_gun", {{WeaponClass::kPropOrdnance2, "tst_round"},
+ {HashName("RoundsPerClip"), "100"},
+                                           {C::kPropSalvoCount, "4"},
+                                           {C::kPropStepDelay, "0.1"},
+                                           {C::kPropShotInterval, "1"},
+                                           {C::kPropSpreadFloor, "1"},
+                                           {C::kPropSpreadPerStep, "0.5"},
+                                           {C::kPropSpreadCap, "10"}}));
+    EXPECT_FLOAT_EQ(w->GetRecoil(), -1.0f * kDeg);
+    const float expected[4] = {0.0f, 0.0f, 0.0f, 0.5f * kDeg};
+    Press();
+    for (int step = 0; step < 4; ++step) {
+        Frame(0.1f);
+        Hold();
+        EXPECT_EQ(w->GetShotsMade(), static_cast<uint32_t>(step + 1));
+        EXPECT_NEAR(w->GetLastShotPitchSpread(), expected[step], 1e-6f) << step;
+    }
+    // An AI owner's recoil starts at 0: its first step already rises above it.
+    WeaponCannon* bot = Make(w->GetClass(), -1);
+    EXPECT_FLOAT_EQ(bot->GetRecoil(), 0.0f);
+}
+
+TEST_F(FireCycleTest, AHostQueuesEveryShotForItsClientsAndMakesItToo) {
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    NetSetAmHost(true);
+    WeaponCannon* w = Make(Gun("tst_gun", {{WeaponClass::kPropOrdnance2, "tst_round"},
+ {HashName("RoundsPerClip"), "100"},
+                                           {C::kPropSalvoCount, "3"},
+                                           {C::kPropShotsPerStep, "2"},
+                                           {C::kPropShotInterval, "1"}}));
+    Press();
+    Frame();
+    EXPECT_EQ(GetQueuedFireEventCount(), 6u);
+    EXPECT_EQ(Ordnance::GetLiveCount(), 6u);
+    ASSERT_NE(GetQueuedFireEvent(0), nullptr);
+    EXPECT_EQ(GetQueuedFireEvent(0)->ordnanceClass, FindOrdnanceClass(HashName("tst_round")));
+    (void)w;
+}
+
+TEST_F(FireCycleTest, TheNetworkStateOfBaseAndCannonRoundTrips) {
+    WeaponCannonClass* c = Gun("tst_gun", {{WeaponClass::kPropOrdnance2, "tst_round"},
+                                           {C::kPropShotInterval, "0.1 0.3"},
+                                           {C::kPropSalvoCount, "3"},
+                                           {C::kPropStepDelay, "0.05"},
+                                           {C::kPropSpreadCap, "4"},
+                                           {C::kPropSpreadPerStep, "1"},
+                                           {HashName("HeatPerShot"), "0.1"},
+                                           {HashName("RoundsPerClip"), "30"}});
+    WeaponCannon* a = Make(c);
+    Hold();
+    Frame();
+    ASSERT_EQ(a->GetWeaponState(), Weapon::kStateFiring);
+    MemoryNetBits bits;
+    a->WriteNetState(bits);
+    WeaponCannon* b = Make(c);
+    bits.Rewind();
+    ASSERT_TRUE(b->ReadNetState(bits));
+    EXPECT_EQ(b->GetWeaponState(), a->GetWeaponState());
+    EXPECT_FLOAT_EQ(b->GetTimer(), a->GetTimer());
+    EXPECT_EQ(b->GetAmmoCounter()->GetRounds(), a->GetAmmoCounter()->GetRounds());
+    EXPECT_NEAR(b->GetHeatBar()->GetValue(), a->GetHeatBar()->GetValue(), 0.01f);
+    EXPECT_NEAR(b->GetRecoil(), a->GetRecoil(), 4 * kDeg / 8000.0f);
+    EXPECT_EQ(b->GetSalvoLeft(), a->GetSalvoLeft());
+    EXPECT_NEAR(b->GetSalvoDelay(), a->GetSalvoDelay(), 0.001f);
+    EXPECT_NEAR(b->GetDuration(), a->GetDuration(), 0.2f / 63 + 1e-5f);
+    EXPECT_EQ(b->IsTriggerHeld(), a->IsTriggerHeld());
+    EXPECT_EQ(bits.GetReadBit(), bits.GetBitCount());
+    // A state of 7-15 refuses the record; recoil over an empty range reads as its bound.
+    MemoryNetBits bad;
+    bad.WriteBits(9, 4);
+    bad.Rewind();
+    EXPECT_FALSE(b->ReadNetState(bad));
+    EXPECT_EQ(b->GetWeaponState(), a->GetWeaponState());
+    WeaponCannon* flat = Make(Gun("tst_flat", {{WeaponClass::kPropOrdnance2, "tst_round"},
+ {HashName("RoundsPerClip"), "100"}}));
+    MemoryNetBits idle;
+    idle.WriteBits(0, 4);
+    for (int i = 0; i < 4; ++i) idle.WriteBits(0xFFFFFFFFu, 32);
+    idle.Rewind();
+    ASSERT_TRUE(flat->ReadNetState(idle));
+    EXPECT_FLOAT_EQ(flat->GetRecoil(), 0.0f);
+}
+
+}  // namespace

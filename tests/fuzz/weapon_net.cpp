@@ -1,0 +1,111 @@
+// Fuzz target: the replicated state of weapons. The input's bytes are a bit
+// stream read by ReadNetState of a base weapon and of two cannons (one with
+// heat, zoom, an alternate ordnance, wind-up and charge; one at the root's
+// defaults, whose recoil range is empty); byte 0 also sets the fire button
+// word. Each weapon then runs a few frames through the scheduler, firing
+// into a small world, and writes its state again.
+//
+// Each input starts from fresh weapons; every weapon, shot, counter and
+// heat bar it made is released afterwards, so inputs are independent.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Source/ai/Aimer.h"
+#include "Source/collision/CollisionManager.h"
+#include "Source/core/LevelLoader.h"
+#include "Source/objects/GameObject.h"
+#include "Source/objects/GameObjectClass.h"
+#include "Source/weapons/OrdnanceKindClasses.h"
+#include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponCannonClass.h"
+#include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponKindClasses.h"
+#include "Source/weapons/WeaponLevelServices.h"
+#include "Source/weapons/WeaponNetBits.h"
+#include "base/MemHeap.h"
+#include "base/MemoryPool.h"
+#include "base/NameHash.h"
+#include "base/StringPool.h"
+#include "base/ThreadScheduler.h"
+
+namespace {
+
+class FuzzAimer : public Aimer {
+public:
+    FuzzAimer() { SetAimPoints(Vector3(0, 1, 0), Vector3(0, 0, 1)); }
+    bool Run(float) override { return true; }
+};
+
+struct World {
+    OrdnanceBulletClass* round = nullptr;
+    WeaponClass* plain = nullptr;
+    WeaponCannonClass* full = nullptr;
+    WeaponCannonClass* bare = nullptr;
+    FuzzAimer aimer;
+};
+
+World* s_world = nullptr;
+
+void Prepare() {
+    SetupLevelHeaps(false);
+    CreateCollisionManager(Vector3(-128, -64, -128), Vector3(128, 64, 128));
+    s_world = new World;
+    s_world->round = new OrdnanceBulletClass(HashName("fuzz_round"));
+    s_world->round->SetProperty(HashName("damage"), "10");
+    s_world->plain = new WeaponClass(HashName("fuzz_plain"));
+    s_world->plain->heatPerShot = 0.1f;
+    s_world->full = new WeaponCannonClass(HashName("fuzz_full"));
+    WeaponCannonClass* c = s_world->full;
+    c->ordnanceClass = s_world->round;
+    c->altOrdnanceClass = s_world->round;
+    const struct {
+        uint32_t key;
+        const char* value;
+    } props[] = {{WeaponCannonClass::kPropShotInterval, "0.05 0.2"}, {WeaponCannonClass::kPropSalvoCount, "3"},
+                 {WeaponCannonClass::kPropShotsPerStep, "2"},         {WeaponCannonClass::kPropStepDelay, "0.01 0.02"},
+                 {WeaponCannonClass::kPropWindUpTime, "0.3"},         {WeaponCannonClass::kPropWindDownTime, "0.5"},
+                 {WeaponCannonClass::kPropChargeTime, "1"},            {WeaponCannonClass::kPropSpreadCap, "4"},
+                 {WeaponCannonClass::kPropSpreadFloor, "1"},           {WeaponCannonClass::kPropAltOrdnanceEvery, "3"},
+                 {WeaponCannonClass::kPropPatternCount, "2"},          {WeaponCannonClass::kPropPatternPair, "1 2"},
+                 {HashName("HeatPerShot"), "0.2"},                     {HashName("RoundsPerClip"), "20"},
+                 {WeaponClass::kPropZoomMin, "1"},                     {HashName("ZoomMax"), "4"},
+                 {HashName("ZoomRate"), "1"}};
+    for (const auto& p : props) c->SetProperty(p.key, p.value);
+    c->Finish();
+    s_world->bare = new WeaponCannonClass(HashName("fuzz_bare"));
+    s_world->bare->ordnanceClass = s_world->round;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool prepared = (Prepare(), true);
+    (void)prepared;
+    if (size < 1 || size > 4096) return 0;
+    uint32_t fire = data[0] & 0x1Fu;
+    std::vector<Weapon*> weapons;
+    for (WeaponClass* c : {s_world->plain, static_cast<WeaponClass*>(s_world->full), static_cast<WeaponClass*>(s_world->bare)}) {
+        WeaponDesc d;
+        d.aimer = &s_world->aimer;
+        d.fireButton = &fire;
+        d.clipCount = 1 + (data[0] >> 5);
+        if (Weapon* w = c->CreateWeapon(d)) weapons.push_back(w);
+    }
+    for (Weapon* w : weapons) {
+        MemoryNetBits bits(data + 1, size - 1);
+        w->Select(0, true);
+        if (w->ReadNetState(bits)) (void)w->GetTimer();
+    }
+    for (int frame = 0; frame < 4; ++frame) RunThreadSchedules(false, false, frame == 3 ? 0.5f : 1.0f / 30.0f);
+    for (Weapon* w : weapons) {
+        MemoryNetBits out;
+        w->WriteNetState(out);
+        delete w;
+    }
+    DeleteAllOrdnance();
+    for (const char* pool : {"Weapon", "AmmoCounter", "EnergyBar", "Ordnance"})
+        if (MemoryPool* p = MemoryPool::Find(pool); p != nullptr && p->GetInUse() == 0) p->Release();
+    return 0;
+}

@@ -1,0 +1,92 @@
+// Screenshots of the real executable on the sample mission, windowed under
+// the test's X server: the run starts (SK_CONSOLE set to the console lines
+// given, if any), its window gets the focus, after three seconds `count`
+// shots are taken `intervalMs` apart, then the run ends on SIGTERM (which
+// must end it with 0). The skip reason is empty when the X server, xdotool,
+// ImageMagick's import and the built sample data are all there.
+//   if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
+//   const MissionShots s = TakeMissionScreenshots("gl_screenshot", 1, 0, "vis.Enable 0");
+//   ASSERT_TRUE(s.taken) << s.log;
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/FocusProcessWindow.h"
+#include "support/ReadTextFile.h"
+#include "support/WindowScreenshot.h"
+#include "support/WindowedGameProcess.h"
+
+inline std::string MissionScreenshotSkipReason() {
+    if (std::getenv("SK_XVFB_TEST") == nullptr || std::getenv("DISPLAY") == nullptr)
+        return "runs under xvfb-run (CTest: gl_process_under_xvfb)";
+    if (std::system("command -v xdotool >/dev/null && command -v import >/dev/null") != 0)
+        return "no xdotool or ImageMagick import";
+    struct stat st;
+    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/mission.lvl").c_str(), &st) != 0)
+        return "no sample data built";
+    return "";
+}
+
+struct MissionShots {
+    bool taken = false;   // every shot, all of one size
+    int width = 0;
+    int height = 0;
+    std::vector<std::vector<uint8_t>> rgb;
+    std::string log;      // the run's stderr
+};
+
+// Any of the sample's blues: the troopers' uniform (about 49, 64, 113 under the
+// full ambient light) and the command posts' holograms (about 0, 48, 154).
+inline bool IsSampleBlue(const uint8_t* p) { return p[2] > 70 && p[2] > p[0] + 30 && p[2] > p[1] + 25; }
+// The uniform's blue alone: the holograms' has no red.
+inline bool IsUniformBlue(const uint8_t* p) { return p[0] > 20 && IsSampleBlue(p); }
+
+inline MissionShots TakeMissionScreenshots(const std::string& name, int count, int intervalMs,
+                                           const char* consoleLines) {
+    MissionShots out;
+    char runtimeDir[] = "/tmp/sk-gl-shot-XXXXXX";
+    if (mkdtemp(runtimeDir) == nullptr) return out;
+    const std::string log = std::string(SK_BINARY_DIR) + "/" + name + "_run.log";
+    if (consoleLines != nullptr) setenv("SK_CONSOLE", consoleLines, 1);
+    const pid_t child = StartWindowedGame(runtimeDir, log, nullptr);
+    unsetenv("SK_CONSOLE");
+    if (child <= 0) return out;
+    const std::string window = FocusProcessWindow(child, 60);
+    if (window.empty()) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        out.log = ReadTextFile(log);
+        return out;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3));   // the mission is loaded and drawing
+    out.rgb.resize(static_cast<size_t>(count));
+    out.taken = true;
+    for (int i = 0; i < count && out.taken; ++i) {
+        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
+        int w = 0, h = 0;
+        out.taken = WindowScreenshot(window, std::string(runtimeDir) + "/shot.rgb", &w, &h, &out.rgb[i]);
+        out.taken = out.taken && (i == 0 || (w == out.width && h == out.height));
+        out.width = w;
+        out.height = h;
+    }
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    out.log = ReadTextFile(log);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << out.log;
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeDir, ignored);
+    return out;
+}

@@ -1,0 +1,29 @@
+// Waiting on a child process's log file, and running a shell command, for
+// the process tests that drive the real executable.
+//
+//   if (!WaitForLogText(log, "ScriptPostLoad", child, 90)) ...   // false when the child ended first
+//   RunShell("xdotool keydown w");
+#pragma once
+
+#include <sys/types.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "support/ReadTextFile.h"
+
+// True once the file holds `text`; false when the child ended or `seconds` passed first.
+inline bool WaitForLogText(const std::string& path, const std::string& text, pid_t child, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ReadTextFile(path).find(text) != std::string::npos) return true;
+        if (waitpid(child, nullptr, WNOHANG) != 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+inline int RunShell(const std::string& command) { return std::system(command.c_str()); }
