@@ -269,6 +269,7 @@ void SoftOutput::UpdateTransport() {
         splitter_.Flush();
         splitter_.SetState(SourceTransport::kStop);
         voice_mixer_.Reset();
+        renderer_->PostStop();   // its reset posts again the state it last acknowledged
         transport_.SetState(SourceTransport::kStop);
     }
 }

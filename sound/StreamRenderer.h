@@ -28,7 +28,7 @@ public:
     void Close();
     void Reset();
     void Update();
-    StreamBuffer* GetBuffer(int output) override { return GetSourceBuffer(); }
+    StreamBuffer* GetBuffer(int /*output*/) override { return GetSourceBuffer(); }
     void CopyPlacement(const Source3D& from) { Source3D::CopyFrom(from); }
     DSBufferRenderer* GetRenderer() { return renderer_; }
 

@@ -119,12 +119,14 @@ TEST_F(SoftOutputTest, ADefinitionIsHeardAtItsPitchThroughTheReverbOutput) {
     const std::vector<int16_t> s = DirectSoundSinkSamples();
     const uint32_t rate = DirectSoundSinkRate();
     ASSERT_GT(s.size(), size_t(2 * rate * 0.7));
-    // Somewhere within the second: a steady 441 Hz.
-    size_t loudest = 0;
-    for (size_t f = 0; f < s.size() / 2; ++f)
-        if (std::abs(int(s[2 * f])) > std::abs(int(s[2 * loudest]))) loudest = f;
-    EXPECT_GT(std::abs(int(s[2 * loudest])), 1000);
-    const size_t from = loudest > rate / 10 ? loudest - rate / 10 : 0;
+    // From 20 ms after the onset, for 200 ms: a steady 441 Hz.
+    size_t onset = 0;
+    while (onset < s.size() / 2 && std::abs(int(s[2 * onset])) < 300) ++onset;
+    const size_t from = onset + rate / 50;
+    ASSERT_LT(from + rate / 5, s.size() / 2);
+    int peak = 0;
+    for (size_t f = from; f < from + rate / 5; ++f) peak = std::max(peak, std::abs(int(s[2 * f])));
+    EXPECT_GT(peak, 1000);
     EXPECT_NEAR(PitchOf(s, rate, from, from + rate / 5), 441.0, 15.0);
 }
 
@@ -210,11 +212,11 @@ TEST_F(SoftOutputTest, AStopResetsEveryNodeAndAPlayStartsFromSilence) {
     out->transport_.PostStop();
     out->UpdateTransport();
     Snd::GetThreadUpdate().Unlock();
-    EXPECT_EQ(out->GetRenderer()->GetState(), Snd::SourceTransport::kStop);
-    EXPECT_EQ(out->GetFinalMixer().GetState(), Snd::SourceTransport::kStop);
-    EXPECT_EQ(out->GetReverbNode().GetState(), Snd::SourceTransport::kStop);
-    EXPECT_EQ(out->GetSplitter().GetState(), Snd::SourceTransport::kStop);
-    EXPECT_EQ(out->GetVoiceMixer().GetState(), Snd::SourceTransport::kStop);
+    EXPECT_EQ(Snd::GetPlayState(*out->GetRenderer()), Snd::SourceTransport::kStop);
+    EXPECT_EQ(Snd::GetPlayState(out->GetFinalMixer()), Snd::SourceTransport::kStop);
+    EXPECT_EQ(Snd::GetPlayState(out->GetReverbNode()), Snd::SourceTransport::kStop);
+    EXPECT_EQ(Snd::GetPlayState(out->GetSplitter()), Snd::SourceTransport::kStop);
+    EXPECT_EQ(Snd::GetPlayState(out->GetVoiceMixer()), Snd::SourceTransport::kStop);
     EXPECT_EQ(out->GetVoiceMixer().CountBusyBuffers(), 0u);
     EXPECT_EQ(out->GetFinalMixer().CountBusyBuffers(), 0u);
 }

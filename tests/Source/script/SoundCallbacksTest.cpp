@@ -39,7 +39,8 @@ TEST_F(SoundCallbacksTest, BusFadeFromTheCurrentGainAndTheDopplerFactorOfEveryLi
     Snd::MasterBus().Update(0.0f, true);
     ASSERT_EQ(Run("ScriptCB_SndBusFade('tst_fx', 1.0, 0.0)"), 0) << lastError;
     EXPECT_TRUE(bus->IsFading());
-    Snd::MasterBus().Update(0.5f, false);
+    Snd::MasterBus().Update(0.25f, false);   // a step reads the fade at its start time
+    Snd::MasterBus().Update(0.25f, false);
     EXPECT_GT(bus->GetFadeValue(), 0.0f);
     EXPECT_LT(bus->GetFadeValue(), 1.0f);
     ASSERT_EQ(Run("ScriptCB_SndBusFade('no_such_bus', 1.0, 0.0) ScriptCB_SetDopplerFactor(2.5)"), 0) << lastError;
