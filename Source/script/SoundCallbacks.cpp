@@ -5,6 +5,7 @@
 #include "Source/gamesound/GameSoundLevelServices.h"
 #include "Source/gamesound/SoundInstance.h"
 #include "Source/gamesound/SoundRef.h"
+#include "Source/script/LuaNumbers.h"
 #include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptTables.h"
 #include "base/NameHash.h"
@@ -17,7 +18,7 @@ namespace {
 // A finite number argument, else the fallback.
 float NumberArg(lua_State* L, int index, float fallback) {
     if (!lua_isnumber(L, index)) return fallback;
-    const float v = static_cast<float>(lua_tonumber(L, index));
+    const float v = LuaToFloat(L, index);
     return std::isfinite(v) ? v : fallback;
 }
 
@@ -77,6 +78,12 @@ int ScriptSoundDisable(lua_State*) {
     return 0;
 }
 
+// The command-post voice-over switch is on exactly when the truncated number is 1.
+int ScriptEnableCommandPostVO(lua_State* L) {
+    SetCommandPostVoiceOver(LuaToInt(L, 1) == 1);
+    return 0;
+}
+
 }  // namespace
 
 const ScriptFunctionRow kSoundCallbackRows[] = {
@@ -106,7 +113,7 @@ const ScriptFunctionRow kSoundCallbackRows[] = {
     {"SetVictoryMusic", nullptr},
     {"SetDefeatMusic", nullptr},
     {"SetOutOfBoundsVoiceOver", nullptr},
-    {"ScriptCB_EnableCommandPostVO", nullptr},
+    {"ScriptCB_EnableCommandPostVO", ScriptEnableCommandPostVO},
     {"ScriptCB_EnableHeroMusic", nullptr},
     {"ScriptCB_EnableHeroVO", nullptr},
     {"SetPlanetaryBonusVoiceOver", nullptr},
