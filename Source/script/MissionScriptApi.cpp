@@ -2,6 +2,7 @@
 // timers, objects, effects and AI: 220 rows in registration order.
 #include "Source/script/ScriptTables.h"
 
+#include "Source/script/CommandPostFunctions.h"
 #include "Source/script/LevelDataFunctions.h"
 #include "Source/script/MissionRuleFunctions.h"
 #include "Source/script/ScriptNatives.h"
@@ -189,7 +190,7 @@ const ScriptFunctionRow kMissionScriptApiRows[] = {
     {"CreateMatrix", ScriptCreateMatrix},
     {"GetPathPoint", nullptr},
     {"GetCommandPostCaptureRegion", nullptr},
-    {"GetCommandPostBleedValue", nullptr},
+    {"GetCommandPostBleedValue", ScriptGetCommandPostBleedValue},
     {"GetCommandPostTeam", nullptr},
     {"EntityFlyerTakeOff", nullptr},
     {"EntityFlyerLand", nullptr},
@@ -225,7 +226,7 @@ const ScriptFunctionRow kMissionScriptApiRows[] = {
     {"EnableBarriers", nullptr},
     {"DisableBarriers", nullptr},
     {"ForceAIOutOfVehicles", nullptr},
-    {"AICanCaptureCP", nullptr},
+    {"AICanCaptureCP", ScriptAICanCaptureCP},
     {"TranslateAICommand", nullptr},
 };
 const int kMissionScriptApiRowCount = static_cast<int>(sizeof(kMissionScriptApiRows) / sizeof(kMissionScriptApiRows[0]));
