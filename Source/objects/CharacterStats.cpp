@@ -222,6 +222,12 @@ void CharacterStats::RecordKill(Character* victim, GameObject* victimObject, flo
     if (multiKill_ > bestMultiKill_[cell]) bestMultiKill_[cell] = multiKill_;
 }
 
+int32_t CharacterStats::RecordFlagCapture() {
+    if (!RecordingEvents()) return 0;
+    Increment(flagCaptures_[Cell()]);
+    return AddPoints(28, nullptr);
+}
+
 int32_t CharacterStats::RecordVehicleDestroyed(int32_t type) {
     int32_t code = 12;
     if (type != 8) {

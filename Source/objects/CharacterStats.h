@@ -69,6 +69,9 @@ public:
     // A post captured (or destroyed): code 21 for the longest-present capturer, else 22. Yields the points.
     int32_t RecordPostCapture(const CommandPost* post, bool longest);
     int32_t GetVehiclesDestroyed(int32_t cell) const { return ValidCell(cell) ? vehiclesDestroyed_[cell] : 0; }
+    // A flag captured: the cell's count +1 and code 28 (nothing while events are not recorded). Yields the points.
+    int32_t RecordFlagCapture();
+    int32_t GetFlagCaptures(int32_t cell) const { return ValidCell(cell) ? flagCaptures_[cell] : 0; }
     void RecordDeath();
     void RecordShot();
     void RecordHit();
