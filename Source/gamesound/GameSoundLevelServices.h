@@ -57,6 +57,8 @@ using SoundReloadFn = void (*)();
 void SetSoundReloadHook(SoundReloadFn reload);
 
 void SetVoiceOverSwitches(bool commandPost, bool heroMusic, bool heroVoiceOver);
+// The command-post voice-over switch alone ("ScriptCB_EnableCommandPostVO").
+void SetCommandPostVoiceOver(bool on);
 // The sound debug overlay (SoundDebugDisplay).
 void CreateSoundDebugDisplay();
 void DeleteSoundDebugDisplay();

@@ -9,6 +9,7 @@ bool s_commandPost = false;
 
 void CreateVoiceOverManager() { s_made = true; }
 void SetVoiceOverSwitches(bool commandPost, bool, bool) { s_commandPost = commandPost; }
+void SetCommandPostVoiceOver(bool on) { s_commandPost = on; }
 bool HasVoiceOverManager() { return s_made; }
 bool IsVoiceOverManagerActive() { return s_made; }
 bool IsCommandPostVoiceOverEnabled() { return s_commandPost; }

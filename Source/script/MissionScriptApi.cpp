@@ -3,6 +3,7 @@
 #include "Source/script/ScriptTables.h"
 
 #include "Source/script/CharacterScriptFunctions.h"
+#include "Source/script/CommandPostFunctions.h"
 #include "Source/script/LevelDataFunctions.h"
 #include "Source/script/MissionRuleFunctions.h"
 #include "Source/script/ScriptNatives.h"
@@ -191,7 +192,7 @@ const ScriptFunctionRow kMissionScriptApiRows[] = {
     {"CreateMatrix", ScriptCreateMatrix},
     {"GetPathPoint", nullptr},
     {"GetCommandPostCaptureRegion", nullptr},
-    {"GetCommandPostBleedValue", nullptr},
+    {"GetCommandPostBleedValue", ScriptGetCommandPostBleedValue},
     {"GetCommandPostTeam", nullptr},
     {"EntityFlyerTakeOff", nullptr},
     {"EntityFlyerLand", nullptr},
@@ -227,7 +228,7 @@ const ScriptFunctionRow kMissionScriptApiRows[] = {
     {"EnableBarriers", nullptr},
     {"DisableBarriers", nullptr},
     {"ForceAIOutOfVehicles", nullptr},
-    {"AICanCaptureCP", nullptr},
+    {"AICanCaptureCP", ScriptAICanCaptureCP},
     {"TranslateAICommand", nullptr},
 };
 const int kMissionScriptApiRowCount = static_cast<int>(sizeof(kMissionScriptApiRows) / sizeof(kMissionScriptApiRows[0]));

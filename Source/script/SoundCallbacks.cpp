@@ -1,7 +1,19 @@
 // The sound script functions: buses, sounds, streams, music, voice-overs and sound options: 53 rows in
 // registration order.
+#include "Source/gamesound/GameSoundLevelServices.h"
+#include "Source/script/LuaNumbers.h"
 #include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptTables.h"
+
+namespace {
+
+// The command-post voice-over switch is on exactly when the truncated number is 1.
+int ScriptEnableCommandPostVO(lua_State* L) {
+    SetCommandPostVoiceOver(LuaToInt(L, 1) == 1);
+    return 0;
+}
+
+}  // namespace
 
 const ScriptFunctionRow kSoundCallbackRows[] = {
     {"ScriptCB_SndBusFade", nullptr},
@@ -30,7 +42,7 @@ const ScriptFunctionRow kSoundCallbackRows[] = {
     {"SetVictoryMusic", nullptr},
     {"SetDefeatMusic", nullptr},
     {"SetOutOfBoundsVoiceOver", nullptr},
-    {"ScriptCB_EnableCommandPostVO", nullptr},
+    {"ScriptCB_EnableCommandPostVO", ScriptEnableCommandPostVO},
     {"ScriptCB_EnableHeroMusic", nullptr},
     {"ScriptCB_EnableHeroVO", nullptr},
     {"SetPlanetaryBonusVoiceOver", nullptr},

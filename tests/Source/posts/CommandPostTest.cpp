@@ -11,6 +11,14 @@
 #include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/MissionSession.h"
+#include "Source/collision/CollisionClass.h"
+#include "Source/gamesound/GameSoundLevelServices.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetTransport.h"
+#include "Source/objects/CharacterStats.h"
+#include "Source/objects/ControllableClass.h"
+#include "Source/vehicles/PassengerSlot.h"
+#include "support/CollisionTestWorld.h"
 #include "Source/net/NetCharacterServices.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandBuildingClass.h"
@@ -18,6 +26,7 @@
 #include "Source/posts/EntityHologram.h"
 #include "Source/posts/EntityHologramClass.h"
 #include "Source/posts/PostLevelServices.h"
+#include "Source/script/ScriptRegistration.h"
 #include "Source/world/EntityTerrain.h"
 #include "Source/world/RedPath.h"
 #include "Source/world/WorldLevelServices.h"
@@ -40,6 +49,7 @@ protected:
         StringPool::Reset();
         ResetNetCharacterServices();
         InitCommandPostTables();
+        RegisterScriptCallbacks();
         postRoot = std::make_unique<CommandBuildingClass>(HashName("test_commandpost"));
         postRoot->SetProperty(CommandPostClass::kPropCaptureTime, "10");
         ASSERT_EQ(Run("events = {} "
@@ -190,7 +200,7 @@ TEST_F(CommandPostTest, DisguisedBarredAndNonCapturingUnitsDoNotCount) {
     EntitySoldier* disguised = Unit(1);
     disguised->SetDisguiseTeam(2);
     EntitySoldier* barred = Unit(2, Vector3(-1, 0, 0));
-    post->SetAICanCapture(2, false);
+    ASSERT_EQ(Run("AICanCaptureCP('CP1', 2, false)"), "");   // the mission call, the name in any case
     post->Run(kDt);
     EXPECT_EQ(post->GetPresentTeam(), 0);
     trooper->ControllableClass::flagA = false;   // the class may not capture
@@ -205,6 +215,134 @@ TEST_F(CommandPostTest, DisguisedBarredAndNonCapturingUnitsDoNotCount) {
     EXPECT_EQ(post->GetCapturingPlayers(), 1u);
     (void)barred;
     (void)player;
+}
+
+TEST_F(CommandPostTest, MissionCallsBarAndAllowABotTeamAndReadTheBleedValues) {
+    CommandPost* post = MakePost(0);
+    Team::GetByIndex(1)->SetSideId(1);
+    Team::GetByIndex(2)->SetSideId(2);
+    post->SetHostProperties(CommandPostClass::kBleedKeys[2], "4");
+    ASSERT_EQ(Run("b0, b1, b2 = GetCommandPostBleedValue('cp1', 0), GetCommandPostBleedValue('cp1', 1), "
+                  "GetCommandPostBleedValue('cp1', 2) "
+                  "u1, u2, u3 = GetCommandPostBleedValue('nosuch', 1), GetCommandPostBleedValue('cp1', 8), "
+                  "GetCommandPostBleedValue('cp1')"),
+              "");
+    EXPECT_EQ(Global("b0"), "0");   // side 0 by default
+    EXPECT_EQ(Global("b1"), "10");
+    EXPECT_EQ(Global("b2"), "4");
+    for (const char* u : {"u1", "u2", "u3"}) EXPECT_EQ(Global(u), "nil") << u;
+
+    Unit(2);
+    // Unknown posts and teams change nothing; Lua truth: 0 allows.
+    ASSERT_EQ(Run("AICanCaptureCP('nosuch', 2, false) AICanCaptureCP('cp1', 9, false) AICanCaptureCP('cp1', 2, false)"), "");
+    post->Run(kDt);
+    EXPECT_EQ(post->GetPresentTeam(), 0);
+    EXPECT_TRUE(post->CanAICapture(1));
+    ASSERT_EQ(Run("AICanCaptureCP('cp1', 2, 0)"), "");
+    post->Run(kDt);
+    EXPECT_EQ(post->GetPresentTeam(), 2);
+    ASSERT_EQ(Run("AICanCaptureCP('cp1', 2, nil)"), "");
+    post->Run(kDt);
+    EXPECT_EQ(post->GetPresentTeam(), 0);
+}
+
+TEST_F(CommandPostTest, TheVoiceOverSwitchOfTheMissionCallGatesThePostsCue) {
+    GameSoundScope sound;
+    sound.Define({{"tst_vo_post"}});
+    CreateVoiceOverManager();
+    Team::GetByIndex(1)->SetSideId(1);   // the voice-over speaks for team 1
+    CommandPost* post = MakePost(1);
+    post->SetHostProperties(0xBA31CB0Au, "tst_vo_post");   // side 1 hears of a side 1 post, the per-frame cue
+    for (const auto& c : {std::pair<const char*, bool>{"ScriptCB_EnableCommandPostVO(0)", false},
+                          {"ScriptCB_EnableCommandPostVO(2)", false},
+                          {"ScriptCB_EnableCommandPostVO('x')", false},
+                          {"ScriptCB_EnableCommandPostVO(1.7)", true}}) {
+        SCOPED_TRACE(c.first);
+        ASSERT_EQ(Run(c.first), "");
+        post->Run(kDt);
+        EXPECT_EQ(sound.Playing("tst_vo_post") > 0, c.second);   // nothing before the one case that plays
+    }
+    SetCommandPostVoiceOver(false);
+}
+
+TEST_F(CommandPostTest, AHumanStillSpawnProtectedInANetworkGameIsSeenButDoesNotCount) {
+    const struct {
+        bool network;
+        float spawnedAgo;
+        bool counts;
+    } cases[] = {{true, 0.0f, false}, {true, 1.5f, false}, {true, 2.5f, true}, {false, 0.0f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.network << " " << c.spawnedAgo);
+        SetNetGamePending(c.network);
+        SetNetGameActive(c.network);
+        CommandPost* post = MakePost(0);
+        EntitySoldier* player = Unit(1, Vector3(1, 0, 0), 0);
+        player->GetCharacter()->spawnTime = GetNetTime() - c.spawnedAgo;
+        post->Run(kDt);
+        EXPECT_EQ(post->GetPresentTeam(), c.counts ? 1 : 0);
+        EXPECT_EQ(post->GetCapturingPlayers(), c.counts ? 1u : 0u);
+        EXPECT_EQ(post->GetPresentPlayers(), c.counts ? 0u : 1u);
+        units.clear();
+    }
+    SetNetGamePending(false);
+    SetNetGameActive(false);
+}
+
+// A vehicle with a box body, its driver's seat given by the test.
+class Buggy : public GameObject {
+public:
+    Buggy(GameObjectClass* cls, const Vector3& at)
+        : GameObject(cls, EntityDesc(), COLLISION_CLASS_VEHICLE, nullptr), model_(collision_test::BoxModel({1, 1, 1})) {
+        SetModel(model_.get());
+        SetMatrix(At(at));
+        UpdateBounds();
+        CollisionObject::SetCenter(at + Vector3(0, 1, 0));
+        SetBoundRadius(1.5f);
+        SetGridRadius(1.5f);
+        RegisterAsVehicle();
+    }
+    ~Buggy() override {
+        if (IsRegistered()) Unregister();
+        SetModel(nullptr);
+    }
+    float GetDamageMultiplier(int32_t) override { return 1.0f; }
+
+private:
+    std::unique_ptr<CollisionModel> model_;
+};
+
+TEST_F(CommandPostTest, AVehicleCountsOnceWithEveryHumanAboardCapturingAndOnlyItsDriverScores) {
+    SetPointGain(21, 5);
+    SetPointGain(22, 3);
+    GameObjectClass buggyClass(HashName("tst_buggy"));
+    buggyClass.SetProperty(GameObjectClass::kPropMaxHealth, "500");
+    ControllableClass seatClass;
+    seatClass.controlKind = Controllable::kControlSeat;
+    CommandPost* post = MakePost(0);
+    Buggy buggy(&buggyClass, Vector3(2, 0, 0));
+    PassengerSlot driverSeat(&buggy, &seatClass), gunnerSeat(&buggy, &seatClass);
+    buggy.SetControllable(&driverSeat);
+    EntitySoldier* driver = Unit(1, Vector3(3, 0, 0), 0);
+    EntitySoldier* gunner = Unit(1, Vector3(3, 0, 1), 1);
+    Character* driverCharacter = driver->GetCharacter();
+    Character* gunnerCharacter = gunner->GetCharacter();
+    driverCharacter->SetUnit(driver);
+    gunnerCharacter->SetUnit(gunner);
+    ASSERT_TRUE(driver->BoardVehicle(&buggy));
+    ASSERT_TRUE(gunner->BoardVehicle(&buggy));
+    ASSERT_EQ(driverSeat.GetCharacter(), driverCharacter);
+    ASSERT_EQ(gunnerSeat.GetCharacter(), gunnerCharacter);
+    EXPECT_EQ(buggy.GetTeam(), 1);
+    post->Run(kDt);
+    EXPECT_EQ(post->GetPresentTeam(), 1);
+    EXPECT_EQ(post->GetCapturingPlayers(), 3u);   // both slots
+    // One unit: the full capture time (two would take 10 / 1.5 s).
+    const float took = RunUntil(post, 12.0f, [&] { return post->GetHost()->GetTeam() != 0; }) + kDt;
+    EXPECT_GE(took, 10.0f - 1e-3f);
+    EXPECT_LE(took, 10.0f + 1.5f * kDt);
+    // Code 22: the mission clock stands still here, so no one was present longest (code 21).
+    EXPECT_EQ(driverCharacter->GetStats()->GetPoints(true), 3);
+    EXPECT_EQ(gunnerCharacter->GetStats()->GetPoints(true), 0);
 }
 
 TEST_F(CommandPostTest, APostWithoutACaptureTimeCompletesInItsFirstCountingFrame) {

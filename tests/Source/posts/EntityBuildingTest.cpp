@@ -5,13 +5,18 @@
 #include <memory>
 #include <vector>
 
+#include "Source/collision/CollisionBody.h"
+#include "Source/collision/CollisionLevelServices.h"
+#include "Source/collision/CollisionPrimitiveTable.h"
 #include "Source/objects/GameModel.h"
 #include "Source/posts/EntityBuilding.h"
 #include "Source/posts/EntityBuildingClass.h"
 #include "Source/posts/EntityHologram.h"
 #include "Source/posts/EntityHologramClass.h"
 #include "Source/posts/PostLevelServices.h"
+#include "base/CollisionChunkWriter.h"
 #include "base/NameHash.h"
+#include "tests/Source/collision/MeshTestHelpers.h"
 #include "tests/Source/soldier/SoldierWorld.h"
 
 namespace {
@@ -79,6 +84,48 @@ TEST_F(EntityBuildingTest, ADestroyedModelTakesOverAtZeroHealthAndFullHealthRebu
     EXPECT_EQ(b->GetState(), EntityBuilding::kBuilt);
     EXPECT_EQ(b->GetGeometry(), models[0].get());
     EXPECT_TRUE(b->IsAlive());
+}
+
+TEST_F(EntityBuildingTest, TheDestroyedModelKeyTakesItsMeshAndThePrimitivesUpToTheFirstGap) {
+    // The level gives the ruin a mesh and primitives 0, 1 and 3 (record 2 has a bad shape code).
+    mesh_test::Mesh ruin("tst_hut_ruin");
+    ruin.Floor(2.0f, 0.5f);
+    ASSERT_NE(mesh_test::Load(ruin), nullptr);
+    ChunkWriter w;
+    w.Begin("ucfb");
+    CollisionChunkWriter::Primitive part;
+    part.shape = CollisionChunkWriter::kShapeBox;
+    part.a = part.b = part.c = 0.5f;
+    std::vector<CollisionChunkWriter::Primitive> parts(4, part);
+    const char* names[4] = {"ruin_a", "ruin_b", "ruin_c", "ruin_d"};
+    for (int i = 0; i < 4; ++i) parts[i].name = names[i];
+    parts[2].shape = 7;
+    CollisionChunkWriter::WritePrimitives(w, "tst_hut_ruin", parts);
+    w.End();
+    ASSERT_TRUE(mesh_test::ReadLevel(w));
+    ASSERT_NE(FindCollisionPrimitive("tst_hut_ruin", 3), nullptr);
+    ASSERT_EQ(FindCollisionPrimitive("tst_hut_ruin", 2), nullptr);
+
+    EntityBuildingClass* c = Class("tst_hut_d", "tst_hut_ruin", nullptr);
+    EntityBuilding* b = Make(c);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetModel(), &c->collisionModel);
+    b->SetHealth(0.0f, true);
+    EXPECT_EQ(b->GetState(), EntityBuilding::kDestroyed);
+    EXPECT_EQ(b->GetDamageCategory(), EntityBuilding::kCategoryDestroyed);
+    const CollisionModel* m = b->GetModel();
+    ASSERT_EQ(m, &c->destroyedCollision);
+    ASSERT_EQ(m->GetBodyCount(), 3);
+    EXPECT_TRUE(m->GetBody(0)->IsMesh());
+    EXPECT_EQ(m->GetBody(0)->GetNameHash(), HashName("DestroyedCollisionMesh"));
+    EXPECT_EQ(m->GetBody(1)->GetNameHash(), HashName("ruin_a"));
+    EXPECT_EQ(m->GetBody(2)->GetNameHash(), HashName("ruin_b"));
+    b->SetHealth(100.0f, true);
+    EXPECT_EQ(b->GetModel(), &c->collisionModel);
+    buildings.clear();
+    classes.clear();
+    ClearCollisionPrimitiveTable();
+    ClearCollisionMeshTable();
 }
 
 TEST_F(EntityBuildingTest, AnUnbuiltOnlyClassReturnsToUnbuiltWithItsHologramBuilding) {
