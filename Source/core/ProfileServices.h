@@ -1,7 +1,18 @@
-// What the lower subsystems ask of the player profiles.
+// What the mission rules and scripts ask of the player profiles: the career
+// totals a mission's statistics add to, and the heroes option the hero rules
+// of a script obey.
 //
+//   if (PlayerProfile* p = character->GetProfile()) AddProfileCareerTotals(p, points, kills, deaths);
 //   if (AreProfileHeroesOn()) ...   // no current profile, or its heroes option is on
+//
+// Main thread only.
 #pragma once
 
+#include <cstdint>
+
+class PlayerProfile;
+
+// Adds to the profile's career points, kills and deaths (each saturating) and renews its checksum.
+void AddProfileCareerTotals(PlayerProfile* profile, int32_t points, int32_t kills, int32_t deaths);
 // True when there is no current profile or its heroes option ("bHeroes") is on.
 bool AreProfileHeroesOn();

@@ -1,6 +1,7 @@
-// The hero announcements of the HUD: the hero-unlocked message of a team.
+// The hero message display: the announcements of heroes unlocked, spawned
+// and defeated, shown and played for one view.
 //
-//   HeroMessageDisplay::AnnounceHeroUnlocked(1);
+//   HeroMessageDisplay::AnnounceHeroUnlocked(-1);   // every team's announcement
 //
 // Main thread only.
 #pragma once
@@ -9,10 +10,14 @@
 
 class HeroMessageDisplay {
 public:
-    // Plays the hero-unlocked announcement for team `team`.
+    // Team -1 plays the all-teams announcement, 0..2 that team's; any other value nothing.
     static void AnnounceHeroUnlocked(int32_t team);
-    // The announcements made since the last reset, and the team of the last one (-1 none).
-    static uint32_t GetAnnouncementCount();
-    static int32_t GetLastAnnouncedTeam();
-    static void Reset();
+
+    // The announcements played so far (tests).
+    struct Record {
+        uint32_t unlocked = 0;
+        int32_t lastTeam = -2;
+    };
+    static Record GetRecord();
+    static void ResetRecord();
 };

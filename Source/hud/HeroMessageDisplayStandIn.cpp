@@ -1,19 +1,18 @@
-// Stand-in for the HUD's hero announcements until the hero message display is built: an announcement is counted
-// and its team kept, nothing is shown or played.
+// Stand-in for the hero message display until it is built: the announcements are counted and logged, nothing plays.
 #include "Source/hud/HeroMessageDisplay.h"
 
+#include "base/Log.h"
+
 namespace {
-uint32_t s_count = 0;
-int32_t s_lastTeam = -1;
-}  // namespace
+HeroMessageDisplay::Record s_record;
+}
 
 void HeroMessageDisplay::AnnounceHeroUnlocked(int32_t team) {
-    ++s_count;
-    s_lastTeam = team;
+    if (team < -1 || team > 2) return;
+    ++s_record.unlocked;
+    s_record.lastTeam = team;
+    SK_LOG(LOG_INFORM, "hero unlocked for team %d", team);
 }
-uint32_t HeroMessageDisplay::GetAnnouncementCount() { return s_count; }
-int32_t HeroMessageDisplay::GetLastAnnouncedTeam() { return s_lastTeam; }
-void HeroMessageDisplay::Reset() {
-    s_count = 0;
-    s_lastTeam = -1;
-}
+
+HeroMessageDisplay::Record HeroMessageDisplay::GetRecord() { return s_record; }
+void HeroMessageDisplay::ResetRecord() { s_record = Record(); }

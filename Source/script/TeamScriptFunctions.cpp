@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Source/core/MissionSession.h"
 #include "Source/hud/HudGameEventServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/objects/Character.h"
@@ -188,7 +189,7 @@ int ScriptShowTeamPoints(lua_State* L) {
 }
 
 int ScriptAddFlagCapturePoints(lua_State* L) {
-    // The record itself refuses while the mission is over or the pre-game countdown runs.
+    if (IsMissionOver() || IsPreGameCountdownActive()) return 0;
     if (CharacterStats* stats = StatsAt(L, "AddFlagCapturePoints")) stats->RecordFlagCapture();
     return 0;
 }

@@ -19,13 +19,13 @@ protected:
         MissionRulesTest::SetUp();
         RegisterMissionScriptApi();
         ResetNetGameSettings();
-        HeroMessageDisplay::Reset();
+        HeroMessageDisplay::ResetRecord();
     }
     void TearDown() override {
         SetNetGamePending(false);
         SetNetGameActive(false);
         ResetNetGameSettings();
-        HeroMessageDisplay::Reset();
+        HeroMessageDisplay::ResetRecord();
         MissionRulesTest::TearDown();
     }
     std::string Eval(const std::string& expression) {
@@ -82,12 +82,12 @@ TEST_F(CharacterScriptTest, HeroRulesOutsideNetworkGamesWithHeroesOn) {
 TEST_F(CharacterScriptTest, UnlockingAHeroAnnouncesItOnlyOffline) {
     ASSERT_EQ(Run("UnlockHeroForTeam(1) UnlockHeroForTeam(8) UnlockHeroForTeam(0/0)"), "");
     EXPECT_TRUE(NetIsHeroUnlocked(1));
-    EXPECT_EQ(HeroMessageDisplay::GetAnnouncementCount(), 1u);
-    EXPECT_EQ(HeroMessageDisplay::GetLastAnnouncedTeam(), 1);
+    EXPECT_EQ(HeroMessageDisplay::GetRecord().unlocked, 1u);
+    EXPECT_EQ(HeroMessageDisplay::GetRecord().lastTeam, 1);
     Networked(true);
     ASSERT_EQ(Run("UnlockHeroForTeam(2)"), "");
     EXPECT_TRUE(NetIsHeroUnlocked(2));
-    EXPECT_EQ(HeroMessageDisplay::GetAnnouncementCount(), 1u);
+    EXPECT_EQ(HeroMessageDisplay::GetRecord().unlocked, 1u);
 }
 
 TEST_F(CharacterScriptTest, CharacterQueriesAndSelections) {
