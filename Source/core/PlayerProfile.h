@@ -20,6 +20,14 @@ public:
     void SetHintsOn(bool on) { hintsOn_ = on; }
     // Display name ("" when none).
     const char16_t* GetDisplayName() const { return displayName_; }
+    // Career totals, added to at the end of every mission.
+    uint32_t GetCareerPoints() const { return careerPoints_; }
+    uint32_t GetCareerKills() const { return careerKills_; }
+    uint32_t GetCareerDeaths() const { return careerDeaths_; }
+    void ResetCareerTotals() { careerPoints_ = careerKills_ = careerDeaths_ = 0; }
+    // Recomputes the checksum after a field changed (the renewals are counted).
+    void UpdateChecksum() { ++checksumRenewals_; }
+    uint32_t GetChecksumRenewals() const { return checksumRenewals_; }
 
 private:
     uint8_t masterVolume_ = 10;
@@ -27,6 +35,12 @@ private:
     bool flyerFirstPerson_ = false;
     bool hintsOn_ = true;
     char16_t displayName_[32] = {};
+    uint32_t careerPoints_ = 0;
+    uint32_t careerKills_ = 0;
+    uint32_t careerDeaths_ = 0;
+    uint32_t checksumRenewals_ = 0;
+
+    friend void AddProfileCareerTotals(PlayerProfile*, int32_t, int32_t, int32_t);
 };
 
 // Profile of input device `index`; null when there is none.

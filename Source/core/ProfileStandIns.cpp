@@ -1,6 +1,8 @@
 // Stand-in for the player profiles until they are built: there are no profiles unless a test gives a device
-// one, so callers take their defaults.
+// one, so callers take their defaults; the career totals are kept, the checksum renewal only counted.
 #include "Source/core/PlayerProfile.h"
+
+#include "Source/core/ProfileServices.h"
 
 namespace {
 PlayerProfile s_profiles[2];
@@ -19,4 +21,20 @@ void SetProfilePresent(int index, bool present) {
     if (index < 0 || index >= 2) return;
     s_present[index] = present;
     s_profiles[index] = PlayerProfile();
+}
+
+namespace {
+// A signed amount added to an unsigned counter, held within 0 and its width.
+uint32_t AddSaturating(uint32_t total, int32_t amount) {
+    const int64_t sum = static_cast<int64_t>(total) + amount;
+    return sum < 0 ? 0u : (sum > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(sum));
+}
+}  // namespace
+
+void AddProfileCareerTotals(PlayerProfile* profile, int32_t points, int32_t kills, int32_t deaths) {
+    if (profile == nullptr) return;
+    profile->careerPoints_ = AddSaturating(profile->careerPoints_, points);
+    profile->careerKills_ = AddSaturating(profile->careerKills_, kills);
+    profile->careerDeaths_ = AddSaturating(profile->careerDeaths_, deaths);
+    profile->UpdateChecksum();
 }

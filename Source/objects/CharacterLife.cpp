@@ -80,8 +80,11 @@ bool Character::Run(float dt) {
             if (Controllable* c = GetControllable()) {
                 stats->RecordPosition(c->GetMatrix().Row(3), dt);
                 const int32_t weapon = c->GetWeaponIndex(0);
-                if (Weapon* w = weapon >= 0 ? c->GetWeapon(weapon) : nullptr) stats->RecordWeaponTime(w, dt);
-                if (c != unit_) stats->RecordVehicleTime(c->GetEntity(), dt);
+                if (Weapon* w = weapon >= 0 ? c->GetWeapon(weapon) : nullptr)
+                    stats->RecordWeaponTime(GetLiveWeaponClass(w), dt);
+                if (c != unit_)
+                    if (const GameObject* vehicle = c->GetEntity())
+                        stats->RecordVehicleTime(static_cast<const EntityClass*>(vehicle->GetObjectClass()), dt);
             }
         }
     }

@@ -10,12 +10,14 @@
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/Controllable.h"
+#include "Source/objects/EntityClass.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/FlagItem.h"
 #include "Source/posts/GiveHealth.h"
+#include "Source/weapons/WeaponClasses.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
 
@@ -23,6 +25,7 @@ namespace {
 
 int8_t s_pointTable[kActionCodes] = {};
 bool s_recording = false;
+bool s_received = false;
 
 constexpr float kPostKillRadiusSq = 400.0f;   // 20 units
 constexpr float kFlagKillRadiusSq = 100.0f;   // 10 units
@@ -59,6 +62,8 @@ void ClearPointTable() {
 
 bool IsStatsRecordingEnabled() { return s_recording; }
 void SetStatsRecordingEnabled(bool on) { s_recording = on; }
+bool IsStatsReceived() { return s_received; }
+void SetStatsReceived(bool received) { s_received = received; }
 
 CharacterStats::~CharacterStats() {
     for (uint8_t*& table : victims_) {
@@ -79,6 +84,7 @@ void CharacterStats::Init(int32_t characterIndex, int32_t count) {
         victimCount_ = 0;
     paused_ = false;
     s_recording = true;
+    s_received = false;
 }
 
 void CharacterStats::Reset() {
@@ -372,4 +378,234 @@ int32_t CharacterStats::GetEnemyHits(int32_t hero) const {
 int32_t CharacterStats::GetVictimCount(int32_t cell, int32_t victimIndex) const {
     if (!ValidCell(cell) || victimIndex < 0 || victimIndex >= victimCount_ || victims_[cell] == nullptr) return 0;
     return victims_[cell][victimIndex];
+}
+
+// ---- Favourites, rivals and awards ----
+
+int32_t CharacterStats::RecordFlagCapture() {
+    if (RecordingEvents()) Increment(flagCaptures_[Cell()]);
+    return AddPoints(28, nullptr);
+}
+
+template <int N>
+const CharacterStats::TimeEntry* CharacterStats::Favourite(const TimeEntry (&table)[2][N]) {
+    const TimeEntry* best = nullptr;
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < N; ++i)
+            if (table[side][i].cls != nullptr && table[side][i].seconds > (best != nullptr ? best->seconds : 0.0f))
+                best = &table[side][i];
+    return best;
+}
+
+const void* CharacterStats::GetFavouriteWeapon() const {
+    const TimeEntry* e = Favourite(weaponTime_);
+    return e != nullptr ? e->cls : nullptr;
+}
+float CharacterStats::GetFavouriteWeaponTime() const {
+    const TimeEntry* e = Favourite(weaponTime_);
+    return e != nullptr ? e->seconds : 0.0f;
+}
+const void* CharacterStats::GetFavouriteVehicle() const {
+    const TimeEntry* e = Favourite(vehicleTime_);
+    return e != nullptr ? e->cls : nullptr;
+}
+float CharacterStats::GetFavouriteVehicleTime() const {
+    const TimeEntry* e = Favourite(vehicleTime_);
+    return e != nullptr ? e->seconds : 0.0f;
+}
+const void* CharacterStats::GetFavouriteUnitClass() const {
+    const TimeEntry* e = Favourite(classTime_);
+    return e != nullptr ? e->cls : nullptr;
+}
+float CharacterStats::GetFavouriteUnitClassTime() const {
+    const TimeEntry* e = Favourite(classTime_);
+    return e != nullptr ? e->seconds : 0.0f;
+}
+
+// Side slot 0, then 1, characters in index order: a higher count replaces the
+// best; an equal one too, except in the pass whose side-slot number is this
+// character's team index.
+template <class Counter>
+void CharacterStats::Rival(bool hero, Counter&& counter, int32_t* best, int32_t* bestCount) const {
+    const Character* self = Owner();
+    const int32_t team = self != nullptr ? self->GetTeamIndex() : -1;
+    int32_t count = Character::GetCount();
+    if (count > victimCount_) count = victimCount_;
+    *best = 0;
+    *bestCount = 0;
+    for (int32_t side = 0; side < 2; ++side) {
+        const int32_t cell = side * 2 + (hero ? 1 : 0);
+        for (int32_t j = 0; j < count; ++j) {
+            const int32_t n = counter(cell, j);
+            if (n > *bestCount || (n == *bestCount && side != team)) {
+                *best = j;
+                *bestCount = n;
+            }
+        }
+    }
+}
+
+int32_t CharacterStats::GetMostKilled(bool hero) const {
+    int32_t best, n;
+    Rival(hero, [this](int32_t cell, int32_t j) { return GetVictimCount(cell, j); }, &best, &n);
+    return best;
+}
+int32_t CharacterStats::GetMostKilledCount(bool hero) const {
+    int32_t best, n;
+    Rival(hero, [this](int32_t cell, int32_t j) { return GetVictimCount(cell, j); }, &best, &n);
+    return n;
+}
+
+namespace {
+int32_t KillsOf(int32_t killer, int32_t cell, int32_t victim) {
+    const Character* c = GetCharacter(killer);
+    const CharacterStats* s = c != nullptr ? c->GetStats() : nullptr;
+    return s != nullptr ? s->GetVictimCount(cell, victim) : 0;
+}
+}  // namespace
+
+int32_t CharacterStats::GetNemesis(bool hero) const {
+    int32_t best, n;
+    Rival(hero, [this](int32_t cell, int32_t j) { return KillsOf(j, cell, ownerIndex_); }, &best, &n);
+    return best;
+}
+int32_t CharacterStats::GetNemesisCount(bool hero) const {
+    int32_t best, n;
+    Rival(hero, [this](int32_t cell, int32_t j) { return KillsOf(j, cell, ownerIndex_); }, &best, &n);
+    return n;
+}
+
+int32_t CharacterStats::GetStatForAward(int32_t kind, int32_t side) const {
+    if (side != 0 && side != 1) return 0;
+    const Character* c = Owner();
+    const int32_t cell = side * 2 + (c != nullptr && c->IsHero() ? 1 : 0);
+    switch (kind) {
+    case 0: return vehiclesDestroyed_[cell];
+    case 1: return bestMultiKill_[cell];
+    case 2: return static_cast<int32_t>(nearAnchor_[side][1]);
+    case 3: return lowHealthKills_[cell];
+    case 4: return teamKills_[cell];
+    case 5: return streaks_[cell].best;
+    case 6: return deaths_[cell];
+    case 7: return enemyHits_[cell];
+    case 8: return postsCaptured_[side];
+    default: return 0;
+    }
+}
+
+// ---- The end-of-game record ----
+
+namespace {
+
+// Whole seconds, toward zero, within the field.
+uint32_t Seconds(float t, uint32_t most) {
+    if (!(t > 0.0f)) return 0;
+    return t >= static_cast<float>(most) ? most : static_cast<uint32_t>(t);
+}
+
+template <class T>
+T Clamp(uint32_t v) {
+    return v > static_cast<uint32_t>(std::numeric_limits<T>::max()) ? std::numeric_limits<T>::max()
+                                                                      : static_cast<T>(v);
+}
+
+uint32_t EntityClassHash(const void* cls) {
+    return cls != nullptr ? static_cast<const EntityClass*>(cls)->GetTypeNameHash() : 0;
+}
+
+}  // namespace
+
+void CharacterStats::GetEndOfGameRecord(EndOfGameRecord& r) const {
+    r = EndOfGameRecord();
+    const bool killedHero = GetMostKilledCount(true) >= GetMostKilledCount(false);
+    r.mostKilled = static_cast<uint8_t>(GetMostKilled(killedHero));
+    r.mostKilledCount = static_cast<uint8_t>(GetMostKilledCount(killedHero));
+    const bool nemesisHero = GetNemesisCount(true) >= GetNemesisCount(false);
+    r.nemesis = static_cast<uint8_t>(GetNemesis(nemesisHero));
+    r.nemesisCount = static_cast<uint8_t>(GetNemesisCount(nemesisHero));
+    for (int i = 0; i < kCells; ++i) {
+        EndOfGameRecord::Cell& c = r.cells[i];
+        c.kills = static_cast<uint16_t>(kills_[i]);
+        c.teamKills = teamKills_[i];
+        c.vehiclesDestroyed = vehiclesDestroyed_[i];
+        c.bestMultiKill = bestMultiKill_[i];
+        c.lowHealthKills = lowHealthKills_[i];
+        c.bestStreak = streaks_[i].best;
+        c.flagCaptures = flagCaptures_[i];
+        c.shots = shots_[i];
+        c.hits = hits_[i];
+        c.enemyHits = enemyHits_[i];
+        c.deaths = deaths_[i];
+    }
+    for (int side = 0; side < 2; ++side) {
+        EndOfGameRecord::Side& s = r.sides[side];
+        s.longestLife = Seconds(lifeTime_[side][1], UINT32_MAX);
+        s.longestNearAnchor = Seconds(nearAnchor_[side][1], UINT32_MAX);
+        s.timeAlive = Seconds(timeAlive_[side], UINT32_MAX);
+        s.postsCaptured = static_cast<uint16_t>(postsCaptured_[side]);
+        s.recoveries = recoveries_[side];
+    }
+    const TimeEntry* weapon = Favourite(weaponTime_);
+    const TimeEntry* vehicle = Favourite(vehicleTime_);
+    const TimeEntry* unit = Favourite(classTime_);
+    if (weapon != nullptr) {
+        r.weapon = GetWeaponClassNameHash(static_cast<const WeaponClass*>(weapon->cls));
+        r.weaponSeconds = Seconds(weapon->seconds, UINT16_MAX);
+    }
+    if (vehicle != nullptr) {
+        r.vehicle = EntityClassHash(vehicle->cls);
+        r.vehicleSeconds = Seconds(vehicle->seconds, UINT16_MAX);
+    }
+    if (unit != nullptr) {
+        r.unitClass = EntityClassHash(unit->cls);
+        r.unitClassSeconds = Seconds(unit->seconds, UINT16_MAX);
+    }
+    r.points = static_cast<uint16_t>(points_);
+    r.heroPoints = static_cast<uint16_t>(heroPoints_);
+}
+
+void CharacterStats::ApplyEndOfGameRecord(const EndOfGameRecord& r, CharacterStats* nemesisStats) {
+    const uint8_t killed = Clamp<uint8_t>(r.mostKilledCount);
+    const int32_t characters = Character::GetCount() < victimCount_ ? Character::GetCount() : victimCount_;
+    if (r.mostKilled < static_cast<uint32_t>(characters))
+        for (int i = 0; i < 2; ++i)
+            if (victims_[i] != nullptr) victims_[i][r.mostKilled] = killed;
+    if (nemesisStats != nullptr && ownerIndex_ >= 0 && ownerIndex_ < nemesisStats->victimCount_)
+        for (int i = 0; i < 2; ++i)
+            if (nemesisStats->victims_[i] != nullptr)
+                nemesisStats->victims_[i][ownerIndex_] = Clamp<uint8_t>(r.nemesisCount);
+    for (int i = 0; i < kCells; ++i) {
+        const EndOfGameRecord::Cell& c = r.cells[i];
+        kills_[i] = Clamp<int16_t>(c.kills);
+        teamKills_[i] = Clamp<uint8_t>(c.teamKills);
+        vehiclesDestroyed_[i] = Clamp<uint8_t>(c.vehiclesDestroyed);
+        bestMultiKill_[i] = Clamp<uint8_t>(c.bestMultiKill);
+        lowHealthKills_[i] = Clamp<uint8_t>(c.lowHealthKills);
+        streaks_[i].best = Clamp<uint8_t>(c.bestStreak);
+        streaks_[i].current = 0;
+        flagCaptures_[i] = Clamp<uint8_t>(c.flagCaptures);
+        shots_[i] = Clamp<uint16_t>(c.shots);
+        hits_[i] = Clamp<uint16_t>(c.hits);
+        enemyHits_[i] = Clamp<uint16_t>(c.enemyHits);
+        deaths_[i] = Clamp<uint8_t>(c.deaths);
+    }
+    for (int side = 0; side < 2; ++side) {
+        const EndOfGameRecord::Side& s = r.sides[side];
+        lifeTime_[side][1] = static_cast<float>(s.longestLife);
+        lifeTime_[side][0] = 0.0f;
+        nearAnchor_[side][1] = static_cast<float>(s.longestNearAnchor);
+        nearAnchor_[side][0] = 0.0f;
+        timeAlive_[side] = static_cast<float>(s.timeAlive);
+        postsCaptured_[side] = Clamp<int16_t>(s.postsCaptured);
+        recoveries_[side] = Clamp<uint8_t>(s.recoveries);
+    }
+    // Only the favourites are sent: entry 0 of side 0 of each table.
+    weaponTime_[0][0].cls = r.weapon != 0 ? FindWeaponClass(r.weapon) : nullptr;
+    weaponTime_[0][0].seconds = weaponTime_[0][0].cls != nullptr ? static_cast<float>(r.weaponSeconds) : 0.0f;
+    vehicleTime_[0][0].cls = r.vehicle != 0 ? FindEntityClass(r.vehicle) : nullptr;
+    vehicleTime_[0][0].seconds = vehicleTime_[0][0].cls != nullptr ? static_cast<float>(r.vehicleSeconds) : 0.0f;
+    classTime_[0][0].cls = r.unitClass != 0 ? FindEntityClass(r.unitClass) : nullptr;
+    classTime_[0][0].seconds = classTime_[0][0].cls != nullptr ? static_cast<float>(r.unitClassSeconds) : 0.0f;
+    points_ = static_cast<int16_t>(static_cast<uint16_t>(r.points));
+    heroPoints_ = static_cast<int16_t>(static_cast<uint16_t>(r.heroPoints));
 }

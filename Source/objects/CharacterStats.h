@@ -28,6 +28,67 @@ int32_t GetPointGain(int32_t code);
 void ClearPointTable();
 bool IsStatsRecordingEnabled();
 void SetStatsRecordingEnabled(bool on);
+// The statistics-received flag: cleared when the records are made, set once a
+// machine has read the end-of-game statistics.
+bool IsStatsReceived();
+void SetStatsReceived(bool received);
+
+// One record of the end-of-game statistics message, as sent: per cell (side
+// slot x 2 + hero flag) and per side slot, the favourites as class name hashes.
+struct EndOfGameRecord {
+    uint32_t mostKilled = 0, mostKilledCount = 0, nemesis = 0, nemesisCount = 0;
+    struct Cell {
+        uint32_t kills = 0, teamKills = 0, vehiclesDestroyed = 0, bestMultiKill = 0, lowHealthKills = 0,
+                 bestStreak = 0, flagCaptures = 0, shots = 0, hits = 0, enemyHits = 0, deaths = 0;
+    } cells[4];
+    struct Side {
+        uint32_t longestLife = 0, longestNearAnchor = 0, timeAlive = 0, postsCaptured = 0, recoveries = 0,
+                 reserved16 = 0, reserved32 = 0;
+    } sides[2];
+    uint32_t weapon = 0, weaponSeconds = 0, vehicle = 0, vehicleSeconds = 0, unitClass = 0, unitClassSeconds = 0;
+    uint32_t points = 0, heroPoints = 0;
+};
+
+// Calls field(value, bits) for every field of the record in message order.
+template <class Record, class F>
+void ForEachEndOfGameField(Record& r, F&& field) {
+    field(r.mostKilled, 8);
+    field(r.mostKilledCount, 8);
+    field(r.nemesis, 8);
+    field(r.nemesisCount, 8);
+    for (int side = 0; side < 2; ++side) {
+        for (int hero = 0; hero < 2; ++hero) {
+            auto& c = r.cells[side * 2 + hero];
+            field(c.kills, 16);
+            field(c.teamKills, 8);
+            field(c.vehiclesDestroyed, 8);
+            field(c.bestMultiKill, 8);
+            field(c.lowHealthKills, 8);
+            field(c.bestStreak, 8);
+            field(c.flagCaptures, 8);
+            field(c.shots, 16);
+            field(c.hits, 16);
+            field(c.enemyHits, 16);
+            field(c.deaths, 8);
+        }
+        auto& s = r.sides[side];
+        field(s.longestLife, 32);
+        field(s.longestNearAnchor, 32);
+        field(s.timeAlive, 32);
+        field(s.postsCaptured, 16);
+        field(s.recoveries, 8);
+        field(s.reserved16, 16);
+        field(s.reserved32, 32);
+    }
+    field(r.weapon, 32);
+    field(r.weaponSeconds, 16);
+    field(r.vehicle, 32);
+    field(r.vehicleSeconds, 16);
+    field(r.unitClass, 32);
+    field(r.unitClassSeconds, 16);
+    field(r.points, 16);
+    field(r.heroPoints, 16);
+}
 
 class CharacterStats {
 public:
@@ -79,6 +140,39 @@ public:
     void RecordWeaponTime(const void* weaponClass, float dt);
     void RecordVehicleTime(const void* vehicleClass, float dt);
     void SetPaused(bool paused) { paused_ = paused; }
+    // A flag captured: the cell's flag captures +1, code 28. Yields the points.
+    int32_t RecordFlagCapture();
+
+    // Favourites over both side slots (side 0 first, entries in order; the
+    // first strictly largest wins): weapon entries hold WeaponClass, vehicle
+    // and unit-class entries EntityClass; null and 0 when all are empty.
+    const void* GetFavouriteWeapon() const;
+    float GetFavouriteWeaponTime() const;
+    const void* GetFavouriteVehicle() const;
+    float GetFavouriteVehicleTime() const;
+    const void* GetFavouriteUnitClass() const;
+    float GetFavouriteUnitClassTime() const;
+    // Rivals among the characters in use, in the two cells of that hero flag:
+    // the one this character killed most, and the one that killed it most.
+    int32_t GetMostKilled(bool hero) const;
+    int32_t GetMostKilledCount(bool hero) const;
+    int32_t GetNemesis(bool hero) const;
+    int32_t GetNemesisCount(bool hero) const;
+    // Kinds 0-8 (vehicles destroyed, best multi-kill, longest near-anchor
+    // time, low-health kills, team kills, best streak, deaths, enemy hits,
+    // posts captured) in the cell of that side slot and the current hero flag.
+    int32_t GetStatForAward(int32_t kind, int32_t side) const;
+    int32_t GetFlagCaptures(int32_t cell) const { return ValidCell(cell) ? flagCaptures_[cell] : 0; }
+    int32_t GetPostsCaptured(int32_t side) const { return side == 0 || side == 1 ? postsCaptured_[side] : 0; }
+    float GetLongestLife(int32_t side) const { return side == 0 || side == 1 ? lifeTime_[side][1] : 0.0f; }
+    float GetLongestNearAnchor(int32_t side) const { return side == 0 || side == 1 ? nearAnchor_[side][1] : 0.0f; }
+
+    // The record as the end-of-game message sends it.
+    void GetEndOfGameRecord(EndOfGameRecord& out) const;
+    // A received record into this one (the rival counts into the victim
+    // counters of cells 0 and 1, the nemesis's through `nemesisStats`; an
+    // index outside the characters is dropped); counters saturate.
+    void ApplyEndOfGameRecord(const EndOfGameRecord& in, CharacterStats* nemesisStats);
 
     // Side -1 sums both side slots; hero -1 is the character's current hero flag.
     int32_t GetKills(int32_t side, int32_t hero) const;
@@ -107,6 +201,10 @@ private:
     template <class F>
     int32_t Sum(int32_t side, int32_t hero, F&& value) const;
     static void AddTime(TimeEntry* table, int count, const void* cls, float dt);
+    template <int N>
+    static const TimeEntry* Favourite(const TimeEntry (&table)[2][N]);
+    template <class Counter>
+    void Rival(bool hero, Counter&& counter, int32_t* best, int32_t* bestCount) const;
 
     int16_t kills_[kCells] = {};
     uint8_t teamKills_[kCells] = {};

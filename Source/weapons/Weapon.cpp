@@ -671,4 +671,10 @@ const char* GetLiveWeaponClassName(const Weapon* weapon) {
     return cls != nullptr && cls->className[0] != 0 ? cls->className : "none";
 }
 
+const WeaponClass* GetLiveWeaponClass(const Weapon* weapon) {
+    return weapon != nullptr && s_liveWeapons.Contains(weapon) ? weapon->GetBaseClass() : nullptr;
+}
+
+uint32_t GetWeaponClassNameHash(const WeaponClass* cls) { return cls != nullptr ? cls->GetTypeNameHash() : 0; }
+
 void WeaponInvisibility::LoseInvisibility() { ++losses_; }

@@ -37,6 +37,10 @@ void UnlinkWeaponFamilyClasses();
 // The class name of a weapon that still lives ("none" for null or a weapon
 // gone since; the weapon's memory is not read then), for log lines.
 const char* GetLiveWeaponClassName(const Weapon* weapon);
+// The class of a weapon that still lives (null for null or a weapon gone since).
+const WeaponClass* GetLiveWeaponClass(const Weapon* weapon);
+// A weapon class's name hash (0 for null).
+uint32_t GetWeaponClassNameHash(const WeaponClass* cls);
 
 // Classes listed, per family.
 uint32_t CountWeaponClasses();

@@ -1,0 +1,23 @@
+// The hero message display: the announcements of heroes unlocked, spawned
+// and defeated, shown and played for one view.
+//
+//   HeroMessageDisplay::AnnounceHeroUnlocked(-1);   // every team's announcement
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+class HeroMessageDisplay {
+public:
+    // Team -1 plays the all-teams announcement, 0..2 that team's; any other value nothing.
+    static void AnnounceHeroUnlocked(int32_t team);
+
+    // The announcements played so far (tests).
+    struct Record {
+        uint32_t unlocked = 0;
+        int32_t lastTeam = -2;
+    };
+    static Record GetRecord();
+    static void ResetRecord();
+};
