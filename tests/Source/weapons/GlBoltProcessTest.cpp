@@ -33,7 +33,7 @@ TEST(GlWindowedProcess, HeldLeftButtonShowsTheRiflesBolts) {
     char runtimeDir[] = "/tmp/sk-gl-bolt-XXXXXX";
     ASSERT_NE(mkdtemp(runtimeDir), nullptr);
     const std::string log = std::string(SK_BINARY_DIR) + "/gl_bolt_run.log";
-    const pid_t child = StartWindowedProcess(runtimeDir, log, "SK_CONSOLE", "vis.Enable 0", true);
+    const pid_t child = StartWindowedProcess(runtimeDir, log, "SK_CONSOLE", "vis.Enable 0", "tst1");
     ASSERT_GT(child, 0);
     const std::string window = FocusProcessWindow(child, 60);
     if (window.empty()) kill(child, SIGKILL);
