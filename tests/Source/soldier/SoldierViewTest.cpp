@@ -293,6 +293,7 @@ TEST_F(SoldierView, LocalPlayerQueriesVisibilityAndTheMeleeRefusal) {
     const bool single = IsSingleWorldNet();
     SetNetGamePending(true);
     SetNetGameActive(true);
+    NetSetAmHost(true);
     SetSingleWorldNet(false);
     ASSERT_FALSE(IsMultiplayerClient());
     EXPECT_EQ(s->GetLocalPlayerIndex(), -1);
