@@ -485,7 +485,7 @@ void GameUpdate(float gameDt, float realDt) {
     }
     if (IsDedicatedServer()) UpdateDedicatedDisplay(realDt);
 
-    MotionBlurEffect::Cancel();
+    MotionBlurEffect::Cancel(0);
     s_session.simDt = gameDt;
     s_session.presentDt = gameDt;
     UpdateSound();

@@ -541,6 +541,7 @@ TEST_F(SoldierTest, DestructionEndsEffectsReleasesAnimatorsAndClearsTheFirstPers
     LowResSoldierAnimator lowRes;
 
     EntitySoldier* s = Spawn(trooper.get(), Matrix4::Identity(), 0);
+    s->BecomeViewOf(0);   // its player's view: the first-person model is the soldier's to clear
     EntitySoldier* other = Spawn(trooper.get());
     s->JetEffect().Set(flame.CreateInstance());
     s->ClassEffect(3).Set(flame.CreateInstance());
