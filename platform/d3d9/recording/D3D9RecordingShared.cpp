@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-void RecordingShared::LendScratch(std::vector<uint8_t>& into, size_t bytes) {
+void RecordingShared::LendScratch(ScratchBlock& into, size_t bytes) {
     if (!scratch.empty()) {
         into.swap(scratch.back());
         scratch.pop_back();
@@ -13,7 +13,7 @@ void RecordingShared::LendScratch(std::vector<uint8_t>& into, size_t bytes) {
     if (into.size() < bytes) into.resize(bytes);
 }
 
-void RecordingShared::TakeBackScratch(std::vector<uint8_t>& from) {
+void RecordingShared::TakeBackScratch(ScratchBlock& from) {
     scratch.push_back(std::move(from));
     from = {};
 }
