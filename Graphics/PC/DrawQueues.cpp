@@ -664,6 +664,12 @@ void DrawRecordDepthOnly(DrawRecord* record, uint32_t key16) {
     record->shader->DrawDepthOnly(*record);
 }
 
+DrawRecord* TakeDrawRecord() { return TakeRecord(); }
+
+void GiveBackDrawRecord(DrawRecord* record) {
+    if (record != nullptr) DropRecord(*record);
+}
+
 uint32_t CountDrawRecords() { return Q().recordCount; }
 uint32_t CountMatrixPoolIndex() { return Q().matrixIndex; }
 uint32_t CountHeapEntries(uint32_t heap) { return heap < kDrawHeaps ? Q().heaps[heap].Size() : 0; }

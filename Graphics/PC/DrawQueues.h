@@ -50,6 +50,10 @@ void EndCurrentPass();
 // The pre-pass draw of a record: the built-in "zprepass" shader's pass, the
 // record's matrices and primitive constants, the submitted shader's DrawDepthOnly.
 void DrawRecordDepthOnly(DrawRecord* record, uint32_t key16);
+// A record for a draw outside the queues, empty; null when the scene's records
+// are used up. Given back (its references released) when the draw is done.
+DrawRecord* TakeDrawRecord();
+void GiveBackDrawRecord(DrawRecord* record);
 
 // Variant byte of a pass: 0 with pass flag 0x10; else 0x40 with bones in
 // the format, + 0x80 with pass flag 0x100 and a vertex colour, + the light

@@ -5,6 +5,7 @@
 #include "Graphics/PC/shaders/pcNormalShader.h"
 #include "Graphics/PC/shaders/pcSampleShader.h"
 #include "Graphics/PC/shaders/pcSkyFogShader.h"
+#include "Graphics/PC/shaders/pcZPrepassShader.h"
 
 void RegisterShaderClasses() {
     // Each class adds its registration here: RegisterMyShaderClass();
@@ -13,4 +14,5 @@ void RegisterShaderClasses() {
     pcSampleShader::Register();
     pcClearShader::Register();
     pcNormalShader::Register();
+    pcZPrepassShader::Register();
 }

@@ -1,11 +1,12 @@
-// Screenshots of the real executable on the sample mission, windowed under
-// the test's X server: the run starts (SK_CONSOLE set to the console lines
+// Screenshots of the real executable on a sample mission ("tst1" unless
+// another is given), windowed under the test's X server: the run starts (SK_CONSOLE set to the console lines
 // given, if any), its window gets the focus, after three seconds `count`
 // shots are taken `intervalMs` apart, then the run ends on SIGTERM (which
 // must end it with 0). The skip reason is empty when the X server, xdotool,
 // ImageMagick's import and the built sample data are all there.
 //   if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
-//   const MissionShots s = TakeMissionScreenshots("gl_screenshot", 1, 0, "vis.Enable 0");
+//   const MissionShots s = TakeMissionScreenshots("gl_screenshot", 1, 0, nullptr);
+//   const MissionShots c = TakeMissionScreenshots("gl_cell", 1, 0, "vis.Enable 0", "tstcell");
 //   ASSERT_TRUE(s.taken) << s.log;
 #pragma once
 
@@ -54,13 +55,13 @@ inline bool IsSampleBlue(const uint8_t* p) { return p[2] > 70 && p[2] > p[0] + 3
 inline bool IsUniformBlue(const uint8_t* p) { return p[0] > 20 && IsSampleBlue(p); }
 
 inline MissionShots TakeMissionScreenshots(const std::string& name, int count, int intervalMs,
-                                           const char* consoleLines) {
+                                           const char* consoleLines, const char* mission = "tst1") {
     MissionShots out;
     char runtimeDir[] = "/tmp/sk-gl-shot-XXXXXX";
     if (mkdtemp(runtimeDir) == nullptr) return out;
     const std::string log = std::string(SK_BINARY_DIR) + "/" + name + "_run.log";
     if (consoleLines != nullptr) setenv("SK_CONSOLE", consoleLines, 1);
-    const pid_t child = StartWindowedGame(runtimeDir, log, nullptr);
+    const pid_t child = StartWindowedGame(runtimeDir, log, nullptr, mission);
     unsetenv("SK_CONSOLE");
     if (child <= 0) return out;
     const std::string window = FocusProcessWindow(child, 60);

@@ -1,9 +1,10 @@
 // Starts the game executable windowed under the test's X server from the
 // build folder, SDL on x11 with the dummy audio driver, stderr into the log:
-// on the sample mission (`+win +nosound +fixedrate 30 tst1`, SK_D3D9_REPORT
-// set when a report path is given), or in the front end (`+win +nosound`,
-// SK_LOG_LEVEL=1). Yields the child's id (-1 when fork failed).
+// on a sample mission (`+win +nosound +fixedrate 30 tst1`, or the mission
+// given; SK_D3D9_REPORT set when a report path is given), or in the front end
+// (`+win +nosound`, SK_LOG_LEVEL=1). Yields the child's id (-1 when fork failed).
 //   const pid_t child = StartWindowedGame(runtimeDir, log, nullptr);
+//   const pid_t cell = StartWindowedGame(runtimeDir, log, nullptr, "tstcell");
 //   const pid_t shell = StartWindowedFrontEnd(runtimeDir, log);
 #pragma once
 
@@ -16,7 +17,7 @@
 
 // The child's environment gets `name`=`value` when `name` is set.
 inline pid_t StartWindowedProcess(const char* runtimeDir, const std::string& log, const char* name,
-                                  const char* value, bool mission) {
+                                  const char* value, const char* mission) {
     const pid_t child = fork();
     if (child != 0) return child;
     if (chdir(SK_BINARY_DIR) != 0) _exit(120);
@@ -25,18 +26,19 @@ inline pid_t StartWindowedProcess(const char* runtimeDir, const std::string& log
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (name != nullptr) setenv(name, value, 1);
-    if (mission)
-        execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", "+fixedrate", "30", "tst1", static_cast<char*>(nullptr));
+    if (mission != nullptr)
+        execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", "+fixedrate", "30", mission, static_cast<char*>(nullptr));
     else
         execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", static_cast<char*>(nullptr));
     _exit(122);
 }
 
-inline pid_t StartWindowedGame(const char* runtimeDir, const std::string& log, const std::string* report) {
+inline pid_t StartWindowedGame(const char* runtimeDir, const std::string& log, const std::string* report,
+                               const char* mission = "tst1") {
     return StartWindowedProcess(runtimeDir, log, report != nullptr ? "SK_D3D9_REPORT" : nullptr,
-                                report != nullptr ? report->c_str() : nullptr, true);
+                                report != nullptr ? report->c_str() : nullptr, mission);
 }
 
 inline pid_t StartWindowedFrontEnd(const char* runtimeDir, const std::string& log) {
-    return StartWindowedProcess(runtimeDir, log, "SK_LOG_LEVEL", "1", false);
+    return StartWindowedProcess(runtimeDir, log, "SK_LOG_LEVEL", "1", nullptr);
 }

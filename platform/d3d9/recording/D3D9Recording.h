@@ -141,6 +141,7 @@ public:
     void Script(std::string_view method, std::initializer_list<HRESULT> results);
     // Every query issued from now answers S_FALSE this many times after each
     // Issue(D3DISSUE_END), then S_OK with this pixel count (occlusion) or TRUE (event).
+    // Unscripted: no pending poll, 1 pixel.
     void ScriptQueries(uint32_t pendingPolls, DWORD pixels);
     const std::vector<D3DCall>& Calls() const;
     std::vector<std::string> CallLines() const;

@@ -35,7 +35,7 @@ struct RecordingShared {
     std::vector<D3DCall> calls;
     std::map<std::string, std::deque<HRESULT>, std::less<>> scripts;
     uint32_t queryPendingPolls = 0;
-    DWORD queryPixels = 0;
+    DWORD queryPixels = 1;   // occlusion queries see a pixel until scripted otherwise
     uint32_t nextSerial = 1;
     size_t liveObjects = 0;
     size_t liveDefaultPool = 0;   // default-pool resources and queries

@@ -99,7 +99,6 @@ protected:
     void TearDown() override {
         for (pcRedShader* s : shaders_) s->Release();
         if (quad_ != nullptr) quad_->Release();
-        ProvideOcclusionQueries(nullptr, 0);
         RenderDeviceFixture::TearDown();
     }
     pcRedShader* Shader(uint32_t technique, uint32_t queue, int32_t depthTechnique = -1, bool opaque = false) {
@@ -311,9 +310,6 @@ TEST_F(DrawQueuesTest, APrepassHiddenByItsQueryIsSkippedAndOneNotReadyIsDrawn) {
         pcRedShader* s = Shader(0, 1, /*depth technique*/ 1);
         ASSERT_TRUE(s->HasRenderPath());
         d3d_->ScriptQueries(c.pendingPolls, c.pixels);
-        IDirect3DQuery9* query = nullptr;
-        ASSERT_EQ(GetD3DDevice()->CreateQuery(D3DQUERYTYPE_OCCLUSION, &query), S_OK);
-        ProvideOcclusionQueries(&query, 1);
         SetZPrepassEnabled(true);
         Submit(s, 7);
         EXPECT_EQ(CountHeapEntries(0), 1u);
@@ -324,8 +320,6 @@ TEST_F(DrawQueuesTest, APrepassHiddenByItsQueryIsSkippedAndOneNotReadyIsDrawn) {
         FlushDrawQueueGroups(8);
         EXPECT_EQ(Draws().size(), c.drawn ? 2u : 1u) << c.pendingPolls << " " << c.pixels;
         FlushDrawQueues();
-        ProvideOcclusionQueries(nullptr, 0);
-        query->Release();
         TearDown();
         shaders_.clear();
         quad_ = nullptr;

@@ -103,7 +103,7 @@ TEST_F(VertexFormatRegistryTest, FormatsAreInternedAndOutliveTheLevel) {
     pcRedVertexFormat* empty = GetVertexFormat(0x0222, 0);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->Declaration(), nullptr);
-    EXPECT_NE(GetVertexFormat(0x0002, 0x0002), a);
+    EXPECT_NE(GetVertexFormat(0x0003, 0x0003), a);
     EXPECT_EQ(CountVertexFormats(), before + 3);
 
     const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};

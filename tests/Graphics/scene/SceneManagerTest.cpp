@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "Graphics/PC/OcclusionQueries.h"
 #include "Graphics/PC/RenderDeviceFixture.h"
+#include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/scene/LodBins.h"
 #include "Graphics/scene/LodInfo.h"
 #include "Graphics/scene/RedCamera.h"
@@ -229,6 +231,33 @@ TEST_F(SceneManagerTest, VisibilityManagedObjectsDrawOnlyWhenTheWalkSawThem) {
     RedSceneManager::DrawScene(0, nullptr);
     EXPECT_EQ(s_drawn.size(), 2u);
     pvs::GetVisSwitches().enable = 1;
+}
+
+// Last frame's test of an object decides: no pixel skips it, a pixel draws it.
+TEST_F(SceneManagerTest, AnObjectWhoseTestSawNoPixelLastFrameIsSkipped) {
+    ASSERT_TRUE(AreOcclusionTestsAdmitted()) << "the recording device's pool holds queries";
+    Probe* p = Add(Vector3(0, 0, -20), 1.0f, &none_);
+    BuildSceneTree();
+    const auto frame = [&] {
+        s_drawn.clear();
+        BeginFrame();
+        BeginScene();
+        RedSceneManager::DrawScene(0, nullptr);
+        DrawOcclusionTests();
+        EndScene();
+        EndFrame();
+        return s_drawn.size();
+    };
+    d3d_->ScriptQueries(0, 0);
+    EXPECT_EQ(frame(), 1u) << "no test read yet";
+    EXPECT_GE(p->occlusionHandle, 0);
+    EXPECT_EQ(frame(), 0u) << "hidden by last frame's test";
+    EXPECT_GE(p->occlusionHandle, 0) << "tested again while hidden";
+    d3d_->ScriptQueries(0, 12);
+    EXPECT_EQ(frame(), 1u);
+    d3d_->ScriptQueries(2, 0);   // for the queries issued from now
+    EXPECT_EQ(frame(), 0u);
+    EXPECT_EQ(frame(), 1u) << "a result not ready yet hides nothing";
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // The real executable on the sample mission in a window of an X server of its
 // own, on the GL device (CTest: gl_process_under_xvfb): screenshots half a
 // second apart differ inside the box of the troopers in view (their bank's
-// idle plays) and agree outside it (visibility off: the troopers stand in the
-// sample's visibility cell). Skipped elsewhere.
+// idle plays) and agree outside it. Skipped elsewhere.
 #include <gtest/gtest.h>
 
 #include "support/MissionScreenshots.h"
@@ -17,11 +16,9 @@ namespace {
 TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMoves) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
     // Ten screenshots half a second apart: nine pairs, whose changes add up
-    // (a loaded machine may draw few frames between one pair). The
-    // troopers stand in the sample's visibility cell, out of the camera's
-    // sight: drawn all the same.
+    // (a loaded machine may draw few frames between one pair).
     constexpr int kShots = 10;
-    const MissionShots s = TakeMissionScreenshots("gl_animation", kShots, 500, "vis.Enable 0");
+    const MissionShots s = TakeMissionScreenshots("gl_animation", kShots, 500, nullptr);
     ASSERT_TRUE(s.taken) << "no screenshots\n" << s.log;
     const std::vector<std::vector<uint8_t>>& shots = s.rgb;
     const int width = s.width, height = s.height;

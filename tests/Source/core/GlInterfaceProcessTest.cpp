@@ -4,8 +4,8 @@
 // the sample cursor texture (an orange arrow with a black outline), the
 // troopers in view drawn as models in the blue of their uniform texture
 // (before the renderer drew models, the clear colour showed there), and the
-// sample HUD layout's framed panel in the bottom left (visibility off: the
-// troopers stand in the sample's visibility cell). Skipped elsewhere.
+// sample HUD layout's framed panel in the bottom left (the troopers stand in
+// the sample's visibility cell, seen through its door). Skipped elsewhere.
 #include <gtest/gtest.h>
 
 #include "support/MissionScreenshots.h"
@@ -19,8 +19,7 @@ namespace {
 
 TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheCursorQuadTheHudPanelAndTheClearColour) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    // The troopers stand in the sample's visibility cell, out of the camera's sight: drawn all the same.
-    const MissionShots s = TakeMissionScreenshots("gl_screenshot", 1, 0, "vis.Enable 0");
+    const MissionShots s = TakeMissionScreenshots("gl_screenshot", 1, 0, nullptr);
     ASSERT_TRUE(s.taken) << "no screenshot\n" << s.log;
     const std::vector<uint8_t>& rgb = s.rgb[0];
     const int width = s.width, height = s.height;

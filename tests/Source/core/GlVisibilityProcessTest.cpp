@@ -1,9 +1,10 @@
-// The real executable on the sample mission in a window of an X server of its
-// own, on the GL device (CTest: gl_process_under_xvfb): the blue troopers
-// stand in the sample's visibility cell round their post, and the camera sees
-// the cell from a side without a door (no wall model between, the door out of
-// view), so no pixel shows their uniform; with "vis.Enable 0" (SK_CONSOLE)
-// they are drawn. Skipped elsewhere.
+// The real executable in a window of an X server of its own, on the GL device
+// (CTest: gl_process_under_xvfb). Mission "tstcell": the blue trooper stands
+// in a visibility cell that the camera sees from a side without a door (no
+// wall model between, the door out of view), so no pixel shows its uniform;
+// with "vis.Enable 0" (SK_CONSOLE) it is drawn. Mission "tst1": the blue
+// troopers stand in the cell round their post, whose door faces the camera:
+// drawn. Skipped elsewhere.
 #include <gtest/gtest.h>
 
 #include "support/MissionScreenshots.h"
@@ -20,14 +21,21 @@ int UniformPixels(const MissionShots& s) {
     return count;
 }
 
-TEST(GlWindowedProcess, TroopersInsideTheSampleCellAreHiddenUntilVisibilityIsSwitchedOff) {
+TEST(GlWindowedProcess, ACellSeenFromASideWithoutADoorHidesTheTrooperInsideUntilVisibilityIsSwitchedOff) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    const MissionShots on = TakeMissionScreenshots("gl_visibility_on", 1, 0, nullptr);
+    const MissionShots on = TakeMissionScreenshots("gl_visibility_on", 1, 0, nullptr, "tstcell");
     ASSERT_TRUE(on.taken) << "no screenshot\n" << on.log;
-    const MissionShots off = TakeMissionScreenshots("gl_visibility_off", 1, 0, "vis.Enable 0");
+    const MissionShots off = TakeMissionScreenshots("gl_visibility_off", 1, 0, "vis.Enable 0", "tstcell");
     ASSERT_TRUE(off.taken) << "no screenshot\n" << off.log;
-    EXPECT_GE(UniformPixels(off), 100) << "the three troopers of the blue team at their post";
-    EXPECT_LE(UniformPixels(on), 5) << "inside the cell, seen from a side without a door, they leave no pixels";
+    EXPECT_GE(UniformPixels(off), 300) << "the trooper 15 m ahead";
+    EXPECT_LE(UniformPixels(on), 5) << "inside the cell, seen from a side without a door, it leaves no pixels";
+}
+
+TEST(GlWindowedProcess, TheSampleTroopersAreSeenThroughTheirCellsDoor) {
+    if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const MissionShots s = TakeMissionScreenshots("gl_visibility_door", 1, 0, nullptr);
+    ASSERT_TRUE(s.taken) << "no screenshot\n" << s.log;
+    EXPECT_GE(UniformPixels(s), 100) << "the blue team's troopers at their post";
 }
 
 }  // namespace
