@@ -199,6 +199,14 @@ TEST_F(MissionEnd, ScriptResultsAndTheNextMissionOfTheList) {
         RunLua(c.call);
         EXPECT_EQ(GetWinnerMask(), c.mask) << c.call;
     }
+    // Sides without a tag, and a mission name with a tab, keep the line's fields.
+    Team::GetByIndex(1)->SetSideId(6);
+    SetMissionName("bar\t1");
+    char line[512];
+    FormatScoreLine(line, sizeof line);
+    EXPECT_NE(std::string(line).find("\tbar?1\t"), std::string::npos) << line;
+    EXPECT_NE(std::string(line).find("\tL=---\t"), std::string::npos) << line;
+    SetMissionName("bar1");
     RunLua("MissionVictory(1)");
     for (int i = 0; i < 100 && std::strcmp(GetMissionName(), "bar1") == 0; ++i) ASSERT_TRUE(GameState::Frame());
     EXPECT_STREQ(GetMissionName(), "bar2");
