@@ -10,6 +10,7 @@
 #include "Graphics/scene/RenderViews.h"
 #include "Source/core/Mission.h"
 #include "Source/core/MissionListServices.h"
+#include "Source/core/PrintableTextLocal.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/net/NetGameStatus.h"
 #include "Source/net/NetPlayerServices.h"
@@ -34,16 +35,6 @@ struct Status {
     float sincePrint = 0.0f;
     uint32_t prints = 0;
 } s_status;
-
-// A name from the network or the players: control characters become '?'.
-void CopyPrintable(char* out, size_t size, const char* in) {
-    size_t n = 0;
-    for (; in != nullptr && in[n] != 0 && n + 1 < size; ++n) {
-        const unsigned char c = static_cast<unsigned char>(in[n]);
-        out[n] = c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
-    }
-    if (size > 0) out[n] = 0;
-}
 
 // Appends a formatted line of at most 511 characters, as far as the text has room.
 __attribute__((format(printf, 4, 5))) void AppendLine(char* out, size_t size, size_t* length, const char* format,

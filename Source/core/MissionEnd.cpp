@@ -22,6 +22,7 @@
 #include "Source/core/LevelHooks.h"
 #include "Source/core/Mission.h"
 #include "Source/core/MissionListServices.h"
+#include "Source/core/PrintableTextLocal.h"
 #include "Source/core/MissionSession.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/effects/EffectLevelServices.h"
@@ -67,16 +68,6 @@ float s_decidedAt = -1.0f;
 const char* SideTag(int32_t side) {
     static const char* const kTags[] = {"Neu", "Oru", "Ulm", "Arv", "TAV"};
     return side >= 0 && side < 5 ? kTags[side] : "---";
-}
-
-// Control characters (a tab among them) would break the line's fields.
-void CopyPrintable(char* out, size_t size, const char* in) {
-    size_t n = 0;
-    for (; in != nullptr && in[n] != 0 && n + 1 < size; ++n) {
-        const unsigned char c = static_cast<unsigned char>(in[n]);
-        out[n] = c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
-    }
-    if (size > 0) out[n] = 0;
 }
 
 void AppendTeam(char* out, size_t size, size_t* length, int32_t index) {
