@@ -5,30 +5,10 @@
 
 #include "platform/d3d9/recording/D3D9Recording.h"
 
-#include <cstdlib>
 #include <deque>
 #include <map>
 #include <string>
 #include <vector>
-
-// Scratch blocks are kept from one level to the next, while the game's global
-// operator new takes the current per-load heap: they come from malloc.
-template <class T>
-struct ScratchAllocator {
-    using value_type = T;
-    ScratchAllocator() = default;
-    template <class U>
-    ScratchAllocator(const ScratchAllocator<U>&) {}
-    T* allocate(std::size_t n) {
-        void* p = std::malloc(n * sizeof(T));
-        if (p == nullptr) std::abort();   // as operator new does without memory
-        return static_cast<T*>(p);
-    }
-    void deallocate(T* p, std::size_t) { std::free(p); }
-    template <class U>
-    bool operator==(const ScratchAllocator<U>&) const { return true; }
-};
-using ScratchBlock = std::vector<uint8_t, ScratchAllocator<uint8_t>>;
 
 struct RecordingShared {
     RecordingOptions options;
@@ -45,12 +25,12 @@ struct RecordingShared {
 
     // Lock memory of options.lockScratch: blocks lent to the locks held at
     // once, taken back at their unlocks and lent again (never cleared).
-    std::vector<ScratchBlock, ScratchAllocator<ScratchBlock>> scratch;
+    std::vector<std::vector<uint8_t>> scratch;
 
     HRESULT Answer(std::string_view method, HRESULT normal);
     // A block of at least `bytes` into `into` (empty), and back from it.
-    void LendScratch(ScratchBlock& into, size_t bytes);
-    void TakeBackScratch(ScratchBlock& from);
+    void LendScratch(std::vector<uint8_t>& into, size_t bytes);
+    void TakeBackScratch(std::vector<uint8_t>& from);
     void Log(const char* method, HRESULT result, std::initializer_list<uint64_t> args);
     void Script(std::string_view method, std::initializer_list<HRESULT> results);
     std::vector<std::string> CallLines() const;
@@ -120,7 +100,7 @@ struct RecordingImage {
     UINT width = 0, height = 0, depth = 1;
     UINT pitch = 0, slicePitch = 0;
     std::vector<uint8_t> bytes;   // allocated at the first lock or write
-    ScratchBlock lent;            // the scratch block of a lock (options.lockScratch)
+    std::vector<uint8_t> lent;    // the scratch block of a lock (options.lockScratch)
     bool locked = false;
     uint32_t version = 0;         // + 1 at every unlock and write
 
@@ -270,7 +250,7 @@ public:
 private:
     Desc desc_;
     std::vector<uint8_t> bytes_;
-    ScratchBlock lent_;           // the scratch block of the locks held (options.lockScratch)
+    std::vector<uint8_t> lent_;   // the scratch block of the locks held (options.lockScratch)
     uint32_t locks_ = 0;
     Dirty dirty_{0, 0, false};
 };

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
@@ -123,7 +124,15 @@ TEST(MissionEndProcess, ADedicatedServerTakesUnderATenthOfACore) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_GE(before, 0);
     const double share = static_cast<double>(after - before) / static_cast<double>(hz) / seconds;
-    EXPECT_LT(share, 0.10) << "a dedicated server took " << share * 100.0 << " % of a core";
+    // The aim is a tenth of a core; under the sanitizers the display device's pixel work costs about twice
+    // as much, so a sanitized build holds it to a fifth.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr double kMostShare = 0.20;
+#else
+    constexpr double kMostShare = 0.10;
+#endif
+    EXPECT_LT(share, kMostShare) << "a dedicated server took " << share * 100.0 << " % of a core";
+    std::printf("a dedicated server took %.1f %% of a core\n", share * 100.0);
     game.Signal(SIGTERM);
     EXPECT_EQ(game.WaitExit(30s), 0) << game.Stderr();
 }
