@@ -320,11 +320,11 @@ struct FrameFigures {
 
 void NoSleep(uint32_t) {}
 
-// The sample mission entered through the state machine, then `frames`
-// frames of GameState::Frame and of GameUpdate at the fixed rate.
-FrameFigures RunFrames(int frames) {
+// A mission entered through the state machine, then `frames` frames of
+// GameState::Frame and of GameUpdate at the fixed rate.
+FrameFigures RunFrames(const char* mission, int frames) {
     FrameFigures f;
-    SetMissionName("tst1");
+    SetMissionName(mission);
     GameState::SetState(GameState::kMissionId);
     if (!GameState::Frame()) return f;
     for (int i = 0; i < 100; ++i) GameState::Frame();   // warm-up
@@ -421,9 +421,14 @@ int main(int argc, char** argv) {
     }
     CountWarnings("gen1");
 
-    // Frames of the sample mission.
+    // Frames of an empty mission (no classes, no objects) and of the sample.
+    if (!WriteGeneratedMission(dir, root, realReadDataFile, 0, &generatedBytes[0]) || !EnterDirectory(dir)) {
+        std::fprintf(stderr, "could not write the empty mission under %s\n", dir.c_str());
+        return 1;
+    }
+    const FrameFigures empty = RunFrames("gen1", frames);
     if (!EnterDirectory(root)) return 1;
-    const FrameFigures frame = RunFrames(frames);
+    const FrameFigures frame = RunFrames("tst1", frames);
 
     StopSoundFileThread();
     LogSetLevels(1u << 3, LOG_SILENT);
@@ -453,9 +458,11 @@ int main(int argc, char** argv) {
     std::printf("entity classes listed after load: tst1 %u, gen1 N=%d %u; pooled names: tst1 %u, gen1 N=%d %u\n",
                 sample.entityClasses, sizes[2], generated[2].entityClasses, sample.pooledNames, sizes[2],
                 generated[2].pooledNames);
-    std::printf("\nempty mission frame (tst1, fixed rate %.0f, %d frames): GameState::Frame %.2f us, "
-                "GameUpdate %.2f us; "
-                "%u host ticks in %u frames\n",
+    std::printf("\nempty mission frame (no objects, fixed rate %.0f, %d frames): GameState::Frame %.2f us, "
+                "GameUpdate %.2f us; %u host ticks in %u frames\n",
+                kFixedRate, frames, empty.frameUs, empty.updateUs, empty.hostTicks, empty.frames);
+    std::printf("sample mission frame (tst1, fixed rate %.0f, %d frames): GameState::Frame %.2f us, "
+                "GameUpdate %.2f us; %u host ticks in %u frames\n",
                 kFixedRate, frames, frame.frameUs, frame.updateUs, frame.hostTicks, frame.frames);
     std::printf("debug-log warnings of one untimed cycle of each mission: %u\n", s_warnings);
     for (const Warning& w : s_warningKinds) std::printf("  %6u x %s\n", w.count, w.text.c_str());

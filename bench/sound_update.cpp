@@ -39,8 +39,12 @@ public:
         ApplyRequest(false);
         while (StreamBuffer* b = AcquireFreeBuffer()) {
             int16_t* out = reinterpret_cast<int16_t*>(b->data);
-            for (uint32_t i = 0; i < 2 * kFrames; ++i) out[i] = table_[(at_ + i) % table_.size()];
-            at_ = (at_ + 2 * kFrames) % table_.size();
+            size_t at = at_;
+            for (uint32_t i = 0; i < 2 * kFrames; ++i) {
+                out[i] = table_[at];
+                if (++at == table_.size()) at = 0;
+            }
+            at_ = at;
             CommitBuffer(b, sizeof(memory_[0]), false, false, 0);
         }
     }

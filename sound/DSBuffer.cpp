@@ -102,6 +102,7 @@ bool DSBuffer::Create(int formatCode, int channels, uint32_t rate, uint32_t buff
     }
     device_ = device;
     device_->AddRef();
+    if (!primary) Succeeded(buffer_->SetVolume(-10000), kFile, 168);
     caps_flags_ = flags;
     resources_acquired_ = !(flags & DSBCAPS_LOCDEFER);
     buffer_bytes_ = primary ? 0 : bufferBytes;

@@ -106,9 +106,10 @@ bool DSBufferRenderer::Open(int formatCode, int channels, uint32_t rate, bool is
     min_lead_ = static_cast<uint32_t>(rate_ * 0.005f) * bytes_per_frame_;
     if (min_lead_ > render_bytes_ / 3) min_lead_ = 0;
     SetPositional(is3D);
-    // Data queued before playback starts is scaled by the source's gain, not
-    // by the silent construction gains.
-    ApplyGain(1.0f);
+    // Data queued before playback starts is scaled by the source's gain (a 3D
+    // one's with its distance and occlusion), not by the silent construction gains.
+    if (IsPositional()) ApplySourceParameters(false);
+    else ApplyGain(1.0f);
     SnapGains();
     Reset();
     SnapVolume();

@@ -255,7 +255,8 @@ bool Start(HWND window, int outputType, bool effects, float bufferLengthMs, bool
     CreateObjects();
     thread.Unlock();
 
-    const int bound = e.outputType == 2 ? e.probeCount - 8 : hardwareVoices;
+    // The silent output has no channel to give: its voices advance by themselves.
+    const int bound = e.outputType == 2 ? e.probeCount - 8 : (e.outputType == 4 ? 0 : hardwareVoices);
     BindSinkVoices(bound < 0 ? 0 : bound);
 
     if (!StartSoundFileThread(0x7FFFFFFF)) {

@@ -132,6 +132,15 @@ void ReadData(FileChunk& data, Bank* bank, const char* context) {
             s.length = 0;
         }
     }
+    // A sample that shares a cut one has no data either (its pointer would lie past the chunk).
+    for (uint32_t i = 0; i < bank->sampleCount; ++i) {
+        BankSample& s = bank->samples[i];
+        if (s.shared && s.shared->data == nullptr) {
+            s.data = nullptr;
+            s.size = 0;
+            s.length = 0;
+        }
+    }
 }
 
 // Copies each sample of `from` found in `to` (by id) from this data chunk.

@@ -10,6 +10,8 @@
 #include "sound/Bus.h"
 #include "sound/ReverbPreset.h"
 #include "sound/SoundBank.h"
+#include "sound/SoundClampLocal.h"
+#include "sound/SoundCurve.h"
 #include "sound/SoundDataLocal.h"
 #include "sound/SoundDefinitions.h"
 #include "sound/SoundPropertyLocal.h"
@@ -171,15 +173,15 @@ bool ApplyDefinitionKey(DefinitionBase& d, Property& p) {
     case kKeyGroup: if (p.Has(1)) d.groupHash = p.U(); return true;
     case kKeyPitch:
         flt(d.pitch, DefinitionBase::kPitchGiven, &d.sourceFlags);
-        d.pitch = std::clamp(d.pitch, 0.0f, kFloatMax);
+        d.pitch = ClampRead(d.pitch, 0.0f, kFloatMax);
         return true;
     case kKeyGain:
         flt(d.gain, DefinitionBase::kGainGiven, &d.sourceFlags);
-        d.gain = std::clamp(d.gain, 0.0f, 1.0f);
+        d.gain = ClampRead(d.gain, 0.0f, 1.0f);
         return true;
     case kKeyReverb:
         flt(d.reverbSend, DefinitionBase::kReverbGiven, &d.sourceFlags);
-        d.reverbSend = std::clamp(d.reverbSend, 0.0f, 1.0f);
+        d.reverbSend = ClampRead(d.reverbSend, 0.0f, 1.0f);
         return true;
     case kKeyLooping:
         if (p.Has(1)) {
@@ -189,7 +191,7 @@ bool ApplyDefinitionKey(DefinitionBase& d, Property& p) {
         return true;
     case kKeyPan:
         if (p.Has(1)) {
-            d.pan = std::clamp(p.F(), -1.0f, 1.0f);
+            d.pan = ClampRead(p.F(), -1.0f, 1.0f);
             d.panFlags |= 1;
         }
         return true;
@@ -209,12 +211,12 @@ bool ApplyDefinitionKey(DefinitionBase& d, Property& p) {
     case kKeyPriority: flt(d.priority, 0x01, &d.priorityFlags); return true;
     case kKeyWeight: flt(d.priorityWeight, 0x02, &d.priorityFlags); return true;
     case kKeyProbability:
-        if (p.Has(1)) d.rules.probability = std::clamp(p.F(), 0.0f, 1.0f);
+        if (p.Has(1)) d.rules.probability = ClampRead(p.F(), 0.0f, 1.0f);
         return true;
     case kKeyInterval: if (p.Has(1)) d.rules.minInterval = p.F(); return true;
     case kKeySpread: if (p.Has(1)) d.rules.intervalSpread = p.F(); return true;
     case kKeyRandomStart: if (p.Has(1)) d.rules.randomStart = p.F() == 1.0f ? 1 : 0; return true;
-    case kKeyGainVar: if (p.Has(1)) d.rules.gainVariation = std::clamp(p.F(), 0.0f, 1.0f); return true;
+    case kKeyGainVar: if (p.Has(1)) d.rules.gainVariation = ClampRead(p.F(), 0.0f, 1.0f); return true;
     case kKeyPitchVar: if (p.Has(1)) d.rules.pitchVariation = p.F(); return true;
     case kKeyMode:
         if (p.Has(1)) {
@@ -333,7 +335,7 @@ void ReadParameter(FileChunk& props, const char* context) {
                     ParameterMapping* m = Make<ParameterMapping>(s_mappingPool);
                     if (m == nullptr) return;
                     m->parameterHash = q.U();
-                    q.U();   // curve name: no curves are kept yet
+                    m->curve = FindCurve(q.U());   // among the curves read so far; none when missing
                     m->propertyHash = q.U();
                     Append(e->mappings, m);
                 }
@@ -352,7 +354,7 @@ void ReadBus(FileChunk& props, const char* context) {
     ReadSoundProperties(props, context, [&](Property& p, FileChunk&) {
         switch (p.key) {
         case kKeyName: if (p.Has(1)) bus->SetNameHash(p.U()); break;
-        case kKeyGain: if (p.Has(1)) bus->SetGain(std::clamp(p.F(), 0.0f, 1.0f), true); break;
+        case kKeyGain: if (p.Has(1)) bus->SetGain(ClampRead(p.F(), 0.0f, 1.0f), true); break;
         case kKeyParent:
             if (p.Has(1)) {
                 const uint32_t hash = p.U();
@@ -367,8 +369,9 @@ void ReadBus(FileChunk& props, const char* context) {
             break;
         case kKeyDuck:
             if (p.Has(1)) {
+                // The amount, attack and release read before the key stay.
                 Bus* duck = FindBus(p.U());
-                bus->SetDuck(duck, 0.0f, 1.0f, 1.0f);
+                bus->SetDuck(duck, bus->DuckAmount(), bus->DuckAttack(), bus->DuckRelease());
             }
             break;
         case kKeyDuckAmount:
@@ -377,7 +380,7 @@ void ReadBus(FileChunk& props, const char* context) {
             if (p.Has(1)) {
                 const float v = p.F();
                 float amount = bus->DuckAmount(), attack = bus->DuckAttack(), release = bus->DuckRelease();
-                if (p.key == kKeyDuckAmount) amount = std::clamp(v, 0.0f, 1.0f);
+                if (p.key == kKeyDuckAmount) amount = ClampRead(v, 0.0f, 1.0f);
                 if (p.key == kKeyAttack) attack = v;
                 if (p.key == kKeyRelease) release = v;
                 bus->SetDuck(bus->GetDuckBus(), amount, attack, release);
@@ -394,8 +397,6 @@ void ReadBus(FileChunk& props, const char* context) {
     if (solo) ApplySolo(bus);
 }
 
-// Curve records: their reader is not built yet; the container reads on.
-void SkipCurve(FileChunk&, const char*) {}
 
 void ReadPreset(FileChunk& props, const char* context) { ReadReverbPresetRecord(props, context); }
 
@@ -433,7 +434,7 @@ bool Load(FileChunk& container, const char* context, bool loadBanks, const Confi
             case kKindBus: reader = &ReadBus; break;
             case kKindSpace: reader = &ReadSpaceRecord; break;
             case kKindPreset: reader = &ReadPreset; break;
-            case kKindCurve: reader = &SkipCurve; break;
+            case kKindCurve: reader = &ReadCurveRecord; break;
             default:
                 SoundDataLine("Snd::EngineBase::LoadConfiguration : %s: unknown record kind 0x%08x ends the container\n",
                            Name(context), kind);
@@ -533,6 +534,7 @@ int StreamDefinitionCount() {
 }
 
 void DestroyAllDefinitions() {
+    FreeCurves();
     while (ParameterSound* s = s_parameters) {
         s_parameters = s->next;
         while (ParameterEntry* e = s->entries) {

@@ -1,4 +1,6 @@
-// Second-order low- or high-pass filter as a pass-through stream node.
+// Second-order low- or high-pass filter as a pass-through stream node: it
+// filters whatever arrives from its source into its one output buffer,
+// whatever its transport says.
 //
 //   filter.SetType(1); filter.SetChannels(2); filter.SetSampleRate(48000); filter.SetCutoff(60.0f);
 //   filter.SetOutput(memory, 1024); filter.source_ = mix;
@@ -6,28 +8,25 @@
 
 #include <cstdint>
 
+#include "sound/HighLowPassFilter.h"
 #include "sound/StreamNode.h"
 
 namespace Snd {
 
-class StreamLowHighPass : public StreamNode, public StreamNodeSink, public StreamSourceProducer {
+class StreamLowHighPass : public StreamNode,
+                          public StreamNodeSink,
+                          public StreamSourceProducer,
+                          public DSP::HighLowPassFilter {
 public:
+    ~StreamLowHighPass() override;
     StreamBuffer* GetBuffer(int output) override;
-    void SetSampleRate(float hz) { rate_ = hz; }
-    void SetType(int type) { type_ = type; }
-    void SetChannels(int channels) { channels_ = channels; }
-    void SetCutoff(float hz);
-    float GetCutoff() const { return cutoff_; }
     void SetOutput(uint8_t* memory, uint32_t capacity);
     void ReleaseInput();
 
 private:
-    float rate_ = 48000.0f;
-    float cutoff_ = 24000.0f;
-    int type_ = 1;
-    int channels_ = 1;
-    uint8_t* memory_ = nullptr;
     uint32_t capacity_ = 0;
+    StreamBuffer out_;
+    StreamBufferCursor input_;
 };
 
 }  // namespace Snd

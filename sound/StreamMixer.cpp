@@ -115,17 +115,37 @@ void StreamMixer::Accumulate(uint32_t input, const int16_t* s, uint32_t frames, 
             for (uint32_t i = 0; i < n; ++i) acc[i] += s[i];
         } else {
             for (uint32_t f = 0; f < frames; ++f)
-                for (uint32_t c = 0; c < outCh; ++c) acc[f * outCh + c] += s[f * inCh + (c % inCh)];
+                for (uint32_t c = 0; c < outCh; ++c) acc[f * outCh + c] += s[f * inCh + (inCh == 1 ? 0 : c % inCh)];
         }
         return;
     }
     int32_t* current = gains_ + input * outCh;
     const int32_t* target = gains_ + GetInputCount() * outCh + input * outCh;
     const uint8_t shift = shift_;
+    if (inCh == 1 && outCh == 2) {
+        // Mono into stereo, the voice mixer's case: both gains in registers.
+        int32_t g0 = current[0], g1 = current[1];
+        const int32_t t0 = target[0], t1 = target[1];
+        for (uint32_t f = 0; f < frames; ++f) {
+            const int32_t sample = s[f];
+            acc[2 * f] += (sample * (g0 >> 16)) >> 15;
+            g0 += (t0 - g0) >> shift;
+            acc[2 * f + 1] += (sample * (g1 >> 16)) >> 15;
+            g1 += (t1 - g1) >> shift;
+        }
+        current[0] = g0;
+        current[1] = g1;
+        return;
+    }
+    // The input channel of every output channel, once.
+    uint8_t from[256];
+    for (uint32_t c = 0; c < outCh; ++c) from[c] = static_cast<uint8_t>(inCh == 1 ? 0 : c % inCh);
     for (uint32_t f = 0; f < frames; ++f) {
+        const int16_t* frame = s + f * inCh;
+        int32_t* out = acc + f * outCh;
         for (uint32_t c = 0; c < outCh; ++c) {
-            const int32_t sample = s[f * inCh + (inCh == 1 ? 0 : c % inCh)];
-            acc[f * outCh + c] += (sample * (current[c] >> 16)) >> 15;
+            const int32_t sample = frame[from[c]];
+            out[c] += (sample * (current[c] >> 16)) >> 15;
             current[c] += (target[c] - current[c]) >> shift;
         }
     }

@@ -203,9 +203,15 @@ void Voice::CopyToSink(SinkVoice& sink, bool sampleToo) {
     sink.source_flags_ = source_flags_;
     sink.pan_ = pan_;
     sink.pan_flags_ = pan_flags_;
-    sink.SetPositional(IsPositional());
+    if (sink.IsPositional() != IsPositional()) sink.SetPositional(IsPositional());
     sink.properties_3d_ = properties_3d_;
-    if (sampleToo) sink.sink_flags_ |= SinkVoice::kSampleChanged;
+    sink.Source3D::CopyFrom(*this);
+    sink.properties_ = &sink.properties_3d_;
+    if (sampleToo) {
+        sink.sample_ = sample_;
+        sink.sink_flags_ |= SinkVoice::kSampleChanged;
+        sample_flags_ = static_cast<uint8_t>(sample_flags_ & ~kSampleChanged);
+    }
 }
 
 void Voice::Update(float dt) {
@@ -214,10 +220,15 @@ void Voice::Update(float dt) {
         voice_flags_ |= kRecomputePriority;
         placement_flags_ |= kRecomputeListener;
     }
-    if (sink_ && GetState() == kPlay && (voice_flags_ & kRefreshSink)) {
+    if (sink_ && GetPlayState(*this) == kPlay && (voice_flags_ & kRefreshSink)) {
+        // A sink handed over: it stops, takes the sample and plays on from where the voice is.
         voice_flags_ &= ~kRefreshSink;
         sink_->PostStop();
         CopyToSink(*sink_, true);
+        sink_->position_ = (voice_flags_ & kHandPosition) ? position_ : 0;
+        sink_->transport_ |= kPositionSet;
+        sink_->PostPlay();
+        voice_flags_ &= ~kHandPosition;
     } else if (sink_) {
         CopyToSink(*sink_, (sample_flags_ & kSampleChanged) != 0);
     }
@@ -225,7 +236,12 @@ void Voice::Update(float dt) {
     transport_ &= static_cast<uint16_t>(~kRequests);
     if (request == kPlay) {
         SetState(kPlay);
-        if (sink_ && (transport_ & kPositionSet)) sink_->position_ = position_;
+        if (sink_ && (transport_ & kPositionSet)) {
+            sink_->position_ = position_;
+            sink_->transport_ |= kPositionSet;
+            sink_->PostPlay();
+        }
+        transport_ &= static_cast<uint16_t>(~kPositionSet);
     } else if (request == kPause) {
         SetState(kPause);
         if (sink_) sink_->PostPause();
@@ -236,8 +252,9 @@ void Voice::Update(float dt) {
     }
     voice_flags_ |= kRecomputePriority;
     if (sample_ != nullptr && sink_) {
+        // A request the sink has not carried out yet counts as its state.
         position_ = sink_->position_;
-        SetState(sink_->GetState());
+        SetState(GetPlayState(*sink_));
     } else if (sample_ != nullptr && GetState() == kPlay) {
         const float rate = static_cast<float>(sample_->rate);
         const float step = PitchWithDoppler(*this, *this) * dt * rate;

@@ -12,24 +12,24 @@ using StrideTable = IdTable<pcRedVertexBuffer*, 1024>;
 
 StrideTable s_static;
 StrideTable s_dynamic;
+uint32_t s_dynamicStrides[StrideTable::kEntries];   // keys of s_dynamic in insertion order: the frame's walk
+uint32_t s_dynamicStrideCount = 0;
 pcRedVertexBuffer* s_private = nullptr;   // every non-shareable buffer
 bool s_sharedEnabled = true;
 
 template <class F>
-void ForEachInTable(StrideTable& table, F f) {
-    for (uint32_t i = 0; i < StrideTable::kEntries; ++i)
-        if (table.keys[i] != 0)
-            for (pcRedVertexBuffer* b = table.values[i]; b != nullptr;) {
-                pcRedVertexBuffer* next = b->next_;
-                f(b);
-                b = next;
-            }
+void ForEachInList(pcRedVertexBuffer* b, F f) {
+    while (b != nullptr) {
+        pcRedVertexBuffer* next = b->next_;
+        f(b);
+        b = next;
+    }
 }
 
 // Dynamic buffers: the dynamic stride table and the non-static private ones.
 template <class F>
 void ForEachDynamic(F f) {
-    ForEachInTable(s_dynamic, f);
+    for (uint32_t i = 0; i < s_dynamicStrideCount; ++i) ForEachInList(s_dynamic.Find(s_dynamicStrides[i]), f);
     for (pcRedVertexBuffer* b = s_private; b != nullptr; b = b->next_)
         if (!b->IsStatic()) f(b);
 }
@@ -127,6 +127,7 @@ pcRedVertexBuffer* AcquireVertexBuffer(uint32_t count, uint32_t stride, bool isS
             delete b;
             return nullptr;
         }
+        if (!isStatic) s_dynamicStrides[s_dynamicStrideCount++] = stride;
     } else {
         Append(list, b);
     }
@@ -146,6 +147,7 @@ void OnVertexBuffersDeviceReset(int flags) {
 void InitVertexBuffers() {
     s_static.Clear();
     s_dynamic.Clear();
+    s_dynamicStrideCount = 0;
     s_private = nullptr;
     AddDeviceResetCallback(&OnVertexBuffersDeviceReset);
 }
@@ -157,6 +159,7 @@ void DestroyAllVertexBuffers() {
             if (table->keys[i] != 0) DestroyList(table->values[i]);
         table->Clear();
     }
+    s_dynamicStrideCount = 0;
     DestroyList(s_private);
     s_private = nullptr;
 }

@@ -353,21 +353,18 @@ void OvInputManager::RefreshBindingGlyphs() {
     TextGlyphMap& map = GetKeyNameMap();
     map.Set(0xE70B21B8u, 0x8100);
     map.Set(0x1E8375FAu, 0x8101);
-    for (int slot = 0; slot < 34; ++slot) {
-        uint32_t hash;
-        if (slot == 10)
-            hash = HashName("AcceptHero");
-        else if (slot == 18)
-            hash = HashName("chat");
-        else if (slot == 28)
-            hash = HashName("map");
-        else {
-            char name[16];
-            std::snprintf(name, sizeof name, "control%02d", slot);
-            hash = HashName(name);
+    struct SlotHashes {
+        uint32_t hash[34];
+        SlotHashes() {
+            for (int slot = 0; slot < 34; ++slot) {
+                char name[16];
+                std::snprintf(name, sizeof name, "control%02d", slot);
+                hash[slot] = HashName(slot == 10 ? "AcceptHero" : slot == 18 ? "chat" : slot == 28 ? "map" : name);
+            }
         }
-        map.Set(hash, GetBindingGlyph(slot));
-    }
+    };
+    static const SlotHashes s_slots;
+    for (int slot = 0; slot < 34; ++slot) map.Set(s_slots.hash[slot], GetBindingGlyph(slot));
 }
 
 void OvInputManager::ResetForLevel() {

@@ -185,6 +185,12 @@ void UpdateSound() {
     UpdateMusic(dt);
 }
 
+void StepSound(float dt) {
+    if (!s_state.started || !(dt > 0.0f)) return;
+    Snd::Engine::Step(dt);
+    UpdateMusic(dt);
+}
+
 void ResetSoundForLevel() {
     s_state.heap = kHeapRuntime;
     for (Snd::Listener& l : Snd::g_listeners) l.doppler_factor_ = 1.0f;

@@ -40,6 +40,9 @@ void StopAllSounds();
 // Steps the engine with the real time gathered once more than 0.02 s has;
 // then the music and the timed script sounds.
 void UpdateSound();
+// One step of the engine and the music by `dt` now, whatever the clock says
+// (the script's sound switch-off).
+void StepSound(float dt);
 void ResetSoundForLevel();
 void InitSoundVolumes();
 void SetSoundVolumes(float effects, float music, float volumeA, float volumeB, float master);

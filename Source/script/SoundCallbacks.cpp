@@ -1,11 +1,82 @@
 // The sound script functions: buses, sounds, streams, music, voice-overs and sound options: 53 rows in
 // registration order.
+#include <cmath>
+
 #include "Source/gamesound/GameSoundLevelServices.h"
+#include "Source/gamesound/SoundInstance.h"
+#include "Source/gamesound/SoundRef.h"
 #include "Source/script/LuaNumbers.h"
 #include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptTables.h"
+#include "base/NameHash.h"
+#include "sound/Bus.h"
+#include "sound/Listener.h"
+#include "sound/Voice.h"
 
 namespace {
+
+// A finite number argument, else the fallback.
+float NumberArg(lua_State* L, int index, float fallback) {
+    if (!lua_isnumber(L, index)) return fallback;
+    const float v = LuaToFloat(L, index);
+    return std::isfinite(v) ? v : fallback;
+}
+
+// bus name, duration, target gain, optional start gain (-1: from the current gain).
+int ScriptSndBusFade(lua_State* L) {
+    const char* name = lua_tostring(L, 1);
+    if (name == nullptr) return 0;
+    if (Snd::Bus* bus = Snd::FindBus(HashName(name))) {
+        const float duration = NumberArg(L, 2, 0.0f);
+        const float target = NumberArg(L, 3, 1.0f);
+        const float start = lua_gettop(L) >= 4 ? NumberArg(L, 4, -1.0f) : -1.0f;
+        bus->FadeTo(duration, target < 0.0f ? 0.0f : (target > 1.0f ? 1.0f : target), start);
+    }
+    return 0;
+}
+
+// sound name, optional number (read, no effect), optional bus name.
+int ScriptSndPlaySound(lua_State* L) {
+    const int n = lua_gettop(L);
+    if (!GetLuaRuntime().sound.soundEnabled || n < 1) return 0;
+    const char* name = lua_tostring(L, 1);
+    if (name == nullptr) return 0;
+    SoundRef sound;
+    sound.SetFromName(name);
+    if (n < 3) {
+        sound.Play(nullptr, nullptr, true);
+        return 0;
+    }
+    SoundInstance once;
+    once.Play(sound, nullptr, nullptr, true);
+    const char* busName = lua_tostring(L, 3);
+    Snd::Voice* voice = once.GetVoice();
+    Snd::Bus* bus = busName ? Snd::FindBus(HashName(busName)) : nullptr;
+    if (voice && bus) {
+        Snd::MasterBus().Update(0.0f, true);
+        voice->GetBusLink().SetGain(*voice, bus->GetEffectiveGain());
+    }
+    once.Release();   // it plays on
+    return 0;
+}
+
+int ScriptSetDopplerFactor(lua_State* L) {
+    const float factor = NumberArg(L, 1, 1.0f);
+    for (Snd::Listener& l : Snd::g_listeners) l.doppler_factor_ = factor;
+    return 0;
+}
+
+int ScriptSoundEnable(lua_State*) {
+    GetLuaRuntime().sound.soundEnabled = true;
+    return 0;
+}
+
+int ScriptSoundDisable(lua_State*) {
+    StopAllSounds();
+    StepSound(0.1f);
+    GetLuaRuntime().sound.soundEnabled = false;
+    return 0;
+}
 
 // The command-post voice-over switch is on exactly when the truncated number is 1.
 int ScriptEnableCommandPostVO(lua_State* L) {
@@ -16,11 +87,11 @@ int ScriptEnableCommandPostVO(lua_State* L) {
 }  // namespace
 
 const ScriptFunctionRow kSoundCallbackRows[] = {
-    {"ScriptCB_SndBusFade", nullptr},
-    {"ScriptCB_SndPlaySound", nullptr},
-    {"ScriptCB_SetDopplerFactor", nullptr},
-    {"ScriptCB_SoundEnable", nullptr},
-    {"ScriptCB_SoundDisable", nullptr},
+    {"ScriptCB_SndBusFade", &ScriptSndBusFade},
+    {"ScriptCB_SndPlaySound", &ScriptSndPlaySound},
+    {"ScriptCB_SetDopplerFactor", &ScriptSetDopplerFactor},
+    {"ScriptCB_SoundEnable", &ScriptSoundEnable},
+    {"ScriptCB_SoundDisable", &ScriptSoundDisable},
     {"OpenAudioStream", nullptr},
     {"AudioStreamAppendSegments", nullptr},
     {"PlayAudioStream", nullptr},

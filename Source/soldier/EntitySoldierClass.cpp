@@ -22,6 +22,7 @@
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/FirstPersonModels.h"
 #include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/soldier/SoldierAnimationTables.h"
 #include "Source/soldier/SoldierBodyMasks.h"
 #include "Source/soldier/SoldierText.h"
 #include "Source/weapons/WeaponClasses.h"
@@ -166,6 +167,8 @@ EntitySoldierClass::EntitySoldierClass(EntitySoldierClass* base, uint32_t typeNa
         SetRootDefaults();
         return;
     }
+    // The load's first soldier class makes the animation manager.
+    CreateSoldierAnimationManager();
     // Every setting of the parent; the collision models are built by this class's Finish.
     Lod = base->Lod;
     Model = base->Model;

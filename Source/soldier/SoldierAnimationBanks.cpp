@@ -286,6 +286,9 @@ int32_t RegisterAnimationBankName(const char* name) {
     return s_extraNameCount++;
 }
 int32_t GetAnimationBankNameCount() { return s_extraNameCount; }
+const char* GetAnimationBankName(int32_t index) {
+    return index >= 0 && index < s_extraNameCount ? s_extraNames[index].name : nullptr;
+}
 uint32_t GetAnimationBankNameHash(int32_t index) {
     return index >= 0 && index < s_extraNameCount ? s_extraNames[index].hash : 0;
 }

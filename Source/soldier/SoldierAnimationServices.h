@@ -8,7 +8,7 @@
 //   int32_t bank = RegisterWeaponBank("human_smg", "rifle", "alert");   // "smg" under "rifle"
 //   int32_t name = RegisterAnimationBankName("turret");   // -1 when the table is full
 //   ResetFirstPersonModel(0, true);                       // local player 0's first-person model shown
-//   int32_t frames = GetSoldierAnimationFrames(bank, HashName("stand_getupfront"));   // 0: not loaded
+//   int32_t frames = GetSoldierAnimationFrames(bank, HashName("stand_getupfront"));   // 0: not resolved
 //   const SoldierAnimationBank* pair = GetSoldierAnimationBank(bank);   // null: never added
 //   if (pair && GetWeaponBank(pair->weaponBank) && GetWeaponBank(pair->weaponBank)->alert) ...
 #pragma once
@@ -20,12 +20,14 @@ int32_t RegisterAnimationBankName(const char* name);
 int32_t GetAnimationBankNameCount();
 // Extra name i (its NameHash); 0 outside.
 uint32_t GetAnimationBankNameHash(int32_t index);
+// Extra name i's text; null outside.
+const char* GetAnimationBankName(int32_t index);
 // The extra (seat or combo) animation `index` of an animation bank; 0 when it has none.
 uint32_t GetExtraAnimation(int32_t bank, int32_t index);
 // Shows (true) or hides local player 0's or 1's first-person model.
 void ResetFirstPersonModel(int32_t localPlayer, bool shown);
 bool IsFirstPersonModelShown(int32_t localPlayer);
-// ResetSoldierAnimationBanks (SoldierLevelServices.h) and the hand-entered lengths forgotten.
+// ResetSoldierAnimationBanks (SoldierLevelServices.h) and the low-resolution skeletons forgotten.
 void ClearAnimationBankNames();
 // The skeleton bank of a name (the same name gives the same index; 0 is
 // "human"): a new one under `parentName` (none: "human"; the name itself or
@@ -131,7 +133,7 @@ int32_t GetComboAnimationNameCount();
 const ComboAnimationSet* GetComboAnimationSet(int32_t index);
 // Name index `position` of a set's list; -1 outside.
 int32_t GetComboSetEntry(int32_t set, int32_t position);
-// Frames (30 a second) of the named animation in a soldier animation bank; 0 when the bank lacks it.
+// Frames (30 a second) of a slot's animation (its unsuffixed name's NameHash,
+// "stand_getupfront") in a soldier animation bank, the lower part's when
+// both exist; 0 when the bank's table lacks it.
 int32_t GetSoldierAnimationFrames(int32_t bank, uint32_t animationHash);
-// Enters an animation's length into a bank as its animations load; false when the table is full.
-bool SetSoldierAnimationFrames(int32_t bank, uint32_t animationHash, int32_t frames);

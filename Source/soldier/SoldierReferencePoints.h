@@ -26,8 +26,11 @@ constexpr int32_t kReferencePivotPoints = 17;   // C
 // False (nothing written) for a bank, array or index outside the tables, or
 // an extra animation the bank has no point for.
 bool GetSoldierReferencePoint(int32_t bank, int32_t array, int32_t index, Vector3* out);
-// Loads a bank's three arrays (29, 29 and 17 points); false for a bank
-// outside the tables. Extra animations 0-9 count as present.
-bool SetSoldierReferencePoints(int32_t bank, const Vector3* heads, const Vector3* torsos, const Vector3* pivots);
+// Loads a bank's three arrays (29, 29 and 17 points) with points for its
+// first `extras` extra animations; false for a bank outside the tables.
+bool SetSoldierReferencePoints(int32_t bank, const Vector3* heads, const Vector3* torsos, const Vector3* pivots,
+                               int32_t extras = 10);
+// The point an unmeasured bank answers (a standing or crouched body; false outside the arrays).
+bool GetDefaultSoldierReferencePoint(int32_t array, int32_t index, Vector3* out);
 // Every bank back to its unmeasured points.
 void ClearSoldierReferencePoints();

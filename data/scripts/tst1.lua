@@ -36,6 +36,8 @@ end
 
 function ScriptPostLoad()
     print("ScriptPostLoad")
+    -- The start chime (sounds/tst1.sounds).
+    ScriptCB_SndPlaySound("tst_start")
 
     -- The game objects that the world placed; every hit and every kill is
     -- printed with the attacking character's number (nil for none).

@@ -11,5 +11,7 @@ namespace dinput {
 void FeedInputEvent(const SDL_Event& e);
 // Whether the pumped events left a key down (cleared when the focus goes).
 bool IsScancodeDown(int scancode);
+// Whether any key is down: a keyboard query with nothing down skips its walk.
+bool AnyScancodeDown();
 
 }  // namespace dinput

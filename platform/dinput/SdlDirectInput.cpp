@@ -36,6 +36,7 @@ std::vector<SdlInputDevice*>& LiveDevices() {
 
 bool s_windowActive = true;
 bool s_scancodeDown[SDL_NUM_SCANCODES] = {};
+int s_scancodesDown = 0;   // true entries of s_scancodeDown
 constexpr uint32_t kJoystickGuidTag = 0x534B4A53u;
 
 // Device index of the attached joystick with an instance id; -1 none.
@@ -152,14 +153,19 @@ void FeedInputEvent(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             dinput::s_windowActive = false;
             std::memset(dinput::s_scancodeDown, 0, sizeof dinput::s_scancodeDown);
+            dinput::s_scancodesDown = 0;
             for (dinput::SdlInputDevice* d : LiveDevices()) d->OnFocusLost();
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
             dinput::s_windowActive = true;
         }
         return;
     }
-    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.keysym.scancode < SDL_NUM_SCANCODES)
-        dinput::s_scancodeDown[e.key.keysym.scancode] = e.type == SDL_KEYDOWN;
+    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.keysym.scancode < SDL_NUM_SCANCODES) {
+        bool& down = dinput::s_scancodeDown[e.key.keysym.scancode];
+        const bool now = e.type == SDL_KEYDOWN;
+        if (now != down) dinput::s_scancodesDown += now ? 1 : -1;
+        down = now;
+    }
     // A copy: a device may be released by code its event leads to.
     PlatformAllocScope scope;
     const std::vector<dinput::SdlInputDevice*> devices = LiveDevices();
@@ -170,6 +176,8 @@ void FeedInputEvent(const SDL_Event& e) {
 bool IsScancodeDown(int scancode) {
     return scancode > 0 && scancode < SDL_NUM_SCANCODES && dinput::s_scancodeDown[scancode];
 }
+
+bool AnyScancodeDown() { return dinput::s_scancodesDown > 0; }
 
 }  // namespace dinput
 

@@ -142,7 +142,7 @@ int ToUnicode(UINT virtualKey, UINT scanCode, const BYTE* keyState, WCHAR* buffe
 BOOL GetKeyboardState(BYTE* state) {
     if (!state) return FALSE;
     for (int i = 0; i < 256; ++i) state[i] = 0;
-    for (int sc = 1; sc < SDL_NUM_SCANCODES; ++sc) {
+    for (int sc = 1; dinput::AnyScancodeDown() && sc < SDL_NUM_SCANCODES; ++sc) {
         if (!dinput::IsScancodeDown(sc)) continue;
         const WPARAM vk = win32::VirtualKeyOfScancode(sc);
         if (vk && vk < 256) state[vk] |= 0x80;

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"ProbeFourteen", 2, false, Profile([](DirectSoundProfile& p) { p.hardwareBuffers = 14; }), 2, 6},
         StartCase{"SoftwareHardware", 2, true, Profile(nullptr), 1, 32},
         StartCase{"Type3PreferSoftware", 3, true, Profile(nullptr), 1, 32},
-        StartCase{"NoDevice", 1, true, Profile([](DirectSoundProfile& p) { p.refuseCreate = true; }), 4, 32}),
+        StartCase{"NoDevice", 1, true, Profile([](DirectSoundProfile& p) { p.refuseCreate = true; }), 4, 0}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SoundEngineTest, SilentTypeHasNoDeviceYetStepsTheClock) {
@@ -170,7 +170,8 @@ TEST_F(SoundEngineTest, DirectionalGainMarksEverySinkOnTypeTwoSurround) {
 TEST_F(SoundEngineTest, HardwareTypesCommitTheListenerFromTheUpdateThread) {
     ASSERT_TRUE(StartType(3, false));
     ASSERT_EQ(Snd::GetOutputType(), 3);
-    EXPECT_EQ(Snd::GetThreadUpdate().ObjectCount(), 1u);   // EngineUpdate
+    // EngineUpdate and each sink voice's buffer renderer.
+    EXPECT_EQ(Snd::GetThreadUpdate().ObjectCount(), 1u + Snd::kSinkVoiceCount);
     const int before = DirectSoundGetListenerState().commits;
     Snd::Engine::Step(0.02f);
     for (int i = 0; i < 200 && DirectSoundGetListenerState().commits == before; ++i) usleep(1000);

@@ -74,6 +74,38 @@ std::vector<Seed> MakeSeeds() {
         w.StreamTableChunk(0x77, {{30, 100, 22050, 50}, {10, 200, 22050, 100, 4}, {20, 0, 0, 0, 0, 10}}, 304, 2);
         seeds.push_back({"sound_stream_table", "seed-table.bin", w.Bytes()});
     }
+    {
+        // Curves: points out of order, a curve without points, one past the point pool.
+        SoundChunkWriter w;
+        w.Begin("snd_");
+        w.Record(0xE657A914u).PropU(0x8D39BDE6u, {0xC1}).Prop(0x415B9110u, {1.0f, 10.0f}).Prop(0x415B9110u, {0.0f, 0.0f});
+        w.End();
+        w.Record(0xE657A914u).PropU(0x8D39BDE6u, {0xC2}).End();
+        w.Record(0xE657A914u).PropU(0x8D39BDE6u, {0xC3});
+        for (int i = 0; i < 20; ++i) w.Prop(0x415B9110u, {float(i), float(i)});
+        w.End();
+        w.Record(0x12EBD555u).PropU(0x8D39BDE6u, {0x1B}).PropU(0x07A640F6u, {});
+        w.Begin("ENTR");
+        w.PropU(0x8D39BDE6u, {7}).PropU(0xE657A914u, {1, 0xC1, 0x1B5426FEu});
+        w.End();
+        w.End();
+        w.End();
+        seeds.push_back({"sound_config", "seed-curves.bin", w.Bytes()});
+    }
+    {
+        // Stereo IMA ADPCM: two blocks, one with a step index past the table, cut into 7-byte buffers.
+        std::vector<uint8_t> coded(1 + 2 * 72);
+        coded[0] = 1 | (0 << 2);
+        for (size_t i = 1; i < coded.size(); ++i) coded[i] = static_cast<uint8_t>(i * 37);
+        coded[1 + 2] = 5;
+        coded[1 + 72 + 2] = 120;
+        coded[0] = static_cast<uint8_t>(1 | (1 << 2));
+        seeds.push_back({"sound_adpcm", "seed-stereo.bin", coded});
+        std::vector<uint8_t> mono(1 + 3 * 36, 0x77);
+        mono[0] = static_cast<uint8_t>(0 | (5 << 2) | 0x80);
+        mono[1 + 2] = 0;
+        seeds.push_back({"sound_adpcm", "seed-mono-gaps.bin", mono});
+    }
     return seeds;
 }
 

@@ -33,6 +33,7 @@
 #include "Source/soldier/SkarrowData.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierAnimator.h"
+#include "tests/Source/soldier/SoldierAnimationFixture.h"
 #include "Source/soldier/TentacleSimulator.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/Weapon.h"
@@ -325,12 +326,13 @@ TEST_F(SoldierTest, GettingUpLocksTheInputsForItsAnimation) {
     } cases[] = {{SoldierState::Prone, 31, 1.0f},  {SoldierState::Thrown, 16, 0.5f}, {SoldierState::Tumble, 16, 0.5f},
                  {SoldierState::GetUp, 16, 0.5f},  {SoldierState::GetUp, 1, 0.0f},   {SoldierState::Prone, 0, 0.0f}};
     for (const auto& c : cases) {
-        ClearAnimationBankNames();
-        const char* name = c.from == SoldierState::Prone ? "prone_getup_stand" : "stand_getupfront";
-        if (c.frames > 0) {
-            ASSERT_TRUE(SetSoldierAnimationFrames(trooper->SkeletonBank, HashName(name), c.frames));
-        }
-        ASSERT_TRUE(SetSoldierAnimationFrames(trooper->SkeletonBank + 1, HashName(name), 90));   // another bank's
+        soldier_test::UnloadSoldierAnimations();
+        const std::string name = c.from == SoldierState::Prone ? "prone_getup_stand" : "stand_getupfront";
+        std::vector<AnimationChunkWriter::Animation> clips;
+        if (c.frames > 0) clips.push_back(soldier_test::SoldierClip(("human_rifle_" + name).c_str(), static_cast<uint16_t>(c.frames)));
+        ASSERT_TRUE(soldier_test::LoadSoldierSkeleton("human"));
+        ASSERT_TRUE(soldier_test::LoadSoldierClips("human_bazooka", {soldier_test::SoldierClip(("human_bazooka_" + name).c_str(), 90)}));   // another bank's
+        ASSERT_TRUE(soldier_test::BuildSoldierTables(clips));
         EntitySoldier* s = Spawn(trooper.get());
         ASSERT_TRUE(s->SetState(c.from));
         ASSERT_TRUE(s->TryStand()) << static_cast<int>(c.from);
@@ -346,7 +348,7 @@ TEST_F(SoldierTest, GettingUpLocksTheInputsForItsAnimation) {
     EXPECT_EQ(s->GetState(), SoldierState::Dead);
     EXPECT_EQ(s->GetPreviousState(), SoldierState::Stand);
     EXPECT_FLOAT_EQ(s->GetStaggerTime(), 0.0f);
-    ClearAnimationBankNames();
+    soldier_test::UnloadSoldierAnimations();
 }
 
 TEST_F(SoldierTest, StandingUpFromCrouchOrProneNeedsHeadroom) {

@@ -8,7 +8,10 @@
 #include "SoldierWorld.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/soldier/SoldierAnimationNames.h"
+#include "Source/soldier/SoldierAnimationParams.h"
 #include "Source/soldier/SoldierAnimationTables.h"
+#include "tests/Source/soldier/SoldierAnimationFixture.h"
 
 namespace {
 
@@ -279,8 +282,12 @@ TEST_F(BodyTest, TheWeaponBankAndTheComboSlotsAimModeDecideTheHold) {
     EntitySoldier* s = nullptr;
     FakeWeapon* w = nullptr;
     ASSERT_NO_FATAL_FAILURE(SpawnArmed(0, &s, &w));
-    ClearSlotAnimations();
-    const int32_t combo = 134;
+    // A melee bank with a combo set of one combo, whose clip the tables resolve.
+    const int32_t blade = RegisterComboWeaponBank("human_tstblade", "melee", "tst_blade_combo");
+    ASSERT_GE(blade, 0);
+    const int32_t comboName = AddComboAnimationName(GetWeaponBank(blade)->comboSet, "tst_slash");
+    ASSERT_GE(comboName, 0);
+    const int32_t combo = ComboSlot(comboName);
     struct Case {
         int32_t weaponBank;   // base weapon bank of the pose bank
         bool melee;
@@ -291,18 +298,24 @@ TEST_F(BodyTest, TheWeaponBankAndTheComboSlotsAimModeDecideTheHold) {
         {0, false, -1, 2.5f - kDt},   // rifle: raised while firing
         {3, false, -1, 2.5f - kDt},   // pistol
         {2, false, -1, 0.0f},         // tool: no raised postures
-        {4, true, 2, 2.5f - kDt},     // melee combo that aims
-        {4, true, 1, 0.0f},
-        {4, true, -1, 0.0f},
+        {blade, true, 2, 2.5f - kDt},   // melee combo that aims
+        {blade, true, 1, 0.0f},
+        {blade, true, -1, 0.0f},
     };
     for (const Case& c : cases) {
         const int32_t bank = AddSoldierAnimationBank(trooper->SkeletonBank, c.weaponBank);
         ASSERT_GE(bank, 0);
-        ClearSlotAnimations();
+        UnloadSoldierAnimations();
+        ASSERT_TRUE(LoadSoldierSkeleton("human"));
         if (c.aimMode >= 0) {
-            SoldierAnimationParams params;
-            params.aimMode = static_cast<uint8_t>(c.aimMode);
-            ASSERT_TRUE(SetSlotAnimation(bank, combo, params));
+            ASSERT_TRUE(LoadSoldierClips("human_tstblade", {SoldierClip("human_tstblade_tst_slash", 10)}));
+        }
+        ASSERT_TRUE(BuildSoldierTables({}));
+        if (c.aimMode >= 0) {
+            ASSERT_NE(GetSlotAnimation(bank, combo), nullptr);
+            GetSoldierAnimationParams(combo * 2)->aimMode = static_cast<uint8_t>(c.aimMode);
+        } else {
+            ASSERT_EQ(GetSlotAnimation(bank, combo), nullptr);
         }
         w->bank = bank;
         w->melee = c.melee;
@@ -316,7 +329,7 @@ TEST_F(BodyTest, TheWeaponBankAndTheComboSlotsAimModeDecideTheHold) {
     w->comboSlot = 400;
     s->UpdateBodyPoints(kDt);
     EXPECT_EQ(s->GetAnimationHold(), 0.0f);
-    ClearSlotAnimations();
+    UnloadSoldierAnimations();
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "Source/objects/PlayerView.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierAnimator.h"
+#include "tests/Source/soldier/SoldierAnimationFixture.h"
 #include "Source/soldier/SoldierVectorsLocal.h"
 #include "Source/soldier/TentacleSimulator.h"
 #include "base/Localize.h"
@@ -160,7 +161,7 @@ TEST_F(SoldierFrame, RifleFireStopsASprintAMeleeWeaponDoesNot) {
 
 TEST_F(SoldierFrame, RollEndsWithItsAnimationAndLocksActions) {
     FlatGround();
-    ASSERT_TRUE(SetSoldierAnimationFrames(trooper->SkeletonBank, HashName("diveforward"), 31));
+    ASSERT_TRUE(soldier_test::BuildSoldierTables({soldier_test::SoldierClip("human_rifle_diveforward", 31)}));
     EntitySoldier* s = Spawn(Vector3(2, 0, -40), 0);
     for (int i = 0; i < 10; ++i) Frame(s, 1.0f);
     Hold(C::kInputRoll);
@@ -177,7 +178,7 @@ TEST_F(SoldierFrame, RollEndsWithItsAnimationAndLocksActions) {
     EXPECT_EQ(s->GetState(), SoldierState::Stand);
     EXPECT_EQ(s->GetControlFlags() & 0x3C, 0x08);   // action buttons locked
     EXPECT_NEAR(s->GetStaggerTime(), 0.3f, 1e-4f);
-    ClearAnimationBankNames();
+    soldier_test::UnloadSoldierAnimations();
 }
 
 TEST_F(SoldierFrame, JumpThenJetAndHoverWithFuel) {

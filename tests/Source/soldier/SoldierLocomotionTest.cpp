@@ -16,6 +16,7 @@
 #include "Source/weapons/Ordnance.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierAnimator.h"
+#include "tests/Source/soldier/SoldierAnimationFixture.h"
 #include "Source/world/EntityTerrain.h"
 
 namespace {
@@ -402,7 +403,7 @@ TEST_F(LocomotionTest, StateTransitionsOnLandingAndTime) {
     EXPECT_FLOAT_EQ(s->GetStateTime(), 2.0f);
 
     // A roll ends 0.75 s into a 31-frame "diveforward".
-    ASSERT_TRUE(SetSoldierAnimationFrames(s->GetSoldierClass()->SkeletonBank, HashName("diveforward"), 31));
+    ASSERT_TRUE(soldier_test::BuildSoldierTables({soldier_test::SoldierClip("human_rifle_diveforward", 31)}));
     s->SetState(SoldierState::Roll);
     s->SetMoveFlags(EntitySoldier::kMoveOnGround);
     s->SetStateTime(0.74f);

@@ -20,6 +20,7 @@
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/soldier/SoldierFlyHeight.h"
 #include "Source/soldier/SoldierReferencePoints.h"
+#include "tests/Source/soldier/SoldierAnimationFixture.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponKindClasses.h"
@@ -108,6 +109,7 @@ protected:
         SetCollisionViewPositions(nullptr, 0);
         UnloadTerrainData();
         ClearSoldierReferencePoints();
+        UnloadSoldierAnimations();
         ResetMaxPlayerFlyHeight();
         ReleaseSoldierPools();
         ObjectWorldTest::TearDown();

@@ -134,6 +134,51 @@ TEST_F(Win32MessagesTest, KeysBecomeVirtualKeyMessages) {
     }
 }
 
+TEST_F(Win32MessagesTest, KeyboardStateFollowsRepeatsReleasesAndFocusLoss) {
+    auto push = [&](Uint32 type, SDL_Scancode sc) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = SDL_GetWindowID(sdl_);
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.repeat = 0;
+        e.key.keysym.scancode = sc;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        Drain();
+    };
+    auto down = [](int vk) {
+        BYTE state[256];
+        EXPECT_TRUE(GetKeyboardState(state));
+        return (state[vk] & 0x80) != 0;
+    };
+    // Auto-repeat sends several downs for one up: one up releases the key.
+    push(SDL_KEYDOWN, SDL_SCANCODE_A);
+    push(SDL_KEYDOWN, SDL_SCANCODE_A);
+    push(SDL_KEYDOWN, SDL_SCANCODE_A);
+    push(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT);
+    EXPECT_TRUE(down('A'));
+    EXPECT_TRUE(down(VK_LSHIFT));
+    push(SDL_KEYUP, SDL_SCANCODE_A);
+    EXPECT_FALSE(down('A'));
+    EXPECT_TRUE(down(VK_LSHIFT));
+    push(SDL_KEYUP, SDL_SCANCODE_LSHIFT);
+    EXPECT_FALSE(down(VK_LSHIFT));
+    // A stray up of a key never down leaves the next down seen.
+    push(SDL_KEYUP, SDL_SCANCODE_B);
+    push(SDL_KEYDOWN, SDL_SCANCODE_B);
+    EXPECT_TRUE(down('B'));
+    // Losing the focus releases every key; keys pressed after it count again.
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Drain();
+    EXPECT_FALSE(down('B'));
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Drain();
+    push(SDL_KEYDOWN, SDL_SCANCODE_C);
+    EXPECT_TRUE(down('C'));
+    EXPECT_NE(GetKeyState('C') & 0x8000, 0);
+    push(SDL_KEYUP, SDL_SCANCODE_C);
+    EXPECT_EQ(GetKeyState('C') & 0x8000, 0);
+}
+
 TEST_F(Win32MessagesTest, TextBecomesUtf16Characters) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;

@@ -1,0 +1,71 @@
+// The sample mission heard: a headless run on SDL's disk audio driver starts the software output with its
+// reverb, and the samples it writes hold the start chime that the mission script plays.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/Source/core/GameProcess.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Upward zero crossings per second of the left channel from 20 to 160 ms after the first sound (the
+// chime's first note, 660 Hz, sounds alone for 180 ms); the peak over that time.
+double OnsetPitch(const std::vector<int16_t>& stereo, int rate, int* peak) {
+    const size_t frames = stereo.size() / 2;
+    size_t onset = 0;
+    while (onset < frames && std::abs(int(stereo[2 * onset])) < 300) ++onset;
+    const size_t from = onset + size_t(rate) / 50, to = onset + size_t(rate) * 16 / 100;
+    if (to >= frames) return 0.0;
+    int crossings = 0;
+    *peak = 0;
+    for (size_t f = from + 1; f < to; ++f) {
+        if (stereo[2 * (f - 1)] < 0 && stereo[2 * f] >= 0) ++crossings;
+        *peak = std::max(*peak, std::abs(int(stereo[2 * f])));
+    }
+    return crossings * double(rate) / double(to - from);
+}
+
+TEST(SoundProcess, TheSampleMissionIsHeardOnTheDiskDriver) {
+    struct stat st;
+    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/mission.lvl").c_str(), &st) != 0)
+        GTEST_SKIP() << "no sample data in the build folder";
+    char tmpl[] = "/tmp/sk-sound-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    const std::string raw = dir + "/audio.raw";
+    {
+        GameProcess game({"+norender", "+fixedrate", "30", "tst1"}, dir,
+                         {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw, "SK_LOG_LEVEL=1"}, SK_BINARY_DIR);
+        ASSERT_TRUE(game.WaitFor("sound: output type 1, 48000 Hz, 100 ms, 32 sink voices, reverb on", 120s))
+            << game.Stderr();
+        ASSERT_TRUE(game.WaitFor("TimerElapse", 120s)) << game.Stderr();
+        std::this_thread::sleep_for(1500ms);   // the trooper's death sound and the tails
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.WaitExit(60s), 0) << game.Stderr();
+    }
+    std::ifstream in(raw, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8);
+    ASSERT_GT(samples.size(), size_t(2 * 48000));
+    int peak = 0;
+    const double hz = OnsetPitch(samples, 48000, &peak);
+    EXPECT_GT(peak, 2000);
+    EXPECT_NEAR(hz, 660.0, 30.0) << "the start chime's first note";
+    std::string cmd = "rm -rf '" + dir + "'";
+    (void)system(cmd.c_str());
+}
+
+}  // namespace
