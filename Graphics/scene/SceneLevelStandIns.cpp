@@ -17,8 +17,6 @@ void KeepShape(const RedDebug::Shape& shape) {
 }
 }  // namespace
 
-void ResetParticleRenderer() {}
-void ClearParticleBatches() {}
 void CreateDropShadowRenderable() {}
 void DestroyDropShadowRenderable() {}
 void ActivateDebugRenderable() {}
