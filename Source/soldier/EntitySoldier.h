@@ -364,6 +364,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     GameModel* GetLowDetailModel() const { return lowDetailModel_; }
     // The shared animator drawing lends the soldier (it names its owner) and the low-resolution one.
     SoldierAnimator* GetAnimator() const { return animator_; }
+    // A local player's soldier seen in first person.
+    bool IsShownInFirstPerson() const { return FirstPersonLocalView() >= 0; }
     void SetAnimator(SoldierAnimator* animator) { animator_ = animator; }
     LowResSoldierAnimator* GetLowResAnimator() const { return lowResAnimator_; }
     void SetLowResAnimator(LowResSoldierAnimator* animator) { lowResAnimator_ = animator; }
@@ -636,6 +638,8 @@ private:
     int32_t FirstPersonLocalView() const;
     // The local view (0 or 1) of this soldier's player, else -1.
     int32_t LocalPlayerView() const;
+    // Poses the soldier through its animator into the table (the drawing's).
+    bool PoseWithAnimator(BoneMatrixTable& bones);
     // A successful stand-up: the foley sound, the weapon's class sound and the first-person motion of the
     // state left; a landing also raises the landed bit.
     void PlayStandUpCues(SoldierState from);
