@@ -40,7 +40,7 @@ class AIUnitControl;
 class EntitySoldierClass;
 class FoleyFXSoldier;
 class GameModel;
-class LowResSoldierAnimator;
+class SoldierAnimatorLowRes;
 class SkarrowData;
 class SoldierAnimator;
 class TentacleSimulator;
@@ -367,8 +367,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // A local player's soldier seen in first person.
     bool IsShownInFirstPerson() const { return FirstPersonLocalView() >= 0; }
     void SetAnimator(SoldierAnimator* animator) { animator_ = animator; }
-    LowResSoldierAnimator* GetLowResAnimator() const { return lowResAnimator_; }
-    void SetLowResAnimator(LowResSoldierAnimator* animator) { lowResAnimator_ = animator; }
+    SoldierAnimatorLowRes* GetLowResAnimator() const { return lowResAnimator_; }
+    void SetLowResAnimator(SoldierAnimatorLowRes* animator) { lowResAnimator_ = animator; }
     KtlHandleRef<OvEffectObject>& JetEffect() { return jetEffect_; }
     KtlHandleRef<OvEffectObject>& IdleJetEffect() { return idleJetEffect_; }
     KtlHandleRef<OvEffectObject>& ClassEffect(int i) { return classEffects_[i & (kClassEffects - 1)]; }
@@ -648,7 +648,7 @@ private:
     Entity* cloths_[kMaxCloths] = {};
     GameModel* lowDetailModel_ = nullptr;
     SoldierAnimator* animator_ = nullptr;
-    LowResSoldierAnimator* lowResAnimator_ = nullptr;
+    SoldierAnimatorLowRes* lowResAnimator_ = nullptr;
     KtlHandleRef<OvEffectObject> jetEffect_;
     KtlHandleRef<OvEffectObject> idleJetEffect_;
     KtlHandleRef<OvEffectObject> classEffects_[kClassEffects];

@@ -16,7 +16,7 @@
 //   a->Update(&table);                                       // the bone matrices into the table
 //   animator->MoveWithPlatform(oldLocal, body);              // the soldier rode a moving body
 //
-// Low-resolution soldiers share LowResSoldierAnimator instances. Main thread only.
+// Distant soldiers share low-resolution animators (SoldierAnimatorLowRes.h). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -182,16 +182,4 @@ private:
     uint16_t flags_ = 0;
     uint16_t options_ = 0;
     float lowerRate_ = 1.0f;
-};
-
-class LowResSoldierAnimator {
-public:
-    // A soldier starts drawing with this animator.
-    void AddUser(EntitySoldier* soldier);
-    // The soldier stops using it; the two slots name what it held (-1: everything).
-    void Release(EntitySoldier* soldier, int32_t slot, int32_t action);
-    int32_t GetUserCount() const { return users_; }
-
-private:
-    int32_t users_ = 0;
 };
