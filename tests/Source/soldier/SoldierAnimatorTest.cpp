@@ -116,7 +116,9 @@ TEST_F(SoldierAnimatorTest, AStillSoldierTurningItsViewKeepsItsLegsThenTurnsPast
         view += kPi / 180.0f;
         Frame(SoldierState::Stand, -view);
         ++frames;
-        if (animator.GetMove() != kTurnRight) EXPECT_LE(animator.GetRootYaw(), 22.5f * kPi / 180.0f + 1e-4f);
+        if (animator.GetMove() != kTurnRight) {
+            EXPECT_LE(animator.GetRootYaw(), 22.5f * kPi / 180.0f + 1e-4f);
+        }
     }
     ASSERT_EQ(animator.GetMove(), kTurnRight);
     EXPECT_EQ(frames, 23);
