@@ -191,6 +191,17 @@ bool InSets(const SoldierAnimatorLowRes* a) {
     return false;
 }
 
+// A member without owner, else the one furthest through its animation.
+template <class Member, size_t N>
+Member* FreeOrFurthest(const std::unique_ptr<Member> (&members)[N]) {
+    Member* furthest = nullptr;
+    for (const auto& m : members) {
+        if (m->GetOwner() == nullptr) return m.get();
+        if (furthest == nullptr || m->GetPosition() > furthest->GetPosition()) furthest = m.get();
+    }
+    return furthest;
+}
+
 bool ComboSlotOf(EntitySoldier* s, int32_t* slot) {
     Weapon* w = s->GetCurrentWeapon();
     *slot = w != nullptr && w->IsMelee() ? w->GetComboSlot() : -1;
@@ -483,15 +494,7 @@ SoldierAnimatorLowRes* GetLowResAnimator(EntitySoldier* soldier) {
             }
         if (current != nullptr && current->Matches(soldier, SoldierAnimatorLowRes::kComboKind) != nullptr) return current;
         if (set->combo[0] != nullptr) {
-            SoldierAnimatorLowRes_HighResPool* member = nullptr;
-            for (auto& m : set->combo)
-                if (m->GetOwner() == nullptr) {
-                    member = m.get();
-                    break;
-                }
-            if (member == nullptr)
-                for (auto& m : set->combo)
-                    if (member == nullptr || m->GetPosition() > member->GetPosition()) member = m.get();
+            SoldierAnimatorLowRes_HighResPool* member = FreeOrFurthest(set->combo);
             if (current != nullptr) current->Matches(soldier, SoldierAnimatorLowRes::kComboKind);
             member->Take(soldier);
             if (member->GetBank() != bank || member->GetSlot() != slot) {
@@ -544,15 +547,7 @@ SoldierAnimatorLowRes* GetLowResAnimator(EntitySoldier* soldier) {
     }
     // The dying: the member it holds, else a free one or the one furthest through.
     if (current != nullptr && current->Matches(soldier, SoldierAnimatorLowRes::kDeathKind) != nullptr) return current;
-    SoldierAnimatorLowRes_UnsharedPool* member = nullptr;
-    for (auto& m : set->death)
-        if (m->GetOwner() == nullptr) {
-            member = m.get();
-            break;
-        }
-    if (member == nullptr)
-        for (auto& m : set->death)
-            if (member == nullptr || m->GetPosition() > member->GetPosition()) member = m.get();
+    SoldierAnimatorLowRes_UnsharedPool* member = FreeOrFurthest(set->death);
     const bool afterFlail = current == set->statics[5].get() && current != nullptr;
     member->StartAt(0.0f);
     member->AdvanceBy(afterFlail ? 0.5f : soldier->GetStateTime());
