@@ -9,6 +9,7 @@
 #include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptArgs.h"
 #include "Source/script/ScriptChunk.h"
+#include "Source/soldier/SoldierLevelServices.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
 
@@ -71,7 +72,10 @@ int ScriptReadDataFile(lua_State* L) {
     if (!ReadLevelFile(file, names.count > 0 ? names.hashes : nullptr, names.count))
         SK_LOG(LOG_INFORM, "ReadDataFile: could not read %s", file);
 
-    if (strcasecmp(file, "ingame.lvl") == 0) SetUpInGameInterface(L);
+    if (strcasecmp(file, "ingame.lvl") == 0) {
+        CreateDefaultLowResSet();
+        SetUpInGameInterface(L);
+    }
     return 0;
 }
 

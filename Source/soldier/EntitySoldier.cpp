@@ -23,6 +23,7 @@
 #include "Source/soldier/FirstPersonModels.h"
 #include "Source/soldier/SkarrowData.h"
 #include "Source/soldier/SoldierAnimator.h"
+#include "Source/soldier/SoldierAnimatorLowRes.h"
 #include "Source/soldier/TentacleSimulator.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClass.h"
@@ -242,7 +243,8 @@ EntitySoldier::~EntitySoldier() {
     collisionModel_.Clear(false);
     if (animator_ != nullptr && animator_->GetOwner() == this) animator_->SetOwner(nullptr);
     animator_ = nullptr;
-    if (lowResAnimator_ != nullptr) lowResAnimator_->Release(this, -1, -1);
+    // The dying or combo member it holds (found by owner: the sets may be gone already).
+    ReleaseLowResAnimators(this);
     lowResAnimator_ = nullptr;
     TentacleSimulator::Destroy(tentacles_);
     tentacles_ = nullptr;

@@ -40,7 +40,7 @@ class AIUnitControl;
 class EntitySoldierClass;
 class FoleyFXSoldier;
 class GameModel;
-class LowResSoldierAnimator;
+class SoldierAnimatorLowRes;
 class SkarrowData;
 class SoldierAnimator;
 class TentacleSimulator;
@@ -364,9 +364,11 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     GameModel* GetLowDetailModel() const { return lowDetailModel_; }
     // The shared animator drawing lends the soldier (it names its owner) and the low-resolution one.
     SoldierAnimator* GetAnimator() const { return animator_; }
+    // A local player's soldier seen in first person.
+    bool IsShownInFirstPerson() const { return FirstPersonLocalView() >= 0; }
     void SetAnimator(SoldierAnimator* animator) { animator_ = animator; }
-    LowResSoldierAnimator* GetLowResAnimator() const { return lowResAnimator_; }
-    void SetLowResAnimator(LowResSoldierAnimator* animator) { lowResAnimator_ = animator; }
+    SoldierAnimatorLowRes* GetLowResAnimator() const { return lowResAnimator_; }
+    void SetLowResAnimator(SoldierAnimatorLowRes* animator) { lowResAnimator_ = animator; }
     KtlHandleRef<OvEffectObject>& JetEffect() { return jetEffect_; }
     KtlHandleRef<OvEffectObject>& IdleJetEffect() { return idleJetEffect_; }
     KtlHandleRef<OvEffectObject>& ClassEffect(int i) { return classEffects_[i & (kClassEffects - 1)]; }
@@ -678,6 +680,8 @@ private:
     // Parts, scene, network, effects and animators.
     void BuildCloths(const EntityDesc& desc);
     void FollowMatrix();
+    // Poses the soldier through its animator into the table (the drawing's).
+    bool PoseWithAnimator(BoneMatrixTable& bones);
     // A successful stand-up: the foley sound, the weapon's class sound and the first-person motion of the
     // state left; a landing also raises the landed bit.
     void PlayStandUpCues(SoldierState from);
@@ -686,7 +690,7 @@ private:
     Entity* cloths_[kMaxCloths] = {};
     GameModel* lowDetailModel_ = nullptr;
     SoldierAnimator* animator_ = nullptr;
-    LowResSoldierAnimator* lowResAnimator_ = nullptr;
+    SoldierAnimatorLowRes* lowResAnimator_ = nullptr;
     KtlHandleRef<OvEffectObject> jetEffect_;
     KtlHandleRef<OvEffectObject> idleJetEffect_;
     KtlHandleRef<OvEffectObject> classEffects_[kClassEffects];

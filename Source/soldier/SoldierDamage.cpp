@@ -69,7 +69,7 @@ bool EntitySoldier::TakeDamage(const DamageDesc* desc, const Vector3* direction,
     const Vector3 d = direction != nullptr && Finite(*direction) ? *direction : Vector3(0.0f, 0.0f, 0.0f);
     const int32_t quadrant = HitQuadrant(d);
     hitFlags_ = static_cast<uint8_t>((hitFlags_ & 0x3F) | (quadrant << 6));
-    if (animator_ != nullptr && animator_->GetOwner() == this) animator_->SetHitQuadrant(quadrant);
+    if (animator_ != nullptr && animator_->GetOwner() == this) animator_->PlayHitReaction(quadrant);
     if (const int32_t local = GetLocalPlayerIndex(); local >= 0) {
         Matrix4 inverse;
         InvertRigidMatrix(&inverse, GetMatrix());
