@@ -29,12 +29,12 @@ function ScriptInit()
     SetTeamAsEnemy(2, 1)
     SetUnitCount(1, 4)   -- the local player and three bots
     SetUnitCount(2, 3)
-    -- At least one and at most four troopers on each side.
-    print("unit class", AddUnitClass(1, "tst_oru_trooper", 1, 4), AddUnitClass(2, "tst_ulm_trooper", 1, 4))
+    -- At least one and at most eight troopers on each side.
+    print("unit class", AddUnitClass(1, "tst_oru_trooper", 1, 8), AddUnitClass(2, "tst_ulm_trooper", 1, 8))
     SetReinforcementCount(1, 20)
     SetReinforcementCount(2, 12)
     SetSpawnDelay(1.0, 0.25)
-    SetSpawnDelayTeam(1.0, 0.5, 2)
+    SetSpawnDelayTeam(1.0, 0.25, 2)
     -- Points by action code (from 0): an enemy bot, an enemy player, -, a death without a killer.
     ScriptCB_SetPlayerStatsPoints({{point_gain = 2}, {point_gain = 5}, {point_gain = 0}, {point_gain = -1}})
 end
