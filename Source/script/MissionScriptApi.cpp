@@ -6,6 +6,7 @@
 #include "Source/script/CommandPostFunctions.h"
 #include "Source/script/LevelDataFunctions.h"
 #include "Source/script/MemoryScriptFunctions.h"
+#include "Source/script/MissionEndFunctions.h"
 #include "Source/script/MissionRuleFunctions.h"
 #include "Source/script/ScriptNatives.h"
 #include "Source/script/TeamScriptFunctions.h"
@@ -163,8 +164,8 @@ const ScriptFunctionRow kMissionScriptApiRows[] = {
     {"SetDefeatTimer", nullptr},
     {"SetMissionTimer", nullptr},
     {"SetVictoryTimer", nullptr},
-    {"MissionVictory", nullptr},
-    {"MissionDefeat", nullptr},
+    {"MissionVictory", ScriptMissionVictory},
+    {"MissionDefeat", ScriptMissionDefeat},
     {"SetMissionEndMovie", nullptr},
     {"GetObjectPtr", ScriptGetObjectPtr},
     {"ActivateObject", nullptr},
