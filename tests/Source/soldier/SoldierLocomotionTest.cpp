@@ -12,7 +12,7 @@
 #include "Source/objects/BonusManager.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/MissionRules.h"
-#include "Source/script/MissionRuleFunctions.h"
+#include "Source/script/WorldSettingFunctions.h"
 #include "Source/weapons/Ordnance.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierAnimator.h"
