@@ -365,7 +365,7 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // The shared animator drawing lends the soldier (it names its owner) and the low-resolution one.
     SoldierAnimator* GetAnimator() const { return animator_; }
     // A local player's soldier seen in first person.
-    bool IsShownInFirstPerson() const { return FirstPersonLocalView() >= 0; }
+    bool IsShownInFirstPerson() const { return GetFirstPersonPlayerIndex() >= 0; }
     void SetAnimator(SoldierAnimator* animator) { animator_ = animator; }
     SoldierAnimatorLowRes* GetLowResAnimator() const { return lowResAnimator_; }
     void SetLowResAnimator(SoldierAnimatorLowRes* animator) { lowResAnimator_ = animator; }
