@@ -6,10 +6,8 @@
 
 #include <cstdint>
 
-// Mission name: up to 63 characters and its name hash.
-void SetMissionName(const char* name);
-const char* GetMissionName();
-uint32_t GetMissionNameHash();
+// SetMissionName, GetMissionName and GetMissionNameHash are in the session face.
+#include "Source/core/MissionSession.h"
 
 void StartMission();
 void FinishMissionLoad();

@@ -78,6 +78,10 @@ void SetWorldName(const char* name);
 void SetTerrainName(const char* name);
 const char* GetWorldName();
 const char* GetTerrainName();
+// Mission name: up to 63 characters and its name hash ("" and 0 when none).
+void SetMissionName(const char* name);
+const char* GetMissionName();
+uint32_t GetMissionNameHash();
 
 // Frames GameUpdate ran its world simulation (host ticks) and presented (tests).
 struct MissionFrameCounts {

@@ -18,6 +18,9 @@ public:
     // Soldier hints on the HUD.
     bool GetHintsOn() const { return hintsOn_; }
     void SetHintsOn(bool on) { hintsOn_ = on; }
+    // Heroes in single-player missions ("bHeroes"; on by default).
+    bool GetHeroesOn() const { return heroesOn_; }
+    void SetHeroesOn(bool on) { heroesOn_ = on; }
     // Display name ("" when none).
     const char16_t* GetDisplayName() const { return displayName_; }
     // Career totals, added to at the end of every mission.
@@ -34,6 +37,7 @@ private:
     bool firstPerson_ = false;
     bool flyerFirstPerson_ = false;
     bool hintsOn_ = true;
+    bool heroesOn_ = true;
     char16_t displayName_[32] = {};
     uint32_t careerPoints_ = 0;
     uint32_t careerKills_ = 0;

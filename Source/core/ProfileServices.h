@@ -1,7 +1,9 @@
-// What the mission rules ask of the player profiles: the career totals a
-// mission's statistics add to.
+// What the mission rules and scripts ask of the player profiles: the career
+// totals a mission's statistics add to, and the heroes option the hero rules
+// of a script obey.
 //
 //   if (PlayerProfile* p = character->GetProfile()) AddProfileCareerTotals(p, points, kills, deaths);
+//   if (AreProfileHeroesOn()) ...   // no current profile, or its heroes option is on
 //
 // Main thread only.
 #pragma once
@@ -12,3 +14,5 @@ class PlayerProfile;
 
 // Adds to the profile's career points, kills and deaths (each saturating) and renews its checksum.
 void AddProfileCareerTotals(PlayerProfile* profile, int32_t points, int32_t kills, int32_t deaths);
+// True when there is no current profile or its heroes option ("bHeroes") is on.
+bool AreProfileHeroesOn();

@@ -1,7 +1,6 @@
 // Stand-in for the player profiles until they are built: there are no profiles unless a test gives a device
 // one, so callers take their defaults; the career totals are kept, the checksum renewal only counted.
 #include "Source/core/PlayerProfile.h"
-
 #include "Source/core/ProfileServices.h"
 
 namespace {
@@ -37,4 +36,9 @@ void AddProfileCareerTotals(PlayerProfile* profile, int32_t points, int32_t kill
     profile->careerKills_ = AddSaturating(profile->careerKills_, kills);
     profile->careerDeaths_ = AddSaturating(profile->careerDeaths_, deaths);
     profile->UpdateChecksum();
+}
+
+bool AreProfileHeroesOn() {
+    const PlayerProfile* p = GetCurrentProfile();
+    return p == nullptr || p->GetHeroesOn();
 }

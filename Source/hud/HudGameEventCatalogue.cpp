@@ -9,6 +9,7 @@
 #include "Source/hud/HudGameEventServices.h"
 #include "Source/hud/HudGameEvents.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/Entity.h"
@@ -411,17 +412,14 @@ void ShowMessageTextToTeams(uint32_t textKeyHash, uint32_t teamMask, const uint3
     }
 }
 
-void SetTeamPointsVisible(uint32_t teamNameHash, bool visible) {
+void SetTeamPointsVisible(int32_t team, bool visible) {
     for (int32_t l = 0; l < GetLocalPlayerCount(); ++l) {
         const Character* c = LocalCharacter(l);
         if (c == nullptr || l != 0) continue;   // the feeder state is local player 0's
-        const int32_t own = c->team;
-        const int32_t opposing = own == 1 ? 2 : 1;
-        const Team* ownTeam = Team::GetByIndex(own);
-        const Team* otherTeam = Team::GetByIndex(opposing);
-        if (ownTeam != nullptr && teamNameHash == HashName(ownTeam->GetCustomSideName()))
+        const int32_t own = IsNetworkGame() ? GetNetPlayerTeam(GetLocalPlayerSlot(l)) : c->team;
+        if (team == own)
             s_feed.teams[0].pointsShown = visible;
-        if (otherTeam != nullptr && teamNameHash == HashName(otherTeam->GetCustomSideName()))
+        else if (team == (own == 1 ? 2 : 1))
             s_feed.teams[1].pointsShown = visible;
     }
 }

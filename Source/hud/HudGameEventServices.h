@@ -27,9 +27,11 @@ Timer* GetHudTimer();
 void ShowMessageTextToTeams(uint32_t textKeyHash, uint32_t teamMask, const uint32_t* colour);
 // The colour (when given), then the text, as the local player's message.
 void PostHudMessage(int32_t localPlayer, const char16_t* text, const uint32_t* colour);
-// Shows (or hides) the points of the team whose name hash this is, as the
-// local players' own (displayed team 1) or opposing (team 2) team.
-void SetTeamPointsVisible(uint32_t teamNameHash, bool visible);
+// Shows (or hides) the points of team `team` for every local player: as the
+// player's own team's points (displayed team 1) when it is the player's team,
+// as the opposing side's (displayed team 2) when it is the other of teams 1
+// and 2 (team 2 for a player on team 1, team 1 otherwise).
+void SetTeamPointsVisible(int32_t team, bool visible);
 bool IsTeamPointsVisible(int displayedTeam);
 // The player's HUD resets; team events too when asked; map and tool tips off.
 void HideHudForPlayer(int32_t localPlayer, bool alsoTeams);

@@ -26,6 +26,12 @@ void NetSendCharacterSpawned(Character* character);
 void NetRequestEntityRemoval(void* entity);
 // The heroes-enabled flag of the session and of each team.
 bool AreHeroesEnabled();
+// The hero state's two hero-unlocked flags of a team (0..7): both set, and read.
+void NetSetHeroUnlocked(int32_t team);
+bool NetIsHeroUnlocked(int32_t team);
+// A network game: asks the host to kill the unit of local player `local`.
+void NetRequestSuicide(int32_t local);
+uint32_t GetNetSuicideRequestCount();
 
 // A kill message: kind 0 suicide, 1 team kill, 2 enemy kill, 3 no killer.
 struct GameMessageRecord {

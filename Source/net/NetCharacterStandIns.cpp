@@ -1,5 +1,6 @@
 // Stand-in for the session's character calls until the session flow and hero offers are built: spawns and kill
-// messages are counted and the last message kept; no slot is blocked, an accepted hero offer is noted, nothing is sent.
+// messages are counted and the last message kept; no slot is blocked, an accepted hero offer, the unlocked heroes and
+// suicide requests are noted, nothing is sent.
 #include "Source/net/NetCharacterServices.h"
 
 #include "Source/net/HeroOffer.h"
@@ -9,6 +10,8 @@
 namespace {
 GameMessageRecord s_lastMessage;
 uint32_t s_playerSpawns = 0;
+uint32_t s_suicideRequests = 0;
+bool s_heroUnlocked[8][2] = {};
 }  // namespace
 
 bool NetIsClient() { return false; }
@@ -26,6 +29,13 @@ void NetSendCharacterSpawned(Character*) {}
 void NetRequestEntityRemoval(void*) {}
 bool AreHeroesEnabled() { return false; }
 
+void NetSetHeroUnlocked(int32_t team) {
+    if (team >= 0 && team < 8) s_heroUnlocked[team][0] = s_heroUnlocked[team][1] = true;
+}
+bool NetIsHeroUnlocked(int32_t team) { return team >= 0 && team < 8 && s_heroUnlocked[team][0]; }
+void NetRequestSuicide(int32_t) { ++s_suicideRequests; }
+uint32_t GetNetSuicideRequestCount() { return s_suicideRequests; }
+
 void SendGameMessageEvent(int32_t kind, Character* victim, Character* killer, uint32_t, uint32_t, int32_t otherTeam,
                           int32_t) {
     const uint32_t count = s_lastMessage.count + 1;
@@ -39,4 +49,6 @@ uint32_t GetNetPlayerSpawnCount() { return s_playerSpawns; }
 void ResetNetCharacterServices() {
     s_lastMessage = GameMessageRecord();
     s_playerSpawns = 0;
+    s_suicideRequests = 0;
+    for (auto& team : s_heroUnlocked) team[0] = team[1] = false;
 }

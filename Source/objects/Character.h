@@ -121,6 +121,10 @@ public:
     void ShiftControlChangeTime(float seconds) { controlChangeTime_ += seconds; }
     GameObject* GetCarriedFlag() const { return carriedFlag_; }
     void SetCarriedFlag(GameObject* flag) { carriedFlag_ = flag; }
+    // Mission time of the character's last pick-up or drop of a flag; it may take
+    // a flag again once that lies more than 0.3 s behind.
+    float GetFlagInteractionTime() const { return flagInteractionTime_; }
+    void SetFlagInteractionTime(float missionTime) { flagInteractionTime_ = missionTime; }
 
     // Life cycle.
     void Spawn(const Matrix4& matrix);
@@ -192,6 +196,7 @@ private:
     float hitStrengths_[3] = {1.0f, 1.0f, 1.0f};
     float outOfBoundsTimer_ = -1.0f;
     GameObject* carriedFlag_ = nullptr;
+    float flagInteractionTime_ = -1000.0f;
     uint32_t spareWords_[2] = {};
     CommandPost* capturePost_ = nullptr;
     float captureEntryTime_ = 0.0f;

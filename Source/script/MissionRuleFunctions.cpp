@@ -19,13 +19,15 @@
 #include "Source/objects/Timer.h"
 #include "Source/script/LuaNumbers.h"
 #include "Source/script/ScriptArgs.h"
+#include "Source/shell/NetGameSettingsServices.h"
 #include "Source/soldier/SoldierFlyHeight.h"
 #include "base/NameHash.h"
 
 namespace {
 
 uint32_t s_reinforcementMask = 0;
-constexpr int32_t kMultiplierPercent = 100;
+// The largest scaled count: the unlimited count itself is only what a script asks with a negative count.
+constexpr int64_t kMaxScaledCount = Team::kUnlimited - 1;
 
 Team* TeamArg(lua_State* L, int n) {
     int team = 0;
@@ -34,13 +36,15 @@ Team* TeamArg(lua_State* L, int n) {
 
 Timer* TimerArg(lua_State* L, int n) { return static_cast<Timer*>(LuaArgTimer(L, n)); }
 
-// The percentage of the mission name's suffix ("_con" conquest, "_dm" and "_tdm" deathmatch).
+// The percentage of the mission name's last suffix: "_con" the conquest
+// multiplier, "_dm" and "_tdm" the deathmatch one; 100 for any other.
 int32_t SuffixPercent() {
-    const char* name = GetWorldName();
+    const char* name = GetMissionName();
     const char* suffix = name != nullptr ? std::strrchr(name, '_') : nullptr;
     if (suffix == nullptr) return 100;
-    if (strcasecmp(suffix, "_con") == 0 || strcasecmp(suffix, "_dm") == 0 || strcasecmp(suffix, "_tdm") == 0)
-        return kMultiplierPercent;
+    if (strcasecmp(suffix, "_con") == 0) return GetNetGameSetting(NetGameSetting::ConquestMultiplier);
+    if (strcasecmp(suffix, "_dm") == 0 || strcasecmp(suffix, "_tdm") == 0)
+        return GetNetGameSetting(NetGameSetting::DeathmatchMultiplier);
     return 100;
 }
 
@@ -109,8 +113,10 @@ int ScriptSetReinforcementCount(lua_State* L) {
         count = Team::kUnlimited;
     } else {
         const uint32_t bit = 1u << (team % 32);
-        if ((s_reinforcementMask & bit) == 0)
-            count = static_cast<int32_t>(static_cast<int64_t>(count) * SuffixPercent() / 100);
+        if ((s_reinforcementMask & bit) == 0) {
+            const int64_t scaled = static_cast<int64_t>(count) * SuffixPercent() / 100;
+            count = static_cast<int32_t>(scaled < 0 ? 0 : (scaled > kMaxScaledCount ? kMaxScaledCount : scaled));
+        }
         s_reinforcementMask |= bit;
     }
     t->SetStartingReinforcements(count);
@@ -119,8 +125,9 @@ int ScriptSetReinforcementCount(lua_State* L) {
 }
 
 int ScriptSetSpawnDelay(lua_State* L) {
-    const float delay = LuaCheckFloat(L, 1);
-    const float spacing = LuaCheckFloat(L, 2);
+    float delay = 0.0f, spacing = 0.0f;
+    if (!LuaArgFiniteFloat(L, 1, "SetSpawnDelay", &delay) || !LuaArgFiniteFloat(L, 2, "SetSpawnDelay", &spacing))
+        return 0;
     if (SpawnManager* m = SpawnManager::Get()) {
         m->SetSpawnDelay(1, delay, spacing);
         m->SetSpawnDelay(2, delay, spacing);

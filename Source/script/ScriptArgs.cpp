@@ -2,8 +2,10 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <cmath>
 #include <cstring>
 
+#include "base/Log.h"
 #include "base/NameHash.h"
 #include "platform/d3d9/D3DXMath.h"
 #include "Source/objects/Entity.h"
@@ -138,6 +140,24 @@ bool LuaArgMatrix(lua_State* L, int n, Matrix4* out) {
 
 void LuaPushMatrix(lua_State* L, const Matrix4& matrix) {
     std::memcpy(lua_newuserdata(L, sizeof(Matrix4)), &matrix, sizeof(Matrix4));
+}
+
+void LuaArgRejected(const char* function, int n, const char* why) {
+    SK_LOG(LOG_VERBOSE, "%s: argument %d ignored (%s)", function, n, why);
+}
+
+bool LuaArgFiniteFloat(lua_State* L, int n, const char* function, float* value) {
+    if (!IsLuaArgNumber(L, n)) {
+        LuaArgRejected(function, n, "not a number");
+        return false;
+    }
+    const float v = LuaToFloat(L, n);
+    if (!std::isfinite(v)) {
+        LuaArgRejected(function, n, "not finite");
+        return false;
+    }
+    *value = v;
+    return true;
 }
 
 void LuaPushPointerOrNil(lua_State* L, const void* pointer) {

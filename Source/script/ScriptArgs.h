@@ -74,5 +74,10 @@ bool LuaArgMatrix(lua_State* L, int n, Matrix4* out);
 // A new 64-byte full userdata holding the matrix, no metatable.
 void LuaPushMatrix(lua_State* L, const Matrix4& matrix);
 
+// The debug line of a rejected argument: "<function>: argument <n> ignored (<why>)".
+void LuaArgRejected(const char* function, int n, const char* why);
+// Argument n is a number that is finite as a float; otherwise false and the debug line.
+bool LuaArgFiniteFloat(lua_State* L, int n, const char* function, float* value);
+
 // Results: a light userdata, or nil for null.
 void LuaPushPointerOrNil(lua_State* L, const void* pointer);
