@@ -10,12 +10,14 @@
 #include "Source/weapons/OrdnanceShell.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponCannon.h"
+#include "Source/weapons/WeaponGrenade.h"
 #include "base/MemoryPool.h"
 
 namespace {
 
 // One row per kind built; a new kind adds its object size here.
-constexpr uint32_t kWeaponKindSizes[] = {sizeof(Weapon), sizeof(WeaponShield), sizeof(WeaponCannon)};
+constexpr uint32_t kWeaponKindSizes[] = {sizeof(Weapon), sizeof(WeaponShield), sizeof(WeaponCannon),
+                                         sizeof(WeaponGrenade)};
 constexpr uint32_t kOrdnanceKindSizes[] = {sizeof(Ordnance), sizeof(OrdnanceBullet), sizeof(OrdnanceShell),
                                            sizeof(OrdnanceLaser), sizeof(OrdnanceFatRay),
                                            sizeof(OrdnanceGrenade)};
