@@ -12,7 +12,8 @@ class Controllable;
 // -1 when p > (r x slope + radius)^2; else p x 16 + r.
 float AimScore(const Vector3& origin, const Vector3& direction, float radius, const Vector3& target, float slope,
                float range);
-// A player controller for the controllable reading player `playerIndex`'s input (for the layers below control).
+// A player controller for the controllable reading player `playerIndex`'s input, from the pool
+// "PlayerController"; null when the pool is full (for the layers below control).
 Controller* CreatePlayerController(Controllable* controllable, int32_t playerIndex);
 // OvInputManager::ResetPlayerInput for the layers below control.
 void ResetPlayerInput(int32_t playerIndex);

@@ -105,10 +105,12 @@ private:
     float lastNeighbourCount_ = -100.0f;
     int32_t enemiesNearby_ = 0;
     int32_t othersNearby_ = 0;
-    // Registry link (either list), the list it is in (0 none, 1 players, 2 AI).
+    // Registry link (either list), the list it is in (0 none, 1 players, 2 AI) and the registry's level
+    // round it was listed in (a listing of an earlier round was dropped with that level's heaps).
     Controller* next_ = nullptr;
     Controller* previous_ = nullptr;
     int listed_ = 0;
+    uint32_t listRound_ = 0;
     uint32_t serial_ = 0;
     float nextThink_ = 0.0f;
 };

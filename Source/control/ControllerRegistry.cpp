@@ -10,6 +10,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
+#include "base/MemHeap.h"
 
 #include <cstddef>
 
@@ -37,6 +38,7 @@ struct List {
 
 List s_lists[3];
 uint32_t s_serial = 0;
+uint32_t s_round = 1;   // bumped when a level's heaps go: listings of earlier rounds are void
 int s_frameCounter = 0;
 float s_lastHousekeeping = 0.0f;
 
@@ -65,6 +67,7 @@ public:
             list.first = c;
         list.last = c;
         c->listed_ = which;
+        c->listRound_ = s_round;
         ++list.count;
     }
     // Before the first node that thinks later, or at the same time with a later serial.
@@ -74,6 +77,7 @@ public:
                                  (at->nextThink_ == c->nextThink_ && at->serial_ < c->serial_)))
             at = at->next_;
         c->listed_ = kAI;
+        c->listRound_ = s_round;
         ++list.count;
         c->next_ = at;
         c->previous_ = at != nullptr ? at->previous_ : list.last;
@@ -99,12 +103,34 @@ public:
         c->listed_ = 0;
         --list.count;
     }
-    static int Listed(const Controller* c) { return c->listed_; }
+    // The list a controller is in; 0 for a listing dropped with an earlier level's heaps.
+    static int Listed(const Controller* c) { return c->listRound_ == s_round ? c->listed_ : 0; }
     static Controller* Next(const Controller* c) { return c->next_; }
     static void SetSerial(Controller* c, uint32_t serial) { c->serial_ = serial; }
 };
 
-void ControllerRegistry::Create() { Clear(); }
+namespace {
+
+// A level's heaps go: every controller belongs to one of its objects (pooled controllers live in its heaps and
+// may already be unmapped), so the lists are forgotten without walking them.
+void DropLevelControllers(const void*, const void*) {
+    for (List& list : s_lists) list = List{};
+    ++s_round;
+    s_frameCounter = 0;
+    s_lastHousekeeping = 0.0f;
+}
+
+void InstallDiscardHook() {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropLevelControllers);
+    (void)s_hooked;
+}
+
+}  // namespace
+
+void ControllerRegistry::Create() {
+    InstallDiscardHook();
+    Clear();
+}
 
 void ControllerRegistry::Clear() {
     for (List& list : s_lists) {
@@ -121,7 +147,8 @@ void ControllerRegistry::Clear() {
 }
 
 void ControllerRegistry::Register(Controller* controller) {
-    if (controller == nullptr || controller->listed_ != 0) return;
+    InstallDiscardHook();
+    if (controller == nullptr || RegistryLinks::Listed(controller) != 0) return;
     RegistryLinks::SetSerial(controller, ++s_serial);
     if (controller->IsKindOf(PlayerController::kTypeId)) {
         RegistryLinks::Append(s_lists[kPlayers], controller, kPlayers);
@@ -132,18 +159,24 @@ void ControllerRegistry::Register(Controller* controller) {
 }
 
 void ControllerRegistry::Unregister(Controller* controller) {
-    if (controller == nullptr || controller->listed_ == 0) return;
-    RegistryLinks::Unlink(s_lists[controller->listed_], controller);
+    if (controller == nullptr) return;
+    const int listed = RegistryLinks::Listed(controller);
+    if (listed == 0) {
+        controller->next_ = controller->previous_ = nullptr;   // a listing dropped with its level
+        controller->listed_ = 0;
+        return;
+    }
+    RegistryLinks::Unlink(s_lists[listed], controller);
 }
 
 bool ControllerRegistry::IsRegistered(const Controller* controller) {
-    return controller != nullptr && controller->listed_ != 0;
+    return controller != nullptr && RegistryLinks::Listed(controller) != 0;
 }
 
 uint32_t ControllerRegistry::GetCount() { return s_lists[kPlayers].count + s_lists[kAI].count; }
 
 void ControllerRegistry::Requeue(Controller* controller) {
-    if (controller == nullptr || controller->listed_ != kAI) return;
+    if (controller == nullptr || RegistryLinks::Listed(controller) != kAI) return;
     RegistryLinks::Unlink(s_lists[kAI], controller);
     RegistryLinks::InsertByTime(s_lists[kAI], controller);
 }

@@ -3,7 +3,9 @@
 // next think time, equal times by registration serial. Controllable::
 // SetController registers, ClearController unregisters; UpdateControllers
 // runs them once per simulation step: every player, then at most 10 due AI
-// thinks (100 in uber mode), then every AI update.
+// thinks (100 in uber mode), then every AI update. When a level's heaps go
+// (base/MemHeap's level-discard hook) both lists are forgotten unwalked: the
+// controllers are the level objects' (pooled ones live in those heaps).
 //
 //   ControllerRegistry::Create();           // level load
 //   ControllerRegistry::Register(c);        // a listed controller is not listed twice

@@ -10,6 +10,9 @@
 //   UpdateControllers(dt);   // runs PlayerController::Update
 #pragma once
 
+#include <cstddef>
+#include <new>
+
 #include "Source/control/Controller.h"
 
 struct ControlRecord;
@@ -22,6 +25,13 @@ public:
     // The record slot is the controllable's player index's, or `playerIndex`'s when given.
     explicit PlayerController(Controllable* controllable);
     PlayerController(Controllable* controllable, int32_t playerIndex);
+
+    // Controllers live in the pool "PlayerController": `new (std::nothrow)`
+    // answers null when it is full, a plain `new` throws std::bad_alloc.
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* memory);
+    static uint32_t GetPoolInUse();
 
     bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || Controller::IsKindOf(typeId); }
     uint32_t GetTypeId() const override { return kTypeId; }

@@ -143,7 +143,7 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     void SetWeaponIndex(int32_t slot, int32_t channel) override;
     Aimer* GetAimer(int32_t) override { return &aimer_; }
     // A player's controller (the soldier becomes the player's view) or, off
-    // a multiplayer client, an AI one.
+    // a multiplayer client, an AI one; from the controller pools, none when full.
     void CreateController() override;
     // The AI's requests turned into commands and control axes; far from every
     // camera an AI soldier skips every other frame (its weapons and aimer too).

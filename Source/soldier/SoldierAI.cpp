@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <new>
 
 #include "Source/ai/UnitMobileController.h"
 #include "Source/ai/UnitSteeringServices.h"
@@ -26,12 +27,14 @@ constexpr float kHoverRate = 30.0f;
 void EntitySoldier::CreateController() {
     if (GetController() != nullptr) return;
     if (GetPlayerIndex() >= 0) {
-        SetController(CreatePlayerController(this, GetPlayerIndex()), false);
+        Controller* player = CreatePlayerController(this, GetPlayerIndex());
+        if (player == nullptr) return;
+        SetController(player, false);
         BecomeViewOf(GetPlayerIndex());
         return;
     }
     if (IsMultiplayerClient()) return;   // the host runs the AI
-    SetController(new UnitMobileController(this), true);
+    if (auto* ai = new (std::nothrow) UnitMobileController(this)) SetController(ai, true);
 }
 
 void EntitySoldier::OnAIStopped() {

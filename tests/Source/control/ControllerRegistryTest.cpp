@@ -10,6 +10,7 @@
 #include "Source/gamesound/UnitChatter.h"
 #include "Source/objects/ControllableClass.h"
 #include "Source/objects/TestControllable.h"
+#include "base/MemHeap.h"
 
 #include <memory>
 #include <vector>
@@ -31,6 +32,13 @@ struct CountingAI : UnitController {
     int id;
     int accepts;
     std::vector<int32_t> messages;
+};
+
+// A player controller on the ordinary heap (pooled ones go with the level heaps, and these tests keep reading).
+struct HeapPlayer : PlayerController {
+    using PlayerController::PlayerController;
+    static void* operator new(size_t size) { return ::operator new(size); }
+    static void operator delete(void* memory) { ::operator delete(memory); }
 };
 
 class Registry : public ObjectWorldTest {
@@ -71,7 +79,7 @@ protected:
         m.m[3][0] = x;
         objects_.back()->SetMatrix(m);
         c->entity = objects_.back().get();
-        c->SetController(new PlayerController(c.get()), false);
+        c->SetController(new HeapPlayer(c.get()), false);
         controllables_.push_back(std::move(c));
         return objects_.back().get();
     }
@@ -108,6 +116,27 @@ TEST_F(Registry, RegisteringTwiceOrUnregisteringAnUnlistedControllerDoesNothing)
     ControllerRegistry::Unregister(ai);
     EXPECT_EQ(ControllerRegistry::GetCount(), count - 1);
     ControllerRegistry::Register(ai);
+}
+
+TEST_F(Registry, ALevelsHeapsGoingEmptyBothListsAndVoidTheirListings) {
+    SetupLevelHeaps(false);   // level heaps exist, so the next lay-out discards them
+    AddAI(1);
+    AddPlayer(1, 0.0f);
+    ASSERT_EQ(ControllerRegistry::GetCount(), 2u);
+    SetupLevelHeaps(false);
+    EXPECT_EQ(ControllerRegistry::GetCount(), 0u);
+    EXPECT_EQ(ControllerRegistry::FirstAI(), nullptr);
+    EXPECT_EQ(ControllerRegistry::FirstPlayer(), nullptr);
+    for (auto& c : controllables_) EXPECT_FALSE(ControllerRegistry::IsRegistered(c->GetController()));
+    // The next level's lists start clean; a dropped listing neither counts nor unlinks anything.
+    ControllerRegistry::Create();
+    CountingAI* fresh = AddAI(2);
+    EXPECT_EQ(ControllerRegistry::GetCount(), 1u);
+    controllables_[0]->ClearController();
+    EXPECT_EQ(ControllerRegistry::GetCount(), 1u);
+    EXPECT_EQ(ControllerRegistry::FirstAI(), fresh);
+    UpdateControllers(1.0f / 30.0f);
+    EXPECT_EQ(thinks_, std::vector<int>{2});
 }
 
 TEST_F(Registry, BroadcastStopsAtTheFirstAcceptanceUnlessMoreAreAsked) {

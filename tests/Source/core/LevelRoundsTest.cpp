@@ -26,6 +26,7 @@
 #include "Source/collision/CollisionMesh.h"
 #include "Source/collision/CollisionPrimitiveTable.h"
 #include "Source/collision/CollisionQueries.h"
+#include "Source/control/ControllerRegistry.h"
 #include "Source/core/GameState.h"
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
@@ -125,6 +126,7 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
     const uint32_t probeName = HashName("round_probe");
     uint32_t handles = 0, entities = 0;
     Tables firstLoaded, first;
+    uint32_t controllers = 0;
     std::vector<Kept> kept;
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
@@ -195,6 +197,13 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
             ASSERT_GE(Character::GetCount(), 1);
             EXPECT_NE(GetCharacter(0)->GetUnit(), nullptr) << "the local player spawned";
         }
+        // The soldiers' controllers come from their pools and are listed; the last level's went with its heaps.
+        if (round == 0) {
+            controllers = ControllerRegistry::GetCount();
+            EXPECT_GE(MemoryPool::Find("PlayerController")->GetInUse(), 1u);
+            EXPECT_GE(MemoryPool::Find("UnitController")->GetInUse(), 1u);
+        }
+        EXPECT_EQ(ControllerRegistry::GetCount(), controllers);
         EXPECT_EQ(played.soldiers, first.soldiers);
         EXPECT_EQ(played.mapTargets, first.mapTargets);
         EXPECT_EQ(played.displayables, first.displayables);

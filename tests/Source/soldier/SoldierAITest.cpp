@@ -13,6 +13,7 @@
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/soldier/EntitySoldierClass.h"
+#include "base/MemoryPool.h"
 
 namespace {
 
@@ -247,25 +248,42 @@ TEST_F(SoldierAI, AHoveringSoldierClimbsToItsHoverHeightAtMost30MetresASecond) {
     EXPECT_EQ(s->GetPosition().y, y3);
 }
 
-TEST_F(SoldierAI, PlayersGetAPlayerControllerAndBotsAnAIOneButNotOnAClient) {
+TEST_F(SoldierAI, ControllersComeFromTheirPoolsAndNoneOnAClient) {
     EntitySoldier* player = Spawn(Vector3(0, 0, 0), 0);
     player->CreateController();
     ASSERT_NE(player->GetController(), nullptr);
     EXPECT_TRUE(player->GetController()->IsKindOf(PlayerController::kTypeId));
+    EXPECT_EQ(PlayerController::GetPoolInUse(), 1u);
     EXPECT_FALSE(player->IsAIThreadActive());
     EntitySoldier* bot = Bot(Vector3(5, 0, 0));
     ASSERT_NE(bot->GetController(), nullptr);
     EXPECT_TRUE(bot->GetController()->IsKindOf(UnitMobileController::kTypeId));
     EXPECT_TRUE(bot->IsAIThreadActive());
-    // A multiplayer client makes no AI controller: the host runs the AI.
+    const uint32_t inUse = UnitMobileController::GetPoolInUse();
+    EXPECT_GE(inUse, 1u);
+    // A full pool: the soldier is left without a controller.
     bot->ClearController();
+    MemoryPool* pool = MemoryPool::Find("UnitController");
+    ASSERT_NE(pool, nullptr);
+    ASSERT_EQ(pool->GetInUse(), 0u);
+    pool->Release();
+    pool->SetCapacity(1);
+    bot->CreateController();
+    EXPECT_NE(bot->GetController(), nullptr);
+    EntitySoldier* second = Bot(Vector3(10, 0, 0));
+    EXPECT_EQ(second->GetController(), nullptr);
+    EXPECT_FALSE(second->IsAIThreadActive());
+    // A multiplayer client makes no AI controller: the host runs the AI.
+    second->ClearController();
+    bot->ClearController();
+    pool->Release();
     SetNetGamePending(true);
     SetNetGameActive(true);
     NetSetAmHost(false);
     SetHostEndpointIndex(-1);
     ASSERT_TRUE(IsMultiplayerClient());
-    bot->CreateController();
-    EXPECT_EQ(bot->GetController(), nullptr);
+    second->CreateController();
+    EXPECT_EQ(second->GetController(), nullptr);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace soldier_test {
 
 inline constexpr const char* kSoldierPools[] = {"EntitySoldier", "SkarrowData", "EnergyBar", "TreeGridStack", "Weapon",
-                                                 "AmmoCounter"};
+                                                 "AmmoCounter", "UnitController", "PlayerController"};
 
 inline void ForgetSoldierPools() {
     for (const char* name : kSoldierPools)
