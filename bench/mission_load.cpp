@@ -39,6 +39,7 @@
 #include "Source/script/ScriptRegistration.h"
 #include "base/ChunkWriter.h"
 #include "base/Log.h"
+#include "base/MemHeap.h"
 #include "base/NameHash.h"
 #include "platform/win32/PathResolver.h"
 #include "sound/SoundFileThread.h"
@@ -51,6 +52,14 @@ constexpr int kDefaultGeneratedCount = 10000;   // classes, and instances of the
 constexpr float kFixedRate = 30.0f;
 const char* const kBases[] = {"prop", "building", "destructablebuilding", "animatedprop", "door", "light"};
 constexpr int kBaseCount = static_cast<int>(sizeof kBases / sizeof kBases[0]);
+
+// The bench's own records (figures, warning kinds, paths) live in the
+// "Application" heap: a level load lays the per-load heaps out anew, and a load
+// leaves one of them current.
+struct OwnHeap {
+    int previous = MemHeapSelect(kHeapApplication);
+    ~OwnHeap() { MemHeapSelect(previous); }
+};
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
@@ -112,6 +121,7 @@ struct Warning {
 uint32_t s_warnings = 0;
 std::vector<Warning> s_warningKinds;
 void CollectLog(const char* line) {
+    OwnHeap own;
     ++s_warnings;
     const char* bar = std::strchr(line, '|');
     std::string key;
@@ -158,6 +168,9 @@ double Median(std::vector<double> v) {
 Figures RunMission(const char* mission, int runs) {
     SetMissionName(mission);
     Figures f;
+    f.load.reserve(static_cast<size_t>(runs));
+    f.start.reserve(static_cast<size_t>(runs));
+    f.unload.reserve(static_cast<size_t>(runs));
     for (int i = 0; i <= runs; ++i) {
         const uint64_t before = BytesRead();
         const Clock::time_point t0 = Clock::now();
@@ -176,6 +189,7 @@ Figures RunMission(const char* mission, int runs) {
         EndMission();
         GameState::Unload(GameState::kLoadMission);
         const Clock::time_point t4 = Clock::now();
+        MemHeapSelect(kHeapApplication);
         if (i == 0) continue;   // warm-up: first-load work and a cold page cache
         f.load.push_back(Ms(t0, t1));
         f.start.push_back(Ms(t1, t2));
@@ -195,6 +209,7 @@ void CountWarnings(const char* mission) {
     FinishMissionLoad();
     EndMission();
     GameState::Unload(GameState::kLoadMission);
+    MemHeapSelect(kHeapApplication);
     LogSetLevels(1u << 3, LOG_SILENT);
 }
 
@@ -344,6 +359,7 @@ FrameFigures RunFrames(const char* mission, int frames) {
     GameState::SetState(0);
     GameState::Frame();   // exit: EndMission, unload
     GameState::ResetStateMachine();
+    MemHeapSelect(kHeapApplication);
     return f;
 }
 
@@ -387,6 +403,7 @@ int main(int argc, char** argv) {
     g_startupOptions.fixedFrameRate = kFixedRate;
     GameState::SetTimingHooks(nullptr, NoSleep);   // the headless frame's 1 ms nap is not frame cost
     LogSetCallback(CollectLog);
+    MemHeapSelect(kHeapApplication);
     InstallLowerLayerHooks();   // as the game does at start-up
     if (!StartSoundFileThread(0x7FFFFFFF)) {
         std::fprintf(stderr, "the file thread did not start\n");
@@ -402,6 +419,7 @@ int main(int argc, char** argv) {
     GameState::Load(GameState::kLoadMission);
     const bool realReadDataFile = ReadDataFileIsReal();
     GameState::Unload(GameState::kLoadMission);
+    MemHeapSelect(kHeapApplication);
     const uint64_t sampleBytes = FileSize(lvl + "mission.lvl") + FileSize(lvl + "core.lvl") +
                                  FileSize(lvl + "common.lvl") + (realReadDataFile ? FileSize(lvl + "tst1.lvl") : 0);
 

@@ -4,6 +4,7 @@
 #include "Graphics/PC/pcRedShader.h"
 #include "Graphics/PC/pcRedShaderDef.h"
 #include "base/IdTable.h"
+#include "base/MemHeap.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -19,9 +20,19 @@ Registry& GetRegistry() {
     return s_registry;
 }
 
+// Instances made for a level wait in their class's pending list; the level's
+// heaps go without destroying them.
+void DropPendingShadersIn(const void* begin, const void* end) {
+    const Registry& r = GetRegistry();
+    for (uint32_t i = 0; i < r.count; ++i)
+        if (pcRedShaderDef* def = r.order[i]->GetDefinition()) def->DropPendingWithin(begin, end);
+}
+
 }  // namespace
 
 uint32_t RegisterShaderPrototype(uint32_t typeHash, pcRedShader* prototype) {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropPendingShadersIn);
+    (void)s_hooked;
     Registry& r = GetRegistry();
     if (typeHash == 0 || prototype == nullptr || r.table.Find(typeHash) != nullptr) return r.count;
     if (r.count >= kShaderRegistryEntries || !r.table.Insert(typeHash, prototype)) return r.count;

@@ -1,4 +1,5 @@
 #include "Graphics/PC/pcRedShaderDef.h"
+#include "platform/win32/PlatformAllocScope.h"
 
 #include <algorithm>
 
@@ -66,10 +67,24 @@ void pcRedShaderDef::Release() {
     pending_.clear();
 }
 
+// The list lives as long as the definition: its storage never comes from a
+// per-load heap.
 void pcRedShaderDef::AddPending(pcRedShader* shader) {
     if (std::find(pending_.begin(), pending_.end(), shader) != pending_.end()) return;
+    PlatformAllocScope scope;
     if (pending_.size() == pending_.capacity()) pending_.reserve(pending_.size() + 64);
     pending_.push_back(shader);
+}
+
+void pcRedShaderDef::DropPendingWithin(const void* begin, const void* end) {
+    const auto* b = static_cast<const char*>(begin);
+    const auto* e = static_cast<const char*>(end);
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                  [&](const pcRedShader* s) {
+                                      const auto* at = reinterpret_cast<const char*>(s);
+                                      return at >= b && at < e;
+                                  }),
+                   pending_.end());
 }
 
 void pcRedShaderDef::RemovePending(pcRedShader* shader) {

@@ -66,6 +66,9 @@ public:
     void AddPending(pcRedShader* shader);
     void RemovePending(pcRedShader* shader);
     uint32_t PendingCount() const { return static_cast<uint32_t>(pending_.size()); }
+    // Forgets pending instances lying in [begin, end): a discarded level heap's,
+    // which are never destroyed.
+    void DropPendingWithin(const void* begin, const void* end);
 
     uint32_t NameHash() const { return nameHash_; }
     uint32_t TechniqueCount() const { return techniqueCount_; }

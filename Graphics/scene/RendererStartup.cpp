@@ -4,6 +4,7 @@
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/scene/LightManager.h"
 #include "Graphics/scene/LodBins.h"
+#include "Graphics/scene/RedParticleRenderer.h"
 #include "Graphics/scene/RedSceneManager.h"
 #include "Graphics/scene/ReflectionRegionFactory.h"
 #include "Graphics/scene/Reflections.h"
@@ -57,6 +58,7 @@ void RendererStartup(bool uberMode) {
         s_shadowQuad = new pcShadowQuadRenderable;
         s_shadowQuad->Activate(0);
     }
+    RedParticleRenderer::Startup();
     SetCurrentViewIndex(0);
     if (s_reflectionFactory == nullptr) s_reflectionFactory = new ReflectionRegionFactory("reflection");
     AddDeviceResetCallback(&OnRendererDeviceReset);
@@ -68,6 +70,7 @@ void RendererShutdown() {
         delete s_shadowQuad;
         s_shadowQuad = nullptr;
     }
+    RedParticleRenderer::Shutdown();
     ClearSceneManager();
     ReleaseLodBins();
     LightsShutdown();

@@ -11,8 +11,6 @@ int s_textCount = 0;
 int s_shapeCount = 0;
 }  // namespace
 
-void ResetParticleRenderer() {}
-void ClearParticleBatches() {}
 void CreateDropShadowRenderable() {}
 void DestroyDropShadowRenderable() {}
 void ActivateDebugRenderable() {}

@@ -59,3 +59,5 @@ void SetNetShotSoundsFromMarker(bool on);
 // Feeds a client's smoothing cache with a remote bullet's position; yields
 // the slot to keep (-1: none).
 int32_t NetFeedSmoothing(int32_t slot, int32_t handleId, const Vector3& position);
+// The smoothed position of a remote bullet's slot; false when the cache holds none for it.
+bool NetSmoothedPosition(int32_t slot, int32_t handleId, Vector3* out);

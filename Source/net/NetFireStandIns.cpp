@@ -51,3 +51,4 @@ void SetNetClientShotPrediction(bool on) { s_prediction = on; }
 bool NetShotSoundsFromMarker() { return s_markerSounds; }
 void SetNetShotSoundsFromMarker(bool on) { s_markerSounds = on; }
 int32_t NetFeedSmoothing(int32_t, int32_t, const Vector3&) { return -1; }
+bool NetSmoothedPosition(int32_t, int32_t, Vector3*) { return false; }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "Graphics/PC/RedModel.h"
 #include "Graphics/scene/WaterData.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionObject.h"
@@ -49,16 +50,35 @@ Matrix4 FacingFrame(const Vector3& normal, const Vector3& point) {
 
 }  // namespace
 
-OrdnanceBullet::OrdnanceBullet(OrdnanceBulletClass* cls, const OrdnanceDesc& desc) : Ordnance(cls, desc) {
+OrdnanceBullet::OrdnanceBullet(OrdnanceBulletClass* cls, const OrdnanceDesc& desc)
+    : Ordnance(cls, desc), RedSceneObject(this, &cls->lod) {
     const OrdnanceBulletClass* level = GetBulletClass();
     previousPosition_ = desc.position;
     velocity_ = desc.direction * Blend(level->speed, level->NextBulletLevel()->speed);
     collideWithWorld_ = 1;
+    SetCenter(position_);
+    SetRadius(kSceneRadius);
+    AddToScene();
     if (OvEffectObject* effect = GetFlightEffect()) effect->PlaceAtPoint(FacingFrame(velocity_, position_), true);
     if (NetShowsEffects()) MakeLight();
 }
 
 OrdnanceBullet::~OrdnanceBullet() { delete light_; }
+
+Vector3 OrdnanceBullet::DrawnPosition() const {
+    Vector3 smoothed;
+    if (IsNetworkGame() && IsMultiplayerClient() && NetSmoothedPosition(netSmoothSlot_, GetHandleId(), &smoothed))
+        return smoothed;
+    return position_;
+}
+
+void OrdnanceBullet::Render(int, float, uint32_t passFlags) {
+    RedModel* model = GetBulletClass()->geometry;
+    if (model == nullptr) return;
+    Matrix4 frame;
+    MakeFrameFromForward(&frame, Unit(velocity_), Vector3(0.0f, 1.0f, 0.0f), DrawnPosition());
+    model->Render(&frame, nullptr, colour_, passFlags, nullptr);
+}
 
 void OrdnanceBullet::MakeLight() {
     const OrdnanceBulletClass* cls = GetBulletClass();
@@ -83,6 +103,13 @@ void OrdnanceBullet::MakeLight() {
     light_->TurnOn();
 }
 
+float OrdnanceBullet::FalloffFraction() const {
+    const OrdnanceBulletClass* cls = GetBulletClass();
+    if (cls->lightFades == 0 || age_ <= cls->falloffStart) return 0.0f;
+    const float f = cls->falloffLength > 0.0f ? (age_ - cls->falloffStart) / cls->falloffLength : 1.0f;
+    return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+}
+
 void OrdnanceBullet::UpdateLight() {
     if (light_ == nullptr) return;
     Matrix4 frame = light_->GetMatrix();
@@ -90,8 +117,7 @@ void OrdnanceBullet::UpdateLight() {
     light_->SetMatrix(frame);
     const OrdnanceBulletClass* cls = GetBulletClass();
     if (cls->lightFades == 0 || age_ <= cls->falloffStart) return;
-    float f = cls->falloffLength > 0.0f ? (age_ - cls->falloffStart) / cls->falloffLength : 1.0f;
-    f = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+    const float f = FalloffFraction();
     uint32_t color = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         const float a = static_cast<float>((cls->lightColour >> shift) & 0xFFu);
@@ -152,6 +178,7 @@ bool OrdnanceBullet::Run(float dt) {
     position_ += velocity_ * (step > 0.0f ? step : 0.0f);
     flightTime_ += dt;
     if (!UpdateFlight(dt)) finished_ = 1;
+    SetCenter(position_);
     UpdateLight();
     if (std::fabs(position_.x) > kWorldBox || std::fabs(position_.y) > kWorldBox || std::fabs(position_.z) > kWorldBox)
         return false;

@@ -5,7 +5,9 @@
 // moving classes. A hit damages the target's Damageable with the class's
 // damage, shows the hit effect of what was hit, and ends the shot. Where
 // effects are shown a class with a light gives the shot one that follows
-// it, fades with age (`lightFades`) and is deleted with it.
+// it, fades with age (`lightFades`) and is deleted with it. The shot is a
+// scene object around its position (radius 5): the scene draws its class's
+// model along the flight.
 //
 //   Ordnance* shot = bulletClass->CreateOrdnance(desc);   // flies at desc.direction x speed
 //
@@ -14,6 +16,7 @@
 
 #include <cstdint>
 
+#include "Graphics/scene/RedSceneObject.h"
 #include "Source/weapons/Ordnance.h"
 #include "Source/weapons/OrdnanceBulletClass.h"
 #include "base/KtlHandleRef.h"
@@ -23,8 +26,9 @@ class CollisionObject;
 class EntityLight;
 class GameObject;
 
-class OrdnanceBullet : public Ordnance {
+class OrdnanceBullet : public Ordnance, public RedSceneObject {
 public:
+    static constexpr float kSceneRadius = 5.0f;
     static constexpr uint32_t kTypeId = HashName("OrdnanceBullet");
     // Terrain and static objects: the launch ray's classes.
     static constexpr uint32_t kWorldHitMask = 0x90u;
@@ -43,6 +47,8 @@ public:
     const Vector3* GetVelocity() const override { return &velocity_; }
     bool OnHit(CollisionObject* hit, const Vector3& point, const Vector3& normal, int32_t hitPart) override;
     void Deflect(const Vector3& point, const Vector3& direction, GameObject* newOwner) override;
+    // The scene's draw: the class's model at the shot (a client's at its smoothed position), facing the flight.
+    void Render(int level, float alpha, uint32_t passFlags) override;
 
     const OrdnanceBulletClass* GetBulletClass() const { return static_cast<const OrdnanceBulletClass*>(ordnanceClass_); }
     bool IsFinished() const { return finished_ != 0; }
@@ -70,4 +76,10 @@ private:
     // handle, else the object found again by a short ray at the hit point.
     CollisionObject* WorldHitStillThere();
     void ShowImpactEffect(CollisionObject* hit, GameObject* target, const Vector3& point, const Vector3& normal);
+
+protected:
+    // Where a presenting machine draws the shot: a client's smoothed position, else its own.
+    Vector3 DrawnPosition() const;
+    // The falloff fraction of the class's fading rule at this age (0 while it does not fade).
+    float FalloffFraction() const;
 };

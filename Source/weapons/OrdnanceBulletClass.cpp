@@ -6,7 +6,10 @@
 #include "Source/weapons/ClassValuesLocal.h"
 #include "Source/weapons/OrdnanceBullet.h"
 
-OrdnanceBulletClass::OrdnanceBulletClass(uint32_t labelHash) : OrdnanceClass(labelHash) { lifetime = 2.0f; }
+OrdnanceBulletClass::OrdnanceBulletClass(uint32_t labelHash) : OrdnanceClass(labelHash) {
+    lifetime = 2.0f;
+    lod.InitOrdnance();
+}
 
 OrdnanceBulletClass::OrdnanceBulletClass(OrdnanceBulletClass* source, uint32_t nameHash)
     : OrdnanceClass(source, nameHash), OrdnanceBulletClassData(*source) {}
@@ -44,7 +47,10 @@ bool OrdnanceBulletClass::SetProperty(uint32_t nameHash, const char* value) {
 
 bool OrdnanceBulletClass::SetBulletProperty(uint32_t nameHash, const char* value) {
     switch (nameHash) {
-        case kPropGeometry: geometry = value[0] != 0 ? RedModel::Find(HashName(value)) : nullptr; return true;
+        case kPropGeometry:
+            geometry = value[0] != 0 ? RedModel::Find(HashName(value)) : nullptr;
+            if (geometry != nullptr) lod.InitFromModels(nullptr, nullptr, geometry, nullptr);
+            return true;
         case kPropLightFades: {
             int32_t v = 0;
             if (!ParsePropertyInt(value, &v)) return false;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <new>
 
+#include "Graphics/scene/LodInfo.h"
 #include "Source/weapons/OrdnanceClass.h"
 #include "base/NameHash.h"
 
@@ -20,6 +21,7 @@ class RedModel;
 // The bullet settings a derived class or charge level copies.
 struct OrdnanceBulletClassData {
     RedModel* geometry = nullptr;
+    LodInfo lod;                       // the ordnance bins; the model's levels once it has one
     uint8_t precomputeWorldHit = 1;    // one launch ray against terrain and static objects
     uint8_t lightFades = 0;
     float speed = 150.0f;              // units/s

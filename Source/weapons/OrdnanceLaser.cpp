@@ -1,7 +1,9 @@
 #include "Source/weapons/OrdnanceLaser.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "Graphics/scene/RedParticleRenderer.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/net/NetFireServices.h"
 #include "Source/objects/Character.h"
@@ -37,6 +39,37 @@ bool ReadLength(const char* value, float* out) {
     if (!ParsePropertyFloat(value, &v)) return false;
     *out = std::min(v, OrdnanceLaserClass::kMaxLength);
     return true;
+}
+
+// Byte k of an ARGB word.
+uint32_t Byte(uint32_t c, int k) { return (c >> (8 * k)) & 0xFFu; }
+uint32_t RoundByte(float v) { return v <= 0.0f ? 0u : (v >= 255.0f ? 255u : static_cast<uint32_t>(v + 0.5f)); }
+
+// a + (b - a) t per byte, rounded.
+uint32_t BlendColour(uint32_t a, uint32_t b, float t) {
+    uint32_t out = 0;
+    for (int k = 0; k < 4; ++k) {
+        const float x = static_cast<float>(Byte(a, k)), y = static_cast<float>(Byte(b, k));
+        out |= RoundByte(x + (y - x) * t) << (8 * k);
+    }
+    return out;
+}
+
+Vector3 UnitOr(const Vector3& v, const Vector3& fallback) {
+    const float l = D3DXVec3Length(&v);
+    return l > 1e-6f && std::isfinite(l) ? v * (1.0f / l) : fallback;
+}
+
+// One beam: its start at the head, the beam record at the tail.
+void AddBeam(uint32_t texture, int32_t mode, const Vector3& head, const Vector3& tail, uint32_t colour, float headSize,
+             float tailSize) {
+    if (RedParticleRenderer::BeginBatch(texture, mode, 0) == nullptr) return;
+    const Vector3 x(1.0f, 0.0f, 0.0f), y(0.0f, 1.0f, 0.0f);
+    RedParticleRenderer::AddParticle(RedParticleRenderer::kBeamStart, head, colour, headSize, 0.0f,
+                                     RedParticleRenderer::kWholeTexture, x, y);
+    RedParticleRenderer::AddParticle(RedParticleRenderer::kBeam, tail, colour, tailSize, 0.0f,
+                                     RedParticleRenderer::kWholeTexture, x, y);
+    RedParticleRenderer::EndBatch();
 }
 
 }  // namespace
@@ -100,6 +133,35 @@ OrdnanceLaser::OrdnanceLaser(OrdnanceLaserClass* cls, const OrdnanceDesc& desc) 
     const auto* next = static_cast<const OrdnanceLaserClass*>(level->GetNextChargeLevel());
     maxTrail_ = std::max({Blend(level->boltLength, next->boltLength), Blend(level->glowLength, next->glowLength),
                           Blend(level->tailLength, next->tailLength)});
+    SetRadius(2.0f * maxTrail_);
+}
+
+void OrdnanceLaser::Render(int, float, uint32_t) {
+    const auto* level = static_cast<const OrdnanceLaserClass*>(ordnanceClass_);
+    const auto* next = static_cast<const OrdnanceLaserClass*>(level->GetNextChargeLevel());
+    const Vector3 dir = UnitOr(velocity_, Vector3(0.0f, 0.0f, 1.0f));
+    uint32_t colour = BlendColour(level->boltColour, next->boltColour, chargeBlend_);
+    if (const float f = FalloffFraction(); f > 0.0f)
+        colour = BlendColour(colour, BlendColour(level->boltFadedColour, next->boltFadedColour, chargeBlend_), f);
+    if (fade_ < 1.0f) {
+        const float k = std::max(fade_, 0.0f);
+        colour = (colour & 0xFF000000u) | RoundByte(Byte(colour, 2) * k) << 16 | RoundByte(Byte(colour, 1) * k) << 8 |
+                 RoundByte(Byte(colour, 0) * k);
+    }
+    const float size = (fade_ * 0.9f + 0.1f) * Blend(level->boltWidth, next->boltWidth);
+    const float boltLength = std::min(Blend(level->boltLength, next->boltLength), trailLength_);
+    const float glowLength = std::min(Blend(level->glowLength, next->glowLength), trailLength_);
+    if (boltLength >= 0.0f) {
+        const uint32_t bolt = (colour_ & 0x00FFFFFFu) | RoundByte(Byte(colour_, 3) * std::max(fade_, 0.0f)) << 24;
+        AddBeam(level->boltTexture, RedParticleRenderer::kBlended, position_, position_ - dir * boltLength, bolt, size,
+                size * 0.5f);
+    }
+    if (glowLength >= 0.0f) {
+        uint32_t glow = 0;
+        for (int k = 0; k < 4; ++k) glow |= (Byte(colour_, k) * Byte(colour, k) / 255u) << (8 * k);
+        AddBeam(kGlowTexture, RedParticleRenderer::kAdditive, position_, position_ - dir * glowLength, glow, 2.0f * size,
+                0.8f * 2.0f * size);
+    }
 }
 
 bool OrdnanceLaser::Run(float dt) {

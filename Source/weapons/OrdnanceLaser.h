@@ -1,7 +1,10 @@
 // OrdnanceLaser ("laser", "bolt"): a bullet drawn as a stretched glow; after
 // its hit or its lifetime it stays, no longer colliding, until its bolt has
 // faded out. A bot's shot is refused while fewer than 20 "Ordnance"
-// elements are free, so players' shots always find room.
+// elements are free, so players' shots always find room. It is drawn as
+// two particle beams ending at the shot: the bolt in its texture and the
+// ordnance colour, and a longer additive glow in the bolt colour, both
+// narrowing and darkening as it fades.
 //
 //   OrdnanceClass* c = FindOrdnanceClass(HashName("tst_blaster_bolt"));
 //   Ordnance* bolt = c->CreateOrdnance(desc);   // null for a bot with 19 elements free
@@ -62,6 +65,8 @@ private:
 class OrdnanceLaser : public OrdnanceBullet {
 public:
     static constexpr uint32_t kTypeId = HashName("OrdnanceLaser");
+    // The glow's texture (its name is not known).
+    static constexpr uint32_t kGlowTexture = 0x716BD81Au;
 
     OrdnanceLaser(OrdnanceLaserClass* cls, const OrdnanceDesc& desc);
 
@@ -71,6 +76,8 @@ public:
     const char* GetTypeName() const override { return "OrdnanceLaser"; }
     // Stops the bolt: it leaves the ordnance list and fades (deleted by its Run).
     void Destroy() override;
+    // The two particle batches of the bolt and its glow.
+    void Render(int level, float alpha, uint32_t passFlags) override;
 
     bool IsStopped() const { return stopped_ != 0; }
     float GetFade() const { return fade_; }

@@ -1,11 +1,15 @@
 // State a recording Direct3D object shares with its devices and objects:
 // the call log, the scripts and the live-object counts.
 #include "platform/d3d9/recording/D3D9RecordingLocal.h"
+#include "platform/win32/PlatformAllocScope.h"
 
 #include <algorithm>
 #include <cstdio>
 
+// The scratch buffers, the call log and the scripts live as long as the
+// device: their memory never comes from a per-load game heap.
 void RecordingShared::LendScratch(std::vector<uint8_t>& into, size_t bytes) {
+    PlatformAllocScope scope;
     if (!scratch.empty()) {
         into.swap(scratch.back());
         scratch.pop_back();
@@ -14,6 +18,7 @@ void RecordingShared::LendScratch(std::vector<uint8_t>& into, size_t bytes) {
 }
 
 void RecordingShared::TakeBackScratch(std::vector<uint8_t>& from) {
+    PlatformAllocScope scope;
     scratch.push_back(std::move(from));
     from = {};
 }
@@ -29,6 +34,7 @@ HRESULT RecordingShared::Answer(std::string_view method, HRESULT normal) {
 
 void RecordingShared::Log(const char* method, HRESULT result, std::initializer_list<uint64_t> args) {
     if (!options.log) return;
+    PlatformAllocScope scope;
     D3DCall call;
     call.method = method;
     call.result = result;
@@ -40,6 +46,7 @@ void RecordingShared::Log(const char* method, HRESULT result, std::initializer_l
 }
 
 void RecordingShared::Script(std::string_view method, std::initializer_list<HRESULT> results) {
+    PlatformAllocScope scope;
     auto& queue = scripts[std::string(method)];
     queue.insert(queue.end(), results.begin(), results.end());
 }

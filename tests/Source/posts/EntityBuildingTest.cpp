@@ -154,12 +154,16 @@ TEST_F(EntityBuildingTest, WithNeitherModelItLeavesTheWorldUntilRebuilt) {
     EntityBuildingClass* c = Class("tst_hut_c", nullptr, nullptr);
     EntityBuilding* b = Make(c);
     ASSERT_TRUE(b->IsRegistered());
+    b->SetInstanceProperty(EntityGeometry::kInstInScene, "1");   // as a placed instance is
+    ASSERT_TRUE(b->IsInScene());
     b->SetHealth(0.0f, true);
     EXPECT_EQ(b->GetState(), EntityBuilding::kDestroyed);
     EXPECT_FALSE(b->IsRegistered());
+    EXPECT_FALSE(b->IsInScene());
     b->SetHealth(100.0f, true);
     EXPECT_EQ(b->GetState(), EntityBuilding::kBuilt);
     EXPECT_TRUE(b->IsRegistered());
+    EXPECT_TRUE(b->IsInScene());
 }
 
 TEST_F(EntityBuildingTest, AClassWithoutAModelMakesNoBuilding) {

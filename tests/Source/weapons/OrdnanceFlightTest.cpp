@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "Graphics/scene/RedParticleRenderer.h"
 #include "Graphics/scene/WaterData.h"
 #include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/ai/UnitController.h"
@@ -534,6 +535,73 @@ TEST_F(OrdnanceFlightTest, ABotsLaserNeedsTwentyFreeElementsAPlayersDoesNot) {
     DeleteAllOrdnance();
     pool.Release();
     pool.SetCapacity(0);
+}
+
+// The particle batches of one draw of the shot, as the scene's render slot makes them.
+std::vector<ParticleBatch> Drawn(OrdnanceBullet* shot) {
+    RedParticleRenderer::Startup();
+    shot->Render(0, 1.0f, 0);
+    std::vector<ParticleBatch> out;
+    for (int i = 0; i < RedParticleRenderer::GetOpenBatchCount(); ++i) out.push_back(*RedParticleRenderer::GetOpenBatch(i));
+    RedParticleRenderer::Shutdown();
+    return out;
+}
+
+void ExpectBeam(const ParticleBatch& b, uint32_t texture, int32_t mode, float headX, float tailX, uint32_t colour,
+                float headSize, float tailSize) {
+    EXPECT_EQ(b.texture, texture);
+    EXPECT_EQ(b.mode, mode);
+    ASSERT_EQ(b.particleCount, 2);
+    EXPECT_EQ(b.particles[0].kind, RedParticleRenderer::kBeamStart);
+    EXPECT_EQ(b.particles[1].kind, RedParticleRenderer::kBeam);
+    EXPECT_NEAR(b.particles[0].position.x, headX, 1e-3f);
+    EXPECT_NEAR(b.particles[1].position.x, tailX, 1e-3f);
+    EXPECT_EQ(b.particles[0].colour, colour);
+    EXPECT_EQ(b.particles[1].colour, colour);
+    EXPECT_NEAR(b.particles[0].size, headSize, 1e-5f);
+    EXPECT_NEAR(b.particles[1].size, tailSize, 1e-5f);
+}
+
+TEST_F(OrdnanceFlightTest, ABoltIsDrawnAsItsBeamAndGlowWhichNarrowAndDarkenAsItFades) {
+    OrdnanceClass* c = Class("laser", "tst_drawbolt", {{OrdnanceLaserClass::kPropBoltWidth, "0.4"},
+                                                       {OrdnanceLaserClass::kPropBoltLength, "2"},
+                                                       {OrdnanceLaserClass::kPropBoltTexture, "tst_bolt_core"},
+                                                       {OrdnanceLaserClass::kPropBoltColour, "200 100 50 255"},
+                                                       {OrdnanceLaserClass::kPropFadeOutTime, "0.5"}});
+    Wall(30.0f);
+    auto* bolt = static_cast<OrdnanceLaser*>(c->CreateOrdnance(Shot(Vector3(0, 0, 0), Vector3(1, 0, 0))));
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_TRUE(bolt->IsInScene());
+    EXPECT_FLOAT_EQ(bolt->GetRadius(), 2.0f * 30.0f);   // twice the longest trail (the tail, 15 x 2)
+    Frame();   // 5 units out: the glow (6) is cut to the trail
+    EXPECT_NEAR(bolt->GetCenter().x, 5.0f, 1e-3f);
+    std::vector<ParticleBatch> b = Drawn(bolt);
+    ASSERT_EQ(b.size(), 2u);
+    const uint32_t kCore = HashName("tst_bolt_core"), kColour = 0xFFC86432u;
+    ExpectBeam(b[0], kCore, RedParticleRenderer::kBlended, 5.0f, 3.0f, 0xFFFFFFFFu, 0.4f, 0.2f);
+    ExpectBeam(b[1], OrdnanceLaser::kGlowTexture, RedParticleRenderer::kAdditive, 5.0f, 0.0f, kColour, 0.8f, 0.64f);
+    Frame();
+    b = Drawn(bolt);
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_NEAR(b[1].particles[1].position.x, 4.0f, 1e-3f);   // the whole glow now
+
+    // At the wall it stops and fades: narrower, the core's alpha and the glow's colour scaled by the fade.
+    for (int i = 0; i < 10 && !bolt->IsStopped(); ++i) Frame();
+    ASSERT_TRUE(bolt->IsStopped());
+    Frame();
+    Frame();
+    const float f = bolt->GetFade();
+    ASSERT_GT(f, 0.0f);
+    ASSERT_LT(f, 1.0f);
+    b = Drawn(bolt);
+    ASSERT_EQ(b.size(), 2u);
+    const float size = (f * 0.9f + 0.1f) * 0.4f;
+    const auto byte = [&](float v) { return static_cast<uint32_t>(v * f + 0.5f); };
+    const float head = bolt->GetPosition()->x;
+    ExpectBeam(b[0], kCore, RedParticleRenderer::kBlended, head, head - 2.0f, byte(255) << 24 | 0xFFFFFFu, size, size * 0.5f);
+    ExpectBeam(b[1], OrdnanceLaser::kGlowTexture, RedParticleRenderer::kAdditive, head, head - 6.0f,
+               0xFF000000u | byte(200) << 16 | byte(100) << 8 | byte(50), 2.0f * size, 1.6f * size);
+    EXPECT_GT(FlyOut(), 0);
 }
 
 TEST_F(OrdnanceFlightTest, AFatRayHurtsAndPushesARowLessEachTime) {

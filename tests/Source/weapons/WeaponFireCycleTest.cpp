@@ -13,6 +13,10 @@
 #include "Source/ai/Aimer.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionManager.h"
+#include "Source/control/CameraManager.h"
+#include "Source/effects/EffectLevelServices.h"
+#include "Source/effects/OvEffectClass.h"
+#include "Source/effects/OvEffectObject.h"
 #include "Source/gamesound/SoundRef.h"
 #include "Source/net/NetFireServices.h"
 #include "Source/net/NetRoles.h"
@@ -487,22 +491,41 @@ TEST_F(FireCycleTest, APlayersFirstStepsRestBelowTheSpreadFloor) {
     EXPECT_FLOAT_EQ(bot->GetRecoil(), 0.0f);
 }
 
-TEST_F(FireCycleTest, AHostQueuesEveryShotForItsClientsAndMakesItToo) {
-    SetNetGamePending(true);
-    SetNetGameActive(true);
-    NetSetAmHost(true);
-    WeaponCannon* w = Make(Gun("tst_gun", {{WeaponClass::kPropOrdnance2, "tst_round"},
- {HashName("RoundsPerClip"), "100"},
-                                           {C::kPropSalvoCount, "3"},
-                                           {C::kPropShotsPerStep, "2"},
-                                           {C::kPropShotInterval, "1"}}));
-    Press();
-    Frame();
-    EXPECT_EQ(GetQueuedFireEventCount(), 6u);
-    EXPECT_EQ(Ordnance::GetLiveCount(), 6u);
-    ASSERT_NE(GetQueuedFireEvent(0), nullptr);
-    EXPECT_EQ(GetQueuedFireEvent(0)->ordnanceClass, FindOrdnanceClass(HashName("tst_round")));
-    (void)w;
+TEST_F(FireCycleTest, AHostQueuesEveryShotForItsClientsAndMakesItTooButADedicatedOneShowsNoFireEffect) {
+    // View 0 looks at the mount from 15 m: a shown fire effect is in view.
+    ViewCamera* view = GetCameraManager()->GetViewCamera(0);
+    view->matrix = At(Vector3(0, 2, -15));
+    SyncRenderCamera(*view);
+    OvEffectClass flash(HashName("tst_muzzle"));
+    WeaponCannonClass* gun = Gun("tst_gun", {{WeaponClass::kPropOrdnance2, "tst_round"},
+                                             {WeaponClass::kPropFireEffect, "tst_muzzle"},
+                                             {HashName("RoundsPerClip"), "100"},
+                                             {C::kPropSalvoCount, "3"},
+                                             {C::kPropShotsPerStep, "2"},
+                                             {C::kPropShotInterval, "1"}});
+    ASSERT_EQ(gun->fireEffect, &flash);
+    for (const bool dedicated : {false, true}) {
+        SCOPED_TRACE(dedicated);
+        SetNetGamePending(true);
+        SetNetGameActive(true);
+        NetSetAmHost(true);
+        SetDedicated(dedicated);
+        ResetFireEvents();
+        WeaponCannon* w = Make(gun);
+        const int effects = OvEffectObject::GetLiveCount();
+        Press();
+        Frame();
+        EXPECT_EQ(GetQueuedFireEventCount(), 6u);
+        EXPECT_EQ(w->GetShotsMade(), 6u);
+        ASSERT_NE(GetQueuedFireEvent(0), nullptr);
+        EXPECT_EQ(GetQueuedFireEvent(0)->ordnanceClass, FindOrdnanceClass(HashName("tst_round")));
+        EXPECT_EQ(OvEffectObject::GetLiveCount() - effects, dedicated ? 0 : 6);
+        Release();
+        Frame();
+        weapons_.clear();
+        DeleteAllOrdnance();
+    }
+    DestroyAllEffects();
 }
 
 TEST_F(FireCycleTest, TheNetworkStateOfBaseAndCannonRoundTrips) {
