@@ -73,7 +73,7 @@ bool OrdnanceGrenade::CollideStep() {
     const Vector3 direction = delta * (1.0f / length);
     const Vector3 from = previousPosition_ - direction * kRayLead;
     const float reach = length + 2.0f * kRayLead;
-    GameObject* owner = owner_.Get();
+    GameObject* owner = Ordnance::owner_.Get();
     GameObject* const ignore[1] = {owner};
     CollisionObject* hit = nullptr;
     Vector3 normal(0.0f, 1.0f, 0.0f);
