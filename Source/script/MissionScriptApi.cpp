@@ -5,6 +5,7 @@
 #include "Source/script/CharacterScriptFunctions.h"
 #include "Source/script/CommandPostFunctions.h"
 #include "Source/script/LevelDataFunctions.h"
+#include "Source/script/MissionEndFunctions.h"
 #include "Source/script/MissionRuleFunctions.h"
 #include "Source/script/ScriptNatives.h"
 #include "Source/script/TeamScriptFunctions.h"
@@ -161,8 +162,8 @@ const ScriptFunctionRow kMissionScriptApiRows[] = {
     {"SetDefeatTimer", nullptr},
     {"SetMissionTimer", nullptr},
     {"SetVictoryTimer", nullptr},
-    {"MissionVictory", nullptr},
-    {"MissionDefeat", nullptr},
+    {"MissionVictory", ScriptMissionVictory},
+    {"MissionDefeat", ScriptMissionDefeat},
     {"SetMissionEndMovie", nullptr},
     {"GetObjectPtr", ScriptGetObjectPtr},
     {"ActivateObject", nullptr},
