@@ -1,13 +1,16 @@
 // What weapons tell the AI about their shots: the target (or, with none,
 // the shooter's tracked target of that fire channel) is warned that it is
-// being fired at.
+// being fired at; units near a live grenade or charge are warned of its blast.
 //
 //   WarnTargetOfIncomingFire(lockedTarget, owner, *fireButton);
+//   WarnUnitsOfBlast(position, owner, firstContactTime, &warnState);
 //
 // Main thread only.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/d3d9/D3DXMath.h"
 
 class Controllable;
 class GameObject;
@@ -22,3 +25,18 @@ struct IncomingFireRecord {
 };
 const IncomingFireRecord& GetIncomingFireRecord();
 void ResetIncomingFireRecord();
+
+// Units near `point` (the owner excluded) are told to evade a blast, some
+// time after `lastThrowTime` and at most once a second; `lastWarnTime` is
+// the caller's record of the last warning.
+void WarnUnitsOfBlast(const Vector3& point, GameObject* owner, float lastThrowTime, float* lastWarnTime);
+
+// What the blast warnings were asked, for tests.
+struct BlastWarningRecord {
+    uint32_t calls = 0;
+    Vector3 lastPoint{0.0f, 0.0f, 0.0f};
+    GameObject* lastOwner = nullptr;
+    float lastThrowTime = 0.0f;
+};
+const BlastWarningRecord& GetBlastWarningRecord();
+void ResetBlastWarningRecord();

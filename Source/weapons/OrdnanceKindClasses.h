@@ -9,8 +9,9 @@
 //   OrdnanceClass* c = FindOrdnanceClass(HashName("grenade"));
 //   c->IsKindOf(OrdnanceShellClass::kTypeId);     // true
 //
-// Bullet, shell, laser and fat ray are built in their own files
-// (OrdnanceBulletClass.h, OrdnanceShell.h, OrdnanceLaser.h, OrdnanceFatRay.h).
+// Bullet, shell, grenade, laser and fat ray are built in their own files
+// (OrdnanceBulletClass.h, OrdnanceShell.h, OrdnanceGrenade.h, OrdnanceLaser.h,
+// OrdnanceFatRay.h).
 // The kinds below have no keys or objects of their own yet: they read the
 // keys of their parent and make no objects (CreateOrdnance yields null). A
 // kind that is built moves out of this kit into its own files.
@@ -22,6 +23,7 @@
 #include "Source/weapons/OrdnanceBulletClass.h"
 #include "Source/weapons/OrdnanceClass.h"
 #include "Source/weapons/OrdnanceFatRay.h"
+#include "Source/weapons/OrdnanceGrenade.h"
 #include "Source/weapons/OrdnanceLaser.h"
 #include "Source/weapons/OrdnanceShell.h"
 #include "base/NameHash.h"
@@ -42,7 +44,6 @@
     }
 
 SK_ORDNANCE_KIND_CLASS(OrdnanceMissileClass, OrdnanceBulletClass);
-SK_ORDNANCE_KIND_CLASS(OrdnanceGrenadeClass, OrdnanceShellClass);
 SK_ORDNANCE_KIND_CLASS(OrdnanceStickyClass, OrdnanceShellClass);
 SK_ORDNANCE_KIND_CLASS(OrdnanceBeaconClass, OrdnanceStickyClass);
 SK_ORDNANCE_KIND_CLASS(OrdnanceHaywireClass, OrdnanceStickyClass);

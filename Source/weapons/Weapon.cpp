@@ -19,6 +19,7 @@
 #include "Source/objects/GameObject.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/OrdnanceClass.h"
+#include "Source/weapons/OrdnanceDesc.h"
 #include "Source/weapons/WeaponClass.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponNetBits.h"
@@ -268,6 +269,36 @@ bool Weapon::WantsReload() const {
 
 // ---------------------------------------------------------------------------
 // The cycle
+
+void Weapon::FillShotOwner(OrdnanceDesc& desc) {
+    GameObject* entity = owner_ != nullptr ? owner_->GetEntity() : nullptr;
+    desc.owner = entity;
+    desc.ownerHandleId = entity != nullptr ? static_cast<uint32_t>(entity->GetHandleId()) : 0u;
+    desc.damageOwner = DamageOwner(owner_ != nullptr ? owner_->GetCharacter() : nullptr, entity,
+                                   entity != nullptr ? entity->GetTeam() : 0,
+                                   entity != nullptr ? static_cast<const void*>(entity->GetObjectClass()) : nullptr, this);
+    if (HasLockedTarget()) {
+        desc.target = GetLockedTarget();
+        desc.targetPart = GetLockedTargetPart();
+    }
+}
+
+bool Weapon::ShotIsMadeHere(OrdnanceClass* cls, const OrdnanceDesc& desc, const Matrix4& effectAt,
+                            OrdnanceClass* alsoQueued) {
+    if (!IsNetworkGame()) {
+        if (weaponClass_ != nullptr) weaponClass_->SpawnFireEffect(effectAt);
+        return true;
+    }
+    if (IsMultiplayerClient()) {
+        if (!NetIsNewestStep() || owner_ == nullptr || GetLocalPlayerIndex(owner_->GetPlayerIndex()) < 0) return false;
+        if (weaponClass_ != nullptr) weaponClass_->SpawnFireEffect(effectAt);
+        return true;
+    }
+    QueueFireEvent(cls, desc);
+    if (alsoQueued != nullptr) QueueFireEvent(alsoQueued, desc);
+    if (NetShotSoundsFromMarker() && !IsDedicatedServer() && weaponClass_ != nullptr) weaponClass_->SpawnFireEffect(effectAt);
+    return true;
+}
 
 void Weapon::GoFiring() {
     state_ = weaponClass_ != nullptr && weaponClass_->GetFireMode() == 1 ? kStateFiringSingle : kStateFiring;

@@ -34,9 +34,11 @@ class Controllable;
 class EnergyBar;
 class GameObject;
 class Ordnance;
+class OrdnanceClass;
 class OvEffectObject;
 class WeaponClass;
 class WeaponNetBits;
+struct OrdnanceDesc;
 
 class Weapon : public Thread {
 public:
@@ -250,6 +252,15 @@ protected:
     void ClearChargeEffect();
     // The dry-fire sound for a player's press in a state that allows it.
     void DryFireCheck();
+    // A shot's owner, credit (this weapon as extra) and the locked target, as every firing kind gives them.
+    void FillShotOwner(OrdnanceDesc& desc);
+    // The network rule of a shot of `cls` (and `alsoQueued`, a second
+    // ordnance of the same shot): made here outside network games; a
+    // multiplayer client makes only its local player's shots of the newest
+    // step; a host queues it for its clients and makes it too. The fire effect
+    // shows at `effectAt` where the rule shows it. False: make nothing here.
+    bool ShotIsMadeHere(OrdnanceClass* cls, const OrdnanceDesc& desc, const Matrix4& effectAt,
+                        OrdnanceClass* alsoQueued = nullptr);
 
     Matrix4 matrix_ = Matrix4::Identity();
     WeaponClass* baseClass_ = nullptr;

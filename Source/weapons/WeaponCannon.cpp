@@ -377,16 +377,7 @@ bool WeaponCannon::FireShot() {
     desc.position = GetFirePoint();
     desc.direction = direction;
     desc.charge = charge_;
-    GameObject* entity = owner_ != nullptr ? owner_->GetEntity() : nullptr;
-    desc.owner = entity;
-    desc.ownerHandleId = entity != nullptr ? static_cast<uint32_t>(entity->GetHandleId()) : 0u;
-    desc.damageOwner = DamageOwner(owner_ != nullptr ? owner_->GetCharacter() : nullptr, entity,
-                                   entity != nullptr ? entity->GetTeam() : 0,
-                                   entity != nullptr ? static_cast<const void*>(entity->GetObjectClass()) : nullptr, this);
-    if (HasLockedTarget()) {
-        desc.target = GetLockedTarget();
-        desc.targetPart = GetLockedTargetPart();
-    }
+    FillShotOwner(desc);
     desc.weapon = this;
     lastShotCharge_ = charge_;
     lastShotDirection_ = direction;
@@ -396,16 +387,7 @@ bool WeaponCannon::FireShot() {
         alt = altShotCounter_ % c->altOrdnanceEvery == 0;
         ++altShotCounter_;
     }
-    if (!IsNetworkGame()) {
-        weaponClass_->SpawnFireEffect(frame);
-    } else if (IsMultiplayerClient()) {
-        if (!NetIsNewestStep() || owner_ == nullptr || GetLocalPlayerIndex(owner_->GetPlayerIndex()) < 0) return true;
-        weaponClass_->SpawnFireEffect(frame);
-    } else {
-        QueueFireEvent(c->ordnanceClass, desc);
-        if (alt) QueueFireEvent(c->altOrdnanceClass, desc);
-        if (NetShotSoundsFromMarker() && !IsDedicatedServer()) weaponClass_->SpawnFireEffect(frame);
-    }
+    if (!ShotIsMadeHere(c->ordnanceClass, desc, frame, alt ? c->altOrdnanceClass : nullptr)) return true;
     Ordnance* o = CreateShot(desc);
     ++shotsMade_;
     if ((c->classFlags & WeaponClassData::kFlag6) != 0) flags_ &= ~kFlagShotFired;

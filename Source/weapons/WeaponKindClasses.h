@@ -9,8 +9,8 @@
 //   WeaponClass* c = FindWeaponClass(HashName("weapon"));
 //   c->IsKindOf(WeaponCannonClass::kTypeId);      // true
 //
-// The cannon is built in its own files (WeaponCannonClass.h); its kinds
-// below make cannons. The other kinds' own keys and weapons are not built
+// The cannon and the grenade are built in their own files (WeaponCannonClass.h,
+// WeaponGrenade.h); the cannon's kinds below make cannons. The other kinds' own keys and weapons are not built
 // yet: they read the keys of WeaponClass and make the plain Weapon of
 // WeaponClass::CreateWeapon. A kind that is built moves out of this kit into
 // its own files.
@@ -21,6 +21,7 @@
 
 #include "Source/weapons/WeaponCannonClass.h"
 #include "Source/weapons/WeaponClass.h"
+#include "Source/weapons/WeaponGrenade.h"
 #include "base/NameHash.h"
 
 #define SK_WEAPON_KIND_CLASS(Name, Parent, RootSetting)                                                  \
@@ -42,7 +43,6 @@ SK_WEAPON_KIND_CLASS(WeaponGrapplingHookClass, WeaponCannonClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponTowCableClass, WeaponCannonClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponCatapultClass, WeaponClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponLaserClass, WeaponClass, (void)0);
-SK_WEAPON_KIND_CLASS(WeaponGrenadeClass, WeaponClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponBinocularsClass, WeaponClass, lockRelationMask = trackKindMask = lockKindMask = 0);
 SK_WEAPON_KIND_CLASS(WeaponMeleeClass, WeaponClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponMeleeThrowClass, WeaponClass, (void)0);

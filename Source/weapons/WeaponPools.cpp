@@ -5,18 +5,22 @@
 #include "Source/weapons/Ordnance.h"
 #include "Source/weapons/OrdnanceBullet.h"
 #include "Source/weapons/OrdnanceFatRay.h"
+#include "Source/weapons/OrdnanceGrenade.h"
 #include "Source/weapons/OrdnanceLaser.h"
 #include "Source/weapons/OrdnanceShell.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponCannon.h"
+#include "Source/weapons/WeaponGrenade.h"
 #include "base/MemoryPool.h"
 
 namespace {
 
 // One row per kind built; a new kind adds its object size here.
-constexpr uint32_t kWeaponKindSizes[] = {sizeof(Weapon), sizeof(WeaponShield), sizeof(WeaponCannon)};
+constexpr uint32_t kWeaponKindSizes[] = {sizeof(Weapon), sizeof(WeaponShield), sizeof(WeaponCannon),
+                                         sizeof(WeaponGrenade)};
 constexpr uint32_t kOrdnanceKindSizes[] = {sizeof(Ordnance), sizeof(OrdnanceBullet), sizeof(OrdnanceShell),
-                                           sizeof(OrdnanceLaser), sizeof(OrdnanceFatRay)};
+                                           sizeof(OrdnanceLaser), sizeof(OrdnanceFatRay),
+                                           sizeof(OrdnanceGrenade)};
 
 template <int N>
 constexpr uint32_t Largest(const uint32_t (&sizes)[N]) {

@@ -35,11 +35,58 @@ TEST_F(OrdnanceTest, KindsAnswerForThemselvesAndEveryKindAboveThem) {
     EXPECT_FALSE(c->IsKindOf(OrdnanceBeamClass::kTypeId));
     EXPECT_FLOAT_EQ(c->lifetime, 3.0f);
     EXPECT_EQ(c->GetNextChargeLevel(), c);
-    // A shot left at its defaults fires at full charge; the kinds make no objects yet.
+    // A shot left at its defaults fires at full charge; the grenade kind makes its own object.
     const OrdnanceDesc shot;
     EXPECT_FLOAT_EQ(shot.charge, 1.0f);
     EXPECT_EQ(shot.targetPart, -1);
-    EXPECT_EQ(c->CreateOrdnance(shot), nullptr);
+    Ordnance* o = c->CreateOrdnance(shot);
+    ASSERT_NE(o, nullptr);
+    EXPECT_STREQ(o->GetTypeName(), "OrdnanceGrenade");
+    EXPECT_TRUE(o->IsKindOf(OrdnanceShell::kTypeId));
+    o->Destroy();
+}
+
+TEST_F(OrdnanceTest, GrenadeKeysComeBeforeTheShellsAndACloneCopiesThem) {
+    GameSoundScope sound;
+    sound.Define({{"tst_bounce"}, {"tst_rustle"}});
+    OrdnanceClass* root = FindOrdnanceClass(HashName("grenade"));
+    ASSERT_NE(root, nullptr);
+    auto* defaults = static_cast<OrdnanceGrenadeClass*>(root);
+    EXPECT_FLOAT_EQ(defaults->elasticity, 0.5f);
+    EXPECT_FLOAT_EQ(defaults->friction, 0.2f);
+    EXPECT_EQ(defaults->fuseOnContact, 1);
+    EXPECT_EQ(defaults->drawUpright, 1);
+    EXPECT_FLOAT_EQ(defaults->lifetime, 3.0f);
+    EXPECT_FLOAT_EQ(defaults->speed, 35.0f);
+    auto* c = static_cast<OrdnanceGrenadeClass*>(Read("grenade", "tst_grenade_shell", {
+        {OrdnanceGrenadeClass::kPropElasticity, "0.25"},
+        {OrdnanceGrenadeClass::kPropFriction, "0.5"},
+        {OrdnanceGrenadeClass::kPropBounceSound, "tst_bounce"},
+        {OrdnanceGrenadeClass::kPropFoliageSound, "tst_rustle"},
+        {OrdnanceGrenadeClass::kPropWaterSplashEffect, "tst_splash"},
+        {OrdnanceGrenadeClass::kPropFuseOnContact, "7"},
+        {OrdnanceGrenadeClass::kPropDrawUpright, "0"},
+        {OrdnanceShellClass::kPropGravity, "0.5"},
+    }));
+    ASSERT_NE(c, nullptr);
+    EXPECT_FLOAT_EQ(c->elasticity, 0.25f);
+    EXPECT_FLOAT_EQ(c->friction, 0.5f);
+    EXPECT_EQ(c->bounceSound.GetNameHash(), HashName("tst_bounce"));
+    EXPECT_EQ(c->foliageSound.GetNameHash(), HashName("tst_rustle"));
+    EXPECT_EQ(c->waterSplashEffect, HashName("tst_splash"));
+    EXPECT_EQ(c->waterHitEffect, defaults->waterHitEffect);   // the key is the grenade's here
+    EXPECT_EQ(c->fuseOnContact, 1);
+    EXPECT_EQ(c->drawUpright, 0);
+    EXPECT_FLOAT_EQ(c->GetGravity(), -4.9f);
+    auto* clone = static_cast<OrdnanceGrenadeClass*>(Read("tst_grenade_shell", "tst_grenade_copy", {}));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_STREQ(clone->GetTypeName(), "OrdnanceGrenadeClass");
+    EXPECT_FLOAT_EQ(clone->elasticity, 0.25f);
+    EXPECT_FLOAT_EQ(clone->friction, 0.5f);
+    EXPECT_EQ(clone->waterSplashEffect, HashName("tst_splash"));
+    EXPECT_EQ(clone->bounceSound.GetNameHash(), HashName("tst_bounce"));
+    EXPECT_EQ(clone->drawUpright, 0);
+    EXPECT_FLOAT_EQ(clone->GetGravity(), -4.9f);
 }
 
 TEST_F(OrdnanceTest, TwoChargeKeysMakeThreeLevelsEachWithItsOwnLines) {

@@ -3,6 +3,7 @@
 // frames of 1/30 s, hitting game objects through their Damageable.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -21,11 +22,13 @@
 #include "Source/posts/EntityLight.h"
 #include "Source/weapons/OrdnanceBullet.h"
 #include "Source/weapons/OrdnanceFatRay.h"
+#include "Source/weapons/OrdnanceGrenade.h"
 #include "Source/weapons/OrdnanceLaser.h"
 #include "Source/weapons/OrdnanceShell.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/weapons/WeaponPools.h"
 #include "Source/world/EntityTerrain.h"
+#include "Source/world/EntityWater.h"
 #include "Source/world/TerrainFixture.h"
 #include "WeaponTestFixture.h"
 #include "base/ThreadScheduler.h"
@@ -307,6 +310,193 @@ TEST_F(OrdnanceFlightTest, AShellFallsAndInWaterSinksAtHalfAUnitPerSecond) {
     for (int i = 0; i < 300; ++i) Frame();   // 10 s
     EXPECT_NEAR(s->GetVelocity()->y, -0.5f, 0.01f);
     EXPECT_NEAR(s->GetVelocity()->x, 0.0f, 0.05f);
+}
+
+// A grenade of class `c` thrown from `from` along `dir` at the class's speed.
+OrdnanceGrenade* Throw(OrdnanceClass* c, const Vector3& from, const Vector3& dir) {
+    OrdnanceDesc d;
+    d.position = from;
+    d.direction = dir;
+    d.charge = 1.0f;
+    d.damageOwner = DamageOwner(nullptr, nullptr, 1, nullptr, nullptr);
+    return static_cast<OrdnanceGrenade*>(c->CreateOrdnance(d));
+}
+
+TEST_F(OrdnanceFlightTest, AGrenadeOnFlatGroundStopsDeadAtItsFourthSlowBounceAndGoesOffOnItsFuse) {
+    ASSERT_TRUE(LoadFlatTerrain(0.0f));
+    EntityTerrain terrain;
+    ASSERT_TRUE(ReadClass("expc", "explosion", "tst_frag",
+                          {{kDamage, "300"}, {ExplosionClass::kPropDamageRadius, "6"}}));
+    OrdnanceClass* c = Class("grenade", "tst_frag_shell", {{OrdnanceBulletClass::kPropSpeed, "6"},
+                                                          {OrdnanceClass::kPropExpireExplosion, "tst_frag"}});
+    EXPECT_FLOAT_EQ(c->GetSpeed(), 6.0f);
+    Body* near = Place(Vector3(8, 0.5f, 2));
+    Body* far = Place(Vector3(8, 0.5f, 30));
+    OrdnanceGrenade* g = Throw(c, Vector3(0, 1, 0), Vector3(1, 0, 0));
+    ASSERT_NE(g, nullptr);
+    EXPECT_FALSE(g->IsFuseBurning());
+    int frames = 0, contact = -1, rested = -1, lastBounces = 0;
+    Vector3 rest;
+    while (Ordnance::GetLiveCount() > 0 && frames < 300) {
+        Frame();
+        ++frames;
+        if (Ordnance::GetLiveCount() == 0) break;
+        if (contact < 0 && g->IsFuseBurning()) contact = frames;
+        EXPECT_GE(g->GetBounceCount(), lastBounces);   // counts only grow
+        lastBounces = g->GetBounceCount();
+        if (rested < 0 && g->IsResting()) {
+            rested = frames;
+            EXPECT_EQ(g->GetBounceCount(), 4);
+            EXPECT_FLOAT_EQ(D3DXVec3Length(g->GetVelocity()), 0.0f);
+            EXPECT_NEAR(g->GetPosition()->y, 0.01f, 0.05f);   // on the ground
+            rest = *g->GetPosition();
+        }
+        if (rested >= 0) {
+            EXPECT_FLOAT_EQ(D3DXVec3Length(g->GetVelocity()), 0.0f);   // it lies where it landed
+            EXPECT_EQ(*g->GetPosition(), rest);
+        }
+        EXPECT_GE(g->GetPosition()->y, 0.0f);
+    }
+    EXPECT_EQ(Ordnance::GetLiveCount(), 0u);
+    ASSERT_GT(contact, 0);
+    EXPECT_GT(rested, contact);
+    EXPECT_NEAR(frames - contact, 90, 2);   // 3 s from the first contact
+    EXPECT_LE(near->GetHealth(), 0.0f);
+    EXPECT_FLOAT_EQ(far->GetHealth(), 100.0f);
+}
+
+TEST_F(OrdnanceFlightTest, AGrenadeBounceKeepsTheSlidingPartSlowedByFrictionAndAHeadOnContactTurnsBack) {
+    ASSERT_TRUE(LoadFlatTerrain(0.0f));
+    EntityTerrain terrain;
+    OrdnanceClass* c = Class("grenade", "tst_frag_shell", {{OrdnanceBulletClass::kPropSpeed, "5"}});
+    struct Row {
+        Vector3 dir;
+        Vector3 after;   // 5 u/s along dir onto flat ground, elasticity 0.5, friction 0.2
+        int bounces;
+    };
+    const Row rows[] = {
+        {Vector3(0.6f, -0.8f, 0), Vector3(1.8f, 2.0f, 0), 0},   // slide 3 less 0.2 x 4 x 1.5; 4 x 0.5 up
+        {Vector3(0, -1, 0), Vector3(0, 2.5f, 0), 0},            // no sliding part: k = 1
+        {Vector3(0.99f, -0.141f, 0), Vector3(4.74f, 0.35f, 0), 0},
+    };
+    for (const Row& r : rows) {
+        OrdnanceGrenade* g = Throw(c, Vector3(0, 1, 0), r.dir);
+        ASSERT_NE(g, nullptr);
+        EXPECT_FALSE(g->OnHit(&terrain, Vector3(1, 0, 0), Vector3(0, 1, 0), -1));
+        EXPECT_NEAR(g->GetVelocity()->x, r.after.x, 0.02f) << r.dir.x;
+        EXPECT_NEAR(g->GetVelocity()->y, r.after.y, 0.02f) << r.dir.x;
+        EXPECT_TRUE(std::isfinite(g->GetVelocity()->x));
+        EXPECT_NEAR(g->GetPosition()->y, 0.01f, 1e-5f);
+        EXPECT_EQ(g->GetBounceCount(), r.bounces);
+        EXPECT_TRUE(g->IsFuseBurning());
+        g->Destroy();
+    }
+    // A contact leaving it slower than 1 u/s counts; one it is moving away from rests it at once.
+    OrdnanceClass* slow = Class("grenade", "tst_slow_shell", {{OrdnanceBulletClass::kPropSpeed, "1.5"}});
+    OrdnanceGrenade* g = Throw(slow, Vector3(0, 1, 0), Vector3(0, -1, 0));
+    g->OnHit(&terrain, Vector3(0, 0, 0), Vector3(0, 1, 0), -1);
+    EXPECT_EQ(g->GetBounceCount(), 1);
+    EXPECT_NEAR(g->GetVelocity()->y, 0.75f, 1e-5f);
+    g->OnHit(&terrain, Vector3(0, 0, 0), Vector3(0, 1, 0), -1);
+    EXPECT_TRUE(g->IsResting());
+    EXPECT_FLOAT_EQ(D3DXVec3Length(g->GetVelocity()), 0.0f);
+    EXPECT_FLOAT_EQ(g->GetShellGravity(), 0.0f);
+    g->Destroy();
+}
+
+TEST_F(OrdnanceFlightTest, AGrenadesFuseWaitsForItsFirstContactUnlessItBurnsFromTheThrow) {
+    for (const char* onContact : {"1", "0"}) {
+        OrdnanceClass* c = Class("grenade", onContact[0] == '1' ? "tst_fuse_shell" : "tst_burning_shell", {{OrdnanceBulletClass::kPropSpeed, "10"},
+                                                              {OrdnanceShellClass::kPropGravity, "0"},
+                                                              {OrdnanceClass::kPropLifetime, "0.5"},
+                                                              {OrdnanceGrenadeClass::kPropFuseOnContact, onContact}});
+        Wall(20.0f);
+        OrdnanceGrenade* g = Throw(c, Vector3(0, 0, 0), Vector3(1, 0, 0));
+        ASSERT_NE(g, nullptr);
+        for (int i = 0; i < 30; ++i) Frame();   // 1 s: 10 m, nothing touched
+        if (onContact[0] == '1') {
+            ASSERT_EQ(Ordnance::GetLiveCount(), 1u);
+            EXPECT_FALSE(g->IsFuseBurning());
+            EXPECT_FLOAT_EQ(g->GetLifeLeft(), 0.5f);
+            EXPECT_NEAR(FlyOut(), 45, 2);   // 1 s more to the wall, then 0.5 s
+        } else {
+            EXPECT_EQ(Ordnance::GetLiveCount(), 0u);   // went off in flight
+        }
+        bodies_.clear();
+    }
+}
+
+TEST_F(OrdnanceFlightTest, AGrenadeInWaterStopsAtTheSurfaceAndItsFuseStarts) {
+    GameSoundScope sound;
+    sound.Define({{"tst_plop"}});
+    ASSERT_TRUE(LoadWaterOnly(0.0f));
+    EntityWater water;
+    ResetWaterSplashRequests();
+    OrdnanceClass* c = Class("grenade", "tst_frag_shell", {{OrdnanceBulletClass::kPropSpeed, "8"},
+                                                          {OrdnanceClass::kPropWaterImpactSound, "tst_plop"},
+                                                          {OrdnanceGrenadeClass::kPropWaterSplashEffect, "tst_splash"}});
+    OrdnanceGrenade* g = Throw(c, Vector3(0, 2, 0), Vector3(0.6f, -0.8f, 0));
+    ASSERT_NE(g, nullptr);
+    const uint32_t before = SoundRef::GetPlayCount();
+    for (int i = 0; i < 30; ++i) Frame();
+    ASSERT_EQ(Ordnance::GetLiveCount(), 1u);
+    EXPECT_TRUE(g->IsResting());
+    EXPECT_TRUE(g->IsFuseBurning());
+    EXPECT_NEAR(g->GetPosition()->y, 0.0f, 0.07f);   // at the (bobbing) surface
+    EXPECT_FLOAT_EQ(D3DXVec3Length(g->GetVelocity()), 0.0f);
+    const Vector3 rest = *g->GetPosition();
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_FLOAT_EQ(g->GetPosition()->x, rest.x);
+    EXPECT_FLOAT_EQ(g->GetPosition()->y, rest.y);
+    EXPECT_EQ(SoundRef::GetPlayCount() - before, 1u);
+    EXPECT_EQ(SoundRef::GetLastPlayed(), HashName("tst_plop"));
+    EXPECT_EQ(GetWaterSplashRequests().count, 1u);
+    EXPECT_FLOAT_EQ(GetWaterSplashRequests().lastSize, 1.5f);
+    ASSERT_EQ(WaterEffect::GetRequests().count, 1u);
+    EXPECT_EQ(WaterEffect::GetRequests().lastClass, HashName("tst_splash"));
+    water.Stop();
+}
+
+TEST_F(OrdnanceFlightTest, AGrenadeFliesOnThroughABushWithItsFoliageSound) {
+    GameSoundScope sound;
+    sound.Define({{"tst_rustle"}});
+    OrdnanceClass* c = Class("grenade", "tst_frag_shell", {{OrdnanceBulletClass::kPropSpeed, "10"},
+                                                          {OrdnanceShellClass::kPropGravity, "0"},
+                                                          {OrdnanceGrenadeClass::kPropFoliageSound, "tst_rustle"}});
+    Plain(Vector3(5, 0, 0), Vector3(0.5f, 2, 2), &CollisionObject::RegisterAsFoliage);
+    OrdnanceGrenade* g = Throw(c, Vector3(0, 0, 0), Vector3(1, 0, 0));
+    const uint32_t before = SoundRef::GetPlayCount();
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_GE(SoundRef::GetPlayCount() - before, 1u);
+    EXPECT_EQ(SoundRef::GetLastPlayed(), HashName("tst_rustle"));
+    EXPECT_NEAR(g->GetPosition()->x, 10.0f, 0.01f);   // flew on at its speed
+    EXPECT_EQ(g->GetBounceCount(), 0);
+    EXPECT_FALSE(g->IsFuseBurning());
+}
+
+TEST_F(OrdnanceFlightTest, OnlyTheFirstObjectAGrenadeTouchesTakesContactDamage) {
+    ASSERT_TRUE(LoadFlatTerrain(-1.0f));
+    EntityTerrain terrain;
+    OrdnanceClass* c = Class("grenade", "tst_frag_shell", {{kDamage, "30"}, {OrdnanceBulletClass::kPropSpeed, "10"}});
+    OrdnanceClass* flat = Class("grenade", "tst_flat_shell", {{kDamage, "30"},
+                                                              {OrdnanceBulletClass::kPropSpeed, "10"},
+                                                              {OrdnanceShellClass::kPropGravity, "0"}});
+    // Into a wall, back into another: only the first is hurt.
+    Body* first = Wall(5.0f);
+    Body* second = Wall(-9.0f);
+    ASSERT_NE(Throw(flat, Vector3(0, 0, 0), Vector3(1, 0, 0)), nullptr);
+    for (int i = 0; i < 150; ++i) Frame();
+    EXPECT_FLOAT_EQ(first->GetHealth(), 70.0f);
+    EXPECT_FLOAT_EQ(second->GetHealth(), 100.0f);
+    DeleteAllOrdnance();
+    bodies_.clear();
+    // Onto the ground first (a fast bounce), then into a wall: none is hurt.
+    Body* wall = Wall(7.0f);
+    OrdnanceGrenade* g = Throw(c, Vector3(0, 0, 0), Vector3(1, 0, 0));
+    for (int i = 0; i < 60; ++i) Frame();
+    EXPECT_LT(g->GetPosition()->x, 7.0f);
+    EXPECT_FLOAT_EQ(g->GetFirstContactTime(), 0.0f);   // the mission clock (not running here)
+    EXPECT_FLOAT_EQ(wall->GetHealth(), 100.0f);
 }
 
 TEST_F(OrdnanceFlightTest, ABotsLaserNeedsTwentyFreeElementsAPlayersDoesNot) {

@@ -28,6 +28,7 @@
 #include "Source/weapons/Ordnance.h"
 #include "Source/weapons/WeaponCannon.h"
 #include "Source/weapons/WeaponCannonClass.h"
+#include "Source/weapons/WeaponGrenade.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/weapons/WeaponNetBits.h"
 #include "WeaponTestFixture.h"
@@ -93,6 +94,10 @@ protected:
     }
     // A cannon of the class for an owner (player 0, or an AI with -1), `clips` clips, selected.
     WeaponCannon* Make(WeaponClass* cls, int32_t player = 0, int32_t clips = 4, bool flyer = false) {
+        return static_cast<WeaponCannon*>(MakeWeapon(cls, player, clips, flyer));
+    }
+    // A weapon of any kind, as Make.
+    Weapon* MakeWeapon(WeaponClass* cls, int32_t player = 0, int32_t clips = 4, bool flyer = false) {
         objects_.push_back(std::make_unique<OwnerObject>(this->cls.get(), flyer));
         objects_.back()->SetTeam(1);
         owners_.push_back(std::make_unique<TestControllable>(nullptr, player));
@@ -107,7 +112,7 @@ protected:
         EXPECT_NE(w, nullptr);
         weapons_.emplace_back(w);
         w->Select(0, true);
-        return static_cast<WeaponCannon*>(w);
+        return w;
     }
     static void Frame(float dt = kDt) { RunThreadSchedules(false, false, dt); }
     // The button word as UpdateButtonState leaves it: pressed, held, released, up.
@@ -568,3 +573,159 @@ TEST_F(FireCycleTest, TheNetworkStateOfBaseAndCannonRoundTrips) {
 }
 
 }  // namespace
+
+// Hand-thrown grenades: the host path, so that every throw's record can be read.
+class GrenadeThrowTest : public FireCycleTest {
+protected:
+    void SetUp() override {
+        FireCycleTest::SetUp();
+        ASSERT_TRUE(ReadClass("ordc", "grenade", "tst_frag_shell", {{OrdnanceBulletClass::kPropSpeed, "12"}}));
+        SetNetGamePending(true);
+        SetNetGameActive(true);
+        NetSetAmHost(true);
+    }
+    WeaponGrenadeClass* Grenade(const char* name, Props props) {
+        EXPECT_TRUE(ReadClass("wpnc", "grenade", name, props));
+        auto* c = static_cast<WeaponGrenadeClass*>(FindWeaponClass(HashName(name)));
+        EXPECT_NE(c, nullptr);
+        return c;
+    }
+    using G = WeaponGrenadeClass;
+};
+
+TEST_F(GrenadeThrowTest, ACheckedChargePicksTheStyleAndTheStrengthAndTheStylesReleaseTime) {
+    WeaponGrenadeClass* c = Grenade("tst_grenade", {{WeaponClass::kPropOrdnance2, "tst_frag_shell"},
+                                                    {HashName("RoundsPerClip"), "1"},
+                                                    {G::kPropChargeTime, "1.0"}});
+    EXPECT_EQ(c->throwStyle, -1);
+    struct Row {
+        int held;          // frames of 0.1 s with the button down
+        int32_t state;     // Firing (style 0) or FiringSingle (style 1)
+        float strength, release;
+    };
+    for (const Row& r : {Row{4, Weapon::kStateFiring, 0.4f, 0.5f}, Row{5, Weapon::kStateFiringSingle, 0.5f, 0.36f}}) {
+        ResetFireEvents();
+        auto* w = static_cast<WeaponGrenade*>(MakeWeapon(c));
+        const int32_t rounds = w->GetAmmoCounter()->GetRounds();
+        Press();
+        Frame(0.1f);
+        Hold();
+        for (int i = 1; i < r.held; ++i) Frame(0.1f);
+        EXPECT_EQ(w->GetWeaponState(), Weapon::kStateCharging);
+        Release();
+        Frame(0.0f);
+        Up();
+        EXPECT_EQ(w->GetWeaponState(), r.state) << r.held;
+        EXPECT_NEAR(w->GetThrowStrength(), r.strength, 1e-5f);
+        EXPECT_EQ(w->GetThrowIndex(), r.state - 1);
+        EXPECT_TRUE(w->IsReleasePending());
+        EXPECT_NE(w->GetFlags() & Weapon::kFlagHidden, 0u);
+        EXPECT_NEAR(w->GetDuration(), r.release + 0.125f, 1e-5f);
+        int frames = 0;
+        while (!w->IsReleased() && frames < 100) Frame(0.01f), ++frames;
+        EXPECT_NEAR(frames * 0.01f, r.release, 0.015f) << r.held;
+        ASSERT_EQ(GetQueuedFireEventCount(), 1u);
+        EXPECT_NEAR(GetQueuedFireEvent(0)->charge, r.strength, 1e-5f);
+        EXPECT_EQ(w->GetAmmoCounter()->GetRounds(), rounds - 1);
+        for (int i = 0; i < 100; ++i) Frame(0.1f);   // recovery and the reload of the one-round clip: shown again
+        EXPECT_EQ(w->GetFlags() & Weapon::kFlagHidden, 0u);
+        EXPECT_EQ(GetQueuedFireEventCount(), 1u);
+        weapons_.clear();
+        DeleteAllOrdnance();
+    }
+}
+
+TEST_F(GrenadeThrowTest, ReleaseTimeKeysAndOddValuesLeaveAThrowableClass) {
+    WeaponGrenadeClass* c = Grenade("tst_keys", {{G::kPropReleaseTimes, "0.7"},
+                                                 {G::kPropReleaseTime, "0.2"},
+                                                 {G::kPropRecoveryTime, "0"},
+                                                 {G::kPropThrowStyle, "5"},
+                                                 {G::kPropHideWhileFiring, "0"},
+                                                 {G::kPropThrowLift, "0.5"}});
+    EXPECT_FLOAT_EQ(c->releaseTimes[0], 0.2f);
+    EXPECT_FLOAT_EQ(c->releaseTimes[1], 0.7f);
+    EXPECT_FLOAT_EQ(c->releaseTimes[2], 0.7f);
+    EXPECT_FLOAT_EQ(c->recoveryTime, 0.01f);
+    EXPECT_EQ(c->throwStyle, -1);
+    EXPECT_EQ(c->hideWhileFiring, 0);
+    EXPECT_FLOAT_EQ(c->throwLift, 0.5f);
+    for (const char* style : {"1", "0", "-2", "129"}) {
+        ASSERT_TRUE(c->SetProperty(G::kPropThrowStyle, style));
+        EXPECT_EQ(c->throwStyle, style[0] == '1' && style[1] == 0 ? 1 : style[0] == '0' ? 0 : -1) << style;
+    }
+    ASSERT_TRUE(ReadClass("wpnc", "tst_keys", "tst_keys_copy2", {}));
+    auto* copy = static_cast<WeaponGrenadeClass*>(FindWeaponClass(HashName("tst_keys_copy2")));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->GetTypeName(), "WeaponGrenadeClass");
+    EXPECT_FLOAT_EQ(copy->releaseTimes[0], 0.2f);
+    EXPECT_FLOAT_EQ(copy->recoveryTime, 0.01f);
+}
+
+TEST_F(GrenadeThrowTest, AProneThrowLeavesFromTheOwnersOriginWithThePlayersLift) {
+    WeaponGrenadeClass* c = Grenade("tst_grenade", {{WeaponClass::kPropOrdnance2, "tst_frag_shell"},
+                                                    {HashName("RoundsPerClip"), "4"}});
+    auto* w = static_cast<WeaponGrenade*>(MakeWeapon(c));
+    const float still[3] = {0, 0, 0};
+    w->SetOwnerPosture(2, 0.0f, false, false, still);
+    Press();
+    Frame(0.0f);
+    Hold();
+    EXPECT_EQ(w->GetThrowIndex(), 2);
+    EXPECT_NEAR(w->GetDuration(), 0.584f + 0.125f, 1e-5f);
+    for (int i = 0; i < 10; ++i) Frame(0.1f);
+    ASSERT_GE(GetQueuedFireEventCount(), 1u);
+    const FireEventRecord* e = GetQueuedFireEvent(static_cast<int>(GetQueuedFireEventCount()) - 1);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->position, Vector3(0, 0, 0));   // no sample fills the prone hand point
+    const float l = std::sqrt(1.0f + 0.09f);
+    EXPECT_NEAR(e->direction.y, 0.3f / l, 1e-5f);
+    EXPECT_NEAR(e->direction.z, 1.0f / l, 1e-5f);
+    EXPECT_FLOAT_EQ(e->charge, 1.0f);
+}
+
+TEST_F(GrenadeThrowTest, NoAmmunitionOrADeselectionBeforeTheReleaseThrowsNothing) {
+    WeaponGrenadeClass* c = Grenade("tst_grenade", {{WeaponClass::kPropOrdnance2, "tst_frag_shell"},
+                                                    {HashName("RoundsPerClip"), "4"}});
+    auto* w = static_cast<WeaponGrenade*>(MakeWeapon(c));
+    const int32_t rounds = w->GetAmmoCounter()->GetRounds();
+    Press();
+    Frame(0.1f);
+    w->Deselect(0, 0);
+    for (int i = 0; i < 10; ++i) Frame(0.1f);
+    EXPECT_EQ(GetQueuedFireEventCount(), 0u);
+    EXPECT_EQ(w->GetAmmoCounter()->GetRounds(), rounds);
+    // A fresh weapon whose clip is emptied mid-throw.
+    Up();
+    auto* dry = static_cast<WeaponGrenade*>(MakeWeapon(c));
+    Press();
+    Frame(0.1f);
+    dry->GetAmmoCounter()->Empty();
+    for (int i = 0; i < 10; ++i) Frame(0.1f);
+    EXPECT_EQ(GetQueuedFireEventCount(), 0u);
+    EXPECT_TRUE(dry->IsReleased() || dry->GetWeaponState() != Weapon::kStateFiring);
+}
+
+TEST_F(GrenadeThrowTest, TheThrowsNetworkStateRoundTrips) {
+    WeaponGrenadeClass* c = Grenade("tst_grenade", {{WeaponClass::kPropOrdnance2, "tst_frag_shell"},
+                                                    {HashName("RoundsPerClip"), "4"},
+                                                    {G::kPropChargeTime, "1.0"}});
+    auto* a = static_cast<WeaponGrenade*>(MakeWeapon(c));
+    Press();
+    Frame(0.1f);
+    Hold();
+    for (int i = 0; i < 6; ++i) Frame(0.1f);
+    Release();
+    Frame(0.0f);
+    ASSERT_EQ(a->GetWeaponState(), Weapon::kStateFiringSingle);
+    MemoryNetBits bits;
+    a->WriteNetState(bits);
+    Up();
+    auto* b = static_cast<WeaponGrenade*>(MakeWeapon(c, 1));
+    bits.Rewind();
+    ASSERT_TRUE(b->ReadNetState(bits));
+    EXPECT_EQ(b->GetWeaponState(), Weapon::kStateFiringSingle);
+    EXPECT_NEAR(b->GetThrowStrength(), 0.7f, 1.0f / 255.0f);
+    EXPECT_FALSE(b->IsReleased());
+    EXPECT_NEAR(b->GetDuration(), 0.36f + 0.125f, 1e-5f);
+    EXPECT_NE(b->GetFlags() & Weapon::kFlagShotFired, 0u);
+}
