@@ -94,6 +94,7 @@ function ScriptPostLoad()
             print("CharacterDeath", character, killer, "team", team, "reinforcements", GetReinforcementCount(team))
             if GetReinforcementCount(team) <= 0 then
                 print("team", team, "is out of reinforcements")
+                MissionDefeat(team)
             end
         end
     end)

@@ -1,6 +1,6 @@
 // The sample mission "tst1" through the game executable: its script sets up
 // both sides, a timer kills a bot of team 2 every two seconds and every death
-// costs its side a reinforcement, until team 2 has none left.
+// costs its side a reinforcement, until team 2 has none left and loses.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -21,7 +21,7 @@ size_t Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-TEST(SampleMissionProcess, TimerKillsRunTeamTwoOutOfReinforcementsWithinAMinute) {
+TEST(SampleMissionProcess, TimerKillsRunTeamTwoOutOfReinforcementsAndItLosesWithinAMinute) {
     struct stat st;
     if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/tst1.lvl").c_str(), &st) != 0)
         GTEST_SKIP() << "no sample data built";
@@ -38,6 +38,9 @@ TEST(SampleMissionProcess, TimerKillsRunTeamTwoOutOfReinforcementsWithinAMinute)
         // The timer elapses every 2 s of mission time: fewer than 30 times is within a minute.
         EXPECT_GT(Count(log, "TimerElapse"), 0u) << log;
         EXPECT_LT(Count(log, "TimerElapse"), 30u) << log;
+        // "MissionDefeat"(2): every side but 2 wins; the list has no next mission.
+        ASSERT_TRUE(game.WaitFor("mission over: winner mask 0xFFFFFFFB", 60s)) << game.Stderr();
+        ASSERT_TRUE(game.WaitFor("no next mission: back to the shell", 60s)) << game.Stderr();
         game.Signal(SIGTERM);
         EXPECT_EQ(game.WaitExit(15s), 0) << game.Stderr();
     }
