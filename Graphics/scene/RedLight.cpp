@@ -8,7 +8,10 @@
 
 RedLight::RedLight(uint32_t type) { type_ = type; }
 
-RedLight::~RedLight() { Deactivate(); }
+RedLight::~RedLight() {
+    Deactivate();
+    if (levelLink_.IsListed()) levelLink_.list->Remove(&levelLink_);
+}
 
 void RedLight::Activate() {
     if ((flags_ & kLightActive) != 0) return;
