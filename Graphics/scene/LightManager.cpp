@@ -1,5 +1,7 @@
 #include "Graphics/scene/LightManager.h"
 
+#include "Graphics/scene/LightSelection.h"
+
 #include "Graphics/PC/DrawConstants.h"
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/LightSet.h"
@@ -46,6 +48,7 @@ void Empty(KtlList<RedLight>& list, bool active) {
 
 void EmptyVisible() {
     Manager& m = M();
+    MarkVisibleLightsChanged();
     Empty(m.directional, false);
     Empty(m.omni, false);
     Empty(m.spot, false);
@@ -77,6 +80,7 @@ void PublishShadows() {
 // and ambient lights there are forgotten.
 void DropLightsIn(const void* begin, const void* end) {
     Manager& m = M();
+    MarkVisibleLightsChanged();
     const auto inside = [&](const void* p) { return p != nullptr && p >= begin && p < end; };
     for (KtlList<RedLight>* list : {&m.active, &m.directional, &m.omni, &m.spot, &m.level})
         for (KtlList<RedLight>::Iterator it(*list); it.Get() != nullptr;) {

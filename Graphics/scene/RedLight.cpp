@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Graphics/scene/LightManager.h"
+#include "Graphics/scene/LightSelection.h"
 #include "base/Log.h"
 
 RedLight::RedLight(uint32_t type) { type_ = type; }
@@ -22,7 +23,10 @@ void RedLight::Activate() {
 
 void RedLight::Deactivate() {
     if (activeLink_.IsListed()) activeLink_.list->Remove(&activeLink_);
-    if (visibleLink_.IsListed()) visibleLink_.list->Remove(&visibleLink_);
+    if (visibleLink_.IsListed()) {
+        visibleLink_.list->Remove(&visibleLink_);
+        MarkVisibleLightsChanged();
+    }
     flags_ &= ~kLightActive;
 }
 
