@@ -357,7 +357,7 @@ void OvInputManager::RefreshBindingGlyphs() {
         uint32_t hash[34];
         SlotHashes() {
             for (int slot = 0; slot < 34; ++slot) {
-                char name[16];
+                char name[24];
                 std::snprintf(name, sizeof name, "control%02d", slot);
                 hash[slot] = HashName(slot == 10 ? "AcceptHero" : slot == 18 ? "chat" : slot == 28 ? "map" : name);
             }
