@@ -214,6 +214,7 @@ void OvInputManager::ResetPlayerInput(int32_t playerIndex) {
 }
 
 void ResetPlayerInput(int32_t playerIndex) { OvInputManager::ResetPlayerInput(playerIndex); }
+void StopPlayerRumble(int32_t playerIndex) { OvInputManager::StopPlayerRumble(playerIndex); }
 
 InterfaceControlRecord* OvInputManager::GetControllerAnalog(int controller) {
     return controller == 0 ? &InputManager().interface_ : nullptr;
@@ -319,7 +320,7 @@ void OvInputManager::SetRumbleEnabled(int controller, bool on) {
 }
 
 void OvInputManager::StopPlayerRumble(int player) {
-    if (player != 0) return;
+    if (player < 0 || GetLocalPlayerIndex(player) < 0) return;   // a player of another machine
     RumbleRecord& r = InputManager().rumble_;
     if (r.state == 2) {
         r.state = 0;

@@ -6,6 +6,7 @@
 
 #include "MissionRulesFixture.h"
 #include "Source/core/CommandLine.h"
+#include "Source/control/OvInputManager.h"
 #include "Source/core/LocalPlayerRecord.h"
 #include "Source/gamesound/UnitChatter.h"
 #include "Source/hud/HudManager.h"
@@ -242,6 +243,27 @@ TEST_F(LifeCycleTest, TheLocalPlayersSpawnAndDeathReachTheHudLayouts) {
     Frame(0.0f);
     EXPECT_EQ(die.calls, 1);
     HUD::Manager::Teardown();
+}
+
+// A pulsed rumble stops when the local player's soldier dies, not for a bot.
+TEST_F(LifeCycleTest, TheLocalPlayersDeathStopsAPulsedRumble) {
+    BeginMission(0, 1);
+    Frames(2.0f);
+    Character* player = GetCharacter(0);
+    player->SetClass(0);
+    player->Spawn(Matrix4::Identity());
+    ASSERT_NE(player->GetUnit(), nullptr);
+    ASSERT_NE(GetCharacter(1)->GetUnit(), nullptr);
+    RumbleRecord* rumble = OvInputManager::GetRumble(0);
+    ASSERT_NE(rumble, nullptr);
+    *rumble = RumbleRecord{};
+    rumble->state = 2;
+    rumble->strengthA = 0.5f;
+    KillUnitOf(1, nullptr);
+    EXPECT_EQ(rumble->state, 2) << "a bot's death";
+    KillUnitOf(0, nullptr);
+    EXPECT_EQ(rumble->state, 0);
+    EXPECT_EQ(rumble->strengthA, 0.0f);
 }
 
 TEST_F(LifeCycleTest, OutOfBoundsKillsAfterSixAndAHalfSeconds) {
