@@ -62,11 +62,14 @@ struct Ranked {
         return nullptr;
     }
 
-    uint8_t SpecularCount() const {
-        uint8_t n = 0;
+    // After the kind's walk: its projector moves to entry 0 and becomes the
+    // set's, its specular lights are counted. True when it chose any light.
+    bool Finish(LightSet& set) {
+        if (count == 0) return false;
+        if (RedLight* p = TakeProjector()) set.projector = p;
         for (int i = 0; i < count; ++i)
-            if ((lights[i]->flags_ & kLightSpecular) != 0) ++n;
-        return n;
+            if ((lights[i]->flags_ & kLightSpecular) != 0) ++set.specularCount;
+        return true;
     }
 };
 
@@ -347,11 +350,7 @@ const LightSet* Select(const Target& t, int maxOmni, bool skipRegions, bool dyna
         directional.Insert(light, score, weight, 2);
     }
     // 7, after each kind.
-    if (directional.count > 0) {
-        if (RedLight* p = directional.TakeProjector()) set.projector = p;
-        set.specularCount += directional.SpecularCount();
-        useDefault = false;
-    }
+    if (directional.Finish(set)) useDefault = false;
     for (int i = 0; i < directional.count; ++i) {
         set.directional[i] = directional.lights[i];
         set.directionalWeights[i] = directional.weights[i];
@@ -361,11 +360,7 @@ const LightSet* Select(const Target& t, int maxOmni, bool skipRegions, bool dyna
     if (omniLimit > 0) {
         Ranked omni;
         WalkPointLights(kLightOmni, t, dynamicOnly, noProjectors, omniLimit, &omni);
-        if (omni.count > 0) {
-            if (RedLight* p = omni.TakeProjector()) set.projector = p;
-            set.specularCount += omni.SpecularCount();
-            useDefault = false;
-        }
+        if (omni.Finish(set)) useDefault = false;
         for (int i = 0; i < omni.count; ++i) set.omni[i] = omni.lights[i];
         set.omniCount = static_cast<uint8_t>(omni.count);
     }
@@ -373,9 +368,7 @@ const LightSet* Select(const Target& t, int maxOmni, bool skipRegions, bool dyna
     if (spotLimit > 0) {
         Ranked spot;
         WalkPointLights(kLightSpot, t, dynamicOnly, noProjectors, spotLimit, &spot);
-        if (spot.count > 0) {
-            if (RedLight* p = spot.TakeProjector()) set.projector = p;
-            set.specularCount += spot.SpecularCount();
+        if (spot.Finish(set)) {
             set.spot = spot.lights[0];
             set.spotCount = 1;
         }
