@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <new>
 
-#include "Graphics/PC/RedShadingPose.h"
 #include "Source/ai/Aimer.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionModel.h"
@@ -41,6 +40,7 @@ class AIUnitControl;
 class EntitySoldierClass;
 class FoleyFXSoldier;
 class GameModel;
+class RedShadingPose;
 class SoldierAnimatorLowRes;
 class SkarrowData;
 class SoldierAnimator;
@@ -99,7 +99,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     float GetActionSlotTime() const { return actionSlotTime_; }
     // The body colour of the last draw (grey brightness, alpha).
     uint32_t GetLastBodyColour() const { return lastBodyColour_; }
-    RedShadingPose& GetShadingPose() { return shadingPose_; }
+    // The soldier's shading states (invisibility, skins), made on first use; null when none could be had.
+    RedShadingPose* GetShadingPose();
     float GetMaxTurnRate() const;
 
     // Shared by the GameObject and Controllable parts.
@@ -702,7 +703,8 @@ private:
     float actionSlotTime_ = 0.0f;
     uint32_t lastBodyColour_ = 0;
     Vector3 wakePosition_[2];
-    RedShadingPose shadingPose_;
+    // Apart from the soldier: a pool element freed without its destructor must not hold a listed pose.
+    RedShadingPose* shadingPose_ = nullptr;
     // A successful stand-up: the foley sound, the weapon's class sound and the first-person motion of the
     // state left; a landing also raises the landed bit.
     void PlayStandUpCues(SoldierState from);

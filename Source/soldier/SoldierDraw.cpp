@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/PC/RedShadingPose.h"
@@ -128,6 +129,11 @@ void LogSoldierDrawStats() {
     SK_LOG(LOG_INFORM, "soldiers drawn: %u full-detail poses, %u low-detail, %u cloth steps", s_stats.fullDetailPoses,
            s_stats.lowDetailPoses, s_stats.clothSteps);
     ResetSoldierDrawStats();
+}
+
+RedShadingPose* EntitySoldier::GetShadingPose() {
+    if (shadingPose_ == nullptr) shadingPose_ = new (std::nothrow) RedShadingPose;
+    return shadingPose_;
 }
 
 Weapon* EntitySoldier::GetHandWeapon() {
@@ -293,10 +299,12 @@ void EntitySoldier::RenderPose(int lowDetail, float alpha, uint32_t flags) {
             transparency = 2 * v;
             attachFactor = static_cast<float>(255 - 2 * v) / 255.0f;
         }
-        shadingPose_.SetModel(drawn);
-        if (RedShadingState* s = shadingPose_.GetState(kTransparencyState)) {
-            if (uint32_t* c = s->FindParameter(kTransparencyColour)) *c = (transparency << 24) | 0xFFFFFFu;
-            if (uint32_t* on = s->FindParameter(kTransparencySwitch)) *on = 1u;
+        if (RedShadingPose* p = GetShadingPose()) {
+            if (p->GetModel() != drawn) p->SetModel(drawn);
+            if (RedShadingState* s = p->GetState(kTransparencyState)) {
+                if (uint32_t* c = s->FindParameter(kTransparencyColour)) *c = (transparency << 24) | 0xFFFFFFu;
+                if (uint32_t* on = s->FindParameter(kTransparencySwitch)) *on = 1u;
+            }
         }
     }
     const uint32_t bodyColour = Grey(b, bodyFactor * alpha);
@@ -438,15 +446,16 @@ void EntitySoldier::RenderPose(int lowDetail, float alpha, uint32_t flags) {
     }
 
     // 22. Skins.
-    RedShadingPose* pose = cloak_ != 0 ? &shadingPose_ : nullptr;
-    if (cls->SkinTextureA != 0) {
-        shadingPose_.SetModel(drawn);
-        const uint32_t skins[2] = {cls->SkinTextureA, cls->SkinTextureB};
-        for (int i = 0; i < 2 && skins[i] != 0; ++i)
-            if (RedShadingState* s = shadingPose_.GetState(kSkinSegments[i]))
-                if (uint32_t* t = s->FindParameter(kSkinTexture)) *t = skins[i];
-        pose = &shadingPose_;
-    }
+    RedShadingPose* pose = cloak_ != 0 ? shadingPose_ : nullptr;
+    if (cls->SkinTextureA != 0)
+        if (RedShadingPose* p = GetShadingPose()) {
+            if (p->GetModel() != drawn) p->SetModel(drawn);
+            const uint32_t skins[2] = {cls->SkinTextureA, cls->SkinTextureB};
+            for (int i = 0; i < 2 && skins[i] != 0; ++i)
+                if (RedShadingState* s = p->GetState(kSkinSegments[i]))
+                    if (uint32_t* t = s->FindParameter(kSkinTexture)) *t = skins[i];
+            pose = p;
+        }
 
     // 23. Body.
     model->Render(0, 1.0f, &render, &bones, bodyColour, flags | kSoldierBodyFlag, pose);
@@ -601,7 +610,7 @@ bool EntitySoldier::PoseWithAnimator(BoneMatrixTable& bones, const Matrix4& rend
     AnimSkeleton* skeleton = cls->Skeleton;
     const int joint = skeleton->FindJoint(kScaledJoint);
     const bool rescale =
-        pending && joint >= 0 && skeleton != GetSoldierAnimationSkeleton(0) && cls->SkeletonScale != 1.0f;
+        pending && joint >= 0 && skeleton != GetDefaultSoldierSkeleton() && cls->SkeletonScale != 1.0f;
     if (rescale) skeleton->SetJointScale(joint, 1.0f);
     animator_->Update(&bones);
     if (rescale) skeleton->SetJointScale(joint, cls->SkeletonScale);
