@@ -106,15 +106,15 @@ Vector3 Carry(const Vector3& p, const Matrix4& m) {
     return out;
 }
 
-void PlaceAtBone(KtlHandleRef<OvEffectObject>& effect, const BoneMatrixTable& bones, uint32_t bone,
-                 const Matrix4& render) {
+// An effect attached to the soldier follows the bone (its local matrix); a removed one is let go.
+void PlaceAtBone(KtlHandleRef<OvEffectObject>& effect, const BoneMatrixTable& bones, uint32_t bone) {
     OvEffectObject* e = effect.Get();
     if (e == nullptr) return;
-    if (!e->IsActive()) {
+    if ((e->GetFlags() & OvEffectObject::kRemoved) != 0) {
         effect.Set(nullptr);
         return;
     }
-    if (const Matrix4* m = bones.Find(bone)) e->PlaceAtPoint(*m * render, true);
+    if (const Matrix4* m = bones.Find(bone)) e->SetLocalMatrix(m);
 }
 
 }  // namespace
@@ -231,8 +231,8 @@ void EntitySoldier::RenderPose(int lowDetail, float alpha, uint32_t flags) {
         StopIdleJetEffect();
         if (cls->JetEffect != nullptr && jetEffect_.Get() == nullptr)
             if (OvEffectObject* e = cls->JetEffect->CreateInstance()) {
-                e->AttachToObject(this);
-                e->PlaceAtPoint(JetOffset() * GetMatrix(), true);
+                const Matrix4 offset = JetOffset();
+                e->AttachToObjectWithOffset(this, &offset);
                 jetEffect_.Set(e);
             }
     } else {
@@ -384,10 +384,13 @@ void EntitySoldier::RenderPose(int lowDetail, float alpha, uint32_t flags) {
                 MakeFrameFromForward(&upperBody, d, bone->Row(1), bone->Row(3));
                 bones.SetBone(kUpperBodyBone, upperBody);
             }
+        PlaceAtBone(idleJetEffect_, bones, kJetBone);
+        if (OvEffectObject* e = jetEffect_.Get()) {
+            const Matrix4 offset = JetOffset();
+            e->SetLocalMatrix(&offset);
+        }
+        for (int i = 0; i < kBurnEffects; ++i) PlaceAtBone(burnEffects_[i], bones, burnEffectBones_[i]);
         if (lowDetail == 0) {
-            PlaceAtBone(idleJetEffect_, bones, kJetBone, render);
-            if (OvEffectObject* e = jetEffect_.Get()) e->PlaceAtPoint(JetOffset() * render, true);
-            for (int i = 0; i < kBurnEffects; ++i) PlaceAtBone(burnEffects_[i], bones, burnEffectBones_[i], render);
             UpdateAnimatedFeet(bones, render);
             UpdateFootWater(bones, render);
         }
@@ -409,7 +412,7 @@ void EntitySoldier::RenderPose(int lowDetail, float alpha, uint32_t flags) {
         if (OvEffectObject* e = meleeTrailEffect_.Get()) {
             const Matrix4* bone = bones.Find(kHandBone);
             if (bone == nullptr) bone = bones.Find(kUpperBodyBone);
-            if (bone != nullptr) e->PlaceAtPoint(*bone * render, true);
+            if (bone != nullptr) e->SetMatrix(*bone * render);
         }
     } else if (OvEffectObject* e = meleeTrailEffect_.Get()) {
         e->Remove();
@@ -562,7 +565,7 @@ void EntitySoldier::UpdateFootWater(const BoneMatrixTable& bones, const Matrix4&
         const bool moving = dt > 0.0f && Length(p - wakePosition_[foot]) / dt >= kWakeSpeed;
         if (wake != nullptr && dt > 0.0f && under && moving) {
             if (effect.Get() == nullptr) effect.Set(wake->CreateInstance());
-            if (OvEffectObject* e = effect.Get()) e->PlaceAtPointUpright(Vector3(p.x, surface, p.z), true);
+            if (OvEffectObject* e = effect.Get()) e->SetPosition(Vector3(p.x, surface, p.z));
         } else if (wake == nullptr || dt > 0.0f) {
             if (OvEffectObject* e = effect.Get()) e->Remove();
             effect.Set(nullptr);
