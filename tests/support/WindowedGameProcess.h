@@ -16,11 +16,12 @@
 #include <string>
 
 // The child's environment gets `name`=`value` when `name` is set.
+// The game runs in `workDir` (its data/ folder), the build tree unless given.
 inline pid_t StartWindowedProcess(const char* runtimeDir, const std::string& log, const char* name,
-                                  const char* value, const char* mission) {
+                                  const char* value, const char* mission, const char* workDir = nullptr) {
     const pid_t child = fork();
     if (child != 0) return child;
-    if (chdir(SK_BINARY_DIR) != 0) _exit(120);
+    if (chdir(workDir != nullptr ? workDir : SK_BINARY_DIR) != 0) _exit(120);
     if (std::freopen(log.c_str(), "w", stderr) == nullptr) _exit(121);
     setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -34,9 +35,9 @@ inline pid_t StartWindowedProcess(const char* runtimeDir, const std::string& log
 }
 
 inline pid_t StartWindowedGame(const char* runtimeDir, const std::string& log, const std::string* report,
-                               const char* mission = "tst1") {
+                               const char* mission = "tst1", const char* workDir = nullptr) {
     return StartWindowedProcess(runtimeDir, log, report != nullptr ? "SK_D3D9_REPORT" : nullptr,
-                                report != nullptr ? report->c_str() : nullptr, mission);
+                                report != nullptr ? report->c_str() : nullptr, mission, workDir);
 }
 
 inline pid_t StartWindowedFrontEnd(const char* runtimeDir, const std::string& log) {

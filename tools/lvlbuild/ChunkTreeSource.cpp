@@ -12,6 +12,7 @@
 #include "tools/lvlbuild/CollisionSource.h"
 #include "tools/lvlbuild/FontSource.h"
 #include "tools/lvlbuild/HudSource.h"
+#include "tools/lvlbuild/LightSource.h"
 #include "tools/lvlbuild/GltfScene.h"
 #include "tools/lvlbuild/LevelBuilder.h"
 #include "tools/lvlbuild/LocaleSource.h"
@@ -653,6 +654,15 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             HudSource layout;
             if (!layout.Parse(text, path, log)) return false;
             layout.Write(w);
+            return true;
+        });
+    }
+    if (k == "lights") {
+        if (!needArgs(1, SIZE_MAX, "level light files")) return false;
+        return eachSource([&](const Token&) {
+            LightSource lights;
+            if (!lights.Parse(text, path, log)) return false;
+            lights.Write(w);
             return true;
         });
     }

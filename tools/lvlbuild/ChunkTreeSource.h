@@ -15,6 +15,7 @@
 //   sounds "sounds/tst1.sounds"                           // "snd_" records from a readable list (SoundDefinitionSource.h)
 //   font "Liberation Sans" 15 "gamefont_small" 32-126 160-255   // one "font" (FontSource.h)
 //   hud    "hud/tst1.hud"                                 // one "hud_" layout (HudSource.h)
+//   lights "worlds/tst1.lights"                           // one "lght": lights, global lighting (LightSource.h)
 //   sanm   "chunks/human.sanm"                            // one "sanm" (SoldierAnimationSource.h)
 //   include "chunks/extra.chk"                            // items of another description
 //   gmod {                                                // any chunk: a tag and its items
