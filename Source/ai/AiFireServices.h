@@ -37,6 +37,7 @@ struct BlastWarningRecord {
     Vector3 lastPoint{0.0f, 0.0f, 0.0f};
     GameObject* lastOwner = nullptr;
     float lastThrowTime = 0.0f;
+    uint32_t warned = 0;   // unit controllers handed the warning
 };
 const BlastWarningRecord& GetBlastWarningRecord();
 void ResetBlastWarningRecord();

@@ -142,7 +142,6 @@ void CreateMissionManagers() {
     CreateBirdParticles();
     CreateFishParticles();
     ControllerRegistry::Create();
-    AIUtil::ResetForLevel();
     ConnectivityGraph::Clear();
 }
 
@@ -406,8 +405,7 @@ void Unload(int kind) {
     ClearPathList();
     ClearLevelClassLists();
     ClearLightAndHologramTables();
-    AIUtil::ResetForLevel();
-    ConnectivityGraph::Clear();
+    CleanupAI();
     PauseMenu::ResetAll();
     ClearFlashyTextElements();
     ClearRumbleRegions();

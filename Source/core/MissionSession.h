@@ -17,6 +17,8 @@ float GetTickAccumulator();
 // Seconds of game-clock time since the end of StartMission; 0 while the
 // mission clock is not running.
 float GetMissionTime();
+// Tests: GetMissionTime answers `seconds` while it is 0 or more (a negative value ends the override).
+void SetMissionTimeForTests(float seconds);
 bool IsMissionOver();
 // Clears the result (mission end).
 void ClearMissionOver();

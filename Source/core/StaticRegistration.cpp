@@ -4,6 +4,7 @@
 
 #include "Graphics/PC/AdapterInfo.h"
 #include "Graphics/PC/RenderDevice.h"
+#include "Source/ai/AIGoal.h"
 #include "Source/collision/TreeGrid.h"
 #include "Source/effects/LightFlash.h"
 #include "Source/effects/OvEffectObject.h"
@@ -43,7 +44,7 @@ struct PoolRow {
 // Order of registration. The names are what mission scripts pass to resize a
 // pool: keep their spelling.
 constexpr PoolRow kPools[] = {
-    {"AIGoal", kStandInElementSize, nullptr},
+    {"AIGoal", 0, [] { return &AI::AIGoal::GetPool(); }},
     {"Aimer", kStandInElementSize, nullptr},
     {"AmmoCounter", 0, [] { return &GetAmmoCounterPool(); }},
     {"Asteroid", kStandInElementSize, nullptr},

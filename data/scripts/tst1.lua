@@ -41,6 +41,9 @@ end
 
 function ScriptPostLoad()
     print("ScriptPostLoad")
+    -- Each side's bots go for the command posts.
+    AddAIGoal(1, "Conquest", 100)
+    AddAIGoal(2, "Conquest", 100)
     -- The start chime (sounds/tst1.sounds).
     ScriptCB_SndPlaySound("tst_start")
 

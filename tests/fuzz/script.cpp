@@ -3,7 +3,8 @@
 // refused, source text is compiled and called in the script sandbox). An
 // instruction budget, kept by a count hook, ends scripts that loop. The
 // native functions are registered, and a mission's teams, spawn manager and
-// characters exist, so scripts reach the team, character and timer functions.
+// characters exist, so scripts reach the team, character and timer functions;
+// the mission's AI is set up, so they reach the goal and difficulty functions.
 // The system font exists, so scripts build interface screens; the GUI
 // manager's frame runs after each script (delivering what it pushed or
 // popped), and every screen and element it made is deleted after it, while
@@ -20,6 +21,7 @@
 #include "base/MemHeap.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
+#include "Source/ai/AiLevelServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/SpawnManager.h"
@@ -43,6 +45,7 @@ void Budget(lua_State* L, lua_Debug*) {
 }
 
 void FreshState() {
+    CleanupAI();
     ClearInterfaceScreens();
     DestroyFonts();
     ClearTimerTable();
@@ -57,6 +60,7 @@ void FreshState() {
     SpawnManager::Get()->SetUnitCount(1, 2);
     SpawnManager::Get()->SetUnitCount(2, 2);
     SpawnManager::Begin();
+    SetupAI();   // the goal and difficulty functions act on the mission's AI
     CreateSystemFont();
     CreateGlyphCache(6000);
     ResetGuiManager();

@@ -115,8 +115,7 @@ protected:
         g_startupOptions.finalScoreLog = true;
         SetScoreLogClock(FakeClock);
         SetScoreLogPath(nullptr);
-        AIDifficulty::Reset();
-        AIDifficulty::SetOverride(3, -2, AIDifficulty::GetIndex());   // friendly 13, enemy 8
+        AIDifficulty::Reset();   // the mission's AI set-up: medium, friendly 11, enemy 14
         MissionList::Clear();
         MissionList::SetLoop(false);
         SetMissionName("bar1");
@@ -167,7 +166,7 @@ TEST_F(MissionEnd, TheScoreLineIsWrittenOnceWhileThePauseMenuHoldsTheEnd) {
     EXPECT_TRUE(GetEndDisplay()->IsDone());
     EXPECT_FALSE(IsEndScreenShown());
     EXPECT_EQ(CountLines("mission over: winner mask 0x00000004"), 1);
-    const std::string expected = "03/05/24 14:07:09\tbar1\t  37s\tL=Oru\t2u@13P\t -1r\t 0p\tW=Ulm\t3u@8 \t 25r\t12p\n";
+    const std::string expected = "03/05/24 14:07:09\tbar1\t  37s\tL=Oru\t2u@11P\t -1r\t 0p\tW=Ulm\t3u@14 \t 25r\t12p\n";
     EXPECT_EQ(ReadFile("finalscore.log"), expected);
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(GameState::Frame());
     EXPECT_EQ(ReadFile("finalscore.log"), expected);
