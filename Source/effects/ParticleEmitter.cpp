@@ -84,7 +84,14 @@ void ParticleEmitter::Init(ParticleEmitterClass* c) {
     speedBias = 0.0f;
     soundStarted = false;
     next = c->next != nullptr ? Create(c->next) : nullptr;
-    particleSeed = RandomNext();
+    // A seeded class seeds its particles too, so that its instances are identical.
+    if (c->seed != 0) {
+        RandomGenerator p;
+        p.Seed(c->seed ^ 0x9E3779B9u);
+        particleSeed = p.NextInt();
+    } else {
+        particleSeed = RandomNext();
+    }
 }
 
 void ParticleEmitter::Reference(ParticleEmitterInfoData* snapshot) {
