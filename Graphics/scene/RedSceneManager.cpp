@@ -307,7 +307,7 @@ void BuildViewVolume(const RedCamera& camera, float nearDistance, float farDista
     }
 }
 
-float PlaneDistance(const ViewPlane& p, const Vector3& x) { return Dot(p.normal, x) + p.d; }
+float PlaneDistance(const ViewPlane& p, const Vector3& x) { return ScenePassView::DotOf(p.normal, x) + p.d; }
 
 // -1 outside a plane; otherwise the mask with the planes fully inside added.
 int TestSphere(const Vector3& c, float r, uint32_t mask, uint32_t* crossing) {
@@ -372,11 +372,7 @@ void TestObject(RedSceneObject* o, uint32_t mask, uint32_t flags) {
         QueueFarSceneObject(o, depth);
         return;
     }
-    static const LodInfo s_none = [] {
-        LodInfo l;
-        l.InitNone();
-        return l;
-    }();
+    static constexpr LodInfo s_none{};   // the defaults are InitNone's
     const LodInfo& lod = o->lodInfo != nullptr ? *o->lodInfo : s_none;
     if ((lod.flags & LodInfo::kFarCapable) != 0 && (lod.flags & LodInfo::kHasLowDetail) == 0 &&
         GetFarSceneStart() < GetFarSceneEnd() && depth - r >= GetFarSceneStart() * s_view.z)
@@ -386,7 +382,8 @@ void TestObject(RedSceneObject* o, uint32_t mask, uint32_t flags) {
         return;
     }
     const Vector3 offset = c - s_view.eye;
-    QueueLodObject(o, Dot(offset, s_view.right), Dot(offset, s_view.up), depth);
+    QueueLodObject(o, lod.bin, s_view, ScenePassView::DotOf(offset, s_view.right), ScenePassView::DotOf(offset, s_view.up),
+                   depth);
 }
 
 // What one pass asks of every object, looked up once.

@@ -18,7 +18,9 @@ struct ScenePassView {
     float zoom = 1.0f;         // the camera's zoom
     float z = 1.0f;            // the zoom when the scene scales with it, else 1
 
-    float Depth(const Vector3& p) const { return Dot(p - eye, forward); }
+    float Depth(const Vector3& p) const { return DotOf(p - eye, forward); }
+    // The dot product, inline for the per-object tests.
+    static float DotOf(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 };
 const ScenePassView& GetScenePassView();
 
@@ -28,7 +30,8 @@ void ReleaseFarSceneHeap();
 bool FarSceneHeapExists();
 // Far pass: queues a far-capable object at depth `depth` of its centre.
 void QueueFarSceneObject(RedSceneObject* object, float depth);
-// Near pass: the object's screen size into its bin (x, y, depth: its centre in camera space).
-void QueueLodObject(RedSceneObject* object, float x, float y, float depth);
+// Near pass: the object's screen size into its bin (its LodInfo's; x, y, depth:
+// its centre in camera space of the pass view `view`).
+void QueueLodObject(RedSceneObject* object, int bin, const ScenePassView& view, float x, float y, float depth);
 // Objects inside [begin, end) leave the bins and the far heap.
 void DropLodObjectsIn(const char* begin, const char* end);
