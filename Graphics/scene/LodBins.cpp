@@ -132,15 +132,15 @@ LodBinInfo GetLodBinInfo(int bin) {
     return info;
 }
 
-void QueueLodObject(RedSceneObject* o, int bin, const ScenePassView& v, float x, float y, float depth) {
-    LodBin* b = Bin(bin);
+void QueueLodObject(RedSceneObject* o, const LodQueueItem& item, const ScenePassView& v) {
+    LodBin* b = Bin(item.bin);
     if (b == nullptr || b->heap.Full()) return;
-    const float radius = o->GetRadius();
+    const float x = item.x, y = item.y, depth = item.depth, radius = item.radius;
     float s = radius * v.zoom * (radius * v.zoom);
     const float distance2 = x * x + y * y + depth * depth;
     if (distance2 > 1.0f) s /= distance2;
     const float r = radius * v.zoom;
-    if ((o->renderFlags & RedSceneObject::kRenderCrossing) != 0 && r > 0.0f) {
+    if (item.crossing && r > 0.0f) {
         const float n = v.cameraNear;
         if (n - depth > 0.0f) {
             const float q = 1.0f - (n - depth) / r;

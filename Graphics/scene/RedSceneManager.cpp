@@ -358,14 +358,10 @@ void RegisterTest(RedSceneObject* o) {
 void TestObject(RedSceneObject* o, uint32_t mask, uint32_t flags) {
     const Vector3& c = SceneTree::Centre(o);
     const float r = SceneTree::Radius(o);
-    if (mask != kAllPlanes) {
-        uint32_t crossing = 0;
-        if (TestSphere(c, r, mask, &crossing) < 0) return;
-        o->renderFlags = crossing != 0 ? (o->renderFlags | RedSceneObject::kRenderCrossing)
-                                       : (o->renderFlags & ~RedSceneObject::kRenderCrossing);
-    } else {
-        o->renderFlags &= ~RedSceneObject::kRenderCrossing;
-    }
+    uint32_t crossing = 0;
+    if (mask != kAllPlanes && TestSphere(c, r, mask, &crossing) < 0) return;
+    o->renderFlags = crossing != 0 ? (o->renderFlags | RedSceneObject::kRenderCrossing)
+                                   : (o->renderFlags & ~RedSceneObject::kRenderCrossing);
     if ((flags & kReflectionPass) != 0 && !o->DrawsInReflection()) return;
     const float depth = s_view.Depth(c);
     if ((flags & kFarWalk) != 0) {
@@ -382,8 +378,9 @@ void TestObject(RedSceneObject* o, uint32_t mask, uint32_t flags) {
         return;
     }
     const Vector3 offset = c - s_view.eye;
-    QueueLodObject(o, lod.bin, s_view, ScenePassView::DotOf(offset, s_view.right), ScenePassView::DotOf(offset, s_view.up),
-                   depth);
+    const LodQueueItem item{lod.bin, ScenePassView::DotOf(offset, s_view.right), ScenePassView::DotOf(offset, s_view.up),
+                            depth, r, crossing != 0};
+    QueueLodObject(o, item, s_view);
 }
 
 // What one pass asks of every object, looked up once.

@@ -53,18 +53,26 @@ public:
         entries_ = nullptr;
         order_ = nullptr;
         capacity_ = count_ = settled_ = 0;
+        Restart();
     }
     bool Exists() const { return entries_ != nullptr; }
     bool Full() const { return count_ >= capacity_; }
     bool Empty() const { return count_ == 0; }
     uint32_t Count() const { return count_; }
     uint32_t Capacity() const { return capacity_; }
-    void Clear() { count_ = settled_ = 0; }
+    void Clear() {
+        count_ = settled_ = 0;
+        Restart();
+    }
 
     bool Push(float key, T* object) {
         if (entries_ == nullptr || count_ >= capacity_) return false;
         // NaN keys sort as the smallest.
         if (!(key == key)) key = -3.4028235e38f;
+        const uint32_t bits = SortBits(key);
+        order_[capacity_ + count_] = {bits, count_ + 1};
+        lo_ = bits < lo_ ? bits : lo_;
+        hi_ = bits > hi_ ? bits : hi_;
         entries_[++count_] = {key, object};
         return true;
     }
@@ -75,6 +83,7 @@ public:
         const Entry last = entries_[count_];
         const uint32_t n = --count_;
         settled_ = n;
+        if (n == 0) Restart();
         // The slot past the live entries takes the smallest key, so a lone
         // last child needs no bounds test and the larger child is picked
         // without a branch.
@@ -109,6 +118,8 @@ public:
             const uint32_t more = count_ - n;
             std::memmove(&entries_[1], &entries_[n + 1], more * sizeof(Entry));
             count_ = more;
+            Restart();
+            if (more > 0) Settle();   // their sort items are gone: they pop
         }
     }
 
@@ -119,6 +130,7 @@ public:
         Entry* live = entries_;
         const uint32_t n = count_;
         count_ = settled_ = 0;
+        Restart();
         for (uint32_t i = 1; i <= n; ++i) {
             const auto* at = reinterpret_cast<const char*>(live[i].object);
             if (at >= begin && at < end) continue;
@@ -141,6 +153,19 @@ private:
         uint32_t index;   // into entries_
     };
 
+    // Ascending as unsigned for descending keys; -0 takes the bits of +0, so
+    // equal keys have equal bits (no key is NaN).
+    static uint32_t SortBits(float key) {
+        uint32_t u;
+        std::memcpy(&u, &key, sizeof u);
+        return (u & 0x80000000u) == 0 ? ~(u | 0x80000000u) : u == 0x80000000u ? 0x7FFFFFFFu : u;
+    }
+    // An empty heap: the pushes' key range starts again.
+    void Restart() {
+        lo_ = 0xFFFFFFFFu;
+        hi_ = 0;
+    }
+
     // The pushes since the last pop, sifted up in push order.
     void Settle() {
         for (uint32_t k = settled_ + 1; k <= count_; ++k) {
@@ -156,26 +181,16 @@ private:
     }
 
     // order_[0 .. count_) gets the entries by descending key: a counting
-    // sort of the key bits into buckets over their range, then an insertion
-    // sort, which moves entries only within their bucket. False when two keys
-    // are equal, or when the keys crowd into few buckets (the pops serve).
+    // sort of the pushes' key bits (order_[capacity_ ..], pushed by Push) into
+    // buckets over their range, then an insertion sort, which moves entries
+    // only within their bucket. False when two keys are equal, or when the
+    // keys crowd into few buckets (the pops serve).
     bool SortDistinct() {
         const uint32_t n = count_;
-        const Entry* const entries = entries_;
         SortItem* const out = order_;
-        SortItem* const from = order_ + capacity_;
-        uint32_t lo = 0xFFFFFFFFu, hi = 0;
-        for (uint32_t i = 0; i < n; ++i) {
-            uint32_t u;
-            std::memcpy(&u, &entries[i + 1].key, sizeof u);
-            // Ascending unsigned order of u is descending float order; -0
-            // takes the bits of +0, so equal keys have equal bits.
-            u = (u & 0x80000000u) == 0 ? ~(u | 0x80000000u) : u == 0x80000000u ? 0x7FFFFFFFu : u;
-            from[i] = {u, i + 1};
-            lo = u < lo ? u : lo;
-            hi = u > hi ? u : hi;
-        }
-        const uint32_t span = hi - lo;
+        const SortItem* const from = order_ + capacity_;
+        const uint32_t lo = lo_;
+        const uint32_t span = hi_ - lo;
         if (span == 0) return false;
         int shift = 0;
         while ((span >> shift) >= kBuckets) ++shift;
@@ -206,8 +221,9 @@ private:
     }
 
     Entry* entries_ = nullptr;
-    SortItem* order_ = nullptr;   // two halves of capacity_ items for the sort
+    SortItem* order_ = nullptr;   // the sorted items, then the pushes' items (capacity_ each)
     uint32_t capacity_ = 0;
     uint32_t count_ = 0;
     uint32_t settled_ = 0;   // entries_[1 .. settled_] form the heap
+    uint32_t lo_ = 0xFFFFFFFFu, hi_ = 0;   // the range of the key bits pushed since the heap was empty
 };

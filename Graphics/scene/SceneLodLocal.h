@@ -30,8 +30,13 @@ void ReleaseFarSceneHeap();
 bool FarSceneHeapExists();
 // Far pass: queues a far-capable object at depth `depth` of its centre.
 void QueueFarSceneObject(RedSceneObject* object, float depth);
-// Near pass: the object's screen size into its bin (its LodInfo's; x, y, depth:
-// its centre in camera space of the pass view `view`).
-void QueueLodObject(RedSceneObject* object, int bin, const ScenePassView& view, float x, float y, float depth);
+// Near pass: the object's screen size into its bin.
+struct LodQueueItem {
+    int bin;               // its LodInfo's
+    float x, y, depth;     // its centre in camera space of the pass view
+    float radius;          // its radius
+    bool crossing;         // its sphere crosses a plane of the view volume
+};
+void QueueLodObject(RedSceneObject* object, const LodQueueItem& item, const ScenePassView& view);
 // Objects inside [begin, end) leave the bins and the far heap.
 void DropLodObjectsIn(const char* begin, const char* end);

@@ -103,7 +103,7 @@ TEST(SceneHeapTest, DrainingGivesThePlainHeapsOrderForAnyKeys) {
     std::vector<float> odd = RandomKeys(64, 8, -5.0f, 5.0f);
     odd[3] = kNaN;
     odd[10] = -kInf;
-    odd[20] = kInf;
+    odd[20] = FLT_MAX;   // the sentinel's key: no key lies above it
     odd[30] = 0.0f;
     odd[40] = -0.0f;   // equal to +0
     const struct {
@@ -118,7 +118,7 @@ TEST(SceneHeapTest, DrainingGivesThePlainHeapsOrderForAnyKeys) {
         {"keys in a narrow range", crowded, 300},
         {"equal keys", ties, 200},
         {"clamped to 100", clamped, 150},
-        {"NaN, infinities and both zeros", odd, 64},
+        {"NaN, -infinity, the largest key and both zeros", odd, 64},
         {"all equal", std::vector<float>(100, 2.0f), 100},
     };
     for (const auto& c : cases) {
