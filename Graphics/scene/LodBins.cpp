@@ -132,34 +132,9 @@ LodBinInfo GetLodBinInfo(int bin) {
     return info;
 }
 
-void QueueLodObject(RedSceneObject* o, const LodQueueItem& item, const ScenePassView& v) {
-    LodBin* b = Bin(item.bin);
-    if (b == nullptr || b->heap.Full()) return;
-    const float x = item.x, y = item.y, depth = item.depth, radius = item.radius;
-    float s = radius * v.zoom * (radius * v.zoom);
-    const float distance2 = x * x + y * y + depth * depth;
-    if (distance2 > 1.0f) s /= distance2;
-    const float r = radius * v.zoom;
-    if (item.crossing && r > 0.0f) {
-        const float n = v.cameraNear;
-        if (n - depth > 0.0f) {
-            const float q = 1.0f - (n - depth) / r;
-            s *= q * q;
-        }
-        if (depth > 0.0f) {
-            const float ex = std::fabs(x) - v.tanX * depth;
-            if (ex > 0.0f) {
-                const float q = 1.0f - v.cosX * ex / r;
-                s *= q * q;
-            }
-            const float ey = std::fabs(y) - v.tanY * depth;
-            if (ey > 0.0f) {
-                const float q = 1.0f - v.cosY * ey / r;
-                s *= q * q;
-            }
-        }
-    }
-    b->heap.Push(s < 100.0f ? s : 100.0f, o);
+SceneHeap<RedSceneObject>* GetLodBinHeap(int bin) {
+    LodBin* b = Bin(bin);
+    return b != nullptr ? &b->heap : nullptr;
 }
 
 void DrawLodBins(uint32_t flags) {
@@ -179,7 +154,7 @@ void DrawLodBins(uint32_t flags) {
             continue;
         }
         // Largest on screen first, spending the budgets.
-        b.heap.Drain([&](const SceneHeap<RedSceneObject>::Entry& e) {
+        b.heap.Drain([&](const SceneHeap<RedSceneObject>::Entry& e) __attribute__((always_inline)) {
             RedSceneObject* o = e.object;
             if (e.key < m0) return;
             const LodInfo& lod = LodOf(o);

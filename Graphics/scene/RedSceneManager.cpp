@@ -355,6 +355,15 @@ void RegisterTest(RedSceneObject* o) {
     o->occlusionFrame = GetFrameNumber();
 }
 
+// What one pass asks of every object, looked up once.
+struct PassQuestions {
+    bool visibility;   // "vis.Enable"
+    int frame;         // the walk's frame
+    bool occlusion;    // occlusion tests read and registered
+    SceneHeap<RedSceneObject>* binHeaps[4];   // the level-of-detail bins' (null: no such bin)
+};
+PassQuestions s_pass;
+
 void TestObject(RedSceneObject* o, uint32_t mask, uint32_t flags) {
     const Vector3& c = SceneTree::Centre(o);
     const float r = SceneTree::Radius(o);
@@ -377,19 +386,13 @@ void TestObject(RedSceneObject* o, uint32_t mask, uint32_t flags) {
         s_depthHeap.Push(depth - r, o);
         return;
     }
+    SceneHeap<RedSceneObject>* bin = s_pass.binHeaps[lod.bin];
+    if (bin == nullptr || bin->Full()) return;
     const Vector3 offset = c - s_view.eye;
-    const LodQueueItem item{lod.bin, ScenePassView::DotOf(offset, s_view.right), ScenePassView::DotOf(offset, s_view.up),
-                            depth, r, crossing != 0};
-    QueueLodObject(o, item, s_view);
+    const float s = LodScreenSize(s_view, ScenePassView::DotOf(offset, s_view.right),
+                                  ScenePassView::DotOf(offset, s_view.up), depth, r, crossing != 0);
+    bin->Push(s < 100.0f ? s : 100.0f, o);
 }
-
-// What one pass asks of every object, looked up once.
-struct PassQuestions {
-    bool visibility;   // "vis.Enable"
-    int frame;         // the walk's frame
-    bool occlusion;    // occlusion tests read and registered
-};
-PassQuestions s_pass;
 
 void VisitNode(SceneNode* node, uint32_t mask, uint32_t flags) {
     const bool visibility = s_pass.visibility;
@@ -483,7 +486,8 @@ void RedSceneManager::DrawScene(uint32_t flags, RedCamera* camera) {
         BuildViewVolume(*current, nearDistance, farDistance);
         s_passMode = farWalk ? 2 : 1;
         s_pass = {pvs::GetVisSwitches().enable != 0, pvs::GetFrame(),
-                  (flags & kNoOcclusionPasses) == 0 && AreOcclusionTestsAdmitted()};
+                  (flags & kNoOcclusionPasses) == 0 && AreOcclusionTestsAdmitted(),
+                  {GetLodBinHeap(0), GetLodBinHeap(1), GetLodBinHeap(2), GetLodBinHeap(3)}};
         VisitNode(&s_root, 0, flags);
         if (farWalk) DrawFarSceneObjects();
         else DrawLodBins(flags);
