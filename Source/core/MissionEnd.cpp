@@ -183,7 +183,7 @@ void RunMissionEndSequence(bool justEnded, float realDt) {
         s_decidedAt = GetMissionTime();
         SK_LOG(LOG_INFORM, "mission over: winner mask 0x%08X", GetWinnerMask());
         display->OnMissionOver(GetWinnerMask(), kServerDelay);
-        SpawnDisplay::Close();
+        CloseSpawnDisplay();
     }
     if (!IsMissionOver()) return;
     if (!display->IsDoneAndBannersHidden()) display->Run(realDt);
