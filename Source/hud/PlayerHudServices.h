@@ -40,7 +40,8 @@ public:
 void OpenSpawnDisplayAtCommandPost(Character* character);
 void CloseSpawnDisplay();
 // "spawn.Auto": 0 the player confirms, 1 the display confirms the shown
-// choice by itself, 2 only without a mouse or a built screen (the default).
+// choice by itself, 2 only without the system's input devices (headless) or a
+// built screen (the default).
 void SetSpawnDisplayAutoMode(int mode);
 // Tests: the number keys the spawn display reads (null: the keyboard).
 void SetSpawnDisplayKeyProbe(bool (*probe)(int scan));

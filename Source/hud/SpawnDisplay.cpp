@@ -207,7 +207,7 @@ int32_t SpawnDisplay::GetSlotCount() const { return TeamClassCount(team_); }
 bool SpawnDisplay::ConfirmsByItself() const {
     if (s_auto == 1) return true;
     if (s_auto == 0) return false;
-    return !screenBuilt_ || !IsMouseDevicePresent();
+    return !screenBuilt_ || !IsInputFromPlayer();
 }
 
 // ---- building ----
@@ -406,6 +406,9 @@ bool SpawnDisplay::Confirm() {
     int32_t reason = 0;
     const bool unlocked = stats != nullptr && stats->IsClassUnlocked(classIndex_, &reason);
     if ((state_ == kSpawnSelect || state_ == kClassChange) && unlocked) {
+        CommandPost* post = GetValidSpawnPost();
+        SK_LOG(LOG_VERBOSE, "spawn display: character %d asks to spawn: team %d, class %d, post %d",
+               character_->GetIndex(), team_, classIndex_, post != nullptr ? post->GetSlot() : -1);
         state_ = kWaiting;
         character_->ChangeClassInPlace(classIndex_);
         if (!IsMultiplayerClient()) FireCharacterChangeClass(character_);
@@ -413,6 +416,7 @@ bool SpawnDisplay::Confirm() {
         spawnRequested_ = true;
         return true;
     }
+    SK_LOG(LOG_VERBOSE, "spawn display: class %d refused (state %d, reason %d)", classIndex_, state_, reason);
     PlaySound(kDeniedSound);
     Open(character_);
     if (InterfaceControlRecord* a = OvInputManager::GetControllerAnalog(viewIndex_))

@@ -14,8 +14,8 @@
 // change at a command post (both "ifs_pc_SpawnSelect"), 4 waiting to spawn
 // ("ifs_readyselect1"). Elements the script did not build are skipped; a
 // title or info element that is no text is not used. The console variable
-// "spawn.Auto" (0 never, 1 always, 2 without a mouse or a built screen, the
-// default) has the display confirm the shown choice by itself, so a run
+// "spawn.Auto" (0 never, 1 always, 2 the default: without the system's input
+// devices or a built screen) has the display confirm the shown choice by itself, so a run
 // nobody can click on (headless, a mission without the screen) still plays.
 // Main thread only.
 #pragma once

@@ -28,7 +28,7 @@
 
 namespace {
 
-// The two numbers after `label` in the log ("ifs_pc_SpawnSelect: Ok at\t112\t572").
+// The two numbers after `label` in the log ("ifs_pc_SpawnSelect: Ok at    112    572").
 bool ReadPosition(const std::string& log, const std::string& label, int* x, int* y) {
     const size_t at = log.find(label);
     if (at == std::string::npos) return false;
@@ -41,9 +41,27 @@ void Key(const std::string& window, const char* key) {
              window + " " + key + "; sleep 0.3");
 }
 
-void Click(const std::string& window, int x, int y) {
-    RunShell("timeout 5 xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
-             "; sleep 0.3; timeout 5 xdotool mousedown 1; sleep 0.3; timeout 5 xdotool mouseup 1; sleep 0.3");
+// The game reads the mouse's motion, not the pointer's place: the cursor is
+// first pushed into the window's top left corner, then moved by (x, y).
+void Click(int x, int y) {
+    RunShell("timeout 5 xdotool mousemove_relative -- -4000 -4000; sleep 0.3; timeout 5 xdotool mousemove_relative -- " +
+             std::to_string(x) + " " + std::to_string(y) +
+             "; sleep 0.4; timeout 5 xdotool mousedown 1; sleep 0.3; timeout 5 xdotool mouseup 1; sleep 0.4");
+}
+
+// The sample mission windowed in real time (`+win +nosound tst1`), the log at level 1, the player choosing.
+pid_t StartPlayerRun(const char* runtimeDir, const std::string& log) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    if (chdir(SK_BINARY_DIR) != 0) _exit(120);
+    if (std::freopen(log.c_str(), "w", stderr) == nullptr) _exit(121);
+    setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SK_LOG_LEVEL", "1", 1);
+    unsetenv("SK_CONSOLE");
+    execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", "tst1", static_cast<char*>(nullptr));
+    _exit(122);
 }
 
 TEST(GlWindowedProcess, TheSpawnScreenPicksAClassAndPostAndEscapePausesAndQuitEndsTheRun) {
@@ -52,26 +70,28 @@ TEST(GlWindowedProcess, TheSpawnScreenPicksAClassAndPostAndEscapePausesAndQuitEn
     ASSERT_NE(mkdtemp(runtimeDir), nullptr);
     const std::string log = std::string(SK_BINARY_DIR) + "/gl_spawn_screen_run.log";
     const std::string shot = std::string(runtimeDir) + "/window.rgb";
-    const pid_t child = StartWindowedProcess(runtimeDir, log, "SK_LOG_LEVEL", "1", "tst1", false);
+    const pid_t child = StartPlayerRun(runtimeDir, log);
     ASSERT_GT(child, 0);
     const std::string window = FocusProcessWindow(child, 60);
     if (window.empty()) kill(child, SIGKILL);
     ASSERT_FALSE(window.empty()) << ReadTextFile(log);
     const bool opened = WaitForLogText(log, "spawn display open: local player 0", child, 90);
-    std::this_thread::sleep_for(std::chrono::seconds(2));   // drawn for a while
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    const bool taken = WindowScreenshot(window, shot, &width, &height, &rgb);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
 
+    // The side choice first, then the spawn screen.
     int teamX = 0, teamY = 0, okX = 0, okY = 0;
     const std::string before = ReadTextFile(log);
     const bool placed = ReadPosition(before, "ifs_sideselect1: team1 at", &teamX, &teamY) &&
                         ReadPosition(before, "ifs_pc_SpawnSelect: Ok at", &okX, &okY);
-    Click(window, teamX, teamY);
+    Click(teamX, teamY);
+    std::this_thread::sleep_for(std::chrono::seconds(1));   // the slot titles flash in
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    const bool taken = WindowScreenshot(window, shot, &width, &height, &rgb);
     Key(window, "2");
-    Click(window, okX, okY);
+    Click(okX, okY);
     const bool spawned = WaitForLogText(log, "character 0 spawned: team 1, class 1", child, 30);
-    const bool scripted = WaitForLogText(log, "CharacterSpawn\t0\t1", child, 10);
+    const bool scripted = WaitForLogText(log, "CharacterSpawn    0    1", child, 10);
     Key(window, "Escape");
     const bool paused = WaitForLogText(log, "ifs_pausemenu: Enter", child, 10);
     Key(window, "Down");
