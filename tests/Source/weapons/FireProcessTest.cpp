@@ -1,8 +1,8 @@
 // The real executable on the test mission "tstfire" in a window of an X
 // server of its own (CTest runs this under xvfb-run): the script spawns the
-// local player and, 15 m ahead, a bot of team 2; the left mouse button held
-// for three seconds fires the player's rifle until the bot dies, credited to
-// the player with the rifle. Skipped outside that X server.
+// local player and, 15 m ahead, a bot of team 2; after a click, the left
+// mouse button held for three seconds fires the player's rifle until the bot
+// dies, credited to the player with the rifle. Skipped outside that X server.
 #include <gtest/gtest.h>
 
 #include "support/FocusProcessWindow.h"
@@ -56,9 +56,15 @@ TEST(FireProcess, HeldLeftButtonShootsTheBotDeadWithTheRifle) {
     }
     ASSERT_GT(child, 0);
     ASSERT_TRUE(WaitForLogText(log, "tstfire spawned", child, 90)) << ReadTextFile(log);
+    ASSERT_TRUE(WaitForLogText(log, "character 0 at (", child, 60)) << ReadTextFile(log);
     const std::string window = FocusProcessWindow(child, 60);
     if (window.empty()) kill(child, SIGKILL);
     ASSERT_FALSE(window.empty()) << ReadTextFile(log);
+    // The player's controller arms fire only after it has seen the button up in a frame (a soldier
+    // spawned with fire held does not shoot), and the first frames after the window opens can stall:
+    // a click first, so a frame between it and the held press sees the button up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    RunShell("xdotool click 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     RunShell("xdotool mousedown 1");
     std::this_thread::sleep_for(std::chrono::seconds(3));
