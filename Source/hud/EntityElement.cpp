@@ -2,7 +2,12 @@
 
 #include <cmath>
 
+#include "Graphics/PC/RedModel.h"
 #include "Graphics/interface/RedGroupElement.h"
+#include "Graphics/interface/RedInterface.h"
+#include "Graphics/scene/BoneMatrixTable.h"
+#include "Source/objects/EntityGeometryClass.h"
+#include "Source/objects/GameModel.h"
 
 EntityElement::EntityElement() = default;
 
@@ -44,5 +49,22 @@ bool EntityElement::ComputeWorld(const Matrix4& w, float aspect, Matrix4* out) c
     Matrix4 s = Matrix4::Identity();
     s.m[0][0] = s.m[1][1] = s.m[2][2] = scale_;
     *out = t * s * wPrime;
+    return true;
+}
+
+float EntityElement::GetScreenAspect() {
+    const RedInterface& screen = RedInterface::Screen();
+    return screen.Width() > 0 && screen.Height() > 0
+               ? static_cast<float>(screen.Height()) / static_cast<float>(screen.Width())
+               : 0.75f;
+}
+
+bool EntityElement::DrawGeometry(const Matrix4& m, uint32_t colour) const {
+    GameModel* model = geometry_ != nullptr ? geometry_->GetGeometry() : nullptr;
+    if (model == nullptr || model->firstModel == nullptr) return false;
+    BoneMatrixTable bones;
+    model->firstModel->CollectBoneMatrices(bones);
+    Matrix4 world = m;
+    model->Render(0, 1.0f, &world, &bones, colour, 0x4000000u, nullptr);
     return true;
 }

@@ -43,6 +43,11 @@ public:
     // The model's world matrix for the 2D pass's matrix W at a screen aspect
     // (height / width); false when scale, pixel size or W is not finite.
     bool ComputeWorld(const Matrix4& w, float aspect, Matrix4* out) const;
+    // The screen interface's aspect (height / width; 0.75 before it has a size).
+    static float GetScreenAspect();
+    // Draws the geometry's model with M in its own bone pose (render flag
+    // 0x4000000); false without a geometry or a model.
+    bool DrawGeometry(const Matrix4& m, uint32_t colour) const;
 
 protected:
     float scale_ = 1.0f;

@@ -24,6 +24,9 @@ public:
 class BootDisplay {
 public:
     static void SetPaused(int view, bool show);
+    // The spawn screen hides the view's boot display while it is up.
+    static void SetHidden(int view, bool hidden);
+    static bool IsHidden(int view);
 };
 
 class SpectatorDisplay {

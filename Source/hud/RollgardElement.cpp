@@ -25,3 +25,9 @@ void RollgardElement::SetActive(bool on) {
     if (on && (state_ == kFolding || state_ == kUnfolded)) PlayState(kUnfolding);
     if (!on && (state_ == 0 || state_ == kUnfolding)) PlayState(kFolding);
 }
+
+void RollgardElement::Render(const Matrix4& world, uint32_t colour) {
+    if (!IsVisible()) return;
+    Matrix4 m;
+    if (ComputeWorld(world, GetScreenAspect(), &m)) DrawGeometry(m, colour);
+}

@@ -21,6 +21,7 @@ public:
     RollgardElement();
     ~RollgardElement() override;
 
+    void Render(const Matrix4& world, uint32_t colour) override;
     bool Bind() override;
     bool Update(float dt) override;
     void GetAimPoint(Vector3* out) const override { *out = Vector3(); }

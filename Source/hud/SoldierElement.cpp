@@ -61,3 +61,11 @@ void SoldierElement::SetActive(bool on) {
         idleTimer_ = 0.0f;
     }
 }
+
+void SoldierElement::Render(const Matrix4& world, uint32_t colour) {
+    if (!IsVisible()) return;
+    eyePosition_ = world.Row(3);
+    Matrix4 m;
+    if (!ComputeWorld(world, GetScreenAspect(), &m)) return;
+    DrawGeometry(m, colour);
+}

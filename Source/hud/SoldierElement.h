@@ -23,6 +23,8 @@ public:
     SoldierElement();
     ~SoldierElement() override;
 
+    // Draws the soldier (until the animator poses it, in its model's own pose).
+    void Render(const Matrix4& world, uint32_t colour) override;
     bool Bind() override;
     bool Update(float) override { return true; }
     void GetAimPoint(Vector3* out) const override { *out = eyePosition_; }

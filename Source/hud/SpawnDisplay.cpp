@@ -10,6 +10,8 @@
 #include "Graphics/interface/Red3DModelElementLite.h"
 #include "Graphics/interface/RedInterface.h"
 #include "Graphics/interface/ScreenTransform2D.h"
+#include "Graphics/scene/InterfaceLightSet.h"
+#include "Graphics/scene/RedDirectionalLight.h"
 #include "Source/control/CameraManager.h"
 #include "Source/control/GameCamera.h"
 #include "Source/control/InputDevices.h"
@@ -19,6 +21,8 @@
 #include "Source/core/MissionSession.h"
 #include "Source/hud/ElementMap.h"
 #include "Source/hud/FlashyTextElement.h"
+#include "Source/hud/HeroMessageDisplay.h"
+#include "Source/hud/PausedDisplays.h"
 #include "Source/hud/HudGameEventServices.h"
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/PlayerHudServices.h"
@@ -42,6 +46,7 @@
 #include "base/Localize.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
+#include "sound/Bus.h"
 
 namespace {
 
@@ -56,6 +61,7 @@ constexpr const char* kTitleFont = "gamefont_large";
 constexpr const char* kMessageFont = "gamefont_medium";
 constexpr uint32_t kMessageColour = 0xFFDFDF20u;
 constexpr uint32_t kBackgroundModel = 0x6472A227u;
+constexpr uint32_t kGameBus = 0xFA930D1Cu;
 
 alignas(SpawnDisplay) unsigned char s_storage[sizeof(SpawnDisplay)];
 SpawnDisplay* s_instance = nullptr;
@@ -189,6 +195,13 @@ bool SpawnDisplay::SetSoundEffect(uint32_t keyHash, const char* soundName) {
 
 void SpawnDisplay::PlaySound(int index) {
     if (index >= 0 && index < kSoundCount && sounds_[index].IsSet()) sounds_[index].Play(nullptr, nullptr);
+}
+
+// The game sound's bus fades to `gain` while the screen is up (one view only).
+void FadeGameBus(float gain) {
+    CameraManager* cameras = GetCameraManager();
+    if (cameras != nullptr && cameras->GetViewCount() != 1) return;
+    if (Snd::Bus* bus = Snd::FindBus(kGameBus)) bus->FadeTo(s_screenFade, gain, -1.0f);
 }
 
 void SpawnDisplay::FireMapMode(int mode) { FirePlayerEvent(hudPlayer_, "map.mode", static_cast<float>(mode)); }
@@ -574,6 +587,7 @@ void SpawnDisplay::CentreCursor() {
 
 void SpawnDisplay::Open(Character* c) {
     if (!shown_) {
+        FadeGameBus(s_screenGain);
         FirePlayerEvent(hudPlayer_, "spawnDisplay.enable", 1.0f);
         shown_ = true;
         time_ = 0.0f;
@@ -604,6 +618,8 @@ void SpawnDisplay::Open(Character* c) {
         Show(&titleText_, true);
         FireMapMode(2);
         FirePlayerEvent(hudPlayer_, "index", static_cast<float>(viewIndex_));
+        BootDisplay::SetHidden(viewIndex_, true);
+        HeroMessageDisplay::SetHidden(true);
         Show(&messageText_, false);
     }
     if (!IsNetworkGame() && state_ == kSideSelect && (!CanPlayerSwitchSides() || GameCamera::IsAttractMode()))
@@ -630,6 +646,8 @@ void SpawnDisplay::Open(Character* c) {
             break;
         case kWaiting:
             FireMapMode(0);
+            BootDisplay::SetHidden(viewIndex_, false);
+            HeroMessageDisplay::SetHidden(false);
             Show(&centreGroup_, true);
             Show(&messageText_, true);
             backgroundModel_.SetVisible(false);
@@ -649,6 +667,7 @@ void SpawnDisplay::Close(Character* c) {
     else if (character_ == nullptr)
         character_ = c;
     const bool wasShown = shown_;
+    if (wasShown) FadeGameBus(1.0f);
     shown_ = false;
     state_ = kSpawnSelect;
     if (!wasShown || GetLocalPlayerCount() <= viewIndex_) return;
@@ -659,6 +678,8 @@ void SpawnDisplay::Close(Character* c) {
         Show(e, false);
     messageText_.SetTextAscii("", true);
     FireMapMode(0);
+    BootDisplay::SetHidden(viewIndex_, false);
+    HeroMessageDisplay::SetHidden(false);
     backgroundModel_.SetVisible(false);
     FirePlayerEvent(hudPlayer_, "spawnDisplay.disable", 1.0f);
 }
@@ -703,6 +724,8 @@ void SpawnDisplay::SyncScreen() {
             PushScreen("ifs_sideselect1", nullptr);
             MoveModelInto("ifs_sideselect1.Info");
             FirePlayerEvent(hudPlayer_, "map.disable", 1.0f);
+            BootDisplay::SetHidden(viewIndex_, true);
+            HeroMessageDisplay::SetHidden(true);
             const int choice = SideSelectScreen::GetChoice(viewIndex_);
             if ((choice == 1 || choice == 2) && choice != team_) SelectSide(choice);
             break;
@@ -727,6 +750,8 @@ void SpawnDisplay::SyncScreen() {
             Show(&centreGroup_, true);
             Show(&titleText_, true);
             Show(&messageText_, true);
+            BootDisplay::SetHidden(viewIndex_, true);
+            HeroMessageDisplay::SetHidden(true);
             break;
         default: break;
     }
@@ -849,6 +874,10 @@ void SpawnDisplay::UpdateCountdown() {
 
 bool SpawnDisplay::Run(float dt) {
     if (GameMovie::IsInGameMoviePlaying()) return true;
+    // The interface light of the class model.
+    GetInterfaceLight(0).SetDirection(Vector3(-0.57735f, -0.57735f, -0.57735f));
+    GetInterfaceLight(0).SetColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    SetInterfaceAmbient(Vector4(0.5f, 0.5f, 0.5f, 1.0f), Vector4(0.5f, 0.5f, 0.5f, 1.0f));
     if (currentModel_ != nullptr) currentModel_->SetActive(true);
     if (!enabled_) return true;
     if (IsNetworkGame() && waitingForTeam_) return true;
