@@ -3,6 +3,7 @@
 #include "Graphics/scene/RenderViews.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/core/LevelLoader.h"
+#include "Source/core/MissionListServices.h"
 #include "Source/core/Shell.h"
 #include "Source/script/LuaRuntime.h"
 #include "Source/shell/GuiManager.h"
@@ -16,6 +17,7 @@ void EnterShell() {
         SK_LOG(LOG_WARNING, "shell.lvl could not be read: %s", PlatformLastOpenErrorText());
     OpenLuaState();
     DoLuaFile("shell_interface");
+    MissionList::PublishTeamNames();
 }
 
 // The mouse cursor is shown.

@@ -67,11 +67,7 @@ bool LocaleSource::Parse(const std::string& text, const std::string& file, Build
             ok = false;
             continue;
         }
-        // A key "0x" and eight hex digits is the hash itself (texts known by hash only).
-        e.hash = HashName(e.key.c_str());
-        if (e.key.size() == 10 && e.key[0] == '0' && (e.key[1] == 'x' || e.key[1] == 'X') &&
-            e.key.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos)
-            e.hash = static_cast<uint32_t>(std::strtoul(e.key.c_str() + 2, nullptr, 16));
+        e.hash = SourceText::PropertyKeyHash(e.key);
         auto found = byHash.find(e.hash);
         if (found != byHash.end()) {
             const Entry& first = entries_[found->second];
