@@ -2,8 +2,6 @@
 
 #include <strings.h>
 
-#include <cstdlib>
-
 #include <map>
 
 #include "base/ChunkWriter.h"
