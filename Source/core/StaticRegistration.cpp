@@ -14,6 +14,7 @@
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/hud/FlashyTextManager.h"
+#include "Source/hud/SpawnDisplay.h"
 #include "Source/shell/GuiManager.h"
 #include "Source/shell/PauseReverbSwitch.h"
 #include "Source/soldier/SoldierDraw.h"
@@ -141,6 +142,7 @@ void RegisterConsoleEntries() {
     ConsoleRegisterVariable("walker.ShowDamage", {ConsoleTypeWord(kConsoleBool, 1), &WalkerShowDamageSwitch()});
     ConsoleRegisterVariable("debug.TogglePauseReverb", {ConsoleTypeWord(kConsoleBool, 1), &PauseReverbSwitch()});
     ConsoleRegisterVariable("SoldierPolyCount", {ConsoleTypeWord(kConsoleBool, 1), &SoldierPolyCountSwitch()});
+    ConsoleRegisterVariable("spawn.Auto", {ConsoleTypeWord(kConsoleInt8, 1), &SpawnDisplayAutoSwitch()});
     ConsoleRegisterCommand("net.toggleqostext", &ToggleQosConsoleCommand);
     ConsoleRegisterCommand("debugmenu.ToggleQosDisplay", &ToggleQosConsoleCommand);
 }
