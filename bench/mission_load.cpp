@@ -342,11 +342,20 @@ FrameFigures RunFrames(const char* mission, int frames) {
     SetMissionName(mission);
     GameState::SetState(GameState::kMissionId);
     if (!GameState::Frame()) return f;
+    // The sample's script ends the mission when a side runs out of
+    // reinforcements: the timed frames are of the mission in play.
+    if (lua_State* L = GetLuaState())
+        (void)luaL_dostring(L, "SetReinforcementCount(1, 1000000) SetReinforcementCount(2, 1000000)");
     for (int i = 0; i < 100; ++i) GameState::Frame();   // warm-up
     const MissionFrameCounts before = GetMissionFrameCounts();
     Clock::time_point t0 = Clock::now();
-    for (int i = 0; i < frames; ++i) GameState::Frame();
+    int timed = 0;
+    while (timed < frames && !IsMissionOver()) {
+        GameState::Frame();
+        ++timed;
+    }
     Clock::time_point t1 = Clock::now();
+    frames = std::max(timed, 1);
     const MissionFrameCounts after = GetMissionFrameCounts();
     f.frameUs = Ms(t0, t1) * 1000.0 / frames;
     f.hostTicks = after.hostTicks - before.hostTicks;

@@ -13,7 +13,8 @@ void CreateDelayedLayers();
 void DestroyDelayedLayers();
 void StepDelayedLayers(float dt);
 void StepParameterSounds(float dt);
-// Fire and forget: every layer starts (after its delay) at the placement.
+// Fire and forget: every layer starts (after its delay) at the placement, whose
+// position and velocity are copied (the caller's vectors may be locals).
 void StartLayeredSound(const Source3D* placement, const LayeredSound* sound);
 void CancelDelayedLayers();
 void DetachAllLayerVoices();

@@ -22,7 +22,8 @@ void DestroyStreamRequestLists();
 void ServeStreamRequests();
 // Every channel's bus link back at the master bus.
 void ResetStreamChannelBuses();
-// Starts a streamed definition, or queues it on its channel's request list.
+// Starts a streamed definition, or queues it on its channel's request list; the
+// placement's position and velocity are copied (the caller's vectors may be locals).
 void StartStreamDefinition(StreamDefinition* definition, const Source3D* placement, bool queue);
 void ResetStreamRequests();
 void SetStreamsEnabled(bool enabled);

@@ -19,7 +19,6 @@ const Vector3 s_zero = {0.0f, 0.0f, 0.0f};
 Voice s_voices[kVoiceCount];
 Vector3 s_capturePositions[kVoiceCount];
 Vector3 s_captureVelocities[kVoiceCount];
-Source3D s_capturePlacements[kVoiceCount];
 
 int IndexOf(const Voice* v) {
     if (v < s_voices || v >= s_voices + kVoiceCount) return -1;
@@ -41,8 +40,6 @@ float SpaceOcclusion(const Listener* listener, const Vector3& position, float pr
     block.TrackSpace(listener, position, probe, true);
     return block.DirectPathGain();
 }
-
-bool IsCapture(const Vector3* p, const Vector3* slots) { return p >= slots && p < slots + kVoiceCount; }
 
 }  // namespace
 
@@ -105,8 +102,9 @@ void Voice::ApplyDefinition(SoundDefinition& d, const Source3D* placement, const
     priority_.flags |= SourcePriority::kPriorityChanged | SourcePriority::kWeightChanged;
     if (d.rules.randomStart) StartAtRandom();
     if (placement) {
-        source_position_ = placement->source_position_ ? placement->source_position_ : &s_zero;
-        source_velocity_ = placement->source_velocity_ ? placement->source_velocity_ : &s_zero;
+        // The caller's vectors may be its locals: the voice keeps their values, never their addresses.
+        PlaceVoice(this, placement->source_position_ ? placement->source_position_ : &s_zero,
+                   placement->source_velocity_ ? placement->source_velocity_ : &s_zero);
         if (placement->listener_) {
             listener_ = placement->listener_;
             relative_ = placement->relative_;
@@ -317,19 +315,7 @@ Voice* StartSoundDefinition(const Source3D* placement, SoundDefinition* d, Voice
         lowest->voice_flags_ |= Voice::kRecomputePriority;
         voice = lowest;
     }
-    const int index = IndexOf(voice);
-    const Source3D* captured = nullptr;
-    if (placement) {
-        s_capturePositions[index] = placement->source_position_ ? *placement->source_position_ : s_zero;
-        s_captureVelocities[index] = placement->source_velocity_ ? *placement->source_velocity_ : s_zero;
-        Source3D& slot = s_capturePlacements[index];
-        slot = probe;
-        slot.properties_ = nullptr;
-        slot.source_position_ = &s_capturePositions[index];
-        slot.source_velocity_ = &s_captureVelocities[index];
-        captured = &slot;
-    }
-    voice->ApplyDefinition(*d, captured, item->sample);
+    voice->ApplyDefinition(*d, placement ? &probe : nullptr, item->sample);
     if (!stolen) voice->ComputePriority(true);
     voice->user_callback_ = userCallback;
     voice->user_argument_ = userArgument;
@@ -354,21 +340,19 @@ void ClearVoiceCallbacks(Voice* voice) {
     voice->SetEndCallback(&DefaultEnd, voice->GetUserArgument());
 }
 
-void DetachVoiceSources(Voice* voice) {
+void PlaceVoice(Voice* voice, const Vector3* position, const Vector3* velocity) {
     const int i = IndexOf(voice);
     if (i < 0) return;
-    if (!IsCapture(voice->source_position_, s_capturePositions)) {
-        s_capturePositions[i] = voice->source_position_ ? *voice->source_position_ : s_zero;
+    if (position) {
+        s_capturePositions[i] = *position;
         voice->source_position_ = &s_capturePositions[i];
+        voice->placement_flags_ |= Source3D::kPositionGiven;
     }
-    if (!IsCapture(voice->source_velocity_, s_captureVelocities)) {
-        s_captureVelocities[i] = voice->source_velocity_ ? *voice->source_velocity_ : s_zero;
+    if (velocity) {
+        s_captureVelocities[i] = *velocity;
         voice->source_velocity_ = &s_captureVelocities[i];
+        voice->placement_flags_ |= Source3D::kVelocityGiven;
     }
-}
-
-void DetachAllVoiceSources() {
-    for (Voice& v : s_voices) DetachVoiceSources(&v);
 }
 
 void StopAllVoices() {
@@ -386,14 +370,8 @@ void StopAllVoices() {
 }
 
 void RefreshVoiceGains() {
-    for (Voice* v = GetVoiceOutputGroup().FirstActiveVoice(); v; v = v->group_next_) {
+    for (Voice* v = GetVoiceOutputGroup().FirstActiveVoice(); v; v = v->group_next_)
         v->GetBusLink().Refresh(*v, GetPlayState(*v));
-        const int i = IndexOf(v);
-        if (i < 0 || IsCapture(v->source_position_, s_capturePositions)) continue;
-        s_capturePositions[i] = v->source_position_ ? *v->source_position_ : s_zero;
-        v->source_position_ = &s_capturePositions[i];
-        v->placement_flags_ |= Source3D::kPositionGiven;
-    }
 }
 
 void CreateVoices() {

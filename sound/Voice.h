@@ -36,7 +36,7 @@ public:
 
     // The parameter copy of a start: sample (picked when none), looping,
     // varied pitch and gain, bus, pan, 3D words, priority, random start, and
-    // the placement's position, velocity and listener.
+    // the placement's listener and the values of its position and velocity.
     void ApplyDefinition(SoundDefinition& definition, const Source3D* placement, const BankSample* sample);
     void Play(bool resetPosition);
     void Stop();
@@ -109,15 +109,14 @@ Voice* VoiceFromHandle(uint16_t handle);
 uint16_t HandleOfVoice(const Voice* voice);
 // User callback cleared, end callback back to the default one.
 void ClearVoiceCallbacks(Voice* voice);
-// The voice stops reading its owner's vectors: it keeps their last values in
-// its own capture slot.
-void DetachVoiceSources(Voice* voice);
-// Every voice's sources back to its own slot (an unload: owners go away).
-void DetachAllVoiceSources();
+// Moves a voice: the given vectors' values go into the voice's own slots (a
+// null one leaves that vector as it was). A voice never keeps a caller's
+// address, so callers may pass locals; starts copy their placement the same way.
+void PlaceVoice(Voice* voice, const Vector3* position, const Vector3* velocity);
 // Every voice that plays is uncounted on its bus and stopped; then every voice
 // loses its sample and its bus.
 void StopAllVoices();
-// Bus gains of the active voices; positions captured (engine step).
+// Bus gains of the active voices (engine step).
 void RefreshVoiceGains();
 
 void CreateVoices();

@@ -3,7 +3,8 @@
 #include "Graphics/scene/RedDirectionalLight.h"
 
 RedDirectionalLight& GetDefaultLight(int index) {
-    static RedDirectionalLight s_lights[2];
+    static RedDirectionalLight s_lights[2] = {{Vector3(0, -1, 0), Vector4(1, 1, 1, 1)},
+                                              {Vector3(0, -1, 0), Vector4(1, 1, 1, 1)}};
     return s_lights[index == 1 ? 1 : 0];
 }
 

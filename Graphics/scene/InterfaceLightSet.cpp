@@ -6,16 +6,13 @@
 namespace {
 
 struct InterfaceLights {
-    RedDirectionalLight lights[2];
+    RedDirectionalLight lights[2] = {{Vector3(0, -1, 0), Vector4(1, 1, 1, 1)},
+                                     {Vector3(0, -1, 0), Vector4(1, 1, 1, 1)}};
     LightSet set;
     uint32_t changes = 0;
 
     // The start-up values: both lights down and white, a white ambient.
     InterfaceLights() {
-        for (RedDirectionalLight& l : lights) {
-            l.SetDirection(Vector3(0.0f, -1.0f, 0.0f));
-            l.SetColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
-        }
         lights[0].flags_ = (lights[0].flags_ | kLightSpecular) & ~kLightShadowCaster;
         lights[1].flags_ &= ~(kLightSpecular | kLightShadowCaster);
         const Vector4 white(1.0f, 1.0f, 1.0f, 1.0f);

@@ -2,11 +2,13 @@
 // spot; RedAmbientLight.h and the others). Each is a light record
 // (Graphics/PC/LightRecord.h) whose fields the draw path reads through the
 // LightSet that names it; the light manager keeps the lights in its lists
-// through the two links.
+// through the two links. The kinds keep their derived values (inverse
+// ranges, cone cosines, the fixed-function record) in step with every
+// setter; the projection matrices wait for GetTransform.
 //
-//   RedOmniLight* omni = new RedOmniLight;
-//   omni->SetColor(Vector4(1, 0.5f, 0, 1)); omni->SetPosition(p); omni->SetRange(20);
-//   if (omni->flags_ & kLightShadowCaster) ...
+//   RedOmniLight* lamp = new RedOmniLight(p, 12.0f, Vector4(1, 0, 0, 1));   // the "RedOmniLight" pool
+//   if (lamp->IsVisibleFrom(camera) && lamp->AffectsSphere(c, r)) ...
+//   const Matrix4& m = lamp->GetTransform();   // rebuilt when a setter moved it
 //
 // Main thread only.
 #pragma once
@@ -27,20 +29,17 @@ public:
     RedLight(const RedLight&) = delete;
     RedLight& operator=(const RedLight&) = delete;
 
+    // The light's outline through the debug drawing, in its colour.
+    virtual void DebugDraw() {}
     virtual bool IsVisibleFrom(const RedCamera&) const { return false; }
     virtual bool AffectsSphere(const Vector3&, float) const { return false; }
-    // World to the light's projected-texture space as last built (transform_).
-    const Matrix4& GetTransform() const { return transform_; }
+    // World to the light's projected-texture space (rebuilt first when a setter moved it).
+    virtual const Matrix4& GetTransform() { return transform_; }
 
-    void SetColor(const Vector4& colour) { colour_ = colour; ColorChanged(); }
     const Vector4& Color() const { return colour_; }
 
     KtlList<RedLight>::Node activeLink_{this};
     KtlList<RedLight>::Node visibleLink_{this};
-
-protected:
-    // The kinds rebuild their fixed-function record.
-    virtual void ColorChanged() {}
 };
 
 // Shared by the omni and spot lights. The fixed-function record's range and
@@ -50,3 +49,10 @@ void SetRangeScaledRecord(D3DLIGHT9& record, const Vector4& colour, float range)
 // Inverse range and its square: FLT_MAX for a range <= 0.
 float LightInverseRange(float range);
 float LightInverseRangeSquared(float range);
+// A light's colour as the debug drawing's 0xAARRGGBB: each channel the integer part of channel × 255 (clamped).
+uint32_t LightDebugColor(const Vector4& colour);
+// Colour bytes blue, green, red, alpha to red, green, blue, alpha in 0..1.
+Vector4 ColorToVector4(const uint8_t bgra[4]);
+// A unit direction from `d`: as given when its length² is within 0.0001 of 1,
+// else normalised; false (out untouched, a warning) for a zero or non-finite vector.
+bool NormalizeLightDirection(const Vector3& d, Vector3* out);

@@ -50,6 +50,20 @@ public:
     static void DrawSphere(const Vector3& centre, float radius, uint32_t color);
     static void DrawBox(const Matrix4& frame, const Vector3& halfExtents, uint32_t color);
     static void DrawCapsule(const Matrix4& frame, float halfHeight, float radius, uint32_t color);
-    // Shapes drawn since the last Reset.
+    // A box (min x, y, z, max x, y, z) transformed by m.
+    static void DrawOrientedBox(const float box[6], const Matrix4& m, uint32_t color);
+    // From row 3 of m along row 1 of m for `height`, radius r0 at the start
+    // and r1 at the end (r0 = 0: a cone).
+    static void DrawCylinder(const Matrix4& m, float height, float r0, float r1, uint32_t color);
+    // Shapes drawn since the last Reset, and the first 256 of them.
+    struct Shape {
+        enum Kind { kSphere, kBox, kCapsule, kOrientedBox, kCylinder } kind;
+        uint32_t color;
+        Matrix4 frame;     // the box's, capsule's, oriented box's or cylinder's matrix
+        Vector3 centre;    // the sphere's
+        float size[6];     // sphere: radius; box: half extents; capsule: half height, radius;
+                           // oriented box: min, max; cylinder: height, r0, r1
+    };
     static int GetShapeCount();
+    static const Shape* GetShape(int index);
 };

@@ -269,10 +269,10 @@ const Vector3& CameraManager::GetListenerPosition(int view) const {
     return listenerPosition_[ValidView(view, kMaxViews) ? view : 0];
 }
 int CameraManager::GetListenerMode(int view) const { return ValidView(view, kMaxViews) ? listenerMode_[view] : 1; }
-void CameraManager::SetWeaponView(int view, void* weaponView) {
+void CameraManager::SetWeaponView(int view, uint32_t weaponView) {
     if (ValidView(view, kMaxViews)) weaponViews_[view] = weaponView;
 }
-void* CameraManager::GetWeaponView(int view) const { return ValidView(view, kMaxViews) ? weaponViews_[view] : nullptr; }
+uint32_t CameraManager::GetWeaponView(int view) const { return ValidView(view, kMaxViews) ? weaponViews_[view] : 0u; }
 
 void CameraManager::ApplyViews() {
     for (int v = 0; v < viewCount_; ++v)

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "Graphics/scene/RedCamera.h"
+#include "Source/control/CameraServices.h"
 #include "base/Thread.h"
 #include "platform/d3d9/D3DXMath.h"
 
@@ -110,9 +111,9 @@ public:
     Snd::Listener* GetListener(int view) const;
     const Vector3& GetListenerPosition(int view) const;
     int GetListenerMode(int view) const;
-    // The weapon view bound to a view by its current camera (null: none).
-    void SetWeaponView(int view, void* weaponView);
-    void* GetWeaponView(int view) const;
+    // The weapon-view bits bound to a view by its current camera (0: none).
+    void SetWeaponView(int view, uint32_t weaponView);
+    uint32_t GetWeaponView(int view) const;
 
     // Camera shots (at most 16); placing with none does nothing.
     void AddShot(const Quaternion& rotation, const Vector3& position);
@@ -157,7 +158,7 @@ private:
     Vector3 listenerTop_[kMaxViews];
     Vector3 listenerVelocity_[kMaxViews];
     int listenerMode_[kMaxViews] = {1, 1};
-    void* weaponViews_[kMaxViews] = {};
+    uint32_t weaponViews_[kMaxViews] = {};
     bool viewsEnabled_ = false;
     int priority_ = 0;
     int group_ = 0;
@@ -169,8 +170,6 @@ CameraManager* GetCameraManager();
 // A network session switch: no manager, no restart.
 void RestartCameraManager();
 
-// 0.83775806 rad (48 degrees).
-float GetDefaultFieldOfView();
 // The field of view for the display (view 0's share of the screen, of the
 // renderer's screen aspect, height over width).
 float AdjustFieldOfView(float fieldOfView);

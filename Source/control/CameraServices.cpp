@@ -50,6 +50,11 @@ void RestartCameraBlendsOf(const Trackable* target) {
             chase->RestartBlend();
 }
 
+void ClearCameraUpdatedFlag(int view) {
+    CameraManager* cameras = GetCameraManager();
+    if (ChaseCamera* chase = cameras != nullptr ? cameras->GetChaseCamera(view) : nullptr) chase->ClearUpdated();
+}
+
 bool IsPointInAnyCameraView(const Vector3& point, float radius, float range) {
     const CameraManager* cameras = GetCameraManager();
     return cameras != nullptr && cameras->IsPointInAnyView(radius, range, point);

@@ -138,7 +138,7 @@ Trackable* ChaseCamera::StepMembers(int direction) {
 }
 
 void ChaseCamera::BindView(int view) {
-    void* weaponView = nullptr;
+    uint32_t weaponView = 0;
     if (target_ != nullptr) target_->GetWeaponView(&weaponView);
     if (manager_ != nullptr) manager_->SetWeaponView(view, weaponView);
 }

@@ -33,6 +33,9 @@ public:
     Trackable* GetTarget() const { return target_; }
     // The blend toward the target starts again (the target's motion changed).
     void RestartBlend() { blendTimer_ = 0.0f; }
+    // The flag each step with time sets (its target's zoom change clears it).
+    bool WasUpdated() const { return updated_ != 0; }
+    void ClearUpdated() { updated_ = 0; }
     // False when four shakes are active (the new one is dropped).
     bool AddShake(float strength, float duration);
     void ClearShakes() { shakeCount_ = 0; }

@@ -81,5 +81,5 @@ void DeathCamera::ApplyToRenderCamera(ViewCamera& camera, float) {
 }
 
 void DeathCamera::BindView(int view) {
-    if (manager_ != nullptr) manager_->SetWeaponView(view, nullptr);
+    if (manager_ != nullptr) manager_->SetWeaponView(view, 0);
 }

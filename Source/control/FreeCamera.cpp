@@ -60,5 +60,5 @@ void FreeCamera::ApplyToRenderCamera(ViewCamera& camera, float) {
 }
 
 void FreeCamera::BindView(int view) {
-    if (manager_ != nullptr) manager_->SetWeaponView(view, nullptr);
+    if (manager_ != nullptr) manager_->SetWeaponView(view, 0);
 }

@@ -194,6 +194,8 @@ void CommandLineSplit(const char* commandLine) {
     CommandLineApply(count, s_table);
 }
 
+static_assert(HashName("logfinalscore") == 0x09C3E0FFu);
+
 void CommandLineApply(int count, const char* const* args) {
     bool joinPending = false;
     StartupOptions& o = g_startupOptions;
@@ -266,6 +268,9 @@ void CommandLineApply(int count, const char* const* args) {
                 break;
             case HashName("nomovies"):
                 o.moviesOff = true;
+                break;
+            case HashName("logfinalscore"):
+                o.finalScoreLog = true;
                 break;
             case HashName("autonet"):
                 o.autoNet = true;

@@ -1,5 +1,7 @@
 // Frame timing: the game, real and demo clocks, the two frame timers and the
 // frame step.
+#include <cmath>
+
 #include "base/FrameTimer.h"
 #include "base/GameClock.h"
 
@@ -84,8 +86,10 @@ float GetGameDt() { return s_gameDt; }
 float GetRealDt() { return s_realDt; }
 
 void FrameStep() {
-    // A run nobody watches gives the machine a millisecond each frame.
-    if (g_startupOptions.headless || g_startupOptions.unseenWindow) s_sleep(1);
+    // A dedicated server sleeps its whole wait below; any other run nobody
+    // watches gives the machine a millisecond each frame.
+    const bool dedicated = IsDedicatedServer() || IsDedicatedRun();
+    if (!dedicated && (g_startupOptions.headless || g_startupOptions.unseenWindow)) s_sleep(1);
     const bool networked = IsNetworkGame();
     if (networked) NetFramePacing();
     const bool paused = IsGamePaused();
@@ -99,13 +103,24 @@ void FrameStep() {
         s_realClock.AdvanceSeconds(step);
     } else {
         const int64_t oneSecond = static_cast<int64_t>(s_frequency);
-        const int64_t minimum = oneSecond / 315;
         uint64_t counter = s_counter();
         int64_t elapsed = static_cast<int64_t>(counter - s_lastFrameCounter);
         if (s_timersReset) {
             // First measured frame after a state was entered: nothing to wait for.
             elapsed = 0;
+        } else if (dedicated) {
+            // Nobody plays here: frames at least 1/60 s apart, the wait slept whole in one sleep.
+            const int64_t minimum = oneSecond / 60;
+            if (elapsed < minimum) {
+                const double remainingMs =
+                    static_cast<double>(minimum - elapsed) * 1000.0 / static_cast<double>(s_frequency);
+                s_sleep(static_cast<uint32_t>(std::ceil(remainingMs)));
+                counter = s_counter();
+                elapsed = static_cast<int64_t>(counter - s_lastFrameCounter);
+            }
+            if (elapsed > oneSecond) elapsed = oneSecond >> 4;
         } else {
+            const int64_t minimum = oneSecond / 315;
             while (elapsed < minimum) {
                 const int64_t remaining = minimum - elapsed;
                 const int64_t sleepMs =

@@ -30,7 +30,6 @@ void FillProfileVideoSettingsFromHardware() {}
 void ApplyProfileToController0() {}
 
 bool IsShellMessagePending() { return false; }
-void ResetShellScriptState() {}
 
 void SaveFsm::Reset() {}
 void SaveFsm::Update(float) {}

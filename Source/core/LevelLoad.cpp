@@ -55,6 +55,7 @@
 #include "Source/shell/GuiManager.h"
 #include "Source/shell/ShellLevelServices.h"
 #include "Source/soldier/SoldierFlyHeight.h"
+#include "Source/vehicles/FlyHeightLimits.h"
 #include "Source/soldier/SoldierLevelServices.h"
 #include "Source/vehicles/VehicleLevelServices.h"
 #include "Source/weapons/WeaponClasses.h"
@@ -294,6 +295,8 @@ void Load(int kind) {
     ResetBoneChains();
     ResetSkarrowPool();
     ResetMaxPlayerFlyHeight();   // the mission script sets its own
+    ResetFlyHeightLimits();
+    ResetAIMissionSettings();
 
     RegisterExplosionClasses();
     RegisterOrdnanceClasses();

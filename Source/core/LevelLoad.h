@@ -11,10 +11,9 @@
 
 #include <cstdint>
 
-// World extent: set to 1024 by every mission load before "ScriptPreInit";
-// the collision manager covers (-extent, 0, -extent) .. (extent, 0, extent).
-int32_t GetWorldExtent();
-void SetWorldExtent(int32_t extent);
+// GetWorldExtent and SetWorldExtent are in the session face: the collision
+// manager covers (-extent, 0, -extent) .. (extent, 0, extent).
+#include "Source/core/MissionSession.h"
 // Box of the last collision manager a mission load created.
 void GetMissionCollisionBox(float minCorner[3], float maxCorner[3]);
 

@@ -3,6 +3,7 @@
 #include "Graphics/PC/RenderChunkReaders.h"
 #include "Graphics/scene/RedSwitches.h"
 #include "Graphics/scene/RenderFrame.h"
+#include "Graphics/scene/SceneRegions.h"
 #include "Graphics/scene/SceneServices.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/UpdateRates.h"
@@ -10,6 +11,7 @@
 #include "Source/net/NetServices.h"
 #include "Source/objects/GameModel.h"
 #include "Source/shell/ShellLevelServices.h"
+#include "Source/world/RedRegion.h"
 #include "base/FileStream.h"
 #include "base/StreamFile.h"
 #include "base/ThreadScheduler.h"
@@ -26,9 +28,27 @@ RedModel* FindDrawnGameModel(uint32_t nameHash) {
     return model != nullptr ? model->firstModel : nullptr;
 }
 
+// The renderer's view of the level's regions (lights bound to regions, ambient regions).
+bool RegionOutline(const RedRegion& region, SceneRegionOutline* out) {
+    out->shape = region.GetShape();
+    out->frame = region.GetMatrix();
+    if (out->shape == REGION_SHAPE_CYLINDER_X || out->shape == REGION_SHAPE_CYLINDER_Z)
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) out->frame.m[r][c] = region.GetMatrix().m[c][r];
+    out->halfSize = region.GetSize();
+    out->radius = region.GetRadius();
+    return true;
+}
+
 }  // namespace
 
 void InstallLowerLayerHooks() {
+    SceneRegionHooks regions;
+    regions.find = &FindRegionById;
+    regions.isVisible = [](const RedRegion& r, const RedCamera& camera, float margin) { return r.IsVisible(camera, margin); };
+    regions.edgeWeight = [](const RedRegion& r, const Vector3& p, float width) { return r.GetEdgeWeight(p, width); };
+    regions.outline = &RegionOutline;
+    SetSceneRegionHooks(regions);
     SetStreamFileServices(&Snd::SoundStreamFileServices());
     SetFileHeapDebugQuery(UseDebugFileHeap);
     SetGameModelQuery(FindDrawnGameModel);

@@ -22,6 +22,7 @@
 #include "Source/core/TickAccumulatorLocal.h"
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/gamesound/GameSoundLevelServices.h"
+#include "Source/hud/EndDisplay.h"
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/LoadDisplay.h"
 #include "Source/hud/PlayerHudServices.h"
@@ -61,7 +62,6 @@
 #include "Source/gamesound/SoundRef.h"
 #include "sound/SoundServices.h"
 
-void UpdateMissionEnd(float realDt);
 void RunMissionEndSequence(bool justEnded, float realDt);
 
 namespace {
@@ -293,6 +293,7 @@ void StartMission() {
     NetClearHeroFlags();
     s_session.lastBattleVictory = -1;
     s_session.missionLoaded = false;
+    CreateEndDisplay();
     SetWorldName(nullptr);
     SetTerrainName(nullptr);
     s_session.frameCounts = {};
@@ -485,7 +486,7 @@ void GameUpdate(float gameDt, float realDt) {
     }
     if (IsDedicatedServer()) UpdateDedicatedDisplay(realDt);
 
-    MotionBlurEffect::Cancel();
+    MotionBlurEffect::Cancel(0);
     s_session.simDt = gameDt;
     s_session.presentDt = gameDt;
     UpdateSound();

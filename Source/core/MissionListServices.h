@@ -34,6 +34,9 @@ public:
     static int32_t GetCurrentIndex();
     // Entry `index`'s name, null outside the list.
     static const char* GetEntryName(int32_t index);
+    // The localization keys (NameHash) of the current entry's two team names;
+    // false unless both exist.
+    static bool GetTeamNames(uint32_t* team1, uint32_t* team2);
 };
 
 // The local player's team choice (the side a single mission is played on).

@@ -1,4 +1,4 @@
-// Stand-in for the mission list until the shell state and its rotation are built: it keeps, advances and loops the entries in order; Shuffle only marks the list (the order stays) and team names are kept but not published.
+// Stand-in for the mission list until the shell state and its rotation are built: it keeps, advances and loops the entries in order; Shuffle only marks the list (the order stays).
 #include "Source/core/MissionListServices.h"
 
 #include <cstring>
@@ -79,4 +79,10 @@ int32_t MissionList::GetCurrentIndex() { return s_list.position > 0 ? s_list.pos
 
 const char* MissionList::GetEntryName(int32_t index) {
     return index >= 0 && index < s_list.count ? s_list.entries[index].name : nullptr;
+}
+
+bool MissionList::GetTeamNames(uint32_t* team1, uint32_t* team2) {
+    if (team1 != nullptr) *team1 = s_list.currentTeam1;
+    if (team2 != nullptr) *team2 = s_list.currentTeam2;
+    return s_list.currentTeam1 != 0 && s_list.currentTeam2 != 0;
 }

@@ -78,6 +78,14 @@ void SetWorldName(const char* name);
 void SetTerrainName(const char* name);
 const char* GetWorldName();
 const char* GetTerrainName();
+// World extent: the half-size of the square world area; every mission load
+// sets 1024 before "ScriptPreInit" and builds its collision area from it after.
+int32_t GetWorldExtent();
+void SetWorldExtent(int32_t extent);
+// Game-state switch at the start of the next frame (GameState.h: kShellId, kMissionId; 0 quits).
+namespace GameState {
+void SetState(uint32_t id);
+}
 // Mission name: up to 63 characters and its name hash ("" and 0 when none).
 void SetMissionName(const char* name);
 const char* GetMissionName();

@@ -42,3 +42,12 @@ bool AreProfileHeroesOn() {
     const PlayerProfile* p = GetCurrentProfile();
     return p == nullptr || p->GetHeroesOn();
 }
+
+uint32_t GetProfileNameHash(int index) {
+    const PlayerProfile* p = GetProfile(index);
+    const char16_t* name = p != nullptr ? p->GetDisplayName() : nullptr;
+    if (name == nullptr || name[0] == 0) return 0;
+    uint32_t h = 0x811C9DC5u;
+    for (; *name != 0; ++name) h = (h ^ static_cast<uint32_t>(*name)) * 16777619u;
+    return h;
+}

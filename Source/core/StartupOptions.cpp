@@ -1,5 +1,7 @@
 #include "Source/core/StartupOptions.h"
 
+#include "base/NameHash.h"
+
 StartupOptions g_startupOptions;
 
 void ResetStartupOptionsForRun() {
@@ -8,4 +10,8 @@ void ResetStartupOptionsForRun() {
     g_startupOptions.soundOff = false;
     g_startupOptions.noPresentPause = false;
     g_startupOptions.fixedFrameRate = 0.0f;
+}
+
+bool IsDedicatedRun() {
+    return g_startupOptions.autoNet && HashName(g_startupOptions.autoNetMode) == HashName("dedicated");
 }

@@ -30,9 +30,13 @@ struct StartupOptions {
     char autoNetMode[32] = {};
     int32_t commandLineMode = 0;      // 0, 1 (join pending) or 2
     bool firstPersonEnabled = true;   // 0x6363D774: players may toggle the first-person view
+    bool finalScoreLog = false;       // "logfinalscore": each ended mission appends a line to "finalscore.log"
 };
 
 extern StartupOptions g_startupOptions;
+
+// A run started as a dedicated server ("/autonet dedicated").
+bool IsDedicatedRun();
 
 // Clears the options a run starts without: headless, the unseen window,
 // sound off, the headless present pause switch and the fixed frame rate.

@@ -28,7 +28,14 @@ public:
     static void Update(float dt);
 };
 
+// A local player's view blur for one frame: requests set the view's amount, the game update cancels view 0 at
+// the start of every frame. Views 0 and 1; others are ignored, an amount that is not finite counts 0.
 class MotionBlurEffect {
 public:
-    static void Cancel();
+    static constexpr int kViews = 2;
+    static void Request(int view, float amount);
+    static void Cancel(int view);
+    // The view's amount (0: none) and whether a request stands.
+    static float GetAmount(int view);
+    static bool IsRequested(int view);
 };

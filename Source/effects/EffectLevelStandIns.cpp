@@ -1,6 +1,8 @@
 // Stand-in for the level-scoped hooks of effects until that subsystem is built: each hook does nothing, but the
-// effects' tear-down removes the effect instances left.
+// effects' tear-down removes the effect instances left; the motion blur keeps its per-view requests (nothing draws them).
 #include "Source/effects/EffectLevelServices.h"
+
+#include <cmath>
 
 #include "Source/effects/OvEffectObject.h"
 
@@ -22,4 +24,25 @@ void ReleaseEnvironmentPatches() {}
 
 void ScreenTransition::Update(float) {}
 
-void MotionBlurEffect::Cancel() {}
+namespace {
+
+struct BlurRequest {
+    float amount = 0.0f;
+    bool set = false;
+};
+BlurRequest s_blur[MotionBlurEffect::kViews];
+
+bool IsBlurView(int view) { return view >= 0 && view < MotionBlurEffect::kViews; }
+
+}  // namespace
+
+void MotionBlurEffect::Request(int view, float amount) {
+    if (IsBlurView(view)) s_blur[view] = BlurRequest{std::isfinite(amount) ? amount : 0.0f, true};
+}
+
+void MotionBlurEffect::Cancel(int view) {
+    if (IsBlurView(view)) s_blur[view] = BlurRequest{};
+}
+
+float MotionBlurEffect::GetAmount(int view) { return IsBlurView(view) ? s_blur[view].amount : 0.0f; }
+bool MotionBlurEffect::IsRequested(int view) { return IsBlurView(view) && s_blur[view].set; }

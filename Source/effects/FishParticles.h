@@ -8,10 +8,19 @@
 
 #include <cstdint>
 
+#include "Source/effects/CreatureType.h"
 #include "platform/d3d9/D3DXMath.h"
 
 // Stunned fish around the point: `count` of them within `radius`.
 void ScatterFish(const Vector3& centre, int32_t count, float radius);
+
+// The level's fish types ("SetNumFishTypes": the count, clamped to 0..8;
+// "SetFishType": a type below the count).
+void SetNumFishTypes(int32_t count);
+int32_t GetNumFishTypes();
+void SetFishType(int32_t index, uint32_t texture, float value);
+// Null for an index outside the count.
+const CreatureType* GetFishType(int32_t index);
 
 // What ScatterFish was asked, for tests.
 struct FishScatterRecord {
@@ -21,4 +30,5 @@ struct FishScatterRecord {
     float lastRadius = 0.0f;
 };
 const FishScatterRecord& GetFishScatterRecord();
+// Also the fish types.
 void ResetFishScatterRecord();

@@ -9,10 +9,21 @@
 
 #include <cstdint>
 
+#include "Source/effects/CreatureType.h"
 #include "platform/d3d9/D3DXMath.h"
 
 void AddFallingLeaves(const Vector3& point, const Vector3& drift);
 void StartBirds(const Vector3& point, int32_t count);
+
+// The level's bird types ("SetNumBirdTypes": the count, clamped to 0..8;
+// "SetBirdType": a type below the count) and the flocks' lowest height.
+void SetNumBirdTypes(int32_t count);
+int32_t GetNumBirdTypes();
+void SetBirdType(int32_t index, uint32_t texture, float value);
+// Null for an index outside the count.
+const CreatureType* GetBirdType(int32_t index);
+void SetBirdFlockMinHeight(float height);
+float GetBirdFlockMinHeight();
 
 // What was asked, for tests.
 struct LeafBirdRecord {
@@ -21,4 +32,5 @@ struct LeafBirdRecord {
     Vector3 lastPoint{0.0f, 0.0f, 0.0f};
 };
 const LeafBirdRecord& GetLeafBirdRecord();
+// Also the bird types and the flock height.
 void ResetLeafBirdRecord();

@@ -1,9 +1,13 @@
-// Stand-in for the leaf and bird particles until they are built: requests are recorded, nothing is drawn.
+// Stand-in for the leaf and bird particles until they are built: requests and the bird types are recorded, nothing
+// is drawn.
 #include "Source/effects/LeafParticles.h"
 
 namespace {
 LeafBirdRecord s_record;
-}
+CreatureType s_birdTypes[kMaxCreatureTypes];
+int32_t s_birdTypeCount = 0;
+float s_flockMinHeight = 0.0f;
+}  // namespace
 
 void AddFallingLeaves(const Vector3& point, const Vector3&) {
     ++s_record.leafBursts;
@@ -16,4 +20,24 @@ void StartBirds(const Vector3& point, int32_t count) {
 }
 
 const LeafBirdRecord& GetLeafBirdRecord() { return s_record; }
-void ResetLeafBirdRecord() { s_record = LeafBirdRecord(); }
+void SetNumBirdTypes(int32_t count) {
+    s_birdTypeCount = count < 0 ? 0 : (count > kMaxCreatureTypes ? kMaxCreatureTypes : count);
+}
+int32_t GetNumBirdTypes() { return s_birdTypeCount; }
+
+void SetBirdType(int32_t index, uint32_t texture, float value) {
+    if (index >= 0 && index < s_birdTypeCount) s_birdTypes[index] = {texture, value};
+}
+const CreatureType* GetBirdType(int32_t index) {
+    return index >= 0 && index < s_birdTypeCount ? &s_birdTypes[index] : nullptr;
+}
+
+void SetBirdFlockMinHeight(float height) { s_flockMinHeight = height; }
+float GetBirdFlockMinHeight() { return s_flockMinHeight; }
+
+void ResetLeafBirdRecord() {
+    s_record = LeafBirdRecord();
+    for (CreatureType& t : s_birdTypes) t = CreatureType();
+    s_birdTypeCount = 0;
+    s_flockMinHeight = 0.0f;
+}

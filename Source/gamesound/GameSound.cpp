@@ -235,8 +235,6 @@ void UnloadGameSound() {
     Snd::ReleaseStreamChannels();
     Snd::DetachAllLayerVoices();
     Snd::DetachAllParameterSounds();
-    // Owners of instances go with the level: no voice may read their vectors again.
-    Snd::DetachAllVoiceSources();
     ReleaseSoundSpaceRegions();
     for (Snd::Listener& l : Snd::g_listeners) l.SetSpace(nullptr);
     Snd::Engine::Step(0.1f);

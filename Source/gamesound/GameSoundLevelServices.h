@@ -67,4 +67,8 @@ void CreateSoundDebugDisplay();
 void DeleteSoundDebugDisplay();
 void SetupSoundDebugDisplay();
 void CreateVoiceOverManager();
+// The voice-over manager's current music, when it is a streamed sound, is
+// flagged to loop as music and started (the results screen's music).
+void StartVoiceOverMusic();
+uint32_t GetVoiceOverMusicStarts();
 void ResetSoundEntities();

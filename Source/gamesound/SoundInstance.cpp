@@ -67,14 +67,7 @@ Snd::Voice* SoundInstance::Update(const SoundRef& ref, const Vector3* position, 
         voice = GetVoice();
         if (voice == nullptr) return nullptr;
     }
-    if (position) {
-        voice->source_position_ = position;
-        voice->placement_flags_ |= Snd::Source3D::kPositionGiven;
-    }
-    if (velocity) {
-        voice->source_velocity_ = velocity;
-        voice->placement_flags_ |= Snd::Source3D::kVelocityGiven;
-    }
+    Snd::PlaceVoice(voice, position, velocity);
     return voice;
 }
 
@@ -96,10 +89,7 @@ Snd::Voice* SoundInstance::Release() {
 
 Snd::Voice* SoundInstance::Detach() {
     Snd::Voice* voice = GetVoice();
-    if (voice) {
-        Snd::ClearVoiceCallbacks(voice);
-        Snd::DetachVoiceSources(voice);
-    }
+    if (voice) Snd::ClearVoiceCallbacks(voice);
     handle_ = 0;
     return voice;
 }
@@ -111,7 +101,6 @@ void SoundInstance::OnVoiceEnded(Snd::Voice* voice, void* argument) {
     if (Snd::GetPlayState(*voice) == Snd::SourceTransport::kStop) {
         instance->Stop(true);
     } else {
-        Snd::DetachVoiceSources(voice);
         instance->handle_ = 0;   // taken by the engine; a looping sound returns at the next Update
     }
 }

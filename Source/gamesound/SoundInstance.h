@@ -4,12 +4,12 @@
 //
 //   SoundInstance hum;                          // a member of its owner
 //   hum.Play(ref, &position, &velocity, true);  // starts; a voice still held plays on unowned
-//   hum.Update(ref, &position_, &velocity_);    // every frame: restarts a lost loop, follows the vectors
+//   hum.Update(ref, &position, &velocity);      // every frame: restarts a lost loop, moves the voice
 //   hum.Stop(true);                             // detaches and stops the voice
 //
-// The voice reads the vectors given to Update at every engine step, so they
-// must be the owner's own members; the destructor detaches and stops the
-// voice. Copies start empty (a voice has one owner). Main thread only.
+// The voice keeps the values of the vectors given to Play and Update, never
+// their addresses, so they may be locals; the destructor detaches and stops
+// the voice. Copies start empty (a voice has one owner). Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -40,7 +40,8 @@ public:
     // No level loaded: false; the front end: true; else false for a stream
     // once the mission is over and on a machine that plays no game sound.
     bool IsPlayable() const;
-    // Plays once; the voice belongs to no one. Null vectors read as zero.
+    // Plays once; the voice belongs to no one and keeps the vectors' values (locals will do). Null vectors
+    // read as zero.
     void Play(const Vector3* position, const Vector3* velocity, bool queue = true) const;
 
     uintptr_t GetTarget() const { return target_; }

@@ -37,7 +37,11 @@ class SpawnDisplay {
 public:
     // Opens the spawn display for a class change at a friendly command post.
     static void OpenAtCommandPost(Character* character);
+    // Closes the display (the mission is over).
+    static void Close();
 };
+// Closes the weapons' scope display of every view.
+void CloseScopeDisplay();
 
 // The tool-tips display learns whether the mode's legacy mouse table is the default.
 void SetToolTipsDefaultMouseTable(int local, bool isDefault);
@@ -75,6 +79,8 @@ struct PlayerHudRecord {
     uint32_t tipsRequested = 0;   // bit n: tip n (0-31) requested since the last reset
     int tipResets = 0;
     int classChangeOpens = 0;
+    int spawnDisplayCloses = 0;
+    int scopeCloses = 0;
     const Character* lastClassChangeCharacter = nullptr;
 };
 const PlayerHudRecord& GetPlayerHudRecord();

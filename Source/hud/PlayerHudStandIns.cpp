@@ -59,6 +59,8 @@ void SpawnDisplay::OpenAtCommandPost(Character* character) {
     ++s_state.record.classChangeOpens;
     s_state.record.lastClassChangeCharacter = character;
 }
+void SpawnDisplay::Close() { ++s_state.record.spawnDisplayCloses; }
+void CloseScopeDisplay() { ++s_state.record.scopeCloses; }
 void StatusDisplay::FlashDamageIndicator(int local, const Vector3& localDirection) {
     ++s_state.record.damageFlashes;
     s_state.record.lastDamageFlashLocal = local;

@@ -36,10 +36,10 @@ PlayerView* Bind(Trackable* trackable, int32_t playerIndex, bool notify) {
     Trackable* old = view->GetTarget();
     if (old != nullptr && old->GetView() != nullptr) {
         if (notify && view->IsFirstPerson()) old->OnFirstPersonChanged(playerIndex, false);
-        if (old->GetView() == view) old->SetView(nullptr);
+        if (old->GetView() == view) old->OnViewAttached(view, false);
     }
     view->SetTarget(trackable);
-    if (trackable != nullptr) trackable->SetView(view);
+    if (trackable != nullptr) trackable->OnViewAttached(view, true);
     return view;
 }
 

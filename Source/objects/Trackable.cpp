@@ -52,6 +52,13 @@ bool Trackable::IsVisibleTo(int32_t playerIndex) {
     return GetLocalPlayerIndex(playerIndex) != GetCurrentCameraView();
 }
 
+void Trackable::OnViewAttached(PlayerView* view, bool attached) {
+    if (attached)
+        view_ = view;
+    else if (view_ == view)
+        view_ = nullptr;
+}
+
 void Trackable::OnFirstPersonChanged(int32_t playerIndex, bool firstPerson) {
     const int32_t local = GetLocalPlayerIndex(playerIndex);
     if (local >= 0 && Controllable::PresentsLocalPlayers()) ResetFirstPersonModel(local, firstPerson);

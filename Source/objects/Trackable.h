@@ -36,7 +36,8 @@ public:
     virtual void ComputeCameraMatrix(Matrix4*, int32_t /*viewIndex*/, float /*timeStep*/) {}
     virtual void GetZoom(float*) {}
     virtual void GetFieldOfView(float* /*out*/, float /*aspect*/) {}
-    virtual void GetWeaponView(void**) {}
+    // Bits of the weapon view the camera binds to the view (bit 0: the target carries a repair weapon).
+    virtual void GetWeaponView(uint32_t* /*out*/) {}
     virtual void UpdateView(float) {}
     virtual const GameObject* GetEntity() const { return nullptr; }
     virtual GameObject* GetEntity() { return nullptr; }
@@ -45,6 +46,8 @@ public:
     virtual CameraSettings* GetCameraSettings() { return nullptr; }
     virtual bool IsVisibleTo(int32_t playerIndex);
     virtual bool CanToggleFirstPerson() { return true; }
+    // The trackable became (or stopped being) the target of a player's view; the base keeps the view.
+    virtual void OnViewAttached(PlayerView* view, bool attached);
     // Shows or hides the local player's first-person model.
     virtual void OnFirstPersonChanged(int32_t playerIndex, bool firstPerson);
     virtual bool ForcesThirdPerson() { return false; }

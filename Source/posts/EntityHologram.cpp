@@ -64,12 +64,7 @@ EntityHologram::EntityHologram(EntityHologramClass* cls, const EntityDesc& desc)
         }
     }
     if (c.lightIntensity > 0.0f && c.lightRange > 0.0f) {
-        light_ = new (std::nothrow) RedOmniLight;
-        if (light_ != nullptr) {
-            light_->SetPosition(matrix_.Row(3));
-            light_->SetRange(c.lightRange);
-            light_->SetColor(LightColor(c.color));
-        }
+        light_ = new (std::nothrow) RedOmniLight(matrix_.Row(3), c.lightRange, LightColor(c.color));
     }
     if (c.mode == EntityHologramClass::kModeAligned) {
         if (light_ != nullptr) light_->SetColor(Vector4(0, 0, 0, 1));

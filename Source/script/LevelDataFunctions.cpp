@@ -5,16 +5,29 @@
 
 #include <cstdint>
 
+#include "Source/ai/AiLevelServices.h"
 #include "Source/core/LevelLoader.h"
+#include "Source/core/MissionSession.h"
+#include "Source/core/ProfileServices.h"
+#include "Source/net/NetRoles.h"
+#include "Source/objects/EntityClass.h"
+#include "Source/objects/Team.h"
 #include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptArgs.h"
 #include "Source/script/ScriptChunk.h"
+#include "Source/soldier/SoldierLevelServices.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
 
 namespace {
 
 constexpr int kMaxDataFileArguments = 255;
+
+// The dense-environment extra: a profile of this name in the mission below plays a further class on team 1.
+constexpr uint32_t kDenseExtraProfileName = 0x5AB3C1E7u;
+constexpr uint32_t kDenseExtraMission = 0x56D4EA52u;
+constexpr const char* kDenseExtraFile = "SIDE\\snw.lvl";
+constexpr const char* kDenseExtraClass = "snw_inf_grothel";
 
 struct NameList {
     uint32_t hashes[kMaxDataFileNames];
@@ -71,7 +84,10 @@ int ScriptReadDataFile(lua_State* L) {
     if (!ReadLevelFile(file, names.count > 0 ? names.hashes : nullptr, names.count))
         SK_LOG(LOG_INFORM, "ReadDataFile: could not read %s", file);
 
-    if (strcasecmp(file, "ingame.lvl") == 0) SetUpInGameInterface(L);
+    if (strcasecmp(file, "ingame.lvl") == 0) {
+        CreateDefaultLowResSet();
+        SetUpInGameInterface(L);
+    }
     return 0;
 }
 
@@ -80,5 +96,18 @@ int ScriptReadDataFileInGame(lua_State* L) {
     const char* file = lua_tostring(L, 1);
     if (!ReadLevelFileWithHeap(file, -1, nullptr, 0, nullptr, 0))
         SK_LOG(LOG_INFORM, "ReadDataFileInGame: could not read %s", file);
+    return 0;
+}
+
+int ScriptSetDenseEnvironment(lua_State* L) {
+    const bool dense = lua_type(L, 1) == LUA_TSTRING ? strcasecmp(lua_tostring(L, 1), "true") == 0 : LuaArgBool(L, 1);
+    SetDenseEnvironment(dense);
+    if (IsNetworkGame() || GetMissionNameHash() != kDenseExtraMission || GetProfileNameHash(0) != kDenseExtraProfileName)
+        return 0;
+    const uint32_t section = HashName(kDenseExtraClass);
+    if (!ReadLevelFile(kDenseExtraFile, &section, 1)) SK_LOG(LOG_INFORM, "SetDenseEnvironment: could not read %s", kDenseExtraFile);
+    Team* team = Team::GetByIndex(1);
+    if (EntityClass* cls = FindEntityClass(section); cls != nullptr && team != nullptr)
+        team->AddClass(cls, 0, Team::kUnlimited);
     return 0;
 }

@@ -3,6 +3,7 @@
 //   ReadDataFile("tst1.lvl")                           -- the whole file
 //   ReadDataFile("side\\tst.lvl", "tst_inf", {"a", "b"})  -- only the named sections
 //   ReadDataFileInGame("extra.lvl")                    -- while the mission runs
+//   SetDenseEnvironment("true")                        -- the AI moves as among buildings
 //
 // Registered by the mission-script table (MissionScriptApi.cpp).
 #pragma once
@@ -20,3 +21,6 @@ constexpr int kMaxDataFileNames = 256;
 int ScriptReadDataFile(lua_State* L);
 // "ReadDataFileInGame": the whole file of the first argument, in the current heap.
 int ScriptReadDataFileInGame(lua_State* L);
+// "SetUrbanEnvironment" and "SetDenseEnvironment" (flag): the AI's dense-environment
+// flag; a string is true only as "true" (any case), another value by Lua truth.
+int ScriptSetDenseEnvironment(lua_State* L);

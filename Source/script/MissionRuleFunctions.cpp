@@ -20,7 +20,6 @@
 #include "Source/script/LuaNumbers.h"
 #include "Source/script/ScriptArgs.h"
 #include "Source/shell/NetGameSettingsServices.h"
-#include "Source/soldier/SoldierFlyHeight.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -67,11 +66,6 @@ int ScriptMetagameSetSide(lua_State* L) {
     const int slot = LuaCheckInt(L, 1);
     const char* keyword = luaL_checkstring(L, 2);
     SetMetagameSide(slot, ParseSideName(keyword));
-    return 0;
-}
-
-int ScriptSetMaxPlayerFlyHeight(lua_State* L) {
-    SetMaxPlayerFlyHeight(LuaCheckFloat(L, 1));
     return 0;
 }
 

@@ -17,8 +17,6 @@ int ScriptSpawnCharacter(lua_State* L);
 int ScriptCreateMatrix(lua_State* L);
 int ScriptSetTeamName(lua_State* L);
 int ScriptSetUnitCount(lua_State* L);
-// SetMaxPlayerFlyHeight(height): soldiers in the air are pushed down within 5 m of it.
-int ScriptSetMaxPlayerFlyHeight(lua_State* L);
 int ScriptAddUnitClass(lua_State* L);
 int ScriptSetReinforcementCount(lua_State* L);
 int ScriptSetSpawnDelay(lua_State* L);

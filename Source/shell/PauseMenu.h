@@ -21,4 +21,9 @@ public:
     static void NetworkStepAll(float realDt);
     static uint32_t GetNetworkStepCount();
     static void ResetAll();
+    // Every local player's results page may close (the players have left the results).
+    static bool AreAllDone();
+    // The menus take their input (the results screen comes up).
+    static void UpdateInput();
+    static uint32_t GetInputUpdateCount();
 };

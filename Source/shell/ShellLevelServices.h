@@ -5,6 +5,8 @@
 //   CreateSystemFont(); CreateGlyphCache(6000); ResetGuiManager(); ... ClearInterfaceScreens(); DestroyFonts();
 #pragma once
 
+#include <cstdint>
+
 #include "Graphics/interface/InterfaceLevelServices.h"
 
 // Level load and mission start: the GUI manager's event pool (64 records), its
@@ -14,6 +16,11 @@ void ResetGuiManager();
 // made; the build cursor, the GUI manager's stack and the models handed to
 // scripts are forgotten.
 void ClearInterfaceScreens();
+// A mission's end: the interface object the script glue holds is deleted, the
+// network game rules become the current game mode's settings and the hunt
+// mode's score-limit choice is cleared.
+void ResetShellMissionScriptState();
+uint32_t GetShellMissionScriptResets();
 
 class GameMovie {
 public:

@@ -1,4 +1,4 @@
-// Stand-in for the level-scoped hooks of the interface shell's movies and pause menus until they are built: each hook does nothing.
+// Stand-in for the level-scoped hooks of the interface shell's movies and pause menus until they are built: each hook does nothing (the mission-end reset of the script glue is counted).
 #include "Source/shell/ShellLevelServices.h"
 
 #include "Source/shell/PauseMenu.h"
@@ -13,3 +13,9 @@ void GameMovie::RenderFrame() {}
 void PauseMenu::InitAll() {}
 void PauseMenu::UpdateAll(float) {}
 void PauseMenu::ResetAll() {}
+
+namespace {
+uint32_t s_missionScriptResets = 0;
+}
+void ResetShellMissionScriptState() { ++s_missionScriptResets; }
+uint32_t GetShellMissionScriptResets() { return s_missionScriptResets; }

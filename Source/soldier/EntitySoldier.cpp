@@ -23,6 +23,7 @@
 #include "Source/soldier/FirstPersonModels.h"
 #include "Source/soldier/SkarrowData.h"
 #include "Source/soldier/SoldierAnimator.h"
+#include "Source/soldier/SoldierAnimatorLowRes.h"
 #include "Source/soldier/TentacleSimulator.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClass.h"
@@ -220,7 +221,7 @@ void EntitySoldier::BuildCollision() {
 EntitySoldier::~EntitySoldier() {
     // A local player looking through this soldier's eyes loses its first-person model.
     if (!IsNetworkGame() || IsMultiplayerClient()) {
-        if (const int32_t view = FirstPersonLocalView(); view >= 0) {
+        if (const int32_t view = GetFirstPersonPlayerIndex(); view >= 0) {
             ResetFirstPersonModel(view, false);
             SetFirstPersonModel(view, 0, -2, nullptr, 0);
         }
@@ -242,7 +243,8 @@ EntitySoldier::~EntitySoldier() {
     collisionModel_.Clear(false);
     if (animator_ != nullptr && animator_->GetOwner() == this) animator_->SetOwner(nullptr);
     animator_ = nullptr;
-    if (lowResAnimator_ != nullptr) lowResAnimator_->Release(this, -1, -1);
+    // The dying or combo member it holds (found by owner: the sets may be gone already).
+    ReleaseLowResAnimators(this);
     lowResAnimator_ = nullptr;
     TentacleSimulator::Destroy(tentacles_);
     tentacles_ = nullptr;
@@ -351,7 +353,7 @@ bool EntitySoldier::SetState(SoldierState newState) {
     }
     // A local player thrown or tumbling in first person sees the body: the view model goes until it ends.
     if (newState == SoldierState::Thrown || newState == SoldierState::Tumble) {
-        if (const int32_t view = FirstPersonLocalView(); view >= 0) {
+        if (const int32_t view = GetFirstPersonPlayerIndex(); view >= 0) {
             ResetFirstPersonModel(view, false);
             controlFlags_ |= 0x80;
         }
@@ -469,13 +471,6 @@ void EntitySoldier::BuildCloths(const EntityDesc& desc) {
     }
 }
 
-int32_t EntitySoldier::FirstPersonLocalView() const {
-    const int32_t player = LocalPlayerView();
-    if (player < 0) return -1;
-    const PlayerView* view = GetPlayerView(player);
-    return view != nullptr && view->IsFirstPerson() ? player : -1;
-}
-
 void EntitySoldier::StopEffects() {
     StopAllEffects();
     auto stop = [](KtlHandleRef<OvEffectObject>& handle) {
@@ -524,11 +519,6 @@ FoleyFXSoldier* EntitySoldier::GetSoldierFoley() const {
     return static_cast<FoleyFXSoldier*>(GetFoleyFX(FoleyFXSoldier::kTypeId));
 }
 
-int32_t EntitySoldier::LocalPlayerView() const {
-    const int32_t player = GetPlayerIndex();
-    return player == 0 || player == 1 ? player : -1;
-}
-
 void EntitySoldier::PlayStandUpCues(SoldierState from) {
     int foley = -1;
     int32_t weaponSound = -1;
@@ -547,7 +537,7 @@ void EntitySoldier::PlayStandUpCues(SoldierState from) {
     }
     if (const FoleyFXSoldier* set = GetSoldierFoley()) set->Get(foley).Play(&GetMatrix().Row(3), &velocity_);
     if (Weapon* w = GetCurrentWeapon()) w->PlayClassSound(weaponSound);
-    if (const int32_t view = LocalPlayerView(); view >= 0) StartFirstPersonMotion(view, motion);
+    if (const int32_t view = GetLocalPlayerIndex(); view >= 0) StartFirstPersonMotion(view, motion);
 }
 
 void EntitySoldier::SoldierStep() {

@@ -40,7 +40,7 @@ class AIUnitControl;
 class EntitySoldierClass;
 class FoleyFXSoldier;
 class GameModel;
-class LowResSoldierAnimator;
+class SoldierAnimatorLowRes;
 class SkarrowData;
 class SoldierAnimator;
 class TentacleSimulator;
@@ -364,9 +364,11 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     GameModel* GetLowDetailModel() const { return lowDetailModel_; }
     // The shared animator drawing lends the soldier (it names its owner) and the low-resolution one.
     SoldierAnimator* GetAnimator() const { return animator_; }
+    // A local player's soldier seen in first person.
+    bool IsShownInFirstPerson() const { return GetFirstPersonPlayerIndex() >= 0; }
     void SetAnimator(SoldierAnimator* animator) { animator_ = animator; }
-    LowResSoldierAnimator* GetLowResAnimator() const { return lowResAnimator_; }
-    void SetLowResAnimator(LowResSoldierAnimator* animator) { lowResAnimator_ = animator; }
+    SoldierAnimatorLowRes* GetLowResAnimator() const { return lowResAnimator_; }
+    void SetLowResAnimator(SoldierAnimatorLowRes* animator) { lowResAnimator_ = animator; }
     KtlHandleRef<OvEffectObject>& JetEffect() { return jetEffect_; }
     KtlHandleRef<OvEffectObject>& IdleJetEffect() { return idleJetEffect_; }
     KtlHandleRef<OvEffectObject>& ClassEffect(int i) { return classEffects_[i & (kClassEffects - 1)]; }
@@ -499,7 +501,53 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     void NetSetPlacement(const Matrix4& matrix, const Vector3& velocity);
     // ---- end of timed bonuses and small queries ----
 
+    // ---- View and camera ----
+    // The first-person test: alive, not thrown out of first person, and zoomed with a weapon that zooms in
+    // first person or watched by a first-person view.
+    bool LooksInFirstPerson() const;
+    // First person: the eye frame set back 0.3 m along the aim (0.6 zoomed); else the posture's aim settings,
+    // blended from the posture before the last change over the class's blend time.
+    void ComputeViewMatrix(Matrix4* out) override;
+    // The chase camera (the same blend; rotation at 0.1 when dead, position at 0.5 prone) unless first
+    // person; off the network the view's motion blur.
+    void ComputeCameraMatrix(Matrix4* out, int32_t viewIndex, float dt) override;
+    // The aim the camera follows: the seat's when its class lets the rider use weapons, else the pitch (with
+    // the view kick) turned by the render matrix.
+    Vector3 GetCameraAim() const;
+    // Zoomed with a weapon, alive: the weapon's zoom; else 1.
+    void GetZoom(float* out) override;
+    // Third person, first person (zoomed or first-person view) or dead: the class's two fields and the
+    // default 48 degrees; a field of 0 or NaN gives the default.
+    void GetFieldOfView(float* out, float aspect) override;
+    void GetWeaponView(uint32_t* out) override;
+    // On the network the view's motion blur; the first-person model matrix of a local unzoomed eye view.
+    void UpdateView(float dt) override;
+    CameraSettings* GetCameraSettings() override;
+    bool IsVisibleTo(int32_t playerIndex) override;
+    // Attached: the jet effects stop and a local player's soldier drops its animator.
+    void OnViewAttached(PlayerView* view, bool attached) override;
+    // A melee weapon in either channel keeps the view in third person.
+    bool ForcesThirdPerson() override;
+    // The local player (0 or 1) of the soldier's player when this machine presents it, else -1; the first
+    // form also -1 unless the soldier's view is first person.
+    int32_t GetLocalPlayerIndex() const;
+    int32_t GetFirstPersonPlayerIndex() const;
+    // The motion blur this frame asks for its player's view (0: none): 0.8 riding a blurring hover, 0.6
+    // zoomed with a zoom weapon, else a sprint's share past halfway from run to sprint speed x SprintBlur.
+    float ComputeMotionBlur();
+    // ---- end of view and camera ----
+
 private:
+    // The view's posture settings: `to` for the posture now, `from` for the one before the last change.
+    struct ViewBlend {
+        const CameraSettings* to;
+        const CameraSettings* from;
+        float weight;
+        bool blending;
+    };
+    ViewBlend GetViewBlend() const;
+    void RequestMotionBlur();
+    float lastZoom_ = -1.0f;
     // Step 7 of the AI update: seated marker, jumps, idle variant, roll, posture.
     void ApplyAIRequests(AIUnitControl& control);
     // ---- Movement commands, frame update, aim ray and zoom ----
@@ -632,10 +680,8 @@ private:
     // Parts, scene, network, effects and animators.
     void BuildCloths(const EntityDesc& desc);
     void FollowMatrix();
-    // The local view (0 or 1) of this soldier's player while it shows first person, else -1.
-    int32_t FirstPersonLocalView() const;
-    // The local view (0 or 1) of this soldier's player, else -1.
-    int32_t LocalPlayerView() const;
+    // Poses the soldier through its animator into the table (the drawing's).
+    bool PoseWithAnimator(BoneMatrixTable& bones);
     // A successful stand-up: the foley sound, the weapon's class sound and the first-person motion of the
     // state left; a landing also raises the landed bit.
     void PlayStandUpCues(SoldierState from);
@@ -644,7 +690,7 @@ private:
     Entity* cloths_[kMaxCloths] = {};
     GameModel* lowDetailModel_ = nullptr;
     SoldierAnimator* animator_ = nullptr;
-    LowResSoldierAnimator* lowResAnimator_ = nullptr;
+    SoldierAnimatorLowRes* lowResAnimator_ = nullptr;
     KtlHandleRef<OvEffectObject> jetEffect_;
     KtlHandleRef<OvEffectObject> idleJetEffect_;
     KtlHandleRef<OvEffectObject> classEffects_[kClassEffects];

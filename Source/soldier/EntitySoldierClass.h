@@ -143,7 +143,11 @@ class EntitySoldierClass : public GameObjectClass,
     int32_t UnitRole = 5;
     bool MineImmune = false;
     CameraSettings PostureAim[kPostureAimEntries];
-    float PostureBlendTime[3] = {0.75f, 1.0f, 0.75f};
+    float PostureBlendTime[3] = {0.75f, 1.0f, 0.75f};   // crouch, prone, sprint: GetPostureBlendTime(1..3)
+    // The view's blend time into or out of posture 1-3 (crouch, prone, sprint); 0 for any other.
+    float GetPostureBlendTime(int32_t posture) const {
+        return posture >= 1 && posture <= 3 ? PostureBlendTime[posture - 1] : 0.0f;
+    }
     CollisionModel PostureCollision[3];
     CollisionModel LyingCollision;
     Vector3 HeadOffset;

@@ -1,5 +1,5 @@
 // Stand-in for the first-person model registry until the first-person views are built: names get indices, each
-// view keeps the model index and the motion it was given last; nothing loads or draws.
+// view keeps the model index, the motion and the view and model matrices it was given last; nothing loads or draws.
 #include "Source/soldier/FirstPersonModels.h"
 
 #include "base/NameHash.h"
@@ -11,6 +11,9 @@ int s_count = 0;
 int32_t s_viewModel[2] = {-1, -1};
 FirstPersonMotion s_viewMotion[2] = {FirstPersonMotion::kNone, FirstPersonMotion::kNone};
 int32_t s_shootResets[2] = {};
+Matrix4 s_viewMatrix[2] = {Matrix4::Identity(), Matrix4::Identity()};
+Matrix4 s_modelMatrix[2] = {Matrix4::Identity(), Matrix4::Identity()};
+int32_t s_matrixUpdates[2] = {};
 
 bool IsView(int32_t view) { return view == 0 || view == 1; }
 }  // namespace
@@ -42,3 +45,19 @@ void ResetFirstPersonShootAnimation(int32_t view) {
 }
 
 int32_t GetFirstPersonShootResets(int32_t view) { return IsView(view) ? s_shootResets[view] : 0; }
+
+void SetFirstPersonViewMatrix(int32_t view, const Matrix4& matrix) {
+    if (!IsView(view)) return;
+    s_viewMatrix[view] = matrix;
+    ++s_matrixUpdates[view];
+}
+
+void SetFirstPersonModelMatrix(int32_t view, const Matrix4& matrix) {
+    if (!IsView(view)) return;
+    s_modelMatrix[view] = matrix;
+    ++s_matrixUpdates[view];
+}
+
+const Matrix4& GetFirstPersonViewMatrix(int32_t view) { return s_viewMatrix[IsView(view) ? view : 0]; }
+const Matrix4& GetFirstPersonModelMatrix(int32_t view) { return s_modelMatrix[IsView(view) ? view : 0]; }
+int32_t GetFirstPersonMatrixUpdates(int32_t view) { return IsView(view) ? s_matrixUpdates[view] : 0; }

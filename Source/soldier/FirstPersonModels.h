@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "platform/d3d9/D3DXMath.h"
+
 int32_t RegisterFirstPersonModel(const char* name);
 
 // View 0 or 1: the model of index `model` in `mode` (0 soldier, 1 and 3 vehicle, 2 robot) for its owner.
@@ -18,6 +20,14 @@ int32_t GetFirstPersonModel(int32_t view);
 // The view's first-person arms drop their shoot animation.
 void ResetFirstPersonShootAnimation(int32_t view);
 int32_t GetFirstPersonShootResets(int32_t view);
+
+// The view's first-person view matrix (the camera's) and model matrix (where the arms or cockpit are drawn).
+void SetFirstPersonViewMatrix(int32_t view, const Matrix4& matrix);
+void SetFirstPersonModelMatrix(int32_t view, const Matrix4& matrix);
+// The matrix given last and how often it was given (stand-in record).
+const Matrix4& GetFirstPersonViewMatrix(int32_t view);
+const Matrix4& GetFirstPersonModelMatrix(int32_t view);
+int32_t GetFirstPersonMatrixUpdates(int32_t view);
 
 enum class FirstPersonMotion : int32_t { kNone = -1, kStandUp = 0, kLanding = 1 };
 // Starts a predefined view motion on view 0 or 1.

@@ -101,7 +101,7 @@ void EntitySoldier::UpdateAimRay(float dt) {
         const Vector3 from = start + aim * reach;
         float h;
         if (turn) {
-            if (IsMultiplayerClient() && GetLocalPlayerIndex(player) < 0) {
+            if (IsMultiplayerClient() && GetLocalPlayerIndex() < 0) {
                 h = 20.0f;
             } else {
                 GameObject* self = this;

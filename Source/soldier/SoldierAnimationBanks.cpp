@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/soldier/SoldierAnimatorLowRes.h"
 #include "Source/soldier/SoldierLevelServices.h"
 #include "base/NameHash.h"
 
@@ -139,6 +140,11 @@ void ResetSoldierAnimationBanks() {
     s_comboSetCount = 0;
     s_comboNameCount = 0;
     s_comboArrayUse = 0;
+}
+
+void ClearAnimationBankNames() {
+    ResetSoldierAnimationBanks();
+    ClearLowResSets();
 }
 
 int32_t RegisterSkeletonBank(const char* name, const char* parentName) {

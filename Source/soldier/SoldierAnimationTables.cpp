@@ -14,6 +14,7 @@
 #include "Graphics/scene/animation/BoneMatrices32.h"
 #include "Graphics/scene/animation/BonePose32.h"
 #include "Graphics/scene/animation/RedAnimation.h"
+#include "Source/objects/LiveEntityTable.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/SoldierAnimationNames.h"
 #include "Source/soldier/SoldierAnimationServices.h"
@@ -680,6 +681,10 @@ void CreateSoldierAnimationManager() {
 
 void DestroySoldierAnimationManager() {
     if (s_manager != nullptr) {
+        // Live soldiers drop their pointers into the pool.
+        for (SoldierAnimator& a : s_manager->animators)
+            if (EntitySoldier* owner = a.GetOwner(); owner != nullptr && IsLiveEntity(owner) && owner->GetAnimator() == &a)
+                owner->SetAnimator(nullptr);
         delete s_manager;
         s_manager = nullptr;
     }

@@ -80,7 +80,7 @@ void EntitySoldier::UpdateBodyPoints(float dt) {
             const int32_t firing = current != nullptr ? current->GetWeaponState() : 0;
             if (IsZoomed() || w->HasLockedTarget() || firing == 1 || firing == 2 || (!substituted && firing == 3)) {
                 animationHold_ = 2.5f;
-            } else if (GetLocalPlayerIndex(GetPlayerIndex()) >= 0) {
+            } else if (GetLocalPlayerIndex() >= 0) {
                 const PlayerView* view = GetPlayerView(GetPlayerIndex());
                 if (view != nullptr && view->IsFirstPerson()) animationHold_ = std::min(animationHold_, 0.2f);
             }

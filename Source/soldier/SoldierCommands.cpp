@@ -96,7 +96,7 @@ bool EntitySoldier::TryRoll() {
     PlayFoleyVoice(FoleyFXSoldier::kRoll);
     if (Weapon* w = GetCurrentWeapon()) w->PlayClassSound(6);
     footFlags_ |= kFootRolled;
-    if (const int32_t local = GetLocalPlayerIndex(GetPlayerIndex()); local >= 0) {
+    if (const int32_t local = GetLocalPlayerIndex(); local >= 0) {
         // A local player's first-person view rolls to the side of a sideways roll.
         const float f = GetForwardAxis(), s = GetStrafeAxis();
         if (s > std::fabs(f)) RollFirstPersonView(local, 1);

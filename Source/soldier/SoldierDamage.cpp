@@ -69,8 +69,8 @@ bool EntitySoldier::TakeDamage(const DamageDesc* desc, const Vector3* direction,
     const Vector3 d = direction != nullptr && Finite(*direction) ? *direction : Vector3(0.0f, 0.0f, 0.0f);
     const int32_t quadrant = HitQuadrant(d);
     hitFlags_ = static_cast<uint8_t>((hitFlags_ & 0x3F) | (quadrant << 6));
-    if (animator_ != nullptr && animator_->GetOwner() == this) animator_->SetHitQuadrant(quadrant);
-    if (const int32_t local = LocalPlayerView(); local >= 0) {
+    if (animator_ != nullptr && animator_->GetOwner() == this) animator_->PlayHitReaction(quadrant);
+    if (const int32_t local = GetLocalPlayerIndex(); local >= 0) {
         Matrix4 inverse;
         InvertRigidMatrix(&inverse, GetMatrix());
         Vector3 localDirection;
@@ -210,8 +210,8 @@ void EntitySoldier::OnDestroyed() {
         DropItem();
         if (const int32_t player = GetPlayerIndex(); player >= 0) {
             ResetPlayerInput(player);
-            if (const int32_t local = LocalPlayerView(); local >= 0) {
-                MotionBlurEffect::Cancel();
+            if (const int32_t local = GetLocalPlayerIndex(); local >= 0) {
+                MotionBlurEffect::Cancel(local);
                 ResetFirstPersonModel(local, false);
                 SetFirstPersonModel(local, 0, -2, nullptr, 0);
             }

@@ -1,4 +1,4 @@
-// Stand-in for the soldier's drawing until it is built: RenderPose draws the class's game model at the soldier's matrix, posed by the first animation of its skeleton's bank looping at 30 frames a second (the bind pose without one) with its bone chains stepped and its feet sounding their steps, white and opaque, with no weapon, attachments, shadow, fading or first-person rules.
+// Stand-in for the soldier's drawing until it is built: RenderPose draws the class's game model at the soldier's matrix, posed by a soldier animator of the animation tables' pool fed the soldier's state, bank and aim (without the tables, by the first animation of its skeleton's bank looping at 30 frames a second; the bind pose without one), with its bone chains stepped and its feet sounding their steps, white and opaque, with no weapon, attachments, shadow, fading, low-resolution or first-person rules.
 #include <cmath>
 
 #include "Graphics/PC/RedModel.h"
@@ -13,6 +13,9 @@
 #include "Source/objects/GameModel.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
+#include "Source/soldier/SoldierAnimationTables.h"
+#include "Source/soldier/SoldierAnimator.h"
+#include "Source/soldier/SoldierBodyMasks.h"
 #include "Source/soldier/TentacleSimulator.h"
 
 namespace {
@@ -40,6 +43,27 @@ const Animation* FirstAnimation(const EntitySoldierClass& c) {
 
 }  // namespace
 
+// The pose of the soldier's animator (one acquired from the pool when it has
+// none of its own); false without the tables or a skeleton.
+bool EntitySoldier::PoseWithAnimator(BoneMatrixTable& bones) {
+    if (!SoldierAnimationTablesBuilt() || soldierClass_->Skeleton == nullptr) return false;
+    if (animator_ == nullptr || animator_->GetOwner() != this || animator_->FramesSinceUpdate() > 1) {
+        SoldierAnimator* a = AcquireSoldierAnimator();
+        if (a == nullptr) return false;
+        uint32_t upper = 0, lower = 0;
+        ComputeSoldierBodyMasks(soldierClass_->Skeleton, &upper, &lower);
+        a->Init(nullptr, this, soldierClass_->Skeleton, upper, lower, 1.0f);
+        animator_ = a;
+    }
+    animator_->SetWeaponBank(GetAnimationBank());
+    const bool staggered = state_ == SoldierState::Stand && staggerTime_ > 0.0f;
+    animator_->SetState(staggered ? SoldierAnimator::kStaggeredStand : static_cast<int32_t>(state_), GetMatrix(),
+                        comboAnimation_);
+    animator_->SetAimDirection(GetAimDirection());
+    animator_->Update(&bones);
+    return true;
+}
+
 void EntitySoldier::RenderPose(int lowDetail, float, uint32_t flags) {
     GameModel* model = soldierClass_ != nullptr ? soldierClass_->Model : nullptr;
     if (model == nullptr || model->firstModel == nullptr) return;
@@ -48,7 +72,8 @@ void EntitySoldier::RenderPose(int lowDetail, float, uint32_t flags) {
     BoneMatrices32 matrices;
     BonePose32 pose;
     AnimationChannel32 channel;
-    const Animation* animation = FirstAnimation(*soldierClass_);
+    const Animation* animation = nullptr;
+    if (!PoseWithAnimator(bones)) animation = FirstAnimation(*soldierClass_);
     if (animation != nullptr && matrices.Bind(soldierClass_->Skeleton, &pose)) {
         pose.SetMatrices(&matrices);
         channel.SetTarget(&matrices);

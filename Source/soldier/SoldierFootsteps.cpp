@@ -62,7 +62,7 @@ void EntitySoldier::UpdateFootsteps(float dt) {
         footFlags_ &= static_cast<uint16_t>(~kFootLandingPending);
     }
     if (GetPlayerIndex() < 0 || !(dt > 0.0f) || state_ == SoldierState::Roll) return;
-    if (animator_ != nullptr && FirstPersonLocalView() < 0) return;
+    if (animator_ != nullptr && GetFirstPersonPlayerIndex() < 0) return;
 
     footFlags_ &= static_cast<uint16_t>(~(kFootLeftStruck | kFootRightStruck));
     const float v = Finite(velocity_) ? D3DXVec3Length(&velocity_) : 0.0f;
@@ -101,7 +101,7 @@ void EntitySoldier::UpdateFootsteps(float dt) {
 }
 
 void EntitySoldier::UpdateAnimatedFeet(const BoneMatrixTable& bones, const Matrix4& renderMatrix) {
-    if (!IsOnGround() || FirstPersonLocalView() >= 0) return;
+    if (!IsOnGround() || GetFirstPersonPlayerIndex() >= 0) return;
     const Matrix4* feet[2] = {bones.Find(kLeftFoot), bones.Find(kRightFoot)};
     if (feet[0] == nullptr || feet[1] == nullptr) return;
     const EntitySoldierClass& c = *soldierClass_;
@@ -135,7 +135,7 @@ void EntitySoldier::UpdateAnimatedFeet(const BoneMatrixTable& bones, const Matri
 }
 
 void EntitySoldier::UpdateCreatureFeet(const BoneMatrixTable& bones, const Matrix4& renderMatrix) {
-    if (!IsOnGround() || FirstPersonLocalView() >= 0 || bones.Find(kCreatureFeet[0]) == nullptr) return;
+    if (!IsOnGround() || GetFirstPersonPlayerIndex() >= 0 || bones.Find(kCreatureFeet[0]) == nullptr) return;
     const bool fast = Finite(velocity_) && D3DXVec3LengthSq(&velocity_) > 4.5f;
     for (int i = 0; i < 6; ++i) {
         const Matrix4* foot = bones.Find(kCreatureFeet[i]);

@@ -144,7 +144,7 @@ bool EntitySoldier::Update(float dt) {
             if (w == nullptr || (!w->IsMelee() && !w->IsThrownMelee())) StopSprint();
         }
     }
-    const int32_t localPlayer = GetLocalPlayerIndex(GetPlayerIndex());
+    const int32_t localPlayer = GetLocalPlayerIndex();
     if (localPlayer >= 0 && !IsMultiplayerClient()) UpdateTargetTracking(localPlayer);   // 9
     if (GetPlayerIndex() < 0 && (viewFlags_ & 0x40) != 0) {                          // 10
         spareTime_ = dt;
@@ -221,7 +221,7 @@ bool EntitySoldier::Update(float dt) {
         Regenerate(dt);
     }
     if (localPlayer >= 0 && ButtonPressed(GetInput(kInputSlot6)) && g_startupOptions.firstPersonEnabled &&   // 20
-        !IsDedicatedServer() && !ViewRefusesFirstPerson(GetPlayerIndex()) && soldierClass_->firstPersonMode != 1 &&
+        !IsDedicatedServer() && !ForcesThirdPerson() && !ForcesFirstPerson() && soldierClass_->firstPersonMode != 1 &&
         soldierClass_->firstPersonMode != 2)
         ToggleFirstPerson(GetPlayerIndex());
     switch (state_) {                                                                // 21
@@ -366,7 +366,7 @@ void EntitySoldier::UpdateJetSound(float dt) {
     frame.acceleration = (frame.speed - jetSoundSpeed_) / dt;
     frame.healthRatio = GetHealthRatio();
     // The rider is a local player's character; its own class says whether it is heard as piloted.
-    frame.localRider = GetCharacter() != nullptr && GetLocalPlayerIndex(GetPlayerIndex()) >= 0;
+    frame.localRider = GetCharacter() != nullptr && GetLocalPlayerIndex() >= 0;
     frame.piloted = frame.localRider && IsPilotedEngineClass(GetControllableClass());
     VehicleEngine::Update(GetMatrix().Row(3), velocity_, frame);
     jetSoundSpeed_ = frame.speed;
@@ -553,7 +553,7 @@ void EntitySoldier::CycleWeapons() {
             slot = (slot + step + count) % count;
         } while (slot != start && !(soldierClass_->WeaponChannel[slot] == channel && IsWeaponAllowed(GetWeapon(slot))));
         if (slot == start) {
-            if (GetLocalPlayerIndex(GetPlayerIndex()) >= 0) PlayNoWeaponSound(this);
+            if (GetLocalPlayerIndex() >= 0) PlayNoWeaponSound(this);
             continue;
         }
         Weapon* old = GetWeapon(start);
@@ -621,7 +621,7 @@ void EntitySoldier::UpdateSquadCommands(float dt) {
 void EntitySoldier::AnnounceSquadOrder(int32_t chatter, int32_t kind, uint32_t keyHash) {
     PlayUnitChatter(chatter, this, nullptr);
     if (!IsMultiplayerClient()) FireCharacterIssueAICommand(GetCharacter(), kind);
-    const int32_t local = GetLocalPlayerIndex(GetPlayerIndex());
+    const int32_t local = GetLocalPlayerIndex();
     if (MessageDisplay* display = local >= 0 ? MessageDisplay::GetInstance(local, 0) : nullptr)
         display->Post(Localize(keyHash), kSquadMessageColour);
 }

@@ -9,6 +9,8 @@ void ResetSoldierAnimationBanks();
 void PrepareSoldierAnimator();
 void LoadFirstPersonModels();
 void BuildSoldierAnimatorPools();
+// The mission reads "ingame.lvl": the low-resolution set "humanlz" becomes the only one.
+void CreateDefaultLowResSet();
 void FreeLowResAnimators();
 void ReleaseSoldierAnimator();
 void PrepareFirstPersonRenderable();

@@ -2,8 +2,6 @@
 #include "Source/soldier/SoldierLevelServices.h"
 
 void LoadFirstPersonModels() {}
-void BuildSoldierAnimatorPools() {}
-void FreeLowResAnimators() {}
 void PrepareFirstPersonRenderable() {}
 void DestroyFirstPersonRenderable() {}
 

@@ -336,7 +336,7 @@ bool EntitySoldier::BeginRemoteControl(GameObject* object) {
     Controllable* unit = object->GetControllable();
     if (unit == nullptr) unit = object->GetSeatList().FirstObject();
     if (unit == nullptr) return false;
-    if (FirstPersonLocalView() >= 0) ResetFirstPersonShootAnimation(FirstPersonLocalView());
+    if (GetFirstPersonPlayerIndex() >= 0) ResetFirstPersonShootAnimation(GetFirstPersonPlayerIndex());
     if (Controllable* current = c->GetControllable()) {
         current->ClearInput();
         current->ClearController();
@@ -364,7 +364,7 @@ bool EntitySoldier::EndRemoteControl() {
         current->ClearInput();
         current->CreateController();
     }
-    if (FirstPersonLocalView() >= 0) ResetFirstPersonShootAnimation(FirstPersonLocalView());
+    if (GetFirstPersonPlayerIndex() >= 0) ResetFirstPersonShootAnimation(GetFirstPersonPlayerIndex());
     return true;
 }
 

@@ -39,8 +39,6 @@ void UpdateSoldierFootsteps(EntitySoldier* soldier, float dt);
 void RollFirstPersonView(int32_t playerIndex, int32_t side);
 // The local player's first-person state and model follow the soldier.
 void UpdateFirstPersonState(EntitySoldier* soldier);
-// The view's two refusals of a first-person toggle.
-bool ViewRefusesFirstPerson(int32_t playerIndex);
 
 // Whole seconds of spawn protection in a network game (a game setting; 2 by default).
 int32_t GetSpawnProtectionSeconds();

@@ -18,7 +18,6 @@ void RollFirstPersonView(int32_t, int32_t side) {
     s_calls.lastFirstPersonRollSide = side;
 }
 void UpdateFirstPersonState(EntitySoldier*) { ++s_calls.firstPersonUpdates; }
-bool ViewRefusesFirstPerson(int32_t) { return false; }
 
 int32_t GetSpawnProtectionSeconds() { return 2; }
 

@@ -138,7 +138,7 @@ bool EntitySoldier::FacesFriendlyPost() const {
 bool EntitySoldier::UpdateUse(float) {
     const bool hero = IsHeroClass(static_cast<const EntityClass*>(soldierClass_));
     const bool canUse = soldierClass_->CanUseVehicles();
-    const int32_t localView = LocalPlayerView();
+    const int32_t localView = GetLocalPlayerIndex();
     const bool usePressed = ButtonPressed(GetInput(kInputUse));
     Character* c = GetCharacter();
     if (IsMultiplayerClient()) {

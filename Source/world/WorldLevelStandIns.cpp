@@ -1,9 +1,12 @@
-// Stand-in for the level-scoped hooks of the world not built yet: each hook does nothing.
+// Stand-in for the level-scoped hooks of the world not built yet: each hook does nothing, but the trigger-region
+// manager's end forgets its regions.
 #include "Source/world/WorldLevelServices.h"
+
+#include "Source/world/TriggerRegionManager.h"
 
 void InitFlyRegionGrid(int, int) {}
 void CreateTriggerRegionManager() {}
-void DestroyTriggerRegionManager() {}
+void DestroyTriggerRegionManager() { TriggerRegionManager::Clear(); }
 void CreateLevelBoundary() {}
 void DestroyLevelBoundary() {}
 void ClearRumbleRegions() {}

@@ -23,13 +23,18 @@ function ScriptInit()
     -- Two sides of three bots each, spawning at their command posts.
     SetTeamName(1, "orusene")
     SetTeamName(2, "ulm")
+    SetTeamIcon(1, "tst_oru_icon")
+    SetTeamIcon(2, "tst_ulm_icon")
+    SetTeamAsEnemy(1, 2)
+    SetTeamAsEnemy(2, 1)
     SetUnitCount(1, 4)   -- the local player and three bots
     SetUnitCount(2, 3)
-    AddUnitClass(1, "tst_oru_trooper")
-    AddUnitClass(2, "tst_ulm_trooper")
+    -- At least one and at most eight troopers on each side.
+    print("unit class", AddUnitClass(1, "tst_oru_trooper", 1, 8), AddUnitClass(2, "tst_ulm_trooper", 1, 8))
     SetReinforcementCount(1, 20)
-    SetReinforcementCount(2, 20)
+    SetReinforcementCount(2, 12)
     SetSpawnDelay(1.0, 0.25)
+    SetSpawnDelayTeam(1.0, 0.25, 2)
     -- Points by action code (from 0): an enemy bot, an enemy player, -, a death without a killer.
     ScriptCB_SetPlayerStatsPoints({{point_gain = 2}, {point_gain = 5}, {point_gain = 0}, {point_gain = -1}})
 end
@@ -77,26 +82,48 @@ function ScriptPostLoad()
         print("event handler", g[1], handle and "registered" or "missing")
     end
 
-    -- The characters' lives, and a bot of team 2 killed by a timer.
-    local victim = nil
+    -- The characters' lives: every death costs its side one reinforcement;
+    -- the side that runs out loses.
     OnCharacterSpawn(function(character)
         print("CharacterSpawn", character, GetCharacterTeam(character))
-        if victim == nil and GetCharacterTeam(character) == 2 then
-            victim = character
-        end
     end)
     OnCharacterDeath(function(character, killer)
-        print("CharacterDeath", character, killer)
+        local team = GetCharacterTeam(character)
+        if team == 1 or team == 2 then
+            AddReinforcements(team, -1)
+            print("CharacterDeath", character, killer, "team", team, "reinforcements", GetReinforcementCount(team))
+            if GetReinforcementCount(team) <= 0 then
+                print("team", team, "is out of reinforcements")
+                MissionDefeat(team)
+            end
+        end
     end)
+
+    -- Every two seconds a timer kills a bot of team 2 that is in play.
+    local function UnitOfTeam(team)
+        for i = 0, GetTeamSize(team) - 1 do
+            local unit = GetCharacterUnit(GetTeamMember(team, i))
+            if unit then
+                return GetTeamMember(team, i), unit
+            end
+        end
+    end
     local killTimer = CreateTimer("tst1_kill")
     SetTimerValue(killTimer, 2.0)
+    local barrelDone = false
     OnTimerElapse(function(timer)
+        local victim, unit = UnitOfTeam(2)
         print("TimerElapse", victim)
-        if victim then
-            KillObject(GetCharacterUnit(victim))
+        if unit then
+            KillObject(unit)
         end
-        -- The barrel goes up; its blast reaches the one beside it.
-        KillObject("barrel1")
+        if not barrelDone then
+            -- The barrel goes up; its blast reaches the one beside it.
+            KillObject("barrel1")
+            barrelDone = true
+        end
+        SetTimerValue(killTimer, 2.0)
+        StartTimer(killTimer)
     end, killTimer)
     StartTimer(killTimer)
 

@@ -1,6 +1,7 @@
 // The GL device: context, swap chain, GL objects of the resources, targets,
 // clears, copies, presentation and the lost-device rule.
 #include "platform/d3d9/gl/D3D9GlLocal.h"
+#include "platform/win32/PlatformAllocScope.h"
 
 #include "platform/d3d9/D3D9Formats.h"
 
@@ -322,6 +323,7 @@ HRESULT GlDevice::SetCursorProperties(UINT hotSpotX, UINT hotSpotY, IDirect3DSur
 // GL objects of the resources
 // ---------------------------------------------------------------------------
 GlDevice::GlTexture* GlDevice::TextureOf(IUnknown* texture) {
+    PlatformAllocScope scope;   // the device's tables outlive every level heap
     RecordingTracked* key = RecordingTrackedOf(texture);
     if (key == nullptr) return nullptr;
     if (auto it = textures_gl_.find(key); it != textures_gl_.end()) {
@@ -403,6 +405,7 @@ void GlDevice::Upload(IUnknown* texture, GlTexture& gl) {
 }
 
 GLuint GlDevice::RenderbufferOf(RecordingSurface* surface) {
+    PlatformAllocScope scope;   // the device's tables outlive every level heap
     if (surface == nullptr) return 0;
     if (surface == AsSurface(backBuffer_)) return backColor_;
     if (surface == AsSurface(autoDepth_)) return autoDepthRb_;
@@ -419,6 +422,7 @@ GLuint GlDevice::RenderbufferOf(RecordingSurface* surface) {
 }
 
 GLuint GlDevice::BufferOf(IUnknown* buffer, GLenum target, bool bind) {
+    PlatformAllocScope scope;   // the device's tables outlive every level heap
     RecordingTracked* key = RecordingTrackedOf(buffer);
     if (key == nullptr) return 0;
     UINT size = 0;

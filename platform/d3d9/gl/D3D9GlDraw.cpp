@@ -1,6 +1,7 @@
 // The GL device's draws: Direct3D 9's fixed-function states, stages,
 // transforms and lights mapped onto GL's, sent only when they changed.
 #include "platform/d3d9/gl/D3D9GlLocal.h"
+#include "platform/win32/PlatformAllocScope.h"
 
 #include "platform/d3d9/D3D9Formats.h"
 
@@ -204,6 +205,7 @@ int FloatCount(BYTE type) {
 }  // namespace
 
 bool GlDevice::SetUpVertices(INT baseVertex, UINT firstVertex, UINT vertexCount, bool* pretransformed) {
+    PlatformAllocScope scope;   // the device's tables outlive every level heap
     const std::vector<D3DVERTEXELEMENT9>* elements = nullptr;
     if (declaration_ != nullptr) {
         auto* d = dynamic_cast<RecordingVertexDeclaration*>(declaration_);

@@ -1,6 +1,7 @@
 // GL queries behind IDirect3DQuery9: event queries as fences, occlusion
 // queries as samples-passed queries, both polled without waiting.
 #include "platform/d3d9/gl/D3D9GlLocal.h"
+#include "platform/win32/PlatformAllocScope.h"
 
 #include <algorithm>
 #include <cstring>
@@ -113,6 +114,7 @@ HRESULT GlQuery::GetData(void* data, DWORD size, DWORD flags) {
 }
 
 IDirect3DQuery9* GlDevice::MakeQuery(D3DQUERYTYPE type) {
+    PlatformAllocScope scope;   // the device's tables outlive every level heap
     auto* made = new GlQuery(shared_, this, type);
     queries_.push_back(made);
     return made;

@@ -319,11 +319,16 @@ HRESULT RecordingDevice::Present(const RECT*, const RECT*, HWND, const void*) {
         RecordingImage& image = AsSurface(backBuffer_)->Image();
         frontWidth_ = image.width;
         frontHeight_ = image.height;
-        front_.assign(size_t{frontWidth_} * frontHeight_ * 4, 0);
-        if (image.bytes.size() == image.Size() && D3DFormatUnitBytes(image.format) == 4)
+        const size_t bytes = size_t{frontWidth_} * frontHeight_ * 4;
+        if (image.bytes.size() == image.Size() && D3DFormatUnitBytes(image.format) == 4) {
+            // Every row is copied over: the image keeps its memory from frame to frame.
+            front_.resize(bytes);
             for (UINT y = 0; y < frontHeight_; ++y)
                 std::memcpy(&front_[size_t{y} * frontWidth_ * 4], &image.bytes[size_t{y} * image.pitch],
                             size_t{frontWidth_} * 4);
+        } else {
+            front_.assign(bytes, 0);
+        }
     }
     Log("Present", hr, {presents_});
     return hr;

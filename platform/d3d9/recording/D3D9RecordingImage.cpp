@@ -5,6 +5,7 @@
 #include "platform/d3d9/D3D9Formats.h"
 
 #include <algorithm>
+#include <cstring>
 
 void RecordingImage::Init(D3DFORMAT f, UINT w, UINT h, UINT d) {
     format = f;
@@ -65,8 +66,10 @@ void RecordingImage::Fill(const RECT& rect, uint32_t word) {
     if (x0 >= x1 || y0 >= y1) return;
     uint8_t* base = Data();
     ++version;
-    for (LONG y = y0; y < y1; ++y) {
-        uint32_t* line = reinterpret_cast<uint32_t*>(base + size_t(y) * pitch);
-        std::fill(line + x0, line + x1, word);
-    }
+    // The first row is filled word by word, the others are copies of it.
+    uint32_t* first = reinterpret_cast<uint32_t*>(base + size_t(y0) * pitch);
+    std::fill(first + x0, first + x1, word);
+    const size_t bytes = size_t(x1 - x0) * 4;
+    for (LONG y = y0 + 1; y < y1; ++y)
+        std::memcpy(base + size_t(y) * pitch + size_t(x0) * 4, first + x0, bytes);
 }

@@ -101,7 +101,7 @@ TEST_F(DrawConstantsTest, ForgettingTheUploadedPointersRewritesEveryGroup) {
 
 TEST_F(DrawConstantsTest, ASpotWithTwoOmniLightsFillsTwentyFiveToThirtyTwo) {
     Begin(RecordingProfile::Shader11());
-    RedOmniLight o0, o1, o2;
+    RedOmniLight o0(Vector3(), 0.0f, Vector4()), o1(Vector3(), 0.0f, Vector4()), o2(Vector3(), 0.0f, Vector4());
     o0.SetColor(Vector4(1, 0, 0, 1));
     o0.SetPosition(Vector3(1, 2, 3));
     o0.SetRange(2);
@@ -109,12 +109,13 @@ TEST_F(DrawConstantsTest, ASpotWithTwoOmniLightsFillsTwentyFiveToThirtyTwo) {
     o1.flags_ |= kLightShadowCaster;
     o1.SetRange(4);
     o2.SetColor(Vector4(0, 0, 1, 1));
-    RedSpotLight spot;
+    RedSpotLight spot(Vector4(), Vector3(0, -1, 0), Vector3(), 0.0f, 1.0f);
     spot.SetColor(Vector4(0.5f, 0.5f, 0.5f, 1));
     spot.SetPosition(Vector3(4, 5, 6));
     spot.SetDirection(Vector3(0, -1, 0));
     spot.SetRange(10);
-    spot.SetCone(1.0f, 2.0f);
+    spot.SetInnerCone(1.0f);
+    spot.SetOuterCone(2.0f);
     spot.twoSided_ = true;
     LightSet set;
     set.omni[0] = &o0;
@@ -139,7 +140,7 @@ TEST_F(DrawConstantsTest, ASpotWithTwoOmniLightsFillsTwentyFiveToThirtyTwo) {
 
 TEST_F(DrawConstantsTest, APreColouredFormatGetsBlackAmbientAndStaticLightsNoColour) {
     Begin(RecordingProfile::Shader11(), 0x322);
-    RedDirectionalLight sun, baked;
+    RedDirectionalLight sun(Vector3(0, -1, 0), Vector4()), baked(Vector3(0, -1, 0), Vector4());
     sun.SetColor(Vector4(1, 1, 1, 1));
     sun.SetDirection(Vector3(0, -1, 0));
     baked.SetColor(Vector4(1, 1, 1, 1));
@@ -186,9 +187,9 @@ TEST_F(DrawConstantsTest, FifteenBonesFillFiftyOneToNinetyFiveAndSixteenAreSkipp
 
 TEST_F(DrawConstantsTest, TheFixedFunctionPathEnablesItsLightsAndDisablesThemAfterTheDraw) {
     Begin(RecordingProfile::FixedFunction());
-    RedDirectionalLight sun;
+    RedDirectionalLight sun(Vector3(0, -1, 0), Vector4());
     sun.SetColor(Vector4(0.8f, 0.6f, 0.4f, 1));
-    RedOmniLight o0, o1;
+    RedOmniLight o0(Vector3(), 0.0f, Vector4()), o1(Vector3(), 0.0f, Vector4());
     o0.SetColor(Vector4(1, 1, 1, 1));
     o0.SetRange(2);
     o1.SetColor(Vector4(1, 1, 1, 1));

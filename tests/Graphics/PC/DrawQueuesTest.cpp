@@ -43,8 +43,8 @@ TEST(DrawQueueRules, VariantBytes) {
 }
 
 TEST(DrawQueueRules, LightCodesByFilledSlots) {
-    RedOmniLight o0, o1, o2, o3;
-    RedSpotLight spot;
+    RedOmniLight o0(Vector3(), 0.0f, Vector4()), o1(Vector3(), 0.0f, Vector4()), o2(Vector3(), 0.0f, Vector4()), o3(Vector3(), 0.0f, Vector4());
+    RedSpotLight spot(Vector4(), Vector3(0, -1, 0), Vector3(), 0.0f, 1.0f);
     struct Case {
         std::initializer_list<RedLight*> omni;
         bool spot;
@@ -249,7 +249,7 @@ TEST_F(DrawQueuesTest, AnImmediateDrawLeavesRecordsAndMatrixPoolAsTheyWere) {
 
 TEST_F(DrawQueuesTest, ALightSetFromTheStackIsCopiedAndAPoolSetIsTakenAsItIs) {
     Begin();
-    RedOmniLight lamp;
+    RedOmniLight lamp(Vector3(), 0.0f, Vector4());
     {
         LightSet onStack;
         onStack.omni[0] = &lamp;
@@ -271,7 +271,7 @@ TEST_F(DrawQueuesTest, ALightSetFromTheStackIsCopiedAndAPoolSetIsTakenAsItIs) {
 
 TEST_F(DrawQueuesTest, UnlitAndLitDrawsTakeTheirLightSets) {
     Begin();
-    RedOmniLight lamp;
+    RedOmniLight lamp(Vector3(), 0.0f, Vector4());
     LightSet set;
     set.omni[0] = &lamp;
     SetCurrentLightSet(&set);

@@ -20,7 +20,7 @@
 
 namespace {
 
-int s_weaponView = 0;
+constexpr uint32_t kWeaponView = 1u;
 
 // A trackable whose desired camera sits 5 behind and 2 above its object, looking along +z.
 struct Followed : TestControllable {
@@ -29,7 +29,7 @@ struct Followed : TestControllable {
         *out = Matrix4::Identity();
         out->Row(3) = entity != nullptr ? entity->GetCurrentMatrix().Row(3) + Vector3(0, 2, -5) : Vector3(0, 0, 0);
     }
-    void GetWeaponView(void** out) override { *out = &s_weaponView; }
+    void GetWeaponView(uint32_t* out) override { *out = kWeaponView; }
 };
 
 class CameraViews : public ObjectWorldTest {
@@ -191,10 +191,10 @@ TEST_F(CameraViews, TheViewShowsTheChaseTargetsWeaponViewOnly) {
     target.entity = object.get();
     M().SetViewTarget(&target, 0);
     M().Run(1.0f / 30.0f);
-    EXPECT_EQ(M().GetWeaponView(0), &s_weaponView);
+    EXPECT_EQ(M().GetWeaponView(0), kWeaponView);
     M().SetViewTargetBlended(&target, 0, nullptr);
     M().Run(1.0f / 30.0f);
-    EXPECT_EQ(M().GetWeaponView(0), nullptr);
+    EXPECT_EQ(M().GetWeaponView(0), 0u);
     M().SetViewTarget(nullptr, 0);
 }
 

@@ -11,6 +11,7 @@
 #include "support/MissionScreenshots.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -28,12 +29,16 @@ TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheCursorQuadTheHudPanelAndThe
     auto near = [](const uint8_t* p, int r, int g, int b) {
         return std::abs(p[0] - r) <= 12 && std::abs(p[1] - g) <= 12 && std::abs(p[2] - b) <= 12;
     };
+    // The chase camera hangs behind the local player, whose own blue soldier
+    // fills the lower middle: the troopers and the clear colour are counted
+    // above the lower two fifths.
+    const int upper = height * 3 / 5;
     int orange = 0, minX = width, minY = height, maxX = -1, maxY = -1, clear = 0, troopers = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-            if (near(p, 0, 0, 0)) ++clear;
-            if (IsUniformBlue(p)) ++troopers;
+            if (y < upper && near(p, 0, 0, 0)) ++clear;
+            if (y < upper && IsUniformBlue(p)) ++troopers;
             if (!near(p, 255, 170, 40)) continue;
             ++orange;
             minX = std::min(minX, x);
@@ -45,7 +50,8 @@ TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheCursorQuadTheHudPanelAndThe
     EXPECT_LE(maxX - minX, 33) << "all within one 32 x 32 quad";
     EXPECT_LE(maxY - minY, 33);
     EXPECT_GE(troopers, 100) << "the three troopers of the blue team standing at their post";
-    EXPECT_GE(clear, width * height * 9 / 10) << "the rest is mostly the clear colour";
+    EXPECT_GE(clear, width * upper * 9 / 10) << "the rest is mostly the clear colour";
+    std::printf("uniform pixels above the player: %d, clear %d of %d\n", troopers, clear, width * upper);
 
     // The HUD panel's frame (the teal band of "tst_hud_frame" and its light
     // inner line), shown by "initialize" on the first frame: all of it in the

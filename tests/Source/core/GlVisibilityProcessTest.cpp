@@ -9,15 +9,19 @@
 
 #include "support/MissionScreenshots.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace {
 
+// Above the lower two fifths of the window: the chase camera hangs behind the
+// local player, whose own blue soldier fills the lower middle.
 int UniformPixels(const MissionShots& s) {
     int count = 0;
-    for (size_t i = 0; i + 2 < s.rgb[0].size(); i += 3) count += IsUniformBlue(&s.rgb[0][i]) ? 1 : 0;
+    const size_t end = std::min(s.rgb[0].size(), size_t(s.width) * size_t(s.height * 3 / 5) * 3);
+    for (size_t i = 0; i + 2 < end; i += 3) count += IsUniformBlue(&s.rgb[0][i]) ? 1 : 0;
     return count;
 }
 

@@ -279,7 +279,7 @@ TEST_F(LevelLoad, FinishedMissionBuildsItsTextGroupsHintsAndTheWaitingTextBlinks
     ChunkWriter w;
     WriteMission(w, kScript);
     Save(w);
-    ResetDedicatedDisplayRecord();
+    ResetDedicatedStatus();
     ResetSoldierHints();
     SetProfilePresent(0, true);
     GetProfile(0)->SetHintsOn(false);
@@ -293,8 +293,8 @@ TEST_F(LevelLoad, FinishedMissionBuildsItsTextGroupsHintsAndTheWaitingTextBlinks
     EXPECT_EQ(wait.y, -30.0f);
     EXPECT_FALSE(GetDemoTextGroup().built);
     EXPECT_EQ(GetSoldierHintsState(0), 0) << "the profile's hint option";
-    EXPECT_EQ(GetDedicatedDisplayRecord().titlesBuilt, 0u);
-    EXPECT_EQ(GetDedicatedDisplayRecord().updates, 0u);
+    EXPECT_FALSE(GetDedicatedTitleGroup().built);
+    EXPECT_EQ(GetDedicatedStatusPrints(), 0u);
 
     // A local game never blinks the waiting text.
     GameUpdate(0.25f, 0.25f);

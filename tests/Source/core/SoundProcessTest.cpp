@@ -1,5 +1,6 @@
 // The sample mission heard: a headless run on SDL's disk audio driver starts the software output with its
-// reverb, and the samples it writes hold the start chime that the mission script plays.
+// reverb, and the samples it writes hold the start chime that the mission script plays, silence after it,
+// and the barrel's blast when the mission's timer kills at 2 s.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -7,7 +8,9 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -36,6 +39,25 @@ double OnsetPitch(const std::vector<int16_t>& stereo, int rate, int* peak) {
     return crossings * double(rate) / double(to - from);
 }
 
+struct Level {
+    double rms = 0.0;
+    int peak = 0;
+};
+
+// Both channels over frames [from, to).
+Level LevelOf(const std::vector<int16_t>& stereo, size_t from, size_t to) {
+    Level l;
+    to = std::min(to, stereo.size() / 2);
+    if (from >= to) return l;
+    double sum = 0.0;
+    for (size_t i = 2 * from; i < 2 * to; ++i) {
+        sum += double(stereo[i]) * stereo[i];
+        l.peak = std::max(l.peak, std::abs(int(stereo[i])));
+    }
+    l.rms = std::sqrt(sum / double(2 * (to - from)));
+    return l;
+}
+
 TEST(SoundProcess, TheSampleMissionIsHeardOnTheDiskDriver) {
     struct stat st;
     if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/mission.lvl").c_str(), &st) != 0)
@@ -44,13 +66,16 @@ TEST(SoundProcess, TheSampleMissionIsHeardOnTheDiskDriver) {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::string dir = tmpl;
     const std::string raw = dir + "/audio.raw";
+    size_t killFrame = 0;
     {
         GameProcess game({"+norender", "+fixedrate", "30", "tst1"}, dir,
                          {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw, "SK_LOG_LEVEL=1"}, SK_BINARY_DIR);
         ASSERT_TRUE(game.WaitFor("sound: output type 1, 48000 Hz, 100 ms, 32 sink voices, reverb on", 120s))
             << game.Stderr();
         ASSERT_TRUE(game.WaitFor("TimerElapse", 120s)) << game.Stderr();
-        std::this_thread::sleep_for(1500ms);   // the trooper's death sound and the tails
+        // What the driver has written by then: the kill's place in the samples.
+        if (stat(raw.c_str(), &st) == 0) killFrame = size_t(st.st_size) / 4;
+        std::this_thread::sleep_for(1500ms);   // the blast and the tails
         game.Signal(SIGTERM);
         EXPECT_EQ(game.WaitExit(60s), 0) << game.Stderr();
     }
@@ -64,6 +89,16 @@ TEST(SoundProcess, TheSampleMissionIsHeardOnTheDiskDriver) {
     const double hz = OnsetPitch(samples, 48000, &peak);
     EXPECT_GT(peak, 2000);
     EXPECT_NEAR(hz, 660.0, 30.0) << "the start chime's first note";
+    // The chime and its reverb have died away before the kill; the blast follows it within a buffer or two.
+    constexpr size_t kRate = 48000;
+    ASSERT_GT(killFrame, kRate);
+    const Level before = LevelOf(samples, killFrame - kRate * 6 / 10, killFrame - kRate * 3 / 10);
+    const Level blast = LevelOf(samples, killFrame - kRate / 10, killFrame + kRate * 6 / 10);
+    std::printf("kill at %.2f s of audio: before rms %.0f peak %d, after rms %.0f peak %d\n",
+                double(killFrame) / kRate, before.rms, before.peak, blast.rms, blast.peak);
+    EXPECT_LT(before.peak, 300);
+    EXPECT_GT(blast.peak, 2000);
+    EXPECT_GT(blast.rms, 500.0);
     std::string cmd = "rm -rf '" + dir + "'";
     (void)system(cmd.c_str());
 }

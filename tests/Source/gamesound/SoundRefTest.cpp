@@ -150,7 +150,7 @@ TEST_F(SoundRefTest, StolenLoopReturnsAtTheNextUpdateButNotAfterStopAllSounds) {
     EXPECT_EQ(loop.Update(hum, &at, &velocity), nullptr);   // no voice free yet: it tries again
     GameSoundScope::Step(1.1f);                                 // the loud ones end
     ASSERT_NE(loop.Update(hum, &at, &velocity), nullptr);
-    EXPECT_EQ(loop.GetVoice()->source_position_, &at);   // follows the owner's vector
+    EXPECT_EQ(*loop.GetVoice()->source_position_, at);   // where its owner is
     GameSoundScope::Step(0.04f);
     EXPECT_EQ(GameSoundScope::Playing("tst_hum"), 1);
 
@@ -159,6 +159,51 @@ TEST_F(SoundRefTest, StolenLoopReturnsAtTheNextUpdateButNotAfterStopAllSounds) {
     EXPECT_FALSE(loop.IsActive());
     EXPECT_EQ(loop.Update(hum, &at, &velocity), nullptr);
     EXPECT_EQ(GameSoundScope::Playing("tst_hum"), 0);
+}
+
+// Callers pass their locals: a voice keeps the values it was started or moved with, never the addresses
+// (under ASan a voice that kept them reads freed memory at the engine step).
+TEST_F(SoundRefTest, VoicesKeepTheirOwnCopyOfTheVectorsTheyWereGiven) {
+    sound.Define({{"tst_shot", false, true}, {"tst_hum", true, true}});
+    SoundRef shot, hum;
+    shot.SetFromName("tst_shot");
+    hum.SetFromName("tst_hum");
+    auto voiceOf = [](const char* name) -> const Snd::Voice* {
+        for (uint16_t h = 1; h <= Snd::kVoiceCount; ++h) {
+            const Snd::Voice* v = Snd::VoiceFromHandle(h);
+            if (v->IsActive() && v->GetDefinition()->nameHash == HashName(name)) return v;
+        }
+        return nullptr;
+    };
+    {
+        auto at = std::make_unique<Vector3>(3.0f, 0.0f, 4.0f);
+        auto velocity = std::make_unique<Vector3>(1.0f, 0.0f, 0.0f);
+        shot.Play(at.get(), velocity.get());
+    }
+    SoundInstance loop;
+    {
+        auto at = std::make_unique<Vector3>(1.0f, 2.0f, 3.0f);
+        ASSERT_NE(loop.Play(hum, at.get(), nullptr), 0);
+    }
+    GameSoundScope::Step(0.04f);
+    const Snd::Voice* once = voiceOf("tst_shot");
+    ASSERT_NE(once, nullptr);
+    EXPECT_EQ(*once->source_position_, Vector3(3.0f, 0.0f, 4.0f));
+    EXPECT_EQ(*once->source_velocity_, Vector3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(*loop.GetVoice()->source_position_, Vector3(1.0f, 2.0f, 3.0f));
+    {
+        auto at = std::make_unique<Vector3>(5.0f, 0.0f, 0.0f);
+        auto velocity = std::make_unique<Vector3>(0.0f, 0.0f, 2.0f);
+        ASSERT_NE(loop.Update(hum, at.get(), velocity.get()), nullptr);
+    }
+    GameSoundScope::Step(0.04f);
+    EXPECT_EQ(*loop.GetVoice()->source_position_, Vector3(5.0f, 0.0f, 0.0f));
+    EXPECT_EQ(*loop.GetVoice()->source_velocity_, Vector3(0.0f, 0.0f, 2.0f));
+    // A null vector leaves the voice where it was.
+    ASSERT_NE(loop.Update(hum, nullptr, nullptr), nullptr);
+    GameSoundScope::Step(0.04f);
+    EXPECT_EQ(*loop.GetVoice()->source_position_, Vector3(5.0f, 0.0f, 0.0f));
+    EXPECT_EQ(voiceOf("tst_hum"), loop.GetVoice());
 }
 
 TEST_F(SoundRefTest, UpdateSoundStepsWithTheGatheredRealTime) {

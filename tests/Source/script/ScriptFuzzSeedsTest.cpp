@@ -137,6 +137,53 @@ ScriptCB_IsFileExist("C:bad")
 )lua";
         w.Chunk("BODY", body.data(), body.size());
     });
+    // The mission set-up functions with wrong types, teams outside 0..7, 300 arguments and huge sizes.
+    add("seed-mission-setup.bin", [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fuzz");
+        const std::string body = R"lua(
+local function try(f, ...) pcall(f, ...) end
+local wrong = {-1, 8, 0 / 0, 1 / 0, 1e30, -2 ^ 31, "x", "2", {}, true, false, 1, 2}
+for _, t in ipairs(wrong) do
+  try(SetTeamIcon, t, "i", t, {}) try(SetTeamAsEnemy, t, t) try(SetTeamAsFriend, 1, t) try(SetTeamAsNeutral, t, 2)
+  try(SetTeamAggressiveness, t, 0 / 0) try(GetTeamFactionId, t) try(GetUnitCount, t) try(SetUnitCount, t, 1e30)
+  try(BatchChangeTeams, t, 2, 1e30) try(BatchChangeTeams, 1, t, -5) try(BatchChangeTeams, 2, 1, t)
+  try(SetHeroClass, t, "tst_hero") try(SetCarrierClass, t, t) try(GetReinforcementCount, t)
+  try(AddReinforcements, t, 2 ^ 31) try(SetReinforcementCount, t, 2e9) try(SetReinforcementCount, 1, t)
+  try(SetBleedRate, t, 1 / 0) try(GetBleedRate, t) try(SetTeamPoints, t, -2 ^ 40) try(AddTeamPoints, t, 2 ^ 40)
+  try(GetTeamPoints, t) try(ShowTeamPoints, t, t) try(SetSpawnDelay, t, t) try(SetSpawnDelayTeam, 0 / 0, 1, t)
+  try(SetSpawnDelayTeam, 1, 1, t) try(AllowAISpawn, t, false) try(GetTeamSize, t) try(GetTeamClassCount, t)
+  try(GetTeamMember, t, 0 / 0) try(GetTeamMember, 1, t) try(GetTeamMember, t, 1e9) try(GetNumTeamMembersAlive, t)
+  try(AddUnitClass, t, "tst_trooper", 0 / 0, 1e30) try(AddUnitClass, 1, t, t, t) try(UnlockHeroForTeam, t)
+  try(AddFlagCapturePoints, t) try(AddAssaultDestroyPoints, t) try(AddSpaceAssaultDestroyPoints, t, t)
+  try(SelectCharacterTeam, t, t) try(SelectCharacterClass, t, t) try(SelectCharacterClass, 0, t)
+  try(GetCharacterClass, t) try(IsCharacterHuman, t) try(AcceptHero, t) try(SpawnCharacter, t, t)
+  try(SpawnCharacter, 0, CreateMatrix(0, 0, 1, 0, t, t, t)) try(GetCharacterVehicle, t) try(GetCharacterRemote, t)
+  try(GetCharacterControllable, t) try(EnterVehicle, t, t) try(ExitVehicle, t) try(CanCharacterInteractWithFlag, t)
+  try(GetFlagCarrier, t) try(ScriptCB_PlayerSuicide, t) try(SetHeroRespawnRule, t) try(SetHeroPlayerRule, t)
+  try(SetHeroTeamRule, t) try(EnableSPScriptedHeroes, t)
+  try(SetMemoryPoolSize, "Timer", t) try(SetMemoryPoolSize, t, t, t) try(SetMemoryPoolSize, "EntityLight", 1e30)
+  try(AddWalkerType, t, t) try(AddWalkerType, 1e9, 1e9) try(SetupTempHeap, t) try(StealArtistHeap, t)
+  try(SetWorldExtents, t) try(SetState, t) try(SetDenseEnvironment, t) try(SetUrbanEnvironment, t)
+  try(SetMinFlyHeight, t) try(SetMaxFlyHeight, t) try(SetMinPlayerFlyHeight, t) try(SetMaxPlayerFlyHeight, t)
+  try(SetUberMode, t) try(SetAllowBlindJetJumps, t) try(SetStationaryWaitTime, t) try(SetStayInTurrets, t)
+  try(SetGroundFlyerMap, t) try(SetNumBirdTypes, t) try(SetBirdType, t, t, t) try(SetBirdFlockMinHeight, t)
+  try(SetNumFishTypes, t) try(SetFishType, t, t, "tst_fish") try(FillAsteroidRegion, t, t, t, t, t, t, t, t, t)
+  try(FillAsteroidPath, t, t, t, t, t, t, t, t, t, t) try(AddDeathRegion, t) try(AddLandingRegion, t)
+  try(RemoveRegion, t) try(SetMaxCollisionDistance, t) try(SetParticleLODBias, t)
+end
+local many = {}
+for i = 1, 300 do many[i] = i end
+for _, f in ipairs({ReadDataFile, SetTeamIcon, AddUnitClass, SetMemoryPoolSize, FillAsteroidPath, SetWorldExtents,
+                    SetHeroRespawnRule, ScriptCB_PlayerSuicide, BatchChangeTeams}) do
+  try(f, unpack(many))
+  try(f, "tst", unpack(many))
+end
+try(SetupTempHeap, 2 ^ 32) try(SetupTempHeap, 1e9) try(ClearTempHeap) try(SetupTempHeap, 65536) try(ClearTempHeap)
+try(StealArtistHeap, 2 ^ 31) try(SetNumBirdTypes, 1e12) try(SetNumFishTypes, -1e12) try(SetHeroRespawnRule, string.rep("9", 5000))
+try(SetMemoryPoolSize, string.rep("p", 5000), 4) try(SetTeamIcon, 1, string.rep("i", 100000))
+)lua";
+        w.Chunk("BODY", body.data(), body.size());
+    });
     return seeds;
 }
 

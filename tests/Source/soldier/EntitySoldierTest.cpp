@@ -538,9 +538,9 @@ TEST_F(SoldierTest, DestructionEndsEffectsReleasesAnimatorsAndClearsTheFirstPers
     OvEffectClass flame(HashName("jet_flame"));
     const int effects = OvEffectObject::GetLiveCount();
     SoldierAnimator shared, lent;
-    LowResSoldierAnimator lowRes;
 
     EntitySoldier* s = Spawn(trooper.get(), Matrix4::Identity(), 0);
+    s->BecomeViewOf(0);   // its player's view: the first-person model is the soldier's to clear
     EntitySoldier* other = Spawn(trooper.get());
     s->JetEffect().Set(flame.CreateInstance());
     s->ClassEffect(3).Set(flame.CreateInstance());
@@ -551,16 +551,12 @@ TEST_F(SoldierTest, DestructionEndsEffectsReleasesAnimatorsAndClearsTheFirstPers
     s->SetAnimator(&shared);
     lent.SetOwner(other);   // lent on to another soldier: not this one's to clear
     other->SetAnimator(&lent);
-    lowRes.AddUser(s);
-    lowRes.AddUser(other);
-    s->SetLowResAnimator(&lowRes);
     GetPlayerView(0)->SetFirstPerson(0, true);
     SetFirstPersonModel(0, 0, 3, s, 0);
 
     soldiers.erase(soldiers.begin());   // s
     EXPECT_EQ(OvEffectObject::GetLiveCount(), effects);
     EXPECT_EQ(shared.GetOwner(), nullptr);
-    EXPECT_EQ(lowRes.GetUserCount(), 1);
     EXPECT_EQ(GetFirstPersonModel(0), -2);
     EXPECT_FALSE(IsFirstPersonModelShown(0));
 

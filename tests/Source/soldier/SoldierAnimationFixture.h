@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Graphics/scene/SceneLevelServices.h"
+#include "Graphics/scene/animation/AnimationSet.h"
 #include "Graphics/scene/animation/RedAnimation.h"
 #include "Source/soldier/SoldierAnimationTables.h"
 #include "support/AnimationBankFixture.h"
@@ -93,6 +94,11 @@ inline bool BuildSoldierTables(const std::vector<AnimationChunkWriter::Animation
     if (!rifleClips.empty() && !LoadSoldierClips("human_rifle", rifleClips)) return false;
     BuildSoldierAnimationTables();
     return SoldierAnimationTablesBuilt();
+}
+
+// The HashNameCrc name of a resolved animation's clip, 0 for none.
+inline uint32_t ClipName(const SoldierAnimation* a) {
+    return a != nullptr && a->animation != nullptr ? a->animation->name : 0;
 }
 
 inline void UnloadSoldierAnimations() {

@@ -21,8 +21,6 @@ namespace {
 
 using namespace soldier_test;
 
-uint32_t NameOf(const SoldierAnimation* a) { return a != nullptr && a->animation != nullptr ? a->animation->name : 0; }
-
 class SoldierAnimationTablesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,7 +52,7 @@ TEST_F(SoldierAnimationTablesTest, SlotsResolveByNameWithTheWeaponBankFallbacks)
     // The topmost pair's unsuffixed clips serve both parts as full body.
     const SoldierAnimation* idle = GetMoveAnimation(kIdleEmote, kStand, 0, false);
     ASSERT_NE(idle, nullptr);
-    EXPECT_EQ(NameOf(idle), HashNameCrc("human_rifle_stand_idle_emote"));
+    EXPECT_EQ(ClipName(idle), HashNameCrc("human_rifle_stand_idle_emote"));
     EXPECT_EQ(idle->mode, SoldierAnimation::kFullBody);
     const SoldierAnimation* idleLower = GetMoveAnimationLower(kIdleEmote, kStand, 0, false);
     ASSERT_NE(idleLower, nullptr);
@@ -69,23 +67,23 @@ TEST_F(SoldierAnimationTablesTest, SlotsResolveByNameWithTheWeaponBankFallbacks)
     EXPECT_EQ(GetActionAnimationLower(kStand, 0, kShoot), nullptr);
 
     // Pistol: the tool's, failing that the rifle's.
-    EXPECT_EQ(NameOf(GetActionAnimation(kStand, 3, kShoot)), HashNameCrc("human_tool_stand_shoot_upper"));
-    EXPECT_EQ(NameOf(GetActionAnimation(kStand, 3, kReload)), HashNameCrc("human_rifle_stand_reload_upper"));
+    EXPECT_EQ(ClipName(GetActionAnimation(kStand, 3, kShoot)), HashNameCrc("human_tool_stand_shoot_upper"));
+    EXPECT_EQ(ClipName(GetActionAnimation(kStand, 3, kReload)), HashNameCrc("human_rifle_stand_reload_upper"));
     EXPECT_EQ(GetMoveAnimationLower(kRunForward, kStand, 3, false), GetMoveAnimationLower(kRunForward, kStand, 0, false));
 
     // The derived bank's unsuffixed walk is its upper part only; the legs come from the rifle.
     const SoldierAnimation* walk = GetMoveAnimation(kWalkForward, kStand, 1, false);
     ASSERT_NE(walk, nullptr);
-    EXPECT_EQ(NameOf(walk), HashNameCrc("human_bazooka_stand_walkforward"));
+    EXPECT_EQ(ClipName(walk), HashNameCrc("human_bazooka_stand_walkforward"));
     EXPECT_EQ(walk->mode, SoldierAnimation::kPartSpecific);
-    EXPECT_EQ(NameOf(GetMoveAnimationLower(kWalkForward, kStand, 1, false)), HashNameCrc("human_rifle_stand_walkforward"));
+    EXPECT_EQ(ClipName(GetMoveAnimationLower(kWalkForward, kStand, 1, false)), HashNameCrc("human_rifle_stand_walkforward"));
 
     // Root speeds: measured, or the default of a run that goes the wrong way.
     EXPECT_NEAR(GetMoveAnimationLower(kRunForward, kStand, 0, false)->ForwardSpeed(), 4.0f, 0.02f);
     EXPECT_NEAR(GetMoveAnimationLower(kWalkForward, kStand, 0, false)->ForwardSpeed(), 1.2f, 0.02f);
     const SoldierAnimation* backwards = GetMoveAnimationLower(kRunForward, kStand, 1, false);
     ASSERT_NE(backwards, nullptr);
-    EXPECT_EQ(NameOf(backwards), HashNameCrc("human_bazooka_stand_runforward_full"));
+    EXPECT_EQ(ClipName(backwards), HashNameCrc("human_bazooka_stand_runforward_full"));
     EXPECT_FLOAT_EQ(backwards->ForwardSpeed(), 3.5f);
     EXPECT_FLOAT_EQ(idle->ForwardSpeed(), 0.0f);   // idles keep no speeds
 
@@ -124,7 +122,7 @@ TEST_F(SoldierAnimationTablesTest, ADerivedSkeletonFallsBackToItsParentsClipsAnd
                                                  SoldierClip("human_rifle_tst_seat", 5)}));
     ASSERT_TRUE(LoadSoldierClips("tst_beast_rifle", {SoldierClip("tst_beast_rifle_stand_runforward_lower", 11)}));
     BuildSoldierAnimationTables();
-    EXPECT_EQ(NameOf(GetMoveAnimationLower(kRunForward, kStand, bank, false)),
+    EXPECT_EQ(ClipName(GetMoveAnimationLower(kRunForward, kStand, bank, false)),
               HashNameCrc("tst_beast_rifle_stand_runforward_lower"));
     EXPECT_EQ(GetMoveAnimation(kRunForward, kStand, bank, false), GetMoveAnimation(kRunForward, kStand, 0, false));
     EXPECT_EQ(GetMoveAnimation(kIdleEmote, kStand, bank, false), GetMoveAnimation(kIdleEmote, kStand, 0, false));

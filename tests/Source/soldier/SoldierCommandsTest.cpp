@@ -171,7 +171,7 @@ TEST_F(SoldierCommands, JetJumpHoverAndDoubleJump) {
     ASSERT_TRUE(m->SetState(SoldierState::Fall));
     m->SetJetFuel(1.0f);
     EXPECT_TRUE(m->TryJetJump());
-    EXPECT_EQ(animator.GetDirectionalJumpCount(), 1);
+    EXPECT_EQ(animator.GetSpecial(), 1);   // the jump
     EXPECT_EQ(m->GetStateTime(), 0.0f);
     m->SetAnimator(nullptr);
 }

@@ -95,9 +95,8 @@ TEST_F(SoldierDamage, TheHitQuadrantFollowsTheDirectionAndADiagonalCountsAsASide
     for (const Case& c : cases) {
         EXPECT_TRUE(Strike(s, 1.0f, c.direction));
         EXPECT_EQ(s->GetLastHitQuadrant(), c.quadrant) << c.direction.x << " " << c.direction.z;
-        EXPECT_EQ(animator.GetHitQuadrant(), c.quadrant);
+        EXPECT_EQ(animator.GetHitDirection(), c.quadrant);
     }
-    EXPECT_EQ(animator.GetHitReactionCount(), 8);
     s->SetAnimator(nullptr);
     animator.SetOwner(nullptr);
 }

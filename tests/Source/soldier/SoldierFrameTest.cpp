@@ -570,10 +570,10 @@ TEST_F(SoldierFrame, TheAmbientLoopAlwaysPlaysAndTheLowHealthAndComboLoopsWhileT
     trooper->ComboSound.SetFromName("trooper_combo");
     EntitySoldier* s = Spawn(Vector3(0, 0, -40), 0);
     auto follows = [&](const SoundInstance& loop, const SoundRef& ref) {
-        // The voice plays the class's sound and reads the soldier's own position.
+        // The voice plays the class's sound where the soldier is.
         const Snd::Voice* v = loop.GetVoice();
         return v != nullptr && v->GetDefinition()->nameHash == ref.GetNameHash() &&
-               v->source_position_ == &s->GetMatrix().Row(3);
+               Length(*v->source_position_ - s->GetMatrix().Row(3)) < 0.5f;
     };
     Frame(s, 1.0f);
     const SoundInstance& breath = s->GetBreathLoop();

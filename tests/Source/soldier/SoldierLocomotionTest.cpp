@@ -12,7 +12,7 @@
 #include "Source/objects/BonusManager.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/MissionRules.h"
-#include "Source/script/MissionRuleFunctions.h"
+#include "Source/script/WorldSettingFunctions.h"
 #include "Source/weapons/Ordnance.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierAnimator.h"
@@ -501,7 +501,7 @@ TEST_F(LocomotionTest, AMovingBoxCarriesItsRiderAndThrowsItWhenItStopsFromAbove8
     }
 }
 
-TEST_F(LocomotionTest, TheAnimatorIsToldOfEveryRideWithTheOldInverseAndTheBody) {
+TEST_F(LocomotionTest, TheAnimatorIsCarriedByEveryRideSoTheRideLeavesItsDisplacement) {
     MovingBox box(cls.get());
     box.SetPosition(Vector3(0, 10, 0));
     box.velocity = Vector3(3, 0, 0);
@@ -511,18 +511,18 @@ TEST_F(LocomotionTest, TheAnimatorIsToldOfEveryRideWithTheOldInverseAndTheBody) 
     ASSERT_TRUE(LandOn(s, box, 0));
     for (int i = 1; i <= 3; ++i) {
         const Vector3 before = box.GetPosition();
+        const Vector3 carried = animator.GetWorld().Row(3);
         box.Step(kDt);
         s->UpdateRidingAndTilt(kDt);
-        EXPECT_EQ(animator.GetPlatformMoveCount(), i);
-        EXPECT_NEAR(Length(animator.GetLastPlatformBody().Row(3) - box.GetPosition()), 0.0f, 1e-5f);
-        EXPECT_NEAR(Length(animator.GetLastPlatformLocal().Row(3) + before), 0.0f, 1e-5f);
+        EXPECT_NEAR(Length(animator.GetWorld().Row(3) - carried - (box.GetPosition() - before)), 0.0f, 1e-5f) << i;
     }
+    const Vector3 carried = animator.GetWorld().Row(3);
     box.SetPosition(Vector3(0, 30, 0));
     s->SetMoveFlags(static_cast<uint8_t>(s->GetMoveFlags() | EntitySoldier::kMoveAirborneTimer));
     s->AdvanceStateTime(0.5f);   // airborne long enough: the ride ends untold
     s->UpdateRidingAndTilt(kDt);
     EXPECT_EQ(s->GetStandingOn(), nullptr);
-    EXPECT_EQ(animator.GetPlatformMoveCount(), 3);
+    EXPECT_NEAR(Length(animator.GetWorld().Row(3) - carried), 0.0f, 1e-6f);
     soldiers.clear();   // before the animator goes
 }
 

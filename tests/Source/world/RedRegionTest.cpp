@@ -7,6 +7,9 @@
 #include <memory>
 
 #include "Graphics/scene/RedCamera.h"
+#include "Graphics/scene/RedDirectionalLight.h"
+#include "Graphics/scene/SceneLevelServices.h"
+#include "Graphics/scene/SceneRegions.h"
 #include "Source/world/RedRegion.h"
 
 namespace {
@@ -234,6 +237,29 @@ TEST_F(RegionTest, VisibilityTestsEachShapeGrownByItsMargin) {
     EXPECT_FALSE(cylX->IsVisible(across, 0.0f));
     EXPECT_FALSE(cylX->IsVisible(across, 2.0f));
     EXPECT_TRUE(cylX->IsVisible(across, 3.0f));
+}
+
+// The renderer reaches the world's regions through the hooks the game installs:
+// a directional light bound to a region is visible while its region is, and
+// outlines the region's box.
+TEST_F(RegionTest, ALightBoundToARegionSeesItThroughTheInstalledHooks) {
+    RegionRecord rec = Record(kBox, Vector3(2, 3, 4));
+    rec.id = 0x5EED;
+    auto box = Make(rec);
+    ASSERT_EQ(FindSceneRegion(0x5EED), box.get());
+    RedDirectionalLight sun(Vector3(0, -1, 0), Vector4(1, 1, 1, 1));
+    sun.regionId_ = 0x5EED;
+    sun.region_ = FindSceneRegion(sun.regionId_);
+    EXPECT_TRUE(sun.IsVisibleFrom(CameraAt(Vector3(0, 0, 10))));
+    EXPECT_FALSE(sun.IsVisibleFrom(CameraAt(Vector3(0, 0, -10))));
+    RedDebug::Reset();
+    sun.DebugDraw();
+    ASSERT_EQ(RedDebug::GetShapeCount(), 1);
+    const RedDebug::Shape* s = RedDebug::GetShape(0);
+    EXPECT_EQ(s->kind, RedDebug::Shape::kOrientedBox);
+    EXPECT_FLOAT_EQ(s->size[0], -2.0f);
+    EXPECT_FLOAT_EQ(s->size[5], 4.0f);
+    EXPECT_EQ(s->color, 0xFFFFFFFFu);
 }
 
 }  // namespace

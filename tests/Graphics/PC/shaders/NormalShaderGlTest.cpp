@@ -113,7 +113,7 @@ TEST_F(GlNormalShader, LevelZeroTechniquesOneToFour) {
     for (int i = 0; i < 64; ++i) ramp.insert(ramp.end(), {255, 255, 255, uint8_t(255 - i * 255 / 63)});
     Texture("linear_ramp", 64, 1, ramp);
 
-    RedDirectionalLight sun;
+    RedDirectionalLight sun(Vector3(0, -1, 0), Vector4());
     sun.SetColor(Vector4(0.5f, 0.5f, 0.5f, 1));
     sun.SetDirection(Vector3(0, 0, -1));
     LightSet lights;

@@ -132,7 +132,7 @@ TEST_F(NormalShaderTest, LevelZeroQueuesTechniquesAndStates) {
 TEST_F(NormalShaderTest, LevelOneTechniqueCodes) {
     Start(RecordingProfile::Shader11());
     MakeQuad();
-    RedOmniLight lamp;
+    RedOmniLight lamp(Vector3(), 0.0f, Vector4());
     LightSet projected;
     projected.projector = &lamp;
     struct Case {

@@ -1,0 +1,51 @@
+// The sample mission "tst1" through the game executable: its script sets up
+// both sides, a timer kills a bot of team 2 every two seconds and every death
+// costs its side a reinforcement, until team 2 has none left and loses.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "tests/Source/core/GameProcess.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+TEST(SampleMissionProcess, TimerKillsRunTeamTwoOutOfReinforcementsAndItLosesWithinAMinute) {
+    struct stat st;
+    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/tst1.lvl").c_str(), &st) != 0)
+        GTEST_SKIP() << "no sample data built";
+    char dir[] = "/tmp/sk-tst1-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    {
+        GameProcess game({"+norender", "+nosound", "+fixedrate", "30", "tst1"}, dir, {"SK_LOG_LEVEL=1"},
+                         SK_BINARY_DIR);
+        ASSERT_TRUE(game.WaitFor("team    2    is out of reinforcements", 180s)) << game.Stderr();
+        const std::string log = game.Stderr();
+        // Each side's trooper class is the first on its team.
+        EXPECT_NE(log.find("unit class    0    0"), std::string::npos) << log;
+        EXPECT_NE(log.find("team    2    reinforcements    11"), std::string::npos) << log;
+        // The timer elapses every 2 s of mission time: fewer than 30 times is within a minute.
+        EXPECT_GT(Count(log, "TimerElapse"), 0u) << log;
+        EXPECT_LT(Count(log, "TimerElapse"), 30u) << log;
+        // "MissionDefeat"(2): every side but 2 wins; the list has no next mission.
+        ASSERT_TRUE(game.WaitFor("mission over: winner mask 0xFFFFFFFB", 60s)) << game.Stderr();
+        ASSERT_TRUE(game.WaitFor("no next mission: back to the shell", 60s)) << game.Stderr();
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.WaitExit(15s), 0) << game.Stderr();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+}  // namespace
