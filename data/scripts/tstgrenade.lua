@@ -1,7 +1,7 @@
 -- Test mission "tstgrenade": the local player with grenades in hand and, ahead
 -- of it and facing it, two bots of team 2, one at 7 m and one at 30 m, all
 -- spawned by the script on flat ground; every hit and every kill is printed
--- with the attacking character.
+-- with the attacking character, a hit on the player once more.
 
 function ScriptInit()
     ReadDataFile("tstgrenade.lvl")
@@ -16,6 +16,9 @@ end
 function ScriptPostLoad()
     OnObjectDamage(function(object, attacker)
         print("ObjectDamage", attacker)
+        if object == GetCharacterUnit(0) then
+            print("PlayerDamaged", attacker)
+        end
     end)
     OnObjectKill(function(object, killer)
         print("ObjectKill", killer)
@@ -24,4 +27,13 @@ function ScriptPostLoad()
     SpawnCharacter(1, CreateMatrix(3.14159265, 0, 1, 0, 0, 0, 7))
     SpawnCharacter(2, CreateMatrix(3.14159265, 0, 1, 0, 0, 0, 30))
     print("tstgrenade spawned")
+    -- A second of mission time later the test may press: the player's
+    -- controller takes a press it sees on its first frame of play as held
+    -- since the spawn and waits for its release.
+    local ready = CreateTimer("tstgrenade_ready")
+    SetTimerValue(ready, 1.0)
+    OnTimerElapse(function()
+        print("tstgrenade ready")
+    end, ready)
+    StartTimer(ready)
 end

@@ -79,11 +79,12 @@ TEST(FireProcess, HeldLeftButtonShootsTheBotDeadWithTheRifle) {
     const std::string log = std::string(SK_BINARY_DIR) + "/fire_process_run.log";
     const pid_t child = LaunchMission("tstfire", log, runtimeDir);
     ASSERT_GT(child, 0);
-    ASSERT_TRUE(WaitForLogText(log, "tstfire spawned", child, 90)) << ReadTextFile(log);
+    ASSERT_TRUE(WaitForLogText(log, "tstfire ready", child, 90)) << ReadTextFile(log);
     const std::string window = FocusProcessWindow(child, 60);
     if (window.empty()) kill(child, SIGKILL);
     ASSERT_FALSE(window.empty()) << ReadTextFile(log);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The first frames of play may come well after the script's timer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     RunShell("xdotool mousedown 1");
     std::this_thread::sleep_for(std::chrono::seconds(3));
     RunShell("xdotool mouseup 1");
@@ -104,11 +105,12 @@ TEST(FireProcess, OneClickThrowsAGrenadeThatKillsTheNearBotOnly) {
     const std::string log = std::string(SK_BINARY_DIR) + "/grenade_process_run.log";
     const pid_t child = LaunchMission("tstgrenade", log, runtimeDir);
     ASSERT_GT(child, 0);
-    ASSERT_TRUE(WaitForLogText(log, "tstgrenade spawned", child, 90)) << ReadTextFile(log);
+    ASSERT_TRUE(WaitForLogText(log, "tstgrenade ready", child, 90)) << ReadTextFile(log);
     const std::string window = FocusProcessWindow(child, 60);
     if (window.empty()) kill(child, SIGKILL);
     ASSERT_FALSE(window.empty()) << ReadTextFile(log);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The first frames of play may come well after the script's timer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     RunShell("xdotool mousedown 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     RunShell("xdotool mouseup 1");
@@ -119,6 +121,7 @@ TEST(FireProcess, OneClickThrowsAGrenadeThatKillsTheNearBotOnly) {
     EXPECT_TRUE(died) << text;
     EXPECT_EQ(text.find("character 2 died"), std::string::npos) << text;
     EXPECT_EQ(text.find("character 0 died"), std::string::npos) << text;
+    EXPECT_EQ(text.find("PlayerDamaged"), std::string::npos) << text;   // the blast spares its thrower
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(text.find("FATAL"), std::string::npos);
 }
