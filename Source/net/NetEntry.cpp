@@ -13,6 +13,7 @@
 #include "Source/net/NetChatLog.h"
 #include "Source/net/NetClientObjects.h"
 #include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetGameStateBlocks.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoleStateLocal.h"
@@ -256,6 +257,7 @@ void NetLevelLoad(bool missionLoad) {
 
 void NetShutdown() {
     ClearHostClientUpdates();
+    ResetGameStateBlocks();
     ClearTeamSelection();
     ClearStaticNetObjects();
     DeletePlayerInputRecords();

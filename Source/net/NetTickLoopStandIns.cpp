@@ -1,9 +1,13 @@
-// Stand-in for the networked tick loops (client updates, game updates, control collection, rewind): their offline branches are real, the networked ones step nothing.
+// Stand-in for the networked tick loops (client updates, control collection, rewind): their offline branches are real; networked, the local tick advances, the host runs one tick per local tick without collecting controls, sends the game updates and a client reads them.
 #include "Source/net/NetTickLoop.h"
 
+#include "Source/net/BitStream.h"
+#include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetTickCode.h"
+#include "Source/net/NetTransport.h"
 #include "Source/net/PlayerInput.h"
 
 namespace {
@@ -30,10 +34,27 @@ void NetClientStepTicks(int n) {
         s_localSeconds += s_frameTime;
         return;
     }
-    // Networked clients: stepped by the tick loops once they exist.
+    SetLocalNetTick(GetLocalNetTick() + static_cast<uint32_t>(n));
 }
 
-void NetClientReceive() {}
+// Of the game updates waiting, only the newest is read.
+void NetClientReceive() {
+    if (!IsNetworkGame() || IsNetParticipant()) return;
+    NetReceivePending();
+    BitStream newest;
+    BitStream next;
+    int32_t newestTick = -1;
+    while (NetReceiveMessage(next, kNetGameUpdateType)) {
+        const int32_t tick = PeekGameUpdateTick(next);
+        if (newest.Empty() || static_cast<int32_t>(static_cast<uint32_t>(tick) - static_cast<uint32_t>(newestTick)) > 0) {
+            newest.FreePackets();
+            while (NetPacket* p = next.PopFront()) newest.PushBack(p);
+            newestTick = tick;
+        }
+        next.FreePackets();
+    }
+    if (!newest.Empty()) ReadGameUpdateMessage(newest);
+}
 void NetClientSendUpdate() {}
 bool NetClientPredict() { return true; }
 
@@ -64,7 +85,7 @@ uint32_t NetGetLastHostTickHeard() { return s_lastHostTickHeard; }
 void NetSetLastHostTickHeard(uint32_t tick) { s_lastHostTickHeard = tick; }
 
 void NetHostReceive() {}
-void NetHostSend() {}
+void NetHostSend() { NetHostSendClientUpdates(); }
 int GetHostTicksPerFrame() { return 4; }
 
 bool NetBeginHostTick() {
@@ -74,7 +95,13 @@ bool NetBeginHostTick() {
         ++s_counts.hostTicks;
         return true;
     }
-    return false;
+    // One host tick per local tick; every client counts as having delivered its controls.
+    s_ticksPerHostStep = 0;
+    if (!IsNetParticipant() || GetNetHostTick() > GetLocalNetTick()) return false;
+    s_ticksPerHostStep = 1;
+    SetTickCodeReference(GetNetHostTick());
+    ++s_counts.hostTicks;
+    return true;
 }
 
 void NetRecordControlledStates() {}

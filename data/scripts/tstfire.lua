@@ -22,13 +22,4 @@ function ScriptPostLoad()
     SpawnCharacter(0, CreateMatrix(0, 0, 1, 0, 0, 0, 0))
     SpawnCharacter(1, CreateMatrix(3.14159265, 0, 1, 0, 0, 0, 15))
     print("tstfire spawned")
-    -- A second of mission time later the test may press: the player's
-    -- controller takes a press it sees on its first frame of play as held
-    -- since the spawn and waits for its release.
-    local ready = CreateTimer("tstfire_ready")
-    SetTimerValue(ready, 1.0)
-    OnTimerElapse(function()
-        print("tstfire ready")
-    end, ready)
-    StartTimer(ready)
 end

@@ -27,13 +27,4 @@ function ScriptPostLoad()
     SpawnCharacter(1, CreateMatrix(3.14159265, 0, 1, 0, 0, 0, 7))
     SpawnCharacter(2, CreateMatrix(3.14159265, 0, 1, 0, 0, 0, 30))
     print("tstgrenade spawned")
-    -- A second of mission time later the test may press: the player's
-    -- controller takes a press it sees on its first frame of play as held
-    -- since the spawn and waits for its release.
-    local ready = CreateTimer("tstgrenade_ready")
-    SetTimerValue(ready, 1.0)
-    OnTimerElapse(function()
-        print("tstgrenade ready")
-    end, ready)
-    StartTimer(ready)
 end

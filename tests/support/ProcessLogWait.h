@@ -26,4 +26,18 @@ inline bool WaitForLogText(const std::string& path, const std::string& text, pid
     return false;
 }
 
+// True once the file holds `text` at least `count` times; false when the child ended or `seconds` passed first.
+inline bool WaitForLogCount(const std::string& path, const std::string& text, int count, pid_t child, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string file = ReadTextFile(path);
+        int seen = 0;
+        for (size_t at = file.find(text); at != std::string::npos && seen < count; at = file.find(text, at + 1)) ++seen;
+        if (seen >= count) return true;
+        if (waitpid(child, nullptr, WNOHANG) != 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 inline int RunShell(const std::string& command) { return std::system(command.c_str()); }

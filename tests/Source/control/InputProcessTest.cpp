@@ -1,7 +1,7 @@
 // The real executable on the sample mission in a window of an X server of its
 // own (CTest runs this under xvfb-run): a held W shows in controller 0's
-// record line, Caps Lock logs its line, SIGTERM ends the run with 0; with
-// +norender no key reaches the record. Skipped outside that X server.
+// record line and walks the player's soldier, Caps Lock logs its line,
+// SIGTERM ends the run with 0; with +norender no key reaches the record. Skipped outside that X server.
 #include <gtest/gtest.h>
 
 #include "support/FocusProcessWindow.h"
@@ -75,6 +75,8 @@ TEST_F(InputProcess, HeldKeyReachesTheRecordAndCapsLockLogs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     RunShell("xdotool keydown w");
     EXPECT_TRUE(WaitForLogText(log, "move 1.000", child, 20)) << ReadTextFile(log);
+    // The player's soldier walks: its position line (logged at the spawn, then each metre) repeats.
+    EXPECT_TRUE(WaitForLogCount(log, "character 0 at (", 3, child, 20)) << ReadTextFile(log);
     RunShell("xdotool keyup w");
     EXPECT_TRUE(WaitForLogText(log, "strafe 0.000 move 0.000", child, 20)) << ReadTextFile(log);
     RunShell("xdotool key Caps_Lock");

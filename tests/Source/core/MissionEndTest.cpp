@@ -3,6 +3,7 @@
 // leading to the list's next mission or the shell, and the dedicated
 // server's status and idle.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,8 +26,16 @@
 #include "Source/core/StartupOptions.h"
 #include "Source/hud/EndDisplay.h"
 #include "Source/net/NetEntry.h"
+#include "Source/net/NetGameStateBlocks.h"
+#include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetPlayer.h"
+#include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetSocket.h"
+#include "Source/net/NetTransport.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/CharacterStats.h"
 #include "Source/objects/MissionRules.h"
 #include "Source/objects/Team.h"
 #include "Source/script/LuaRuntime.h"
@@ -253,6 +263,136 @@ TEST_F(MissionEnd, ADedicatedServerPrintsItsStatusWhenItChangesAndEveryMinute) {
     // A minute later the status comes again, unchanged.
     for (int i = 0; i < 605; ++i) ASSERT_TRUE(GameState::Frame());
     EXPECT_EQ(GetDedicatedStatusPrints(), 3u);
+}
+
+// The game socket of a network game behind the socket seam: what the host
+// sends is kept, what a test delivers is received.
+struct Datagram {
+    std::vector<uint8_t> bytes;
+    NetAddress peer;   // to (sent) or from (delivered)
+};
+std::vector<Datagram> s_sent;
+std::deque<Datagram> s_inbound;
+
+int SeamReceive(uint8_t* buffer, int capacity, NetAddress* sender) {
+    if (s_inbound.empty()) return -1;
+    const Datagram d = s_inbound.front();
+    s_inbound.pop_front();
+    const int n = std::min(static_cast<int>(d.bytes.size()), capacity);
+    std::memcpy(buffer, d.bytes.data(), static_cast<size_t>(n));
+    *sender = d.peer;
+    return n;
+}
+
+int SeamSend(const uint8_t* bytes, int length, const NetAddress& to) {
+    s_sent.push_back({std::vector<uint8_t>(bytes, bytes + length), to});
+    return length;
+}
+
+NetAddress Loopback(uint16_t port) {
+    NetAddress a{};
+    NetAddressSetIpPort(a, htonl(0x7F000001u), port);
+    return a;
+}
+
+std::vector<std::vector<uint32_t>> RecordsOfAll() {
+    std::vector<std::vector<uint32_t>> all;
+    for (int32_t i = 0; i < Character::GetCount(); ++i) {
+        EndOfGameRecord r;
+        GetCharacter(i)->GetStats()->GetEndOfGameRecord(r);
+        all.emplace_back();
+        ForEachEndOfGameField(r, [&](uint32_t v, int) { all.back().push_back(v); });
+    }
+    return all;
+}
+
+// A network game hosted here with a client in slot 1: once the mission is
+// over, the host's game updates carry every character's statistics; the same
+// process then plays that client, receives the newest update and applies it.
+TEST_F(MissionEnd, TheHostsGameUpdatesHandTheEndOfGameStatisticsToItsClient) {
+    WriteMissions({"bar1"});
+    s_sent.clear();
+    s_inbound.clear();
+    NetSetConnectionType(0);
+    NetSetSocketIo({SeamReceive, SeamSend});
+    SetAmHost(true);
+    GameState::SetState(GameState::kMissionId);
+    ASSERT_TRUE(GameState::Frame());
+    ASSERT_TRUE(IsNetworkGame());
+    NetSetSlotCount(2);
+    NetSetPeerAddress(1, Loopback(4001));
+    SetPlayerSlotInUse(1, true);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(GameState::Frame());
+    EXPECT_GT(GetNetHostTick(), 0u) << "a network host runs its ticks";
+    // While the mission runs the updates carry no statistics.
+    ASSERT_FALSE(s_sent.empty());
+    for (const Datagram& d : s_sent) {
+        EXPECT_EQ(d.bytes[0], kNetGameUpdateType);
+        EXPECT_LT(d.bytes.size(), 40u);
+    }
+    ASSERT_GE(Character::GetCount(), 5);
+    CharacterStats* s0 = GetCharacter(0)->GetStats();
+    s0->RecordKill(GetCharacter(2), nullptr, 1.0f);
+    s0->RecordKill(GetCharacter(2), nullptr, 2.0f);
+    s0->RecordShot();
+    GetCharacter(2)->GetStats()->RecordDeath();
+    GetCharacter(3)->GetStats()->RecordKill(GetCharacter(0), nullptr, 3.0f);
+    Team::GetByIndex(2)->SetPoints(12);
+    RunLua("MissionVictory(2)");
+    ASSERT_TRUE(GameState::Frame());
+    ASSERT_TRUE(IsMissionOver());
+    // Two frames: two updates, each with every record.
+    s_sent.clear();
+    ASSERT_TRUE(GameState::Frame());
+    ASSERT_TRUE(GameState::Frame());
+    ASSERT_GE(s_sent.size(), 2u);
+    EXPECT_FALSE(IsStatsRecordingEnabled()) << "the statistics were sent";
+    for (const Datagram& d : s_sent) EXPECT_TRUE(NetAddressSameIpPort(d.peer, Loopback(4001)));
+    const auto sent = RecordsOfAll();
+    EXPECT_EQ(s0->GetMostKilled(false), 2);
+    EXPECT_EQ(s0->GetMostKilledCount(false), 2);
+    const std::vector<Datagram> withStatistics = s_sent;
+    // Once the client reports an update sent after the change, the block is left out.
+    GetNetPlayer(1).hostTickHeard_ = GetNetHostTick();
+    s_sent.clear();
+    ASSERT_TRUE(GameState::Frame());
+    ASSERT_FALSE(s_sent.empty());
+    for (const Datagram& d : s_sent) EXPECT_LT(d.bytes.size(), 40u);
+    EXPECT_TRUE(IsMissionOverConfirmed());
+    s_sent = withStatistics;
+
+    // This machine becomes the client in slot 1; its own records differ.
+    NetSetAmHost(false);
+    ASSERT_FALSE(IsNetParticipant());
+    NetSetLocalSlot(0, 1);
+    NetSetPeerAddress(kNetHostPeer, Loopback(4064));
+    for (int32_t i = 0; i < Character::GetCount(); ++i) GetCharacter(i)->GetStats()->Reset();
+    SetStatsRecordingEnabled(true);
+    SetStatsReceived(false);
+    GetCharacter(4)->GetStats()->RecordDeath();
+    ASSERT_NE(RecordsOfAll(), sent);
+    const uint32_t readBefore = GetNetGameUpdatesRead();
+    for (const Datagram& d : s_sent) s_inbound.push_back({d.bytes, Loopback(4064)});
+    for (int i = 0; i < 10 && !IsStatsReceived(); ++i) ASSERT_TRUE(GameState::Frame());
+    EXPECT_TRUE(IsStatsReceived());
+    EXPECT_TRUE(HasReceivedMissionOver());
+    EXPECT_EQ(GetNetGameUpdatesRead(), readBefore + 1) << "only the newest update of a frame is read";
+    EXPECT_EQ(RecordsOfAll(), sent);
+    EXPECT_EQ(s0->GetNemesis(false), 3);
+    EXPECT_FALSE(IsStatsRecordingEnabled());
+    // The same update again is not newer than the one applied: ignored.
+    s0->Reset();
+    for (const Datagram& d : s_sent) s_inbound.push_back({d.bytes, Loopback(4064)});
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(GameState::Frame());
+    EXPECT_EQ(GetNetGameUpdatesRead(), readBefore + 1);
+    EXPECT_NE(RecordsOfAll(), sent);
+
+    NetSetSocketIo({});
+    NetResetPeer(1);
+    NetResetPeer(kNetHostPeer);
+    SetPlayerSlotInUse(1, false);
+    NetSetLocalSlot(0, 0);
+    NetSetAmHost(true);
 }
 
 TEST(DedicatedStatus, NamesAreBoundedAndTheirControlCharactersReplaced) {

@@ -1,7 +1,7 @@
 // The real executable on the test missions "tstfire" and "tstgrenade" in a
 // window of an X server of its own (CTest runs this under xvfb-run). In
 // "tstfire" the script spawns the local player and, 15 m ahead, a bot of team
-// 2; the left mouse button held for three seconds fires the player's rifle
+// 2; after a click, the left mouse button held for three seconds fires the player's rifle
 // until the bot dies, credited to the player with the rifle. In "tstgrenade"
 // one click throws a grenade at bots 7 m and 30 m ahead. Skipped outside
 // that X server.
@@ -79,12 +79,17 @@ TEST(FireProcess, HeldLeftButtonShootsTheBotDeadWithTheRifle) {
     const std::string log = std::string(SK_BINARY_DIR) + "/fire_process_run.log";
     const pid_t child = LaunchMission("tstfire", log, runtimeDir);
     ASSERT_GT(child, 0);
-    ASSERT_TRUE(WaitForLogText(log, "tstfire ready", child, 90)) << ReadTextFile(log);
+    ASSERT_TRUE(WaitForLogText(log, "tstfire spawned", child, 90)) << ReadTextFile(log);
+    ASSERT_TRUE(WaitForLogText(log, "character 0 at (", child, 60)) << ReadTextFile(log);
     const std::string window = FocusProcessWindow(child, 60);
     if (window.empty()) kill(child, SIGKILL);
     ASSERT_FALSE(window.empty()) << ReadTextFile(log);
-    // The first frames of play may come well after the script's timer.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // The player's controller arms fire only after it has seen the button up in a frame (a soldier
+    // spawned with fire held does not shoot), and the first frames after the window opens can stall:
+    // a click first, so a frame between it and the held press sees the button up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    RunShell("xdotool click 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     RunShell("xdotool mousedown 1");
     std::this_thread::sleep_for(std::chrono::seconds(3));
     RunShell("xdotool mouseup 1");
@@ -105,11 +110,13 @@ TEST(FireProcess, OneClickThrowsAGrenadeThatKillsTheNearBotOnly) {
     const std::string log = std::string(SK_BINARY_DIR) + "/grenade_process_run.log";
     const pid_t child = LaunchMission("tstgrenade", log, runtimeDir);
     ASSERT_GT(child, 0);
-    ASSERT_TRUE(WaitForLogText(log, "tstgrenade ready", child, 90)) << ReadTextFile(log);
+    ASSERT_TRUE(WaitForLogText(log, "tstgrenade spawned", child, 90)) << ReadTextFile(log);
+    ASSERT_TRUE(WaitForLogText(log, "character 0 at (", child, 60)) << ReadTextFile(log);
     const std::string window = FocusProcessWindow(child, 60);
     if (window.empty()) kill(child, SIGKILL);
     ASSERT_FALSE(window.empty()) << ReadTextFile(log);
-    // The first frames of play may come well after the script's timer.
+    // One click only (a first one would throw): the controller arms fire after a frame with the button
+    // up, and the first frames after the window opens can stall, so the click waits a second.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     RunShell("xdotool mousedown 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -1,0 +1,41 @@
+// The per-client game update (message type 12): the host writes one for each
+// client it serves, once the client is due; a client reads only the newest
+// update of a frame and only when its tick is newer than every update it
+// applied. Check values between the sections keep the reader aligned with the
+// writer's section count.
+//
+//   NetHostSendClientUpdates();            // host, once a frame from NetHostSend
+//   BitStream s;                           // client, from NetClientReceive
+//   while (NetReceiveMessage(s, kNetGameUpdateType)) ReadGameUpdateMessage(s);
+//
+// Main thread only: the writer and reader keep process-wide counters.
+#pragma once
+
+#include <cstdint>
+
+class BitStream;
+
+constexpr int kNetGameUpdateType = 12;
+
+// Host: one update for every client slot that is due.
+void NetHostSendClientUpdates();
+// Host: builds the update for a slot and sends it.
+void NetSendClientGameUpdate(int slot);
+// The body for the destination slot (GetNetDestinationPlayer).
+void WriteGameUpdate(BitStream& stream);
+// False when the update is not newer than the last one applied (nothing read past its tick).
+bool ReadGameUpdate(BitStream& stream);
+// Client: rewinds, reads the body and frees the packets.
+bool ReadGameUpdateMessage(BitStream& stream);
+// The leading tick of an update (rewinds first); -1 for a stream too short for it.
+int32_t PeekGameUpdateTick(BitStream& stream);
+int GetNetDestinationPlayer();
+
+// Check values: the counter n in (n mod 32) + 1 bits, then n += 1.
+void ResetNetCheckCounter();
+void WriteNetCheckValue(BitStream& stream);
+void ResetNetCheckCounterReader();
+void ReadNetCheckValue(BitStream& stream);
+
+// Updates this machine applied since the program started.
+uint32_t GetNetGameUpdatesRead();
