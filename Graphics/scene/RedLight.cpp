@@ -3,11 +3,25 @@
 #include <cfloat>
 #include <cmath>
 
+#include "Graphics/scene/LightManager.h"
 #include "base/Log.h"
 
 RedLight::RedLight(uint32_t type) { type_ = type; }
 
-RedLight::~RedLight() = default;
+RedLight::~RedLight() { Deactivate(); }
+
+void RedLight::Activate() {
+    if ((flags_ & kLightActive) != 0) return;
+    if (activeLink_.IsListed()) activeLink_.list->Remove(&activeLink_);
+    GetActiveLightList().InsertTail(&activeLink_, this);
+    flags_ |= kLightActive;
+}
+
+void RedLight::Deactivate() {
+    if (activeLink_.IsListed()) activeLink_.list->Remove(&activeLink_);
+    if (visibleLink_.IsListed()) visibleLink_.list->Remove(&visibleLink_);
+    flags_ &= ~kLightActive;
+}
 
 float LightInverseRange(float range) { return range > 0.0f ? 1.0f / range : FLT_MAX; }
 

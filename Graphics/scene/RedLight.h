@@ -25,9 +25,17 @@ class RedCamera;
 class RedLight : public LightRecord {
 public:
     explicit RedLight(uint32_t type);
+    // Deactivates the light.
     virtual ~RedLight();
     RedLight(const RedLight&) = delete;
     RedLight& operator=(const RedLight&) = delete;
+
+    // Joins the tail of the manager's active list (kLightActive); a second call does nothing.
+    void Activate();
+    // Leaves the active list and the visible list it is filed in (kLightActive
+    // off); a walk of the active list may go on from the removed light's successor.
+    void Deactivate();
+    bool IsActive() const { return (flags_ & kLightActive) != 0; }
 
     // The light's outline through the debug drawing, in its colour.
     virtual void DebugDraw() {}

@@ -9,7 +9,7 @@
 #include "Graphics/PC/RedShadingPose.h"
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/scene/BoneMatrixTable.h"
-#include "Graphics/scene/DefaultLights.h"
+#include "Graphics/scene/LightManager.h"
 #include "Graphics/scene/InterfaceLightSet.h"
 #include "Graphics/scene/LightSelection.h"
 #include "Graphics/scene/RedCamera.h"

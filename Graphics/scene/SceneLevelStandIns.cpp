@@ -25,7 +25,6 @@ void SetupShadowProxies() {}
 void ClearShadowProxies() {}
 void UpdateTerrainDetail() {}
 void ResetTerrain() {}
-void ResolveDirectionalLightRegions() {}
 void RefreshSceneSkinning() {}
 
 void RedDebug::Reset() {

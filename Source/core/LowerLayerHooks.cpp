@@ -12,6 +12,7 @@
 #include "Source/objects/GameModel.h"
 #include "Source/shell/ShellLevelServices.h"
 #include "Source/world/RedRegion.h"
+#include "Source/world/RedShadowRegionFactory.h"
 #include "base/FileStream.h"
 #include "base/StreamFile.h"
 #include "base/ThreadScheduler.h"
@@ -49,6 +50,7 @@ void InstallLowerLayerHooks() {
     regions.edgeWeight = [](const RedRegion& r, const Vector3& p, float width) { return r.GetEdgeWeight(p, width); };
     regions.outline = &RegionOutline;
     SetSceneRegionHooks(regions);
+    InstallShadowRegionFactoryHooks();
     SetStreamFileServices(&Snd::SoundStreamFileServices());
     SetFileHeapDebugQuery(UseDebugFileHeap);
     SetGameModelQuery(FindDrawnGameModel);

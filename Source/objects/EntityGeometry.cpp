@@ -6,7 +6,7 @@
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/PC/RenderTargets.h"
-#include "Graphics/scene/DefaultLights.h"
+#include "Graphics/scene/LightManager.h"
 #include "Graphics/scene/DropShadows.h"
 #include "Graphics/scene/LightSelection.h"
 #include "Graphics/scene/RedCamera.h"

@@ -67,6 +67,7 @@ struct Statics {
     uint32_t codeToTechnique[32] = {};
     uint32_t techniqueToCode[20] = {};
     ShaderLightColourLookup lightLookup = nullptr;
+    uint32_t lookupGeneration = 0;
 };
 
 Statics& S() {
@@ -616,6 +617,10 @@ void pcNormalShader::UpdateMaterialAnimation() {
         for (int i = 0; i < 3; ++i) diffuse_[i] = a->baseColour[i] * m;
     }
     if ((materialFlags_ & kLightColour) != 0) {
+        if (a->lookupGeneration != s.lookupGeneration) {
+            a->lightColour = nullptr;
+            a->lookupGeneration = s.lookupGeneration;
+        }
         if (a->lightColour == nullptr && s.lightLookup != nullptr) a->lightColour = s.lightLookup(a->lightName);
         if (const Vector4* lc = a->lightColour) {
             const float l = 0.3f * lc->x + 0.45f * lc->y + 0.25f * lc->z;
@@ -707,4 +712,7 @@ uint32_t pcNormalShader::TechniqueOfCode(uint32_t code) { return S().codeToTechn
 
 uint32_t pcNormalShader::CodeOfTechnique(uint32_t technique) { return technique < 20 ? S().techniqueToCode[technique] : 0; }
 
-void pcNormalShader::SetLightColourLookup(ShaderLightColourLookup lookup) { S().lightLookup = lookup; }
+void pcNormalShader::SetLightColourLookup(ShaderLightColourLookup lookup) {
+    S().lightLookup = lookup;
+    ++S().lookupGeneration;
+}

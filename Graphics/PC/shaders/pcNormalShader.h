@@ -31,7 +31,8 @@ struct RedTexture;
 struct MaterialAnimation {
     float baseColour[4] = {1, 1, 1, 1};
     uint32_t lightName = 0;
-    const Vector4* lightColour = nullptr;   // looked up once, then kept
+    const Vector4* lightColour = nullptr;   // looked up once, then kept until the lookup is set again
+    uint32_t lookupGeneration = 0;
     uint8_t scrollU = 0, scrollV = 0;
     uint8_t pulseMinimum = 255, pulseSpeed = 0;
     uint8_t atlasRows = 1, atlasColumns = 1, atlasRate = 0;
@@ -69,6 +70,8 @@ public:
     // The class's level-1 technique of a code and back (filled by ResetStatics).
     static uint32_t TechniqueOfCode(uint32_t code);
     static uint32_t CodeOfTechnique(uint32_t technique);
+    // Also drops every instance's kept light colour (the light manager sets it
+    // at start-up and shutdown, so no light pointer crosses a level load).
     static void SetLightColourLookup(ShaderLightColourLookup lookup);
 
     pcRedVertexFormat* format_ = nullptr;

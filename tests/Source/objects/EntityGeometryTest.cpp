@@ -11,7 +11,8 @@
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/PC/RenderTargets.h"
-#include "Graphics/scene/DefaultLights.h"
+#include "Graphics/PC/LightSet.h"
+#include "Graphics/scene/LightManager.h"
 #include "Graphics/scene/DropShadows.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RedDirectionalLight.h"
@@ -306,6 +307,7 @@ class ObjectShadowTest : public EntityGeometryTest {
 protected:
     void SetUp() override {
         EntityGeometryTest::SetUp();
+        LightsStartup();
         ASSERT_TRUE(CreateCollisionManager(Vector3(-1024, 0, -1024), Vector3(1024, 0, 1024)));
         Model("shadow_box", Vector3(-1, 0, -1), Vector3(1, 2, 1), {}, true);
         plainBox = LoadTestRedModel("plain_box", Vector3(-1, 0, -1), Vector3(1, 2, 1));
@@ -322,7 +324,7 @@ protected:
         Sun(Vector3(0.6f, -0.8f, 0));
     }
     void TearDown() override {
-        GetDefaultLight(0).flags_ = 0;
+        LightsShutdown();
         SetStencilShadowsEnabled(false);
         SetShadowIntensity(1.0f);
         SetCurrentCamera(nullptr);
@@ -331,8 +333,8 @@ protected:
         EntityGeometryTest::TearDown();
     }
     static void Sun(const Vector3& direction) {
-        GetDefaultLight(0).flags_ = kLightShadowCaster;
-        GetDefaultLight(0).SetDirection(direction);
+        GetDefaultLight(0)->flags_ = kLightShadowCaster;
+        GetDefaultLight(0)->SetDirection(direction);
     }
 
     GameModel* request = nullptr;
@@ -376,7 +378,7 @@ TEST_F(ObjectShadowTest, WithoutStencilShadowsADropShadowFallsOnTheGroundBelow) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         shadows.Clear();
-        GetDefaultLight(0).flags_ = 0;
+        GetDefaultLight(0)->flags_ = 0;
         if (c.sun) Sun(c.direction);
         object->SetPosition(Vector3(0, c.height, 0));
         EXPECT_FALSE(object->ComputeObjectShadow(nullptr, request, 1, &flags, c.target ? &shadows : nullptr));
@@ -433,7 +435,10 @@ TEST_F(ObjectShadowTest, SelectedLightsBecomeCurrent) {
     uint32_t flags = EntityGeometry::kRenderSkipRegions;
     object->SelectLights(&flags);
     EXPECT_EQ(flags, EntityGeometry::kRenderSkipRegions | EntityGeometry::kRenderLightsSelected);
-    EXPECT_EQ(GetCurrentLightSet(), GetFixedLightSetB());   // the light selection stand-in's answer
+    const LightSet* lights = GetCurrentLightSet();   // the level's default lights
+    ASSERT_EQ(lights->directionalCount, 2);
+    EXPECT_EQ(lights->directional[0], GetDefaultLight(0));
+    EXPECT_EQ(lights->directional[1], GetDefaultLight(1));
 }
 
 // Recycling: free clusters first; when all are busy, in cursor order,

@@ -20,6 +20,7 @@
 #include "Graphics/PC/pcRedPrimitive.h"
 #include "Graphics/PC/pcRedVertexFormat.h"
 #include "Graphics/PC/shaders/pcNormalShader.h"
+#include "Graphics/scene/LightManager.h"
 #include "Graphics/scene/RedOmniLight.h"
 #include "base/GameClock.h"
 #include "base/NameHash.h"
@@ -287,3 +288,27 @@ TEST_F(NormalShaderTest, ShadingStatesSeedTheTextureAndSort) {
 }
 
 }  // namespace
+
+// A light-coloured material keeps the colour of its named light, and forgets
+// it when the light manager starts or shuts down (no light crosses a level).
+TEST_F(NormalShaderTest, ALightColouredMaterialForgetsItsLightAcrossTheLightManagersLifetime) {
+    Start(RecordingProfile::FixedFunction());
+    LightsStartup();
+    RedOmniLight lamp(Vector3(0, 0, 0), 5.0f, Vector4(1, 1, 1, 1));
+    lamp.id_ = HashName("tst_lamp");
+    lamp.Activate();
+    pcNormalShader* s = Make(0x8000001);
+    s->SetMaterialParams({0, 0, HashName("tst_lamp")});
+    s->UpdateMaterialAnimation();
+    EXPECT_EQ(s->animation_->lightColour, &lamp.colour_);
+    EXPECT_FLOAT_EQ(s->diffuse_[0], 1.0f) << "0.2 + (1 - 0.2) x brightness 1";
+    LightsStartup();   // the next level: the lamp is no longer listed
+    s->UpdateMaterialAnimation();
+    EXPECT_EQ(s->animation_->lightColour, nullptr);
+    lamp.Activate();
+    s->UpdateMaterialAnimation();
+    EXPECT_EQ(s->animation_->lightColour, &lamp.colour_);
+    LightsShutdown();
+    s->UpdateMaterialAnimation();
+    EXPECT_EQ(s->animation_->lightColour, nullptr);
+}
