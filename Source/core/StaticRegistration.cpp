@@ -6,6 +6,7 @@
 #include "Graphics/PC/RenderDevice.h"
 #include "Source/collision/TreeGrid.h"
 #include "Source/effects/LightFlash.h"
+#include "Source/effects/OvEffectObject.h"
 #include "Source/effects/OvEffectThread.h"
 #include "Source/net/QosTextSwitch.h"
 #include "Source/objects/MissionTimers.h"
@@ -61,7 +62,7 @@ constexpr PoolRow kPools[] = {
     {"EntityRemoteTerminal", kStandInElementSize, nullptr},
     {"EntityRollgard", kStandInElementSize, nullptr},
     {"EntityWalker", kStandInElementSize, nullptr},
-    {"OvEffectObject::OffsetMatrix", 64, nullptr},   // one Matrix4
+    {"OvEffectObject::OffsetMatrix", 0, [] { return &OvEffectObject::GetOffsetMatrixPool(); }},
     {"GuiManager::Event", 0, &GetGuiEventPool},
     {"LightFlash", 0, [] { return &GetLightFlashPool(); }},
     {"LightningBoltEffectObject", kStandInElementSize, nullptr},

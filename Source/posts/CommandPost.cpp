@@ -240,7 +240,7 @@ void CommandPost::PlaceKillEffects() {
         static constexpr uint32_t kClasses[3] = {kEffectExplosion, kEffectSecond, kEffectThird};
         OvEffectClass* cls = OvEffectClass::Find(kClasses[g_GameRandom.NextInt() % 3u]);
         OvEffectObject* effect = cls != nullptr ? cls->CreateInstance() : nullptr;
-        if (effect != nullptr) effect->PlaceAtPointUpright(point, false);
+        if (effect != nullptr) effect->PlaceAtPointUpright(&point, false);
     }
 }
 

@@ -76,7 +76,7 @@ void ExplosionClass::Explode(const Vector3& point, DamageOwner& owner, bool anyD
     } else if (inView) {
         // 6. The effect variant, then the flash.
         if (effect != nullptr)
-            if (OvEffectObject* instance = effect->CreateInstance()) instance->PlaceAtPointUpright(point, false);
+            if (OvEffectObject* instance = effect->CreateInstance()) instance->PlaceAtPointUpright(&point, false);
         if (flashRadius > 0.0f && flashDuration > 0.0f) {
             const float sphere[4] = {point.x, point.y + 3.0f, point.z, 3.0f * flashRadius};
             LightFlash::Create(flashDuration, sphere, FlashLight(flashColour));

@@ -62,10 +62,8 @@ Ordnance::Ordnance(OrdnanceClass* cls, const OrdnanceDesc& desc)
     lifeLeft_ = Blend(ordnanceClass_->lifetime, next->lifetime);
     if (ordnanceClass_->flightEffect != nullptr && NetShowsEffects()) {
         if (OvEffectObject* effect = ordnanceClass_->flightEffect->CreateInstance()) {
-            Matrix4 frame;
-            const Vector3 up(0.0f, 1.0f, 0.0f);
-            MakeFrameFromForward(&frame, desc.direction, up, position_);
-            effect->PlaceAtPoint(frame, true);
+            // Follows the shot's position (the shot ends it before it goes).
+            effect->PlaceAtPointFacing(&position_, desc.direction, true);
             flightEffect_.Set(effect);
         }
     }
@@ -90,7 +88,10 @@ Ordnance::Ordnance() : collisionLink_(this), liveLink_(this) {
 Ordnance::~Ordnance() {
     CollisionRemoveOrdnance(this);
     Thread::Stop();
-    if (OvEffectObject* effect = flightEffect_.Get()) effect->Deactivate();
+    if (OvEffectObject* effect = flightEffect_.Get()) {
+        effect->StopFollowing();
+        effect->Remove();
+    }
     flightEffect_.Clear();
     flightSound_.Stop();
     flightSound_.Release();
@@ -153,7 +154,7 @@ bool Ordnance::OnHit(CollisionObject* hit, const Vector3& point, const Vector3& 
     const Vector3 off = point + normal * kImpactOffset;
     if (ordnanceClass_->impactExplosion != nullptr) ordnanceClass_->impactExplosion->Explode(off, damageOwner_, false);
     if (ordnanceClass_->impactEffect != nullptr)
-        if (OvEffectObject* effect = ordnanceClass_->impactEffect->CreateInstance()) effect->PlaceAtPointUpright(off, false);
+        if (OvEffectObject* effect = ordnanceClass_->impactEffect->CreateInstance()) effect->PlaceAtPointUpright(&off, false);
     // AI notices, only while the shooter lives.
     if (GameObject* owner = owner_.Get()) {
         UnitController* ownerUnit = UnitOf(owner);

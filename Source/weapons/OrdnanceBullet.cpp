@@ -59,7 +59,7 @@ OrdnanceBullet::OrdnanceBullet(OrdnanceBulletClass* cls, const OrdnanceDesc& des
     SetCenter(position_);
     SetRadius(kSceneRadius);
     AddToScene();
-    if (OvEffectObject* effect = GetFlightEffect()) effect->PlaceAtPoint(FacingFrame(velocity_, position_), true);
+    if (OvEffectObject* effect = GetFlightEffect()) effect->PlaceAtPointFacing(&position_, velocity_, true);
     if (NetShowsEffects()) MakeLight();
 }
 
@@ -254,8 +254,13 @@ void OrdnanceBullet::ShowImpactEffect(CollisionObject* hit, GameObject* target, 
     Matrix4 frame = facing ? FacingFrame(normal, point) : Matrix4::Identity();
     frame.Row(3) = point;
     frame.m[3][3] = 1.0f;
-    instance->PlaceAtPoint(frame, target != nullptr);
-    if (target != nullptr) instance->AttachToObject(target);
+    if (target == nullptr) {
+        instance->PlaceAtPoint(&frame, false);
+        return;
+    }
+    // Rides on the target: the hit frame in the target's space.
+    const Matrix4 local = frame * InvertRigidMatrix(target->GetMatrix());
+    instance->AttachToObjectWithOffset(target, &local);
 }
 
 void OrdnanceBullet::Deflect(const Vector3& point, const Vector3& direction, GameObject* newOwner) {

@@ -632,7 +632,7 @@ void Weapon::UpdateModel(const Matrix4& mount, const BoneMatrixTable* ownerNodes
     if (state_ == kStateCharging && modelClass_->chargeEffect != nullptr) {
         OvEffectObject* e = chargeEffect_.Get();
         if (e == nullptr && (e = modelClass_->chargeEffect->CreateInstance()) != nullptr) chargeEffect_.Set(e);
-        if (e != nullptr) e->PlaceAtPoint(matrix_, false);
+        if (e != nullptr) e->PlaceAtPoint(&matrix_, false);
     } else {
         ClearChargeEffect();
     }

@@ -90,7 +90,7 @@ void WeaponClass::DrawMuzzleFlash(float fraction, const Vector3& position, const
 
 void WeaponClass::SpawnFireEffect(const Matrix4& at) {
     if (fireEffect == nullptr || !IsPointInAnyCameraView(at.Row(3), kFireEffectRadius, kFireEffectRange)) return;
-    if (OvEffectObject* instance = fireEffect->CreateInstance()) instance->PlaceAtPoint(at, false);
+    if (OvEffectObject* instance = fireEffect->CreateInstance()) instance->PlaceAtPoint(&at, false);
 }
 
 bool WeaponClass::RenderModel(const Matrix4& at, const BoneMatrixTable* ownerNodes, bool draw, Matrix4* drawnAt) const {

@@ -79,8 +79,8 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         // The owner rows are their modules' own pools, registered (and, in this program, used by
         // other tests) by those modules.
         bool owned = false;
-        for (const char* owner : {"AmmoCounter", "GuiManager::Event", "LightFlash", "TentacleSimulator", "Timer",
-                                  "TreeGridStack"})
+        for (const char* owner : {"AmmoCounter", "GuiManager::Event", "LightFlash", "OvEffectObject::OffsetMatrix",
+                                  "TentacleSimulator", "Timer", "TreeGridStack"})
             owned = owned || std::strcmp(kExpectedPools[i], owner) == 0;
         if (owned) continue;
         EXPECT_FALSE(pool->HoldsMemory());

@@ -18,6 +18,7 @@
 #include "Source/control/PlayerController.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
+#include "base/ThreadScheduler.h"
 #include "Source/gamesound/FoleyFXSoldier.h"
 #include "Source/hud/HudMapServices.h"
 #include "Source/net/BitStream.h"
@@ -555,6 +556,7 @@ TEST_F(SoldierTest, DestructionEndsEffectsReleasesAnimatorsAndClearsTheFirstPers
     SetFirstPersonModel(0, 0, 3, s, 0);
 
     soldiers.erase(soldiers.begin());   // s
+    RunThreadSchedules(true, false, 0.0f);   // removed instances go at the next pass
     EXPECT_EQ(OvEffectObject::GetLiveCount(), effects);
     EXPECT_EQ(shared.GetOwner(), nullptr);
     EXPECT_EQ(GetFirstPersonModel(0), -2);

@@ -11,6 +11,7 @@
 #include "Source/ai/UnitController.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
+#include "base/ThreadScheduler.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/objects/Character.h"
 #include "Source/posts/PowerupItem.h"
@@ -184,12 +185,13 @@ TEST_F(SoldierDamage, BurnsKeepTheLongerTimeWithTheLastRateAndOwner) {
     EXPECT_FLOAT_EQ(s->GetHealth(), 300.0f);
     EXPECT_EQ(OvEffectObject::GetLiveCount(), live + 1);
     ASSERT_NE(s->BurnEffect(0).Get(), nullptr);
-    EXPECT_EQ(s->BurnEffect(0).Get()->GetAttachedObject(), static_cast<KtlHandled*>(s));
+    EXPECT_EQ(s->BurnEffect(0).Get()->GetAttachedObject(), static_cast<Entity*>(s));
     s->UpdateDamageOverTime(1.0f);
     EXPECT_EQ(OvEffectObject::GetLiveCount(), live + 1);   // kept, not made again
 
     // A burning rate deals rate x dt to the owner's credit; the end of the burn removes the flames.
     s->SetDamageOverTime(false, first, 2.0f, 10.0f);
+    RunThreadSchedules(true, false, 0.0f);   // removed instances go at the next pass
     EXPECT_EQ(OvEffectObject::GetLiveCount(), live);   // a new burn starts its effects over
     s->UpdateDamageOverTime(0.5f);
     EXPECT_FLOAT_EQ(s->GetHealth(), 295.0f);
@@ -197,6 +199,7 @@ TEST_F(SoldierDamage, BurnsKeepTheLongerTimeWithTheLastRateAndOwner) {
     EXPECT_EQ(OvEffectObject::GetLiveCount(), live + 1);
     s->UpdateDamageOverTime(5.0f);
     EXPECT_EQ(s->GetBurnTime(), 0.0f);
+    RunThreadSchedules(true, false, 0.0f);
     EXPECT_EQ(OvEffectObject::GetLiveCount(), live);
 }
 
@@ -368,6 +371,7 @@ TEST_F(SoldierDamage, HealingStartsClassEffectZeroAndSpawnProtectionFadesEffectS
     EXPECT_TRUE(s->ClassEffect(0).Get()->IsActive());
     s->Recharge(2).time = 5.0f;   // while the healing channel runs, a rise shows nothing more
     s->ClassEffect(0).Get()->Remove();
+    RunThreadSchedules(true, false, 0.0f);
     s->SetHealth(290.0f, true);
     EXPECT_EQ(s->ClassEffect(0).Get(), nullptr);
 
@@ -379,8 +383,10 @@ TEST_F(SoldierDamage, HealingStartsClassEffectZeroAndSpawnProtectionFadesEffectS
     s->PlayClassEffect(7);
     ASSERT_NE(s->ClassEffect(7).Get(), nullptr);
     EXPECT_TRUE(s->ClassEffect(7).Get()->IsActive());
+    RunThreadSchedules(true, false, 0.0f);   // the faded one given way goes
     const int live = OvEffectObject::GetLiveCount();
     s->StopAllEffects();
+    RunThreadSchedules(true, false, 0.0f);
     EXPECT_EQ(OvEffectObject::GetLiveCount(), live - 1);
 }
 

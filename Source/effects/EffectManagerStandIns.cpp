@@ -1,0 +1,52 @@
+// Stand-in for effect managers 1 to 24 until their kinds are built: each create and destroy function makes and
+// deletes nothing (the water effect's splashes are WaterEffectStandIn.cpp's).
+#include "Source/effects/EffectManagers.h"
+
+void CreateLightBeamEffect() {}
+void DestroyLightBeamEffect() {}
+void CreateLensFlareEffect() {}
+void DestroyLensFlareEffect() {}
+void CreateSunFlareEffect() {}
+void DestroySunFlareEffect() {}
+void CreateFogCloudEffect() {}
+void DestroyFogCloudEffect() {}
+void CreatePrecipitationEffect() {}
+void DestroyPrecipitationEffect() {}
+void CreateWindEffect() {}
+void DestroyWindEffect() {}
+void CreateLightningEffect() {}
+void DestroyLightningEffect() {}
+void CreateWaterEffect() {}
+void DestroyWaterEffect() {}
+void CreateGodrayManager() {}
+void DestroyGodrayManager() {}
+void CreateBlurEffect() {}
+void DestroyBlurEffect() {}
+void CreateColorControl() {}
+void DestroyColorControl() {}
+void CreateLightningBoltEffect() {}
+void DestroyLightningBoltEffect() {}
+void CreateWorldShadowMapEffect() {}
+void DestroyWorldShadowMapEffect() {}
+void CreateMotionBlurEffect() {}
+void DestroyMotionBlurEffect() {}
+void CreateScopeBlurEffect() {}
+void DestroyScopeBlurEffect() {}
+void CreateHeatShimmerEffect() {}
+void DestroyHeatShimmerEffect() {}
+void CreateDecalManager() {}
+void DestroyDecalManager() {}
+void CreateShieldEffectManager() {}
+void DestroyShieldEffectManager() {}
+void CreateScreenFilterEffect() {}
+void DestroyScreenFilterEffect() {}
+void CreateSpaceDustEffect() {}
+void DestroySpaceDustEffect() {}
+void CreateLumbrandTrailEffect() {}
+void DestroyLumbrandTrailEffect() {}
+void CreateHDREffect() {}
+void DestroyHDREffect() {}
+void CreateShadowEffect() {}
+void DestroyShadowEffect() {}
+void CreateEntityLightFXParser() {}
+void DestroyEntityLightFXParser() {}

@@ -1,0 +1,30 @@
+// The effect managers in creation order, with their create and destroy functions.
+#include "Source/effects/EffectManagers.h"
+
+const EffectManagerHooks kEffectManagers[kEffectManagerCount] = {
+    {&CreateLightBeamEffect, &DestroyLightBeamEffect},
+    {&CreateLensFlareEffect, &DestroyLensFlareEffect},
+    {&CreateSunFlareEffect, &DestroySunFlareEffect},
+    {&CreateFogCloudEffect, &DestroyFogCloudEffect},
+    {&CreatePrecipitationEffect, &DestroyPrecipitationEffect},
+    {&CreateWindEffect, &DestroyWindEffect},
+    {&CreateLightningEffect, &DestroyLightningEffect},
+    {&CreateWaterEffect, &DestroyWaterEffect},
+    {&CreateGodrayManager, &DestroyGodrayManager},
+    {&CreateBlurEffect, &DestroyBlurEffect},
+    {&CreateColorControl, &DestroyColorControl},
+    {&CreateLightningBoltEffect, &DestroyLightningBoltEffect},
+    {&CreateWorldShadowMapEffect, &DestroyWorldShadowMapEffect},
+    {&CreateMotionBlurEffect, &DestroyMotionBlurEffect},
+    {&CreateScopeBlurEffect, &DestroyScopeBlurEffect},
+    {&CreateHeatShimmerEffect, &DestroyHeatShimmerEffect},
+    {&CreateDecalManager, &DestroyDecalManager},
+    {&CreateShieldEffectManager, &DestroyShieldEffectManager},
+    {&CreateScreenFilterEffect, &DestroyScreenFilterEffect},
+    {&CreateSpaceDustEffect, &DestroySpaceDustEffect},
+    {&CreateLumbrandTrailEffect, &DestroyLumbrandTrailEffect},
+    {&CreateHDREffect, &DestroyHDREffect},
+    {&CreateShadowEffect, &DestroyShadowEffect},
+    {&CreateEntityLightFXParser, &DestroyEntityLightFXParser},
+    {&CreateParticleEmitterEffect, &DestroyParticleEmitterEffect},
+};
