@@ -1,32 +1,81 @@
 #include "Source/ai/UnitCommand.h"
 
-#include <cstring>
+#include <cmath>
 
+#include "Source/ai/UnitOrder.h"
 #include "Source/objects/GameObject.h"
+#include "Source/posts/CommandPost.h"
 
-void UnitCommand::Init(UnitCommand& c, int32_t kind, const Vector3& position, GameObject* first,
-                       GameObject* second) {
+int32_t WaitMilliseconds(float seconds) {
+    const double ms = static_cast<double>(seconds) * 1000.0;
+    int32_t value = 1;
+    if (ms >= 2147483647.0) value = 0x7FFFFFFF;   // +inf too
+    else if (ms >= 1.0) value = static_cast<int32_t>(ms);   // NaN and below 1 stay 1
+    return value | 1;
+}
+
+void UnitCommand::Init(UnitCommand& c, int32_t kind, const Vector3& position, GameObject* targetA,
+                       GameObject* targetB) {
     c = UnitCommand{};
     c.kind = kind;
-    c.first.Set(first);
-    c.second.Set(second);
+    c.targetA.Set(targetA);
+    c.targetB.Set(targetB);
     c.position = position;
 }
 
-void UnitMessage::Init(UnitMessage& m, int32_t kind, GameObject* object) {
-    m = UnitMessage{};   // an empty command
-    m.kind = kind;
-    m.object = object;
-    if (object) {
-        const KtlHandled* handled = object;
-        m.objectHandleId = handled->GetHandleId();
+void UnitCommand::InitTimedWait(UnitCommand& c, float seconds) {
+    c = UnitCommand{};
+    c.kind = kTimedWait;
+    c.parameter = WaitMilliseconds(seconds);
+}
+
+void UnitCommand::InitConquest(UnitCommand& c, CommandPost* post) {
+    c = UnitCommand{};
+    c.kind = kConquest;
+    if (post != nullptr) {
+        c.holder.postSlot = post->GetSlot();
+        c.holder.host.Set(post->GetHost());
     }
 }
 
-void InitUnitMessageWithValue(UnitMessage& m, float value, int32_t kind, uint32_t word) {
-    UnitMessage::Init(m, kind, nullptr);
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    m.words[3] = bits;
-    m.words[UnitMessage::kAnswerWord] = word;
+void UnitCommand::InitFromOrder(UnitCommand& c, int32_t kind, UnitOrder& order) {
+    c = UnitCommand{};
+    c.kind = kind;
+    c.parameter = order.targetKind;
+    c.position = order.position;
+    c.character = order.character;
+    c.targetA.Set(order.object.Get());   // a stale object reads (and is cleared) as null
+}
+
+void UnitCommand::InitCombatTarget(UnitCommand& c, int32_t mode, GameObject* target, int32_t handleId) {
+    c = UnitCommand{};
+    c.kind = kCombat;
+    c.parameter = mode;
+    if (target != nullptr && static_cast<const KtlHandled*>(target)->GetHandleId() == handleId) c.targetA.Set(target);
+}
+
+void UnitCommand::InitCombatAt(UnitCommand& c, int32_t mode, const Vector3& position, int32_t flag) {
+    c = UnitCommand{};
+    c.kind = kCombat;
+    c.parameter = mode;
+    c.position = position;
+    c.flag = flag;
+}
+
+CommandPost* UnitCommand::GetHolderPost() {
+    GameObject* host = holder.host.Get();
+    CommandPost* post = host != nullptr ? CommandPost::Get(holder.postSlot) : nullptr;
+    if (post == nullptr || post->GetHost() != host) {
+        holder = Holder{};
+        return nullptr;
+    }
+    return post;
+}
+
+void UnitCommand::ReadOrder(UnitOrder& order) {
+    order = UnitOrder{};
+    order.targetKind = parameter;
+    order.position = position;
+    order.character = character;
+    order.object.Set(targetA.Get());
 }

@@ -1,10 +1,14 @@
-// UnitCommand: one order for an AI unit (its kind picks the agent the unit's
-// controller makes), and UnitMessage, which begins with a command that the
-// receiving unit's agent may fill in while it handles the message.
+// UnitCommand: one order for an AI unit. Its kind picks the state and agent
+// of the unit's controller; the words it uses depend on the kind (kind 8
+// holds its command post by slot together with the post's host, so the
+// order dies with the host; kinds 11 and 12 carry a UnitOrder).
 //
-//   UnitMessage m;
-//   InitUnitMessageWithValue(m, 8.0f, 4, 1);      // kind 4, value 8, word 1
-//   if (UnitController* ai = UnitController::Cast(c)) ai->HandleMessage(m);
+//   UnitCommand c;
+//   UnitCommand::InitTimedWait(c, 4.0f);          // kind 3, 4000 ms | 1
+//   UnitCommand::InitConquest(c, post);           // kind 8
+//   if (CommandPost* p = c.GetHolderPost()) ...   // null once the host is gone
+//
+// Plain copies; main thread only.
 #pragma once
 
 #include <cstdint>
@@ -12,40 +16,69 @@
 #include "base/KtlHandleRef.h"
 #include "platform/d3d9/D3DXMath.h"
 
+class Character;
 class CommandPost;
 class GameObject;
+struct UnitOrder;
 
 struct UnitCommand {
-    // Kind, two references, no post, zero parameters, a copy of the position.
-    static void Init(UnitCommand& command, int32_t kind, const Vector3& position, GameObject* first,
-                     GameObject* second);
+    enum Kind : int32_t {
+        kEmpty = 0,
+        kWait = 1,
+        kCombat = 2,
+        kTimedWait = 3,
+        kBoard = 4,
+        kLeaveVehicle = 5,
+        kCompanion = 6,
+        kRandom = 7,
+        kConquest = 8,
+        kFlagOffence = 9,
+        kDeathmatch = 10,
+        kDefend = 11,
+        kDestroy = 12,
+        kFollow = 13,
+        kHold = 14,
+    };
+    static constexpr int32_t kLastKind = kHold;
 
-    int32_t kind = 0;   // 0 none; 1 wait, 2 combat, 3 wait secondary, 4 board, 5 unboard, 8 random ...
-    KtlHandleRef<KtlHandled> first;
-    KtlHandleRef<KtlHandled> second;
-    CommandPost* post = nullptr;
-    uint32_t parameter = 0;
-    KtlHandleRef<KtlHandled> third;
+    // The kind-8 holder: the post's slot (-1 none) and the post's host.
+    struct Holder {
+        int32_t postSlot = -1;
+        KtlHandleRef<GameObject> host;
+    };
+
+    // Kind, position, targets A and B; every other word zero.
+    static void Init(UnitCommand& command, int32_t kind, const Vector3& position, GameObject* targetA,
+                     GameObject* targetB);
+    // Kind 3: the seconds in milliseconds (truncated, clamped to 1 .. 0x7FFFFFFF, NaN 1) with bit 0 set.
+    static void InitTimedWait(UnitCommand& command, float seconds);
+    // Kind 8 about the post (null: an empty holder).
+    static void InitConquest(UnitCommand& command, CommandPost* post);
+    // Kinds 11, 12 (and any kind) from an order: parameter = target kind, position, character, target A =
+    // the object (a stale object is cleared in the order and stored as null).
+    static void InitFromOrder(UnitCommand& command, int32_t kind, UnitOrder& order);
+    // Kind 2 (combat) against an object: target A only while the object's handle id is `handleId`.
+    static void InitCombatTarget(UnitCommand& command, int32_t mode, GameObject* target, int32_t handleId);
+    // Kind 2 toward a position with the flag.
+    static void InitCombatAt(UnitCommand& command, int32_t mode, const Vector3& position, int32_t flag);
+
+    // The kind-8 post while its host lives, else null (the holder is cleared).
+    CommandPost* GetHolderPost();
+    // The seconds of a timed wait (parameter / 1000).
+    float GetWaitSeconds() const { return static_cast<float>(parameter) / 1000.0f; }
+    // The order of words 12, 9-11, 6, 1-2.
+    void ReadOrder(UnitOrder& order);
+
+    int32_t kind = kEmpty;
+    KtlHandleRef<GameObject> targetA;
+    KtlHandleRef<GameObject> targetB;
+    Holder holder;
+    int32_t flag = 0;                 // or, kinds 11 and 12, the order's character
+    Character* character = nullptr;   // word 6 of kinds 11 and 12
+    KtlHandleRef<GameObject> targetC;
     Vector3 position = {0.0f, 0.0f, 0.0f};
-    uint32_t lastParameter = 0;   // kind 3: the wait in milliseconds, bit 0 set
+    int32_t parameter = 0;
 };
 
-struct UnitMessage {
-    // An empty command, the kind and the object (null gives no object).
-    static void Init(UnitMessage& message, int32_t kind, GameObject* object);
-
-    UnitCommand command;
-    int32_t kind = 0;
-    GameObject* object = nullptr;
-    int32_t objectHandleId = 0;
-    uint32_t words[6] = {};
-
-    // Written by the agent for queries: the follower count for kind 15.
-    int32_t GetAnswer() const { return static_cast<int32_t>(words[kAnswerWord]); }
-    void SetAnswer(int32_t answer) { words[kAnswerWord] = static_cast<uint32_t>(answer); }
-    static constexpr int kAnswerWord = 4;
-};
-
-// A message of `kind` with no object; of its six further words the fourth
-// holds `value` (a float) and the fifth `word`, the rest 0.
-void InitUnitMessageWithValue(UnitMessage& message, float value, int32_t kind, uint32_t word);
+// The kind-3 milliseconds of a duration: truncated, clamped to 1 .. 0x7FFFFFFF (NaN: 1), bit 0 set.
+int32_t WaitMilliseconds(float seconds);

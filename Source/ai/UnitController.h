@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Source/ai/UnitCommand.h"
+#include "Source/ai/UnitMessage.h"
 #include "Source/control/Controller.h"
 #include "platform/d3d9/D3DXMath.h"
 

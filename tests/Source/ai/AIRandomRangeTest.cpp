@@ -27,3 +27,28 @@ TEST(AIRandomRange, DrawsWithinTheRangeAndNothingForAnEmptyOne) {
     EXPECT_EQ(g.GetState(), before);
     g.SetState(saved);
 }
+
+TEST(AIRandomInt, EmptyRangesDrawNothingAndWideRangesStayInside) {
+    RandomGenerator& g = GetAIRandomGenerator();
+    const uint32_t saved = g.GetState();
+    EXPECT_EQ(AIRandomInt(5, 5), 5);
+    EXPECT_EQ(AIRandomInt(7, 2), 7);
+    EXPECT_EQ(AIRandomCount(1), 1);
+    EXPECT_EQ(g.GetState(), saved);
+    int counts[2] = {};
+    for (int i = 0; i < 4000; ++i) ++counts[AIRandomInt(0, 1)];
+    EXPECT_GT(counts[0], 1800);
+    EXPECT_GT(counts[1], 1800);
+    bool low = false, high = false;
+    for (int i = 0; i < 2000; ++i) {
+        const int32_t c = AIRandomCount(3);
+        ASSERT_GE(c, 1);
+        ASSERT_LE(c, 6);
+        // A range wider than 2^31 (it overflowed in 32 bits).
+        const int32_t w = AIRandomInt(INT32_MIN, INT32_MAX);
+        low |= w < -1000000000;
+        high |= w > 1000000000;
+    }
+    EXPECT_TRUE(low && high);
+    g.SetState(saved);
+}

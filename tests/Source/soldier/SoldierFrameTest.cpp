@@ -758,12 +758,10 @@ TEST_F(SoldierFrame, ASquadCommandOrdersAFollowerToFollowAndTheOthersToJoin) {
     const float now = GetMissionTime();
     press();
     ASSERT_EQ(unit->kinds, std::vector<int32_t>{4});
-    const UnitMessage& m = unit->GetLastMessage();
-    float distance;
-    std::memcpy(&distance, &m.words[3], sizeof distance);
-    EXPECT_FLOAT_EQ(distance, 8.0f);
-    EXPECT_EQ(m.words[4], 1u);
-    EXPECT_EQ(m.object, nullptr);
+    UnitMessage m = unit->GetLastMessage();
+    EXPECT_FLOAT_EQ(m.value, 8.0f);
+    EXPECT_EQ(m.answer, 1);
+    EXPECT_EQ(m.GetObject(), nullptr);
     const UnitChatterRecord& chatter = GetUnitChatterRecord();
     ASSERT_EQ(chatter.count, 2u);
     EXPECT_EQ(chatter.lines[0].type, 26);
