@@ -73,10 +73,13 @@ bool GatherCandidate(TreeGridObject* entry, TreeGridContext* context, float*) {
 // ---------------------------------------------------------------------------
 // Construction
 
-CollisionManager::CollisionManager(const Vector3& worldMin, const Vector3& worldMax) : ordnanceUpdater_(this) {
+CollisionManager::CollisionManager(const Vector3& worldMin, const Vector3& worldMax, bool withGrid)
+    : ordnanceUpdater_(this) {
     const float extent = std::max(worldMax.x - worldMin.x, worldMax.z - worldMin.z);
-    grid_ = new (std::nothrow) TreeGrid(extent * 0.015625f * 0.999f, worldMin, worldMax);
-    if (grid_ == nullptr) SK_LOG(LOG_ERROR, "collision manager: no memory for the grid");
+    if (withGrid) {
+        grid_ = new (std::nothrow) TreeGrid(extent * 0.015625f * 0.999f, worldMin, worldMax);
+        if (grid_ == nullptr) SK_LOG(LOG_ERROR, "collision manager: no memory for the grid");
+    }
     Start(-10, 2);
     ordnanceUpdater_.Start(-60, 1);
 }
@@ -304,7 +307,7 @@ void CollisionManager::CollideOverlaps(List& list, uint32_t mask) {
             continue;
         }
         const CollisionModel* model = object->GetModel();
-        if (model == nullptr || grid_ == nullptr) continue;
+        if (model == nullptr) continue;
         uint32_t pruned = mask;
         for (uint32_t cls : {COLLISION_CLASS_UNIT, COLLISION_CLASS_VEHICLE, COLLISION_CLASS_ASTEROID,
                              COLLISION_CLASS_STATIC}) {
@@ -320,7 +323,10 @@ void CollisionManager::CollideOverlaps(List& list, uint32_t mask) {
         gather.capacity = kMaxCandidates;
         gather.boxMin = object->GetWorldMin();
         gather.boxMax = object->GetWorldMax();
-        grid_->QueryBox(gather.boxMin, gather.boxMax, GatherCandidate, &gather);
+        if (grid_ != nullptr)
+            grid_->QueryBox(gather.boxMin, gather.boxMax, GatherCandidate, &gather);
+        else
+            ForEachInClasses(gather.boxMin, gather.boxMax, GatherCandidate, pruned, &gather);
 
         candidates_ = found;
         candidateCount_ = gather.count;
@@ -403,7 +409,7 @@ void CollisionManager::SweepObject(CollisionObject* object, uint32_t mask, bool&
     ScratchMark mark;
     CollisionObject* found[kMaxCandidates];
     int32_t foundCount = 0;
-    if (tested && grid_ != nullptr) {
+    if (tested) {
         GatherContext gather;
         gather.classMask = mask;
         gather.self = object;
@@ -413,7 +419,10 @@ void CollisionManager::SweepObject(CollisionObject* object, uint32_t mask, bool&
         const float radius = distance * 0.5f + object->GetBoundRadius();
         gather.boxMin = Vector3(centre.x - radius, centre.y - radius, centre.z - radius);
         gather.boxMax = Vector3(centre.x + radius, centre.y + radius, centre.z + radius);
-        grid_->QuerySphere(centre, radius, GatherCandidate, &gather);
+        if (grid_ != nullptr)
+            grid_->QuerySphere(centre, radius, GatherCandidate, &gather);
+        else
+            ForEachInClasses(gather.boxMin, gather.boxMax, GatherCandidate, mask, &gather);
         foundCount = gather.count;
         // Recent contacts first, in their order.
         int32_t front = 0;
@@ -551,9 +560,9 @@ bool CollisionManager::OrdnanceUpdate::Run(float) {
 
 CollisionManager* GetCollisionManager() { return s_current; }
 
-bool CreateCollisionManager(const Vector3& worldMin, const Vector3& worldMax) {
+bool CreateCollisionManager(const Vector3& worldMin, const Vector3& worldMax, bool withGrid) {
     if (s_current != nullptr) return false;
-    auto* manager = new (std::nothrow) CollisionManager(worldMin, worldMax);
+    auto* manager = new (std::nothrow) CollisionManager(worldMin, worldMax, withGrid);
     if (manager == nullptr) return false;
     s_current = s_primary = manager;
     s_worldMin = worldMin;

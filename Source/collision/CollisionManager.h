@@ -57,7 +57,9 @@ public:
         List::Node* node = nullptr;
     };
 
-    CollisionManager(const Vector3& worldMin, const Vector3& worldMax);
+    // Without a grid (`withGrid` false, or no memory for it) the passes and
+    // queries walk the class lists instead.
+    CollisionManager(const Vector3& worldMin, const Vector3& worldMax, bool withGrid = true);
     ~CollisionManager() override;
 
     // One frame: every pass in order. Always true.
@@ -149,7 +151,7 @@ private:
 
 // The current manager (null outside a level).
 CollisionManager* GetCollisionManager();
-bool CreateCollisionManager(const Vector3& worldMin, const Vector3& worldMax);
+bool CreateCollisionManager(const Vector3& worldMin, const Vector3& worldMax, bool withGrid = true);
 bool DestroyCollisionManager();
 bool CreateSecondaryCollisionManager();
 bool DestroySecondaryCollisionManager();

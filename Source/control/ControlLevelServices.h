@@ -17,5 +17,7 @@ float AimScore(const Vector3& origin, const Vector3& direction, float radius, co
 Controller* CreatePlayerController(Controllable* controllable, int32_t playerIndex);
 // OvInputManager::ResetPlayerInput for the layers below control.
 void ResetPlayerInput(int32_t playerIndex);
+// OvInputManager::StopPlayerRumble for the layers below control (a soldier died).
+void StopPlayerRumble(int32_t playerIndex);
 // The "SpecialFont" button-glyph font: fills the fonts' SpecialFont descriptor and its icon map.
 void CreateSpecialFont();

@@ -214,6 +214,7 @@ void OvInputManager::ResetPlayerInput(int32_t playerIndex) {
 }
 
 void ResetPlayerInput(int32_t playerIndex) { OvInputManager::ResetPlayerInput(playerIndex); }
+void StopPlayerRumble(int32_t playerIndex) { OvInputManager::StopPlayerRumble(playerIndex); }
 
 InterfaceControlRecord* OvInputManager::GetControllerAnalog(int controller) {
     return controller == 0 ? &InputManager().interface_ : nullptr;
@@ -319,7 +320,7 @@ void OvInputManager::SetRumbleEnabled(int controller, bool on) {
 }
 
 void OvInputManager::StopPlayerRumble(int player) {
-    if (player != 0) return;
+    if (player < 0 || GetLocalPlayerIndex(player) < 0) return;   // a player of another machine
     RumbleRecord& r = InputManager().rumble_;
     if (r.state == 2) {
         r.state = 0;
@@ -357,7 +358,7 @@ void OvInputManager::RefreshBindingGlyphs() {
         uint32_t hash[34];
         SlotHashes() {
             for (int slot = 0; slot < 34; ++slot) {
-                char name[16];
+                char name[24];
                 std::snprintf(name, sizeof name, "control%02d", slot);
                 hash[slot] = HashName(slot == 10 ? "AcceptHero" : slot == 18 ? "chat" : slot == 28 ? "map" : name);
             }

@@ -35,10 +35,11 @@ uint32_t PovBits(DWORD pov) {
 struct AxisSetup {
     IDirectInputDevice8A* device;
     DWORD deadZone;
+    bool failed = false;
 };
 
 BOOL ConfigureAxis(const DIDEVICEOBJECTINSTANCEA* object, LPVOID ref) {
-    const auto* setup = static_cast<const AxisSetup*>(ref);
+    auto* setup = static_cast<AxisSetup*>(ref);
     if ((object->dwType & DIDFT_AXIS) == 0) return DIENUM_CONTINUE;
     DIPROPRANGE range{};
     range.diph.dwSize = sizeof range;
@@ -47,12 +48,15 @@ BOOL ConfigureAxis(const DIDEVICEOBJECTINSTANCEA* object, LPVOID ref) {
     range.diph.dwHow = DIPH_BYID;
     range.lMin = -kAxisRange;
     range.lMax = kAxisRange;
-    if (FAILED(setup->device->SetProperty(DIPROP_RANGE, &range.diph))) return DIENUM_STOP;
     DIPROPDWORD dead{};
     dead.diph = range.diph;
     dead.diph.dwSize = sizeof dead;
     dead.dwData = setup->deadZone;
-    if (FAILED(setup->device->SetProperty(DIPROP_DEADZONE, &dead.diph))) return DIENUM_STOP;
+    if (FAILED(setup->device->SetProperty(DIPROP_RANGE, &range.diph)) ||
+        FAILED(setup->device->SetProperty(DIPROP_DEADZONE, &dead.diph))) {
+        setup->failed = true;
+        return DIENUM_STOP;
+    }
     setup->device->SetProperty(DIPROP_RANGE, &range.diph);
     return DIENUM_CONTINUE;
 }
@@ -61,9 +65,10 @@ BOOL ConfigureAxis(const DIDEVICEOBJECTINSTANCEA* object, LPVOID ref) {
 
 RedJoystick::~RedJoystick() { Destroy(); }
 
-bool RedJoystick::Create(const DIDEVICEINSTANCEA& instance) {
+bool RedJoystick::Create(const DIDEVICEINSTANCEA& instance) { return Create(GetDirectInput(), instance); }
+
+bool RedJoystick::Create(IDirectInput8A* di, const DIDEVICEINSTANCEA& instance) {
     lastX_ = lastY_ = kUnset;
-    IDirectInput8A* di = GetDirectInput();
     if (di == nullptr || device_ != nullptr) return false;
     if (FAILED(di->CreateDevice(instance.guidInstance, &device_, nullptr))) {
         device_ = nullptr;
@@ -74,15 +79,19 @@ bool RedJoystick::Create(const DIDEVICEINSTANCEA& instance) {
         Destroy();
         return false;
     }
-    ConfigureAxes();
+    if (!ConfigureAxes()) {
+        Destroy();
+        return false;
+    }
     return true;
 }
 
-void RedJoystick::ConfigureAxes() {
-    if (device_ == nullptr) return;
+bool RedJoystick::ConfigureAxes() {
+    if (device_ == nullptr) return false;
     deviceDeadZone_ = static_cast<int32_t>(deadZone_ * static_cast<float>(kAxisRange));
     AxisSetup setup{device_, static_cast<DWORD>(deviceDeadZone_)};
     device_->EnumObjects(ConfigureAxis, &setup, DIDFT_AXIS);
+    return !setup.failed;
 }
 
 void RedJoystick::SetDeadZone(float fraction) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+struct IDirectInput8A;
 struct IDirectInputDevice8A;
 struct DIDEVICEINSTANCEA;
 
@@ -21,8 +22,11 @@ public:
 
     void SetIndex(uint8_t index) { index_ = index; }
     uint8_t Index() const { return index_; }
-    // Opens the instance (exclusive, foreground) and configures its axes.
+    // Opens the instance (exclusive, foreground) on the input manager's
+    // interface, or on `di`, and configures its axes; an axis that refuses
+    // its range or dead zone fails the whole device (released again).
     bool Create(const DIDEVICEINSTANCEA& instance);
+    bool Create(IDirectInput8A* di, const DIDEVICEINSTANCEA& instance);
     void SetDeadZone(float fraction);
     bool Acquire();
     void Release();
@@ -45,7 +49,7 @@ public:
     void ResetCursorMemory() { lastX_ = lastY_ = kUnset; }
 
 private:
-    void ConfigureAxes();
+    bool ConfigureAxes();
     void Neutral();
 
     uint8_t index_ = 0;

@@ -1,13 +1,26 @@
 #include "Source/core/CommandLine.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "Source/core/Mission.h"
+#include "Source/core/PrintableTextLocal.h"
+#include "Source/core/ProfileServices.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/net/NetCommandLine.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetSettings.h"
+#include "Source/net/NetTickLoop.h"
+#include "Source/objects/DamageServices.h"
+#include "Source/objects/SpawnManager.h"
+#include "Source/objects/Team.h"
+#include "Source/shell/NetGameSettingsServices.h"
+#include "base/Localize.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetServices.h"
 #include "base/KtlString.h"
@@ -24,9 +37,9 @@ bool s_argumentsCut = false;
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
 
-// Argument kinds of the options this module does not apply yet: they are
-// consumed so that their arguments are never taken as mission names.
-enum class ArgKind : uint8_t { None, One, Two };
+// Options accepted here without an effect of their own: consumed so that
+// their arguments are never taken as mission names, and never called unknown.
+enum class ArgKind : uint8_t { None, One };
 
 struct OptionShape {
     uint32_t hash;
@@ -34,34 +47,26 @@ struct OptionShape {
 };
 
 constexpr OptionShape kOtherOptions[] = {
-    {HashName("adminpw"), ArgKind::One},      {HashName("AI"), ArgKind::None},
-    {HashName("bandwidth"), ArgKind::One},
-    {HashName("configdir"), ArgKind::One},    {HashName("connect"), ArgKind::One},
-    {HashName("difficulty"), ArgKind::One},   {HashName("DisableAIAutoBalance"), ArgKind::None},
-    {HashName("gamename"), ArgKind::One},     {HashName("heroes"), ArgKind::One},
-    {HashName("hrplayer"), ArgKind::One},     {HashName("hrrespawn"), ArgKind::One},
-    {HashName("hrteam"), ArgKind::One},       {HashName("hrunlock"), ArgKind::One},
-    {HashName("hrunlockvalue"), ArgKind::One}, {HashName("lan"), ArgKind::None},
-    {HashName("name"), ArgKind::One},         {HashName("password"), ArgKind::One},
-    {HashName("playercount"), ArgKind::One},  {HashName("playerlimit"), ArgKind::One},
-    {HashName("pregametime"), ArgKind::One},  {HashName("profile"), ArgKind::None},
-    {HashName("randomize"), ArgKind::None},   {HashName("skill"), ArgKind::One},
-    {HashName("spawn"), ArgKind::One},        {HashName("Team"), ArgKind::One},
-    {HashName("tps"), ArgKind::One},          {HashName("voicemode"), ArgKind::One},
-    {HashName("jitter"), ArgKind::One}, {0x1503F968u, ArgKind::One},
-    {0x1DEBAE35u, ArgKind::One}, {0xA563005Au, ArgKind::One}, {0x202DB217u, ArgKind::One},
-    {HashName("throttle"), ArgKind::One}, {0x3EC8DA95u, ArgKind::One}, {0x5D62BEB3u, ArgKind::One},
-    {0x70EA3B55u, ArgKind::One}, {0x8A8753C7u, ArgKind::One},
-    {0xE91814A3u, ArgKind::One}, {0x90B89FFAu, ArgKind::One}, {0x98BF5C17u, ArgKind::One},
-    {0xECD7701Eu, ArgKind::One}, {0xAC16C90Cu, ArgKind::One}, {0xBA0ECD59u, ArgKind::One},
-    {0xD5C0B6F5u, ArgKind::One}, {0xE0EBCA12u, ArgKind::One},
-    {HashName("loss"), ArgKind::One}, {HashName("latency"), ArgKind::One}, {0xF546DAFEu, ArgKind::One},
+    {HashName("AI"), ArgKind::None},
+    // Read from the raw text by the dedicated-server configuration.
+    {HashName("configdir"), ArgKind::One},
+    {0xE91814A3u, ArgKind::One},
+    // The AI's auto-balance flag belongs to the AI settings (not built yet).
+    {HashName("DisableAIAutoBalance"), ArgKind::None},
+    {HashName("profile"), ArgKind::None},
+    // The sound output's surround option, the unused sound bus and the keyboard LCD (their owners read none yet).
+    {0x3C3F5C38u, ArgKind::None},
+    {0x31694A02u, ArgKind::None},
+    {0xC01E4E25u, ArgKind::None},
+    {0x351FC388u, ArgKind::None},
+    {0xD43981B7u, ArgKind::None},
+    {0x42EACCDDu, ArgKind::None},
+    {0x4EAE0006u, ArgKind::None},
+    {0xB08CEC40u, ArgKind::None},
+    {0xC16650C8u, ArgKind::None},
+    {0xC53B7844u, ArgKind::None},
 };
 
-// Options whose argument marks a join from the command line.
-constexpr uint32_t kJoinOptions[] = {
-    HashName("connect"), HashName("name"), HashName("password"), 0x8A8753C7u, 0xE0EBCA12u,
-};
 
 const OptionShape* FindOtherOption(uint32_t hash) {
     for (const OptionShape& o : kOtherOptions)
@@ -105,10 +110,15 @@ bool FloatValue(const char* text, float& out) {
     return true;
 }
 
-bool IsJoinOption(uint32_t hash) {
-    for (uint32_t h : kJoinOptions)
-        if (h == hash) return true;
-    return false;
+// A line on stderr ("skirmora2: ...") and in the log.
+[[gnu::format(printf, 1, 2)]] void CommandLineWarning(const char* format, ...) {
+    char text[256];
+    va_list list;
+    va_start(list, format);
+    std::vsnprintf(text, sizeof text, format, list);
+    va_end(list);
+    std::fprintf(stderr, "skirmora2: %s\n", text);
+    SK_LOG(LOG_WARNING, "%s", text);
 }
 
 }  // namespace
@@ -199,12 +209,53 @@ static_assert(HashName("logfinalscore") == 0x09C3E0FFu);
 void CommandLineApply(int count, const char* const* args) {
     bool joinPending = false;
     StartupOptions& o = g_startupOptions;
+    NetSettings& net = GetNetSettings();
+    // Passwords may come from the environment, out of the process list; the command line wins.
+    if (const char* pw = std::getenv("SKIRMORA2_ADMINPW")) StringCopy(net.adminPassword, pw, sizeof net.adminPassword);
+    if (const char* pw = std::getenv("SKIRMORA2_PASSWORD")) SetNetJoinPassword(pw);
     for (int i = 1; i < count; ++i) {
         const char* arg = args[i] != nullptr ? args[i] : "";
+        char shown[80];
+        CopyPrintable(shown, sizeof shown, arg);
         // The argument after the current one; "" past the end.
         auto next = [&]() -> const char* {
             ++i;
             return (i < count && args[i] != nullptr) ? args[i] : "";
+        };
+        // The option's text (never logged: it may be a password); past the end "", with a warning.
+        auto text = [&]() -> const char* {
+            if (i + 1 >= count) CommandLineWarning("option %s: no argument, \"\" taken", shown);
+            return next();
+        };
+        // The option's number; past the end or without digits 0 (found false), with a warning.
+        auto number = [&](bool* found = nullptr) -> int32_t {
+            const bool missing = i + 1 >= count;
+            const char* t = next();
+            bool digits = false;
+            const int32_t v = IntegerValue(t, &digits);
+            if (missing) CommandLineWarning("option %s: no number, 0 taken", shown);
+            else if (!digits) {
+                char value[40];
+                CopyPrintable(value, sizeof value, t);
+                CommandLineWarning("option %s: '%s' is not a number", shown, value);
+            }
+            if (found != nullptr) *found = digits;
+            return v;
+        };
+        // A finite float; false (the caller keeps its value) with a warning otherwise.
+        auto real = [&](float& out) -> bool {
+            const bool missing = i + 1 >= count;
+            const char* t = next();
+            if (FloatValue(t, out)) return true;
+            char value[40];
+            CopyPrintable(value, sizeof value, t);
+            if (missing) CommandLineWarning("option %s: no number", shown);
+            else CommandLineWarning("option %s: '%s' is not a finite number", shown, value);
+            return false;
+        };
+        auto heroRule = [&](int32_t& session, NetGameSetting rule) {
+            session = number();
+            SetNetGameSetting(rule, session);
         };
 
         if (arg[0] == '+' || arg[0] == '-' || arg[0] == '/') {
@@ -222,18 +273,18 @@ void CommandLineApply(int count, const char* const* args) {
                 break;
             case 0x0652936Bu: {  // sound buffer length
                 float ms = 100.0f;
-                if (FloatValue(next(), ms)) o.soundBufferMs = ms < 20.0f ? 20.0f : ms;
+                if (real(ms)) o.soundBufferMs = ms < 20.0f ? 20.0f : ms;
                 break;
             }
             case 0xD0BD1109u: {  // sound sample rate
                 bool found = false;
-                const int32_t rate = IntegerValue(next(), &found);
+                const int32_t rate = number(&found);
                 if (found) o.soundSampleRate = NearestSoundRate(rate);
                 break;
             }
             case 0x8CEAC9BDu: {  // sound voice count
                 bool found = false;
-                const int32_t voices = IntegerValue(next(), &found);
+                const int32_t voices = number(&found);
                 if (found) o.soundVoices = voices < 8 ? 8 : (voices > 32 ? 32 : voices);
                 break;
             }
@@ -246,11 +297,11 @@ void CommandLineApply(int count, const char* const* args) {
             case HashName("fixedrate"):
                 // Not a finite number: 0, the measured rate.
                 o.fixedFrameRate = 0.0f;
-                FloatValue(next(), o.fixedFrameRate);
+                real(o.fixedFrameRate);
                 break;
             case HashName("resolution"): {
-                o.windowWidth = IntegerValue(next());
-                o.windowHeight = IntegerValue(next());
+                o.windowWidth = number();
+                o.windowHeight = number();
                 break;
             }
             case HashName("install"):
@@ -259,7 +310,7 @@ void CommandLineApply(int count, const char* const* args) {
             case HashName("bots"): {
                 // The bots per team of every mode; the session keeps it within a team's size.
                 bool found = false;
-                const int32_t bots = IntegerValue(next(), &found);
+                const int32_t bots = number(&found);
                 if (found) SetSessionBotCount(bots);
                 break;
             }
@@ -272,9 +323,13 @@ void CommandLineApply(int count, const char* const* args) {
             case HashName("logfinalscore"):
                 o.finalScoreLog = true;
                 break;
+            case HashName("safemode"):
+                o.safeStartup = true;
+                o.moviesOff = true;
+                break;
             case HashName("autonet"):
                 o.autoNet = true;
-                StringCopy(o.autoNetMode, next(), sizeof(o.autoNetMode));
+                StringCopy(o.autoNetMode, text(), sizeof(o.autoNetMode));
                 break;
             case 0x0481D555u:
             case 0xA5CD594Eu:
@@ -285,20 +340,177 @@ void CommandLineApply(int count, const char* const* args) {
             case 0xBBB3B003u:
                 o.commandLineMode = 2;
                 break;
+            // The session's texts; the passwords are never logged.
+            case HashName("adminpw"):
+                StringCopy(net.adminPassword, text(), sizeof net.adminPassword);
+                break;
+            case HashName("gamename"):
+                StringCopy(net.gameName, text(), sizeof net.gameName);
+                break;
+            case HashName("password"):
+                SetNetJoinPassword(text());
+                joinPending = true;
+                break;
+            case HashName("connect"):
+                StringCopy(net.connectAddress, text(), sizeof net.connectAddress);
+                joinPending = true;
+                break;
+            case HashName("name"):
+                StringCopy(net.loginName, text(), sizeof net.loginName);
+                joinPending = true;
+                break;
+            case 0x8A8753C7u:
+                StringCopy(net.loginText, text(), sizeof net.loginText);
+                joinPending = true;
+                break;
+            case 0xE0EBCA12u:
+                StringCopy(net.loginShortText, text(), sizeof net.loginShortText);
+                joinPending = true;
+                break;
+            // The session's rules.
+            case HashName("lan"):
+                net.lanMode = true;
+                break;
+            case HashName("difficulty"):
+                net.difficulty = number();
+                break;
+            case HashName("heroes"):
+                net.heroes = number() != 0;
+                break;
+            case HashName("hrplayer"):
+            case 0xECD7701Eu:
+                heroRule(net.heroPlayer, NetGameSetting::HeroPlayer);
+                break;
+            case HashName("hrrespawn"):
+            case 0x3EC8DA95u:
+                heroRule(net.heroRespawn, NetGameSetting::HeroRespawn);
+                break;
+            case HashName("hrteam"):
+            case 0xF546DAFEu:
+                heroRule(net.heroTeam, NetGameSetting::HeroTeam);
+                break;
+            case HashName("hrunlock"):
+            case 0x202DB217u:
+                heroRule(net.heroUnlock, NetGameSetting::HeroUnlock);
+                break;
+            case HashName("hrunlockvalue"):
+            case 0xAC16C90Cu:
+                heroRule(net.heroUnlockValue, NetGameSetting::HeroUnlockValue);
+                break;
+            case 0x1DEBAE35u:
+            case 0xA563005Au:
+                heroRule(net.heroRespawnValue, NetGameSetting::HeroRespawnValue);
+                break;
+            case HashName("playercount"):
+                net.playerCount = number();
+                break;
+            case HashName("playerlimit"):
+                net.playerLimit = number();
+                SetSessionPlayerLimit(net.playerLimit);
+                break;
+            case HashName("pregametime"): {
+                const int32_t seconds = number();
+                SetPreGameTime(seconds);
+                if (seconds < 1) SetNoCountdown(true);
+                break;
+            }
+            case 0xF6976B61u:
+                SetNoCountdown(true);
+                break;
+            case HashName("randomize"):
+                net.randomizeRotation = true;
+                break;
+            case HashName("spawn"):
+                net.spawn = number();
+                break;
+            case HashName("voicemode"):
+                net.voiceMode = number();
+                break;
+            case 0x1503F968u:
+                net.sendRate = number();
+                break;
+            case 0x2E325FB4u:
+                net.playerAwards = false;
+                break;
+            case 0x378F32DDu:
+                net.localBandwidth = number();
+                break;
+            case 0x90B89FFAu:
+                net.connectionSpeed = number();
+                break;
+            case 0xBA0ECD59u:
+                net.joinNumber = number();
+                break;
+            case 0x4BE2EE33u:
+                SetNetWaitForLateMoves(false);
+                break;
+            case 0x5D62BEB3u: {
+                const int32_t limit = number();
+                net.highPingRemoval = true;
+                if (limit > net.highPingLimit) net.highPingLimit = limit;
+                break;
+            }
+            case 0x99317EA6u:
+                net.autoAssignTeams = false;
+                break;
+            case 0xC11F80F6u:
+                net.showNames = false;
+                break;
+            case 0x0D3D814Fu:
+                net.aimAssist = false;
+                break;
+            case 0x68F63ADBu:
+                net.aimAssist = true;
+                break;
+            case 0xD5C0B6F5u:
+                net.assaultScoreLimit = number();
+                break;
+            // The owners' settings elsewhere.
+            case HashName("skill"): {
+                const int32_t skill = number();
+                SetProfileSkillSetting(skill < 1 ? 1 : (skill > 3 ? 3 : skill));
+                break;
+            }
+            case HashName("Team"):
+                SetProfileTeamSetting(number());
+                break;
+            case HashName("lang"):
+                SetLanguageOverride(number());
+                break;
+            case HashName("noai"):
+                SpawnManager::SetNoBotSpawn(true);
+                break;
+            case 0xE51023BAu:
+                SetSessionFriendlyFire(false);
+                break;
+            case 0x98BF5C17u: {
+                float divisor = 1.0f;
+                if (real(divisor)) SetReinforcementDivisor(divisor);
+                break;
+            }
             default:
                 if (const int n = NetOptionArgumentCount(hash)) {
-                    ApplyNetOption(hash, n == 2 ? next() : "");
+                    const char* value = "";
+                    if (n == 2) {
+                        bool found = false;
+                        const int32_t v = number(&found);
+                        value = i < count && args[i] != nullptr ? args[i] : "";
+                        if (hash == HashName("tps") && found && v <= 0)
+                            CommandLineWarning("option %s: %d is not a tick rate, %d kept", shown, v,
+                                               GetNetTicksPerSecond());
+                    }
+                    ApplyNetOption(hash, value);
                     // The near-objects debug display turns the movies off.
                     if (hash == 0x593058CCu || hash == 0xCF8A43ECu) o.moviesOff = true;
                     break;
                 }
                 if (const OptionShape* shape = FindOtherOption(hash)) {
-                    if (IsJoinOption(hash)) joinPending = true;
                     if (shape->args != ArgKind::None) next();
-                    if (shape->args == ArgKind::Two) next();
-                    SK_LOG(LOG_VERBOSE, "command-line option %s is not applied yet", arg);
+                    break;
                 }
-                // Unknown hashes (and options without arguments) consume nothing.
+                // Unknown: skipped, nothing consumed; the run goes on.
+                std::fprintf(stderr, "skirmora2: unknown option '%s' ignored\n", shown);
+                SK_LOG(LOG_WARNING, "unknown option '%s' ignored", shown);
                 break;
             }
             continue;
@@ -309,7 +521,7 @@ void CommandLineApply(int count, const char* const* args) {
             int second = 0;
             if (i + 1 < count && args[i + 1] != nullptr && IntegerValue(args[i + 1]) != 0) {
                 first = IntegerValue(next());
-                second = IntegerValue(next());
+                second = number();
             }
             AddRotationEntry(arg, first, second);
         } else {

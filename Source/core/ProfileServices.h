@@ -19,3 +19,8 @@ bool AreProfileHeroesOn();
 // The hash of the display name of profile `index` (FNV-1a over its 16-bit
 // characters, no case folding); 0 without a profile or for an empty name.
 uint32_t GetProfileNameHash(int index);
+// The profiles' skill setting (1..3, default 2) and team setting (default 1), which the command line sets.
+int32_t GetProfileSkillSetting();
+void SetProfileSkillSetting(int32_t skill);
+int32_t GetProfileTeamSetting();
+void SetProfileTeamSetting(int32_t team);

@@ -1,5 +1,5 @@
 // Stand-in for the player profiles until they are built: there are no profiles unless a test gives a device
-// one, so callers take their defaults; the career totals are kept, the checksum renewal only counted.
+// one, so callers take their defaults; the career totals and the command line's skill and team settings are kept, the checksum renewal only counted.
 #include "Source/core/PlayerProfile.h"
 #include "Source/core/ProfileServices.h"
 
@@ -51,3 +51,13 @@ uint32_t GetProfileNameHash(int index) {
     for (; *name != 0; ++name) h = (h ^ static_cast<uint32_t>(*name)) * 16777619u;
     return h;
 }
+
+namespace {
+int32_t s_skillSetting = 2;
+int32_t s_teamSetting = 1;
+}  // namespace
+
+int32_t GetProfileSkillSetting() { return s_skillSetting; }
+void SetProfileSkillSetting(int32_t skill) { s_skillSetting = skill < 1 ? 1 : (skill > 3 ? 3 : skill); }
+int32_t GetProfileTeamSetting() { return s_teamSetting; }
+void SetProfileTeamSetting(int32_t team) { s_teamSetting = team; }

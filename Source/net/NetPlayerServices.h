@@ -49,5 +49,13 @@ void SetDesignatedHeroCharacter(int32_t team, int32_t characterIndex);
 int32_t GetActiveHeroPlayer(int32_t team);
 void SetActiveHeroPlayer(int32_t team, int32_t playerIndex);
 
+// A player's totals in its network slot record (the host's status display and game lists).
+void NetPeerSetKills(int32_t slot, int32_t kills);
+void NetPeerSetDeaths(int32_t slot, int32_t deaths);
+void NetPeerSetCaptures(int32_t slot, int32_t captures);
+int32_t NetPeerGetKills(int32_t slot);
+int32_t NetPeerGetDeaths(int32_t slot);
+int32_t NetPeerGetCaptures(int32_t slot);
+
 // Every value above and the player table back to a local game of one player.
 void ResetNetPlayerTable();

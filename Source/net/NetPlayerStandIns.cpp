@@ -1,4 +1,4 @@
-// Stand-in for the session values of the session flow and hero offers (player limit, bot count, first-person choices, launch overrides, hero designations) until those parts are built: every value is what a test or the script set.
+// Stand-in for the session values of the session flow and hero offers (player limit, bot count, first-person choices, launch overrides, hero designations, the slots' kill, death and capture totals) until those parts are built: every value is what a test or the script set.
 #include "Source/net/NetPlayerServices.h"
 
 #include "Source/net/NetRoles.h"
@@ -15,6 +15,9 @@ bool s_firstPerson[kNetPlayerSlots] = {};
 int32_t s_reinforcementOverride[kTeams] = {-1, -1, -1, -1, -1, -1, -1, -1};
 int32_t s_heroCharacter[kTeams] = {-1, -1, -1, -1, -1, -1, -1, -1};
 int32_t s_heroPlayer[kTeams] = {-1, -1, -1, -1, -1, -1, -1, -1};
+struct SlotTotals {
+    int32_t kills = 0, deaths = 0, captures = 0;
+} s_totals[kNetPlayerSlots];
 
 bool ValidSlot(int32_t slot) { return slot >= 0 && slot < kNetPlayerSlots; }
 bool ValidTeam(int32_t team) { return team >= 0 && team < kTeams; }
@@ -65,7 +68,21 @@ void SetActiveHeroPlayer(int32_t team, int32_t playerIndex) {
     if (ValidTeam(team)) s_heroPlayer[team] = playerIndex;
 }
 
+void NetPeerSetKills(int32_t slot, int32_t kills) {
+    if (ValidSlot(slot)) s_totals[slot].kills = kills;
+}
+void NetPeerSetDeaths(int32_t slot, int32_t deaths) {
+    if (ValidSlot(slot)) s_totals[slot].deaths = deaths;
+}
+void NetPeerSetCaptures(int32_t slot, int32_t captures) {
+    if (ValidSlot(slot)) s_totals[slot].captures = captures;
+}
+int32_t NetPeerGetKills(int32_t slot) { return ValidSlot(slot) ? s_totals[slot].kills : 0; }
+int32_t NetPeerGetDeaths(int32_t slot) { return ValidSlot(slot) ? s_totals[slot].deaths : 0; }
+int32_t NetPeerGetCaptures(int32_t slot) { return ValidSlot(slot) ? s_totals[slot].captures : 0; }
+
 void ResetNetPlayerTable() {
+    for (SlotTotals& t : s_totals) t = SlotTotals{};
     s_playerLimit = 16;
     s_botCount = kDefaultSessionBots;
     s_tickStamps = 0;

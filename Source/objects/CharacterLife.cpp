@@ -230,9 +230,13 @@ void Character::Spawn(const Matrix4& matrix) {
     desc.characterIndex = playerIndex;   // the placement's owner: the player (-1 for a bot)
     if (!IsHuman() && (IsPreGameCountdownActive() || SpawnManager::IsNoBotSpawn())) return;
     if (class_ == nullptr) return;
-    if (IsHuman() && classIndex_ != 0 && IsNetworkGame() && IsHeroClass(class_) &&
-        GetDesignatedHeroCharacter(team) != index_)
-        SetClass(0);
+    if (IsHuman() && classIndex_ != 0) {
+        // A class the player has not unlocked, or a hero class of a player who is not the team's designated hero.
+        if (const CharacterStats* stats = GetStats(); stats != nullptr && !stats->IsClassUnlocked(classIndex_))
+            SetClass(0);
+        else if (IsNetworkGame() && IsHeroClass(class_) && GetDesignatedHeroCharacter(team) != index_)
+            SetClass(0);
+    }
     Entity* made = class_ != nullptr ? class_->CreateObject(desc) : nullptr;
     if (made == nullptr && classIndex_ != 0) {
         SetClass(0);

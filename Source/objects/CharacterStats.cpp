@@ -6,6 +6,8 @@
 #include <new>
 
 #include "Source/core/MissionSession.h"
+#include "Source/gamesound/UnitChatter.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterAwards.h"
@@ -20,6 +22,7 @@
 #include "Source/weapons/WeaponClasses.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
+#include "base/MemoryPool.h"
 
 namespace {
 
@@ -32,6 +35,7 @@ constexpr float kFlagKillRadiusSq = 100.0f;   // 10 units
 constexpr float kAnchorRadius = 10.0f;
 constexpr float kLowHealth = 0.1f;
 constexpr uint8_t kLowHealthKill = 64;
+constexpr uint32_t kRollgardClassType = HashName("EntityRollgardClass");
 
 template <class T>
 void Increment(T& counter) {
@@ -226,6 +230,11 @@ void CharacterStats::RecordKill(Character* victim, GameObject* victimObject, flo
     Increment(multiKill_);
     lastKillTime_ = now;
     if (multiKill_ > bestMultiKill_[cell]) bestMultiKill_[cell] = multiKill_;
+    // A human's chains of 4, 8, 12 and 16 kills are called out by its unit.
+    if (killer != nullptr && killer->IsHuman() && multiKill_ % 4 == 0 && multiKill_ >= 4 && multiKill_ <= 16)
+        if (Controllable* controlled = killer->GetControllable())
+            if (GameObject* entity = controlled->GetEntity()) PlayUnitChatter(11 + multiKill_ / 4, entity, nullptr);
+    UpdateNetTotals();
 }
 
 int32_t CharacterStats::RecordVehicleDestroyed(int32_t type) {
@@ -256,6 +265,7 @@ void CharacterStats::RecordTeamKill(Character* victim) {
     } else {
         AddPoints(victim != nullptr && victim->GetCarriedFlag() != nullptr ? 31 : 4, nullptr);
     }
+    UpdateNetTotals();
 }
 
 void CharacterStats::RecordDeath() {
@@ -265,6 +275,7 @@ void CharacterStats::RecordDeath() {
     lowHealth_ = false;
     streaks_[cell].current = 0;
     lifeTime_[GetSideSlot()][0] = 0.0f;
+    UpdateNetTotals();
 }
 
 void CharacterStats::RecordShot() {
@@ -363,6 +374,15 @@ int32_t CharacterStats::GetRawKills(int32_t side, int32_t hero) const {
 int32_t CharacterStats::GetTeamKills(int32_t side, int32_t hero) const {
     return Sum(side, hero, [this](int32_t c) { return static_cast<int32_t>(teamKills_[c]); });
 }
+int32_t CharacterStats::GetFlagCaptures(int32_t side, int32_t hero) const {
+    return Sum(side, hero, [this](int32_t c) { return static_cast<int32_t>(flagCaptures_[c]); });
+}
+int32_t CharacterStats::GetPostCaptures(int32_t side) const {
+    int32_t total = 0;
+    for (int32_t s = 0; s < 2; ++s)
+        if (side < 0 || side == s) total += postsCaptured_[s];
+    return total;
+}
 int32_t CharacterStats::GetDeaths(int32_t side, int32_t hero) const {
     return Sum(side, hero, [this](int32_t c) { return static_cast<int32_t>(deaths_[c]); });
 }
@@ -381,6 +401,59 @@ int32_t CharacterStats::GetVictimCount(int32_t cell, int32_t victimIndex) const 
 }
 
 // ---- Favourites, rivals and awards ----
+
+int32_t CharacterStats::RecordPostCapture(const CommandPost*, bool principal) {
+    if (RecordingEvents()) {
+        int16_t& posts = postsCaptured_[GetSideSlot()];
+        if (posts < INT16_MAX) ++posts;
+    }
+    const int32_t points = AddPoints(principal ? 21 : 22, nullptr);
+    UpdateNetTotals();
+    return points;
+}
+
+void CharacterStats::SetNetStats(int32_t kills, int32_t teamKills, int32_t deaths, int32_t postsCaptured) {
+    const Character* c = Owner();
+    const int32_t cell = c != nullptr && c->IsHero() ? 1 : 0;   // side slot 0
+    auto byte = [](int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); };
+    kills_[cell] = Saturate16(kills);
+    teamKills_[cell] = byte(teamKills);
+    deaths_[cell] = byte(deaths);
+    postsCaptured_[0] = Saturate16(postsCaptured);
+}
+
+void CharacterStats::UpdateNetTotals() const {
+    if (!IsNetworkGame() || !GetAmHost() || IsMultiplayerClient()) return;
+    const Character* c = Owner();
+    if (c == nullptr || !c->IsHuman()) return;
+    const int32_t slot = c->GetPlayerIndex();
+    NetPeerSetKills(slot, GetKills(-1, -1));
+    NetPeerSetDeaths(slot, GetDeaths(-1, -1));
+    NetPeerSetCaptures(slot, GetPostCaptures(-1));
+}
+
+bool CharacterStats::IsClassUnlocked(int32_t classIndex, int32_t* reason) const {
+    int32_t why = 1;
+    bool unlocked = false;
+    const Character* c = Owner();
+    const Team* team = c != nullptr ? c->GetTeam() : nullptr;
+    const EntityClass* cls = team != nullptr ? team->GetClass(classIndex) : nullptr;
+    if (cls != nullptr) {
+        const GameObjectClass* objectClass =
+            cls->IsKindOf(GameObjectClass::kTypeId) ? static_cast<const GameObjectClass*>(cls) : nullptr;
+        const int32_t needed = objectClass != nullptr ? objectClass->pointsToUnlock : 0;
+        if (needed == 0 || points_ >= needed) {
+            why = 0;
+            unlocked = needed == 0 || team->CountClassMembers(classIndex) < team->GetClassMaximum(classIndex);
+            if (unlocked && cls->IsKindOf(kRollgardClassType)) {
+                const MemoryPool* pool = MemoryPool::Find("EntityRollgard");
+                unlocked = pool != nullptr && !pool->IsFull() && (pool->HoldsMemory() || pool->GetCapacity() > 0);
+            }
+        }
+    }
+    if (reason != nullptr) *reason = unlocked ? 0 : why;
+    return unlocked;
+}
 
 int32_t CharacterStats::RecordFlagCapture() {
     if (RecordingEvents()) Increment(flagCaptures_[Cell()]);

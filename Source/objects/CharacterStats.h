@@ -118,6 +118,15 @@ public:
     int32_t GetCurrentPoints() const;
     void SetCurrentPoints(int32_t value);
     int32_t GetLastGain() const { return lastGain_; }
+    // Class `classIndex` of the character's team may be chosen: its points to
+    // unlock are 0 or reached by the points (not the hero points), and, for a
+    // class with points to unlock, fewer members play it than its maximum and
+    // a rollgard class still has a free "EntityRollgard" element. `reason`:
+    // 0 when members or the pool refuse it, 1 for points or an invalid index.
+    bool IsClassUnlocked(int32_t classIndex, int32_t* reason = nullptr) const;
+    // A client's numbers from the host's update: kills, team kills and deaths
+    // of side slot 0's cell with the current hero flag, posts captured of side 0.
+    void SetNetStats(int32_t kills, int32_t teamKills, int32_t deaths, int32_t postsCaptured);
 
     void RecordKill(Character* victim, GameObject* victimObject);
     // The same at mission time `now` (chains of kills at most 4 s apart).
@@ -164,6 +173,9 @@ public:
     int32_t GetStatForAward(int32_t kind, int32_t side) const;
     int32_t GetFlagCaptures(int32_t cell) const { return ValidCell(cell) ? flagCaptures_[cell] : 0; }
     int32_t GetPostsCaptured(int32_t side) const { return side == 0 || side == 1 ? postsCaptured_[side] : 0; }
+    // Side -1 sums both side slots; hero -1 is the character's current hero flag.
+    int32_t GetFlagCaptures(int32_t side, int32_t hero) const;
+    int32_t GetPostCaptures(int32_t side) const;
     float GetLongestLife(int32_t side) const { return side == 0 || side == 1 ? lifeTime_[side][1] : 0.0f; }
     float GetLongestNearAnchor(int32_t side) const { return side == 0 || side == 1 ? nearAnchor_[side][1] : 0.0f; }
 
@@ -194,6 +206,8 @@ public:
 
 private:
     static bool ValidCell(int32_t cell) { return cell >= 0 && cell < kCells; }
+    // A network host's copy of a human player's kill, death and capture totals in its slot record.
+    void UpdateNetTotals() const;
     int32_t Cell() const;
     bool Recording() const;
     bool RecordingEvents() const;

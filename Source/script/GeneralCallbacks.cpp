@@ -9,6 +9,7 @@
 #include "Source/script/MissionRuleFunctions.h"
 #include "Source/script/ScriptArgs.h"
 #include "Source/script/ScriptNatives.h"
+#include "base/NameHash.h"
 
 namespace {
 
@@ -45,6 +46,19 @@ int ScriptSetMissionNames(lua_State* L) {
     const bool shuffle = lua_toboolean(L, 2) != 0;
     if (shuffle || shuffle != MissionList::IsShuffled()) MissionList::Shuffle();
     MissionList::Advance();
+    return 0;
+}
+
+// "ScriptCB_GetMaxMissionQueue": the capacity of the mission list.
+int ScriptGetMaxMissionQueue(lua_State* L) {
+    lua_pushnumber(L, MissionList::GetMaxCount());
+    return 1;
+}
+
+// "ScriptCB_SetTeamNames" (team 1 name, team 2 name): the current team names, as their NameHash.
+int ScriptSetTeamNames(lua_State* L) {
+    if (lua_gettop(L) < 2 || lua_type(L, 1) != LUA_TSTRING || lua_type(L, 2) != LUA_TSTRING) return 0;
+    MissionList::SetTeamNames(HashName(lua_tostring(L, 1)), HashName(lua_tostring(L, 2)));
     return 0;
 }
 
@@ -98,9 +112,9 @@ const ScriptFunctionRow kGeneralCallbackRows[] = {
     {"ScriptCB_GetAutoNetScript", nullptr},
     {"ScriptCB_SetupAutoNetIsLan", nullptr},
     {"ScriptCB_SetupAutoNetMissions", nullptr},
-    {"ScriptCB_GetMaxMissionQueue", nullptr},
+    {"ScriptCB_GetMaxMissionQueue", ScriptGetMaxMissionQueue},
     {"ScriptCB_SetMissionNames", ScriptSetMissionNames},
-    {"ScriptCB_SetTeamNames", nullptr},
+    {"ScriptCB_SetTeamNames", ScriptSetTeamNames},
     {"ScriptCB_EnterMission", ScriptEnterMission},
     {"ScriptCB_LaunchDemo", nullptr},
     {"ScriptCB_SetQuitPlayer", nullptr},

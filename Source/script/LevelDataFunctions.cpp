@@ -7,6 +7,7 @@
 
 #include "Source/ai/AiLevelServices.h"
 #include "Source/core/LevelLoader.h"
+#include "Source/core/MissionListServices.h"
 #include "Source/core/MissionSession.h"
 #include "Source/core/ProfileServices.h"
 #include "Source/net/NetRoles.h"
@@ -83,6 +84,8 @@ int ScriptReadDataFile(lua_State* L) {
 
     if (!ReadLevelFile(file, names.count > 0 ? names.hashes : nullptr, names.count))
         SK_LOG(LOG_INFORM, "ReadDataFile: could not read %s", file);
+    // The file may have brought the team names' texts.
+    MissionList::PublishTeamNames();
 
     if (strcasecmp(file, "ingame.lvl") == 0) {
         CreateDefaultLowResSet();

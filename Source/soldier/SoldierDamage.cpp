@@ -252,6 +252,7 @@ void EntitySoldier::OnDestroyed() {
     }
     if (!first) return;
     const Character* c = GetCharacter();
+    if (c != nullptr && c->IsHuman()) StopPlayerRumble(c->GetPlayerIndex());
     const char* className = soldierClass_->GetNameText();
     SK_LOG(LOG_INFORM, "soldier %s of character %d dies: %s, drops %s", className[0] != 0 ? className : "?",
            c != nullptr ? c->GetIndex() : -1, StateName(state_),

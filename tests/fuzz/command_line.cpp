@@ -2,7 +2,8 @@
 // arguments; the join the entry makes must either refuse them or give a line
 // that splitting turns back into the same non-empty arguments. Then the line
 // (and the raw input as a line of its own) is split and applied, and every
-// option value must come out in its range and finite.
+// option value must come out in its range and finite, every text terminated
+// and the join password's check value its CRC.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,12 @@
 #include "Source/core/CommandLine.h"
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
+#include "Source/core/ProfileServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
+#include "Source/net/NetSettings.h"
+#include "Source/objects/Team.h"
+#include "base/NameHash.h"
 
 namespace {
 
@@ -23,10 +29,21 @@ void CheckOptions() {
     if (!std::isfinite(o.fixedFrameRate) || !std::isfinite(o.soundBufferMs) || o.soundBufferMs < 20.0f) std::abort();
     if (o.soundVoices < 8 || o.soundVoices > 32) std::abort();
     if (o.autoNetMode[sizeof o.autoNetMode - 1] != 0) std::abort();
+    const NetSettings& n = GetNetSettings();
+    for (const char* text : {n.adminPassword + sizeof n.adminPassword - 1, n.gameName + sizeof n.gameName - 1,
+                             n.joinPassword + sizeof n.joinPassword - 1, n.connectAddress + sizeof n.connectAddress - 1,
+                             n.loginName + sizeof n.loginName - 1, n.loginText + sizeof n.loginText - 1,
+                             n.loginShortText + sizeof n.loginShortText - 1})
+        if (*text != 0) std::abort();
+    const uint32_t length = static_cast<uint32_t>(std::strlen(n.joinPassword));
+    if (n.joinPasswordCheck[0] != (length != 0 ? Crc32Block(n.joinPassword, length, 0) : 0u)) std::abort();
+    if (GetProfileSkillSetting() < 1 || GetProfileSkillSetting() > 3) std::abort();
+    if (GetNetTicksPerSecond() <= 0 || !std::isfinite(GetReinforcementDivisor())) std::abort();
 }
 
 void Apply(const char* line) {
     g_startupOptions = StartupOptions{};
+    ResetNetSettings();
     ClearRotation();
     SetMissionName(nullptr);
     CommandLineSplit(line);
@@ -66,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string raw = input.substr(0, input.find('\0'));
     Apply(raw.c_str());
     g_startupOptions = StartupOptions{};
+    ResetNetSettings();
     ClearRotation();
     SetMissionName(nullptr);
     return 0;

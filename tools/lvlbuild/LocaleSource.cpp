@@ -65,7 +65,7 @@ bool LocaleSource::Parse(const std::string& text, const std::string& file, Build
             ok = false;
             continue;
         }
-        e.hash = HashName(e.key.c_str());
+        e.hash = SourceText::PropertyKeyHash(e.key);
         auto found = byHash.find(e.hash);
         if (found != byHash.end()) {
             const Entry& first = entries_[found->second];

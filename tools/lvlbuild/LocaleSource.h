@@ -4,9 +4,10 @@
 //
 //   common.ok = OK
 //   entity.tst.crate = "Supply crate"
+//   0x62A0AFC0 = Player                  (a key the game knows only by hash: that hash)
 //
 // Tables become one "Locl" chunk: per table a "NAME" (the language, from the
-// file name) and a "BODY" of records {u32 HashName(key), u16 record length,
+// file name) and a "BODY" of records {u32 key hash, u16 record length,
 // UTF-16 text with terminator}, ended by a record of length 0.
 //
 //   LocaleSource english("english");

@@ -110,6 +110,33 @@ TEST_F(CollisionManagerTest, SweptUnitStopsAtTheFaceAndSlidesAlongIt) {
     EXPECT_EQ(unit.GetPreviousPosition(), unit.GetPosition());
 }
 
+// A manager without a grid finds the same pairs by walking its class lists.
+TEST_F(CollisionManagerTest, WithoutAGridBothPassesWalkTheClassLists) {
+    DestroyCollisionManager();
+    ASSERT_TRUE(CreateCollisionManager(Vector3(-1024, 0, -1024), Vector3(1024, 0, 1024), false));
+    ASSERT_EQ(Manager().GetGrid(), nullptr);
+    auto model = SphereModel(1.0f);
+    Placed a(model.get(), Vector3(-0.75f, 0, 0), 1.0f);
+    Placed b(model.get(), Vector3(0.75f, 0, 0), 1.0f);
+    ASSERT_TRUE(a.RegisterAsUnit());
+    ASSERT_TRUE(b.RegisterAsUnit());
+    SweepWorld w;
+    Placed wall(w.boxModel.get(), Vector3(5, 0, 20), 10.1f);
+    Placed unit(w.unitModel.get(), Vector3(0, 0, 20), 0.5f);
+    ASSERT_TRUE(wall.RegisterAsStatic());
+    ASSERT_TRUE(unit.RegisterAsUnit());
+    unit.MoveTo(Vector3(10, 0, 24));
+
+    Manager().Run(0.03f);
+
+    EXPECT_NEAR(Distance(a.GetPosition(), b.GetPosition()), 2.0f, 1e-3f);
+    EXPECT_EQ(a.contacts, 1);
+    EXPECT_EQ(b.contacts, 1);
+    EXPECT_NEAR(unit.GetPosition().x, 3.5f, 0.02f);
+    EXPECT_NEAR(unit.GetPosition().z, 24.0f, 0.02f);
+    EXPECT_EQ(unit.GetRecentContact(0), &wall);
+}
+
 // A unit whose response to the first contact unregisters or deletes objects.
 class Remover : public Placed {
 public:

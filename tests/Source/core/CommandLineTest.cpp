@@ -1,6 +1,8 @@
 // Command-line splitting and option application.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <string>
 #include <vector>
 
@@ -8,7 +10,18 @@
 #include "Source/core/CommandLine.h"
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
+#include "Source/core/ProfileServices.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
+#include "Source/net/NetSettings.h"
+#include "Source/net/NetTickLoop.h"
+#include "Source/objects/DamageServices.h"
+#include "Source/objects/SpawnManager.h"
+#include "Source/objects/Team.h"
+#include "Source/shell/NetGameSettingsServices.h"
+#include "base/NameHash.h"
 
 namespace {
 
@@ -125,8 +138,27 @@ protected:
         g_startupOptions = StartupOptions{};
         SetMissionName(nullptr);
         ClearRotation();
+        ResetNetSettings();
+        ResetNetGameSettings();
+        SetProfileSkillSetting(2);
+        SetProfileTeamSetting(1);
+        SpawnManager::SetNoBotSpawn(false);
+        SetSessionFriendlyFire(true);
+        SetReinforcementDivisor(1.0f);
+        SetPreGameTime(45);
+        SetNoCountdown(false);
+        SetNetWaitForLateMoves(false);
+        SetNetTicksPerSecond(20);
+        unsetenv("SKIRMORA2_ADMINPW");
+        unsetenv("SKIRMORA2_PASSWORD");
     }
     void TearDown() override { SetUp(); }
+    // Applies a line; its standard-error text.
+    std::string Apply(const char* line) {
+        testing::internal::CaptureStderr();
+        CommandLineSplit(line);
+        return testing::internal::GetCapturedStderr();
+    }
 };
 
 TEST_F(CommandLineApplyTest, PrefixesAndCaseSelectTheSameOption) {
@@ -212,6 +244,92 @@ TEST_F(CommandLineApplyTest, JoinOptionsSetCommandLineModeOneUnlessTwo) {
     g_startupOptions.commandLineMode = 2;
     CommandLineSplit("+name Player");
     EXPECT_EQ(g_startupOptions.commandLineMode, 2);
+}
+
+// Every option writes its owner's setting.
+TEST_F(CommandLineApplyTest, OptionsWriteTheSessionsTheProfilesAndTheRulesSettings) {
+    const std::string err = Apply(
+        "+gamename \"My Server\" +connect 10.0.0.7 +name Ann -lan /difficulty 3 +heroes 1 +hrplayer 2 +hrrespawn 3 "
+        "+hrteam 4 +hrunlock 5 +hrunlockvalue 40 +playercount 8 +playerlimit 32 +pregametime 0 +randomize "
+        "+spawn 1 +voicemode 2 +skill 7 +Team 2 +noai +noteamdamage +throttle 12 +safemode");
+    EXPECT_EQ(err, "");
+    const NetSettings& net = GetNetSettings();
+    EXPECT_STREQ(net.gameName, "My Server");
+    EXPECT_STREQ(net.connectAddress, "10.0.0.7");
+    EXPECT_STREQ(net.loginName, "Ann");
+    EXPECT_TRUE(net.lanMode);
+    EXPECT_EQ(net.difficulty, 3);
+    EXPECT_TRUE(net.heroes);
+    struct Rule {
+        int32_t session;
+        NetGameSetting rule;
+        int32_t value;
+    } rules[] = {{net.heroPlayer, NetGameSetting::HeroPlayer, 2},   {net.heroRespawn, NetGameSetting::HeroRespawn, 3},
+                 {net.heroTeam, NetGameSetting::HeroTeam, 4},       {net.heroUnlock, NetGameSetting::HeroUnlock, 5},
+                 {net.heroUnlockValue, NetGameSetting::HeroUnlockValue, 40}};
+    for (const Rule& r : rules) {
+        EXPECT_EQ(r.session, r.value);
+        EXPECT_EQ(GetNetGameSetting(r.rule), r.value);
+    }
+    EXPECT_EQ(net.playerCount, 8);
+    EXPECT_EQ(net.playerLimit, 32);
+    EXPECT_EQ(GetPreGameTime(), 0);
+    EXPECT_TRUE(net.randomizeRotation);
+    EXPECT_EQ(net.spawn, 1);
+    EXPECT_EQ(net.voiceMode, 2);
+    EXPECT_EQ(net.localBandwidth, 12);
+    EXPECT_EQ(GetProfileSkillSetting(), 3) << "clamped to 1..3";
+    EXPECT_EQ(GetProfileTeamSetting(), 2);
+    EXPECT_TRUE(SpawnManager::IsNoBotSpawn());
+    EXPECT_FALSE(IsSessionFriendlyFireOn());
+    EXPECT_TRUE(g_startupOptions.safeStartup);
+    EXPECT_TRUE(g_startupOptions.moviesOff);
+    EXPECT_EQ(g_startupOptions.commandLineMode, 1) << "connect and name join";
+}
+
+// A wrong argument or option gets one clear line; the run goes on with 0 or "" or the default.
+TEST_F(CommandLineApplyTest, WrongArgumentsAndUnknownOptionsGetALineAndTheRunGoesOn) {
+    struct Case {
+        const char* line;
+        const char* said;   // the standard-error line
+    } cases[] = {
+        {"+bots x", "skirmora2: option +bots: 'x' is not a number\n"},
+        {"+bogus", "skirmora2: unknown option '+bogus' ignored\n"},
+        {"-Foo\x01 m1", "skirmora2: unknown option '-Foo?' ignored\n"},
+        {"+gamename", "skirmora2: option +gamename: no argument, \"\" taken\n"},
+        {"+difficulty", "skirmora2: option +difficulty: no number, 0 taken\n"},
+        {"+tps 0", "skirmora2: option +tps: 0 is not a tick rate, 20 kept\n"},
+        {"+fixedrate nan", "skirmora2: option +fixedrate: 'nan' is not a finite number\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(Apply(c.line), c.said);
+    }
+    EXPECT_EQ(GetNetTicksPerSecond(), 20);
+    EXPECT_STREQ(GetMissionName(), "m1") << "an unknown option consumes nothing";
+    EXPECT_EQ(GetNetSettings().difficulty, 0);
+}
+
+// Passwords come from the line or the environment and never reach a log or stderr.
+TEST_F(CommandLineApplyTest, PasswordsAreKeptButNeverShown) {
+    CapturedLog log;
+    setenv("SKIRMORA2_ADMINPW", "envadmin", 1);
+    setenv("SKIRMORA2_PASSWORD", "envjoin", 1);
+    EXPECT_EQ(Apply("+unknownopt"), "skirmora2: unknown option '+unknownopt' ignored\n");
+    EXPECT_STREQ(GetNetSettings().adminPassword, "envadmin");
+    EXPECT_STREQ(GetNetSettings().joinPassword, "envjoin");
+    EXPECT_EQ(GetNetSettings().joinPasswordCheck[0], Crc32Block("envjoin", 7, 0));
+    const std::string err = Apply("+adminpw a-very-long-admin-secret +password s3cret");
+    EXPECT_EQ(err, "");
+    EXPECT_STREQ(GetNetSettings().adminPassword, "a-very-long-adm") << "15 characters kept";
+    EXPECT_STREQ(GetNetSettings().joinPassword, "s3cret");
+    EXPECT_EQ(GetNetSettings().joinPasswordCheck[0], Crc32Block("s3cret", 6, 0));
+    EXPECT_EQ(GetNetSettings().joinPasswordCheck[1], GetNetSettings().joinPasswordCheck[0]);
+    Apply("+password \"\"");
+    EXPECT_EQ(GetNetSettings().joinPasswordCheck[0], 0u);
+    EXPECT_FALSE(log.Contains("s3cret"));
+    EXPECT_FALSE(log.Contains("envjoin"));
+    EXPECT_FALSE(log.Contains("secret"));
 }
 
 }  // namespace

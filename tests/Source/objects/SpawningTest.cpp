@@ -6,7 +6,9 @@
 
 #include "MissionRulesFixture.h"
 #include "Source/core/CommandLine.h"
+#include "Source/control/OvInputManager.h"
 #include "Source/core/LocalPlayerRecord.h"
+#include "Source/gamesound/UnitChatter.h"
 #include "Source/hud/HudManager.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/NetEntry.h"
@@ -241,6 +243,27 @@ TEST_F(LifeCycleTest, TheLocalPlayersSpawnAndDeathReachTheHudLayouts) {
     Frame(0.0f);
     EXPECT_EQ(die.calls, 1);
     HUD::Manager::Teardown();
+}
+
+// A pulsed rumble stops when the local player's soldier dies, not for a bot.
+TEST_F(LifeCycleTest, TheLocalPlayersDeathStopsAPulsedRumble) {
+    BeginMission(0, 1);
+    Frames(2.0f);
+    Character* player = GetCharacter(0);
+    player->SetClass(0);
+    player->Spawn(Matrix4::Identity());
+    ASSERT_NE(player->GetUnit(), nullptr);
+    ASSERT_NE(GetCharacter(1)->GetUnit(), nullptr);
+    RumbleRecord* rumble = OvInputManager::GetRumble(0);
+    ASSERT_NE(rumble, nullptr);
+    *rumble = RumbleRecord{};
+    rumble->state = 2;
+    rumble->strengthA = 0.5f;
+    KillUnitOf(1, nullptr);
+    EXPECT_EQ(rumble->state, 2) << "a bot's death";
+    KillUnitOf(0, nullptr);
+    EXPECT_EQ(rumble->state, 0);
+    EXPECT_EQ(rumble->strengthA, 0.0f);
 }
 
 TEST_F(LifeCycleTest, OutOfBoundsKillsAfterSixAndAHalfSeconds) {
@@ -545,6 +568,80 @@ TEST_F(StatsTest, KillsThroughKillScoreByWhereTheVictimDied) {
         EXPECT_EQ(s->GetPoints(true) - before, c.gain);
     }
     post.SetCaptureRegion(nullptr);
+}
+
+// A human's fourth kill in a chain is called out by its unit (chatter 12);
+// a network host keeps the player's kill, death and capture totals in its slot.
+TEST_F(StatsTest, AHumansChainOfFourIsCalledOutAndTheHostKeepsItsTotals) {
+    BeginMission(1, 4);
+    Frames(3.0f);
+    ASSERT_EQ(AliveOf(2), 4);
+    SetAmHost(true);
+    ASSERT_TRUE(IsNetworkGame());
+    Character* killer = GetCharacter(1);
+    killer->playerIndex = 3;   // a player of another machine
+    ResetUnitChatter();
+    for (int victim = 2; victim <= 4; ++victim) KillUnitOf(victim, killer);
+    EXPECT_EQ(GetUnitChatterRecord().lastType, -1) << "three kills: no call";
+    KillUnitOf(5, killer);
+    EXPECT_EQ(GetUnitChatterRecord().lastType, 12);
+    EXPECT_EQ(GetUnitChatterRecord().lines[0].speaker, killer->GetUnit()->GetEntity());
+    EXPECT_EQ(NetPeerGetKills(3), 4);
+    EXPECT_EQ(NetPeerGetDeaths(3), 0);
+    SetPointGain(21, 6);
+    EXPECT_EQ(killer->GetStats()->RecordPostCapture(posts[2]->GetPost(), true), 6);
+    EXPECT_EQ(killer->GetStats()->GetPostCaptures(-1), 1);
+    EXPECT_EQ(NetPeerGetCaptures(3), 1);
+    KillUnitOf(1, nullptr);
+    EXPECT_EQ(NetPeerGetDeaths(3), 1);
+    // A bot's totals stay out of the slots.
+    EXPECT_EQ(NetPeerGetKills(-1), 0);
+    killer->playerIndex = -1;
+    ResetNetPlayerTable();
+    NetCloseShell(1);
+}
+
+// A class with points to unlock waits for the character's points (not its
+// hero points), then for a free place under the class's maximum; a player who
+// chose a locked class spawns as class 0.
+TEST_F(StatsTest, ClassesUnlockByPointsAndPlacesAndALockedChoiceSpawnsAsClassZero) {
+    auto* elite = new EntitySoldierClass(soldierRoot.get(), HashName("rules_elite_1"));
+    auto* full = new EntitySoldierClass(soldierRoot.get(), HashName("rules_full_1"));
+    ownedClasses.emplace_back(elite);
+    ownedClasses.emplace_back(full);
+    elite->pointsToUnlock = 5;
+    full->pointsToUnlock = 5;
+    Team::GetByIndex(1)->AddClass(elite, 0, 1);
+    Team::GetByIndex(1)->AddClass(full, 0, 0);
+    BeginMission(1, 0);
+    Character* player = GetCharacter(0);
+    CharacterStats* stats = player->GetStats();
+    int32_t reason = -1;
+    EXPECT_TRUE(stats->IsClassUnlocked(0, &reason));
+    EXPECT_FALSE(stats->IsClassUnlocked(1, &reason));
+    EXPECT_EQ(reason, 1);
+    EXPECT_FALSE(stats->IsClassUnlocked(7, &reason));
+    EXPECT_EQ(reason, 1);
+
+    player->SetClass(1);
+    player->Spawn(Matrix4::Identity());
+    ASSERT_NE(player->GetUnit(), nullptr);
+    EXPECT_EQ(player->GetClassIndex(), 0);
+    EXPECT_EQ(player->GetUnit()->GetEntity()->GetClass(), troopers[1]);
+    KillUnitOf(0, nullptr);
+    Frame(0.0f);
+
+    SetPointGain(0, 5);
+    stats->AddPoints(0, nullptr);
+    EXPECT_TRUE(stats->IsClassUnlocked(1, &reason));
+    EXPECT_EQ(reason, 0);
+    EXPECT_FALSE(stats->IsClassUnlocked(2, &reason)) << "no place under a maximum of 0";
+    EXPECT_EQ(reason, 0);
+    player->SetClass(1);
+    player->Spawn(Matrix4::Identity());
+    ASSERT_NE(player->GetUnit(), nullptr);
+    EXPECT_EQ(player->GetClassIndex(), 1);
+    EXPECT_FALSE(GetCharacter(1)->GetStats()->IsClassUnlocked(1, &reason)) << "the one place is taken";
 }
 
 TEST_F(StatsTest, AHeroIsHealedByItsKillsLessAsItsStreakGrows) {

@@ -3,6 +3,7 @@
 // the mission state entered only from the shell.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "Source/core/GameState.h"
@@ -61,8 +62,13 @@ TEST_F(MissionLaunch, GuardsAndTheListsCapacity) {
     EXPECT_STREQ(GetMissionName(), "");
     ASSERT_EQ(Run("local t = {} for i = 1, 300 do t[i] = {Map = 'm' .. i} end ScriptCB_SetMissionNames(t, true)"), 0);
     EXPECT_EQ(MissionList::GetCount(), MissionList::kCapacity);
-    EXPECT_STREQ(MissionList::GetEntryName(255), "m256");
     EXPECT_TRUE(MissionList::IsShuffled());
+    // The first 256, in the shuffled order.
+    std::set<std::string> names;
+    for (int i = 0; i < MissionList::GetCount(); ++i) names.insert(MissionList::GetEntryName(i));
+    EXPECT_EQ(names.size(), 256u);
+    EXPECT_EQ(names.count("m256"), 1u);
+    EXPECT_EQ(names.count("m257"), 0u);
 }
 
 TEST_F(MissionLaunch, EnterMissionOnlyFromTheShellWithAMission) {

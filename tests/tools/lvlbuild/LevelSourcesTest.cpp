@@ -98,7 +98,8 @@ TEST_F(LevelSources, LocaleTablesBecomeOneLocaleChunkReadByTheLocalization) {
     dir.Write("loc/english.txt",
               "\xEF\xBB\xBF# comment\r\ncommon.ok = OK\r\n"
               "entity.tst.crate =   \"  Crate \\\"big\\\"\\n\"  \n"
-              "empty.text =\n");
+              "empty.text =\n"
+              "0x62A0AFC0 = Player\n");
     dir.Write("loc/french.txt", "common.ok = D\xC3\xA9j\xC3\xA0 \xF0\x9F\x98\x80\n");
     ASSERT_TRUE(Build("locale \"loc/english.txt\" \"loc/french.txt\"")) << Errors();
 
@@ -110,6 +111,7 @@ TEST_F(LevelSources, LocaleTablesBecomeOneLocaleChunkReadByTheLocalization) {
     expected.LocaleRecord("common.ok", u"OK");
     expected.LocaleRecord("entity.tst.crate", u"  Crate \"big\"\n");
     expected.LocaleRecord("empty.text", u"");
+    expected.LocaleRecord(0x62A0AFC0u, u"Player");
     expected.LocaleEnd();
     expected.End();
     expected.StringChunk("NAME", "french");
@@ -130,6 +132,8 @@ TEST_F(LevelSources, LocaleTablesBecomeOneLocaleChunkReadByTheLocalization) {
         EXPECT_EQ(ok, language == LANGUAGE_ENGLISH ? u"OK" : u"D\u00e9j\u00e0 \U0001F600");
         if (language == LANGUAGE_ENGLISH) {
             EXPECT_EQ(std::u16string(Localize(HashName("entity.tst.crate"))), u"  Crate \"big\"\n");
+            // A key written as a hash is that hash.
+            EXPECT_EQ(std::u16string(Localize(0x62A0AFC0u)), u"Player");
         }
     }
     ClearLocale();
