@@ -20,6 +20,7 @@
 #include "Source/soldier/SoldierDraw.h"
 #include "Source/soldier/TentacleSimulator.h"
 #include "Source/weapons/AmmoCounter.h"
+#include "Source/weapons/OrdnanceSticky.h"
 #include "Source/world/PAManagerInterpolator.h"
 #include "Source/world/PropGeneratorThread.h"
 #include "base/Console.h"
@@ -74,7 +75,7 @@ constexpr PoolRow kPools[] = {
     {"ShieldEffect", kStandInElementSize, nullptr},
     {"SoldierAnimation", kStandInElementSize, nullptr},
     {"SpaceAssault::ViewportData", kStandInElementSize, nullptr},
-    {"StickInfo", 44, nullptr},
+    {"StickInfo", 0, &OrdnanceSticky::GetStickPool},
     {"TeamAssist", kStandInElementSize, nullptr},
     {"TentacleSimulator", 0, &TentacleSimulator::GetPool},
     {"Timer", 0, &GetTimerPool},
