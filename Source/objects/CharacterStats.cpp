@@ -685,24 +685,3 @@ void CharacterStats::ApplyEndOfGameRecord(const EndOfGameRecord& r, CharacterSta
     heroPoints_ = static_cast<int16_t>(static_cast<uint16_t>(r.heroPoints));
 }
 
-bool CharacterStats::IsClassUnlocked(int32_t classIndex, int32_t* reason) const {
-    int32_t why = 1;
-    bool unlocked = false;
-    const Character* owner = Character::Get(ownerIndex_);
-    const Team* team = owner != nullptr ? owner->GetTeam() : nullptr;
-    const EntityClass* cls = team != nullptr ? team->GetClass(classIndex) : nullptr;
-    if (cls != nullptr) {
-        const int32_t required =
-            cls->IsKindOf(GameObjectClass::kTypeId) ? static_cast<const GameObjectClass*>(cls)->pointsToUnlock : 0;
-        if (required == 0 || points_ >= required) {
-            why = 0;
-            const bool room = required == 0 || team->CountClassMembers(classIndex) < team->GetClassMaximum(classIndex);
-            const MemoryPool* rollgards =
-                cls->GetTypeId() == HashName("EntityRollgardClass") ? MemoryPool::Find("EntityRollgard") : nullptr;
-            const bool pool = rollgards == nullptr || rollgards->GetInUse() < rollgards->GetCapacity();
-            unlocked = room && pool;
-        }
-    }
-    if (reason != nullptr) *reason = unlocked ? 0 : why;
-    return unlocked;
-}

@@ -161,7 +161,6 @@ public:
     int32_t pointsToUnlock = 0;
     uint32_t timedEffect = 0xBB7E863Du;
     float areaDamageSizeFactor = 1.0f;
-    int32_t pointsToUnlock = 0;   // the points a character needs before it may choose this class
 
 private:
     bool SetDamageEffectProperty(uint32_t nameHash, const char* value, bool* handled);

@@ -44,7 +44,9 @@ struct Target {
         object->SetBoundRadius(1.0f);
         object->SetGridRadius(1.0f);
         object->SetTeam(2);
-        if (solid) EXPECT_TRUE(object->RegisterAsUnit());
+        if (solid) {
+            EXPECT_TRUE(object->RegisterAsUnit());
+        }
         EXPECT_TRUE(object->GetSeatList().InsertTail(&seat.GetSeatLink(), &seat));
     }
     ~Target() {
