@@ -39,7 +39,7 @@ public:
 // command post; closed (the mission is over). Nothing without a display.
 void OpenSpawnDisplayAtCommandPost(Character* character);
 void CloseSpawnDisplay();
-// A spawn display is open and choosing where to spawn (soldiers then draw at low detail).
+// A spawn display is shown in its spawn selection (class choice) state: soldiers then draw at low detail.
 bool IsSpawnDisplayChoosingSpawn();
 // "spawn.Auto": 0 the player confirms, 1 the display confirms the shown
 // choice by itself, 2 only without the system's input devices (headless) or a

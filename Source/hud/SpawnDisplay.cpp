@@ -1013,4 +1013,6 @@ void CloseSpawnDisplay() {
     if (s_instance != nullptr) s_instance->Close(nullptr);
 }
 
-bool IsSpawnDisplayChoosingSpawn() { return s_instance != nullptr && s_instance->GetState() == SpawnDisplay::kSpawnSelect; }
+bool IsSpawnDisplayChoosingSpawn() {
+    return s_instance != nullptr && s_instance->IsShown() && s_instance->GetState() == SpawnDisplay::kSpawnSelect;
+}
