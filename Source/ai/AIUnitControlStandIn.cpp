@@ -1,6 +1,8 @@
-// Stand-in for the unit control's per-frame operations until the AI's agents are built: nothing asks
-// for a vehicle entry, an exit or a weapon switch yet, and no fire request exists, so both only count.
-#include "Source/ai/UnitController.h"
+// Stand-in for the unit control's per-frame operations until the AI unit control is built: nothing asks
+// for a vehicle entry, an exit or a weapon switch yet, and no fire request exists, so these only count.
+#include "Source/ai/AIUnitControl.h"
+
+#include "Source/objects/GameObject.h"
 
 bool AIUnitControl::ApplyPendingActions() {
     ++pendingActionRuns_;
@@ -8,3 +10,10 @@ bool AIUnitControl::ApplyPendingActions() {
 }
 
 void AIUnitControl::UpdateFireButtons(float) { ++fireButtonRuns_; }
+void AIUnitControl::Update(float) { ++fullUpdates_; }
+void AIUnitControl::SteerOnly(float) { ++steerOnlyUpdates_; }
+
+void AIUnitControl::LookAtObject(GameObject* object) {
+    lookKind_ = kLookAtObject;
+    lookObject_.Set(object);
+}

@@ -1,21 +1,28 @@
-// The level-scoped hooks of the AI: set-up and tear-down around a level and its frame updates.
+// The level-scoped hooks of the AI: the mission's AI set-up and clean-up,
+// the AI settings the mission script sets, and the registries' resets.
 //
-//   AIUtil::ResetForLevel(); ConnectivityGraph::Clear(); ClearAIClaimRegistry();
+//   SetupAI();                 // mission load, before "ScriptInit"
+//   if (GetUberMode()) ...
+//   CleanupAI();               // mission unload
 #pragma once
+
+void SetupAI();
+void CleanupAI();
 
 // The mission's uber-mode flag ("SetUberMode").
 bool GetUberMode();
 void SetUberMode(bool on);
-// The mission's AI settings: the dense-environment flag with its set marker
-// ("SetUrbanEnvironment", "SetDenseEnvironment"), jet jumps without a visible
-// landing point ("SetAllowBlindJetJumps"), how long units stay in a turret or
-// post ("SetStationaryWaitTime") and the stay-in-turrets flag.
+// The mission's AI settings (SetupAI and ResetAIMissionSettings give the defaults): the dense-environment
+// flag with its set marker ("SetUrbanEnvironment", "SetDenseEnvironment"), jet jumps without a visible
+// landing point ("SetAllowBlindJetJumps"), how long units stay in a turret or post ("SetStationaryWaitTime";
+// "SetStayInTurrets" makes it 10000 s), the stay-in-turrets flag and the snipe helper's suitability distance ("AISnipeSuitabilityDist").
 struct AIMissionSettings {
     bool denseEnvironment = false;
     bool denseEnvironmentSet = false;
-    bool allowBlindJetJumps = false;
-    float stationaryWaitTime = 0.0f;
+    bool allowBlindJetJumps = true;
+    float stationaryWaitTime = 10.0f;
     bool stayInTurrets = false;
+    float snipeSuitabilityDistance = 70.0f;
 };
 const AIMissionSettings& GetAIMissionSettings();
 // Sets the flag and raises its set marker.
@@ -24,17 +31,13 @@ void SetAllowBlindJetJumps(bool on);
 // A time that is not finite is ignored.
 void SetStationaryWaitTime(float seconds);
 void SetStayInTurrets(bool on);
-// Level unload: the defaults.
+void SetSnipeSuitabilityDistance(float metres);
+// The defaults (SetupAI, level unload).
 void ResetAIMissionSettings();
 void ClearAIClaimRegistry();
 void ResetAIAgentParameters();
 // The team unit registry's marks (start of every host tick).
 void ClearTeamUnitMarks();
-
-class AIUtil {
-public:
-    static void ResetForLevel();
-};
 
 class ConnectivityGraph {
 public:

@@ -43,6 +43,9 @@ public:
     bool IsCurrentDone() const { return currentDone_; }
     void SetCurrentDone(bool done) { currentDone_ = done; }
 
+protected:
+    void ClearReplaced() { replaced_ = false; }
+
 private:
     UnitCommand current_;
     UnitCommand queue_[kQueueSize];

@@ -1,6 +1,9 @@
 // Stand-in for the AI's per-frame and housekeeping steps until the AI is built: each step is counted; vision reports nothing done; queries answer from what tests set (nothing blocked, no exit point).
 #include "Source/ai/ControllerAIServices.h"
 
+#include "Source/ai/AIDifficulty.h"
+#include "Source/ai/AlertLevel.h"
+
 #include "Source/control/Controller.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
@@ -38,22 +41,19 @@ void AINoiseAlert(Controller* player) {
     ++s_state.record.noiseAlerts;
     if (player != nullptr) player->SetActivity(false);
 }
-void UpdateAIAlertLevel(Character*, float elapsed) {
+void UpdateAIAlertLevel(Character* character, float elapsed) {
     ++s_state.record.alertUpdates;
     s_state.record.lastAlertElapsed = elapsed;
+    AlertLevel::Update(character, elapsed);
 }
-void AIAgentStep() { ++s_state.record.agentSteps; }
+void AIAgentStep() {
+    ++s_state.record.agentSteps;
+    AIDifficulty::UpdateBalance();
+}
 
 bool IsPlanningSpaceBlocked(const Vector3& point, float radius) {
     ++s_state.record.planningQueries;
     return s_state.planningQuery != nullptr && s_state.planningQuery(point, radius);
-}
-
-float GetPlanningRadius(const GameObject* object) {
-    const GameObjectClass* cls = object != nullptr ? object->GetObjectClass() : nullptr;
-    if (cls != nullptr && cls->planningRadius > 0.0f) return cls->planningRadius;
-    // Shapes of the planning space are not built: a soldier-sized circle.
-    return 0.5f;
 }
 
 bool FindExitPoint(GameObject*, Vector3* out) {

@@ -1,5 +1,6 @@
-// UnitMobileController: the AI's controller of a unit that moves on its own
-// (soldiers, walking and rolling units). Controllers live in the pool
+// UnitMobileController: the controller of a unit that moves on its own
+// (soldiers, hover vehicles, walkers, the robot units). Every command kind
+// but the dispenser companion has a state. Controllers live in the pool
 // "UnitController": `new (std::nothrow)` answers null when it is full.
 //
 //   if (auto* ai = new (std::nothrow) UnitMobileController(soldier)) soldier->SetController(ai, true);
@@ -21,8 +22,8 @@ public:
     bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || UnitController::IsKindOf(typeId); }
     uint32_t GetTypeId() const override { return kTypeId; }
     const char* GetTypeName() const override { return "UnitMobileController"; }
+    void StartCommand() override;
 
-    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
-    static void operator delete(void* memory);
-    static uint32_t GetPoolInUse();
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept { return AllocateFromPool(size); }
+    static void operator delete(void* memory) { FreeToPool(memory); }
 };

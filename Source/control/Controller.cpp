@@ -1,5 +1,6 @@
 #include "Source/control/Controller.h"
 
+#include "Source/ai/AIDifficulty.h"
 #include "Source/ai/ControllerAIServices.h"
 #include "Source/control/AutoAim.h"
 #include "Source/control/ControllerRegistry.h"
@@ -20,7 +21,6 @@ constexpr float kNeighbourPeriod = 1.0f;
 constexpr float kRegionFactorLife = 1.0f;
 constexpr uint32_t kSoldierType = HashName("EntitySoldier");
 constexpr uint32_t kFlyerType = HashName("EntityFlyer");
-float s_difficulty[2] = {0.0f, 0.0f};   // enemy, friendly
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
@@ -49,8 +49,9 @@ GameObject* Controller::GetControlledObject() const {
     return controllable_ != nullptr ? controllable_->GetEntity() : nullptr;
 }
 
-float GetAIDifficultyFactor(bool friendly) { return s_difficulty[friendly ? 1 : 0]; }
-void SetAIDifficultyFactor(bool friendly, float factor) { s_difficulty[friendly ? 1 : 0] = std::clamp(factor, 0.0f, 1.0f); }
+float GetAIDifficultyFactor(bool friendly) {
+    return AIDifficulty::GetFactor(friendly ? AIDifficulty::kFriendly : AIDifficulty::kEnemy, false);
+}
 
 Controller::Controller(Controllable* controllable) : controllable_(controllable) {}
 

@@ -115,8 +115,7 @@ private:
     float nextThink_ = 0.0f;
 };
 
-// The AI difficulty factor (0 easiest for the AI's foes .. 1) for friends of
-// the first local player's team or for their enemies; interpolations of the
-// aim model run between their two ends by it.
+// The AI difficulty factor (AIDifficulty::GetFactor of the side, unclamped)
+// for friends of the first local player's team or for their enemies;
+// interpolations of the aim model run between their two ends by it.
 float GetAIDifficultyFactor(bool friendly);
-void SetAIDifficultyFactor(bool friendly, float factor);

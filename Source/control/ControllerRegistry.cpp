@@ -195,8 +195,11 @@ void Housekeeping(float elapsed) {
     for (Controller* c = ControllerRegistry::FirstAI(); c != nullptr; c = ControllerRegistry::Next(c)) {
         Controllable* owner = c->GetControllable();
         auto* ai = static_cast<UnitController*>(c);
-        if (owner != nullptr && owner->IsSelfControlledKind() && owner->GetCharacter() == nullptr && !ai->HasCommands())
-            ai->AppendCommand(kIdleCommand);
+        if (owner != nullptr && owner->IsSelfControlledKind() && owner->GetCharacter() == nullptr && !ai->HasCommands()) {
+            UnitCommand idle;
+            UnitCommand::Init(idle, kIdleCommand, Vector3(0.0f, 0.0f, 0.0f), nullptr, nullptr);
+            ai->AppendCommand(idle);
+        }
     }
     // 2. Players: noise alert, free space, neighbours, alert level.
     for (Controller* c = ControllerRegistry::FirstPlayer(); c != nullptr; c = ControllerRegistry::Next(c)) {
@@ -279,26 +282,29 @@ void UpdateControllers(float dt) {
     if (!RunAIVisionChecks(uber ? kUberVisionBudget : kVisionBudget * factor)) PlanPathsTimeSliced(1.0f);
 }
 
-int BroadcastToAIControllers(int32_t message, int n) {
+int BroadcastToAIControllers(const UnitMessage& message, int n) {
     if (IsMultiplayerClient()) return 0;
     int accepted = 0;
     for (Controller* c = ControllerRegistry::FirstAI(); c != nullptr;) {
         Controller* next = ControllerRegistry::Next(c);
-        if (static_cast<UnitController*>(c)->HandleMessage(message) == 1 && ++accepted >= (n <= 1 ? 1 : n)) break;
+        UnitMessage copy = message;
+        if (static_cast<UnitController*>(c)->HandleMessage(copy) == 1 && ++accepted >= (n <= 1 ? 1 : n)) break;
         c = next;
     }
     return accepted;
 }
 
-void BroadcastToAIControllersInRadius(int32_t message, const Vector3& point, float radius, const Controller* skip,
-                                      int32_t team, uint32_t mask) {
+void BroadcastToAIControllersInRadius(const UnitMessage& message, const Vector3& point, float radius,
+                                      const Controller* skip, int32_t team, uint32_t mask) {
     if (IsMultiplayerClient()) return;
     for (Controller* c = ControllerRegistry::FirstAI(); c != nullptr;) {
         Controller* next = ControllerRegistry::Next(c);
         GameObject* object = c->GetControlledObject();
         if (c != skip && object != nullptr && Within(object, point, radius) &&
-            (team < 0 || RelationInMask(object, team, mask)))
-            static_cast<UnitController*>(c)->HandleMessage(message);
+            (team < 0 || RelationInMask(object, team, mask))) {
+            UnitMessage copy = message;
+            static_cast<UnitController*>(c)->HandleMessage(copy);
+        }
         c = next;
     }
 }

@@ -22,6 +22,7 @@
 class Controller;
 class GameObject;
 class PlayerController;
+struct UnitMessage;
 
 class ControllerRegistry {
 public:
@@ -45,14 +46,14 @@ public:
 
 void UpdateControllers(float dt);
 
-// AI broadcasts: nothing on a multiplayer client. The first sends to the AI
-// controllers in list order until n accepted (n <= 1: the first acceptance);
-// yields the acceptances.
-int BroadcastToAIControllers(int32_t message, int n);
+// AI broadcasts: nothing on a multiplayer client; each controller gets its own
+// copy of the message. The first sends to the AI controllers in list order
+// until n accepted (n <= 1: the first acceptance); yields the acceptances.
+int BroadcastToAIControllers(const UnitMessage& message, int n);
 // Every AI controller but `skip` whose object lies strictly within the radius
 // and, with a team (>= 0), whose relation to it has bit (relation + 1) in mask.
-void BroadcastToAIControllersInRadius(int32_t message, const Vector3& point, float radius, const Controller* skip,
-                                      int32_t team, uint32_t mask);
+void BroadcastToAIControllersInRadius(const UnitMessage& message, const Vector3& point, float radius,
+                                      const Controller* skip, int32_t team, uint32_t mask);
 // Player controllers whose object lies within 25 of the point hear OnNearbyEvent(a, b).
 void NotifyPlayersInRadius(const Vector3& point, int32_t teamA, int32_t teamB);
 // Controlled objects strictly within the radius whose relation bit (relation 0

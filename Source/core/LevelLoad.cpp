@@ -58,6 +58,7 @@
 #include "Source/vehicles/FlyHeightLimits.h"
 #include "Source/soldier/SoldierLevelServices.h"
 #include "Source/vehicles/VehicleLevelServices.h"
+#include "Source/weapons/OrdnanceSticky.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/world/GamePathFactory.h"
@@ -142,7 +143,6 @@ void CreateMissionManagers() {
     CreateBirdParticles();
     CreateFishParticles();
     ControllerRegistry::Create();
-    AIUtil::ResetForLevel();
     ConnectivityGraph::Clear();
 }
 
@@ -293,6 +293,7 @@ void Load(int kind) {
     ResetParticleEmitterSettings();
     EntityCloth::ResetPools();
     ResetBoneChains();
+    OrdnanceSticky::ResetStickPool();
     ResetSkarrowPool();
     ResetMaxPlayerFlyHeight();   // the mission script sets its own
     ResetFlyHeightLimits();
@@ -406,8 +407,7 @@ void Unload(int kind) {
     ClearPathList();
     ClearLevelClassLists();
     ClearLightAndHologramTables();
-    AIUtil::ResetForLevel();
-    ConnectivityGraph::Clear();
+    CleanupAI();
     PauseMenu::ResetAll();
     ClearFlashyTextElements();
     ClearRumbleRegions();

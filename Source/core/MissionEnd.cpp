@@ -185,7 +185,7 @@ void RunMissionEndSequence(bool justEnded, float realDt) {
         SK_LOG(LOG_INFORM, "mission over: winner mask 0x%08X", GetWinnerMask());
         LogSoldierDrawStats();
         display->OnMissionOver(GetWinnerMask(), kServerDelay);
-        SpawnDisplay::Close();
+        CloseSpawnDisplay();
     }
     if (!IsMissionOver()) return;
     if (!display->IsDoneAndBannersHidden()) display->Run(realDt);

@@ -346,6 +346,7 @@ void StartMission() {
 
     if (Snd::Bus* bus = Snd::FindBus(GameState::kFadeBusId)) bus->FadeTo(0.0f, 0.0f, -1.0f);
 
+    SetupAI();
     OpenLuaState();
     CallLuaGlobal("ScriptInit");
 

@@ -33,7 +33,15 @@ RawControllerInputs* PausingControllerState() {
 float GetSimDt() { return s_session.simDt; }
 float GetPresentDt() { return s_session.presentDt; }
 float GetTickAccumulator() { return s_session.tickAccumulator; }
-float GetMissionTime() { return s_session.missionClockRunning ? ElapsedSeconds(s_session.missionTimer) : 0.0f; }
+namespace {
+float s_missionTimeForTests = -1.0f;
+}
+
+float GetMissionTime() {
+    if (s_missionTimeForTests >= 0.0f) return s_missionTimeForTests;
+    return s_session.missionClockRunning ? ElapsedSeconds(s_session.missionTimer) : 0.0f;
+}
+void SetMissionTimeForTests(float seconds) { s_missionTimeForTests = seconds; }
 bool IsMissionOver() { return s_session.gameOver; }
 bool IsEndScreenShown() { return s_session.endScreenShown; }
 void SetEndScreenShown(bool shown) { s_session.endScreenShown = shown; }

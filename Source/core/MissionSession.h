@@ -17,6 +17,8 @@ float GetTickAccumulator();
 // Seconds of game-clock time since the end of StartMission; 0 while the
 // mission clock is not running.
 float GetMissionTime();
+// Tests: GetMissionTime answers `seconds` while it is 0 or more (a negative value ends the override).
+void SetMissionTimeForTests(float seconds);
 bool IsMissionOver();
 // Clears the result (mission end).
 void ClearMissionOver();
@@ -43,6 +45,11 @@ bool CanPlayerSwitchSides();
 // Side-choice flag of the session (the shell clears it on entry).
 void SetSideChoiceFlag(bool on);
 bool GetSideChoiceFlag();
+
+// The game time scale (the pause menu's slow motion): the game's frame step
+// is multiplied by it; 1 at start-up. Not finite or not above 0 counts as 1.
+void SetGameTimeScale(float scale);
+float GetGameTimeScale();
 
 // Pause menu: true hands the current view to the free camera, false gives it back.
 void SetPauseFreeCamera(bool on);

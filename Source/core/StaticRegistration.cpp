@@ -4,6 +4,7 @@
 
 #include "Graphics/PC/AdapterInfo.h"
 #include "Graphics/PC/RenderDevice.h"
+#include "Source/ai/AIGoal.h"
 #include "Source/collision/TreeGrid.h"
 #include "Source/effects/LightFlash.h"
 #include "Source/effects/OvEffectObject.h"
@@ -13,11 +14,13 @@
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/hud/FlashyTextManager.h"
+#include "Source/hud/SpawnDisplay.h"
 #include "Source/shell/GuiManager.h"
 #include "Source/shell/PauseReverbSwitch.h"
 #include "Source/soldier/SoldierDraw.h"
 #include "Source/soldier/TentacleSimulator.h"
 #include "Source/weapons/AmmoCounter.h"
+#include "Source/weapons/OrdnanceSticky.h"
 #include "Source/world/PAManagerInterpolator.h"
 #include "Source/world/PropGeneratorThread.h"
 #include "base/Console.h"
@@ -44,7 +47,7 @@ struct PoolRow {
 // Order of registration. The names are what mission scripts pass to resize a
 // pool: keep their spelling.
 constexpr PoolRow kPools[] = {
-    {"AIGoal", kStandInElementSize, nullptr},
+    {"AIGoal", 0, [] { return &AI::AIGoal::GetPool(); }},
     {"Aimer", kStandInElementSize, nullptr},
     {"AmmoCounter", 0, [] { return &GetAmmoCounterPool(); }},
     {"Asteroid", kStandInElementSize, nullptr},
@@ -72,7 +75,7 @@ constexpr PoolRow kPools[] = {
     {"ShieldEffect", kStandInElementSize, nullptr},
     {"SoldierAnimation", kStandInElementSize, nullptr},
     {"SpaceAssault::ViewportData", kStandInElementSize, nullptr},
-    {"StickInfo", 44, nullptr},
+    {"StickInfo", 0, &OrdnanceSticky::GetStickPool},
     {"TeamAssist", kStandInElementSize, nullptr},
     {"TentacleSimulator", 0, &TentacleSimulator::GetPool},
     {"Timer", 0, &GetTimerPool},
@@ -140,6 +143,7 @@ void RegisterConsoleEntries() {
     ConsoleRegisterVariable("walker.ShowDamage", {ConsoleTypeWord(kConsoleBool, 1), &WalkerShowDamageSwitch()});
     ConsoleRegisterVariable("debug.TogglePauseReverb", {ConsoleTypeWord(kConsoleBool, 1), &PauseReverbSwitch()});
     ConsoleRegisterVariable("SoldierPolyCount", {ConsoleTypeWord(kConsoleBool, 1), &SoldierPolyCountSwitch()});
+    ConsoleRegisterVariable("spawn.Auto", {ConsoleTypeWord(kConsoleInt8, 1), &SpawnDisplayAutoSwitch()});
     ConsoleRegisterCommand("net.toggleqostext", &ToggleQosConsoleCommand);
     ConsoleRegisterCommand("debugmenu.ToggleQosDisplay", &ToggleQosConsoleCommand);
 }

@@ -154,6 +154,9 @@ public:
     float GetAlertLevel() const { return alertLevel_; }
     void SetAlertLevel(float level) { alertLevel_ = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level); }
     KtlList<Character>::Node& GetGoalLink() { return goalLink_; }
+    // Until this mission time the AI skips vehicle offers (set when it is told to leave one).
+    float GetVehicleHoldTime() const { return vehicleHoldTime_; }
+    void SetVehicleHoldTime(float t) { vehicleHoldTime_ = t; }
 
     int32_t playerIndex = -1;   // -1: a bot (and a free record)
     int32_t team = 0;
@@ -176,6 +179,7 @@ private:
     CommandPost* goalPost_ = nullptr;
     float alertLevel_ = 0.0f;
     KtlList<Character>::Node goalLink_;
+    float vehicleHoldTime_ = 0.0f;
     char16_t displayName_[kNameLength] = {};
     char16_t baseName_[kNameLength] = {};
     int32_t index_ = -1;

@@ -291,7 +291,7 @@ void Character::ResetForRespawn() {
         SetReadyToSpawn(false);
         return;
     }
-    AIGoalManager::AssignCharacter(this);
+    AIAssignCharacter(this);
     const Team* t = GetTeam();
     const int32_t pick = t != nullptr ? t->PickClassForAI(this) : -1;
     SetClass(pick);

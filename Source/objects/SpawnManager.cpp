@@ -1,5 +1,7 @@
 #include "Source/objects/SpawnManager.h"
 
+#include "Source/ai/AICharacterServices.h"
+
 #include <cstdio>
 #include <initializer_list>
 #include <new>
@@ -206,6 +208,8 @@ CommandPost* SpawnManager::ChooseSpawnPost(CommandPost* requested, const Charact
     if (character->IsHuman()) return ValidatePlayerSpawnPost(requested, character->GetTeamIndex());
     GameObject* host = requested != nullptr ? requested->GetHost() : nullptr;
     if (host != nullptr && host->IsAlive() && requested->IsSpawnPointFor(character->GetTeamIndex())) return requested;
+    // The bot's goal chooses first (a bot without goal, or a goal without post, takes the default).
+    if (CommandPost* post = AIGetSpawnPost(const_cast<Character*>(character))) return post;
     return PickDefaultSpawnPost(character->GetTeamIndex());
 }
 

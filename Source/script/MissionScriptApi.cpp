@@ -3,6 +3,7 @@
 #include "Source/script/ScriptTables.h"
 
 #include "Source/script/CharacterScriptFunctions.h"
+#include "Source/script/AIGoalFunctions.h"
 #include "Source/script/CommandPostFunctions.h"
 #include "Source/script/LevelDataFunctions.h"
 #include "Source/script/MemoryScriptFunctions.h"
@@ -215,15 +216,15 @@ const ScriptFunctionRow kMissionScriptApiRows[] = {
     {"SetEffectMatrix", nullptr},
     {"IsEffectActive", nullptr},
     {"SetEffectActive", nullptr},
-    {"SetAIDifficulty", nullptr},
-    {"EnableAIAutoBalance", nullptr},
-    {"DisableAIAutoBalance", nullptr},
+    {"SetAIDifficulty", ScriptSetAIDifficulty},
+    {"EnableAIAutoBalance", ScriptEnableAIAutoBalance},
+    {"DisableAIAutoBalance", ScriptDisableAIAutoBalance},
     {"SetAIViewMultiplier", nullptr},
     {"AISnipeSuitabilityDist", nullptr},
     {"SetAIVehicleNotifyRadius", nullptr},
-    {"ClearAIGoals", nullptr},
-    {"DeleteAIGoal", nullptr},
-    {"AddAIGoal", nullptr},
+    {"ClearAIGoals", ScriptClearAIGoals},
+    {"DeleteAIGoal", ScriptDeleteAIGoal},
+    {"AddAIGoal", ScriptAddAIGoal},
     {"TogglePlanningGraphArcs", nullptr},
     {"BlockPlanningGraphArcs", nullptr},
     {"UnblockPlanningGraphArcs", nullptr},

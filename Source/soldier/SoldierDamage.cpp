@@ -1,6 +1,8 @@
 // The soldier's hits, pushes, burns, invisibility, status effects and death.
 #include "Source/soldier/EntitySoldier.h"
 
+#include "Source/ai/UnitMessage.h"
+
 #include <cmath>
 
 #include "Source/collision/CollisionClass.h"
@@ -312,9 +314,12 @@ void EntitySoldier::SetInvisibility(float fraction) {
     const float f = std::isfinite(fraction) ? (fraction < 0.0f ? 0.0f : (fraction > 1.0f ? 1.0f : fraction)) : 0.0f;
     const uint8_t old = cloak_;
     cloak_ = static_cast<uint8_t>(f * 255.0f);
-    if (old >= 245 && cloak_ <= 244)
-        BroadcastToAIControllersInRadius(kUnitMessageUnveiled, GetMatrix().Row(3), kInvisibilityAlertRadius, nullptr,
-                                         GetTeam(), kRelationEnemyMask);
+    if (old >= 245 && cloak_ <= 244) {
+        UnitMessage unveiled;
+        UnitMessage::Init(unveiled, kUnitMessageUnveiled, this);
+        BroadcastToAIControllersInRadius(unveiled, GetMatrix().Row(3), kInvisibilityAlertRadius, nullptr, GetTeam(),
+                                         kRelationEnemyMask);
+    }
 }
 
 // ---- Class effects ----

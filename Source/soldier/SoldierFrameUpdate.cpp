@@ -579,8 +579,11 @@ void EntitySoldier::UpdateSquadCommands(float dt) {
         if (squadHoldTimer_ > 1.0f) {
             // The mass order: every AI unit that will joins.
             squadHoldDone_ = true;
-            if (BroadcastToAIControllers(15, 1000) > 0) {
-                BroadcastToAIControllers(18, 1000);
+            UnitMessage join, order;
+            UnitMessage::Init(join, 15, this);
+            UnitMessage::Init(order, 18, this);
+            if (BroadcastToAIControllers(join, 1000) > 0) {
+                BroadcastToAIControllers(order, 1000);
                 AnnounceSquadOrder(24, 18, kJoinKeyHash);
             }
         }
@@ -605,15 +608,23 @@ void EntitySoldier::UpdateSquadCommands(float dt) {
         return;
     }
     UnitMessage join;
-    UnitMessage::Init(join, 15, nullptr);
+    UnitMessage::Init(join, 15, this);
     if (unit->HandleMessage(join) != 0) {
-        unit->HandleMessage(18);
+        UnitMessage order;
+        UnitMessage::Init(order, 18, this);
+        unit->HandleMessage(order);
         AnnounceSquadOrder(24, 18, kJoinKeyHash);
     } else {
         // The join query answers with the unit's follower count: without one,
         // one AI unit is asked to join first.
-        if (join.GetAnswer() < 1) BroadcastToAIControllers(18, 1);
-        unit->HandleMessage(16);
+        if (join.GetAnswer() < 1) {
+            UnitMessage order;
+            UnitMessage::Init(order, 18, this);
+            BroadcastToAIControllers(order, 1);
+        }
+        UnitMessage follow;
+        UnitMessage::Init(follow, 16, this);
+        unit->HandleMessage(follow);
         AnnounceSquadOrder(22, 16, kRecruitKeyHash);
     }
 }

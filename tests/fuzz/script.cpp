@@ -3,11 +3,14 @@
 // refused, source text is compiled and called in the script sandbox). An
 // instruction budget, kept by a count hook, ends scripts that loop. The
 // native functions are registered, and a mission's teams, spawn manager and
-// characters exist, so scripts reach the team, character and timer functions.
+// characters exist, so scripts reach the team, character and timer functions;
+// the mission's AI is set up, so they reach the goal and difficulty functions.
 // The system font exists, so scripts build interface screens; the GUI
 // manager's frame runs after each script (delivering what it pushed or
 // popped), and every screen and element it made is deleted after it, while
-// the globals keep their (now foreign) pointers for the next runs.
+// the globals keep their (now foreign) pointers for the next runs. A spawn
+// display is built over what the script made ("ifs_pc_SpawnSelect_fnInit")
+// and runs a few frames before the screens go.
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
@@ -20,6 +23,10 @@
 #include "base/MemHeap.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
+#include "Source/ai/AiLevelServices.h"
+#include "Source/hud/HudLevelServices.h"
+#include "Source/hud/PlayerHudServices.h"
+#include "Source/hud/SpawnDisplay.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/SpawnManager.h"
@@ -43,6 +50,7 @@ void Budget(lua_State* L, lua_Debug*) {
 }
 
 void FreshState() {
+    CleanupAI();
     ClearInterfaceScreens();
     DestroyFonts();
     ClearTimerTable();
@@ -57,9 +65,11 @@ void FreshState() {
     SpawnManager::Get()->SetUnitCount(1, 2);
     SpawnManager::Get()->SetUnitCount(2, 2);
     SpawnManager::Begin();
+    SetupAI();   // the goal and difficulty functions act on the mission's AI
     CreateSystemFont();
     CreateGlyphCache(6000);
     ResetGuiManager();
+    SetSpawnDisplayAutoMode(0);
 }
 
 }  // namespace
@@ -85,6 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             DoLuaFile("fuzz");
             lua_sethook(GetLuaState(), &Budget, LUA_MASKCOUNT, kBudgetInstructions);
             GuiManager::Instance().Update(0.016f);
+            // The spawn screen over whatever the script built; it lives only as long as the screens.
+            CreateSpawnDisplay();
+            PrepareSpawnDisplay();
+            if (SpawnDisplay* display = SpawnDisplay::GetInstance())
+                for (int frame = 0; frame < 4; ++frame) {
+                    display->Run(0.05f);
+                    GuiManager::Instance().Update(0.016f);
+                }
+            DestroySpawnDisplay();
             lua_sethook(GetLuaState(), nullptr, 0, 0);
             ClearInterfaceScreens();
         }

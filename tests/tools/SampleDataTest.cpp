@@ -144,7 +144,7 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     std::vector<const Copy*> scripts = Kept(ChunkTag("scr_"));
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(ChildTexts(*scripts[0], ChunkTag("NAME")), std::vector<std::string>{"shell_interface"});
-    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 9u);   // crate, bunker, trooper, big crate, two side troopers, post, its hologram, medkit
+    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 10u);   // crate, bunker, trooper, big crate, two side troopers, the scout, post, its hologram, medkit
     EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 7u);   // crate, barrel, generator, bunker, post, two troopers
     ASSERT_EQ(Kept(ChunkTag("wrld")).size(), 1u);
     EXPECT_GE(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("TYPE"), ChunkTag("inst")).size(), 3u);

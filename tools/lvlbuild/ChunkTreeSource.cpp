@@ -10,6 +10,7 @@
 #include "tools/lvlbuild/BuildLog.h"
 #include "tools/lvlbuild/ClassSource.h"
 #include "tools/lvlbuild/CollisionSource.h"
+#include "tools/lvlbuild/EffectSource.h"
 #include "tools/lvlbuild/FontSource.h"
 #include "tools/lvlbuild/HudSource.h"
 #include "tools/lvlbuild/LightSource.h"
@@ -663,6 +664,15 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             LightSource lights;
             if (!lights.Parse(text, path, log)) return false;
             lights.Write(w);
+            return true;
+        });
+    }
+    if (k == "effects") {
+        if (!needArgs(1, SIZE_MAX, "effect definition files")) return false;
+        return eachSource([&](const Token&) {
+            EffectSource effects;
+            if (!effects.Parse(text, path, log)) return false;
+            effects.Write(w);
             return true;
         });
     }

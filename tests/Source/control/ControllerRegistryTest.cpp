@@ -4,6 +4,7 @@
 
 #include "Source/ai/AiLevelServices.h"
 #include "Source/ai/ControllerAIServices.h"
+#include "Source/ai/AIDifficulty.h"
 #include "Source/ai/UnitController.h"
 #include "Source/control/ControllerRegistry.h"
 #include "Source/control/PlayerController.h"
@@ -19,14 +20,26 @@ namespace {
 
 std::vector<int>* s_thinkLog = nullptr;
 
+UnitMessage Message(int32_t kind) {
+    UnitMessage m;
+    UnitMessage::Init(m, kind);
+    return m;
+}
+
+// The enemy side's difficulty factor 0 (level 1) or 1 (level 20).
+void SetEnemyFactor(bool high) {
+    const int32_t base = AIDifficulty::kEnemyBase[AIDifficulty::GetIndex()];
+    AIDifficulty::SetOverride(0, (high ? 20 : 1) - base, AIDifficulty::GetIndex());
+}
+
 struct CountingAI : UnitController {
     CountingAI(Controllable* c, int id, int accepts = 0) : UnitController(c), id(id), accepts(accepts) {}
     void Think(float now) override {
         if (s_thinkLog) s_thinkLog->push_back(id);
         UnitController::Think(now);
     }
-    int HandleMessage(int32_t message) override {
-        messages.push_back(message);
+    int HandleMessage(UnitMessage& message) override {
+        messages.push_back(message.kind);
         return accepts;
     }
     int id;
@@ -50,6 +63,7 @@ protected:
     void TearDown() override {
         s_thinkLog = nullptr;
         SetUberMode(false);
+        AIDifficulty::Reset();
         ResetControllerAIServices();
         ResetUnitChatter();
         for (auto& c : controllables_) c->ClearController();
@@ -143,11 +157,11 @@ TEST_F(Registry, BroadcastStopsAtTheFirstAcceptanceUnlessMoreAreAsked) {
     CountingAI* a = AddAI(1, 0);
     CountingAI* b = AddAI(2, 1);
     CountingAI* c = AddAI(3, 1);
-    EXPECT_EQ(BroadcastToAIControllers(7, 0), 1);
+    EXPECT_EQ(BroadcastToAIControllers(Message(7), 0), 1);
     EXPECT_EQ(a->messages.size(), 1u);
     EXPECT_EQ(b->messages.size(), 1u);
     EXPECT_EQ(c->messages.size(), 0u);
-    EXPECT_EQ(BroadcastToAIControllers(8, 2), 2);
+    EXPECT_EQ(BroadcastToAIControllers(Message(8), 2), 2);
     EXPECT_EQ(c->messages.size(), 1u);
 }
 
@@ -160,7 +174,7 @@ TEST_F(Registry, RadiusBroadcastsAndGathersUseAStrictRadiusAndRelationBits) {
     CountingAI* friendAI = AddAI(3, 0, 1, 1.0f);
     GameObject* player = AddPlayer(1, 2.0f);
     // Enemies of team 1 only (relation -1: bit 0).
-    BroadcastToAIControllersInRadius(5, Vector3(0, 0, 0), 5.0f, nullptr, 1, 1u << 0);
+    BroadcastToAIControllersInRadius(Message(5), Vector3(0, 0, 0), 5.0f, nullptr, 1, 1u << 0);
     EXPECT_EQ(near->messages, std::vector<int32_t>{5});
     EXPECT_TRUE(edge->messages.empty());
     EXPECT_TRUE(friendAI->messages.empty());
@@ -178,17 +192,17 @@ TEST_F(Registry, RadiusBroadcastsAndGathersUseAStrictRadiusAndRelationBits) {
 TEST_F(Registry, AimErrorStaysBetweenItsFloorAndTwo) {
     TestControllable c;
     Controller controller(&c);
-    SetAIDifficultyFactor(false, 0.0f);
+    SetEnemyFactor(false);
     controller.AccumulateAimError(0.0f);
     EXPECT_FLOAT_EQ(controller.GetAimError(), 1.6f) << "an amount of 0 raises the error to the floor";
-    SetAIDifficultyFactor(false, 1.0f);
+    SetEnemyFactor(true);
     EXPECT_FLOAT_EQ(controller.GetAimErrorFloor(), 0.4f);
     controller.AccumulateAimError(-5.0f);
     EXPECT_FLOAT_EQ(controller.GetAimError(), 0.4f);
     controller.AddAimError(3);   // +5, limited to the budget, then to 2.0
     EXPECT_FLOAT_EQ(controller.GetAimError(), 2.0f);
     EXPECT_FLOAT_EQ(controller.GetAimBudget(), 0.0f);
-    SetAIDifficultyFactor(false, 0.0f);
+    SetEnemyFactor(false);
     Controller loose(nullptr);
     loose.AccumulateAimError(0.0f);
     EXPECT_FLOAT_EQ(loose.GetAimError(), 1.5f);
@@ -242,16 +256,17 @@ TEST_F(Registry, HousekeepingEveryFifteenFrames) {
     const ControllerAIRecord& r = GetControllerAIRecord();
     EXPECT_EQ(r.noiseAlerts, 1u);
     EXPECT_EQ(r.agentSteps, 1u);
-    EXPECT_EQ(r.planningQueries, 3u) << "the player's free-space probe";
-    EXPECT_EQ(idle->GetLastCommand(), 10);
-    EXPECT_EQ(seated->GetCommandCount(), 0u);
+    EXPECT_EQ(r.planningQueries, 12u) << "the free-space probes of the player and of the three AI units that think";
+    ASSERT_EQ(idle->GetCommandCount(), 1);
+    EXPECT_EQ(idle->GetQueuedCommand(0).kind, 10);
+    EXPECT_EQ(seated->GetCommandCount(), 0);
     EXPECT_EQ(friendNear->GetPlayersNoted(), 1u);
     EXPECT_EQ(enemyNear->GetPlayersNoted(), 0u);
     EXPECT_EQ(friendFar->GetPlayersNoted(), 0u);
     for (int i = 0; i < 15; ++i) UpdateControllers(1.0f / 30.0f);
     EXPECT_EQ(GetControllerAIRecord().noiseAlerts, 2u);
-    EXPECT_EQ(idle->GetCommandCount(), 1u) << "a unit with a command gets no second one";
-    EXPECT_EQ(GetControllerAIRecord().planningQueries, 3u) << "mission time stood still: no probe within 2 s";
+    EXPECT_EQ(idle->GetCommandCount(), 1) << "a unit with a command gets no second one";
+    EXPECT_EQ(GetControllerAIRecord().planningQueries, 12u) << "mission time stood still: no probe within 2 s";
     walker->ClearController();
 }
 

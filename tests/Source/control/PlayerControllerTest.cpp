@@ -59,9 +59,10 @@ struct KindObject : GameObject {
 // An AI unit that hears messages and accepts one kind.
 struct ListeningUnit : UnitController {
     ListeningUnit(Controllable* c, int32_t accepts) : UnitController(c), accepts(accepts) {}
-    int HandleMessage(int32_t kind) override {
-        heard.push_back(kind);
-        return kind == accepts ? 1 : 0;
+    using UnitController::HandleMessage;
+    int HandleMessage(UnitMessage& message) override {
+        heard.push_back(message.kind);
+        return message.kind == accepts ? 1 : 0;
     }
     int32_t accepts;
     std::vector<int32_t> heard;

@@ -115,8 +115,7 @@ protected:
         g_startupOptions.finalScoreLog = true;
         SetScoreLogClock(FakeClock);
         SetScoreLogPath(nullptr);
-        AIDifficulty::Reset();
-        AIDifficulty::SetOverride(3, -2, AIDifficulty::GetIndex());   // friendly 13, enemy 8
+        AIDifficulty::Reset();   // the mission's AI set-up: medium, friendly 11, enemy 14
         MissionList::Clear();
         MissionList::SetLoop(false);
         SetMissionName("bar1");
@@ -161,13 +160,14 @@ TEST_F(MissionEnd, TheScoreLineIsWrittenOnceWhileThePauseMenuHoldsTheEnd) {
     Team::GetByIndex(2)->SetPoints(12);
     RunLua("MissionVictory(2)");
     EXPECT_EQ(GetWinnerMask(), 4u);
+    ASSERT_TRUE(GameState::Frame());   // the world's step decides the end (a paused game takes none)
     // The pause menu holds the results screen for ten frames after the end display is done.
     PauseMenu::SetPlayerPaused(0, true);
     for (int i = 0; i < 80; ++i) ASSERT_TRUE(GameState::Frame());   // 8 s: the banner's 7.6 s and more
     EXPECT_TRUE(GetEndDisplay()->IsDone());
     EXPECT_FALSE(IsEndScreenShown());
     EXPECT_EQ(CountLines("mission over: winner mask 0x00000004"), 1);
-    const std::string expected = "03/05/24 14:07:09\tbar1\t  37s\tL=Oru\t2u@13P\t -1r\t 0p\tW=Ulm\t3u@8 \t 25r\t12p\n";
+    const std::string expected = "03/05/24 14:07:09\tbar1\t  37s\tL=Oru\t2u@11P\t -1r\t 0p\tW=Ulm\t3u@14 \t 25r\t12p\n";
     EXPECT_EQ(ReadFile("finalscore.log"), expected);
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(GameState::Frame());
     EXPECT_EQ(ReadFile("finalscore.log"), expected);
@@ -188,6 +188,7 @@ TEST_F(MissionEnd, AnUnopenableLogGetsOneWarningAndTheLineIsLost) {
     PlayUntil(1.0f);
     RunLua("MissionDefeat(1)");
     EXPECT_EQ(GetWinnerMask(), 0xFFFFFFFDu);
+    ASSERT_TRUE(GameState::Frame());   // the world's step decides the end
     PauseMenu::SetPlayerPaused(0, true);
     for (int i = 0; i < 100; ++i) ASSERT_TRUE(GameState::Frame());
     EXPECT_EQ(CountLines("score log \"finalscore.log\" cannot be opened: Is a directory"), 1);

@@ -30,6 +30,14 @@ std::vector<Seed> MakeSeeds() {
                             "local t = {1, 'a', x = 0.1} for k, v in pairs(t) do print(k, v) end";
         w.Chunk("BODY", body, sizeof body - 1);
     });
+    add("seed-ai-goals.bin", [](ChunkWriter& w) {
+        w.StringChunk("NAME", "goals");
+        const char body[] = "local g = AddAIGoal(1, 'Conquest', 0/0) print(g) g = AddAIGoal(255, 'Deathmatch', 1) "
+                            "g = AddAIGoal(1, 'Destroy', 5, 'nothing') g = AddAIGoal(2, 'Follow', 1, 0) "
+                            "g = AddAIGoal(1, 'Deathmatch', 3) DeleteAIGoal(g) DeleteAIGoal(g) DeleteAIGoal({}) "
+                            "ClearAIGoals(1) ClearAIGoals(0/0) SetAIDifficulty(1, 2, 'medium') SetAIDifficulty(0/0, 1/0)";
+        w.Chunk("BODY", body, sizeof body - 1);
+    });
     add("seed-lua50.bin", [](ChunkWriter& w) {
         w.StringChunk("NAME", "old");
         const char body[] = "\033Lua\x50\x01\x04\x04\x04\x04";

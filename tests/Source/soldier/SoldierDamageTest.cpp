@@ -50,8 +50,8 @@ class ListeningUnit : public UnitController {
 public:
     using UnitController::UnitController;
     using UnitController::HandleMessage;
-    int HandleMessage(int32_t kind) override {
-        kinds.push_back(kind);
+    int HandleMessage(UnitMessage& message) override {
+        kinds.push_back(message.kind);
         return 0;
     }
     std::vector<int32_t> kinds;

@@ -718,14 +718,13 @@ class RecordingUnit : public UnitController {
 public:
     using UnitController::UnitController;
     using UnitController::HandleMessage;
-    int HandleMessage(int32_t kind) override {
-        kinds.push_back(kind);
-        return takes15 && kind == 15 ? 1 : 0;
-    }
-    int HandleUnitMessage(UnitMessage& message) override {
+    int HandleMessage(UnitMessage& message) override {
+        kinds.push_back(message.kind);
+        last = message;
         if (message.kind == 15) message.SetAnswer(followers);
-        return UnitController::HandleUnitMessage(message);
+        return takes15 && message.kind == 15 ? 1 : 0;
     }
+    UnitMessage last;
     std::vector<int32_t> kinds;
     bool takes15 = false;
     int32_t followers = 0;
@@ -758,7 +757,7 @@ TEST_F(SoldierFrame, ASquadCommandOrdersAFollowerToFollowAndTheOthersToJoin) {
     const float now = GetMissionTime();
     press();
     ASSERT_EQ(unit->kinds, std::vector<int32_t>{4});
-    UnitMessage m = unit->GetLastMessage();
+    UnitMessage m = unit->last;
     EXPECT_FLOAT_EQ(m.value, 8.0f);
     EXPECT_EQ(m.answer, 1);
     EXPECT_EQ(m.GetObject(), nullptr);

@@ -1,0 +1,120 @@
+// The AI's free functions that every AI layer calls: the mission's AI
+// set-up and clean-up, vector helpers, entity classification (kind index,
+// planning radius and size bit), command-post reach, unit messages near a
+// blast, visibility and line of sight between units, seat queries, the
+// character-pair (disguise) masks and the node table of model look-ups.
+//
+//   SetupAI();                                  // mission load, before "ScriptInit"
+//   if (IsInViewCone(viewer, object, &d2)) ...
+//   if (CheckLineOfSight(eye, shooter, aim, target)) ...
+//   CleanupAI();                                // mission unload
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/d3d9/D3DXMath.h"
+
+class Character;
+class CommandPost;
+class Controllable;
+class GameObject;
+class UnitController;
+
+// Entity kind indices (GetEntityKindIndex).
+enum EntityKind : int32_t {
+    kKindSoldier = 0,
+    kKindAutomek = 1,
+    kKindWalker = 2,
+    kKindRollgard = 3,
+    kKindFlyer = 5,
+    kKindHover = 6,
+    kKindTurret = 7,   // mounted turrets and passenger slots
+    kKindArmedBuilding = 8,
+    kKindBuilding = 9,
+    kKindItem = 10,
+    kKindRemoteTerminal = 11,
+};
+
+// Set-up at mission load (difficulty, settings, the eight pool layouts, the goal manager and the other AI
+// modules), clean-up at unload (every AI object is gone, the pools' blocks reset).
+void SetupAI();
+void CleanupAI();
+bool IsAISetUp();
+
+// Pools SetupAI lays out: name, capacity.
+struct AIPoolLayout {
+    const char* name;
+    uint32_t capacity;
+};
+constexpr AIPoolLayout kAIPoolLayouts[] = {
+    {"UnitController", 600}, {"UnitAgent", 600},  {"Navigator", 600}, {"PathFollower", 600},
+    {"ConnectivityGraphFollower", 600}, {"BaseHint", 350}, {"AIGoal", 20}, {"RayRequest", 201},
+};
+
+// Vector helpers: a zero vector (or, flat, one without x and z) gives (1, 0, 0).
+Vector3 SafeNormalize(const Vector3& v);
+Vector3 FlatNormalize(const Vector3& v);
+float RatioClamped01(float x, float y);
+
+// True for hovers, walkers and flyers.
+bool IsVehicleKindMoving(const GameObject* entity);
+bool IsTowableWalkerClass(const GameObject* entity);
+// Bit of the connectivity graph the entity plans with (the soldier's 1).
+uint32_t GetPlanningSizeBit(const GameObject* entity);
+int32_t GetPlanningLayer(const GameObject* entity);
+float GetArrivalRadius(const GameObject* entity);
+float GetTargetSwitchDelay(const GameObject* entity);
+
+// Command posts for units.
+Vector3 GetCommandPostPosition(CommandPost* post);
+// Whether a unit at the post plus offset counts as having reached it.
+bool IsWithinReach(GameObject* unit, CommandPost* post, const Vector3& offset);
+// The nearest post within 75 m (x/z) whose host is not a friend of the unit.
+bool FindNearestUnheldPost(GameObject* unit, CommandPost** out);
+
+// Visibility.
+Vector3 GetEyePoint(GameObject* viewer);
+bool IsPointVisibleFrom(GameObject* viewer, const Vector3& point, GameObject* ignored);
+// Soldiers never block; the target's own vehicle neither.
+bool CheckLineOfSight(const Vector3& from, GameObject* shooter, const Vector3& to, GameObject* target);
+// Within 10 m always; else inside a cone of 155 degrees around the viewer's facing.
+bool IsInViewCone(GameObject* viewer, GameObject* object, float* squaredDistance);
+bool IsTargetableObject(GameObject* object, bool includeStructures);
+bool IsHostileTarget(GameObject* self, GameObject* other);
+
+// Seats.
+int32_t CountOccupiedSeats(GameObject* object);
+int32_t CountPlayerSeats(GameObject* object);
+
+// Combat and planning services the later AI layers fill (no combat helper, no graph yet).
+bool CanAttack(UnitController* unit, GameObject* target);
+bool IsReachable(UnitController* unit, const Vector3& point);
+
+// Character-pair masks: rows of 608 bits (19 words) for the 600 characters.
+class CharacterPairMask {
+public:
+    static constexpr int kCharacters = 600;
+    static constexpr int kWords = 19;
+    static void Set(const Character* owner, const Character* other);
+    static void Clear(const Character* owner);
+    static bool Test(const Character* owner, const Character* other);
+    static void ClearAll();
+};
+
+// Model-node look-ups: at most 128 keys.
+class NodeTable {
+public:
+    static constexpr int kEntries = 128;
+    // False when the key is there already or the table is full.
+    bool Insert(uint32_t key, uint32_t value);
+    bool Find(uint32_t key, uint32_t* value) const;
+    bool Remove(uint32_t key);
+    int32_t GetCount() const { return count_; }
+
+private:
+    int32_t count_ = 0;
+    uint32_t keys_[kEntries] = {};
+    uint32_t values_[kEntries] = {};
+};

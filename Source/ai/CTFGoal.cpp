@@ -1,0 +1,64 @@
+#include "Source/ai/CTFGoal.h"
+
+#include "Source/posts/FlagItem.h"
+#include "Source/ai/UnitController.h"
+#include "Source/ai/UnitOrder.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/GameObject.h"
+
+namespace AI {
+
+bool CTFGoal::IsListed(const FlagItem* flag) {
+    if (flag == nullptr) return false;
+    for (int i = 0; i < FlagItem::GetCount(); ++i)
+        if (FlagItem::Get(i) == flag) return true;
+    return false;
+}
+
+FlagItem* CTFGoal::FindFlag(int32_t team, bool same) {
+    for (int i = 0; i < FlagItem::GetCount(); ++i) {
+        FlagItem* f = FlagItem::Get(i);
+        if (f != nullptr && (f->GetTeam() == team) == same) return f;
+    }
+    return nullptr;
+}
+
+CTFGoal::CTFGoal(float weight, int32_t team, UnitOrder* target) : AIGoal(weight, team) {
+    // Flags are no game objects yet: the target names none, so the first flag of another team.
+    flag_ = FindFlag(team, false);
+    if (target != nullptr) {
+        Vector3 p;
+        if (target->targetKind == UnitOrder::kPositionObject) position_ = target->position;
+        else if (target->GetPosition(&p)) position_ = p;
+    }
+}
+
+FlagItem* CTFGoal::GetFlag() {
+    if (!IsListed(flag_)) flag_ = nullptr;
+    return flag_;
+}
+
+void CTFGoal::Update() {
+    if (FlagItem* flag = GetFlag()) {
+        Character* carrier = flag->GetCarrier();
+        UnitController* unit = carrier != nullptr && carrier->GetTeamIndex() == GetTeam() ? ControllerOf(carrier)
+                                                                                         : nullptr;
+        if (unit != nullptr && !unit->IsCommandPending() &&
+            (unit->GetCurrentCommand().kind != UnitCommand::kFlagOffence || unit->IsAgentFinished())) {
+            AddMember(carrier);
+            AssignOrders(carrier);
+        }
+    }
+    AIGoal::Update();
+}
+
+void CTFGoal::AssignOrders(Character* c) {
+    if (GetFlag() == nullptr) return;
+    UnitCommand command;
+    UnitCommand::Init(command, UnitCommand::kFlagOffence, position_, nullptr, nullptr);
+    command.parameter = 4;
+    Order(c, command);
+}
+
+}  // namespace AI

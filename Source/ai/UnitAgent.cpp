@@ -1,0 +1,205 @@
+#include "Source/ai/UnitAgent.h"
+
+#include "Source/ai/AIRandomGenerator.h"
+#include "Source/ai/AIUtil.h"
+#include "Source/ai/UnitController.h"
+#include "Source/ai/UnitMessage.h"
+#include "Source/ai/TeamUnitServices.h"
+#include "Source/control/ControlLevelServices.h"
+#include "Source/core/MissionSession.h"
+#include "Source/gamesound/UnitChatter.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/GameObject.h"
+#include "Source/objects/GameObjectClass.h"
+
+namespace {
+
+constexpr float kRelayDistance = 50.0f;
+constexpr float kRelayRadius = 20.0f;
+constexpr uint32_t kRelayRelations = 7;
+constexpr float kLookHeight = 1.6f;
+constexpr float kVehicleHold = 20.0f;
+
+bool IsSoldier(GameObject* o) { return o != nullptr && GetEntityKindIndex(o) == 0; }
+
+bool HasNoSeat(Controllable* c) { return c == nullptr || c->GetControlKind() == Controllable::kControlNone; }
+
+GameObject* ObjectOf(Character* c) {
+    Controllable* controllable = c != nullptr ? c->GetControllable() : nullptr;
+    return controllable != nullptr ? controllable->GetEntity() : nullptr;
+}
+
+}  // namespace
+
+UnitAgent::UnitAgent(UnitController* owner) : owner_(owner) {}
+
+AIUnitControl& UnitAgent::GetControl() { return owner_->GetControl(); }
+GameObject* UnitAgent::GetUnitObject() const { return owner_ != nullptr ? owner_->GetControlledObject() : nullptr; }
+
+bool UnitAgent::StepAndIsFinished(float dt, bool updateOnly) {
+    Step(dt, updateOnly);
+    return GetState() == kFinished;
+}
+
+void UnitAgent::SetPostureAndLook(int32_t posture, bool useGivenPoint, const Vector3& point) {
+    AIUnitControl& control = GetControl();
+    if (posture != kKeepPosture) control.SetPostureMode(posture);
+    if (GameObject* t = target_.GetObject()) {
+        control.LookAtObject(t);
+    } else if (target_.HasLastKnownPosition()) {
+        control.LookAtPoint(target_.GetLastKnownPosition() + Vector3(0.0f, kLookHeight, 0.0f));
+    } else if (useGivenPoint) {
+        control.LookAtPoint(point);
+    } else {
+        control.LookAlongMove();
+    }
+}
+
+bool UnitAgent::IsSquadEngaged() {
+    const float now = GetMissionTime();
+    if (now == nextSquadCheck_) return squadEngaged_;
+    nextSquadCheck_ = now;
+    squadEngaged_ = false;
+    GameObject* self = GetUnitObject();
+    if (!IsSoldier(self)) return false;
+    int engaged = 0;
+    for (Controller* c = ControllerRegistry::FirstAI(); c != nullptr; c = ControllerRegistry::Next(c)) {
+        UnitController* other = UnitController::Cast(c);
+        GameObject* o = c->GetControlledObject();
+        if (other == nullptr || !IsSoldier(o) || !other->IsInCombat()) continue;
+        const Vector3 d = o->GetMatrix().Row(3) - self->GetMatrix().Row(3);
+        if (D3DXVec3LengthSq(&d) < 49.0f && ++engaged >= 3) {
+            squadEngaged_ = true;
+            break;
+        }
+    }
+    return squadEngaged_;
+}
+
+void UnitAgent::AlertOthers(UnitMessage& m) {
+    GameObject* self = GetUnitObject();
+    GameObject* attacker = ObjectOf(m.character);
+    if (self == nullptr) return;
+    if (m.relayed == 0 && attacker != nullptr) {
+        const Vector3 d = attacker->GetMatrix().Row(3) - self->GetMatrix().Row(3);
+        if (D3DXVec3LengthSq(&d) > kRelayDistance * kRelayDistance) {
+            UnitMessage copy = m;
+            copy.relayed = 1;
+            BroadcastToAIControllersInRadius(copy, self->GetMatrix().Row(3), kRelayRadius, owner_, self->GetTeam(),
+                                             kRelayRelations);
+        }
+    }
+    if (m.character != nullptr && m.character->IsHuman() && attacker != nullptr &&
+        GameObject::GetTeamRelationRow(self->GetTeam(), m.character->GetTeamIndex()) < 0)
+        owner_->SetTarget(attacker);
+}
+
+int UnitAgent::ReportAttacker(UnitMessage& m) {
+    AlertOthers(m);
+    GameObject* self = GetUnitObject();
+    GameObject* attacker = ObjectOf(m.character);
+    if (self == nullptr || m.character == nullptr) return 0;
+    const int relation = GameObject::GetTeamRelationRow(self->GetTeam(), m.character->GetTeamIndex());
+    if (attacker != nullptr && relation >= 1) PlayUnitChatter(2, self, attacker);
+    Controllable* unit = self->GetControllable();
+    if (relation >= 0 || HasNoSeat(unit) || unit->GetActiveWeapon() == nullptr || attacker == nullptr) return 0;
+    if (!CanAttack(owner_, attacker)) {
+        if (!IsSoldier(self)) return 0;
+        const Vector3 offset = GetAIRandomGenerator().NextSignedVector();
+        UnitCommand::InitCombatAt(m.command, m.pursue > 0.0f ? 2 : 0, attacker->GetMatrix().Row(3) + offset, 0);
+        return 1;
+    }
+    UnitCommand::InitCombatAt(m.command, 0, attacker->GetMatrix().Row(3), 1);
+    return 1;
+}
+
+int UnitAgent::HandleMessage(UnitMessage& m) {
+    GameObject* self = GetUnitObject();
+    Controllable* unit = self != nullptr ? self->GetControllable() : nullptr;
+    switch (m.kind) {
+    case 1:   // a seat offer: the claim registry is not built, so no vehicle has a free place
+        return 0;
+    case 2: {   // a blast warning
+        const GameObjectClass* cls = self != nullptr ? self->GetObjectClass() : nullptr;
+        if (HasNoSeat(unit) || GetEntityKindIndex(self) == 3) return 0;
+        if (cls != nullptr && (cls->classFlags & GameObjectClass::kClassFlagAiSkip) != 0) return -1;
+        if (unit->GetActiveWeapon() == nullptr) return 0;
+        UnitCommand::InitCombatAt(m.command, 2, m.position, 1);
+        return 1;
+    }
+    case 3:
+        return ReportAttacker(m);
+    case 4:
+        UnitCommand::InitTimedWait(m.command, m.value);
+        return 1;
+    case 5: {
+        if (HasNoSeat(unit)) return -1;
+        GameObject* o = m.GetObject();
+        if (o == nullptr || !CanAttack(owner_, o)) return 0;
+        if (GetEntityKindIndex(self) == 3) {
+            const Vector3 d = o->GetMatrix().Row(3) - self->GetMatrix().Row(3);
+            if (D3DXVec3LengthSq(&d) > 100.0f) return 0;
+        }
+        UnitCommand::InitCombatTarget(m.command, 1, o, m.object.StoredId());
+        return 1;
+    }
+    case 6: {
+        if (IsVehicleKindMoving(self) || HasNoSeat(unit) || unit->GetActiveWeapon() == nullptr) return -1;
+        GameObject* o = m.GetObject();
+        if (o == nullptr) return -1;
+        if (CanAttack(owner_, o)) {
+            UnitCommand::InitCombatTarget(m.command, 3, o, m.object.StoredId());
+            return 1;
+        }
+        return -1;   // no weapon reach to test: the seat is kept
+    }
+    case 7:
+        if (IsSoldier(self) || GetEntityKindIndex(self) == 3) {
+            UnitCommand::Init(m.command, UnitCommand::kRandom, Vector3(0, 0, 0), nullptr, nullptr);
+            return 1;
+        }
+        return 0;
+    case 9:
+        GetControl().SetPath(m.path);
+        return 1;
+    case 10:
+        if (!IsVehicleKindMoving(self)) return -1;
+        UnitCommand::Init(m.command, UnitCommand::kWait, Vector3(0, 0, 0), nullptr, nullptr);
+        return 1;
+    case 11:
+        if (owner_->GetAILevel() >= 3) owner_->RequestThinkNow();
+        return 1;
+    case 16:
+    case 17:
+        owner_->RemoveCommandsOfKind(UnitCommand::kFollow);
+        owner_->RemoveCommandsOfKind(UnitCommand::kHold);
+        UnitCommand::Init(m.command, UnitCommand::kFollow, Vector3(0, 0, 0), m.GetObject(), nullptr);
+        m.command.parameter = m.kind == 16 ? 1 : 0;
+        PlayUnitChatter(23, self, m.GetObject(), GetMissionTime() + AIRandomRange(0.5f, 1.3f));
+        return 1;
+    case 19:
+        owner_->RemoveCommandsOfKind(UnitCommand::kFollow);
+        owner_->RemoveCommandsOfKind(UnitCommand::kHold);
+        UnitCommand::Init(m.command, UnitCommand::kBoard, Vector3(0, 0, 0), m.GetObject(), nullptr);
+        m.command.parameter = -1;
+        return 1;
+    case 20:
+        owner_->RemoveCommandsOfKind(UnitCommand::kFollow);
+        owner_->RemoveCommandsOfKind(UnitCommand::kHold);
+        UnitCommand::Init(m.command, UnitCommand::kLeaveVehicle, Vector3(0, 0, 0), nullptr, nullptr);
+        if (Character* c = unit != nullptr ? unit->GetCharacter() : nullptr)
+            c->SetVehicleHoldTime(GetMissionTime() + kVehicleHold);
+        return 1;
+    case 21:
+        m.answer = 0;
+        return 0;
+    case 22: {
+        GameObject* o = m.GetObject();
+        UnitCommand::InitCombatAt(m.command, 0, o != nullptr ? o->GetMatrix().Row(3) : m.position, 1);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}

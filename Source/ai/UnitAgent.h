@@ -1,0 +1,77 @@
+// UnitAgent: the base of every agent a unit controller runs for its current
+// command. It thinks in its Fsm's update, answers unit messages (1 taken,
+// 0 ignored, -1 refused; a filled command is queued by the controller) and
+// keeps the agent's target record. Agents live in the pool "UnitAgent":
+// `new (std::nothrow)` answers null when it is full, delete returns them.
+//
+//   UnitAgent* a = new (std::nothrow) UnitWaitAgent(controller);
+//   bool done = a->StepAndIsFinished(dt, false);
+//
+// Main thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#include "Source/ai/Agent.h"
+#include "Source/ai/UnitAgentTarget.h"
+#include "platform/d3d9/D3DXMath.h"
+
+class AIUnitControl;
+class GameObject;
+class MemoryPool;
+class UnitController;
+struct UnitMessage;
+
+class UnitAgent : public Agent {
+public:
+    static constexpr uint32_t kTypeId = HashName("UnitAgent");
+    // SetPostureAndLook's "keep the posture".
+    static constexpr int32_t kKeepPosture = 5;
+
+    explicit UnitAgent(UnitController* owner);
+    ~UnitAgent() override = default;
+
+    void UpdateState(float dt) override { Think(dt); }
+    bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || Agent::IsKindOf(typeId); }
+    uint32_t GetTypeId() const override { return kTypeId; }
+    const char* GetTypeName() const override { return "UnitAgent"; }
+
+    // Fsm::Step, then whether the state is finished.
+    virtual bool StepAndIsFinished(float dt, bool updateOnly);
+    virtual void Think(float dt) = 0;
+    virtual void SetPostureAndLook(int32_t posture, bool useGivenPoint, const Vector3& point);
+    void SetPostureLookAt(int32_t posture, const Vector3& point) { SetPostureAndLook(posture, true, point); }
+    void SetPosture(int32_t posture) { SetPostureAndLook(posture, false, Vector3(0.0f, 0.0f, 0.0f)); }
+    void KeepPosture() { SetPostureAndLook(kKeepPosture, false, Vector3(0.0f, 0.0f, 0.0f)); }
+    // True: the interrupted command resumes after a message's command.
+    virtual bool AcceptsCommands(const UnitMessage&) { return true; }
+    // Multiplies the controller's think interval.
+    virtual float GetThinkFactor() const { return 1.0f; }
+    virtual int32_t HelperQuery() = 0;
+    virtual int HandleMessage(UnitMessage& message);
+
+    UnitController* GetOwner() const { return owner_; }
+    AIUnitControl& GetControl();
+    GameObject* GetUnitObject() const;
+    UnitAgentTarget& GetTarget() { return target_; }
+
+    // Kind 3: relays the notice once to the units within 20 m, then takes a hostile human as the target.
+    void AlertOthers(UnitMessage& message);
+    int ReportAttacker(UnitMessage& message);
+    // Whether 3 soldiers within 7 m are in combat (cached per mission-time value).
+    bool IsSquadEngaged();
+
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* memory);
+    static MemoryPool& GetPool();
+    // The largest agent class (the pool's element size).
+    static size_t GetLargestSize();
+
+private:
+    UnitController* owner_;
+    UnitAgentTarget target_;
+    float nextSquadCheck_ = -1.0f;
+    bool squadEngaged_ = false;
+};

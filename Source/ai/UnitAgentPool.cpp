@@ -1,0 +1,31 @@
+#include <algorithm>
+
+#include "Source/ai/UnitAgent.h"
+#include "Source/ai/UnitStandInAgent.h"
+#include "Source/ai/UnitTrooperAgent.h"
+#include "base/Log.h"
+#include "base/MemoryPool.h"
+
+namespace {
+
+constexpr size_t kLargest = std::max({sizeof(UnitStandInAgent), sizeof(UnitTrooperAgent)});
+MemoryPool s_pool("UnitAgent", static_cast<uint32_t>(kLargest));
+bool s_fullLogged = false;
+
+}  // namespace
+
+void* UnitAgent::operator new(size_t size, const std::nothrow_t&) noexcept {
+    void* p = size <= s_pool.GetElementSize() && !s_pool.IsFull() ? s_pool.Allocate() : nullptr;
+    if (p == nullptr && !s_fullLogged) {
+        SK_LOG(LOG_WARNING, "pool UnitAgent is full: a unit is left without agent");
+        s_fullLogged = true;
+    }
+    return p;
+}
+
+void UnitAgent::operator delete(void* memory) {
+    if (memory != nullptr) s_pool.Free(memory);
+}
+
+MemoryPool& UnitAgent::GetPool() { return s_pool; }
+size_t UnitAgent::GetLargestSize() { return kLargest; }

@@ -1,0 +1,26 @@
+#include "Source/ai/UnitStandInAgent.h"
+
+#include "Source/ai/UnitController.h"
+#include "Source/core/MissionSession.h"
+
+UnitStandInAgent::UnitStandInAgent(UnitController* owner, const char* typeName, Ending ending, float seconds,
+                                   bool acceptsCommands)
+    : UnitAgent(owner),
+      typeName_(typeName),
+      typeId_(HashName(typeName)),
+      ending_(ending),
+      endTime_(GetMissionTime() + seconds),
+      acceptsCommands_(acceptsCommands) {
+    SetNextState(kHolding);
+}
+
+void UnitStandInAgent::EnterState() {
+    if (GetState() == kHolding) GetControl().StopNavigation();
+}
+
+void UnitStandInAgent::Think(float) {
+    GetTarget().Update(GetOwner());
+    KeepPosture();
+    if (ending_ == Ending::AfterFirstThink || (ending_ == Ending::AfterTime && GetMissionTime() > endTime_))
+        SetNextState(kFinished);
+}
