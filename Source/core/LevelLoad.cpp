@@ -331,7 +331,7 @@ void Load(int kind) {
     CreateCommandPostManager();
     RedDebug::Reset();
     ActivateDebugRenderable();
-    FirstPersonRenderable::ResetTable();
+    ResetFirstPersonTable();
 
     if (mission && HasCurrentAddOn()) SetLocaleSkipCount(1);
     ReadCoreLevel();

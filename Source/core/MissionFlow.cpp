@@ -16,6 +16,7 @@
 #include "Source/core/DedicatedDisplay.h"
 #include "Source/core/GameState.h"
 #include "Source/core/LevelHooks.h"
+#include "Source/core/LevelLoader.h"
 #include "Source/core/Mission.h"
 #include "Source/core/MissionSessionLocal.h"
 #include "Source/core/PlayerProfile.h"
@@ -358,7 +359,7 @@ void StartMission() {
     LoadDisplay::Hide();
     WeaponMelee::SetupTrails();
     PrepareSoldierAnimator();
-    LoadFirstPersonModels();
+    LoadFirstPersonModels([](const char* path) { return ReadLevelFile(path, nullptr, 0); });
     ReleaseTempHeap();
     NetBeginSession();
 
