@@ -12,7 +12,7 @@ import os
 
 import shapes
 from gltfwriter import Gltf, Primitive
-from soldier import X, Y, axis_angle, mul
+from soldier import X, Y, add_skin, axis_angle, mul
 
 # name, parent, head position, CRC name hash the game uses (or None)
 BONES = [
@@ -91,14 +91,7 @@ def generate(data):
     material = g.material("tst_fp_uniform", texture="../textures/tst_uniform_oru.png")
     positions, normals, uvs, indices, joints, weights = _mesh()
     mesh = g.mesh("tst_arms", [Primitive(positions, normals, uvs, indices, material, joints, weights)])
-    nodes = {}
-    for name, parent, head, crc in BONES:
-        offset = head if parent is None else tuple(head[k] - HEAD[parent][k] for k in range(3))
-        extras = {"nameHash": "0x%08X" % crc} if crc is not None else None
-        nodes[name] = g.node(name, parent=nodes.get(parent), translation=offset, extras=extras)
-    inverse_binds = [(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -h[0], -h[1], -h[2], 1) for _, _, h, _ in BONES]
-    skin = g.skin("tst_arms", [nodes[b[0]] for b in BONES], inverse_binds)
-    g.skins[skin]["skeleton"] = nodes["tst_fp_root"]
+    nodes, skin = add_skin(g, "tst_arms", BONES, HEAD, "tst_fp_root")
     g.node("tst_arms_mesh", mesh=mesh, skin=skin)
     for name, seconds, pose_of in CLIPS:
         frames = int(round(seconds * 30)) + 1
