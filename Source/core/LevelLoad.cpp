@@ -332,7 +332,7 @@ void Load(int kind) {
     CreateCommandPostManager();
     RedDebug::Reset();
     ActivateDebugRenderable();
-    FirstPersonRenderable::ResetTable();
+    ResetFirstPersonTable();
 
     if (mission && HasCurrentAddOn()) SetLocaleSkipCount(1);
     ReadCoreLevel();

@@ -16,6 +16,7 @@
 #include "Source/core/DedicatedDisplay.h"
 #include "Source/core/GameState.h"
 #include "Source/core/LevelHooks.h"
+#include "Source/core/LevelLoader.h"
 #include "Source/core/Mission.h"
 #include "Source/core/MissionSessionLocal.h"
 #include "Source/core/PlayerProfile.h"
@@ -359,7 +360,7 @@ void StartMission() {
     LoadDisplay::Hide();
     WeaponMelee::SetupTrails();
     PrepareSoldierAnimator();
-    LoadFirstPersonModels();
+    LoadFirstPersonModels([](const char* path) { return ReadLevelFile(path, nullptr, 0); });
     ReleaseTempHeap();
     NetBeginSession();
 

@@ -93,6 +93,7 @@ int ScriptReadDataFile(lua_State* L) {
 
     if (strcasecmp(file, "ingame.lvl") == 0) {
         CreateDefaultLowResSet();
+        SetUpFirstPersonData();
         SetUpInGameInterface(L);
     }
     return 0;

@@ -1,13 +1,10 @@
 // The soldier's own services that its frame update and commands call in
-// other parts of the soldier (footsteps, view, first-person model). Each
-// call of the stand-ins among them is recorded in SoldierServiceCalls, which
-// tests read. What the soldier asks of other owners goes through their
+// other parts of the soldier (footsteps, view, first-person model). What the soldier asks of other owners goes through their
 // faces: the no-weapon sound (Source/gamesound/GameSoundServices.h), its
 // class explosion (ExplosionClass, Source/weapons/WeaponClasses.h) and its
 // debris (EntityGeometry::SpawnChunks).
 //
 //   UpdateSoldierFootsteps(soldier, dt);   // EntitySoldier::UpdateFootsteps
-//   if (GetSoldierServiceCalls().firstPersonUpdates != 0) ...
 //
 // Main thread only.
 #pragma once
@@ -24,20 +21,11 @@ class SoundInstance;
 // on a dedicated host, else when it presents the world.
 bool IsLocalSoundAllowed();
 
-struct SoldierServiceCalls {
-    uint32_t firstPersonRolls = 0;
-    int32_t lastFirstPersonRollSide = 0;
-    uint32_t firstPersonUpdates = 0;
-};
-
-const SoldierServiceCalls& GetSoldierServiceCalls();
-void ResetSoldierServiceCalls();
-
 // Footsteps and landing sounds by stride (EntitySoldier::UpdateFootsteps).
 void UpdateSoldierFootsteps(EntitySoldier* soldier, float dt);
-// The first-person view rolls to one side (1) or the other (-1).
-void RollFirstPersonView(int32_t playerIndex, int32_t side);
-// The local player's first-person state and model follow the soldier.
+// The first-person view of local player `view` rolls to one side (1) or the other (-1) (FirstPersonModels.cpp).
+void RollFirstPersonView(int32_t view, int32_t side);
+// The local player's first-person arms take the soldier's action.
 void UpdateFirstPersonState(EntitySoldier* soldier);
 
 // Whole seconds of spawn protection in a network game (a game setting; 2 by default).

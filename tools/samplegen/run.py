@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the sample content under data/: textures (PNG), models and
-animations (glTF 2.0), sounds (WAV) and the height map of "tst1". Seeded:
+animations (glTF 2.0: props, the trooper, the first-person arms), sounds (WAV) and the height map of "tst1". Seeded:
 every run writes the same bytes. Python 3's standard library only.
 
     python3 tools/samplegen/run.py            # into data/ beside tools/
@@ -14,6 +14,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import arms  # noqa: E402
 import props  # noqa: E402
 import soldier  # noqa: E402
 import sounds  # noqa: E402
@@ -32,6 +33,7 @@ def main():
     print("models:", ", ".join("%s %d triangles" % kv for kv in counts.items()))
     trooper = soldier.generate(args.data)
     print("trooper: %(bones)d bones, %(triangles)d triangles, %(clips)d clips" % trooper)
+    print("first-person arms: %(bones)d bones, %(triangles)d triangles, %(clips)d clips" % arms.generate(args.data))
     print("sounds:", " ".join(sounds.generate(args.data)))
     print("terrain: %(size)d x %(size)d points, highest %(highest)s m" % terrain.generate(args.data))
 

@@ -264,6 +264,21 @@ def _add_clips(g, nodes):
         g.animation(name, channels)
 
 
+def add_skin(g, name, bones, heads, root):
+    """The bone nodes (translations relative to the parent, the game's CRC names
+    in the extras) and the skin over them with its inverse bind matrices; the
+    bone nodes by name."""
+    nodes = {}
+    for bone, parent, head, crc in bones:
+        offset = head if parent is None else tuple(head[k] - heads[parent][k] for k in range(3))
+        extras = {"nameHash": "0x%08X" % crc} if crc is not None else None
+        nodes[bone] = g.node(bone, parent=nodes.get(parent), translation=offset, extras=extras)
+    inverse_binds = [(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -h[0], -h[1], -h[2], 1) for _, _, h, _ in bones]
+    skin = g.skin(name, [nodes[b[0]] for b in bones], inverse_binds)
+    g.skins[skin]["skeleton"] = nodes[root]
+    return nodes, skin
+
+
 def generate(data):
     folder = os.path.join(data, "models")
     os.makedirs(folder, exist_ok=True)
@@ -271,16 +286,7 @@ def generate(data):
     material = g.material("tst_uniform", texture="../textures/tst_uniform_oru.png")
     positions, normals, uvs, indices, joints, weights = _mesh()
     mesh = g.mesh("tst_trooper", [Primitive(positions, normals, uvs, indices, material, joints, weights)])
-    nodes = {}
-    for name, parent, head, crc in BONES:
-        offset = head if parent is None else tuple(head[k] - HEAD[parent][k] for k in range(3))
-        extras = {"nameHash": "0x%08X" % crc} if crc is not None else None
-        nodes[name] = g.node(name, parent=nodes.get(parent), translation=offset, extras=extras)
-    inverse_binds = []
-    for name, _, head, _ in BONES:
-        inverse_binds.append((1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -head[0], -head[1], -head[2], 1))
-    skin = g.skin("tst_trooper", [nodes[b[0]] for b in BONES], inverse_binds)
-    g.skins[skin]["skeleton"] = nodes["tst_root"]
+    nodes, skin = add_skin(g, "tst_trooper", BONES, HEAD, "tst_root")
     g.node("tst_trooper_mesh", mesh=mesh, skin=skin)
     _add_clips(g, nodes)
     stem = os.path.join(folder, "tst_trooper")

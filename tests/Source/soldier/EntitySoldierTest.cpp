@@ -23,6 +23,7 @@
 #include "Source/hud/HudMapServices.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/NetCollisionServices.h"
+#include "Source/control/CameraManager.h"
 #include "Source/net/NetObjectList.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionServices.h"
@@ -34,6 +35,7 @@
 #include "Source/soldier/SkarrowData.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierAnimator.h"
+#include "Source/soldier/SoldierLevelServices.h"
 #include "tests/Source/soldier/SoldierAnimationFixture.h"
 #include "Source/soldier/TentacleSimulator.h"
 #include "Source/weapons/AmmoCounter.h"
@@ -535,6 +537,8 @@ TEST_F(SoldierTest, StartingAndStoppingSelectsTheChannelWeapons) {
 }
 
 TEST_F(SoldierTest, DestructionEndsEffectsReleasesAnimatorsAndClearsTheFirstPersonModel) {
+    CreateCameraManager(1);   // one view: the first-person renderable exists
+    SetUpFirstPersonData();
     trooper->Finish();
     OvEffectClass flame(HashName("jet_flame"));
     const int effects = OvEffectObject::GetLiveCount();
@@ -570,6 +574,8 @@ TEST_F(SoldierTest, DestructionEndsEffectsReleasesAnimatorsAndClearsTheFirstPers
     EXPECT_EQ(GetFirstPersonModel(0), 3);
     EXPECT_EQ(shared.GetOwner(), nullptr);
     SetFirstPersonModel(0, 0, -1, nullptr, 0);
+    DestroyFirstPersonRenderable();
+    DestroyCameraManager();
 }
 
 TEST_F(SoldierTest, StandingUpAndLandingPlayTheirFoleyWeaponSoundAndViewMotion) {

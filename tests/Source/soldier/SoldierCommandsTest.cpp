@@ -6,6 +6,7 @@
 
 #include "SoldierFrameWorld.h"
 #include "Source/objects/EnergyBar.h"
+#include "Source/soldier/FirstPersonModels.h"
 #include "Source/soldier/SoldierAnimator.h"
 
 namespace {
@@ -72,15 +73,14 @@ TEST_F(SoldierCommands, ASidewaysRollRollsALocalPlayersFirstPersonView) {
         {-1, 0.2f, 0.9f, 0}, {7, 0.2f, 0.9f, 0},   // a bot; a player of another machine
     };
     for (const auto& c : cases) {
-        ResetSoldierServiceCalls();
+        StartFirstPersonMotion(0, FirstPersonMotion::kNone);
         EntitySoldier* s = Spawn(Vector3(0, 50, 0), c.player);
         s->SetMoveAxes(c.strafe, c.forward);
         ASSERT_TRUE(s->TryRoll());
-        const SoldierServiceCalls& calls = GetSoldierServiceCalls();
-        EXPECT_EQ(calls.firstPersonRolls, c.side != 0 ? 1u : 0u) << c.player << " " << c.strafe;
-        if (c.side != 0) {
-            EXPECT_EQ(calls.lastFirstPersonRollSide, c.side) << c.strafe;
-        }
+        const FirstPersonMotion expected = c.side > 0   ? FirstPersonMotion::kRollRight
+                                           : c.side < 0 ? FirstPersonMotion::kRollLeft
+                                                        : FirstPersonMotion::kNone;
+        EXPECT_EQ(GetFirstPersonMotion(0), expected) << c.player << " " << c.strafe;
     }
 }
 

@@ -55,7 +55,6 @@ class SoldierFrameWorld : public soldier_test::SoldierWorld {
 protected:
     void SetUp() override {
         SoldierWorld::SetUp();
-        ResetSoldierServiceCalls();
         ResetPlayerHudServices();
         frameWeapons = std::make_unique<FrameFakeWeaponClass>(HashName("frame_fake_weapon"));
     }

@@ -1,0 +1,183 @@
+// First-person view models: the name registry (case, the 64-name limit, one
+// view only), the model files a mission start reads (plain stems only), the
+// model a view shows and clearing it, the arms' animation by the owner's
+// speed with the run bob, the stance motions, and the arms drawn with their
+// weapon.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Graphics/PC/RedModel.h"
+#include "Graphics/PC/RenderLevelServices.h"
+#include "Graphics/scene/RenderViews.h"
+#include "Graphics/scene/SceneServices.h"
+#include "Source/control/CameraManager.h"
+#include "Source/soldier/FirstPersonModels.h"
+#include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/soldier/SoldierLevelServices.h"
+#include "SoldierWorld.h"
+#include "support/CapturedLog.h"
+#include "support/TestRedModels.h"
+#include "tests/Source/soldier/SoldierAnimationFixture.h"
+
+namespace {
+
+using namespace soldier_test;
+using R = FirstPersonViewState;
+
+std::vector<std::string> s_read;
+bool RecordRead(const char* path) {
+    s_read.emplace_back(path);
+    return true;
+}
+
+class FirstPersonModelsTest : public SoldierWorld {
+protected:
+    void SetUp() override {
+        SoldierWorld::SetUp();
+        CreateCameraManager(1);   // one view: first person is available
+        ResetFirstPersonTable();
+        ASSERT_TRUE(LoadSoldierSkeleton("humanfp"));
+        ASSERT_TRUE(LoadSoldierClips("humanfp", {SoldierClip("humanfp_rifle_idle", 31), SoldierClip("humanfp_rifle_run", 21),
+                                                 SoldierClip("humanfp_rifle_shoot", 6),
+                                                 SoldierClip("humanfp_rifle_reload", 31),
+                                                 SoldierClip("humanfp_tool_idle", 31)}));
+        arms_ = LoadTestRedModel("tst_arms", Vector3(-0.3f, -0.3f, -0.3f), Vector3(0.3f, 0.3f, 0.3f));
+        SetFrameStep(kDt);
+        s_read.clear();
+    }
+    void TearDown() override {
+        soldiers.clear();
+        DestroyFirstPersonRenderable();
+        ResetFirstPersonTable();
+        SetFrameStep(0.0f);
+        DestroyCameraManager();
+        ClearModelTable();
+        SoldierWorld::TearDown();
+    }
+    // A player's soldier moving at a speed, the model set up for it on view 0.
+    EntitySoldier* Owner(float speed) {
+        EntitySoldier* s = Spawn(Vector3(0, 0, 0), 0);
+        s->SetVelocity(Vector3(0, 0, speed));
+        return s;
+    }
+    RedModel* arms_ = nullptr;
+};
+
+TEST_F(FirstPersonModelsTest, NamesMatchWithoutCaseUpToSixtyFourWithOneViewOnly) {
+    const int32_t a = RegisterFirstPersonModel("tst_trooper_fp;tst_arms");
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(RegisterFirstPersonModel("TST_Trooper_FP;TST_ARMS"), a);
+    for (int i = 1; i < kMaxFirstPersonModels; ++i)
+        ASSERT_EQ(RegisterFirstPersonModel(("tst_fp" + std::to_string(i) + ";m").c_str()), i);
+    EXPECT_EQ(RegisterFirstPersonModel("tst_one_too_many;m"), -1);
+    EXPECT_EQ(RegisterFirstPersonModel("tst_trooper_fp;tst_arms"), a);   // known names still answer
+    EXPECT_EQ(RegisterFirstPersonModel(""), -1);
+    // Not exactly one renderer view (here none): no first person at all.
+    ResetFirstPersonTable();
+    DestroyCameraManager();
+    ASSERT_EQ(GetViewCount(), 0);
+    EXPECT_EQ(RegisterFirstPersonModel("tst_trooper_fp;tst_arms"), -1);
+    EXPECT_FALSE(IsFirstPersonAvailable());
+}
+
+TEST_F(FirstPersonModelsTest, AMissionStartReadsPlainStemsOnly) {
+    struct Case {
+        const char* name;
+        const char* file;   // null: refused
+    };
+    const std::string longStem(300, 'a');
+    const Case cases[] = {
+        {"tst_trooper_fp;tst_arms", "FPM\\tst_trooper_fp.lvl"},
+        {"..;tst_arms", nullptr},
+        {"a..b;tst_arms", nullptr},
+        {"sub/tst;tst_arms", nullptr},
+        {"sub\\tst;tst_arms", nullptr},
+        {"c:tst;tst_arms", nullptr},
+        {".hidden;tst_arms", nullptr},
+        {";tst_arms", nullptr},
+        {"no_model_part", nullptr},
+    };
+    for (const Case& c : cases) RegisterFirstPersonModel(c.name);
+    RegisterFirstPersonModel((longStem + ";m").c_str());   // cut at 255 characters: no ';' left
+    CapturedLog log;
+    LoadFirstPersonModels(&RecordRead);
+    ASSERT_EQ(s_read.size(), 1u);
+    EXPECT_EQ(s_read[0], "FPM\\tst_trooper_fp.lvl");
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(cases)); ++i) {
+        char path[256];
+        EXPECT_EQ(GetFirstPersonModelFile(i, path, sizeof(path)), cases[i].file != nullptr) << cases[i].name;
+    }
+    EXPECT_TRUE(log.Contains("refused"));
+}
+
+TEST_F(FirstPersonModelsTest, MinusOneOrMinusTwoClearTheModelWithoutALookup) {
+    SetUpFirstPersonData();
+    ASSERT_TRUE(GetFirstPersonViewState(0).exists);
+    const int32_t found = RegisterFirstPersonModel("tst_trooper_fp;tst_arms");
+    const int32_t missing = RegisterFirstPersonModel("tst_trooper_fp;tst_no_such_model");
+    EntitySoldier* s = Owner(0.0f);
+    SetFirstPersonModel(0, 0, found, s, 0);
+    EXPECT_EQ(GetFirstPersonModel(0), found);
+    EXPECT_FALSE(GetFirstPersonViewState(0).modelMissing);
+    ResetFirstPersonModel(0, true);
+    EXPECT_TRUE(GetFirstPersonViewState(0).active);
+    SetFirstPersonModel(0, 0, -1, s, 0);
+    EXPECT_EQ(GetFirstPersonModel(0), -1);
+    EXPECT_FALSE(GetFirstPersonViewState(0).modelMissing);   // no lookup happened
+    SetFirstPersonModel(0, 0, -2, s, 0);
+    EXPECT_EQ(GetFirstPersonModel(0), -2);
+    // A model the table lacks hides the renderable.
+    SetFirstPersonModel(0, 0, missing, s, 0);
+    EXPECT_TRUE(GetFirstPersonViewState(0).modelMissing);
+    EXPECT_FALSE(GetFirstPersonViewState(0).active);
+}
+
+TEST_F(FirstPersonModelsTest, TheArmsIdleStillRunWithoutBobBelowOneAndBobAbove) {
+    SetUpFirstPersonData();
+    ASSERT_NE(GetFirstPersonArmsAnimation(0), nullptr);
+    EXPECT_EQ(GetFirstPersonArmsAnimation(3), GetFirstPersonArmsAnimation(22 * 0 + 22));   // none: the tool idle
+    const int32_t index = RegisterFirstPersonModel("tst_trooper_fp;tst_arms");
+    struct Case {
+        float speed;   // m/s along z: speed squared = speed x speed
+        int32_t animation;
+        bool bob;
+    };
+    for (const Case c : {Case{0.0f, 0, false}, Case{0.5f, 1, false}, Case{0.95f, 1, false}, Case{2.0f, 1, true}}) {
+        EntitySoldier* s = Owner(c.speed);
+        ResetFirstPersonModel(0, true);
+        // The activation's hands down holds idle for a second, then the speed decides.
+        for (int i = 0; i < 40; ++i) {
+            SetFirstPersonModel(0, 0, index, s, 0);
+            SetFirstPersonViewMatrix(0, Matrix4::Identity());
+        }
+        EXPECT_EQ(GetFirstPersonViewState(0).animation, c.animation) << c.speed;
+        EXPECT_EQ(IsFirstPersonMotionRunning(0), c.bob) << c.speed;
+        ResetFirstPersonModel(0, false);
+        soldiers.clear();
+        SetFirstPersonModel(0, 0, -1, nullptr, 0);
+    }
+}
+
+TEST_F(FirstPersonModelsTest, TheStanceMotionsHaveNoKeysAndStartNothing) {
+    SetUpFirstPersonData();
+    const int32_t index = RegisterFirstPersonModel("tst_trooper_fp;tst_arms");
+    EntitySoldier* s = Owner(0.0f);
+    ResetFirstPersonModel(0, true);
+    SetFirstPersonModel(0, 0, index, s, 0);
+    for (FirstPersonMotion m : {FirstPersonMotion::kStandUp, FirstPersonMotion::kLanding, FirstPersonMotion::kRollLeft}) {
+        StartFirstPersonMotion(0, m);
+        EXPECT_EQ(GetFirstPersonMotion(0), m);
+        EXPECT_FALSE(IsFirstPersonMotionRunning(0));
+        const Matrix4 eye = At(Vector3(1, 2, 3));
+        SetFirstPersonViewMatrix(0, eye);
+        EXPECT_EQ(GetFirstPersonViewMatrix(0).Row(3).y, 2.0f);
+    }
+    // The stand-up one drops the arms to hands down at once.
+    StartFirstPersonMotion(0, FirstPersonMotion::kStandUp);
+    EXPECT_EQ(GetFirstPersonViewState(0).animation, 9);
+    EXPECT_EQ(GetFirstPersonViewState(0).blend, 0.0f);
+}
+
+}  // namespace
