@@ -4,6 +4,8 @@
 #include "Source/shell/PauseMenu.h"
 
 void GameMovie::CreateShellMovie() {}
+void GameMovie::StartShellMovie() {}
+void GameMovie::StopShellMovie() {}
 void GameMovie::Close() {}
 bool GameMovie::IsInGameMoviePlaying() { return false; }
 void GameMovie::UpdateInGameMovie() {}
