@@ -15,6 +15,7 @@
 #include "Source/hud/FlashyTextManager.h"
 #include "Source/shell/GuiManager.h"
 #include "Source/shell/PauseReverbSwitch.h"
+#include "Source/soldier/SoldierDraw.h"
 #include "Source/soldier/TentacleSimulator.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/world/PAManagerInterpolator.h"
@@ -138,6 +139,7 @@ void RegisterConsoleEntries() {
     ConsoleRegisterCommand("Hardware", &HardwareConsoleCommand);
     ConsoleRegisterVariable("walker.ShowDamage", {ConsoleTypeWord(kConsoleBool, 1), &WalkerShowDamageSwitch()});
     ConsoleRegisterVariable("debug.TogglePauseReverb", {ConsoleTypeWord(kConsoleBool, 1), &PauseReverbSwitch()});
+    ConsoleRegisterVariable("SoldierPolyCount", {ConsoleTypeWord(kConsoleBool, 1), &SoldierPolyCountSwitch()});
     ConsoleRegisterCommand("net.toggleqostext", &ToggleQosConsoleCommand);
     ConsoleRegisterCommand("debugmenu.ToggleQosDisplay", &ToggleQosConsoleCommand);
 }

@@ -39,6 +39,12 @@ public:
     static void OpenAtCommandPost(Character* character);
     // Closes the display (the mission is over).
     static void Close();
+    // The open display, null when none; its state (2: class selection).
+    static SpawnDisplay* GetInstance();
+    int32_t GetState() const { return state_; }
+
+private:
+    int32_t state_ = 0;
 };
 // Closes the weapons' scope display of every view.
 void CloseScopeDisplay();

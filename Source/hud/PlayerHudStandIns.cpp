@@ -60,6 +60,7 @@ void SpawnDisplay::OpenAtCommandPost(Character* character) {
     s_state.record.lastClassChangeCharacter = character;
 }
 void SpawnDisplay::Close() { ++s_state.record.spawnDisplayCloses; }
+SpawnDisplay* SpawnDisplay::GetInstance() { return nullptr; }
 void CloseScopeDisplay() { ++s_state.record.scopeCloses; }
 void StatusDisplay::FlashDamageIndicator(int local, const Vector3& localDirection) {
     ++s_state.record.damageFlashes;
