@@ -297,6 +297,14 @@ void DrawParticle(DrawContext& ctx, ParticleState& p, bool last) {
     }
 }
 
+// Moves a batch time past the snapshots it has left behind (the newest one keeps any remainder).
+void SkipPassedSnapshots(const ParticleEmitterInfoData*& sn, float& t) {
+    while (t > sn->duration && sn->newer != nullptr) {
+        t -= sn->duration;
+        sn = sn->newer;
+    }
+}
+
 Matrix4 BatchFrame(const ParticleEmitterInfoData* s, float t) {
     Matrix4 m = s->frame;
     m.Row(3) = m.Row(3) + s->velocity * t;
@@ -344,10 +352,7 @@ void ParticleEmitterObject::DrawState(ParticleEmitter& e, float now) {
     float t = e.batchTime;
     uint32_t index = static_cast<uint32_t>(e.emitted);
     uint32_t seed = e.batchSeed;
-    while (t > sn->duration && sn->newer != nullptr) {
-        t -= sn->duration;
-        sn = sn->newer;
-    }
+    SkipPassedSnapshots(sn, t);
     d.batchReset = 1;
     int n = 0;
     bool last = false;
@@ -383,10 +388,7 @@ void ParticleEmitterObject::DrawState(ParticleEmitter& e, float now) {
         }
         if (last) break;
         t += interval;
-        while (t > sn->duration && sn->newer != nullptr) {
-            t -= sn->duration;
-            sn = sn->newer;
-        }
+        SkipPassedSnapshots(sn, t);
         if (t > sn->duration && sn->newer == nullptr) {
             // Beyond the present: one last batch at the newest snapshot itself.
             t = 0.0f;
@@ -428,10 +430,7 @@ void ParticleEmitterObject::DrawNested(ParticleEmitter& e, float now) {
     float t = e.batchTime;
     uint32_t index = static_cast<uint32_t>(e.emitted);
     uint32_t seed = e.batchSeed;
-    while (t > sn->duration && sn->newer != nullptr) {
-        t -= sn->duration;
-        sn = sn->newer;
-    }
+    SkipPassedSnapshots(sn, t);
     int drawn = 0;
     for (int walked = 0; walked < ParticleEmitter::kMaxBatchesPerCall && index < 31 && drawn < kFrameBuffer; ++walked) {
         const float emission = sn->startTime + t;
@@ -482,10 +481,7 @@ void ParticleEmitterObject::DrawNested(ParticleEmitter& e, float now) {
             s_lod = outer;
         }
         t += interval;
-        while (t > sn->duration && sn->newer != nullptr) {
-            t -= sn->duration;
-            sn = sn->newer;
-        }
+        SkipPassedSnapshots(sn, t);
         if (t > sn->duration && sn->newer == nullptr) break;
     }
 }
