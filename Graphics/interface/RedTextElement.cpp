@@ -11,6 +11,7 @@
 #include "Graphics/interface/RedVariableWidthFont.h"
 #include "base/NameHash.h"
 #include "base/WideString.h"
+#include "platform/win32/PlatformAllocScope.h"
 
 namespace {
 
@@ -38,8 +39,12 @@ struct LayoutScratch {
     LineRecord ring[kMaxRing];
 };
 
+// The scratch outlives every level heap: made and grown in platform memory.
 LayoutScratch& Scratch() {
-    static LayoutScratch* s_scratch = new LayoutScratch;
+    static LayoutScratch* s_scratch = [] {
+        PlatformAllocScope scope;
+        return new LayoutScratch;
+    }();
     return *s_scratch;
 }
 
@@ -299,6 +304,7 @@ int RedTextElement::Layout(const char16_t* text) {
 
     LayoutScratch& scratch = Scratch();
     if (static_cast<int>(scratch.glyphs.size()) < len) {
+        PlatformAllocScope scope;
         scratch.glyphs.resize(len);
         scratch.ink.resize(len);
     }

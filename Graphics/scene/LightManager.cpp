@@ -1,5 +1,7 @@
 #include "Graphics/scene/LightManager.h"
 
+#include "Graphics/scene/LightSelection.h"
+
 #include "Graphics/PC/DrawConstants.h"
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/LightSet.h"
@@ -12,6 +14,7 @@
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Graphics/scene/SceneRegions.h"
 #include "Graphics/scene/ShadowRegions.h"
+#include "base/MemHeap.h"
 
 namespace {
 
@@ -20,6 +23,7 @@ struct Manager {
     KtlList<RedLight> directional;
     KtlList<RedLight> omni;
     KtlList<RedLight> spot;
+    KtlList<RedLight> level;
     RedDirectionalLight* defaults[2] = {};
     float weights[2] = {1.0f, 1.0f};
     RedAmbientLight* ambient = nullptr;
@@ -44,6 +48,7 @@ void Empty(KtlList<RedLight>& list, bool active) {
 
 void EmptyVisible() {
     Manager& m = M();
+    MarkVisibleLightsChanged();
     Empty(m.directional, false);
     Empty(m.omni, false);
     Empty(m.spot, false);
@@ -56,6 +61,7 @@ void EmptyAll() {
 
 void DeleteOwned() {
     Manager& m = M();
+    while (!m.level.IsEmpty()) delete m.level.First()->object;   // its links leave every list
     for (RedDirectionalLight*& light : m.defaults) {
         delete light;
         light = nullptr;
@@ -70,6 +76,28 @@ void PublishShadows() {
     SetShadowReception(r);
 }
 
+// Lights inside a discarded level heap leave every list undeleted; default
+// and ambient lights there are forgotten.
+void DropLightsIn(const void* begin, const void* end) {
+    Manager& m = M();
+    MarkVisibleLightsChanged();
+    const auto inside = [&](const void* p) { return p != nullptr && p >= begin && p < end; };
+    for (KtlList<RedLight>* list : {&m.active, &m.directional, &m.omni, &m.spot, &m.level})
+        for (KtlList<RedLight>::Iterator it(*list); it.Get() != nullptr;) {
+            KtlList<RedLight>::Node* node = it.GetNode();
+            it.Next();
+            if (inside(node)) list->Remove(node);
+        }
+    for (RedDirectionalLight*& light : m.defaults)
+        if (inside(light)) light = nullptr;
+    if (inside(m.ambient)) m.ambient = nullptr;
+}
+
+void InstallDiscardHook() {
+    static const bool installed = MemHeapAddLevelDiscardHook(&DropLightsIn);
+    (void)installed;
+}
+
 const Vector4* LightColourByName(uint32_t id) {
     const RedLight* light = FindLight(id);
     return light != nullptr ? &light->colour_ : nullptr;
@@ -79,6 +107,7 @@ const Vector4* LightColourByName(uint32_t id) {
 
 void LightsStartup() {
     Manager& m = M();
+    InstallDiscardHook();
     EmptyAll();
     DeleteOwned();
     // Cached light pointers of the normal shader's instances belong to the last level.
@@ -138,6 +167,7 @@ void SetDefaultLight(int index, RedDirectionalLight* light) {
     if (index != 0 && index != 1) return;
     RedDirectionalLight*& slot = M().defaults[index];
     if (slot == light) return;
+    ReleaseLevelLight(light);
     delete slot;
     slot = light;
 }
@@ -192,6 +222,16 @@ void SetShadowAddressMode(uint32_t mode) {
     r.addressMode = mode;
     SetShadowReception(r);
 }
+
+void AdoptLevelLight(RedLight* light) {
+    if (light != nullptr && !light->levelLink_.IsListed()) M().level.InsertTail(&light->levelLink_, light);
+}
+
+void ReleaseLevelLight(RedLight* light) {
+    if (light != nullptr && light->levelLink_.IsListed()) M().level.Remove(&light->levelLink_);
+}
+
+uint32_t CountLevelLights() { return M().level.Count(); }
 
 KtlList<RedLight>& GetActiveLightList() { return M().active; }
 

@@ -75,6 +75,13 @@ void SetShadowAddressMode(uint32_t mode);
 // sets the view's default light set; with no camera only empties the lists.
 void UpdateLightsForView(RedCamera* camera, int view);
 
+// The level's own lights (read from its "lght" chunk): the manager deletes
+// them at the next start-up or shutdown; one that becomes a default light
+// leaves the list (SetDefaultLight owns it). Counted for the reader's report.
+void AdoptLevelLight(RedLight* light);
+void ReleaseLevelLight(RedLight* light);
+uint32_t CountLevelLights();
+
 // The manager's lists, for the lights' own links (RedLight::Activate) and the
 // selection: the active list, and the visible list of a kind
 // (kLightDirectional, kLightOmni, kLightSpot; others answer the omni list).

@@ -62,11 +62,14 @@ struct Ranked {
         return nullptr;
     }
 
-    uint8_t SpecularCount() const {
-        uint8_t n = 0;
+    // After the kind's walk: its projector moves to entry 0 and becomes the
+    // set's, its specular lights are counted. True when it chose any light.
+    bool Finish(LightSet& set) {
+        if (count == 0) return false;
+        if (RedLight* p = TakeProjector()) set.projector = p;
         for (int i = 0; i < count; ++i)
-            if ((lights[i]->flags_ & kLightSpecular) != 0) ++n;
-        return n;
+            if ((lights[i]->flags_ & kLightSpecular) != 0) ++set.specularCount;
+        return true;
     }
 };
 
@@ -122,16 +125,174 @@ bool PointLightScore(const RedLight& light, const Target& t, float* score) {
     return true;
 }
 
-void WalkPointLights(uint32_t type, const Target& t, bool dynamicOnly, bool noProjectors, int limit, Ranked* out) {
-    for (KtlList<RedLight>::Iterator it(GetVisibleLightList(type)); it.Get() != nullptr; it.Next()) {
-        RedLight* light = it.Get();
-        if (dynamicOnly && (light->flags_ & kLightStatic) != 0) break;
-        if (noProjectors && light->texture_ != 0) continue;
-        float score = 0.0f;
-        if (!PointLightScore(*light, t, &score)) continue;
-        if (type == kLightSpot && !light->AffectsSphere(t.centre, t.radius)) continue;
-        out->Insert(light, score, 1.0f, limit);
+// The visible omni and spot lights of the view by the squares of the ground
+// (x, z) they reach: an object tests only the lights filed in the cells its
+// own square covers, in list order, so the choice is the walk's. Rebuilt at
+// the first selection after the lists or a filed light changed; a list the
+// grid cannot hold, or an object spanning many cells, takes the whole walk.
+constexpr int kGridSide = 64;
+constexpr int kGridLights = 1024;
+constexpr int kGridEntries = 16384;
+constexpr int kMaxQueryCells = 16;
+constexpr int kMaxCandidates = 128;
+
+struct PointGrid {
+    bool usable = false;
+    int count = 0;
+    int firstStatic = 0;
+    RedLight* lights[kGridLights];
+    float originX = 0.0f, originZ = 0.0f, inverseCell = 0.0f;
+    int nx = 0, nz = 0;
+    uint16_t cellStart[kGridSide * kGridSide + 1];
+    uint16_t entries[kGridEntries];
+    uint32_t stamp[kGridLights];
+    uint32_t query = 0;
+
+    void CellRange(float lo, float hi, float origin, int n, int* a, int* b) const {
+        *a = std::clamp(static_cast<int>(std::floor((lo - origin) * inverseCell)), 0, n - 1);
+        *b = std::clamp(static_cast<int>(std::floor((hi - origin) * inverseCell)), 0, n - 1);
     }
+
+    void Build(uint32_t type) {
+        usable = false;
+        count = 0;
+        firstStatic = -1;
+        float minX = FLT_MAX, minZ = FLT_MAX, maxX = -FLT_MAX, maxZ = -FLT_MAX;
+        for (KtlList<RedLight>::Iterator it(GetVisibleLightList(type)); it.Get() != nullptr; it.Next()) {
+            RedLight* light = it.Get();
+            const float r = std::max(RangeOf(*light), 0.0f);
+            const Vector3& p = light->position_;
+            if (count >= kGridLights || !std::isfinite(p.x + p.z + r)) return;
+            if (firstStatic < 0 && (light->flags_ & kLightStatic) != 0) firstStatic = count;
+            lights[count++] = light;
+            minX = std::min(minX, p.x - r), maxX = std::max(maxX, p.x + r);
+            minZ = std::min(minZ, p.z - r), maxZ = std::max(maxZ, p.z + r);
+        }
+        if (firstStatic < 0) firstStatic = count;
+        if (count == 0) {
+            usable = true;
+            nx = nz = 0;
+            return;
+        }
+        const float extent = std::max(maxX - minX, maxZ - minZ);
+        const float cell = std::max(extent / kGridSide, 4.0f);
+        inverseCell = 1.0f / cell;
+        originX = minX;
+        originZ = minZ;
+        nx = std::clamp(static_cast<int>((maxX - minX) * inverseCell) + 1, 1, kGridSide);
+        nz = std::clamp(static_cast<int>((maxZ - minZ) * inverseCell) + 1, 1, kGridSide);
+        std::fill(cellStart, cellStart + nx * nz + 1, 0);
+        int total = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                if (total > kGridEntries) return;
+                for (int c = 0, sum = 0; c <= nx * nz; ++c) {
+                    const int n = cellStart[c];
+                    cellStart[c] = static_cast<uint16_t>(sum);
+                    sum += n;
+                }
+            }
+            for (int i = 0; i < count; ++i) {
+                const float r = std::max(RangeOf(*lights[i]), 0.0f);
+                const Vector3& p = lights[i]->position_;
+                int x0, x1, z0, z1;
+                CellRange(p.x - r, p.x + r, originX, nx, &x0, &x1);
+                CellRange(p.z - r, p.z + r, originZ, nz, &z0, &z1);
+                for (int z = z0; z <= z1; ++z)
+                    for (int x = x0; x <= x1; ++x) {
+                        const int c = z * nx + x;
+                        if (pass == 0) {
+                            ++cellStart[c];
+                            ++total;
+                        } else {
+                            entries[cellStart[c]++] = static_cast<uint16_t>(i);
+                        }
+                    }
+            }
+        }
+        // The second pass left each start at the next cell's: shift back.
+        for (int c = nx * nz; c > 0; --c) cellStart[c] = cellStart[c - 1];
+        cellStart[0] = 0;
+        std::fill(stamp, stamp + count, 0u);
+        query = 0;
+        usable = true;
+    }
+
+    // The lights whose squares meet the target's, in list order; false when
+    // the target spans too many cells (the caller walks the list).
+    bool Candidates(const Target& t, int* out, int* n) {
+        *n = 0;
+        if (count == 0) return true;
+        float x0 = t.centre.x - t.radius, x1 = t.centre.x + t.radius;
+        float z0 = t.centre.z - t.radius, z1 = t.centre.z + t.radius;
+        if (t.box != nullptr) x0 = t.box[0], x1 = t.box[3], z0 = t.box[2], z1 = t.box[5];
+        if (!std::isfinite(x0 + x1 + z0 + z1)) return false;
+        if (x1 < originX || z1 < originZ || x0 > originX + nx / inverseCell || z0 > originZ + nz / inverseCell)
+            return true;
+        int cx0, cx1, cz0, cz1;
+        CellRange(x0, x1, originX, nx, &cx0, &cx1);
+        CellRange(z0, z1, originZ, nz, &cz0, &cz1);
+        if ((cx1 - cx0 + 1) * (cz1 - cz0 + 1) > kMaxQueryCells) return false;
+        if (++query == 0) {
+            std::fill(stamp, stamp + count, 0u);
+            query = 1;
+        }
+        for (int z = cz0; z <= cz1; ++z)
+            for (int x = cx0; x <= cx1; ++x) {
+                const int c = z * nx + x;
+                for (int e = cellStart[c]; e < cellStart[c + 1]; ++e) {
+                    const int i = entries[e];
+                    if (stamp[i] == query) continue;
+                    stamp[i] = query;
+                    if (*n >= kMaxCandidates) return false;
+                    int k = (*n)++;
+                    while (k > 0 && out[k - 1] > i) {
+                        out[k] = out[k - 1];
+                        --k;
+                    }
+                    out[k] = i;
+                }
+            }
+        return true;
+    }
+};
+
+PointGrid s_grids[2];   // omni, spot
+bool s_gridsDirty = true;
+
+PointGrid& GridOf(uint32_t type) {
+    if (s_gridsDirty) {
+        s_grids[0].Build(kLightOmni);
+        s_grids[1].Build(kLightSpot);
+        s_gridsDirty = false;
+    }
+    return s_grids[type == kLightSpot ? 1 : 0];
+}
+
+// One light of the walk: false stops it.
+bool TakePointLight(RedLight* light, uint32_t type, const Target& t, bool dynamicOnly, bool noProjectors, int limit,
+                    Ranked* out) {
+    if (dynamicOnly && (light->flags_ & kLightStatic) != 0) return false;
+    if (noProjectors && light->texture_ != 0) return true;
+    float score = 0.0f;
+    if (!PointLightScore(*light, t, &score)) return true;
+    if (type == kLightSpot && !light->AffectsSphere(t.centre, t.radius)) return true;
+    out->Insert(light, score, 1.0f, limit);
+    return true;
+}
+
+void WalkPointLights(uint32_t type, const Target& t, bool dynamicOnly, bool noProjectors, int limit, Ranked* out) {
+    PointGrid& grid = GridOf(type);
+    int candidates[kMaxCandidates], n = 0;
+    if (grid.usable && grid.Candidates(t, candidates, &n)) {
+        for (int k = 0; k < n; ++k) {
+            if (dynamicOnly && candidates[k] >= grid.firstStatic) break;
+            if (!TakePointLight(grid.lights[candidates[k]], type, t, dynamicOnly, noProjectors, limit, out)) break;
+        }
+        return;
+    }
+    for (KtlList<RedLight>::Iterator it(GetVisibleLightList(type)); it.Get() != nullptr; it.Next())
+        if (!TakePointLight(it.Get(), type, t, dynamicOnly, noProjectors, limit, out)) break;
 }
 
 RedTexture* AmbientTextureOf(uint32_t hash) { return hash != 0 ? RedTexture::Find(hash) : nullptr; }
@@ -189,11 +350,7 @@ const LightSet* Select(const Target& t, int maxOmni, bool skipRegions, bool dyna
         directional.Insert(light, score, weight, 2);
     }
     // 7, after each kind.
-    if (directional.count > 0) {
-        if (RedLight* p = directional.TakeProjector()) set.projector = p;
-        set.specularCount += directional.SpecularCount();
-        useDefault = false;
-    }
+    if (directional.Finish(set)) useDefault = false;
     for (int i = 0; i < directional.count; ++i) {
         set.directional[i] = directional.lights[i];
         set.directionalWeights[i] = directional.weights[i];
@@ -203,11 +360,7 @@ const LightSet* Select(const Target& t, int maxOmni, bool skipRegions, bool dyna
     if (omniLimit > 0) {
         Ranked omni;
         WalkPointLights(kLightOmni, t, dynamicOnly, noProjectors, omniLimit, &omni);
-        if (omni.count > 0) {
-            if (RedLight* p = omni.TakeProjector()) set.projector = p;
-            set.specularCount += omni.SpecularCount();
-            useDefault = false;
-        }
+        if (omni.Finish(set)) useDefault = false;
         for (int i = 0; i < omni.count; ++i) set.omni[i] = omni.lights[i];
         set.omniCount = static_cast<uint8_t>(omni.count);
     }
@@ -215,9 +368,7 @@ const LightSet* Select(const Target& t, int maxOmni, bool skipRegions, bool dyna
     if (spotLimit > 0) {
         Ranked spot;
         WalkPointLights(kLightSpot, t, dynamicOnly, noProjectors, spotLimit, &spot);
-        if (spot.count > 0) {
-            if (RedLight* p = spot.TakeProjector()) set.projector = p;
-            set.specularCount += spot.SpecularCount();
+        if (spot.Finish(set)) {
             set.spot = spot.lights[0];
             set.spotCount = 1;
         }
@@ -249,3 +400,5 @@ const LightSet* SelectLightsForBox(const float box[6], int maxOmni, bool skipReg
 }
 
 const LightSet* GetWorldLightSet() { return GetDefaultLightSet(); }
+
+void MarkVisibleLightsChanged() { s_gridsDirty = true; }

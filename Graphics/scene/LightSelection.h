@@ -25,3 +25,6 @@ const LightSet* SelectLightsForBox(const float box[6], int maxOmni, bool skipReg
                                    bool noProjectors);
 // The view's default light set (the renderer's).
 const LightSet* GetWorldLightSet();
+// The visible lists changed, or a filed omni or spot light moved or changed
+// its range: the selection's index of them is rebuilt before its next use.
+void MarkVisibleLightsChanged();

@@ -40,33 +40,33 @@ SceneHeap<RedSceneObject> s_far;
 
 LodBin* Bin(int i) { return i >= 0 && i < s_binCount ? &s_bins[i] : nullptr; }
 
-const LodInfo& LodOf(const RedSceneObject* o) {
-    static const LodInfo s_none = [] {
-        LodInfo l;
-        l.InitNone();
-        return l;
-    }();
-    return o->lodInfo != nullptr ? *o->lodInfo : s_none;
-}
+constexpr LodInfo kNoLod{};   // the defaults are InitNone's
+
+const LodInfo& LodOf(const RedSceneObject* o) { return o->lodInfo != nullptr ? *o->lodInfo : kNoLod; }
 
 float Quality(int32_t cost, float f, float target) {
     const float c = std::fmax(static_cast<float>(cost) * f, 0.001f);
     return std::fmax(c / target, target / c);
 }
 
-// The level an object of screen size s takes in bin b, or -1.
-int ChooseLevel(LodBin& b, const LodInfo& lod, float detail, float s, float target) {
-    float k = detail;
-    if (k > 1.1f) k += 0.0001f;
-    const float f = 1.0f / (k * s);
+// The level an object of screen size s takes in bin b, or -1 (inlined into
+// the drain: it runs once for every object drawn).
+[[gnu::always_inline]] inline int ChooseLevel(LodBin& b, const LodInfo& lod, float detail, float s, float target) {
+    const bool farCapable = (lod.flags & LodInfo::kFarCapable) != 0;
+    float f = 0.0f;
+    if (farCapable) {
+        float k = detail;
+        if (k > 1.1f) k += 0.0001f;
+        f = 1.0f / (k * s);
+    }
     for (int i = 0; i < 4; ++i) {
         if (!lod.HasLevel(i)) continue;
         const int32_t cost = lod.cost[i] > 0 ? lod.cost[i] : 0;
         if (static_cast<int64_t>(b.spent[i]) + cost > b.budget[i]) continue;
+        if (!farCapable) return i;
         int j = i + 1;
         while (j < 4 && !lod.HasLevel(j)) ++j;
-        const bool coarser = (lod.flags & LodInfo::kFarCapable) != 0 && j < 4;
-        if (coarser && !(Quality(lod.cost[i], f, target) <= Quality(lod.cost[j], f, target))) continue;
+        if (j < 4 && !(Quality(lod.cost[i], f, target) <= Quality(lod.cost[j], f, target))) continue;
         return i;
     }
     return (lod.flags & LodInfo::kFarCapable) != 0 ? 3 : -1;
@@ -132,35 +132,9 @@ LodBinInfo GetLodBinInfo(int bin) {
     return info;
 }
 
-void QueueLodObject(RedSceneObject* o, float x, float y, float depth) {
-    LodBin* b = Bin(LodOf(o).bin);
-    if (b == nullptr || b->heap.Full()) return;
-    const ScenePassView& v = GetScenePassView();
-    const float radius = o->GetRadius();
-    float s = radius * v.zoom * (radius * v.zoom);
-    const float distance2 = x * x + y * y + depth * depth;
-    if (distance2 > 1.0f) s /= distance2;
-    const float r = radius * v.zoom;
-    if ((o->renderFlags & RedSceneObject::kRenderCrossing) != 0 && r > 0.0f) {
-        const float n = v.cameraNear;
-        if (n - depth > 0.0f) {
-            const float q = 1.0f - (n - depth) / r;
-            s *= q * q;
-        }
-        if (depth > 0.0f) {
-            const float ex = std::fabs(x) - v.tanX * depth;
-            if (ex > 0.0f) {
-                const float q = 1.0f - v.cosX * ex / r;
-                s *= q * q;
-            }
-            const float ey = std::fabs(y) - v.tanY * depth;
-            if (ey > 0.0f) {
-                const float q = 1.0f - v.cosY * ey / r;
-                s *= q * q;
-            }
-        }
-    }
-    PushLodBin(o, s);
+SceneHeap<RedSceneObject>* GetLodBinHeap(int bin) {
+    LodBin* b = Bin(bin);
+    return b != nullptr ? &b->heap : nullptr;
 }
 
 void DrawLodBins(uint32_t flags) {
@@ -179,19 +153,19 @@ void DrawLodBins(uint32_t flags) {
             b.heap.Clear();
             continue;
         }
-        while (!b.heap.Empty()) {
-            const auto e = b.heap.Pop();
+        // Largest on screen first, spending the budgets.
+        b.heap.Drain([&](const SceneHeap<RedSceneObject>::Entry& e) __attribute__((always_inline)) {
             RedSceneObject* o = e.object;
-            if (e.key < m0) continue;
+            if (e.key < m0) return;
             const LodInfo& lod = LodOf(o);
             const int level = ChooseLevel(b, lod, o->renderDistanceFactor, e.key, target);
-            if (level < 0) continue;
+            if (level < 0) return;
             uint32_t passFlags = flags;
             if ((passFlags & kReflectionFar) != 0 && o->GetRadius() - v.Depth(o->GetCenter()) < GetFarSceneStartCurrent())
                 passFlags &= ~kReflectionFar;
             o->Render(level, 1.0f, passFlags | o->renderFlags);
             if (lod.cost[level] > 0) b.spent[level] += lod.cost[level];
-        }
+        });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Graphics/PC/RenderTargets.h"
 #include "base/VectorMath.h"
@@ -112,6 +113,11 @@ void RedCamera::BuildProjectionMatrix() {
 }
 
 void RedCamera::UpdateFrustum() {
+    const FrustumInputs inputs{world_, near_, far_, scaleX_, scaleY_};
+    static_assert(sizeof inputs == sizeof(Matrix4) + 4 * sizeof(float));
+    if (frustumBuilt_ && std::memcmp(&inputs, &frustumBuiltFrom_, sizeof inputs) == 0) return;
+    frustumBuiltFrom_ = inputs;
+    frustumBuilt_ = true;
     BuildProjectionMatrix();
     viewProjection_ = view_ * projection_;
 

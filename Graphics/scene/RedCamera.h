@@ -111,6 +111,14 @@ private:
     Vector3 boundsMax_;
     GroundEdge groundEdges_[kMaxGroundEdges];
     int32_t groundEdgeCount_ = 0;
+    // What the frustum was last built from: a setter that changes none of it
+    // leaves the matrices, bounds and outline as they are.
+    struct FrustumInputs {
+        Matrix4 world;
+        float nearDistance, farDistance, scaleX, scaleY;
+    };
+    FrustumInputs frustumBuiltFrom_{};
+    bool frustumBuilt_ = false;
 };
 
 // The camera the frame draws from (null: none). SetCurrentCamera hands its

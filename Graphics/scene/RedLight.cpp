@@ -4,11 +4,15 @@
 #include <cmath>
 
 #include "Graphics/scene/LightManager.h"
+#include "Graphics/scene/LightSelection.h"
 #include "base/Log.h"
 
 RedLight::RedLight(uint32_t type) { type_ = type; }
 
-RedLight::~RedLight() { Deactivate(); }
+RedLight::~RedLight() {
+    Deactivate();
+    if (levelLink_.IsListed()) levelLink_.list->Remove(&levelLink_);
+}
 
 void RedLight::Activate() {
     if ((flags_ & kLightActive) != 0) return;
@@ -19,7 +23,10 @@ void RedLight::Activate() {
 
 void RedLight::Deactivate() {
     if (activeLink_.IsListed()) activeLink_.list->Remove(&activeLink_);
-    if (visibleLink_.IsListed()) visibleLink_.list->Remove(&visibleLink_);
+    if (visibleLink_.IsListed()) {
+        visibleLink_.list->Remove(&visibleLink_);
+        MarkVisibleLightsChanged();
+    }
     flags_ &= ~kLightActive;
 }
 

@@ -48,6 +48,8 @@ public:
 
     KtlList<RedLight>::Node activeLink_{this};
     KtlList<RedLight>::Node visibleLink_{this};
+    // Membership of the manager's list of the level's own lights (AdoptLevelLight).
+    KtlList<RedLight>::Node levelLink_{this};
 };
 
 // Shared by the omni and spot lights. The fixed-function record's range and

@@ -1,5 +1,6 @@
 #include "Graphics/scene/RedOmniLight.h"
 
+#include "Graphics/scene/LightSelection.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/SceneLevelServices.h"
 #include "base/MemoryPool.h"
@@ -53,12 +54,14 @@ RedOmniLight::RedOmniLight(const Vector3& position, float range, const Vector4& 
 
 void RedOmniLight::SetPosition(const Vector3& position) {
     position_ = position;
+    if (visibleLink_.IsListed()) MarkVisibleLightsChanged();
     fixedFunction_.Position = {position.x, position.y, position.z};
     transformDirty_ = true;
 }
 
 void RedOmniLight::SetRange(float range) {
     range_ = range;
+    if (visibleLink_.IsListed()) MarkVisibleLightsChanged();
     inverseRange_ = LightInverseRange(range);
     inverseRangeSquared_ = LightInverseRangeSquared(range);
     // The record's colour is the colour at half this range.

@@ -73,8 +73,14 @@ public:
     static bool AddParticle(int32_t kind, const Vector3& position, uint32_t colour, float size, float rotation,
                             uint32_t rectangle, const Vector3& vectorA, const Vector3& vectorB);
     static void EndBatch() {}
+    // The bounds of what the batch just got (a hint; nothing uses it yet).
     static void HintBounds(const Vector3&, const Vector3&) {}
     static bool IsBatchFull();
+    // True once 15 batches were opened since the last flush: no further key fits.
+    static bool IsBatchTableFull();
+    // Every particle added is also handed to the hook (tools and tests that record what was drawn); null: none.
+    using ParticleHook = void (*)(const ParticleRecord& particle, const ParticleBatch& batch);
+    static void SetParticleHook(ParticleHook hook);
     // Draws and empties every batch opened since the last flush.
     static void Flush();
 

@@ -36,6 +36,7 @@ ParticleBatch s_batches[RedParticleRenderer::kMaxBatches];
 int s_open = 0;
 int s_current = -1;
 uint32_t s_drawnBatches = 0, s_drawnParticles = 0;
+RedParticleRenderer::ParticleHook s_hook = nullptr;
 
 class FlushRenderable : public Renderable {
 public:
@@ -206,8 +207,13 @@ bool RedParticleRenderer::AddParticle(int32_t kind, const Vector3& position, uin
             b.indexCount -= 6;
     }
     ++b.particleCount;
+    if (s_hook != nullptr) s_hook(r, b);
     return true;
 }
+
+bool RedParticleRenderer::IsBatchTableFull() { return s_open >= kMaxBatches; }
+
+void RedParticleRenderer::SetParticleHook(ParticleHook hook) { s_hook = hook; }
 
 bool RedParticleRenderer::IsBatchFull() {
     return s_current >= 0 && s_batches[s_current].particleCount >= ParticleBatch::kMaxParticles;

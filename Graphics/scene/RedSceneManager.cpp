@@ -307,7 +307,7 @@ void BuildViewVolume(const RedCamera& camera, float nearDistance, float farDista
     }
 }
 
-float PlaneDistance(const ViewPlane& p, const Vector3& x) { return Dot(p.normal, x) + p.d; }
+float PlaneDistance(const ViewPlane& p, const Vector3& x) { return ScenePassView::DotOf(p.normal, x) + p.d; }
 
 // -1 outside a plane; otherwise the mask with the planes fully inside added.
 int TestSphere(const Vector3& c, float r, uint32_t mask, uint32_t* crossing) {
@@ -355,28 +355,29 @@ void RegisterTest(RedSceneObject* o) {
     o->occlusionFrame = GetFrameNumber();
 }
 
+// What one pass asks of every object, looked up once.
+struct PassQuestions {
+    bool visibility;   // "vis.Enable"
+    int frame;         // the walk's frame
+    bool occlusion;    // occlusion tests read and registered
+    SceneHeap<RedSceneObject>* binHeaps[4];   // the level-of-detail bins' (null: no such bin)
+};
+PassQuestions s_pass;
+
 void TestObject(RedSceneObject* o, uint32_t mask, uint32_t flags) {
     const Vector3& c = SceneTree::Centre(o);
     const float r = SceneTree::Radius(o);
-    if (mask != kAllPlanes) {
-        uint32_t crossing = 0;
-        if (TestSphere(c, r, mask, &crossing) < 0) return;
-        o->renderFlags = crossing != 0 ? (o->renderFlags | RedSceneObject::kRenderCrossing)
-                                       : (o->renderFlags & ~RedSceneObject::kRenderCrossing);
-    } else {
-        o->renderFlags &= ~RedSceneObject::kRenderCrossing;
-    }
+    uint32_t crossing = 0;
+    if (mask != kAllPlanes && TestSphere(c, r, mask, &crossing) < 0) return;
+    o->renderFlags = crossing != 0 ? (o->renderFlags | RedSceneObject::kRenderCrossing)
+                                   : (o->renderFlags & ~RedSceneObject::kRenderCrossing);
     if ((flags & kReflectionPass) != 0 && !o->DrawsInReflection()) return;
     const float depth = s_view.Depth(c);
     if ((flags & kFarWalk) != 0) {
         QueueFarSceneObject(o, depth);
         return;
     }
-    static const LodInfo s_none = [] {
-        LodInfo l;
-        l.InitNone();
-        return l;
-    }();
+    static constexpr LodInfo s_none{};   // the defaults are InitNone's
     const LodInfo& lod = o->lodInfo != nullptr ? *o->lodInfo : s_none;
     if ((lod.flags & LodInfo::kFarCapable) != 0 && (lod.flags & LodInfo::kHasLowDetail) == 0 &&
         GetFarSceneStart() < GetFarSceneEnd() && depth - r >= GetFarSceneStart() * s_view.z)
@@ -385,17 +386,13 @@ void TestObject(RedSceneObject* o, uint32_t mask, uint32_t flags) {
         s_depthHeap.Push(depth - r, o);
         return;
     }
+    SceneHeap<RedSceneObject>* bin = s_pass.binHeaps[lod.bin];
+    if (bin == nullptr || bin->Full()) return;
     const Vector3 offset = c - s_view.eye;
-    QueueLodObject(o, Dot(offset, s_view.right), Dot(offset, s_view.up), depth);
+    const float s = LodScreenSize(s_view, ScenePassView::DotOf(offset, s_view.right),
+                                  ScenePassView::DotOf(offset, s_view.up), depth, r, crossing != 0);
+    bin->Push(s < 100.0f ? s : 100.0f, o);
 }
-
-// What one pass asks of every object, looked up once.
-struct PassQuestions {
-    bool visibility;   // "vis.Enable"
-    int frame;         // the walk's frame
-    bool occlusion;    // occlusion tests read and registered
-};
-PassQuestions s_pass;
 
 void VisitNode(SceneNode* node, uint32_t mask, uint32_t flags) {
     const bool visibility = s_pass.visibility;
@@ -489,7 +486,8 @@ void RedSceneManager::DrawScene(uint32_t flags, RedCamera* camera) {
         BuildViewVolume(*current, nearDistance, farDistance);
         s_passMode = farWalk ? 2 : 1;
         s_pass = {pvs::GetVisSwitches().enable != 0, pvs::GetFrame(),
-                  (flags & kNoOcclusionPasses) == 0 && AreOcclusionTestsAdmitted()};
+                  (flags & kNoOcclusionPasses) == 0 && AreOcclusionTestsAdmitted(),
+                  {GetLodBinHeap(0), GetLodBinHeap(1), GetLodBinHeap(2), GetLodBinHeap(3)}};
         VisitNode(&s_root, 0, flags);
         if (farWalk) DrawFarSceneObjects();
         else DrawLodBins(flags);
@@ -498,6 +496,8 @@ void RedSceneManager::DrawScene(uint32_t flags, RedCamera* camera) {
     if (s_instance != nullptr) s_instance->OnDrawSceneEnd(flags);
     s_passMode = 0;
 }
+
+bool IsDrawingSortedObjects() { return s_drawingSorted; }
 
 void QueueDepthSorted(RedSceneObject* object) {
     if (object == nullptr) return;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Graphics/scene/LightSelection.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/SceneLevelServices.h"
 #include "base/VectorMath.h"
@@ -41,6 +42,7 @@ RedSpotLight::RedSpotLight(const Vector4& colour, const Vector3& direction, cons
 
 void RedSpotLight::SetPosition(const Vector3& position) {
     position_ = position;
+    if (visibleLink_.IsListed()) MarkVisibleLightsChanged();
     fixedFunction_.Position = {position.x, position.y, position.z};
     projectionDirty_ = true;
 }
@@ -53,6 +55,7 @@ void RedSpotLight::SetDirection(const Vector3& direction) {
 
 void RedSpotLight::SetRange(float range) {
     range_ = range;
+    if (visibleLink_.IsListed()) MarkVisibleLightsChanged();
     inverseRange_ = LightInverseRange(range);
     inverseRangeSquared_ = LightInverseRangeSquared(range);
     slantRange_ = SlantRange(range, cosOuter_);

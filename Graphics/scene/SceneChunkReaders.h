@@ -14,8 +14,8 @@ class KtlMemChunk;
 bool LoadAnimations(KtlMemChunk& chunk);
 // "zaf_".
 bool LoadSkeletonBank(KtlMemChunk& chunk);
-// "lght".
-bool LoadLightChunk(FileChunk& chunk);
+// "lght": the level's lights and global lighting (LevelLights.h).
+bool ReadLightChunk(FileChunk& chunk);
 
 namespace pvs {
 // The visibility manager (portal sectors).

@@ -3,11 +3,6 @@
 
 #include "base/FileChunk.h"
 
-bool LoadLightChunk(FileChunk& chunk) {
-    ReportChunkNotRead(chunk.Tag(), chunk.Size());
-    return false;
-}
-
 bool ReadTerrainPatches(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());
     return false;

@@ -4,6 +4,7 @@
 //
 //   WarnTargetOfIncomingFire(lockedTarget, owner, *fireButton);
 //   WarnUnitsOfBlast(position, owner, firstContactTime, &warnState);
+//   GetAimError(&offset, aiGunner, aimPoint, target, gunner's weapon class);
 //
 // Main thread only.
 #pragma once
@@ -14,6 +15,7 @@
 
 class Controllable;
 class GameObject;
+class WeaponClass;
 
 void WarnTargetOfIncomingFire(GameObject* target, Controllable* owner, uint32_t fireButtonWord);
 
@@ -41,3 +43,17 @@ struct BlastWarningRecord {
 };
 const BlastWarningRecord& GetBlastWarningRecord();
 void ResetBlastWarningRecord();
+
+// The aiming error of the AI gunner `aimer` at `aimPoint` on `target` with a
+// weapon of `weaponClass` (null: none): the offset added to the aim point.
+void GetAimError(Vector3* offset, Controllable* aimer, const Vector3& aimPoint, GameObject* target,
+                 const WeaponClass* weaponClass);
+
+// What the aim-error queries were, for tests.
+struct AimErrorRecord {
+    uint32_t calls = 0;
+    Controllable* lastAimer = nullptr;
+    GameObject* lastTarget = nullptr;
+};
+const AimErrorRecord& GetAimErrorRecord();
+void ResetAimErrorRecord();

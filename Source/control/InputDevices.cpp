@@ -13,6 +13,7 @@
 namespace {
 
 constexpr uint32_t kHeadlessPlatformMode = 2;
+bool s_fakeInput = false;   // a run without the system's devices (headless)
 
 bool s_headless = false;
 bool s_lcdDisabled = false;
@@ -38,6 +39,7 @@ void InitInputDevices() {
     if (!g_startupOptions.headless && !s_headless &&
         SUCCEEDED(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8A, &di, nullptr)))
         s_directInput = static_cast<IDirectInput8A*>(di);
+    s_fakeInput = s_directInput == nullptr;
     if (s_directInput == nullptr) s_directInput = new FakeDirectInput();
     for (int i = 0; i < kJoystickRecords; ++i) {
         s_joysticks[i].SetIndex(static_cast<uint8_t>(i));
@@ -90,6 +92,7 @@ RedLogitechLCD* GetKeyboardLcd(int) { return s_lcdDisabled ? nullptr : &s_lcd; }
 int GetJoystickCount() { return s_joystickCount; }
 bool IsKeyboardDevicePresent() { return true; }
 bool IsMouseDevicePresent() { return true; }
+bool IsInputFromPlayer() { return s_directInput != nullptr && !s_fakeInput; }
 bool IsKeyboardLcdDevicePresent() { return true; }
 IDirectInput8A* GetDirectInput() { return s_directInput; }
 void SetKeyboardLcdDisabled(bool disabled) { s_lcdDisabled = disabled; }

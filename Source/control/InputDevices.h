@@ -31,6 +31,8 @@ RedLogitechLCD* GetKeyboardLcd(int n);
 int GetJoystickCount();
 bool IsKeyboardDevicePresent();
 bool IsMouseDevicePresent();
+// The devices are the system's (a player is at them); false in a headless run and before start-up.
+bool IsInputFromPlayer();
 bool IsKeyboardLcdDevicePresent();
 
 // The interface the device records open their devices on (null before Init).

@@ -169,6 +169,17 @@ float LookCurve(int sensitivity, float v) {
 bool WantsMousedownEvents() {
     lua_State* L = IsLuaStateOpen() ? GetLuaState() : nullptr;
     if (L == nullptr) return false;
+    // The name is kept in the registry, so the string the look-up needs is
+    // never garbage: a frame allocates nothing in Lua for it.
+    static const char s_anchor = 0;
+    lua_pushlightuserdata(L, const_cast<char*>(&s_anchor));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_isnil(L, -1)) {
+        lua_pushlightuserdata(L, const_cast<char*>(&s_anchor));
+        lua_pushliteral(L, "gbWantMousedownEvents");
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    lua_pop(L, 1);
     lua_getfield(L, LUA_GLOBALSINDEX, "gbWantMousedownEvents");
     const bool on = lua_toboolean(L, -1) != 0;
     lua_pop(L, 1);
@@ -353,6 +364,7 @@ void RawControllerInputs::ReadJoysticks() {
     for (int i = 0; i < kRawDevices; ++i) {
         const RedJoystick* j = joysticks_[i];
         if (j == nullptr) continue;
+        rowsWritten_ |= 1u << i;
         const uint64_t bits = j->Buttons();
         for (int b = 0; b < 48; ++b)
             if (bits & (uint64_t{1} << b)) current_[i][b] = 1.0f;
@@ -372,6 +384,7 @@ void RawControllerInputs::ReadMouse(float dt) {
         if (record_) record_->reserved = (record_->reserved & ~0xFFu) | 1u;
         return;
     }
+    rowsWritten_ |= 1u;
     for (int b = 0; b < 8; ++b)
         if (mouse_->IsButtonDown(b)) current_[0][kRawMouseButton1 + b] = 1.0f;
     int dx = mouse_->MotionX(), dy = mouse_->MotionY();
@@ -415,18 +428,23 @@ void RawControllerInputs::FeedInterfaceFromKey(int scan) {
 }
 
 void RawControllerInputs::BindingStep() {
-    for (int i = 0; i < kBindableKeyCount; ++i) {
+    // With no key down the key walks find nothing, and Print Screen has no
+    // edge unless it was down.
+    const bool anyKey = keyboard_->AnyKeyDown();
+    for (int i = 0; anyKey && i < kBindableKeyCount; ++i) {
         const int code = GetBindableButtonCode(i);
         if (keyboard_->IsKeyDown(code)) FeedInterfaceFromKey(code);
     }
-    bool printScreenBound = false;
-    for (const Binding& b : bindings_[mode_])
-        for (int a = 0; a < 2; ++a)
-            if (b.code[a] == 0xB7 && b.device[a] == 0) printScreenBound = true;
-    if (!printScreenBound) {
-        const uint8_t down = keyboard_->IsKeyDown(0xB7) ? 1 : 0;
-        if (down && !printScreenDown_) printScreenPressed_ = 1;
-        printScreenDown_ = down;
+    if (anyKey || printScreenDown_) {
+        bool printScreenBound = false;
+        for (const Binding& b : bindings_[mode_])
+            for (int a = 0; a < 2; ++a)
+                if (b.code[a] == 0xB7 && b.device[a] == 0) printScreenBound = true;
+        if (!printScreenBound) {
+            const uint8_t down = keyboard_->IsKeyDown(0xB7) ? 1 : 0;
+            if (down && !printScreenDown_) printScreenPressed_ = 1;
+            printScreenDown_ = down;
+        }
     }
     if (record_ == nullptr) return;
     for (int slot = 0; slot < kControlSlotCount; ++slot)
@@ -434,7 +452,7 @@ void RawControllerInputs::BindingStep() {
             const uint16_t code = bindings_[mode_][slot].code[a];
             if (code == 0) continue;
             if (code < 256) {
-                if (!keyboard_->IsKeyDown(code)) continue;
+                if (!anyKey || !keyboard_->IsKeyDown(code)) continue;
                 if (IsHorizontalLookSlot(slot) || IsVerticalLookSlot(slot)) ClearTurnAssist();
                 record_->ApplyControl(slot, 0.0f, nullptr, 1.0f);
                 continue;
@@ -545,8 +563,18 @@ void RawControllerInputs::ChatStep() {
 }
 
 void RawControllerInputs::Process(float dt) {
-    std::memcpy(previous_, current_, sizeof previous_);
-    std::memset(current_, 0, sizeof current_);
+    // Only rows a device wrote can hold values: the others stay zero.
+    for (int d = 0; d < kRawDevices; ++d) {
+        const uint32_t row = 1u << d;
+        if ((rowsWritten_ & row) != 0) {
+            std::memcpy(previous_[d], current_[d], sizeof previous_[d]);
+            std::memset(current_[d], 0, sizeof current_[d]);
+        } else if ((rowsWrittenBefore_ & row) != 0) {
+            std::memset(previous_[d], 0, sizeof previous_[d]);
+        }
+    }
+    rowsWrittenBefore_ = rowsWritten_;
+    rowsWritten_ = 0;
     if (interface_) interface_->BeginFrame();
     if (mode_ < 0 || mode_ >= kControlModes) mode_ = 0;
     ReadJoysticks();

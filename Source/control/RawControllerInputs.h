@@ -104,6 +104,8 @@ private:
     float current_[kRawDevices][kRawInputs] = {};
     float previous_[kRawDevices][kRawInputs] = {};
     uint8_t held_[kRawDevices][kRawInputs] = {};
+    uint32_t rowsWritten_ = 0;         // rows of current_ a device wrote this frame
+    uint32_t rowsWrittenBefore_ = 0;   // the same of previous_
     int32_t legacyMouse_[kControlModes][kRawInputs];
     Binding bindings_[kControlModes][43];
     InterfaceControlRecord* interface_ = nullptr;

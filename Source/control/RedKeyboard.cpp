@@ -94,6 +94,8 @@ void RedKeyboard::ReleaseAllKeys() {
     }
     repeatKey_ = 255;
     modifiers_ = 0;
+    anyDown_ = false;
+    edges_ = true;
 }
 
 void RedKeyboard::Poll(float dt) {
@@ -115,17 +117,25 @@ void RedKeyboard::Poll(float dt) {
         capsLockMode_ ^= 1;
         SK_LOG(LOG_INFORM, "Flipping capslock mode to %d", capsLockMode_);
     }
-    for (int c = 0; c < 256; ++c) {
-        const bool now = (keys_[c] & 0x80) != 0, before = (old[c] & 0x80) != 0;
-        pressed_[c] = (now && !before) ? 0x80 : 0;
-        released_[c] = (!now && before) ? 0x80 : 0;
-        if (now && !before) {
-            DispatchKeyboardEvent(kKeyEventKind, this, s_keyCode[c], ScanCodeToChar(c), modifiers_);
-            repeatKey_ = static_cast<uint8_t>(c);
-            repeatTimer_ = 0.0f;
-            nextRepeat_ = s_repeatDelay;
-        } else if (!now && before && repeatKey_ == c) {
-            repeatKey_ = 255;
+    // An unchanged state with no edges left from the last poll has none to
+    // find: every edge byte is clear already and no key goes down or up.
+    if (std::memcmp(old, keys_, sizeof keys_) != 0 || edges_) {
+        edges_ = false;
+        anyDown_ = false;
+        for (int c = 0; c < 256; ++c) {
+            const bool now = (keys_[c] & 0x80) != 0, before = (old[c] & 0x80) != 0;
+            pressed_[c] = (now && !before) ? 0x80 : 0;
+            released_[c] = (!now && before) ? 0x80 : 0;
+            edges_ = edges_ || now != before;
+            anyDown_ = anyDown_ || now;
+            if (now && !before) {
+                DispatchKeyboardEvent(kKeyEventKind, this, s_keyCode[c], ScanCodeToChar(c), modifiers_);
+                repeatKey_ = static_cast<uint8_t>(c);
+                repeatTimer_ = 0.0f;
+                nextRepeat_ = s_repeatDelay;
+            } else if (!now && before && repeatKey_ == c) {
+                repeatKey_ = 255;
+            }
         }
     }
     if (repeatKey_ < 0x80) {

@@ -23,6 +23,8 @@ public:
     void Poll(float dt);
 
     bool IsCreated() const { return created_ != 0; }
+    // Some key is down in the last poll's state.
+    bool AnyKeyDown() const { return anyDown_; }
     bool IsKeyDown(int scan) const { return scan > 0 && scan < 256 && (keys_[scan] & 0x80) != 0; }
     bool WasPressed(int scan) const { return scan > 0 && scan < 256 && (pressed_[scan] & 0x80) != 0; }
     bool WasReleased(int scan) const { return scan > 0 && scan < 256 && (released_[scan] & 0x80) != 0; }
@@ -53,4 +55,6 @@ private:
     float nextRepeat_ = 0.0f;
     uint8_t capsLockMode_ = 0;
     uint32_t modifiers_ = 0;
+    bool anyDown_ = false;   // a key of keys_ is down
+    bool edges_ = false;     // a byte of pressed_ or released_ is set
 };

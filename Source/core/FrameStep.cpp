@@ -15,6 +15,13 @@
 #include "Source/net/NetServices.h"
 #include "platform/win32/Win32.h"
 
+namespace {
+float s_gameTimeScale = 1.0f;
+}
+
+void SetGameTimeScale(float scale) { s_gameTimeScale = std::isfinite(scale) && scale > 0.0f ? scale : 1.0f; }
+float GetGameTimeScale() { return s_gameTimeScale; }
+
 namespace GameState {
 
 namespace {
@@ -150,6 +157,7 @@ void FrameStep() {
     const float cap = networked ? 1.0f : 0.1f;
     if (s_gameDt > cap) s_gameDt = cap;
     if (s_realDt > cap) s_realDt = cap;
+    s_gameDt *= s_gameTimeScale;
 
     s_gameTimer.Start();
     s_realTimer.Start();

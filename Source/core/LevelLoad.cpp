@@ -58,6 +58,7 @@
 #include "Source/vehicles/FlyHeightLimits.h"
 #include "Source/soldier/SoldierLevelServices.h"
 #include "Source/vehicles/VehicleLevelServices.h"
+#include "Source/weapons/OrdnanceSticky.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/world/GamePathFactory.h"
@@ -292,6 +293,7 @@ void Load(int kind) {
     ResetParticleEmitterSettings();
     EntityCloth::ResetPools();
     ResetBoneChains();
+    OrdnanceSticky::ResetStickPool();
     ResetSkarrowPool();
     ResetMaxPlayerFlyHeight();   // the mission script sets its own
     ResetFlyHeightLimits();

@@ -46,6 +46,11 @@ bool CanPlayerSwitchSides();
 void SetSideChoiceFlag(bool on);
 bool GetSideChoiceFlag();
 
+// The game time scale (the pause menu's slow motion): the game's frame step
+// is multiplied by it; 1 at start-up. Not finite or not above 0 counts as 1.
+void SetGameTimeScale(float scale);
+float GetGameTimeScale();
+
 // Pause menu: true hands the current view to the free camera, false gives it back.
 void SetPauseFreeCamera(bool on);
 bool GetPauseFreeCamera();

@@ -14,10 +14,13 @@
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/hud/FlashyTextManager.h"
+#include "Source/hud/SpawnDisplay.h"
 #include "Source/shell/GuiManager.h"
 #include "Source/shell/PauseReverbSwitch.h"
+#include "Source/soldier/SoldierDraw.h"
 #include "Source/soldier/TentacleSimulator.h"
 #include "Source/weapons/AmmoCounter.h"
+#include "Source/weapons/OrdnanceSticky.h"
 #include "Source/world/PAManagerInterpolator.h"
 #include "Source/world/PropGeneratorThread.h"
 #include "base/Console.h"
@@ -72,7 +75,7 @@ constexpr PoolRow kPools[] = {
     {"ShieldEffect", kStandInElementSize, nullptr},
     {"SoldierAnimation", kStandInElementSize, nullptr},
     {"SpaceAssault::ViewportData", kStandInElementSize, nullptr},
-    {"StickInfo", 44, nullptr},
+    {"StickInfo", 0, &OrdnanceSticky::GetStickPool},
     {"TeamAssist", kStandInElementSize, nullptr},
     {"TentacleSimulator", 0, &TentacleSimulator::GetPool},
     {"Timer", 0, &GetTimerPool},
@@ -139,6 +142,8 @@ void RegisterConsoleEntries() {
     ConsoleRegisterCommand("Hardware", &HardwareConsoleCommand);
     ConsoleRegisterVariable("walker.ShowDamage", {ConsoleTypeWord(kConsoleBool, 1), &WalkerShowDamageSwitch()});
     ConsoleRegisterVariable("debug.TogglePauseReverb", {ConsoleTypeWord(kConsoleBool, 1), &PauseReverbSwitch()});
+    ConsoleRegisterVariable("SoldierPolyCount", {ConsoleTypeWord(kConsoleBool, 1), &SoldierPolyCountSwitch()});
+    ConsoleRegisterVariable("spawn.Auto", {ConsoleTypeWord(kConsoleInt8, 1), &SpawnDisplayAutoSwitch()});
     ConsoleRegisterCommand("net.toggleqostext", &ToggleQosConsoleCommand);
     ConsoleRegisterCommand("debugmenu.ToggleQosDisplay", &ToggleQosConsoleCommand);
 }

@@ -44,14 +44,20 @@ OvEffectObject::OvEffectObject(OvEffectClass* cls) : class_(cls) {
 
 OvEffectObject::~OvEffectObject() {
     FreeLocal();
-    --s_live;
-    if (prevLive_ != nullptr) prevLive_->nextLive_ = nextLive_;
-    else if (s_first == this) s_first = nextLive_;
-    if (nextLive_ != nullptr) nextLive_->prevLive_ = prevLive_;
+    if (!unlisted_) LeaveLiveList();
     Stop();
 }
 
 int OvEffectObject::GetLiveCount() { return s_live; }
+
+void OvEffectObject::LeaveLiveList() {
+    if (prevLive_ != nullptr) prevLive_->nextLive_ = nextLive_;
+    else if (s_first == this) s_first = nextLive_;
+    if (nextLive_ != nullptr) nextLive_->prevLive_ = prevLive_;
+    prevLive_ = nextLive_ = nullptr;
+    --s_live;
+    unlisted_ = true;
+}
 
 void OvEffectObject::DestroyAll() {
     while (s_first != nullptr) {

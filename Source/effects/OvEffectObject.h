@@ -103,6 +103,8 @@ protected:
     void SetFlag(uint32_t bit, bool on) { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }
     void ClearFlagsKeepingRemoved(uint32_t value) { flags_ = value; }
     Matrix4& World() { return world_; }
+    // Out of the live list (the shared proxy, which outlives every level).
+    void LeaveLiveList();
 
 private:
     bool BeginAttach(Entity* entity);
@@ -119,6 +121,7 @@ private:
     Matrix4* local_ = nullptr;
     Matrix4 world_ = Matrix4::Identity();
     bool active_ = true;
+    bool unlisted_ = false;
     OvEffectObject* nextLive_ = nullptr;
     OvEffectObject* prevLive_ = nullptr;
 };

@@ -4,6 +4,8 @@
 
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/effects/EffectManagers.h"
+#include "Source/effects/ParticleEmitterClass.h"
+#include "Source/effects/ParticleEmitterObject.h"
 
 namespace {
 ParticleEmitterEffect* s_effect = nullptr;
@@ -11,7 +13,7 @@ ParticleEmitterEffect* s_effect = nullptr;
 
 ParticleEmitterEffect* ParticleEmitterEffect::Get() { return s_effect; }
 
-OvEffectClass* ParticleEmitterEffect::CreateClass(ChunkCursor&) { return nullptr; }
+OvEffectClass* ParticleEmitterEffect::CreateClass(ChunkCursor& scope) { return ReadParticleEmitterClass(scope, 0); }
 
 void CreateParticleEmitterEffect() { s_effect = new (std::nothrow) ParticleEmitterEffect; }
 
@@ -20,5 +22,5 @@ void DestroyParticleEmitterEffect() {
     s_effect = nullptr;
 }
 
-void ResetParticleEmitterSettings() {}
-void ReleaseParticleEmitters() {}
+// The proxy's emission state (the level unload).
+void ReleaseParticleEmitters() { ParticleEmitterObject::ReleaseProxy(); }

@@ -12,6 +12,11 @@ class HeroMessageDisplay {
 public:
     // Team -1 plays the all-teams announcement, 0..2 that team's; any other value nothing.
     static void AnnounceHeroUnlocked(int32_t team);
+    // The pause menu: hidden (show false) while it is open (PausedDisplays.h).
+    static void SetPaused(int view, bool show);
+    // The spawn screen hides the announcements while it is up.
+    static void SetHidden(bool hidden);
+    static bool IsHidden();
 
     // The announcements played so far (tests).
     struct Record {

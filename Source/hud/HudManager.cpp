@@ -177,6 +177,7 @@ int GetViewCount() {
 }
 
 void SetShowEditOnly(bool on) { s_showEditOnly = on; }
+bool IsShowEditOnly() { return s_showEditOnly; }
 
 RedScreenGroupElement* GetHudGroup(int v) {
     return s_state.groups != nullptr && v >= 0 && v < kGroupCount ? &s_state.groups[v] : nullptr;

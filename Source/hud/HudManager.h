@@ -60,6 +60,7 @@ Editor* GetEditor();
 int GetViewCount();
 // The command-line pass clears it: the edit groups stay hidden.
 void SetShowEditOnly(bool on);
+bool IsShowEditOnly();
 // Squeezes a screen group wider than 4:3 to the 4:3 frame: with D = 0.75
 // width above the height, scale (1, 1 - (D - H) / H) and (D - H) / 2 down.
 void ApplyFourThreeFit(RedScreenGroupElement* group);

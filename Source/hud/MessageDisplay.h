@@ -23,9 +23,15 @@ public:
     const std::u16string& GetLastText() const { return lastText_; }
     uint32_t GetLastColour() const { return lastColour_; }
     static void ResetAll();
+    // The pause menu: the view's messages off (show false) while it is open (PausedDisplays.h).
+    static void SetEnabledForPlayer(int view, bool show);
+    // Runs the display for dt seconds (the pause menu steps it twice for 0.01 s).
+    void Run(float dt) { runTime_ += dt; }
+    float GetRunTime() const { return runTime_; }
 
 private:
     uint32_t posts_ = 0;
     std::u16string lastText_;
     uint32_t lastColour_ = 0;
+    float runTime_ = 0.0f;
 };

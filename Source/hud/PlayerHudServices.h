@@ -22,6 +22,8 @@ class StatusDisplay {
 public:
     // Flashes the damage indicator toward a hit coming along `localDirection` (in the soldier's own frame).
     static void FlashDamageIndicator(int local, const Vector3& localDirection);
+    // The pause menu: hidden (show false) while it is open (PausedDisplays.h).
+    static void SetPaused(int view, bool show);
 };
 
 // The local player's tool tips by number: requested, marked done (a done tip is no longer available), reset.
@@ -33,13 +35,18 @@ public:
     static bool IsTipAvailable(int32_t tip);
 };
 
-class SpawnDisplay {
-public:
-    // Opens the spawn display for a class change at a friendly command post.
-    static void OpenAtCommandPost(Character* character);
-    // Closes the display (the mission is over).
-    static void Close();
-};
+// The spawn display (SpawnDisplay.h): opened for a class change at a friendly
+// command post; closed (the mission is over). Nothing without a display.
+void OpenSpawnDisplayAtCommandPost(Character* character);
+void CloseSpawnDisplay();
+// A spawn display is shown in its spawn selection (class choice) state: soldiers then draw at low detail.
+bool IsSpawnDisplayChoosingSpawn();
+// "spawn.Auto": 0 the player confirms, 1 the display confirms the shown
+// choice by itself, 2 only without the system's input devices (headless) or a
+// built screen (the default).
+void SetSpawnDisplayAutoMode(int mode);
+// Tests: the number keys the spawn display reads (null: the keyboard).
+void SetSpawnDisplayKeyProbe(bool (*probe)(int scan));
 // Closes the weapons' scope display of every view.
 void CloseScopeDisplay();
 
@@ -78,10 +85,7 @@ struct PlayerHudRecord {
     Vector3 lastDamageFlashDirection;
     uint32_t tipsRequested = 0;   // bit n: tip n (0-31) requested since the last reset
     int tipResets = 0;
-    int classChangeOpens = 0;
-    int spawnDisplayCloses = 0;
     int scopeCloses = 0;
-    const Character* lastClassChangeCharacter = nullptr;
 };
 const PlayerHudRecord& GetPlayerHudRecord();
 void ResetPlayerHudServices();

@@ -1,4 +1,4 @@
-// Stand-in for the HUD's player displays until the HUD is built (the status display's damage indicator, the tool tips and the spawn display's class change among them): it records what it is asked; a pop-up shown counts as open until closed.
+// Stand-in for the HUD's player displays until the HUD is built (the status display's damage indicator, the tool tips among them): it records what it is asked; a pop-up shown counts as open until closed.
 #include "Source/hud/PlayerHudServices.h"
 
 #include "Source/objects/GameObject.h"
@@ -55,11 +55,6 @@ void ToolTipsDisplay::ResetAllTips() {
     for (uint32_t& done : s_state.record.tipsDone) done = 0;
 }
 bool ToolTipsDisplay::IsTipAvailable(int32_t tip) { return tip >= 0 && tip < 32 && s_state.record.tipsDone[tip] == 0; }
-void SpawnDisplay::OpenAtCommandPost(Character* character) {
-    ++s_state.record.classChangeOpens;
-    s_state.record.lastClassChangeCharacter = character;
-}
-void SpawnDisplay::Close() { ++s_state.record.spawnDisplayCloses; }
 void CloseScopeDisplay() { ++s_state.record.scopeCloses; }
 void StatusDisplay::FlashDamageIndicator(int local, const Vector3& localDirection) {
     ++s_state.record.damageFlashes;

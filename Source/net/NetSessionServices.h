@@ -87,6 +87,8 @@ void NetApplyHostBandwidth(bool missionLoad);
 bool GetHeroOfferFlag(int team);
 void SetHeroOfferFlag(int team, bool on);
 int GetHeroRule();
+// Tests and the session set-up: the hero rule (0 none).
+void SetHeroRule(int rule);
 int GetSecondHeroSetting();
 bool GetOfflineHeroSwitch();
 int GetTeamHeroCounter(int team);

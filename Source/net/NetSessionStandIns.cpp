@@ -6,6 +6,7 @@
 namespace {
 
 bool s_heroOffer[3] = {};
+int s_heroRule = 0;
 uint32_t s_aiSeed = 0;
 bool s_autoAssignTeams = true;
 uint32_t s_errorBoxAcknowledgements = 0;
@@ -68,7 +69,8 @@ bool GetHeroOfferFlag(int team) { return team >= 0 && team < 3 && s_heroOffer[te
 void SetHeroOfferFlag(int team, bool on) {
     if (team >= 0 && team < 3) s_heroOffer[team] = on;
 }
-int GetHeroRule() { return 0; }
+int GetHeroRule() { return s_heroRule; }
+void SetHeroRule(int rule) { s_heroRule = rule; }
 int GetSecondHeroSetting() { return 0; }
 bool GetOfflineHeroSwitch() { return false; }
 int GetTeamHeroCounter(int) { return 0; }

@@ -262,6 +262,18 @@ public:
     // The local-presentation test: not networked, or the client view, or a shared world this machine takes part in.
     static bool PresentsLocalPlayers();
 
+    // The incoming-missile warning of this seat, written by the missiles
+    // homing on its object: the nearest one held by handle (null once gone).
+    struct IncomingMissile {
+        static constexpr float kIncoming = 2.0f;
+        float state = 0.0f;   // kIncoming: a missile is incoming; 0: clear
+        float time = 0.0f;    // mission time of the last update
+        KtlHandleRef<KtlHandled> nearestMissile;
+        float nearestDistance = FLT_MAX;
+    };
+    IncomingMissile& GetIncomingMissile() { return incomingMissile_; }
+    const IncomingMissile& GetIncomingMissile() const { return incomingMissile_; }
+
 private:
     // Kind 4 counts as 1 while it occupies itself, else as 2.
     int32_t EffectiveKind() const;
@@ -311,6 +323,7 @@ private:
     KtlHandleRef<GameObject> aimTargets_[2];
     KtlHandleRef<GameObject> fallbackTargets_[2];
     int32_t aimRelations_[2] = {};
+    IncomingMissile incomingMissile_;
 };
 
 // The vehicle whose seat the object's character sits in, else the object; null for null.

@@ -5,11 +5,19 @@
 #include <lua5.1/lua.hpp>
 
 #include "Source/core/MissionListServices.h"
+#include "Source/script/LuaCall.h"
+#include "Source/core/MissionSession.h"
+#include "Source/control/OvInputManager.h"
+#include "Source/core/ProcessServices.h"
+#include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetRoles.h"
+#include "Source/shell/ShellServices.h"
 #include "Source/script/LuaFields.h"
 #include "Source/script/MissionRuleFunctions.h"
 #include "Source/script/ScriptArgs.h"
 #include "Source/script/ScriptNatives.h"
 #include "base/NameHash.h"
+#include "base/WideString.h"
 
 namespace {
 
@@ -49,6 +57,42 @@ int ScriptSetMissionNames(lua_State* L) {
     return 0;
 }
 
+constexpr int kTextCapacity = 256;
+constexpr char16_t kTooLong[] = u"BUFFER TOO SMALL";
+
+// "ScriptCB_tounicode" (exactly one string): its bytes widened without sign;
+// more than 255 bytes give "BUFFER TOO SMALL".
+int ScriptToUnicode(lua_State* L) {
+    if (lua_gettop(L) != 1 || lua_type(L, 1) != LUA_TSTRING) return 0;
+    size_t length = 0;
+    const char* text = lua_tolstring(L, 1, &length);
+    char16_t wide[kTextCapacity];
+    if (length >= kTextCapacity) {
+        PushLuaWideString(L, kTooLong);
+        return 1;
+    }
+    Latin1ToWide(wide, text, kTextCapacity);
+    PushLuaWideString(L, wide);
+    return 1;
+}
+
+// "ScriptCB_ununicode" (exactly one argument): the wide text narrowed,
+// characters of 256 and above skipped; more than 255 characters give
+// "BUFFER TOO SMALL", a value that is not a string the empty string.
+int ScriptUnUnicode(lua_State* L) {
+    if (lua_gettop(L) != 1) return 0;
+    char16_t wide[kTextCapacity + 1];
+    const int length = ReadLuaWideString(L, 1, wide, kTextCapacity + 1);
+    if (length >= kTextCapacity) {
+        lua_pushstring(L, "BUFFER TOO SMALL");
+        return 1;
+    }
+    char narrow[kTextCapacity];
+    WideToLatin1(narrow, wide, kTextCapacity);
+    lua_pushstring(L, narrow);
+    return 1;
+}
+
 // "ScriptCB_GetMaxMissionQueue": the capacity of the mission list.
 int ScriptGetMaxMissionQueue(lua_State* L) {
     lua_pushnumber(L, MissionList::GetMaxCount());
@@ -63,6 +107,43 @@ int ScriptSetTeamNames(lua_State* L) {
 }
 
 // "ScriptCB_EnterMission" (no arguments): in the shell, with a mission listed, the mission state.
+// Pause and quit.
+
+// optional local player (none, or exactly one number).
+int ScriptUnpause(lua_State* L) {
+    const int n = lua_gettop(L);
+    if (n > 1 || (n == 1 && !lua_isnumber(L, 1)) || IsInShell()) return 0;
+    int player = n == 1 ? static_cast<int>(lua_tonumber(L, 1)) : 0;
+    if (IsEndScreenShown() && GetLocalPlayerCount() > 1 && OvInputManager::GetPrimaryDevice(0) == 0) player = 0;
+    SetLocalPlayerPaused(player, false);
+    return 0;
+}
+
+int ScriptQuitFromStats(lua_State*) {
+    RequestPauseMenuQuitFromStats();
+    return 0;
+}
+
+int ScriptQuitToWindows(lua_State*) {
+    if (g_hWnd != nullptr) PostMessageA(g_hWnd, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+int ScriptFreecamera(lua_State*) {
+    if (!IsInShell()) TogglePauseMenuFreeCamera();
+    return 0;
+}
+
+int ScriptGetPausingViewport(lua_State* L) {
+    lua_pushnumber(L, GetPauseMenuPausingViewport());
+    return 1;
+}
+
+int ScriptGetPausingJoystick(lua_State* L) {
+    lua_pushnumber(L, GetPauseMenuPausingJoystick());
+    return 1;
+}
+
 int ScriptEnterMission(lua_State* L) {
     if (lua_gettop(L) != 0 || !IsShellStateCurrent() || MissionList::GetCount() < 1) return 0;
     RequestMissionState();
@@ -81,8 +162,8 @@ const ScriptFunctionRow kGeneralCallbackRows[] = {
     {"ScriptCB_GetDateStr", nullptr},
     {"ScriptCB_GetVKeyboardCharacter", nullptr},
     {"ScriptCB_IsLegalGamespyString", nullptr},
-    {"ScriptCB_tounicode", nullptr},
-    {"ScriptCB_ununicode", nullptr},
+    {"ScriptCB_tounicode", ScriptToUnicode},
+    {"ScriptCB_ununicode", ScriptUnUnicode},
     {"ScriptCB_UnicodeStrCat", nullptr},
     {"ScriptCB_ustrupper", nullptr},
     {"ScriptCB_getlocalizestr", nullptr},
@@ -128,15 +209,15 @@ const ScriptFunctionRow kGeneralCallbackRows[] = {
     {"ScriptCB_PauseDemoTimer", nullptr},
     {"ScriptCB_UpdateScreen", nullptr},
     {"ScriptCB_Reboot", nullptr},
-    {"ScriptCB_Unpause", nullptr},
+    {"ScriptCB_Unpause", ScriptUnpause},
     {"ScriptCB_RestartMission", nullptr},
     {"ScriptCB_QuitToShell", nullptr},
-    {"ScriptCB_QuitFromStats", nullptr},
-    {"ScriptCB_QuitToWindows", nullptr},
+    {"ScriptCB_QuitFromStats", ScriptQuitFromStats},
+    {"ScriptCB_QuitToWindows", ScriptQuitToWindows},
     {"ScriptCB_MinimizeWindow", nullptr},
-    {"ScriptCB_Freecamera", nullptr},
-    {"ScriptCB_GetPausingViewport", nullptr},
-    {"ScriptCB_GetPausingJoystick", nullptr},
+    {"ScriptCB_Freecamera", ScriptFreecamera},
+    {"ScriptCB_GetPausingViewport", ScriptGetPausingViewport},
+    {"ScriptCB_GetPausingJoystick", ScriptGetPausingJoystick},
     {"ScriptCB_PausingIsPrimary", nullptr},
     {"ScriptCB_SkipToPlayerList", nullptr},
     {"ScriptCB_ResetSkipToPlayerList", nullptr},

@@ -61,7 +61,11 @@ void SetUpInGameInterface(lua_State* L) {
     lua_setglobal(L, "gFinalBuild");
     // First-person models, the zoom interface and the mission selection's team
     // names belong to modules not built yet.
-    if (DoLuaFile("game_interface") == 0) SK_LOG(LOG_INFORM, "ReadDataFile: no script \"game_interface\"");
+    // DoLuaFile answers 0 for a script that ran and for a missing one.
+    if (FindScriptChunk(HashName("game_interface")) == nullptr)
+        SK_LOG(LOG_INFORM, "ReadDataFile: no script \"game_interface\"");
+    else
+        DoLuaFile("game_interface");
     FreeAllScriptBodies();
 }
 

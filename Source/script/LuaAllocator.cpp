@@ -53,6 +53,7 @@ static_assert(UnitsFit(kShellSizes) && UnitsFit(kMissionSizes), "pool sizes beyo
 uint8_t s_slotOfUnits[kMaxPoolUnits + 1] = {};
 int32_t s_bytesInUse = 0;
 int32_t s_blocksInUse = 0;
+uint64_t s_blocksMade = 0;
 
 // Pools hand out blocks at this spacing: pointers and doubles inside Lua's
 // objects need 8-byte alignment.
@@ -82,6 +83,7 @@ void* TryRealloc(void* block, size_t oldSize, size_t newSize) {
     if (fresh == nullptr) return nullptr;
     s_bytesInUse += static_cast<int32_t>(newSize);
     s_blocksInUse += 1;
+    ++s_blocksMade;
     if (block != nullptr) {
         std::memcpy(fresh, block, oldSize < newSize ? oldSize : newSize);
         LuaFree(block, oldSize);
@@ -212,6 +214,7 @@ void* LuaAllocFunction(void*, void* block, size_t oldSize, size_t newSize) {
 }
 
 int32_t GetLuaBytesInUse() { return s_bytesInUse; }
+uint64_t GetLuaBlocksMade() { return s_blocksMade; }
 int32_t GetLuaBlocksInUse() { return s_blocksInUse; }
 
 MemoryPool* GetLuaPool(int slot) {

@@ -57,6 +57,8 @@ bool TakeLuaAllocationFailure();
 
 int32_t GetLuaBytesInUse();
 int32_t GetLuaBlocksInUse();
+// Blocks handed out so far (new ones and moves), never reset.
+uint64_t GetLuaBlocksMade();
 // The pool of a slot (null when the slot holds none) and its block size in bytes.
 MemoryPool* GetLuaPool(int slot);
 uint32_t GetLuaPoolBlockSize(int slot);

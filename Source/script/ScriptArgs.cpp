@@ -12,6 +12,7 @@
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/LiveEntityTable.h"
 #include "Source/objects/ObjectIdTable.h"
+#include "Source/script/LuaAllocator.h"
 #include "Source/script/LuaNumbers.h"
 #include "Source/script/LuaRuntime.h"
 
@@ -26,6 +27,7 @@ struct ThingLookup {
 
 ThingLookup s_lookups[3];
 uint32_t s_collectCounter = 0;
+uint64_t s_blocksAtCollection = ~uint64_t{0};
 
 void* ArgThing(lua_State* L, int n, ScriptThingKind kind, bool byName) {
     const ThingLookup& lookup = s_lookups[static_cast<int>(kind)];
@@ -72,8 +74,12 @@ void LuaCollectGarbage(bool force) {
     if (!force) {
         const uint32_t count = s_collectCounter++;
         if (count % 64 != 0) return;
+        // Nothing allocated since the last collection here: no new garbage
+        // but what dropped references left, which waits for the next one.
+        if (GetLuaBlocksMade() == s_blocksAtCollection) return;
     }
     LuaRunUnpanicked(&Collect, nullptr);
+    s_blocksAtCollection = GetLuaBlocksMade();
 }
 
 bool LuaArgBool(lua_State* L, int n) { return lua_toboolean(L, n) != 0; }

@@ -34,7 +34,8 @@ bool IsLuaArgString(lua_State* L, int n);
 int LuaTableLength(lua_State* L, int n);
 // Pushes element i of the table at slot n (raw access); nil when not a table.
 void LuaPushTableItem(lua_State* L, int n, int i);
-// A full collection when forced; otherwise one on every 64th call.
+// A full collection when forced; otherwise one on every 64th call, skipped
+// when the Lua allocator made no block since the last collection here.
 void LuaCollectGarbage(bool force);
 
 // Flags.

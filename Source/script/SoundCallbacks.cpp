@@ -1,10 +1,13 @@
 // The sound script functions: buses, sounds, streams, music, voice-overs and sound options: 53 rows in
 // registration order.
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "Source/gamesound/GameSoundLevelServices.h"
 #include "Source/gamesound/SoundInstance.h"
 #include "Source/gamesound/SoundRef.h"
+#include "Source/hud/SpawnDisplay.h"
 #include "Source/script/LuaNumbers.h"
 #include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptTables.h"
@@ -20,6 +23,33 @@ float NumberArg(lua_State* L, int index, float fallback) {
     if (!lua_isnumber(L, index)) return fallback;
     const float v = LuaToFloat(L, index);
     return std::isfinite(v) ? v : fallback;
+}
+
+// The NameHash of a keyword; a keyword "0x" and eight hex digits is the hash itself.
+uint32_t KeywordHash(const char* keyword) {
+    if (std::strlen(keyword) == 10 && keyword[0] == '0' && (keyword[1] == 'x' || keyword[1] == 'X') &&
+        std::strspn(keyword + 2, "0123456789abcdefABCDEF") == 8)
+        return static_cast<uint32_t>(std::strtoul(keyword + 2, nullptr, 16));
+    return HashName(keyword);
+}
+
+// keyword, sound name, optional team: the interface sound the keyword names
+// (the spawn display's five; other keywords name sounds not built yet).
+int ScriptSetSoundEffect(lua_State* L) {
+    if (lua_type(L, 1) != LUA_TSTRING || lua_type(L, 2) != LUA_TSTRING) return 0;
+    if (SpawnDisplay* display = SpawnDisplay::GetInstance())
+        display->SetSoundEffect(KeywordHash(lua_tostring(L, 1)), lua_tostring(L, 2));
+    return 0;
+}
+
+// optional gain, optional fade time of the spawn screen's bus; an absent one keeps its value.
+int ScriptSetSpawnDisplayGain(lua_State* L) {
+    float gain = 0.0f, fade = 0.0f;
+    SpawnDisplay::GetSpawnScreenGain(&gain, &fade);
+    if (lua_gettop(L) >= 1) gain = NumberArg(L, 1, gain);
+    if (lua_gettop(L) >= 2) fade = NumberArg(L, 2, fade);
+    SpawnDisplay::SetSpawnScreenGain(gain, fade);
+    return 0;
 }
 
 // bus name, duration, target gain, optional start gain (-1: from the current gain).
@@ -119,9 +149,9 @@ const ScriptFunctionRow kSoundCallbackRows[] = {
     {"SetPlanetaryBonusVoiceOver", nullptr},
     {"SetReservesVO", nullptr},
     {"ScriptCB_PlayAuditionEffect", nullptr},
-    {"SetSoundEffect", nullptr},
+    {"SetSoundEffect", ScriptSetSoundEffect},
     {"ScaleSoundParameter", nullptr},
-    {"ScriptCB_SetSpawnDisplayGain", nullptr},
+    {"ScriptCB_SetSpawnDisplayGain", ScriptSetSpawnDisplayGain},
     {"ScriptCB_TriggerSoundRegionEnable", nullptr},
     {"ScriptCB_GetVolumes", nullptr},
     {"ScriptCB_SetVolumes", nullptr},

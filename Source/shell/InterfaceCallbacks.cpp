@@ -147,7 +147,7 @@ const ScriptFunctionRow kInterfaceCallbackRows[] = {
     {"ScriptCB_GetActionFromIdx", nullptr},
     {"ScriptCB_ResetControl", nullptr},
     {"ScriptCB_EnableCursor", nullptr},
-    {"ScriptCB_MrMrsEval", nullptr},
+    {"ScriptCB_MrMrsEval", ScriptMrMrsEval},
     {"ScriptCB_GetEntityMesh", ScriptGetEntityMesh},
     {"ScriptCB_GetEntityWeaponMesh", ScriptGetEntityWeaponMesh},
     {"ScriptCB_GetEntityLabel", ScriptGetEntityLabel},

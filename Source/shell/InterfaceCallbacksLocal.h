@@ -136,6 +136,8 @@ int ScriptIsFileExist(lua_State* L);
 int ScriptGetScreenInfo(lua_State* L);
 int ScriptGetSafeScreenInfo(lua_State* L);
 int ScriptGetEntityMesh(lua_State* L);
+// The pause screen's cheat words (PauseMenu.cpp): the key text or nil.
+int ScriptMrMrsEval(lua_State* L);
 int ScriptGetEntityWeaponMesh(lua_State* L);
 int ScriptGetEntityLabel(lua_State* L);
 int ScriptSetSunlight(lua_State* L);

@@ -1,7 +1,5 @@
-// Stand-in for the level-scoped hooks of the interface shell's movies and pause menus until they are built: each hook does nothing (the mission-end reset of the script glue is counted).
+// Stand-in for the level-scoped hooks of the interface shell's movies until they are built: each hook does nothing (the mission-end reset of the script glue is counted).
 #include "Source/shell/ShellLevelServices.h"
-
-#include "Source/shell/PauseMenu.h"
 
 void GameMovie::CreateShellMovie() {}
 void GameMovie::StartShellMovie() {}
@@ -11,10 +9,6 @@ bool GameMovie::IsInGameMoviePlaying() { return false; }
 void GameMovie::UpdateInGameMovie() {}
 bool GameMovie::IsFrameReady() { return false; }
 void GameMovie::RenderFrame() {}
-
-void PauseMenu::InitAll() {}
-void PauseMenu::UpdateAll(float) {}
-void PauseMenu::ResetAll() {}
 
 namespace {
 uint32_t s_missionScriptResets = 0;

@@ -1,8 +1,46 @@
-// What the lower subsystems ask of the interface shell.
+// What the lower subsystems ask of the interface shell: the GUI's input
+// state, its screen stack (the spawn display pushes and pops its screens by
+// name), the interface scripts' global functions and the pause menus.
 //
 //   MarkAllGuiInputsHeld(0);    // the input manager switched its read-all mode
+//   if (!IsGuiScreenOnTop("ifs_pc_SpawnSelect")) PushGuiScreen("ifs_pc_SpawnSelect", 0);
+//   CallInterfaceFunctionNumber("ifs_pc_spawnselect_animateicons", 0.0f);
+//   if (IsLocalPlayerPaused(0)) return;
+//
+// Main thread only.
 #pragma once
 
 // Every previous-input byte of the GUI's controller slot becomes 1, so that no
 // GUI input fires until each has been released once.
 void MarkAllGuiInputsHeld(int slot);
+
+// The GUI manager of local player 0: its top screen ("" for none), whether a
+// screen of that name (any case) is stacked, the active target (pop-up, error
+// box or top screen).
+const char* GetGuiTopScreenName();
+bool IsGuiScreenInStack(const char* name);
+const char* GetGuiActiveTargetName();
+// Pushes the screen with the controlling controller; pops the top screen.
+void PushGuiScreen(const char* name, int controller);
+void PopGuiScreen();
+
+// Calls the interface scripts' global function of that name without
+// arguments or with one number; false when it is missing or failed.
+bool CallInterfaceFunction(const char* name);
+bool CallInterfaceFunctionNumber(const char* name, float value);
+// The text field `field` of the interface script table `table` into `out`
+// (at most size - 1 characters); false when either is missing or no text.
+bool GetInterfaceTableText(const char* table, const char* field, char* out, int size);
+
+// The pause menus: whether local player n's menu is open; the spawn display
+// took a pause press itself (the next qualifying press is swallowed).
+bool IsLocalPlayerPaused(int localPlayer);
+void ClearPauseArmed();
+// What the script functions ask of them (PauseMenu.h): open or close a
+// player's menu, the pausing viewport and joystick, leaving the statistics,
+// the free-camera toggle of view 0.
+void SetLocalPlayerPaused(int localPlayer, bool paused);
+int GetPauseMenuPausingViewport();
+int GetPauseMenuPausingJoystick();
+void RequestPauseMenuQuitFromStats();
+void TogglePauseMenuFreeCamera();

@@ -146,7 +146,7 @@ bool EntitySoldier::UpdateUse(float) {
         if (canUse && FindUsableVehicle(true, nullptr) != nullptr) return false;   // the host boards
         viewFlags_ = static_cast<uint8_t>(viewFlags_ & ~0x02);
         if (FacesFriendlyPost()) viewFlags_ |= 0x02;
-        if ((viewFlags_ & 0x02) != 0 && c != nullptr) SpawnDisplay::OpenAtCommandPost(c);
+        if ((viewFlags_ & 0x02) != 0 && c != nullptr) OpenSpawnDisplayAtCommandPost(c);
         return false;
     }
     const bool player = GetPlayerIndex() >= 0;
@@ -181,6 +181,6 @@ bool EntitySoldier::UpdateUse(float) {
         }
     }
     if (localView < 0) return false;
-    if ((viewFlags_ & 0x02) != 0 && c != nullptr) SpawnDisplay::OpenAtCommandPost(c);
+    if ((viewFlags_ & 0x02) != 0 && c != nullptr) OpenSpawnDisplayAtCommandPost(c);
     return false;
 }

@@ -275,7 +275,12 @@ void OrdnanceBullet::Deflect(const Vector3& point, const Vector3& direction, Gam
         desc.damageOwner = DamageOwner(c != nullptr ? c->GetCharacter() : nullptr, newOwner, newOwner->GetTeam(),
                                        newOwner->GetObjectClass(), nullptr);
     }
+    MakeShotHere(ordnanceClass_, desc);
+}
+
+void OrdnanceBullet::MakeShotHere(OrdnanceClass* cls, const OrdnanceDesc& desc) {
+    if (cls == nullptr) return;
     if (IsNetworkGame() && IsMultiplayerClient() && !NetClientShotPrediction()) return;
-    if (IsNetworkGame() && !IsMultiplayerClient()) QueueFireEvent(ordnanceClass_, desc);
-    ordnanceClass_->CreateOrdnance(desc);
+    if (IsNetworkGame() && !IsMultiplayerClient()) QueueFireEvent(cls, desc);
+    cls->CreateOrdnance(desc);
 }

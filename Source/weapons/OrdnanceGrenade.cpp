@@ -65,43 +65,25 @@ bool OrdnanceGrenade::Run(float dt) {
     return IsResting() ? OrdnanceBullet::Run(dt) : OrdnanceShell::Run(dt);
 }
 
+void OrdnanceGrenade::Render(int level, float alpha, uint32_t passFlags) {
+    if (GetGrenadeClass()->drawUpright != 0)
+        RenderUpright(passFlags);
+    else
+        OrdnanceBullet::Render(level, alpha, passFlags);
+}
+
 bool OrdnanceGrenade::CollideStep() {
-    const Vector3 to = *GetPosition();
-    const Vector3 delta = to - previousPosition_;
-    const float length = D3DXVec3Length(&delta);
-    if (!(length > 0.0f)) return true;
-    const Vector3 direction = delta * (1.0f / length);
-    const Vector3 from = previousPosition_ - direction * kRayLead;
-    const float reach = length + 2.0f * kRayLead;
-    GameObject* owner = Ordnance::owner_.Get();
-    GameObject* const ignore[1] = {owner};
-    CollisionObject* hit = nullptr;
-    Vector3 normal(0.0f, 1.0f, 0.0f);
-    const float t = CollisionRayCast(from, direction, reach, &hit, &normal, ignore, owner != nullptr ? 1 : 0,
-                                     collideWithWorld_ != 0 ? kWorldMask : kMovingMask, false);
-    if (!(t < 1.0f) || hit == nullptr) return true;
-    const CollisionManager* manager = GetCollisionManager();
-    const int32_t part = manager != nullptr ? manager->GetLastHitBody() : -1;
-    OnHit(hit, from + direction * (t * reach), normal, part);
+    CollideLeadingRay(kWorldMask, kMovingMask);
     return true;
 }
 
 void OrdnanceGrenade::Bounce(const Vector3& point, const Vector3& normal) {
     const OrdnanceGrenadeClass* cls = GetGrenadeClass();
-    const float vn = D3DXVec3Dot(&velocity_, &normal);
-    if (!(vn < 0.0f)) {
-        bounceCount_ = kRestBounces;
-        return;
+    switch (BounceOff(point, normal, cls->friction, cls->elasticity, kSurfaceOffset)) {
+        case BounceResult::kLeaving: bounceCount_ = kRestBounces; break;
+        case BounceResult::kSlow: ++bounceCount_; break;
+        case BounceResult::kFast: break;
     }
-    position_ = point + normal * kSurfaceOffset;
-    velocity_ -= normal * vn;   // the sliding part
-    const float slide = D3DXVec3Length(&velocity_);
-    const float slow = -(cls->friction * vn * (cls->elasticity + 1.0f));
-    // A head-on contact has no sliding part to slow.
-    const float k = slide > 0.0f ? std::min(1.0f, slow / slide) : 1.0f;
-    velocity_ -= velocity_ * k;
-    velocity_ -= normal * (cls->elasticity * vn);
-    if (D3DXVec3LengthSq(&velocity_) < 1.0f) ++bounceCount_;
 }
 
 bool OrdnanceGrenade::OnHit(CollisionObject* hit, const Vector3& point, const Vector3& normal, int32_t hitPart) {

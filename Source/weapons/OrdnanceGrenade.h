@@ -66,8 +66,6 @@ public:
     // Units, vehicles, static and animated objects, terrain, water, foliage, shields (no asteroids).
     static constexpr uint32_t kWorldMask = 0x13BAu;
     static constexpr uint32_t kMovingMask = 0x132Au;
-    // The collision ray starts this far behind the step and is twice as much longer.
-    static constexpr float kRayLead = 0.1f;
     static constexpr float kSurfaceOffset = 0.01f;
 
     OrdnanceGrenade(OrdnanceGrenadeClass* cls, const OrdnanceDesc& desc);
@@ -80,6 +78,9 @@ public:
     bool CollideStep() override;
     // Bounces (or, in water, stops); never reports the grenade finished.
     bool OnHit(CollisionObject* hit, const Vector3& point, const Vector3& normal, int32_t hitPart) override;
+    // With `drawUpright` the model stands on the world's axes at the grenade,
+    // else it is turned along the flight as a bullet's.
+    void Render(int level, float alpha, uint32_t passFlags) override;
 
     const OrdnanceGrenadeClass* GetGrenadeClass() const {
         return static_cast<const OrdnanceGrenadeClass*>(ordnanceClass_);
@@ -90,8 +91,8 @@ public:
     bool IsResting() const { return bounceCount_ >= kRestBounces; }
 
 protected:
-    // The bounce of a contact with `normal` (the sliding part slowed by
-    // friction, the normal part turned back by elasticity).
+    // The bounce of a contact with `normal` by the class's friction and
+    // elasticity, counting a slow one.
     void Bounce(const Vector3& point, const Vector3& normal);
 
     int32_t bounceCount_ = 0;

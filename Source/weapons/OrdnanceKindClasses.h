@@ -9,9 +9,10 @@
 //   OrdnanceClass* c = FindOrdnanceClass(HashName("grenade"));
 //   c->IsKindOf(OrdnanceShellClass::kTypeId);     // true
 //
-// Bullet, shell, grenade, laser and fat ray are built in their own files
-// (OrdnanceBulletClass.h, OrdnanceShell.h, OrdnanceGrenade.h, OrdnanceLaser.h,
-// OrdnanceFatRay.h).
+// Bullet, shell, grenade, sticky, beacon, haywire, laser, fat ray and missile
+// are built in their own files (OrdnanceBulletClass.h, OrdnanceShell.h,
+// OrdnanceGrenade.h, OrdnanceSticky.h, OrdnanceBeacon.h, OrdnanceHaywire.h,
+// OrdnanceLaser.h, OrdnanceFatRay.h, OrdnanceMissile.h).
 // The kinds below have no keys or objects of their own yet: they read the
 // keys of their parent and make no objects (CreateOrdnance yields null). A
 // kind that is built moves out of this kit into its own files.
@@ -20,12 +21,16 @@
 #include <cstdint>
 #include <new>
 
+#include "Source/weapons/OrdnanceBeacon.h"
 #include "Source/weapons/OrdnanceBulletClass.h"
 #include "Source/weapons/OrdnanceClass.h"
 #include "Source/weapons/OrdnanceFatRay.h"
 #include "Source/weapons/OrdnanceGrenade.h"
+#include "Source/weapons/OrdnanceHaywire.h"
 #include "Source/weapons/OrdnanceLaser.h"
+#include "Source/weapons/OrdnanceMissile.h"
 #include "Source/weapons/OrdnanceShell.h"
+#include "Source/weapons/OrdnanceSticky.h"
 #include "base/NameHash.h"
 
 #define SK_ORDNANCE_KIND_CLASS(Name, Parent)                                                             \
@@ -43,10 +48,6 @@
         const char* GetTypeName() const override { return #Name; }                                      \
     }
 
-SK_ORDNANCE_KIND_CLASS(OrdnanceMissileClass, OrdnanceBulletClass);
-SK_ORDNANCE_KIND_CLASS(OrdnanceStickyClass, OrdnanceShellClass);
-SK_ORDNANCE_KIND_CLASS(OrdnanceBeaconClass, OrdnanceStickyClass);
-SK_ORDNANCE_KIND_CLASS(OrdnanceHaywireClass, OrdnanceStickyClass);
 SK_ORDNANCE_KIND_CLASS(OrdnanceBeamClass, OrdnanceClass);
 SK_ORDNANCE_KIND_CLASS(OrdnanceEmitterClass, OrdnanceClass);
 SK_ORDNANCE_KIND_CLASS(OrdnanceGrapplingHookClass, OrdnanceBulletClass);

@@ -55,5 +55,21 @@ public:
     float GetShellGravity() const { return gravity_; }
 
 protected:
+    // The ray of the bouncing kinds: along the frame's step from kRayLead
+    // behind its start and 2 kRayLead longer, against `worldMask` (while the
+    // shot still meets the world, else `movingMask`), past the owner; a hit
+    // goes to OnHit.
+    static constexpr float kRayLead = 0.1f;
+    void CollideLeadingRay(uint32_t worldMask, uint32_t movingMask);
+
+    // A bounce off a contact with `normal`: the shot is put `offset` off the
+    // surface, the sliding part slowed by friction (a head-on contact has none
+    // to slow) and the normal part turned back by elasticity.
+    enum class BounceResult { kLeaving, kFast, kSlow };   // kLeaving: it was not moving into the surface
+    BounceResult BounceOff(const Vector3& point, const Vector3& normal, float friction, float elasticity, float offset);
+
+    // The class's model on the world's axes at the drawn position.
+    void RenderUpright(uint32_t passFlags);
+
     float gravity_;
 };

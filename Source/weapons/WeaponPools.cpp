@@ -3,11 +3,15 @@
 #include <iterator>
 
 #include "Source/weapons/Ordnance.h"
+#include "Source/weapons/OrdnanceBeacon.h"
 #include "Source/weapons/OrdnanceBullet.h"
 #include "Source/weapons/OrdnanceFatRay.h"
 #include "Source/weapons/OrdnanceGrenade.h"
+#include "Source/weapons/OrdnanceHaywire.h"
 #include "Source/weapons/OrdnanceLaser.h"
+#include "Source/weapons/OrdnanceMissile.h"
 #include "Source/weapons/OrdnanceShell.h"
+#include "Source/weapons/OrdnanceSticky.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponCannon.h"
 #include "Source/weapons/WeaponGrenade.h"
@@ -20,7 +24,9 @@ constexpr uint32_t kWeaponKindSizes[] = {sizeof(Weapon), sizeof(WeaponShield), s
                                          sizeof(WeaponGrenade)};
 constexpr uint32_t kOrdnanceKindSizes[] = {sizeof(Ordnance), sizeof(OrdnanceBullet), sizeof(OrdnanceShell),
                                            sizeof(OrdnanceLaser), sizeof(OrdnanceFatRay),
-                                           sizeof(OrdnanceGrenade)};
+                                           sizeof(OrdnanceGrenade), sizeof(OrdnanceMissile),
+                                           sizeof(OrdnanceSticky), sizeof(OrdnanceBeacon),
+                                           sizeof(OrdnanceHaywire)};
 
 template <int N>
 constexpr uint32_t Largest(const uint32_t (&sizes)[N]) {

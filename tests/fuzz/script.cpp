@@ -8,7 +8,9 @@
 // The system font exists, so scripts build interface screens; the GUI
 // manager's frame runs after each script (delivering what it pushed or
 // popped), and every screen and element it made is deleted after it, while
-// the globals keep their (now foreign) pointers for the next runs.
+// the globals keep their (now foreign) pointers for the next runs. A spawn
+// display is built over what the script made ("ifs_pc_SpawnSelect_fnInit")
+// and runs a few frames before the screens go.
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
@@ -22,6 +24,9 @@
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
 #include "Source/ai/AiLevelServices.h"
+#include "Source/hud/HudLevelServices.h"
+#include "Source/hud/PlayerHudServices.h"
+#include "Source/hud/SpawnDisplay.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/SpawnManager.h"
@@ -64,6 +69,7 @@ void FreshState() {
     CreateSystemFont();
     CreateGlyphCache(6000);
     ResetGuiManager();
+    SetSpawnDisplayAutoMode(0);
 }
 
 }  // namespace
@@ -89,6 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             DoLuaFile("fuzz");
             lua_sethook(GetLuaState(), &Budget, LUA_MASKCOUNT, kBudgetInstructions);
             GuiManager::Instance().Update(0.016f);
+            // The spawn screen over whatever the script built; it lives only as long as the screens.
+            CreateSpawnDisplay();
+            PrepareSpawnDisplay();
+            if (SpawnDisplay* display = SpawnDisplay::GetInstance())
+                for (int frame = 0; frame < 4; ++frame) {
+                    display->Run(0.05f);
+                    GuiManager::Instance().Update(0.016f);
+                }
+            DestroySpawnDisplay();
             lua_sethook(GetLuaState(), nullptr, 0, 0);
             ClearInterfaceScreens();
         }

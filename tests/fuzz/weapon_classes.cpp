@@ -123,6 +123,10 @@ void MakeRoots() {
     new OrdnanceBeamClass(HashName("beam"));
     new OrdnanceLaserClass(HashName("laser"));
     new OrdnanceFatRayClass(HashName("fatray"));
+    new OrdnanceMissileClass(HashName("missile"));
+    new OrdnanceStickyClass(HashName("sticky"));
+    new OrdnanceBeaconClass(HashName("beacon"));
+    new OrdnanceHaywireClass(HashName("haywire"));
     new WeaponCannonClass(HashName("weapon"));
     new WeaponCannonClass(HashName("cannon"));
     new WeaponGrenadeClass(HashName("grenade"));

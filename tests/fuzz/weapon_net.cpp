@@ -1,8 +1,8 @@
 // Fuzz target: the replicated state of weapons. The input's bytes are a bit
-// stream read by ReadNetState of a base weapon and of two cannons (one with
+// stream read by ReadNetState of a base weapon, of two cannons (one with
 // heat, zoom, an alternate ordnance, wind-up and charge; one at the root's
-// defaults, whose recoil range is empty); byte 0 also sets the fire button
-// word. Each weapon then runs a few frames through the scheduler, firing
+// defaults, whose recoil range is empty) and of a charged hand grenade that
+// throws bouncing grenades; byte 0 also sets the fire button word. Each weapon then runs a few frames through the scheduler, firing
 // into a small world, and writes its state again.
 //
 // Each input starts from fresh weapons; every weapon, shot, counter and
@@ -21,6 +21,7 @@
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponCannonClass.h"
 #include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponGrenade.h"
 #include "Source/weapons/WeaponKindClasses.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/weapons/WeaponNetBits.h"
@@ -43,6 +44,8 @@ struct World {
     WeaponClass* plain = nullptr;
     WeaponCannonClass* full = nullptr;
     WeaponCannonClass* bare = nullptr;
+    OrdnanceGrenadeClass* frag = nullptr;
+    WeaponGrenadeClass* grenade = nullptr;
     FuzzAimer aimer;
 };
 
@@ -76,6 +79,13 @@ void Prepare() {
     c->Finish();
     s_world->bare = new WeaponCannonClass(HashName("fuzz_bare"));
     s_world->bare->ordnanceClass = s_world->round;
+    s_world->frag = new OrdnanceGrenadeClass(HashName("fuzz_frag"));
+    s_world->frag->SetProperty(OrdnanceBulletClass::kPropSpeed, "12");
+    s_world->grenade = new WeaponGrenadeClass(HashName("fuzz_grenade"));
+    s_world->grenade->ordnanceClass = s_world->frag;
+    s_world->grenade->SetProperty(WeaponGrenadeClass::kPropChargeTime, "1");
+    s_world->grenade->SetProperty(HashName("RoundsPerClip"), "2");
+    s_world->grenade->Finish();
 }
 
 }  // namespace
@@ -86,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 4096) return 0;
     uint32_t fire = data[0] & 0x1Fu;
     std::vector<Weapon*> weapons;
-    for (WeaponClass* c : {s_world->plain, static_cast<WeaponClass*>(s_world->full), static_cast<WeaponClass*>(s_world->bare)}) {
+    for (WeaponClass* c : {s_world->plain, static_cast<WeaponClass*>(s_world->full), static_cast<WeaponClass*>(s_world->bare),
+                           static_cast<WeaponClass*>(s_world->grenade)}) {
         WeaponDesc d;
         d.aimer = &s_world->aimer;
         d.fireButton = &fire;

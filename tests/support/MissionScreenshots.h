@@ -54,14 +54,16 @@ inline bool IsSampleBlue(const uint8_t* p) { return p[2] > 70 && p[2] > p[0] + 3
 // The uniform's blue alone: the holograms' has no red.
 inline bool IsUniformBlue(const uint8_t* p) { return p[0] > 20 && IsSampleBlue(p); }
 
+// `workDir`: the folder the game runs in (its data/), the build tree unless given.
 inline MissionShots TakeMissionScreenshots(const std::string& name, int count, int intervalMs,
-                                           const char* consoleLines, const char* mission = "tst1") {
+                                           const char* consoleLines, const char* mission = "tst1",
+                                           const char* workDir = nullptr) {
     MissionShots out;
     char runtimeDir[] = "/tmp/sk-gl-shot-XXXXXX";
     if (mkdtemp(runtimeDir) == nullptr) return out;
     const std::string log = std::string(SK_BINARY_DIR) + "/" + name + "_run.log";
     if (consoleLines != nullptr) setenv("SK_CONSOLE", consoleLines, 1);
-    const pid_t child = StartWindowedGame(runtimeDir, log, nullptr, mission);
+    const pid_t child = StartWindowedGame(runtimeDir, log, nullptr, mission, workDir);
     unsetenv("SK_CONSOLE");
     if (child <= 0) return out;
     const std::string window = FocusProcessWindow(child, 60);

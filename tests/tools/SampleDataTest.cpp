@@ -144,15 +144,16 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     std::vector<const Copy*> scripts = Kept(ChunkTag("scr_"));
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(ChildTexts(*scripts[0], ChunkTag("NAME")), std::vector<std::string>{"shell_interface"});
-    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 9u);   // crate, bunker, trooper, big crate, two side troopers, post, its hologram, medkit
+    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 10u);   // crate, bunker, trooper, big crate, two side troopers, the scout, post, its hologram, medkit
     EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 7u);   // crate, barrel, generator, bunker, post, two troopers
     ASSERT_EQ(Kept(ChunkTag("wrld")).size(), 1u);
     EXPECT_GE(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("TYPE"), ChunkTag("inst")).size(), 3u);
-    // The bunker's collision mesh, the world's regions and its patrol path.
+    // The bunker's collision mesh, the world's regions (an ambient one round bunker1) and its patrol path.
     ASSERT_EQ(Kept(ChunkTag("coll")).size(), 1u);
     EXPECT_EQ(ChildTexts(*Kept(ChunkTag("coll"))[0], ChunkTag("NAME")), std::vector<std::string>{"tst_bunker"});
     EXPECT_EQ(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("NAME"), ChunkTag("regn")),
-              (std::vector<std::string>{"tst1", "cp1_capture", "cp2_capture", "damage_pit 5"}));
+              (std::vector<std::string>{"tst1", "cp1_capture", "cp2_capture", "damage_pit 5",
+                                        "shadow directional=0.3 colortop=40,40,60 colorbottom=25,25,25"}));
     EXPECT_EQ(Kept(ChunkTag("path")).size(), 1u);
 }
 

@@ -10,8 +10,10 @@
 #include "tools/lvlbuild/BuildLog.h"
 #include "tools/lvlbuild/ClassSource.h"
 #include "tools/lvlbuild/CollisionSource.h"
+#include "tools/lvlbuild/EffectSource.h"
 #include "tools/lvlbuild/FontSource.h"
 #include "tools/lvlbuild/HudSource.h"
+#include "tools/lvlbuild/LightSource.h"
 #include "tools/lvlbuild/GltfScene.h"
 #include "tools/lvlbuild/LevelBuilder.h"
 #include "tools/lvlbuild/LocaleSource.h"
@@ -653,6 +655,24 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             HudSource layout;
             if (!layout.Parse(text, path, log)) return false;
             layout.Write(w);
+            return true;
+        });
+    }
+    if (k == "lights") {
+        if (!needArgs(1, SIZE_MAX, "level light files")) return false;
+        return eachSource([&](const Token&) {
+            LightSource lights;
+            if (!lights.Parse(text, path, log)) return false;
+            lights.Write(w);
+            return true;
+        });
+    }
+    if (k == "effects") {
+        if (!needArgs(1, SIZE_MAX, "effect definition files")) return false;
+        return eachSource([&](const Token&) {
+            EffectSource effects;
+            if (!effects.Parse(text, path, log)) return false;
+            effects.Write(w);
             return true;
         });
     }

@@ -91,10 +91,12 @@ struct Parser {
         return false;
     }
 
-    // NAME ( values ) [ { body } ]
+    // NAME ( values ) [ { body } ]; NAME a word or 0x and eight hex digits (the hash itself).
     bool Record(HudSource::Node& node, int depth) {
         const Token& name = Take();
-        if (name.kind != Token::kWord) return Fail(name, "a kind or property name was expected");
+        uint32_t hash = 0;
+        if (name.kind != Token::kWord && !(name.kind == Token::kNumber && HudSource::HexName(name.text, hash)))
+            return Fail(name, "a kind or property name was expected");
         node.name = name.text;
         node.line = name.line;
         if (Take().kind != Token::kOpen) return Fail(name, "'(' must follow the name");
@@ -142,12 +144,38 @@ struct Parser {
     }
 };
 
+void WriteNode(ChunkWriter& w, const HudSource::Node& node);
+
+}  // namespace
+
+bool HudSource::HexName(const std::string& text, uint32_t& hash) {
+    if (text.size() != 10 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
+    uint32_t v = 0;
+    for (size_t i = 2; i < 10; ++i) {
+        const char c = text[i];
+        const int d = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+        if (d < 0) return false;
+        v = v * 16 + static_cast<uint32_t>(d);
+    }
+    hash = v;
+    return true;
+}
+
+void HudSource::WriteRecord(ChunkWriter& writer, const Node& node) { WriteNode(writer, node); }
+
+namespace {
+
 void WriteNode(ChunkWriter& w, const HudSource::Node& node) {
     std::vector<ChunkWriter::Value> values;
     values.reserve(node.values.size());
     for (const HudSource::Value& v : node.values)
         values.push_back(v.isText ? ChunkWriter::Value(v.text.c_str()) : ChunkWriter::Value(v.number));
-    w.Property(HashName(node.name.c_str()), values.data(), values.size(), ChunkTag("DATA"));
+    uint32_t hash = 0;
+    if (!HudSource::HexName(node.name, hash)) hash = HashName(node.name.c_str());
+    w.Property(hash, values.data(), values.size(), ChunkTag("DATA"));
     if (!node.hasScope) return;
     w.Begin("SCOP");
     for (const HudSource::Node& child : node.children) WriteNode(w, child);

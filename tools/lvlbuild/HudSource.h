@@ -15,7 +15,8 @@
 //
 // An item declaration becomes a "DATA" record {HashName(kind), 1 value: the
 // name's text offset} followed by a "SCOP" chunk; a property a "DATA" record
-// {HashName(property), its values}. A record's value words and texts stay
+// {HashName(property), its values}. A name written 0x12345678 is that hash.
+// The level's lights use the same form (LightSource.h). A record's value words and texts stay
 // below 512 bytes; scopes nest at most 32 deep. Comments: '#' or "//" to the
 // end of the line. Quoted texts take the escapes \" and \\.
 #pragma once
@@ -49,6 +50,10 @@ public:
     bool Parse(const std::string& text, const std::string& file, BuildLog& log);
     // One "hud_" chunk of every declaration.
     void Write(ChunkWriter& writer) const;
+    // One record and, when it has one, its scope.
+    static void WriteRecord(ChunkWriter& writer, const Node& node);
+    // "0x" and eight hex digits: the hash they give.
+    static bool HexName(const std::string& text, uint32_t& hash);
     const std::vector<Node>& Items() const { return items_; }
 
 private:

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <algorithm>
 #include <vector>
 
 #include "Graphics/PC/DrawQueues.h"
@@ -303,6 +305,51 @@ TEST_F(LightManagerTest, OmniAndSpotLightsRankByBrightnessAtTheObject) {
     s = At(Vector3(0, 0, -10));
     EXPECT_EQ(s->omniCount, 0);
     EXPECT_EQ(s->spotCount, 0);
+}
+
+// Many lights: the selection's index of the visible lights chooses as a walk
+// of the whole list does (brightest four, ties in list order), also after a
+// filed light moves and for objects wider than the index serves.
+TEST_F(LightManagerTest, ManyOmniLightsChooseAsTheWholeListWould) {
+    std::vector<RedOmniLight*> omni;
+    uint32_t seed = 38;
+    const auto random = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int i = 0; i < 300; ++i) {
+        const float grey = i % 7 == 0 ? 0.5f : 1.0f;   // some equal scores, some not
+        omni.push_back(Omni(Vector3(random(-200, 200), 1, random(-400, -5)), random(2, 30), Vector4(grey, grey, grey, 1)));
+    }
+    omni[5]->flags_ |= kLightStatic;
+    SetCurrentCamera(nullptr);   // no camera factor
+    UpdateLightsForView(&camera_, 0);
+    omni[7]->SetPosition(Vector3(0, 1, -50));   // moved after the view was filed
+    std::vector<RedLight*> order;
+    for (KtlList<RedLight>::Iterator it(GetVisibleLightList(kLightOmni)); it.Get() != nullptr; it.Next())
+        order.push_back(it.Get());
+    for (int k = 0; k < 400; ++k) {
+        const Vector3 c(random(-220, 220), random(-5, 5), random(-420, 0));
+        const float r = k % 50 == 0 ? 150.0f : random(0.1f, 6.0f);
+        const bool dynamicOnly = k % 3 == 0;
+        // The reference: every listed light in order, ranked as the selection ranks.
+        std::vector<std::pair<float, RedLight*>> ranked;
+        for (RedLight* light : order) {
+            if (dynamicOnly && (light->flags_ & kLightStatic) != 0) break;
+            const float range = static_cast<RedOmniLight*>(light)->range_;
+            const Vector3 d = light->position_ - c;
+            const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+            if (!(d2 < (r + range) * (r + range))) continue;
+            const float lum = 0.3f * light->colour_.x + 0.45f * light->colour_.y + 0.25f * light->colour_.z;
+            const float score = range * range < 4 * d2 ? lum * range * range / (4 * d2) : lum;
+            size_t at = 0;
+            while (at < ranked.size() && !(ranked[at].first < score)) ++at;
+            ranked.insert(ranked.begin() + static_cast<long>(at), {score, light});
+        }
+        const LightSet* s = At(c, r, true, dynamicOnly);
+        ASSERT_EQ(s->omniCount, std::min<size_t>(ranked.size(), 4)) << k;
+        for (int i = 0; i < s->omniCount; ++i) EXPECT_EQ(s->omni[i], ranked[static_cast<size_t>(i)].second) << k << " " << i;
+    }
 }
 
 TEST_F(LightManagerTest, SpecularLightsAreCountedAndOffViewLightsAreNotFiled) {

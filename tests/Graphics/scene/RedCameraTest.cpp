@@ -272,3 +272,58 @@ TEST(RedCamera, GroundBoxesAndCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+// Everything a setter derives, equal to a fresh camera set up the same way.
+void ExpectSameFrustum(const RedCamera& a, const RedCamera& b, const char* what) {
+    EXPECT_TRUE(a.GetViewProjectionMatrix() == b.GetViewProjectionMatrix()) << what;
+    EXPECT_TRUE(a.GetProjectionMatrix() == b.GetProjectionMatrix()) << what;
+    EXPECT_TRUE(a.GetBoundsMin() == b.GetBoundsMin() && a.GetBoundsMax() == b.GetBoundsMax()) << what;
+    ASSERT_EQ(a.GetGroundEdgeCount(), b.GetGroundEdgeCount()) << what;
+    for (int i = 0; i < a.GetGroundEdgeCount(); ++i) {
+        EXPECT_EQ(a.GetGroundEdge(i).nx, b.GetGroundEdge(i).nx) << what << " " << i;
+        EXPECT_EQ(a.GetGroundEdge(i).nz, b.GetGroundEdge(i).nz) << what << " " << i;
+        EXPECT_EQ(a.GetGroundEdge(i).d, b.GetGroundEdge(i).d) << what << " " << i;
+    }
+}
+
+}  // namespace
+
+// A camera set again to what it holds keeps its frustum; any change of the
+// matrix, near, far, field of view or zoom rebuilds it as a fresh camera would.
+TEST(RedCamera, RepeatedSettersKeepAndChangesRebuildTheFrustum) {
+    const Matrix4 a = CameraWorld(0.7f, -0.3f, Vector3(5, 3, -8));
+    const Matrix4 b = CameraWorld(-1.2f, -0.6f, Vector3(-4, 9, 2));
+    RedCamera camera;
+    camera.SetMatrix(a);
+    for (int frame = 0; frame < 3; ++frame) {   // what the frame's camera sync does when nothing moved
+        camera.SetProjection(2.0f, 600.0f, 1.0471976f, 0.75f);
+        camera.SetZoom(1.0f);
+        camera.SetMatrix(a);
+    }
+    ExpectSameFrustum(camera, PlacedCamera(a), "still");
+    camera.SetMatrix(b);
+    ExpectSameFrustum(camera, PlacedCamera(b), "moved");
+    camera.SetMatrix(a);
+    ExpectSameFrustum(camera, PlacedCamera(a), "moved back");
+
+    const struct {
+        const char* what;
+        float nearDistance, farDistance, fov, zoom;
+    } changes[] = {
+        {"far", 2.0f, 150.0f, 1.0471976f, 1.0f},
+        {"near", 5.0f, 150.0f, 1.0471976f, 1.0f},
+        {"field of view", 5.0f, 150.0f, 0.5f, 1.0f},
+        {"zoom", 5.0f, 150.0f, 0.5f, 2.5f},
+    };
+    for (const auto& c : changes) {
+        camera.SetProjection(c.nearDistance, c.farDistance, c.fov, 0.75f);
+        camera.SetZoom(c.zoom);
+        RedCamera fresh;
+        fresh.SetProjection(c.nearDistance, c.farDistance, c.fov, 0.75f);
+        fresh.SetZoom(c.zoom);
+        fresh.SetMatrix(a);
+        ExpectSameFrustum(camera, fresh, c.what);
+    }
+}

@@ -46,6 +46,8 @@ protected:
             setenv("XDG_RUNTIME_DIR", runtimeDir_, 1);
             setenv("SDL_VIDEODRIVER", render ? "x11" : "dummy", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            // The spawn screen takes the shown class: the player's soldier is there to walk.
+            if (render) setenv("SK_CONSOLE", "spawn.Auto 1", 1);
             if (render)
                 execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", "+fixedrate", "30", "tst1", static_cast<char*>(nullptr));
             else

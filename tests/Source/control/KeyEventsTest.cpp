@@ -77,6 +77,59 @@ TEST_F(KeyEvents, CapsLockFlipsTheModeAndLogsIt) {
     EXPECT_EQ(k->GetCapsLockMode(), before);
 }
 
+// Edges last one poll; quiet polls in between (nothing down, nothing changed)
+// keep none and leave the bindings and Print Screen as a full walk would.
+TEST_F(KeyEvents, EdgesLastOnePollAndQuietPollsKeepNone) {
+    RedKeyboard* k = GetKeyboardDevice(0);
+    EXPECT_FALSE(k->AnyKeyDown());
+    Key(SDL_SCANCODE_W, true);
+    Frame();
+    EXPECT_TRUE(k->AnyKeyDown());
+    EXPECT_TRUE(k->WasPressed(0x11));
+    EXPECT_FLOAT_EQ(Record().axes[1], 1.0f);
+    Frame();   // held, unchanged
+    EXPECT_TRUE(k->IsKeyDown(0x11));
+    EXPECT_FALSE(k->WasPressed(0x11));
+    EXPECT_FLOAT_EQ(Record().axes[1], 1.0f);
+    Key(SDL_SCANCODE_W, false);
+    Frame();
+    EXPECT_FALSE(k->AnyKeyDown());
+    EXPECT_TRUE(k->WasReleased(0x11));
+    EXPECT_FLOAT_EQ(Record().axes[1], 0.0f);
+    Frame();   // quiet
+    EXPECT_FALSE(k->WasReleased(0x11));
+
+    // Print Screen (unbound): one press edge, held or not; the next press another.
+    RawControllerInputs& block = Block();
+    block.PrintScreenPressed() = 0;
+    for (int round = 0; round < 2; ++round) {
+        Key(SDL_SCANCODE_PRINTSCREEN, true);
+        Frame();
+        EXPECT_EQ(block.PrintScreenPressed(), 1) << round;
+        block.PrintScreenPressed() = 0;
+        Frame();
+        EXPECT_EQ(block.PrintScreenPressed(), 0) << round;
+        Key(SDL_SCANCODE_PRINTSCREEN, false);
+        Frame();
+        Frame();
+        EXPECT_EQ(block.PrintScreenPressed(), 0) << round;
+    }
+
+    // A key down when the focus goes: released once, then quiet.
+    Key(SDL_SCANCODE_S, true);
+    Frame();
+    EXPECT_TRUE(k->AnyKeyDown());
+    Focus(false);
+    Frame();
+    EXPECT_FALSE(k->AnyKeyDown());
+    EXPECT_FALSE(k->IsKeyDown(0x1F));
+    Focus(true);
+    Frame();
+    Frame();
+    EXPECT_FALSE(k->WasReleased(0x1F));
+    EXPECT_FALSE(k->AnyKeyDown());
+}
+
 struct Remover : RedInputEventHandler {
     RedInputEventHandler* victim = nullptr;
     int calls = 0;

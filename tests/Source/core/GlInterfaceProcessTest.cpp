@@ -18,7 +18,7 @@
 
 namespace {
 
-TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheCursorQuadTheHudPanelAndTheClearColour) {
+TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheHudPanelAndTheClearColourButNoCursorInPlay) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
     const MissionShots s = TakeMissionScreenshots("gl_screenshot", 1, 0, nullptr);
     ASSERT_TRUE(s.taken) << "no screenshot\n" << s.log;
@@ -46,9 +46,13 @@ TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheCursorQuadTheHudPanelAndThe
             maxX = std::max(maxX, x);
             maxY = std::max(maxY, y);
         }
-    EXPECT_GE(orange, 150) << "the arrow's 272 orange texels";
-    EXPECT_LE(maxX - minX, 33) << "all within one 32 x 32 quad";
-    EXPECT_LE(maxY - minY, 33);
+    // The spawn screen confirmed by itself and closed: leaving the GUI's last
+    // screen hides the full-screen interface with the cursor while the player plays.
+    EXPECT_EQ(orange, 0) << "the cursor is hidden in play";
+    (void)minX;
+    (void)minY;
+    (void)maxX;
+    (void)maxY;
     EXPECT_GE(troopers, 100) << "the three troopers of the blue team standing at their post";
     EXPECT_GE(clear, width * upper * 9 / 10) << "the rest is mostly the clear colour";
     std::printf("uniform pixels above the player: %d, clear %d of %d\n", troopers, clear, width * upper);

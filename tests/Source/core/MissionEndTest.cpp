@@ -160,6 +160,7 @@ TEST_F(MissionEnd, TheScoreLineIsWrittenOnceWhileThePauseMenuHoldsTheEnd) {
     Team::GetByIndex(2)->SetPoints(12);
     RunLua("MissionVictory(2)");
     EXPECT_EQ(GetWinnerMask(), 4u);
+    ASSERT_TRUE(GameState::Frame());   // the world's step decides the end (a paused game takes none)
     // The pause menu holds the results screen for ten frames after the end display is done.
     PauseMenu::SetPlayerPaused(0, true);
     for (int i = 0; i < 80; ++i) ASSERT_TRUE(GameState::Frame());   // 8 s: the banner's 7.6 s and more
@@ -187,6 +188,7 @@ TEST_F(MissionEnd, AnUnopenableLogGetsOneWarningAndTheLineIsLost) {
     PlayUntil(1.0f);
     RunLua("MissionDefeat(1)");
     EXPECT_EQ(GetWinnerMask(), 0xFFFFFFFDu);
+    ASSERT_TRUE(GameState::Frame());   // the world's step decides the end
     PauseMenu::SetPlayerPaused(0, true);
     for (int i = 0; i < 100; ++i) ASSERT_TRUE(GameState::Frame());
     EXPECT_EQ(CountLines("score log \"finalscore.log\" cannot be opened: Is a directory"), 1);

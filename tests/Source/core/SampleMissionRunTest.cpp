@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/NameHash.h"
 #include "support/SampleMissionRun.h"
 
 namespace {
@@ -72,9 +73,15 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
                              "Font [gamefont_medium]\tHash 0xaa8876fc", "Font [gamefont_large]\tHash 0xb3e564de"})
         EXPECT_TRUE(HasLine(log, {font})) << font;
     EXPECT_FALSE(HasLine(log, {"font chunk", "not read"}));
+    // The level's lights: the sun, the fill light and cp3's lamp; sun and fill become the default lights.
+    char lights[128];
+    std::snprintf(lights, sizeof lights, "default lights %08x %08x, weights 1.00 1.00", HashName("sun"), HashName("fill"));
+    EXPECT_TRUE(HasLine(log, {"lght: 2 directional, 1 omni, 0 spot;", lights})) << log;
     // The in-game HUD's layout is taken for the one view (headless too).
     EXPECT_TRUE(HasLine(log, {"HUD layout \"tst1\" accepted"})) << log;
     EXPECT_FALSE(HasLine(log, {"HUD:", "skipped"})) << log;
+    // The mission's effect classes ("tst_smoke", "tst_burst") are read.
+    EXPECT_TRUE(HasLine(log, {"effects: 2 classes entered, 0 refused"})) << log;
     EXPECT_EQ(log.find("has no texture"), std::string::npos);
     // Every group of game events took a handler.
     for (const char* group : {"post", "flag", "character", "region", "team", "timer"}) {

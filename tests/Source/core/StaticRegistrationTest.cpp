@@ -80,7 +80,7 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         // other tests) by those modules.
         bool owned = false;
         for (const char* owner : {"AmmoCounter", "GuiManager::Event", "LightFlash", "OvEffectObject::OffsetMatrix",
-                                  "TentacleSimulator", "Timer", "TreeGridStack"})
+                                  "StickInfo", "TentacleSimulator", "Timer", "TreeGridStack"})
             owned = owned || std::strcmp(kExpectedPools[i], owner) == 0;
         if (owned) continue;
         EXPECT_FALSE(pool->HoldsMemory());

@@ -10,6 +10,7 @@
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/EntityEx.h"
 #include "Source/script/LuaNumbers.h"
+#include "Source/script/LuaAllocator.h"
 #include "Source/script/ScriptArgs.h"
 #include "Source/script/ScriptRegistration.h"
 #include "ScriptTestFixture.h"
@@ -323,6 +324,31 @@ TEST_F(ScriptRegistration, CollectGarbageRunsEveryCallWhenForcedElseEvery64th) {
     EXPECT_GE(lua_gc(L, LUA_GCCOUNT, 0), again);
     LuaCollectGarbage(true);
     EXPECT_LT(lua_gc(L, LUA_GCCOUNT, 0), again);
+}
+
+// A periodic collection with no block made since the last one is skipped: the
+// garbage of a reference dropped without allocating waits for the collection
+// after the next allocation.
+TEST_F(ScriptRegistration, APeriodicCollectionWaitsForAnAllocation) {
+    auto collectsWithin64 = [&] {
+        const int before = lua_gc(L, LUA_GCCOUNT, 0);
+        bool collected = false;
+        for (int i = 0; i < 64; ++i) {
+            LuaCollectGarbage(false);
+            collected = collected || lua_gc(L, LUA_GCCOUNT, 0) < before;
+        }
+        return collected;
+    };
+    ASSERT_EQ(Run("junk = {} for i = 1, 5000 do junk[i] = {i} end"), 0);
+    LuaCollectGarbage(true);
+    const uint64_t made = GetLuaBlocksMade();
+    lua_pushnil(L);
+    lua_setglobal(L, "junk");   // the name exists: no block made
+    ASSERT_EQ(GetLuaBlocksMade(), made);
+    EXPECT_FALSE(collectsWithin64());
+    EXPECT_EQ(GetLuaBlocksMade(), made);
+    ASSERT_EQ(Run("more = 'a' .. 'b'"), 0);
+    EXPECT_TRUE(collectsWithin64());
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "support/CollisionTestWorld.h"
 #include "SoldierFrameWorld.h"
 #include "Source/collision/CollisionClass.h"
+#include "Source/hud/HudLevelServices.h"
 #include "Source/hud/PlayerHudServices.h"
+#include "Source/hud/SpawnDisplay.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/ControllableClass.h"
@@ -339,7 +341,10 @@ TEST_F(SoldierSeats, AFriendlyPostFacedWithinEightyDegreesOpensTheClassChange) {
         float degrees;
         bool hero, opens;
     } cases[] = {{80.0f, false, true}, {82.0f, false, false}, {0.0f, true, false}, {0.0f, false, true}};
+    CreateSpawnDisplay();
+    ASSERT_NE(SpawnDisplay::GetInstance(), nullptr);
     for (const Case& c : cases) {
+        SpawnDisplay::GetInstance()->SetState(SpawnDisplay::kSpawnSelect);
         trooper->classFlags = static_cast<uint8_t>(c.hero ? trooper->classFlags | GameObjectClass::kClassFlagHero
                                                           : trooper->classFlags & ~GameObjectClass::kClassFlagHero);
         ResetPlayerHudServices();
@@ -358,13 +363,15 @@ TEST_F(SoldierSeats, AFriendlyPostFacedWithinEightyDegreesOpensTheClassChange) {
         Hold(Controllable::kInputUse);
         Frame(player);
         Release(Controllable::kInputUse);
-        EXPECT_EQ(GetPlayerHudRecord().classChangeOpens > 0, c.opens) << c.degrees << " " << c.hero;
+        EXPECT_EQ(SpawnDisplay::GetInstance()->GetState() == SpawnDisplay::kClassChange, c.opens)
+            << c.degrees << " " << c.hero;
         EXPECT_EQ((player->GetViewFlags() & 0x02) != 0, c.opens) << c.degrees << " " << c.hero;
         DeleteCommandPosts();
         player->Kill(nullptr, false);
         Frame();
     }
     trooper->classFlags &= static_cast<uint8_t>(~GameObjectClass::kClassFlagHero);
+    DestroySpawnDisplay();
 }
 
 TEST_F(SoldierSeats, OnAMultiplayerClientTheUseButtonNeverBoards) {

@@ -1,8 +1,10 @@
-// The real executable on the test mission "tstfire" in a window of an X
-// server of its own (CTest runs this under xvfb-run): the script spawns the
-// local player and, 15 m ahead, a bot of team 2; after a click, the left
-// mouse button held for three seconds fires the player's rifle until the bot
-// dies, credited to the player with the rifle. Skipped outside that X server.
+// The real executable on the test missions "tstfire" and "tstgrenade" in a
+// window of an X server of its own (CTest runs this under xvfb-run). In
+// "tstfire" the script spawns the local player and, 15 m ahead, a bot of team
+// 2; after a click, the left mouse button held for three seconds fires the player's rifle
+// until the bot dies, credited to the player with the rifle. In "tstgrenade"
+// one click throws a grenade at bots 7 m and 30 m ahead. Skipped outside
+// that X server.
 #include <gtest/gtest.h>
 
 #include "support/FocusProcessWindow.h"
@@ -32,16 +34,10 @@ bool HasDamageBy(const std::string& text, const std::string& attacker) {
     return false;
 }
 
-TEST(FireProcess, HeldLeftButtonShootsTheBotDeadWithTheRifle) {
-    if (std::getenv("SK_XVFB_TEST") == nullptr || std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "runs under xvfb-run (CTest: fire_process_under_xvfb)";
-    if (RunShell("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no xdotool";
-    struct stat st;
-    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/tstfire.lvl").c_str(), &st) != 0)
-        GTEST_SKIP() << "no sample data built";
-    char runtimeDir[64] = "/tmp/sk-fire-run-XXXXXX";
-    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
-    const std::string log = std::string(SK_BINARY_DIR) + "/fire_process_run.log";
+// The executable on `mission` in a window of this X server, its log in
+// `log`; the run directory is made in `runtimeDir` (a mkdtemp template).
+pid_t LaunchMission(const char* mission, const std::string& log, char* runtimeDir) {
+    if (mkdtemp(runtimeDir) == nullptr) return -1;
     const pid_t child = fork();
     if (child == 0) {
         if (chdir(SK_BINARY_DIR) != 0) _exit(120);
@@ -51,9 +47,37 @@ TEST(FireProcess, HeldLeftButtonShootsTheBotDeadWithTheRifle) {
         setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", "+fixedrate", "30", "tstfire", static_cast<char*>(nullptr));
+        execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", "+fixedrate", "30", mission, static_cast<char*>(nullptr));
         _exit(122);
     }
+    return child;
+}
+
+// Why a process test cannot run here (empty: it can).
+std::string SkipReason(const char* level) {
+    if (std::getenv("SK_XVFB_TEST") == nullptr || std::getenv("DISPLAY") == nullptr)
+        return "runs under xvfb-run (CTest: fire_process_under_xvfb)";
+    if (RunShell("command -v xdotool >/dev/null") != 0) return "no xdotool";
+    struct stat st;
+    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/" + level).c_str(), &st) != 0) return "no sample data built";
+    return std::string();
+}
+
+// Ends the run; its exit status.
+int Finish(pid_t child, char* runtimeDir) {
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeDir, ignored);
+    return status;
+}
+
+TEST(FireProcess, HeldLeftButtonShootsTheBotDeadWithTheRifle) {
+    if (const std::string why = SkipReason("tstfire.lvl"); !why.empty()) GTEST_SKIP() << why;
+    char runtimeDir[64] = "/tmp/sk-fire-run-XXXXXX";
+    const std::string log = std::string(SK_BINARY_DIR) + "/fire_process_run.log";
+    const pid_t child = LaunchMission("tstfire", log, runtimeDir);
     ASSERT_GT(child, 0);
     ASSERT_TRUE(WaitForLogText(log, "tstfire spawned", child, 90)) << ReadTextFile(log);
     ASSERT_TRUE(WaitForLogText(log, "character 0 at (", child, 60)) << ReadTextFile(log);
@@ -71,15 +95,42 @@ TEST(FireProcess, HeldLeftButtonShootsTheBotDeadWithTheRifle) {
     RunShell("xdotool mouseup 1");
     const bool died = WaitForLogText(log, "character 1 died: killer 0, weapon tst_rifle", child, 20);
     const std::string text = ReadTextFile(log);
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const int status = Finish(child, runtimeDir);
     EXPECT_TRUE(HasDamageBy(text, "0")) << text;
     EXPECT_TRUE(died) << text;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(text.find("FATAL"), std::string::npos);
-    std::error_code ignored;
-    std::filesystem::remove_all(runtimeDir, ignored);
+}
+
+// "tstgrenade": one click throws the player's grenade; it lands, rests and
+// goes off, killing the bot 7 m ahead and sparing the one at 30 m and the thrower.
+TEST(FireProcess, OneClickThrowsAGrenadeThatKillsTheNearBotOnly) {
+    if (const std::string why = SkipReason("tstgrenade.lvl"); !why.empty()) GTEST_SKIP() << why;
+    char runtimeDir[64] = "/tmp/sk-grenade-run-XXXXXX";
+    const std::string log = std::string(SK_BINARY_DIR) + "/grenade_process_run.log";
+    const pid_t child = LaunchMission("tstgrenade", log, runtimeDir);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitForLogText(log, "tstgrenade spawned", child, 90)) << ReadTextFile(log);
+    ASSERT_TRUE(WaitForLogText(log, "character 0 at (", child, 60)) << ReadTextFile(log);
+    const std::string window = FocusProcessWindow(child, 60);
+    if (window.empty()) kill(child, SIGKILL);
+    ASSERT_FALSE(window.empty()) << ReadTextFile(log);
+    // One click only (a first one would throw): the controller arms fire after a frame with the button
+    // up, and the first frames after the window opens can stall, so the click waits a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    RunShell("xdotool mousedown 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    RunShell("xdotool mouseup 1");
+    const bool died = WaitForLogText(log, "character 1 died: killer 0, weapon tst_grenade", child, 20);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string text = ReadTextFile(log);
+    const int status = Finish(child, runtimeDir);
+    EXPECT_TRUE(died) << text;
+    EXPECT_EQ(text.find("character 2 died"), std::string::npos) << text;
+    EXPECT_EQ(text.find("character 0 died"), std::string::npos) << text;
+    EXPECT_EQ(text.find("PlayerDamaged"), std::string::npos) << text;   // the blast spares its thrower
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(text.find("FATAL"), std::string::npos);
 }
 
 }  // namespace

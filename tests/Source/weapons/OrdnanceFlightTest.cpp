@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "Graphics/PC/RedModel.h"
 #include "Graphics/scene/RedParticleRenderer.h"
 #include "Graphics/scene/WaterData.h"
 #include "Source/gamesound/GameSoundTestSupport.h"
@@ -25,6 +26,9 @@
 #include "Source/weapons/OrdnanceGrenade.h"
 #include "Source/weapons/OrdnanceLaser.h"
 #include "Source/weapons/OrdnanceShell.h"
+#include "Source/weapons/OrdnanceBeacon.h"
+#include "Source/weapons/OrdnanceHaywire.h"
+#include "Source/weapons/OrdnanceSticky.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/weapons/WeaponPools.h"
 #include "Source/world/EntityTerrain.h"
@@ -75,6 +79,9 @@ protected:
         WeaponClassTest::SetUp();
         new OrdnanceLaserClass(HashName("laser"));
         new OrdnanceFatRayClass(HashName("fatray"));
+        new OrdnanceStickyClass(HashName("sticky"));
+        new OrdnanceBeaconClass(HashName("beacon"));
+        new OrdnanceHaywireClass(HashName("haywire"));
         ASSERT_TRUE(CreateCollisionManager(Vector3(-512, -64, -512), Vector3(512, 64, 512)));
         ResetLeafBirdRecord();
         WaterEffect::ResetRequests();
@@ -121,6 +128,14 @@ protected:
         models_.push_back(collision_test::BoxModel(Vector3(0.5f, 4.0f, 4.0f)));
         bodies_.push_back(std::make_unique<Body>(cls.get(), models_.back().get(), Vector3(x + 0.5f, 0, 0), 4.5f));
         EXPECT_TRUE(bodies_.back()->RegisterAsStatic());
+        return bodies_.back().get();
+    }
+    // A game object block 1 unit deep whose near face is at x = `x` (centre z = `z`).
+    Body* Block(float x, float z = 0.0f, bool (CollisionObject::*reg)() = &CollisionObject::RegisterAsUnit) {
+        models_.push_back(collision_test::BoxModel(Vector3(0.5f, 1.0f, 1.0f)));
+        bodies_.push_back(std::make_unique<Body>(cls.get(), models_.back().get(), Vector3(x + 0.5f, 0, z), 1.5f));
+        bodies_.back()->SetTeam(2);
+        EXPECT_TRUE((bodies_.back().get()->*reg)());
         return bodies_.back().get();
     }
     // A plain collision object (no game object) of the class registered by `reg`.
@@ -474,6 +489,44 @@ TEST_F(OrdnanceFlightTest, AGrenadeFliesOnThroughABushWithItsFoliageSound) {
     EXPECT_FALSE(g->IsFuseBurning());
 }
 
+// A model that records the world matrix of its last draw.
+class RecordingModel : public RedModel {
+public:
+    void Render(const Matrix4* world, BoneMatrixTable*, uint32_t, uint32_t, RedShadingPose*) override {
+        last = *world;
+        ++draws;
+    }
+    Matrix4 last;
+    int draws = 0;
+};
+
+TEST_F(OrdnanceFlightTest, AnUprightGrenadeIsDrawnOnTheWorldsAxesElseTurnedAlongItsFlight) {
+    RecordingModel model;
+    for (const char* upright : {"1", "0"}) {
+        SCOPED_TRACE(upright);
+        auto* c = static_cast<OrdnanceGrenadeClass*>(Class("grenade", upright[0] == '1' ? "tst_up" : "tst_turned",
+                                                           {{OrdnanceBulletClass::kPropSpeed, "10"},
+                                                            {OrdnanceShellClass::kPropGravity, "0"},
+                                                            {OrdnanceGrenadeClass::kPropDrawUpright, upright}}));
+        c->geometry = &model;
+        OrdnanceGrenade* g = Throw(c, Vector3(0, 0, 0), Vector3(1, 0, 0));
+        Frame();
+        g->Render(0, 1.0f, 0);
+        ASSERT_EQ(model.draws, upright[0] == '1' ? 1 : 2);
+        EXPECT_NEAR(model.last.Row(3).x, g->GetPosition()->x, 1e-5f);
+        // Upright: the model's forward axis stays the world's +z; turned: it points along +x.
+        const Vector3 forward = model.last.Row(2);
+        if (upright[0] == '1') {
+            EXPECT_NEAR(forward.z, 1.0f, 1e-5f);
+            EXPECT_NEAR(model.last.Row(0).x, 1.0f, 1e-5f);
+        } else {
+            EXPECT_NEAR(forward.x, 1.0f, 1e-5f);
+        }
+        c->geometry = nullptr;
+        DeleteAllOrdnance();
+    }
+}
+
 TEST_F(OrdnanceFlightTest, OnlyTheFirstObjectAGrenadeTouchesTakesContactDamage) {
     ASSERT_TRUE(LoadFlatTerrain(-1.0f));
     EntityTerrain terrain;
@@ -646,6 +699,215 @@ TEST_F(OrdnanceFlightTest, UnloadDeletesEveryOrdnanceInFlight) {
     EXPECT_EQ(Ordnance::GetLiveCount(), 0u);
     EXPECT_EQ(GetCollisionManager()->GetOrdnanceCount(), 0u);
     Frame();   // nothing of them is left in the schedules
+}
+
+// Sticky charges: thrown without gravity along +x.
+OrdnanceSticky* Toss(OrdnanceClass* c, const Vector3& from = Vector3(0, 0, 0), const Vector3& dir = Vector3(1, 0, 0)) {
+    OrdnanceDesc d;
+    d.position = from;
+    d.direction = dir;
+    d.damageOwner = DamageOwner(nullptr, nullptr, 1, nullptr, nullptr);
+    return static_cast<OrdnanceSticky*>(c->CreateOrdnance(d));
+}
+constexpr uint32_t kVehicleBit = OrdnanceStickyClass::kStickBitKeys[3];
+
+constexpr uint32_t kVehicleCategory = 3;
+
+// A strike ordnance root that records the shots asked of it and makes none.
+class RecordingStrikes : public OrdnanceBulletClass {
+public:
+    explicit RecordingStrikes(uint32_t label) : OrdnanceBulletClass(label) {}
+    Ordnance* CreateOrdnance(const OrdnanceDesc& d) override {
+        shots.push_back(d);
+        return nullptr;
+    }
+    std::vector<OrdnanceDesc> shots;
+};
+
+TEST_F(OrdnanceFlightTest, AStickyBouncesOffAVehicleItMayNotStickToAndRidesOneItMay) {
+    for (const char* allowed : {"0", "1"}) {
+        SCOPED_TRACE(allowed);
+        OrdnanceClass* c = Class("sticky", allowed[0] == '1' ? "tst_stick" : "tst_nostick",
+                                 {{OrdnanceBulletClass::kPropSpeed, "20"}, {OrdnanceShellClass::kPropGravity, "0"},
+                                  {kDamage, "25"}, {kVehicleBit, allowed}});
+        Body* tank = Block(4.0f, 0.0f, &CollisionObject::RegisterAsVehicle);
+        tank->SetDamageCategory(kVehicleCategory);
+        OrdnanceSticky* s = Toss(c);
+        for (int i = 0; i < 15; ++i) Frame();
+        EXPECT_FLOAT_EQ(tank->GetHealth(), 75.0f);   // damaged either way
+        if (allowed[0] == '0') {
+            EXPECT_FALSE(s->IsAttached());
+            EXPECT_LT(s->GetVelocity()->x, 0.0f);    // turned back
+            EXPECT_LT(s->GetPosition()->x, 4.0f);
+            EXPECT_FALSE(s->IsFuseBurning());        // still bouncing
+        } else {
+            ASSERT_TRUE(s->IsAttached());
+            EXPECT_EQ(s->GetAttachedObject(), tank);
+            EXPECT_TRUE(s->IsFuseBurning());
+            EXPECT_EQ(GetCollisionManager()->GetOrdnanceCount(), 0u);
+            // The vehicle drives on at 6 m/s along z: the charge rides along at its speed.
+            const Vector3 offset = *s->GetPosition() - tank->GetPosition();
+            for (int i = 1; i <= 10; ++i) {
+                const Vector3 p(4.5f, 0, 6.0f * kDt * static_cast<float>(i));
+                tank->SetMatrix(At(p));
+                tank->CollisionObject::SetCenter(p);
+                Frame();
+            }
+            const Vector3 drift = *s->GetPosition() - tank->GetPosition() - offset;
+            EXPECT_NEAR(D3DXVec3Length(&drift), 0.0f, 1e-4f);
+            EXPECT_NEAR(s->GetVelocity()->z, 6.0f, 1e-3f);
+        }
+        DeleteAllOrdnance();
+        bodies_.clear();
+    }
+}
+
+TEST_F(OrdnanceFlightTest, AStickyWhoseObjectIsDeletedDropsAsAShell) {
+    OrdnanceClass* c = Class("sticky", "tst_stick", {{OrdnanceBulletClass::kPropSpeed, "20"},
+                                                     {OrdnanceShellClass::kPropGravity, "0"},
+                                                     {OrdnanceClass::kPropLifetime, "20"}});
+    Block(2.0f);
+    OrdnanceSticky* s = Toss(c);
+    for (int i = 0; i < 10 && !s->IsAttached(); ++i) Frame();
+    ASSERT_TRUE(s->IsAttached());
+    EXPECT_EQ(GetCollisionManager()->GetOrdnanceCount(), 0u);
+    bodies_.clear();
+    Frame();
+    // Free again: a shell on the ordnance list that meets what it falls on, its fuse still burning.
+    EXPECT_FALSE(s->IsAttached());
+    EXPECT_EQ(s->GetAttachedObject(), nullptr);
+    EXPECT_EQ(GetCollisionManager()->GetOrdnanceCount(), 1u);
+    EXPECT_TRUE(s->IsFuseBurning());
+    EXPECT_FLOAT_EQ(s->GetShellGravity(), 0.0f);
+}
+
+TEST_F(OrdnanceFlightTest, AStickyBouncesWhenNoStickRecordIsLeftAndSticksToTerrainOnlyWithItsBit) {
+    MemoryPool* pool = OrdnanceSticky::GetStickPool();
+    ASSERT_TRUE(pool->Reserve(1, sizeof(StickInfo), 0));
+    OrdnanceClass* c = Class("sticky", "tst_stick", {{OrdnanceBulletClass::kPropSpeed, "20"},
+                                                     {OrdnanceShellClass::kPropGravity, "0"}});
+    Block(4.0f);
+    Block(4.0f, 10.0f);
+    OrdnanceSticky* first = Toss(c);
+    OrdnanceSticky* second = Toss(c, Vector3(0, 0, 10));
+    for (int i = 0; i < 15; ++i) Frame();
+    EXPECT_TRUE(first->IsAttached());
+    EXPECT_FALSE(second->IsAttached());
+    EXPECT_LT(second->GetVelocity()->x, 0.0f);
+    DeleteAllOrdnance();
+    pool->Release();
+    // Terrain takes it only with bit 31; then it holds no object.
+    ASSERT_TRUE(LoadFlatTerrain(0.0f));
+    EntityTerrain terrain;
+    for (const char* bit : {"0", "1"}) {
+        OrdnanceClass* t = Class("sticky", bit[0] == '1' ? "tst_ground" : "tst_noground",
+                                 {{OrdnanceBulletClass::kPropSpeed, "10"}, {OrdnanceStickyClass::kStickBitKeys[7], bit}});
+        OrdnanceSticky* g = Toss(t, Vector3(0, 1, 0), Vector3(0, -1, 0));
+        for (int i = 0; i < 10; ++i) Frame();
+        EXPECT_EQ(g->IsAttached(), bit[0] == '1') << bit;
+        EXPECT_EQ(g->GetAttachedObject(), nullptr);
+        if (bit[0] == '1') {
+            EXPECT_TRUE(g->IsFuseBurning());   // the fuse burns from sticking
+        }
+        DeleteAllOrdnance();
+    }
+}
+
+TEST_F(OrdnanceFlightTest, AStickyOnAPartItsObjectNoLongerHasKeepsTheFrameItStuckIn) {
+    OrdnanceClass* c = Class("sticky", "tst_stick", {{OrdnanceBulletClass::kPropSpeed, "20"},
+                                                     {OrdnanceShellClass::kPropGravity, "0"}});
+    Body* bunker = Block(2.0f);
+    OrdnanceSticky* s = Toss(c);
+    for (int i = 0; i < 5 && !s->IsAttached(); ++i) Frame();
+    ASSERT_TRUE(s->IsAttached());
+    ASSERT_EQ(s->GetAttachedPart(), 0);
+    const Vector3 stuck = *s->GetPosition();
+    // Destroyed, the building has a model without bodies: the stored world frame holds.
+    CollisionModel empty;
+    bunker->SetModel(&empty);
+    Frame();
+    EXPECT_TRUE(s->IsAttached());
+    const Vector3 p = *s->GetPosition();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_NEAR(p.x, stuck.x, 0.02f);
+    bunker->SetModel(models_.back().get());
+    DeleteAllOrdnance();
+}
+
+TEST_F(OrdnanceFlightTest, ABeaconCallsItsStrikesFromAboveAtTheirIntervalAndNoneWithoutAStrikeOrdnance) {
+    auto* strikes = new RecordingStrikes(HashName("tst_strike_round"));
+    for (const bool armed : {true, false}) {
+        SCOPED_TRACE(armed);
+        std::vector<std::pair<uint32_t, const char*>> props = {
+            {OrdnanceBulletClass::kPropSpeed, "20"}, {OrdnanceShellClass::kPropGravity, "0"},
+            {OrdnanceClass::kPropLifetime, "1"},     {OrdnanceBeaconClass::kPropStrikeCount, "3"},
+            {OrdnanceBeaconClass::kPropStrikeInterval, "0.5"}};
+        if (armed) props.push_back({OrdnanceBeaconClass::kPropStrikeOrdnance, "tst_strike_round"});
+        OrdnanceClass* c = Class("beacon", armed ? "tst_beacon" : "tst_dud", props);
+        Body* post = Block(2.0f);
+        auto* b = static_cast<OrdnanceBeacon*>(Toss(c));
+        EXPECT_EQ(b->GetStrikesLeft(), armed ? 3 : 0);
+        strikes->shots.clear();
+        std::vector<int> strikeFrames;
+        for (int f = 0; f < 150 && Ordnance::GetLiveCount() > 0; ++f) {
+            const size_t before = strikes->shots.size();
+            Frame();
+            if (strikes->shots.size() > before) strikeFrames.push_back(f);
+        }
+        EXPECT_EQ(Ordnance::GetLiveCount(), 0u);
+        if (armed) {
+            ASSERT_EQ(strikeFrames.size(), 3u);
+            EXPECT_NEAR(strikeFrames[1] - strikeFrames[0], 15, 1);   // 0.5 s apart
+            EXPECT_NEAR(strikeFrames[2] - strikeFrames[1], 15, 1);
+            // From 100 units straight above the beacon, flying down at what it rides.
+            const OrdnanceDesc& d = strikes->shots[0];
+            EXPECT_NEAR(d.position.y, 100.0f, 0.6f);
+            EXPECT_NEAR(d.direction.y, -1.0f, 1e-5f);
+            EXPECT_EQ(d.target, post);
+            EXPECT_FLOAT_EQ(d.charge, 1.0f);
+        } else {
+            EXPECT_TRUE(strikeFrames.empty());
+        }
+        bodies_.clear();
+    }
+    auto* negative = static_cast<OrdnanceBeaconClass*>(Class("beacon", "tst_neg", {{OrdnanceBeaconClass::kPropStrikeCount, "-3"}}));
+    EXPECT_EQ(negative->strikeCount, 0);
+}
+
+TEST_F(OrdnanceFlightTest, AHaywireGoneOffOnItsObjectDisablesItAndUnattachedNothing) {
+    OrdnanceClass* c = Class("haywire", "tst_haywire", {{OrdnanceBulletClass::kPropSpeed, "20"},
+                                                         {OrdnanceShellClass::kPropGravity, "0"},
+                                                         {OrdnanceClass::kPropLifetime, "0.5"}});
+    EXPECT_FLOAT_EQ(static_cast<OrdnanceHaywireClass*>(c)->disableTime, 10.0f);
+    Body* turret = Block(2.0f, 0.0f, &CollisionObject::RegisterAsVehicle);
+    Body* bystander = Block(-0.5f, 30.0f);
+    Toss(c);
+    for (int i = 0; i < 60 && Ordnance::GetLiveCount() > 0; ++i) Frame();
+    EXPECT_EQ(Ordnance::GetLiveCount(), 0u);
+    EXPECT_FLOAT_EQ(turret->GetEffectTimer(), 10.0f);
+    // Thrown into the open with its fuse burning from the throw: it goes off in the air, nothing is disabled.
+    OrdnanceClass* loose = Class("haywire", "tst_loose", {{OrdnanceBulletClass::kPropSpeed, "20"},
+                                                          {OrdnanceShellClass::kPropGravity, "0"},
+                                                          {OrdnanceStickyClass::kPropFuseOnContact, "0"},
+                                                          {OrdnanceClass::kPropLifetime, "0.5"}});
+    Toss(loose, Vector3(0, 0, 20), Vector3(-1, 0, 0));
+    for (int i = 0; i < 60 && Ordnance::GetLiveCount() > 0; ++i) Frame();
+    EXPECT_EQ(Ordnance::GetLiveCount(), 0u);
+    EXPECT_FLOAT_EQ(bystander->GetEffectTimer(), 0.0f);
+}
+
+TEST_F(OrdnanceFlightTest, StickMaskKeysSetAndClearTheirBitsAndAllOrNone) {
+    auto* c = static_cast<OrdnanceStickyClass*>(Class("sticky", "tst_mask", {{OrdnanceStickyClass::kPropStickAll, "0"},
+                                                                             {OrdnanceStickyClass::kStickBitKeys[0], "1"},
+                                                                             {OrdnanceStickyClass::kStickBitKeys[7], "1"}}));
+    EXPECT_EQ(c->stickMask, 0x80000001u);
+    auto* d = static_cast<OrdnanceStickyClass*>(Class("sticky", "tst_mask2", {{OrdnanceStickyClass::kStickBitKeys[6], "0"}}));
+    EXPECT_EQ(d->stickMask, 0xFFFFFFBFu);
+    ASSERT_TRUE(ReadClass("ordc", "tst_mask", "tst_mask_child", Props{}));
+    auto* child = static_cast<OrdnanceStickyClass*>(FindOrdnanceClass(HashName("tst_mask_child")));
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->stickMask, 0x80000001u);
+    EXPECT_EQ(child->fuseOnContact, 1);
 }
 
 }  // namespace

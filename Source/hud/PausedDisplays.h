@@ -1,0 +1,47 @@
+// The in-game displays the pause menu tells of a pause, by view: each hides
+// (show false) while the menu is open and shows again when it closes. The
+// status display's is StatusDisplay::SetPaused (PlayerHudServices.h), the
+// message display's MessageDisplay::SetEnabledForPlayer, the hero message
+// display's HeroMessageDisplay::SetPaused.
+//
+//   ReticuleDisplay::SetPaused(view, false);   // the menu opened
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+class ReticuleDisplay {
+public:
+    static void SetPaused(int view, bool show);
+};
+
+class CaptureDisplay {
+public:
+    static void SetPaused(int view, bool show);
+};
+
+class BootDisplay {
+public:
+    static void SetPaused(int view, bool show);
+    // The spawn screen hides the view's boot display while it is up.
+    static void SetHidden(int view, bool hidden);
+    static bool IsHidden(int view);
+};
+
+class SpectatorDisplay {
+public:
+    static void SetPaused(int view, bool show);
+};
+
+// What the displays were told (tests): calls of each kind and the last show flag.
+struct PausedDisplaysRecord {
+    enum Kind { kStatus, kReticule, kCapture, kBoot, kMessage, kHeroMessage, kSpectator, kKinds };
+    uint32_t calls[kKinds] = {};
+    bool lastShow[kKinds] = {};
+    int lastView = -1;
+};
+const PausedDisplaysRecord& GetPausedDisplaysRecord();
+void ResetPausedDisplaysRecord();
+// Records one call (the displays' stand-ins).
+void NotePausedDisplay(int kind, int view, bool show);

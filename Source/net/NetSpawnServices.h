@@ -1,0 +1,41 @@
+// What the spawn display asks of the network layer: the side-select screen's
+// choice, the spawn request and its withdrawal sent to the host, and the
+// player's place in the spawn queue.
+//
+//   const int choice = SideSelectScreen::GetChoice(0);   // 1, 2 a team, 3 auto, 4 spectate, 0 none
+//   if (choice != 0) SideSelectScreen::Apply(display, choice);
+//   NetSendSpawnRequest(0, team, classIndex, post);
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+class CommandPost;
+class SpawnDisplay;
+
+class SideSelectScreen {
+public:
+    // "CurButton" of the script table "ifs_sideselect%d" (local player + 1):
+    // "team1" 1, "team2" 2, "auto" 3, "spec" 4, anything else 0.
+    static int GetChoice(int localPlayer);
+    // Spectator mode off, then 1 or 2 selects the side, 3 an automatic team,
+    // 4 spectator mode in the waiting state.
+    static void Apply(SpawnDisplay* display, int choice);
+};
+
+void NetSendSpawnRequest(int32_t localPlayer, int32_t team, int32_t classIndex, CommandPost* post);
+void NetSendSpawnCancel(int32_t localPlayer);
+// The slot's place in the host's spawn queue; -1 for a slot out of range or not in use.
+int32_t GetNetPlayerSpawnQueueValue(int32_t slot);
+
+// What was sent (tests): requests, withdrawals, the last request's values.
+struct NetSpawnRecord {
+    uint32_t requests = 0;
+    uint32_t cancels = 0;
+    int32_t team = 0;
+    int32_t classIndex = -1;
+    const CommandPost* post = nullptr;
+};
+const NetSpawnRecord& GetNetSpawnRecord();
+void ResetNetSpawnRecord();

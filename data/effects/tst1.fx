@@ -1,0 +1,118 @@
+# The sample mission's effects (tools/lvlbuild/EffectSource.h has the format).
+
+# Smoke: an endless column of soft grey puffs that rise, grow and fade over 3 s.
+emitter "tst_smoke" {
+    total_count -1
+    batch_interval 0.1 0.2
+    batch_size 1
+    radius 4
+    spawn {
+        box {
+            x -0.3 0.3
+            y 0 0.2
+            z -0.3 0.3
+        }
+        distance 1
+        speed 0.2 0.4
+        size 0 0.6 0.9
+        red 0 150 180
+        green 0 150 180
+        blue 0 150 180
+        alpha 0 170
+        rotation_speed 0 -20 20
+    }
+    transform {
+        lifetime 3
+        position {
+            lifetime 3
+            accelerate 0 1.2 0
+        }
+        size 0 {
+            lifetime 3
+            to 2.5
+        }
+        color 0 {
+            lifetime 3
+            to 110 110 110 0
+        }
+    }
+    draw {
+        texture "white"
+        type "Particle"
+    }
+}
+
+# Burst: 24 sparks thrown out at once that fall under gravity and cool from
+# yellow to red, with a few slow embers ("tst_ember") running alongside.
+emitter "tst_burst" {
+    total_count 24
+    batch_size 24
+    batch_interval 1
+    radius 6
+    spawn {
+        Circle {
+            x -1 1
+            y 0 1
+            z -1 1
+        }
+        distance 0.1
+        speed 6 10
+        size 0 0.08 0.15
+        red 0 255
+        green 0 180 230
+        blue 0 40 90
+        alpha 0 255
+    }
+    transform {
+        lifetime 1.5
+        position {
+            lifetime 1.5
+            accelerate 0 -14.7 0
+        }
+        color 0 {
+            lifetime 1.5
+            to 255 60 0 0
+        }
+    }
+    draw {
+        texture "white"
+        BlendMode "Additive"
+        type "Spark"
+        streak_length 0.05
+    }
+    # tst_ember
+    emitter {
+        total_count 8
+        batch_size 8
+        batch_interval 1
+        spawn {
+            Circle {
+                x -1 1
+                y 0.5 1
+                z -1 1
+            }
+            distance 0.2
+            speed 1 2
+            size 0 0.2 0.3
+            red 0 255
+            green 0 120
+            blue 0 20
+            alpha 0 220
+        }
+        transform {
+            lifetime 2.5
+            position {
+                lifetime 2.5
+                accelerate 0 -3 0
+            }
+            color 0 {
+                lifetime 2.5
+                to 120 20 0 0
+            }
+        }
+        draw {
+            texture "white"
+            BlendMode "Additive"
+        }
+    }
+}

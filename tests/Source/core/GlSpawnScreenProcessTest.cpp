@@ -1,0 +1,148 @@
+// The real executable on the sample mission in a window of an X server of its
+// own (CTest: gl_process_under_xvfb), played as a player plays it: the spawn
+// screen comes up with the class titles on the left; a click on "team1", key
+// "2" and a click on Ok spawn the local player with the second class at the
+// post; Escape opens the pause menu, Down and Return on Quit end the run by
+// itself with 0. Headless, each opening of the display logs one line and the
+// display confirms the shown choice by itself. Skipped elsewhere.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/FocusProcessWindow.h"
+#include "support/MissionScreenshots.h"
+#include "support/ProcessLogWait.h"
+#include "support/ReadTextFile.h"
+#include "support/SampleMissionRun.h"
+#include "support/WindowScreenshot.h"
+#include "support/WindowedGameProcess.h"
+
+namespace {
+
+// The two numbers after `label` in the log ("ifs_pc_SpawnSelect: Ok at    112    572").
+bool ReadPosition(const std::string& log, const std::string& label, int* x, int* y) {
+    const size_t at = log.find(label);
+    if (at == std::string::npos) return false;
+    std::istringstream in(log.substr(at + label.size()));
+    return static_cast<bool>(in >> *x >> *y);
+}
+
+void Key(const std::string& window, const char* key) {
+    RunShell("timeout 5 xdotool keydown --window " + window + " " + key + "; sleep 0.3; timeout 5 xdotool keyup --window " +
+             window + " " + key + "; sleep 0.3");
+}
+
+// The game reads the mouse's motion, not the pointer's place: the cursor is
+// first pushed into the window's top left corner, then moved by (x, y).
+void Click(int x, int y) {
+    RunShell("timeout 5 xdotool mousemove_relative -- -4000 -4000; sleep 0.3; timeout 5 xdotool mousemove_relative -- " +
+             std::to_string(x) + " " + std::to_string(y) +
+             "; sleep 0.4; timeout 5 xdotool mousedown 1; sleep 0.3; timeout 5 xdotool mouseup 1; sleep 0.4");
+}
+
+// The sample mission windowed in real time (`+win +nosound tst1`), the log at level 1, the player choosing.
+pid_t StartPlayerRun(const char* runtimeDir, const std::string& log) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    if (chdir(SK_BINARY_DIR) != 0) _exit(120);
+    if (std::freopen(log.c_str(), "w", stderr) == nullptr) _exit(121);
+    setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SK_LOG_LEVEL", "1", 1);
+    unsetenv("SK_CONSOLE");
+    execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", "tst1", static_cast<char*>(nullptr));
+    _exit(122);
+}
+
+TEST(GlWindowedProcess, TheSpawnScreenPicksAClassAndPostAndEscapePausesAndQuitEndsTheRun) {
+    if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    char runtimeDir[] = "/tmp/sk-spawn-screen-XXXXXX";
+    ASSERT_NE(mkdtemp(runtimeDir), nullptr);
+    const std::string log = std::string(SK_BINARY_DIR) + "/gl_spawn_screen_run.log";
+    const std::string shot = std::string(runtimeDir) + "/window.rgb";
+    const pid_t child = StartPlayerRun(runtimeDir, log);
+    ASSERT_GT(child, 0);
+    const std::string window = FocusProcessWindow(child, 60);
+    if (window.empty()) kill(child, SIGKILL);
+    ASSERT_FALSE(window.empty()) << ReadTextFile(log);
+    const bool opened = WaitForLogText(log, "spawn display open: local player 0", child, 90);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    // The side choice first, then the spawn screen.
+    int teamX = 0, teamY = 0, okX = 0, okY = 0;
+    const std::string before = ReadTextFile(log);
+    const bool placed = ReadPosition(before, "ifs_sideselect1: team1 at", &teamX, &teamY) &&
+                        ReadPosition(before, "ifs_pc_SpawnSelect: Ok at", &okX, &okY);
+    Click(teamX, teamY);
+    std::this_thread::sleep_for(std::chrono::seconds(1));   // the slot titles flash in
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    const bool taken = WindowScreenshot(window, shot, &width, &height, &rgb);
+    Key(window, "2");
+    Click(okX, okY);
+    const bool spawned = WaitForLogText(log, "character 0 spawned: team 1, class 1", child, 30);
+    const bool scripted = WaitForLogText(log, "CharacterSpawn    0    1", child, 10);
+    Key(window, "Escape");
+    const bool paused = WaitForLogText(log, "ifs_pausemenu: Enter", child, 10);
+    Key(window, "Down");
+    Key(window, "Return");
+    // The run ends by itself.
+    int status = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    pid_t done = 0;
+    while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    const std::string text = ReadTextFile(log);
+    EXPECT_TRUE(opened) << text;
+    ASSERT_TRUE(taken) << "no screenshot of window " << window;
+    EXPECT_TRUE(placed) << text;
+    EXPECT_TRUE(spawned) << text;
+    EXPECT_TRUE(scripted) << text;
+    EXPECT_TRUE(paused) << text;
+    EXPECT_NE(done, 0) << "the run did not end by itself";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    // The slot titles' text (their yellow) in the left third of the spawn screen.
+    int title = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width / 3; ++x) {
+            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+            if (p[0] > 150 && p[1] > 150 && p[2] < 100) ++title;
+        }
+    EXPECT_GE(title, 100) << "slot-title pixels in a " << width << " x " << height << " window";
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeDir, ignored);
+}
+
+// Headless nobody can click: the display opens once per life, logs it and confirms the shown choice.
+TEST(SpawnScreenProcess, HeadlessEachOpeningLogsOneLineAndThePlayerSpawns) {
+    if (!HaveSampleData()) GTEST_SKIP() << "no sample data";
+    int status = 0;
+    const std::string log = RunSampleMission("spawn_screen_headless.log", 500, &status, [](const std::string& l) {
+        return l.find("character 0 spawned: team 1") != std::string::npos;
+    });
+    size_t opens = 0;
+    for (size_t at = log.find("spawn display open: local player 0"); at != std::string::npos;
+         at = log.find("spawn display open: local player 0", at + 1))
+        ++opens;
+    EXPECT_EQ(opens, 1u) << log;
+    EXPECT_TRUE(HasLine(log, {"character 0 spawned: team 1, class 0"})) << log;
+    EXPECT_TRUE(HasLine(log, {"ifs_pc_SpawnSelect_fnInit"})) << log;
+    EXPECT_FALSE(HasLine(log, {"no script \"game_interface\""})) << log;
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// The effect_chunk fuzz target's seeds: "fx__" chunks as the level writer's
+// records make them (an emitter of every draw type, nested and chained
+// emitters, transformer chains, a settings record of a manager).
+#include <gtest/gtest.h>
+
+#include "Source/effects/OvEffectClass.h"
+#include "base/ChunkWriter.h"
+#include "base/NameHash.h"
+#include "support/FuzzSeedFiles.h"
+
+namespace {
+
+using V = ChunkWriter::Value;
+
+void Emitter(ChunkWriter& w, const char* name, const char* type) {
+    w.Begin("fx__");
+    w.U32Chunk("INFO", HashName(name));
+    w.Property(0xCEBB215Fu, {});
+    w.Begin("SCOP");
+    w.Property(0x865D5C88u, {V(-1.0f)});
+    w.Property(0x33CBB418u, {V(2.0f), V(4.0f)});
+    w.Property(0x78FC3314u, {V(0.1f), V(0.2f)});
+    w.Property(0x4936726Fu, {});
+    w.Begin("SCOP");
+    w.Property(0xD8760E19u, {});
+    w.Begin("SCOP");
+    w.Property(0xE9B852E5u, {V(0.0f), V(1.0f)});
+    w.Property(0xF102DE8Au, {V(0.5f)});
+    w.End();
+    w.Property(0x983C4168u, {V(1.0f), V(3.0f)});
+    w.Property(HashName("size"), {V(0.0f), V(0.2f), V(0.4f)});
+    w.Property(0x5083ECD9u, {V(0.5f)});
+    w.End();
+    w.Property(0xF1773BF8u, {});
+    w.Begin("SCOP");
+    w.Property(0x5212ABEEu, {V(1.5f)});
+    w.Property(HashName("position"), {});
+    w.Begin("SCOP");
+    w.Property(0x9D9F16F0u, {V(0.0f), V(-5.0f), V(0.0f)});
+    w.Property(0x5CB68DE8u, {});
+    w.Begin("SCOP");
+    w.Property(HashName("Scale"), {V(0.5f)});
+    w.End();
+    w.End();
+    w.Property(HashName("color"), {V(0.0f)});
+    w.Begin("SCOP");
+    w.Property(0x4CFD5078u, {V(255.0f), V(0.0f), V(0.0f), V(0.0f)});
+    w.End();
+    w.End();
+    w.Property(0x2A6D8591u, {});
+    w.Begin("SCOP");
+    w.Property(HashName("type"), {V(type)});
+    w.Property(0x55799C97u, {V(4.0f)});
+    w.Property(0x530AAA4Eu, {V(0.1f)});
+    w.Property(0xCEBB215Fu, {});
+    w.Begin("SCOP");
+    w.Property(0x865D5C88u, {V(3.0f)});
+    w.Property(0x33CBB418u, {V(3.0f)});
+    w.End();
+    w.End();
+    w.Property(0xCEBB215Fu, {});
+    w.Begin("SCOP");
+    w.Property(0x865D5C88u, {V(5.0f)});
+    w.End();
+    w.End();
+    w.End();
+}
+
+TEST(EffectFuzzSeeds, SeedsMatchTheWriter) {
+    ChunkWriter w;
+    w.Begin("ucfb");
+    const char* types[] = {"Particle", "Streak", "Emitter", "Animated", "Geometry", "Billboard", "Spark"};
+    for (const char* type : types) Emitter(w, type, type);
+    w.Begin("fx__");
+    w.U32Chunk("INFO", 0);
+    w.Property(0x6E6E8D54u, {V("Water")});
+    w.Begin("SCOP");
+    w.Property(HashName("level"), {V(1.0f)});
+    w.End();
+    w.End();
+    w.End();
+    CheckFuzzSeedFiles({{"effect_chunk", "seed-emitters.bin", w.Bytes()}});
+}
+
+}  // namespace

@@ -1,0 +1,360 @@
+// The spawn display on the sample's own interface script ("game_interface"
+// from data/scripts): the rules' teams, spawn manager, classes and posts; the
+// local player (character 0) picks through the analog record, the number
+// keys (a probe) and the Ok label.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "Graphics/interface/FontTable.h"
+#include "Graphics/interface/InterfaceLevelServices.h"
+#include "Graphics/interface/RedInterface.h"
+#include "Graphics/interface/ScreenTransform2D.h"
+#include "Source/control/CameraManager.h"
+#include "Source/control/OvInputManager.h"
+#include "Source/hud/HudLevelServices.h"
+#include "Source/hud/PlayerHudServices.h"
+#include "Source/hud/SpawnDisplay.h"
+#include "Source/net/NetSessionServices.h"
+#include "Source/net/NetSpawnServices.h"
+#include "Source/script/ScriptChunk.h"
+#include "Source/script/ScriptRegistration.h"
+#include "Source/shell/GuiManager.h"
+#include "Source/shell/ShellLevelServices.h"
+#include "support/CapturedLog.h"
+#include "support/ReadTextFile.h"
+#include "support/ShellScripting.h"
+#include "tests/Source/hud/HudTestFixture.h"
+#include "tests/Source/objects/MissionRulesFixture.h"
+
+namespace {
+
+bool s_keys[256] = {};
+bool KeyProbe(int scan) { return scan > 0 && scan < 256 && s_keys[scan]; }
+
+class SpawnDisplayTest : public MissionRulesTest {
+protected:
+    void SetUp() override {
+        MissionRulesTest::SetUp();
+        RegisterScriptCallbacks();
+        CreateSystemFont();
+        CreateGlyphCache(6000);
+        ResetGuiManager();
+        RedInterface::Screen().SetScreenSize(640, 480);
+        ScreenTransform2D::SetProjectionScale(1.0f, 1.0f);
+        HUD::Manager::Setup();
+        std::memset(s_keys, 0, sizeof s_keys);
+        SetSpawnDisplayKeyProbe(KeyProbe);
+        SetSpawnDisplayAutoMode(0);
+        SetCanSwitchSides(false);   // the spawn screen comes first (the side choice has its own case)
+        ResetNetSpawnRecord();
+        const std::string body = ReadTextFile(std::string(SK_SOURCE_DIR) + "/data/scripts/game_interface.lua");
+        ASSERT_FALSE(body.empty());
+        ASSERT_EQ(RunLevelScript("game_interface", body), 0);
+        CreateSpawnDisplay();
+        display = SpawnDisplay::GetInstance();
+        ASSERT_NE(display, nullptr);
+    }
+    void TearDown() override {
+        DestroySpawnDisplay();
+        ClearScriptList();   // as the unload: the next test reads the script anew
+        SetSpawnDisplayKeyProbe(nullptr);
+        SetSpawnDisplayAutoMode(2);
+        SetCanSwitchSides(true);
+        SetHeroRule(0);
+        SetDesignatedHeroCharacter(1, -1);
+        HUD::Manager::Teardown();
+        GuiManager::Instance().Reset();
+        ClearInterfaceScreens();
+        RedInterfaceElement::ClearRegistry();
+        RedInterface::RemoveAllGroups();
+        DestroyFonts();
+        MissionRulesTest::TearDown();
+    }
+
+    // Team 1 gets `extra` more classes (soldier classes of their own), then the mission begins and the screen is built.
+    void Begin(int extra) {
+        for (int i = 0; i < extra; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "spawn_extra_%d", i);
+            auto* cls = new EntitySoldierClass(soldierRoot.get(), HashName(name));
+            ownedClasses.emplace_back(cls);
+            Team::GetByIndex(1)->AddClass(cls, 0, Team::kUnlimited);
+        }
+        BeginMission(0, 0);
+        PrepareSpawnDisplay();
+    }
+    InterfaceControlRecord* Analog() { return OvInputManager::GetControllerAnalog(0); }
+    // One display frame with the left or right button pressed this frame at (x, y).
+    void Step(bool left = false, bool right = false, float x = -999.0f, float y = -999.0f, float dt = 0.05f) {
+        InterfaceControlRecord* a = Analog();
+        ASSERT_NE(a, nullptr);
+        for (float& v : a->output) v = 0.0f;
+        a->output[0] = left ? 1.0f : 0.0f;
+        a->output[4] = right ? 1.0f : 0.0f;
+        a->cursorX = x;
+        a->cursorY = y;
+        display->Run(dt);
+        GuiManager::Instance().Update(0.0f);   // the screens pushed take over
+        for (float& v : a->output) v = 0.0f;
+    }
+    // The element becomes the one under (160, 360): an element-to-camera mapping that takes the lower left
+    // quarter of the 640 x 480 screen into its hot spot's first unit square (undrawn elements never hit).
+    static void UnderTheCursor(RedInterfaceElement* e) {
+        ASSERT_NE(e, nullptr);
+        ASSERT_NE(e->GetHotSpot(), nullptr);
+        Matrix4 w = Matrix4::Identity();
+        w.m[3][2] = 1.0f;
+        w.m[2][2] = 0.0f;
+        e->GetHotSpot()->Update(w);
+    }
+    void ClickOn(RedInterfaceElement* e) {
+        UnderTheCursor(e);
+        Step(true, false, 160.0f, 360.0f);
+    }
+    void PressKey(int scan) {
+        s_keys[scan] = true;
+        Step();
+        s_keys[scan] = false;
+    }
+    int VisibleSlots() {
+        int n = 0;
+        for (int i = 0; i < SpawnDisplay::kSlots; ++i) n += display->GetSlotWindow(i)->IsVisible() ? 1 : 0;
+        return n;
+    }
+
+    SpawnDisplay* display = nullptr;
+};
+
+TEST_F(SpawnDisplayTest, TheScreenOpensForTheWaitingLocalPlayerAndOkSpawnsTheChosenClassAtThePost) {
+    CapturedLog log;
+    Begin(1);
+    HudProbe enable, disable, mapMode;
+    ASSERT_TRUE(enable.Attach("player1.spawnDisplay.enable"));
+    ASSERT_TRUE(disable.Attach("player1.spawnDisplay.disable"));
+    ASSERT_TRUE(mapMode.Attach("player1.map.mode"));
+    Step();
+    ASSERT_TRUE(display->IsShown());
+    EXPECT_EQ(display->GetState(), SpawnDisplay::kSpawnSelect);
+    EXPECT_EQ(std::string(GuiManager::Instance().GetTopScreenName()), "ifs_pc_SpawnSelect");
+    EXPECT_EQ(enable.calls, 1);
+    EXPECT_EQ(mapMode.last.AsInt(), 2);
+    EXPECT_TRUE(log.Contains("spawn display open: local player 0"));
+    EXPECT_EQ(VisibleSlots(), 2);
+    ASSERT_NE(display->GetSlotTitle(1), nullptr);
+    EXPECT_TRUE(display->GetSlotTitle(1)->IsFlashyText());
+    // Key "2" picks the second class; Ok asks to spawn with it at the team's post.
+    PressKey(0x03);
+    EXPECT_EQ(display->GetClassIndex(), 1);
+    EXPECT_EQ(GetCharacter(0)->GetClassIndex(), 1);
+    ASSERT_NE(display->GetPost(), nullptr);
+    ClickOn(display->GetOkLabel());
+    EXPECT_EQ(display->GetState(), SpawnDisplay::kWaiting);
+    EXPECT_TRUE(GetCharacter(0)->IsReadyToSpawn());
+    EXPECT_EQ(GetCharacter(0)->GetSpawnPost(), display->GetPost());
+    EXPECT_EQ(mapMode.last.AsInt(), 0);
+    EXPECT_EQ(std::string(GuiManager::Instance().GetTopScreenName()), "ifs_readyselect1");
+    EXPECT_EQ(GetNetSpawnRecord().requests, 0u);   // a local game sends nothing
+    // The character spawns by itself; the screen closes once it has its unit.
+    for (int i = 0; i < 100 && GetCharacter(0)->GetUnit() == nullptr; ++i) {
+        Frame(0.05f);
+        Step();
+    }
+    ASSERT_NE(GetCharacter(0)->GetUnit(), nullptr);
+    Step();
+    EXPECT_FALSE(display->IsShown());
+    EXPECT_EQ(disable.calls, 1);
+    EXPECT_EQ(enable.calls, 1);
+    EXPECT_EQ(mapMode.last.AsInt(), 0);
+    // The next death brings the screen back with the last class and post.
+    CommandPost* post = display->GetPost();
+    KillUnitOf(0, nullptr);
+    for (int i = 0; i < 200 && !display->IsShown(); ++i) {
+        Frame(0.05f);
+        Step();
+    }
+    EXPECT_TRUE(display->IsShown());
+    EXPECT_EQ(enable.calls, 2);
+    EXPECT_EQ(display->GetClassIndex(), 1);
+    EXPECT_EQ(display->GetPost(), post);
+    EXPECT_EQ(SpawnDisplay::GetOpenCount(), 2u);
+}
+
+TEST_F(SpawnDisplayTest, TwelveClassesFillTenSlotsAndKeysReachOnlyTheSlotsInUse) {
+    // Team 1 has twelve classes, team 2 three.
+    for (int i = 0; i < 2; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "spawn_team2_%d", i);
+        auto* cls = new EntitySoldierClass(soldierRoot.get(), HashName(name));
+        ownedClasses.emplace_back(cls);
+        Team::GetByIndex(2)->AddClass(cls, 0, Team::kUnlimited);
+    }
+    Begin(11);
+    Step();
+    ASSERT_TRUE(display->IsShown());
+    struct Case {
+        int team;
+        int scan;      // 2 .. 11: keys "1" .. "0"
+        int selected;  // the slot after the key
+    } const cases[] = {{1, 11, 9}, {1, 6, 4}, {2, 6, 2}, {2, 3, 1}, {2, 11, 1}, {2, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "team " << c.team << ", scan " << c.scan);
+        if (display->GetTeam() != c.team) display->SelectSide(c.team);
+        const int slots = c.team == 1 ? 10 : 3;
+        EXPECT_EQ(display->GetSlotCount(), slots);
+        EXPECT_EQ(VisibleSlots(), slots);
+        PressKey(c.scan);
+        EXPECT_EQ(display->GetClassIndex(), c.selected);
+    }
+}
+
+TEST_F(SpawnDisplayTest, HeroClassesShowOnlyWhileOfferedAndASelectedHeroSlotFallsBackToSlotZero) {
+    for (int i = 0; i < 2; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "spawn_hero_%d", i);
+        auto* cls = new EntitySoldierClass(soldierRoot.get(), HashName(name));
+        ownedClasses.emplace_back(cls);
+        Team::GetByIndex(1)->AddHeroClass(cls);
+    }
+    Begin(1);   // two classes, then the two heroes
+    Step();
+    EXPECT_EQ(display->GetSlotCount(), 2);
+    EXPECT_EQ(VisibleSlots(), 2);
+    PressKey(0x04);   // "3": no such slot yet
+    EXPECT_EQ(display->GetClassIndex(), 0);
+    SetHeroRule(1);
+    SetDesignatedHeroCharacter(1, 0);
+    Step();
+    EXPECT_EQ(VisibleSlots(), 4);
+    PressKey(0x05);   // "4": the second hero
+    EXPECT_EQ(display->GetClassIndex(), 3);
+    SetHeroRule(0);
+    Step();
+    EXPECT_EQ(VisibleSlots(), 2);
+    EXPECT_EQ(display->GetClassIndex(), 0);
+}
+
+TEST_F(SpawnDisplayTest, OkOnALockedClassSendsNothingAndARightClickWhileWaitingWithdrawsTheRequest) {
+    Begin(1);
+    static_cast<GameObjectClass*>(Team::GetByIndex(1)->GetClass(1))->pointsToUnlock = 50;
+    Step();
+    PressKey(0x03);
+    ASSERT_EQ(display->GetClassIndex(), 1);
+    ClickOn(display->GetOkLabel());
+    EXPECT_EQ(display->GetState(), SpawnDisplay::kSpawnSelect);
+    EXPECT_FALSE(GetCharacter(0)->IsReadyToSpawn());
+    // The unlocked first class goes; a right click in the wait returns, the next frame withdraws.
+    PressKey(0x02);
+    ASSERT_EQ(display->GetClassIndex(), 0);
+    ClickOn(display->GetOkLabel());
+    ASSERT_EQ(display->GetState(), SpawnDisplay::kWaiting);
+    ASSERT_TRUE(GetCharacter(0)->IsReadyToSpawn());
+    Step(false, true);
+    EXPECT_EQ(display->GetState(), SpawnDisplay::kSpawnSelect);
+    EXPECT_TRUE(GetCharacter(0)->IsReadyToSpawn());
+    Step();
+    EXPECT_FALSE(GetCharacter(0)->IsReadyToSpawn());
+    EXPECT_FALSE(display->IsSpawnRequested());
+}
+
+TEST_F(SpawnDisplayTest, TheUnitLineTakesTheLimitOnlyWhenItCanBeReached) {
+    Begin(1);
+    Team* team = Team::GetByIndex(1);
+    auto* second = static_cast<GameObjectClass*>(team->GetClass(1));
+    struct Case {
+        int32_t points, maximum;
+        uint32_t key;
+    } const cases[] = {
+        {0, Team::kUnlimited, SpawnDisplay::kCountKey},   // no points needed
+        {10, 1000, SpawnDisplay::kCountKey},              // a limit above the characters
+        {10, 1, SpawnDisplay::kCountLimitKey},
+    };
+    Step();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.points << " points, at most " << c.maximum);
+        second->pointsToUnlock = c.points;
+        team->SetClassLimits(second, 0, c.maximum);
+        PressKey(0x02);
+        Step();
+        PressKey(0x03);
+        Step();
+        EXPECT_EQ(display->GetLastUnitLineKey(), c.key);
+    }
+}
+
+TEST_F(SpawnDisplayTest, TheCountdownShowsTheWholeSecondsLeftPlusOne) {
+    struct Case {
+        float seconds;
+        const char* text;
+    } const cases[] = {{0.2f, "1"}, {0.0f, "1"}, {1.5f, "2"}, {-4.0f, "1"}, {NAN, "1"}, {INFINITY, "100000"},
+                       {1e12f, "100000"}};
+    for (const Case& c : cases) {
+        char text[16];
+        SpawnDisplay::FormatCountdown(c.seconds, text, sizeof text);
+        EXPECT_STREQ(text, c.text) << c.seconds;
+    }
+}
+
+TEST_F(SpawnDisplayTest, OnlyLaterOpeningsMoveTheCamera) {
+    CameraManager* cameras = GetCameraManager();
+    ASSERT_NE(cameras, nullptr);
+    for (int i = 0; i < 3; ++i) cameras->AddShot(Quaternion(), Vector3(static_cast<float>(i), 5, 0));
+    Begin(0);
+    const int before = CameraManager::GetLastShotIndex();
+    Step();
+    ASSERT_TRUE(display->IsShown());
+    EXPECT_EQ(CameraManager::GetLastShotIndex(), before);
+    display->Close(GetCharacter(0));
+    display->Open(GetCharacter(0));
+    EXPECT_GE(CameraManager::GetLastShotIndex(), 0);
+    EXPECT_NE(CameraManager::GetLastShotIndex(), before);
+}
+
+TEST_F(SpawnDisplayTest, AScreenWithoutItsElementsOrAMissingScreenStillSpawnsThePlayer) {
+    // Elements of the wrong kind and none at all: nothing is followed, the display confirms by itself.
+    ASSERT_EQ(Run("ifs_pc_SpawnSelect_fnInit = function() end"), "");
+    SetSpawnDisplayAutoMode(2);
+    Begin(0);
+    EXPECT_FALSE(display->IsScreenBuilt());
+    for (int i = 0; i < 100 && GetCharacter(0)->GetUnit() == nullptr; ++i) {
+        Frame(0.05f);
+        Step();
+    }
+    EXPECT_NE(GetCharacter(0)->GetUnit(), nullptr);
+}
+
+TEST_F(SpawnDisplayTest, APostGoneWithItsHostIsNeverFollowed) {
+    Begin(0);
+    Step();
+    ASSERT_NE(display->GetPost(), nullptr);
+    posts[1].reset();   // the host goes; its post stays in the table
+    EXPECT_EQ(display->GetPost(), nullptr);
+    Step();
+    EXPECT_EQ(display->GetState(), SpawnDisplay::kSpawnSelect);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpawnDisplayTest, TheSideChoiceTakesTheButtonUnderTheCursorThenTheSpawnScreenFollows) {
+    SetCanSwitchSides(true);
+    Begin(0);
+    Step();
+    ASSERT_TRUE(display->IsShown());
+    EXPECT_EQ(display->GetState(), SpawnDisplay::kSideSelect);
+    EXPECT_EQ(std::string(GuiManager::Instance().GetTopScreenName()), "ifs_sideselect1");
+    Step(true);   // a click on nothing
+    EXPECT_EQ(display->GetState(), SpawnDisplay::kSideSelect);
+    ASSERT_EQ(Run("ifs_sideselect1.CurButton = 'team2'"), "");
+    Step(true);
+    EXPECT_EQ(display->GetState(), SpawnDisplay::kSpawnSelect);
+    EXPECT_EQ(display->GetTeam(), 2);
+    EXPECT_EQ(GetCharacter(0)->GetTeamIndex(), 2);
+    Step();
+    EXPECT_EQ(std::string(GuiManager::Instance().GetTopScreenName()), "ifs_pc_SpawnSelect");
+}
+
+}  // namespace
