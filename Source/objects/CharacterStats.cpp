@@ -21,8 +21,6 @@
 #include "Source/posts/GiveHealth.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "base/Log.h"
-#include "base/MemoryPool.h"
-#include "base/NameHash.h"
 #include "base/MemHeap.h"
 #include "base/MemoryPool.h"
 
@@ -683,26 +681,4 @@ void CharacterStats::ApplyEndOfGameRecord(const EndOfGameRecord& r, CharacterSta
     classTime_[0][0].seconds = classTime_[0][0].cls != nullptr ? static_cast<float>(r.unitClassSeconds) : 0.0f;
     points_ = static_cast<int16_t>(static_cast<uint16_t>(r.points));
     heroPoints_ = static_cast<int16_t>(static_cast<uint16_t>(r.heroPoints));
-}
-
-bool CharacterStats::IsClassUnlocked(int32_t classIndex, int32_t* reason) const {
-    int32_t why = 1;
-    bool unlocked = false;
-    const Character* owner = Character::Get(ownerIndex_);
-    const Team* team = owner != nullptr ? owner->GetTeam() : nullptr;
-    const EntityClass* cls = team != nullptr ? team->GetClass(classIndex) : nullptr;
-    if (cls != nullptr) {
-        const int32_t required =
-            cls->IsKindOf(GameObjectClass::kTypeId) ? static_cast<const GameObjectClass*>(cls)->pointsToUnlock : 0;
-        if (required == 0 || points_ >= required) {
-            why = 0;
-            const bool room = required == 0 || team->CountClassMembers(classIndex) < team->GetClassMaximum(classIndex);
-            const MemoryPool* rollgards =
-                cls->GetTypeId() == HashName("EntityRollgardClass") ? MemoryPool::Find("EntityRollgard") : nullptr;
-            const bool pool = rollgards == nullptr || rollgards->GetInUse() < rollgards->GetCapacity();
-            unlocked = room && pool;
-        }
-    }
-    if (reason != nullptr) *reason = unlocked ? 0 : why;
-    return unlocked;
 }

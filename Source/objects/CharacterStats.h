@@ -115,11 +115,6 @@ public:
     // The award of action `code`: the points (or hero points) so far.
     int32_t AddPoints(int32_t code, const void* argument);
     int32_t GetPoints(bool normal) const { return normal ? points_ : heroPoints_; }
-    // Whether the owner may choose class `classIndex` of its team: false with
-    // reason 0 when the class is full (members at its maximum, or a Rollgard
-    // class whose pool is full), reason 1 when the points do not reach the
-    // class's requirement or the index is invalid.
-    bool IsClassUnlocked(int32_t classIndex, int32_t* reason) const;
     int32_t GetCurrentPoints() const;
     void SetCurrentPoints(int32_t value);
     int32_t GetLastGain() const { return lastGain_; }
