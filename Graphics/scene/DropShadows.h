@@ -33,6 +33,8 @@ private:
     int count_ = 0;
 };
 
+// The scene's drop-shadow renderable (objects queue their blob shadows on it).
+DropShadowRenderable* GetDropShadowRenderable();
 // One drop shadow on the target (null: none).
 void AddDropShadow(DropShadowRenderable* target, const Vector3& position, const Vector3& normal,
                    const Vector3& lightDirection, float start, float end, float size, float darkness);

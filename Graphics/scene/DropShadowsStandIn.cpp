@@ -1,6 +1,11 @@
 // Stand-in for the drop-shadow renderable until it is built: shadows are queued for the frame and kept for whoever reads them; nothing draws them.
 #include "Graphics/scene/DropShadows.h"
 
+DropShadowRenderable* GetDropShadowRenderable() {
+    static DropShadowRenderable s_scene;
+    return &s_scene;
+}
+
 void DropShadowRenderable::Add(const DropShadow& shadow) {
     if (count_ < kMaxShadows) shadows_[count_++] = shadow;
 }

@@ -499,6 +499,8 @@ void RedSceneManager::DrawScene(uint32_t flags, RedCamera* camera) {
     s_passMode = 0;
 }
 
+bool IsDrawingSortedObjects() { return s_drawingSorted; }
+
 void QueueDepthSorted(RedSceneObject* object) {
     if (object == nullptr) return;
     if (!s_depthHeap.Exists()) s_depthHeap.Create(RedSceneManager::kDepthHeapCapacity, FLT_MAX);

@@ -45,6 +45,8 @@ void BuildSceneTree();
 // Pushes the object into the depth heap (key: its centre's depth minus its
 // radius); dropped when the heap is full.
 void QueueDepthSorted(RedSceneObject* object);
+// True while the depth-sorted pass draws its objects (an object queued there draws instead of queuing again).
+bool IsDrawingSortedObjects();
 // The level's "port" chunk is handed here first; the world's reader builds its sectors.
 void ReadPortChunk(FileChunk& chunk);
 // Start-up: the visibility manager exists; shutdown: tree, far heap and

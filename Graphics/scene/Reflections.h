@@ -8,7 +8,13 @@
 // Main thread only.
 #pragma once
 
+#include "platform/d3d9/D3DXMath.h"
+
 class RedCamera;
+
+// The mirror matrix of the reflection plane whose reflection shows a point
+// (an object's centre); false when none applies.
+bool FindReflectionMatrix(const Vector3& centre, Matrix4* out);
 
 void RenderReflections();
 // Start-up: the reflection renderables and planes emptied, the region lists

@@ -9,6 +9,9 @@
 
 #include "Source/collision/CollisionManager.h"
 
+class BoneMatrixTable;
+class Entity;
+
 void CreateChunkClusterManager();
 void DestroyChunkClusterManager();
 // The client world's debris manager of a session with two worlds (offline:
@@ -42,4 +45,7 @@ public:
     static void SetEnabled(bool enabled);
     static uint32_t GetMemoryBudget(int which);   // 0: first, 1: second
     static bool IsEnabled();
+    // Steps a cloth attached to its owner's pose and draws it (mode 1; 5 for a prone player's soldier).
+    static void UpdateAttached(Entity* cloth, const Matrix4& world, const BoneMatrixTable& bones, uint32_t colour,
+                               int32_t mode);
 };

@@ -18,3 +18,4 @@ void EntityCloth::SetMemoryBudget(uint32_t first, uint32_t second) {
 void EntityCloth::SetEnabled(bool enabled) { s_clothEnabled = enabled; }
 uint32_t EntityCloth::GetMemoryBudget(int which) { return which == 0 || which == 1 ? s_clothBudget[which] : 0; }
 bool EntityCloth::IsEnabled() { return s_clothEnabled; }
+void EntityCloth::UpdateAttached(Entity*, const Matrix4&, const BoneMatrixTable&, uint32_t, int32_t) {}

@@ -29,7 +29,5 @@ void ApplyCurrentProfileDisplayMode() {
 void FillProfileVideoSettingsFromHardware() {}
 void ApplyProfileToController0() {}
 
-bool IsShellMessagePending() { return false; }
-
 void SaveFsm::Reset() {}
 void SaveFsm::Update(float) {}

@@ -48,6 +48,7 @@
 #include "Source/shell/GuiManager.h"
 #include "Source/shell/PauseMenu.h"
 #include "Source/shell/ShellLevelServices.h"
+#include "Source/soldier/SoldierDraw.h"
 #include "Source/world/WorldLevelServices.h"
 #include "base/Log.h"
 
@@ -182,6 +183,7 @@ void RunMissionEndSequence(bool justEnded, float realDt) {
         s_resultsLogged = false;
         s_decidedAt = GetMissionTime();
         SK_LOG(LOG_INFORM, "mission over: winner mask 0x%08X", GetWinnerMask());
+        LogSoldierDrawStats();
         display->OnMissionOver(GetWinnerMask(), kServerDelay);
         CloseSpawnDisplay();
     }

@@ -1,8 +1,17 @@
 // Front-end shell: entered after the shell level is loaded, updated every
 // frame of the shell state, left before the shell is unloaded.
+//
+//   ShowShellMessageWhenSettled(7, "ifs.mp.joinerrors.hostquit");   // opens once one screen has stayed
 #pragma once
+
+#include <cstdint>
 
 void EnterShell();
 void FinishEnterShell();
 void UpdateShell(float gameDt);
 void LeaveShell();
+// The network's error pop-up, shown with the localized text of `textKey`
+// once the front end has stayed on one screen for five frames after the one
+// it became active in; leaving the shell drops it. Yields the network's
+// lobby-cancel answer (false: no lobby).
+bool ShowShellMessageWhenSettled(int32_t code, const char* textKey);

@@ -16,6 +16,7 @@
 #include "Source/hud/SpawnDisplay.h"
 #include "Source/shell/GuiManager.h"
 #include "Source/shell/PauseReverbSwitch.h"
+#include "Source/soldier/SoldierDraw.h"
 #include "Source/soldier/TentacleSimulator.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/world/PAManagerInterpolator.h"
@@ -139,7 +140,11 @@ void RegisterConsoleEntries() {
     ConsoleRegisterCommand("Hardware", &HardwareConsoleCommand);
     ConsoleRegisterVariable("walker.ShowDamage", {ConsoleTypeWord(kConsoleBool, 1), &WalkerShowDamageSwitch()});
     ConsoleRegisterVariable("debug.TogglePauseReverb", {ConsoleTypeWord(kConsoleBool, 1), &PauseReverbSwitch()});
+<<<<<<< HEAD
     ConsoleRegisterVariable("spawn.Auto", {ConsoleTypeWord(kConsoleInt8, 1), &SpawnDisplayAutoSwitch()});
+=======
+    ConsoleRegisterVariable("SoldierPolyCount", {ConsoleTypeWord(kConsoleBool, 1), &SoldierPolyCountSwitch()});
+>>>>>>> main
     ConsoleRegisterCommand("net.toggleqostext", &ToggleQosConsoleCommand);
     ConsoleRegisterCommand("debugmenu.ToggleQosDisplay", &ToggleQosConsoleCommand);
 }

@@ -42,6 +42,11 @@ public:
     // Drops a carried flag at the carrier.
     void Drop();
     uint32_t GetDropCount() const { return drops_; }
+    // The carrier's bone the flag hangs from (HashNameCrc); the draw at that bone's world matrix.
+    uint32_t GetAttachmentBone() const { return attachmentBone_; }
+    void SetAttachmentBone(uint32_t bone) { attachmentBone_ = bone; }
+    void Render(const Matrix4& matrix, float alpha, uint32_t flags);
+    uint32_t GetRenderCount() const { return renders_; }
 
 private:
     int32_t team_ = 0;
@@ -49,4 +54,6 @@ private:
     Character* lastCarrier_ = nullptr;
     Vector3 position_{0, 0, 0};
     uint32_t drops_ = 0;
+    uint32_t attachmentBone_ = 0;
+    uint32_t renders_ = 0;
 };

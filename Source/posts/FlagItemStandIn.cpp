@@ -1,4 +1,4 @@
-// Stand-in for the flag items until they are built: flags a test places are listed with their team, carrier and position; dropping one lets go of its carrier and counts the drop. Nothing is drawn, picked up, told to the AI or captured.
+// Stand-in for the flag items until they are built: flags a test places are listed with their team, carrier and position; dropping one lets go of its carrier and counts the drop. A carried flag's draw is counted; nothing is drawn, picked up, told to the AI or captured.
 #include "Source/posts/FlagItem.h"
 
 #include "Source/objects/Character.h"
@@ -38,3 +38,6 @@ void FlagItem::Drop() {
     carrier_ = nullptr;
     ++drops_;
 }
+
+// The carrier's draw only counts it (no flag model is drawn yet).
+void FlagItem::Render(const Matrix4&, float, uint32_t) { ++renders_; }

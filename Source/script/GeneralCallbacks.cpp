@@ -4,18 +4,20 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "Source/control/OvInputManager.h"
 #include "Source/core/MissionListServices.h"
 #include "Source/core/MissionSession.h"
-#include "Source/control/OvInputManager.h"
 #include "Source/core/ProcessServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
-#include "Source/shell/ShellServices.h"
+#include "Source/script/LuaCall.h"
 #include "Source/script/LuaFields.h"
 #include "Source/script/MissionRuleFunctions.h"
 #include "Source/script/ScriptArgs.h"
 #include "Source/script/ScriptNatives.h"
+#include "Source/shell/ShellServices.h"
 #include "base/NameHash.h"
+#include "base/WideString.h"
 
 namespace {
 
@@ -53,6 +55,42 @@ int ScriptSetMissionNames(lua_State* L) {
     if (shuffle || shuffle != MissionList::IsShuffled()) MissionList::Shuffle();
     MissionList::Advance();
     return 0;
+}
+
+constexpr int kTextCapacity = 256;
+constexpr char16_t kTooLong[] = u"BUFFER TOO SMALL";
+
+// "ScriptCB_tounicode" (exactly one string): its bytes widened without sign;
+// more than 255 bytes give "BUFFER TOO SMALL".
+int ScriptToUnicode(lua_State* L) {
+    if (lua_gettop(L) != 1 || lua_type(L, 1) != LUA_TSTRING) return 0;
+    size_t length = 0;
+    const char* text = lua_tolstring(L, 1, &length);
+    char16_t wide[kTextCapacity];
+    if (length >= kTextCapacity) {
+        PushLuaWideString(L, kTooLong);
+        return 1;
+    }
+    Latin1ToWide(wide, text, kTextCapacity);
+    PushLuaWideString(L, wide);
+    return 1;
+}
+
+// "ScriptCB_ununicode" (exactly one argument): the wide text narrowed,
+// characters of 256 and above skipped; more than 255 characters give
+// "BUFFER TOO SMALL", a value that is not a string the empty string.
+int ScriptUnUnicode(lua_State* L) {
+    if (lua_gettop(L) != 1) return 0;
+    char16_t wide[kTextCapacity + 1];
+    const int length = ReadLuaWideString(L, 1, wide, kTextCapacity + 1);
+    if (length >= kTextCapacity) {
+        lua_pushstring(L, "BUFFER TOO SMALL");
+        return 1;
+    }
+    char narrow[kTextCapacity];
+    WideToLatin1(narrow, wide, kTextCapacity);
+    lua_pushstring(L, narrow);
+    return 1;
 }
 
 // "ScriptCB_GetMaxMissionQueue": the capacity of the mission list.
@@ -124,8 +162,8 @@ const ScriptFunctionRow kGeneralCallbackRows[] = {
     {"ScriptCB_GetDateStr", nullptr},
     {"ScriptCB_GetVKeyboardCharacter", nullptr},
     {"ScriptCB_IsLegalGamespyString", nullptr},
-    {"ScriptCB_tounicode", nullptr},
-    {"ScriptCB_ununicode", nullptr},
+    {"ScriptCB_tounicode", ScriptToUnicode},
+    {"ScriptCB_ununicode", ScriptUnUnicode},
     {"ScriptCB_UnicodeStrCat", nullptr},
     {"ScriptCB_ustrupper", nullptr},
     {"ScriptCB_getlocalizestr", nullptr},

@@ -25,6 +25,9 @@ uint32_t GetShellMissionScriptResets();
 class GameMovie {
 public:
     static void CreateShellMovie();
+    // The shell's background movie starts (shell entry) and stops (shell exit).
+    static void StartShellMovie();
+    static void StopShellMovie();
     // Closes the shell movie, restoring its sound state.
     static void Close();
     static bool IsInGameMoviePlaying();

@@ -2,6 +2,8 @@
 #include "Source/shell/ShellLevelServices.h"
 
 void GameMovie::CreateShellMovie() {}
+void GameMovie::StartShellMovie() {}
+void GameMovie::StopShellMovie() {}
 void GameMovie::Close() {}
 bool GameMovie::IsInGameMoviePlaying() { return false; }
 void GameMovie::UpdateInGameMovie() {}

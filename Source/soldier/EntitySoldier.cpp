@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "Graphics/PC/RedShadingPose.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionQueries.h"
@@ -235,6 +236,8 @@ EntitySoldier::~EntitySoldier() {
         w = nullptr;
     }
     StopEffects();
+    delete shadingPose_;
+    shadingPose_ = nullptr;
     for (Entity*& cloth : cloths_) {
         delete cloth;
         cloth = nullptr;

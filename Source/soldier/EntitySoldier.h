@@ -40,6 +40,7 @@ class AIUnitControl;
 class EntitySoldierClass;
 class FoleyFXSoldier;
 class GameModel;
+class RedShadingPose;
 class SoldierAnimatorLowRes;
 class SkarrowData;
 class SoldierAnimator;
@@ -87,6 +88,19 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     void Render(int level, float alpha, uint32_t passFlags) override { RenderPose(level, alpha, passFlags); }
     // Draws the soldier at its detail level (0 full, 1 low), fade alpha (0..1) and render flags.
     void RenderPose(int lowDetail, float alpha, uint32_t flags);
+    // The weapon whose bank and action the animation uses (null: none).
+    Weapon* GetHandWeapon();
+    // The alpha after the dead fade of the view's player (-1: not drawn), and after the near fade at the
+    // render matrix before the current camera.
+    float FadeForView(int32_t viewPlayer, float alpha) const;
+    float NearFade(const Matrix4& render, float alpha) const;
+    // The animation slot of the hand weapon's action the last draw stored, and its time.
+    int32_t GetActionSlot() const { return actionSlot_; }
+    float GetActionSlotTime() const { return actionSlotTime_; }
+    // The body colour of the last draw (grey brightness, alpha).
+    uint32_t GetLastBodyColour() const { return lastBodyColour_; }
+    // The soldier's shading states (invisibility, skins), made on first use; null when none could be had.
+    RedShadingPose* GetShadingPose();
     float GetMaxTurnRate() const;
 
     // Shared by the GameObject and Controllable parts.
@@ -681,7 +695,16 @@ private:
     void BuildCloths(const EntityDesc& desc);
     void FollowMatrix();
     // Poses the soldier through its animator into the table (the drawing's).
-    bool PoseWithAnimator(BoneMatrixTable& bones);
+    bool PoseWithAnimator(BoneMatrixTable& bones, const Matrix4& render, Weapon* hand, const Vector3& aim);
+    // The blob shadow of an upper-body bone at height h; the feet in and out of water.
+    void DrawBlobShadow(float h, float attachFactor, const Matrix4& render);
+    void UpdateFootWater(const BoneMatrixTable& bones, const Matrix4& render);
+    int32_t actionSlot_ = -1;
+    float actionSlotTime_ = 0.0f;
+    uint32_t lastBodyColour_ = 0;
+    Vector3 wakePosition_[2];
+    // Apart from the soldier: a pool element freed without its destructor must not hold a listed pose.
+    RedShadingPose* shadingPose_ = nullptr;
     // A successful stand-up: the foley sound, the weapon's class sound and the first-person motion of the
     // state left; a landing also raises the landed bit.
     void PlayStandUpCues(SoldierState from);

@@ -85,6 +85,23 @@ TEST_F(ProcessTest, HeadlessRunKeepsRunningAndEndsWithZeroOnSigterm) {
     EXPECT_EQ(game.WaitExit(kDeadline), 0) << game.Stderr();
 }
 
+// A wrong option or argument gets one line each on stderr and the shell runs on; a password never shows.
+TEST_F(ProcessTest, WrongOptionsGetALineEachAndTheRunGoesOn) {
+    std::vector<std::string> args = kHeadless;
+    for (const char* a : {"+bogus", "+bots", "x", "+adminpw", "hunter2"}) args.emplace_back(a);
+    GameProcess game(args, dir_);
+    EXPECT_EQ(game.WaitExit(1000ms), -1) << game.Stderr();
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.WaitExit(kDeadline), 0) << game.Stderr();
+    const std::string err = game.Stderr();
+    for (const char* line : {"skirmora2: unknown option '+bogus' ignored\n", "skirmora2: option +bots: 'x' is not a number\n"}) {
+        const size_t at = err.find(line);
+        EXPECT_NE(at, std::string::npos) << err;
+        EXPECT_EQ(err.find(line, at + 1), std::string::npos) << "once: " << err;
+    }
+    EXPECT_EQ(err.find("hunter2"), std::string::npos) << err;
+}
+
 TEST_F(ProcessTest, HeadlessRunWithSoundPlaysOnTheDummyDriverOrRunsSilentWithout) {
     // Output type 1 on SDL's dummy driver; with no usable driver, silence.
     for (const char* driver : {"dummy", "no-such-driver"}) {

@@ -1,0 +1,396 @@
+// Drawing soldiers through their scene-object draw on the recording device:
+// what one drawn soldier submits (body with its bone table, colour and flag,
+// weapon, blob shadow), dead and burning fades, the near fade before the
+// camera, invisibility, a seated soldier's stale render tick on a client and
+// the low-detail model with the low-resolution animator.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Graphics/PC/FakeD3D.h"
+#include "Graphics/PC/RedTexture.h"
+#include "Graphics/PC/RenderDevice.h"
+#include "Graphics/PC/RenderTargets.h"
+#include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/scene/BoneMatrixTable.h"
+#include "Graphics/scene/DropShadows.h"
+#include "Graphics/scene/RedCamera.h"
+#include "Graphics/scene/SceneServices.h"
+#include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetRoles.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/ControllableClass.h"
+#include "Source/objects/GameModel.h"
+#include "Source/soldier/SoldierAnimatorLowRes.h"
+#include "Source/soldier/SoldierDraw.h"
+#include "Source/soldier/SoldierLevelServices.h"
+#include "Source/soldier/SoldierState.h"
+#include "Source/world/TerrainHeightField.h"
+#include "SoldierWorld.h"
+#include "platform/d3d9/recording/D3D9Recording.h"
+#include "support/TestRedModels.h"
+#include "tests/Source/soldier/SoldierAnimationFixture.h"
+
+namespace {
+
+using namespace soldier_test;
+
+constexpr uint32_t kLowResModelProperty = 0xa490eba1u;
+
+// A game model that keeps what each draw asked and submits it as the game does.
+class RecordingModel : public GameModel {
+public:
+    struct Draw {
+        uint32_t lod;
+        bool bones;
+        int boneCount;
+        uint32_t colour;
+        uint32_t flags;
+    };
+    void Render(uint32_t lodRequest, float alpha, const Matrix4* world, BoneMatrixTable* table, uint32_t colour,
+                uint32_t flags, RedShadingPose* pose) override {
+        draws.push_back({lodRequest, table != nullptr, table != nullptr ? table->GetCount() : 0, colour, flags});
+        GameModel::Render(lodRequest, alpha, world, table, colour, flags, pose);
+    }
+    std::vector<Draw> draws;
+};
+
+// A weapon that counts its draws.
+class DrawnWeapon : public FakeWeapon {
+public:
+    void UpdateModel(const Matrix4& mount, const BoneMatrixTable* nodes, bool visible, uint32_t flags,
+                     bool second) override {
+        ++drawn;
+        lastFlags = flags;
+        hadNodes = nodes != nullptr;
+        Weapon::UpdateModel(mount, nodes, visible, flags, second);
+    }
+    int drawn = 0;
+    uint32_t lastFlags = 0;
+    bool hadNodes = false;
+};
+
+// A seat of a vehicle (the rider's controllable while seated).
+class Seat : public Controllable {
+public:
+    Seat(GameObject* vehicle, const ControllableClass* cls) : Controllable(cls, -1), vehicle_(vehicle), class_(cls) {}
+    const Matrix4& GetMatrix() const override { return vehicle_->GetMatrix(); }
+    GameObject* GetEntity() override { return vehicle_; }
+    const GameObject* GetEntity() const override { return vehicle_; }
+    ControllableClass* GetControllableClass() override { return const_cast<ControllableClass*>(class_); }
+    const ControllableClass* GetControllableClass() const override { return class_; }
+    int32_t GetWeaponIndex(int32_t) const override { return -1; }
+    Weapon* GetWeapon(int32_t) override { return nullptr; }
+    void UpdateAI(float) override {}
+
+private:
+    GameObject* vehicle_;
+    const ControllableClass* class_;
+};
+
+uint32_t AlphaByte(uint32_t colour) { return colour >> 24; }
+
+class SoldierDrawTest : public SoldierWorld {
+protected:
+    void SetUp() override {
+        SoldierWorld::SetUp();
+        d3d_ = static_cast<RecordingDirect3D*>(CreateFakeD3D({true, 0.0f}));
+        d3d_->AddRef();
+        RenderDeviceOptions options;
+        options.headless = true;
+        options.direct3D = d3d_;
+        CreateRenderDevice(options);
+        InitTextures();
+        ApplyDisplayMode();
+        // The upper-body bone ("bone_head") at a height the test chooses.
+        bodyModel_ = LoadTestRedModel("tst_trooper_body", Vector3(-0.5f, 0, -0.5f), Vector3(0.5f, 1.8f, 0.5f),
+                                      {{"bone_head", "", At(Vector3(0, headHeight, 0))}});
+        lowModel_ = LoadTestRedModel("tst_trooper_low", Vector3(-0.5f, 0, -0.5f), Vector3(0.5f, 1.8f, 0.5f),
+                                     {{"bone_head", "", At(Vector3(0, 1.6f, 0))}});
+        body.firstModel = body.models[0] = bodyModel_;
+        low.name = HashName("tst_trooper_low");
+        low.firstModel = low.models[0] = lowModel_;
+        ASSERT_TRUE(AddGameModel(&low));
+        trooper->SetProperty(kLowResModelProperty, "tst_trooper_low");
+        weapons_ = std::make_unique<WeaponMaker<DrawnWeapon>>(HashName("tst_drawn_rifle"));
+        trooper->SetProperty(0x2ce1a1d1u, "tst_drawn_rifle");
+        SoldierDrawOptions o;
+        o.sortedDrawing = false;   // faded soldiers draw here and now
+        SetSoldierDrawOptions(o);
+        ResetSoldierDrawStats();
+        GetDropShadowRenderable()->Clear();
+        SetShadowIntensity(0.4f);   // the sky's shadow darkness: blobs at 0.6 of their strength
+        camera_.SetProjection(0.1f, 1000.0f, 1.2f, 4.0f / 3.0f);
+        camera_.SetMatrix(At(Vector3(0, 1.4f, 30.0f)));   // far enough for no near fade
+        SetCurrentCamera(&camera_);
+    }
+    void TearDown() override {
+        soldiers.clear();
+        SetCurrentCamera(nullptr);
+        SetShadowIntensity(1.0f);
+        SetSoldierDrawOptions(SoldierDrawOptions());
+        SetNetGameActive(false);
+        SetNetGamePending(false);
+        NetSetAmHost(true);
+        SetNetTickCounter(0);
+        weapons_.reset();
+        ClearGameModelTable();
+        ClearModelTable();
+        ReleaseDeviceObjects();
+        DestroyAllTextures();
+        ReleaseDevice();
+        d3d_->Release();
+        SoldierWorld::TearDown();
+    }
+    EntitySoldier* Drawn(const Vector3& at = Vector3(0, 0, 0), int32_t player = -1) {
+        EntitySoldier* s = Spawn(at, player);
+        if (s == nullptr) return nullptr;
+        s->SetGeometry(&body);
+        s->SetWeaponIndex(0, 0);
+        return s;
+    }
+    // A soldier of player slot 0's character (the view's own player).
+    EntitySoldier* OwnSoldier() {
+        Character* c = Character::Get(0);
+        c->playerIndex = 0;
+        EntitySoldier* s = Drawn(Vector3(0, 0, 0), 0);
+        s->SetCharacter(c);
+        c->SetUnit(s);
+        return s;
+    }
+    // The scene manager's draw of the soldier in view 0; the body draws it made.
+    size_t Draw(EntitySoldier* s, int level = 0) {
+        const size_t before = body.draws.size() + low.draws.size();
+        s->Render(level, 1.0f, 0);
+        return body.draws.size() + low.draws.size() - before;
+    }
+    float BodyAlpha() const { return body.draws.empty() ? -1.0f : AlphaByte(body.draws.back().colour) / 255.0f; }
+
+    float headHeight = 1.6f;
+    RecordingModel body, low;
+    RedCamera camera_;
+    RedModel* bodyModel_ = nullptr;
+    RedModel* lowModel_ = nullptr;
+    std::unique_ptr<WeaponMaker<DrawnWeapon>> weapons_;
+    RecordingDirect3D* d3d_ = nullptr;
+};
+
+TEST_F(SoldierDrawTest, OneDrawnSoldierSubmitsBodyWeaponAndBlobShadow) {
+    EntitySoldier* s = Drawn();
+    ASSERT_NE(s, nullptr);
+    s->SetOnGround(true);
+    const uint32_t callsBefore = static_cast<uint32_t>(RecordingDevice::From(GetD3DDevice())->CallLines().size());
+    ASSERT_EQ(Draw(s), 1u);
+    const RecordingModel::Draw& d = body.draws.back();
+    EXPECT_TRUE(d.bones);
+    EXPECT_GE(d.boneCount, 1);
+    // Without a light map the ground light is 1: grey min(1, 1.2 + 0.3) = white, opaque.
+    EXPECT_EQ(d.colour, 0xFFFFFFFFu);
+    EXPECT_NE(d.flags & kSoldierBodyFlag, 0u);
+    EXPECT_NE(d.flags & 0x80000000u, 0u);   // the lighting environment was set
+    EXPECT_EQ(d.lod, 0u);
+    auto* w = static_cast<DrawnWeapon*>(s->GetWeapon(0));
+    EXPECT_EQ(w->drawn, 1);
+    EXPECT_TRUE(w->hadNodes);
+    EXPECT_NE(w->lastFlags & 1u, 0u);
+    ASSERT_EQ(GetDropShadowRenderable()->GetCount(), 1);
+    EXPECT_NEAR(GetDropShadowRenderable()->Get(0).darkness, 1.0f - GetShadowIntensity(), 1e-5f);
+    EXPECT_EQ(GetSoldierDrawStats().fullDetailPoses, 0u);   // no animation tables here: the bind pose
+    EXPECT_GE(RecordingDevice::From(GetD3DDevice())->CallLines().size(), callsBefore);
+    // Flags forbidding blob shadows leave it out.
+    GetDropShadowRenderable()->Clear();
+    s->Render(0, 1.0f, 0x20000u);
+    EXPECT_EQ(GetDropShadowRenderable()->GetCount(), 0);
+}
+
+TEST_F(SoldierDrawTest, TheBodyIsGreyByTheGroundLight) {
+    ASSERT_TRUE(LoadTerrainFromHeights(16, 2.0f, [](float, float) { return 0.0f; }));
+    uint8_t* light = TerrainHeightField::Get().LightMap();
+    ASSERT_NE(light, nullptr);
+    struct Case {
+        uint8_t light;
+        uint32_t grey;
+    };
+    // b = 1.2 x light + 0.3, at most 1.
+    for (const Case c : {Case{51, 138}, Case{0, 77}, Case{200, 255}}) {
+        std::fill(light, light + 16 * 16, c.light);
+        EntitySoldier* s = Drawn();
+        ASSERT_EQ(Draw(s), 1u);
+        EXPECT_NEAR(static_cast<int>(body.draws.back().colour & 0xFF), static_cast<int>(c.grey), 1) << int(c.light);
+        EXPECT_EQ(AlphaByte(body.draws.back().colour), 255u);
+        soldiers.clear();
+    }
+    SoldierDrawOptions o = GetSoldierDrawOptions();
+    o.terrainLighting = false;
+    SetSoldierDrawOptions(o);
+    EntitySoldier* s = Drawn();
+    ASSERT_EQ(Draw(s), 1u);
+    EXPECT_EQ(body.draws.back().colour, 0xFFFFFFFFu);
+}
+
+TEST_F(SoldierDrawTest, ABlobUnderAnUpperBodyBoneAtFiftyFiveCentimetresHasHalfStrength) {
+    struct Case {
+        float head;
+        int shadows;
+        float strength;
+    };
+    for (const Case c : {Case{0.55f, 1, 0.5f}, Case{0.3f, 0, 0.0f}, Case{0.9f, 1, 1.0f}}) {
+        ClearModelTable();
+        bodyModel_ = LoadTestRedModel("tst_trooper_body", Vector3(-0.5f, 0, -0.5f), Vector3(0.5f, 1.8f, 0.5f),
+                                      {{"bone_head", "", At(Vector3(0, c.head, 0))}});
+        body.firstModel = body.models[0] = bodyModel_;
+        EntitySoldier* s = Drawn(Vector3(4.0f * static_cast<float>(soldiers.size()), 0, 0));
+        s->SetOnGround(true);
+        GetDropShadowRenderable()->Clear();
+        Draw(s);
+        ASSERT_EQ(GetDropShadowRenderable()->GetCount(), c.shadows) << c.head;
+        if (c.shadows == 1) {
+            EXPECT_NEAR(GetDropShadowRenderable()->Get(0).darkness, c.strength * (1.0f - GetShadowIntensity()), 1e-5f)
+                << c.head;
+        }
+    }
+}
+
+TEST_F(SoldierDrawTest, DeadSoldiersOfOtherPlayersFadeAndBurningOnesFadeFaster) {
+    struct Case {
+        SoldierState state;
+        bool burning;
+        float t;
+        float alpha;   // < 0: not drawn
+    };
+    const Case cases[] = {
+        {SoldierState::Dead, false, 3.0f, 1.0f},  {SoldierState::Dead, false, 3.5f, 0.5f},
+        {SoldierState::Dead, false, 4.01f, -1},   {SoldierState::Dead, true, 0.0f, 0.5f},
+        {SoldierState::Dead, true, 0.25f, 0.25f}, {SoldierState::Dead, true, 0.6f, 0.0f},
+        {SoldierState::DeadHero, false, 3.5f, 0.5f}, {SoldierState::DeadHero, false, 4.2f, -1},
+    };
+    for (const Case& c : cases) {
+        EntitySoldier* s = Drawn(Vector3(4.0f * static_cast<float>(soldiers.size()), 0, 0));
+        ASSERT_NE(s, nullptr);
+        s->SetState(c.state);
+        ASSERT_EQ(s->GetState(), c.state);
+        if (c.burning) s->SetDamageOverTime(true, DamageOwner(), 2.0f, 1.0f);
+        s->SetStateTime(c.t);
+        const size_t drawn = Draw(s);
+        if (c.alpha < 0.0f) {
+            EXPECT_EQ(drawn, 0u) << c.t;
+        } else {
+            ASSERT_EQ(drawn, 1u) << c.t;
+            EXPECT_NEAR(BodyAlpha(), c.alpha, 1.0f / 255.0f) << c.t;
+        }
+    }
+}
+
+TEST_F(SoldierDrawTest, ASoldierJustBeforeTheCameraFadesAndCloserThanNearIsNotDrawn) {
+    struct Case {
+        float depth;
+        float alpha;
+    };
+    for (const Case c : {Case{1.0f, 0.75f}, Case{0.1f, 0.06f}, Case{0.05f, -1}, Case{2.5f, 1.0f}}) {
+        EntitySoldier* s = Drawn();
+        camera_.SetMatrix(At(Vector3(0, 1.4f, c.depth)));   // looking along -z at the soldier's centre
+        SetCurrentCamera(&camera_);
+        const size_t drawn = Draw(s);
+        if (c.alpha < 0.0f) {
+            EXPECT_EQ(drawn, 0u) << c.depth;
+        } else {
+            ASSERT_EQ(drawn, 1u) << c.depth;
+            EXPECT_NEAR(BodyAlpha(), c.alpha, 1.0f / 255.0f) << c.depth;
+        }
+        soldiers.clear();
+    }
+}
+
+TEST_F(SoldierDrawTest, InvisibilityShadesTheBodyByWhoLooks) {
+    EntitySoldier* other = Drawn(Vector3(3, 0, 0));
+    other->SetInvisibility(200.5f / 255.0f);
+    ASSERT_EQ(other->GetCloakByte(), 200);
+    ASSERT_EQ(Draw(other), 1u);
+    EXPECT_NEAR(BodyAlpha(), 55.0f / 127.0f, 1.0f / 255.0f);
+    EXPECT_EQ(GetDropShadowRenderable()->GetCount(), 0);   // no shadow while invisible
+    EntitySoldier* own = OwnSoldier();
+    own->SetInvisibility(230.5f / 255.0f);
+    ASSERT_EQ(own->GetCloakByte(), 230);
+    ASSERT_EQ(Draw(own), 1u);
+    EXPECT_NEAR(BodyAlpha(), 39.0f / 127.0f, 1.0f / 255.0f);
+    // Below 128 the body stays whole; the weapon and cloth colour fades instead.
+    own->SetInvisibility(100.5f / 255.0f);
+    ASSERT_EQ(Draw(own), 1u);
+    EXPECT_NEAR(BodyAlpha(), 1.0f, 1.0f / 255.0f);
+}
+
+TEST_F(SoldierDrawTest, FadedAndInvisibleSoldiersGoToTheSortedPass) {
+    SoldierDrawOptions o;
+    SetSoldierDrawOptions(o);
+    EntitySoldier* s = Drawn();
+    s->SetInvisibility(0.5f);
+    EXPECT_EQ(Draw(s), 0u);
+    EXPECT_EQ(GetSoldierDrawStats().sortedQueues, 1u);
+    EntitySoldier* plain = Drawn(Vector3(3, 0, 0));
+    EXPECT_EQ(Draw(plain), 1u);
+    EXPECT_EQ(GetSoldierDrawStats().sortedQueues, 1u);
+}
+
+TEST_F(SoldierDrawTest, ASeatedSoldierOnAClientIsNotDrawnWithAStaleRenderTick) {
+    EntitySoldier* s = Drawn();
+    GameObjectClass vehicleClass(HashName("tst_cart"));
+    GameObject vehicle(&vehicleClass, EntityDesc(), 0, nullptr);
+    vehicle.SetMatrix(At(Vector3(0, 0, 0)));
+    ControllableClass seatClass;
+    Seat seat(&vehicle, &seatClass);
+    Character* c = Character::Get(1);
+    s->SetCharacter(c);
+    c->SetUnit(s);
+    c->SetVehicle(&seat);
+    SetNetGamePending(true);
+    SetNetGameActive(true);
+    NetSetAmHost(false);
+    ASSERT_TRUE(IsNetworkGame());
+    SetNetTickCounter(100);
+    s->UpdateWeapons(Matrix4::Identity(), nullptr, -1, true, 0, 0, 0, kDt);   // the rider update stamps the tick
+    ASSERT_EQ(s->GetLastStateTick(), 100u);
+    SetNetTickCounter(120);
+    EXPECT_EQ(Draw(s), 1u);
+    SetNetTickCounter(121);
+    EXPECT_EQ(Draw(s), 0u);
+    SetNetTickCounter(99);
+    EXPECT_EQ(Draw(s), 0u);
+    c->SetVehicle(nullptr);
+    c->SetUnit(nullptr);
+    s->SetCharacter(nullptr);
+}
+
+class SoldierLowDetailDrawTest : public SoldierDrawTest {
+protected:
+    void SetUp() override {
+        SoldierDrawTest::SetUp();
+        ASSERT_TRUE(LoadSoldierSkeleton("humanlz"));
+        ASSERT_TRUE(LoadSoldierClips("humanlz", {SoldierClip("humanlz_rifle_stand_idle_emote", 31)}));
+        CreateDefaultLowResSet();
+        BuildSoldierAnimatorPools();
+        ASSERT_EQ(GetLowResSetCount(), 1);
+    }
+    void TearDown() override {
+        soldiers.clear();
+        ClearLowResSets();
+        SoldierDrawTest::TearDown();
+    }
+};
+
+TEST_F(SoldierLowDetailDrawTest, LowDetailTakesTheLowDetailModelAndTheLowResolutionAnimator) {
+    EntitySoldier* s = Drawn(Vector3(0, 0, -40));
+    ASSERT_EQ(Draw(s, 1), 1u);
+    EXPECT_TRUE(body.draws.empty());
+    ASSERT_EQ(low.draws.size(), 1u);
+    EXPECT_EQ(s->GetLowResAnimator(), GetLowResStatic(0, 0));
+    EXPECT_EQ(GetSoldierDrawStats().lowDetailPoses, 1u);
+    // The view's own soldier is always drawn at full detail.
+    EntitySoldier* own = OwnSoldier();
+    ASSERT_EQ(Draw(own, 1), 1u);
+    EXPECT_EQ(body.draws.size(), 1u);
+}
+
+}  // namespace
