@@ -140,11 +140,8 @@ void RegisterConsoleEntries() {
     ConsoleRegisterCommand("Hardware", &HardwareConsoleCommand);
     ConsoleRegisterVariable("walker.ShowDamage", {ConsoleTypeWord(kConsoleBool, 1), &WalkerShowDamageSwitch()});
     ConsoleRegisterVariable("debug.TogglePauseReverb", {ConsoleTypeWord(kConsoleBool, 1), &PauseReverbSwitch()});
-<<<<<<< HEAD
     ConsoleRegisterVariable("spawn.Auto", {ConsoleTypeWord(kConsoleInt8, 1), &SpawnDisplayAutoSwitch()});
-=======
     ConsoleRegisterVariable("SoldierPolyCount", {ConsoleTypeWord(kConsoleBool, 1), &SoldierPolyCountSwitch()});
->>>>>>> main
     ConsoleRegisterCommand("net.toggleqostext", &ToggleQosConsoleCommand);
     ConsoleRegisterCommand("debugmenu.ToggleQosDisplay", &ToggleQosConsoleCommand);
 }

@@ -35,7 +35,6 @@ public:
     static bool IsTipAvailable(int32_t tip);
 };
 
-<<<<<<< HEAD
 // The spawn display (SpawnDisplay.h): opened for a class change at a friendly
 // command post; closed (the mission is over). Nothing without a display.
 void OpenSpawnDisplayAtCommandPost(Character* character);
@@ -46,21 +45,8 @@ void CloseSpawnDisplay();
 void SetSpawnDisplayAutoMode(int mode);
 // Tests: the number keys the spawn display reads (null: the keyboard).
 void SetSpawnDisplayKeyProbe(bool (*probe)(int scan));
-=======
-class SpawnDisplay {
-public:
-    // Opens the spawn display for a class change at a friendly command post.
-    static void OpenAtCommandPost(Character* character);
-    // Closes the display (the mission is over).
-    static void Close();
-    // The open display, null when none; its state (2: class selection).
-    static SpawnDisplay* GetInstance();
-    int32_t GetState() const { return state_; }
-
-private:
-    int32_t state_ = 0;
-};
->>>>>>> main
+// The spawn display's state (2: spawn selection); -1 without a display.
+int32_t GetSpawnDisplayState();
 // Closes the weapons' scope display of every view.
 void CloseScopeDisplay();
 

@@ -55,15 +55,6 @@ void ToolTipsDisplay::ResetAllTips() {
     for (uint32_t& done : s_state.record.tipsDone) done = 0;
 }
 bool ToolTipsDisplay::IsTipAvailable(int32_t tip) { return tip >= 0 && tip < 32 && s_state.record.tipsDone[tip] == 0; }
-<<<<<<< HEAD
-=======
-void SpawnDisplay::OpenAtCommandPost(Character* character) {
-    ++s_state.record.classChangeOpens;
-    s_state.record.lastClassChangeCharacter = character;
-}
-void SpawnDisplay::Close() { ++s_state.record.spawnDisplayCloses; }
-SpawnDisplay* SpawnDisplay::GetInstance() { return nullptr; }
->>>>>>> main
 void CloseScopeDisplay() { ++s_state.record.scopeCloses; }
 void StatusDisplay::FlashDamageIndicator(int local, const Vector3& localDirection) {
     ++s_state.record.damageFlashes;

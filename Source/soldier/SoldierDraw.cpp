@@ -192,7 +192,7 @@ void EntitySoldier::RenderPose(int lowDetail, float alpha, uint32_t flags) {
     const bool viewFirstPerson = viewPlayer >= 0 && IsFirstPersonView(viewPlayer);
 
     // 1. Detail and view.
-    if (const SpawnDisplay* spawn = SpawnDisplay::GetInstance(); spawn != nullptr && spawn->GetState() == 2)
+    if (GetSpawnDisplayState() == 2)
         lowDetail = 1;
     if (player >= 0 && ((view >= 0 && ::GetLocalPlayerIndex(player) == view) ||
                         (viewPlayer >= 0 && GetSpectatedSlot(viewPlayer) == player)))
