@@ -45,7 +45,7 @@ void CloseSpawnDisplay();
 void SetSpawnDisplayAutoMode(int mode);
 // Tests: the number keys the spawn display reads (null: the keyboard).
 void SetSpawnDisplayKeyProbe(bool (*probe)(int scan));
-// The spawn display's state (2: spawn selection); -1 without a display.
+// The state of the open spawn display (2: spawn selection); -1 while none is open.
 int32_t GetSpawnDisplayState();
 // Closes the weapons' scope display of every view.
 void CloseScopeDisplay();

@@ -1009,7 +1009,7 @@ void OpenSpawnDisplayAtCommandPost(Character* character) {
     if (s_instance != nullptr) s_instance->OpenAtCommandPost(character);
 }
 
-int32_t GetSpawnDisplayState() { return s_instance != nullptr ? s_instance->GetState() : -1; }
+int32_t GetSpawnDisplayState() { return s_instance != nullptr && s_instance->IsShown() ? s_instance->GetState() : -1; }
 
 void CloseSpawnDisplay() {
     if (s_instance != nullptr) s_instance->Close(nullptr);
