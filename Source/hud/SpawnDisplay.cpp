@@ -1009,6 +1009,7 @@ void OpenSpawnDisplayAtCommandPost(Character* character) {
     if (s_instance != nullptr) s_instance->OpenAtCommandPost(character);
 }
 
+
 void CloseSpawnDisplay() {
     if (s_instance != nullptr) s_instance->Close(nullptr);
 }

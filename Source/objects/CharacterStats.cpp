@@ -21,8 +21,6 @@
 #include "Source/posts/GiveHealth.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "base/Log.h"
-#include "base/MemoryPool.h"
-#include "base/NameHash.h"
 #include "base/MemHeap.h"
 #include "base/MemoryPool.h"
 
@@ -684,4 +682,3 @@ void CharacterStats::ApplyEndOfGameRecord(const EndOfGameRecord& r, CharacterSta
     points_ = static_cast<int16_t>(static_cast<uint16_t>(r.points));
     heroPoints_ = static_cast<int16_t>(static_cast<uint16_t>(r.heroPoints));
 }
-

@@ -69,7 +69,7 @@ GameObjectClass::GameObjectClass(GameObjectClass* base, uint32_t typeNameHash)
     chatterCode = base->chatterCode;
     chatterRange = base->chatterRange;
     planningRadius = base->planningRadius;
-    pointsToUnlock = base->pointsToUnlock;
+    valueL = base->valueL;
     timedEffect = base->timedEffect;
     areaDamageSizeFactor = base->areaDamageSizeFactor;
 }
@@ -221,12 +221,6 @@ bool GameObjectClass::SetProperty(uint32_t nameHash, const char* value) {
             if (ok) chatterCode = v < 0 ? 0 : v > 255 ? 255 : v;
             break;
         }
-        case kPropPointsToUnlock: {
-            int32_t v = 0;
-            ok = ParsePropertyInt(value, &v);
-            if (ok) pointsToUnlock = v > 0 ? v : 0;
-            break;
-        }
         case kPropChatterRange: {
             float v = 0.0f;
             ok = ParsePropertyFloat(value, &v);
@@ -234,6 +228,7 @@ bool GameObjectClass::SetProperty(uint32_t nameHash, const char* value) {
             break;
         }
         case kPropPlanningRadius: ok = ParsePropertyFloat(value, &planningRadius); break;
+        case kPropValueL: ok = ParsePropertyInt(value, &valueL); break;
         case kPropTimedEffect: timedEffect = HashName(value); return true;
         case kPropAreaDamageSize: ok = ParsePropertyFloat(value, &areaDamageSizeFactor); break;
         case kPropClassFlag0:

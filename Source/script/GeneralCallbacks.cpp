@@ -4,18 +4,18 @@
 
 #include <lua5.1/lua.hpp>
 
-#include "Source/core/MissionListServices.h"
-#include "Source/script/LuaCall.h"
-#include "Source/core/MissionSession.h"
 #include "Source/control/OvInputManager.h"
+#include "Source/core/MissionListServices.h"
+#include "Source/core/MissionSession.h"
 #include "Source/core/ProcessServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
-#include "Source/shell/ShellServices.h"
+#include "Source/script/LuaCall.h"
 #include "Source/script/LuaFields.h"
 #include "Source/script/MissionRuleFunctions.h"
 #include "Source/script/ScriptArgs.h"
 #include "Source/script/ScriptNatives.h"
+#include "Source/shell/ShellServices.h"
 #include "base/NameHash.h"
 #include "base/WideString.h"
 

@@ -3,8 +3,9 @@
 // on a sample mission (`+win +nosound +fixedrate 30 tst1`, or the mission
 // given; SK_D3D9_REPORT set when a report path is given), or in the front end
 // (`+win +nosound`, SK_LOG_LEVEL=1). On a mission the spawn screen confirms the
-// shown choice by itself ("spawn.Auto 1" ahead of any SK_CONSOLE lines given).
-// Yields the child's id (-1 when fork failed).
+// shown choice by itself ("spawn.Auto 1" ahead of any SK_CONSOLE lines given);
+// a player's run (`player`) is played in real time (no fixed rate) and leaves
+// the choice to the player. Yields the child's id (-1 when fork failed).
 //   const pid_t child = StartWindowedGame(runtimeDir, log, nullptr);
 //   const pid_t cell = StartWindowedGame(runtimeDir, log, nullptr, "tstcell");
 //   const pid_t shell = StartWindowedFrontEnd(runtimeDir, log);
@@ -20,7 +21,8 @@
 // The child's environment gets `name`=`value` when `name` is set.
 // The game runs in `workDir` (its data/ folder), the build tree unless given.
 inline pid_t StartWindowedProcess(const char* runtimeDir, const std::string& log, const char* name,
-                                  const char* value, const char* mission, const char* workDir = nullptr) {
+                                  const char* value, const char* mission, const char* workDir = nullptr,
+                                  bool player = false) {
     const pid_t child = fork();
     if (child != 0) return child;
     if (chdir(workDir != nullptr ? workDir : SK_BINARY_DIR) != 0) _exit(120);
@@ -29,6 +31,11 @@ inline pid_t StartWindowedProcess(const char* runtimeDir, const std::string& log
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (name != nullptr) setenv(name, value, 1);
+    if (mission != nullptr && player) {
+        unsetenv("SK_CONSOLE");
+        execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", mission, static_cast<char*>(nullptr));
+        _exit(122);
+    }
     if (mission != nullptr) {
         const char* lines = std::getenv("SK_CONSOLE");
         setenv("SK_CONSOLE", (std::string("spawn.Auto 1") + (lines != nullptr ? std::string(";") + lines : "")).c_str(), 1);

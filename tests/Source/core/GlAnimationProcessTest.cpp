@@ -51,6 +51,8 @@ TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMov
                 const size_t at = (size_t(y) * width + x) * 3;
                 const int d = std::abs(a[at] - b[at]) + std::abs(a[at + 1] - b[at + 1]) + std::abs(a[at + 2] - b[at + 2]);
                 if (d <= 24) continue;
+                // The HUD panel (bottom left) hides once the sample mission ends, which a fast machine reaches.
+                if (x < width * 34 / 100 && y > height * 78 / 100) continue;
                 if (x >= minX && x <= maxX && y >= minY && y <= maxY) ++inside;
                 else ++outside;
             }

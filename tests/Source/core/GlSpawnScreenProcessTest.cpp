@@ -49,20 +49,6 @@ void Click(int x, int y) {
              "; sleep 0.4; timeout 5 xdotool mousedown 1; sleep 0.3; timeout 5 xdotool mouseup 1; sleep 0.4");
 }
 
-// The sample mission windowed in real time (`+win +nosound tst1`), the log at level 1, the player choosing.
-pid_t StartPlayerRun(const char* runtimeDir, const std::string& log) {
-    const pid_t child = fork();
-    if (child != 0) return child;
-    if (chdir(SK_BINARY_DIR) != 0) _exit(120);
-    if (std::freopen(log.c_str(), "w", stderr) == nullptr) _exit(121);
-    setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SK_LOG_LEVEL", "1", 1);
-    unsetenv("SK_CONSOLE");
-    execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", "tst1", static_cast<char*>(nullptr));
-    _exit(122);
-}
 
 TEST(GlWindowedProcess, TheSpawnScreenPicksAClassAndPostAndEscapePausesAndQuitEndsTheRun) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
@@ -70,7 +56,7 @@ TEST(GlWindowedProcess, TheSpawnScreenPicksAClassAndPostAndEscapePausesAndQuitEn
     ASSERT_NE(mkdtemp(runtimeDir), nullptr);
     const std::string log = std::string(SK_BINARY_DIR) + "/gl_spawn_screen_run.log";
     const std::string shot = std::string(runtimeDir) + "/window.rgb";
-    const pid_t child = StartPlayerRun(runtimeDir, log);
+    const pid_t child = StartWindowedProcess(runtimeDir, log, "SK_LOG_LEVEL", "1", "tst1", nullptr, true);
     ASSERT_GT(child, 0);
     const std::string window = FocusProcessWindow(child, 60);
     if (window.empty()) kill(child, SIGKILL);

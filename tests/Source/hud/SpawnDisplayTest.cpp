@@ -74,15 +74,22 @@ protected:
         MissionRulesTest::TearDown();
     }
 
-    // Team 1 gets `extra` more classes (soldier classes of their own), then the mission begins and the screen is built.
-    void Begin(int extra) {
-        for (int i = 0; i < extra; ++i) {
+    // The team gets `n` more soldier classes of their own (hero classes: at the end of its list).
+    void AddClasses(int team, const char* prefix, int n, bool hero = false) {
+        for (int i = 0; i < n; ++i) {
             char name[32];
-            std::snprintf(name, sizeof name, "spawn_extra_%d", i);
+            std::snprintf(name, sizeof name, "%s_%d", prefix, i);
             auto* cls = new EntitySoldierClass(soldierRoot.get(), HashName(name));
             ownedClasses.emplace_back(cls);
-            Team::GetByIndex(1)->AddClass(cls, 0, Team::kUnlimited);
+            if (hero)
+                Team::GetByIndex(team)->AddHeroClass(cls);
+            else
+                Team::GetByIndex(team)->AddClass(cls, 0, Team::kUnlimited);
         }
+    }
+    // Team 1 gets `extra` more classes, then the mission begins and the screen is built.
+    void Begin(int extra) {
+        AddClasses(1, "spawn_extra", extra);
         BeginMission(0, 0);
         PrepareSpawnDisplay();
     }
@@ -184,13 +191,7 @@ TEST_F(SpawnDisplayTest, TheScreenOpensForTheWaitingLocalPlayerAndOkSpawnsTheCho
 
 TEST_F(SpawnDisplayTest, TwelveClassesFillTenSlotsAndKeysReachOnlyTheSlotsInUse) {
     // Team 1 has twelve classes, team 2 three.
-    for (int i = 0; i < 2; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "spawn_team2_%d", i);
-        auto* cls = new EntitySoldierClass(soldierRoot.get(), HashName(name));
-        ownedClasses.emplace_back(cls);
-        Team::GetByIndex(2)->AddClass(cls, 0, Team::kUnlimited);
-    }
+    AddClasses(2, "spawn_team2", 2);
     Begin(11);
     Step();
     ASSERT_TRUE(display->IsShown());
@@ -211,14 +212,9 @@ TEST_F(SpawnDisplayTest, TwelveClassesFillTenSlotsAndKeysReachOnlyTheSlotsInUse)
 }
 
 TEST_F(SpawnDisplayTest, HeroClassesShowOnlyWhileOfferedAndASelectedHeroSlotFallsBackToSlotZero) {
-    for (int i = 0; i < 2; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "spawn_hero_%d", i);
-        auto* cls = new EntitySoldierClass(soldierRoot.get(), HashName(name));
-        ownedClasses.emplace_back(cls);
-        Team::GetByIndex(1)->AddHeroClass(cls);
-    }
-    Begin(1);   // two classes, then the two heroes
+    AddClasses(1, "spawn_extra", 1);
+    AddClasses(1, "spawn_hero", 2, true);
+    Begin(0);   // two classes, then the two heroes
     Step();
     EXPECT_EQ(display->GetSlotCount(), 2);
     EXPECT_EQ(VisibleSlots(), 2);
