@@ -69,7 +69,7 @@ GameObjectClass::GameObjectClass(GameObjectClass* base, uint32_t typeNameHash)
     chatterCode = base->chatterCode;
     chatterRange = base->chatterRange;
     planningRadius = base->planningRadius;
-    valueL = base->valueL;
+    pointsToUnlock = base->pointsToUnlock;
     timedEffect = base->timedEffect;
     areaDamageSizeFactor = base->areaDamageSizeFactor;
 }
@@ -228,7 +228,7 @@ bool GameObjectClass::SetProperty(uint32_t nameHash, const char* value) {
             break;
         }
         case kPropPlanningRadius: ok = ParsePropertyFloat(value, &planningRadius); break;
-        case kPropValueL: ok = ParsePropertyInt(value, &valueL); break;
+        case kPropPointsToUnlock: ok = ParsePropertyInt(value, &pointsToUnlock); break;
         case kPropTimedEffect: timedEffect = HashName(value); return true;
         case kPropAreaDamageSize: ok = ParsePropertyFloat(value, &areaDamageSizeFactor); break;
         case kPropClassFlag0:

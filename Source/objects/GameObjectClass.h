@@ -62,7 +62,7 @@ public:
     static constexpr uint32_t kPropChatterCode = 0x6196493Cu;
     static constexpr uint32_t kPropChatterRange = 0xC9239720u;
     static constexpr uint32_t kPropPlanningRadius = 0x4217F84Fu;
-    static constexpr uint32_t kPropValueL = 0x714B2463u;
+    static constexpr uint32_t kPropPointsToUnlock = 0x714B2463u;   // "PointsToUnlock"
     static constexpr uint32_t kPropTimedEffect = 0xA8DA4B94u;
     static constexpr uint32_t kPropAreaDamageSize = 0x9C1A4523u;
     static constexpr uint32_t kPropClassFlag0 = 0xBBBF02B1u;
@@ -156,7 +156,7 @@ public:
     int32_t chatterCode = 0;
     float chatterRange = 50.0f;
     float planningRadius = 0.0f;
-    int32_t valueL = 0;
+    int32_t pointsToUnlock = 0;   // the points a character needs before it may choose this class
     uint32_t timedEffect = 0xBB7E863Du;
     float areaDamageSizeFactor = 1.0f;
 
