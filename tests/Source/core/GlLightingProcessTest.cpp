@@ -60,12 +60,16 @@ TEST(GlWindowedProcess, ABlueSunTurnsThePlayersTrooperBlue) {
     const std::filesystem::path built = std::filesystem::path(SK_BINARY_DIR) / "data" / "_lvl_pc";
     const std::filesystem::path levels = std::filesystem::path(dir.Path()) / "data" / "_lvl_pc";
     std::filesystem::create_directories(levels);
-    for (const auto& entry : std::filesystem::directory_iterator(built))
-        if (entry.path().filename() != "tst1.lvl") {   // links may not lead outside the game's folder
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(built)) {
+        const std::filesystem::path to = levels / std::filesystem::relative(entry.path(), built);
+        if (entry.is_directory()) {
+            std::filesystem::create_directories(to);
+        } else if (entry.path() != built / "tst1.lvl") {   // links may not lead outside the game's folder
             std::error_code linked;
-            std::filesystem::create_hard_link(entry.path(), levels / entry.path().filename(), linked);
-            if (linked) std::filesystem::copy_file(entry.path(), levels / entry.path().filename());
+            std::filesystem::create_hard_link(entry.path(), to, linked);
+            if (linked) std::filesystem::copy_file(entry.path(), to);
         }
+    }
     std::ifstream in(built / "tst1.lvl", std::ios::binary);
     std::vector<uint8_t> level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::vector<uint8_t> warm = ColourRecord(1.0f, 0.92f, 0.8f), blue = ColourRecord(0.2f, 0.35f, 1.0f);
