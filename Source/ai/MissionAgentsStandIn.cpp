@@ -1,11 +1,11 @@
 // Stand-in for the mission agents (flag offence, deathmatch, defend, destroy) until they are built: each
 // holds position with UnitAgent's answers.
 #include "Source/ai/UnitAgentFactory.h"
-#include "Source/ai/UnitStandInAgent.h"
+#include "Source/ai/UnitHoldingAgent.h"
 
 namespace {
 UnitAgent* Holding(UnitController* owner, const char* name) {
-    return new (std::nothrow) UnitStandInAgent(owner, name, UnitStandInAgent::Ending::Never);
+    return new (std::nothrow) UnitHoldingAgent(owner, name, UnitHoldingAgent::Ending::Never);
 }
 }  // namespace
 

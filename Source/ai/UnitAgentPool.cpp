@@ -1,14 +1,14 @@
 #include <algorithm>
 
 #include "Source/ai/UnitAgent.h"
-#include "Source/ai/UnitStandInAgent.h"
+#include "Source/ai/UnitHoldingAgent.h"
 #include "Source/ai/UnitTrooperAgent.h"
 #include "base/Log.h"
 #include "base/MemoryPool.h"
 
 namespace {
 
-constexpr size_t kLargest = std::max({sizeof(UnitStandInAgent), sizeof(UnitTrooperAgent)});
+constexpr size_t kLargest = std::max({sizeof(UnitHoldingAgent), sizeof(UnitTrooperAgent)});
 MemoryPool s_pool("UnitAgent", static_cast<uint32_t>(kLargest));
 bool s_fullLogged = false;
 

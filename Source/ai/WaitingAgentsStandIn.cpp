@@ -3,19 +3,19 @@
 // interrupting commands, as the built ones will.
 #include "Source/ai/UnitAgentFactory.h"
 #include "Source/ai/UnitController.h"
-#include "Source/ai/UnitStandInAgent.h"
+#include "Source/ai/UnitHoldingAgent.h"
 
 UnitAgent* NewUnitWaitAgent(UnitController* owner) {
-    return new (std::nothrow) UnitStandInAgent(owner, "UnitWaitAgent", UnitStandInAgent::Ending::Never);
+    return new (std::nothrow) UnitHoldingAgent(owner, "UnitWaitAgent", UnitHoldingAgent::Ending::Never);
 }
 
 UnitAgent* NewUnitWaitSecondaryAgent(UnitController* owner, float seconds, int32_t) {
     return new (std::nothrow)
-        UnitStandInAgent(owner, "UnitWaitSecondaryAgent", UnitStandInAgent::Ending::AfterTime, seconds, false);
+        UnitHoldingAgent(owner, "UnitWaitSecondaryAgent", UnitHoldingAgent::Ending::AfterTime, seconds, false);
 }
 
 UnitAgent* NewUnitUnBoardAgent(UnitController* owner) {
     owner->GetControl().RequestExitVehicle(0);
     return new (std::nothrow)
-        UnitStandInAgent(owner, "UnitUnBoardAgent", UnitStandInAgent::Ending::AfterFirstThink, 0.0f, false);
+        UnitHoldingAgent(owner, "UnitUnBoardAgent", UnitHoldingAgent::Ending::AfterFirstThink, 0.0f, false);
 }

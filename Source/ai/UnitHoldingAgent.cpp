@@ -1,9 +1,9 @@
-#include "Source/ai/UnitStandInAgent.h"
+#include "Source/ai/UnitHoldingAgent.h"
 
 #include "Source/ai/UnitController.h"
 #include "Source/core/MissionSession.h"
 
-UnitStandInAgent::UnitStandInAgent(UnitController* owner, const char* typeName, Ending ending, float seconds,
+UnitHoldingAgent::UnitHoldingAgent(UnitController* owner, const char* typeName, Ending ending, float seconds,
                                    bool acceptsCommands)
     : UnitAgent(owner),
       typeName_(typeName),
@@ -14,11 +14,11 @@ UnitStandInAgent::UnitStandInAgent(UnitController* owner, const char* typeName, 
     SetNextState(kHolding);
 }
 
-void UnitStandInAgent::EnterState() {
+void UnitHoldingAgent::EnterState() {
     if (GetState() == kHolding) GetControl().StopNavigation();
 }
 
-void UnitStandInAgent::Think(float) {
+void UnitHoldingAgent::Think(float) {
     GetTarget().Update(GetOwner());
     KeepPosture();
     if (ending_ == Ending::AfterFirstThink || (ending_ == Ending::AfterTime && GetMissionTime() > endTime_))

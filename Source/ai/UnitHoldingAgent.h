@@ -1,22 +1,24 @@
-// UnitStandInAgent: the agent a state gets while its own agent class is not
-// built. It keeps UnitAgent's message answers, updates its target record and
-// holds position; a timed one finishes after its seconds, a brief one after
-// its first think (combat without a target it may attack, boarding without
-// a vehicle kind, leaving a seat). Its type id and name are the agent's.
+// UnitHoldingAgent: a generic agent that keeps UnitAgent's message answers,
+// updates its target record and holds position; a timed one finishes after
+// its seconds, a brief one after its first think. It takes the type id and
+// name it is given. The factories of the agent kinds not built yet (the
+// `*StandIn.cpp` files behind UnitAgentFactory.h) hand it out under those
+// kinds' names: combat without a target it may attack, boarding without a
+// vehicle kind, leaving a seat.
 //
-//   new (std::nothrow) UnitStandInAgent(owner, "UnitHoldAgent", UnitStandInAgent::Ending::Never);
+//   new (std::nothrow) UnitHoldingAgent(owner, "UnitHoldAgent", UnitHoldingAgent::Ending::Never);
 //
 // Main thread only.
 #pragma once
 
 #include "Source/ai/UnitAgent.h"
 
-class UnitStandInAgent : public UnitAgent {
+class UnitHoldingAgent : public UnitAgent {
 public:
     enum class Ending : uint8_t { Never, AfterTime, AfterFirstThink };
     static constexpr int32_t kHolding = 1;
 
-    UnitStandInAgent(UnitController* owner, const char* typeName, Ending ending, float seconds = 0.0f,
+    UnitHoldingAgent(UnitController* owner, const char* typeName, Ending ending, float seconds = 0.0f,
                      bool acceptsCommands = true);
 
     bool IsKindOf(uint32_t typeId) const override { return typeId == typeId_ || UnitAgent::IsKindOf(typeId); }
