@@ -147,14 +147,15 @@ bool ElementText::ReadProperty(ChunkCursor& reader, const PropertyRecord& r) {
     }
     case HashName("TextFont"): {
         const char* name = RecordText(r, 0);
+        // The name is kept for saving also when the font is not loaded, so a save keeps the layout as authored.
+        FreeName(&fontName_);
+        CopyName(name, &fontName_, false);
         RedFont* f = RedFont::Find(name);
         if (f == nullptr) {
             SK_LOG(LOG_INFORM, "HUD text \"%s\": no font \"%s\", the default font shows", GetName(), name);
             return true;
         }
         SetFontObject(f);
-        FreeName(&fontName_);
-        CopyName(name, &fontName_, false);
         return true;
     }
     case HashName("TextScale"): SetTextScale(RecordFloat(r, 0, 1.0f), RecordFloat(r, 1, 1.0f)); return true;
