@@ -1,4 +1,4 @@
-// Stand-in for the flyer until vehicles are built: a plain game object that keeps the flight state it is given
+// Stand-in for the flyer until vehicles are built: a plain game object that keeps the flight state and flags it is given
 // (it never takes off by itself).
 #include "Source/vehicles/EntityFlyer.h"
 
