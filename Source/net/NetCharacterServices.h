@@ -14,6 +14,8 @@ class Character;
 bool NetIsClient();
 void NetSetPlayerAwaitingSpawn(int32_t player, bool waiting);
 void NetRefreshSpectatorTarget(int32_t player);
+// Slot `slot` watches slot `target` (-1: it stops spectating); NetPlayerTable.h.
+void SetSpectatedSlot(int slot, int target);
 void NetOnPlayerReady(int32_t player);
 void NetOnPlayerNotReady(int32_t player);
 bool NetIsSpawnBlocked(int32_t player);

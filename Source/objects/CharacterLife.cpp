@@ -14,6 +14,7 @@
 #include "Source/net/NetServices.h"
 #include "Source/net/NetTransport.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/BonusManager.h"
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/CharacterStats.h"
 #include "Source/objects/Controllable.h"
@@ -27,6 +28,7 @@
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/FlagItem.h"
 #include "Source/script/GameEventServices.h"
+#include "Source/shell/ShellServices.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/vehicles/CommandFlyerSeats.h"
 #include "Source/vehicles/EntityFlyer.h"
@@ -223,12 +225,16 @@ void Character::Spawn(const Matrix4& matrix) {
     Team* t = GetTeam();
     if (!IsHuman() && t != nullptr && !t->IsAISpawnAllowed()) return;
     spawnTime = GetNetTime();
-    if (IsHuman() && IsNetworkGame()) NetSetPlayerAwaitingSpawn(playerIndex, false);
+    if (IsHuman() && IsNetworkGame()) {
+        NetSetPlayerAwaitingSpawn(playerIndex, false);
+        if (!NetIsClient()) SetSpectatedSlot(playerIndex, -1);
+    }
     const int32_t local = GetLocalPlayerIndex(playerIndex);
     if (IsHuman() && local >= 0) {
         char name[32];
         std::snprintf(name, sizeof name, "player%d.spawn", local + 1);
         FireHudEvent(name, 1.0f);
+        if (!IsLocalPlayerPaused(local)) SetLocalPlayerPaused(local, false);
     }
     EntityDesc desc;
     desc.placement = matrix;
@@ -259,6 +265,8 @@ void Character::Spawn(const Matrix4& matrix) {
     unit->SetCharacter(this);
     object->Initialize();
     lockedSpecial_ = IsHeroClass(class_);
+    if (BonusManager::IsBonusActive(team, BonusManager::kCombatShielding))
+        object->SetHealth(object->GetHealth() + 0.25f * object->GetMaxHealth(), false);
     if (!lockedSpecial_) {
         if (t != nullptr) t->AddUnitInPlay();
         if (IsHuman()) {

@@ -14,8 +14,10 @@
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetTransport.h"
+#include "Source/objects/BonusManager.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/objects/MissionRules.h"
 #include "Source/posts/FlagItem.h"
@@ -245,6 +247,31 @@ TEST_F(LifeCycleTest, TheLocalPlayersSpawnAndDeathReachTheHudLayouts) {
     Frame(0.0f);
     EXPECT_EQ(die.calls, 1);
     HUD::Manager::Teardown();
+}
+
+// A team holding combat shielding spawns its units with a quarter more
+// health; a network player's spawn ends his spectating.
+TEST_F(LifeCycleTest, CombatShieldingAddsAQuarterAndASpawnEndsSpectating) {
+    CreateBonusManager();
+    BonusManager::SetBonus(1, BonusManager::kCombatShielding, true);
+    BeginMission(1, 1);
+    Frames(0.7f);
+    ASSERT_EQ(AliveOf(1), 1);
+    ASSERT_EQ(AliveOf(2), 1);
+    EXPECT_FLOAT_EQ(GetCharacter(1)->GetUnit()->GetEntity()->GetHealth(), 125.0f);
+    EXPECT_FLOAT_EQ(GetCharacter(2)->GetUnit()->GetEntity()->GetHealth(), 100.0f);
+    DestroyBonusManager();
+
+    SetAmHost(true);
+    Character* player = GetCharacter(0);
+    SetSpectatedSlot(player->GetPlayerIndex(), 5);
+    ASSERT_TRUE(IsSpectating(player->GetPlayerIndex()));
+    player->SetClass(0);
+    player->Spawn(Matrix4::Identity());
+    ASSERT_NE(player->GetUnit(), nullptr);
+    EXPECT_FALSE(IsSpectating(player->GetPlayerIndex()));
+    ResetNetPlayerTable();
+    NetCloseShell(1);
 }
 
 // A pulsed rumble stops when the local player's soldier dies, not for a bot.
