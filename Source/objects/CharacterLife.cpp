@@ -26,15 +26,14 @@
 #include "Source/objects/SpawnManager.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandPost.h"
-#include "Source/posts/FlagItem.h"
+#include "Source/posts/PostLevelServices.h"
 #include "Source/script/GameEventServices.h"
 #include "Source/shell/ShellServices.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/vehicles/CommandFlyerSeats.h"
-#include "Source/vehicles/EntityFlyer.h"
+#include "Source/vehicles/VehicleLevelServices.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/Weapon.h"
-#include "Source/weapons/WeaponClass.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/world/LevelBoundary.h"
 #include "base/Log.h"
@@ -45,7 +44,6 @@ constexpr float kHeroDrainPerSecond = 10.0f;
 constexpr float kDeathAlert = 0.2f;
 constexpr float kKillerAlert = 0.05f;
 constexpr uint32_t kEntitySoldierType = HashName("EntitySoldier");
-constexpr uint32_t kEntityFlyerType = HashName("EntityFlyer");
 constexpr uint32_t kPortableTurretType = HashName("EntityPortableTurret");
 
 GameObject* EntityOf(Controllable* c) { return c != nullptr ? c->GetEntity() : nullptr; }
@@ -333,8 +331,8 @@ uint32_t KillerClassWord(const DamageOwner& owner) {
     return cls != nullptr ? cls->GetSerial() + 1 : 0;
 }
 uint32_t KillerWeaponWord(const DamageOwner& owner) {
-    const WeaponClass* cls = GetLiveWeaponClass(owner.weapon);
-    return cls != nullptr ? cls->GetSerial() + 1 : 0;
+    const int32_t serial = GetLiveWeaponClassSerial(owner.weapon);
+    return serial >= 0 ? static_cast<uint32_t>(serial) + 1 : 0;
 }
 
 }  // namespace
@@ -414,11 +412,9 @@ void Character::UpdateOutOfBounds(float dt) {
         Controllable* c = objects[i];
         if (c == nullptr) continue;
         const GameObject* e = c->GetEntity();
-        const auto* flyer = e != nullptr && e->IsKindOf(kEntityFlyerType) ? static_cast<const EntityFlyer*>(e) : nullptr;
-        counted[i] = LevelBoundary::IsOutside(c->GetMatrix().Row(3)) ||
-                     (flyer != nullptr && (flyer->GetStateFlags() & EntityFlyer::kStateOutOfBounds) != 0);
+        counted[i] = LevelBoundary::IsOutside(c->GetMatrix().Row(3)) || IsFlyerFlaggedOutOfBounds(e);
         any = any || counted[i];
-        if (flyer != nullptr && flyer->HasShortOutOfBoundsCountdown()) isShort = true;
+        if (HasShortOutOfBoundsCountdown(e)) isShort = true;
     }
     if (!any) {
         outOfBoundsTimer_ = -1.0f;

@@ -3,8 +3,19 @@
 #include "Source/vehicles/EntityFlyer.h"
 
 #include "Source/collision/CollisionClass.h"
+#include "Source/vehicles/VehicleLevelServices.h"
 
 EntityFlyer::EntityFlyer(GameObjectClass* cls, const EntityDesc& desc)
     : GameObject(cls, desc, COLLISION_CLASS_VEHICLE, nullptr) {}
 
 void EntityFlyer::SetFlightState(int32_t state) { flightState_ = state; }
+
+bool IsFlyerFlaggedOutOfBounds(const GameObject* object) {
+    return object != nullptr && object->IsKindOf(EntityFlyer::kTypeId) &&
+           (static_cast<const EntityFlyer*>(object)->GetStateFlags() & EntityFlyer::kStateOutOfBounds) != 0;
+}
+
+bool HasShortOutOfBoundsCountdown(const GameObject* object) {
+    return object != nullptr && object->IsKindOf(EntityFlyer::kTypeId) &&
+           static_cast<const EntityFlyer*>(object)->HasShortOutOfBoundsCountdown();
+}
