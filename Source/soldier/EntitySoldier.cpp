@@ -118,6 +118,7 @@ EntitySoldier::EntitySoldier(EntitySoldierClass* cls, const EntityDesc& desc)
       soldierClass_(cls),
       headPrimitive_(HashName("coll_head"), Matrix4::Identity(), 0, SpherePrimitive(0.17f)),
       torsoPrimitive_(HashName("coll_torso"), Matrix4::Identity(), 0, SpherePrimitive(0.4f)) {
+    lodInfo = &cls->Lod;   // the class's character record, not the model's
     GetSeatList().InsertHead(&GetSeatLink(), static_cast<Controllable*>(this));
     SetRadius(GetBoundingSphere().radius + 1.0f);
     SetMatrix(UprightPlacement(desc.placement));
