@@ -61,6 +61,8 @@ protected:
         new WeaponCannonClass(HashName("cannon"));
         new WeaponGrenadeClass(HashName("grenade"));
         new WeaponBinocularsClass(HashName("binoculars"));
+        new WeaponLaserClass(HashName("laser"));
+        new WeaponAreaEffectClass(HashName("areaeffectweapon"));
         new WeaponRepairClass(HashName("repair"));
     }
     void TearDown() override {
