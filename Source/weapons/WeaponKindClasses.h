@@ -9,9 +9,9 @@
 //   WeaponClass* c = FindWeaponClass(HashName("weapon"));
 //   c->IsKindOf(WeaponCannonClass::kTypeId);      // true
 //
-// The cannon, grenade, laser, binoculars and area-effect weapon are built in
-// their own files (WeaponCannonClass.h, WeaponGrenade.h, WeaponLaser.h,
-// WeaponBinoculars.h, WeaponAreaEffect.h);
+// The cannon, grenade, laser, binoculars, catapult and area-effect weapon are
+// built in their own files (WeaponCannonClass.h, WeaponGrenade.h,
+// WeaponLaser.h, WeaponBinoculars.h, WeaponCatapult.h, WeaponAreaEffect.h);
 // the cannon's kinds below make cannons. The other kinds' own keys and weapons are not built
 // yet: they read the keys of WeaponClass and make the plain Weapon of
 // WeaponClass::CreateWeapon. A kind that is built moves out of this kit into
@@ -24,6 +24,7 @@
 #include "Source/weapons/WeaponAreaEffect.h"
 #include "Source/weapons/WeaponBinoculars.h"
 #include "Source/weapons/WeaponCannonClass.h"
+#include "Source/weapons/WeaponCatapult.h"
 #include "Source/weapons/WeaponClass.h"
 #include "Source/weapons/WeaponGrenade.h"
 #include "Source/weapons/WeaponLaser.h"
@@ -46,7 +47,6 @@
 SK_WEAPON_KIND_CLASS(WeaponLauncherClass, WeaponCannonClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponGrapplingHookClass, WeaponCannonClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponTowCableClass, WeaponCannonClass, (void)0);
-SK_WEAPON_KIND_CLASS(WeaponCatapultClass, WeaponClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponMeleeClass, WeaponClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponMeleeThrowClass, WeaponClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponDestructClass, WeaponClass, (void)0);

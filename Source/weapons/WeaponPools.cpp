@@ -16,6 +16,7 @@
 #include "Source/weapons/WeaponAreaEffect.h"
 #include "Source/weapons/WeaponBinoculars.h"
 #include "Source/weapons/WeaponCannon.h"
+#include "Source/weapons/WeaponCatapult.h"
 #include "Source/weapons/WeaponGrenade.h"
 #include "Source/weapons/WeaponLaser.h"
 #include "base/MemoryPool.h"
@@ -25,7 +26,7 @@ namespace {
 // One row per kind built; a new kind adds its object size here.
 constexpr uint32_t kWeaponKindSizes[] = {sizeof(Weapon), sizeof(WeaponShield), sizeof(WeaponCannon),
                                          sizeof(WeaponGrenade), sizeof(WeaponLaser), sizeof(WeaponBinoculars),
-                                         sizeof(WeaponAreaEffect)};
+                                         sizeof(WeaponAreaEffect), sizeof(WeaponCatapult)};
 constexpr uint32_t kOrdnanceKindSizes[] = {sizeof(Ordnance), sizeof(OrdnanceBullet), sizeof(OrdnanceShell),
                                            sizeof(OrdnanceLaser), sizeof(OrdnanceFatRay),
                                            sizeof(OrdnanceGrenade), sizeof(OrdnanceMissile),

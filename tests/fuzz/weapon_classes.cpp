@@ -135,6 +135,7 @@ void MakeRoots() {
     new WeaponBinocularsClass(HashName("binoculars"));
     new WeaponLaserClass(HashName("laser"));
     new WeaponAreaEffectClass(HashName("areaeffectweapon"));
+    new WeaponCatapultClass(HashName("catapult"));
 }
 
 }  // namespace

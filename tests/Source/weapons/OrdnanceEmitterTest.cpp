@@ -23,27 +23,7 @@ namespace {
 using namespace weapon_test;
 using E = OrdnanceEmitterClass;
 
-// A unit-sized target that records the pushes it gets.
-class Target : public PlainObject {
-public:
-    Target(GameObjectClass* cls, CollisionModel* model, const Vector3& p) : PlainObject(cls, EntityDesc()) {
-        SetModel(model);
-        Matrix4 m = Matrix4::Identity();
-        m.Row(3) = p;
-        SetMatrix(m);
-        CollisionObject::SetCenter(p);
-        SetBoundRadius(0.5f);
-        SetGridRadius(0.5f);
-    }
-    void ApplyBlastPush(const Vector3& point, float inner, float outer, float strength, bool) override {
-        pushes.push_back(point);
-        lastInner = inner;
-        lastOuter = outer;
-        lastStrength = strength;
-    }
-    std::vector<Vector3> pushes;
-    float lastInner = 0, lastOuter = 0, lastStrength = 0;
-};
+using Target = StruckTarget;
 
 class EmitterTest : public WeaponClassTest {
 protected:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Graphics/scene/BoneMatrixTable.h"
 #include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/gamesound/SoundRef.h"
 #include "Source/ai/AiFireServices.h"
@@ -29,6 +30,8 @@
 #include "Source/weapons/Ordnance.h"
 #include "Source/weapons/WeaponCannon.h"
 #include "Source/weapons/WeaponCannonClass.h"
+#include "Source/weapons/WeaponCatapult.h"
+#include "Source/weapons/CatapultHostServices.h"
 #include "Source/weapons/WeaponAreaEffect.h"
 #include "Source/weapons/WeaponBinoculars.h"
 #include "Source/weapons/WeaponGrenade.h"
@@ -861,23 +864,7 @@ TEST_F(LaserTest, BinocularsNeverFireNorLockOn) {
 // targets registered as units.
 class AreaEffectTest : public FireCycleTest {
 protected:
-    // A target that records its impulses.
-    class Target : public PlainObject {
-    public:
-        Target(GameObjectClass* cls, CollisionModel* model, const Vector3& p) : PlainObject(cls, EntityDesc()) {
-            SetModel(model);
-            Matrix4 m = Matrix4::Identity();
-            m.Row(3) = p;
-            SetMatrix(m);
-            CollisionObject::SetCenter(p);
-            SetBoundRadius(0.5f);
-            SetGridRadius(0.5f);
-        }
-        void ApplyImpulse(const Vector3& direction, float magnitude, bool) override {
-            impulses.push_back(direction * magnitude);
-        }
-        std::vector<Vector3> impulses;
-    };
+    using Target = StruckTarget;
 
     void SetUp() override {
         FireCycleTest::SetUp();
@@ -1074,4 +1061,142 @@ TEST_F(AreaEffectTest, TheActingStateRoundTrips) {
     EXPECT_TRUE(b->IsActing());
     EXPECT_EQ(b->GetTargetCount(), 1);
     EXPECT_EQ(b->GetTarget(0), nullptr);
+}
+
+// Catapults on a test armed building: its model's node table holds the arm 2 units behind and level with the
+// fire point; the turret seat's pitch comes through the host hooks.
+class CatapultTest : public GrenadeThrowTest {
+protected:
+    class ArmedBuilding : public PlainObject {
+    public:
+        explicit ArmedBuilding(GameObjectClass* cls) : PlainObject(cls, EntityDesc()) {
+            arm.Row(3) = Vector3(0, 1, -2);
+            nodes.SetBone(HashNameCrc("bone_arm"), arm);
+        }
+        bool IsKindOf(uint32_t typeId) const override {
+            return typeId == WeaponCatapult::kHostTypeId || PlainObject::IsKindOf(typeId);
+        }
+        Matrix4 arm = Matrix4::Identity();
+        BoneMatrixTable nodes;
+    };
+
+    static inline Controllable* s_turret = nullptr;
+    static inline float s_pitch = 0.0f;
+
+    void SetUp() override {
+        GrenadeThrowTest::SetUp();
+        CatapultHostHooks hooks;
+        hooks.nodes = [](GameObject* host) { return &static_cast<ArmedBuilding*>(host)->nodes; };
+        hooks.turretPitch = [](Controllable* seat, float* pitch) {
+            if (seat != s_turret) return false;
+            *pitch = s_pitch;
+            return true;
+        };
+        SetCatapultHostHooks(hooks);
+        building_ = std::make_unique<ArmedBuilding>(cls.get());
+        seat_ = std::make_unique<TestControllable>(nullptr, 0);
+        seat_->entity = building_.get();
+        s_turret = seat_.get();
+        s_pitch = 0.0f;
+    }
+    void TearDown() override {
+        weapons_.clear();
+        SetCatapultHostHooks(CatapultHostHooks());
+        s_turret = nullptr;
+        seat_.reset();
+        building_.reset();
+        GrenadeThrowTest::TearDown();
+    }
+    WeaponCatapult* Catapult(Controllable* owner, Props props = {}) {
+        static const std::pair<uint32_t, const char*> kDefaults[] = {{WeaponClass::kPropOrdnance2, "tst_frag_shell"},
+                                                                     {WeaponCatapultClass::kPropArmBone, "bone_arm"},
+                                                                     {WeaponClass::kPropReloadTime, "1.5"}};
+        EXPECT_TRUE(props.size() != 0 ? ReadClass("wpnc", "catapult", "tst_catapult", props)
+                                      : ReadClass("wpnc", "catapult", "tst_catapult", kDefaults));
+        auto* c = static_cast<WeaponCatapultClass*>(FindWeaponClass(HashName("tst_catapult")));
+        EXPECT_NE(c, nullptr);
+        WeaponDesc d;
+        d.owner = owner;
+        d.aimer = &aimer_;
+        d.fireButton = &fire_;
+        d.reloadButton = &reload_;
+        d.clipCount = 4;
+        Weapon* w = c->CreateWeapon(d);
+        EXPECT_NE(w, nullptr);
+        weapons_.emplace_back(w);
+        w->Select(0, true);
+        return static_cast<WeaponCatapult*>(w);
+    }
+
+    std::unique_ptr<ArmedBuilding> building_;
+    std::unique_ptr<TestControllable> seat_;
+};
+
+TEST_F(CatapultTest, OnATurretAtPitchZeroTheArmReleasesUprightAtTheTipsSpeedAndSwingsBack) {
+    WeaponCatapult* w = Catapult(seat_.get());
+    EXPECT_STREQ(w->GetTypeName(), "WeaponCatapult");
+    EXPECT_STREQ(w->GetClass()->GetTypeName(), "WeaponCatapultClass");
+    ASSERT_EQ(w->GetHost(), building_.get());
+    const uint32_t arm = HashNameCrc("bone_arm");
+    EXPECT_EQ(building_->nodes.Find(arm), &w->GetArmMatrix());   // the weapon's matrix draws the arm
+    EXPECT_NEAR(w->GetArmAngle(), -30.0f * kDeg, 1e-5f);
+    EXPECT_TRUE(w->IsLoaded());
+    Press();
+    Frame(kDt);
+    Hold();
+    EXPECT_NEAR(w->GetEndAngle(), 1.5707964f, 1e-6f);
+    // Arm length 2, shell speed 12: w = 6 rad/s reached over the 120 degrees of the swing.
+    const float swing = 1.5707964f + 30.0f * kDeg;
+    EXPECT_NEAR(w->GetAngularAccel(), 36.0f / (2.0f * swing), 1e-3f);
+    int frames = 1;
+    while (GetQueuedFireEventCount() == 0 && frames < 60) Frame(kDt), ++frames;
+    ASSERT_EQ(GetQueuedFireEventCount(), 1u);
+    EXPECT_FLOAT_EQ(w->GetReleaseAngle(), 1.5707964f);
+    EXPECT_NEAR(w->GetAngularSpeed(), 6.0f, 36.0f / (2.0f * swing) * kDt + 1e-3f);
+    EXPECT_NEAR(frames * kDt, 2.0f * swing / 6.0f, 2.0f * kDt);
+    EXPECT_FALSE(w->IsLoaded());
+    EXPECT_EQ(w->GetArmMatrix().Row(3), building_->arm.Row(3));   // turned about the node, not moved
+    Up();
+    for (int i = 0; i < 90; ++i) Frame(kDt);   // the rest of the firing and the 1.5 s reload
+    EXPECT_TRUE(w->IsLoaded());
+    EXPECT_NEAR(w->GetArmAngle(), -30.0f * kDeg, 1e-4f);
+    EXPECT_EQ(GetQueuedFireEventCount(), 1u);
+    // The weapon gone, the node is the building's own again.
+    weapons_.clear();
+    EXPECT_EQ(building_->nodes.Find(arm), &building_->arm);
+}
+
+TEST_F(CatapultTest, WithoutATurretOrAHostNothingSwingsOrIsReleased) {
+    // Not a turret: the swing is of no angle.
+    s_turret = nullptr;
+    WeaponCatapult* w = Catapult(seat_.get());
+    Press();
+    Frame(kDt);
+    Hold();
+    for (int i = 0; i < 60; ++i) Frame(kDt);
+    EXPECT_EQ(GetQueuedFireEventCount(), 0u);
+    EXPECT_FLOAT_EQ(w->GetAngularAccel(), 0.0f);
+    weapons_.clear();
+    // No armed building under the seat: no host, no node table touched.
+    Up();
+    TestControllable plain(nullptr, 0);
+    objects_.push_back(std::make_unique<OwnerObject>(cls.get(), false));
+    plain.entity = objects_.back().get();
+    s_turret = &plain;
+    WeaponCatapult* loose = Catapult(&plain);
+    EXPECT_EQ(loose->GetHost(), nullptr);
+    Press();
+    Frame(kDt);
+    Hold();
+    for (int i = 0; i < 60; ++i) Frame(kDt);
+    EXPECT_EQ(GetQueuedFireEventCount(), 0u);   // even on a turret: no arm, no swing to plan, nothing released
+    EXPECT_EQ(building_->nodes.Find(HashNameCrc("bone_arm")), &building_->arm);
+    weapons_.clear();
+    // Keys: the loaded angle in degrees, the arm by its name's CRC.
+    ASSERT_TRUE(ReadClass("wpnc", "catapult", "tst_keys", {{WeaponCatapultClass::kPropLoadedAngle, "-45"},
+                                                          {WeaponCatapultClass::kPropArmBone, "Bone_Arm"}}));
+    auto* k = static_cast<WeaponCatapultClass*>(FindWeaponClass(HashName("tst_keys")));
+    ASSERT_NE(k, nullptr);
+    EXPECT_NEAR(k->loadedAngle, -45.0f * kDeg, 1e-5f);
+    EXPECT_EQ(k->armBone, HashNameCrc("bone_arm"));
 }
