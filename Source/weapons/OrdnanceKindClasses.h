@@ -9,10 +9,10 @@
 //   OrdnanceClass* c = FindOrdnanceClass(HashName("grenade"));
 //   c->IsKindOf(OrdnanceShellClass::kTypeId);     // true
 //
-// Bullet, shell, grenade, sticky, beacon, haywire, laser, fat ray and missile
-// are built in their own files (OrdnanceBulletClass.h, OrdnanceShell.h,
+// Bullet, shell, grenade, sticky, beacon, haywire, laser, fat ray, missile and
+// emitter are built in their own files (OrdnanceBulletClass.h, OrdnanceShell.h,
 // OrdnanceGrenade.h, OrdnanceSticky.h, OrdnanceBeacon.h, OrdnanceHaywire.h,
-// OrdnanceLaser.h, OrdnanceFatRay.h, OrdnanceMissile.h).
+// OrdnanceLaser.h, OrdnanceFatRay.h, OrdnanceMissile.h, OrdnanceEmitterClass.h).
 // The kinds below have no keys or objects of their own yet: they read the
 // keys of their parent and make no objects (CreateOrdnance yields null). A
 // kind that is built moves out of this kit into its own files.
@@ -24,6 +24,7 @@
 #include "Source/weapons/OrdnanceBeacon.h"
 #include "Source/weapons/OrdnanceBulletClass.h"
 #include "Source/weapons/OrdnanceClass.h"
+#include "Source/weapons/OrdnanceEmitterClass.h"
 #include "Source/weapons/OrdnanceFatRay.h"
 #include "Source/weapons/OrdnanceGrenade.h"
 #include "Source/weapons/OrdnanceHaywire.h"
@@ -49,7 +50,6 @@
     }
 
 SK_ORDNANCE_KIND_CLASS(OrdnanceBeamClass, OrdnanceClass);
-SK_ORDNANCE_KIND_CLASS(OrdnanceEmitterClass, OrdnanceClass);
 SK_ORDNANCE_KIND_CLASS(OrdnanceGrapplingHookClass, OrdnanceBulletClass);
 SK_ORDNANCE_KIND_CLASS(OrdnanceTowCableClass, OrdnanceBulletClass);
 SK_ORDNANCE_KIND_CLASS(OrdnanceMeleeThrowClass, OrdnanceClass);

@@ -4,13 +4,15 @@
 // under dispenser, the others under WeaponClass. Each answers IsKindOf for
 // its own type id (the NameHash of its class name) and every one above it,
 // and clones into its own kind. The cannon and repair roots clear
-// `precision`; the binoculars root clears the three lock-on masks.
+// `precision`.
 //
 //   WeaponClass* c = FindWeaponClass(HashName("weapon"));
 //   c->IsKindOf(WeaponCannonClass::kTypeId);      // true
 //
-// The cannon and the grenade are built in their own files (WeaponCannonClass.h,
-// WeaponGrenade.h); the cannon's kinds below make cannons. The other kinds' own keys and weapons are not built
+// The cannon, grenade, laser, binoculars, catapult and area-effect weapon are
+// built in their own files (WeaponCannonClass.h, WeaponGrenade.h,
+// WeaponLaser.h, WeaponBinoculars.h, WeaponCatapult.h, WeaponAreaEffect.h);
+// the cannon's kinds below make cannons. The other kinds' own keys and weapons are not built
 // yet: they read the keys of WeaponClass and make the plain Weapon of
 // WeaponClass::CreateWeapon. A kind that is built moves out of this kit into
 // its own files.
@@ -19,9 +21,13 @@
 #include <cstdint>
 #include <new>
 
+#include "Source/weapons/WeaponAreaEffect.h"
+#include "Source/weapons/WeaponBinoculars.h"
 #include "Source/weapons/WeaponCannonClass.h"
+#include "Source/weapons/WeaponCatapult.h"
 #include "Source/weapons/WeaponClass.h"
 #include "Source/weapons/WeaponGrenade.h"
+#include "Source/weapons/WeaponLaser.h"
 #include "base/NameHash.h"
 
 #define SK_WEAPON_KIND_CLASS(Name, Parent, RootSetting)                                                  \
@@ -41,12 +47,8 @@
 SK_WEAPON_KIND_CLASS(WeaponLauncherClass, WeaponCannonClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponGrapplingHookClass, WeaponCannonClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponTowCableClass, WeaponCannonClass, (void)0);
-SK_WEAPON_KIND_CLASS(WeaponCatapultClass, WeaponClass, (void)0);
-SK_WEAPON_KIND_CLASS(WeaponLaserClass, WeaponClass, (void)0);
-SK_WEAPON_KIND_CLASS(WeaponBinocularsClass, WeaponClass, lockRelationMask = trackKindMask = lockKindMask = 0);
 SK_WEAPON_KIND_CLASS(WeaponMeleeClass, WeaponClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponMeleeThrowClass, WeaponClass, (void)0);
-SK_WEAPON_KIND_CLASS(WeaponAreaEffectClass, WeaponClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponDestructClass, WeaponClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponDispenserClass, WeaponClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponDetonatorClass, WeaponDispenserClass, (void)0);

@@ -13,15 +13,20 @@
 #include "Source/weapons/OrdnanceShell.h"
 #include "Source/weapons/OrdnanceSticky.h"
 #include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponAreaEffect.h"
+#include "Source/weapons/WeaponBinoculars.h"
 #include "Source/weapons/WeaponCannon.h"
+#include "Source/weapons/WeaponCatapult.h"
 #include "Source/weapons/WeaponGrenade.h"
+#include "Source/weapons/WeaponLaser.h"
 #include "base/MemoryPool.h"
 
 namespace {
 
 // One row per kind built; a new kind adds its object size here.
 constexpr uint32_t kWeaponKindSizes[] = {sizeof(Weapon), sizeof(WeaponShield), sizeof(WeaponCannon),
-                                         sizeof(WeaponGrenade)};
+                                         sizeof(WeaponGrenade), sizeof(WeaponLaser), sizeof(WeaponBinoculars),
+                                         sizeof(WeaponAreaEffect), sizeof(WeaponCatapult)};
 constexpr uint32_t kOrdnanceKindSizes[] = {sizeof(Ordnance), sizeof(OrdnanceBullet), sizeof(OrdnanceShell),
                                            sizeof(OrdnanceLaser), sizeof(OrdnanceFatRay),
                                            sizeof(OrdnanceGrenade), sizeof(OrdnanceMissile),

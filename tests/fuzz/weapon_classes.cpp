@@ -3,7 +3,8 @@
 // other bytes are the chunk's data, wrapped into a level file in memory and
 // read by the level loader. Every weapon class read then makes one weapon,
 // every explosion class is set off in a small world (four objects, one of
-// them an item, a wall, a chunk cluster manager), and the input's bytes are
+// them an item, a wall, a chunk cluster manager), every emitter ordnance
+// class strikes from one of the objects, and the input's bytes are
 // fed as a bit stream to AmmoCounter::ReadNet of each weapon's counter.
 //
 // Each input starts from the root classes of the labels and empty lists;
@@ -127,10 +128,14 @@ void MakeRoots() {
     new OrdnanceStickyClass(HashName("sticky"));
     new OrdnanceBeaconClass(HashName("beacon"));
     new OrdnanceHaywireClass(HashName("haywire"));
+    new OrdnanceEmitterClass(HashName("emitterordnance"));
     new WeaponCannonClass(HashName("weapon"));
     new WeaponCannonClass(HashName("cannon"));
     new WeaponGrenadeClass(HashName("grenade"));
     new WeaponBinocularsClass(HashName("binoculars"));
+    new WeaponLaserClass(HashName("laser"));
+    new WeaponAreaEffectClass(HashName("areaeffectweapon"));
+    new WeaponCatapultClass(HashName("catapult"));
 }
 
 }  // namespace
@@ -171,6 +176,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bits.FreePackets();
     }
     for (Weapon* w : weapons) delete w;
+
+    // Every emitter strikes from the first object, along +x at the wall and the others.
+    for (OrdnanceClass* c : Listed<OrdnanceClass>()) {
+        if (!c->IsKindOf(OrdnanceEmitterClass::kTypeId)) continue;
+        OrdnanceDesc d;
+        d.position = Vector3(2, 0.5f, 0);
+        d.direction = Vector3(-1, 0, 0);
+        d.charge = static_cast<float>(data[0]) / 255.0f;
+        d.owner = s_world->blocks[0].get();
+        d.damageOwner = DamageOwner(nullptr, d.owner, 1, nullptr, nullptr);
+        (void)c->CreateOrdnance(d);
+    }
 
     // Every explosion at the origin.
     for (ExplosionClass* c : Listed<ExplosionClass>()) {

@@ -2,7 +2,8 @@
 // stream read by ReadNetState of a base weapon, of two cannons (one with
 // heat, zoom, an alternate ordnance, wind-up and charge; one at the root's
 // defaults, whose recoil range is empty) and of a charged hand grenade that
-// throws bouncing grenades; byte 0 also sets the fire button word. Each weapon then runs a few frames through the scheduler, firing
+// throws bouncing grenades, of a laser beaming bullets and of a continuous
+// area-effect weapon; byte 0 also sets the fire button word. Each weapon then runs a few frames through the scheduler, firing
 // into a small world, and writes its state again.
 //
 // Each input starts from fresh weapons; every weapon, shot, counter and
@@ -19,10 +20,12 @@
 #include "Source/objects/GameObjectClass.h"
 #include "Source/weapons/OrdnanceKindClasses.h"
 #include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponAreaEffect.h"
 #include "Source/weapons/WeaponCannonClass.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponGrenade.h"
 #include "Source/weapons/WeaponKindClasses.h"
+#include "Source/weapons/WeaponLaser.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/weapons/WeaponNetBits.h"
 #include "base/MemHeap.h"
@@ -46,6 +49,8 @@ struct World {
     WeaponCannonClass* bare = nullptr;
     OrdnanceGrenadeClass* frag = nullptr;
     WeaponGrenadeClass* grenade = nullptr;
+    WeaponLaserClass* laser = nullptr;
+    WeaponAreaEffectClass* area = nullptr;
     FuzzAimer aimer;
 };
 
@@ -86,6 +91,17 @@ void Prepare() {
     s_world->grenade->SetProperty(WeaponGrenadeClass::kPropChargeTime, "1");
     s_world->grenade->SetProperty(HashName("RoundsPerClip"), "2");
     s_world->grenade->Finish();
+    s_world->laser = new WeaponLaserClass(HashName("fuzz_laser"));
+    s_world->laser->ordnanceClass = s_world->round;
+    s_world->laser->SetProperty(WeaponLaserClass::kPropCycleTime, "0.1");
+    s_world->laser->SetProperty(WeaponLaserClass::kPropBeamTime, "0.2");
+    s_world->laser->SetProperty(HashName("RoundsPerClip"), "3");
+    s_world->laser->Finish();
+    s_world->area = new WeaponAreaEffectClass(HashName("fuzz_area"));
+    s_world->area->fireKind = WeaponAreaEffectClassData::kContinuous;
+    s_world->area->SetProperty(WeaponAreaEffectClass::kPropDamage, "10");
+    s_world->area->SetProperty(WeaponAreaEffectClass::kPropPushStrength, "2");
+    s_world->area->Finish();
 }
 
 }  // namespace
@@ -97,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t fire = data[0] & 0x1Fu;
     std::vector<Weapon*> weapons;
     for (WeaponClass* c : {s_world->plain, static_cast<WeaponClass*>(s_world->full), static_cast<WeaponClass*>(s_world->bare),
-                           static_cast<WeaponClass*>(s_world->grenade)}) {
+                           static_cast<WeaponClass*>(s_world->grenade), static_cast<WeaponClass*>(s_world->laser),
+                           static_cast<WeaponClass*>(s_world->area)}) {
         WeaponDesc d;
         d.aimer = &s_world->aimer;
         d.fireButton = &fire;

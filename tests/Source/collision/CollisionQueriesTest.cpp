@@ -114,6 +114,43 @@ TEST_F(QueryTest, DegenerateRaysAndSegmentsAnswerNeutrally) {
     ASSERT_TRUE(CreateCollisionManager(Vector3(-1024, 0, -1024), Vector3(1024, 0, 1024)));
 }
 
+TEST_F(QueryTest, RaysHitABoxAndASphereBodyFromEveryDirectionAtTheirFaces) {
+    // A box 1 wide, 2 high and 2 deep whose near face is at x = 2, and a ball of radius 0.5 at (0, 0, 6).
+    models_.push_back(BoxModel(Vector3(0.5f, 1.0f, 1.0f)));
+    objects_.push_back(std::make_unique<Owned>(models_.back().get(), Vector3(2.5f, 0, 0), 1.5f, 1));
+    ASSERT_TRUE(objects_.back()->RegisterAsUnit());
+    Owned* box = objects_.back().get();
+    Owned* ball = Add(Vector3(0, 0, 6), 0.5f, 2);
+    const float s = 0.70710678f;
+    struct Case {
+        const char* what;
+        Vector3 from, direction;
+        float length;
+        Owned* target;
+        float fraction;
+        Vector3 normal;
+    } cases[] = {
+        {"box along x", {-2, 0, 0}, {1, 0, 0}, 8, box, 0.5f, {-1, 0, 0}},
+        {"box along x, sloping 1 %", {-2, 0.04f, 0}, {0.99995f, -0.01f, 0}, 8, box, 4.0002f / 8, {-1, 0, 0}},
+        {"box from above", {2.5f, 5, 0.3f}, {0, -1, 0}, 8, box, 4.0f / 8, {0, 1, 0}},
+        {"box from below", {2.2f, -5, -0.5f}, {0, 1, 0}, 8, box, 4.0f / 8, {0, -1, 0}},
+        {"box slanted onto its top", {0.5f, 3, 0}, {s, -s, 0}, 8, box, 2.0f * 1.41421356f / 8, {0, 1, 0}},
+        {"ball along x", {-4, 0, 6}, {1, 0, 0}, 8, ball, 3.5f / 8, {-1, 0, 0}},
+        {"ball along z", {0, 0, 2}, {0, 0, 1}, 8, ball, 3.5f / 8, {0, 0, -1}},
+        {"ball from above", {0, 5, 6}, {0, -1, 0}, 8, ball, 4.5f / 8, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        CollisionObject* hit = nullptr;
+        Vector3 n(0, 0, 0);
+        const float f = CollisionRayCast(c.from, c.direction, c.length, &hit, &n, nullptr, 0, 0x13BA, false);
+        EXPECT_NEAR(f, c.fraction, 1e-3f) << c.what;
+        EXPECT_EQ(hit, static_cast<CollisionObject*>(c.target)) << c.what;
+        EXPECT_NEAR(n.x, c.normal.x, 1e-3f) << c.what;
+        EXPECT_NEAR(n.y, c.normal.y, 1e-3f) << c.what;
+        EXPECT_NEAR(n.z, c.normal.z, 1e-3f) << c.what;
+    }
+}
+
 TEST_F(QueryTest, GathersCollectOwnersByTheirRules) {
     Owned* above = Add(Vector3(2, 3, 0), 0.5f, 1);      // 3 above, within the radius horizontally
     Owned* skipped = Add(Vector3(-1, 0, 1), 0.5f, 2);

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "Graphics/scene/BoneMatrixTable.h"
 #include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/gamesound/SoundRef.h"
 #include "Source/ai/AiFireServices.h"
@@ -28,11 +30,17 @@
 #include "Source/weapons/Ordnance.h"
 #include "Source/weapons/WeaponCannon.h"
 #include "Source/weapons/WeaponCannonClass.h"
+#include "Source/weapons/WeaponCatapult.h"
+#include "Source/weapons/CatapultHostServices.h"
+#include "Source/weapons/WeaponAreaEffect.h"
+#include "Source/weapons/WeaponBinoculars.h"
 #include "Source/weapons/WeaponGrenade.h"
+#include "Source/weapons/WeaponLaser.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/weapons/WeaponNetBits.h"
 #include "WeaponTestFixture.h"
 #include "base/ThreadScheduler.h"
+#include "support/CollisionTestWorld.h"
 
 namespace {
 
@@ -728,4 +736,467 @@ TEST_F(GrenadeThrowTest, TheThrowsNetworkStateRoundTrips) {
     EXPECT_FALSE(b->IsReleased());
     EXPECT_NEAR(b->GetDuration(), 0.36f + 0.125f, 1e-5f);
     EXPECT_NE(b->GetFlags() & Weapon::kFlagShotFired, 0u);
+}
+
+// Lasers and binoculars, on the host path like the throws.
+class LaserTest : public GrenadeThrowTest {
+protected:
+    void SetUp() override {
+        GrenadeThrowTest::SetUp();
+        ASSERT_TRUE(ReadClass("ordc", "bullet", "tst_bolt", {{HashName("damage"), "5"}}));
+    }
+    WeaponLaserClass* Laser(const char* name, const char* cycle, const char* beam) {
+        EXPECT_TRUE(ReadClass("wpnc", "laser", name, {{WeaponClass::kPropOrdnance2, "tst_bolt"},
+                                                       {HashName("RoundsPerClip"), "100"},
+                                                       {WeaponLaserClass::kPropCycleTime, cycle},
+                                                       {WeaponLaserClass::kPropBeamTime, beam}}));
+        auto* c = static_cast<WeaponLaserClass*>(FindWeaponClass(HashName(name)));
+        EXPECT_NE(c, nullptr);
+        return c;
+    }
+    using L = WeaponLaserClass;
+};
+
+TEST_F(LaserTest, ACycleBeamsFivePiecesOfAFifthEachAndUsesOneShotOfAmmunitionPerBarrel) {
+    WeaponLaserClass* c = Laser("tst_laser", "1.0", "0.5");
+    EXPECT_STREQ(c->GetTypeName(), "WeaponLaserClass");
+    auto* w = static_cast<WeaponLaser*>(MakeWeapon(c));
+    EXPECT_STREQ(w->GetTypeName(), "WeaponLaser");
+    EXPECT_TRUE(w->IsKindOf(Weapon::kTypeId));
+    const int32_t rounds = w->GetAmmoCounter()->GetRounds();
+    Press();
+    Frame(0.1f);
+    Hold();
+    for (int i = 1; i < 5; ++i) Frame(0.1f);
+    ASSERT_EQ(GetQueuedFireEventCount(), 5u);
+    for (int age = 0; age < 5; ++age) {
+        const FireEventRecord* e = GetQueuedFireEvent(age);
+        ASSERT_NE(e, nullptr);
+        EXPECT_NEAR(e->charge, 0.2f, 1e-5f) << age;
+        EXPECT_EQ(e->position, Vector3(0, 1, 0));
+        EXPECT_EQ(e->direction, Vector3(0, 0, 1));
+    }
+    EXPECT_FLOAT_EQ(w->GetBeamLeft(), 0.0f);
+    EXPECT_NEAR(static_cast<float>(rounds - w->GetAmmoCounter()->GetRounds()), 1.0f, 1e-4f);
+    EXPECT_TRUE(w->IsMidSalvo());   // the beam is off for the rest of the cycle
+    // Held on, the beam comes back once the cycle's time has passed, and again five pieces.
+    for (int i = 0; i < 10; ++i) Frame(0.1f);
+    EXPECT_EQ(GetQueuedFireEventCount(), 5u);
+    for (int i = 0; i < 5; ++i) Frame(0.1f);
+    EXPECT_EQ(GetQueuedFireEventCount(), 10u);
+    EXPECT_NEAR(static_cast<float>(rounds - w->GetAmmoCounter()->GetRounds()), 2.0f, 1e-4f);
+    // Let go: no further cycle, the firing ends.
+    Up();
+    for (int i = 0; i < 20; ++i) Frame(0.1f);
+    EXPECT_EQ(GetQueuedFireEventCount(), 10u);
+    EXPECT_NE(w->GetWeaponState(), Weapon::kStateFiring);
+}
+
+TEST_F(LaserTest, OddTimesLeaveAHarmlessLaserThatNeverLoopsForEver) {
+    struct Row {
+        const char* cycle;
+        const char* beam;
+        uint32_t pieces;   // after 1 s held at 0.1 s frames
+    } rows[] = {
+        {"0", "0", 0},       // no beam: nothing, and each frame still ends
+        {"-3", "0", 0},
+        {"0", "0.05", 10},   // cycles of 0.05 s beam and 0.01 s off: one or two pieces a frame
+    };
+    for (const Row& r : rows) {
+        ResetFireEvents();
+        const std::string name = std::string("tst_odd_") + r.cycle + "_" + r.beam;
+        WeaponLaserClass* c = Laser(name.c_str(), r.cycle, r.beam);
+        auto* w = static_cast<WeaponLaser*>(MakeWeapon(c));
+        Press();
+        Frame(0.1f);
+        for (int i = 1; i < 10; ++i) Hold(), Frame(0.1f);   // held, also past a precision class's consumed press
+        EXPECT_GE(GetQueuedFireEventCount(), r.pieces) << name;
+        EXPECT_LE(GetQueuedFireEventCount(), r.pieces * 4) << name;
+        Up();
+        Frame(0.1f);
+        weapons_.clear();
+        (void)w;
+    }
+}
+
+TEST_F(LaserTest, TheBeamsNetworkStateRoundTripsAndADeselectedLaserStopsBeaming) {
+    WeaponLaserClass* c = Laser("tst_laser", "1.0", "0.5");
+    auto* a = static_cast<WeaponLaser*>(MakeWeapon(c));
+    Press();
+    Frame(0.1f);
+    Hold();
+    Frame(0.1f);
+    ASSERT_NEAR(a->GetBeamLeft(), 0.3f, 1e-5f);
+    MemoryNetBits bits;
+    a->WriteNetState(bits);
+    auto* b = static_cast<WeaponLaser*>(MakeWeapon(c, 1));
+    bits.Rewind();
+    ASSERT_TRUE(b->ReadNetState(bits));
+    EXPECT_EQ(b->GetWeaponState(), Weapon::kStateFiring);
+    EXPECT_NEAR(b->GetBeamLeft(), 0.3f, 0.5f / 63.0f);
+    const uint32_t before = GetQueuedFireEventCount();
+    a->Deselect(0, 0);
+    Frame(0.1f);
+    EXPECT_FLOAT_EQ(a->GetBeamLeft(), 0.0f);
+    EXPECT_EQ(a->GetSegmentsFired(), 2u);
+    EXPECT_LE(GetQueuedFireEventCount(), before + 1);   // only b's piece
+}
+
+TEST_F(LaserTest, BinocularsNeverFireNorLockOn) {
+    ASSERT_TRUE(ReadClass("wpnc", "binoculars", "tst_binoculars", {{WeaponClass::kPropOrdnance2, "tst_bolt"},
+                                                                   {WeaponClass::kPropZoomMin, "2"}}));
+    WeaponClass* c = FindWeaponClass(HashName("tst_binoculars"));
+    ASSERT_NE(c, nullptr);
+    EXPECT_STREQ(c->GetTypeName(), "WeaponBinocularsClass");
+    EXPECT_EQ(c->lockKindMask | c->trackKindMask | c->lockRelationMask, 0u);
+    Weapon* w = MakeWeapon(c);
+    EXPECT_STREQ(w->GetTypeName(), "WeaponBinoculars");
+    EXPECT_TRUE(w->IsKindOf(WeaponBinoculars::kTypeId));
+    Press();
+    Frame(0.1f);
+    Hold();
+    for (int i = 0; i < 10; ++i) Frame(0.1f);
+    EXPECT_EQ(GetQueuedFireEventCount(), 0u);
+    EXPECT_EQ(w->GetWeaponState(), Weapon::kStateIdle);
+}
+
+// Area-effect weapons: the owner at the origin, its aimer firing from (0, 1, 0) along +z, among unit-sized
+// targets registered as units.
+class AreaEffectTest : public FireCycleTest {
+protected:
+    using Target = StruckTarget;
+
+    void SetUp() override {
+        FireCycleTest::SetUp();
+        model_ = collision_test::SphereModel(0.5f);
+    }
+    void TearDown() override {
+        weapons_.clear();
+        targets_.clear();
+        FireCycleTest::TearDown();
+    }
+    WeaponAreaEffectClass* Area(const std::string& name, Props props) {
+        EXPECT_TRUE(ReadClass("wpnc", "areaeffectweapon", name.c_str(), props));
+        auto* c = static_cast<WeaponAreaEffectClass*>(FindWeaponClass(HashName(name.c_str())));
+        EXPECT_NE(c, nullptr);
+        return c;
+    }
+    Target* Put(const Vector3& p) {
+        targets_.push_back(std::make_unique<Target>(cls.get(), model_.get(), p));
+        targets_.back()->SetTeam(2);
+        EXPECT_TRUE(targets_.back()->RegisterAsUnit());
+        return targets_.back().get();
+    }
+    static float Lost(const Target* t) { return 100.0f - t->GetHealth(); }
+    // One press and the frames of a shot.
+    void Shoot(int frames = 3) {
+        Press();
+        Frame(0.1f);
+        Up();
+        for (int i = 1; i < frames; ++i) Frame(0.1f);
+    }
+    using A = WeaponAreaEffectClass;
+
+    std::unique_ptr<CollisionModel> model_;
+    std::vector<std::unique_ptr<Target>> targets_;
+};
+
+TEST_F(AreaEffectTest, KeysReadTheirWordsAndACloneCopiesThem) {
+    WeaponAreaEffectClass* c = Area("tst_shock", {{A::kPropFireKind, "charge"},
+                                                  {A::kPropPushKind, "tst_unknown_word"},
+                                                  {A::kPropShape, "tst_unknown_shape"},
+                                                  {A::kPropMaxTargets, "9"},
+                                                  {A::kPropFireDelay, "0.25"},
+                                                  {A::kPropFlag, "3"}});
+    EXPECT_STREQ(c->GetTypeName(), "WeaponAreaEffectClass");
+    EXPECT_EQ(c->fireKind, A::kCharge);
+    EXPECT_EQ(c->pushKind, A::kPushAway);
+    EXPECT_EQ(c->shape, A::kSphere);
+    EXPECT_EQ(c->maxTargets, 4);
+    EXPECT_FLOAT_EQ(c->fireDelay, 0.25f);
+    EXPECT_EQ(c->flag, 1);
+    EXPECT_FLOAT_EQ(c->reach, 3.0f);
+    EXPECT_FLOAT_EQ(c->height, 2.0f);
+    ASSERT_TRUE(ReadClass("wpnc", "tst_shock", "tst_shock_copy", {}));
+    auto* copy = static_cast<WeaponAreaEffectClass*>(FindWeaponClass(HashName("tst_shock_copy")));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->GetTypeName(), "WeaponAreaEffectClass");
+    EXPECT_EQ(copy->fireKind, A::kCharge);
+    EXPECT_EQ(copy->flag, 1);
+    Weapon* w = MakeWeapon(copy);
+    EXPECT_STREQ(w->GetTypeName(), "WeaponAreaEffect");
+}
+
+TEST_F(AreaEffectTest, TheNearestFourAreStruckTheOwnersTargetFirstAndNoneWithoutRoom) {
+    // Sphere about (0, 1, 3) of radius 3: five targets at growing distances from its centre.
+    std::vector<Target*> ring;
+    for (float dz : {0.25f, 0.5f, 1.0f, 1.5f, 2.0f}) ring.push_back(Put(Vector3(0, 1, 3 + dz)));
+    WeaponAreaEffectClass* c = Area("tst_shock", {{A::kPropDamage, "10"}});
+    auto* w = static_cast<WeaponAreaEffect*>(MakeWeapon(c, -1));
+    Shoot();
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(Lost(ring[i]), 10.0f) << i;
+    EXPECT_FLOAT_EQ(Lost(ring[4]), 0.0f);   // the farthest fell out
+
+    // The owner's current target (the farthest) comes first.
+    owners_.back()->SetTarget(ring[4]);
+    Press();
+    Frame(0.1f);
+    ASSERT_EQ(w->GetTargetCount(), 4);
+    EXPECT_EQ(w->GetTarget(0), ring[4]);
+    EXPECT_EQ(w->GetTarget(1), ring[0]);
+    EXPECT_EQ(w->GetTarget(3), ring[2]);
+    for (int i = 1; i < 4; ++i) EXPECT_LE(w->GetTargetKey(i - 1), w->GetTargetKey(i));
+    Up();
+    Frame(0.1f);
+    EXPECT_FLOAT_EQ(Lost(ring[3]), 10.0f);
+
+    // No room, or a shape of no size, length or height: nothing is selected.
+    weapons_.clear();
+    struct Row {
+        const char* name;
+        int32_t shape;
+        Props props;
+    } rows[] = {
+        {"tst_none", A::kSphere, {{A::kPropDamage, "10"}, {A::kPropMaxTargets, "0"}}},
+        {"tst_less", A::kSphere, {{A::kPropDamage, "10"}, {A::kPropMaxTargets, "-2"}}},
+        {"tst_flat_sphere", A::kSphere, {{A::kPropDamage, "10"}, {A::kPropSize, "0"}}},
+        {"tst_flat_cylinder", A::kCylinder, {{A::kPropDamage, "10"}, {A::kPropHeight, "0"}}},
+        {"tst_thin_cylinder", A::kCylinder, {{A::kPropDamage, "10"}, {A::kPropSize, "0"}}},
+        {"tst_short_wedge", A::kWedgeByDistance, {{A::kPropDamage, "10"}, {A::kPropReach, "0"}}},
+        {"tst_closed_wedge", A::kWedgeByAngle, {{A::kPropDamage, "10"}, {A::kPropSize, "0"}}},
+    };
+    for (const Row& r : rows) {
+        WeaponAreaEffectClass* k = Area(r.name, r.props);
+        k->shape = r.shape;   // the shape words are known by their hashes only
+        auto* none = static_cast<WeaponAreaEffect*>(MakeWeapon(k, -1));
+        const float before = Lost(ring[0]);
+        Shoot();
+        EXPECT_EQ(none->GetTargetCount(), 0) << r.name;
+        EXPECT_FLOAT_EQ(Lost(ring[0]), before) << r.name;
+        weapons_.pop_back();
+    }
+}
+
+TEST_F(AreaEffectTest, AContinuousWeaponDealsItsDamagePerSecondAndAChargeScalesTheShot) {
+    Target* centre = Put(Vector3(0, 1, 3));
+    WeaponAreaEffectClass* beam = Area("tst_drain", {{A::kPropDamage, "10"}});
+    beam->fireKind = A::kContinuous;   // its word is known by its hash only
+    beam->classFlags &= ~WeaponClassData::kPrecision;
+    auto* w = static_cast<WeaponAreaEffect*>(MakeWeapon(beam));
+    Press();
+    Frame(0.1f);
+    Hold();
+    for (int i = 1; i < 10; ++i) Frame(0.1f);   // 1 s, the targets checked again at 0.33 s and 0.67 s
+    EXPECT_NEAR(Lost(centre), 10.0f, 1e-3f);
+    EXPECT_EQ(w->GetTargetCount(), 1);
+    Up();
+    Frame(0.1f);
+    EXPECT_NEAR(Lost(centre), 10.0f, 1e-3f);
+    weapons_.clear();
+
+    WeaponAreaEffectClass* charged = Area("tst_charged", {{A::kPropFireKind, "charge"},
+                                                          {A::kPropDamage, "10"},
+                                                          {A::kPropChargeTime, "1"},
+                                                          {A::kPropChargeMin, "0.2"}});
+    auto* c = static_cast<WeaponAreaEffect*>(MakeWeapon(charged));
+    Press();
+    Frame(0.1f);
+    Hold();
+    for (int i = 1; i < 5; ++i) Frame(0.1f);
+    EXPECT_EQ(c->GetWeaponState(), Weapon::kStateCharging);
+    Release();
+    Frame(0.0f);
+    Up();
+    EXPECT_NEAR(c->GetShotScale(), 0.6f, 1e-5f);
+    EXPECT_NEAR(Lost(centre), 16.0f, 1e-3f);
+}
+
+TEST_F(AreaEffectTest, AWideWedgeIsCentredOnTheFirePointAndPushesNeedADirection) {
+    // Beside the fire point, a little behind it: inside a wedge of half-angle 100, outside one of 80.
+    Target* side = Put(Vector3(2.5f, 1, -0.2f));
+    struct Row {
+        const char* angle;
+        bool struck;
+    } rows[] = {{"100", true}, {"80", false}};
+    for (const Row& r : rows) {
+        WeaponAreaEffectClass* k = Area(std::string("tst_wedge_") + r.angle,
+                                        {{A::kPropDamage, "10"}, {A::kPropSize, r.angle}, {A::kPropPushStrength, "4"}});
+        k->shape = A::kWedgeByDistance;
+        MakeWeapon(k, -1);
+        const float before = Lost(side);
+        Shoot();
+        EXPECT_EQ(Lost(side) > before, r.struck) << r.angle;
+        weapons_.pop_back();
+    }
+    ASSERT_EQ(side->impulses.size(), 1u);
+    EXPECT_GT(side->impulses[0].x, 0.0f);   // away from the owner at the origin
+
+    // At the owner's own position there is no direction: damage, but no push or pull.
+    Target* inside = Put(Vector3(0, 0, 0));
+    for (const char* pull : {"tst_push", "tst_pull"}) {
+        WeaponAreaEffectClass* k = Area(pull, {{A::kPropDamage, "1"}, {A::kPropReach, "0"}, {A::kPropPushStrength, "4"}});
+        if (std::string(pull) == "tst_pull") k->pushKind = A::kPullIn;
+        MakeWeapon(k, -1);
+        Shoot();
+        weapons_.pop_back();
+    }
+    EXPECT_FLOAT_EQ(Lost(inside), 2.0f);
+    EXPECT_TRUE(inside->impulses.empty());
+}
+
+TEST_F(AreaEffectTest, TheActingStateRoundTrips) {
+    Put(Vector3(0, 1, 3));
+    WeaponAreaEffectClass* beam = Area("tst_drain", {{A::kPropDamage, "10"}});
+    beam->fireKind = A::kContinuous;
+    auto* a = static_cast<WeaponAreaEffect*>(MakeWeapon(beam));
+    Press();
+    Frame(0.1f);
+    Hold();
+    ASSERT_TRUE(a->IsActing());
+    MemoryNetBits bits;
+    a->WriteNetState(bits);
+    auto* b = static_cast<WeaponAreaEffect*>(MakeWeapon(beam, 1));
+    bits.Rewind();
+    ASSERT_TRUE(b->ReadNetState(bits));
+    EXPECT_TRUE(b->IsActing());
+    EXPECT_EQ(b->GetTargetCount(), 1);
+    EXPECT_EQ(b->GetTarget(0), nullptr);
+}
+
+// Catapults on a test armed building: its model's node table holds the arm 2 units behind and level with the
+// fire point; the turret seat's pitch comes through the host hooks.
+class CatapultTest : public GrenadeThrowTest {
+protected:
+    class ArmedBuilding : public PlainObject {
+    public:
+        explicit ArmedBuilding(GameObjectClass* cls) : PlainObject(cls, EntityDesc()) {
+            arm.Row(3) = Vector3(0, 1, -2);
+            nodes.SetBone(HashNameCrc("bone_arm"), arm);
+        }
+        bool IsKindOf(uint32_t typeId) const override {
+            return typeId == WeaponCatapult::kHostTypeId || PlainObject::IsKindOf(typeId);
+        }
+        Matrix4 arm = Matrix4::Identity();
+        BoneMatrixTable nodes;
+    };
+
+    static inline Controllable* s_turret = nullptr;
+    static inline float s_pitch = 0.0f;
+
+    void SetUp() override {
+        GrenadeThrowTest::SetUp();
+        CatapultHostHooks hooks;
+        hooks.nodes = [](GameObject* host) { return &static_cast<ArmedBuilding*>(host)->nodes; };
+        hooks.turretPitch = [](Controllable* seat, float* pitch) {
+            if (seat != s_turret) return false;
+            *pitch = s_pitch;
+            return true;
+        };
+        SetCatapultHostHooks(hooks);
+        building_ = std::make_unique<ArmedBuilding>(cls.get());
+        seat_ = std::make_unique<TestControllable>(nullptr, 0);
+        seat_->entity = building_.get();
+        s_turret = seat_.get();
+        s_pitch = 0.0f;
+    }
+    void TearDown() override {
+        weapons_.clear();
+        SetCatapultHostHooks(CatapultHostHooks());
+        s_turret = nullptr;
+        seat_.reset();
+        building_.reset();
+        GrenadeThrowTest::TearDown();
+    }
+    WeaponCatapult* Catapult(Controllable* owner, Props props = {}) {
+        static const std::pair<uint32_t, const char*> kDefaults[] = {{WeaponClass::kPropOrdnance2, "tst_frag_shell"},
+                                                                     {WeaponCatapultClass::kPropArmBone, "bone_arm"},
+                                                                     {WeaponClass::kPropReloadTime, "1.5"}};
+        EXPECT_TRUE(props.size() != 0 ? ReadClass("wpnc", "catapult", "tst_catapult", props)
+                                      : ReadClass("wpnc", "catapult", "tst_catapult", kDefaults));
+        auto* c = static_cast<WeaponCatapultClass*>(FindWeaponClass(HashName("tst_catapult")));
+        EXPECT_NE(c, nullptr);
+        WeaponDesc d;
+        d.owner = owner;
+        d.aimer = &aimer_;
+        d.fireButton = &fire_;
+        d.reloadButton = &reload_;
+        d.clipCount = 4;
+        Weapon* w = c->CreateWeapon(d);
+        EXPECT_NE(w, nullptr);
+        weapons_.emplace_back(w);
+        w->Select(0, true);
+        return static_cast<WeaponCatapult*>(w);
+    }
+
+    std::unique_ptr<ArmedBuilding> building_;
+    std::unique_ptr<TestControllable> seat_;
+};
+
+TEST_F(CatapultTest, OnATurretAtPitchZeroTheArmReleasesUprightAtTheTipsSpeedAndSwingsBack) {
+    WeaponCatapult* w = Catapult(seat_.get());
+    EXPECT_STREQ(w->GetTypeName(), "WeaponCatapult");
+    EXPECT_STREQ(w->GetClass()->GetTypeName(), "WeaponCatapultClass");
+    ASSERT_EQ(w->GetHost(), building_.get());
+    const uint32_t arm = HashNameCrc("bone_arm");
+    EXPECT_EQ(building_->nodes.Find(arm), &w->GetArmMatrix());   // the weapon's matrix draws the arm
+    EXPECT_NEAR(w->GetArmAngle(), -30.0f * kDeg, 1e-5f);
+    EXPECT_TRUE(w->IsLoaded());
+    Press();
+    Frame(kDt);
+    Hold();
+    EXPECT_NEAR(w->GetEndAngle(), 1.5707964f, 1e-6f);
+    // Arm length 2, shell speed 12: w = 6 rad/s reached over the 120 degrees of the swing.
+    const float swing = 1.5707964f + 30.0f * kDeg;
+    EXPECT_NEAR(w->GetAngularAccel(), 36.0f / (2.0f * swing), 1e-3f);
+    int frames = 1;
+    while (GetQueuedFireEventCount() == 0 && frames < 60) Frame(kDt), ++frames;
+    ASSERT_EQ(GetQueuedFireEventCount(), 1u);
+    EXPECT_FLOAT_EQ(w->GetReleaseAngle(), 1.5707964f);
+    EXPECT_NEAR(w->GetAngularSpeed(), 6.0f, 36.0f / (2.0f * swing) * kDt + 1e-3f);
+    EXPECT_NEAR(frames * kDt, 2.0f * swing / 6.0f, 2.0f * kDt);
+    EXPECT_FALSE(w->IsLoaded());
+    EXPECT_EQ(w->GetArmMatrix().Row(3), building_->arm.Row(3));   // turned about the node, not moved
+    Up();
+    for (int i = 0; i < 90; ++i) Frame(kDt);   // the rest of the firing and the 1.5 s reload
+    EXPECT_TRUE(w->IsLoaded());
+    EXPECT_NEAR(w->GetArmAngle(), -30.0f * kDeg, 1e-4f);
+    EXPECT_EQ(GetQueuedFireEventCount(), 1u);
+    // The weapon gone, the node is the building's own again.
+    weapons_.clear();
+    EXPECT_EQ(building_->nodes.Find(arm), &building_->arm);
+}
+
+TEST_F(CatapultTest, WithoutATurretOrAHostNothingSwingsOrIsReleased) {
+    // Not a turret: the swing is of no angle.
+    s_turret = nullptr;
+    WeaponCatapult* w = Catapult(seat_.get());
+    Press();
+    Frame(kDt);
+    Hold();
+    for (int i = 0; i < 60; ++i) Frame(kDt);
+    EXPECT_EQ(GetQueuedFireEventCount(), 0u);
+    EXPECT_FLOAT_EQ(w->GetAngularAccel(), 0.0f);
+    weapons_.clear();
+    // No armed building under the seat: no host, no node table touched.
+    Up();
+    TestControllable plain(nullptr, 0);
+    objects_.push_back(std::make_unique<OwnerObject>(cls.get(), false));
+    plain.entity = objects_.back().get();
+    s_turret = &plain;
+    WeaponCatapult* loose = Catapult(&plain);
+    EXPECT_EQ(loose->GetHost(), nullptr);
+    Press();
+    Frame(kDt);
+    Hold();
+    for (int i = 0; i < 60; ++i) Frame(kDt);
+    EXPECT_EQ(GetQueuedFireEventCount(), 0u);   // even on a turret: no arm, no swing to plan, nothing released
+    EXPECT_EQ(building_->nodes.Find(HashNameCrc("bone_arm")), &building_->arm);
+    weapons_.clear();
+    // Keys: the loaded angle in degrees, the arm by its name's CRC.
+    ASSERT_TRUE(ReadClass("wpnc", "catapult", "tst_keys", {{WeaponCatapultClass::kPropLoadedAngle, "-45"},
+                                                          {WeaponCatapultClass::kPropArmBone, "Bone_Arm"}}));
+    auto* k = static_cast<WeaponCatapultClass*>(FindWeaponClass(HashName("tst_keys")));
+    ASSERT_NE(k, nullptr);
+    EXPECT_NEAR(k->loadedAngle, -45.0f * kDeg, 1e-5f);
+    EXPECT_EQ(k->armBone, HashNameCrc("bone_arm"));
 }

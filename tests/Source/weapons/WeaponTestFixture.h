@@ -41,6 +41,33 @@ void DeleteListedClasses() {
     for (Class* c : listed) delete c;
 }
 
+// A target of radius 0.5 at a point with the given collision model (register it
+// yourself), recording the impulses and blast pushes it gets.
+class StruckTarget : public PlainObject {
+public:
+    StruckTarget(GameObjectClass* cls, CollisionModel* model, const Vector3& p) : PlainObject(cls, EntityDesc()) {
+        SetModel(model);
+        Matrix4 m = Matrix4::Identity();
+        m.Row(3) = p;
+        SetMatrix(m);
+        CollisionObject::SetCenter(p);
+        SetBoundRadius(0.5f);
+        SetGridRadius(0.5f);
+    }
+    void ApplyImpulse(const Vector3& direction, float magnitude, bool) override {
+        impulses.push_back(direction * magnitude);
+    }
+    void ApplyBlastPush(const Vector3& point, float inner, float outer, float strength, bool) override {
+        pushes.push_back(point);
+        lastInner = inner;
+        lastOuter = outer;
+        lastStrength = strength;
+    }
+    std::vector<Vector3> impulses;
+    std::vector<Vector3> pushes;
+    float lastInner = 0.0f, lastOuter = 0.0f, lastStrength = 0.0f;
+};
+
 // The pools these tests take elements from: forgotten when the level heaps
 // are laid anew, released at the end (only while they hold nothing).
 inline constexpr const char* kWeaponTestPools[] = {"Weapon", "AmmoCounter", "EnergyBar", "LightFlash", "TreeGridStack"};
@@ -61,6 +88,9 @@ protected:
         new WeaponCannonClass(HashName("cannon"));
         new WeaponGrenadeClass(HashName("grenade"));
         new WeaponBinocularsClass(HashName("binoculars"));
+        new WeaponLaserClass(HashName("laser"));
+        new WeaponAreaEffectClass(HashName("areaeffectweapon"));
+        new WeaponCatapultClass(HashName("catapult"));
         new WeaponRepairClass(HashName("repair"));
     }
     void TearDown() override {
