@@ -96,6 +96,17 @@ Character* Character::TakeFreeRecord() {
 int32_t Character::GetCount() { return s_array->count; }
 int32_t Character::GetCapacity() { return s_array->capacity; }
 
+bool Character::GetHeroName(char16_t* buffer, int32_t length) const {
+    if (buffer == nullptr || length <= 0 || !IsHero()) return false;
+    const Team* t = GetTeam();
+    const EntityClass* hero = t != nullptr ? t->GetHeroClass() : nullptr;
+    if (hero == nullptr) return false;
+    int32_t n = 0;
+    for (const char16_t* p = hero->displayName; *p != 0 && n < length - 1; ++p) buffer[n++] = *p;
+    buffer[n] = 0;
+    return true;
+}
+
 Character* Character::GetActive(int32_t index) {
     Character* c = GetCharacter(index);
     return c != nullptr && c->playerIndex == index ? c : nullptr;

@@ -77,6 +77,10 @@ public:
     Team* GetTeam() const;
     bool IsHuman() const { return playerIndex >= 0; }
     bool IsHero() const;
+    // A hero's name: the display name of its team's hero class, copied into
+    // `buffer` (at most length - 1 characters). False, the buffer untouched,
+    // when it is no hero or the team has no named hero class.
+    bool GetHeroName(char16_t* buffer, int32_t length) const;
     bool IsLockedSpecial() const { return lockedSpecial_; }
     PlayerProfile* GetProfile() const;
     CharacterAwards* GetAwards() { return awards_; }

@@ -789,6 +789,26 @@ TEST_F(StatsTest, AHeroIsHealedByItsKillsLessAsItsStreakGrows) {
     troopers[1]->classFlags &= ~GameObjectClass::kClassFlagHero;
 }
 
+// A hero's name is its team's named hero class; anyone else's buffer stays.
+TEST_F(StatsTest, AHeroIsNamedByItsTeamsHeroClass) {
+    BeginMission(1, 1);
+    Frames(0.7f);
+    Character* c = GetCharacter(1);
+    ASSERT_NE(c->GetUnit(), nullptr);
+    char16_t name[8] = u"keep";
+    EXPECT_FALSE(c->GetHeroName(name, 8));
+    EXPECT_EQ(std::u16string(name), u"keep");
+    auto* hero = new EntitySoldierClass(soldierRoot.get(), HashName("rules_hero_1"));
+    ownedClasses.emplace_back(hero);
+    hero->displayName = u"Commander Tessaly";
+    ASSERT_TRUE(Team::GetByIndex(1)->AddHeroClass(hero));
+    troopers[1]->classFlags |= GameObjectClass::kClassFlagHero;   // its unit is a hero's now
+    ASSERT_TRUE(c->IsHero());
+    EXPECT_TRUE(c->GetHeroName(name, 8));
+    EXPECT_EQ(std::u16string(name), u"Command") << "cut to the buffer";
+    troopers[1]->classFlags &= ~GameObjectClass::kClassFlagHero;
+}
+
 using TimerTest = MissionRulesTest;
 
 TEST_F(TimerTest, ElapseRatesNamesAndTheMissionClock) {
