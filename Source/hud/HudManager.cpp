@@ -21,6 +21,7 @@
 #include "Source/hud/HudElementBarSegmented.h"
 #include "Source/hud/HudElementBitmap.h"
 #include "Source/hud/HudElementBitmapMasked.h"
+#include "Source/hud/HudElementModel3D.h"
 #include "Source/hud/HudElementMultilineText.h"
 #include "Source/hud/HudElementText.h"
 #include "Source/hud/HudProceduralBarBitmap.h"
@@ -67,6 +68,7 @@ void DiscardHudLevelObjects(const void* begin, const void* end) {
     ForgetHudGameEventsIn(begin, end);
     Event::ForgetIn(begin, end);
     Element::ForgetIn(begin, end);
+    ElementModel3D::ForgetIn(begin, end);
     Item::ForgetIn(begin, end);
     Item::Factory::ForgetIn(begin, end);
     for (int i = 0; i < EventQueue::kSlots; ++i)
@@ -92,6 +94,7 @@ void RegisterFactories() {
     new (std::nothrow) ElementText::Factory;           // "Text"
     new (std::nothrow) ElementBitmap::Factory;         // "Bitmap"
     new (std::nothrow) ElementBitmapMasked::Factory;   // "BitmapMasked"
+    new (std::nothrow) ElementModel3D::Factory;        // "Model3D"
     new (std::nothrow) BorderedBox::Factory;           // "BorderedBox"
     new (std::nothrow) ElementMultilineText::Factory;  // "MultilineText"
     new (std::nothrow) ElementBarBitmap::Factory;      // "BarBitmap"
