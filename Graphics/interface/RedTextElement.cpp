@@ -37,6 +37,9 @@ struct LayoutScratch {
     std::vector<const FontGlyph*> glyphs;
     std::vector<uint8_t> ink;
     LineRecord ring[kMaxRing];
+    int ringSize = 1;
+    int first = 0;
+    int shown = 0;
 };
 
 // The scratch outlives every level heap: made and grown in platform memory.
@@ -279,7 +282,19 @@ bool RedTextElement::SubstituteBraces(const char16_t* text, char16_t* out) {
     return found;
 }
 
+int RedTextElement::GetLaidOutLines(int capacity, int* starts, int* ends) {
+    const LayoutScratch& scratch = Scratch();
+    int n = 0;
+    for (; n < scratch.shown && n < capacity; ++n) {
+        const LineRecord& line = scratch.ring[(scratch.first + n) % scratch.ringSize];
+        starts[n] = line.start;
+        ends[n] = line.end;
+    }
+    return n;
+}
+
 int RedTextElement::Layout(const char16_t* text) {
+    Scratch().shown = 0;
     totalAdvance_ = lineCount_ = maxLineWidth_ = 0;
     RedFont* font = font_;
     if (font == nullptr) return 0;
@@ -414,6 +429,9 @@ int RedTextElement::Layout(const char16_t* text) {
     const int shown = lines < ringSize ? lines : ringSize;
     const int first = lines > ringSize ? at : 0;
     lineCount_ = static_cast<uint16_t>(shown);
+    scratch.ringSize = ringSize;
+    scratch.first = first;
+    scratch.shown = shown;
 
     // Placement and staging.
     int top = 0;

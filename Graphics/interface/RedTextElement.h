@@ -84,6 +84,9 @@ public:
     // line in ring position lineCount - 1.
     int Layout(const char16_t* text);
     int Layout() { return Layout(text_); }
+    // The lines of the last layout of any element, in order: [start, end)
+    // offsets into the text laid out (its brace names replaced); at most capacity.
+    static int GetLaidOutLines(int capacity, int* starts, int* ends);
     bool NeedsLayout() const { return (textFlags_ & kNeedsLayout) != 0; }
 
     uint16_t GetTotalAdvance() const { return totalAdvance_; }

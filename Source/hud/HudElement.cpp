@@ -316,31 +316,11 @@ bool Element::ReadProperty(ChunkCursor&, const PropertyRecord& r) {
     case 0xBDBFD84Fu:
         return true;
     case HashName("Scale"):
-        for (int i = 0; i < 3; ++i) placement_.scale[i] = RecordFloat(r, static_cast<uint32_t>(i), 1.0f);
-        return true;
-    case HashName("Rotation"): {
-        if (interface_ == nullptr) return true;
-        for (int i = 0; i < 3; ++i) placement_.rotation[i] = RecordFloat(r, static_cast<uint32_t>(i), 0.0f);
-        Matrix4 m = interface_->GetMatrix();
-        Placement::SetRotation(m, placement_.rotation[0], placement_.rotation[1], placement_.rotation[2]);
-        interface_->SetMatrix(m);
-        return true;
-    }
+    case HashName("Rotation"):
     case HashName("Position"): {
-        if (interface_ == nullptr) return true;
-        Matrix4 m = interface_->GetMatrix();
-        for (int i = 0; i < 3; ++i) m.m[3][i] = RecordFloat(r, static_cast<uint32_t>(i), 0.0f);
-        placement_.mode = kRelativePixels;
-        if (r.valueCount == 4) {
-            const uint32_t word = r.GetU32(3);
-            if (word >= 16 && word < 512) {
-                const int i = MatchEnumName(kRelativeModeNames, 4, RecordText(r, 3));
-                placement_.mode = static_cast<uint8_t>(i < 0 ? kRelativePixels : i);
-            } else {
-                placement_.mode = r.GetFloat(3) != 0.0f ? kRelativeViewport : kRelativePixels;
-            }
-        }
-        interface_->SetMatrix(m);
+        Matrix4 m = interface_ != nullptr ? interface_->GetMatrix() : Matrix4::Identity();
+        placement_.ReadRecord(m, r);
+        if (interface_ != nullptr) interface_->SetMatrix(m);
         return true;
     }
     default:
@@ -351,54 +331,25 @@ bool Element::ReadProperty(ChunkCursor&, const PropertyRecord& r) {
 void Element::FinishLoad() {
     if (interface_ == nullptr) return;
     Matrix4 m = interface_->GetMatrix();
-    Placement::NormaliseAxes(m);
-    Matrix4 s;
-    D3DXMatrixScaling(&s, placement_.scale[0], placement_.scale[1], placement_.scale[2]);
-    const Vector3 position = m.Row(3);
-    m = m * s;
-    m.Row(3) = position;
     float frameW, frameH, viewW, viewH, screenW, screenH;
     GetFrameSizeOfParent(&frameW, &frameH);
     GetViewportPixelSize(&viewW, &viewH);
     GetHudScreenSize(&screenW, &screenH);
-    float x = ToPixels(placement_.mode, position.x, frameW, viewW, screenW);
-    const float y = ToPixels(placement_.mode, position.y, frameH, viewH, screenH);
-    const float k = WidescreenFactor();
-    if (k != 1.0f) x = k * (x - viewW * 0.5f) + viewW * 0.5f;
-    m.m[3][0] = x;
-    m.m[3][1] = y;
-    m.m[3][3] = 1.0f;
+    placement_.Finish(m, frameW, frameH, viewW, viewH, screenW, screenH, WidescreenFactor());
     interface_->SetMatrix(m);
-}
-
-void Element::PositionInMode(float* x, float* y) const {
-    const Matrix4& m = interface_->GetMatrix();
-    float frameW, frameH, viewW, viewH, screenW, screenH;
-    GetFrameSizeOfParent(&frameW, &frameH);
-    GetViewportPixelSize(&viewW, &viewH);
-    GetHudScreenSize(&screenW, &screenH);
-    float px = m.m[3][0];
-    const float k = WidescreenFactor();
-    if (k != 1.0f) px = (px - viewW * 0.5f) / k + viewW * 0.5f;
-    *x = FromPixels(placement_.mode, px, frameW, viewW, screenW);
-    *y = FromPixels(placement_.mode, m.m[3][1], frameH, viewH, screenH);
 }
 
 void Element::WriteProperties(FileStream& s, int indent) {
     WriteIntProperty(s, indent, "EditOnly", (elementFlags_ & kFlagEditOnly) != 0 ? 1 : 0, 0);
     WriteIntProperty(s, indent, "Viewport", GetViewport(), 0);
-    if (interface_ != nullptr) {
-        const Matrix4& m = interface_->GetMatrix();
-        if (m.m[3][0] != 0.0f || m.m[3][1] != 0.0f || m.m[3][2] != 0.0f) {
-            float x, y;
-            PositionInMode(&x, &y);
-            WriteIndent(s, indent);
-            WriteFormat(s, "Position(%f, %f, %f, \"%s\")\n", x, y, m.m[3][2], kRelativeModeNames[placement_.mode & 3]);
-        }
+    {
+        float frameW, frameH, viewW, viewH, screenW, screenH;
+        GetFrameSizeOfParent(&frameW, &frameH);
+        GetViewportPixelSize(&viewW, &viewH);
+        GetHudScreenSize(&screenW, &screenH);
+        placement_.Write(s, indent, interface_ != nullptr ? interface_->GetMatrix() : Matrix4::Identity(), frameW,
+                         frameH, viewW, viewH, screenW, screenH, WidescreenFactor());
     }
-    static const float kZero[3] = {0, 0, 0}, kOne[3] = {1, 1, 1};
-    WriteFloat3Property(s, indent, "Rotation", placement_.rotation, kZero);
-    WriteFloat3Property(s, indent, "Scale", placement_.scale, kOne);
     if (interface_ != nullptr) WriteIntProperty(s, indent, "ZOrder", static_cast<int32_t>(interface_->GetPriority()), 128);
     WriteFloatProperty(s, indent, "Alpha", alpha_, 1.0f);
     static const int32_t kWhite[3] = {255, 255, 255};

@@ -99,6 +99,8 @@ public:
     void GetViewportPixelSize(float* width, float* height) const;
     // No interface parent, or the parent is the HUD group of the element's viewport.
     bool IsInViewportGroup() const;
+    // The widescreen factor k of the fit (in the viewport group of a single view), 1 when it does not apply.
+    float WidescreenFactor() const;
     // The screen group the element shows in: the edit group for "EditOnly", else the HUD group.
     RedScreenGroupElement* GetScreenGroup() const;
 
@@ -159,10 +161,6 @@ private:
     static void OnColor(const EventData& data, void* context);
     static void OnPulseRate(const EventData& data, void* context);
 
-    // The matrix's x and y to the relative mode (with the inverse widescreen fit).
-    void PositionInMode(float* x, float* y) const;
-    // The widescreen factor k of the fit, 1 when it does not apply.
-    float WidescreenFactor() const;
 
     KtlList<Element>::Node groupLink_{this};
     EventListener enable_;

@@ -46,6 +46,8 @@ public:
         if (callback_ != nullptr) callback_(data, context_);
     }
     void* GetContext() const { return context_; }
+    // The listener attached after this one to the same event; null at the end or when unlinked.
+    EventListener* GetNextInEvent() const { return link_.list != nullptr ? link_.next->object : nullptr; }
 
     // Releases the listener, then attaches it to the event of that name as
     // it stands (no player renumbering) when one exists. The editor's way.

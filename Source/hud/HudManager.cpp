@@ -18,8 +18,11 @@
 #include "Source/hud/HudGameEventCatalogue.h"
 #include "Source/hud/HudItemFactory.h"
 #include "Source/hud/HudElementBarBitmap.h"
+#include "Source/hud/HudElementBarSegmented.h"
 #include "Source/hud/HudElementBitmap.h"
 #include "Source/hud/HudElementBitmapMasked.h"
+#include "Source/hud/HudElementModel3D.h"
+#include "Source/hud/HudElementMultilineText.h"
 #include "Source/hud/HudElementText.h"
 #include "Source/hud/HudProceduralBarBitmap.h"
 #include "Source/hud/HudLevelServices.h"
@@ -65,6 +68,7 @@ void DiscardHudLevelObjects(const void* begin, const void* end) {
     ForgetHudGameEventsIn(begin, end);
     Event::ForgetIn(begin, end);
     Element::ForgetIn(begin, end);
+    ElementModel3D::ForgetIn(begin, end);
     Item::ForgetIn(begin, end);
     Item::Factory::ForgetIn(begin, end);
     for (int i = 0; i < EventQueue::kSlots; ++i)
@@ -90,9 +94,12 @@ void RegisterFactories() {
     new (std::nothrow) ElementText::Factory;           // "Text"
     new (std::nothrow) ElementBitmap::Factory;         // "Bitmap"
     new (std::nothrow) ElementBitmapMasked::Factory;   // "BitmapMasked"
+    new (std::nothrow) ElementModel3D::Factory;        // "Model3D"
     new (std::nothrow) BorderedBox::Factory;           // "BorderedBox"
+    new (std::nothrow) ElementMultilineText::Factory;  // "MultilineText"
     new (std::nothrow) ElementBarBitmap::Factory;      // "BarBitmap"
     new (std::nothrow) ProceduralBarBitmap::Factory;   // "ProceduralBarBitmap"
+    new (std::nothrow) ElementBarSegmented::Factory;   // "BarSegmented"
     new (std::nothrow) ViewPort::Factory;       // "ViewPort"
     new (std::nothrow) ConfigFile::Factory;     // "FileInfo"
 }

@@ -13,6 +13,9 @@
 
 #include "platform/d3d9/D3DXMath.h"
 
+class FileStream;
+struct PropertyRecord;
+
 namespace HUD {
 
 enum RelativeMode : uint8_t {
@@ -39,6 +42,17 @@ struct Placement {
     static void SetRotationKeepingScale(Matrix4& m, float x, float y, float z);
     // Each axis row normalised (zero rows stay).
     static void NormaliseAxes(Matrix4& m);
+
+    // The layout records "Position" (x, y, z [, mode]), "Rotation" and "Scale"
+    // into the matrix and this placement; false for any other record.
+    bool ReadRecord(Matrix4& m, const PropertyRecord& r);
+    // The finish step: axes normalised and scaled, the position from its mode
+    // to pixels, x then spread about the viewport's middle by k (1: none).
+    void Finish(Matrix4& m, float frameW, float frameH, float viewW, float viewH, float screenW, float screenH,
+                float k) const;
+    // "Position" (in the mode, unless at the origin), "Rotation", "Scale": the inverse of Finish.
+    void Write(FileStream& s, int indent, const Matrix4& m, float frameW, float frameH, float viewW, float viewH,
+               float screenW, float screenH, float k) const;
 };
 
 }  // namespace HUD

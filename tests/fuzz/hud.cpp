@@ -1,7 +1,8 @@
 // Fuzz target: bytes as a "hud_" chunk read by the HUD manager after its
 // set-up; ten frames of every element's step, each firing every catalogue
 // event with values from the input (texts, colours and vectors of its
-// bytes); the accepted layouts saved into a scratch folder; teardown.
+// bytes), and handing every binding the data of every other event type too;
+// the accepted layouts saved into a scratch folder; teardown.
 #include <unistd.h>
 
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include "Source/hud/HudElement.h"
 #include "Source/hud/HudEvent.h"
 #include "Source/hud/HudEventData.h"
+#include "Source/hud/HudEventListener.h"
 #include "Source/hud/HudGameEventCatalogue.h"
 #include "Source/hud/HudManager.h"
 #include "base/FileChunk.h"
@@ -62,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         seed = seed * 1664525u + 1013904223u;
         return seed;
     };
+    // One event of each type without listeners: the other types' data for every binding.
+    HUD::Event* shadow[HUD::kEventPosition + 1] = {};
+    for (int32_t t = HUD::kEventTrigger; t <= HUD::kEventPosition; ++t) shadow[t] = HUD::Event::Create(t, "fuzz.type%d", t);
     for (int frame = 0; frame < 10; ++frame) {
         for (HUD::Event* e = HUD::Event::First(); e != nullptr;) {
             HUD::Event* following = e->Next();   // a listener never deletes events; stay safe anyway
@@ -75,16 +80,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             char16_t text[9];
             for (int i = 0; i < 8; ++i) text[i] = static_cast<char16_t>(next() & 0xFFFF);
             text[8] = 0;
-            HUD::EventData d;
-            switch (e->GetType()) {
-            case HUD::kEventColor: d.SetColor(e, &colour); break;
-            case HUD::kEventText: d.SetText(e, text); break;
-            case HUD::kEventPosition: d.SetVector(e, vector); break;
-            case HUD::kEventMesh:
-            case HUD::kEventTexture: d.SetPointer(e, nullptr); break;
-            default: d = HUD::EventData(e, word); break;
+            auto data = [&](HUD::Event* event, int32_t type) {
+                HUD::EventData d;
+                switch (type) {
+                case HUD::kEventColor: d.SetColor(event, &colour); break;
+                case HUD::kEventText: d.SetText(event, (word & 7) == 0 ? nullptr : text); break;
+                case HUD::kEventPosition: d.SetVector(event, vector); break;
+                case HUD::kEventMesh:
+                case HUD::kEventTexture: d.SetPointer(event, nullptr); break;
+                default: d = HUD::EventData(event, word); break;
+                }
+                return d;
+            };
+            data(e, e->GetType()).Fire();
+            if (e->GetListenerCount() != 0) {
+                for (int32_t t = HUD::kEventTrigger; t <= HUD::kEventPosition; ++t) {
+                    if (t == e->GetType() || shadow[t] == nullptr) continue;
+                    const HUD::EventData other = data(shadow[t], t);
+                    for (HUD::EventListener* l = e->GetFirstListener(); l != nullptr;) {
+                        HUD::EventListener* n = l->GetNextInEvent();
+                        l->Invoke(other);
+                        l = n;
+                    }
+                }
             }
-            d.Fire();
             e = following;
         }
         HUD::Manager::UpdateEditor(0.033f * static_cast<float>(frame % 4));
