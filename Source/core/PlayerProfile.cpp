@@ -52,8 +52,9 @@ VideoSettings ConstructedVideoSettings() {
     return v;
 }
 
-// The recommended settings of the detected hardware: no hardware detection exists, so the constructed ones.
-VideoSettings HardwareVideoSettings() { return ConstructedVideoSettings(); }
+// The recommended settings of the detected hardware: no hardware detection exists, so the
+// settings the renderer runs with.
+VideoSettings HardwareVideoSettings() { return GetVideoSettings(); }
 
 float Clamp(float v, float low, float high) {
     if (!std::isfinite(v)) return low;
@@ -200,17 +201,21 @@ void PlayerProfile::ResetPcVideoSafe() {
     video.terrainDetail = 0;
 }
 
-void PlayerProfile::Clear() {
-    std::memset(static_cast<void*>(this), 0, sizeof(*this));
-    inUse = 0;
-    ResetGameOptions();
+void PlayerProfile::ResetGroups() {
     std::memset(medals, 0, sizeof(medals) + sizeof(progress));
+    ResetGameOptions();
     ResetAllControllers();
     ResetSoundOptions();
     ResetOnlineOptions();
     ResetToolTips();
     ResetCareerTotals();
     ResetPcOptions();
+}
+
+void PlayerProfile::Clear() {
+    std::memset(static_cast<void*>(this), 0, sizeof(*this));
+    inUse = 0;
+    ResetGroups();
     std::memset(name, 0, sizeof(name));
 }
 
@@ -219,14 +224,7 @@ bool PlayerProfile::Reset(const char16_t* newName) {
     const bool named = newName != nullptr && newName[0] != 0;
     AssignName(name, named ? newName : nullptr);
     unnamed = named ? 0 : 1;
-    std::memset(medals, 0, sizeof(medals) + sizeof(progress));
-    ResetGameOptions();
-    ResetAllControllers();
-    ResetSoundOptions();
-    ResetOnlineOptions();
-    ResetToolTips();
-    ResetCareerTotals();
-    ResetPcOptions();
+    ResetGroups();
     guard0024 = 0;
     dirty = 0;
     checksum = ComputeChecksum();

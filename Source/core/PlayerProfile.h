@@ -49,6 +49,8 @@ public:
     // The PC group's defaults with 800 x 600 and the safe detail levels.
     void ResetPcVideoSafe();
 
+    // Medals and progress cleared, then every group's defaults.
+    void ResetGroups();
     // All 4,352 bytes zeroed, then every group's defaults; no name.
     void Clear();
     // A new profile (name may be null, at most 15 characters kept); true when it is named.

@@ -13,14 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "Graphics/PC/RenderDevice.h"
 #include "Source/core/GameState.h"
 #include "Source/core/PlayerProfile.h"
 #include "Source/core/SaveFsm.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/script/LuaRuntime.h"
-#include "base/ChunkWriter.h"
 #include "sound/SoundFileThread.h"
 #include "support/CapturedLog.h"
+#include "support/ShellLevel.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -86,14 +87,7 @@ protected:
         g_startupOptions.soundOff = true;
         g_startupOptions.fixedFrameRate = 10.0f;
         g_startupOptions.noPresentPause = true;
-        ChunkWriter w;
-        w.Begin("ucfb");
-        w.Begin("scr_");
-        w.StringChunk("NAME", "shell_interface");
-        w.Chunk("BODY", kShellScript, std::strlen(kShellScript));
-        w.End();
-        w.End();
-        ASSERT_TRUE(w.SaveTo("data/_lvl_pc/shell.lvl"));
+        ASSERT_TRUE(WriteShellLevel(kShellScript));
         ResetProfiles();
     }
     void TearDown() override {
@@ -201,4 +195,33 @@ TEST_F(ProfileCallbacksTest, PopupAnswersOutsideOneToThreeAreIgnored) {
     Eval("ScriptCB_LoadSavePopupResult(1)");
     ASSERT_TRUE(GameState::Frame());
     EXPECT_EQ(SaveFsm::GetMachineState(), 4);
+}
+
+// Each level load takes the display mode from the profile unless the command line gives a size;
+// the shell ignores the profile's own size.
+TEST_F(ProfileCallbacksTest, TheCommandLinesWindowWinsOverTheProfilesDisplayMode) {
+    RunShell();   // the game systems start (the profiles are made once)
+    LeaveShell();
+    struct Case {
+        bool commandLineWindow;
+        int32_t width, height;
+        UINT wantWidth, wantHeight;
+        BOOL windowed;
+    } cases[] = {{true, 1024, 768, 1024, 768, TRUE}, {false, 0, 0, 800, 600, FALSE}};
+    for (const Case& c : cases) {
+        g_startupOptions.windowed = c.commandLineWindow;
+        g_startupOptions.windowWidth = c.width;
+        g_startupOptions.windowHeight = c.height;
+        PlayerProfile* p = GetProfile(0);
+        p->screenWidth = 1280;
+        p->screenHeight = 1024;
+        p->windowed = 0;
+        p->UpdateChecksum();
+        RunShell();
+        const D3DPRESENT_PARAMETERS& pp = GetPresentParameters();
+        EXPECT_EQ(pp.BackBufferWidth, c.wantWidth) << c.commandLineWindow;
+        EXPECT_EQ(pp.BackBufferHeight, c.wantHeight) << c.commandLineWindow;
+        EXPECT_EQ(pp.Windowed, c.windowed) << c.commandLineWindow;
+        LeaveShell();
+    }
 }
