@@ -205,9 +205,10 @@ TEST_F(ProfileCallbacksTest, TheCommandLinesWindowWinsOverTheProfilesDisplayMode
     struct Case {
         bool commandLineWindow;
         int32_t width, height;
+        uint8_t profileWindowed;
         UINT wantWidth, wantHeight;
         BOOL windowed;
-    } cases[] = {{true, 1024, 768, 1024, 768, TRUE}, {false, 0, 0, 800, 600, FALSE}};
+    } cases[] = {{true, 1024, 768, 0, 1024, 768, TRUE}, {false, 0, 0, 1, 800, 600, TRUE}};
     for (const Case& c : cases) {
         g_startupOptions.windowed = c.commandLineWindow;
         g_startupOptions.windowWidth = c.width;
@@ -215,7 +216,7 @@ TEST_F(ProfileCallbacksTest, TheCommandLinesWindowWinsOverTheProfilesDisplayMode
         PlayerProfile* p = GetProfile(0);
         p->screenWidth = 1280;
         p->screenHeight = 1024;
-        p->windowed = 0;
+        p->windowed = c.profileWindowed;
         p->UpdateChecksum();
         RunShell();
         const D3DPRESENT_PARAMETERS& pp = GetPresentParameters();
