@@ -95,7 +95,8 @@ void PlayerProfile::ResetGameOptions() {
     option0033 = LanguageShowsSubtitles() ? 1 : 0;
     option0034 = 0;
     heroes = 1;
-    firstPerson = 1;
+    // Third person: no first-person arms are drawn yet, so a first-person start shows no soldier.
+    firstPerson = 0;
     firstPersonFlyer = 0;
     allMaps = 0;
     objectiveDetails = 1;

@@ -64,7 +64,6 @@ TEST_F(PlayerViewTest, ADestroyedTrackableLeavesNothingPointingAtIt) {
 
 TEST_F(PlayerViewTest, ToggleChangesTheFlyerOrTheGeneralFlag) {
     GetProfile(0)->Reset(u"tst_trooper");
-    GetProfile(0)->SetFirstPerson(false);   // the default is on: start from third person
     auto flyerClass = std::make_unique<GameObjectClass>(HashName("view_test_flyer"));
     struct Flyer : PlainObject {
         using PlainObject::PlainObject;
