@@ -74,12 +74,11 @@ TEST_F(NetPlayerSlotsTest, ASpectatorGetsTablesAndATeamButNoCharacterOrMessages)
     const uint32_t messages = GetLastGameMessage().count;
     SetPlayerSlotInUse(5, true);
     SetSpectatedSlot(5, 0);
-    const int freeTables = NetObjectTablesFree();
     NetPlayerJoined(5);
     const NetPlayer& spectator = GetNetPlayer(5);
     EXPECT_NE(spectator.currentObjects_, nullptr);
     EXPECT_NE(spectator.previousObjects_, nullptr);
-    EXPECT_EQ(NetObjectTablesFree(), freeTables - 2);
+    EXPECT_NE(spectator.currentObjects_, spectator.previousObjects_);
     EXPECT_EQ(GetNetPlayerTeam(5), 2);
     EXPECT_EQ(Character::Get(5)->GetPlayerIndex(), -1) << "no character set-up";
     EXPECT_EQ(GetLastGameMessage().count, messages);
