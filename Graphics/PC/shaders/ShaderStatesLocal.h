@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Graphics/PC/DrawConstants.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderStateCache.h"
 #include "platform/d3d9/D3D9.h"
@@ -40,6 +41,28 @@ inline void SetSampler(DWORD sampler, DWORD address, DWORD filter) {
 inline void SetPixelConstant(UINT reg, float x, float y, float z, float w) {
     const float c[4] = {x, y, z, w};
     if (IDirect3DDevice9* device = GetD3DDevice()) device->SetPixelShaderConstantF(reg, c, 1);
+}
+
+// Vertex colour as the diffuse and ambient material (fixed-function lighting).
+inline void SetColourVertexMaterial() {
+    SetRenderState(D3DRS_COLORVERTEX, TRUE);
+    SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
+    SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_COLOR1);
+}
+
+// One register of the vertex-constant mirror (uploaded by UploadVertexShaderConstants).
+inline void SetVertexConstant(uint32_t reg, float x, float y, float z, float w) {
+    float* c = GetVertexShaderConstants(reg, 1) + reg * 4;
+    c[0] = x;
+    c[1] = y;
+    c[2] = z;
+    c[3] = w;
+}
+
+// An ARGB word as (red, green, blue, alpha) / 255 in one register.
+inline void SetVertexColourConstant(uint32_t reg, uint32_t argb) {
+    SetVertexConstant(reg, static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
+                      static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>(argb >> 24) / 255.0f);
 }
 
 }  // namespace shader_states_detail
