@@ -201,6 +201,16 @@ public:
     // The per-frame control update (full, or steering only between full ones).
     void Update(float dt);
     void SteerOnly(float dt);
+    // Fire requests: the fire flag and the alternate flag (fire when the
+    // weapon can hit the target).
+    void SetFireRequest(bool fire, bool alternate) {
+        fireRequest_ = fire;
+        alternateFire_ = alternate;
+    }
+    bool WantsFire() const { return fireRequest_; }
+    // The weapon (slot) the unit's AI update switches to; clears the burst state.
+    void SelectWeapon(int32_t index);
+    int32_t GetPendingWeapon() const { return pendingWeapon_; }
     uint32_t GetPendingActionRuns() const { return pendingActionRuns_; }
     uint32_t GetFireButtonRuns() const { return fireButtonRuns_; }
     uint32_t GetFullUpdates() const { return fullUpdates_; }
@@ -243,6 +253,12 @@ private:
     int32_t idleVariantRequest_ = 0;
     int32_t postureRequest_ = -1;
     float hoverHeight_ = kNoHoverHeight;
+    bool fireRequest_ = false;
+    bool alternateFire_ = false;
+    int32_t pendingWeapon_ = -1;
+    float nextFireTime_ = 0.0f;
+    float lastChargeEnd_ = -1.0f;
+    int32_t burstState_ = 0;
     uint32_t pendingActionRuns_ = 0;
     uint32_t fireButtonRuns_ = 0;
     uint32_t fullUpdates_ = 0;

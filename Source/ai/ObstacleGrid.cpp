@@ -303,18 +303,24 @@ struct SegmentQuery : Query {
     int32_t collected = 0;
 };
 
-}  // namespace
-
-bool IsSegmentBlocked(const Vector3& a, const Vector3& b, float r, uint32_t sizeMask, const ObstacleExclusion& excluded,
-                      bool movingOnly) {
-    const Vector3 d = b - a;
-    if (D3DXVec3LengthSq(&d) < kShortSegmentSq || s_grid == nullptr) return false;
+SegmentQuery MakeSegmentQuery(const Vector3& a, const Vector3& b, float r, uint32_t sizeMask,
+                              const ObstacleExclusion& excluded) {
     SegmentQuery q;
     q.classMask = kGridClass;
     q.sizeMask = sizeMask;
     q.excluded = &excluded;
     q.segment = ObstacleSegment::Make(a, b);
     q.r = r;
+    return q;
+}
+
+}  // namespace
+
+bool IsSegmentBlocked(const Vector3& a, const Vector3& b, float r, uint32_t sizeMask, const ObstacleExclusion& excluded,
+                      bool movingOnly) {
+    const Vector3 d = b - a;
+    if (D3DXVec3LengthSq(&d) < kShortSegmentSq || s_grid == nullptr) return false;
+    SegmentQuery q = MakeSegmentQuery(a, b, r, sizeMask, excluded);
     q.movingOnly = movingOnly;
     Vector3 lo, hi;
     Box(a, b, r, &lo, &hi);
@@ -335,12 +341,7 @@ bool IsSegmentBlocked(const Vector3& a, const Vector3& b, float r, uint32_t size
 bool RaycastObstacles(const Vector3& a, Vector3* b, float r, Vector3* normal, uint32_t sizeMask,
                       const ObstacleExclusion& excluded) {
     if (b == nullptr || s_grid == nullptr) return false;
-    SegmentQuery q;
-    q.classMask = kGridClass;
-    q.sizeMask = sizeMask;
-    q.excluded = &excluded;
-    q.segment = ObstacleSegment::Make(a, *b);
-    q.r = r;
+    SegmentQuery q = MakeSegmentQuery(a, *b, r, sizeMask, excluded);
     s_grid->QueryCorridor(
         2.0f * r, a, *b,
         [](TreeGridObject* e, TreeGridContext* c, float*) {
@@ -369,12 +370,7 @@ bool FindNearestBlockingObstacle(const Vector3& a, const Vector3& b, float r, ui
     if (out != nullptr) *out = nullptr;
     if (distanceSq != nullptr) *distanceSq = FLT_MAX;
     if (s_grid == nullptr) return false;
-    SegmentQuery q;
-    q.classMask = kGridClass;
-    q.sizeMask = sizeMask;
-    q.excluded = &excluded;
-    q.segment = ObstacleSegment::Make(a, b);
-    q.r = r;
+    SegmentQuery q = MakeSegmentQuery(a, b, r, sizeMask, excluded);
     Vector3 lo, hi;
     Box(a, b, r, &lo, &hi);
     s_grid->QueryBoxLevels(

@@ -115,6 +115,7 @@ void Prepare() {
         pool->ResetBlocks();
         pool->Reserve(capacity, pool->GetElementSize(), pool->GetGrowth());
     }
+    SetupObstacles();   // barriers keep to the pool's 512
     ClearModelTable();
     for (const char* name : {"m_lod0", "m_lod1", "m_lod2", "m_lowd"})
         LoadTestRedModel(name, Vector3(-1, -1, -1), Vector3(1, 1, 1));

@@ -17,6 +17,7 @@
 #include "Source/ai/PathPlanner.h"
 #include "Source/ai/UnitController.h"
 #include "Source/core/MissionSession.h"
+#include "Source/objects/ButtonState.h"
 #include "Source/objects/TestControllable.h"
 
 namespace {
@@ -288,6 +289,63 @@ TEST_F(Follow, LeansTiltOnceAndLookBackWithoutAJump) {
     c.UpdateLean(5.0f);
     c.LeanTowards(0.4f, 1.0f, o, 0.4f);
     EXPECT_EQ(c.GetLeanMode(), AIUnitControl::kLeanNone) << "no look-lean at AI level 2";
+}
+
+// A unit with weapon slots per channel that records the switches.
+struct ArmedUnit : TestControllable {
+    int32_t GetWeaponIndex(int32_t channel) const override { return channel == 0 ? slot0 : -1; }
+    void SetWeaponIndex(int32_t slot, int32_t channel) override {
+        if (channel == 0) slot0 = slot;
+        ++switches;
+    }
+    int32_t slot0 = 2;
+    int switches = 0;
+};
+
+TEST_F(Follow, WeaponSwitchesAndTheFireButton) {
+    objects_.push_back(std::make_unique<KindObject>(cls.get(), HashName("EntitySoldier")));
+    GameObject* self = objects_.back().get();
+    self->SetTeam(1);
+    auto armed = std::make_unique<ArmedUnit>();
+    ArmedUnit* unit = armed.get();
+    unit->entity = self;
+    auto* ai = new (std::nothrow) Walker(unit);
+    unit->SetController(ai, true);
+    units_.push_back(std::move(armed));
+    AIUnitControl& c = ai->GetControl();
+    // A switch to the weapon already in the channel only clears the pending index.
+    c.SelectWeapon(2);
+    EXPECT_TRUE(c.ApplyPendingActions());
+    EXPECT_EQ(c.GetPendingWeapon(), -1);
+    EXPECT_EQ(unit->switches, 0);
+    c.SelectWeapon(4);
+    c.ApplyPendingActions();
+    EXPECT_EQ(unit->slot0, 4);
+    EXPECT_EQ(unit->switches, 1);
+    // The fire request holds the channel's button down; the other channel's stays up.
+    unit->SetAim(Vector3(0, 1, 0), Vector3(0, 0, 1));
+    c.SetFireRequest(true, false);
+    c.UpdateFireButtons(0.1f);
+    EXPECT_TRUE(ButtonDown(unit->GetInput(Controllable::kInputFire0)));
+    EXPECT_FALSE(ButtonDown(unit->GetInput(Controllable::kInputFire1)));
+    // A friend standing in the line of fire keeps the button up; an enemy does not.
+    Walker* other = Add("EntitySoldier", Vector3(0, 1, 10));
+    GameObject* friendObject = other->GetControlledObject();
+    friendObject->SetBoundCenter(Vector3(0, 1, 10));
+    friendObject->SetBoundRadius(0.6f);
+    struct Case {
+        int32_t team;
+        bool down;
+    } cases[] = {{1, false}, {2, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.team);
+        friendObject->SetTeam(k.team);
+        c.UpdateFireButtons(0.1f);
+        EXPECT_EQ(ButtonDown(unit->GetInput(Controllable::kInputFire0)), k.down);
+    }
+    c.SetFireRequest(false, false);
+    c.UpdateFireButtons(0.1f);
+    EXPECT_FALSE(ButtonDown(unit->GetInput(Controllable::kInputFire0)));
 }
 
 }  // namespace

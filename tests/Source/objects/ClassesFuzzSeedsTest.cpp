@@ -8,6 +8,8 @@
 
 #include "support/FuzzSeedFiles.h"
 
+#include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,37 @@ std::vector<Seed> MakeSeeds() {
         w.End();
         w.Begin("anim");
         w.End();
+    });
+    // Barriers the planner must refuse or cap: a short FLAG, a NaN SIZE, an
+    // infinite XFRM, negative extents, then 10,000 of them (the pool takes 512).
+    add("seed-world-barriers.bin", 1, [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fz_barriers");
+        auto barrier = [&w](const char* name, std::initializer_list<float> size, float x) {
+            w.Begin("BARR");
+            w.Begin("INFO");
+            w.StringChunk("NAME", name);
+            w.FloatsChunk("SIZE", size);
+            w.U32Chunk("FLAG", 0x1F);
+            Transform(w, x, 0, 0);
+            w.End();
+            w.End();
+        };
+        w.Begin("BARR");
+        w.Begin("INFO");
+        w.StringChunk("NAME", "short_flag");
+        w.Chunk("FLAG", "\x01", 1);
+        w.End();
+        w.End();
+        barrier("nan_size", {NAN, 1, 1}, 0);
+        barrier("inf_place", {1, 1, 1}, INFINITY);
+        barrier("negative", {-2, 1, -3}, 5);
+        for (int i = 0; i < 10000; ++i) {   // bare records: a point at the origin each
+            w.Begin("BARR");
+            w.Begin("INFO");
+            w.U32Chunk("FLAG", 1);
+            w.End();
+            w.End();
+        }
     });
     // A command post class with every post key (its hologram first), a
     // building class with every building key, and placed posts with every

@@ -38,6 +38,13 @@ std::vector<Seed> MakeSeeds() {
                             "ClearAIGoals(1) ClearAIGoals(0/0) SetAIDifficulty(1, 2, 'medium') SetAIDifficulty(0/0, 1/0)";
         w.Chunk("BODY", body, sizeof body - 1);
     });
+    add("seed-barriers.bin", [](ChunkWriter& w) {
+        w.StringChunk("NAME", "barriers");
+        const char body[] = "DisableBarriers('pond', 'cliff', 7, 'after') EnableBarriers() EnableBarriers(nil, 'pond') "
+                            "ToggleBarriers('pond', 'pond', {}) ToggleBarriers(string.rep('x', 5000)) "
+                            "DisableBarriers(0/0) SetWorldExtents(0/0) SetWorldExtents(1e30)";
+        w.Chunk("BODY", body, sizeof body - 1);
+    });
     add("seed-lua50.bin", [](ChunkWriter& w) {
         w.StringChunk("NAME", "old");
         const char body[] = "\033Lua\x50\x01\x04\x04\x04\x04";
