@@ -13,6 +13,7 @@
 #include "Graphics/PC/RenderStateCache.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/pcRedShader.h"
 #include "Graphics/PC/shaders/ShaderStatesLocal.h"
 #include "Graphics/PC/shaders/pcNormalShader.h"
 
@@ -56,6 +57,24 @@ inline void SetPixelConstants(UINT first, const Vector4* values, UINT count) {
 
 // Culling on unless the material draws both sides (flag 0x8000).
 inline void SetMaterialCulling(uint32_t materialFlags) { SetCullMode((materialFlags & 0x8000) != 0 ? 0 : 2); }
+
+// Level 0 of the lighting shaders: technique 0, passes that set and draw nothing.
+inline uint32_t ChooseNoTechnique(pcRedShader*, DrawRecord*) { return 0; }
+inline void NoPass(pcRedShader*, uint32_t, uint32_t) {}
+inline void DrawNothing(pcRedShader*, DrawRecord*, uint32_t) {}
+
+// Both levels' tables: level 0 draws nothing (its begin pass `begin0`), level 1 is the class's own.
+inline void FillLightingTables(ShaderPathTables& t, ShaderBeginPassFn begin0, ShaderChooseTechniqueFn choose1,
+                               ShaderBeginPassFn begin1, ShaderDrawPassFn draw1) {
+    t.chooseTechnique[0] = &ChooseNoTechnique;
+    t.beginPass[0] = begin0;
+    t.endPass[0] = &NoPass;
+    t.drawPass[0] = &DrawNothing;
+    t.chooseTechnique[1] = choose1;
+    t.beginPass[1] = begin1;
+    t.endPass[1] = &NoPass;
+    t.drawPass[1] = draw1;
+}
 
 inline void SetProjected(DWORD stage, bool projected) {
     SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, projected ? D3DTTFF_PROJECTED : D3DTTFF_DISABLE);

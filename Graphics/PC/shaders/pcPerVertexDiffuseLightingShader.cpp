@@ -16,8 +16,6 @@ pcPerVertexDiffuseLightingShader* Self(pcRedShader* s) { return static_cast<pcPe
 
 // ---- level 0: depth only ----
 
-uint32_t ChooseTechnique0(pcRedShader*, DrawRecord*) { return 0; }
-
 void BeginPass0(pcRedShader*, uint32_t, uint32_t) {
     SetRenderState(D3DRS_COLORWRITEENABLE, 0);
     SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
@@ -27,10 +25,6 @@ void BeginPass0(pcRedShader*, uint32_t, uint32_t) {
     SetStageOp(0, D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_CURRENT);
     DisableStage(1);
 }
-
-void EndPass(pcRedShader*, uint32_t, uint32_t) {}
-
-void DrawPass0(pcRedShader*, DrawRecord*, uint32_t) {}
 
 // ---- level 1 ----
 
@@ -135,12 +129,5 @@ void DrawPass1(pcRedShader* shader, DrawRecord* r, uint32_t) {
 }  // namespace
 
 void pcPerVertexDiffuseLightingShader::FillTables(ShaderPathTables& t) {
-    t.chooseTechnique[0] = &ChooseTechnique0;
-    t.beginPass[0] = &BeginPass0;
-    t.endPass[0] = &EndPass;
-    t.drawPass[0] = &DrawPass0;
-    t.chooseTechnique[1] = &ChooseTechnique1;
-    t.beginPass[1] = &BeginPass1;
-    t.endPass[1] = &EndPass;
-    t.drawPass[1] = &DrawPass1;
+    FillLightingTables(t, &BeginPass0, &ChooseTechnique1, &BeginPass1, &DrawPass1);
 }

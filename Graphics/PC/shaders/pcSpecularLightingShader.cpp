@@ -29,9 +29,6 @@ const Statics& S() {
     return s_statics;
 }
 
-void Nothing(pcRedShader*, uint32_t, uint32_t) {}
-uint32_t ChooseTechnique0(pcRedShader*, DrawRecord*) { return 0; }
-void DrawPass0(pcRedShader*, DrawRecord*, uint32_t) {}
 
 // The map the highlights read: the material's specular map, else the set's ambient texture.
 RedTexture* MapOf(const pcNormalShader* m, const LightSet* set) {
@@ -221,12 +218,5 @@ void pcSpecularLightingShader::BandWeights(float power, float weights[4]) {
 }
 
 void pcSpecularLightingShader::FillTables(ShaderPathTables& t) {
-    t.chooseTechnique[0] = &ChooseTechnique0;
-    t.beginPass[0] = &Nothing;
-    t.endPass[0] = &Nothing;
-    t.drawPass[0] = &DrawPass0;
-    t.chooseTechnique[1] = &ChooseTechnique1;
-    t.beginPass[1] = &BeginPass1;
-    t.endPass[1] = &Nothing;
-    t.drawPass[1] = &DrawPass1;
+    FillLightingTables(t, &NoPass, &ChooseTechnique1, &BeginPass1, &DrawPass1);
 }

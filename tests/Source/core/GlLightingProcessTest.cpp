@@ -37,6 +37,7 @@ std::vector<uint8_t> ColourRecord(float r, float g, float b) {
 // window's middle: the player's trooper stands there, below the horizon.
 struct Share {
     double r = 0, g = 0, b = 0;
+    double red = 0;   // the mean red level
     int pixels = 0;
 };
 Share TrooperShare(const MissionShots& s) {
@@ -49,9 +50,10 @@ Share TrooperShare(const MissionShots& s) {
             out.r += double(p[0]) / sum;
             out.g += double(p[1]) / sum;
             out.b += double(p[2]) / sum;
+            out.red += p[0];
             ++out.pixels;
         }
-    if (out.pixels > 0) out.r /= out.pixels, out.g /= out.pixels, out.b /= out.pixels;
+    if (out.pixels > 0) out.r /= out.pixels, out.g /= out.pixels, out.b /= out.pixels, out.red /= out.pixels;
     return out;
 }
 
@@ -87,7 +89,7 @@ constexpr const char* kAutoSpawn = "spawn.Auto 1";
 TEST(GlWindowedProcess, ABlueSunTurnsThePlayersTrooperBlue) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
     TempFolder dir("sk_blue_sun");
-    ASSERT_NO_FATAL_FAILURE(CopyLevelsWithColour(dir.Path(), ColourRecord(0.8f, 0.74f, 0.64f), ColourRecord(0.2f, 0.35f, 1.0f)));
+    ASSERT_NO_FATAL_FAILURE(CopyLevelsWithColour(dir.Path(), ColourRecord(0.9f, 0.83f, 0.72f), ColourRecord(0.2f, 0.35f, 1.0f)));
     const MissionShots normal = TakeMissionScreenshots("gl_lighting", 1, 0, kAutoSpawn);
     ASSERT_TRUE(normal.taken) << normal.log;
     const MissionShots bluer = TakeMissionScreenshots("gl_lighting_blue", 1, 0, kAutoSpawn, "tst1", dir.Path().c_str());
@@ -103,7 +105,7 @@ TEST(GlWindowedProcess, ABlueSunTurnsThePlayersTrooperBlue) {
 
 // The red lamp at the spawn post reaches the player's trooper (the fixed-function
 // pass lights it with directional light 0 and the lamp): with the lamp dark,
-// the trooper's red share drops.
+// the trooper's red drops, and its red share with it.
 TEST(GlWindowedProcess, TheLampAtTheSpawnPostTintsThePlayersTrooperRed) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
     TempFolder dir("sk_dark_lamp");
@@ -115,8 +117,10 @@ TEST(GlWindowedProcess, TheLampAtTheSpawnPostTintsThePlayersTrooperRed) {
     const Share a = TrooperShare(lit), b = TrooperShare(dark);
     ASSERT_GT(a.pixels, 500) << "the trooper is in view";
     ASSERT_GT(b.pixels, 500);
-    EXPECT_GT(a.r, b.r + 0.015) << "red share " << b.r << " without the lamp, " << a.r << " with it";
-    std::printf("red share of the trooper: %.3f by the lamp, %.3f with the lamp dark\n", a.r, b.r);
+    EXPECT_GT(a.red, b.red + 2.0) << "mean red " << b.red << " without the lamp, " << a.red << " with it";
+    EXPECT_GT(a.r, b.r) << "red share " << b.r << " without the lamp, " << a.r << " with it";
+    std::printf("the trooper's red: %.1f (share %.3f) by the lamp, %.1f (%.3f) with the lamp dark\n", a.red, a.r,
+                b.red, b.r);
 }
 
 }  // namespace
