@@ -1,10 +1,11 @@
 // AIUnitControl: what the AI asks of its unit (movement, look, actions,
 // posture, weapon and seat requests). Agents write it; the unit's own AI
-// update reads it back every frame. Navigation requests are kept as given
-// (the navigators that turn them into steering are not built: a move goal
-// reads as reached at once).
+// update reads it back every frame. A movement call picks and owns the
+// navigator (pool "Navigator"), which asks the path planner and walks the
+// path with a follower; the follower's move goal is the steering target the
+// unit's AI update steers to.
 //
-//   control.MoveTo(post + offset);
+//   control.MoveTo(post + offset);            // planned round the obstacles
 //   control.LookAtPoint(target);
 //   if (UnitController* ai = UnitController::Cast(c)) ai->GetControl().Reset();
 //
@@ -18,6 +19,9 @@
 
 class AIPath;
 class GameObject;
+class Navigator;
+class Obstacle;
+class PathFollower;
 class UnitController;
 
 class AIUnitControl {
@@ -37,6 +41,19 @@ public:
     static constexpr int32_t kLookAtPoint = 1;
     static constexpr int32_t kLookAlongMove = 2;
 
+    // Lean modes.
+    static constexpr int32_t kLeanNone = 0;
+    static constexpr int32_t kLeanLook = 1;
+    static constexpr int32_t kLeanTiltOneWay = 2;
+    static constexpr int32_t kLeanTiltOtherWay = 3;
+    // A goal this far (x/z) or farther travels over the connectivity graph.
+    static constexpr float kGraphDistance = 50.0f;
+
+    AIUnitControl() = default;
+    ~AIUnitControl();
+    AIUnitControl(const AIUnitControl&) = delete;
+    AIUnitControl& operator=(const AIUnitControl&) = delete;
+
     void SetOwner(UnitController* owner) { owner_ = owner; }
     UnitController* GetOwner() const { return owner_; }
 
@@ -45,10 +62,8 @@ public:
         pendingExit_ = 0;
         ++resets_;
     }
-    void ClearMovement() {
-        ++movementClears_;
-        moveActive_ = false;
-    }
+    // Stops navigation and clears the move goal, posture mode, lean and look request.
+    void ClearMovement();
     void SetPendingExit(int32_t value) { pendingExit_ = value; }
     int32_t GetPendingExit() const { return pendingExit_; }
     uint32_t GetResetCount() const { return resets_; }
@@ -58,23 +73,58 @@ public:
     GameObject* GetTarget() const { return target_; }
     void SetTarget(GameObject* target) { target_ = target; }
 
-    // Navigation (the requests as given).
-    void MoveTo(const Vector3& point) {
-        moveGoal_ = point;
-        moveActive_ = true;
-        ++moveRequests_;
-    }
-    void StopNavigation() { moveActive_ = false; }
+    // Navigation: each movement call replaces the navigator.
+    // The goal moved out of obstacles; a path follower on the planner's path
+    // (a goal 50 m or more away in x/z travels over the connectivity graph
+    // once one covers the unit's size, never for a flyer).
+    void MoveTo(const Vector3& point, const Obstacle* extraObstacle = nullptr, bool useGraph = false,
+                uint8_t options = 0);
+    void MoveAlong(const Vector3& point, uint8_t options = 0);
+    void FollowPath(AIPath* path, uint8_t options = 0);
+    // The planner's answer to the navigator (null: finish after the current
+    // path); without a navigator a path is followed.
+    void SetPath(AIPath* path);
+    void StopNavigation();
+    void SetMoveGoal(const Vector3& goal, const Vector3& node, const Vector3& direction, int32_t mode, float speed,
+                     float scale);
+    // The move goal becomes the unit's own position (it stands).
+    void HoldPosition();
     bool HasMoveGoal() const { return moveActive_; }
     const Vector3& GetMoveGoal() const { return moveGoal_; }
+    const Vector3& GetMoveNode() const { return moveNode_; }
+    bool IsHolding() const { return holding_; }
     uint32_t GetMoveRequestCount() const { return moveRequests_; }
-    // No navigator runs: a requested move is done and never fails.
-    bool IsNavigationDone() const { return true; }
-    bool HasNavigationFailed() const { return false; }
-    void SetPath(AIPath* path) { path_ = path; }
+    // The navigator's goal, else the active move goal, else the unit's position.
+    Vector3 GetMoveTarget() const;
+    bool IsNavigationDone() const;
+    bool IsNavigating() const;
+    bool HasNavigationFailed() const;
+    bool HasPathFollower() const;
+    bool IsFollowerStuck() const;
+    Navigator* GetNavigator() const { return navigator_; }
+    PathFollower* GetPathFollower() const;
     // Segment-end nodes left in the path the unit follows (0 without one).
     int32_t CountSegmentEnds() const;
-    AIPath* GetPath() const { return path_; }
+    void PauseFollower(float seconds);
+    // The way 4 m along the direction is free of obstacles for the unit.
+    bool IsWayAheadClear(const Vector3& direction) const;
+    // Face request.
+    void RequestFace(const Vector3& direction) {
+        faceDirection_ = direction;
+        SetAction(kFaceRequest, true);
+    }
+    const Vector3& GetFaceDirection() const { return faceDirection_; }
+    // Leans: a tilt one way or the other (ignored while a tilt runs), or a
+    // look towards an object (units of AI level above 2); in, hold and out
+    // phases in seconds.
+    void Lean(float in, float hold, bool tiltOneWay, float out);
+    void LeanTowards(float in, float hold, GameObject* object, float out);
+    void UpdateLean(float dt);
+    int32_t GetLeanMode() const { return leanMode_; }
+    int32_t GetLeanPhase() const { return leanPhase_; }
+    float GetLeanTimeLeft() const { return leanLeft_; }
+    // The lean's weight: rising in, 1 held, falling out.
+    float GetLeanWeight() const;
     // Look requests.
     void LookAtPoint(const Vector3& point) {
         lookKind_ = kLookAtPoint;
@@ -134,15 +184,13 @@ public:
     // The weapon-pose request of the AI's combat and movement logic.
     void RequestWeaponPose(bool on) { weaponPose_ = on; }
     bool WantsWeaponPose() const { return weaponPose_; }
-    // Where the steering goes (x and z used) and its parameters, passed on as
-    // they are. Without a target the unit's axes are left as they are.
-    void SetSteeringTarget(const Vector3& point) {
-        steeringTarget_ = point;
-        hasSteeringTarget_ = true;
-    }
-    void ClearSteeringTarget() { hasSteeringTarget_ = false; }
-    bool HasSteeringTarget() const { return hasSteeringTarget_; }
-    const Vector3& GetSteeringTarget() const { return steeringTarget_; }
+    // Where the steering goes (the move goal; x and z used) and its
+    // parameters, passed on as they are. Without one the unit's axes are left
+    // as they are.
+    void SetSteeringTarget(const Vector3& point) { SetMoveGoal(point, point, Vector3(0, 0, 0), 0, -1.0f, 1.0f); }
+    void ClearSteeringTarget() { moveActive_ = false; }
+    bool HasSteeringTarget() const { return moveActive_; }
+    const Vector3& GetSteeringTarget() const { return moveGoal_; }
     uint32_t* GetSteeringParameters() { return steeringParameters_; }
 
     // Carries out a pending vehicle entry, vehicle exit or weapon switch;
@@ -168,16 +216,26 @@ private:
     bool rollRequest_ = false;
     bool rollUnderWay_ = false;
     bool weaponPose_ = false;
-    bool hasSteeringTarget_ = false;
     bool moveActive_ = false;
+    bool holding_ = false;
     bool exitRequested_ = false;
     Vector3 rollDirection_{0.0f, 0.0f, 0.0f};
     Vector3 jumpDirection_{0.0f, 0.0f, 0.0f};
-    Vector3 steeringTarget_{0.0f, 0.0f, 0.0f};
     Vector3 moveGoal_{0.0f, 0.0f, 0.0f};
+    Vector3 moveNode_{0.0f, 0.0f, 0.0f};
+    Vector3 moveDirection_{0.0f, 0.0f, 0.0f};
+    int32_t moveMode_ = 0;
+    float moveSpeed_ = -1.0f;
+    float moveScale_ = 1.0f;
+    Vector3 faceDirection_{0.0f, 0.0f, 0.0f};
+    Navigator* navigator_ = nullptr;
+    uint8_t pathOptions_ = 0;
+    int32_t leanMode_ = kLeanNone;
+    int32_t leanPhase_ = 0;   // 0 in, 1 hold, 2 out
+    float leanIn_ = 0.0f, leanHold_ = 0.0f, leanOut_ = 0.0f, leanLeft_ = 0.0f;
+    KtlHandleRef<GameObject> leanObject_;
     Vector3 lookPoint_{0.0f, 0.0f, 0.0f};
     KtlHandleRef<GameObject> lookObject_;
-    AIPath* path_ = nullptr;
     int32_t lookKind_ = kLookAlongMove;
     int32_t postureMode_ = 0;
     uint32_t moveRequests_ = 0;

@@ -104,6 +104,8 @@ float GetArrivalRadius(const GameObject* o) {
     return k == kKindSoldier || k == kKindAutomek ? 0.5f : 4.0f;
 }
 
+float GetSteeringScale(const GameObject*) { return 1.0f; }
+
 float GetTargetSwitchDelay(const GameObject* o) {
     const int32_t k = GetEntityKindIndex(o);
     return k == kKindHover || k == kKindWalker ? 1.5f : 0.0f;

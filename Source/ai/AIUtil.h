@@ -65,6 +65,9 @@ bool IsTowableWalkerClass(const GameObject* entity);
 uint32_t GetPlanningSizeBit(const GameObject* entity);
 int32_t GetPlanningLayer(const GameObject* entity);
 float GetArrivalRadius(const GameObject* entity);
+// The arrival radius of a path's inner nodes (1 m; flyers' and hovers' class
+// distances are not read yet).
+float GetSteeringScale(const GameObject* entity);
 float GetTargetSwitchDelay(const GameObject* entity);
 
 // Command posts for units.

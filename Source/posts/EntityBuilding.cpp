@@ -3,6 +3,7 @@
 #include <cfloat>
 
 #include "Graphics/PC/RedModel.h"
+#include "Source/ai/ObstacleGrid.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/core/MissionSession.h"
 #include "Source/hud/HudMapServices.h"
@@ -56,10 +57,14 @@ EntityBuilding::EntityBuilding(EntityBuildingClass* cls, const EntityDesc& desc)
         hologram_ = MakeHologram(cls->hologramClass, cls->unbuiltModel, GetMatrix());
     }
     MapAddTarget(this, false);
-    // Planner obstacles and network replication are not made yet (no planner, no replication of buildings).
+    if (cls->obstacle)
+        CreateEntityObstacle(&obstacle_, this, 0.5f * cls->obstacleWidth, 0.5f * cls->obstacleDepth, cls->obstacleOffsetX,
+                             cls->obstacleOffsetZ, Obstacle::kTagBuilding);
+    // Buildings are not replicated yet.
 }
 
 EntityBuilding::~EntityBuilding() {
+    ReleaseEntityObstacle(&obstacle_);
     MapRemoveTarget(this);
     delete hologram_;
     hologram_ = nullptr;
@@ -124,6 +129,7 @@ void EntityBuilding::OnDestroyed() {
     SetShield(0.0f);
     SetMaxShield(0.0f);
     SetShieldRegen(0.0f);
+    if (obstacle_ != nullptr && class_->obstacleFollowsState) obstacle_->SetActive(false);
     GameObject::OnDestroyed();
 }
 
@@ -135,6 +141,7 @@ void EntityBuilding::OnRestored() {
     stateTime_ = GetMissionTime();
     class_->rebuiltSound.Play(&GetPosition(), nullptr);
     SetCategory(this, kCategoryBuilt);
+    if (obstacle_ != nullptr && class_->obstacleFollowsState) obstacle_->SetActive(true);
     if (class_->destroyedModel == nullptr && class_->unbuiltModel == nullptr) {
         SetDisplayable(true);
         AddToScene();

@@ -18,6 +18,7 @@
 
 class EntityBuildingClass;
 class EntityHologram;
+class Obstacle;
 
 class EntityBuilding : public GameObject {
 public:
@@ -50,6 +51,8 @@ public:
     EntityHologram* GetHologram() const { return hologram_; }
     const SoundInstance& GetAmbientSound() const { return ambient_; }
     float GetStateTime() const { return stateTime_; }
+    // The AI's planner obstacle (classes with the obstacle flag), or null.
+    Obstacle* GetObstacle() const { return obstacle_; }
     // The explosion of the class at its offset, owned by the last damage (also the death effect).
     void Explode();
 
@@ -62,4 +65,5 @@ private:
     EntityHologram* hologram_ = nullptr;
     SoundInstance ambient_;
     float stateTime_ = 0.0f;
+    Obstacle* obstacle_ = nullptr;
 };

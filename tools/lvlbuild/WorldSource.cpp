@@ -139,6 +139,32 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
             regions_.push_back(r);
             continue;
         }
+        if (keyword == "barrier") {
+            // barrier name x y z yaw hx hy hz flags
+            Barrier b;
+            float v[7] = {0, 0, 0, 0, 0, 0, 0};
+            int64_t flags = 0;
+            if (words.size() != 10 || !FitsText(words[1]) || !SourceText::ParseInteger(words[9], 0, 0xFF, flags)) {
+                log.Error(file, lineNo,
+                          "expected 'barrier <name> <x> <y> <z> <yaw> <hx> <hy> <hz> <flags 0..255>' (names of 1 to "
+                          "%zu characters)",
+                          kMaxTextLength);
+                ok = false;
+                continue;
+            }
+            std::vector<std::string> numbers(words.begin() + 1, words.begin() + 9);
+            if (!ParseNumbers(numbers, 1, v, file, lineNo, log)) {
+                ok = false;
+                continue;
+            }
+            b.name = words[1];
+            Placement(v[0], v[1], v[2], v[3], 0.0f, 0.0f, b.xfrm);
+            b.xfrm[11] = -v[2];   // the reader negates the barrier's z
+            for (int i = 0; i < 3; ++i) b.size[i] = v[4 + i];
+            b.flags = static_cast<uint32_t>(flags);
+            barriers_.push_back(b);
+            continue;
+        }
         if (keyword == "path") {
             if (words.size() != 2 || words[1].empty() || words[1].size() > kMaxPathText) {
                 log.Error(file, lineNo, "expected 'path \"<type> <name>\"' (1 to %zu characters)", kMaxPathText);
@@ -175,7 +201,7 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
         }
         if (keyword != "inst") {
             log.Error(file, lineNo,
-                      "unknown line '%s' (name, terrain, inst, region, path, node, sector, point, object, portal or "
+                      "unknown line '%s' (name, terrain, inst, region, barrier, path, node, sector, point, object, portal or "
                       "'key = value')",
                       keyword.c_str());
             ok = false;
@@ -342,6 +368,18 @@ void WorldSource::Write(ChunkWriter& writer) const {
         for (float f : r.xfrm) writer.Float(f);
         writer.End();
         writer.FloatsChunk("SIZE", {r.size[0], r.size[1], r.size[2]});
+        writer.End();
+        writer.End();
+    }
+    for (const Barrier& b : barriers_) {
+        writer.Begin("BARR");
+        writer.Begin("INFO");
+        writer.StringChunk("NAME", b.name.c_str());
+        writer.FloatsChunk("SIZE", {b.size[0], b.size[1], b.size[2]});
+        writer.U32Chunk("FLAG", b.flags);
+        writer.Begin("XFRM");
+        for (float f : b.xfrm) writer.Float(f);
+        writer.End();
         writer.End();
         writer.End();
     }

@@ -81,6 +81,13 @@ public:
         std::string text;                // "type name"
         std::vector<float> nodes;        // x, y, z per node
     };
+    // A planner barrier: half extents and the unit size classes it blocks.
+    struct Barrier {
+        std::string name;
+        float xfrm[12] = {};
+        float size[3] = {};
+        uint32_t flags = 0;
+    };
 
     static constexpr size_t kMaxTextLength = 127;
     static constexpr size_t kMaxPathText = 255;
@@ -92,6 +99,7 @@ public:
     const std::vector<Instance>& Instances() const { return instances_; }
     const std::vector<Region>& Regions() const { return regions_; }
     const std::vector<Path>& Paths() const { return paths_; }
+    const std::vector<Barrier>& Barriers() const { return barriers_; }
     const std::vector<Sector>& Sectors() const { return sectors_; }
     const std::vector<Portal>& Portals() const { return portals_; }
     static constexpr size_t kMaxSectorPoints = 128;
@@ -105,6 +113,7 @@ private:
     std::vector<Instance> instances_;
     std::vector<Region> regions_;
     std::vector<Path> paths_;
+    std::vector<Barrier> barriers_;
     std::vector<Sector> sectors_;
     std::vector<Portal> portals_;
 

@@ -195,8 +195,8 @@ TEST_F(Goals, ConquestMembersGoToANonFriendlyPostAndHoldThere) {
         ASSERT_NE(u->GetAgent(), nullptr);
         EXPECT_STREQ(u->GetAgent()->GetTypeName(), "UnitTrooperAgent");
         EXPECT_EQ(u->GetAgent()->GetState(), 2) << "going to the post";
-        EXPECT_TRUE(u->GetControl().HasMoveGoal());
-        const Vector3 goalPoint = u->GetControl().GetMoveGoal();
+        EXPECT_TRUE(u->GetControl().IsNavigating());
+        const Vector3 goalPoint = u->GetControl().GetMoveTarget();
         EXPECT_NEAR(goalPoint.x, 40.0f, 5.0f);
     }
     EXPECT_EQ(goal->GetMemberCount(), 4);

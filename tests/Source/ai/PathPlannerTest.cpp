@@ -15,6 +15,7 @@
 #include "Source/ai/PathPlanner.h"
 #include "Source/ai/UnitController.h"
 #include "Source/objects/TestControllable.h"
+#include "Source/script/ScriptRegistration.h"
 #include "base/MemoryPool.h"
 #include "support/CapturedLog.h"
 
@@ -210,6 +211,24 @@ TEST_F(Planner, ManySmallBoxesStayWithinTheHeapAndTheVisitedList) {
                                       ObstacleExclusion(), false));
     }
     EXPECT_EQ(GetPathNodePool().GetInUse(), 0u) << "every search node went back";
+}
+
+TEST_F(Planner, DisablingABarrierTurnsADetourIntoTwoPoints) {
+    const Vector3 size(12.0f, 2.0f, 1.0f);
+    ASSERT_NE(CreateBarrierObstacle(At(0, 0), Vector4(size, D3DXVec3Length(&size)), 0x1F, HashName("gate")), nullptr);
+    RegisterMissionScriptApi();
+    PathUnit* u = Unit();
+    ASSERT_TRUE(Ask(u, Vector3(0, 0, 20), Vector3(0, 0, -20)));
+    SliceUntilIdle();
+    ASSERT_EQ(u->answers.size(), 1u);
+    EXPECT_EQ(u->answers[0].points.size(), 4u) << "round the gate";
+    ASSERT_EQ(Run("DisableBarriers(\"gate\")"), "");
+    ASSERT_TRUE(Ask(u, Vector3(0, 0, 20), Vector3(0, 0, -20)));
+    ASSERT_EQ(u->answers.size(), 2u) << "answered at once";
+    EXPECT_EQ(u->answers[1].points.size(), 2u);
+    ASSERT_EQ(Run("ToggleBarriers(\"gate\")"), "");
+    ASSERT_TRUE(Ask(u, Vector3(0, 0, 20), Vector3(0, 0, -20)));
+    EXPECT_EQ(u->answers.size(), 2u) << "blocked again: queued";
 }
 
 TEST_F(Planner, PathsAppendPrependAndRoundTheirCorners) {

@@ -1,0 +1,236 @@
+#include "Source/ai/AIUnitControl.h"
+
+#include <cmath>
+
+#include "Source/ai/AIPath.h"
+#include "Source/ai/AIUtil.h"
+#include "Source/ai/AiLevelServices.h"
+#include "Source/ai/ControllerAIServices.h"
+#include "Source/ai/Navigator.h"
+#include "Source/ai/NavigatorPathFollower.h"
+#include "Source/ai/ObstacleGrid.h"
+#include "Source/ai/PathFollower.h"
+#include "Source/ai/PathPlanner.h"
+#include "Source/ai/TeamUnitServices.h"
+#include "Source/ai/UnitController.h"
+#include "Source/objects/GameObject.h"
+
+namespace {
+
+constexpr float kWayAhead = 4.0f;
+constexpr float kHalfPi = 1.5707963f;
+
+GameObject* ObjectOf(UnitController* unit) { return unit != nullptr ? unit->GetControlledObject() : nullptr; }
+
+}  // namespace
+
+AIUnitControl::~AIUnitControl() { StopNavigation(); }
+
+void AIUnitControl::ClearMovement() {
+    ++movementClears_;
+    StopNavigation();
+    moveActive_ = false;
+    holding_ = false;
+    postureMode_ = 0;
+    leanMode_ = kLeanNone;
+    leanObject_.Clear();
+    lookKind_ = kLookAlongMove;
+}
+
+void AIUnitControl::StopNavigation() {
+    if (owner_ != nullptr) CancelPathRequests(owner_);
+    Navigator* n = navigator_;
+    navigator_ = nullptr;
+    delete n;
+}
+
+void AIUnitControl::MoveTo(const Vector3& point, const Obstacle* extraObstacle, bool useGraph, uint8_t options) {
+    ++moveRequests_;
+    StopNavigation();
+    GameObject* self = ObjectOf(owner_);
+    if (self == nullptr) {
+        SetMoveGoal(point, point, Vector3(0, 0, 0), 0, -1.0f, 1.0f);
+        return;
+    }
+    const ObstacleExclusion excluded(GetUnitVehicleObstacle(self), extraObstacle);
+    const float radius = GetPlanningRadius(self);
+    const uint32_t sizeBit = GetPlanningSizeBit(self);
+    Vector3 goal = point;
+    FindFreePoint(&goal, radius, sizeBit, excluded);
+    Vector3 start = self->GetCurrentMatrix().Row(3);
+    const float dx = goal.x - start.x, dz = goal.z - start.z;
+    const bool far = useGraph || dx * dx + dz * dz >= kGraphDistance * kGraphDistance;
+    // The graph follower takes far goals once a connectivity graph covers the
+    // unit's size (none is loaded yet); everything else plans directly.
+    (void)far;
+    navigator_ = new NavigatorPathFollower(this, excluded, options);
+    if (navigator_ == nullptr) {
+        HoldPosition();
+        return;
+    }
+    FindFreePoint(&start, radius, sizeBit, excluded);
+    RequestPath(owner_, start, radius, goal, sizeBit, 0, excluded);
+}
+
+void AIUnitControl::MoveAlong(const Vector3& point, uint8_t options) {
+    GameObject* self = ObjectOf(owner_);
+    AIPath* path = new AIPath;
+    if (path == nullptr) return;
+    path->AddBack(self != nullptr ? self->GetCurrentMatrix().Row(3) : point, 0);
+    path->AddBack(point, 0);
+    FollowPath(path, options);
+    path->Release();
+}
+
+void AIUnitControl::FollowPath(AIPath* path, uint8_t options) {
+    ++moveRequests_;
+    StopNavigation();
+    pathOptions_ = static_cast<uint8_t>(options & 0x3);
+    GameObject* self = ObjectOf(owner_);
+    navigator_ = new NavigatorPathFollower(this, path, ObstacleExclusion(GetUnitVehicleObstacle(self)), false);
+    if (navigator_ == nullptr) HoldPosition();
+}
+
+void AIUnitControl::SetPath(AIPath* path) {
+    if (navigator_ != nullptr) navigator_->SetPath(path);
+    else if (path != nullptr) FollowPath(path, 0);
+}
+
+void AIUnitControl::SetMoveGoal(const Vector3& goal, const Vector3& node, const Vector3& direction, int32_t mode,
+                                float speed, float scale) {
+    moveActive_ = true;
+    holding_ = false;
+    moveGoal_ = goal;
+    moveNode_ = node;
+    moveDirection_ = direction;
+    moveMode_ = mode;
+    moveSpeed_ = speed;
+    moveScale_ = scale;
+}
+
+void AIUnitControl::HoldPosition() {
+    GameObject* self = ObjectOf(owner_);
+    if (self == nullptr) {
+        moveActive_ = false;
+        holding_ = true;
+        return;
+    }
+    const Matrix4& m = self->GetCurrentMatrix();
+    SetMoveGoal(m.Row(3), m.Row(3), m.Row(2), 0, -1.0f, 1.0f);
+    holding_ = true;
+}
+
+Vector3 AIUnitControl::GetMoveTarget() const {
+    if (navigator_ != nullptr) return navigator_->GetGoal();
+    if (moveActive_) return moveGoal_;
+    const GameObject* self = ObjectOf(owner_);
+    return self != nullptr ? self->GetCurrentMatrix().Row(3) : Vector3(0, 0, 0);
+}
+
+bool AIUnitControl::IsNavigationDone() const { return navigator_ == nullptr || navigator_->IsFinished(); }
+bool AIUnitControl::IsNavigating() const { return navigator_ != nullptr && !navigator_->IsFinished(); }
+bool AIUnitControl::HasNavigationFailed() const { return navigator_ != nullptr && navigator_->HasGivenUp(); }
+PathFollower* AIUnitControl::GetPathFollower() const {
+    return navigator_ != nullptr ? navigator_->GetFollower() : nullptr;
+}
+bool AIUnitControl::HasPathFollower() const { return GetPathFollower() != nullptr; }
+bool AIUnitControl::IsFollowerStuck() const {
+    const PathFollower* f = GetPathFollower();
+    return f != nullptr && f->GetStuckLevel() != 0;
+}
+
+int32_t AIUnitControl::CountSegmentEnds() const {
+    const PathFollower* f = GetPathFollower();
+    if (f == nullptr || f->GetPath() == nullptr) return 0;
+    return f->GetPath()->CountFlagged(AIPathNode::kSegmentEnd, f->GetCurrentNode());
+}
+
+void AIUnitControl::PauseFollower(float seconds) {
+    if (PathFollower* f = GetPathFollower()) f->Pause(seconds);
+}
+
+bool AIUnitControl::IsWayAheadClear(const Vector3& direction) const {
+    const GameObject* self = ObjectOf(owner_);
+    if (self == nullptr) return false;
+    const Vector3 d = SafeNormalize(direction);
+    const Vector3 from = self->GetCurrentMatrix().Row(3);
+    return !IsUnitSegmentBlocked(from, from + d * kWayAhead, self);
+}
+
+void AIUnitControl::Update(float dt) {
+    ++fullUpdates_;
+    if (navigator_ != nullptr) navigator_->Update(dt);
+    else HoldPosition();
+    UpdateLean(dt);
+}
+
+void AIUnitControl::SteerOnly(float) {
+    ++steerOnlyUpdates_;
+    if (navigator_ != nullptr) navigator_->SteerOrHold();
+    else HoldPosition();
+}
+
+void AIUnitControl::LookAtObject(GameObject* object) {
+    lookKind_ = kLookAtObject;
+    lookObject_.Set(object);
+}
+
+void AIUnitControl::Lean(float in, float hold, bool tiltOneWay, float out) {
+    if (leanMode_ == kLeanTiltOneWay || leanMode_ == kLeanTiltOtherWay) return;
+    leanMode_ = tiltOneWay ? kLeanTiltOneWay : kLeanTiltOtherWay;
+    leanIn_ = in;
+    leanHold_ = hold;
+    leanOut_ = out;
+    leanPhase_ = 0;
+    leanLeft_ = in;
+    leanObject_.Clear();
+}
+
+void AIUnitControl::LeanTowards(float in, float hold, GameObject* object, float out) {
+    if (owner_ == nullptr || owner_->GetAILevel() <= 2) return;
+    if (leanMode_ == kLeanLook && object != nullptr && leanObject_.Get() == object) {
+        if (leanPhase_ == 1) {
+            leanLeft_ = hold;
+        } else if (leanPhase_ == 2) {
+            // Back into the ease-in from the matching point (no jump); an
+            // ease-out of no length turns into a full ease-in.
+            leanLeft_ = leanOut_ > 0.0f ? (leanOut_ - leanLeft_) / leanOut_ * in : in;
+            leanPhase_ = 0;
+            leanIn_ = in;
+        }
+        leanHold_ = hold;
+        leanOut_ = out;
+        return;
+    }
+    leanMode_ = kLeanLook;
+    leanObject_.Set(object);
+    leanIn_ = in;
+    leanHold_ = hold;
+    leanOut_ = out;
+    leanPhase_ = 0;
+    leanLeft_ = in;
+}
+
+void AIUnitControl::UpdateLean(float dt) {
+    if (leanMode_ == kLeanNone) return;
+    leanLeft_ -= dt;
+    if (leanLeft_ >= 0.0f) return;
+    if (leanPhase_ == 0) {
+        leanPhase_ = 1;
+        leanLeft_ = leanHold_;
+    } else if (leanPhase_ == 1) {
+        leanPhase_ = 2;
+        leanLeft_ = leanOut_;
+    } else {
+        leanMode_ = kLeanNone;
+        leanPhase_ = 0;
+        leanObject_.Clear();
+    }
+}
+
+float AIUnitControl::GetLeanWeight() const {
+    if (leanMode_ == kLeanNone) return 0.0f;
+    if (leanPhase_ == 1) return 1.0f;
+    if (leanPhase_ == 0) return leanIn_ > 0.0f ? std::sin(kHalfPi * (1.0f - leanLeft_ / leanIn_)) : 1.0f;
+    return leanOut_ > 0.0f ? std::sin(kHalfPi * leanLeft_ / leanOut_) : 0.0f;
+}
