@@ -1,6 +1,7 @@
-// Stand-in for the profile, add-on and save-machine hooks of a level load until those modules are built: the display mode comes from the command line ("win", "resolution"; else 800 x 600 from the listed modes), profiles start with a reset local player record, the rest does nothing.
+// Stand-in for the profile, add-on and save-machine hooks of a level load until those modules are built: the display mode comes from the command line ("win", "resolution"; else 800 x 600 from the listed modes), profiles start with a reset local player record, the live video settings take the detected hardware recommendation (as a fresh profile applies it), the rest does nothing.
 #include "Source/core/LevelHooks.h"
 
+#include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Source/core/LocalPlayerRecord.h"
 #include "Source/core/StartupOptions.h"
@@ -26,7 +27,14 @@ void ApplyCurrentProfileDisplayMode() {
     }
     pcSetDisplayMode(width, height, g_startupOptions.windowed, false, 0, 0);
 }
-void FillProfileVideoSettingsFromHardware() {}
+void FillProfileVideoSettingsFromHardware() {
+    const HardwareProfile* hardware = GetHardwareProfile();
+    if (hardware != nullptr && hardware->detected) {
+        VideoSettings v = GetVideoSettings();
+        v.lightingLevel = hardware->recommended.lightingLevel;
+        SetVideoSettings(v);
+    }
+}
 void ApplyProfileToController0() {}
 
 void SaveFsm::Reset() {}
