@@ -140,6 +140,7 @@ void AIDifficulty::RunSpaceAssaultEvents() {
 
 int32_t AIDifficulty::GetBalanceOffset(int32_t side) { return s_state.offsets[side == kFriendly ? 1 : 0]; }
 void AIDifficulty::SetBalanceEnabled(bool on) { s_state.balanceEnabled = on; }
+bool AIDifficulty::IsBalanceEnabled() { return s_state.balanceEnabled; }
 void AIDifficulty::SetBalanceAllowed(bool on) { s_state.balanceAllowed = on; }
 
 void AIDifficulty::Reset() {

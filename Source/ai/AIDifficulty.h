@@ -45,6 +45,7 @@ public:
     static int32_t GetBalanceOffset(int32_t side);
     // The command-line switch "DisableAIAutoBalance" clears it (no balancing at all).
     static void SetBalanceEnabled(bool on);
+    static bool IsBalanceEnabled();
     // Set by "EnableAIAutoBalance" / "DisableAIAutoBalance" of the mission script.
     static void SetBalanceAllowed(bool on);
     // The balance of a score difference (mode thresholds and divisors), for tests and the update.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Source/ai/AIDifficulty.h"
 #include "Source/core/Mission.h"
 #include "Source/core/PrintableTextLocal.h"
 #include "Source/core/ProfileServices.h"
@@ -52,7 +53,6 @@ constexpr OptionShape kOtherOptions[] = {
     {HashName("configdir"), ArgKind::One},
     {0xE91814A3u, ArgKind::One},
     // The AI's auto-balance flag belongs to the AI settings (not built yet).
-    {HashName("DisableAIAutoBalance"), ArgKind::None},
     {HashName("profile"), ArgKind::None},
     // The sound output's surround option, the unused sound bus and the keyboard LCD (their owners read none yet).
     {0x3C3F5C38u, ArgKind::None},
@@ -479,6 +479,9 @@ void CommandLineApply(int count, const char* const* args) {
                 break;
             case HashName("noai"):
                 SpawnManager::SetNoBotSpawn(true);
+                break;
+            case HashName("DisableAIAutoBalance"):
+                AIDifficulty::SetBalanceEnabled(false);
                 break;
             case 0xE51023BAu:
                 SetSessionFriendlyFire(false);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "Source/core/SaveFsm.h"
+
 // The profile slots (once per process).
 void InitProfiles();
 // The add-on whose mission matches becomes current, or none.
@@ -20,9 +22,3 @@ void ApplyProfileToController0();
 bool IsShellMessagePending();
 // Resets the shell-side script state of a mission (ResetShellScriptState).
 void ResetShellScriptState();
-
-class SaveFsm {
-public:
-    static void Reset();
-    static void Update(float dt);
-};

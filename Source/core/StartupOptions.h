@@ -31,6 +31,7 @@ struct StartupOptions {
     int32_t commandLineMode = 0;      // 0, 1 (join pending) or 2
     bool firstPersonEnabled = true;   // 0x6363D774: players may toggle the first-person view
     bool finalScoreLog = false;       // "logfinalscore": each ended mission appends a line to "finalscore.log"
+    bool noNewProfiles = false;       // no new profiles and nothing saved (the save machine's no-save mode)
     bool safeStartup = false;         // "safemode": the profile's sound output and video options reset when validated
 };
 

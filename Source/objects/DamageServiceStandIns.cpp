@@ -23,7 +23,6 @@ int s_weaponCount = 0;
 ScreenFlashRecord s_flash;
 uint32_t s_unitMessages = 0;
 uint32_t s_weakSpotEffects = 0;
-int32_t s_friendlyPercent = 100;
 constexpr int kMaxEffectClasses = 32;
 uint32_t s_effectClasses[kMaxEffectClasses];
 int s_effectClassCount = 0;
@@ -121,8 +120,6 @@ void AddKnownEffectClass(uint32_t nameHash) {
 
 uint32_t GetLiveDamageEffectCount() { return s_liveEffects; }
 
-int32_t GetProfileFriendlyDamagePercent() { return s_friendlyPercent; }
-void SetProfileFriendlyDamagePercent(int32_t percent) { s_friendlyPercent = percent; }
 bool IsSessionFriendlyFireOn() { return s_sessionFriendlyFire; }
 void SetSessionFriendlyFire(bool on) { s_sessionFriendlyFire = on; }
 bool AreSessionHeroRulesOn() { return s_sessionHeroRules; }
@@ -136,7 +133,6 @@ void ResetDamageServiceStandIns() {
     s_flash = ScreenFlashRecord();
     s_unitMessages = 0;
     s_weakSpotEffects = 0;
-    s_friendlyPercent = 100;
     s_sessionFriendlyFire = true;
     s_sessionHeroRules = false;
     s_sessionSharedWorld = false;

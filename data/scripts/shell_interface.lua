@@ -1,6 +1,7 @@
 -- The front end: the start screen "ifs_start" (a background, the title and
 -- the one mission it offers) and the error box "Popup_Error". Each screen is
--- the global table of its name; the GUI manager calls its methods.
+-- the global table of its name; the GUI manager calls its methods. The
+-- player's profile "Player" is loaded from the saves, or made and saved.
 
 local screenW, screenH = ScriptCB_GetScreenInfo()
 
@@ -58,8 +59,13 @@ function ifs_start:HandleMouse(x, y)
     ScriptCB_IFObj_SetColor(self.startLine, c[1], c[2], c[3])
 end
 
--- Enter, a click or a controller's accept button starts the sample mission.
+-- Enter, a click or a controller's accept button answers a save pop-up, else
+-- starts the sample mission.
 function ifs_start:Input_Accept()
+    if gLoadSavePopupShown then
+        ScriptCB_LoadSavePopupResult(gLoadSavePopupButton)
+        return
+    end
     print("ifs_start: starting tst1")
     ScriptCB_SetMissionNames("tst1", false)
     ScriptCB_EnterMission()
@@ -100,6 +106,41 @@ end
 
 function Popup_Error:Input_Back()
     ScriptCB_CloseErrorBox(false)
+end
+
+-- The save machine's pop-up: its message is printed; while it shows, accept
+-- gives the button it selects (or the second, its only one).
+function gPopup_Loadsave2_fnSetTitleStr(text)
+    local line = ScriptCB_ununicode(text)
+    gLoadSavePopupShown = line ~= ""
+    if gLoadSavePopupShown then
+        print("save: " .. line)
+    end
+end
+
+function Popup_LoadSave2_ResizeButtons()
+end
+
+function Popup_LoadSave2_SelectButton(button)
+    gLoadSavePopupButton = button > 0 and button or 2
+end
+
+-- The profile: loaded when a save carries its name, else made and saved.
+local profileName = ScriptCB_tounicode("Player")
+
+function ifs_saveop_LoadProfileDone(ok)
+    print("profile loaded", ok)
+end
+
+function ifs_saveop_SaveProfileDone(ok)
+    print("profile saved", ok)
+end
+
+if ScriptCB_IsUniqueLoginName(profileName) then
+    ScriptCB_AddProfile(profileName)
+    ScriptCB_StartSaveProfile(1)
+else
+    ScriptCB_StartLoadProfile(profileName)
 end
 
 ScriptCB_PushScreen("ifs_start")

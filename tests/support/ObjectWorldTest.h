@@ -81,7 +81,7 @@ protected:
         cls.reset();
         CloseLuaState();
         DestroyLuaPools();
-        SetProfilePresent(0, false);
+        ResetProfiles();
         ResetNetPlayerTable();
         ResetDamageServiceStandIns();
         DamageRules::ResetSettings();

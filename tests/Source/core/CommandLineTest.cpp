@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/CapturedLog.h"
+#include "Source/ai/AIDifficulty.h"
 #include "Source/core/CommandLine.h"
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
@@ -143,6 +144,7 @@ protected:
         SetProfileSkillSetting(2);
         SetProfileTeamSetting(1);
         SpawnManager::SetNoBotSpawn(false);
+        AIDifficulty::SetBalanceEnabled(true);
         SetSessionFriendlyFire(true);
         SetReinforcementDivisor(1.0f);
         SetPreGameTime(45);
@@ -251,7 +253,7 @@ TEST_F(CommandLineApplyTest, OptionsWriteTheSessionsTheProfilesAndTheRulesSettin
     const std::string err = Apply(
         "+gamename \"My Server\" +connect 10.0.0.7 +name Ann -lan /difficulty 3 +heroes 1 +hrplayer 2 +hrrespawn 3 "
         "+hrteam 4 +hrunlock 5 +hrunlockvalue 40 +playercount 8 +playerlimit 32 +pregametime 0 +randomize "
-        "+spawn 1 +voicemode 2 +skill 7 +Team 2 +noai +noteamdamage +throttle 12 +safemode");
+        "+spawn 1 +voicemode 2 +skill 7 +Team 2 +noai +DisableAIAutoBalance +noteamdamage +throttle 12 +safemode");
     EXPECT_EQ(err, "");
     const NetSettings& net = GetNetSettings();
     EXPECT_STREQ(net.gameName, "My Server");
@@ -281,6 +283,7 @@ TEST_F(CommandLineApplyTest, OptionsWriteTheSessionsTheProfilesAndTheRulesSettin
     EXPECT_EQ(GetProfileSkillSetting(), 3) << "clamped to 1..3";
     EXPECT_EQ(GetProfileTeamSetting(), 2);
     EXPECT_TRUE(SpawnManager::IsNoBotSpawn());
+    EXPECT_FALSE(AIDifficulty::IsBalanceEnabled());
     EXPECT_FALSE(IsSessionFriendlyFireOn());
     EXPECT_TRUE(g_startupOptions.safeStartup);
     EXPECT_TRUE(g_startupOptions.moviesOff);

@@ -39,6 +39,8 @@ public:
             setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            // Saves go to the scratch folder, never to the user's own.
+            setenv("XDG_DATA_HOME", runtimeDir.c_str(), 1);
             for (const std::string& e : extraEnv) {
                 if (e.find('=') == std::string::npos)
                     unsetenv(e.c_str());

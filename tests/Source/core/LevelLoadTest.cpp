@@ -281,7 +281,7 @@ TEST_F(LevelLoad, FinishedMissionBuildsItsTextGroupsHintsAndTheWaitingTextBlinks
     Save(w);
     ResetDedicatedStatus();
     ResetSoldierHints();
-    SetProfilePresent(0, true);
+    GetProfile(0)->Reset(u"tst_trooper");
     GetProfile(0)->SetHintsOn(false);
     GameState::SetState(GameState::kMissionId);
     ASSERT_TRUE(GameState::Frame());
@@ -319,7 +319,7 @@ TEST_F(LevelLoad, FinishedMissionBuildsItsTextGroupsHintsAndTheWaitingTextBlinks
     SetNetGamePending(false);
     GameState::SetState(0);
     EXPECT_FALSE(GameState::Frame());
-    SetProfilePresent(0, false);
+    ResetProfiles();
 }
 
 }  // namespace

@@ -18,8 +18,8 @@
 #include "Source/net/NetSettings.h"
 #include "Source/script/LuaRuntime.h"
 #include "Source/shell/GuiManager.h"
-#include "base/ChunkWriter.h"
 #include "sound/SoundFileThread.h"
+#include "support/ShellLevel.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -27,16 +27,6 @@ namespace {
 // The shell level: its script makes the legal screen's table.
 const char* const kShellScript = "ifs_legal = {} shell_ran = true\n";
 
-void WriteShellLevel() {
-    ChunkWriter w;
-    w.Begin("ucfb");
-    w.Begin("scr_");
-    w.StringChunk("NAME", "shell_interface");
-    w.Chunk("BODY", kShellScript, std::strlen(kShellScript));
-    w.End();
-    w.End();
-    ASSERT_TRUE(w.SaveTo("data/_lvl_pc/shell.lvl"));
-}
 
 bool LuaTrue(const char* table, const char* field) {
     lua_State* L = GetLuaState();
@@ -63,7 +53,7 @@ protected:
         g_startupOptions.soundOff = true;
         g_startupOptions.fixedFrameRate = 10.0f;
         g_startupOptions.noPresentPause = true;
-        WriteShellLevel();
+        ASSERT_TRUE(WriteShellLevel(kShellScript));
     }
     void TearDown() override {
         GameState::SetState(0);

@@ -68,7 +68,7 @@ TEST_F(EndStatsTest, RivalsFavouritesAndBestOfAll) {
 }
 
 TEST_F(EndStatsTest, CareerTotalsGoToTheLocalPlayersProfile) {
-    SetProfilePresent(0, true);
+    GetProfile(0)->Reset(u"tst_trooper");
     BeginMission(1, 1);
     Frames(3.0f);
     Character* player = GetCharacter(0);
@@ -82,8 +82,8 @@ TEST_F(EndStatsTest, CareerTotalsGoToTheLocalPlayersProfile) {
     EXPECT_EQ(p->GetCareerKills(), 1u);
     EXPECT_EQ(p->GetCareerDeaths(), 2u);
     EXPECT_EQ(p->GetCareerPoints(), static_cast<uint32_t>(player->GetStats()->GetPoints(true)));
-    EXPECT_EQ(p->GetChecksumRenewals(), 1u);
-    SetProfilePresent(0, false);
+    EXPECT_TRUE(p->IsChecksumIntact()) << "the totals renew the checksum";
+    ResetProfiles();
 }
 
 // 96 characters, each killing the next (i % 5 + 1 times), armed with a rifle

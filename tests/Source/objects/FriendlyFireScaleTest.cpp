@@ -34,6 +34,7 @@ TEST(FriendlyFireScale, LoadTakesTheProfileOrTheSession) {
         EXPECT_FLOAT_EQ(DamageRules::GetFriendlyFireScale(), c.scale);
     }
     NetCloseShell(1);
+    SetProfileFriendlyDamagePercent(100);
     ResetDamageServiceStandIns();
     DamageRules::ResetSettings();
 }

@@ -9,7 +9,7 @@ namespace {
 using PlayerViewTest = ObjectWorldTest;
 
 TEST_F(PlayerViewTest, ForcedClassModesWinOverThePlayersChoice) {
-    SetProfilePresent(0, true);
+    GetProfile(0)->Reset(u"tst_trooper");
     GetProfile(0)->SetFirstPerson(true);
     struct Case {
         int32_t mode;
@@ -63,7 +63,7 @@ TEST_F(PlayerViewTest, ADestroyedTrackableLeavesNothingPointingAtIt) {
 }
 
 TEST_F(PlayerViewTest, ToggleChangesTheFlyerOrTheGeneralFlag) {
-    SetProfilePresent(0, true);
+    GetProfile(0)->Reset(u"tst_trooper");
     auto flyerClass = std::make_unique<GameObjectClass>(HashName("view_test_flyer"));
     struct Flyer : PlainObject {
         using PlainObject::PlainObject;

@@ -65,13 +65,13 @@ TEST_F(CharacterScriptTest, HeroRulesOutsideNetworkGamesWithHeroesOn) {
     for (const Case& c : cases) {
         ResetNetGameSettings();
         Networked(c.networked);
-        SetProfilePresent(0, c.heroesOff);
+        ResetProfiles();
         if (c.heroesOff) GetProfile(0)->SetHeroesOn(false);
         ASSERT_EQ(Run(c.call), "") << c.call;
         EXPECT_EQ(GetNetGameSetting(c.setting), c.value) << c.call << (c.networked ? " networked" : "");
     }
     Networked(false);
-    SetProfilePresent(0, true);   // a profile with heroes on
+    GetProfile(0)->Reset(u"tst_trooper");   // a profile with heroes on
     ASSERT_EQ(Run("SetHeroRespawnRule('30')"), "");
     EXPECT_EQ(GetNetGameSetting(S::HeroRespawnValue), 30);
     SetSessionHeroRules(false);

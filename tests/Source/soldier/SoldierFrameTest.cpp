@@ -604,7 +604,7 @@ TEST_F(SoldierFrame, TheAmbientLoopAlwaysPlaysAndTheLowHealthAndComboLoopsWhileT
 }
 
 TEST_F(SoldierFrame, TheFirstPersonToggleNeedsTheOptionTheRoleAndAClassThatLeavesTheChoice) {
-    SetProfilePresent(0, true);
+    GetProfile(0)->Reset(u"tst_trooper");
     struct Case {
         bool enabled, dedicated;
         int32_t mode;

@@ -1,0 +1,138 @@
+// The profile slot (0), the working and marked copies, the current index and what the game asks of them.
+#include <cstring>
+
+#include "Source/control/OvInputManager.h"
+#include "Source/core/LevelHooks.h"
+#include "Source/core/LocalPlayerRecord.h"
+#include "Source/core/PlayerProfile.h"
+#include "Source/core/ProfileServices.h"
+#include "Source/core/SaveFsm.h"
+#include "Source/objects/DamageServices.h"
+#include "base/WideString.h"
+
+namespace {
+PlayerProfile s_slot;
+PlayerProfile s_working;
+PlayerProfile s_marked;
+int32_t s_current = 0;
+int32_t s_count = 0;
+uint32_t s_lastSeenChecksum = 0;
+int32_t s_skillSetting = 2;
+int32_t s_teamSetting = 1;
+}  // namespace
+
+PlayerProfile* GetProfile(int index) { return index == 0 ? &s_slot : nullptr; }
+PlayerProfile* GetCurrentProfile() { return GetProfile(s_current); }
+int32_t GetCurrentProfileIndex() { return s_current; }
+PlayerProfile* GetWorkingProfile() { return &s_working; }
+PlayerProfile* GetMarkedProfile() { return &s_marked; }
+const char16_t* GetWorkingProfileName() { return s_working.name; }
+int32_t GetProfileCount() { return s_count; }
+void SetProfileCount(int32_t count) { s_count = count; }
+
+bool SetCurrentProfile(int32_t index) {
+    s_current = index;
+    if (index != 0) return true;
+    s_slot.Apply();
+    return s_slot.IsChecksumIntact();
+}
+
+void ResetProfiles() {
+    s_slot.Clear();
+    s_slot.dirty = 0;
+    s_current = 0;
+    s_count = 0;
+}
+
+void InitProfiles() {
+    ResetProfiles();
+    if (LocalPlayerRecord* r = GetLocalPlayerRecord(0)) {
+        r->Reset();
+        r->teamChoice = s_teamSetting;
+        r->difficulty = s_skillSetting;
+        r->characterIndex = 0;
+        r->viewportIndex = 0;
+        r->profileIndex = 0;
+        r->profile = GetProfile(0);
+    }
+}
+
+int32_t FindProfileByName(const char16_t* name) {
+    return name != nullptr && WideStringCompare(s_slot.name, name) == 0 ? 0 : -1;
+}
+
+int32_t FindProfileMatchingWorking() {
+    if (s_working.name[0] == 0) return -1;
+    return s_slot.MatchesWorkingName() ? 0 : -1;
+}
+
+PlayerProfile* StoreWorkingProfile(int32_t index, const char16_t* newName) {
+    if (index != 0 || s_working.name[0] == 0) return nullptr;
+    s_slot = s_working;
+    if (newName != nullptr) s_slot.Rename(newName);
+    return &s_slot;
+}
+
+bool PlayerProfile::HasChangedSinceLastCheck(bool flagOnly) {
+    if (this != &s_slot || SaveFsm::IsNoSaveMode()) return false;
+    if (flagOnly) return dirty != 0;
+    if (dirty == 0 || checksum == s_lastSeenChecksum) return false;
+    s_lastSeenChecksum = checksum;
+    return true;
+}
+
+void ApplyCurrentProfileDisplayMode() {
+    PlayerProfile* p = GetCurrentProfile();
+    (p != nullptr ? *p : s_slot).ApplyDisplayMode();
+}
+
+void FillProfileVideoSettingsFromHardware() {
+    PlayerProfile* p = GetCurrentProfile();
+    if (p != nullptr && p->inUse == 0) p->ResetPcOptions();
+}
+
+void ApplyProfileToController0() {
+    if (OvInputManager::IsDeviceConnected(0)) s_slot.ApplyGameOptions(0);
+}
+
+namespace {
+// A signed amount added to an unsigned counter, held within 0 and its width.
+uint32_t AddSaturating(uint32_t total, int32_t amount) {
+    const int64_t sum = static_cast<int64_t>(total) + amount;
+    return sum < 0 ? 0u : (sum > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(sum));
+}
+}  // namespace
+
+void AddProfileCareerTotals(PlayerProfile* profile, int32_t points, int32_t kills, int32_t deaths) {
+    if (profile == nullptr) return;
+    profile->careerPoints = AddSaturating(profile->careerPoints, points);
+    profile->careerKills = AddSaturating(profile->careerKills, kills);
+    profile->careerDeaths = AddSaturating(profile->careerDeaths, deaths);
+    profile->UpdateChecksum();
+}
+
+bool AreProfileHeroesOn() {
+    const PlayerProfile* p = GetCurrentProfile();
+    return p == nullptr || p->GetHeroesOn();
+}
+
+uint32_t GetProfileNameHash(int index) {
+    const PlayerProfile* p = GetProfile(index);
+    return p != nullptr ? HashWideName(p->name) : 0;
+}
+
+int32_t GetProfileSkillSetting() { return s_skillSetting; }
+void SetProfileSkillSetting(int32_t skill) { s_skillSetting = skill < 1 ? 1 : (skill > 3 ? 3 : skill); }
+int32_t GetProfileTeamSetting() { return s_teamSetting; }
+void SetProfileTeamSetting(int32_t team) { s_teamSetting = team; }
+
+int32_t GetProfileFriendlyDamagePercent() {
+    const LocalPlayerRecord* r = GetLocalPlayerRecord(0);
+    const PlayerProfile* p = r != nullptr && r->profile != nullptr ? r->profile : GetCurrentProfile();
+    return p != nullptr ? p->friendlyFire : 100;
+}
+
+void SetProfileFriendlyDamagePercent(int32_t percent) {
+    s_slot.friendlyFire = static_cast<uint8_t>(percent < 0 ? 0 : (percent > 255 ? 255 : percent));
+    s_slot.UpdateChecksum();
+}

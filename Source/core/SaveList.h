@@ -1,0 +1,88 @@
+// Save storage: one file per save in "SaveGames" under the user's data folder
+// ($XDG_DATA_HOME/skirmora2 when that is absolute, else
+// $HOME/.local/share/skirmora2; folders 0700, files 0600), named NAME.EXT by
+// the save's name and kind. SaveList keeps the list of those files (200 at
+// most) and works on them for the save state machine. A file holds the CRC of
+// the data block, then the block.
+//
+//   SaveList list;
+//   list.CreateFile(u"Ann", kSaveKindProfile);
+//   SaveList::Entry* e = list.FindSave(u"Ann", kSaveKindProfile);
+//   list.OpenFile(e); list.Write(e, &crc, 4); list.Write(e, data, size); list.Close(e);
+//
+// Writing goes to "NAME.EXT.tmp", which Close moves over the save once all of
+// it is on the disk: a failed or cut-off save leaves the previous one as it was.
+// Every operation answers at once (0 done, -1 failure, -5 short read).
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int kSaveKindNone = 0;
+constexpr int kSaveKindProfile = 1;
+constexpr int kSaveKindMetagame = 2;
+constexpr int kSaveKindCampaign = 3;
+constexpr int kSaveNameCapacity = 260;
+
+class SaveList {
+public:
+    static constexpr int kCapacity = 200;
+
+    struct Entry {
+        char16_t fileName[kSaveNameCapacity] = {};
+        char16_t lookupName[kSaveNameCapacity] = {};
+        int fd = -1;           // the open save (reading)
+        int tempFd = -1;       // the temporary file a write goes to
+        bool writeFailed = false;
+        int32_t kind = 0;
+
+        const char16_t* GetLookupName() const { return lookupName; }
+        int32_t GetKind() const { return kind; }
+    };
+
+    SaveList() = default;
+    ~SaveList();
+    SaveList(const SaveList&) = delete;
+    SaveList& operator=(const SaveList&) = delete;
+
+    // Rebuilds the list from the folder's files ("*.tmp" skipped); 0.
+    int Scan();
+    // Creates the folders and an empty file for the save when it has none; 0, or -1.
+    int CreateFile(const char16_t* name, int32_t kind);
+    int OpenFile(Entry* entry);
+    int Write(Entry* entry, const void* data, uint32_t length);
+    int Read(Entry* entry, void* buffer, uint32_t length);
+    int Close(Entry* entry);
+    int DeleteFile(const char16_t* name, int32_t kind);
+    // The first entry of that kind whose name equals `name` exactly; null when none.
+    Entry* FindSave(const char16_t* name, int32_t kind);
+    void Rewind() { iterator_ = 0; }
+    Entry* Next() { return iterator_ < count_ ? &entries_[iterator_++] : nullptr; }
+    void Clear() { count_ = 0; }
+    int32_t GetCount() const { return count_; }
+    int32_t GetTransferred() const { return transferred_; }
+
+    // Completion polls: always done (0) here.
+    static int Poll() { return 0; }
+
+private:
+    Entry entries_[kCapacity];
+    int32_t count_ = 0;
+    int32_t iterator_ = 0;
+    int32_t transferred_ = 0;
+};
+
+// The kind of a file name's extension ("profile" 1, "gc" 2, "rote" 3, exact case); 0 for anything else.
+int32_t SaveKindOfExtension(const char* extension);
+// A save name fit for a file name: not empty, not "." or "..", no '/', '\' or control
+// character, no unpaired surrogate. `utf8` receives its UTF-8 form.
+bool IsStorableSaveName(const char16_t* name, std::string* utf8);
+// The storage folder ("" when neither $XDG_DATA_HOME nor $HOME gives one) and its status:
+// 0 present, -2 missing (one warning is logged the first time).
+std::string GetSaveStorageFolder();
+int GetSaveStorageStatus();
+// Free bytes where the saves go; 0xFFFFFFFF for 4 GiB or more.
+uint32_t GetSaveStorageFreeBytes();
+// The path of a save ("" when the name cannot be stored or storage is missing).
+std::string GetSavePath(const char16_t* name, int32_t kind);
