@@ -5,6 +5,8 @@
 #include "Graphics/PC/shaders/pcNormalShader.h"
 #include "Graphics/PC/shaders/pcSampleShader.h"
 #include "Graphics/PC/shaders/pcSkyFogShader.h"
+#include "Graphics/PC/shaders/pcTerrainShader.h"
+#include "Graphics/PC/shaders/pcTerrainShader2.h"
 #include "Graphics/PC/shaders/pcZPrepassShader.h"
 
 void RegisterShaderClasses() {
@@ -15,4 +17,6 @@ void RegisterShaderClasses() {
     pcClearShader::Register();
     pcNormalShader::Register();
     pcZPrepassShader::Register();
+    pcTerrainShader::Register();
+    pcTerrainShader2::Register();
 }
