@@ -244,7 +244,8 @@ void BeginPass0(pcRedShader*, uint32_t technique, uint32_t pass) {
             ramp.m[3][3] = 1.0f;
             SetRampStage(1, ramp);
             SetRenderState(D3DRS_TEXTUREFACTOR, 0x00808080u);
-            SetStageOps(1, D3DTOP_BLENDTEXTUREALPHA, D3DTA_TFACTOR, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_CURRENT,
+            // The ramp's alpha is 1 near the camera: the detail there, the factor's grey from D on.
+            SetStageOps(1, D3DTOP_BLENDTEXTUREALPHA, D3DTA_CURRENT, D3DTA_TFACTOR, D3DTOP_SELECTARG1, D3DTA_CURRENT,
                         D3DTA_CURRENT);
             DisableStage(2);
             break;
@@ -284,7 +285,9 @@ void DrawPass0(pcRedShader* shader, DrawRecord* r, uint32_t pass) {
                     second ? D3DTA_DIFFUSE : D3DTA_TFACTOR, D3DTA_CURRENT);
         if (second) {
             SetLayerStage(1, t.layers[self->slots_[1]]);
-            SetStageOps(1, D3DTOP_BLENDCURRENTALPHA, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_CURRENT,
+            // The vertex alpha only blends the layers: the pass writes alpha 1, which the
+            // lighting pass turns into the depth ramp the sky fog reads.
+            SetStageOps(1, D3DTOP_BLENDCURRENTALPHA, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TFACTOR,
                         D3DTA_CURRENT);
             DisableStage(2);
         } else {
