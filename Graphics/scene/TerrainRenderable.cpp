@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <new>
 #include <vector>
 
 #include "Graphics/PC/DrawQueues.h"
@@ -29,6 +31,7 @@
 #include "base/ChunkTag.h"
 #include "base/ConsoleEntry.h"
 #include "base/FileChunk.h"
+#include "base/MemHeap.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
 
@@ -192,6 +195,9 @@ public:
     bool NeedsReflectionPass() const override { return false; }
 
     bool ReadPatches(FileChunk& chunk, const TerrainPatchGrid& grid);
+    // The level's heaps went with everything read from its terrain: forgotten, not released.
+    void Forget();
+    const void* PatchData() const { return patches_.data(); }
     void SetMaps(uint32_t a, float sizeA, uint32_t b, float scaleB);
     void Empty();
     void ApplyDetailIfChanged();
@@ -270,6 +276,24 @@ void TerrainRenderable::Empty() {
     appliedLevel_ = -1;
     appliedFlags_ = 0;
     stats_ = TerrainRenderStats{};
+}
+
+void TerrainRenderable::Forget() {
+    new (&patches_) std::vector<Patch>();
+    new (&cells_) std::vector<LowCell>();
+    for (IndexData* d : {&common_, &lowCommon_}) new (d) IndexData();
+    lowShader_ = highShader_ = nullptr;
+    Empty();
+}
+
+// What the terrain read during a load lies in that load's heaps (the game's
+// allocation operators); read under another heap it is released as usual.
+void DropTerrainIn(const void* begin, const void* end) {
+    TerrainRenderable& t = T();
+    const auto inside = [begin, end](const void* p) {
+        return p != nullptr && std::less_equal<const void*>()(begin, p) && std::less<const void*>()(p, end);
+    };
+    if (inside(t.PatchData()) || inside(t.lowShader_)) t.Forget();
 }
 
 void TerrainRenderable::PatchBox(uint32_t k, const Patch& p, float mn[3], float mx[3]) const {
@@ -451,6 +475,8 @@ void TerrainRenderable::ReadLowDetail(FileChunk& lowr) {
 }
 
 bool TerrainRenderable::ReadPatches(FileChunk& chunk, const TerrainPatchGrid& grid) {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropTerrainIn);
+    (void)s_hooked;
     Empty();
     grid_ = grid;
     const int n = grid.gridSize, p = grid.patchEdge;
