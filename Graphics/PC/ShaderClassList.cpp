@@ -8,6 +8,8 @@
 #include "Graphics/PC/shaders/pcSampleShader.h"
 #include "Graphics/PC/shaders/pcSkyFogShader.h"
 #include "Graphics/PC/shaders/pcSpecularLightingShader.h"
+#include "Graphics/PC/shaders/pcTerrainShader.h"
+#include "Graphics/PC/shaders/pcTerrainShader2.h"
 #include "Graphics/PC/shaders/pcZPrepassShader.h"
 
 void RegisterShaderClasses() {
@@ -21,4 +23,6 @@ void RegisterShaderClasses() {
     pcPerVertexDiffuseLightingShader::Register();
     pcPerPixelDiffuseLightingShader::Register();
     pcSpecularLightingShader::Register();
+    pcTerrainShader::Register();
+    pcTerrainShader2::Register();
 }
