@@ -467,6 +467,7 @@ void ShutDownCloth() {
     s_registry.shrink_to_fit();
     delete s_allocator;
     s_allocator = nullptr;
+    s_budget[0] = s_budget[1] = 0;   // the next mission gives its own
     s_enabled = true;
 }
 

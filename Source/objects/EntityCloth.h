@@ -131,7 +131,7 @@ void ConfigureClothMemory(uint32_t initialSize, uint32_t limit);
 uint32_t GetClothMemoryBudget(int which);
 // Level load: pool limits and the shape table (ClothData.h).
 void ResetClothForLoad();
-// Level unload: the allocator and the registry go, cloth is enabled again.
+// Level unload: the allocator, its sizes and the registry go, cloth is enabled again.
 void ShutDownCloth();
 // Cloths registered (with or waiting for buffers).
 uint32_t GetRegisteredClothCount();
