@@ -149,6 +149,13 @@ void RedTextElement::SetTextFormat(const char16_t* format, ...) {
     SetText(wide, true);
 }
 
+int RedTextElement::GetTabSpacing() const {
+    if (tabSpacing_ != 0 || font_ == nullptr) return tabSpacing_;
+    bool ink = false;
+    const FontGlyph* space = font_->LookupGlyph(32, &ink);
+    return space != nullptr ? 8 * (spacing_ + RoundInt(space->advance * xScale_)) : 0;
+}
+
 void RedTextElement::SetIntercharacterSpacing(int spacing) {
     spacing_ = static_cast<int16_t>(spacing);
     Mark();

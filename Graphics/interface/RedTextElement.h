@@ -58,6 +58,8 @@ public:
     // Not finite: the old scale stays; held to +-4,096.
     void SetTextScale(float x, float y);
     void SetTabSpacing(int spacing);
+    // The set spacing, else eight times the character spacing plus the scaled space advance.
+    int GetTabSpacing() const;
     void SetLeading(int leading);
     void SetCursorPos(uint16_t pos);
     void SetProcessBraces(bool on);

@@ -10,6 +10,8 @@
 #include "Source/ai/AIGoalManager.h"
 #include "Source/ai/BaseHint.h"
 #include "Source/ai/NavigatorPools.h"
+#include "Source/ai/ObstacleGrid.h"
+#include "Source/ai/PathPlanner.h"
 #include "Source/ai/UnitAgent.h"
 #include "Source/ai/UnitController.h"
 #include "Source/gamesound/UnitChatter.h"
@@ -71,6 +73,8 @@ void SetupAI() {
     ResetFlyHeightLimits();   // with the ground-flyer flag
     ResetMaxPlayerFlyHeight();
     for (const AIPoolLayout& p : kAIPoolLayouts) LayOut(p.name, p.capacity, SizeOf(p.name));
+    SetupObstacles();
+    SetupPathRequests();
     AI::AIGoalManager::Create();
     ClearAIClaimRegistry();
     CharacterPairMask::ClearAll();
@@ -82,6 +86,8 @@ void CleanupAI() {
     AI::AIGoalManager::Destroy();
     ClearAIClaimRegistry();
     ConnectivityGraph::Clear();
+    CleanupPathRequests();
+    CleanupObstacles();
     for (const AIPoolLayout& p : kAIPoolLayouts)
         if (MemoryPool* pool = MemoryPool::Find(p.name)) pool->ResetBlocks();
     s_setUp = false;

@@ -72,6 +72,8 @@ public:
     bool IsNavigationDone() const { return true; }
     bool HasNavigationFailed() const { return false; }
     void SetPath(AIPath* path) { path_ = path; }
+    // Segment-end nodes left in the path the unit follows (0 without one).
+    int32_t CountSegmentEnds() const;
     AIPath* GetPath() const { return path_; }
     // Look requests.
     void LookAtPoint(const Vector3& point) {

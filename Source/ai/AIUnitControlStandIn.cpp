@@ -2,6 +2,7 @@
 // for a vehicle entry, an exit or a weapon switch yet, and no fire request exists, so these only count.
 #include "Source/ai/AIUnitControl.h"
 
+#include "Source/ai/AIPath.h"
 #include "Source/objects/GameObject.h"
 
 bool AIUnitControl::ApplyPendingActions() {
@@ -17,3 +18,5 @@ void AIUnitControl::LookAtObject(GameObject* object) {
     lookKind_ = kLookAtObject;
     lookObject_.Set(object);
 }
+
+int32_t AIUnitControl::CountSegmentEnds() const { return 0; }

@@ -1,10 +1,9 @@
 // What the controller registry and the player controller ask of the AI: the
-// per-frame vehicle-registry, visibility-region, path-planning and vision
+// per-frame vehicle-registry, visibility-region and vision
 // steps, the housekeeping's noise alert, alert-level and agent steps, the
 // planning-space query of the free-space probe, the planning radius, the
 // exit-point search, and unit messages near a point.
 //
-//   if (!IsPathPlannerBusy()) PlanPathsTimeSliced(1.0f);
 //   bool blocked = IsPlanningSpaceBlocked(p, radius);
 //
 // Main thread only.
@@ -20,34 +19,26 @@ class GameObject;
 
 void AIVehicleRegistryStep();
 void AIVisibilityRegionStep();
-bool IsPathPlannerBusy();
-void PlanPathsTimeSliced(float budget);
 // False when nothing was done.
 bool RunAIVisionChecks(int budget);
 // AI units near the player hear him (the radius grows after activity, which the alert clears).
 void AINoiseAlert(Controller* player);
 void UpdateAIAlertLevel(Character* character, float elapsed);
 void AIAgentStep();
-// A circle of the radius around the point meets an obstacle of the planning space.
+// A circle of the radius around the point meets a planner obstacle (of any size class).
 bool IsPlanningSpaceBlocked(const Vector3& point, float radius);
 float GetPlanningRadius(const GameObject* object);
 // A free point beside the vehicle for its occupant; false when none.
 bool FindExitPoint(GameObject* vehicle, Vector3* out);
 
 // Test seams and what was asked.
-using PlanningSpaceQuery = bool (*)(const Vector3& point, float radius);
-void SetPlanningSpaceQuery(PlanningSpaceQuery query);   // null: nothing is blocked
 void SetExitPoint(bool found, const Vector3& point);
-void SetPathPlannerBusy(bool busy);
 struct ControllerAIRecord {
     uint32_t vehicleSteps = 0, regionSteps = 0, agentSteps = 0;
-    uint32_t planCalls = 0;
-    float planBudgets[4] = {};   // the last four budgets, newest last
     uint32_t visionCalls = 0;
     int32_t lastVisionBudget = 0;
     uint32_t noiseAlerts = 0, alertUpdates = 0;
     float lastAlertElapsed = 0.0f;
-    uint32_t planningQueries = 0;
 };
 const ControllerAIRecord& GetControllerAIRecord();
 void ResetControllerAIServices();

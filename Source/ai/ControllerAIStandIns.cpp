@@ -1,4 +1,4 @@
-// Stand-in for the AI's per-frame and housekeeping steps until the AI is built: each step is counted; vision reports nothing done; queries answer from what tests set (nothing blocked, no exit point).
+// Stand-in for the AI's per-frame and housekeeping steps until the AI is built: each step is counted; vision reports nothing done; the exit-point query answers from what tests set (no exit point).
 #include "Source/ai/ControllerAIServices.h"
 
 #include "Source/ai/AIDifficulty.h"
@@ -8,16 +8,13 @@
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
 
-#include <cstring>
 
 namespace {
 
 struct State {
     ControllerAIRecord record;
-    PlanningSpaceQuery planningQuery = nullptr;
     bool exitFound = false;
     Vector3 exitPoint{0, 0, 0};
-    bool plannerBusy = false;
 };
 State s_state;
 
@@ -25,13 +22,6 @@ State s_state;
 
 void AIVehicleRegistryStep() { ++s_state.record.vehicleSteps; }
 void AIVisibilityRegionStep() { ++s_state.record.regionSteps; }
-bool IsPathPlannerBusy() { return s_state.plannerBusy; }
-void PlanPathsTimeSliced(float budget) {
-    ControllerAIRecord& r = s_state.record;
-    ++r.planCalls;
-    std::memmove(r.planBudgets, r.planBudgets + 1, sizeof(float) * 3);
-    r.planBudgets[3] = budget;
-}
 bool RunAIVisionChecks(int budget) {
     ++s_state.record.visionCalls;
     s_state.record.lastVisionBudget = budget;
@@ -51,22 +41,15 @@ void AIAgentStep() {
     AIDifficulty::UpdateBalance();
 }
 
-bool IsPlanningSpaceBlocked(const Vector3& point, float radius) {
-    ++s_state.record.planningQueries;
-    return s_state.planningQuery != nullptr && s_state.planningQuery(point, radius);
-}
-
 bool FindExitPoint(GameObject*, Vector3* out) {
     if (!s_state.exitFound || out == nullptr) return false;
     *out = s_state.exitPoint;
     return true;
 }
 
-void SetPlanningSpaceQuery(PlanningSpaceQuery query) { s_state.planningQuery = query; }
 void SetExitPoint(bool found, const Vector3& point) {
     s_state.exitFound = found;
     s_state.exitPoint = point;
 }
-void SetPathPlannerBusy(bool busy) { s_state.plannerBusy = busy; }
 const ControllerAIRecord& GetControllerAIRecord() { return s_state.record; }
 void ResetControllerAIServices() { s_state = State{}; }

@@ -2,6 +2,7 @@
 
 #include "Source/ai/AiLevelServices.h"
 #include "Source/ai/ControllerAIServices.h"
+#include "Source/ai/PathPlanner.h"
 #include "Source/ai/UnitController.h"
 #include "Source/control/PlayerController.h"
 #include "Source/core/MissionSession.h"
@@ -275,7 +276,7 @@ void UpdateControllers(float dt) {
     }
     // 7. Path planning and vision share the frame.
     int factor = 2;
-    if (!IsPathPlannerBusy()) {
+    if (!IsPlannerIdle()) {
         PlanPathsTimeSliced(uber ? 10.0f : 1.0f);
         factor = 1;
     }

@@ -10,7 +10,7 @@
 #include "base/StringPool.h"
 #include "platform/d3d9/D3DXMath.h"
 #include "Source/ai/BaseHint.h"
-#include "Source/ai/PlannerBarriers.h"
+#include "Source/ai/ObstacleGrid.h"
 #include "Source/core/MissionSession.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/world/LevelAnimationReaders.h"
@@ -273,7 +273,7 @@ void ReadBarrier(FileChunk& barr) {
                 else placement = Matrix4::Identity();
             }
         }
-        AddPlannerBarrier(placement, Vector4(size, D3DXVec3Length(&size)), flags, nameId);
+        CreateBarrierObstacle(placement, Vector4(size, D3DXVec3Length(&size)), flags, nameId);
     }
 }
 

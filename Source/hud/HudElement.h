@@ -106,6 +106,7 @@ public:
     ElementGroupBase* GetParentGroup() const { return parentGroup_; }
     int32_t GetState() const { return state_; }
     float GetAlpha() const { return alpha_; }
+    void SetAlpha(float alpha) { alpha_ = alpha; }
     const FadeTimer& GetFadeTimer() const { return fade_; }
     FadeTimer& GetFadeTimer() { return fade_; }
     uint32_t GetBaseColor() const { return baseColour_; }

@@ -1,6 +1,11 @@
 // The per-frame feeders of the HUD game event catalogue (UpdateHudGameEvents,
 // HudLevelServices.h): the level hint and "initialize" once after set-up,
-// the mission time, the HUD timer and the mission clock.
+// the mission time, the HUD timer and the mission clock; the local player's
+// health and the ammunition of weapon slots 1 and 2, and the reset and
+// "die" every frame while the player has no unit.
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "Source/core/MissionSession.h"
@@ -9,7 +14,16 @@
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/HudManager.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/hud/PlayerHudServices.h"
+#include "Source/objects/BonusManager.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/GameObject.h"
+#include "Source/objects/GameObjectClass.h"
+#include "Source/weapons/AmmoCounter.h"
+#include "Source/weapons/OrdnanceClass.h"
+#include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponClass.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/Timer.h"
 #include "base/Localize.h"
@@ -59,6 +73,133 @@ void FeedTimers() {
     }
 }
 
+HUD::Event* P(int index) { return GetHudPlayerEvent(index); }
+
+// A count from 64 bits, held to the 32-bit range.
+int32_t Clamp32(double v) {
+    if (!(v > -2147483648.0)) return std::isnan(v) ? 0 : INT32_MIN;
+    return v < 2147483647.0 ? static_cast<int32_t>(v) : INT32_MAX;
+}
+
+void FeedHealthEvents(HudPlayerFeed& feed, const Character& c, GameObject& entity) {
+    float h = entity.GetHealth();
+    if (h < 0.0f) h = 0.0f;
+    const bool hero = IsHeroClass(entity.GetClass());
+    if (hero != feed.hero) {
+        FireHudTrigger(P(hero ? kHudHeroHealthDisable : kHudHealthDisable));
+        feed.hero = hero;
+    }
+    if (BonusManager::IsBonusActive(c.GetTeamIndex(), 0xC10B9CDCu))
+        FireHudFloat(P(kHudHealthRegenPulseRate), h > feed.unitHealth ? 0.5f : FLT_MAX);
+    if (feed.hudHidden) {
+        feed.unitHealth = 0.0f;
+        FireHudTrigger(P(hero ? kHudHeroHealthDisable : kHudHealthDisable));
+        return;
+    }
+    if (h == feed.unitHealth) return;   // a NaN always differs
+    const float maximum = entity.GetMaxHealth();
+    const float fraction = maximum != 0.0f ? h / maximum : 0.0f;
+    const float bonus = fraction > 1.0f && !hero ? std::fmin(fraction - 1.0f, 1.0f) : 0.0f;
+    if (feed.unitHealth == -1.0f) FireHudTrigger(P(kHudSpawn));
+    const bool inVehicle = c.GetVehicle() != nullptr;
+    const int value = hero ? kHudHeroHealth : (inVehicle ? kHudHealthInVehicle : kHudHealth);
+    const int share = hero ? kHudHeroHealthFraction : (inVehicle ? kHudHealthInVehicleFraction : kHudHealthFraction);
+    FireHudInt(P(value), Clamp32(std::trunc(static_cast<double>(h))));
+    FireHudFloat(P(share), fraction);
+    FireHudFloat(P(kHudBonusHealthFraction), bonus);
+    feed.unitHealth = h;
+    if (h == 0.0f) ResetPlayerHudEventsAndDie(0);
+}
+
+// Weapon slot 1 or 2 of the controllable: the change and the ammunition.
+void FeedWeaponEvents(HudPlayerFeed& feed, Controllable& controllable, int slot) {
+    HudPlayerFeed::Weapon& cache = feed.weapons[slot - 1];
+    const int o = (slot - 1) * kHudWeaponEventCount;
+    const int32_t index = controllable.GetWeaponIndex(slot - 1);
+    Weapon* weapon = index >= 0 ? controllable.GetWeapon(index) : nullptr;
+    WeaponClass* cls = weapon != nullptr ? weapon->GetClass() : nullptr;
+    const auto marker = reinterpret_cast<uintptr_t>(cls != nullptr ? cls->ordnanceClass : nullptr);
+    const bool plain = !feed.scopeOn && !feed.hudHidden;
+    if (weapon != cache.weapon || cls != cache.weaponClass || marker != cache.changeMarker) {
+        for (int e : {kHudWeapon1Disable, kHudWeapon1LockOnDisable, kHudWeapon1TargetDisable,
+                      kHudWeapon1TargetDisableShieldName})
+            FireHudTrigger(P(e + o));
+        if (feed.hackingTimeShown) FireHudTrigger(P(kHudVehicleHackingTimeDisable));
+        feed.hackingTimeShown = false;
+        if (weapon != nullptr && plain) {
+            const OrdnanceClass* ordnance = cls != nullptr ? cls->ordnanceClass : nullptr;
+            FireHudInt(P(kHudWeapon1Change + o), ordnance != nullptr ? static_cast<int32_t>(ordnance->GetTypeNameHash()) : 0);
+            char16_t name[256] = {};
+            const char16_t* display = cls != nullptr ? cls->displayName : nullptr;
+            for (int i = 0; display != nullptr && display[i] != 0 && i < 255; ++i) name[i] = display[i];
+            FireHudText(P(kHudWeapon1Name + o), name);
+        }
+        cache.weapon = weapon;
+        cache.weaponClass = cls;
+        cache.changeMarker = marker;
+        cache.ammoFraction = cache.clipFill = -1.0f;
+        cache.lockedTarget = KtlHandleRef<GameObject>();
+        feed.reticuleAlpha = -1.0f;
+    }
+    const bool usable = weapon != nullptr && controllable.GetEntity() != nullptr;
+    if (cache.reticuleShown && !usable) FireHudTrigger(P(kHudWeapon1ReticuleDisable + o));
+    cache.reticuleShown = usable;
+    const AmmoCounter* ammo = weapon != nullptr ? weapon->GetAmmoCounter() : nullptr;
+    if (ammo == nullptr) return;
+    const float spare = ammo->GetStock();
+    float fill = ammo->GetClip();
+    const int32_t rounds = ammo->GetData() != nullptr ? ammo->GetData()->clipSize : 1;
+    const bool infinite = rounds == AmmoData::kUnlimited || (cls != nullptr && cls->ammoPerShot == 0.0f);
+    float fraction;
+    if (infinite) {
+        fraction = 1.0f;
+        fill = 0.0f;
+    } else {
+        const float maximum = ammo->GetMaximum();
+        fraction = spare == FLT_MAX ? 1.0f : (maximum != 0.0f ? (spare + fill) / maximum : 0.0f);
+    }
+    if (fraction == cache.ammoFraction && fill == cache.clipFill && fill > 0.4f) return;
+    const bool unlimitedStock = spare == FLT_MAX;
+    const int32_t total = infinite || unlimitedStock
+                              ? -1
+                              : Clamp32(std::trunc((static_cast<double>(fill) + spare) * static_cast<double>(rounds)));
+    const int32_t clip = infinite ? -1 : Clamp32(std::trunc(static_cast<double>(fill) * rounds));
+    if (plain) {
+        FireHudInt(P(kHudWeapon1TotalAmmoBullets + o), total);
+        FireHudFloat(P(kHudWeapon1TotalAmmoFraction + o), fraction);
+    }
+    FireHudInt(P(kHudWeapon1TotalClipBullets + o), clip);
+    FireHudFloat(P(kHudWeapon1TotalClipFraction + o), fill);
+    if (total == -1) FireHudTrigger(P(kHudWeapon1AmmoInfinite + o));
+    cache.ammoFraction = fraction;
+    cache.clipFill = fill;
+}
+
+// The first local player: its health and weapons while it has a unit and
+// the spawn display is closed; else the reset and "die" (each frame while the
+// caches are not 0, which the reset itself leaves at -1).
+void FeedLocalPlayer() {
+    HudPlayerFeed& feed = GetHudPlayerFeed();
+    const Character* c = LocalPlayerCharacter();
+    if (c == nullptr) return;
+    Controllable* controlled = c->GetControllable();
+    Controllable* unit = c->GetUnit();
+    const bool spawnDisplay = IsSpawnDisplayShown();
+    if (controlled != nullptr && unit != nullptr && !spawnDisplay) {
+        if (controlled->GetEntity() == nullptr) return;
+        FeedWeaponEvents(feed, *controlled, 1);
+        FeedWeaponEvents(feed, *controlled, 2);
+        const bool w = (feed.weapons[0].weapon == nullptr && feed.weapons[1].weapon == nullptr) || feed.scopeOn ||
+                       feed.hudHidden;
+        if (w != feed.weaponsDisabled) FireHudTrigger(P(w ? kHudWeaponsDisable : kHudWeaponsEnable));
+        feed.weaponsDisabled = w;
+        if (GameObject* entity = unit->GetEntity(); entity != nullptr && !feed.scopeOn) FeedHealthEvents(feed, *c, *entity);
+        return;
+    }
+    DisableTeamHudEvents(0);
+    if (feed.unitHealth != 0.0f || feed.vehicleHealth != 0.0f || spawnDisplay) ResetPlayerHudEventsAndDie(0);
+}
+
 }  // namespace
 
 void UpdateHudGameEvents() {
@@ -72,4 +213,5 @@ void UpdateHudGameEvents() {
     }
     FireHudFloat(GetHudGlobalEvent(kHudTime), GetMissionTime());
     FeedTimers();
+    FeedLocalPlayer();
 }

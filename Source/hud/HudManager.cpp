@@ -17,6 +17,11 @@
 #include "Source/hud/HudEventQueue.h"
 #include "Source/hud/HudGameEventCatalogue.h"
 #include "Source/hud/HudItemFactory.h"
+#include "Source/hud/HudElementBarBitmap.h"
+#include "Source/hud/HudElementBitmap.h"
+#include "Source/hud/HudElementBitmapMasked.h"
+#include "Source/hud/HudElementText.h"
+#include "Source/hud/HudProceduralBarBitmap.h"
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/HudNames.h"
 #include "Source/hud/HudViewPort.h"
@@ -81,8 +86,13 @@ void EnsureDiscardHook() {
 // texts, bitmaps, models, maps, targets, transforms, objective list, bars,
 // seating and sound) are skipped with their scopes when a layout names them.
 void RegisterFactories() {
-    new (std::nothrow) ElementGroup::Factory;   // "Group"
-    new (std::nothrow) BorderedBox::Factory;    // "BorderedBox"
+    new (std::nothrow) ElementGroup::Factory;          // "Group"
+    new (std::nothrow) ElementText::Factory;           // "Text"
+    new (std::nothrow) ElementBitmap::Factory;         // "Bitmap"
+    new (std::nothrow) ElementBitmapMasked::Factory;   // "BitmapMasked"
+    new (std::nothrow) BorderedBox::Factory;           // "BorderedBox"
+    new (std::nothrow) ElementBarBitmap::Factory;      // "BarBitmap"
+    new (std::nothrow) ProceduralBarBitmap::Factory;   // "ProceduralBarBitmap"
     new (std::nothrow) ViewPort::Factory;       // "ViewPort"
     new (std::nothrow) ConfigFile::Factory;     // "FileInfo"
 }

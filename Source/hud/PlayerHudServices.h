@@ -39,6 +39,8 @@ public:
 // command post; closed (the mission is over). Nothing without a display.
 void OpenSpawnDisplayAtCommandPost(Character* character);
 void CloseSpawnDisplay();
+// The spawn display's screen is open (any state).
+bool IsSpawnDisplayShown();
 // A spawn display is shown in its spawn selection (class choice) state: soldiers then draw at low detail.
 bool IsSpawnDisplayChoosingSpawn();
 // "spawn.Auto": 0 the player confirms, 1 the display confirms the shown

@@ -1014,6 +1014,8 @@ void CloseSpawnDisplay() {
     if (s_instance != nullptr) s_instance->Close(nullptr);
 }
 
+bool IsSpawnDisplayShown() { return s_instance != nullptr && s_instance->IsShown(); }
+
 bool IsSpawnDisplayChoosingSpawn() {
     return s_instance != nullptr && s_instance->IsShown() && s_instance->GetState() == SpawnDisplay::kSpawnSelect;
 }

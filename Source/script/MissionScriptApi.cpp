@@ -4,6 +4,7 @@
 
 #include "Source/script/CharacterScriptFunctions.h"
 #include "Source/script/AIGoalFunctions.h"
+#include "Source/script/BarrierFunctions.h"
 #include "Source/script/CommandPostFunctions.h"
 #include "Source/script/LevelDataFunctions.h"
 #include "Source/script/MemoryScriptFunctions.h"
@@ -228,9 +229,9 @@ const ScriptFunctionRow kMissionScriptApiRows[] = {
     {"TogglePlanningGraphArcs", nullptr},
     {"BlockPlanningGraphArcs", nullptr},
     {"UnblockPlanningGraphArcs", nullptr},
-    {"ToggleBarriers", nullptr},
-    {"EnableBarriers", nullptr},
-    {"DisableBarriers", nullptr},
+    {"ToggleBarriers", ScriptToggleBarriers},
+    {"EnableBarriers", ScriptEnableBarriers},
+    {"DisableBarriers", ScriptDisableBarriers},
     {"ForceAIOutOfVehicles", nullptr},
     {"AICanCaptureCP", ScriptAICanCaptureCP},
     {"TranslateAICommand", nullptr},

@@ -22,7 +22,7 @@
 #include "Graphics/PC/RedModel.h"
 #include "tests/support/TestRedModels.h"
 #include "Source/ai/BaseHint.h"
-#include "Source/ai/PlannerBarriers.h"
+#include "Source/ai/ObstacleGrid.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/MissionSession.h"
 #include "Source/objects/CameraSettings.h"
@@ -154,7 +154,7 @@ void Release(std::vector<uint8_t>& level) {
     SetTerrainName(nullptr);
     DeletePlainRegions();
     ClearHintNodes();
-    ClearPlannerBarriers();
+    CleanupObstacles();
     StringPool::Free();
 
     FreeAllScriptBodies();

@@ -5,6 +5,8 @@
 #include "Source/ai/AiLevelServices.h"
 #include "Source/ai/ControllerAIServices.h"
 #include "Source/ai/AIDifficulty.h"
+#include "Source/ai/ObstacleGrid.h"
+#include "Source/ai/PathPlanner.h"
 #include "Source/ai/UnitController.h"
 #include "Source/control/ControllerRegistry.h"
 #include "Source/control/PlayerController.h"
@@ -59,6 +61,8 @@ protected:
     void SetUp() override {
         ObjectWorldTest::SetUp();
         s_thinkLog = &thinks_;
+        SetupObstacles();
+        SetupPathRequests();
     }
     void TearDown() override {
         s_thinkLog = nullptr;
@@ -69,6 +73,8 @@ protected:
         for (auto& c : controllables_) c->ClearController();
         controllables_.clear();
         objects_.clear();
+        CleanupPathRequests();
+        CleanupObstacles();
         ObjectWorldTest::TearDown();
     }
     // An AI-controlled controllable, optionally with an object at x on the ground.
@@ -209,28 +215,34 @@ TEST_F(Registry, AimErrorStaysBetweenItsFloorAndTwo) {
 }
 
 TEST_F(Registry, EveryFrameStepsAndTheBudgetsOfPlanningAndVision) {
+    // A wall across the way keeps a request queued: the planner has work.
+    Matrix4 wall = Matrix4::Identity();
+    ASSERT_NE(CreateBarrierObstacle(wall, Vector4(20.0f, 1.0f, 1.0f, 20.05f), 0x1F, 1), nullptr);
+    CountingAI* asker = AddAI(50);
     struct Case {
         const char* what;
-        bool uber, busy;
-        uint32_t planCalls;
-        float firstBudget;
+        bool uber, work;
+        uint32_t slices;
         int visionBudget;
     } cases[] = {
-        {"planner free: 1.0, vision 10, then 1.0 as vision did nothing", false, false, 2, 1.0f, 10},
-        {"uber mode: 10.0 and vision 50", true, false, 2, 10.0f, 50},
-        {"planner busy: vision twice the budget, then 1.0", false, true, 1, 1.0f, 20},
+        {"planner busy: a slice, vision 10, then a slice as vision did nothing", false, true, 2, 10},
+        {"uber mode: vision 50", true, true, 2, 50},
+        {"planner idle: vision twice the budget, then a slice", false, false, 1, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetControllerAIServices();
         ResetUnitChatter();
         SetUberMode(c.uber);
-        SetPathPlannerBusy(c.busy);
+        CancelPathRequests(asker);
+        if (c.work) {
+            ASSERT_TRUE(RequestPath(asker, Vector3(0, 0, -10), 0.5f, Vector3(0, 0, 10), 0x1, 0, ObstacleExclusion()));
+        }
+        ASSERT_EQ(IsPlannerIdle(), !c.work);
+        const uint32_t before = GetPlannerSliceCount();
         UpdateControllers(1.0f / 30.0f);
         const ControllerAIRecord& r = GetControllerAIRecord();
-        EXPECT_EQ(r.planCalls, c.planCalls);
-        EXPECT_FLOAT_EQ(r.planBudgets[4 - c.planCalls], c.firstBudget);
-        EXPECT_FLOAT_EQ(r.planBudgets[3], 1.0f) << "the last call: vision did nothing";
+        EXPECT_EQ(GetPlannerSliceCount() - before, c.slices);
         EXPECT_EQ(r.lastVisionBudget, c.visionBudget);
         EXPECT_EQ(r.vehicleSteps, 1u);
         EXPECT_EQ(r.regionSteps, 1u);
@@ -256,7 +268,6 @@ TEST_F(Registry, HousekeepingEveryFifteenFrames) {
     const ControllerAIRecord& r = GetControllerAIRecord();
     EXPECT_EQ(r.noiseAlerts, 1u);
     EXPECT_EQ(r.agentSteps, 1u);
-    EXPECT_EQ(r.planningQueries, 12u) << "the free-space probes of the player and of the three AI units that think";
     ASSERT_EQ(idle->GetCommandCount(), 1);
     EXPECT_EQ(idle->GetQueuedCommand(0).kind, 10);
     EXPECT_EQ(seated->GetCommandCount(), 0);
@@ -266,28 +277,29 @@ TEST_F(Registry, HousekeepingEveryFifteenFrames) {
     for (int i = 0; i < 15; ++i) UpdateControllers(1.0f / 30.0f);
     EXPECT_EQ(GetControllerAIRecord().noiseAlerts, 2u);
     EXPECT_EQ(idle->GetCommandCount(), 1) << "a unit with a command gets no second one";
-    EXPECT_EQ(GetControllerAIRecord().planningQueries, 12u) << "mission time stood still: no probe within 2 s";
     walker->ClearController();
 }
 
-// Blocked below a query radius of 8.5 (planning radius 0.5 + the value).
-bool WallAt8(const Vector3&, float radius) { return radius < 8.5f; }
-bool AllBlocked(const Vector3&, float) { return true; }
-bool NoneBlocked(const Vector3&, float) { return false; }
-
-TEST_F(Registry, FreeSpaceProbeBisectsThreeTimes) {
-    AddPlayer(1, 0.0f);
+TEST_F(Registry, FreeSpaceProbeBisectsThreeTimesAgainstThePlannerObstacles) {
+    AddPlayer(1, 0.0f);   // at the origin, planning radius 0.5
+    // Query radii 10.5, then 15.5 or 5.5, then ... : blocked raises the value, free lowers it.
     struct Case {
-        PlanningSpaceQuery query;
+        const char* what;
+        float wallX;   // a 1 m thick wall's near face; 0: no wall
         float clearance;
-    } cases[] = {{&AllBlocked, 18.75f}, {&NoneBlocked, 1.25f}, {&WallAt8, 8.75f}};
+    } cases[] = {{"no obstacle", 0.0f, 1.25f}, {"a wall 4 m away", 4.0f, 18.75f}, {"a wall 12 m away", 12.0f, 1.25f}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetupObstacles();
+        if (c.wallX > 0.0f) {
+            Matrix4 m = Matrix4::Identity();
+            m.m[3][0] = c.wallX + 0.5f;
+            CreateBarrierObstacle(m, Vector4(0.5f, 1.0f, 50.0f, 50.0f), 0x1F, 1);
+        }
         PlayerController probe(controllables_.back().get());
-        SetPlanningSpaceQuery(c.query);
         probe.ProbeClearance();
         EXPECT_FLOAT_EQ(probe.GetClearance(), c.clearance);
     }
-    SetPlanningSpaceQuery(nullptr);
     PlayerController alone(nullptr);
     alone.ProbeClearance();
     EXPECT_FLOAT_EQ(alone.GetClearance(), 0.0f);

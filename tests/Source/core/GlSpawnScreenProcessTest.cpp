@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,32 +22,11 @@
 #include "support/ProcessLogWait.h"
 #include "support/ReadTextFile.h"
 #include "support/SampleMissionRun.h"
+#include "support/SpawnScreenInput.h"
 #include "support/WindowScreenshot.h"
 #include "support/WindowedGameProcess.h"
 
 namespace {
-
-// The two numbers after `label` in the log ("ifs_pc_SpawnSelect: Ok at    112    572").
-bool ReadPosition(const std::string& log, const std::string& label, int* x, int* y) {
-    const size_t at = log.find(label);
-    if (at == std::string::npos) return false;
-    std::istringstream in(log.substr(at + label.size()));
-    return static_cast<bool>(in >> *x >> *y);
-}
-
-void Key(const std::string& window, const char* key) {
-    RunShell("timeout 5 xdotool keydown --window " + window + " " + key + "; sleep 0.3; timeout 5 xdotool keyup --window " +
-             window + " " + key + "; sleep 0.3");
-}
-
-// The game reads the mouse's motion, not the pointer's place: the cursor is
-// first pushed into the window's top left corner, then moved by (x, y).
-void Click(int x, int y) {
-    RunShell("timeout 5 xdotool mousemove_relative -- -4000 -4000; sleep 0.3; timeout 5 xdotool mousemove_relative -- " +
-             std::to_string(x) + " " + std::to_string(y) +
-             "; sleep 0.4; timeout 5 xdotool mousedown 1; sleep 0.3; timeout 5 xdotool mouseup 1; sleep 0.4");
-}
-
 
 TEST(GlWindowedProcess, TheSpawnScreenPicksAClassAndPostAndEscapePausesAndQuitEndsTheRun) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
@@ -67,21 +45,21 @@ TEST(GlWindowedProcess, TheSpawnScreenPicksAClassAndPostAndEscapePausesAndQuitEn
     // The side choice first, then the spawn screen.
     int teamX = 0, teamY = 0, okX = 0, okY = 0;
     const std::string before = ReadTextFile(log);
-    const bool placed = ReadPosition(before, "ifs_sideselect1: team1 at", &teamX, &teamY) &&
-                        ReadPosition(before, "ifs_pc_SpawnSelect: Ok at", &okX, &okY);
-    Click(teamX, teamY);
+    const bool placed = ReadLoggedPosition(before, "ifs_sideselect1: team1 at", &teamX, &teamY) &&
+                        ReadLoggedPosition(before, "ifs_pc_SpawnSelect: Ok at", &okX, &okY);
+    ClickAt(teamX, teamY);
     std::this_thread::sleep_for(std::chrono::seconds(1));   // the slot titles flash in
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
     const bool taken = WindowScreenshot(window, shot, &width, &height, &rgb);
-    Key(window, "2");
-    Click(okX, okY);
+    PressKey(window, "2");
+    ClickAt(okX, okY);
     const bool spawned = WaitForLogText(log, "character 0 spawned: team 1, class 1", child, 30);
     const bool scripted = WaitForLogText(log, "CharacterSpawn    0    1", child, 10);
-    Key(window, "Escape");
+    PressKey(window, "Escape");
     const bool paused = WaitForLogText(log, "ifs_pausemenu: Enter", child, 10);
-    Key(window, "Down");
-    Key(window, "Return");
+    PressKey(window, "Down");
+    PressKey(window, "Return");
     // The run ends by itself.
     int status = -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

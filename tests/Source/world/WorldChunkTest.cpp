@@ -12,7 +12,7 @@
 #include "base/FileStream.h"
 #include "base/MemoryPool.h"
 #include "Source/ai/BaseHint.h"
-#include "Source/ai/PlannerBarriers.h"
+#include "Source/ai/ObstacleGrid.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/MissionSession.h"
 #include "Source/world/RedRegion.h"
@@ -33,13 +33,13 @@ protected:
         SetWorldName(nullptr);
         SetTerrainName(nullptr);
         ClearHintNodes();
-        ClearPlannerBarriers();
+        SetupObstacles();
     }
     void TearDown() override {
         SetWorldName(nullptr);
         SetTerrainName(nullptr);
         ClearHintNodes();
-        ClearPlannerBarriers();
+        CleanupObstacles();
         ClearRegionFactories();
         DeletePlainRegions();
         if (MemoryPool* pool = MemoryPool::Find("BaseHint")) pool->Release();
@@ -192,14 +192,17 @@ TEST_F(WorldChunkTest, RegionsHintsAndBarriersReachTheirSubsystems) {
 
     EXPECT_TRUE(GetRegisteredHints().empty());   // an empty TYPE names no hint kind
 
-    const auto& barriers = GetPlannerBarriers();
-    ASSERT_EQ(barriers.size(), 1u);
-    EXPECT_FLOAT_EQ(barriers[0].placement.m[3][0], 1.0f);
-    EXPECT_FLOAT_EQ(barriers[0].placement.m[3][1], 2.0f);
-    EXPECT_FLOAT_EQ(barriers[0].placement.m[3][2], -3.0f);
-    EXPECT_FLOAT_EQ(barriers[0].size.w, 5.0f);
-    EXPECT_EQ(barriers[0].flags, 0x15u);
-    EXPECT_EQ(barriers[0].nameId, HashName("wall"));
+    // The barrier became a planner obstacle: XFRM z negated, SIZE x across and z along, FLAG its size classes.
+    ASSERT_EQ(CountObstacles(), 1);
+    const Obstacle* wall = FindObstacleByTag(HashName("wall"));
+    ASSERT_NE(wall, nullptr);
+    EXPECT_FLOAT_EQ(wall->GetCentre().x, 1.0f);
+    EXPECT_FLOAT_EQ(wall->GetCentre().z, -3.0f);
+    EXPECT_FLOAT_EQ(wall->GetHalfAcross(), 3.0f);
+    EXPECT_FLOAT_EQ(wall->GetHalfAlong(), 4.0f);
+    EXPECT_EQ(wall->GetFlags(), 0x15 | Obstacle::kActive);
+    EXPECT_FALSE(IsPointFree(Vector3(1.0f, 0.0f, -3.0f), 0x1, 0.5f, nullptr, ObstacleExclusion()));
+    EXPECT_TRUE(IsPointFree(Vector3(1.0f, 0.0f, -3.0f), 0x2, 0.5f, nullptr, ObstacleExclusion()));
 }
 
 TEST_F(WorldChunkTest, HintNodesOfTheEightKindsTakeTheirProperties) {

@@ -1,0 +1,238 @@
+// The health and ammunition feeders through UpdateHudGameEvents: the local
+// player's unit health as a number, a fraction and a bonus (spawn first after
+// a reset), the rounds of weapon slot 1 from its ammunition counter, the
+// infinite weapon, a low clip fed every frame, and the reset and "die" every
+// frame while the player has no unit.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Graphics/interface/RedInterface.h"
+#include "Source/hud/HudEvent.h"
+#include "Source/hud/HudEventData.h"
+#include "Source/hud/HudEventListener.h"
+#include "Source/hud/HudGameEventCatalogue.h"
+#include "Source/hud/HudLevelServices.h"
+#include "Source/hud/HudManager.h"
+#include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
+#include "Source/weapons/AmmoCounter.h"
+#include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponClass.h"
+#include "base/MemoryPool.h"
+#include "base/NameHash.h"
+#include "support/ObjectWorldTest.h"
+
+namespace {
+
+// The local player's soldier: a game object steering itself, with up to two weapons.
+class FedUnit : public GameObject, public Controllable {
+public:
+    explicit FedUnit(GameObjectClass* cls) : GameObject(cls, EntityDesc(), 0, nullptr), Controllable(nullptr, -1) {
+        SetControllable(this);
+    }
+    float GetDamageMultiplier(int32_t) override { return 1.0f; }
+    const Matrix4& GetMatrix() const override { return EntityGeometry::GetMatrix(); }
+    void UpdateAI(float) override {}
+    GameObject* GetEntity() override { return this; }
+    const GameObject* GetEntity() const override { return this; }
+    Controllable* GetControllable() override { return this; }
+    const Controllable* GetControllable() const override { return this; }
+    int32_t GetWeaponIndex(int32_t channel) const override { return channel >= 0 && channel < 2 && weapons[channel] ? channel : -1; }
+    Weapon* GetWeapon(int32_t index) override { return index >= 0 && index < 2 ? weapons[index] : nullptr; }
+
+    Weapon* weapons[2] = {nullptr, nullptr};
+};
+
+// Every firing of the player's events by name, with the last value as a float.
+struct EventLog {
+    struct Probe {
+        HUD::EventListener listener;
+        std::string name;
+        EventLog* log = nullptr;
+    };
+    std::map<std::string, int> calls;
+    std::map<std::string, float> last;
+    std::vector<std::unique_ptr<Probe>> probes;
+    std::vector<std::string> order;
+
+    void AttachAll() {
+        for (HUD::Event* e = HUD::Event::First(); e != nullptr; e = e->Next()) {
+            auto p = std::make_unique<Probe>();
+            p->name = e->GetName();
+            p->log = this;
+            p->listener.Init(
+                [](const HUD::EventData& d, void* c) {
+                    auto* probe = static_cast<Probe*>(c);
+                    ++probe->log->calls[probe->name];
+                    probe->log->last[probe->name] = d.GetEvent()->GetType() == HUD::kEventFloat ? d.GetFloatBits() : d.AsFloat();
+                    probe->log->order.push_back(probe->name);
+                },
+                p.get());
+            HUD::EventListener::AttachByName(e->GetName(), &p->listener);
+            probes.push_back(std::move(p));
+        }
+    }
+    void Clear() {
+        calls.clear();
+        last.clear();
+        order.clear();
+    }
+    int Calls(const char* name) const {
+        auto it = calls.find(name);
+        return it != calls.end() ? it->second : 0;
+    }
+};
+
+class HudHealthAmmoFeed : public ObjectWorldTest {
+protected:
+    void SetUp() override {
+        ObjectWorldTest::SetUp();
+        RedInterface::Screen().SetScreenSize(640, 480);
+        HUD::Manager::Setup();
+        UpdateHudGameEvents();   // the first run's "initialize"
+        events.AttachAll();
+        character = Character::TakeFreeRecord();   // record 0, in use
+        ASSERT_NE(character, nullptr);
+        character->Setup(1, u"tst_player", GetLocalPlayerSlot(0));
+        rifleClass = std::make_unique<WeaponClass>(HashName("tst_feed_rifle"));
+        rifleClass->ammoData.clipSize = 30;
+        unit = std::make_unique<FedUnit>(cls.get());
+    }
+    void TearDown() override {
+        character->SetUnit(nullptr);
+        unit.reset();
+        events.probes.clear();
+        HUD::Manager::Teardown();
+        RedInterface::Screen().SetScreenSize(0, 0);
+        Character::ResetAll();
+        if (rifle != nullptr) rifle->~Weapon();
+        rifle = nullptr;
+        ammo = nullptr;   // the weapon held the only reference
+        GetAmmoCounterPool().Release();
+        ObjectWorldTest::TearDown();
+    }
+    void ReleaseTestObjects() override { rifleClass.reset(); }
+    void Spawn(float health, float maximum) {
+        unit->SetMaxHealth(maximum);
+        unit->SetHealth(health, false);
+        character->SetUnit(unit.get());
+        unit->SetCharacter(character);
+    }
+    void ArmRifle(int32_t clips, float fill) {
+        rifle = new (rifleStore) Weapon();   // in place: weapons otherwise come from their pool
+        rifle->SetClass(rifleClass.get());
+        ammo = new (std::nothrow) AmmoCounter(&rifleClass->ammoData, clips);
+        ASSERT_NE(ammo, nullptr);
+        ammo->SetClip(fill);
+        rifle->SetAmmoCounter(ammo);
+        unit->weapons[0] = rifle;
+    }
+
+    std::unique_ptr<FedUnit> unit;
+    EventLog events;
+    Character* character = nullptr;
+    std::unique_ptr<WeaponClass> rifleClass;
+    alignas(Weapon) unsigned char rifleStore[sizeof(Weapon)];
+    Weapon* rifle = nullptr;
+    AmmoCounter* ammo = nullptr;
+};
+
+TEST_F(HudHealthAmmoFeed, HealthGoesOutAsNumberFractionAndBonusSpawnFirst) {
+    Spawn(100.0f, 100.0f);
+    UpdateHudGameEvents();
+    ASSERT_EQ(events.Calls("player1.spawn"), 1);
+    const auto spawnAt = std::find(events.order.begin(), events.order.end(), "player1.spawn");
+    const auto healthAt = std::find(events.order.begin(), events.order.end(), "player1.health");
+    EXPECT_LT(spawnAt, healthAt) << "spawn before the value";
+    EXPECT_FLOAT_EQ(events.last["player1.health"], 100.0f);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.health"), 0) << "no change, nothing sent";
+
+    struct Case {
+        float health, maximum;
+        float number, fraction, bonus;
+    };
+    const Case cases[] = {
+        {99.6f, 100.0f, 99.0f, 0.996f, 0.0f},
+        {150.0f, 100.0f, 150.0f, 1.5f, 0.5f},
+        {250.0f, 100.0f, 250.0f, 2.5f, 1.0f},
+        {-3.0f, 100.0f, 0.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.health);
+        unit->SetMaxHealth(c.maximum);
+        unit->SetHealth(c.health, false);
+        events.Clear();
+        UpdateHudGameEvents();
+        EXPECT_EQ(events.Calls("player1.spawn"), 0);
+        EXPECT_FLOAT_EQ(events.last["player1.health"], c.number);
+        EXPECT_FLOAT_EQ(events.last["player1.healthFraction"], c.fraction);
+        EXPECT_FLOAT_EQ(events.last["player1.bonusHealthFraction"], c.bonus);
+    }
+    EXPECT_GE(events.Calls("player1.die"), 1) << "health 0 resets and dies";
+    unit->SetHealth(50.0f, false);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.spawn"), 1) << "the first value after a reset";
+}
+
+TEST_F(HudHealthAmmoFeed, WithoutAUnitTheResetAndDieFireEveryFrame) {
+    for (int frame = 0; frame < 3; ++frame) {
+        events.Clear();
+        UpdateHudGameEvents();
+        EXPECT_EQ(events.Calls("player1.die"), 1) << frame;
+        EXPECT_EQ(events.Calls("player1.healthDisable"), 1) << frame;
+        EXPECT_EQ(events.Calls("player1.health"), 0);
+    }
+}
+
+TEST_F(HudHealthAmmoFeed, TheRiflesRoundsAndALowClipEveryFrame) {
+    Spawn(100.0f, 100.0f);
+    ArmRifle(4, 1.0f);   // a full clip and three in stock
+    UpdateHudGameEvents();
+    EXPECT_FLOAT_EQ(events.last["player1.weapon1.totalClipBullets"], 30.0f);
+    EXPECT_FLOAT_EQ(events.last["player1.weapon1.totalAmmoBullets"], 120.0f);
+    EXPECT_FLOAT_EQ(events.last["player1.weapon1.totalClipFraction"], 1.0f);
+    EXPECT_FLOAT_EQ(events.last["player1.weapon1.totalAmmoFraction"], 1.0f);
+    EXPECT_EQ(events.Calls("player1.weapon1.ammoInfinite"), 0);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.weapon1.totalClipBullets"), 0) << "a full clip unchanged sends nothing";
+
+    ammo->SetClip(0.3f);
+    for (int frame = 0; frame < 2; ++frame) {
+        events.Clear();
+        UpdateHudGameEvents();
+        for (const char* e : {"player1.weapon1.totalClipBullets", "player1.weapon1.totalClipFraction",
+                              "player1.weapon1.totalAmmoBullets", "player1.weapon1.totalAmmoFraction"})
+            EXPECT_EQ(events.Calls(e), 1) << e << " frame " << frame;
+        EXPECT_FLOAT_EQ(events.last["player1.weapon1.totalClipBullets"], 9.0f);
+    }
+
+    // A stock past 32 bits of rounds is held to the range.
+    ammo->SetMaximum(1e12f);
+    ammo->SetStock(1e11f);
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_FLOAT_EQ(events.last["player1.weapon1.totalAmmoBullets"], 2147483647.0f);
+}
+
+TEST_F(HudHealthAmmoFeed, AnInfiniteWeaponSendsMinusOneAndAmmoInfinite) {
+    Spawn(100.0f, 100.0f);
+    rifleClass->ammoData.clipSize = AmmoData::kUnlimited;
+    ArmRifle(4, 1.0f);
+    UpdateHudGameEvents();
+    EXPECT_FLOAT_EQ(events.last["player1.weapon1.totalAmmoBullets"], -1.0f);
+    EXPECT_FLOAT_EQ(events.last["player1.weapon1.totalClipBullets"], -1.0f);
+    EXPECT_GE(events.Calls("player1.weapon1.ammoInfinite"), 1);
+}
+
+}  // namespace
