@@ -6,13 +6,13 @@
 
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/pcRedShader.h"
+#include "Source/objects/EntityCloth.h"
 #include "Source/objects/EntityClothClass.h"
 #include "Source/objects/ObjectChunkReaders.h"
 #include "base/ChunkTag.h"
 #include "base/FileChunk.h"
 #include "base/IdTable.h"
 #include "base/Log.h"
-#include "base/MemHeap.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
 
@@ -27,13 +27,6 @@ bool s_recordUsed[ClothData::kPoolSize] = {};
 // Twice the entries: an id table keeps a slot empty.
 IdTable<ClothData*, 2 * ClothData::kTableSize> s_table;
 uint32_t s_count = 0;
-
-void DropLevelCloth(const void*, const void*) { ClearClothDataTable(); }
-
-void InstallDiscardHook() {
-    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropLevelCloth);
-    (void)s_hooked;
-}
 
 ClothData* TakeRecord() {
     for (uint32_t i = 0; i < ClothData::kPoolSize; ++i)
@@ -268,7 +261,7 @@ void ClearClothDataTable() {
 }
 
 bool ReadClothChunk(FileChunk& chunk) {
-    InstallDiscardHook();
+    InstallClothDiscardHook();
     const char* context = chunk.Context() != nullptr ? chunk.Context() : "CLTH";
     ClothData* record = TakeRecord();
     if (record == nullptr) {

@@ -33,11 +33,10 @@ std::vector<EntityCloth*> s_registry;
 constexpr Vector3 kGravity{0.0f, -9.8f, 0.0f};
 constexpr float kEvictionMargin = 0.98f;
 
-void DropLevelCloths(const void*, const void*) { ShutDownCloth(); }
-
-void InstallDiscardHook() {
-    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropLevelCloths);
-    (void)s_hooked;
+// The level's cloths, allocator and shapes go with its heaps.
+void DropLevelCloths(const void*, const void*) {
+    ShutDownCloth();
+    ClearClothDataTable();
 }
 
 util::ListAllocatorImpl* Allocator() {
@@ -109,7 +108,7 @@ uint32_t EntityCloth::GetPoolInUse() { return s_pool.GetInUse(); }
 
 EntityCloth* EntityCloth::Create(EntityClothClass* cls, const EntityDesc& desc) {
     if (!s_enabled || cls == nullptr) return nullptr;
-    InstallDiscardHook();
+    InstallClothDiscardHook();
     EntityCloth* cloth = new (std::nothrow) EntityCloth(cls, desc);
     if (cloth == nullptr) return nullptr;
     cloth->priority_ = cls->priority + desc.constructValue;
@@ -469,6 +468,11 @@ void ShutDownCloth() {
     s_allocator = nullptr;
     s_budget[0] = s_budget[1] = 0;   // the next mission gives its own
     s_enabled = true;
+}
+
+void InstallClothDiscardHook() {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropLevelCloths);
+    (void)s_hooked;
 }
 
 uint32_t GetRegisteredClothCount() { return static_cast<uint32_t>(s_registry.size()); }

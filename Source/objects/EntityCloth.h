@@ -133,5 +133,7 @@ uint32_t GetClothMemoryBudget(int which);
 void ResetClothForLoad();
 // Level unload: the allocator, its sizes and the registry go, cloth is enabled again.
 void ShutDownCloth();
+// The level-discard hook that drops the cloths' state and the shape table (once).
+void InstallClothDiscardHook();
 // Cloths registered (with or waiting for buffers).
 uint32_t GetRegisteredClothCount();
