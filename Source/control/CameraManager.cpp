@@ -35,6 +35,7 @@ constexpr int kLocalPriority = 1;
 constexpr int kLocalGroup = 0;
 constexpr int kNetworkPriority = -99;
 constexpr int kNetworkGroup = 2;
+constexpr int kRestartGroup = 1;   // after a network session switch
 constexpr float kRise = 0.75f;
 constexpr float kRiseGap = 0.15f;
 
@@ -87,7 +88,7 @@ CameraManager::CameraManager(int viewCount) {
     }
     views_[0].aspect = GetScreenAspect();
     SetViewCount(viewCount);
-    StartTask(IsNetworkGame());
+    StartTask(IsNetworkGame() && NetIsViewSmoothing(), kNetworkGroup);
 }
 
 CameraManager::~CameraManager() {
@@ -102,10 +103,10 @@ CameraManager::~CameraManager() {
     delete map_;
 }
 
-void CameraManager::StartTask(bool networked) {
+void CameraManager::StartTask(bool networked, int networkGroup) {
     Stop();
     priority_ = networked ? kNetworkPriority : kLocalPriority;
-    group_ = networked ? kNetworkGroup : kLocalGroup;
+    group_ = networked ? networkGroup : kLocalGroup;
     Start(priority_, group_);
     if (networked && !NetForbidsViewInterpolation()) {
         CameraInterpolator& smoother = CameraInterpolator::Get();
@@ -140,7 +141,7 @@ void CameraManager::ReleaseListeners() {
     }
 }
 
-void CameraManager::Restart() { StartTask(true); }
+void CameraManager::Restart() { StartTask(true, kRestartGroup); }
 
 void CameraManager::SetViewCount(int n) {
     n = n == 2 ? 2 : 1;

@@ -128,12 +128,12 @@ public:
     MapCamera* GetMapCamera() const { return map_; }
     int GetThreadPriority() const { return priority_; }
     int GetThreadGroup() const { return group_; }
-    // Stops the task and starts it again in the networked schedule.
+    // Stops the task and starts it again in the networked schedule (group 1).
     void Restart();
 
 private:
     GameCamera* CurrentCamera(int view) const;
-    void StartTask(bool networked);
+    void StartTask(bool networked, int networkGroup);
     void AcquireListeners(int n);
     void ReleaseListeners();
     void ReleaseRendererViews();

@@ -110,8 +110,10 @@ void OvInputManager::DrawLcdPages() {
     RedLogitechLCD* lcd = block_.Lcd();
     if (lcd == nullptr || !lcd->IsConnected() || !lcd->IsOpened()) return;
     LocalPlayerStatus status;
-    if (!QueryLocalPlayerStatus(&status)) {
-        if (lcdMessageTimer_ > 0.0f) {
+    const bool player = QueryLocalPlayerStatus(&status);
+    if (!player || !status.controlled) {
+        // A player without a controlled object sees a running message.
+        if (player && lcdMessageTimer_ > 0.0f) {
             lcd->DrawWrappedText(lcdMessage_);
             return;
         }
@@ -142,10 +144,14 @@ void OvInputManager::DrawLcdPages() {
     for (int c = 0; c < 2; ++c) {
         const LcdWeaponStatus& w = status.weapons[c];
         if (!w.present || w.name == nullptr) continue;
-        char line[160];
-        FormatLcdAmmoText(w.roundsPerClip, w.secondAmmo, w.clipFill, w.spareClips, line, sizeof line);
-        std::strncat(line, w.name, sizeof line - std::strlen(line) - 1);
-        lcd->DrawText(line, 5, kLineY[c]);
+        char ammo[64];
+        FormatLcdAmmoText(w.roundsPerClip, w.secondAmmo, w.clipFill, w.spareClips, ammo, sizeof ammo);
+        char16_t line[160];
+        int n = 0;
+        for (const char* p = ammo; *p != 0 && n < 159; ++p) line[n++] = static_cast<unsigned char>(*p);
+        for (const char16_t* p = w.name; *p != 0 && n < 159; ++p) line[n++] = *p;
+        line[n] = 0;
+        lcd->DrawTextWide(line, 5, kLineY[c]);
     }
     if (!status.isGameObject) return;
     auto bar = [lcd](float value, float maximum, std::initializer_list<int> rows) {

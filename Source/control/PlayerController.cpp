@@ -155,13 +155,19 @@ void PlayerController::Update(float dt) {
     }
     c->SetLookInput(a2, a3);
 
-    // Hero offer made to this player's character.
+    // Hero offer made to this player's character. Accepting it removes the
+    // unit (out of its vehicle or remote object first) without a death: the
+    // character comes back as the hero.
     if (!IsMultiplayerClient()) {
         Character* character = c->GetCharacter();
-        if (character != nullptr && AreHeroOffersOn() &&
+        Controllable* unit = character != nullptr ? character->GetUnit() : nullptr;
+        if (unit != nullptr && AreHeroOffersOn() &&
             GetHeroOfferCharacter(character->GetTeamIndex()) == character->GetIndex()) {
             if (in.TestBit(10)) {
                 NetAcceptHeroOffer(character->GetTeamIndex(), playerIndex_);
+                if (character->GetRemoteControlled() != nullptr) unit->EndRemoteControl();
+                if (character->GetVehicle() != nullptr) unit->LeaveVehicle(true, true);
+                if (GameObject* object = unit->GetEntity()) object->MarkRemoved();
                 return;
             }
             if (in.TestBit(11)) NetDeclineHeroOffer(character->GetTeamIndex(), playerIndex_);

@@ -62,6 +62,8 @@ void SetSoundReloadHook(SoundReloadFn reload);
 void SetVoiceOverSwitches(bool commandPost, bool heroMusic, bool heroVoiceOver);
 // The command-post voice-over switch alone ("ScriptCB_EnableCommandPostVO").
 void SetCommandPostVoiceOver(bool on);
+void SetHeroMusicSwitch(bool on);
+void SetHeroVoiceOverSwitch(bool on);
 // The sound debug overlay (SoundDebugDisplay).
 void CreateSoundDebugDisplay();
 void DeleteSoundDebugDisplay();

@@ -20,6 +20,10 @@ void PlayNoWeaponSound(EntitySoldier* soldier);
 bool HasVoiceOverManager();
 bool IsVoiceOverManagerActive();
 bool IsCommandPostVoiceOverEnabled();
+// The hero music and hero voice-over switches ("ScriptCB_EnableHeroMusic",
+// "ScriptCB_EnableHeroVO"; on at every level load).
+bool IsHeroMusicEnabled();
+bool IsHeroVoiceOverEnabled();
 int32_t GetVoiceOverTeam();
 
 // Calls the game-sound stand-ins recorded (tests).

@@ -14,6 +14,8 @@ class Character;
 bool NetIsClient();
 void NetSetPlayerAwaitingSpawn(int32_t player, bool waiting);
 void NetRefreshSpectatorTarget(int32_t player);
+// Slot `slot` watches slot `target` (-1: it stops spectating); NetPlayerTable.h.
+void SetSpectatedSlot(int slot, int target);
 void NetOnPlayerReady(int32_t player);
 void NetOnPlayerNotReady(int32_t player);
 bool NetIsSpawnBlocked(int32_t player);
@@ -34,14 +36,18 @@ void NetRequestSuicide(int32_t local);
 uint32_t GetNetSuicideRequestCount();
 
 // A kill message: kind 0 suicide, 1 team kill, 2 enemy kill, 3 no killer.
+// The class words name the attacking object's class and the weapon's class
+// as class serial + 1 (0 for none).
 struct GameMessageRecord {
     int32_t kind = -1;
     int32_t victim = -1;
     int32_t killer = -1;
+    uint32_t entityClass = 0;
+    uint32_t weaponClass = 0;
     int32_t otherTeam = 0;
     uint32_t count = 0;
 };
-void SendGameMessageEvent(int32_t kind, Character* victim, Character* killer, uint32_t extraA, uint32_t extraB,
+void SendGameMessageEvent(int32_t kind, Character* victim, Character* killer, uint32_t entityClass, uint32_t weaponClass,
                           int32_t otherTeam, int32_t value);
 const GameMessageRecord& GetLastGameMessage();
 uint32_t GetNetPlayerSpawnCount();

@@ -36,11 +36,13 @@ bool NetIsHeroUnlocked(int32_t team) { return team >= 0 && team < 8 && s_heroUnl
 void NetRequestSuicide(int32_t) { ++s_suicideRequests; }
 uint32_t GetNetSuicideRequestCount() { return s_suicideRequests; }
 
-void SendGameMessageEvent(int32_t kind, Character* victim, Character* killer, uint32_t, uint32_t, int32_t otherTeam,
-                          int32_t) {
+void SendGameMessageEvent(int32_t kind, Character* victim, Character* killer, uint32_t entityClass,
+                          uint32_t weaponClass, int32_t otherTeam, int32_t) {
     const uint32_t count = s_lastMessage.count + 1;
-    s_lastMessage = {kind, victim != nullptr ? victim->GetIndex() : -1, killer != nullptr ? killer->GetIndex() : -1,
-                     otherTeam, count};
+    s_lastMessage = {kind,        victim != nullptr ? victim->GetIndex() : -1,
+                     killer != nullptr ? killer->GetIndex() : -1,
+                     entityClass, weaponClass,
+                     otherTeam,   count};
 }
 
 const GameMessageRecord& GetLastGameMessage() { return s_lastMessage; }

@@ -6,6 +6,7 @@
 #include "Source/ai/AICharacterServices.h"
 #include "Source/ai/AiLevelServices.h"
 #include "Source/core/MissionSession.h"
+#include "Source/gamesound/UnitChatter.h"
 #include "Source/hud/HudGameEvents.h"
 #include "Source/net/NetCharacterServices.h"
 #include "Source/net/NetPlayerServices.h"
@@ -13,6 +14,7 @@
 #include "Source/net/NetServices.h"
 #include "Source/net/NetTransport.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/BonusManager.h"
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/CharacterStats.h"
 #include "Source/objects/Controllable.h"
@@ -20,12 +22,16 @@
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/objects/MissionRules.h"
 #include "Source/objects/SpawnManager.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandPost.h"
+#include "Source/posts/PostLevelServices.h"
 #include "Source/script/GameEventServices.h"
+#include "Source/shell/ShellServices.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/vehicles/CommandFlyerSeats.h"
+#include "Source/vehicles/VehicleLevelServices.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClasses.h"
@@ -38,7 +44,6 @@ constexpr float kHeroDrainPerSecond = 10.0f;
 constexpr float kDeathAlert = 0.2f;
 constexpr float kKillerAlert = 0.05f;
 constexpr uint32_t kEntitySoldierType = HashName("EntitySoldier");
-constexpr uint32_t kEntityFlyerType = HashName("EntityFlyer");
 constexpr uint32_t kPortableTurretType = HashName("EntityPortableTurret");
 
 GameObject* EntityOf(Controllable* c) { return c != nullptr ? c->GetEntity() : nullptr; }
@@ -218,12 +223,16 @@ void Character::Spawn(const Matrix4& matrix) {
     Team* t = GetTeam();
     if (!IsHuman() && t != nullptr && !t->IsAISpawnAllowed()) return;
     spawnTime = GetNetTime();
-    if (IsHuman() && IsNetworkGame()) NetSetPlayerAwaitingSpawn(playerIndex, false);
+    if (IsHuman() && IsNetworkGame()) {
+        NetSetPlayerAwaitingSpawn(playerIndex, false);
+        if (!NetIsClient()) SetSpectatedSlot(playerIndex, -1);
+    }
     const int32_t local = GetLocalPlayerIndex(playerIndex);
     if (IsHuman() && local >= 0) {
         char name[32];
         std::snprintf(name, sizeof name, "player%d.spawn", local + 1);
         FireHudEvent(name, 1.0f);
+        if (!IsLocalPlayerPaused(local)) SetLocalPlayerPaused(local, false);
     }
     EntityDesc desc;
     desc.placement = matrix;
@@ -254,6 +263,8 @@ void Character::Spawn(const Matrix4& matrix) {
     unit->SetCharacter(this);
     object->Initialize();
     lockedSpecial_ = IsHeroClass(class_);
+    if (BonusManager::IsBonusActive(team, BonusManager::kCombatShielding))
+        object->SetHealth(object->GetHealth() + 0.25f * object->GetMaxHealth(), false);
     if (!lockedSpecial_) {
         if (t != nullptr) t->AddUnitInPlay();
         if (IsHuman()) {
@@ -302,8 +313,33 @@ void Character::ResetForRespawn() {
     }
 }
 
+namespace {
+
+// The flag this character carries leaves it where it died.
+void DropCarriedFlags(const Character* carrier) {
+    for (int i = 0; i < FlagItem::GetCount(); ++i) {
+        FlagItem* flag = FlagItem::Get(i);
+        if (flag != nullptr && flag->GetCarrier() == carrier) flag->Drop();
+    }
+}
+
+// The two class words of a kill message: the attacking object's class and
+// the weapon's class, each as its class serial + 1 (0 for none), so that
+// they mean the same on every machine.
+uint32_t KillerClassWord(const DamageOwner& owner) {
+    const auto* cls = static_cast<const GameObjectClass*>(owner.source);
+    return cls != nullptr ? cls->GetSerial() + 1 : 0;
+}
+uint32_t KillerWeaponWord(const DamageOwner& owner) {
+    const int32_t serial = GetLiveWeaponClassSerial(owner.weapon);
+    return serial >= 0 ? static_cast<uint32_t>(serial) + 1 : 0;
+}
+
+}  // namespace
+
 void Character::OnUnitDied() {
     if (IsMultiplayerClient()) return;
+    DropCarriedFlags(this);
     carriedFlag_ = nullptr;
     if (awards_ != nullptr) awards_->OnDeath();
     Controllable* unit = unit_;
@@ -312,6 +348,8 @@ void Character::OnUnitDied() {
     respawnTimer_ = kRespawnAfterDeath;
     if (!IsHuman()) spawnPost_ = nullptr;
     RaiseCharacterAlertLevel(this, kDeathAlert);
+    if (owner.character != nullptr && owner.character->IsHuman() && entity != nullptr)
+        PlayUnitChatter(8, entity, nullptr);
     if (owner.character != nullptr && entity != nullptr)
         ReportDeathToAI(entity->GetPosition(), team, owner.team);
     if (GetControllable() != nullptr) FireHudDeathEvents(GetLocalPlayerIndex(playerIndex));
@@ -349,14 +387,21 @@ void Character::AwardDeath(DamageOwner& owner, GameObject* victimObject) {
         RaiseCharacterAlertLevel(killer, kKillerAlert);
         const int32_t kind = killer == this ? 0 : (killer->team == team ? 1 : 2);
         const bool announce = IsHuman() || (!IsNetworkGame() && (killer->IsHuman() || killer->lockedSpecial_));
-        if (announce) SendGameMessageEvent(kind, this, killer, 0, 0, otherTeam, 0);
+        if (announce)
+            SendGameMessageEvent(kind, this, killer, KillerClassWord(owner), KillerWeaponWord(owner), otherTeam, 0);
         return;
     }
-    int32_t killingTeam = owner.team != 0 ? owner.team : (source != nullptr ? source->GetTeam() : 0);
+    const int32_t killingTeam = owner.team != 0 ? owner.team : (source != nullptr ? source->GetTeam() : 0);
     if (killingTeam == 0) {
         if (CharacterStats* stats = GetStats()) stats->AddPoints(3, nullptr);
+    } else if (const int32_t r = RelationOf(killingTeam, team); r < 0) {
+        const bool heroVictim = lockedSpecial_ || (victimObject != nullptr && IsHeroClass(victimObject->GetClass()));
+        AddTeamActionPoints(killingTeam, heroVictim ? 20 : (IsHuman() ? 1 : 0));
+    } else if (r > 0) {
+        AddTeamActionPoints(killingTeam, 4);
     }
-    if (IsHuman()) SendGameMessageEvent(3, this, nullptr, 0, 0, otherTeam, 0);
+    if (IsHuman())
+        SendGameMessageEvent(3, this, nullptr, KillerClassWord(owner), KillerWeaponWord(owner), otherTeam, 0);
 }
 
 void Character::UpdateOutOfBounds(float dt) {
@@ -367,10 +412,9 @@ void Character::UpdateOutOfBounds(float dt) {
         Controllable* c = objects[i];
         if (c == nullptr) continue;
         const GameObject* e = c->GetEntity();
-        const bool flyer = e != nullptr && e->IsKindOf(kEntityFlyerType);
-        counted[i] = LevelBoundary::IsOutside(c->GetMatrix().Row(3));
+        counted[i] = LevelBoundary::IsOutside(c->GetMatrix().Row(3)) || IsFlyerFlaggedOutOfBounds(e);
         any = any || counted[i];
-        if (counted[i] && flyer) isShort = isShort || false;
+        if (HasShortOutOfBoundsCountdown(e)) isShort = true;
     }
     if (!any) {
         outOfBoundsTimer_ = -1.0f;

@@ -113,6 +113,14 @@ int ScriptEnableCommandPostVO(lua_State* L) {
     SetCommandPostVoiceOver(LuaToInt(L, 1) == 1);
     return 0;
 }
+int ScriptEnableHeroMusic(lua_State* L) {
+    SetHeroMusicSwitch(LuaToInt(L, 1) == 1);
+    return 0;
+}
+int ScriptEnableHeroVO(lua_State* L) {
+    SetHeroVoiceOverSwitch(LuaToInt(L, 1) == 1);
+    return 0;
+}
 
 }  // namespace
 
@@ -144,8 +152,8 @@ const ScriptFunctionRow kSoundCallbackRows[] = {
     {"SetDefeatMusic", nullptr},
     {"SetOutOfBoundsVoiceOver", nullptr},
     {"ScriptCB_EnableCommandPostVO", ScriptEnableCommandPostVO},
-    {"ScriptCB_EnableHeroMusic", nullptr},
-    {"ScriptCB_EnableHeroVO", nullptr},
+    {"ScriptCB_EnableHeroMusic", ScriptEnableHeroMusic},
+    {"ScriptCB_EnableHeroVO", ScriptEnableHeroVO},
     {"SetPlanetaryBonusVoiceOver", nullptr},
     {"SetReservesVO", nullptr},
     {"ScriptCB_PlayAuditionEffect", nullptr},

@@ -12,7 +12,9 @@
 #include "Graphics/scene/pvs/Manager.h"
 #include "Source/objects/EntityClothClass.h"
 #include "Source/gamesound/FoleyFXSoldier.h"
+#include "Source/gamesound/GameSoundServices.h"
 #include "Source/net/NetObjectList.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/EntityGeometryClass.h"
@@ -116,6 +118,7 @@ EntitySoldier::EntitySoldier(EntitySoldierClass* cls, const EntityDesc& desc)
       soldierClass_(cls),
       headPrimitive_(HashName("coll_head"), Matrix4::Identity(), 0, SpherePrimitive(0.17f)),
       torsoPrimitive_(HashName("coll_torso"), Matrix4::Identity(), 0, SpherePrimitive(0.4f)) {
+    lodInfo = &cls->Lod;   // the class's character record, not the model's
     GetSeatList().InsertHead(&GetSeatLink(), static_cast<Controllable*>(this));
     SetRadius(GetBoundingSphere().radius + 1.0f);
     SetMatrix(UprightPlacement(desc.placement));
@@ -123,6 +126,8 @@ EntitySoldier::EntitySoldier(EntitySoldierClass* cls, const EntityDesc& desc)
     previousMatrix_ = GetMatrix();
     energy_ = EnergyBar::Create(&cls->Energy);
     if (energy_ != nullptr) energy_->AddRef();   // reference word 2
+    localHeroMusic_ = cls->LocalHeroMusic;
+    otherHeroMusic_ = cls->OtherHeroMusic;
     drownTimer_ = cls->DrownDelay;
     jetFuel_ = cls->JetFuelRecharge > 0.0f ? 0.5f : 0.0f;
     BuildWeapons();
@@ -260,11 +265,12 @@ EntitySoldier::~EntitySoldier() {
     SkarrowData::Destroy(skarrowData_);
     skarrowData_ = nullptr;
     for (SoundInstance* voice : {&lowHealthLoop_, &foleyVoice_, &breathLoop_, &comboLoop_}) voice->Stop();
-    soldierClass_->LocalHeroMusic.Stop();
-    soldierClass_->OtherHeroMusic.Stop();
+    localHeroMusic_.Stop();
+    otherHeroMusic_.Stop();
 }
 
 void EntitySoldier::Initialize() {
+    SetDamageFlags(GetDamageFlags() & ~kFlagRemoved);
     GameObject::Initialize();
     for (Weapon* w : weapons_)
         if (w != nullptr) w->ApplyTeamBonus();
@@ -272,11 +278,13 @@ void EntitySoldier::Initialize() {
         for (KtlList<Controllable>::Iterator it(GetSeatList()); it.Get() != nullptr; it.Next()) it.Get()->CreateController();
     }
     // Hero music: a local player's theme or the others'.
-    (GetPlayerIndex() >= 0 ? soldierClass_->LocalHeroMusic : soldierClass_->OtherHeroMusic).Play();
-    // The hero voice plays once; later soldiers of the class no longer have the class's sound.
-    if (soldierClass_->HeroVoice.IsSet()) {
-        soldierClass_->HeroVoice = SoundRef();
-        soldierClass_->deathSound = SoundRef();
+    if (IsHeroMusicEnabled())
+        (::GetLocalPlayerIndex(GetPlayerIndex()) >= 0 ? localHeroMusic_ : otherHeroMusic_).Play();
+    // The hero voice plays without a position; a class with one no longer
+    // gives its later soldiers the class's death sound.
+    if (IsHeroVoiceOverEnabled()) {
+        soldierClass_->HeroVoice.Play(nullptr, nullptr);
+        if (soldierClass_->HeroVoice.IsSet()) soldierClass_->deathSound = SoundRef();
     }
 }
 

@@ -21,6 +21,7 @@
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/MeshGatherCache.h"
 #include "Source/effects/OvEffectObject.h"
+#include "Source/gamesound/GameMusic.h"
 #include "Source/gamesound/PlayableEntitySounds.h"
 #include "Source/gamesound/SoundInstance.h"
 #include "Source/objects/Controllable.h"
@@ -195,6 +196,8 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     float GetJetFuel() const { return jetFuel_; }
     const Vector3& GetEyePoint() const { return eyePoint_; }
     SoundInstance& GetComboLoop() { return comboLoop_; }
+    const GameMusic& GetLocalHeroMusic() const { return localHeroMusic_; }
+    const GameMusic& GetOtherHeroMusic() const { return otherHeroMusic_; }
     const SoundInstance& GetBreathLoop() const { return breathLoop_; }
     const SoundInstance& GetLowHealthLoop() const { return lowHealthLoop_; }
 
@@ -671,6 +674,9 @@ private:
     SoundInstance foleyVoice_;
     SoundInstance breathLoop_;
     SoundInstance comboLoop_;
+    // The class's hero musics, this soldier's own copies.
+    GameMusic localHeroMusic_;
+    GameMusic otherHeroMusic_;
 
     // ---- Locomotion, collision response and body points ----
     int32_t standingOnBody_ = 0;

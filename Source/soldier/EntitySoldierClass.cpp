@@ -270,6 +270,7 @@ EntitySoldierClass::EntitySoldierClass(EntitySoldierClass* base, uint32_t typeNa
 }
 
 void EntitySoldierClass::SetRootDefaults() {
+    Lod.InitCharacter(false);
     Aimer = &ownAimer_;
     ownsAimer_ = true;
     Energy.Set(100.0f, 20.0f);
@@ -467,11 +468,11 @@ bool EntitySoldierClass::SetOwnProperty(uint32_t h, const char* value, bool* han
         return Float(value, &PostureBlendTime[posture_ - 1]);
     case 0xa490eba1u:
         Model = FindGameModel(HashName(value));
-        if (Model != nullptr) Lod = LodInfo();
+        if (Model != nullptr) Lod.InitCharacter((Model->lod.flags & LodInfo::kFarCapable) != 0);
         return true;
     case 0x47c86b4au:
         GameObjectClass::SetProperty(h, value);
-        Lod = LodInfo();
+        Lod.InitCharacter(false);
         // Back to the default soldier bank's skeletons and masks.
         Skeleton = nullptr;
         LowResSkeleton = nullptr;

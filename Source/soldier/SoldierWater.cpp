@@ -24,7 +24,7 @@ void EntitySoldier::UpdateWater(float dt) {
         drownTimer_ = delay;
         return;
     }
-    if (surface > GetAimOrigin().y) {
+    if (surface > aimer_.GetFirePoint().y) {   // the weapon is under water
         ConsumeInput(kInputFire0);
         ConsumeInput(kInputFire1);
     }

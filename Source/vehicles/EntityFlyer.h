@@ -17,13 +17,25 @@ class EntityFlyer : public GameObject {
 
     static constexpr int32_t kFlightLanded = 0;
     static constexpr int32_t kFlightFlying = 2;
+    // State flag: the flyer counts as out of bounds (its rider's countdown runs).
+    static constexpr uint32_t kStateOutOfBounds = 0x80;
+    // Class flag: the out-of-bounds countdown is the short one.
+    static constexpr uint32_t kClassShortOutOfBounds = 0x2;
 
     EntityFlyer(GameObjectClass* cls, const EntityDesc& desc);
 
     int32_t GetFlightState() const { return flightState_; }
     void SetFlightState(int32_t state);
     bool IsFlying() const { return flightState_ == kFlightFlying; }
+    uint32_t GetStateFlags() const { return stateFlags_; }
+    void SetStateFlags(uint32_t flags) { stateFlags_ = flags; }
+    // The flyer class's flags.
+    uint32_t GetFlyerClassFlags() const { return classFlags_; }
+    void SetFlyerClassFlags(uint32_t flags) { classFlags_ = flags; }
+    bool HasShortOutOfBoundsCountdown() const { return (classFlags_ & kClassShortOutOfBounds) != 0; }
 
 private:
     int32_t flightState_ = kFlightLanded;
+    uint32_t stateFlags_ = 0;
+    uint32_t classFlags_ = 0;
 };

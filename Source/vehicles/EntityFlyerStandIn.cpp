@@ -1,10 +1,21 @@
-// Stand-in for the flyer until vehicles are built: a plain game object that keeps the flight state it is given
+// Stand-in for the flyer until vehicles are built: a plain game object that keeps the flight state and flags it is given
 // (it never takes off by itself).
 #include "Source/vehicles/EntityFlyer.h"
 
 #include "Source/collision/CollisionClass.h"
+#include "Source/vehicles/VehicleLevelServices.h"
 
 EntityFlyer::EntityFlyer(GameObjectClass* cls, const EntityDesc& desc)
     : GameObject(cls, desc, COLLISION_CLASS_VEHICLE, nullptr) {}
 
 void EntityFlyer::SetFlightState(int32_t state) { flightState_ = state; }
+
+bool IsFlyerFlaggedOutOfBounds(const GameObject* object) {
+    return object != nullptr && object->IsKindOf(EntityFlyer::kTypeId) &&
+           (static_cast<const EntityFlyer*>(object)->GetStateFlags() & EntityFlyer::kStateOutOfBounds) != 0;
+}
+
+bool HasShortOutOfBoundsCountdown(const GameObject* object) {
+    return object != nullptr && object->IsKindOf(EntityFlyer::kTypeId) &&
+           static_cast<const EntityFlyer*>(object)->HasShortOutOfBoundsCountdown();
+}

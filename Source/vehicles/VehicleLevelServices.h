@@ -5,6 +5,12 @@
 
 void ClearPathFollowers();
 
+class GameObject;
+// A flyer whose state flag says it is out of bounds (false for other objects or null).
+bool IsFlyerFlaggedOutOfBounds(const GameObject* object);
+// A flyer whose class makes the out-of-bounds countdown the short one.
+bool HasShortOutOfBoundsCountdown(const GameObject* object);
+
 class VehicleSpawn {
 public:
     // Every vehicle spawn is told the mission started.

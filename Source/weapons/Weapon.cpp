@@ -702,6 +702,11 @@ const char* GetLiveWeaponClassName(const Weapon* weapon) {
     return cls != nullptr && cls->className[0] != 0 ? cls->className : "none";
 }
 
+int32_t GetLiveWeaponClassSerial(const Weapon* weapon) {
+    const WeaponClass* cls = GetLiveWeaponClass(weapon);
+    return cls != nullptr ? static_cast<int32_t>(cls->GetSerial()) : -1;
+}
+
 const WeaponClass* GetLiveWeaponClass(const Weapon* weapon) {
     return weapon != nullptr && s_liveWeapons.Contains(weapon) ? weapon->GetBaseClass() : nullptr;
 }

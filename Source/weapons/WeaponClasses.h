@@ -39,6 +39,8 @@ void UnlinkWeaponFamilyClasses();
 const char* GetLiveWeaponClassName(const Weapon* weapon);
 // The class of a weapon that still lives (null for null or a weapon gone since).
 const WeaponClass* GetLiveWeaponClass(const Weapon* weapon);
+// The class serial of a weapon that still lives (-1 for null or a weapon gone since).
+int32_t GetLiveWeaponClassSerial(const Weapon* weapon);
 // A weapon class's name hash (0 for null).
 uint32_t GetWeaponClassNameHash(const WeaponClass* cls);
 

@@ -12,6 +12,8 @@
 #include "Source/control/FreeCamera.h"
 #include "Source/control/MapCamera.h"
 #include "Source/control/OvInputManager.h"
+#include "Source/net/NetControllerServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/objects/TestControllable.h"
 
 #include <cmath>
@@ -237,14 +239,32 @@ TEST_F(Cameras, MapZoomBlendEndsAtTheLevelsOffsetLookingAlongIt) {
     M().UseChaseCamera();
 }
 
-TEST_F(Cameras, TheTaskRunsLocallyAtOneInGroupZeroAndNetworkedAtMinus99InGroupTwo) {
+// Locally at 1 in group 0; a network game that smooths views at -99 in
+// group 2 (one that does not, locally); a session switch at -99 in group 1.
+TEST_F(Cameras, TheTaskRunsLocallyAtOneInGroupZeroAndNetworkedAtMinus99) {
     EXPECT_EQ(M().GetThreadPriority(), 1);
     EXPECT_EQ(M().GetThreadGroup(), 0);
     RestartCameraManager();
     EXPECT_EQ(M().GetThreadPriority(), -99);
-    EXPECT_EQ(M().GetThreadGroup(), 2);
+    EXPECT_EQ(M().GetThreadGroup(), 1);
     DestroyCameraManager();
     RestartCameraManager();   // no manager: nothing
+    struct Case {
+        bool smoothing;
+        int priority, group;
+    } cases[] = {{false, 1, 0}, {true, -99, 2}};
+    SetNetGameActive(true);
+    SetNetGamePending(true);   // in the shell or in the mission
+    for (const Case& c : cases) {
+        NetSetViewSmoothing(c.smoothing);
+        CreateCameraManager(1);
+        EXPECT_EQ(M().GetThreadPriority(), c.priority) << c.smoothing;
+        EXPECT_EQ(M().GetThreadGroup(), c.group) << c.smoothing;
+        DestroyCameraManager();
+    }
+    SetNetGameActive(false);
+    SetNetGamePending(false);
+    ResetNetControllerServices();
     CreateCameraManager(1);
 }
 

@@ -72,9 +72,10 @@ TEST_F(KeyboardLcd, WithoutAPlayerTheTitleIsShownEveryFrame) {
 
 TEST_F(KeyboardLcd, PlayerPageShowsAmmoLinesAndBars) {
     LocalPlayerStatus s;
+    s.controlled = true;
     s.isGameObject = true;
-    s.weapons[0] = {true, "rifle", 50.0, 1.0f, 0.5f, 2.0f};
-    s.weapons[1] = {true, "grenade", 4.0, 1.0f, 1.0f, FLT_MAX};
+    s.weapons[0] = {true, u"rifle", 50.0, 1.0f, 0.5f, 2.0f};
+    s.weapons[1] = {true, u"grenade", 4.0, 1.0f, 1.0f, FLT_MAX};
     s.shield = 50.0f;
     s.maxShield = 100.0f;
     s.health = 100.0f;
@@ -95,6 +96,7 @@ TEST_F(KeyboardLcd, PlayerPageShowsAmmoLinesAndBars) {
 TEST_F(KeyboardLcd, ObjectivePageFollowsSoftButtonTwo) {
     LocalPlayerStatus s;
     s.team = 1;
+    s.controlled = true;
     SetLocalPlayerStatus(&s);
     ObjectiveList::Add({2, 1, u"Hold the bunker"});
     ObjectiveList::Add({2, 2, u"Other team"});
@@ -109,6 +111,21 @@ TEST_F(KeyboardLcd, ObjectivePageFollowsSoftButtonTwo) {
     calls_.buttons = 2;   // next page: there is none, the page closes
     Frame();
     EXPECT_TRUE(calls_.texts.empty());
+}
+
+// A running message reaches a player who controls nothing; without a valid
+// player the LCD keeps to its title.
+TEST_F(KeyboardLcd, AMessageShowsForAWaitingPlayerButNeverWithoutOne) {
+    OvInputManager::PostLcdMessage(u"tst_trooper was shot");
+    Frame();
+    ASSERT_EQ(calls_.texts.size(), 2u);
+    EXPECT_EQ(calls_.texts[0].text, u"Halvorix");
+    LocalPlayerStatus waiting;   // a character, no controlled object
+    SetLocalPlayerStatus(&waiting);
+    calls_.Reset();
+    Frame();
+    ASSERT_EQ(calls_.texts.size(), 1u);
+    EXPECT_EQ(calls_.texts[0].text, u"tst_trooper was shot");
 }
 
 TEST(LcdAmmoText, Forms) {

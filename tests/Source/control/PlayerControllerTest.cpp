@@ -205,16 +205,26 @@ TEST_F(PlayerControl, HeroOfferIsAcceptedOrDeclinedByItsCharacter) {
     character.team = 1;
     c_.Seat(&character, 0);
     SetHeroOffersOn(true);
+    SetHeroOffer(1, character.GetIndex());
+    In().bits = 1u << 10;
+    Step();
+    EXPECT_EQ(GetHeroOfferAnswer(1), 0) << "a character without a unit is not asked";
+    character.SetUnit(&c_);
     struct Case {
         int bit;
         int answer;
-    } cases[] = {{10, 1}, {11, -1}};
+        bool removed;
+    } cases[] = {{11, -1, false}, {10, 1, true}};
     for (const Case& k : cases) {
         SetHeroOffer(1, character.GetIndex());
         In().bits = 1u << k.bit;
         Step();
         EXPECT_EQ(GetHeroOfferAnswer(1), k.answer) << k.bit;
+        // Accepting removes the unit without a death: not alive, removed.
+        EXPECT_EQ((soldier_.GetDamageFlags() & GameObject::kFlagRemoved) != 0, k.removed) << k.bit;
+        EXPECT_EQ((soldier_.GetDamageFlags() & GameObject::kFlagAlive) == 0, k.removed) << k.bit;
     }
+    character.SetUnit(nullptr);
     SetHeroOffer(1, character.GetIndex() + 1);   // offered to someone else
     In().bits = 1u << 10;
     Step();

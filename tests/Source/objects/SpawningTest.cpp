@@ -14,12 +14,16 @@
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetTransport.h"
+#include "Source/objects/BonusManager.h"
 #include "Source/objects/DamageServices.h"
+#include "Source/objects/MissionRules.h"
 #include "Source/posts/FlagItem.h"
 #include "Source/script/MissionRuleFunctions.h"
 #include "Source/vehicles/CommandFlyerSeats.h"
+#include "Source/vehicles/EntityFlyer.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponKindClasses.h"
@@ -245,6 +249,31 @@ TEST_F(LifeCycleTest, TheLocalPlayersSpawnAndDeathReachTheHudLayouts) {
     HUD::Manager::Teardown();
 }
 
+// A team holding combat shielding spawns its units with a quarter more
+// health; a network player's spawn ends his spectating.
+TEST_F(LifeCycleTest, CombatShieldingAddsAQuarterAndASpawnEndsSpectating) {
+    CreateBonusManager();
+    BonusManager::SetBonus(1, BonusManager::kCombatShielding, true);
+    BeginMission(1, 1);
+    Frames(0.7f);
+    ASSERT_EQ(AliveOf(1), 1);
+    ASSERT_EQ(AliveOf(2), 1);
+    EXPECT_FLOAT_EQ(GetCharacter(1)->GetUnit()->GetEntity()->GetHealth(), 125.0f);
+    EXPECT_FLOAT_EQ(GetCharacter(2)->GetUnit()->GetEntity()->GetHealth(), 100.0f);
+    DestroyBonusManager();
+
+    SetAmHost(true);
+    Character* player = GetCharacter(0);
+    SetSpectatedSlot(player->GetPlayerIndex(), 5);
+    ASSERT_TRUE(IsSpectating(player->GetPlayerIndex()));
+    player->SetClass(0);
+    player->Spawn(Matrix4::Identity());
+    ASSERT_NE(player->GetUnit(), nullptr);
+    EXPECT_FALSE(IsSpectating(player->GetPlayerIndex()));
+    ResetNetPlayerTable();
+    NetCloseShell(1);
+}
+
 // A pulsed rumble stops when the local player's soldier dies, not for a bot.
 TEST_F(LifeCycleTest, TheLocalPlayersDeathStopsAPulsedRumble) {
     BeginMission(0, 1);
@@ -279,6 +308,28 @@ TEST_F(LifeCycleTest, OutOfBoundsKillsAfterSixAndAHalfSeconds) {
     Frames(0.1f, 0.1f);
     EXPECT_EQ(AliveOf(1), 0);
     EXPECT_EQ(GetCharacter(1)->GetUnitDeathCount(), 1u);
+}
+
+// A flyer counts as out of bounds by its state flag alone; its class's flag
+// makes the countdown the short one.
+TEST_F(LifeCycleTest, AFlyerFlaggedOutOfBoundsIsKilledAfterTheShortCountdown) {
+    BeginMission(1, 0);
+    Frames(0.7f);
+    Character* c = GetCharacter(1);
+    ASSERT_NE(c->GetUnit(), nullptr);
+    EntityDesc desc;
+    EntityFlyer flyer(troopers[1], desc);
+    flyer.SetStateFlags(EntityFlyer::kStateOutOfBounds);
+    flyer.SetFlyerClassFlags(EntityFlyer::kClassShortOutOfBounds);
+    TestControllable ride;
+    ride.entity = &flyer;
+    c->SetVehicle(&ride);
+    Frames(2.1f, 0.1f);
+    EXPECT_GT(flyer.GetHealth(), 0.0f);
+    Frames(0.2f, 0.1f);
+    EXPECT_LE(flyer.GetHealth(), 0.0f);
+    EXPECT_NE(c->GetUnit(), nullptr) << "the soldier inside the boundary lives";
+    c->SetVehicle(nullptr);
 }
 
 TEST_F(LifeCycleTest, ARemovedUnitRaisesNoDeathAndWaitsATenThousandthOfASecond) {
@@ -405,6 +456,64 @@ TEST_F(DeathTest, KillsRaiseTheEventScoreAndSendTheirMessageKind) {
     GetCharacter(2)->playerIndex = -1;
     EXPECT_EQ(GetLastGameMessage().kind, 1);
     EXPECT_EQ(GetCharacter(1)->GetStats()->GetKills(-1, -1), -2);   // its suicide and the team kill
+}
+
+// What a death does besides the score: the carried flag falls, a player's
+// kill makes the victim cry out, and a death without a killing character
+// scores the killing team by the victim's kind and the teams' relation.
+TEST_F(DeathTest, TheFlagFallsAPlayersKillChattersAndAKillingTeamScores) {
+    BeginMission(2, 1);
+    Frames(1.5f);
+    ASSERT_EQ(AliveOf(1), 2);
+    FlagItem flag;
+    flag.SetCarrier(GetCharacter(1));
+    ResetUnitChatter();
+    Character* killer = GetCharacter(3);
+    killer->playerIndex = 0;
+    KillUnitOf(1, killer);
+    killer->playerIndex = -1;
+    EXPECT_EQ(flag.GetCarrier(), nullptr);
+    EXPECT_EQ(flag.GetDropCount(), 1u);
+    EXPECT_EQ(GetUnitChatterRecord().lastType, 8);
+    ResetUnitChatter();
+    Frames(6.0f);
+    KillUnitOf(1, GetCharacter(2));   // a bot's kill: no cry
+    EXPECT_EQ(GetUnitChatterRecord().count, 0u);
+
+    struct Case {
+        const char* what;
+        int victim;
+        bool player;
+        int killingTeam;
+        int code;   // -1: no team award
+    } cases[] = {
+        {"an enemy turret kills a player", 1, true, 2, 1},
+        {"an enemy turret kills a bot", 1, false, 2, 0},
+        {"a friendly turret kills a bot", 1, false, 1, 4},
+        {"no team at all", 1, true, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frames(6.0f);
+        ResetTeamActionAwards();
+        Character* victim = GetCharacter(c.victim);
+        if (c.player) victim->playerIndex = 0;
+        Controllable* u = victim->GetUnit();
+        ASSERT_NE(u, nullptr);
+        auto* soldier = static_cast<EntitySoldier*>(u->GetEntity());
+        // The turret's class rides in the record as its serial + 1.
+        DamageOwner owner(nullptr, nullptr, c.killingTeam, troopers[2], nullptr);
+        soldier->Kill(&owner, false);
+        dead.push_back(soldier);
+        victim->playerIndex = -1;
+        EXPECT_EQ(GetLastTeamActionAward().code, c.code);
+        if (c.code >= 0) EXPECT_EQ(GetLastTeamActionAward().team, c.killingTeam);
+        if (c.player) {
+            EXPECT_EQ(GetLastGameMessage().kind, 3);
+            EXPECT_EQ(GetLastGameMessage().entityClass, troopers[2]->GetSerial() + 1);
+            EXPECT_EQ(GetLastGameMessage().weaponClass, 0u);
+        }
+    }
 }
 
 using StatsTest = MissionRulesTest;
@@ -582,10 +691,12 @@ TEST_F(StatsTest, AHumansChainOfFourIsCalledOutAndTheHostKeepsItsTotals) {
     killer->playerIndex = 3;   // a player of another machine
     ResetUnitChatter();
     for (int victim = 2; victim <= 4; ++victim) KillUnitOf(victim, killer);
-    EXPECT_EQ(GetUnitChatterRecord().lastType, -1) << "three kills: no call";
+    // Each victim of a player cries out (8); three kills make no call.
+    EXPECT_EQ(GetUnitChatterRecord().count, 3u);
+    EXPECT_EQ(GetUnitChatterRecord().lastType, 8) << "three kills: no call";
     KillUnitOf(5, killer);
     EXPECT_EQ(GetUnitChatterRecord().lastType, 12);
-    EXPECT_EQ(GetUnitChatterRecord().lines[0].speaker, killer->GetUnit()->GetEntity());
+    EXPECT_EQ(GetUnitChatterRecord().lines[4].speaker, killer->GetUnit()->GetEntity());
     EXPECT_EQ(NetPeerGetKills(3), 4);
     EXPECT_EQ(NetPeerGetDeaths(3), 0);
     SetPointGain(21, 6);

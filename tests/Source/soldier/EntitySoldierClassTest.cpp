@@ -71,6 +71,27 @@ TEST_F(SoldierClassTest, AClassWithoutPropertiesHasTheDefaultTable) {
     EXPECT_EQ(c->GetControllableClass(), static_cast<ControllableClass*>(c));
 }
 
+// The level-of-detail record is the character one: far-capable when the
+// low-detail model has a far level, plain for the default and a new geometry.
+TEST_F(SoldierClassTest, TheLodRecordIsTheCharacterOneOfTheLowDetailModel) {
+    EntitySoldierClass* c = Derive();
+    EXPECT_EQ(c->Lod.bin, 2);
+    EXPECT_EQ(c->Lod.mask, 1u);
+    GameModel far;
+    far.name = HashName("tst_trooper_lowd");
+    far.lod.flags = LodInfo::kFarCapable;
+    ASSERT_TRUE(AddGameModel(&far));
+    ASSERT_TRUE(c->SetProperty(0xa490eba1u, "tst_trooper_lowd"));
+    EXPECT_EQ(c->Lod.mask, 5u);
+    EXPECT_EQ(c->Lod.flags, LodInfo::kFarCapable);
+    EXPECT_EQ(c->Lod.cost[3], 2000);
+    c->SetProperty(0x47c86b4au, "tst_trooper");
+    EXPECT_EQ(c->Lod.mask, 1u);
+    EXPECT_EQ(c->Lod.flags, 0u);
+    EXPECT_EQ(Derive(c)->Lod.bin, 2);
+    ClearGameModelTable();
+}
+
 TEST_F(SoldierClassTest, JumpHeightGivesTheLaunchSpeedAndBadHeightsKeepIt) {
     EntitySoldierClass* c = Derive();
     EXPECT_TRUE(c->SetProperty(0xc415d23au, "1"));

@@ -20,6 +20,8 @@
 #include "Source/effects/OvEffectObject.h"
 #include "base/ThreadScheduler.h"
 #include "Source/gamesound/FoleyFXSoldier.h"
+#include "Source/gamesound/GameSoundLevelServices.h"
+#include "Source/gamesound/SoundRef.h"
 #include "Source/hud/HudMapServices.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/NetCollisionServices.h"
@@ -438,15 +440,31 @@ TEST_F(SoldierTest, InitializeGivesControllersAndPlaysTheHeroVoiceOnce) {
     sound.Define({{"hero_intro"}, {"hero_death"}});
     trooper->SetProperty(0x99257468u, "hero_intro");
     trooper->SetProperty(GameObjectClass::kPropDeathSound, "hero_death");
+    trooper->SetProperty(0xf5b46be4u, "tst_hero_local");
+    trooper->SetProperty(0x3bec98dau, "tst_hero_other");
     trooper->Finish();
+    // Switched off by the script, nothing plays and the class keeps its death sound.
+    SetHeroVoiceOverSwitch(false);
+    const uint32_t plays = SoundRef::GetPlayCount();
+    Spawn(trooper.get())->Initialize();
+    EXPECT_EQ(SoundRef::GetPlayCount(), plays);
+    EXPECT_TRUE(trooper->deathSound.IsSet());
+    SetHeroVoiceOverSwitch(true);
     EntitySoldier* bot = Spawn(trooper.get());
     bot->Initialize();
     EXPECT_NE(UnitController::Cast(bot->GetController()), nullptr);
-    EXPECT_FALSE(trooper->HeroVoice.IsSet());
-    EXPECT_FALSE(trooper->deathSound.IsSet());
+    EXPECT_EQ(SoundRef::GetPlayCount(), plays + 1);
+    EXPECT_EQ(SoundRef::GetLastPlayed(), HashName("hero_intro"));
+    EXPECT_TRUE(trooper->HeroVoice.IsSet());
+    EXPECT_FALSE(trooper->deathSound.IsSet()) << "later soldiers of the class lose the class's death sound";
     EntitySoldier* player = Spawn(trooper.get(), Matrix4::Identity(), 0);
     player->Initialize();
     ASSERT_NE(player->GetController(), nullptr);
+    // Each soldier plays its own copy: the local player's theme, a bot the others'.
+    EXPECT_TRUE(player->GetLocalHeroMusic().IsPlaying());
+    EXPECT_FALSE(player->GetOtherHeroMusic().IsPlaying());
+    EXPECT_TRUE(bot->GetOtherHeroMusic().IsPlaying());
+    EXPECT_FALSE(trooper->OtherHeroMusic.IsPlaying()) << "the class's own music stays untouched";
     EXPECT_TRUE(player->GetController()->IsKindOf(PlayerController::kTypeId));
     // A multiplayer client: a network game on a machine that is not the host.
     SetNetGamePending(true);
