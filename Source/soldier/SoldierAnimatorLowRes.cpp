@@ -380,7 +380,8 @@ void ReleaseLowResAnimators(const EntitySoldier* soldier) {
     }
 }
 
-void ClearLowResSets() { s_sets.clear(); }
+// The vector's storage goes too: it may lie in the level heaps being discarded.
+void ClearLowResSets() { std::vector<std::unique_ptr<LowResSet>>().swap(s_sets); }
 void FreeLowResAnimators() { ClearLowResSets(); }
 int32_t GetLowResSetCount() { return static_cast<int32_t>(s_sets.size()); }
 
