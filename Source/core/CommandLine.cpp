@@ -24,6 +24,7 @@
 #include "base/Localize.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetServices.h"
+#include "Source/net/NetSessionFlow.h"
 #include "base/KtlString.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
@@ -330,6 +331,7 @@ void CommandLineApply(int count, const char* const* args) {
             case HashName("autonet"):
                 o.autoNet = true;
                 StringCopy(o.autoNetMode, text(), sizeof(o.autoNetMode));
+                SetAutoNetModeText(o.autoNetMode);
                 break;
             case 0x0481D555u:
             case 0xA5CD594Eu:
@@ -526,7 +528,7 @@ void CommandLineApply(int count, const char* const* args) {
                 first = IntegerValue(next());
                 second = number();
             }
-            AddRotationEntry(arg, first, second);
+            AddAutoNetMission(arg, first, second);
         } else {
             SetMissionName(arg);
             o.missionFromCommandLine = true;

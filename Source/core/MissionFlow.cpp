@@ -29,6 +29,7 @@
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetHostServices.h"
+#include "Source/net/NetLatency.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/net/NetSessionServices.h"

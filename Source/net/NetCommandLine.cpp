@@ -4,6 +4,7 @@
 
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetEntry.h"
+#include "Source/net/NetPlayerSlots.h"
 #include "Source/net/NetSimulator.h"
 #include "base/NameHash.h"
 
@@ -76,7 +77,7 @@ void ApplyNetOption(uint32_t hash, const char* argument) {
         break;
     case kTps:
         // A rate of 0 or less keeps the current one.
-        SetNetTicksPerSecond(Number(argument));
+        if (const int tps = Number(argument); tps > 0) NetSetTickRate(tps, 1);
         break;
     case kRawFloats:
         SetNetRawFloatsOption(true);

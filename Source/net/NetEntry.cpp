@@ -18,6 +18,7 @@
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoleStateLocal.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetSimulator.h"
 #include "Source/net/NetTickLoop.h"
@@ -400,10 +401,6 @@ void SetNetFrameLock(bool on) { s_roles.frameLock = on; }
 void SetNetRawFloatsOption(bool on) { s_roles.rawFloatsOption = on; }
 void SetNetNearObjectsMode(int mode) { s_nearObjectsMode = mode == 1 || mode == 2 ? mode : 0; }
 int GetNetNearObjectsMode() { return s_nearObjectsMode; }
-
-void SetNetTicksPerSecond(int tps) {
-    if (tps > 0) s_roles.ticksPerSecond = tps;
-}
 
 bool IsNetFramePacingEnabled() { return s_pacing; }
 void NetSetPacingSleep(void (*sleep)(uint32_t milliseconds)) { s_pacingSleep = sleep; }

@@ -40,8 +40,6 @@ void SetNetRawFloatsOption(bool on);
 // The near-objects debug display's mode from the command line (0 off, 1, 2).
 void SetNetNearObjectsMode(int mode);
 int GetNetNearObjectsMode();
-// Ticks per second of a session (default 20); 0 or less is refused.
-void SetNetTicksPerSecond(int tps);
 // Frame pacing is on (network mission loads), for tests.
 bool IsNetFramePacingEnabled();
 // Test seam: the sleep of frame pacing (null: SleepEx).

@@ -15,6 +15,12 @@ void WriteGameStateBlocks(BitStream& stream);
 void ReadGameStateBlocks(BitStream& stream);
 // Network shutdown: every block and received flag to its initial value.
 void ResetGameStateBlocks();
+// A slot left: the host forgets what the slot confirmed; a client forgets the
+// slot the blocks remember when it is this one (-1 none).
+void ResetPlayerGameStateBlocks(int slot);
+void ForgetGameStateBlockSlot(int slot);
+int GetGameStateBlockSlot();
+void SetGameStateBlockSlot(int slot);
 // Host: no slot in use has an active peer, or the mission-over block is set
 // and every served player has confirmed it.
 bool IsMissionOverConfirmed();

@@ -21,6 +21,7 @@ struct MissionOverBlock {
 } s_missionOver;
 
 bool s_receivedMissionOver = false;
+int s_rememberedSlot = -1;
 
 bool IsOwnLocalSlot(int slot) { return slot == GetLocalPlayerSlot(0) || slot == GetLocalPlayerSlot(1); }
 
@@ -83,3 +84,11 @@ bool IsMissionOverConfirmed() {
 }
 
 bool HasReceivedMissionOver() { return s_receivedMissionOver; }
+
+// Confirmation is read from the slot's record, which the leave clears.
+void ResetPlayerGameStateBlocks(int) {}
+void ForgetGameStateBlockSlot(int slot) {
+    if (slot == s_rememberedSlot) s_rememberedSlot = -1;
+}
+int GetGameStateBlockSlot() { return s_rememberedSlot; }
+void SetGameStateBlockSlot(int slot) { s_rememberedSlot = slot; }

@@ -9,7 +9,8 @@
 
 #include <cstdint>
 
-// The game identifier text of network sessions (never null).
+// The game identifier text of network sessions (never null): the session
+// name (NetSessionGlue.h).
 const char* GetNetGameTag();
 // The two teams' scores with their limits, whether the mode keeps its own
 // score and whether they are points (else reinforcements).

@@ -1,10 +1,7 @@
-// Stand-in for the session's game identifier and team scores until the session flow and the scoring modes are
-// built: the identifier is empty and the scores are the teams' points, without limits.
+// Stand-in for the team scores until the scoring modes are built: the scores are the teams' points, without limits.
 #include "Source/net/NetGameStatus.h"
 
 #include "Source/objects/Team.h"
-
-const char* GetNetGameTag() { return ""; }
 
 void GetTeamScoreAndTickets(int32_t* team1, int32_t* team2, int32_t* limit1, int32_t* limit2, bool* isModeScore,
                             bool* isPoints) {

@@ -89,6 +89,10 @@ void NetPlayer::ResetShellFields(int slot) {
     primarySlot_ = -1;
     onTeam1_ = GetForceHumansOntoTeam1Flag() ? 1 : static_cast<uint8_t>(slot & 1);
     statusWord_ = 0;
+    joinTick_ = 0;
+    eventAckPosition_ = 0;
+    peerStatusWord_ = 0;
+    inGame_ = 0;
 }
 
 void NetPlayer::Clear(int slot) {

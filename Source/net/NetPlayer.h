@@ -76,6 +76,12 @@ public:
     int32_t chatWord_ = 0;
     Vector3 vectorObject_ = {0.0f, 0.0f, 0.0f};
     Vector3 direction_ = {1.0f, 0.0f, 0.0f};
+    // Slot services: the host tick the slot joined at, its acknowledged
+    // reliable-event position, its peer status word and its in-game flag.
+    uint32_t joinTick_ = 0;
+    uint32_t eventAckPosition_ = 0;
+    uint32_t peerStatusWord_ = 0;
+    uint8_t inGame_ = 0;
     // A new target is pending for a spectator (UpdateSpectators).
     bool spectatePending_ = false;
 

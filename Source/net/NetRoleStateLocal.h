@@ -18,6 +18,7 @@ struct NetRoleState {
     bool frameLock = false;
     bool rawFloatsOption = false;
     int ticksPerSecond = 20;
+    int catchUpLimit = 13;
 };
 
 extern NetRoleState g_netRoleState;

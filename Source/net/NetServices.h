@@ -1,22 +1,14 @@
-// The dedicated server's configuration and mission rotation, and the voice
-// chat step of the 30 Hz update. The network's role flags are in NetRoles.h,
-// its entry points in NetEntry.h.
+// The dedicated server's configuration and the voice chat step of the 30 Hz
+// update. The network's role flags are in NetRoles.h, its entry points in
+// NetEntry.h, the autonet missions of the command line in NetSessionFlow.h.
 //
-//   AddRotationEntry("tst1", 0, 0);
+//   LoadDedicatedServerConfig(rawCommandLine);
 #pragma once
 
 #include <cstdint>
 
 // Reads the dedicated-server configuration named by the raw command line.
 void LoadDedicatedServerConfig(const char* rawCommandLine);
-
-// Appends a mission to the server's rotation (name cut to 11 characters, at
-// most 256 entries; further ones are ignored).
-void AddRotationEntry(const char* name, int32_t first, int32_t second);
-int GetRotationEntryCount();
-// Entry i, or false when out of range.
-bool GetRotationEntry(int index, const char** name, int32_t* first, int32_t* second);
-void ClearRotation();
 
 void VoiceChatUpdate(float dt);
 // Voice chat over the sound engine: started with the engine (playback when

@@ -12,10 +12,8 @@
 
 class NetPacket;
 
-// Session flow and lobby: types 59, 92, 253, 254 and 0/1 datagrams. Both take the packet.
-void NetOnQueryDatagram(NetPacket* packet, const NetAddress& sender);
-void NetOnLobbyDatagram(NetPacket* packet, const NetAddress& sender);
-void SetupAutoNetSession();
+// The session flow's own entry points (the discovery datagrams, the autonet
+// set-up, the online poll) are in NetSessionFlow.h.
 // The mission's launch step, run to completion inside the level load.
 void RunNetLaunchGame(bool participant);
 void CreateNetLoadGame(bool participant);
@@ -95,11 +93,10 @@ int GetTeamHeroCounter(int team);
 void UpdateHeroOffers(int team);
 void ResetHeroOfferState();
 
-// Chat queues, voice routing, online services polling.
+// Chat queues and voice routing.
 void ClearChatQueues();
 void ConfigureVoiceRouting(int setting);
 int GetVoiceSetting();
-void PollOnlineServices();
 
 // Level-load, session and load-finish steps owned by the input, replication,
 // mission-rule, world, flag-item and journal code.
@@ -120,3 +117,32 @@ void TearDownHostWorld();
 // The AI random generator (saved and restored around the client view).
 uint32_t GetAiRandomSeed();
 void SetAiRandomSeed(uint32_t seed);
+
+// The host's reliable events addressed to one slot, the event ring's tail,
+// the acknowledgement of a leaving slot's events, and the objective list's
+// state events (every objective of the current list).
+uint32_t GetNetEventRingTail();
+void AcknowledgeNetEvents(int slot);
+void SendAllCommandPostsEvent(int slot);
+void SendDoorStateEvent(int slot);
+void SendObjectiveStateEvents(int slot);
+// The post-load roster news about a slot.
+void MarkPlayerRosterDirty(int slot);
+void ClearPlayerRosterDirty(int slot);
+bool IsPlayerRosterDirty(int slot);
+// The administration's player log.
+void OnAdminPlayerAdded(int slot);
+void OnAdminPlayerRemoved(int slot);
+// What the calls above did for a slot (tests; the counts start at 0 with a reset).
+struct NetSlotServiceCounts {
+    uint32_t commandPosts = 0;
+    uint32_t doors = 0;
+    uint32_t objectives = 0;
+    uint32_t acknowledged = 0;
+    uint32_t adminAdded = 0;
+    uint32_t adminRemoved = 0;
+};
+NetSlotServiceCounts GetNetSlotServiceCounts(int slot);
+void ResetNetSlotServiceCounts();
+// The host's tick history of late-move replay: frees the tick's packets; false when it held none.
+bool NetFreeTickHistory(uint32_t tick);

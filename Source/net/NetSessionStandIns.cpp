@@ -25,9 +25,6 @@ HostEndpointRecord s_endpoints[3];
 
 }  // namespace
 
-void NetOnQueryDatagram(NetPacket* packet, const NetAddress&) { FreeNetPacket(packet); }
-void NetOnLobbyDatagram(NetPacket* packet, const NetAddress&) { FreeNetPacket(packet); }
-void SetupAutoNetSession() {}
 void AcknowledgeNetErrorBox(bool flag) {
     ++s_errorBoxAcknowledgements;
     s_lastErrorBoxFlag = flag;
@@ -82,7 +79,6 @@ void ResetHeroOfferState() {
 void ClearChatQueues() {}
 void ConfigureVoiceRouting(int) {}
 int GetVoiceSetting() { return 0; }
-void PollOnlineServices() {}
 
 void CreatePlayerInputRecords() {}
 void DeletePlayerInputRecords() {}

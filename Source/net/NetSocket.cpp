@@ -1,5 +1,6 @@
 #include "Source/net/NetSocket.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "Source/net/NetPacket.h"
@@ -144,7 +145,7 @@ void OpenLanDiscoverySockets() {
         setsockopt(s_broadcast, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
         sockaddr_in to{};
         to.sin_family = AF_INET;
-        to.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+        to.sin_addr.s_addr = NetGetBroadcastAddress();
         to.sin_port = htons(kNetDiscoveryPort);
         connect(s_broadcast, reinterpret_cast<sockaddr*>(&to), sizeof to);   // failure tolerated
     }
@@ -160,6 +161,13 @@ void OpenLanDiscoverySockets() {
         u_long nb = 1;
         ioctlsocket(s_listen, FIONBIO, &nb);
     }
+}
+
+uint32_t NetGetBroadcastAddress() {
+    in_addr a{};
+    const char* text = std::getenv("SK_NET_BROADCAST");
+    if (text != nullptr && inet_pton(AF_INET, text, &a) == 1) return a.s_addr;
+    return htonl(INADDR_BROADCAST);
 }
 
 void CloseLanDiscoverySockets() {

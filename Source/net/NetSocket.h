@@ -26,7 +26,13 @@ constexpr int kNetSendBufferBytes = 65536;
 void NetStartup();
 uint16_t OpenGameSocket(bool isHost);
 void CloseGameSocket();
+// The LAN discovery sockets: a sender to the broadcast address on the
+// discovery port and a listener bound to that port (shared with other
+// processes of the machine).
 void OpenLanDiscoverySockets();
+// SK_NET_BROADCAST when it names an IPv4 address (127.255.255.255 serves a
+// machine without a LAN route), else 255.255.255.255; network order.
+uint32_t NetGetBroadcastAddress();
 void CloseLanDiscoverySockets();
 bool IsGameSocketOpen();
 int NetSendDatagram(int peer, const uint8_t* bytes, int length);

@@ -24,9 +24,6 @@ bool NetClientPredict();
 void SetNetTickFraction(float fraction);
 float GetNetTickFraction();
 float GetNetSimTime();
-bool TakeNetClockReset();
-float GetNetClockRate();
-float TakeNetClockBonus();
 uint32_t NetGetLastHostTickHeard();
 void NetSetLastHostTickHeard(uint32_t tick);
 

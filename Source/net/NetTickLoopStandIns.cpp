@@ -3,6 +3,7 @@
 
 #include "Source/net/BitStream.h"
 #include "Source/net/NetGameUpdate.h"
+#include "Source/net/NetLatency.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
@@ -15,9 +16,6 @@ namespace {
 float s_tickFraction = 0.0f;
 float s_localSeconds = 0.0f;
 float s_frameTime = 0.0f;
-float s_clockRate = 1.0f;
-float s_clockBonus = 0.0f;
-bool s_clockReset = false;
 bool s_waitForLateMoves = false;
 uint32_t s_lastHostTickHeard = 0;
 uint32_t s_ticksPerHostStep = 0;
@@ -65,20 +63,6 @@ float GetNetSimTime() {
     if (IsNetworkGame())
         return (static_cast<float>(GetLocalNetTick()) + s_tickFraction) * GetNetTickLength();
     return s_localSeconds;
-}
-
-bool TakeNetClockReset() {
-    const bool r = s_clockReset;
-    s_clockReset = false;
-    return r;
-}
-
-float GetNetClockRate() { return s_clockRate; }
-
-float TakeNetClockBonus() {
-    const float b = s_clockBonus;
-    s_clockBonus = 0.0f;
-    return b;
 }
 
 uint32_t NetGetLastHostTickHeard() { return s_lastHostTickHeard; }
@@ -132,9 +116,9 @@ void NetSetFrameTime(float seconds) { s_frameTime = seconds; }
 void NetResetTickClocks() {
     s_tickFraction = 0.0f;
     s_localSeconds = 0.0f;
-    s_clockRate = 1.0f;
-    s_clockBonus = 0.0f;
-    s_clockReset = false;
+    ResetClientClock();
+    ResetPlayerTransferStatsSchedule();
+    SetNetReplayTick(false, 0);
     s_lastHostTickHeard = 0;
     s_ticksPerHostStep = 0;
     s_counts = {};

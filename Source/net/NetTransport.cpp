@@ -7,6 +7,7 @@
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetSimulator.h"
 #include "Source/net/NetSocket.h"

@@ -18,6 +18,7 @@
 #include "Source/core/ProfileServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
+#include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSettings.h"
 #include "Source/objects/Team.h"
 #include "base/NameHash.h"
@@ -44,7 +45,8 @@ void CheckOptions() {
 void Apply(const char* line) {
     g_startupOptions = StartupOptions{};
     ResetNetSettings();
-    ClearRotation();
+    ClearAutoNetMissions();
+    SetAutoNetModeText(nullptr);
     SetMissionName(nullptr);
     CommandLineSplit(line);
     CheckOptions();
@@ -84,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Apply(raw.c_str());
     g_startupOptions = StartupOptions{};
     ResetNetSettings();
-    ClearRotation();
+    ClearAutoNetMissions();
+    SetAutoNetModeText(nullptr);
     SetMissionName(nullptr);
     return 0;
 }

@@ -13,9 +13,11 @@
 #include "Source/core/StartupOptions.h"
 #include "Source/core/ProfileServices.h"
 #include "Source/net/NetEntry.h"
+#include "Source/net/NetPlayerSlots.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
+#include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSettings.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/objects/DamageServices.h"
@@ -138,7 +140,8 @@ protected:
     void SetUp() override {
         g_startupOptions = StartupOptions{};
         SetMissionName(nullptr);
-        ClearRotation();
+        ClearAutoNetMissions();
+        SetAutoNetModeText(nullptr);
         ResetNetSettings();
         ResetNetGameSettings();
         SetProfileSkillSetting(2);
@@ -150,7 +153,7 @@ protected:
         SetPreGameTime(45);
         SetNoCountdown(false);
         SetNetWaitForLateMoves(false);
-        SetNetTicksPerSecond(20);
+        NetSetTickRate(20, 1);
         unsetenv("SKIRMORA2_ADMINPW");
         unsetenv("SKIRMORA2_PASSWORD");
     }
@@ -222,8 +225,10 @@ TEST_F(CommandLineApplyTest, AutonetRotationEntries) {
     CommandLineSplit("/autonet dedicated_mode abc1a_con 3 4 xyz2 0 last");
     EXPECT_TRUE(g_startupOptions.autoNet);
     EXPECT_STREQ(g_startupOptions.autoNetMode, "dedicated_mode");
+    EXPECT_TRUE(IsAutoNetEnabled());
+    EXPECT_STREQ(GetAutoNetScript(), "dedicated_mode");
     EXPECT_STREQ(GetMissionName(), "");
-    ASSERT_EQ(GetRotationEntryCount(), 4);
+    ASSERT_EQ(GetAutoNetMissionCount(), 4);
     struct Entry {
         const char* name;
         int first, second;
@@ -232,7 +237,7 @@ TEST_F(CommandLineApplyTest, AutonetRotationEntries) {
     for (int i = 0; i < 4; ++i) {
         const char* name;
         int32_t a, b;
-        ASSERT_TRUE(GetRotationEntry(i, &name, &a, &b));
+        ASSERT_TRUE(GetAutoNetMission(i, &name, &a, &b));
         EXPECT_STREQ(name, expected[i].name);
         EXPECT_EQ(a, expected[i].first);
         EXPECT_EQ(b, expected[i].second);

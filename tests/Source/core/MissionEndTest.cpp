@@ -247,7 +247,7 @@ TEST_F(MissionEnd, ADedicatedServerPrintsItsStatusWhenItChangesAndEveryMinute) {
     ASSERT_TRUE(GameState::Frame());
     ASSERT_TRUE(GameState::Frame());
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Game: \nMission: bar1\nTeams: "), std::string::npos) << out;
+    EXPECT_NE(out.find("Game: HXSK2\nMission: bar1\nTeams: "), std::string::npos) << "the session name: " << out;
     EXPECT_NE(out.find(" vs "), std::string::npos) << out;
     EXPECT_NE(out.find("Score: 0 to 0\nTime: "), std::string::npos) << out;
     EXPECT_NE(out.find("Players: { } (0)\n"), std::string::npos) << "[" << out << "]";

@@ -17,6 +17,7 @@
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetEntry.h"
+#include "Source/net/NetPlayerSlots.h"
 #include "Source/net/NetChatLog.h"
 #include "Source/net/NetSimulator.h"
 #include "Source/net/NetTickCode.h"
@@ -147,7 +148,7 @@ TEST_F(NetRolesTest, FrameLockPacesANetworkMissionToTheTick) {
         usleep(ms * 1000);
     });
     SetNetFrameLock(true);
-    SetNetTicksPerSecond(20);
+    NetSetTickRate(20, 1);
     NetLevelLoad(false);
     SetAmHost(false);
     NetLevelLoad(true);
@@ -200,7 +201,7 @@ TEST_F(NetRolesTest, CommandLineSetsTheNetworkOptions) {
 
     CommandLineSplit("+norender +tps 15 +fixedrate 30 tst1");
     EXPECT_EQ(GetNetTicksPerSecond(), 15);
-    SetNetTicksPerSecond(20);
+    NetSetTickRate(20, 1);
 }
 
 TEST_F(NetRolesTest, LevelLoadsAndUnloadsResetTheSessionRecords) {

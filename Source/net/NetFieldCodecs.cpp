@@ -1,0 +1,396 @@
+#include "Source/net/NetFieldCodecs.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Source/net/BitStream.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/EnergyBar.h"
+#include "Source/objects/EnergyBarLimits.h"
+#include "Source/objects/Team.h"
+#include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponNetBits.h"
+#include "base/Geometry.h"
+
+namespace {
+
+int s_precision = 0;
+int s_sentPrecision = 0;
+
+constexpr float kPi = 3.1415927f;
+constexpr float kWorldExtent = 10240.0f;
+constexpr float kHeightExtent = 1024.0f;
+
+bool Exact() { return s_precision == kNetPrecisionExact; }
+
+// The precision-dependent codecs: raw at level 1, else the quantised width.
+void WriteLevelled(BitStream& s, float v, float min, float max, int bits) {
+    WriteNetFloat(s, v, min, max, Exact() ? 32 : bits);
+}
+float ReadLevelled(BitStream& s, float min, float max, int bits) {
+    return ReadNetFloat(s, min, max, Exact() ? 32 : bits);
+}
+
+// A weapon's net state through the stream.
+class StreamNetBits final : public WeaponNetBits {
+public:
+    explicit StreamNetBits(BitStream& s) : s_(s) {}
+    void WriteBits(uint32_t value, int count) override {
+        if (count > 0) s_.WriteBits(value, count);
+    }
+    uint32_t ReadBits(int count) override { return count > 0 ? s_.ReadBits(count) : 0u; }
+
+private:
+    BitStream& s_;
+};
+
+struct ComboCode {
+    uint32_t combination;
+    int code;
+};
+constexpr ComboCode kComboCodes[] = {
+    {1, 2},  {3, 1},   {4, 4},   {6, 3},   {8, 7},   {9, 5},   {10, 6},  {12, 15},
+    {17, 9}, {19, 8},  {20, 11}, {22, 10}, {24, 14}, {25, 12}, {26, 13}, {28, 15},
+};
+
+constexpr uint32_t kComboMask = 0x1Fu;
+constexpr uint32_t kHoldTopMask = 0x1Fu << 24;
+constexpr uint32_t kHoldMask = 0x1FFFFFu << 8;   // bits 8-28
+constexpr uint32_t kTapHeld = 12;
+constexpr uint32_t kTapHeldDouble = 28;
+
+}  // namespace
+
+int SetNetPrecision(int level) {
+    const int previous = s_precision;
+    s_precision = level & 3;
+    return previous;
+}
+int GetNetPrecision() { return s_precision; }
+void ResetNetPrecision() { s_precision = s_sentPrecision = 0; }
+
+void WriteNetPrecision(BitStream& s) {
+    if (s_precision == s_sentPrecision) {
+        s.WriteBits(1, 1);
+        return;
+    }
+    s.WriteBits(0, 1);
+    s.WriteBits(static_cast<uint32_t>(s_precision), 2);
+    s_sentPrecision = s_precision;
+}
+
+void ReadNetPrecision(BitStream& s) {
+    if (s.ReadBits(1) == 0) s_sentPrecision = static_cast<int>(s.ReadBits(2));
+    s_precision = s_sentPrecision;
+}
+
+void WriteNetFloat(BitStream& s, float v, float min, float max, int bits) {
+    if (!std::isfinite(v)) v = min;
+    s.WriteQuantizedFloat(v, min, max, bits);
+}
+float ReadNetFloat(BitStream& s, float min, float max, int bits) {
+    const float v = s.ReadQuantizedFloat(min, max, bits);
+    return std::isfinite(v) ? v : min;
+}
+
+void WriteFraction8(BitStream& s, float v) { WriteNetFloat(s, v, 0.0f, 1.0f, 8); }
+float ReadFraction8(BitStream& s) { return ReadNetFloat(s, 0.0f, 1.0f, 8); }
+void WriteFraction11(BitStream& s, float v) { WriteNetFloat(s, v, 0.0f, 1.0f, 11); }
+float ReadFraction11(BitStream& s) { return ReadNetFloat(s, 0.0f, 1.0f, 11); }
+void WriteUnitFloat13(BitStream& s, float v) { WriteNetFloat(s, v, -1.0f, 1.0f, 13); }
+float ReadUnitFloat13(BitStream& s) { return ReadNetFloat(s, -1.0f, 1.0f, 13); }
+void WriteUnitFloat11(BitStream& s, float v) { WriteLevelled(s, v, -1.0f, 1.0f, 11); }
+float ReadUnitFloat11(BitStream& s) { return ReadLevelled(s, -1.0f, 1.0f, 11); }
+void WriteUnitFloat7(BitStream& s, float v) { WriteLevelled(s, v, -1.0f, 1.0f, 7); }
+float ReadUnitFloat7(BitStream& s) { return ReadLevelled(s, -1.0f, 1.0f, 7); }
+void WriteUnitFloat4(BitStream& s, float v) { WriteNetFloat(s, v, -1.0f, 1.0f, 4); }
+float ReadUnitFloat4(BitStream& s) { return ReadNetFloat(s, -1.0f, 1.0f, 4); }
+void WriteNetAngle(BitStream& s, float radians) { WriteLevelled(s, radians, -kPi, kPi, 9); }
+float ReadNetAngle(BitStream& s) { return ReadLevelled(s, -kPi, kPi, 9); }
+void WriteWorldCoordinate(BitStream& s, float v) { WriteLevelled(s, v, -kWorldExtent, kWorldExtent, 21); }
+float ReadWorldCoordinate(BitStream& s) { return ReadLevelled(s, -kWorldExtent, kWorldExtent, 21); }
+void WriteHeightCoordinate(BitStream& s, float v) { WriteLevelled(s, v, -kHeightExtent, kHeightExtent, 21); }
+float ReadHeightCoordinate(BitStream& s) { return ReadLevelled(s, -kHeightExtent, kHeightExtent, 21); }
+
+void WriteDirection(BitStream& s, const Vector3& v) {
+    WriteUnitFloat11(s, v.x);
+    WriteUnitFloat11(s, v.y);
+    WriteUnitFloat11(s, v.z);
+}
+void ReadDirection(BitStream& s, Vector3* out) {
+    out->x = ReadUnitFloat11(s);
+    out->y = ReadUnitFloat11(s);
+    out->z = ReadUnitFloat11(s);
+}
+
+void WriteFlatDirection(BitStream& s, float a, float b) {
+    WriteUnitFloat11(s, a);
+    WriteUnitFloat11(s, b);
+}
+void ReadFlatDirection(BitStream& s, float* a, float* b) {
+    const float x = ReadUnitFloat11(s);
+    const float y = ReadUnitFloat11(s);
+    const float sq = x * x + y * y;
+    float k = (3.0f - sq) * 0.5f;
+    k = k * (3.0f - sq * k * k) * 0.5f;
+    *a = x * k;
+    *b = y * k;
+    // Raw components far outside the unit range overflow: the first axis then.
+    if (!std::isfinite(*a) || !std::isfinite(*b)) {
+        *a = 1.0f;
+        *b = 0.0f;
+    }
+}
+
+void WriteNetPosition(BitStream& s, const Vector3& p) {
+    WriteWorldCoordinate(s, p.x);
+    WriteHeightCoordinate(s, p.y);
+    WriteWorldCoordinate(s, p.z);
+}
+void ReadNetPosition(BitStream& s, Vector3* out) {
+    out->x = ReadWorldCoordinate(s);
+    out->y = ReadHeightCoordinate(s);
+    out->z = ReadWorldCoordinate(s);
+}
+
+void WriteNetQuaternion(BitStream& s, const Quaternion& q) {
+    WriteUnitFloat13(s, q.x);
+    WriteUnitFloat13(s, q.y);
+    WriteUnitFloat13(s, q.z);
+    WriteUnitFloat13(s, q.w);
+}
+void ReadNetQuaternion(BitStream& s, Quaternion* out) {
+    Quaternion q;
+    q.x = ReadUnitFloat13(s);
+    q.y = ReadUnitFloat13(s);
+    q.z = ReadUnitFloat13(s);
+    q.w = ReadUnitFloat13(s);
+    *out = (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 0.0f) ? Quaternion{} : q;
+}
+
+void WriteNetMatrix(BitStream& s, const Matrix4& m) {
+    Quaternion q;
+    QuaternionFromMatrix(&q, m);
+    WriteNetQuaternion(s, q);
+    WriteNetPosition(s, Vector3{m._41, m._42, m._43});
+}
+void ReadNetMatrix(BitStream& s, Matrix4* out) {
+    Quaternion q;
+    ReadNetQuaternion(s, &q);
+    Vector3 p;
+    ReadNetPosition(s, &p);
+    const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    q = len > 0.0f ? Quaternion{q.x / len, q.y / len, q.z / len, q.w / len} : Quaternion{};
+    D3DXMatrixRotationQuaternion(out, &q);
+    out->_41 = p.x;
+    out->_42 = p.y;
+    out->_43 = p.z;
+    out->_44 = 1.0f;
+}
+
+int NetVectorWidth(float maxMagnitude) {
+    const double scaled = static_cast<double>(maxMagnitude) * 20.0;
+    if (!(scaled >= 2.0)) return 1;   // the whole part is at most 1 (or not a number)
+    const double n = scaled >= 4294967296.0 ? 4294967296.0 : std::floor(scaled);
+    for (int w = 2; w < 32; ++w)
+        if (std::ldexp(1.0, w - 1) >= n) return w;
+    return 32;
+}
+
+void WriteNetVector(BitStream& s, const Vector3& v, float maxMagnitude, int width) {
+    const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    const bool present = std::isfinite(len) && len > 0.0001f;
+    s.WriteBool(present);
+    if (!present) return;
+    WriteDirection(s, Vector3{v.x / len, v.y / len, v.z / len});
+    WriteNetFloat(s, len, 0.0f, maxMagnitude, width == -1 ? NetVectorWidth(maxMagnitude) : width);
+}
+void ReadNetVector(BitStream& s, Vector3* out, float maxMagnitude, int width) {
+    if (!s.ReadBool()) {
+        *out = Vector3{};
+        return;
+    }
+    Vector3 d;
+    ReadDirection(s, &d);
+    const float len = ReadNetFloat(s, 0.0f, maxMagnitude, width == -1 ? NetVectorWidth(maxMagnitude) : width);
+    const Vector3 v{d.x * len, d.y * len, d.z * len};
+    *out = std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) ? v : Vector3{};
+}
+
+void WriteCharacterRef(BitStream& s, const Character* c) {
+    const int32_t index = c != nullptr ? c->GetIndex() : -1;
+    if (index < 0 || index > 255) {
+        s.WriteBits(0, 2);
+    } else if (index < 16) {
+        s.WriteBits(1, 2);
+        s.WriteBits(static_cast<uint32_t>(index), 4);
+    } else if (index < 64) {
+        s.WriteBits(2, 2);
+        s.WriteBits(static_cast<uint32_t>(index), 6);
+    } else {
+        s.WriteBits(3, 2);
+        s.WriteBits(static_cast<uint32_t>(index), 8);
+    }
+}
+Character* ReadCharacterRef(BitStream& s) {
+    static constexpr int kWidth[4] = {0, 4, 6, 8};
+    const uint32_t code = s.ReadBits(2);
+    if (code == 0) return nullptr;
+    return GetCharacter(static_cast<int32_t>(s.ReadBits(kWidth[code])));
+}
+
+void WriteTeamRef(BitStream& s, const Team* t) {
+    const int32_t index = t != nullptr ? t->GetIndex() : -1;
+    s.WriteBits(index >= 0 && index < 7 ? static_cast<uint32_t>(index) : 7u, 3);
+}
+Team* ReadTeamRef(BitStream& s) {
+    const uint32_t index = s.ReadBits(3);
+    return index == 7 ? nullptr : Team::GetByIndex(static_cast<int32_t>(index));
+}
+
+void WriteOptionalWeaponState(BitStream& s, const Weapon* w) {
+    s.WriteBool(w != nullptr);
+    if (w == nullptr) return;
+    StreamNetBits bits(s);
+    w->WriteNetState(bits);
+}
+bool ReadOptionalWeaponState(BitStream& s, Weapon* w) {
+    if (!s.ReadBool()) return true;
+    if (w == nullptr) return false;
+    StreamNetBits bits(s);
+    w->ReadNetState(bits);
+    return true;
+}
+
+void WriteNetString(BitStream& s, const char* text, int capacity) {
+    int n = text != nullptr && capacity > 0 ? static_cast<int>(strnlen(text, static_cast<size_t>(capacity))) : 0;
+    if (n > capacity - 1) n = capacity - 1;
+    if (n > 255) n = 255;
+    if (n < 0) n = 0;
+    s.WriteBits(static_cast<uint32_t>(n), 8);
+    for (int i = 0; i < n; ++i) s.WriteBits(static_cast<unsigned char>(text[i]), 8);
+}
+void ReadNetString(BitStream& s, char* buffer, int capacity) {
+    const int n = static_cast<int>(s.ReadBits(8));
+    for (int i = 0; i < n; ++i) {
+        const char c = static_cast<char>(s.ReadBits(8));
+        if (i < capacity) buffer[i] = c;
+    }
+    if (capacity <= 0) return;
+    buffer[capacity - 1] = 0;
+    if (n < capacity - 1) buffer[n] = 0;
+}
+
+void WriteEnergyBar(BitStream& s, const EnergyBar& bar) {
+    const EnergyBarLimits* limits = bar.GetLimits();
+    const bool depleted = bar.IsDepleted();
+    s.WriteBool(depleted);
+    const float lo = limits == nullptr ? 0.0f : (depleted ? limits->minimum : 0.0f);
+    const float hi = limits == nullptr ? 0.0f : (depleted ? limits->threshold : limits->maximum);
+    WriteNetFloat(s, bar.GetValue(), lo, hi, 12);
+}
+void ReadEnergyBar(BitStream& s, EnergyBar& bar) {
+    const EnergyBarLimits* limits = bar.GetLimits();
+    const bool depleted = s.ReadBool();
+    const float lo = limits == nullptr ? 0.0f : (depleted ? limits->minimum : 0.0f);
+    const float hi = limits == nullptr ? 0.0f : (depleted ? limits->threshold : limits->maximum);
+    bar.SetFromNet(ReadNetFloat(s, lo, hi, 12), depleted);
+}
+
+int ButtonComboCode(uint32_t combination) {
+    for (const ComboCode& c : kComboCodes)
+        if (c.combination == combination) return c.code;
+    return 0;
+}
+uint32_t ButtonComboOfCode(int code) {
+    if (code == 15) return kTapHeld;
+    for (const ComboCode& c : kComboCodes)
+        if (c.code == code) return c.combination;
+    return 0;
+}
+
+void WriteButtonWord(uint32_t word, BitStream& s) {
+    const uint32_t combination = word & kComboMask;
+    const uint32_t top = (word & kHoldTopMask) >> 24;
+    s.WriteBits(static_cast<uint32_t>(ButtonComboCode(combination)), 4);
+    s.WriteBits(combination == kTapHeld && top == 0 ? 1u : top, 5);
+}
+
+void ReadButtonWord(uint32_t* word, BitStream& s) {
+    uint32_t w = *word;
+    const uint32_t combination = ButtonComboOfCode(static_cast<int>(s.ReadBits(4)));
+    const uint32_t top = s.ReadBits(5);
+    w = (w & ~kComboMask) | combination;
+    w = (w & ~kHoldTopMask) | (top << 24);
+    if (top != 0) {
+        const uint32_t hold = (w & kHoldMask) + 0x800000u;
+        w = (w & ~kHoldMask) | (hold & kHoldMask);
+    } else if (combination == kTapHeld) {
+        w = (w & ~kComboMask) | kTapHeldDouble;
+    }
+    *word = w;
+}
+
+bool ReadPropertyByTable(const NetPropertyRow* rows, int rowCount, void* objectBase, uint32_t nameHash,
+                         const char* valueText) {
+    if (rows == nullptr || objectBase == nullptr) return false;
+    for (int i = 0; i < rowCount; ++i) {
+        const NetPropertyRow& row = rows[i];
+        if (row.nameHash != nameHash) continue;
+        if (valueText == nullptr) return true;
+        unsigned char* field = static_cast<unsigned char*>(objectBase) + row.offset;
+        switch (row.format) {
+            case kPropText: {
+                // "%s": leading white space skipped, one word, cut to the field.
+                if (row.size == 0) break;
+                const char* t = valueText;
+                while (*t == ' ' || *t == '\t' || *t == '\n' || *t == '\r') ++t;
+                size_t end = 0;
+                while (end + 1 < row.size && t[end] != 0 && t[end] != ' ' && t[end] != '\t' && t[end] != '\n' &&
+                       t[end] != '\r')
+                    ++end;
+                if (end == 0) break;
+                std::memcpy(field, t, end);
+                field[end] = 0;
+                break;
+            }
+            case kPropFloat: {
+                float v;
+                if (row.size >= sizeof v && std::sscanf(valueText, "%f", &v) == 1) std::memcpy(field, &v, sizeof v);
+                break;
+            }
+            case kPropChar:
+            case kPropChar2: {
+                char c;
+                if (row.size >= 1 && std::sscanf(valueText, "%c", &c) == 1) *field = static_cast<unsigned char>(c);
+                break;
+            }
+            case kPropShort: {
+                short v;
+                if (row.size >= sizeof v && std::sscanf(valueText, "%hd", &v) == 1) std::memcpy(field, &v, sizeof v);
+                break;
+            }
+            case kPropUShort: {
+                unsigned short v;
+                if (row.size >= sizeof v && std::sscanf(valueText, "%hu", &v) == 1) std::memcpy(field, &v, sizeof v);
+                break;
+            }
+            case kPropInt: {
+                int v;
+                if (row.size >= sizeof v && std::sscanf(valueText, "%d", &v) == 1) std::memcpy(field, &v, sizeof v);
+                break;
+            }
+            case kPropUInt: {
+                unsigned v;
+                if (row.size >= sizeof v && std::sscanf(valueText, "%u", &v) == 1) std::memcpy(field, &v, sizeof v);
+                break;
+            }
+            default:
+                break;
+        }
+        return true;
+    }
+    return false;
+}

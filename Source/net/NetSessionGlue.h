@@ -1,0 +1,58 @@
+// The small accessors the session and lobby code share: the game tag and
+// version text, the host-name text of the session details, the counts and
+// limits, the password check value, and the running finder's session list
+// (AddSession, RemoveSession, UpdateSession) reached without including it.
+//
+//   FinderAddSession(address);            // false when the finder lists it already
+//   FinderUpdateSession(found);           // its details
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Source/net/SessionAddress.h"
+
+// The session name of SetNetGameName ("HXSK2" until set).
+const char* GetNetGameTag();
+// "1.1": the version the finder and the lobby compare.
+const char* GetNetVersionText();
+const char* GetNetMissionName();
+// The host-name text of the session details; the game tag while none is set.
+const char* GetNetHostNameText();
+void SetNetHostNameText(const char* text);
+// Player peers 0-63 that are active.
+int CountActivePeers();
+int GetNetPlayerLimit();
+// Session rules the details reply carries beside the network settings: team
+// damage (on by default) and the spawn invincibility seconds (0).
+bool GetNetTeamDamage();
+void SetNetTeamDamage(bool on);
+int GetNetSpawnInvincibility();
+void SetNetSpawnInvincibility(int seconds);
+// Crc32Block over the text's bytes from 0; 0 for no text.
+uint32_t GetPasswordCheckValue(const char* text);
+
+// What a session reply or a lobby tells the finder of one session.
+struct NetSessionSummary {
+    int32_t playerCount = 0;
+    int32_t playerLimit = 0;
+};
+struct FoundSession {
+    SessionAddress address;
+    uint32_t word = 0;         // the reply's first reserved word
+    uint64_t sessionId = 0;
+    char version[8] = {};
+    char gameName[64] = {};
+    char sessionName[32] = {};
+    NetSessionSummary summary;
+};
+// False when the running finder already lists the address (or no finder runs).
+bool FinderAddSession(const SessionAddress& address);
+void FinderUpdateSession(const FoundSession& session);
+void FinderRemoveSession(const SessionAddress& address);
+// The sessions the calls above reported, oldest first (what a finder without a
+// list of its own keeps; tools and tests read it).
+int GetFinderSessionCount();
+const FoundSession* GetFinderSession(int index);
+void ClearFinderSessions();

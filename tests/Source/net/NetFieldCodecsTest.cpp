@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+
+#include "Source/net/BitStream.h"
+#include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetTransport.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/EnergyBar.h"
+#include "Source/objects/EnergyBarLimits.h"
+#include "base/NameHash.h"
+
+namespace {
+
+class NetFieldCodecsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NetResetTransport(false);
+        ResetNetPrecision();
+        s.BeginWrite();
+    }
+    void TearDown() override {
+        s.FreePackets();
+        ResetNetPrecision();
+    }
+
+    int Bits() const {
+        BitStream::Mark m;
+        s.SavePosition(m);
+        return m.packetsBefore * 10000 + m.bytes * 8 + m.bitPos;
+    }
+    // Ends the write and starts reading from the first bit.
+    void Flip() {
+        s.EndWrite();
+        s.BeginRead();
+    }
+
+    BitStream s;
+};
+
+TEST_F(NetFieldCodecsTest, PrecisionTravelsOnlyWhenItChanges) {
+    WriteNetPrecision(s);
+    EXPECT_EQ(Bits(), 1) << "unchanged after a reset: one bit";
+    EXPECT_EQ(SetNetPrecision(kNetPrecisionExact), 0);
+    WriteNetPrecision(s);
+    EXPECT_EQ(Bits(), 4) << "a change: 0 and two bits of level";
+    WriteNetPrecision(s);
+    EXPECT_EQ(Bits(), 5);
+    Flip();
+    ResetNetPrecision();
+    EXPECT_EQ(s.ReadBits(1), 1u);
+    ReadNetPrecision(s);
+    EXPECT_EQ(GetNetPrecision(), kNetPrecisionExact);
+    ReadNetPrecision(s);
+    EXPECT_EQ(GetNetPrecision(), kNetPrecisionExact) << "the reader keeps the last level sent";
+}
+
+TEST_F(NetFieldCodecsTest, PositionsAreQuantisedOrExactByPrecision) {
+    const Vector3 p{1234.5678f, -55.125f, -9000.0009f};
+    WriteNetPosition(s, p);
+    EXPECT_EQ(Bits(), 63);
+    SetNetPrecision(kNetPrecisionExact);
+    WriteNetPosition(s, p);
+    EXPECT_EQ(Bits(), 63 + 96);
+    SetNetPrecision(0);
+    WriteNetPosition(s, Vector3{20000.0f, -5000.0f, std::numeric_limits<float>::infinity()});
+    Flip();
+    Vector3 q;
+    ReadNetPosition(s, &q);
+    EXPECT_NEAR(q.x, p.x, 10240.0 / (1 << 20));
+    EXPECT_NEAR(q.y, p.y, 1024.0 / (1 << 20));
+    SetNetPrecision(kNetPrecisionExact);
+    ReadNetPosition(s, &q);
+    EXPECT_EQ(std::bit_cast<uint32_t>(q.x), std::bit_cast<uint32_t>(p.x));
+    EXPECT_EQ(std::bit_cast<uint32_t>(q.y), std::bit_cast<uint32_t>(p.y));
+    EXPECT_EQ(std::bit_cast<uint32_t>(q.z), std::bit_cast<uint32_t>(p.z));
+    SetNetPrecision(0);
+    ReadNetPosition(s, &q);
+    EXPECT_EQ(q.x, 10240.0f) << "out of range: the nearest end";
+    EXPECT_EQ(q.y, -1024.0f);
+    EXPECT_EQ(q.z, -10240.0f) << "a non-finite value: the low end";
+}
+
+TEST_F(NetFieldCodecsTest, ARawFloatThatIsNotFiniteArrivesAsTheLowEnd) {
+    s.WriteBits(std::bit_cast<uint32_t>(std::numeric_limits<float>::quiet_NaN()), 32);
+    s.WriteBits(std::bit_cast<uint32_t>(-std::numeric_limits<float>::infinity()), 32);
+    Flip();
+    SetNetPrecision(kNetPrecisionExact);
+    EXPECT_EQ(ReadNetAngle(s), -3.1415927f);
+    EXPECT_EQ(ReadWorldCoordinate(s), -10240.0f);
+}
+
+TEST_F(NetFieldCodecsTest, VectorsCostOneBitWhenZeroAndDeriveTheirWidth) {
+    struct Case {
+        float max;
+        int width;
+    };
+    for (const Case c : {Case{5.0f, 8}, Case{0.05f, 1}, Case{0.1f, 2}, Case{3.2f, 7}, Case{3.25f, 8}, Case{1e9f, 32}})
+        EXPECT_EQ(NetVectorWidth(c.max), c.width) << c.max;
+
+    WriteNetVector(s, Vector3{0.0f, 0.0001f, 0.0f}, 5.0f, -1);
+    EXPECT_EQ(Bits(), 1);
+    const Vector3 v{3.0f, 0.0f, -4.0f};
+    WriteNetVector(s, v, 5.0f, -1);
+    EXPECT_EQ(Bits(), 1 + 1 + 33 + 8);
+    WriteNetVector(s, v, 10.0f, 32);
+    Flip();
+    Vector3 r{9.0f, 9.0f, 9.0f};
+    ReadNetVector(s, &r, 5.0f, -1);
+    EXPECT_EQ(r.x, 0.0f);
+    EXPECT_EQ(r.y, 0.0f);
+    EXPECT_EQ(r.z, 0.0f);
+    ReadNetVector(s, &r, 5.0f, -1);
+    EXPECT_NEAR(r.x, 3.0f, 0.03f);
+    EXPECT_NEAR(r.z, -4.0f, 0.03f);
+    ReadNetVector(s, &r, 10.0f, 32);
+    EXPECT_NEAR(std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z), 5.0f, 0.01f) << "raw magnitude, quantised direction";
+}
+
+TEST_F(NetFieldCodecsTest, QuaternionsAndMatricesRoundTripAndAZeroQuaternionIsTheIdentity) {
+    Matrix4 m;
+    const Quaternion q0{0.0f, 0.38268343f, 0.0f, 0.9238795f};   // 45 degrees about y
+    D3DXMatrixRotationQuaternion(&m, &q0);
+    m._41 = 10.0f;
+    m._42 = 2.0f;
+    m._43 = -30.0f;
+    WriteNetMatrix(s, m);
+    EXPECT_EQ(Bits(), 52 + 63);
+    WriteNetQuaternion(s, Quaternion{0.0f, 0.0f, 0.0f, 0.0f});
+    WriteNetQuaternion(s, Quaternion{0.0f, 0.0f, 0.0f, 0.0f});
+    WriteNetPosition(s, Vector3{1.0f, 2.0f, 3.0f});
+    Flip();
+    Matrix4 r;
+    ReadNetMatrix(s, &r);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(r.m[i][j], m.m[i][j], 1e-3f) << i << j;
+    EXPECT_NEAR(r._41, 10.0f, 0.01f);
+    EXPECT_NEAR(r._43, -30.0f, 0.01f);
+    EXPECT_EQ(r._44, 1.0f);
+    Quaternion q;
+    ReadNetQuaternion(s, &q);
+    EXPECT_EQ(q, Quaternion{}) << "a zero quaternion reads as the identity";
+    ReadNetMatrix(s, &r);
+    EXPECT_EQ(r._11, 1.0f);
+    EXPECT_EQ(r._22, 1.0f);
+    EXPECT_EQ(r._33, 1.0f);
+    EXPECT_EQ(r._12, 0.0f);
+}
+
+TEST_F(NetFieldCodecsTest, FlatDirectionsAreRenormalisedByTwoNewtonSteps) {
+    WriteFlatDirection(s, 0.6f, 0.8f);
+    WriteFlatDirection(s, 0.59f, 0.79f);   // slightly short
+    WriteFlatDirection(s, 0.3f, 0.4f);     // half length: two steps from 1 go part of the way
+    Flip();
+    float a = 0.0f, b = 0.0f;
+    ReadFlatDirection(s, &a, &b);
+    EXPECT_NEAR(a * a + b * b, 1.0f, 2e-3f);
+    ReadFlatDirection(s, &a, &b);
+    EXPECT_NEAR(a * a + b * b, 1.0f, 2e-3f);
+    EXPECT_NEAR(b / a, 0.79f / 0.59f, 0.01f);
+    ReadFlatDirection(s, &a, &b);
+    const float sq = 0.25f;
+    float k = (3.0f - sq) * 0.5f;
+    k = k * (3.0f - sq * k * k) * 0.5f;
+    EXPECT_NEAR(a, 0.3f * k, 2e-3f);
+    EXPECT_NEAR(b, 0.4f * k, 2e-3f);
+}
+
+TEST_F(NetFieldCodecsTest, CharacterReferencesUseTheNarrowestCodeAndAnswerNullPastTheArray) {
+    CreateCharacters(300);
+    for (int i = 0; i < 300; ++i) ASSERT_NE(Character::TakeFreeRecord(), nullptr);
+    struct Case {
+        int index;
+        int bits;
+    };
+    const Case cases[] = {{-1, 2}, {0, 6}, {15, 6}, {16, 8}, {63, 8}, {64, 10}, {255, 10}, {256, 2}};
+    for (const Case& c : cases) {
+        const int before = Bits();
+        WriteCharacterRef(s, c.index < 0 ? nullptr : Character::Get(c.index));
+        EXPECT_EQ(Bits() - before, c.bits) << c.index;
+    }
+    s.WriteBits(3, 2);
+    s.WriteBits(200, 8);
+    Flip();
+    EXPECT_EQ(s.ReadBits(2), 0u);
+    for (const Case& c : cases) {
+        if (c.index < 0) continue;
+        Character* r = ReadCharacterRef(s);
+        if (c.index > 255)
+            EXPECT_EQ(r, nullptr);
+        else
+            EXPECT_EQ(r, Character::Get(c.index)) << c.index;
+    }
+    CreateCharacters(64);
+    EXPECT_EQ(ReadCharacterRef(s), nullptr) << "index 200 of a smaller array";
+}
+
+TEST_F(NetFieldCodecsTest, TextsAreCutToTheBufferAndAlwaysTerminated) {
+    const char* forty = "0123456789012345678901234567890123456789";
+    WriteNetString(s, forty, 32);
+    EXPECT_EQ(Bits(), 8 + 31 * 8);
+    WriteNetString(s, "abc", 32);
+    WriteNetString(s, forty, 64);
+    Flip();
+    char buffer[32];
+    std::memset(buffer, 'x', sizeof buffer);
+    ReadNetString(s, buffer, sizeof buffer);
+    EXPECT_EQ(std::strlen(buffer), 31u);
+    EXPECT_EQ(std::strncmp(buffer, forty, 31), 0);
+    std::memset(buffer, 'x', sizeof buffer);
+    ReadNetString(s, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "abc");
+    char small[8];
+    ReadNetString(s, small, sizeof small);
+    EXPECT_STREQ(small, "0123456") << "40 bytes into 8: the rest read and dropped";
+}
+
+TEST_F(NetFieldCodecsTest, EnergyBarsPickTheirRangeFromTheDepletedFlag) {
+    EnergyBarLimits limits;
+    limits.Set(100.0f, 20.0f);
+    limits.ExtendMinimum(10.0f);
+    EnergyBar* full = EnergyBar::Create(&limits);
+    EnergyBar* spent = EnergyBar::Create(&limits);
+    ASSERT_NE(full, nullptr);
+    full->SetValue(75.0f);
+    spent->SetFromNet(-5.0f, true);
+    WriteEnergyBar(s, *full);
+    WriteEnergyBar(s, *spent);
+    EXPECT_EQ(Bits(), 26);
+    Flip();
+    EnergyBar* a = EnergyBar::Create(&limits);
+    EnergyBar* b = EnergyBar::Create(&limits);
+    ReadEnergyBar(s, *a);
+    ReadEnergyBar(s, *b);
+    EXPECT_FALSE(a->IsDepleted());
+    EXPECT_NEAR(a->GetValue(), 75.0f, 0.05f);
+    EXPECT_TRUE(b->IsDepleted());
+    EXPECT_NEAR(b->GetValue(), -5.0f, 0.01f);
+    for (EnergyBar* e : {full, spent, a, b}) e->Release();
+}
+
+TEST_F(NetFieldCodecsTest, ButtonWordsKeepTheirCombinationAndTheTopOfTheHoldTime) {
+    struct Case {
+        uint32_t word;
+        uint32_t combination;
+        uint32_t top;   // bits 24-28 read back
+        bool halfUnit;
+    };
+    const Case cases[] = {
+        {28, 28, 0, false},                  // tap, held, double tap, no hold time
+        {12, 12, 1, true},                   // tap and held: 1 in the top bits
+        {1u | (3u << 24), 1, 3, true},       // down with hold time
+        {3, 3, 0, false},
+        {7, 0, 0, false},                    // no code
+        {26u | (31u << 24), 26, 31, true},
+    };
+    for (const Case& c : cases) WriteButtonWord(c.word, s);
+    EXPECT_EQ(Bits(), 9 * static_cast<int>(std::size(cases)));
+    Flip();
+    for (const Case& c : cases) {
+        uint32_t w = 0xE00000E0u;   // bits 5-7 and 29-31 stay
+        ReadButtonWord(&w, s);
+        EXPECT_EQ(w & 0x1Fu, c.combination) << c.word;
+        EXPECT_EQ((w >> 24) & 0x1Fu, c.top) << c.word;
+        EXPECT_EQ(w & 0xE00000E0u, 0xE00000E0u) << c.word;
+        EXPECT_EQ((w & 0x00FFFF00u) == 0x00800000u, c.halfUnit) << c.word;
+    }
+    EXPECT_EQ(ButtonComboCode(12), 15);
+    EXPECT_EQ(ButtonComboCode(28), 15);
+    EXPECT_EQ(ButtonComboCode(3), 1);
+}
+
+struct PropertyFixture {
+    float speed = 1.0f;
+    char name[8] = "none";
+    int32_t count = 3;
+    uint16_t flags = 0;
+};
+
+TEST_F(NetFieldCodecsTest, PropertyTableRowsParseIntoTheirFieldsWithinTheFieldSize) {
+    const NetPropertyRow rows[] = {
+        {HashName("Speed"), kPropFloat, offsetof(PropertyFixture, speed), sizeof(float)},
+        {HashName("Name"), kPropText, offsetof(PropertyFixture, name), 8},
+        {HashName("Count"), kPropInt, offsetof(PropertyFixture, count), sizeof(int32_t)},
+        {HashName("Count"), kPropFloat, offsetof(PropertyFixture, speed), sizeof(float)},
+        {HashName("Flags"), kPropUShort, offsetof(PropertyFixture, flags), sizeof(uint16_t)},
+    };
+    PropertyFixture o;
+    EXPECT_TRUE(ReadPropertyByTable(rows, 5, &o, HashName("Speed"), "12.5"));
+    EXPECT_EQ(o.speed, 12.5f);
+    EXPECT_TRUE(ReadPropertyByTable(rows, 5, &o, HashName("Name"), "  tst_trooper_long_name"));
+    EXPECT_STREQ(o.name, "tst_tro") << "cut to the field, terminated";
+    EXPECT_TRUE(ReadPropertyByTable(rows, 5, &o, HashName("Count"), "42"));
+    EXPECT_EQ(o.count, 42);
+    EXPECT_EQ(o.speed, 12.5f) << "the first row with the hash";
+    EXPECT_TRUE(ReadPropertyByTable(rows, 5, &o, HashName("Count"), "abc"));
+    EXPECT_EQ(o.count, 42) << "text that does not parse keeps the value";
+    EXPECT_TRUE(ReadPropertyByTable(rows, 5, &o, HashName("Flags"), "65535"));
+    EXPECT_EQ(o.flags, 65535u);
+    const PropertyFixture before = o;
+    EXPECT_FALSE(ReadPropertyByTable(rows, 5, &o, HashName("Unknown"), "1"));
+    EXPECT_EQ(std::memcmp(&before, &o, sizeof o), 0);
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Source/net/NetAddress.h"
+#include "Source/net/NetCharacterServices.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetPlayer.h"
+#include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetPlayerSlots.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionServices.h"
+#include "Source/net/NetTransport.h"
+#include "Source/objects/Character.h"
+
+namespace {
+
+class NetPlayerSlotsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NetCloseShell(1);
+        NetSetAmHost(false);
+        SetHostEndpointIndex(-1);
+        ResetNetPlayerTable();
+        NetResetTransport(false);
+        ResetNetSlotServiceCounts();
+        ResetHostEndpointSlots();
+        CreateCharacters(64);
+        for (int i = 0; i < 64; ++i) Character::TakeFreeRecord();
+    }
+    void TearDown() override {
+        for (int slot = 0; slot < kNetPlayerSlots; ++slot) GetNetPlayer(slot).Clear(slot);
+        ResetNetPlayerTable();
+        NetResetTransport(false);
+        CreateCharacters(64);
+        NetSetTickRate(20, 1);
+        NetCloseShell(1);
+        NetSetAmHost(false);
+    }
+    // Slots in use on the host with their teams.
+    static void Occupy(std::initializer_list<int> teams) {
+        int slot = 0;
+        for (int team : teams) {
+            SetPlayerSlotInUse(slot, true);
+            SetNetPlayerTeam(slot, team);
+            ++slot;
+        }
+    }
+};
+
+TEST_F(NetPlayerSlotsTest, AJoinerGoesToTheSmallerTeamOtherwiseToTeamTwo) {
+    SetAmHost(true);
+    struct Case {
+        std::initializer_list<int> teams;
+        int joinerTeam;
+    };
+    const Case cases[] = {{{1, 1, 1, 2, 2, 2}, 2}, {{1, 1, 2, 2, 2}, 1}, {{}, 2}, {{2}, 1}, {{1}, 2}};
+    for (const Case& c : cases) {
+        SetConnectedPlayersMask(0, 0);
+        SetPreviousConnectedMask(0);
+        Occupy(c.teams);
+        const int joiner = static_cast<int>(c.teams.size());
+        SetPlayerSlotInUse(joiner, true);
+        NetPlayerJoined(joiner);
+        EXPECT_EQ(GetNetPlayerTeam(joiner), c.joinerTeam) << c.teams.size() << " players";
+        EXPECT_EQ(Character::Get(joiner)->GetPlayerIndex(), joiner);
+    }
+}
+
+TEST_F(NetPlayerSlotsTest, ASpectatorGetsTablesAndATeamButNoCharacterOrMessages) {
+    SetAmHost(true);
+    SetNetHostTick(77);
+    const uint32_t messages = GetLastGameMessage().count;
+    SetPlayerSlotInUse(5, true);
+    SetSpectatedSlot(5, 0);
+    NetPlayerJoined(5);
+    const NetPlayer& spectator = GetNetPlayer(5);
+    EXPECT_NE(spectator.currentObjects_, nullptr);
+    EXPECT_NE(spectator.previousObjects_, nullptr);
+    EXPECT_NE(spectator.currentObjects_, spectator.previousObjects_);
+    EXPECT_EQ(GetNetPlayerTeam(5), 2);
+    EXPECT_EQ(Character::Get(5)->GetPlayerIndex(), -1) << "no character set-up";
+    EXPECT_EQ(GetLastGameMessage().count, messages);
+    const NetSlotServiceCounts quiet = GetNetSlotServiceCounts(5);
+    EXPECT_EQ(quiet.commandPosts + quiet.doors + quiet.objectives, 0u);
+    EXPECT_EQ(quiet.adminAdded, 1u);
+    EXPECT_EQ(GetPlayerJoinTick(5), 77u);
+    EXPECT_TRUE(IsPlayerRosterDirty(5));
+
+    SetPlayerSlotInUse(6, true);
+    NetPlayerJoined(6);
+    EXPECT_EQ(GetLastGameMessage().count, messages + 1);
+    EXPECT_EQ(GetLastGameMessage().kind, 8);
+    const NetSlotServiceCounts told = GetNetSlotServiceCounts(6);
+    EXPECT_EQ(told.commandPosts, 1u);
+    EXPECT_EQ(told.doors, 1u);
+    EXPECT_EQ(told.objectives, 1u);
+}
+
+TEST_F(NetPlayerSlotsTest, ALeavingSlotIsClearedOnTheHostAndItsEndpointsReleased) {
+    SetAmHost(true);
+    SetPlayerSlotInUse(4, true);
+    SetNetPlayerName(4, "tst_trooper");
+    NetPlayerJoined(4);
+    HostEndpointSlots* owned = GetHostEndpointSlots(1);
+    owned->owner = 4;
+    owned->assignedPlayer = 9;
+    owned->thirdSlot = 2;
+    owned->counter = 5;
+    GetHostEndpointSlots(2)->assignedPlayer = 4;
+    SetNetHostTick(120);
+    NetPlayerLeft(4);
+    EXPECT_EQ(owned->owner, -1);
+    EXPECT_EQ(owned->assignedPlayer, -1);
+    EXPECT_EQ(owned->thirdSlot, -1);
+    EXPECT_EQ(owned->counter, 0);
+    EXPECT_EQ(owned->referenceTick, 120u);
+    EXPECT_EQ(GetHostEndpointSlots(2)->assignedPlayer, -1);
+    EXPECT_STREQ(GetNetPlayerName(4), "");
+    EXPECT_STREQ(GetNetPlayer(4).previousName_, "tst_trooper");
+    EXPECT_EQ(GetNetPlayer(4).currentObjects_, nullptr);
+    EXPECT_EQ(GetLastGameMessage().kind, 9);
+    EXPECT_EQ(Character::Get(4)->GetPlayerIndex(), -1);
+    EXPECT_FALSE(IsPlayerRosterDirty(4));
+    const NetSlotServiceCounts c = GetNetSlotServiceCounts(4);
+    EXPECT_EQ(c.adminRemoved, 1u);
+    EXPECT_EQ(c.acknowledged, 1u);
+}
+
+TEST_F(NetPlayerSlotsTest, DroppingAPlayerDropsItsCompanionToo) {
+    SetAmHost(true);
+    for (int slot : {2, 3, 7}) SetPlayerSlotInUse(slot, true);
+    SetPrimarySlot(3, 2);
+    EXPECT_EQ(GetNetPlayer(2).partnerSlot_, 3) << "a primary without a companion takes the slot";
+    SetPrimarySlot(7, 2);
+    EXPECT_EQ(GetNetPlayer(2).partnerSlot_, 3) << "a companion stays";
+    EXPECT_EQ(GetPrimarySlot(7), 2);
+    NetSetPeerAddress(2, NetAddress{});
+    DropNetPlayer(2);
+    EXPECT_FALSE(IsSlotInHostMask(2));
+    EXPECT_FALSE(IsSlotInHostMask(3));
+    EXPECT_TRUE(IsSlotInHostMask(7));
+}
+
+TEST_F(NetPlayerSlotsTest, StatusWordsCarryTheirFixedBitsAndIgnoreOtherSlots) {
+    struct Case {
+        int slot;
+        uint32_t value;
+        uint32_t read;
+    };
+    const Case cases[] = {{0, 1, 1u | kPeerStatusBits}, {63, 0, kPeerStatusBits}, {65, 2, 2u | kPeerStatusBits},
+                          {67, 5, 0}, {-1, 5, 0}, {200, 5, 0}};
+    for (const Case& c : cases) {
+        SetPeerStatusWord(c.slot, c.value);
+        EXPECT_EQ(GetPeerStatusWord(c.slot), c.read) << c.slot;
+    }
+    EXPECT_EQ(GetAssignedEndpointRef(64), nullptr);
+    *GetEndpointChoiceRef(3) = 2;
+    EXPECT_EQ(GetNetPlayer(3).endpointChoice_, 2);
+    *GetHostEndpointIndexRef() = 1;
+    EXPECT_EQ(GetHostEndpointIndex(), 1);
+    SetHostEndpointIndex(-1);
+    EXPECT_EQ(GetEndpointStateRef(3), nullptr);
+}
+
+TEST_F(NetPlayerSlotsTest, TheTickRateIsAtLeastOneTickASecond) {
+    struct Case {
+        int numerator, divisor;
+        int tps, catchUp;
+    };
+    const Case cases[] = {{30, 1, 30, 20}, {20, 1, 20, 13}, {60, 2, 30, 20}, {10, 20, 1, 0}, {20, 0, 20, 13}, {0, 1, 1, 0}};
+    for (const Case& c : cases) {
+        NetSetTickRate(c.numerator, c.divisor);
+        EXPECT_EQ(GetNetTicksPerSecond(), c.tps) << c.numerator << "/" << c.divisor;
+        EXPECT_EQ(GetNetCatchUpLimit(), c.catchUp);
+        EXPECT_FLOAT_EQ(GetNetTickLength(), 1.0f / static_cast<float>(c.tps));
+    }
+}
+
+TEST_F(NetPlayerSlotsTest, AClientStartTickSetsTheClocksAndZeroIsIgnored) {
+    SetAmHost(false);
+    SetLocalNetTick(5);
+    NetSetStartTick(0);
+    EXPECT_EQ(GetLocalNetTick(), 5u);
+    NetSetStartTick(900);
+    EXPECT_EQ(GetLocalNetTick(), 900u);
+    EXPECT_EQ(GetNetClientStartTicks().predicted, 900u);
+    EXPECT_EQ(GetNetClientStartTicks().lastSent, 899u);
+    *NetGetPeerLastHeardRef(kNetHostPeer) = GetNetTime();
+    EXPECT_FALSE(IsHostContactLost()) << "the host was heard within 3 s";
+    SetAmHost(true);
+    EXPECT_TRUE(IsHostContactLost());
+}
+
+}  // namespace
