@@ -161,25 +161,17 @@ float ElementBarSegmented::SetValue(float x) {
 }
 
 void ElementBarSegmented::Load(ChunkCursor& reader, InitCallback callback, void* context) {
-    PropertyRecord record;
-    while (reader.HasMore()) {
-        if (reader.PeekTag() == ChunkTag("SCOP")) {
-            if (!reader.SkipChild()) break;
-            continue;
-        }
-        if (reader.ReadProperty(record) == nullptr) continue;
-        if (reader.PeekTag() != ChunkTag("SCOP")) {
-            ReadProperty(reader, record);
-        } else if (record.nameHash == template_.GetNameHash()) {
-            ChunkCursor nested;
-            if (!reader.EnterScope(nested)) break;
-            ScopeDepthGuard depth;
-            if (depth.Allowed()) template_.Load(nested, nullptr, nullptr);
-        } else {
-            LoadChild(reader, record, callback, context);
-        }
-    }
-    FinishLoad();
+    ElementGroup::Load(reader, callback, context);
+}
+
+// The template's own record and scope load the template; others are children.
+bool ElementBarSegmented::LoadChild(ChunkCursor& reader, const PropertyRecord& record, InitCallback callback, void* context) {
+    if (record.nameHash != template_.GetNameHash()) return ElementGroup::LoadChild(reader, record, callback, context);
+    ChunkCursor nested;
+    if (!reader.EnterScope(nested)) return false;
+    ScopeDepthGuard depth;
+    if (depth.Allowed()) template_.Load(nested, nullptr, nullptr);
+    return true;
 }
 
 bool ElementBarSegmented::ReadProperty(ChunkCursor& reader, const PropertyRecord& r) {

@@ -41,6 +41,7 @@ public:
 
     float SetValue(float x) override;
     void Load(ChunkCursor& reader, InitCallback callback, void* context) override;
+    bool LoadChild(ChunkCursor& reader, const PropertyRecord& record, InitCallback callback, void* context) override;
     bool SetPropertyValue(uint32_t hash, const PropertyValue& value) override;
     bool GetPropertyValue(uint32_t hash, PropertyValue& out) override;
     bool ReadProperty(ChunkCursor& reader, const PropertyRecord& record) override;

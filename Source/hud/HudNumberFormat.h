@@ -24,8 +24,8 @@ void FormatInteger(char (&out)[kMaxNumberText + 1], const char* format, int valu
 void FormatFloat(char (&out)[kMaxNumberText + 1], const char* format, double value);
 // The time format walked with v split into days, hours, minutes and seconds
 // (floors toward minus infinity); seconds take the float format when given,
-// else the integer format, else the specification. A non-finite time, or
-// one whose minutes leave the 32-bit range, gives "--".
+// else the integer format, else the time format's own conversion ("%02s").
+// A non-finite time, or one whose minutes leave the 32-bit range, gives "--".
 void FormatTime(char (&out)[kMaxNumberText + 1], const char* timeFormat, float v, const char* integerFormat,
                 const char* floatFormat);
 

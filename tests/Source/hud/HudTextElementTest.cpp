@@ -55,7 +55,7 @@ TEST_F(HudTexts, NumberEventsShowInTheirFormats) {
         {"time of a count", HUD::kEventCount, {{"NumberToTime", V{"%m:%02s"}}}, 125u, "2:05"},
         {"seconds in the float format", HUD::kEventFloat,
          {{"NumberToTime", V{"%m:%02s"}}, {"FloatFormat", V{"%04.1f"}}}, Bits(125.5f), "2:05.5"},
-        {"abandoned specification", HUD::kEventFloat,
+        {"an abandoned conversion", HUD::kEventFloat,
          {{"NumberToTime", V{"%xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"}}}, Bits(1.0f), "xxxxxxxxxxx"},
         {"an infinite time", HUD::kEventFloat, {{"NumberToTime", V{"%m:%02s"}}}, Bits(INFINITY), "--"},
         {"minutes past 32 bits", HUD::kEventFloat, {{"NumberToTime", V{"%m"}}}, Bits(1e15f), "--"},
@@ -63,7 +63,7 @@ TEST_F(HudTexts, NumberEventsShowInTheirFormats) {
         {"two conversions refused", HUD::kEventValue, {{"IntegerFormat", V{"%s%s"}}}, 6u, "6"},
         {"a float format for integers refused", HUD::kEventValue, {{"IntegerFormat", V{"%f"}}}, 8u, "8"},
         {"a star refused", HUD::kEventFloat, {{"FloatFormat", V{"%*f"}}}, Bits(0.5f), "0.500000"},
-        {"a refused time specification", HUD::kEventFloat, {{"NumberToTime", V{"%lm"}}}, Bits(120.0f), "2"},
+        {"a refused time conversion", HUD::kEventFloat, {{"NumberToTime", V{"%lm"}}}, Bits(120.0f), "2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

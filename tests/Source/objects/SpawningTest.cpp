@@ -507,7 +507,9 @@ TEST_F(DeathTest, TheFlagFallsAPlayersKillChattersAndAKillingTeamScores) {
         dead.push_back(soldier);
         victim->playerIndex = -1;
         EXPECT_EQ(GetLastTeamActionAward().code, c.code);
-        if (c.code >= 0) EXPECT_EQ(GetLastTeamActionAward().team, c.killingTeam);
+        if (c.code >= 0) {
+            EXPECT_EQ(GetLastTeamActionAward().team, c.killingTeam);
+        }
         if (c.player) {
             EXPECT_EQ(GetLastGameMessage().kind, 3);
             EXPECT_EQ(GetLastGameMessage().entityClass, troopers[2]->GetSerial() + 1);
