@@ -36,26 +36,29 @@ TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheHudPanelAndTheGroundButNoCu
     // fills the lower middle: the troopers and the ground are counted
     // above the lower two fifths.
     const int upper = height * 3 / 5;
-    int orange = 0, minX = width, minY = height, maxX = -1, maxY = -1, grass = 0, troopers = 0;
+    // Orange pixels counted by a summed-area table: the cursor's arrow fills
+    // hundreds of them in one 32-pixel square, while the scattered orange of a
+    // cape's stripes or a passing rifle bolt stays far below that in any square.
+    std::vector<int> sum(size_t(width + 1) * (height + 1), 0);
+    int grass = 0, troopers = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
             if (y < upper && ground(p)) ++grass;
             if (y < upper && IsUniformBlue(p)) ++troopers;
-            if (!near(p, 255, 170, 40)) continue;
-            ++orange;
-            minX = std::min(minX, x);
-            minY = std::min(minY, y);
-            maxX = std::max(maxX, x);
-            maxY = std::max(maxY, y);
+            sum[size_t(y + 1) * (width + 1) + x + 1] = (near(p, 255, 170, 40) ? 1 : 0) + sum[size_t(y) * (width + 1) + x + 1] +
+                                                       sum[size_t(y + 1) * (width + 1) + x] - sum[size_t(y) * (width + 1) + x];
         }
+    constexpr int kSquare = 32;
+    int densest = 0;
+    for (int y = kSquare; y <= height; ++y)
+        for (int x = kSquare; x <= width; ++x)
+            densest = std::max(densest, sum[size_t(y) * (width + 1) + x] - sum[size_t(y - kSquare) * (width + 1) + x] -
+                                            sum[size_t(y) * (width + 1) + x - kSquare] +
+                                            sum[size_t(y - kSquare) * (width + 1) + x - kSquare]);
     // The spawn screen confirmed by itself and closed: leaving the GUI's last
     // screen hides the full-screen interface with the cursor while the player plays.
-    EXPECT_EQ(orange, 0) << "the cursor is hidden in play";
-    (void)minX;
-    (void)minY;
-    (void)maxX;
-    (void)maxY;
+    EXPECT_LT(densest, 40) << "the cursor is hidden in play";
     EXPECT_GE(troopers, 100) << "the three troopers of the blue team standing at their post";
     EXPECT_GE(grass, width * upper / 10) << "the ground reaches up to the horizon";
     std::printf("uniform pixels above the player: %d, ground %d of %d\n", troopers, grass, width * upper);

@@ -34,7 +34,8 @@ std::vector<uint8_t> ColourRecord(float r, float g, float b) {
 }
 
 // The mean colour share (r, g, b over their sum) of the lit pixels of the
-// window's middle: the player's trooper stands there, below the horizon.
+// window's lower middle: the chase camera shows the player's trooper's back
+// there, with little of the ground round it.
 struct Share {
     double r = 0, g = 0, b = 0;
     double red = 0;   // the mean red level
@@ -42,8 +43,8 @@ struct Share {
 };
 Share TrooperShare(const MissionShots& s) {
     Share out;
-    for (int y = s.height / 2; y < s.height * 9 / 10; ++y)
-        for (int x = s.width * 2 / 5; x < s.width * 3 / 5; ++x) {
+    for (int y = s.height * 7 / 10; y < s.height * 9 / 10; ++y)
+        for (int x = s.width * 11 / 25; x < s.width * 14 / 25; ++x) {
             const uint8_t* p = &s.rgb[0][(static_cast<size_t>(y) * s.width + x) * 3];
             const int sum = p[0] + p[1] + p[2];
             if (sum < 40) continue;   // the black ground and sky
