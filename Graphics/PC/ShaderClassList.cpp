@@ -6,9 +6,14 @@
 #include "Graphics/PC/shaders/pcLightBeamShader.h"
 #include "Graphics/PC/shaders/pcNormalShader.h"
 #include "Graphics/PC/shaders/pcParticleShader.h"
+#include "Graphics/PC/shaders/pcPerPixelDiffuseLightingShader.h"
+#include "Graphics/PC/shaders/pcPerVertexDiffuseLightingShader.h"
 #include "Graphics/PC/shaders/pcRainShader.h"
 #include "Graphics/PC/shaders/pcSampleShader.h"
 #include "Graphics/PC/shaders/pcSkyFogShader.h"
+#include "Graphics/PC/shaders/pcSpecularLightingShader.h"
+#include "Graphics/PC/shaders/pcTerrainShader.h"
+#include "Graphics/PC/shaders/pcTerrainShader2.h"
 #include "Graphics/PC/shaders/pcZPrepassShader.h"
 
 void RegisterShaderClasses() {
@@ -19,6 +24,11 @@ void RegisterShaderClasses() {
     pcClearShader::Register();
     pcNormalShader::Register();
     pcZPrepassShader::Register();
+    pcPerVertexDiffuseLightingShader::Register();
+    pcPerPixelDiffuseLightingShader::Register();
+    pcSpecularLightingShader::Register();
+    pcTerrainShader::Register();
+    pcTerrainShader2::Register();
     pcParticleShader::Register();
     pcRainShader::Register();
     pcFlareShader::Register();

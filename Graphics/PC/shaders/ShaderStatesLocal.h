@@ -1,10 +1,12 @@
-// Small helpers the screen-space shader classes share: one stage's colour and
-// alpha operation, sampler addressing and filters, the pixel-constant upload.
+// Small helpers the shader classes share: one stage's colour and alpha
+// operation, sampler addressing and filters, the pixel-constant upload, and
+// vertex-constant writes into the draw constants' mirror.
 #pragma once
 
 #include <cstdint>
 
 #include "Graphics/PC/DrawConstants.h"
+#include "Graphics/PC/RedShadingState.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderStateCache.h"
 #include "platform/d3d9/D3D9.h"
@@ -50,8 +52,8 @@ inline void SetColourVertexMaterial() {
     SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_COLOR1);
 }
 
-// One register of the vertex-constant mirror (uploaded by UploadVertexShaderConstants).
-inline void SetVertexConstant(uint32_t reg, float x, float y, float z, float w) {
+// Vertex-shader register reg of the mirror (uploaded with the next UploadVertexShaderConstants).
+inline void WriteConstant(uint32_t reg, float x, float y, float z, float w) {
     float* c = GetVertexShaderConstants(reg, 1) + reg * 4;
     c[0] = x;
     c[1] = y;
@@ -60,9 +62,20 @@ inline void SetVertexConstant(uint32_t reg, float x, float y, float z, float w) 
 }
 
 // An ARGB word as (red, green, blue, alpha) / 255 in one register.
-inline void SetVertexColourConstant(uint32_t reg, uint32_t argb) {
-    SetVertexConstant(reg, static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
-                      static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>(argb >> 24) / 255.0f);
+inline void WriteColourConstant(uint32_t reg, uint32_t argb) {
+    WriteConstant(reg, static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
+                  static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>(argb >> 24) / 255.0f);
+}
+
+// Rows (m00, m10, 0, tu) and (m01, m11, 0, tv); the identity rows when not in use.
+inline void WriteTransformRows(uint32_t reg, const ShadingTransform* t) {
+    if (t == nullptr || t->inUse == 0) {
+        WriteConstant(reg, 1, 0, 0, 0);
+        WriteConstant(reg + 1, 0, 1, 0, 0);
+        return;
+    }
+    WriteConstant(reg, t->m00, t->m10, 0, t->tu);
+    WriteConstant(reg + 1, t->m01, t->m11, 0, t->tv);
 }
 
 }  // namespace shader_states_detail

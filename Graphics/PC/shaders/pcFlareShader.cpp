@@ -81,7 +81,7 @@ void DrawPass0(pcRedShader* shader, DrawRecord* r, uint32_t) {
 void DrawPass1(pcRedShader* shader, DrawRecord* r, uint32_t) {
     const pcFlareShader* self = Self(shader);
     SetDrawStates(self);
-    SetVertexColourConstant(39, FlareColour(self, r->colour));
+    WriteColourConstant(39, FlareColour(self, r->colour));
     UploadVertexShaderConstants();
     SetTexture(0, self->texture_);
     SetVertexDeclaration(self->format_);

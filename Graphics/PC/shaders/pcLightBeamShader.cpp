@@ -68,7 +68,7 @@ void DrawPass0(pcRedShader* shader, DrawRecord* r, uint32_t) {
 void DrawPass1(pcRedShader* shader, DrawRecord* r, uint32_t) {
     const pcLightBeamShader* self = Self(shader);
     SetBlend(self);
-    SetVertexColourConstant(39, r->colour);
+    WriteColourConstant(39, r->colour);
     UploadVertexShaderConstants();
     SetVertexDeclaration(self->format_);
     r->primitive->Draw();

@@ -140,15 +140,15 @@ void DrawPass1(pcRedShader* shader, DrawRecord* r, uint32_t) {
     // Fade over the depth range 4..14 in front of what is drawn.
     const float a = self->depthFade_ != 0 ? 1.0f / (14.0f - 4.0f) : 0.0f;
     const float b = self->depthFade_ != 0 ? -4.0f / (14.0f - 4.0f) : 1.0f;
-    SetVertexColourConstant(39, r->colour);
-    SetVertexConstant(40, a, b, 0, 0);
-    SetVertexConstant(41, self->sizeScale_, self->sizeScale_, 0, 0);
+    WriteColourConstant(39, r->colour);
+    WriteConstant(40, a, b, 0, 0);
+    WriteConstant(41, self->sizeScale_, self->sizeScale_, 0, 0);
     SetTexture(0, TextureOf(self->texture_));
     if (self->screenProjection_ != 0) {
         SetRenderState(D3DRS_FOGENABLE, FALSE);
         const Matrix4 world = r->world != nullptr ? *r->world : Matrix4::Identity();
         const Matrix4 m = world * S().screenProjection;
-        for (int row = 0; row < 4; ++row) SetVertexConstant(42 + row, m.m[0][row], m.m[1][row], m.m[2][row], m.m[3][row]);
+        for (int row = 0; row < 4; ++row) WriteConstant(42 + row, m.m[0][row], m.m[1][row], m.m[2][row], m.m[3][row]);
         SetTexture(1, self->screenTexture_);
     }
     UploadVertexShaderConstants();

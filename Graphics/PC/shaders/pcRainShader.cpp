@@ -55,7 +55,7 @@ void DrawPass(pcRedShader* shader, DrawRecord* r, bool level1) {
     SetRenderState(D3DRS_DESTBLEND, (self->materialFlags_ & kAdditive) != 0 ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
     const uint32_t colour = StreakColour(self, *r);
     if (level1) {
-        SetVertexColourConstant(39, colour);
+        WriteColourConstant(39, colour);
         UploadVertexShaderConstants();
     } else {
         SetRenderState(D3DRS_TEXTUREFACTOR, colour);
