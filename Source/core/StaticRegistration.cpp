@@ -5,6 +5,7 @@
 #include "Graphics/PC/AdapterInfo.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Source/ai/AIGoal.h"
+#include "Source/ai/ConnectivityGraphFollower.h"
 #include "Source/collision/TreeGrid.h"
 #include "Source/effects/LightFlash.h"
 #include "Source/effects/OvEffectObject.h"
@@ -52,7 +53,7 @@ constexpr PoolRow kPools[] = {
     {"AmmoCounter", 0, [] { return &GetAmmoCounterPool(); }},
     {"Asteroid", kStandInElementSize, nullptr},
     {"BaseHint", 64, nullptr},
-    {"ConnectivityGraphFollower", kStandInElementSize, nullptr},
+    {"ConnectivityGraphFollower", 0, [] { return &ConnectivityGraphFollower::GetPool(); }},
     {"Decal", kStandInElementSize, nullptr},
     {"EntityAutomek", kStandInElementSize, nullptr},
     {"EntityBuildingArmedDynamic", kStandInElementSize, nullptr},
