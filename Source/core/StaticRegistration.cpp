@@ -120,7 +120,10 @@ constinit std::optional<MemoryPool> s_pools[kPoolCount];
 void RegisterPools() {
     for (int i = 0; i < kPoolCount; ++i) {
         const PoolRow& row = kPools[i];
-        if (row.owner != nullptr) continue;   // made by its module's own initialiser
+        if (row.owner != nullptr) {   // its module's own pool, made at its first use
+            row.owner();
+            continue;
+        }
         if (MemoryPool::Find(row.name) != nullptr) continue;
         s_pools[i].emplace(row.name, row.elementSize);
     }
