@@ -7,6 +7,9 @@
 #include "Graphics/PC/RedShadingPose.h"
 #include "Graphics/scene/AnimatedModelInstance.h"
 #include "Graphics/scene/BoneMatrixTable.h"
+#include "Source/objects/EntityCloth.h"
+#include "Source/objects/EntityClothClass.h"
+#include "Source/objects/EntityDesc.h"
 #include "Source/objects/EntityGeometryClass.h"
 #include "Source/objects/GameModel.h"
 #include "Source/objects/GameObject.h"
@@ -54,12 +57,20 @@ void FaceTowards(Matrix4& m, const Vector3& facing) {
 SoldierElement::SoldierElement() { SetVisible(false); }
 
 SoldierElement::~SoldierElement() {
+    ReleaseCloths();
     if (animator_ != nullptr && animator_->GetElement() == this) animator_->SetElement(nullptr);
     TentacleSimulator::Destroy(boneChain_);
     delete shadingPose_;
 }
 
 void SoldierElement::SetFrameStep(float dt) { s_frameStep = dt; }
+
+void SoldierElement::ReleaseCloths() {
+    for (Entity*& cloth : cloth_) {
+        delete cloth;
+        cloth = nullptr;
+    }
+}
 
 SoldierAnimator* SoldierElement::GetAnimator() const {
     return animator_ != nullptr && animator_->GetElement() == this ? animator_ : nullptr;
@@ -101,6 +112,13 @@ bool SoldierElement::Bind() {
     if (GetAnimator() == nullptr) MakeAnimator();
     const int32_t count = unitClass_->GetWeaponClassCount();
     for (int i = 0; i < kMaxWeapons; ++i) weapons_[i] = i < count ? unitClass_->GetSoldierWeaponClass(i) : nullptr;
+    // Cloths of the geometry, placed by the aim matrix.
+    ReleaseCloths();
+    if (const GameModel* model = geometry_ != nullptr ? geometry_->GetGeometry() : nullptr) {
+        EntityDesc desc;
+        desc.placement = aimMatrix_;
+        CreateModelCloths(*model, desc, cloth_, kMaxCloths);
+    }
     bound_ = true;
     return true;
 }
@@ -193,4 +211,7 @@ void SoldierElement::Render(const Matrix4& world, uint32_t colour) {
         if (shadingPose_ != nullptr && ApplySoldierSkins(*shadingPose_, drawn, *unitClass_)) pose = shadingPose_;
     }
     model->Render(0, 1.0f, &m, &bones, colour, kElementFlag, pose);
+    for (Entity* cloth : cloth_)
+        if (cloth != nullptr && cloth->IsKindOf(EntityCloth::kTypeId))
+            static_cast<EntityCloth*>(cloth)->UpdateAttached(m, &bones, colour, EntityCloth::kInterfaceFlag, 1);
 }

@@ -1,7 +1,7 @@
 // SoldierElement: the unit model element of a soldier class: the class's
 // model posed by a soldier animator of the animation tables' pool (one the
 // element owns while it draws it), the shown weapon in hand, the class's bone
-// chains and skins, an idle action every 3 to 8 s while active. Starts
+// chains, skins and cloths, an idle action every 3 to 8 s while active. Starts
 // hidden. Without the built animation tables the model shows in its own pose.
 //
 //   soldier.SetClass(cls); soldier.SetGeometry(geometry); soldier.SetAimPoint({0, 10, 4000});
@@ -16,6 +16,7 @@
 
 #include "Source/hud/EntityElement.h"
 
+class Entity;
 class EntitySoldierClass;
 class RedShadingPose;
 class SoldierAnimator;
@@ -25,6 +26,7 @@ class WeaponClass;
 class SoldierElement final : public EntityElement {
 public:
     static constexpr int kMaxWeapons = 8;
+    static constexpr int kMaxCloths = 8;
     static constexpr int32_t kIdleAction = 4;
     static constexpr int32_t kFacingStance = 2;
     static constexpr int32_t kNoWeaponStance = 17;
@@ -55,12 +57,15 @@ public:
     // The animator while the element owns it (null: none, or taken back by the pool).
     SoldierAnimator* GetAnimator() const;
     TentacleSimulator* GetBoneChain() const { return boneChain_; }
+    // Cloth instance i of the geometry's cloths (null: none).
+    Entity* GetCloth(int i) const { return i >= 0 && i < kMaxCloths ? cloth_[i] : nullptr; }
     // The frame step SetActive and the bone chains count with (the game's frame step).
     static void SetFrameStep(float dt);
 
 private:
     // A pool animator set up for this element with the class's skeleton and masks; false without the tables.
     bool MakeAnimator();
+    void ReleaseCloths();
 
     SoldierAnimator* animator_ = nullptr;
     int32_t stance_ = 0;
@@ -77,5 +82,6 @@ private:
     float activeTime_ = 1000.0f;
     uint32_t idleActions_ = 0;
     TentacleSimulator* boneChain_ = nullptr;
+    Entity* cloth_[kMaxCloths] = {};
     RedShadingPose* shadingPose_ = nullptr;
 };

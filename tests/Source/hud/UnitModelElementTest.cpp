@@ -13,6 +13,8 @@
 #include "Graphics/scene/BoneMatrixTable.h"
 #include "Source/hud/RollgardElement.h"
 #include "Source/hud/SoldierElement.h"
+#include "Source/objects/EntityCloth.h"
+#include "Source/objects/EntityClothClass.h"
 #include "Source/objects/GameModel.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/soldier/SoldierAnimationNames.h"
@@ -89,6 +91,36 @@ TEST_F(PosedSoldierElement, ItDrawsThroughAnAnimatorItOwnsAndTakesANewOneWhenThe
     EXPECT_EQ(geometry.draws.size(), 2u);
     element.SetClass(nullptr);
     EXPECT_EQ(element.GetAnimator(), nullptr) << "a class change drops the animation state";
+}
+
+TEST(UnitModelElement, ASoldierBindsACapeForEachClothNameOfItsGeometry) {
+    ResetClothForLoad();
+    SetClothEnabled(true);
+    ConfigureClothMemory(0x20000, 0x40000);
+    {
+        EntityClothClass root(HashName("cloth"));
+        std::unique_ptr<EntityClass> cape(root.CreateDerivedClass(HashName("unit_model_cape")));
+        ASSERT_EQ(FindEntityClass(HashName("unit_model_cape")), cape.get());
+        GameModel geometry;
+        geometry.nameCount = 2;
+        geometry.names[0] = HashName("unit_model_no_cloth");
+        geometry.names[1] = HashName("unit_model_cape");
+        EntitySoldierClass cls(HashName("unit_model_caped"));
+        cls.geometry = &geometry;
+        auto soldier = std::make_unique<SoldierElement>();
+        soldier->SetClass(&cls);
+        soldier->SetGeometry(&cls);
+        ASSERT_TRUE(soldier->Bind());
+        EXPECT_EQ(soldier->GetCloth(0), nullptr) << "a name of no cloth class";
+        ASSERT_NE(soldier->GetCloth(1), nullptr);
+        EXPECT_TRUE(soldier->GetCloth(1)->IsKindOf(EntityCloth::kTypeId));
+        const uint32_t made = EntityCloth::GetPoolInUse();
+        ASSERT_TRUE(soldier->Bind());
+        EXPECT_EQ(EntityCloth::GetPoolInUse(), made) << "a new bind releases the old cape first";
+        soldier.reset();
+        EXPECT_EQ(EntityCloth::GetPoolInUse(), made - 1);
+    }
+    ShutDownCloth();
 }
 
 TEST_F(PosedSoldierElement, TheIdleActionPlaysOnTheAnimatorAndSkinsAndFacingShowInTheDrawing) {
