@@ -103,6 +103,7 @@ void FirePlayerEvent(int32_t player, int index, const char* what, float value) {
         FireHudNumber(e, value);
         return;
     }
+    if (!AreHudGameEventsCreated()) return;   // no event fires before set-up
     char name[64];
     std::snprintf(name, sizeof name, "player%d.%s", player + 1, what);
     FireHudEvent(name, value);
