@@ -1,7 +1,7 @@
 // The real executable on the sample mission in a window of an X server of its
 // own, on the GL device (CTest: gl_process_under_xvfb): screenshots half a
-// second apart differ inside the box of the troopers in view of either team
-// (their bank's idle plays, the bots walk) and agree outside it. Skipped elsewhere.
+// second apart differ inside the box of the troopers in view (their bank's
+// idle plays) and agree outside it. Skipped elsewhere.
 #include <gtest/gtest.h>
 
 #include "support/MissionScreenshots.h"
@@ -24,16 +24,14 @@ TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMov
     const int width = s.width, height = s.height;
 
     // The troopers' box: every pixel in the blue of their uniform (or of the
-    // posts' holograms beside them), or in the dark red of the other team's
-    // (its bots walk in the distance), in any shot, grown by a margin for the
-    // parts (skin, gear, capes) of other colours.
-    const auto otherTeam = [](const uint8_t* p) { return p[0] > 50 && p[0] < 140 && 2 * p[1] < p[0] && 2 * p[2] < p[0]; };
+    // posts' holograms beside them) in any shot, grown by a margin for the
+    // parts (skin, gear) of other colours.
     int minX = width, minY = height, maxX = -1, maxY = -1;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const size_t at = (size_t(y) * width + x) * 3;
             bool any = false;
-            for (const auto& shot : shots) any = any || IsSampleBlue(&shot[at]) || otherTeam(&shot[at]);
+            for (const auto& shot : shots) any = any || IsSampleBlue(&shot[at]);
             if (!any) continue;
             minX = std::min(minX, x);
             minY = std::min(minY, y);
@@ -48,7 +46,6 @@ TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMov
         const std::vector<uint8_t>& a = shots[i - 1];
         const std::vector<uint8_t>& b = shots[i];
         int inside = 0, outside = 0;
-        int ox0 = width, oy0 = height, ox1 = -1, oy1 = -1;   // where the changes outside lie
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const size_t at = (size_t(y) * width + x) * 3;
@@ -57,14 +54,9 @@ TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMov
                 // The HUD panel (bottom left) hides once the sample mission ends, which a fast machine reaches.
                 if (x < width * 34 / 100 && y > height * 78 / 100) continue;
                 if (x >= minX && x <= maxX && y >= minY && y <= maxY) ++inside;
-                else {
-                    ++outside;
-                    ox0 = std::min(ox0, x), oy0 = std::min(oy0, y), ox1 = std::max(ox1, x), oy1 = std::max(oy1, y);
-                }
+                else ++outside;
             }
-        EXPECT_EQ(outside, 0) << "shots " << i - 1 << " and " << i << ": nothing but the troopers moved; changes in ("
-                              << ox0 << ", " << oy0 << ") - (" << ox1 << ", " << oy1 << "), troopers in (" << minX << ", "
-                              << minY << ") - (" << maxX << ", " << maxY << ") of " << width << " x " << height;
+        EXPECT_EQ(outside, 0) << "shots " << i - 1 << " and " << i << ": nothing but the troopers moved";
         totalInside += inside;
     }
     EXPECT_GE(totalInside, 4) << "the troopers' pose changed inside (" << minX << ", " << minY << ") - (" << maxX
