@@ -1,9 +1,10 @@
-// What the mission rules and scripts ask of the player profiles: the career
-// totals a mission's statistics add to, and the heroes option the hero rules
-// of a script obey.
+// What the mission rules, scripts and HUD ask of the player profiles: the
+// career totals a mission's statistics add to, the heroes option the hero
+// rules of a script obey, and the reticule alpha the HUD is fed.
 //
 //   if (PlayerProfile* p = character->GetProfile()) AddProfileCareerTotals(p, points, kills, deaths);
 //   if (AreProfileHeroesOn()) ...   // no current profile, or its heroes option is on
+//   FireHudFloat(e, GetProfileReticuleAlpha(character->GetProfile()));
 //
 // Main thread only.
 #pragma once
@@ -19,6 +20,8 @@ bool AreProfileHeroesOn();
 // The hash of the display name of profile `index` (FNV-1a over its 16-bit
 // characters, no case folding); 0 without a profile or for an empty name.
 uint32_t GetProfileNameHash(int index);
+// The profile's reticule alpha setting (0..1); 1 without a profile.
+float GetProfileReticuleAlpha(const PlayerProfile* profile);
 // The profiles' skill setting (1..3, default 2) and team setting (default 1), which the command line sets.
 int32_t GetProfileSkillSetting();
 void SetProfileSkillSetting(int32_t skill);

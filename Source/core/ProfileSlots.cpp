@@ -130,6 +130,8 @@ uint32_t GetProfileNameHash(int index) {
     return p != nullptr ? HashWideName(p->name) : 0;
 }
 
+float GetProfileReticuleAlpha(const PlayerProfile* profile) { return profile != nullptr ? profile->reticuleAlpha : 1.0f; }
+
 int32_t GetProfileSkillSetting() { return s_skillSetting; }
 void SetProfileSkillSetting(int32_t skill) { s_skillSetting = skill < 1 ? 1 : (skill > 3 ? 3 : skill); }
 int32_t GetProfileTeamSetting() { return s_teamSetting; }

@@ -3,6 +3,8 @@
 //   CreateAllEffects(); ScreenTransition::Update(realDt); DestroyAllEffects();
 #pragma once
 
+#include <cstdint>
+
 void CreateScreenTransition();
 void DestroyScreenTransition();
 void ResetParticleEmitterSettings();
@@ -26,6 +28,10 @@ void ReleaseEnvironmentPatches();
 class ScreenTransition {
 public:
     static void Update(float dt);
+    // Starts the default screen transition on a view (0 or 1).
+    static void BeginFade(int view);
+    // The fades begun on a view since start-up.
+    static uint32_t GetFadeCount(int view);
 };
 
 // A local player's view blur for one frame: requests set the view's amount, the game update cancels view 0 at

@@ -1,4 +1,4 @@
-// Stand-in for the level-scoped hooks of effects until that subsystem is built: each hook does nothing; the motion blur keeps its per-view requests (nothing draws them).
+// Stand-in for the level-scoped hooks of effects until that subsystem is built: each hook does nothing; the screen transition counts the fades begun, the motion blur keeps its per-view requests (nothing draws them).
 #include "Source/effects/EffectLevelServices.h"
 
 #include <cmath>
@@ -20,6 +20,8 @@ void ScreenTransition::Update(float) {}
 
 namespace {
 
+uint32_t s_fades[2] = {};
+
 struct BlurRequest {
     float amount = 0.0f;
     bool set = false;
@@ -29,6 +31,12 @@ BlurRequest s_blur[MotionBlurEffect::kViews];
 bool IsBlurView(int view) { return view >= 0 && view < MotionBlurEffect::kViews; }
 
 }  // namespace
+
+void ScreenTransition::BeginFade(int view) {
+    if (view == 0 || view == 1) ++s_fades[view];
+}
+
+uint32_t ScreenTransition::GetFadeCount(int view) { return view == 0 || view == 1 ? s_fades[view] : 0; }
 
 void MotionBlurEffect::Request(int view, float amount) {
     if (IsBlurView(view)) s_blur[view] = BlurRequest{std::isfinite(amount) ? amount : 0.0f, true};

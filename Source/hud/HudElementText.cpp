@@ -92,6 +92,7 @@ void ElementText::CopySettings(const RedTextElement& from, RedTextElement& to) {
 }
 
 void ElementText::CopyFrom(const ElementText& other) {
+    numberType_ = -1;
     char16_t* saved = SaveText();
     Element::CopyFrom(other);
     CopySettings(other, *this);
@@ -132,6 +133,7 @@ void ElementText::KeepFormat(char** field, const char* text, int cls, const char
 }
 
 bool ElementText::ReadProperty(ChunkCursor& reader, const PropertyRecord& r) {
+    numberType_ = -1;
     switch (r.nameHash) {
     case HashName("Text"): {
         const char* text = RecordText(r, 0);
@@ -245,6 +247,7 @@ void ElementText::WriteProperties(FileStream& s, int indent) {
 }
 
 bool ElementText::SetPropertyValue(uint32_t hash, const PropertyValue& v) {
+    numberType_ = -1;
     switch (hash) {
     case HashName("TextScale"): SetTextScale(v.f[0], v.f[1]); return true;
     case HashName("TextStyle"):
@@ -363,6 +366,10 @@ void ElementText::ShowNumberText(const char* text) {
 void ElementText::OnNumberEvent(const EventData& data, void* context) {
     auto* e = static_cast<ElementText*>(context);
     const int32_t type = data.GetEvent()->GetType();
+    if (type == e->numberType_ && data.GetValue() == e->numberWord_) {
+        e->ShowNumberText(e->numberText_);   // still checked against the text shown
+        return;
+    }
     char out[kMaxNumberText + 1];
     const bool dashes = (e->textFlags_ & kFlagInfiniteDashes) != 0;
     const bool percent = (e->textFlags_ & kFlagPercent) != 0;
@@ -396,6 +403,13 @@ void ElementText::OnNumberEvent(const EventData& data, void* context) {
         return;
     }
     e->ShowNumberText(out);
+    if (const size_t n = std::strlen(out); n < kNumberCache) {
+        std::memcpy(e->numberText_, out, n + 1);
+        e->numberType_ = type;
+        e->numberWord_ = data.GetValue();
+    } else {
+        e->numberType_ = -1;
+    }
 }
 
 }  // namespace HUD

@@ -89,6 +89,13 @@ private:
     char* textKey_ = nullptr;
     char* fontName_ = nullptr;
     uint8_t textFlags_ = kFlagInfiniteDashes;
+    // The last number event's type and word with the text it made, so a
+    // repeated value is not formatted again (type -1: none; every property
+    // change forgets it).
+    static constexpr int kNumberCache = 32;
+    int32_t numberType_ = -1;
+    uint32_t numberWord_ = 0;
+    char numberText_[kNumberCache] = {};
 };
 
 class ElementText::Factory : public Element::Factory {

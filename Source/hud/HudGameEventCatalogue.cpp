@@ -370,7 +370,10 @@ void FireHudPointer(HUD::Event* event, const void* pointer) {
 
 void FireHudEvent(const char* name, float value) {
     if (!s_created || name == nullptr) return;
-    HUD::Event* e = HUD::Event::FindByHash(HashName(name));
+    FireHudNumber(HUD::Event::FindByHash(HashName(name)), value);
+}
+
+void FireHudNumber(HUD::Event* e, float value) {
     if (e == nullptr) return;
     switch (e->GetType()) {
     case HUD::kEventTrigger:

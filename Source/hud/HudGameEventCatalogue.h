@@ -326,6 +326,8 @@ void SetHudFirstFeederRunDone();
 void FireHudTrigger(HUD::Event* event, int32_t value = 1);
 void FireHudInt(HUD::Event* event, int32_t value);
 void FireHudFloat(HUD::Event* event, float value);
+// A number as the event's type takes it (a count, value or trigger truncated, a float as it is; nothing for pointer types).
+void FireHudNumber(HUD::Event* event, float value);
 void FireHudColor(HUD::Event* event, uint32_t colour);
 void FireHudText(HUD::Event* event, const char16_t* text);
 void FireHudVector(HUD::Event* event, float x, float y, float z);

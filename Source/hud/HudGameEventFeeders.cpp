@@ -1,14 +1,15 @@
 // The per-frame feeders of the HUD game event catalogue (UpdateHudGameEvents,
 // HudLevelServices.h): the level hint and "initialize" once after set-up,
 // the mission time, the HUD timer and the mission clock; the local player's
-// health and the ammunition of weapon slots 1 and 2, and the reset and
-// "die" every frame while the player has no unit.
+// health, the ammunition of weapon slots 1 and 2 with the profile's reticule
+// alpha, and the reset and "die" every frame while the player has no unit.
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
 #include "Source/core/MissionSession.h"
+#include "Source/core/ProfileServices.h"
 #include "Source/hud/HudGameEventCatalogue.h"
 #include "Source/hud/HudGameEventServices.h"
 #include "Source/hud/HudLevelServices.h"
@@ -111,8 +112,8 @@ void FeedHealthEvents(HudPlayerFeed& feed, const Character& c, GameObject& entit
     if (h == 0.0f) ResetPlayerHudEventsAndDie(0);
 }
 
-// Weapon slot 1 or 2 of the controllable: the change and the ammunition.
-void FeedWeaponEvents(HudPlayerFeed& feed, Controllable& controllable, int slot) {
+// Weapon slot 1 or 2 of the controllable: the change, the profile's reticule alpha and the ammunition.
+void FeedWeaponEvents(HudPlayerFeed& feed, const Character& c, Controllable& controllable, int slot) {
     HudPlayerFeed::Weapon& cache = feed.weapons[slot - 1];
     const int o = (slot - 1) * kHudWeaponEventCount;
     const int32_t index = controllable.GetWeaponIndex(slot - 1);
@@ -140,6 +141,10 @@ void FeedWeaponEvents(HudPlayerFeed& feed, Controllable& controllable, int slot)
         cache.ammoFraction = cache.clipFill = -1.0f;
         cache.lockedTarget = KtlHandleRef<GameObject>();
         feed.reticuleAlpha = -1.0f;
+    }
+    if (const PlayerProfile* profile = c.GetProfile(); profile != nullptr) {
+        feed.reticuleAlpha = GetProfileReticuleAlpha(profile);
+        FireHudFloat(P(kHudReticuleAlpha), feed.reticuleAlpha);
     }
     const bool usable = weapon != nullptr && controllable.GetEntity() != nullptr;
     if (cache.reticuleShown && !usable) FireHudTrigger(P(kHudWeapon1ReticuleDisable + o));
@@ -187,8 +192,8 @@ void FeedLocalPlayer() {
     const bool spawnDisplay = IsSpawnDisplayShown();
     if (controlled != nullptr && unit != nullptr && !spawnDisplay) {
         if (controlled->GetEntity() == nullptr) return;
-        FeedWeaponEvents(feed, *controlled, 1);
-        FeedWeaponEvents(feed, *controlled, 2);
+        FeedWeaponEvents(feed, *c, *controlled, 1);
+        FeedWeaponEvents(feed, *c, *controlled, 2);
         const bool w = (feed.weapons[0].weapon == nullptr && feed.weapons[1].weapon == nullptr) || feed.scopeOn ||
                        feed.hudHidden;
         if (w != feed.weaponsDisabled) FireHudTrigger(P(w ? kHudWeaponsDisable : kHudWeaponsEnable));

@@ -24,6 +24,37 @@ void AppendChar(char (&out)[kMaxNumberText + 1], int& length, char c) {
     out[length] = 0;
 }
 
+// A format that is only "%[-0][width]d" written as snprintf writes it (the
+// time walk's pieces and the default "%d"); false for any other format.
+bool FormatPlainInteger(char (&out)[kMaxNumberText + 1], const char* format, int value) {
+    if (format[0] != '%') return false;
+    const char* p = format + 1;
+    bool left = false, zero = false;
+    for (; *p == '-' || *p == '0'; ++p) (*p == '-' ? left : zero) = true;
+    int width = 0;
+    for (int n = 0; n < 3 && *p >= '0' && *p <= '9'; ++n, ++p) width = width * 10 + (*p - '0');
+    if (p[0] != 'd' || p[1] != 0) return false;
+    char digits[10];
+    int n = 0;
+    unsigned u = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + u % 10u);
+        u /= 10u;
+    } while (u != 0);
+    const int body = n + (value < 0 ? 1 : 0);
+    int length = 0;
+    if (!left && !zero)
+        for (int i = body; i < width; ++i) AppendChar(out, length, ' ');
+    if (value < 0) AppendChar(out, length, '-');
+    if (!left && zero)
+        for (int i = body; i < width; ++i) AppendChar(out, length, '0');
+    while (n > 0) AppendChar(out, length, digits[--n]);
+    if (left)
+        for (int i = body; i < width; ++i) AppendChar(out, length, ' ');
+    out[length] = 0;
+    return true;
+}
+
 }  // namespace
 
 bool IsNumberFormat(const char* format, NumberFormatClass cls) {
@@ -48,7 +79,7 @@ bool IsNumberFormat(const char* format, NumberFormatClass cls) {
 
 void FormatInteger(char (&out)[kMaxNumberText + 1], const char* format, int value) {
     if (!IsNumberFormat(format, kIntegerFormat)) format = "%d";
-    std::snprintf(out, sizeof out, format, value);
+    if (!FormatPlainInteger(out, format, value)) std::snprintf(out, sizeof out, format, value);
 }
 
 void FormatFloat(char (&out)[kMaxNumberText + 1], const char* format, double value) {

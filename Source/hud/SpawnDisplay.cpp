@@ -13,25 +13,30 @@
 #include "Graphics/scene/InterfaceLightSet.h"
 #include "Graphics/scene/RedDirectionalLight.h"
 #include "Source/control/CameraManager.h"
+#include "Source/control/PlayerInputBlock.h"
 #include "Source/control/GameCamera.h"
 #include "Source/control/InputDevices.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/control/RedKeyboard.h"
 #include "Source/control/RedMouse.h"
 #include "Source/core/MissionSession.h"
+#include "Source/effects/EffectLevelServices.h"
 #include "Source/hud/ElementMap.h"
 #include "Source/hud/FlashyTextElement.h"
 #include "Source/hud/HeroMessageDisplay.h"
 #include "Source/hud/PausedDisplays.h"
+#include "Source/hud/HudGameEventCatalogue.h"
 #include "Source/hud/HudGameEventServices.h"
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/PlayerHudServices.h"
+#include "Source/net/NetHostServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetSpawnServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterStats.h"
+#include "Source/objects/Controllable.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
@@ -92,7 +97,13 @@ void Show(RedInterfaceElement* e, bool on) {
     e->SetEnabled(on);
 }
 
-void FirePlayerEvent(int32_t player, const char* what, float value) {
+// The catalogue's event of the local player (no name to build and look up), else the event of that name.
+void FirePlayerEvent(int32_t player, int index, const char* what, float value) {
+    if (HUD::Event* e = GetHudLocalPlayerEvent(player, index)) {
+        FireHudNumber(e, value);
+        return;
+    }
+    if (!AreHudGameEventsCreated()) return;   // no event fires before set-up
     char name[64];
     std::snprintf(name, sizeof name, "player%d.%s", player + 1, what);
     FireHudEvent(name, value);
@@ -204,7 +215,7 @@ void FadeGameBus(float gain) {
     if (Snd::Bus* bus = Snd::FindBus(kGameBus)) bus->FadeTo(s_screenFade, gain, -1.0f);
 }
 
-void SpawnDisplay::FireMapMode(int mode) { FirePlayerEvent(hudPlayer_, "map.mode", static_cast<float>(mode)); }
+void SpawnDisplay::FireMapMode(int mode) { FirePlayerEvent(hudPlayer_, kHudMapMode, "map.mode", static_cast<float>(mode)); }
 
 int32_t SpawnDisplay::TeamClassCount(int32_t team) const {
     const Team* t = TeamOf(team);
@@ -242,6 +253,8 @@ void SpawnDisplay::FindElements() {
     readyBackLabel_ = RedInterfaceElement::FindByName("ifs_readyselect1.Helptext_Back.label");
     spawnBackLabel_ = RedInterfaceElement::FindByName("ifs_pc_spawnselect.Helptext_Back.label");
     joinGameLabel_ = RedInterfaceElement::FindByName("ifs_pc_Spectator.join_game.label");
+    sideSelectInfo_ = RedInterfaceElement::FindByName("ifs_sideselect1.Info");
+    spawnSelectInfo_ = RedInterfaceElement::FindByName("ifs_pc_SpawnSelect.Info");
     for (int i = 0; i < kSlots; ++i) {
         std::snprintf(name, sizeof name, "ifs_pc_SpawnSelect.Info.SlotWindow%d.titleBarElement", i);
         slotTitle_[i] = FindText(name);
@@ -424,6 +437,7 @@ bool SpawnDisplay::Confirm() {
                character_->GetIndex(), team_, classIndex_, post != nullptr ? post->GetSlot() : -1);
         state_ = kWaiting;
         character_->ChangeClassInPlace(classIndex_);
+        PlayerInputBlockMask() = ~0u;
         if (!IsMultiplayerClient()) FireCharacterChangeClass(character_);
         RequestSpawn();
         spawnRequested_ = true;
@@ -432,6 +446,9 @@ bool SpawnDisplay::Confirm() {
     SK_LOG(LOG_VERBOSE, "spawn display: class %d refused (state %d, reason %d)", classIndex_, state_, reason);
     PlaySound(kDeniedSound);
     Open(character_);
+    ScreenTransition::BeginFade(viewIndex_);
+    if (RawControllerInputs* inputs = OvInputManager::GetControllerState(viewIndex_)) inputs->MarkAnalogInputsPressed();
+    // The interface control takes the click from the analog record: it is not seen again there either.
     if (InterfaceControlRecord* a = OvInputManager::GetControllerAnalog(viewIndex_))
         for (int i = 0; i < kInterfaceControlCount; ++i)
             if (a->output[i] != 0.0f) a->previousRaw[i] = a->raw[i];
@@ -588,9 +605,10 @@ void SpawnDisplay::CentreCursor() {
 void SpawnDisplay::Open(Character* c) {
     if (!shown_) {
         FadeGameBus(s_screenGain);
-        FirePlayerEvent(hudPlayer_, "spawnDisplay.enable", 1.0f);
+        FirePlayerEvent(hudPlayer_, kHudSpawnDisplayEnable, "spawnDisplay.enable", 1.0f);
         shown_ = true;
         time_ = 0.0f;
+        ScreenTransition::BeginFade(viewIndex_);
         if (c != nullptr) {
             team_ = c->GetTeamIndex();
             classIndex_ = c->GetClassIndex();
@@ -611,13 +629,16 @@ void SpawnDisplay::Open(Character* c) {
         SK_LOG(LOG_INFORM, "spawn display open: local player %d", viewIndex_);
     }
     character_ = c;
+    // The spawn-screen mark of the statistics (no time counts while it is set).
+    if (c != nullptr && !IsMultiplayerClient())
+        if (CharacterStats* stats = c->GetStats()) stats->SetPaused(true);
     if (GetLocalPlayerCount() > viewIndex_) {
         Show(&topLeftGroup_, true);
         Show(&centreModelGroup_, true);
         Show(&bottomLeftGroup_, true);
         Show(&titleText_, true);
         FireMapMode(2);
-        FirePlayerEvent(hudPlayer_, "index", static_cast<float>(viewIndex_));
+        FirePlayerEvent(hudPlayer_, kHudIndex, "index", static_cast<float>(viewIndex_));
         BootDisplay::SetHidden(viewIndex_, true);
         HeroMessageDisplay::SetHidden(true);
         Show(&messageText_, false);
@@ -667,8 +688,13 @@ void SpawnDisplay::Close(Character* c) {
     else if (character_ == nullptr)
         character_ = c;
     const bool wasShown = shown_;
-    if (wasShown) FadeGameBus(1.0f);
+    if (wasShown) {
+        FadeGameBus(1.0f);
+        ScreenTransition::BeginFade(viewIndex_);
+    }
     shown_ = false;
+    if (character_ != nullptr && !IsMultiplayerClient())
+        if (CharacterStats* stats = character_->GetStats()) stats->SetPaused(false);
     state_ = kSpawnSelect;
     if (!wasShown || GetLocalPlayerCount() <= viewIndex_) return;
     if (GetGuiTopScreenName()[0] != 0) PopGuiScreen();
@@ -681,13 +707,21 @@ void SpawnDisplay::Close(Character* c) {
     BootDisplay::SetHidden(viewIndex_, false);
     HeroMessageDisplay::SetHidden(false);
     backgroundModel_.SetVisible(false);
-    FirePlayerEvent(hudPlayer_, "spawnDisplay.disable", 1.0f);
+    FirePlayerEvent(hudPlayer_, kHudSpawnDisplayDisable, "spawnDisplay.disable", 1.0f);
 }
 
 void SpawnDisplay::OpenAtCommandPost(Character* c) {
+    PlayerInputBlockMask() = 0;
     HideHudForPlayer(hudPlayer_, false);
     state_ = kClassChange;
     Open(c);
+}
+
+void SpawnDisplay::RestartInClientView() {
+    Stop();
+    NetBeginClientView();
+    Start(0, 1);
+    NetEndClientView();
 }
 
 void SpawnDisplay::TakePausePress() {
@@ -707,10 +741,8 @@ void SpawnDisplay::PushScreen(const char* name, bool* pushed) {
     if (pushed != nullptr) *pushed = true;
 }
 
-void SpawnDisplay::MoveModelInto(const char* groupName) {
-    if (currentModel_ == nullptr) return;
-    RedInterfaceElement* group = RedInterfaceElement::FindByName(groupName);
-    if (group == nullptr || !group->IsGroup()) return;
+void SpawnDisplay::MoveModelInto(RedInterfaceElement* group) {
+    if (currentModel_ == nullptr || group == nullptr || !group->IsGroup()) return;
     if (currentModel_->GetParent() != group) {
         if (RedGroupElement* parent = currentModel_->GetParent()) parent->RemoveChild(currentModel_);
         static_cast<RedGroupElement*>(group)->AddChild(currentModel_);
@@ -722,8 +754,8 @@ void SpawnDisplay::SyncScreen() {
     switch (state_) {
         case kSideSelect: {
             PushScreen("ifs_sideselect1", nullptr);
-            MoveModelInto("ifs_sideselect1.Info");
-            FirePlayerEvent(hudPlayer_, "map.disable", 1.0f);
+            MoveModelInto(sideSelectInfo_);
+            FirePlayerEvent(hudPlayer_, kHudMapDisable, "map.disable", 1.0f);
             BootDisplay::SetHidden(viewIndex_, true);
             HeroMessageDisplay::SetHidden(true);
             const int choice = SideSelectScreen::GetChoice(viewIndex_);
@@ -732,7 +764,7 @@ void SpawnDisplay::SyncScreen() {
         }
         case kSpawnSelect:
         case kClassChange: {
-            MoveModelInto("ifs_pc_SpawnSelect.Info");
+            MoveModelInto(spawnSelectInfo_);
             Show(&messageText_, false);
             bool pushed = false;
             PushScreen("ifs_pc_SpawnSelect", &pushed);
@@ -889,13 +921,22 @@ bool SpawnDisplay::Run(float dt) {
         return true;
     }
     Character* c = Character::GetActive(GetLocalPlayerSlot(0));
+    // Back to the choice when the object the character controls stops being an active game object.
+    const Controllable* controlled = c != nullptr ? c->GetControllable() : nullptr;
+    const GameObject* object = controlled != nullptr ? controlled->GetEntity() : nullptr;
+    const bool inSpawnHost = object != nullptr && object->IsAlive();
+    if (wasInSpawnHost_ && !inSpawnHost) state_ = kSpawnSelect;
+    wasInSpawnHost_ = inSpawnHost;
     if (state_ != kClassChange && c != nullptr && !IsMissionOver()) {
         const Team* t = c->GetTeam();
         if ((t != nullptr && t->GetReinforcements() < 1) || c->GetUnit() != nullptr || c->GetRespawnTimer() > 0.0f) {
             if (shown_) Close(c);
             return true;
         }
-        if (spectatorMode_) return true;
+        if (spectatorMode_) {
+            UpdateSpectator(c);
+            return true;
+        }
         if (!shown_) Open(c);
     } else if (IsMissionOver() || !hasLocal) {
         Close(c);
@@ -981,7 +1022,9 @@ bool IsHeroClassOffered() {
     return hero >= 0 && hero == c->GetIndex();
 }
 
-void FireSpawnDisplayDisable(int32_t localPlayer) { FirePlayerEvent(localPlayer, "spawnDisplay.disable", 1.0f); }
+void FireSpawnDisplayDisable(int32_t localPlayer) {
+    FirePlayerEvent(localPlayer, kHudSpawnDisplayDisable, "spawnDisplay.disable", 1.0f);
+}
 
 void CreateSpawnDisplay() {
     DestroySpawnDisplay();

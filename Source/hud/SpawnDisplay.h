@@ -67,6 +67,10 @@ public:
     void Open(Character* c);
     void Close(Character* c);
     void OpenAtCommandPost(Character* c);
+    // The machine begins presenting as a client: the thread moves to the client view's schedule (group 1).
+    void RestartInClientView();
+    // The frame of a spectating player that may spawn (the spectator display's).
+    void UpdateSpectator(Character* c);
 
     void SelectSide(int32_t team);
     void SelectClass(int32_t index);
@@ -125,6 +129,7 @@ public:
     static void SetSpawnCounter(int32_t team, int32_t value);
     static uint32_t GetEmptyPostChoices();
     static uint32_t GetOpenCount();
+    static uint32_t GetSpectatorUpdateCount();
 
 private:
     void FindElements();
@@ -135,7 +140,8 @@ private:
     void HideSideIcons();
     void CentreCursor();
     void PushScreen(const char* name, bool* pushed);
-    void MoveModelInto(const char* groupName);
+    // The model into the screen's "Info" group (found when the screen was built).
+    void MoveModelInto(RedInterfaceElement* group);
     void PlaySound(int index);
     void FireMapMode(int mode);
     bool ConfirmsByItself() const;
@@ -165,6 +171,8 @@ private:
     Red3DModelElement backgroundModel_;
     RedInterfaceElement* spawnBackLabel_ = nullptr;
     RedInterfaceElement* joinGameLabel_ = nullptr;
+    RedInterfaceElement* sideSelectInfo_ = nullptr;
+    RedInterfaceElement* spawnSelectInfo_ = nullptr;
     Character* character_ = nullptr;
     bool enabled_ = true;
     bool shown_ = false;
@@ -176,6 +184,7 @@ private:
     int32_t viewIndex_ = 0;
     int32_t hudPlayer_ = 0;
     float shownCountdown_ = -1.0f;
+    bool wasInSpawnHost_ = false;
     const EntityClass* lastWeaponListClass_ = nullptr;
     const EntityClass* lastInfoClass_ = nullptr;
     uint32_t countdownTick_ = 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Source/objects/EntityCloth.h"
+#include "Source/objects/GameModel.h"
 #include "base/SinCosTable.h"
 
 namespace {
@@ -69,4 +70,13 @@ bool EntityClothClass::SetProperty(uint32_t nameHash, const char* value) {
         default: return false;
     }
     return true;
+}
+
+int CreateModelCloths(const GameModel& model, const EntityDesc& desc, Entity** out, int capacity) {
+    int n = 0;
+    for (uint32_t i = 0; i < model.nameCount && i < GameModel::kMaxNames && n < capacity; ++i) {
+        EntityClass* cls = FindEntityClass(model.names[i]);
+        out[n++] = cls != nullptr && cls->IsKindOf(EntityClothClass::kTypeId) ? cls->CreateObject(desc) : nullptr;
+    }
+    return n;
 }

@@ -49,3 +49,12 @@ public:
 
 // The wind direction of two angles in degrees: (-sin a cos b, cos a, -sin a sin b); a = 0 points up.
 Vector3 ClothWindDirection(float a, float b);
+
+class Entity;
+class GameModel;
+struct EntityDesc;
+
+// A cloth for each of the model's names that names a cloth class (null for
+// one that does not, or when no cloth can be made), at most `capacity`
+// entries into `out`; the count written.
+int CreateModelCloths(const GameModel& model, const EntityDesc& desc, Entity** out, int capacity);

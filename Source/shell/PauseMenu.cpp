@@ -14,6 +14,7 @@
 #include "Source/control/RedMouse.h"
 #include "Source/core/Mission.h"
 #include "Source/core/MissionSession.h"
+#include "Source/core/PauseBlock.h"
 #include "Source/gamesound/GameSoundLevelServices.h"
 #include "Source/gamesound/SoundRef.h"
 #include "Source/hud/HeroMessageDisplay.h"
@@ -23,16 +24,20 @@
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/hud/SpawnDisplay.h"
 #include "Source/net/NetHostServices.h"
+#include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/objects/DamageRules.h"
 #include "Source/shell/GuiManager.h"
 #include "Source/shell/InterfaceCallbacksLocal.h"
+#include "Source/shell/PauseReverbSwitch.h"
 #include "Source/shell/ShellServices.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
 #include "sound/Bus.h"
+#include "sound/Listener.h"
+#include "sound/Space.h"
 
 namespace {
 
@@ -135,6 +140,8 @@ void PauseMenu::ResetAll() {
         if (m == nullptr) continue;
         m->open_ = false;
         m->lockOut_ = 0.0f;
+        m->savedReverb_ = nullptr;   // a level's preset goes with its level
+        m->reverbSaved_ = false;
         m->Stop();
     }
     s_pausingPlayer = -1;
@@ -214,8 +221,25 @@ void PauseMenu::SetFreeCamera() {
 
 void PauseMenu::PauseEffects(bool start) {
     if (start && IsMissionOver()) StopAllSounds();
-    if (IsMissionOver()) return;
+    if (IsMissionOver() || (IsNetworkGame() && GetLocalPlayerCount() > 1)) return;
     if (Snd::Bus* bus = Snd::FindBus(kGameBus)) bus->FadeTo(1.0f, start ? 0.0f : 1.0f, -1.0f);
+    // The listeners stop driving the reverb while paused; they keep their camera's vectors.
+    for (Snd::Listener& l : Snd::g_listeners) {
+        if (start)
+            l.flags_ &= ~Snd::Listener::kDrivesEnvironment;
+        else
+            l.flags_ |= Snd::Listener::kDrivesEnvironment;
+    }
+    if (PauseReverbSwitch() == 0) return;
+    if (start && !reverbSaved_) {
+        savedReverb_ = Snd::GetCurrentReverb();
+        reverbSaved_ = true;
+        Snd::SetReverb(&pauseReverb_);
+    } else if (!start && reverbSaved_) {
+        Snd::SetReverb(savedReverb_);
+        savedReverb_ = nullptr;
+        reverbSaved_ = false;
+    }
 }
 
 void PauseMenu::TellDisplays(int view, bool show) {
@@ -303,8 +327,8 @@ bool PauseMenu::Run(float dt) {
     }
     const SpawnDisplay* spawn = SpawnDisplay::GetInstance();
     const bool waiting = spawn != nullptr && spawn->IsShown() && spawn->GetState() == SpawnDisplay::kWaiting;
-    const bool mayOpen = (s_pausingPlayer < 0 || s_pausingPlayer == player_) && !open_ && lockOut_ <= 0.0f &&
-                         !OvInputManager::IsControllerBlocked(0) && !waiting;
+    const bool mayOpen = (s_pausingPlayer < 0 || s_pausingPlayer == player_) && !PauseBlocked() && !open_ &&
+                         lockOut_ <= 0.0f && !OvInputManager::IsControllerBlocked(0) && !waiting;
     if (mayOpen && (start || menuKey)) {
         if (!s_armed) {
             s_armed = true;

@@ -5,7 +5,10 @@
 // in-game displays; Start again (while "ifs_pausemenu" is the GUI's active
 // target) closes it. Each change holds for 0.25 s. At the end of a mission
 // it shows "ifs_teamstats" until the players leave it. It also holds the
-// pause screen's cheat table (ScriptCB_MrMrsEval).
+// pause screen's cheat table (ScriptCB_MrMrsEval). While paused the sound
+// listeners do not drive the reverb; with "debug.TogglePauseReverb" on, the
+// pause reverb (the defaults) stands in for the saved one. Nothing opens
+// while PauseBlocked() (PauseBlock.h) is set.
 //
 //   PauseMenu::InitAll();                 // level load: the menus run
 //   if (PauseMenu::IsPlayerPaused(0)) ...
@@ -18,6 +21,7 @@
 #include <cstdint>
 
 #include "base/Thread.h"
+#include "sound/ReverbPreset.h"
 
 class PauseMenu final : public Thread {
 public:
@@ -96,4 +100,8 @@ private:
     float lockOut_ = 0.0f;
     bool showingStatistics_ = false;
     bool quitRequested_ = false;
+    // "debug.TogglePauseReverb": the reverb saved while paused and the one applied then.
+    const Snd::ReverbPreset* savedReverb_ = nullptr;
+    bool reverbSaved_ = false;
+    Snd::ReverbPreset pauseReverb_;
 };

@@ -471,15 +471,8 @@ void EntitySoldier::StartMeleeCombo(const Vector3& direction, int32_t combo) {
 void EntitySoldier::BuildCloths(const EntityDesc& desc) {
     // The geometry model's cloth names, then the low-detail model's; at most eight in all.
     int n = 0;
-    for (const GameModel* model : {GetGeometry(), lowDetailModel_}) {
-        if (model == nullptr) continue;
-        for (uint32_t i = 0; i < model->nameCount && i < GameModel::kMaxNames && n < kMaxCloths; ++i) {
-            EntityClass* cls = FindEntityClass(model->names[i]);
-            Entity* cloth = nullptr;
-            if (cls != nullptr && cls->IsKindOf(EntityClothClass::kTypeId)) cloth = cls->CreateObject(desc);
-            cloths_[n++] = cloth;
-        }
-    }
+    for (const GameModel* model : {GetGeometry(), lowDetailModel_})
+        if (model != nullptr) n += CreateModelCloths(*model, desc, cloths_ + n, kMaxCloths - n);
 }
 
 void EntitySoldier::StopEffects() {

@@ -758,6 +758,8 @@ SoldierAnimator* AcquireSoldierAnimator() {
     for (int32_t i = m.head; i >= 0; i = m.next[i]) {
         SoldierAnimator& a = m.animators[i];
         EntitySoldier* owner = a.GetOwner();
+        // An element's animator is kept while the element draws it.
+        if (owner == nullptr && a.GetElement() != nullptr && a.FramesSinceUpdate() <= 1) continue;
         if (owner == nullptr || owner->GetPlayerIndex() < 0 || owner->GetAnimator() != &a) return &a;
     }
     return m.head >= 0 ? &m.animators[m.head] : nullptr;

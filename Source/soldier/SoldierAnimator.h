@@ -51,6 +51,9 @@ public:
               uint32_t lowerMask, float speedScale);
     EntitySoldier* GetOwner() const { return soldier_; }
     void SetOwner(EntitySoldier* owner) { soldier_ = owner; }
+    // The interface element that owns it (null: a soldier or nobody); null gives it up.
+    const void* GetElement() const { return element_; }
+    void SetElement(const void* element) { element_ = element; }
     // Renderer frames since the last update.
     int32_t FramesSinceUpdate() const;
 
@@ -61,6 +64,8 @@ public:
     void SetAlert(bool on);
     // Type 1 fire, 2 second shot, 3 charge, 4 reload.
     void SetWeaponAction(float reloadTime, int32_t type, bool hold, bool secondary);
+    // One weapon action of that type at its animation's own length (an interface element's idle action).
+    void PlayAction(int32_t type) { SetWeaponAction(0.0f, type, false, false); }
     void SetCombo(int32_t arg, bool restartSame, int32_t comboSlot, int32_t nextComboSlot, bool legs);
     // Ignored unless finite and not zero.
     void SetAimDirection(const Vector3& direction);

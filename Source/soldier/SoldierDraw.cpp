@@ -125,6 +125,16 @@ const SoldierDrawStats& GetSoldierDrawStats() { return s_stats; }
 void ResetSoldierDrawStats() { s_stats = {}; }
 uint8_t& SoldierPolyCountSwitch() { return s_polyCount; }
 
+bool ApplySoldierSkins(RedShadingPose& pose, RedModel* model, const EntitySoldierClass& cls) {
+    if (cls.SkinTextureA == 0) return false;
+    if (pose.GetModel() != model) pose.SetModel(model);
+    const uint32_t skins[2] = {cls.SkinTextureA, cls.SkinTextureB};
+    for (int i = 0; i < 2 && skins[i] != 0; ++i)
+        if (RedShadingState* s = pose.GetState(kSkinSegments[i]))
+            if (uint32_t* t = s->FindParameter(kSkinTexture)) *t = skins[i];
+    return true;
+}
+
 void LogSoldierDrawStats() {
     SK_LOG(LOG_INFORM, "soldiers drawn: %u full-detail poses, %u low-detail, %u cloth steps", s_stats.fullDetailPoses,
            s_stats.lowDetailPoses, s_stats.clothSteps);
@@ -450,14 +460,7 @@ void EntitySoldier::RenderPose(int lowDetail, float alpha, uint32_t flags) {
     // 22. Skins.
     RedShadingPose* pose = cloak_ != 0 ? shadingPose_ : nullptr;
     if (cls->SkinTextureA != 0)
-        if (RedShadingPose* p = GetShadingPose()) {
-            if (p->GetModel() != drawn) p->SetModel(drawn);
-            const uint32_t skins[2] = {cls->SkinTextureA, cls->SkinTextureB};
-            for (int i = 0; i < 2 && skins[i] != 0; ++i)
-                if (RedShadingState* s = p->GetState(kSkinSegments[i]))
-                    if (uint32_t* t = s->FindParameter(kSkinTexture)) *t = skins[i];
-            pose = p;
-        }
+        if (RedShadingPose* p = GetShadingPose(); p != nullptr && ApplySoldierSkins(*p, drawn, *cls)) pose = p;
 
     // 23. Body.
     model->Render(0, 1.0f, &render, &bones, bodyColour, flags | kSoldierBodyFlag, pose);

@@ -41,3 +41,12 @@ uint8_t& SoldierPolyCountSwitch();
 
 // The body-draw flag every soldier body carries.
 constexpr uint32_t kSoldierBodyFlag = 0x40000000u;
+
+class EntitySoldierClass;
+class RedModel;
+class RedShadingPose;
+
+// The class's two skin textures (its shading values) on the pose's skin
+// segments (0xDC5803E9, 0xB98E11C1; parameter 0x891891E9), the pose bound to
+// the model first; false, the pose untouched, for a class without skins.
+bool ApplySoldierSkins(RedShadingPose& pose, RedModel* model, const EntitySoldierClass& cls);

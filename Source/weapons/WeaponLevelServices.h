@@ -5,6 +5,11 @@
 
 #include <cstdint>
 
+#include "platform/d3d9/D3DXMath.h"
+
+class BoneMatrixTable;
+class WeaponClass;
+
 // Every ordnance object in flight goes (level unload, before the classes' heaps).
 void DeleteAllOrdnance();
 
@@ -15,4 +20,10 @@ class WeaponMelee {
 public:
     static void ResetTrails();
     static void SetupTrails();
+    // A unit model element's melee weapon: its model at the holder's hand and
+    // its blade; whether its blade switches, and switching it on and off.
+    static bool DrawBlade(const WeaponClass& cls, const Matrix4& holder, const BoneMatrixTable& pose, uint32_t colour);
+    static bool CanSwitchBlade(const WeaponClass& cls);
+    static void BladeOn(const WeaponClass& cls);
+    static void BladeOff(const WeaponClass& cls);
 };

@@ -15,13 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "support/FocusProcessWindow.h"
 #include "support/MissionScreenshots.h"
 #include "support/ProcessLogWait.h"
 #include "support/ReadTextFile.h"
 #include "support/SpawnScreenInput.h"
 #include "support/WindowScreenshot.h"
-#include "support/WindowedGameProcess.h"
 
 namespace {
 
@@ -61,34 +59,25 @@ TEST(GlWindowedProcess, TheHudShowsHealthBarRoundsAndReticuleOnceThePlayerSpawne
     ASSERT_NE(mkdtemp(runtimeDir), nullptr);
     const std::string log = std::string(SK_BINARY_DIR) + "/gl_hud_run.log";
     const std::string shot = std::string(runtimeDir) + "/window.rgb";
-    const pid_t child = StartWindowedProcess(runtimeDir, log, "SK_LOG_LEVEL", "1", "tst1", nullptr, true);
-    ASSERT_GT(child, 0);
-    const std::string window = FocusProcessWindow(child, 60);
-    if (window.empty()) kill(child, SIGKILL);
-    ASSERT_FALSE(window.empty()) << ReadTextFile(log);
-    const bool opened = WaitForLogText(log, "spawn display open: local player 0", child, 90);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    int teamX = 0, teamY = 0, okX = 0, okY = 0;
-    const std::string shown = ReadTextFile(log);
-    const bool placed = ReadLoggedPosition(shown, "ifs_sideselect1: team1 at", &teamX, &teamY) &&
-                        ReadLoggedPosition(shown, "ifs_pc_SpawnSelect: Ok at", &okX, &okY);
-    ClickAt(teamX, teamY);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const SpawnScreenRun run = StartOnSpawnScreenAsTeam1(runtimeDir, log);
+    ASSERT_GT(run.child, 0);
+    ASSERT_FALSE(run.window.empty()) << ReadTextFile(log);
+    const pid_t child = run.child;
     int width = 0, height = 0;
     std::vector<uint8_t> before, after;
-    const bool takenBefore = opened && WindowScreenshot(window, shot, &width, &height, &before);
-    ClickAt(okX, okY);
+    const bool takenBefore = run.opened && WindowScreenshot(run.window, shot, &width, &height, &before);
+    ClickAt(run.okX, run.okY);
     const bool spawned = WaitForLogText(log, "character 0 spawned", child, 30);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));   // the elements fade in
-    const bool takenAfter = spawned && WindowScreenshot(window, shot, &width, &height, &after);
+    const bool takenAfter = spawned && WindowScreenshot(run.window, shot, &width, &height, &after);
     kill(child, SIGTERM);
     int status = -1;
     waitpid(child, &status, 0);
     const std::string text = ReadTextFile(log);
-    ASSERT_TRUE(opened) << text;
-    EXPECT_TRUE(placed) << text;
+    ASSERT_TRUE(run.opened) << text;
+    EXPECT_TRUE(run.placed) << text;
     ASSERT_TRUE(spawned) << text;
-    ASSERT_TRUE(takenBefore && takenAfter) << "no screenshot of window " << window;
+    ASSERT_TRUE(takenBefore && takenAfter) << "no screenshot of window " << run.window;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
     const HudPixels b = Count(before, width, height), a = Count(after, width, height);

@@ -17,14 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "support/FocusProcessWindow.h"
 #include "support/MissionScreenshots.h"
 #include "support/ProcessLogWait.h"
 #include "support/ReadTextFile.h"
 #include "support/SampleMissionRun.h"
 #include "support/SpawnScreenInput.h"
 #include "support/WindowScreenshot.h"
-#include "support/WindowedGameProcess.h"
 
 namespace {
 
@@ -34,26 +32,17 @@ TEST(GlWindowedProcess, TheSpawnScreenPicksAClassAndPostAndEscapePausesAndQuitEn
     ASSERT_NE(mkdtemp(runtimeDir), nullptr);
     const std::string log = std::string(SK_BINARY_DIR) + "/gl_spawn_screen_run.log";
     const std::string shot = std::string(runtimeDir) + "/window.rgb";
-    const pid_t child = StartWindowedProcess(runtimeDir, log, "SK_LOG_LEVEL", "1", "tst1", nullptr, true);
-    ASSERT_GT(child, 0);
-    const std::string window = FocusProcessWindow(child, 60);
-    if (window.empty()) kill(child, SIGKILL);
-    ASSERT_FALSE(window.empty()) << ReadTextFile(log);
-    const bool opened = WaitForLogText(log, "spawn display open: local player 0", child, 90);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-
     // The side choice first, then the spawn screen.
-    int teamX = 0, teamY = 0, okX = 0, okY = 0;
-    const std::string before = ReadTextFile(log);
-    const bool placed = ReadLoggedPosition(before, "ifs_sideselect1: team1 at", &teamX, &teamY) &&
-                        ReadLoggedPosition(before, "ifs_pc_SpawnSelect: Ok at", &okX, &okY);
-    ClickAt(teamX, teamY);
-    std::this_thread::sleep_for(std::chrono::seconds(1));   // the slot titles flash in
+    const SpawnScreenRun run = StartOnSpawnScreenAsTeam1(runtimeDir, log);
+    ASSERT_GT(run.child, 0);
+    ASSERT_FALSE(run.window.empty()) << ReadTextFile(log);
+    const pid_t child = run.child;
+    const std::string& window = run.window;
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
     const bool taken = WindowScreenshot(window, shot, &width, &height, &rgb);
     PressKey(window, "2");
-    ClickAt(okX, okY);
+    ClickAt(run.okX, run.okY);
     const bool spawned = WaitForLogText(log, "character 0 spawned: team 1, class 1", child, 30);
     const bool scripted = WaitForLogText(log, "CharacterSpawn    0    1", child, 10);
     PressKey(window, "Escape");
@@ -71,9 +60,9 @@ TEST(GlWindowedProcess, TheSpawnScreenPicksAClassAndPostAndEscapePausesAndQuitEn
         waitpid(child, &status, 0);
     }
     const std::string text = ReadTextFile(log);
-    EXPECT_TRUE(opened) << text;
+    EXPECT_TRUE(run.opened) << text;
     ASSERT_TRUE(taken) << "no screenshot of window " << window;
-    EXPECT_TRUE(placed) << text;
+    EXPECT_TRUE(run.placed) << text;
     EXPECT_TRUE(spawned) << text;
     EXPECT_TRUE(scripted) << text;
     EXPECT_TRUE(paused) << text;

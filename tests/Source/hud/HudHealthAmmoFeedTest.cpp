@@ -1,8 +1,9 @@
 // The health and ammunition feeders through UpdateHudGameEvents: the local
 // player's unit health as a number, a fraction and a bonus (spawn first after
 // a reset), the rounds of weapon slot 1 from its ammunition counter, the
-// infinite weapon, a low clip fed every frame, and the reset and "die" every
-// frame while the player has no unit.
+// infinite weapon, a low clip fed every frame, the profile's reticule alpha
+// every frame per weapon slot, and the reset and "die" every frame while the
+// player has no unit.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "Graphics/interface/RedInterface.h"
+#include "Source/core/PlayerProfile.h"
 #include "Source/hud/HudEvent.h"
 #include "Source/hud/HudEventData.h"
 #include "Source/hud/HudEventListener.h"
@@ -223,6 +225,29 @@ TEST_F(HudHealthAmmoFeed, TheRiflesRoundsAndALowClipEveryFrame) {
     events.Clear();
     UpdateHudGameEvents();
     EXPECT_FLOAT_EQ(events.last["player1.weapon1.totalAmmoBullets"], 2147483647.0f);
+}
+
+TEST_F(HudHealthAmmoFeed, TheProfilesReticuleAlphaGoesOutForBothSlotsEveryFrameWhileThePlayerHasAUnit) {
+    PlayerProfile* profile = character->GetProfile();
+    ASSERT_NE(profile, nullptr) << "local player 0 plays with profile 0";
+    const float saved = profile->reticuleAlpha;
+    profile->reticuleAlpha = 0.25f;
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_EQ(events.Calls("player1.reticule.alpha"), 0) << "no unit, no reticule";
+    Spawn(100.0f, 100.0f);
+    ArmRifle(4, 1.0f);
+    for (int frame = 0; frame < 2; ++frame) {
+        events.Clear();
+        UpdateHudGameEvents();
+        EXPECT_EQ(events.Calls("player1.reticule.alpha"), 2) << "frame " << frame;
+        EXPECT_FLOAT_EQ(events.last["player1.reticule.alpha"], 0.25f);
+    }
+    profile->reticuleAlpha = 0.8f;   // an options change shows in the next frame
+    events.Clear();
+    UpdateHudGameEvents();
+    EXPECT_FLOAT_EQ(events.last["player1.reticule.alpha"], 0.8f);
+    profile->reticuleAlpha = saved;
 }
 
 TEST_F(HudHealthAmmoFeed, AnInfiniteWeaponSendsMinusOneAndAmmoInfinite) {

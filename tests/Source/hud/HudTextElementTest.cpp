@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -113,6 +115,46 @@ TEST_F(HudTexts, RefusedFormatsAreDroppedAtLoad) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->GetIntegerFormat(), nullptr);
     EXPECT_EQ(t->GetFloatFormat(), nullptr);
+}
+
+TEST_F(HudTexts, IntegerFormatsWriteWhatSnprintfWrites) {
+    const char* formats[] = {"%d", "%02d", "%5d", "%-4d", "%05d", "%-05d", "%0-3d", "%999d", "%+d", "% 3d",
+                             "%.3d", "%x", "x%02d", "%3d%%"};
+    const int values[] = {0, 7, -7, 42, 12345, -12345, INT_MAX, INT_MIN};
+    for (const char* f : formats)
+        for (int v : values) {
+            SCOPED_TRACE(std::string(f) + " of " + std::to_string(v));
+            char shown[HUD::kMaxNumberText + 1];
+            char expected[HUD::kMaxNumberText + 1];
+            HUD::FormatInteger(shown, f, v);
+            std::snprintf(expected, sizeof expected, f, v);
+            EXPECT_STREQ(shown, expected);
+        }
+}
+
+TEST_F(HudTexts, ARepeatedNumberShowsAgainAfterAnotherTextOrAFormatChange) {
+    HUD::Event* number = HUD::Event::Create(HUD::kEventCount, "tst.number");
+    HUD::Event* text = HUD::Event::Create(HUD::kEventText, "tst.text");
+    HudLayout l;
+    l.Item("FileInfo", "tst").End();
+    l.Item("Text", "t").Prop("EventNumber", {"tst.number"}).Prop("EventText", {"tst.text"}).End();
+    Load(l);
+    auto* t = dynamic_cast<HUD::ElementText*>(HUD::Element::FindByHash(HashName("t")));
+    ASSERT_NE(t, nullptr);
+    HUD::EventData(number, 99u).Fire();
+    HUD::EventData(number, 99u).Fire();
+    EXPECT_EQ(Shown(*t), "99");
+    HUD::EventData d;
+    d.SetText(text, u"Hello");
+    d.Fire();
+    HUD::EventData(number, 99u).Fire();
+    EXPECT_EQ(Shown(*t), "99") << "the same value after a text event";
+    HUD::EventData(number, 2147483647u).Fire();
+    EXPECT_EQ(Shown(*t), "--");
+    HUD::PropertyValue off;
+    ASSERT_TRUE(t->SetPropertyValue(HashName("InfiniteDashes"), off));
+    HUD::EventData(number, 2147483647u).Fire();
+    EXPECT_EQ(Shown(*t), "") << "the same value after the flag changed";
 }
 
 TEST_F(HudTexts, AlignmentRecordsKeepTheAxisTheyDoNotName) {

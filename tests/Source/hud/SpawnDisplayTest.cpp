@@ -13,9 +13,11 @@
 #include "Graphics/interface/RedInterface.h"
 #include "Graphics/interface/ScreenTransform2D.h"
 #include "Source/control/CameraManager.h"
+#include "Source/control/PlayerInputBlock.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/PlayerHudServices.h"
+#include "Source/effects/EffectLevelServices.h"
 #include "Source/hud/SpawnDisplay.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetSpawnServices.h"
@@ -142,9 +144,14 @@ TEST_F(SpawnDisplayTest, TheScreenOpensForTheWaitingLocalPlayerAndOkSpawnsTheCho
     ASSERT_TRUE(enable.Attach("player1.spawnDisplay.enable"));
     ASSERT_TRUE(disable.Attach("player1.spawnDisplay.disable"));
     ASSERT_TRUE(mapMode.Attach("player1.map.mode"));
+    const uint32_t fades = ScreenTransition::GetFadeCount(0);
     Step();
     ASSERT_TRUE(display->IsShown());
     EXPECT_EQ(display->GetState(), SpawnDisplay::kSpawnSelect);
+    EXPECT_EQ(ScreenTransition::GetFadeCount(0), fades + 1) << "the screen fades in";
+    int weaponMarker = 0;   // a weapon class for the time statistics
+    GetCharacter(0)->GetStats()->RecordWeaponTime(&weaponMarker, 1.0f);
+    EXPECT_EQ(GetCharacter(0)->GetStats()->GetFavouriteWeaponTime(), 0.0f) << "no time counts on the spawn screen";
     EXPECT_EQ(std::string(GuiManager::Instance().GetTopScreenName()), "ifs_pc_SpawnSelect");
     EXPECT_EQ(enable.calls, 1);
     EXPECT_EQ(mapMode.last.AsInt(), 2);
@@ -157,8 +164,10 @@ TEST_F(SpawnDisplayTest, TheScreenOpensForTheWaitingLocalPlayerAndOkSpawnsTheCho
     EXPECT_EQ(display->GetClassIndex(), 1);
     EXPECT_EQ(GetCharacter(0)->GetClassIndex(), 1);
     ASSERT_NE(display->GetPost(), nullptr);
+    PlayerInputBlockMask() = 0;
     ClickOn(display->GetOkLabel());
     EXPECT_EQ(display->GetState(), SpawnDisplay::kWaiting);
+    EXPECT_EQ(PlayerInputBlockMask(), ~0u) << "Ok blocks every player's input";
     EXPECT_TRUE(GetCharacter(0)->IsReadyToSpawn());
     EXPECT_EQ(GetCharacter(0)->GetSpawnPost(), display->GetPost());
     EXPECT_EQ(mapMode.last.AsInt(), 0);
@@ -175,9 +184,17 @@ TEST_F(SpawnDisplayTest, TheScreenOpensForTheWaitingLocalPlayerAndOkSpawnsTheCho
     EXPECT_EQ(disable.calls, 1);
     EXPECT_EQ(enable.calls, 1);
     EXPECT_EQ(mapMode.last.AsInt(), 0);
-    // The next death brings the screen back with the last class and post.
+    EXPECT_EQ(ScreenTransition::GetFadeCount(0), fades + 2) << "and out";
+    GetCharacter(0)->GetStats()->RecordWeaponTime(&weaponMarker, 1.0f);
+    EXPECT_GT(GetCharacter(0)->GetStats()->GetFavouriteWeaponTime(), 0.0f) << "time counts again in play";
+    // The next death brings the screen back with the last class and post, in spawn selection.
     CommandPost* post = display->GetPost();
+    display->SetState(SpawnDisplay::kSideSelect);
+    Step();
+    EXPECT_EQ(display->GetState(), SpawnDisplay::kSideSelect) << "the unit still lives";
     KillUnitOf(0, nullptr);
+    Step();
+    EXPECT_EQ(display->GetState(), SpawnDisplay::kSpawnSelect) << "its death";
     for (int i = 0; i < 200 && !display->IsShown(); ++i) {
         Frame(0.05f);
         Step();
@@ -238,9 +255,11 @@ TEST_F(SpawnDisplayTest, OkOnALockedClassSendsNothingAndARightClickWhileWaitingW
     Step();
     PressKey(0x03);
     ASSERT_EQ(display->GetClassIndex(), 1);
+    const uint32_t fades = ScreenTransition::GetFadeCount(0);
     ClickOn(display->GetOkLabel());
     EXPECT_EQ(display->GetState(), SpawnDisplay::kSpawnSelect);
     EXPECT_FALSE(GetCharacter(0)->IsReadyToSpawn());
+    EXPECT_EQ(ScreenTransition::GetFadeCount(0), fades + 1) << "the refusal fades the screen";
     // The unlocked first class goes; a right click in the wait returns, the next frame withdraws.
     PressKey(0x02);
     ASSERT_EQ(display->GetClassIndex(), 0);
@@ -253,6 +272,21 @@ TEST_F(SpawnDisplayTest, OkOnALockedClassSendsNothingAndARightClickWhileWaitingW
     Step();
     EXPECT_FALSE(GetCharacter(0)->IsReadyToSpawn());
     EXPECT_FALSE(display->IsSpawnRequested());
+}
+
+TEST_F(SpawnDisplayTest, ASpectatorIsLeftToTheSpectatorFrameAndAClientViewRestartKeepsTheDisplayRunning) {
+    Begin(0);
+    display->SetSpectatorMode(true);
+    const uint32_t before = SpawnDisplay::GetSpectatorUpdateCount();
+    Step();
+    Step();
+    EXPECT_FALSE(display->IsShown());
+    EXPECT_EQ(SpawnDisplay::GetSpectatorUpdateCount(), before + 2);
+    display->SetSpectatorMode(false);
+    display->RestartInClientView();
+    EXPECT_TRUE(display->IsRunning());
+    Step();
+    EXPECT_TRUE(display->IsShown());
 }
 
 TEST_F(SpawnDisplayTest, TheUnitLineTakesTheLimitOnlyWhenItCanBeReached) {

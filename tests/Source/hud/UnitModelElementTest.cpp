@@ -1,17 +1,152 @@
 // The unit model elements of the spawn screen: scale, the soldier's weapon
-// bank and idle action, the Rollgard's fold states, the model's world matrix.
+// bank and idle action, the Rollgard's fold states, the model's world matrix;
+// the soldier posed by an animator of the pool it owns while it draws, its
+// skins and its facing in stance 2.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
+#include "Graphics/PC/RedShadingPose.h"
+#include "Graphics/PC/RenderLevelServices.h"
+#include "Graphics/scene/BoneMatrixTable.h"
 #include "Source/hud/RollgardElement.h"
 #include "Source/hud/SoldierElement.h"
+#include "Source/objects/EntityCloth.h"
+#include "Source/objects/EntityClothClass.h"
+#include "Source/objects/GameModel.h"
 #include "Source/soldier/EntitySoldierClass.h"
+#include "Source/soldier/SoldierAnimationNames.h"
+#include "Source/soldier/SoldierAnimator.h"
 #include "base/NameHash.h"
 #include "base/RandomGenerator.h"
+#include "support/TestRedModels.h"
+#include "tests/Source/soldier/SoldierAnimationFixture.h"
 
 namespace {
+
+// A class geometry that keeps what each draw was handed.
+class DrawnGeometry : public GameModel {
+public:
+    struct Draw {
+        Matrix4 world;
+        int bones;
+        uint32_t flags;
+        RedShadingPose* pose;
+    };
+    void Render(uint32_t, float, const Matrix4* world, BoneMatrixTable* table, uint32_t, uint32_t flags,
+                RedShadingPose* pose) override {
+        draws.push_back({*world, table != nullptr ? table->GetCount() : -1, flags, pose});
+    }
+    std::vector<Draw> draws;
+};
+
+class PosedSoldierElement : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(soldier_test::BuildSoldierTables({soldier_test::SoldierClip("human_rifle_stand_idle_emote", 31)}));
+        geometry.firstModel = geometry.models[0] = LoadTestRedModel("unit_model_body", Vector3(-0.5f, 0, -0.5f),
+                                                                     Vector3(0.5f, 1.8f, 0.5f));
+        ASSERT_NE(geometry.firstModel, nullptr);
+        cls.geometry = &geometry;
+        element.SetClass(&cls);
+        element.SetGeometry(&cls);
+        element.SetPixelSize(0.006f);
+        element.SetAimPoint(Vector3(0.0f, 10.0f, 4000.0f));
+        element.SetVisible(true);
+    }
+    void TearDown() override {
+        element.SetClass(nullptr);
+        soldier_test::UnloadSoldierAnimations();
+        ClearModelTable();
+    }
+    void Draw() {
+        Matrix4 w = Matrix4::Identity();
+        w.m[3][0] = 320.0f;
+        w.m[3][1] = 240.0f;
+        element.Render(w, 0xFFFFFFFFu);
+    }
+
+    EntitySoldierClass cls{HashName("unit_model_posed")};
+    DrawnGeometry geometry;
+    SoldierElement element;
+};
+
+TEST_F(PosedSoldierElement, ItDrawsThroughAnAnimatorItOwnsAndTakesANewOneWhenThePoolTookItsOwn) {
+    ASSERT_TRUE(element.Bind());
+    SoldierAnimator* a = element.GetAnimator();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetElement(), &element);
+    EXPECT_EQ(a->GetOwner(), nullptr) << "no soldier owns it";
+    Draw();
+    ASSERT_EQ(geometry.draws.size(), 1u);
+    EXPECT_GT(geometry.draws[0].bones, 0) << "the animator's pose";
+    EXPECT_EQ(geometry.draws[0].flags, 0x4000000u);
+    EXPECT_EQ(geometry.draws[0].pose, nullptr) << "no skins";
+    a->SetElement(nullptr);   // the pool gave it to a soldier
+    EXPECT_EQ(element.GetAnimator(), nullptr);
+    Draw();
+    ASSERT_NE(element.GetAnimator(), nullptr) << "a new one at the next drawing";
+    EXPECT_EQ(geometry.draws.size(), 2u);
+    element.SetClass(nullptr);
+    EXPECT_EQ(element.GetAnimator(), nullptr) << "a class change drops the animation state";
+}
+
+TEST(UnitModelElement, ASoldierBindsACapeForEachClothNameOfItsGeometry) {
+    ResetClothForLoad();
+    SetClothEnabled(true);
+    ConfigureClothMemory(0x20000, 0x40000);
+    {
+        EntityClothClass root(HashName("cloth"));
+        std::unique_ptr<EntityClass> cape(root.CreateDerivedClass(HashName("unit_model_cape")));
+        ASSERT_EQ(FindEntityClass(HashName("unit_model_cape")), cape.get());
+        GameModel geometry;
+        geometry.nameCount = 2;
+        geometry.names[0] = HashName("unit_model_no_cloth");
+        geometry.names[1] = HashName("unit_model_cape");
+        EntitySoldierClass cls(HashName("unit_model_caped"));
+        cls.geometry = &geometry;
+        auto soldier = std::make_unique<SoldierElement>();
+        soldier->SetClass(&cls);
+        soldier->SetGeometry(&cls);
+        ASSERT_TRUE(soldier->Bind());
+        EXPECT_EQ(soldier->GetCloth(0), nullptr) << "a name of no cloth class";
+        ASSERT_NE(soldier->GetCloth(1), nullptr);
+        EXPECT_TRUE(soldier->GetCloth(1)->IsKindOf(EntityCloth::kTypeId));
+        const uint32_t made = EntityCloth::GetPoolInUse();
+        ASSERT_TRUE(soldier->Bind());
+        EXPECT_EQ(EntityCloth::GetPoolInUse(), made) << "a new bind releases the old cape first";
+        soldier.reset();
+        EXPECT_EQ(EntityCloth::GetPoolInUse(), made - 1);
+    }
+    ShutDownCloth();
+}
+
+TEST_F(PosedSoldierElement, TheIdleActionPlaysOnTheAnimatorAndSkinsAndFacingShowInTheDrawing) {
+    cls.SkinTextureA = HashName("unit_model_skin");
+    ASSERT_TRUE(element.Bind());
+    g_GameRandom.Seed(3);
+    element.SetActive(true);   // the first idle at once
+    ASSERT_NE(element.GetAnimator(), nullptr);
+    EXPECT_EQ(element.GetIdleActionCount(), 1u);
+    EXPECT_EQ(element.GetAnimator()->GetActionMode(), kReload) << "the idle action";
+    Draw();
+    ASSERT_EQ(geometry.draws.size(), 1u);
+    EXPECT_NE(geometry.draws[0].pose, nullptr) << "a skinned class draws through a shading pose";
+    // Stance 2 turns the model's forward axis to the facing.
+    element.SetStance(SoldierElement::kFacingStance);
+    element.SetFacing(Vector3(1.0f, 0.0f, 0.0f));
+    Draw();
+    ASSERT_EQ(geometry.draws.size(), 2u);
+    const Matrix4& m = geometry.draws[1].world;
+    const Vector3 z = m.Row(2);
+    const float len = std::sqrt(z.x * z.x + z.y * z.y + z.z * z.z);
+    ASSERT_GT(len, 0.0f);
+    EXPECT_NEAR(std::fabs(z.x) / len, 1.0f, 1e-4f);
+    EXPECT_NEAR(len, 0.0f + std::sqrt(m.Row(0).x * m.Row(0).x + m.Row(0).y * m.Row(0).y + m.Row(0).z * m.Row(0).z), 1e-4f)
+        << "the axes keep the scale";
+}
 
 TEST(UnitModelElement, TheRollgardKeepsNineTenthsOfItsScale) {
     SoldierElement soldier;

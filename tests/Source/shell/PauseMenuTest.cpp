@@ -8,11 +8,16 @@
 #include "Source/control/OvInputManager.h"
 #include "Source/core/Mission.h"
 #include "Source/core/MissionSession.h"
+#include "Source/core/PauseBlock.h"
 #include "Source/hud/PausedDisplays.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/DamageRules.h"
 #include "Source/shell/PauseMenu.h"
+#include "Source/shell/PauseReverbSwitch.h"
+#include "sound/Listener.h"
+#include "sound/ReverbPreset.h"
+#include "sound/Space.h"
 
 namespace {
 
@@ -97,6 +102,46 @@ TEST_F(PauseMenuTest, APressTheSpawnDisplayTookIsFollowedByOneThatOnlyReArms) {
     Frame(false);
     Frame(true);
     EXPECT_TRUE(PauseMenu::IsPlayerPaused(0));
+}
+
+TEST_F(PauseMenuTest, NothingOpensWhilePausingIsBlocked) {
+    PauseBlocked() = true;
+    Frame(true);
+    EXPECT_FALSE(PauseMenu::IsPlayerPaused(0));
+    PauseBlocked() = false;
+    Frame(false);
+    Frame(true);
+    EXPECT_TRUE(PauseMenu::IsPlayerPaused(0));
+}
+
+// While paused the listeners do not drive the reverb; with the debug switch the pause reverb stands in.
+TEST_F(PauseMenuTest, ThePauseTakesTheReverbFromTheListenersAndTheSwitchSwapsIt) {
+    for (uint8_t sw : {uint8_t{0}, uint8_t{1}}) {
+        SCOPED_TRACE(sw);
+        PauseReverbSwitch() = sw;
+        Snd::ReverbPreset level;
+        level.room = -1000.0f;
+        Snd::SetReverb(&level);
+        Frame(true);
+        ASSERT_TRUE(PauseMenu::IsPlayerPaused(0));
+        for (const Snd::Listener& l : Snd::g_listeners) EXPECT_EQ(l.flags_ & Snd::Listener::kDrivesEnvironment, 0u);
+        const Snd::ReverbPreset* paused = Snd::GetCurrentReverb();
+        ASSERT_NE(paused, nullptr);
+        if (sw != 0) {
+            EXPECT_NE(paused, &level);
+            EXPECT_EQ(paused->room, Snd::ReverbPreset().room) << "the defaults";
+        } else {
+            EXPECT_EQ(paused, &level) << "the switch off leaves the reverb";
+        }
+        Frame(false, 0.3f);
+        Frame(true);
+        ASSERT_FALSE(PauseMenu::IsPlayerPaused(0));
+        for (const Snd::Listener& l : Snd::g_listeners) EXPECT_NE(l.flags_ & Snd::Listener::kDrivesEnvironment, 0u);
+        EXPECT_EQ(Snd::GetCurrentReverb(), &level);
+        Frame(false, 0.3f);
+        Snd::ClearCurrentReverb();
+    }
+    PauseReverbSwitch() = 0;
 }
 
 TEST_F(PauseMenuTest, ANetworkGameKeepsItsClockRunning) {
