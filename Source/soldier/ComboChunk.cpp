@@ -141,10 +141,6 @@ bool MaskWord(const WordBits (&set)[A], const WordBits (&clear)[B], uint32_t all
     return true;
 }
 
-void SetField(uint32_t& word, int lo, int bits, uint32_t value) {
-    const uint32_t m = (bits == 32 ? 0xFFFFFFFFu : (1u << bits) - 1u) << lo;
-    word = (word & ~m) | (value << lo & m);
-}
 void SetBit(uint32_t& word, int bit, bool on) { SetField(word, bit, 1, on ? 1u : 0u); }
 
 // The values of one property record: numbers (finite floats) and words (hashed texts).
@@ -219,6 +215,12 @@ void ReadThreshold(const Values& v, uint32_t& word, int lo, int bits, int atMost
 uint32_t ReadMask(const Values& v) {
     uint32_t mask = 0;
     for (uint32_t i = 0; i < v.Count(); ++i) MaskWord(kMaskSet, kMaskClear, 0x7Fu, v.Word(i), &mask);
+    return mask;
+}
+
+// A posture mask changed by posture words.
+uint32_t ReadPostures(const Values& v, uint32_t mask) {
+    for (uint32_t i = 0; i < v.Count(); ++i) MaskWord(kPostureSet, kPostureClear, 0xFFu, v.Word(i), &mask);
     return mask;
 }
 
@@ -450,12 +452,7 @@ bool Reader::ReadStateProperty(Combo::State& s, const PropertyRecord& r) {
             return true;
         }
     switch (r.nameHash) {
-    case kPosture: {
-        uint32_t mask = s.postureMask;
-        for (uint32_t i = 0; i < v.Count(); ++i) MaskWord(kPostureSet, kPostureClear, 0xFFu, v.Word(i), &mask);
-        s.postureMask = static_cast<uint8_t>(mask);
-        return true;
-    }
+    case kPosture: s.postureMask = static_cast<uint8_t>(ReadPostures(v, s.postureMask)); return true;
     case kStaminaRate:
         if (!v.Number(0, &x)) {
             SetField(s.t, 20, 11, 0);
@@ -573,12 +570,7 @@ void Reader::ReadCondition(Combo::Condition& c, ChunkCursor& scope) {
             return;
         case kEitherMask: SetField(c.c, 12, 6, ReadMask(v) & 0x3Eu); return;
         case kFirstMask: SetField(c.c, 18, 6, ReadMask(v) & 0x3Eu); return;
-        case kPosture: {
-            uint32_t mask = c.b & 0xFFu;
-            for (uint32_t i = 0; i < v.Count(); ++i) MaskWord(kPostureSet, kPostureClear, 0xFFu, v.Word(i), &mask);
-            SetField(c.b, 0, 8, mask);
-            return;
-        }
+        case kPosture: SetField(c.b, 0, 8, ReadPostures(v, c.b & 0xFFu)); return;
         case kStateTime: ReadThreshold(v, c.b, 8, 11, 19, 100.0f, true); return;
         case kEnergy: ReadThreshold(v, c.b, 20, 10, 30, 10.0f, false); return;
         case kStick: ReadThreshold(v, c.d, 0, 7, 7, 100.0f, false); SetField(c.d, 0, 7, std::min<uint32_t>(c.d & 0x7Fu, 100)); return;

@@ -38,6 +38,12 @@ Pool<Combo::Attack, kAttacks>& Attacks();
 Pool<Combo::DamageSample, kSamples>& Samples();
 Pool<Combo::Deflect, kDeflects>& Deflects();
 
+// Stores the low `bits` (below 32) of a value into a packed word at bit `lo`.
+inline void SetField(uint32_t& word, int lo, int bits, uint32_t value) {
+    const uint32_t m = ((1u << bits) - 1u) << lo;
+    word = (word & ~m) | (value << lo & m);
+}
+
 // Registers a combo under a key; false when the key exists or the table is full.
 bool Register(uint32_t key, const Combo* combo);
 

@@ -17,11 +17,6 @@ namespace {
 constexpr float kFirstStep = 1.0f / 30.0f;
 constexpr float kSmallestStep = 1.0f / 300.0f;
 
-void SetField(uint32_t& word, int lo, int bits, uint32_t value) {
-    const uint32_t m = ((1u << bits) - 1u) << lo;
-    word = (word & ~m) | (value << lo & m);
-}
-
 int32_t ClampedStore(float value, int32_t lo, int32_t hi) {
     if (!(value > static_cast<float>(lo))) return lo;
     if (!(value < static_cast<float>(hi))) return hi;

@@ -107,12 +107,20 @@ uint32_t AlphaByte(uint32_t colour) { return colour >> 24; }
 
 class SoldierDrawTest : public SoldierWorld {
 protected:
+    // The null device of a headless run, or (false) the recording device drawing with shaders.
+    virtual bool Headless() const { return true; }
     void SetUp() override {
         SoldierWorld::SetUp();
-        d3d_ = static_cast<RecordingDirect3D*>(CreateFakeD3D({true, 0.0f}));
-        d3d_->AddRef();
         RenderDeviceOptions options;
-        options.headless = true;
+        if (Headless()) {
+            d3d_ = static_cast<RecordingDirect3D*>(CreateFakeD3D({true, 0.0f}));
+        } else {
+            RecordingOptions recording;
+            recording.profile = RecordingProfile::FixedFunction();
+            d3d_ = CreateRecordingDirect3D(recording);
+        }
+        d3d_->AddRef();
+        options.headless = Headless();
         options.direct3D = d3d_;
         CreateRenderDevice(options);
         InitTextures();
@@ -218,7 +226,13 @@ TEST_F(SoldierDrawTest, OneDrawnSoldierSubmitsBodyWeaponAndBlobShadow) {
     EXPECT_EQ(GetDropShadowRenderable()->GetCount(), 0);
 }
 
-TEST_F(SoldierDrawTest, ACapedSoldierSubmitsItsClothWithTheBody) {
+// A windowed run's device: cloth needs its shader, which a headless run never makes.
+class SoldierShadedDrawTest : public SoldierDrawTest {
+protected:
+    bool Headless() const override { return false; }
+};
+
+TEST_F(SoldierShadedDrawTest, ACapedSoldierSubmitsItsClothWithTheBody) {
     // The cape's shape read from a level, its class, and a body model that names it.
     ResetClothForLoad();
     SetClothEnabled(true);
