@@ -164,6 +164,17 @@ void BM_PlainModelRender(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainModelRender);
 
+// A frame of the recording device with nothing in it: its clear and present, taken off the capes' frame.
+void BM_EmptyFrame(benchmark::State& state) {
+    The();
+    for (auto _ : state) {
+        BeginFrame();
+        FlushDrawQueues();
+        EndFrame();
+    }
+}
+BENCHMARK(BM_EmptyFrame);
+
 // Each frame every cape's task records the step and its owner, walking, steps and draws it.
 void BM_CapesStepAndDraw(benchmark::State& state) {
     World& w = The();
@@ -192,8 +203,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&times);
     times.PrintRatio("64 soldiers' RenderPose / 64 plain renders of the posed model (aim: at most 2)",
                      "BM_SoldierRenderPose", "BM_PlainModelRender");
-    const double capes = times.Of("BM_CapesStepAndDraw");
-    if (capes > 0.0) std::printf("16 capes of 64 particles stepped and drawn: %.4f ms a frame (aim: below 0.2)\n", capes / 1e6);
+    const double capes = times.Of("BM_CapesStepAndDraw"), empty = times.Of("BM_EmptyFrame");
+    if (capes > 0.0)
+        std::printf("16 capes of 64 particles stepped and drawn: %.4f ms a frame beyond the empty frame's %.4f ms "
+                    "(aim: below 0.2)\n",
+                    (capes - empty) / 1e6, empty / 1e6);
     benchmark::Shutdown();
     return 0;
 }

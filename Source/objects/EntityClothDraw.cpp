@@ -39,7 +39,7 @@ void EntityCloth::Draw(uint32_t colour, uint32_t renderFlags, const LightSet* li
     if (lightSet != nullptr) SetCurrentLightSet(lightSet);
     const uint32_t n = d.particleCount, indices = 3 * d.triangleCount;
     pcRedPrimitive* primitive =
-        pcRedPrimitive::Create(D3DPT_TRIANGLELIST, kVertexFormat, sizeof(ClothVertex), 2 * n, 2 * indices, false);
+        pcRedPrimitive::Create(D3DPT_TRIANGLELIST, kVertexFormat, sizeof(ClothVertex), 2 * n, 2 * indices, true);
     if (primitive == nullptr) return;
     auto* v = static_cast<ClothVertex*>(primitive->LockVertices());
     if (v == nullptr) {

@@ -298,7 +298,6 @@ int32_t TableBuilder::Hint(int32_t level, int32_t weaponBank, int32_t slot) cons
 }
 
 void TableBuilder::Measure(SoldierAnimation* a, int32_t level, int32_t slot, int32_t) const {
-    if (slot >= kFirstComboSlot) return;
     const int32_t number = SlotNumber(slot);
     const bool basic = IsBasicSlot(slot);
     const bool move = IsPostureMoveSlot(slot);
@@ -915,6 +914,11 @@ bool SampleSlotBone(int32_t bank, int32_t slot, uint32_t bone, float time, Matri
         if (lower == nullptr) return false;
     }
     return SampleAnimationBone(GetSoldierAnimationSkeleton(bank), upper->animation, time, lower, lowerTime, bone, out);
+}
+
+bool SampleBankAnimationsBone(int32_t bank, const Animation* upper, float time, const Animation* lower,
+                              float lowerTime, uint32_t bone, Matrix4* out) {
+    return SampleAnimationBone(GetSoldierAnimationSkeleton(bank), upper, time, lower, lowerTime, bone, out);
 }
 
 bool SampleActionBone(int32_t action, uint32_t bone, float time, Matrix4* out) {

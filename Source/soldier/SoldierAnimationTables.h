@@ -101,6 +101,10 @@ bool SampleBasicBone(int32_t bank, uint32_t bone, float time, Matrix4* out);
 bool SampleActionBone(int32_t action, uint32_t bone, float time, Matrix4* out);
 bool SampleExtraBone(int32_t bank, int32_t extra, uint32_t bone, Matrix4* out);
 bool SampleSlotBone(int32_t bank, int32_t slot, uint32_t bone, float time, Matrix4* out);
+// The bank's skeleton posed by `upper` at `time` on the upper body and `lower` at `lowerTime` on the
+// lower body (the bone itself taken into the upper half); either animation may be null.
+bool SampleBankAnimationsBone(int32_t bank, const Animation* upper, float time, const Animation* lower,
+                              float lowerTime, uint32_t bone, Matrix4* out);
 
 // What the build found for a bank, for its log line and tests: parts resolved
 // (of the table's entries) and those found under the bank's own names.

@@ -1,9 +1,6 @@
-// Stand-in for the melee combo reader until melee combos are built: it reports its chunk and reads nothing.
+// Stand-in for the melee weapon class's combo loading until the melee class is built: it hands the chunk to
+// the soldiers' combo reader.
+#include "Source/soldier/SoldierChunkReaders.h"
 #include "Source/weapons/WeaponChunkReaders.h"
 
-#include "base/FileChunk.h"
-
-bool LoadComboChunk(FileChunk& chunk) {
-    ReportChunkNotRead(chunk.Tag(), chunk.Size());
-    return false;
-}
+bool LoadComboChunk(FileChunk& chunk) { return ReadComboChunk(chunk); }

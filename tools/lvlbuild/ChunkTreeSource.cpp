@@ -11,6 +11,7 @@
 #include "tools/lvlbuild/ClassSource.h"
 #include "tools/lvlbuild/ClothSource.h"
 #include "tools/lvlbuild/CollisionSource.h"
+#include "tools/lvlbuild/ComboSource.h"
 #include "tools/lvlbuild/EffectSource.h"
 #include "tools/lvlbuild/FontSource.h"
 #include "tools/lvlbuild/GraphSource.h"
@@ -653,6 +654,15 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             return false;
         }
         return true;
+    }
+    if (k == "combo") {
+        if (!needArgs(1, SIZE_MAX, "melee combo files")) return false;
+        return eachSource([&](const Token&) {
+            ComboSource combo;
+            if (!combo.Parse(text, path, log)) return false;
+            combo.Write(w);
+            return true;
+        });
     }
     if (k == "sanm") {
         if (!needArgs(1, SIZE_MAX, "soldier animation parameter lists")) return false;

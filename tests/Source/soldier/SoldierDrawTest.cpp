@@ -1,15 +1,18 @@
 // Drawing soldiers through their scene-object draw on the recording device:
 // what one drawn soldier submits (body with its bone table, colour and flag,
-// weapon, blob shadow), dead and burning fades, the near fade before the
+// cloth, weapon, blob shadow), dead and burning fades, the near fade before the
 // camera, invisibility, a seated soldier's stale render tick on a client and
 // the low-detail model with the low-resolution animator.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/FakeD3D.h"
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderDevice.h"
@@ -19,9 +22,15 @@
 #include "Graphics/scene/DropShadows.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/SceneServices.h"
+#include "Graphics/interface/DrawnVertices.h"
+#include "Source/core/LevelLoader.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/ClothData.h"
+#include "Source/objects/EntityCloth.h"
+#include "Source/objects/EntityClothClass.h"
+#include "Source/objects/EntityGeometryClass.h"
 #include "Source/objects/ControllableClass.h"
 #include "Source/objects/GameModel.h"
 #include "Source/soldier/SoldierAnimatorLowRes.h"
@@ -31,7 +40,10 @@
 #include "Source/world/TerrainHeightField.h"
 #include "SoldierWorld.h"
 #include "platform/d3d9/recording/D3D9Recording.h"
+#include "base/ChunkWriter.h"
+#include "base/FileStream.h"
 #include "support/TestRedModels.h"
+#include "tests/Source/objects/ClothShapeFixture.h"
 #include "tests/Source/soldier/SoldierAnimationFixture.h"
 
 namespace {
@@ -95,12 +107,20 @@ uint32_t AlphaByte(uint32_t colour) { return colour >> 24; }
 
 class SoldierDrawTest : public SoldierWorld {
 protected:
+    // The null device of a headless run, or (false) the recording device drawing with shaders.
+    virtual bool Headless() const { return true; }
     void SetUp() override {
         SoldierWorld::SetUp();
-        d3d_ = static_cast<RecordingDirect3D*>(CreateFakeD3D({true, 0.0f}));
-        d3d_->AddRef();
         RenderDeviceOptions options;
-        options.headless = true;
+        if (Headless()) {
+            d3d_ = static_cast<RecordingDirect3D*>(CreateFakeD3D({true, 0.0f}));
+        } else {
+            RecordingOptions recording;
+            recording.profile = RecordingProfile::FixedFunction();
+            d3d_ = CreateRecordingDirect3D(recording);
+        }
+        d3d_->AddRef();
+        options.headless = Headless();
         options.direct3D = d3d_;
         CreateRenderDevice(options);
         InitTextures();
@@ -204,6 +224,71 @@ TEST_F(SoldierDrawTest, OneDrawnSoldierSubmitsBodyWeaponAndBlobShadow) {
     GetDropShadowRenderable()->Clear();
     s->Render(0, 1.0f, 0x20000u);
     EXPECT_EQ(GetDropShadowRenderable()->GetCount(), 0);
+}
+
+// A windowed run's device: cloth needs its shader, which a headless run never makes.
+class SoldierShadedDrawTest : public SoldierDrawTest {
+protected:
+    bool Headless() const override { return false; }
+};
+
+TEST_F(SoldierShadedDrawTest, ACapedSoldierSubmitsItsClothWithTheBody) {
+    // The cape's shape read from a level, its class, and a body model that names it.
+    ResetClothForLoad();
+    SetClothEnabled(true);
+    ConfigureClothMemory(0x20000, 0x40000);
+    cloth_test::Shape cape;
+    cape.name = "tst_cape";   // 10 particles, 8 triangles, the top row pinned at rest
+    ChunkWriter w;
+    w.Begin("ucfb");
+    cape.Write(w);
+    w.End();
+    std::vector<uint8_t> bytes = w.Bytes();
+    FileStream stream;
+    stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(ReadLevelStream(stream));
+    EntityClothClass root(HashName("cloth"));
+    std::unique_ptr<EntityClass> capeClass(root.CreateDerivedClass(HashName("tst_cape")));
+    body.name = HashName("tst_caped_body");
+    body.names[0] = HashName("tst_cape");
+    body.nameCount = 1;
+    ASSERT_TRUE(AddGameModel(&body));
+    trooper->SetProperty(EntityGeometryClass::kPropGeometry, "tst_caped_body");
+
+    EntitySoldier* s = Drawn();
+    ASSERT_NE(s, nullptr);
+    s->SetOnGround(true);
+    auto* cloth = static_cast<EntityCloth*>(s->GetCloth(0));
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_TRUE(cloth->IsKindOf(EntityCloth::kTypeId));
+    ASSERT_TRUE(cloth->HasSimulation());
+    RecordingDevice* device = RecordingDevice::From(GetD3DDevice());
+    const size_t from = device->CallLines().size();
+    BeginFrame();
+    cloth->Run(0.03f);
+    ASSERT_EQ(Draw(s), 1u);
+    ASSERT_EQ(Draw(s), 1u);   // a second view of the same frame
+    FlushDrawQueues();
+    EndFrame();
+    // Body, weapon, shadow, and the cape as one two-sided triangle list.
+    EXPECT_TRUE(body.draws.back().bones);
+    EXPECT_NE(body.draws.back().flags & kSoldierBodyFlag, 0u);
+    EXPECT_EQ(static_cast<DrawnWeapon*>(s->GetWeapon(0))->drawn, 2);
+    EXPECT_GE(GetDropShadowRenderable()->GetCount(), 1);
+    EXPECT_EQ(GetSoldierDrawStats().clothSteps, 1u) << "one step a frame";
+    int capes = 0;
+    for (const std::string& call : DrawCalls(device, from)) {
+        unsigned base = 0, minIndex = 0, vertices = 0, start = 0, primitives = 0;
+        if (std::sscanf(call.c_str(), "DrawIndexedPrimitive(4, %u, %u, %u, %u, %u", &base, &minIndex, &vertices,
+                        &start, &primitives) == 5 &&
+            vertices == 20u && primitives == 16u)
+            ++capes;
+    }
+    EXPECT_EQ(capes, 2) << "drawn in both views";
+
+    soldiers.clear();
+    ShutDownCloth();
+    ClearClothDataTable();
 }
 
 TEST_F(SoldierDrawTest, TheBodyIsGreyByTheGroundLight) {
