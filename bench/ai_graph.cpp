@@ -103,19 +103,25 @@ int RouteByDijkstra(const ConnectivityGraph& g, int a, int b) {
     return hops;
 }
 
+// Routes the field's pairs in turn by `route` (hops summed so the work stays).
+template <class F>
+void RoutePairs(benchmark::State& state, const Field& f, F route) {
+    size_t i = 0;
+    long hops = 0;
+    for (auto _ : state) {
+        const auto& p = f.pairs[i++ & 511];
+        hops += route(*f.graph, p.first, p.second);
+        benchmark::DoNotOptimize(hops);
+    }
+}
+
 void BM_RouteByRows(benchmark::State& state) {
     Field f;
     if (f.graph == nullptr) {
         state.SkipWithError("no graph");
         return;
     }
-    size_t i = 0;
-    long hops = 0;
-    for (auto _ : state) {
-        const auto& p = f.pairs[i++ & 511];
-        hops += RouteByRows(*f.graph, p.first, p.second);
-        benchmark::DoNotOptimize(hops);
-    }
+    RoutePairs(state, f, RouteByRows);
     // The rows route the shortest way: the same hop counts as the search.
     for (const auto& p : f.pairs)
         if (RouteByRows(*f.graph, p.first, p.second) != RouteByDijkstra(*f.graph, p.first, p.second))
@@ -129,13 +135,7 @@ void BM_RouteByDijkstra(benchmark::State& state) {
         state.SkipWithError("no graph");
         return;
     }
-    size_t i = 0;
-    long hops = 0;
-    for (auto _ : state) {
-        const auto& p = f.pairs[i++ & 511];
-        hops += RouteByDijkstra(*f.graph, p.first, p.second);
-        benchmark::DoNotOptimize(hops);
-    }
+    RoutePairs(state, f, RouteByDijkstra);
 }
 BENCHMARK(BM_RouteByDijkstra);
 

@@ -23,19 +23,30 @@ bool Valid(ClaimRegistry::Record& r) {
     return r.claimer.Get() != nullptr && r.target.Get() != nullptr && GetMissionTime() < r.time + ClaimRegistry::kTimeout;
 }
 
-// Calls f on every valid record in array order; an invalid one is replaced by the last record, examined next.
-template <class F>
-void Walk(F f) {
+// Removes the invalid records and those `remove` names; the last record takes the freed place and is examined
+// next. `visit` sees every record kept, in array order, until it answers true.
+template <class R, class V>
+void Sweep(R remove, V visit) {
     for (int32_t i = 0; i < s_claims.count;) {
         ClaimRegistry::Record& r = s_claims.records[i];
-        if (!Valid(r)) {
+        if (!Valid(r) || remove(r)) {
             r = s_claims.records[--s_claims.count];
             s_claims.records[s_claims.count] = ClaimRegistry::Record();
             continue;
         }
-        if (f(r)) return;
+        if (visit(r)) return;
         ++i;
     }
+}
+
+template <class F>
+void Walk(F f) {
+    Sweep([](ClaimRegistry::Record&) { return false; }, f);
+}
+
+template <class R>
+void RemoveWhere(R remove) {
+    Sweep(remove, [](ClaimRegistry::Record&) { return false; });
 }
 
 int32_t Identity(GameObject* o) { return o != nullptr ? o->GetHandleId() : 0; }
@@ -115,27 +126,11 @@ GameObject* ClaimRegistry::GetClaimedTarget(GameObject* claimer) {
 }
 
 void ClaimRegistry::RemoveOnTarget(GameObject* target, int32_t kind) {
-    for (int32_t i = 0; i < s_claims.count;) {
-        Record& r = s_claims.records[i];
-        if (!Valid(r) || (r.kind == kind && r.target.Get() == target)) {
-            r = s_claims.records[--s_claims.count];
-            s_claims.records[s_claims.count] = Record();
-            continue;
-        }
-        ++i;
-    }
+    RemoveWhere([&](Record& r) { return r.kind == kind && r.target.Get() == target; });
 }
 
 void ClaimRegistry::RemoveFormation(GameObject* leader) {
-    for (int32_t i = 0; i < s_claims.count;) {
-        Record& r = s_claims.records[i];
-        if (!Valid(r) || (r.kind == kFormation && r.claimer.Get() == leader)) {
-            r = s_claims.records[--s_claims.count];
-            s_claims.records[s_claims.count] = Record();
-            continue;
-        }
-        ++i;
-    }
+    RemoveWhere([&](Record& r) { return r.kind == kFormation && r.claimer.Get() == leader; });
 }
 
 int32_t ClaimRegistry::FormationIndex(GameObject* leader, GameObject* member) {

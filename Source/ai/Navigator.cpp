@@ -53,9 +53,15 @@ Navigator::Navigator(AIUnitControl* owner) : owner_(owner) {}
 
 Navigator::~Navigator() { ReleaseFollower(); }
 
+UnitController* Navigator::OwnerUnit() const { return owner_ != nullptr ? owner_->GetOwner() : nullptr; }
+
+GameObject* Navigator::OwnerObject() const {
+    UnitController* unit = OwnerUnit();
+    return unit != nullptr ? unit->GetControlledObject() : nullptr;
+}
+
 Vector3 Navigator::UnitPosition() const {
-    UnitController* unit = owner_ != nullptr ? owner_->GetOwner() : nullptr;
-    const GameObject* o = unit != nullptr ? unit->GetControlledObject() : nullptr;
+    const GameObject* o = OwnerObject();
     return o != nullptr ? o->GetCurrentMatrix().Row(3) : Vector3(0.0f, 0.0f, 0.0f);
 }
 
@@ -186,6 +192,14 @@ bool Navigator::MakeFollower(AIPath* path, const ObstacleExclusion& excluded, bo
     follower_ = PathFollower::Create();
     if (follower_ == nullptr) return false;
     follower_->InitWithPath(owner_ != nullptr ? owner_->GetOwner() : nullptr, path, excluded, reportWaypoints);
+    return true;
+}
+
+bool Navigator::MakeDirectFollower(const Vector3& from, const Vector3& to, const ObstacleExclusion& excluded) {
+    ReleaseFollower();
+    follower_ = PathFollower::Create();
+    if (follower_ == nullptr) return false;
+    follower_->InitDirect(owner_ != nullptr ? owner_->GetOwner() : nullptr, from, to, excluded);
     return true;
 }
 

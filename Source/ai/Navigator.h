@@ -26,6 +26,8 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class AIPath;
+class GameObject;
+class UnitController;
 class AIUnitControl;
 class PathFollower;
 
@@ -62,10 +64,14 @@ public:
 
 protected:
     bool MakeFollower(AIPath* path, const ObstacleExclusion& excluded, bool reportWaypoints);
+    // A follower on the straight way from `from` to `to` replaces the current one.
+    bool MakeDirectFollower(const Vector3& from, const Vector3& to, const ObstacleExclusion& excluded);
     void ReleaseFollower();
     // Finished (100) and the owner's controller told (kind 11).
     void FinishNormally();
     Vector3 UnitPosition() const;
+    UnitController* OwnerUnit() const;
+    GameObject* OwnerObject() const;
 
     AIUnitControl* owner_ = nullptr;
     PathFollower* follower_ = nullptr;

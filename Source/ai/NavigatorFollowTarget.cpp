@@ -23,11 +23,6 @@ constexpr float kCatchFarGap = 2.0f;
 constexpr float kDirectReach = 100.0f;
 constexpr float kWobbleScale = 0.3f;
 
-float FlatDistanceSq(const Vector3& a, const Vector3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
-
 float DistanceSq(const Vector3& a, const Vector3& b) {
     const Vector3 d = a - b;
     return d.x * d.x + d.y * d.y + d.z * d.z;
@@ -71,15 +66,12 @@ void NavigatorFollowTarget::EnterState() {
         SetNextState(kStateTrail);
         return;
     }
-    UnitController* unit = owner_ != nullptr ? owner_->GetOwner() : nullptr;
-    GameObject* self = unit != nullptr ? unit->GetControlledObject() : nullptr;
+    GameObject* self = OwnerObject();
     if (self == nullptr) return;
     const Vector3 at = UnitPosition();
     if (GetConnectivityGraph(GetPlanningSizeBit(self)) != nullptr && DistanceSq(at, goal_) < kDirectReach * kDirectReach &&
         !IsSegmentBlocked(at, goal_, GetPlanningRadius(self), GetPlanningSizeBit(self), excluded_, false)) {
-        ReleaseFollower();
-        follower_ = PathFollower::Create();
-        if (follower_ != nullptr) follower_->InitDirect(unit, at, goal_, excluded_);
+        MakeDirectFollower(at, goal_, excluded_);
         return;
     }
     StartTravel();
@@ -96,8 +88,7 @@ void NavigatorFollowTarget::SetPath(AIPath* path) {
 
 void NavigatorFollowTarget::RecordTrail() {
     GameObject* target = target_.Get();
-    UnitController* unit = owner_ != nullptr ? owner_->GetOwner() : nullptr;
-    GameObject* self = unit != nullptr ? unit->GetControlledObject() : nullptr;
+    GameObject* self = OwnerObject();
     if (target == nullptr || self == nullptr) return;
     const int32_t slot = ClaimRegistry::FormationIndex(target, self);
     const float size = 6.0f * target->GetBoundRadius();
@@ -116,8 +107,7 @@ void NavigatorFollowTarget::RecordTrail() {
 }
 
 bool NavigatorFollowTarget::CatchTrail() {
-    UnitController* unit = owner_ != nullptr ? owner_->GetOwner() : nullptr;
-    GameObject* self = unit != nullptr ? unit->GetControlledObject() : nullptr;
+    GameObject* self = OwnerObject();
     if (self == nullptr) return false;
     const Vector3 at = UnitPosition();
     const float now = GetMissionTime();
@@ -137,16 +127,11 @@ bool NavigatorFollowTarget::CatchTrail() {
 }
 
 void NavigatorFollowTarget::WalkTrail(float dt) {
-    UnitController* unit = owner_ != nullptr ? owner_->GetOwner() : nullptr;
     CatchTrail();
     const Vector3 at = UnitPosition();
     owner_->SetPostureMode(FlatDistanceSq(at, trail_[Newest()]) > 1.0f ? 3 : 0);
     const Vector3 leg = trail_[(read_ + 1) % kTrail == write_ ? Newest() : (read_ + 1) % kTrail];
-    if (follower_ == nullptr || DistanceSq(follower_->GetPathEnd(), leg) > 0.0001f) {
-        ReleaseFollower();
-        follower_ = PathFollower::Create();
-        if (follower_ != nullptr) follower_->InitDirect(unit, at, leg, excluded_);
-    }
+    if (follower_ == nullptr || DistanceSq(follower_->GetPathEnd(), leg) > 0.0001f) MakeDirectFollower(at, leg, excluded_);
     if (follower_ != nullptr) follower_->Update(dt);
 }
 

@@ -21,11 +21,6 @@ namespace {
 constexpr float kShortOfHit = 1.0f;
 constexpr float kMovedFar = 1.0f;
 
-float FlatDistanceSq(const Vector3& a, const Vector3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
-
 bool IsKind(const GameObject* o, const char* kind) { return o != nullptr && o->IsKindOf(HashName(kind)); }
 
 }  // namespace
@@ -61,7 +56,7 @@ bool NavigatorSlide::Accepts(GameObject* object, float distance, bool followCont
 }
 
 bool NavigatorSlide::NearPoint(const Vector3& p) const {
-    UnitController* unit = owner_ != nullptr ? owner_->GetOwner() : nullptr;
+    UnitController* unit = OwnerUnit();
     const float r = GetArrivalRadius(unit != nullptr ? unit->GetControlledObject() : nullptr);
     return FlatDistanceSq(UnitPosition(), p) <= r * r;
 }
@@ -86,8 +81,7 @@ void NavigatorSlide::UpdateState(float dt) {
 }
 
 void NavigatorSlide::StartRay(const Vector3& towards) {
-    UnitController* unit = owner_ != nullptr ? owner_->GetOwner() : nullptr;
-    GameObject* self = unit != nullptr ? unit->GetControlledObject() : nullptr;
+    GameObject* self = OwnerObject();
     if (self == nullptr) return;
     Vector3 start = UnitPosition();
     FindFreePoint(&start, GetPlanningRadius(self), GetPlanningSizeBit(self), excluded_);
@@ -101,23 +95,26 @@ void NavigatorSlide::StartRay(const Vector3& towards) {
         const float length = std::sqrt(way.x * way.x + way.z * way.z);
         end = length <= kShortOfHit ? start : start + way * ((length - kShortOfHit) / length);
     }
-    ReleaseFollower();
-    follower_ = PathFollower::Create();
-    if (follower_ != nullptr) follower_->InitDirect(unit, start, end, excluded_);
+    MakeDirectFollower(start, end, excluded_);
 }
 
-void NavigatorSlide::UpdateRay(float dt) {
+bool NavigatorSlide::StepFollower(float dt) {
     if (follower_ == nullptr) {
         FinishNormally();
-        return;
+        return false;
     }
     follower_->Update(dt);
-    if (!follower_->IsFinished()) return;
+    if (!follower_->IsFinished()) return false;
     if (NearPoint(point_) || ++tries_ >= kMaxTries) {
         ReleaseFollower();
         FinishNormally();
-        return;
+        return false;
     }
+    return true;
+}
+
+void NavigatorSlide::UpdateRay(float dt) {
+    if (!StepFollower(dt)) return;
     if (!hit_) {
         StartRay(point_);
         return;
@@ -132,8 +129,7 @@ void NavigatorSlide::UpdateRay(float dt) {
 }
 
 void NavigatorSlide::StepCorners() {
-    UnitController* unit = owner_ != nullptr ? owner_->GetOwner() : nullptr;
-    GameObject* self = unit != nullptr ? unit->GetControlledObject() : nullptr;
+    GameObject* self = OwnerObject();
     if (self == nullptr) return;
     const Vector3 at = UnitPosition();
     const float step = std::clamp(self->GetMaxSpeed() * 1.5f, 1.0f, 30.0f);
@@ -156,31 +152,19 @@ void NavigatorSlide::StepCorners() {
     }
     if (goal_ == previousGoal_ && follower_ != nullptr) return;
     previousGoal_ = goal_;
-    ReleaseFollower();
-    follower_ = PathFollower::Create();
-    if (follower_ != nullptr) follower_->InitDirect(unit, at, goal_, excluded_);
+    MakeDirectFollower(at, goal_, excluded_);
 }
 
 void NavigatorSlide::UpdateCorners(float dt) {
-    if (follower_ == nullptr) {
-        FinishNormally();
-        return;
-    }
-    follower_->Update(dt);
-    if (!follower_->IsFinished()) return;
-    if (NearPoint(point_) || ++tries_ >= kMaxTries) {
-        ReleaseFollower();
-        FinishNormally();
-        return;
-    }
+    if (!StepFollower(dt)) return;
     goal_ = point_;
     StepCorners();
 }
 
 void NavigatorSlide::UpdateAround(float dt) {
     GameObject* object = object_.Get();
-    UnitController* unit = owner_ != nullptr ? owner_->GetOwner() : nullptr;
-    GameObject* self = unit != nullptr ? unit->GetControlledObject() : nullptr;
+    UnitController* unit = OwnerUnit();
+    GameObject* self = OwnerObject();
     if (object == nullptr || self == nullptr) {
         ReleaseFollower();
         FinishNormally();

@@ -41,6 +41,8 @@ public:
     int32_t GetTries() const { return tries_; }
 
 private:
+    // Runs the follower; true when it finished away from the point with tries left (else finished here).
+    bool StepFollower(float dt);
     void StartRay(const Vector3& towards);
     void UpdateRay(float dt);
     void StepCorners();
