@@ -46,6 +46,13 @@ void TeamUnitRegistry::Add(GameObject* object) {
     if (object == nullptr || IsMultiplayerClient() || !object->IsTargetable()) return;
     Team* team = TeamOf(object);
     if (team == nullptr || IndexIn(*team, object) >= 0) return;
+    if (team->count >= kPerTeam) {   // the places of gone objects go first
+        int32_t kept = 0;
+        for (int32_t i = 0; i < team->count; ++i)
+            if (team->records[i].object.Get() != nullptr) team->records[kept++] = team->records[i];
+        for (int32_t i = kept; i < team->count; ++i) team->records[i] = Record();
+        team->count = kept;
+    }
     if (team->count >= kPerTeam) {
         SK_LOG(LOG_WARNING, "team %d has %d units already: one more is not listed", object->GetTeam(), kPerTeam);
         return;
