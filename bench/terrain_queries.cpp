@@ -16,6 +16,7 @@
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionObject.h"
 #include "Source/collision/CollisionQueries.h"
+#include "Source/objects/GameObject.h"
 #include "Source/world/EntityTerrain.h"
 #include "Source/world/TerrainHeightField.h"
 #include "Source/world/WorldChunkReaders.h"
@@ -34,8 +35,6 @@ constexpr int kPoints = 4096;
 constexpr int kGathers = 1000;
 
 float Hills(float x, float z) { return 20.0f + 12.0f * std::sin(0.013f * x) * std::cos(0.017f * z) + 3.0f * std::sin(0.09f * x + 0.05f * z); }
-
-class Owner {};
 
 class Body : public CollisionObject {
 public:
@@ -91,7 +90,7 @@ struct World {
         for (int i = 0; i < kStatics; ++i) {
             const float x = pos(rng), z = pos(rng);
             bodies.push_back(std::make_unique<Body>(&model, Vector3(x, Hills(x, z) + 1.0f, z), 1.74f,
-                                                    reinterpret_cast<GameObject*>(&owners[i % 64])));
+                                                    &owners[i % 64]));
             bodies.back()->RegisterAsStatic();
         }
         for (int i = 0; i < kRays; ++i) {
@@ -126,7 +125,7 @@ struct World {
     std::vector<float> heights;
     std::unique_ptr<EntityTerrain> terrain;
     CollisionModel model;
-    Owner owners[64];
+    GameObject owners[64];   // bare owners, alive while the bodies are
     std::vector<std::unique_ptr<Body>> bodies;
     std::vector<Ray> rays;
     std::vector<Vector3> points;

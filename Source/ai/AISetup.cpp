@@ -76,7 +76,7 @@ void SetupAI() {
     SetupObstacles();
     SetupPathRequests();
     AI::AIGoalManager::Create();
-    ClearAIClaimRegistry();
+    SetupClaims();
     CharacterPairMask::ClearAll();
     ResetUnitChatter();
     s_setUp = true;
@@ -84,7 +84,7 @@ void SetupAI() {
 
 void CleanupAI() {
     AI::AIGoalManager::Destroy();
-    ClearAIClaimRegistry();
+    CleanupClaims();
     ForgetPlanningGraph();
     CleanupPathRequests();
     CleanupObstacles();

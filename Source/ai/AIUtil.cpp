@@ -28,12 +28,14 @@ constexpr float kUnheldPostRangeSq = 5625.0f;
 
 bool Is(const GameObject* o, const char* name) { return o != nullptr && o->IsKindOf(HashName(name)); }
 
-float FlatDistance(const Vector3& a, const Vector3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
+float FlatDistance(const Vector3& a, const Vector3& b) { return std::sqrt(FlatDistanceSq(a, b)); }
 
 }  // namespace
+
+float FlatDistanceSq(const Vector3& a, const Vector3& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return dx * dx + dz * dz;
+}
 
 Vector3 SafeNormalize(const Vector3& v) {
     const float l = D3DXVec3Length(&v);

@@ -56,6 +56,8 @@ constexpr AIPoolLayout kAIPoolLayouts[] = {
 // Vector helpers: a zero vector (or, flat, one without x and z) gives (1, 0, 0).
 Vector3 SafeNormalize(const Vector3& v);
 Vector3 FlatNormalize(const Vector3& v);
+// Squared distance in x/z.
+float FlatDistanceSq(const Vector3& a, const Vector3& b);
 float RatioClamped01(float x, float y);
 
 // True for hovers, walkers and flyers.

@@ -34,10 +34,10 @@ void SetStayInTurrets(bool on);
 void SetSnipeSuitabilityDistance(float metres);
 // The defaults (SetupAI, level unload).
 void ResetAIMissionSettings();
-void ClearAIClaimRegistry();
+// The AI claim registry: made empty at AI set-up, dropped at clean-up and level load.
+void SetupClaims();
+void CleanupClaims();
 void ResetAIAgentParameters();
-// The team unit registry's marks (start of every host tick).
-void ClearTeamUnitMarks();
 
 // Drops the level's connectivity graph (mission load and unload).
 void ForgetPlanningGraph();

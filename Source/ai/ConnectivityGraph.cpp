@@ -57,10 +57,7 @@ struct ByteReader {
     }
 };
 
-float FlatDistance(const Vector3& a, const Vector3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
+float FlatDistance(const Vector3& a, const Vector3& b) { return std::sqrt(FlatDistanceSq(a, b)); }
 
 float Length(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 

@@ -21,11 +21,6 @@ namespace {
 constexpr float kRollgardMargin = 4.0f;
 constexpr int32_t kFreePointTries = 100;
 
-float FlatDistanceSq(const Vector3& a, const Vector3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
-
 }  // namespace
 
 MemoryPool& ConnectivityGraphFollower::GetPool() {

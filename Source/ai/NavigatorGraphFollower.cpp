@@ -48,8 +48,8 @@ void NavigatorGraphFollower::UpdateState(float dt) {
 void NavigatorGraphFollower::StartTravel() {
     ReleaseFollower();
     DropGraph();
-    UnitController* unit = owner_ != nullptr ? owner_->GetOwner() : nullptr;
-    GameObject* self = unit != nullptr ? unit->GetControlledObject() : nullptr;
+    UnitController* unit = OwnerUnit();
+    GameObject* self = OwnerObject();
     if (self == nullptr) return;
     const uint32_t bit = GetPlanningSizeBit(self);
     const float radius = GetPlanningRadius(self);
@@ -74,8 +74,8 @@ void NavigatorGraphFollower::StopTravel() {
 }
 
 void NavigatorGraphFollower::RequestLeg(const Vector3& from, const Vector3& to) {
-    UnitController* unit = owner_ != nullptr ? owner_->GetOwner() : nullptr;
-    GameObject* self = unit != nullptr ? unit->GetControlledObject() : nullptr;
+    UnitController* unit = OwnerUnit();
+    GameObject* self = OwnerObject();
     if (self == nullptr) return;
     legEnd_ = to;
     const ConnectivityArc* arc = graph_ != nullptr ? graph_->GetLastArc() : nullptr;
@@ -134,8 +134,8 @@ void NavigatorGraphFollower::NextLeg() {
         RequestLeg(from, goal_);
         return;
     }
-    UnitController* unit = owner_ != nullptr ? owner_->GetOwner() : nullptr;
-    GameObject* self = unit != nullptr ? unit->GetControlledObject() : nullptr;
+    UnitController* unit = OwnerUnit();
+    GameObject* self = OwnerObject();
     if (!graph_->IsAtGoal() && self != nullptr) graph_->EnsureFreeWaypoint(GetPlanningRadius(self));
     RequestLeg(from, graph_->GetWaypoint());
 }

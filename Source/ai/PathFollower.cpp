@@ -41,11 +41,6 @@ constexpr int kLongWaitChatter = 20;
 constexpr int kWaypointMessage = 8;
 constexpr int kStuckMessage = 7;
 
-float FlatDistanceSq(const Vector3& a, const Vector3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
-
 Vector3 FlatDirection(const Vector3& from, const Vector3& to, const Vector3& none) {
     Vector3 d(to.x - from.x, 0.0f, to.z - from.z);
     const float l2 = d.x * d.x + d.z * d.z;

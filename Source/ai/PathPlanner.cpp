@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Source/ai/AIPath.h"
+#include "Source/ai/AIUtil.h"
 #include "Source/ai/UnitController.h"
 #include "Source/ai/UnitMessage.h"
 #include "Source/objects/Character.h"
@@ -78,11 +79,6 @@ Search s_search;
 PathRequest* s_queueFirst = nullptr;
 PathRequest* s_active = nullptr;
 uint32_t s_slices = 0;
-
-float FlatDistanceSq(const Vector3& a, const Vector3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
 
 bool SamePoint(const Vector3& a, const Vector3& b) { return FlatDistanceSq(a, b) < kSame; }
 

@@ -19,6 +19,7 @@
 #include "Source/ai/AIUnitControl.h"
 #include "Source/ai/CommandFsm.h"
 #include "Source/ai/UnitMessage.h"
+#include "Source/ai/UnitThreats.h"
 #include "Source/control/Controller.h"
 #include "base/KtlHandleRef.h"
 #include "base/KtlHandled.h"
@@ -94,6 +95,7 @@ public:
     bool IsInCombat() const { return GetCurrentCommand().kind == UnitCommand::kCombat; }
     bool IsAgentFinished() const;
     bool HasCommands() const { return GetCommandCount() > 0 || GetCurrentCommand().kind != UnitCommand::kEmpty; }
+    UnitThreats& GetThreats() { return threats_; }
     GameObject* GetTargetObject();
     Vector3 GetTargetPosition();
     void SetTarget(GameObject* object);
@@ -166,6 +168,7 @@ private:
     float accumulated_ = 0.0f;
     UnitAgent* agent_ = nullptr;
     AIUnitControl control_;
+    UnitThreats threats_{this};
     int32_t aiLevel_ = 3;
     Character* nearestHuman_ = nullptr;
     float levelBase_ = -1.0f;

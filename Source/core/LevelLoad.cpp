@@ -398,7 +398,7 @@ void Unload(int kind) {
     DestroyParticleManagers();
     ReleaseCableRenderResources();
     ReleaseMotionBlurResources();
-    ClearAIClaimRegistry();
+    CleanupClaims();
     SkyDome::Clear();
     DestroyLevelBoundary();
     DestroyLoadDisplay();

@@ -222,7 +222,7 @@ bool RunWorldSimulation(float frameSimDt) {
     while (ticks < GetHostTicksPerFrame() && NetBeginHostTick()) {
         s_session.simDt = GetNetTickSeconds();
         NetRecordControlledStates();
-        ClearTeamUnitMarks();
+        TeamUnitRegistry::MarkAllStale();
         UpdateControllers(s_session.simDt);
         if (!GameMovie::IsInGameMoviePlaying()) RunThreadSchedules(false, false, s_session.simDt);
         NetEndHostTick();

@@ -7,6 +7,7 @@
 
 #include "CollisionWorldHelpers.h"
 #include "Source/collision/CollisionQueries.h"
+#include "Source/objects/GameObject.h"
 #include "Source/world/EntityTerrain.h"
 #include "Source/world/EntityWater.h"
 #include "Source/world/RedRegion.h"
@@ -15,15 +16,17 @@ namespace {
 
 using namespace collision_test;
 
-// A placed object with an owner (never dereferenced by the queries).
+// A placed object with a bare owner (none for tag 0).
 class Owned : public Placed {
 public:
-    Owned(CollisionModel* model, const Vector3& p, float r, int ownerTag) : Placed(model, p, r), tag_(ownerTag) {}
-    GameObject* AsGameObject() override { return tag_ == 0 ? nullptr : reinterpret_cast<GameObject*>(&tag_); }
+    Owned(CollisionModel* model, const Vector3& p, float r, int ownerTag) : Placed(model, p, r) {
+        if (ownerTag != 0) owner_ = std::make_unique<GameObject>(static_cast<uint32_t>(ownerTag));
+    }
+    GameObject* AsGameObject() override { return owner_.get(); }
     GameObject* Owner() { return AsGameObject(); }
 
 private:
-    int tag_;
+    std::unique_ptr<GameObject> owner_;
 };
 
 class QueryTest : public CollisionWorld {

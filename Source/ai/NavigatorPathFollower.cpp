@@ -1,5 +1,3 @@
-// Stand-in for the path-following navigator until the navigators are built: it follows the planner's
-// paths as given, without the base navigator's detours.
 #include "Source/ai/NavigatorPathFollower.h"
 
 #include "Source/ai/AIPath.h"

@@ -1,0 +1,70 @@
+#include "Source/ai/AIVisionScore.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Source/ai/AIUtil.h"
+#include "Source/ai/TeamUnitServices.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/GameObject.h"
+
+namespace {
+
+float s_viewMultiplier = 1.0f;
+
+bool IsKind(const GameObject* o, const char* kind) { return o != nullptr && o->IsKindOf(HashName(kind)); }
+
+// The target is the unit of a human player.
+bool HeldByPlayer(GameObject* o) {
+    const Controllable* c = o != nullptr ? o->GetControllable() : nullptr;
+    return c != nullptr && c->GetPlayerIndex() >= 0;
+}
+
+// Rank rows by viewer kind, columns by target kind 0..9 (kind 7 and 10 or more rank 0).
+constexpr int8_t kRanks[4][10] = {
+    {10, 5, 20, 10, 5, 3, 15, 0, 20, 10},   // soldiers, automeks, rollgards
+    {5, 1, 20, 5, 10, 20, 10, 0, 15, 10},   // flyers
+    {5, 1, 20, 5, 1, 10, 10, 0, 10, 8},     // walkers, kind 4, hovers, armed buildings
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},         // turrets, plain buildings and the rest
+};
+
+}  // namespace
+
+void SetAIViewMultiplierValue(float value) {
+    if (std::isfinite(value) && value >= 0.0f) s_viewMultiplier = value;
+}
+
+float GetAIViewMultiplier() { return s_viewMultiplier; }
+
+float GetVisionRange(GameObject* viewer, GameObject* target) {
+    if (viewer == nullptr || target == nullptr) return 0.0f;
+    const float r = target->GetBoundRadius() * 20.0f;
+    float m = s_viewMultiplier;
+    if (HeldByPlayer(target)) m *= 2.0f;
+    if (IsKind(viewer, "EntityFlyer")) m *= 2.0f;
+    else if (IsKind(viewer, "EntityBuildingArmed")) m *= 10.0f;
+    return (r + 30.0f) * m;
+}
+
+int32_t GetTargetRank(GameObject* viewer, GameObject* target) {
+    const int32_t v = GetEntityKindIndex(viewer), t = GetEntityKindIndex(target);
+    if (t < 0 || t > 9) return 0;
+    int row = 3;
+    if (v == 0 || v == 1 || v == 3) row = 0;
+    else if (v == 5) row = 1;
+    else if (v == 2 || v == 4 || v == 6 || v == 8) row = 2;
+    return kRanks[row][t];
+}
+
+int32_t GetTargetScore(GameObject* viewer, GameObject* target) {
+    if (viewer == nullptr || target == nullptr) return 0;
+    // The target's aim point: the centre of its placement.
+    const Vector3 d = target->GetMatrix().Row(3) - GetEyePoint(viewer);
+    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const int32_t distance = std::min(1500, static_cast<int32_t>(length));
+    int32_t score = distance * (21 - GetTargetRank(viewer, target));
+    const int32_t v = GetEntityKindIndex(viewer);
+    const bool vehicleViewer = v == kKindHover || v == kKindWalker || v == kKindFlyer;
+    if (!(HeldByPlayer(target) && !vehicleViewer)) score *= 2;
+    return score;
+}

@@ -1,0 +1,152 @@
+// A unit's threat list through its controller: scores by report type, age
+// and distance, an order's target for 4 s, the main threat's switch margin,
+// replacement in a full list, and the vision range and target scores the
+// scores rest on.
+#include "support/ObjectWorldTest.h"
+
+#include <limits>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "Source/ai/AIUtil.h"
+#include "Source/ai/AIVisionScore.h"
+#include "Source/ai/UnitController.h"
+#include "Source/ai/UnitThreats.h"
+#include "Source/core/MissionSession.h"
+#include "Source/objects/TestControllable.h"
+
+namespace {
+
+class KindObject : public PlainObject {
+public:
+    KindObject(GameObjectClass* cls, uint32_t kind) : PlainObject(cls, EntityDesc{}), kind_(kind) {}
+    bool IsKindOf(uint32_t typeId) const override { return typeId == kind_ || PlainObject::IsKindOf(typeId); }
+
+private:
+    uint32_t kind_;
+};
+
+class Threats : public ObjectWorldTest {
+protected:
+    void SetUp() override {
+        ObjectWorldTest::SetUp();
+        SetupAI();
+        SetMissionTimeForTests(100.0f);
+    }
+    void ReleaseTestObjects() override {
+        for (auto& c : units_) c->ClearController();
+        units_.clear();
+        objects_.clear();
+        CleanupAI();
+    }
+    KindObject* Object(const char* kind, const Vector3& at) {
+        objects_.push_back(std::make_unique<KindObject>(cls.get(), HashName(kind)));
+        Matrix4 m = Matrix4::Identity();
+        m.Row(3) = at;
+        objects_.back()->SetMatrix(m);
+        objects_.back()->SetBoundRadius(0.5f);
+        return objects_.back().get();
+    }
+    UnitController* Unit(const char* kind, const Vector3& at, int32_t player = -1) {
+        GameObject* o = Object(kind, at);
+        auto c = std::make_unique<TestControllable>(nullptr, player);
+        c->entity = o;
+        c->matrix = o->GetMatrix();
+        o->SetControllable(c.get());
+        auto* ai = new (std::nothrow) UnitController(c.get());
+        c->SetController(ai, true);
+        units_.push_back(std::move(c));
+        return ai;
+    }
+    static void At(float t) { SetMissionTimeForTests(t); }
+    std::vector<std::unique_ptr<KindObject>> objects_;
+    std::vector<std::unique_ptr<TestControllable>> units_;
+};
+
+TEST_F(Threats, AnOrdersTargetCountsFourSecondsAndTheMainThreatSwitchesOnlyWhenElevenBetter) {
+    UnitController* unit = Unit("EntitySoldier", Vector3(0, 0, 0));
+    UnitThreats& threats = unit->GetThreats();
+    GameObject* ordered = Object("EntitySoldier", Vector3(0, 0, 50));
+    threats.Report(ordered, 4);
+    At(103.9f);
+    EXPECT_EQ(threats.Score(*threats.Find(ordered), GetMissionTime()), 255);
+    At(104.0f);
+    EXPECT_EQ(threats.Score(*threats.Find(ordered), GetMissionTime()), 0);
+    threats.Update();
+    EXPECT_EQ(threats.Find(ordered), nullptr) << "gone from the list at the next update";
+
+    // b is reported 0.5 s after a at the same distance: 10 points better (type 2 ages 2 points a tenth);
+    // c also stands 29 m nearer, one point more: 11 better.
+    struct Case {
+        float bz;
+        bool switches;
+    } cases[] = {{30.0f, false}, {1.0f, true}};
+    for (const Case& c : cases) {
+        threats.Init();
+        At(200.0f);
+        GameObject* a = Object("EntitySoldier", Vector3(0, 0, 30));
+        threats.Report(a, 2);
+        threats.Update();
+        ASSERT_EQ(threats.GetCurrent(), a);
+        At(200.5f);
+        GameObject* b = Object("EntitySoldier", Vector3(0, 0, c.bz));
+        threats.Report(b, 2);
+        At(201.5f);
+        threats.Update();
+        EXPECT_EQ(threats.GetCurrent(), c.switches ? b : a) << "b at " << c.bz;
+        EXPECT_EQ(threats.GetCurrentPosition(), threats.GetCurrent()->GetMatrix().Row(3));
+    }
+}
+
+TEST_F(Threats, ReportsKeepTheirKindAFullListDropsTheWeakestAndReactionsWait) {
+    UnitController* unit = Unit("EntitySoldier", Vector3(0, 0, 0));
+    unit->SetAILevel(2);
+    UnitThreats& threats = unit->GetThreats();
+    std::vector<GameObject*> far;
+    for (int i = 0; i < UnitThreats::kRecords; ++i) far.push_back(Object("EntitySoldier", Vector3(0, 0, 900.0f + i)));
+    for (GameObject* o : far) threats.Report(o, 0);
+    GameObject* seen = Object("EntitySoldier", Vector3(0, 0, 20));
+    threats.Report(seen, 1);
+    EXPECT_EQ(threats.Find(seen), nullptr) << "a lost sighting of an unlisted object is ignored";
+    threats.Report(seen, 3);
+    ASSERT_NE(threats.Find(seen), nullptr) << "a sighting takes the place of the first of the weakest";
+    EXPECT_EQ(threats.Find(far[0]), nullptr);
+    for (size_t i = 1; i < far.size(); ++i) EXPECT_NE(threats.Find(far[i]), nullptr);
+    threats.Report(seen, 0);
+    EXPECT_EQ(threats.Find(seen)->type, 3) << "hearing it does not undo the sighting";
+
+    // Level 2 reacts 2 s after the report to an AI unit while the main threat is an AI unit too.
+    threats.Report(seen, 2);
+    threats.Update();
+    GameObject* other = Object("EntitySoldier", Vector3(5, 0, 20));
+    threats.Report(other, 2);
+    At(101.9f);
+    EXPECT_FALSE(threats.ShouldReact(other));
+    At(102.0f);
+    EXPECT_TRUE(threats.ShouldReact(other));
+}
+
+TEST_F(Threats, VisionRangesAndTargetScoresByKindAndPlayer) {
+    SetAIViewMultiplierValue(1.0f);
+    GameObject* soldier = Object("EntitySoldier", Vector3(0, 0, 0));
+    GameObject* flyer = Object("EntityFlyer", Vector3(0, 0, 0));
+    GameObject* armed = Object("EntityBuildingArmed", Vector3(0, 0, 0));
+    UnitController* human = Unit("EntitySoldier", Vector3(0, 0, 100), 0);
+    GameObject* ai = Object("EntitySoldier", Vector3(0, 0, 60));
+    GameObject* humanObject = human->GetControlledObject();
+    struct Case {
+        GameObject* viewer;
+        GameObject* target;
+        float range;
+    } cases[] = {{soldier, ai, 40.0f}, {soldier, humanObject, 80.0f}, {flyer, ai, 80.0f}, {armed, ai, 400.0f}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(GetVisionRange(c.viewer, c.target), c.range);
+    EXPECT_EQ(GetTargetRank(soldier, ai), 10);
+    EXPECT_EQ(GetTargetScore(soldier, humanObject), 1100) << "a human counts once";
+    EXPECT_EQ(GetTargetScore(soldier, ai), 1320) << "an AI unit counts double";
+    EXPECT_EQ(GetTargetScore(flyer, humanObject), 100 * 16 * 2) << "flyers do not prefer humans";
+    SetAIViewMultiplierValue(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(GetAIViewMultiplier(), 1.0f) << "a multiplier that is not finite is ignored";
+}
+
+}  // namespace
