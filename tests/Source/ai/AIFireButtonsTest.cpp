@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "../weapons/WeaponTestFixture.h"
+#include "Source/weapons/WeaponTestFixture.h"
 #include "Source/ai/AIDifficulty.h"
 #include "Source/ai/AIUtil.h"
 #include "Source/ai/Aimer.h"
