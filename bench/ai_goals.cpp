@@ -113,6 +113,29 @@ void BM_ThinkAndUpdate64(benchmark::State& state) {
 }
 BENCHMARK(BM_ThinkAndUpdate64)->Unit(benchmark::kMicrosecond);
 
+// The game's frame of the same 64 controllers: UpdateControllers thinks the
+// due ones (within its budget) and updates every one.
+void BM_ControllerFrame64(benchmark::State& state) {
+    World world(64);
+    UnitCommand wait;
+    UnitCommand::Init(wait, UnitCommand::kWait, Vector3(0, 0, 0), nullptr, nullptr);
+    for (auto& u : world.units) UnitController::Cast(u->GetController())->SetCommand(wait);
+    volatile float step = 1.0f / 30.0f;
+    const float dt = step;
+    float now = 1.0f;
+    uint32_t thinks = 0;
+    for (auto _ : state) {
+        now += dt;
+        SetMissionTimeForTests(now);
+        UpdateControllers(dt);
+        benchmark::ClobberMemory();
+    }
+    for (auto& u : world.units) thinks += UnitController::Cast(u->GetController())->GetThinkCount();
+    if (thinks == 0) state.SkipWithError("no controller thought");
+    state.counters["thinks/frame"] = static_cast<double>(thinks) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ControllerFrame64)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,12 +144,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&times);
     const double t60 = times.Of("BM_GoalManagerRun/60"), t600 = times.Of("BM_GoalManagerRun/600");
     const double think = times.Of("BM_ThinkAndUpdate64");
+    const double played = times.Of("BM_ControllerFrame64");
     const double frame = 1e6 / 30.0;
     const double per60 = t60 / 60.0, per600 = t600 / 600.0;
     std::printf("AIGoalManager::Run per character: 60 %.4f us, 600 %.4f us, 600/60 %.2f (aim at most 1.5); "
-                "Think and Update of 64 controllers %.2f us = %.4f%% of a 33.3 ms frame (aim below 0.1%%; "
-                "each thinks every frame here, in play at most 10 think per frame)\n",
-                per60, per600, per60 > 0 ? per600 / per60 : 0.0, think, 100.0 * think / frame);
+                "Think and Update of 64 controllers in the game's frame %.2f us = %.4f%% of a 33.3 ms frame "
+                "(aim below 0.1%%); every one thinking every frame %.2f us = %.4f%%\n",
+                per60, per600, per60 > 0 ? per600 / per60 : 0.0, played, 100.0 * played / frame, think,
+                100.0 * think / frame);
     benchmark::Shutdown();
     return 0;
 }

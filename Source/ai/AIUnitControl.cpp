@@ -1,5 +1,6 @@
 #include "Source/ai/AIUnitControl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Source/ai/AIPath.h"
@@ -15,18 +16,89 @@
 #include "Source/ai/PathPlanner.h"
 #include "Source/ai/TeamUnitServices.h"
 #include "Source/ai/UnitController.h"
+#include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
+#include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponClass.h"
 
 namespace {
 
 constexpr float kWayAhead = 4.0f;
 constexpr float kHalfPi = 1.5707963f;
+// A look-lean turns at most acos 0.2 and none past a dot of -0.7.
+constexpr float kLeanMaxTurn = 1.3694384f;
+constexpr float kLeanWideDot = 0.2f;
+constexpr float kLeanBehindDot = -0.7f;
 
 GameObject* ObjectOf(UnitController* unit) { return unit != nullptr ? unit->GetControlledObject() : nullptr; }
 
 }  // namespace
 
 AIUnitControl::~AIUnitControl() { StopNavigation(); }
+
+void AIUnitControl::Init(UnitController* owner) {
+    StopNavigation();
+    owner_ = owner;
+    actionFlags_ = static_cast<uint8_t>(actionFlags_ & kJumpSequence);
+    rollRequest_ = rollUnderWay_ = weaponPose_ = false;
+    enterRequested_ = exitRequested_ = false;
+    vehicle_.Clear();
+    pendingExit_ = 0;
+    postureRequest_ = -1;
+    postureMode_ = 0;
+    idleVariantRequest_ = 0;
+    hoverHeight_ = kNoHoverHeight;
+    for (uint32_t& w : steeringParameters_) w = 0;
+    lookObject_.Clear();
+    lookPoint_ = Vector3(0, 0, 0);
+    rollDirection_ = Vector3(0, 0, 0);
+    chargeTarget_ = 0.0f;
+    nextFireTime_ = 0.0f;
+    burstState_ = 0;
+    holdPulse_ = false;
+    holdPulseEnd_ = 0.0f;
+    burstHeatLimit_ = 0.0f;
+    lastBurstEnd_ = -100.0f;
+    burstShotStart_ = 0;
+    burstShots_ = 0;
+    modeValue_ = 2;
+    AllowJumpForKind(ObjectOf(owner));
+    Reset();
+}
+
+void AIUnitControl::Reset() {
+    ++resets_;
+    StopNavigation();
+    if (Controllable* c = owner_ != nullptr ? owner_->GetControllable() : nullptr) c->ClearAIHold();
+    // Control flags: 5 with an enter request kept, else 1 (the first path option).
+    pathOptions_ = 1;
+    exitRequested_ = false;
+    holding_ = false;
+    fireRequest_ = false;
+    alternateFire_ = false;
+    charging_ = false;
+    faceDirection_ = Vector3(0, 0, 0);
+    jumpDirection_ = Vector3(0, 0, 0);
+    target_.Clear();
+    lastChargeEnd_ = -1.0f;
+    pendingWeapon_ = -1;
+    moveActive_ = false;
+    bestDistance_ = FLT_MAX;
+    leanMode_ = kLeanNone;
+    leanPhase_ = 0;
+    leanLeft_ = 0.0f;
+    leanObject_.Clear();
+    lookKind_ = kLookAlongMove;
+}
+
+void AIUnitControl::ClearRequests() {
+    SetAction(kFaceRequest | kJumpRequest | kDirectedJumpRequest, false);
+    fireRequest_ = false;
+    alternateFire_ = false;
+    target_.Clear();
+    pendingWeapon_ = -1;
+    postureRequest_ = -1;
+}
 
 void AIUnitControl::ClearMovement() {
     ++movementClears_;
@@ -36,7 +108,36 @@ void AIUnitControl::ClearMovement() {
     postureMode_ = 0;
     leanMode_ = kLeanNone;
     leanObject_.Clear();
+    pendingExit_ = 0;
     lookKind_ = kLookAlongMove;
+}
+
+void AIUnitControl::SetTarget(GameObject* object) {
+    target_.Set(object);
+    Controllable* c = owner_ != nullptr ? owner_->GetControllable() : nullptr;
+    if (c == nullptr) return;
+    c->SetTarget(object);
+    Weapon* w = c->GetActiveWeapon();
+    if (w == nullptr) return;
+    const WeaponClass* cls = w->GetClass();
+    const GameObject* self = c->GetEntity();
+    const bool lockable = object != nullptr && cls != nullptr && self != nullptr &&
+                          cls->LocksRelation(self->GetTeamRelation(object)) && cls->LocksCategory(object->GetDamageCategory());
+    w->SetLockedTarget(lockable ? object : nullptr, -1);
+}
+
+GameObject* AIUnitControl::GetTarget() { return target_.Get(); }
+
+void AIUnitControl::RequestEnterVehicle(GameObject* vehicle) {
+    vehicle_.Set(vehicle);
+    enterRequested_ = true;
+}
+
+GameObject* AIUnitControl::GetRequestedVehicle() { return vehicle_.Get(); }
+
+void AIUnitControl::AllowJumpForKind(const GameObject* object) {
+    const int32_t kind = object != nullptr ? GetEntityKindIndex(object) : -1;
+    mayJump_ = kind == kKindSoldier || kind == kKindRollgard;
 }
 
 void AIUnitControl::StopNavigation() {
@@ -232,6 +333,47 @@ void AIUnitControl::UpdateLean(float dt) {
         leanPhase_ = 0;
         leanObject_.Clear();
     }
+}
+
+void AIUnitControl::ApplyLeanPose(Matrix4* aim) {
+    const float w = GetLeanWeight();
+    if (aim == nullptr || leanMode_ == kLeanNone || w == 0.0f) return;
+    const Vector3 position = aim->Row(3);
+    if (leanMode_ == kLeanTiltOneWay || leanMode_ == kLeanTiltOtherWay) {
+        // About the frame's own x axis.
+        Matrix4 turn;
+        D3DXMatrixRotationX(&turn, leanMode_ == kLeanTiltOneWay ? -w : w);
+        Matrix4 out;
+        D3DXMatrixMultiply(&out, &turn, aim);
+        out.Row(3) = position;
+        *aim = out;
+        return;
+    }
+    GameObject* object = leanObject_.Get();
+    if (object == nullptr || object->GetModel() == nullptr) return;
+    const Vector3 forward = SafeNormalize(aim->Row(2));
+    const Vector3 to = SafeNormalize(object->GetBoundCenter() - position);
+    const float dot = std::clamp(D3DXVec3Dot(&forward, &to), -1.0f, 1.0f);
+    if (dot < kLeanBehindDot) return;
+    const float angle = w * (dot < kLeanWideDot ? kLeanMaxTurn : std::acos(dot));
+    Vector3 axis;
+    D3DXVec3Cross(&axis, &forward, &to);
+    if (D3DXVec3LengthSq(&axis) < 1e-12f || angle == 0.0f) return;
+    D3DXVec3Normalize(&axis, &axis);
+    Matrix4 turn;
+    D3DXMatrixRotationAxis(&turn, &axis, angle);
+    Vector3 turned;
+    D3DXVec3TransformNormal(&turned, &forward, &turn);
+    // The frame rebuilt round the turned forward axis, keeping its up side.
+    Vector3 up = aim->Row(1), right;
+    D3DXVec3Cross(&right, &up, &turned);
+    if (D3DXVec3LengthSq(&right) < 1e-12f) return;
+    D3DXVec3Normalize(&right, &right);
+    D3DXVec3Cross(&up, &turned, &right);
+    aim->Row(0) = right;
+    aim->Row(1) = up;
+    aim->Row(2) = turned;
+    aim->Row(3) = position;
 }
 
 float AIUnitControl::GetLeanWeight() const {

@@ -7,11 +7,17 @@
 //
 //   control.MoveTo(post + offset);            // planned round the obstacles
 //   control.LookAtPoint(target);
+//   control.SetTarget(enemy);                  // also the weapon's lock, where its masks allow
 //   if (UnitController* ai = UnitController::Cast(c)) ai->GetControl().Reset();
+//
+// The unit's AI update calls ApplyPendingActions (vehicle entry and exit,
+// weapon switch) and UpdateFireButtons (the fire request paced by the
+// weapon's kind: charges, pulses, bursts under the heat limit) each frame.
 //
 // Main thread only.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 
 #include "base/KtlHandleRef.h"
@@ -23,6 +29,7 @@ class Navigator;
 class Obstacle;
 class PathFollower;
 class UnitController;
+class Weapon;
 
 class AIUnitControl {
 public:
@@ -54,24 +61,34 @@ public:
     AIUnitControl(const AIUnitControl&) = delete;
     AIUnitControl& operator=(const AIUnitControl&) = delete;
 
-    void SetOwner(UnitController* owner) { owner_ = owner; }
+    // When the controller is built: the jump-sequence bit stays, the rest
+    // is cleared (mode value 2), then Reset.
+    void Init(UnitController* owner);
     UnitController* GetOwner() const { return owner_; }
 
-    void Reset() {
-        ClearMovement();
-        pendingExit_ = 0;
-        ++resets_;
-    }
-    // Stops navigation and clears the move goal, posture mode, lean and look request.
+    // The controller restarts: navigation stopped, the unit's AI hold
+    // cleared, every control flag but the enter-vehicle request cleared,
+    // face and jump directions zero, no target, pending weapon -1, no charge,
+    // no move goal, no lean, look along the move.
+    void Reset();
+    // The controllable's narrower resets: the transient requests (face,
+    // jump, fire, target, pending weapon and posture), and the movement
+    // (navigation, move goal, posture mode, lean, exit value, look request).
+    void ClearRequests();
     void ClearMovement();
     void SetPendingExit(int32_t value) { pendingExit_ = value; }
     int32_t GetPendingExit() const { return pendingExit_; }
     uint32_t GetResetCount() const { return resets_; }
     uint32_t GetMovementClearCount() const { return movementClears_; }
-    // The unit's current target (kept as given until the AI's target
-    // tracking holds it by handle; the AI clears it when the target goes).
-    GameObject* GetTarget() const { return target_; }
-    void SetTarget(GameObject* target) { target_ = target; }
+    int32_t GetModeValue() const { return modeValue_; }
+    float GetBestDistance() const { return bestDistance_; }
+    void SetBestDistance(float d) { bestDistance_ = d; }
+    // The target the unit shoots at, also the controllable's; the active
+    // weapon locks it unless its class's team-relation or target-kind mask
+    // excludes it (then the lock is cleared).
+    void SetTarget(GameObject* object);
+    // The target while its handle holds, else null (and cleared).
+    GameObject* GetTarget();
 
     // Navigation: each movement call replaces the navigator.
     // The goal moved out of obstacles; a path follower on the planner's path
@@ -142,6 +159,13 @@ public:
         pendingExit_ = value;
     }
     bool IsExitRequested() const { return exitRequested_; }
+    // The unit asks to board the vehicle (ApplyPendingActions carries it out).
+    void RequestEnterVehicle(GameObject* vehicle);
+    bool IsEnterRequested() const { return enterRequested_; }
+    GameObject* GetRequestedVehicle();
+    // Soldiers and rollgards may jump (set when the controller is built).
+    void AllowJumpForKind(const GameObject* object);
+    bool MayJump() const { return mayJump_; }
 
     // Requests of the action byte, each by name.
     bool HasAction(uint8_t bit) const { return (actionFlags_ & bit) != 0; }
@@ -198,6 +222,8 @@ public:
     bool ApplyPendingActions();
     // Sets the fire buttons of the unit's current weapon channel.
     void UpdateFireButtons(float dt);
+    // The lean's pose on the soldier's aim matrix (rows: right, up, forward, position).
+    void ApplyLeanPose(Matrix4* aim);
     // The per-frame control update (full, or steering only between full ones).
     void Update(float dt);
     void SteerOnly(float dt);
@@ -208,17 +234,45 @@ public:
         alternateFire_ = alternate;
     }
     bool WantsFire() const { return fireRequest_; }
+    bool WantsAlternateFire() const { return alternateFire_; }
     // The weapon (slot) the unit's AI update switches to; clears the burst state.
     void SelectWeapon(int32_t index);
     int32_t GetPendingWeapon() const { return pendingWeapon_; }
+    // Fire pacing: charging, the charge release level and time, the cannon's
+    // burst state (0 start, 1 pick a length, 2 wait for pause and heat, 3 fire).
+    bool IsCharging() const { return charging_; }
+    float GetChargeTarget() const { return chargeTarget_; }
+    float GetLastChargeEnd() const { return lastChargeEnd_; }
+    int32_t GetBurstState() const { return burstState_; }
+    int32_t GetBurstShots() const { return burstShots_; }
+    float GetBurstHeatLimit() const { return burstHeatLimit_; }
+    float GetLastBurstEnd() const { return lastBurstEnd_; }
+    float GetNextFireTime() const { return nextFireTime_; }
     uint32_t GetPendingActionRuns() const { return pendingActionRuns_; }
     uint32_t GetFireButtonRuns() const { return fireButtonRuns_; }
     uint32_t GetFullUpdates() const { return fullUpdates_; }
     uint32_t GetSteerOnlyUpdates() const { return steerOnlyUpdates_; }
 
 private:
+    // The pacing of the active weapon's kind: the fire decision after it.
+    bool PaceFire(Weapon* weapon, bool fire);
+    bool PaceBurst(Weapon* weapon, bool fire, float now);
+
     UnitController* owner_ = nullptr;
-    GameObject* target_ = nullptr;
+    KtlHandleRef<GameObject> target_;
+    KtlHandleRef<GameObject> vehicle_;
+    bool enterRequested_ = false;
+    bool mayJump_ = false;
+    bool charging_ = false;
+    int32_t modeValue_ = 2;
+    float bestDistance_ = FLT_MAX;
+    float chargeTarget_ = 0.0f;
+    bool holdPulse_ = false;
+    float holdPulseEnd_ = 0.0f;
+    float burstHeatLimit_ = 0.0f;
+    float lastBurstEnd_ = -100.0f;
+    uint32_t burstShotStart_ = 0;
+    int32_t burstShots_ = 0;
     int32_t pendingExit_ = 0;
     uint32_t resets_ = 0;
     uint32_t movementClears_ = 0;

@@ -10,6 +10,7 @@
 #include "Source/ai/TeamUnitServices.h"
 #include "Source/ai/UnitController.h"
 #include "Source/ai/UnitMessage.h"
+#include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionQueries.h"
 #include "Source/core/MissionSession.h"
 #include "Source/gamesound/UnitChatter.h"
@@ -22,7 +23,10 @@
 
 namespace {
 
-constexpr uint32_t kSightMask = 0x9E;   // classes 2, 4, 8, 16 and the terrain; soldiers (32) never block
+// Asteroids, vehicles, statics and the terrain block the sight; soldiers (the unit class, or the animated
+// class while riding in sight) never do.
+constexpr uint32_t kSightMask =
+    COLLISION_CLASS_ASTEROID | COLLISION_CLASS_VEHICLE | COLLISION_CLASS_STATIC | COLLISION_CLASS_TERRAIN;
 constexpr float kNearSeenSq = 100.0f;
 constexpr float kUnheldPostRangeSq = 5625.0f;
 

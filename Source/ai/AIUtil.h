@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "base/KtlHandleRef.h"
 #include "platform/d3d9/D3DXMath.h"
 
 class Character;
@@ -59,6 +60,8 @@ Vector3 FlatNormalize(const Vector3& v);
 // Squared distance in x/z.
 float FlatDistanceSq(const Vector3& a, const Vector3& b);
 float RatioClamped01(float x, float y);
+// v in the local frame of a rotation-and-translation matrix.
+Vector3 TransformNormalByInverse(const Vector3& v, const Matrix4& m);
 
 // True for hovers, walkers and flyers.
 bool IsVehicleKindMoving(const GameObject* entity);
@@ -87,11 +90,35 @@ bool CheckLineOfSight(const Vector3& from, GameObject* shooter, const Vector3& t
 // Within 10 m always; else inside a cone of 155 degrees around the viewer's facing.
 bool IsInViewCone(GameObject* viewer, GameObject* object, float* squaredDistance);
 bool IsTargetableObject(GameObject* object, bool includeStructures);
+// The reference's object while it holds and IsTargetableObject says so, else null.
+GameObject* GetTargetable(KtlHandleRef<GameObject>& ref, bool includeStructures);
 bool IsHostileTarget(GameObject* self, GameObject* other);
 
 // Seats.
 int32_t CountOccupiedSeats(GameObject* object);
 int32_t CountPlayerSeats(GameObject* object);
+// The entity of the unit in the first controlled seat of a player (or of the
+// AI) whose character has a unit of its own; null when none.
+GameObject* FindSeatUnit(GameObject* object, bool playerSeat);
+inline GameObject* FindPlayerSeatUnit(GameObject* object) { return FindSeatUnit(object, true); }
+inline GameObject* FindAISeatUnit(GameObject* object) { return FindSeatUnit(object, false); }
+// Every occupant of a seat not driven by a player leaves the vehicle.
+void EjectAIOccupants(GameObject* object);
+// The AI units in the vehicle's seats are told to leave it (message 20), each
+// saying so a moment later unless a new command is on its way.
+void NotifyAIPassengers(GameObject* vehicle);
+
+// Units.
+// The straight way from the entity to the point is free of planner obstacles.
+bool IsPathClearTo(GameObject* entity, const Vector3& point);
+// Steers the unit straight at the target while the way is clear (speed and
+// flags as the move goal's), else plans a move to it at most every
+// `interval` seconds; `moving` and `lastMoveTime` are the caller's state.
+void ApproachObject(GameObject* target, UnitController* unit, float speed, bool* moving, float* lastMoveTime,
+                    float interval, int32_t flags);
+// Whether `other` (a walker or hover) blocks the walker `self`: by mass, else
+// by where their headings point.
+bool IsWalkerBlocking(const GameObject* self, const GameObject* other);
 
 // Combat and planning services the later AI layers fill (no combat helper, no graph yet).
 bool CanAttack(UnitController* unit, GameObject* target);

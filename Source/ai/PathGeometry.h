@@ -15,3 +15,10 @@ Vector3 GetLookAheadPoint(const Vector3& from, const Vector3& to, float distance
 // direction from the centre to it; false when `from` lies inside the circle.
 bool GetCircleTangentPoint(const Vector3& centre, const Vector3& from, float radius, Vector3* point,
                            Vector3* direction, bool leftSide);
+// The point where a turn of `radius` round `corner` (from `previous`
+// towards `next`) ends: the turning circle lies one radius beside the corner
+// across the incoming way, on `side` (1 right, -1 left, 0 the side the way
+// turns to, or the one farther from `previous` when both lie within two radii
+// of it); its tangent point from `previous` turned a quarter circle on. At
+// the corner's height.
+Vector3 RoundPathCorner(const Vector3& previous, const Vector3& corner, const Vector3& next, float radius, int side);

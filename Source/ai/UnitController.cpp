@@ -55,7 +55,7 @@ MemoryPool& UnitController::GetPool() { return s_pool; }
 uint32_t UnitController::GetPoolInUse() { return s_pool.GetInUse(); }
 
 UnitController::UnitController(Controllable* controllable) : Controller(controllable) {
-    control_.SetOwner(this);
+    control_.Init(this);
     GameObject* o = GetControlledObject();
     if (o != nullptr) {
         startWait_ = IsVehicleKindMoving(o);

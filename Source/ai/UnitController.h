@@ -146,6 +146,9 @@ public:
     uint32_t GetReportCount() const { return reports_; }
     // The last unit message handed over, as it came.
     const UnitMessage& GetLastMessage() const { return lastMessage_; }
+    // Set when the unit control left a fire button down.
+    void SetFired(bool on) { fired_ = on; }
+    bool HasFired() const { return fired_; }
     uint32_t GetThinkCount() const { return thinks_; }
     uint32_t GetUpdateCount() const { return updates_; }
 
@@ -175,6 +178,7 @@ private:
     Character* commander_ = nullptr;
     bool startWait_ = false;
     bool stationaryBuilding_ = false;
+    bool fired_ = false;
     Vector3 initialFacing_{0.0f, 0.0f, 1.0f};
     int32_t random_ = 0;
     int32_t rememberedCount_ = 0;

@@ -49,8 +49,7 @@ void UnitTrooperAgent::EnterState() {
         GameObject* self = GetUnitObject();
         startPoint_ = self != nullptr ? self->GetMatrix().Row(3) : Vector3(0, 0, 0);
         goalPoint_ = GetCommandPostPosition(post);
-        const RedRegion* region = post->GetCaptureRegion();
-        goalOffset_ = region != nullptr ? region->RandomPoint() - region->GetCentre() : Vector3(0, 0, 0);
+        goalOffset_ = RedRegion::RandomOffset(post->GetCaptureRegion());
         goalTime_ = GetMissionTime();
         GetControl().MoveTo(goalPoint_ + goalOffset_);
         break;

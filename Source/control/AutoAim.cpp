@@ -23,7 +23,6 @@ constexpr uint32_t kMineType = HashName("EntityMine");
 AutoAim::Gather s_gather = &CollisionGatherInRadius;
 AutoAim::SegmentBlocked s_blocked = &CollisionSegmentBlocked;
 
-bool RelationInMask(uint32_t mask, int relation) { return (mask & (1u << (relation + 1))) != 0; }
 bool KindInMask(uint32_t mask, const GameObject* object) { return (mask >> object->GetDamageCategory() & 1u) != 0; }
 
 // Alive, or kind 5, or an armed kind 6 (flag-word bit 3).
@@ -127,7 +126,7 @@ void AutoAim::Run(Controllable* c, int channel, bool fireDown, bool isPlayer) {
             locked = false;
         } else {
             const Vector3 gap = point - origin;
-            keepLock = RelationInMask(cls->lockRelationMask, self->GetTeamRelation(current)) &&
+            keepLock = cls->LocksRelation(self->GetTeamRelation(current)) &&
                        KindInMask(cls->trackKindMask, current) && D3DXVec3Length(&gap) <= radius + cls->lockRange;
             bestA = score;
         }
@@ -153,7 +152,7 @@ void AutoAim::Run(Controllable* c, int channel, bool fireDown, bool isPlayer) {
             }
             if (IsCloakedEnemy(self, o)) continue;
             const int relation = self->GetTeamRelation(o);
-            const bool inMasks = RelationInMask(cls->lockRelationMask, relation) && KindInMask(cls->trackKindMask, o);
+            const bool inMasks = cls->LocksRelation(relation) && KindInMask(cls->trackKindMask, o);
             if (keepLock && !inMasks) continue;
             Vector3 point;
             float radius;

@@ -43,6 +43,7 @@ public:
         kInputFire0 = 0,
         kInputFire1 = 1,
         kInputSlot7 = 2,
+        kInputMelee = 2,   // the melee word (also the reload button)
         kInputJump = 3,
         kInputCrouch = 4,
         kInputSprint = 5,
@@ -119,6 +120,10 @@ public:
     virtual int32_t GetStateNumber() const { return 0; }
     virtual int32_t GetClassIndex() const { return -1; }
     virtual void SetWeaponIndex(int32_t, int32_t) {}
+    // The channel (0 primary, 1 secondary) weapon `index` belongs to.
+    virtual int32_t GetChannelOfWeapon(int32_t) const { return 0; }
+    // The AI's weapon-pose hold ends (weapon switch, controller reset).
+    virtual void ClearAIHold() {}
     virtual Aimer* GetAimer(int32_t) { return nullptr; }
     virtual bool CanRemoteControl(GameObject*) { return false; }
     virtual bool CanBoardVehicle(GameObject*) { return false; }

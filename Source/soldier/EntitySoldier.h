@@ -119,7 +119,7 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     int32_t GetWeaponCount() const override;
     // ---- Weapon channels and spawn seats (character spawning) ----
     // The channel (0 or 1) the class gives weapon `slot`; 0 outside the slots.
-    int32_t GetChannelOfWeapon(int32_t slot) const;
+    int32_t GetChannelOfWeapon(int32_t slot) const override;
     // ---- Vehicles and seats ----
     // A free seat of kind 3 (remote) or of kind 2 or 4 the soldier may take; a remote terminal answers for
     // its unit; a flying flyer and a vehicle whose damage timer runs refuse.
@@ -345,6 +345,7 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     float GetAnimationHold() const { return animationHold_; }
     // The weapon pose: held 2.5 s (on) or ended; a hold of t seconds (none unless t > 0).
     void SetWeaponPoseHold(bool on) { animationHold_ = on ? 2.5f : 0.0f; }
+    void ClearAIHold() override { SetWeaponPoseHold(false); }
     void SetAnimationHold(float seconds) { animationHold_ = seconds > 0.0f ? seconds : 0.0f; }
     int32_t GetAnimationBank() const { return animationBank_; }
     float GetLowerBodyAngle() const { return lowerBodyAngle_; }

@@ -132,6 +132,12 @@ void Weapon::ClearChargeEffect() {
     chargeEffect_.Clear();
 }
 
+float Weapon::GetHeatFraction() const {
+    const EnergyBarLimits* l = heat_ != nullptr ? heat_->GetLimits() : nullptr;
+    if (l == nullptr || !(l->maximum > 0.0f)) return 0.0f;
+    return std::clamp((l->maximum - heat_->GetValue()) / l->maximum, 0.0f, 1.0f);
+}
+
 bool Weapon::IsOverheated() const {
     if (owner_ != nullptr && owner_->GetPlayerIndex() < 0) {
         const GameObject* e = owner_->GetEntity();

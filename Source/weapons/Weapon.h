@@ -220,6 +220,10 @@ public:
     AmmoCounter* GetAmmoCounter() const { return ammo_; }
     void SetAmmoCounter(AmmoCounter* counter);
     EnergyBar* GetHeatBar() const { return heat_; }
+    // Heat as a fraction of the bar's maximum (0 cool, 1 full; 0 without a bar).
+    float GetHeatFraction() const;
+    // The charge reached: the charge fraction while charging, else 0.
+    float GetChargeLevel() const { return state_ == kStateCharging ? ChargeFraction() : 0.0f; }
 
     float GetTimer() const { return timer_; }
     float GetDuration() const { return duration_; }

@@ -205,6 +205,11 @@ public:
     bool IsPrecision() const { return (classFlags & kPrecision) != 0; }
     bool ZoomsInFirstPerson() const { return (classFlags & kZoomFirstPerson) != 0; }
     bool UsesOtherHand() const { return (classFlags & kOtherHand) != 0; }
+    // Lock-on masks: a team relation (-1 enemy, 0 neutral, 1 friend) and a damage category.
+    bool LocksRelation(int32_t relation) const {
+        return relation >= -1 && relation < 31 && (lockRelationMask >> (relation + 1) & 1u) != 0;
+    }
+    bool LocksCategory(uint32_t category) const { return category < 32 && (lockKindMask >> category & 1u) != 0; }
 
     // Hand points of an owner's model (node name hashes).
     static constexpr uint32_t kHandPoint = 0x2B960099u;

@@ -60,8 +60,11 @@ public:
     // the surface (0.5 on it). A width at or below 0 is a hard edge.
     float GetEdgeWeight(const Vector3& p, float width) const;
     bool IsVisible(const RedCamera& camera, float margin) const;
-    // A random point of the region (the game's generator).
+    // A random point inside the region (the game's generator); the origin
+    // for a plane or a region without shape.
     Vector3 RandomPoint() const;
+    // A random point less the centre (zero without a region).
+    static Vector3 RandomOffset(const RedRegion* region);
 
     const Matrix4& GetMatrix() const { return matrix_; }
     Vector3 GetCentre() const { return matrix_.Row(3); }

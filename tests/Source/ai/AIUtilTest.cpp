@@ -2,17 +2,27 @@
 // view cone, post reach, the character-pair masks and the node table.
 #include "support/ObjectWorldTest.h"
 
+#include <cmath>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "Source/ai/AIUtil.h"
+#include "Source/ai/AiFireServices.h"
 #include "Source/ai/AiLevelServices.h"
 #include "Source/ai/TeamUnitServices.h"
+#include "Source/ai/UnitController.h"
+#include "Source/collision/CollisionClass.h"
+#include "Source/collision/CollisionManager.h"
+#include "Source/core/MissionSession.h"
+#include "Source/objects/TestControllable.h"
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/CommandPostClass.h"
 #include "Source/posts/PostLevelServices.h"
 #include "base/MemoryPool.h"
+#include "support/CollisionTestWorld.h"
 
 namespace {
 
@@ -143,6 +153,207 @@ TEST_F(AIUtilities, PairMasksTellCharacterThreeFromSixtySevenAndTheNodeTableHold
     EXPECT_EQ(table.GetCount(), 127);
     EXPECT_TRUE(table.Insert(1000, 1));
     Character::ResetAll();
+}
+
+}  // namespace
+
+namespace {
+
+// A body of the collision world: a box of the collision class at a point, registered as static.
+class Body : public GameObject {
+public:
+    Body(GameObjectClass* cls, uint32_t collisionClass, const Vector3& at, const Vector3& half)
+        : GameObject(cls, EntityDesc(), collisionClass, nullptr), model_(collision_test::BoxModel(half)) {
+        SetModel(model_.get());
+        Matrix4 m = Matrix4::Identity();
+        m.Row(3) = at;
+        SetMatrix(m);
+        UpdateBounds();
+        CollisionObject::SetCenter(at);
+        const float r = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
+        SetBoundRadius(r);
+        SetGridRadius(r);
+        switch (collisionClass) {
+        case COLLISION_CLASS_UNIT: RegisterAsUnit(); break;
+        case COLLISION_CLASS_ANIMATED: RegisterAsAnimated(); break;
+        case COLLISION_CLASS_VEHICLE: RegisterAsVehicle(); break;
+        default: RegisterAsStatic(); break;
+        }
+    }
+    ~Body() override {
+        if (IsRegistered()) Unregister();
+        SetModel(nullptr);
+    }
+    bool IsKindOf(uint32_t typeId) const override {
+        return (soldier && typeId == HashName("EntitySoldier")) || GameObject::IsKindOf(typeId);
+    }
+    bool soldier = false;
+
+private:
+    std::unique_ptr<CollisionModel> model_;
+};
+
+// A unit controller that keeps the kinds of the messages it is handed.
+struct Listener : UnitController {
+    using UnitController::UnitController;
+    int HandleMessage(UnitMessage& m) override {
+        kinds.push_back(m.kind);
+        return 0;
+    }
+    std::vector<int> kinds;
+};
+
+class AIUtilitiesInTheWorld : public AIUtilities {
+protected:
+    void SetUp() override {
+        AIUtilities::SetUp();
+        ASSERT_TRUE(CreateCollisionManager(Vector3(-256, -64, -256), Vector3(256, 64, 256)));
+        SetupAI();
+        SetMissionTimeForTests(100.0f);
+    }
+    void ReleaseTestObjects() override {
+        for (auto& s : seats_) s->ClearController();
+        seats_.clear();
+        bodies_.clear();
+        DestroyCollisionManager();
+        AIUtilities::ReleaseTestObjects();
+    }
+    Body* Add(uint32_t collisionClass, const Vector3& at, const Vector3& half = Vector3(0.4f, 0.9f, 0.4f)) {
+        bodies_.push_back(std::make_unique<Body>(cls.get(), collisionClass, at, half));
+        return bodies_.back().get();
+    }
+    // An AI soldier (a unit) at the point with a listening controller.
+    Listener* Soldier(const Vector3& at) {
+        Body* b = Add(COLLISION_CLASS_UNIT, at);
+        b->soldier = true;
+        auto seat = std::make_unique<TestControllable>();
+        seat->entity = b;
+        b->SetControllable(seat.get());
+        auto* ai = new (std::nothrow) Listener(seat.get());
+        seat->SetController(ai, true);
+        seats_.push_back(std::move(seat));
+        return ai;
+    }
+    std::vector<std::unique_ptr<Body>> bodies_;
+    std::vector<std::unique_ptr<TestControllable>> seats_;
+};
+
+TEST_F(AIUtilitiesInTheWorld, SoldiersNeverBlockTheLineOfSightBuildingsAndVehiclesDo) {
+    Body* shooter = Add(COLLISION_CLASS_UNIT, Vector3(0, 1, 0));
+    Body* target = Add(COLLISION_CLASS_UNIT, Vector3(0, 1, 20));
+    const Vector3 from(0, 1.5f, 0), to(0, 1.5f, 20);
+    EXPECT_TRUE(CheckLineOfSight(from, shooter, to, target)) << "the ends never block themselves";
+    struct Case {
+        uint32_t collisionClass;
+        bool clear;
+    } cases[] = {{COLLISION_CLASS_UNIT, true},      // a soldier
+                 {COLLISION_CLASS_ANIMATED, true},  // a soldier riding in sight
+                 {COLLISION_CLASS_STATIC, false},   // a building
+                 {COLLISION_CLASS_VEHICLE, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.collisionClass);
+        Body* between = Add(k.collisionClass, Vector3(0, 1, 10), Vector3(1, 1, 1));
+        EXPECT_EQ(CheckLineOfSight(from, shooter, to, target), k.clear);
+        between->Unregister();
+    }
+    // A target riding in sight of its vehicle is not hidden by that vehicle; a target behind it is.
+    Body* car = Add(COLLISION_CLASS_VEHICLE, Vector3(0, 1, 17), Vector3(1.5f, 1, 1.5f));
+    Body* rider = Add(COLLISION_CLASS_ANIMATED, Vector3(0, 1.5f, 17));
+    TestControllable riderSeat, carSeat;
+    riderSeat.entity = rider;
+    carSeat.entity = car;
+    rider->SetControllable(&riderSeat);
+    Character* ch = Character::Get(20);
+    riderSeat.SetCharacter(ch);
+    ch->SetVehicle(&carSeat);
+    EXPECT_TRUE(CheckLineOfSight(from, shooter, Vector3(0, 1.5f, 17), rider));
+    EXPECT_FALSE(CheckLineOfSight(from, shooter, to, target));
+    ch->SetVehicle(nullptr);
+    riderSeat.SetCharacter(nullptr);
+    rider->SetControllable(nullptr);
+}
+
+TEST_F(AIUtilitiesInTheWorld, ABlastWarnsTheUnitsWithinSevenAndAHalfMetresOnceASecond) {
+    Listener* near = Soldier(Vector3(3, 1, 0));
+    Listener* far = Soldier(Vector3(12, 1, 0));
+    Listener* owner = Soldier(Vector3(1, 1, 0));
+    float lastWarn = -10.0f;
+    const float thrown = GetMissionTime() - 5.0f;
+    WarnUnitsOfBlast(Vector3(0, 1, 0), owner->GetControlledObject(), thrown, &lastWarn);
+    ASSERT_EQ(near->kinds.size(), 1u);
+    EXPECT_EQ(near->kinds[0], 2);
+    EXPECT_TRUE(far->kinds.empty());
+    EXPECT_TRUE(owner->kinds.empty()) << "the owner is not warned of its own blast";
+    EXPECT_EQ(lastWarn, GetMissionTime());
+    SetMissionTimeForTests(GetMissionTime() + 0.5f);
+    WarnUnitsOfBlast(Vector3(0, 1, 0), owner->GetControlledObject(), thrown, &lastWarn);
+    EXPECT_EQ(near->kinds.size(), 1u) << "within a second: nobody";
+    // Just thrown: the warning waits for the difficulty's delay.
+    SetMissionTimeForTests(GetMissionTime() + 2.0f);
+    WarnUnitsOfBlast(Vector3(0, 1, 0), owner->GetControlledObject(), GetMissionTime(), &lastWarn);
+    EXPECT_EQ(near->kinds.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A seat of a vehicle (listed at the tail of its seat list) and the soldier in it, recording its exits.
+struct Rider : TestControllable {
+    bool LeaveVehicle(bool promote, bool findSpot) override {
+        leaves += promote && findSpot ? 1 : 100;
+        return true;
+    }
+    int leaves = 0;
+};
+// Stands for a player's controller (only its kind is asked).
+struct PlayerSeatController : Controller {
+    using Controller::Controller;
+    bool IsKindOf(uint32_t typeId) const override {
+        return typeId == HashName("PlayerController") || Controller::IsKindOf(typeId);
+    }
+};
+struct VehicleSeat : TestControllable {
+    explicit VehicleSeat(GameObject* vehicle) : vehicle_(vehicle) {
+        entity = vehicle;
+        vehicle->GetSeatList().InsertTail(&GetSeatLink(), static_cast<Controllable*>(this));
+    }
+    ~VehicleSeat() override {
+        if (GetSeatLink().IsListed()) vehicle_->GetSeatList().Remove(&GetSeatLink());
+    }
+    GameObject* vehicle_;
+};
+
+TEST_F(AIUtilitiesInTheWorld, SeatQueriesEjectionAndTheLeaveWarningOfAIPassengers) {
+    Body* vehicle = Add(COLLISION_CLASS_VEHICLE, Vector3(0, 1, 0), Vector3(2, 1, 3));
+    Body* soldierBody[3] = {Add(COLLISION_CLASS_UNIT, Vector3(9, 1, 0)), Add(COLLISION_CLASS_UNIT, Vector3(9, 1, 3)),
+                            Add(COLLISION_CLASS_UNIT, Vector3(9, 1, 6))};
+    // Seat 0: nobody; seat 1: an AI; seat 2: a player.
+    VehicleSeat empty(vehicle), ai(vehicle), player(vehicle);
+    Rider riders[3];
+    VehicleSeat* seats[3] = {&empty, &ai, &player};
+    for (int i = 1; i < 3; ++i) {
+        Character* c = Character::Get(10 + i);
+        riders[i].entity = soldierBody[i];
+        c->SetUnit(&riders[i]);
+        seats[i]->Seat(c, i == 2 ? 0 : -1);
+        seats[i]->SetOccupant(&riders[i]);
+    }
+    auto* unit = new (std::nothrow) Listener(&ai);
+    ai.SetController(unit, true);
+    player.SetController(new (std::nothrow) PlayerSeatController(&player), false);
+    EXPECT_EQ(FindAISeatUnit(vehicle), soldierBody[1]);
+    EXPECT_EQ(FindPlayerSeatUnit(vehicle), soldierBody[2]);
+    EXPECT_EQ(FindSeatUnit(soldierBody[0], false), nullptr);
+    NotifyAIPassengers(vehicle);
+    ASSERT_EQ(unit->kinds.size(), 1u);
+    EXPECT_EQ(unit->kinds[0], 20);
+    EjectAIOccupants(vehicle);
+    EXPECT_EQ(riders[1].leaves, 1) << "with both flags";
+    EXPECT_EQ(riders[2].leaves, 0) << "a player stays";
+    ai.ClearController();
+    player.ClearController();
+    for (int i = 1; i < 3; ++i) Character::Get(10 + i)->SetUnit(nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // choice of navigator.
 #include "support/ObjectWorldTest.h"
 
+#include <cfloat>
+
 #include <cmath>
 #include <memory>
 #include <new>
@@ -19,6 +21,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/objects/ButtonState.h"
 #include "Source/objects/TestControllable.h"
+#include "support/CollisionTestWorld.h"
 
 namespace {
 
@@ -346,6 +349,121 @@ TEST_F(Follow, WeaponSwitchesAndTheFireButton) {
     c.SetFireRequest(false, false);
     c.UpdateFireButtons(0.1f);
     EXPECT_FALSE(ButtonDown(unit->GetInput(Controllable::kInputFire0)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Follow, ResetsClearWhatEachOneOwnsAndKeepAnEnterRequest) {
+    Walker* w = Add("EntitySoldier", Vector3(0, 0, 0));
+    AIUnitControl& c = w->GetControl();
+    EXPECT_EQ(c.GetModeValue(), 2);
+    EXPECT_TRUE(c.MayJump()) << "soldiers may jump";
+    EXPECT_EQ(c.GetPendingWeapon(), -1);
+    EXPECT_EQ(c.GetLastChargeEnd(), -1.0f);
+    GameObject* self = w->GetControlledObject();
+    // Everything set, then each reset.
+    auto setAll = [&] {
+        c.MoveTo(Vector3(0, 0, 20));
+        c.SetTarget(self);
+        c.SelectWeapon(3);
+        c.SetFireRequest(true, true);
+        c.RequestFace(Vector3(1, 0, 0));
+        c.RequestJump();
+        c.RequestEnterVehicle(self);
+        c.RequestExitVehicle(7);
+        c.SetPostureRequest(2);
+        c.SetPostureMode(4);
+        c.LookAtPoint(Vector3(5, 0, 5));
+        c.Lean(0.2f, 1.0f, true, 0.2f);
+        c.SetBestDistance(12.0f);
+    };
+    setAll();
+    c.Reset();
+    EXPECT_FALSE(c.IsNavigating());
+    EXPECT_FALSE(c.HasMoveGoal());
+    EXPECT_EQ(c.GetTarget(), nullptr);
+    EXPECT_EQ(c.GetPendingWeapon(), -1);
+    EXPECT_FALSE(c.WantsFire());
+    EXPECT_FALSE(c.WantsAlternateFire());
+    EXPECT_TRUE(c.IsEnterRequested()) << "the one request a reset keeps";
+    EXPECT_FALSE(c.IsExitRequested());
+    EXPECT_EQ(c.GetFaceDirection(), Vector3(0, 0, 0));
+    EXPECT_EQ(c.GetLeanMode(), AIUnitControl::kLeanNone);
+    EXPECT_EQ(c.GetLookKind(), AIUnitControl::kLookAlongMove);
+    EXPECT_EQ(c.GetBestDistance(), FLT_MAX);
+    EXPECT_EQ(c.GetLastChargeEnd(), -1.0f);
+    EXPECT_EQ(c.GetPostureMode(), 4) << "the posture mode is the movement reset's";
+
+    setAll();
+    c.ClearRequests();
+    EXPECT_TRUE(c.IsNavigating()) << "the request reset leaves the movement";
+    EXPECT_FALSE(c.HasAction(AIUnitControl::kFaceRequest));
+    EXPECT_FALSE(c.WantsJump());
+    EXPECT_FALSE(c.WantsFire());
+    EXPECT_EQ(c.GetTarget(), nullptr);
+    EXPECT_EQ(c.GetPendingWeapon(), -1);
+    EXPECT_EQ(c.GetPostureRequest(), -1);
+    EXPECT_EQ(c.GetLookKind(), AIUnitControl::kLookAtPoint);
+
+    setAll();
+    c.ClearMovement();
+    EXPECT_FALSE(c.IsNavigating());
+    EXPECT_FALSE(c.HasMoveGoal());
+    EXPECT_EQ(c.GetPostureMode(), 0);
+    EXPECT_EQ(c.GetLeanMode(), AIUnitControl::kLeanNone);
+    EXPECT_EQ(c.GetPendingExit(), 0);
+    EXPECT_EQ(c.GetLookKind(), AIUnitControl::kLookAlongMove);
+    EXPECT_TRUE(c.WantsFire()) << "the movement reset leaves the requests";
+    EXPECT_EQ(c.GetTarget(), self);
+    // A flyer may not jump.
+    EXPECT_FALSE(Add("EntityFlyer", Vector3(50, 0, 0))->GetControl().MayJump());
+}
+
+TEST_F(Follow, TheLeanPoseTiltsTheAimFrameOrTurnsItTowardsTheObject) {
+    Walker* w = Add("EntitySoldier", Vector3(0, 0, 0));
+    w->SetAILevel(3);
+    AIUnitControl& c = w->GetControl();
+    Matrix4 aim = Matrix4::Identity();
+    aim.Row(3) = Vector3(0, 1.5f, 0);
+    Matrix4 m = aim;
+    c.ApplyLeanPose(&m);
+    EXPECT_EQ(m.Row(2), aim.Row(2)) << "no lean, no pose";
+    // A held tilt turns the frame 1 radian about its x axis, each way.
+    for (const bool oneWay : {true, false}) {
+        c.Reset();
+        c.Lean(0.1f, 5.0f, oneWay, 0.1f);
+        c.UpdateLean(0.2f);
+        ASSERT_EQ(c.GetLeanWeight(), 1.0f);
+        m = aim;
+        c.ApplyLeanPose(&m);
+        EXPECT_NEAR(m.Row(2).y, oneWay ? std::sin(1.0f) : -std::sin(1.0f), 1e-4f);
+        EXPECT_EQ(m.Row(3), aim.Row(3));
+    }
+    // A look-lean turns the forward axis towards the object, as far as acos 0.2 past 78 degrees; none behind.
+    struct Case {
+        Vector3 at;
+        float forwardX;   // x of the turned forward axis
+    } cases[] = {{Vector3(5, 1.5f, 5), std::sin(0.78539816f)},
+                 {Vector3(10, 1.5f, -1), std::sin(1.3694384f)},
+                 {Vector3(1, 1.5f, -10), 0.0f}};
+    auto body = collision_test::BoxModel({0.5f, 0.5f, 0.5f});
+    for (const Case& k : cases) {
+        objects_.push_back(std::make_unique<KindObject>(cls.get(), HashName("EntitySoldier")));
+        GameObject* o = objects_.back().get();
+        Place(o, k.at);
+        o->SetModel(body.get());
+        o->SetBoundCenter(k.at);
+        c.Reset();
+        c.LeanTowards(0.1f, 5.0f, o, 0.1f);
+        c.UpdateLean(0.2f);
+        m = aim;
+        c.ApplyLeanPose(&m);
+        EXPECT_NEAR(m.Row(2).x, k.forwardX, 1e-4f) << k.at.x;
+        EXPECT_NEAR(D3DXVec3Dot(&m.Row(0), &m.Row(2)), 0.0f, 1e-5f);
+        o->SetModel(nullptr);
+    }
 }
 
 }  // namespace

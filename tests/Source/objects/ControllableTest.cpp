@@ -100,9 +100,10 @@ TEST_F(ControllableTest, OneControllerAtATime) {
     EXPECT_TRUE(ControllerRegistry::IsRegistered(first));
     EXPECT_FALSE(ControllerRegistry::IsRegistered(second));
     delete second;
-    // ClearInput resets the AI's control state.
+    // ClearInput resets the AI's control state (the controller's own set-up reset it once).
+    const uint32_t resets = first->GetControl().GetResetCount();
     c.ClearInput();
-    EXPECT_EQ(first->GetControl().GetResetCount(), 1u);
+    EXPECT_EQ(first->GetControl().GetResetCount(), resets + 1);
     c.ClearController();
     EXPECT_EQ(c.GetController(), nullptr);
     EXPECT_EQ(ControllerRegistry::GetCount(), 0u);

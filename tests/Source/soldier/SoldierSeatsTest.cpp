@@ -11,6 +11,7 @@
 
 #include "support/CollisionTestWorld.h"
 #include "SoldierFrameWorld.h"
+#include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/PlayerHudServices.h"
@@ -178,6 +179,44 @@ TEST_F(SoldierSeats, WhoMayTakeWhichSeat) {
     v.SetEffectTimer(0.0f);
     EXPECT_TRUE(player->CanBoardVehicle(&v));
     other->LeaveVehicle(false, false);
+}
+
+TEST_F(SoldierSeats, AnAIUnitBoardsAndLeavesThroughItsControlRequests) {
+    Vehicle v(vehicleClass.get(), Vector3(0, 0, 0), false);
+    Seat driver(&v, &driverClass);
+    EntitySoldier* ai = Rider(Vector3(3, 0, 0), false, 4);
+    ai->CreateController();
+    UnitController* unit = UnitController::Cast(ai->GetController());
+    ASSERT_NE(unit, nullptr);
+    AIUnitControl& r = unit->GetControl();
+    // A vanished vehicle is dropped and the update goes on.
+    {
+        Vehicle gone(vehicleClass.get(), Vector3(0, 0, 9), false);
+        r.RequestEnterVehicle(&gone);
+    }
+    EXPECT_TRUE(r.ApplyPendingActions());
+    EXPECT_FALSE(r.IsEnterRequested());
+    r.RequestEnterVehicle(&v);
+    EXPECT_FALSE(r.ApplyPendingActions()) << "boarded: the rest of the update waits";
+    EXPECT_EQ(driver.GetOccupant(), ai);
+    EXPECT_EQ(Character::Get(4)->GetVehicle(), &driver);
+    EXPECT_EQ(ai->GetController(), nullptr) << "a seat without the rider's weapons drops the soldier's controller";
+    // The seat's own unit controller asks the rider out.
+    auto* seatUnit = new UnitController(&driver);
+    driver.SetController(seatUnit, true);
+    AIUnitControl& s = seatUnit->GetControl();
+    EXPECT_TRUE(s.ApplyPendingActions()) << "nothing asked";
+    s.RequestExitVehicle(0);
+    EXPECT_FALSE(s.ApplyPendingActions()) << "left: the rest of the update waits";
+    EXPECT_EQ(Character::Get(4)->GetVehicle(), nullptr);
+    EXPECT_EQ(driver.GetController(), nullptr);
+    // Nothing to leave: the request is dropped and the update goes on.
+    if (ai->GetController() == nullptr) ai->CreateController();
+    ASSERT_NE(UnitController::Cast(ai->GetController()), nullptr);
+    AIUnitControl& again = UnitController::Cast(ai->GetController())->GetControl();
+    again.RequestExitVehicle(0);
+    EXPECT_TRUE(again.ApplyPendingActions());
+    EXPECT_FALSE(again.IsExitRequested());
 }
 
 TEST_F(SoldierSeats, AFlyingFlyerCannotBeEntered) {

@@ -3,6 +3,7 @@
 // edge weights, lookup by id and the list's life.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -260,6 +261,42 @@ TEST_F(RegionTest, ALightBoundToARegionSeesItThroughTheInstalledHooks) {
     EXPECT_FLOAT_EQ(s->size[0], -2.0f);
     EXPECT_FLOAT_EQ(s->size[5], 4.0f);
     EXPECT_EQ(s->color, 0xFFFFFFFFu);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RegionTest, RandomPointsFillEachShapeAndAPlaneGivesTheOrigin) {
+    auto sphere = Make(Record(kSphere, Vector3(), Vector3(10, 0, 0)));
+    sphere->SetRadius(2.0f);
+    std::unique_ptr<RedRegion> shapes[] = {
+        std::move(sphere),
+        Make(Record(kBox, Vector3(2, 1, 3), Vector3(0, 5, 0))),
+        Make(Record(kBox, Vector3(2, 1, 3), Vector3(-4, 0, 4), Vector3(0.6f, 0, 0.8f), Vector3(0, 1, 0),
+                    Vector3(-0.8f, 0, 0.6f))),
+        Make(Record(kCylinder, Vector3(1, 4, 0), Vector3(3, 3, 3), Vector3(0, 1, 0), Vector3(1, 0, 0), Vector3(0, 0, 1))),
+        Make(Record(kCylinder, Vector3(1, 4, 0), Vector3(0, 0, -6))),
+        Make(Record(kCylinder, Vector3(1, 4, 0), Vector3(), Vector3(1, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0))),
+        Make(Record(kCylinder, Vector3(1, 4, 0), Vector3(), Vector3(1, 0, 0), Vector3(0, 0.6f, 0.8f),
+                    Vector3(0, -0.8f, 0.6f))),
+    };
+    for (const auto& region : shapes) {
+        SCOPED_TRACE(region->GetShape());
+        float reach = 0.0f;
+        for (int i = 0; i < 300; ++i) {
+            const Vector3 p = region->RandomPoint();
+            ASSERT_TRUE(region->ContainsPoint(p)) << i;
+            const Vector3 d = p - region->GetCentre();
+            reach = std::max(reach, D3DXVec3Length(&d));
+        }
+        EXPECT_GT(reach, 0.8f) << "the points spread through the volume";
+        const Vector3 offset = RedRegion::RandomOffset(region.get());
+        EXPECT_TRUE(region->ContainsPoint(region->GetCentre() + offset));
+    }
+    auto plane = Make(Record(kPlane, Vector3(), Vector3(0, 1, 0), Vector3(1, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0)));
+    EXPECT_EQ(plane->RandomPoint(), Vector3(0, 0, 0));
+    EXPECT_EQ(RedRegion::RandomOffset(nullptr), Vector3(0, 0, 0));
 }
 
 }  // namespace
