@@ -400,6 +400,12 @@ void ReadBus(FileChunk& props, const char* context) {
 
 void ReadPreset(FileChunk& props, const char* context) { ReadReverbPresetRecord(props, context); }
 
+const ConfigurationHook* FindHook(const ConfigurationHook* hooks, int count, uint32_t key) {
+    for (int i = 0; i < count && hooks; ++i)
+        if (hooks[i].key == key) return &hooks[i];
+    return nullptr;
+}
+
 bool Load(FileChunk& container, const char* context, bool loadBanks, const ConfigurationHook* hooks, int hookCount,
           int depth) {
     if (depth > kMaxDepth) {
@@ -410,21 +416,22 @@ bool Load(FileChunk& container, const char* context, bool loadBanks, const Confi
     FileChunk child;
     while (container.NextChild(child)) {
         const uint32_t tag = child.Tag();
-        bool hooked = false;
-        for (int i = 0; i < hookCount && hooks; ++i) {
-            if (hooks[i].tag == tag) {
-                hooks[i].hook(child, context);
-                hooked = true;
-                break;
-            }
+        if (const ConfigurationHook* h = FindHook(hooks, hookCount, tag)) {
+            h->hook(child, context, h->argument);
+            continue;
         }
-        if (hooked) continue;
         if (tag == ChunkTag("DATA")) {
             if (child.Remaining() < 4) {
                 SoundDataLine("Snd::EngineBase::LoadConfiguration : %s: record without its kind: skipped\n", Name(context));
                 continue;
             }
             const uint32_t kind = child.ReadU32();
+            if (const ConfigurationHook* h = FindHook(hooks, hookCount, kind)) {
+                FileChunk props;
+                if (!container.NextChild(props)) break;
+                h->hook(props, context, h->argument);
+                continue;
+            }
             void (*reader)(FileChunk&, const char*) = nullptr;
             switch (kind) {
             case kKindSound: case kKindSoundAlt: reader = &ReadSound; break;

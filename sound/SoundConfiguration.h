@@ -3,6 +3,7 @@
 //
 //   Snd::ConfigurationHook hooks[] = {{0x5E262256u, &LoadCommonSoundBank}, {0x9A644D15u, &LoadCommonSoundBank}};
 //   Snd::EngineBase::LoadConfiguration(chunk, path, true, hooks, 2);   // hooked children go to the hooks
+//   {kMyKind, &ReadMyRecord, &state}   // a hook on a record kind reads that record's properties
 //   Snd::BankRecord* bank = Snd::LoadBankChunk(child, context, 0, 0);  // null when not read
 //
 // Bad records are skipped with a debug line naming the chunk and key; the
@@ -15,10 +16,13 @@ class FileChunk;
 
 namespace Snd {
 
-// A child of a configuration chunk with this tag is handed to `hook` with the context.
+// Tried before the built-in rules. `key` is a child's tag (the hook gets the
+// child) or a record kind (the hook gets the record's property container in
+// place of the kind's reader); `argument` is the hook's own.
 struct ConfigurationHook {
-    uint32_t tag;
-    void (*hook)(FileChunk& child, const char* context);
+    uint32_t key;
+    void (*hook)(FileChunk& chunk, const char* context, void* argument);
+    void* argument = nullptr;
 };
 
 // What the level loader reads of a loaded bank.

@@ -15,6 +15,7 @@
 #include "Source/net/PlayerInput.h"
 #include "Source/objects/ButtonState.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/UnitRelease.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/shell/PauseMenu.h"
@@ -165,9 +166,7 @@ void PlayerController::Update(float dt) {
             GetHeroOfferCharacter(character->GetTeamIndex()) == character->GetIndex()) {
             if (in.TestBit(10)) {
                 NetAcceptHeroOffer(character->GetTeamIndex(), playerIndex_);
-                if (character->GetRemoteControlled() != nullptr) unit->EndRemoteControl();
-                if (character->GetVehicle() != nullptr) unit->LeaveVehicle(true, true);
-                if (GameObject* object = unit->GetEntity()) object->MarkRemoved();
+                ReleasePlayerUnit(character);
                 return;
             }
             if (in.TestBit(11)) NetDeclineHeroOffer(character->GetTeamIndex(), playerIndex_);

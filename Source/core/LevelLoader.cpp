@@ -67,10 +67,12 @@ const char* ContextName(const char* context) { return context != nullptr ? conte
 
 uint32_t AlignUp4(uint32_t position) { return position > 0xFFFFFFFCu ? position : (position + 3u) & ~3u; }
 
+void SoundBankHook(FileChunk& child, const char* context, void*) { LoadCommonSoundBank(child, context); }
+
 void ReadSoundConfiguration(FileChunk& chunk, const char* context) {
     static const Snd::ConfigurationHook kHooks[] = {
-        {kTagSoundConfiguration, &LoadCommonSoundBank},
-        {kTagSoundBank, &LoadCommonSoundBank},
+        {kTagSoundConfiguration, &SoundBankHook, nullptr},
+        {kTagSoundBank, &SoundBankHook, nullptr},
     };
     Snd::EngineBase::LoadConfiguration(chunk, context, true, kHooks, 2);
 }

@@ -20,6 +20,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSessionServices.h"
+#include "Source/shell/ShellServices.h"
 #include "Source/net/NetSimulator.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
@@ -248,7 +249,7 @@ void NetLevelLoad(bool missionLoad) {
             NetPushLocalAck(0, 0);
             NetPushLocalAck(0, 1);
         }
-        if (GetLocalPlayerSlot(0) >= 0 && GetShellSpectatorChoice()) SetSpectatedSlot(GetLocalPlayerSlot(0), 0);
+        if (GetLocalPlayerSlot(0) >= 0 && GetShellSpectatorChoice(0)) SetSpectatedSlot(GetLocalPlayerSlot(0), 0);
     }
     if (s_roles.rawFloatsOption) BitStream::SetRawFloats(true);
     ClearChatQueues();

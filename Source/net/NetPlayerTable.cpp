@@ -16,6 +16,7 @@
 #include "Source/net/PlayerInput.h"
 #include "Source/control/ControlRecord.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/UnitRelease.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/objects/Trackable.h"
 #include "base/MemHeap.h"
@@ -38,9 +39,11 @@ int CharacterTeam(int slot) {
 }
 
 int CharacterSlot(int slot) {
-    const Character* c = slot >= 0 && slot < Character::GetCount() ? Character::Get(slot) : nullptr;
-    return c != nullptr ? c->GetPlayerIndex() : -1;
+    const Character* c = GetCharacter(slot);
+    return c != nullptr ? c->GetPlayerIndex() : kNoNetCharacter;
 }
+
+void ReleaseCharacterUnit(int slot) { ReleasePlayerUnit(GetCharacter(slot)); }
 
 void SetViewSpectating(int slot, bool spectating) {
     if (PlayerView* view = GetPlayerView(slot)) view->SetSpectating(spectating);
@@ -51,7 +54,9 @@ NetCharacterHooks GameCharacterHooks() {
     hooks.hasControlledUnit = CharacterHasUnit;
     hooks.characterTeam = CharacterTeam;
     hooks.characterSlot = CharacterSlot;
+    hooks.joinNetSlot = OnNetPlayerJoined;
     hooks.setViewSpectating = SetViewSpectating;
+    hooks.releaseUnit = ReleaseCharacterUnit;
     return hooks;
 }
 
@@ -351,7 +356,7 @@ void FixCharacterSlots() {
     for (int slot = 0; slot < count && slot < kNetPlayerSlots; ++slot) {
         if (!IsPlayerSlotInUse(slot, false) || IsSpectating(slot)) continue;
         const int carried = s_hooks.characterSlot(slot);
-        if (carried != -1 && carried != slot) s_hooks.joinNetSlot(slot);
+        if (carried != kNoNetCharacter && carried != slot) s_hooks.joinNetSlot(slot);
     }
 }
 

@@ -28,15 +28,15 @@ struct NetObjectTable {
 };
 
 // What the player table asks of the game's characters (slot -> unit). It
-// starts with the game's characters and player views; tests install their own.
-// Setting up a character for a joining slot and releasing a unit at the end of
-// the countdown wait for the character code (null: nothing done).
+// starts with the game's characters and player views; tests install their own
+// (a null hook does nothing).
+constexpr int kNoNetCharacter = -2;
 struct NetCharacterHooks {
     // The slot's character is active and controls an object.
     bool (*hasControlledUnit)(int slot) = nullptr;
     // The team of the slot's character, 0 when none.
     int (*characterTeam)(int slot) = nullptr;
-    // The slot number the slot's character carries, -1 when none.
+    // The slot number the slot's character record carries (-1: a bot's), kNoNetCharacter without a record.
     int (*characterSlot)(int slot) = nullptr;
     // Sets the slot's character up again for this slot.
     void (*joinNetSlot)(int slot) = nullptr;
@@ -103,6 +103,8 @@ int NextSpectateTarget(int slot);
 int NextSpectateTargetOnTeam(int slot, int team);
 // Each frame; buttons(slot) gives the spectator's first button word (null: none pressed).
 void UpdateSpectators(uint32_t (*buttons)(int slot) = nullptr);
+// End of the client receive step: a slot in play whose character record
+// carries another slot (or a bot) is set up again for its own slot.
 void FixCharacterSlots();
 // When the slot watches a valid slot other than `target` and the two slots'
 // views follow different trackables, the slot's view follows the target's.

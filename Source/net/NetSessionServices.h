@@ -37,10 +37,6 @@ void SetAutoAssignTeams(bool on);
 void SetConfiguredAutoAssignTeams(bool on);
 void RestoreTeamAutoAssign();
 
-// The shell's spectator choice ("ScriptCB_SetSpectatorMode"), read by the level load.
-void SetShellSpectatorChoice(bool spectate);
-bool GetShellSpectatorChoice();
-
 // The pending network and join errors of the session flow (null: none) and
 // one step of its error pop-up.
 const char16_t* GetNetErrorText();

@@ -12,7 +12,6 @@ bool s_autoAssignTeams = true;
 uint32_t s_errorBoxAcknowledgements = 0;
 bool s_lastErrorBoxFlag = false;
 bool s_configuredAutoAssign = true;
-bool s_shellSpectates = false;
 const char16_t* s_netError = nullptr;
 const char16_t* s_joinError = nullptr;
 uint32_t s_errorBoxSteps = 0;
@@ -95,8 +94,6 @@ void SetAutoAssignTeams(bool on) { s_autoAssignTeams = on; }
 void SetConfiguredAutoAssignTeams(bool on) { s_configuredAutoAssign = on; }
 void RestoreTeamAutoAssign() { s_autoAssignTeams = s_configuredAutoAssign; }
 
-void SetShellSpectatorChoice(bool spectate) { s_shellSpectates = spectate; }
-bool GetShellSpectatorChoice() { return s_shellSpectates; }
 
 const char16_t* GetNetErrorText() { return s_netError; }
 const char16_t* GetJoinErrorText() { return s_joinError; }

@@ -52,6 +52,7 @@ void NetClientReceive() {
         next.FreePackets();
     }
     if (!newest.Empty()) ReadGameUpdateMessage(newest);
+    FixCharacterSlots();
 }
 void NetClientSendUpdate() {}
 bool NetClientPredict() { return true; }

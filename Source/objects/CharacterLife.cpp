@@ -25,6 +25,7 @@
 #include "Source/objects/MissionRules.h"
 #include "Source/objects/SpawnManager.h"
 #include "Source/objects/Team.h"
+#include "Source/objects/UnitRelease.h"
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/script/GameEventServices.h"
@@ -192,11 +193,7 @@ void Character::TrySpawnAtPost() {
     if (IsNetworkGame() && waitingPlayers + aliveBots + alivePlayers >= manager->GetUnitCount(team)) {
         if (!IsHuman()) return;
         if (firstBot != nullptr) {
-            if (Controllable* u = firstBot->unit_) {
-                u->EndRemoteControl();
-                u->LeaveVehicle(true, true);
-                if (GameObject* e = u->GetEntity()) e->MarkRemoved();
-            }
+            ReleasePlayerUnit(firstBot);
         } else if (alivePlayers >= manager->GetUnitCount(team)) {
             return;
         }
@@ -477,4 +474,16 @@ void Character::ChangeClassInPlace(int32_t classIndex) {
         ammo->SetClip(total - whole);
         ammo->Reload();
     }
+}
+
+void MarkUnitReleased(Controllable* unit) {
+    if (GameObject* object = unit != nullptr ? unit->GetEntity() : nullptr) object->MarkRemoved();
+}
+
+void ReleasePlayerUnit(Character* character) {
+    Controllable* unit = character != nullptr ? character->GetUnit() : nullptr;
+    if (unit == nullptr) return;
+    if (character->GetRemoteControlled() != nullptr) unit->EndRemoteControl();
+    if (character->GetVehicle() != nullptr) unit->LeaveVehicle(true, true);
+    MarkUnitReleased(unit);
 }

@@ -12,6 +12,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/hud/HeroMessageDisplay.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/UnitRelease.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/objects/Entity.h"
@@ -122,11 +123,7 @@ int ScriptAcceptHero(lua_State* L) {
     Character* c = CharacterAt(L, 1, "AcceptHero");
     if (c == nullptr) return 0;
     NetAcceptHeroOffer(c->GetTeamIndex(), c->GetPlayerIndex());
-    Controllable* unit = c->GetUnit();
-    if (unit != nullptr && c->GetVehicle() != nullptr) unit->LeaveVehicle(true, true);
-    if (unit != nullptr && c->GetRemoteControlled() != nullptr) unit->EndRemoteControl();
-    Entity* e = unit != nullptr ? unit->GetEntity() : nullptr;
-    if (GameObject* object = e != nullptr ? e->AsGameObject() : nullptr) object->MarkRemoved();
+    ReleasePlayerUnit(c);
     return 0;
 }
 

@@ -1,5 +1,48 @@
 // The shell option callbacks: 61 rows in registration order.
+#include <lua5.1/lua.hpp>
+
+#include "Source/net/NetPlayerTable.h"
+#include "Source/script/LuaNumbers.h"
+#include "Source/script/ScriptArgs.h"
 #include "Source/script/ScriptTables.h"
+#include "Source/shell/ShellServices.h"
+
+namespace {
+
+bool s_spectates[2] = {};
+
+// A local player 0 or 1 (a number); -1 otherwise.
+int LocalPlayerArg(lua_State* L, int n) {
+    if (!IsLuaArgNumber(L, n)) return -1;
+    const float v = LuaToFloat(L, n);
+    return v == 0.0f || v == 1.0f ? static_cast<int>(v) : -1;
+}
+
+// (player, flag): the flag, and the player's slot watches slot 0 or nobody.
+int ScriptSetSpectatorMode(lua_State* L) {
+    const int player = LocalPlayerArg(L, 1);
+    if (player < 0) return 0;
+    const bool on = lua_isboolean(L, 2) ? lua_toboolean(L, 2) != 0 : LuaArgNumberFlag(L, 2);
+    SetShellSpectatorChoice(player, on);
+    if (GetLocalPlayerSlot(player) >= 0) SetSpectatedSlot(GetLocalPlayerSlot(player), on ? 0 : -1);
+    return 0;
+}
+
+int ScriptGetSpectatorMode(lua_State* L) {
+    const int player = LocalPlayerArg(L, 1);
+    LuaPushFloat(L, player >= 0 && GetShellSpectatorChoice(player) ? 1.0f : 0.0f);
+    return 1;
+}
+
+}  // namespace
+
+void SetShellSpectatorChoice(int localPlayer, bool spectate) {
+    if (localPlayer == 0 || localPlayer == 1) s_spectates[localPlayer] = spectate;
+}
+
+bool GetShellSpectatorChoice(int localPlayer) {
+    return (localPlayer == 0 || localPlayer == 1) && s_spectates[localPlayer];
+}
 
 const ScriptFunctionRow kOptionCallbackRows[] = {
     {"ScriptCB_SetSplitscreen", nullptr},
@@ -54,8 +97,8 @@ const ScriptFunctionRow kOptionCallbackRows[] = {
     {"ScriptCB_SetGameRules", nullptr},
     {"ScriptCB_GetGameRules", nullptr},
     {"ScriptCB_SetAIDifficulty", nullptr},
-    {"ScriptCB_SetSpectatorMode", nullptr},
-    {"ScriptCB_GetSpectatorMode", nullptr},
+    {"ScriptCB_SetSpectatorMode", ScriptSetSpectatorMode},
+    {"ScriptCB_GetSpectatorMode", ScriptGetSpectatorMode},
     {"ScriptCB_GetSideSelectButtonSetting", nullptr},
     {"ScriptCB_SetOnlineOpts", nullptr},
     {"ScriptCB_GetOnlineOpts", nullptr},

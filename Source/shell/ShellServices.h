@@ -44,3 +44,8 @@ int GetPauseMenuPausingViewport();
 int GetPauseMenuPausingJoystick();
 void RequestPauseMenuQuitFromStats();
 void TogglePauseMenuFreeCamera();
+
+// Local player n's spectator flag ("ScriptCB_SetSpectatorMode"); the level
+// load starts that player's slot spectating when it is set. Players 0 and 1.
+void SetShellSpectatorChoice(int localPlayer, bool spectate);
+bool GetShellSpectatorChoice(int localPlayer);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "SoundChunkWriter.h"
 #include "SoundTestSupport.h"
@@ -145,6 +146,48 @@ TEST_F(ConfigurationTest, NestedContainersLoadTheirBanksAndStopAtEightDeep) {
     for (int i = 0; i < 12; ++i) deep.End();
     EXPECT_TRUE(Load(deep));
     EXPECT_EQ(Snd::FindSoundDefinition(0xDE), nullptr);
+}
+
+// Hooks are tried before the built-in rules, on a child's tag or on a record's
+// kind; a kind's hook gets the record's properties in place of the reader.
+TEST_F(ConfigurationTest, HooksTakeChildrenByTagAndRecordsByKind) {
+    struct Seen {
+        std::vector<uint32_t> firstWords;   // per call: a record's first property key, a child's first word
+        int calls = 0;
+    };
+    const auto record = [](FileChunk& properties, const char* context, void* argument) {
+        Seen& seen = *static_cast<Seen*>(argument);
+        EXPECT_STREQ(context, "fixture");
+        ++seen.calls;
+        FileChunk first;
+        seen.firstWords.push_back(properties.NextChild(first) ? first.ReadU32() : 0u);
+    };
+    const auto child = [](FileChunk& chunk, const char*, void* argument) {
+        Seen& seen = *static_cast<Seen*>(argument);
+        ++seen.calls;
+        seen.firstWords.push_back(chunk.ReadU32());
+    };
+    constexpr uint32_t kForeignKind = 0x12345678u;
+    Seen byKind, byTag;
+    const Snd::ConfigurationHook hooks[] = {{kForeignKind, record, &byKind}, {kSound, record, &byKind},
+                                            {ChunkTag("junk"), child, &byTag}};
+    SoundChunkWriter w;
+    w.Begin("snd_");
+    w.Record(kForeignKind).PropU(kName, {0xF0}).End();   // no reader of its own: the hook's, and reading goes on
+    w.Record(kSound).Prop(kGain, {0.5f}).PropU(kName, {0x51}).End();   // the hook in place of the reader
+    w.Begin("junk").U32(0x77).End();
+    w.Record(kBusKind).PropU(kName, {0xB0}).End();   // no hook: read as ever
+    w.End();
+    ChunkFixture f(w);
+    CapturedLog log;
+    EXPECT_TRUE(Snd::EngineBase::LoadConfiguration(f.root, "fixture", true, hooks, 3));
+    EXPECT_EQ(byKind.calls, 2);
+    EXPECT_EQ(byKind.firstWords, (std::vector<uint32_t>{kName, kGain}));
+    EXPECT_EQ(byTag.firstWords, (std::vector<uint32_t>{0x77u}));
+    EXPECT_EQ(Snd::FindSoundDefinition(0x51), nullptr) << "the hook took the record";
+    EXPECT_NE(Snd::FindBus(0xB0), nullptr);
+    EXPECT_FALSE(log.Contains("Skipping chunk junk"));
+    EXPECT_FALSE(log.Contains("unknown record kind"));
 }
 
 class BankTest : public ConfigurationTest {

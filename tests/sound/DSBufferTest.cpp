@@ -42,7 +42,8 @@ TEST_F(DSBufferTest, VolumePanAndFrequencyWithoutRamps) {
     Snd::DSBuffer b;
     ASSERT_TRUE(b.Create(2, 1, 48000, 9600, false, false, DSBCAPS_LOCSOFTWARE, false, false, nullptr, 0, true));
     EXPECT_EQ(Snd::DSBuffer::ListCount(), 2);   // with the software output's
-    EXPECT_EQ(b.GetCurrentVolume(), 0.0f);      // silent until a volume is set
+    EXPECT_EQ(Volume(b), DSBVOLUME_MIN) << "silent on the device until a volume is set";
+    EXPECT_EQ(b.GetCurrentVolume(), 0.0f);
     b.SetVolume(0.5f);
     EXPECT_EQ(Volume(b), -602);
     b.SetVolume(1.5f);

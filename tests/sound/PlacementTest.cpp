@@ -128,13 +128,22 @@ TEST_F(PlacementTest, ScoresCountOnlyPlayingSourcesUnlessForced) {
     EXPECT_NEAR(Snd::AudibilityScore(priority, 4, src, &placement_, nullptr, 0.5f, true), expected, 1e-6f);
 }
 
+// A listener away from the origin facing +x (its right is -z): the source's
+// offset lands in the listener's own axes (right, top, back).
 TEST_F(PlacementTest, HardwareBuffersGetTheSourceInTheListenersFrame) {
-    Place({3, 4, 0});
+    const Vector3 front = {1, 0, 0}, top = {0, 1, 0};
+    Snd::Listener& l = Snd::g_listeners[0];
+    listenerAt_ = {10, 0, 5};
+    l.front_ = &front;
+    l.top_ = &top;
+    l.right_ = {0, 0, -1};
+    Place({17, 2, 2});   // 7 ahead, 2 up, 3 to the right
     DS3DBUFFER p;
     Snd::HeadRelativeParameters(placement_, p);
     EXPECT_EQ(p.dwSize, 64u);
-    EXPECT_FLOAT_EQ(p.vPosition.x, 3.0f);   // along the listener's right
-    EXPECT_FLOAT_EQ(p.vPosition.y, 4.0f);   // along its top
+    EXPECT_NEAR(p.vPosition.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(p.vPosition.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(p.vPosition.z, -7.0f, 1e-5f) << "ahead is -z in the head-relative frame";
     EXPECT_EQ(p.dwInsideConeAngle, 360u);
     EXPECT_EQ(p.flMinDistance, 100.0f);
     EXPECT_EQ(p.flMaxDistance, 100.0f);

@@ -152,15 +152,33 @@ TEST_F(RendererTest, PanHalfRightGivesTheLeftHalfTheRightsLevel) {
     EXPECT_NEAR(left.peak, right.peak / 2, 2);
 }
 
+// Four channels: every channel of what lands in the buffer carries the gain
+// (the sink hears only the first two, so the buffer itself is read).
 TEST_F(RendererTest, GainsPerChannelBeyondTwo) {
     ToneSource& tone = MakeTone(4);
+    Open(tone, 4);
     Snd::GetThreadUpdate().Lock(false);
-    renderer_->source_ = &tone;
-    ASSERT_TRUE(renderer_->Open(2, 4, 48000, false, 100.0f, nullptr, 0, false));
     renderer_->SetGain(0.5f);
     renderer_->ApplyGain(1.0f);
     Snd::GetThreadUpdate().Unlock();
     for (int c = 0; c < 4; ++c) EXPECT_EQ(renderer_->GetTargetGain(c), 16383 << 16) << c;
+    Run({renderer_}, 300);   // the buffer refilled at the new gain more than once
+    ASSERT_EQ(renderer_->GetState(), Snd::SourceTransport::kPlay);
+    IDirectSoundBuffer8* b = renderer_->GetBuffer();
+    void* part = nullptr;
+    DWORD bytes = 0;
+    ASSERT_EQ(b->Lock(0, 0, &part, &bytes, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DS_OK);
+    const auto* samples = static_cast<const int16_t*>(part);
+    int16_t peak[4] = {}, trough[4] = {};
+    for (DWORD i = 0; i < bytes / 2; ++i) {
+        peak[i % 4] = std::max(peak[i % 4], samples[i]);
+        trough[i % 4] = std::min(trough[i % 4], samples[i]);
+    }
+    b->Unlock(part, bytes, nullptr, 0);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(peak[c], 8191) << c;   // full scale x 16383 / 65536
+        EXPECT_EQ(trough[c], -8192) << c;
+    }
 }
 
 TEST_F(RendererTest, AuxiliaryRendererOnTheEnginesDeviceSharesIt) {

@@ -2,27 +2,21 @@
 // buffer release.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tools/sndtone/ToneSource.h"
 #include "sound/StreamNode.h"
+#include "sound/StreamSourceMemory.h"
 
 namespace {
 
-// A producer that stops at a buffer boundary: a stop finding no free slot
-// for its final buffer stays pending.
+// A producer that fills every free slot of its ring, counting its production steps.
 class CountingNode : public Snd::StreamNode, public Snd::StreamSourceProducer {
 public:
     CountingNode() { SetBuffers(4, slots_, 3); }
     StreamBuffer* GetBuffer(int output) override { return GetBufferOrProduce(*this, output, allow_); }
     void Produce() {
         ++produced_;
-        if (GetRequest() == kStop && GetState() == kPlay) {
-            StreamBuffer* b = AcquireFreeBuffer();
-            if (b == nullptr) return;   // no slot to carry the boundary: later
-            b->data = data_;
-            CommitBuffer(b, 4, false, true, next_++);
-            ApplyRequest(false);
-            return;
-        }
         ApplyRequest(false);
         if (GetState() != kPlay) return;
         while (StreamBuffer* b = AcquireFreeBuffer()) {
@@ -63,22 +57,38 @@ TEST(StreamGraphTest, BuffersLeaveTheRingInCommitOrderAndABusySlotBlocksTheWrite
     EXPECT_EQ(node.CountBusyBuffers(), 0u);
 }
 
+// The memory source the voices play from: a stop that finds every slot of
+// its ring held waits for a free one to carry the boundary.
 TEST(StreamGraphTest, StopWithoutAFreeSlotStaysPending) {
-    CountingNode node;
+    std::vector<int16_t> data(600);
+    Snd::StreamSourceMemory node;
+    StreamBuffer ring[3];
+    StreamFormat f;
+    f.code = StreamFormat::kPcm16;
+    f.channels = 1;
+    f.rate = 22050;
+    node.SetData(f, reinterpret_cast<const uint8_t*>(data.data()), 1200, 64, ring, 3, true);
+    node.SetLooping(true);
     node.PostPlay();
     StreamBuffer* held[3] = {node.GetBuffer(0), node.GetBuffer(0), node.GetBuffer(0)};
+    for (StreamBuffer* b : held) ASSERT_NE(b, nullptr);
+    ASSERT_EQ(node.GetState(), Snd::SourceTransport::kPlay);
     node.PostStop();
     node.Produce();
     EXPECT_EQ(node.GetRequest(), Snd::SourceTransport::kStop);
     EXPECT_EQ(node.GetState(), Snd::SourceTransport::kPlay);
+    EXPECT_EQ(node.GetBuffer(0), nullptr);
     ReleaseBuffer(held[0]);
     node.Produce();
     EXPECT_EQ(node.GetState(), Snd::SourceTransport::kStop);
+    EXPECT_EQ(node.GetRequest(), Snd::SourceTransport::kNone);
     EXPECT_EQ(node.position_, 0);
     StreamBuffer* last = node.GetBuffer(0);
     ASSERT_NE(last, nullptr);
     EXPECT_TRUE(last->flags & StreamBuffer::kBoundary);
+    EXPECT_EQ(last->position, 96) << "the frames after the three held buffers";
     ReleaseBuffer(last);
+    EXPECT_EQ(node.GetBuffer(0), nullptr) << "stopped: nothing more";
     ReleaseBuffer(held[1]);
     ReleaseBuffer(held[2]);
 }

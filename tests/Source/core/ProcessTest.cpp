@@ -103,13 +103,22 @@ TEST_F(ProcessTest, WrongOptionsGetALineEachAndTheRunGoesOn) {
 }
 
 TEST_F(ProcessTest, HeadlessRunWithSoundPlaysOnTheDummyDriverOrRunsSilentWithout) {
-    // Output type 1 on SDL's dummy driver; with no usable driver, silence.
-    for (const char* driver : {"dummy", "no-such-driver"}) {
-        SCOPED_TRACE(driver);
-        GameProcess game({"+norender", "+fixedrate", "30"}, dir_, {std::string("SDL_AUDIODRIVER=") + driver});
-        EXPECT_EQ(game.WaitExit(1000ms), -1) << game.Stderr();
+    // Output type 1 on SDL's dummy driver; with no usable driver, the silent type 4.
+    const struct {
+        const char* driver;
+        const char* startLine;
+        bool soundOff;
+    } cases[] = {{"dummy", "sound: output type 1, 48000 Hz, ", false},
+                 {"no-such-driver", "sound: output type 4, ", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver);
+        GameProcess game({"+norender", "+fixedrate", "30"}, dir_,
+                         {std::string("SDL_AUDIODRIVER=") + c.driver, "SK_LOG_LEVEL=1"});
+        EXPECT_TRUE(game.WaitFor(c.startLine, kDeadline)) << game.Stderr();
+        EXPECT_EQ(game.WaitExit(500ms), -1) << game.Stderr();
         game.Signal(SIGTERM);
         EXPECT_EQ(game.WaitExit(kDeadline), 0) << game.Stderr();
+        EXPECT_EQ(game.Stderr().find("sound is off") != std::string::npos, c.soundOff) << game.Stderr();
     }
 }
 

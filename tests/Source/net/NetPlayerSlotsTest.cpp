@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "Source/net/NetAddress.h"
 #include "Source/net/NetCharacterServices.h"
@@ -11,6 +12,7 @@
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionServices.h"
+#include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
 #include "Source/objects/Character.h"
 
@@ -66,6 +68,40 @@ TEST_F(NetPlayerSlotsTest, AJoinerGoesToTheSmallerTeamOtherwiseToTeamTwo) {
         EXPECT_EQ(GetNetPlayerTeam(joiner), c.joinerTeam) << c.teams.size() << " players";
         EXPECT_EQ(Character::Get(joiner)->GetPlayerIndex(), joiner);
     }
+}
+
+// A client's receive step ends by setting up again each record of a slot in
+// play that carries another slot's player (or a bot's); a spectator's record,
+// a record already its slot's and a slot not in use stay as they are.
+TEST_F(NetPlayerSlotsTest, AClientsReceiveStepSetsUpRecordsThatCarryAnotherSlot) {
+    SetAmHost(false);
+    SetNetGameActive(true);
+    ASSERT_TRUE(IsMultiplayerClient());
+    const int slotCount = NetGetSlotCount();
+    NetSetSlotCount(8);
+    SetPreviousConnectedMask((1u << 0) | (1u << 2) | (1u << 3) | (1u << 4));
+    SetNetPlayerName(2, "tst_trooper");
+    SetNetPlayerName(4, "tst_pilot");
+    SetSpectatedSlot(3, 0);
+    Character::Get(0)->AssignToPlayer(1, u"keep", 0);
+    Character::Get(1)->AssignToPlayer(1, u"not in use", 6);
+    Character::Get(2)->AssignToPlayer(1, u"stale", 5);
+    Character::Get(3)->AssignToPlayer(1, u"watcher", 7);
+    NetClientReceive();
+    struct Expect {
+        int record, playerIndex;
+        std::u16string name;
+    } const expected[] = {{0, 0, u"keep"}, {1, 6, u"not in use"}, {2, 2, u"tst_trooper"},
+                          {3, 7, u"watcher"}, {4, 4, u"tst_pilot"}};   // record 4 was a bot's
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(e.record);
+        EXPECT_EQ(Character::Get(e.record)->GetPlayerIndex(), e.playerIndex);
+        EXPECT_EQ(std::u16string(Character::Get(e.record)->GetName()), e.name);
+    }
+    SetSpectatedSlot(3, -1);
+    SetPreviousConnectedMask(0);
+    SetNetGameActive(false);
+    NetSetSlotCount(slotCount);
 }
 
 TEST_F(NetPlayerSlotsTest, ASpectatorGetsTablesAndATeamButNoCharacterOrMessages) {

@@ -25,6 +25,7 @@
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetServices.h"
 #include "Source/net/NetSessionServices.h"
+#include "Source/shell/ShellServices.h"
 #include "Source/net/PlayerInput.h"
 #include "Source/control/ControlRecord.h"
 #include "Source/collision/CollisionLevelServices.h"
@@ -216,11 +217,11 @@ TEST_F(NetRolesTest, LevelLoadsAndUnloadsResetTheSessionRecords) {
     NetShutdown();
 
     // The shell's spectator choice: local player 0's slot starts spectating slot 0.
-    SetShellSpectatorChoice(true);
+    SetShellSpectatorChoice(0, true);
     NetLevelLoad(true);
     EXPECT_EQ(GetSpectatedSlot(GetLocalPlayerSlot(0)), 0);
     EXPECT_TRUE(GetPlayerView(0)->IsSpectating()) << "the view's flag follows";
-    SetShellSpectatorChoice(false);
+    SetShellSpectatorChoice(0, false);
     SetSpectatedSlot(0, -1);
     EXPECT_FALSE(GetPlayerView(0)->IsSpectating());
 

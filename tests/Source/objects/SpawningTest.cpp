@@ -36,6 +36,7 @@
 #include "Source/weapons/WeaponKindClasses.h"
 #include "Source/world/RedRegion.h"
 #include "Source/world/RegionRecord.h"
+#include "Source/objects/UnitRelease.h"
 #include "TestControllable.h"
 #include "tests/Source/hud/HudTestFixture.h"
 
@@ -407,6 +408,72 @@ TEST_F(LifeCycleTest, ARemovedUnitRaisesNoDeathAndWaitsATenThousandthOfASecond) 
     EXPECT_EQ(Team::GetByIndex(1)->GetUnitsInPlay(), 0);
     dead.push_back(soldier);
     Frame(0.0f);   // deleted on its next step
+}
+
+// The host's pre-game countdown ends in its timing step (once a frame): every
+// player's unit drops out of play without a death, to spawn afresh; bots keep theirs.
+TEST_F(LifeCycleTest, TheCountdownsEndReleasesThePlayersUnitsWithoutADeath) {
+    ASSERT_EQ(Run("deaths = 0 OnCharacterDeath(function() deaths = deaths + 1 end)"), "");
+    BeginMission(2, 0);
+    Frames(3.0f);
+    ASSERT_EQ(AliveOf(1), 2);
+    SetAmHost(true);
+    const int slotCount = NetGetSlotCount();
+    NetSetSlotCount(8);
+    Character* player = GetCharacter(2);
+    player->playerIndex = 2;   // a player of another machine on slot 2
+    SetPreviousConnectedMask(1u << 2);
+    static uint64_t s_counter = 0;
+    NetSetClockCounter([] { return s_counter; }, 1000);
+    s_counter = 0;
+    NetAdvanceClock(false);
+    SetPreGameTime(5);
+    SetPreGameCountdown(true);
+    auto* soldier = static_cast<EntitySoldier*>(player->GetUnit()->GetEntity());
+    s_counter = 3000;
+    NetAdvanceClock(false);
+    NetHostCheckTiming();
+    EXPECT_TRUE(soldier->IsAlive()) << "two seconds left";
+    s_counter = 7000;
+    NetAdvanceClock(false);
+    NetHostCheckTiming();
+    EXPECT_FALSE(IsPreGameCountdownActive());
+    EXPECT_FALSE(soldier->IsAlive());
+    EXPECT_NE(soldier->GetDamageFlags() & GameObject::kFlagRemoved, 0u);
+    dead.push_back(soldier);
+    Frame(0.0f);   // the character notices the released unit
+    EXPECT_EQ(player->GetUnit(), nullptr);
+    EXPECT_NE(GetCharacter(1)->GetUnit(), nullptr) << "a bot keeps its unit";
+    EXPECT_EQ(Global("deaths"), "0");
+    Frame(0.0f);
+
+    // A unit that remote-controls an object or sits in a vehicle gives that up first.
+    struct Case {
+        bool remote, vehicle;
+    } const cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "remote " << c.remote << ", vehicle " << c.vehicle);
+        EntityDesc desc;
+        EntityFlyer body(troopers[1], desc);
+        TestControllable unit, other;
+        unit.entity = &body;
+        player->SetUnit(&unit);
+        player->SetRemoteControlled(c.remote ? &other : nullptr);
+        player->SetVehicle(c.vehicle ? &other : nullptr);
+        ReleasePlayerUnit(player);
+        EXPECT_EQ(unit.remoteEnds, c.remote ? 1u : 0u);
+        EXPECT_EQ(unit.vehicleLeaves, c.vehicle ? 1u : 0u);
+        EXPECT_EQ(unit.leftAtOnceAndForced, c.vehicle);
+        EXPECT_FALSE(body.IsAlive());
+        player->SetRemoteControlled(nullptr);
+        player->SetVehicle(nullptr);
+        player->SetUnit(nullptr);
+    }
+    player->playerIndex = -1;
+    NetSetClockCounter(nullptr, 0);
+    SetPreviousConnectedMask(0);
+    NetSetSlotCount(slotCount);
+    NetCloseShell(1);
 }
 
 // The local player's team outside network games: its record's choice, or in

@@ -28,6 +28,11 @@ public:
         ++remoteEnds;
         return true;
     }
+    bool LeaveVehicle(bool atOnce, bool force) override {
+        ++vehicleLeaves;
+        leftAtOnceAndForced = atOnce && force;
+        return true;
+    }
     void OnFirstPersonChanged(int32_t playerIndex, bool firstPerson) override {
         ++firstPersonNotices;
         lastFirstPerson = firstPerson;
@@ -46,6 +51,8 @@ public:
     uint32_t aiStops = 0;
     uint32_t controllersCreated = 0;
     uint32_t remoteEnds = 0;
+    uint32_t vehicleLeaves = 0;
+    bool leftAtOnceAndForced = false;
     uint32_t firstPersonNotices = 0;
     bool lastFirstPerson = false;
 
