@@ -1,0 +1,38 @@
+#include "Source/script/AITuningFunctions.h"
+
+#include <lua5.1/lua.hpp>
+
+#include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/Team.h"
+#include "Source/script/CharacterScriptFunctions.h"
+#include "Source/script/LuaNumbers.h"
+#include "Source/script/ScriptArgs.h"
+
+int ScriptForceAIOutOfVehicles(lua_State* L) {
+    int index = 0;
+    Team* team = LuaArgTeam(L, 1, &index) ? Team::GetByIndex(index) : nullptr;
+    const bool on = LuaArgBool(L, 2);
+    if (team == nullptr) return 0;
+    team->SetForceOutOfVehicles(on);
+    if (!on) return 0;
+    for (int32_t i = 0; i < team->GetMemberCount(); ++i) {
+        Character* c = team->GetMember(i);
+        if (IsSoldierWithUnit(c)) c->GetUnit()->LeaveVehicle(true, true);
+    }
+    return 0;
+}
+
+int ScriptTranslateAICommand(lua_State* L) {
+    const char* name = "Invalid AI Command";
+    switch (LuaCheckInt(L, 1)) {
+    case 4: name = "waitforpickup"; break;
+    case 16: name = "followchr"; break;
+    case 18: name = "stopfollowchr"; break;
+    case 19: name = "getintovehicle"; break;
+    case 20: name = "getoutofvehicle"; break;
+    default: break;
+    }
+    lua_pushstring(L, name);
+    return 1;
+}
