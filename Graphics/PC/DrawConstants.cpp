@@ -26,6 +26,7 @@ struct ConstantState {
     const Matrix4* lastPalette = nullptr;
     const pcRedPrimitive* lastPrimitive = nullptr;
     const LightSet* lastLights = nullptr;
+    uint32_t lightSerial = 0;
     bool shaderPath = false;
     const pcRedPrimitive* reportedBones = nullptr;
 };
@@ -225,6 +226,10 @@ void ForgetUploadedConstants() {
     s_c.lastLights = nullptr;
 }
 
+void ForgetUploadedLightSet() { s_c.lastLights = nullptr; }
+
+uint32_t GetLightRegistersSerial() { return s_c.lightSerial; }
+
 void ClearVertexShaderConstantMirror() {
     std::memset(s_c.mirror, 0, sizeof s_c.mirror);
     s_c.lowest = kVertexConstantRegisters;
@@ -265,10 +270,12 @@ void DrawPassShaderPath(DrawRecord* record, uint32_t key16, uint32_t pass) {
         if (set != s_c.lastLights) {
             WriteAmbient(*set, preColoured);
             s_c.lastLights = set;
+            ++s_c.lightSerial;
         }
     } else if (record->lights != s_c.lastLights) {
         WriteLights(*record->lights, code, preColoured);
         s_c.lastLights = record->lights;
+        ++s_c.lightSerial;
     }
     UploadVertexShaderConstants();
     DrawWithMirror(record, pass);

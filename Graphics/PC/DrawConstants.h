@@ -37,6 +37,12 @@ void SetTextureProjectionConstants(const Vector4& u, const Vector4& v, const Vec
 // The last world matrix, palette, primitive and light set are forgotten:
 // the next draw rewrites their registers.
 void ForgetUploadedConstants();
+// Only the light set is forgotten: a shader that wrote light registers 19-38
+// in its own layout calls it, so the next draw writes them again.
+void ForgetUploadedLightSet();
+// Counts the draws that wrote light registers 19-38 (a shader that fills
+// them itself tells by it whether they still hold what it wrote).
+uint32_t GetLightRegistersSerial();
 // Writes the record's palette (own upload), primitive and world registers as
 // they differ from the last (the depth-only draw uses it).
 void UploadRecordGeometryConstants(const DrawRecord& record);

@@ -6,8 +6,22 @@
 
 #include <cstdint>
 
-// The hardware profile detected at start-up (null while no renderer exists).
-const struct HardwareProfile* GetHardwareProfile();
+#include "Graphics/PC/VideoSettings.h"
+
+// What the hardware detection found (HardwareProfile.h): the recommended video
+// settings first, which a profile without video settings copies.
+struct HardwareProfile {
+    VideoSettings recommended;
+    uint32_t gpuClass;          // 1 to 4
+    VideoSettings presets[3];   // low, medium, high
+    uint32_t cpuMhz;            // as read (800 when unknown)
+    bool athlon;
+    bool detected;              // a detection ran (never in the headless mode)
+};
+
+// The hardware profile detected at start-up; never null (before any detection,
+// and in the headless mode, the recommended record holds the live defaults).
+const HardwareProfile* GetHardwareProfile();
 // Writes the next numbered screenshot file.
 void TakeScreenshot();
 // Re-reads the skinning set-up after a level finished loading.

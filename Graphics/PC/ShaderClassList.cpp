@@ -3,8 +3,13 @@
 #include "Graphics/PC/shaders/pcClearShader.h"
 #include "Graphics/PC/shaders/pcInterfaceShader.h"
 #include "Graphics/PC/shaders/pcNormalShader.h"
+#include "Graphics/PC/shaders/pcPerPixelDiffuseLightingShader.h"
+#include "Graphics/PC/shaders/pcPerVertexDiffuseLightingShader.h"
 #include "Graphics/PC/shaders/pcSampleShader.h"
 #include "Graphics/PC/shaders/pcSkyFogShader.h"
+#include "Graphics/PC/shaders/pcSpecularLightingShader.h"
+#include "Graphics/PC/shaders/pcTerrainShader.h"
+#include "Graphics/PC/shaders/pcTerrainShader2.h"
 #include "Graphics/PC/shaders/pcZPrepassShader.h"
 
 void RegisterShaderClasses() {
@@ -15,4 +20,9 @@ void RegisterShaderClasses() {
     pcClearShader::Register();
     pcNormalShader::Register();
     pcZPrepassShader::Register();
+    pcPerVertexDiffuseLightingShader::Register();
+    pcPerPixelDiffuseLightingShader::Register();
+    pcSpecularLightingShader::Register();
+    pcTerrainShader::Register();
+    pcTerrainShader2::Register();
 }

@@ -371,6 +371,7 @@ const LightSet* Select(const Target& t, int maxOmni, bool skipRegions, bool dyna
         if (spot.Finish(set)) {
             set.spot = spot.lights[0];
             set.spotCount = 1;
+            spot.lights[0]->GetTransform();   // the lighting shaders read its projection
         }
     }
     // 8.

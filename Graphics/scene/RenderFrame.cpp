@@ -238,7 +238,8 @@ void RenderFrame() {
         EndFrame();
         return;
     }
-    ClearRenderTarget(D3DCLEAR_TARGET, GetClearColor(), 1.0f, 0);
+    // Alpha 0: the sky fog shows the far scene wherever the near scene leaves the alpha low.
+    ClearRenderTarget(D3DCLEAR_TARGET, GetClearColor() & 0x00FFFFFFu, 1.0f, 0);
     ApplyLevelFog();
 
     const int count = GetViewCount();

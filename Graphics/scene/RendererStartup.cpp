@@ -13,6 +13,7 @@
 #include "Graphics/scene/Renderable.h"
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Graphics/scene/SceneSettings.h"
+#include "Graphics/scene/TerrainRender.h"
 #include "Graphics/scene/pcShadowQuadRenderable.h"
 
 namespace {
@@ -32,6 +33,7 @@ void OnRendererDeviceReset(int phase) {
 
 void RendererStartup(bool uberMode) {
     RegisterFrameConsoleVariables();
+    RegisterTerrainConsoleVariables();
     ResetSceneManager();
     CreateLodBins(4);
     SetLodBinBudgets(2, 100, 18000, 0, 1000, 40000);

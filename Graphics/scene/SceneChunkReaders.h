@@ -7,6 +7,8 @@
 // Each reader is given the opened chunk and yields whether it read it.
 #pragma once
 
+#include <cstdint>
+
 class FileChunk;
 class KtlMemChunk;
 
@@ -23,5 +25,22 @@ class Manager;
 Manager* GetManager();
 }  // namespace pvs
 
-// The terrain chunk's PCHS child: the render patches of the terrain.
-bool ReadTerrainPatches(FileChunk& chunk);
+// What the terrain's patch reader takes from the terrain chunk: the grid
+// (unit U, height scale H, N samples per side, P per patch side) and the
+// texture layers (scale, axis code, texture hash) with the detail texture.
+struct TerrainPatchGrid {
+    static constexpr int kMaxLayers = 16;
+    float unit = 1.0f;
+    float heightScale = 1.0f;
+    int32_t gridSize = 0;
+    int32_t patchEdge = 0;
+    int32_t layerCount = 0;
+    float layerScale[kMaxLayers] = {};
+    uint8_t layerAxis[kMaxLayers] = {};
+    uint32_t layerTexture[kMaxLayers] = {};
+    uint32_t detailTexture = 0;
+};
+
+// The terrain chunk's PCHS child: the render patches of the terrain, read
+// into the terrain renderable (TerrainRender.h).
+bool ReadTerrainPatches(FileChunk& chunk, const TerrainPatchGrid& grid);

@@ -23,8 +23,6 @@ void ActivateDebugRenderable() {}
 void ClearDebugTexts() { s_textCount = 0; }
 void SetupShadowProxies() {}
 void ClearShadowProxies() {}
-void UpdateTerrainDetail() {}
-void ResetTerrain() {}
 void RefreshSceneSkinning() {}
 
 void RedDebug::Reset() {

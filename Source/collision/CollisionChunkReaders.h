@@ -1,4 +1,4 @@
-// Level-chunk readers of collision and physics: cloth, collision meshes, primitives.
+// Level-chunk readers of collision and physics: collision meshes, primitives (cloth: ObjectChunkReaders.h).
 //
 //   ReadCollisionPrimitiveChunk(chunk);   // a "prim" chunk
 //
@@ -7,8 +7,6 @@
 
 class FileChunk;
 
-// "CLTH".
-bool LoadClothChunk(FileChunk& chunk);
 // "coll".
 bool ReadCollisionMeshChunk(FileChunk& chunk);
 // "prim".

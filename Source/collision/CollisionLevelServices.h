@@ -9,9 +9,6 @@
 
 #include "Source/collision/CollisionManager.h"
 
-class BoneMatrixTable;
-class Entity;
-
 void CreateChunkClusterManager();
 void DestroyChunkClusterManager();
 // The client world's debris manager of a session with two worlds (offline:
@@ -34,18 +31,3 @@ void ClearCollisionPrimitiveTable();
 KtlList<Ordnance>::Node& GetOrdnanceCollisionLink(Ordnance* ordnance);
 bool StepOrdnanceCollision(Ordnance* ordnance);
 void DestroyFinishedOrdnance(Ordnance* ordnance);
-
-class EntityCloth {
-public:
-    static void ResetPools();
-    static void ReleaseObjects();
-    static void ClearPools();
-    // The mission's cloth memory budgets (bytes) and the cloth switch.
-    static void SetMemoryBudget(uint32_t first, uint32_t second);
-    static void SetEnabled(bool enabled);
-    static uint32_t GetMemoryBudget(int which);   // 0: first, 1: second
-    static bool IsEnabled();
-    // Steps a cloth attached to its owner's pose and draws it (mode 1; 5 for a prone player's soldier).
-    static void UpdateAttached(Entity* cloth, const Matrix4& world, const BoneMatrixTable& bones, uint32_t colour,
-                               int32_t mode);
-};

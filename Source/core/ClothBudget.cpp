@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/MemHeap.h"
-#include "Source/collision/CollisionLevelServices.h"
+#include "Source/objects/EntityCloth.h"
 
 bool ComputeClothBudget(int64_t freeBytes, uint32_t* first, uint32_t* second) {
     const int64_t x = freeBytes - 0x20800;
@@ -19,9 +19,9 @@ void ApplyClothBudget() {
     uint32_t first = 0, second = 0;
     const int runtime = MemHeapFind("Runtime");
     if (runtime >= 0 && ComputeClothBudget(MemHeapFreeBytes(runtime), &first, &second)) {
-        EntityCloth::SetMemoryBudget(first, second);
-        EntityCloth::SetEnabled(true);
+        ConfigureClothMemory(first, second);
+        SetClothEnabled(true);
     } else {
-        EntityCloth::SetEnabled(false);
+        SetClothEnabled(false);
     }
 }

@@ -7,6 +7,6 @@
 // b = min(0x40000, a + (x - a) / 2), true; otherwise false (cloth off).
 bool ComputeClothBudget(int64_t freeBytes, uint32_t* first, uint32_t* second);
 // Applies the budget of the "Runtime" heap's free bytes to the cloth
-// simulation (EntityCloth::SetMemoryBudget, SetEnabled); cloth is off when
+// simulation (ConfigureClothMemory, SetClothEnabled); cloth is off when
 // there is no budget (mission start).
 void ApplyClothBudget();

@@ -2,7 +2,7 @@
 #include <new>
 
 #include "Source/ai/AiFactories.h"
-#include "Source/collision/ClothClasses.h"
+#include "Source/objects/EntityClothClass.h"
 #include "Source/core/LevelLoad.h"
 #include "Source/effects/EffectClasses.h"
 #include "Source/gamesound/SoundClasses.h"

@@ -39,7 +39,9 @@
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetServices.h"
+#include "Source/objects/ClothData.h"
 #include "Source/objects/EntityClass.h"
+#include "Source/objects/EntityCloth.h"
 #include "Source/objects/GameModel.h"
 #include "Source/objects/MissionRules.h"
 #include "Source/objects/ObjectIdTable.h"
@@ -291,7 +293,7 @@ void Load(int kind) {
     CreateScreenTransition();
     ResetLeaderboard();
     ResetParticleEmitterSettings();
-    EntityCloth::ResetPools();
+    ResetClothForLoad();
     ResetBoneChains();
     OrdnanceSticky::ResetStickPool();
     ResetSkarrowPool();
@@ -428,7 +430,7 @@ void Unload(int kind) {
     PropGenerator::Release();
     HUD::Manager::Teardown();
     RendererShutdown();
-    EntityCloth::ReleaseObjects();
+    ShutDownCloth();
     ReleaseParticleEmitters();
     ClearGameModelTable();
 
@@ -456,7 +458,7 @@ void Unload(int kind) {
     RedInterface::RemoveAllGroups();
     DestroyFonts();
     DestroyAllTextures();
-    EntityCloth::ClearPools();
+    ClearClothDataTable();
     ClearAllThreadSchedules();
     ReleaseDeviceObjects();
 

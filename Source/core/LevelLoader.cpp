@@ -112,7 +112,7 @@ ReaderEntry s_readers[kReaderCapacity] = {
     {ChunkTag("zaa_"), nullptr, [](KtlMemChunk& c, const char*) { LoadAnimations(c); }},
     {ChunkTag("zaf_"), nullptr, [](KtlMemChunk& c, const char*) { LoadSkeletonBank(c); }},
     {ChunkTag("lght"), [](FileChunk& c, const char*) { ReadLightChunk(c); }, nullptr},
-    {ChunkTag("CLTH"), [](FileChunk& c, const char*) { LoadClothChunk(c); }, nullptr},
+    {ChunkTag("CLTH"), [](FileChunk& c, const char*) { ReadClothChunk(c); }, nullptr},
     {ChunkTag("coll"), [](FileChunk& c, const char*) { ReadCollisionMeshChunk(c); }, nullptr},
     {ChunkTag("prim"), [](FileChunk& c, const char*) { ReadCollisionPrimitiveChunk(c); }, nullptr},
     {ChunkTag("wrld"), [](FileChunk& c, const char*) { ReadWorldChunk(c); }, nullptr},

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/control/RawControllerInputs.h"
@@ -52,9 +53,14 @@ VideoSettings ConstructedVideoSettings() {
     return v;
 }
 
-// The recommended settings of the detected hardware: no hardware detection exists, so the
-// settings the renderer runs with.
-VideoSettings HardwareVideoSettings() { return GetVideoSettings(); }
+// The recommended settings of the detected hardware; without a detection (the headless
+// mode) the settings the renderer runs with.
+VideoSettings HardwareVideoSettings() {
+    VideoSettings v = GetVideoSettings();
+    const HardwareProfile* hardware = GetHardwareProfile();
+    if (hardware != nullptr && hardware->detected) v.lightingLevel = hardware->recommended.lightingLevel;
+    return v;
+}
 
 float Clamp(float v, float low, float high) {
     if (!std::isfinite(v)) return low;

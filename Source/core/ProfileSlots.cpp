@@ -2,6 +2,8 @@
 #include <cstring>
 
 #include "Source/control/OvInputManager.h"
+#include "Graphics/PC/RenderLevelServices.h"
+#include "Graphics/PC/pcRedRenderer.h"
 #include "Source/core/LevelHooks.h"
 #include "Source/core/LocalPlayerRecord.h"
 #include "Source/core/PlayerProfile.h"
@@ -89,6 +91,13 @@ void ApplyCurrentProfileDisplayMode() {
 void FillProfileVideoSettingsFromHardware() {
     PlayerProfile* p = GetCurrentProfile();
     if (p != nullptr && p->inUse == 0) p->ResetPcOptions();
+    // The live settings take the detected hardware's lighting level, as a fresh profile does.
+    const HardwareProfile* hardware = GetHardwareProfile();
+    if (hardware != nullptr && hardware->detected) {
+        VideoSettings v = GetVideoSettings();
+        v.lightingLevel = hardware->recommended.lightingLevel;
+        SetVideoSettings(v);
+    }
 }
 
 void ApplyProfileToController0() {

@@ -22,3 +22,7 @@ bool NetNearObjectsDebug();
 // Effects, lights and sounds are made here: outside network games, in a
 // client's view, or on a host that keeps its own presenting world.
 bool NetShowsEffects();
+
+// How far this frame lies past the last network tick, 0 to 1 (the tick loop's,
+// NetTickLoop.h), for drawing that follows the ticks.
+float GetNetTickFraction();

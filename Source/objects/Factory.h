@@ -49,6 +49,11 @@ public:
     Factory* GetBase() const { return base_; }
     uint32_t GetTypeNameHash() const { return typeNameHash_; }
     uint32_t GetSerial() const { return serial_; }
+    // A class that takes no serial gives its own back: serial -1, the counter one lower.
+    void ReturnSerial() {
+        serial_ = UINT32_MAX;
+        --s_nextSerial;
+    }
     bool IsListed() const { return node_.IsListed(); }
 
     static List& ClassList() {

@@ -1,4 +1,4 @@
-// Level-chunk readers of the object model: entity classes and game models.
+// Level-chunk readers of the object model: entity classes, game models and cloth shapes.
 //
 //   LoadEntityClassChunk(chunk);   // an "entc" chunk
 //
@@ -11,3 +11,5 @@ class FileChunk;
 bool LoadEntityClassChunk(FileChunk& chunk);
 // "gmod".
 bool LoadGameModelChunk(FileChunk& chunk);
+// "CLTH" (ClothData.h): a shape with bad counts or indices is dropped with one warning.
+bool ReadClothChunk(FileChunk& chunk);

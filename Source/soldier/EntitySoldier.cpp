@@ -10,7 +10,7 @@
 #include "Source/control/PlayerController.h"
 #include "Source/hud/HudMapServices.h"
 #include "Graphics/scene/pvs/Manager.h"
-#include "Source/collision/ClothClasses.h"
+#include "Source/objects/EntityClothClass.h"
 #include "Source/gamesound/FoleyFXSoldier.h"
 #include "Source/gamesound/GameSoundServices.h"
 #include "Source/net/NetObjectList.h"

@@ -1,7 +1,10 @@
 // IFaceSoldierAnimator: the interface model animator of soldier models, with
-// separate upper- and lower-body animations. The shell's model element makes
-// one from its plain animator when a script asks for both halves (taking over
-// the animator's banks and loop flag) and owns it.
+// separate upper- and lower-body animations: a second channel plays the lower
+// half, and both are laid on the pose through the soldier body masks. The
+// shell's model element makes one from its plain animator when a script asks
+// for both halves (taking over the animator's banks and loop flag) and owns it.
+// A pair set with a blend time, or a queued pair taking over at the end of the
+// cycle (0.3 s), fades in from the pose before on both halves.
 //
 //   auto* a = new IFaceSoldierAnimator(element.GetAnimator());
 //   element.SetAnimator(a);
@@ -27,7 +30,12 @@ public:
     bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || Red3DModelAnimator::IsKindOf(typeId); }
     uint32_t GetTypeId() const override { return kTypeId; }
     const char* GetTypeName() const override { return "IFaceSoldierAnimator"; }
-    // The base's step; a queued pair takes over together.
+    // Binds both halves on the first bank's skeleton (its body masks and joint translations set).
+    void Bind() override;
+    void Unbind() override;
+    // Both halves sampled (or blended while a fade runs) through their masks; the bone table.
+    const BoneMatrixTable* Compute() override;
+    // The time moves on and wraps at the cycle's end, where a queued pair takes over together.
     void Advance(float dt) override;
 
     // Both halves (HashNameCrc names) now, blended in over `blendTime`
@@ -40,7 +48,14 @@ public:
     uint32_t GetQueuedUpperAnimation() const { return queued_; }
     uint32_t GetQueuedLowerAnimation() const { return queuedLower_; }
 
+    uint32_t GetUpperMask() const { return upperMask_; }
+    uint32_t GetLowerMask() const { return lowerMask_; }
+
 private:
     uint32_t lower_ = 0;
     uint32_t queuedLower_ = 0;
+    const Animation* lowerAnimation_ = nullptr;
+    uint32_t upperMask_ = 0;
+    uint32_t lowerMask_ = 0;
+    AnimationChannel32 lowerChannel_;
 };

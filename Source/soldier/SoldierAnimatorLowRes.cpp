@@ -2,6 +2,7 @@
 #include "Source/soldier/SoldierAnimatorLowRes.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -64,8 +65,20 @@ struct LowResSet {
 
 std::vector<std::unique_ptr<LowResSet>> s_sets;
 
+// Sets read into the discarded heaps went with them: forgotten, not freed
+// (freeing would write into the discarded heaps, and the table's own storage
+// may lie there too). Sets made elsewhere are freed as usual.
+void DropSetsIn(const void* begin, const void* end) {
+    const void* data = s_sets.data();
+    if (data != nullptr && std::less_equal<const void*>()(begin, data) && std::less<const void*>()(data, end)) {
+        new (&s_sets) std::vector<std::unique_ptr<LowResSet>>();
+        return;
+    }
+    ClearLowResSets();
+}
+
 void HookLevelDiscard() {
-    static const bool s_hooked = MemHeapAddLevelDiscardHook([](const void*, const void*) { ClearLowResSets(); });
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropSetsIn);
     (void)s_hooked;
 }
 
@@ -367,7 +380,8 @@ void ReleaseLowResAnimators(const EntitySoldier* soldier) {
     }
 }
 
-void ClearLowResSets() { s_sets.clear(); }
+// The vector's storage goes too: it may lie in the level heaps being discarded.
+void ClearLowResSets() { std::vector<std::unique_ptr<LowResSet>>().swap(s_sets); }
 void FreeLowResAnimators() { ClearLowResSets(); }
 int32_t GetLowResSetCount() { return static_cast<int32_t>(s_sets.size()); }
 

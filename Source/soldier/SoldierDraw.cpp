@@ -24,7 +24,6 @@
 #include "Graphics/scene/StencilShadows.h"
 #include "Graphics/scene/WaterData.h"
 #include "Graphics/scene/animation/AnimSkeleton.h"
-#include "Source/collision/CollisionLevelServices.h"
 #include "Source/collision/CollisionQueries.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/WaterEffect.h"
@@ -32,6 +31,7 @@
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/EntityCloth.h"
 #include "Source/objects/GameModel.h"
 #include "Source/objects/InterpolationSlots.h"
 #include "Source/objects/PlayerView.h"
@@ -470,10 +470,9 @@ void EntitySoldier::RenderPose(int lowDetail, float alpha, uint32_t flags) {
     // 24. Cloth.
     const int32_t clothMode = player >= 0 && state_ == SoldierState::Prone ? 5 : 1;
     for (uint32_t i = 0; i < model->nameCount && i < static_cast<uint32_t>(kMaxCloths); ++i)
-        if (cloths_[i] != nullptr) {
-            EntityCloth::UpdateAttached(cloths_[i], render, bones, attachColour, clothMode);
+        if (cloths_[i] != nullptr && cloths_[i]->IsKindOf(EntityCloth::kTypeId) &&
+            static_cast<EntityCloth*>(cloths_[i])->UpdateAttached(render, &bones, attachColour, flags, clothMode))
             ++s_stats.clothSteps;
-        }
 
     // 25. Weapons.
     const int32_t current = GetCurrentWeaponSlot();

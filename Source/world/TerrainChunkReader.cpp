@@ -212,6 +212,8 @@ bool ReadInfo(FileChunk& info, TerrainHeightField& t, uint32_t chunkBytes) {
 bool ReadTerrainChunk(FileChunk& chunk) {
     TerrainHeightField& t = TerrainHeightField::Get();
     bool infoSeen = false;
+    bool havePatches = false;
+    FileChunk patches;   // read once the grid and the layers are known
     FileChunk child;
     while (chunk.NextChild(child)) {
         const uint32_t tag = child.Tag();
@@ -222,7 +224,9 @@ bool ReadTerrainChunk(FileChunk& chunk) {
             continue;
         }
         if (tag == ChunkTag("PCHS")) {
-            ReadTerrainPatches(child);
+            if (!infoSeen) Warn(child, "render patches before INFO; skipped");
+            else if (!havePatches) patches = child;
+            havePatches = havePatches || infoSeen;
             continue;
         }
         if (tag == ChunkTag("WATR")) {
@@ -255,6 +259,21 @@ bool ReadTerrainChunk(FileChunk& chunk) {
             ReadCuts(child, t);
         }
         // DCAL: the decal records are not kept (nothing here draws decals).
+    }
+    if (havePatches && t.IsPresent()) {
+        TerrainPatchGrid grid;
+        grid.unit = t.GetCellSize();
+        grid.heightScale = t.GetHeightScale();
+        grid.gridSize = t.GetGridSize();
+        grid.patchEdge = t.GetPatchEdge();
+        grid.layerCount = t.GetTextureCount();
+        for (int i = 0; i < grid.layerCount && i < TerrainPatchGrid::kMaxLayers; ++i) {
+            grid.layerScale[i] = t.textureScale[i];
+            grid.layerAxis[i] = t.textureAxis[i];
+            grid.layerTexture[i] = t.textureName[i];
+        }
+        grid.detailTexture = t.detailTexture;
+        ReadTerrainPatches(patches, grid);
     }
     return t.IsPresent();
 }

@@ -78,7 +78,7 @@ std::string Body(const Copy& copy) {
 }
 
 constexpr uint32_t kKeptTags[] = {ChunkTag("scr_"), ChunkTag("entc"), ChunkTag("wrld"), ChunkTag("gmod"),
-                                  ChunkTag("coll"), ChunkTag("path")};
+                                  ChunkTag("coll"), ChunkTag("path"), ChunkTag("CLTH")};
 
 class SampleData : public ::testing::Test {
 protected:
@@ -144,8 +144,10 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     std::vector<const Copy*> scripts = Kept(ChunkTag("scr_"));
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(ChildTexts(*scripts[0], ChunkTag("NAME")), std::vector<std::string>{"shell_interface"});
-    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 10u);   // crate, bunker, trooper, big crate, two side troopers, the scout, post, its hologram, medkit
-    EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 7u);   // crate, barrel, generator, bunker, post, two troopers
+    // crate, bunker, trooper, big crate, two side troopers, the scout, post, its hologram, medkit, the cape and its trooper
+    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 12u);
+    EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 8u);   // crate, barrel, generator, bunker, post, two troopers, the caped one
+    EXPECT_EQ(Kept(ChunkTag("CLTH")).size(), 1u);   // the cape's shape
     ASSERT_EQ(Kept(ChunkTag("wrld")).size(), 1u);
     EXPECT_GE(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("TYPE"), ChunkTag("inst")).size(), 3u);
     // The bunker's collision mesh, the world's regions (an ambient one round bunker1) and its patrol path.
@@ -162,7 +164,7 @@ TEST_F(SampleData, InstancesClassesAndTextsFitTogether) {
     ASSERT_TRUE(ReadLevelFile("common.lvl", nullptr, 0));
     ASSERT_TRUE(ReadLevelFile("tst1.lvl", nullptr, 0));
     const std::set<std::string> rootLabels = {"prop", "building", "destructablebuilding", "animatedprop", "soldier",
-                                              "commandpost", "powerupitem", "hologram"};
+                                              "commandpost", "powerupitem", "hologram", "cloth"};
     std::set<std::string> classes;
     for (const Copy* c : Kept(ChunkTag("entc"))) {
         const std::vector<std::string> base = ChildTexts(*c, ChunkTag("BASE"));

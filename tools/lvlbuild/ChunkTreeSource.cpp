@@ -9,6 +9,7 @@
 #include "tools/lvlbuild/AnimationSource.h"
 #include "tools/lvlbuild/BuildLog.h"
 #include "tools/lvlbuild/ClassSource.h"
+#include "tools/lvlbuild/ClothSource.h"
 #include "tools/lvlbuild/CollisionSource.h"
 #include "tools/lvlbuild/EffectSource.h"
 #include "tools/lvlbuild/FontSource.h"
@@ -646,6 +647,15 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             SoldierAnimationSource params;
             if (!params.Parse(text, path, log)) return false;
             params.Write(w);
+            return true;
+        });
+    }
+    if (k == "cloth") {
+        if (!needArgs(1, SIZE_MAX, "cloth shape files")) return false;
+        return eachSource([&](const Token&) {
+            ClothSource cloth;
+            if (!cloth.Parse(text, path, log)) return false;
+            cloth.Write(w);
             return true;
         });
     }

@@ -18,6 +18,7 @@
 //   hud    "hud/tst1.hud"                                 // one "hud_" layout (HudSource.h)
 //   lights "worlds/tst1.lights"                           // one "lght": lights, global lighting (LightSource.h)
 //   sanm   "chunks/human.sanm"                            // one "sanm" (SoldierAnimationSource.h)
+//   cloth  "cloth/tst_cape.cloth"                         // one "CLTH" shape (ClothSource.h)
 //   include "chunks/extra.chk"                            // items of another description
 //   gmod {                                                // any chunk: a tag and its items
 //       NAME { str "tst_crate" }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/ChunkWriter.h"
+#include "base/TerrainPatchWriter.h"
 #include "tools/lvlbuild/BuildLog.h"
 #include "tools/lvlbuild/PngImage.h"
 #include "tools/lvlbuild/SourceText.h"
@@ -337,5 +338,17 @@ void TerrainSource::Write(ChunkWriter& writer) const {
     t.Layers(layers, detail_);
     if (!cuts_.empty()) t.Cuts(cuts_);
     if (hasWater_) t.WaterChunk(water_);
+    // The render patches (PCHS) of the heights, their layer weights and a vertex light.
+    std::vector<std::vector<uint8_t>> weights;
+    for (const LayerSource& l : layers_) weights.push_back(l.weights);
+    TerrainPatchWriter::Source patches;
+    patches.gridSize = grid_.gridSize;
+    patches.patchEdge = grid_.patchEdge;
+    patches.cellSize = grid_.cellSize;
+    patches.heightScale = grid_.heightScale;
+    patches.heights = &heights_;
+    patches.weights = &weights;
+    patches.layerCount = static_cast<int>(layers_.size());
+    TerrainPatchWriter::Write(writer, TerrainPatchWriter::Build(patches));
     t.End();
 }

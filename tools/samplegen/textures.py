@@ -79,6 +79,14 @@ def hologram(u, v, big, small):
     return (60 * line, 200 * line, 255 * line, a)
 
 
+def cape(u, v, big, small):
+    # A deep red cloth with a gold hem along its sides and foot, and a weave.
+    weave = 0.9 + 0.1 * (int(u * 64) + int(v * 64)) % 2
+    if u < 0.06 or u > 0.94 or v > 0.92:
+        return tuple(k * weave for k in _mix((170, 130, 30), (230, 190, 70), small))
+    return tuple(k * weave for k in _mix((90, 10, 20), (170, 25, 35), big * 0.7 + small * 0.3))
+
+
 def detail(u, v, big, small):
     g = 128 + 40 * (small - 0.5) + 20 * (big - 0.5)
     return (g, g, g)
@@ -107,6 +115,7 @@ def generate(data):
         ("tst_hologram", 64, 19, hologram, 4),
         ("tst_detail", 128, 20, detail, 3),
         ("tst_hud_frame", 32, 21, hud_frame, 4),
+        ("tst_cape", 64, 22, cape, 3),
     ]
     for name, size, seed, shade, channels in items:
         _texture(os.path.join(folder, name + ".png"), size, seed, shade, channels)

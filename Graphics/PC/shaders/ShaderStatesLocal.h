@@ -1,9 +1,12 @@
-// Small helpers the screen-space shader classes share: one stage's colour and
-// alpha operation, sampler addressing and filters, the pixel-constant upload.
+// Small helpers the shader classes share: one stage's colour and alpha
+// operation, sampler addressing and filters, the pixel-constant upload, and
+// vertex-constant writes into the draw constants' mirror.
 #pragma once
 
 #include <cstdint>
 
+#include "Graphics/PC/DrawConstants.h"
+#include "Graphics/PC/RedShadingState.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderStateCache.h"
 #include "platform/d3d9/D3D9.h"
@@ -40,6 +43,26 @@ inline void SetSampler(DWORD sampler, DWORD address, DWORD filter) {
 inline void SetPixelConstant(UINT reg, float x, float y, float z, float w) {
     const float c[4] = {x, y, z, w};
     if (IDirect3DDevice9* device = GetD3DDevice()) device->SetPixelShaderConstantF(reg, c, 1);
+}
+
+// Vertex-shader register reg of the mirror (uploaded with the next UploadVertexShaderConstants).
+inline void WriteConstant(uint32_t reg, float x, float y, float z, float w) {
+    float* c = GetVertexShaderConstants(reg, 1) + reg * 4;
+    c[0] = x;
+    c[1] = y;
+    c[2] = z;
+    c[3] = w;
+}
+
+// Rows (m00, m10, 0, tu) and (m01, m11, 0, tv); the identity rows when not in use.
+inline void WriteTransformRows(uint32_t reg, const ShadingTransform* t) {
+    if (t == nullptr || t->inUse == 0) {
+        WriteConstant(reg, 1, 0, 0, 0);
+        WriteConstant(reg + 1, 0, 1, 0, 0);
+        return;
+    }
+    WriteConstant(reg, t->m00, t->m10, 0, t->tu);
+    WriteConstant(reg + 1, t->m01, t->m11, 0, t->tv);
 }
 
 }  // namespace shader_states_detail

@@ -365,25 +365,6 @@ uint32_t ChooseTechnique1(pcRedShader* shader, DrawRecord* r) {
     return pcNormalShader::TechniqueOfCode(code);
 }
 
-void WriteConstant(uint32_t reg, float x, float y, float z, float w) {
-    float* c = GetVertexShaderConstants(reg, 1) + reg * 4;
-    c[0] = x;
-    c[1] = y;
-    c[2] = z;
-    c[3] = w;
-}
-
-// Rows (m00, m10, 0, tu) and (m01, m11, 0, tv); the identity rows when not in use.
-void WriteTransformRows(uint32_t reg, const ShadingTransform* t) {
-    if (t == nullptr || t->inUse == 0) {
-        WriteConstant(reg, 1, 0, 0, 0);
-        WriteConstant(reg + 1, 0, 1, 0, 0);
-        return;
-    }
-    WriteConstant(reg, t->m00, t->m10, 0, t->tu);
-    WriteConstant(reg + 1, t->m01, t->m11, 0, t->tv);
-}
-
 void BeginPass1(pcRedShader*, uint32_t technique, uint32_t) {
     const uint32_t code = pcNormalShader::CodeOfTechnique(technique);
     SetRenderState(D3DRS_COLORWRITEENABLE, !IsInScenePass() || (code & 2) != 0 ? 7 : 15);

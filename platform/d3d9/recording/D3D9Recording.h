@@ -20,6 +20,7 @@
 #include "platform/d3d9/D3D9.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -276,6 +277,11 @@ public:
     uint32_t ResetCount() const { return resets_; }
     uint32_t RefusedResetCount() const { return refusedResets_; }
     // Cursor hot spot and surface serial of the last SetCursorProperties.
+    // Called after every accepted draw, so a test reads the constants,
+    // textures and states the draw was made with (empty: none).
+    void SetDrawObserver(std::function<void(RecordingDevice&)> observer) { drawObserver_ = std::move(observer); }
+    // Pixel-shader constant register reg (four floats).
+    const float* PixelConstant(UINT reg) const { return pixelConstants_.data() + size_t{reg} * 4; }
     UINT CursorHotSpotX() const { return cursorX_; }
     UINT CursorHotSpotY() const { return cursorY_; }
     uint32_t CursorSerial() const { return cursorSerial_; }
@@ -333,6 +339,7 @@ protected:
     std::vector<Light> lights_;
     std::vector<float> vertexConstants_;
     std::vector<float> pixelConstants_;
+    std::function<void(RecordingDevice&)> drawObserver_;
     IDirect3DSurface9* renderTargets_[4] = {};
     IDirect3DSurface9* depthStencil_ = nullptr;
     IDirect3DSurface9* backBuffer_ = nullptr;     // the swap chain's own reference

@@ -930,6 +930,7 @@ HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, 
         if (end > BufferSize(s.buffer)) hr = D3DERR_INVALIDCALL;
     }
     Log("DrawPrimitive", hr, {type, startVertex, primitiveCount});
+    if (SUCCEEDED(hr) && drawObserver_) drawObserver_(*this);
     return hr;
 }
 
@@ -951,6 +952,7 @@ HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVer
     Log("DrawIndexedPrimitive", hr,
         {type, static_cast<uint64_t>(static_cast<int64_t>(baseVertex)), minIndex, numVertices, startIndex,
          primitiveCount});
+    if (SUCCEEDED(hr) && drawObserver_) drawObserver_(*this);
     return hr;
 }
 

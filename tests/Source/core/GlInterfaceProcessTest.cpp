@@ -1,6 +1,6 @@
 // The real executable on the sample mission in a window of an X server of its
 // own, on the GL device (CTest: gl_process_under_xvfb): a screenshot of its
-// window shows the clear colour, the mouse cursor's quad in the colours of
+// window shows the ground (the terrain's grass and dirt under the horizon), the mouse cursor's quad in the colours of
 // the sample cursor texture (an orange arrow with a black outline), the
 // troopers in view drawn as models in the blue of their uniform texture
 // (before the renderer drew models, the clear colour showed there), and the
@@ -18,44 +18,50 @@
 
 namespace {
 
-TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheHudPanelAndTheClearColourButNoCursorInPlay) {
+TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheHudPanelAndTheGroundButNoCursorInPlay) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
     const MissionShots s = TakeMissionScreenshots("gl_screenshot", 1, 0, nullptr);
     ASSERT_TRUE(s.taken) << "no screenshot\n" << s.log;
     const std::vector<uint8_t>& rgb = s.rgb[0];
     const int width = s.width, height = s.height;
 
-    // The cursor's orange fill; everything far from it is the clear colour (black).
+    // The cursor's orange fill; the ground: green above red and blue (grass), or red above blue (dirt).
     auto near = [](const uint8_t* p, int r, int g, int b) {
         return std::abs(p[0] - r) <= 12 && std::abs(p[1] - g) <= 12 && std::abs(p[2] - b) <= 12;
     };
+    auto ground = [](const uint8_t* p) {
+        return (p[1] > p[0] + 4 && p[1] > p[2] + 8) || (p[0] > p[2] + 20 && p[0] > 40);
+    };
     // The chase camera hangs behind the local player, whose own blue soldier
-    // fills the lower middle: the troopers and the clear colour are counted
+    // fills the lower middle: the troopers and the ground are counted
     // above the lower two fifths.
     const int upper = height * 3 / 5;
-    int orange = 0, minX = width, minY = height, maxX = -1, maxY = -1, clear = 0, troopers = 0;
+    // Orange pixels counted by a summed-area table: the cursor's arrow fills
+    // hundreds of them in one 32-pixel square, while the scattered orange of a
+    // cape's stripes or a passing rifle bolt stays far below that in any square.
+    std::vector<int> sum(size_t(width + 1) * (height + 1), 0);
+    int grass = 0, troopers = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
-            if (y < upper && near(p, 0, 0, 0)) ++clear;
+            if (y < upper && ground(p)) ++grass;
             if (y < upper && IsUniformBlue(p)) ++troopers;
-            if (!near(p, 255, 170, 40)) continue;
-            ++orange;
-            minX = std::min(minX, x);
-            minY = std::min(minY, y);
-            maxX = std::max(maxX, x);
-            maxY = std::max(maxY, y);
+            sum[size_t(y + 1) * (width + 1) + x + 1] = (near(p, 255, 170, 40) ? 1 : 0) + sum[size_t(y) * (width + 1) + x + 1] +
+                                                       sum[size_t(y + 1) * (width + 1) + x] - sum[size_t(y) * (width + 1) + x];
         }
+    constexpr int kSquare = 32;
+    int densest = 0;
+    for (int y = kSquare; y <= height; ++y)
+        for (int x = kSquare; x <= width; ++x)
+            densest = std::max(densest, sum[size_t(y) * (width + 1) + x] - sum[size_t(y - kSquare) * (width + 1) + x] -
+                                            sum[size_t(y) * (width + 1) + x - kSquare] +
+                                            sum[size_t(y - kSquare) * (width + 1) + x - kSquare]);
     // The spawn screen confirmed by itself and closed: leaving the GUI's last
     // screen hides the full-screen interface with the cursor while the player plays.
-    EXPECT_EQ(orange, 0) << "the cursor is hidden in play";
-    (void)minX;
-    (void)minY;
-    (void)maxX;
-    (void)maxY;
+    EXPECT_LT(densest, 40) << "the cursor is hidden in play";
     EXPECT_GE(troopers, 100) << "the three troopers of the blue team standing at their post";
-    EXPECT_GE(clear, width * upper * 9 / 10) << "the rest is mostly the clear colour";
-    std::printf("uniform pixels above the player: %d, clear %d of %d\n", troopers, clear, width * upper);
+    EXPECT_GE(grass, width * upper / 10) << "the ground reaches up to the horizon";
+    std::printf("uniform pixels above the player: %d, ground %d of %d\n", troopers, grass, width * upper);
 
     // The HUD panel's frame (the teal band of "tst_hud_frame" and its light
     // inner line), shown by "initialize" on the first frame: all of it in the
@@ -70,7 +76,7 @@ TEST(GlWindowedProcess, ScreenshotShowsTheTroopersTheHudPanelAndTheClearColourBu
         }
     EXPECT_GE(frame, 2000) << "the frame covers its band round the panel";
     EXPECT_EQ(outside, 0) << "nothing of it outside the bottom left";
-    EXPECT_TRUE(near(&rgb[(size_t(height - 1) * width + width - 1) * 3], 0, 0, 0));
+    EXPECT_TRUE(ground(&rgb[(size_t(height - 1) * width + width - 1) * 3])) << "the ground at the player's feet";
 }
 
 }  // namespace

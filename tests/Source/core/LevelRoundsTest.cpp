@@ -34,6 +34,7 @@
 #include "Source/hud/HudMapServices.h"
 #include "Source/net/NetObjectList.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/EntityCloth.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/LiveEntityTable.h"
@@ -160,9 +161,9 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
             } const sized[] = {{"EntityAutomek", 16}, {"EntityMine", 40}, {"EntityPortableTurret", 6},
                                {"EntityLight", 100},   {"Weapon", 2400},    {"Ordnance", 120}};
             // Entering the mission gave cloth its budget from the "Runtime" heap.
-            EXPECT_TRUE(EntityCloth::IsEnabled());
-            EXPECT_EQ(EntityCloth::GetMemoryBudget(0), 0x20000u);
-            EXPECT_EQ(EntityCloth::GetMemoryBudget(1), 0x40000u);
+            EXPECT_TRUE(IsClothEnabled());
+            EXPECT_EQ(GetClothMemoryBudget(0), 0x20000u);
+            EXPECT_EQ(GetClothMemoryBudget(1), 0x40000u);
             for (const Sized& p : sized) {
                 MemoryPool* pool = MemoryPool::Find(p.pool);
                 ASSERT_NE(pool, nullptr) << p.pool;

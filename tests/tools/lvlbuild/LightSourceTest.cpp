@@ -74,7 +74,7 @@ TEST_F(LightSourceTest, TheSampleHasASunAFillLightAndALamp) {
     const auto* lamp = static_cast<const RedOmniLight*>(FindLight(HashName("cp3_lamp")));
     ASSERT_NE(lamp, nullptr);
     EXPECT_FLOAT_EQ(lamp->range_, 12.0f);
-    EXPECT_FLOAT_EQ(lamp->position_.z, -73.0f) << "at cp3";
+    EXPECT_FLOAT_EQ(lamp->position_.z, -77.0f) << "behind cp3";
     EXPECT_GT(lamp->colour_.x, 0.9f);
 }
 

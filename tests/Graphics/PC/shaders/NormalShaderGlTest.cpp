@@ -2,7 +2,8 @@
 // GL device at 128 x 128 (the CTest case gives it an X server of its own):
 // one lit, textured quad each through techniques 1 (opaque), 2 (alpha
 // tested), 3 (translucent) and 4 (shadow receiving), probed at chosen
-// pixels and compared whole against tests/Graphics/PC/golden/normal_techniques.png.
+// pixels and compared whole against tests/Graphics/PC/golden/normal_techniques.png;
+// and a lit grid whose pixels follow Direct3D 9's vertex lighting formula.
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/DrawRecord.h"
 #include "Graphics/PC/LightSet.h"
@@ -15,6 +16,7 @@
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/PC/shaders/pcNormalShader.h"
 #include "Graphics/scene/RedDirectionalLight.h"
+#include "Graphics/scene/RedOmniLight.h"
 #include "base/NameHash.h"
 #include "support/FrontBuffer.h"
 #include "support/GlTestDevice.h"
@@ -22,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -176,6 +181,122 @@ TEST_F(GlNormalShader, LevelZeroTechniquesOneToFour) {
             << testsupport::HexColour(p.expected);
     }
     EXPECT_EQ(testsupport::CompareGolden(std::string(SK_SOURCE_DIR) + "/tests/Graphics/PC/golden/normal_techniques.png",
+                                         kSize, kSize, pixels),
+              "");
+}
+
+// A white grid of 14 x 14 cells (8 pixels each) lit through the fixed-function
+// pass by directional light 0 and two omni lights: every probed pixel is the
+// Direct3D 9 vertex lighting (ambient + sun N.L + each omni's colour x
+// attenuation x N.L, clamped per vertex) interpolated across its triangle.
+TEST_F(GlNormalShader, ASunAndTwoOmniLightsLightAGridAsDirect3DWould) {
+    ASSERT_EQ(GetShaderSupport(), 0u);
+    Texture("tst_white", 1, 1, {255, 255, 255, 255});
+    constexpr int kCells = 14, kCell = 8, kLeft = 8, kTop = 8;
+
+    RedDirectionalLight sun(Vector3(0, -0.8f, -0.6f), Vector4(0.3f, 0.3f, 0.3f, 1));
+    RedOmniLight red(Vector3(36, 92, 10), 24.0f, Vector4(0.8f, 0.1f, 0.1f, 1));
+    RedOmniLight green(Vector3(92, 44, 14), 30.0f, Vector4(0.1f, 0.7f, 0.2f, 1));
+    LightSet lights;
+    lights.ambient.colour = Vector4(0.1f, 0.1f, 0.1f, 1);
+    lights.directional[0] = &sun;
+    lights.directionalWeights[0] = 1.0f;
+    lights.directionalCount = 1;
+    lights.omni[0] = &red;
+    lights.omni[1] = &green;
+    lights.omniCount = 2;
+
+    // World x right, y up (pixel row r is y = 128 - r); triangles TL, BL, TR and TR, BL, BR per cell.
+    struct Corner {
+        float x, y;
+    };
+    std::vector<Vertex> vertices;
+    for (int j = 0; j < kCells; ++j)
+        for (int i = 0; i < kCells; ++i) {
+            const float x0 = float(kLeft + i * kCell), x1 = x0 + kCell;
+            const float y1 = float(kSize) - float(kTop + j * kCell), y0 = y1 - kCell;
+            const Corner order[6] = {{x0, y1}, {x0, y0}, {x1, y1}, {x1, y1}, {x0, y0}, {x1, y0}};
+            for (const Corner& c : order) vertices.push_back({c.x, c.y, 0, 0, 0, 1, 0, 0});
+        }
+    pcRedPrimitive* grid = pcRedPrimitive::Create(D3DPT_TRIANGLELIST, 0x222, sizeof(Vertex),
+                                                  static_cast<uint32_t>(vertices.size()), 0, false);
+    ASSERT_NE(grid, nullptr);
+    primitives_.push_back(grid);
+    std::memcpy(grid->LockVertices(), vertices.data(), vertices.size() * sizeof(Vertex));
+    grid->UnlockVertices();
+    pcRedShader* white = Make(0x1, "tst_white");
+
+    const uint32_t grey = 0xFF404040;
+    SetClearColor(grey);
+    BeginFrame();
+    BeginScene();
+    SetInScenePass(true);
+    SetPixelSpace(kSize, kSize);
+    SetCurrentLightSet(&lights);
+    const Matrix4 world = Matrix4::Identity();
+    SubmitPrimitive(grid, white, &world, 0xFFFFFFFF, kDrawNow, nullptr, 0, nullptr);
+    FlushDrawQueues();
+    SetInScenePass(false);
+    EndScene();
+    EndFrame();
+    std::vector<uint32_t> pixels = ReadFrontBuffer(GetD3DDevice(), kSize, kSize);
+    ASSERT_EQ(pixels.size(), size_t(kSize) * kSize);
+
+    // Direct3D 9 at a vertex (normal +z): ambient (as the ambient render
+    // state's bytes) + sun + omni lights (diffuse / (a0 + a1 d + a2 d^2) inside
+    // the range), clamped to 0..1.
+    const auto lit = [&](float x, float y) {
+        float c[3];
+        const Vector4& a = lights.ambient.colour;
+        const float ambient[3] = {std::floor(a.x * 255) / 255, std::floor(a.y * 255) / 255, std::floor(a.z * 255) / 255};
+        const D3DLIGHT9& s = sun.fixedFunction_;
+        const float sunDot = std::max(0.0f, -s.Direction.z / std::sqrt(s.Direction.x * s.Direction.x +
+                                                                         s.Direction.y * s.Direction.y +
+                                                                         s.Direction.z * s.Direction.z));
+        for (int k = 0; k < 3; ++k) c[k] = ambient[k] + (&s.Diffuse.r)[k] * sunDot;
+        for (const RedOmniLight* omni : {&red, &green}) {
+            const D3DLIGHT9& o = omni->fixedFunction_;
+            const float dx = o.Position.x - x, dy = o.Position.y - y, dz = o.Position.z;
+            const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+            if (d > o.Range) continue;
+            const float attenuation = 1.0f / (o.Attenuation0 + o.Attenuation1 * d + o.Attenuation2 * d * d);
+            const float nDotL = std::max(0.0f, dz / d);
+            for (int k = 0; k < 3; ++k) c[k] += (&o.Diffuse.r)[k] * attenuation * nDotL;
+        }
+        for (float& v : c) v = std::clamp(v, 0.0f, 1.0f);
+        return std::array<float, 3>{c[0], c[1], c[2]};
+    };
+    // The pixel's centre (Direct3D 9's: at whole coordinates) inside its cell's
+    // triangle, interpolated from the corners.
+    const auto expected = [&](int px, int py) {
+        const float x = float(px), y = float(kSize) - float(py);
+        const int i = (px - kLeft) / kCell, j = (py - kTop) / kCell;
+        const float x0 = float(kLeft + i * kCell), y0 = float(kSize) - float(kTop + (j + 1) * kCell);
+        const float u = (x - x0) / kCell, v = (y - y0) / kCell;
+        const auto bl = lit(x0, y0), tr = lit(x0 + kCell, y0 + kCell);
+        const auto other = v >= u ? lit(x0, y0 + kCell) : lit(x0 + kCell, y0);   // TL above the diagonal, else BR
+        // Along the diagonal BL -> TR by min(u, v), across it by |u - v| towards the third corner.
+        const float across = std::fabs(u - v), along = std::min(u, v);
+        uint32_t word = 0xFF000000u;
+        for (int k = 0; k < 3; ++k) {
+            const float value = bl[k] * (1 - along - across) + tr[k] * along + other[k] * across;
+            word |= uint32_t(std::lround(value * 255.0f)) << (16 - 8 * k);
+        }
+        return word;
+    };
+    const int probes[][2] = {{36, 36}, {28, 44}, {44, 36}, {92, 84}, {84, 92}, {100, 76},
+                             {64, 64}, {20, 108}, {108, 20}, {60, 100}, {100, 60}, {12, 12}};
+    for (const auto& p : probes) {
+        const uint32_t got = pixels[size_t(p[1]) * kSize + p[0]] | 0xFF000000u;
+        const uint32_t want = expected(p[0], p[1]);
+        EXPECT_TRUE(testsupport::NearColour(got, want))
+            << "at (" << p[0] << ", " << p[1] << "): got " << testsupport::HexColour(got) << ", expected "
+            << testsupport::HexColour(want);
+    }
+    const uint32_t centreRed = pixels[size_t(36) * kSize + 36];
+    EXPECT_GT((centreRed >> 16) & 0xFF, (centreRed >> 8) & 0xFF) << "under the red lamp";
+    EXPECT_EQ(pixels[2 * kSize + 2] | 0xFF000000u, grey);
+    EXPECT_EQ(testsupport::CompareGolden(std::string(SK_SOURCE_DIR) + "/tests/Graphics/PC/golden/normal_omni_lights.png",
                                          kSize, kSize, pixels),
               "");
 }
