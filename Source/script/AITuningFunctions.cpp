@@ -2,12 +2,32 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <cmath>
+
+#include "Source/ai/AiLevelServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/Team.h"
 #include "Source/script/CharacterScriptFunctions.h"
 #include "Source/script/LuaNumbers.h"
 #include "Source/script/ScriptArgs.h"
+
+int ScriptSetAIViewMultiplier(lua_State* L) {
+    SetAIViewMultiplier(LuaCheckFloat(L, 1));
+    return 0;
+}
+
+int ScriptAISnipeSuitabilityDist(lua_State* L) {
+    const float metres = LuaCheckFloat(L, 1);
+    // A NaN passes a clamp: it is refused first.
+    if (std::isfinite(metres)) SetSnipeSuitabilityDistance(metres < 0.0f ? 0.0f : (metres > 100.0f ? 100.0f : metres));
+    return 0;
+}
+
+int ScriptSetAIVehicleNotifyRadius(lua_State* L) {
+    SetAIVehicleNotifyRadius(LuaCheckFloat(L, 1));
+    return 0;
+}
 
 int ScriptForceAIOutOfVehicles(lua_State* L) {
     int index = 0;

@@ -10,6 +10,7 @@
 #include "Source/control/ChaseCamera.h"
 #include "Source/control/MapCamera.h"
 #include "Source/ai/AIDifficulty.h"
+#include "Source/ai/AiLevelServices.h"
 #include "Source/core/MissionSession.h"
 #include "Source/core/MissionSessionLocal.h"
 #include "Source/effects/OvEffectClass.h"
@@ -632,6 +633,23 @@ TEST_F(MissionRuntimeTest, AICommandsAndForcingATeamOutOfVehicles) {
                  {19, "getintovehicle"}, {20, "getoutofvehicle"},    {17, "Invalid AI Command"},
                  {0, "Invalid AI Command"}};
     for (const Case& c : cases) EXPECT_EQ(Eval("TranslateAICommand(" + std::to_string(c.code) + ")"), c.name) << c.code;
+    ResetAIMissionSettings();
+    struct Setting {
+        const char* call;
+        float view, snipe, radius;
+    } settings[] = {
+        {"SetAIViewMultiplier(0.5)", 0.5f, 70.0f, 50.0f},
+        {"SetAIViewMultiplier(0.01) AISnipeSuitabilityDist(250)", 0.1f, 100.0f, 50.0f},
+        {"SetAIViewMultiplier(3) AISnipeSuitabilityDist(-4) SetAIVehicleNotifyRadius(20)", 1.0f, 0.0f, 20.0f},
+        {"SetAIViewMultiplier(0/0) AISnipeSuitabilityDist(0/0) SetAIVehicleNotifyRadius(1/0)", 1.0f, 0.0f, 20.0f},
+    };
+    for (const Setting& c : settings) {
+        ASSERT_EQ(Run(c.call), "") << c.call;
+        EXPECT_EQ(GetAIMissionSettings().viewMultiplier, c.view) << c.call;
+        EXPECT_EQ(GetAIMissionSettings().snipeSuitabilityDistance, c.snipe) << c.call;
+        EXPECT_EQ(GetAIMissionSettings().vehicleNotifyRadius, c.radius) << c.call;
+    }
+    ResetAIMissionSettings();
     ASSERT_EQ(Run("ForceAIOutOfVehicles(2, true) ForceAIOutOfVehicles(9, true)"), "");
     EXPECT_TRUE(Team::GetByIndex(2)->GetForceOutOfVehicles());
     ASSERT_EQ(Run("ForceAIOutOfVehicles(2, nil)"), "");
