@@ -5,12 +5,14 @@
 #include <cmath>
 
 #include "Source/ai/AiLevelServices.h"
+#include "Source/ai/ConnectivityGraph.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/Team.h"
 #include "Source/script/CharacterScriptFunctions.h"
 #include "Source/script/LuaNumbers.h"
 #include "Source/script/ScriptArgs.h"
+#include "base/NameHash.h"
 
 int ScriptSetAIViewMultiplier(lua_State* L) {
     SetAIViewMultiplier(LuaCheckFloat(L, 1));
@@ -56,3 +58,48 @@ int ScriptTranslateAICommand(lua_State* L) {
     lua_pushstring(L, name);
     return 1;
 }
+
+namespace {
+
+enum class GroupChange { Toggle, Close, Open };
+
+// Reads the arc groups of a planning-graph call and applies them: numbers 1 to 8 and names of the
+// loaded graph's groups; a bad number or an unknown name refuses the call; an argument of another
+// type ends the reading and drops the names read so far. At most 32 names and 32 numbers.
+int ChangePlanningGroups(lua_State* L, GroupChange change) {
+    ConnectivityGraph* graph = GetConnectivityGraph(~0u);
+    if (graph == nullptr) return 0;
+    constexpr int kMax = 32;
+    uint32_t names[kMax];
+    int32_t numbers[kMax];
+    int nameCount = 0, numberCount = 0;
+    const int argc = LuaArgCount(L);
+    for (int n = 1; n <= argc; ++n) {
+        const int type = lua_type(L, n);
+        if (type == LUA_TNUMBER) {
+            const float v = LuaToFloat(L, n);
+            if (!(v >= 1.0f && v < 9.0f) || numberCount == kMax) return 0;
+            numbers[numberCount++] = LuaFloatToInt(v);
+        } else if (type == LUA_TSTRING) {
+            const uint32_t hash = HashName(lua_tostring(L, n));
+            if (!graph->IsKnownArcName(hash) || nameCount == kMax) return 0;
+            names[nameCount++] = hash;
+        } else {
+            nameCount = 0;
+            break;
+        }
+    }
+    if (nameCount == 0 && numberCount == 0) return 0;
+    switch (change) {
+    case GroupChange::Toggle: graph->ToggleGroups(names, nameCount, numbers, numberCount); break;
+    case GroupChange::Close: graph->CloseGroups(names, nameCount, numbers, numberCount); break;
+    case GroupChange::Open: graph->OpenGroups(names, nameCount, numbers, numberCount); break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int ScriptTogglePlanningGraphArcs(lua_State* L) { return ChangePlanningGroups(L, GroupChange::Toggle); }
+int ScriptBlockPlanningGraphArcs(lua_State* L) { return ChangePlanningGroups(L, GroupChange::Close); }
+int ScriptUnblockPlanningGraphArcs(lua_State* L) { return ChangePlanningGroups(L, GroupChange::Open); }

@@ -19,11 +19,17 @@
 #include "Source/objects/GameObject.h"
 #include "Source/script/LuaNumbers.h"
 #include "Source/script/ScriptArgs.h"
+#include "Source/world/RedRegion.h"
+#include "Source/world/RegionListQueries.h"
 #include "base/NameHash.h"
 
 namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
+
+// Region arguments: a listed region's address or a region name.
+void* RegionByHash(uint32_t hash) { return FindRegionById(hash); }
+const bool s_regionLookup = (SetScriptThingLookup(ScriptThingKind::Region, &RegionByHash, &IsListedRegion), true);
 constexpr uint32_t kSmallMiniMapOn = 1u << 3;
 constexpr uint32_t kSmallMiniMapOff = 1u << 2;
 

@@ -19,6 +19,7 @@
 #include "Source/vehicles/EntityFlyer.h"
 #include "Source/vehicles/FlyerPathFollower.h"
 #include "Source/world/PAAnimationGroup.h"
+#include "Source/world/RedRegion.h"
 #include "Source/core/PlayerProfile.h"
 #include "Source/hud/ElementMap.h"
 #include "Source/hud/EndDisplay.h"
@@ -541,6 +542,19 @@ TEST_F(MissionRuntimeTest, MarkersNeedAKindAndASizeTeamZeroMarksAllAndNoTeamRemo
     EXPECT_EQ(GetMapClassRule(1).classHash, 0u);
     ASSERT_EQ(Run("MapRemoveClassMarker('object_test_class')"), "");
     EXPECT_EQ(GetMapClassRule(0).classHash, 0u);
+
+    // Regions by name or address; without a team the marker goes for every team.
+    RedRegion zone;
+    zone.SetId(HashName("rt_zone"));
+    SetPointer("zone", &zone);
+    ASSERT_EQ(Run("MapRemoveEntityMarker('rt_post') MapAddRegionMarker('rt_zone', 'icon', 2, 1) "
+                  "MapAddRegionMarker(zone, 'icon', 2, 2) MapAddRegionMarker('nowhere', 'icon', 2, 2)"),
+              "");
+    EXPECT_EQ(GetMapMarker(0).region, &zone);
+    EXPECT_EQ(GetMapMarker(0).teamMask, (1u << 1) | (1u << 2));
+    EXPECT_EQ(GetMapMarker(1).teamMask, 0u);
+    ASSERT_EQ(Run("MapRemoveRegionMarker(zone)"), "");
+    EXPECT_EQ(GetMapMarker(0).teamMask, 0u);
 }
 
 TEST_F(MissionRuntimeTest, AnimationsPlayOnlyForwardRangesAndRewindKeepsPlaying) {
