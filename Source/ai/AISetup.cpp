@@ -58,6 +58,12 @@ void SetStayInTurrets(bool on) { s_settings.stayInTurrets = on; }
 void SetSnipeSuitabilityDistance(float metres) {
     if (std::isfinite(metres)) s_settings.snipeSuitabilityDistance = metres;
 }
+void SetAIViewMultiplier(float factor) {
+    if (std::isfinite(factor)) s_settings.viewMultiplier = factor < 0.1f ? 0.1f : (factor > 1.0f ? 1.0f : factor);
+}
+void SetAIVehicleNotifyRadius(float radius) {
+    if (std::isfinite(radius)) s_settings.vehicleNotifyRadius = radius;
+}
 void ResetAIMissionSettings() {
     s_settings = AIMissionSettings();
     s_uberMode = false;

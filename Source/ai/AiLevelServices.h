@@ -15,7 +15,9 @@ void SetUberMode(bool on);
 // The mission's AI settings (SetupAI and ResetAIMissionSettings give the defaults): the dense-environment
 // flag with its set marker ("SetUrbanEnvironment", "SetDenseEnvironment"), jet jumps without a visible
 // landing point ("SetAllowBlindJetJumps"), how long units stay in a turret or post ("SetStationaryWaitTime";
-// "SetStayInTurrets" makes it 10000 s), the stay-in-turrets flag and the snipe helper's suitability distance ("AISnipeSuitabilityDist").
+// "SetStayInTurrets" makes it 10000 s), the stay-in-turrets flag and the snipe helper's suitability distance ("AISnipeSuitabilityDist");
+// the view multiplier of AI vision ("SetAIViewMultiplier", 0.1 to 1) and the radius within which the AI
+// hears of vehicles ("SetAIVehicleNotifyRadius").
 struct AIMissionSettings {
     bool denseEnvironment = false;
     bool denseEnvironmentSet = false;
@@ -23,7 +25,12 @@ struct AIMissionSettings {
     float stationaryWaitTime = 10.0f;
     bool stayInTurrets = false;
     float snipeSuitabilityDistance = 70.0f;
+    float viewMultiplier = 1.0f;
+    float vehicleNotifyRadius = 50.0f;
 };
+// Values that are not finite are ignored; the multiplier is clamped to 0.1 to 1.
+void SetAIViewMultiplier(float factor);
+void SetAIVehicleNotifyRadius(float radius);
 const AIMissionSettings& GetAIMissionSettings();
 // Sets the flag and raises its set marker.
 void SetDenseEnvironment(bool on);

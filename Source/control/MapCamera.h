@@ -28,6 +28,11 @@ public:
     void GetVelocity(Vector3* out) const override { *out = velocity_; }
     const Matrix4& GetMatrix() const { return matrix_; }
     bool IsZoomBlending() const { return zoomBlend_ < 1.0f; }
+    // The signed size of the last zoom step and the zoom blend's progress (0 to 1).
+    int32_t GetZoomStep() const { return zoomStep_; }
+    float GetZoomBlend() const { return zoomBlend_; }
+    // Ends the position and zoom transitions at once ("SnapMapCamera").
+    void Snap() { positionBlend_ = zoomBlend_ = 1.0f; }
 
 private:
     void EndPlacement(const Vector3& target, Vector3* direction, Vector3* position) const;

@@ -34,6 +34,7 @@
 #include "Source/net/NetServices.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetTickLoop.h"
+#include "Source/objects/EntityDeleteQueue.h"
 #include "Source/objects/MissionRules.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/ObjectIdTable.h"
@@ -523,6 +524,9 @@ void GameUpdate(float gameDt, float realDt) {
         if (GetSideChoiceFlag() && s_session.lastBattleVictory < 0) s_session.lastBattleVictory = 3 - GetLocalPlayerTeam();
         if (s_session.endScreenShown && !IsNetworkGame()) SaveAllCharacterAwards();
     }
+
+    // Entities the scripts deleted this frame.
+    FreeQueuedEntities();
 
     if (justEnded) s_session.endMarked = true;
     const bool direct = IsDedicatedServer() && IsNetParticipant() && IsSingleWorldNet();

@@ -17,6 +17,8 @@ class PlayerProfile;
 void AddProfileCareerTotals(PlayerProfile* profile, int32_t points, int32_t kills, int32_t deaths);
 // True when there is no current profile or its heroes option ("bHeroes") is on.
 bool AreProfileHeroesOn();
+// Profile 0 exists and its objective-details option ("bObjectiveDetails") is on.
+bool IsProfileObjectiveDetailsOn();
 // The hash of the display name of profile `index` (FNV-1a over its 16-bit
 // characters, no case folding); 0 without a profile or for an empty name.
 uint32_t GetProfileNameHash(int index);

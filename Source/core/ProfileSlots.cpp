@@ -125,6 +125,11 @@ bool AreProfileHeroesOn() {
     return p == nullptr || p->GetHeroesOn();
 }
 
+bool IsProfileObjectiveDetailsOn() {
+    const PlayerProfile* p = GetProfile(0);
+    return GetProfileCount() > 0 && p != nullptr && p->objectiveDetails != 0;
+}
+
 uint32_t GetProfileNameHash(int index) {
     const PlayerProfile* p = GetProfile(index);
     return p != nullptr ? HashWideName(p->name) : 0;

@@ -50,6 +50,12 @@ OvEffectObject::~OvEffectObject() {
 
 int OvEffectObject::GetLiveCount() { return s_live; }
 
+OvEffectObject* OvEffectObject::FindLive(const void* address) {
+    for (OvEffectObject* e = s_first; e != nullptr; e = e->nextLive_)
+        if (e == address) return (e->flags_ & kRemoved) == 0 ? e : nullptr;
+    return nullptr;
+}
+
 void OvEffectObject::LeaveLiveList() {
     if (prevLive_ != nullptr) prevLive_->nextLive_ = nextLive_;
     else if (s_first == this) s_first = nextLive_;

@@ -87,6 +87,8 @@ public:
 
     // Instances alive (tests).
     static int GetLiveCount();
+    // The live instance at `address` that is not removed, else null (the address itself is never read).
+    static OvEffectObject* FindLive(const void* address);
     // Destroys every instance at once (the level's effects go at its unload).
     static void DestroyAll();
     // Forgets the instances in [begin, end) or in the per-load heaps (they went with them).

@@ -18,6 +18,12 @@ public:
     static ElementMap* FindForPlayer(int32_t localPlayer);
     // The post of the team under the map's cursor, or null.
     CommandPost* GetPostUnderCursor(int32_t team);
+    // The map shows the objective list (then activating an objective queues no "objectivesUpdated").
+    bool AreObjectivesShown() const { return objectivesShown_; }
+    void SetObjectivesShown(bool shown) { objectivesShown_ = shown; }
+
+private:
+    bool objectivesShown_ = false;
 };
 
 }  // namespace HUD

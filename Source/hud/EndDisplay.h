@@ -26,12 +26,18 @@ public:
     bool IsDoneAndBannersHidden() const;
     uint32_t GetWinnerMask() const { return winnerMask_; }
     bool IsBannerVisible() const { return bannerVisible_; }
+    // The movie the end of the mission plays from the movie file ("SetMissionEndMovie").
+    void SetMissionEndMovie(const char* file, const char* movie);
+    const char* GetMissionEndMovieFile() const { return movieFile_; }
+    const char* GetMissionEndMovie() const { return movie_; }
 
 private:
     uint32_t winnerMask_ = 0;
     float timer_ = 0.0f;
     bool ended_ = false;
     bool bannerVisible_ = false;
+    char movieFile_[32] = {};
+    char movie_[64] = {};
 };
 
 // The mission's end display, made anew by CreateEndDisplay (mission start); never null.

@@ -5,6 +5,8 @@
 #include "Source/core/MissionSession.h"
 #include "base/Log.h"
 
+#include <cstdio>
+
 namespace {
 EndDisplay s_display;
 }
@@ -16,6 +18,12 @@ void EndDisplay::OnMissionOver(uint32_t winnerMask, float) {
     bannerVisible_ = true;
     SetLastBattleVictory((winnerMask & 2u) != 0 ? 1 : 2);
     SK_LOG(LOG_INFORM, "end display: winner mask 0x%08X", winnerMask);
+}
+
+void EndDisplay::SetMissionEndMovie(const char* file, const char* movie) {
+    std::snprintf(movieFile_, sizeof movieFile_, "%s", file != nullptr ? file : "");
+    std::snprintf(movie_, sizeof movie_, "%s", movie != nullptr ? movie : "");
+    SK_LOG(LOG_INFORM, "end display: movie \"%s\" of \"%s\" (not played)", movie_, movieFile_);
 }
 
 bool EndDisplay::Run(float dt) {

@@ -17,6 +17,7 @@
 #include "Source/objects/GameObject.h"
 #include "Source/objects/Team.h"
 #include "Source/objects/Timer.h"
+#include "base/Log.h"
 #include "base/Localize.h"
 #include "base/NameHash.h"
 
@@ -408,6 +409,7 @@ void PostHudMessage(int32_t localPlayer, const char16_t* text, const uint32_t* c
 }
 
 void ShowMessageTextToTeams(uint32_t textKeyHash, uint32_t teamMask, const uint32_t* colour) {
+    SK_LOG(LOG_INFORM, "message %08x to teams 0x%08x", textKeyHash, teamMask);
     for (int32_t l = 0; l < GetLocalPlayerCount(); ++l) {
         const Character* c = LocalCharacter(l);
         if (c == nullptr || (teamMask & (1u << (static_cast<uint32_t>(c->team) & 31u))) == 0) continue;

@@ -24,6 +24,9 @@ public:
     FlagItem& operator=(const FlagItem&) = delete;
 
     static void ResetAll();
+    // The mission's flag game type ("SetFlagGameplayType"): 0 none, 1 campaign, 2 one flag, 3 two flags.
+    static void SetGameType(int32_t type);
+    static int32_t GetGameType();
     static void ReleaseAll();
     static int GetCount();
     static FlagItem* Get(int index);

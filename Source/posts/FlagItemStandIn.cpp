@@ -1,4 +1,4 @@
-// Stand-in for the flag items until they are built: flags a test places are listed with their team, carrier and position; dropping one lets go of its carrier and counts the drop. A carried flag's draw is counted; nothing is drawn, picked up, told to the AI or captured.
+// Stand-in for the flag items until they are built: flags a test places are listed with their team, carrier and position; dropping one lets go of its carrier and counts the drop. A carried flag's draw is counted and the game type kept; nothing is drawn, picked up, told to the AI or captured.
 #include "Source/posts/FlagItem.h"
 
 #include "Source/objects/Character.h"
@@ -7,7 +7,11 @@
 namespace {
 FlagItem* s_flags[FlagItem::kMaxFlags] = {};
 int s_count = 0;
+int32_t s_gameType = 0;
 }  // namespace
+
+void FlagItem::SetGameType(int32_t type) { s_gameType = type; }
+int32_t FlagItem::GetGameType() { return s_gameType; }
 
 FlagItem::FlagItem() {
     if (s_count < kMaxFlags) s_flags[s_count++] = this;

@@ -9,6 +9,7 @@
 #include "Source/objects/GameObject.h"
 #include "Source/script/LuaNumbers.h"
 #include "Source/script/ScriptArgs.h"
+#include "Source/world/RedRegion.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -54,10 +55,16 @@ int ScriptAddAIGoal(lua_State* L) {
     case HashName("Follow"): kind = AI::AIGoal::kFollow; break;
     case HashName("CTFOffense"): {
         // Argument 4 names a region: its position (and argument 5's object) is the target.
-        void* region = argc >= 4 ? LuaArgRegion(L, 4) : nullptr;
-        kind = region != nullptr ? AI::AIGoal::kFlagOffence : 0;
+        const auto* region = argc >= 4 ? static_cast<const RedRegion*>(LuaArgRegion(L, 4)) : nullptr;
         target = UnitOrder{};
+        if (region == nullptr) break;   // kind 0: the manager makes no goal
+        kind = AI::AIGoal::kFlagOffence;
         target.targetKind = UnitOrder::kPositionObject;
+        target.position = region->GetCentre();
+        if (argc == 5) {
+            Entity* e = LuaArgObject(L, 5, HashName("GameObject"));
+            target.object.Set(e != nullptr ? e->AsGameObject() : nullptr);
+        }
         break;
     }
     case kFlagDefenceKeyword:

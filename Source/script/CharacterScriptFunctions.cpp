@@ -76,12 +76,15 @@ void PushControllableEntity(lua_State* L, const Controllable* c) {
 // The character of argument 1 when its class is a soldier class and it has a unit.
 Character* SoldierCharacterAt(lua_State* L, const char* function) {
     Character* c = CharacterAt(L, 1, function);
-    const EntityClass* cls = c != nullptr ? c->GetClass() : nullptr;
-    if (cls == nullptr || !cls->IsKindOf(HashName("EntitySoldierClass")) || c->GetUnit() == nullptr) return nullptr;
-    return c;
+    return IsSoldierWithUnit(c) ? c : nullptr;
 }
 
 }  // namespace
+
+bool IsSoldierWithUnit(const Character* c) {
+    const EntityClass* cls = c != nullptr ? c->GetClass() : nullptr;
+    return cls != nullptr && cls->IsKindOf(HashName("EntitySoldierClass")) && c->GetUnit() != nullptr;
+}
 
 int ScriptSetHeroTeamRule(lua_State* L) { return SetHeroKeywordRule(L, NetGameSetting::HeroTeam, kTeamRules); }
 

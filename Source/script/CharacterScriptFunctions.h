@@ -32,3 +32,7 @@ int ScriptEnterVehicle(lua_State* L);
 int ScriptExitVehicle(lua_State* L);
 int ScriptCanCharacterInteractWithFlag(lua_State* L);
 int ScriptGetFlagCarrier(lua_State* L);
+
+class Character;
+// The character's class is a soldier class and it has a unit (what "EnterVehicle" and "ExitVehicle" steer).
+bool IsSoldierWithUnit(const Character* c);

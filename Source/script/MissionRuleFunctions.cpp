@@ -194,7 +194,7 @@ int ScriptCreateTimer(lua_State* L) {
 int ScriptSetTimerValue(lua_State* L) {
     Timer* timer = TimerArg(L, 1);
     const float value = LuaCheckFloat(L, 2);
-    if (timer != nullptr) timer->SetValue(value);
+    if (timer != nullptr && std::isfinite(value)) timer->SetValue(value);
     return 0;
 }
 

@@ -27,6 +27,11 @@ class EntityFlyer : public GameObject {
     int32_t GetFlightState() const { return flightState_; }
     void SetFlightState(int32_t state);
     bool IsFlying() const { return flightState_ == kFlightFlying; }
+    // The mission script's commands: take off or land from the current state, or start flying or landed.
+    void TakeOff();
+    void Land();
+    void InitAsFlying();
+    void InitAsLanded();
     uint32_t GetStateFlags() const { return stateFlags_; }
     void SetStateFlags(uint32_t flags) { stateFlags_ = flags; }
     // The flyer class's flags.

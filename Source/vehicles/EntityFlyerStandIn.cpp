@@ -1,5 +1,5 @@
 // Stand-in for the flyer until vehicles are built: a plain game object that keeps the flight state and flags it is given
-// (it never takes off by itself).
+// (it never takes off by itself; the script's take-off and landing switch the state at once).
 #include "Source/vehicles/EntityFlyer.h"
 
 #include "Source/collision/CollisionClass.h"
@@ -9,6 +9,10 @@ EntityFlyer::EntityFlyer(GameObjectClass* cls, const EntityDesc& desc)
     : GameObject(cls, desc, COLLISION_CLASS_VEHICLE, nullptr) {}
 
 void EntityFlyer::SetFlightState(int32_t state) { flightState_ = state; }
+void EntityFlyer::TakeOff() { flightState_ = kFlightFlying; }
+void EntityFlyer::Land() { flightState_ = kFlightLanded; }
+void EntityFlyer::InitAsFlying() { flightState_ = kFlightFlying; }
+void EntityFlyer::InitAsLanded() { flightState_ = kFlightLanded; }
 
 bool IsFlyerFlaggedOutOfBounds(const GameObject* object) {
     return object != nullptr && object->IsKindOf(EntityFlyer::kTypeId) &&

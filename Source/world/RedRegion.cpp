@@ -1,4 +1,5 @@
 #include "Source/world/RedRegion.h"
+#include "Source/world/RegionListQueries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -424,6 +425,12 @@ bool RedRegion::IsVisible(const RedCamera& camera, float margin) const {
     }
     default: return false;
     }
+}
+
+bool IsListedRegion(const void* address) {
+    for (KtlList<RedRegion>::Iterator it(Regions()); it.Get() != nullptr; it.Next())
+        if (it.Get() == address) return true;
+    return false;
 }
 
 RedRegion* FindRegionById(uint32_t id) {

@@ -1,7 +1,8 @@
 // Stand-in for the level-scoped hooks of the world not built yet: each hook does nothing, but the trigger-region
-// manager's end forgets its regions.
+// manager's end forgets its regions and the level-animation manager's end empties the animation groups.
 #include "Source/world/WorldLevelServices.h"
 
+#include "Source/world/PAAnimationGroup.h"
 #include "Source/world/TriggerRegionManager.h"
 
 void InitFlyRegionGrid(int, int) {}
@@ -10,8 +11,8 @@ void DestroyTriggerRegionManager() { TriggerRegionManager::Clear(); }
 void CreateLevelBoundary() {}
 void DestroyLevelBoundary() {}
 void ClearRumbleRegions() {}
-void CreatePAManager() {}
-void DestroyPAManager() {}
+void CreatePAManager() { PAAnimationGroup::ClearAll(); }
+void DestroyPAManager() { PAAnimationGroup::ClearAll(); }
 
 void DamageRegion::StartUpdateThread() {}
 void DamageRegion::StopUpdateThread() {}

@@ -132,6 +132,33 @@ function ScriptPostLoad()
     end, killTimer)
     StartTimer(killTimer)
 
+    -- Team 1's objectives: two, the first active from the start, and a word to the side.
+    AddMissionObjective(1, "level.tst1.objectives.1")
+    AddMissionObjective(1, "level.tst1.objectives.2", "level.tst1.objectives.2.popup")
+    ActivateObjective("level.tst1.objectives.1")
+    ShowMessageText("level.tst1.welcome", 1)
+    -- Ten minutes on the mission clock, shown on the HUD.
+    local clock = CreateTimer("tst1_clock")
+    SetTimerValue(clock, 600)
+    SetMissionTimer(clock)
+    ShowTimer(clock)
+    StartTimer(clock)
+    print("mission clock", GetTimerName(clock), GetTimerValue(clock))
+
+    -- A supply crate from the script beside the path, taken away after four seconds.
+    local crate = CreateEntity("tst_crate_supply", CreateMatrix(0, 0, 1, 0, 5, 0, 7), "tst1_crate")
+    print("crate", GetEntityName(crate), GetEntityClassName(crate), IsObjectAlive(crate))
+    print("crate at", GetWorldPosition(crate))
+    -- The neutral post in front of team 1's spawn, marked on team 1's map.
+    MapAddEntityMarker("cp3", "hud_objective_icon", 3.0, 1, "green", false, true, false)
+    local crateTimer = CreateTimer("tst1_crate_timer")
+    SetTimerValue(crateTimer, 4.0)
+    OnTimerElapse(function()
+        DeleteEntity("tst1_crate")
+        print("crate deleted", GetEntityPtr("tst1_crate"))
+    end, crateTimer)
+    StartTimer(crateTimer)
+
     -- A user event "E": CreateUserEvent defines OnE, OnEMatch, ReleaseE and TriggerE.
     CreateUserEvent("E")
     if not OnE or not TriggerE then

@@ -192,8 +192,8 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
             first = played;
             // Every character is alive (the local player too) or the script's victim lies dead.
             EXPECT_GE(played.soldiers, 7u + firstLoaded.soldiers);
-            // Each soldier that came is a map target.
-            EXPECT_EQ(played.mapTargets - firstLoaded.mapTargets, played.soldiers - firstLoaded.soldiers);
+            // Each soldier that came is a map target; the script's crate (one since the load) went after 4 s.
+            EXPECT_EQ(played.mapTargets + 1 - firstLoaded.mapTargets, played.soldiers - firstLoaded.soldiers);
             EXPECT_GE(played.displayables, static_cast<int>(played.soldiers));
             ASSERT_GE(Character::GetCount(), 1);
             EXPECT_NE(GetCharacter(0)->GetUnit(), nullptr) << "the local player spawned";

@@ -38,6 +38,15 @@ TEST(SampleMissionProcess, TimerKillsRunTeamTwoOutOfReinforcementsAndItLosesWith
         // The timer elapses every 2 s of mission time: fewer than 30 times is within a minute.
         EXPECT_GT(Count(log, "TimerElapse"), 0u) << log;
         EXPECT_LT(Count(log, "TimerElapse"), 30u) << log;
+        // Team 1's two objectives, the first active; the welcome to team 1; the clock; the script's crate.
+        EXPECT_EQ(Count(log, "added for team 1"), 2u) << log;
+        EXPECT_NE(log.find("state 2"), std::string::npos) << log;
+        EXPECT_NE(log.find("to teams 0x00000002"), std::string::npos) << log;
+        EXPECT_NE(log.find("mission clock    tst1_clock    600"), std::string::npos) << log;
+        EXPECT_NE(log.find("crate    tst1_crate    tst_crate_supply    true"), std::string::npos) << log;
+        EXPECT_NE(log.find("crate at    5    0    7"), std::string::npos) << log;
+        EXPECT_NE(log.find("for teams 0x00000002"), std::string::npos) << log;   // the marker on cp3
+        EXPECT_NE(log.find("crate deleted    nil"), std::string::npos) << log;
         // "MissionDefeat"(2): every side but 2 wins; the list has no next mission.
         ASSERT_TRUE(game.WaitFor("mission over: winner mask 0xFFFFFFFB", 60s)) << game.Stderr();
         ASSERT_TRUE(game.WaitFor("no next mission: back to the shell", 60s)) << game.Stderr();

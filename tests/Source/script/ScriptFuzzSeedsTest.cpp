@@ -152,6 +152,55 @@ ScriptCB_IsFileExist("C:bad")
 )lua";
         w.Chunk("BODY", body.data(), body.size());
     });
+    // The mission's runtime functions: stale handles (a deleted crate, a removed effect, a deleted goal),
+    // 33 names, NaN numbers, map modes -1, 3 and 9, and 17 camera shots.
+    add("seed-mission-runtime.bin", [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fuzz");
+        const std::string body = R"lua(
+local function try(f, ...) pcall(f, ...) end
+local nan, inf = 0 / 0, 1 / 0
+local crate = CreateEntity("tst_crate", CreateMatrix(0, 0, 1, 0, 5, 0, 7), "fuzz_crate")
+DeleteEntity(crate)
+local fx = CreateEffect("tst_smoke") RemoveEffect(fx)
+local goal = AddAIGoal(1, "Deathmatch", 1) DeleteAIGoal(goal)
+local stale = {crate, fx, goal, "fuzz_crate", nan, {}, true}
+for _, h in ipairs(stale) do
+  for _, f in ipairs({GetObjectTeam, IsObjectAlive, GetObjectHealth, GetObjectShield, KillObject, RespawnObject,
+                      GetEntityName, GetEntityClass, GetEntityClassName, DeleteEntity, GetEntityMatrix,
+                      GetWorldPosition, GetScreenPosition, MoveCameraToEntity, MapRemoveEntityMarker,
+                      EntityFlyerTakeOff, EntityFlyerLand, RemoveEffect, GetEffectMatrix, IsEffectActive,
+                      DeleteAIGoal, GetTimerValue, GetTimerName, StopTimer, ShowTimer}) do
+    try(f, h)
+  end
+  try(SetProperty, h, "MaxHealth", true) try(SetEntityMatrix, h, CreateMatrix(0, 0, 1, 0, 1, 2, 3))
+  try(AddShieldStrength, h, nan) try(SetObjectTeam, h, 2) try(EnableBuildingLockOn, h, false)
+  try(AttachEffectToObject, h, "fuzz_crate") try(AttachEffectToObject, fx, h) try(AttachEffectToMatrix, h, h)
+  try(SetEffectMatrix, h, CreateMatrix(nan, 0, 1, 0, 0, 0, 0)) try(SetEffectActive, h, true)
+  try(MapAddEntityMarker, h, "icon", 3, 0) try(SpaceAssaultAddCriticalSystem, h, 10, nan, inf)
+end
+local names = {}
+for i = 1, 33 do names[i] = "fuzz_crate" end
+try(SpaceAssaultLinkCriticalSystems, names) try(BlockPlanningGraphArcs, unpack(names))
+local numbers = {}
+for i = 1, 33 do numbers[i] = i % 8 + 1 end
+try(TogglePlanningGraphArcs, unpack(numbers)) try(UnblockPlanningGraphArcs, 0, 9, nan, "x", {})
+for _, mode in ipairs({-1, 3, 9, nan}) do
+  try(SetMapCameraOffset, mode, 1, 2, 3) try(SetMapCameraPitch, mode, 1) try(SetMapCameraZoom, mode)
+  try(SetMapCameraPitch, 1, mode) try(SetMapCameraOffset, 0, mode, inf, nan)
+end
+for i = 1, 17 do try(AddCameraShot, 1, 0, 0, 0, i, 0, 0) end
+try(AddCameraShot, nan, inf, 0, 0, 0, 0, 0) try(SetCameraRotation, 0, 0, 0, 0) try(SetCameraRotation, nan, 1, 0, 0)
+try(SetCameraPosition, inf, 0, 0) try(SetMapCameraPosition, nan, 0, 0) try(SetMapNorthAngle, nan, true)
+try(CreateMatrix, nan, 0, 1, 0, 0, 0, 0) try(CreateMatrix, 1, 0, 0, 0, inf, 0, 0) try(GetPathPoint, "none", nan)
+try(GetPathPoint, "none", 1e9) try(PlayAnimationFromTo, "door", nan, 2) try(PlayAnimationFromTo, "door", 5, 2)
+try(SetTimerRate, CreateTimer("fuzz"), nan) try(SetTimerValue, "fuzz", inf) try(SetAIViewMultiplier, nan)
+try(AISnipeSuitabilityDist, nan) try(SetAIVehicleNotifyRadius, inf) try(SetAIDifficulty, nan, inf, "easy")
+try(AddAIGoal, 8, "Conquest", 1) try(AddAIGoal, 1, "CTFOffense", nan, "nowhere", crate)
+try(ShowMessageText, "level.x", nan) try(BroadcastVoiceOver, "level.x", 1e30) try(TranslateAICommand, nan)
+try(MapAddRegionMarker, "nowhere", "icon", nan, 1) try(MapAddClassMarker, "tst_crate", "icon", inf, -1)
+)lua";
+        w.Chunk("BODY", body.data(), body.size());
+    });
     // The mission set-up functions with wrong types, teams outside 0..7, 300 arguments and huge sizes.
     add("seed-mission-setup.bin", [](ChunkWriter& w) {
         w.StringChunk("NAME", "fuzz");

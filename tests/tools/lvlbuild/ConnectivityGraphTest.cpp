@@ -18,6 +18,7 @@
 #include "Source/ai/AIUnitControl.h"
 #include "Source/ai/AIUtil.h"
 #include "Source/ai/AiChunkReaders.h"
+#include "Source/ai/AiLevelServices.h"
 #include "Source/ai/ConnectivityGraph.h"
 #include "Source/ai/ConnectivityGraphFollower.h"
 #include "Source/ai/NavigatorGraphFollower.h"
@@ -27,6 +28,7 @@
 #include "Source/core/LevelLoader.h"
 #include "Source/core/MissionSession.h"
 #include "Source/objects/TestControllable.h"
+#include "Source/script/ScriptRegistration.h"
 #include "base/ChunkTag.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
@@ -258,6 +260,34 @@ TEST_F(Graph, ClosingGroupsXorsTheRowsAndOpeningRestoresThemByteForByte) {
     EXPECT_EQ(g->GetClosedGroups(), 0x7u) << "a bad name or number changes nothing";
     EXPECT_TRUE(g->IsKnownArcName(HashName("ez")));
     EXPECT_FALSE(g->IsKnownArcName(HashName("bz")));
+}
+
+TEST_F(Graph, TheMissionScriptBlocksUnblocksAndTogglesArcGroupsByNumberAndName) {
+    ConnectivityGraph* g = Load(kGroups);
+    ASSERT_NE(g, nullptr);
+    RegisterMissionScriptApi();
+    struct Case {
+        std::string call;
+        uint32_t closed;   // afterwards
+    } cases[] = {
+        {"BlockPlanningGraphArcs(1, 3)", 0x5u},
+        {"UnblockPlanningGraphArcs(1)", 0x4u},
+        {"TogglePlanningGraphArcs('long', 'ab')", 0x7u},
+        {"UnblockPlanningGraphArcs('de', 'bridge')", 0x7u},   // an unknown name refuses the call
+        {"UnblockPlanningGraphArcs(2, 9)", 0x7u},             // so does a number outside 1..8
+        {"UnblockPlanningGraphArcs(0/0)", 0x7u},
+        {"UnblockPlanningGraphArcs(1, 'long', {}, 'bridge')", 0x6u},   // a table ends the reading, names dropped
+        {"UnblockPlanningGraphArcs()", 0x6u},
+        {"UnblockPlanningGraphArcs(" + std::string("2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, ") +
+             "2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2)", 0x6u},   // 33 numbers are refused
+        {"UnblockPlanningGraphArcs(3, 2)", 0x0u},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Run(c.call.c_str()), "") << c.call;
+        EXPECT_EQ(g->GetClosedGroups(), c.closed) << c.call;
+    }
+    ForgetPlanningGraph();
+    EXPECT_EQ(Run("BlockPlanningGraphArcs(1) TogglePlanningGraphArcs('long')"), "") << "no graph: nothing";
 }
 
 TEST_F(Graph, FarGoalsTravelHubByHubNearOnesAndFlyersPlanDirectly) {
