@@ -6,6 +6,7 @@
 #include "Source/objects/DamageDesc.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/weapons/ClassValuesLocal.h"
+#include "base/StringPool.h"
 
 namespace {
 
@@ -76,4 +77,9 @@ bool SetDamageTemplateProperty(DamageDesc& damage, uint32_t key, const char* val
         default: break;
     }
     return true;
+}
+
+const char* ClassNameOf(uint32_t hash) {
+    const char* name = FindPooledName(hash);
+    return name != nullptr ? name : "?";
 }

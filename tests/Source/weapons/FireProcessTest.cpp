@@ -3,8 +3,9 @@
 // "tstfire" the script spawns the local player and, 15 m ahead, a bot of team
 // 2; after a click, the left mouse button held for three seconds fires the player's rifle
 // until the bot dies, credited to the player with the rifle. In "tstgrenade"
-// one click throws a grenade at bots 7 m and 30 m ahead. Skipped outside
-// that X server.
+// one click throws a grenade at bots 7 m and 30 m ahead. In "tstarc" the
+// second trigger's beam laser and then the arc caster strike bots 5 m, 9 m
+// and 30 m ahead. Skipped outside that X server.
 #include <gtest/gtest.h>
 
 #include "support/FocusProcessWindow.h"
@@ -32,6 +33,15 @@ bool HasDamageBy(const std::string& text, const std::string& attacker) {
         if (text.compare(p, attacker.size() + 1, attacker + "\n") == 0) return true;
     }
     return false;
+}
+
+// The script's line for a hit on `character` by `attacker` (the game's print parts its values by four blanks).
+std::string CharacterDamage(int character, int attacker) {
+    return "CharacterDamage    " + std::to_string(character) + "    " + std::to_string(attacker) + "\n";
+}
+
+bool HasCharacterDamage(const std::string& text, int character, int attacker) {
+    return text.find(CharacterDamage(character, attacker)) != std::string::npos;
 }
 
 // The executable on `mission` in a window of this X server, its log in
@@ -129,6 +139,43 @@ TEST(FireProcess, OneClickThrowsAGrenadeThatKillsTheNearBotOnly) {
     EXPECT_EQ(text.find("character 2 died"), std::string::npos) << text;
     EXPECT_EQ(text.find("character 0 died"), std::string::npos) << text;
     EXPECT_EQ(text.find("PlayerDamaged"), std::string::npos) << text;   // the blast spares its thrower
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(text.find("FATAL"), std::string::npos);
+}
+
+// "tstarc": the held right button beams the laser at the bot 5 m ahead only; then one click casts an arc
+// that strikes it and hops on to the bot 4 m behind it, never reaching the one at 30 m (beyond the reach).
+TEST(FireProcess, TheLaserBeamsTheNearBotAndAnArcHopsToTheNextButNotTheFarOne) {
+    if (const std::string why = SkipReason("tstarc.lvl"); !why.empty()) GTEST_SKIP() << why;
+    char runtimeDir[64] = "/tmp/sk-arc-run-XXXXXX";
+    const std::string log = std::string(SK_BINARY_DIR) + "/arc_process_run.log";
+    const pid_t child = LaunchMission("tstarc", log, runtimeDir);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitForLogText(log, "tstarc spawned", child, 90)) << ReadTextFile(log);
+    ASSERT_TRUE(WaitForLogText(log, "character 0 at (", child, 60)) << ReadTextFile(log);
+    const std::string window = FocusProcessWindow(child, 60);
+    if (window.empty()) kill(child, SIGKILL);
+    ASSERT_FALSE(window.empty()) << ReadTextFile(log);
+    // As in "tstfire": a frame sees the buttons up before the held press.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    RunShell("xdotool mousedown 3");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    RunShell("xdotool mouseup 3");
+    const bool beamed = WaitForLogText(log, CharacterDamage(1, 0), child, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string beforeArc = ReadTextFile(log);
+    RunShell("xdotool mousedown 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    RunShell("xdotool mouseup 1");
+    const bool hopped = WaitForLogText(log, CharacterDamage(2, 0), child, 20);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string text = ReadTextFile(log);
+    const int status = Finish(child, runtimeDir);
+    EXPECT_TRUE(beamed) << text;
+    EXPECT_FALSE(HasCharacterDamage(beforeArc, 2, 0)) << "the beam strikes only what it meets first\n" << text;
+    EXPECT_TRUE(hopped) << text;
+    EXPECT_FALSE(HasCharacterDamage(text, 3, 0)) << text;
+    EXPECT_FALSE(HasCharacterDamage(text, 0, 0)) << text;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(text.find("FATAL"), std::string::npos);
 }
