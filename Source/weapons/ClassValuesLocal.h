@@ -13,6 +13,7 @@
 #include <cstdint>
 
 struct DamageDesc;
+class OvEffectClass;
 
 // Up to `max` integers separated by blanks, as strtoll reads them in `base`
 // (0: "%i" with its prefixes); the count read, stopping at the first that is not a number.
@@ -34,3 +35,6 @@ bool SetDamageTemplateProperty(DamageDesc& damage, uint32_t key, const char* val
 
 // The name the string pool holds for a class's name hash, "?" when none (debug lines).
 const char* ClassNameOf(uint32_t hash);
+// The effect class named by `value` (null for an empty text); an unknown name gets the debug line
+// `<family> class "<className>": effect "<value>" is unknown`.
+OvEffectClass* FindNamedEffect(const char* value, const char* family, const char* className);

@@ -101,11 +101,7 @@ bool ExplosionClass::SetProperty(uint32_t nameHash, const char* value) {
         }
         case kPropEffect: {
             if (value[0] == 0 || effectCount >= kMaxEffects) return false;
-            OvEffectClass* effect = OvEffectClass::Find(HashName(value));
-            if (effect == nullptr)
-                SK_LOG(LOG_VERBOSE, "explosion class \"%s\": effect \"%s\" is unknown", ClassNameOf(GetTypeNameHash()),
-                       value);
-            effects[effectCount++] = effect;
+            effects[effectCount++] = FindNamedEffect(value, "explosion", ClassNameOf(GetTypeNameHash()));
             return true;
         }
         case kPropDecal: decal = HashName(value); return true;

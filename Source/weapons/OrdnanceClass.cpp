@@ -67,10 +67,7 @@ bool OrdnanceClass::SetProperty(uint32_t nameHash, const char* value) {
         }
         case kPropImpactEffect:
         case kPropFlightEffect: {
-            OvEffectClass* found = value[0] != 0 ? OvEffectClass::Find(HashName(value)) : nullptr;
-            if (found == nullptr && value[0] != 0)
-                SK_LOG(LOG_VERBOSE, "ordnance class \"%s\": effect \"%s\" is unknown", ClassNameOf(GetTypeNameHash()),
-                       value);
+            OvEffectClass* found = FindNamedEffect(value, "ordnance", ClassNameOf(GetTypeNameHash()));
             (nameHash == kPropImpactEffect ? impactEffect : flightEffect) = found;
             return true;
         }

@@ -71,10 +71,7 @@ bool OrdnanceEmitterClass::SetProperty(uint32_t nameHash, const char* value) {
     switch (nameHash) {
         case kPropSourceEffect:
         case kPropArcEffect: {
-            OvEffectClass* found = value[0] != 0 ? OvEffectClass::Find(HashName(value)) : nullptr;
-            if (found == nullptr && value[0] != 0)
-                SK_LOG(LOG_VERBOSE, "ordnance class \"%s\": effect \"%s\" is unknown", ClassNameOf(GetTypeNameHash()),
-                       value);
+            OvEffectClass* found = FindNamedEffect(value, "ordnance", ClassNameOf(GetTypeNameHash()));
             (nameHash == kPropSourceEffect ? sourceEffect : arcEffect) = found;
             return true;
         }

@@ -63,6 +63,20 @@ pid_t LaunchMission(const char* mission, const std::string& log, char* runtimeDi
     return child;
 }
 
+// `mission` started as LaunchMission starts it, its window focused once the script spawned the player
+// ("<mission> spawned") and placed it; -1 when a step fails (the child killed, the log says why).
+pid_t StartFocusedMission(const char* mission, const std::string& log, char* runtimeDir) {
+    const pid_t child = LaunchMission(mission, log, runtimeDir);
+    if (child <= 0) return -1;
+    if (!WaitForLogText(log, std::string(mission) + " spawned", child, 90) ||
+        !WaitForLogText(log, "character 0 at (", child, 60) || FocusProcessWindow(child, 60).empty()) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return child;
+}
+
 // Why a process test cannot run here (empty: it can).
 std::string SkipReason(const char* level) {
     if (std::getenv("SK_XVFB_TEST") == nullptr || std::getenv("DISPLAY") == nullptr)
@@ -87,13 +101,8 @@ TEST(FireProcess, HeldLeftButtonShootsTheBotDeadWithTheRifle) {
     if (const std::string why = SkipReason("tstfire.lvl"); !why.empty()) GTEST_SKIP() << why;
     char runtimeDir[64] = "/tmp/sk-fire-run-XXXXXX";
     const std::string log = std::string(SK_BINARY_DIR) + "/fire_process_run.log";
-    const pid_t child = LaunchMission("tstfire", log, runtimeDir);
-    ASSERT_GT(child, 0);
-    ASSERT_TRUE(WaitForLogText(log, "tstfire spawned", child, 90)) << ReadTextFile(log);
-    ASSERT_TRUE(WaitForLogText(log, "character 0 at (", child, 60)) << ReadTextFile(log);
-    const std::string window = FocusProcessWindow(child, 60);
-    if (window.empty()) kill(child, SIGKILL);
-    ASSERT_FALSE(window.empty()) << ReadTextFile(log);
+    const pid_t child = StartFocusedMission("tstfire", log, runtimeDir);
+    ASSERT_GT(child, 0) << ReadTextFile(log);
     // The player's controller arms fire only after it has seen the button up in a frame (a soldier
     // spawned with fire held does not shoot), and the first frames after the window opens can stall:
     // a click first, so a frame between it and the held press sees the button up.
@@ -118,13 +127,8 @@ TEST(FireProcess, OneClickThrowsAGrenadeThatKillsTheNearBotOnly) {
     if (const std::string why = SkipReason("tstgrenade.lvl"); !why.empty()) GTEST_SKIP() << why;
     char runtimeDir[64] = "/tmp/sk-grenade-run-XXXXXX";
     const std::string log = std::string(SK_BINARY_DIR) + "/grenade_process_run.log";
-    const pid_t child = LaunchMission("tstgrenade", log, runtimeDir);
-    ASSERT_GT(child, 0);
-    ASSERT_TRUE(WaitForLogText(log, "tstgrenade spawned", child, 90)) << ReadTextFile(log);
-    ASSERT_TRUE(WaitForLogText(log, "character 0 at (", child, 60)) << ReadTextFile(log);
-    const std::string window = FocusProcessWindow(child, 60);
-    if (window.empty()) kill(child, SIGKILL);
-    ASSERT_FALSE(window.empty()) << ReadTextFile(log);
+    const pid_t child = StartFocusedMission("tstgrenade", log, runtimeDir);
+    ASSERT_GT(child, 0) << ReadTextFile(log);
     // One click only (a first one would throw): the controller arms fire after a frame with the button
     // up, and the first frames after the window opens can stall, so the click waits a second.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -149,13 +153,8 @@ TEST(FireProcess, TheLaserBeamsTheNearBotAndAnArcHopsToTheNextButNotTheFarOne) {
     if (const std::string why = SkipReason("tstarc.lvl"); !why.empty()) GTEST_SKIP() << why;
     char runtimeDir[64] = "/tmp/sk-arc-run-XXXXXX";
     const std::string log = std::string(SK_BINARY_DIR) + "/arc_process_run.log";
-    const pid_t child = LaunchMission("tstarc", log, runtimeDir);
-    ASSERT_GT(child, 0);
-    ASSERT_TRUE(WaitForLogText(log, "tstarc spawned", child, 90)) << ReadTextFile(log);
-    ASSERT_TRUE(WaitForLogText(log, "character 0 at (", child, 60)) << ReadTextFile(log);
-    const std::string window = FocusProcessWindow(child, 60);
-    if (window.empty()) kill(child, SIGKILL);
-    ASSERT_FALSE(window.empty()) << ReadTextFile(log);
+    const pid_t child = StartFocusedMission("tstarc", log, runtimeDir);
+    ASSERT_GT(child, 0) << ReadTextFile(log);
     // As in "tstfire": a frame sees the buttons up before the held press.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     RunShell("xdotool mousedown 3");
