@@ -146,7 +146,7 @@ void CreateMissionManagers() {
     CreateBirdParticles();
     CreateFishParticles();
     ControllerRegistry::Create();
-    ConnectivityGraph::Clear();
+    ForgetPlanningGraph();
 }
 
 // "core.lvl", and for an add-on mission the add-on's own copy (skipped when missing).

@@ -1,4 +1,4 @@
-#include "Source/net/NetFriends.h"
+#include "Source/net/NetFriendServices.h"
 
 #include "Source/net/NetPlayerTable.h"
 #include "online/TzOnline.h"
