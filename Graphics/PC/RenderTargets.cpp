@@ -114,11 +114,7 @@ void WriteSceneConstants() {
 
 void BuildFarFadeMatrix() {
     const float f = s_t.farSceneStart, n = s_t.nearSceneFarClip;
-    const float k = 0.0f < f && f < n ? 1.0f / (n - f) : 0.0f;
-    s_t.farFade = Matrix4();
-    s_t.farFade.m[2][0] = k;
-    s_t.farFade.m[3][0] = -f * k;
-    s_t.farFade.m[3][3] = 1.0f;
+    s_t.farFade = 0.0f < f ? DepthRampMatrix(f, n) : DepthRampMatrix(0.0f, 0.0f);
 }
 
 // Projection of the current camera's view volume; flipY gives the form
@@ -431,6 +427,15 @@ float GetFarSceneStartCurrent() { return s_t.farSceneStart; }
 void SetNearSceneFarClip(float distance) { s_t.nearSceneFarClip = distance; }
 float GetNearSceneFarClipCurrent() { return s_t.nearSceneFarClip; }
 const Matrix4& GetFarFadeTextureMatrix() { return s_t.farFade; }
+
+Matrix4 DepthRampMatrix(float start, float end) {
+    const float k = start < end ? 1.0f / (end - start) : 0.0f;
+    Matrix4 m;
+    m.m[2][0] = k;
+    m.m[3][0] = -start * k;
+    m.m[3][3] = 1.0f;
+    return m;
+}
 
 void ResetFogSettings() {
     s_t.fog = false;

@@ -88,6 +88,8 @@ float GetFarSceneStartCurrent();
 void SetNearSceneFarClip(float distance);
 float GetNearSceneFarClipCurrent();
 const Matrix4& GetFarFadeTextureMatrix();
+// Camera-space position to u = (depth - start) / (end - start) (0 when end <= start).
+Matrix4 DepthRampMatrix(float start, float end);
 // Fog off, the default fog colour (opaque black).
 void ResetFogSettings();
 

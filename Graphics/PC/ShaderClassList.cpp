@@ -1,10 +1,14 @@
 // The renderer's shader classes, registered once before any level data is read.
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/shaders/pcClearShader.h"
+#include "Graphics/PC/shaders/pcFlareShader.h"
 #include "Graphics/PC/shaders/pcInterfaceShader.h"
+#include "Graphics/PC/shaders/pcLightBeamShader.h"
 #include "Graphics/PC/shaders/pcNormalShader.h"
+#include "Graphics/PC/shaders/pcParticleShader.h"
 #include "Graphics/PC/shaders/pcPerPixelDiffuseLightingShader.h"
 #include "Graphics/PC/shaders/pcPerVertexDiffuseLightingShader.h"
+#include "Graphics/PC/shaders/pcRainShader.h"
 #include "Graphics/PC/shaders/pcSampleShader.h"
 #include "Graphics/PC/shaders/pcSkyFogShader.h"
 #include "Graphics/PC/shaders/pcSpecularLightingShader.h"
@@ -25,4 +29,8 @@ void RegisterShaderClasses() {
     pcSpecularLightingShader::Register();
     pcTerrainShader::Register();
     pcTerrainShader2::Register();
+    pcParticleShader::Register();
+    pcRainShader::Register();
+    pcFlareShader::Register();
+    pcLightBeamShader::Register();
 }

@@ -5,7 +5,7 @@ emitter "tst_smoke" {
     total_count -1
     batch_interval 0.1 0.2
     batch_size 1
-    radius 4
+    radius 6            # the column's bounds; over 5 m it is drawn out to 150 m
     spawn {
         box {
             x -0.3 0.3

@@ -45,6 +45,13 @@ inline void SetPixelConstant(UINT reg, float x, float y, float z, float w) {
     if (IDirect3DDevice9* device = GetD3DDevice()) device->SetPixelShaderConstantF(reg, c, 1);
 }
 
+// Vertex colour as the diffuse and ambient material (fixed-function lighting).
+inline void SetColourVertexMaterial() {
+    SetRenderState(D3DRS_COLORVERTEX, TRUE);
+    SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
+    SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_COLOR1);
+}
+
 // Vertex-shader register reg of the mirror (uploaded with the next UploadVertexShaderConstants).
 inline void WriteConstant(uint32_t reg, float x, float y, float z, float w) {
     float* c = GetVertexShaderConstants(reg, 1) + reg * 4;
@@ -52,6 +59,12 @@ inline void WriteConstant(uint32_t reg, float x, float y, float z, float w) {
     c[1] = y;
     c[2] = z;
     c[3] = w;
+}
+
+// An ARGB word as (red, green, blue, alpha) / 255 in one register.
+inline void WriteColourConstant(uint32_t reg, uint32_t argb) {
+    WriteConstant(reg, static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
+                  static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>(argb >> 24) / 255.0f);
 }
 
 // Rows (m00, m10, 0, tu) and (m01, m11, 0, tv); the identity rows when not in use.

@@ -1,11 +1,18 @@
 // The particle batches: keys and their reuse, the limits of 15 batches and
-// 200 particles, the counts a kind reserves, and a frame on the recording
-// device whose layer-3 renderable flushes the beams a scene object added.
+// 200 particles, the counts a kind reserves; the geometry a flush hands the
+// recording device per kind, read back from its buffers; and a frame whose
+// layer-3 renderable flushes the beams a scene object added.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "Graphics/PC/DrawRecord.h"
 #include "Graphics/PC/RenderDeviceFixture.h"
+#include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/shaders/pcNormalShader.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RedParticleRenderer.h"
@@ -52,6 +59,20 @@ TEST_F(ParticleBatchTest, EqualKeysShareABatchAndASixteenthHasNone) {
     EXPECT_NE(R::BeginBatch(HashName("tst_spark"), R::kAdditive, 0), nullptr);   // an open one is still found
 }
 
+// Trail points, trail ends and beams read the record before them: none is a batch's first.
+TEST_F(ParticleBatchTest, ARecordThatReadsItsPredecessorNeverOpensABatch) {
+    for (int32_t kind : {int32_t{R::kTrailPoint}, int32_t{R::kTrailEnd}, int32_t{R::kBeam}}) {
+        SCOPED_TRACE(kind);
+        ParticleBatch* b = R::BeginBatch(HashName("tst_trail"), R::kBlended, static_cast<uint32_t>(kind));
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(Add(kind));
+        EXPECT_EQ(b->particleCount, 0);
+        EXPECT_EQ(b->vertexCount, 0u);
+        ASSERT_TRUE(Add(kind == R::kBeam ? R::kBeamStart : R::kTrailStart));
+        EXPECT_TRUE(Add(kind));
+    }
+}
+
 TEST_F(ParticleBatchTest, ABatchHoldsTwoHundredAndEachKindReservesItsGeometry) {
     ParticleBatch* b = R::BeginBatch(0, R::kBlended, 0);
     ASSERT_NE(b, nullptr);
@@ -74,6 +95,210 @@ TEST_F(ParticleBatchTest, ABatchHoldsTwoHundredAndEachKindReservesItsGeometry) {
     EXPECT_EQ(b->particles[2].topV, 0.0f);
     EXPECT_NEAR(b->particles[2].rightU, 255.0f / 256.0f, 1e-6f);
     EXPECT_NEAR(b->particles[2].bottomV, 255.0f / 256.0f, 1e-6f);
+}
+
+// One flushed batch as the recording device holds it: the draw's counts and its triangles' vertices.
+struct Drawn {
+    struct V {
+        Vector3 p;
+        Vector3 normal;
+        uint32_t colour;
+        float u, v;
+    };
+    UINT vertices = 0, triangles = 0, stride = 0;
+    std::vector<std::array<V, 3>> tris;
+    // Triangles with three distinct corners.
+    size_t Solid() const {
+        size_t n = 0;
+        for (const auto& t : tris) n += !(t[0].p == t[1].p) && !(t[1].p == t[2].p) && !(t[0].p == t[2].p) ? 1 : 0;
+        return n;
+    }
+};
+
+class ParticleGeometryTest : public RenderDeviceFixture {
+protected:
+    void SetUp() override {
+        RegisterShaderClasses();
+        Start(RecordingProfile::FixedFunction());
+        R::Startup();
+        camera_.SetMatrix(Matrix4::Identity());   // right x, up y, at the origin looking along -z
+        SetCurrentCamera(&camera_);
+    }
+    void TearDown() override {
+        SetCurrentCamera(nullptr);
+        SetScreenDistortionEnabled(false);
+        R::Shutdown();
+        RenderDeviceFixture::TearDown();
+    }
+    // Flushes what was added (batches drawn at once) and reads back the last draw.
+    Drawn FlushAndRead() {
+        Drawn d;
+        BeginScene();
+        const size_t from = d3d_->Calls().size();
+        R::Flush();
+        const D3DCall* draw = nullptr;
+        for (size_t i = from; i < d3d_->Calls().size(); ++i)
+            if (std::string(d3d_->Calls()[i].method) == "DrawIndexedPrimitive") draw = &d3d_->Calls()[i];
+        if (draw != nullptr) Read(*draw, &d);
+        EndScene();
+        return d;
+    }
+    void Read(const D3DCall& draw, Drawn* d) {
+        IDirect3DDevice9* device = GetD3DDevice();
+        IDirect3DVertexBuffer9* vb = nullptr;
+        IDirect3DIndexBuffer9* ib = nullptr;
+        UINT offset = 0;
+        ASSERT_EQ(device->GetStreamSource(0, &vb, &offset, &d->stride), S_OK);
+        ASSERT_EQ(device->GetIndices(&ib), S_OK);
+        void* vbytes = nullptr;
+        void* ibytes = nullptr;
+        ASSERT_EQ(vb->Lock(0, 0, &vbytes, D3DLOCK_READONLY), S_OK);
+        ASSERT_EQ(ib->Lock(0, 0, &ibytes, D3DLOCK_READONLY), S_OK);
+        const auto base = static_cast<INT>(draw.args[1]);
+        d->vertices = static_cast<UINT>(draw.args[3]);
+        d->triangles = static_cast<UINT>(draw.args[5]);
+        const auto* index = static_cast<const uint16_t*>(ibytes) + draw.args[4];
+        const auto* bytes = static_cast<const uint8_t*>(vbytes) + offset;
+        const bool normals = d->stride == 36;
+        for (UINT t = 0; t < d->triangles; ++t) {
+            std::array<Drawn::V, 3> tri{};
+            for (int k = 0; k < 3; ++k) {
+                const uint16_t i = index[t * 3 + k];
+                EXPECT_LT(i, d->vertices) << "an index within the draw's vertices";
+                const uint8_t* v = bytes + size_t(base + i) * d->stride;
+                std::memcpy(&tri[k].p, v, 12);
+                if (normals) std::memcpy(&tri[k].normal, v + 12, 12);
+                const uint8_t* rest = v + (normals ? 24 : 12);
+                std::memcpy(&tri[k].colour, rest, 4);
+                std::memcpy(&tri[k].u, rest + 4, 4);
+                std::memcpy(&tri[k].v, rest + 8, 4);
+            }
+            d->tris.push_back(tri);
+        }
+        vb->Unlock();
+        ib->Unlock();
+        vb->Release();
+        ib->Release();
+    }
+    static bool Near(const Vector3& a, const Vector3& b) {
+        return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f && std::fabs(a.z - b.z) < 1e-3f;
+    }
+    RedCamera camera_;
+};
+
+// A billboard is one draw of 4 vertices and 6 indices; its first corner is
+// P + r + u with the rectangle's right u and top v; a quarter turn (128)
+// swaps right and up.
+TEST_F(ParticleGeometryTest, BillboardsFaceTheCameraAndTurn) {
+    const Vector3 p(1, 2, -10);
+    struct Case {
+        float rotation;
+        Vector3 firstCorner;
+    } cases[] = {{0.0f, Vector3(2, 3, -10)}, {128.0f, Vector3(0, 3, -10)}, {256.0f, Vector3(0, 1, -10)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotation);
+        ASSERT_NE(R::BeginBatch(HashName("tst_spark"), R::kBlended, kDrawNow), nullptr);
+        // Rectangle bytes: left u 0x40, top v 0x20, right u 0x80, bottom v 0xA0.
+        ASSERT_TRUE(R::AddParticle(R::kBillboard, p, 0xFF204060u, 2.0f, c.rotation, 0xA0802040u, kX, kY));
+        const Drawn d = FlushAndRead();
+        ASSERT_EQ(d.vertices, 4u);
+        ASSERT_EQ(d.triangles, 2u);
+        EXPECT_EQ(d.stride, 24u);
+        // Triangles (L+1, L, L+2), (L+1, L+2, L+3): the first triangle's second corner is vertex 0.
+        const Drawn::V& first = d.tris[0][1];
+        EXPECT_TRUE(Near(first.p, c.firstCorner)) << first.p.x << " " << first.p.y;
+        EXPECT_FLOAT_EQ(first.u, 0x80 / 256.0f);
+        EXPECT_FLOAT_EQ(first.v, 0x20 / 256.0f);
+        EXPECT_EQ(first.colour, 0xFF204060u);
+        EXPECT_FLOAT_EQ(d.tris[1][2].u, 0x40 / 256.0f);   // vertex 3: left u, bottom v
+        EXPECT_FLOAT_EQ(d.tris[1][2].v, 0xA0 / 256.0f);
+        EXPECT_EQ(R::GetOpenBatchCount(), 0);
+    }
+}
+
+// Start, three points and an end: pairs at the start, the three points and
+// the end, joined by 8 triangles; the oriented quad spans its two vectors.
+TEST_F(ParticleGeometryTest, TrailsJoinPairsAndQuadsSpanTheirVectors) {
+    ASSERT_NE(R::BeginBatch(HashName("tst_trail"), R::kAdditive, kDrawNow), nullptr);
+    for (int i = 0; i < 5; ++i) {
+        const int32_t kind = i == 0 ? R::kTrailStart : i == 4 ? R::kTrailEnd : R::kTrailPoint;
+        ASSERT_TRUE(R::AddParticle(kind, Vector3(float(i), 0, -10), 0xFFFFFFFFu, 0.5f, float(i) / 4.0f, R::kWholeTexture, kX, kY));
+    }
+    Drawn d = FlushAndRead();
+    EXPECT_EQ(d.vertices, 10u);
+    EXPECT_EQ(d.triangles, 8u);
+    EXPECT_EQ(d.Solid(), 8u);
+    for (const auto& t : d.tris)
+        for (const Drawn::V& v : t) {
+            EXPECT_NEAR(std::fabs(v.p.y), 0.5f, 1e-4f) << "the ribbon's sides, across the view";
+            EXPECT_NEAR(v.u, v.p.x / 4.0f, 1e-4f) << "u is the ribbon coordinate of the pair's record";
+            EXPECT_EQ(v.v, v.p.y > 0 ? 0.0f : 1.0f);
+        }
+
+    ASSERT_NE(R::BeginBatch(0, R::kBlended, kDrawNow), nullptr);
+    ASSERT_TRUE(R::AddParticle(R::kOrientedQuad, Vector3(0, 0, -5), 0xFFFFFFFFu, 2.0f, 0, 0, Vector3(1, 0, 0), Vector3(0, 0, 1)));
+    d = FlushAndRead();
+    ASSERT_EQ(d.triangles, 2u);
+    EXPECT_TRUE(Near(d.tris[0][1].p, Vector3(2, 0, -3)));   // P + a + b at (1, 0)
+    EXPECT_EQ(d.tris[0][1].u, 1.0f);
+    EXPECT_EQ(d.tris[0][1].v, 0.0f);
+}
+
+// A beam: head at the start, body to the end; an end of alpha 0 draws the head
+// alone; seen end-on, a head and a start cap. Always 21 indices.
+TEST_F(ParticleGeometryTest, BeamsDrawAHeadAndABodyOrACap) {
+    struct Case {
+        const char* what;
+        Vector3 start, end;
+        uint32_t endColour;
+        size_t solid;
+    } cases[] = {
+        {"across the view", Vector3(-4, 0, -10), Vector3(4, 0, -10), 0xFF00FF00u, 5},
+        {"end alpha 0", Vector3(-4, 0, -10), Vector3(4, 0, -10), 0x0000FF00u, 2},
+        {"end-on", Vector3(0, 0, -10), Vector3(0, 0, -20), 0xFF00FF00u, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(R::BeginBatch(HashName("tst_beam"), R::kAdditive, kDrawNow), nullptr);
+        ASSERT_TRUE(R::AddParticle(R::kBeamStart, c.start, 0xFFFF0000u, 1.0f, 0, R::kWholeTexture, kX, kY));
+        ASSERT_TRUE(R::AddParticle(R::kBeam, c.end, c.endColour, 0.5f, 0, R::kWholeTexture, kX, kY));
+        const Drawn d = FlushAndRead();
+        EXPECT_EQ(d.vertices, 9u);
+        EXPECT_EQ(d.triangles, 7u);
+        EXPECT_EQ(d.Solid(), c.solid);
+    }
+    // The body shades from the start's colour to the end's: its centre vertex has the start's.
+    ASSERT_NE(R::BeginBatch(HashName("tst_beam"), R::kBlended, kDrawNow), nullptr);
+    ASSERT_TRUE(R::AddParticle(R::kBeamStart, Vector3(-4, 0, -10), 0xFFFF0000u, 1.0f, 0, R::kWholeTexture, kX, kY));
+    ASSERT_TRUE(R::AddParticle(R::kBeam, Vector3(4, 0, -10), 0xFF00FF00u, 0.5f, 0, R::kWholeTexture, kX, kY));
+    const Drawn d = FlushAndRead();
+    bool centre = false;
+    for (const auto& t : d.tris)
+        for (const Drawn::V& v : t)
+            if (v.u == 0.25f && v.v == 0.5f) centre = v.colour == 0xFFFF0000u && Near(v.p, Vector3(-4, 0, -10));
+    EXPECT_TRUE(centre);
+}
+
+// Distortion batches draw 36-byte vertices whose normals sit a distance
+// beyond each corner, with the particle shader's screen projection; while
+// distortion is off they are emptied unseen.
+TEST_F(ParticleGeometryTest, DistortionBatchesCarryTheirSamplePoints) {
+    ASSERT_NE(R::BeginBatch(HashName("tst_haze"), R::kDistortion, kDrawNow), nullptr);
+    R::SetBatchParams(0.5f, 7);
+    ASSERT_TRUE(Add(R::kBillboard, Vector3(0, 0, -10), 2.0f));
+    EXPECT_EQ(FlushAndRead().triangles, 0u);
+    EXPECT_EQ(R::GetOpenBatchCount(), 0);
+
+    SetScreenDistortionEnabled(true);
+    ASSERT_NE(R::BeginBatch(HashName("tst_haze"), R::kDistortion, kDrawNow), nullptr);
+    R::SetBatchParams(0.5f, 7);
+    ASSERT_TRUE(Add(R::kBillboard, Vector3(0, 0, -10), 2.0f));
+    const Drawn d = FlushAndRead();
+    ASSERT_EQ(d.triangles, 2u);
+    EXPECT_EQ(d.stride, 36u);
+    const Drawn::V& first = d.tris[0][1];   // P + (r + u) h, normal P + (r + u)(h + distance)
+    EXPECT_TRUE(Near(first.p, Vector3(1, 1, -10)));
+    EXPECT_TRUE(Near(first.normal, Vector3(1.5f, 1.5f, -10)));
 }
 
 // A scene stand-in: adds one beam in layer 3 before the particle renderer's renderable (key 300).
@@ -121,13 +346,13 @@ TEST_F(ParticleFrameTest, TheLayerThreeRenderableDrawsTheFramesBeamsAndEmptiesTh
     EXPECT_EQ(R::GetOpenBatchCount(), 0);
     EXPECT_EQ(R::GetDrawnBatchCount(), 1u);
     EXPECT_EQ(R::GetDrawnParticleCount(), 2u);
-    // One camera-facing quad: two triangles over four vertices.
+    // The beam runs along the camera's line of sight: head and start cap, 9 vertices and 21 indices.
     size_t drawn = 0;
     for (const D3DCall& c : d3d_->Calls())
-        if (std::string(c.method) == "DrawIndexedPrimitive" && c.result == S_OK && c.args[3] == 4 && c.args[5] == 2) ++drawn;
+        if (std::string(c.method) == "DrawIndexedPrimitive" && c.result == S_OK && c.args[3] == 9 && c.args[5] == 7) ++drawn;
     EXPECT_EQ(drawn, 1u);
 
-    // A distortion batch is emptied undrawn by the stand-in.
+    // A distortion batch is emptied undrawn while distortion is off.
     mark.Deactivate();
     ASSERT_NE(R::BeginBatch(HashName("tst_haze"), R::kDistortion, 0), nullptr);
     ASSERT_TRUE(Add(R::kBillboard));

@@ -1,0 +1,453 @@
+#include "Graphics/scene/RedParticleRenderer.h"
+
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#include "Graphics/PC/DrawQueues.h"
+#include "Graphics/PC/DrawRecord.h"
+#include "Graphics/PC/ShaderFramework.h"
+#include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/PC/pcRedShader.h"
+#include "Graphics/PC/shaders/pcParticleShader.h"
+#include "Graphics/scene/RedCamera.h"
+#include "Graphics/scene/Renderable.h"
+#include "Graphics/scene/SceneLevelServices.h"
+#include "base/NameHash.h"
+#include "base/SinCosTable.h"
+
+namespace {
+
+constexpr uint32_t kLayout = 0x282;             // position, colour, u v: 24 bytes
+constexpr uint32_t kDistortionLayout = 0x2A2;   // position, normal, colour, u v: 36 bytes
+constexpr uint32_t kSortKey = 300;
+constexpr uint32_t kTranslucent = 0x4, kAdditiveFlag = 0x40;
+constexpr uint32_t kBeamIndices = 21;
+
+struct Vertex {
+    Vector3 position;
+    uint32_t colour;
+    float u, v;
+};
+struct DistortionVertex {
+    Vector3 position;
+    Vector3 normal;   // the world point whose screen position is sampled
+    uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(Vertex) == 24 && sizeof(DistortionVertex) == 36);
+
+// Vertices and indices each kind reserves: billboard, trail start/point/end, beam start, beam, oriented quad, billboard.
+constexpr uint32_t kReservedVertices[8] = {4, 0, 2, 4, 0, 9, 4, 4};
+constexpr uint32_t kReservedIndices[8] = {6, 0, 6, 12, 0, 21, 6, 6};
+
+bool s_distortion = false;
+ParticleBatch s_batches[RedParticleRenderer::kMaxBatches];
+int s_open = 0;
+int s_current = -1;
+uint32_t s_drawnBatches = 0, s_drawnParticles = 0;
+RedParticleRenderer::ParticleHook s_hook = nullptr;
+
+// Layer 1 (far scene) and layer 3: whichever draws next after particles were added flushes them.
+class FlushRenderable : public Renderable {
+public:
+    explicit FlushRenderable(uint32_t layer) : Renderable(layer) {}
+    void Render(uint32_t) override { RedParticleRenderer::Flush(); }
+};
+
+FlushRenderable& FarRenderable() {
+    static FlushRenderable r(1);
+    return r;
+}
+FlushRenderable& NearRenderable() {
+    static FlushRenderable r(3);
+    return r;
+}
+
+void EmptyBatches() {
+    for (int i = 0; i < s_open; ++i) s_batches[i].particleCount = 0;
+    s_open = 0;
+    s_current = -1;
+}
+
+Vector3 NormalizedOr(const Vector3& v, const Vector3& fallback) {
+    const float l = D3DXVec3Length(&v);
+    return l > 1e-12f && std::isfinite(l) ? v * (1.0f / l) : fallback;
+}
+
+struct Camera {
+    Vector3 right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1}, position;
+};
+
+// Writes one batch's vertices and indices in record order; Distortion: the 36-byte vertices of mode 2.
+template <bool Distortion>
+class BatchBuilder {
+public:
+    using V = std::conditional_t<Distortion, DistortionVertex, Vertex>;
+
+    BatchBuilder(const ParticleBatch& batch, const Camera& camera, V* vertices, uint16_t* indices)
+        : b_(batch), cam_(camera), vertices_(vertices), indices_(indices) {}
+
+    void Build() {
+        for (int i = 0; i < b_.particleCount; ++i) {
+            const ParticleRecord& r = b_.particles[i];
+            switch (r.kind) {
+                case RedParticleRenderer::kBillboard:
+                case RedParticleRenderer::kBillboardB: Billboard(r); break;
+                case RedParticleRenderer::kTrailPoint: TrailPoint(i); break;
+                case RedParticleRenderer::kTrailEnd: TrailEnd(i); break;
+                case RedParticleRenderer::kBeam: Beam(i); break;
+                case RedParticleRenderer::kOrientedQuad: OrientedQuad(r); break;
+                default: break;
+            }
+        }
+    }
+    uint32_t VertexCount() const { return next_; }
+    uint32_t IndexCount() const { return indexCount_; }
+
+private:
+    void Put(uint32_t at, const Vector3& p, const Vector3& normal, uint32_t colour, float u, float v) {
+        if constexpr (Distortion) vertices_[at] = {p, normal, colour, u, v};
+        else vertices_[at] = {p, colour, u, v};
+    }
+    void Put(uint32_t at, const Vector3& p, uint32_t colour, float u, float v) { Put(at, p, p, colour, u, v); }
+    void Triangle(uint32_t a, uint32_t b, uint32_t c) {
+        indices_[indexCount_++] = static_cast<uint16_t>(a);
+        indices_[indexCount_++] = static_cast<uint16_t>(b);
+        indices_[indexCount_++] = static_cast<uint16_t>(c);
+    }
+    // The quad's two triangles (L+1, L, L+2), (L+1, L+2, L+3).
+    void Quad(uint32_t l) {
+        Triangle(l + 1, l, l + 2);
+        Triangle(l + 1, l + 2, l + 3);
+    }
+    // Joins the pair at l to the pair before it, or (nothing before) two degenerate triangles.
+    void JoinPrevious(uint32_t l, bool join) {
+        if (join && l >= 2) {
+            Triangle(l - 2, l, l - 1);
+            Triangle(l, l + 1, l - 1);
+        } else {
+            Triangle(l, l, l);
+            Triangle(l, l, l);
+        }
+    }
+    // The unwritten part of a record's reservation copies its first vertex (never indexed).
+    void Advance(uint32_t l, uint32_t written, uint32_t by) {
+        for (uint32_t k = written; k < by; ++k) vertices_[l + k] = vertices_[l];
+        next_ = l + by;
+    }
+
+    void Rotated(const ParticleRecord& r, Vector3* right, Vector3* up) const {
+        if (r.rotation == 0.0f) {
+            *right = cam_.right;
+            *up = cam_.up;
+            return;
+        }
+        float s = 0.0f, c = 1.0f;
+        FastSinCos(r.rotation * (6.2831853f / 512.0f), &s, &c);
+        *right = cam_.right * c + cam_.up * s;
+        *up = cam_.up * c - cam_.right * s;
+    }
+
+    void Billboard(const ParticleRecord& r) {
+        const uint32_t l = next_;
+        const float h = r.size * 0.5f;
+        Vector3 right, up;
+        Rotated(r, &right, &up);
+        const Vector3 corners[4] = {right + up, up - right, right - up, -(right + up)};
+        const float us[4] = {r.rightU, r.leftU, r.rightU, r.leftU};
+        const float vs[4] = {r.topV, r.topV, r.bottomV, r.bottomV};
+        for (uint32_t k = 0; k < 4; ++k) {
+            const Vector3 p = r.position + corners[k] * h;
+            if constexpr (Distortion) Put(l + k, p, r.position + corners[k] * (h + b_.distortion), r.colour, us[k], vs[k]);
+            else Put(l + k, p, r.colour, us[k], vs[k]);
+        }
+        Quad(l);
+        next_ = l + 4;
+    }
+
+    Vector3 TrailSide(const Vector3& direction, const Vector3& q, float size) const {
+        return NormalizedOr(Cross(direction, q - cam_.position), cam_.up) * size;
+    }
+
+    // The pair at record q (u = its ribbon coordinate, v 0 and 1, its colour) at l.
+    void Pair(uint32_t l, const ParticleRecord& q, const Vector3& direction) {
+        const Vector3 side = TrailSide(direction, q.position, q.size);
+        Put(l, q.position + side, q.colour, q.rotation, 0.0f);
+        Put(l + 1, q.position - side, q.colour, q.rotation, 1.0f);
+    }
+
+    void TrailPoint(int i) {
+        const ParticleRecord& r = b_.particles[i];
+        const ParticleRecord& q = b_.particles[i - 1];
+        const uint32_t l = next_;
+        Pair(l, q, r.position - q.position);
+        if (q.kind != RedParticleRenderer::kTrailStart) JoinPrevious(l, true);
+        next_ = l + 2;
+    }
+
+    void TrailEnd(int i) {
+        const ParticleRecord& r = b_.particles[i];
+        const ParticleRecord& q = b_.particles[i - 1];
+        const Vector3 before = i >= 2 ? b_.particles[i - 2].position : q.position;
+        const uint32_t l = next_;
+        Pair(l, q, r.position - before);
+        JoinPrevious(l, q.kind != RedParticleRenderer::kTrailStart);
+        Pair(l + 2, r, r.position - q.position);
+        Triangle(l, l + 2, l + 1);
+        Triangle(l + 2, l + 3, l + 1);
+        next_ = l + 4;
+    }
+
+    void OrientedQuad(const ParticleRecord& r) {
+        const uint32_t l = next_;
+        const Vector3 a = r.vectorA * r.size, b = r.vectorB * r.size;
+        Put(l, r.position + a + b, r.colour, 1.0f, 0.0f);
+        Put(l + 1, r.position - a + b, r.colour, 0.0f, 0.0f);
+        Put(l + 2, r.position + a - b, r.colour, 1.0f, 1.0f);
+        Put(l + 3, r.position - a - b, r.colour, 0.0f, 1.0f);
+        Quad(l);
+        next_ = l + 4;
+    }
+
+    void Beam(int i) {
+        const ParticleRecord& end = b_.particles[i];
+        const ParticleRecord& start = b_.particles[i - 1];
+        const uint32_t l = next_;
+        const uint32_t firstIndex = indexCount_;
+        const Vector3 S = start.position, E = end.position;
+        const float sS = start.size, sE = end.size;
+        const Vector3 n = NormalizedOr(Cross(E - cam_.position, S - cam_.position), -cam_.right);
+        Vector3 side = n * sS;
+        Vector3 along = NormalizedOr(Cross(S - cam_.position, side), NormalizedOr(E - S, cam_.up)) * sS;
+        Vector3 head = S;
+        uint32_t advance = 9;
+        if constexpr (Distortion) {
+            const float d = b_.distortion;
+            const Vector3 dir = NormalizedOr(along, cam_.up);
+            const Vector3 hv[4] = {head - along + side, head - along - side, head + side, head - side};
+            const Vector3 hn[4] = {hv[0] + (n - dir) * d, hv[1] + (-n - dir) * d, hv[2] + n * d, hv[3] - n * d};
+            const float hu[4] = {0.0f, 0.0f, 0.25f, 0.25f}, hw[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+            for (uint32_t k = 0; k < 4; ++k) Put(l + k, hv[k], hn[k], end.colour, hu[k], hw[k]);
+            // The centre line's two vertices carry no sample point.
+            Put(l + 4, head, Vector3(0, 0, 0), end.colour, 0.25f, 0.5f);
+            Put(l + 5, E, Vector3(0, 0, 0), end.colour, 1.0f, 0.5f);
+            const Vector3 e0 = E + n * sE, e1 = E - n * sE;
+            Put(l + 6, e0, e0 + n * d, end.colour, 1.0f, 0.0f);
+            Put(l + 7, e1, e1 - n * d, end.colour, 1.0f, 1.0f);
+            Triangle(l, l + 2, l + 1);
+            Triangle(l + 2, l + 3, l + 1);
+            Triangle(l + 2, l + 6, l + 5);
+            Triangle(l + 2, l + 5, l + 4);
+            Triangle(l + 4, l + 5, l + 3);
+            Triangle(l + 3, l + 5, l + 7);
+            Advance(l, 8, 8);
+        } else {
+            const bool visible = (end.colour >> 24) != 0;
+            bool endOn = false;
+            if (!(E == S)) {
+                // The camera's distance from the line through S and E.
+                const Vector3 line = NormalizedOr(E - S, Vector3(0, 0, 0));
+                const Vector3 offset = cam_.position - S;
+                const Vector3 perpendicular = offset - line * Dot(offset, line);
+                endOn = D3DXVec3Length(&perpendicular) < sS;
+            }
+            if (endOn) {
+                head = (S + E) * 0.5f;
+                along = cam_.right * sS;
+                side = cam_.up * sS;
+            }
+            Put(l, head - along + side, end.colour, 0.0f, 0.0f);
+            Put(l + 1, head - along - side, end.colour, 0.0f, 1.0f);
+            Put(l + 2, head + side, end.colour, 0.25f, 0.0f);
+            Put(l + 3, head - side, end.colour, 0.25f, 1.0f);
+            Triangle(l, l + 2, l + 1);
+            Triangle(l + 2, l + 3, l + 1);
+            uint32_t written = 4;
+            if (visible && !endOn) {
+                Put(l + 4, head, start.colour, 0.25f, 0.5f);
+                Put(l + 5, E + n * sE, end.colour, 1.0f, 0.0f);
+                Put(l + 6, E - n * sE, end.colour, 1.0f, 1.0f);
+                Triangle(l + 2, l + 5, l + 4);
+                Triangle(l + 4, l + 5, l + 6);
+                Triangle(l + 6, l + 3, l + 4);
+                written = 7;
+            } else if (visible) {
+                const uint32_t capColour = (start.colour & 0x00FFFFFFu) | (end.colour & 0xFF000000u);
+                Put(l + 4, head + along + side, capColour, 0.0f, 0.0f);
+                Put(l + 5, head + along - side, capColour, 0.0f, 1.0f);
+                Triangle(l + 2, l + 4, l + 5);
+                Triangle(l + 2, l + 5, l + 3);
+                written = 6;
+            } else {
+                advance = 6;
+            }
+            Advance(l, written, advance);
+        }
+        while (indexCount_ - firstIndex < kBeamIndices) Triangle(l, l, l);
+    }
+
+    const ParticleBatch& b_;
+    const Camera& cam_;
+    V* vertices_;
+    uint16_t* indices_;
+    uint32_t next_ = 0;
+    uint32_t indexCount_ = 0;
+};
+
+pcRedShader* BatchShader(const ParticleBatch& b, uint32_t layout) {
+    const uint32_t white = 0xFFFFFFFFu, black = 0xFF000000u;
+    const uint32_t flags = b.mode == RedParticleRenderer::kAdditive ? kTranslucent | kAdditiveFlag : kTranslucent;
+    pcRedShader* shader = CreateShaderInstance(HashName("particle"), layout, &b.texture, 1, flags, &white, &black, 32.0f);
+    if (shader != nullptr && b.mode == RedParticleRenderer::kDistortion) {
+        auto* particle = static_cast<pcParticleShader*>(shader);
+        particle->screenProjection_ = 1;
+        particle->screenTexture_ = GetRenderTargetTexture(2);
+    }
+    return shader;
+}
+
+// Builds and submits one batch; false when its vertex buffer cannot be had (the flush stops there).
+bool DrawBatch(const ParticleBatch& b, const Camera& cam) {
+    const bool distortion = b.mode == RedParticleRenderer::kDistortion;
+    const uint32_t layout = distortion ? kDistortionLayout : kLayout;
+    const uint32_t stride = distortion ? sizeof(DistortionVertex) : sizeof(Vertex);
+    pcRedPrimitive* primitive = pcRedPrimitive::Create(D3DPT_TRIANGLELIST, layout, stride, b.vertexCount, b.indexCount, true);
+    if (primitive == nullptr) return false;
+    void* vertices = primitive->LockVertices();
+    if (vertices == nullptr) {
+        primitive->Release();
+        return false;
+    }
+    uint16_t* indices = primitive->LockIndices();
+    if (indices == nullptr) {
+        primitive->UnlockVertices();
+        primitive->Release();
+        return false;
+    }
+    if (distortion) BatchBuilder<true>(b, cam, static_cast<DistortionVertex*>(vertices), indices).Build();
+    else BatchBuilder<false>(b, cam, static_cast<Vertex*>(vertices), indices).Build();
+    primitive->UnlockIndices();
+    primitive->UnlockVertices();
+    if (pcRedShader* shader = BatchShader(b, layout)) {
+        SubmitPrimitive(primitive, shader, GetIdentityMatrix(), 0xFFFFFFFFu, b.flags | kDrawUnlit, nullptr, 0, nullptr);
+        ReleaseShaderInstance(shader);
+        ++s_drawnBatches;
+        s_drawnParticles += static_cast<uint32_t>(b.particleCount);
+    }
+    primitive->Release();
+    return true;
+}
+
+}  // namespace
+
+void SetScreenDistortionEnabled(bool on) { s_distortion = on; }
+bool IsScreenDistortionEnabled() { return s_distortion; }
+
+void RedParticleRenderer::Startup() {
+    EmptyBatches();
+    NearRenderable().Activate(kSortKey);
+    FarRenderable().Activate(kSortKey);
+    s_drawnBatches = s_drawnParticles = 0;
+}
+
+void RedParticleRenderer::Shutdown() {
+    NearRenderable().Deactivate();
+    FarRenderable().Deactivate();
+    EmptyBatches();
+}
+
+ParticleBatch* RedParticleRenderer::BeginBatch(uint32_t textureHash, int32_t mode, uint32_t submissionFlags) {
+    // An open batch of these keys takes further particles after its own.
+    for (int i = 0; i < s_open; ++i) {
+        const ParticleBatch& b = s_batches[i];
+        if (b.texture == textureHash && b.mode == mode && b.flags == submissionFlags) {
+            s_current = i;
+            return &s_batches[i];
+        }
+    }
+    if (s_open == kMaxBatches) {
+        s_current = -1;
+        return nullptr;
+    }
+    if (s_current < 0 || s_batches[s_current].vertexCount != 0) s_current = s_open++;
+    ParticleBatch& b = s_batches[s_current];
+    b.texture = textureHash;
+    b.mode = mode;
+    b.flags = submissionFlags;
+    b.particleCount = 0;
+    b.vertexCount = b.indexCount = 0;
+    return &b;
+}
+
+void RedParticleRenderer::SetBatchParams(float distance, int32_t value) {
+    if (s_current < 0) return;
+    s_batches[s_current].distortion = std::isfinite(distance) ? distance : 0.0f;
+    s_batches[s_current].parameter = value;
+}
+
+bool RedParticleRenderer::AddParticle(int32_t kind, const Vector3& position, uint32_t colour, float size, float rotation,
+                                      uint32_t rectangle, const Vector3& vectorA, const Vector3& vectorB) {
+    if (s_current < 0) return false;
+    ParticleBatch& b = s_batches[s_current];
+    if (b.particleCount >= ParticleBatch::kMaxParticles) return false;
+    // These read the record before them: never a batch's first.
+    if (b.particleCount == 0 && (kind == kTrailPoint || kind == kTrailEnd || kind == kBeam)) return false;
+    ParticleRecord& r = b.particles[b.particleCount];
+    r.kind = kind;
+    r.position = position;
+    r.colour = colour;
+    r.size = size;
+    r.rotation = rotation;
+    r.leftU = static_cast<float>(rectangle & 0xFFu) / 256.0f;
+    r.topV = static_cast<float>((rectangle >> 8) & 0xFFu) / 256.0f;
+    r.rightU = static_cast<float>((rectangle >> 16) & 0xFFu) / 256.0f;
+    r.bottomV = static_cast<float>(rectangle >> 24) / 256.0f;
+    r.vectorA = vectorA;
+    r.vectorB = vectorB;
+    if (kind >= 0 && kind < 8) {
+        b.vertexCount += kReservedVertices[kind];
+        b.indexCount += kReservedIndices[kind];
+        if (kind == kTrailPoint && b.particles[b.particleCount - 1].kind == kTrailStart) b.indexCount -= 6;
+    }
+    ++b.particleCount;
+    if (s_hook != nullptr) s_hook(r, b);
+    return true;
+}
+
+bool RedParticleRenderer::IsBatchTableFull() { return s_open >= kMaxBatches; }
+
+void RedParticleRenderer::SetParticleHook(ParticleHook hook) { s_hook = hook; }
+
+bool RedParticleRenderer::IsBatchFull() {
+    return s_current >= 0 && s_batches[s_current].particleCount >= ParticleBatch::kMaxParticles;
+}
+
+void RedParticleRenderer::Flush() {
+    Camera cam;
+    if (const RedCamera* c = GetCurrentCamera()) {
+        const Matrix4& m = c->GetWorldMatrix();
+        cam.right = m.Row(0);
+        cam.up = m.Row(1);
+        cam.forward = m.Row(2);
+        cam.position = m.Row(3);
+    }
+    for (int i = 0; i < s_open; ++i) {
+        const ParticleBatch& b = s_batches[i];
+        if ((b.mode == kDistortion && !s_distortion) || b.vertexCount == 0) continue;
+        if (!DrawBatch(b, cam)) return;   // kept for the next flush
+    }
+    EmptyBatches();
+}
+
+int RedParticleRenderer::GetOpenBatchCount() { return s_open; }
+const ParticleBatch* RedParticleRenderer::GetOpenBatch(int index) {
+    return index >= 0 && index < s_open ? &s_batches[index] : nullptr;
+}
+uint32_t RedParticleRenderer::GetDrawnBatchCount() { return s_drawnBatches; }
+uint32_t RedParticleRenderer::GetDrawnParticleCount() { return s_drawnParticles; }
+
+// The level hooks: no batch survives a load or an unload.
+void ResetParticleRenderer() { EmptyBatches(); }
+void ClearParticleBatches() { EmptyBatches(); }

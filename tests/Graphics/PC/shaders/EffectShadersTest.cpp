@@ -1,0 +1,318 @@
+// The particle, rain, flare and light-beam shaders on the recording device:
+// queues, techniques and the states and constants a draw sends.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Graphics/PC/CameraView.h"
+#include "Graphics/PC/DrawQueues.h"
+#include "Graphics/PC/DrawRecord.h"
+#include "Graphics/PC/RenderDeviceFixture.h"
+#include "Graphics/PC/RenderTargets.h"
+#include "Graphics/PC/ShaderFramework.h"
+#include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/pcRedVertexFormat.h"
+#include "Graphics/PC/shaders/pcFlareShader.h"
+#include "Graphics/PC/shaders/pcLightBeamShader.h"
+#include "Graphics/PC/shaders/pcParticleShader.h"
+#include "Graphics/PC/shaders/pcRainShader.h"
+#include "base/NameHash.h"
+#include "base/VectorMath.h"
+
+namespace {
+
+class EffectShadersTest : public RenderDeviceFixture {
+protected:
+    void TearDown() override {
+        SetCurrentView(nullptr);
+        SetFarSceneStart(0.0f);
+        SetNearSceneFarClip(0.0f);
+        if (primitive_ != nullptr) primitive_->Release();
+        ReleaseShaderInstance(shader_);
+        RenderDeviceFixture::TearDown();
+    }
+    template <class Shader>
+    Shader* Make(const char* type, uint32_t layout, uint32_t flags, const uint32_t* texture = nullptr,
+                 uint32_t diffuse = 0xFFFFFFFFu) {
+        ReleaseShaderInstance(shader_);
+        shader_ = CreateShaderInstance(HashName(type), layout, texture, texture != nullptr ? 1 : 0, flags, &diffuse,
+                                       nullptr, 32.0f);
+        return static_cast<Shader*>(shader_);
+    }
+    void MakeQuad(uint32_t layout) {
+        primitive_ = pcRedPrimitive::Create(D3DPT_TRIANGLESTRIP, layout, VertexStride(layout), 4, 0, true);
+        ASSERT_NE(primitive_, nullptr);
+        void* v = primitive_->LockVertices();
+        ASSERT_NE(v, nullptr);
+        std::memset(v, 0, size_t{VertexStride(layout)} * 4);
+        primitive_->UnlockVertices();
+    }
+    // A draw at once through the queues, as the effects submit.
+    void DrawNow(uint32_t colour, const Matrix4& world = Matrix4::Identity()) {
+        world_ = world;
+        BeginScene();
+        SubmitPrimitive(primitive_, shader_, &world_, colour, kDrawNow, nullptr, 0, nullptr);
+        EndScene();
+    }
+    // The level-1 draw callback of the class, called directly (no file definitions here).
+    void DrawLevel1(const ShaderPathTables& tables, uint32_t colour) {
+        DrawRecord r;
+        r.primitive = primitive_;
+        r.world = &world_;
+        r.colour = colour;
+        BeginScene();
+        tables.beginPass[1](shader_, 0, 0);
+        tables.drawPass[1](shader_, &r, 0);
+        EndScene();
+    }
+    DWORD State(D3DRENDERSTATETYPE s) {
+        DWORD v = 0;
+        GetD3DDevice()->GetRenderState(s, &v);
+        return v;
+    }
+    DWORD StageState(DWORD stage, D3DTEXTURESTAGESTATETYPE s) {
+        DWORD v = 0;
+        GetD3DDevice()->GetTextureStageState(stage, s, &v);
+        return v;
+    }
+    Vector4 Constant(UINT reg) {
+        Vector4 c;
+        GetD3DDevice()->GetVertexShaderConstantF(reg, &c.x, 1);
+        return c;
+    }
+
+    pcRedShader* shader_ = nullptr;
+    pcRedPrimitive* primitive_ = nullptr;
+    Matrix4 world_ = Matrix4::Identity();
+};
+
+// Queue and technique per class, flags and record alpha, at both levels.
+TEST_F(EffectShadersTest, QueuesAndTechniques) {
+    Start(RecordingProfile::FixedFunction());
+    const uint32_t tex = HashName("tst_spark");
+    struct Case {
+        const char* type;
+        uint32_t flags, alpha;
+        bool screenOrTexture;   // particle: screen projection; flare: a texture
+        uint32_t queue, level0, level1;
+    } cases[] = {
+        {"Particle", 0x0, 255, false, 1, 0, 0},  {"Particle", 0x0, 254, false, 16, 0, 0},
+        {"Particle", 0x4, 255, false, 16, 0, 0}, {"Particle", 0x40, 255, true, 16, 1, 1},
+        {"Rain", 0x0, 255, false, 16, 0, 0},     {"flare", 0x0, 255, false, 16, 0, 1},
+        {"flare", 0x0, 255, true, 16, 0, 0},     {"LightBeam", 0x0, 255, false, 16, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.flags) + " " + std::to_string(c.alpha));
+        pcRedShader* s = Make<pcRedShader>(c.type, 0x282, c.flags, &tex);
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->HasRenderPath());
+        if (c.screenOrTexture && std::string(c.type) == "Particle") static_cast<pcParticleShader*>(s)->screenProjection_ = 1;
+        if (c.screenOrTexture && std::string(c.type) == "flare")
+            static_cast<pcFlareShader*>(s)->texture_ = GetRenderTargetTexture(1);
+        DrawRecord r;
+        r.colour = c.alpha << 24 | 0xFFFFFF;
+        EXPECT_EQ(s->GetDrawQueue(r), c.queue);
+        const ShaderPathTables* tables = nullptr;
+        if (std::string(c.type) == "Particle") tables = &pcParticleShader::Tables();
+        if (std::string(c.type) == "Rain") tables = &pcRainShader::Tables();
+        if (std::string(c.type) == "flare") tables = &pcFlareShader::Tables();
+        if (std::string(c.type) == "LightBeam") tables = &pcLightBeamShader::Tables();
+        EXPECT_EQ(tables->chooseTechnique[0](s, &r), c.level0);
+        EXPECT_EQ(tables->chooseTechnique[1](s, &r), c.level1);
+        EXPECT_EQ(tables->beginPass[2], nullptr) << "no level-2 path";
+    }
+}
+
+// Particle draws: blend and fog colour by the additive flag, the alpha
+// reference by the alpha-test flag, depth write by 0x40000, the draw colour
+// as texture factor; technique 1 projects stage 1 from the camera-space normal.
+TEST_F(EffectShadersTest, ParticleStatesAndTheDistortionStage) {
+    Start(RecordingProfile::FixedFunction());
+    MakeQuad(0x282);
+    struct Case {
+        uint32_t flags;
+        DWORD destBlend, alphaRef, zwrite;
+    } cases[] = {{0x4, D3DBLEND_INVSRCALPHA, 1, FALSE}, {0x44, D3DBLEND_ONE, 1, FALSE}, {0x40006, D3DBLEND_INVSRCALPHA, 127, TRUE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        Make<pcParticleShader>("particle", 0x282, c.flags);
+        DrawNow(0x80FF8040u);
+        EXPECT_EQ(State(D3DRS_ALPHABLENDENABLE), DWORD{TRUE});
+        EXPECT_EQ(State(D3DRS_SRCBLEND), DWORD{D3DBLEND_SRCALPHA});
+        EXPECT_EQ(State(D3DRS_DESTBLEND), c.destBlend);
+        EXPECT_EQ(State(D3DRS_ALPHATESTENABLE), DWORD{TRUE});
+        EXPECT_EQ(State(D3DRS_ALPHAFUNC), DWORD{D3DCMP_GREATER});
+        EXPECT_EQ(State(D3DRS_ALPHAREF), c.alphaRef);
+        EXPECT_EQ(State(D3DRS_ZWRITEENABLE), c.zwrite);
+        EXPECT_EQ(State(D3DRS_COLORWRITEENABLE), DWORD{7});
+        EXPECT_EQ(State(D3DRS_TEXTUREFACTOR), DWORD{0x80FF8040u});
+        EXPECT_EQ(StageState(0, D3DTSS_COLOROP), DWORD{D3DTOP_MODULATE});
+        EXPECT_EQ(StageState(1, D3DTSS_COLORARG2), DWORD{D3DTA_TFACTOR});
+    }
+    // Distortion: a camera 10 units behind the origin; the normal of a vertex carries the world point sampled.
+    CameraView view;
+    view.world_.m[3][2] = 10.0f;
+    view.view_ = InvertRigidMatrix(view.world_);
+    view.near_ = 1.0f;
+    view.far_ = 100.0f;
+    view.scaleX_ = view.scaleY_ = 1.0f;
+    SetCurrentView(&view);
+    pcParticleShader* p = Make<pcParticleShader>("particle", 0x2A2, 0x4);
+    primitive_->Release();
+    primitive_ = nullptr;
+    MakeQuad(0x2A2);
+    p->screenProjection_ = 1;
+    p->screenTexture_ = GetRenderTargetTexture(2);
+    DrawNow(0xFFFFFFFFu);
+    EXPECT_EQ(StageState(1, D3DTSS_TEXCOORDINDEX), DWORD{D3DTSS_TCI_CAMERASPACENORMAL});
+    EXPECT_EQ(StageState(1, D3DTSS_TEXTURETRANSFORMFLAGS), DWORD{D3DTTFF_COUNT3 | D3DTTFF_PROJECTED});
+    EXPECT_EQ(StageState(1, D3DTSS_COLORARG2), DWORD{D3DTA_TEXTURE});
+    EXPECT_EQ(StageState(0, D3DTSS_COLORARG2), DWORD{D3DTA_TFACTOR});
+    D3DMATRIX m{};
+    GetD3DDevice()->GetTransform(static_cast<D3DTRANSFORMSTATETYPE>(D3DTS_TEXTURE0 + 1), &m);
+    Matrix4 t;
+    std::memcpy(&t, &m, sizeof t);
+    const Matrix4& v = GetRenderViewMatrix();
+    // Camera-space normal (rotation of the view), then the stage matrix, divided by the third coordinate.
+    const auto sample = [&](const Vector3& world, float* u, float* w) {
+        const Vector3 n(world.x * v.m[0][0] + world.y * v.m[1][0] + world.z * v.m[2][0],
+                        world.x * v.m[0][1] + world.y * v.m[1][1] + world.z * v.m[2][1],
+                        world.x * v.m[0][2] + world.y * v.m[1][2] + world.z * v.m[2][2]);
+        float c[3];
+        for (int k = 0; k < 3; ++k) c[k] = n.x * t.m[0][k] + n.y * t.m[1][k] + n.z * t.m[2][k] + t.m[3][k];
+        *u = c[0] / c[2];
+        *w = c[1] / c[2];
+    };
+    float u = 0, w = 0;
+    sample(Vector3(0, 0, 0), &u, &w);
+    EXPECT_NEAR(u, 0.5f, 1e-4f);
+    EXPECT_NEAR(w, 0.5f, 1e-4f);
+    sample(Vector3(5, 5, 0), &u, &w);   // right and up: half way to the right and top edges
+    EXPECT_NEAR(u, 0.75f, 1e-4f);
+    EXPECT_NEAR(w, 0.25f, 1e-4f);
+}
+
+// Level 1 with the alpha-only byte darkens the destination alpha alone; the
+// depth fade and size scale go to c40 and c41, the colour to c39.
+TEST_F(EffectShadersTest, ParticleLevelOneAlphaOnlyAndConstants) {
+    Start(RecordingProfile::Shader11());
+    MakeQuad(0x282);
+    pcParticleShader* p = Make<pcParticleShader>("particle", 0x282, 0x44);
+    p->alphaOnly_ = 1;
+    p->depthFade_ = 1;
+    p->sizeScale_ = 2.5f;
+    DrawLevel1(pcParticleShader::Tables(), 0x80FF0000u);
+    EXPECT_EQ(State(D3DRS_COLORWRITEENABLE), DWORD{8});
+    EXPECT_EQ(State(D3DRS_SRCBLEND), DWORD{D3DBLEND_ZERO});
+    EXPECT_EQ(State(D3DRS_DESTBLEND), DWORD{D3DBLEND_INVSRCALPHA});
+    const Vector4 c39 = Constant(39), c40 = Constant(40), c41 = Constant(41);
+    EXPECT_FLOAT_EQ(c39.x, 1.0f);
+    EXPECT_FLOAT_EQ(c39.y, 0.0f);
+    EXPECT_NEAR(c39.w, 128.0f / 255.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(c40.x, 0.1f);
+    EXPECT_FLOAT_EQ(c40.y, -0.4f);
+    EXPECT_FLOAT_EQ(c41.x, 2.5f);
+    p->alphaOnly_ = 0;
+    p->depthFade_ = 0;
+    DrawLevel1(pcParticleShader::Tables(), 0xFFFFFFFFu);
+    EXPECT_EQ(State(D3DRS_COLORWRITEENABLE), DWORD{7});
+    EXPECT_EQ(State(D3DRS_SRCBLEND), DWORD{D3DBLEND_SRCALPHA});
+    EXPECT_EQ(State(D3DRS_DESTBLEND), DWORD{D3DBLEND_ONE});
+    EXPECT_FLOAT_EQ(Constant(40).x, 0.0f);
+    EXPECT_FLOAT_EQ(Constant(40).y, 1.0f);
+}
+
+// Rain alpha follows the streak's width on screen over its depth: f = 500
+// pixels per unit, width 0.02: 10 pixels; at depth 100 alpha x 0.1, close
+// up x 2 capped at 255, behind the camera 0; drawn at both levels.
+TEST_F(EffectShadersTest, RainAlphaFollowsTheStreakWidthOverItsDepth) {
+    Start(RecordingProfile::Shader11());
+    MakeQuad(0x282);
+    CameraView view;   // at the origin, looking along -z
+    view.near_ = 1.0f;
+    view.scaleX_ = view.scaleY_ = static_cast<float>(GetViewport().Width) / 1000.0f;   // f = 500
+    SetCurrentView(&view);
+    Make<pcRainShader>("Rain", 0x282, 0x4);
+    struct Case {
+        float z;
+        uint32_t alpha, expected;
+    } cases[] = {{-100.0f, 200, 20}, {-1.0f, 100, 200}, {-1.0f, 200, 255}, {-10.0f, 200, 200}, {0.0f, 200, 0}, {50.0f, 200, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.z);
+        Matrix4 world = Matrix4::Identity();
+        world.m[3][2] = c.z;
+        world_ = world;
+        DrawLevel1(pcRainShader::Tables(), c.alpha << 24 | 0x102030);
+        EXPECT_NEAR(Constant(39).w * 255.0f, static_cast<float>(c.expected), 0.01f);
+        EXPECT_NEAR(Constant(39).x * 255.0f, 16.0f, 0.01f);
+    }
+    EXPECT_EQ(State(D3DRS_ZWRITEENABLE), DWORD{FALSE});
+    EXPECT_EQ(State(D3DRS_FOGENABLE), DWORD{FALSE});
+}
+
+TEST_F(EffectShadersTest, RainLevelZeroTextureFactor) {
+    Start(RecordingProfile::FixedFunction());
+    MakeQuad(0x282);
+    CameraView view;
+    view.near_ = 1.0f;
+    view.scaleX_ = view.scaleY_ = static_cast<float>(GetViewport().Width) / 1000.0f;
+    SetCurrentView(&view);
+    Make<pcRainShader>("Rain", 0x282, 0x44);
+    Matrix4 world = Matrix4::Identity();
+    world.m[3][2] = -100.0f;
+    DrawNow(0xC8102030u, world);
+    EXPECT_EQ(State(D3DRS_TEXTUREFACTOR), DWORD{0x14102030u}) << "alpha 200 x 0.1";
+    EXPECT_EQ(State(D3DRS_DESTBLEND), DWORD{D3DBLEND_ONE});
+    EXPECT_EQ(StageState(0, D3DTSS_COLORARG2), DWORD{D3DTA_TFACTOR});
+}
+
+// Flares: 0x20000 draws over everything, 0x100000 filters by points, the
+// colour is the instance's scaled by the record's.
+TEST_F(EffectShadersTest, FlareDepthTestFilterAndColour) {
+    Start(RecordingProfile::FixedFunction());
+    MakeQuad(0x282);
+    struct Case {
+        uint32_t flags;
+        DWORD zenable, filter, destBlend;
+    } cases[] = {{0x0, D3DZB_TRUE, D3DTEXF_LINEAR, D3DBLEND_INVSRCALPHA},
+                 {0x20000, D3DZB_FALSE, D3DTEXF_LINEAR, D3DBLEND_INVSRCALPHA},
+                 {0x100040, D3DZB_TRUE, D3DTEXF_POINT, D3DBLEND_ONE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        Make<pcFlareShader>("flare", 0x282, c.flags, nullptr, 0x80FF4000u);
+        DrawNow(0xFF808080u);
+        EXPECT_EQ(State(D3DRS_ZENABLE), c.zenable);
+        DWORD filter = 0;
+        GetD3DDevice()->GetSamplerState(0, D3DSAMP_MAGFILTER, &filter);
+        EXPECT_EQ(filter, c.filter);
+        EXPECT_EQ(State(D3DRS_DESTBLEND), c.destBlend);
+        EXPECT_EQ(State(D3DRS_TEXTUREFACTOR), DWORD{0x80802000u}) << std::hex << State(D3DRS_TEXTUREFACTOR);
+        EXPECT_EQ(StageState(0, D3DTSS_ALPHAOP), DWORD{D3DTOP_SELECTARG1}) << "no texture: the diffuse alpha";
+    }
+    static_cast<pcFlareShader*>(shader_)->texture_ = GetRenderTargetTexture(1);
+    DrawNow(0xFFFFFFFFu);
+    EXPECT_EQ(StageState(0, D3DTSS_ALPHAOP), DWORD{D3DTOP_MODULATE});
+}
+
+// Light beams fade through "linear_ramp" by camera-space depth: u 0 at the
+// far-scene start, 1 at the near scene's far clip.
+TEST_F(EffectShadersTest, LightBeamRampRunsFromTheFarSceneStartToTheFarClip) {
+    Start(RecordingProfile::FixedFunction());
+    MakeQuad(0x282);
+    SetFarSceneStart(40.0f);
+    SetNearSceneFarClip(240.0f);
+    Make<pcLightBeamShader>("LightBeam", 0x282, 0x40);
+    DrawNow(0x80FFFFFFu);
+    EXPECT_EQ(StageState(0, D3DTSS_TEXCOORDINDEX), DWORD{D3DTSS_TCI_CAMERASPACEPOSITION});
+    EXPECT_EQ(StageState(0, D3DTSS_TEXTURETRANSFORMFLAGS), DWORD{D3DTTFF_COUNT2});
+    EXPECT_EQ(State(D3DRS_DESTBLEND), DWORD{D3DBLEND_ONE});
+    EXPECT_EQ(State(D3DRS_TEXTUREFACTOR), DWORD{0x80FFFFFFu});
+    D3DMATRIX m{};
+    GetD3DDevice()->GetTransform(D3DTS_TEXTURE0, &m);
+    const auto u = [&](float depth) { return depth * m.m[2][0] + m.m[3][0]; };
+    EXPECT_NEAR(u(40.0f), 0.0f, 1e-6f);
+    EXPECT_NEAR(u(140.0f), 0.5f, 1e-6f);
+    EXPECT_NEAR(u(240.0f), 1.0f, 1e-6f);
+}
+
+}  // namespace
