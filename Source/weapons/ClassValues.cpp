@@ -3,9 +3,13 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "Source/effects/OvEffectClass.h"
 #include "Source/objects/DamageDesc.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/weapons/ClassValuesLocal.h"
+#include "base/Log.h"
+#include "base/NameHash.h"
+#include "base/StringPool.h"
 
 namespace {
 
@@ -76,4 +80,17 @@ bool SetDamageTemplateProperty(DamageDesc& damage, uint32_t key, const char* val
         default: break;
     }
     return true;
+}
+
+const char* ClassNameOf(uint32_t hash) {
+    const char* name = FindPooledName(hash);
+    return name != nullptr ? name : "?";
+}
+
+OvEffectClass* FindNamedEffect(const char* value, const char* family, const char* className) {
+    if (value == nullptr || value[0] == 0) return nullptr;
+    OvEffectClass* found = OvEffectClass::Find(HashName(value));
+    if (found == nullptr)
+        SK_LOG(LOG_VERBOSE, "%s class \"%s\": effect \"%s\" is unknown", family, className, value);
+    return found;
 }

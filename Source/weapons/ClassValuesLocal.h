@@ -7,11 +7,13 @@
 //   int n = ReadIntegers("10 20 30", rgba, 4, 10);       // 3
 //   int32_t on = ReadAtoi("1");                          // atoi, saturated; 0 without a number
 //   SetDamageTemplateProperty(cls->damage, key, value);   // false: not a damage key
+//   SK_LOG(LOG_INFORM, "class \"%s\": ...", ClassNameOf(cls->GetTypeNameHash()));   // "?" when unknown
 #pragma once
 
 #include <cstdint>
 
 struct DamageDesc;
+class OvEffectClass;
 
 // Up to `max` integers separated by blanks, as strtoll reads them in `base`
 // (0: "%i" with its prefixes); the count read, stopping at the first that is not a number.
@@ -30,3 +32,9 @@ uint8_t SaturateUint8(int64_t value);
 // False for any other key; true for a damage key (its value left unchanged
 // when it holds no finite number).
 bool SetDamageTemplateProperty(DamageDesc& damage, uint32_t key, const char* value);
+
+// The name the string pool holds for a class's name hash, "?" when none (debug lines).
+const char* ClassNameOf(uint32_t hash);
+// The effect class named by `value` (null for an empty text); an unknown name gets the debug line
+// `<family> class "<className>": effect "<value>" is unknown`.
+OvEffectClass* FindNamedEffect(const char* value, const char* family, const char* className);

@@ -16,16 +16,10 @@
 #include "Source/weapons/WeaponChunkReaders.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "base/Log.h"
-#include "base/StringPool.h"
 
 namespace {
 
 constexpr uint32_t kModeWord3 = 0x2648CD55u;   // known by its hash alone
-
-const char* NameOf(uint32_t hash) {
-    const char* name = FindPooledName(hash);
-    return name != nullptr ? name : "?";
-}
 
 bool ReadVector(const char* value, Vector3* out) { return ParsePropertyVector(value, out) && std::isfinite(out->x) &&
                                                           std::isfinite(out->y) && std::isfinite(out->z); }
@@ -66,7 +60,7 @@ void ExplosionClass::SetChunkGeometry(const char* name) {
     }
     if (chunk.geometry == nullptr) {
         SK_LOG(LOG_INFORM, "explosion class \"%s\": chunk geometry \"%s\" has no model and no body; no debris",
-               NameOf(GetTypeNameHash()), name);
+               ClassNameOf(GetTypeNameHash()), name);
         return;
     }
     const GeometryBounds bounds = GetGeometryBounds(chunk.geometry);
@@ -107,11 +101,7 @@ bool ExplosionClass::SetProperty(uint32_t nameHash, const char* value) {
         }
         case kPropEffect: {
             if (value[0] == 0 || effectCount >= kMaxEffects) return false;
-            OvEffectClass* effect = OvEffectClass::Find(HashName(value));
-            if (effect == nullptr)
-                SK_LOG(LOG_VERBOSE, "explosion class \"%s\": effect \"%s\" is unknown", NameOf(GetTypeNameHash()),
-                       value);
-            effects[effectCount++] = effect;
+            effects[effectCount++] = FindNamedEffect(value, "explosion", ClassNameOf(GetTypeNameHash()));
             return true;
         }
         case kPropDecal: decal = HashName(value); return true;

@@ -12,14 +12,8 @@
 #include "Source/weapons/WeaponPools.h"
 #include "base/Log.h"
 #include "base/MemoryPool.h"
-#include "base/StringPool.h"
 
 namespace {
-
-const char* NameOf(uint32_t hash) {
-    const char* name = FindPooledName(hash);
-    return name != nullptr ? name : "?";
-}
 
 struct OrdnanceTraits {
     using Class = OrdnanceClass;
@@ -66,17 +60,14 @@ bool OrdnanceClass::SetProperty(uint32_t nameHash, const char* value) {
         case kPropImpactExplosion3: {
             ExplosionClass* found = value[0] != 0 ? FindExplosionClass(HashName(value)) : nullptr;
             if (found == nullptr && value[0] != 0)
-                SK_LOG(LOG_INFORM, "ordnance class \"%s\": explosion \"%s\" is unknown", NameOf(GetTypeNameHash()),
+                SK_LOG(LOG_INFORM, "ordnance class \"%s\": explosion \"%s\" is unknown", ClassNameOf(GetTypeNameHash()),
                        value);
             (nameHash == kPropExpireExplosion ? expireExplosion : impactExplosion) = found;
             return true;
         }
         case kPropImpactEffect:
         case kPropFlightEffect: {
-            OvEffectClass* found = value[0] != 0 ? OvEffectClass::Find(HashName(value)) : nullptr;
-            if (found == nullptr && value[0] != 0)
-                SK_LOG(LOG_VERBOSE, "ordnance class \"%s\": effect \"%s\" is unknown", NameOf(GetTypeNameHash()),
-                       value);
+            OvEffectClass* found = FindNamedEffect(value, "ordnance", ClassNameOf(GetTypeNameHash()));
             (nameHash == kPropImpactEffect ? impactEffect : flightEffect) = found;
             return true;
         }

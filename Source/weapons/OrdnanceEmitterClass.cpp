@@ -13,10 +13,12 @@
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/GameObject.h"
 #include "Source/soldier/EntitySoldier.h"
+#include "Source/weapons/ClassValuesLocal.h"
 #include "Source/weapons/EmitterCandidateHeap.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClasses.h"
+#include "base/Log.h"
 #include "base/RandomGenerator.h"
 
 namespace {
@@ -68,10 +70,11 @@ bool OrdnanceEmitterClass::SetProperty(uint32_t nameHash, const char* value) {
         if (nameHash == kPropKeptValues[i]) return ParsePropertyFloat(value, &keptValues[i]);
     switch (nameHash) {
         case kPropSourceEffect:
-        case kPropArcEffect:
-            (nameHash == kPropSourceEffect ? sourceEffect : arcEffect) =
-                value[0] != 0 ? OvEffectClass::Find(HashName(value)) : nullptr;
+        case kPropArcEffect: {
+            OvEffectClass* found = FindNamedEffect(value, "ordnance", ClassNameOf(GetTypeNameHash()));
+            (nameHash == kPropSourceEffect ? sourceEffect : arcEffect) = found;
             return true;
+        }
         case kPropArcScale: return ParsePropertyFloat(value, &arcScale);
         case kPropArcCount: {
             // Not finite or out of 0..96: held to that range (NaN and below 0 are 0).
@@ -282,6 +285,8 @@ Ordnance* OrdnanceEmitterClass::CreateOrdnance(const OrdnanceDesc& desc) {
     if (reach > 0.0f && desc.owner != nullptr) StrikeChain(desc, lastEnergy);
     if (areaRadius > 0.0f && desc.owner != nullptr && desc.owner->GetControllable() != nullptr)
         StrikeArea(desc, lastEnergy);
+    SK_LOG(LOG_VERBOSE, "ordnance class \"%s\": %d candidates, %d struck, %d arcs", ClassNameOf(GetTypeNameHash()),
+           lastStrike_.candidates, lastStrike_.struckCount, lastStrike_.arcs);
     GameObject* shooter = desc.owner;
     if (feedsBack != 0 && targetsFriends != 0 && lastStrike_.struckCount > 0 && shooter != nullptr &&
         shooter->IsKindOf(kSoldierTypeId) && Alive(shooter)) {

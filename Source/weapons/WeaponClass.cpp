@@ -199,10 +199,7 @@ bool WeaponClass::SetProperty(uint32_t nameHash, const char* value) {
         case 0x1F63537Bu: flashModel = RedModel::Find(HashName(value)); return true;
         case kPropFireEffect:
         case 0x18C5F75Du: {
-            OvEffectClass* effect = OvEffectClass::Find(HashName(value));
-            if (effect == nullptr && value[0] != 0)
-                SK_LOG(LOG_VERBOSE, "weapon class \"%s\": effect \"%s\" is unknown", className, value);
-            (nameHash == kPropFireEffect ? fireEffect : chargeEffect) = effect;
+            (nameHash == kPropFireEffect ? fireEffect : chargeEffect) = FindNamedEffect(value, "weapon", className);
             return true;
         }
         case kPropAnimationBank:

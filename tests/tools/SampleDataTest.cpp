@@ -144,9 +144,9 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     std::vector<const Copy*> scripts = Kept(ChunkTag("scr_"));
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(ChildTexts(*scripts[0], ChunkTag("NAME")), std::vector<std::string>{"shell_interface"});
-    // crate, bunker, trooper, big crate, the script's supply crate, two side troopers, the scout, post, its hologram,
-    // medkit, the cape and its trooper
-    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 13u);
+    // crate, bunker, trooper, big crate, the script's supply crate, two side troopers, the scout, the sapper, post,
+    // its hologram, medkit, the cape and its trooper
+    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 14u);
     EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 8u);   // crate, barrel, generator, bunker, post, two troopers, the caped one
     EXPECT_EQ(Kept(ChunkTag("CLTH")).size(), 1u);   // the cape's shape
     ASSERT_EQ(Kept(ChunkTag("wrld")).size(), 1u);

@@ -80,8 +80,9 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
     // The in-game HUD's layout is taken for the one view (headless too).
     EXPECT_TRUE(HasLine(log, {"HUD layout \"tst1\" accepted"})) << log;
     EXPECT_FALSE(HasLine(log, {"HUD:", "skipped"})) << log;
-    // The mission's effect classes ("tst_smoke", "tst_burst") are read.
-    EXPECT_TRUE(HasLine(log, {"effects: 2 classes entered, 0 refused"})) << log;
+    // The effect classes are read: the common ones ("tst_arc_bolt", "tst_arc_hit", "tst_missile_trail") and the
+    // mission's ("tst_smoke", "tst_burst").
+    EXPECT_TRUE(HasLine(log, {"effects: 5 classes entered, 0 refused"})) << log;
     EXPECT_EQ(log.find("has no texture"), std::string::npos);
     // Every group of game events took a handler.
     for (const char* group : {"post", "flag", "character", "region", "team", "timer"}) {

@@ -3,8 +3,9 @@
 // "tstfire" the script spawns the local player and, 15 m ahead, a bot of team
 // 2; after a click, the left mouse button held for three seconds fires the player's rifle
 // until the bot dies, credited to the player with the rifle. In "tstgrenade"
-// one click throws a grenade at bots 7 m and 30 m ahead. Skipped outside
-// that X server.
+// one click throws a grenade at bots 7 m and 30 m ahead. In "tstarc" the
+// second trigger's beam laser and then the arc caster strike bots 5 m, 9 m
+// and 30 m ahead. Skipped outside that X server.
 #include <gtest/gtest.h>
 
 #include "support/FocusProcessWindow.h"
@@ -34,6 +35,15 @@ bool HasDamageBy(const std::string& text, const std::string& attacker) {
     return false;
 }
 
+// The script's line for a hit on `character` by `attacker` (the game's print parts its values by four blanks).
+std::string CharacterDamage(int character, int attacker) {
+    return "CharacterDamage    " + std::to_string(character) + "    " + std::to_string(attacker) + "\n";
+}
+
+bool HasCharacterDamage(const std::string& text, int character, int attacker) {
+    return text.find(CharacterDamage(character, attacker)) != std::string::npos;
+}
+
 // The executable on `mission` in a window of this X server, its log in
 // `log`; the run directory is made in `runtimeDir` (a mkdtemp template).
 pid_t LaunchMission(const char* mission, const std::string& log, char* runtimeDir) {
@@ -49,6 +59,20 @@ pid_t LaunchMission(const char* mission, const std::string& log, char* runtimeDi
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", "+fixedrate", "30", mission, static_cast<char*>(nullptr));
         _exit(122);
+    }
+    return child;
+}
+
+// `mission` started as LaunchMission starts it, its window focused once the script spawned the player
+// ("<mission> spawned") and placed it; -1 when a step fails (the child killed, the log says why).
+pid_t StartFocusedMission(const char* mission, const std::string& log, char* runtimeDir) {
+    const pid_t child = LaunchMission(mission, log, runtimeDir);
+    if (child <= 0) return -1;
+    if (!WaitForLogText(log, std::string(mission) + " spawned", child, 90) ||
+        !WaitForLogText(log, "character 0 at (", child, 60) || FocusProcessWindow(child, 60).empty()) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return -1;
     }
     return child;
 }
@@ -77,13 +101,8 @@ TEST(FireProcess, HeldLeftButtonShootsTheBotDeadWithTheRifle) {
     if (const std::string why = SkipReason("tstfire.lvl"); !why.empty()) GTEST_SKIP() << why;
     char runtimeDir[64] = "/tmp/sk-fire-run-XXXXXX";
     const std::string log = std::string(SK_BINARY_DIR) + "/fire_process_run.log";
-    const pid_t child = LaunchMission("tstfire", log, runtimeDir);
-    ASSERT_GT(child, 0);
-    ASSERT_TRUE(WaitForLogText(log, "tstfire spawned", child, 90)) << ReadTextFile(log);
-    ASSERT_TRUE(WaitForLogText(log, "character 0 at (", child, 60)) << ReadTextFile(log);
-    const std::string window = FocusProcessWindow(child, 60);
-    if (window.empty()) kill(child, SIGKILL);
-    ASSERT_FALSE(window.empty()) << ReadTextFile(log);
+    const pid_t child = StartFocusedMission("tstfire", log, runtimeDir);
+    ASSERT_GT(child, 0) << ReadTextFile(log);
     // The player's controller arms fire only after it has seen the button up in a frame (a soldier
     // spawned with fire held does not shoot), and the first frames after the window opens can stall:
     // a click first, so a frame between it and the held press sees the button up.
@@ -108,13 +127,8 @@ TEST(FireProcess, OneClickThrowsAGrenadeThatKillsTheNearBotOnly) {
     if (const std::string why = SkipReason("tstgrenade.lvl"); !why.empty()) GTEST_SKIP() << why;
     char runtimeDir[64] = "/tmp/sk-grenade-run-XXXXXX";
     const std::string log = std::string(SK_BINARY_DIR) + "/grenade_process_run.log";
-    const pid_t child = LaunchMission("tstgrenade", log, runtimeDir);
-    ASSERT_GT(child, 0);
-    ASSERT_TRUE(WaitForLogText(log, "tstgrenade spawned", child, 90)) << ReadTextFile(log);
-    ASSERT_TRUE(WaitForLogText(log, "character 0 at (", child, 60)) << ReadTextFile(log);
-    const std::string window = FocusProcessWindow(child, 60);
-    if (window.empty()) kill(child, SIGKILL);
-    ASSERT_FALSE(window.empty()) << ReadTextFile(log);
+    const pid_t child = StartFocusedMission("tstgrenade", log, runtimeDir);
+    ASSERT_GT(child, 0) << ReadTextFile(log);
     // One click only (a first one would throw): the controller arms fire after a frame with the button
     // up, and the first frames after the window opens can stall, so the click waits a second.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -129,6 +143,38 @@ TEST(FireProcess, OneClickThrowsAGrenadeThatKillsTheNearBotOnly) {
     EXPECT_EQ(text.find("character 2 died"), std::string::npos) << text;
     EXPECT_EQ(text.find("character 0 died"), std::string::npos) << text;
     EXPECT_EQ(text.find("PlayerDamaged"), std::string::npos) << text;   // the blast spares its thrower
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(text.find("FATAL"), std::string::npos);
+}
+
+// "tstarc": the held right button beams the laser at the bot 5 m ahead only; then one click casts an arc
+// that strikes it and hops on to the bot 4 m behind it, never reaching the one at 30 m (beyond the reach).
+TEST(FireProcess, TheLaserBeamsTheNearBotAndAnArcHopsToTheNextButNotTheFarOne) {
+    if (const std::string why = SkipReason("tstarc.lvl"); !why.empty()) GTEST_SKIP() << why;
+    char runtimeDir[64] = "/tmp/sk-arc-run-XXXXXX";
+    const std::string log = std::string(SK_BINARY_DIR) + "/arc_process_run.log";
+    const pid_t child = StartFocusedMission("tstarc", log, runtimeDir);
+    ASSERT_GT(child, 0) << ReadTextFile(log);
+    // As in "tstfire": a frame sees the buttons up before the held press.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    RunShell("xdotool mousedown 3");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    RunShell("xdotool mouseup 3");
+    const bool beamed = WaitForLogText(log, CharacterDamage(1, 0), child, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string beforeArc = ReadTextFile(log);
+    RunShell("xdotool mousedown 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    RunShell("xdotool mouseup 1");
+    const bool hopped = WaitForLogText(log, CharacterDamage(2, 0), child, 20);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string text = ReadTextFile(log);
+    const int status = Finish(child, runtimeDir);
+    EXPECT_TRUE(beamed) << text;
+    EXPECT_FALSE(HasCharacterDamage(beforeArc, 2, 0)) << "the beam strikes only what it meets first\n" << text;
+    EXPECT_TRUE(hopped) << text;
+    EXPECT_FALSE(HasCharacterDamage(text, 3, 0)) << text;
+    EXPECT_FALSE(HasCharacterDamage(text, 0, 0)) << text;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(text.find("FATAL"), std::string::npos);
 }

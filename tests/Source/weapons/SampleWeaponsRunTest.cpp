@@ -1,6 +1,6 @@
 // The executable's headless sample run reads the sample's explosion, ordnance
-// and weapon classes, and its troopers spawn with a rifle and grenades in
-// full clips, each weapon named in the log.
+// and weapon classes with the effects they name, and its troopers spawn with a
+// rifle and grenades in full clips, each weapon named in the log.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -27,8 +27,9 @@ TEST(SampleWeaponsRun, TroopersSpawnWithTheirClassesWeaponsInFullClips) {
         EXPECT_FALSE(HasLine(log, {tag, "chunk of", "not read"})) << log;
     }
     EXPECT_FALSE(HasLine(log, {"class chunk", "skipped"})) << log;
-    // Every ordnance and explosion the sample's classes name is found.
-    for (const char* named : {"ordnance \"", "explosion \""})
+    // Every ordnance, explosion and effect the sample's classes name is found (the effects of the common
+    // level are read before its classes).
+    for (const char* named : {"ordnance \"", "explosion \"", "effect \""})
         EXPECT_FALSE(HasLine(log, {"class \"tst_", named, "is unknown"})) << log;
 }
 

@@ -1,0 +1,112 @@
+# Effect classes the common classes name (tools/lvlbuild/EffectSource.h has the format). They are read
+# before those classes, which look their effects up by name as they are read.
+
+# The arc caster's arc: a short burst of blue sparks shot along the arc from its origin, paling as they go;
+# they cover the 6 m of the longest hop in their 0.2 s.
+emitter "tst_arc_bolt" {
+    total_count 30
+    batch_size 10
+    batch_interval 0.03
+    radius 8
+    spawn {
+        box {
+            x -0.06 0.06
+            y -0.06 0.06
+            z 1 1
+        }
+        distance 0 0.5
+        speed 28 34
+        size 0 0.15 0.25
+        red 0 30 90
+        green 0 110 190
+        blue 0 255
+        alpha 0 255
+    }
+    transform {
+        lifetime 0.2
+        color 0 {
+            lifetime 0.2
+            to 150 200 255 60
+        }
+    }
+    draw {
+        texture "white"
+        type "Particle"
+    }
+}
+
+# A struck target: a flash of blue sparks thrown out round it that fade in half a second.
+emitter "tst_arc_hit" {
+    total_count 16
+    batch_size 16
+    batch_interval 1
+    radius 3
+    spawn {
+        Circle {
+            x -1 1
+            y 0 1
+            z -1 1
+        }
+        distance 0.2
+        speed 2 5
+        size 0 0.12 0.2
+        red 0 40 120
+        green 0 120 200
+        blue 0 255
+        alpha 0 255
+    }
+    transform {
+        lifetime 0.5
+        position {
+            lifetime 0.5
+            accelerate 0 -6 0
+        }
+        color 0 {
+            lifetime 0.5
+            to 60 90 255 0
+        }
+    }
+    draw {
+        texture "white"
+        type "Particle"
+    }
+}
+
+# A missile's trail (and a beacon strike's): grey puffs left behind where the shot was, growing and fading
+# in 0.8 s, with a hot spark at the head.
+emitter "tst_missile_trail" {
+    total_count -1
+    batch_interval 0.02
+    batch_size 1
+    radius 6
+    spawn {
+        box {
+            x -0.05 0.05
+            y -0.05 0.05
+            z -0.05 0.05
+        }
+        distance 1
+        speed 0 0.3
+        size 0 0.15 0.25
+        red 0 170 200
+        green 0 170 200
+        blue 0 170 200
+        alpha 0 200
+        rotation_speed 0 -30 30
+    }
+    transform {
+        lifetime 0.8
+        size 0 {
+            lifetime 0.8
+            to 0.8
+        }
+        color 0 {
+            lifetime 0.8
+            to 120 120 120 0
+        }
+    }
+    draw {
+        texture "white"
+        type "Particle"
+    }
+}
