@@ -2,7 +2,7 @@
 // once), following a moving object along its trail, the reuse of a repeated
 // call, and the soldiers' wall detour, which lower AI levels and vehicles
 // never take.
-#include "support/ObjectWorldTest.h"
+#include "Source/ai/AIObjectWorldTest.h"
 
 #include <cmath>
 #include <memory>
@@ -24,15 +24,6 @@
 
 namespace {
 
-class KindObject : public PlainObject {
-public:
-    KindObject(GameObjectClass* cls, uint32_t kind) : PlainObject(cls, EntityDesc{}), kind_(kind) {}
-    bool IsKindOf(uint32_t typeId) const override { return typeId == kind_ || PlainObject::IsKindOf(typeId); }
-
-private:
-    uint32_t kind_;
-};
-
 struct Unit : UnitController {
     using UnitController::UnitController;
     int HandleMessage(UnitMessage& m) override {
@@ -51,32 +42,9 @@ struct Unit : UnitController {
     std::vector<int> kinds;
 };
 
-Vector3 Position(GameObject* o) { return o->GetMatrix().Row(3); }
-
-void Place(GameObject* o, const Vector3& p) {
-    Matrix4 m = Matrix4::Identity();
-    m.Row(3) = p;
-    o->SetMatrix(m);
-}
-
-class Navigators : public ObjectWorldTest {
+class Navigators : public AIObjectWorldTest {
 protected:
-    void SetUp() override {
-        ObjectWorldTest::SetUp();
-        SetupAI();
-        SetMissionTimeForTests(100.0f);
-    }
-    void ReleaseTestObjects() override {
-        for (auto& c : units_) c->ClearController();
-        units_.clear();
-        objects_.clear();
-        CleanupAI();
-    }
-    GameObject* AddObject(const char* kind, const Vector3& at) {
-        objects_.push_back(std::make_unique<KindObject>(cls.get(), HashName(kind)));
-        Place(objects_.back().get(), at);
-        return objects_.back().get();
-    }
+    GameObject* AddObject(const char* kind, const Vector3& at) { return AddKindObject(kind, at); }
     Unit* Add(const char* kind, const Vector3& at) {
         GameObject* o = AddObject(kind, at);
         auto c = std::make_unique<TestControllable>();
@@ -86,20 +54,7 @@ protected:
         units_.push_back(std::move(c));
         return ai;
     }
-    // One full update; the unit then steps up to `speed` x dt toward its move goal.
-    void Step(Unit* u, float dt, float speed) {
-        SetMissionTimeForTests(GetMissionTime() + dt);
-        AIUnitControl& c = u->GetControl();
-        c.Update(dt);
-        GameObject* o = u->GetControlledObject();
-        if (!c.HasMoveGoal()) return;
-        Vector3 d = c.GetMoveGoal() - Position(o);
-        d.y = 0.0f;
-        const float l = std::sqrt(d.x * d.x + d.z * d.z);
-        if (l > 0.0f) Place(o, Position(o) + d * (std::min(l, speed * dt) / l));
-    }
-    std::vector<std::unique_ptr<KindObject>> objects_;
-    std::vector<std::unique_ptr<TestControllable>> units_;
+    void Step(Unit* u, float dt, float speed) { StepTowardsMoveGoal(u, dt, speed); }
 };
 
 TEST_F(Navigators, SlidesFinishAtTheirPointAndAFlyersSlideFinishesAtOnce) {

@@ -2,7 +2,7 @@
 // a stub unit steps to the move goal the follower hands out each update.
 // Node actions, stuck reports, spliced paths, the flyer's exceptions and the
 // choice of navigator.
-#include "support/ObjectWorldTest.h"
+#include "Source/ai/AIObjectWorldTest.h"
 
 #include <cfloat>
 
@@ -25,15 +25,6 @@
 
 namespace {
 
-class KindObject : public PlainObject {
-public:
-    KindObject(GameObjectClass* cls, uint32_t kind) : PlainObject(cls, EntityDesc{}), kind_(kind) {}
-    bool IsKindOf(uint32_t typeId) const override { return typeId == kind_ || PlainObject::IsKindOf(typeId); }
-
-private:
-    uint32_t kind_;
-};
-
 // A unit that takes the planner's answers itself and keeps the other messages' kinds and words.
 struct Walker : UnitController {
     using UnitController::UnitController;
@@ -55,57 +46,22 @@ struct Walker : UnitController {
     std::vector<int> kinds, answers;
 };
 
-Vector3 Position(GameObject* o) { return o->GetMatrix().Row(3); }
-
-void Place(GameObject* o, const Vector3& p) {
-    Matrix4 m = Matrix4::Identity();
-    m.Row(3) = p;
-    o->SetMatrix(m);
-}
-
-class Follow : public ObjectWorldTest {
+class Follow : public AIObjectWorldTest {
 protected:
-    void SetUp() override {
-        ObjectWorldTest::SetUp();
-        SetupAI();
-        SetMissionTimeForTests(100.0f);
-    }
-    void ReleaseTestObjects() override {
-        for (auto& c : units_) c->ClearController();
-        units_.clear();
-        objects_.clear();
-        CleanupAI();
-    }
     Walker* Add(const char* kind = "EntitySoldier", const Vector3& at = Vector3(0, 0, 0)) {
-        objects_.push_back(std::make_unique<KindObject>(cls.get(), HashName(kind)));
-        Place(objects_.back().get(), at);
         auto c = std::make_unique<TestControllable>();
-        c->entity = objects_.back().get();
+        c->entity = AddKindObject(kind, at);
         auto* ai = new (std::nothrow) Walker(c.get());
         c->SetController(ai, true);
         units_.push_back(std::move(c));
         return ai;
     }
-    // One full update of `dt`; the stub unit then steps up to `speed` x dt
-    // towards its move goal (0: it stands still).
-    void Step(Walker* w, float dt, float speed) {
-        SetMissionTimeForTests(GetMissionTime() + dt);
-        AIUnitControl& c = w->GetControl();
-        c.Update(dt);
-        GameObject* o = w->GetControlledObject();
-        if (!c.HasMoveGoal() || speed <= 0.0f) return;
-        Vector3 d = c.GetMoveGoal() - Position(o);
-        d.y = 0.0f;
-        const float l = std::sqrt(D3DXVec3LengthSq(&d));
-        if (l > 0.0f) Place(o, Position(o) + d * (std::min(l, speed * dt) / l));
-    }
+    void Step(Walker* w, float dt, float speed) { StepTowardsMoveGoal(w, dt, speed); }
     static AIPath* Path(std::initializer_list<std::pair<Vector3, uint16_t>> nodes) {
         AIPath* p = new AIPath;
         for (const auto& n : nodes) p->AddBack(n.first, n.second);
         return p;
     }
-    std::vector<std::unique_ptr<KindObject>> objects_;
-    std::vector<std::unique_ptr<TestControllable>> units_;
 };
 
 TEST_F(Follow, AStubSoldierWalksThreeNodesAndTheNavigatorFinishes) {

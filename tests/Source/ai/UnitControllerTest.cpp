@@ -1,5 +1,6 @@
 // Unit controllers, agents and difficulty: think rates, the per-frame
 // update, the command kinds' states, messages and the AI levels.
+#include "Source/ai/AIObjectWorldTest.h"
 #include "support/ObjectWorldTest.h"
 
 #include <memory>
@@ -19,15 +20,6 @@
 namespace {
 
 // An object whose class answers to one more type name.
-class KindObject : public PlainObject {
-public:
-    KindObject(GameObjectClass* cls, uint32_t kind) : PlainObject(cls, EntityDesc{}), kind_(kind) {}
-    bool IsKindOf(uint32_t typeId) const override { return typeId == kind_ || PlainObject::IsKindOf(typeId); }
-
-private:
-    uint32_t kind_;
-};
-
 class UnitControl : public ObjectWorldTest {
 protected:
     void SetUp() override {

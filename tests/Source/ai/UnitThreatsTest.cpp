@@ -2,7 +2,7 @@
 // and distance, an order's target for 4 s, the main threat's switch margin,
 // replacement in a full list, and the vision range and target scores the
 // scores rest on.
-#include "support/ObjectWorldTest.h"
+#include "Source/ai/AIObjectWorldTest.h"
 
 #include <limits>
 #include <memory>
@@ -18,35 +18,12 @@
 
 namespace {
 
-class KindObject : public PlainObject {
-public:
-    KindObject(GameObjectClass* cls, uint32_t kind) : PlainObject(cls, EntityDesc{}), kind_(kind) {}
-    bool IsKindOf(uint32_t typeId) const override { return typeId == kind_ || PlainObject::IsKindOf(typeId); }
-
-private:
-    uint32_t kind_;
-};
-
-class Threats : public ObjectWorldTest {
+class Threats : public AIObjectWorldTest {
 protected:
-    void SetUp() override {
-        ObjectWorldTest::SetUp();
-        SetupAI();
-        SetMissionTimeForTests(100.0f);
-    }
-    void ReleaseTestObjects() override {
-        for (auto& c : units_) c->ClearController();
-        units_.clear();
-        objects_.clear();
-        CleanupAI();
-    }
     KindObject* Object(const char* kind, const Vector3& at) {
-        objects_.push_back(std::make_unique<KindObject>(cls.get(), HashName(kind)));
-        Matrix4 m = Matrix4::Identity();
-        m.Row(3) = at;
-        objects_.back()->SetMatrix(m);
-        objects_.back()->SetBoundRadius(0.5f);
-        return objects_.back().get();
+        KindObject* o = AddKindObject(kind, at);
+        o->SetBoundRadius(0.5f);
+        return o;
     }
     UnitController* Unit(const char* kind, const Vector3& at, int32_t player = -1) {
         GameObject* o = Object(kind, at);
@@ -60,8 +37,6 @@ protected:
         return ai;
     }
     static void At(float t) { SetMissionTimeForTests(t); }
-    std::vector<std::unique_ptr<KindObject>> objects_;
-    std::vector<std::unique_ptr<TestControllable>> units_;
 };
 
 TEST_F(Threats, AnOrdersTargetCountsFourSecondsAndTheMainThreatSwitchesOnlyWhenElevenBetter) {

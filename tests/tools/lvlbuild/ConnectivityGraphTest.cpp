@@ -1,6 +1,7 @@
 // Connectivity graphs written by the level builder's "graph" item and read
 // through the level loader: locating points, next arcs, reachability, closing
 // and opening arc groups, bad chunks, and the sample mission's graph.
+#include "Source/ai/AIObjectWorldTest.h"
 #include "support/ObjectWorldTest.h"
 
 #include <sys/stat.h>
@@ -39,15 +40,6 @@
 #include "tools/lvlbuild/LevelBuilder.h"
 
 namespace {
-
-class KindObject : public PlainObject {
-public:
-    KindObject(GameObjectClass* cls, uint32_t kind) : PlainObject(cls, EntityDesc{}), kind_(kind) {}
-    bool IsKindOf(uint32_t typeId) const override { return typeId == kind_ || PlainObject::IsKindOf(typeId); }
-
-private:
-    uint32_t kind_;
-};
 
 // Keeps the kinds of its messages; hands the planner's answers (kind 9) to its unit control.
 struct Listener : UnitController {
