@@ -17,6 +17,7 @@
 #include "Source/ai/AIUnitControl.h"
 #include "Source/ai/AIUtil.h"
 #include "Source/ai/UnitController.h"
+#include "Source/ai/UnitMessage.h"
 #include "Source/core/MissionSession.h"
 #include "Source/objects/TestControllable.h"
 #include "base/NameHash.h"
@@ -30,6 +31,30 @@ public:
 
 private:
     uint32_t kind_;
+};
+
+// A unit that takes the planner's answers (kind 9) itself, keeps the kinds and
+// words of the other messages and replies `Reply` to them.
+template <int Reply>
+struct RecordingUnit : UnitController {
+    using UnitController::UnitController;
+    int HandleMessage(UnitMessage& m) override {
+        if (m.kind == 9) {
+            GetControl().SetPath(m.path);
+            return 1;
+        }
+        kinds.push_back(m.kind);
+        answers.push_back(m.answer);
+        return Reply;
+    }
+    // Messages of `kind` kept (with word `answer` unless it is negative).
+    int Count(int kind, int answer = -1) const {
+        int n = 0;
+        for (size_t i = 0; i < kinds.size(); ++i)
+            if (kinds[i] == kind && (answer < 0 || answers[i] == answer)) ++n;
+        return n;
+    }
+    std::vector<int> kinds, answers;
 };
 
 inline Vector3 Position(const GameObject* o) { return o->GetMatrix().Row(3); }

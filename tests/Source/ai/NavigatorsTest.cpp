@@ -24,23 +24,7 @@
 
 namespace {
 
-struct Unit : UnitController {
-    using UnitController::UnitController;
-    int HandleMessage(UnitMessage& m) override {
-        if (m.kind == 9) {
-            GetControl().SetPath(m.path);
-            return 1;
-        }
-        kinds.push_back(m.kind);
-        return 0;
-    }
-    int Count(int kind) const {
-        int n = 0;
-        for (int k : kinds) n += k == kind;
-        return n;
-    }
-    std::vector<int> kinds;
-};
+using Unit = RecordingUnit<0>;
 
 class Navigators : public AIObjectWorldTest {
 protected:

@@ -25,26 +25,7 @@
 
 namespace {
 
-// A unit that takes the planner's answers itself and keeps the other messages' kinds and words.
-struct Walker : UnitController {
-    using UnitController::UnitController;
-    int HandleMessage(UnitMessage& m) override {
-        if (m.kind == 9) {
-            GetControl().SetPath(m.path);
-            return 1;
-        }
-        kinds.push_back(m.kind);
-        answers.push_back(m.answer);
-        return 0;
-    }
-    int Count(int kind, int answer = -1) const {
-        int n = 0;
-        for (size_t i = 0; i < kinds.size(); ++i)
-            if (kinds[i] == kind && (answer < 0 || answers[i] == answer)) ++n;
-        return n;
-    }
-    std::vector<int> kinds, answers;
-};
+using Walker = RecordingUnit<0>;
 
 class Follow : public AIObjectWorldTest {
 protected:

@@ -41,24 +41,7 @@
 
 namespace {
 
-// Keeps the kinds of its messages; hands the planner's answers (kind 9) to its unit control.
-struct Listener : UnitController {
-    using UnitController::UnitController;
-    int HandleMessage(UnitMessage& m) override {
-        if (m.kind == 9) {
-            GetControl().SetPath(m.path);
-            return 1;
-        }
-        kinds.push_back(m.kind);
-        return 1;
-    }
-    int Count(int kind) const {
-        int n = 0;
-        for (int k : kinds) n += k == kind;
-        return n;
-    }
-    std::vector<int> kinds;
-};
+using Listener = RecordingUnit<1>;
 
 // A 3-hub line: a big hub a with the small hub b inside it, and c 40 m away; a-b for soldiers and hovers,
 // b-c for hovers only.
