@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Source/net/BitStream.h"
+#include "Source/net/NetFindGame.h"
 #include "Source/net/NetPacket.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionFlow.h"
@@ -52,14 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const bool host = (data[0] & 1) != 0;
     NetResetTransport(false);
-    ClearFinderSessions();
+    static CNetFindGame* finder = nullptr;
+    delete finder;
+    finder = nullptr;
     SetAmHost(host);
     if (host) {
         StopSessionSearch(false);
         StartSessionHosting();
     } else {
         StopSessionHosting();
-        StartSessionSearch();
+        finder = new CNetFindGame(0, nullptr);
     }
     for (size_t at = 1; at < size;) {
         const size_t n = data[at++];
@@ -88,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             s.FreePackets();
             if (d.gameName[63] != 0 || d.sessionName[31] != 0 || d.missionName[31] != 0) std::abort();
         }
-        for (int i = 0; i < GetFinderSessionCount(); ++i)
-            if (!IsPrivateIPv4(GetFinderSession(i)->address.ip)) std::abort();
+        for (int i = 0; const FinderEntry* e = finder->GetValidEntry(i); ++i)
+            if (!IsPrivateIPv4(e->address.ip)) std::abort();
     }
     s_inbound.clear();
     NetFreeReceivedPackets();
