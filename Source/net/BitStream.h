@@ -121,7 +121,7 @@ public:
     // one up to its cursor); 0 without a current packet.
     int GetWrittenBytes() const;
     // GetWrittenBytes in bits, with the bits of the word being filled.
-    int GetWrittenBits() const { return GetWrittenBytes() * 8 + (current_ != nullptr ? bitPos_ : 0); }
+    int GetWrittenBits() const { return GetWrittenBytes() * 8 + bitPos_; }
     bool AtEnd() const;
     void SavePosition(Mark& mark) const;
     void RestorePosition(const Mark& mark);

@@ -39,6 +39,9 @@ constexpr float kWrongKeyWindow = 60.0f;
 
 uint64_t Bit(int slot) { return uint64_t{1} << slot; }
 
+// A slot one of the host's own local players plays.
+bool IsLocal(int slot) { return slot >= 0 && (slot == GetLocalPlayerSlot(0) || slot == GetLocalPlayerSlot(1)); }
+
 bool HasPreviousSession() {
     uint8_t id[8] = {};
     GetPreviousSessionId(id);
@@ -178,7 +181,7 @@ bool CNetHostGame::CanLaunch() {
 bool CNetHostGame::IsLeaveDone() {
     if (!leaving_) return false;
     for (int slot = 0; slot < kSlots; ++slot) {
-        if (!NetIsPeerActive(slot) || GetLocalPlayerIndex(slot) >= 0) continue;
+        if (!NetIsPeerActive(slot) || IsLocal(slot)) continue;
         if (!players_[slot].leaveAcknowledged) return false;
     }
     return true;
@@ -275,7 +278,7 @@ void CNetHostGame::ReadJoinRequests(float now) {
         const NetAddress* from = NetGetPeerAddress(sender);
         bool known = from == nullptr;
         for (int slot = 0; slot < kSlots && !known; ++slot)
-            known = NetIsPeerActive(slot) && GetLocalPlayerIndex(slot) < 0 && NetAddressSameIpPort(*NetGetPeerAddress(slot), *from);
+            known = NetIsPeerActive(slot) && !IsLocal(slot) && NetAddressSameIpPort(*NetGetPeerAddress(slot), *from);
         const uint32_t ip = SourceIp(sender);
         if (known || IsSilenced(ip, now)) {
             FreeNetPacket(p);
@@ -354,7 +357,11 @@ void CNetHostGame::ReadJoinRequests(float now) {
         }
         ++revision_;
         pending_ |= Bit(slot);
-        if (IsDedicatedServer()) graceStart_ = now;
+        // A dedicated host launches only after a quiet spell without admissions.
+        if (IsDedicatedServer()) {
+            graceStart_ = now;
+            graceOver_ = false;
+        }
         char shown[32];
         StringCopy(shown, GetNetPlayerName(slot), sizeof shown);
         StripControlCharacters(shown);
@@ -371,7 +378,7 @@ void CNetHostGame::ReadJoinerInfos() {
         const bool ok = ReadJoinerInfo(in, &info);
         in.FreePackets();
         if (!ok || a >= kSlots || !NetIsPeerActive(a)) continue;
-        const bool own = GetLocalPlayerIndex(a) >= 0;
+        const bool own = IsLocal(a);
         bool changed = false;
         if (!own && std::strcmp(info.name, GetNetPlayerName(a)) != 0) {
             SetNetPlayerName(a, info.name);
