@@ -219,7 +219,7 @@ void CNetHostGame::Update() {
     ReadJoinerInfos();
     if (!graceOver_ && now - graceStart_ > (HasPreviousSession() ? kGraceAfterSession : kGraceFresh)) graceOver_ = true;
     while (NetPacket* p = NetTakePacket(6)) FreeNetPacket(p);
-    if (now > nextSend_) {
+    if (now >= nextSend_) {
         nextSend_ = now + kOwnInfoInterval;
         SendOwnJoinerInfo();
     }

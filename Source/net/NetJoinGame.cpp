@@ -32,8 +32,9 @@ constexpr float kLeaveWait = 5.0f;
 
 uint64_t Bit(int slot) { return uint64_t{1} << slot; }
 
-// 0.5 s for the first six sends, 1 s for the next six, then 3 s.
-float ResendGap(int attempts) { return attempts <= 6 ? 0.5f : (attempts <= 12 ? 1.0f : 3.0f); }
+// The gap before send n (counted from 1 since the last slot change): 0.5 s up
+// to the sixth, 1 s up to the twelfth, then 3 s.
+float GapBefore(int n) { return n <= 6 ? 0.5f : (n <= 12 ? 1.0f : 3.0f); }
 
 }  // namespace
 
@@ -170,14 +171,14 @@ void CNetJoinGame::Update() {
 
     const int slot = GetLocalPlayerSlot(0);
     if (slot < 0) {
-        if (now > nextSend_ && !leaving_) {
+        if (now >= nextSend_ && !leaving_) {
             ++attempts_;
-            nextSend_ = now + ResendGap(attempts_);
+            nextSend_ = now + GapBefore(attempts_ + 1);
             SendJoinRequest();
         }
-    } else if (now > nextSend_) {
+    } else if (now >= nextSend_) {
         ++attempts_;
-        nextSend_ = now + (leaving_ ? 0.2f : (!fileDone_ ? 0.05f : ResendGap(attempts_)));
+        nextSend_ = now + (leaving_ ? 0.2f : (!fileDone_ ? 0.05f : GapBefore(attempts_ + 1)));
         SendJoinerInfo();
     }
 
