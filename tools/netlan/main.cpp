@@ -188,9 +188,18 @@ int Join(const char* game, const char* name, const char* password, double second
         Tick();
         if (joiner == nullptr) {
             finder->Update();
-            const FinderEntry* e = finder->GetValidEntry(0);
-            if (e == nullptr || !e->hasDetails || std::strcmp(e->name, game) != 0 || !finder->IsReady()) continue;
+            // The session of that name (others may be on the network).
+            const FinderEntry* e = nullptr;
+            int index = 0;
+            for (int i = 0; const FinderEntry* c = finder->GetValidEntry(i); ++i)
+                if (c->hasDetails && std::strcmp(c->name, game) == 0) {
+                    e = c;
+                    index = i;
+                    break;
+                }
+            if (e == nullptr || !finder->IsReady()) continue;
             finder->SelectFirst();
+            finder->Step(index);
             Print("listed %s mode %d details %s\n", e->name, finder->GetMode(), e->detailsOk ? "ok" : "no");
             joiner = new CNetJoinGame(finder);
             joinStart = GetNetTime();

@@ -32,7 +32,9 @@
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSessionService.h"
+#include "Source/net/NetSessionServices.h"
 #include "Source/net/NetSettings.h"
+#include "Source/net/NetSimulator.h"
 #include "Source/net/NetSocket.h"
 #include "Source/net/NetTransport.h"
 
@@ -125,7 +127,8 @@ inline uint64_t LobbyClock() { return s_lobbyClockMicros; }
 class LobbyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SK_NET_BROADCAST", "127.255.255.255", 1);
+        // Discovery broadcasts go nowhere: sessions of other tests on this machine stay out.
+        setenv("SK_NET_BROADCAST", "192.0.2.255", 1);
         s_lobbyClockMicros = 1000000;
         NetSetClockCounter(LobbyClock, 1000000);
         NetCloseShell(1);
@@ -145,6 +148,9 @@ protected:
         SeedSessionRandom(1234);
     }
     void TearDown() override {
+        SetAutoAssignTeams(true);
+        SetConfiguredAutoAssignTeams(true);
+        NetGetSimulatorSettings() = NetSimulatorSettings{};
         StopSessionHosting();
         StopSessionSearch(true);
         ResetNetSessionFlow();
