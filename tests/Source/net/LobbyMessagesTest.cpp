@@ -11,7 +11,9 @@
 #include "Source/net/LobbyMessages.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetPacket.h"
+#include "Source/net/NetSessionService.h"
 #include "base/KtlString.h"
+#include "support/FuzzSeedFiles.h"
 
 namespace {
 
@@ -291,6 +293,36 @@ TEST(LobbyMessagesTest, ReadersClampDropAndStripWhatTheNetworkSends) {
         ++i;
     }
     EXPECT_EQ(GetDroppedLobbyMessages(), 4u);
+}
+
+// The net_lobby fuzz target's seeds: a side byte, then datagrams as a length
+// byte and the datagram (the 5-byte header of a one-packet message, the payload).
+void AddDatagram(std::vector<uint8_t>& seed, int type, const std::function<void(BitStream&)>& writer) {
+    BitStream s;
+    s.BeginWrite();
+    writer(s);
+    s.EndWrite();
+    std::vector<uint8_t> d = {static_cast<uint8_t>(type), 0, 0, 0, 1};
+    const NetPacket* p = s.Front();
+    d.insert(d.end(), p->Buffer() + p->payloadStart_, p->Buffer() + p->payloadStart_ + s.GetWrittenBytes());
+    s.FreePackets();
+    ASSERT_LT(d.size(), 256u);
+    seed.push_back(static_cast<uint8_t>(d.size()));
+    seed.insert(seed.end(), d.begin(), d.end());
+}
+
+TEST(LobbyMessagesTest, TheLobbyFuzzSeedsComeFromTheWriters) {
+    std::vector<uint8_t> host = {0};
+    AddDatagram(host, 4, [](BitStream& s) { WriteJoinRequest(s, BaseRequest()); });
+    AddDatagram(host, 7, [](BitStream& s) { WriteJoinerInfo(s, BaseInfo()); });
+    std::vector<uint8_t> joiner = {1};
+    AddDatagram(joiner, 3, [](BitStream& s) { WriteDetailsReply(s, 0, 0); });
+    AddDatagram(joiner, 5, [](BitStream& s) { WriteJoinAnswer(s, 6); });
+    AddDatagram(joiner, 6, [](BitStream& s) { WriteSessionState(s, BaseState()); });
+    std::vector<uint8_t> refused = {1};
+    AddDatagram(refused, 5, [](BitStream& s) { WriteJoinAnswer(s, 2); });
+    CheckFuzzSeedFiles({{"net_lobby", "host_join.bin", host}, {"net_lobby", "joiner_state.bin", joiner},
+                        {"net_lobby", "joiner_refused.bin", refused}});
 }
 
 }  // namespace
