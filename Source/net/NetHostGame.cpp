@@ -9,6 +9,7 @@
 #include "Source/net/LobbySessionState.h"
 #include "Source/net/NetCrashLog.h"
 #include "Source/net/NetPacket.h"
+#include "Source/net/PacketReader.h"
 #include "Source/net/NetPlayerSlots.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
@@ -60,15 +61,6 @@ uint32_t SourceIp(int peer) {
     return a != nullptr ? NetAddressGetIpPort(*a).first : 0;
 }
 
-// The reader's view of one received packet, freed with it.
-struct PacketReader {
-    explicit PacketReader(NetPacket* p) {
-        s.PushBack(p);
-        s.BeginRead();
-    }
-    ~PacketReader() { s.FreePackets(); }
-    BitStream s;
-};
 
 void Answer(int peer, int code) {
     BitStream s;

@@ -15,6 +15,7 @@
 #include <deque>
 #include <vector>
 
+#include "FuzzSocketIo.h"
 #include "Source/net/LobbySessionState.h"
 #include "Source/net/NetFindGame.h"
 #include "Source/net/NetHostGame.h"
@@ -31,21 +32,7 @@
 namespace {
 
 constexpr uint16_t kPeerPort = 40000;
-std::deque<std::vector<uint8_t>> s_inbound;
 uint64_t s_micros = 0;
-
-int Receive(uint8_t* buffer, int capacity, NetAddress* sender) {
-    if (s_inbound.empty()) return -1;
-    const std::vector<uint8_t> d = std::move(s_inbound.front());
-    s_inbound.pop_front();
-    const int n = static_cast<int>(d.size()) < capacity ? static_cast<int>(d.size()) : capacity;
-    std::memcpy(buffer, d.data(), static_cast<size_t>(n));
-    *sender = NetAddress{};
-    NetAddressSetIpPort(*sender, htonl(0x7F000001u), kPeerPort);
-    return n;
-}
-
-int Send(const uint8_t*, int length, const NetAddress&) { return length; }
 uint64_t Clock() { return s_micros; }
 
 void CheckNames() {
@@ -60,14 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool once = [] {
         setenv("SK_NET_BROADCAST", "192.0.2.255", 1);
         NetSetConnectionType(0);
-        NetSetSocketIo({Receive, Send});
+        NetSetSocketIo({FuzzReceive, FuzzSend});
+        g_fuzzPort = kPeerPort;
+        g_fuzzPortSteps = false;
         NetSetClockCounter(Clock, 1000000);
         return true;
     }();
     (void)once;
     if (size == 0) return 0;
     const bool host = (data[0] & 1) == 0;
-    s_inbound.clear();
+    g_fuzzInbound.clear();
     NetResetTransport(false);
     NetGetSimulatorSettings() = NetSimulatorSettings{};
     ResetLobbySessionState();
@@ -86,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t n = data[at++];
         const size_t take = n < size - at ? n : size - at;
         std::vector<uint8_t> d(data + at, data + at + take);
-        (host || (take > 0 && d[0] == 3) ? s_inbound : later).push_back(std::move(d));
+        (host || (take > 0 && d[0] == 3) ? g_fuzzInbound : later).push_back(std::move(d));
         at += take;
     }
     if (host) {
@@ -117,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CNetJoinGame joiner(finder);
         s_micros += 100000;
         joiner.Update();
-        s_inbound = std::move(later);
+        g_fuzzInbound = std::move(later);
         for (int step = 0; step < 3; ++step) {
             s_micros += 100000;
             joiner.Update();
@@ -127,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         joiner.BeginLeave();
     }
-    s_inbound.clear();
+    g_fuzzInbound.clear();
     NetFreeReceivedPackets();
     return 0;
 }

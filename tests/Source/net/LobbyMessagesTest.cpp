@@ -11,7 +11,6 @@
 #include "Source/net/LobbyMessages.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetPacket.h"
-#include "Source/net/NetSessionService.h"
 #include "base/KtlString.h"
 #include "support/FuzzSeedFiles.h"
 
@@ -316,7 +315,6 @@ TEST(LobbyMessagesTest, TheLobbyFuzzSeedsComeFromTheWriters) {
     AddDatagram(host, 4, [](BitStream& s) { WriteJoinRequest(s, BaseRequest()); });
     AddDatagram(host, 7, [](BitStream& s) { WriteJoinerInfo(s, BaseInfo()); });
     std::vector<uint8_t> joiner = {1};
-    AddDatagram(joiner, 3, [](BitStream& s) { WriteDetailsReply(s, 0, 0); });
     AddDatagram(joiner, 5, [](BitStream& s) { WriteJoinAnswer(s, 6); });
     AddDatagram(joiner, 6, [](BitStream& s) { WriteSessionState(s, BaseState()); });
     std::vector<uint8_t> refused = {1};
