@@ -216,7 +216,10 @@ TEST_F(ProfileCallbacksTest, DirtyTestsReportAChangeOnceAndNotDirtyClearsIt) {
     EXPECT_EQ(Eval("tostring(ScriptCB_IsCurProfileDirty(false))"), "false") << "once";
     EXPECT_EQ(Eval("tostring(ScriptCB_IsProfileDirty(1, false))"), "false");
     EXPECT_EQ(Eval("tostring(ScriptCB_IsProfileDirty(1, true))"), "true");
-    EXPECT_EQ(GetWorkingProfile()->musicVolume, 3) << "the working copy follows the profile it names";
+    Eval("ScriptCB_SetProfileAsDefault()");
+    p->volumeB = 9;   // not through UpdateChecksum
+    EXPECT_EQ(Eval("tostring(ScriptCB_IsCurProfileDirty(true))"), "true");
+    EXPECT_EQ(GetWorkingProfile()->volumeB, 9) << "the working copy follows the profile it names";
     Eval("ScriptCB_SetProfileNotDirty(1)");
     EXPECT_EQ(p->dirty, 0);
     EXPECT_TRUE(p->IsChecksumIntact());
