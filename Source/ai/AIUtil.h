@@ -84,8 +84,6 @@ bool FindNearestUnheldPost(GameObject* unit, CommandPost** out);
 
 // Visibility.
 Vector3 GetEyePoint(GameObject* viewer);
-// Where the viewer aims at the target: the centre of its collision bound (its position without one).
-Vector3 GetTargetAimPoint(GameObject* viewer, GameObject* target);
 bool IsPointVisibleFrom(GameObject* viewer, const Vector3& point, GameObject* ignored);
 // The target's aim point facing the viewer's eye; for a character riding in a
 // vehicle, the middle of the vehicle's aim points facing the eye and along the
