@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/scene/RedCamera.h"
@@ -79,14 +80,15 @@ Camera CurrentCamera() {
 
 
 // ARGB bytes of a red, green, blue, alpha colour: each v x 255 held to 0 .. 255 (NaN 0) and truncated.
-uint32_t ColourBytes(const float c[4]) {
-    int32_t b[4];
-    for (int i = 0; i < 4; ++i) {
-        float v = c[i] * 255.0f;
-        v = v > 0.0f ? v : 0.0f;
-        v = v < 255.0f ? v : 255.0f;
-        b[i] = static_cast<int32_t>(v);
-    }
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints4 = int32_t __attribute__((vector_size(16)));
+inline uint32_t ColourBytes(const float c[4]) {
+    Floats4 v;
+    std::memcpy(&v, c, sizeof v);
+    v = v * 255.0f;
+    v = v > 0.0f ? v : 0.0f;
+    v = v < 255.0f ? v : 255.0f;
+    const Ints4 b = __builtin_convertvector(v, Ints4);
     return static_cast<uint32_t>(b[3]) << 24 | static_cast<uint32_t>(b[0]) << 16 | static_cast<uint32_t>(b[1]) << 8 |
            static_cast<uint32_t>(b[2]);
 }
@@ -119,20 +121,19 @@ bool Add(int32_t kind, const Vector3& p, uint32_t colour, float size, float extr
     return true;
 }
 
-// The queue's order, far to near: a stable radix sort of the depths' bits (positive floats order as integers),
-// walked from the far end, so billboards of equal depth go later-queued first.
-void SortFarToNear(const uint32_t* depthBits, int count, uint16_t* order) {
+// The queue's order, far to near: a stable sort of the depths' bits (positive floats order as integers),
+// walked from the far end, so billboards of equal depth go later-queued first. The keys go into 256 buckets by
+// their highest 8 varying bits, each bucket then sorted by insertion; a bucket holding many keys sends the whole
+// queue through a radix sort of every varying byte instead (the same order).
+constexpr int kMaxBucketForInsertion = 24;
+
+void RadixSort(const uint32_t* depthBits, int count, uint32_t varying, uint16_t* order) {
     uint16_t scratch[kMaxQueued];
     uint16_t* from = order;
     uint16_t* to = scratch;
-    uint32_t all = 0, common = ~0u;
-    for (int i = 0; i < count; ++i) {
-        from[i] = static_cast<uint16_t>(i);
-        all |= depthBits[i];
-        common &= depthBits[i];
-    }
+    for (int i = 0; i < count; ++i) from[i] = static_cast<uint16_t>(i);
     for (int shift = 0; shift < 32; shift += 8) {
-        if ((((all ^ common) >> shift) & 0xFFu) == 0) continue;   // every key has this byte
+        if (((varying >> shift) & 0xFFu) == 0) continue;   // every key has this byte
         uint32_t offsets[257] = {};
         for (int i = 0; i < count; ++i) ++offsets[((depthBits[i] >> shift) & 0xFFu) + 1];
         for (int b = 0; b < 256; ++b) offsets[b + 1] += offsets[b];
@@ -143,6 +144,42 @@ void SortFarToNear(const uint32_t* depthBits, int count, uint16_t* order) {
         std::swap(from, to);
     }
     if (from != order) std::copy(from, from + count, order);
+}
+
+void SortFarToNear(const uint32_t* depthBits, int count, uint16_t* order) {
+    uint32_t all = 0, common = ~0u;
+    for (int i = 0; i < count; ++i) {
+        all |= depthBits[i];
+        common &= depthBits[i];
+    }
+    const uint32_t varying = all ^ common;
+    const int shift = varying == 0 ? 0 : std::max(31 - std::countl_zero(varying) - 7, 0);
+    uint16_t bucket[kMaxQueued];
+    uint16_t offsets[257] = {};
+    for (int i = 0; i < count; ++i) {
+        bucket[i] = static_cast<uint16_t>((depthBits[i] >> shift) & 0xFFu);
+        ++offsets[bucket[i] + 1];
+    }
+    int largest = 0;
+    for (int b = 0; b < 256; ++b) {
+        largest = std::max(largest, static_cast<int>(offsets[b + 1]));
+        offsets[b + 1] = static_cast<uint16_t>(offsets[b + 1] + offsets[b]);
+    }
+    if (largest > kMaxBucketForInsertion) {
+        RadixSort(depthBits, count, varying, order);
+    } else {
+        uint16_t next[256];
+        std::copy(offsets, offsets + 256, next);
+        for (int i = 0; i < count; ++i) order[next[bucket[i]]++] = static_cast<uint16_t>(i);
+        for (int b = 0; b < 256; ++b)
+            for (int i = offsets[b] + 1; i < offsets[b + 1]; ++i) {
+                const uint16_t item = order[i];
+                const uint32_t key = depthBits[item];
+                int j = i;
+                for (; j > offsets[b] && depthBits[order[j - 1]] > key; --j) order[j] = order[j - 1];
+                order[j] = item;
+            }
+    }
     std::reverse(order, order + count);
 }
 
