@@ -10,6 +10,7 @@
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RedParticleRenderer.h"
 #include "Graphics/scene/SceneSettings.h"
+#include "Source/effects/BillboardOrder.h"
 #include "Source/effects/ParticleEmitter.h"
 #include "Source/effects/ParticleEmitterClass.h"
 #include "Source/effects/ParticleEmitterInfoData.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int kFrameBuffer = 128;
 constexpr int kMaxPerState = 127;
-constexpr int kMaxQueued = 300;
+constexpr int kMaxQueued = kMaxBillboardOrder;
 constexpr int kMaxNestedSteps = 64;
 constexpr uint32_t kWholeRect = RedParticleRenderer::kWholeTexture;
 
@@ -119,68 +120,6 @@ bool Add(int32_t kind, const Vector3& p, uint32_t colour, float size, float extr
     if (!RedParticleRenderer::AddParticle(kind, p, colour, size, extra, rect, a, b)) return false;
     ++s_drawn;
     return true;
-}
-
-// The queue's order, far to near: a stable sort of the depths' bits (positive floats order as integers),
-// walked from the far end, so billboards of equal depth go later-queued first. The keys go into 256 buckets by
-// their highest 8 varying bits, each bucket then sorted by insertion; a bucket holding many keys sends the whole
-// queue through a radix sort of every varying byte instead (the same order).
-constexpr int kMaxBucketForInsertion = 24;
-
-void RadixSort(const uint32_t* depthBits, int count, uint32_t varying, uint16_t* order) {
-    uint16_t scratch[kMaxQueued];
-    uint16_t* from = order;
-    uint16_t* to = scratch;
-    for (int i = 0; i < count; ++i) from[i] = static_cast<uint16_t>(i);
-    for (int shift = 0; shift < 32; shift += 8) {
-        if (((varying >> shift) & 0xFFu) == 0) continue;   // every key has this byte
-        uint32_t offsets[257] = {};
-        for (int i = 0; i < count; ++i) ++offsets[((depthBits[i] >> shift) & 0xFFu) + 1];
-        for (int b = 0; b < 256; ++b) offsets[b + 1] += offsets[b];
-        for (int i = 0; i < count; ++i) {
-            const uint16_t item = from[i];
-            to[offsets[(depthBits[item] >> shift) & 0xFFu]++] = item;
-        }
-        std::swap(from, to);
-    }
-    if (from != order) std::copy(from, from + count, order);
-}
-
-void SortFarToNear(const uint32_t* depthBits, int count, uint16_t* order) {
-    uint32_t all = 0, common = ~0u;
-    for (int i = 0; i < count; ++i) {
-        all |= depthBits[i];
-        common &= depthBits[i];
-    }
-    const uint32_t varying = all ^ common;
-    const int shift = varying == 0 ? 0 : std::max(31 - std::countl_zero(varying) - 7, 0);
-    uint16_t bucket[kMaxQueued];
-    uint16_t offsets[257] = {};
-    for (int i = 0; i < count; ++i) {
-        bucket[i] = static_cast<uint16_t>((depthBits[i] >> shift) & 0xFFu);
-        ++offsets[bucket[i] + 1];
-    }
-    int largest = 0;
-    for (int b = 0; b < 256; ++b) {
-        largest = std::max(largest, static_cast<int>(offsets[b + 1]));
-        offsets[b + 1] = static_cast<uint16_t>(offsets[b + 1] + offsets[b]);
-    }
-    if (largest > kMaxBucketForInsertion) {
-        RadixSort(depthBits, count, varying, order);
-    } else {
-        uint16_t next[256];
-        std::copy(offsets, offsets + 256, next);
-        for (int i = 0; i < count; ++i) order[next[bucket[i]]++] = static_cast<uint16_t>(i);
-        for (int b = 0; b < 256; ++b)
-            for (int i = offsets[b] + 1; i < offsets[b + 1]; ++i) {
-                const uint16_t item = order[i];
-                const uint32_t key = depthBits[item];
-                int j = i;
-                for (; j > offsets[b] && depthBits[order[j - 1]] > key; --j) order[j] = order[j - 1];
-                order[j] = item;
-            }
-    }
-    std::reverse(order, order + count);
 }
 
 // Draws the queued billboards far to near.
