@@ -4,13 +4,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RedParticleRenderer.h"
 #include "Graphics/scene/SceneSettings.h"
-#include "Source/effects/BillboardOrder.h"
 #include "Source/effects/ParticleEmitter.h"
 #include "Source/effects/ParticleEmitterClass.h"
 #include "Source/effects/ParticleEmitterInfoData.h"
@@ -23,7 +21,7 @@ namespace {
 
 constexpr int kFrameBuffer = 128;
 constexpr int kMaxPerState = 127;
-constexpr int kMaxQueued = kMaxBillboardOrder;
+constexpr int kMaxQueued = 300;
 constexpr int kMaxNestedSteps = 64;
 constexpr uint32_t kWholeRect = RedParticleRenderer::kWholeTexture;
 
@@ -81,15 +79,14 @@ Camera CurrentCamera() {
 
 
 // ARGB bytes of a red, green, blue, alpha colour: each v x 255 held to 0 .. 255 (NaN 0) and truncated.
-using Floats4 = float __attribute__((vector_size(16)));
-using Ints4 = int32_t __attribute__((vector_size(16)));
-inline uint32_t ColourBytes(const float c[4]) {
-    Floats4 v;
-    std::memcpy(&v, c, sizeof v);
-    v = v * 255.0f;
-    v = v > 0.0f ? v : 0.0f;
-    v = v < 255.0f ? v : 255.0f;
-    const Ints4 b = __builtin_convertvector(v, Ints4);
+uint32_t ColourBytes(const float c[4]) {
+    int32_t b[4];
+    for (int i = 0; i < 4; ++i) {
+        float v = c[i] * 255.0f;
+        v = v > 0.0f ? v : 0.0f;
+        v = v < 255.0f ? v : 255.0f;
+        b[i] = static_cast<int32_t>(v);
+    }
     return static_cast<uint32_t>(b[3]) << 24 | static_cast<uint32_t>(b[0]) << 16 | static_cast<uint32_t>(b[1]) << 8 |
            static_cast<uint32_t>(b[2]);
 }
@@ -120,6 +117,33 @@ bool Add(int32_t kind, const Vector3& p, uint32_t colour, float size, float extr
     if (!RedParticleRenderer::AddParticle(kind, p, colour, size, extra, rect, a, b)) return false;
     ++s_drawn;
     return true;
+}
+
+// The queue's order, far to near: a stable radix sort of the depths' bits (positive floats order as integers),
+// walked from the far end, so billboards of equal depth go later-queued first.
+void SortFarToNear(const uint32_t* depthBits, int count, uint16_t* order) {
+    uint16_t scratch[kMaxQueued];
+    uint16_t* from = order;
+    uint16_t* to = scratch;
+    uint32_t all = 0, common = ~0u;
+    for (int i = 0; i < count; ++i) {
+        from[i] = static_cast<uint16_t>(i);
+        all |= depthBits[i];
+        common &= depthBits[i];
+    }
+    for (int shift = 0; shift < 32; shift += 8) {
+        if ((((all ^ common) >> shift) & 0xFFu) == 0) continue;   // every key has this byte
+        uint32_t offsets[257] = {};
+        for (int i = 0; i < count; ++i) ++offsets[((depthBits[i] >> shift) & 0xFFu) + 1];
+        for (int b = 0; b < 256; ++b) offsets[b + 1] += offsets[b];
+        for (int i = 0; i < count; ++i) {
+            const uint16_t item = from[i];
+            to[offsets[(depthBits[item] >> shift) & 0xFFu]++] = item;
+        }
+        std::swap(from, to);
+    }
+    if (from != order) std::copy(from, from + count, order);
+    std::reverse(order, order + count);
 }
 
 // Draws the queued billboards far to near.

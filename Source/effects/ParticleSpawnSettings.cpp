@@ -1,7 +1,6 @@
 #include "Source/effects/ParticleSpawnSettings.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "Source/effects/ParticleState.h"
 #include "base/ChunkCursor.h"
@@ -138,10 +137,6 @@ namespace {
 // lanes past the batch are drawn and never used).
 constexpr int kLanes = 8;
 
-using Lanes4 = uint32_t __attribute__((vector_size(16)));
-using Floats4 = float __attribute__((vector_size(16)));
-static_assert(kLanes % 4 == 0);
-
 void DrawEach(const ParticleRange& r, uint32_t* states, int count, float* out) {
     const float base = r.base, spread = r.spread;
     if (spread == 0.0f) {
@@ -149,17 +144,13 @@ void DrawEach(const ParticleRange& r, uint32_t* states, int count, float* out) {
             for (int j = 0; j < kLanes; ++j) out[k + j] = base;
         return;
     }
-    // RandomGenerator's two steps and FloatFromSteps, four states at a time.
-    for (int k = 0; k < count; k += 4) {
-        Lanes4 state;
-        std::memcpy(&state, states + k, sizeof state);
-        const Lanes4 s1 = state * RandomGenerator::kMultiplier + RandomGenerator::kIncrement;
-        const Lanes4 s2 = s1 * RandomGenerator::kMultiplier + RandomGenerator::kIncrement;
-        std::memcpy(states + k, &s2, sizeof s2);
-        const Lanes4 bits = (((s2 & 0xFFFF01FFu) | (s1 >> 16)) >> 9) | 0x3F800000u;
-        const Floats4 value = base + spread * ((Floats4)bits - 1.0f);
-        std::memcpy(out + k, &value, sizeof value);
-    }
+    for (int k = 0; k < count; k += kLanes)
+        for (int j = 0; j < kLanes; ++j) {
+            const uint32_t s1 = RandomGenerator::Step(states[k + j]);
+            const uint32_t s2 = RandomGenerator::Step(s1);
+            states[k + j] = s2;
+            out[k + j] = base + spread * RandomGenerator::FloatFromSteps(s1, s2);
+        }
 }
 
 }  // namespace
