@@ -211,7 +211,9 @@ TEST_F(ParticleGeometryTest, BillboardsFaceTheCameraAndTurn) {
         EXPECT_EQ(d.stride, 24u);
         // Triangles (L+1, L, L+2), (L+1, L+2, L+3): the first triangle's second corner is vertex 0.
         const Drawn::V& first = d.tris[0][1];
-        if (c.firstCorner.z != 0.0f) EXPECT_TRUE(Near(first.p, c.firstCorner)) << first.p.x << " " << first.p.y;
+        if (c.firstCorner.z != 0.0f) {
+            EXPECT_TRUE(Near(first.p, c.firstCorner)) << first.p.x << " " << first.p.y;
+        }
         const float a = c.rotation * 6.2831853f / 512.0f;
         const Vector3 r(std::cos(a), std::sin(a), 0), u(-std::sin(a), std::cos(a), 0);
         const Drawn::V* corners[4] = {&d.tris[0][1], &d.tris[0][0], &d.tris[0][2], &d.tris[1][2]};
