@@ -1,4 +1,5 @@
 // Stand-in for the session flow, lobby, administration, replication, hero-offer, chat, voice and host-endpoint services the first network slice calls: they refuse, record or answer neutrally.
+#include "Source/net/HeroState.h"
 #include "Source/net/NetSessionServices.h"
 
 #include "Source/net/NetPacket.h"
@@ -68,6 +69,7 @@ int GetTeamHeroCounter(int) { return 0; }
 void UpdateHeroOffers(int) {}
 void ResetHeroOfferState() {
     for (bool& f : s_heroOffer) f = false;
+    ResetHeroState();
 }
 
 void ClearChatQueues() {}
