@@ -74,6 +74,8 @@ int32_t NetGetLastHeroKiller(int32_t team) {
 }
 
 void NetAcceptHeroOffer(int32_t team, int32_t slot) {
+    // The player controller's and the script's offer record closes in any case.
+    NoteHeroOfferAccepted(team, slot);
     HeroTeamState* t = Writable(team);
     if (t == nullptr) return;
     if (slot >= 0 && slot == t->candidate) {
@@ -86,7 +88,6 @@ void NetAcceptHeroOffer(int32_t team, int32_t slot) {
     }
     t->offerTick = 0;
     t->available = false;
-    NoteHeroOfferAccepted(team, slot);
 }
 
 void NetOnHeroPlayerSpawned(int32_t) {}

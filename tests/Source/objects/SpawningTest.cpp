@@ -136,8 +136,9 @@ TEST_F(SpawnManagerTest, ARandomSpawnPostIsTheTeamsAndAClientResolvesPostsToItsO
     SetAmHost(false);
     EXPECT_EQ(NetResolveCommandPost(hostPost), localPost);
     EXPECT_EQ(SpawnManager::PickRandomSpawnPost(1), localPost);
-    local.reset();
+    DeleteClientCommandPosts();
     EXPECT_EQ(NetResolveCommandPost(hostPost), nullptr) << "no local post in the slot";
+    local.reset();
     UseHostCommandPostTable();
     NetCloseShell(1);
     NetSetAmHost(false);
