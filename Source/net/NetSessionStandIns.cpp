@@ -39,7 +39,6 @@ bool NetHasLoadGame() { return false; }
 bool NetLoadGameComplete() { return true; }
 void CreateNetPostLoadGame(bool) {}
 void ClearNetPostLoadGames() {}
-uint64_t GetCurrentLobbyId() { return 0; }
 
 bool RemoteAdminIsValidRequest(NetPacket*) { return false; }
 void ResetAdminLogins() {}
