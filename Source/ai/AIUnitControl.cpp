@@ -323,6 +323,14 @@ void AIUnitControl::LookAtObject(GameObject* object) {
     lookObject_.Set(object);
 }
 
+SteerAimRequest AIUnitControl::GetAimRequest() {
+    SteerAimRequest a;
+    a.kind = lookKind_;
+    a.point = lookPoint_;
+    a.object = lookObject_.Get();
+    return a;
+}
+
 void AIUnitControl::Lean(float in, float hold, bool tiltOneWay, float out) {
     if (leanMode_ == kLeanTiltOneWay || leanMode_ == kLeanTiltOtherWay) return;
     leanMode_ = tiltOneWay ? kLeanTiltOneWay : kLeanTiltOtherWay;

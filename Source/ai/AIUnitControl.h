@@ -20,6 +20,7 @@
 #include <cfloat>
 #include <cstdint>
 
+#include "Source/ai/UnitSteeringServices.h"
 #include "base/KtlHandleRef.h"
 #include "platform/d3d9/D3DXMath.h"
 
@@ -159,6 +160,8 @@ public:
     void LookAlongMove() { lookKind_ = kLookAlongMove; }
     int32_t GetLookKind() const { return lookKind_; }
     const Vector3& GetLookPoint() const { return lookPoint_; }
+    // The look request as the steering takes it (the object while its handle holds).
+    SteerAimRequest GetAimRequest();
     void SetPostureMode(int32_t mode) { postureMode_ = mode; }
     int32_t GetPostureMode() const { return postureMode_; }
     // The unit asks to leave its seat or vehicle with the value.

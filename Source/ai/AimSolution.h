@@ -1,6 +1,7 @@
 // The AI's aim solution: the direction a bot aims this frame, from its own
 // object, the frame time, its aimer and the aim direction its posture and
-// pitch give (the AI adds lead and its aim error).
+// pitch give: a bot aims at its aim request's point (lead and aim error
+// included) while that lies within 22.5 degrees of its own aim.
 //
 //   aim = ComputeAimSolution(bot, dt, &aimer, aim);
 //

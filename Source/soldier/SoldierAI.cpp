@@ -87,21 +87,20 @@ void EntitySoldier::UpdateAI(float dt) {
         SetWeaponPoseHold(true);
     }
     r.UpdateFireButtons(dt);                                                             // 10
-    if (!r.HasSteeringTarget()) return;   // nothing to steer to: the axes stay as they are
     const EntitySoldierClass& c = *soldierClass_;
     float forward = GetForwardAxis();                                                    // 11
     float strafe = GetStrafeAxis();
     float yaw = GetYawInput();
     float pitch = GetPitchInput();
-    const Vector3 target = r.GetSteeringTarget();
-    SteerTowardsPoint(this, target, dt, r.GetSteeringParameters(), c.MaxSpeed, c.MaxStrafeSpeed, GetMaxTurnRate(),
-                      c.TurnRate, &forward, &strafe, &yaw, &pitch);
+    const SteerMoveRequest move{r.HasSteeringTarget(), r.GetSteeringTarget()};
+    SteerTowardsPoint(this, move, dt, r.GetAimRequest(), c.MaxSpeed, c.MaxStrafeSpeed, GetMaxTurnRate(), c.TurnRate,
+                      &forward, &strafe, &yaw, &pitch);
     const float step = c.MaxSpeed * dt;                                                  // 12
     const Vector3& p = GetMatrix().Row(3);
-    const float dx = p.x - target.x;
-    const float dz = p.z - target.z;
+    const float dx = p.x - move.point.x;
+    const float dz = p.z - move.point.z;
     const float d2 = dx * dx + dz * dz;
-    if (step > 0.0f && step * step > d2) {   // a class that cannot move is not scaled
+    if (move.active && step > 0.0f && step * step > d2) {   // a class that cannot move is not scaled
         const float k = std::sqrt(d2) / step;
         forward *= k;
         strafe *= k;

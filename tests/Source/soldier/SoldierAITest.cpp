@@ -206,11 +206,11 @@ TEST_F(SoldierAI, ArrivalScalesTheAxesSoTheSoldierDoesNotRunPastItsTarget) {
     s->UpdateAI(kDt);
     EXPECT_FLOAT_EQ(s->GetForwardAxis(), 0.5f);
     EXPECT_FLOAT_EQ(s->GetStrafeAxis(), 0.25f);
-    // 0.1 m ahead: 0.1 / (7 / 30) of a full step, about 0.43.
+    // 0.1 m ahead: eased to 0.1 / 0.5 inside the arrival radius, then 0.1 / (7 / 30) of a full step (0.43).
     r.SetSteeringTarget(s->GetPosition() + Vector3(0, 0, 0.1f));
     s->UpdateAI(kDt);
-    EXPECT_NEAR(s->GetForwardAxis(), 0.1f / (7.0f * kDt), 1e-4f);
-    EXPECT_NEAR(s->GetForwardAxis(), 0.43f, 0.005f);
+    EXPECT_NEAR(s->GetForwardAxis(), 0.2f * 0.1f / (7.0f * kDt), 1e-4f);
+    EXPECT_NEAR(s->GetForwardAxis(), 0.2f * 0.43f, 0.005f);
     EXPECT_NEAR(s->GetStrafeAxis(), 0.0f, 1e-5f);
     // Far away: full speed, unscaled; a class that cannot move divides by nothing.
     r.SetSteeringTarget(s->GetPosition() + Vector3(0, 0, 20.0f));
@@ -219,7 +219,7 @@ TEST_F(SoldierAI, ArrivalScalesTheAxesSoTheSoldierDoesNotRunPastItsTarget) {
     trooper->MaxSpeed = 0.0f;
     r.SetSteeringTarget(s->GetPosition() + Vector3(0, 0, 0.3f));
     s->UpdateAI(kDt);
-    EXPECT_FLOAT_EQ(s->GetForwardAxis(), 1.0f);
+    EXPECT_FLOAT_EQ(s->GetForwardAxis(), 0.6f) << "only the arrival easing";
     EXPECT_TRUE(std::isfinite(s->GetStrafeAxis()));
 }
 
