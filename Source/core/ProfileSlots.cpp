@@ -35,8 +35,11 @@ void SetProfileCount(int32_t count) { s_count = count; }
 bool SetCurrentProfile(int32_t index) {
     s_current = index;
     if (index != 0) return true;
+    // Judged before applying: what Apply itself adjusts (the sound output found, the voice
+    // switches of the shell) is no damage.
+    const bool intact = s_slot.IsChecksumIntact();
     s_slot.Apply();
-    return s_slot.IsChecksumIntact();
+    return intact;
 }
 
 void ResetProfiles() {

@@ -12,6 +12,7 @@
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Source/control/CameraManager.h"
 #include "Source/control/OvInputManager.h"
+#include "Source/core/AddOn.h"
 #include "Source/core/LevelHooks.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/MissionListServices.h"
@@ -120,6 +121,7 @@ void EnterShell() {
     if (g_startupOptions.commandLineMode == 1)
         if (lua_State* L = GetLuaState()) MarkLegalSkipped(L);
 
+    ScanAddOns();
     MissionList::PublishTeamNames();
     FreeAllScriptBodies();
     NetBeginClientView();

@@ -1,7 +1,8 @@
 -- The front end: the start screen "ifs_start" (a background, the title and
 -- the one mission it offers) and the error box "Popup_Error". Each screen is
 -- the global table of its name; the GUI manager calls its methods. The
--- player's profile "Player" is loaded from the saves, or made and saved.
+-- player's profile "Player" is loaded from the saves, or made and saved, and
+-- the count of visits kept in a campaign save goes up by one.
 
 local screenW, screenH = ScriptCB_GetScreenInfo()
 
@@ -128,12 +129,41 @@ end
 -- The profile: loaded when a save carries its name, else made and saved.
 local profileName = ScriptCB_tounicode("Player")
 
+-- The player's progress: the number of visits to the front end, kept as the
+-- campaign state in the newest campaign save, which each visit replaces.
+local function SaveProgress(visits)
+    print("campaign: visit " .. visits)
+    ScriptCB_SaveCampaignState(visits)
+    ScriptCB_StartSaveCampaign(gProgressFile, profileName)
+end
+
+function ifs_saveop_LoadCampaignDone(ok)
+    local visits = ok and ScriptCB_LoadCampaignState() or 0
+    SaveProgress((visits or 0) + 1)
+end
+
+function ifs_saveop_SaveCampaignDone(ok)
+    print("campaign saved", ok)
+end
+
+local function LoadProgress()
+    local saves = ScriptCB_GetSavedCampaignList()
+    gProgressFile = saves[1] and saves[1].filename
+    if gProgressFile then
+        ScriptCB_StartLoadCampaign(gProgressFile)
+    else
+        SaveProgress(1)
+    end
+end
+
 function ifs_saveop_LoadProfileDone(ok)
     print("profile loaded", ok)
+    LoadProgress()
 end
 
 function ifs_saveop_SaveProfileDone(ok)
     print("profile saved", ok)
+    LoadProgress()
 end
 
 if ScriptCB_IsUniqueLoginName(profileName) then

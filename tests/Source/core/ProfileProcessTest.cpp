@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ TEST_F(ProfileProcessTest, TheSampleShellSavesItsProfileOnceAndLoadsItOnTheNextR
     {
         GameProcess game(args, dir_, env, SK_BINARY_DIR);
         EXPECT_TRUE(game.WaitFor(saved.c_str(), kDeadline)) << game.Stderr();
+        EXPECT_TRUE(game.WaitFor("campaign saved    true", kDeadline)) << game.Stderr();
+        EXPECT_NE(game.Stderr().find("campaign: visit 1"), std::string::npos) << game.Stderr();
         game.Signal(SIGTERM);
         EXPECT_EQ(game.WaitExit(kDeadline), 0) << game.Stderr();
     }
@@ -57,9 +60,16 @@ TEST_F(ProfileProcessTest, TheSampleShellSavesItsProfileOnceAndLoadsItOnTheNextR
 
     GameProcess again(args, dir_, env, SK_BINARY_DIR);
     EXPECT_TRUE(again.WaitFor("profile Player loaded", kDeadline)) << again.Stderr();
+    EXPECT_TRUE(again.WaitFor("campaign saved    true", kDeadline)) << again.Stderr();
+    EXPECT_NE(again.Stderr().find("campaign: visit 2"), std::string::npos) << "the progress came back";
     again.Signal(SIGTERM);
     EXPECT_EQ(again.WaitExit(kDeadline), 0) << again.Stderr();
     EXPECT_EQ(again.Stderr().find("saved to"), std::string::npos) << "a clean profile is not saved again";
+    // The visit's save replaced the one it was loaded from.
+    int campaigns = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_ + "/skirmora2/SaveGames"))
+        campaigns += e.path().extension() == ".rote" ? 1 : 0;
+    EXPECT_EQ(campaigns, 1);
 }
 
 TEST_F(ProfileProcessTest, WithoutADataFolderOneLineSaysNothingCanBeSavedAndTheShellRunsOn) {

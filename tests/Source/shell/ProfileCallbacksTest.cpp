@@ -56,6 +56,7 @@ TEST_F(ProfileCallbacksTest, TheFirstRunMakesAndSavesTheProfileTheNextLoadsIt) {
         RunShell();
         EXPECT_EQ(Events(), "add 1, save true");
         EXPECT_TRUE(log.Contains("profile Ann saved to " + SavePath())) << "an INFORM line names the file";
+        EXPECT_FALSE(log.Contains("stored checksum does not match")) << "a new profile is intact";
     }
     EXPECT_EQ(Eval("ScriptCB_ununicode(ScriptCB_GetCurrentProfileName())"), "Ann");
     EXPECT_EQ(GetProfile(0)->dirty, 0) << "a saved profile is clean";
