@@ -10,6 +10,7 @@
 #include "Source/ai/NavigatorDetours.h"
 #include "Source/ai/ObstacleGrid.h"
 #include "Source/collision/TreeGrid.h"
+#include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "base/Log.h"
@@ -244,5 +245,9 @@ bool FindPauseHint(GameObject* unit, const Vector3& way, Vector3* hint) {
     if (best == nullptr) return false;
     best->Claim(unit);
     *hint = best->GetPosition();
+    const Controllable* c = unit->GetControllable();
+    const Character* who = c != nullptr ? c->GetCharacter() : nullptr;
+    SK_LOG(LOG_VERBOSE, "character %d pauses at hint (%.1f %.1f)", who != nullptr ? who->GetIndex() : -1, hint->x,
+           hint->z);
     return true;
 }

@@ -19,6 +19,7 @@
 #include "Source/core/MissionSession.h"
 #include "base/FileStream.h"
 #include "base/NameHash.h"
+#include "support/CapturedLog.h"
 #include "support/TempFolder.h"
 #include "tools/lvlbuild/LevelBuilder.h"
 
@@ -190,6 +191,7 @@ TEST_F(Hints, ASoldierOfLevelThreePausesAtAHintBesideItsWayFacingAlongIt) {
         ASSERT_EQ(hints.size(), 1u);
         Unit* u = AddUnit(Vector3(0, 0, 0), c.level);
         AIUnitControl& control = u->GetControl();
+        CapturedLog log;
         control.MoveAlong(Vector3(0, 0, 40));
         float nearest = 1e9f, stood = 0.0f;
         for (int i = 0; i < 400 && control.IsNavigating(); ++i) {
@@ -203,6 +205,7 @@ TEST_F(Hints, ASoldierOfLevelThreePausesAtAHintBesideItsWayFacingAlongIt) {
         EXPECT_EQ(nearest < 1.2f, c.pauses) << nearest;
         EXPECT_EQ(stood >= 1.0f, c.pauses) << "it waits at the hint: " << stood << " s";
         EXPECT_EQ(hints[0]->GetClaimer() == u->GetControlledObject(), c.pauses);
+        EXPECT_EQ(log.Contains("character -1 pauses at hint (2.0 12.0)"), c.pauses) << log.All();
         EXPECT_NEAR(Position(u->GetControlledObject()).z, 40.0f, 0.6f) << "and goes on to its goal";
     }
 }
