@@ -61,6 +61,8 @@ Vector3 FlatNormalize(const Vector3& v);
 // Squared distance in x/z.
 float FlatDistanceSq(const Vector3& a, const Vector3& b);
 float RatioClamped01(float x, float y);
+// Every element of the matrix is finite (placements read from files).
+bool IsFiniteMatrix(const Matrix4& m);
 // v in the local frame of a rotation-and-translation matrix.
 Vector3 TransformNormalByInverse(const Vector3& v, const Matrix4& m);
 

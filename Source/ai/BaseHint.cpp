@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Source/ai/AIRandomGenerator.h"
+#include "Source/ai/AIUtil.h"
 #include "Source/ai/AIWeaponChoice.h"
 #include "Source/ai/NavigatorDetours.h"
 #include "Source/ai/ObstacleGrid.h"
@@ -48,13 +49,6 @@ TreeGrid* Grid() {
     return s_grid;
 }
 
-bool Finite(const Matrix4& m) {
-    for (const auto& row : m.m)
-        for (float v : row)
-            if (!std::isfinite(v)) return false;
-    return true;
-}
-
 // A uniformly random set bit (0 or 1) of a two-bit set (0 when none is set).
 int32_t RandomSetBit(uint32_t set, int32_t last) {
     if ((set & 3) == 0) return 0;
@@ -69,7 +63,7 @@ bool CarriesNoHintsWeapon(GameObject* unit) {
     return c != nullptr && GetWeaponKindCode(c->GetActiveWeapon()) == kNoHintsWeaponKind;
 }
 
-struct HintQuery : TreeGridContext {
+struct HintSearch : TreeGridContext {
     uint32_t typeMask = 0;
     bool skipClaimed = false;
     int32_t max = 0;
@@ -110,7 +104,7 @@ uint8_t BaseHint::TypeOfHash(uint32_t typeHash) {
 BaseHint* BaseHint::Create(const Matrix4& placement, uint32_t typeHash) {
     const uint8_t type = TypeOfHash(typeHash);
     if (type == 0) return nullptr;
-    if (!Finite(placement)) {
+    if (!IsFiniteMatrix(placement)) {
         SK_LOG(LOG_WARNING, "hint of type 0x%02X: placement not finite, dropped", type);
         return nullptr;
     }
@@ -172,7 +166,7 @@ int32_t FindHints(uint32_t typeMask, GameObject* unit, const Vector3& point, flo
                   BaseHint** out) {
     if (s_grid == nullptr || out == nullptr || max <= 0 || !std::isfinite(radius)) return 0;
     if (unit != nullptr && CarriesNoHintsWeapon(unit)) return 0;
-    HintQuery q;
+    HintSearch q;
     q.classMask = kGridClass;
     q.typeMask = typeMask;
     q.skipClaimed = unit != nullptr;
@@ -182,7 +176,7 @@ int32_t FindHints(uint32_t typeMask, GameObject* unit, const Vector3& point, flo
     s_grid->QueryBoxLevels(
         point - r, point + r,
         [](TreeGridObject* e, TreeGridContext* c, float*) {
-            auto* hq = static_cast<HintQuery*>(c);
+            auto* hq = static_cast<HintSearch*>(c);
             auto* h = static_cast<BaseHint*>(e);
             if ((h->GetType() & hq->typeMask) == 0 || (hq->skipClaimed && h->IsClaimed())) return true;
             hq->out[hq->count++] = h;

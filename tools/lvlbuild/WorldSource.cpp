@@ -370,18 +370,21 @@ void WorldSource::Write(ChunkWriter& writer) const {
     writer.Begin("wrld");
     writer.StringChunk("NAME", name_.c_str());
     if (!terrain_.empty()) writer.StringChunk("TNAM", terrain_.c_str());
-    for (const Instance& inst : instances_) {
-        writer.Begin("inst");
+    // A placed record: INFO {TYPE, NAME unless empty, XFRM}, then a PROP per property.
+    auto placed = [&writer](uint32_t tag, const std::string& type, const std::string& name, const float* xfrm,
+                            const std::vector<Property>& properties) {
+        writer.Begin(tag);
         writer.Begin("INFO");
-        writer.StringChunk("TYPE", inst.type.c_str());
-        if (!inst.name.empty()) writer.StringChunk("NAME", inst.name.c_str());
+        writer.StringChunk("TYPE", type.c_str());
+        if (!name.empty()) writer.StringChunk("NAME", name.c_str());
         writer.Begin("XFRM");
-        for (float f : inst.xfrm) writer.Float(f);
+        for (int i = 0; i < 12; ++i) writer.Float(xfrm[i]);
         writer.End();
         writer.End();
-        for (const Property& p : inst.properties) writer.HashTextChunk("PROP", p.hash, p.value.c_str());
+        for (const Property& p : properties) writer.HashTextChunk("PROP", p.hash, p.value.c_str());
         writer.End();
-    }
+    };
+    for (const Instance& inst : instances_) placed(ChunkTag("inst"), inst.type, inst.name, inst.xfrm, inst.properties);
     for (const Region& r : regions_) {
         writer.Begin("regn");
         writer.Begin("INFO");
@@ -394,18 +397,7 @@ void WorldSource::Write(ChunkWriter& writer) const {
         writer.End();
         writer.End();
     }
-    for (const Hint& h : hints_) {
-        writer.Begin("Hint");
-        writer.Begin("INFO");
-        writer.StringChunk("NAME", h.name.c_str());
-        writer.StringChunk("TYPE", h.type.c_str());
-        writer.Begin("XFRM");
-        for (float f : h.xfrm) writer.Float(f);
-        writer.End();
-        writer.End();
-        for (const Property& p : h.properties) writer.HashTextChunk("PROP", p.hash, p.value.c_str());
-        writer.End();
-    }
+    for (const Hint& h : hints_) placed(ChunkTag("Hint"), h.type, h.name, h.xfrm, h.properties);
     for (const Barrier& b : barriers_) {
         writer.Begin("BARR");
         writer.Begin("INFO");

@@ -18,8 +18,8 @@
 // Output: one "wrld" chunk: NAME, TNAM, then per instance an "inst" with an
 // INFO {TYPE, NAME (unless unnamed), XFRM} and a PROP {u32 HashName(key),
 // zero-terminated value} per property line, then per region a "regn" with
-// an INFO {TYPE, NAME, XFRM, SIZE}, per hint a "Hint" with an INFO {NAME,
-// TYPE, XFRM} and a PROP per property line. XFRM is the rotation rows then the
+// an INFO {TYPE, NAME, XFRM, SIZE}, per hint a "Hint" with an INFO {TYPE,
+// NAME, XFRM} and a PROP per property line. XFRM is the rotation rows then the
 // position (12 floats); the rotation is roll about z, then pitch about x, then
 // yaw about y, in the row-vector convention (yaw 90 turns +x into -z). A
 // region's size is the sphere's radius (sx), the box's half extents or the
