@@ -14,6 +14,7 @@
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
+#include "base/MemHeap.h"
 
 #include <cstdio>
 #include <memory>
@@ -36,7 +37,9 @@ private:
 };
 
 struct World {
+    // A mission load each: the level heaps laid out anew, so repeated worlds do not run them out.
     explicit World(int characters) {
+        SetupLevelHeaps(false);
         ControllerRegistry::Create();
         CreateCharacters(characters);
         SetupAI();

@@ -5,6 +5,7 @@
 
 #include "Source/ai/AIRandomGenerator.h"
 #include "Source/ai/AIUtil.h"
+#include "Source/ai/BaseHint.h"
 #include "Source/ai/ConnectivityGraph.h"
 #include "Source/ai/ObstacleGrid.h"
 #include "Source/ai/TeamUnitServices.h"
@@ -169,4 +170,15 @@ Vector3 FindRandomReachablePoint(UnitController* unit) {
         if (IsUnitPointFree(p, self)) break;
     }
     return p;
+}
+
+bool ClaimSnipeHint(UnitController* unit, HintQuery query, BaseHint** hint, float* nextTime) {
+    if (unit == nullptr || query == nullptr || hint == nullptr || nextTime == nullptr) return false;
+    const float now = GetMissionTime();
+    if (now <= *nextTime) return false;
+    *nextTime = now + 8.0f + AIRandomRange(0.0f, 4.0f);
+    *hint = query(unit);
+    if (*hint == nullptr) return false;
+    (*hint)->Claim(unit->GetControlledObject());
+    return true;
 }

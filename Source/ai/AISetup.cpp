@@ -81,6 +81,7 @@ void SetupAI() {
     for (const AIPoolLayout& p : kAIPoolLayouts) LayOut(p.name, p.capacity, SizeOf(p.name));
     SetupObstacles();
     SetupPathRequests();
+    SetupHints();
     AI::AIGoalManager::Create();
     SetupClaims();
     CharacterPairMask::ClearAll();
@@ -93,6 +94,7 @@ void CleanupAI() {
     CleanupClaims();
     ForgetPlanningGraph();
     CleanupPathRequests();
+    CleanupHints();
     CleanupObstacles();
     for (const AIPoolLayout& p : kAIPoolLayouts)
         if (MemoryPool* pool = MemoryPool::Find(p.name)) pool->ResetBlocks();

@@ -52,6 +52,13 @@ Vector3 FlatNormalize(const Vector3& v) {
     return SafeNormalize(Vector3(v.x, 0.0f, v.z));
 }
 
+bool IsFiniteMatrix(const Matrix4& m) {
+    for (const auto& row : m.m)
+        for (float v : row)
+            if (!std::isfinite(v)) return false;
+    return true;
+}
+
 float RatioClamped01(float x, float y) {
     const float r = y != 0.0f ? x / y : 0.0f;
     return std::isfinite(r) ? std::clamp(r, 0.0f, 1.0f) : 0.0f;

@@ -17,6 +17,7 @@
 #include "base/KtlHandleRef.h"
 #include "platform/d3d9/D3DXMath.h"
 
+class BaseHint;
 class Character;
 class CommandPost;
 class Controllable;
@@ -60,6 +61,8 @@ Vector3 FlatNormalize(const Vector3& v);
 // Squared distance in x/z.
 float FlatDistanceSq(const Vector3& a, const Vector3& b);
 float RatioClamped01(float x, float y);
+// Every element of the matrix is finite (placements read from files).
+bool IsFiniteMatrix(const Matrix4& m);
 // v in the local frame of a rotation-and-translation matrix.
 Vector3 TransformNormalByInverse(const Vector3& v, const Matrix4& m);
 
@@ -127,6 +130,11 @@ void ApproachObject(GameObject* target, UnitController* unit, float speed, bool*
 // else the 40th), without a graph up to 100 m from it in x and z; the origin
 // without a unit.
 Vector3 FindRandomReachablePoint(UnitController* unit);
+// Hint searches for a unit (the caller's query of its hint kind).
+using HintQuery = BaseHint* (*)(UnitController* unit);
+// At most every 8 to 12 s (nextTime is the caller's): the hint the query
+// finds for the unit, claimed for it; false when none or not yet time.
+bool ClaimSnipeHint(UnitController* unit, HintQuery query, BaseHint** hint, float* nextTime);
 // A unit of the team (of at most 30 in the team unit registry within the
 // radius) is driven by a player or the AI.
 bool HasControlledUnitNear(int32_t team, const Vector3& point, float radius);

@@ -1,69 +1,247 @@
-// Stand-in for the AI's hint nodes until the AI is built.
 #include "Source/ai/BaseHint.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <new>
 
+#include "Source/ai/AIRandomGenerator.h"
+#include "Source/ai/AIUtil.h"
+#include "Source/ai/AIWeaponChoice.h"
+#include "Source/ai/NavigatorDetours.h"
+#include "Source/ai/ObstacleGrid.h"
+#include "Source/collision/TreeGrid.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/GameObject.h"
+#include "base/Log.h"
+#include "base/MemHeap.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
 
 namespace {
 
-constexpr uint32_t kHintTypes[] = {HashName("5"), HashName("4"), HashName("7"), HashName("6"),
-                                   HashName("1"), HashName("0"), HashName("2"), HashName("8")};
+constexpr uint32_t kGridClass = 1;
+constexpr float kFinestCell = 16.0f;
+constexpr float kHintSize = 1.0f;
+constexpr uint32_t kHintCapacity = 350;
+constexpr float kLongClaim = 10.0f;
+constexpr int32_t kNoHintsWeaponKind = 4;
+constexpr float kPauseReach = 5.0f;
+constexpr int32_t kPauseCandidates = 10;
+constexpr float kPauseAgreement = 0.5f;
+constexpr uint16_t kDefaultOptions = (1u << 8) | (1u << 10);
 
-static_assert(sizeof(BaseHint) <= 64, "a hint node fits a BaseHint pool element");
+// "TYPE" hashes and their bits, in bit order.
+constexpr uint32_t kTypeHashes[8] = {HashName("5"), HashName("4"), HashName("7"), HashName("6"),
+                                     HashName("1"), HashName("0"), HashName("2"), HashName("8")};
 
-std::vector<BaseHint*>& MadeHints() {
-    static std::vector<BaseHint*> made;
-    return made;
+TreeGrid* s_grid = nullptr;
+int32_t s_count = 0;
+
+void DiscardLevelHints(const void*, const void*) { CleanupHints(); }
+
+TreeGrid* Grid() {
+    if (s_grid == nullptr) {
+        const float e = GetObstacleGridExtent();
+        s_grid = new (std::nothrow) TreeGrid(kFinestCell, Vector3(-e, 0.0f, -e), Vector3(e, 0.0f, e));
+    }
+    return s_grid;
 }
+
+// A uniformly random set bit (0 or 1) of a two-bit set (0 when none is set).
+int32_t RandomSetBit(uint32_t set, int32_t last) {
+    if ((set & 3) == 0) return 0;
+    for (;;) {
+        const int32_t bit = AIRandomInt(0, last);
+        if (bit < 2 && (set & (1u << bit)) != 0) return bit;
+    }
+}
+
+bool CarriesNoHintsWeapon(GameObject* unit) {
+    Controllable* c = unit->GetControllable();
+    return c != nullptr && GetWeaponKindCode(c->GetActiveWeapon()) == kNoHintsWeaponKind;
+}
+
+struct HintSearch : TreeGridContext {
+    uint32_t typeMask = 0;
+    bool skipClaimed = false;
+    int32_t max = 0;
+    int32_t count = 0;
+    BaseHint** out = nullptr;
+};
 
 }  // namespace
 
-bool BaseHint::IsHintType(uint32_t typeHash) {
-    for (uint32_t t : kHintTypes)
-        if (t == typeHash) return true;
-    return false;
+MemoryPool& GetHintPool() {
+    static MemoryPool s_pool("BaseHint", sizeof(BaseHint));
+    return s_pool;
 }
 
-BaseHint* BaseHint::Create(uint32_t typeHash, const HintDesc& desc) {
-    if (!IsHintType(typeHash)) return nullptr;
-    MemoryPool* pool = MemoryPool::Find("BaseHint");
-    void* memory = pool != nullptr ? pool->Allocate() : ::operator new(sizeof(BaseHint), std::nothrow);
+void SetupHints() {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DiscardLevelHints);
+    (void)s_hooked;
+    CleanupHints();
+    MemoryPool& pool = GetHintPool();
+    pool.SetLayout(kHintCapacity, pool.GetElementSize(), pool.GetGrowth());
+}
+
+void CleanupHints() {
+    delete s_grid;   // takes every hint out
+    s_grid = nullptr;
+    s_count = 0;
+    GetHintPool().ResetBlocks();
+}
+
+int32_t GetHintCount() { return s_count; }
+
+uint8_t BaseHint::TypeOfHash(uint32_t typeHash) {
+    for (int i = 0; i < 8; ++i)
+        if (kTypeHashes[i] == typeHash) return static_cast<uint8_t>(1u << i);
+    return 0;
+}
+
+BaseHint* BaseHint::Create(const Matrix4& placement, uint32_t typeHash) {
+    const uint8_t type = TypeOfHash(typeHash);
+    if (type == 0) return nullptr;
+    if (!IsFiniteMatrix(placement)) {
+        SK_LOG(LOG_WARNING, "hint of type 0x%02X: placement not finite, dropped", type);
+        return nullptr;
+    }
+    MemoryPool& pool = GetHintPool();
+    void* memory = pool.IsFull() ? nullptr : pool.Allocate();
     if (memory == nullptr) return nullptr;
     BaseHint* hint = new (memory) BaseHint;
-    hint->typeHash = typeHash;
-    hint->nameId = desc.nameId;
-    hint->position = desc.placement.Row(3);
-    hint->pooled = pool != nullptr;
-    MadeHints().push_back(hint);
+    hint->SetClassMask(kGridClass);
+    hint->position_ = placement.Row(3);
+    hint->facing_ = placement.Row(2);
+    hint->claim_.Init();
+    hint->bits_ = static_cast<uint16_t>(type | kDefaultOptions);
     return hint;
 }
 
-void BaseHint::SetProperty(uint32_t nameHash, const char*) {
-    ++propertyCount;
-    lastPropertyHash = nameHash;
-}
-
-void RegisterHintNode(BaseHint* node) {
-    if (node == nullptr || node->registered) return;
-    node->registered = true;
-    GetRegisteredHints().push_back(node);
-}
-
-std::vector<BaseHint*>& GetRegisteredHints() {
-    static std::vector<BaseHint*> hints;
-    return hints;
-}
-
-void ClearHintNodes() {
-    MemoryPool* pool = MemoryPool::Find("BaseHint");
-    for (BaseHint* hint : MadeHints()) {
-        const bool pooled = hint->pooled;
-        hint->~BaseHint();
-        if (pooled && pool != nullptr) pool->Free(hint);
-        else if (!pooled) ::operator delete(hint);
+void BaseHint::SetProperty(uint32_t nameHash, const char* text) {
+    if (text == nullptr) return;
+    // The post property names a command post by its host's name; hints keep no post link.
+    if (nameHash != kPropFirstPostures && nameHash != kPropSecondPostures) return;
+    const uint32_t v = static_cast<uint32_t>(std::strtol(text, nullptr, 10));
+    if (nameHash == kPropFirstPostures) {
+        if ((v & 3) != 0) bits_ = static_cast<uint16_t>((bits_ & ~0x0300u) | ((v & 3) << 8));
+        return;
     }
-    MadeHints().clear();
-    GetRegisteredHints().clear();
+    if ((v & 3) != 0) bits_ = static_cast<uint16_t>((bits_ & ~0x0C00u) | ((v & 3) << 10));
+    bits_ = static_cast<uint16_t>((bits_ & ~0x3000u) | (((v >> 3) & 3) << 12));
+}
+
+bool BaseHint::Insert() {
+    TreeGrid* grid = Grid();
+    if (grid == nullptr || IsInGrid() || !grid->Insert(this, position_, kHintSize, kHintSize)) return false;
+    ++s_count;
+    return true;
+}
+
+Matrix4 BaseHint::GetMatrix() const {
+    Matrix4 m = Matrix4::Identity();
+    const Vector3 up(0.0f, 1.0f, 0.0f);
+    Vector3 right;
+    D3DXVec3Cross(&right, &up, &facing_);
+    const float l = D3DXVec3Length(&right);
+    right = l > 0.0f ? right * (1.0f / l) : Vector3(1.0f, 0.0f, 0.0f);
+    Vector3 trueUp;
+    D3DXVec3Cross(&trueUp, &facing_, &right);
+    m.Row(0) = right;
+    m.Row(1) = trueUp;
+    m.Row(2) = facing_;
+    m.Row(3) = position_;
+    return m;
+}
+
+int32_t BaseHint::RandomFirstPosture() const { return RandomSetBit(bits_ >> 8, 2); }
+int32_t BaseHint::RandomSecondPosture() const { return RandomSetBit(bits_ >> 10, 2); }
+int32_t BaseHint::RandomThirdOption() const { return RandomSetBit(bits_ >> 12, 1); }
+
+bool BaseHint::IsClaimed() const { return claim_.IsClaimed(GetType() == kType10 ? kLongClaim : -1.0f); }
+
+int32_t FindHints(uint32_t typeMask, GameObject* unit, const Vector3& point, float radius, int32_t max,
+                  BaseHint** out) {
+    if (s_grid == nullptr || out == nullptr || max <= 0 || !std::isfinite(radius)) return 0;
+    if (unit != nullptr && CarriesNoHintsWeapon(unit)) return 0;
+    HintSearch q;
+    q.classMask = kGridClass;
+    q.typeMask = typeMask;
+    q.skipClaimed = unit != nullptr;
+    q.max = max;
+    q.out = out;
+    const Vector3 r(radius, radius, radius);
+    s_grid->QueryBoxLevels(
+        point - r, point + r,
+        [](TreeGridObject* e, TreeGridContext* c, float*) {
+            auto* hq = static_cast<HintSearch*>(c);
+            auto* h = static_cast<BaseHint*>(e);
+            if ((h->GetType() & hq->typeMask) == 0 || (hq->skipClaimed && h->IsClaimed())) return true;
+            hq->out[hq->count++] = h;
+            return hq->count < hq->max;
+        },
+        &q);
+    return q.count;
+}
+
+int32_t FindHintsType1(GameObject* unit, const Vector3& point, BaseHint** out) {
+    return FindHints(BaseHint::kType01, unit, point, 100.0f, 20, out);
+}
+
+// Hints keep no post link: none is linked to any post.
+int32_t FindHintsType2ForPost(GameObject*, const Vector3&, CommandPost*, BaseHint**) { return 0; }
+
+int32_t FindHintsType4(GameObject* unit, const Vector3& point, float radius, int32_t max, BaseHint** out) {
+    return FindHints(BaseHint::kPause, unit, point, radius, max, out);
+}
+
+int32_t FindHintsType8(GameObject* unit, const Vector3& point, float radius, BaseHint** out) {
+    return FindHints(BaseHint::kType08, unit, point, radius, 30, out);
+}
+
+// The team test goes through the hint's post link, which is absent: every hint found stays.
+int32_t FindHintsType10(GameObject* unit, const Vector3& point, BaseHint** out) {
+    return FindHints(BaseHint::kType10, unit, point, 100.0f, 3, out);
+}
+
+// Only hints whose linked post passes a team test are kept; hints keep no post link.
+int32_t FindHintsType20(GameObject*, const Vector3&, BaseHint**) { return 0; }
+
+int32_t FindHintsType40(GameObject* unit, const Vector3& point, float radius, int32_t max, BaseHint** out) {
+    return FindHints(BaseHint::kType40, unit, point, radius, max, out);
+}
+
+int32_t FindHintsType80(GameObject* unit, const Vector3& point, float radius, BaseHint** out) {
+    return FindHints(BaseHint::kType80, unit, point, radius, 30, out);
+}
+
+bool FindPauseHint(GameObject* unit, const Vector3& way, Vector3* hint) {
+    if (unit == nullptr || hint == nullptr) return false;
+    const Matrix4& m = unit->GetMatrix();
+    const Vector3 at = m.Row(3), forward = m.Row(2);
+    BaseHint* found[kPauseCandidates];
+    const int32_t n = FindHintsType4(unit, at, kPauseReach, kPauseCandidates, found);
+    BaseHint* best = nullptr;
+    float bestSq = kPauseReach * kPauseReach;
+    for (int32_t i = 0; i < n; ++i) {
+        BaseHint* h = found[i];
+        const Vector3 d = h->GetPosition() - at;
+        const float dSq = d.x * d.x + d.z * d.z;
+        const Vector3& facing = h->GetFacing();
+        if (dSq > bestSq || d.x * forward.x + d.z * forward.z <= 0.0f) continue;
+        if (facing.x * way.x + facing.z * way.z < kPauseAgreement) continue;
+        if (IsUnitSegmentBlocked(at, h->GetPosition(), unit)) continue;
+        best = h;
+        bestSq = dSq;
+    }
+    if (best == nullptr) return false;
+    best->Claim(unit);
+    *hint = best->GetPosition();
+    const Controllable* c = unit->GetControllable();
+    const Character* who = c != nullptr ? c->GetCharacter() : nullptr;
+    SK_LOG(LOG_VERBOSE, "character %d pauses at hint (%.1f %.1f)", who != nullptr ? who->GetIndex() : -1, hint->x,
+           hint->z);
+    return true;
 }

@@ -8,9 +8,8 @@
 // Main thread only.
 #pragma once
 
+#include "Source/objects/GameObject.h"
 #include "base/KtlHandleRef.h"
-
-class GameObject;
 
 class ClaimStamp {
 public:

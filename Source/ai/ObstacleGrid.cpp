@@ -65,13 +65,6 @@ void FreeObstacle(Obstacle* o) {
     GetObstaclePool().Free(o);
 }
 
-bool Finite(const Matrix4& m) {
-    for (const auto& row : m.m)
-        for (float v : row)
-            if (!std::isfinite(v)) return false;
-    return true;
-}
-
 }  // namespace
 
 MemoryPool& GetObstaclePool() {
@@ -113,7 +106,7 @@ int32_t GetPlannerWorkCount() { return s_work; }
 void SetPlannerWorkCount(int32_t count) { s_work = count; }
 
 Obstacle* CreateBarrierObstacle(const Matrix4& matrix, const Vector4& size, uint32_t sizeMask, uint32_t tag) {
-    if (!Finite(matrix) || !std::isfinite(size.x) || !std::isfinite(size.y) || !std::isfinite(size.z) ||
+    if (!IsFiniteMatrix(matrix) || !std::isfinite(size.x) || !std::isfinite(size.y) || !std::isfinite(size.z) ||
         !std::isfinite(size.w)) {
         SK_LOG(LOG_WARNING, "barrier 0x%08X: size or placement not finite, dropped", tag);
         return nullptr;
@@ -154,7 +147,7 @@ void CreateEntityObstacle(Obstacle** slot, GameObject* entity, float halfAcross,
     if (!(halfAcross > 0.0f)) halfAcross = own;
     if (!(halfAlong > 0.0f)) halfAlong = own;
     const Matrix4 m = EntityObstacleMatrix(entity, offsetRight, offsetForward);
-    if (!Finite(m) || !std::isfinite(halfAcross) || !std::isfinite(halfAlong)) return;
+    if (!IsFiniteMatrix(m) || !std::isfinite(halfAcross) || !std::isfinite(halfAlong)) return;
     Obstacle* o = NewObstacle();
     if (o == nullptr) return;
     o->Place(m, halfAcross, halfAlong);
@@ -179,7 +172,7 @@ void UpdateEntityObstacle(Obstacle* o, GameObject* entity, float offsetRight, fl
     const Vector3 v = entity->GetVelocity();
     o->SetActive(D3DXVec3LengthSq(&v) < kMoveSpeedSq);
     const Matrix4 m = EntityObstacleMatrix(entity, offsetRight, offsetForward);
-    if (!Finite(m)) return;
+    if (!IsFiniteMatrix(m)) return;
     const Vector3 was = o->GetCentre();
     const float dx = m.m[3][0] - was.x, dz = m.m[3][2] - was.z;
     const Vector3 f = SafeNormalize(o->GetForward());

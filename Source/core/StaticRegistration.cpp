@@ -5,6 +5,7 @@
 #include "Graphics/PC/AdapterInfo.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Source/ai/AIGoal.h"
+#include "Source/ai/BaseHint.h"
 #include "Source/ai/ConnectivityGraphFollower.h"
 #include "Source/collision/TreeGrid.h"
 #include "Source/effects/LightFlash.h"
@@ -52,7 +53,7 @@ constexpr PoolRow kPools[] = {
     {"Aimer", kStandInElementSize, nullptr},
     {"AmmoCounter", 0, [] { return &GetAmmoCounterPool(); }},
     {"Asteroid", kStandInElementSize, nullptr},
-    {"BaseHint", 64, nullptr},
+    {"BaseHint", 0, [] { return &GetHintPool(); }},
     {"ConnectivityGraphFollower", 0, [] { return &ConnectivityGraphFollower::GetPool(); }},
     {"Decal", kStandInElementSize, nullptr},
     {"EntityAutomek", kStandInElementSize, nullptr},

@@ -213,22 +213,21 @@ void ReadHint(FileChunk& hintChunk) {
                 continue;
             }
             infoRead = true;
-            HintDesc desc;
-            desc.placement = Matrix4::Identity();
+            Matrix4 placement = Matrix4::Identity();
             uint32_t typeHash = 0;
             FileChunk field;
             while (child.NextChild(field)) {
                 char type[kTextBytes];
                 if (field.Tag() == ChunkTag("NAME")) {
-                    desc.nameId = ReadText(field, name) != nullptr ? HashName(name) : 0;
+                    if (ReadText(field, name) == nullptr) name[0] = '\0';   // named in lines only
                 } else if (field.Tag() == ChunkTag("TYPE")) {
                     typeHash = ReadText(field, type) != nullptr ? HashName(type) : 0;
                 } else if (field.Tag() == ChunkTag("XFRM")) {
-                    if (!ReadTransform(field, &desc.placement)) desc.placement = Matrix4::Identity();
+                    if (!ReadTransform(field, &placement)) placement = Matrix4::Identity();
                 }
             }
-            node = BaseHint::Create(typeHash, desc);
-            if (node == nullptr) return;   // unknown kind or exhausted pool: the hint is dropped
+            node = BaseHint::Create(placement, typeHash);
+            if (node == nullptr) return;   // unknown kind, bad placement or exhausted pool: the hint is dropped
         } else if (child.Tag() == ChunkTag("PROP")) {
             if (!infoRead) {
                 ReportPropertyBeforeInfo(child, "hint");
@@ -239,7 +238,7 @@ void ReadHint(FileChunk& hintChunk) {
             if (ReadProperty(child, {"hint", name, nullptr}, &hash, value)) node->SetProperty(hash, value);
         }
     }
-    if (node != nullptr) RegisterHintNode(node);
+    if (node != nullptr) node->Insert();
 }
 
 void ReadBarrier(FileChunk& barr) {

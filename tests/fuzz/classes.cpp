@@ -109,13 +109,8 @@ constexpr uint32_t kKinds[] = {ChunkTag("entc"), ChunkTag("wrld"), ChunkTag("gmo
 
 void Prepare() {
     SetupLevelHeaps(false);
-    // Hint nodes come from the "BaseHint" pool: give it a block in the heaps just laid out.
-    if (MemoryPool* pool = MemoryPool::Find("BaseHint")) {
-        const uint32_t capacity = pool->GetCapacity() != 0 ? pool->GetCapacity() : 64;
-        pool->ResetBlocks();
-        pool->Reserve(capacity, pool->GetElementSize(), pool->GetGrowth());
-    }
     SetupObstacles();   // barriers keep to the pool's 512
+    SetupHints();       // hints to its 350
     ClearModelTable();
     for (const char* name : {"m_lod0", "m_lod1", "m_lod2", "m_lowd"})
         LoadTestRedModel(name, Vector3(-1, -1, -1), Vector3(1, 1, 1));
@@ -154,7 +149,7 @@ void Release(std::vector<uint8_t>& level) {
     SetWorldName(nullptr);
     SetTerrainName(nullptr);
     DeletePlainRegions();
-    ClearHintNodes();
+    CleanupHints();
     CleanupObstacles();
     StringPool::Free();
 

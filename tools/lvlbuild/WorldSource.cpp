@@ -48,8 +48,9 @@ void WorldSource::Placement(float x, float y, float z, float yaw, float pitch, f
 bool WorldSource::Parse(const std::string& text, const std::string& file, BuildLog& log) {
     bool ok = true;
     int nameLine = 0;
-    bool lastInstanceOk = false;
-    bool afterInstance = false;   // property lines belong to the inst line above
+    // Property lines belong to the inst or hint line above (null: none, or that line was bad).
+    std::vector<Property>* properties = nullptr;
+    bool afterOwner = false;
     const std::vector<std::string> lines = SourceText::Lines(text);
     for (size_t n = 0; n < lines.size(); ++n) {
         const int lineNo = static_cast<int>(n + 1);
@@ -68,8 +69,8 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
                 ok = false;
                 continue;
             }
-            if (instances_.empty() || !afterInstance) {
-                log.Error(file, lineNo, "property '%s' is not below an inst line", key.c_str());
+            if (!afterOwner) {
+                log.Error(file, lineNo, "property '%s' is not below an inst or hint line", key.c_str());
                 ok = false;
                 continue;
             }
@@ -83,7 +84,7 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
                 ok = false;
                 continue;
             }
-            if (lastInstanceOk) instances_.back().properties.push_back({SourceText::PropertyKeyHash(key), value});
+            if (properties != nullptr) properties->push_back({SourceText::PropertyKeyHash(key), value});
             continue;
         }
         if (!SourceText::Words(line, words, error)) {
@@ -92,7 +93,8 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
             continue;
         }
         const std::string& keyword = words[0];
-        afterInstance = keyword == "inst";
+        afterOwner = keyword == "inst" || keyword == "hint";
+        properties = nullptr;
         if (keyword == "name" || keyword == "terrain") {
             if (words.size() != 2 || words[1].size() > 255 || words[1].empty()) {
                 log.Error(file, lineNo, "expected '%s <text of 1 to 255 characters>'", keyword.c_str());
@@ -165,6 +167,27 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
             barriers_.push_back(b);
             continue;
         }
+        if (keyword == "hint") {
+            // hint name type x y z yaw
+            Hint h;
+            float v[4] = {0, 0, 0, 0};
+            if (words.size() != 7 || !FitsText(words[1]) || !FitsText(words[2])) {
+                log.Error(file, lineNo, "expected 'hint <name> <type> <x> <y> <z> <yaw>' (names and types of 1 to %zu "
+                          "characters)", kMaxTextLength);
+                ok = false;
+                continue;
+            }
+            if (!ParseNumbers(words, 3, v, file, lineNo, log)) {
+                ok = false;
+                continue;
+            }
+            h.name = words[1];
+            h.type = words[2];
+            Placement(v[0], v[1], v[2], v[3], 0.0f, 0.0f, h.xfrm);
+            hints_.push_back(h);
+            properties = &hints_.back().properties;
+            continue;
+        }
         if (keyword == "path") {
             if (words.size() != 2 || words[1].empty() || words[1].size() > kMaxPathText) {
                 log.Error(file, lineNo, "expected 'path \"<type> <name>\"' (1 to %zu characters)", kMaxPathText);
@@ -201,7 +224,8 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
         }
         if (keyword != "inst") {
             log.Error(file, lineNo,
-                      "unknown line '%s' (name, terrain, inst, region, barrier, path, node, sector, point, object, portal or "
+                      "unknown line '%s' (name, terrain, inst, region, barrier, hint, path, node, sector, point, object, "
+                      "portal or "
                       "'key = value')",
                       keyword.c_str());
             ok = false;
@@ -209,7 +233,6 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
         }
         // inst class name x y z [yaw [pitch roll]]
         instances_.emplace_back();
-        lastInstanceOk = false;
         if (words.size() != 6 && words.size() != 7 && words.size() != 9) {
             log.Error(file, lineNo, "expected 'inst <class> <name or -> <x> <y> <z> [<yaw> [<pitch> <roll>]]'");
             ok = false;
@@ -229,7 +252,7 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
             continue;
         }
         Placement(v[0], v[1], v[2], v[3], v[4], v[5], inst.xfrm);
-        lastInstanceOk = true;
+        properties = &inst.properties;
     }
     if (nameLine == 0) {
         log.Error(file, 0, "no world name ('name <text>')");
@@ -347,18 +370,21 @@ void WorldSource::Write(ChunkWriter& writer) const {
     writer.Begin("wrld");
     writer.StringChunk("NAME", name_.c_str());
     if (!terrain_.empty()) writer.StringChunk("TNAM", terrain_.c_str());
-    for (const Instance& inst : instances_) {
-        writer.Begin("inst");
+    // A placed record: INFO {TYPE, NAME unless empty, XFRM}, then a PROP per property.
+    auto placed = [&writer](uint32_t tag, const std::string& type, const std::string& name, const float* xfrm,
+                            const std::vector<Property>& properties) {
+        writer.Begin(tag);
         writer.Begin("INFO");
-        writer.StringChunk("TYPE", inst.type.c_str());
-        if (!inst.name.empty()) writer.StringChunk("NAME", inst.name.c_str());
+        writer.StringChunk("TYPE", type.c_str());
+        if (!name.empty()) writer.StringChunk("NAME", name.c_str());
         writer.Begin("XFRM");
-        for (float f : inst.xfrm) writer.Float(f);
+        for (int i = 0; i < 12; ++i) writer.Float(xfrm[i]);
         writer.End();
         writer.End();
-        for (const Property& p : inst.properties) writer.HashTextChunk("PROP", p.hash, p.value.c_str());
+        for (const Property& p : properties) writer.HashTextChunk("PROP", p.hash, p.value.c_str());
         writer.End();
-    }
+    };
+    for (const Instance& inst : instances_) placed(ChunkTag("inst"), inst.type, inst.name, inst.xfrm, inst.properties);
     for (const Region& r : regions_) {
         writer.Begin("regn");
         writer.Begin("INFO");
@@ -371,6 +397,7 @@ void WorldSource::Write(ChunkWriter& writer) const {
         writer.End();
         writer.End();
     }
+    for (const Hint& h : hints_) placed(ChunkTag("Hint"), h.type, h.name, h.xfrm, h.properties);
     for (const Barrier& b : barriers_) {
         writer.Begin("BARR");
         writer.Begin("INFO");

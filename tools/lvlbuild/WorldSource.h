@@ -9,13 +9,17 @@
 //   inst    tst_crate  -       12  0   5                      // "-": unnamed
 //   #       name        type    x   y   z    sx sy sz  [yaw]
 //   region  "damage 5"  box     0   0   20   4  2  4   0       // a region: its name chooses the factory
+//   #       name   type  x   y  z    yaw
+//   hint    snipe1 5     0   2  40   180                       // an AI hint node; its TYPE text is the kind
+//           0xBF0F1CD1 = 3                                       // hint properties: the lines below a hint
 //   path    "patrolpath patrol1"                                // type word and name
 //   node    0 0 10                                              // the path's nodes, in order
 //
 // Output: one "wrld" chunk: NAME, TNAM, then per instance an "inst" with an
 // INFO {TYPE, NAME (unless unnamed), XFRM} and a PROP {u32 HashName(key),
 // zero-terminated value} per property line, then per region a "regn" with
-// an INFO {TYPE, NAME, XFRM, SIZE}. XFRM is the rotation rows then the
+// an INFO {TYPE, NAME, XFRM, SIZE}, per hint a "Hint" with an INFO {TYPE,
+// NAME, XFRM} and a PROP per property line. XFRM is the rotation rows then the
 // position (12 floats); the rotation is roll about z, then pitch about x, then
 // yaw about y, in the row-vector convention (yaw 90 turns +x into -z). A
 // region's size is the sphere's radius (sx), the box's half extents or the
@@ -81,6 +85,13 @@ public:
         std::string text;                // "type name"
         std::vector<float> nodes;        // x, y, z per node
     };
+    // An AI hint node: its TYPE text names its kind.
+    struct Hint {
+        std::string name;
+        std::string type;
+        float xfrm[12] = {};
+        std::vector<Property> properties;
+    };
     // A planner barrier: half extents and the unit size classes it blocks.
     struct Barrier {
         std::string name;
@@ -100,6 +111,7 @@ public:
     const std::vector<Region>& Regions() const { return regions_; }
     const std::vector<Path>& Paths() const { return paths_; }
     const std::vector<Barrier>& Barriers() const { return barriers_; }
+    const std::vector<Hint>& Hints() const { return hints_; }
     const std::vector<Sector>& Sectors() const { return sectors_; }
     const std::vector<Portal>& Portals() const { return portals_; }
     static constexpr size_t kMaxSectorPoints = 128;
@@ -114,6 +126,7 @@ private:
     std::vector<Region> regions_;
     std::vector<Path> paths_;
     std::vector<Barrier> barriers_;
+    std::vector<Hint> hints_;
     std::vector<Sector> sectors_;
     std::vector<Portal> portals_;
 

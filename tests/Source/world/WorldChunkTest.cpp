@@ -3,6 +3,7 @@
 // their subsystems; the first world name; bad and corrupt children.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,26 +24,18 @@ namespace {
 class WorldChunkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Hint nodes come from the "BaseHint" pool: give it a fresh block in
-        // the current heap (an earlier test may have re-laid the heaps).
-        if (MemoryPool* pool = MemoryPool::Find("BaseHint")) {
-            const uint32_t capacity = pool->GetCapacity() != 0 ? pool->GetCapacity() : 64;
-            pool->ResetBlocks();
-            pool->Reserve(capacity, pool->GetElementSize(), pool->GetGrowth());
-        }
         SetWorldName(nullptr);
         SetTerrainName(nullptr);
-        ClearHintNodes();
         SetupObstacles();
+        SetupHints();
     }
     void TearDown() override {
         SetWorldName(nullptr);
         SetTerrainName(nullptr);
-        ClearHintNodes();
+        CleanupHints();
         CleanupObstacles();
         ClearRegionFactories();
         DeletePlainRegions();
-        if (MemoryPool* pool = MemoryPool::Find("BaseHint")) pool->Release();
     }
 
     bool ReadLevel(const ChunkWriter& w) {
@@ -190,7 +183,7 @@ TEST_F(WorldChunkTest, RegionsHintsAndBarriersReachTheirSubsystems) {
     EXPECT_EQ(GetPlainRegionCount(), 1u);
     EXPECT_TRUE(log.Contains("regions: 3 read, 1 plain")) << log.All();
 
-    EXPECT_TRUE(GetRegisteredHints().empty());   // an empty TYPE names no hint kind
+    EXPECT_EQ(GetHintCount(), 0);   // an empty TYPE names no hint kind
 
     // The barrier became a planner obstacle: XFRM z negated, SIZE x across and z along, FLAG its size classes.
     ASSERT_EQ(CountObstacles(), 1);
@@ -213,30 +206,37 @@ TEST_F(WorldChunkTest, HintNodesOfTheEightKindsTakeTheirProperties) {
     w.Begin("wrld");
     for (const char* type : {"5", "3", "8"}) {
         w.Begin("Hint");
-        w.HashTextChunk("PROP", HashName("Early"), "1");   // before INFO: skipped
+        w.HashTextChunk("PROP", BaseHint::kPropFirstPostures, "2");   // before INFO: skipped
         w.Begin("INFO");
         w.StringChunk("NAME", "snipe1");
         w.StringChunk("TYPE", type);
         Transform(w, 9, 8, 7);
         w.End();
-        w.HashTextChunk("PROP", HashName("Radius"), "4");
-        w.HashTextChunk("PROP", HashName("Facing"), "1");
+        w.HashTextChunk("PROP", HashName("Radius"), "4");                   // not a hint property
+        w.HashTextChunk("PROP", BaseHint::kPropSecondPostures, "2");
         w.HashTextChunk("PROP", HashName("Long"), std::string(128, 'v').c_str());   // over 127: skipped
         w.End();
     }
+    // A placement that is not finite drops its hint with a line.
+    w.Begin("Hint");
+    w.Begin("INFO");
+    w.StringChunk("TYPE", "7");
+    w.FloatsChunk("XFRM", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, std::nanf(""), 0});
+    w.End();
+    w.End();
     w.End();
     w.End();
     ASSERT_TRUE(ReadLevel(w));
 
-    const auto& hints = GetRegisteredHints();
-    ASSERT_EQ(hints.size(), 2u);
-    EXPECT_EQ(hints[0]->typeHash, HashName("5"));
-    EXPECT_EQ(hints[1]->typeHash, HashName("8"));
-    EXPECT_EQ(hints[0]->nameId, HashName("snipe1"));
+    ASSERT_EQ(GetHintCount(), 2);
+    BaseHint* hints[4];
+    ASSERT_EQ(FindHints(0xFF, nullptr, Vector3(9, 8, 7), 1.0f, 4, hints), 2);
+    EXPECT_EQ(hints[0]->GetType() | hints[1]->GetType(), BaseHint::kType01 | BaseHint::kType80);
     EXPECT_EQ(FindPooledName(HashName("snipe1")), nullptr);   // hint names are not pooled
-    EXPECT_FLOAT_EQ(hints[0]->position.z, 7.0f);
-    EXPECT_EQ(hints[0]->propertyCount, 2u);
-    EXPECT_EQ(hints[0]->lastPropertyHash, HashName("Facing"));
+    EXPECT_EQ(hints[0]->GetPosition(), Vector3(9, 8, 7));
+    // The early first-posture property was skipped; the second set became 2.
+    EXPECT_EQ(hints[0]->GetOptions() & 0x0F00, 0x0100 | 0x0800);
+    EXPECT_TRUE(log.Contains("placement not finite, dropped")) << log.All();
     EXPECT_TRUE(log.Contains("PROP before INFO")) << log.All();
     char longHash[16];
     std::snprintf(longHash, sizeof longHash, "0x%08X", HashName("Long"));
