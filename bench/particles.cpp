@@ -1,7 +1,7 @@
 // Particles: one frame of 100 emitters x 127 live billboards (size, colour and
 // position chains of three keys each) regenerated from their seeds and drawn to
-// the null device, against a loop that advances as many stored particles and
-// submits them the same way (the recording device takes the draws). Prints stored / regenerated (aim >= 0.25) and the
+// the null device (the headless one: its clears and presents touch no pixels), against a loop that advances as
+// many stored particles and submits them the same way. Prints stored / regenerated (aim >= 0.25) and the
 // regenerated frame as a fraction of 1/30 s (aim < 0.05).
 #include <benchmark/benchmark.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "BenchmarkTimes.h"
-#include "support/RecordingRenderDevice.h"
+#include "Graphics/PC/FakeD3D.h"
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/scene/RedCamera.h"
@@ -86,7 +86,13 @@ std::vector<uint8_t> Level() {
 struct World {
     World() {
         SetupLevelHeaps(false);
-        OpenRecordingRenderDevice(RecordingProfile::FixedFunction());
+        RenderDeviceOptions options;
+        options.headless = true;
+        options.forbidShaders = true;
+        options.direct3D = CreateFakeD3D({true, 0.0f});
+        CreateRenderDevice(options);
+        InitTextures();
+        ApplyDisplayMode();
         RedParticleRenderer::Startup();
         CreateAllEffects();
         bytes = Level();

@@ -85,7 +85,7 @@ void SetupAI() {
 void CleanupAI() {
     AI::AIGoalManager::Destroy();
     ClearAIClaimRegistry();
-    ConnectivityGraph::Clear();
+    ForgetPlanningGraph();
     CleanupPathRequests();
     CleanupObstacles();
     for (const AIPoolLayout& p : kAIPoolLayouts)

@@ -5,8 +5,10 @@
 #include "Source/ai/AIPath.h"
 #include "Source/ai/AIUtil.h"
 #include "Source/ai/AiLevelServices.h"
+#include "Source/ai/ConnectivityGraph.h"
 #include "Source/ai/ControllerAIServices.h"
 #include "Source/ai/Navigator.h"
+#include "Source/ai/NavigatorGraphFollower.h"
 #include "Source/ai/NavigatorPathFollower.h"
 #include "Source/ai/ObstacleGrid.h"
 #include "Source/ai/PathFollower.h"
@@ -60,9 +62,13 @@ void AIUnitControl::MoveTo(const Vector3& point, const Obstacle* extraObstacle, 
     Vector3 start = self->GetCurrentMatrix().Row(3);
     const float dx = goal.x - start.x, dz = goal.z - start.z;
     const bool far = useGraph || dx * dx + dz * dz >= kGraphDistance * kGraphDistance;
-    // The graph follower takes far goals once a connectivity graph covers the
-    // unit's size (none is loaded yet); everything else plans directly.
-    (void)far;
+    // Far goals travel over the connectivity graph when one covers the unit's size (never for a flyer).
+    if (far && GetEntityKindIndex(self) != kKindFlyer && GetConnectivityGraph(sizeBit) != nullptr) {
+        navigator_ = new NavigatorGraphFollower(this, goal, excluded, options);
+        if (navigator_ == nullptr) HoldPosition();
+        else navigator_->ApplyTransitions();
+        return;
+    }
     navigator_ = new NavigatorPathFollower(this, excluded, options);
     if (navigator_ == nullptr) {
         HoldPosition();

@@ -92,9 +92,10 @@ float GetPlanningRadius(const GameObject* object) {
 }
 
 uint32_t GetPlanningSizeBit(const GameObject* o) {
-    // The classes' graph size bits come with the connectivity graph: every unit plans as a soldier, and a
-    // hover (bit 2) carrying a flag would too.
-    return o != nullptr ? 1u : 0u;
+    if (o == nullptr) return 0;
+    const GameObjectClass* cls = o->GetObjectClass();
+    const uint32_t bit = cls != nullptr ? static_cast<uint32_t>(cls->targetCategory) : 1u;
+    return bit == 2u && o->GetCarriedFlag() != nullptr ? 1u : bit;   // a hover carrying a flag plans as a soldier
 }
 
 int32_t GetPlanningLayer(const GameObject*) { return 0; }   // only hovers and flyers keep one

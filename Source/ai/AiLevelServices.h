@@ -39,7 +39,5 @@ void ResetAIAgentParameters();
 // The team unit registry's marks (start of every host tick).
 void ClearTeamUnitMarks();
 
-class ConnectivityGraph {
-public:
-    static void Clear();
-};
+// Drops the level's connectivity graph (mission load and unload).
+void ForgetPlanningGraph();

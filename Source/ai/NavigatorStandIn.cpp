@@ -1,10 +1,12 @@
 // Stand-in for the navigators until they are built: the base navigator drives its follower without the
-// soldiers' opportunistic detours (power-ups, wall hugging, hint pauses); no other navigator kind exists.
+// soldiers' opportunistic detours (power-ups, wall hugging, hint pauses).
 #include "Source/ai/Navigator.h"
 
+#include <algorithm>
 #include <new>
 
 #include "Source/ai/AIUnitControl.h"
+#include "Source/ai/NavigatorGraphFollower.h"
 #include "Source/ai/NavigatorPathFollower.h"
 #include "Source/ai/NavigatorPools.h"
 #include "Source/ai/PathFollower.h"
@@ -20,7 +22,7 @@ constexpr int kFinishedMessage = 11;
 }  // namespace
 
 MemoryPool& GetNavigatorPool() {
-    static MemoryPool s_pool("Navigator", sizeof(NavigatorPathFollower));
+    static MemoryPool s_pool("Navigator", std::max(sizeof(NavigatorPathFollower), sizeof(NavigatorGraphFollower)));
     return s_pool;
 }
 

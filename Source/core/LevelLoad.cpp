@@ -38,6 +38,7 @@
 #include "Source/hud/LoadDisplay.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetHostServices.h"
+#include "online/TzOnline.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/ClothData.h"
 #include "Source/objects/EntityClass.h"
@@ -146,7 +147,7 @@ void CreateMissionManagers() {
     CreateBirdParticles();
     CreateFishParticles();
     ControllerRegistry::Create();
-    ConnectivityGraph::Clear();
+    ForgetPlanningGraph();
 }
 
 // "core.lvl", and for an add-on mission the add-on's own copy (skipped when missing).

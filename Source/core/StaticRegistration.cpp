@@ -5,6 +5,7 @@
 #include "Graphics/PC/AdapterInfo.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Source/ai/AIGoal.h"
+#include "Source/ai/ConnectivityGraphFollower.h"
 #include "Source/collision/TreeGrid.h"
 #include "Source/effects/LightFlash.h"
 #include "Source/effects/OvEffectObject.h"
@@ -52,7 +53,7 @@ constexpr PoolRow kPools[] = {
     {"AmmoCounter", 0, [] { return &GetAmmoCounterPool(); }},
     {"Asteroid", kStandInElementSize, nullptr},
     {"BaseHint", 64, nullptr},
-    {"ConnectivityGraphFollower", kStandInElementSize, nullptr},
+    {"ConnectivityGraphFollower", 0, [] { return &ConnectivityGraphFollower::GetPool(); }},
     {"Decal", kStandInElementSize, nullptr},
     {"EntityAutomek", kStandInElementSize, nullptr},
     {"EntityBuildingArmedDynamic", kStandInElementSize, nullptr},
@@ -119,7 +120,10 @@ constinit std::optional<MemoryPool> s_pools[kPoolCount];
 void RegisterPools() {
     for (int i = 0; i < kPoolCount; ++i) {
         const PoolRow& row = kPools[i];
-        if (row.owner != nullptr) continue;   // made by its module's own initialiser
+        if (row.owner != nullptr) {   // its module's own pool, made at its first use
+            row.owner();
+            continue;
+        }
         if (MemoryPool::Find(row.name) != nullptr) continue;
         s_pools[i].emplace(row.name, row.elementSize);
     }

@@ -2,6 +2,7 @@
 // the emitter's path, evaluated by the transformers, thinned and faded by distance and handed to the particle
 // renderer (billboards through a depth-sorted queue) or drawn as a model.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "Graphics/PC/RedModel.h"
@@ -77,12 +78,18 @@ Camera CurrentCamera() {
 }
 
 
-uint32_t Byte(float v) {
-    const float b = v * 255.0f;
-    return b >= 255.0f ? 255u : (b > 0.0f ? static_cast<uint32_t>(b) : 0u);
+// ARGB bytes of a red, green, blue, alpha colour: each v x 255 held to 0 .. 255 (NaN 0) and truncated.
+uint32_t ColourBytes(const float c[4]) {
+    int32_t b[4];
+    for (int i = 0; i < 4; ++i) {
+        float v = c[i] * 255.0f;
+        v = v > 0.0f ? v : 0.0f;
+        v = v < 255.0f ? v : 255.0f;
+        b[i] = static_cast<int32_t>(v);
+    }
+    return static_cast<uint32_t>(b[3]) << 24 | static_cast<uint32_t>(b[0]) << 16 | static_cast<uint32_t>(b[1]) << 8 |
+           static_cast<uint32_t>(b[2]);
 }
-
-uint32_t ColourBytes(const float c[4]) { return Byte(c[3]) << 24 | Byte(c[0]) << 16 | Byte(c[1]) << 8 | Byte(c[2]); }
 
 void HsvToRgb(float* c) {
     const float h = c[0], s = c[1], v = c[2];
@@ -112,26 +119,56 @@ bool Add(int32_t kind, const Vector3& p, uint32_t colour, float size, float extr
     return true;
 }
 
+// The queue's order, far to near: a stable radix sort of the depths' bits (positive floats order as integers),
+// walked from the far end, so billboards of equal depth go later-queued first.
+void SortFarToNear(const uint32_t* depthBits, int count, uint16_t* order) {
+    uint16_t scratch[kMaxQueued];
+    uint16_t* from = order;
+    uint16_t* to = scratch;
+    uint32_t all = 0, common = ~0u;
+    for (int i = 0; i < count; ++i) {
+        from[i] = static_cast<uint16_t>(i);
+        all |= depthBits[i];
+        common &= depthBits[i];
+    }
+    for (int shift = 0; shift < 32; shift += 8) {
+        if ((((all ^ common) >> shift) & 0xFFu) == 0) continue;   // every key has this byte
+        uint32_t offsets[257] = {};
+        for (int i = 0; i < count; ++i) ++offsets[((depthBits[i] >> shift) & 0xFFu) + 1];
+        for (int b = 0; b < 256; ++b) offsets[b + 1] += offsets[b];
+        for (int i = 0; i < count; ++i) {
+            const uint16_t item = from[i];
+            to[offsets[(depthBits[item] >> shift) & 0xFFu]++] = item;
+        }
+        std::swap(from, to);
+    }
+    if (from != order) std::copy(from, from + count, order);
+    std::reverse(order, order + count);
+}
+
+// Draws the queued billboards far to near.
 void FlushQueue() {
     BillboardQueue& q = s_queue;
     if (q.count == 0) return;
     RedParticleRenderer::BeginBatch(q.texture, q.blend, 0);
     RedParticleRenderer::SetBatchParams(q.batchFloat, q.batchInteger);
     const Camera cam = CurrentCamera();
-    Billboard* kept[kMaxQueued];
+    uint16_t kept[kMaxQueued];
+    uint32_t depthBits[kMaxQueued];
     int n = 0;
-    for (int i = q.count - 1; i >= 0; --i) {
+    for (int i = 0; i < q.count; ++i) {
         Billboard& b = q.items[i];
-        b.depth = Dot(cam.forward, cam.position - b.position) - 1.0f;
-        if (b.depth <= 0.0f) continue;
+        const Vector3 d = cam.position - b.position;
+        b.depth = cam.forward.x * d.x + cam.forward.y * d.y + cam.forward.z * d.z - 1.0f;
+        if (!(b.depth > 0.0f)) continue;
         if (b.depth < b.size) b.colour[3] *= b.depth / b.size;
-        kept[n++] = &b;
+        kept[n] = static_cast<uint16_t>(i);
+        depthBits[n++] = std::bit_cast<uint32_t>(b.depth);
     }
-    auto nearer = [](const Billboard* a, const Billboard* b) { return a->depth < b->depth; };
-    std::make_heap(kept, kept + n, nearer);
-    for (int end = n; end > 0; --end) {
-        std::pop_heap(kept, kept + end, nearer);
-        const Billboard& b = *kept[end - 1];
+    uint16_t order[kMaxQueued];
+    if (n > 0) SortFarToNear(depthBits, n, order);
+    for (int k = 0; k < n; ++k) {
+        const Billboard& b = q.items[kept[order[k]]];
         Add(RedParticleRenderer::kBillboard, b.position, ColourBytes(b.colour), b.size, b.rotation, kWholeRect,
             Vector3(1, 0, 0), Vector3(0, 1, 0));
     }
@@ -374,18 +411,28 @@ void ParticleEmitterObject::DrawState(ParticleEmitter& e, float now) {
         }
         RandomGenerator g;
         g.Seed(e.particleSeed);
+        uint32_t seeds[kFrameBuffer], indices[kFrameBuffer];
+        int made = 0;
         for (int32_t k = 0; k < size; ++k, ++index) {
-            if (n >= kFrameBuffer) continue;
+            if (n + made >= kFrameBuffer) continue;
             if (d.type != ParticleDrawSettings::kStrip && kKeep[s_lod.level][index & 3u] == 0) continue;
-            ParticleState& p = s_particles[n];
-            EmitParticle(c.spawn, p, frame, g.NextInt(), index, now - emission, e.sizeFactor, sn->velocity, e.speedBias,
-                         c.followEmitter);
-            p.snapshot = sn;
-            p.frame = d.type == ParticleDrawSettings::kAnimated ? 0 : 0xFF;
-            if (d.type == ParticleDrawSettings::kStrip) p.rotation *= now;
-            if (emission < c.spawn.fadeInTime && c.spawn.fadeInTime > 0.0f) p.colour[3] *= emission / c.spawn.fadeInTime;
-            ++n;
+            seeds[made] = g.NextInt();
+            indices[made++] = index;
         }
+        EmitParticles(c.spawn, s_particles + n, made, frame, seeds, indices, now - emission, e.sizeFactor, sn->velocity,
+                      e.speedBias, c.followEmitter);
+        const uint8_t firstFrame = d.type == ParticleDrawSettings::kAnimated ? 0 : 0xFF;
+        const bool fading = emission < c.spawn.fadeInTime && c.spawn.fadeInTime > 0.0f;
+        for (int k = n; k < n + made; ++k) {
+            ParticleState& p = s_particles[k];
+            p.snapshot = sn;
+            p.frame = firstFrame;
+            if (d.type == ParticleDrawSettings::kStrip) p.rotation *= now;
+            if (fading) p.colour[3] *= emission / c.spawn.fadeInTime;
+        }
+        const bool live = ApplyParticleTransformers(c.transformers, s_particles + n, made, now - emission, e.sizeFactor);
+        for (int k = n; k < n + made; ++k) s_live[k] = live;
+        n += made;
         if (last) break;
         t += interval;
         SkipPassedSnapshots(sn, t);
@@ -398,7 +445,6 @@ void ParticleEmitterObject::DrawState(ParticleEmitter& e, float now) {
     int live = 0;
     for (int i = 0; i < n; ++i) {
         ParticleState& p = s_particles[i];
-        s_live[i] = ApplyParticleTransformers(c.transformers, p, e.sizeFactor);
         if (!s_live[i]) continue;
         if (d.type == ParticleDrawSettings::kAnimated) {
             const float f = d.frameTime > 0.0f ? p.age / d.frameTime : 0.0f;

@@ -1,10 +1,11 @@
 #include "Source/effects/ParticleSpawnSettings.h"
 
+#include <cmath>
+
 #include "Source/effects/ParticleState.h"
 #include "base/ChunkCursor.h"
 #include "base/Log.h"
 #include "base/SinCosTable.h"
-#include "base/VectorMath.h"
 
 namespace {
 
@@ -53,9 +54,32 @@ void ReadIndexed(const PropertyRecord& r, ParticleRange* group, int groupSize, i
     group[target] = ParticleRange::FromRecord(r, 1, scale);
 }
 
+// The vector maths of the platform layer, inlined for the per-particle path (same operations, same order).
+float Dot3(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+Vector3 TransformPoint(const Vector3& v, const Matrix4& m) {
+    const float x = v.x, y = v.y, z = v.z;
+    const float w = x * m.m[0][3] + y * m.m[1][3] + z * m.m[2][3] + m.m[3][3];
+    if (w == 1.0f)   // an affine frame: dividing by 1 changes nothing
+        return Vector3(x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0],
+                       x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1],
+                       x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + m.m[3][2]);
+    return Vector3((x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0]) / w,
+                   (x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1]) / w,
+                   (x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + m.m[3][2]) / w);
+}
+
+Vector3 TransformVector(const Vector3& v, const Matrix4& m) {
+    const float x = v.x, y = v.y, z = v.z;
+    return Vector3(x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0], x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1],
+                   x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2]);
+}
+
 Vector3 Normalised(const Vector3& v) {
-    const float l = D3DXVec3Length(&v);
-    return l > 0.0f && std::isfinite(l) ? v * (1.0f / l) : Vector3(0, 1, 0);
+    const float squared = Dot3(v, v);
+    if (!(squared > 0.0f)) return Vector3(0, 1, 0);
+    const float l = std::sqrt(squared);
+    return std::isfinite(l) ? v * (1.0f / l) : Vector3(0, 1, 0);
 }
 
 }  // namespace
@@ -106,51 +130,90 @@ uint32_t ParticleGeneratorState(uint32_t seed, uint32_t index) {
     return (mixed % 0x40000003u) ^ RandomGenerator::kSeedMix;
 }
 
+namespace {
+
+// One range drawn for each particle of a batch, from each one's own generator state (a range without spread
+// consumes no number, as ParticleRange::Draw). `count` is a multiple of kLanes, in fixed blocks (the states of
+// lanes past the batch are drawn and never used).
+constexpr int kLanes = 8;
+
+void DrawEach(const ParticleRange& r, uint32_t* states, int count, float* out) {
+    const float base = r.base, spread = r.spread;
+    if (spread == 0.0f) {
+        for (int k = 0; k < count; k += kLanes)
+            for (int j = 0; j < kLanes; ++j) out[k + j] = base;
+        return;
+    }
+    for (int k = 0; k < count; k += kLanes)
+        for (int j = 0; j < kLanes; ++j) {
+            const uint32_t s1 = RandomGenerator::Step(states[k + j]);
+            const uint32_t s2 = RandomGenerator::Step(s1);
+            states[k + j] = s2;
+            out[k + j] = base + spread * RandomGenerator::FloatFromSteps(s1, s2);
+        }
+}
+
+}  // namespace
+
+void EmitParticles(const ParticleSpawnSettings& s, ParticleState* out, int count, const Matrix4& frame,
+                   const uint32_t* seeds, const uint32_t* indices, float age, float sizeFactor,
+                   const Vector3& inheritedVelocity, float speedBias, uint8_t follow) {
+    constexpr int kChunk = kMaxParticlesPerEmission;
+    static_assert(kChunk % kLanes == 0);
+    for (int first = 0; first < count; first += kChunk) {
+        const int n = count - first < kChunk ? count - first : kChunk;
+        ParticleState* p = out + first;
+        const int lanes = (n + kLanes - 1) / kLanes * kLanes;
+        uint32_t states[kChunk];
+        for (int k = 0; k < n; ++k) states[k] = ParticleGeneratorState(seeds[first + k], indices[first + k]);
+        for (int k = n; k < lanes; ++k) states[k] = 0;
+        // Each particle's numbers in the order of a single particle's draws.
+        float shape[9][kChunk];
+        const bool waves = s.shapeKind == 2 || s.shapeKind == 4;
+        if (s.shapeKind == 1 || s.shapeKind == 3) {
+            for (int slot = 0; slot < 3; ++slot) DrawEach(s.shape[slot], states, lanes, shape[slot]);
+        } else if (waves) {
+            for (int slot : {0, 2, 1, 3, 4, 5, 6, 7, 8}) DrawEach(s.shape[slot], states, lanes, shape[slot]);
+        }
+        float offset[3][kChunk], distance[kChunk], speed[kChunk], size[kChunk], colour[4][kChunk], rotation[kChunk],
+            rotationSpeed[kChunk], inherited[kChunk];
+        for (int i = 0; i < 3; ++i) DrawEach(s.offset[i], states, lanes, offset[i]);
+        DrawEach(s.distance, states, lanes, distance);
+        DrawEach(s.speed, states, lanes, speed);
+        DrawEach(s.size, states, lanes, size);
+        for (int i = 0; i < 4; ++i) DrawEach(s.colour[i], states, lanes, colour[i]);
+        DrawEach(s.rotation, states, lanes, rotation);
+        DrawEach(s.rotationSpeed, states, lanes, rotationSpeed);
+        DrawEach(s.inheritedSpeed, states, lanes, inherited);
+        for (int k = 0; k < n; ++k) {
+            ParticleState& q = p[k];
+            Vector3 d(0, 0, 0);
+            if (waves) {
+                const float fi = static_cast<float>(indices[first + k]);
+                d = Vector3(FastSin(shape[0][k] + shape[1][k] * fi), FastSin(shape[3][k] + shape[5][k] * fi),
+                            FastSin(shape[6][k] + shape[8][k] * fi));
+            } else if (s.shapeKind == 1 || s.shapeKind == 3) {
+                d = Vector3(shape[0][k], shape[1][k], shape[2][k]);
+            }
+            if (s.shapeKind == 3 || s.shapeKind == 4) d = Normalised(d);
+            const Vector3 position = Vector3(offset[0][k], offset[1][k], offset[2][k]) + d * distance[k];
+            const Vector3 velocity = d * speed[k];
+            q.size = size[k] * sizeFactor;
+            for (int i = 0; i < 4; ++i) q.colour[i] = colour[i][k];
+            q.rotation = rotation[k];
+            q.rotationSpeed = rotationSpeed[k];
+            q.variant = static_cast<uint8_t>(indices[first + k] & 3u);
+            q.position = TransformPoint(position, frame);
+            q.velocity = TransformVector(velocity, frame) + inheritedVelocity * (inherited[k] + speedBias);
+            q.colourMode = s.colourMode;
+            q.age = age;
+            q.follow = follow;
+        }
+    }
+}
+
 void EmitParticle(const ParticleSpawnSettings& s, ParticleState& p, const Matrix4& frame, uint32_t seed,
                   uint32_t index, float age, float sizeFactor, const Vector3& inheritedVelocity, float speedBias,
                   uint8_t follow) {
-    RandomGenerator g(ParticleGeneratorState(seed, index));
-    Vector3 d(0, 0, 0);
-    const float fi = static_cast<float>(index);
-    switch (s.shapeKind) {
-        case 1:
-        case 3: {
-            const float x = s.shape[0].Draw(g);
-            const float y = s.shape[1].Draw(g);
-            const float z = s.shape[2].Draw(g);
-            d = Vector3(x, y, z);
-            if (s.shapeKind == 3) d = Normalised(d);
-            break;
-        }
-        case 2:
-        case 4: {
-            float v[9];
-            for (int slot : {0, 2, 1, 3, 4, 5, 6, 7, 8}) v[slot] = s.shape[slot].Draw(g);
-            d = Vector3(FastSin(v[0] + v[1] * fi), FastSin(v[3] + v[5] * fi), FastSin(v[6] + v[8] * fi));
-            if (s.shapeKind == 4) d = Normalised(d);
-            break;
-        }
-        default: break;
-    }
-    const float ox = s.offset[0].Draw(g);
-    const float oy = s.offset[1].Draw(g);
-    const float oz = s.offset[2].Draw(g);
-    const float b = s.distance.Draw(g);
-    const Vector3 position = Vector3(ox, oy, oz) + d * b;
-    const float speed = s.speed.Draw(g);
-    const Vector3 velocity = d * speed;
-    p.size = s.size.Draw(g);
-    for (int i = 0; i < 4; ++i) p.colour[i] = s.colour[i].Draw(g);
-    p.rotation = s.rotation.Draw(g);
-    p.rotationSpeed = s.rotationSpeed.Draw(g);
-    p.variant = static_cast<uint8_t>(index & 3u);
-
-    D3DXVec3TransformCoord(&p.position, &position, &frame);
-    TransformDirection(&p.velocity, velocity, frame);
-    const float inherited = s.inheritedSpeed.Draw(g) + speedBias;
-    p.velocity = p.velocity + inheritedVelocity * inherited;
-    p.size *= sizeFactor;
-    p.colourMode = s.colourMode;
-    p.age = age;
-    p.follow = follow;
+    EmitParticles(s, &p, 1, frame, &seed, &index, age, sizeFactor, inheritedVelocity, speedBias, follow);
 }

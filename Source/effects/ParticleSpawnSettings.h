@@ -35,6 +35,12 @@ void ReadParticleSpawnSettings(ChunkCursor& scope, ParticleSpawnSettings& settin
 
 // The particle's generator state from the particle seed and its running index.
 uint32_t ParticleGeneratorState(uint32_t seed, uint32_t index);
+// Makes particles `indices[k]` of one emission with particle seeds `seeds[k]` into out[0 .. count), each as
+// EmitParticle makes it (one pass per range over the batch).
+constexpr int kMaxParticlesPerEmission = 128;
+void EmitParticles(const ParticleSpawnSettings& settings, ParticleState* out, int count, const Matrix4& frame,
+                   const uint32_t* seeds, const uint32_t* indices, float age, float sizeFactor,
+                   const Vector3& inheritedVelocity, float speedBias, uint8_t follow);
 // Makes particle `index` of the emission into `out`: its spawn state in the
 // frame, with the inherited velocity, size factor and age.
 void EmitParticle(const ParticleSpawnSettings& settings, ParticleState& out, const Matrix4& frame, uint32_t seed,

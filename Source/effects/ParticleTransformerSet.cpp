@@ -71,68 +71,104 @@ void ReadParticleTransformerSet(ChunkCursor& scope, ParticleTransformerSet& set)
 
 namespace {
 
-void ApplyPosition(const PositionTransformer* node, ParticleState& p, float s) {
-    float t = p.age;
-    Vector3 pos = p.position, w = p.velocity;
+// Each chain walks its keys by the age alone, so one walk serves every particle of that age; each particle's
+// values go through the same operations in the same order as a single particle's would.
+void ApplyPosition(const PositionTransformer* node, ParticleState* ps, int count, float age, float s) {
+    float t = age;
     while (node != nullptr) {
         const float u = t * node->inverseDuration;
         const float m = u < 1.0f ? u : 1.0f;
         const float h = 0.5f * m * node->duration;
-        pos = pos + w * h;
-        switch (node->kind) {
-            case 1: w = w + node->vector * (s * m); break;
-            case 2: w = u >= 1.0f ? node->vector * s : w * (1.0f - u) + node->vector * (s * u); break;
-            case 3: w = u >= 1.0f ? w * node->vector.x : w * (1.0f - u) + w * (node->vector.x * u); break;
-            default: break;
+        const Vector3 add = node->vector * (s * m);
+        const Vector3 target = node->vector * s;
+        const Vector3 blend = node->vector * (s * u);
+        const float keep = 1.0f - u, scaled = node->vector.x * u;
+        for (int k = 0; k < count; ++k) {
+            Vector3 pos = ps[k].position, w = ps[k].velocity;
+            pos = pos + w * h;
+            switch (node->kind) {
+                case 1: w = w + add; break;
+                case 2: w = u >= 1.0f ? target : w * keep + blend; break;
+                case 3: w = u >= 1.0f ? w * node->vector.x : w * keep + w * scaled; break;
+                default: break;
+            }
+            ps[k].position = pos + w * h;
+            ps[k].velocity = w;
         }
-        pos = pos + w * h;
         if (u <= 1.0f) break;
         if (node->next == nullptr) {
-            pos = pos + w * ((u - 1.0f) * node->duration);
+            const float rest = (u - 1.0f) * node->duration;
+            for (int k = 0; k < count; ++k) ps[k].position = ps[k].position + ps[k].velocity * rest;
             break;
         }
         t -= node->duration;
         node = static_cast<const PositionTransformer*>(node->next);
     }
-    p.position = pos;
-    p.velocity = w;
 }
 
-float ApplySizeChain(const SizeTransformer* node, float age, float x) {
+// x through one scalar key at progress u (ApplyScalar's operations).
+struct ScalarStep {
+    int32_t kind;
+    bool done;   // u >= 1
+    float value, keep, blend, u;
+    ScalarStep(const ScalarTransformer& key, float progress)
+        : kind(key.kind), done(progress >= 1.0f), value(key.value), keep(1.0f - progress), blend(key.value * progress),
+          u(progress) {}
+    float operator()(float x) const {
+        switch (kind) {
+            case 1: return x + value * (u < 1.0f ? u : 1.0f);
+            case 2: return done ? value : x * keep + blend;
+            case 3: return done ? x * value : x * keep + x * value * u;
+            default: return x;
+        }
+    }
+};
+
+void ApplySizeChain(const SizeTransformer* node, ParticleState* ps, int count, float age) {
     float t = age;
     float u = t * node->inverseDuration;
-    x = ApplyScalar(*node, u, x);
-    while (u > 1.0f && node->next != nullptr) {
+    for (;;) {
+        const ScalarStep step(*node, u);
+        for (int k = 0; k < count; ++k) ps[k].size = step(ps[k].size);
+        if (!(u > 1.0f) || node->next == nullptr) break;
         t -= node->duration;
         node = static_cast<const SizeTransformer*>(node->next);
         u = t * node->inverseDuration;
-        x = ApplyScalar(*node, u, x);
     }
-    return x;
 }
 
-void ApplyRotationChain(const RotationTransformer* node, ParticleState& p) {
-    float t = p.age;
+void ApplyRotationChain(const RotationTransformer* node, ParticleState* ps, int count, float age) {
+    float t = age;
     float u = t * node->inverseDuration;
-    p.rotationSpeed = ApplyScalar(*node, u, p.rotationSpeed);
-    while (u > 1.0f && node->next != nullptr) {
-        p.rotation += node->duration * p.rotationSpeed;
+    for (;;) {
+        const ScalarStep step(*node, u);
+        for (int k = 0; k < count; ++k) ps[k].rotationSpeed = step(ps[k].rotationSpeed);
+        if (!(u > 1.0f) || node->next == nullptr) break;
+        for (int k = 0; k < count; ++k) ps[k].rotation += node->duration * ps[k].rotationSpeed;
         t -= node->duration;
         node = static_cast<const RotationTransformer*>(node->next);
         u = t * node->inverseDuration;
-        p.rotationSpeed = ApplyScalar(*node, u, p.rotationSpeed);
     }
-    p.rotation += p.rotationSpeed * t;
+    for (int k = 0; k < count; ++k) ps[k].rotation += ps[k].rotationSpeed * t;
 }
 
-void ApplyColourChain(const ColorTransformer* node, ParticleState& p) {
-    float t = p.age;
+void ApplyColourChain(const ColorTransformer* node, ParticleState* ps, int count, float age) {
+    float t = age;
     while (node != nullptr) {
         const float u = t * node->inverseDuration;
-        for (int i = 0; i < 4; ++i) {
-            float& c = p.colour[i];
-            if (node->kind == 1) c = Clamp01(c + node->colour[i] * (u < 1.0f ? u : 1.0f));
-            else if (node->kind == 2) c = u >= 1.0f ? node->colour[i] : c * (1.0f - u) + node->colour[i] * u;
+        const float m = u < 1.0f ? u : 1.0f;
+        if (node->kind == 1) {
+            float add[4];
+            for (int i = 0; i < 4; ++i) add[i] = node->colour[i] * m;
+            for (int k = 0; k < count; ++k)
+                for (int i = 0; i < 4; ++i) ps[k].colour[i] = Clamp01(ps[k].colour[i] + add[i]);
+        } else if (node->kind == 2) {
+            const float keep = 1.0f - u;
+            float blend[4];
+            for (int i = 0; i < 4; ++i) blend[i] = node->colour[i] * u;
+            for (int k = 0; k < count; ++k)
+                for (int i = 0; i < 4; ++i)
+                    ps[k].colour[i] = u >= 1.0f ? node->colour[i] : ps[k].colour[i] * keep + blend[i];
         }
         if (!(u > 1.0f) || node->next == nullptr) break;
         t -= node->duration;
@@ -142,13 +178,24 @@ void ApplyColourChain(const ColorTransformer* node, ParticleState& p) {
 
 }  // namespace
 
-bool ApplyParticleTransformers(const ParticleTransformerSet& set, ParticleState& p, float sizeFactor) {
-    if (!(p.age < set.lifetime)) return false;
-    if (set.position != nullptr) ApplyPosition(set.position, p, sizeFactor);
-    else p.position = p.position + p.velocity * p.age;
-    if (set.sizeCount == 1 && set.size[0] != nullptr) p.size = ApplySizeChain(set.size[0], p.age, p.size);
-    if (set.rotationCount == 1 && set.rotation[0] != nullptr) ApplyRotationChain(set.rotation[0], p);
-    else p.rotation += p.rotationSpeed * p.age;
-    if (set.colourCount == 1 && set.colour[0] != nullptr) ApplyColourChain(set.colour[0], p);
+bool ApplyParticleTransformers(const ParticleTransformerSet& set, ParticleState* particles, int count, float age,
+                               float sizeFactor) {
+    if (!(age < set.lifetime)) return false;
+    if (set.position != nullptr) {
+        ApplyPosition(set.position, particles, count, age, sizeFactor);
+    } else {
+        for (int k = 0; k < count; ++k) particles[k].position = particles[k].position + particles[k].velocity * age;
+    }
+    if (set.sizeCount == 1 && set.size[0] != nullptr) ApplySizeChain(set.size[0], particles, count, age);
+    if (set.rotationCount == 1 && set.rotation[0] != nullptr) {
+        ApplyRotationChain(set.rotation[0], particles, count, age);
+    } else {
+        for (int k = 0; k < count; ++k) particles[k].rotation += particles[k].rotationSpeed * age;
+    }
+    if (set.colourCount == 1 && set.colour[0] != nullptr) ApplyColourChain(set.colour[0], particles, count, age);
     return true;
+}
+
+bool ApplyParticleTransformers(const ParticleTransformerSet& set, ParticleState& p, float sizeFactor) {
+    return ApplyParticleTransformers(set, &p, 1, p.age, sizeFactor);
 }

@@ -34,3 +34,6 @@ struct ParticleTransformerSet {
 void ReadParticleTransformerSet(ChunkCursor& scope, ParticleTransformerSet& set);
 // Evaluates the particle at its age with the emitter's size factor; false (nothing changed) when it is dead.
 bool ApplyParticleTransformers(const ParticleTransformerSet& set, ParticleState& particle, float sizeFactor);
+// The same for `count` particles that all have age `age` (one emission batch): all live, or none (false).
+bool ApplyParticleTransformers(const ParticleTransformerSet& set, ParticleState* particles, int count, float age,
+                               float sizeFactor);

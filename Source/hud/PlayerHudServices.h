@@ -32,7 +32,7 @@ public:
     static void RequestTip(int32_t tip);
     static void MarkTipDone(int32_t tip);
     static void ResetAllTips();
-    static bool IsTipAvailable(int32_t tip);
+    static bool CanShowTip(int32_t tip);
 };
 
 // The spawn display (SpawnDisplay.h): opened for a class change at a friendly

@@ -54,7 +54,7 @@ void ToolTipsDisplay::ResetAllTips() {
     s_state.record.tipsRequested = 0;
     for (uint32_t& done : s_state.record.tipsDone) done = 0;
 }
-bool ToolTipsDisplay::IsTipAvailable(int32_t tip) { return tip >= 0 && tip < 32 && s_state.record.tipsDone[tip] == 0; }
+bool ToolTipsDisplay::CanShowTip(int32_t tip) { return tip >= 0 && tip < 32 && s_state.record.tipsDone[tip] == 0; }
 void CloseScopeDisplay() { ++s_state.record.scopeCloses; }
 void StatusDisplay::FlashDamageIndicator(int local, const Vector3& localDirection) {
     ++s_state.record.damageFlashes;

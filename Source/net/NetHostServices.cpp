@@ -57,7 +57,3 @@ void NetPrepareMissionLoad() {}
 void NetResetSessionValue() {}
 void ResetLeaderboard() {}
 void SetLocalVoicePlayer(int) {}
-
-namespace tz::friends {
-void reset() {}
-}  // namespace tz::friends

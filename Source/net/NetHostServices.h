@@ -50,6 +50,3 @@ void NetResetSessionValue();
 void ResetLeaderboard();
 // Binds the local talker to a player slot (255: none).
 void SetLocalVoicePlayer(int slot);
-namespace tz::friends {
-void reset();
-}

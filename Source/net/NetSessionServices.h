@@ -59,12 +59,6 @@ void SetHostEndpointKind(int endpoint, int kind);
 bool RemoteAdminIsValidRequest(NetPacket* packet);
 void ResetAdminLogins();
 
-// Online wrapper.
-namespace tz {
-bool isInitialized();
-// True when the SDK reported an error (and clears it).
-bool checkError();
-}  // namespace tz
 
 // Replication and tick-loop bookkeeping.
 void FreeNetObjState(void* state);

@@ -44,11 +44,6 @@ uint64_t GetCurrentLobbyId() { return 0; }
 bool RemoteAdminIsValidRequest(NetPacket*) { return false; }
 void ResetAdminLogins() {}
 
-namespace tz {
-bool isInitialized() { return false; }
-bool checkError() { return false; }
-}  // namespace tz
-
 void FreeNetObjState(void*) {}
 void NetRegisterStaticWorld(bool) {}
 void ResetKickVotes() {}

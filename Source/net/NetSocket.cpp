@@ -8,6 +8,7 @@
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetTransport.h"
 #include "base/Log.h"
+#include "online/TzOnline.h"
 #include "platform/online/VelmoraSdk.h"
 #include "platform/net/Winsock.h"
 

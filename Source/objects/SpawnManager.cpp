@@ -10,10 +10,13 @@
 #include "Source/core/LocalPlayerRecord.h"
 #include "Source/core/MissionSession.h"
 #include "Source/core/PlayerProfile.h"
+#include "Source/hud/PlayerHudServices.h"
+#include "Source/net/NetFriendServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandPost.h"
@@ -28,6 +31,7 @@ constexpr float kSideSpacing = 0.5f;
 constexpr float kLocalFirstWave = 0.1f;
 constexpr float kCountdownWave = 0.5f;
 constexpr float kAttractWave = 1.0f;
+constexpr int32_t kTipFriendOnTeam = 31;   // a friend of the local player is on the team
 constexpr int32_t kAttractWaves = 3;
 constexpr int32_t kPlayerNameLength = 32;
 
@@ -99,6 +103,17 @@ void SpawnManager::AddPlayerCharacter(int32_t team, int32_t playerIndex) {
     Team* t = Team::GetByIndex(team);
     if (t == nullptr || t->AddMember(name, playerIndex) == nullptr) return;
     if (ValidTeam(team)) ++created_[team];
+    // A friend of the local player playing on the team: the tool tip that says so.
+    if (!IsNetworkGame() || !ToolTipsDisplay::CanShowTip(kTipFriendOnTeam)) return;
+    for (int32_t i = 0; i < t->GetMemberCount(); ++i) {
+        const Character* member = t->GetMember(i);
+        if (member == nullptr) continue;
+        Controllable* controlled = member->GetRemoteControlled();
+        if (controlled == nullptr) controlled = member->GetVehicle();
+        if (controlled == nullptr) controlled = member->GetUnit();
+        if (controlled != nullptr && controlled->GetEntity() != nullptr && IsPlayerOnFriendList(member->GetPlayerIndex()))
+            ToolTipsDisplay::RequestTip(kTipFriendOnTeam);
+    }
 }
 
 void SpawnManager::Begin() {

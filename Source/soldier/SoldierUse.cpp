@@ -154,7 +154,7 @@ bool EntitySoldier::UpdateUse(float) {
     GameObject* target = player ? FindUsableVehicle(true, &seatTip) : nullptr;
     if (localView >= 0 && !IsNetworkGame()) {
         if (c != nullptr && c->GetPlayerIndex() == 0 && target != nullptr &&
-            ToolTipsDisplay::IsTipAvailable(seatTip ? kTipBoard : kTipBoardOther))
+            ToolTipsDisplay::CanShowTip(seatTip ? kTipBoard : kTipBoardOther))
             ToolTipsDisplay::RequestTip(seatTip ? kTipBoard : kTipBoardOther);
         for (int32_t tip : {kTipB, kTipA, kTipC}) ToolTipsDisplay::RequestTip(tip);
         const Weapon* first = weapons_[0];

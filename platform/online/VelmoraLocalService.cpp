@@ -2,6 +2,7 @@
 // channel, lobby owners and pings set by tests.
 #include "platform/online/VelmoraLocalService.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -23,6 +24,19 @@ struct State {
     std::vector<api::VelmoraID> left;
     bool failNext = false;
     const char* lastError = nullptr;
+    bool signedIn = false;
+    api::VelmoraID self = 0;
+    std::string persona;
+    std::vector<std::pair<api::VelmoraID, std::string>> friends;
+    // The list a request made visible: it arrives at ProcessData.
+    std::vector<std::pair<api::VelmoraID, std::string>> visibleFriends;
+    bool friendListPending = false;
+    bool failFriendList = false;
+    bool friendListFails = false;
+    std::deque<std::pair<api::VelmoraID, std::string>> joinRequests;
+    std::deque<bool> joinRequestHasString;
+    std::map<int, std::vector<api::IVelmoraListener*>> listeners;
+    std::vector<std::string> clearedKeys;
 };
 
 State& S() {
@@ -111,19 +125,83 @@ public:
     }
 };
 
+class User final : public api::IUser {
+public:
+    bool SignedIn() override { return S().signedIn; }
+    api::VelmoraID GetVelmoraID() override { return S().signedIn ? S().self : 0; }
+};
+
+class Friends final : public api::IFriends {
+public:
+    void RequestFriendList() override {
+        if (TakeFailure()) return;
+        S().friendListPending = true;
+        S().friendListFails = S().failFriendList;
+        S().failFriendList = false;
+    }
+    uint32_t GetFriendCount() override { return static_cast<uint32_t>(S().visibleFriends.size()); }
+    api::VelmoraID GetFriendByIndex(uint32_t index) override {
+        return index < S().visibleFriends.size() ? S().visibleFriends[index].first : 0;
+    }
+    const char* GetFriendPersonaName(api::VelmoraID id) override {
+        for (const auto& f : S().visibleFriends)
+            if (f.first == id) return f.second.c_str();
+        return "";
+    }
+    const char* GetPersonaName() override { return S().persona.c_str(); }
+    void ClearRichPresence(const char* key) override { S().clearedKeys.emplace_back(key != nullptr ? key : ""); }
+};
+
+class Registrar final : public api::IListenerRegistrar {
+public:
+    void Register(int type, api::IVelmoraListener* listener) override { S().listeners[type].push_back(listener); }
+    void Unregister(int type, api::IVelmoraListener* listener) override {
+        std::vector<api::IVelmoraListener*>& list = S().listeners[type];
+        list.erase(std::remove(list.begin(), list.end(), listener), list.end());
+    }
+};
+
+// The listeners of a type as they stand before any of them runs.
+std::vector<api::IVelmoraListener*> ListenersOf(int type) { return S().listeners[type]; }
+
 class Instance final : public api::IVelmora {
 public:
     bool Init(const char*, const char*, const char*, bool) override { return !TakeFailure(); }
     void Shutdown() override {}
-    void ProcessData() override {}
+    void ProcessData() override {
+        State& s = S();
+        if (s.friendListPending) {
+            s.friendListPending = false;
+            const bool fails = s.friendListFails;
+            if (!fails) s.visibleFriends = s.friends;
+            for (api::IVelmoraListener* l : ListenersOf(api::kListenerFriendList))
+                if (auto* f = dynamic_cast<api::IFriendListListener*>(l))
+                    fails ? f->OnFriendListRetrieveFailure() : f->OnFriendListRetrieveSuccess();
+        }
+        while (!s.joinRequests.empty()) {
+            const auto request = s.joinRequests.front();
+            const bool hasString = s.joinRequestHasString.front();
+            s.joinRequests.pop_front();
+            s.joinRequestHasString.pop_front();
+            for (api::IVelmoraListener* l : ListenersOf(api::kListenerGameJoinRequested))
+                if (auto* j = dynamic_cast<api::IGameJoinRequestedListener*>(l))
+                    j->OnGameJoinRequested(request.first, hasString ? request.second.c_str() : nullptr);
+        }
+    }
     api::INetworking* GetNetworking() override { return &networking_; }
     api::INetworking* GetHostNetworking() override { return &hostNetworking_; }
     api::IMatchmaking* GetMatchmaking() override { return &matchmaking_; }
+    api::IUser* GetUser() override { return &user_; }
+    api::IFriends* GetFriends() override { return &friends_; }
+    api::IListenerRegistrar* GetListenerRegistrar() override { return &registrar_; }
 
 private:
     Networking networking_{false};
     Networking hostNetworking_{true};
     Matchmaking matchmaking_;
+    User user_;
+    Friends friends_;
+    Registrar registrar_;
 };
 
 std::unique_ptr<Instance> s_instance;
@@ -148,6 +226,22 @@ void SetLobbyOwner(api::VelmoraID lobby, api::VelmoraID owner) { S().owners[lobb
 void SetPing(api::VelmoraID peer, int ms) { S().pings[peer] = ms; }
 void FailNextCall() { S().failNext = true; }
 std::vector<api::VelmoraID> LeftLobbies() { return S().left; }
+void SetSignedIn(bool signedIn, api::VelmoraID self) {
+    S().signedIn = signedIn;
+    S().self = self;
+}
+void SetPersonaName(const char* name) { S().persona = name != nullptr ? name : ""; }
+void SetFriends(const std::vector<std::pair<api::VelmoraID, std::string>>& friends) { S().friends = friends; }
+void FailNextFriendList() { S().failFriendList = true; }
+void InjectGameJoinRequest(api::VelmoraID from, const char* connectionString) {
+    S().joinRequests.emplace_back(from, connectionString != nullptr ? connectionString : "");
+    S().joinRequestHasString.push_back(connectionString != nullptr);
+}
+size_t RegisteredListenerCount(int type) {
+    auto it = S().listeners.find(type);
+    return it == S().listeners.end() ? 0 : it->second.size();
+}
+std::vector<std::string> ClearedPresenceKeys() { return S().clearedKeys; }
 
 void Clear() {
     State& s = S();
@@ -159,6 +253,16 @@ void Clear() {
     s.left.clear();
     s.failNext = false;
     s.lastError = nullptr;
+    s.signedIn = false;
+    s.self = 0;
+    s.persona.clear();
+    s.friends.clear();
+    s.visibleFriends.clear();
+    s.friendListPending = false;
+    s.failFriendList = false;
+    s.joinRequests.clear();
+    s.joinRequestHasString.clear();
+    s.clearedKeys.clear();
 }
 
 }  // namespace velmora::local

@@ -1,6 +1,8 @@
 // Our layer of the online-services SDK: the factory, the instance and the
-// interfaces the network transport calls (peer-to-peer networking on the
-// player and host side, the lobby owner and leave calls, the error manager).
+// interfaces the program calls (peer-to-peer networking on the player and
+// host side, the lobby owner and leave calls, the signed-in user, the
+// friends, the listener registrar, the error manager). Results arrive at
+// listeners registered by type index; they run inside ProcessData only.
 // The implementation is an in-process service of our own (VelmoraLocalService.h):
 // no instance exists unless something creates one, and tests drive it.
 //
@@ -41,6 +43,55 @@ public:
     virtual void LeaveLobby(VelmoraID lobby) = 0;
 };
 
+// Listener type indices.
+constexpr int kListenerFriendList = 23;
+constexpr int kListenerGameJoinRequested = 20;
+
+class IVelmoraListener {
+public:
+    virtual ~IVelmoraListener() = default;
+};
+
+class IFriendListListener : public IVelmoraListener {
+public:
+    static constexpr int kType = kListenerFriendList;
+    virtual void OnFriendListRetrieveSuccess() = 0;
+    virtual void OnFriendListRetrieveFailure() = 0;
+};
+
+class IGameJoinRequestedListener : public IVelmoraListener {
+public:
+    static constexpr int kType = kListenerGameJoinRequested;
+    // The connection string may be null.
+    virtual void OnGameJoinRequested(VelmoraID userId, const char* connectionString) = 0;
+};
+
+class IListenerRegistrar {
+public:
+    virtual ~IListenerRegistrar() = default;
+    virtual void Register(int type, IVelmoraListener* listener) = 0;
+    virtual void Unregister(int type, IVelmoraListener* listener) = 0;
+};
+
+class IUser {
+public:
+    virtual ~IUser() = default;
+    virtual bool SignedIn() = 0;
+    virtual VelmoraID GetVelmoraID() = 0;
+};
+
+class IFriends {
+public:
+    virtual ~IFriends() = default;
+    // Answered at listener 23.
+    virtual void RequestFriendList() = 0;
+    virtual uint32_t GetFriendCount() = 0;
+    virtual VelmoraID GetFriendByIndex(uint32_t index) = 0;
+    virtual const char* GetFriendPersonaName(VelmoraID id) = 0;
+    virtual const char* GetPersonaName() = 0;
+    virtual void ClearRichPresence(const char* key) = 0;
+};
+
 class IVelmora {
 public:
     virtual ~IVelmora() = default;
@@ -50,6 +101,9 @@ public:
     virtual INetworking* GetNetworking() = 0;
     virtual INetworking* GetHostNetworking() = 0;
     virtual IMatchmaking* GetMatchmaking() = 0;
+    virtual IUser* GetUser() = 0;
+    virtual IFriends* GetFriends() = 0;
+    virtual IListenerRegistrar* GetListenerRegistrar() = 0;
 };
 
 class VelmoraFactory {
@@ -60,6 +114,29 @@ public:
     static IVelmora* GetInstance();
     static void ResetInstance();
     static IErrorManager* GetErrorManager();
+};
+
+// A listener that registers itself under its type index at construction with
+// the given registrar (null: the instance's) and unregisters at destruction.
+template <class Interface>
+class SelfRegisteringListener : public Interface {
+public:
+    explicit SelfRegisteringListener(IListenerRegistrar* registrar = nullptr) : registrar_(registrar) {
+        if (IListenerRegistrar* r = Registrar()) r->Register(Interface::kType, this);
+    }
+    ~SelfRegisteringListener() override {
+        if (IListenerRegistrar* r = Registrar()) r->Unregister(Interface::kType, this);
+    }
+    SelfRegisteringListener(const SelfRegisteringListener&) = delete;
+    SelfRegisteringListener& operator=(const SelfRegisteringListener&) = delete;
+
+private:
+    IListenerRegistrar* Registrar() const {
+        if (registrar_ != nullptr) return registrar_;
+        IVelmora* v = VelmoraFactory::GetInstance();
+        return v != nullptr ? v->GetListenerRegistrar() : nullptr;
+    }
+    IListenerRegistrar* registrar_;
 };
 
 }  // namespace velmora::api

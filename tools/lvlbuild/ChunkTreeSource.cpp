@@ -13,6 +13,7 @@
 #include "tools/lvlbuild/CollisionSource.h"
 #include "tools/lvlbuild/EffectSource.h"
 #include "tools/lvlbuild/FontSource.h"
+#include "tools/lvlbuild/GraphSource.h"
 #include "tools/lvlbuild/HudSource.h"
 #include "tools/lvlbuild/LightSource.h"
 #include "tools/lvlbuild/SkySource.h"
@@ -552,6 +553,18 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             world.Write(w);
             return true;
         });
+    }
+    if (k == "graph") {
+        if (!needArgs(1, 1, "one connectivity graph file")) return false;
+        if (!load(args[0])) return false;
+        GraphSource graph;
+        if (!graph.Parse(text, path, log)) return false;
+        std::string error;
+        if (!graph.Write(w, error)) {
+            log.Error(c.file, line, "%s: %s", args[0].text.c_str(), error.c_str());
+            return false;
+        }
+        return true;
     }
     if (k == "terrain") {
         if (!needArgs(1, 1, "one terrain file")) return false;

@@ -5,6 +5,7 @@
 //   class  "classes/tst_crate.odf"                        // one "entc" (or wpnc/ordc/expc)
 //   world  "worlds/tst1.wld"                              // one "wrld"
 //   terrain "terrain/tst1.ter"                            // one "tern"
+//   graph  "graphs/tst1.graph"                            // a "plan" and, with groups, a "plnp" (GraphSource.h)
 //   collision "collision/tst_bunker.col"                  // a "coll" and/or a "prim" (model "tst_bunker")
 //   script "scripts/tst1.lua"                             // one "scr_" named "tst1"
 //   script "scripts/menu.lua" "shell_interface"           //   ... or named explicitly

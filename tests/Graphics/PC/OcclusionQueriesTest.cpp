@@ -108,7 +108,9 @@ TEST_F(OcclusionQueriesTest, EachTestIsDrawnOnceDepthOnlyWithoutWritesAndTheReco
     // game's "zprepass" class: a test binary may have registered its own first).
     const bool ownClass = dynamic_cast<pcZPrepassShader*>(GetBuiltinShader(1)) != nullptr;
     const auto draw = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("DrawPrimitive", 0) == 0; });
-    if (ownClass) EXPECT_NE(std::find(lines.begin(), draw, "SetRenderState(168, 0)"), draw) << "colour write off";
+    if (ownClass) {
+        EXPECT_NE(std::find(lines.begin(), draw, "SetRenderState(168, 0)"), draw) << "colour write off";
+    }
     EXPECT_NE(std::find(lines.begin(), draw, "SetRenderState(14, 0)"), draw) << "depth write off";
     EXPECT_EQ(GetCachedRenderState(D3DRS_COLORWRITEENABLE), 15u) << "restored after the tests";
     const size_t again = Device()->CallLines().size();

@@ -70,14 +70,24 @@ TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMov
         const std::vector<uint8_t>& a = shots[i - 1];
         const std::vector<uint8_t>& b = shots[i];
         int inside = 0, outside = 0;
+        int firstX = -1, firstY = -1;   // the first change outside, for the message
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const size_t at = (size_t(y) * width + x) * 3;
                 if (!changed(&a[at], &b[at]) || hud(x, y)) continue;
-                if (x >= minX && x <= maxX && y >= minY && y <= maxY) ++inside;
-                else if (!(x >= smokeMinX && x <= smokeMaxX && y >= smokeMinY && y <= smokeMaxY)) ++outside;
+                if (x >= minX && x <= maxX && y >= minY && y <= maxY) {
+                    ++inside;
+                } else if (!(x >= smokeMinX && x <= smokeMaxX && y >= smokeMinY && y <= smokeMaxY)) {
+                    if (outside++ == 0) firstX = x, firstY = y;
+                }
             }
-        EXPECT_EQ(outside, 0) << "shots " << i - 1 << " and " << i << ": nothing but the troopers and the smoke moved";
+        const size_t first = (size_t(std::max(firstY, 0)) * width + std::max(firstX, 0)) * 3;
+        EXPECT_EQ(outside, 0) << "shots " << i - 1 << " and " << i << ": nothing but the troopers and the smoke moved; first at ("
+                              << firstX << ", " << firstY << "): " << int(a[first]) << " " << int(a[first + 1]) << " "
+                              << int(a[first + 2]) << " to " << int(b[first]) << " " << int(b[first + 1]) << " "
+                              << int(b[first + 2]) << "; troopers (" << minX << ", " << minY << ") - (" << maxX << ", "
+                              << maxY << "), smoke (" << smokeMinX << ", " << smokeMinY << ") - (" << smokeMaxX << ", "
+                              << smokeMaxY << ")";
         totalInside += inside;
     }
     EXPECT_GE(totalInside, 4) << "the troopers' pose changed inside (" << minX << ", " << minY << ") - (" << maxX

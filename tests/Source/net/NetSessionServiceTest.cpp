@@ -24,29 +24,9 @@
 #include "Source/net/NetSettings.h"
 #include "Source/net/NetSocket.h"
 #include "Source/net/NetTransport.h"
+#include "FakeSocketIo.h"
 
 namespace {
-
-struct Datagram {
-    std::vector<uint8_t> bytes;
-    NetAddress address;
-};
-std::deque<Datagram> s_inbound;
-std::vector<Datagram> s_sent;
-
-int FakeReceive(uint8_t* buffer, int capacity, NetAddress* sender) {
-    if (s_inbound.empty()) return -1;
-    Datagram d = std::move(s_inbound.front());
-    s_inbound.pop_front();
-    const int n = static_cast<int>(d.bytes.size()) < capacity ? static_cast<int>(d.bytes.size()) : capacity;
-    std::memcpy(buffer, d.bytes.data(), static_cast<size_t>(n));
-    *sender = d.address;
-    return n;
-}
-int FakeSend(const uint8_t* bytes, int length, const NetAddress& to) {
-    s_sent.push_back({std::vector<uint8_t>(bytes, bytes + length), to});
-    return length;
-}
 
 NetAddress From(const char* ip, uint16_t port) {
     NetAddress a{};

@@ -17,34 +17,13 @@
 #include "Source/net/NetSimulator.h"
 #include "Source/net/NetSocket.h"
 #include "Source/net/NetTransport.h"
+#include "FakeSocketIo.h"
 #include "platform/online/VelmoraLocalService.h"
 #include "platform/net/Winsock.h"
 
 namespace {
 
-struct Datagram {
-    std::vector<uint8_t> bytes;
-    NetAddress from;
-};
-
-std::deque<Datagram> s_inbound;
-std::vector<Datagram> s_sent;
 uint64_t s_counter = 0;
-
-int FakeReceive(uint8_t* buffer, int capacity, NetAddress* sender) {
-    if (s_inbound.empty()) return -1;
-    Datagram d = std::move(s_inbound.front());
-    s_inbound.pop_front();
-    const int n = static_cast<int>(d.bytes.size()) < capacity ? static_cast<int>(d.bytes.size()) : capacity;
-    std::memcpy(buffer, d.bytes.data(), static_cast<size_t>(n));
-    *sender = d.from;
-    return n;
-}
-
-int FakeSend(const uint8_t* bytes, int length, const NetAddress& to) {
-    s_sent.push_back({std::vector<uint8_t>(bytes, bytes + length), to});
-    return length;
-}
 
 NetAddress Address(uint16_t port) {
     NetAddress a{};

@@ -5,6 +5,13 @@
 #include <lua5.1/lua.hpp>
 
 #include "MissionRulesFixture.h"
+#include "Source/hud/PlayerHudServices.h"
+#include "Source/net/NetFriendServices.h"
+#include "online/SteamAuthProvider.h"
+#include "online/TzOnline.h"
+#include "platform/online/VelmoraLocalService.h"
+#include "platform/online/VelmoraSdk.h"
+#include "platform/signin/SignInLocalProvider.h"
 #include "Source/core/CommandLine.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/core/LocalPlayerRecord.h"
@@ -144,6 +151,58 @@ TEST_F(SpawnManagerTest, AHostWithAClientViewWorldFillsEachWorldsTeamsOnce) {
     SetReinforcementDivisor(1.0f);
     SetSessionBotCount(16);
     SetSingleWorldNet(true);
+    NetCloseShell(1);
+}
+
+// A player added to a team on which a friend of the local player (the online
+// friend list, by the slot's online id) controls a unit: the tool tip about it.
+TEST_F(SpawnManagerTest, APlayerJoiningATeamWithAFriendOnItRequestsTheFriendsToolTip) {
+    signin::local::Current().persona = "tst_trooper";
+    ASSERT_TRUE(tz::SteamAuthProvider::Init(0));
+    ASSERT_TRUE(tz::initialize());
+    velmora::local::SetSignedIn(true);
+    velmora::local::SetFriends({{0x22, "tst_scout"}});
+    ASSERT_TRUE(tz::friends::start());
+    velmora::api::VelmoraFactory::GetInstance()->ProcessData();
+    ASSERT_EQ(tz::friends::friendCount(), 1u);
+
+    SetAmHost(true);
+    SetConnectedPlayersMask(0x7, 0x7);
+    SetPreviousConnectedMask(0x7);
+    SetPlayerOnlineId(1, 0x33);
+    SetPlayerOnlineId(2, 0x22);
+    constexpr uint32_t kTip = 1u << 31;
+    Team* team = Team::GetByIndex(1);
+    Character* stranger = team->AddMember(u"tst_pilot", 1);
+    Character* mate = team->AddMember(u"tst_scout", 2);
+    ASSERT_NE(stranger, nullptr);
+    ASSERT_NE(mate, nullptr);
+    GameObject body;
+    TestControllable strangerUnit, mateUnit;
+    strangerUnit.entity = &body;
+    stranger->SetUnit(&strangerUnit);
+    Manager()->AddPlayerCharacter(1, 0);
+    EXPECT_EQ(GetPlayerHudRecord().tipsRequested & kTip, 0u) << "the friend has no unit";
+    mate->SetUnit(&mateUnit);
+    Manager()->AddPlayerCharacter(1, 3);
+    EXPECT_EQ(GetPlayerHudRecord().tipsRequested & kTip, 0u) << "the friend's unit has no entity";
+    mateUnit.entity = &body;
+    ASSERT_TRUE(IsPlayerOnFriendList(2));
+    ASSERT_FALSE(IsPlayerOnFriendList(1));
+    Manager()->AddPlayerCharacter(2, 4);
+    EXPECT_EQ(GetPlayerHudRecord().tipsRequested & kTip, 0u) << "the friend plays on the other team";
+    Manager()->AddPlayerCharacter(1, 5);
+    EXPECT_NE(GetPlayerHudRecord().tipsRequested & kTip, 0u);
+
+    stranger->SetUnit(nullptr);
+    mate->SetUnit(nullptr);
+    tz::deinitialize();
+    tz::DestroySap();
+    signin::local::Reset();
+    velmora::local::Clear();
+    velmora::api::VelmoraFactory::ResetInstance();
+    SetConnectedPlayersMask(0, 0);
+    SetPreviousConnectedMask(0);
     NetCloseShell(1);
 }
 
