@@ -17,6 +17,7 @@
 #include "Source/world/SkyDome.h"
 #include "Source/world/SkyObjects.h"
 #include "Source/world/SkyStars.h"
+#include "Source/world/WorldChunkReaders.h"
 #include "base/ChunkWriter.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
