@@ -68,6 +68,7 @@
 #include "Source/world/PropAreas.h"
 #include "Source/world/RedRegion.h"
 #include "Source/world/RedRegionFactory.h"
+#include "Source/world/SkyDome.h"
 #include "Source/world/TerrainHeightField.h"
 #include "Source/world/WorldLevelServices.h"
 #include "base/FileStream.h"
