@@ -323,11 +323,13 @@ void Load(int kind) {
         PauseMenu::InitAll();
         PropGenerator::Reset();
     }
-    SkyDome::Reset();
     NetEndClientView();
 
     NetBeginClientView();
     RendererStartup(GetUberMode());
+    // After the renderer's start-up, which empties the render layers: the dome
+    // and its sky fog layer activate themselves when made.
+    SkyDome::Reset();
     RunEnvironmentConsoleLines();
     CreateCameraManager(1);
     CreateAllEffects();
