@@ -14,7 +14,7 @@ struct Band {
     int pixels = 0;
     int cleared = 0;   // the clear colour (black)
     int sky = 0;       // the dome: blue above red, not dark
-    int green = 0;     // grass: green above red and blue
+    int ground = 0;    // the terrain's layers, grass and path: red and green above blue
 };
 
 Band Measure(const MissionShots& s, int top, int bottom) {
@@ -26,7 +26,7 @@ Band Measure(const MissionShots& s, int top, int bottom) {
             const int sum = p[0] + p[1] + p[2];
             if (sum < 24) ++b.cleared;
             if (p[2] > p[0] + 20 && sum > 200) ++b.sky;
-            if (p[1] > p[0] + 4 && p[1] > p[2] + 8) ++b.green;
+            if (p[0] > p[2] + 8 && p[1] > p[2] + 8) ++b.ground;
         }
     return b;
 }
@@ -40,7 +40,7 @@ TEST(GlWindowedProcess, TheSampleMissionShowsItsSkyAboveItsGround) {
     ASSERT_GT(upper.pixels, 1000);
     EXPECT_LT(upper.cleared, upper.pixels / 10) << "the dome is drawn where the clear colour was";
     EXPECT_GT(upper.sky, upper.pixels / 2) << "the dome's blues fill the upper part";
-    EXPECT_GT(lower.green, lower.pixels / 4) << "the ground below";
+    EXPECT_GT(lower.ground, lower.pixels / 3) << "the ground below";
 }
 
 }  // namespace
