@@ -131,7 +131,8 @@ void DrawLayerEffects(SkyDomeLayer& layer, const RedModel& model, const Matrix4&
         if (camera == nullptr) continue;
         const Matrix4& eye = camera->GetWorldMatrix();
         if (Dot(eye.Row(2), entry.position - eye.Row(3)) >= 0.0f) continue;
-        effect->FollowAttachedObject();
+        // A step of no time takes the instance to the point just stored.
+        if (!effect->Run(0.0f)) continue;
         if (ParticleEmitterObject* emitter = AsEmitter(effect)) emitter->Draw(0, 1.0f, 0);
     }
 }
