@@ -18,6 +18,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/effects/EffectLevelServices.h"
+#include "Source/net/NetAutoNet.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetSettings.h"
@@ -152,6 +153,7 @@ void UpdateShell(float gameDt) {
     ScreenTransition::Update(s_shell.shellDt);
     RunThreadSchedules(false, false, s_shell.shellDt);
     RunThreadSchedules(true, false, s_shell.shellDt);
+    UpdateAutoNet();
     // What the display device keeps of a frame (its names of textures and
     // buffers) outlives the front end's level: the frame draws with the
     // application heap current.
