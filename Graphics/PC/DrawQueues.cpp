@@ -415,6 +415,9 @@ void SelectFixedLightSetA() { Q().current = &Q().lightSets[kFixedSetA]; }
 
 void EmptyDrawRecords() {
     QueueState& q = Q();
+    // Records queued outside a scene (and their pool matrices and light sets)
+    // wait for the next flush: reusing their slots would queue one record twice.
+    if (!AllEmpty()) return;
     q.recordCount = 0;
     q.matrixIndex = 0;
     q.lightSetIndex = 0;

@@ -88,7 +88,8 @@ const LightSet* GetFixedLightSetA();
 const LightSet* GetFixedLightSetB();
 
 // Device spine.
-// Empties the draw records, the matrix pool and the light-set pool.
+// Empties the draw records, the matrix pool and the light-set pool; while a
+// queue holds records (queued outside a scene) it keeps them for the next flush.
 void EmptyDrawRecords();
 // The 64 heaps emptied, the lists' nodes returned, the active pass cleared.
 void ResetDrawQueues();

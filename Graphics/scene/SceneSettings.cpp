@@ -19,8 +19,13 @@ float Positive(float v) { return v > 0.0f ? v : 0.0f; }
 
 const LevelSceneSettings& GetLevelSceneSettings() { return s_settings; }
 
+namespace {
+bool s_sceneFlag = false;
+}  // namespace
+
 void ResetLevelSceneSettings(uint32_t clearColor) {
     s_settings = LevelSceneSettings{};
+    s_sceneFlag = false;
     s_settings.fogColor = s_settings.reflectionFogColor = clearColor;
 }
 
@@ -38,6 +43,9 @@ void RegisterFrameConsoleVariables() {
     ConsoleRegisterVariable("nearScene.PushInfinite", {kBool, &s_switches.pushInfinite});
     ConsoleRegisterVariable("Reflections.Draw", {kBool, &s_switches.reflectionsDraw});
 }
+
+void SetSceneFlag(bool on) { s_sceneFlag = on; }
+bool GetSceneFlag() { return s_sceneFlag; }
 
 void SetLevelFogRange(float start, float end) {
     s_settings.fogStart = start;

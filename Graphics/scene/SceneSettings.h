@@ -48,6 +48,9 @@ void SetReflectionFogColor(uint32_t colour);
 void SetLevelSceneRanges(float nearClip, float farStartMin, float farStartMax, float nearFarMin, float nearFarMax);
 void SetLevelFarSceneRange(float endMin, float endMax);
 void SetZoomScalingScene(bool on);
+// The sky's scene flag (kept for the level; read by nothing that draws yet).
+void SetSceneFlag(bool on);
+bool GetSceneFlag();
 
 float GetNearClip();
 float GetNearSceneFarClip();

@@ -68,6 +68,7 @@
 #include "Source/world/PropAreas.h"
 #include "Source/world/RedRegion.h"
 #include "Source/world/RedRegionFactory.h"
+#include "Source/world/SkyDome.h"
 #include "Source/world/TerrainHeightField.h"
 #include "Source/world/WorldLevelServices.h"
 #include "base/FileStream.h"
@@ -322,11 +323,13 @@ void Load(int kind) {
         PauseMenu::InitAll();
         PropGenerator::Reset();
     }
-    SkyDome::Reset();
     NetEndClientView();
 
     NetBeginClientView();
     RendererStartup(GetUberMode());
+    // After the renderer's start-up, which empties the render layers: the dome
+    // and its sky fog layer activate themselves when made.
+    SkyDome::Reset();
     RunEnvironmentConsoleLines();
     CreateCameraManager(1);
     CreateAllEffects();

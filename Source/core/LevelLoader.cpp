@@ -123,7 +123,7 @@ ReaderEntry s_readers[kReaderCapacity] = {
     {ChunkTag("bnd_"), [](FileChunk& c, const char*) { GetLevelBoundary().Read(c); }, nullptr},
     {ChunkTag("prp_"), [](FileChunk& c, const char*) { LoadPropChunk(c); }, nullptr},
     {ChunkTag("tsr_"), [](FileChunk& c, const char*) { LoadTriggerRegionChunk(c); }, nullptr},
-    {ChunkTag("sky_"), [](FileChunk& c, const char*) { LoadSkyChunk(c); }, nullptr},
+    {ChunkTag("sky_"), [](FileChunk& c, const char*) { ReadSkyChunk(c); }, nullptr},
     {ChunkTag("port"), &ReadPortalChunk, nullptr},
     {ChunkTag("sanm"), [](FileChunk& c, const char*) { ReadSoldierAnimationParams(c); }, nullptr},
     {ChunkTag("ordc"), [](FileChunk& c, const char*) { LoadOrdnanceClasses(c); }, nullptr},

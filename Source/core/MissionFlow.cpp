@@ -55,6 +55,7 @@
 #include "Source/vehicles/VehicleLevelServices.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/weapons/WeaponPools.h"
+#include "Source/world/SkyDome.h"
 #include "Source/world/WorldLevelServices.h"
 #include "base/FrameTimer.h"
 #include "base/KtlString.h"

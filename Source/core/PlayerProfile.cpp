@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "Graphics/PC/HardwareDetection.h"
+#include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/scene/RedParticleRenderer.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/control/RawControllerInputs.h"
 #include "Source/core/LevelHooks.h"
@@ -434,7 +436,12 @@ void PlayerProfile::ApplyVoiceOptions() {
     }
 }
 
-void PlayerProfile::ApplyVideoDetail() { SetVideoSettings(video); }
+void PlayerProfile::ApplyVideoDetail() {
+    SetVideoSettings(video);
+    // Distortion batches sample a copy of the screen: on only when the device can make one and the record allows it.
+    SetScreenDistortionEnabled((GetDeviceCaps().DevCaps2 & D3DDEVCAPS2_CAN_STRETCHRECT_FROM_TEXTURES) != 0 &&
+                               video.sceneCopy != 0);
+}
 
 void PlayerProfile::ApplyDisplayMode() {
     SetVideoSettings(video);

@@ -20,8 +20,8 @@ bool ReadTerrainChunk(FileChunk& chunk);
 bool LoadPropChunk(FileChunk& chunk);
 // "tsr_".
 bool LoadTriggerRegionChunk(FileChunk& chunk);
-// "sky_".
-bool LoadSkyChunk(FileChunk& chunk);
+// "sky_": view and fog settings, the dome, its stars, sky objects (SkyDome.h).
+bool ReadSkyChunk(FileChunk& chunk);
 
 // The level's boundary ("bnd_").
 class LevelBoundary {

@@ -51,10 +51,3 @@ public:
     static void Release();
 };
 
-class SkyDome {
-public:
-    static void Reset();
-    static void Setup();
-    static void Clear();
-    static void Release();
-};

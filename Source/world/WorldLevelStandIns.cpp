@@ -21,11 +21,6 @@ void DamageRegion::DeleteAll() {}
 void PropGenerator::Reset() {}
 void PropGenerator::Release() {}
 
-void SkyDome::Reset() {}
-void SkyDome::Setup() {}
-void SkyDome::Clear() {}
-void SkyDome::Release() {}
-
 // Kills nothing until the world's region kill is built (it needs the game objects' kill): the calls are counted.
 namespace {
 uint32_t s_regionKills = 0;

@@ -14,11 +14,6 @@ bool LoadTriggerRegionChunk(FileChunk& chunk) {
     return false;
 }
 
-bool LoadSkyChunk(FileChunk& chunk) {
-    ReportChunkNotRead(chunk.Tag(), chunk.Size());
-    return false;
-}
-
 bool LevelBoundary::Read(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());
     return false;

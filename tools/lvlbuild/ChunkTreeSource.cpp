@@ -17,6 +17,7 @@
 #include "tools/lvlbuild/GraphSource.h"
 #include "tools/lvlbuild/HudSource.h"
 #include "tools/lvlbuild/LightSource.h"
+#include "tools/lvlbuild/SkySource.h"
 #include "tools/lvlbuild/GltfScene.h"
 #include "tools/lvlbuild/LevelBuilder.h"
 #include "tools/lvlbuild/LocaleSource.h"
@@ -697,6 +698,15 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             LightSource lights;
             if (!lights.Parse(text, path, log)) return false;
             lights.Write(w);
+            return true;
+        });
+    }
+    if (k == "sky") {
+        if (!needArgs(1, SIZE_MAX, "sky definition files")) return false;
+        return eachSource([&](const Token&) {
+            SkySource sky;
+            if (!sky.Parse(text, path, log)) return false;
+            sky.Write(w);
             return true;
         });
     }

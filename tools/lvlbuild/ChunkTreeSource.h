@@ -18,6 +18,7 @@
 //   font "Liberation Sans" 15 "gamefont_small" 32-126 160-255   // one "font" (FontSource.h)
 //   hud    "hud/tst1.hud"                                 // one "hud_" layout (HudSource.h)
 //   lights "worlds/tst1.lights"                           // one "lght": lights, global lighting (LightSource.h)
+//   sky    "worlds/tst1.sky"                              // one "sky_": view settings, dome, stars (SkySource.h)
 //   sanm   "chunks/human.sanm"                            // one "sanm" (SoldierAnimationSource.h)
 //   combo  "chunks/tst_saber.combo"                       // one "comb" (ComboSource.h)
 //   cloth  "cloth/tst_cape.cloth"                         // one "CLTH" shape (ClothSource.h)

@@ -82,6 +82,7 @@ struct Parser {
     size_t at = 0;
     const std::string& file;
     BuildLog& log;
+    uint32_t (*keyHash)(const std::string&) = &EffectSource::KeyHash;
 
     const Token& Peek() const { return t[at]; }
     const Token& Next() { return t[at < t.size() - 1 ? at++ : at]; }
@@ -117,7 +118,7 @@ struct Parser {
                 return false;
             }
             EffectSource::Record r;
-            r.key = EffectSource::KeyHash(k.text);
+            r.key = keyHash(k.text);
             if (!Values(k, r, depth)) return false;
             out.push_back(std::move(r));
         }
@@ -150,18 +151,26 @@ struct Parser {
     }
 };
 
-void WriteRecord(ChunkWriter& w, const EffectSource::Record& r) {
+}  // namespace
+
+void EffectSource::WriteRecord(ChunkWriter& w, const Record& r) {
     std::vector<ChunkWriter::Value> values;
-    for (const EffectSource::Value& v : r.values)
+    for (const Value& v : r.values)
         values.push_back(v.isText ? ChunkWriter::Value(v.text.c_str()) : ChunkWriter::Value(v.number));
     w.Property(r.key, values.data(), values.size());
     if (!r.hasScope) return;
     w.Begin("SCOP");
-    for (const EffectSource::Record& s : r.scope) WriteRecord(w, s);
+    for (const Record& s : r.scope) WriteRecord(w, s);
     w.End();
 }
 
-}  // namespace
+bool EffectSource::ParseRecords(const std::string& text, const std::string& file, BuildLog& log,
+                                uint32_t (*keyHash)(const std::string&), std::vector<Record>& out) {
+    std::vector<Token> tokens;
+    if (!Lex(text, file, log, tokens)) return false;
+    Parser p{tokens, 0, file, log, keyHash};
+    return p.Scope(out, 1, false);
+}
 
 uint32_t EffectSource::KeyHash(const std::string& word) {
     for (const Alias& a : kAliases)

@@ -62,6 +62,11 @@ public:
 
     // A key word's hash (names above, 0x hashes, else NameHash).
     static uint32_t KeyHash(const std::string& word);
+    // The record syntax alone: a file of records (keys through `keyHash`)
+    // and a record with its scope as a property record and a "SCOP".
+    static bool ParseRecords(const std::string& text, const std::string& file, BuildLog& log,
+                             uint32_t (*keyHash)(const std::string&), std::vector<Record>& out);
+    static void WriteRecord(ChunkWriter& w, const Record& r);
 
 private:
     std::vector<Block> blocks_;

@@ -86,4 +86,24 @@ def generate(data):
             weights[k].append(row[k])
     for k, rows8 in weights.items():
         pngwriter.write(os.path.join(folder, "tst1_%s.png" % k), N, N, rows8, channels=1)
+    # The colour map the far scene draws instead of the layers: the layers'
+    # mean colours by their weights, shaded by the slope; rows along +z
+    # (row 0 is the near -z edge, as the map's coordinates run).
+    means = {"grass": (75, 116, 41), "dirt": (116, 87, 55), "rock": (124, 120, 112)}
+    colour_rows = []
+    for j in range(N):
+        r = N - 1 - j
+        row = []
+        for i in range(N):
+            dx = (full[j][min(i + 1, N - 1)] - full[j][max(i - 1, 0)]) / (2 * CELL)
+            dz = (full[min(j + 1, N - 1)][i] - full[max(j - 1, 0)][i]) / (2 * CELL)
+            shade = 0.8 + 0.2 / math.sqrt(1 + dx * dx + dz * dz)
+            c = [0.0, 0.0, 0.0]
+            for k, mean in means.items():
+                w = weights[k][r][i] / 255.0
+                for n in range(3):
+                    c[n] += mean[n] * w * shade
+            row.append(tuple(max(0, min(255, int(round(v)))) for v in c))
+        colour_rows.append(row)
+    pngwriter.write(os.path.join(data, "textures", "tst1_colormap.png"), N, N, colour_rows, channels=3)
     return {"size": N, "highest": round(max(max(r) for r in full), 1)}

@@ -181,12 +181,13 @@ void BeginPass0(pcRedShader*, uint32_t technique, uint32_t pass) {
         SetRenderState(D3DRS_COLORVERTEX, FALSE);
         SetMapStage(0, t.firstMap);
         SetStageOp(0, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT);
-        if (technique == 1) {
+        const bool second = technique == 1 && TextureOf(t.secondMap.texture) != nullptr;
+        if (second) {
             SetMapStage(1, t.secondMap);
             SetStageOps(1, D3DTOP_MODULATE2X, D3DTA_CURRENT, D3DTA_TEXTURE, D3DTOP_SELECTARG1, D3DTA_CURRENT,
                         D3DTA_TEXTURE);
         }
-        DisableStage(technique + 1);
+        DisableStage(second ? 2 : 1);
         return;
     }
     if (technique >= 6) {

@@ -233,6 +233,25 @@ TEST_F(DrawQueuesTest, TheGroupsOfAMaskAreDrawnInTheirFixedOrderAndAnEmptyGroupI
     EXPECT_EQ(Draws(), (std::vector<std::string>{"A0 Draw c3 p0"}));
 }
 
+// A record queued between scenes keeps its slot and matrix through the next
+// BeginScene: the new scene's records do not overwrite it.
+TEST_F(DrawQueuesTest, ARecordQueuedBetweenScenesIsDrawnOnceInTheNextScene) {
+    Begin();
+    SetDrawSortView(Matrix4::Identity(), 2.0f, 600.0f);
+    EndScene();
+    pcRedShader* translucent = Shader(0, 16);
+    pcRedShader* opaque = Shader(0, 1);
+    Submit(translucent, 1);
+    Submit(opaque, 2, 0, At(100));
+    BeginScene();
+    Submit(translucent, 3);
+    Submit(opaque, 4, 0, At(50));
+    EXPECT_EQ(CountDrawRecords(), 4u);
+    FlushDrawQueues();
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"A0 Draw c4 p0", "A0 Draw c2 p0", "A0 Draw c1 p0", "A0 Draw c3 p0"}));
+    EXPECT_EQ(CountDrawRecords(), 0u);
+}
+
 TEST_F(DrawQueuesTest, AnImmediateDrawLeavesRecordsAndMatrixPoolAsTheyWere) {
     Begin();
     pcRedShader* s = Shader(2, 1);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Graphics/scene/Renderable.h"
 #include "Source/core/DedicatedDisplay.h"
 #include "Source/core/GameState.h"
 #include "Source/core/LevelLoad.h"
@@ -29,6 +30,7 @@
 #include "Source/objects/SpawnManager.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/weapons/WeaponClass.h"
+#include "Source/world/SkyDome.h"
 #include "base/ChunkWriter.h"
 #include "base/TerrainChunkWriter.h"
 #include "base/Log.h"
@@ -145,8 +147,14 @@ TEST_F(LevelLoad, LoadRegistersTheLevelAndUnloadReleasesEveryCount) {
     GetMissionCollisionBox(lo, hi);
     EXPECT_EQ(lo[0], -1024.0f);
     EXPECT_EQ(hi[2], 1024.0f);
+    // The sky dome is made after the renderer's start-up empties the render
+    // layers: it stays in layer 0 and its sky fog layer in layer 5.
+    ASSERT_NE(SkyDome::Get(), nullptr);
+    EXPECT_TRUE(SkyDome::Get()->IsActive());
+    EXPECT_GE(GetRenderLayerCount(5), 1u);
 
     GameState::Unload(GameState::kLoadMission);
+    EXPECT_EQ(SkyDome::Get(), nullptr);
     c = GetLevelResourceCounts();
     EXPECT_FALSE(AreSoundsPlayable());
     EXPECT_EQ(c.poolsHoldingMemory, 0u);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Graphics/PC/RenderDevice.h"
+#include "Graphics/scene/RedParticleRenderer.h"
 #include "Source/core/GameState.h"
 #include "Source/core/LevelHooks.h"
 #include "Source/core/PlayerProfile.h"
@@ -18,6 +19,7 @@
 #include "base/Localize.h"
 #include "base/NameHash.h"
 #include "sound/SoundFileThread.h"
+#include "support/RecordingRenderDevice.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -196,6 +198,28 @@ TEST_F(PlayerProfileTest, SafeStartupResetsSoundOutputAndVideo) {
     EXPECT_EQ(p.effectsOn, 0);
     EXPECT_EQ(p.video.textureDetail, 0u);
     EXPECT_EQ(p.video.specularLevel, 1u);
+}
+
+// Applying the video detail switches the particle renderer's screen
+// distortion on only when the device copies the screen into a texture and the
+// record's scene copy is on.
+TEST_F(PlayerProfileTest, TheVideoDetailSwitchesDistortionOnlyWithAScreenCopy) {
+    struct Case {
+        bool stretchFromTextures;
+        uint8_t sceneCopy;
+        bool distortion;
+    } cases[] = {{true, 1, true}, {true, 0, false}, {false, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stretchFromTextures << " " << int(c.sceneCopy));
+        OpenRecordingRenderDevice(RecordingProfile::FixedFunction().WithStretchRectFromTextures(c.stretchFromTextures));
+        PlayerProfile p;
+        p.video.sceneCopy = c.sceneCopy;
+        SetScreenDistortionEnabled(!c.distortion);
+        p.ApplyVideoDetail();
+        EXPECT_EQ(IsScreenDistortionEnabled(), c.distortion);
+        CloseRenderDevice();
+    }
+    SetScreenDistortionEnabled(false);
 }
 
 TEST_F(PlayerProfileTest, TheStoredCopyLeavesTheAccountPasswordOut) {

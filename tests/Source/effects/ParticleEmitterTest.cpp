@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Graphics/scene/RedCamera.h"
+#include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/scene/RedParticleRenderer.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/effects/EffectFramework.h"
@@ -21,7 +22,11 @@
 #include "Source/effects/ParticleEmitterObject.h"
 #include "Source/effects/ParticleState.h"
 #include "Source/effects/ParticleTransformer.h"
+#include "Source/effects/SkyRenderServices.h"
+#include "Source/world/SkyDome.h"
+#include "Source/world/WorldChunkReaders.h"
 #include "base/ChunkWriter.h"
+#include "base/FileChunk.h"
 #include "base/FileStream.h"
 #include "base/KtlHandleRef.h"
 #include "base/MemoryPool.h"
@@ -29,6 +34,7 @@
 #include "base/ThreadScheduler.h"
 #include "support/ObjectWorldTest.h"
 #include "support/RecordingRenderDevice.h"
+#include "support/TestRedModels.h"
 
 namespace {
 
@@ -617,4 +623,79 @@ TEST_F(ParticleEmitters, StripsFramesFadeInAndNearBillboards) {
     KtlHandleRef<OvEffectObject> behind(Place(near, Vector3(0, 0, 0.9f)));
     EXPECT_EQ(Frame(behind, 0.05f), 0);
 }
+// ---- Effects of a sky dome layer ----
+
+// A dome layer's effect through the sky chunk and the dome's thread: it starts
+// when its countdown crosses 0, leaves the scene (the dome draws it at its
+// point of the layer model, in front of the camera) and, once it has ended,
+// starts again after its pause of 5 s.
+TEST_F(ParticleEmitters, ADomeLayersEffectFiresAfterItsPauseAndTheDomeDrawsItAtItsPoint) {
+    ParticleEmitterClass* c = Read("tst_sky_spark", [](ChunkWriter& w) {
+        w.Property(kTotal, {V(1.0f)});
+        w.Property(kBatch, {V(1.0f)});
+        Still(w, 1.0f);
+    });
+    ASSERT_NE(c, nullptr);
+    Matrix4 point = Matrix4::Identity();
+    point.m[3][2] = 20.0f;
+    ASSERT_NE(LoadTestRedModel("tst_sky_layer", Vector3(-1, -1, -1), Vector3(1, 1, 1), {{"hp_spark", "", point}}), nullptr);
+    SkyDome::Reset();
+    ChunkWriter w;
+    w.Begin("sky_");
+    w.U32Chunk("INFO", 0);
+    w.Property(0x185AB6C2u, {});   // the dome
+    w.Begin("SCOP");
+    w.Property(0x82681057u, {});   // one layer
+    w.Begin("SCOP");
+    w.Property(0x2A6D8591u, {V("tst_sky_layer")});
+    w.Property(0x6E6E8D54u, {V("tst_sky_spark"), V("hp_spark"), V(5.0f)});
+    w.End();
+    w.End();
+    w.End();
+    std::vector<uint8_t> bytes = w.Bytes();
+    FileStream stream;
+    stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    FileChunk chunk;
+    ASSERT_TRUE(chunk.Open(stream, "test.lvl"));
+    ASSERT_TRUE(ReadSkyChunk(chunk));
+    SkyDome* dome = SkyDome::Get();
+    ASSERT_NE(dome, nullptr);
+    ASSERT_EQ(dome->layers[0].effectCount, 1);
+    const SkyEffectEntry& entry = dome->layers[0].effects[0];
+    EXPECT_LE(entry.countdown, 0.0f);
+    EXPECT_GE(entry.countdown, -5.0f);
+
+    std::vector<float> starts, ends;
+    bool running = false;
+    int drawnFrames = 0, runningFrames = 0;
+    const float dt = 0.1f;
+    for (int step = 1; step <= 200; ++step) {
+        const float t = static_cast<float>(step) * dt;
+        RunThreadSchedules(false, false, dt);
+        RunThreadSchedules(true, false, dt);
+        const bool now = entry.instance != 0 && IsSkyEffectRunning(entry.instance);
+        if (now && !running) starts.push_back(t);
+        if (!now && running) ends.push_back(t);
+        running = now;
+        if (!now) continue;
+        ++runningFrames;
+        s_drawn.clear();
+        BeginScene();
+        dome->Render(0);
+        EndScene();
+        if (s_drawn.empty()) continue;
+        ++drawnFrames;
+        EXPECT_NEAR(s_drawn[0].record.position.z, 20.0f, 0.01f) << "at the layer's point, the eye at the origin";
+        EXPECT_FLOAT_EQ(entry.position.z, 20.0f);
+    }
+    EXPECT_EQ(drawnFrames, runningFrames) << "drawn in every frame it runs, the first too: the dome brings it to its point";
+    ASSERT_GE(starts.size(), 2u);
+    EXPECT_LE(starts[0], 5.0f + dt) << "the first start within the first pause";
+    ASSERT_GE(ends.size(), 1u);
+    EXPECT_NEAR(starts[1] - ends[0], 5.0f, 2 * dt + 1e-3f) << "the next start one pause after the end";
+    SkyDome::Release();
+    EXPECT_EQ(OvEffectObject::GetLiveCount(), 0) << "the dome's effects go with it";
+    ClearModelTable();
+}
+
 }  // namespace

@@ -1,0 +1,16 @@
+// The prop generator's level settings that the sky chunk's view settings set:
+// the range factor, the density and whether props are shown at all.
+//
+//   SetPropsShown(false);     // a view setting of 0 hid them (other values leave them)
+//
+// Main thread only.
+#pragma once
+
+void SetPropRangeFactor(float factor);
+void SetPropDensity(float density);
+void SetPropsShown(bool shown);
+float GetPropRangeFactor();
+float GetPropDensity();
+bool ArePropsShown();
+// Level load: factor 1, density 1, shown.
+void ResetPropSettings();
