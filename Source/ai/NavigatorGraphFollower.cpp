@@ -134,7 +134,6 @@ void NavigatorGraphFollower::NextLeg() {
         RequestLeg(from, goal_);
         return;
     }
-    UnitController* unit = OwnerUnit();
     GameObject* self = OwnerObject();
     if (!graph_->IsAtGoal() && self != nullptr) graph_->EnsureFreeWaypoint(GetPlanningRadius(self));
     RequestLeg(from, graph_->GetWaypoint());
