@@ -43,8 +43,8 @@ TEST(VelmoraLoopback, TheHubTakesOnlyGreetedSendersAndDropsJunk) {
     int raw = velmora::local::OpenLoopbackSocket(0, nullptr);
     ASSERT_GE(raw, 0);
     velmora::local::SendLoopback(raw, port, {1, 2, 3});
-    std::vector<uint8_t> cut = wire::Writer(wire::kHello).U64(7).Text("tst_trooper").Bytes();
-    cut.resize(cut.size() - 3);
+    const std::vector<uint8_t> hello = wire::Writer(wire::kHello).U64(7).Text("tst_trooper").Bytes();
+    const std::vector<uint8_t> cut(hello.begin(), hello.end() - 3);
     velmora::local::SendLoopback(raw, port, cut);
     velmora::local::SendLoopback(raw, port, wire::Writer(wire::kLobbyCreate).U64(0).U64(7).U64(8).Bytes());
     velmora::local::CloseLoopbackSocket(raw);
