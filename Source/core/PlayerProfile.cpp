@@ -16,6 +16,7 @@
 #include "Source/core/StartupOptions.h"
 #include "Source/gamesound/GameSoundLevelServices.h"
 #include "Source/hud/HudLevelServices.h"
+#include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/DamageRules.h"
 #include "Source/shell/PauseMenu.h"
@@ -367,8 +368,13 @@ bool PlayerProfile::MatchesWorkingName() const {
 }
 
 const char16_t* PlayerProfile::GetDisplayName() const {
-    // No online persona exists on this platform: the profile's own name.
-    return name;
+    const char* persona = NetUsesDirectSockets() ? nullptr : GetOnlinePersonaName();
+    if (persona == nullptr) return name;
+    // The online persona name, at most 31 characters, in one buffer the next call overwrites.
+    static char16_t shown[40];
+    std::memset(shown, 0, sizeof shown);
+    AsciiToWide(shown, persona, 32);
+    return shown;
 }
 
 void PlayerProfile::Unlock(int item) {

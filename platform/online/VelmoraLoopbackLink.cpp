@@ -1,11 +1,7 @@
 // An instance's end of the loopback channel: its socket, the greeting, the hub it may hold.
 #include "platform/online/VelmoraLoopbackLinkLocal.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "platform/online/VelmoraLoopbackSocketLocal.h"
 
 namespace velmora::local {
 
@@ -13,17 +9,8 @@ LoopbackLink::~LoopbackLink() { Stop(); }
 
 bool LoopbackLink::Start(uint16_t servicePort) {
     Stop();
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0) return false;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
-        ::close(fd);
-        return false;
-    }
-    fd_ = fd;
+    fd_ = OpenLoopbackSocket(0, nullptr);
+    if (fd_ < 0) return false;
     // Taken port: another instance holds the hub.
     if (hub_.Open(servicePort)) servicePort = hub_.Port();
     servicePort_ = servicePort;
@@ -32,7 +19,7 @@ bool LoopbackLink::Start(uint16_t servicePort) {
 
 void LoopbackLink::Stop() {
     hub_.Close();
-    if (fd_ >= 0) ::close(fd_);
+    CloseLoopbackSocket(fd_);
     fd_ = -1;
     servicePort_ = 0;
     user_ = 0;
@@ -52,15 +39,7 @@ void LoopbackLink::SetUser(uint64_t id, const std::string& persona) {
     }
 }
 
-bool LoopbackLink::Send(const std::vector<uint8_t>& bytes) const {
-    if (fd_ < 0 || servicePort_ == 0) return false;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(servicePort_);
-    return sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a) ==
-           static_cast<ssize_t>(bytes.size());
-}
+bool LoopbackLink::Send(const std::vector<uint8_t>& bytes) const { return SendLoopback(fd_, servicePort_, bytes); }
 
 void LoopbackLink::Poll(const std::function<void(wire::Reader&)>& handler) {
     if (fd_ < 0) return;
@@ -71,13 +50,10 @@ void LoopbackLink::Poll(const std::function<void(wire::Reader&)>& handler) {
         nextGreeting_ = now + kGreetEvery;
     }
     uint8_t buffer[wire::kMaxDatagram];
-    for (;;) {
-        sockaddr_in from{};
-        socklen_t len = sizeof from;
-        const ssize_t n = recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &len);
-        if (n < 0) return;
+    uint16_t fromPort = 0;
+    for (long n; (n = ReceiveLoopback(fd_, buffer, sizeof buffer, &fromPort)) >= 0;) {
         // Only the hub speaks to a link.
-        if (from.sin_addr.s_addr != htonl(INADDR_LOOPBACK) || ntohs(from.sin_port) != servicePort_) continue;
+        if (fromPort != servicePort_) continue;
         wire::Reader r(buffer, static_cast<size_t>(n));
         if (!r.Ok()) continue;
         if (r.GetKind() == wire::kWelcome) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Source/core/PlayerProfile.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetPlayerTable.h"
@@ -12,6 +13,7 @@
 #include "online/TzOnline.h"
 #include "platform/online/VelmoraLocalService.h"
 #include "platform/signin/SignInLocalProvider.h"
+#include "base/WideString.h"
 
 namespace {
 
@@ -142,6 +144,26 @@ TEST_F(NetOnlineSignInTest, ThePersonaNameShowsOnlyPlainLettersAndIsKeptForThePr
     Provider(longName.c_str());
     StartOnlineSignIn(0);
     EXPECT_EQ(std::string(GetOnlinePersonaName()), std::string(255, 'a'));
+}
+
+// The profile shows the online persona name (at most 31 characters) in online
+// mode once it is known, its own name on direct sockets.
+TEST_F(NetOnlineSignInTest, TheProfileShowsThePersonaNameOnline) {
+    PlayerProfile* profile = GetProfile(0);
+    ASSERT_NE(profile, nullptr);
+    const std::u16string kept(profile->name);
+    WideStringCopy(profile->name, u"tst_local", kProfileNameUnits);
+    const std::string persona = "tst_trooper_of_the_second_platoon_east";
+    Provider(persona.c_str());
+    EXPECT_EQ(std::u16string(profile->GetDisplayName()), u"tst_local") << "before the wrapper starts";
+    StartOnlineSignIn(0);
+    WaitIdle();
+    std::u16string expected;
+    for (char c : persona.substr(0, 31)) expected.push_back(static_cast<char16_t>(c));
+    EXPECT_EQ(std::u16string(profile->GetDisplayName()), expected);
+    NetSetConnectionType(0);
+    EXPECT_EQ(std::u16string(profile->GetDisplayName()), u"tst_local");
+    WideStringCopy(profile->name, kept.c_str(), kProfileNameUnits);
 }
 
 TEST_F(NetOnlineSignInTest, AJoinErrorOutsideTheShellEndsTheGameWithItsMessage) {

@@ -160,6 +160,7 @@ TEST_F(SpawnManagerTest, AJoiningPlayerTakesTheProfilesDisplayNameOutsideANetwor
         NetPlayerJoined(2);
         EXPECT_EQ(std::u16string(GetCharacter(2)->GetName()), c.shown);
         EXPECT_EQ(GetCharacter(2)->playerIndex, 2);
+        NetPlayerLeft(2);
     }
     WideStringCopy(profile->name, kept.c_str(), kProfileNameUnits);
 }
