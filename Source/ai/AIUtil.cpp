@@ -186,6 +186,17 @@ bool IsPointVisibleFrom(GameObject* viewer, const Vector3& point, GameObject* ig
     return !CollisionSegmentBlocked(GetEyePoint(viewer), point, ignore, ignored != nullptr ? 2 : 1, kSightMask);
 }
 
+Vector3 GetTargetAimPoint(GameObject*, GameObject* target) {
+    if (target == nullptr) return Vector3(0.0f, 0.0f, 0.0f);
+    return target->GetBoundCenter();
+}
+
+bool IsTargetVisibleFrom(GameObject* viewer, GameObject* target, Vector3* aimPoint) {
+    const Vector3 aim = GetTargetAimPoint(viewer, target);
+    if (aimPoint != nullptr) *aimPoint = aim;
+    return viewer != nullptr && target != nullptr && IsPointVisibleFrom(viewer, aim, target);
+}
+
 bool CheckLineOfSight(const Vector3& from, GameObject* shooter, const Vector3& to, GameObject* target) {
     GameObject* ignore[3] = {shooter, target, nullptr};
     int n = 2;
