@@ -180,6 +180,11 @@ Vector3 GetEyePoint(GameObject* viewer) {
     return eye;
 }
 
+Vector3 GetTargetAimPoint(GameObject*, GameObject* target) {
+    if (target == nullptr) return Vector3(0.0f, 0.0f, 0.0f);
+    return target->GetBoundRadius() > 0.0f ? target->GetBoundCenter() : target->GetMatrix().Row(3);
+}
+
 bool IsPointVisibleFrom(GameObject* viewer, const Vector3& point, GameObject* ignored) {
     if (viewer == nullptr) return false;
     GameObject* ignore[2] = {viewer, ignored};

@@ -84,6 +84,8 @@ bool FindNearestUnheldPost(GameObject* unit, CommandPost** out);
 
 // Visibility.
 Vector3 GetEyePoint(GameObject* viewer);
+// Where the viewer aims at the target: the centre of its collision bound (its position without one).
+Vector3 GetTargetAimPoint(GameObject* viewer, GameObject* target);
 bool IsPointVisibleFrom(GameObject* viewer, const Vector3& point, GameObject* ignored);
 // Where the viewer aims at the target: the centre of its bound.
 Vector3 GetTargetAimPoint(GameObject* viewer, GameObject* target);

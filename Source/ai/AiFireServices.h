@@ -17,11 +17,16 @@ class Controllable;
 class GameObject;
 class WeaponClass;
 
+// The AI units in the target's seats (message 3 from the shooter's position)
+// when the shooter's team is hostile to it; without a target, the owner's.
 void WarnTargetOfIncomingFire(GameObject* target, Controllable* owner, uint32_t fireButtonWord);
 
-// What the warnings were, for tests.
+// What the warnings were, for tests: calls, warnings of a hostile target
+// (its last target and shooter), AI units told.
 struct IncomingFireRecord {
+    uint32_t calls = 0;
     uint32_t warnings = 0;
+    uint32_t warned = 0;
     GameObject* lastTarget = nullptr;
     Controllable* lastOwner = nullptr;
 };

@@ -48,6 +48,12 @@ public:
     void SetBarrel(int32_t barrel) { barrel_ = barrel; }
     Aimer* GetNextInChain() const;
     uint32_t GetBarrelsFired() const { return barrelsFired_; }
+    // Where to aim for a shot of the weapon from the fire point to meet a
+    // target at `target` moving at `velocity`: straight shots lead by the
+    // meeting time, ballistic ones also rise by the drop. False when a
+    // ballistic target is out of reach (the point still moved) or needs a
+    // negative time; a non-finite input gives the target point unchanged.
+    bool ComputeLead(const Vector3& target, const Vector3& velocity, Vector3* aimPoint) const;
 
 private:
     Weapon* weapon_ = nullptr;

@@ -102,7 +102,7 @@ int32_t ClaimRegistry::CountPlayerOccupants(GameObject* object) { return CountPl
 
 int32_t ClaimRegistry::FreePlaces(GameObject* object, int32_t team, int32_t kind) {
     if (object == nullptr) return 0;
-    int32_t c = 0;
+    int32_t c = kind == kBlast ? kBlastPlaces : 0;
     if (kind == kSeat)
         for (KtlList<Controllable>::Iterator it(object->GetSeatList()); it.Get() != nullptr; it.Next()) ++c;
     int32_t d = 0;   // the team's claims on the object

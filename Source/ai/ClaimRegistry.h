@@ -26,6 +26,9 @@ public:
     static constexpr float kTimeout = 10.0f;
     static constexpr int32_t kSeat = 1;
     static constexpr int32_t kFormation = 3;
+    // Blast weapons' claims on a target: two per team at a time.
+    static constexpr int32_t kBlast = 4;
+    static constexpr int32_t kBlastPlaces = 2;
 
     struct Record {
         KtlHandleRef<GameObject> claimer;

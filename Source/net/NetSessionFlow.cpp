@@ -35,6 +35,7 @@ constexpr char kGameTag[] = "HXSK2";
 char s_sessionName[65] = "HXSK2";
 char s_loginNames[2][32] = {};
 bool s_connectOnline = false;
+bool s_errorBoxSuppressed = false;
 uint8_t s_previousSessionId[8] = {};
 
 bool s_quitPending = false;
@@ -133,6 +134,7 @@ void ResetNetSessionFlow() {
     StringCopy(s_sessionName, kGameTag, sizeof s_sessionName);
     std::memset(s_loginNames, 0, sizeof s_loginNames);
     s_connectOnline = false;
+    s_errorBoxSuppressed = false;
     std::memset(s_previousSessionId, 0, sizeof s_previousSessionId);
     s_quitPending = false;
     s_quitTick = 0;
@@ -168,6 +170,9 @@ void CancelNetLogin() { ResetOnlineState(); }
 bool IsNetCableIn() { return true; }
 bool GetLobbyChangedA() { return false; }
 bool GetLobbyChangedB() { return false; }
+
+void SetErrorBoxSuppressed(bool on) { s_errorBoxSuppressed = on; }
+bool IsErrorBoxSuppressed() { return s_errorBoxSuppressed; }
 
 const char* GetJoinErrorKey(int code, int* severity) {
     for (const JoinError& e : kJoinErrors)

@@ -55,6 +55,9 @@ bool IsNetCableIn();
 bool GetLobbyChangedA();
 bool GetLobbyChangedB();
 
+// The error box of a lost connection is suppressed: its closing only clears the net error.
+void SetErrorBoxSuppressed(bool on);
+bool IsErrorBoxSuppressed();
 // Join errors: the key and severity handed to SetJoinError; 0 and 6 (try again) report nothing.
 const char* GetJoinErrorKey(int code, int* severity);
 void ReportJoinError(int code);

@@ -1,11 +1,15 @@
-// The in-process online service: one instance, packet queues per side and
-// channel, lobby owners and pings set by tests.
+// The local online service: one instance, packet queues per side and
+// channel, lobby owners and pings set by tests, ticket sign-in, and the
+// loopback channel to the instances of other processes.
 #include "platform/online/VelmoraLocalService.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
+
+#include "platform/online/VelmoraLoopbackLinkLocal.h"
 
 namespace velmora::local {
 namespace {
@@ -35,8 +39,15 @@ struct State {
     bool friendListFails = false;
     std::deque<std::pair<api::VelmoraID, std::string>> joinRequests;
     std::deque<bool> joinRequestHasString;
-    std::map<int, std::vector<api::IVelmoraListener*>> listeners;
     std::vector<std::string> clearedKeys;
+    // A ticket sign-in answered at the next ProcessData: persona, failure reason (0: success).
+    bool signInPending = false;
+    std::string signInPersona;
+    int signInFailure = 0;
+    int failNextSignIn = 0;
+    bool losePending = false;
+    size_t statsRequests = 0;
+    size_t signInRequests = 0;
 };
 
 State& S() {
@@ -129,7 +140,48 @@ class User final : public api::IUser {
 public:
     bool SignedIn() override { return S().signedIn; }
     api::VelmoraID GetVelmoraID() override { return S().signedIn ? S().self : 0; }
+    void SignInSteam(const void* ticket, uint32_t length, const char* personaName) override {
+        if (TakeFailure()) return;
+        State& s = S();
+        ++s.signInRequests;
+        s.signInPending = true;
+        s.signInPersona = personaName != nullptr ? personaName : "";
+        // 1: no ticket or no name to sign in with.
+        s.signInFailure = ticket == nullptr || length == 0 || s.signInPersona.empty() ? 1 : s.failNextSignIn;
+        s.failNextSignIn = 0;
+    }
 };
+
+class Stats final : public api::IStats {
+public:
+    void RequestUserStatsAndAchievements(api::VelmoraID) override { ++S().statsRequests; }
+};
+
+// SK_VELMORA_FRIENDS: persona names, comma-separated.
+std::vector<std::pair<api::VelmoraID, std::string>> FriendsFromEnvironment() {
+    std::vector<std::pair<api::VelmoraID, std::string>> list;
+    const char* text = std::getenv("SK_VELMORA_FRIENDS");
+    if (text == nullptr) return list;
+    std::string all(text);
+    size_t at = 0;
+    while (at <= all.size()) {
+        size_t end = all.find(',', at);
+        if (end == std::string::npos) end = all.size();
+        const std::string name = all.substr(at, end - at);
+        if (!name.empty()) list.emplace_back(UserIdForPersona(name.c_str()), name);
+        at = end + 1;
+    }
+    return list;
+}
+
+// SK_VELMORA_LOOPBACK: the service's port, 0-65535; -1 when unset or not a port.
+int LoopbackPortFromEnvironment() {
+    const char* text = std::getenv("SK_VELMORA_LOOPBACK");
+    if (text == nullptr || *text == 0) return -1;
+    char* end = nullptr;
+    const long port = std::strtol(text, &end, 10);
+    return *end == 0 && port >= 0 && port <= 65535 ? static_cast<int>(port) : -1;
+}
 
 class Friends final : public api::IFriends {
 public:
@@ -152,29 +204,73 @@ public:
     void ClearRichPresence(const char* key) override { S().clearedKeys.emplace_back(key != nullptr ? key : ""); }
 };
 
+// Registrations belong to the instance: they go with it.
 class Registrar final : public api::IListenerRegistrar {
 public:
-    void Register(int type, api::IVelmoraListener* listener) override { S().listeners[type].push_back(listener); }
+    void Register(int type, api::IVelmoraListener* listener) override { listeners_[type].push_back(listener); }
     void Unregister(int type, api::IVelmoraListener* listener) override {
-        std::vector<api::IVelmoraListener*>& list = S().listeners[type];
+        std::vector<api::IVelmoraListener*>& list = listeners_[type];
         list.erase(std::remove(list.begin(), list.end(), listener), list.end());
     }
-};
+    // The listeners of a type as they stand before any of them runs.
+    std::vector<api::IVelmoraListener*> Of(int type) const {
+        auto it = listeners_.find(type);
+        return it == listeners_.end() ? std::vector<api::IVelmoraListener*>{} : it->second;
+    }
 
-// The listeners of a type as they stand before any of them runs.
-std::vector<api::IVelmoraListener*> ListenersOf(int type) { return S().listeners[type]; }
+private:
+    std::map<int, std::vector<api::IVelmoraListener*>> listeners_;
+};
 
 class Instance final : public api::IVelmora {
 public:
-    bool Init(const char*, const char*, const char*, bool) override { return !TakeFailure(); }
-    void Shutdown() override {}
+    bool Init(const char*, const char*, const char*, bool) override {
+        if (TakeFailure()) return false;
+        if (S().friends.empty()) S().friends = FriendsFromEnvironment();
+        const int port = LoopbackPortFromEnvironment();
+        if (port >= 0 && !link_.IsStarted()) link_.Start(static_cast<uint16_t>(port));
+        return true;
+    }
+    void Shutdown() override { link_.Stop(); }
+    LoopbackLink& Link() { return link_; }
+    const Registrar& Registrations() const { return registrar_; }
     void ProcessData() override {
         State& s = S();
+        link_.Poll([&s](wire::Reader& r) {
+            if (r.GetKind() != wire::kJoinRequest) return;
+            const api::VelmoraID to = r.U64();
+            const api::VelmoraID from = r.U64();
+            const bool hasString = r.U8() != 0;
+            const std::string text = r.Text();
+            if (!r.Ok() || !s.signedIn || to != s.self || from == 0) return;
+            s.joinRequests.emplace_back(from, text);
+            s.joinRequestHasString.push_back(hasString);
+        });
+        if (s.signInPending) {
+            s.signInPending = false;
+            const int failure = s.signInFailure;
+            if (failure == 0) {
+                s.signedIn = true;
+                s.self = UserIdForPersona(s.signInPersona.c_str());
+                s.persona = s.signInPersona;
+                link_.SetUser(s.self, s.persona);
+            }
+            for (api::IVelmoraListener* l : registrar_.Of(api::kListenerAuth))
+                if (auto* a = dynamic_cast<api::IAuthListener*>(l))
+                    failure == 0 ? a->OnAuthSuccess() : a->OnAuthFailure(failure);
+        }
+        if (s.losePending) {
+            s.losePending = false;
+            s.signedIn = false;
+            link_.SetUser(0, "");
+            for (api::IVelmoraListener* l : registrar_.Of(api::kListenerAuth))
+                if (auto* a = dynamic_cast<api::IAuthListener*>(l)) a->OnAuthLost();
+        }
         if (s.friendListPending) {
             s.friendListPending = false;
             const bool fails = s.friendListFails;
             if (!fails) s.visibleFriends = s.friends;
-            for (api::IVelmoraListener* l : ListenersOf(api::kListenerFriendList))
+            for (api::IVelmoraListener* l : registrar_.Of(api::kListenerFriendList))
                 if (auto* f = dynamic_cast<api::IFriendListListener*>(l))
                     fails ? f->OnFriendListRetrieveFailure() : f->OnFriendListRetrieveSuccess();
         }
@@ -183,7 +279,7 @@ public:
             const bool hasString = s.joinRequestHasString.front();
             s.joinRequests.pop_front();
             s.joinRequestHasString.pop_front();
-            for (api::IVelmoraListener* l : ListenersOf(api::kListenerGameJoinRequested))
+            for (api::IVelmoraListener* l : registrar_.Of(api::kListenerGameJoinRequested))
                 if (auto* j = dynamic_cast<api::IGameJoinRequestedListener*>(l))
                     j->OnGameJoinRequested(request.first, hasString ? request.second.c_str() : nullptr);
         }
@@ -194,8 +290,11 @@ public:
     api::IUser* GetUser() override { return &user_; }
     api::IFriends* GetFriends() override { return &friends_; }
     api::IListenerRegistrar* GetListenerRegistrar() override { return &registrar_; }
+    api::IStats* GetStats() override { return &stats_; }
 
 private:
+    LoopbackLink link_;
+    Stats stats_;
     Networking networking_{false};
     Networking hostNetworking_{true};
     Matchmaking matchmaking_;
@@ -237,11 +336,35 @@ void InjectGameJoinRequest(api::VelmoraID from, const char* connectionString) {
     S().joinRequests.emplace_back(from, connectionString != nullptr ? connectionString : "");
     S().joinRequestHasString.push_back(connectionString != nullptr);
 }
-size_t RegisteredListenerCount(int type) {
-    auto it = S().listeners.find(type);
-    return it == S().listeners.end() ? 0 : it->second.size();
-}
+size_t RegisteredListenerCount(int type) { return s_instance ? s_instance->Registrations().Of(type).size() : 0; }
 std::vector<std::string> ClearedPresenceKeys() { return S().clearedKeys; }
+
+api::VelmoraID UserIdForPersona(const char* persona) {
+    // FNV-1a over the name.
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (const char* c = persona != nullptr ? persona : ""; *c != 0; ++c) {
+        h ^= static_cast<uint8_t>(*c);
+        h *= 0x100000001b3ull;
+    }
+    return h != 0 ? h : 1;
+}
+void FailNextSignIn(int reason) { S().failNextSignIn = reason; }
+void LoseSignIn() { S().losePending = true; }
+size_t StatsRequestCount() { return S().statsRequests; }
+size_t SignInRequestCount() { return S().signInRequests; }
+
+bool SendGameJoinRequest(api::VelmoraID to, const char* connectionString) {
+    if (!s_instance || !S().signedIn || to == 0) return false;
+    return s_instance->Link().Send(wire::Writer(wire::kJoinRequest)
+                                       .U64(to)
+                                       .U64(S().self)
+                                       .U8(connectionString != nullptr ? 1 : 0)
+                                       .Text(connectionString != nullptr ? connectionString : "")
+                                       .Bytes());
+}
+
+uint16_t LoopbackServicePort() { return s_instance ? s_instance->Link().ServicePort() : 0; }
+bool IsLoopbackWelcomed() { return s_instance && s_instance->Link().IsWelcomed(); }
 
 void Clear() {
     State& s = S();
@@ -263,6 +386,13 @@ void Clear() {
     s.joinRequests.clear();
     s.joinRequestHasString.clear();
     s.clearedKeys.clear();
+    s.signInPending = false;
+    s.signInPersona.clear();
+    s.signInFailure = 0;
+    s.failNextSignIn = 0;
+    s.losePending = false;
+    s.statsRequests = 0;
+    s.signInRequests = 0;
 }
 
 }  // namespace velmora::local

@@ -1,11 +1,19 @@
-// The in-process online service behind our SDK layer, driven by tests: they
+// The online service behind our SDK layer. In-process, tests drive it: they
 // queue packets for the instance to receive (player or host side), read what
 // it sent, set lobby owners and pings, sign the user in, give the friend list
 // and friends' game-join requests (both reach the listeners inside
 // ProcessData), and make the next call fail.
 //
+// A sign-in with a ticket and a persona name makes the user of that persona
+// (its id is UserIdForPersona). SK_VELMORA_FRIENDS lists the personas on the
+// friend list (comma-separated). When SK_VELMORA_LOOPBACK names a port, the
+// instance joins the service on 127.0.0.1 there (the first instance on the
+// port holds the service; 0: a free port, see LoopbackServicePort), and a
+// game-join request one user sends reaches the other's instance.
+//
 //   velmora::local::Inject(false, 0x1234, bytes, n);     // arrives on channel 0
 //   velmora::local::SentPacket p; velmora::local::TakeSent(&p);
+//   velmora::local::SendGameJoinRequest(UserIdForPersona("tst_pilot"), "connect 7");
 #pragma once
 
 #include <cstdint>
@@ -42,6 +50,24 @@ void FailNextFriendList();
 // A friend's game-join request, delivered at the next ProcessData.
 void InjectGameJoinRequest(api::VelmoraID from, const char* connectionString);
 size_t RegisteredListenerCount(int type);
+// The user id a sign-in with this persona name gets (never 0).
+api::VelmoraID UserIdForPersona(const char* persona);
+// The next ticket sign-in fails with this reason.
+void FailNextSignIn(int reason);
+// The signed-in user loses the sign-in at the next ProcessData.
+void LoseSignIn();
+// Ticket sign-ins asked of the user interface.
+size_t SignInRequestCount();
+// Requests made through the stats interface.
+size_t StatsRequestCount();
+// The signed-in user's game-join request to another user of the loopback
+// service (it arrives there as the friend's request). False without the
+// loopback channel or a signed-in user.
+bool SendGameJoinRequest(api::VelmoraID to, const char* connectionString);
+// The loopback service's port (0: no channel), and whether the hub answered
+// this instance's user.
+uint16_t LoopbackServicePort();
+bool IsLoopbackWelcomed();
 // Keys cleared through ClearRichPresence, oldest first.
 std::vector<std::string> ClearedPresenceKeys();
 // Lobbies left through LeaveLobby, oldest first.

@@ -3,8 +3,10 @@
 // host side, the lobby owner and leave calls, the signed-in user, the
 // friends, the listener registrar, the error manager). Results arrive at
 // listeners registered by type index; they run inside ProcessData only.
-// The implementation is an in-process service of our own (VelmoraLocalService.h):
-// no instance exists unless something creates one, and tests drive it.
+// The implementation is a service of our own (VelmoraLocalService.h): no
+// instance exists unless something creates one; tests drive it in-process, and
+// instances of several processes reach each other over loopback when
+// SK_VELMORA_LOOPBACK names the service's port.
 //
 //   velmora::api::IVelmora* v = velmora::api::VelmoraFactory::GetInstance();   // null: none
 //   if (v) v->GetNetworking()->SendPacket(peer, bytes, n, 2, 0);
@@ -44,12 +46,21 @@ public:
 };
 
 // Listener type indices.
+constexpr int kListenerAuth = 7;
 constexpr int kListenerFriendList = 23;
 constexpr int kListenerGameJoinRequested = 20;
 
 class IVelmoraListener {
 public:
     virtual ~IVelmoraListener() = default;
+};
+
+class IAuthListener : public IVelmoraListener {
+public:
+    static constexpr int kType = kListenerAuth;
+    virtual void OnAuthSuccess() = 0;
+    virtual void OnAuthFailure(int reason) = 0;
+    virtual void OnAuthLost() = 0;
 };
 
 class IFriendListListener : public IVelmoraListener {
@@ -78,6 +89,15 @@ public:
     virtual ~IUser() = default;
     virtual bool SignedIn() = 0;
     virtual VelmoraID GetVelmoraID() = 0;
+    // Answered at listener 7. The ticket is a secret: never logged.
+    virtual void SignInSteam(const void* ticket, uint32_t length, const char* personaName) = 0;
+};
+
+class IStats {
+public:
+    virtual ~IStats() = default;
+    // The result arrives at a listener the program does not register.
+    virtual void RequestUserStatsAndAchievements(VelmoraID user) = 0;
 };
 
 class IFriends {
@@ -104,6 +124,7 @@ public:
     virtual IUser* GetUser() = 0;
     virtual IFriends* GetFriends() = 0;
     virtual IListenerRegistrar* GetListenerRegistrar() = 0;
+    virtual IStats* GetStats() = 0;
 };
 
 class VelmoraFactory {

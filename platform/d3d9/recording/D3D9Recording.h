@@ -310,6 +310,7 @@ protected:
     void LogConstants(const char* method, HRESULT result, UINT first, UINT count, const float* data);
     void SetDefaultStates();
     void MakeSwapChain();
+    void GrowLights(DWORD index);
     void UnbindAll();
     void FullViewport();
     D3DCAPS9 Caps() const;

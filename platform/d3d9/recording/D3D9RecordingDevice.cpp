@@ -1,6 +1,7 @@
 // The recording device: keeps every state from Direct3D 9's defaults, checks
 // calls as Direct3D 9 does, logs them and answers from the shared scripts.
 #include "platform/d3d9/recording/D3D9RecordingLocal.h"
+#include "platform/win32/PlatformAllocScope.h"
 
 #include "platform/d3d9/D3D9Formats.h"
 
@@ -93,6 +94,7 @@ D3DCAPS9 RecordingDevice::Caps() const {
 }
 
 void RecordingDevice::MakeSwapChain() {
+    PlatformAllocScope scope;   // the swap chain's surfaces live as long as the device
     const RecordingAdapter& adapter = shared_->options.adapters.at(adapter_);
     D3DPRESENT_PARAMETERS& pp = parameters_;
     if (pp.BackBufferWidth == 0 || pp.BackBufferHeight == 0) {
@@ -322,11 +324,15 @@ HRESULT RecordingDevice::Present(const RECT*, const RECT*, HWND, const void*) {
         const size_t bytes = size_t{frontWidth_} * frontHeight_ * 4;
         if (image.bytes.size() == image.Size() && D3DFormatUnitBytes(image.format) == 4) {
             // Every row is copied over: the image keeps its memory from frame to frame.
-            front_.resize(bytes);
+            if (front_.size() != bytes) {
+                PlatformAllocScope scope;   // the device's own image outlives every level heap
+                front_.resize(bytes);
+            }
             for (UINT y = 0; y < frontHeight_; ++y)
                 std::memcpy(&front_[size_t{y} * frontWidth_ * 4], &image.bytes[size_t{y} * image.pitch],
                             size_t{frontWidth_} * 4);
         } else {
+            PlatformAllocScope scope;
             front_.assign(bytes, 0);
         }
     }
@@ -804,12 +810,18 @@ HRESULT RecordingDevice::SetLight(DWORD index, const D3DLIGHT9* light) {
                     light->Type <= D3DLIGHT_DIRECTIONAL;
     const HRESULT hr = ok ? S_OK : D3DERR_INVALIDCALL;
     if (ok) {
-        if (lights_.size() <= index) lights_.resize(index + 1);
+        GrowLights(index);
         lights_[index].light = *light;
         lights_[index].set = true;
     }
     Log("SetLight", hr, {index, light != nullptr ? light->Type : 0u});
     return hr;
+}
+
+void RecordingDevice::GrowLights(DWORD index) {
+    if (lights_.size() > index) return;
+    PlatformAllocScope scope;   // the device's tables outlive every level heap
+    lights_.resize(index + 1);
 }
 
 HRESULT RecordingDevice::GetLight(DWORD index, D3DLIGHT9* light) {
@@ -821,7 +833,7 @@ HRESULT RecordingDevice::GetLight(DWORD index, D3DLIGHT9* light) {
 HRESULT RecordingDevice::LightEnable(DWORD index, BOOL enable) {
     const HRESULT hr = index < kMaxLights ? S_OK : D3DERR_INVALIDCALL;
     if (SUCCEEDED(hr)) {
-        if (lights_.size() <= index) lights_.resize(index + 1);
+        GrowLights(index);
         Light& l = lights_[index];
         if (!l.set) {
             // Enabling a light never set gives Direct3D's default: white, directional, down +z.

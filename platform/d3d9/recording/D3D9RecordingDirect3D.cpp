@@ -1,6 +1,7 @@
 // The recording Direct3D object: adapter tables, format checks, caps and
 // device creation, all answered from its options and scripts.
 #include "platform/d3d9/recording/D3D9RecordingLocal.h"
+#include "platform/win32/PlatformAllocScope.h"
 
 #include <algorithm>
 
@@ -188,7 +189,11 @@ HRESULT RecordingDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focu
     else if (parameters->BackBufferCount > 3 || (!parameters->Windowed && parameters->BackBufferFormat == D3DFMT_UNKNOWN))
         hr = D3DERR_INVALIDCALL;
     hr = shared_->Answer("CreateDevice", hr);
-    RecordingDevice* made = SUCCEEDED(hr) ? MakeDevice(adapter, focusWindow, behaviorFlags, *parameters) : nullptr;
+    RecordingDevice* made = nullptr;
+    if (SUCCEEDED(hr)) {
+        PlatformAllocScope scope;   // a device outlives every level heap
+        made = MakeDevice(adapter, focusWindow, behaviorFlags, *parameters);
+    }
     if (SUCCEEDED(hr) && made == nullptr) hr = D3DERR_NOTAVAILABLE;
     shared_->Log("CreateDevice", hr, {adapter, type, behaviorFlags});
     if (FAILED(hr)) {

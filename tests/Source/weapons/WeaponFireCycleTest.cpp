@@ -155,7 +155,7 @@ TEST_F(FireCycleTest, ASalvoOfThreeStepsOfTwoShotsFiresSixBulletsInOneFrame) {
     EXPECT_EQ(w->GetShotsMade(), 6u);
     EXPECT_EQ(before - w->GetAmmoCounter()->GetRounds(), 6);
     EXPECT_EQ(w->GetRecoilSteps(), 3u);
-    EXPECT_EQ(GetIncomingFireRecord().warnings, 6u);
+    EXPECT_EQ(GetIncomingFireRecord().calls, 6u);   // each shot tells the AI
     EXPECT_EQ(w->GetShotsMarked(), 6u);   // each bullet marked its weapon
 }
 

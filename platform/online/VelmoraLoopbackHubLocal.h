@@ -1,0 +1,44 @@
+// The hub of the local online service's loopback channel: a UDP socket on
+// 127.0.0.1 that learns where each signed-in user's instance listens (from
+// its greeting) and passes every message on to the user it names, holding a
+// few for a user not yet greeted. It serves inside the ProcessData of the
+// instance that opened it.
+//
+//   LoopbackHub hub; if (hub.Open(port)) ... each ProcessData: hub.Serve();
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <vector>
+
+namespace velmora::local {
+
+class LoopbackHub {
+public:
+    LoopbackHub() = default;
+    ~LoopbackHub();
+    LoopbackHub(const LoopbackHub&) = delete;
+    LoopbackHub& operator=(const LoopbackHub&) = delete;
+
+    // Port 0 takes a free one. False when the port is taken.
+    bool Open(uint16_t port);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    uint16_t Port() const { return port_; }
+    void Serve();
+
+private:
+    void Deliver(uint64_t to, const std::vector<uint8_t>& bytes);
+    void SendTo(uint16_t port, const std::vector<uint8_t>& bytes) const;
+
+    static constexpr size_t kMaxHeld = 64;
+    int fd_ = -1;
+    uint16_t port_ = 0;
+    // User id -> the loopback port its instance listens on.
+    std::map<uint64_t, uint16_t> users_;
+    std::deque<std::pair<uint64_t, std::vector<uint8_t>>> held_;
+};
+
+}  // namespace velmora::local

@@ -1,0 +1,95 @@
+// The loopback channel's datagrams between instances of the local online
+// service and its hub: a four-byte mark, a kind, then little-endian fields.
+// Every message but the greeting names its receiver first (0: the hub).
+// Readers check each length against the datagram and fail on a short one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace velmora::local::wire {
+
+enum Kind : uint8_t {
+    kHello = 1,     // id, persona
+    kWelcome = 2,   // id
+    kJoinRequest = 3,   // to, from, has-string, string
+};
+
+constexpr size_t kMaxDatagram = 4096;
+constexpr size_t kMaxText = 1024;
+
+class Writer {
+public:
+    explicit Writer(Kind kind) { bytes_ = {'V', 'L', 'M', 'R', kind}; }
+    Writer& U8(uint8_t v) {
+        bytes_.push_back(v);
+        return *this;
+    }
+    Writer& U64(uint64_t v) {
+        for (int i = 0; i < 8; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        return *this;
+    }
+    Writer& Text(const std::string& t) {
+        const size_t n = t.size() < kMaxText ? t.size() : kMaxText;
+        bytes_.push_back(static_cast<uint8_t>(n));
+        bytes_.push_back(static_cast<uint8_t>(n >> 8));
+        bytes_.insert(bytes_.end(), t.begin(), t.begin() + static_cast<std::ptrdiff_t>(n));
+        return *this;
+    }
+    const std::vector<uint8_t>& Bytes() const { return bytes_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+class Reader {
+public:
+    Reader(const uint8_t* bytes, size_t size) : p_(bytes), n_(size) {
+        ok_ = n_ >= 5 && std::memcmp(p_, "VLMR", 4) == 0;
+        if (ok_) {
+            kind_ = p_[4];
+            at_ = 5;
+        }
+    }
+    bool Ok() const { return ok_; }
+    uint8_t GetKind() const { return kind_; }
+    uint8_t U8() {
+        if (!Need(1)) return 0;
+        return p_[at_++];
+    }
+    uint64_t U64() {
+        if (!Need(8)) return 0;
+        uint64_t v = 0;
+        for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(p_[at_ + i]) << (8 * i);
+        at_ += 8;
+        return v;
+    }
+    std::string Text() {
+        if (!Need(2)) return {};
+        const size_t len = p_[at_] | (static_cast<size_t>(p_[at_ + 1]) << 8);
+        at_ += 2;
+        if (len > kMaxText || !Need(len)) {
+            ok_ = false;
+            return {};
+        }
+        std::string t(reinterpret_cast<const char*>(p_ + at_), len);
+        at_ += len;
+        return t;
+    }
+
+private:
+    bool Need(size_t k) {
+        if (!ok_ || n_ - at_ < k) ok_ = false;
+        return ok_;
+    }
+    const uint8_t* p_;
+    size_t n_;
+    size_t at_ = 0;
+    uint8_t kind_ = 0;
+    bool ok_ = false;
+};
+
+}  // namespace velmora::local::wire
