@@ -191,11 +191,6 @@ bool IsPointVisibleFrom(GameObject* viewer, const Vector3& point, GameObject* ig
     return !CollisionSegmentBlocked(GetEyePoint(viewer), point, ignore, ignored != nullptr ? 2 : 1, kSightMask);
 }
 
-Vector3 GetTargetAimPoint(GameObject*, GameObject* target) {
-    if (target == nullptr) return Vector3(0.0f, 0.0f, 0.0f);
-    return target->GetBoundCenter();
-}
-
 bool IsTargetVisibleFrom(GameObject* viewer, GameObject* target, Vector3* aimPoint) {
     const Vector3 aim = GetTargetAimPoint(viewer, target);
     if (aimPoint != nullptr) *aimPoint = aim;

@@ -87,8 +87,6 @@ Vector3 GetEyePoint(GameObject* viewer);
 // Where the viewer aims at the target: the centre of its collision bound (its position without one).
 Vector3 GetTargetAimPoint(GameObject* viewer, GameObject* target);
 bool IsPointVisibleFrom(GameObject* viewer, const Vector3& point, GameObject* ignored);
-// Where the viewer aims at the target: the centre of its bound.
-Vector3 GetTargetAimPoint(GameObject* viewer, GameObject* target);
 // The aim point is in sight from the viewer's eye, the target ignored.
 bool IsTargetVisibleFrom(GameObject* viewer, GameObject* target, Vector3* aimPoint);
 // Soldiers never block; the target's own vehicle neither.
@@ -128,14 +126,10 @@ bool IsWalkerBlocking(const GameObject* self, const GameObject* other);
 
 // Combat and planning services the later AI layers fill (no combat helper, no graph yet).
 bool CanAttack(UnitController* unit, GameObject* target);
-// The farthest the unit engages with any of its weapons (AI vision's reach).
-float GetMaxEngageReach(UnitController* unit);
 // The attack pattern against the target (0 none) and whether a weapon was found; true with a pattern.
 // `considerFiring` lets the choice switch the unit's weapon.
 bool ChooseAttackPattern(UnitController* unit, GameObject* target, int32_t* pattern, float* value, bool* weaponFound,
                          bool considerFiring, bool allowFar);
-// The point lies within the arc of the unit's turret seat.
-bool IsWithinTurretArc(Controllable* turret, const Vector3& point);
 bool IsReachable(UnitController* unit, const Vector3& point);
 
 // Character-pair masks: rows of 608 bits (19 words) for the 600 characters.

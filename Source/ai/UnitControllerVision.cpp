@@ -4,6 +4,7 @@
 #include "Source/ai/AIUtil.h"
 #include "Source/ai/AIVision.h"
 #include "Source/ai/AIVisionScore.h"
+#include "Source/ai/AIWeaponChoice.h"
 #include "Source/ai/AiLevelServices.h"
 #include "Source/ai/TeamUnitServices.h"
 #include "Source/ai/UnitController.h"
@@ -39,6 +40,9 @@ bool IsGunnerOfHumanDriver(GameObject* self, Controllable* seat) {
     return driver != nullptr && driver != seat && driver->GetPlayerIndex() >= 0;
 }
 
+// The seat's turret arc holds the point (no vehicle seat keeps its turret limits yet: every point).
+bool IsWithinGunnerArc(Controllable*, const Vector3&) { return true; }
+
 }  // namespace
 
 void UnitController::RemoveVisionRequests() { ::RemoveVisionRequests(this); }
@@ -52,11 +56,11 @@ void UnitController::LookAround() {
     GameObject* forced = human != nullptr ? human->GetTarget() : nullptr;
     int32_t found = 0;
     if (forced != nullptr && IsGunnerOfHumanDriver(self, seat) && IsHostileTarget(self, forced) &&
-        IsWithinTurretArc(seat, forced->GetMatrix().Row(3))) {
+        IsWithinGunnerArc(seat, forced->GetMatrix().Row(3))) {
         s_gathered[found++] = forced;
     } else {
         // 2.
-        found = TeamUnitRegistry::FindNearUnit(GetEyePoint(self), s_gathered, GetMaxEngageReach(this),
+        found = TeamUnitRegistry::FindNearUnit(GetEyePoint(self), s_gathered, GetMaxEngageReach(seat),
                                                kGatherCapacity, self, 0x1);
     }
     // 3. The candidates the unit could engage, by score.
