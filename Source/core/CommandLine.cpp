@@ -267,6 +267,7 @@ void CommandLineApply(int count, const char* const* args) {
                 break;
             case HashName("norender"):
                 o.headless = true;
+                GetNetSettings().renderless = true;
                 o.moviesOff = true;
                 break;
             case HashName("nosound"):

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Graphics/PC/HardwareDetection.h"
 #include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Source/control/OvInputManager.h"
@@ -450,6 +451,15 @@ void PlayerProfile::ApplyDisplayMode() {
     if (width == 0) type = quality = 0;
     DisplayModeEntry modes[50];
     const int n = ListDisplayModes(modes, 50, 640, 480);
+    const auto confirmed = [&](int t, int q) {
+        return GetCachedVideoModeResult(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                        static_cast<uint32_t>(t), static_cast<uint32_t>(q));
+    };
+    if (!win && width != 0 && !confirmed(type, quality)) {
+        // The mode cache refuses it: without multisampling, else not at all.
+        type = quality = 0;
+        if (!confirmed(0, 0)) width = height = 0;
+    }
     if (!win && width != 0) {
         // A full-screen mode must be one the display lists.
         bool listed = false;

@@ -76,6 +76,10 @@ SaveFsm& SaveFsm::Get() {
 
 SaveList& SaveFsm::GetSaveList() { return Get().list_; }
 
+void SaveFsm::RescanSaveList() {
+    if (Get().IsFinished()) Get().list_.Scan();
+}
+
 // --- Queue and start --------------------------------------------------------
 
 void SaveFsm::ClearQueue() { Get().count_ = 0; }
@@ -222,7 +226,7 @@ int32_t SaveFsm::MakeUniqueSaveName(char16_t* pattern, int32_t start) {
     for (int32_t n = start;; ++n) {
         if (n > 9999) return n;
         char16_t text[256];
-        WideFormat(text, 256, pattern, n);
+        FormatNumberedName(text, 256, pattern, static_cast<uint32_t>(n));
         if (IsSaveNameFree(text, kSaveKindProfile)) {
             WideStringCopy(pattern, text, 16);
             return n;
@@ -654,6 +658,10 @@ void SaveFsm::UpdateState(float) {
 }
 
 // --- Save names ---------------------------------------------------------------
+
+void FormatNumberedName(char16_t* out, int capacity, const char16_t* pattern, uint32_t number) {
+    FillIn(out, capacity, pattern != nullptr ? pattern : u"", nullptr, number);
+}
 
 uint32_t PackSaveTime(char16_t* out, int year, int month, int day, int hour, int minute, int second) {
     const uint32_t value = static_cast<uint32_t>(second % 60) + static_cast<uint32_t>(minute % 60) * 60u +

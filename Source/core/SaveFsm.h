@@ -69,6 +69,8 @@ public:
     // (the pattern then holds it, 15 characters at most); yields the number.
     static int32_t MakeUniqueSaveName(char16_t* pattern, int32_t start);
     static SaveList& GetSaveList();
+    // The list read again from the disk, unless an operation is in work on one of its entries.
+    static void RescanSaveList();
 
     // The pop-up as shown: message, labels, flags (bits 0-2 buttons; high byte the first selected), result.
     static const char16_t* GetPopupMessage();
@@ -133,5 +135,8 @@ private:
 // The time-stamp names of metagame and campaign saves: 8 lower-case hexadecimal digits.
 uint32_t PackSaveTime(char16_t* out, int year, int month, int day, int hour, int minute, int second);
 void UnpackSaveTime(const char16_t* text, int* year, int* month, int* day, int* hour, int* minute, int* second);
+// A locale pattern ("Player %d") with the number put in: "%d", "%u", "%i" take the number,
+// "%s" nothing, "%%" a percent sign, anything else stays as written (patterns come from files).
+void FormatNumberedName(char16_t* out, int capacity, const char16_t* pattern, uint32_t number);
 // FNV-1a over the 16-bit characters; 0 for null or "".
 uint32_t HashWideName(const char16_t* text);

@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "base/Log.h"
+#include "Source/core/SaveFsm.h"
 #include "base/WideString.h"
 #include "platform/win32/Utf8.h"
 
@@ -133,6 +136,36 @@ std::string GetSavePath(const char16_t* name, int32_t kind) {
     std::string path = folder + "/" + utf8;
     if (kind >= 1 && kind <= 3) path += std::string(".") + kExtensions[kind];
     return path;
+}
+
+void AppendSaveTimeStamp(char16_t* name, const char16_t* base) {
+    constexpr int kCapacity = 128;
+    WideStringCopy(name, base != nullptr ? base : u"", kCapacity);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char16_t stamp[16];
+    PackSaveTime(stamp, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    WideStringAppend(name, stamp, kCapacity);
+}
+
+void SplitSaveName(char16_t* display, const char16_t* name, char16_t* base) {
+    constexpr int kCapacity = 128;
+    const char16_t* text = name != nullptr ? name : u"";
+    const int length = WideStringLength(text);
+    const int baseLength = length > 8 ? length - 8 : 0;
+    if (base != nullptr) {
+        const int n = baseLength < kCapacity - 1 ? baseLength : kCapacity - 1;
+        std::memcpy(base, text, static_cast<size_t>(n) * sizeof(char16_t));
+        base[n] = 0;
+    }
+    if (display != nullptr) {
+        int year, month, day, hour, minute, second;
+        UnpackSaveTime(text + baseLength, &year, &month, &day, &hour, &minute, &second);
+        char text[64];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d.%02d", year, month, day, hour, minute, second);
+        AsciiToWide(display, text, kCapacity);
+    }
 }
 
 SaveList::~SaveList() {

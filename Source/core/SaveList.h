@@ -84,5 +84,11 @@ std::string GetSaveStorageFolder();
 int GetSaveStorageStatus();
 // Free bytes where the saves go; 0xFFFFFFFF for 4 GiB or more.
 uint32_t GetSaveStorageFreeBytes();
+// Time-stamped names of metagame and campaign saves: `base` (at most 127 characters), then
+// the 8 digits of the local time's PackSaveTime (`name` holds 128 characters).
+void AppendSaveTimeStamp(char16_t* name, const char16_t* base);
+// Such a name split: `base` (when given) without its last 8 characters, `display` (when
+// given) the stamp as "YYYY-MM-DD hh:mm.ss"; each holds 128 characters.
+void SplitSaveName(char16_t* display, const char16_t* name, char16_t* base);
 // The path of a save ("" when the name cannot be stored or storage is missing).
 std::string GetSavePath(const char16_t* name, int32_t kind);

@@ -6,8 +6,10 @@
 
 #include <lua5.1/lua.hpp>
 
+#include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/scene/RenderFrame.h"
 #include "Graphics/scene/RenderViews.h"
+#include "Graphics/scene/SceneLevelServices.h"
 #include "Source/control/CameraManager.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/core/LevelHooks.h"
@@ -16,9 +18,11 @@
 #include "Source/core/MissionSession.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/effects/EffectLevelServices.h"
+#include "Source/net/NetAutoNet.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetSettings.h"
+#include "Source/objects/ObjectIdTable.h"
 #include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptArgs.h"
 #include "Source/script/ScriptChunk.h"
@@ -87,6 +91,8 @@ void UpdateDeferredMessage() {
 
 void EnterShell() {
     s_shell.savedViewCount = GetLocalPlayerCount();
+    // The player slots were reset by the shell level's load.
+    ObjectIdTable::Clear();
     OvInputManager::SelectPrimaryDevice(-1);
     SetSideChoiceFlag(false);
     // One view unless a second controller is assigned.
@@ -125,9 +131,11 @@ void EnterShell() {
 }
 
 void FinishEnterShell() {
+    ResolveDirectionalLightRegions();
     ShowMouseCursor();
     ReleaseTempHeap();
     if (!g_startupOptions.moviesOff) GameMovie::StartShellMovie();
+    RefreshSkinningSetup();
     if (CameraManager* cameras = GetCameraManager()) cameras->ApplyViews();
     OvInputManager::SelectPrimaryDevice(-1);
     OvInputManager::UpdateControllers(0.0f);
@@ -145,6 +153,7 @@ void UpdateShell(float gameDt) {
     ScreenTransition::Update(s_shell.shellDt);
     RunThreadSchedules(false, false, s_shell.shellDt);
     RunThreadSchedules(true, false, s_shell.shellDt);
+    UpdateAutoNet();
     // What the display device keeps of a frame (its names of textures and
     // buffers) outlives the front end's level: the frame draws with the
     // application heap current.

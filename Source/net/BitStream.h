@@ -120,6 +120,8 @@ public:
     // Payload bytes written so far (closed packets up to their end, the current
     // one up to its cursor); 0 without a current packet.
     int GetWrittenBytes() const;
+    // GetWrittenBytes in bits, with the bits of the word being filled.
+    int GetWrittenBits() const { return GetWrittenBytes() * 8 + bitPos_; }
     bool AtEnd() const;
     void SavePosition(Mark& mark) const;
     void RestorePosition(const Mark& mark);

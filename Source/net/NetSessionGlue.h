@@ -47,12 +47,8 @@ struct FoundSession {
     char sessionName[32] = {};
     NetSessionSummary summary;
 };
-// False when the running finder already lists the address (or no finder runs).
+// The running finder's AddSession, UpdateSession and RemoveSession
+// (NetFindGame.h); false and nothing when no finder runs.
 bool FinderAddSession(const SessionAddress& address);
 void FinderUpdateSession(const FoundSession& session);
 void FinderRemoveSession(const SessionAddress& address);
-// The sessions the calls above reported, oldest first (what a finder without a
-// list of its own keeps; tools and tests read it).
-int GetFinderSessionCount();
-const FoundSession* GetFinderSession(int index);
-void ClearFinderSessions();

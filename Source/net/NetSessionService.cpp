@@ -6,6 +6,7 @@
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetPacket.h"
+#include "Source/net/PacketReader.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
@@ -76,15 +77,6 @@ void CloseDiscovery() {
     s_filter = 3;
 }
 
-// The reader's view of one received packet.
-struct PacketReader {
-    explicit PacketReader(NetPacket* p) {
-        s.PushBack(p);
-        s.BeginRead();
-    }
-    ~PacketReader() { s.FreePackets(); }
-    BitStream s;
-};
 
 void AnswerQuery(NetPacket* packet) {
     if (s_answering || packet->type_ != 0) {

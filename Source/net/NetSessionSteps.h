@@ -12,8 +12,23 @@
 
 #include <cstdint>
 
-struct FoundSession;
 struct SessionDetails;
+
+// What the finder tells of the session under its cursor.
+struct FinderSessionInfo {
+    char name[64] = {};
+    char mapName[32] = {};
+    int32_t playerCount = 0;
+    int32_t playerLimit = 0;
+    bool metagame = false;
+    float ping = 0.0f;
+    int32_t serverType = 0;
+    int32_t ref = 0;
+    bool hasPassword = false;
+    int32_t flag = 0;
+    char version[16] = {};
+    bool local = false;
+};
 
 class NetHostGame {
 public:
@@ -46,7 +61,7 @@ public:
     virtual const char* GetSessionName() = 0;
     virtual int GetPlayerLimit() = 0;
     virtual int GetBotCount() = 0;
-    virtual bool GetSessionInfo(FoundSession* out) = 0;
+    virtual bool GetSessionInfo(FinderSessionInfo* out) = 0;
     virtual bool GetFavorite() = 0;
     virtual void SetFavorite(bool flag) = 0;
     virtual bool GetExtraInfo(SessionDetails* out) = 0;
@@ -81,7 +96,7 @@ public:
     virtual int GetPlayerSlot(int n) = 0;
     virtual const char* GetPlayerName(int slot) = 0;
     virtual int GetPlayerTeam(int slot) = 0;
-    virtual bool GetMetagameInfo() = 0;
+    virtual const char* GetMetagameInfo() = 0;
     virtual bool HasFailed() = 0;
     virtual bool IsJoined() = 0;
     virtual bool IsLeaveDone() = 0;

@@ -23,6 +23,8 @@ struct NetSettings {
     char loginText[64] = {};
     char loginShortText[32] = {};
     bool lanMode = false;
+    // The run draws nothing ("+norender"): an autonet client says so in its join requests.
+    bool renderless = false;
     int32_t difficulty = 2;
     bool heroes = false;
     // Session copies of the hero rules; the rule copies are the game settings (NetGameSettingsServices.h).

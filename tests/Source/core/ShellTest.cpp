@@ -1,6 +1,7 @@
 // The shell through the game state: its entry sets the shell's globals, marks
 // the legal screen seen after a command-line join and publishes the team
-// names; a deferred message opens once the front end stays on one screen.
+// names, clears the object id table; a deferred message opens once the front
+// end stays on one screen.
 #include <gtest/gtest.h>
 
 #include <lua5.1/lua.hpp>
@@ -16,6 +17,7 @@
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetSettings.h"
+#include "Source/objects/ObjectIdTable.h"
 #include "Source/script/LuaRuntime.h"
 #include "Source/shell/GuiManager.h"
 #include "sound/SoundFileThread.h"
@@ -83,7 +85,10 @@ TEST_F(ShellTest, EntrySetsTheShellsGlobalsAndAJoinMarksTheLegalScreenSeen) {
         g_startupOptions.commandLineMode = c.mode;
         SetLocalPlayerCount(2);
         MissionList::SetTeamNames(0x11u, 0x22u);
+        static int s_named;
+        ObjectIdTable::Insert(0x1234u, reinterpret_cast<Entity*>(&s_named));
         EnterShell();
+        EXPECT_EQ(ObjectIdTable::Count(), 0u) << "the object id table is cleared";
         EXPECT_TRUE(LuaTrue("gFinalBuild", nullptr));
         EXPECT_TRUE(LuaTrue("gMovieAttractMode", nullptr));
         EXPECT_EQ(LuaTrue("ifs_legal", "bEverSkipped"), c.skipped);

@@ -15,6 +15,7 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetFindGame.h"
 #include "Source/net/NetPacket.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
@@ -117,20 +118,27 @@ protected:
         NetSetSocketIo({FakeReceive, FakeSend});
         ResetNetSessionFlow();
         ResetNetSettings();
-        ClearFinderSessions();
         SeedSessionRandom(1234);
     }
     void TearDown() override {
         StopSessionHosting();
         StopSessionSearch(true);
+        delete finder_;
+        finder_ = nullptr;
         NetSetSocketIo({});
-        ClearFinderSessions();
         ResetNetSessionFlow();
         ResetNetSettings();
         NetCloseShell(1);
         NetSetAmHost(false);
         unsetenv("SK_NET_BROADCAST");
     }
+    // A session-list finder (it starts the search).
+    CNetFindGame& NewFinder() {
+        delete finder_;
+        finder_ = new CNetFindGame(0, nullptr);
+        return *finder_;
+    }
+    CNetFindGame* finder_ = nullptr;
 };
 
 // A received payload as a stream (the caller frees it).
@@ -157,7 +165,7 @@ BitStream& Query(BitStream& s, uint32_t nonce, int protocol, int kind) {
 TEST_F(NetSessionServiceTest, ASearchKeepsOnlyRepliesToItsCurrentNonceFromPrivateSources) {
     SetAmHost(false);
     BroadcastListener listener;
-    StartSessionSearch();
+    CNetFindGame& finder = NewFinder();
     const uint32_t first = GetSessionSearchNonce();
     PollSessionSearch();
     PollSessionSearch();
@@ -176,26 +184,26 @@ TEST_F(NetSessionServiceTest, ASearchKeepsOnlyRepliesToItsCurrentNonceFromPrivat
     s_inbound.push_back({Reply(first, "HXSK2", "far", 3701, 16, 3), From("8.8.8.8", 40000)});
     s_inbound.push_back({Reply(first + 1, "HXSK2", "other", 3702, 16, 3), From("192.168.1.9", 40000)});
     NetReceivePending();
-    ASSERT_EQ(GetFinderSessionCount(), 1) << "the public source and the foreign nonce are dropped";
-    const FoundSession* found = GetFinderSession(0);
-    EXPECT_EQ(std::string(found->sessionName), forty.substr(0, 31));
-    EXPECT_STREQ(found->gameName, "HXSK2");
+    ASSERT_EQ(finder.GetSessionCount(), 1) << "the public source and the foreign nonce are dropped";
+    const FinderEntry* found = finder.GetValidEntry(0);
+    EXPECT_EQ(std::string(found->hostName), forty.substr(0, 31));
+    EXPECT_STREQ(found->name, "HXSK2");
     EXPECT_STREQ(found->version, "1.1");
-    EXPECT_EQ(found->word, 77u);
+    EXPECT_EQ(found->replyWord, 77u);
     EXPECT_TRUE(found->address.IsDirect());
     EXPECT_EQ(found->address.ip, htonl(INADDR_LOOPBACK));
     EXPECT_EQ(found->address.port, 3700u);
-    EXPECT_EQ(found->summary.playerCount, 3);
-    EXPECT_EQ(found->summary.playerLimit, 16);
+    EXPECT_EQ(found->playerCount, 3);
+    EXPECT_EQ(found->playerLimit, 16);
 
-    StartSessionSearch();
+    CNetFindGame& again = NewFinder();
     const uint32_t second = GetSessionSearchNonce();
     EXPECT_NE(second, first);
     s_inbound.push_back({Reply(first, "HXSK2", "late", 3703, 16, 1), From("10.0.0.7", 40000)});
     s_inbound.push_back({Reply(second, "HXSK2", "new", 3704, 16, 1), From("10.0.0.8", 40000)});
     NetReceivePending();
-    ASSERT_EQ(GetFinderSessionCount(), 2) << "a reply to the old search is ignored";
-    EXPECT_STREQ(GetFinderSession(1)->sessionName, "new");
+    ASSERT_EQ(again.GetSessionCount(), 1) << "a reply to the old search is ignored";
+    EXPECT_EQ(again.GetValidEntry(0)->address.port, 3704u);
 }
 
 TEST_F(NetSessionServiceTest, AHostAnswersProtocolOneQueriesAndServesDetails) {

@@ -6,23 +6,22 @@
 
 #include <lua5.1/lua.hpp>
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "ProfileShellFixture.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Source/core/GameState.h"
+#include "Source/core/LocalPlayerRecord.h"
 #include "Source/core/PlayerProfile.h"
 #include "Source/core/SaveFsm.h"
 #include "Source/core/StartupOptions.h"
+#include "Source/net/NetSessionFlow.h"
 #include "Source/script/LuaRuntime.h"
 #include "sound/SoundFileThread.h"
 #include "support/CapturedLog.h"
-#include "support/ShellLevel.h"
-#include "support/TempFolder.h"
 
 namespace {
 
@@ -40,78 +39,13 @@ else
 end
 )";
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string Events() {
-    lua_State* L = GetLuaState();
-    std::string out;
-    lua_getglobal(L, "events");
-    for (int i = 1; lua_istable(L, -1); ++i) {
-        lua_rawgeti(L, -1, i);
-        if (!lua_isstring(L, -1)) {
-            lua_pop(L, 1);
-            break;
-        }
-        out += std::string(out.empty() ? "" : ", ") + lua_tostring(L, -1);
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return out;
-}
-
-// A Lua expression's value as text.
-std::string Eval(const char* expression) {
-    lua_State* L = GetLuaState();
-    const std::string chunk = std::string("return ") + expression;
-    if (luaL_loadstring(L, chunk.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-        std::string error = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return "error: " + error;
-    }
-    const char* v = lua_tostring(L, -1);
-    std::string out = v != nullptr ? std::string(v, lua_objlen(L, -1)) : (lua_isnil(L, -1) ? "nil" : "?");
-    lua_pop(L, 1);
-    return out;
-}
-
-class ProfileCallbacksTest : public ::testing::Test {
+class ProfileCallbacksTest : public ProfileShellTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(folder_.Entered());
-        ASSERT_TRUE(StartSoundFileThread(0x7FFFFFFF));
-        setenv("XDG_DATA_HOME", data_.Path().c_str(), 1);
-        g_startupOptions.headless = true;
-        g_startupOptions.soundOff = true;
-        g_startupOptions.fixedFrameRate = 10.0f;
-        g_startupOptions.noPresentPause = true;
-        ASSERT_TRUE(WriteShellLevel(kShellScript));
-        ResetProfiles();
+        ProfileShellTest::SetUp();
+        ASSERT_TRUE(WriteProfileShellLevel(std::string(kNoteCompletions) + kShellScript));
     }
-    void TearDown() override {
-        LeaveShell();
-        StopSoundFileThread();
-        unsetenv("XDG_DATA_HOME");
-        g_startupOptions = StartupOptions{};
-        ResetProfiles();
-    }
-    // Enters the shell and runs a few frames.
-    void RunShell() {
-        GameState::SetState(GameState::kShellId);
-        for (int i = 0; i < 4; ++i) ASSERT_TRUE(GameState::Frame());
-        ASSERT_EQ(GameState::GetCurrentId(), GameState::kShellId);
-    }
-    void LeaveShell() {
-        GameState::SetState(0);
-        GameState::Frame();
-        GameState::ResetStateMachine();
-    }
-    std::string SavePath() const { return data_.Path() + "/skirmora2/SaveGames/Ann.profile"; }
-
-    TempFolder folder_{"sk_profiles", TempFolder::kEnterAsLevelRoot};
-    TempFolder data_{"sk_profile_data"};
+    std::string SavePath() const { return SaveFolder() + "/Ann.profile"; }
 };
 
 }  // namespace
@@ -128,7 +62,7 @@ TEST_F(ProfileCallbacksTest, TheFirstRunMakesAndSavesTheProfileTheNextLoadsIt) {
     EXPECT_EQ(Eval("tostring(ScriptCB_IsUniqueLoginName(ScriptCB_tounicode('ANN')))"), "false");
     EXPECT_EQ(Eval("tostring(ScriptCB_IsUniqueLoginName(ScriptCB_tounicode('Bea')))"), "true");
     EXPECT_EQ(Eval("tostring(ScriptCB_IsUniqueLoginName())"), "nil");
-    EXPECT_EQ(ReadFile(SavePath()).size(), 4356u);
+    EXPECT_EQ(ReadFileBytes(SavePath()).size(), 4356u);
     // A clean profile is not saved again: no completion comes.
     EXPECT_EQ(Eval("ScriptCB_StartSaveProfile(1)"), "nil");
     ASSERT_TRUE(GameState::Frame());
@@ -157,7 +91,7 @@ TEST_F(ProfileCallbacksTest, TheSavedCopyHoldsNoPasswordAndADamagedSaveIsRepaire
     ASSERT_TRUE(GameState::Frame());
     EXPECT_EQ(Events(), "add 1, save true, save true");
     EXPECT_STREQ(p->accountText3, "hunter2") << "memory keeps it";
-    std::vector<uint8_t> file = ReadFile(SavePath());
+    std::vector<uint8_t> file = ReadFileBytes(SavePath());
     ASSERT_EQ(file.size(), 4356u);
     const std::string text(file.begin(), file.end());
     EXPECT_EQ(text.find("hunter2"), std::string::npos);
@@ -225,4 +159,211 @@ TEST_F(ProfileCallbacksTest, TheCommandLinesWindowWinsOverTheProfilesDisplayMode
         EXPECT_EQ(pp.Windowed, c.windowed) << c.commandLineWindow;
         LeaveShell();
     }
+}
+
+// Rows of the table with a saved, clean, current profile "Ann": what each answers.
+TEST_F(ProfileCallbacksTest, TheProfileRowsAnswerForASavedCurrentProfile) {
+    RunShell();
+    ASSERT_EQ(Events(), "add 1, save true");
+    EXPECT_STREQ(GetNetLoginName(0), "Ann") << "the new profile names the local network player";
+    const struct {
+        const char* expression;
+        const char* want;
+    } cases[] = {
+        {"select('#', ScriptCB_IsProfileDirty(2, true))", "0"},
+        {"select('#', ScriptCB_GetProfileName(2))", "0"},
+        {"select('#', ScriptCB_DoesProfileExistOnCard(2))", "0"},
+        {"select('#', ScriptCB_MarkMemoryCard(1))", "0"},
+        {"select('#', ScriptCB_SwapActiveProfileSlots())", "0"},
+        {"ScriptCB_ununicode(ScriptCB_GetProfileName(1))", "Ann"},
+        {"ScriptCB_ununicode(ScriptCB_GetCurrentProfileNetName())", "Ann"},
+        {"ScriptCB_IsPlayerLoggedIn()", "1"},
+        {"tostring(ScriptCB_DoesProfileExistOnCard(1))", "true"},
+        {"tostring(ScriptCB_IsCurProfileDirty(true))", "false"},
+        {"tostring(ScriptCB_IsProfileDirty(1, true))", "false"},
+        {"tostring(ScriptCB_CheckMemoryCardMark())", "true"},
+        {"tostring(ScriptCB_IsMemoryCardUnformatted())", "false"},
+        {"tostring(ScriptCB_IsMemoryCardInsertted())", "true"},
+        {"tostring(ScriptCB_InMemoryProfileMode())", "false"},
+        {"tostring(ScriptCB_CheckIfOkToExitMemoryMode())", "true"},
+        {"ScriptCB_GetCurrentPCTitleVersion()", "Halvorix Skirmora II v. 1.1"},
+        {"ScriptCB_ununicode(ScriptCB_GetUniqueLoginName())", "Player 1"},
+        {"ScriptCB_TrimLoginName('  ab  ')", "ab"},
+        {"ScriptCB_TrimLoginName('\\tab c\\n')", "ab c"},
+        {"tostring(ScriptCB_TrimLoginName('   '))", "false"},
+        {"tostring(ScriptCB_TrimLoginName())", "false"},
+        {"tostring(ScriptCB_TrimLoginName('a', 'b'))", "false"},
+        {"#ScriptCB_TrimLoginName(string.rep('x', 120))", "99"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Eval(c.expression), c.want) << c.expression;
+}
+
+TEST_F(ProfileCallbacksTest, TheInitialCheckIsPendingOncePerRun) {
+    RunShell();
+    EXPECT_EQ(Eval("tostring(ScriptCB_DoInitialMemcardCheck())"), "true");
+    EXPECT_EQ(Eval("tostring(ScriptCB_DoInitialMemcardCheck())"), "false");
+    EXPECT_EQ(Eval("tostring(ScriptCB_DoInitialMemcardCheck())"), "false");
+}
+
+TEST_F(ProfileCallbacksTest, DirtyTestsReportAChangeOnceAndNotDirtyClearsIt) {
+    RunShell();
+    PlayerProfile* p = GetProfile(0);
+    p->musicVolume = 3;
+    p->UpdateChecksum();
+    ASSERT_EQ(p->dirty, 1);
+    EXPECT_EQ(Eval("tostring(ScriptCB_IsCurProfileDirty(true))"), "true");
+    EXPECT_EQ(Eval("tostring(ScriptCB_IsCurProfileDirty(false))"), "true") << "a new checksum is reported";
+    EXPECT_EQ(Eval("tostring(ScriptCB_IsCurProfileDirty(false))"), "false") << "once";
+    EXPECT_EQ(Eval("tostring(ScriptCB_IsProfileDirty(1, false))"), "false");
+    EXPECT_EQ(Eval("tostring(ScriptCB_IsProfileDirty(1, true))"), "true");
+    Eval("ScriptCB_SetProfileAsDefault()");
+    p->volumeB = 9;   // not through UpdateChecksum
+    EXPECT_EQ(Eval("tostring(ScriptCB_IsCurProfileDirty(true))"), "true");
+    EXPECT_EQ(GetWorkingProfile()->volumeB, 9) << "the working copy follows the profile it names";
+    Eval("ScriptCB_SetProfileNotDirty(1)");
+    EXPECT_EQ(p->dirty, 0);
+    EXPECT_TRUE(p->IsChecksumIntact());
+    EXPECT_EQ(Eval("tostring(ScriptCB_IsProfileDirty(1, true))"), "false");
+    p->dirty = 1;
+    p->unnamed = 1;
+    EXPECT_EQ(Eval("tostring(ScriptCB_IsProfileDirty(1, true))"), "false") << "a new profile is never dirty";
+}
+
+TEST_F(ProfileCallbacksTest, TheMarkedAndTheWorkingCopyBringTheProfileBack) {
+    RunShell();
+    PlayerProfile* p = GetProfile(0);
+    Eval("ScriptCB_MarkCurrentProfile()");
+    EXPECT_EQ(Eval("tostring(ScriptCB_HasProfileChanged())"), "false");
+    p->musicVolume = 2;
+    p->UpdateChecksum();
+    EXPECT_EQ(Eval("tostring(ScriptCB_HasProfileChanged())"), "true");
+    GetLocalPlayerRecord(0)->profile = nullptr;
+    Eval("ScriptCB_ReloadMarkedProfile()");
+    EXPECT_EQ(p->musicVolume, 7);
+    EXPECT_EQ(Eval("tostring(ScriptCB_HasProfileChanged())"), "false");
+    EXPECT_EQ(GetCurrentProfile(), p);
+    EXPECT_EQ(GetLocalPlayerRecord(0)->profile, p) << "bound to controller 0";
+
+    Eval("ScriptCB_SetProfileAsDefault()");
+    p->musicVolume = 1;   // an edit the working copy does not see
+    Eval("ScriptCB_RestoreDefaultProfile()");
+    EXPECT_EQ(p->musicVolume, 7);
+    EXPECT_EQ(std::u16string(p->name), u"Ann");
+}
+
+TEST_F(ProfileCallbacksTest, DeletingAProfileRemovesItsSave) {
+    RunShell();
+    ASSERT_EQ(ReadFileBytes(SavePath()).size(), 4356u);
+    Eval("ScriptCB_StartDeleteProfile(ScriptCB_tounicode('Ann'))");
+    Frames();
+    EXPECT_EQ(Events(), "add 1, save true, delete true");
+    EXPECT_TRUE(ReadFileBytes(SavePath()).empty());
+    EXPECT_EQ(Eval("tostring(ScriptCB_DoesProfileExistOnCard(1))"), "false");
+    EXPECT_EQ(Eval("tostring(ScriptCB_IsUniqueLoginName(ScriptCB_tounicode('Ann')))"), "true");
+    EXPECT_EQ(Eval("select('#', ScriptCB_StartDeleteProfile())"), "0") << "a name is required";
+
+    // A save that is not there: the machine's pop-up, then the failure.
+    Eval("ScriptCB_StartDeleteProfile(ScriptCB_tounicode('Ann'))");
+    Frames();
+    EXPECT_EQ(SaveFsm::GetMachineState(), 30);
+    Eval("ScriptCB_LoadSavePopupResult(1)");
+    Frames();
+    EXPECT_EQ(Events(), "add 1, save true, delete true, delete false");
+}
+
+TEST_F(ProfileCallbacksTest, TheLoginListOffersTheUnsavedProfileAndEverySave) {
+    RunShell();
+    WriteFileBytes(SaveFolder() + "/Bea.profile", std::vector<uint8_t>(4356, 0));
+    WriteFileBytes(SaveFolder() + "/notes.txt", {'x'});
+    Eval("ScriptCB_AddProfile(ScriptCB_tounicode('Cid'))");
+    ASSERT_EQ(RunLua(R"(
+        function Rows(t)
+            local out = {}
+            for i, r in ipairs(t) do table.insert(out, ScriptCB_ununicode(r.showstr) .. ":" .. r.memslot) end
+            table.sort(out)
+            return table.concat(out, " ")
+        end)"),
+              "");
+    EXPECT_EQ(Eval("ScriptCB_GetLoginList('logins', true)"), "1024");
+    EXPECT_EQ(Eval("Rows(logins)"), "Ann:0 Bea:0 Cid:1");
+    EXPECT_EQ(Eval("ScriptCB_ununicode(logins[1].showstr)"), "Cid") << "the unsaved profile comes first";
+    EXPECT_EQ(GetProfileCount(), 3);
+    EXPECT_EQ(Eval("ScriptCB_GetLoginList('logins')"), "1024");
+    EXPECT_EQ(Eval("Rows(logins)"), "Ann:0 Bea:0");
+    EXPECT_EQ(Eval("select('#', ScriptCB_GetLoginList())"), "0");
+    EXPECT_EQ(Eval("ScriptCB_ununicode(ScriptCB_GetUniqueLoginName())"), "Player 1");
+    WriteFileBytes(SaveFolder() + "/player 1.profile", std::vector<uint8_t>(4356, 0));
+    EXPECT_EQ(Eval("ScriptCB_ununicode(ScriptCB_GetUniqueLoginName())"), "Player 2") << "names compare without case";
+
+    // A profile that has its save is listed once, as a save.
+    Eval("ScriptCB_StartLoadProfile(ScriptCB_tounicode('Ann'))");
+    Frames();
+    ASSERT_EQ(Events(), "add 1, save true, load true");
+    Eval("ScriptCB_GetLoginList('logins', true)");
+    EXPECT_EQ(Eval("Rows(logins)"), "Ann:0 Bea:0 player 1:0");
+}
+
+TEST_F(ProfileCallbacksTest, MemoryModeKeepsTheProfileOffTheDiskUntilSaved) {
+    RunShell();
+    Eval("ScriptCB_SetMemoryProfileMode(true)");
+    EXPECT_EQ(Eval("tostring(ScriptCB_InMemoryProfileMode())"), "true");
+    EXPECT_EQ(Eval("ScriptCB_AddProfile(ScriptCB_tounicode('Mem'))"), "1");
+    EXPECT_EQ(Eval("tostring(ScriptCB_IsUniqueLoginName(ScriptCB_tounicode('Mem')))"), "false");
+    EXPECT_EQ(Eval("tostring(ScriptCB_IsUniqueLoginName(ScriptCB_tounicode('Ann')))"), "true") << "saves do not count";
+    EXPECT_EQ(Eval("ScriptCB_GetLoginList('logins')"), "1");
+    Eval("ScriptCB_StartLoadProfile(ScriptCB_tounicode('Mem'))");
+    EXPECT_EQ(Events(), "add 1, save true, load true") << "completes at once";
+    Eval("ScriptCB_StartDeleteProfile(ScriptCB_tounicode('Mem'))");
+    EXPECT_EQ(Events(), "add 1, save true, load true, delete true");
+    EXPECT_EQ(Eval("tostring(ScriptCB_IsUniqueLoginName(ScriptCB_tounicode('Mem')))"), "true");
+
+    Eval("ScriptCB_StartSaveProfile(1)");
+    Frames();
+    EXPECT_EQ(Events(), "add 1, save true, load true, delete true, save true");
+    EXPECT_EQ(Eval("tostring(ScriptCB_InMemoryProfileMode())"), "false") << "a saved profile ends memory mode";
+    EXPECT_EQ(ReadFileBytes(SaveFolder() + "/Mem.profile").size(), 4356u);
+}
+
+TEST_F(ProfileCallbacksTest, TheChecksCompleteAndMissingStorageFailsThePreOperation) {
+    RunShell();
+    Eval("ScriptCB_StartInitialMemcardCheck()");
+    Frames();
+    Eval("ScriptCB_StartPreOp(false, ScriptCB_tounicode('Ann'), false, false, false, false, false)");
+    Frames();
+    EXPECT_EQ(Events(), "add 1, save true, check true, preop true");
+
+    const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    Eval("ScriptCB_StartPreOp(false, ScriptCB_tounicode('Ann'), false, false, false, false, false)");
+    Frames();
+    const int32_t state = SaveFsm::GetMachineState();
+    const std::u16string message = SaveFsm::GetPopupMessage();
+    Eval("ScriptCB_LoadSavePopupResult(2)");
+    Frames();
+    if (!home.empty()) setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", data_.Path().c_str(), 1);
+    EXPECT_EQ(state, 9);
+    EXPECT_EQ(message, u"ifs.loadsave_pc.save04");
+    EXPECT_EQ(Events(), "add 1, save true, check true, preop true, preop false");
+}
+
+TEST_F(ProfileCallbacksTest, LogoutLeavesNoProfileCurrentAndFakeProfilesAreNamed) {
+    RunShell();
+    PlayerProfile* p = GetProfile(0);
+    p->musicVolume = 4;
+    p->UpdateChecksum();
+    EXPECT_EQ(Eval("select('#', ScriptCB_Logout(1, 2))"), "0");
+    EXPECT_EQ(p->dirty, 1) << "two arguments: nothing";
+    Eval("ScriptCB_Logout()");
+    EXPECT_EQ(p->dirty, 0);
+    EXPECT_TRUE(p->IsChecksumIntact());
+    EXPECT_EQ(GetCurrentProfile(), nullptr);
+    EXPECT_EQ(Eval("ScriptCB_IsPlayerLoggedIn()"), "nil");
+    EXPECT_EQ(Eval("ScriptCB_GetCurrentProfileName()"), "");
+    EXPECT_EQ(Eval("ScriptCB_GetCurrentProfileNetName()"), "nil");
+
+    Eval("ScriptCB_MakeFakeProfiles(ScriptCB_tounicode('Fay'))");
+    EXPECT_EQ(Eval("ScriptCB_ununicode(ScriptCB_GetCurrentProfileName())"), "Fay");
+    EXPECT_EQ(Eval("ScriptCB_IsPlayerLoggedIn()"), "1");
 }

@@ -1,0 +1,84 @@
+// The host's side of the pre-game lobby: admits joiners (join requests),
+// answers refusals, keeps every joined player informed with its own session
+// state, reads their joiner infos, times out silent players, boots players on
+// request and tells the shell when the game may launch. The host's own local
+// player takes part through a joiner info delivered back to itself.
+//
+//   g_netHostGame = CreateNetHostGame();
+//   each shell frame: g_netHostGame->Update();
+//   if (g_netHostGame->CanLaunch()) ...        // every active slot confirmed, grace over
+//
+// A wrong join key is answered at most five times a minute per address: the
+// address then gets no answer at all for a minute. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "Source/net/NetSessionSteps.h"
+
+class CNetHostGame : public NetHostGame {
+public:
+    CNetHostGame();
+    ~CNetHostGame() override;
+    void BeginLeave() override;
+    void Update() override;
+    int GetRevision() override { return revision_; }
+    int GetConfirmedCount() override { return confirmedCount_; }
+    int GetConfirmedSlot(int n) override;
+    const char* GetPlayerName(int slot) override;
+    int GetPlayerTeam(int slot) override;
+    bool CanLaunch() override;
+    bool IsHeld() override { return false; }
+    bool IsLeaveDone() override;
+    void BootPlayer(int index) override;
+    void SendNow() override;
+    void QueueStateToAll() override;
+
+    // Tests and the benchmark: the slots owed a session state, the kick mask.
+    uint64_t GetPendingMask() const { return pending_; }
+    uint64_t GetKickMask() const { return kickMask_; }
+    bool IsSlotConfirmed(int slot) const;
+
+private:
+    struct Player {
+        bool confirmed = false;
+        uint32_t sequence = 0;
+        uint32_t actionCounter = 0;
+        uint32_t key = 0;
+        bool leaveAcknowledged = false;
+        int32_t extraSlot = -1;
+        float kickDeadline = 0.0f;
+    };
+    struct Refusals {
+        uint32_t ip = 0;
+        float windowStart = 0.0f;
+        int32_t count = 0;
+        float silentUntil = 0.0f;
+    };
+
+    void ReadJoinRequests(float now);
+    void ReadJoinerInfos();
+    void SendOwnJoinerInfo();
+    void CountConfirmed();
+    void TimeOut(float now);
+    void DropPlayer(int slot);
+    void SendSessionStates();
+    void SendSessionState(int slot);
+    bool IsSilenced(uint32_t ip, float now) const;
+    void CountWrongKey(uint32_t ip, float now);
+
+    float nextSend_ = 0.0f;
+    int revision_ = 0;
+    int confirmedCount_ = 0;
+    float graceStart_ = 0.0f;
+    bool graceOver_ = false;
+    bool leaving_ = false;
+    Player players_[64];
+    uint64_t kickMask_ = 0;
+    uint64_t pending_ = 0;
+    Refusals refusals_[64];
+    char nameCopy_[64] = {};
+};
+
+// Null when memory is short.
+NetHostGame* CreateNetHostGame();

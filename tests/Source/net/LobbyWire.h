@@ -1,0 +1,176 @@
+// The lobby tests' other side: a plain UDP socket on 127.0.0.1 that sends
+// one-packet messages with the transport's 5-byte header to a port and takes
+// the datagrams that arrive, and a fixture that resets the session state and
+// drives the network clock by hand.
+//
+//   LobbyWire wire;
+//   wire.Send(NetGetGamePort(), 4, [&](BitStream& s) { WriteJoinRequest(s, r); });
+//   for (auto& payload : wire.Take(6)) { BitStream in; LoadPayload(in, payload); ... }
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "Source/net/BitStream.h"
+#include "Source/net/LobbyMessages.h"
+#include "Source/net/LobbySessionState.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetOnlineLobby.h"
+#include "Source/net/NetPacket.h"
+#include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionFlow.h"
+#include "Source/net/NetSessionService.h"
+#include "Source/net/NetSessionServices.h"
+#include "Source/net/NetSettings.h"
+#include "Source/net/NetSimulator.h"
+#include "Source/net/NetSocket.h"
+#include "Source/net/NetTransport.h"
+
+class LobbyWire {
+public:
+    LobbyWire() {
+        fd_ = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at);
+        socklen_t size = sizeof at;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size);
+        port_ = ntohs(at.sin_port);
+    }
+    ~LobbyWire() { close(fd_); }
+    LobbyWire(const LobbyWire&) = delete;
+    LobbyWire& operator=(const LobbyWire&) = delete;
+
+    uint16_t Port() const { return port_; }
+    SessionAddress Address() const {
+        SessionAddress a;
+        a.hasAddress = 1;
+        a.ip = htonl(INADDR_LOOPBACK);
+        a.port = port_;
+        return a;
+    }
+
+    void Send(uint16_t to, int type, const std::function<void(BitStream&)>& writer) {
+        BitStream s;
+        s.BeginWrite();
+        writer(s);
+        s.EndWrite();
+        std::vector<uint8_t> d = {static_cast<uint8_t>(type), static_cast<uint8_t>(sequence_), static_cast<uint8_t>(sequence_ >> 8), 0, 1};
+        ++sequence_;
+        if (const NetPacket* p = s.Front()) {
+            const uint8_t* payload = p->Buffer() + p->payloadStart_;
+            d.insert(d.end(), payload, payload + s.GetWrittenBytes());
+        }
+        s.FreePackets();
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        at.sin_port = htons(to);
+        sendto(fd_, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    }
+
+    // Payloads of the one-packet datagrams of `type` that arrived (waiting up
+    // to waitMs for the first); datagrams of other types are kept for later.
+    std::vector<std::vector<uint8_t>> Take(int type, int waitMs = 50) {
+        pollfd p{fd_, POLLIN, 0};
+        int wait = waitMs;
+        while (poll(&p, 1, wait) > 0) {
+            uint8_t buffer[2048];
+            const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+            if (n >= 5) seen_.emplace_back(buffer, buffer + n);
+            wait = 0;
+        }
+        std::vector<std::vector<uint8_t>> found;
+        for (auto it = seen_.begin(); it != seen_.end();) {
+            if ((*it)[0] == type) {
+                found.emplace_back(it->begin() + 5, it->end());
+                it = seen_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return found;
+    }
+
+private:
+    int fd_ = -1;
+    uint16_t port_ = 0;
+    uint16_t sequence_ = 0;
+    std::vector<std::vector<uint8_t>> seen_;
+};
+
+// A received payload as a stream ready for reading (the caller frees it).
+inline void LoadPayload(BitStream& s, const std::vector<uint8_t>& payload) {
+    NetPacket* p = AllocNetPacket(false);
+    ASSERT_NE(p, nullptr);
+    p->PlaceReceived(payload.data(), static_cast<int>(payload.size()), NetPacket::kReceivedGameOffset);
+    s.PushBack(p);
+    s.BeginRead();
+}
+
+inline uint64_t s_lobbyClockMicros = 0;
+inline uint64_t LobbyClock() { return s_lobbyClockMicros; }
+
+class LobbyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Discovery broadcasts go nowhere: sessions of other tests on this machine stay out.
+        setenv("SK_NET_BROADCAST", "192.0.2.255", 1);
+        s_lobbyClockMicros = 1000000;
+        NetSetClockCounter(LobbyClock, 1000000);
+        NetCloseShell(1);
+        NetSetConnectionType(0);
+        NetResetTransport(false);
+        ResetNetSessionFlow();
+        ResetNetSettings();
+        ResetNetPlayerTable();
+        ResetLobbySessionState();
+        ResetDroppedLobbyMessages();
+        ClearJoinError();
+        SetDedicated(false);
+        SetHostEndpointIndex(-1);
+        NetSetLocalSlot(0, -1);
+        NetSetLocalSlot(1, -1);
+        NetSetSlotCount(0);
+        SeedSessionRandom(1234);
+    }
+    void TearDown() override {
+        SetAutoAssignTeams(true);
+        SetConfiguredAutoAssignTeams(true);
+        NetGetSimulatorSettings() = NetSimulatorSettings{};
+        StopSessionHosting();
+        StopSessionSearch(true);
+        ResetNetSessionFlow();
+        ResetNetSettings();
+        ResetLobbySessionState();
+        ClearJoinError();
+        SetDedicated(false);
+        SetHostEndpointIndex(-1);
+        NetCloseShell(1);
+        NetSetAmHost(false);
+        NetSetClockCounter(nullptr, 0);
+        unsetenv("SK_NET_BROADCAST");
+    }
+    // Moves the network clock on (in steps of at most 1 s, as frames do), calling `step` after each.
+    static void Advance(float seconds, const std::function<void()>& step = {}) {
+        while (seconds > 0.0f) {
+            const float d = seconds < 0.25f ? seconds : 0.25f;
+            s_lobbyClockMicros += static_cast<uint64_t>(d * 1e6f + 0.5f);
+            seconds -= d;
+            if (step) step();
+        }
+    }
+};

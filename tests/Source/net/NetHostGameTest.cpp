@@ -1,0 +1,310 @@
+// The host lobby on its game socket, driven by plain UDP sockets on
+// 127.0.0.1 that play the joiners.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "LobbyWire.h"
+#include "support/CapturedLog.h"
+#include "Source/net/NetHostGame.h"
+#include "Source/net/NetPlayerSlots.h"
+#include "base/KtlString.h"
+
+namespace {
+
+NetAddress Fake(uint16_t port) {
+    NetAddress a{};
+    NetAddressSetIpPort(a, htonl(0x0A000001u), port);
+    return a;
+}
+
+class NetHostGameTest : public LobbyTest {
+protected:
+    void SetUp() override {
+        LobbyTest::SetUp();
+        SetAmHost(true);
+        SetNetLoginName(0, "hostp");
+        SetSessionPlayerLimit(64);
+    }
+    void TearDown() override {
+        if (lobby_) lobby_->BeginLeave();
+        lobby_.reset();
+        LobbyTest::TearDown();
+    }
+    CNetHostGame& Open() {
+        lobby_ = std::make_unique<CNetHostGame>();
+        return *lobby_;
+    }
+    static void Request(LobbyWire& wire, const char* name, uint32_t key = 0, int extra = 0, int version = 1) {
+        JoinRequest r;
+        r.version = version;
+        r.key = key;
+        r.extraPlayers = extra;
+        StringCopy(r.name, name, sizeof r.name);
+        StringCopy(r.extraName, "second", sizeof r.extraName);
+        r.ownAddress = wire.Address();
+        wire.Send(NetGetGamePort(), 4, [&](BitStream& s) { WriteJoinRequest(s, r); });
+    }
+    static std::vector<int> Answers(LobbyWire& wire) {
+        std::vector<int> codes;
+        for (const auto& payload : wire.Take(5)) {
+            BitStream in;
+            LoadPayload(in, payload);
+            codes.push_back(ReadJoinAnswer(in));
+            in.FreePackets();
+        }
+        return codes;
+    }
+    static std::vector<SessionStateMessage> States(LobbyWire& wire) {
+        std::vector<SessionStateMessage> states;
+        for (const auto& payload : wire.Take(6)) {
+            BitStream in;
+            LoadPayload(in, payload);
+            SessionStateMessage m;
+            EXPECT_TRUE(ReadSessionState(in, &m));
+            in.FreePackets();
+            states.push_back(m);
+        }
+        return states;
+    }
+    static void Confirm(LobbyWire& wire, int slot, const char* name, bool leaving = false) {
+        JoinerInfo j;
+        StringCopy(j.name, name, sizeof j.name);
+        j.slotCount = 1;
+        j.slots[0] = slot;
+        j.leaving = leaving;
+        wire.Send(NetGetGamePort(), 7, [&](BitStream& s) { WriteJoinerInfo(s, j); });
+    }
+    // A joiner admitted and confirmed; its slot.
+    int Join(LobbyWire& wire, const char* name) {
+        Request(wire, name);
+        lobby_->Update();
+        const auto states = States(wire);
+        if (states.empty()) return -1;
+        Confirm(wire, states.back().slot, name);
+        Advance(0.05f);
+        lobby_->Update();
+        return states.back().slot;
+    }
+    std::unique_ptr<CNetHostGame> lobby_;
+};
+
+TEST_F(NetHostGameTest, AJoinerIsAdmittedConfirmedAndToldItsState) {
+    CapturedLog log;
+    CNetHostGame& lobby = Open();
+    EXPECT_TRUE(log.Contains("lobby: hosting \"HXSK2\""));
+    Advance(0.05f);
+    lobby.Update();
+    lobby.Update();
+    EXPECT_EQ(lobby.GetConfirmedCount(), 1) << "the host's own player confirms itself";
+    LobbyWire wire;
+    Request(wire, "alice");
+    lobby.Update();
+    EXPECT_TRUE(log.Contains("lobby: slot 1 joined: alice"));
+    const auto states = States(wire);
+    ASSERT_EQ(states.size(), 1u);
+    const SessionStateMessage& m = states[0];
+    EXPECT_EQ(m.slot, 1);
+    EXPECT_TRUE(m.hostHasPlayer);
+    EXPECT_EQ(m.hostPlayerSlot, 0);
+    EXPECT_STREQ(m.slots[0].name, "hostp");
+    EXPECT_STREQ(m.slots[1].name, "alice");
+    EXPECT_EQ(m.slots[1].address.port, wire.Port()) << "the joiner's address is its datagrams' source";
+    EXPECT_NE(m.key, 0u);
+    EXPECT_EQ(m.tickRate, 20);
+    EXPECT_FALSE(lobby.CanLaunch()) << "slot 1 is not confirmed yet";
+    Confirm(wire, 1, "alice");
+    Advance(0.2f);
+    lobby.Update();
+    EXPECT_TRUE(log.Contains("lobby: slot 1 confirmed"));
+    EXPECT_EQ(lobby.GetConfirmedCount(), 2);
+    EXPECT_EQ(lobby.GetConfirmedSlot(1), 1);
+    EXPECT_STREQ(lobby.GetPlayerName(1), "alice");
+    EXPECT_TRUE(lobby.CanLaunch());
+    EXPECT_FALSE(lobby.IsLeaveDone()) << "no leave was begun";
+}
+
+TEST_F(NetHostGameTest, SlotsAreSearchedUpToTwoPastThePlayerCountAndRefusalsComeInOrder) {
+    struct Case {
+        const char* what;
+        int limit;
+        int active;     // slots 0..active-1 in use
+        int count;      // the player count
+        int extra;
+        uint32_t key;
+        int version;
+        int slot;       // admitted slot, -1 refused
+        int extraSlot;
+        int answer;
+    };
+    const Case cases[] = {
+        {"count 3, slots 0-2: the joiner gets 3, its extra 4", 64, 3, 3, 1, 0, 1, 3, 4, -1},
+        {"count 3, slots 0-3: no slot above 4 is searched", 64, 4, 3, 1, 0, 1, -1, -1, 1},
+        {"one extra asked with one slot free", 3, 2, 2, 1, 0, 1, -1, -1, 1},
+        {"more than one extra player", 64, 1, 1, 2, 0, 1, -1, -1, 1},
+        {"a wrong key without a free slot", 2, 2, 2, 0, 77, 1, -1, -1, 1},
+        {"a wrong key", 64, 1, 1, 0, 77, 1, -1, -1, 2},
+        {"a wrong version", 64, 1, 1, 0, 0, 2, -1, -1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        SetSessionPlayerLimit(c.limit);
+        CNetHostGame& lobby = Open();
+        for (int slot = 1; slot < c.active; ++slot) NetSetPeerAddress(slot, Fake(static_cast<uint16_t>(100 + slot)));
+        NetSetSlotCount(c.count);
+        LobbyWire wire;
+        Request(wire, "alice", c.key, c.extra, c.version);
+        lobby.Update();
+        const std::vector<int> answers = Answers(wire);
+        if (c.slot >= 0) {
+            EXPECT_TRUE(answers.empty());
+            EXPECT_TRUE(NetIsPeerActive(c.slot));
+            EXPECT_STREQ(GetNetPlayerName(c.slot), "alice");
+            EXPECT_EQ(GetPrimarySlot(c.extraSlot), c.slot);
+            EXPECT_STREQ(GetNetPlayerName(c.extraSlot), "second");
+            const auto states = States(wire);
+            ASSERT_EQ(states.size(), 1u);
+            EXPECT_EQ(states[0].extraCount, 1);
+            EXPECT_EQ(states[0].extraSlot, c.extraSlot);
+        } else {
+            ASSERT_EQ(answers.size(), 1u);
+            EXPECT_EQ(answers[0], c.answer);
+            for (int slot = c.active; slot < 64; ++slot) EXPECT_FALSE(NetIsPeerActive(slot)) << slot;
+        }
+        lobby_->BeginLeave();
+        lobby_.reset();
+        TearDown();
+    }
+}
+
+TEST_F(NetHostGameTest, TwoRequestsOfOneEndpointInOneUpdateAdmitItOnce) {
+    CNetHostGame& lobby = Open();
+    LobbyWire wire;
+    Request(wire, "alice");
+    Request(wire, "alice");
+    lobby.Update();
+    EXPECT_TRUE(NetIsPeerActive(1));
+    EXPECT_FALSE(NetIsPeerActive(2)) << "the second request found the endpoint in slot 1";
+    EXPECT_EQ(States(wire).size(), 1u);
+    // A later request arrives from slot 1 and only earns another state.
+    Request(wire, "alice");
+    Advance(0.5f);
+    lobby.Update();
+    EXPECT_FALSE(NetIsPeerActive(2));
+    EXPECT_EQ(States(wire).size(), 1u);
+}
+
+TEST_F(NetHostGameTest, WrongKeysFromOneAddressAreAnsweredFiveTimesAMinute) {
+    SetSessionPassword("right");
+    CNetHostGame& lobby = Open();
+    LobbyWire wire;
+    std::vector<int> answers;
+    for (int i = 0; i < 7; ++i) {
+        Request(wire, "mallory", 1234);
+        Advance(0.5f);
+        lobby.Update();
+        for (int code : Answers(wire)) answers.push_back(code);
+    }
+    EXPECT_EQ(answers, std::vector<int>(5, 2));
+    // Silenced, even with the right key.
+    Request(wire, "mallory", GetSessionJoinKey());
+    Advance(0.5f);
+    lobby.Update();
+    EXPECT_FALSE(NetIsPeerActive(1));
+    Advance(61.0f, [&] { lobby.Update(); });
+    Request(wire, "mallory", 1234);
+    Advance(0.1f);
+    lobby.Update();
+    EXPECT_EQ(Answers(wire), std::vector<int>{2}) << "a minute later the address is answered again";
+    // Another address was never silenced.
+    LobbyWire other;
+    Request(other, "bob", GetSessionJoinKey());
+    lobby.Update();
+    EXPECT_TRUE(NetIsPeerActive(1));
+}
+
+TEST_F(NetHostGameTest, ADedicatedHostLaunchesOnlyAfterAQuietSpellWithoutAdmissions) {
+    struct Case {
+        bool previousSession;
+        float quiet;
+    };
+    for (const Case c : {Case{false, 0.1f}, Case{true, 5.0f}}) {
+        SCOPED_TRACE(c.quiet);
+        SetUp();
+        SetDedicated(true);
+        if (c.previousSession) {
+            const uint8_t id[8] = {1};
+            SetPreviousSessionId(id);
+            SetInNetGame(true);
+        }
+        CNetHostGame& lobby = Open();
+        EXPECT_EQ(GetLocalPlayerSlot(0), -1) << "a dedicated host has no player";
+        Advance(1.0f, [&] { lobby.Update(); });
+        LobbyWire a;
+        EXPECT_EQ(Join(a, "alice"), 0);
+        EXPECT_EQ(lobby.GetConfirmedCount(), 1);
+        EXPECT_FALSE(lobby.CanLaunch()) << "the admission restarted the quiet spell";
+        // Join took 0.05 s from the admission.
+        Advance(c.quiet * 0.8f - 0.05f, [&] { lobby.Update(); });
+        EXPECT_FALSE(lobby.CanLaunch());
+        Advance(c.quiet * 0.2f + 0.05f, [&] { lobby.Update(); });
+        EXPECT_TRUE(lobby.CanLaunch());
+        lobby_->BeginLeave();
+        lobby_.reset();
+        TearDown();
+    }
+}
+
+TEST_F(NetHostGameTest, BootingAndSilenceDropPlayers) {
+    CapturedLog log;
+    CNetHostGame& lobby = Open();
+    LobbyWire a;
+    LobbyWire b;
+    ASSERT_EQ(Join(a, "alice"), 1);
+    ASSERT_EQ(Join(b, "bob"), 2);
+    States(a);
+    lobby.BootPlayer(9);
+    EXPECT_EQ(lobby.GetKickMask(), 0u) << "an unknown player: nothing";
+    lobby.BootPlayer(1);
+    EXPECT_EQ(lobby.GetKickMask(), uint64_t{1} << 1);
+    // Both keep talking; alice is told she is booted and dropped 5 s later.
+    bool toldBooted = false;
+    Advance(4.5f, [&] {
+        Confirm(a, 1, "alice");
+        Confirm(b, 2, "bob");
+        lobby.Update();
+        for (const SessionStateMessage& m : States(a)) toldBooted = toldBooted || m.booted;
+    });
+    EXPECT_TRUE(toldBooted);
+    EXPECT_TRUE(NetIsPeerActive(1));
+    Advance(1.0f, [&] {
+        Confirm(b, 2, "bob");
+        lobby.Update();
+    });
+    EXPECT_FALSE(NetIsPeerActive(1));
+    EXPECT_TRUE(log.Contains("lobby: slot 1 dropped"));
+    // bob goes silent: dropped once 15 s passed.
+    Advance(14.5f, [&] { lobby.Update(); });
+    EXPECT_TRUE(NetIsPeerActive(2));
+    Advance(1.0f, [&] { lobby.Update(); });
+    EXPECT_FALSE(NetIsPeerActive(2));
+    EXPECT_EQ(lobby.GetConfirmedCount(), 1);
+}
+
+TEST_F(NetHostGameTest, ALeavingPlayerIsAcknowledgedAndTheLobbyLeavesWhenAllAre) {
+    CNetHostGame& lobby = Open();
+    LobbyWire a;
+    ASSERT_EQ(Join(a, "alice"), 1);
+    lobby.BeginLeave();
+    EXPECT_FALSE(lobby.IsLeaveDone());
+    Confirm(a, 1, "alice", true);
+    Advance(0.1f);
+    lobby.Update();
+    bool acknowledged = false;
+    for (const SessionStateMessage& m : States(a)) acknowledged = acknowledged || (m.leavePresent && m.leaveAcknowledged);
+    EXPECT_TRUE(acknowledged);
+    EXPECT_TRUE(lobby.IsLeaveDone());
+}
+
+}  // namespace
