@@ -1,37 +1,60 @@
 // The connectivity graph: routing hub to hub on a 256-hub graph by its
-// next-hop rows against Dijkstra's search over the same arcs.
+// next-hop rows against Dijkstra's search over the same arcs; and AI vision:
+// one frame's look steps of 64 armed units (32 a side, walls between) and
+// the frame's checks, as a share of a 33.3 ms frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <queue>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "BenchmarkTimes.h"
+#include "Source/ai/AIVision.h"
 #include "Source/ai/AiChunkReaders.h"
 #include "Source/ai/AiLevelServices.h"
 #include "Source/ai/ConnectivityGraph.h"
+#include "Source/ai/UnitController.h"
+#include "Source/collision/CollisionClass.h"
+#include "Source/collision/CollisionManager.h"
+#include "Source/control/ControllerRegistry.h"
+#include "Source/core/MissionSession.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/GameObject.h"
+#include "Source/objects/GameObjectClass.h"
+#include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponCannonClass.h"
+#include "Source/weapons/WeaponClasses.h"
 #include "base/ChunkTag.h"
 #include "base/ChunkWriter.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
+#include "base/NameHash.h"
+#include "support/CollisionTestWorld.h"
 #include "tools/lvlbuild/GraphSource.h"
 
 namespace {
 
-// 256 hubs on a 16 x 16 field 20 m apart, 255 arcs: each row a chain, the rows joined at alternating ends
-// and through the middle column, so routes run long and turn.
+// 256 hubs on a 16 x 16 field 20 m apart, 255 arcs (a graph's most: every 256-hub graph is a tree), in one
+// of two shapes: a comb (the middle column a road, each row a lane off it; routes of 13 hops on average) or
+// a snake (each row a chain, the rows joined at alternating ends; routes of 80 hops, where the search's work
+// per hop is least against the rows').
 struct Field {
-    Field() {
+    explicit Field(bool comb) {
         GraphSource source;
         for (int z = 0; z < 16; ++z)
             for (int x = 0; x < 16; ++x)
                 source.AddHub("h" + std::to_string(z * 16 + x), Vector3(20.0f * x, 0.0f, 20.0f * z), 6.0f);
         for (int z = 0; z < 16; ++z)
             for (int x = 0; x + 1 < 16; ++x) source.AddArc(z * 16 + x, z * 16 + x + 1, 0x1, 0);
-        for (int z = 0; z + 1 < 16; ++z) source.AddArc(z * 16 + (z % 2 == 0 ? 15 : 0), (z + 1) * 16 + (z % 2 == 0 ? 15 : 0), 0x1, 0);
+        for (int z = 0; z + 1 < 16; ++z) {
+            const int x = comb ? 8 : (z % 2 == 0 ? 15 : 0);
+            source.AddArc(z * 16 + x, (z + 1) * 16 + x, 0x1, 0);
+        }
         std::string error;
         ChunkWriter w;
         w.Begin("ucfb");
@@ -113,10 +136,11 @@ void RoutePairs(benchmark::State& state, const Field& f, F route) {
         hops += route(*f.graph, p.first, p.second);
         benchmark::DoNotOptimize(hops);
     }
+    state.counters["hops/route"] = static_cast<double>(hops) / static_cast<double>(state.iterations());
 }
 
 void BM_RouteByRows(benchmark::State& state) {
-    Field f;
+    Field f(state.range(0) != 0);
     if (f.graph == nullptr) {
         state.SkipWithError("no graph");
         return;
@@ -127,17 +151,131 @@ void BM_RouteByRows(benchmark::State& state) {
         if (RouteByRows(*f.graph, p.first, p.second) != RouteByDijkstra(*f.graph, p.first, p.second))
             state.SkipWithError("the rows and the search disagree");
 }
-BENCHMARK(BM_RouteByRows);
+BENCHMARK(BM_RouteByRows)->Arg(1)->Arg(0);
 
 void BM_RouteByDijkstra(benchmark::State& state) {
-    Field f;
+    Field f(state.range(0) != 0);
     if (f.graph == nullptr) {
         state.SkipWithError("no graph");
         return;
     }
     RoutePairs(state, f, RouteByDijkstra);
 }
-BENCHMARK(BM_RouteByDijkstra);
+BENCHMARK(BM_RouteByDijkstra)->Arg(1)->Arg(0);
+
+// A soldier-sized unit box of the collision world, or a static wall.
+class Body : public GameObject {
+public:
+    Body(GameObjectClass* cls, uint32_t collisionClass, const Vector3& at, const Vector3& half)
+        : GameObject(cls, EntityDesc(), collisionClass, nullptr), model_(collision_test::BoxModel(half)) {
+        SetModel(model_.get());
+        Matrix4 m = Matrix4::Identity();
+        m.Row(3) = at;
+        SetMatrix(m);
+        UpdateBounds();
+        CollisionObject::SetCenter(at);
+        SetBoundRadius(0.5f);
+        SetGridRadius(0.5f);
+        if (collisionClass == COLLISION_CLASS_UNIT)
+            RegisterAsUnit();
+        else
+            RegisterAsStatic();
+    }
+    ~Body() override {
+        if (IsRegistered()) Unregister();
+        SetModel(nullptr);
+    }
+    bool IsKindOf(uint32_t typeId) const override {
+        return typeId == HashName("EntitySoldier") || GameObject::IsKindOf(typeId);
+    }
+
+private:
+    std::unique_ptr<CollisionModel> model_;
+};
+
+class BenchWeapon : public Weapon {
+public:
+    static void* operator new(size_t size) { return ::operator new(size); }
+    static void operator delete(void* memory) { ::operator delete(memory); }
+};
+
+// An armed seat looking along its facing.
+class BenchSeat : public Controllable {
+public:
+    BenchSeat() : Controllable(nullptr, -1) {}
+    const Matrix4& GetMatrix() const override { return entity->GetMatrix(); }
+    void UpdateAI(float) override {}
+    GameObject* GetEntity() override { return entity; }
+    const GameObject* GetEntity() const override { return entity; }
+    int32_t GetWeaponCount() const override { return 1; }
+    Weapon* GetWeapon(int32_t i) override { return i == 0 ? &weapon : nullptr; }
+    GameObject* entity = nullptr;
+    BenchWeapon weapon;
+};
+
+// 64 armed units, 32 a side, facing each other across a 120 m square with 16 walls between.
+struct Battlefield {
+    Battlefield() {
+        ControllerRegistry::Create();
+        CreateCollisionManager(Vector3(-256, -64, -256), Vector3(256, 64, 256));
+        SetupAI();
+        SetMissionTimeForTests(100.0f);
+        cls.SetProperty(GameObjectClass::kPropMaxHealth, "100");
+        for (int i = 0; i < 16; ++i)
+            bodies.push_back(std::make_unique<Body>(&cls, COLLISION_CLASS_STATIC,
+                                                    Vector3(-60.0f + 8.0f * i, 1.0f, 0.0f), Vector3(2, 2, 0.5f)));
+        for (int i = 0; i < 64; ++i) {
+            const int team = 1 + i % 2;
+            const float x = -60.0f + 4.0f * static_cast<float>(i / 2), z = team == 1 ? -18.0f : 18.0f;
+            bodies.push_back(std::make_unique<Body>(&cls, COLLISION_CLASS_UNIT, Vector3(x, 0, z), Vector3(0.3f, 0.9f, 0.3f)));
+            Body* b = bodies.back().get();
+            b->SetTeam(team);
+            b->SetDisguiseTeam(team);
+            seats.push_back(std::make_unique<BenchSeat>());
+            BenchSeat& s = *seats.back();
+            s.entity = b;
+            s.weapon.SetClass(&rifle);
+            s.SetAim(Vector3(x, 0.6f, z), Vector3(0, 0, team == 1 ? 1.0f : -1.0f));
+            b->SetControllable(&s);
+            auto* ai = new (std::nothrow) UnitController(&s);
+            s.SetController(ai, true);
+            units.push_back(ai);
+        }
+    }
+    ~Battlefield() {
+        for (auto& s : seats) s->ClearController();
+        seats.clear();
+        bodies.clear();
+        CleanupAI();
+        DestroyCollisionManager();
+        ControllerRegistry::Clear();
+        SetMissionTimeForTests(-1.0f);
+    }
+    GameObjectClass cls{HashName("bench_vision_body")};
+    WeaponCannonClass rifle{HashName("bench_vision_rifle")};
+    std::vector<std::unique_ptr<Body>> bodies;
+    std::vector<std::unique_ptr<BenchSeat>> seats;
+    std::vector<UnitController*> units;
+};
+
+// One frame's vision: every unit's look step, then the frame's checks.
+void BM_VisionFrame64(benchmark::State& state) {
+    Battlefield field;
+    float now = 100.0f;
+    for (auto _ : state) {
+        now += 1.0f / 30.0f;
+        SetMissionTimeForTests(now);
+        for (UnitController* u : field.units) {
+            u->RemoveVisionRequests();
+            u->LookAround();
+        }
+        benchmark::DoNotOptimize(ProcessVisionRequests(10));
+    }
+    if (GetAIVisionStats().visible == 0) state.SkipWithError("no unit saw another");
+    state.counters["checks/frame"] =
+        static_cast<double>(GetAIVisionStats().checks) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_VisionFrame64)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -145,8 +283,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     BenchmarkTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);
-    times.PrintRatio("routing on 256 hubs: Dijkstra / the next-hop rows (aim 20 or more)", "BM_RouteByDijkstra",
-                     "BM_RouteByRows");
+    times.PrintRatio("routing on 256 hubs (comb): Dijkstra / the next-hop rows (aim 20 or more)",
+                     "BM_RouteByDijkstra/1", "BM_RouteByRows/1");
+    times.PrintRatio("routing on 256 hubs (snake, 80-hop routes): Dijkstra / the next-hop rows",
+                     "BM_RouteByDijkstra/0", "BM_RouteByRows/0");
+    const double vision = times.Of("BM_VisionFrame64");
+    std::printf("ProcessVisionRequests (10) and 64 LookArounds: %.2f us = %.4f%% of a 33.3 ms frame (aim below 0.5%%)\n",
+                vision, 100.0 * vision / (1e6 / 30.0));
     benchmark::Shutdown();
     return 0;
 }

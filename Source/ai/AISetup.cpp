@@ -8,6 +8,8 @@
 #include "Source/ai/AIDifficulty.h"
 #include "Source/ai/AIGoal.h"
 #include "Source/ai/AIGoalManager.h"
+#include "Source/ai/AIVision.h"
+#include "Source/ai/AIVisionScore.h"
 #include "Source/ai/BaseHint.h"
 #include "Source/ai/NavigatorPools.h"
 #include "Source/ai/ObstacleGrid.h"
@@ -59,7 +61,9 @@ void SetSnipeSuitabilityDistance(float metres) {
     if (std::isfinite(metres)) s_settings.snipeSuitabilityDistance = metres;
 }
 void SetAIViewMultiplier(float factor) {
-    if (std::isfinite(factor)) s_settings.viewMultiplier = factor < 0.1f ? 0.1f : (factor > 1.0f ? 1.0f : factor);
+    if (!std::isfinite(factor)) return;
+    s_settings.viewMultiplier = factor < 0.1f ? 0.1f : (factor > 1.0f ? 1.0f : factor);
+    SetAIViewMultiplierValue(s_settings.viewMultiplier);
 }
 void SetAIVehicleNotifyRadius(float radius) {
     if (std::isfinite(radius)) s_settings.vehicleNotifyRadius = radius;
@@ -84,6 +88,7 @@ void SetupAI() {
     SetupHints();
     AI::AIGoalManager::Create();
     SetupClaims();
+    SetupAIVision();
     CharacterPairMask::ClearAll();
     ResetUnitChatter();
     s_setUp = true;
@@ -92,6 +97,7 @@ void SetupAI() {
 void CleanupAI() {
     AI::AIGoalManager::Destroy();
     CleanupClaims();
+    CleanupAIVision();
     ForgetPlanningGraph();
     CleanupPathRequests();
     CleanupHints();

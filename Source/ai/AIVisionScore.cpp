@@ -5,7 +5,10 @@
 
 #include "Source/ai/AIUtil.h"
 #include "Source/ai/TeamUnitServices.h"
+#include "Source/ai/UnitController.h"
 #include "Source/objects/Controllable.h"
+#include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponKindClasses.h"
 #include "Source/objects/GameObject.h"
 
 namespace {
@@ -28,6 +31,18 @@ constexpr int8_t kRanks[4][10] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},         // turrets, plain buildings and the rest
 };
 
+// One of the viewer's weapons is a tow cable.
+bool CarriesTowCable(GameObject* viewer) {
+    Controllable* c = viewer != nullptr ? viewer->GetControllable() : nullptr;
+    if (c == nullptr) return false;
+    for (int32_t i = 0; i < c->GetWeaponCount(); ++i) {
+        const Weapon* w = c->GetWeapon(i);
+        if (w != nullptr && w->GetClass() != nullptr && w->GetClass()->IsKindOf(WeaponTowCableClass::kTypeId))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void SetAIViewMultiplierValue(float value) {
@@ -40,6 +55,9 @@ float GetVisionRange(GameObject* viewer, GameObject* target) {
     if (viewer == nullptr || target == nullptr) return 0.0f;
     const float r = target->GetBoundRadius() * 20.0f;
     float m = s_viewMultiplier;
+    const Controllable* c = target->GetControllable();
+    if (const Controller* controller = c != nullptr ? c->GetController() : nullptr)
+        m *= controller->GetVisibilityFactor();
     if (HeldByPlayer(target)) m *= 2.0f;
     if (IsKind(viewer, "EntityFlyer")) m *= 2.0f;
     else if (IsKind(viewer, "EntityBuildingArmed")) m *= 10.0f;
@@ -47,6 +65,7 @@ float GetVisionRange(GameObject* viewer, GameObject* target) {
 }
 
 int32_t GetTargetRank(GameObject* viewer, GameObject* target) {
+    if (CarriesTowCable(viewer) && !IsTowableWalkerClass(target)) return 0;
     const int32_t v = GetEntityKindIndex(viewer), t = GetEntityKindIndex(target);
     if (t < 0 || t > 9) return 0;
     int row = 3;

@@ -1,19 +1,13 @@
-// Stand-ins for the region and path factories of the AI until the AI is
-// built: "aivis" regions (RedRegionFactory, which records what it gets) and
-// patrol paths.
+// The region and path factories of the AI every level load makes: "aivis"
+// regions (AIVisRegion.h) and patrol paths.
 //
 //   new AIVisRegionManager; new AI::PatrolPathFactory;
 #pragma once
 
 #include <new>
 
+#include "Source/ai/AIVisRegion.h"
 #include "Source/world/GamePathFactory.h"
-#include "Source/world/RedRegionFactory.h"
-
-class AIVisRegionManager : public RedRegionFactoryStandIn {
-public:
-    AIVisRegionManager() : RedRegionFactoryStandIn("aivis") {}
-};
 
 namespace AI {
 

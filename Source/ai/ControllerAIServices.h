@@ -1,6 +1,6 @@
 // What the controller registry and the player controller ask of the AI: the
-// per-frame vehicle-registry, visibility-region and vision
-// steps, the housekeeping's noise alert, alert-level and agent steps, the
+// per-frame vehicle-registry step (the vision and aivis-region steps are
+// AIVision.h and AIVisRegion.h), the housekeeping's noise alert, alert-level and agent steps, the
 // planning-space query of the free-space probe, the planning radius, the
 // exit-point search, and unit messages near a point.
 //
@@ -18,9 +18,6 @@ class Controller;
 class GameObject;
 
 void AIVehicleRegistryStep();
-void AIVisibilityRegionStep();
-// False when nothing was done.
-bool RunAIVisionChecks(int budget);
 // AI units near the player hear him (the radius grows after activity, which the alert clears).
 void AINoiseAlert(Controller* player);
 void UpdateAIAlertLevel(Character* character, float elapsed);
@@ -34,9 +31,7 @@ bool FindExitPoint(GameObject* vehicle, Vector3* out);
 // Test seams and what was asked.
 void SetExitPoint(bool found, const Vector3& point);
 struct ControllerAIRecord {
-    uint32_t vehicleSteps = 0, regionSteps = 0, agentSteps = 0;
-    uint32_t visionCalls = 0;
-    int32_t lastVisionBudget = 0;
+    uint32_t vehicleSteps = 0, agentSteps = 0;
     uint32_t noiseAlerts = 0, alertUpdates = 0;
     float lastAlertElapsed = 0.0f;
 };

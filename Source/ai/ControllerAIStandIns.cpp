@@ -1,4 +1,4 @@
-// Stand-in for the AI's per-frame and housekeeping steps until the AI is built: each step is counted; vision reports nothing done; the exit-point query answers from what tests set (no exit point).
+// Stand-in for the AI's per-frame and housekeeping steps until the AI is built: each step is counted; the exit-point query answers from what tests set (no exit point).
 #include "Source/ai/ControllerAIServices.h"
 
 #include "Source/ai/AIDifficulty.h"
@@ -21,12 +21,6 @@ State s_state;
 }  // namespace
 
 void AIVehicleRegistryStep() { ++s_state.record.vehicleSteps; }
-void AIVisibilityRegionStep() { ++s_state.record.regionSteps; }
-bool RunAIVisionChecks(int budget) {
-    ++s_state.record.visionCalls;
-    s_state.record.lastVisionBudget = budget;
-    return false;
-}
 void AINoiseAlert(Controller* player) {
     ++s_state.record.noiseAlerts;
     if (player != nullptr) player->SetActivity(false);

@@ -1,7 +1,8 @@
 // What a unit controller's think asks of the AI's awareness layers: the scan
-// of nearby units, the threat record and the unit's vision step.
+// of nearby units and the threat record (its vision step is
+// UnitController::LookAround).
 //
-//   NoticeNearbyUnits(unit); UpdateUnitThreats(unit); ... RunUnitVision(unit);
+//   NoticeNearbyUnits(unit); UpdateUnitThreats(unit);
 //
 // Main thread only.
 #pragma once
@@ -12,5 +13,3 @@ class UnitController;
 void NoticeNearbyUnits(UnitController* unit);
 // The unit's remembered threats (UnitThreats).
 void UpdateUnitThreats(UnitController* unit);
-// The pair checks, then this unit's view.
-void RunUnitVision(UnitController* unit);

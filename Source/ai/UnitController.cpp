@@ -146,7 +146,8 @@ void UnitController::Think(float now) {
     Step(dt, false);
     UseSpecialWeapons();
     controllable->SetLastContact(nullptr);
-    RunUnitVision(this);
+    RemoveVisionRequests();
+    LookAround();
     const float factor = agent_ != nullptr ? agent_->GetThinkFactor() : 1.0f;
     SetNextThinkTime(now + GetThinkInterval(aiLevel_) * factor);
 }

@@ -137,11 +137,14 @@ public:
         ++playersNoted_;
     }
     uint32_t GetPlayersNoted() const { return playersNoted_; }
-    // An object the unit touched (the threat list is not built: the last one reported is kept).
-    virtual void ReportObject(GameObject* object) {
-        lastReported_ = object;
-        ++reports_;
-    }
+    // An object the unit touched or shot at: a hostile one is met (threat report type 2, message kind 5, the
+    // answer yielded); otherwise the team relation is yielded.
+    virtual int ReportObject(GameObject* object);
+    // The look step: the enemies the unit could engage within their vision ranges, best first, queued for
+    // sight checks (at most a few by AI level); sightings no longer in view become lost ones.
+    void LookAround();
+    // The vision queue without this unit's requests.
+    void RemoveVisionRequests();
     GameObject* GetLastReported() const { return lastReported_; }
     uint32_t GetReportCount() const { return reports_; }
     // The last unit message handed over, as it came.

@@ -115,14 +115,16 @@ void Controller::UpdateAim(float dt) {
     aimMagnitude_ = (3.0f - 2.0f * accuracy_) * size * std::min(bound, aimError_ * m);
 }
 
-void Controller::UpdateAccuracy() {
+void Controller::UpdateAccuracy() { accuracy_ = GetVisibilityFactor(); }
+
+float Controller::GetVisibilityFactor() const {
     const GameObject* object = GetControlledObject();
     const bool soldier = object != nullptr && object->IsKindOf(kSoldierType);
     const bool low = IsLowSoldier(object);
     const float p = low ? postureCrouched_ : postureOther_;
     const float v = soldier ? std::clamp(1.0f - GetVisibilityByte(object) / 255.0f, 0.0f, 1.0f) : 1.0f;
     const float r = GetMissionTime() - regionTime_ > kRegionFactorLife ? 1.0f : (low ? regionCrouched_ : regionOther_);
-    accuracy_ = r * v * p;
+    return r * v * p;
 }
 
 Vector3 Controller::GetAimErrorDirection() const {

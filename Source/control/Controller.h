@@ -60,6 +60,8 @@ public:
     // The aim-error direction with z = 0, normalised.
     Vector3 GetAimErrorDirection() const;
     float GetAccuracy() const { return accuracy_; }
+    // How visible the controlled unit is now: region (for 1 s after it was set), cloak and posture factors.
+    float GetVisibilityFactor() const;
     void SetPostureAccuracy(float crouchedOrProne, float other);
     void SetRegionAccuracy(float crouchedOrProne, float other);
     // At least 4 others and no enemy nearby.

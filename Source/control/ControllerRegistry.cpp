@@ -1,5 +1,7 @@
 #include "Source/control/ControllerRegistry.h"
 
+#include "Source/ai/AIVision.h"
+#include "Source/ai/AIVisRegion.h"
 #include "Source/ai/AiLevelServices.h"
 #include "Source/ai/ControllerAIServices.h"
 #include "Source/ai/PathPlanner.h"
@@ -255,7 +257,7 @@ void UpdateControllers(float dt) {
     }
     // 4.
     AIVehicleRegistryStep();
-    AIVisibilityRegionStep();
+    UpdateAIVisRegions();
     // 5. Due AI thinks within the frame's budget.
     const float now = GetMissionTime();
     const bool uber = GetUberMode();
@@ -280,7 +282,7 @@ void UpdateControllers(float dt) {
         PlanPathsTimeSliced(uber ? 10.0f : 1.0f);
         factor = 1;
     }
-    if (!RunAIVisionChecks(uber ? kUberVisionBudget : kVisionBudget * factor)) PlanPathsTimeSliced(1.0f);
+    if (!ProcessVisionRequests(uber ? kUberVisionBudget : kVisionBudget * factor)) PlanPathsTimeSliced(1.0f);
 }
 
 int BroadcastToAIControllers(const UnitMessage& message, int n) {

@@ -5,6 +5,7 @@
 #include "Graphics/PC/AdapterInfo.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Source/ai/AIGoal.h"
+#include "Source/ai/AIVision.h"
 #include "Source/ai/BaseHint.h"
 #include "Source/ai/ConnectivityGraphFollower.h"
 #include "Source/collision/TreeGrid.h"
@@ -73,7 +74,7 @@ constexpr PoolRow kPools[] = {
     {"LightFlash", 0, [] { return &GetLightFlashPool(); }},
     {"LightningBoltEffectObject", kStandInElementSize, nullptr},
     {"Music", kStandInElementSize, nullptr},
-    {"RayRequest", kStandInElementSize, nullptr},
+    {"RayRequest", 0, [] { return &GetRayRequestPool(); }},
     {"ShieldEffect", kStandInElementSize, nullptr},
     {"SoldierAnimation", kStandInElementSize, nullptr},
     {"SpaceAssault::ViewportData", kStandInElementSize, nullptr},

@@ -140,13 +140,20 @@ std::vector<Seed> MakeSeeds() {
         w.End();
         seeds.push_back({"path", "seed-paths.bin", w.Bytes()});
     }
-    for (const char* name : {"damage 5 rate=2 x", "rumble a=1 b = 2"}) {
+    const struct {
+        const char* name;
+        const char* file;
+    } regionNames[] = {{"damage 5 rate=2 x", "seed-name-damage.bin"},
+                       {"rumble a=1 b = 2", "seed-name-rumble.bin"},
+                       {"aivis stand=0.5 crouch=0.25", "seed-name-aivis.bin"},
+                       {"aivis crouch=nan stand=-2 stand=1e39 0.5 x=", "seed-name-aivis-bad.bin"}};
+    for (const auto& r : regionNames) {
         // A region record (identity axes) and, with pick bit 3, a name.
         ChunkWriter w;
         for (float f : {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f})
             w.Float(f);
-        w.U32(8).Text(name);
-        seeds.push_back({"region", name[0] == 'd' ? "seed-name-damage.bin" : "seed-name-rumble.bin", w.Bytes()});
+        w.U32(8).Text(r.name);
+        seeds.push_back({"region", r.file, w.Bytes()});
     }
     return seeds;
 }

@@ -1,12 +1,14 @@
 // Fuzz target: region set-up from arbitrary records (matrix, size, radius,
 // shape, type) and every region test at points and boxes from the input.
 // With bit 3 of the pick word the rest of the input is a region name: the
-// factory lookup and the parameter parser take it.
+// factory lookup and the parameter parser take it; an "aivis" name makes a
+// region of the AI's factory, whose factors read back within 0 to 10.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "Source/ai/AIVisRegion.h"
 #include "Source/world/RedRegion.h"
 #include "Source/world/RedRegionFactory.h"
 
@@ -60,9 +62,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     record.shape = static_cast<int32_t>(pick >> 28) - 4;   // some out of range
     if (pick & 8) {
         static CheckingFactory s_damage("damage"), s_rumble("rumble");
+        static AIVisRegionManager s_aivis;
         const std::string name(reinterpret_cast<const char*>(data) + (in.at < size ? in.at : size),
                                in.at < size ? size - in.at : 0);
         RedRegionFactory* f = FindRegionFactory(name.c_str());
+        if (f == &s_aivis) {
+            const auto* r = static_cast<AIVisRegion*>(s_aivis.CreateRegion(record, name.c_str()));
+            if (r == nullptr) __builtin_trap();
+            for (float factor : {r->GetStandFactor(), r->GetCrouchFactor()})
+                if (!(factor >= 0.0f && factor <= AIVisRegion::kMaxFactor)) __builtin_trap();
+            delete r;
+            return 0;
+        }
         if (f == &s_damage) s_damage.count = 0;
         if (f == &s_rumble) s_rumble.count = 0;
         ParseRegionParams(f, name.c_str(), nullptr);

@@ -1,7 +1,8 @@
 // The sample mission "tst1" sends its bots over the level's connectivity
 // graph: the load reports the graph, and at the verbose log level every leg
 // a bot is given names its hub and waypoint, which lies inside that hub of
-// data/graphs/tst1.graph; bots of both teams travel it.
+// data/graphs/tst1.graph; bots of both teams travel it, and as they meet they
+// see enemies within their vision range.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -57,8 +58,10 @@ TEST(ConnectivityGraphProcess, BotsOfBothTeamsTravelTheSampleGraphHubByHub) {
         std::string log;
         std::map<int, int> teamOf;
         std::set<int> teams;
+        std::set<int> seeingTeams;
+        std::string badSighting;
         const auto deadline = std::chrono::steady_clock::now() + 120s;
-        while (teams.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        while ((teams.size() < 2 || seeingTeams.size() < 2) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(500ms);
             log = game.Stderr();
             for (size_t at = 0; (at = log.find("character ", at)) != std::string::npos; ++at) {
@@ -72,7 +75,27 @@ TEST(ConnectivityGraphProcess, BotsOfBothTeamsTravelTheSampleGraphHubByHub) {
                 if (std::sscanf(log.c_str() + at, "graph leg for character %d", &index) == 1 && teamOf.count(index))
                     teams.insert(teamOf[index]);
             }
+            // "character 12 sees character 40 at 35.2 m": a bot sees an enemy (a bot, or a placed soldier of
+            // no character: -1) within a soldier's range of soldiers.
+            seeingTeams.clear();
+            for (size_t at = 0; (at = log.find(" sees character ", at)) != std::string::npos; ++at) {
+                const size_t start = log.rfind("character ", at);
+                int viewer = -1, seen = -1;
+                float metres = 0.0f;
+                if (start == std::string::npos ||
+                    std::sscanf(log.c_str() + start, "character %d sees character %d at %f m", &viewer, &seen,
+                                &metres) != 3 ||
+                    !teamOf.count(viewer))
+                    continue;
+                const bool enemy = seen < 0 || (teamOf.count(seen) && teamOf[seen] != teamOf[viewer]);
+                if (!enemy || !(metres > 0.0f && metres < 80.0f))
+                    badSighting = log.substr(start, log.find('\n', start) - start);
+                else
+                    seeingTeams.insert(teamOf[viewer]);
+            }
         }
+        EXPECT_TRUE(seeingTeams.count(1) && seeingTeams.count(2)) << "bots of both teams see enemies\n" << log;
+        EXPECT_EQ(badSighting, "") << "a friend, or out of range";
         EXPECT_NE(log.find("planning graph: 24 hubs, 38 arcs, size mask 0x1"), std::string::npos) << log;
         EXPECT_TRUE(teams.count(1) && teams.count(2)) << "legs of both teams\n" << log;
         int legs = 0;

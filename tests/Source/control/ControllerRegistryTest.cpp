@@ -2,6 +2,7 @@
 // gathers and the aim-error floor.
 #include "support/ObjectWorldTest.h"
 
+#include "Source/ai/AIVision.h"
 #include "Source/ai/AiLevelServices.h"
 #include "Source/ai/ControllerAIServices.h"
 #include "Source/ai/AIDifficulty.h"
@@ -233,6 +234,7 @@ TEST_F(Registry, EveryFrameStepsAndTheBudgetsOfPlanningAndVision) {
         SCOPED_TRACE(c.what);
         ResetControllerAIServices();
         ResetUnitChatter();
+        SetupAIVision();   // the recent checks' history at its start: the budget asked holds
         SetUberMode(c.uber);
         CancelPathRequests(asker);
         if (c.work) {
@@ -243,9 +245,8 @@ TEST_F(Registry, EveryFrameStepsAndTheBudgetsOfPlanningAndVision) {
         UpdateControllers(1.0f / 30.0f);
         const ControllerAIRecord& r = GetControllerAIRecord();
         EXPECT_EQ(GetPlannerSliceCount() - before, c.slices);
-        EXPECT_EQ(r.lastVisionBudget, c.visionBudget);
+        EXPECT_EQ(GetAIVisionStats().lastBudget, c.visionBudget);
         EXPECT_EQ(r.vehicleSteps, 1u);
-        EXPECT_EQ(r.regionSteps, 1u);
         EXPECT_EQ(GetUnitChatterRecord().voiceOverSteps, 1u);
     }
 }

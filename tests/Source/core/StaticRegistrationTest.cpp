@@ -80,7 +80,7 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         // other tests) by those modules.
         bool owned = false;
         for (const char* owner : {"AmmoCounter", "BaseHint", "ConnectivityGraphFollower", "GuiManager::Event", "LightFlash",
-                                  "OvEffectObject::OffsetMatrix",
+                                  "OvEffectObject::OffsetMatrix", "RayRequest",
                                   "StickInfo", "TentacleSimulator", "Timer", "TreeGridStack"})
             owned = owned || std::strcmp(kExpectedPools[i], owner) == 0;
         if (owned) continue;

@@ -116,10 +116,12 @@ TEST_F(CollisionSources, PrimitivesTakeTheModelNameAndTheirPlacement) {
 TEST_F(CollisionSources, RegionsReachTheirFactoriesAndPathsReadBackWherePlaced) {
     AI::PatrolPathFactory patrol;
     DamageRegionFactory damage;
+    AIVisRegionManager aivis;
     dir.Write("w/w.wld",
               "name w\n"
               "region cp1_capture sphere -20 0 0  8 0 0\n"
               "region \"damage_pit 5\" box 10 0 20  3 2 3\n"
+              "region \"aivis stand=0.75 crouch=nan\" box -30 0 20  5 3 5\n"
               "region hall box 1 2 3  4 5 6  90\n"
               "path \"patrolpath patrol1\"\n"
               "node -20 0 5\n"
@@ -138,6 +140,12 @@ TEST_F(CollisionSources, RegionsReachTheirFactoriesAndPathsReadBackWherePlaced) 
     EXPECT_TRUE(hall->ContainsPoint(Vector3(1 + 5.5f, 2, 3)));   // turned: the z half extent 6 lies along x
     EXPECT_FALSE(hall->ContainsPoint(Vector3(1 + 4.5f, 2, 3 + 5.5f)));
     EXPECT_EQ(GetPlainRegionCount(), 2u);
+    const auto* cover = static_cast<const AIVisRegion*>(FindRegionById(HashName("aivis stand=0.75 crouch=nan")));
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(GetAIVisRegionCount(), 1);
+    EXPECT_FLOAT_EQ(cover->GetStandFactor(), 0.75f);
+    EXPECT_FLOAT_EQ(cover->GetCrouchFactor(), 1.0f) << "a factor that is not finite reads 1.0";
+    EXPECT_TRUE(cover->ContainsPoint(Vector3(-27, 1, 22)));
 
     const RedPath* path = FindPath(HashName("patrol1"));
     ASSERT_NE(path, nullptr);
