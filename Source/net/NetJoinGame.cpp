@@ -116,6 +116,7 @@ bool CNetJoinGame::IsLeaveDone() {
         NetResetPeer(kNetHostPeer);
         return true;
     }
+    if (!beganLeave_) return false;
     return (leaveAckMask_ & Bit(slot)) != 0 || GetNetTime() > leaveDeadline_;
 }
 
