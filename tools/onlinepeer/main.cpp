@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "Source/core/MissionSession.h"
+#include "Source/net/NetFindGame.h"
 #include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
@@ -145,32 +146,33 @@ int Host(const char* game, const char* mission, int limit, Clock::time_point unt
 
 int Find(bool join, Clock::time_point until) {
     if (!SignIn(until)) return 1;
-    ClearFinderSessions();
-    StartSessionSearch();
     uint64_t first = 0;
     std::vector<uint64_t> shown;
-    auto retry = Clock::now() + std::chrono::milliseconds(500);
-    while (Clock::now() < until && first == 0) {
-        PollSessionSearch();
-        // A lobby created after the list was asked for: ask again.
-        if (shown.empty() && Clock::now() > retry) {
-            StopSessionSearch(false);
-            StartSessionSearch();
-            retry = Clock::now() + std::chrono::milliseconds(500);
+    {
+        // The finder lists what the search reports (its construction starts the search).
+        CNetFindGame finder(0, nullptr);
+        auto retry = Clock::now() + std::chrono::milliseconds(500);
+        while (Clock::now() < until && first == 0) {
+            PollSessionSearch();
+            // A lobby created after the list was asked for: ask again.
+            if (shown.empty() && Clock::now() > retry) {
+                StopSessionSearch(false);
+                StartSessionSearch();
+                retry = Clock::now() + std::chrono::milliseconds(500);
+            }
+            for (int i = 0; const FinderEntry* e = finder.GetValidEntry(i); ++i) {
+                const uint64_t lobby = e->address.onlineId;
+                const OnlineLobbyDetails* read = GetOnlineLobbyDetails(lobby);
+                if (read == nullptr || std::find(shown.begin(), shown.end(), lobby) != shown.end()) continue;
+                shown.push_back(lobby);
+                std::printf("lobby \"%s\" map %s players %d/%d\n", read->details.gameName, read->details.missionName,
+                            read->details.players, read->details.playerLimit);
+                std::fflush(stdout);
+                if (join) first = lobby;
+            }
+            Pause();
         }
-        for (int i = 0; i < GetFinderSessionCount(); ++i) {
-            const uint64_t lobby = GetFinderSession(i)->address.onlineId;
-            const OnlineLobbyDetails* read = GetOnlineLobbyDetails(lobby);
-            if (read == nullptr || std::find(shown.begin(), shown.end(), lobby) != shown.end()) continue;
-            shown.push_back(lobby);
-            std::printf("lobby \"%s\" map %s players %d/%d\n", read->details.gameName, read->details.missionName,
-                        read->details.players, read->details.playerLimit);
-            std::fflush(stdout);
-            if (join) first = lobby;
-        }
-        Pause();
-    }
-    StopSessionSearch(false);
+    }   // the finder's end stops the search
     if (!join) return shown.empty() ? 1 : 0;
     if (first == 0) return 1;
     SessionAddress target;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetEntry.h"
+#include "Source/net/NetFindGame.h"
 #include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
@@ -49,7 +52,6 @@ protected:
         signin::local::Reset();
         velmora::local::Clear();
         VelmoraFactory::ResetInstance();
-        ClearFinderSessions();
         ResetNetSessionFlow();
         ResetNetSettings();
         SetPlayerSlotInUse(0, false);
@@ -125,17 +127,17 @@ TEST_F(NetOnlineLobbyTest, TheSearchListsLiveLobbiesAndDropsCancelledOrMalformed
     M()->SetLobbyData(others[0], "velmora_lobby_cancelled", "1");
     M()->SetLobbyData(others[1], "velmora_lobby_password", digest63.c_str());
 
-    ClearFinderSessions();
-    StartSessionSearch();
+    // A finder lists what the search reports; its construction starts the search.
+    auto finder = std::make_unique<CNetFindGame>(0, nullptr);
     EXPECT_EQ(GetSessionSearchProgress(), 0);
     PollSessionSearch();   // the list: three lobbies (the cancelled one is filtered out)
     EXPECT_EQ(GetSessionSearchProgress(), 101) << "the list is complete while the data still comes";
     PollSessionSearch();   // their data
     EXPECT_EQ(GetSessionSearchProgress(), 101);
-    ASSERT_EQ(GetFinderSessionCount(), 2) << "the 63-byte digest dropped its lobby";
-    EXPECT_EQ(GetFinderSession(0)->address.onlineId, lobby);
-    EXPECT_EQ(GetFinderSession(1)->address.onlineId, others[2]);
-    EXPECT_STREQ(GetFinderSession(0)->version, "1.1");
+    ASSERT_EQ(finder->GetSessionCount(), 2) << "the 63-byte digest dropped its lobby";
+    EXPECT_EQ(finder->GetValidEntry(0)->address.onlineId, lobby);
+    EXPECT_EQ(finder->GetValidEntry(1)->address.onlineId, others[2]);
+    EXPECT_STREQ(finder->GetValidEntry(0)->version, "1.1");
     const OnlineLobbyDetails* read = GetOnlineLobbyDetails(lobby);
     ASSERT_NE(read, nullptr);
     EXPECT_STREQ(read->details.gameName, "tstonline");
@@ -151,11 +153,11 @@ TEST_F(NetOnlineLobbyTest, TheSearchListsLiveLobbiesAndDropsCancelledOrMalformed
     const std::string digest64 = std::string(84, 'A') + "AA==";
     M()->SetLobbyData(others[1], "velmora_lobby_password", digest64.c_str());
     PumpOnlineService();
-    ClearFinderSessions();
-    StartSessionSearch();
+    finder.reset();
+    finder = std::make_unique<CNetFindGame>(0, nullptr);
     PollSessionSearch();
     PollSessionSearch();
-    EXPECT_EQ(GetFinderSessionCount(), 3);
+    EXPECT_EQ(finder->GetSessionCount(), 3);
     ASSERT_NE(GetOnlineLobbyDetails(others[1]), nullptr);
     EXPECT_EQ(GetOnlineLobbyDetails(others[1])->passwordDigest[63], 0);
     StopSessionSearch(false);
