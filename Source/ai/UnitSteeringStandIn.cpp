@@ -27,5 +27,6 @@ void SteerTowardsPoint(Controllable* unit, const Vector3& target, float, const u
     const Vector3 ahead = m.Row(2);
     const Vector3 right = m.Row(0);
     *forward = std::clamp(D3DXVec3Dot(&d, &ahead) / distance, -1.0f, 1.0f);
-    *strafe = std::clamp(D3DXVec3Dot(&d, &right) / distance, -1.0f, 1.0f);
+    // Strafe as the control record has it: +1 is towards the unit's left (-right).
+    *strafe = std::clamp(-D3DXVec3Dot(&d, &right) / distance, -1.0f, 1.0f);
 }

@@ -149,15 +149,13 @@ int Find(bool join, Clock::time_point until) {
     uint64_t first = 0;
     std::vector<uint64_t> shown;
     {
-        // The finder lists what the search reports (its construction starts the search).
         CNetFindGame finder(0, nullptr);
         auto retry = Clock::now() + std::chrono::milliseconds(500);
         while (Clock::now() < until && first == 0) {
-            PollSessionSearch();
+            finder.Update();
             // A lobby created after the list was asked for: ask again.
             if (shown.empty() && Clock::now() > retry) {
-                StopSessionSearch(false);
-                StartSessionSearch();
+                finder.Restart();
                 retry = Clock::now() + std::chrono::milliseconds(500);
             }
             for (int i = 0; const FinderEntry* e = finder.GetValidEntry(i); ++i) {
@@ -165,14 +163,14 @@ int Find(bool join, Clock::time_point until) {
                 const OnlineLobbyDetails* read = GetOnlineLobbyDetails(lobby);
                 if (read == nullptr || std::find(shown.begin(), shown.end(), lobby) != shown.end()) continue;
                 shown.push_back(lobby);
-                std::printf("lobby \"%s\" map %s players %d/%d\n", read->details.gameName, read->details.missionName,
-                            read->details.players, read->details.playerLimit);
+                std::printf("lobby \"%s\" map %s players %d/%d\n", read->details.gameName,
+                            read->details.missionName, read->details.players, read->details.playerLimit);
                 std::fflush(stdout);
                 if (join) first = lobby;
             }
             Pause();
         }
-    }   // the finder's end stops the search
+    }
     if (!join) return shown.empty() ? 1 : 0;
     if (first == 0) return 1;
     SessionAddress target;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <string>
 
 #include "Source/core/MissionSession.h"
@@ -127,37 +125,38 @@ TEST_F(NetOnlineLobbyTest, TheSearchListsLiveLobbiesAndDropsCancelledOrMalformed
     M()->SetLobbyData(others[0], "velmora_lobby_cancelled", "1");
     M()->SetLobbyData(others[1], "velmora_lobby_password", digest63.c_str());
 
-    // A finder lists what the search reports; its construction starts the search.
-    auto finder = std::make_unique<CNetFindGame>(0, nullptr);
-    EXPECT_EQ(GetSessionSearchProgress(), 0);
-    PollSessionSearch();   // the list: three lobbies (the cancelled one is filtered out)
-    EXPECT_EQ(GetSessionSearchProgress(), 101) << "the list is complete while the data still comes";
-    PollSessionSearch();   // their data
-    EXPECT_EQ(GetSessionSearchProgress(), 101);
-    ASSERT_EQ(finder->GetSessionCount(), 2) << "the 63-byte digest dropped its lobby";
-    EXPECT_EQ(finder->GetValidEntry(0)->address.onlineId, lobby);
-    EXPECT_EQ(finder->GetValidEntry(1)->address.onlineId, others[2]);
-    EXPECT_STREQ(finder->GetValidEntry(0)->version, "1.1");
-    const OnlineLobbyDetails* read = GetOnlineLobbyDetails(lobby);
-    ASSERT_NE(read, nullptr);
-    EXPECT_STREQ(read->details.gameName, "tstonline");
-    EXPECT_STREQ(read->details.missionName, "tst1");
-    EXPECT_EQ(read->details.players, 1);
-    EXPECT_EQ(read->details.playerLimit, 8);
-    EXPECT_TRUE(read->revisionIsOne);
-    EXPECT_EQ(GetOnlineLobbyDetails(others[1]), nullptr);
-    StopSessionSearch(false);
-    EXPECT_EQ(GetSessionSearchProgress(), 99) << "three lobbies, 33 each: shown once the search stops";
+    {
+        CNetFindGame finder(0, nullptr);   // starts the search
+        EXPECT_EQ(GetSessionSearchProgress(), 0);
+        PollSessionSearch();   // the list: three lobbies (the cancelled one is filtered out)
+        EXPECT_EQ(GetSessionSearchProgress(), 101) << "the list is complete while the data still comes";
+        PollSessionSearch();   // their data
+        EXPECT_EQ(GetSessionSearchProgress(), 101);
+        ASSERT_NE(finder.GetValidEntry(1), nullptr);
+        EXPECT_EQ(finder.GetValidEntry(2), nullptr) << "the 63-byte digest dropped its lobby";
+        EXPECT_EQ(finder.GetValidEntry(0)->address.onlineId, lobby);
+        EXPECT_EQ(finder.GetValidEntry(1)->address.onlineId, others[2]);
+        EXPECT_STREQ(finder.GetValidEntry(0)->version, "1.1");
+        const OnlineLobbyDetails* read = GetOnlineLobbyDetails(lobby);
+        ASSERT_NE(read, nullptr);
+        EXPECT_STREQ(read->details.gameName, "tstonline");
+        EXPECT_STREQ(read->details.missionName, "tst1");
+        EXPECT_EQ(read->details.players, 1);
+        EXPECT_EQ(read->details.playerLimit, 8);
+        EXPECT_TRUE(read->revisionIsOne);
+        EXPECT_EQ(GetOnlineLobbyDetails(others[1]), nullptr);
+        StopSessionSearch(false);
+        EXPECT_EQ(GetSessionSearchProgress(), 99) << "three lobbies, 33 each: shown once the search stops";
+    }
 
     // A 64-byte digest is kept.
     const std::string digest64 = std::string(84, 'A') + "AA==";
     M()->SetLobbyData(others[1], "velmora_lobby_password", digest64.c_str());
     PumpOnlineService();
-    finder.reset();
-    finder = std::make_unique<CNetFindGame>(0, nullptr);
+    CNetFindGame again(0, nullptr);
     PollSessionSearch();
     PollSessionSearch();
-    EXPECT_EQ(finder->GetSessionCount(), 3);
+    EXPECT_NE(again.GetValidEntry(2), nullptr);
     ASSERT_NE(GetOnlineLobbyDetails(others[1]), nullptr);
     EXPECT_EQ(GetOnlineLobbyDetails(others[1])->passwordDigest[63], 0);
     StopSessionSearch(false);
