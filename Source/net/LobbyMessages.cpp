@@ -215,9 +215,11 @@ bool ReadSessionState(BitStream& s, SessionStateMessage* m) {
     m->hostBandwidth[0] = Field(s, 12);
     m->hostBandwidth[1] = Field(s, 12);
     for (LobbySlotState& slot : m->slots) {
-        slot = LobbySlotState{};
+        // The other fields of a slot not in use are left as they were.
         slot.inUse = s.ReadBool();
         if (!slot.inUse) continue;
+        slot.owner = slot.ping = slot.bandwidth = slot.window = 0;
+        slot.address.Clear();
         slot.hasOwner = s.ReadBool();
         if (slot.hasOwner) {
             slot.owner = Field(s, 6);

@@ -112,7 +112,8 @@ struct SessionStateMessage {
     int32_t fileChunksSkipped = 0;
 };
 void WriteSessionState(BitStream& s, const SessionStateMessage& m);
-// False (dropped) on a slot past 63 or an extra count above 1.
+// False (dropped) on a slot past 63 or an extra count above 1. Of a slot not
+// in use only `inUse` is written.
 bool ReadSessionState(BitStream& s, SessionStateMessage* m);
 
 struct JoinerInfo {

@@ -53,12 +53,12 @@ void Start() {
 void Host() {
     if (g_netHostGame == nullptr) return;
     g_netHostGame->Update();
-    if (s_driver.readyLogged) return;
+    // Logged each time the lobby becomes ready (a player may leave and another come).
     const int confirmed = g_netHostGame->GetConfirmedCount();
-    if (g_netHostGame->CanLaunch() && confirmed >= GetAutoNetPlayerCount()) {
-        s_driver.readyLogged = true;
+    const bool ready = g_netHostGame->CanLaunch() && confirmed >= GetAutoNetPlayerCount();
+    if (ready && !s_driver.readyLogged)
         SK_LOG(LOG_INFORM, "lobby: ready to launch (%d players)", confirmed);
-    }
+    s_driver.readyLogged = ready;
 }
 
 bool NameMatches(CNetFindGame* finder) {

@@ -270,11 +270,24 @@ void WriteNetString(BitStream& s, const char* text, int capacity) {
     if (n > 255) n = 255;
     if (n < 0) n = 0;
     s.WriteBits(static_cast<uint32_t>(n), 8);
-    for (int i = 0; i < n; ++i) s.WriteBits(static_cast<unsigned char>(text[i]), 8);
+    // Four characters a field: the same bits as four 8-bit fields (least significant first).
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint32_t word;
+        std::memcpy(&word, text + i, 4);
+        s.WriteBits(word, 32);
+    }
+    for (; i < n; ++i) s.WriteBits(static_cast<unsigned char>(text[i]), 8);
 }
 void ReadNetString(BitStream& s, char* buffer, int capacity) {
     const int n = static_cast<int>(s.ReadBits(8));
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const uint32_t word = s.ReadBits(32);
+        for (int k = 0; k < 4; ++k)
+            if (i + k < capacity) buffer[i + k] = static_cast<char>(word >> (8 * k));
+    }
+    for (; i < n; ++i) {
         const char c = static_cast<char>(s.ReadBits(8));
         if (i < capacity) buffer[i] = c;
     }

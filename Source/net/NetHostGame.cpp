@@ -8,6 +8,7 @@
 #include "Source/net/LobbyMessages.h"
 #include "Source/net/LobbySessionState.h"
 #include "Source/net/NetCrashLog.h"
+#include "Source/net/NetHostServices.h"
 #include "Source/net/NetPacket.h"
 #include "Source/net/PacketReader.h"
 #include "Source/net/NetPlayerSlots.h"
@@ -455,6 +456,7 @@ void CNetHostGame::TimeOut(float now) {
 void CNetHostGame::DropPlayer(int slot) {
     SetNetPlayerName(slot, "");
     SetPlayerOnlineId(slot, 0);
+    if (IsNetworkGame()) ResetVoiceSlot(slot);
     if (int32_t* word = GetAssignedEndpointRef(slot); word != nullptr && *word >= 0)
         if (uint8_t* state = GetEndpointStateRef(*word)) *state = 3;
     NetResetPeer(slot);

@@ -57,3 +57,4 @@ void NetPrepareMissionLoad() {}
 void NetResetSessionValue() {}
 void ResetLeaderboard() {}
 void SetLocalVoicePlayer(int) {}
+void ResetVoiceSlot(int) {}

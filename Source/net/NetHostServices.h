@@ -50,3 +50,5 @@ void NetResetSessionValue();
 void ResetLeaderboard();
 // Binds the local talker to a player slot (255: none).
 void SetLocalVoicePlayer(int slot);
+// A player's slot is recycled: its voice routing goes back to what it was saved as.
+void ResetVoiceSlot(int slot);

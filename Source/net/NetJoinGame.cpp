@@ -3,11 +3,13 @@
 #include <cstring>
 #include <new>
 
+#include "Source/control/OvInputManager.h"
 #include "Source/core/MissionListServices.h"
 #include "Source/net/BitStream.h"
 #include "Source/net/LobbyMessages.h"
 #include "Source/net/LobbySessionState.h"
 #include "Source/net/NetFindGame.h"
+#include "Source/net/NetHostServices.h"
 #include "Source/net/NetLatency.h"
 #include "Source/net/NetPacket.h"
 #include "Source/net/NetPlayerServices.h"
@@ -116,6 +118,7 @@ bool CNetJoinGame::IsLeaveDone() {
         NetResetPeer(kNetHostPeer);
         return true;
     }
+    if (!beganLeave_) return false;
     return (leaveAckMask_ & Bit(slot)) != 0 || GetNetTime() > leaveDeadline_;
 }
 
@@ -298,6 +301,7 @@ bool CNetJoinGame::ApplySessionState(const SessionStateMessage& m) {
         SetPeerStatusWord(kNetHostPeer, m.key);
         nextSend_ = 0.0f;
         attempts_ = 0;
+        if (OvInputManager::GetPrimaryDevice(0) >= 0) SetLocalVoicePlayer(m.slot);
         if (!loggedSlot_) {
             loggedSlot_ = true;
             SK_LOG(LOG_INFORM, "join: joined as slot %d", m.slot);

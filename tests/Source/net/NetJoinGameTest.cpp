@@ -46,10 +46,12 @@ public:
     }
     int Requests() { return static_cast<int>(host_.Take(4, 0).size()); }
     int Infos() { return static_cast<int>(host_.Take(7, 0).size()); }
-    void State(int slot, bool booted = false) {
+    void State(int slot, bool booted = false, bool leavePresent = false, bool leaveAcknowledged = false) {
         SessionStateMessage m;
         m.slot = slot;
         m.booted = booted;
+        m.leavePresent = leavePresent;
+        m.leaveAcknowledged = leaveAcknowledged;
         m.slots[0].inUse = true;
         StringCopy(m.slots[0].name, "hostp", sizeof m.slots[0].name);
         m.slots[slot].inUse = true;
@@ -157,6 +159,38 @@ TEST_F(NetJoinGameTest, AnswersBootsAndSilenceEndTheJoinWithTheirCodes) {
         joiner_.reset();
         TearDown();
     }
+}
+
+TEST_F(NetJoinGameTest, AHostThatLeavesTakesTheJoinerAlongUntilItAcknowledges) {
+    CNetJoinGame& joiner = Open();
+    joiner.Update();
+    State(1);
+    Advance(0.05f);
+    joiner.Update();
+    ASSERT_TRUE(joiner.IsJoined());
+    EXPECT_FALSE(joiner.IsLeaveDone()) << "holding a slot, nothing acknowledged";
+    host_.Take(7, 0);
+    // The host leaves: the joiner begins leaving and says so in its infos.
+    State(1, false, true, false);
+    Advance(0.05f);
+    joiner.Update();
+    Advance(0.25f, [&] { joiner.Update(); });
+    bool leaving = false;
+    for (const auto& payload : host_.Take(7, 0)) {
+        BitStream in;
+        LoadPayload(in, payload);
+        JoinerInfo j;
+        ASSERT_TRUE(ReadJoinerInfo(in, &j));
+        in.FreePackets();
+        leaving = leaving || j.leaving;
+    }
+    EXPECT_TRUE(leaving);
+    EXPECT_FALSE(joiner.IsLeaveDone());
+    State(1, false, true, true);
+    Advance(0.05f);
+    joiner.Update();
+    EXPECT_TRUE(joiner.IsLeaveDone()) << "the host acknowledged the leave";
+    EXPECT_FALSE(joiner.HasFailed());
 }
 
 }  // namespace
