@@ -34,6 +34,7 @@
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
 #include "base/NameHash.h"
+#include "support/BoxBody.h"
 #include "support/CollisionTestWorld.h"
 #include "tools/lvlbuild/GraphSource.h"
 
@@ -163,34 +164,12 @@ void BM_RouteByDijkstra(benchmark::State& state) {
 }
 BENCHMARK(BM_RouteByDijkstra)->Arg(1)->Arg(0);
 
-// A soldier-sized unit box of the collision world, or a static wall.
-class Body : public GameObject {
-public:
+// Bodies keep a bound radius of 0.5 (a soldier's), walls too; every one answers as a soldier.
+struct Body : BoxBody {
     Body(GameObjectClass* cls, uint32_t collisionClass, const Vector3& at, const Vector3& half)
-        : GameObject(cls, EntityDesc(), collisionClass, nullptr), model_(collision_test::BoxModel(half)) {
-        SetModel(model_.get());
-        Matrix4 m = Matrix4::Identity();
-        m.Row(3) = at;
-        SetMatrix(m);
-        UpdateBounds();
-        CollisionObject::SetCenter(at);
-        SetBoundRadius(0.5f);
-        SetGridRadius(0.5f);
-        if (collisionClass == COLLISION_CLASS_UNIT)
-            RegisterAsUnit();
-        else
-            RegisterAsStatic();
+        : BoxBody(cls, collisionClass, at, half, 0.5f) {
+        soldier = true;
     }
-    ~Body() override {
-        if (IsRegistered()) Unregister();
-        SetModel(nullptr);
-    }
-    bool IsKindOf(uint32_t typeId) const override {
-        return typeId == HashName("EntitySoldier") || GameObject::IsKindOf(typeId);
-    }
-
-private:
-    std::unique_ptr<CollisionModel> model_;
 };
 
 class BenchWeapon : public Weapon {

@@ -1,5 +1,6 @@
 // AI utilities: the set-up's pool layouts and settings, kind indices, the
 // view cone, post reach, the character-pair masks and the node table.
+#include "support/BoxBody.h"
 #include "support/ObjectWorldTest.h"
 
 #include <cmath>
@@ -160,39 +161,7 @@ TEST_F(AIUtilities, PairMasksTellCharacterThreeFromSixtySevenAndTheNodeTableHold
 
 namespace {
 
-// A body of the collision world: a box of the collision class at a point, registered as static.
-class Body : public GameObject {
-public:
-    Body(GameObjectClass* cls, uint32_t collisionClass, const Vector3& at, const Vector3& half)
-        : GameObject(cls, EntityDesc(), collisionClass, nullptr), model_(collision_test::BoxModel(half)) {
-        SetModel(model_.get());
-        Matrix4 m = Matrix4::Identity();
-        m.Row(3) = at;
-        SetMatrix(m);
-        UpdateBounds();
-        CollisionObject::SetCenter(at);
-        const float r = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
-        SetBoundRadius(r);
-        SetGridRadius(r);
-        switch (collisionClass) {
-        case COLLISION_CLASS_UNIT: RegisterAsUnit(); break;
-        case COLLISION_CLASS_ANIMATED: RegisterAsAnimated(); break;
-        case COLLISION_CLASS_VEHICLE: RegisterAsVehicle(); break;
-        default: RegisterAsStatic(); break;
-        }
-    }
-    ~Body() override {
-        if (IsRegistered()) Unregister();
-        SetModel(nullptr);
-    }
-    bool IsKindOf(uint32_t typeId) const override {
-        return (soldier && typeId == HashName("EntitySoldier")) || GameObject::IsKindOf(typeId);
-    }
-    bool soldier = false;
-
-private:
-    std::unique_ptr<CollisionModel> model_;
-};
+using Body = BoxBody;
 
 // A unit controller that keeps the kinds of the messages it is handed.
 struct Listener : UnitController {

@@ -24,6 +24,7 @@
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "base/MemoryPool.h"
+#include "support/BoxBody.h"
 #include "support/CollisionTestWorld.h"
 #include "support/ObjectWorldTest.h"
 #include "tests/Source/soldier/SoldierWorld.h"
@@ -33,35 +34,10 @@ namespace {
 constexpr uint32_t kSphere = 0xAFD98518u;
 constexpr float kDt = 1.0f / 30.0f;
 
-// A soldier-sized box of the collision world (a unit, or a static wall).
-class Body : public GameObject {
-public:
+// Bodies of the vision world keep a bound radius of 0.5 (a soldier's), walls too.
+struct Body : BoxBody {
     Body(GameObjectClass* cls, uint32_t collisionClass, const Vector3& at, const Vector3& half)
-        : GameObject(cls, EntityDesc(), collisionClass, nullptr), model_(collision_test::BoxModel(half)) {
-        SetModel(model_.get());
-        Matrix4 m = Matrix4::Identity();
-        m.Row(3) = at;
-        SetMatrix(m);
-        UpdateBounds();
-        CollisionObject::SetCenter(at);
-        SetBoundRadius(0.5f);
-        SetGridRadius(0.5f);
-        if (collisionClass == COLLISION_CLASS_UNIT)
-            RegisterAsUnit();
-        else
-            RegisterAsStatic();
-    }
-    ~Body() override {
-        if (IsRegistered()) Unregister();
-        SetModel(nullptr);
-    }
-    bool IsKindOf(uint32_t typeId) const override {
-        return (soldier && typeId == HashName("EntitySoldier")) || GameObject::IsKindOf(typeId);
-    }
-    bool soldier = false;
-
-private:
-    std::unique_ptr<CollisionModel> model_;
+        : BoxBody(cls, collisionClass, at, half, 0.5f) {}
 };
 
 class TestWeapon : public Weapon {
