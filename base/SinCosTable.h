@@ -27,7 +27,28 @@ private:
     static SinCosEntry s_entries[kSize];
 };
 
-void FastSinCos(float angle, float* outSin, float* outCos);
+namespace sincos_detail {
+constexpr float kAngleToIndex = static_cast<float>(2048.0 / 6.283185307179586476925286766559);
+// Angles too large for a 32-bit index: brought into one turn first (NaN and infinity give index 0).
+void SplitLarge(float x, int32_t* index, float* fraction);
+}  // namespace sincos_detail
+
+// Inline: particle and animation loops call it per element.
+inline void FastSinCos(float angle, float* outSin, float* outCos) {
+    const float x = angle * sincos_detail::kAngleToIndex;
+    int32_t i;
+    float f;
+    if (__builtin_expect(!(x < 2147483520.0f && x > -2147483520.0f), 0)) {
+        sincos_detail::SplitLarge(x, &i, &f);
+    } else {
+        i = static_cast<int32_t>(x);
+        f = x - static_cast<float>(i);
+    }
+    const SinCosEntry& a = SinCosTable::Entry(i);
+    const SinCosEntry& b = SinCosTable::Entry(i + 1);
+    if (outSin) *outSin = (1.0f - f) * a.sin + f * b.sin;
+    if (outCos) *outCos = (1.0f - f) * a.cos + f * b.cos;
+}
 float FastSin(float angle);
 float FastCos(float angle);
 float FastAtan2(float y, float x);

@@ -301,7 +301,10 @@ DrawRecord* TakeRecord() {
 
 pcRedShader* ZPrepassShader() { return GetBuiltinShader(1); }
 
-void ClearLightSet(LightSet& set) { set = LightSet{}; }
+// A copy of an empty set: the compiler's block fill for a value-initialised set starts slowly at this size,
+// and a set is cleared for every lit object.
+const LightSet kEmptyLightSet{};
+void ClearLightSet(LightSet& set) { set = kEmptyLightSet; }
 
 }  // namespace
 

@@ -1,16 +1,5 @@
 #include "Graphics/PC/LightSet.h"
 
-void LightSetAmbient::CopyFrom(const LightRecord& light) {
-    flags = light.flags_;
-    id = light.id_;
-    type = light.type_;
-    texture = light.texture_;
-    addressMode = light.addressMode_;
-    colour = light.colour_;
-    topColour = light.topColour_;
-    bottomColour = light.bottomColour_;
-}
-
 uint32_t LightCodeOf(const LightSet& set) {
     if (set.spot != nullptr) {
         if (set.omni[1] != nullptr) return 22;

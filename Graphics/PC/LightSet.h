@@ -29,7 +29,16 @@ struct LightSetAmbient {
     Vector4 topColour;
     Vector4 bottomColour;
 
-    void CopyFrom(const LightRecord& light);
+    void CopyFrom(const LightRecord& light) {
+        flags = light.flags_;
+        id = light.id_;
+        type = light.type_;
+        texture = light.texture_;
+        addressMode = light.addressMode_;
+        colour = light.colour_;
+        topColour = light.topColour_;
+        bottomColour = light.bottomColour_;
+    }
 };
 
 struct LightSet {

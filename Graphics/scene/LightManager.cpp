@@ -240,6 +240,12 @@ KtlList<RedLight>& GetVisibleLightList(uint32_t type) {
     return type == kLightDirectional ? m.directional : type == kLightSpot ? m.spot : m.omni;
 }
 
+LightSelectionInputs GetLightSelectionInputs() {
+    Manager& m = M();
+    return {{m.defaults[0], m.defaults[1]}, {m.weights[0], m.weights[1]}, m.ambient, m.ambientTexture,
+            &m.directional, &m.omni, &m.spot};
+}
+
 void UpdateLightsForView(RedCamera* camera, int view) {
     Manager& m = M();
     EmptyVisible();

@@ -87,3 +87,16 @@ uint32_t CountLevelLights();
 // (kLightDirectional, kLightOmni, kLightSpot; others answer the omni list).
 KtlList<RedLight>& GetActiveLightList();
 KtlList<RedLight>& GetVisibleLightList(uint32_t type);
+
+// What one light selection reads of the manager, in one call: the default
+// lights and weights, the ambient light and texture, the visible lists.
+struct LightSelectionInputs {
+    RedDirectionalLight* defaults[2];
+    float weights[2];
+    const RedAmbientLight* ambient;
+    uint32_t ambientTexture;
+    KtlList<RedLight>* directional;
+    KtlList<RedLight>* omni;
+    KtlList<RedLight>* spot;
+};
+LightSelectionInputs GetLightSelectionInputs();

@@ -24,6 +24,7 @@ struct Target {
     Vector3 centre;
     float radius = 0.0f;
     const float* box = nullptr;
+    const Vector3* camera = nullptr;   // the current camera's position, once per selection (null: none)
 };
 
 // One kind's chosen lights, best first.
@@ -64,11 +65,11 @@ struct Ranked {
 
     // After the kind's walk: its projector moves to entry 0 and becomes the
     // set's, its specular lights are counted. True when it chose any light.
-    bool Finish(LightSet& set) {
+    bool Finish(const LightRecord** projector, uint8_t* specularCount) {
         if (count == 0) return false;
-        if (RedLight* p = TakeProjector()) set.projector = p;
+        if (RedLight* p = TakeProjector()) *projector = p;
         for (int i = 0; i < count; ++i)
-            if ((lights[i]->flags_ & kLightSpecular) != 0) ++set.specularCount;
+            if ((lights[i]->flags_ & kLightSpecular) != 0) ++*specularCount;
         return true;
     }
 };
@@ -81,9 +82,8 @@ float SquaredDistance(const Vector3& a, const Vector3& b) {
 }
 
 // |p - camera|² / 3600 (lights within 60 units are not penalised: callers divide only above 1).
-float CameraFactor(const Vector3& p) {
-    const RedCamera* camera = GetCurrentCamera();
-    return camera != nullptr ? SquaredDistance(p, camera->GetPosition()) / 3600.0f : 0.0f;
+float CameraFactor(const Target& t, const Vector3& p) {
+    return t.camera != nullptr ? SquaredDistance(p, *t.camera) / 3600.0f : 0.0f;
 }
 
 float BoxSquaredDistance(const float box[6], const Vector3& p) {
@@ -119,7 +119,7 @@ bool PointLightScore(const RedLight& light, const Target& t, float* score) {
         numerator *= range * range;
         denominator = 4.0f * d2;
     }
-    const float f = CameraFactor(light.position_);
+    const float f = CameraFactor(t, light.position_);
     if (f > 1.0f) denominator *= f;
     *score = numerator / denominator;
     return true;
@@ -142,23 +142,30 @@ struct PointGrid {
     int firstStatic = 0;
     RedLight* lights[kGridLights];
     float originX = 0.0f, originZ = 0.0f, inverseCell = 0.0f;
+    float endX = 0.0f, endZ = 0.0f;   // the far edges of the last cells
     int nx = 0, nz = 0;
     uint16_t cellStart[kGridSide * kGridSide + 1];
     uint16_t entries[kGridEntries];
     uint32_t stamp[kGridLights];
     uint32_t query = 0;
 
+    // The cell of a coordinate, held to 0 .. n - 1 (the floor of its offset in cells, clamped; NaN 0).
+    static int Cell(float offsetInCells, int n) {
+        if (!(offsetInCells >= 0.0f)) return 0;
+        if (offsetInCells >= static_cast<float>(n - 1)) return n - 1;
+        return static_cast<int>(offsetInCells);
+    }
     void CellRange(float lo, float hi, float origin, int n, int* a, int* b) const {
-        *a = std::clamp(static_cast<int>(std::floor((lo - origin) * inverseCell)), 0, n - 1);
-        *b = std::clamp(static_cast<int>(std::floor((hi - origin) * inverseCell)), 0, n - 1);
+        *a = Cell((lo - origin) * inverseCell, n);
+        *b = Cell((hi - origin) * inverseCell, n);
     }
 
-    void Build(uint32_t type) {
+    void Build(KtlList<RedLight>& list) {
         usable = false;
         count = 0;
         firstStatic = -1;
         float minX = FLT_MAX, minZ = FLT_MAX, maxX = -FLT_MAX, maxZ = -FLT_MAX;
-        for (KtlList<RedLight>::Iterator it(GetVisibleLightList(type)); it.Get() != nullptr; it.Next()) {
+        for (KtlList<RedLight>::Iterator it(list); it.Get() != nullptr; it.Next()) {
             RedLight* light = it.Get();
             const float r = std::max(RangeOf(*light), 0.0f);
             const Vector3& p = light->position_;
@@ -181,6 +188,8 @@ struct PointGrid {
         originZ = minZ;
         nx = std::clamp(static_cast<int>((maxX - minX) * inverseCell) + 1, 1, kGridSide);
         nz = std::clamp(static_cast<int>((maxZ - minZ) * inverseCell) + 1, 1, kGridSide);
+        endX = originX + nx / inverseCell;
+        endZ = originZ + nz / inverseCell;
         std::fill(cellStart, cellStart + nx * nz + 1, 0);
         int total = 0;
         for (int pass = 0; pass < 2; ++pass) {
@@ -227,12 +236,19 @@ struct PointGrid {
         float z0 = t.centre.z - t.radius, z1 = t.centre.z + t.radius;
         if (t.box != nullptr) x0 = t.box[0], x1 = t.box[3], z0 = t.box[2], z1 = t.box[5];
         if (!std::isfinite(x0 + x1 + z0 + z1)) return false;
-        if (x1 < originX || z1 < originZ || x0 > originX + nx / inverseCell || z0 > originZ + nz / inverseCell)
+        if (x1 < originX || z1 < originZ || x0 > endX || z0 > endZ)
             return true;
         int cx0, cx1, cz0, cz1;
         CellRange(x0, x1, originX, nx, &cx0, &cx1);
         CellRange(z0, z1, originZ, nz, &cz0, &cz1);
         if ((cx1 - cx0 + 1) * (cz1 - cz0 + 1) > kMaxQueryCells) return false;
+        if (cx0 == cx1 && cz0 == cz1) {   // one cell: its entries are already in list order, each once
+            const int c = cz0 * nx + cx0;
+            const int first = cellStart[c], last = cellStart[c + 1];
+            if (last - first > kMaxCandidates) return false;
+            for (int e = first; e < last; ++e) out[(*n)++] = entries[e];
+            return true;
+        }
         if (++query == 0) {
             std::fill(stamp, stamp + count, 0u);
             query = 1;
@@ -260,10 +276,10 @@ struct PointGrid {
 PointGrid s_grids[2];   // omni, spot
 bool s_gridsDirty = true;
 
-PointGrid& GridOf(uint32_t type) {
+PointGrid& GridOf(uint32_t type, const LightSelectionInputs& in) {
     if (s_gridsDirty) {
-        s_grids[0].Build(kLightOmni);
-        s_grids[1].Build(kLightSpot);
+        s_grids[0].Build(*in.omni);
+        s_grids[1].Build(*in.spot);
         s_gridsDirty = false;
     }
     return s_grids[type == kLightSpot ? 1 : 0];
@@ -281,8 +297,9 @@ bool TakePointLight(RedLight* light, uint32_t type, const Target& t, bool dynami
     return true;
 }
 
-void WalkPointLights(uint32_t type, const Target& t, bool dynamicOnly, bool noProjectors, int limit, Ranked* out) {
-    PointGrid& grid = GridOf(type);
+void WalkPointLights(uint32_t type, const LightSelectionInputs& in, const Target& t, bool dynamicOnly,
+                     bool noProjectors, int limit, Ranked* out) {
+    PointGrid& grid = GridOf(type, in);
     int candidates[kMaxCandidates], n = 0;
     if (grid.usable && grid.Candidates(t, candidates, &n)) {
         for (int k = 0; k < n; ++k) {
@@ -291,49 +308,45 @@ void WalkPointLights(uint32_t type, const Target& t, bool dynamicOnly, bool noPr
         }
         return;
     }
-    for (KtlList<RedLight>::Iterator it(GetVisibleLightList(type)); it.Get() != nullptr; it.Next())
+    for (KtlList<RedLight>::Iterator it(type == kLightSpot ? *in.spot : *in.omni); it.Get() != nullptr; it.Next())
         if (!TakePointLight(it.Get(), type, t, dynamicOnly, noProjectors, limit, out)) break;
 }
 
 RedTexture* AmbientTextureOf(uint32_t hash) { return hash != 0 ? RedTexture::Find(hash) : nullptr; }
 
-const LightSet* Select(const Target& t, int maxOmni, bool skipRegions, bool dynamicOnly, bool noProjectors) {
+const LightSet* Select(Target& t, int maxOmni, bool skipRegions, bool dynamicOnly, bool noProjectors) {
     if (!IsLightingEnabled()) return GetDefaultLightSet();
+    const LightSelectionInputs in = GetLightSelectionInputs();
+    const RedCamera* camera = GetCurrentCamera();
+    const Vector3 cameraPosition = camera != nullptr ? camera->GetPosition() : Vector3();
+    t.camera = camera != nullptr ? &cameraPosition : nullptr;
     // 1.
     int spotLimit = 1, omniLimit = std::clamp(maxOmni, 0, 4);
     if (GetVideoSettings().lightingLevel == 0) spotLimit = omniLimit = 0;
-    // 2.
-    LightSet set{};
-    if (const RedAmbientLight* ambient = GetAmbientLight()) set.ambient.CopyFrom(*ambient);
-    set.ambientTexture = AmbientTextureOf(GetAmbientTexture());
-    set.ambientTextureWeight = 1.0f;
-    set.dynamicOnly = dynamicOnly ? 1 : 0;
+    // 2. (the set itself is filled at the end, when it is not the default one)
+    const LightRecord* projector = nullptr;
+    uint8_t specularCount = 0;
     bool useDefault = true;
     // 3.
     Ranked directional;
     AmbientBlend blend;
-    if (!dynamicOnly && !skipRegions && BlendAmbientRegions(t.centre, t.radius, &blend)) {
+    const bool blended = !dynamicOnly && !skipRegions && BlendAmbientRegions(t.centre, t.radius, &blend);
+    if (blended) {
         useDefault = false;
         const float w[2] = {blend.weight1, blend.weight2};
         for (int i = 0; i < 2; ++i) {
-            const float weight = w[i] * GetDefaultLightWeight(i);
-            if (weight > 0.0f && GetDefaultLight(i) != nullptr) directional.Insert(GetDefaultLight(i), 0.0f, weight, 2);
+            const float weight = w[i] * in.weights[i];
+            if (weight > 0.0f && in.defaults[i] != nullptr) directional.Insert(in.defaults[i], 0.0f, weight, 2);
         }
-        set.ambient.colour = Vector4(1, 1, 1, 1);
-        set.ambient.topColour = blend.top;
-        set.ambient.bottomColour = blend.bottom;
-        set.ambientTexture = AmbientTextureOf(blend.texture);
-        set.ambientTextureWeight = blend.textureWeight;
     } else {
         for (int i = 0; i < 2; ++i) {
-            const float weight = GetDefaultLightWeight(i);
+            const float weight = in.weights[i];
             if (weight < 1.0f) useDefault = false;
-            if (weight > 0.0f && GetDefaultLight(i) != nullptr)
-                directional.Insert(GetDefaultLight(i), FLT_MAX, weight, 2);
+            if (weight > 0.0f && in.defaults[i] != nullptr) directional.Insert(in.defaults[i], FLT_MAX, weight, 2);
         }
     }
     // 4.
-    for (KtlList<RedLight>::Iterator it(GetVisibleLightList(kLightDirectional)); it.Get() != nullptr; it.Next()) {
+    for (KtlList<RedLight>::Iterator it(*in.directional); it.Get() != nullptr; it.Next()) {
         RedLight* light = it.Get();
         if (dynamicOnly && (light->flags_ & (kLightStatic | kLightSpecular)) == kLightStatic) break;
         if (noProjectors && light->texture_ != 0) continue;
@@ -344,41 +357,55 @@ const LightSet* Select(const Target& t, int maxOmni, bool skipRegions, bool dyna
             if (!(weight > 0.0f)) continue;
             SceneRegionOutline outline;
             const Vector3 centre = SceneRegionOutlineOf(*d->region_, &outline) ? outline.frame.Row(3) : t.centre;
-            const float f = CameraFactor(centre);
+            const float f = CameraFactor(t, centre);
             score = f > 1.0f ? Lum(light->colour_) / f : Lum(light->colour_);
         }
         directional.Insert(light, score, weight, 2);
     }
     // 7, after each kind.
-    if (directional.Finish(set)) useDefault = false;
-    for (int i = 0; i < directional.count; ++i) {
-        set.directional[i] = directional.lights[i];
-        set.directionalWeights[i] = directional.weights[i];
-    }
-    set.directionalCount = static_cast<uint8_t>(directional.count);
+    if (directional.Finish(&projector, &specularCount)) useDefault = false;
     // 5.
-    if (omniLimit > 0) {
-        Ranked omni;
-        WalkPointLights(kLightOmni, t, dynamicOnly, noProjectors, omniLimit, &omni);
-        if (omni.Finish(set)) useDefault = false;
-        for (int i = 0; i < omni.count; ++i) set.omni[i] = omni.lights[i];
-        set.omniCount = static_cast<uint8_t>(omni.count);
+    Ranked omni;   // an empty visible list chooses nothing: no walk
+    if (omniLimit > 0 && !in.omni->IsEmpty()) {
+        WalkPointLights(kLightOmni, in, t, dynamicOnly, noProjectors, omniLimit, &omni);
+        if (omni.Finish(&projector, &specularCount)) useDefault = false;
     }
     // 6.
-    if (spotLimit > 0) {
-        Ranked spot;
-        WalkPointLights(kLightSpot, t, dynamicOnly, noProjectors, spotLimit, &spot);
-        if (spot.Finish(set)) {
-            set.spot = spot.lights[0];
-            set.spotCount = 1;
+    Ranked spot;
+    if (spotLimit > 0 && !in.spot->IsEmpty()) {
+        WalkPointLights(kLightSpot, in, t, dynamicOnly, noProjectors, spotLimit, &spot);
+        if (spot.Finish(&projector, &specularCount))
             spot.lights[0]->GetTransform();   // the lighting shaders read its projection
-        }
     }
     // 8.
     if (useDefault) return GetDefaultLightSet();
-    LightSet* result = AllocateLightSet();
-    *result = set;
-    return result;
+    LightSet* set = AllocateLightSet();   // cleared
+    if (in.ambient != nullptr) set->ambient.CopyFrom(*in.ambient);
+    if (blended) {
+        set->ambient.colour = Vector4(1, 1, 1, 1);
+        set->ambient.topColour = blend.top;
+        set->ambient.bottomColour = blend.bottom;
+        set->ambientTexture = AmbientTextureOf(blend.texture);
+        set->ambientTextureWeight = blend.textureWeight;
+    } else {
+        set->ambientTexture = AmbientTextureOf(in.ambientTexture);
+        set->ambientTextureWeight = 1.0f;
+    }
+    set->dynamicOnly = dynamicOnly ? 1 : 0;
+    for (int i = 0; i < directional.count; ++i) {
+        set->directional[i] = directional.lights[i];
+        set->directionalWeights[i] = directional.weights[i];
+    }
+    set->directionalCount = static_cast<uint8_t>(directional.count);
+    for (int i = 0; i < omni.count; ++i) set->omni[i] = omni.lights[i];
+    set->omniCount = static_cast<uint8_t>(omni.count);
+    if (spot.count > 0) {
+        set->spot = spot.lights[0];
+        set->spotCount = 1;
+    }
+    set->projector = projector;
+    set->specularCount = specularCount;
+    return set;
 }
 
 }  // namespace

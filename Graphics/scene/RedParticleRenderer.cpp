@@ -80,6 +80,11 @@ struct Camera {
     Vector3 right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1}, position;
 };
 
+// Four-lane vectors for the billboard loop (lane by lane the same float operations as Vector3's).
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+Float4 Lanes(const Vector3& v) { return Float4{v.x, v.y, v.z, 0.0f}; }
+
 // Writes one batch's vertices and indices in record order; Distortion: the 36-byte vertices of mode 2.
 template <bool Distortion>
 class BatchBuilder {
@@ -87,7 +92,8 @@ public:
     using V = std::conditional_t<Distortion, DistortionVertex, Vertex>;
 
     BatchBuilder(const ParticleBatch& batch, const Camera& camera, V* vertices, uint16_t* indices)
-        : b_(batch), cam_(camera), vertices_(vertices), indices_(indices) {}
+        : b_(batch), cam_(camera), vertices_(vertices), indices_(indices), right_(Lanes(camera.right)),
+          up_(Lanes(camera.up)) {}
 
     void Build() {
         for (int i = 0; i < b_.particleCount; ++i) {
@@ -150,18 +156,51 @@ private:
         *up = cam_.up * c - cam_.right * s;
     }
 
+    // A 24-byte vertex: the corner's x, y, z with the colour's bits in lane 3, then u, v.
+    static void PutBillboardCorner(uint8_t* at, const Float4& corner, const Int4& colour, float u, float v) {
+        constexpr Int4 kXyz = {-1, -1, -1, 0};
+        const Int4 head = ((Int4)corner & kXyz) | colour;
+        const float uv[2] = {u, v};
+        std::memcpy(at, &head, 16);
+        std::memcpy(at + 16, uv, 8);
+    }
+
+    // Corners (right + up, up - right, right - up, -(right + up)) x size / 2 about the
+    // position. The record is read whole before the first store (the stores may alias it).
     void Billboard(const ParticleRecord& r) {
         const uint32_t l = next_;
         const float h = r.size * 0.5f;
-        Vector3 right, up;
-        Rotated(r, &right, &up);
-        const Vector3 corners[4] = {right + up, up - right, right - up, -(right + up)};
-        const float us[4] = {r.rightU, r.leftU, r.rightU, r.leftU};
-        const float vs[4] = {r.topV, r.topV, r.bottomV, r.bottomV};
-        for (uint32_t k = 0; k < 4; ++k) {
-            const Vector3 p = r.position + corners[k] * h;
-            if constexpr (Distortion) Put(l + k, p, r.position + corners[k] * (h + b_.distortion), r.colour, us[k], vs[k]);
-            else Put(l + k, p, r.colour, us[k], vs[k]);
+        if constexpr (Distortion) {
+            const Vector3 p = r.position;
+            const uint32_t colour = r.colour;
+            const float leftU = r.leftU, rightU = r.rightU, topV = r.topV, bottomV = r.bottomV;
+            Vector3 right, up;
+            Rotated(r, &right, &up);
+            const Vector3 a = right + up, b = up - right, c = right - up;
+            const float d = h + b_.distortion;
+            V* v = vertices_ + l;
+            v[0] = {p + a * h, p + a * d, colour, rightU, topV};
+            v[1] = {p + b * h, p + b * d, colour, leftU, topV};
+            v[2] = {p + c * h, p + c * d, colour, rightU, bottomV};
+            v[3] = {p + -a * h, p + -a * d, colour, leftU, bottomV};
+        } else {
+            // The same operations lane by lane; lane 3 carries the colour's bits.
+            const Float4 p = Lanes(r.position);
+            const Int4 colour = Int4{0, 0, 0, static_cast<int32_t>(r.colour)};
+            const float leftU = r.leftU, rightU = r.rightU, topV = r.topV, bottomV = r.bottomV;
+            Float4 right = right_, up = up_;
+            if (r.rotation != 0.0f) {
+                float sine = 0.0f, cosine = 1.0f;
+                FastSinCos(r.rotation * (6.2831853f / 512.0f), &sine, &cosine);
+                right = right_ * cosine + up_ * sine;
+                up = up_ * cosine - right_ * sine;
+            }
+            const Float4 a = right + up, b = up - right, c = right - up;
+            auto* out = reinterpret_cast<uint8_t*>(vertices_ + l);
+            PutBillboardCorner(out, p + a * h, colour, rightU, topV);
+            PutBillboardCorner(out + 24, p + b * h, colour, leftU, topV);
+            PutBillboardCorner(out + 48, p + c * h, colour, rightU, bottomV);
+            PutBillboardCorner(out + 72, p + -a * h, colour, leftU, bottomV);
         }
         Quad(l);
         next_ = l + 4;
@@ -292,6 +331,7 @@ private:
     const Camera& cam_;
     V* vertices_;
     uint16_t* indices_;
+    Float4 right_, up_;
     uint32_t next_ = 0;
     uint32_t indexCount_ = 0;
 };

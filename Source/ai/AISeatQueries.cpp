@@ -5,6 +5,7 @@
 
 #include "Source/ai/AIRandomGenerator.h"
 #include "Source/ai/AIUtil.h"
+#include "Source/ai/ConnectivityGraph.h"
 #include "Source/ai/ObstacleGrid.h"
 #include "Source/ai/TeamUnitServices.h"
 #include "Source/ai/UnitController.h"
@@ -14,6 +15,7 @@
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
+#include "base/RandomGenerator.h"
 #include "base/VectorMath.h"
 
 namespace {
@@ -23,6 +25,12 @@ constexpr int32_t kMessageLeaveVehicle = 20;
 constexpr float kApproachNear = 1.0f;
 constexpr float kWalkerMassRatio = 3.0f;
 constexpr float kMovingSq = 0.0001f;
+
+constexpr int32_t kNearUnits = 30;
+constexpr int32_t kWanderDraws = 40;
+constexpr float kWanderNearHub = 10.0f;
+constexpr float kWanderWithoutGraph = 100.0f;
+constexpr float kTwoPi = 6.2831853f;
 
 bool IsPlayerController(const Controller* c) { return c != nullptr && c->IsKindOf(HashName("PlayerController")); }
 
@@ -128,4 +136,37 @@ Vector3 TransformNormalByInverse(const Vector3& v, const Matrix4& m) {
 GameObject* GetTargetable(KtlHandleRef<GameObject>& ref, bool includeStructures) {
     GameObject* o = ref.Get();
     return IsTargetableObject(o, includeStructures) ? o : nullptr;
+}
+
+bool HasControlledUnitNear(int32_t team, const Vector3& point, float radius) {
+    GameObject* near[kNearUnits];
+    // The rows whose relation to the team is its relation to itself (its own units among them).
+    const uint32_t own = 1u << (GameObject::GetTeamRelationRow(team, team) + 1);
+    const int32_t n = TeamUnitRegistry::FindNearForRow(point, near, radius, kNearUnits, team, own);
+    for (int32_t i = 0; i < n; ++i) {
+        const Controllable* c = near[i]->GetControllable();
+        if (near[i]->GetTeam() == team && c != nullptr && c->GetController() != nullptr) return true;
+    }
+    return false;
+}
+
+Vector3 FindRandomReachablePoint(UnitController* unit) {
+    GameObject* self = unit != nullptr ? unit->GetControlledObject() : nullptr;
+    if (self == nullptr) return Vector3(0.0f, 0.0f, 0.0f);
+    const Vector3 at = self->GetMatrix().Row(3);
+    const ConnectivityGraph* graph = GetConnectivityGraph(GetPlanningSizeBit(self));
+    const int32_t hub = graph != nullptr ? graph->RandomReachableHub(unit) : -1;
+    if (hub < 0) {
+        const Vector3 d = g_GameRandom.NextSignedVector() * kWanderWithoutGraph;
+        return Vector3(at.x + d.x, at.y, at.z + d.z);
+    }
+    const Vector3 centre = graph->GetHub(hub).position;
+    Vector3 p = centre;
+    for (int32_t i = 0; i < kWanderDraws; ++i) {
+        const float angle = AIRandomRange(0.0f, kTwoPi);
+        const float distance = kWanderNearHub * std::sqrt(AIRandomRange(0.0f, 1.0f));
+        p = Vector3(centre.x + distance * std::cos(angle), centre.y, centre.z + distance * std::sin(angle));
+        if (IsUnitPointFree(p, self)) break;
+    }
+    return p;
 }

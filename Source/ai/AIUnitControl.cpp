@@ -9,8 +9,10 @@
 #include "Source/ai/ConnectivityGraph.h"
 #include "Source/ai/ControllerAIServices.h"
 #include "Source/ai/Navigator.h"
+#include "Source/ai/NavigatorFollowTarget.h"
 #include "Source/ai/NavigatorGraphFollower.h"
 #include "Source/ai/NavigatorPathFollower.h"
+#include "Source/ai/NavigatorSlide.h"
 #include "Source/ai/ObstacleGrid.h"
 #include "Source/ai/PathFollower.h"
 #include "Source/ai/PathPlanner.h"
@@ -165,9 +167,7 @@ void AIUnitControl::MoveTo(const Vector3& point, const Obstacle* extraObstacle, 
     const bool far = useGraph || dx * dx + dz * dz >= kGraphDistance * kGraphDistance;
     // Far goals travel over the connectivity graph when one covers the unit's size (never for a flyer).
     if (far && GetEntityKindIndex(self) != kKindFlyer && GetConnectivityGraph(sizeBit) != nullptr) {
-        navigator_ = new NavigatorGraphFollower(this, goal, excluded, options);
-        if (navigator_ == nullptr) HoldPosition();
-        else navigator_->ApplyTransitions();
+        StartNavigator(new NavigatorGraphFollower(this, goal, excluded, options));
         return;
     }
     navigator_ = new NavigatorPathFollower(this, excluded, options);
@@ -196,6 +196,47 @@ void AIUnitControl::FollowPath(AIPath* path, uint8_t options) {
     GameObject* self = ObjectOf(owner_);
     navigator_ = new NavigatorPathFollower(this, path, ObstacleExclusion(GetUnitVehicleObstacle(self)), false);
     if (navigator_ == nullptr) HoldPosition();
+}
+
+void AIUnitControl::StartNavigator(Navigator* navigator) {
+    // A navigator that finished while it was made (a flyer's slide) told the
+    // controller, whose answer may already have started the next one.
+    if (navigator_ != nullptr) {
+        delete navigator;
+        return;
+    }
+    navigator_ = navigator;
+    if (navigator_ == nullptr) HoldPosition();
+    else navigator_->ApplyTransitions();
+}
+
+void AIUnitControl::FollowTarget(GameObject* object, const Vector3& offset) {
+    if (navigator_ != nullptr && navigator_->IsKindOf(NavigatorFollowTarget::kTypeId) &&
+        static_cast<NavigatorFollowTarget*>(navigator_)->Accepts(object, offset))
+        return;
+    ++moveRequests_;
+    StopNavigation();
+    const ObstacleExclusion excluded(GetUnitVehicleObstacle(ObjectOf(owner_)), GetUnitVehicleObstacle(object));
+    StartNavigator(new NavigatorFollowTarget(this, object, excluded, offset));
+}
+
+void AIUnitControl::SlideTo(const Vector3& point) {
+    if (navigator_ != nullptr && navigator_->IsKindOf(NavigatorSlide::kTypeId) &&
+        static_cast<NavigatorSlide*>(navigator_)->Accepts(point))
+        return;
+    ++moveRequests_;
+    StopNavigation();
+    StartNavigator(new NavigatorSlide(this, point, ObstacleExclusion(GetUnitVehicleObstacle(ObjectOf(owner_)))));
+}
+
+void AIUnitControl::SlideAround(float distance, GameObject* object, bool followController) {
+    if (navigator_ != nullptr && navigator_->IsKindOf(NavigatorSlide::kTypeId) &&
+        static_cast<NavigatorSlide*>(navigator_)->Accepts(object, distance, followController))
+        return;
+    ++moveRequests_;
+    StopNavigation();
+    StartNavigator(new NavigatorSlide(distance, this, object, followController,
+                                      ObstacleExclusion(GetUnitVehicleObstacle(ObjectOf(owner_)))));
 }
 
 void AIUnitControl::SetPath(AIPath* path) {

@@ -101,6 +101,14 @@ public:
                 uint8_t options = 0);
     void MoveAlong(const Vector3& point, uint8_t options = 0);
     void FollowPath(AIPath* path, uint8_t options = 0);
+    // Keeps up with a moving object at `offset` in its frame, along its trail;
+    // a repeated call with the same object and offset keeps the navigator.
+    void FollowTarget(GameObject* object, const Vector3& offset);
+    // Short moves without the planner: to a point, or round an object at a
+    // distance (with followController, where the controller holds for it);
+    // a repeated call with the same arguments keeps the navigator.
+    void SlideTo(const Vector3& point);
+    void SlideAround(float distance, GameObject* object, bool followController);
     // The planner's answer to the navigator (null: finish after the current
     // path); without a navigator a path is followed.
     void SetPath(AIPath* path);
@@ -259,6 +267,9 @@ public:
     uint32_t GetSteerOnlyUpdates() const { return steerOnlyUpdates_; }
 
 private:
+    // A new navigator (already in its first state) replaces the current one;
+    // none from the pool: the unit holds position.
+    void StartNavigator(Navigator* navigator);
     // The pacing of the active weapon's kind: the fire decision after it.
     bool PaceFire(Weapon* weapon, bool fire);
     bool PaceBurst(Weapon* weapon, bool fire, float now);

@@ -171,6 +171,15 @@ void ViewOf(GameObject* viewer, Vector3* eye, Vector3* direction) {
     *direction = viewer->GetMatrix().Row(2);
 }
 
+// The vehicle a target rides in (null when it rides in none).
+GameObject* RiddenVehicle(GameObject* target) {
+    const Controllable* c = target->GetControllable();
+    const Character* character = c != nullptr ? c->GetCharacter() : nullptr;
+    Controllable* seat = character != nullptr ? character->GetVehicle() : nullptr;
+    GameObject* vehicle = seat != nullptr ? seat->GetEntity() : nullptr;
+    return vehicle != target ? vehicle : nullptr;
+}
+
 }  // namespace
 
 Vector3 GetEyePoint(GameObject* viewer) {
@@ -180,15 +189,35 @@ Vector3 GetEyePoint(GameObject* viewer) {
     return eye;
 }
 
-Vector3 GetTargetAimPoint(GameObject*, GameObject* target) {
-    if (target == nullptr) return Vector3(0.0f, 0.0f, 0.0f);
-    return target->GetBoundRadius() > 0.0f ? target->GetBoundCenter() : target->GetMatrix().Row(3);
-}
-
 bool IsPointVisibleFrom(GameObject* viewer, const Vector3& point, GameObject* ignored) {
     if (viewer == nullptr) return false;
     GameObject* ignore[2] = {viewer, ignored};
     return !CollisionSegmentBlocked(GetEyePoint(viewer), point, ignore, ignored != nullptr ? 2 : 1, kSightMask);
+}
+
+Vector3 GetTargetAimPoint(GameObject* viewer, GameObject* target) {
+    if (viewer == nullptr || target == nullptr) return Vector3(0.0f, 0.0f, 0.0f);
+    Vector3 eye, direction;
+    ViewOf(viewer, &eye, &direction);
+    GameObject* vehicle = RiddenVehicle(target);
+    Vector3 point;
+    if (vehicle == nullptr) {
+        target->GetPartPoint(point, eye, target->GetBoundCenter(), -1);
+        return point;
+    }
+    Vector3 facingEye, alongView;
+    vehicle->GetPartPoint(facingEye, eye, vehicle->GetBoundCenter(), -1);
+    vehicle->GetPartPoint(alongView, eye, eye + direction, -1);
+    return (facingEye + alongView) * 0.5f;
+}
+
+bool IsTargetVisibleFrom(GameObject* viewer, GameObject* target, Vector3* aimPoint) {
+    if (viewer == nullptr || target == nullptr) return false;
+    const Vector3 point = GetTargetAimPoint(viewer, target);
+    if (aimPoint != nullptr) *aimPoint = point;
+    // A rider's own vehicle, which its aim point lies in, does not hide it.
+    GameObject* ignore[3] = {viewer, target, RiddenVehicle(target)};
+    return !CollisionSegmentBlocked(GetEyePoint(viewer), point, ignore, ignore[2] != nullptr ? 3 : 2, kSightMask);
 }
 
 bool CheckLineOfSight(const Vector3& from, GameObject* shooter, const Vector3& to, GameObject* target) {

@@ -84,9 +84,13 @@ bool FindNearestUnheldPost(GameObject* unit, CommandPost** out);
 
 // Visibility.
 Vector3 GetEyePoint(GameObject* viewer);
-// Where the viewer aims at the target: the centre of its collision bound (its position without one).
-Vector3 GetTargetAimPoint(GameObject* viewer, GameObject* target);
 bool IsPointVisibleFrom(GameObject* viewer, const Vector3& point, GameObject* ignored);
+// The target's aim point facing the viewer's eye; for a character riding in a
+// vehicle, the middle of the vehicle's aim points facing the eye and along the
+// viewer's view direction.
+Vector3 GetTargetAimPoint(GameObject* viewer, GameObject* target);
+// The target's aim point is in sight of the viewer's eye (the target ignored).
+bool IsTargetVisibleFrom(GameObject* viewer, GameObject* target, Vector3* aimPoint);
 // Soldiers never block; the target's own vehicle neither.
 bool CheckLineOfSight(const Vector3& from, GameObject* shooter, const Vector3& to, GameObject* target);
 // Within 10 m always; else inside a cone of 155 degrees around the viewer's facing.
@@ -118,6 +122,14 @@ bool IsPathClearTo(GameObject* entity, const Vector3& point);
 // `interval` seconds; `moving` and `lastMoveTime` are the caller's state.
 void ApproachObject(GameObject* target, UnitController* unit, float speed, bool* moving, float* lastMoveTime,
                     float interval, int32_t flags);
+// A wander point for the unit: near a random hub it can reach over the
+// connectivity graph (the first of 40 draws within 10 m that is free for it,
+// else the 40th), without a graph up to 100 m from it in x and z; the origin
+// without a unit.
+Vector3 FindRandomReachablePoint(UnitController* unit);
+// A unit of the team (of at most 30 in the team unit registry within the
+// radius) is driven by a player or the AI.
+bool HasControlledUnitNear(int32_t team, const Vector3& point, float radius);
 // Whether `other` (a walker or hover) blocks the walker `self`: by mass, else
 // by where their headings point.
 bool IsWalkerBlocking(const GameObject* self, const GameObject* other);

@@ -89,7 +89,8 @@ bool Obstacle::IntersectSegment(const ObstacleSegment& s, float r, float* distan
     const Vector3& c2 = corners[(winner + 1) & 3];
     if (distanceSq != nullptr) *distanceSq = (dx * dx + dz * dz) * best * best;
     if (normal != nullptr) {
-        Vector3 n(-(c2.z - c.z), 0.0f, c2.x - c.x);
+        // The edge's outward normal (the corners run clockwise seen from above).
+        Vector3 n(c2.z - c.z, 0.0f, -(c2.x - c.x));
         const float l = std::sqrt(FlatLengthSq(n));
         *normal = l > 0.0f ? n * (1.0f / l) : Vector3(1.0f, 0.0f, 0.0f);
     }

@@ -26,8 +26,15 @@ void NetOnHeroSpawned(int32_t team);
 void NetOnHeroKilled(int32_t team);
 void NetSendCharacterSpawned(Character* character);
 void NetRequestEntityRemoval(void* entity);
-// The heroes-enabled flag of the session and of each team.
+// The heroes-enabled flag of the session and of each team (teams 0-2; false for others).
 bool AreHeroesEnabled();
+void SetHeroesEnabled(bool on);
+bool IsTeamHeroEnabled(int32_t team);
+// The team's computer-controlled hero candidate (a character index, -1 none).
+int32_t GetPendingHeroCandidate(int32_t team);
+// The player who killed the other side's hero: the team's next hero for the player rule 8 (-1 none).
+void NetSetLastHeroKiller(int32_t team, int32_t player);
+int32_t NetGetLastHeroKiller(int32_t team);
 // The hero state's two hero-unlocked flags of a team (0..7): both set, and read.
 void NetSetHeroUnlocked(int32_t team);
 bool NetIsHeroUnlocked(int32_t team);

@@ -1,9 +1,6 @@
-// Stand-in for the session's character calls until the session flow and hero offers are built: spawns and kill
-// messages are counted and the last message kept; no slot is blocked, an accepted hero offer, the unlocked heroes and
-// suicide requests are noted, nothing is sent.
+// Stand-in for the session's character calls until the session flow is built: spawns and kill messages are counted
+// and the last message kept; no slot is blocked, the unlocked heroes and suicide requests are noted, nothing is sent.
 #include "Source/net/NetCharacterServices.h"
-
-#include "Source/net/HeroOffer.h"
 
 #include "Source/objects/Character.h"
 
@@ -21,13 +18,8 @@ void NetOnPlayerReady(int32_t) {}
 void NetOnPlayerNotReady(int32_t) {}
 bool NetIsSpawnBlocked(int32_t) { return false; }
 void NetOnPlayerSpawned(int32_t, int32_t) { ++s_playerSpawns; }
-void NetOnHeroPlayerSpawned(int32_t) {}
-void NetAcceptHeroOffer(int32_t team, int32_t player) { NoteHeroOfferAccepted(team, player); }
-void NetOnHeroSpawned(int32_t) {}
-void NetOnHeroKilled(int32_t) {}
 void NetSendCharacterSpawned(Character*) {}
 void NetRequestEntityRemoval(void*) {}
-bool AreHeroesEnabled() { return false; }
 
 void NetSetHeroUnlocked(int32_t team) {
     if (team >= 0 && team < 8) s_heroUnlocked[team][0] = s_heroUnlocked[team][1] = true;

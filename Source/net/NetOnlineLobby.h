@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "Source/net/NetSessionService.h"
+
 struct SessionAddress;
 
 // Starts the wrapper when needed and signs in with the provider's ticket;
@@ -46,17 +48,46 @@ void SetOnlineReturnToShellHook(OnlineReturnToShellHook hook);
 // Tests: the online module's state back to its start (the persona cache too).
 void ResetOnlineModule();
 
-// Lobby halves of the session service.
+// Lobby halves of the session service: the search asks for the lobbies not
+// marked cancelled and reads each one's data into the finder; hosting
+// creates a lobby and publishes the session's data at the first upkeep and
+// every fifth after; joining enters a lobby; leaving cancels a created one.
 void StartOnlineLobbySearch();
 // Pumps the service; false when it is not usable.
 bool PollOnlineLobbies();
+// 101 once the lobby list is here, else the data progress in percent.
 int GetOnlineLobbySearchProgress();
+void StopOnlineLobbySearch();
 bool StartOnlineLobbyHosting();
 void PublishOnlineLobby();
-void LeaveOnlineLobby();
+// True when the current lobby was left.
+bool LeaveOnlineLobby();
 void JoinOnlineLobby(const SessionAddress& target);
+// True while the join waits or went in; otherwise code 11, 1 or 12 of the join-error table.
 bool GetOnlineJoinStatus(int* code);
+// The request state back to idle, the current lobby forgotten (no leave asked).
 void ClearOnlineLobbyState();
+// Everything a cancel or a cleared error resets: request, ids, entry, create, leaving, progress.
+void ResetOnlineLobbyRequests();
+// The eight lobby-side listeners (made at the first sign-in) and their release.
+void CreateOnlineLobbyListeners();
+void ReleaseOnlineLobbyListeners();
+uint64_t GetCreatedLobbyId();
+bool IsInLobby();
+// The online mode with the lobby list received.
+bool IsOnlineSearchComplete();
+// 0 idle, 1 list asked, 2 list received, 3 waiting for a lobby entry.
+int GetOnlineLobbyRequestState();
+// What a lobby's data told: the details record the details reply also fills,
+// the password digest and the revision flag. Null for a lobby not read or dropped.
+struct OnlineLobbyDetails {
+    SessionDetails details;
+    uint8_t passwordDigest[64] = {};
+    bool revisionIsOne = false;
+};
+const OnlineLobbyDetails* GetOnlineLobbyDetails(uint64_t lobby);
+// Tests: the lobby state, its listeners and what was read back to the start.
+void ResetOnlineLobbyModule();
 
 // Pending errors (key null: none). A join error of code 6 or more outside
 // the shell ends the game with its message.

@@ -158,6 +158,7 @@ void VelmoraAuthListener::OnAuthLost() {
 bool StartOnlineSignIn(int localPlayer) {
     if (!tz::isInitialized() && tz::initialize()) {
         s_authListener.reset(tz::Allocate<tz::VelmoraAuthListener>(localPlayer));
+        CreateOnlineLobbyListeners();
     }
     s_signIn.error = 0;
     if (!tz::isInitialized()) return false;
@@ -226,7 +227,7 @@ uint32_t GetJoinPasswordCheck() { return GetNetSettings().joinPasswordCheck[0]; 
 void ResetOnlineState() {
     ClearNetError();
     ClearConnectPresence();
-    ClearOnlineLobbyState();
+    ResetOnlineLobbyRequests();
     s_signIn.pending = false;
     s_signIn.error = 0;
 }
@@ -238,7 +239,7 @@ void ResetOnlineModule() {
     s_signIn = SignInState{};
     s_persona = PersonaCache{};
     s_errors = Errors{};
-    ClearOnlineLobbyState();
+    ResetOnlineLobbyModule();
 }
 
 void SetJoinError(const char* key, int code) {

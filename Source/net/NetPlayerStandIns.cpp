@@ -1,6 +1,7 @@
-// Stand-in for the session values of the session flow and hero offers (player limit, bot count, first-person choices, launch overrides, hero designations, the slots' kill, death and capture totals) until those parts are built: every value is what a test or the script set.
+// Stand-in for the session values of the session flow (player limit, bot count, first-person choices, launch overrides, the slots' kill, death and capture totals) until those parts are built: every value is what a test or the script set.
 #include "Source/net/NetPlayerServices.h"
 
+#include "Source/net/HeroState.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetTransport.h"
 
@@ -13,8 +14,6 @@ int32_t s_botCount = kDefaultSessionBots;
 uint32_t s_tickStamps = 0;
 bool s_firstPerson[kNetPlayerSlots] = {};
 int32_t s_reinforcementOverride[kTeams] = {-1, -1, -1, -1, -1, -1, -1, -1};
-int32_t s_heroCharacter[kTeams] = {-1, -1, -1, -1, -1, -1, -1, -1};
-int32_t s_heroPlayer[kTeams] = {-1, -1, -1, -1, -1, -1, -1, -1};
 struct SlotTotals {
     int32_t kills = 0, deaths = 0, captures = 0;
 } s_totals[kNetPlayerSlots];
@@ -59,14 +58,6 @@ int32_t NetReinforcementOverride(int32_t team) { return ValidTeam(team) ? s_rein
 void SetNetReinforcementOverride(int32_t team, int32_t count) {
     if (ValidTeam(team)) s_reinforcementOverride[team] = count;
 }
-int32_t GetDesignatedHeroCharacter(int32_t team) { return ValidTeam(team) ? s_heroCharacter[team] : -1; }
-void SetDesignatedHeroCharacter(int32_t team, int32_t characterIndex) {
-    if (ValidTeam(team)) s_heroCharacter[team] = characterIndex;
-}
-int32_t GetActiveHeroPlayer(int32_t team) { return ValidTeam(team) ? s_heroPlayer[team] : -1; }
-void SetActiveHeroPlayer(int32_t team, int32_t playerIndex) {
-    if (ValidTeam(team)) s_heroPlayer[team] = playerIndex;
-}
 
 void NetPeerSetKills(int32_t slot, int32_t kills) {
     if (ValidSlot(slot)) s_totals[slot].kills = kills;
@@ -87,11 +78,8 @@ void ResetNetPlayerTable() {
     s_botCount = kDefaultSessionBots;
     s_tickStamps = 0;
     for (bool& f : s_firstPerson) f = false;
-    for (int32_t t = 0; t < kTeams; ++t) {
-        s_reinforcementOverride[t] = -1;
-        s_heroCharacter[t] = -1;
-        s_heroPlayer[t] = -1;
-    }
+    for (int32_t t = 0; t < kTeams; ++t) s_reinforcementOverride[t] = -1;
+    ResetHeroState();
     SetLocalPlayerCount(1);
     NetSetLocalSlot(0, 0);
     NetSetLocalSlot(1, -1);

@@ -17,6 +17,7 @@
 #include "Source/net/NetSocket.h"
 #include "Source/net/NetTransport.h"
 #include "Source/objects/Team.h"
+#include "base/KtlString.h"
 #include "platform/net/HostInterfaces.h"
 #include "platform/net/Winsock.h"
 
@@ -172,7 +173,7 @@ void StopSessionSearch(bool closeGameSocket) {
     s_search.searching = false;
     if (closeGameSocket) CloseGameSocket();
     if (!Direct()) {
-        ClearOnlineLobbyState();
+        StopOnlineLobbySearch();
         return;
     }
     CloseDiscovery();
@@ -342,36 +343,68 @@ void WriteDetailsRequest(BitStream& s, uint32_t nonce, int attempt) {
     WriteField(s, attempt, 4);
 }
 
-void WriteDetailsReply(BitStream& s, uint32_t nonce, int attempt) {
+SessionDetails GetHostSessionDetails() {
     const NetSettings& settings = GetNetSettings();
+    SessionDetails d;
+    StringCopy(d.gameName, GetNetGameTag(), sizeof d.gameName);
+    StringCopy(d.sessionName, GetNetHostNameText(), sizeof d.sessionName);
+    StringCopy(d.missionName, GetNetMissionName(), sizeof d.missionName);
+    d.autoAim = settings.aimAssist;
+    d.autoAssignTeams = GetAutoAssignTeams();
+    d.teamDamage = GetNetTeamDamage();
+    d.hasPassword = settings.joinPassword[0] != 0;
+    d.bots = GetSessionBotCount();
+    d.reinforcements[0] = Reinforcements(1);
+    d.reinforcements[1] = Reinforcements(2);
+    d.players = PlayersInUse();
+    d.playerLimit = GetNetPlayerLimit();
+    d.serverType = 1;
+    d.ticksPerSecond = GetNetTicksPerSecond();
+    d.playersToLaunch = settings.playerCount;
+    d.difficulty = settings.difficulty;
+    d.showNames = settings.showNames;
+    d.spawnInvincibility = GetNetSpawnInvincibility();
+    d.heroes = settings.heroes;
+    d.heroUnlock = settings.heroUnlock;
+    d.heroUnlockValue = settings.heroUnlockValue;
+    d.heroTeam = settings.heroTeam;
+    d.heroPlayer = settings.heroPlayer;
+    d.heroRespawn = settings.heroRespawn;
+    d.heroRespawnValue = settings.heroRespawnValue;
+    return d;
+}
+
+void WriteDetailsReply(BitStream& s, uint32_t nonce, int attempt) {
+    const SessionDetails d = GetHostSessionDetails();
     s.WriteBits(nonce, 32);
     WriteField(s, attempt, 4);
+    // The texts go whole (up to 63 characters); the record holds a reader's cut.
     WriteNetString(s, GetNetGameTag(), kTextCapacity);
     WriteNetString(s, GetNetHostNameText(), kTextCapacity);
     WriteNetString(s, GetNetMissionName(), kTextCapacity);
-    s.WriteBool(settings.aimAssist);
-    s.WriteBool(GetAutoAssignTeams());
-    s.WriteBool(GetNetTeamDamage());
-    s.WriteBool(settings.joinPassword[0] != 0);
-    WriteField(s, GetSessionBotCount(), 8);
-    WriteField(s, Reinforcements(1), 11);
-    WriteField(s, Reinforcements(2), 11);
-    WriteField(s, PlayersInUse(), 7);
-    WriteField(s, GetNetPlayerLimit(), 7);
-    WriteField(s, 1, 3);
-    WriteField(s, GetNetTicksPerSecond(), 8);
-    WriteField(s, settings.playerCount, 7);
-    WriteField(s, settings.difficulty, 2);
-    s.WriteBool(settings.showNames);
-    WriteField(s, GetNetSpawnInvincibility(), 6);
-    s.WriteBool(settings.heroes);
-    if (!settings.heroes) return;
-    WriteField(s, settings.heroUnlock, 4);
-    WriteField(s, settings.heroUnlockValue, 8);
-    WriteField(s, settings.heroTeam, 3);
-    WriteField(s, settings.heroPlayer, 4);
-    WriteField(s, settings.heroRespawn, 2);
-    WriteField(s, settings.heroRespawnValue, 10);
+    s.WriteBool(d.autoAim);
+    s.WriteBool(d.autoAssignTeams);
+    s.WriteBool(d.teamDamage);
+    s.WriteBool(d.hasPassword);
+    WriteField(s, d.bots, 8);
+    WriteField(s, d.reinforcements[0], 11);
+    WriteField(s, d.reinforcements[1], 11);
+    WriteField(s, d.players, 7);
+    WriteField(s, d.playerLimit, 7);
+    WriteField(s, d.serverType, 3);
+    WriteField(s, d.ticksPerSecond, 8);
+    WriteField(s, d.playersToLaunch, 7);
+    WriteField(s, d.difficulty, 2);
+    s.WriteBool(d.showNames);
+    WriteField(s, d.spawnInvincibility, 6);
+    s.WriteBool(d.heroes);
+    if (!d.heroes) return;
+    WriteField(s, d.heroUnlock, 4);
+    WriteField(s, d.heroUnlockValue, 8);
+    WriteField(s, d.heroTeam, 3);
+    WriteField(s, d.heroPlayer, 4);
+    WriteField(s, d.heroRespawn, 2);
+    WriteField(s, d.heroRespawnValue, 10);
 }
 
 void ReadDetailsReply(BitStream& s, SessionDetails* out) {

@@ -92,6 +92,8 @@ struct SessionDetails {
     int32_t heroRespawnValue = 0;
 };
 void ReadDetailsReply(BitStream& s, SessionDetails* out);
+// The host's session as the details reply and the lobby data describe it (texts cut to the record).
+SessionDetails GetHostSessionDetails();
 
 // Addresses in network order.
 bool IsPrivateIPv4(uint32_t ip);

@@ -1,4 +1,5 @@
 // Stand-in for the session flow, lobby, administration, replication, hero-offer, chat, voice and host-endpoint services the first network slice calls: they refuse, record or answer neutrally.
+#include "Source/net/HeroState.h"
 #include "Source/net/NetSessionServices.h"
 
 #include "Source/net/NetPacket.h"
@@ -38,7 +39,6 @@ bool NetHasLoadGame() { return false; }
 bool NetLoadGameComplete() { return true; }
 void CreateNetPostLoadGame(bool) {}
 void ClearNetPostLoadGames() {}
-uint64_t GetCurrentLobbyId() { return 0; }
 
 bool RemoteAdminIsValidRequest(NetPacket*) { return false; }
 void ResetAdminLogins() {}
@@ -68,6 +68,7 @@ int GetTeamHeroCounter(int) { return 0; }
 void UpdateHeroOffers(int) {}
 void ResetHeroOfferState() {
     for (bool& f : s_heroOffer) f = false;
+    ResetHeroState();
 }
 
 void ClearChatQueues() {}

@@ -24,6 +24,9 @@ public:
     static void Apply(SpawnDisplay* display, int choice);
 };
 
+// On a network client the local post with the same slot as the record; elsewhere the post itself.
+CommandPost* NetResolveCommandPost(CommandPost* post);
+
 void NetSendSpawnRequest(int32_t localPlayer, int32_t team, int32_t classIndex, CommandPost* post);
 void NetSendSpawnCancel(int32_t localPlayer);
 // The slot's place in the host's spawn queue; -1 for a slot out of range or not in use.

@@ -393,6 +393,10 @@ void OnNetPlayerJoined(int32_t slot) {
     char16_t name[Character::kNameLength] = {};
     if (IsNetworkGame()) {
         Utf8ToWide(name, GetNetPlayerName(slot), Character::kNameLength);
+    } else if (const PlayerProfile* profile = GetCurrentProfile();
+               profile != nullptr && profile->GetDisplayName() != nullptr && profile->GetDisplayName()[0] != 0) {
+        const char16_t* shown = profile->GetDisplayName();
+        WideStringCopy(name, shown, Character::kNameLength);
     } else {
         char text[kNameBytes];
         std::snprintf(text, sizeof text, "Player %d", slot + 1);

@@ -270,6 +270,7 @@ void Character::Spawn(const Matrix4& matrix) {
         }
     } else if (!IsMultiplayerClient()) {
         if (IsHuman()) NetAcceptHeroOffer(team, playerIndex);
+        else if (index_ == GetPendingHeroCandidate(team)) NetAcceptHeroOffer(team, index_);
         NetOnHeroSpawned(team);
     }
     if (CommandPost* post = GetSpawnPost()) post->RemoveSpawnChoice(IsHuman(), true);
@@ -350,8 +351,15 @@ void Character::OnUnitDied() {
     if (owner.character != nullptr && entity != nullptr)
         ReportDeathToAI(entity->GetPosition(), team, owner.team);
     if (GetControllable() != nullptr) FireHudDeathEvents(GetLocalPlayerIndex(playerIndex));
-    if (AreHeroesEnabled() && unit != nullptr && lockedSpecial_ && GetDesignatedHeroCharacter(team) == index_)
-        NetOnHeroKilled(team);
+    if (AreHeroesEnabled() && IsTeamHeroEnabled(team) && unit != nullptr && lockedSpecial_) {
+        const int32_t designated = GetDesignatedHeroCharacter(team);
+        const int32_t hero = designated >= 0 ? designated : GetPendingHeroCandidate(team);
+        if (hero == index_) {
+            Character* killer = owner.character;
+            if (killer != nullptr && killer != this) NetSetLastHeroKiller(killer->team, killer->playerIndex);
+            NetOnHeroKilled(team);
+        }
+    }
     ++unitDeaths_;
     unit_ = nullptr;
     SetVehicle(nullptr);

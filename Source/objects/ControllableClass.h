@@ -69,6 +69,8 @@ public:
     bool HasSeatAimMark() const { return flagE; }
     // The camera-shake scale of the class ("ShakeScale", value A): explosions shake its views by it.
     float GetShakeScale() const { return valueA; }
+    // The first-person view's lag rate (value B, per second; 0: the view turns at once).
+    float GetViewLagRate() const { return valueB; }
 
     bool flagA = true;
     bool flagB = false;

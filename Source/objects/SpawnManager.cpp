@@ -15,6 +15,7 @@
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
+#include "Source/net/NetSpawnServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
@@ -251,7 +252,7 @@ CommandPost* SpawnManager::PickRandomSpawnPost(int32_t team) {
     CommandPost* posts[CommandPost::kMaxPosts];
     uint32_t n = 0;
     for (int32_t i = 0; i < CommandPost::kMaxPosts; ++i) {
-        CommandPost* p = CommandPost::Get(i);
+        CommandPost* p = NetResolveCommandPost(CommandPost::Get(i));
         if (p != nullptr && p->IsSpawnPointFor(team)) posts[n++] = p;
     }
     return n == 0 ? nullptr : posts[GetAIRandomGenerator().NextInt() % n];

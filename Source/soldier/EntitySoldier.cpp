@@ -30,6 +30,7 @@
 #include "Source/soldier/TentacleSimulator.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClass.h"
+#include "base/Log.h"
 #include "Source/weapons/WeaponDesc.h"
 #include "Source/soldier/CappedPool.h"
 #include "Source/soldier/SoldierVectorsLocal.h"
@@ -173,6 +174,9 @@ void EntitySoldier::BuildWeapons() {
             const uint32_t other = word & 0xFFFFFFu;
             if (other < static_cast<uint32_t>(i) && weapons_[other] != nullptr)
                 d.sharedAmmo = weapons_[other]->GetAmmoCounter();
+            else
+                SK_LOG(LOG_VERBOSE, "soldier class %s: weapon slot %d shares the ammunition of slot %u, which holds no weapon",
+                       cls->GetNameText(), i, other);
         } else if ((word & EntitySoldierClass::kAmmoUnlimited) != 0) {
             d.clipCount = WeaponDesc::kUnlimited;
         } else {
@@ -182,6 +186,9 @@ void EntitySoldier::BuildWeapons() {
             const uint32_t other = (word >> 24) & 31u;
             if (other < static_cast<uint32_t>(i) && weapons_[other] != nullptr)
                 d.sharedHeat = weapons_[other]->GetHeatBar();
+            else
+                SK_LOG(LOG_VERBOSE, "soldier class %s: weapon slot %d shares the heat of slot %u, which holds no weapon",
+                       cls->GetNameText(), i, other);
         }
         weapons_[i] = wc->CreateWeapon(d);
         if (weapons_[i] != nullptr && channel == 0 && weapons_[i]->IsMelee()) viewFlags_ |= 1;

@@ -12,6 +12,7 @@
 #include "Graphics/scene/animation/AnimSkeleton.h"
 #include "Source/collision/CollisionQueries.h"
 #include "Source/objects/Controllable.h"
+#include "Source/objects/ControllableClass.h"
 #include "Source/objects/GameObject.h"
 #include "Source/soldier/FirstPersonModels.h"
 #include "Source/soldier/SoldierAnimationServices.h"
@@ -164,6 +165,10 @@ void FirstPersonRenderable::SetUpSoldier(RedModel* model, Controllable* owner, i
     const int32_t state = w != nullptr ? w->GetWeaponState() : 0;
     if (fired && (state == Weapon::kStateFiring || state == Weapon::kStateFiringSingle)) {
         holdAnimation_ = kNoAnimation;
+        if (w->GetClass() != nullptr && w->GetClass()->KeepsHandsDownWhenFiring()) {
+            Play(kHandsDown, true);
+            return;
+        }
         animation_ = kNoAnimation;
         Play(state == Weapon::kStateFiringSingle ? kShoot2 : kShoot, false);
         return;
@@ -226,8 +231,17 @@ void FirstPersonRenderable::SetUpVehicle(RedModel* model, Controllable* owner, i
 
 void FirstPersonRenderable::BuildMatrices(const Matrix4& eye, float dt) {
     if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
-    // The view rotation smoothed by the owner's view lag (none: the eye's own).
-    smoothed_ = RotationOf(eye);
+    // The view rotation lags behind the eye's by the owner's view-lag rate k:
+    // each frame it moves from the eye's toward the previous one by e^(-k dt).
+    const Quaternion target = RotationOf(eye);
+    const ControllableClass* cls = owner_ != nullptr ? owner_->GetControllableClass() : nullptr;
+    const float k = cls != nullptr ? cls->GetViewLagRate() : 0.0f;
+    if (k > 0.0f && std::isfinite(k) && dt > 0.0f) {
+        const Quaternion previous = smoothed_;
+        D3DXQuaternionSlerp(&smoothed_, &target, &previous, std::exp(-k * dt));
+    } else {
+        smoothed_ = target;
+    }
     const Matrix4 view = RotationAt(smoothed_, eye.Row(3));
     if (mode_ == 1 || mode_ == 3) {
         Matrix4 placement = Matrix4::Identity();
@@ -269,17 +283,27 @@ void FirstPersonRenderable::BuildMatrices(const Matrix4& eye, float dt) {
 
 void FirstPersonRenderable::Render(uint32_t passFlags) {
     if (GetCurrentViewIndex() != view_ || model_ == nullptr || modelMissing_) return;
-    // The sun's light fades while the arms are in its shadow.
+    // The sun's light fades while the arms are in its shadow, and lights them
+    // with the faded weight while they draw.
+    int sunSlot = -1;
+    float sunWeight = 0.0f;
     if (AreStencilShadowsEnabled())
         if (const RedDirectionalLight* sun = GetShadowLight()) {
             const Vector3 from = modelMatrix_.Row(3);
             const Vector3 toward = -sun->direction_;
             const bool blocked = CollisionRayBlocked(from, toward, 500.0f, nullptr, 0, kRayMask);
             lightFade_ += ((blocked ? 0.0f : 1.0f) - lightFade_) * 0.5f;
+            for (int i = 0; i < 2 && sunSlot < 0; ++i)
+                if (GetDefaultLight(i) == sun) sunSlot = i;
+            if (sunSlot >= 0) {
+                sunWeight = GetDefaultLightWeight(sunSlot);
+                SetDefaultLightWeight(sunSlot, lightFade_);
+            }
         }
     BoneMatrixTable* bones = bones_.GetCount() > 0 ? &bones_ : nullptr;
     model_->Render(&modelMatrix_, bones, 0xFFFFFFFFu, passFlags, nullptr);
     ++draws_;
     if ((mode_ == 0 || mode_ == 2) && weapon_ != nullptr)
         weapon_->UpdateModel(weaponMatrix_, bones, true, passFlags, false);
+    if (sunSlot >= 0) SetDefaultLightWeight(sunSlot, sunWeight);
 }

@@ -589,7 +589,8 @@ void EntitySoldier::UpdateSquadCommands(float dt) {
         }
     }
     if (!ButtonPressed(squad)) return;
-    GameObject* object = GetLastContact();
+    // The object the soldier looks at: its active channel's aim target.
+    GameObject* object = GetAutoAimTarget(GetActiveChannel());
     if (object == nullptr || GetTeamRelation(object) < 0) return;
     Controllable* other = object->GetControllable();
     UnitController* unit = other != nullptr ? UnitController::Cast(other->GetController()) : nullptr;

@@ -205,6 +205,8 @@ public:
     bool IsPrecision() const { return (classFlags & kPrecision) != 0; }
     bool ZoomsInFirstPerson() const { return (classFlags & kZoomFirstPerson) != 0; }
     bool UsesOtherHand() const { return (classFlags & kOtherHand) != 0; }
+    // The first-person arms keep hands down when it fires instead of a shoot animation.
+    bool KeepsHandsDownWhenFiring() const { return (classFlags2 & kFirstPersonFlag) != 0; }
     // Lock-on masks: a team relation (-1 enemy, 0 neutral, 1 friend) and a damage category.
     bool LocksRelation(int32_t relation) const {
         return relation >= -1 && relation < 31 && (lockRelationMask >> (relation + 1) & 1u) != 0;

@@ -1,14 +1,18 @@
 // The local online service: one instance, packet queues per side and
-// channel, lobby owners and pings set by tests, ticket sign-in, and the
-// loopback channel to the instances of other processes.
+// channel, lobby owners and pings set by tests, ticket sign-in, lobbies, and
+// the loopback channel to the instances of other processes.
 #include "platform/online/VelmoraLocalService.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 
+#include "platform/online/VelmoraLobbyServiceLocal.h"
 #include "platform/online/VelmoraLoopbackLinkLocal.h"
 
 namespace velmora::local {
@@ -48,6 +52,21 @@ struct State {
     bool losePending = false;
     size_t statsRequests = 0;
     size_t signInRequests = 0;
+    // Lobbies as the last answers showed them.
+    struct LobbyView {
+        api::VelmoraID owner = 0;
+        uint32_t members = 0;
+        std::vector<std::pair<std::string, std::string>> data;
+    };
+    std::vector<api::VelmoraID> listed;
+    std::map<api::VelmoraID, LobbyView> lobbies;
+    std::vector<std::tuple<std::string, std::string, int>> filters;
+    // Without the loopback channel the instance keeps the lobbies itself; their answers wait here.
+    LobbyService ownLobbies;
+    std::deque<std::vector<uint8_t>> answers;
+    size_t lobbyDataWrites = 0;
+    // Sends a lobby request to the service (set by the instance).
+    std::function<bool(const std::vector<uint8_t>&)> toService;
 };
 
 State& S() {
@@ -124,15 +143,98 @@ private:
     bool host_;
 };
 
+// A lobby request of the signed-in user: false when there is none to send it for.
+bool Request(wire::Writer& w) {
+    State& s = S();
+    if (!s.signedIn || !s.toService) return false;
+    return s.toService(w.Bytes());
+}
+wire::Writer LobbyRequest(wire::Kind kind) {
+    wire::Writer w(kind);
+    w.U64(0).U64(S().self);
+    return w;
+}
+
+void CopyCut(char* out, uint32_t capacity, const std::string& text) {
+    if (out == nullptr || capacity == 0) return;
+    const size_t n = std::min<size_t>(text.size(), capacity - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = 0;
+}
+
 class Matchmaking final : public api::IMatchmaking {
 public:
     api::VelmoraID GetLobbyOwner(api::VelmoraID lobby) override {
         auto it = S().owners.find(lobby);
-        return it == S().owners.end() ? 0 : it->second;
+        if (it != S().owners.end()) return it->second;
+        auto view = S().lobbies.find(lobby);
+        return view == S().lobbies.end() ? 0 : view->second.owner;
     }
     void LeaveLobby(api::VelmoraID lobby) override {
         if (TakeFailure()) return;
         S().left.push_back(lobby);
+        wire::Writer w = LobbyRequest(wire::kLobbyLeave);
+        Request(w.U64(lobby));
+    }
+    void CreateLobby(int, uint32_t maxMembers, bool, int) override {
+        if (TakeFailure()) return;
+        wire::Writer w = LobbyRequest(wire::kLobbyCreate);
+        Request(w.U64(maxMembers));
+    }
+    void AddRequestLobbyListStringFilter(const char* key, const char* value, int comparison) override {
+        if (key == nullptr || value == nullptr || S().filters.size() >= 8) return;
+        S().filters.emplace_back(key, value, comparison);
+    }
+    void RequestLobbyList(bool) override {
+        State& s = S();
+        std::vector<std::tuple<std::string, std::string, int>> filters;
+        filters.swap(s.filters);
+        if (TakeFailure()) return;
+        wire::Writer w = LobbyRequest(wire::kLobbyListRequest);
+        w.U64(filters.size());
+        for (const auto& [key, value, comparison] : filters)
+            w.Text(key).Text(value).U64(static_cast<uint64_t>(comparison));
+        Request(w);
+    }
+    api::VelmoraID GetLobbyByIndex(uint32_t index) override {
+        return index < S().listed.size() ? S().listed[index] : 0;
+    }
+    void RequestLobbyData(api::VelmoraID lobby) override {
+        if (TakeFailure()) return;
+        wire::Writer w = LobbyRequest(wire::kLobbyDataRequest);
+        Request(w.U64(lobby));
+    }
+    uint32_t GetLobbyDataCount(api::VelmoraID lobby) override {
+        auto it = S().lobbies.find(lobby);
+        return it == S().lobbies.end() ? 0 : static_cast<uint32_t>(it->second.data.size());
+    }
+    bool GetLobbyDataByIndex(api::VelmoraID lobby, uint32_t index, char* key, uint32_t keyCapacity, char* value,
+                             uint32_t valueCapacity) override {
+        auto it = S().lobbies.find(lobby);
+        if (it == S().lobbies.end() || index >= it->second.data.size()) return false;
+        CopyCut(key, keyCapacity, it->second.data[index].first);
+        CopyCut(value, valueCapacity, it->second.data[index].second);
+        return true;
+    }
+    bool SetLobbyData(api::VelmoraID lobby, const char* key, const char* value) override {
+        if (key == nullptr || value == nullptr || TakeFailure()) return false;
+        ++S().lobbyDataWrites;
+        wire::Writer w = LobbyRequest(wire::kLobbySetData);
+        return Request(w.U64(lobby).Text(key).Text(value));
+    }
+    bool SetLobbyJoinable(api::VelmoraID lobby, bool joinable) override {
+        if (TakeFailure()) return false;
+        wire::Writer w = LobbyRequest(wire::kLobbySetJoinable);
+        return Request(w.U64(lobby).U8(joinable ? 1 : 0));
+    }
+    uint32_t GetLobbyLiveness(api::VelmoraID lobby) override {
+        auto it = S().lobbies.find(lobby);
+        return it == S().lobbies.end() ? 0 : it->second.members;
+    }
+    void JoinLobby(api::VelmoraID lobby) override {
+        if (TakeFailure()) return;
+        wire::Writer w = LobbyRequest(wire::kLobbyJoin);
+        Request(w.U64(lobby));
     }
 };
 
@@ -232,20 +334,29 @@ public:
         return true;
     }
     void Shutdown() override { link_.Stop(); }
+    Instance() {
+        S().toService = [this](const std::vector<uint8_t>& bytes) {
+            if (link_.IsStarted()) return link_.Send(bytes);
+            // No channel: the instance's own lobbies answer, at the next ProcessData.
+            wire::Reader r(bytes.data(), bytes.size());
+            r.U64();
+            S().ownLobbies.Handle(r, [](uint64_t, const std::vector<uint8_t>& m) { S().answers.push_back(m); });
+            return true;
+        };
+    }
+    ~Instance() override { S().toService = nullptr; }
     LoopbackLink& Link() { return link_; }
     const Registrar& Registrations() const { return registrar_; }
     void ProcessData() override {
         State& s = S();
-        link_.Poll([&s](wire::Reader& r) {
-            if (r.GetKind() != wire::kJoinRequest) return;
-            const api::VelmoraID to = r.U64();
-            const api::VelmoraID from = r.U64();
-            const bool hasString = r.U8() != 0;
-            const std::string text = r.Text();
-            if (!r.Ok() || !s.signedIn || to != s.self || from == 0) return;
-            s.joinRequests.emplace_back(from, text);
-            s.joinRequestHasString.push_back(hasString);
-        });
+        link_.Poll([this](wire::Reader& r) { OnServiceMessage(r); });
+        // The answers that wait now; those the listeners cause come at the next call.
+        for (size_t n = s.answers.size(); n > 0 && !s.answers.empty(); --n) {
+            const std::vector<uint8_t> m = std::move(s.answers.front());
+            s.answers.pop_front();
+            wire::Reader r(m.data(), m.size());
+            if (r.Ok()) OnServiceMessage(r);
+        }
         if (s.signInPending) {
             s.signInPending = false;
             const int failure = s.signInFailure;
@@ -293,6 +404,83 @@ public:
     api::IStats* GetStats() override { return &stats_; }
 
 private:
+    template <class L, class F>
+    void Tell(int type, F call) {
+        for (api::IVelmoraListener* l : registrar_.Of(type))
+            if (auto* listener = dynamic_cast<L*>(l)) call(listener);
+    }
+    // A message of the service for this instance's user: the lobby answers reach their listeners.
+    void OnServiceMessage(wire::Reader& r) {
+        State& s = S();
+        const uint8_t kind = r.GetKind();
+        const api::VelmoraID to = r.U64();
+        if (!r.Ok() || !s.signedIn || to != s.self) return;
+        switch (kind) {
+        case wire::kJoinRequest: {
+            const api::VelmoraID from = r.U64();
+            const bool hasString = r.U8() != 0;
+            const std::string text = r.Text();
+            if (!r.Ok() || from == 0) return;
+            s.joinRequests.emplace_back(from, text);
+            s.joinRequestHasString.push_back(hasString);
+            return;
+        }
+        case wire::kLobbyCreated:
+        case wire::kLobbyEntered:
+        case wire::kLobbyLeft: {
+            const api::VelmoraID lobby = r.U64();
+            const int result = static_cast<int>(r.U64());
+            if (!r.Ok()) return;
+            if (kind == wire::kLobbyCreated)
+                Tell<api::ILobbyCreatedListener>(api::kListenerLobbyCreated, [&](auto* l) { l->OnLobbyCreated(lobby, result); });
+            else if (kind == wire::kLobbyEntered)
+                Tell<api::ILobbyEnteredListener>(api::kListenerLobbyEntered, [&](auto* l) { l->OnLobbyEntered(lobby, result); });
+            else
+                Tell<api::ILobbyLeftListener>(api::kListenerLobbyLeft, [&](auto* l) { l->OnLobbyLeft(lobby, result); });
+            return;
+        }
+        case wire::kLobbyListed: {
+            const uint64_t count = r.U64();
+            if (!r.Ok() || count > LobbyService::kMaxLobbies) return;
+            std::vector<api::VelmoraID> ids;
+            for (uint64_t i = 0; i < count; ++i) ids.push_back(r.U64());
+            if (!r.Ok()) return;
+            s.listed = std::move(ids);
+            Tell<api::ILobbyListListener>(api::kListenerLobbyList,
+                                         [&](auto* l) { l->OnLobbyList(static_cast<uint32_t>(count), false); });
+            return;
+        }
+        case wire::kLobbyData: {
+            const api::VelmoraID lobby = r.U64();
+            State::LobbyView view;
+            view.owner = r.U64();
+            view.members = static_cast<uint32_t>(r.U64());
+            const uint64_t count = r.U64();
+            if (!r.Ok() || count > LobbyService::kMaxEntries) return;
+            for (uint64_t i = 0; i < count; ++i) {
+                std::string key = r.Text();
+                std::string value = r.Text();
+                view.data.emplace_back(std::move(key), std::move(value));
+            }
+            if (!r.Ok()) return;
+            s.lobbies[lobby] = std::move(view);
+            Tell<api::ILobbyDataListener>(api::kListenerLobbyData, [&](auto* l) { l->OnLobbyDataUpdated(lobby, 0); });
+            return;
+        }
+        case wire::kLobbyOwner: {
+            const api::VelmoraID lobby = r.U64();
+            const api::VelmoraID owner = r.U64();
+            if (!r.Ok()) return;
+            s.lobbies[lobby].owner = owner;
+            Tell<api::ILobbyOwnerChangeListener>(api::kListenerLobbyOwnerChange,
+                                                [&](auto* l) { l->OnLobbyOwnerChanged(lobby, owner); });
+            return;
+        }
+        default:
+            return;
+        }
+    }
+
     LoopbackLink link_;
     Stats stats_;
     Networking networking_{false};
@@ -363,6 +551,7 @@ bool SendGameJoinRequest(api::VelmoraID to, const char* connectionString) {
                                        .Bytes());
 }
 
+size_t LobbyDataWriteCount() { return S().lobbyDataWrites; }
 uint16_t LoopbackServicePort() { return s_instance ? s_instance->Link().ServicePort() : 0; }
 bool IsLoopbackWelcomed() { return s_instance && s_instance->Link().IsWelcomed(); }
 
@@ -393,6 +582,12 @@ void Clear() {
     s.losePending = false;
     s.statsRequests = 0;
     s.signInRequests = 0;
+    s.listed.clear();
+    s.lobbies.clear();
+    s.filters.clear();
+    s.ownLobbies.Clear();
+    s.answers.clear();
+    s.lobbyDataWrites = 0;
 }
 
 }  // namespace velmora::local

@@ -4,6 +4,8 @@
 // and friends' game-join requests (both reach the listeners inside
 // ProcessData), and make the next call fail.
 //
+// Lobbies live in the service: a signed-in user creates, lists, reads, joins
+// and leaves them; without the loopback channel the instance holds its own.
 // A sign-in with a ticket and a persona name makes the user of that persona
 // (its id is UserIdForPersona). SK_VELMORA_FRIENDS lists the personas on the
 // friend list (comma-separated). When SK_VELMORA_LOOPBACK names a port, the
@@ -64,6 +66,8 @@ size_t StatsRequestCount();
 // service (it arrives there as the friend's request). False without the
 // loopback channel or a signed-in user.
 bool SendGameJoinRequest(api::VelmoraID to, const char* connectionString);
+// Lobby data values set through the matchmaking interface.
+size_t LobbyDataWriteCount();
 // The loopback service's port (0: no channel), and whether the hub answered
 // this instance's user.
 uint16_t LoopbackServicePort();

@@ -39,6 +39,7 @@ void LoopbackHub::Close() {
     port_ = 0;
     users_.clear();
     held_.clear();
+    lobbies_.Clear();
 }
 
 void LoopbackHub::SendTo(uint16_t port, const std::vector<uint8_t>& bytes) const {
@@ -88,8 +89,14 @@ void LoopbackHub::Serve() {
             continue;
         }
         const uint64_t to = r.U64();
-        if (!r.Ok() || to == 0) continue;
-        Deliver(to, std::vector<uint8_t>(buffer, buffer + n));
+        wire::Reader peek = r;
+        const uint64_t senderId = peek.U64();
+        auto known = users_.find(senderId);
+        if (!peek.Ok() || known == users_.end() || known->second != ntohs(from.sin_port)) continue;
+        if (to == 0)
+            lobbies_.Handle(r, [this](uint64_t user, const std::vector<uint8_t>& m) { Deliver(user, m); });
+        else
+            Deliver(to, std::vector<uint8_t>(buffer, buffer + n));
     }
 }
 

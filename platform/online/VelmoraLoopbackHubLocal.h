@@ -1,8 +1,9 @@
 // The hub of the local online service's loopback channel: a UDP socket on
 // 127.0.0.1 that learns where each signed-in user's instance listens (from
-// its greeting) and passes every message on to the user it names, holding a
-// few for a user not yet greeted. It serves inside the ProcessData of the
-// instance that opened it.
+// its greeting), passes every message on to the user it names (holding a few
+// for a user not yet greeted) and answers the lobby requests. A message is
+// taken only from the port its sender greeted from. It serves inside the
+// ProcessData of the instance that opened it.
 //
 //   LoopbackHub hub; if (hub.Open(port)) ... each ProcessData: hub.Serve();
 #pragma once
@@ -12,6 +13,8 @@
 #include <deque>
 #include <map>
 #include <vector>
+
+#include "platform/online/VelmoraLobbyServiceLocal.h"
 
 namespace velmora::local {
 
@@ -39,6 +42,7 @@ private:
     // User id -> the loopback port its instance listens on.
     std::map<uint64_t, uint16_t> users_;
     std::deque<std::pair<uint64_t, std::vector<uint8_t>>> held_;
+    LobbyService lobbies_;
 };
 
 }  // namespace velmora::local

@@ -45,6 +45,11 @@ void LoopbackLink::SetUser(uint64_t id, const std::string& persona) {
     persona_ = persona;
     welcomed_ = false;
     nextGreeting_ = {};
+    // At once, so that it reaches the hub ahead of the user's first request.
+    if (user_ != 0) {
+        Send(wire::Writer(wire::kHello).U64(user_).Text(persona_).Bytes());
+        nextGreeting_ = std::chrono::steady_clock::now() + kGreetEvery;
+    }
 }
 
 bool LoopbackLink::Send(const std::vector<uint8_t>& bytes) const {

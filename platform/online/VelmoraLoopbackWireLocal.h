@@ -1,6 +1,7 @@
 // The loopback channel's datagrams between instances of the local online
 // service and its hub: a four-byte mark, a kind, then little-endian fields.
-// Every message but the greeting names its receiver first (0: the hub).
+// Every message but the greeting names its receiver first (0: the service's
+// lobbies), and every message an instance sends names its sender next.
 // Readers check each length against the datagram and fail on a short one.
 #pragma once
 
@@ -13,9 +14,23 @@
 namespace velmora::local::wire {
 
 enum Kind : uint8_t {
-    kHello = 1,     // id, persona
-    kWelcome = 2,   // id
+    kHello = 1,         // id, persona
+    kWelcome = 2,       // id
     kJoinRequest = 3,   // to, from, has-string, string
+    // Lobby requests (to 0, from, ...) and their answers (to, ...).
+    kLobbyCreate = 10,       // limit
+    kLobbyCreated = 11,      // lobby, result
+    kLobbyListRequest = 12,  // filter count, {key, value, comparison}
+    kLobbyListed = 13,       // count, ids
+    kLobbyDataRequest = 14,  // lobby
+    kLobbyData = 15,         // lobby, owner (0: gone), members, count, {key, value}
+    kLobbySetData = 16,      // lobby, key, value
+    kLobbySetJoinable = 17,  // lobby, flag
+    kLobbyJoin = 18,         // lobby
+    kLobbyEntered = 19,      // lobby, result
+    kLobbyLeave = 20,        // lobby
+    kLobbyLeft = 21,         // lobby, reason
+    kLobbyOwner = 22,        // lobby, owner
 };
 
 constexpr size_t kMaxDatagram = 4096;

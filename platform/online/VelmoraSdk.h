@@ -38,14 +38,42 @@ public:
     virtual int GetPingWith(VelmoraID peer) = 0;
 };
 
+// Lobbies: asked here, answered at the lobby listeners (type indices 0-6).
 class IMatchmaking {
 public:
     virtual ~IMatchmaking() = default;
     virtual VelmoraID GetLobbyOwner(VelmoraID lobby) = 0;
+    // Listener 3.
     virtual void LeaveLobby(VelmoraID lobby) = 0;
+    // Listeners 1 (created) and 2 (entered).
+    virtual void CreateLobby(int kind, uint32_t maxMembers, bool flag, int topology) = 0;
+    // For the next list request; comparison 0 keeps lobbies whose value equals, 1 those whose value differs.
+    virtual void AddRequestLobbyListStringFilter(const char* key, const char* value, int comparison) = 0;
+    // Listener 0; the ids by GetLobbyByIndex.
+    virtual void RequestLobbyList(bool flag) = 0;
+    virtual VelmoraID GetLobbyByIndex(uint32_t index) = 0;
+    // Listener 4; the entries by GetLobbyDataByIndex.
+    virtual void RequestLobbyData(VelmoraID lobby) = 0;
+    virtual uint32_t GetLobbyDataCount(VelmoraID lobby) = 0;
+    // False for a missing index; texts are cut to the capacities.
+    virtual bool GetLobbyDataByIndex(VelmoraID lobby, uint32_t index, char* key, uint32_t keyCapacity, char* value,
+                                     uint32_t valueCapacity) = 0;
+    virtual bool SetLobbyData(VelmoraID lobby, const char* key, const char* value) = 0;
+    virtual bool SetLobbyJoinable(VelmoraID lobby, bool joinable) = 0;
+    // Non-zero while the lobby lives (its member count at the last data answer).
+    virtual uint32_t GetLobbyLiveness(VelmoraID lobby) = 0;
+    // Listener 2.
+    virtual void JoinLobby(VelmoraID lobby) = 0;
 };
 
 // Listener type indices.
+constexpr int kListenerLobbyList = 0;
+constexpr int kListenerLobbyCreated = 1;
+constexpr int kListenerLobbyEntered = 2;
+constexpr int kListenerLobbyLeft = 3;
+constexpr int kListenerLobbyData = 4;
+constexpr int kListenerLobbyMemberState = 5;
+constexpr int kListenerLobbyOwnerChange = 6;
 constexpr int kListenerAuth = 7;
 constexpr int kListenerFriendList = 23;
 constexpr int kListenerGameJoinRequested = 20;
@@ -61,6 +89,44 @@ public:
     virtual void OnAuthSuccess() = 0;
     virtual void OnAuthFailure(int reason) = 0;
     virtual void OnAuthLost() = 0;
+};
+
+class ILobbyListListener : public IVelmoraListener {
+public:
+    static constexpr int kType = kListenerLobbyList;
+    virtual void OnLobbyList(uint32_t count, bool failure) = 0;
+};
+class ILobbyCreatedListener : public IVelmoraListener {
+public:
+    static constexpr int kType = kListenerLobbyCreated;
+    // Result 0: created.
+    virtual void OnLobbyCreated(VelmoraID lobby, int result) = 0;
+};
+class ILobbyEnteredListener : public IVelmoraListener {
+public:
+    static constexpr int kType = kListenerLobbyEntered;
+    // Result 0: entered; 1 no such lobby, 2 full.
+    virtual void OnLobbyEntered(VelmoraID lobby, int result) = 0;
+};
+class ILobbyLeftListener : public IVelmoraListener {
+public:
+    static constexpr int kType = kListenerLobbyLeft;
+    virtual void OnLobbyLeft(VelmoraID lobby, int reason) = 0;
+};
+class ILobbyDataListener : public IVelmoraListener {
+public:
+    static constexpr int kType = kListenerLobbyData;
+    virtual void OnLobbyDataUpdated(VelmoraID lobby, VelmoraID member) = 0;
+};
+class ILobbyMemberStateListener : public IVelmoraListener {
+public:
+    static constexpr int kType = kListenerLobbyMemberState;
+    virtual void OnLobbyMemberStateChanged(VelmoraID lobby, VelmoraID member, int state) = 0;
+};
+class ILobbyOwnerChangeListener : public IVelmoraListener {
+public:
+    static constexpr int kType = kListenerLobbyOwnerChange;
+    virtual void OnLobbyOwnerChanged(VelmoraID lobby, VelmoraID owner) = 0;
 };
 
 class IFriendListListener : public IVelmoraListener {

@@ -9,16 +9,33 @@
 //   onlinepeer send-join --to NAME --connect TEXT [--seconds S]
 //       signs in and sends NAME a game-join request carrying TEXT; prints
 //       `sent join request to "NAME"`.
+//   onlinepeer host --game NAME [--mission M] [--limit N] [--seconds S]
+//       signs in, hosts a session as a lobby through the session service and
+//       prints `hosting "NAME" as lobby ID service port P` once the lobby is
+//       entered; publishes its data until S seconds (default 30) passed.
+//   onlinepeer find [--join] [--seconds S]
+//       signs in, searches the lobbies through the session service and prints
+//       `lobby "NAME" map MISSION players C/L` for each lobby read (default 5
+//       seconds); with --join enters the first one and prints `joined lobby ID`.
 // Exit status 0 on success, 1 on a time-out or a refused sign-in, 2 on usage.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "Source/core/MissionSession.h"
+#include "Source/net/NetFindGame.h"
 #include "Source/net/NetOnlineLobby.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionFlow.h"
+#include "Source/net/NetSessionGlue.h"
+#include "Source/net/NetSessionService.h"
+#include "Source/net/NetSessionServices.h"
 #include "online/SteamAuthProvider.h"
 #include "online/TzOnline.h"
 #include "platform/online/VelmoraLocalService.h"
@@ -30,7 +47,9 @@ using Clock = std::chrono::steady_clock;
 int Usage() {
     std::fprintf(stderr,
                  "usage: onlinepeer wait-join [--seconds S]\n"
-                 "       onlinepeer send-join --to NAME --connect TEXT [--seconds S]\n");
+                 "       onlinepeer send-join --to NAME --connect TEXT [--seconds S]\n"
+                 "       onlinepeer host --game NAME [--mission M] [--limit N] [--seconds S]\n"
+                 "       onlinepeer find [--join] [--seconds S]\n");
     return 2;
 }
 
@@ -98,6 +117,79 @@ int SendJoin(const char* to, const char* connect, Clock::time_point until) {
     return 0;
 }
 
+int Host(const char* game, const char* mission, int limit, Clock::time_point until) {
+    if (!SignIn(until)) return 1;
+    SetAmHost(true);
+    SetNetGameName(game);
+    SetSessionPlayerLimit(limit);
+    SetMissionName(mission);
+    SetPlayerSlotInUse(0, true);
+    if (!StartSessionHosting()) {
+        std::fprintf(stderr, "onlinepeer: the service created no lobby\n");
+        return 1;
+    }
+    bool shown = false;
+    while (Clock::now() < until) {
+        ServeSessionRequests();
+        if (!shown && IsInLobby() && GetCreatedLobbyId() != 0) {
+            std::printf("hosting \"%s\" as lobby %llu service port %u\n", GetNetGameTag(),
+                        static_cast<unsigned long long>(GetCreatedLobbyId()),
+                        static_cast<unsigned>(velmora::local::LoopbackServicePort()));
+            std::fflush(stdout);
+            shown = true;
+        }
+        Pause();
+    }
+    StopSessionHosting();
+    return shown ? 0 : 1;
+}
+
+int Find(bool join, Clock::time_point until) {
+    if (!SignIn(until)) return 1;
+    uint64_t first = 0;
+    std::vector<uint64_t> shown;
+    {
+        CNetFindGame finder(0, nullptr);
+        auto retry = Clock::now() + std::chrono::milliseconds(500);
+        while (Clock::now() < until && first == 0) {
+            finder.Update();
+            // A lobby created after the list was asked for: ask again.
+            if (shown.empty() && Clock::now() > retry) {
+                finder.Restart();
+                retry = Clock::now() + std::chrono::milliseconds(500);
+            }
+            for (int i = 0; const FinderEntry* e = finder.GetValidEntry(i); ++i) {
+                const uint64_t lobby = e->address.onlineId;
+                const OnlineLobbyDetails* read = GetOnlineLobbyDetails(lobby);
+                if (read == nullptr || std::find(shown.begin(), shown.end(), lobby) != shown.end()) continue;
+                shown.push_back(lobby);
+                std::printf("lobby \"%s\" map %s players %d/%d\n", read->details.gameName,
+                            read->details.missionName, read->details.players, read->details.playerLimit);
+                std::fflush(stdout);
+                if (join) first = lobby;
+            }
+            Pause();
+        }
+    }
+    if (!join) return shown.empty() ? 1 : 0;
+    if (first == 0) return 1;
+    SessionAddress target;
+    target.onlineId = first;
+    JoinSession(target);
+    int code = 0;
+    while (Clock::now() < until) {
+        const bool going = GetJoinSessionStatus(&code);
+        if (!going) break;
+        if (code == kJoinStatusDirect) {
+            std::printf("joined lobby %llu\n", static_cast<unsigned long long>(GetCurrentLobbyId()));
+            return 0;
+        }
+        Pause();
+    }
+    std::fprintf(stderr, "onlinepeer: not joined (code %d)\n", code);
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,14 +197,26 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     const char* to = nullptr;
     const char* connect = nullptr;
-    double seconds = 10.0;
+    const char* game = nullptr;
+    const char* mission = "tst1";
+    double limit = 16;
+    bool join = false;
+    double seconds = mode == "host" ? 30.0 : mode == "find" ? 5.0 : 10.0;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--join") {
+            join = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage();
         const char* v = argv[++i];
         if (a == "--to") to = v;
         else if (a == "--connect") connect = v;
-        else if (a == "--seconds") {
+        else if (a == "--game") game = v;
+        else if (a == "--mission") mission = v;
+        else if (a == "--limit") {
+            if (!Seconds(v, &limit) || limit < 1 || limit > 64) return Usage();
+        } else if (a == "--seconds") {
             if (!Seconds(v, &seconds)) return Usage();
         } else {
             return Usage();
@@ -122,6 +226,8 @@ int main(int argc, char** argv) {
     int status = 2;
     if (mode == "wait-join") status = WaitJoin(until);
     else if (mode == "send-join" && to != nullptr && connect != nullptr) status = SendJoin(to, connect, until);
+    else if (mode == "host" && game != nullptr) status = Host(game, mission, static_cast<int>(limit), until);
+    else if (mode == "find") status = Find(join, until);
     else return Usage();
     tz::deinitialize();
     return status;

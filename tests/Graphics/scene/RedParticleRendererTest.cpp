@@ -188,13 +188,18 @@ protected:
 
 // A billboard is one draw of 4 vertices and 6 indices; its first corner is
 // P + r + u with the rectangle's right u and top v; a quarter turn (128)
-// swaps right and up.
+// swaps right and up. Its corners are r + u, u - r, r - u and -(r + u) (half
+// the size each), turned by the rotation in 1/512 turns.
 TEST_F(ParticleGeometryTest, BillboardsFaceTheCameraAndTurn) {
     const Vector3 p(1, 2, -10);
     struct Case {
         float rotation;
         Vector3 firstCorner;
-    } cases[] = {{0.0f, Vector3(2, 3, -10)}, {128.0f, Vector3(0, 3, -10)}, {256.0f, Vector3(0, 1, -10)}};
+    } cases[] = {{0.0f, Vector3(2, 3, -10)},
+                 {128.0f, Vector3(0, 3, -10)},
+                 {256.0f, Vector3(0, 1, -10)},
+                 {37.0f, Vector3(0, 0, 0)},    // corners from the formula alone
+                 {-301.0f, Vector3(0, 0, 0)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rotation);
         ASSERT_NE(R::BeginBatch(HashName("tst_spark"), R::kBlended, kDrawNow), nullptr);
@@ -206,7 +211,22 @@ TEST_F(ParticleGeometryTest, BillboardsFaceTheCameraAndTurn) {
         EXPECT_EQ(d.stride, 24u);
         // Triangles (L+1, L, L+2), (L+1, L+2, L+3): the first triangle's second corner is vertex 0.
         const Drawn::V& first = d.tris[0][1];
-        EXPECT_TRUE(Near(first.p, c.firstCorner)) << first.p.x << " " << first.p.y;
+        if (c.firstCorner.z != 0.0f) {
+            EXPECT_TRUE(Near(first.p, c.firstCorner)) << first.p.x << " " << first.p.y;
+        }
+        const float a = c.rotation * 6.2831853f / 512.0f;
+        const Vector3 r(std::cos(a), std::sin(a), 0), u(-std::sin(a), std::cos(a), 0);
+        const Drawn::V* corners[4] = {&d.tris[0][1], &d.tris[0][0], &d.tris[0][2], &d.tris[1][2]};
+        const Vector3 expected[4] = {p + r + u, p + u - r, p + r - u, p - r - u};
+        const float us[4] = {0x80 / 256.0f, 0x40 / 256.0f, 0x80 / 256.0f, 0x40 / 256.0f};
+        const float vs[4] = {0x20 / 256.0f, 0x20 / 256.0f, 0xA0 / 256.0f, 0xA0 / 256.0f};
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_TRUE(Near(corners[k]->p, expected[k])) << "corner " << k << ": " << corners[k]->p.x << " "
+                                                          << corners[k]->p.y << " " << corners[k]->p.z;
+            EXPECT_EQ(corners[k]->colour, 0xFF204060u) << k;
+            EXPECT_EQ(corners[k]->u, us[k]) << k;
+            EXPECT_EQ(corners[k]->v, vs[k]) << k;
+        }
         EXPECT_FLOAT_EQ(first.u, 0x80 / 256.0f);
         EXPECT_FLOAT_EQ(first.v, 0x20 / 256.0f);
         EXPECT_EQ(first.colour, 0xFF204060u);

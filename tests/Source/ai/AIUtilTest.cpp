@@ -17,6 +17,7 @@
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/core/MissionSession.h"
+#include "Source/objects/Character.h"
 #include "Source/objects/TestControllable.h"
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/CommandPostClass.h"
@@ -292,6 +293,74 @@ TEST_F(AIUtilitiesInTheWorld, ABlastWarnsTheUnitsWithinSevenAndAHalfMetresOnceAS
     SetMissionTimeForTests(GetMissionTime() + 2.0f);
     WarnUnitsOfBlast(Vector3(0, 1, 0), owner->GetControlledObject(), GetMissionTime(), &lastWarn);
     EXPECT_EQ(near->kinds.size(), 1u);
+}
+
+TEST_F(AIUtilitiesInTheWorld, TargetsAreSeenAtTheirAimPointsAndARiderAtItsVehicles) {
+    Listener* viewer = Soldier(Vector3(0, 1, 0));
+    viewer->GetControllable()->SetAim(Vector3(0, 1.6f, 0), Vector3(0, 0, 1));
+    GameObject* eyeOf = viewer->GetControlledObject();
+    Listener* target = Soldier(Vector3(0, 1, 20));
+    GameObject* t = target->GetControlledObject();
+    Vector3 aim;
+    EXPECT_TRUE(IsTargetVisibleFrom(eyeOf, t, &aim));
+    const Vector3 fromCentre = aim - t->GetBoundCenter();
+    EXPECT_NEAR(D3DXVec3Length(&fromCentre), 0.0f, 1e-4f) << "a body without aim parts: its centre";
+    struct Case {
+        uint32_t collisionClass;
+        bool seen;
+    } cases[] = {{COLLISION_CLASS_UNIT, true}, {COLLISION_CLASS_STATIC, false}, {COLLISION_CLASS_VEHICLE, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.collisionClass);
+        Body* between = Add(k.collisionClass, Vector3(0, 1, 10), Vector3(1, 1, 1));
+        EXPECT_EQ(IsTargetVisibleFrom(eyeOf, t, nullptr), k.seen);
+        between->Unregister();
+    }
+    // A rider is aimed at through its vehicle (the middle of its two aim points), and its vehicle does not
+    // hide it; a wall before the vehicle does.
+    Body* car = Add(COLLISION_CLASS_VEHICLE, Vector3(6, 1, 17), Vector3(1.5f, 1, 1.5f));
+    TestControllable carSeat;
+    carSeat.entity = car;
+    Character* ch = Character::Get(21);
+    target->GetControllable()->SetCharacter(ch);
+    ch->SetVehicle(&carSeat);
+    const Vector3 off = GetTargetAimPoint(eyeOf, t) - car->GetBoundCenter();
+    EXPECT_NEAR(D3DXVec3Length(&off), 0.0f, 1e-4f);
+    EXPECT_TRUE(IsTargetVisibleFrom(eyeOf, t, &aim));
+    Body* wall = Add(COLLISION_CLASS_STATIC, Vector3(3, 1, 8.5f), Vector3(1, 1, 1));
+    EXPECT_FALSE(IsTargetVisibleFrom(eyeOf, t, nullptr));
+    wall->Unregister();
+    ch->SetVehicle(nullptr);
+    target->GetControllable()->SetCharacter(nullptr);
+    EXPECT_FALSE(IsTargetVisibleFrom(nullptr, t, nullptr));
+    EXPECT_FALSE(IsTargetVisibleFrom(eyeOf, nullptr, nullptr));
+}
+
+TEST_F(AIUtilitiesInTheWorld, AControlledUnitOfTheTeamNearAPointIsFoundThroughTheTeamRegistry) {
+    // Units of team 1 and an enemy of team 2, registered with the collision world (and so listed).
+    Listener* near = Soldier(Vector3(10, 1, 0));
+    Listener* enemy = Soldier(Vector3(3, 1, 0));
+    Body* unmanned = Add(COLLISION_CLASS_UNIT, Vector3(2, 1, 0));
+    TestControllable emptySeat;
+    emptySeat.entity = unmanned;
+    unmanned->SetControllable(&emptySeat);
+    near->GetControlledObject()->SetTeam(1);
+    enemy->GetControlledObject()->SetTeam(2);
+    unmanned->SetTeam(1);
+    struct Case {
+        int32_t team;
+        float radius;
+        bool found;
+    } cases[] = {
+        {1, 12.0f, true},    // the controlled unit at 10 m
+        {1, 8.0f, false},    // only the unmanned one and the enemy within 8 m
+        {2, 4.0f, true},     // the enemy's own team
+        {3, 50.0f, false},   // nobody of team 3
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.team);
+        EXPECT_EQ(HasControlledUnitNear(c.team, Vector3(0, 1, 0), c.radius), c.found) << c.radius;
+    }
+    unmanned->SetControllable(nullptr);
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(PlannerObstacles, BoxTestsAndQueriesTable) {
     Vector3 normal;
     ASSERT_TRUE(RaycastObstacles(Vector3(0, 0, -10), &end, 0.5f, &normal, 0x1, none));
     EXPECT_NEAR(end.z, -2.5f, 1e-4f);
-    EXPECT_NEAR(std::fabs(normal.z), 1.0f, 1e-5f);
+    EXPECT_NEAR(normal.z, -1.0f, 1e-5f) << "the hit face's normal points back at the ray's start";
     EXPECT_EQ(GetPlannerWorkCount(), 1);
     // Excluded: the same way is clear.
     EXPECT_FALSE(IsSegmentBlocked(Vector3(0, 0, -10), Vector3(0, 0, 10), 0.5f, 0x1, ObstacleExclusion(wall), false));

@@ -526,6 +526,38 @@ TEST_F(ParticleEmitters, DistanceFadesThinsAndGrowsTheParticles) {
     EXPECT_EQ(alphas, (std::vector<uint32_t>{127, 127, 191, 191}));
 }
 
+TEST_F(ParticleEmitters, BillboardsReachTheRendererFarToNear) {
+    // A ball of 120 billboards around a point 12 m ahead, and a thin shell of them 30 m ahead (many equal
+    // leading depth bits): each frame hands them over farthest first (depth = z - 1 here).
+    struct Ball {
+        const char* name;
+        float at, distance, spread;
+    };
+    for (const Ball& ball : {Ball{"tst_ball", 12.0f, 0.5f, 4.0f}, Ball{"tst_shell", 30.0f, 2.0f, 0.001f}}) {
+        ParticleEmitterClass* c = Read(ball.name, [&](ChunkWriter& w) {
+            w.Property(kTotal, {V(120.0f)});
+            w.Property(kBatch, {V(120.0f)});
+            w.Property(kInterval, {V(1.0f)});
+            Scope(w, kSpawn, {}, [&](ChunkWriter& s) {
+                Scope(s, 0x28217089u, {}, [](ChunkWriter&) {});   // a sphere of directions
+                s.Property(kDistance, {V(ball.distance), V(ball.distance + ball.spread)});
+                s.Property(kSpeed, {V(0.0f)});
+                s.Property(kSize, {V(0.0f), V(0.2f)});
+                s.Property(kAlpha, {V(0.0f), V(255.0f)});
+            });
+            Scope(w, kTransform, {}, [](ChunkWriter& t) { t.Property(kLifetime, {V(5.0f)}); });
+        });
+        ASSERT_NE(c, nullptr) << ball.name;
+        c->SetSeed(0xD1u);
+        KtlHandleRef<OvEffectObject> held(Place(c, Vector3(0, 0, ball.at)));
+        const int drawn = Frame(held, 0.05f);
+        EXPECT_GE(drawn, 60) << ball.name;   // the nearer level of detail keeps most of them
+        for (size_t i = 1; i < s_drawn.size(); ++i)
+            ASSERT_GE(s_drawn[i - 1].record.position.z, s_drawn[i].record.position.z) << ball.name << " at " << i;
+        held.Get()->Remove();
+    }
+}
+
 TEST_F(ParticleEmitters, StripsFramesFadeInAndNearBillboards) {
     // A strip needs three live particles.
     const Records strip = [](ChunkWriter& d) { d.Property(kType, {V("Streak")}); };

@@ -18,12 +18,18 @@
 #include "Source/gamesound/UnitChatter.h"
 #include "Source/hud/HudManager.h"
 #include "Source/net/BitStream.h"
+#include "Source/net/HeroState.h"
+#include "Source/net/NetCharacterServices.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetSpawnServices.h"
 #include "Source/net/NetTransport.h"
+#include "base/WideString.h"
+#include "Source/core/PlayerProfile.h"
+#include "Source/net/NetPlayerSlots.h"
 #include "Source/objects/BonusManager.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/objects/MissionRules.h"
@@ -103,6 +109,61 @@ TEST_F(SpawnManagerTest, CharacterTotals) {
 // A listening host with a client-view world of its own: the load's two
 // passes (the host's, then the client view's through the bracket) each fill
 // their own teams and characters, and the divisor applies once to the host.
+// A random spawn post is one of the team's; on a network client the post
+// records resolve to the client's own posts of their slots.
+TEST_F(SpawnManagerTest, ARandomSpawnPostIsTheTeamsAndAClientResolvesPostsToItsOwn) {
+    CommandPost* hostPost = posts[1]->GetPost();
+    ASSERT_NE(hostPost, nullptr);
+    EXPECT_EQ(SpawnManager::PickRandomSpawnPost(1), hostPost);
+    EXPECT_EQ(SpawnManager::PickRandomSpawnPost(3), nullptr) << "no post spawns team 3";
+    EXPECT_EQ(NetResolveCommandPost(hostPost), hostPost) << "not networked";
+    EXPECT_EQ(NetResolveCommandPost(nullptr), nullptr);
+
+    // The client's world has its own post in the host post's slot.
+    InitClientCommandPostTable();
+    UseClientCommandPostTable();
+    EntityDesc desc;
+    std::unique_ptr<CommandBuilding> local(static_cast<CommandBuilding*>(postRoot->CreateObject(desc)));
+    ASSERT_NE(local, nullptr);
+    local->SetTeam(1);
+    local->Initialize();
+    CommandPost* localPost = local->GetPost();
+    ASSERT_NE(localPost, nullptr);
+    ASSERT_EQ(localPost->GetSlot(), hostPost->GetSlot());
+    EXPECT_EQ(NetResolveCommandPost(hostPost), hostPost) << "not networked: the record itself";
+    SetAmHost(true);
+    EXPECT_EQ(NetResolveCommandPost(hostPost), hostPost) << "the host keeps its records";
+    SetAmHost(false);
+    EXPECT_EQ(NetResolveCommandPost(hostPost), localPost);
+    EXPECT_EQ(SpawnManager::PickRandomSpawnPost(1), localPost);
+    DeleteClientCommandPosts();
+    EXPECT_EQ(NetResolveCommandPost(hostPost), nullptr) << "no local post in the slot";
+    local.reset();
+    UseHostCommandPostTable();
+    NetCloseShell(1);
+    NetSetAmHost(false);
+}
+
+// A player joining a slot is named by the session table in a network game;
+// outside one by the current profile's display name, else "Player n".
+TEST_F(SpawnManagerTest, AJoiningPlayerTakesTheProfilesDisplayNameOutsideANetworkGame) {
+    BeginMission(2, 1);
+    PlayerProfile* profile = GetProfile(0);
+    ASSERT_NE(profile, nullptr);
+    const std::u16string kept(profile->name);
+    struct Case {
+        const char16_t* profileName;
+        const char16_t* shown;
+    } cases[] = {{u"tst_trooper", u"tst_trooper"}, {u"", u"Player 3"}};
+    for (const Case& c : cases) {
+        WideStringCopy(profile->name, c.profileName, kProfileNameUnits);
+        NetPlayerJoined(2);
+        EXPECT_EQ(std::u16string(GetCharacter(2)->GetName()), c.shown);
+        EXPECT_EQ(GetCharacter(2)->playerIndex, 2);
+    }
+    WideStringCopy(profile->name, kept.c_str(), kProfileNameUnits);
+}
+
 TEST_F(SpawnManagerTest, AHostWithAClientViewWorldFillsEachWorldsTeamsOnce) {
     SetAmHost(true);
     SetSingleWorldNet(false);
@@ -642,6 +703,72 @@ TEST_F(DeathTest, TheFlagFallsAPlayersKillChattersAndAKillingTeamScores) {
             EXPECT_EQ(GetLastGameMessage().weaponClass, 0u);
         }
     }
+}
+
+// A hero's death: with heroes on, for its team too, the team's hero (the
+// designated one, else the pending computer-controlled candidate) that dies
+// in its hero unit names its killer to the killer's team and gives the hero
+// up; a pending candidate that spawns as a hero takes the offer.
+TEST_F(DeathTest, AHerosDeathNamesItsKillerAndGivesTheHeroUp) {
+    BeginMission(2, 1);
+    Frames(1.5f);
+    Character* hero = GetCharacter(1);   // team 1, playing troopers[1]
+    Character* enemy = GetCharacter(3);  // team 2
+    ASSERT_EQ(hero->GetClass(), troopers[1]);
+    struct Case {
+        const char* what;
+        bool heroes, teamHeroes, heroUnit;
+        int designated;   // before the spawn
+        bool candidateBefore, candidateAfter;
+        Character* killer;
+        bool lost;
+        int named;        // team 2's last hero killer afterwards
+    } cases[] = {
+        {"heroes off", false, true, true, 1, false, false, enemy, false, -1},
+        {"the team's heroes off", true, false, true, 1, false, false, enemy, false, -1},
+        {"not a hero unit", true, true, false, 1, false, false, enemy, false, -1},
+        {"another character is designated", true, true, true, 2, false, true, enemy, false, -1},
+        {"the designated hero", true, true, true, 1, false, false, enemy, true, 4},
+        {"the pending candidate, none designated", true, true, true, -1, false, true, enemy, true, 4},
+        {"a candidate that spawned as the hero", true, true, true, -1, true, false, enemy, true, 4},
+        {"a suicide names nobody", true, true, true, 1, false, false, nullptr, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (hero->GetUnit() != nullptr) {
+            SetHeroesEnabled(false);
+            KillUnitOf(1, nullptr);
+        }
+        ResetHeroState();
+        SetHeroesEnabled(c.heroes);
+        SetTeamHeroEnabled(1, c.teamHeroes);
+        SetDesignatedHeroCharacter(1, c.designated);
+        if (c.candidateBefore) SetBotHero(1, 1);
+        if (c.heroUnit) troopers[1]->classFlags |= GameObjectClass::kClassFlagHero;
+        hero->Spawn(Matrix4::Identity());
+        troopers[1]->classFlags &= ~GameObjectClass::kClassFlagHero;
+        ASSERT_NE(hero->GetUnit(), nullptr);
+        if (c.candidateBefore) {
+            EXPECT_EQ(GetDesignatedHeroCharacter(1), 1) << "the candidate took the offer at its spawn";
+        }
+        if (c.candidateAfter) SetBotHero(1, 1);
+        enemy->playerIndex = 4;   // a player's kill names his player index
+        KillUnitOf(1, c.killer != nullptr ? c.killer : hero);
+        enemy->playerIndex = -1;
+        const HeroTeamState* t = GetHeroTeamState(1);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(NetGetLastHeroKiller(2), c.named);
+        EXPECT_EQ(NetGetLastHeroKiller(1), -1);
+        if (c.lost) {
+            EXPECT_EQ(t->botHero, -1) << "the hero is given up";
+            EXPECT_EQ(t->designatedHero, -1) << "the designated hero becomes the (absent) hero slot";
+        } else {
+            EXPECT_EQ(t->designatedHero, c.designated);
+        }
+    }
+    SetHeroesEnabled(false);
+    SetTeamHeroEnabled(1, true);
+    ResetHeroState();
 }
 
 using StatsTest = MissionRulesTest;

@@ -11,6 +11,7 @@
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Graphics/scene/animation/RedAnimation.h"
 #include "SoldierPools.h"
+#include "support/CapturedLog.h"
 #include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionManager.h"
@@ -179,6 +180,24 @@ TEST_F(SoldierTest, WeaponsFollowTheSlotsChannelsAndAmmunition) {
     EXPECT_EQ(s->GetChannelWeapon(1), 1);
     EXPECT_EQ(s->GetCurrentWeaponSlot(), 0);
     EXPECT_EQ(s->GetAimer(0)->GetWeapon(), s->GetWeapon(0));
+
+    // A share naming a slot without a weapon: the slot's weapon has its own
+    // counter and heat, and a debug line names the slots.
+    std::unique_ptr<EntitySoldierClass> gap(static_cast<EntitySoldierClass*>(root->CreateDerivedClass(HashName("tst_gap"))));
+    gap->SetNameText("tst_gap");
+    gap->SetProperty(0x2ae19eabu, "pistol");       // slot 2; slots 0 and 1 stay empty
+    gap->SetProperty(0xea86843bu, "1");            // shares slot 0's counter
+    gap->SetProperty(0xf7d1e42fu, "2");            // and slot 1's heat
+    gap->Finish();
+    {
+        CapturedLog log;
+        EntitySoldier* g = Spawn(gap.get());
+        ASSERT_NE(g->GetWeapon(2), nullptr);
+        ASSERT_NE(g->GetWeapon(2)->GetAmmoCounter(), nullptr);
+        EXPECT_EQ(g->GetWeapon(2)->GetAmmoCounter()->GetRefCount(), 1);
+        EXPECT_TRUE(log.Contains("soldier class tst_gap: weapon slot 2 shares the ammunition of slot 0, which holds no weapon"));
+        EXPECT_TRUE(log.Contains("soldier class tst_gap: weapon slot 2 shares the heat of slot 1, which holds no weapon"));
+    }
 
     // Without weapons: no channel has one, and no weapon answers queries.
     std::unique_ptr<EntitySoldierClass> bare(static_cast<EntitySoldierClass*>(root->CreateDerivedClass(HashName("bare"))));

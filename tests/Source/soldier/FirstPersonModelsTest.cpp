@@ -5,6 +5,7 @@
 // weapon.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,67 @@ TEST_F(FirstPersonModelsTest, TheStanceMotionsHaveNoKeysAndStartNothing) {
     StartFirstPersonMotion(0, FirstPersonMotion::kStandUp);
     EXPECT_EQ(GetFirstPersonViewState(0).animation, 9);
     EXPECT_EQ(GetFirstPersonViewState(0).blend, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The cockpit (mode 1) sits at the smoothed view rotation itself: its model
+// matrix's rotation shows the lag. With the class's view-lag rate k each frame
+// turns the view from the eye's rotation toward the previous one by e^(-k dt);
+// a rate of 0 follows the eye at once.
+TEST_F(FirstPersonModelsTest, TheViewLagsBehindTheEyeByTheClassRate) {
+    SetUpFirstPersonData();
+    const int32_t index = RegisterFirstPersonModel("tst_trooper_fp;tst_arms");
+    Matrix4 turned;
+    D3DXMatrixRotationY(&turned, 1.2f);
+    for (const float k : {0.0f, 4.0f}) {
+        ASSERT_TRUE(trooper->SetProperty(0x104CD1B8u, k == 0.0f ? "0" : "4"));
+        EntitySoldier* s = Owner(0.0f);
+        SetFirstPersonViewMatrix(0, Matrix4::Identity());
+        ResetFirstPersonModel(0, true);   // activation: the smoothed rotation is the identity
+        SetFirstPersonModel(0, 1, index, s, 0);
+        SetFirstPersonViewMatrix(0, turned);
+        // Expected yaw after one frame: 1.2 x (1 - e^(-k dt)); the eye's own without a rate.
+        const float yaw = k > 0.0f ? 1.2f * (1.0f - std::exp(-k * kDt)) : 1.2f;
+        const Matrix4& m = GetFirstPersonModelMatrix(0);
+        EXPECT_NEAR(std::atan2(-m.m[0][2], m.m[0][0]), yaw, 1e-4f) << k;
+        // Held still, the lag runs out.
+        for (int i = 0; i < 120; ++i) SetFirstPersonViewMatrix(0, turned);
+        EXPECT_NEAR(std::atan2(-GetFirstPersonModelMatrix(0).m[0][2], GetFirstPersonModelMatrix(0).m[0][0]), 1.2f,
+                    1e-3f) << k;
+        ResetFirstPersonModel(0, false);
+        soldiers.clear();
+        SetFirstPersonModel(0, 0, -1, nullptr, 0);
+    }
+}
+
+// A shot plays the shoot animation (2; 3 for a single-shot state) at once; a
+// class that keeps the hands down while firing shows hands down (9) instead.
+TEST_F(FirstPersonModelsTest, AShotPlaysShootUnlessTheClassKeepsTheHandsDown) {
+    ArmWithFakeWeapon();
+    SetUpFirstPersonData();
+    const int32_t index = RegisterFirstPersonModel("tst_trooper_fp;tst_arms");
+    for (const bool handsDown : {false, true}) {
+        if (handsDown) weaponClass->classFlags2 |= WeaponClass::kFirstPersonFlag;
+        EntitySoldier* s = Owner(0.0f);
+        FakeWeapon* w = FakeWeaponOf(s);
+        ASSERT_NE(w, nullptr);
+        ResetFirstPersonModel(0, true);
+        for (int i = 0; i < 40; ++i) {
+            SetFirstPersonModel(0, 0, index, s, 0);
+            SetFirstPersonViewMatrix(0, Matrix4::Identity());
+        }
+        ASSERT_EQ(GetFirstPersonViewState(0).animation, 0) << "idle before the shot";
+        w->state = Weapon::kStateFiring;
+        w->MarkShotFired();
+        SetFirstPersonModel(0, 0, index, s, 0);
+        EXPECT_EQ(GetFirstPersonViewState(0).animation, handsDown ? 9 : 2) << handsDown;
+        ResetFirstPersonModel(0, false);
+        soldiers.clear();
+        SetFirstPersonModel(0, 0, -1, nullptr, 0);
+    }
 }
 
 }  // namespace

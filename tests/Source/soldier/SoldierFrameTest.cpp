@@ -744,7 +744,7 @@ TEST_F(SoldierFrame, ASquadCommandOrdersAFollowerToFollowAndTheOthersToJoin) {
     auto press = [&] {
         ResetUnitChatter();
         MessageDisplay::ResetAll();
-        s->SetLastContact(follower);
+        s->SetAutoAim(s->GetActiveChannel(), follower, nullptr, s->GetTeamRelation(follower));
         Hold(C::kInputSlot9);
         Frame(s);
         Release(C::kInputSlot9);
@@ -774,6 +774,18 @@ TEST_F(SoldierFrame, ASquadCommandOrdersAFollowerToFollowAndTheOthersToJoin) {
     EXPECT_EQ(Global("orders"), "0:4;");
     EXPECT_EQ(display->GetPostCount(), 1u);
     EXPECT_EQ(display->GetLastText(), std::u16string(Localize(0xa0590ed7u)));
+
+    // The object it touched last is not the one it looks at.
+    unit->kinds.clear();
+    s->SetLastContact(follower);
+    s->SetAutoAim(s->GetActiveChannel(), nullptr, nullptr, 0);
+    ResetUnitChatter();
+    Hold(C::kInputSlot9);
+    Frame(s);
+    Release(C::kInputSlot9);
+    Frame(s);
+    EXPECT_TRUE(unit->kinds.empty());
+    EXPECT_EQ(GetUnitChatterRecord().count, 0u);
 
     // A class without the order byte gives a follower no order at all.
     trooper->ControllableClass::flagA = false;

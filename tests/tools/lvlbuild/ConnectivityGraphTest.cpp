@@ -24,6 +24,7 @@
 #include "Source/ai/ConnectivityGraphFollower.h"
 #include "Source/ai/NavigatorGraphFollower.h"
 #include "Source/ai/NavigatorPathFollower.h"
+#include "Source/ai/ObstacleGrid.h"
 #include "Source/ai/UnitController.h"
 #include "Source/ai/UnitMessage.h"
 #include "Source/core/LevelLoader.h"
@@ -435,6 +436,36 @@ TEST_F(Graph, TheSampleMissionsGraphLeadsFromPostToPostAndClosesTheCave) {
     EXPECT_EQ(g->NextArc(nullptr, 0, cave, 0x1), nullptr) << "the cave closed";
     EXPECT_FALSE(IsReachable(unit, Vector3(-36, 1, -40)));
     EXPECT_TRUE(IsReachable(unit, cp2));
+}
+
+TEST_F(Graph, WanderPointsLieFreeNearAReachableHubOrWithin100MetresWithoutAGraph) {
+    // Without a graph: up to 100 m from the unit in x and z, at its height; no unit gives the origin.
+    Listener* alone = AddUnit("EntitySoldier", Vector3(5, 2, 5));
+    for (int i = 0; i < 50; ++i) {
+        const Vector3 p = FindRandomReachablePoint(alone);
+        EXPECT_LE(std::fabs(p.x - 5.0f), 100.0f);
+        EXPECT_LE(std::fabs(p.z - 5.0f), 100.0f);
+        EXPECT_EQ(p.y, 2.0f);
+    }
+    EXPECT_EQ(FindRandomReachablePoint(nullptr), Vector3(0, 0, 0));
+
+    // a and b for soldiers, c for hovers only: a soldier at a wanders near b, on the free side of a wall
+    // that covers most of b's ground. (When six draws find no hub but its own, it wanders as without a graph.)
+    ASSERT_NE(Load("hub a 0 0 0 3\nhub b 30 0 0 3\nhub c 60 0 0 3\narc a b SOLDIER 0\narc b c HOVER 0\n"),
+              nullptr);
+    Matrix4 m = Matrix4::Identity();
+    m.Row(3) = Vector3(30, 0, -2.5f);
+    CreateBarrierObstacle(m, Vector4(12.0f, 1.0f, 8.0f, 14.5f), 0x1F, HashName("wall"));
+    Listener* u = AddUnit("EntitySoldier", Vector3(0, 0, 0));
+    int nearB = 0;
+    for (int i = 0; i < 50; ++i) {
+        const Vector3 p = FindRandomReachablePoint(u);
+        EXPECT_GT(std::hypot(p.x - 60.0f, p.z), 10.0f) << "never near the hovers' hub";
+        if (std::hypot(p.x - 30.0f, p.z) > 10.0f + 1e-3f) continue;
+        ++nearB;
+        EXPECT_TRUE(IsUnitPointFree(p, u->GetControlledObject())) << p.x << " " << p.z;
+    }
+    EXPECT_GE(nearB, 40);
 }
 
 // The seeds of the graph's fuzz target: the builder's graphs (a line, groups closing ways, an "any arc" star).

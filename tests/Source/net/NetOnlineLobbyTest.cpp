@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Source/core/MissionSession.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetFindGame.h"
+#include "Source/net/NetOnlineLobby.h"
+#include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionFlow.h"
+#include "Source/net/NetSessionGlue.h"
+#include "Source/net/NetSessionService.h"
+#include "Source/net/NetSessionServices.h"
+#include "Source/net/NetSettings.h"
+#include "online/SteamAuthProvider.h"
+#include "online/TzOnline.h"
+#include "platform/online/VelmoraLocalService.h"
+#include "platform/signin/SignInLocalProvider.h"
+
+namespace {
+
+using velmora::api::VelmoraFactory;
+
+// One signed-in user of the in-process service hosts and searches.
+class NetOnlineLobbyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clean();
+        signin::local::Current().persona = "tst_trooper";
+        ASSERT_TRUE(tz::SteamAuthProvider::Init(0));
+        NetSetConnectionType(2);
+        StartOnlineSignIn(0);
+        for (int i = 0; i < 4 && !IsOnlineSignInIdle(); ++i) {
+        }
+        ASSERT_TRUE(IsOnlineSignedIn());
+        SetAmHost(true);
+        SetNetGameName("tstonline");
+        SetMissionName("tst1");
+        SetSessionPlayerLimit(8);
+        SetPlayerSlotInUse(0, true);
+    }
+    void TearDown() override { Clean(); }
+    static void Clean() {
+        StopSessionHosting();
+        StopSessionSearch(false);
+        ResetOnlineModule();
+        tz::deinitialize();
+        tz::DestroySap();
+        signin::local::Reset();
+        velmora::local::Clear();
+        VelmoraFactory::ResetInstance();
+        ResetNetSessionFlow();
+        ResetNetSettings();
+        SetPlayerSlotInUse(0, false);
+        SetMissionName(nullptr);
+        NetSetConnectionType(0);
+        NetCloseShell(1);
+        NetSetAmHost(false);
+    }
+    static velmora::api::IMatchmaking* M() { return VelmoraFactory::GetInstance()->GetMatchmaking(); }
+    // Hosts through the session service until the lobby is entered.
+    static uint64_t Host() {
+        EXPECT_TRUE(StartSessionHosting());
+        for (int i = 0; i < 4 && !IsInLobby(); ++i) PumpOnlineService();
+        EXPECT_TRUE(IsInLobby());
+        EXPECT_EQ(GetCurrentLobbyId(), GetCreatedLobbyId());
+        return GetCreatedLobbyId();
+    }
+    static std::string Data(uint64_t lobby, const char* key) {
+        char k[512];
+        char v[512];
+        for (uint32_t i = 0; i < M()->GetLobbyDataCount(lobby); ++i)
+            if (M()->GetLobbyDataByIndex(lobby, i, k, sizeof k, v, sizeof v) && std::string(k) == key) return v;
+        return "<none>";
+    }
+    static void ReadBack(uint64_t lobby) {
+        M()->RequestLobbyData(lobby);
+        PumpOnlineService();
+    }
+};
+
+TEST_F(NetOnlineLobbyTest, AHostedLobbyCarriesTheSessionAndIsPublishedEveryFifthUpkeep) {
+    GetNetSettings().heroes = false;
+    const uint64_t lobby = Host();
+    ASSERT_NE(lobby, 0u);
+    const size_t before = velmora::local::LobbyDataWriteCount();
+    ServeSessionRequests();
+    const size_t first = velmora::local::LobbyDataWriteCount() - before;
+    EXPECT_EQ(first, 21u) << "every key but the six hero rules and the password";
+    for (int i = 0; i < 4; ++i) ServeSessionRequests();
+    EXPECT_EQ(velmora::local::LobbyDataWriteCount() - before, first) << "the next four publish nothing";
+    ServeSessionRequests();
+    EXPECT_EQ(velmora::local::LobbyDataWriteCount() - before, 2 * first);
+    ReadBack(lobby);
+    struct Case {
+        const char* key;
+        const char* value;
+    } cases[] = {{"kwd_str_host_name", "tstonline"}, {"kwd_str_map_name", "tst1"}, {"kwd_int_numPlayers", "1"},
+                 {"kwd_int_netPlayerLimit", "8"},    {"kwd_int_serverType", "1"},  {"kwr_int_netHeroesEnabled", "0"},
+                 {"velmora_revision", "1"},          {"velmora_lobby_cancelled", "0"},
+                 {"kwr_uint_netHeroRuleUnlock", "<none>"}, {"velmora_lobby_password", "<none>"}};
+    for (const Case& c : cases) EXPECT_EQ(Data(lobby, c.key), c.value) << c.key;
+
+    // Stopping cancels the created lobby and leaves it; no lost-connection error.
+    StopSessionHosting();
+    PumpOnlineService();
+    EXPECT_FALSE(IsInLobby());
+    EXPECT_EQ(GetPendingJoinError(nullptr), nullptr);
+}
+
+TEST_F(NetOnlineLobbyTest, TheSearchListsLiveLobbiesAndDropsCancelledOrMalformedOnes) {
+    const uint64_t lobby = Host();
+    ServeSessionRequests();   // published and open
+    // Three more lobbies of the same user: one cancelled, one with a 63-byte digest, one plain.
+    const std::string digest63(84, 'A');   // 84 Base64 characters: 63 bytes
+    for (int i = 0; i < 3; ++i) M()->CreateLobby(2, 8, false, 2);
+    PumpOnlineService();
+    const uint64_t others[3] = {lobby + 1, lobby + 2, lobby + 3};
+    for (uint64_t other : others) {
+        M()->SetLobbyData(other, "kwd_str_host_name", "tstother");
+        M()->SetLobbyData(other, "kwd_int_numPlayers", "1");
+        M()->SetLobbyJoinable(other, true);
+    }
+    M()->SetLobbyData(others[0], "velmora_lobby_cancelled", "1");
+    M()->SetLobbyData(others[1], "velmora_lobby_password", digest63.c_str());
+
+    {
+        CNetFindGame finder(0, nullptr);   // starts the search
+        EXPECT_EQ(GetSessionSearchProgress(), 0);
+        PollSessionSearch();   // the list: three lobbies (the cancelled one is filtered out)
+        EXPECT_EQ(GetSessionSearchProgress(), 101) << "the list is complete while the data still comes";
+        PollSessionSearch();   // their data
+        EXPECT_EQ(GetSessionSearchProgress(), 101);
+        ASSERT_NE(finder.GetValidEntry(1), nullptr);
+        EXPECT_EQ(finder.GetValidEntry(2), nullptr) << "the 63-byte digest dropped its lobby";
+        EXPECT_EQ(finder.GetValidEntry(0)->address.onlineId, lobby);
+        EXPECT_EQ(finder.GetValidEntry(1)->address.onlineId, others[2]);
+        EXPECT_STREQ(finder.GetValidEntry(0)->version, "1.1");
+        const OnlineLobbyDetails* read = GetOnlineLobbyDetails(lobby);
+        ASSERT_NE(read, nullptr);
+        EXPECT_STREQ(read->details.gameName, "tstonline");
+        EXPECT_STREQ(read->details.missionName, "tst1");
+        EXPECT_EQ(read->details.players, 1);
+        EXPECT_EQ(read->details.playerLimit, 8);
+        EXPECT_TRUE(read->revisionIsOne);
+        EXPECT_EQ(GetOnlineLobbyDetails(others[1]), nullptr);
+        StopSessionSearch(false);
+        EXPECT_EQ(GetSessionSearchProgress(), 99) << "three lobbies, 33 each: shown once the search stops";
+    }
+
+    // A 64-byte digest is kept.
+    const std::string digest64 = std::string(84, 'A') + "AA==";
+    M()->SetLobbyData(others[1], "velmora_lobby_password", digest64.c_str());
+    PumpOnlineService();
+    CNetFindGame again(0, nullptr);
+    PollSessionSearch();
+    PollSessionSearch();
+    EXPECT_NE(again.GetValidEntry(2), nullptr);
+    ASSERT_NE(GetOnlineLobbyDetails(others[1]), nullptr);
+    EXPECT_EQ(GetOnlineLobbyDetails(others[1])->passwordDigest[63], 0);
+    StopSessionSearch(false);
+}
+
+TEST_F(NetOnlineLobbyTest, JoiningReportsTheEntryAndALostLobbyEndsWithConnectLost) {
+    const uint64_t lobby = Host();
+    ServeSessionRequests();
+    struct Case {
+        uint64_t target;
+        int code;
+        bool going;
+    } cases[] = {{lobby + 100, 11, false}, {lobby, 13, true}};
+    for (const Case& c : cases) {
+        ClearOnlineLobbyState();
+        SessionAddress target;
+        target.onlineId = c.target;
+        JoinSession(target);
+        EXPECT_FALSE(IsInLobby());
+        int code = 0;
+        bool going = true;
+        for (int i = 0; i < 4 && going && code != 13; ++i) going = GetJoinSessionStatus(&code);
+        EXPECT_EQ(going, c.going);
+        EXPECT_EQ(code, c.code) << c.target;
+    }
+    // The lobby goes without this machine asking: lost, code 6.
+    ASSERT_TRUE(IsInLobby());
+    NetLevelLoad(true);
+    M()->LeaveLobby(lobby);
+    PumpOnlineService();
+    EXPECT_FALSE(IsInLobby());
+    EXPECT_TRUE(IsErrorBoxSuppressed());
+    EXPECT_TRUE(IsNetQuitPending()) << "outside the shell the join error ends the game";
+    NetLevelLoad(false);
+}
+
+}  // namespace
