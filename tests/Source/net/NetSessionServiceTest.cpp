@@ -184,8 +184,18 @@ TEST_F(NetSessionServiceTest, ASearchKeepsOnlyRepliesToItsCurrentNonceFromPrivat
     s_inbound.push_back({Reply(first, "HXSK2", "far", 3701, 16, 3), From("8.8.8.8", 40000)});
     s_inbound.push_back({Reply(first + 1, "HXSK2", "other", 3702, 16, 3), From("192.168.1.9", 40000)});
     NetReceivePending();
-    ASSERT_EQ(finder.GetSessionCount(), 1) << "the public source and the foreign nonce are dropped";
-    const FinderEntry* found = finder.GetValidEntry(0);
+    // A LAN host of a test running beside this one may answer the real broadcast: only the
+    // replies made here (ports 3700-3704) count.
+    const auto ours = [](CNetFindGame& f) {
+        std::vector<const FinderEntry*> entries;
+        for (int i = 0; i < f.GetSessionCount(); ++i)
+            if (const FinderEntry* e = f.GetValidEntry(i); e != nullptr && e->address.port >= 3700u && e->address.port <= 3704u)
+                entries.push_back(e);
+        return entries;
+    };
+    const auto kept = ours(finder);
+    ASSERT_EQ(kept.size(), 1u) << "the public source and the foreign nonce are dropped";
+    const FinderEntry* found = kept[0];
     EXPECT_EQ(std::string(found->hostName), forty.substr(0, 31));
     EXPECT_STREQ(found->name, "HXSK2");
     EXPECT_STREQ(found->version, "1.1");
@@ -202,8 +212,9 @@ TEST_F(NetSessionServiceTest, ASearchKeepsOnlyRepliesToItsCurrentNonceFromPrivat
     s_inbound.push_back({Reply(first, "HXSK2", "late", 3703, 16, 1), From("10.0.0.7", 40000)});
     s_inbound.push_back({Reply(second, "HXSK2", "new", 3704, 16, 1), From("10.0.0.8", 40000)});
     NetReceivePending();
-    ASSERT_EQ(again.GetSessionCount(), 1) << "a reply to the old search is ignored";
-    EXPECT_EQ(again.GetValidEntry(0)->address.port, 3704u);
+    const auto fresh = ours(again);
+    ASSERT_EQ(fresh.size(), 1u) << "a reply to the old search is ignored";
+    EXPECT_EQ(fresh[0]->address.port, 3704u);
 }
 
 TEST_F(NetSessionServiceTest, AHostAnswersProtocolOneQueriesAndServesDetails) {
