@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "Source/ai/UnitAgent.h"
-#include "Source/ai/UnitCombatAgent.h"
 #include "Source/ai/UnitHoldingAgent.h"
 #include "Source/ai/UnitTrooperAgent.h"
 #include "base/Log.h"
@@ -9,7 +8,7 @@
 
 namespace {
 
-constexpr size_t kLargest = std::max({sizeof(UnitHoldingAgent), sizeof(UnitTrooperAgent), sizeof(UnitCombatAgent)});
+constexpr size_t kLargest = std::max({sizeof(UnitHoldingAgent), sizeof(UnitTrooperAgent)});
 MemoryPool s_pool("UnitAgent", static_cast<uint32_t>(kLargest));
 bool s_fullLogged = false;
 

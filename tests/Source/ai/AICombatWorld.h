@@ -138,10 +138,7 @@ protected:
     EntitySoldier* Bot(const Vector3& at, int32_t team, int32_t character) {
         EntitySoldier* s = Spawn(at);
         if (s == nullptr) return nullptr;
-        Character* c = Character::Get(character);
-        c->team = team;
-        c->SetUnit(s);
-        s->SetCharacter(c);
+        s->SetCharacter(Character::Get(character));
         s->SetTeam(team);
         s->CreateController();
         return s;
