@@ -19,6 +19,8 @@
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/posts/CommandPost.h"
+#include "Source/vehicles/EntityFlyer.h"
+#include "Source/vehicles/EntityHover.h"
 #include "Source/world/RedRegion.h"
 
 namespace {
@@ -31,6 +33,12 @@ constexpr float kNearSeenSq = 100.0f;
 constexpr float kUnheldPostRangeSq = 5625.0f;
 
 bool Is(const GameObject* o, const char* name) { return o != nullptr && o->IsKindOf(HashName(name)); }
+
+// The kind the object's class reports (soldier classes their role word's, every other class 5).
+int32_t ClassKindOf(const GameObject* o) {
+    const GameObjectClass* c = o != nullptr ? o->GetObjectClass() : nullptr;
+    return c != nullptr ? c->GetSoldierKind() : 5;
+}
 
 float FlatDistance(const Vector3& a, const Vector3& b) { return std::sqrt(FlatDistanceSq(a, b)); }
 
@@ -113,12 +121,40 @@ uint32_t GetPlanningSizeBit(const GameObject* o) {
 
 int32_t GetPlanningLayer(const GameObject*) { return 0; }   // only hovers and flyers keep one
 
-float GetArrivalRadius(const GameObject* o) {
-    const int32_t k = GetEntityKindIndex(o);
-    return k == kKindSoldier || k == kKindAutomek ? 0.5f : 4.0f;
+namespace {
+
+// The hover's and the flyer's class length along their heading (their footprint's depth), 0 while unknown
+// (also for an object that only answers to the kind's type id).
+float HoverClassDepth(const GameObject* o) {
+    const auto* hover = dynamic_cast<const EntityHover*>(o);
+    const float d = hover != nullptr ? hover->GetClassFootprintDepth() : 0.0f;
+    return d > 0.0f ? d : 0.0f;
 }
 
-float GetSteeringScale(const GameObject*) { return 1.0f; }
+float FlyerClassLength(const GameObject* o) {
+    const auto* flyer = dynamic_cast<const EntityFlyer*>(o);
+    const float l = flyer != nullptr ? flyer->GetClassFootprintLength() : 0.0f;
+    return l > 0.0f ? l : 0.0f;
+}
+
+}  // namespace
+
+float GetArrivalRadius(const GameObject* o) {
+    const int32_t k = GetEntityKindIndex(o);
+    if (k == kKindSoldier || k == kKindAutomek) return 0.5f;
+    if (k == kKindHover && HoverClassDepth(o) > 0.0f) return 0.5f * HoverClassDepth(o);
+    return 4.0f;
+}
+
+float GetSteeringScale(const GameObject* o) {
+    const int32_t k = GetEntityKindIndex(o);
+    if (k == kKindFlyer && FlyerClassLength(o) > 0.0f) return 0.25f * FlyerClassLength(o);
+    if (k == kKindHover && HoverClassDepth(o) > 0.0f) return 0.5f * HoverClassDepth(o);
+    return 1.0f;
+}
+
+bool IsClassKind0(const GameObject* o) { return ClassKindOf(o) == 0; }
+bool IsClassKind1(const GameObject* o) { return ClassKindOf(o) == 1; }
 
 float GetTargetSwitchDelay(const GameObject* o) {
     const int32_t k = GetEntityKindIndex(o);

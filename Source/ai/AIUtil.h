@@ -72,10 +72,17 @@ bool IsTowableWalkerClass(const GameObject* entity);
 // Bit of the connectivity graph the entity plans with (the soldier's 1).
 uint32_t GetPlanningSizeBit(const GameObject* entity);
 int32_t GetPlanningLayer(const GameObject* entity);
+// The arrival radius of a path's last node: 0.5 m for soldiers and robot
+// units, half the class's length (footprint depth) for a hover, else 4 m.
 float GetArrivalRadius(const GameObject* entity);
-// The arrival radius of a path's inner nodes (1 m; flyers' and hovers' class
-// distances are not read yet).
+// The arrival radius of a path's inner nodes: a quarter of the class's
+// length for a flyer, half of it for a hover, else 1 m (a class length not
+// known yet counts as none).
 float GetSteeringScale(const GameObject* entity);
+// The kind the entity's class reports is 0, respectively 1 (soldier classes
+// report their role, every other class 5).
+bool IsClassKind0(const GameObject* entity);
+bool IsClassKind1(const GameObject* entity);
 float GetTargetSwitchDelay(const GameObject* entity);
 
 // Command posts for units.

@@ -1,6 +1,7 @@
 // EntityHover: a vehicle that hovers over ground and water. What its riders'
 // views read of it is its class's motion-blur value (0: none; above 0 the
-// rider's view blurs while seated).
+// rider's view blurs while seated); the AI reads its class's footprint (the
+// collision box's width along x and depth along z, -1 while unknown).
 //
 //   if (v->IsKindOf(EntityHover::kTypeId) && static_cast<EntityHover*>(v)->GetClassBlur() > 0.0f) ...
 //
@@ -19,7 +20,13 @@ class EntityHover : public GameObject {
     float GetClassBlur() const { return classBlur_; }
     // Values that are not finite or below 0 count 0.
     void SetClassBlur(float blur);
+    float GetClassFootprintWidth() const { return footprintWidth_; }
+    float GetClassFootprintDepth() const { return footprintDepth_; }
+    // Sizes that are not finite or not above 0 count -1 (unknown).
+    void SetClassFootprint(float width, float depth);
 
 private:
     float classBlur_ = 0.0f;
+    float footprintWidth_ = -1.0f;
+    float footprintDepth_ = -1.0f;
 };

@@ -23,6 +23,9 @@
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/CommandPostClass.h"
 #include "Source/posts/PostLevelServices.h"
+#include "Source/soldier/EntitySoldierClass.h"
+#include "Source/vehicles/EntityFlyer.h"
+#include "Source/vehicles/EntityHover.h"
 #include "base/MemoryPool.h"
 #include "support/CollisionTestWorld.h"
 
@@ -99,6 +102,62 @@ TEST_F(AIUtilities, KindIndicesTestTheArmedBuildingBeforeTheBuilding) {
     EXPECT_FALSE(IsVehicleKindMoving(At(Vector3(0, 0, 0)).get()));
     EXPECT_EQ(FlatNormalize(Vector3(0, 5, 0)), Vector3(1, 0, 0));
     EXPECT_EQ(SafeNormalize(Vector3(0, 0, 0)), Vector3(1, 0, 0));
+}
+
+TEST_F(AIUtilities, ArrivalRadiiFollowTheKindAndTheVehicleClassLength) {
+    EntityHover hover(cls.get(), EntityDesc{});
+    EntityFlyer flyer(cls.get(), EntityDesc{});
+    auto soldier = At(Vector3(0, 0, 0));
+    auto walker = At(Vector3(0, 0, 0), "EntityWalker");
+    auto fakeHover = At(Vector3(0, 0, 0), "EntityHover");   // answers the type id only
+    struct Case {
+        const char* what;
+        const GameObject* object;
+        float hoverDepth, flyerLength;
+        float arrival, steering;
+    } cases[] = {
+        {"a soldier", soldier.get(), -1, -1, 0.5f, 1.0f},
+        {"a walker", walker.get(), -1, -1, 4.0f, 1.0f},
+        {"a hover 9 m long", &hover, 9.0f, -1, 4.5f, 4.5f},
+        {"a hover of unknown length", &hover, -1, -1, 4.0f, 1.0f},
+        {"a hover of a length that is not finite", &hover, NAN, -1, 4.0f, 1.0f},
+        {"an object answering to the hover's type only", fakeHover.get(), 9.0f, -1, 4.0f, 1.0f},
+        {"a flyer 14 m long", &flyer, -1, 14.0f, 4.0f, 3.5f},
+        {"a flyer of unknown length", &flyer, -1, -1, 4.0f, 1.0f},
+        {"no object", nullptr, -1, -1, 0.5f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hover.SetClassFootprint(3.0f, c.hoverDepth);
+        flyer.SetClassFootprint(3.0f, c.flyerLength);
+        EXPECT_FLOAT_EQ(GetArrivalRadius(c.object), c.arrival);
+        EXPECT_FLOAT_EQ(GetSteeringScale(c.object), c.steering);
+    }
+}
+
+TEST_F(AIUtilities, ClassKindsAreTheRolesTheSoldierClassesRead) {
+    EntitySoldierClass root(HashName("soldier"));
+    struct Case {
+        const char* role;   // the class file's role word; null: a class that is not a soldier's
+        bool kind0, kind1;
+    } cases[] = {{"scout", true, false}, {"assault", false, true}, {"pilot", false, false},
+                 {"unheard_of", false, false}, {nullptr, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.role != nullptr ? c.role : "a plain class");
+        std::unique_ptr<EntityClass> derived;
+        GameObjectClass* objectClass = cls.get();
+        if (c.role != nullptr) {
+            derived.reset(root.CreateDerivedClass(HashName("tst_trooper")));
+            ASSERT_NE(derived, nullptr);
+            ASSERT_TRUE(derived->SetProperty(0x54a7aedfu, c.role));
+            objectClass = static_cast<EntitySoldierClass*>(derived.get());
+        }
+        KindObject unit(objectClass, "EntitySoldier");
+        EXPECT_EQ(IsClassKind0(&unit), c.kind0);
+        EXPECT_EQ(IsClassKind1(&unit), c.kind1);
+    }
+    EXPECT_FALSE(IsClassKind0(nullptr));
+    EXPECT_FALSE(IsClassKind1(nullptr));
 }
 
 TEST_F(AIUtilities, ASoldierBehindTheViewerIsSeenWithinTenMetres) {
