@@ -1,9 +1,10 @@
-// Stand-in for the autonet driver until the front-end screens exist: it runs the steps the screens would (the host lobby of the autonet game, or the automatic join of a client) and reports in the log.
+// Stand-in for the autonet driver until the front-end screens exist: it runs the steps the screens would (the host lobby of the autonet game, or the automatic join of a client), launches the mission once the lobby holds the autonet player count (a client once the host launched), and reports in the log.
 #include "Source/net/NetAutoNet.h"
 
 #include <arpa/inet.h>
 #include <strings.h>
 
+#include "Source/core/MissionListServices.h"
 #include "Source/core/MissionSession.h"
 #include "Source/net/LobbyMessages.h"
 #include "Source/net/LobbySessionState.h"
@@ -13,6 +14,7 @@
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionFlow.h"
+#include "Source/net/NetSessionGlue.h"
 #include "Source/net/NetSessionSteps.h"
 #include "Source/net/NetSettings.h"
 #include "Source/net/NetTransport.h"
@@ -24,7 +26,6 @@ namespace {
 struct Driver {
     bool started = false;
     bool stopped = false;
-    bool readyLogged = false;
 };
 Driver s_driver;
 
@@ -50,15 +51,24 @@ void Start() {
     g_netHostGame = CreateNetHostGame();
 }
 
+// The shell leaves for the mission: the launch step of its level load takes the session over.
+void Launch() {
+    s_driver.stopped = true;
+    if (IsShellStateCurrent()) RequestMissionState();
+}
+
 void Host() {
     if (g_netHostGame == nullptr) return;
     g_netHostGame->Update();
-    // Logged each time the lobby becomes ready (a player may leave and another come).
     const int confirmed = g_netHostGame->GetConfirmedCount();
     const bool ready = g_netHostGame->CanLaunch() && confirmed >= GetAutoNetPlayerCount();
-    if (ready && !s_driver.readyLogged)
-        SK_LOG(LOG_INFORM, "lobby: ready to launch (%d players)", confirmed);
-    s_driver.readyLogged = ready;
+    if (!ready) return;
+    SK_LOG(LOG_INFORM, "lobby: ready to launch (%d players)", confirmed);
+    // The lobby goes without leaving: its connections and keys carry over to the launch.
+    delete g_netHostGame;
+    g_netHostGame = nullptr;
+    SK_LOG(LOG_INFORM, "lobby: launching %s", GetNetMissionName());
+    Launch();
 }
 
 bool NameMatches(CNetFindGame* finder) {
@@ -70,6 +80,11 @@ bool NameMatches(CNetFindGame* finder) {
 void Join() {
     if (g_netJoinGame != nullptr) {
         g_netJoinGame->Update();
+        if (!g_netJoinGame->IsLaunched()) return;
+        // Deleted without leaving: the connection to the host carries over to the launch.
+        delete g_netJoinGame;
+        g_netJoinGame = nullptr;
+        Launch();
         return;
     }
     if (g_netFindGame == nullptr) {
