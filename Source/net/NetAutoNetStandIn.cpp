@@ -11,6 +11,8 @@
 #include "Source/net/NetFindGame.h"
 #include "Source/net/NetHostGame.h"
 #include "Source/net/NetJoinGame.h"
+#include "Source/net/NetLatency.h"
+#include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionFlow.h"
@@ -28,6 +30,8 @@ struct Driver {
     bool stopped = false;
 };
 Driver s_driver;
+bool s_cableCheck = false;
+bool (*s_cableIn)() = nullptr;
 
 void Start() {
     s_driver.started = true;
@@ -125,6 +129,15 @@ void UpdateAutoNet() {
         NetAdvanceClock(true);
         PollOnlineServices();
     }
+    if (s_cableCheck && !(s_cableIn != nullptr ? s_cableIn() : IsNetCableIn())) {
+        if (IsInShell()) {
+            ReportNoConnection();
+        } else {
+            NetQuitToShell(GetNetTick());
+            // The direct mode's text is the shell's own no-cable error.
+            SetNetError(NetUsesDirectSockets() ? "xlive.errors.nocable_syslink" : "common.mp.errors.nocable", 9);
+        }
+    }
     if (!IsAutoNetEnabled()) return;
     if (!IsInShell()) {
         s_driver.stopped = true;
@@ -140,3 +153,8 @@ void UpdateAutoNet() {
 }
 
 void ResetAutoNetDriver() { s_driver = Driver{}; }
+
+void SetAutoNetCableCheck(bool on, bool (*cableIn)()) {
+    s_cableCheck = on;
+    s_cableIn = cableIn;
+}
