@@ -20,12 +20,12 @@
 //   onlinepeer lobby --game NAME [--name PLAYER] [--seconds S]
 //       signs in and opens a host lobby with a local player (named by the
 //       persona; PLAYER, default "host", without one); prints `hosting "NAME" as lobby ID service port P`, then
-//       `joined S NAME` and `confirmed N` as joiners' game packets arrive over
-//       the service (default 20 seconds).
+//       `joined S NAME online id ID` and `confirmed N` as joiners' game
+//       packets arrive over the service (default 20 seconds).
 //   onlinepeer join --game NAME [--name PLAYER] [--seconds S]
 //       signs in, finds the lobby of that game, joins it and asks the host for
-//       a slot over the service's packets: `joined slot S after T` (and
-//       stays 1.5 s longer) or `failed CODE` (default 10 seconds).
+//       a slot over the service's packets: `joined slot S after T online id
+//       ID` (and stays 1.5 s longer) or `failed CODE` (default 10 seconds).
 // Exit status 0 on success, 1 on a time-out or a refused sign-in, 2 on usage.
 #include <algorithm>
 #include <chrono>
@@ -252,7 +252,8 @@ int HostLobby(const char* game, const char* name, const char* mission, Clock::ti
             for (int slot = 1; slot < 64; ++slot) {
                 const bool active = NetIsPeerActive(slot);
                 if (active && !wasActive[slot]) {
-                    std::printf("joined %d %s\n", slot, lobby.GetPlayerName(slot));
+                    std::printf("joined %d %s online id %llu\n", slot, lobby.GetPlayerName(slot),
+                                static_cast<unsigned long long>(GetPlayerOnlineId(slot)));
                     std::fflush(stdout);
                 }
                 wasActive[slot] = active;
@@ -304,7 +305,8 @@ int JoinLobby(const char* game, const char* name, Clock::time_point until) {
         joiner->Update();
         if (!joined && joiner->IsJoined()) {
             joined = true;
-            std::printf("joined slot %d after %.2f\n", GetLocalPlayerSlot(0), GetNetTime() - joinStart);
+            std::printf("joined slot %d after %.2f online id %llu\n", GetLocalPlayerSlot(0), GetNetTime() - joinStart,
+                        static_cast<unsigned long long>(GetLocalOnlineId()));
             std::fflush(stdout);
             // Long enough for the host to take the joiner infos that confirm the slot.
             until = std::min(until, Clock::now() + std::chrono::milliseconds(1500));
