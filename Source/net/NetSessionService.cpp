@@ -283,6 +283,8 @@ const SessionAddress& GetLocalSessionAddress() {
     return s_local;
 }
 
+void ClearLocalSessionAddress() { s_local = SessionAddress{}; }
+
 SessionAddress& GetJoinTargetAddress() { return s_joinTarget; }
 
 bool GetPeerSessionAddress(const SessionAddress& record, SessionAddress* out, int peer) {

@@ -324,6 +324,15 @@ TEST_F(NetSessionServiceTest, SessionAddressesTravelAsIdBlockFlagAddressAndPort)
     const auto [ip, port] = NetAddressGetIpPort(r.ToNetAddress());
     EXPECT_EQ(ip, a.ip);
     EXPECT_EQ(port, 3658);
+
+    // The local record keeps a joiner's port until the session identity is made anew.
+    NetSetGamePort(4321);
+    JoinSession(a);
+    EXPECT_EQ(GetLocalSessionAddress().port, 4321u);
+    ResetSessionIdentity();
+    EXPECT_EQ(GetLocalSessionAddress().port, 0u);
+    EXPECT_TRUE(GetLocalSessionAddress().IsDirect());
+    NetSetGamePort(0);
 }
 
 TEST_F(NetSessionServiceTest, LoopbackLinkLocalAndPrivateRangesArePrivate) {
