@@ -620,6 +620,11 @@ bool OpenGuiErrorBox(int level, const char16_t* text) {
     return gui != nullptr && gui->OpenErrorBox(level, text, nullptr, nullptr);
 }
 
+void CloseGuiErrorBox() {
+    GuiManager& gui = GuiManager::Instance();
+    if (gui.IsErrorBoxOpen()) gui.CloseErrorBox(false);
+}
+
 void PushLuaGlobal(const char* name) {
     if (lua_State* L = GetLuaState()) PushGlobalRaw(L, name);
 }
