@@ -98,37 +98,36 @@ public:
         return v;
     }
     std::string Text() {
-        if (!Need(2)) return {};
-        const size_t len = p_[at_] | (static_cast<size_t>(p_[at_ + 1]) << 8);
-        at_ += 2;
-        if (len > kMaxText || !Need(len)) {
-            ok_ = false;
-            return {};
-        }
-        std::string t(reinterpret_cast<const char*>(p_ + at_), len);
-        at_ += len;
-        return t;
+        size_t len = 0;
+        const uint8_t* at = Counted(kMaxText, &len);
+        return at != nullptr ? std::string(reinterpret_cast<const char*>(at), len) : std::string();
     }
-
     // A block as the writer gave it: its length checked against the
     // datagram and kMaxPacket.
     std::vector<uint8_t> Block() {
-        if (!Need(2)) return {};
-        const size_t len = p_[at_] | (static_cast<size_t>(p_[at_ + 1]) << 8);
-        at_ += 2;
-        if (len > kMaxPacket || !Need(len)) {
-            ok_ = false;
-            return {};
-        }
-        std::vector<uint8_t> b(p_ + at_, p_ + at_ + len);
-        at_ += len;
-        return b;
+        size_t len = 0;
+        const uint8_t* at = Counted(kMaxPacket, &len);
+        return at != nullptr ? std::vector<uint8_t>(at, at + len) : std::vector<uint8_t>();
     }
 
 private:
     bool Need(size_t k) {
         if (!ok_ || n_ - at_ < k) ok_ = false;
         return ok_;
+    }
+    // A 16-bit length of at most `max`, then that many bytes: their start, or
+    // null (and the reader failed) when they do not fit.
+    const uint8_t* Counted(size_t max, size_t* len) {
+        if (!Need(2)) return nullptr;
+        *len = p_[at_] | (static_cast<size_t>(p_[at_ + 1]) << 8);
+        at_ += 2;
+        if (*len > max || !Need(*len)) {
+            ok_ = false;
+            return nullptr;
+        }
+        const uint8_t* at = p_ + at_;
+        at_ += *len;
+        return at;
     }
     const uint8_t* p_;
     size_t n_;

@@ -134,6 +134,16 @@ int SendJoin(const char* to, const char* connect, Clock::time_point until) {
     return 0;
 }
 
+// Prints the hosted lobby once it is entered; false before.
+bool ShowHostedLobby() {
+    if (!IsInLobby() || GetCreatedLobbyId() == 0) return false;
+    std::printf("hosting \"%s\" as lobby %llu service port %u\n", GetNetGameTag(),
+                static_cast<unsigned long long>(GetCreatedLobbyId()),
+                static_cast<unsigned>(velmora::local::LoopbackServicePort()));
+    std::fflush(stdout);
+    return true;
+}
+
 int Host(const char* game, const char* mission, int limit, Clock::time_point until) {
     if (!SignIn(until)) return 1;
     SetAmHost(true);
@@ -148,13 +158,7 @@ int Host(const char* game, const char* mission, int limit, Clock::time_point unt
     bool shown = false;
     while (Clock::now() < until) {
         ServeSessionRequests();
-        if (!shown && IsInLobby() && GetCreatedLobbyId() != 0) {
-            std::printf("hosting \"%s\" as lobby %llu service port %u\n", GetNetGameTag(),
-                        static_cast<unsigned long long>(GetCreatedLobbyId()),
-                        static_cast<unsigned>(velmora::local::LoopbackServicePort()));
-            std::fflush(stdout);
-            shown = true;
-        }
+        if (!shown) shown = ShowHostedLobby();
         Pause();
     }
     StopSessionHosting();
@@ -242,13 +246,7 @@ int HostLobby(const char* game, const char* name, const char* mission, Clock::ti
             Tick();
             ServeSessionRequests();
             lobby.Update();
-            if (!shown && IsInLobby() && GetCreatedLobbyId() != 0) {
-                std::printf("hosting \"%s\" as lobby %llu service port %u\n", GetNetGameTag(),
-                            static_cast<unsigned long long>(GetCreatedLobbyId()),
-                            static_cast<unsigned>(velmora::local::LoopbackServicePort()));
-                std::fflush(stdout);
-                shown = true;
-            }
+            if (!shown) shown = ShowHostedLobby();
             for (int slot = 1; slot < 64; ++slot) {
                 const bool active = NetIsPeerActive(slot);
                 if (active && !wasActive[slot]) {
