@@ -48,6 +48,8 @@ void DropSession();
 
 // This machine's own record, filled with its advertised address.
 const SessionAddress& GetLocalSessionAddress();
+// Empties the local record (all fields 0).
+void ClearLocalSessionAddress();
 SessionAddress& GetJoinTargetAddress();
 // out: the record's online id and flag with the peer's source address (direct).
 bool GetPeerSessionAddress(const SessionAddress& record, SessionAddress* out, int peer);
