@@ -11,6 +11,7 @@
 #include "Source/control/OvInputManager.h"
 #include "Source/control/RawControllerInputs.h"
 #include "Source/core/LevelHooks.h"
+#include "Source/core/LocalPlayerRecord.h"
 #include "Source/core/MissionListServices.h"
 #include "Source/core/ProfileServices.h"
 #include "Source/core/StartupOptions.h"
@@ -398,7 +399,11 @@ void PlayerProfile::CopyToWorking() {
 // --- Applying -------------------------------------------------------------
 
 void PlayerProfile::Apply() {
-    if (this == GetProfile(0)) ApplyGameOptions(0);
+    if (this == GetProfile(0)) {
+        // The local player whose record uses profile slot 0 (-1: none).
+        const LocalPlayerRecord* record = GetLocalPlayerRecord(0);
+        ApplyGameOptions(record != nullptr && record->profileIndex == 0 ? 0 : -1);
+    }
     ApplySoundOptions();
     ApplyVoiceOptions();
     ApplyVideoDetail();
