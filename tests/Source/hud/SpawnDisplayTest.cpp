@@ -25,6 +25,7 @@
 #include "Source/script/ScriptRegistration.h"
 #include "Source/shell/GuiManager.h"
 #include "Source/shell/ShellLevelServices.h"
+#include "Source/vehicles/EntityRollgardClass.h"
 #include "support/CapturedLog.h"
 #include "support/ReadTextFile.h"
 #include "support/ShellScripting.h"
@@ -271,6 +272,27 @@ TEST_F(SpawnDisplayTest, TheSlotUnderTheCursorPulsesWhileTheCursorOrItsHotSpotSt
     RedInterface::Screen().SetScreenSize(1280, 960);   // the same pixels lie elsewhere on a larger screen
     EXPECT_EQ(pulses(100.0f, 400.0f), 0) << "the screen's size changed";
     RedInterface::Screen().SetScreenSize(640, 480);
+}
+
+// A Rollgard class picked on the screen shows in the Rollgard element, bound
+// to it and unfolding (its animations are the class's; UnitModelElementTest).
+TEST_F(SpawnDisplayTest, ARollgardClassShowsUnfoldingInTheRollgardElement) {
+    EntityRollgardClass rollgard(HashName("spawn_rollgard"));
+    Team::GetByIndex(1)->AddClass(&rollgard, 0, Team::kUnlimited);
+    Begin(0);
+    Step();
+    ASSERT_TRUE(display->IsShown());
+    EXPECT_EQ(display->GetCurrentModel(), &display->GetSoldierModel());
+    PressKey(0x03);   // key "2": the Rollgard
+    ASSERT_EQ(display->GetClassIndex(), 1);
+    EXPECT_EQ(display->GetCurrentModel(), &display->GetRollgardModel());
+    EXPECT_TRUE(display->GetRollgardModel().IsVisible());
+    EXPECT_EQ(display->GetRollgardModel().GetGeometry(), &rollgard);
+    EXPECT_EQ(display->GetRollgardModel().GetAnimationState(), RollgardElement::kUnfolding);
+    PressKey(0x02);   // back to the trooper: the Rollgard folds
+    EXPECT_EQ(display->GetCurrentModel(), &display->GetSoldierModel());
+    EXPECT_EQ(display->GetRollgardModel().GetAnimationState(), RollgardElement::kFolding);
+    display->GetRollgardModel().SetClass(nullptr);
 }
 
 TEST_F(SpawnDisplayTest, HeroClassesShowOnlyWhileOfferedAndASelectedHeroSlotFallsBackToSlotZero) {
