@@ -454,6 +454,7 @@ FirstPersonViewState GetFirstPersonViewState(int32_t view) {
     s.weaponKind = r->GetWeaponKind();
     s.animation = r->GetAnimation();
     s.blend = r->GetBlend();
+    s.lightFade = r->GetLightFade();
     s.draws = r->GetDrawCount();
     return s;
 }

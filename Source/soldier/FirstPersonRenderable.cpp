@@ -11,6 +11,7 @@
 #include "Graphics/scene/StencilShadows.h"
 #include "Graphics/scene/animation/AnimSkeleton.h"
 #include "Source/collision/CollisionQueries.h"
+#include "Source/control/CameraServices.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/ControllableClass.h"
 #include "Source/objects/GameObject.h"
@@ -319,7 +320,8 @@ void FirstPersonRenderable::BuildMatrices(const Matrix4& eye, float dt) {
 }
 
 void FirstPersonRenderable::Render(uint32_t passFlags) {
-    if (GetCurrentViewIndex() != view_ || model_ == nullptr || modelMissing_) return;
+    // Only the drawing view's, and not while it looks through the free camera.
+    if (GetCurrentViewIndex() != view_ || model_ == nullptr || modelMissing_ || IsFreeCameraView(view_)) return;
     // The sun's light fades while the arms are in its shadow, and lights them
     // with the faded weight while they draw.
     int sunSlot = -1;

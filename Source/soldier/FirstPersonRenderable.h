@@ -72,6 +72,7 @@ public:
     float GetBlend() const { return blend_; }
     bool IsModelMissing() const { return modelMissing_; }
     uint32_t GetDrawCount() const { return draws_; }
+    float GetLightFade() const { return lightFade_; }
     const Matrix4& GetModelMatrix() const { return modelMatrix_; }
     const Matrix4& GetWeaponMatrix() const { return weaponMatrix_; }
     // The owner while its object lives (a deleted soldier's renderable keeps no owner); null otherwise.

@@ -14,11 +14,17 @@
 #include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/scene/RenderViews.h"
 #include "Graphics/scene/SceneServices.h"
+#include "Graphics/scene/LightManager.h"
+#include "Graphics/scene/RedDirectionalLight.h"
+#include "Graphics/scene/Renderable.h"
+#include "Graphics/scene/StencilShadows.h"
 #include "Source/control/CameraManager.h"
 #include "Source/control/Controller.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/soldier/FirstPersonModels.h"
+#include "Source/soldier/FirstPersonRenderable.h"
+#include "Source/world/EntityTerrain.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierLevelServices.h"
 #include "Source/vehicles/EntityFlyer.h"
@@ -354,6 +360,65 @@ TEST_F(FirstPersonModelsTest, HidingAVehiclesModelClearsItsControllersFirstPerso
     ResetFirstPersonModel(0, false);
     EXPECT_FALSE(GetFirstPersonViewState(0).active);
     SetFirstPersonModel(0, 0, -2, nullptr, 0);
+}
+
+// The arms draw on their own view only, never through the free camera. With
+// stencil shadows on and a shadow-casting sun, a ray from the arms toward the
+// sun decides the sun's weight while they draw: halfway toward 0 each frame
+// the ground blocks it (the sun below), halfway back toward 1 when it is free;
+// the weight is the sun's own again after the draw.
+TEST_F(FirstPersonModelsTest, TheArmsDrawOnTheirViewAwayFromTheFreeCameraAndFadeInTheSunsShadow) {
+    ArmWithFakeWeapon();
+    SetUpFirstPersonData();
+    ASSERT_TRUE(LoadFlatTerrain(0.0f));
+    EntityTerrain terrain;
+    LightsStartup();
+    GetDefaultLight(0)->flags_ = kLightShadowCaster;
+    SetDefaultLightWeight(0, 0.9f);
+    const int32_t index = RegisterFirstPersonModel("tst_trooper_fp;tst_arms");
+    EntitySoldier* s = Owner(0.0f);
+    float drawnWeight = -1.0f;
+    FakeWeaponOf(s)->onDraw = [&] { drawnWeight = GetDefaultLightWeight(0); };
+    SetFirstPersonModel(0, 0, index, s, 0);
+    ResetFirstPersonModel(0, true);
+    SetFirstPersonViewMatrix(0, At(Vector3(0.0f, 1.7f, 0.0f)));
+    SetCurrentViewIndex(0);
+    const auto draw = [&] {
+        SetFirstPersonModel(0, 0, index, s, 0);
+        DrawLayer(FirstPersonRenderable::kLayer);
+        return GetFirstPersonViewState(0);
+    };
+    // Stencil shadows off: the sun keeps its weight.
+    SetStencilShadowsEnabled(false);
+    EXPECT_EQ(draw().draws, 1u);
+    EXPECT_FLOAT_EQ(drawnWeight, 0.9f);
+    SetStencilShadowsEnabled(true);
+    struct Step {
+        Vector3 sun;       // the light's direction of travel
+        float fade;        // after the frame
+    };
+    const Step steps[] = {{Vector3(0, 1, 0), 0.5f}, {Vector3(0, 1, 0), 0.25f}, {Vector3(0, -1, 0), 0.625f}};
+    for (const Step& step : steps) {
+        GetDefaultLight(0)->SetDirection(step.sun);
+        const FirstPersonViewState v = draw();
+        EXPECT_FLOAT_EQ(v.lightFade, step.fade) << step.sun.y;
+        EXPECT_FLOAT_EQ(drawnWeight, step.fade) << "the sun's weight while the arms draw";
+        EXPECT_FLOAT_EQ(GetDefaultLightWeight(0), 0.9f) << "and its own weight after";
+    }
+    const uint32_t drawn = GetFirstPersonViewState(0).draws;
+    SetCurrentViewIndex(1);
+    EXPECT_EQ(draw().draws, drawn) << "another view draws no arms of view 0";
+    SetCurrentViewIndex(0);
+    GetCameraManager()->UseFreeCamera();
+    EXPECT_EQ(draw().draws, drawn) << "nor does the free camera";
+    GetCameraManager()->UseChaseCamera();
+    EXPECT_EQ(draw().draws, drawn + 1);
+    FakeWeaponOf(s)->onDraw = nullptr;
+    ResetFirstPersonModel(0, false);
+    SetFirstPersonModel(0, 0, -1, nullptr, 0);
+    SetStencilShadowsEnabled(false);
+    LightsShutdown();
+    soldiers.clear();
 }
 
 }  // namespace
