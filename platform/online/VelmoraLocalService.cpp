@@ -610,6 +610,11 @@ bool SendGameJoinRequest(api::VelmoraID to, const char* connectionString) {
                                        .Bytes());
 }
 
+void DeliverServiceMessage(const uint8_t* bytes, size_t length) {
+    if (bytes == nullptr || length > wire::kMaxDatagram || S().answers.size() >= kMaxKept) return;
+    S().answers.emplace_back(bytes, bytes + length);
+}
+
 size_t LobbyDataWriteCount() { return S().lobbyDataWrites; }
 uint16_t LoopbackServicePort() { return s_instance ? s_instance->Link().ServicePort() : 0; }
 bool IsLoopbackWelcomed() { return s_instance && s_instance->Link().IsWelcomed(); }

@@ -79,6 +79,9 @@ bool IsLoopbackWelcomed();
 std::vector<std::string> ClearedPresenceKeys();
 // Lobbies left through LeaveLobby, oldest first.
 std::vector<api::VelmoraID> LeftLobbies();
+// A message of the service for this instance, read at the next ProcessData
+// as if the loopback channel had brought it (tests and fuzzing).
+void DeliverServiceMessage(const uint8_t* bytes, size_t length);
 // Forgets queues, owners, pings and the record of left lobbies.
 void Clear();
 
