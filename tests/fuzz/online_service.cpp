@@ -7,11 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 
-#include "platform/online/VelmoraLobbyServiceLocal.h"
 #include "platform/online/VelmoraLocalService.h"
-#include "platform/online/VelmoraLoopbackWireLocal.h"
 
 namespace {
 
@@ -24,10 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     velmora::api::IVelmora* v = velmora::api::VelmoraFactory::CreateInstance();
     local::Clear();
     local::SetSignedIn(true, kSelf);
-    local::LobbyService lobbies;
-    const local::LobbyService::Reply back = [](uint64_t, const std::vector<uint8_t>& m) {
-        local::DeliverServiceMessage(m.data(), m.size());
-    };
     size_t at = 0;
     while (size - at >= 2) {
         const size_t n = data[at] | (static_cast<size_t>(data[at + 1]) << 8);
@@ -35,20 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t take = n < size - at ? n : size - at;
         const uint8_t* m = data + at;
         at += take;
-        local::wire::Reader request(m, take);
-        request.U64();
-        if (request.Ok()) lobbies.Handle(request, back);
+        local::DeliverServiceRequest(m, take);
         local::DeliverServiceMessage(m, take);
     }
     v->ProcessData();
     v->ProcessData();
-    uint8_t buffer[local::wire::kMaxPacket];
+    uint8_t buffer[local::kMaxPeerPacketBytes];
     for (velmora::api::INetworking* net : {v->GetNetworking(), v->GetHostNetworking()})
         for (uint8_t channel = 0; channel < 4; ++channel) {
             uint32_t length = 0;
             velmora::api::VelmoraID from = 0;
             while (net->IsPacketAvailable(&length, channel)) {
-                if (length > local::wire::kMaxPacket) std::abort();
+                if (length > local::kMaxPeerPacketBytes) std::abort();
                 from = 0;
                 if (!net->ReadPacket(buffer, sizeof buffer, &length, &from, channel)) {
                     net->PopPacket(channel);

@@ -25,7 +25,8 @@
 //   onlinepeer join --game NAME [--name PLAYER] [--seconds S]
 //       signs in, finds the lobby of that game, joins it and asks the host for
 //       a slot over the service's packets: `joined slot S after T online id
-//       ID` (and stays 1.5 s longer) or `failed CODE` (default 10 seconds).
+//       ID` (and stays 1.5 s longer, then prints `host round trip R ms`, -1
+//       when none was measured) or `failed CODE` (default 10 seconds).
 // Exit status 0 on success, 1 on a time-out or a refused sign-in, 2 on usage.
 #include <algorithm>
 #include <chrono>
@@ -318,6 +319,10 @@ int JoinLobby(const char* game, const char* name, Clock::time_point until) {
         delete finder;
         std::fprintf(stderr, "onlinepeer: no lobby of \"%s\" found\n", game);
         return 1;
+    }
+    if (joined) {
+        velmora::api::IVelmora* v = velmora::api::VelmoraFactory::GetInstance();
+        std::printf("host round trip %d ms\n", v != nullptr ? v->GetNetworking()->GetPingWith(GetCurrentLobbyId()) : -1);
     }
     joiner->BeginLeave();
     delete joiner;
