@@ -35,7 +35,6 @@
 #include <cstring>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "Source/core/MissionSession.h"
@@ -55,6 +54,7 @@
 #include "online/SteamAuthProvider.h"
 #include "online/TzOnline.h"
 #include "platform/online/VelmoraLocalService.h"
+#include "tools/common/SessionPeer.h"
 
 namespace {
 
@@ -212,17 +212,6 @@ int Find(bool join, Clock::time_point until) {
     return 1;
 }
 
-// The transport as a session starts it, after the sign-in.
-void PrepareSession(bool host) {
-    NetStartup();
-    NetResetTransport(false);
-    SeedSessionRandom(static_cast<uint32_t>(getpid()) * 2654435761u ^
-                      static_cast<uint32_t>(Clock::now().time_since_epoch().count()));
-    SetAmHost(host);
-    NetSetLocalSlot(0, host ? 0 : -1);
-    NetSetLocalSlot(1, -1);
-}
-
 void Tick() {
     NetAdvanceClock(false);
     PumpOnlineService();
@@ -232,7 +221,7 @@ void Tick() {
 
 int HostLobby(const char* game, const char* name, const char* mission, Clock::time_point until) {
     if (!SignIn(until)) return 1;
-    PrepareSession(true);
+    PrepareSessionPeer(true);
     SetNetGameName(game);
     SetNetLoginName(0, name);
     SetSessionPlayerLimit(8);
@@ -270,7 +259,7 @@ int HostLobby(const char* game, const char* name, const char* mission, Clock::ti
 
 int JoinLobby(const char* game, const char* name, Clock::time_point until) {
     if (!SignIn(until)) return 1;
-    PrepareSession(false);
+    PrepareSessionPeer(false);
     SetNetLoginName(0, name);
     CNetFindGame* finder = new CNetFindGame(0, nullptr);
     CNetJoinGame* joiner = nullptr;
