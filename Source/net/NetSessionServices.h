@@ -28,6 +28,7 @@ uint64_t GetCurrentLobbyId();
 bool GetAutoAssignTeams();
 void SetAutoAssignTeams(bool on);
 void SetConfiguredAutoAssignTeams(bool on);
+bool GetConfiguredAutoAssignTeams();
 void RestoreTeamAutoAssign();
 
 // The three host-endpoint records (kind, flag, counters); a shell load resets

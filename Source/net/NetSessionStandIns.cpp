@@ -20,10 +20,6 @@ HostEndpointRecord s_endpoints[3];
 
 }  // namespace
 
-void RunNetLaunchGame(bool) {}
-void CreateNetLoadGame(bool) {}
-bool NetHasLoadGame() { return false; }
-bool NetLoadGameComplete() { return true; }
 void CreateNetPostLoadGame(bool) {}
 void ClearNetPostLoadGames() {}
 
@@ -80,6 +76,7 @@ void SetAiRandomSeed(uint32_t seed) { s_aiSeed = seed; }
 bool GetAutoAssignTeams() { return s_autoAssignTeams; }
 void SetAutoAssignTeams(bool on) { s_autoAssignTeams = on; }
 void SetConfiguredAutoAssignTeams(bool on) { s_configuredAutoAssign = on; }
+bool GetConfiguredAutoAssignTeams() { return s_configuredAutoAssign; }
 void RestoreTeamAutoAssign() { s_autoAssignTeams = s_configuredAutoAssign; }
 
 
