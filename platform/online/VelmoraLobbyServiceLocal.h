@@ -47,7 +47,7 @@ private:
     void Leave(uint64_t lobby, uint64_t user, const Reply& reply);
 
     std::map<uint64_t, Lobby> lobbies_;
-    uint64_t nextLobby_ = 0x0110000100000001ull;
+    uint64_t nextLobby_ = 0x0001000000000001ull;
 };
 
 }  // namespace velmora::local

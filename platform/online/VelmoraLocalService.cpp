@@ -4,6 +4,7 @@
 #include "platform/online/VelmoraLocalService.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -70,10 +71,16 @@ struct State {
     // Sends a packet to another instance, and reads the channel: set while it is up.
     std::function<bool(const std::vector<uint8_t>&)> toPeer;
     std::function<void()> pollLink;
+    // Round trips to the peers packets went to: when each was last probed, and the last measured (ms).
+    std::map<api::VelmoraID, std::chrono::steady_clock::time_point> probed;
+    std::map<api::VelmoraID, int> measured;
 };
 
 // Packets kept per side (received and not read, or sent without a channel); older ones give way.
 constexpr size_t kMaxKept = 1024;
+// Peers whose round trip is kept, and how often each is probed while packets go to it.
+constexpr size_t kMaxProbedPeers = 256;
+constexpr std::chrono::milliseconds kProbeEvery{1000};
 
 State& S() {
     static State s;
@@ -85,6 +92,41 @@ bool TakeFailure() {
     S().failNext = false;
     S().lastError = "call refused by the service";
     return true;
+}
+
+uint64_t StampNow() {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+// A probe of the round trip to a peer packets go to, at most one a second.
+void ProbeRoundTrip(api::VelmoraID peer) {
+    State& s = S();
+    const auto now = std::chrono::steady_clock::now();
+    auto it = s.probed.find(peer);
+    if (it != s.probed.end() && now - it->second < kProbeEvery) return;
+    if (it == s.probed.end() && s.probed.size() >= kMaxProbedPeers) s.probed.clear();
+    s.probed[peer] = now;
+    s.toPeer(wire::Writer(wire::kPing).U64(peer).U64(s.self).U64(StampNow()).U64(0).Bytes());
+}
+
+// A probe for this instance's user is echoed; the echo of its own probe gives the round trip.
+void TakeProbe(uint8_t kind, wire::Reader& r) {
+    State& s = S();
+    const api::VelmoraID to = r.U64();
+    const api::VelmoraID from = r.U64();
+    const uint64_t stamp = r.U64();
+    const api::VelmoraID target = r.U64();
+    if (!r.Ok() || !s.signedIn || to != s.self || from == 0 || target == 0) return;
+    if (kind == wire::kPing) {
+        if (s.toPeer) s.toPeer(wire::Writer(wire::kPong).U64(from).U64(s.self).U64(stamp).U64(target).Bytes());
+        return;
+    }
+    const uint64_t now = StampNow();
+    if (stamp > now || now - stamp > 60'000'000u) return;
+    if (s.measured.count(target) == 0 && s.measured.size() >= kMaxProbedPeers) s.measured.clear();
+    s.measured[target] = static_cast<int>((now - stamp + 999) / 1000);
 }
 
 // A packet of the loopback channel for this instance's user (read past its kind).
@@ -118,7 +160,10 @@ public:
         // Over the loopback channel the packet goes to the peer's instance; the side is the hub's to set.
         if (s.toPeer) {
             if (!s.signedIn || peer == 0) return false;
-            return s.toPeer(wire::Writer(wire::kPacket).U64(peer).U64(s.self).U8(0).U8(channel).Block(b, length).Bytes());
+            const bool sent =
+                s.toPeer(wire::Writer(wire::kPacket).U64(peer).U64(s.self).U8(0).U8(channel).Block(b, length).Bytes());
+            if (sent) ProbeRoundTrip(peer);
+            return sent;
         }
         if (s.sent.size() >= kMaxKept) s.sent.pop_front();
         s.sent.push_back({peer, host_, sendKind, channel, std::vector<uint8_t>(b, b + length)});
@@ -157,9 +202,12 @@ public:
             }
     }
 
+    // What a test set, else the last round trip measured over the loopback channel.
     int GetPingWith(api::VelmoraID peer) override {
         auto it = S().pings.find(peer);
-        return it == S().pings.end() ? -1 : it->second;
+        if (it != S().pings.end()) return it->second;
+        auto measured = S().measured.find(peer);
+        return measured == S().measured.end() ? -1 : measured->second;
     }
 
 private:
@@ -364,6 +412,10 @@ public:
             S().toPeer = [this](const std::vector<uint8_t>& bytes) { return link_.Send(bytes); };
             S().pollLink = [this] {
                 link_.Poll([](wire::Reader& r) {
+                    if (r.GetKind() == wire::kPing || r.GetKind() == wire::kPong) {
+                        TakeProbe(r.GetKind(), r);
+                        return;
+                    }
                     if (r.GetKind() != wire::kPacket) {
                         if (S().answers.size() < kMaxKept) S().answers.push_back(r.Whole());
                         return;
@@ -465,6 +517,10 @@ private:
         const uint8_t kind = r.GetKind();
         if (kind == wire::kPacket) {
             TakePacket(r);
+            return;
+        }
+        if (kind == wire::kPing || kind == wire::kPong) {
+            TakeProbe(kind, r);
             return;
         }
         const api::VelmoraID to = r.U64();
@@ -610,6 +666,21 @@ bool SendGameJoinRequest(api::VelmoraID to, const char* connectionString) {
                                        .Bytes());
 }
 
+static_assert(kMaxPeerPacketBytes == wire::kMaxPacket);
+
+void DeliverServiceMessage(const uint8_t* bytes, size_t length) {
+    if (bytes == nullptr || length > wire::kMaxDatagram || S().answers.size() >= kMaxKept) return;
+    S().answers.emplace_back(bytes, bytes + length);
+}
+
+void DeliverServiceRequest(const uint8_t* bytes, size_t length) {
+    if (bytes == nullptr || length > wire::kMaxDatagram) return;
+    wire::Reader r(bytes, length);
+    r.U64();
+    if (!r.Ok()) return;
+    S().ownLobbies.Handle(r, [](uint64_t, const std::vector<uint8_t>& m) { DeliverServiceMessage(m.data(), m.size()); });
+}
+
 size_t LobbyDataWriteCount() { return S().lobbyDataWrites; }
 uint16_t LoopbackServicePort() { return s_instance ? s_instance->Link().ServicePort() : 0; }
 bool IsLoopbackWelcomed() { return s_instance && s_instance->Link().IsWelcomed(); }
@@ -647,6 +718,8 @@ void Clear() {
     s.ownLobbies.Clear();
     s.answers.clear();
     s.lobbyDataWrites = 0;
+    s.probed.clear();
+    s.measured.clear();
 }
 
 }  // namespace velmora::local

@@ -37,8 +37,12 @@ public:
 
 private:
     void Deliver(uint64_t to, const std::vector<uint8_t>& bytes);
-    // A packet read past its receiver: sent on, or dropped when the route is not allowed.
+    // Where a packet or probe from `from` to `to` goes: the user, its port,
+    // whether it went to a lobby's owner; false when the route is not allowed.
+    bool Route(uint64_t to, uint64_t from, uint64_t* user, uint16_t* port, bool* toLobby) const;
+    // A packet or probe read past its receiver: sent on, or dropped.
     void RoutePacket(uint64_t to, wire::Reader& r) const;
+    void RouteProbe(uint8_t kind, uint64_t to, wire::Reader& r) const;
     void SendTo(uint16_t port, const std::vector<uint8_t>& bytes) const;
 
     static constexpr size_t kMaxHeld = 64;

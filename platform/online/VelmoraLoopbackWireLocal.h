@@ -20,6 +20,10 @@ enum Kind : uint8_t {
     // A peer-to-peer packet: to a user (its player side) or to a lobby (its
     // owner's host side; the hub sends it on to the owner with the side set).
     kPacket = 4,        // to, from, side, channel, bytes
+    // A round-trip probe and its echo, routed as packets are; the hub puts the
+    // probe's receiver (a user or a lobby) in its target.
+    kPing = 5,          // to, from, stamp, target
+    kPong = 6,          // to, from, stamp, target
     // Lobby requests (to 0, from, ...) and their answers (to, ...).
     kLobbyCreate = 10,       // limit
     kLobbyCreated = 11,      // lobby, result

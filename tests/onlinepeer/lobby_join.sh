@@ -2,7 +2,8 @@
 # A host lobby offered as a lobby of the local online service and joined by a
 # second process on 127.0.0.1: the join request, the session states and the
 # joiner infos travel as the service's peer-to-peer packets, and the joiner
-# gets slot 1 from the host under its persona's name and online id.
+# gets slot 1 from the host under its persona's name and online id; the
+# service measured the round trip to the host.
 set -u
 peer=$1
 out=$(mktemp)
@@ -26,6 +27,7 @@ cat "$out"
 hosted=$(cat "$out")
 rm -f "$out"
 id=$(echo "$joined" | sed -n 's/^joined slot 1 after [0-9.]* online id \([0-9]*\)$/\1/p')
-[ -n "$id" ] && [ "$id" != 0 ] &&
+rtt=$(echo "$joined" | sed -n 's/^host round trip \([0-9]*\) ms$/\1/p')
+[ -n "$id" ] && [ "$id" != 0 ] && [ -n "$rtt" ] &&
     echo "$hosted" | grep -qx "joined 1 tst_bravo online id $id" &&
     echo "$hosted" | grep -qx 'confirmed 2'

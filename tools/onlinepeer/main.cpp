@@ -25,7 +25,8 @@
 //   onlinepeer join --game NAME [--name PLAYER] [--seconds S]
 //       signs in, finds the lobby of that game, joins it and asks the host for
 //       a slot over the service's packets: `joined slot S after T online id
-//       ID` (and stays 1.5 s longer) or `failed CODE` (default 10 seconds).
+//       ID` (and stays 1.5 s longer, then prints `host round trip R ms`, -1
+//       when none was measured) or `failed CODE` (default 10 seconds).
 // Exit status 0 on success, 1 on a time-out or a refused sign-in, 2 on usage.
 #include <algorithm>
 #include <chrono>
@@ -34,7 +35,6 @@
 #include <cstring>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "Source/core/MissionSession.h"
@@ -54,6 +54,7 @@
 #include "online/SteamAuthProvider.h"
 #include "online/TzOnline.h"
 #include "platform/online/VelmoraLocalService.h"
+#include "tools/common/SessionPeer.h"
 
 namespace {
 
@@ -211,17 +212,6 @@ int Find(bool join, Clock::time_point until) {
     return 1;
 }
 
-// The transport as a session starts it, after the sign-in.
-void PrepareSession(bool host) {
-    NetStartup();
-    NetResetTransport(false);
-    SeedSessionRandom(static_cast<uint32_t>(getpid()) * 2654435761u ^
-                      static_cast<uint32_t>(Clock::now().time_since_epoch().count()));
-    SetAmHost(host);
-    NetSetLocalSlot(0, host ? 0 : -1);
-    NetSetLocalSlot(1, -1);
-}
-
 void Tick() {
     NetAdvanceClock(false);
     PumpOnlineService();
@@ -231,7 +221,7 @@ void Tick() {
 
 int HostLobby(const char* game, const char* name, const char* mission, Clock::time_point until) {
     if (!SignIn(until)) return 1;
-    PrepareSession(true);
+    PrepareSessionPeer(true);
     SetNetGameName(game);
     SetNetLoginName(0, name);
     SetSessionPlayerLimit(8);
@@ -269,7 +259,7 @@ int HostLobby(const char* game, const char* name, const char* mission, Clock::ti
 
 int JoinLobby(const char* game, const char* name, Clock::time_point until) {
     if (!SignIn(until)) return 1;
-    PrepareSession(false);
+    PrepareSessionPeer(false);
     SetNetLoginName(0, name);
     CNetFindGame* finder = new CNetFindGame(0, nullptr);
     CNetJoinGame* joiner = nullptr;
@@ -318,6 +308,10 @@ int JoinLobby(const char* game, const char* name, Clock::time_point until) {
         delete finder;
         std::fprintf(stderr, "onlinepeer: no lobby of \"%s\" found\n", game);
         return 1;
+    }
+    if (joined) {
+        velmora::api::IVelmora* v = velmora::api::VelmoraFactory::GetInstance();
+        std::printf("host round trip %d ms\n", v != nullptr ? v->GetNetworking()->GetPingWith(GetCurrentLobbyId()) : -1);
     }
     joiner->BeginLeave();
     delete joiner;

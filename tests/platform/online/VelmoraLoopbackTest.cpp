@@ -82,11 +82,19 @@ struct PacketInbox {
         std::vector<uint8_t> bytes;
     };
     std::vector<Packet> packets;
+    // Probes taken: kind, sender, target.
+    std::vector<std::vector<uint64_t>> probes;
     uint64_t lobby = 0;
     void Take(wire::Reader& r) {
         const uint8_t kind = r.GetKind();
         r.U64();
         if (kind == wire::kLobbyCreated) lobby = r.U64();
+        if (kind == wire::kPing || kind == wire::kPong) {
+            const uint64_t from = r.U64();
+            r.U64();
+            const uint64_t target = r.U64();
+            if (r.Ok()) probes.push_back({kind, from, target});
+        }
         if (kind != wire::kPacket) return;
         Packet p;
         p.from = r.U64();
@@ -110,7 +118,7 @@ std::vector<uint8_t> Packet(uint64_t to, uint64_t from, uint8_t side, std::vecto
 
 }  // namespace
 
-TEST(VelmoraLoopback, PacketsGoToALobbysOwnerFromMembersAndBetweenUsersOfOneLobby) {
+TEST(VelmoraLoopback, PacketsAndProbesGoToALobbysOwnerFromMembersAndBetweenUsersOfOneLobby) {
     LoopbackLink owner, member, stranger;
     ASSERT_TRUE(owner.Start(0));
     ASSERT_TRUE(member.Start(owner.ServicePort()));
@@ -157,6 +165,17 @@ TEST(VelmoraLoopback, PacketsGoToALobbysOwnerFromMembersAndBetweenUsersOfOneLobb
     EXPECT_EQ(b.packets[0].side, 0);
     EXPECT_EQ(b.packets[0].bytes, (std::vector<uint8_t>{6, 7}));
     EXPECT_TRUE(c.packets.empty());
+
+    // Probes go the packets' ways: the hub names the lobby a probe went to; a stranger's goes nowhere.
+    member.Send(wire::Writer(wire::kPing).U64(a.lobby).U64(0x22).U64(7).U64(0).Bytes());
+    owner.Send(wire::Writer(wire::kPong).U64(0x22).U64(0x11).U64(7).U64(a.lobby).Bytes());
+    stranger.Send(wire::Writer(wire::kPing).U64(a.lobby).U64(0x33).U64(7).U64(0).Bytes());
+    Exchange({{&owner, &a}, {&member, &b}, {&stranger, &c}});
+    ASSERT_EQ(a.probes.size(), 1u);
+    EXPECT_EQ(a.probes[0], (std::vector<uint64_t>{wire::kPing, 0x22, a.lobby}));
+    ASSERT_EQ(b.probes.size(), 1u);
+    EXPECT_EQ(b.probes[0], (std::vector<uint64_t>{wire::kPong, 0x11, a.lobby}));
+    EXPECT_TRUE(c.probes.empty());
 
     // Once the member left, the owner's packets to it go nowhere.
     member.Send(wire::Writer(wire::kLobbyLeave).U64(0).U64(0x22).U64(a.lobby).Bytes());
