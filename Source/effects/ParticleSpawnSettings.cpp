@@ -138,11 +138,11 @@ Float4 Load4(const float* at) {
 }
 Float4 Row4(const Matrix4& m, int row) { return Float4{m.m[row][0], m.m[row][1], m.m[row][2], m.m[row][3]}; }
 
-// Normalised, lane by lane: (0, 1, 0) where the length is 0, not a number or infinite.
+// Each lane's (x, y, z) times 1 / its length; (0, 1, 0) where the length is 0, not a number or infinite.
 void Normalise4(Float4& x, Float4& y, Float4& z) {
     const Float4 squared = x * x + y * y + z * z;
     Float4 l;
-    for (int j = 0; j < 4; ++j) l[j] = squared[j] > 0.0f ? std::sqrt(squared[j]) : 0.0f;
+    for (int j = 0; j < 4; ++j) l[j] = squared[j] > 0.0f ? std::sqrt(squared[j]) : 1.0f;   // 1: never divided by 0
     const Int4 ok = (squared > 0.0f) & (l < std::numeric_limits<float>::infinity());
     const Float4 inverse = 1.0f / l;
     x = ok ? x * inverse : Float4{};
@@ -182,8 +182,8 @@ void EmitParticles(const ParticleSpawnSettings& s, ParticleState* out, int count
         DrawEach(s.rotation, states, lanes, rotation);
         DrawEach(s.rotationSpeed, states, lanes, rotationSpeed);
         DrawEach(s.inheritedSpeed, states, lanes, inherited);
-        // Four particles at a time, each lane the same float operations as the Vector3 ones (Normalised,
-        // TransformPoint, TransformVector); the arrays hold `lanes` entries, so a group past n reads drawn values.
+        // Placed four particles at a time, each lane the same float operations, in the same order, as one
+        // particle's Vector3 arithmetic; the arrays hold `lanes` entries, so a group past n reads drawn values.
         const Float4 m0 = Row4(frame, 0), m1 = Row4(frame, 1), m2 = Row4(frame, 2), m3 = Row4(frame, 3);
         for (int k = 0; k < n; k += 4) {
             Float4 dx = {}, dy = {}, dz = {};
