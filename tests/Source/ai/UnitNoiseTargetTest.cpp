@@ -184,17 +184,32 @@ TEST_F(UnitNoise, AShotThroughTheFirePathMakesTheShooterHeardThirtyMetresAway) {
 TEST_F(UnitNoise, APlayersSoldierIsHeardAtTheControllersHousekeeping) {
     EntitySoldier* human = Spawn(Vector3(0, 0, 0));
     RecordingUnit* ear = Listener(Vector3(0, 0, 6));
+    RecordingUnit* farEar = Listener(Vector3(25, 0, 0));
     ASSERT_NE(human, nullptr);
     ASSERT_NE(ear, nullptr);
+    ASSERT_NE(farEar, nullptr);
     human->SetTeam(1);
     human->SetDisguiseTeam(1);
-    human->SetController(new PlayerController(human, 0), false);
-    ear->GetControllable()->SetCharacter(Character::Get(5));   // no idle command to start: no change pending
+    auto* player = new PlayerController(human, 0);
+    human->SetController(player, false);
+    // No idle command to start for the listeners: no command change pending.
+    ear->GetControllable()->SetCharacter(Character::Get(5));
+    farEar->GetControllable()->SetCharacter(Character::Get(6));
     for (int frame = 0; frame < 15; ++frame) UpdateControllers(kDt);
     EXPECT_EQ(TypeOf(ear, human), -1) << "not before the 16th frame";
     UpdateControllers(kDt);
     EXPECT_EQ(TypeOf(ear, human), 0);
     EXPECT_EQ(ear->kinds, std::vector<int>{6});
+    EXPECT_EQ(TypeOf(farEar, human), -1);
+    // A shot (the activity flag) is heard 30 m away at the next housekeeping, once.
+    for (int frame = 0; frame < 15; ++frame) {
+        if (frame == 3) player->SetActivity(true);
+        UpdateControllers(kDt);
+    }
+    EXPECT_EQ(farEar->kinds, std::vector<int>{6});
+    EXPECT_FALSE(player->GetActivity());
+    for (int frame = 0; frame < 15; ++frame) UpdateControllers(kDt);
+    EXPECT_EQ(farEar->kinds, std::vector<int>{6});
     human->ClearController();
 }
 

@@ -260,16 +260,13 @@ TEST_F(Registry, HousekeepingEveryFifteenFrames) {
     walker->SetController(idle, true);
     CountingAI* seated = AddAI(101);
     AddPlayer(1, 0.0f);
-    Controller* player = controllables_.back()->GetController();
     CountingAI* friendNear = AddAI(1, 0, 1, 30.0f);
     CountingAI* enemyNear = AddAI(2, 0, 2, 30.0f);
     CountingAI* friendFar = AddAI(3, 0, 1, 80.0f);
-    player->SetActivity(true);   // the player's noise step reads and clears it
     for (int i = 0; i < 15; ++i) UpdateControllers(1.0f / 30.0f);
-    EXPECT_TRUE(player->GetActivity());
+    EXPECT_EQ(GetControllerAIRecord().agentSteps, 0u);
     UpdateControllers(1.0f / 30.0f);
     const ControllerAIRecord& r = GetControllerAIRecord();
-    EXPECT_FALSE(player->GetActivity());
     EXPECT_EQ(r.agentSteps, 1u);
     ASSERT_EQ(idle->GetCommandCount(), 1);
     EXPECT_EQ(idle->GetQueuedCommand(0).kind, 10);
@@ -277,9 +274,7 @@ TEST_F(Registry, HousekeepingEveryFifteenFrames) {
     EXPECT_EQ(friendNear->GetPlayersNoted(), 1u);
     EXPECT_EQ(enemyNear->GetPlayersNoted(), 0u);
     EXPECT_EQ(friendFar->GetPlayersNoted(), 0u);
-    player->SetActivity(true);
     for (int i = 0; i < 15; ++i) UpdateControllers(1.0f / 30.0f);
-    EXPECT_FALSE(player->GetActivity());
     EXPECT_EQ(GetControllerAIRecord().agentSteps, 2u);
     EXPECT_EQ(idle->GetCommandCount(), 1) << "a unit with a command gets no second one";
     walker->ClearController();
