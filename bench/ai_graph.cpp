@@ -251,8 +251,10 @@ void BM_VisionFrame64(benchmark::State& state) {
         benchmark::DoNotOptimize(ProcessVisionRequests(10));
     }
     if (GetAIVisionStats().visible == 0) state.SkipWithError("no unit saw another");
-    state.counters["checks/frame"] =
-        static_cast<double>(GetAIVisionStats().checks) / static_cast<double>(state.iterations());
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["checks/frame"] = static_cast<double>(GetAIVisionStats().checks) / frames;
+    state.counters["seen/frame"] = static_cast<double>(GetAIVisionStats().visible) / frames;
+    state.counters["dropped/frame"] = static_cast<double>(GetAIVisionStats().dropped) / frames;
 }
 BENCHMARK(BM_VisionFrame64)->Unit(benchmark::kMicrosecond);
 
