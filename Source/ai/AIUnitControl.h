@@ -81,6 +81,8 @@ public:
     int32_t GetPendingExit() const { return pendingExit_; }
     uint32_t GetResetCount() const { return resets_; }
     uint32_t GetMovementClearCount() const { return movementClears_; }
+    // 1 while the combat helper fights, 2 otherwise.
+    void SetModeValue(int32_t value) { modeValue_ = value; }
     int32_t GetModeValue() const { return modeValue_; }
     float GetBestDistance() const { return bestDistance_; }
     void SetBestDistance(float d) { bestDistance_ = d; }

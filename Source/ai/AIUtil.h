@@ -144,10 +144,6 @@ bool IsWalkerBlocking(const GameObject* self, const GameObject* other);
 
 // Combat and planning services the later AI layers fill (no combat helper, no graph yet).
 bool CanAttack(UnitController* unit, GameObject* target);
-// The attack pattern against the target (0 none) and whether a weapon was found; true with a pattern.
-// `considerFiring` lets the choice switch the unit's weapon.
-bool ChooseAttackPattern(UnitController* unit, GameObject* target, int32_t* pattern, float* value, bool* weaponFound,
-                         bool considerFiring, bool allowFar);
 bool IsReachable(UnitController* unit, const Vector3& point);
 
 // Character-pair masks: rows of 608 bits (19 words) for the 600 characters.

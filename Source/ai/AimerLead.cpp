@@ -40,6 +40,7 @@ bool Aimer::ComputeLead(const Vector3& target, const Vector3& velocity, Vector3*
             }
         }
     }
+    if (!Finite(aim)) aim = target;   // an overflow leads nowhere
     if (aimPoint != nullptr) *aimPoint = aim;
     return ok;
 }

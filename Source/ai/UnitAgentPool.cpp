@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "Source/ai/UnitAgent.h"
+#include "Source/ai/UnitCombatAgent.h"
 #include "Source/ai/UnitHoldingAgent.h"
 #include "Source/ai/UnitTrooperAgent.h"
 #include "base/Log.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr size_t kLargest = std::max({sizeof(UnitHoldingAgent), sizeof(UnitTrooperAgent)});
+constexpr size_t kLargest = std::max({sizeof(UnitHoldingAgent), sizeof(UnitTrooperAgent), sizeof(UnitCombatAgent)});
 MemoryPool s_pool("UnitAgent", static_cast<uint32_t>(kLargest));
 bool s_fullLogged = false;
 

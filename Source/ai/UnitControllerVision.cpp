@@ -1,6 +1,7 @@
 // UnitController's vision: the look step that queues sight checks and the report of a met object.
 #include <algorithm>
 
+#include "Source/ai/CombatHelper.h"
 #include "Source/ai/AIUtil.h"
 #include "Source/ai/AIVision.h"
 #include "Source/ai/AIVisionScore.h"
@@ -76,7 +77,7 @@ void UnitController::LookAround() {
         int32_t pattern = 0;
         float value = 0.0f;
         bool weapon = false;
-        const bool attack = ChooseAttackPattern(this, o, &pattern, &value, &weapon, false, false);
+        const bool attack = ChooseAttackPattern(GetControllable(), o, &pattern, &value, &weapon, false, false);
         if (!attack && !weapon) continue;
         int32_t score = std::max(1, GetTargetScore(self, o));
         if (!attack) score += kWeaponOnlyPenalty;

@@ -233,7 +233,7 @@ void SteerTowardsPoint(Controllable* unit, const SteerMoveRequest& move, float l
         } else {
             stopped = false;
             const float distance = std::sqrt(d2);
-            const Vector3 n(dx / distance, 0.0f, dz / distance);
+            const Vector3 n = FlatNormalize(Vector3(dx, 0.0f, dz));
             const Vector3 f = FlatForward(m);
             const float fp = n.x * f.x + n.z * f.z;
             const float q = f.x * n.z - f.z * n.x;
@@ -241,7 +241,9 @@ void SteerTowardsPoint(Controllable* unit, const SteerMoveRequest& move, float l
             if (canStrafe && b > 0.0f) {
                 const float pb = fp / b, qc = q / c;
                 const float sp = std::fabs(pb), u = std::fabs(qc);
-                if (sp > u) {
+                if (!(sp > 0.0f) && !(u > 0.0f)) {
+                    t = s = 0.0f;
+                } else if (sp > u) {
                     t = Sign(pb) * scale;
                     s = qc / sp * scale;
                 } else {
@@ -268,6 +270,8 @@ void SteerTowardsPoint(Controllable* unit, const SteerMoveRequest& move, float l
         const bool eye = Is(self, "EntityRollgard") && control != nullptr && control->GetModeValue() == 1;
         SteerAimAtPoint(unit, move.point, g, lookAheadTime, turnRate, turn, pitch, eye);
     }
+    for (float* out : {throttle, strafe, turn, pitch})   // replicated or wild inputs never reach the sticks
+        if (out != nullptr) *out = std::isfinite(*out) ? std::clamp(*out, -2.0f, 2.0f) : 0.0f;
 }
 
 float MapFlyerThrottle(float a, float b, float c, float d) {

@@ -2,11 +2,15 @@
 // another is given), windowed under the test's X server: the run starts (SK_CONSOLE set to the console lines
 // given, if any), its window gets the focus, after three seconds `count`
 // shots are taken `intervalMs` apart, then the run ends on SIGTERM (which
-// must end it with 0). The skip reason is empty when the X server, xdotool,
-// ImageMagick's import and the built sample data are all there.
+// must end it with 0). With MissionBots::kNone the run spawns no bots
+// ("+noai"): a test of what the mission places, or of the player, sees the
+// same scene every run, not the bots' fights (their shots, flashes and
+// smoke differ from run to run). The skip reason is empty when the X
+// server, xdotool, ImageMagick's import and the built sample data are all there.
 //   if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
 //   const MissionShots s = TakeMissionScreenshots("gl_screenshot", 1, 0, nullptr);
 //   const MissionShots c = TakeMissionScreenshots("gl_cell", 1, 0, "vis.Enable 0", "tstcell");
+//   const MissionShots q = TakeMissionScreenshots("gl_cape", 1, 0, nullptr, "tst1", nullptr, MissionBots::kNone);
 //   ASSERT_TRUE(s.taken) << s.log;
 #pragma once
 
@@ -54,16 +58,20 @@ inline bool IsSampleBlue(const uint8_t* p) { return p[2] > 70 && p[2] > p[0] + 3
 // The uniform's blue alone: the holograms' has no red.
 inline bool IsUniformBlue(const uint8_t* p) { return p[0] > 20 && IsSampleBlue(p); }
 
+// Whether the mission's bots spawn and play.
+enum class MissionBots { kPlay, kNone };
+
 // `workDir`: the folder the game runs in (its data/), the build tree unless given.
 inline MissionShots TakeMissionScreenshots(const std::string& name, int count, int intervalMs,
                                            const char* consoleLines, const char* mission = "tst1",
-                                           const char* workDir = nullptr) {
+                                           const char* workDir = nullptr, MissionBots bots = MissionBots::kPlay) {
     MissionShots out;
     char runtimeDir[] = "/tmp/sk-gl-shot-XXXXXX";
     if (mkdtemp(runtimeDir) == nullptr) return out;
     const std::string log = std::string(SK_BINARY_DIR) + "/" + name + "_run.log";
     if (consoleLines != nullptr) setenv("SK_CONSOLE", consoleLines, 1);
-    const pid_t child = StartWindowedGame(runtimeDir, log, nullptr, mission, workDir);
+    const pid_t child =
+        StartWindowedGame(runtimeDir, log, nullptr, mission, workDir, bots == MissionBots::kNone ? "+noai" : nullptr);
     unsetenv("SK_CONSOLE");
     if (child <= 0) return out;
     const std::string window = FocusProcessWindow(child, 60);

@@ -5,7 +5,9 @@
 // (`+win +nosound`, SK_LOG_LEVEL=1). On a mission the spawn screen confirms the
 // shown choice by itself ("spawn.Auto 1" ahead of any SK_CONSOLE lines given);
 // a player's run (`player`) is played in real time (no fixed rate) and leaves
-// the choice to the player. Yields the child's id (-1 when fork failed).
+// the choice to the player. `option`, when given, is one more command-line
+// option of a mission run ("+noai": no bots spawn). Yields the child's id
+// (-1 when fork failed).
 //   const pid_t child = StartWindowedGame(runtimeDir, log, nullptr);
 //   const pid_t cell = StartWindowedGame(runtimeDir, log, nullptr, "tstcell");
 //   const pid_t shell = StartWindowedFrontEnd(runtimeDir, log);
@@ -22,7 +24,7 @@
 // The game runs in `workDir` (its data/ folder), the build tree unless given.
 inline pid_t StartWindowedProcess(const char* runtimeDir, const std::string& log, const char* name,
                                   const char* value, const char* mission, const char* workDir = nullptr,
-                                  bool player = false) {
+                                  bool player = false, const char* option = nullptr) {
     const pid_t child = fork();
     if (child != 0) return child;
     if (chdir(workDir != nullptr ? workDir : SK_BINARY_DIR) != 0) _exit(120);
@@ -40,7 +42,9 @@ inline pid_t StartWindowedProcess(const char* runtimeDir, const std::string& log
         const char* lines = std::getenv("SK_CONSOLE");
         setenv("SK_CONSOLE", (std::string("spawn.Auto 1") + (lines != nullptr ? std::string(";") + lines : "")).c_str(), 1);
     }
-    if (mission != nullptr)
+    if (mission != nullptr && option != nullptr)
+        execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", "+fixedrate", "30", option, mission, static_cast<char*>(nullptr));
+    else if (mission != nullptr)
         execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", "+fixedrate", "30", mission, static_cast<char*>(nullptr));
     else
         execl(SK_EXE_PATH, SK_EXE_PATH, "+win", "+nosound", static_cast<char*>(nullptr));
@@ -48,9 +52,10 @@ inline pid_t StartWindowedProcess(const char* runtimeDir, const std::string& log
 }
 
 inline pid_t StartWindowedGame(const char* runtimeDir, const std::string& log, const std::string* report,
-                               const char* mission = "tst1", const char* workDir = nullptr) {
+                               const char* mission = "tst1", const char* workDir = nullptr,
+                               const char* option = nullptr) {
     return StartWindowedProcess(runtimeDir, log, report != nullptr ? "SK_D3D9_REPORT" : nullptr,
-                                report != nullptr ? report->c_str() : nullptr, mission, workDir);
+                                report != nullptr ? report->c_str() : nullptr, mission, workDir, false, option);
 }
 
 inline pid_t StartWindowedFrontEnd(const char* runtimeDir, const std::string& log) {

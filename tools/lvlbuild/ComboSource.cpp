@@ -7,6 +7,7 @@
 #include "base/NameHash.h"
 #include "base/NameHashForge.h"
 #include "tools/lvlbuild/BuildLog.h"
+#include "tools/lvlbuild/SourceLines.h"
 #include "tools/lvlbuild/SourceText.h"
 
 namespace {
@@ -79,18 +80,10 @@ bool ComboSource::Parse(const std::string& text, const std::string& file, BuildL
     bool ok = true;
     int depth = 0;
     int lastOpenLine = 0;
-    const std::vector<std::string> lines = SourceText::Lines(text);
-    for (size_t n = 0; n < lines.size(); ++n) {
-        const int lineNo = static_cast<int>(n + 1);
-        const std::string line = SourceText::Trim(SourceText::StripComment(lines[n]));
-        if (line.empty()) continue;
-        std::vector<std::string> words;
-        std::string error;
-        if (!SourceText::Words(line, words, error)) {
-            log.Error(file, lineNo, "%s", error.c_str());
-            ok = false;
-            continue;
-        }
+    SourceLines in(text, file, log);
+    while (in.Next()) {
+        const int lineNo = in.LineNo();
+        std::vector<std::string> words = in.Words();
         if (name_.empty()) {
             if (words.size() != 2 || words[0] != "combo" || words[1].size() > kMaxName) {
                 log.Error(file, lineNo, "expected 'combo <name of 1 to %zu characters>' first", kMaxName);
@@ -163,7 +156,7 @@ bool ComboSource::Parse(const std::string& text, const std::string& file, BuildL
         log.Error(file, lastOpenLine, "a scope opened here is not closed");
         ok = false;
     }
-    return ok;
+    return ok && !in.Failed();
 }
 
 void ComboSource::Write(ChunkWriter& w) const {

@@ -3,6 +3,7 @@
 #include "base/ChunkWriter.h"
 #include "base/NameHash.h"
 #include "tools/lvlbuild/BuildLog.h"
+#include "tools/lvlbuild/SourceLines.h"
 #include "tools/lvlbuild/SourceText.h"
 
 namespace {
@@ -30,18 +31,10 @@ const Key* FindKey(const std::string& word) {
 
 bool SoldierAnimationSource::Parse(const std::string& text, const std::string& file, BuildLog& log) {
     bool ok = true;
-    const std::vector<std::string> lines = SourceText::Lines(text);
-    for (size_t n = 0; n < lines.size(); ++n) {
-        const int lineNo = static_cast<int>(n + 1);
-        const std::string line = SourceText::Trim(SourceText::StripComment(lines[n]));
-        if (line.empty()) continue;
-        std::vector<std::string> words;
-        std::string error;
-        if (!SourceText::Words(line, words, error)) {
-            log.Error(file, lineNo, "%s", error.c_str());
-            ok = false;
-            continue;
-        }
+    SourceLines in(text, file, log);
+    while (in.Next()) {
+        const int lineNo = in.LineNo();
+        const std::vector<std::string>& words = in.Words();
         if (words[0] == "animation") {
             if (words.size() != 2 || words[1].empty() || words[1].size() > kMaxName) {
                 log.Error(file, lineNo, "expected 'animation <name of 1 to %zu characters>'", kMaxName);
@@ -87,7 +80,7 @@ bool SoldierAnimationSource::Parse(const std::string& text, const std::string& f
         }
         blocks_.back().parameters.push_back(std::move(p));
     }
-    return ok;
+    return ok && !in.Failed();
 }
 
 void SoldierAnimationSource::Write(ChunkWriter& w) const {

@@ -4,6 +4,7 @@
 
 #include "base/NameHash.h"
 #include "tools/lvlbuild/BuildLog.h"
+#include "tools/lvlbuild/SourceLines.h"
 #include "tools/lvlbuild/SourceText.h"
 
 namespace {
@@ -51,18 +52,10 @@ const Key* Find(const Key (&keys)[N], const std::string& name) {
 bool SoundDefinitionSource::Parse(const std::string& text, const std::string& file, BuildLog& log) {
     records_.clear();
     bool ok = true;
-    const std::vector<std::string> lines = SourceText::Lines(text);
-    for (size_t n = 0; n < lines.size(); ++n) {
-        const int lineNo = static_cast<int>(n + 1);
-        const std::string line = SourceText::Trim(SourceText::StripComment(lines[n]));
-        if (line.empty()) continue;
-        std::vector<std::string> words;
-        std::string error;
-        if (!SourceText::Words(line, words, error)) {
-            log.Error(file, lineNo, "%s", error.c_str());
-            ok = false;
-            continue;
-        }
+    SourceLines in(text, file, log);
+    while (in.Next()) {
+        const int lineNo = in.LineNo();
+        const std::vector<std::string>& words = in.Words();
         if (words.size() < 2) {
             log.Error(file, lineNo, "a record line is: kind name [key value ...]");
             ok = false;
@@ -141,7 +134,7 @@ bool SoundDefinitionSource::Parse(const std::string& text, const std::string& fi
         }
         records_.push_back(std::move(r));
     }
-    return ok;
+    return ok && !in.Failed();
 }
 
 void SoundDefinitionSource::Write(ChunkWriter& w) const {

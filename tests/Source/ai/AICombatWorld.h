@@ -138,7 +138,10 @@ protected:
     EntitySoldier* Bot(const Vector3& at, int32_t team, int32_t character) {
         EntitySoldier* s = Spawn(at);
         if (s == nullptr) return nullptr;
-        s->SetCharacter(Character::Get(character));
+        Character* c = Character::Get(character);
+        c->team = team;
+        c->SetUnit(s);
+        s->SetCharacter(c);
         s->SetTeam(team);
         s->CreateController();
         return s;

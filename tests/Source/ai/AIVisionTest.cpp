@@ -21,6 +21,8 @@
 #include "Source/control/ControllerRegistry.h"
 #include "Source/core/MissionSession.h"
 #include "Source/objects/TestControllable.h"
+#include "Source/weapons/AmmoCounter.h"
+#include "Source/weapons/OrdnanceBulletClass.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "base/MemoryPool.h"
@@ -79,7 +81,13 @@ protected:
         ASSERT_TRUE(CreateCollisionManager(Vector3(-256, -64, -256), Vector3(256, 64, 256)));
         SetupAI();
         SetMissionTimeForTests(100.0f);
+        // A rifle the combat helper can choose: bullets that hurt, a full clip.
+        bullet_ = std::make_unique<OrdnanceBulletClass>(HashName("tst_vision_bullet"));
+        bullet_->SetProperty(HashName("damage"), "60");
         rifle_ = std::make_unique<WeaponCannonClass>(HashName("tst_vision_rifle"));
+        rifle_->ordnanceClass = bullet_.get();
+        rifle_->SetProperty(HashName("RoundsPerClip"), "30");
+        rifle_->Finish();
     }
     void ReleaseTestObjects() override {
         for (auto& s : seats_) s->ClearController();
@@ -88,6 +96,7 @@ protected:
         CleanupAI();
         DestroyCollisionManager();
         rifle_.reset();
+        bullet_.reset();
     }
     Body* Wall(const Vector3& at, const Vector3& half) {
         bodies_.push_back(std::make_unique<Body>(cls.get(), COLLISION_CLASS_STATIC, at, half));
@@ -107,6 +116,7 @@ protected:
         if (armed) {
             seat->weapon = std::make_unique<TestWeapon>();
             seat->weapon->SetClass(rifle_.get());
+            seat->weapon->SetAmmoCounter(new (std::nothrow) AmmoCounter(&rifle_->ammoData, 1));
         }
         b->SetControllable(seat.get());
         Unit* ai = nullptr;
@@ -129,6 +139,7 @@ protected:
             UpdateControllers(kDt);
         }
     }
+    std::unique_ptr<OrdnanceBulletClass> bullet_;
     std::unique_ptr<WeaponCannonClass> rifle_;
     std::vector<std::unique_ptr<Body>> bodies_;
     std::vector<std::unique_ptr<Seat>> seats_;

@@ -1,8 +1,9 @@
 // The real executable on the sample mission in a window of an X server of its
-// own, on the GL device (CTest: gl_process_under_xvfb): screenshots half a
-// second apart differ inside the box of the troopers in view (their bank's
-// idle plays) and agree outside it, but for the grey smoke of the barrel's
-// wreck, which drifts up once the script has blown it up. Skipped elsewhere.
+// own, on the GL device (CTest: gl_process_under_xvfb), without bots:
+// screenshots half a second apart differ inside the box of the troopers in
+// view (the player's and the placed ones: their bank's idle plays) and agree
+// outside it, but for the grey smoke of the barrel's wreck, which drifts up
+// once the script has blown it up. Skipped elsewhere.
 #include <gtest/gtest.h>
 
 #include "support/MissionScreenshots.h"
@@ -19,7 +20,7 @@ TEST(GlWindowedProcess, TroopersChangePoseBetweenTwoScreenshotsAndNothingElseMov
     // Ten screenshots half a second apart: nine pairs, whose changes add up
     // (a loaded machine may draw few frames between one pair).
     constexpr int kShots = 10;
-    const MissionShots s = TakeMissionScreenshots("gl_animation", kShots, 500, nullptr);
+    const MissionShots s = TakeMissionScreenshots("gl_animation", kShots, 500, nullptr, "tst1", nullptr, MissionBots::kNone);
     ASSERT_TRUE(s.taken) << "no screenshots\n" << s.log;
     const std::vector<std::vector<uint8_t>>& shots = s.rgb;
     const int width = s.width, height = s.height;

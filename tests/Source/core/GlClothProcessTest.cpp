@@ -1,7 +1,8 @@
 // The real executable in a window of an X server of its own, on the GL device
 // (CTest: cloth_process_under_xvfb). Mission "tst1" after 10 s, with and
-// without cloth ("cloth.Enable 0"): the caped trooper outside team 1's cell,
-// its back to the chase camera, shows its red and gold cape. Mission
+// without cloth ("cloth.Enable 0"), both without bots (their fights' flashes
+// and red troopers differ between the two runs): the caped trooper outside
+// team 1's cell, its back to the chase camera, shows its red and gold cape. Mission
 // "tstend" (on tst1's world, over 3 s in) logs at its end how many soldiers
 // were posed and cloths stepped: the caped trooper 6 m in front of the start
 // view among them; a headless run of it poses and steps none. Skipped elsewhere.
@@ -35,9 +36,9 @@ int CapePixels(const std::vector<uint8_t>& rgb) {
 
 TEST(GlClothProcess, TheCapedTrooperShowsItsCape) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
-    const MissionShots cape = TakeMissionScreenshots("gl_cloth_on", 2, 7000, nullptr);
+    const MissionShots cape = TakeMissionScreenshots("gl_cloth_on", 2, 7000, nullptr, "tst1", nullptr, MissionBots::kNone);
     ASSERT_TRUE(cape.taken) << "no screenshot\n" << cape.log;
-    const MissionShots bare = TakeMissionScreenshots("gl_cloth_off", 2, 7000, "cloth.Enable 0");
+    const MissionShots bare = TakeMissionScreenshots("gl_cloth_off", 2, 7000, "cloth.Enable 0", "tst1", nullptr, MissionBots::kNone);
     ASSERT_TRUE(bare.taken) << "no screenshot\n" << bare.log;
     ASSERT_EQ(cape.rgb[1].size(), bare.rgb[1].size());
     int differing = 0;

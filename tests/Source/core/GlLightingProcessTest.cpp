@@ -1,5 +1,5 @@
 // The sample mission windowed under the test's X server is lit by its level's
-// lights (the player spawned by the spawn screen itself): with a copy of
+// lights (the player spawned by the spawn screen itself, no bots): with a copy of
 // "tst1" whose sun is blue, the player's trooper in front of the camera turns
 // bluer; with a copy whose lamp at the spawn post is dark, it loses the
 // lamp's red. Skipped elsewhere.
@@ -91,9 +91,9 @@ TEST(GlWindowedProcess, ABlueSunTurnsThePlayersTrooperBlue) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
     TempFolder dir("sk_blue_sun");
     ASSERT_NO_FATAL_FAILURE(CopyLevelsWithColour(dir.Path(), ColourRecord(0.9f, 0.83f, 0.72f), ColourRecord(0.2f, 0.35f, 1.0f)));
-    const MissionShots normal = TakeMissionScreenshots("gl_lighting", 1, 0, kAutoSpawn);
+    const MissionShots normal = TakeMissionScreenshots("gl_lighting", 1, 0, kAutoSpawn, "tst1", nullptr, MissionBots::kNone);
     ASSERT_TRUE(normal.taken) << normal.log;
-    const MissionShots bluer = TakeMissionScreenshots("gl_lighting_blue", 1, 0, kAutoSpawn, "tst1", dir.Path().c_str());
+    const MissionShots bluer = TakeMissionScreenshots("gl_lighting_blue", 1, 0, kAutoSpawn, "tst1", dir.Path().c_str(), MissionBots::kNone);
     ASSERT_TRUE(bluer.taken) << bluer.log;
     ASSERT_EQ(normal.width, bluer.width);
     const Share a = TrooperShare(normal), b = TrooperShare(bluer);
@@ -111,9 +111,9 @@ TEST(GlWindowedProcess, TheLampAtTheSpawnPostTintsThePlayersTrooperRed) {
     if (const std::string why = MissionScreenshotSkipReason(); !why.empty()) GTEST_SKIP() << why;
     TempFolder dir("sk_dark_lamp");
     ASSERT_NO_FATAL_FAILURE(CopyLevelsWithColour(dir.Path(), ColourRecord(1.0f, 0.05f, 0.02f), ColourRecord(0.0f, 0.0f, 0.0f)));
-    const MissionShots lit = TakeMissionScreenshots("gl_lamp", 1, 0, kAutoSpawn);
+    const MissionShots lit = TakeMissionScreenshots("gl_lamp", 1, 0, kAutoSpawn, "tst1", nullptr, MissionBots::kNone);
     ASSERT_TRUE(lit.taken) << lit.log;
-    const MissionShots dark = TakeMissionScreenshots("gl_lamp_dark", 1, 0, kAutoSpawn, "tst1", dir.Path().c_str());
+    const MissionShots dark = TakeMissionScreenshots("gl_lamp_dark", 1, 0, kAutoSpawn, "tst1", dir.Path().c_str(), MissionBots::kNone);
     ASSERT_TRUE(dark.taken) << dark.log;
     const Share a = TrooperShare(lit), b = TrooperShare(dark);
     ASSERT_GT(a.pixels, 500) << "the trooper is in view";

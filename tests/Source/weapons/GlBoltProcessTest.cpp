@@ -1,8 +1,8 @@
 // The real executable on the sample mission in a window of an X server of its
 // own, on the GL device (CTest: gl_process_under_xvfb): while the left button
 // is held the local player's rifle fires, and its bolts show as pixels in the
-// orange of their glow that the shot before the press did not have. Skipped
-// elsewhere.
+// orange of their glow that the shot before the press did not have (no bots:
+// their bolts would count as the player's). Skipped elsewhere.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -33,7 +33,7 @@ TEST(GlWindowedProcess, HeldLeftButtonShowsTheRiflesBolts) {
     char runtimeDir[] = "/tmp/sk-gl-bolt-XXXXXX";
     ASSERT_NE(mkdtemp(runtimeDir), nullptr);
     const std::string log = std::string(SK_BINARY_DIR) + "/gl_bolt_run.log";
-    const pid_t child = StartWindowedProcess(runtimeDir, log, "SK_CONSOLE", "vis.Enable 0", "tst1");
+    const pid_t child = StartWindowedProcess(runtimeDir, log, "SK_CONSOLE", "vis.Enable 0", "tst1", nullptr, false, "+noai");
     ASSERT_GT(child, 0);
     const std::string window = FocusProcessWindow(child, 60);
     if (window.empty()) kill(child, SIGKILL);
