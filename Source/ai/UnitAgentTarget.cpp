@@ -5,6 +5,7 @@
 
 #include "Source/ai/AIUtil.h"
 #include "Source/ai/AIVisionScore.h"
+#include "Source/ai/CombatHelper.h"
 #include "Source/ai/AIWeaponChecks.h"
 #include "Source/ai/Aimer.h"
 #include "Source/ai/UnitAgent.h"
@@ -88,7 +89,7 @@ void UnitAgentTarget::SelectWeapon() {
     int32_t pattern = 0;
     float value = 0.0f;
     bool found = false;
-    ChooseAttackPattern(owner_->GetOwner(), target, &pattern, &value, &found, true, false);
+    ChooseAttackPattern(unit, target, &pattern, &value, &found, true, false);
 }
 
 void UnitAgentTarget::PushToControl() {
