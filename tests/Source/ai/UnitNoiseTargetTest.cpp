@@ -333,7 +333,7 @@ TEST_F(AgentTarget, AnUnseenTargetIsLookedForAndFiredAtOnlyWhileItsLastSeenPoint
     }
 }
 
-TEST_F(AgentTarget, AHumanWhoShootsAtABotIsReportedAsSeenAndBecomesItsTarget) {
+TEST_F(AgentTarget, AnAttackerIsReportedAsHeardOrWhenHumanAsSeenAndAHumanBecomesTheTarget) {
     Carry({rifle.get()});
     EntitySoldier* bot = Soldier(Vector3(0, 0, 0), 1, 1);
     EntitySoldier* other = Soldier(Vector3(0, 0, 15), 2, 3);
@@ -349,6 +349,12 @@ TEST_F(AgentTarget, AHumanWhoShootsAtABotIsReportedAsSeenAndBecomesItsTarget) {
     human->SetTeam(2);
     human->SetDisguiseTeam(2);
     Wait(bot);
+    // An AI attacker is reported as heard.
+    EntitySoldier* shotAt = Soldier(Vector3(5, 0, 0), 1, 4);
+    ASSERT_NE(shotAt, nullptr);
+    Wait(shotAt);
+    WarnTargetOfIncomingFire(shotAt, other, 0);
+    EXPECT_EQ(TypeOf(AI(shotAt), other), 0);
     // An AI-held main threat first: a human's report makes the bot think at once.
     AI(bot)->GetThreats().Report(other, 3);
     SetMissionTimeForTests(GetMissionTime() + 0.1f);
