@@ -119,8 +119,13 @@ void Controller::UpdateAccuracy() { accuracy_ = GetVisibilityFactor(); }
 float Controller::GetVisibilityFactor() const {
     const GameObject* object = GetControlledObject();
     const bool soldier = object != nullptr && object->IsKindOf(kSoldierType);
-    // Bare owners answer the soldier's type id without being one: ask the type itself, once.
-    const auto* body = soldier ? dynamic_cast<const EntitySoldier*>(object) : nullptr;
+    // Bare owners answer the soldier's type id without being one: ask the type itself, once per object.
+    if (soldier && (object != soldierBodyOf_ || object->GetHandleId() != soldierBodyId_)) {
+        soldierBodyOf_ = object;
+        soldierBodyId_ = object->GetHandleId();
+        soldierBody_ = dynamic_cast<const EntitySoldier*>(object);
+    }
+    const EntitySoldier* body = soldier ? soldierBody_ : nullptr;
     const bool low = IsLowSoldier(body);
     const float p = low ? postureCrouched_ : postureOther_;
     const float cloak = body != nullptr ? body->GetCloakByte() : 0.0f;
