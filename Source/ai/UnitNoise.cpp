@@ -7,7 +7,6 @@
 #include "Source/ai/TeamUnitServices.h"
 #include "Source/ai/UnitController.h"
 #include "Source/ai/UnitMessage.h"
-#include "Source/control/Controller.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/soldier/EntitySoldier.h"
