@@ -6,7 +6,7 @@
 #include "Graphics/scene/SceneRegions.h"
 #include "Graphics/scene/SceneServices.h"
 #include "Source/core/LevelLoader.h"
-#include "Source/core/ShellReturnError.h"
+#include "Source/core/Shell.h"
 #include "Source/core/UpdateRates.h"
 #include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetRoles.h"
@@ -68,5 +68,6 @@ void InstallLowerLayerHooks() {
     movie.renderFrame = &GameMovie::RenderFrame;
     InstallFrameMovieHooks(movie);
     SetOutsideLevelSectionQuery(&IsOutsideLevelSection);
-    SetOnlineReturnToShellHook(&ReturnToShellWithError);
+    // The online code's return to the shell with an error is the shell's message when settled.
+    SetOnlineReturnToShellHook([](int code, const char* key) { ShowShellMessageWhenSettled(code, key); });
 }

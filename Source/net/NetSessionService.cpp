@@ -232,15 +232,16 @@ void ServeSessionRequests() {
     }
 }
 
-void StopSessionHosting() {
+bool StopSessionHosting() {
     if (!Direct()) {
-        LeaveOnlineLobby();
+        const bool left = LeaveOnlineLobby();
         s_hosting = false;
-        return;
+        return left;
     }
     CloseDiscovery();
     CloseGameSocket();
     s_hosting = false;
+    return false;
 }
 
 void SetDiscoveryFilter(int filter) { s_filter = filter & 3; }

@@ -37,7 +37,8 @@ uint32_t GetSessionQueriesSent();
 bool StartSessionHosting();
 bool IsSessionHosting();
 void ServeSessionRequests();
-void StopSessionHosting();
+// True when a lobby of the online service was left (the lobby is cancelled).
+bool StopSessionHosting();
 // 3 accepts every build kind.
 void SetDiscoveryFilter(int filter);
 int GetDiscoveryFilter();

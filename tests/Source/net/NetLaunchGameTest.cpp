@@ -49,7 +49,9 @@ protected:
     // This machine a client in slot 1 of the wire's session.
     void ClientOfWire() {
         SetAmHost(false);
-        if (!IsGameSocketOpen()) ASSERT_NE(OpenGameSocket(false), 0);
+        if (!IsGameSocketOpen()) {
+            ASSERT_NE(OpenGameSocket(false), 0);
+        }
         NetSetLocalSlot(0, 1);
         NetSetHostEndpointCount(1);
         NetSetPeerAddress(kNetHostPeer, wire_.Address().ToNetAddress());
