@@ -251,6 +251,7 @@ bool SpawnDisplay::ConfirmsByItself() const {
 // ---- building ----
 
 void SpawnDisplay::FindElements() {
+    hoverX_ = hoverY_ = NAN;   // other elements: the hover tests are made again
     char name[96];
     for (int i = 0; i < 2; ++i) {
         std::snprintf(name, sizeof name, "ifs_pc_SpawnSelect.Info.SideIcon%d", i);
