@@ -1,6 +1,8 @@
 // EntityFlyer: a vehicle that flies (object kind 2). What riders and boarding
 // soldiers read of it is its flight state: 2 while it flies (no one boards
-// then); its cockpit view reads its forward speed against its class's speeds.
+// then); the AI reads its class's footprint (the collision box's width along x
+// and length along z, -1 while unknown) and the planning layer of its path
+// requests; its cockpit view reads its forward speed against its class's speeds.
 //
 //   if (v->IsKindOf(EntityFlyer::kTypeId) && static_cast<EntityFlyer*>(v)->IsFlying()) ...
 //   float t = flyer->GetCockpitSpeedFraction();   // 0 at minSpeed, 1 at the larger of maxSpeed and boostSpeed
@@ -40,6 +42,13 @@ class EntityFlyer : public GameObject {
     uint32_t GetFlyerClassFlags() const { return classFlags_; }
     void SetFlyerClassFlags(uint32_t flags) { classFlags_ = flags; }
     bool HasShortOutOfBoundsCountdown() const { return (classFlags_ & kClassShortOutOfBounds) != 0; }
+    float GetClassFootprintWidth() const { return footprintWidth_; }
+    float GetClassFootprintLength() const { return footprintLength_; }
+    // The layer its path requests plan in (0 unless set).
+    int32_t GetPlanningLayer() const { return planningLayer_; }
+    void SetPlanningLayer(int32_t layer) { planningLayer_ = layer; }
+    // Sizes that are not finite or not above 0 count -1 (unknown).
+    void SetClassFootprint(float width, float length);
 
     int32_t GetObjectKind() const override { return 2; }
     // Velocity along the forward axis, units/s (the flight update's forwardSpeed).
@@ -58,6 +67,9 @@ private:
     int32_t flightState_ = kFlightLanded;
     uint32_t stateFlags_ = 0;
     uint32_t classFlags_ = 0;
+    int32_t planningLayer_ = 0;
+    float footprintWidth_ = -1.0f;
+    float footprintLength_ = -1.0f;
     float forwardSpeed_ = 0.0f;
     float minSpeed_ = 10.0f;
     float maxSpeed_ = 30.0f;

@@ -1,5 +1,6 @@
-// Stand-in for the flyer until vehicles are built: a plain game object that keeps the flight state, flags and speeds it
-// is given (it never takes off or speeds up by itself; the script's take-off and landing switch the state at once).
+// Stand-in for the flyer until vehicles are built: a plain game object that keeps the flight state, flags, class
+// footprint and speeds it is given (it never takes off or speeds up by itself; the script's take-off and landing
+// switch the state at once).
 #include "Source/vehicles/EntityFlyer.h"
 
 #include <algorithm>
@@ -24,10 +25,17 @@ float EntityFlyer::GetCockpitSpeedFraction() const {
     const float t = (forwardSpeed_ - minSpeed_) / range;
     return range > 0.0f && std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
 }
+
 void EntityFlyer::TakeOff() { flightState_ = kFlightFlying; }
 void EntityFlyer::Land() { flightState_ = kFlightLanded; }
 void EntityFlyer::InitAsFlying() { flightState_ = kFlightFlying; }
 void EntityFlyer::InitAsLanded() { flightState_ = kFlightLanded; }
+
+void EntityFlyer::SetClassFootprint(float width, float length) {
+    auto size = [](float v) { return std::isfinite(v) && v > 0.0f ? v : -1.0f; };
+    footprintWidth_ = size(width);
+    footprintLength_ = size(length);
+}
 
 bool IsFlyerFlaggedOutOfBounds(const GameObject* object) {
     return object != nullptr && object->IsKindOf(EntityFlyer::kTypeId) &&
