@@ -12,6 +12,7 @@
 #include "Source/net/NetFindGame.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetLatency.h"
+#include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetPacket.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetPlayerSlots.h"
@@ -234,6 +235,7 @@ void CNetJoinGame::SendJoinRequest() {
     r.clientKind = GetAutoNetModeWord() == kAutoNetClient && GetNetSettings().renderless ? kLobbyAutoNetClientKind
                                                                                             : kLobbyClientKind;
     StringCopy(r.name, GetNetLoginName(0), sizeof r.name);
+    r.onlineId = GetLocalOnlineId();
     if (r.extraPlayers == 1) StringCopy(r.extraName, GetNetLoginName(1), sizeof r.extraName);
     r.rejoinKey = key_;
     r.ownAddress = GetLocalSessionAddress();
