@@ -16,6 +16,7 @@
 #include "Source/ai/UnitStationaryController.h"
 #include "Source/core/MissionSession.h"
 #include "Source/objects/TestControllable.h"
+#include "Source/weapons/Weapon.h"
 
 namespace {
 
@@ -70,6 +71,39 @@ TEST_F(UnitControl, ThinkIntervalsFollowTheAILevelAndTheAgentsFactor) {
     objects_.back()->MarkRemoved();
     ai->Think(20.0f);
     EXPECT_FLOAT_EQ(ai->GetNextThinkTime(), 20.0f + UnitController::kInactiveThinkDelay);
+}
+
+// A soldier with a cloak and a rifle.
+struct CloakedUnit : TestControllable {
+    int32_t GetWeaponCount() const override { return 2; }
+    Weapon* GetWeapon(int32_t i) override { return i == 0 ? &rifle : (i == 1 ? &cloak : nullptr); }
+    Weapon rifle;
+    WeaponInvisibility cloak;
+};
+
+TEST_F(UnitControl, AThinkStartsFromClearedInputsAndCloaksASoldierNothingThreatens) {
+    struct Case {
+        const char* kind;
+        bool cloaks;
+    } cases[] = {{"EntitySoldier", true}, {"EntityHover", false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        objects_.push_back(std::make_unique<KindObject>(cls.get(), HashName(k.kind)));
+        auto c = std::make_unique<CloakedUnit>();
+        c->entity = objects_.back().get();
+        auto* ai = new (std::nothrow) UnitMobileController(c.get());
+        c->SetController(ai, true);
+        c->SetMoveAxes(0.5f, 1.0f);
+        c->SetLookInput(0.2f, 0.1f);
+        ai->GetControl().MoveTo(Vector3(30, 0, 0));
+        ai->Think(10.0f);
+        EXPECT_EQ(c->GetStrafeAxis(), 0.0f);
+        EXPECT_EQ(c->GetForwardAxis(), 0.0f);
+        EXPECT_TRUE(ai->GetControl().IsNavigating()) << "clearing the inputs leaves the navigation running";
+        EXPECT_EQ(ai->GetControl().GetPendingWeapon(), k.cloaks ? 1 : -1);
+        EXPECT_EQ(ai->GetControl().WantsFire(), k.cloaks);
+        units_.push_back(std::move(c));
+    }
 }
 
 TEST_F(UnitControl, FullUpdatesRunEveryFifthThirdOrEveryFrameByLevel) {
