@@ -10,12 +10,15 @@
 #include "Source/ai/AIUtil.h"
 #include "Source/ai/AiLevelServices.h"
 #include "Source/ai/AlertLevel.h"
+#include "Source/ai/ClaimRegistry.h"
 #include "Source/ai/UnitAgent.h"
 #include "Source/ai/UnitFlyController.h"
 #include "Source/ai/UnitMobileController.h"
 #include "Source/ai/UnitStationaryController.h"
 #include "Source/core/MissionSession.h"
+#include "Source/objects/Character.h"
 #include "Source/objects/TestControllable.h"
+#include "Source/soldier/EntitySoldierClass.h"
 #include "Source/weapons/Weapon.h"
 
 namespace {
@@ -191,6 +194,83 @@ TEST_F(UnitControl, OfTwoMessagesInOneThinkTheSecondsCommandIsIgnored) {
     UnitMobileController* idle = Add<UnitMobileController>();
     EXPECT_EQ(idle->HandleMessage(roam), 0);
     EXPECT_EQ(idle->GetCommandCount(), 0);
+}
+
+// A vehicle of a given maximum speed with one seat.
+class OfferingVehicle : public KindObject {
+public:
+    OfferingVehicle(GameObjectClass* cls, float speed) : KindObject(cls, HashName("EntityHover")), speed_(speed) {
+        GetSeatList().InsertTail(&seat.GetSeatLink(), static_cast<Controllable*>(&seat));
+        seat.entity = this;
+    }
+    ~OfferingVehicle() override { GetSeatList().Remove(&seat.GetSeatLink()); }
+    float GetMaxSpeed() const override { return speed_; }
+    TestControllable seat;
+
+private:
+    float speed_;
+};
+
+// A soldier that may board any vehicle.
+struct BoardingUnit : TestControllable {
+    bool CanBoardVehicle(GameObject*) override { return true; }
+};
+
+TEST_F(UnitControl, ASeatOfferIsTakenByASoldierWhenTheSeatIsWorthIt) {
+    EntitySoldierClass soldierRoot(HashName("soldier"));
+    std::unique_ptr<EntityClass> engineer(soldierRoot.CreateDerivedClass(HashName("tst_engineer")));
+    ASSERT_TRUE(engineer->SetProperty(0x54a7aedfu, "repair"));   // class kind 2
+    struct Case {
+        const char* what;
+        const char* kind;
+        GameObjectClass* unitClass;
+        float vehicleSpeed;
+        bool stayInTurrets;
+        float holdUntil;
+        int answer;
+    } cases[] = {
+        {"a soldier offered a moving vehicle", "EntitySoldier", nullptr, 10.0f, false, 0.0f, 1},
+        {"a hover's driver is no soldier", "EntityHover", nullptr, 10.0f, false, 0.0f, 0},
+        {"a soldier told to keep off vehicles for a while", "EntitySoldier", nullptr, 10.0f, false, 30.0f, 0},
+        {"a soldier offered a turret while turrets are kept", "EntitySoldier", nullptr, 0.0f, true, 0.0f, 1},
+        {"an engineer offered a turret while turrets are kept", "EntitySoldier",
+         static_cast<EntitySoldierClass*>(engineer.get()), 0.0f, true, 0.0f, 0},
+        {"a turret whose weapons reach nothing the soldier is after", "EntitySoldier", nullptr, 0.0f, false, 0.0f, 0},
+    };
+    SetMissionTimeForTests(10.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetupAI();   // clears the claims and the stay-in-turrets setting
+        SetStayInTurrets(c.stayInTurrets);
+        objects_.push_back(std::make_unique<KindObject>(c.unitClass != nullptr ? c.unitClass : cls.get(),
+                                                        HashName(c.kind)));
+        objects_.back()->SetTeam(1);
+        auto unit = std::make_unique<BoardingUnit>();
+        unit->entity = objects_.back().get();
+        Character* character = Character::TakeFreeRecord();
+        ASSERT_NE(character, nullptr);
+        character->Setup(1, u"unit", -1);
+        character->SetVehicleHoldTime(c.holdUntil);
+        unit->SetCharacter(character);
+        auto* ai = new (std::nothrow) UnitMobileController(unit.get());
+        unit->SetController(ai, true);
+        ai->SetCommand(Command(UnitCommand::kWait));
+        ai->Step(0.1f, false);
+        OfferingVehicle vehicle(cls.get(), c.vehicleSpeed);
+        UnitMessage offer;
+        UnitMessage::Init(offer, 1, &vehicle);
+        EXPECT_EQ(ai->HandleMessage(offer), c.answer);
+        EXPECT_EQ(ClaimRegistry::Has(objects_.back().get(), &vehicle, ClaimRegistry::kSeat), c.answer == 1);
+        if (c.answer == 1) {
+            ASSERT_GE(ai->GetCommandCount(), 1);
+            EXPECT_EQ(ai->GetQueuedCommand(0).kind, UnitCommand::kBoard);
+            EXPECT_EQ(ai->GetQueuedCommand(0).parameter, -1);
+        }
+        unit->ClearController();
+        unit->SetCharacter(nullptr);
+        CleanupAI();
+    }
+    SetupAI();
 }
 
 TEST_F(UnitControl, RememberedObjectsAreAtMostEight) {
