@@ -15,8 +15,12 @@
 #include "Source/ai/UnitFlyController.h"
 #include "Source/ai/UnitMobileController.h"
 #include "Source/ai/UnitStationaryController.h"
+#include "Source/control/CameraServices.h"
 #include "Source/core/MissionSession.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/SpaceAssault.h"
+#include "Source/objects/Team.h"
+#include "Source/posts/FlagItem.h"
 #include "Source/objects/TestControllable.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/weapons/Weapon.h"
@@ -307,6 +311,45 @@ TEST_F(UnitControl, DifficultyLevelsFactorsAndBalance) {
     ai->Step(0.1f, false);
     EXPECT_EQ(AIDifficulty::GetLevel(ai, true), AIDifficulty::GetLevel(AIDifficulty::kEnemy, true));
     EXPECT_FLOAT_EQ(AIParam::Get(AIParam::BlastWarnDelay, nullptr), 2.0f - 2.0f * 13.0f / 19.0f);
+}
+
+TEST_F(UnitControl, BalanceModesFollowTheGameTypeAndSpaceAssaultLosesAnUnseenFlyer) {
+    CreateTeams();
+    GameObject::SetTeamRelation(1, 2, -1);
+    GameObject::SetTeamRelation(2, 1, -1);
+    GameObject::SetTeamRelation(1, 1, 1);
+    GameObject::SetTeamRelation(2, 2, 1);
+    AIDifficulty::Reset();
+    struct Case {
+        int32_t flagType;
+        bool spaceAssault;
+        int32_t mode;
+    } cases[] = {{1, true, 3}, {2, true, 0}, {3, false, 0}, {0, true, 1}, {0, false, 2}};
+    for (const Case& c : cases) {
+        FlagItem::SetGameType(c.flagType);
+        SpaceAssault::Get().Enable(c.spaceAssault);
+        AIDifficulty::UpdateBalance();
+        EXPECT_EQ(AIDifficulty::GetBalanceMode(), c.mode) << c.flagType << " " << c.spaceAssault;
+    }
+    FlagItem::SetGameType(0);
+    // Two AI flyers, one a side, out of every camera's view: once past 30 s one of them is lost to the other.
+    UnitFlyController* a = Add<UnitFlyController>("EntityFlyer");
+    UnitFlyController* b = Add<UnitFlyController>("EntityFlyer");
+    (void)a;
+    objects_.back()->SetTeam(2);
+    objects_.back()->SetDisguiseTeam(2);
+    objects_.front()->SetDisguiseTeam(1);
+    (void)b;
+    for (int i = 0; i < 2; ++i) Place(objects_[i].get(), Vector3(5000.0f, 0, 100.0f * float(i)));
+    ASSERT_FALSE(IsPointInAnyCameraView(Vector3(5000, 0, 0), 100.0f, 3000.0f)) << "beyond every camera";
+    SetMissionTimeForTests(20.0f);
+    AIDifficulty::RunSpaceAssaultEvents();
+    EXPECT_TRUE(objects_[0]->IsAlive() && objects_[1]->IsAlive()) << "not in the first 30 s";
+    SetMissionTimeForTests(1000.0f);
+    AIDifficulty::RunSpaceAssaultEvents();
+    EXPECT_NE(objects_[0]->IsAlive(), objects_[1]->IsAlive()) << "exactly one is lost";
+    SpaceAssault::Get().Enable(false);
+    DestroyTeams();
 }
 
 TEST_F(UnitControl, AlertLevelsClampRiseAroundAndDecay) {
