@@ -3,6 +3,7 @@
 #include "Source/ai/AIDifficulty.h"
 #include "Source/ai/ControllerAIServices.h"
 #include "Source/control/AutoAim.h"
+#include "Source/control/ControlLevelServices.h"
 #include "Source/control/ControllerRegistry.h"
 #include "Source/core/MissionSession.h"
 #include "Source/objects/Controllable.h"
@@ -47,6 +48,10 @@ bool IsLowSoldier(const GameObject* object) {
 
 GameObject* Controller::GetControlledObject() const {
     return controllable_ != nullptr ? controllable_->GetEntity() : nullptr;
+}
+
+void SetControllerFirstPersonValue(Controllable* controllable, int32_t value) {
+    if (Controller* c = controllable != nullptr ? controllable->GetController() : nullptr) c->SetFirstPersonValue(value);
 }
 
 float GetAIDifficultyFactor(bool friendly) {

@@ -67,7 +67,13 @@ struct State {
     size_t lobbyDataWrites = 0;
     // Sends a lobby request to the service (set by the instance).
     std::function<bool(const std::vector<uint8_t>&)> toService;
+    // Sends a packet to another instance, and reads the channel: set while it is up.
+    std::function<bool(const std::vector<uint8_t>&)> toPeer;
+    std::function<void()> pollLink;
 };
+
+// Packets kept per side (received and not read, or sent without a channel); older ones give way.
+constexpr size_t kMaxKept = 1024;
 
 State& S() {
     static State s;
@@ -81,6 +87,20 @@ bool TakeFailure() {
     return true;
 }
 
+// A packet of the loopback channel for this instance's user (read past its kind).
+void TakePacket(wire::Reader& r) {
+    State& s = S();
+    const api::VelmoraID to = r.U64();
+    const api::VelmoraID from = r.U64();
+    const uint8_t side = r.U8();
+    const uint8_t channel = r.U8();
+    std::vector<uint8_t> bytes = r.Block();
+    if (!r.Ok() || !s.signedIn || to != s.self || from == 0 || side > 1) return;
+    std::deque<Received>& q = s.inbound[side];
+    if (q.size() >= kMaxKept) q.pop_front();
+    q.push_back({from, channel, std::move(bytes)});
+}
+
 class ErrorManager final : public api::IErrorManager {
 public:
     const char* GetLastError() const override { return S().lastError; }
@@ -92,13 +112,22 @@ public:
     explicit Networking(bool host) : host_(host) {}
 
     bool SendPacket(api::VelmoraID peer, const void* bytes, uint32_t length, int sendKind, uint8_t channel) override {
-        if (TakeFailure() || (bytes == nullptr && length > 0)) return false;
+        if (TakeFailure() || (bytes == nullptr && length > 0) || length > wire::kMaxPacket) return false;
+        State& s = S();
         const uint8_t* b = static_cast<const uint8_t*>(bytes);
-        S().sent.push_back({peer, host_, sendKind, channel, std::vector<uint8_t>(b, b + length)});
+        // Over the loopback channel the packet goes to the peer's instance; the side is the hub's to set.
+        if (s.toPeer) {
+            if (!s.signedIn || peer == 0) return false;
+            return s.toPeer(wire::Writer(wire::kPacket).U64(peer).U64(s.self).U8(0).U8(channel).Block(b, length).Bytes());
+        }
+        if (s.sent.size() >= kMaxKept) s.sent.pop_front();
+        s.sent.push_back({peer, host_, sendKind, channel, std::vector<uint8_t>(b, b + length)});
         return true;
     }
 
     bool IsPacketAvailable(uint32_t* size, uint8_t channel) override {
+        // Packets arrive whenever they are asked for; other messages of the channel wait for ProcessData.
+        if (Find(channel) == nullptr && S().pollLink) S().pollLink();
         const Received* r = Find(channel);
         if (r == nullptr) return false;
         if (size) *size = static_cast<uint32_t>(r->bytes.size());
@@ -331,9 +360,25 @@ public:
         if (S().friends.empty()) S().friends = FriendsFromEnvironment();
         const int port = LoopbackPortFromEnvironment();
         if (port >= 0 && !link_.IsStarted()) link_.Start(static_cast<uint16_t>(port));
+        if (link_.IsStarted()) {
+            S().toPeer = [this](const std::vector<uint8_t>& bytes) { return link_.Send(bytes); };
+            S().pollLink = [this] {
+                link_.Poll([](wire::Reader& r) {
+                    if (r.GetKind() != wire::kPacket) {
+                        if (S().answers.size() < kMaxKept) S().answers.push_back(r.Whole());
+                        return;
+                    }
+                    TakePacket(r);
+                });
+            };
+        }
         return true;
     }
-    void Shutdown() override { link_.Stop(); }
+    void Shutdown() override {
+        link_.Stop();
+        S().toPeer = nullptr;
+        S().pollLink = nullptr;
+    }
     Instance() {
         S().toService = [this](const std::vector<uint8_t>& bytes) {
             if (link_.IsStarted()) return link_.Send(bytes);
@@ -344,19 +389,24 @@ public:
             return true;
         };
     }
-    ~Instance() override { S().toService = nullptr; }
+    ~Instance() override {
+        S().toService = nullptr;
+        S().toPeer = nullptr;
+        S().pollLink = nullptr;
+    }
     LoopbackLink& Link() { return link_; }
     const Registrar& Registrations() const { return registrar_; }
     void ProcessData() override {
         State& s = S();
-        link_.Poll([this](wire::Reader& r) { OnServiceMessage(r); });
-        // The answers that wait now; those the listeners cause come at the next call.
+        // The answers that wait now (the instance's own lobbies', or the channel's read while
+        // packets were asked for), then the channel; those the listeners cause come at the next call.
         for (size_t n = s.answers.size(); n > 0 && !s.answers.empty(); --n) {
             const std::vector<uint8_t> m = std::move(s.answers.front());
             s.answers.pop_front();
             wire::Reader r(m.data(), m.size());
             if (r.Ok()) OnServiceMessage(r);
         }
+        link_.Poll([this](wire::Reader& r) { OnServiceMessage(r); });
         if (s.signInPending) {
             s.signInPending = false;
             const int failure = s.signInFailure;
@@ -413,6 +463,10 @@ private:
     void OnServiceMessage(wire::Reader& r) {
         State& s = S();
         const uint8_t kind = r.GetKind();
+        if (kind == wire::kPacket) {
+            TakePacket(r);
+            return;
+        }
         const api::VelmoraID to = r.U64();
         if (!r.Ok() || !s.signedIn || to != s.self) return;
         switch (kind) {
@@ -431,6 +485,11 @@ private:
             const api::VelmoraID lobby = r.U64();
             const int result = static_cast<int>(r.U64());
             if (!r.Ok()) return;
+            if (kind == wire::kLobbyEntered && result == 0) {
+                const api::VelmoraID owner = r.U64();
+                if (!r.Ok()) return;
+                s.lobbies[lobby].owner = owner;
+            }
             if (kind == wire::kLobbyCreated)
                 Tell<api::ILobbyCreatedListener>(api::kListenerLobbyCreated, [&](auto* l) { l->OnLobbyCreated(lobby, result); });
             else if (kind == wire::kLobbyEntered)

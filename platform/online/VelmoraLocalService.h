@@ -10,8 +10,11 @@
 // (its id is UserIdForPersona). SK_VELMORA_FRIENDS lists the personas on the
 // friend list (comma-separated). When SK_VELMORA_LOOPBACK names a port, the
 // instance joins the service on 127.0.0.1 there (the first instance on the
-// port holds the service; 0: a free port, see LoopbackServicePort), and a
-// game-join request one user sends reaches the other's instance.
+// port holds the service; 0: a free port, see LoopbackServicePort), a
+// game-join request one user sends reaches the other's instance, and the
+// networking interfaces carry packets between instances: a packet sent to a
+// lobby reaches its owner's host side (from members only), one sent to a user
+// that user's player side (when the two share a lobby).
 //
 //   velmora::local::Inject(false, 0x1234, bytes, n);     // arrives on channel 0
 //   velmora::local::SentPacket p; velmora::local::TakeSent(&p);

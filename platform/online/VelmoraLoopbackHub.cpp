@@ -35,6 +35,27 @@ void LoopbackHub::Deliver(uint64_t to, const std::vector<uint8_t>& bytes) {
     held_.emplace_back(to, bytes);
 }
 
+void LoopbackHub::RoutePacket(uint64_t to, wire::Reader& r) const {
+    const uint64_t from = r.U64();
+    r.U8();   // the side is the hub's to set
+    const uint8_t channel = r.U8();
+    const std::vector<uint8_t> bytes = r.Block();
+    if (!r.Ok() || to == from) return;
+    uint64_t user = to;
+    uint8_t side = 0;
+    if (const uint64_t owner = lobbies_.OwnerOf(to); owner != 0) {
+        if (owner == from || !lobbies_.IsMember(to, from)) return;
+        user = owner;
+        side = 1;
+    } else if (!lobbies_.ShareALobby(from, to)) {
+        return;
+    }
+    auto it = users_.find(user);
+    if (it == users_.end()) return;
+    SendTo(it->second,
+           wire::Writer(wire::kPacket).U64(user).U64(from).U8(side).U8(channel).Block(bytes.data(), bytes.size()).Bytes());
+}
+
 void LoopbackHub::Serve() {
     if (fd_ < 0) return;
     uint8_t buffer[wire::kMaxDatagram];
@@ -63,7 +84,9 @@ void LoopbackHub::Serve() {
         const uint64_t senderId = peek.U64();
         auto known = users_.find(senderId);
         if (!peek.Ok() || known == users_.end() || known->second != fromPort) continue;
-        if (to == 0)
+        if (r.GetKind() == wire::kPacket)
+            RoutePacket(to, r);
+        else if (to == 0)
             lobbies_.Handle(r, [this](uint64_t user, const std::vector<uint8_t>& m) { Deliver(user, m); });
         else
             Deliver(to, std::vector<uint8_t>(buffer, buffer + n));
