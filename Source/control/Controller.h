@@ -17,6 +17,7 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class Controllable;
+class EntitySoldier;
 class GameObject;
 class ControllerRegistry;
 
@@ -109,6 +110,10 @@ private:
     float accuracy_ = 1.0f;
     uint8_t activity_ = 0;
     int32_t firstPersonValue_ = -1;
+    // The controlled object as a soldier (null: none), asked once per object (pointer and handle id).
+    mutable const EntitySoldier* soldierBody_ = nullptr;
+    mutable const GameObject* soldierBodyOf_ = nullptr;
+    mutable int32_t soldierBodyId_ = 0;
     float lastNeighbourCount_ = -100.0f;
     int32_t enemiesNearby_ = 0;
     int32_t othersNearby_ = 0;

@@ -199,20 +199,17 @@ void CNetJoinGame::Update() {
     ReadJoinAnswers();
     ReadSessionStates();
     // The host's launch, only while holding a slot: the first since the last session state is taken over.
-    while (NetPacket* p = NetTakePacket(kLaunchInfoType)) {
+    BitStream info;
+    while (NetReceiveMessage(info, kLaunchInfoType)) {
         if (!launched_ && GetLocalPlayerSlot(0) >= 0 && !failed_) {
-            BitStream info;
-            info.PushBack(p);
             info.BeginRead();
             LaunchInfo launch;
             ReadLaunchInfo(info, &launch);
-            info.FreePackets();
             ApplyLaunchInfo(launch);
             SK_LOG(LOG_INFORM, "join: the host launches %s", GetNetMissionName());
             launched_ = true;
-            continue;
         }
-        FreeNetPacket(p);
+        info.FreePackets();
     }
     while (NetPacket* p = NetTakePacket(12, 9)) {
         FreeNetPacket(p);
