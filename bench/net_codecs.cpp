@@ -72,7 +72,8 @@ void WriteAndRead(benchmark::State& state, int precision) {
                 ReadNetPosition(s, &p);
                 ReadNetQuaternion(s, &q);
                 ReadDirection(s, &d);
-                sum += p.x + q.w + d.z;
+                // Every component read counts: no decode may be dropped.
+                sum += p.x + p.y + p.z + q.x + q.y + q.z + q.w + d.x + d.y + d.z;
             }
             s.FreePackets();
         }

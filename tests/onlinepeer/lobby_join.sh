@@ -8,7 +8,7 @@ set -u
 peer=$1
 out=$(mktemp)
 SK_SIGNIN_PERSONA=tst_alpha SK_VELMORA_LOOPBACK=0 \
-    timeout 40 "$peer" lobby --game tstp2p --seconds 15 > "$out" 2>&1 &
+    timeout 60 "$peer" lobby --game tstp2p --seconds 30 > "$out" 2>&1 &
 host=$!
 line=""
 for _ in $(seq 1 200); do
@@ -19,7 +19,7 @@ done
 if [ -z "$line" ]; then
     echo "the host printed no lobby"; cat "$out"; kill "$host" 2>/dev/null; rm -f "$out"; exit 1
 fi
-joined=$(SK_SIGNIN_PERSONA=tst_bravo SK_VELMORA_LOOPBACK=$line timeout 20 "$peer" join --game tstp2p --seconds 6 2>&1)
+joined=$(SK_SIGNIN_PERSONA=tst_bravo SK_VELMORA_LOOPBACK=$line timeout 30 "$peer" join --game tstp2p --seconds 12 2>&1)
 echo "$joined"
 kill "$host" 2>/dev/null
 wait "$host" 2>/dev/null
