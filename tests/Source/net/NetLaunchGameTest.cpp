@@ -49,7 +49,9 @@ protected:
     // This machine a client in slot 1 of the wire's session.
     void ClientOfWire() {
         SetAmHost(false);
-        if (!IsGameSocketOpen()) ASSERT_NE(OpenGameSocket(false), 0);
+        if (!IsGameSocketOpen()) {
+            ASSERT_NE(OpenGameSocket(false), 0);
+        }
         NetSetLocalSlot(0, 1);
         NetSetHostEndpointCount(1);
         NetSetPeerAddress(kNetHostPeer, wire_.Address().ToNetAddress());
@@ -218,19 +220,7 @@ TEST_F(NetLaunchGameTest, AClientStopsWaitingAfterFiveSecondsOrAtTheFirstGameUpd
 TEST_F(NetLaunchGameTest, AJoinerInTheLobbyTakesTheLaunchAndAcknowledgesIt) {
     SetAmHost(false);
     SetNetLoginName(0, "alice");
-    auto* finder = new CNetFindGame(0, nullptr);
-    wire_.Send(NetGetGamePort(), 1, [&](BitStream& s) {
-        WriteSessionQuery(s, GetSessionSearchNonce(), kSessionProtocol, kSessionBuildKind);
-        WriteNetString(s, "tstlan", 64);
-        WriteNetString(s, "host", 64);
-        s.WriteBits(0, 32);
-        s.WriteBits(0, 32);
-        s.WriteBits(wire_.Port(), 16);
-        s.WriteBits(8, 6);
-        s.WriteBits(1, 6);
-    });
-    finder->Update();
-    CNetJoinGame joiner(finder);
+    CNetJoinGame joiner(FinderListing(wire_));
     joiner.Update();
     SessionStateMessage m;
     m.slot = 1;
