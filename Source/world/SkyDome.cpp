@@ -11,6 +11,7 @@
 #include "Source/effects/SkyRenderServices.h"
 #include "Source/world/PropSettings.h"
 #include "Source/world/SkyObjects.h"
+#include "Source/world/SkyRecords.h"
 #include "Source/world/SkyStars.h"
 #include "Source/world/WorldChunkReaders.h"
 #include "base/ChunkCursor.h"
@@ -48,25 +49,11 @@ SkyReadStats s_stats;
 
 uint32_t ScopeTag() { return ChunkTag("SCOP"); }
 
-// The record's value n as a float, or the default when it is missing or not finite.
-float Number(const PropertyRecord& r, uint32_t n, float fallback = 0.0f) {
-    if (n >= r.valueCount) return fallback;
-    const float f = r.GetFloat(n);
-    return std::isfinite(f) ? f : fallback;
-}
-
 bool AllFinite(const PropertyRecord& r) {
     for (uint32_t i = 0; i < r.valueCount; ++i)
         if (!r.IsTextValue(i) && !std::isfinite(r.GetFloat(i))) return false;
     return true;
 }
-
-uint32_t TextHash(const PropertyRecord& r, uint32_t n) {
-    const char* t = r.GetText(n);
-    return t != nullptr && t[0] != 0 ? HashName(t) : 0;
-}
-
-uint8_t ClampByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
 
 uint32_t Argb(const uint8_t bgra[4]) {
     return static_cast<uint32_t>(bgra[3]) << 24 | static_cast<uint32_t>(bgra[2]) << 16 |
@@ -118,10 +105,10 @@ void ReadViewScope(ChunkCursor& scope) {
 }  // namespace
 
 void ReadColorRecord(const PropertyRecord& r, uint8_t out[4]) {
-    out[2] = ClampByte(Number(r, 0));
-    out[1] = ClampByte(Number(r, 1));
-    out[0] = ClampByte(Number(r, 2));
-    out[3] = r.valueCount < 4 ? 255 : ClampByte(Number(r, 3, 255.0f));
+    out[2] = SkyClampByte(SkyNumber(r, 0));
+    out[1] = SkyClampByte(SkyNumber(r, 1));
+    out[0] = SkyClampByte(SkyNumber(r, 2));
+    out[3] = r.valueCount < 4 ? 255 : SkyClampByte(SkyNumber(r, 3, 255.0f));
 }
 
 void ApplyViewSetting(const PropertyRecord& r) {
@@ -130,7 +117,7 @@ void ApplyViewSetting(const PropertyRecord& r) {
         return;
     }
     const uint32_t n = r.valueCount;
-    const auto a = [&r](uint32_t i) { return Number(r, i); };
+    const auto a = [&r](uint32_t i) { return SkyNumber(r, i); };
     uint8_t c[4];
     switch (r.nameHash) {
         case kPropRange: SetPropRangeFactor(a(0)); break;
@@ -231,19 +218,19 @@ void SkyDome::ReadLayer(ChunkCursor& scope) {
     layer = SkyDomeLayer{};
     EachRecord(scope, [&layer](const PropertyRecord& r, ChunkCursor& c) {
         switch (r.nameHash) {
-            case kModel: layer.model = TextHash(r, 0); break;
+            case kModel: layer.model = SkyTextHash(r, 0); break;
             case kHeight:
-                layer.height = Number(r, 0);
+                layer.height = SkyNumber(r, 0);
                 layer.fixedHeight = true;
                 break;
             case kFollow:
-                layer.follow = Number(r, 0, 1.0f);
+                layer.follow = SkyNumber(r, 0, 1.0f);
                 layer.fixedHeight = true;
                 break;
             case kFlag: layer.flag = true; break;
             case kSpin: {
-                layer.spinRate = Number(r, 0);
-                Vector3 axis(Number(r, 1), Number(r, 2), Number(r, 3));
+                layer.spinRate = SkyNumber(r, 0);
+                Vector3 axis(SkyNumber(r, 1), SkyNumber(r, 2), SkyNumber(r, 3));
                 const float l = D3DXVec3Length(&axis);
                 layer.spinAxis = l > 1e-6f && std::isfinite(l) ? axis * (1.0f / l) : Vector3(0, 1, 0);
                 break;
@@ -251,12 +238,12 @@ void SkyDome::ReadLayer(ChunkCursor& scope) {
             case kEffect: {
                 if (layer.effectCount >= SkyDomeLayer::kMaxEffects) break;
                 SkyEffectEntry& e = layer.effects[layer.effectCount++];
-                e.effectClass = TextHash(r, 0);
+                e.effectClass = SkyTextHash(r, 0);
                 const char* point = r.GetText(1);
                 e.attachPoint = point != nullptr ? HashNameCrc(point) : 0;
                 if (r.valueCount >= 3) {
-                    e.minPause = std::max(0.0f, Number(r, 2));
-                    e.maxPause = r.valueCount >= 4 ? std::max(Number(r, 3), e.minPause) : e.minPause;
+                    e.minPause = std::max(0.0f, SkyNumber(r, 2));
+                    e.maxPause = r.valueCount >= 4 ? std::max(SkyNumber(r, 3), e.minPause) : e.minPause;
                 }
                 e.countdown = -(RandomFloat() * e.maxPause);
                 break;
@@ -271,11 +258,11 @@ void SkyDome::ReadTerrainTextures(ChunkCursor& scope) {
     float firstSize = 1.0f, secondScale = 1.0f, farClip = 2000.0f;
     EachRecord(scope, [&](const PropertyRecord& r, ChunkCursor& c) {
         switch (r.nameHash) {
-            case 0x3C6468F4u: first = TextHash(r, 0); break;   // "texture"
-            case kFirstSize: firstSize = Number(r, 0, 1.0f); break;
-            case kSecondTexture: second = TextHash(r, 0); break;
-            case kSecondScale: secondScale = Number(r, 0, 1.0f); break;
-            case kTerrainFarClip: farClip = Number(r, 0, 2000.0f); break;
+            case 0x3C6468F4u: first = SkyTextHash(r, 0); break;   // "texture"
+            case kFirstSize: firstSize = SkyNumber(r, 0, 1.0f); break;
+            case kSecondTexture: second = SkyTextHash(r, 0); break;
+            case kSecondScale: secondScale = SkyNumber(r, 0, 1.0f); break;
+            case kTerrainFarClip: farClip = SkyNumber(r, 0, 2000.0f); break;
             case kCount:
             case kBlockFlag: break;   // kept by nothing that draws
             default: SkipScope(c); break;
@@ -299,9 +286,9 @@ void SkyDome::Read(ChunkCursor& scope) {
                 ReadLayer(inner);
                 break;
             case kSkyColour:
-                colour[2] = ClampByte(Number(r, 0));
-                colour[1] = ClampByte(Number(r, 1));
-                colour[0] = ClampByte(Number(r, 2));
+                colour[2] = SkyClampByte(SkyNumber(r, 0));
+                colour[1] = SkyClampByte(SkyNumber(r, 1));
+                colour[0] = SkyClampByte(SkyNumber(r, 2));
                 break;
             case kStarScope:
                 if (!EnterScope(c, inner)) break;
@@ -312,8 +299,8 @@ void SkyDome::Read(ChunkCursor& scope) {
             case kObjectFieldScope:
                 if (!EnterScope(c, inner)) break;
                 EachRecord(inner, [this](const PropertyRecord& f, ChunkCursor&) {
-                    if (f.nameHash == HashName("Odf")) fieldClass = TextHash(f, 0);
-                    else if (f.nameHash == HashName("Height")) fieldHeight = Number(f, 0);
+                    if (f.nameHash == HashName("Odf")) fieldClass = SkyTextHash(f, 0);
+                    else if (f.nameHash == HashName("Height")) fieldHeight = SkyNumber(f, 0);
                 });
                 break;
             case kTerrainTextureScope:
@@ -321,7 +308,7 @@ void SkyDome::Read(ChunkCursor& scope) {
                 break;
             case kGroundLight: s_groundLight = true; break;
             case kTerrainOverlay:
-                if (r.valueCount >= 2) SetTerrainOverlay(TextHash(r, 0), Number(r, 1, 1.0f), r.valueCount >= 3 ? Number(r, 2, 0.5f) : 0.5f);
+                if (r.valueCount >= 2) SetTerrainOverlay(SkyTextHash(r, 0), SkyNumber(r, 1, 1.0f), r.valueCount >= 3 ? SkyNumber(r, 2, 0.5f) : 0.5f);
                 break;
             default: SkipScope(c); break;
         }

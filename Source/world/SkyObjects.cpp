@@ -7,6 +7,7 @@
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/PC/RenderTargets.h"
+#include "Source/world/SkyRecords.h"
 #include "base/ChunkCursor.h"
 #include "base/ChunkTag.h"
 #include "base/Log.h"
@@ -25,16 +26,10 @@ constexpr uint32_t kSkyDrawFlags = 0x20201;
 SkyObjectClass* s_classes[kMaxSkyObjectClasses] = {};
 int s_classCount = 0;
 
-float Number(const PropertyRecord& r, uint32_t n, float fallback) {
-    if (n >= r.valueCount) return fallback;
-    const float f = r.GetFloat(n);
-    return std::isfinite(f) ? f : fallback;
-}
-
 // A range record: (minimum a0, range a1 - a0), or range 0 with one value.
 void ReadRange(const PropertyRecord& r, float out[2]) {
-    out[0] = Number(r, 0, out[0]);
-    out[1] = r.valueCount >= 2 ? Number(r, 1, out[0]) - out[0] : 0.0f;
+    out[0] = SkyNumber(r, 0, out[0]);
+    out[1] = r.valueCount >= 2 ? SkyNumber(r, 1, out[0]) - out[0] : 0.0f;
 }
 
 }  // namespace
@@ -59,13 +54,9 @@ SkyObjectClass::SkyObjectClass(ChunkCursor& scope) : Renderable(0) {
         PropertyRecord r;
         if (scope.ReadProperty(r) == nullptr) continue;
         switch (r.nameHash) {
-            case kModel: {
-                const char* t = r.GetText(0);
-                model = t != nullptr && t[0] != 0 ? HashName(t) : 0;
-                break;
-            }
+            case kModel: model = SkyTextHash(r, 0); break;
             case kCount: {
-                const float n = std::trunc(Number(r, 0, 1.0f));
+                const float n = std::trunc(SkyNumber(r, 0, 1.0f));
                 if (n > static_cast<float>(kMaxCopies))
                     SK_LOG(LOG_WARNING, "sky chunk: %.0f sky objects of a class asked for; %d kept", static_cast<double>(n),
                            kMaxCopies);
@@ -76,11 +67,11 @@ SkyObjectClass::SkyObjectClass(ChunkCursor& scope) : Renderable(0) {
             case kVelocityY: ReadRange(r, velocity[1]); break;
             case kVelocityZ: ReadRange(r, velocity[2]); break;
             case kHeight: ReadRange(r, height); break;
-            case kDistance: spawnDistance = Number(r, 0, 300.0f); break;
-            case kBias: inwardBias = Number(r, 0, 3.0f); break;
-            case kLifetime: lifetime = Number(r, 0, 1000.0f); break;
+            case kDistance: spawnDistance = SkyNumber(r, 0, 300.0f); break;
+            case kBias: inwardBias = SkyNumber(r, 0, 3.0f); break;
+            case kLifetime: lifetime = SkyNumber(r, 0, 1000.0f); break;
             case kAcceleration:
-                acceleration = Vector3(Number(r, 0, 0.0f), Number(r, 1, 0.0f), Number(r, 2, 0.0f));
+                acceleration = Vector3(SkyNumber(r, 0, 0.0f), SkyNumber(r, 1, 0.0f), SkyNumber(r, 2, 0.0f));
                 break;
             default: break;
         }

@@ -5,6 +5,7 @@
 
 #include "Graphics/scene/RedCamera.h"
 #include "Source/effects/SkyRenderServices.h"
+#include "Source/world/SkyRecords.h"
 #include "base/ChunkCursor.h"
 #include "base/ChunkTag.h"
 #include "base/Log.h"
@@ -21,14 +22,6 @@ constexpr uint32_t kFadeStart = 0x1EE51ED4u, kFadeEnd = 0xF947A04Eu, kFullSphere
 
 constexpr float kPi = 3.14159265f;
 const float kRoot075 = std::sqrt(0.75f);
-
-float Number(const PropertyRecord& r, uint32_t n, float fallback) {
-    if (n >= r.valueCount) return fallback;
-    const float f = r.GetFloat(n);
-    return std::isfinite(f) ? f : fallback;
-}
-
-uint8_t ClampByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
 
 // The band of a bin: its lowest height, its height span, its sector and the sector width.
 struct Band {
@@ -110,7 +103,7 @@ void SkyStars::Read(ChunkCursor& scope) {
         }
         PropertyRecord r;
         if (scope.ReadProperty(r) == nullptr) continue;
-        const float a0 = Number(r, 0, 0.0f);
+        const float a0 = SkyNumber(r, 0, 0.0f);
         switch (r.nameHash) {
             case kCount: {
                 const float n = std::trunc(FloatCount(a0));
@@ -120,20 +113,20 @@ void SkyStars::Read(ChunkCursor& scope) {
                 break;
             }
             case kSeed: seed = static_cast<int>(std::clamp(std::trunc(a0), -2147483648.0f, 2147483520.0f)); break;
-            case kBright: brightShare = Number(r, 0, 8.0f) / 100.0f; break;
-            case kDim: dimLevel = Number(r, 0, 12.75f) / 255.0f; break;
-            case kSpread: colourSpread = Number(r, 0, 1.0f); break;
+            case kBright: brightShare = SkyNumber(r, 0, 8.0f) / 100.0f; break;
+            case kDim: dimLevel = SkyNumber(r, 0, 12.75f) / 255.0f; break;
+            case kSpread: colourSpread = SkyNumber(r, 0, 1.0f); break;
             case kColour:
                 if (r.valueCount < 3) break;
-                tint[2] = ClampByte(Number(r, 0, 255.0f));
-                tint[1] = ClampByte(Number(r, 1, 255.0f));
-                tint[0] = ClampByte(Number(r, 2, 255.0f));
-                if (r.valueCount == 4) tint[3] = ClampByte(Number(r, 3, 255.0f));
+                tint[2] = SkyClampByte(SkyNumber(r, 0, 255.0f));
+                tint[1] = SkyClampByte(SkyNumber(r, 1, 255.0f));
+                tint[0] = SkyClampByte(SkyNumber(r, 2, 255.0f));
+                if (r.valueCount == 4) tint[3] = SkyClampByte(SkyNumber(r, 3, 255.0f));
                 break;
-            case kTwinkle: twinkle = Number(r, 0, 0.5f); break;
-            case kRate: twinkleRate = Number(r, 0, 20.0f); break;
-            case kFadeStart: fadeStart = FastSin(Number(r, 0, 0.0f) * kPi / 180.0f); break;
-            case kFadeEnd: fadeEnd = FastSin(Number(r, 0, 0.0f) * kPi / 180.0f); break;
+            case kTwinkle: twinkle = SkyNumber(r, 0, 0.5f); break;
+            case kRate: twinkleRate = SkyNumber(r, 0, 20.0f); break;
+            case kFadeStart: fadeStart = FastSin(SkyNumber(r, 0, 0.0f) * kPi / 180.0f); break;
+            case kFadeEnd: fadeEnd = FastSin(SkyNumber(r, 0, 0.0f) * kPi / 180.0f); break;
             case kFullSphere: fullSphere = std::trunc(a0) != 0.0f; break;
             default: break;
         }
