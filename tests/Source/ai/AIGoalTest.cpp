@@ -14,6 +14,7 @@
 #include "Source/ai/UnitOrder.h"
 #include "Source/core/MissionSession.h"
 #include "Source/objects/Team.h"
+#include "Source/objects/TestControllable.h"
 #include "Source/posts/CommandBuildingClass.h"
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/PostLevelServices.h"
@@ -213,6 +214,37 @@ TEST_F(Goals, ConquestMembersGoToANonFriendlyPostAndHoldThere) {
     Unit(bots[0])->Think(GetMissionTime() + 5.0f);
     EXPECT_TRUE(Unit(bots[0])->IsAgentFinished());
     (void)own;
+}
+
+// A vehicle class of vehicle type 1.
+class TypeOneVehicleClass : public GameObjectClass {
+public:
+    using GameObjectClass::GameObjectClass;
+    int32_t GetVehicleType() const override { return 1; }
+};
+
+TEST_F(Goals, ADriverIsNeverSentToAPostThatBarsItsVehicleType) {
+    MakePost(2, Vector3(40, 0, 0));
+    CommandPost* barred = MakePost(2, Vector3(80, 0, 0));
+    hosts.back()->SetInstanceProperty(CommandPost::kVehicleExclusionKeys[1], "1");
+    ASSERT_EQ(barred->GetVehicleExclusion(), 0x2u);
+    Character* bot = Member(1);
+    auto picks = [&] {
+        int n = 0;
+        for (int i = 0; i < 300; ++i) n += AI::ConquestGoal::ChoosePost(bot, nullptr) == barred ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(picks(), 50) << "on foot either post";
+    TypeOneVehicleClass vehicleClass(HashName("tst_speeder"));
+    EntityDesc desc;
+    GameObject vehicle(&vehicleClass, desc, 0, nullptr);
+    TestControllable seat;
+    seat.entity = &vehicle;
+    bot->SetVehicle(&seat);
+    seat.SetCharacter(bot);
+    EXPECT_EQ(picks(), 0) << "driving a type-1 vehicle, never the post that bars type 1";
+    bot->SetVehicle(nullptr);
+    seat.SetCharacter(nullptr);
 }
 
 TEST_F(Goals, SpawnPostsAreDrawnOverTheWholeWeight) {
