@@ -2,6 +2,8 @@
 
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetFileReceiver.h"
+#include "Source/net/NetFileSender.h"
 
 namespace {
 
@@ -29,26 +31,6 @@ uint64_t ReadMask(BitStream& s) {
 void ReadName(BitStream& s, char* buffer, int capacity) {
     ReadNetString(s, buffer, capacity);
     StripControlCharacters(buffer);
-}
-
-// The file block of a session state: chunks are read bit for bit and dropped.
-constexpr int kFileChunkBytes = 2048;
-constexpr int kFileChunksPerState = 8;
-
-bool SkipFileChunks(BitStream& s, int* skipped) {
-    const uint32_t base = s.ReadBits(24);
-    for (int n = 0;; ++n) {
-        const uint32_t position = s.ReadBits(8);
-        if (position == 0) return true;
-        if (n >= kFileChunksPerState || s.AtEnd()) return false;
-        if (base + position - 1 == 0) {
-            char name[32];
-            ReadNetString(s, name, sizeof name);
-        }
-        uint8_t scratch[kFileChunkBytes];
-        if (s.ReadBytes(scratch, kFileChunkBytes) != kFileChunkBytes) return false;
-        ++*skipped;
-    }
 }
 
 }  // namespace
@@ -185,8 +167,7 @@ void WriteSessionState(BitStream& s, const SessionStateMessage& m) {
     s.WriteBits(m.echo, 32);
     Bits(s, static_cast<uint32_t>(Clamp(m.tickRate, 0, 1023)), 10);
     Bits(s, static_cast<uint32_t>(m.tickDivisor), 3);
-    // This system sends no files: the nothing-to-send bit alone.
-    s.WriteBool(true);
+    WriteFileBlocks(s, m.fileSender);
 }
 
 bool ReadSessionState(BitStream& s, SessionStateMessage* m) {
@@ -254,9 +235,7 @@ bool ReadSessionState(BitStream& s, SessionStateMessage* m) {
     m->echo = s.ReadBits(32);
     m->tickRate = Field(s, 10);
     m->tickDivisor = Field(s, 3);
-    m->fileChunksSkipped = 0;
-    m->fileDone = s.ReadBool();
-    if (!m->fileDone && !SkipFileChunks(s, &m->fileChunksSkipped)) return Drop();
+    if (!ReadFileBlocks(s, m->fileReceiver, &m->fileDone, &m->fileBlocks)) return Drop();
     return true;
 }
 
@@ -280,11 +259,7 @@ void WriteJoinerInfo(BitStream& s, const JoinerInfo& j) {
         if (i == 0) WriteOnlineId(s, j.onlineId);
     }
     s.WriteBool(false);
-    s.WriteBool(j.ackComplete);
-    if (!j.ackComplete) {
-        Bits(s, j.ackBase, 24);
-        s.WriteBits(j.ackWindow, 32);
-    }
+    WriteFileAckField(s, j.ackComplete, j.ackBase, j.ackWindow);
 }
 
 bool ReadJoinerInfo(BitStream& s, JoinerInfo* j) {

@@ -12,9 +12,10 @@
 //   NetSendMessage(kNetHostPeer, 4, s);
 //   ...  in.BeginRead(); JoinRequest got; if (ReadJoinRequest(in, &got)) ...
 //
-// The file block of the session state and its acknowledgement in the joiner
-// info travel in their least form: the host has nothing to send; a joiner
-// reads any chunks bit for bit and keeps none. Main thread only.
+// The file block of the session state is written from the destination's
+// FileSender and read into the joiner's FileReceiver (NetFileSender.h,
+// NetFileReceiver.h); without them "nothing to send" is written and blocks
+// read are dropped. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,8 @@
 #include "Source/net/SessionAddress.h"
 
 class BitStream;
+class FileReceiver;
+class FileSender;
 
 constexpr int kLobbyProtocolVersion = 1;
 constexpr int kLobbyMaxExtraPlayers = 1;
@@ -107,13 +110,17 @@ struct SessionStateMessage {
     uint32_t echo = 0;
     int32_t tickRate = 20;    // 10 bits
     int32_t tickDivisor = 1;  // 3 bits
-    // The file block: the host's "nothing to send" bit; chunks read by a joiner are skipped.
+    // The file block: the writer sends the sender's blocks (null: "nothing to
+    // send"); the reader takes blocks into the receiver (null: dropped) and
+    // gives the "nothing to send" bit and the number of blocks read.
+    FileSender* fileSender = nullptr;
+    FileReceiver* fileReceiver = nullptr;
     bool fileDone = true;
-    int32_t fileChunksSkipped = 0;
+    int32_t fileBlocks = 0;
 };
 void WriteSessionState(BitStream& s, const SessionStateMessage& m);
-// False (dropped) on a slot past 63 or an extra count above 1. Of a slot not
-// in use only `inUse` is written.
+// False (dropped) on a slot past 63, an extra count above 1 or a malformed
+// file block. Of a slot not in use only `inUse` is written.
 bool ReadSessionState(BitStream& s, SessionStateMessage* m);
 
 struct JoinerInfo {

@@ -1,8 +1,11 @@
 #include "Source/net/LobbySessionState.h"
 
+#include <cstring>
+
 #include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSessionGlue.h"
 #include "Source/net/NetSettings.h"
+#include "base/Digest.h"
 
 namespace {
 
@@ -13,6 +16,7 @@ SessionAddress s_addresses[kSlots];
 uint32_t s_previousKeys[kSlots] = {};
 uint32_t s_joinKey = 0;
 bool s_joinKeySet = false;
+char s_digestText[512] = {};
 
 bool Valid(int slot) { return slot >= 0 && slot < kSlots; }
 
@@ -51,6 +55,21 @@ void SetSessionPassword(const char* text) {
     if (IsInNetGame() && NetWasClient()) return;
     s_joinKey = GetPasswordCheckValue(text);
     s_joinKeySet = true;
+    std::memset(s_digestText, 0, sizeof s_digestText);
+    if (text == nullptr || text[0] == 0) return;
+    uint8_t digest[kSha512Bytes];
+    MakePasswordDigest(text, digest);
+    Base64Encode(digest, sizeof digest, s_digestText, sizeof s_digestText);
+}
+
+const char* GetSessionPasswordDigest() { return s_digestText; }
+
+void MakePasswordDigest(const char* text, uint8_t out[64]) {
+    if (text == nullptr || text[0] == 0) {
+        std::memset(out, 0, kSha512Bytes);
+        return;
+    }
+    Sha512Digest(text, std::strlen(text), out, false);
 }
 
 uint32_t GetSessionJoinKey() {
@@ -66,4 +85,5 @@ void ResetLobbySessionState() {
     for (uint32_t& k : s_previousKeys) k = 0;
     s_joinKey = 0;
     s_joinKeySet = false;
+    std::memset(s_digestText, 0, sizeof s_digestText);
 }

@@ -29,9 +29,15 @@ bool IsPreviousSessionKey(uint32_t key, int count);
 
 // The join key every join request carries: GetPasswordCheckValue of the
 // session password, replaced by the command line's check value when set.
+// Also keeps the password's SHA-512 digest as Base64 text (88 characters,
+// empty without a password), which an online lobby publishes.
 // Ignored while a launched game runs on a machine that joined it.
 void SetSessionPassword(const char* text);
 uint32_t GetSessionJoinKey();
+const char* GetSessionPasswordDigest();
+// The raw 64-byte SHA-512 digest of a password (zeros for none): what a joiner
+// compares with the digest an online lobby publishes.
+void MakePasswordDigest(const char* text, uint8_t out[64]);
 
 // Every value above back to its start (tests, a shell load).
 void ResetLobbySessionState();

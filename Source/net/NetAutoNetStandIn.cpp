@@ -91,7 +91,11 @@ void Join() {
         inet_ntop(AF_INET, &a, text, sizeof text);
         SK_LOG(LOG_INFORM, "join: found \"%s\" at %s:%u", shown, text, static_cast<unsigned>(e->address.port));
         g_netFindGame = nullptr;   // the joiner owns it now
-        g_netJoinGame = CreateNetJoinGame(finder);
+        g_netJoinGame = BeginSessionJoin(finder, GetNetSettings().joinPassword);
+        if (g_netJoinGame == nullptr) {
+            delete finder;
+            s_driver.stopped = true;   // a refused password: nothing to retry
+        }
         return;
     }
     finder->SelectFirst();

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Source/net/BitStream.h"
+#include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetPacket.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionFlow.h"
@@ -252,6 +253,13 @@ void CNetFindGame::UpdateSession(const FoundSession& session) {
     e.replyWord = session.word;
     if (session.sessionId != 0) e.onlineId = session.sessionId;
     if (session.version[0] != 0) StringCopy(e.version, session.version, sizeof e.version);
+    if (session.lobbyId != 0) e.lobbyId = session.lobbyId;
+    if (const OnlineLobbyDetails* data = session.lobbyData) {
+        StringCopy(e.mapName, data->details.missionName, sizeof e.mapName);
+        e.hasPassword = data->details.hasPassword;
+        e.serverType = data->details.serverType;
+        std::memcpy(e.passwordDigest, data->passwordDigest, sizeof e.passwordDigest);
+    }
     e.lastSeen = GetNetTime();
     if (mode_ == 2 || mode_ == 3) e.detailsOk = true;
     if (ValidCount() == 1) cursor_ = static_cast<size_t>(i);

@@ -41,6 +41,8 @@ constexpr float kWrongKeyWindow = 60.0f;
 
 uint64_t Bit(int slot) { return uint64_t{1} << slot; }
 
+char s_fileToSend[256] = {};
+
 // A slot one of the host's own local players plays.
 bool IsLocal(int slot) { return slot >= 0 && (slot == GetLocalPlayerSlot(0) || slot == GetLocalPlayerSlot(1)); }
 
@@ -320,6 +322,8 @@ void CNetHostGame::ReadJoinRequests(float now) {
         player.key = rejoin ? request.rejoinKey : NextSessionRandom();
         SetPeerStatusWord(slot, player.key);
         if (request.crashPresent) LogJoinCrash(slot, request.crashAddress);
+        const char* files[1] = {s_fileToSend};
+        files_[slot].Init(s_fileToSend[0] != 0 ? 1 : 0, files);
         const bool inShell = IsInShell();
         SetPlayerSessionBytes(slot, inShell ? request.reserved & 1 : 0, inShell ? (request.reserved >> 1) & 1 : 0);
         // The joiner's address is the datagram's source; what it claims of itself is not taken.
@@ -403,6 +407,7 @@ void CNetHostGame::ReadJoinerInfos() {
         if (changed) ++revision_;
         player.sequence = info.sequence;
         player.actionCounter = info.actionCounter;
+        AcknowledgeFileBlocks(&files_[a], info.ackComplete, info.ackBase, info.ackWindow);
         pending_ |= Bit(a);
     }
 }
@@ -463,6 +468,7 @@ void CNetHostGame::DropPlayer(int slot) {
     kickMask_ &= ~Bit(slot);
     pending_ &= ~Bit(slot);
     players_[slot] = Player{};
+    files_[slot].Release();
     SetPlayerSessionAddress(slot, SessionAddress{});
     SetPeerStatusWord(slot, 0);
     SK_LOG(LOG_INFORM, "lobby: slot %d dropped", slot);
@@ -534,6 +540,7 @@ void CNetHostGame::SendSessionState(int slot) {
     m.tickRate = TickRate();
     m.tickDivisor = 1;
     if (player.leaveAcknowledged) SetNetPlayerName(slot, "");
+    m.fileSender = &files_[slot];
     BitStream s;
     s.BeginWrite();
     WriteSessionState(s, m);
@@ -542,3 +549,6 @@ void CNetHostGame::SendSessionState(int slot) {
 }
 
 NetHostGame* CreateNetHostGame() { return new (std::nothrow) CNetHostGame(); }
+
+void SetLobbyFileToSend(const char* path) { StringCopy(s_fileToSend, path != nullptr ? path : "", sizeof s_fileToSend); }
+const char* GetLobbyFileToSend() { return s_fileToSend; }

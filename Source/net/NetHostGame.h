@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "Source/net/NetFileSender.h"
 #include "Source/net/NetSessionSteps.h"
 
 class CNetHostGame : public NetHostGame {
@@ -38,6 +39,7 @@ public:
     uint64_t GetPendingMask() const { return pending_; }
     uint64_t GetKickMask() const { return kickMask_; }
     bool IsSlotConfirmed(int slot) const;
+    const FileSender& GetFileSender(int slot) const { return files_[slot & 63]; }
 
 private:
     struct Player {
@@ -77,8 +79,16 @@ private:
     uint64_t kickMask_ = 0;
     uint64_t pending_ = 0;
     Refusals refusals_[64];
+    // Each joined player's file transfer (empty unless SetLobbyFileToSend named a file).
+    FileSender files_[64];
     char nameCopy_[64] = {};
 };
 
 // Null when memory is short.
 NetHostGame* CreateNetHostGame();
+
+// The file the host lobby sends each player it admits from then on, into the
+// joiner's working folder as "dl_NAME" (null or "": none, the default). The
+// path is the host's own choice (a command line), never a joiner's.
+void SetLobbyFileToSend(const char* path);
+const char* GetLobbyFileToSend();

@@ -41,6 +41,7 @@ float GapBefore(int n) { return n <= 6 ? 0.5f : (n <= 12 ? 1.0f : 3.0f); }
 }  // namespace
 
 CNetJoinGame::CNetJoinGame(CNetFindGame* finder) : finder_(finder) {
+    files_.Init();
     const FinderEntry* entry = finder != nullptr ? finder->Current() : nullptr;
     if (entry == nullptr || !entry->valid) return;
     hasSession_ = true;
@@ -63,6 +64,7 @@ CNetJoinGame::CNetJoinGame(CNetFindGame* finder) : finder_(finder) {
 }
 
 CNetJoinGame::~CNetJoinGame() {
+    files_.Abort();
     if (!beganLeave_) return;
     delete finder_;
     finder_ = nullptr;
@@ -132,6 +134,7 @@ void CNetJoinGame::Fail(int code) {
 }
 
 void CNetJoinGame::TearDown(int code) {
+    files_.Abort();
     NetResetPeer(kNetHostPeer);
     ++revision_;
     const int own = GetLocalPlayerSlot(0);
@@ -181,7 +184,7 @@ void CNetJoinGame::Update() {
         }
     } else if (now >= nextSend_) {
         ++attempts_;
-        nextSend_ = now + (leaving_ ? 0.2f : (!fileDone_ ? 0.05f : GapBefore(attempts_ + 1)));
+        nextSend_ = now + (leaving_ ? 0.2f : (!files_.IsFinished() ? 0.05f : GapBefore(attempts_ + 1)));
         SendJoinerInfo();
     }
 
@@ -241,8 +244,9 @@ void CNetJoinGame::SendJoinerInfo() {
         j.slots[1] = GetLocalPlayerSlot(1);
         j.slotCount = 2;
     }
-    // Nothing is received but the host's "nothing to send": complete once that came.
-    j.ackComplete = fileDone_;
+    j.ackComplete = files_.IsFinished();
+    j.ackBase = files_.GetBase();
+    j.ackWindow = files_.GetWindow();
     BitStream s;
     s.BeginWrite();
     WriteJoinerInfo(s, j);
@@ -270,6 +274,7 @@ void CNetJoinGame::ReadSessionStates() {
     while (NetReceiveMessage(in, 6)) {
         in.BeginRead();
         SessionStateMessage m;
+        m.fileReceiver = failed_ ? nullptr : &files_;
         const bool ok = ReadSessionState(in, &m);
         in.FreePackets();
         if (!ok || failed_) continue;
@@ -380,8 +385,22 @@ bool CNetJoinGame::ApplySessionState(const SessionStateMessage& m) {
     key_ = m.key;
     // No add-on is installed on this system: any the mission needs is missing.
     if (m.addOnCount > 0) missingContent_ = true;
-    if (m.fileDone) fileDone_ = true;
     return changed;
 }
 
 NetJoinGame* CreateNetJoinGame(CNetFindGame* finder) { return new (std::nothrow) CNetJoinGame(finder); }
+
+NetJoinGame* BeginSessionJoin(CNetFindGame* finder, const char* password) {
+    SetSessionPassword(password);
+    if (password != nullptr && password[0] != 0 && !NetUsesDirectSockets()) {
+        uint8_t digest[64];
+        MakePasswordDigest(password, digest);
+        const char* published = finder != nullptr ? finder->GetPasswordDigest() : nullptr;
+        if (published == nullptr || std::memcmp(digest, published, sizeof digest) != 0) {
+            ReportJoinError(2);
+            SK_LOG(LOG_INFORM, "join: failed: %s", GetJoinErrorKey(2, nullptr));
+            return nullptr;
+        }
+    }
+    return CreateNetJoinGame(finder);
+}

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "Source/net/NetFileReceiver.h"
 #include "Source/net/NetSessionSteps.h"
 #include "Source/net/SessionAddress.h"
 
@@ -28,7 +29,7 @@ public:
     ~CNetJoinGame() override;
     void Update() override;
     void BeginLeave() override;
-    bool IsLaunched() override { return launched_ && fileDone_; }
+    bool IsLaunched() override { return launched_ && files_.IsFinished(); }
     bool HasServerLaunched() override { return gameRunning_ || tick_ != 0; }
     void SetReady() override;
     int GetRevision() override { return revision_; }
@@ -45,6 +46,7 @@ public:
 
     int GetFailCode() const { return code_; }
     const SessionAddress& GetHostAddress() const { return host_; }
+    const FileReceiver& GetFileReceiver() const { return files_; }
     uint32_t GetSessionKey() const { return key_; }
     int GetAttempts() const { return attempts_; }
 
@@ -79,7 +81,8 @@ private:
     uint64_t usedMask_ = 0;
     uint64_t leaveAckMask_ = 0;
     uint64_t kickMask_ = 0;
-    bool fileDone_ = false;
+    // The host's file transfer ("nothing to send" finishes it at once).
+    FileReceiver files_;
     bool missingContent_ = false;
     bool hostDedicated_ = false;
     uint32_t key_ = 0;
@@ -92,3 +95,10 @@ private:
 // The joiner of the finder's current entry (empty when the finder lists no
 // session); takes the finder over. Null when memory is short.
 NetJoinGame* CreateNetJoinGame(CNetFindGame* finder);
+
+// A player's join of the finder's current session with the typed password
+// (null for none): the password becomes the session password; outside the
+// direct-socket mode a password whose SHA-512 digest is not the one the
+// session publishes sets join error 2 ("ifs.mp.joinerrors.password") and
+// gives null, without contacting the host. Otherwise CreateNetJoinGame.
+NetJoinGame* BeginSessionJoin(CNetFindGame* finder, const char* password);

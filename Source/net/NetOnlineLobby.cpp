@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "Source/net/LobbySessionState.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSessionGlue.h"
@@ -15,6 +16,7 @@
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetSettings.h"
 #include "Source/net/SessionAddress.h"
+#include "base/Digest.h"
 #include "base/KtlString.h"
 #include "online/TzOnline.h"
 #include "platform/online/VelmoraSdk.h"
@@ -98,43 +100,6 @@ velmora::api::IMatchmaking* Matchmaking() {
     return v != nullptr ? v->GetMatchmaking() : nullptr;
 }
 
-// Standard Base64 with "=" padding; -1 for a text that is not.
-int DecodeBase64(const char* text, uint8_t* out, size_t capacity) {
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
-    const size_t n = std::strlen(text);
-    if (n % 4 != 0) return -1;
-    size_t written = 0;
-    for (size_t i = 0; i < n; i += 4) {
-        int v[4];
-        int pad = 0;
-        for (int k = 0; k < 4; ++k) {
-            const char c = text[i + k];
-            if (c == '=' && i + 4 == n && k >= 2) {
-                v[k] = 0;
-                ++pad;
-            } else if (pad > 0 || (v[k] = value(c)) < 0) {
-                return -1;
-            }
-        }
-        const uint32_t bits = (static_cast<uint32_t>(v[0]) << 18) | (static_cast<uint32_t>(v[1]) << 12) |
-                              (static_cast<uint32_t>(v[2]) << 6) | static_cast<uint32_t>(v[3]);
-        const uint8_t bytes[3] = {static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 8),
-                                  static_cast<uint8_t>(bits)};
-        for (int k = 0; k < 3 - pad; ++k) {
-            if (written >= capacity) return -1;
-            out[written++] = bytes[k];
-        }
-    }
-    return static_cast<int>(written);
-}
-
 void Publish(velmora::api::IMatchmaking* m, VelmoraID lobby) {
     const SessionDetails d = GetHostSessionDetails();
     auto put = [&](const char* key, const char* value) { m->SetLobbyData(lobby, key, value); };
@@ -145,7 +110,7 @@ void Publish(velmora::api::IMatchmaking* m, VelmoraID lobby) {
     put("kwr_bool_netAutoAssignTeams", tz::utils::ToString(d.autoAssignTeams));
     put("kwr_bool_netTeamDamage", tz::utils::ToString(d.teamDamage));
     put("kwd_bool_has_password", tz::utils::ToString(d.hasPassword));
-    // "velmora_lobby_password" needs the password's digest, which the session does not keep.
+    if (GetSessionPasswordDigest()[0] != 0) put("velmora_lobby_password", GetSessionPasswordDigest());
     put("kwr_int_netNumBots", tz::utils::ToString(d.bots));
     put("kwr_int_r0", tz::utils::ToString(d.reinforcements[0]));
     put("kwr_int_r1", tz::utils::ToString(d.reinforcements[1]));
@@ -186,7 +151,7 @@ bool ApplyEntry(const char* key, const char* value, OnlineLobbyDetails* out) {
     else if (is("kwd_bool_has_password")) d.hasPassword = flag();
     else if (is("velmora_lobby_password")) {
         uint8_t digest[kDigestBytes + 1];
-        if (DecodeBase64(value, digest, sizeof digest) != static_cast<int>(kDigestBytes)) return false;
+        if (Base64Decode(value, digest, sizeof digest) != static_cast<int>(kDigestBytes)) return false;
         std::memcpy(out->passwordDigest, digest, kDigestBytes);
     } else if (is("kwr_int_netNumBots")) d.bots = integer();
     else if (is("kwr_int_r0")) d.reinforcements[0] = integer();
@@ -291,6 +256,8 @@ void VelmoraLobbyDataListener::OnLobbyDataUpdated(VelmoraID lobby, VelmoraID) {
     s_read[lobby] = read;
     FoundSession found;
     found.address = address;
+    found.lobbyId = lobby;
+    found.lobbyData = &s_read[lobby];
     uint8_t previous[8] = {};
     GetPreviousSessionId(previous);
     std::memcpy(&found.sessionId, previous, sizeof found.sessionId);

@@ -38,6 +38,7 @@ struct NetSessionSummary {
     int32_t playerCount = 0;
     int32_t playerLimit = 0;
 };
+struct OnlineLobbyDetails;
 struct FoundSession {
     SessionAddress address;
     uint32_t word = 0;         // the reply's first reserved word
@@ -46,6 +47,9 @@ struct FoundSession {
     char gameName[64] = {};
     char sessionName[32] = {};
     NetSessionSummary summary;
+    uint64_t lobbyId = 0;
+    // An online lobby's data (map name, password flag and digest, server type); null for a LAN reply.
+    const OnlineLobbyDetails* lobbyData = nullptr;
 };
 // The running finder's AddSession, UpdateSession and RemoveSession
 // (NetFindGame.h); false and nothing when no finder runs.

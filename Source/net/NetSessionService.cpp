@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Source/net/BitStream.h"
+#include "Source/net/LobbySessionState.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetPacket.h"
@@ -352,7 +353,7 @@ SessionDetails GetHostSessionDetails() {
     d.autoAim = settings.aimAssist;
     d.autoAssignTeams = GetAutoAssignTeams();
     d.teamDamage = GetNetTeamDamage();
-    d.hasPassword = settings.joinPassword[0] != 0;
+    d.hasPassword = GetSessionJoinKey() != 0;   // the check value in force, from the shell or the command line
     d.bots = GetSessionBotCount();
     d.reinforcements[0] = Reinforcements(1);
     d.reinforcements[1] = Reinforcements(2);

@@ -4,7 +4,9 @@
 A lobby with a local player is found and joined (slot 1 within a second,
 both confirmed, the joiner's name on the host); a stopped joiner is dropped
 after 15 s of silence; a wrong password fails the join with 2; a booted
-joiner fails with 5. Usage: lobby_check.py NETLAN
+joiner fails with 5; a joiner with the right password is admitted and
+receives the file the lobby sends (49 blocks, more than one window) as
+dl_NAME, padded to whole blocks. Usage: lobby_check.py NETLAN
 """
 import os
 import random
@@ -12,6 +14,7 @@ import re
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -20,9 +23,10 @@ ENV = dict(os.environ, SK_NET_BROADCAST="127.255.255.255")
 
 
 class Proc:
-    def __init__(self, *args):
+    def __init__(self, *args, cwd=None):
         self.lines = []
-        self.p = subprocess.Popen([NETLAN, *args], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=ENV)
+        self.p = subprocess.Popen([NETLAN, *args], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=ENV,
+                                  cwd=cwd)
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
@@ -97,7 +101,35 @@ def refused(tag, host_args, client_args, code):
     host.stop()
 
 
+def send_file():
+    name = game("f")
+    with tempfile.TemporaryDirectory() as here:
+        data = bytes(random.randrange(256) for _ in range(100000))
+        source = os.path.join(here, "tst_orders.bin")
+        with open(source, "wb") as f:
+            f.write(data)
+        there = os.path.join(here, "joiner")
+        os.mkdir(there)
+        host = Proc("lobby", "--game", name, "--password", "right", "--send", source, "--seconds", "40")
+        if host.wait_for(r"lobby port \d+", 10) is None:
+            check(False, "the lobby did not open", host)
+            host.stop()
+            return
+        client = Proc("join", "--game", name, "--name", "bob", "--password", "right", "--seconds", "30", cwd=there)
+        check(client.wait_for(r"joined slot 1 after [0-9.]+", 10) is not None, "the right password was not admitted",
+              host, client)
+        check(client.wait_for(r"files done", 20) is not None, "the file transfer did not finish", host, client)
+        client.stop()
+        host.stop()
+        got = os.path.join(there, "dl_tst_orders.bin")
+        padded = data + bytes(49 * 2048 - len(data))
+        ok = os.path.exists(got) and open(got, "rb").read() == padded
+        check(ok, "dl_tst_orders.bin is not the file sent, padded to 49 blocks", host, client)
+        check(not os.path.exists(os.path.join(there, "sendfile.dat")), "the download file was left behind", client)
+
+
 threads = [
+    threading.Thread(target=send_file),
     threading.Thread(target=join_and_drop),
     threading.Thread(target=refused, args=("p", ["--password", "right"], ["--password", "wrong"], 2)),
     threading.Thread(target=refused, args=("b", ["--boot"], [], 5)),

@@ -7,13 +7,15 @@
 //       runs a session finder for S seconds (default 3) and prints
 //       `session "NAME" map MISSION at A:P players C/L` for every listed
 //       session each time details replies were read.
-//   netlan lobby --game NAME [--name PLAYER] [--password P] [--boot] [--seconds S]
+//   netlan lobby --game NAME [--name PLAYER] [--password P] [--boot] [--send FILE] [--seconds S]
 //       opens a host lobby with a local player PLAYER (default "host") and
 //       prints `lobby port P`, `joined S NAME`, `confirmed N`, `dropped S after T`
-//       (seconds of silence); with --boot the first joiner confirmed is booted.
+//       (seconds of silence); with --boot the first joiner confirmed is booted;
+//       with --send each joiner is sent FILE (it arrives as dl_NAME).
 //   netlan join --game NAME --name PLAYER [--password P] [--seconds S]
 //       finds NAME, prints `listed NAME mode M details D` and joins it:
-//       `joined slot S after T` (seconds since the join began) or `failed CODE`.
+//       `joined slot S after T` (seconds since the join began) or `failed CODE`;
+//       `files done` once the host has nothing more to send.
 // All use the discovery broadcast address of SK_NET_BROADCAST when set.
 #include <arpa/inet.h>
 #include <unistd.h>
@@ -47,7 +49,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: netlan host --game NAME [--limit N] [--mission NAME] [--seconds S]\n"
                  "       netlan find [--seconds S]\n"
-                 "       netlan lobby --game NAME [--name PLAYER] [--password P] [--boot] [--seconds S]\n"
+                 "       netlan lobby --game NAME [--name PLAYER] [--password P] [--boot] [--send FILE] [--seconds S]\n"
                  "       netlan join --game NAME --name PLAYER [--password P] [--seconds S]\n");
     return 2;
 }
@@ -131,8 +133,9 @@ int Find(double seconds) {
     return 0;
 }
 
-int Lobby(const char* game, const char* name, const char* password, bool boot, double seconds) {
+int Lobby(const char* game, const char* name, const char* password, bool boot, const char* send, double seconds) {
     Prepare(true);
+    SetLobbyFileToSend(send);
     SetNetGameName(game);
     SetNetLoginName(0, name);
     SetSessionPassword(password);
@@ -183,6 +186,7 @@ int Join(const char* game, const char* name, const char* password, double second
     CNetJoinGame* joiner = nullptr;
     float joinStart = 0.0f;
     bool joined = false;
+    bool filesDone = false;
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     while (Clock::now() < end) {
         Tick();
@@ -210,6 +214,10 @@ int Join(const char* game, const char* name, const char* password, double second
             joined = true;
             Print("joined slot %d after %.2f\n", GetLocalPlayerSlot(0), GetNetTime() - joinStart);
         }
+        if (!filesDone && joiner->GetFileReceiver().IsFinished()) {
+            filesDone = true;
+            Print("files done\n");
+        }
         if (joiner->HasFailed()) {
             Print("failed %d\n", joiner->GetFailCode());
             break;
@@ -233,6 +241,7 @@ int main(int argc, char** argv) {
     std::string mission = "tst1";
     std::string name = mode == "lobby" ? "host" : "";
     std::string password;
+    std::string send;
     bool boot = false;
     double limit = 16;
     double seconds = mode == "host" ? 30.0 : (mode == "find" ? 3.0 : 20.0);
@@ -255,6 +264,8 @@ int main(int argc, char** argv) {
             name = value;
         } else if (option == "--password" && session) {
             password = value;
+        } else if (option == "--send" && mode == "lobby") {
+            send = value;
         } else if (option == "--seconds") {
             if (!Number(value, &seconds)) return Usage();
         } else {
@@ -263,7 +274,7 @@ int main(int argc, char** argv) {
     }
     if (mode == "host") return game.empty() ? Usage() : Host(game.c_str(), static_cast<int>(limit), mission.c_str(), seconds);
     if (mode == "find") return Find(seconds);
-    if (mode == "lobby") return game.empty() ? Usage() : Lobby(game.c_str(), name.c_str(), password.c_str(), boot, seconds);
+    if (mode == "lobby") return game.empty() ? Usage() : Lobby(game.c_str(), name.c_str(), password.c_str(), boot, send.c_str(), seconds);
     if (mode == "join") return game.empty() || name.empty() ? Usage() : Join(game.c_str(), name.c_str(), password.c_str(), seconds);
     return Usage();
 }

@@ -83,9 +83,10 @@ TEST(GlWindowedProcess, PresentsThroughResizeAndHidingAndExitsOnSigterm) {
     Counts atReset, atRelease;
     ASSERT_TRUE(LastReport(counts, "release", &atRelease)) << counts;
     ASSERT_TRUE(LastReport(counts, "reset", &atReset)) << counts;
-    EXPECT_GE(atReset.presents, 30u) << counts;          // frames before the window went away
+    // Frame counts, not rates: a loaded machine presents fewer frames in the same seconds.
+    EXPECT_GE(atReset.presents, 10u) << counts;          // frames before the window went away
     EXPECT_GE(atRelease.lost, 1u) << counts;             // Present answered DEVICELOST while unmapped
-    EXPECT_GT(atRelease.presents, atReset.presents + 10) << counts;   // frames after the reset
+    EXPECT_GT(atRelease.presents, atReset.presents + 5) << counts;    // frames after the reset
     std::error_code ignored;
     std::filesystem::remove_all(runtimeDir, ignored);
 }

@@ -105,6 +105,32 @@ public:
         return found;
     }
 
+    // Messages of `type` whose parts all arrived, each as its parts' payloads
+    // in order (a session state carrying file blocks spans several datagrams).
+    std::vector<std::vector<std::vector<uint8_t>>> TakeMessages(int type, int waitMs = 50) {
+        Take(-1, waitMs);
+        std::vector<std::vector<std::vector<uint8_t>>> found;
+        for (auto it = seen_.begin(); it != seen_.end();) {
+            const std::vector<uint8_t>& first = *it;
+            const int count = first[4] & 0x7F;
+            if (first[0] != type || first[3] != 0 || count < 1) {
+                ++it;
+                continue;
+            }
+            std::vector<std::vector<uint8_t>> parts(1, std::vector<uint8_t>(first.begin() + 5, first.end()));
+            auto next = it + 1;
+            for (int part = 1; part < count && next != seen_.end() && (*next)[0] == type && (*next)[3] == part; ++part, ++next)
+                parts.emplace_back(next->begin() + 5, next->end());
+            if (static_cast<int>(parts.size()) != count) {
+                ++it;
+                continue;
+            }
+            found.push_back(std::move(parts));
+            it = seen_.erase(it, next);
+        }
+        return found;
+    }
+
 private:
     int fd_ = -1;
     uint16_t port_ = 0;
@@ -118,6 +144,17 @@ inline void LoadPayload(BitStream& s, const std::vector<uint8_t>& payload) {
     ASSERT_NE(p, nullptr);
     p->PlaceReceived(payload.data(), static_cast<int>(payload.size()), NetPacket::kReceivedGameOffset);
     s.PushBack(p);
+    s.BeginRead();
+}
+
+// A message received in parts as one stream ready for reading (the caller frees it).
+inline void LoadParts(BitStream& s, const std::vector<std::vector<uint8_t>>& parts) {
+    for (const auto& payload : parts) {
+        NetPacket* p = AllocNetPacket(false);
+        ASSERT_NE(p, nullptr);
+        p->PlaceReceived(payload.data(), static_cast<int>(payload.size()), NetPacket::kReceivedGameOffset);
+        s.PushBack(p);
+    }
     s.BeginRead();
 }
 

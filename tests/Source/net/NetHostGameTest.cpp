@@ -6,6 +6,8 @@
 
 #include "LobbyWire.h"
 #include "support/CapturedLog.h"
+#include "support/ReadTextFile.h"
+#include "support/TempFolder.h"
 #include "Source/net/NetHostGame.h"
 #include "Source/net/NetPlayerSlots.h"
 #include "base/KtlString.h"
@@ -57,9 +59,9 @@ protected:
     }
     static std::vector<SessionStateMessage> States(LobbyWire& wire) {
         std::vector<SessionStateMessage> states;
-        for (const auto& payload : wire.Take(6)) {
+        for (const auto& parts : wire.TakeMessages(6)) {
             BitStream in;
-            LoadPayload(in, payload);
+            LoadParts(in, parts);
             SessionStateMessage m;
             EXPECT_TRUE(ReadSessionState(in, &m));
             in.FreePackets();
@@ -305,6 +307,53 @@ TEST_F(NetHostGameTest, ALeavingPlayerIsAcknowledgedAndTheLobbyLeavesWhenAllAre)
     for (const SessionStateMessage& m : States(a)) acknowledged = acknowledged || (m.leavePresent && m.leaveAcknowledged);
     EXPECT_TRUE(acknowledged);
     EXPECT_TRUE(lobby.IsLeaveDone());
+}
+
+
+TEST_F(NetHostGameTest, ReportedCrashesAreAppendedToCrashesTxtAndTheLobbyFileGoesToEachJoiner) {
+    TempFolder dir("sk_lobbyfiles", TempFolder::kEnterAsLevelRoot);
+    ASSERT_TRUE(dir.Entered());
+    dir.Write("tst_orders.bin", std::string(5000, 'o'));   // 3 blocks
+    SetLobbyFileToSend("tst_orders.bin");
+    CNetHostGame& lobby = Open();
+    LobbyWire wires[2];
+    const char* names[] = {"al\nice", "bob"};
+    const uint32_t crashes[] = {0x1234, 0xdeadbeef};
+    for (int i = 0; i < 2; ++i) {
+        JoinRequest r;
+        StringCopy(r.name, names[i], sizeof r.name);
+        r.crashPresent = true;
+        r.crashAddress = crashes[i];
+        r.ownAddress = wires[i].Address();
+        wires[i].Send(NetGetGamePort(), 4, [&](BitStream& s) { WriteJoinRequest(s, r); });
+        lobby.Update();
+    }
+    SetLobbyFileToSend(nullptr);
+    EXPECT_EQ(ReadTextFile("crashes.txt"), "player alice had crash at 0x1234\nplayer bob had crash at 0xdeadbeef\n");
+
+    // The first state carries the file's three blocks (block 0 with its name), each admitted joiner its own.
+    for (LobbyWire& wire : wires) {
+        const auto states = States(wire);
+        ASSERT_EQ(states.size(), 1u);
+        EXPECT_FALSE(states[0].fileDone);
+        EXPECT_EQ(states[0].fileBlocks, 8) << "eight blocks a state, the window's three in turn";
+        EXPECT_EQ(lobby.GetFileSender(states[0].slot).GetBlockCount(), 3);
+    }
+    // Blocks 0-2 acknowledged by slot 1: its next state says "nothing to send"; slot 2's still sends.
+    JoinerInfo j;
+    StringCopy(j.name, "alice", sizeof j.name);
+    j.slotCount = 1;
+    j.slots[0] = 1;
+    j.ackComplete = false;
+    j.ackBase = 3;
+    wires[0].Send(NetGetGamePort(), 7, [&](BitStream& s) { WriteJoinerInfo(s, j); });
+    Advance(0.05f);
+    lobby.Update();
+    const auto after = States(wires[0]);
+    ASSERT_FALSE(after.empty());
+    EXPECT_TRUE(after.back().fileDone);
+    EXPECT_TRUE(lobby.GetFileSender(1).IsEmpty());
+    EXPECT_FALSE(lobby.GetFileSender(2).IsEmpty());
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetEntry.h"
+#include "Source/net/LobbySessionState.h"
 #include "Source/net/NetFindGame.h"
+#include "Source/net/NetJoinGame.h"
 #include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
@@ -191,6 +194,50 @@ TEST_F(NetOnlineLobbyTest, JoiningReportsTheEntryAndALostLobbyEndsWithConnectLos
     EXPECT_TRUE(IsErrorBoxSuppressed());
     EXPECT_TRUE(IsNetQuitPending()) << "outside the shell the join error ends the game";
     NetLevelLoad(false);
+}
+
+
+TEST_F(NetOnlineLobbyTest, APasswordedLobbyPublishesItsDigestAndAJoinRefusesAnotherPassword) {
+    SetSessionPassword("abc");
+    const uint64_t lobby = Host();
+    ServeSessionRequests();
+    ReadBack(lobby);
+    // The SHA-512 digest of "abc" in Base64.
+    const char* kDigest = "3a81oZNherrMQXNJriBBMRLm+k6JqX6iCp7u5ktV05ohkpkqJ0/BqDa6PCOj/uu9RU1EI2Q86A4qmslPpUyknw==";
+    EXPECT_EQ(Data(lobby, "velmora_lobby_password"), kDigest);
+    EXPECT_EQ(Data(lobby, "kwd_bool_has_password"), "1");
+
+    auto* finder = new CNetFindGame(0, nullptr);
+    PollSessionSearch();
+    PollSessionSearch();
+    const FinderEntry* entry = finder->Current();
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->address.onlineId, lobby);
+    EXPECT_TRUE(entry->hasPassword);
+    EXPECT_EQ(entry->lobbyId, lobby);
+    EXPECT_STREQ(entry->mapName, "tst1");
+    uint8_t expected[64];
+    MakePasswordDigest("abc", expected);
+    ASSERT_NE(finder->GetPasswordDigest(), nullptr);
+    EXPECT_EQ(std::memcmp(finder->GetPasswordDigest(), expected, 64), 0);
+
+    // A wrong password is refused before the host is asked; the right one starts the join.
+    EXPECT_EQ(BeginSessionJoin(finder, "abd"), nullptr);
+    int code = 0;
+    EXPECT_STREQ(GetPendingJoinError(&code), "ifs.mp.joinerrors.password");
+    EXPECT_EQ(code, 6);
+    EXPECT_EQ(GetSessionJoinKey(), GetPasswordCheckValue("abd"));
+    ClearJoinError();
+    NetJoinGame* join = BeginSessionJoin(finder, "abc");
+    ASSERT_NE(join, nullptr);
+    EXPECT_EQ(GetPendingJoinError(nullptr), nullptr);
+    EXPECT_EQ(GetSessionJoinKey(), GetPasswordCheckValue("abc"));
+    join->BeginLeave();
+    delete join;   // takes the finder along
+
+    // No password: no digest published, and nothing to compare on a join.
+    SetSessionPassword(nullptr);
+    EXPECT_STREQ(GetSessionPasswordDigest(), "");
 }
 
 }  // namespace
