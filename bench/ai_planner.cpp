@@ -37,8 +37,10 @@ Matrix4 At(float x, float z) {
     return m;
 }
 
+// 512 boxes of 1 to 5 m; with `everyLevel`, six of them are 12 to 360 m
+// across, so every level of the grid holds an obstacle.
 struct Field {
-    Field() {
+    explicit Field(bool everyLevel) {
         ControllerRegistry::Create();
         SetWorldExtent(1024);
         SetupAI();
@@ -47,11 +49,22 @@ struct Field {
             seed = seed * 1664525u + 1013904223u;
             return static_cast<float>(seed >> 8) / 16777216.0f;
         };
-        for (int i = 0; i < 512; ++i) {
+        if (everyLevel) {
+            for (float across : {12.0f, 24.0f, 48.0f, 90.0f, 180.0f, 360.0f}) {
+                const Vector3 size(0.5f * across, 2.0f, 0.5f * across);
+                if (Obstacle* o = CreateBarrierObstacle(At(-900.0f + across, 900.0f - across),
+                                                        Vector4(size, D3DXVec3Length(&size)), 0x1F, 9000u + static_cast<uint32_t>(all.size())))
+                    all.push_back(o);
+            }
+        }
+        while (all.size() < 512) {
+            const uint32_t i = static_cast<uint32_t>(all.size());
             const Vector3 size(1.0f + 4.0f * next(), 2.0f, 1.0f + 4.0f * next());
             if (Obstacle* o = CreateBarrierObstacle(At(next() * 2000.0f - 1000.0f, next() * 2000.0f - 1000.0f),
                                                     Vector4(size, D3DXVec3Length(&size)), 0x1F, 100 + i))
                 all.push_back(o);
+            else
+                break;
         }
         // Segments of 20 to 60 m anywhere in the field.
         for (int i = 0; i < 256; ++i) {
@@ -69,7 +82,7 @@ struct Field {
 };
 
 void BM_SegmentThroughGrid(benchmark::State& state) {
-    Field f;
+    Field f(state.range(0) != 0);
     size_t i = 0;
     int blocked = 0;
     for (auto _ : state) {
@@ -79,10 +92,10 @@ void BM_SegmentThroughGrid(benchmark::State& state) {
     }
     if (f.all.size() != 512) state.SkipWithError("the field is not full");
 }
-BENCHMARK(BM_SegmentThroughGrid);
+BENCHMARK(BM_SegmentThroughGrid)->Arg(0)->Arg(1);
 
 void BM_SegmentAgainstAll(benchmark::State& state) {
-    Field f;
+    Field f(state.range(0) != 0);
     size_t i = 0;
     int blocked = 0;
     for (auto _ : state) {
@@ -98,7 +111,7 @@ void BM_SegmentAgainstAll(benchmark::State& state) {
         benchmark::DoNotOptimize(blocked);
     }
 }
-BENCHMARK(BM_SegmentAgainstAll);
+BENCHMARK(BM_SegmentAgainstAll)->Arg(0)->Arg(1);
 
 void BM_SliceRoundAWall(benchmark::State& state) {
     ControllerRegistry::Create();
@@ -136,8 +149,10 @@ int main(int argc, char** argv) {
     BenchmarkTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);
     const double slice = times.Of("BM_SliceRoundAWall");
-    times.PrintRatio("IsSegmentBlocked through the grid / against all 512 (aim below 0.05)", "BM_SegmentThroughGrid",
-                     "BM_SegmentAgainstAll");
+    times.PrintRatio("IsSegmentBlocked through the grid / against all 512 (aim below 0.05)", "BM_SegmentThroughGrid/0",
+                     "BM_SegmentAgainstAll/0");
+    times.PrintRatio("  the same with an obstacle on every grid level", "BM_SegmentThroughGrid/1",
+                     "BM_SegmentAgainstAll/1");
     std::printf("one planner slice round a 20-box wall: %.2f us = %.4f%% of a 33.3 ms frame (aim below 0.3%%)\n",
                 slice, 100.0 * slice / (1e6 / 30.0));
     benchmark::Shutdown();

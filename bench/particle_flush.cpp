@@ -5,6 +5,7 @@
 // are outside the timed part.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -48,26 +49,27 @@ void AddBatches() {
     }
 }
 
+// Timed by hand around the flush alone: Pause/ResumeTiming read the thread's CPU clock, a system call
+// whose cost (about 2 us a pair here) would count as flush time.
 void BM_Flush(benchmark::State& state) {
     The();
     uint32_t drawn = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         BeginFrame();
         BeginScene();
         AddBatches();
         const uint32_t before = RedParticleRenderer::GetDrawnParticleCount();
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         RedParticleRenderer::Flush();
-        state.PauseTiming();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         drawn = RedParticleRenderer::GetDrawnParticleCount() - before;
         EndScene();
         EndFrame();
-        state.ResumeTiming();
     }
     if (drawn != static_cast<uint32_t>(kBatches * kParticles)) state.SkipWithError("not every particle was drawn");
 }
-BENCHMARK(BM_Flush)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Flush)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CopyVertexBytes(benchmark::State& state) {
     std::vector<uint8_t> from(kVertexBytes), to(kVertexBytes);

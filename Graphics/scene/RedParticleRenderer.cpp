@@ -1,6 +1,7 @@
 #include "Graphics/scene/RedParticleRenderer.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -83,6 +84,12 @@ struct Camera {
 // Four-lane vectors for the billboard loop (lane by lane the same float operations as Vector3's).
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = int32_t __attribute__((vector_size(16)));
+constexpr Int4 kXyz = {-1, -1, -1, 0};
+// The billboard loop reads position and colour, and the four rectangle floats, as 16 bytes each.
+static_assert(offsetof(ParticleRecord, colour) == offsetof(ParticleRecord, position) + 12 &&
+              offsetof(ParticleRecord, rightU) == offsetof(ParticleRecord, leftU) + 4 &&
+              offsetof(ParticleRecord, topV) == offsetof(ParticleRecord, leftU) + 8 &&
+              offsetof(ParticleRecord, bottomV) == offsetof(ParticleRecord, leftU) + 12);
 Float4 Lanes(const Vector3& v) { return Float4{v.x, v.y, v.z, 0.0f}; }
 
 // Writes one batch's vertices and indices in record order; Distortion: the 36-byte vertices of mode 2.
@@ -96,11 +103,15 @@ public:
           up_(Lanes(camera.up)) {}
 
     void Build() {
-        for (int i = 0; i < b_.particleCount; ++i) {
+        const int count = b_.particleCount;
+        for (int i = 0; i < count; ++i) {
             const ParticleRecord& r = b_.particles[i];
             switch (r.kind) {
                 case RedParticleRenderer::kBillboard:
-                case RedParticleRenderer::kBillboardB: Billboard(r); break;
+                case RedParticleRenderer::kBillboardB:
+                    if constexpr (Distortion) Billboard(r);
+                    else i = BillboardRun(i, count) - 1;
+                    break;
                 case RedParticleRenderer::kTrailPoint: TrailPoint(i); break;
                 case RedParticleRenderer::kTrailEnd: TrailEnd(i); break;
                 case RedParticleRenderer::kBeam: Beam(i); break;
@@ -156,52 +167,117 @@ private:
         *up = cam_.up * c - cam_.right * s;
     }
 
-    // A 24-byte vertex: the corner's x, y, z with the colour's bits in lane 3, then u, v.
-    static void PutBillboardCorner(uint8_t* at, const Float4& corner, const Int4& colour, float u, float v) {
-        constexpr Int4 kXyz = {-1, -1, -1, 0};
-        const Int4 head = ((Int4)corner & kXyz) | colour;
-        const float uv[2] = {u, v};
-        std::memcpy(at, &head, 16);
-        std::memcpy(at + 16, uv, 8);
+    static bool IsBillboard(int32_t kind) {
+        return kind == RedParticleRenderer::kBillboard || kind == RedParticleRenderer::kBillboardB;
+    }
+
+    // FastSinCos of rotation x 2 pi / 512 for n <= 8 records, four lanes at a time with the same float
+    // operations; a lane whose angle needs the large-angle reduction takes the scalar call. Records of
+    // rotation 0 are drawn unturned, their entries are not read.
+    static void TurnBlock(const ParticleRecord* records, int n, float* sines, float* cosines) {
+        alignas(16) float rotations[8] = {};
+        for (int k = 0; k < n; ++k) rotations[k] = records[k].rotation;
+        for (int g = 0; g < n; g += 4) {
+            Float4 r;
+            std::memcpy(&r, rotations + g, 16);
+            const Int4 turned = r != 0.0f;
+            if ((turned[0] | turned[1] | turned[2] | turned[3]) == 0) continue;   // unturned: not read
+            const Float4 x = (r * (6.2831853f / 512.0f)) * sincos_detail::kAngleToIndex;
+            const Int4 i = __builtin_convertvector(x, Int4);
+            const Float4 f = x - __builtin_convertvector(i, Float4);
+            for (int k = 0; k < 4 && g + k < n; ++k) {
+                if (!(x[k] < 2147483520.0f && x[k] > -2147483520.0f)) {
+                    FastSinCos(rotations[g + k] * (6.2831853f / 512.0f), &sines[g + k], &cosines[g + k]);
+                    continue;
+                }
+                const SinCosEntry& a = SinCosTable::Entry(i[k]);
+                const SinCosEntry& b = SinCosTable::Entry(i[k] + 1);
+                sines[g + k] = (1.0f - f[k]) * a.sin + f[k] * b.sin;
+                cosines[g + k] = (1.0f - f[k]) * a.cos + f[k] * b.cos;
+            }
+        }
+    }
+
+    // Billboards from record `first` on, as long as they last; answers the index of the record after them.
+    // The same corners, colours and triangles as Billboard, with the run's positions kept in registers,
+    // the turns of eight records computed together, each quad's six indices written as two stores.
+    int BillboardRun(int first, int count) {
+        static_assert(ParticleBatch::kMaxParticles * 9 < 65536, "a quad's indices never carry into the next");
+        const ParticleRecord* records = b_.particles;
+        uint8_t* out = reinterpret_cast<uint8_t*>(vertices_ + next_);
+        uint16_t* index = indices_ + indexCount_;
+        uint32_t l = next_;
+        int i = first;
+        while (i < count && IsBillboard(records[i].kind)) {
+            int n = 1;
+            while (n < 8 && i + n < count && IsBillboard(records[i + n].kind)) ++n;
+            float sines[8], cosines[8];
+            TurnBlock(records + i, n, sines, cosines);
+            for (int k = 0; k < n; ++k) {
+                const ParticleRecord& r = records[i + k];
+                // Position and colour bits in one load; left u, right u, top v, bottom v in another.
+                Int4 positionColour, rectangle;
+                std::memcpy(&positionColour, &r.position, 16);
+                std::memcpy(&rectangle, &r.leftU, 16);
+                const Float4 p = (Float4)(positionColour & kXyz);
+                const Int4 colour = positionColour & ~kXyz;
+                const float h = r.size * 0.5f;
+                Float4 right = right_, up = up_;
+                if (r.rotation != 0.0f) {
+                    right = right_ * cosines[k] + up_ * sines[k];
+                    up = up_ * cosines[k] - right_ * sines[k];
+                }
+                const Float4 a = right + up, b = up - right, c = right - up;
+                const Int4 v0 = ((Int4)(p + a * h) & kXyz) | colour;
+                const Int4 v1 = ((Int4)(p + b * h) & kXyz) | colour;
+                const Int4 v2 = ((Int4)(p + c * h) & kXyz) | colour;
+                const Int4 v3 = ((Int4)(p + -a * h) & kXyz) | colour;
+                // Four 24-byte vertices (x y z colour u v) as six 16-byte stores:
+                // u v of 0 and 2 are right u with top / bottom v, of 1 and 3 left u.
+                const Int4 chunk1 = __builtin_shuffle(rectangle, v1, Int4{1, 2, 4, 5});
+                const Int4 chunk2 = __builtin_shuffle(v1, rectangle, Int4{2, 3, 4, 6});
+                const Int4 chunk4 = __builtin_shuffle(rectangle, v3, Int4{1, 3, 4, 5});
+                const Int4 chunk5 = __builtin_shuffle(v3, rectangle, Int4{2, 3, 4, 7});
+                std::memcpy(out, &v0, 16);
+                std::memcpy(out + 16, &chunk1, 16);
+                std::memcpy(out + 32, &chunk2, 16);
+                std::memcpy(out + 48, &v2, 16);
+                std::memcpy(out + 64, &chunk4, 16);
+                std::memcpy(out + 80, &chunk5, 16);
+                // (L+1, L, L+2), (L+1, L+2, L+3) as 16-bit lanes.
+                const uint64_t head = uint64_t{l} * 0x0001000100010001ull + 0x0001000200000001ull;
+                const uint32_t tail = l * 0x00010001u + 0x00030002u;
+                std::memcpy(index, &head, 8);
+                std::memcpy(index + 4, &tail, 4);
+                out += 96;
+                index += 6;
+                l += 4;
+            }
+            i += n;
+        }
+        next_ = l;
+        indexCount_ += static_cast<uint32_t>(i - first) * 6;
+        return i;
     }
 
     // Corners (right + up, up - right, right - up, -(right + up)) x size / 2 about the
-    // position. The record is read whole before the first store (the stores may alias it).
+    // position, each with its sample point at half the size plus the batch's distance.
+    // The record is read whole before the first store (the stores may alias it).
     void Billboard(const ParticleRecord& r) {
         const uint32_t l = next_;
         const float h = r.size * 0.5f;
-        if constexpr (Distortion) {
-            const Vector3 p = r.position;
-            const uint32_t colour = r.colour;
-            const float leftU = r.leftU, rightU = r.rightU, topV = r.topV, bottomV = r.bottomV;
-            Vector3 right, up;
-            Rotated(r, &right, &up);
-            const Vector3 a = right + up, b = up - right, c = right - up;
-            const float d = h + b_.distortion;
-            V* v = vertices_ + l;
-            v[0] = {p + a * h, p + a * d, colour, rightU, topV};
-            v[1] = {p + b * h, p + b * d, colour, leftU, topV};
-            v[2] = {p + c * h, p + c * d, colour, rightU, bottomV};
-            v[3] = {p + -a * h, p + -a * d, colour, leftU, bottomV};
-        } else {
-            // The same operations lane by lane; lane 3 carries the colour's bits.
-            const Float4 p = Lanes(r.position);
-            const Int4 colour = Int4{0, 0, 0, static_cast<int32_t>(r.colour)};
-            const float leftU = r.leftU, rightU = r.rightU, topV = r.topV, bottomV = r.bottomV;
-            Float4 right = right_, up = up_;
-            if (r.rotation != 0.0f) {
-                float sine = 0.0f, cosine = 1.0f;
-                FastSinCos(r.rotation * (6.2831853f / 512.0f), &sine, &cosine);
-                right = right_ * cosine + up_ * sine;
-                up = up_ * cosine - right_ * sine;
-            }
-            const Float4 a = right + up, b = up - right, c = right - up;
-            auto* out = reinterpret_cast<uint8_t*>(vertices_ + l);
-            PutBillboardCorner(out, p + a * h, colour, rightU, topV);
-            PutBillboardCorner(out + 24, p + b * h, colour, leftU, topV);
-            PutBillboardCorner(out + 48, p + c * h, colour, rightU, bottomV);
-            PutBillboardCorner(out + 72, p + -a * h, colour, leftU, bottomV);
-        }
+        const Vector3 p = r.position;
+        const uint32_t colour = r.colour;
+        const float leftU = r.leftU, rightU = r.rightU, topV = r.topV, bottomV = r.bottomV;
+        Vector3 right, up;
+        Rotated(r, &right, &up);
+        const Vector3 a = right + up, b = up - right, c = right - up;
+        const float d = h + b_.distortion;
+        V* v = vertices_ + l;
+        v[0] = {p + a * h, p + a * d, colour, rightU, topV};
+        v[1] = {p + b * h, p + b * d, colour, leftU, topV};
+        v[2] = {p + c * h, p + c * d, colour, rightU, bottomV};
+        v[3] = {p + -a * h, p + -a * d, colour, leftU, bottomV};
         Quad(l);
         next_ = l + 4;
     }

@@ -18,7 +18,10 @@
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/objects/Team.h"
 #include "Source/posts/CommandPost.h"
+#include "Source/vehicles/EntityFlyer.h"
+#include "Source/vehicles/EntityHover.h"
 #include "Source/world/RedRegion.h"
 
 namespace {
@@ -31,6 +34,12 @@ constexpr float kNearSeenSq = 100.0f;
 constexpr float kUnheldPostRangeSq = 5625.0f;
 
 bool Is(const GameObject* o, const char* name) { return o != nullptr && o->IsKindOf(HashName(name)); }
+
+// The kind the object's class reports (soldier classes their role word's, every other class 5).
+int32_t ClassKindOf(const GameObject* o) {
+    const GameObjectClass* c = o != nullptr ? o->GetObjectClass() : nullptr;
+    return c != nullptr ? c->GetSoldierKind() : 5;
+}
 
 float FlatDistance(const Vector3& a, const Vector3& b) { return std::sqrt(FlatDistanceSq(a, b)); }
 
@@ -96,11 +105,22 @@ float GetPlanningRadius(const GameObject* object) {
     const GameObjectClass* cls = object != nullptr ? object->GetObjectClass() : nullptr;
     if (cls == nullptr) return 0.5f;
     if (cls->planningRadius > 0.0f) return cls->planningRadius;
-    // No hover or walker class is built: the quarter of the bound's flat diagonal, kept in the class.
-    const float r = object->GetBoundRadius();
-    const float diagonal = 2.0f * r * std::sqrt(2.0f);
+    const int32_t kind = GetEntityKindIndex(object);
+    if (kind == kKindHover) {
+        const auto* hover = dynamic_cast<const EntityHover*>(object);
+        const float length = hover != nullptr ? hover->GetClassFootprintDepth() : 0.0f;
+        if (length > 0.0f) {
+            const float width = std::max(hover->GetClassFootprintWidth(), 0.0f);
+            return 0.5f * std::sqrt(length * length + width * width);
+        }
+    }
+    // The flat diagonal of the collision bounds (a square of the bound sphere's width).
+    const float diagonal = 2.0f * object->GetBoundRadius() * std::sqrt(2.0f);
+    const Team* team = Team::GetByIndex(object->GetTeam());
+    if (kind == kKindHover || (kind == kKindWalker && team != nullptr && team->GetSideId() == 4))
+        return diagonal > 0.0f ? 0.5f * diagonal : 0.5f;
     const float radius = diagonal * 0.25f;
-    if (radius > 0.0f) const_cast<GameObjectClass*>(cls)->planningRadius = radius;
+    if (radius > 0.0f) const_cast<GameObjectClass*>(cls)->planningRadius = radius;   // once per class
     return radius > 0.0f ? radius : 0.5f;
 }
 
@@ -111,14 +131,46 @@ uint32_t GetPlanningSizeBit(const GameObject* o) {
     return bit == 2u && o->GetCarriedFlag() != nullptr ? 1u : bit;   // a hover carrying a flag plans as a soldier
 }
 
-int32_t GetPlanningLayer(const GameObject*) { return 0; }   // only hovers and flyers keep one
+int32_t GetPlanningLayer(const GameObject* o) {
+    if (const auto* hover = dynamic_cast<const EntityHover*>(o)) return hover->GetPlanningLayer();
+    if (const auto* flyer = dynamic_cast<const EntityFlyer*>(o)) return flyer->GetPlanningLayer();
+    return 0;
+}
+
+namespace {
+
+// The hover's and the flyer's class length along their heading (their footprint's depth), 0 while unknown
+// (also for an object that only answers to the kind's type id).
+float HoverClassDepth(const GameObject* o) {
+    const auto* hover = dynamic_cast<const EntityHover*>(o);
+    const float d = hover != nullptr ? hover->GetClassFootprintDepth() : 0.0f;
+    return d > 0.0f ? d : 0.0f;
+}
+
+float FlyerClassLength(const GameObject* o) {
+    const auto* flyer = dynamic_cast<const EntityFlyer*>(o);
+    const float l = flyer != nullptr ? flyer->GetClassFootprintLength() : 0.0f;
+    return l > 0.0f ? l : 0.0f;
+}
+
+}  // namespace
 
 float GetArrivalRadius(const GameObject* o) {
     const int32_t k = GetEntityKindIndex(o);
-    return k == kKindSoldier || k == kKindAutomek ? 0.5f : 4.0f;
+    if (k == kKindSoldier || k == kKindAutomek) return 0.5f;
+    if (k == kKindHover && HoverClassDepth(o) > 0.0f) return 0.5f * HoverClassDepth(o);
+    return 4.0f;
 }
 
-float GetSteeringScale(const GameObject*) { return 1.0f; }
+float GetSteeringScale(const GameObject* o) {
+    const int32_t k = GetEntityKindIndex(o);
+    if (k == kKindFlyer && FlyerClassLength(o) > 0.0f) return 0.25f * FlyerClassLength(o);
+    if (k == kKindHover && HoverClassDepth(o) > 0.0f) return 0.5f * HoverClassDepth(o);
+    return 1.0f;
+}
+
+bool IsClassKind0(const GameObject* o) { return ClassKindOf(o) == 0; }
+bool IsClassKind1(const GameObject* o) { return ClassKindOf(o) == 1; }
 
 float GetTargetSwitchDelay(const GameObject* o) {
     const int32_t k = GetEntityKindIndex(o);
@@ -247,7 +299,9 @@ bool IsInViewCone(GameObject* viewer, GameObject* object, float* squaredDistance
     }();
     Vector3 eye, forward;
     ViewOf(viewer, &eye, &forward);
-    const Vector3 d = object->GetMatrix().Row(3) - eye;
+    Vector3 aim;
+    object->GetPartPoint(aim, eye, eye + forward, -1);   // its aim point along the viewer's view
+    const Vector3 d = aim - eye;
     const float d2 = D3DXVec3LengthSq(&d);
     if (squaredDistance != nullptr) *squaredDistance = d2;
     if (d2 < kNearSeenSq) return true;
@@ -265,7 +319,10 @@ bool IsTargetableObject(GameObject* o, bool includeStructures) {
 }
 
 bool IsHostileTarget(GameObject* self, GameObject* other) {
-    return self != nullptr && other != nullptr && other->IsAlive() && other->IsObstacle() && self->IsEnemyOf(other);
+    // Alive, destructible (its class's maximum health is finite), an obstacle and an enemy.
+    return self != nullptr && other != nullptr && other->IsAlive() &&
+           (other->GetFlagWord() & GameObject::kFlagFiniteHealth) != 0 && other->IsObstacle() &&
+           self->IsEnemyOf(other);
 }
 
 int32_t CountOccupiedSeats(GameObject* object) {

@@ -61,6 +61,7 @@ Vector3 FlatNormalize(const Vector3& v);
 // Squared distance in x/z.
 float FlatDistanceSq(const Vector3& a, const Vector3& b);
 float RatioClamped01(float x, float y);
+inline void SetAll(Vector3& v, float value) { v.x = v.y = v.z = value; }
 // Every element of the matrix is finite (placements read from files).
 bool IsFiniteMatrix(const Matrix4& m);
 // v in the local frame of a rotation-and-translation matrix.
@@ -71,11 +72,19 @@ bool IsVehicleKindMoving(const GameObject* entity);
 bool IsTowableWalkerClass(const GameObject* entity);
 // Bit of the connectivity graph the entity plans with (the soldier's 1).
 uint32_t GetPlanningSizeBit(const GameObject* entity);
+// The layer a hover's or flyer's path requests plan in; 0 for other objects.
 int32_t GetPlanningLayer(const GameObject* entity);
+// The arrival radius of a path's last node: 0.5 m for soldiers and robot
+// units, half the class's length (footprint depth) for a hover, else 4 m.
 float GetArrivalRadius(const GameObject* entity);
-// The arrival radius of a path's inner nodes (1 m; flyers' and hovers' class
-// distances are not read yet).
+// The arrival radius of a path's inner nodes: a quarter of the class's
+// length for a flyer, half of it for a hover, else 1 m (a class length not
+// known yet counts as none).
 float GetSteeringScale(const GameObject* entity);
+// The kind the entity's class reports is 0, respectively 1 (soldier classes
+// report their role, every other class 5).
+bool IsClassKind0(const GameObject* entity);
+bool IsClassKind1(const GameObject* entity);
 float GetTargetSwitchDelay(const GameObject* entity);
 
 // Command posts for units.
@@ -96,11 +105,13 @@ Vector3 GetTargetAimPoint(GameObject* viewer, GameObject* target);
 bool IsTargetVisibleFrom(GameObject* viewer, GameObject* target, Vector3* aimPoint);
 // Soldiers never block; the target's own vehicle neither.
 bool CheckLineOfSight(const Vector3& from, GameObject* shooter, const Vector3& to, GameObject* target);
-// Within 10 m always; else inside a cone of 155 degrees around the viewer's facing.
+// The object's aim point (facing the viewer's eye along its view) lies within 10 m,
+// or inside a cone of 155 degrees around the viewer's facing.
 bool IsInViewCone(GameObject* viewer, GameObject* object, float* squaredDistance);
 bool IsTargetableObject(GameObject* object, bool includeStructures);
 // The reference's object while it holds and IsTargetableObject says so, else null.
 GameObject* GetTargetable(KtlHandleRef<GameObject>& ref, bool includeStructures);
+// Alive, of a class with a finite maximum health, an obstacle and an enemy of self.
 bool IsHostileTarget(GameObject* self, GameObject* other);
 
 // Seats.

@@ -15,16 +15,6 @@ float FlatLengthSq(const Vector3& v) { return v.x * v.x + v.z * v.z; }
 
 }  // namespace
 
-ObstacleSegment ObstacleSegment::Make(const Vector3& start, const Vector3& end) {
-    ObstacleSegment s;
-    s.start = start;
-    s.end = end;
-    s.mid = (start + end) * 0.5f;
-    const Vector3 d = end - start;
-    s.halfLength = 0.5f * std::sqrt(D3DXVec3LengthSq(&d));
-    return s;
-}
-
 void Obstacle::Place(const Matrix4& m, float halfAcross, float halfAlong) {
     forwardX_ = m.m[2][0];
     forwardZ_ = m.m[2][2];

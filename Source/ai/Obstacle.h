@@ -10,6 +10,7 @@
 // Main thread only.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "Source/collision/TreeGridObject.h"
@@ -19,7 +20,15 @@
 struct ObstacleSegment {
     Vector3 start, end, mid;
     float halfLength = 0.0f;
-    static ObstacleSegment Make(const Vector3& start, const Vector3& end);
+    static ObstacleSegment Make(const Vector3& start, const Vector3& end) {
+        ObstacleSegment s;
+        s.start = start;
+        s.end = end;
+        s.mid = (start + end) * 0.5f;
+        const Vector3 d = end - start;
+        s.halfLength = 0.5f * std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        return s;
+    }
 };
 
 class Obstacle : public TreeGridObject {

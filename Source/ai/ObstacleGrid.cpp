@@ -312,7 +312,7 @@ SegmentQuery MakeSegmentQuery(const Vector3& a, const Vector3& b, float r, uint3
 bool IsSegmentBlocked(const Vector3& a, const Vector3& b, float r, uint32_t sizeMask, const ObstacleExclusion& excluded,
                       bool movingOnly) {
     const Vector3 d = b - a;
-    if (D3DXVec3LengthSq(&d) < kShortSegmentSq || s_grid == nullptr) return false;
+    if (d.x * d.x + d.y * d.y + d.z * d.z < kShortSegmentSq || s_grid == nullptr) return false;
     SegmentQuery q = MakeSegmentQuery(a, b, r, sizeMask, excluded);
     q.movingOnly = movingOnly;
     Vector3 lo, hi;

@@ -263,19 +263,6 @@ float RayOrientedCylinder(const Vector3& start, const Vector3& direction, float 
     return t;
 }
 
-bool SphereTouchesBox(const Vector3& centre, const Vector3& boxMin, float radius, const Vector3& boxMax)
-{
-    float distSq = 0.0f;
-    for (int i = 0; i < 3; ++i) {
-        const float c = Component(centre, i);
-        const float lo = Component(boxMin, i);
-        const float hi = Component(boxMax, i);
-        if (!(c >= lo)) distSq += (lo - c) * (lo - c);  // NaN lands here and touches nothing
-        else if (c > hi) distSq += (c - hi) * (c - hi);
-    }
-    return distSq <= radius * radius;
-}
-
 bool SegmentTouchesSphere(const Vector3& centre, const Vector3& start, float radius, const Vector3& direction,
                           float length)
 {

@@ -33,8 +33,19 @@ float RayOrientedCylinder(const Vector3& start, const Vector3& direction, float 
                           float radius, float halfHeight, Vector3* normal);
 
 // Grid predicates.
-// Squared distance from the centre to the box is at most radius squared.
-bool SphereTouchesBox(const Vector3& centre, const Vector3& boxMin, float radius, const Vector3& boxMax);
+// Squared distance from the centre to the box is at most radius squared (a
+// NaN centre touches nothing). Inline: every grid walk runs it per slot.
+inline bool SphereTouchesBox(const Vector3& centre, const Vector3& boxMin, float radius, const Vector3& boxMax)
+{
+    auto axis = [](float c, float lo, float hi) {
+        if (!(c >= lo)) return (lo - c) * (lo - c);
+        return c > hi ? (c - hi) * (c - hi) : 0.0f;
+    };
+    float distSq = axis(centre.x, boxMin.x, boxMax.x);
+    distSq += axis(centre.y, boxMin.y, boxMax.y);
+    distSq += axis(centre.z, boxMin.z, boxMax.z);
+    return distSq <= radius * radius;
+}
 // The segment enters (or starts inside) the sphere.
 bool SegmentTouchesSphere(const Vector3& centre, const Vector3& start, float radius, const Vector3& direction,
                           float length);

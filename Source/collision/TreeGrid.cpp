@@ -66,6 +66,22 @@ struct TreeGrid::Walk {
     Vector3 from, direction;    // Ray
     float length = 0.0f;
     float distance = kStartDistance;
+
+    // The slot's entry is a candidate: its mask meets the walk's and its sphere the walk's shape.
+    bool Takes(const TreeGridBlock& b, int slot) const
+    {
+        if (test == Test::All) return true;
+        if ((b.classMasks[slot] & mask) == 0) return false;
+        const TreeGridSphere& s = b.spheres[slot];
+        const Vector3 c(s.x, s.y, s.z);
+        switch (test) {
+        case Test::Box: return SphereTouchesBox(c, boxMin, s.radius, boxMax);
+        case Test::Sphere: return SpheresOverlap(c, centre, s.radius, radius);
+        case Test::Ray: return SegmentTouchesSphere(c, from, s.radius, direction, length);
+        case Test::All: break;
+        }
+        return true;
+    }
 };
 
 void TreeGrid::SetBlockPool(MemoryPool* pool) { s_blockPool = pool; }
@@ -156,6 +172,14 @@ void TreeGrid::DetachAll()
         }
         cells_[cell] = nullptr;
     }
+    for (int32_t& n : levelEntries_) n = 0;
+}
+
+int32_t TreeGrid::LevelOfCell(int32_t cell) const
+{
+    int32_t level = 0;
+    while (level + 1 < levelCount_ && cell >= levels_[level + 1].firstCell) ++level;
+    return level;
 }
 
 TreeGridBlock* TreeGrid::NewBlock()
@@ -207,8 +231,8 @@ bool TreeGrid::Insert(TreeGridObject* entry, const Vector3& centre, float sphere
     const float u = (centre.x - halfSize - origin_) * inverseExtent_;
     const float v = (centre.z - halfSize - origin_) * inverseExtent_;
     int32_t cell = 0;
+    int level = 0;
     if (u > 0.0f && u < 1.0f && v > 0.0f && v < 1.0f) {
-        int level = 0;
         float d = extent_ * 0.5f;
         while (size < d) {
             if (finestCellSize_ < d && level + 1 < levelCount_) {
@@ -244,6 +268,7 @@ bool TreeGrid::Insert(TreeGridObject* entry, const Vector3& centre, float sphere
     entry->block_ = head;
     entry->slot_ = slot;
     entry->cellIndex_ = cell;
+    ++levelEntries_[level];
     return true;
 }
 
@@ -272,6 +297,7 @@ void TreeGrid::Remove(TreeGridObject* entry)
         moved->slot_ = slot;
     }
     head->entries[last] = nullptr;
+    --levelEntries_[LevelOfCell(cell)];
     if (--head->count == 0) {
         cells_[cell] = head->next;
         FreeBlock(head);
@@ -286,8 +312,21 @@ bool TreeGrid::Move(TreeGridObject* entry, const Vector3& centre, float sphereDi
 
 bool TreeGrid::VisitCell(int32_t cell, Walk& walk)
 {
-    TreeGridBlock* head = cells_[cell];
+    const TreeGridBlock* head = cells_[cell];
     if (head == nullptr) return true;
+    if (head->next != nullptr) return VisitChain(head, cell, walk);
+    // One block: its candidates fit on the call stack.
+    TreeGridObject* found[TreeGridBlock::kSlots];
+    int count = 0;
+    for (int slot = 0; slot < head->count; ++slot)
+        if (walk.Takes(*head, slot)) found[count++] = head->entries[slot];
+    for (int i = 0; i < count; ++i)
+        if (!walk.callback(found[i], walk.context, &walk.distance)) return false;
+    return true;
+}
+
+bool TreeGrid::VisitChain(const TreeGridBlock* head, int32_t cell, Walk& walk)
+{
     uint64_t need = 0;
     for (const TreeGridBlock* b = head; b != nullptr; b = b->next) need += static_cast<uint32_t>(b->count);
 
@@ -302,27 +341,9 @@ bool TreeGrid::VisitCell(int32_t cell, Walk& walk)
     }
 
     uint64_t count = 0;
-    for (const TreeGridBlock* b = head; b != nullptr; b = b->next) {
-        for (int slot = 0; slot < b->count; ++slot) {
-            const TreeGridSphere& s = b->spheres[slot];
-            const Vector3 c(s.x, s.y, s.z);
-            bool take = true;
-            if (walk.test != Test::All) {
-                take = (b->classMasks[slot] & walk.mask) != 0;
-                if (take) {
-                    switch (walk.test) {
-                    case Test::Box: take = SphereTouchesBox(c, walk.boxMin, s.radius, walk.boxMax); break;
-                    case Test::Sphere: take = SpheresOverlap(c, walk.centre, s.radius, walk.radius); break;
-                    case Test::Ray:
-                        take = SegmentTouchesSphere(c, walk.from, s.radius, walk.direction, walk.length);
-                        break;
-                    case Test::All: break;
-                    }
-                }
-            }
-            if (take) found[count++] = b->entries[slot];
-        }
-    }
+    for (const TreeGridBlock* b = head; b != nullptr; b = b->next)
+        for (int slot = 0; slot < b->count; ++slot)
+            if (walk.Takes(*b, slot)) found[count++] = b->entries[slot];
     for (uint64_t i = 0; i < count; ++i)
         if (!walk.callback(found[i], walk.context, &walk.distance)) return false;
     return true;
@@ -330,8 +351,10 @@ bool TreeGrid::VisitCell(int32_t cell, Walk& walk)
 
 bool TreeGrid::WalkFirstCells(Walk& walk)
 {
-    for (int32_t cell = 0; cell < 5 && cell < cellCount_; ++cell)
-        if (!VisitCell(cell, walk)) return false;
+    if (levelEntries_[0] != 0 && !VisitCell(0, walk)) return false;
+    if (levelEntries_[1] != 0)
+        for (int32_t cell = 1; cell < 5; ++cell)
+            if (!VisitCell(cell, walk)) return false;
     return true;
 }
 
@@ -359,9 +382,12 @@ bool TreeGrid::VisitLevels(float minX, float minZ, float maxX, float maxZ, Walk&
     for (int level = levelCount_ - 1; level >= 2; --level) {
         const int32_t first = levels_[level].firstCell;
         const int32_t perSide = levels_[level].cellsPerSide;
-        for (int32_t row = row0 > 0 ? row0 - 1 : 0; row <= row1; ++row)
-            for (int32_t col = col0 > 0 ? col0 - 1 : 0; col <= col1; ++col)
-                if (!VisitCell(first + perSide * row + col, walk)) return false;
+        if (levelEntries_[level] != 0)
+            for (int32_t row = row0 > 0 ? row0 - 1 : 0; row <= row1; ++row)
+                for (int32_t col = col0 > 0 ? col0 - 1 : 0; col <= col1; ++col) {
+                    const int32_t cell = first + perSide * row + col;
+                    if (cells_[cell] != nullptr && !VisitCell(cell, walk)) return false;
+                }
         col0 >>= 1;
         col1 >>= 1;
         row0 >>= 1;
@@ -381,6 +407,10 @@ bool TreeGrid::QueryBoxLevels(const Vector3& boxMin, const Vector3& boxMax, Tree
                               TreeGridContext* context)
 {
     if (cells_ == nullptr || callback == nullptr) return true;
+    // A box with a NaN corner touches nothing.
+    if (std::isnan(boxMin.x) || std::isnan(boxMin.y) || std::isnan(boxMin.z) || std::isnan(boxMax.x) ||
+        std::isnan(boxMax.y) || std::isnan(boxMax.z))
+        return true;
     Walk walk(Test::Box, callback, context);
     walk.boxMin = boxMin;
     walk.boxMax = boxMax;
@@ -498,7 +528,13 @@ bool TreeGrid::QueryCorridor(float width, const Vector3& from, const Vector3& to
         return true;
     }
 
+    auto halve = [](int32_t k) { return k > 0 ? (k + 1) / 2 : (k < 0 ? (k - 1) / 2 : 0); };
     for (int level = levelCount_ - 1; level >= 1; --level) {
+        if (levelEntries_[level] == 0) {
+            bandX = halve(bandX);
+            bandZ = halve(bandZ);
+            continue;
+        }
         const Level& info = levels_[level];
         const int32_t n = info.cellsPerSide;
         const double side = info.cellSide;
@@ -550,7 +586,6 @@ bool TreeGrid::QueryCorridor(float width, const Vector3& from, const Vector3& to
             if (!visitBand(cx, cz)) return false;
         }
 
-        auto halve = [](int32_t k) { return k > 0 ? (k + 1) / 2 : (k < 0 ? (k - 1) / 2 : 0); };
         bandX = halve(bandX);
         bandZ = halve(bandZ);
     }

@@ -16,7 +16,9 @@
 //   grid.Move(&entry, newCentre, 2.0f * radius, 2.0f * gridRadius);
 //   grid.Remove(&entry);
 //
-// Walk order depends only on the order of inserts and removals. Cell blocks
+// Walk order depends only on the order of inserts and removals. Walks skip
+// the levels that hold no entry, and a cell of one block collects its
+// candidates on the call stack. Cell blocks
 // come from a MemoryPool ("TreeGridStack" unless another is selected with
 // TreeGrid::SetBlockPool before the grid is built); an insert that cannot get
 // a block is refused (false, debug line) and leaves the entry outside.
@@ -73,7 +75,8 @@ public:
     // Entries whose mask meets the context mask and whose sphere touches the
     // box (QueryBox) / overlaps the sphere / is reached by the segment.
     // Callbacks run per cell after the cell's candidates are collected, so a
-    // callback may remove entries of the cell being visited.
+    // callback may remove entries of the cell being visited. A box with a NaN
+    // corner finds nothing.
     bool QueryBox(const Vector3& boxMin, const Vector3& boxMax, TreeGridCallback callback, TreeGridContext* context);
     bool QueryBoxLevels(const Vector3& boxMin, const Vector3& boxMax, TreeGridCallback callback,
                         TreeGridContext* context);
@@ -102,12 +105,14 @@ private:
     struct Walk;
 
     bool VisitCell(int32_t cell, Walk& walk);
+    bool VisitChain(const TreeGridBlock* head, int32_t cell, Walk& walk);
     bool VisitLevels(float minX, float minZ, float maxX, float maxZ, Walk& walk);
     bool WalkFirstCells(Walk& walk);
     TreeGridBlock* NewBlock();
     void FreeBlock(TreeGridBlock* block);
     // Copies the slot's sphere and class back into the entry and marks it outside.
     static void Detach(TreeGridObject* entry, const TreeGridBlock& block, int32_t slot);
+    int32_t LevelOfCell(int32_t cell) const;
     void DetachAll();
 
     float extent_ = 1.0f;
@@ -119,6 +124,7 @@ private:
     int32_t cellCount_ = 0;
     TreeGridBlock** cells_ = nullptr;
     Level levels_[kMaxLevels] = {};
+    int32_t levelEntries_[kMaxLevels] = {};   // walks skip the levels that hold none
 
     MemoryPool* pool_ = nullptr;
     uint32_t blockLimit_ = 0;

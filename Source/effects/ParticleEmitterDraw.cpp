@@ -10,6 +10,7 @@
 #include "Graphics/scene/RedParticleRenderer.h"
 #include "Graphics/scene/SceneSettings.h"
 #include "Source/effects/ParticleEmitter.h"
+#include "Source/effects/ParticleDepthOrder.h"
 #include "Source/effects/ParticleEmitterClass.h"
 #include "Source/effects/ParticleEmitterInfoData.h"
 #include "Source/effects/ParticleEmitterObject.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr int kFrameBuffer = 128;
 constexpr int kMaxPerState = 127;
-constexpr int kMaxQueued = 300;
+constexpr int kMaxQueued = kMaxFarToNear;
 constexpr int kMaxNestedSteps = 64;
 constexpr uint32_t kWholeRect = RedParticleRenderer::kWholeTexture;
 
@@ -117,33 +118,6 @@ bool Add(int32_t kind, const Vector3& p, uint32_t colour, float size, float extr
     if (!RedParticleRenderer::AddParticle(kind, p, colour, size, extra, rect, a, b)) return false;
     ++s_drawn;
     return true;
-}
-
-// The queue's order, far to near: a stable radix sort of the depths' bits (positive floats order as integers),
-// walked from the far end, so billboards of equal depth go later-queued first.
-void SortFarToNear(const uint32_t* depthBits, int count, uint16_t* order) {
-    uint16_t scratch[kMaxQueued];
-    uint16_t* from = order;
-    uint16_t* to = scratch;
-    uint32_t all = 0, common = ~0u;
-    for (int i = 0; i < count; ++i) {
-        from[i] = static_cast<uint16_t>(i);
-        all |= depthBits[i];
-        common &= depthBits[i];
-    }
-    for (int shift = 0; shift < 32; shift += 8) {
-        if ((((all ^ common) >> shift) & 0xFFu) == 0) continue;   // every key has this byte
-        uint32_t offsets[257] = {};
-        for (int i = 0; i < count; ++i) ++offsets[((depthBits[i] >> shift) & 0xFFu) + 1];
-        for (int b = 0; b < 256; ++b) offsets[b + 1] += offsets[b];
-        for (int i = 0; i < count; ++i) {
-            const uint16_t item = from[i];
-            to[offsets[(depthBits[item] >> shift) & 0xFFu]++] = item;
-        }
-        std::swap(from, to);
-    }
-    if (from != order) std::copy(from, from + count, order);
-    std::reverse(order, order + count);
 }
 
 // Draws the queued billboards far to near.

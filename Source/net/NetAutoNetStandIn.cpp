@@ -1,18 +1,22 @@
-// Stand-in for the autonet driver until the front-end screens exist: it runs the steps the screens would (the host lobby of the autonet game, or the automatic join of a client) and reports in the log.
+// Stand-in for the autonet driver until the front-end screens exist: it runs the steps the screens would (the host lobby of the autonet game, or the automatic join of a client), launches the mission once the lobby holds the autonet player count (a client once the host launched), and reports in the log.
 #include "Source/net/NetAutoNet.h"
 
 #include <arpa/inet.h>
 #include <strings.h>
 
+#include "Source/core/MissionListServices.h"
 #include "Source/core/MissionSession.h"
 #include "Source/net/LobbyMessages.h"
 #include "Source/net/LobbySessionState.h"
 #include "Source/net/NetFindGame.h"
 #include "Source/net/NetHostGame.h"
 #include "Source/net/NetJoinGame.h"
+#include "Source/net/NetLatency.h"
+#include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionFlow.h"
+#include "Source/net/NetSessionGlue.h"
 #include "Source/net/NetSessionSteps.h"
 #include "Source/net/NetSettings.h"
 #include "Source/net/NetTransport.h"
@@ -24,9 +28,10 @@ namespace {
 struct Driver {
     bool started = false;
     bool stopped = false;
-    bool readyLogged = false;
 };
 Driver s_driver;
+bool s_cableCheck = false;
+bool (*s_cableIn)() = nullptr;
 
 void Start() {
     s_driver.started = true;
@@ -50,15 +55,24 @@ void Start() {
     g_netHostGame = CreateNetHostGame();
 }
 
+// The shell leaves for the mission: the launch step of its level load takes the session over.
+void Launch() {
+    s_driver.stopped = true;
+    if (IsShellStateCurrent()) RequestMissionState();
+}
+
 void Host() {
     if (g_netHostGame == nullptr) return;
     g_netHostGame->Update();
-    // Logged each time the lobby becomes ready (a player may leave and another come).
     const int confirmed = g_netHostGame->GetConfirmedCount();
     const bool ready = g_netHostGame->CanLaunch() && confirmed >= GetAutoNetPlayerCount();
-    if (ready && !s_driver.readyLogged)
-        SK_LOG(LOG_INFORM, "lobby: ready to launch (%d players)", confirmed);
-    s_driver.readyLogged = ready;
+    if (!ready) return;
+    SK_LOG(LOG_INFORM, "lobby: ready to launch (%d players)", confirmed);
+    // The lobby goes without leaving: its connections and keys carry over to the launch.
+    delete g_netHostGame;
+    g_netHostGame = nullptr;
+    SK_LOG(LOG_INFORM, "lobby: launching %s", GetNetMissionName());
+    Launch();
 }
 
 bool NameMatches(CNetFindGame* finder) {
@@ -70,6 +84,11 @@ bool NameMatches(CNetFindGame* finder) {
 void Join() {
     if (g_netJoinGame != nullptr) {
         g_netJoinGame->Update();
+        if (!g_netJoinGame->IsLaunched()) return;
+        // Deleted without leaving: the connection to the host carries over to the launch.
+        delete g_netJoinGame;
+        g_netJoinGame = nullptr;
+        Launch();
         return;
     }
     if (g_netFindGame == nullptr) {
@@ -110,6 +129,15 @@ void UpdateAutoNet() {
         NetAdvanceClock(true);
         PollOnlineServices();
     }
+    if (s_cableCheck && !(s_cableIn != nullptr ? s_cableIn() : IsNetCableIn())) {
+        if (IsInShell()) {
+            ReportNoConnection();
+        } else {
+            NetQuitToShell(GetNetTick());
+            // The direct mode's text is the shell's own no-cable error.
+            SetNetError(NetUsesDirectSockets() ? "xlive.errors.nocable_syslink" : "common.mp.errors.nocable", 9);
+        }
+    }
     if (!IsAutoNetEnabled()) return;
     if (!IsInShell()) {
         s_driver.stopped = true;
@@ -125,3 +153,8 @@ void UpdateAutoNet() {
 }
 
 void ResetAutoNetDriver() { s_driver = Driver{}; }
+
+void SetAutoNetCableCheck(bool on, bool (*cableIn)()) {
+    s_cableCheck = on;
+    s_cableIn = cableIn;
+}

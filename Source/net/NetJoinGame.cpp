@@ -6,6 +6,7 @@
 #include "Source/control/OvInputManager.h"
 #include "Source/core/MissionListServices.h"
 #include "Source/net/BitStream.h"
+#include "Source/net/LaunchMessages.h"
 #include "Source/net/LobbyMessages.h"
 #include "Source/net/LobbySessionState.h"
 #include "Source/net/NetFindGame.h"
@@ -31,6 +32,7 @@ constexpr int kSlots = 64;
 constexpr float kSilenceWithoutSlot = 60.0f;
 constexpr float kSilenceWithSlot = 15.0f;
 constexpr float kLeaveWait = 5.0f;
+constexpr float kLaunchAckEvery = 0.2f;
 
 uint64_t Bit(int slot) { return uint64_t{1} << slot; }
 
@@ -183,15 +185,34 @@ void CNetJoinGame::Update() {
             SendJoinRequest();
         }
     } else if (now >= nextSend_) {
-        ++attempts_;
-        nextSend_ = now + (leaving_ ? 0.2f : (!files_.IsFinished() ? 0.05f : GapBefore(attempts_ + 1)));
-        SendJoinerInfo();
+        if (launched_ || (HasServerLaunched() && files_.IsFinished())) {
+            nextSend_ = now + kLaunchAckEvery;
+            SendLaunchSignal(kLaunchAckType);
+        } else {
+            ++attempts_;
+            nextSend_ = now + (leaving_ ? 0.2f : (!files_.IsFinished() ? 0.05f : GapBefore(attempts_ + 1)));
+            SendJoinerInfo();
+        }
     }
 
     ReadJoinAnswers();
     ReadSessionStates();
-    // Launch infos and game updates belong to the launch and the game, which come later.
-    while (NetPacket* p = NetTakePacket(8)) FreeNetPacket(p);
+    // The host's launch, only while holding a slot: the first since the last session state is taken over.
+    while (NetPacket* p = NetTakePacket(kLaunchInfoType)) {
+        if (!launched_ && GetLocalPlayerSlot(0) >= 0 && !failed_) {
+            BitStream info;
+            info.PushBack(p);
+            info.BeginRead();
+            LaunchInfo launch;
+            ReadLaunchInfo(info, &launch);
+            info.FreePackets();
+            ApplyLaunchInfo(launch);
+            SK_LOG(LOG_INFORM, "join: the host launches %s", GetNetMissionName());
+            launched_ = true;
+            continue;
+        }
+        FreeNetPacket(p);
+    }
     while (NetPacket* p = NetTakePacket(12, 9)) {
         FreeNetPacket(p);
         NetResetPeer(kNetHostPeer);

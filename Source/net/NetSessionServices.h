@@ -35,6 +35,7 @@ uint32_t GetNetErrorBoxAcknowledgements(bool* lastFlag);
 bool GetAutoAssignTeams();
 void SetAutoAssignTeams(bool on);
 void SetConfiguredAutoAssignTeams(bool on);
+bool GetConfiguredAutoAssignTeams();
 void RestoreTeamAutoAssign();
 
 // The pending network and join errors of the session flow (null: none) and

@@ -33,10 +33,6 @@ uint32_t GetNetErrorBoxAcknowledgements(bool* lastFlag) {
     if (lastFlag != nullptr) *lastFlag = s_lastErrorBoxFlag;
     return s_errorBoxAcknowledgements;
 }
-void RunNetLaunchGame(bool) {}
-void CreateNetLoadGame(bool) {}
-bool NetHasLoadGame() { return false; }
-bool NetLoadGameComplete() { return true; }
 void CreateNetPostLoadGame(bool) {}
 void ClearNetPostLoadGames() {}
 
@@ -93,6 +89,7 @@ void SetAiRandomSeed(uint32_t seed) { s_aiSeed = seed; }
 bool GetAutoAssignTeams() { return s_autoAssignTeams; }
 void SetAutoAssignTeams(bool on) { s_autoAssignTeams = on; }
 void SetConfiguredAutoAssignTeams(bool on) { s_configuredAutoAssign = on; }
+bool GetConfiguredAutoAssignTeams() { return s_configuredAutoAssign; }
 void RestoreTeamAutoAssign() { s_autoAssignTeams = s_configuredAutoAssign; }
 
 

@@ -1,4 +1,4 @@
-// Stand-in for the networked tick loops (client updates, control collection, rewind): their offline branches are real; networked, the local tick advances, the host runs one tick per local tick without collecting controls, sends the game updates and a client reads them.
+// Stand-in for the networked tick loops (client updates, control collection, rewind): their offline branches are real; networked, the local tick advances, the host runs one tick per local tick without collecting controls, sends the game updates and a client reads them. Both sides step the load step until it is done.
 #include "Source/net/NetTickLoop.h"
 
 #include "Source/net/BitStream.h"
@@ -7,6 +7,7 @@
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionServices.h"
 #include "Source/net/NetTickCode.h"
 #include "Source/net/NetTransport.h"
 #include "Source/net/PlayerInput.h"
@@ -39,6 +40,8 @@ void NetClientStepTicks(int n) {
 void NetClientReceive() {
     if (!IsNetworkGame() || IsNetParticipant()) return;
     NetReceivePending();
+    // The load step runs until every player has loaded (deleted once done).
+    if (NetHasLoadGame() && !NetLoadGameComplete()) return;
     BitStream newest;
     BitStream next;
     int32_t newestTick = -1;
@@ -70,7 +73,10 @@ uint32_t NetGetLastHostTickHeard() { return s_lastHostTickHeard; }
 void NetSetLastHostTickHeard(uint32_t tick) { s_lastHostTickHeard = tick; }
 
 void NetHostReceive() {}
-void NetHostSend() { NetHostSendClientUpdates(); }
+void NetHostSend() {
+    NetHostSendClientUpdates();
+    NetLoadGameComplete();   // the load step's update; deleted once done
+}
 int GetHostTicksPerFrame() { return 4; }
 
 bool NetBeginHostTick() {

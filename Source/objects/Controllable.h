@@ -234,6 +234,8 @@ public:
         return controlKind_ == kControlSelf || (controlKind_ == kControlContainer && occupant_ == this);
     }
     bool IsRemoteKind() const { return controlKind_ == kControlRemote; }
+    // A vehicle's seat or an object that is its own container (the AI's vehicle test).
+    bool IsVehicleKind() const { return controlKind_ == kControlSeat || controlKind_ == kControlContainer; }
     // The character's remote-controlled object, else its vehicle, when that is another controllable.
     Controllable* GetOtherControlled() const;
     // To the occupant (when another one) first, then to a unit controller's control state.

@@ -1,5 +1,7 @@
 // EntityFlyer: a vehicle that flies. What riders and boarding soldiers read of
-// it is its flight state: 2 while it flies (no one boards then).
+// it is its flight state: 2 while it flies (no one boards then); the AI reads
+// its class's footprint (the collision box's width along x and length along
+// z, -1 while unknown) and the planning layer of its path requests.
 //
 //   if (v->IsKindOf(EntityFlyer::kTypeId) && static_cast<EntityFlyer*>(v)->IsFlying()) ...
 //
@@ -38,9 +40,19 @@ class EntityFlyer : public GameObject {
     uint32_t GetFlyerClassFlags() const { return classFlags_; }
     void SetFlyerClassFlags(uint32_t flags) { classFlags_ = flags; }
     bool HasShortOutOfBoundsCountdown() const { return (classFlags_ & kClassShortOutOfBounds) != 0; }
+    float GetClassFootprintWidth() const { return footprintWidth_; }
+    float GetClassFootprintLength() const { return footprintLength_; }
+    // The layer its path requests plan in (0 unless set).
+    int32_t GetPlanningLayer() const { return planningLayer_; }
+    void SetPlanningLayer(int32_t layer) { planningLayer_ = layer; }
+    // Sizes that are not finite or not above 0 count -1 (unknown).
+    void SetClassFootprint(float width, float length);
 
 private:
     int32_t flightState_ = kFlightLanded;
     uint32_t stateFlags_ = 0;
     uint32_t classFlags_ = 0;
+    int32_t planningLayer_ = 0;
+    float footprintWidth_ = -1.0f;
+    float footprintLength_ = -1.0f;
 };

@@ -1,6 +1,8 @@
-// Stand-in for the flyer until vehicles are built: a plain game object that keeps the flight state and flags it is given
-// (it never takes off by itself; the script's take-off and landing switch the state at once).
+// Stand-in for the flyer until vehicles are built: a plain game object that keeps the flight state, flags and class
+// footprint it is given (it never takes off by itself; the script's take-off and landing switch the state at once).
 #include "Source/vehicles/EntityFlyer.h"
+
+#include <cmath>
 
 #include "Source/collision/CollisionClass.h"
 #include "Source/vehicles/VehicleLevelServices.h"
@@ -13,6 +15,12 @@ void EntityFlyer::TakeOff() { flightState_ = kFlightFlying; }
 void EntityFlyer::Land() { flightState_ = kFlightLanded; }
 void EntityFlyer::InitAsFlying() { flightState_ = kFlightFlying; }
 void EntityFlyer::InitAsLanded() { flightState_ = kFlightLanded; }
+
+void EntityFlyer::SetClassFootprint(float width, float length) {
+    auto size = [](float v) { return std::isfinite(v) && v > 0.0f ? v : -1.0f; };
+    footprintWidth_ = size(width);
+    footprintLength_ = size(length);
+}
 
 bool IsFlyerFlaggedOutOfBounds(const GameObject* object) {
     return object != nullptr && object->IsKindOf(EntityFlyer::kTypeId) &&

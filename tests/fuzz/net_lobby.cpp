@@ -1,7 +1,7 @@
 // Fuzz target: the lobby messages as the host lobby, the joiner and the
 // finder read them from their game socket. Byte 0 picks the side (even: a
 // host lobby with a local player reading join requests and joiner infos;
-// odd: a joiner of a listed session reading join answers and session states,
+// odd: a joiner of a listed session reading join answers, session states and launch infos,
 // and its finder reading details replies); the rest is a list of datagrams,
 // each a length byte and that many bytes (the first of them is the type),
 // all from 127.0.0.1:40000. Nothing may crash; names stay terminated,

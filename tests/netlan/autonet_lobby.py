@@ -4,9 +4,10 @@
   host:   skirmora2 +norender +nosound /autonet dedicated /lan /gamename tstlan /playercount 1 tst1
   client: skirmora2 +norender +nosound /autonet client /lan /gamename tstlan /name alice
 
-The host logs the join and that it may launch, the client its slot; with
-differing passwords the client logs the password error. Each pair runs at
-most 20 s. Usage: autonet_lobby.py SKIRMORA2 WORKDIR (the folder with data/).
+The host logs the join and that it may launch, the client its slot; then
+both pass the launch (the client acknowledges the host's launch info) and
+the load (every player loaded) into the mission. With differing passwords
+the client logs the password error. Each pair runs at most 60 s. Usage: autonet_lobby.py SKIRMORA2 WORKDIR (the folder with data/).
 """
 import os
 import re
@@ -51,12 +52,12 @@ class Game:
                 self.p.wait()
 
     def text(self):
-        return "\n".join(l for l in self.lines if re.search(r"lobby:|join:|autonet:|FATAL|ERROR", l))
+        return "\n".join(l for l in self.lines if re.search(r"lobby:|join:|launch:|load:|autonet:|FATAL|ERROR", l))
 
 
 def pair(host_extra, client_extra, host_wants, client_wants):
     with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
-        deadline = time.monotonic() + 20
+        deadline = time.monotonic() + 60
         host = Game(HOST + host_extra, a)
         ok = host.wait_for("lobby: hosting \"tstlan\" (tst1) on port", deadline)
         client = Game(CLIENT + client_extra, b)
@@ -69,7 +70,9 @@ def pair(host_extra, client_extra, host_wants, client_wants):
         return ok
 
 
-ok = pair([], [], ["lobby: slot 0 joined: alice", "lobby: slot 0 confirmed", "lobby: ready to launch (1 players)"],
-          ["join: found \"tstlan\" at ", "join: joined as slot 0"])
+ok = pair([], [], ["lobby: slot 0 joined: alice", "lobby: slot 0 confirmed", "lobby: ready to launch (1 players)",
+                   "lobby: launching tst1", "launch: every player acknowledged", "load: every player loaded"],
+          ["join: found \"tstlan\" at ", "join: joined as slot 0", "join: the host launches tst1",
+           "launch: the host heard this player; loading tst1", "load: every player loaded; the game starts at tick"])
 ok = pair(["/password", "right"], ["/password", "wrong"], [], ["join: failed: ifs.mp.joinerrors.password"]) and ok
 sys.exit(0 if ok else 1)

@@ -302,6 +302,49 @@ TEST_F(ParticleGeometryTest, BeamsDrawAHeadAndABodyOrACap) {
 // Distortion batches draw 36-byte vertices whose normals sit a distance
 // beyond each corner, with the particle shader's screen projection; while
 // distortion is off they are emptied unseen.
+// Every byte a flush writes for a mixed batch (billboards of both kinds at
+// many rotations, including none, negative and past a turn; trails; beams;
+// oriented quads) and a distortion batch, against a digest taken from the
+// scalar vertex code: the batch loops must stay bit for bit the same.
+TEST_F(ParticleGeometryTest, AMixedBatchWritesTheSameBytes) {
+    SetScreenDistortionEnabled(true);
+    camera_.SetMatrix(Matrix4(0.8f, 0, -0.6f, 0, 0, 1, 0, 0, 0.6f, 0, 0.8f, 0, 3, 2, 1, 1));
+    uint32_t digest = 0x811C9DC5u;
+    const auto mix = [&digest](const void* data, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < n; ++i) digest = (digest ^ b[i]) * 16777619u;
+    };
+    const int32_t modes[2] = {R::kBlended, R::kDistortion};
+    for (int32_t mode : modes) {
+        ASSERT_NE(R::BeginBatch(HashName("tst_mixed"), mode, kDrawNow), nullptr);
+        R::SetBatchParams(0.25f, 0);
+        for (int k = 0; k < 180; ++k) {
+            const float f = static_cast<float>(k);
+            const Vector3 p(std::sin(f) * 5.0f, f * 0.05f - 4.0f, -10.0f - std::cos(f * 0.7f) * 4.0f);
+            const uint32_t colour = 0x01000000u * static_cast<uint32_t>(k) + 0x00102030u * static_cast<uint32_t>(k % 7);
+            const uint32_t rect = 0x01020304u * static_cast<uint32_t>(k % 13);
+            const float rotations[6] = {0.0f, 37.0f, -301.0f, 640.0f, 1e9f, 0.125f};
+            int32_t kind = R::kBillboard;
+            switch (k % 16) {
+                case 5: kind = R::kBillboardB; break;
+                case 7: kind = R::kTrailStart; break;
+                case 8: case 9: kind = R::kTrailPoint; break;
+                case 10: kind = R::kTrailEnd; break;
+                case 11: kind = R::kBeamStart; break;
+                case 12: kind = R::kBeam; break;
+                case 13: kind = R::kOrientedQuad; break;
+                default: break;
+            }
+            ASSERT_TRUE(R::AddParticle(kind, p, colour, 0.5f + 0.01f * f, rotations[k % 6], rect,
+                                       Vector3(0.6f, 0, 0.8f), Vector3(0, 1, 0)));
+        }
+        const Drawn d = FlushAndRead();
+        ASSERT_GT(d.triangles, 200u);
+        for (const auto& t : d.tris) mix(t.data(), sizeof(t));
+    }
+    EXPECT_EQ(digest, 0x203DEEBDu);
+}
+
 TEST_F(ParticleGeometryTest, DistortionBatchesCarryTheirSamplePoints) {
     ASSERT_NE(R::BeginBatch(HashName("tst_haze"), R::kDistortion, kDrawNow), nullptr);
     R::SetBatchParams(0.5f, 7);

@@ -13,16 +13,21 @@
 #include "Source/ai/AIUtil.h"
 #include "Source/ai/AiFireServices.h"
 #include "Source/ai/AiLevelServices.h"
+#include "Source/ai/ControllerAIServices.h"
 #include "Source/ai/TeamUnitServices.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/core/MissionSession.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/Team.h"
 #include "Source/objects/TestControllable.h"
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/CommandPostClass.h"
 #include "Source/posts/PostLevelServices.h"
+#include "Source/soldier/EntitySoldierClass.h"
+#include "Source/vehicles/EntityFlyer.h"
+#include "Source/vehicles/EntityHover.h"
 #include "base/MemoryPool.h"
 #include "support/CollisionTestWorld.h"
 
@@ -101,6 +106,126 @@ TEST_F(AIUtilities, KindIndicesTestTheArmedBuildingBeforeTheBuilding) {
     EXPECT_EQ(SafeNormalize(Vector3(0, 0, 0)), Vector3(1, 0, 0));
 }
 
+TEST_F(AIUtilities, ArrivalRadiiAndPlanningLayersFollowTheKindAndTheVehicle) {
+    EntityHover hover(cls.get(), EntityDesc{});
+    EntityFlyer flyer(cls.get(), EntityDesc{});
+    auto soldier = At(Vector3(0, 0, 0));
+    auto walker = At(Vector3(0, 0, 0), "EntityWalker");
+    auto fakeHover = At(Vector3(0, 0, 0), "EntityHover");   // answers the type id only
+    struct Case {
+        const char* what;
+        const GameObject* object;
+        float hoverDepth, flyerLength;
+        float arrival, steering;
+    } cases[] = {
+        {"a soldier", soldier.get(), -1, -1, 0.5f, 1.0f},
+        {"a walker", walker.get(), -1, -1, 4.0f, 1.0f},
+        {"a hover 9 m long", &hover, 9.0f, -1, 4.5f, 4.5f},
+        {"a hover of unknown length", &hover, -1, -1, 4.0f, 1.0f},
+        {"a hover of a length that is not finite", &hover, NAN, -1, 4.0f, 1.0f},
+        {"an object answering to the hover's type only", fakeHover.get(), 9.0f, -1, 4.0f, 1.0f},
+        {"a flyer 14 m long", &flyer, -1, 14.0f, 4.0f, 3.5f},
+        {"a flyer of unknown length", &flyer, -1, -1, 4.0f, 1.0f},
+        {"no object", nullptr, -1, -1, 0.5f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hover.SetClassFootprint(3.0f, c.hoverDepth);
+        flyer.SetClassFootprint(3.0f, c.flyerLength);
+        EXPECT_FLOAT_EQ(GetArrivalRadius(c.object), c.arrival);
+        EXPECT_FLOAT_EQ(GetSteeringScale(c.object), c.steering);
+    }
+    hover.SetPlanningLayer(2);
+    flyer.SetPlanningLayer(3);
+    EXPECT_EQ(GetPlanningLayer(&hover), 2);
+    EXPECT_EQ(GetPlanningLayer(&flyer), 3);
+    EXPECT_EQ(GetPlanningLayer(fakeHover.get()), 0);
+    EXPECT_EQ(GetPlanningLayer(soldier.get()), 0);
+}
+
+TEST_F(AIUtilities, PlanningRadiiOfHoversWalkersAndOthers) {
+    CreateTeams();
+    Team::GetByIndex(3)->SetSideId(4);
+    auto radiusOf = [&](GameObject& o, float bound, int team) {
+        o.SetBoundRadius(bound);
+        o.SetTeam(team);
+        return GetPlanningRadius(&o);
+    };
+    GameObjectClass hoverClass(HashName("tst_hover")), walkerClass(HashName("tst_walker")),
+        soldierClass(HashName("tst_trooper"));
+    EntityHover hover(&hoverClass, EntityDesc{});
+    hover.SetClassFootprint(6.0f, 8.0f);
+    EXPECT_FLOAT_EQ(radiusOf(hover, 3.0f, 1), 5.0f) << "half the footprint's diagonal";
+    hover.SetClassFootprint(-1.0f, -1.0f);
+    EXPECT_FLOAT_EQ(radiusOf(hover, 3.0f, 1), 3.0f * std::sqrt(2.0f)) << "half the bounds' flat diagonal";
+    KindObject walker(&walkerClass, "EntityWalker");
+    EXPECT_FLOAT_EQ(radiusOf(walker, 2.0f, 3), 2.0f * std::sqrt(2.0f)) << "a walker of side 4: a half";
+    EXPECT_EQ(walkerClass.planningRadius, 0.0f) << "and not kept";
+    EXPECT_FLOAT_EQ(radiusOf(walker, 2.0f, 1), std::sqrt(2.0f)) << "a walker of another side: a quarter";
+    EXPECT_FLOAT_EQ(walkerClass.planningRadius, std::sqrt(2.0f)) << "kept in the class";
+    EXPECT_FLOAT_EQ(radiusOf(walker, 8.0f, 3), std::sqrt(2.0f)) << "the class's radius holds from then on";
+    KindObject soldier(&soldierClass, "EntitySoldier");
+    soldierClass.planningRadius = 0.7f;
+    EXPECT_FLOAT_EQ(radiusOf(soldier, 2.0f, 1), 0.7f) << "a class radius above 0";
+    EXPECT_FLOAT_EQ(GetPlanningRadius(nullptr), 0.5f);
+    DestroyTeams();
+}
+
+TEST_F(AIUtilities, HostileTargetsAreLivingDestructibleEnemies) {
+    CreateTeams();
+    GameObject::SetTeamRelation(1, 2, -1);
+    GameObject::SetTeamRelation(1, 1, 1);
+    GameObjectClass indestructible(HashName("tst_rock"));   // no maximum health: FLT_MAX
+    auto self = At(Vector3(0, 0, 0));
+    self->SetTeam(1);
+    struct Case {
+        const char* what;
+        GameObjectClass* cls;
+        int team;
+        bool kill, hostile;
+    } cases[] = {
+        {"a living enemy", cls.get(), 2, false, true},
+        {"a friend", cls.get(), 1, false, false},
+        {"a dead enemy", cls.get(), 2, true, false},
+        {"an enemy of a class without a finite maximum health", &indestructible, 2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KindObject other(c.cls, "EntitySoldier");
+        other.SetTeam(c.team);
+        other.SetDisguiseTeam(c.team);
+        if (c.kill) other.SetHealth(0.0f, true);
+        EXPECT_EQ(IsHostileTarget(self.get(), &other), c.hostile);
+    }
+    EXPECT_FALSE(IsHostileTarget(self.get(), nullptr));
+    DestroyTeams();
+}
+
+TEST_F(AIUtilities, ClassKindsAreTheRolesTheSoldierClassesRead) {
+    EntitySoldierClass root(HashName("soldier"));
+    struct Case {
+        const char* role;   // the class file's role word; null: a class that is not a soldier's
+        bool kind0, kind1;
+    } cases[] = {{"scout", true, false}, {"assault", false, true}, {"pilot", false, false},
+                 {"unheard_of", false, false}, {nullptr, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.role != nullptr ? c.role : "a plain class");
+        std::unique_ptr<EntityClass> derived;
+        GameObjectClass* objectClass = cls.get();
+        if (c.role != nullptr) {
+            derived.reset(root.CreateDerivedClass(HashName("tst_trooper")));
+            ASSERT_NE(derived, nullptr);
+            ASSERT_TRUE(derived->SetProperty(0x54a7aedfu, c.role));
+            objectClass = static_cast<EntitySoldierClass*>(derived.get());
+        }
+        KindObject unit(objectClass, "EntitySoldier");
+        EXPECT_EQ(IsClassKind0(&unit), c.kind0);
+        EXPECT_EQ(IsClassKind1(&unit), c.kind1);
+    }
+    EXPECT_FALSE(IsClassKind0(nullptr));
+    EXPECT_FALSE(IsClassKind1(nullptr));
+}
+
 TEST_F(AIUtilities, ASoldierBehindTheViewerIsSeenWithinTenMetres) {
     auto viewer = At(Vector3(0, 0, 0));   // facing +z
     struct Case {
@@ -114,6 +239,16 @@ TEST_F(AIUtilities, ASoldierBehindTheViewerIsSeenWithinTenMetres) {
         EXPECT_EQ(IsInViewCone(viewer.get(), other.get(), &d2), c.seen) << c.at.x << " " << c.at.z;
         EXPECT_FLOAT_EQ(d2, D3DXVec3LengthSq(&c.at));
     }
+    // The cone takes the object's aim point: 10.5 m behind, its aim point 1 m nearer.
+    GameObjectClass aimed(HashName("tst_aimed"));
+    aimed.partPoint = Vector3(0, 0, 1);
+    KindObject other(&aimed, "EntitySoldier");
+    Matrix4 m = Matrix4::Identity();
+    m.Row(3) = Vector3(0, 0, -10.5f);
+    other.SetMatrix(m);
+    float d2 = -1.0f;
+    EXPECT_TRUE(IsInViewCone(viewer.get(), &other, &d2));
+    EXPECT_FLOAT_EQ(d2, 9.5f * 9.5f);
 }
 
 TEST_F(AIUtilities, APostOnAMovingHostIsReachedWithinThirtyMetresOnABuildingTen) {

@@ -21,6 +21,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/objects/ButtonState.h"
 #include "Source/objects/TestControllable.h"
+#include "Source/vehicles/EntityHover.h"
 #include "support/CollisionTestWorld.h"
 
 namespace {
@@ -132,6 +133,33 @@ TEST_F(Follow, StuckReportsAndAFlyerRunsNoCheck) {
         }
         units_.back()->ClearController();
     }
+}
+
+TEST_F(Follow, AHoverArrivesWithinHalfItsClassLength) {
+    // A hover 12 m long: its last node counts as reached within 6 m.
+    EntityHover hover(cls.get(), EntityDesc{});
+    hover.SetClassFootprint(5.0f, 12.0f);
+    Place(&hover, Vector3(0, 0, 0));
+    auto c = std::make_unique<TestControllable>();
+    c->entity = &hover;
+    auto* w = new (std::nothrow) Walker(c.get());
+    c->SetController(w, true);
+    units_.push_back(std::move(c));
+    AIPath* p = Path({{Vector3(0, 0, 20), 0}, {Vector3(0, 0, 40), 0}});
+    w->GetControl().FollowPath(p);
+    p->Release();
+    int steps = 0;
+    while (w->GetControl().IsNavigating() && steps < 400) {
+        Step(w, 0.1f, 3.0f);
+        ++steps;
+    }
+    ASSERT_LT(steps, 400);
+    const Vector3 at = Position(&hover);
+    const float left = std::hypot(at.x, at.z - 40.0f);
+    EXPECT_LT(left, 6.0f);
+    EXPECT_GT(left, 5.0f) << "it stops as soon as it is within 6 m, not at the 4 m of a vehicle of unknown length";
+    EXPECT_EQ(w->Count(11), 1) << "the normal finish is told";
+    units_.back()->ClearController();
 }
 
 TEST_F(Follow, SplicedPathsLoseTheirOldestNodesNeverTheCurrent) {

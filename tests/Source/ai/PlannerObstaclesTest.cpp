@@ -193,6 +193,76 @@ TEST_F(PlannerObstacles, EntitiesBarriersMovingOnlyAndClients) {
     SetNetGamePending(false);
 }
 
+// The straight-way test through the grid answers what testing every obstacle
+// answers: obstacles on every grid level with edges and centres on cell edges
+// (32 m cells over +-1024 m), segments along cell edges, across the grid's
+// edge, outside it, of zero length and not finite, and a seeded field.
+TEST_F(PlannerObstacles, SegmentsThroughTheGridMatchTestingEveryObstacle) {
+    const ObstacleExclusion none;
+    SetWorldExtent(1024);
+    std::vector<Obstacle*> all;
+    const float halves[] = {0.5f, 4.0f, 16.0f, 40.0f, 100.0f, 240.0f};
+    int tag = 1000;
+    for (float h : halves)
+        for (float x : {-1024.0f, -32.0f, 0.0f, 32.0f, 64.0f + h, 1000.0f})
+            if (Obstacle* o = Barrier(x, 2.0f * x + 3.0f * h, h, 0.5f * h, 0x1F, "edge"))
+                all.push_back(o), o->SetTag(++tag);
+    ASSERT_EQ(all.size(), 36u);
+    uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int i = 0; i < 300; ++i) {
+        const Vector3 size(0.5f + 3.0f * next(), 1.0f, 0.5f + 3.0f * next());
+        if (Obstacle* o = CreateBarrierObstacle(At(next() * 2200.0f - 1100.0f, next() * 2200.0f - 1100.0f, 90.0f * next()),
+                                                Vector4(size, D3DXVec3Length(&size)), 0x1F, 5000 + i))
+            all.push_back(o);
+    }
+    auto againstAll = [&](const Vector3& a, const Vector3& b, float r) {
+        const ObstacleSegment seg = ObstacleSegment::Make(a, b);
+        for (const Obstacle* o : all)
+            if (o->Blocks(0x1) && o->IntersectSegment(seg, r, nullptr, nullptr, nullptr, nullptr)) return true;
+        return false;
+    };
+    struct Case {
+        const char* what;
+        Vector3 a, b;
+    } cases[] = {
+        {"along a cell edge", {32, 0, -300}, {32, 0, 300}},
+        {"along the grid's low edge", {-1024, 0, -1024}, {-1024, 0, 1024}},
+        {"corner to corner of a cell", {0, 0, 0}, {32, 0, 32}},
+        {"across many cell edges", {-500, 0, -1000}, {500, 0, 1000}},
+        {"straddling the far edge", {1000, 0, 2000}, {1100, 0, 2100}},
+        {"outside the grid", {1100, 0, -50}, {1200, 0, 50}},
+        {"below the origin", {-1300, 0, -1300}, {-1100, 0, -1100}},
+        {"from outside to inside", {-2000, 0, -2000}, {0, 0, 0}},
+        {"a short one on a corner", {32, 0, 64}, {32.02f, 0, 64}},
+    };
+    for (const Case& c : cases)
+        for (float r : {0.0f, 0.5f, 3.0f}) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(IsSegmentBlocked(c.a, c.b, r, 0x1, none, false), againstAll(c.a, c.b, r)) << "radius " << r;
+        }
+    int blocked = 0;
+    for (int i = 0; i < 400; ++i) {
+        const Vector3 a(next() * 2300.0f - 1150.0f, 0.0f, next() * 2300.0f - 1150.0f);
+        const Vector3 b(a.x + 400.0f * next() - 200.0f, 0.0f, a.z + 400.0f * next() - 200.0f);
+        const bool expected = againstAll(a, b, 0.5f);
+        blocked += expected ? 1 : 0;
+        ASSERT_EQ(IsSegmentBlocked(a, b, 0.5f, 0x1, none, false), expected) << a.x << "," << a.z << " " << b.x << "," << b.z;
+    }
+    EXPECT_GT(blocked, 40) << "the field blocks some ways";
+    EXPECT_LT(blocked, 360) << "and leaves others clear";
+    // Shorter than 0.01 m, or not finite: never blocked.
+    const Vector3 inside = all[0]->GetCentre();
+    EXPECT_FALSE(IsSegmentBlocked(inside, inside, 0.5f, 0x1, none, false));
+    for (float v : {NAN, INFINITY, -INFINITY}) {
+        EXPECT_FALSE(IsSegmentBlocked(Vector3(v, 0, 0), Vector3(0, 0, 0), 0.5f, 0x1, none, false)) << v;
+        EXPECT_FALSE(IsSegmentBlocked(inside, Vector3(inside.x, 0, v), 0.5f, 0x1, none, false)) << v;
+    }
+}
+
 TEST_F(PlannerObstacles, BadBarriersArePoolsAndExtentsHold) {
     CapturedLog log;
     const Vector3 size(1.0f, 1.0f, 1.0f);

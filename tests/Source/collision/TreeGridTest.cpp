@@ -556,6 +556,96 @@ TEST(TreeGrid, WalksEndWhateverTheInputs)
     EXPECT_EQ(point.ids, std::vector<int>{0});
 }
 
+// Box walks at the places a cell walk can go wrong: entries of every level on
+// cell edges and corners, outside the area and on its edge; boxes on cell
+// edges, of zero size, beyond the area, straddling its edge and not finite.
+// Levels are emptied and filled again between rounds.
+TEST(TreeGrid, BoxWalksOnCellEdgesAndOutsideTheAreaMatchBruteForce)
+{
+    auto g = MakeWorldGrid();
+    std::deque<Entry> entries;
+    // Radii that land on the finest level down to cell 0; centres on finest
+    // cell edges (multiples of 32 from the origin) and beside them.
+    const float radii[] = {0.5f, 20.0f, 50.0f, 100.0f, 200.0f, 400.0f, 800.0f};
+    const float coords[] = {-1024.0f, -992.0f, -32.0f, 0.0f, 0.25f, 31.75f, 32.0f, 992.0f, 1024.0f, 1100.0f};
+    int id = 0;
+    for (float r : radii)
+        for (float x : coords)
+            for (float z : {-32.0f, 0.0f, 32.0f, 1024.0f}) {
+                entries.emplace_back(id++);
+                ASSERT_TRUE(Insert(*g, entries.back(), {x, 0.0f, z}, r));
+            }
+    std::set<int> levels;
+    for (const Entry& e : entries)
+        for (int l = g->GetLevelCount() - 1; l >= 0; --l)
+            if (e.GetCellIndex() >= g->GetLevel(l).firstCell) {
+                levels.insert(l);
+                break;
+            }
+    EXPECT_EQ(levels.size(), 7u) << "every level holds entries";
+
+    struct Box {
+        const char* what;
+        Vector3 lo, hi;
+    } boxes[] = {
+        {"a point on a cell corner", {0, 0, 0}, {0, 0, 0}},
+        {"a point on a finest cell edge", {32, 0, 5}, {32, 0, 5}},
+        {"a point in a cell", {10, 0, 10}, {10, 0, 10}},
+        {"edges on finest cell edges", {32, -1, -64}, {64, 1, -32}},
+        {"a line along a cell edge", {32, -1, -100}, {32, 1, 100}},
+        {"just inside a cell's high edge", {31.99f, 0, 0}, {31.99f, 0, 0}},
+        {"on the area's low corner", {-1024, 0, -1024}, {-1024, 0, -1024}},
+        {"on the area's high corner", {1024, 0, 1024}, {1024, 0, 1024}},
+        {"straddling the far edge", {1000, -1, 1000}, {1050, 1, 1050}},
+        {"beyond the far edge", {1090, -1, -50}, {1110, 1, 50}},
+        {"below the origin", {-1300, -1, -1300}, {-1100, 1, -1100}},
+        {"far beyond everything", {1e30f, -1, 1e30f}, {1e30f, 1, 1e30f}},
+        {"everything", {-kInf, -kInf, -kInf}, {kInf, kInf, kInf}},
+        {"huge", {-1e30f, -1e30f, -1e30f}, {1e30f, 1e30f, 1e30f}},
+        {"inverted", {64, 1, 64}, {32, -1, 32}},
+        {"NaN low corner", {kNaN, 0, 0}, {10, 0, 10}},
+        {"NaN high corner", {0, 0, 0}, {10, 0, kNaN}},
+        {"infinite low corner only", {-kInf, -1, -kInf}, {0, 1, 0}},
+    };
+    auto check = [&](const char* round) {
+        for (const Box& b : boxes) {
+            Collect c;
+            c.classMask = ~0u;
+            ASSERT_TRUE(g->QueryBox(b.lo, b.hi, CollectCallback, &c));
+            EXPECT_EQ(c.ids.size(), Sorted(c.ids).size()) << round << ": " << b.what << " reports an entry twice";
+            bool nan = false;
+            for (float v : {b.lo.x, b.lo.y, b.lo.z, b.hi.x, b.hi.y, b.hi.z}) nan = nan || std::isnan(v);
+            std::set<int> expected;   // a NaN corner touches nothing
+            for (const Entry& e : entries)
+                if (!nan && e.IsInGrid() && SphereTouchesBox(e.GetBoundCenter(), b.lo, e.GetBoundRadius(), b.hi))
+                    expected.insert(e.id);
+            EXPECT_EQ(Sorted(c.ids), expected) << round << ": " << b.what;
+        }
+    };
+    check("all levels");
+    // Empty the finest level and cell 0, then fill the finest level again through moves.
+    std::vector<Entry*> moved;
+    for (Entry& e : entries)
+        if (e.radius == 0.5f || e.GetCellIndex() == 0) {
+            g->Remove(&e);
+            if (e.radius == 0.5f) moved.push_back(&e);
+        }
+    check("finest level and cell 0 empty");
+    for (Entry* e : moved) {
+        e->centre.x += 16.0f;
+        ASSERT_TRUE(g->Move(e, e->centre, 1.0f, 1.0f));
+    }
+    check("finest level filled again");
+    // A callback that empties the levels while the walk runs sees each entry once.
+    Collect removing;
+    removing.classMask = ~0u;
+    removing.removeFrom = g.get();
+    ASSERT_TRUE(g->QueryBox({-kInf, -kInf, -kInf}, {kInf, kInf, kInf}, CollectCallback, &removing));
+    EXPECT_EQ(removing.ids.size(), Sorted(removing.ids).size());
+    for (const Entry& e : entries) EXPECT_FALSE(e.IsInGrid()) << e.id;
+    check("empty");
+}
+
 TEST(TreeGrid, WalkOrderDoesNotDependOnAddresses)
 {
     // The same inserts into entries laid out in opposite memory orders.

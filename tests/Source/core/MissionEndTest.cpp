@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <lua5.1/lua.hpp>
 
@@ -25,6 +26,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/hud/EndDisplay.h"
+#include "Source/net/LaunchMessages.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetGameStateBlocks.h"
 #include "Source/net/NetGameUpdate.h"
@@ -32,6 +34,7 @@
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionServices.h"
 #include "Source/net/NetSocket.h"
 #include "Source/net/NetTransport.h"
 #include "Source/objects/Character.h"
@@ -323,11 +326,19 @@ TEST_F(MissionEnd, TheHostsGameUpdatesHandTheEndOfGameStatisticsToItsClient) {
     NetSetSlotCount(2);
     NetSetPeerAddress(1, Loopback(4001));
     SetPlayerSlotInUse(1, true);
+    // Slot 1 reports its mission loaded: the host's load step ends 0.3 s after everyone has.
+    s_inbound.push_back({{kLoadedType, 0, 0, 0, 1, 0, 0, 0, 0}, Loopback(4001)});
+    for (int i = 0; i < 1000 && NetHasLoadGame(); ++i) {
+        ASSERT_TRUE(GameState::Frame());
+        usleep(1000);
+    }
+    ASSERT_FALSE(NetHasLoadGame());
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(GameState::Frame());
     EXPECT_GT(GetNetHostTick(), 0u) << "a network host runs its ticks";
     // While the mission runs the updates carry no statistics.
     ASSERT_FALSE(s_sent.empty());
     for (const Datagram& d : s_sent) {
+        if (d.bytes[0] == kLoadInfoType) continue;   // the load step's
         EXPECT_EQ(d.bytes[0], kNetGameUpdateType);
         EXPECT_LT(d.bytes.size(), 40u);
     }

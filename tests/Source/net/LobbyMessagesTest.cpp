@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Source/net/BitStream.h"
+#include "Source/net/LaunchMessages.h"
 #include "Source/net/LobbyMessages.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetPacket.h"
@@ -319,8 +320,19 @@ TEST(LobbyMessagesTest, TheLobbyFuzzSeedsComeFromTheWriters) {
     AddDatagram(joiner, 6, [](BitStream& s) { WriteSessionState(s, BaseState()); });
     std::vector<uint8_t> refused = {1};
     AddDatagram(refused, 5, [](BitStream& s) { WriteJoinAnswer(s, 2); });
+    // A joiner given its slot, then the host's launch.
+    std::vector<uint8_t> launched = {1};
+    AddDatagram(launched, 6, [](BitStream& s) { WriteSessionState(s, BaseState()); });
+    AddDatagram(launched, 8, [](BitStream& s) {
+        LaunchInfo info;
+        info.players = 0x3;
+        StringCopy(info.missionName, "tst1", sizeof info.missionName);
+        info.heroes = true;
+        info.spectating[1] = 0;
+        WriteLaunchInfo(s, info);
+    });
     CheckFuzzSeedFiles({{"net_lobby", "host_join.bin", host}, {"net_lobby", "joiner_state.bin", joiner},
-                        {"net_lobby", "joiner_refused.bin", refused}});
+                        {"net_lobby", "joiner_refused.bin", refused}, {"net_lobby", "joiner_launched.bin", launched}});
 }
 
 }  // namespace
