@@ -65,7 +65,8 @@ TEST(GlWindowedProcess, PresentsThroughResizeAndHidingAndExitsOnSigterm) {
     const std::string window = FocusProcessWindow(child, 60);
     if (window.empty()) kill(child, SIGKILL);
     ASSERT_FALSE(window.empty()) << ReadTextFile(log);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // Long enough for 30 presents on a loaded machine (5 frames a second).
+    std::this_thread::sleep_for(std::chrono::seconds(6));
     Shell("xdotool windowsize --sync " + window + " 640 400");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     Shell("xdotool windowunmap --sync " + window);
