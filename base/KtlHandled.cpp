@@ -10,6 +10,7 @@ namespace {
 
 struct HandleRegistry {
     int32_t nextId = 1;
+    uint32_t releases = 0;
     // Platform memory: objects are made while a per-load heap is current, and
     // the registry outlives those heaps.
     std::vector<int32_t, PlatformAllocator<int32_t>> slotIds;   // id of the live object in each slot, 0 when free
@@ -68,6 +69,7 @@ uint32_t KtlHandled::DropObjectsIn(const void* begin, const void* end) {
         r.freeSlots.push_back(slot);
         ++dropped;
     }
+    if (dropped != 0) ++r.releases;
     return dropped;
 }
 
@@ -78,6 +80,7 @@ KtlHandled::~KtlHandled() {
         r.slotIds[handleSlot_] = 0;
         r.slotOwners[handleSlot_] = nullptr;
         r.freeSlots.push_back(handleSlot_);
+        ++r.releases;
     }
     handleId_ = 0;
 }
@@ -95,6 +98,8 @@ bool KtlHandled::IsLive(uint32_t slot, int32_t id, const KtlHandled* object) {
     const HandleRegistry& r = Registry();
     return id != 0 && slot < r.slotIds.size() && r.slotIds[slot] == id && r.slotOwners[slot] == object;
 }
+
+uint32_t KtlHandled::GetReleaseCount() { return Registry().releases; }
 
 uint32_t KtlHandled::LiveCount() {
     const HandleRegistry& r = Registry();

@@ -34,6 +34,9 @@ public:
     static bool IsLive(uint32_t slot, int32_t id, const KtlHandled* object);
     // Number of live handled objects.
     static uint32_t LiveCount();
+    // Grows whenever a live object's handle goes (destroyed or dropped): while it keeps its value, every
+    // reference that was live still is.
+    static uint32_t GetReleaseCount();
     // Forgets the level's objects (made while a per-load heap was current, or
     // lying in [begin, end)): they went with the discarded heaps without being
     // destroyed. Yields how many. Installed as a level-discard hook of the

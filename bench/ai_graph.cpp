@@ -26,6 +26,8 @@
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/weapons/AmmoCounter.h"
+#include "Source/weapons/OrdnanceBulletClass.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponCannonClass.h"
 #include "Source/weapons/WeaponClasses.h"
@@ -200,6 +202,11 @@ struct Battlefield {
         SetupAI();
         SetMissionTimeForTests(100.0f);
         cls.SetProperty(GameObjectClass::kPropMaxHealth, "100");
+        // A rifle the combat helper can choose: bullets that hurt, a full clip.
+        bullet.SetProperty(HashName("damage"), "60");
+        rifle.ordnanceClass = &bullet;
+        rifle.SetProperty(HashName("RoundsPerClip"), "30");
+        rifle.Finish();
         for (int i = 0; i < 16; ++i)
             bodies.push_back(std::make_unique<Body>(&cls, COLLISION_CLASS_STATIC,
                                                     Vector3(-60.0f + 8.0f * i, 1.0f, 0.0f), Vector3(2, 2, 0.5f)));
@@ -214,6 +221,7 @@ struct Battlefield {
             BenchSeat& s = *seats.back();
             s.entity = b;
             s.weapon.SetClass(&rifle);
+            s.weapon.SetAmmoCounter(new (std::nothrow) AmmoCounter(&rifle.ammoData, 1));
             s.SetAim(Vector3(x, 0.6f, z), Vector3(0, 0, team == 1 ? 1.0f : -1.0f));
             b->SetControllable(&s);
             auto* ai = new (std::nothrow) UnitController(&s);
@@ -231,6 +239,7 @@ struct Battlefield {
         SetMissionTimeForTests(-1.0f);
     }
     GameObjectClass cls{HashName("bench_vision_body")};
+    OrdnanceBulletClass bullet{HashName("bench_vision_bullet")};
     WeaponCannonClass rifle{HashName("bench_vision_rifle")};
     std::vector<std::unique_ptr<Body>> bodies;
     std::vector<std::unique_ptr<BenchSeat>> seats;
@@ -251,8 +260,10 @@ void BM_VisionFrame64(benchmark::State& state) {
         benchmark::DoNotOptimize(ProcessVisionRequests(10));
     }
     if (GetAIVisionStats().visible == 0) state.SkipWithError("no unit saw another");
-    state.counters["checks/frame"] =
-        static_cast<double>(GetAIVisionStats().checks) / static_cast<double>(state.iterations());
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["checks/frame"] = static_cast<double>(GetAIVisionStats().checks) / frames;
+    state.counters["seen/frame"] = static_cast<double>(GetAIVisionStats().visible) / frames;
+    state.counters["dropped/frame"] = static_cast<double>(GetAIVisionStats().dropped) / frames;
 }
 BENCHMARK(BM_VisionFrame64)->Unit(benchmark::kMicrosecond);
 

@@ -17,6 +17,7 @@
 #include <new>
 #include <utility>
 
+#include "base/MemHeap.h"
 #include "platform/online/VelmoraSdk.h"
 
 namespace tz {
@@ -52,10 +53,15 @@ bool isJoinableByIndex(unsigned index);
 const char* connectionStringByIndex(unsigned index);
 }  // namespace friends
 
-// A new listener of the class (it registers itself), or null when memory is short.
+// A new listener of the class (it registers itself), or null when memory is
+// short. It lives in the online services' heap ("Gamespy"), never in the heaps
+// of the level being loaded.
 template <class T, class... Args>
 T* Allocate(Args&&... args) {
-    return new (std::nothrow) T(std::forward<Args>(args)...);
+    const int previous = MemHeapSelect(kHeapGamespy);
+    T* made = new (std::nothrow) T(std::forward<Args>(args)...);
+    MemHeapSelect(previous);
+    return made;
 }
 
 }  // namespace tz

@@ -1,6 +1,7 @@
 #include "Graphics/interface/ScreenTransform2D.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/interface/RedInterface.h"
@@ -9,18 +10,30 @@
 namespace {
 float s_projectionX = 1.0f;
 float s_projectionY = 1.0f;
+uint32_t s_changes = 0;
+
+// Copies n floats, counting a change when any differs (bit for bit: a NaN copied again is no change).
+void Store(float* to, const float* from, int n) {
+    bool changed = false;
+    for (int i = 0; i < n; ++i) {
+        changed = changed || std::memcmp(&to[i], &from[i], sizeof(float)) != 0;
+        to[i] = from[i];
+    }
+    if (changed) ++s_changes;
+}
 }  // namespace
 
+uint32_t ScreenTransform2D::GetChangeCount() { return s_changes; }
+
 void ScreenTransform2D::Reset() {
-    for (float& b : bounds_) b = 0.0f;
-    for (float& m : mapping_) m = 0.0f;
+    const float zero[9] = {};
+    Store(bounds_, zero, 4);
+    Store(mapping_, zero, 9);
 }
 
 void ScreenTransform2D::SetBounds(float minX, float minY, float maxX, float maxY) {
-    bounds_[0] = minX;
-    bounds_[1] = maxX;
-    bounds_[2] = minY;
-    bounds_[3] = maxY;
+    const float b[4] = {minX, maxX, minY, maxY};
+    Store(bounds_, b, 4);
 }
 
 void ScreenTransform2D::UpdateProjectionScale() {
@@ -41,8 +54,7 @@ void ScreenTransform2D::Update(const Matrix4& w) {
     const float rows[3][3] = {{w.m[0][0] * px, w.m[0][1] * py, w.m[0][2]},
                               {w.m[1][0] * px, w.m[1][1] * py, w.m[1][2]},
                               {w.m[3][0] * px, w.m[3][1] * py, w.m[3][2]}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) mapping_[r * 3 + c] = rows[r][c];
+    Store(mapping_, &rows[0][0], 9);
 }
 
 bool ScreenTransform2D::ScreenToLocal(float px, float py, float* u, float* v) const {

@@ -11,6 +11,8 @@
 // Screen positions are pixels of the screen interface root. Main thread only.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/d3d9/D3DXMath.h"
 
 class ScreenTransform2D {
@@ -39,6 +41,9 @@ public:
     // The projection factors of the current camera (once per 2D pass).
     static void UpdateProjectionScale();
     static void SetProjectionScale(float px, float py);
+    // Grows whenever any hot spot's bounds or mapping change: while it and the
+    // screen's size stay, every hit test answers as before (a still screen need not be tested again).
+    static uint32_t GetChangeCount();
 
 private:
     float bounds_[4] = {};    // minX, maxX, minY, maxY

@@ -183,10 +183,12 @@ private:
             const Int4 turned = r != 0.0f;
             if ((turned[0] | turned[1] | turned[2] | turned[3]) == 0) continue;   // unturned: not read
             const Float4 x = (r * (6.2831853f / 512.0f)) * sincos_detail::kAngleToIndex;
-            const Int4 i = __builtin_convertvector(x, Int4);
-            const Float4 f = x - __builtin_convertvector(i, Float4);
+            const Int4 inRange = (x < 2147483520.0f) & (x > -2147483520.0f);
+            const Float4 index = inRange ? x : Float4{};   // converted only where it fits
+            const Int4 i = __builtin_convertvector(index, Int4);
+            const Float4 f = index - __builtin_convertvector(i, Float4);
             for (int k = 0; k < 4 && g + k < n; ++k) {
-                if (!(x[k] < 2147483520.0f && x[k] > -2147483520.0f)) {
+                if (inRange[k] == 0) {
                     FastSinCos(rotations[g + k] * (6.2831853f / 512.0f), &sines[g + k], &cosines[g + k]);
                     continue;
                 }

@@ -70,7 +70,7 @@ int32_t AIDifficulty::GetLevel(int32_t side, bool clampTo20) { return SideLevel(
 
 int32_t AIDifficulty::GetLevel(UnitController* unit, bool clampTo20) {
     int32_t extra = 0;
-    if (unit != nullptr) {
+    if (unit != nullptr && unit->GetAgent() != nullptr) {   // without an agent nothing answers
         UnitMessage query;
         UnitMessage::Init(query, 21);
         unit->AskAgent(query);

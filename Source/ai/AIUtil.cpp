@@ -76,19 +76,19 @@ float RatioClamped01(float x, float y) {
 int32_t GetEntityKindIndex(const GameObject* o) {
     if (o == nullptr) return kKindSoldier;
     struct Row {
-        const char* name;
+        uint32_t type;
         int32_t kind;
     };
     static constexpr Row kRows[] = {
-        {"EntitySoldier", kKindSoldier},     {"EntityAutomek", kKindAutomek},
-        {"EntityWalker", kKindWalker},       {"EntityRollgard", kKindRollgard},
-        {"EntityFlyer", kKindFlyer},         {"EntityHover", kKindHover},
-        {"MountedTurret", kKindTurret},      {"EntityBuildingArmed", kKindArmedBuilding},
-        {"EntityBuilding", kKindBuilding},   {"EntityItem", kKindItem},
-        {"PassengerSlot", kKindTurret},      {"EntityRemoteTerminal", kKindRemoteTerminal},
+        {HashName("EntitySoldier"), kKindSoldier},     {HashName("EntityAutomek"), kKindAutomek},
+        {HashName("EntityWalker"), kKindWalker},       {HashName("EntityRollgard"), kKindRollgard},
+        {HashName("EntityFlyer"), kKindFlyer},         {HashName("EntityHover"), kKindHover},
+        {HashName("MountedTurret"), kKindTurret},      {HashName("EntityBuildingArmed"), kKindArmedBuilding},
+        {HashName("EntityBuilding"), kKindBuilding},   {HashName("EntityItem"), kKindItem},
+        {HashName("PassengerSlot"), kKindTurret},      {HashName("EntityRemoteTerminal"), kKindRemoteTerminal},
     };
     for (const Row& r : kRows)
-        if (Is(o, r.name)) return r.kind;
+        if (o->IsKindOf(r.type)) return r.kind;
     return kKindSoldier;
 }
 

@@ -75,16 +75,16 @@ struct Heap {
 };
 
 struct State {
-    Heap heaps[2];
-    int32_t inUse = 0;
+    Heap queue;
     int32_t history[kHistory] = {kHistoryStart, kHistoryStart, kHistoryStart, kHistoryStart,
                                  kHistoryStart, kHistoryStart, kHistoryStart, kHistoryStart};
     int32_t historySlot = 0;
+    uint32_t releasesSeen = ~0u;   // the handle release count at the last look for stale requests
     AIVisionStats stats;
 };
 State s_state;
 
-Heap& Queue() { return s_state.heaps[s_state.inUse]; }
+Heap& Queue() { return s_state.queue; }
 
 RayRequest* NewRequest() {
     void* memory = GetRayRequestPool().Allocate();
@@ -98,10 +98,9 @@ void FreeRequest(RayRequest* r) {
 }
 
 void FreeAll() {
-    for (Heap& h : s_state.heaps) {
-        for (int32_t i = 1; i <= h.count; ++i) FreeRequest(h.entries[i]);
-        h.count = 0;
-    }
+    Heap& h = s_state.queue;
+    for (int32_t i = 1; i <= h.count; ++i) FreeRequest(h.entries[i]);
+    h.count = 0;
 }
 
 int32_t CharacterIndex(GameObject* o) {
@@ -162,20 +161,27 @@ void EnqueueVisionRequest(GameObject* target, UnitController* viewer, int32_t pr
 }
 
 void RemoveVisionRequests(UnitController* viewer) {
-    Heap& from = Queue();
-    Heap& to = s_state.heaps[1 - s_state.inUse];
-    to.count = 0;
-    for (int32_t i = 1; i <= from.count; ++i) {
-        RayRequest* r = from.entries[i];
-        UnitController* v = r->viewer.Get();
-        if (v == nullptr || v == viewer || r->target.Get() == nullptr) {
+    // The kept requests pushed in their order onto a new heap, built in place: the new heap's entries lie at or
+    // before the one read. Until the first removal each entry keeps its place (a heap's prefix is a heap).
+    // Stale requests are looked for only once a handle went since the last look.
+    Heap& h = Queue();
+    const uint32_t releases = KtlHandled::GetReleaseCount();
+    const bool findStale = releases != s_state.releasesSeen;
+    int32_t kept = 0;
+    for (int32_t i = 1; i <= h.count; ++i) {
+        RayRequest* r = h.entries[i];
+        const bool gone = r->viewer.StoredObject() == viewer ||
+                          (findStale && (r->viewer.Get() == nullptr || r->target.Get() == nullptr));
+        if (gone) {
             FreeRequest(r);
             continue;
         }
-        to.Push(r);
+        h.entries[++kept] = r;
+        if (kept != i) h.SiftUp(kept);
     }
-    from.count = 0;
-    s_state.inUse = 1 - s_state.inUse;
+    for (int32_t i = kept + 1; i <= h.count; ++i) h.entries[i] = nullptr;
+    h.count = kept;
+    s_state.releasesSeen = releases;
 }
 
 bool ProcessVisionRequests(int32_t budget) {

@@ -14,8 +14,8 @@
 namespace {
 
 float s_viewMultiplier = 1.0f;
-
-bool IsKind(const GameObject* o, const char* kind) { return o != nullptr && o->IsKindOf(HashName(kind)); }
+constexpr uint32_t kFlyerType = HashName("EntityFlyer");
+constexpr uint32_t kArmedBuildingType = HashName("EntityBuildingArmed");
 
 // The target is the unit of a human player.
 bool HeldByPlayer(GameObject* o) {
@@ -59,8 +59,8 @@ float GetVisionRange(GameObject* viewer, GameObject* target) {
     if (const Controller* controller = c != nullptr ? c->GetController() : nullptr)
         m *= controller->GetVisibilityFactor();
     if (HeldByPlayer(target)) m *= 2.0f;
-    if (IsKind(viewer, "EntityFlyer")) m *= 2.0f;
-    else if (IsKind(viewer, "EntityBuildingArmed")) m *= 10.0f;
+    if (viewer->IsKindOf(kFlyerType)) m *= 2.0f;
+    else if (viewer->IsKindOf(kArmedBuildingType)) m *= 10.0f;
     return (r + 30.0f) * m;
 }
 

@@ -21,10 +21,6 @@ State s_state;
 }  // namespace
 
 void AIVehicleRegistryStep() { ++s_state.record.vehicleSteps; }
-void AINoiseAlert(Controller* player) {
-    ++s_state.record.noiseAlerts;
-    if (player != nullptr) player->SetActivity(false);
-}
 void UpdateAIAlertLevel(Character* character, float elapsed) {
     ++s_state.record.alertUpdates;
     s_state.record.lastAlertElapsed = elapsed;

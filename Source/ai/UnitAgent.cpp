@@ -32,7 +32,7 @@ GameObject* ObjectOf(Character* c) {
 
 }  // namespace
 
-UnitAgent::UnitAgent(UnitController* owner) : owner_(owner) {}
+UnitAgent::UnitAgent(UnitController* owner) : owner_(owner), target_(this) {}
 
 AIUnitControl& UnitAgent::GetControl() { return owner_->GetControl(); }
 GameObject* UnitAgent::GetUnitObject() const { return owner_ != nullptr ? owner_->GetControlledObject() : nullptr; }
@@ -45,10 +45,10 @@ bool UnitAgent::StepAndIsFinished(float dt, bool updateOnly) {
 void UnitAgent::SetPostureAndLook(int32_t posture, bool useGivenPoint, const Vector3& point) {
     AIUnitControl& control = GetControl();
     if (posture != kKeepPosture) control.SetPostureMode(posture);
-    if (GameObject* t = target_.GetObject()) {
+    if (GameObject* t = target_.GetTarget()) {
         control.LookAtObject(t);
-    } else if (target_.HasLastKnownPosition()) {
-        control.LookAtPoint(target_.GetLastKnownPosition() + Vector3(0.0f, kLookHeight, 0.0f));
+    } else if (target_.HasLastSeenPosition()) {
+        control.LookAtPoint(target_.GetLastSeenPosition() + Vector3(0.0f, kLookHeight, 0.0f));
     } else if (useGivenPoint) {
         control.LookAtPoint(point);
     } else {
@@ -91,8 +91,10 @@ void UnitAgent::AlertOthers(UnitMessage& m) {
         }
     }
     if (m.character != nullptr && m.character->IsHuman() && attacker != nullptr &&
-        GameObject::GetTeamRelationRow(self->GetTeam(), m.character->GetTeamIndex()) < 0)
+        GameObject::GetTeamRelationRow(self->GetTeam(), m.character->GetTeamIndex()) < 0) {
+        owner_->GetThreats().ReportFromAgent(attacker);
         owner_->SetTarget(attacker);
+    }
 }
 
 int UnitAgent::ReportAttacker(UnitMessage& m) {
@@ -111,6 +113,7 @@ int UnitAgent::ReportAttacker(UnitMessage& m) {
         return 1;
     }
     UnitCommand::InitCombatAt(m.command, 0, attacker->GetMatrix().Row(3), 1);
+    owner_->GetThreats().ReportFromAgent(attacker);
     return 1;
 }
 

@@ -235,17 +235,17 @@ UnitCommand UnitController::CopyCurrentCommand() const {
 
 bool UnitController::IsAgentFinished() const { return agent_ != nullptr && agent_->IsFinished(); }
 
-GameObject* UnitController::GetTargetObject() { return agent_ != nullptr ? agent_->GetTarget().GetObject() : nullptr; }
+GameObject* UnitController::GetTargetObject() { return agent_ != nullptr ? agent_->GetTarget().GetTarget() : nullptr; }
 
 Vector3 UnitController::GetTargetPosition() {
     if (agent_ == nullptr) return Vector3(0.0f, 0.0f, 0.0f);
-    if (GameObject* o = agent_->GetTarget().GetObject()) return o->GetMatrix().Row(3);
-    return agent_->GetTarget().HasLastKnownPosition() ? agent_->GetTarget().GetLastKnownPosition()
-                                                      : Vector3(0.0f, 0.0f, 0.0f);
+    if (GameObject* o = agent_->GetTarget().GetTarget()) return o->GetMatrix().Row(3);
+    return agent_->GetTarget().HasLastSeenPosition() ? agent_->GetTarget().GetLastSeenPosition()
+                                                     : Vector3(0.0f, 0.0f, 0.0f);
 }
 
 void UnitController::SetTarget(GameObject* object) {
-    if (agent_ != nullptr) agent_->GetTarget().Set(object);
+    if (agent_ != nullptr) agent_->GetTarget().SetTarget(object);
 }
 
 void UnitController::RememberObject(GameObject* object) {

@@ -19,7 +19,7 @@ void UnitHoldingAgent::EnterState() {
 }
 
 void UnitHoldingAgent::Think(float) {
-    GetTarget().Update(GetOwner());
+    GetTarget().Update();
     KeepPosture();
     if (ending_ == Ending::AfterFirstThink || (ending_ == Ending::AfterTime && GetMissionTime() > endTime_))
         SetNextState(kFinished);

@@ -28,6 +28,11 @@ bool IsPlayerControlled(GameObject* o) {
     return c != nullptr && c->IsKindOf(HashName("PlayerController"));
 }
 
+bool IsHumanHeld(GameObject* o) {
+    const Controllable* c = o != nullptr ? o->GetControllable() : nullptr;
+    return c != nullptr && c->GetPlayerIndex() >= 0;
+}
+
 }  // namespace
 
 void UnitThreats::Init() {
@@ -118,6 +123,17 @@ void UnitThreats::Report(GameObject* object, int32_t type) {
         slot->eventPosition = kept.eventPosition;
     }
     if (IsPlayerControlled(object) && owner_ != nullptr) owner_->RequestThinkNow();
+}
+
+void UnitThreats::ReportFromAgent(GameObject* object) {
+    if (object == nullptr) return;
+    if (!IsHumanHeld(object)) {
+        Report(object, 0);
+        return;
+    }
+    Report(object, 3);
+    GameObject* current = GetCurrent();
+    if (current != nullptr && !IsHumanHeld(current) && owner_ != nullptr) owner_->RequestThinkNow();
 }
 
 void UnitThreats::Update() {

@@ -4,6 +4,7 @@
 // threat chosen from them.
 //
 //   threats.Report(enemy, 3);           // a sighting
+//   threats.ReportFromAgent(attacker);  // an agent's report: 3 for a human, else 0
 //   threats.Update(owner);              // each think: rescored, the main threat chosen
 //   if (GameObject* t = threats.GetCurrent()) ...
 //
@@ -33,6 +34,9 @@ public:
     explicit UnitThreats(UnitController* owner) : owner_(owner) {}
     void Init();
     void Report(GameObject* object, int32_t type);
+    // An agent's report: type 3 when the object's first seat is held by a human (the owner then thinks at
+    // once while its main threat is held by the AI), else type 0.
+    void ReportFromAgent(GameObject* object);
     void Update();
     GameObject* GetCurrent();
     // The main threat's event position (zero without one).

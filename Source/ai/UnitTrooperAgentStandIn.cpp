@@ -69,7 +69,7 @@ void UnitTrooperAgent::EnterState() {
 
 void UnitTrooperAgent::Think(float) {
     if (!CheckPost()) return;
-    GetTarget().Update(GetOwner());
+    GetTarget().Update();
     switch (GetState()) {
     case kGoToPost:
         if (AtPost(goalOffset_)) SetNextState(kPatrol);

@@ -13,6 +13,11 @@ int GetCurrentCameraView() {
     return cameras != nullptr ? cameras->GetCurrentViewIndex() : 0;
 }
 
+bool IsFreeCameraView(int view) {
+    const CameraManager* cameras = GetCameraManager();
+    return cameras != nullptr && cameras->IsFreeCameraCurrent(view);
+}
+
 bool GetCameraNearDistance(int view, float* out) {
     const CameraManager* cameras = GetCameraManager();
     if (cameras == nullptr) return false;

@@ -1,6 +1,6 @@
 // What the game's objects ask of the mission's cameras, which the camera
 // manager (CameraManager.h) owns: the number of views, the view being drawn
-// or updated, a view's near distance and eye, the smoothing of a chase
+// or updated, whether a view looks through the free camera, a view's near distance and eye, the smoothing of a chase
 // distance, the target of a view's chase camera, the chase cameras that
 // follow a target, whether a sphere is in some view, which object the first
 // view watches, and a shake of the first view's camera. Without a camera
@@ -25,6 +25,8 @@ class Trackable;
 int GetCameraViewCount();
 // The view being drawn or updated; 0 without a camera manager.
 int GetCurrentCameraView();
+// View `view` looks through the free camera; false without a camera manager.
+bool IsFreeCameraView(int view);
 // The near distance of view `view`; false without a camera manager.
 bool GetCameraNearDistance(int view, float* out);
 // The eye of view `view`; false without a camera manager or that view.

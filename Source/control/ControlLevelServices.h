@@ -15,6 +15,9 @@ float AimScore(const Vector3& origin, const Vector3& direction, float radius, co
 // A player controller for the controllable reading player `playerIndex`'s input, from the pool
 // "PlayerController"; null when the pool is full (for the layers below control).
 Controller* CreatePlayerController(Controllable* controllable, int32_t playerIndex);
+// Controller::SetFirstPersonValue of the controllable's controller, for the layers below control (nothing
+// without a controllable or a controller).
+void SetControllerFirstPersonValue(Controllable* controllable, int32_t value);
 // OvInputManager::ResetPlayerInput for the layers below control.
 void ResetPlayerInput(int32_t playerIndex);
 // OvInputManager::StopPlayerRumble for the layers below control (a soldier died).

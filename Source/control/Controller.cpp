@@ -3,6 +3,7 @@
 #include "Source/ai/AIDifficulty.h"
 #include "Source/ai/ControllerAIServices.h"
 #include "Source/control/AutoAim.h"
+#include "Source/control/ControlLevelServices.h"
 #include "Source/control/ControllerRegistry.h"
 #include "Source/core/MissionSession.h"
 #include "Source/objects/Controllable.h"
@@ -37,8 +38,7 @@ bool IsFriendly(const GameObject* object) {
 
 // A soldier crouched or prone (posture 1 or 2). Other objects may answer the
 // soldier's kind without being one: they have no posture.
-bool IsLowSoldier(const GameObject* object) {
-    const auto* soldier = dynamic_cast<const EntitySoldier*>(object);
+bool IsLowSoldier(const EntitySoldier* soldier) {
     const int32_t posture = soldier != nullptr ? soldier->GetPosture() : 0;
     return posture == 1 || posture == 2;
 }
@@ -47,6 +47,10 @@ bool IsLowSoldier(const GameObject* object) {
 
 GameObject* Controller::GetControlledObject() const {
     return controllable_ != nullptr ? controllable_->GetEntity() : nullptr;
+}
+
+void SetControllerFirstPersonValue(Controllable* controllable, int32_t value) {
+    if (Controller* c = controllable != nullptr ? controllable->GetController() : nullptr) c->SetFirstPersonValue(value);
 }
 
 float GetAIDifficultyFactor(bool friendly) {
@@ -120,9 +124,17 @@ void Controller::UpdateAccuracy() { accuracy_ = GetVisibilityFactor(); }
 float Controller::GetVisibilityFactor() const {
     const GameObject* object = GetControlledObject();
     const bool soldier = object != nullptr && object->IsKindOf(kSoldierType);
-    const bool low = IsLowSoldier(object);
+    // Bare owners answer the soldier's type id without being one: ask the type itself, once per object.
+    if (soldier && (object != soldierBodyOf_ || object->GetHandleId() != soldierBodyId_)) {
+        soldierBodyOf_ = object;
+        soldierBodyId_ = object->GetHandleId();
+        soldierBody_ = dynamic_cast<const EntitySoldier*>(object);
+    }
+    const EntitySoldier* body = soldier ? soldierBody_ : nullptr;
+    const bool low = IsLowSoldier(body);
     const float p = low ? postureCrouched_ : postureOther_;
-    const float v = soldier ? std::clamp(1.0f - GetVisibilityByte(object) / 255.0f, 0.0f, 1.0f) : 1.0f;
+    const float cloak = body != nullptr ? body->GetCloakByte() : 0.0f;
+    const float v = soldier ? std::clamp(1.0f - cloak / 255.0f, 0.0f, 1.0f) : 1.0f;
     const float r = GetMissionTime() - regionTime_ > kRegionFactorLife ? 1.0f : (low ? regionCrouched_ : regionOther_);
     return r * v * p;
 }

@@ -17,6 +17,7 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class Controllable;
+class EntitySoldier;
 class GameObject;
 class ControllerRegistry;
 
@@ -76,6 +77,10 @@ public:
     int32_t OthersNearby() const { return othersNearby_; }
     void SetActivity(bool on) { activity_ = on ? 1 : 0; }
     bool GetActivity() const { return activity_ != 0; }
+    // The first-person value kept for the controlled vehicle's view (-1: none); hiding a vehicle's
+    // first-person model sets it to -1.
+    void SetFirstPersonValue(int32_t value) { firstPersonValue_ = value; }
+    int32_t GetFirstPersonValue() const { return firstPersonValue_; }
 
     // The registration serial (order of equal think times) and the AI think time.
     uint32_t GetRegistrationSerial() const { return serial_; }
@@ -104,6 +109,11 @@ private:
     float regionTime_ = -100.0f;
     float accuracy_ = 1.0f;
     uint8_t activity_ = 0;
+    int32_t firstPersonValue_ = -1;
+    // The controlled object as a soldier (null: none), asked once per object (pointer and handle id).
+    mutable const EntitySoldier* soldierBody_ = nullptr;
+    mutable const GameObject* soldierBodyOf_ = nullptr;
+    mutable int32_t soldierBodyId_ = 0;
     float lastNeighbourCount_ = -100.0f;
     int32_t enemiesNearby_ = 0;
     int32_t othersNearby_ = 0;

@@ -204,9 +204,9 @@ void Housekeeping(float elapsed) {
             ai->AppendCommand(idle);
         }
     }
-    // 2. Players: noise alert, free space, neighbours, alert level.
+    // 2. Players: noise, free space, neighbours, alert level.
     for (Controller* c = ControllerRegistry::FirstPlayer(); c != nullptr; c = ControllerRegistry::Next(c)) {
-        AINoiseAlert(c);
+        NoticeNearbyUnits(c);
         c->ProbeClearance();
         c->CountNeighbours();
         Controllable* owner = c->GetControllable();

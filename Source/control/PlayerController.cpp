@@ -239,8 +239,8 @@ void PlayerController::Update(float dt) {
         }
     }
 
-    // 17. Activity and the melee tip.
-    SetActivity(fire || in.TestBit(1) || jump || in.TestBit(9));
+    // 17. Activity (kept until the AI's noise step hears it) and the melee tip.
+    if (fire || in.TestBit(1) || jump || in.TestBit(9)) SetActivity(true);
     if (local >= 0 && mode == 3 && ButtonDown(c->GetInput(Controllable::kInputSlot7))) ShowToolTip(local, kMeleeTip);
 
     // 18. Auto-aim of both channels.

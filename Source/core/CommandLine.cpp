@@ -7,10 +7,12 @@
 #include <cstring>
 
 #include "Source/ai/AIDifficulty.h"
+#include "Source/control/InputDevices.h"
 #include "Source/core/Mission.h"
 #include "Source/core/PrintableTextLocal.h"
 #include "Source/core/ProfileServices.h"
 #include "Source/core/StartupOptions.h"
+#include "Source/gamesound/GameSoundLevelServices.h"
 #include "Source/net/NetCommandLine.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetPlayerTable.h"
@@ -55,10 +57,8 @@ constexpr OptionShape kOtherOptions[] = {
     {0xE91814A3u, ArgKind::One},
     // The AI's auto-balance flag belongs to the AI settings (not built yet).
     {HashName("profile"), ArgKind::None},
-    // The sound output's surround option, the unused sound bus and the keyboard LCD (their owners read none yet).
+    // The sound output's surround option (its owner, the camera manager's hand-over to the sound engine, is not built).
     {0x3C3F5C38u, ArgKind::None},
-    {0x31694A02u, ArgKind::None},
-    {0xC01E4E25u, ArgKind::None},
     {0x351FC388u, ArgKind::None},
     {0xD43981B7u, ArgKind::None},
     {0x42EACCDDu, ArgKind::None},
@@ -488,6 +488,12 @@ void CommandLineApply(int count, const char* const* args) {
                 break;
             case 0xE51023BAu:
                 SetSessionFriendlyFire(false);
+                break;
+            case 0x31694A02u:   // the music bus unused from the next level load on
+                RequestMusicMute();
+                break;
+            case 0xC01E4E25u:   // the keyboard LCD is neither opened nor updated
+                SetKeyboardLcdDisabled(true);
                 break;
             case 0x98BF5C17u: {
                 float divisor = 1.0f;

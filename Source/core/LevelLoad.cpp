@@ -40,6 +40,7 @@
 #include "Source/net/NetHostServices.h"
 #include "online/TzOnline.h"
 #include "Source/net/NetServices.h"
+#include "Source/net/NetSessionFlow.h"
 #include "Source/objects/ClothData.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/EntityCloth.h"
@@ -383,6 +384,7 @@ void Unload(int kind) {
     ClearRunningLuaScript();
     DestroyLuaPools();
     tz::friends::reset();
+    ResetNetErrorBoxState();
     DeleteSoundDebugDisplay();
     FreeLowResAnimators();
     OvInputManager::ResetShellFlags();

@@ -6,7 +6,9 @@
 #include "Graphics/scene/SceneRegions.h"
 #include "Graphics/scene/SceneServices.h"
 #include "Source/core/LevelLoader.h"
+#include "Source/core/Shell.h"
 #include "Source/core/UpdateRates.h"
+#include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/GameModel.h"
@@ -66,4 +68,6 @@ void InstallLowerLayerHooks() {
     movie.renderFrame = &GameMovie::RenderFrame;
     InstallFrameMovieHooks(movie);
     SetOutsideLevelSectionQuery(&IsOutsideLevelSection);
+    // The online code's return to the shell with an error is the shell's message when settled.
+    SetOnlineReturnToShellHook([](int code, const char* key) { ShowShellMessageWhenSettled(code, key); });
 }

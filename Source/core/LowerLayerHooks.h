@@ -2,7 +2,8 @@
 // file layer's files (served by the sound library) and its debug-heap
 // choice, the scheduler's network-role questions and default poll, the
 // renderer's in-game movie hooks and its level loader's section question
-// (the model reader's duplicate-name message). Tests of the game install them the same
+// (the model reader's duplicate-name message), and the network's way back to
+// the shell with an error message. Tests of the game install them the same
 // way (tests/support/Source/).
 //
 //   InstallLowerLayerHooks();   // first thing in GameMain

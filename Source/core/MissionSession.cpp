@@ -106,6 +106,8 @@ const MissionTextGroup& GetWaitForHostGroup() { return s_session.waitGroup; }
 const MissionTextGroup& GetDemoTextGroup() { return s_session.demoGroup; }
 void SetSideChoiceFlag(bool on) { s_session.sideChoice = on; }
 bool GetSideChoiceFlag() { return s_session.sideChoice; }
+void SetCampaignFlag(bool on) { s_session.campaign = on; }
+bool GetCampaignFlag() { return s_session.campaign; }
 void SetWorldName(const char* name) { StoreNameOnce(s_session.worldName, name); }
 void SetTerrainName(const char* name) { StoreNameOnce(s_session.terrainName, name); }
 const char* GetWorldName() { return s_session.worldName; }

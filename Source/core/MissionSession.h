@@ -45,6 +45,10 @@ bool CanPlayerSwitchSides();
 // Side-choice flag of the session (the shell clears it on entry).
 void SetSideChoiceFlag(bool on);
 bool GetSideChoiceFlag();
+// The mission runs as part of a campaign (the campaign game rules set it; the
+// shell clears it on entry; the script function "IsCampaign" reads it).
+void SetCampaignFlag(bool on);
+bool GetCampaignFlag();
 
 // The game time scale (the pause menu's slow motion): the game's frame step
 // is multiplied by it; 1 at start-up. Not finite or not above 0 counts as 1.

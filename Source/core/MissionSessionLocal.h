@@ -25,6 +25,7 @@ struct MissionSessionState {
     int32_t lastBattleVictory = -1;
     bool canSwitchSides = true;
     bool sideChoice = false;
+    bool campaign = false;
     bool pauseFreeCamera = false;
     MissionTextGroup waitGroup;
     MissionTextGroup demoGroup;

@@ -11,15 +11,24 @@
 #include "Source/control/OvInputManager.h"
 #include "Source/control/RawControllerInputs.h"
 #include "Source/core/LevelHooks.h"
+#include "Source/core/LocalPlayerRecord.h"
 #include "Source/core/MissionListServices.h"
 #include "Source/core/ProfileServices.h"
 #include "Source/core/StartupOptions.h"
+#include "Source/effects/ColorControl.h"
+#include "Source/effects/HDREffect.h"
+#include "Source/effects/ParticleLod.h"
 #include "Source/gamesound/GameSoundLevelServices.h"
 #include "Source/hud/HudLevelServices.h"
+#include "Source/net/NetHostServices.h"
 #include "Source/net/NetOnlineLobby.h"
+#include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/VoiceTalker.h"
 #include "Source/objects/DamageRules.h"
+#include "Source/shell/MovieSubtitles.h"
 #include "Source/shell/PauseMenu.h"
+#include "Source/world/PropSettings.h"
 #include "base/Localize.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
@@ -390,7 +399,11 @@ void PlayerProfile::CopyToWorking() {
 // --- Applying -------------------------------------------------------------
 
 void PlayerProfile::Apply() {
-    if (this == GetProfile(0)) ApplyGameOptions(0);
+    if (this == GetProfile(0)) {
+        // The local player whose record uses profile slot 0 (-1: none).
+        const LocalPlayerRecord* record = GetLocalPlayerRecord(0);
+        ApplyGameOptions(record != nullptr && record->profileIndex == 0 ? 0 : -1);
+    }
     ApplySoundOptions();
     ApplyVoiceOptions();
     ApplyVideoDetail();
@@ -414,6 +427,7 @@ void PlayerProfile::ApplyGameOptions(int localPlayer) {
     }
     if (localPlayer >= 0) OvInputManager::SetRumbleEnabled(localPlayer, rumble != 0);
     if (localPlayer >= 0) SetSoldierHintsEnabled(localPlayer, soldierHints != 0);
+    SetSubtitlesEnabled(movieSubtitles != 0);
 }
 
 void PlayerProfile::ApplySoundOptions() {
@@ -434,9 +448,27 @@ void PlayerProfile::ApplySoundOptions() {
 }
 
 void PlayerProfile::ApplyVoiceOptions() {
-    // No local voice talker exists on this platform: in the shell and in network games the
-    // television volume and the voice chat switch are off.
-    if (IsShellStateCurrent() || IsNetworkGame()) {
+    // Profiles are numbered like input devices: slot 0's is device 0's.
+    constexpr int kProfileIndex = 0;
+    const bool shell = IsShellStateCurrent();
+    const bool shellOrNetwork = shell || IsNetworkGame();
+    int slot = kProfileIndex;
+    if (!shell) {
+        const int controller = OvInputManager::GetControllerOfDevice(kProfileIndex);
+        slot = controller >= 0 ? GetLocalPlayerSlot(controller) : -1;
+    }
+    if (VoiceTalker* talker = GetLocalVoiceTalker(); talker != nullptr && slot >= 0) {
+        SetVoiceInputVolume(talker->GetInputDevice(), voiceRecordVolume / 10.0f);
+        SetVoiceOutputVolume(talker->GetOutputDevice(), voicePlayVolume / 10.0f, 0);
+        if (talker->IsActive()) SetLocalVoicePlayer(shellOrNetwork && voiceChat != 0 ? slot : 255);
+        const bool headset = IsVoiceInputPresent(talker->GetInputDevice());
+        // Without a headset the other players are heard through the speakers.
+        if (voiceChat != 0 && !headset) tvVoiceVolume = 10;
+        if (GetVoiceOutputDeviceCount() > 1) SetVoiceOutputVolume(talker->GetOutputDevice(), tvVoiceVolume / 10.0f, 1);
+        if (tvVoiceVolume == 0 && !headset) SetLocalVoicePlayer(255);
+        if (talker->GetPlayerSlot() != 255) return;
+    }
+    if (shellOrNetwork) {
         tvVoiceVolume = 0;
         voiceChat = 0;
     }
@@ -447,6 +479,15 @@ void PlayerProfile::ApplyVideoDetail() {
     // Distortion batches sample a copy of the screen: on only when the device can make one and the record allows it.
     SetScreenDistortionEnabled((GetDeviceCaps().DevCaps2 & D3DDEVCAPS2_CAN_STRETCHRECT_FROM_TEXTURES) != 0 &&
                                video.sceneCopy != 0);
+    SetPropDistanceScale(video.viewDistance * 1.7f);
+    // Particle detail 1 gives the effects' distance test a bias of 40, 2 of 80.
+    SetParticleDetailOption(static_cast<int>(video.particleDetail));
+    if (ColorControl* color = GetColorControl()) {
+        color->SetParameter(video.colorCurve0, 0);
+        color->SetParameter(video.colorCurve1, 1);
+        color->Update(0.0f);
+    }
+    if (HDREffect* hdr = GetHDREffect()) hdr->UpdateDetail();
 }
 
 void PlayerProfile::ApplyDisplayMode() {

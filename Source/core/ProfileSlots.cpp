@@ -104,7 +104,7 @@ void FillProfileVideoSettingsFromHardware() {
 }
 
 void ApplyProfileToController0() {
-    if (OvInputManager::IsDeviceConnected(0)) s_slot.ApplyGameOptions(0);
+    if (OvInputManager::IsDeviceConnected(0)) s_slot.Apply();
 }
 
 namespace {

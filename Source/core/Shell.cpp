@@ -1,10 +1,14 @@
 // The front-end shell: its entry (views and cameras, the shell level and its
 // script with the shell's globals, the legal screen counted as seen after a
-// command-line join, the team names published), its frame and the deferred
-// message box, which opens once the front end has stayed on one screen.
+// command-line join, the team names published, the network's shell session),
+// its frame (music, sound, input, screens, saves, movie, terrain, drawing)
+// and the deferred message box, which opens once the front end has stayed on
+// one screen.
 #include "Source/core/Shell.h"
 
 #include <lua5.1/lua.hpp>
+
+#include <optional>
 
 #include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/scene/RenderFrame.h"
@@ -13,23 +17,30 @@
 #include "Source/control/CameraManager.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/core/AddOn.h"
+#include "Source/core/GameState.h"
 #include "Source/core/LevelHooks.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/MissionListServices.h"
 #include "Source/core/MissionSession.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/effects/EffectLevelServices.h"
+#include "Source/gamesound/GameSoundLevelServices.h"
 #include "Source/net/NetAutoNet.h"
+#include "Source/net/NetEntry.h"
 #include "Source/net/NetHostServices.h"
+#include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetSessionService.h"
 #include "Source/net/NetSettings.h"
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptArgs.h"
 #include "Source/script/ScriptChunk.h"
+#include "Source/script/ShellMusic.h"
 #include "Source/shell/GuiManager.h"
 #include "Source/shell/ShellLevelServices.h"
 #include "Source/world/WorldLevelServices.h"
+#include "base/FrameTimer.h"
 #include "base/Localize.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
@@ -45,8 +56,15 @@ constexpr uint32_t kUnsettledScreen = 0xDE500916u;
 constexpr int kSettleFrames = 5;
 constexpr int kLuaCollectAboveKb = 1024;
 
+// Lives from the shell's entry to its exit; it holds nothing.
+struct ShellScriptObject {
+    uint8_t unused = 0;
+};
+
 struct ShellRecord {
     int32_t savedViewCount = 1;
+    std::optional<ShellScriptObject> scriptObject;
+    FrameTimer timer;   // on the real clock, from the entry
     float shellDt = 0.0f;
     float shellTime = 0.0f;
     float shellTimeSinceEntry = 0.0f;
@@ -96,6 +114,7 @@ void EnterShell() {
     ObjectIdTable::Clear();
     OvInputManager::SelectPrimaryDevice(-1);
     SetSideChoiceFlag(false);
+    SetCampaignFlag(false);
     // One view unless a second controller is assigned.
     const bool second = OvInputManager::GetPrimaryDevice(1) >= 0;
     if (!second) SetLocalPlayerCount(1);
@@ -117,6 +136,7 @@ void EnterShell() {
         SetLuaGlobalTrue(L, "gFinalBuild");
         SetLuaGlobalTrue(L, "gMovieAttractMode");
     }
+    s_shell.scriptObject.emplace();
     DoLuaFile("shell_interface");
     if (g_startupOptions.commandLineMode == 1)
         if (lua_State* L = GetLuaState()) MarkLegalSkipped(L);
@@ -124,8 +144,10 @@ void EnterShell() {
     ScanAddOns();
     MissionList::PublishTeamNames();
     FreeAllScriptBodies();
+    NetBeginSession();
     NetBeginClientView();
 
+    s_shell.timer.Start(GameState::GetRealClock());
     s_shell.shellDt = 0.0f;
     s_shell.shellTime = 0.0f;
     s_shell.shellTimeSinceEntry = 0.0f;
@@ -142,9 +164,12 @@ void FinishEnterShell() {
     OvInputManager::SelectPrimaryDevice(-1);
     OvInputManager::UpdateControllers(0.0f);
     if (OvInputManager::IsDeviceConnected(0)) ApplyProfileToController0();
+    OvInputManager::ClearNoticeOwner();
 }
 
 void UpdateShell(float gameDt) {
+    UpdateShellMusic(gameDt);
+    UpdateSound();
     s_shell.shellDt = gameDt;
     s_shell.shellTime += gameDt;
     s_shell.shellTimeSinceEntry += gameDt;
@@ -156,6 +181,8 @@ void UpdateShell(float gameDt) {
     RunThreadSchedules(false, false, s_shell.shellDt);
     RunThreadSchedules(true, false, s_shell.shellDt);
     UpdateAutoNet();
+    GameMovie::Update(gameDt);
+    UpdateTerrainDetail();
     // What the display device keeps of a frame (its names of textures and
     // buffers) outlives the front end's level: the frame draws with the
     // application heap current.
@@ -167,13 +194,16 @@ void UpdateShell(float gameDt) {
 
 void LeaveShell() {
     GameMovie::StopShellMovie();
+    s_shell.scriptObject.reset();
     // A join given on the command line is tried once.
     GetNetSettings().connectAddress[0] = 0;
     s_shell.messagePending = false;
     s_shell.settleCount = 0;
     NetResetReplication();
+    ResetTerrain();
     DestroyPAManager();
     NetEndClientView();
+    NetEndSession();
 }
 
 bool ShowShellMessageWhenSettled(int32_t code, const char* textKey) {
@@ -181,7 +211,12 @@ bool ShowShellMessageWhenSettled(int32_t code, const char* textKey) {
     s_shell.settleCount = 0;
     s_shell.messageCode = code;
     s_shell.messageText = textKey != nullptr ? HashName(textKey) : kNoMessageText;
-    return false;
+    // The message is the shell's now; above 7 the online state goes back to idle too.
+    ClearJoinError();
+    if (code > 7) ResetOnlineState();
+    return StopSessionHosting();
 }
 
 bool IsShellMessagePending() { return s_shell.messagePending; }
+
+bool HasShellScriptObject() { return s_shell.scriptObject.has_value(); }

@@ -13,5 +13,8 @@ void LeaveShell();
 // The network's error pop-up, shown with the localized text of `textKey`
 // once the front end has stayed on one screen for five frames after the one
 // it became active in; leaving the shell drops it. Yields the network's
-// lobby-cancel answer (false: no lobby).
+// lobby-cancel answer (false: no lobby). The network's way back to the shell
+// with an error (installed at start-up, LowerLayerHooks.h).
 bool ShowShellMessageWhenSettled(int32_t code, const char* textKey);
+// The shell's script object exists from the entry to the exit.
+bool HasShellScriptObject();

@@ -5,7 +5,6 @@
 #include "Source/core/PlayerProfile.h"
 #include "Source/core/Shell.h"
 #include "Source/hud/LoadDisplay.h"
-#include "Source/gamesound/GameSoundLevelServices.h"
 #include "Source/gamesound/SoundRef.h"
 
 namespace GameState {
@@ -22,10 +21,7 @@ void ShellState::Enter() {
     ResetFrameTimers();
 }
 
-void ShellState::Update(float gameDt, float) {
-    UpdateShell(gameDt);
-    UpdateSound();
-}
+void ShellState::Update(float gameDt, float) { UpdateShell(gameDt); }
 
 void ShellState::Exit() {
     LeaveShell();

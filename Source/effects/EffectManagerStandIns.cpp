@@ -1,5 +1,5 @@
 // Stand-in for effect managers 1 to 24 until their kinds are built: each create and destroy function makes and
-// deletes nothing (the water effect's splashes are WaterEffectStandIn.cpp's).
+// deletes nothing (the water effect's splashes, the colour control and the HDR effect are stand-ins of their own).
 #include "Source/effects/EffectManagers.h"
 
 void CreateLightBeamEffect() {}
@@ -22,8 +22,6 @@ void CreateGodrayManager() {}
 void DestroyGodrayManager() {}
 void CreateBlurEffect() {}
 void DestroyBlurEffect() {}
-void CreateColorControl() {}
-void DestroyColorControl() {}
 void CreateLightningBoltEffect() {}
 void DestroyLightningBoltEffect() {}
 void CreateWorldShadowMapEffect() {}
@@ -44,8 +42,6 @@ void CreateSpaceDustEffect() {}
 void DestroySpaceDustEffect() {}
 void CreateLumbrandTrailEffect() {}
 void DestroyLumbrandTrailEffect() {}
-void CreateHDREffect() {}
-void DestroyHDREffect() {}
 void CreateShadowEffect() {}
 void DestroyShadowEffect() {}
 void CreateEntityLightFXParser() {}

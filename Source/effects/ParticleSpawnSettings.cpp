@@ -1,6 +1,8 @@
 #include "Source/effects/ParticleSpawnSettings.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "Source/effects/ParticleState.h"
 #include "base/ChunkCursor.h"
@@ -52,34 +54,6 @@ void ReadIndexed(const PropertyRecord& r, ParticleRange* group, int groupSize, i
         return;
     }
     group[target] = ParticleRange::FromRecord(r, 1, scale);
-}
-
-// The vector maths of the platform layer, inlined for the per-particle path (same operations, same order).
-float Dot3(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-Vector3 TransformPoint(const Vector3& v, const Matrix4& m) {
-    const float x = v.x, y = v.y, z = v.z;
-    const float w = x * m.m[0][3] + y * m.m[1][3] + z * m.m[2][3] + m.m[3][3];
-    if (w == 1.0f)   // an affine frame: dividing by 1 changes nothing
-        return Vector3(x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0],
-                       x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1],
-                       x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + m.m[3][2]);
-    return Vector3((x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0]) / w,
-                   (x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1]) / w,
-                   (x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + m.m[3][2]) / w);
-}
-
-Vector3 TransformVector(const Vector3& v, const Matrix4& m) {
-    const float x = v.x, y = v.y, z = v.z;
-    return Vector3(x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0], x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1],
-                   x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2]);
-}
-
-Vector3 Normalised(const Vector3& v) {
-    const float squared = Dot3(v, v);
-    if (!(squared > 0.0f)) return Vector3(0, 1, 0);
-    const float l = std::sqrt(squared);
-    return std::isfinite(l) ? v * (1.0f / l) : Vector3(0, 1, 0);
 }
 
 }  // namespace
@@ -153,6 +127,29 @@ void DrawEach(const ParticleRange& r, uint32_t* states, int count, float* out) {
         }
 }
 
+// Four lanes for the batch loop of EmitParticles.
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+
+Float4 Load4(const float* at) {
+    Float4 v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+Float4 Row4(const Matrix4& m, int row) { return Float4{m.m[row][0], m.m[row][1], m.m[row][2], m.m[row][3]}; }
+
+// Each lane's (x, y, z) times 1 / its length; (0, 1, 0) where the length is 0, not a number or infinite.
+void Normalise4(Float4& x, Float4& y, Float4& z) {
+    const Float4 squared = x * x + y * y + z * z;
+    Float4 l;
+    for (int j = 0; j < 4; ++j) l[j] = squared[j] > 0.0f ? std::sqrt(squared[j]) : 1.0f;   // 1: never divided by 0
+    const Int4 ok = (squared > 0.0f) & (l < std::numeric_limits<float>::infinity());
+    const Float4 inverse = 1.0f / l;
+    x = ok ? x * inverse : Float4{};
+    y = ok ? y * inverse : Float4{} + 1.0f;
+    z = ok ? z * inverse : Float4{};
+}
+
 }  // namespace
 
 void EmitParticles(const ParticleSpawnSettings& s, ParticleState* out, int count, const Matrix4& frame,
@@ -185,29 +182,52 @@ void EmitParticles(const ParticleSpawnSettings& s, ParticleState* out, int count
         DrawEach(s.rotation, states, lanes, rotation);
         DrawEach(s.rotationSpeed, states, lanes, rotationSpeed);
         DrawEach(s.inheritedSpeed, states, lanes, inherited);
-        for (int k = 0; k < n; ++k) {
-            ParticleState& q = p[k];
-            Vector3 d(0, 0, 0);
+        // Placed four particles at a time, each lane the same float operations, in the same order, as one
+        // particle's Vector3 arithmetic; the arrays hold `lanes` entries, so a group past n reads drawn values.
+        const Float4 m0 = Row4(frame, 0), m1 = Row4(frame, 1), m2 = Row4(frame, 2), m3 = Row4(frame, 3);
+        for (int k = 0; k < n; k += 4) {
+            Float4 dx = {}, dy = {}, dz = {};
             if (waves) {
-                const float fi = static_cast<float>(indices[first + k]);
-                d = Vector3(FastSin(shape[0][k] + shape[1][k] * fi), FastSin(shape[3][k] + shape[5][k] * fi),
-                            FastSin(shape[6][k] + shape[8][k] * fi));
+                for (int j = 0; j < 4 && k + j < n; ++j) {
+                    const float fi = static_cast<float>(indices[first + k + j]);
+                    dx[j] = FastSin(shape[0][k + j] + shape[1][k + j] * fi);
+                    dy[j] = FastSin(shape[3][k + j] + shape[5][k + j] * fi);
+                    dz[j] = FastSin(shape[6][k + j] + shape[8][k + j] * fi);
+                }
             } else if (s.shapeKind == 1 || s.shapeKind == 3) {
-                d = Vector3(shape[0][k], shape[1][k], shape[2][k]);
+                dx = Load4(shape[0] + k);
+                dy = Load4(shape[1] + k);
+                dz = Load4(shape[2] + k);
             }
-            if (s.shapeKind == 3 || s.shapeKind == 4) d = Normalised(d);
-            const Vector3 position = Vector3(offset[0][k], offset[1][k], offset[2][k]) + d * distance[k];
-            const Vector3 velocity = d * speed[k];
-            q.size = size[k] * sizeFactor;
-            for (int i = 0; i < 4; ++i) q.colour[i] = colour[i][k];
-            q.rotation = rotation[k];
-            q.rotationSpeed = rotationSpeed[k];
-            q.variant = static_cast<uint8_t>(indices[first + k] & 3u);
-            q.position = TransformPoint(position, frame);
-            q.velocity = TransformVector(velocity, frame) + inheritedVelocity * (inherited[k] + speedBias);
-            q.colourMode = s.colourMode;
-            q.age = age;
-            q.follow = follow;
+            if (s.shapeKind == 3 || s.shapeKind == 4) Normalise4(dx, dy, dz);
+            const Float4 distanceK = Load4(distance + k), speedK = Load4(speed + k);
+            const Float4 x = Load4(offset[0] + k) + dx * distanceK, y = Load4(offset[1] + k) + dy * distanceK,
+                         z = Load4(offset[2] + k) + dz * distanceK;
+            const Float4 vx = dx * speedK, vy = dy * speedK, vz = dz * speedK;
+            const Float4 w = x * m0[3] + y * m1[3] + z * m2[3] + m3[3];
+            const Float4 px = x * m0[0] + y * m1[0] + z * m2[0] + m3[0];
+            const Float4 py = x * m0[1] + y * m1[1] + z * m2[1] + m3[1];
+            const Float4 pz = x * m0[2] + y * m1[2] + z * m2[2] + m3[2];
+            const Int4 affine = w == 1.0f;   // dividing by 1 changes nothing: the affine lanes skip it
+            const Float4 qx = affine ? px : px / w, qy = affine ? py : py / w, qz = affine ? pz : pz / w;
+            const Float4 inheritedK = Load4(inherited + k) + speedBias;
+            const Float4 ux = vx * m0[0] + vy * m1[0] + vz * m2[0] + inheritedVelocity.x * inheritedK;
+            const Float4 uy = vx * m0[1] + vy * m1[1] + vz * m2[1] + inheritedVelocity.y * inheritedK;
+            const Float4 uz = vx * m0[2] + vy * m1[2] + vz * m2[2] + inheritedVelocity.z * inheritedK;
+            for (int j = 0; j < 4 && k + j < n; ++j) {
+                ParticleState& q = p[k + j];
+                const int i = k + j;
+                q.size = size[i] * sizeFactor;
+                for (int c = 0; c < 4; ++c) q.colour[c] = colour[c][i];
+                q.rotation = rotation[i];
+                q.rotationSpeed = rotationSpeed[i];
+                q.variant = static_cast<uint8_t>(indices[first + i] & 3u);
+                q.position = Vector3(qx[j], qy[j], qz[j]);
+                q.velocity = Vector3(ux[j], uy[j], uz[j]);
+                q.colourMode = s.colourMode;
+                q.age = age;
+                q.follow = follow;
+            }
         }
     }
 }

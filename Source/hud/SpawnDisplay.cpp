@@ -161,11 +161,24 @@ void FormatLocalized(char16_t* out, int capacity, uint32_t key, int a, int b) {
 
 bool (*s_keyProbe)(int scan) = nullptr;
 
-bool KeyDown(int scan) {
-    if (s_keyProbe != nullptr) return s_keyProbe(scan);
-    RedKeyboard* k = GetKeyboardDevice(0);
-    return k != nullptr && k->IsCreated() && k->IsKeyDown(scan);
-}
+// The number keys of one frame: the probe, else keyboard 0 looked up once.
+class KeyReader {
+public:
+    KeyReader() {
+        if (s_keyProbe != nullptr) return;
+        RedKeyboard* k = GetKeyboardDevice(0);
+        keyboard_ = k != nullptr && k->IsCreated() ? k : nullptr;
+    }
+    bool Down(int scan) const {
+        if (s_keyProbe != nullptr) return s_keyProbe(scan);
+        return keyboard_ != nullptr && keyboard_->IsKeyDown(scan);
+    }
+
+private:
+    RedKeyboard* keyboard_ = nullptr;
+};
+
+bool KeyDown(int scan) { return KeyReader().Down(scan); }
 
 }  // namespace
 
@@ -796,15 +809,38 @@ void SpawnDisplay::HandleInput() {
     // Key 1 and space feed the same control as the right button: only the button counts.
     const bool right = a != nullptr && a->output[4] >= kPressed && !KeyDown(0x02) && !KeyDown(0x39);
     const int32_t n = GetSlotCount();
-    const uint32_t pulse = static_cast<uint32_t>(155.0f + 100.0f * std::sin(8.0f * time_));
+    // Hovered slots and side icons pulse. The hot spots are tested again only when the cursor, a hot spot
+    // or the screen's size changed: a still screen answers as it did.
+    const RedInterface& screen = RedInterface::Screen();
+    const uint32_t spots = ScreenTransform2D::GetChangeCount();
+    if (!(x == hoverX_ && y == hoverY_) || spots != hoverSpots_ || screen.Width() != hoverWidth_ ||
+        screen.Height() != hoverHeight_) {
+        hoverX_ = x;
+        hoverY_ = y;
+        hoverSpots_ = spots;
+        hoverWidth_ = screen.Width();
+        hoverHeight_ = screen.Height();
+        hoverHits_ = 0;
+        for (int i = 0; i < kSlots; ++i)
+            if (ElementHitTest(slotWindow_[i], x, y)) hoverHits_ |= 1u << i;
+        for (int k = 0; k < 2; ++k)
+            if (ElementHitTest(sideIconSkin_[k], x, y)) hoverHits_ |= 1u << (kSlots + k);
+    }
+    uint32_t pulse = kIdleAlpha;
+    bool pulsed = false;
+    auto hovered = [&](RedInterfaceElement* e, int bit) {
+        if (e == nullptr || (hoverHits_ & (1u << bit)) == 0 || !e->IsVisible()) return false;
+        if (!pulsed) pulse = static_cast<uint32_t>(155.0f + 100.0f * std::sin(8.0f * time_));
+        pulsed = true;
+        return true;
+    };
     for (int i = 0; i < n; ++i) {
         if (i == classIndex_) continue;
-        const bool hover = slotWindow_[i] != nullptr && slotWindow_[i]->IsVisible() && ElementHitTest(slotWindow_[i], x, y);
-        SetSlotAlpha(i, hover ? pulse : kIdleAlpha);
+        SetSlotAlpha(i, hovered(slotWindow_[i], i) ? pulse : kIdleAlpha);
     }
-    for (RedInterfaceElement* skin : sideIconSkin_) {
-        const bool hover = skin != nullptr && skin->IsVisible() && ElementHitTest(skin, x, y);
-        SetAlpha(skin, hover && !(IsNetworkGame() && GetAutoAssignTeams()) ? pulse : kIdleAlpha);
+    for (int k = 0; k < 2; ++k) {
+        const bool hover = hovered(sideIconSkin_[k], kSlots + k);
+        SetAlpha(sideIconSkin_[k], hover && !(IsNetworkGame() && GetAutoAssignTeams()) ? pulse : kIdleAlpha);
     }
     auto select = [this](int slot) {
         if (slot == classIndex_) return;
@@ -814,8 +850,9 @@ void SpawnDisplay::HandleInput() {
         SetSlotAlpha(slot, kSelectedAlpha);
     };
     if (!left && !right) {
+        const KeyReader keys;
         for (int scan = 2; scan <= 11; ++scan)
-            if (KeyDown(scan)) {
+            if (keys.Down(scan)) {
                 if (scan - 2 < n) select(scan - 2);
                 break;
             }

@@ -20,6 +20,8 @@
 // Main thread only.
 #pragma once
 
+#include <cmath>
+
 #include <cstdint>
 
 #include "Graphics/interface/Red3DModelElement.h"
@@ -199,6 +201,13 @@ private:
     bool heroOffered_ = false;
     int32_t selectedSlot_ = -1;
     uint32_t lastUnitLineKey_ = 0;
+    // The hover tests' last answers (bits 0-9 slots, 10-11 side icons) and what they were made under.
+    uint32_t hoverHits_ = 0;
+    float hoverX_ = NAN;
+    float hoverY_ = NAN;
+    uint32_t hoverSpots_ = 0;
+    int hoverWidth_ = -1;
+    int hoverHeight_ = -1;
 };
 
 // Whether hero classes are offered to local player 0 (network hero rule, no

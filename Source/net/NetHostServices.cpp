@@ -56,5 +56,4 @@ void NetDestroyQualityDisplay() {}
 void NetPrepareMissionLoad() {}
 void NetResetSessionValue() {}
 void ResetLeaderboard() {}
-void SetLocalVoicePlayer(int) {}
 void ResetVoiceSlot(int) {}

@@ -12,6 +12,7 @@
 #include "Source/net/NetFindGame.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetLatency.h"
+#include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetPacket.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetPlayerSlots.h"
@@ -198,20 +199,17 @@ void CNetJoinGame::Update() {
     ReadJoinAnswers();
     ReadSessionStates();
     // The host's launch, only while holding a slot: the first since the last session state is taken over.
-    while (NetPacket* p = NetTakePacket(kLaunchInfoType)) {
+    BitStream info;
+    while (NetReceiveMessage(info, kLaunchInfoType)) {
         if (!launched_ && GetLocalPlayerSlot(0) >= 0 && !failed_) {
-            BitStream info;
-            info.PushBack(p);
             info.BeginRead();
             LaunchInfo launch;
             ReadLaunchInfo(info, &launch);
-            info.FreePackets();
             ApplyLaunchInfo(launch);
             SK_LOG(LOG_INFORM, "join: the host launches %s", GetNetMissionName());
             launched_ = true;
-            continue;
         }
-        FreeNetPacket(p);
+        info.FreePackets();
     }
     while (NetPacket* p = NetTakePacket(12, 9)) {
         FreeNetPacket(p);
@@ -237,6 +235,7 @@ void CNetJoinGame::SendJoinRequest() {
     r.clientKind = GetAutoNetModeWord() == kAutoNetClient && GetNetSettings().renderless ? kLobbyAutoNetClientKind
                                                                                             : kLobbyClientKind;
     StringCopy(r.name, GetNetLoginName(0), sizeof r.name);
+    r.onlineId = GetLocalOnlineId();
     if (r.extraPlayers == 1) StringCopy(r.extraName, GetNetLoginName(1), sizeof r.extraName);
     r.rejoinKey = key_;
     r.ownAddress = GetLocalSessionAddress();

@@ -48,10 +48,9 @@ void CNetLaunchGame::Update() {
 
     if (host_) SendLaunchInfos(now);
 
-    while (NetPacket* p = NetTakePacket(kLaunchInfoType)) {
+    BitStream in;
+    while (NetReceiveMessage(in, kLaunchInfoType)) {
         if (!host_ && !done_) {
-            BitStream in;
-            in.PushBack(p);
             in.BeginRead();
             LaunchInfo info;
             ReadLaunchInfo(in, &info);
@@ -60,10 +59,8 @@ void CNetLaunchGame::Update() {
                 done_ = true;
                 SK_LOG(LOG_INFORM, "launch: the host heard this player; loading %s", info.missionName);
             }
-            in.FreePackets();
-        } else {
-            FreeNetPacket(p);
         }
+        in.FreePackets();
         if (GetLocalPlayerSlot(0) >= 0) SendLaunchSignal(kLaunchAckType);
     }
 

@@ -9,6 +9,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSettings.h"
+#include "Source/shell/ShellServices.h"
 #include "base/KtlString.h"
 #include "online/SteamAuthProvider.h"
 #include "online/TzOnline.h"
@@ -246,6 +247,7 @@ void SetJoinError(const char* key, int code) {
     s_errors.joinKey = key;
     s_errors.joinCode = code;
     if (IsInShell() || code < 6) return;
+    CloseGuiErrorBox();
     NetQuitToShell(0);
     if (s_returnHook != nullptr) s_returnHook(code, key);
     ClearJoinError();

@@ -5,6 +5,7 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetTickCode.h"
@@ -597,7 +598,11 @@ int MatchOptionalTick(BitStream& stream, int32_t tick) {
 
 bool HasNetErrorPending() {
     if (!IsNetGameActive()) return false;
-    return GetNetErrorText() != nullptr || GetJoinErrorText() != nullptr;
+    const char* net = nullptr;
+    const char* join = nullptr;
+    GetNetErrorText(&net);
+    GetJoinErrorText(&join);
+    return net != nullptr || join != nullptr;
 }
 
 void ShowNetErrorStep() { ShowNetErrorBox(); }

@@ -7,6 +7,7 @@
 
 #include "Source/control/OvInputManager.h"
 #include "Source/core/MissionListServices.h"
+#include "Source/core/MissionSession.h"
 #include "Source/net/NetLatency.h"
 #include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetPacket.h"
@@ -14,7 +15,10 @@
 #include "Source/net/NetSessionService.h"
 #include "Source/net/NetSessionSteps.h"
 #include "Source/net/NetSettings.h"
+#include "Source/shell/ShellServices.h"
 #include "base/KtlString.h"
+#include "base/Localize.h"
+#include "base/NameHash.h"
 #include "base/Log.h"
 #include "base/RandomGenerator.h"
 #include "platform/win32/Win32.h"
@@ -36,6 +40,9 @@ char s_sessionName[65] = "HXSK2";
 char s_loginNames[2][32] = {};
 bool s_connectOnline = false;
 bool s_errorBoxSuppressed = false;
+bool s_errorBoxOpened = false;
+// The game state's id of the shell.
+constexpr uint32_t kShellState = HashName("shell");
 uint8_t s_previousSessionId[8] = {};
 
 bool s_quitPending = false;
@@ -135,6 +142,7 @@ void ResetNetSessionFlow() {
     std::memset(s_loginNames, 0, sizeof s_loginNames);
     s_connectOnline = false;
     s_errorBoxSuppressed = false;
+    s_errorBoxOpened = false;
     std::memset(s_previousSessionId, 0, sizeof s_previousSessionId);
     s_quitPending = false;
     s_quitTick = 0;
@@ -189,6 +197,47 @@ void ReportJoinError(int code) {
     if (const char* key = GetJoinErrorKey(code, &severity)) SetJoinError(key, severity);
 }
 
+int GetNetErrorText(const char** key) {
+    int severity = 0;
+    const char* k = GetNetErrorState(&severity);
+    if (key != nullptr) *key = k;
+    return k != nullptr ? severity : 0;
+}
+
+int GetJoinErrorText(const char** key) {
+    int severity = 0;
+    const char* k = GetPendingJoinError(&severity);
+    if (key != nullptr) *key = k;
+    return k != nullptr ? severity : 0;
+}
+
+bool ShowNetErrorBox() {
+    const char* key = nullptr;
+    int severity = GetNetErrorText(&key);
+    if (key == nullptr) severity = GetJoinErrorText(&key);
+    if (key == nullptr || s_errorBoxOpened) return false;
+    OpenGuiErrorBox(severity, Localize(HashName(key)));
+    s_errorBoxOpened = true;
+    return false;
+}
+
+void ResetNetErrorBoxState() { s_errorBoxOpened = false; }
+
+void OnNetErrorBoxClosed(int) {
+    if (s_errorBoxSuppressed) {
+        ClearNetError();
+        return;
+    }
+    if (!IsInShell()) {
+        if (g_netPostLoadHostGame != nullptr)
+            g_netPostLoadHostGame->Quit();
+        else if (g_netPostLoadJoinGame != nullptr)
+            g_netPostLoadJoinGame->Quit();
+        GameState::SetState(kShellState);
+    }
+    ClearJoinError();
+}
+
 void NetQuitToShell(uint32_t tick) {
     OvInputManager::FlushInput();
     if (!s_quitPending) {
@@ -214,7 +263,7 @@ void ClearNetQuit() {
 }
 
 void ResetSessionIdentity() {
-    GetJoinTargetAddress();   // the join target is left alone
+    ClearLocalSessionAddress();
     GetLocalSessionAddress();
 }
 

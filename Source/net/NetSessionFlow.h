@@ -61,6 +61,20 @@ bool IsErrorBoxSuppressed();
 // Join errors: the key and severity handed to SetJoinError; 0 and 6 (try again) report nothing.
 const char* GetJoinErrorKey(int code, int* severity);
 void ReportJoinError(int code);
+// The pending net error and join error ("ScriptCB_GetError"): the severity,
+// and the key in *key (0 and null when none).
+int GetNetErrorText(const char** key);
+int GetJoinErrorText(const char** key);
+// The pending net error, else the join error, in the error pop-up of the
+// active local player, at its severity with its key's localized text: opened
+// once between level unloads (ResetNetErrorBoxState). The answer is false.
+bool ShowNetErrorBox();
+void ResetNetErrorBoxState();
+// The error box closed ("ScriptCB_CloseErrorBox"; the value is not used):
+// suppressed, it only clears the net error; otherwise, outside the shell, the
+// post-load step quits and the shell state is asked for, and the join error
+// is cleared.
+void OnNetErrorBoxClosed(int value);
 
 // A return to the shell once the network tick reaches `tick` (0: at once); a
 // second call before it is carried out keeps the first tick.

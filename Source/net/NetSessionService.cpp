@@ -60,10 +60,13 @@ int Reinforcements(int team) {
     return t != nullptr ? t->GetReinforcements() : 300;
 }
 
+// Slots in use, and on a host-side machine the players it holds a peer for
+// (joining: in the lobby, or not yet in the connected masks).
 int PlayersInUse() {
+    const bool client = IsMultiplayerClient();
     int n = 0;
     for (int slot = 0; slot < kNetPlayerSlots; ++slot)
-        if (IsPlayerSlotInUse(slot, IsMultiplayerClient())) ++n;
+        if (IsPlayerSlotInUse(slot, client) || (!client && NetIsPeerActive(slot))) ++n;
     return n;
 }
 
@@ -229,15 +232,16 @@ void ServeSessionRequests() {
     }
 }
 
-void StopSessionHosting() {
+bool StopSessionHosting() {
     if (!Direct()) {
-        LeaveOnlineLobby();
+        const bool left = LeaveOnlineLobby();
         s_hosting = false;
-        return;
+        return left;
     }
     CloseDiscovery();
     CloseGameSocket();
     s_hosting = false;
+    return false;
 }
 
 void SetDiscoveryFilter(int filter) { s_filter = filter & 3; }
@@ -280,6 +284,8 @@ const SessionAddress& GetLocalSessionAddress() {
     }
     return s_local;
 }
+
+void ClearLocalSessionAddress() { s_local = SessionAddress{}; }
 
 SessionAddress& GetJoinTargetAddress() { return s_joinTarget; }
 

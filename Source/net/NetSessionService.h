@@ -37,7 +37,8 @@ uint32_t GetSessionQueriesSent();
 bool StartSessionHosting();
 bool IsSessionHosting();
 void ServeSessionRequests();
-void StopSessionHosting();
+// True when a lobby of the online service was left (the lobby is cancelled).
+bool StopSessionHosting();
 // 3 accepts every build kind.
 void SetDiscoveryFilter(int filter);
 int GetDiscoveryFilter();
@@ -48,6 +49,8 @@ void DropSession();
 
 // This machine's own record, filled with its advertised address.
 const SessionAddress& GetLocalSessionAddress();
+// Empties the local record (all fields 0).
+void ClearLocalSessionAddress();
 SessionAddress& GetJoinTargetAddress();
 // out: the record's online id and flag with the peer's source address (direct).
 bool GetPeerSessionAddress(const SessionAddress& record, SessionAddress* out, int peer);

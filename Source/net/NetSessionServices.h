@@ -23,13 +23,6 @@ void CreateNetPostLoadGame(bool host);
 void ClearNetPostLoadGames();
 // The current lobby of the online service (0: none).
 uint64_t GetCurrentLobbyId();
-// The network side of closing the shell's error box ("ScriptCB_CloseErrorBox"):
-// outside the shell it cancels a join or post-load session and switches to
-// the shell state. The calls made and the last flag (until the session flow
-// is built, a record of the calls is all it keeps).
-void AcknowledgeNetErrorBox(bool flag);
-uint32_t GetNetErrorBoxAcknowledgements(bool* lastFlag);
-
 // Automatic team assignment of the session (on unless turned off): the
 // working flag, the configured value and the restore at unload.
 bool GetAutoAssignTeams();
@@ -37,14 +30,6 @@ void SetAutoAssignTeams(bool on);
 void SetConfiguredAutoAssignTeams(bool on);
 bool GetConfiguredAutoAssignTeams();
 void RestoreTeamAutoAssign();
-
-// The pending network and join errors of the session flow (null: none) and
-// one step of its error pop-up.
-const char16_t* GetNetErrorText();
-const char16_t* GetJoinErrorText();
-void SetPendingNetErrors(const char16_t* netError, const char16_t* joinError);
-void ShowNetErrorBox();
-uint32_t GetNetErrorBoxSteps();
 
 // The three host-endpoint records (kind, flag, counters); a shell load resets
 // them to kind 3, flag 1, counters 0.

@@ -10,12 +10,7 @@ bool s_heroOffer[3] = {};
 int s_heroRule = 0;
 uint32_t s_aiSeed = 0;
 bool s_autoAssignTeams = true;
-uint32_t s_errorBoxAcknowledgements = 0;
-bool s_lastErrorBoxFlag = false;
 bool s_configuredAutoAssign = true;
-const char16_t* s_netError = nullptr;
-const char16_t* s_joinError = nullptr;
-uint32_t s_errorBoxSteps = 0;
 struct HostEndpointRecord {
     int kind = 3;
     int flag = 1;
@@ -25,14 +20,6 @@ HostEndpointRecord s_endpoints[3];
 
 }  // namespace
 
-void AcknowledgeNetErrorBox(bool flag) {
-    ++s_errorBoxAcknowledgements;
-    s_lastErrorBoxFlag = flag;
-}
-uint32_t GetNetErrorBoxAcknowledgements(bool* lastFlag) {
-    if (lastFlag != nullptr) *lastFlag = s_lastErrorBoxFlag;
-    return s_errorBoxAcknowledgements;
-}
 void CreateNetPostLoadGame(bool) {}
 void ClearNetPostLoadGames() {}
 
@@ -93,14 +80,6 @@ bool GetConfiguredAutoAssignTeams() { return s_configuredAutoAssign; }
 void RestoreTeamAutoAssign() { s_autoAssignTeams = s_configuredAutoAssign; }
 
 
-const char16_t* GetNetErrorText() { return s_netError; }
-const char16_t* GetJoinErrorText() { return s_joinError; }
-void SetPendingNetErrors(const char16_t* netError, const char16_t* joinError) {
-    s_netError = netError;
-    s_joinError = joinError;
-}
-void ShowNetErrorBox() { ++s_errorBoxSteps; }
-uint32_t GetNetErrorBoxSteps() { return s_errorBoxSteps; }
 
 void ResetHostEndpointRecords() {
     for (HostEndpointRecord& e : s_endpoints) e = HostEndpointRecord{};

@@ -1,4 +1,4 @@
-// Stand-in for the dedicated-server configuration reader and voice chat until they are built.
+// Stand-in for the dedicated-server configuration reader until it is built.
 #include "Source/net/NetServices.h"
 
 #include <cstring>
@@ -13,6 +13,3 @@ void LoadDedicatedServerConfig(const char* rawCommandLine) {
     }
 }
 
-void VoiceChatUpdate(float) {}
-void VoiceChatStart(bool, float) {}
-void VoiceChatStop() {}

@@ -110,7 +110,7 @@ public:
     // The world matrix (translation row: the position).
     virtual const Matrix4& GetMatrix() const = 0;
     virtual float GetPostureFactor() const { return 1.0f; }
-    virtual float GetNoiseRange() const { return 0.0f; }
+    virtual float GetNoiseRadius() const { return 0.0f; }
     virtual float GetClassValue() const { return 0.0f; }
     virtual int32_t GetWeaponCount() const { return 0; }
     // Negative: no weapon on that channel.

@@ -70,8 +70,7 @@ int ScriptSetState(lua_State* L) {
 }
 
 int ScriptIsCampaign(lua_State* L) {
-    // Missions run singly or from a mission list; no campaign flow plays them yet.
-    lua_pushboolean(L, 0);
+    lua_pushboolean(L, GetCampaignFlag() ? 1 : 0);
     return 1;
 }
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Source/net/NetSessionServices.h"
+#include "Source/net/NetSessionFlow.h"
 #include "Source/script/LuaCall.h"
 #include "Source/script/LuaNumbers.h"
 #include "Source/shell/GuiManager.h"
@@ -92,7 +92,7 @@ int ScriptOpenErrorBox(lua_State* L) {
 int ScriptCloseErrorBox(lua_State* L) {
     const bool flag = lua_toboolean(L, 1) != 0;
     if (GuiManager* gui = GuiManager::GetActive()) gui->CloseErrorBox(flag);
-    AcknowledgeNetErrorBox(flag);
+    OnNetErrorBoxClosed(flag ? 1 : 0);
     return 0;
 }
 

@@ -615,6 +615,16 @@ void SetGuiInputRepeat(bool on) { GuiManager::Instance().SetInputRepeat(on); }
 
 void MarkAllGuiInputsHeld(int slot) { GuiManager::Instance().MarkAllInputsHeld(slot); }
 
+bool OpenGuiErrorBox(int level, const char16_t* text) {
+    GuiManager* gui = GuiManager::GetActive();
+    return gui != nullptr && gui->OpenErrorBox(level, text, nullptr, nullptr);
+}
+
+void CloseGuiErrorBox() {
+    GuiManager& gui = GuiManager::Instance();
+    if (gui.IsErrorBoxOpen()) gui.CloseErrorBox(false);
+}
+
 void PushLuaGlobal(const char* name) {
     if (lua_State* L = GetLuaState()) PushGlobalRaw(L, name);
 }

@@ -28,6 +28,10 @@ public:
     // The shell's background movie starts (shell entry) and stops (shell exit).
     static void StartShellMovie();
     static void StopShellMovie();
+    // The shell movie's frame step (the shell's frame, with the game step).
+    static void Update(float dt);
+    // Seconds the frame steps gave the shell movie since the process started.
+    static float GetUpdatedSeconds();
     // Closes the shell movie, restoring its sound state.
     static void Close();
     static bool IsInGameMoviePlaying();

@@ -24,6 +24,12 @@ const char* GetGuiActiveTargetName();
 void PushGuiScreen(const char* name, int controller);
 void PopGuiScreen();
 
+// Opens the error pop-up of the active local player's GUI manager at that
+// level with the text; false when it did not open (a higher box stays).
+bool OpenGuiErrorBox(int level, const char16_t* text);
+// Closes the first local player's error pop-up when one is open.
+void CloseGuiErrorBox();
+
 // Calls the interface scripts' global function of that name without
 // arguments or with one number; false when it is missing or failed.
 bool CallInterfaceFunction(const char* name);

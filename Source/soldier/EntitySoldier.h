@@ -492,7 +492,7 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // The class's part multiplier, times channel B's rate while it runs.
     float GetDamageMultiplier(int32_t part) override;
     // The larger of half the current weapon's noise distance and |velocity| x NoiseSpeedScale (0..50).
-    float GetNoiseRange() const override;
+    float GetNoiseRadius() const override;
     // Channel A's rate while it runs, else 1.
     float GetBonusScale() const override;
     // Segment tests of this kind never hit a soldier (-1).

@@ -15,6 +15,7 @@
 #include "Graphics/scene/animation/AnimationSet.h"
 #include "Graphics/scene/animation/RedAnimation.h"
 #include "Source/control/CameraServices.h"
+#include "Source/control/ControlLevelServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/objects/Controllable.h"
 #include "Source/soldier/EntitySoldier.h"
@@ -57,6 +58,7 @@ const char* const kArmsNames[44] = {
 const char* const kRobotNames[4] = {"rollgardfp_rifle_idle", "rollgardfp_rifle_walk", "rollgardfp_rifle_shoot",
                                     "rollgardfp_rifle_reload"};
 const char* const kFallback = "humanfp_tool_idle";
+constexpr uint32_t kRollgardType = HashName("EntityRollgard");
 
 // A key set of a view motion: up to six segments.
 struct MotionKeys {
@@ -379,6 +381,12 @@ void ResetFirstPersonModel(int32_t view, bool shown) {
         if (!r->IsModelMissing()) r->Activate(0);
         v.motion.Stop();
     } else {
+        // A vehicle's controller forgets its first-person value; soldiers and Rollgards keep theirs.
+        if (Controllable* owner = r->GetOwner()) {
+            const GameObject* body = owner->GetEntity();
+            if (body != nullptr && !body->IsKindOf(EntitySoldier::kTypeId) && !body->IsKindOf(kRollgardType))
+                SetControllerFirstPersonValue(owner, -1);
+        }
         r->Deactivate();
     }
 }
@@ -446,6 +454,7 @@ FirstPersonViewState GetFirstPersonViewState(int32_t view) {
     s.weaponKind = r->GetWeaponKind();
     s.animation = r->GetAnimation();
     s.blend = r->GetBlend();
+    s.lightFade = r->GetLightFade();
     s.draws = r->GetDrawCount();
     return s;
 }

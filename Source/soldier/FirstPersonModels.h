@@ -82,6 +82,7 @@ struct FirstPersonViewState {
     int32_t weaponKind = 4;
     int32_t animation = 11;
     float blend = 0.0f;
+    float lightFade = 1.0f;   // the shadow-casting sun's weight while the model draws
     uint32_t draws = 0;
 };
 FirstPersonViewState GetFirstPersonViewState(int32_t view);

@@ -11,11 +11,14 @@
 #include "Graphics/scene/StencilShadows.h"
 #include "Graphics/scene/animation/AnimSkeleton.h"
 #include "Source/collision/CollisionQueries.h"
+#include "Source/control/CameraServices.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/ControllableClass.h"
 #include "Source/objects/GameObject.h"
 #include "Source/soldier/FirstPersonModels.h"
 #include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/vehicles/EntityFlyer.h"
+#include "Source/vehicles/EntityWalker.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClass.h"
 #include "Source/weapons/WeaponGrenade.h"
@@ -71,27 +74,38 @@ RenderLayerList* FirstPersonRenderable::Activate(uint32_t key) {
     return Renderable::Activate(key);
 }
 
+void FirstPersonRenderable::SetOwner(Controllable* owner) {
+    owner_ = owner;
+    ownerBody_.Set(owner != nullptr ? owner->GetEntity() : nullptr);
+}
+
+Controllable* FirstPersonRenderable::GetOwner() const {
+    return owner_ != nullptr && ownerBody_.Get() != nullptr ? owner_ : nullptr;
+}
+
 void FirstPersonRenderable::Deactivate() {
-    owner_ = nullptr;
+    SetOwner(nullptr);
     weapon_ = nullptr;
     Renderable::Deactivate();
 }
 
 float FirstPersonRenderable::OwnerSpeedSquared() const {
-    const GameObject* body = owner_ != nullptr ? static_cast<const Controllable*>(owner_)->GetEntity() : nullptr;
+    const Controllable* owner = GetOwner();
+    const GameObject* body = owner != nullptr ? owner->GetEntity() : nullptr;
     if (body == nullptr) return 0.0f;
     const Vector3& v = body->GetVelocity();
     return v.x * v.x + v.z * v.z;
 }
 
 Weapon* FirstPersonRenderable::CurrentWeapon() const {
-    if (owner_ == nullptr) return nullptr;
-    Weapon* secondary = owner_->GetWeapon(owner_->GetWeaponIndex(1));
+    Controllable* owner = GetOwner();
+    if (owner == nullptr) return nullptr;
+    Weapon* secondary = owner->GetWeapon(owner->GetWeaponIndex(1));
     if (secondary != nullptr) {
         const int32_t s = secondary->GetWeaponState();
         if (s == Weapon::kStateFiring || s == Weapon::kStateFiringSingle) return secondary;
     }
-    return owner_->GetWeapon(owner_->GetWeaponIndex(0));
+    return owner->GetWeapon(owner->GetWeaponIndex(0));
 }
 
 void FirstPersonRenderable::Play(int32_t animation, bool blend) {
@@ -125,7 +139,7 @@ int32_t FirstPersonRenderable::TakeAnimation() {
 
 void FirstPersonRenderable::SetUpSoldier(RedModel* model, Controllable* owner, int32_t argument) {
     model_ = model;
-    owner_ = owner;
+    SetOwner(owner);
     argument_ = argument;
     mode_ = 0;
     const float dt = GetFrameStep();
@@ -212,7 +226,7 @@ void FirstPersonRenderable::SetUpSoldier(RedModel* model, Controllable* owner, i
 
 void FirstPersonRenderable::SetUpVehicle(RedModel* model, Controllable* owner, int32_t mode) {
     model_ = model;
-    owner_ = owner;
+    SetOwner(owner);
     mode_ = mode;
     if (mode != 2) return;
     Weapon* w = CurrentWeapon();
@@ -229,12 +243,36 @@ void FirstPersonRenderable::SetUpVehicle(RedModel* model, Controllable* owner, i
     }
 }
 
+Vector3 FirstPersonRenderable::CockpitOffset() {
+    Vector3 at(0.0f, -1.5f, -1.5f);
+    const Controllable* owner = GetOwner();
+    const GameObject* body = owner != nullptr ? owner->GetEntity() : nullptr;
+    if (body == nullptr) return at;
+    // A flyer's cockpit moves up and back toward the eye as it speeds up.
+    if (body->GetObjectKind() == 2 && body->IsKindOf(EntityFlyer::kTypeId)) {
+        const float t = static_cast<const EntityFlyer*>(body)->GetCockpitSpeedFraction();
+        const Vector3 slow(0.0f, -1.5f, -1.7f), fast(0.0f, -1.4f, -1.0f);
+        return slow + (fast - slow) * t;
+    }
+    // A walker's cockpit sways with a fifth of its eye bone's movement since the view was shown.
+    if (body->GetObjectKind() == 3 && body->IsKindOf(EntityWalker::kTypeId)) {
+        const Matrix4* bone = static_cast<const EntityWalker*>(body)->GetBoneMatrixTable().Find(EntityWalker::kEyeBone);
+        if (bone == nullptr) return at;
+        const Vector3 p = bone->Row(3);
+        if (!std::isfinite(p.x + p.y + p.z)) return at;
+        if (previousWeaponBone_ == Vector3(-66.6f, 66.6f, -66.6f)) previousWeaponBone_ = p;
+        return at + (p - previousWeaponBone_) * 0.2f;
+    }
+    return at;
+}
+
 void FirstPersonRenderable::BuildMatrices(const Matrix4& eye, float dt) {
     if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
     // The view rotation lags behind the eye's by the owner's view-lag rate k:
     // each frame it moves from the eye's toward the previous one by e^(-k dt).
     const Quaternion target = RotationOf(eye);
-    const ControllableClass* cls = owner_ != nullptr ? owner_->GetControllableClass() : nullptr;
+    const Controllable* owner = GetOwner();
+    const ControllableClass* cls = owner != nullptr ? owner->GetControllableClass() : nullptr;
     const float k = cls != nullptr ? cls->GetViewLagRate() : 0.0f;
     if (k > 0.0f && std::isfinite(k) && dt > 0.0f) {
         const Quaternion previous = smoothed_;
@@ -245,7 +283,7 @@ void FirstPersonRenderable::BuildMatrices(const Matrix4& eye, float dt) {
     const Matrix4 view = RotationAt(smoothed_, eye.Row(3));
     if (mode_ == 1 || mode_ == 3) {
         Matrix4 placement = Matrix4::Identity();
-        placement.Row(3) = Vector3(0.0f, -1.5f, -1.5f);
+        placement.Row(3) = CockpitOffset();
         modelMatrix_ = placement * view;
         weaponMatrix_ = modelMatrix_;
         return;
@@ -282,7 +320,8 @@ void FirstPersonRenderable::BuildMatrices(const Matrix4& eye, float dt) {
 }
 
 void FirstPersonRenderable::Render(uint32_t passFlags) {
-    if (GetCurrentViewIndex() != view_ || model_ == nullptr || modelMissing_) return;
+    // Only the drawing view's, and not while it looks through the free camera.
+    if (GetCurrentViewIndex() != view_ || model_ == nullptr || modelMissing_ || IsFreeCameraView(view_)) return;
     // The sun's light fades while the arms are in its shadow, and lights them
     // with the faded weight while they draw.
     int sunSlot = -1;
@@ -303,7 +342,7 @@ void FirstPersonRenderable::Render(uint32_t passFlags) {
     BoneMatrixTable* bones = bones_.GetCount() > 0 ? &bones_ : nullptr;
     model_->Render(&modelMatrix_, bones, 0xFFFFFFFFu, passFlags, nullptr);
     ++draws_;
-    if ((mode_ == 0 || mode_ == 2) && weapon_ != nullptr)
+    if ((mode_ == 0 || mode_ == 2) && weapon_ != nullptr && GetOwner() != nullptr)
         weapon_->UpdateModel(weaponMatrix_, bones, true, passFlags, false);
     if (sunSlot >= 0) SetDefaultLightWeight(sunSlot, sunWeight);
 }

@@ -19,10 +19,12 @@
 #include "Graphics/scene/animation/AnimationChannel32.h"
 #include "Graphics/scene/animation/BoneMatrices32.h"
 #include "Graphics/scene/animation/BonePose32.h"
+#include "base/KtlHandleRef.h"
 #include "platform/d3d9/D3DXMath.h"
 
 class AnimSkeleton;
 class Controllable;
+class GameObject;
 class RedModel;
 class Weapon;
 struct Animation;
@@ -70,20 +72,26 @@ public:
     float GetBlend() const { return blend_; }
     bool IsModelMissing() const { return modelMissing_; }
     uint32_t GetDrawCount() const { return draws_; }
+    float GetLightFade() const { return lightFade_; }
     const Matrix4& GetModelMatrix() const { return modelMatrix_; }
     const Matrix4& GetWeaponMatrix() const { return weaponMatrix_; }
-    Controllable* GetOwner() const { return owner_; }
+    // The owner while its object lives (a deleted soldier's renderable keeps no owner); null otherwise.
+    Controllable* GetOwner() const;
     // The owner's horizontal speed squared (the run rate and the bob).
     float OwnerSpeedSquared() const;
 
 private:
+    void SetOwner(Controllable* owner);
     void Play(int32_t animation, bool blend);
+    // The cockpit's place from the eye (modes 1, 3): a flyer's by its speed, a walker's with its eye bone.
+    Vector3 CockpitOffset();
     Weapon* CurrentWeapon() const;
 
     int32_t view_;
     int32_t mode_ = 4;
     RedModel* model_ = nullptr;
     Controllable* owner_ = nullptr;
+    mutable KtlHandleRef<GameObject> ownerBody_;   // the owner's object: the owner is asked only while it lives
     int32_t argument_ = 0;
     Weapon* weapon_ = nullptr;
     int32_t weaponKind_ = kNoWeaponKind;

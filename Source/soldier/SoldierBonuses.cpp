@@ -81,7 +81,7 @@ float EntitySoldier::GetDamageMultiplier(int32_t part) {
     return recharge_[1].time > 0.0f ? m * recharge_[1].rate : m;
 }
 
-float EntitySoldier::GetNoiseRange() const {
+float EntitySoldier::GetNoiseRadius() const {
     const int32_t slot = GetCurrentWeaponSlot();
     const Weapon* w = slot >= 0 && slot < kMaxWeapons ? weapons_[slot] : nullptr;
     float weaponNoise = w != nullptr ? 0.5f * w->GetSoundRange() : 0.0f;

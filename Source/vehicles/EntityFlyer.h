@@ -1,9 +1,11 @@
-// EntityFlyer: a vehicle that flies. What riders and boarding soldiers read of
-// it is its flight state: 2 while it flies (no one boards then); the AI reads
-// its class's footprint (the collision box's width along x and length along
-// z, -1 while unknown) and the planning layer of its path requests.
+// EntityFlyer: a vehicle that flies (object kind 2). What riders and boarding
+// soldiers read of it is its flight state: 2 while it flies (no one boards
+// then); the AI reads its class's footprint (the collision box's width along x
+// and length along z, -1 while unknown) and the planning layer of its path
+// requests; its cockpit view reads its forward speed against its class's speeds.
 //
 //   if (v->IsKindOf(EntityFlyer::kTypeId) && static_cast<EntityFlyer*>(v)->IsFlying()) ...
+//   float t = flyer->GetCockpitSpeedFraction();   // 0 at minSpeed, 1 at the larger of maxSpeed and boostSpeed
 //
 // Main thread only.
 #pragma once
@@ -48,6 +50,19 @@ class EntityFlyer : public GameObject {
     // Sizes that are not finite or not above 0 count -1 (unknown).
     void SetClassFootprint(float width, float length);
 
+    int32_t GetObjectKind() const override { return 2; }
+    // Velocity along the forward axis, units/s (the flight update's forwardSpeed).
+    float GetForwardSpeed() const { return forwardSpeed_; }
+    void SetForwardSpeed(float speed) { forwardSpeed_ = speed; }
+    // The class's speeds: at full reverse throttle, at full throttle, boosting (0: no boost).
+    void SetClassSpeeds(float minSpeed, float maxSpeed, float boostSpeed);
+    float GetMinSpeed() const { return minSpeed_; }
+    float GetClassMaxSpeed() const { return maxSpeed_; }
+    float GetBoostSpeed() const { return boostSpeed_; }
+    // (forwardSpeed - minSpeed) / (max(maxSpeed, boostSpeed) - minSpeed) within 0..1; 0 when that range is
+    // empty or a value is not finite.
+    float GetCockpitSpeedFraction() const;
+
 private:
     int32_t flightState_ = kFlightLanded;
     uint32_t stateFlags_ = 0;
@@ -55,4 +70,8 @@ private:
     int32_t planningLayer_ = 0;
     float footprintWidth_ = -1.0f;
     float footprintLength_ = -1.0f;
+    float forwardSpeed_ = 0.0f;
+    float minSpeed_ = 10.0f;
+    float maxSpeed_ = 30.0f;
+    float boostSpeed_ = 0.0f;
 };

@@ -1,7 +1,9 @@
-// Stand-in for the flyer until vehicles are built: a plain game object that keeps the flight state, flags and class
-// footprint it is given (it never takes off by itself; the script's take-off and landing switch the state at once).
+// Stand-in for the flyer until vehicles are built: a plain game object that keeps the flight state, flags, class
+// footprint and speeds it is given (it never takes off or speeds up by itself; the script's take-off and landing
+// switch the state at once).
 #include "Source/vehicles/EntityFlyer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Source/collision/CollisionClass.h"
@@ -11,6 +13,18 @@ EntityFlyer::EntityFlyer(GameObjectClass* cls, const EntityDesc& desc)
     : GameObject(cls, desc, COLLISION_CLASS_VEHICLE, nullptr) {}
 
 void EntityFlyer::SetFlightState(int32_t state) { flightState_ = state; }
+
+void EntityFlyer::SetClassSpeeds(float minSpeed, float maxSpeed, float boostSpeed) {
+    minSpeed_ = minSpeed;
+    maxSpeed_ = maxSpeed;
+    boostSpeed_ = boostSpeed;
+}
+
+float EntityFlyer::GetCockpitSpeedFraction() const {
+    const float range = std::max(maxSpeed_, boostSpeed_) - minSpeed_;
+    const float t = (forwardSpeed_ - minSpeed_) / range;
+    return range > 0.0f && std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
+}
 void EntityFlyer::TakeOff() { flightState_ = kFlightFlying; }
 void EntityFlyer::Land() { flightState_ = kFlightLanded; }
 void EntityFlyer::InitAsFlying() { flightState_ = kFlightFlying; }

@@ -1,13 +1,13 @@
-// Stand-in root classes of vehicles and vehicle spawns until they are built (they create no objects).
+// Root classes of vehicles and vehicle spawns; those not built yet are stand-ins (they create no objects).
 //
 //   new EntityAutomekClass(HashName("...")); // a root class under its label
 #pragma once
 
 #include "Source/objects/ObjectClassKit.h"
+#include "Source/vehicles/EntityRollgardClass.h"
 
 SK_STAND_IN_ENTITY_CLASS(EntityAutomekClass);
 SK_STAND_IN_ENTITY_CLASS(EntityWalkerClass);
-SK_STAND_IN_ENTITY_CLASS(EntityRollgardClass);
 SK_STAND_IN_ENTITY_CLASS(EntityFlyerClass);
 SK_STAND_IN_ENTITY_CLASS(EntityCarrierClass);
 SK_STAND_IN_ENTITY_CLASS(EntityHoverClass);

@@ -1,5 +1,7 @@
 // The prop generator's level settings that the sky chunk's view settings set:
-// the range factor, the density and whether props are shown at all.
+// the range factor, the density and whether props are shown at all; and the
+// draw-distance scale of the prop clusters the video settings set (1 at
+// start, kept across levels; clusters count a scale below 1 as 1).
 //
 //   SetPropsShown(false);     // a view setting of 0 hid them (other values leave them)
 //
@@ -14,3 +16,6 @@ float GetPropDensity();
 bool ArePropsShown();
 // Level load: factor 1, density 1, shown.
 void ResetPropSettings();
+// A scale that is not finite is ignored.
+void SetPropDistanceScale(float scale);
+float GetPropDistanceScale();

@@ -20,6 +20,26 @@ void LobbyService::Clear() {
     lobbies_.clear();
 }
 
+uint64_t LobbyService::OwnerOf(uint64_t lobby) const {
+    auto it = lobbies_.find(lobby);
+    return it == lobbies_.end() ? 0 : it->second.owner;
+}
+
+bool LobbyService::IsMember(uint64_t lobby, uint64_t user) const {
+    auto it = lobbies_.find(lobby);
+    if (it == lobbies_.end()) return false;
+    const std::vector<uint64_t>& m = it->second.members;
+    return std::find(m.begin(), m.end(), user) != m.end();
+}
+
+bool LobbyService::ShareALobby(uint64_t a, uint64_t b) const {
+    for (const auto& [id, l] : lobbies_) {
+        const bool hasA = std::find(l.members.begin(), l.members.end(), a) != l.members.end();
+        if (hasA && std::find(l.members.begin(), l.members.end(), b) != l.members.end()) return true;
+    }
+    return false;
+}
+
 void LobbyService::Leave(uint64_t lobby, uint64_t user, const Reply& reply) {
     auto it = lobbies_.find(lobby);
     if (it == lobbies_.end()) return;
@@ -56,7 +76,7 @@ void LobbyService::Handle(wire::Reader& r, const Reply& reply) {
         l.limit = static_cast<uint32_t>(limit);
         l.members.push_back(from);
         reply(from, wire::Writer(wire::kLobbyCreated).U64(from).U64(id).U64(0).Bytes());
-        reply(from, wire::Writer(wire::kLobbyEntered).U64(from).U64(id).U64(0).Bytes());
+        reply(from, wire::Writer(wire::kLobbyEntered).U64(from).U64(id).U64(0).U64(from).Bytes());
         return;
     }
     case wire::kLobbyListRequest: {
@@ -136,7 +156,8 @@ void LobbyService::Handle(wire::Reader& r, const Reply& reply) {
             if (it->second.members.size() >= it->second.limit) result = 2;
             else it->second.members.push_back(from);
         }
-        reply(from, wire::Writer(wire::kLobbyEntered).U64(from).U64(lobby).U64(result).Bytes());
+        const uint64_t owner = result == 0 ? it->second.owner : 0;
+        reply(from, wire::Writer(wire::kLobbyEntered).U64(from).U64(lobby).U64(result).U64(owner).Bytes());
         return;
     }
     case wire::kLobbyLeave: {

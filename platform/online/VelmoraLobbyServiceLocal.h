@@ -26,6 +26,11 @@ public:
     // A request read past its kind (the receiver, 0, is read too): its answers go through reply.
     void Handle(wire::Reader& request, const Reply& reply);
     size_t LobbyCount() const { return lobbies_.size(); }
+    // 0 when no such lobby lives.
+    uint64_t OwnerOf(uint64_t lobby) const;
+    bool IsMember(uint64_t lobby, uint64_t user) const;
+    // Some lobby holds both users.
+    bool ShareALobby(uint64_t a, uint64_t b) const;
     void Clear();
 
     static constexpr size_t kMaxLobbies = 256;
@@ -42,7 +47,7 @@ private:
     void Leave(uint64_t lobby, uint64_t user, const Reply& reply);
 
     std::map<uint64_t, Lobby> lobbies_;
-    uint64_t nextLobby_ = 0x0110000100000001ull;
+    uint64_t nextLobby_ = 0x0001000000000001ull;
 };
 
 }  // namespace velmora::local

@@ -4,6 +4,7 @@
 #include "platform/online/VelmoraLocalService.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -67,7 +68,19 @@ struct State {
     size_t lobbyDataWrites = 0;
     // Sends a lobby request to the service (set by the instance).
     std::function<bool(const std::vector<uint8_t>&)> toService;
+    // Sends a packet to another instance, and reads the channel: set while it is up.
+    std::function<bool(const std::vector<uint8_t>&)> toPeer;
+    std::function<void()> pollLink;
+    // Round trips to the peers packets went to: when each was last probed, and the last measured (ms).
+    std::map<api::VelmoraID, std::chrono::steady_clock::time_point> probed;
+    std::map<api::VelmoraID, int> measured;
 };
+
+// Packets kept per side (received and not read, or sent without a channel); older ones give way.
+constexpr size_t kMaxKept = 1024;
+// Peers whose round trip is kept, and how often each is probed while packets go to it.
+constexpr size_t kMaxProbedPeers = 256;
+constexpr std::chrono::milliseconds kProbeEvery{1000};
 
 State& S() {
     static State s;
@@ -81,6 +94,55 @@ bool TakeFailure() {
     return true;
 }
 
+uint64_t StampNow() {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+// A probe of the round trip to a peer packets go to, at most one a second.
+void ProbeRoundTrip(api::VelmoraID peer) {
+    State& s = S();
+    const auto now = std::chrono::steady_clock::now();
+    auto it = s.probed.find(peer);
+    if (it != s.probed.end() && now - it->second < kProbeEvery) return;
+    if (it == s.probed.end() && s.probed.size() >= kMaxProbedPeers) s.probed.clear();
+    s.probed[peer] = now;
+    s.toPeer(wire::Writer(wire::kPing).U64(peer).U64(s.self).U64(StampNow()).U64(0).Bytes());
+}
+
+// A probe for this instance's user is echoed; the echo of its own probe gives the round trip.
+void TakeProbe(uint8_t kind, wire::Reader& r) {
+    State& s = S();
+    const api::VelmoraID to = r.U64();
+    const api::VelmoraID from = r.U64();
+    const uint64_t stamp = r.U64();
+    const api::VelmoraID target = r.U64();
+    if (!r.Ok() || !s.signedIn || to != s.self || from == 0 || target == 0) return;
+    if (kind == wire::kPing) {
+        if (s.toPeer) s.toPeer(wire::Writer(wire::kPong).U64(from).U64(s.self).U64(stamp).U64(target).Bytes());
+        return;
+    }
+    const uint64_t now = StampNow();
+    if (stamp > now || now - stamp > 60'000'000u) return;
+    if (s.measured.count(target) == 0 && s.measured.size() >= kMaxProbedPeers) s.measured.clear();
+    s.measured[target] = static_cast<int>((now - stamp + 999) / 1000);
+}
+
+// A packet of the loopback channel for this instance's user (read past its kind).
+void TakePacket(wire::Reader& r) {
+    State& s = S();
+    const api::VelmoraID to = r.U64();
+    const api::VelmoraID from = r.U64();
+    const uint8_t side = r.U8();
+    const uint8_t channel = r.U8();
+    std::vector<uint8_t> bytes = r.Block();
+    if (!r.Ok() || !s.signedIn || to != s.self || from == 0 || side > 1) return;
+    std::deque<Received>& q = s.inbound[side];
+    if (q.size() >= kMaxKept) q.pop_front();
+    q.push_back({from, channel, std::move(bytes)});
+}
+
 class ErrorManager final : public api::IErrorManager {
 public:
     const char* GetLastError() const override { return S().lastError; }
@@ -92,13 +154,25 @@ public:
     explicit Networking(bool host) : host_(host) {}
 
     bool SendPacket(api::VelmoraID peer, const void* bytes, uint32_t length, int sendKind, uint8_t channel) override {
-        if (TakeFailure() || (bytes == nullptr && length > 0)) return false;
+        if (TakeFailure() || (bytes == nullptr && length > 0) || length > wire::kMaxPacket) return false;
+        State& s = S();
         const uint8_t* b = static_cast<const uint8_t*>(bytes);
-        S().sent.push_back({peer, host_, sendKind, channel, std::vector<uint8_t>(b, b + length)});
+        // Over the loopback channel the packet goes to the peer's instance; the side is the hub's to set.
+        if (s.toPeer) {
+            if (!s.signedIn || peer == 0) return false;
+            const bool sent =
+                s.toPeer(wire::Writer(wire::kPacket).U64(peer).U64(s.self).U8(0).U8(channel).Block(b, length).Bytes());
+            if (sent) ProbeRoundTrip(peer);
+            return sent;
+        }
+        if (s.sent.size() >= kMaxKept) s.sent.pop_front();
+        s.sent.push_back({peer, host_, sendKind, channel, std::vector<uint8_t>(b, b + length)});
         return true;
     }
 
     bool IsPacketAvailable(uint32_t* size, uint8_t channel) override {
+        // Packets arrive whenever they are asked for; other messages of the channel wait for ProcessData.
+        if (Find(channel) == nullptr && S().pollLink) S().pollLink();
         const Received* r = Find(channel);
         if (r == nullptr) return false;
         if (size) *size = static_cast<uint32_t>(r->bytes.size());
@@ -128,9 +202,12 @@ public:
             }
     }
 
+    // What a test set, else the last round trip measured over the loopback channel.
     int GetPingWith(api::VelmoraID peer) override {
         auto it = S().pings.find(peer);
-        return it == S().pings.end() ? -1 : it->second;
+        if (it != S().pings.end()) return it->second;
+        auto measured = S().measured.find(peer);
+        return measured == S().measured.end() ? -1 : measured->second;
     }
 
 private:
@@ -331,9 +408,29 @@ public:
         if (S().friends.empty()) S().friends = FriendsFromEnvironment();
         const int port = LoopbackPortFromEnvironment();
         if (port >= 0 && !link_.IsStarted()) link_.Start(static_cast<uint16_t>(port));
+        if (link_.IsStarted()) {
+            S().toPeer = [this](const std::vector<uint8_t>& bytes) { return link_.Send(bytes); };
+            S().pollLink = [this] {
+                link_.Poll([](wire::Reader& r) {
+                    if (r.GetKind() == wire::kPing || r.GetKind() == wire::kPong) {
+                        TakeProbe(r.GetKind(), r);
+                        return;
+                    }
+                    if (r.GetKind() != wire::kPacket) {
+                        if (S().answers.size() < kMaxKept) S().answers.push_back(r.Whole());
+                        return;
+                    }
+                    TakePacket(r);
+                });
+            };
+        }
         return true;
     }
-    void Shutdown() override { link_.Stop(); }
+    void Shutdown() override {
+        link_.Stop();
+        S().toPeer = nullptr;
+        S().pollLink = nullptr;
+    }
     Instance() {
         S().toService = [this](const std::vector<uint8_t>& bytes) {
             if (link_.IsStarted()) return link_.Send(bytes);
@@ -344,19 +441,24 @@ public:
             return true;
         };
     }
-    ~Instance() override { S().toService = nullptr; }
+    ~Instance() override {
+        S().toService = nullptr;
+        S().toPeer = nullptr;
+        S().pollLink = nullptr;
+    }
     LoopbackLink& Link() { return link_; }
     const Registrar& Registrations() const { return registrar_; }
     void ProcessData() override {
         State& s = S();
-        link_.Poll([this](wire::Reader& r) { OnServiceMessage(r); });
-        // The answers that wait now; those the listeners cause come at the next call.
+        // The answers that wait now (the instance's own lobbies', or the channel's read while
+        // packets were asked for), then the channel; those the listeners cause come at the next call.
         for (size_t n = s.answers.size(); n > 0 && !s.answers.empty(); --n) {
             const std::vector<uint8_t> m = std::move(s.answers.front());
             s.answers.pop_front();
             wire::Reader r(m.data(), m.size());
             if (r.Ok()) OnServiceMessage(r);
         }
+        link_.Poll([this](wire::Reader& r) { OnServiceMessage(r); });
         if (s.signInPending) {
             s.signInPending = false;
             const int failure = s.signInFailure;
@@ -413,6 +515,14 @@ private:
     void OnServiceMessage(wire::Reader& r) {
         State& s = S();
         const uint8_t kind = r.GetKind();
+        if (kind == wire::kPacket) {
+            TakePacket(r);
+            return;
+        }
+        if (kind == wire::kPing || kind == wire::kPong) {
+            TakeProbe(kind, r);
+            return;
+        }
         const api::VelmoraID to = r.U64();
         if (!r.Ok() || !s.signedIn || to != s.self) return;
         switch (kind) {
@@ -431,6 +541,11 @@ private:
             const api::VelmoraID lobby = r.U64();
             const int result = static_cast<int>(r.U64());
             if (!r.Ok()) return;
+            if (kind == wire::kLobbyEntered && result == 0) {
+                const api::VelmoraID owner = r.U64();
+                if (!r.Ok()) return;
+                s.lobbies[lobby].owner = owner;
+            }
             if (kind == wire::kLobbyCreated)
                 Tell<api::ILobbyCreatedListener>(api::kListenerLobbyCreated, [&](auto* l) { l->OnLobbyCreated(lobby, result); });
             else if (kind == wire::kLobbyEntered)
@@ -551,6 +666,21 @@ bool SendGameJoinRequest(api::VelmoraID to, const char* connectionString) {
                                        .Bytes());
 }
 
+static_assert(kMaxPeerPacketBytes == wire::kMaxPacket);
+
+void DeliverServiceMessage(const uint8_t* bytes, size_t length) {
+    if (bytes == nullptr || length > wire::kMaxDatagram || S().answers.size() >= kMaxKept) return;
+    S().answers.emplace_back(bytes, bytes + length);
+}
+
+void DeliverServiceRequest(const uint8_t* bytes, size_t length) {
+    if (bytes == nullptr || length > wire::kMaxDatagram) return;
+    wire::Reader r(bytes, length);
+    r.U64();
+    if (!r.Ok()) return;
+    S().ownLobbies.Handle(r, [](uint64_t, const std::vector<uint8_t>& m) { DeliverServiceMessage(m.data(), m.size()); });
+}
+
 size_t LobbyDataWriteCount() { return S().lobbyDataWrites; }
 uint16_t LoopbackServicePort() { return s_instance ? s_instance->Link().ServicePort() : 0; }
 bool IsLoopbackWelcomed() { return s_instance && s_instance->Link().IsWelcomed(); }
@@ -588,6 +718,8 @@ void Clear() {
     s.ownLobbies.Clear();
     s.answers.clear();
     s.lobbyDataWrites = 0;
+    s.probed.clear();
+    s.measured.clear();
 }
 
 }  // namespace velmora::local

@@ -10,8 +10,12 @@
 // (its id is UserIdForPersona). SK_VELMORA_FRIENDS lists the personas on the
 // friend list (comma-separated). When SK_VELMORA_LOOPBACK names a port, the
 // instance joins the service on 127.0.0.1 there (the first instance on the
-// port holds the service; 0: a free port, see LoopbackServicePort), and a
-// game-join request one user sends reaches the other's instance.
+// port holds the service; 0: a free port, see LoopbackServicePort), a
+// game-join request one user sends reaches the other's instance, and the
+// networking interfaces carry packets between instances: a packet sent to a
+// lobby reaches its owner's host side (from members only), one sent to a user
+// that user's player side (when the two share a lobby); the round trip to a
+// peer packets go to is probed once a second (GetPingWith).
 //
 //   velmora::local::Inject(false, 0x1234, bytes, n);     // arrives on channel 0
 //   velmora::local::SentPacket p; velmora::local::TakeSent(&p);
@@ -76,6 +80,13 @@ bool IsLoopbackWelcomed();
 std::vector<std::string> ClearedPresenceKeys();
 // Lobbies left through LeaveLobby, oldest first.
 std::vector<api::VelmoraID> LeftLobbies();
+// The largest peer-to-peer packet the service carries.
+constexpr uint32_t kMaxPeerPacketBytes = 4000;
+// A message of the service for this instance, read at the next ProcessData
+// as if the loopback channel had brought it; a lobby request as an instance
+// sends it, answered by the instance's own lobbies (tests and fuzzing).
+void DeliverServiceMessage(const uint8_t* bytes, size_t length);
+void DeliverServiceRequest(const uint8_t* bytes, size_t length);
 // Forgets queues, owners, pings and the record of left lobbies.
 void Clear();
 

@@ -17,6 +17,13 @@ enum Kind : uint8_t {
     kHello = 1,         // id, persona
     kWelcome = 2,       // id
     kJoinRequest = 3,   // to, from, has-string, string
+    // A peer-to-peer packet: to a user (its player side) or to a lobby (its
+    // owner's host side; the hub sends it on to the owner with the side set).
+    kPacket = 4,        // to, from, side, channel, bytes
+    // A round-trip probe and its echo, routed as packets are; the hub puts the
+    // probe's receiver (a user or a lobby) in its target.
+    kPing = 5,          // to, from, stamp, target
+    kPong = 6,          // to, from, stamp, target
     // Lobby requests (to 0, from, ...) and their answers (to, ...).
     kLobbyCreate = 10,       // limit
     kLobbyCreated = 11,      // lobby, result
@@ -27,7 +34,7 @@ enum Kind : uint8_t {
     kLobbySetData = 16,      // lobby, key, value
     kLobbySetJoinable = 17,  // lobby, flag
     kLobbyJoin = 18,         // lobby
-    kLobbyEntered = 19,      // lobby, result
+    kLobbyEntered = 19,      // lobby, result, owner
     kLobbyLeave = 20,        // lobby
     kLobbyLeft = 21,         // lobby, reason
     kLobbyOwner = 22,        // lobby, owner
@@ -35,6 +42,8 @@ enum Kind : uint8_t {
 
 constexpr size_t kMaxDatagram = 4096;
 constexpr size_t kMaxText = 1024;
+// The largest packet the channel carries (its datagram holds the fields too).
+constexpr size_t kMaxPacket = 4000;
 
 class Writer {
 public:
@@ -54,6 +63,14 @@ public:
         bytes_.insert(bytes_.end(), t.begin(), t.begin() + static_cast<std::ptrdiff_t>(n));
         return *this;
     }
+    // A 16-bit length, then the bytes; longer blocks are cut to kMaxPacket.
+    Writer& Block(const uint8_t* b, size_t n) {
+        if (n > kMaxPacket) n = kMaxPacket;
+        bytes_.push_back(static_cast<uint8_t>(n));
+        bytes_.push_back(static_cast<uint8_t>(n >> 8));
+        if (n > 0) bytes_.insert(bytes_.end(), b, b + n);
+        return *this;
+    }
     const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
 private:
@@ -70,6 +87,8 @@ public:
         }
     }
     bool Ok() const { return ok_; }
+    // The whole datagram, as given.
+    std::vector<uint8_t> Whole() const { return std::vector<uint8_t>(p_, p_ + n_); }
     uint8_t GetKind() const { return kind_; }
     uint8_t U8() {
         if (!Need(1)) return 0;
@@ -83,22 +102,36 @@ public:
         return v;
     }
     std::string Text() {
-        if (!Need(2)) return {};
-        const size_t len = p_[at_] | (static_cast<size_t>(p_[at_ + 1]) << 8);
-        at_ += 2;
-        if (len > kMaxText || !Need(len)) {
-            ok_ = false;
-            return {};
-        }
-        std::string t(reinterpret_cast<const char*>(p_ + at_), len);
-        at_ += len;
-        return t;
+        size_t len = 0;
+        const uint8_t* at = Counted(kMaxText, &len);
+        return at != nullptr ? std::string(reinterpret_cast<const char*>(at), len) : std::string();
+    }
+    // A block as the writer gave it: its length checked against the
+    // datagram and kMaxPacket.
+    std::vector<uint8_t> Block() {
+        size_t len = 0;
+        const uint8_t* at = Counted(kMaxPacket, &len);
+        return at != nullptr ? std::vector<uint8_t>(at, at + len) : std::vector<uint8_t>();
     }
 
 private:
     bool Need(size_t k) {
         if (!ok_ || n_ - at_ < k) ok_ = false;
         return ok_;
+    }
+    // A 16-bit length of at most `max`, then that many bytes: their start, or
+    // null (and the reader failed) when they do not fit.
+    const uint8_t* Counted(size_t max, size_t* len) {
+        if (!Need(2)) return nullptr;
+        *len = p_[at_] | (static_cast<size_t>(p_[at_ + 1]) << 8);
+        at_ += 2;
+        if (*len > max || !Need(*len)) {
+            ok_ = false;
+            return nullptr;
+        }
+        const uint8_t* at = p_ + at_;
+        at_ += *len;
+        return at;
     }
     const uint8_t* p_;
     size_t n_;

@@ -45,7 +45,7 @@ void CheckNames() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool once = [] {
-        setenv("SK_NET_BROADCAST", "192.0.2.255", 1);
+        setenv("SK_NET_BROADCAST", "127.255.255.255", 1);   // discovery stays on loopback
         NetSetConnectionType(0);
         NetSetSocketIo({FuzzReceive, FuzzSend});
         g_fuzzPort = kPeerPort;

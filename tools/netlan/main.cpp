@@ -40,6 +40,7 @@
 #include "Source/net/NetSessionService.h"
 #include "Source/net/NetSocket.h"
 #include "Source/net/NetTransport.h"
+#include "tools/common/SessionPeer.h"
 
 namespace {
 
@@ -63,14 +64,8 @@ bool Number(const char* text, double* out) {
 }
 
 void Prepare(bool host) {
-    NetStartup();
     NetSetConnectionType(0);
-    NetResetTransport(false);
-    SeedSessionRandom(static_cast<uint32_t>(getpid()) * 2654435761u ^
-                      static_cast<uint32_t>(Clock::now().time_since_epoch().count()));
-    SetAmHost(host);
-    NetSetLocalSlot(0, host ? 0 : -1);
-    NetSetLocalSlot(1, -1);
+    PrepareSessionPeer(host);
 }
 
 void Tick() {

@@ -17,6 +17,16 @@
 //       signs in, searches the lobbies through the session service and prints
 //       `lobby "NAME" map MISSION players C/L` for each lobby read (default 5
 //       seconds); with --join enters the first one and prints `joined lobby ID`.
+//   onlinepeer lobby --game NAME [--name PLAYER] [--seconds S]
+//       signs in and opens a host lobby with a local player (named by the
+//       persona; PLAYER, default "host", without one); prints `hosting "NAME" as lobby ID service port P`, then
+//       `joined S NAME online id ID` and `confirmed N` as joiners' game
+//       packets arrive over the service (default 20 seconds).
+//   onlinepeer join --game NAME [--name PLAYER] [--seconds S]
+//       signs in, finds the lobby of that game, joins it and asks the host for
+//       a slot over the service's packets: `joined slot S after T online id
+//       ID` (and stays 1.5 s longer, then prints `host round trip R ms`, -1
+//       when none was measured) or `failed CODE` (default 10 seconds).
 // Exit status 0 on success, 1 on a time-out or a refused sign-in, 2 on usage.
 #include <algorithm>
 #include <chrono>
@@ -29,16 +39,22 @@
 
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetFindGame.h"
+#include "Source/net/NetHostGame.h"
+#include "Source/net/NetJoinGame.h"
 #include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetSessionGlue.h"
 #include "Source/net/NetSessionService.h"
 #include "Source/net/NetSessionServices.h"
+#include "Source/net/NetSocket.h"
+#include "Source/net/NetTransport.h"
 #include "online/SteamAuthProvider.h"
 #include "online/TzOnline.h"
 #include "platform/online/VelmoraLocalService.h"
+#include "tools/common/SessionPeer.h"
 
 namespace {
 
@@ -49,7 +65,9 @@ int Usage() {
                  "usage: onlinepeer wait-join [--seconds S]\n"
                  "       onlinepeer send-join --to NAME --connect TEXT [--seconds S]\n"
                  "       onlinepeer host --game NAME [--mission M] [--limit N] [--seconds S]\n"
-                 "       onlinepeer find [--join] [--seconds S]\n");
+                 "       onlinepeer find [--join] [--seconds S]\n"
+                 "       onlinepeer lobby --game NAME [--name PLAYER] [--seconds S]\n"
+                 "       onlinepeer join --game NAME [--name PLAYER] [--seconds S]\n");
     return 2;
 }
 
@@ -117,6 +135,16 @@ int SendJoin(const char* to, const char* connect, Clock::time_point until) {
     return 0;
 }
 
+// Prints the hosted lobby once it is entered; false before.
+bool ShowHostedLobby() {
+    if (!IsInLobby() || GetCreatedLobbyId() == 0) return false;
+    std::printf("hosting \"%s\" as lobby %llu service port %u\n", GetNetGameTag(),
+                static_cast<unsigned long long>(GetCreatedLobbyId()),
+                static_cast<unsigned>(velmora::local::LoopbackServicePort()));
+    std::fflush(stdout);
+    return true;
+}
+
 int Host(const char* game, const char* mission, int limit, Clock::time_point until) {
     if (!SignIn(until)) return 1;
     SetAmHost(true);
@@ -131,13 +159,7 @@ int Host(const char* game, const char* mission, int limit, Clock::time_point unt
     bool shown = false;
     while (Clock::now() < until) {
         ServeSessionRequests();
-        if (!shown && IsInLobby() && GetCreatedLobbyId() != 0) {
-            std::printf("hosting \"%s\" as lobby %llu service port %u\n", GetNetGameTag(),
-                        static_cast<unsigned long long>(GetCreatedLobbyId()),
-                        static_cast<unsigned>(velmora::local::LoopbackServicePort()));
-            std::fflush(stdout);
-            shown = true;
-        }
+        if (!shown) shown = ShowHostedLobby();
         Pause();
     }
     StopSessionHosting();
@@ -190,6 +212,112 @@ int Find(bool join, Clock::time_point until) {
     return 1;
 }
 
+void Tick() {
+    NetAdvanceClock(false);
+    PumpOnlineService();
+    NetPump();
+    Pause();
+}
+
+int HostLobby(const char* game, const char* name, const char* mission, Clock::time_point until) {
+    if (!SignIn(until)) return 1;
+    PrepareSessionPeer(true);
+    SetNetGameName(game);
+    SetNetLoginName(0, name);
+    SetSessionPlayerLimit(8);
+    SetMissionName(mission);
+    bool shown = false;
+    int confirmed = 0;
+    {
+        CNetHostGame lobby;
+        confirmed = lobby.GetConfirmedCount();
+        bool wasActive[64] = {};
+        while (Clock::now() < until) {
+            Tick();
+            ServeSessionRequests();
+            lobby.Update();
+            if (!shown) shown = ShowHostedLobby();
+            for (int slot = 1; slot < 64; ++slot) {
+                const bool active = NetIsPeerActive(slot);
+                if (active && !wasActive[slot]) {
+                    std::printf("joined %d %s online id %llu\n", slot, lobby.GetPlayerName(slot),
+                                static_cast<unsigned long long>(GetPlayerOnlineId(slot)));
+                    std::fflush(stdout);
+                }
+                wasActive[slot] = active;
+            }
+            if (lobby.GetConfirmedCount() != confirmed) {
+                confirmed = lobby.GetConfirmedCount();
+                std::printf("confirmed %d\n", confirmed);
+                std::fflush(stdout);
+            }
+        }
+        lobby.BeginLeave();
+    }
+    return shown ? 0 : 1;
+}
+
+int JoinLobby(const char* game, const char* name, Clock::time_point until) {
+    if (!SignIn(until)) return 1;
+    PrepareSessionPeer(false);
+    SetNetLoginName(0, name);
+    CNetFindGame* finder = new CNetFindGame(0, nullptr);
+    CNetJoinGame* joiner = nullptr;
+    float joinStart = 0.0f;
+    bool joined = false;
+    auto retry = Clock::now() + std::chrono::milliseconds(500);
+    while (Clock::now() < until) {
+        Tick();
+        if (joiner == nullptr) {
+            finder->Update();
+            int index = -1;
+            for (int i = 0; const FinderEntry* e = finder->GetValidEntry(i); ++i) {
+                const OnlineLobbyDetails* read = GetOnlineLobbyDetails(e->address.onlineId);
+                if (read != nullptr && std::strcmp(read->details.gameName, game) == 0) {
+                    index = i;
+                    break;
+                }
+            }
+            if (index < 0 && Clock::now() > retry) {
+                // A lobby created after the list was asked for: ask again.
+                finder->Restart();
+                retry = Clock::now() + std::chrono::milliseconds(500);
+            }
+            if (index < 0 || !finder->IsReady()) continue;
+            finder->SelectFirst();
+            finder->Step(index);
+            joiner = new CNetJoinGame(finder);
+            joinStart = GetNetTime();
+            continue;
+        }
+        joiner->Update();
+        if (!joined && joiner->IsJoined()) {
+            joined = true;
+            std::printf("joined slot %d after %.2f online id %llu\n", GetLocalPlayerSlot(0), GetNetTime() - joinStart,
+                        static_cast<unsigned long long>(GetLocalOnlineId()));
+            std::fflush(stdout);
+            // Long enough for the host to take the joiner infos that confirm the slot.
+            until = std::min(until, Clock::now() + std::chrono::milliseconds(1500));
+        }
+        if (joiner->HasFailed()) {
+            std::printf("failed %d\n", joiner->GetFailCode());
+            break;
+        }
+    }
+    if (joiner == nullptr) {
+        delete finder;
+        std::fprintf(stderr, "onlinepeer: no lobby of \"%s\" found\n", game);
+        return 1;
+    }
+    if (joined) {
+        velmora::api::IVelmora* v = velmora::api::VelmoraFactory::GetInstance();
+        std::printf("host round trip %d ms\n", v != nullptr ? v->GetNetworking()->GetPingWith(GetCurrentLobbyId()) : -1);
+    }
+    joiner->BeginLeave();
+    delete joiner;
+    return joined ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,10 +326,11 @@ int main(int argc, char** argv) {
     const char* to = nullptr;
     const char* connect = nullptr;
     const char* game = nullptr;
+    const char* name = mode == "lobby" ? "host" : "guest";
     const char* mission = "tst1";
     double limit = 16;
     bool join = false;
-    double seconds = mode == "host" ? 30.0 : mode == "find" ? 5.0 : 10.0;
+    double seconds = mode == "host" ? 30.0 : mode == "find" ? 5.0 : mode == "lobby" ? 20.0 : 10.0;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--join") {
@@ -213,6 +342,7 @@ int main(int argc, char** argv) {
         if (a == "--to") to = v;
         else if (a == "--connect") connect = v;
         else if (a == "--game") game = v;
+        else if (a == "--name") name = v;
         else if (a == "--mission") mission = v;
         else if (a == "--limit") {
             if (!Seconds(v, &limit) || limit < 1 || limit > 64) return Usage();
@@ -228,6 +358,8 @@ int main(int argc, char** argv) {
     else if (mode == "send-join" && to != nullptr && connect != nullptr) status = SendJoin(to, connect, until);
     else if (mode == "host" && game != nullptr) status = Host(game, mission, static_cast<int>(limit), until);
     else if (mode == "find") status = Find(join, until);
+    else if (mode == "lobby" && game != nullptr) status = HostLobby(game, name, mission, until);
+    else if (mode == "join" && game != nullptr) status = JoinLobby(game, name, until);
     else return Usage();
     tz::deinitialize();
     return status;

@@ -258,6 +258,35 @@ TEST_F(Vision, TheBudgetFollowsTheChecksOfTheLastEightPassesAndAFullQueueKeepsTh
     EXPECT_EQ(GetRayRequestPool().GetInUse(), 0u);
 }
 
+TEST_F(Vision, AUnitsRebuildPurgesTheRequestsOfAGoneViewerOrTargetAndKeepsTheRest) {
+    Unit* a = Soldier(1, Vector3(0, 0, 0), Vector3(0, 0, 1), true);
+    Unit* b = Soldier(1, Vector3(2, 0, 0), Vector3(0, 0, 1), true);
+    Unit* c = Soldier(1, Vector3(4, 0, 0), Vector3(0, 0, 1), true);
+    GameObject* near = Wall(Vector3(0, 1, 10), Vector3(0.5f, 0.5f, 0.5f));
+    GameObject* far = Wall(Vector3(0, 1, 20), Vector3(0.5f, 0.5f, 0.5f));
+    EnqueueVisionRequest(near, a, 120);
+    EnqueueVisionRequest(near, b, 130);
+    EnqueueVisionRequest(far, c, 110);
+    EnqueueVisionRequest(far, b, 125);
+    EnqueueVisionRequest(near, c, 140);
+    c->RemoveVisionRequests();
+    EXPECT_EQ(GetQueuedVisionRequests(), 3) << "only c's own";
+    seats_[0]->ClearController();   // a goes
+    c->RemoveVisionRequests();
+    EXPECT_EQ(GetQueuedVisionRequests(), 2) << "a's request went with a";
+    EXPECT_EQ(CountVisionRequests(b), 2);
+    EnqueueVisionRequest(near, c, 150);
+    c->RemoveVisionRequests();
+    EXPECT_EQ(CountVisionRequests(b), 2) << "nothing went since: b's stay";
+    bodies_.pop_back();   // the far target goes
+    c->RemoveVisionRequests();
+    EXPECT_EQ(GetQueuedVisionRequests(), 1);
+    EXPECT_EQ(GetRayRequestPool().GetInUse(), 1u);
+    b->GetThreats().Init();
+    EXPECT_TRUE(ProcessVisionRequests(10));
+    EXPECT_EQ(TypeOf(b, near), 3) << "the one left is checked";
+}
+
 TEST_F(Vision, TheViewMultiplierOfTheMissionScalesTheRange) {
     Unit* viewer = Soldier(1, Vector3(0, 0, 0), Vector3(0, 0, 1), true);
     Unit* target = Soldier(2, Vector3(0, 0, 10), Vector3(0, 0, -1), false);

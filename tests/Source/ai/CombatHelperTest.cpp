@@ -202,6 +202,7 @@ TEST_F(CombatHelperTest, ABotToldOfAnEnemyAttacksItWithItsRifleAndLogsTheAttack)
     Tick({ai});
     UnitMessage seen;
     UnitMessage::Init(seen, 5, enemy);
+    ai->GetThreats().Report(enemy, 3);   // as a sighting reports the enemy beside its message
     EXPECT_EQ(ai->HandleMessage(seen), 1);
     Tick({ai});
     UnitCombatAgent* agent = CombatAgentOf(ai);

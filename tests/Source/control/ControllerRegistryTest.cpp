@@ -264,10 +264,9 @@ TEST_F(Registry, HousekeepingEveryFifteenFrames) {
     CountingAI* enemyNear = AddAI(2, 0, 2, 30.0f);
     CountingAI* friendFar = AddAI(3, 0, 1, 80.0f);
     for (int i = 0; i < 15; ++i) UpdateControllers(1.0f / 30.0f);
-    EXPECT_EQ(GetControllerAIRecord().noiseAlerts, 0u);
+    EXPECT_EQ(GetControllerAIRecord().agentSteps, 0u);
     UpdateControllers(1.0f / 30.0f);
     const ControllerAIRecord& r = GetControllerAIRecord();
-    EXPECT_EQ(r.noiseAlerts, 1u);
     EXPECT_EQ(r.agentSteps, 1u);
     ASSERT_EQ(idle->GetCommandCount(), 1);
     EXPECT_EQ(idle->GetQueuedCommand(0).kind, 10);
@@ -276,7 +275,7 @@ TEST_F(Registry, HousekeepingEveryFifteenFrames) {
     EXPECT_EQ(enemyNear->GetPlayersNoted(), 0u);
     EXPECT_EQ(friendFar->GetPlayersNoted(), 0u);
     for (int i = 0; i < 15; ++i) UpdateControllers(1.0f / 30.0f);
-    EXPECT_EQ(GetControllerAIRecord().noiseAlerts, 2u);
+    EXPECT_EQ(GetControllerAIRecord().agentSteps, 2u);
     EXPECT_EQ(idle->GetCommandCount(), 1) << "a unit with a command gets no second one";
     walker->ClearController();
 }

@@ -180,6 +180,9 @@ TEST_F(PlayerControl, FireHeldAtSpawnFiresOnlyAfterARelease) {
     Step();
     EXPECT_NE(Word(Controllable::kInputFire0) & Controllable::kButtonDown, 0u);
     EXPECT_TRUE(controller_->GetActivity());
+    In().bits = 0;
+    Step();
+    EXPECT_TRUE(controller_->GetActivity()) << "kept until the noise step hears it";
 }
 
 TEST_F(PlayerControl, ControlModeByObject) {

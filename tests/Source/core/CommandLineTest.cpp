@@ -8,9 +8,11 @@
 
 #include "support/CapturedLog.h"
 #include "Source/ai/AIDifficulty.h"
+#include "Source/control/InputDevices.h"
 #include "Source/core/CommandLine.h"
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
+#include "Source/gamesound/GameSoundLevelServices.h"
 #include "Source/core/ProfileServices.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetPlayerSlots.h"
@@ -219,6 +221,19 @@ TEST_F(CommandLineApplyTest, UnknownOptionsConsumeNothingKnownOnesTheirArguments
     SetMissionName(nullptr);
     CommandLineSplit("+unknownopt m2");
     EXPECT_STREQ(GetMissionName(), "m2");
+}
+
+// Options known only by their name hash, spelled here by texts of the same
+// hash: the keyboard LCD stays closed, the music bus goes unused at the next
+// level load; neither consumes an argument.
+TEST_F(CommandLineApplyTest, HashOnlyOptionsReachTheLcdAndTheMusic) {
+    static_assert(HashName("ru2wa0u") == 0xC01E4E25u && HashName("r3gzfi0") == 0x31694A02u);
+    EXPECT_EQ(Apply("+ru2wa0u +r3gzfi0 m1"), "");
+    EXPECT_TRUE(IsKeyboardLcdDisabled());
+    EXPECT_EQ(GetKeyboardLcd(0), nullptr);
+    EXPECT_STREQ(GetMissionName(), "m1");
+    SetKeyboardLcdDisabled(false);
+    InitSoundVolumes();   // the level load takes the music mute
 }
 
 TEST_F(CommandLineApplyTest, AutonetRotationEntries) {

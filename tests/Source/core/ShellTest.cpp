@@ -1,7 +1,9 @@
 // The shell through the game state: its entry sets the shell's globals, marks
 // the legal screen seen after a command-line join and publishes the team
-// names, clears the object id table; a deferred message opens once the front
-// end stays on one screen.
+// names, clears the object id table and the campaign flag, and holds the
+// network's shell session; each frame steps the shell music and the shell
+// movie; a deferred message (also the network's way back with an error)
+// opens once the front end stays on one screen.
 #include <gtest/gtest.h>
 
 #include <lua5.1/lua.hpp>
@@ -11,15 +13,23 @@
 
 #include "Source/core/GameState.h"
 #include "Source/core/LevelHooks.h"
+#include "Source/core/LowerLayerHooks.h"
+#include "Source/core/MissionSession.h"
 #include "Source/core/MissionListServices.h"
 #include "Source/core/Shell.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/net/NetEntry.h"
+#include "Source/net/NetOnlineLobby.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetSettings.h"
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/script/LuaRuntime.h"
+#include "Source/script/ShellMusic.h"
 #include "Source/shell/GuiManager.h"
+#include "Source/shell/ShellLevelServices.h"
+#include "base/NameHash.h"
 #include "sound/SoundFileThread.h"
 #include "support/ShellLevel.h"
 #include "support/TempFolder.h"
@@ -27,7 +37,7 @@
 namespace {
 
 // The shell level: its script makes the legal screen's table.
-const char* const kShellScript = "ifs_legal = {} shell_ran = true\n";
+const char* const kShellScript = "ifs_legal = {} shell_ran = true campaign_at_entry = IsCampaign()\n";
 
 
 bool LuaTrue(const char* table, const char* field) {
@@ -122,3 +132,74 @@ TEST_F(ShellTest, ADeferredMessageOpensInTheSixthFrameOnOneScreenAndLeavingDrops
 }
 
 }  // namespace
+
+TEST_F(ShellTest, TheShellHoldsItsScriptObjectAndTheNetworksShellSessionAndClearsTheCampaignFlag) {
+    SetCampaignFlag(true);
+    EnterShell();
+    EXPECT_FALSE(LuaTrue("campaign_at_entry", nullptr)) << "the shell's script sees no campaign";
+    EXPECT_FALSE(GetCampaignFlag());
+    EXPECT_TRUE(HasShellScriptObject());
+    EXPECT_TRUE(IsNetSessionBegun());
+    EXPECT_TRUE(IsInShell());
+    // A campaign chosen in the shell is what the mission's "IsCampaign" answers.
+    SetCampaignFlag(true);
+    lua_State* L = GetLuaState();
+    ASSERT_EQ(luaL_dostring(L, "campaign_now = IsCampaign()"), 0);
+    EXPECT_TRUE(LuaTrue("campaign_now", nullptr));
+    SetCampaignFlag(false);
+    GameState::SetState(0);
+    GameState::Frame();
+    EXPECT_FALSE(HasShellScriptObject());
+    EXPECT_FALSE(IsNetSessionBegun());
+}
+
+// A fixed rate of 10: each frame steps by 0.1 s. A shell music whose stream
+// stopped waits its interval, then starts again; the movie takes every step.
+TEST_F(ShellTest, EachFrameStepsTheShellMovieAndRestartsAStoppedShellMusicAfterItsInterval) {
+    EnterShell();
+    ScriptSoundState& sound = GetLuaRuntime().sound;
+    const uint32_t restarts = GetShellMusicRestarts();
+    const float movie = GameMovie::GetUpdatedSeconds();
+    for (int frame = 0; frame < 10; ++frame) ASSERT_TRUE(GameState::Frame());
+    EXPECT_EQ(GetShellMusicRestarts(), restarts) << "no shell music is set";
+    EXPECT_NEAR(GameMovie::GetUpdatedSeconds() - movie, 1.0f, 1e-3f);
+
+    sound.shellMusic = HashName("tst_shell_music");
+    sound.shellMusicInterval = 0.45f;
+    sound.shellMusicTimer = 0.0f;
+    for (int frame = 0; frame < 10; ++frame) ASSERT_TRUE(GameState::Frame());
+    EXPECT_EQ(GetShellMusicRestarts() - restarts, 2u) << "after 0.5 s and after 1.0 s";
+    sound.soundEnabled = false;
+    for (int frame = 0; frame < 10; ++frame) ASSERT_TRUE(GameState::Frame());
+    EXPECT_EQ(GetShellMusicRestarts() - restarts, 2u) << "sound off: the music waits";
+    sound.soundEnabled = true;
+    sound.shellMusic = 0;
+}
+
+// A join error in a mission quits to the shell with the error's message,
+// which opens once the front end settles; above 7 the online state is reset too.
+TEST_F(ShellTest, ANetworkErrorInAMissionComesBackAsTheShellsDeferredMessage) {
+    InstallLowerLayerHooks();
+    struct Case {
+        int code;
+        bool onlineReset;
+    } cases[] = {{6, false}, {9, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        NetLevelLoad(true);   // a mission runs
+        SetNetError("ifs.mp.error.earlier", 2);
+        SetJoinError("ifs.mp.joinerrors.connectlost", c.code);
+        EXPECT_TRUE(IsShellMessagePending());
+        EXPECT_EQ(GetPendingJoinError(nullptr), nullptr) << "the message is the shell's";
+        EXPECT_EQ(GetNetErrorState(nullptr) == nullptr, c.onlineReset);
+        ClearNetError();
+        EnterShell();
+        EXPECT_TRUE(IsShellMessagePending()) << "the mission's message waits for the front end";
+        for (int frame = 0; frame < 6 && IsShellMessagePending(); ++frame) ASSERT_TRUE(GameState::Frame());
+        EXPECT_FALSE(IsShellMessagePending());
+        GameState::SetState(0);
+        GameState::Frame();
+        GameState::ResetStateMachine();
+        ResetNetSessionFlow();
+    }
+}

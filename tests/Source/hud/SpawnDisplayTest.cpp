@@ -25,6 +25,7 @@
 #include "Source/script/ScriptRegistration.h"
 #include "Source/shell/GuiManager.h"
 #include "Source/shell/ShellLevelServices.h"
+#include "Source/vehicles/EntityRollgardClass.h"
 #include "support/CapturedLog.h"
 #include "support/ReadTextFile.h"
 #include "support/ShellScripting.h"
@@ -226,6 +227,72 @@ TEST_F(SpawnDisplayTest, TwelveClassesFillTenSlotsAndKeysReachOnlyTheSlotsInUse)
         PressKey(c.scan);
         EXPECT_EQ(display->GetClassIndex(), c.selected);
     }
+}
+
+// A slot under the cursor pulses (alpha 155 + 100 sin 8t, not the idle 0x80);
+// the hover follows the cursor and the hot spots alike, also while one of
+// them keeps still (the tests are made again only after a change).
+TEST_F(SpawnDisplayTest, TheSlotUnderTheCursorPulsesWhileTheCursorOrItsHotSpotStaysAndStopsWhenEitherMoves) {
+    Begin(2);
+    Step();
+    ASSERT_TRUE(display->IsShown());
+    ASSERT_EQ(display->GetClassIndex(), 0);
+    RedInterfaceElement* window = display->GetSlotWindow(1);
+    RedTextElement* title = display->GetSlotTitle(1);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(window, nullptr);
+    const auto alpha = [&] { return title->GetColor() >> 24; };
+    // Frames at the cursor (x, y): how many of them left the title off the idle alpha.
+    const auto pulses = [&](float x, float y) {
+        int n = 0;
+        for (int i = 0; i < 3; ++i) {
+            Step(false, false, x, y);
+            n += alpha() != 0x80u ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(pulses(160.0f, 360.0f), 0) << "no hot spot under the cursor yet";
+    UnderTheCursor(window);
+    EXPECT_GE(pulses(160.0f, 360.0f), 2) << "the hot spot came under the still cursor";
+    EXPECT_GE(pulses(160.0f, 360.0f), 2) << "both still";
+    EXPECT_EQ(pulses(500.0f, 100.0f), 0) << "the cursor left the lower left quarter";
+    EXPECT_GE(pulses(100.0f, 400.0f), 2) << "and came back elsewhere in it";
+    Matrix4 away = Matrix4::Identity();   // the hot spot moves off under the still cursor
+    away.m[3][0] = 5.0f;
+    away.m[3][2] = 1.0f;
+    away.m[2][2] = 0.0f;
+    window->GetHotSpot()->Update(away);
+    EXPECT_EQ(pulses(100.0f, 400.0f), 0) << "the hot spot moved away";
+    UnderTheCursor(window);
+    EXPECT_GE(pulses(100.0f, 400.0f), 2);
+    window->SetVisible(false);
+    EXPECT_EQ(pulses(100.0f, 400.0f), 0) << "a hidden slot never pulses";
+    window->SetVisible(true);
+    EXPECT_GE(pulses(100.0f, 400.0f), 2);
+    RedInterface::Screen().SetScreenSize(1280, 960);   // the same pixels lie elsewhere on a larger screen
+    EXPECT_EQ(pulses(100.0f, 400.0f), 0) << "the screen's size changed";
+    RedInterface::Screen().SetScreenSize(640, 480);
+}
+
+// A Rollgard class picked on the screen shows in the Rollgard element, bound
+// to it and unfolding (its animations are the class's; UnitModelElementTest).
+TEST_F(SpawnDisplayTest, ARollgardClassShowsUnfoldingInTheRollgardElement) {
+    EntityRollgardClass rollgard(HashName("spawn_rollgard"));
+    Team::GetByIndex(1)->AddClass(&rollgard, 0, Team::kUnlimited);
+    Begin(0);
+    Step();
+    ASSERT_TRUE(display->IsShown());
+    EXPECT_EQ(display->GetCurrentModel(), &display->GetSoldierModel());
+    PressKey(0x03);   // key "2": the Rollgard
+    ASSERT_EQ(display->GetClassIndex(), 1);
+    EXPECT_EQ(display->GetCurrentModel(), &display->GetRollgardModel());
+    EXPECT_TRUE(display->GetRollgardModel().IsVisible());
+    EXPECT_EQ(display->GetRollgardModel().GetGeometry(), &rollgard);
+    EXPECT_EQ(display->GetRollgardModel().GetAnimationState(), RollgardElement::kUnfolding);
+    PressKey(0x02);   // back to the trooper: the Rollgard folds
+    EXPECT_EQ(display->GetCurrentModel(), &display->GetSoldierModel());
+    EXPECT_EQ(display->GetRollgardModel().GetAnimationState(), RollgardElement::kFolding);
+    display->GetRollgardModel().SetClass(nullptr);
 }
 
 TEST_F(SpawnDisplayTest, HeroClassesShowOnlyWhileOfferedAndASelectedHeroSlotFallsBackToSlotZero) {

@@ -1,5 +1,6 @@
 // The unit model elements of the spawn screen: scale, the soldier's weapon
-// bank and idle action, the Rollgard's fold states, the model's world matrix;
+// bank and idle action, the Rollgard's fold states and its class's animations
+// (the rolled-up body turning about the ball), the model's world matrix;
 // the soldier posed by an animator of the pool it owns while it draws, its
 // skins and its facing in stance 2.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "Graphics/PC/RedShadingPose.h"
 #include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/scene/BoneMatrixTable.h"
+#include "Graphics/scene/animation/AnimSkeleton.h"
 #include "Source/hud/RollgardElement.h"
 #include "Source/hud/SoldierElement.h"
 #include "Source/objects/EntityCloth.h"
@@ -19,6 +21,8 @@
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/soldier/SoldierAnimationNames.h"
 #include "Source/soldier/SoldierAnimator.h"
+#include "Source/vehicles/EntityRollgardClass.h"
+#include "support/AnimationBankFixture.h"
 #include "base/NameHash.h"
 #include "base/RandomGenerator.h"
 #include "support/TestRedModels.h"
@@ -160,7 +164,10 @@ TEST(UnitModelElement, TheRollgardKeepsNineTenthsOfItsScale) {
 
 TEST(UnitModelElement, RollgardStatesFoldAndUnfoldOnlyFromTheirOwnStates) {
     RollgardElement rollgard;
-    EntitySoldierClass cls(HashName("unit_model_rollgard_stand_in"));   // any class binds
+    EntitySoldierClass soldier(HashName("unit_model_not_a_rollgard"));
+    rollgard.SetClass(&soldier);
+    EXPECT_FALSE(rollgard.Bind()) << "a soldier class is no Rollgard class";
+    EntityRollgardClass cls(HashName("unit_model_rollgard_unanimated"));   // binds without animations too
     rollgard.SetClass(&cls);
     ASSERT_TRUE(rollgard.Bind());
     EXPECT_EQ(rollgard.GetAnimationState(), RollgardElement::kUnfolded);
@@ -224,6 +231,114 @@ TEST(UnitModelElement, TheWorldMatrixFlipsTheSecondRowAndScalesTheTranslationToW
     soldier.SetScale(1.0f);
     soldier.SetPixelSize(INFINITY);
     EXPECT_FALSE(soldier.ComputeWorld(w, 0.75f, &m));
+}
+
+// A Rollgard class reads its animation set: each state's animation and length
+// ((frames - 1) / 30 s), the root bone; the element plays them: the fold ends
+// in the rolled state, the unfold in idle, which starts again every frame;
+// while rolled the root turns about the ball's centre (0, ballRadius, 0), so
+// the point of the root's frame that lies there stays there whatever the
+// roll; unfolding, the root keeps its own origin.
+TEST(UnitModelElement, TheRollgardPlaysItsClassesAnimationsAndRollsAboutTheBallsCentre) {
+    constexpr uint32_t kRoot = 0x48FAD19Fu;
+    const Vector3 rootAt(0.0f, 0.8f, 0.0f);
+    const uint32_t scene = HashNameCrc("unit_model_scene");
+    ASSERT_TRUE(LoadTestSkeletonBank("unit_model_rollgard",
+                                     {{scene, 0, Quaternion(), Vector3()},
+                                      {kRoot, scene, Quaternion(), rootAt},
+                                      {HashNameCrc("unit_model_shell"), kRoot, Quaternion(), Vector3(0, 0.3f, 0)}}));
+    // "roll": the root turns a quarter about x over its 31 frames, at its bind position.
+    AnimationChunkWriter::Animation roll = StillAnimation("roll", 31, {});
+    AnimationChunkWriter::Channel root;
+    root.joint = kRoot;
+    root.position = rootAt;
+    for (int f = 0; f < 31; ++f) {
+        const float angle = 1.5707964f * f / 30.0f;
+        root.rotations.push_back(Quaternion(std::sin(angle / 2), 0, 0, std::cos(angle / 2)));
+    }
+    roll.channels.push_back(root);
+    AnimationChunkWriter::Animation fold = StillAnimation("fold", 16, {});
+    AnimationChunkWriter::Animation unfold = StillAnimation("unfold", 31, {});
+    AnimationChunkWriter::Animation idle = StillAnimation("idle", 31, {});
+    for (AnimationChunkWriter::Animation* a : {&fold, &unfold, &idle}) {
+        AnimationChunkWriter::Channel c = root;
+        c.rotations.assign(a->frameCount, Quaternion());
+        a->channels.push_back(c);
+    }
+    ASSERT_TRUE(LoadTestAnimationBank("unit_model_rollgard", {roll, fold, unfold, idle}));
+
+    EntityRollgardClass rootClass(HashName("walkerautomek"));
+    std::unique_ptr<EntityClass> derived(rootClass.CreateDerivedClass(HashName("unit_model_rollgard")));
+    ASSERT_NE(derived, nullptr);
+    auto* cls = static_cast<EntityRollgardClass*>(derived.get());
+    EXPECT_TRUE(cls->SetProperty(EntityRollgardClass::kPropLoadAnimations, "unit_model_rollgard"));
+    EXPECT_TRUE(cls->SetProperty(EntityRollgardClass::kPropBallRadius, "0.6"));
+    cls->Finish();
+    EXPECT_FALSE(cls->LoadAnimations("unit_model_no_such_set")) << "an unknown set keeps the tables";
+    ASSERT_NE(cls->GetSkeleton(), nullptr);
+    EXPECT_EQ(cls->GetRootBone(), cls->GetSkeleton()->FindJoint(kRoot));
+    EXPECT_FLOAT_EQ(cls->GetStateDuration(11), 0.5f);
+    EXPECT_FLOAT_EQ(cls->GetStateDuration(12), 1.0f);
+    EXPECT_EQ(cls->GetStateAnimation(4), nullptr);
+    EXPECT_EQ(cls->GetStateAnimation(7), nullptr) << "no walk in this set";
+    EXPECT_FLOAT_EQ(cls->GetStateRate(11), 0.5f / 0.5f) << "the fold plays in foldTime";
+    EXPECT_FLOAT_EQ(cls->GetStateRate(13), 1.0f / 1.67f) << "the unfold in unfoldTime";
+
+    DrawnGeometry geometry;
+    geometry.firstModel = geometry.models[0] =
+        LoadTestRedModel("unit_model_rollgard_body", Vector3(-0.5f, 0, -0.5f), Vector3(0.5f, 1.2f, 0.5f));
+    ASSERT_NE(geometry.firstModel, nullptr);
+    cls->geometry = &geometry;
+    RollgardElement rollgard;
+    rollgard.SetClass(cls);
+    rollgard.SetGeometry(cls);
+    rollgard.SetPixelSize(0.006f);
+    rollgard.SetVisible(true);
+    ASSERT_TRUE(rollgard.Bind());
+    ASSERT_EQ(rollgard.GetAnimationState(), RollgardElement::kUnfolded);
+    const Matrix4* rootMatrix = rollgard.GetBoneMatrixTable().Find(kRoot);
+    ASSERT_NE(rootMatrix, nullptr);
+    const Vector3 pivot(0.0f, 0.6f, 0.0f), local = pivot - rootAt;
+    const auto at = [&](const Vector3& p) {
+        Vector3 out;
+        D3DXVec3TransformCoord(&out, &p, rootMatrix);
+        return out;
+    };
+    for (const float dt : {0.0f, 0.3f, 0.4f}) {
+        rollgard.Update(dt);
+        rollgard.Render(Matrix4::Identity(), 0xFFFFFFFFu);
+        const Vector3 p = at(local);
+        EXPECT_NEAR(p.x, pivot.x, 1e-4f);
+        EXPECT_NEAR(p.y, pivot.y, 1e-4f) << "rolled " << rollgard.GetElapsed() << " s";
+        EXPECT_NEAR(p.z, pivot.z, 1e-4f);
+    }
+    EXPECT_GT(std::fabs(rootMatrix->m[1][2]), 0.5f) << "the root turned";
+    ASSERT_FALSE(geometry.draws.empty());
+    EXPECT_EQ(geometry.draws.back().flags, 0x4000000u);
+    EXPECT_GE(geometry.draws.back().bones, 2) << "drawn with the posed bones";
+
+    // Unfolding: the root's own origin, at its bind place.
+    rollgard.SetActive(true);
+    ASSERT_EQ(rollgard.GetAnimationState(), RollgardElement::kUnfolding);
+    rollgard.Render(Matrix4::Identity(), 0xFFFFFFFFu);
+    EXPECT_NEAR(at(Vector3()).y, rootAt.y, 1e-4f);
+    // The unfold (1 s) ends in idle; idle starts again every frame.
+    rollgard.Update(1.2f);
+    EXPECT_EQ(rollgard.GetAnimationState(), RollgardElement::kIdle);
+    EXPECT_NEAR(rollgard.GetElapsed(), 0.2f, 1e-4f);
+    rollgard.Update(0.1f);
+    EXPECT_NEAR(rollgard.GetElapsed(), 0.1f, 1e-4f);
+    // The fold (0.5 s) ends in the rolled state.
+    rollgard.SetActive(false);
+    ASSERT_EQ(rollgard.GetAnimationState(), RollgardElement::kFolding);
+    rollgard.Update(0.6f);
+    EXPECT_EQ(rollgard.GetAnimationState(), RollgardElement::kUnfolded);
+    EXPECT_NEAR(rollgard.GetElapsed(), 0.1f, 1e-4f);
+
+    rollgard.SetClass(nullptr);
+    cls->geometry = nullptr;
+    ClearAnimationTable();
+    ClearModelTable();
 }
 
 }  // namespace

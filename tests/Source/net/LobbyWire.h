@@ -25,6 +25,8 @@
 #include "Source/net/LobbyMessages.h"
 #include "Source/net/LobbySessionState.h"
 #include "Source/net/NetEntry.h"
+#include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetFindGame.h"
 #include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetPacket.h"
 #include "Source/net/NetPlayerServices.h"
@@ -80,13 +82,36 @@ public:
         at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         at.sin_port = htons(to);
         sendto(fd_, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&at), sizeof at);
+        Settle();
     }
 
-    // Payloads of the one-packet datagrams of `type` that arrived (waiting up
-    // to waitMs for the first); datagrams of other types are kept for later.
-    std::vector<std::vector<uint8_t>> Take(int type, int waitMs = 50) {
+    // A loaded machine may deliver a loopback datagram a little later. A
+    // one-byte probe to this socket goes through the same queue behind it:
+    // once the probe is here (at most 50 ms), the game's next read finds what
+    // was sent before it. Datagrams that come meanwhile are kept.
+    void Settle() {
+        sockaddr_in self{};
+        self.sin_family = AF_INET;
+        self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        self.sin_port = htons(port_);
+        const uint8_t probe = 0xFF;
+        sendto(fd_, &probe, 1, 0, reinterpret_cast<sockaddr*>(&self), sizeof self);
         pollfd p{fd_, POLLIN, 0};
-        int wait = waitMs;
+        while (poll(&p, 1, 50) > 0) {
+            uint8_t buffer[2048];
+            const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+            if (n == 1) return;
+            if (n >= 5) seen_.emplace_back(buffer, buffer + n);
+        }
+    }
+
+    // Payloads of the one-packet datagrams of `type` that arrived (every one
+    // sent before the call, then waiting up to waitMs for the first if none
+    // came); datagrams of other types are kept for later.
+    std::vector<std::vector<uint8_t>> Take(int type, int waitMs = 50) {
+        Settle();
+        pollfd p{fd_, POLLIN, 0};
+        int wait = seen_.empty() ? waitMs : 0;
         while (poll(&p, 1, wait) > 0) {
             uint8_t buffer[2048];
             const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
@@ -138,6 +163,31 @@ private:
     std::vector<std::vector<uint8_t>> seen_;
 };
 
+// A session finder (mode 0) that lists `host` from its reply, with its cursor
+// on that session (hosts of other processes may be listed beside it).
+inline CNetFindGame* FinderListing(LobbyWire& host) {
+    auto* finder = new CNetFindGame(0, nullptr);
+    host.Send(NetGetGamePort(), 1, [&](BitStream& s) {
+        WriteSessionQuery(s, GetSessionSearchNonce(), kSessionProtocol, kSessionBuildKind);
+        WriteNetString(s, "tstlan", 64);
+        WriteNetString(s, "host", 64);
+        s.WriteBits(0, 32);
+        s.WriteBits(0, 32);
+        s.WriteBits(host.Port(), 16);
+        s.WriteBits(8, 6);
+        s.WriteBits(1, 6);
+    });
+    finder->Update();
+    finder->SelectFirst();
+    for (int i = 0; i < finder->GetSessionCount(); ++i) {
+        const FinderEntry* e = finder->Current();
+        if (e != nullptr && e->address.port == host.Port()) return finder;
+        finder->Step(1);
+    }
+    ADD_FAILURE() << "the wire's session is not listed";
+    return finder;
+}
+
 // A received payload as a stream ready for reading (the caller frees it).
 inline void LoadPayload(BitStream& s, const std::vector<uint8_t>& payload) {
     NetPacket* p = AllocNetPacket(false);
@@ -164,8 +214,9 @@ inline uint64_t LobbyClock() { return s_lobbyClockMicros; }
 class LobbyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Discovery broadcasts go nowhere: sessions of other tests on this machine stay out.
-        setenv("SK_NET_BROADCAST", "192.0.2.255", 1);
+        // Discovery broadcasts stay on loopback. Hosts of other processes on this
+        // machine may answer them: a test takes the sessions of its own wire only.
+        setenv("SK_NET_BROADCAST", "127.255.255.255", 1);
         s_lobbyClockMicros = 1000000;
         NetSetClockCounter(LobbyClock, 1000000);
         NetCloseShell(1);

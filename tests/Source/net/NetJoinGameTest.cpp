@@ -27,20 +27,7 @@ public:
     }
     // A finder that lists `host`, handed to a new joiner.
     CNetJoinGame& Open() {
-        auto* finder = new CNetFindGame(0, nullptr);
-        host_.Send(NetGetGamePort(), 1, [&](BitStream& s) {
-            WriteSessionQuery(s, GetSessionSearchNonce(), kSessionProtocol, kSessionBuildKind);
-            WriteNetString(s, "tstlan", 64);
-            WriteNetString(s, "host", 64);
-            s.WriteBits(0, 32);
-            s.WriteBits(0, 32);
-            s.WriteBits(host_.Port(), 16);
-            s.WriteBits(8, 6);
-            s.WriteBits(1, 6);
-        });
-        finder->Update();
-        EXPECT_EQ(finder->GetSessionCount(), 1);
-        joiner_ = std::make_unique<CNetJoinGame>(finder);
+        joiner_ = std::make_unique<CNetJoinGame>(FinderListing(host_));
         host_.Take(2, 0);
         return *joiner_;
     }

@@ -220,19 +220,7 @@ TEST_F(NetLaunchGameTest, AClientStopsWaitingAfterFiveSecondsOrAtTheFirstGameUpd
 TEST_F(NetLaunchGameTest, AJoinerInTheLobbyTakesTheLaunchAndAcknowledgesIt) {
     SetAmHost(false);
     SetNetLoginName(0, "alice");
-    auto* finder = new CNetFindGame(0, nullptr);
-    wire_.Send(NetGetGamePort(), 1, [&](BitStream& s) {
-        WriteSessionQuery(s, GetSessionSearchNonce(), kSessionProtocol, kSessionBuildKind);
-        WriteNetString(s, "tstlan", 64);
-        WriteNetString(s, "host", 64);
-        s.WriteBits(0, 32);
-        s.WriteBits(0, 32);
-        s.WriteBits(wire_.Port(), 16);
-        s.WriteBits(8, 6);
-        s.WriteBits(1, 6);
-    });
-    finder->Update();
-    CNetJoinGame joiner(finder);
+    CNetJoinGame joiner(FinderListing(wire_));
     joiner.Update();
     SessionStateMessage m;
     m.slot = 1;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetEntry.h"
@@ -16,6 +17,8 @@
 #include "Source/net/NetSessionService.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetSettings.h"
+#include "Source/net/NetSocket.h"
+#include "Source/net/NetTransport.h"
 #include "online/SteamAuthProvider.h"
 #include "online/TzOnline.h"
 #include "platform/online/VelmoraLocalService.h"
@@ -196,6 +199,48 @@ TEST_F(NetOnlineLobbyTest, JoiningReportsTheEntryAndALostLobbyEndsWithConnectLos
     NetLevelLoad(false);
 }
 
+TEST_F(NetOnlineLobbyTest, ThePeerChannelIsReadWithinItsLimitsAndSentToOnlyFromALobby) {
+    NetAddress player{};
+    player.onlineId = 0x77;
+    NetSetPeerAddress(3, player);
+    const std::vector<uint8_t> datagram = {12, 0, 0, 0, 1, 0, 1, 2, 3};
+    EXPECT_EQ(NetSendDatagram(3, datagram.data(), 9), -1) << "no lobby yet";
+    Host();
+    EXPECT_EQ(NetSendDatagram(3, datagram.data(), 9), 9);
+    EXPECT_EQ(NetSendDatagram(65, datagram.data(), 9), -1) << "only the player slots and the host";
+    velmora::local::SentPacket sent;
+    ASSERT_TRUE(velmora::local::TakeSent(&sent));
+    EXPECT_EQ(sent.peer, 0x77u);
+    EXPECT_EQ(sent.sendKind, 2);
+    EXPECT_EQ(sent.bytes, datagram);
+    EXPECT_FALSE(velmora::local::TakeSent(nullptr));
+
+    auto received = [] {
+        uint32_t in = 0, out = 0;
+        NetGetTrafficTotals(&in, &out);
+        return in;
+    };
+    // 100 waiting on the player side: 79 are read a poll, the rest dropped unread.
+    uint32_t before = received();
+    for (int i = 0; i < 100; ++i) velmora::local::Inject(false, 0x77, datagram.data(), 9);
+    NetPollSdkPackets();
+    EXPECT_EQ(received() - before, 79u * 9u);
+    EXPECT_EQ(velmora::local::PendingCount(false), 0u);
+    // Past 2,048 bytes unread; a game datagram past 1,009 dropped; another kind up to 1,012 kept.
+    std::vector<uint8_t> big(2049, 12), game(1010, 12), other(1010, 200);
+    before = received();
+    for (const std::vector<uint8_t>* p : {&big, &game, &other})
+        velmora::local::Inject(false, 0x77, p->data(), static_cast<uint32_t>(p->size()));
+    NetPollSdkPackets();
+    EXPECT_EQ(received() - before, 1010u);
+    // The host side: 63 a poll, every one a game datagram (1,009 at most).
+    before = received();
+    for (int i = 0; i < 70; ++i) velmora::local::Inject(true, 0x77, datagram.data(), 9);
+    velmora::local::Inject(true, 0x77, other.data(), 1010);
+    NetPollSdkPackets();
+    EXPECT_EQ(received() - before, 63u * 9u);
+    EXPECT_EQ(velmora::local::PendingCount(true), 0u);
+}
 
 TEST_F(NetOnlineLobbyTest, APasswordedLobbyPublishesItsDigestAndAJoinRefusesAnotherPassword) {
     SetSessionPassword("abc");

@@ -15,6 +15,7 @@
 #include "Source/net/NetCommandLine.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetPlayerSlots.h"
@@ -277,17 +278,15 @@ TEST_F(NetRolesTest, StartUpPointsTheBaseAllocatorsAtTheHeaps) {
 }
 
 TEST_F(NetRolesTest, ErrorsArePendingOnlyInAnActiveNetworkGame) {
-    SetPendingNetErrors(u"lost", nullptr);
+    SetNetError("tst.errors.lost", 0);
     EXPECT_FALSE(HasNetErrorPending()) << "offline";
     SetNetGameActive(true);
+    EXPECT_TRUE(HasNetErrorPending()) << "a key without a severity is pending too";
+    ClearNetError();
+    SetJoinError("tst.errors.refused", 3);
     EXPECT_TRUE(HasNetErrorPending());
-    SetPendingNetErrors(nullptr, u"join refused");
-    EXPECT_TRUE(HasNetErrorPending());
-    SetPendingNetErrors(nullptr, nullptr);
+    ClearJoinError();
     EXPECT_FALSE(HasNetErrorPending());
-    const uint32_t steps = GetNetErrorBoxSteps();
-    ShowNetErrorStep();
-    EXPECT_EQ(GetNetErrorBoxSteps(), steps + 1);
     SetNetGameActive(false);
 
     // The near-objects display's command-line modes set the file layer's flag.

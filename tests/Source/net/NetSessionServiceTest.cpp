@@ -251,6 +251,9 @@ TEST_F(NetSessionServiceTest, AHostAnswersProtocolOneQueriesAndServesDetails) {
     EXPECT_EQ(r.ReadBits(6), 8u);
     r.FreePackets();
 
+    // The lobby's own slot and a joiner: peers held, no slot in use yet.
+    NetSetPeerAddress(0, From("127.0.0.1", 40030));
+    NetSetPeerAddress(5, From("127.0.0.1", 40031));
     s.BeginWrite();
     WriteDetailsRequest(s, 0x77u, 3);
     Arrive(2, s, From("127.0.0.1", 40020));
@@ -266,6 +269,7 @@ TEST_F(NetSessionServiceTest, AHostAnswersProtocolOneQueriesAndServesDetails) {
     EXPECT_EQ(details.nonce, 0x77u);
     EXPECT_EQ(details.attempt, 3);
     EXPECT_STREQ(details.gameName, "tstlan");
+    EXPECT_EQ(details.players, 2);
     EXPECT_EQ(details.playerLimit, 8);
     EXPECT_EQ(details.serverType, 1);
     EXPECT_EQ(details.ticksPerSecond, GetNetTicksPerSecond());
@@ -320,6 +324,15 @@ TEST_F(NetSessionServiceTest, SessionAddressesTravelAsIdBlockFlagAddressAndPort)
     const auto [ip, port] = NetAddressGetIpPort(r.ToNetAddress());
     EXPECT_EQ(ip, a.ip);
     EXPECT_EQ(port, 3658);
+
+    // The local record keeps a joiner's port until the session identity is made anew.
+    NetSetGamePort(4321);
+    JoinSession(a);
+    EXPECT_EQ(GetLocalSessionAddress().port, 4321u);
+    ResetSessionIdentity();
+    EXPECT_EQ(GetLocalSessionAddress().port, 0u);
+    EXPECT_TRUE(GetLocalSessionAddress().IsDirect());
+    NetSetGamePort(0);
 }
 
 TEST_F(NetSessionServiceTest, LoopbackLinkLocalAndPrivateRangesArePrivate) {

@@ -1,5 +1,5 @@
 // The sample mission "tst1" through the game executable: its script sets up
-// both sides, a timer kills a bot of team 2 every two seconds and every death
+// both sides (team 1's sapper kept for its player), a timer kills a bot of team 2 every two seconds and every death
 // costs its side a reinforcement, until team 2 has none left and loses.
 #include <gtest/gtest.h>
 
@@ -32,8 +32,13 @@ TEST(SampleMissionProcess, TimerKillsRunTeamTwoOutOfReinforcementsAndItLosesWith
                          SK_BINARY_DIR);
         ASSERT_TRUE(game.WaitFor("team    2    is out of reinforcements", 180s)) << game.Stderr();
         const std::string log = game.Stderr();
-        // Each side's trooper class is the first on its team.
+        // Each side's trooper class is the first on its team; team 1 offers the scout and the sapper, whose one
+        // place no bot takes: it is kept for the side's player.
         EXPECT_NE(log.find("unit class    0    0"), std::string::npos) << log;
+        EXPECT_NE(log.find("unit class    1\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("unit class    2\n"), std::string::npos) << log;
+        EXPECT_GT(Count(log, "spawned: team 1, class "), 0u) << log;
+        EXPECT_EQ(Count(log, "spawned: team 1, class 2"), 0u) << log;
         EXPECT_NE(log.find("team    2    reinforcements    11"), std::string::npos) << log;
         // The timer elapses every 2 s of mission time: fewer than 30 times is within a minute.
         EXPECT_GT(Count(log, "TimerElapse"), 0u) << log;

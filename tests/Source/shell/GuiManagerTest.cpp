@@ -12,7 +12,12 @@
 #include "Source/control/InterfaceControlRecord.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/control/RedInputEventHandler.h"
-#include "Source/net/NetSessionServices.h"
+#include "Source/core/GameState.h"
+#include "Source/core/GameStateState.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetOnlineLobby.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionFlow.h"
 #include "Source/shell/GuiManager.h"
 #include "Source/shell/IFScreen.h"
 #include "support/CapturedLog.h"
@@ -253,9 +258,6 @@ TEST_F(GuiErrorBox, ALowerBoxOfLevelSixOrMoreWaitsALowerOneBelowSixIsRefused) {
     ASSERT_EQ(Run("ScriptCB_CloseErrorBox(false)"), 0);
     EXPECT_EQ(Calls(), std::vector<std::string>{"tst_a:Reactivate(nil)"});
     EXPECT_EQ(Eval("ScriptCB_IsErrorBoxOpen()"), "false");
-    bool last = true;
-    EXPECT_GE(GetNetErrorBoxAcknowledgements(&last), 2u);
-    EXPECT_FALSE(last);
 
     // Levels outside 1..13 open nothing.
     ASSERT_EQ(Run("box(0, 'x') box(14, 'x') box(-2, 'x') box(1e9, 'x')"), 0);
@@ -280,6 +282,52 @@ TEST_F(GuiErrorBox, ExitWithForwardReachesOnlyTheBoxEnterReachesBoth) {
     record_->output[0] = 1.0f;
     Frames(1);
     EXPECT_EQ(Calls(), std::vector<std::string>{"box:Accept"});
+}
+
+struct TstShellState final : GameState::State {
+    int entered = 0;
+    void Enter() override { ++entered; }
+};
+
+TEST_F(GuiErrorBox, TheSessionsPendingErrorOpensTheBoxOnceALevelAndItsCloseClearsIt) {
+    ResetNetErrorBoxState();
+    SetErrorBoxSuppressed(false);
+    SetNetError("tst.errors.lost", 9);
+    SetJoinError("tst.errors.refused", 3);
+    EXPECT_FALSE(ShowNetErrorBox());
+    EXPECT_EQ(Gui().GetErrorLevel(), 9) << "the net error before the join error";
+    ASSERT_FALSE(Calls().empty());
+    EXPECT_EQ(Calls()[0], "box:fnActivate(9)");
+    ClearNetError();
+    ASSERT_EQ(Run("ScriptCB_CloseErrorBox(false)"), 0);
+    EXPECT_EQ(GetPendingJoinError(nullptr), nullptr) << "closing the box clears the join error";
+    SetJoinError("tst.errors.refused", 3);
+    Clear();
+    ShowNetErrorBox();
+    EXPECT_TRUE(Calls().empty()) << "once between level unloads";
+    ResetNetErrorBoxState();
+    ShowNetErrorBox();
+    EXPECT_EQ(Gui().GetErrorLevel(), 3);
+
+    // Outside the shell the close asks for the shell state; suppressed, it only clears the net error.
+    TstShellState shell;
+    GameState::SetStateInstance(GameState::kShellId, &shell);
+    NetLevelLoad(true);
+    ASSERT_FALSE(IsInShell());
+    OnNetErrorBoxClosed(0);
+    GameState::SwitchPending();
+    EXPECT_EQ(shell.entered, 1);
+    SetErrorBoxSuppressed(true);
+    SetNetError("tst.errors.lost", 9);
+    SetJoinError("tst.errors.refused", 3);
+    OnNetErrorBoxClosed(0);
+    EXPECT_EQ(GetNetErrorState(nullptr), nullptr);
+    EXPECT_NE(GetPendingJoinError(nullptr), nullptr);
+    NetLevelLoad(false);
+    SetErrorBoxSuppressed(false);
+    ClearJoinError();
+    GameState::ResetStateMachine();
+    GameState::SetStateInstance(GameState::kShellId, nullptr);
 }
 
 TEST_F(GuiManagerTest, KeyDownCarriesTheCharacterOrMinusTheKeyCode) {

@@ -13,6 +13,7 @@
 
 #include "ProfileShellFixture.h"
 #include "Graphics/PC/RenderDevice.h"
+#include "Source/control/OvInputManager.h"
 #include "Source/core/GameState.h"
 #include "Source/core/LocalPlayerRecord.h"
 #include "Source/core/PlayerProfile.h"
@@ -367,4 +368,18 @@ TEST_F(ProfileCallbacksTest, LogoutLeavesNoProfileCurrentAndFakeProfilesAreNamed
     Eval("ScriptCB_MakeFakeProfiles(ScriptCB_tounicode('Fay'))");
     EXPECT_EQ(Eval("ScriptCB_ununicode(ScriptCB_GetCurrentProfileName())"), "Fay");
     EXPECT_EQ(Eval("ScriptCB_IsPlayerLoggedIn()"), "1");
+}
+
+// The made-up profile of an empty data folder's login list (memslot 2) needs a
+// primary controller other than controller 0. Reporting a missing controller
+// makes controller 0 primary again before any script runs, so the list of an
+// empty folder stays empty and slot 0 keeps no name.
+TEST_F(ProfileShellTest, AnEmptyFoldersLoginListMakesUpNoProfileWhileControllerZeroIsPrimary) {
+    RunShell("");
+    OvInputManager::ReportMissingController(1);
+    ASSERT_EQ(OvInputManager::GetPrimaryController(), 0);
+    EXPECT_EQ(Eval("ScriptCB_GetLoginList('logins', true)"), "1024");
+    EXPECT_EQ(Eval("#logins"), "0");
+    EXPECT_EQ(GetProfile(0)->name[0], u'\0');
+    EXPECT_EQ(GetProfileCount(), 0);
 }

@@ -1,8 +1,9 @@
 // First-person view models: the name registry (case, the 64-name limit, one
 // view only), the model files a mission start reads (plain stems only), the
 // model a view shows and clearing it, the arms' animation by the owner's
-// speed with the run bob, the stance motions, and the arms drawn with their
-// weapon.
+// speed with the run bob, the stance motions, the arms drawn with their
+// weapon, the cockpit's place by the vehicle and the vehicle controller's
+// first-person value.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,10 +14,22 @@
 #include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/scene/RenderViews.h"
 #include "Graphics/scene/SceneServices.h"
+#include "Graphics/scene/LightManager.h"
+#include "Graphics/scene/RedDirectionalLight.h"
+#include "Graphics/scene/Renderable.h"
+#include "Graphics/scene/StencilShadows.h"
 #include "Source/control/CameraManager.h"
+#include "Source/control/Controller.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/GameObjectClass.h"
 #include "Source/soldier/FirstPersonModels.h"
+#include "Source/soldier/FirstPersonRenderable.h"
+#include "Source/world/EntityTerrain.h"
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/soldier/SoldierLevelServices.h"
+#include "Source/vehicles/EntityFlyer.h"
+#include "Source/vehicles/EntityHover.h"
+#include "Source/vehicles/EntityWalker.h"
 #include "SoldierWorld.h"
 #include "support/CapturedLog.h"
 #include "support/TestRedModels.h"
@@ -240,6 +253,172 @@ TEST_F(FirstPersonModelsTest, AShotPlaysShootUnlessTheClassKeepsTheHandsDown) {
         soldiers.clear();
         SetFirstPersonModel(0, 0, -1, nullptr, 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A vehicle's pilot seat: the owner a cockpit view is set up for (its entity is the vehicle).
+class PilotSeat : public Controllable {
+public:
+    explicit PilotSeat(GameObject* vehicle) : Controllable(nullptr, -1), vehicle_(vehicle) {}
+    const Matrix4& GetMatrix() const override { return vehicle_->GetMatrix(); }
+    GameObject* GetEntity() override { return vehicle_; }
+    const GameObject* GetEntity() const override { return vehicle_; }
+    void UpdateAI(float) override {}
+
+private:
+    GameObject* vehicle_;
+};
+
+// Modes 1 and 3 place the cockpit below and ahead of the eye: (0, -1.5, -1.5)
+// for most vehicles; a flyer's moves from (0, -1.5, -1.7) at its class's
+// minSpeed to (0, -1.4, -1.0) at the larger of maxSpeed and boostSpeed; a
+// walker's adds a fifth of its eye bone's movement since the view was shown.
+TEST_F(FirstPersonModelsTest, TheCockpitSitsByTheVehicleAFlyersBySpeedAWalkersWithItsEyeBone) {
+    SetUpFirstPersonData();
+    const int32_t index = RegisterFirstPersonModel("tst_trooper_fp;tst_arms");
+    GameObjectClass vehicleClass(HashName("tst_fp_vehicle"));
+    EntityHover hover(&vehicleClass, EntityDesc());
+    EntityFlyer flyer(&vehicleClass, EntityDesc());
+    EntityWalker walker(&vehicleClass, EntityDesc());
+    Matrix4 eyeBone = Matrix4::Identity();
+    eyeBone.Row(3) = Vector3(0.0f, 3.0f, 0.5f);
+    ASSERT_TRUE(walker.GetBoneMatrixTable().SetBone(EntityWalker::kEyeBone, eyeBone));
+    struct Case {
+        const char* what;
+        GameObject* vehicle;
+        int32_t mode;
+        float speed, boost;   // the flyer's forward speed and boostSpeed (minSpeed 10, maxSpeed 30)
+        Vector3 expected;
+    };
+    const Case cases[] = {
+        {"a hover", &hover, 3, 0.0f, 0.0f, Vector3(0.0f, -1.5f, -1.5f)},
+        {"a flyer below minSpeed", &flyer, 1, 4.0f, 0.0f, Vector3(0.0f, -1.5f, -1.7f)},
+        {"a flyer halfway to maxSpeed", &flyer, 1, 20.0f, 0.0f, Vector3(0.0f, -1.45f, -1.35f)},
+        {"a flyer past maxSpeed", &flyer, 1, 45.0f, 0.0f, Vector3(0.0f, -1.4f, -1.0f)},
+        {"a flyer at maxSpeed a quarter to boostSpeed", &flyer, 1, 30.0f, 90.0f, Vector3(0.0f, -1.475f, -1.525f)},
+        {"a walker whose eye bone moved (1, -0.5, 2)", &walker, 1, 0.0f, 0.0f, Vector3(0.2f, -1.6f, -1.1f)},
+    };
+    for (const Case& c : cases) {
+        flyer.SetClassSpeeds(10.0f, 30.0f, c.boost);
+        flyer.SetForwardSpeed(c.speed);
+        eyeBone.Row(3) = Vector3(0.0f, 3.0f, 0.5f);
+        PilotSeat seat(c.vehicle);
+        SetFirstPersonModel(0, c.mode, index, &seat, 0);
+        ResetFirstPersonModel(0, true);
+        SetFirstPersonViewMatrix(0, Matrix4::Identity());   // the walker's bone as the view is shown
+        eyeBone.Row(3) = Vector3(1.0f, 2.5f, 2.5f);
+        SetFirstPersonViewMatrix(0, Matrix4::Identity());
+        const Vector3 at = GetFirstPersonModelMatrix(0).Row(3);
+        EXPECT_NEAR(at.x, c.expected.x, 1e-5f) << c.what;
+        EXPECT_NEAR(at.y, c.expected.y, 1e-5f) << c.what;
+        EXPECT_NEAR(at.z, c.expected.z, 1e-5f) << c.what;
+        ResetFirstPersonModel(0, false);
+        SetFirstPersonModel(0, c.mode, -2, nullptr, 0);
+    }
+    // An empty speed range (or one not finite) leaves the flyer's cockpit where it is at minSpeed.
+    for (const float top : {10.0f, NAN}) {
+        flyer.SetClassSpeeds(10.0f, top, 0.0f);
+        flyer.SetForwardSpeed(25.0f);
+        EXPECT_EQ(flyer.GetCockpitSpeedFraction(), 0.0f) << top;
+    }
+}
+
+// Hiding a vehicle's first-person model sets the first-person value of its
+// pilot's controller to -1; a soldier's controller keeps its value.
+TEST_F(FirstPersonModelsTest, HidingAVehiclesModelClearsItsControllersFirstPersonValueButNotASoldiers) {
+    SetUpFirstPersonData();
+    const int32_t index = RegisterFirstPersonModel("tst_trooper_fp;tst_arms");
+    GameObjectClass vehicleClass(HashName("tst_fp_vehicle"));
+    EntityFlyer flyer(&vehicleClass, EntityDesc());
+    PilotSeat seat(&flyer);
+    seat.SetController(new Controller(&seat), false);
+    EntitySoldier* s = Owner(0.0f);
+    if (s->GetController() == nullptr) s->SetController(new Controller(s), false);
+    struct Case {
+        const char* what;
+        Controllable* owner;
+        int32_t mode;
+        int32_t after;
+    };
+    for (const Case& c : {Case{"a flyer's pilot", &seat, 1, -1}, Case{"a soldier", s, 0, 7}}) {
+        c.owner->GetController()->SetFirstPersonValue(7);
+        SetFirstPersonModel(0, c.mode, index, c.owner, 0);
+        ResetFirstPersonModel(0, true);
+        EXPECT_EQ(c.owner->GetController()->GetFirstPersonValue(), 7) << c.what << ": showing keeps it";
+        ResetFirstPersonModel(0, false);
+        EXPECT_EQ(c.owner->GetController()->GetFirstPersonValue(), c.after) << c.what;
+        EXPECT_FALSE(GetFirstPersonViewState(0).active) << c.what;
+        SetFirstPersonModel(0, c.mode, -2, nullptr, 0);
+    }
+    // An owner deleted while its model shows is never asked (its soldier took no first-person view).
+    SetFirstPersonModel(0, 0, index, s, 0);
+    ResetFirstPersonModel(0, true);
+    soldiers.clear();
+    ResetFirstPersonModel(0, false);
+    EXPECT_FALSE(GetFirstPersonViewState(0).active);
+    SetFirstPersonModel(0, 0, -2, nullptr, 0);
+}
+
+// The arms draw on their own view only, never through the free camera. With
+// stencil shadows on and a shadow-casting sun, a ray from the arms toward the
+// sun decides the sun's weight while they draw: halfway toward 0 each frame
+// the ground blocks it (the sun below), halfway back toward 1 when it is free;
+// the weight is the sun's own again after the draw.
+TEST_F(FirstPersonModelsTest, TheArmsDrawOnTheirViewAwayFromTheFreeCameraAndFadeInTheSunsShadow) {
+    ArmWithFakeWeapon();
+    SetUpFirstPersonData();
+    ASSERT_TRUE(LoadFlatTerrain(0.0f));
+    EntityTerrain terrain;
+    LightsStartup();
+    GetDefaultLight(0)->flags_ = kLightShadowCaster;
+    SetDefaultLightWeight(0, 0.9f);
+    const int32_t index = RegisterFirstPersonModel("tst_trooper_fp;tst_arms");
+    EntitySoldier* s = Owner(0.0f);
+    float drawnWeight = -1.0f;
+    FakeWeaponOf(s)->onDraw = [&] { drawnWeight = GetDefaultLightWeight(0); };
+    SetFirstPersonModel(0, 0, index, s, 0);
+    ResetFirstPersonModel(0, true);
+    SetFirstPersonViewMatrix(0, At(Vector3(0.0f, 1.7f, 0.0f)));
+    SetCurrentViewIndex(0);
+    const auto draw = [&] {
+        SetFirstPersonModel(0, 0, index, s, 0);
+        DrawLayer(FirstPersonRenderable::kLayer);
+        return GetFirstPersonViewState(0);
+    };
+    // Stencil shadows off: the sun keeps its weight.
+    SetStencilShadowsEnabled(false);
+    EXPECT_EQ(draw().draws, 1u);
+    EXPECT_FLOAT_EQ(drawnWeight, 0.9f);
+    SetStencilShadowsEnabled(true);
+    struct Step {
+        Vector3 sun;       // the light's direction of travel
+        float fade;        // after the frame
+    };
+    const Step steps[] = {{Vector3(0, 1, 0), 0.5f}, {Vector3(0, 1, 0), 0.25f}, {Vector3(0, -1, 0), 0.625f}};
+    for (const Step& step : steps) {
+        GetDefaultLight(0)->SetDirection(step.sun);
+        const FirstPersonViewState v = draw();
+        EXPECT_FLOAT_EQ(v.lightFade, step.fade) << step.sun.y;
+        EXPECT_FLOAT_EQ(drawnWeight, step.fade) << "the sun's weight while the arms draw";
+        EXPECT_FLOAT_EQ(GetDefaultLightWeight(0), 0.9f) << "and its own weight after";
+    }
+    const uint32_t drawn = GetFirstPersonViewState(0).draws;
+    SetCurrentViewIndex(1);
+    EXPECT_EQ(draw().draws, drawn) << "another view draws no arms of view 0";
+    SetCurrentViewIndex(0);
+    GetCameraManager()->UseFreeCamera();
+    EXPECT_EQ(draw().draws, drawn) << "nor does the free camera";
+    GetCameraManager()->UseChaseCamera();
+    EXPECT_EQ(draw().draws, drawn + 1);
+    FakeWeaponOf(s)->onDraw = nullptr;
+    ResetFirstPersonModel(0, false);
+    SetFirstPersonModel(0, 0, -1, nullptr, 0);
+    SetStencilShadowsEnabled(false);
+    LightsShutdown();
+    soldiers.clear();
 }
 
 }  // namespace

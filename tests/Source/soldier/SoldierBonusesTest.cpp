@@ -177,7 +177,7 @@ TEST_F(SoldierBonuses, NoiseRadiusIsTheLargerOfWeaponAndMovement) {
     for (const Case& c : cases) {
         WeaponOf(s, 0)->noise = c.weaponNoise;
         s->SetVelocity(Vector3(0, 0, c.speed));
-        EXPECT_FLOAT_EQ(s->GetNoiseRange(), c.expected) << c.speed << " " << c.weaponNoise;
+        EXPECT_FLOAT_EQ(s->GetNoiseRadius(), c.expected) << c.speed << " " << c.weaponNoise;
     }
 }
 

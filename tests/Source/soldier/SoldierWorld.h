@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,10 @@ public:
     }
     float AdjustEnergyRate(float rate) const override { return rate * energyFactor; }
     float GetZoomTurnDivisor() const override { return zoomDivisor; }
+    // Drawn (in hand, or in first person): the test's probe runs instead.
+    void UpdateModel(const Matrix4&, const BoneMatrixTable*, bool, uint32_t, bool) override {
+        if (onDraw) onDraw();
+    }
 
     int32_t bank = -1;
     bool melee = false;
@@ -59,6 +64,7 @@ public:
     float vertical = 0.0f;
     float energyFactor = 1.0f;
     float zoomDivisor = 1.0f;
+    std::function<void()> onDraw;
 };
 
 // A test weapon kind on the general heap instead of the "Weapon" pool.

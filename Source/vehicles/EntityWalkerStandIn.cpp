@@ -1,0 +1,10 @@
+// Stand-in for the walker until vehicles are built: a plain game object whose bone-matrix table holds what it is
+// given (it never walks or poses itself).
+#include "Source/vehicles/EntityWalker.h"
+
+#include "Source/collision/CollisionClass.h"
+
+EntityWalker::EntityWalker(GameObjectClass* cls, const EntityDesc& desc)
+    : GameObject(cls, desc, COLLISION_CLASS_VEHICLE, nullptr) {
+    bones_.Clear();
+}
