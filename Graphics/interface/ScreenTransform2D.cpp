@@ -25,6 +25,8 @@ void Store(float* to, const float* from, int n) {
 
 uint32_t ScreenTransform2D::GetChangeCount() { return s_changes; }
 
+ScreenTransform2D::~ScreenTransform2D() { ++s_changes; }
+
 void ScreenTransform2D::Reset() {
     const float zero[9] = {};
     Store(bounds_, zero, 4);

@@ -19,6 +19,12 @@ class ScreenTransform2D {
 public:
     static constexpr float kNoHit = 3.4028235e38f;
 
+    ScreenTransform2D() = default;
+    ScreenTransform2D(const ScreenTransform2D&) = delete;
+    ScreenTransform2D& operator=(const ScreenTransform2D&) = delete;
+    // A hot spot that goes counts as a change.
+    ~ScreenTransform2D();
+
     // All 13 floats 0.
     void Reset();
     void SetBounds(float minX, float minY, float maxX, float maxY);
@@ -41,7 +47,7 @@ public:
     // The projection factors of the current camera (once per 2D pass).
     static void UpdateProjectionScale();
     static void SetProjectionScale(float px, float py);
-    // Grows whenever any hot spot's bounds or mapping change: while it and the
+    // Grows whenever any hot spot's bounds or mapping change or a hot spot goes: while it and the
     // screen's size stay, every hit test answers as before (a still screen need not be tested again).
     static uint32_t GetChangeCount();
 

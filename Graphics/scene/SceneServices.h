@@ -11,9 +11,13 @@
 class BoneChain;
 class BoneMatrixTable;
 class RedModel;
+class RedSceneObject;
 struct Matrix4;
 
 bool IsCameraDebugActive();
+
+// Whether a scene object is seen in the view being drawn.
+bool IsSceneObjectInCurrentView(const RedSceneObject* object);
 
 // The current frame's game time step in seconds (0 until the game publishes one).
 void SetFrameStep(float seconds);

@@ -4,15 +4,22 @@
 #include <cstdlib>
 
 #include "Source/ai/AIRandomGenerator.h"
+#include "Source/ai/AIUtil.h"
 #include "Source/ai/UnitController.h"
 #include "Source/ai/UnitMessage.h"
+#include "Source/control/CameraServices.h"
+#include "Source/control/ControlLevelServices.h"
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/DamageOwner.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/objects/GameObject.h"
+#include "Source/objects/SpaceAssault.h"
 #include "Source/objects/Team.h"
+#include "Source/posts/FlagItem.h"
 
 namespace {
 
@@ -47,14 +54,16 @@ int32_t SideOf(UnitController* unit) {
 
 float Factor(int32_t level) { return static_cast<float>(level - 1) / 19.0f; }
 
+float EventInterval(bool flyerLost);
+
 }  // namespace
 
 void AIDifficulty::Setup() {
     s_state = State{};
     s_state.index = ClampIndex(GetDifficultyLevel());
+    s_state.eventA = EventInterval(true);
+    s_state.eventB = EventInterval(false);
     s_state.random = AIRandomRange(0.0f, 1.0f);
-    s_state.eventA = 0.0f;
-    s_state.eventB = 0.0f;
 }
 
 void AIDifficulty::SetOverride(int32_t friendlyValue, int32_t enemyValue, int32_t index) {
@@ -103,12 +112,15 @@ void AIDifficulty::UpdateBalance() {
     s_state.index = ClampIndex(GetDifficultyLevel());
     s_state.offsets[0] = s_state.offsets[1] = 0;
     if (!s_state.balanceAllowed || !s_state.balanceEnabled) return;
-    // Flag gameplay and space assault are not built: the reinforcement mode, unless a team counts above 999.
     const Team* t1 = Team::GetByIndex(1);
     const Team* t2 = Team::GetByIndex(2);
     if (t1 == nullptr || t2 == nullptr) return;
-    int32_t mode = 2;
-    if (t1->GetReinforcements() > 999 || t2->GetReinforcements() > 999) mode = 3;
+    const int32_t flagType = FlagItem::GetGameType();
+    int32_t mode = 2;                                        // reinforcements
+    if (flagType == 1) mode = 3;                             // campaign flags: no balance
+    else if (flagType == 2 || flagType == 3) mode = 0;       // flag points
+    else if (SpaceAssault::Get().IsEnabled()) mode = 1;      // assault points
+    else if (t1->GetReinforcements() > 999 || t2->GetReinforcements() > 999) mode = 3;
     s_state.mode = mode;
     if (mode == 3) return;
     const bool local1 = IsLocalPlayersTeam(1), local2 = IsLocalPlayersTeam(2);
@@ -133,11 +145,59 @@ void AIDifficulty::UpdateBalance() {
     if (mode == 1) RunSpaceAssaultEvents();
 }
 
-void AIDifficulty::RunSpaceAssaultEvents() {
-    if (GetMissionTime() < 30.0f) return;
-    // No object is of the flyer kind yet: neither event finds its two flyers.
+namespace {
+
+constexpr float kQuietStart = 30.0f;
+constexpr int kFlyerGather = 40;
+constexpr uint32_t kFriends = 4, kEnemies = 1;   // relation bits of the controller gathers
+constexpr float kAnywhere = 1.0e9f;
+
+// Seconds to the next lost flyer (event A) or critical hit (event B), at the enemy side's level.
+float EventInterval(bool flyerLost) {
+    const int32_t e = AIDifficulty::kEnemy;
+    const float x = flyerLost ? AIDifficulty::Lerp(e, true, 45.0f, 15.0f) : AIDifficulty::Lerp(e, true, 25.0f, 10.0f);
+    const float y = flyerLost ? AIDifficulty::Lerp(e, true, 100.0f, 60.0f) : AIDifficulty::Lerp(e, true, 45.0f, 12.0f);
+    return AIRandomRange(x, std::max(x, y));
 }
 
+// The last of up to 40 AI-driven objects of the relation to the team that is a flyer no camera sees and no
+// player rides.
+GameObject* UnseenFlyer(int32_t team, uint32_t relation) {
+    GameObject* found[kFlyerGather];
+    const int n = GatherAIControlledInRadius(Vector3(0, 0, 0), found, kAnywhere, kFlyerGather, team, relation);
+    GameObject* flyer = nullptr;
+    for (int i = 0; i < n; ++i) {
+        GameObject* o = found[i];
+        if (o != nullptr && o->IsKindOf(HashName("EntityFlyer")) &&
+            !IsPointInAnyCameraView(o->GetMatrix().Row(3), 100.0f, 3000.0f) && CountPlayerSeats(o) < 1)
+            flyer = o;
+    }
+    return flyer;
+}
+
+}  // namespace
+
+void AIDifficulty::RunSpaceAssaultEvents() {
+    const float now = GetMissionTime();
+    if (now < kQuietStart) return;
+    const int32_t friendly = s_state.offsets[kFriendly];
+    const float pace = friendly < 0 ? 1.0f / static_cast<float>(1 - friendly) : 1.0f;
+    if (now > s_state.eventA) {   // a flyer lost out of sight
+        s_state.eventA = now + pace * EventInterval(true);
+        const int32_t d = AIRandomInt(0, 100);
+        const int32_t victim = (d > 40) == IsLocalPlayersTeam(1) ? 1 : 2;
+        GameObject* lost = UnseenFlyer(victim, kFriends);
+        GameObject* winner = UnseenFlyer(victim, kEnemies);
+        if (lost != nullptr && winner != nullptr) {
+            Controllable* c = winner->GetControllable();
+            const DamageOwner owner(c != nullptr ? c->GetCharacter() : nullptr, winner, winner->GetTeam(), nullptr,
+                                    c != nullptr ? c->GetActiveWeapon() : nullptr);
+            lost->Kill(&owner, true);
+        }
+    }
+}
+
+int32_t AIDifficulty::GetBalanceMode() { return s_state.mode; }
 int32_t AIDifficulty::GetBalanceOffset(int32_t side) { return s_state.offsets[side == kFriendly ? 1 : 0]; }
 void AIDifficulty::SetBalanceEnabled(bool on) { s_state.balanceEnabled = on; }
 bool AIDifficulty::IsBalanceEnabled() { return s_state.balanceEnabled; }

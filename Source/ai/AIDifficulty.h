@@ -48,6 +48,8 @@ public:
     static bool IsBalanceEnabled();
     // Set by "EnableAIAutoBalance" / "DisableAIAutoBalance" of the mission script.
     static void SetBalanceAllowed(bool on);
+    // The balance mode of the last update: 0 flag points, 1 space-assault points, 2 reinforcements, 3 none.
+    static int32_t GetBalanceMode();
     // The balance of a score difference (mode thresholds and divisors), for tests and the update.
     static int32_t BalanceStep(int32_t difference, int32_t threshold, int32_t divisor);
     // Both override tables cleared, index 2, offsets 0.

@@ -1,10 +1,12 @@
 #include "Source/ai/ConquestGoal.h"
 
 #include "Source/ai/AIRandomGenerator.h"
+#include "Source/ai/AIUtil.h"
 #include "Source/ai/UnitController.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
+#include "Source/objects/GameObjectClass.h"
 #include "Source/posts/CommandPost.h"
 
 namespace AI {
@@ -17,6 +19,14 @@ int32_t Relation(int32_t from, int32_t to) { return GameObject::GetTeamRelationR
 bool Drives(const Character* c) {
     const Controllable* v = c->GetVehicle();
     return v != nullptr && c->GetControllable() == v;
+}
+
+// The AI vehicle kind bit (0 to 5) a post's vehicle exclusion names: the vehicle type of the vehicle's class.
+uint32_t VehicleExclusionBits(const Controllable* vehicle) {
+    const GameObject* v = vehicle != nullptr ? vehicle->GetEntity() : nullptr;
+    const GameObjectClass* cls = v != nullptr ? v->GetObjectClass() : nullptr;
+    const int32_t type = cls != nullptr ? cls->GetVehicleType() : 9;
+    return type >= 0 && type < 6 ? 1u << type : 0u;
 }
 
 }  // namespace
@@ -32,6 +42,8 @@ int32_t ConquestGoal::PostValue(CommandPost* post, int32_t team) {
 
 CommandPost* ConquestGoal::ChoosePost(Character* c, CommandPost* avoid) {
     const int32_t team = c->GetTeamIndex();
+    const uint32_t vehicleBits = Drives(c) ? VehicleExclusionBits(c->GetVehicle()) : 0u;
+    UnitController* unit = ControllerOf(c);
     for (int pass = 0; pass < 2; ++pass) {
         CommandPost* candidates[CommandPost::kMaxPosts];
         int32_t values[CommandPost::kMaxPosts];
@@ -42,9 +54,10 @@ CommandPost* ConquestGoal::ChoosePost(Character* c, CommandPost* avoid) {
             if (p == nullptr || p == avoid) continue;
             GameObject* host = p->GetHost();
             if (pass == 0 && host != nullptr && host->GetTeam() > 0 && Relation(team, host->GetTeam()) > 0) continue;
+            if ((p->GetVehicleExclusion() & vehicleBits) != 0) continue;
             const int32_t v = PostValue(p, team);
             if (v <= 0) continue;
-            // No connectivity graph is built: every post counts as reachable.
+            if (unit != nullptr && !IsReachable(unit, GetCommandPostPosition(p))) continue;   // true without a graph
             candidates[n] = p;
             values[n++] = v;
             s += static_cast<float>(v);

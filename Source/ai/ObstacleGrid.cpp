@@ -11,6 +11,8 @@
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/GameObject.h"
+#include "Source/vehicles/EntityFlyer.h"
+#include "Source/vehicles/EntityHover.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
 #include "base/MemoryPool.h"
@@ -387,8 +389,10 @@ bool FindNearestBlockingObstacle(const Vector3& a, const Vector3& b, float r, ui
     return q.nearest != nullptr;
 }
 
-const Obstacle* GetUnitVehicleObstacle(const GameObject*) {
-    return nullptr;   // no hover or flyer keeps an obstacle slot yet
+const Obstacle* GetUnitVehicleObstacle(const GameObject* unit) {
+    if (const auto* hover = dynamic_cast<const EntityHover*>(unit)) return hover->GetObstacle();
+    if (const auto* flyer = dynamic_cast<const EntityFlyer*>(unit)) return flyer->GetObstacle();
+    return nullptr;   // only hovers and flyers keep one
 }
 
 bool IsUnitPointFree(const Vector3& p, const GameObject* unit) {

@@ -1,7 +1,12 @@
 #include "Source/ai/UnitAgent.h"
 
+#include <cmath>
+
 #include "Source/ai/AIRandomGenerator.h"
 #include "Source/ai/AIUtil.h"
+#include "Source/ai/AIWeaponChoice.h"
+#include "Source/ai/AiLevelServices.h"
+#include "Source/ai/ClaimRegistry.h"
 #include "Source/ai/UnitController.h"
 #include "Source/ai/UnitMessage.h"
 #include "Source/ai/TeamUnitServices.h"
@@ -117,12 +122,46 @@ int UnitAgent::ReportAttacker(UnitMessage& m) {
     return 1;
 }
 
+bool UnitAgent::IsWorthBoarding(GameObject* vehicle) {
+    if (vehicle->GetMaxSpeed() > 0.0f) return true;   // it takes the unit somewhere
+    if (GetAIMissionSettings().stayInTurrets) {
+        // Engineers and pilots (class kinds 2 and 3) have better to do than sit in a turret.
+        const GameObjectClass* cls = GetUnitObject()->GetObjectClass();
+        const int32_t kind = cls != nullptr ? cls->GetSoldierKind() : 5;
+        return kind != 2 && kind != 3;
+    }
+    // A fixed seat is worth it when one of its weapons reaches what the unit is after.
+    GameObject* t = target_.GetObject();
+    if (t == nullptr && !target_.HasLastKnownPosition()) return false;
+    const Vector3 at = t != nullptr ? t->GetMatrix().Row(3) : target_.GetLastKnownPosition();
+    const Vector3 d = at - vehicle->GetMatrix().Row(3);
+    const float distance = std::sqrt(D3DXVec3LengthSq(&d));
+    for (KtlList<Controllable>::Iterator it(vehicle->GetSeatList()); it.Get() != nullptr; it.Next())
+        if (distance <= GetMaxEngageReach(it.Get())) return true;
+    return false;
+}
+
+int UnitAgent::TakeSeatOffer(UnitMessage& m) {
+    GameObject* self = GetUnitObject();
+    Controllable* unit = owner_->GetControllable();
+    GameObject* vehicle = m.GetObject();
+    if (vehicle == nullptr || !IsSoldier(self) || unit == nullptr || !unit->CanBoardVehicle(vehicle)) return 0;
+    if (ClaimRegistry::FreePlaces(vehicle, self->GetTeam(), ClaimRegistry::kSeat) <= 0) return 0;
+    const Character* character = unit->GetCharacter();
+    if (character != nullptr && GetMissionTime() < character->GetVehicleHoldTime()) return 0;
+    if (!IsWorthBoarding(vehicle)) return 0;
+    UnitCommand::Init(m.command, UnitCommand::kBoard, Vector3(0, 0, 0), vehicle, nullptr);
+    m.command.parameter = -1;
+    ClaimRegistry::Claim(self, vehicle, ClaimRegistry::kSeat);
+    return 1;
+}
+
 int UnitAgent::HandleMessage(UnitMessage& m) {
     GameObject* self = GetUnitObject();
     Controllable* unit = self != nullptr ? self->GetControllable() : nullptr;
     switch (m.kind) {
-    case 1:   // a seat offer: the claim registry is not built, so no vehicle has a free place
-        return 0;
+    case 1:   // a vehicle offers a seat
+        return TakeSeatOffer(m);
     case 2: {   // a blast warning
         const GameObjectClass* cls = self != nullptr ? self->GetObjectClass() : nullptr;
         if (HasNoSeat(unit) || GetEntityKindIndex(self) == 3) return 0;
@@ -153,6 +192,7 @@ int UnitAgent::HandleMessage(UnitMessage& m) {
         if (o == nullptr) return -1;
         if (CanAttack(owner_, o)) {
             UnitCommand::InitCombatTarget(m.command, 3, o, m.object.StoredId());
+            unit->OnAIStopped();
             return 1;
         }
         return -1;   // no weapon reach to test: the seat is kept

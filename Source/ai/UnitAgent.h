@@ -60,6 +60,11 @@ public:
     // Kind 3: relays the notice once to the units within 20 m, then takes a hostile human as the target.
     void AlertOthers(UnitMessage& message);
     int ReportAttacker(UnitMessage& message);
+    // Kind 1: a soldier that may board the vehicle, with a free seat claim for its team and no hold time
+    // running, boards it when it moves, when turrets are to be kept (not as an engineer or pilot) or, else,
+    // when one of its weapons reaches the unit's target; the seat is claimed.
+    int TakeSeatOffer(UnitMessage& message);
+    bool IsWorthBoarding(GameObject* vehicle);
     // Whether 3 soldiers within 7 m are in combat (cached per mission-time value).
     bool IsSquadEngaged();
 

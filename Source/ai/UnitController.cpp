@@ -14,10 +14,20 @@
 #include "Source/ai/AiLevelServices.h"
 #include "Source/ai/UnitAwareness.h"
 #include "Source/control/CameraServices.h"
+#include "Source/control/ControlLevelServices.h"
 #include "Source/core/MissionSession.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
+#include "Source/objects/EnergyBar.h"
+#include "Source/objects/EntityClass.h"
+#include "Source/objects/EnergyBarLimits.h"
 #include "Source/objects/GameObject.h"
+#include "Source/weapons/OrdnanceEmitterClass.h"
+#include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponClass.h"
+#include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponKindClasses.h"
+#include "Graphics/scene/SceneServices.h"
 #include "base/Log.h"
 #include "base/MemoryPool.h"
 
@@ -133,6 +143,7 @@ void UnitController::Think(float now) {
         return;
     }
     Controllable* controllable = GetControllable();
+    controllable->ClearMoveInput();   // this think's AI inputs start cleared
     if (startWait_) {
         UnitMessage wait;
         UnitMessage::InitWithValue(wait, 4, kStartWaitSeconds, 0);
@@ -152,9 +163,75 @@ void UnitController::Think(float now) {
     SetNextThinkTime(now + GetThinkInterval(aiLevel_) * factor);
 }
 
+namespace {
+
+constexpr int32_t kAreaEmitterMinimum = 3;
+constexpr uint32_t kNotHostileMask = 6;   // neutral and friendly relations
+
+bool IsSoldier(const GameObject* o) { return o != nullptr && o->IsKindOf(HashName("EntitySoldier")); }
+
+// Not overheated, and its heat (when it keeps any) not above both of its limits.
+bool IsCool(const Weapon* w) {
+    if (w->IsOverheated()) return false;
+    const EnergyBar* heat = w->GetHeatBar();
+    const EnergyBarLimits* limits = heat != nullptr ? heat->GetLimits() : nullptr;
+    return limits == nullptr || !(heat->GetValue() > limits->maximum && heat->GetValue() > limits->threshold);
+}
+
+// An area emitter that serves the unit's own side: area mode on and friends among its targets.
+float FriendlyAreaRadius(const Weapon* w) {
+    const WeaponClass* cls = w->GetClass();
+    const OrdnanceClass* o = cls != nullptr ? cls->ordnanceClass : nullptr;
+    if (o == nullptr || !o->IsKindOf(OrdnanceEmitterClass::kTypeId)) return 0.0f;
+    const auto* emitter = static_cast<const OrdnanceEmitterClass*>(o);
+    return emitter->areaRadius > 0.0f && emitter->targetsFriends != 0 ? emitter->areaRadius : 0.0f;
+}
+
+// A dispenser whose class (flag bit 0) deploys an armed building.
+bool DeploysArmedBuilding(const Weapon* w) {
+    const WeaponClass* cls = w->GetClass();
+    if (cls == nullptr || !cls->IsKindOf(WeaponDispenserClass::kTypeId) || (cls->classFlags & 1u) == 0) return false;
+    const EntityClass* deployed = GetDispensedObjectClass(cls);
+    return deployed != nullptr && deployed->IsKindOf(HashName("EntityBuildingArmedClass"));
+}
+
+}  // namespace
+
+void UnitController::FireSpecialWeapon(int32_t index) {
+    control_.SelectWeapon(index);
+    control_.SetFireRequest(true, false);
+}
+
 void UnitController::UseSpecialWeapons() {
-    // Without a main threat a cloaking weapon would be used; the threat list and the weapon selection of
-    // the unit control are not built, so nothing is selected.
+    Controllable* c = GetControllable();
+    GameObject* self = GetControlledObject();
+    if (c == nullptr || !IsSoldier(self)) return;
+    const int32_t count = c->GetWeaponCount();
+    GameObject* threat = threats_.GetCurrent();
+    if (threat == nullptr) {   // nothing threatens: cloak
+        for (int32_t i = 0; i < count; ++i)
+            if (const Weapon* w = c->GetWeapon(i); w != nullptr && w->IsKindOf(WeaponInvisibility::kTypeId))
+                FireSpecialWeapon(i);
+        return;
+    }
+    // An area emitter when at least three units that are not hostile stand within its reach.
+    for (int32_t i = 0; i < count; ++i) {
+        const Weapon* w = c->GetWeapon(i);
+        const float radius = w != nullptr && IsCool(w) ? FriendlyAreaRadius(w) : 0.0f;
+        if (!(radius > 0.0f)) continue;
+        GameObject* near[kAreaEmitterMinimum];
+        if (GatherControlledInRadius(self->GetMatrix().Row(3), near, radius, kAreaEmitterMinimum, self->GetTeam(),
+                                     kNotHostileMask) < kAreaEmitterMinimum)
+            break;
+        FireSpecialWeapon(i);
+    }
+    // An armed building when the threat is a soldier safe among its own.
+    const Controllable* tc = IsSoldier(threat) ? threat->GetControllable() : nullptr;
+    const Controller* threatController = tc != nullptr ? tc->GetController() : nullptr;
+    if (threatController == nullptr || !threatController->IsInSafeGroup()) return;
+    for (int32_t i = 0; i < count; ++i)
+        if (const Weapon* w = c->GetWeapon(i); w != nullptr && IsCool(w) && DeploysArmedBuilding(w))
+            FireSpecialWeapon(i);
 }
 
 void UnitController::EvaluateAILevel(float now) {
@@ -179,6 +256,7 @@ void UnitController::EvaluateAILevel(float now) {
         int32_t m = h < nearD * nearD ? 4 : (h > farD * farD ? 2 : 3);
         const Vector3 fromEye = ho->GetMatrix().Row(3) - eye;
         if (!(D3DXVec3LengthSq(&fromEye) < kNearViewSq) && !IsInViewCone(self, ho, nullptr)) --m;
+        if (ho->IsInScene() && !IsSceneObjectInCurrentView(ho)) --m;   // the human's own model is not seen
         if (nearestHuman_ == nullptr || h < bestH) {
             nearestHuman_ = human;
             bestH = h;

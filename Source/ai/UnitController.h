@@ -168,6 +168,7 @@ protected:
 
 private:
     void UseSpecialWeapons();
+    void FireSpecialWeapon(int32_t index);
 
     float lastThink_ = 0.0f;
     int8_t countdown_ = 0;

@@ -8,6 +8,7 @@
 
 #include "Source/ai/AIDifficulty.h"
 #include "Source/control/InputDevices.h"
+#include "Source/control/SurroundOption.h"
 #include "Source/core/Mission.h"
 #include "Source/core/PrintableTextLocal.h"
 #include "Source/core/ProfileServices.h"
@@ -57,8 +58,6 @@ constexpr OptionShape kOtherOptions[] = {
     {0xE91814A3u, ArgKind::One},
     // The AI's auto-balance flag belongs to the AI settings (not built yet).
     {HashName("profile"), ArgKind::None},
-    // The sound output's surround option (its owner, the camera manager's hand-over to the sound engine, is not built).
-    {0x3C3F5C38u, ArgKind::None},
     {0x351FC388u, ArgKind::None},
     {0xD43981B7u, ArgKind::None},
     {0x42EACCDDu, ArgKind::None},
@@ -491,6 +490,9 @@ void CommandLineApply(int count, const char* const* args) {
                 break;
             case 0x31694A02u:   // the music bus unused from the next level load on
                 RequestMusicMute();
+                break;
+            case 0x3C3F5C38u:   // the sound output's surround option off
+                SetSurroundOption(false);
                 break;
             case 0xC01E4E25u:   // the keyboard LCD is neither opened nor updated
                 SetKeyboardLcdDisabled(true);

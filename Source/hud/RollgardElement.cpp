@@ -44,15 +44,12 @@ bool RollgardElement::Bind() {
 }
 
 void RollgardElement::PlayState(int32_t state) {
-    if (state != 4) {
-        const Animation* a = class_ != nullptr ? class_->GetStateAnimation(state) : nullptr;
-        if (a != nullptr && posed_) {
-            elapsed_ = 0.0f;
-            channel_.Play(a, 30.0f);
-            BuildPose();
-        }
-    }
+    const Animation* a = state != 4 && class_ != nullptr && posed_ ? class_->GetStateAnimation(state) : nullptr;
     state_ = state;
+    if (a == nullptr) return;
+    elapsed_ = 0.0f;
+    channel_.Play(a, 30.0f);
+    BuildPose();   // in the new state (a rolled-up pose turns about the ball)
 }
 
 void RollgardElement::PlaySuccessor() { PlayState(EntityRollgardClass::GetSuccessorState(state_)); }

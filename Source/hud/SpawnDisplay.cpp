@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <new>
 
+#include "Graphics/PC/LightSet.h"
 #include "Graphics/interface/Red3DModelElementLite.h"
 #include "Graphics/interface/RedInterface.h"
 #include "Graphics/interface/ScreenTransform2D.h"
@@ -250,6 +251,7 @@ bool SpawnDisplay::ConfirmsByItself() const {
 // ---- building ----
 
 void SpawnDisplay::FindElements() {
+    hoverX_ = hoverY_ = NAN;   // other elements: the hover tests are made again
     char name[96];
     for (int i = 0; i < 2; ++i) {
         std::snprintf(name, sizeof name, "ifs_pc_SpawnSelect.Info.SideIcon%d", i);
@@ -943,10 +945,14 @@ void SpawnDisplay::UpdateCountdown() {
 
 bool SpawnDisplay::Run(float dt) {
     if (GameMovie::IsInGameMoviePlaying()) return true;
-    // The interface light of the class model.
-    GetInterfaceLight(0).SetDirection(Vector3(-0.57735f, -0.57735f, -0.57735f));
-    GetInterfaceLight(0).SetColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
-    SetInterfaceAmbient(Vector4(0.5f, 0.5f, 0.5f, 1.0f), Vector4(0.5f, 0.5f, 0.5f, 1.0f));
+    // The interface light of the class model (set again when something else changed it).
+    static const Vector3 kLightDirection(-0.57735f, -0.57735f, -0.57735f);
+    static const Vector4 kLightColour(1.0f, 1.0f, 1.0f, 1.0f), kAmbient(0.5f, 0.5f, 0.5f, 1.0f);
+    RedDirectionalLight& light = GetInterfaceLight(0);
+    if (!(light.direction_ == kLightDirection)) light.SetDirection(kLightDirection);
+    if (!(light.colour_ == kLightColour)) light.SetColor(kLightColour);
+    const LightSetAmbient& ambient = GetInterfaceLightSet()->ambient;
+    if (!(ambient.topColour == kAmbient) || !(ambient.bottomColour == kAmbient)) SetInterfaceAmbient(kAmbient, kAmbient);
     if (currentModel_ != nullptr) currentModel_->SetActive(true);
     if (!enabled_) return true;
     if (IsNetworkGame() && waitingForTeam_) return true;

@@ -5,6 +5,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/core/MissionListServices.h"
 #include "Source/net/BitStream.h"
+#include "Source/net/LobbyMessages.h"
 #include "Source/net/LobbySessionState.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetLatency.h"
@@ -39,16 +40,6 @@ SessionAddress SessionAddressFromNet(const NetAddress& a) {
 }
 void Bits(BitStream& s, int32_t value, int n) { s.WriteBits(static_cast<uint32_t>(value) & ((1u << n) - 1u), n); }
 int32_t Field(BitStream& s, int n) { return static_cast<int32_t>(s.ReadBits(n)); }
-
-void WriteMask(BitStream& s, uint64_t mask) {
-    s.WriteBits(static_cast<uint32_t>(mask), 32);
-    s.WriteBits(static_cast<uint32_t>(mask >> 32), 32);
-}
-
-uint64_t ReadMask(BitStream& s) {
-    const uint64_t low = s.ReadBits(32);
-    return low | (uint64_t{s.ReadBits(32)} << 32);
-}
 
 }  // namespace
 
@@ -117,7 +108,7 @@ void WriteLaunchInfo(BitStream& s, const LaunchInfo& info) {
     s.WriteBool(info.autoAssign);
     s.WriteBool(info.autoAssignShell);
     s.WriteBool(info.acknowledged);
-    WriteMask(s, info.players);
+    WriteSlotMask(s, info.players);
     WriteNetString(s, info.missionName, sizeof info.missionName);
     s.WriteBytes(info.sessionId, sizeof info.sessionId);
     s.WriteBool(info.heroes);
@@ -138,7 +129,7 @@ void WriteLaunchInfo(BitStream& s, const LaunchInfo& info) {
     if (!info.servesEndpoint) {
         if (info.endpoint >= 1) WriteSessionAddress(s, info.endpointAddress);
     } else {
-        WriteMask(s, info.endpointSlots);
+        WriteSlotMask(s, info.endpointSlots);
         for (int slot = 0; slot < kSlots; ++slot)
             if ((info.endpointSlots & Bit(slot)) && slot != info.destination) WriteSessionAddress(s, info.slotAddresses[slot]);
         s.WriteBool(info.endpointStateTwo);
@@ -160,7 +151,7 @@ void ReadLaunchInfo(BitStream& s, LaunchInfo* info) {
     info->autoAssign = s.ReadBool();
     info->autoAssignShell = s.ReadBool();
     info->acknowledged = s.ReadBool();
-    info->players = ReadMask(s);
+    info->players = ReadSlotMask(s);
     ReadNetString(s, info->missionName, sizeof info->missionName);
     s.ReadBytes(info->sessionId, sizeof info->sessionId);
     info->heroes = s.ReadBool();
@@ -184,7 +175,7 @@ void ReadLaunchInfo(BitStream& s, LaunchInfo* info) {
     if (!info->servesEndpoint) {
         if (info->endpoint >= 1) ReadSessionAddress(s, &info->endpointAddress);
     } else {
-        info->endpointSlots = ReadMask(s);
+        info->endpointSlots = ReadSlotMask(s);
         for (int slot = 0; slot < kSlots; ++slot)
             if ((info->endpointSlots & Bit(slot)) && slot != own) ReadSessionAddress(s, &info->slotAddresses[slot]);
         info->endpointStateTwo = s.ReadBool();
@@ -237,8 +228,8 @@ uint32_t GetLaunchTeamValue(int team) { return team == 0 || team == 1 ? s_teamVa
 
 void WriteLoadInfo(BitStream& s, const LoadInfo& info) {
     Bits(s, info.playerCount, 7);
-    WriteMask(s, info.players);
-    WriteMask(s, info.loaded);
+    WriteSlotMask(s, info.players);
+    WriteSlotMask(s, info.loaded);
     s.WriteBits(info.tick, 32);
     s.WriteBits(static_cast<uint32_t>(info.huntScoreLimit), 32);
     s.WriteBits(static_cast<uint32_t>(info.huntScoreLimitShown), 32);
@@ -248,8 +239,8 @@ void WriteLoadInfo(BitStream& s, const LoadInfo& info) {
 void ReadLoadInfo(BitStream& s, LoadInfo* info) {
     info->playerCount = Field(s, 7);
     if (info->playerCount > kSlots) info->playerCount = kSlots;
-    info->players = ReadMask(s);
-    info->loaded = ReadMask(s);
+    info->players = ReadSlotMask(s);
+    info->loaded = ReadSlotMask(s);
     info->tick = s.ReadBits(32);
     info->huntScoreLimit = static_cast<int32_t>(s.ReadBits(32));
     info->huntScoreLimitShown = static_cast<int32_t>(s.ReadBits(32));
@@ -261,6 +252,15 @@ int32_t GetHuntScoreLimitShown() { return s_huntLimitShown; }
 void SetHuntScoreLimits(int32_t limit, int32_t shown) {
     s_huntLimit = limit;
     s_huntLimitShown = shown;
+}
+
+int PickStalestSlot(uint64_t candidates, const float lastSent[64], float now, float resend) {
+    int pick = -1;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if ((candidates & Bit(slot)) == 0 || now - lastSent[slot] < resend) continue;
+        if (pick < 0 || lastSent[slot] < lastSent[pick]) pick = slot;
+    }
+    return pick;
 }
 
 void SendLaunchSignal(int type) {

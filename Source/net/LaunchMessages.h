@@ -92,6 +92,10 @@ int32_t GetHuntScoreLimit();
 int32_t GetHuntScoreLimitShown();
 void SetHuntScoreLimits(int32_t limit, int32_t shown);
 
+// Of the `candidates` slots, the one whose last message (`lastSent`, by slot)
+// went longest ago, passing over those sent within `resend` seconds; -1 for none.
+int PickStalestSlot(uint64_t candidates, const float lastSent[64], float now, float resend);
+
 // Types 17 and 18 (one 0 bit each), queued to the host endpoint.
 void SendLaunchSignal(int type);
 

@@ -18,22 +18,22 @@ void Bits(BitStream& s, uint32_t value, int n) { s.WriteBits(n == 32 ? value : v
 int Field(BitStream& s, int n) { return static_cast<int>(s.ReadBits(n)); }
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-void WriteMask(BitStream& s, uint64_t mask) {
-    s.WriteBits(static_cast<uint32_t>(mask), 32);
-    s.WriteBits(static_cast<uint32_t>(mask >> 32), 32);
-}
-
-uint64_t ReadMask(BitStream& s) {
-    const uint64_t low = s.ReadBits(32);
-    return low | (uint64_t{s.ReadBits(32)} << 32);
-}
-
 void ReadName(BitStream& s, char* buffer, int capacity) {
     ReadNetString(s, buffer, capacity);
     StripControlCharacters(buffer);
 }
 
 }  // namespace
+
+void WriteSlotMask(BitStream& s, uint64_t mask) {
+    s.WriteBits(static_cast<uint32_t>(mask), 32);
+    s.WriteBits(static_cast<uint32_t>(mask >> 32), 32);
+}
+
+uint64_t ReadSlotMask(BitStream& s) {
+    const uint64_t low = s.ReadBits(32);
+    return low | (uint64_t{s.ReadBits(32)} << 32);
+}
 
 void StripControlCharacters(char* text) {
     if (text == nullptr) return;
@@ -156,7 +156,7 @@ void WriteSessionState(BitStream& s, const SessionStateMessage& m) {
     Bits(s, m.tick, 21);
     s.WriteBits(m.key, 32);
     if (extra == 1) s.WriteBits(m.extraKey, 32);
-    WriteMask(s, m.usedMask);
+    WriteSlotMask(s, m.usedMask);
     WriteNetString(s, m.missionName, sizeof m.missionName);
     s.WriteBits(m.teamNames[0], 32);
     s.WriteBits(m.teamNames[1], 32);
@@ -221,7 +221,7 @@ bool ReadSessionState(BitStream& s, SessionStateMessage* m) {
     m->tick = s.ReadBits(21);
     m->key = s.ReadBits(32);
     m->extraKey = m->extraCount == 1 ? s.ReadBits(32) : 0;
-    m->usedMask = ReadMask(s);
+    m->usedMask = ReadSlotMask(s);
     ReadName(s, m->missionName, sizeof m->missionName);
     m->teamNames[0] = s.ReadBits(32);
     m->teamNames[1] = s.ReadBits(32);

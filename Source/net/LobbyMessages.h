@@ -144,6 +144,10 @@ void WriteJoinerInfo(BitStream& s, const JoinerInfo& j);
 // False (dropped) on a slot past 63 or more than two listed slots.
 bool ReadJoinerInfo(BitStream& s, JoinerInfo* j);
 
+// A 64-slot mask as two 32-bit words, low word first (the lobby and launch messages').
+void WriteSlotMask(BitStream& s, uint64_t mask);
+uint64_t ReadSlotMask(BitStream& s);
+
 // Network text made fit for logs and files: control characters dropped.
 void StripControlCharacters(char* text);
 

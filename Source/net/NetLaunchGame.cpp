@@ -108,14 +108,12 @@ bool CNetLaunchGame::EveryActiveSlotAcknowledged() const {
 }
 
 void CNetLaunchGame::SendLaunchInfos(float now) {
+    uint64_t candidates = 0;
     const int count = NetGetSlotCount();
+    for (int slot = 0; slot < count && slot < kSlots; ++slot)
+        if (NetIsPeerActive(slot) && GetPrimarySlot(slot) < 0) candidates |= uint64_t{1} << slot;
     for (int n = 0; n < kSendsPerUpdate; ++n) {
-        int pick = -1;
-        for (int slot = 0; slot < count && slot < kSlots; ++slot) {
-            if (!NetIsPeerActive(slot) || GetPrimarySlot(slot) >= 0) continue;
-            if (now - lastSent_[slot] < kResend) continue;
-            if (pick < 0 || lastSent_[slot] < lastSent_[pick]) pick = slot;
-        }
+        const int pick = PickStalestSlot(candidates, lastSent_, now, kResend);
         if (pick < 0) return;
         const LaunchInfo info = MakeLaunchInfo(pick, acknowledged_[pick]);
         BitStream s;

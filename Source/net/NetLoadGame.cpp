@@ -55,14 +55,12 @@ void CNetLoadGame::SendLoadInfos(float now) {
     info.huntScoreLimit = GetHuntScoreLimit();
     info.huntScoreLimitShown = GetHuntScoreLimitShown();
     info.assaultScoreLimit = GetNetSettings().assaultScoreLimit;
+    uint64_t candidates = 0;
     const int count = NetGetSlotCount();
+    for (int slot = 0; slot < count && slot < kSlots; ++slot)
+        if ((info.players & Bit(slot)) != 0 && GetPrimarySlot(slot) < 0) candidates |= Bit(slot);
     for (int n = 0; n < kSendsPerUpdate; ++n) {
-        int pick = -1;
-        for (int slot = 0; slot < count && slot < kSlots; ++slot) {
-            if ((info.players & Bit(slot)) == 0 || GetPrimarySlot(slot) >= 0) continue;
-            if (now - lastSent_[slot] < kResend) continue;
-            if (pick < 0 || lastSent_[slot] < lastSent_[pick]) pick = slot;
-        }
+        const int pick = PickStalestSlot(candidates, lastSent_, now, kResend);
         if (pick < 0) return;
         BitStream s;
         s.BeginWrite();

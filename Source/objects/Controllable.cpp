@@ -114,7 +114,6 @@ void Controllable::ClearMoveInput() {
     yawInput_ = pitchInput_ = 0.0f;
     wordA_ = 0;
     aiRangeFactor_ = 1.0f;
-    if (UnitController* ai = UnitController::Cast(controller_)) ai->GetControl().ClearMovement();
 }
 
 void Controllable::SetInputValueIfHeld(int32_t n, float value) {

@@ -171,6 +171,7 @@ public:
 
     // Inputs.
     void ClearInput();
+    // At the start of an AI think: the move axes and the look inputs cleared, the AI range factor back to 1.
     void ClearMoveInput();
     uint32_t GetInput(int32_t n) const { return n >= 0 && n < kInputCount ? inputs_[n] : 0u; }
     uint32_t* GetInputWord(int32_t n) { return n >= 0 && n < kInputCount ? &inputs_[n] : nullptr; }

@@ -379,8 +379,8 @@ CommandPost* FindCommandPostNearestEnemy(int32_t team) {
 }
 
 CommandPost* PickDefaultSpawnPost(int32_t team) {
-    for (CommandPost* p : s_table->posts)
-        if (IsRunningPost(p) && p->IsSpawnPointFor(team)) return p;
+    for (int32_t i = 0; i < s_table->used; ++i)
+        if (CommandPost* p = s_table->posts[i]; IsRunningPost(p) && p->IsSpawnPointFor(team)) return p;
     return nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include "Source/objects/GameObject.h"
 
 class GameObjectClass;
+class Obstacle;
 
 class EntityFlyer : public GameObject {
     SK_ENTITY_TYPE(EntityFlyer, GameObject)
@@ -44,6 +45,9 @@ class EntityFlyer : public GameObject {
     bool HasShortOutOfBoundsCountdown() const { return (classFlags_ & kClassShortOutOfBounds) != 0; }
     float GetClassFootprintWidth() const { return footprintWidth_; }
     float GetClassFootprintLength() const { return footprintLength_; }
+    // The slot of its planner obstacle (made and released by whoever gives it one; empty until then).
+    Obstacle** GetObstacleSlot() { return &obstacle_; }
+    const Obstacle* GetObstacle() const { return obstacle_; }
     // The layer its path requests plan in (0 unless set).
     int32_t GetPlanningLayer() const { return planningLayer_; }
     void SetPlanningLayer(int32_t layer) { planningLayer_ = layer; }
@@ -67,6 +71,7 @@ private:
     int32_t flightState_ = kFlightLanded;
     uint32_t stateFlags_ = 0;
     uint32_t classFlags_ = 0;
+    Obstacle* obstacle_ = nullptr;
     int32_t planningLayer_ = 0;
     float footprintWidth_ = -1.0f;
     float footprintLength_ = -1.0f;

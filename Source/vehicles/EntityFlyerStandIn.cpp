@@ -25,6 +25,7 @@ float EntityFlyer::GetCockpitSpeedFraction() const {
     const float t = (forwardSpeed_ - minSpeed_) / range;
     return range > 0.0f && std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
 }
+
 void EntityFlyer::TakeOff() { flightState_ = kFlightFlying; }
 void EntityFlyer::Land() { flightState_ = kFlightLanded; }
 void EntityFlyer::InitAsFlying() { flightState_ = kFlightFlying; }

@@ -14,6 +14,7 @@
 #include "Source/objects/GameObject.h"
 
 class GameObjectClass;
+class Obstacle;
 
 class EntityHover : public GameObject {
     SK_ENTITY_TYPE(EntityHover, GameObject)
@@ -25,6 +26,9 @@ class EntityHover : public GameObject {
     void SetClassBlur(float blur);
     float GetClassFootprintWidth() const { return footprintWidth_; }
     float GetClassFootprintDepth() const { return footprintDepth_; }
+    // The slot of its planner obstacle (made and released by whoever gives it one; empty until then).
+    Obstacle** GetObstacleSlot() { return &obstacle_; }
+    const Obstacle* GetObstacle() const { return obstacle_; }
     // The layer its path requests plan in (0 unless set).
     int32_t GetPlanningLayer() const { return planningLayer_; }
     void SetPlanningLayer(int32_t layer) { planningLayer_ = layer; }
@@ -32,6 +36,7 @@ class EntityHover : public GameObject {
     void SetClassFootprint(float width, float depth);
 
 private:
+    Obstacle* obstacle_ = nullptr;
     int32_t planningLayer_ = 0;
     float classBlur_ = 0.0f;
     float footprintWidth_ = -1.0f;

@@ -14,12 +14,15 @@
 
 #include <cstdint>
 
+class EntityClass;
 class ExplosionClass;
 class OrdnanceClass;
 class Weapon;
 class WeaponClass;
 
 WeaponClass* FindWeaponClass(uint32_t nameHash);
+// The object class a dispenser weapon class deploys (null for other classes).
+EntityClass* GetDispensedObjectClass(const WeaponClass* dispenser);
 OrdnanceClass* FindOrdnanceClass(uint32_t nameHash);
 ExplosionClass* FindExplosionClass(uint32_t nameHash);
 

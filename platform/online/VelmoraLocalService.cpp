@@ -143,6 +143,18 @@ void TakePacket(wire::Reader& r) {
     q.push_back({from, channel, std::move(bytes)});
 }
 
+// A packet or a probe is taken at once, wherever the channel is read; false for other messages.
+bool TakePeerMessage(wire::Reader& r) {
+    const uint8_t kind = r.GetKind();
+    if (kind == wire::kPacket)
+        TakePacket(r);
+    else if (kind == wire::kPing || kind == wire::kPong)
+        TakeProbe(kind, r);
+    else
+        return false;
+    return true;
+}
+
 class ErrorManager final : public api::IErrorManager {
 public:
     const char* GetLastError() const override { return S().lastError; }
@@ -412,15 +424,7 @@ public:
             S().toPeer = [this](const std::vector<uint8_t>& bytes) { return link_.Send(bytes); };
             S().pollLink = [this] {
                 link_.Poll([](wire::Reader& r) {
-                    if (r.GetKind() == wire::kPing || r.GetKind() == wire::kPong) {
-                        TakeProbe(r.GetKind(), r);
-                        return;
-                    }
-                    if (r.GetKind() != wire::kPacket) {
-                        if (S().answers.size() < kMaxKept) S().answers.push_back(r.Whole());
-                        return;
-                    }
-                    TakePacket(r);
+                    if (!TakePeerMessage(r) && S().answers.size() < kMaxKept) S().answers.push_back(r.Whole());
                 });
             };
         }
@@ -515,14 +519,7 @@ private:
     void OnServiceMessage(wire::Reader& r) {
         State& s = S();
         const uint8_t kind = r.GetKind();
-        if (kind == wire::kPacket) {
-            TakePacket(r);
-            return;
-        }
-        if (kind == wire::kPing || kind == wire::kPong) {
-            TakeProbe(kind, r);
-            return;
-        }
+        if (TakePeerMessage(r)) return;
         const api::VelmoraID to = r.U64();
         if (!r.Ok() || !s.signedIn || to != s.self) return;
         switch (kind) {

@@ -10,6 +10,7 @@
 #include "Source/ai/ObstacleGrid.h"
 #include "Source/core/MissionSession.h"
 #include "Source/script/ScriptRegistration.h"
+#include "Source/vehicles/EntityHover.h"
 #include "support/CapturedLog.h"
 
 namespace {
@@ -261,6 +262,22 @@ TEST_F(PlannerObstacles, SegmentsThroughTheGridMatchTestingEveryObstacle) {
         EXPECT_FALSE(IsSegmentBlocked(Vector3(v, 0, 0), Vector3(0, 0, 0), 0.5f, 0x1, none, false)) << v;
         EXPECT_FALSE(IsSegmentBlocked(inside, Vector3(inside.x, 0, v), 0.5f, 0x1, none, false)) << v;
     }
+}
+
+TEST_F(PlannerObstacles, AHoverIgnoresItsOwnObstacleOthersDoNot) {
+    EntityHover hover(cls.get(), EntityDesc{});
+    hover.SetMatrix(At(0.0f, 0.0f));
+    CreateEntityObstacle(hover.GetObstacleSlot(), &hover, 3.0f, 5.0f, 0.0f, 0.0f, Obstacle::kTagVehicle);
+    ASSERT_NE(hover.GetObstacle(), nullptr);
+    MovingObject* soldier = Entity(10.0f, 0.0f);
+    EXPECT_EQ(GetUnitVehicleObstacle(&hover), hover.GetObstacle());
+    EXPECT_EQ(GetUnitVehicleObstacle(soldier), nullptr);
+    EXPECT_TRUE(IsUnitPointFree(Vector3(1, 0, 1), &hover)) << "inside its own box";
+    EXPECT_FALSE(IsUnitPointFree(Vector3(1, 0, 1), soldier));
+    EXPECT_FALSE(IsUnitSegmentBlocked(Vector3(-10, 0, 0), Vector3(10, 0, 0), &hover));
+    EXPECT_TRUE(IsUnitSegmentBlocked(Vector3(-10, 0, 0), Vector3(10, 0, 0), soldier));
+    ReleaseEntityObstacle(hover.GetObstacleSlot());
+    EXPECT_EQ(hover.GetObstacle(), nullptr);
 }
 
 TEST_F(PlannerObstacles, BadBarriersArePoolsAndExtentsHold) {

@@ -10,12 +10,20 @@
 #include "Source/ai/AIUtil.h"
 #include "Source/ai/AiLevelServices.h"
 #include "Source/ai/AlertLevel.h"
+#include "Source/ai/ClaimRegistry.h"
 #include "Source/ai/UnitAgent.h"
 #include "Source/ai/UnitFlyController.h"
 #include "Source/ai/UnitMobileController.h"
 #include "Source/ai/UnitStationaryController.h"
+#include "Source/control/CameraServices.h"
 #include "Source/core/MissionSession.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/SpaceAssault.h"
+#include "Source/objects/Team.h"
+#include "Source/posts/FlagItem.h"
 #include "Source/objects/TestControllable.h"
+#include "Source/soldier/EntitySoldierClass.h"
+#include "Source/weapons/Weapon.h"
 
 namespace {
 
@@ -70,6 +78,39 @@ TEST_F(UnitControl, ThinkIntervalsFollowTheAILevelAndTheAgentsFactor) {
     objects_.back()->MarkRemoved();
     ai->Think(20.0f);
     EXPECT_FLOAT_EQ(ai->GetNextThinkTime(), 20.0f + UnitController::kInactiveThinkDelay);
+}
+
+// A soldier with a cloak and a rifle.
+struct CloakedUnit : TestControllable {
+    int32_t GetWeaponCount() const override { return 2; }
+    Weapon* GetWeapon(int32_t i) override { return i == 0 ? &rifle : (i == 1 ? &cloak : nullptr); }
+    Weapon rifle;
+    WeaponInvisibility cloak;
+};
+
+TEST_F(UnitControl, AThinkStartsFromClearedInputsAndCloaksASoldierNothingThreatens) {
+    struct Case {
+        const char* kind;
+        bool cloaks;
+    } cases[] = {{"EntitySoldier", true}, {"EntityHover", false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        objects_.push_back(std::make_unique<KindObject>(cls.get(), HashName(k.kind)));
+        auto c = std::make_unique<CloakedUnit>();
+        c->entity = objects_.back().get();
+        auto* ai = new (std::nothrow) UnitMobileController(c.get());
+        c->SetController(ai, true);
+        c->SetMoveAxes(0.5f, 1.0f);
+        c->SetLookInput(0.2f, 0.1f);
+        ai->GetControl().MoveTo(Vector3(30, 0, 0));
+        ai->Think(10.0f);
+        EXPECT_EQ(c->GetStrafeAxis(), 0.0f);
+        EXPECT_EQ(c->GetForwardAxis(), 0.0f);
+        EXPECT_TRUE(ai->GetControl().IsNavigating()) << "clearing the inputs leaves the navigation running";
+        EXPECT_EQ(ai->GetControl().GetPendingWeapon(), k.cloaks ? 1 : -1);
+        EXPECT_EQ(ai->GetControl().WantsFire(), k.cloaks);
+        units_.push_back(std::move(c));
+    }
 }
 
 TEST_F(UnitControl, FullUpdatesRunEveryFifthThirdOrEveryFrameByLevel) {
@@ -159,6 +200,83 @@ TEST_F(UnitControl, OfTwoMessagesInOneThinkTheSecondsCommandIsIgnored) {
     EXPECT_EQ(idle->GetCommandCount(), 0);
 }
 
+// A vehicle of a given maximum speed with one seat.
+class OfferingVehicle : public KindObject {
+public:
+    OfferingVehicle(GameObjectClass* cls, float speed) : KindObject(cls, HashName("EntityHover")), speed_(speed) {
+        GetSeatList().InsertTail(&seat.GetSeatLink(), static_cast<Controllable*>(&seat));
+        seat.entity = this;
+    }
+    ~OfferingVehicle() override { GetSeatList().Remove(&seat.GetSeatLink()); }
+    float GetMaxSpeed() const override { return speed_; }
+    TestControllable seat;
+
+private:
+    float speed_;
+};
+
+// A soldier that may board any vehicle.
+struct BoardingUnit : TestControllable {
+    bool CanBoardVehicle(GameObject*) override { return true; }
+};
+
+TEST_F(UnitControl, ASeatOfferIsTakenByASoldierWhenTheSeatIsWorthIt) {
+    EntitySoldierClass soldierRoot(HashName("soldier"));
+    std::unique_ptr<EntityClass> engineer(soldierRoot.CreateDerivedClass(HashName("tst_engineer")));
+    ASSERT_TRUE(engineer->SetProperty(0x54a7aedfu, "repair"));   // class kind 2
+    struct Case {
+        const char* what;
+        const char* kind;
+        GameObjectClass* unitClass;
+        float vehicleSpeed;
+        bool stayInTurrets;
+        float holdUntil;
+        int answer;
+    } cases[] = {
+        {"a soldier offered a moving vehicle", "EntitySoldier", nullptr, 10.0f, false, 0.0f, 1},
+        {"a hover's driver is no soldier", "EntityHover", nullptr, 10.0f, false, 0.0f, 0},
+        {"a soldier told to keep off vehicles for a while", "EntitySoldier", nullptr, 10.0f, false, 30.0f, 0},
+        {"a soldier offered a turret while turrets are kept", "EntitySoldier", nullptr, 0.0f, true, 0.0f, 1},
+        {"an engineer offered a turret while turrets are kept", "EntitySoldier",
+         static_cast<EntitySoldierClass*>(engineer.get()), 0.0f, true, 0.0f, 0},
+        {"a turret whose weapons reach nothing the soldier is after", "EntitySoldier", nullptr, 0.0f, false, 0.0f, 0},
+    };
+    SetMissionTimeForTests(10.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetupAI();   // clears the claims and the stay-in-turrets setting
+        SetStayInTurrets(c.stayInTurrets);
+        objects_.push_back(std::make_unique<KindObject>(c.unitClass != nullptr ? c.unitClass : cls.get(),
+                                                        HashName(c.kind)));
+        objects_.back()->SetTeam(1);
+        auto unit = std::make_unique<BoardingUnit>();
+        unit->entity = objects_.back().get();
+        Character* character = Character::TakeFreeRecord();
+        ASSERT_NE(character, nullptr);
+        character->Setup(1, u"unit", -1);
+        character->SetVehicleHoldTime(c.holdUntil);
+        unit->SetCharacter(character);
+        auto* ai = new (std::nothrow) UnitMobileController(unit.get());
+        unit->SetController(ai, true);
+        ai->SetCommand(Command(UnitCommand::kWait));
+        ai->Step(0.1f, false);
+        OfferingVehicle vehicle(cls.get(), c.vehicleSpeed);
+        UnitMessage offer;
+        UnitMessage::Init(offer, 1, &vehicle);
+        EXPECT_EQ(ai->HandleMessage(offer), c.answer);
+        EXPECT_EQ(ClaimRegistry::Has(objects_.back().get(), &vehicle, ClaimRegistry::kSeat), c.answer == 1);
+        if (c.answer == 1) {
+            ASSERT_GE(ai->GetCommandCount(), 1);
+            EXPECT_EQ(ai->GetQueuedCommand(0).kind, UnitCommand::kBoard);
+            EXPECT_EQ(ai->GetQueuedCommand(0).parameter, -1);
+        }
+        unit->ClearController();
+        unit->SetCharacter(nullptr);
+        CleanupAI();
+    }
+    SetupAI();
+}
+
 TEST_F(UnitControl, RememberedObjectsAreAtMostEight) {
     UnitMobileController* ai = Add<UnitMobileController>();
     for (int i = 0; i < 9; ++i) ai->RememberObject(objects_.back().get());
@@ -193,6 +311,45 @@ TEST_F(UnitControl, DifficultyLevelsFactorsAndBalance) {
     ai->Step(0.1f, false);
     EXPECT_EQ(AIDifficulty::GetLevel(ai, true), AIDifficulty::GetLevel(AIDifficulty::kEnemy, true));
     EXPECT_FLOAT_EQ(AIParam::Get(AIParam::BlastWarnDelay, nullptr), 2.0f - 2.0f * 13.0f / 19.0f);
+}
+
+TEST_F(UnitControl, BalanceModesFollowTheGameTypeAndSpaceAssaultLosesAnUnseenFlyer) {
+    CreateTeams();
+    GameObject::SetTeamRelation(1, 2, -1);
+    GameObject::SetTeamRelation(2, 1, -1);
+    GameObject::SetTeamRelation(1, 1, 1);
+    GameObject::SetTeamRelation(2, 2, 1);
+    AIDifficulty::Reset();
+    struct Case {
+        int32_t flagType;
+        bool spaceAssault;
+        int32_t mode;
+    } cases[] = {{1, true, 3}, {2, true, 0}, {3, false, 0}, {0, true, 1}, {0, false, 2}};
+    for (const Case& c : cases) {
+        FlagItem::SetGameType(c.flagType);
+        SpaceAssault::Get().Enable(c.spaceAssault);
+        AIDifficulty::UpdateBalance();
+        EXPECT_EQ(AIDifficulty::GetBalanceMode(), c.mode) << c.flagType << " " << c.spaceAssault;
+    }
+    FlagItem::SetGameType(0);
+    // Two AI flyers, one a side, out of every camera's view: once past 30 s one of them is lost to the other.
+    UnitFlyController* a = Add<UnitFlyController>("EntityFlyer");
+    UnitFlyController* b = Add<UnitFlyController>("EntityFlyer");
+    (void)a;
+    objects_.back()->SetTeam(2);
+    objects_.back()->SetDisguiseTeam(2);
+    objects_.front()->SetDisguiseTeam(1);
+    (void)b;
+    for (int i = 0; i < 2; ++i) Place(objects_[i].get(), Vector3(5000.0f, 0, 100.0f * float(i)));
+    ASSERT_FALSE(IsPointInAnyCameraView(Vector3(5000, 0, 0), 100.0f, 3000.0f)) << "beyond every camera";
+    SetMissionTimeForTests(20.0f);
+    AIDifficulty::RunSpaceAssaultEvents();
+    EXPECT_TRUE(objects_[0]->IsAlive() && objects_[1]->IsAlive()) << "not in the first 30 s";
+    SetMissionTimeForTests(1000.0f);
+    AIDifficulty::RunSpaceAssaultEvents();
+    EXPECT_NE(objects_[0]->IsAlive(), objects_[1]->IsAlive()) << "exactly one is lost";
+    SpaceAssault::Get().Enable(false);
+    DestroyTeams();
 }
 
 TEST_F(UnitControl, AlertLevelsClampRiseAroundAndDecay) {

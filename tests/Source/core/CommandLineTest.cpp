@@ -9,6 +9,7 @@
 #include "support/CapturedLog.h"
 #include "Source/ai/AIDifficulty.h"
 #include "Source/control/InputDevices.h"
+#include "Source/control/SurroundOption.h"
 #include "Source/core/CommandLine.h"
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
@@ -225,14 +226,18 @@ TEST_F(CommandLineApplyTest, UnknownOptionsConsumeNothingKnownOnesTheirArguments
 
 // Options known only by their name hash, spelled here by texts of the same
 // hash: the keyboard LCD stays closed, the music bus goes unused at the next
-// level load; neither consumes an argument.
-TEST_F(CommandLineApplyTest, HashOnlyOptionsReachTheLcdAndTheMusic) {
-    static_assert(HashName("ru2wa0u") == 0xC01E4E25u && HashName("r3gzfi0") == 0x31694A02u);
-    EXPECT_EQ(Apply("+ru2wa0u +r3gzfi0 m1"), "");
+// level load, the surround option is off; none consumes an argument.
+TEST_F(CommandLineApplyTest, HashOnlyOptionsReachTheLcdTheMusicAndTheSurroundOption) {
+    static_assert(HashName("ru2wa0u") == 0xC01E4E25u && HashName("r3gzfi0") == 0x31694A02u &&
+                  HashName("t7ega2o") == 0x3C3F5C38u);
+    ASSERT_TRUE(GetSurroundOption());
+    EXPECT_EQ(Apply("+ru2wa0u +r3gzfi0 /T7EGA2O m1"), "");
     EXPECT_TRUE(IsKeyboardLcdDisabled());
     EXPECT_EQ(GetKeyboardLcd(0), nullptr);
+    EXPECT_FALSE(GetSurroundOption());
     EXPECT_STREQ(GetMissionName(), "m1");
     SetKeyboardLcdDisabled(false);
+    SetSurroundOption(true);
     InitSoundVolumes();   // the level load takes the music mute
 }
 

@@ -272,6 +272,9 @@ TEST_F(SpawnDisplayTest, TheSlotUnderTheCursorPulsesWhileTheCursorOrItsHotSpotSt
     RedInterface::Screen().SetScreenSize(1280, 960);   // the same pixels lie elsewhere on a larger screen
     EXPECT_EQ(pulses(100.0f, 400.0f), 0) << "the screen's size changed";
     RedInterface::Screen().SetScreenSize(640, 480);
+    EXPECT_GE(pulses(100.0f, 400.0f), 2);
+    window->RemoveHotSpot();
+    EXPECT_EQ(pulses(100.0f, 400.0f), 0) << "the hot spot went";
 }
 
 // A Rollgard class picked on the screen shows in the Rollgard element, bound
