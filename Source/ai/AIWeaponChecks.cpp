@@ -9,6 +9,8 @@
 #include "Source/ai/UnitController.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
+#include "Source/posts/EntityBuildingArmed.h"
+#include "Source/posts/EntityRemoteTerminal.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponCannonClass.h"
 #include "base/SinCosTable.h"
@@ -106,9 +108,17 @@ bool IsWithinTurretArc(const Vector3& turretPosition, float minYaw, float maxYaw
     return yaw >= minYaw && yaw <= maxYaw && pitch >= minPitch && pitch <= maxPitch;
 }
 
-bool CanBuildingAimAt(GameObject* object, const Vector3&) {
-    // Armed buildings and their turret slots are not built yet: no object answers.
-    (void)object;
+bool CanBuildingAimAt(GameObject* object, const Vector3& point) {
+    // A remote terminal answers for the object it controls.
+    if (object != nullptr && object->IsKindOf(EntityRemoteTerminal::kTypeId))
+        object = static_cast<EntityRemoteTerminal*>(object)->GetLinkedObject();
+    if (object == nullptr || !object->IsKindOf(HashName("EntityBuildingArmed"))) return false;
+    ArmedBuildingTurretSlot slot;
+    for (int i = 0; i < kArmedBuildingTurretSlots; ++i)
+        if (GetArmedBuildingTurretSlot(object, i, &slot) &&
+            IsWithinTurretArc(slot.position, slot.minYaw, slot.maxYaw, slot.minPitch, slot.maxPitch,
+                              object->GetMatrix(), point))
+            return true;
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "Graphics/PC/RenderDevice.h"
 #include "Source/ai/AIGoal.h"
 #include "Source/ai/AIVision.h"
+#include "Source/ai/Aimer.h"
 #include "Source/ai/BaseHint.h"
 #include "Source/ai/ConnectivityGraphFollower.h"
 #include "Source/collision/TreeGrid.h"
@@ -51,7 +52,7 @@ struct PoolRow {
 // pool: keep their spelling.
 constexpr PoolRow kPools[] = {
     {"AIGoal", 0, [] { return &AI::AIGoal::GetPool(); }},
-    {"Aimer", kStandInElementSize, nullptr},
+    {"Aimer", 0, [] { return &Aimer::GetPool(); }},
     {"AmmoCounter", 0, [] { return &GetAmmoCounterPool(); }},
     {"Asteroid", kStandInElementSize, nullptr},
     {"BaseHint", 0, [] { return &GetHintPool(); }},

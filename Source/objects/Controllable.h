@@ -148,6 +148,10 @@ public:
     virtual int32_t GetClassCount() const { return 1; }
     virtual void AddViewKick(float, float) {}
     virtual void GetAimLimits(float*, float*, float*, float*) {}
+    // Turret limits its class gives the aimers of whoever uses it (radians); false: none.
+    virtual bool GetTurretLimits(float* /*pitchMin*/, float* /*pitchMax*/, float* /*yawMin*/, float* /*yawMax*/) {
+        return false;
+    }
     virtual bool TryStand() { return false; }
     virtual bool TryCrouch() { return false; }
     virtual bool TryProne() { return false; }
@@ -246,6 +250,9 @@ public:
         aimOrigin_ = origin;
         aimDirection_ = direction;
     }
+    // The point its weapons' aimers turn towards.
+    const Vector3& GetAimPoint() const { return aimPoint_; }
+    void SetAimPoint(const Vector3& point) { aimPoint_ = point; }
     void SetAIRangeFactor(float factor) { aiRangeFactor_ = factor; }
     float GetAIRangeFactor() const { return aiRangeFactor_; }
 
@@ -304,6 +311,7 @@ private:
     int32_t lastPlayerIndex_;
     Vector3 aimOrigin_{0, 0, 0};
     Vector3 aimDirection_{0, 0, 0};
+    Vector3 aimPoint_{0, 0, 0};
     float lookHoldTimers_[2] = {};
     bool aiThreadActive_ = false;
     bool flagA_ = false;

@@ -21,6 +21,8 @@ class EntityRemoteTerminal : public GameObject {
     // The unit the terminal controls (null once it is gone).
     GameObject* GetRemoteUnit() { return remoteUnit_.Get(); }
     void SetRemoteUnit(GameObject* unit) { remoteUnit_.Set(unit); }
+    // The object the terminal controls: its remote unit.
+    GameObject* GetLinkedObject() { return GetRemoteUnit(); }
     // The soldier may take the remote unit (its CanRemoteControl of the unit).
     bool CanTakeRemoteUnit(Controllable* soldier);
 

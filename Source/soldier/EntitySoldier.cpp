@@ -117,12 +117,14 @@ EntitySoldier::EntitySoldier(EntitySoldierClass* cls, const EntityDesc& desc)
       PlayableEntitySounds(cls),
       VehicleEngine(cls),
       soldierClass_(cls),
+      aimer_(cls->GetAimerDesc(), this, &GameObject::GetMatrix(), nullptr, nullptr),
       headPrimitive_(HashName("coll_head"), Matrix4::Identity(), 0, SpherePrimitive(0.17f)),
       torsoPrimitive_(HashName("coll_torso"), Matrix4::Identity(), 0, SpherePrimitive(0.4f)) {
     lodInfo = &cls->Lod;   // the class's character record, not the model's
     GetSeatList().InsertHead(&GetSeatLink(), static_cast<Controllable*>(this));
     SetRadius(GetBoundingSphere().radius + 1.0f);
     SetMatrix(UprightPlacement(desc.placement));
+    aimer_.SetAimPoints(GetMatrix().Row(3), GetMatrix().Row(2));
     if (!IsInScene()) AddToScene();
     previousMatrix_ = GetMatrix();
     energy_ = EnergyBar::Create(&cls->Energy);

@@ -58,12 +58,6 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     static constexpr int kClassEffects = 8;
     static constexpr int kBurnEffects = 5;
 
-    // The soldier's aimer; it turns the current weapon (aiming is not built yet).
-    class SoldierAimer : public Aimer {
-    public:
-        bool Run(float) override { return true; }
-    };
-
     // Memory from the pool "EntitySoldier"; null when the pool is full.
     static EntitySoldier* Create(EntitySoldierClass* cls, const EntityDesc& desc);
     // Soldiers live in the pool: `new (std::nothrow)` takes an element (null
@@ -652,7 +646,7 @@ private:
     uint8_t cloak_ = 0;
     float staggerTime_ = 0.0f;
     float aimPitch_ = -0.07f;
-    SoldierAimer aimer_;
+    Aimer aimer_;   // of its class's desc chain; the soldier sets its aim points every frame
     Weapon* weapons_[kMaxWeapons] = {};
     int8_t channelWeapon_[2] = {-1, -1};
     int32_t comboIndex_ = -1;

@@ -325,12 +325,12 @@ bool EntitySoldierClass::SetWeapon(int32_t slot, const char* value) {
     return true;
 }
 
-bool EntitySoldierClass::SetAimerProperty(uint32_t nameHash, const char* value, uint32_t modelValue) {
+bool EntitySoldierClass::SetAimerProperty(uint32_t nameHash, const char* value, const RedModel* model) {
     if (Aimer == nullptr) return false;
-    if (ownsAimer_) return Aimer->SetProperty(nameHash, value, modelValue);
-    // A shared description: this class works on its own copy from its first aimer property on.
+    if (ownsAimer_) return Aimer->SetProperty(nameHash, value, model);
+    // A shared description: this class works on its own copy of the chain from its first aimer property on.
     AimerDesc copy(*Aimer);
-    if (!copy.SetProperty(nameHash, value, modelValue)) return false;
+    if (!copy.SetProperty(nameHash, value, model)) return false;
     ownAimer_ = copy;
     Aimer = &ownAimer_;
     ownsAimer_ = true;
@@ -342,11 +342,10 @@ bool EntitySoldierClass::SetProperty(uint32_t nameHash, const char* value) {
     bool handled = true;
     const bool taken = SetOwnProperty(nameHash, value, &handled);
     if (handled) return taken;
-    const uint32_t modelValue = 0;   // the geometry's level-of-detail value (none without geometry)
     if (Energy.SetProperty(nameHash, value)) return true;
     if (VehicleEngineClass::SetProperty(nameHash, value)) return true;
     if (PlayableEntitySoundsClass::SetProperty(nameHash, value)) return true;
-    if (SetAimerProperty(nameHash, value, modelValue)) return true;
+    if (SetAimerProperty(nameHash, value, nullptr)) return true;   // no bone places: the soldier aims itself
     if (!(splitScreen_ && GetCameraViewCount() == 1)) {
         if (PostureAim[2 * posture_ + zoomStep_].SetProperty(nameHash, value)) return true;
     }

@@ -193,7 +193,7 @@ private:
     void SetRootDefaults();
     bool SetOwnProperty(uint32_t nameHash, const char* value, bool* handled);
     bool SetWeapon(int32_t slot, const char* value);
-    bool SetAimerProperty(uint32_t nameHash, const char* value, uint32_t modelValue);
+    bool SetAimerProperty(uint32_t nameHash, const char* value, const RedModel* model);
     void BuildPostureModels();
     void BuildCreatureModel();
 

@@ -287,9 +287,9 @@ bool WeaponCannon::UpdateFire(float dt) {
                         first = false;
                         if (ammo_ != nullptr) ammo_->Consume(c->ammoPerShot);
                         if (heat_ != nullptr) heat_->Consume(c->heatPerShot);
-                        if (aimer_ != nullptr) aimer_->AdvanceBarrel(&aimer_, true);
+                        if (aimer_ != nullptr) aimer_->AdvanceBarrel(true, &aimer_);
                     } else if (aimer_ != nullptr) {
-                        aimer_->AdvanceBarrel(&aimer_, false);
+                        aimer_->AdvanceBarrel(false, &aimer_);
                     }
                 }
                 GrowRecoil();

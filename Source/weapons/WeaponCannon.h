@@ -40,6 +40,8 @@ public:
     const char* GetTypeName() const override { return "WeaponCannon"; }
     void SetSpreadGainScale(float scale) override { spreadGainScale_ = scale; }
     void SetAIAimErrorScale(float scale) override { aiAimErrorScale_ = scale; }
+    float GetSpreadGainScale() const { return spreadGainScale_; }
+    float GetAIAimErrorScale() const { return aiAimErrorScale_; }
     float GetYawSpread() const override;
     float GetPitchSpread() const override;
     void SetOwnerPosture(int32_t posture, float stateTime, bool inputIgnored, bool zoomed,

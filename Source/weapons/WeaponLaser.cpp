@@ -94,7 +94,7 @@ void WeaponLaser::FireRound(float time) {
             if (ammo_ != nullptr) ammo_->Consume(c->ammoPerShot * share);
             if (heat_ != nullptr) heat_->Consume(c->heatPerShot * share);
         }
-        if (aimer_->AdvanceBarrel(&aimer_, true) && aimer_ == start) break;
+        if (aimer_->AdvanceBarrel(true, &aimer_) && aimer_ == start) break;
     }
 }
 

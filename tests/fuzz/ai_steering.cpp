@@ -21,6 +21,7 @@ namespace {
 
 class FuzzAimer : public Aimer {
 public:
+    FuzzAimer() : Aimer(nullptr, nullptr, nullptr, nullptr, nullptr) {}
     bool Run(float) override { return true; }
 };
 

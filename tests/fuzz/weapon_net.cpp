@@ -38,7 +38,7 @@ namespace {
 
 class FuzzAimer : public Aimer {
 public:
-    FuzzAimer() { SetAimPoints(Vector3(0, 1, 0), Vector3(0, 0, 1)); }
+    FuzzAimer() : Aimer(nullptr, nullptr, nullptr, nullptr, nullptr) { SetAimPoints(Vector3(0, 1, 0), Vector3(0, 0, 1)); }
     bool Run(float) override { return true; }
 };
 

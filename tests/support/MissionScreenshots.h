@@ -1,6 +1,7 @@
 // Screenshots of the real executable on a sample mission ("tst1" unless
 // another is given), windowed under the test's X server: the run starts (SK_CONSOLE set to the console lines
-// given, if any), its window gets the focus, after three seconds `count`
+// given, if any), its window gets the focus, three seconds after the local
+// player's spawn (its log line; at most a minute's wait) `count`
 // shots are taken `intervalMs` apart, then the run ends on SIGTERM (which
 // must end it with 0). With MissionBots::kNone the run spawns no bots
 // ("+noai"): a test of what the mission places, or of the player, sees the
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "support/FocusProcessWindow.h"
+#include "support/ProcessLogWait.h"
 #include "support/ReadTextFile.h"
 #include "support/WindowScreenshot.h"
 #include "support/WindowedGameProcess.h"
@@ -70,9 +72,11 @@ inline MissionShots TakeMissionScreenshots(const std::string& name, int count, i
     if (mkdtemp(runtimeDir) == nullptr) return out;
     const std::string log = std::string(SK_BINARY_DIR) + "/" + name + "_run.log";
     if (consoleLines != nullptr) setenv("SK_CONSOLE", consoleLines, 1);
+    setenv("SK_LOG_LEVEL", "1", 1);   // the log names the player's spawn
     const pid_t child =
         StartWindowedGame(runtimeDir, log, nullptr, mission, workDir, bots == MissionBots::kNone ? "+noai" : nullptr);
     unsetenv("SK_CONSOLE");
+    unsetenv("SK_LOG_LEVEL");
     if (child <= 0) return out;
     const std::string window = FocusProcessWindow(child, 60);
     if (window.empty()) {
@@ -81,7 +85,9 @@ inline MissionShots TakeMissionScreenshots(const std::string& name, int count, i
         out.log = ReadTextFile(log);
         return out;
     }
-    std::this_thread::sleep_for(std::chrono::seconds(3));   // the mission is loaded and drawing
+    // The local player in the scene (a loaded machine may take long to get there), then the mission drawing.
+    WaitForLogText(log, "character 0 spawned", child, 60);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
     out.rgb.resize(static_cast<size_t>(count));
     out.taken = true;
     for (int i = 0; i < count && out.taken; ++i) {

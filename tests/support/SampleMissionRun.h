@@ -48,12 +48,13 @@ inline bool HasLine(const std::string& log, std::initializer_list<const char*> p
 
 // Runs the sample mission (or, with a null mission, the front end) headless at
 // +fixedrate 30 until the log holds `until` and `frameMs` more have passed (or,
-// with `done`, until the log satisfies it, at most 60 s), then ends it with
-// SIGTERM. Yields the log (debug lines from `logLevel` up); the exit status
-// goes to *status.
+// with `done`, until the log satisfies it, at most `doneSeconds`), then ends
+// it with SIGTERM. Yields the log (debug lines from `logLevel` up); the exit
+// status goes to *status.
 inline std::string RunSampleMission(const std::string& logName, int frameMs, int* status,
                                     bool (*done)(const std::string& log) = nullptr, const char* logLevel = "1",
-                                    const char* mission = "tst1", const char* until = "ScriptPostLoad") {
+                                    const char* mission = "tst1", const char* until = "ScriptPostLoad",
+                                    int doneSeconds = 60) {
     const std::string root = SK_BINARY_DIR;
     const std::string logPath = root + "/" + logName;
     std::remove(logPath.c_str());   // the waits below must not read an earlier run's log
@@ -78,7 +79,7 @@ inline std::string RunSampleMission(const std::string& logName, int frameMs, int
            std::chrono::steady_clock::now() < deadline && waitpid(child, nullptr, WNOHANG) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (done != nullptr) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(doneSeconds);
         while (!done(ReadTextFile(logPath)) && std::chrono::steady_clock::now() < until &&
                waitpid(child, nullptr, WNOHANG) == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

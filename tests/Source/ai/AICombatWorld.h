@@ -41,6 +41,7 @@ private:
 
 class TestAimer : public Aimer {
 public:
+    TestAimer() : Aimer(nullptr, nullptr, nullptr, nullptr, nullptr) {}
     bool Run(float) override { return true; }
 };
 

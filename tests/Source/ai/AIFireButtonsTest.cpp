@@ -36,7 +36,7 @@ constexpr uint32_t kHeatPerShot = 0x67CFFD1Au;
 
 class TestAimer : public Aimer {
 public:
-    TestAimer() { SetAimPoints(Vector3(0, 1, 0), Vector3(0, 0, 1)); }
+    TestAimer() : Aimer(nullptr, nullptr, nullptr, nullptr, nullptr) { SetAimPoints(Vector3(0, 1, 0), Vector3(0, 0, 1)); }
     bool Run(float) override { return true; }
 };
 

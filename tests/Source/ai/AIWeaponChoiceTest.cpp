@@ -293,4 +293,27 @@ TEST_F(AIWeaponChoice, FireAtANeutralWarnsNobodyAndAtAnEnemyVehicleEachAIPasseng
     }
 }
 
+// A turret arc in a building turned a quarter to the right: yaw and pitch are
+// the building's; the building check goes through a remote terminal to what
+// it controls and asks only armed buildings (whose slots hold no turret yet).
+TEST_F(AIWeaponChoice, ATurretArcIsTheBuildingsAndOnlyArmedBuildingsAnswer) {
+    Matrix4 building;
+    D3DXMatrixRotationY(&building, 90 * kDeg);   // its +z along world +x
+    building.Row(3) = Vector3(10, 0, 0);
+    const Vector3 turret(10, 2, 0);
+    struct Case {
+        Vector3 point;
+        bool within;
+    };
+    for (const Case c : {Case{Vector3(30, 2, 0), true}, Case{Vector3(30, 2, 5), true}, Case{Vector3(10, 2, 20), false},
+                         Case{Vector3(-10, 2, 0), false}, Case{Vector3(12, 30, 0), false}, Case{turret, false}}) {
+        EXPECT_EQ(IsWithinTurretArc(turret, -45 * kDeg, 45 * kDeg, -10 * kDeg, 30 * kDeg, building, c.point), c.within)
+            << c.point.x << " " << c.point.y << " " << c.point.z;
+    }
+    KindObject* armed = Object("EntityBuildingArmed", Vector3(10, 0, 0), 2);
+    EXPECT_FALSE(CanBuildingAimAt(armed, Vector3(30, 2, 0))) << "no turret in its slots";
+    EXPECT_FALSE(CanBuildingAimAt(Object("EntityBuilding", Vector3(0, 0, 0), 2), Vector3(30, 2, 0)));
+    EXPECT_FALSE(CanBuildingAimAt(nullptr, Vector3(30, 2, 0)));
+}
+
 }  // namespace

@@ -2,7 +2,8 @@
 // own, on the GL device (CTest: gl_process_under_xvfb): it presents frames,
 // goes on through a resize, loses the device while its window is unmapped,
 // resets it once the window is back with the focus, and ends with 0 on
-// SIGTERM. The device appends its counts to SK_D3D9_REPORT. Skipped
+// SIGTERM. The device appends its counts to SK_D3D9_REPORT. The run has no
+// bots: the device's frames are what it counts, not the fights'. Skipped
 // elsewhere.
 #include <gtest/gtest.h>
 
@@ -59,12 +60,13 @@ TEST(GlWindowedProcess, PresentsThroughResizeAndHidingAndExitsOnSigterm) {
     const std::string log = std::string(SK_BINARY_DIR) + "/gl_process_run.log";
     const std::string report = std::string(SK_BINARY_DIR) + "/gl_process_report.txt";
     std::remove(report.c_str());
-    const pid_t child = StartWindowedGame(runtimeDir, log, &report);
+    const pid_t child = StartWindowedGame(runtimeDir, log, &report, "tst1", nullptr, "+noai");
     ASSERT_GT(child, 0);
     const std::string window = FocusProcessWindow(child, 60);
     if (window.empty()) kill(child, SIGKILL);
     ASSERT_FALSE(window.empty()) << ReadTextFile(log);
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // Long enough for 30 presents on a loaded machine (5 frames a second).
+    std::this_thread::sleep_for(std::chrono::seconds(6));
     Shell("xdotool windowsize --sync " + window + " 640 400");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     Shell("xdotool windowunmap --sync " + window);

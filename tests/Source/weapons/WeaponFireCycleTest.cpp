@@ -53,7 +53,7 @@ using C = WeaponCannonClass;
 // The mount: it fires from where the test puts it, along +z.
 class TestAimer : public Aimer {
 public:
-    TestAimer() { SetAimPoints(Vector3(0, 1, 0), Vector3(0, 0, 1)); }
+    TestAimer() : Aimer(nullptr, nullptr, nullptr, nullptr, nullptr) { SetAimPoints(Vector3(0, 1, 0), Vector3(0, 0, 1)); }
     bool Run(float) override { return true; }
 };
 
@@ -578,6 +578,67 @@ TEST_F(FireCycleTest, TheNetworkStateOfBaseAndCannonRoundTrips) {
     idle.Rewind();
     ASSERT_TRUE(flat->ReadNetState(idle));
     EXPECT_FLOAT_EQ(flat->GetRecoil(), 0.0f);
+}
+
+// A mount's chain: a single-barrel base, a skipped one, and a three-barrel
+// gun the weapon fires from (its chain's last). The gun's barrels fire 0, 1,
+// 2, each from its own place, then the cycle moves on to the base (the
+// skipped aimer is passed over), then back to the gun's barrel 0.
+TEST_F(FireCycleTest, ThreeBarrelsFireInTurnThenTheNextAimerOfTheChainThatIsNotSkipped) {
+    WeaponCannonClass* c = Gun("tst_gun", {{WeaponClass::kPropOrdnance2, "tst_round"},
+                                           {C::kPropShotInterval, "0.1"},
+                                           {HashName("RoundsPerClip"), "30"}});
+    AimerDesc base;
+    base.SetProperty(0x1E534B12u, "base_barrel", nullptr);
+    base.SetProperty(0x665D96EAu, "", nullptr);
+    base.SetProperty(0x1E534B12u, "skipped_barrel", nullptr);
+    base.SetProperty(0x407E801Eu, "1", nullptr);
+    base.SetProperty(0x665D96EAu, "", nullptr);
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) base.SetProperty(0xE98F377Cu, "", nullptr);
+        base.SetProperty(0x1E534B12u, i == 0 ? "b0" : i == 1 ? "b1" : "b2", nullptr);
+    }
+    AimerDesc* gunDesc = base.GetNext()->GetNext();
+    ASSERT_EQ(gunDesc->barrelCount, 3);
+    for (int i = 0; i < 3; ++i) gunDesc->barrels[i].position = Vector3(0.5f * (i - 1), 0, 0);   // side by side
+
+    objects_.push_back(std::make_unique<OwnerObject>(this->cls.get(), false));
+    owners_.push_back(std::make_unique<TestControllable>(nullptr, 0));
+    owners_.back()->entity = objects_.back().get();
+    Aimer chain(&base, owners_.back().get(), &objects_.back()->GetMatrix(), nullptr, nullptr);
+    Aimer* skipped = chain.GetNextInChain();
+    Aimer* gun = skipped->GetNextInChain();
+    ASSERT_EQ(gun->GetNextInChain(), &chain);
+    WeaponDesc d;
+    d.owner = owners_.back().get();
+    d.aimer = &chain;
+    d.fireButton = &fire_;
+    d.clipCount = 4;
+    auto* w = static_cast<WeaponCannon*>(c->CreateWeapon(d));
+    ASSERT_NE(w, nullptr);
+    weapons_.emplace_back(w);
+    w->Select(0, true);
+    Hold();
+    std::vector<int> gunBarrels;
+    std::vector<float> gunFirePointX;
+    uint32_t shots = w->GetShotsMade();
+    for (int frame = 0; frame < 40 && w->GetShotsMade() < 5; ++frame) {
+        Frame();
+        if (w->GetShotsMade() != shots) {
+            shots = w->GetShotsMade();
+            gunBarrels.push_back(gun->GetBarrel());
+            gunFirePointX.push_back(gun->GetFirePoint().x);
+        }
+    }
+    ASSERT_EQ(w->GetShotsMade(), 5u);
+    EXPECT_EQ(gun->GetBarrelsFired(), 4u);
+    EXPECT_EQ(chain.GetBarrelsFired(), 1u);
+    EXPECT_EQ(skipped->GetBarrelsFired(), 0u);
+    // After each shot the gun's next barrel: 1, 2, 0 (the base's turn), 0, 1.
+    EXPECT_EQ(gunBarrels, (std::vector<int>{1, 2, 0, 0, 1}));
+    EXPECT_FLOAT_EQ(gunFirePointX[0] - gunFirePointX[2], 0.5f) << "barrel 1 sits 0.5 m right of barrel 0";
+    EXPECT_FLOAT_EQ(gun->GetRecoil(0), 1.0f) << "its last shot; the aimers did not run to bring it back";
+    weapons_.clear();
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+-- Test mission "tstskirmish": the sample battlefield as a skirmish of bots,
+-- 32 a side, going for the command posts; every spawn and death is printed,
+-- and the mission clock's 180th second.
+
+function ScriptInit()
+    ReadDataFile("tst1.lvl")
+    SetTeamName(1, "orusene")
+    SetTeamName(2, "ulm")
+    SetTeamAsEnemy(1, 2)
+    SetTeamAsEnemy(2, 1)
+    SetUnitCount(1, 32)
+    SetUnitCount(2, 32)
+    AddUnitClass(1, "tst_oru_trooper")
+    AddUnitClass(2, "tst_ulm_trooper")
+    SetReinforcementCount(1, 1000)
+    SetReinforcementCount(2, 1000)
+    SetSpawnDelay(1.0, 0.25)
+    SetSpawnDelayTeam(1.0, 0.25, 2)
+end
+
+function ScriptPostLoad()
+    AddAIGoal(1, "Conquest", 100)
+    AddAIGoal(2, "Conquest", 100)
+    OnCharacterSpawn(function(character)
+        print("CharacterSpawn", character, GetCharacterTeam(character))
+    end)
+    OnCharacterDeath(function(character, killer)
+        print("CharacterDeath", character, killer, "team", GetCharacterTeam(character),
+              "killer team", killer and GetCharacterTeam(killer) or "nil")
+    end)
+    local clock = CreateTimer("tstskirmish_clock")
+    SetTimerValue(clock, 180)
+    OnTimerElapse(function()
+        print("tstskirmish: 180 s")
+    end, clock)
+    StartTimer(clock)
+end

@@ -1,0 +1,83 @@
+// The game executable headless on the skirmish mission "tstskirmish" (CTest:
+// skirmish_process): 32 bots a side on the sample battlefield for 180 s of
+// mission time. Both teams attack and kill each other's bots, killed bots
+// spawn again, team 1 takes the neutral post in front of its spawn, and
+// SIGTERM ends the run with 0. Skipped elsewhere (it is long).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/SampleMissionRun.h"
+
+namespace {
+
+bool ClockDone(const std::string& log) { return log.find("tstskirmish: 180 s") != std::string::npos; }
+
+// The lines of the log that start with `head`, split on blanks and tabs.
+std::vector<std::vector<std::string>> Lines(const std::string& log, const std::string& head) {
+    std::vector<std::vector<std::string>> out;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find(head);
+        if (at == std::string::npos) continue;
+        std::istringstream words(line.substr(at));
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        out.push_back(w);
+    }
+    return out;
+}
+
+TEST(SkirmishProcess, BotsOfBothTeamsFightKillRespawnAndTakeAPost) {
+    if (std::getenv("SK_SKIRMISH_TEST") == nullptr) GTEST_SKIP() << "runs as its own CTest case (skirmish_process)";
+    if (!HaveSampleData()) GTEST_SKIP() << "no sample data built";
+    int status = 0;
+    const std::string log = RunSampleMission("skirmish_run.log", 0, &status, ClockDone, "1", "tstskirmish", "CharacterSpawn",
+                                             520);
+    ASSERT_TRUE(ClockDone(log)) << "180 s of mission time\n" << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    // Each character's team, from its spawn lines; a killed bot that spawns again.
+    std::map<std::string, std::string> team;
+    std::set<std::string> killed;
+    bool respawned = false;
+    std::set<std::string> killerTeams;
+    {
+        std::istringstream in(log);
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::vector<std::string> w;
+            for (std::string word; words >> word;) w.push_back(word);
+            if (w.size() >= 3 && w[0] == "CharacterSpawn") {
+                respawned = respawned || killed.count(w[1]) == 1;
+                team[w[1]] = w[2];
+            } else if (w.size() >= 8 && w[0] == "CharacterDeath") {   // victim, killer, "team", t, "killer team", t
+                killed.insert(w[1]);
+                if (w[2] != "nil") killerTeams.insert(w[7]);
+            }
+        }
+    }
+    EXPECT_TRUE(respawned) << "a killed bot's second spawn";
+    EXPECT_TRUE(killerTeams.count("1") == 1 && killerTeams.count("2") == 1) << "killers of both teams";
+
+    // "ai attack: character C -> character D, ..." by bots of each team.
+    std::set<std::string> attackers;
+    for (const auto& w : Lines(log, "ai attack: character "))
+        if (w.size() > 3 && team.count(w[3]) == 1) attackers.insert(team[w[3]]);
+    EXPECT_TRUE(attackers.count("1") == 1 && attackers.count("2") == 1) << "attack lines of both teams";
+
+    // Bots go for the posts: team 1 takes the neutral cp3 in front of its spawn ("character C at post cp3").
+    bool oneAtPost = false;
+    for (const auto& w : Lines(log, "character "))
+        oneAtPost = oneAtPost || (w.size() >= 5 && w[2] == "at" && w[3] == "post" && w[4] == "cp3" &&
+                                  team.count(w[1]) == 1 && team[w[1]] == "1");
+    EXPECT_TRUE(oneAtPost) << "a bot of team 1 at cp3";
+}
+
+}  // namespace
