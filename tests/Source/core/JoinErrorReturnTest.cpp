@@ -1,5 +1,5 @@
 // A join error that ends a mission returns to the shell with its message:
-// through the online code's hook, as the game installs it.
+// through the online code's hook, filled with the shell's message as the game fills it.
 #include <gtest/gtest.h>
 
 #include <string>
