@@ -65,6 +65,9 @@ public:
     // when one of its weapons reaches the unit's target; the seat is claimed.
     int TakeSeatOffer(UnitMessage& message);
     bool IsWorthBoarding(GameObject* vehicle);
+    // Kind 19's board command parameter: the tag of the boarding call (chatter event 29) when a player drives
+    // the vehicle, else -1.
+    int32_t BoardingCallChatter(GameObject* vehicle);
     // Whether 3 soldiers within 7 m are in combat (cached per mission-time value).
     bool IsSquadEngaged();
 

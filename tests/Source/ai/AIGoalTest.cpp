@@ -12,6 +12,7 @@
 #include "Source/ai/UnitAgent.h"
 #include "Source/ai/UnitController.h"
 #include "Source/ai/UnitOrder.h"
+#include "Source/core/LevelLoader.h"
 #include "Source/core/MissionSession.h"
 #include "Source/objects/Team.h"
 #include "Source/objects/TestControllable.h"
@@ -19,8 +20,11 @@
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/script/ScriptRegistration.h"
+#include "base/FileStream.h"
 #include "base/StringPool.h"
+#include "support/TempFolder.h"
 #include "tests/Source/soldier/SoldierWorld.h"
+#include "tools/lvlbuild/LevelBuilder.h"
 
 namespace {
 
@@ -245,6 +249,39 @@ TEST_F(Goals, ADriverIsNeverSentToAPostThatBarsItsVehicleType) {
     EXPECT_EQ(picks(), 0) << "driving a type-1 vehicle, never the post that bars type 1";
     bot->SetVehicle(nullptr);
     seat.SetCharacter(nullptr);
+}
+
+TEST_F(Goals, ASoldierIsNeverSentToAPostItsGraphHasNoWayTo) {
+    MakePost(2, Vector3(40, 0, 0));
+    CommandPost* cut = MakePost(2, Vector3(0, 0, 80));
+    Character* bot = Member(1);
+    auto picks = [&] {
+        int n = 0;
+        for (int i = 0; i < 300; ++i) n += AI::ConquestGoal::ChoosePost(bot, nullptr) == cut ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(picks(), 50) << "without a graph either post";
+    // The level's graph: the bot's hub joins the first post's; the second post's hub has an arc for hovers only.
+    TempFolder dir("sk_goal_graph");
+    dir.Write("g.graph",
+              "hub home 0 0 0 8
+"
+              "hub east 40 0 0 8
+"
+              "hub north 0 0 80 8
+"
+              "arc home east SOLDIER|HOVER 0
+"
+              "arc home north HOVER 0
+");
+    LevelBuilder builder(dir.Path());
+    ASSERT_TRUE(builder.BuildText("graph \"g.graph\"\n", "t.lvl.txt")) << builder.Log().Text();
+    std::vector<uint8_t> bytes = builder.Output().Bytes();
+    FileStream level;
+    level.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(ReadLevelStream(level));
+    EXPECT_FALSE(IsReachable(Unit(bot), GetCommandPostPosition(cut)));
+    EXPECT_EQ(picks(), 0) << "the post no soldier's way leads to";
 }
 
 TEST_F(Goals, SpawnPostsAreDrawnOverTheWholeWeight) {

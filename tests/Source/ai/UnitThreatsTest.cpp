@@ -102,6 +102,46 @@ TEST_F(Threats, ReportsKeepTheirKindAFullListDropsTheWeakestAndReactionsWait) {
     EXPECT_TRUE(threats.ShouldReact(other));
 }
 
+TEST_F(Threats, AnAgentsMainThreatIsTheCurrentOneAtOnceAndTakesAPlaceInAFullList) {
+    UnitController* unit = Unit("EntitySoldier", Vector3(0, 0, 0));
+    UnitThreats& threats = unit->GetThreats();
+    GameObject* near = Object("EntitySoldier", Vector3(0, 0, 10));
+    threats.Report(near, 2);
+    threats.Update();
+    ASSERT_EQ(threats.GetCurrent(), near);
+    GameObject* far = Object("EntitySoldier", Vector3(0, 0, 35));
+    threats.SetMainThreat(far);
+    EXPECT_EQ(threats.GetCurrent(), far);
+    ASSERT_NE(threats.Find(far), nullptr);
+    EXPECT_EQ(threats.Find(far)->type, 0) << "an AI unit, reported as agents report";
+    threats.Update();
+    EXPECT_EQ(threats.GetCurrent(), far) << "kept for the decision's moment";
+    GameObject* human = Unit("EntitySoldier", Vector3(0, 0, 50), 0)->GetControlledObject();
+    threats.SetMainThreat(human);
+    EXPECT_EQ(threats.GetCurrent(), human);
+    EXPECT_EQ(threats.Find(human)->type, 3) << "a human-held object";
+
+    // Six sightings fill the list; a seventh object made the main threat takes the weakest other place.
+    threats.Init();
+    std::vector<GameObject*> seen;
+    for (int i = 0; i < UnitThreats::kRecords; ++i) {
+        seen.push_back(Object("EntitySoldier", Vector3(0, 0, 5.0f + 5.0f * i)));
+        threats.Report(seen.back(), 3);
+    }
+    threats.Update();
+    GameObject* current = threats.GetCurrent();
+    ASSERT_NE(current, nullptr);
+    GameObject* distant = Object("EntitySoldier", Vector3(0, 0, 900));
+    threats.SetMainThreat(distant);
+    EXPECT_EQ(threats.GetCurrent(), distant);
+    int32_t kept = 0;
+    for (GameObject* o : seen) kept += threats.Find(o) != nullptr ? 1 : 0;
+    EXPECT_EQ(kept, UnitThreats::kRecords - 1);
+    EXPECT_NE(threats.Find(current), nullptr) << "the former main threat keeps its place";
+    threats.SetMainThreat(nullptr);
+    EXPECT_EQ(threats.GetCurrent(), distant);
+}
+
 TEST_F(Threats, VisionRangesAndTargetScoresByKindAndPlayer) {
     SetAIViewMultiplierValue(1.0f);
     GameObject* soldier = Object("EntitySoldier", Vector3(0, 0, 0));
