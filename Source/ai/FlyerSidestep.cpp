@@ -31,11 +31,9 @@ bool FindFlyerSidestepPoint(GameObject* flyer, Vector3* point) {
     const float a = GetFlyerSidestepDistance(flyer);
     const float radius = std::fmax(kMinRadius, GetPlanningRadius(flyer));
     const Vector3 probe = p + f * a;
-    const uint32_t sizeBit = GetPlanningSizeBit(flyer);
     const ObstacleExclusion excluded(GetUnitVehicleObstacle(flyer));
-    if (!IsPointFree(p, sizeBit, radius, nullptr, excluded) &&
-        IsSegmentBlocked(p, probe, radius, sizeBit, excluded, false) &&
-        FlyRegionManager::IsSegmentInDanger(p, probe, radius))
+    if (!IsPointFree(p, GetPlanningSizeBit(flyer), radius, nullptr, excluded) &&
+        IsUnitSegmentBlocked(p, probe, flyer) && FlyRegionManager::IsSegmentInDanger(p, probe, radius))
         return false;
     *point = p + Vector3(-f.z, 0.0f, f.x) * std::fmax(kMinSidestep, 2.0f * a);
     return true;

@@ -14,9 +14,10 @@
 
 class GameObject;
 
-// False (the point untouched) when an obstacle for the flyer's size lies within max(15, planning radius) of it
-// and both the planner and the danger regions close the way to the probe point a ahead; else the point is the
-// flyer's position moved left (-f.z, 0, f.x) of its flat forward axis f and true.
+// False (the point untouched) when an obstacle for the flyer's size lies within r = max(15, planning radius) of
+// it and both the planner (the unit's own segment test) and the danger regions (margin r) close the way to the
+// probe point a ahead; else the point is the flyer's position moved left (-f.z, 0, f.x) of its flat forward
+// axis f, and true.
 bool FindFlyerSidestepPoint(GameObject* flyer, Vector3* point);
 // The flyer-class distance a of the side-step.
 float GetFlyerSidestepDistance(const GameObject* flyer);

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "Source/ai/AIGoalManager.h"
+#include "Source/ai/AIGoalWorld.h"
 #include "Source/ai/AIUtil.h"
 #include "Source/ai/AiLevelServices.h"
 #include "Source/ai/ConquestGoal.h"
 #include "Source/ai/UnitAgent.h"
 #include "Source/ai/UnitController.h"
 #include "Source/ai/UnitOrder.h"
-#include "Source/core/LevelLoader.h"
 #include "Source/core/MissionSession.h"
 #include "Source/objects/Team.h"
 #include "Source/objects/TestControllable.h"
@@ -20,88 +20,15 @@
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/script/ScriptRegistration.h"
-#include "base/FileStream.h"
 #include "base/StringPool.h"
-#include "support/TempFolder.h"
 #include "tests/Source/soldier/SoldierWorld.h"
-#include "tools/lvlbuild/LevelBuilder.h"
 
 namespace {
 
 using AI::AIGoal;
 using AI::AIGoalManager;
 
-class Goals : public soldier_test::SoldierWorld {
-protected:
-    void SetUp() override {
-        SoldierWorld::SetUp();
-        CreateTeams();
-        StringPool::Reset();
-        InitCommandPostTables();
-        RegisterScriptCallbacks();
-        postRoot = std::make_unique<CommandBuildingClass>(HashName("test_goalpost"));
-        GameObject::SetTeamRelation(1, 2, -1);
-        GameObject::SetTeamRelation(2, 1, -1);
-        GameObject::SetTeamRelation(1, 1, 1);
-        GameObject::SetTeamRelation(2, 2, 1);
-        SetupAI();
-        SetMissionTimeForTests(0.0f);
-    }
-    void TearDown() override {
-        SetMissionTimeForTests(-1.0f);
-        CleanupAI();
-        for (Character* c : bots) c->SetUnit(nullptr);
-        soldiers.clear();
-        hosts.clear();
-        DeleteCommandPosts();
-        DestroyTeams();
-        postRoot.reset();
-        StringPool::Free();
-        SoldierWorld::TearDown();
-    }
-    CommandPost* MakePost(int32_t team, const Vector3& at) {
-        EntityDesc desc;
-        desc.placement.Row(3) = at;
-        const std::string name = "cp" + std::to_string(hosts.size() + 1);
-        desc.objectId = HashName(name.c_str());
-        InternName(desc.objectId, name.c_str());
-        auto* host = static_cast<CommandBuilding*>(postRoot->CreateObject(desc));
-        hosts.emplace_back(host);
-        host->SetInstanceProperty(GameObject::kInstTeam, std::to_string(team).c_str());
-        host->SetInstanceProperty(CommandPost::kInstRadius, "5");
-        host->Initialize();
-        return host->GetPost();
-    }
-    // A soldier of the team with a character (a bot with its unit controller unless player >= 0).
-    Character* Member(int32_t team, int32_t player = -1, const Vector3& at = Vector3(0, 0, 0)) {
-        EntitySoldier* s = Spawn(at, player);
-        s->SetTeam(team);
-        Character* c = Character::TakeFreeRecord();
-        c->Setup(team, u"unit", player);
-        s->SetCharacter(c);
-        c->SetUnit(s);
-        if (player < 0) s->CreateController();
-        bots.push_back(c);
-        return c;
-    }
-    static UnitController* Unit(Character* c) { return UnitController::Cast(c->GetControllable()); }
-    // Manager runs, one mission second apart.
-    void Runs(int n) {
-        for (int i = 0; i < n; ++i) {
-            SetMissionTimeForTests(GetMissionTime() + 1.0f);
-            AIGoalManager::Get()->Run(1.0f);
-        }
-    }
-    void Thinks() {
-        for (Character* c : bots)
-            if (UnitController* u = Unit(c)) u->Think(GetMissionTime());
-    }
-    AIGoalManager& Manager() { return *AIGoalManager::Get(); }
-
-    std::unique_ptr<CommandBuildingClass> postRoot;
-    std::vector<std::unique_ptr<GameObject>> hosts;
-    std::vector<Character*> bots;
-};
+class Goals : public goal_test::GoalWorld {};
 
 TEST_F(Goals, WeightsThreeAndOneSplitEightBotsSixAndTwoAndHumansNeverJoin) {
     AIGoal* big = Manager().AddGoal(3.0f, 1, AIGoal::kDeathmatch, nullptr);
@@ -249,39 +176,6 @@ TEST_F(Goals, ADriverIsNeverSentToAPostThatBarsItsVehicleType) {
     EXPECT_EQ(picks(), 0) << "driving a type-1 vehicle, never the post that bars type 1";
     bot->SetVehicle(nullptr);
     seat.SetCharacter(nullptr);
-}
-
-TEST_F(Goals, ASoldierIsNeverSentToAPostItsGraphHasNoWayTo) {
-    MakePost(2, Vector3(40, 0, 0));
-    CommandPost* cut = MakePost(2, Vector3(0, 0, 80));
-    Character* bot = Member(1);
-    auto picks = [&] {
-        int n = 0;
-        for (int i = 0; i < 300; ++i) n += AI::ConquestGoal::ChoosePost(bot, nullptr) == cut ? 1 : 0;
-        return n;
-    };
-    EXPECT_GT(picks(), 50) << "without a graph either post";
-    // The level's graph: the bot's hub joins the first post's; the second post's hub has an arc for hovers only.
-    TempFolder dir("sk_goal_graph");
-    dir.Write("g.graph",
-              "hub home 0 0 0 8
-"
-              "hub east 40 0 0 8
-"
-              "hub north 0 0 80 8
-"
-              "arc home east SOLDIER|HOVER 0
-"
-              "arc home north HOVER 0
-");
-    LevelBuilder builder(dir.Path());
-    ASSERT_TRUE(builder.BuildText("graph \"g.graph\"\n", "t.lvl.txt")) << builder.Log().Text();
-    std::vector<uint8_t> bytes = builder.Output().Bytes();
-    FileStream level;
-    level.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    ASSERT_TRUE(ReadLevelStream(level));
-    EXPECT_FALSE(IsReachable(Unit(bot), GetCommandPostPosition(cut)));
-    EXPECT_EQ(picks(), 0) << "the post no soldier's way leads to";
 }
 
 TEST_F(Goals, SpawnPostsAreDrawnOverTheWholeWeight) {

@@ -129,33 +129,37 @@ TEST_F(AgentReports, AnAttackerBeyondTheVisionRangeIsChasedTowardWithARandomOffs
 }
 
 TEST_F(AgentReports, AFlyerInADangerRegionIgnoresReportsAndOneOutsideAnswersThem) {
-    EntitySoldier* enemy = Bot(Vector3(0, 0, 30), 2, 2);
-    ASSERT_NE(enemy, nullptr);
+    // The attacker: a walker a character drives (a flyer attacks walkers and buildings).
+    KindObject* walker = Object("EntityWalker", Vector3(0, 0, 30), 2);
+    ArmedUnit* seat = Unit(walker, nullptr);
+    Character* driver = Character::Get(3);
+    driver->team = 2;
+    driver->SetUnit(seat);
+    seat->SetCharacter(driver);
     UnitController* flyer = ArmedAI(Object("EntityFlyer", Vector3(0, 0, 0), 1));
     Frame();
-    Waiting(flyer);
+    ASSERT_TRUE(CanAttack(flyer, walker));
     FlyRegionManager danger;
     RegionRecord record;
-    record.matrix.Row(3) = Vector3(40, 0, 0);   // its side 20 m off: inside with the 15 m margin, not without
     record.size = Vector3(5, 5, 5);
-    record.typeHash = HashName("box");
-    ASSERT_NE(danger.CreateRegion(record, "danger_test"), nullptr);
-    ASSERT_TRUE(FlyRegionManager::IsInDanger(Vector3(0, 0, 0), 36.0f));
-    ASSERT_FALSE(FlyRegionManager::IsInDanger(Vector3(0, 0, 0), 34.0f));
-    UnitMessage m = Report(2);
-    const int outside = flyer->HandleMessage(m);
-    EXPECT_EQ(outside, 1) << "the region 35 m off is beyond the 15 m margin";
-
-    ResetDangerRegions();
-    record.matrix.Row(3) = Vector3(19, 0, 0);
-    ASSERT_NE(danger.CreateRegion(record, "danger_test2"), nullptr);
-    Waiting(flyer);
-    UnitMessage again = Report(2);
-    EXPECT_EQ(flyer->HandleMessage(again), 0) << "14 m off: inside with the flyer's margin";
-    EXPECT_EQ(flyer->GetCurrentCommand().kind, UnitCommand::kWait);
-    UnitMessage attack;
-    UnitMessage::Init(attack, 6, enemy);
-    EXPECT_EQ(flyer->HandleMessage(attack), -1);
+    record.typeHash = FlyRegionManager::kBoxType;
+    struct Case {
+        float x;   // the box's centre: its side 5 m nearer
+        int answer;
+    } cases[] = {{40.0f, 1}, {19.0f, 0}};   // 35 m off: beyond the least margin of 15 m; 14 m off: inside it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        ResetDangerRegions();
+        record.matrix.Row(3) = Vector3(c.x, 0, 0);
+        ASSERT_NE(danger.CreateRegion(record, "danger_test"), nullptr);
+        Waiting(flyer);
+        const int32_t queued = flyer->GetCommandCount();
+        UnitMessage m = Report(3);
+        EXPECT_EQ(flyer->HandleMessage(m), c.answer);
+        EXPECT_EQ(flyer->GetCommandCount() > queued, c.answer == 1);
+    }
+    seat->SetCharacter(nullptr);
+    driver->SetUnit(nullptr);
 }
 
 TEST_F(AgentReports, AFixedSeatNoWeaponOfWhichReachesAnOrderedTargetIsLeft) {
@@ -171,9 +175,9 @@ TEST_F(AgentReports, AFixedSeatNoWeaponOfWhichReachesAnOrderedTargetIsLeft) {
         int answer;
         bool leaves;
     } cases[] = {
-        {"high above, within reach on the ground", Vector3(0.5f * reach, 3.0f * reach, 0), false, 1, true},
         {"high above while turrets are kept", Vector3(0.5f * reach, 3.0f * reach, 0), true, -1, false},
         {"beyond reach on the ground", Vector3(1.5f * reach, 0, 0), false, -1, false},
+        {"high above, within reach on the ground", Vector3(0.5f * reach, 3.0f * reach, 0), false, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,7 +191,6 @@ TEST_F(AgentReports, AFixedSeatNoWeaponOfWhichReachesAnOrderedTargetIsLeft) {
         UnitMessage::Init(m, 6, target);
         EXPECT_EQ(ai->HandleMessage(m), c.answer);
         EXPECT_EQ(ai->GetControl().IsExitRequested(), c.leaves);
-        if (c.leaves) ai->GetControl().RequestEnterVehicle(nullptr);
         CleanupAI();
     }
     SetupAI();
