@@ -139,6 +139,7 @@ void UnitThreats::ReportFromAgent(GameObject* object) {
 void UnitThreats::SetMainThreat(GameObject* object) {
     if (object == nullptr) return;
     ReportFromAgent(object);
+    if (!IsHumanHeld(object)) return;   // a type-0 report: Update chooses among sightings and close contacts
     const float now = GetMissionTime();
     Record* slot = Find(object);
     if (slot == nullptr) {
@@ -153,7 +154,7 @@ void UnitThreats::SetMainThreat(GameObject* object) {
         }
         *slot = Record();
         slot->object.Set(object);
-        slot->type = IsHumanHeld(object) ? 3 : 0;
+        slot->type = 3;
         slot->time = slot->eventTime = now;
         slot->eventPosition = object->GetMatrix().Row(3);
     }

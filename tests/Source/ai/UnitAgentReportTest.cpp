@@ -79,9 +79,14 @@ protected:
 
 TEST_F(AgentReports, AHostileHumansReportMakesItTheMainThreatAndTheTargetAndSendsTheBotAtIt) {
     EntitySoldier* bot = Bot(Vector3(0, 0, 0), 1, 1);
-    EntitySoldier* human = Bot(Vector3(0, 0, 20), 2, 2);
+    EntitySoldier* human = Spawn(Vector3(0, 0, 20), 0);   // player 0's soldier
     ASSERT_NE(human, nullptr);
-    Character::Get(2)->playerIndex = 0;
+    Character* player = Character::Get(2);
+    player->team = 2;
+    player->playerIndex = 0;
+    player->SetUnit(human);
+    human->SetCharacter(player);
+    human->SetTeam(2);
     Frame();
     UnitController* ai = AI(bot);
     Waiting(ai);
