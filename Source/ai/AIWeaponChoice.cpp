@@ -37,7 +37,18 @@ constexpr float kMinShotInterval = 1.0f / 30.0f;
 constexpr float kAreaProbeDistance = 2.0f;
 constexpr int32_t kBlastClaim = ClaimRegistry::kBlast;
 
-bool Is(const GameObject* o, const char* kind) { return o != nullptr && o->IsKindOf(HashName(kind)); }
+constexpr uint32_t kSoldierType = HashName("EntitySoldier");
+constexpr uint32_t kRollgardType = HashName("EntityRollgard");
+constexpr uint32_t kAutomekType = HashName("EntityAutomek");
+constexpr uint32_t kWalkerType = HashName("EntityWalker");
+constexpr uint32_t kHoverType = HashName("EntityHover");
+constexpr uint32_t kFlyerType = HashName("EntityFlyer");
+constexpr uint32_t kBuildingType = HashName("EntityBuilding");
+constexpr uint32_t kArmedBuildingType = HashName("EntityBuildingArmed");
+constexpr uint32_t kTurretType = HashName("MountedTurret");
+constexpr uint32_t kTrapType = HashName("EntityTrap");
+
+bool Is(const GameObject* o, uint32_t type) { return o != nullptr && o->IsKindOf(type); }
 
 GameObject* EntityOf(Controllable* unit) { return unit != nullptr ? unit->GetEntity() : nullptr; }
 
@@ -45,10 +56,30 @@ UnitController* ControllerOf(Controllable* unit) {
     return unit != nullptr ? UnitController::Cast(unit->GetController()) : nullptr;
 }
 
+// While `ChooseWeapon` rates a unit's weapons the unit's difficulty is read once: nothing a rating does changes it.
+struct ChoiceCharge {
+    Controllable* unit = nullptr;
+    float value = 0.0f;
+    bool known = false;
+};
+ChoiceCharge s_choiceCharge;
+
+struct ChoiceScope {
+    explicit ChoiceScope(Controllable* unit) { s_choiceCharge = ChoiceCharge{unit}; }
+    ~ChoiceScope() { s_choiceCharge = ChoiceCharge{}; }
+};
+
 // The unit's difficulty as a charge fraction: 0 at the lowest level, 1 at the highest.
 float DifficultyCharge(Controllable* unit) {
+    const bool choosing = unit != nullptr && unit == s_choiceCharge.unit;
+    if (choosing && s_choiceCharge.known) return s_choiceCharge.value;
     UnitController* c = ControllerOf(unit);
-    return c != nullptr ? AIDifficulty::GetFactor(c, true) : 1.0f;
+    const float charge = c != nullptr ? AIDifficulty::GetFactor(c, true) : 1.0f;
+    if (choosing) {
+        s_choiceCharge.value = charge;
+        s_choiceCharge.known = true;
+    }
+    return charge;
 }
 
 float FlatSpeedSq(const GameObject* o) {
@@ -127,7 +158,7 @@ float ClassRate(Controllable* unit, const WeaponClass* cls, GameObject* target) 
     return 0.0f;
 }
 
-bool IsSoldierLike(const GameObject* o) { return Is(o, "EntitySoldier") || Is(o, "EntityRollgard") || Is(o, "EntityAutomek"); }
+bool IsSoldierLike(const GameObject* o) { return Is(o, kSoldierType) || Is(o, kRollgardType) || Is(o, kAutomekType); }
 
 }  // namespace
 
@@ -224,8 +255,8 @@ bool CanWeaponHurtTarget(Controllable* unit, Weapon* weapon, const WeaponClass* 
         if (cls->IsKindOf(WeaponRemoteClass::kTypeId)) {
             r = 1000.0f;   // the controlled class is no flyer: none is built
         } else if (cls->IsKindOf(WeaponMeleeClass::kTypeId) &&
-                   (Is(target, "EntitySoldier") || Is(target, "EntityRollgard") || Is(target, "EntityWalker") ||
-                    Is(target, "EntityHover") || Is(target, "EntityBuildingArmed"))) {
+                   (Is(target, kSoldierType) || Is(target, kRollgardType) || Is(target, kWalkerType) ||
+                    Is(target, kHoverType) || Is(target, kArmedBuildingType))) {
             r = 1000.0f;
         }
         if (r > 0.0f) {
@@ -233,11 +264,11 @@ bool CanWeaponHurtTarget(Controllable* unit, Weapon* weapon, const WeaponClass* 
             return true;
         }
     }
-    if ((weapon != nullptr && weapon->IsOverheated()) || Is(target, "EntityTrap")) return false;   // 2
+    if ((weapon != nullptr && weapon->IsOverheated()) || Is(target, kTrapType)) return false;   // 2
     const uint32_t category = target->GetDamageCategory();                                      // 3
     if (!cls->LocksCategory(category)) {
-        const bool rollgard = Is(target, "EntityRollgard") && cls->LocksCategory(3);
-        const bool stillSoldier = Is(self, "EntitySoldier") && Is(target, "EntitySoldier") && IsStationaryTarget(target);
+        const bool rollgard = Is(target, kRollgardType) && cls->LocksCategory(3);
+        const bool stillSoldier = Is(self, kSoldierType) && Is(target, kSoldierType) && IsStationaryTarget(target);
         if (!rollgard && !stillSoldier) return false;
     }
     if (o == nullptr) return false;                                                      // 4
@@ -245,14 +276,14 @@ bool CanWeaponHurtTarget(Controllable* unit, Weapon* weapon, const WeaponClass* 
     const float half = 0.5f * target->GetMaxHealth();
     bool ok = kTenSeconds * r > half;
     if (!ok && r > 0.0f && target->GetHealth() < kInvulnerableHealth &&                  // 5
-        (Is(self, "EntityHover") || Is(self, "EntityWalker") || Is(self, "EntityBuildingArmed") ||
-         Is(self, "MountedTurret")))
+        (Is(self, kHoverType) || Is(self, kWalkerType) || Is(self, kArmedBuildingType) ||
+         Is(self, kTurretType)))
         ok = true;
     if (!ok) {                                                                           // 6
         const float speedSq = FlatSpeedSq(target);
-        bool solid = Is(target, "EntityHover") || Is(target, "EntityWalker") ||
-                     ((target->GetFlagWord() & 1u) != 0 && Is(target, "EntityBuilding"));
-        if (Is(target, "EntityFlyer")) solid = speedSq < kSlowFlyerSq;   // no flight state is built
+        bool solid = Is(target, kHoverType) || Is(target, kWalkerType) ||
+                     ((target->GetFlagWord() & 1u) != 0 && Is(target, kBuildingType));
+        if (Is(target, kFlyerType)) solid = speedSq < kSlowFlyerSq;   // no flight state is built
         if (solid && r > 0.0f) {
             if (o->IsKindOf(OrdnanceGrenadeClass::kTypeId) || o->IsKindOf(OrdnanceStickyClass::kTypeId))
                 ok = speedSq < kSlowThrownSq;
@@ -345,9 +376,9 @@ bool ClaimBlastTarget(Controllable* unit, const WeaponClass* cls, GameObject* ta
 
 bool WantsGrenade(Controllable* unit, const WeaponClass* cls, GameObject* target, bool chosen) {
     GameObject* self = EntityOf(unit);
-    if (cls == nullptr || !cls->IsKindOf(WeaponGrenadeClass::kTypeId) || !Is(self, "EntitySoldier")) return chosen;
-    if (Is(target, "EntitySoldier")) chosen = false;
-    if (IsStationaryTarget(target) || Is(target, "EntityRollgard")) {
+    if (cls == nullptr || !cls->IsKindOf(WeaponGrenadeClass::kTypeId) || !Is(self, kSoldierType)) return chosen;
+    if (Is(target, kSoldierType)) chosen = false;
+    if (IsStationaryTarget(target) || Is(target, kRollgardType)) {
         UnitController* c = ControllerOf(unit);
         const int32_t p = c != nullptr ? c->GetRandomNumber() : 0;
         const int32_t w = static_cast<int32_t>(100.0f * DifficultyCharge(unit));
@@ -364,6 +395,7 @@ bool ChooseWeapon(Controllable* unit, GameObject* target, bool considerFiring, i
     int32_t chosen = -1;
     GameObject* self = EntityOf(unit);
     if (self != nullptr && target != nullptr) {
+        const ChoiceScope scope(unit);
         const Vector3 d = EyeToAimPoint(unit, target);
         const float d2 = D3DXVec3LengthSq(&d);
         bool chosenPreferred = false, chosenInBand = false;
