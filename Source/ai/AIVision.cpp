@@ -28,39 +28,45 @@ struct RayRequest {
     int32_t priority = 0;
 };
 
-// A binary max-heap by priority in entries 1..count (entry 0 the sentinel).
+// A binary max-heap by priority in entries 1..count (entry 0 the sentinel). Each entry keeps its request's
+// priority and viewer beside it, so sifting and a viewer's removal read no request.
 struct Heap {
-    RayRequest* entries[kQueueCapacity + 1] = {};
+    struct Entry {
+        RayRequest* request = nullptr;
+        const UnitController* viewer = nullptr;
+        int32_t priority = kSentinelPriority;
+    };
+    Entry entries[kQueueCapacity + 1] = {};
     int32_t count = 0;
 
-    static int32_t PriorityOf(const RayRequest* r) { return r != nullptr ? r->priority : kSentinelPriority; }
+    static Entry EntryOf(RayRequest* r) { return Entry{r, r->viewer.StoredObject(), r->priority}; }
     void SiftUp(int32_t i) {
-        RayRequest* r = entries[i];
-        while (i > 1 && PriorityOf(entries[i / 2]) < r->priority) {
+        const Entry e = entries[i];
+        while (i > 1 && entries[i / 2].priority < e.priority) {
             entries[i] = entries[i / 2];
             i /= 2;
         }
-        entries[i] = r;
+        entries[i] = e;
     }
     void SiftDown(int32_t i) {
-        RayRequest* r = entries[i];
+        const Entry e = entries[i];
         for (;;) {
             int32_t child = 2 * i;
             if (child > count) break;
-            if (child < count && entries[child + 1]->priority > entries[child]->priority) ++child;
-            if (entries[child]->priority <= r->priority) break;
+            if (child < count && entries[child + 1].priority > entries[child].priority) ++child;
+            if (entries[child].priority <= e.priority) break;
             entries[i] = entries[child];
             i = child;
         }
-        entries[i] = r;
+        entries[i] = e;
     }
     void Push(RayRequest* r) {
-        entries[++count] = r;
+        entries[++count] = EntryOf(r);
         SiftUp(count);
     }
     RayRequest* Pop() {
         if (count == 0) return nullptr;
-        RayRequest* top = entries[1];
+        RayRequest* top = entries[1].request;
         entries[1] = entries[count--];
         if (count > 0) SiftDown(1);
         return top;
@@ -69,7 +75,7 @@ struct Heap {
     int32_t LowestLeaf() const {
         int32_t best = count / 2 + 1;
         for (int32_t i = best + 1; i <= count; ++i)
-            if (entries[i]->priority < entries[best]->priority) best = i;
+            if (entries[i].priority < entries[best].priority) best = i;
         return best;
     }
 };
@@ -99,7 +105,7 @@ void FreeRequest(RayRequest* r) {
 
 void FreeAll() {
     Heap& h = s_state.queue;
-    for (int32_t i = 1; i <= h.count; ++i) FreeRequest(h.entries[i]);
+    for (int32_t i = 1; i <= h.count; ++i) FreeRequest(h.entries[i].request);
     h.count = 0;
 }
 
@@ -132,7 +138,7 @@ void EnqueueVisionRequest(GameObject* target, UnitController* viewer, int32_t pr
     Heap& h = Queue();
     if (h.count >= kQueueCapacity) {
         const int32_t leaf = h.LowestLeaf();
-        if (h.entries[leaf]->priority >= priority) {
+        if (h.entries[leaf].priority >= priority) {
             ++s_state.stats.dropped;
             return;
         }
@@ -144,8 +150,8 @@ void EnqueueVisionRequest(GameObject* target, UnitController* viewer, int32_t pr
         r->viewer.Set(viewer);
         r->target.Set(target);
         r->priority = priority;
-        FreeRequest(h.entries[leaf]);
-        h.entries[leaf] = r;
+        FreeRequest(h.entries[leaf].request);
+        h.entries[leaf] = Heap::EntryOf(r);
         h.SiftUp(leaf);
         return;
     }
@@ -169,17 +175,18 @@ void RemoveVisionRequests(UnitController* viewer) {
     const bool findStale = releases != s_state.releasesSeen;
     int32_t kept = 0;
     for (int32_t i = 1; i <= h.count; ++i) {
-        RayRequest* r = h.entries[i];
-        const bool gone = r->viewer.StoredObject() == viewer ||
-                          (findStale && (r->viewer.Get() == nullptr || r->target.Get() == nullptr));
+        const Heap::Entry& e = h.entries[i];
+        const bool gone = e.viewer == viewer ||
+                          (findStale && (e.request->viewer.Get() == nullptr || e.request->target.Get() == nullptr));
         if (gone) {
-            FreeRequest(r);
+            FreeRequest(e.request);
             continue;
         }
-        h.entries[++kept] = r;
-        if (kept != i) h.SiftUp(kept);
+        if (++kept == i) continue;
+        h.entries[kept] = e;
+        h.SiftUp(kept);
     }
-    for (int32_t i = kept + 1; i <= h.count; ++i) h.entries[i] = nullptr;
+    for (int32_t i = kept + 1; i <= h.count; ++i) h.entries[i] = Heap::Entry{};
     h.count = kept;
     s_state.releasesSeen = releases;
 }
@@ -251,6 +258,6 @@ int32_t CountVisionRequests(UnitController* viewer) {
     const Heap& h = Queue();
     int32_t n = 0;
     for (int32_t i = 1; i <= h.count; ++i)
-        if (h.entries[i]->viewer.StoredObject() == viewer) ++n;
+        if (h.entries[i].viewer == viewer) ++n;
     return n;
 }

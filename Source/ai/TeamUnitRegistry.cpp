@@ -110,11 +110,11 @@ int32_t TeamUnitRegistry::FindNear(const Vector3& point, GameObject** out, float
         Team& t = s_teams[team];
         for (int32_t i = 0; i < t.count && n < max; ++i) {
             Record& r = t.records[i];
-            GameObject* o = r.object.Get();
-            if (o == nullptr || o == excluded) continue;
             const Vector3 d = r.centre - point;
             const float reach = radius + r.radius;
-            if (d.x * d.x + d.y * d.y + d.z * d.z <= reach * reach) out[n++] = o;
+            if (!(d.x * d.x + d.y * d.y + d.z * d.z <= reach * reach)) continue;
+            GameObject* o = r.object.Get();
+            if (o != nullptr && o != excluded) out[n++] = o;
         }
     }
     return n;
