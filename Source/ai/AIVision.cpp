@@ -40,16 +40,16 @@ struct Heap {
     int32_t count = 0;
 
     static Entry EntryOf(RayRequest* r) { return Entry{r, r->viewer.StoredObject(), r->priority}; }
-    void SiftUp(int32_t i) {
-        const Entry e = entries[i];
+    // Sifts `e` up from the hole at `i`.
+    void SiftUp(int32_t i, const Entry e) {
         while (i > 1 && entries[i / 2].priority < e.priority) {
             entries[i] = entries[i / 2];
             i /= 2;
         }
         entries[i] = e;
     }
-    void SiftDown(int32_t i) {
-        const Entry e = entries[i];
+    // Sifts `e` down from the hole at `i`.
+    void SiftDown(int32_t i, const Entry e) {
         for (;;) {
             int32_t child = 2 * i;
             if (child > count) break;
@@ -60,15 +60,12 @@ struct Heap {
         }
         entries[i] = e;
     }
-    void Push(RayRequest* r) {
-        entries[++count] = EntryOf(r);
-        SiftUp(count);
-    }
+    void Push(RayRequest* r) { SiftUp(++count, EntryOf(r)); }
     RayRequest* Pop() {
         if (count == 0) return nullptr;
         RayRequest* top = entries[1].request;
-        entries[1] = entries[count--];
-        if (count > 0) SiftDown(1);
+        const Entry last = entries[count--];
+        if (count > 0) SiftDown(1, last);
         return top;
     }
     // The leaf of the lowest priority (the first of them).
@@ -151,8 +148,7 @@ void EnqueueVisionRequest(GameObject* target, UnitController* viewer, int32_t pr
         r->target.Set(target);
         r->priority = priority;
         FreeRequest(h.entries[leaf].request);
-        h.entries[leaf] = Heap::EntryOf(r);
-        h.SiftUp(leaf);
+        h.SiftUp(leaf, Heap::EntryOf(r));
         return;
     }
     RayRequest* r = NewRequest();
@@ -175,16 +171,14 @@ void RemoveVisionRequests(UnitController* viewer) {
     const bool findStale = releases != s_state.releasesSeen;
     int32_t kept = 0;
     for (int32_t i = 1; i <= h.count; ++i) {
-        const Heap::Entry& e = h.entries[i];
+        const Heap::Entry e = h.entries[i];
         const bool gone = e.viewer == viewer ||
                           (findStale && (e.request->viewer.Get() == nullptr || e.request->target.Get() == nullptr));
         if (gone) {
             FreeRequest(e.request);
             continue;
         }
-        if (++kept == i) continue;
-        h.entries[kept] = e;
-        h.SiftUp(kept);
+        if (++kept != i) h.SiftUp(kept, e);
     }
     for (int32_t i = kept + 1; i <= h.count; ++i) h.entries[i] = Heap::Entry{};
     h.count = kept;

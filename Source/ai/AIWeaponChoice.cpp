@@ -56,28 +56,32 @@ UnitController* ControllerOf(Controllable* unit) {
     return unit != nullptr ? UnitController::Cast(unit->GetController()) : nullptr;
 }
 
-// While `ChooseWeapon` rates a unit's weapons the unit's difficulty is read once: nothing a rating does changes it.
-struct ChoiceCharge {
+// The ratings a `WeaponRatingScope` keeps for its unit (`ChooseWeapon` makes one when none lives).
+struct RatingMemo {
+    struct Rate {
+        const WeaponClass* cls;
+        uint32_t category;
+        float rate;
+        bool byCategory;   // false: the class's rate reads more of the target, so it is not kept
+    };
+    static constexpr int32_t kRates = 16;
     Controllable* unit = nullptr;
-    float value = 0.0f;
-    bool known = false;
+    float charge = 0.0f;
+    bool chargeKnown = false;
+    Rate rates[kRates] = {};
+    int32_t rateCount = 0;
 };
-ChoiceCharge s_choiceCharge;
-
-struct ChoiceScope {
-    explicit ChoiceScope(Controllable* unit) { s_choiceCharge = ChoiceCharge{unit}; }
-    ~ChoiceScope() { s_choiceCharge = ChoiceCharge{}; }
-};
+RatingMemo s_memo;
 
 // The unit's difficulty as a charge fraction: 0 at the lowest level, 1 at the highest.
 float DifficultyCharge(Controllable* unit) {
-    const bool choosing = unit != nullptr && unit == s_choiceCharge.unit;
-    if (choosing && s_choiceCharge.known) return s_choiceCharge.value;
+    const bool kept = unit != nullptr && unit == s_memo.unit;
+    if (kept && s_memo.chargeKnown) return s_memo.charge;
     UnitController* c = ControllerOf(unit);
     const float charge = c != nullptr ? AIDifficulty::GetFactor(c, true) : 1.0f;
-    if (choosing) {
-        s_choiceCharge.value = charge;
-        s_choiceCharge.known = true;
+    if (kept) {
+        s_memo.charge = charge;
+        s_memo.chargeKnown = true;
     }
     return charge;
 }
@@ -230,12 +234,60 @@ void GetShotDamage(Controllable* unit, const OrdnanceClass* cls, GameObject* tar
     if (shieldDamage != nullptr) *shieldDamage = s;
 }
 
+namespace {
+
+// A class level's rate reads the target only through its damage category: a cannon's or a grenade's whose
+// shot entries make no explosion, and every other kind's but a thrown melee weapon's (its travel time).
+bool RateReadsOnlyCategory(Controllable* unit, const WeaponClass* cls) {
+    if (cls->IsKindOf(WeaponCannonClass::kTypeId) || cls->IsKindOf(WeaponGrenadeClass::kTypeId)) {
+        const OrdnanceClass* o = cls->ordnanceClass;
+        if (o == nullptr) return true;
+        const float second = ControllerOf(unit) != nullptr ? DifficultyCharge(unit) : 1.0f;
+        for (const OrdnanceClass* e : {o->ChooseChargeLevel(kBaseCharge, nullptr), o->ChooseChargeLevel(second, nullptr)})
+            if (e->impactExplosion != nullptr || e->expireExplosion != nullptr) return false;
+        return true;
+    }
+    return !cls->IsKindOf(WeaponMeleeThrowClass::kTypeId);
+}
+
+}  // namespace
+
+WeaponRatingScope::WeaponRatingScope(Controllable* unit) {
+    if (unit == nullptr || s_memo.unit != nullptr) return;
+    owner_ = true;
+    s_memo = RatingMemo{};
+    s_memo.unit = unit;
+}
+
+WeaponRatingScope::~WeaponRatingScope() {
+    if (owner_) s_memo = RatingMemo{};
+}
+
 float GetWeaponDamageRate(Controllable* unit, const WeaponClass* cls, GameObject* target) {
     if (cls == nullptr) return 0.0f;
+    const bool kept = unit != nullptr && unit == s_memo.unit && target != nullptr;
+    const uint32_t category = kept ? target->GetDamageCategory() : 0u;
+    enum { kNew, kByCategory, kNotKept } known = kNew;
+    for (int32_t i = 0; kept && i < s_memo.rateCount; ++i) {
+        const RatingMemo::Rate& m = s_memo.rates[i];
+        if (m.cls != cls) continue;
+        if (!m.byCategory) {
+            known = kNotKept;
+            break;
+        }
+        known = kByCategory;
+        if (m.category == category) return m.rate;
+    }
     const WeaponClass* base = WeaponLevelAt(cls, kBaseCharge);
     const WeaponClass* high = WeaponLevelAt(cls, DifficultyCharge(unit));
     const float r = ClassRate(unit, base, target);
-    return high != base ? 0.5f * (r + ClassRate(unit, high, target)) : r;
+    const float rate = high != base ? 0.5f * (r + ClassRate(unit, high, target)) : r;
+    if (kept && known != kNotKept && s_memo.rateCount < RatingMemo::kRates) {
+        const bool byCategory = known == kByCategory || (RateReadsOnlyCategory(unit, base) &&
+                                                         (high == base || RateReadsOnlyCategory(unit, high)));
+        s_memo.rates[s_memo.rateCount++] = RatingMemo::Rate{cls, category, rate, byCategory};
+    }
+    return rate;
 }
 
 bool IsStationaryTarget(GameObject* target) {
@@ -395,7 +447,7 @@ bool ChooseWeapon(Controllable* unit, GameObject* target, bool considerFiring, i
     int32_t chosen = -1;
     GameObject* self = EntityOf(unit);
     if (self != nullptr && target != nullptr) {
-        const ChoiceScope scope(unit);
+        const WeaponRatingScope ratings(unit);
         const Vector3 d = EyeToAimPoint(unit, target);
         const float d2 = D3DXVec3LengthSq(&d);
         bool chosenPreferred = false, chosenInBand = false;

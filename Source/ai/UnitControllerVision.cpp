@@ -68,6 +68,7 @@ void UnitController::LookAround() {
     Candidate candidates[kCandidates];
     int32_t count = 0;
     const VisionViewer viewer(self);
+    const WeaponRatingScope ratings(seat);
     Vector3 eye, forward;
     GetViewOf(self, &eye, &forward);
     for (int32_t i = 0; i < found; ++i) {
