@@ -1,5 +1,6 @@
 #include "Source/ai/AIVision.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -28,51 +29,54 @@ struct RayRequest {
     int32_t priority = 0;
 };
 
-// A binary max-heap by priority in entries 1..count (entry 0 the sentinel). Each entry keeps its request's
-// priority and viewer beside it, so sifting and a viewer's removal read no request.
+// A binary max-heap by priority in entries 1..count (entry 0 the sentinel). Each entry's priority and viewer
+// are kept in arrays of their own beside the requests, so sifting and a viewer's removal read no request.
 struct Heap {
-    struct Entry {
-        RayRequest* request = nullptr;
-        const UnitController* viewer = nullptr;
-        int32_t priority = kSentinelPriority;
-    };
-    Entry entries[kQueueCapacity + 1] = {};
+    RayRequest* requests[kQueueCapacity + 1] = {};
+    const UnitController* viewers[kQueueCapacity + 1] = {};
+    int32_t priorities[kQueueCapacity + 1] = {kSentinelPriority};
     int32_t count = 0;
 
-    static Entry EntryOf(RayRequest* r) { return Entry{r, r->viewer.StoredObject(), r->priority}; }
-    // Sifts `e` up from the hole at `i`.
-    void SiftUp(int32_t i, const Entry e) {
-        while (i > 1 && entries[i / 2].priority < e.priority) {
-            entries[i] = entries[i / 2];
+    void Set(int32_t i, RayRequest* r, const UnitController* viewer, int32_t priority) {
+        requests[i] = r;
+        viewers[i] = viewer;
+        priorities[i] = priority;
+    }
+    void Move(int32_t to, int32_t from) { Set(to, requests[from], viewers[from], priorities[from]); }
+    // Sifts the entry up from the hole at `i`.
+    void SiftUp(int32_t i, RayRequest* r, const UnitController* viewer, int32_t priority) {
+        while (i > 1 && priorities[i / 2] < priority) {
+            Move(i, i / 2);
             i /= 2;
         }
-        entries[i] = e;
+        Set(i, r, viewer, priority);
     }
-    // Sifts `e` down from the hole at `i`.
-    void SiftDown(int32_t i, const Entry e) {
+    void SiftUp(int32_t i, RayRequest* r) { SiftUp(i, r, r->viewer.StoredObject(), r->priority); }
+    // Sifts the entry down from the hole at `i`.
+    void SiftDown(int32_t i, RayRequest* r, const UnitController* viewer, int32_t priority) {
         for (;;) {
             int32_t child = 2 * i;
             if (child > count) break;
-            if (child < count && entries[child + 1].priority > entries[child].priority) ++child;
-            if (entries[child].priority <= e.priority) break;
-            entries[i] = entries[child];
+            if (child < count && priorities[child + 1] > priorities[child]) ++child;
+            if (priorities[child] <= priority) break;
+            Move(i, child);
             i = child;
         }
-        entries[i] = e;
+        Set(i, r, viewer, priority);
     }
-    void Push(RayRequest* r) { SiftUp(++count, EntryOf(r)); }
+    void Push(RayRequest* r) { SiftUp(++count, r); }
     RayRequest* Pop() {
         if (count == 0) return nullptr;
-        RayRequest* top = entries[1].request;
-        const Entry last = entries[count--];
-        if (count > 0) SiftDown(1, last);
+        RayRequest* top = requests[1];
+        const int32_t last = count--;
+        if (count > 0) SiftDown(1, requests[last], viewers[last], priorities[last]);
         return top;
     }
     // The leaf of the lowest priority (the first of them).
     int32_t LowestLeaf() const {
         int32_t best = count / 2 + 1;
         for (int32_t i = best + 1; i <= count; ++i)
-            if (entries[i].priority < entries[best].priority) best = i;
+            if (priorities[i] < priorities[best]) best = i;
         return best;
     }
 };
@@ -102,7 +106,7 @@ void FreeRequest(RayRequest* r) {
 
 void FreeAll() {
     Heap& h = s_state.queue;
-    for (int32_t i = 1; i <= h.count; ++i) FreeRequest(h.entries[i].request);
+    for (int32_t i = 1; i <= h.count; ++i) FreeRequest(h.requests[i]);
     h.count = 0;
 }
 
@@ -135,7 +139,7 @@ void EnqueueVisionRequest(GameObject* target, UnitController* viewer, int32_t pr
     Heap& h = Queue();
     if (h.count >= kQueueCapacity) {
         const int32_t leaf = h.LowestLeaf();
-        if (h.entries[leaf].priority >= priority) {
+        if (h.priorities[leaf] >= priority) {
             ++s_state.stats.dropped;
             return;
         }
@@ -147,8 +151,8 @@ void EnqueueVisionRequest(GameObject* target, UnitController* viewer, int32_t pr
         r->viewer.Set(viewer);
         r->target.Set(target);
         r->priority = priority;
-        FreeRequest(h.entries[leaf].request);
-        h.SiftUp(leaf, Heap::EntryOf(r));
+        FreeRequest(h.requests[leaf]);
+        h.SiftUp(leaf, r);
         return;
     }
     RayRequest* r = NewRequest();
@@ -163,26 +167,47 @@ void EnqueueVisionRequest(GameObject* target, UnitController* viewer, int32_t pr
 }
 
 void RemoveVisionRequests(UnitController* viewer) {
-    // The kept requests pushed in their order onto a new heap, built in place: the new heap's entries lie at or
-    // before the one read. Until the first removal each entry keeps its place (a heap's prefix is a heap).
-    // Stale requests are looked for only once a handle went since the last look.
+    // The kept requests pushed in their order onto a new heap, built in place. Until the first removal each
+    // entry keeps its place (a heap's prefix is a heap). Stale requests are looked for only once a handle went
+    // since the last look; without them the kept entries move down first, and then each moved entry is sifted
+    // up in order, as its push would: a sift-up at one place touches none after it, so the pushes see the
+    // same heap.
     Heap& h = Queue();
     const uint32_t releases = KtlHandled::GetReleaseCount();
     const bool findStale = releases != s_state.releasesSeen;
-    int32_t kept = 0;
-    for (int32_t i = 1; i <= h.count; ++i) {
-        const Heap::Entry e = h.entries[i];
-        const bool gone = e.viewer == viewer ||
-                          (findStale && (e.request->viewer.Get() == nullptr || e.request->target.Get() == nullptr));
-        if (gone) {
-            FreeRequest(e.request);
-            continue;
-        }
-        if (++kept != i) h.SiftUp(kept, e);
-    }
-    for (int32_t i = kept + 1; i <= h.count; ++i) h.entries[i] = Heap::Entry{};
-    h.count = kept;
     s_state.releasesSeen = releases;
+    const int32_t count = h.count;
+    int32_t kept = 0;
+    if (findStale) {
+        for (int32_t i = 1; i <= count; ++i) {
+            RayRequest* r = h.requests[i];
+            if (h.viewers[i] == viewer || r->viewer.Get() == nullptr || r->target.Get() == nullptr) {
+                FreeRequest(r);
+                continue;
+            }
+            if (++kept != i) h.SiftUp(kept, r, h.viewers[i], h.priorities[i]);
+        }
+    } else {
+        int32_t i = 1;
+        while (i <= count && h.viewers[i] != viewer) ++i;
+        if (i > count) return;
+        const int32_t firstMoved = i;
+        kept = i - 1;
+        for (; i <= count; ++i) {
+            if (h.viewers[i] == viewer) {
+                FreeRequest(h.requests[i]);
+                continue;
+            }
+            ++kept;
+            h.requests[kept] = h.requests[i];
+            h.viewers[kept] = h.viewers[i];
+            h.priorities[kept] = h.priorities[i];
+        }
+        for (int32_t k = std::max(firstMoved, 2); k <= kept; ++k)
+            if (h.priorities[k / 2] < h.priorities[k]) h.SiftUp(k, h.requests[k], h.viewers[k], h.priorities[k]);
+    }
+    for (int32_t j = kept + 1; j <= count; ++j) h.Set(j, nullptr, nullptr, 0);
+    h.count = kept;
 }
 
 bool ProcessVisionRequests(int32_t budget) {
@@ -252,6 +277,6 @@ int32_t CountVisionRequests(UnitController* viewer) {
     const Heap& h = Queue();
     int32_t n = 0;
     for (int32_t i = 1; i <= h.count; ++i)
-        if (h.entries[i].viewer == viewer) ++n;
+        if (h.viewers[i] == viewer) ++n;
     return n;
 }

@@ -100,9 +100,10 @@ void UnitController::LookAround() {
     });
     // 4. Sightings that are no candidates any more are lost from view.
     for (int32_t i = 0; i < UnitThreats::kRecords; ++i) {
+        if (threats_.GetRecord(i).type != 3) continue;
         KtlHandleRef<GameObject> ref = threats_.GetRecord(i).object;
         GameObject* o = ref.Get();
-        if (o == nullptr || threats_.GetRecord(i).type != 3) continue;
+        if (o == nullptr) continue;
         const bool listed = std::any_of(candidates, candidates + count, [o](const Candidate& c) { return c.object == o; });
         if (!listed) threats_.Report(o, 1);
     }
