@@ -56,6 +56,16 @@ UnitController* ControllerOf(Controllable* unit) {
     return unit != nullptr ? UnitController::Cast(unit->GetController()) : nullptr;
 }
 
+// One weapon slot of a unit as the choice reads it.
+struct Slot {
+    Weapon* weapon = nullptr;
+    const WeaponClass* cls = nullptr;
+    bool ready = false;   // a class, an ammo counter and rounds left; the rest is read only then
+    bool unlocked = false;
+    bool preferred = false;   // more than 2 rounds at most
+    float engageRange = 0.0f;
+};
+
 // The ratings a `WeaponRatingScope` keeps for its unit (`ChooseWeapon` makes one when none lives).
 struct RatingMemo {
     struct Rate {
@@ -65,11 +75,14 @@ struct RatingMemo {
         bool byCategory;   // false: the class's rate reads more of the target, so it is not kept
     };
     static constexpr int32_t kRates = 16;
+    static constexpr int32_t kSlots = 8;
     Controllable* unit = nullptr;
     float charge = 0.0f;
     bool chargeKnown = false;
     Rate rates[kRates] = {};
     int32_t rateCount = 0;
+    Slot slots[kSlots] = {};
+    int32_t slotCount = -1;   // not read yet
 };
 RatingMemo s_memo;
 
@@ -440,6 +453,23 @@ bool WantsGrenade(Controllable* unit, const WeaponClass* cls, GameObject* target
     return chosen;
 }
 
+namespace {
+
+Slot ReadSlot(Controllable* unit, int32_t i) {
+    Slot s;
+    s.weapon = unit->GetWeapon(i);
+    s.cls = s.weapon != nullptr ? s.weapon->GetBaseClass() : nullptr;
+    const AmmoCounter* ammo = s.weapon != nullptr ? s.weapon->GetAmmoCounter() : nullptr;
+    s.ready = s.cls != nullptr && ammo != nullptr && ammo->GetRounds() > 0;
+    if (!s.ready) return s;
+    s.unlocked = IsWeaponUnlocked(unit, s.weapon);
+    s.preferred = ammo->GetMaxRounds() > 2;
+    s.engageRange = GetEngageRange(unit, s.cls);
+    return s;
+}
+
+}  // namespace
+
 bool ChooseWeapon(Controllable* unit, GameObject* target, bool considerFiring, int32_t* kindCode, bool* inBand,
                   bool* inIdealBand, bool allowFar) {
     int32_t kind = 6;
@@ -447,27 +477,34 @@ bool ChooseWeapon(Controllable* unit, GameObject* target, bool considerFiring, i
     int32_t chosen = -1;
     GameObject* self = EntityOf(unit);
     if (self != nullptr && target != nullptr) {
+        // Under a scope that lives on, the unit's slots are read once for all its targets.
+        const bool keepSlots = unit == s_memo.unit;
         const WeaponRatingScope ratings(unit);
         const Vector3 d = EyeToAimPoint(unit, target);
         const float d2 = D3DXVec3LengthSq(&d);
         bool chosenPreferred = false, chosenInBand = false;
         float best = -1.0f;
         const int32_t count = unit->GetWeaponCount();
+        const bool table = keepSlots && count <= RatingMemo::kSlots;
+        if (table && s_memo.slotCount != count) {
+            for (int32_t i = 0; i < count; ++i) s_memo.slots[i] = ReadSlot(unit, i);
+            s_memo.slotCount = count;
+        }
         for (int32_t i = 0; i < count; ++i) {
-            Weapon* w = unit->GetWeapon(i);
-            const WeaponClass* c = w != nullptr ? w->GetBaseClass() : nullptr;
-            const AmmoCounter* ammo = w != nullptr ? w->GetAmmoCounter() : nullptr;
-            if (c == nullptr || ammo == nullptr || ammo->GetRounds() <= 0) continue;
+            const Slot slot = table ? s_memo.slots[i] : ReadSlot(unit, i);
+            if (!slot.ready) continue;
+            Weapon* w = slot.weapon;
+            const WeaponClass* c = slot.cls;
             if (considerFiring) {
                 const int32_t state = w->GetWeaponState();
                 if (state == Weapon::kStateReloading || state == Weapon::kStateOverheated) continue;
                 if (!ClaimBlastTarget(unit, c, target)) continue;
             }
             float r = 0.0f;
-            if (!IsWeaponUnlocked(unit, w) || !CanWeaponHurtTarget(unit, w, c, target, &r)) continue;
-            const bool preferred = ammo->GetMaxRounds() > 2;
+            if (!slot.unlocked || !CanWeaponHurtTarget(unit, w, c, target, &r)) continue;
+            const bool preferred = slot.preferred;
             const bool better = r > best || (r == best && AIRandomInt(0, 2) != 0);
-            const float lo = c->aiMinRange, hi = GetEngageRange(unit, c);
+            const float lo = c->aiMinRange, hi = slot.engageRange;
             if (d2 > lo * lo && d2 < hi * hi) {
                 bool take = !chosenInBand || (!chosenPreferred && (preferred || better)) ||
                             (chosenPreferred && preferred && better);
