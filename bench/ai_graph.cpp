@@ -53,8 +53,10 @@ struct Field {
     explicit Field(bool comb) {
         GraphSource source;
         for (int z = 0; z < 16; ++z)
-            for (int x = 0; x < 16; ++x)
-                source.AddHub("h" + std::to_string(z * 16 + x), Vector3(20.0f * x, 0.0f, 20.0f * z), 6.0f);
+            for (int x = 0; x < 16; ++x) {
+                const std::string name = std::string("h").append(std::to_string(z * 16 + x));
+                source.AddHub(name, Vector3(20.0f * x, 0.0f, 20.0f * z), 6.0f);
+            }
         for (int z = 0; z < 16; ++z)
             for (int x = 0; x + 1 < 16; ++x) source.AddArc(z * 16 + x, z * 16 + x + 1, 0x1, 0);
         for (int z = 0; z + 1 < 16; ++z) {

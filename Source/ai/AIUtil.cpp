@@ -258,6 +258,11 @@ Vector3 GetTargetAimPoint(GameObject* viewer, GameObject* target) {
     if (viewer == nullptr || target == nullptr) return Vector3(0.0f, 0.0f, 0.0f);
     Vector3 eye, direction;
     ViewOf(viewer, &eye, &direction);
+    return GetTargetAimPoint(eye, direction, target);
+}
+
+Vector3 GetTargetAimPoint(const Vector3& eye, const Vector3& direction, GameObject* target) {
+    if (target == nullptr) return Vector3(0.0f, 0.0f, 0.0f);
     GameObject* vehicle = RiddenVehicle(target);
     Vector3 point;
     if (vehicle == nullptr) {

@@ -103,6 +103,8 @@ bool IsPointVisibleFrom(GameObject* viewer, const Vector3& point, GameObject* ig
 // vehicle, the middle of the vehicle's aim points facing the eye and along the
 // viewer's view direction.
 Vector3 GetTargetAimPoint(GameObject* viewer, GameObject* target);
+// The same for a viewer's eye and view direction found once (`GetViewOf`).
+Vector3 GetTargetAimPoint(const Vector3& eye, const Vector3& direction, GameObject* target);
 // The target's aim point is in sight of the viewer's eye (the target ignored).
 bool IsTargetVisibleFrom(GameObject* viewer, GameObject* target, Vector3* aimPoint);
 // Soldiers never block; the target's own vehicle neither.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "Source/ai/AIUtil.h"
@@ -71,6 +72,19 @@ struct Heap {
         const int32_t last = count--;
         if (count > 0) SiftDown(1, requests[last], viewers[last], priorities[last]);
         return top;
+    }
+    // The first entry in [from, to] whose parent holds a lower priority (to + 1 when none), tested 16 at a
+    // time without branches.
+    int32_t FirstRising(int32_t from, int32_t to) const {
+        int32_t k = from;
+        for (; k + 15 <= to; k += 16) {
+            bool rising = false;
+            for (int32_t j = k; j < k + 16; ++j) rising |= priorities[j >> 1] < priorities[j];
+            if (rising) break;
+        }
+        for (; k <= to; ++k)
+            if (priorities[k >> 1] < priorities[k]) return k;
+        return to + 1;
     }
     // The leaf of the lowest priority (the first of them).
     int32_t LowestLeaf() const {
@@ -193,18 +207,19 @@ void RemoveVisionRequests(UnitController* viewer) {
         if (i > count) return;
         const int32_t firstMoved = i;
         kept = i - 1;
-        for (; i <= count; ++i) {
-            if (h.viewers[i] == viewer) {
-                FreeRequest(h.requests[i]);
-                continue;
-            }
-            ++kept;
-            h.requests[kept] = h.requests[i];
-            h.viewers[kept] = h.viewers[i];
-            h.priorities[kept] = h.priorities[i];
+        while (i <= count) {
+            FreeRequest(h.requests[i++]);   // one of the viewer's
+            int32_t end = i;
+            while (end <= count && h.viewers[end] != viewer) ++end;
+            const size_t n = static_cast<size_t>(end - i);
+            std::memmove(&h.requests[kept + 1], &h.requests[i], n * sizeof h.requests[0]);
+            std::memmove(&h.viewers[kept + 1], &h.viewers[i], n * sizeof h.viewers[0]);
+            std::memmove(&h.priorities[kept + 1], &h.priorities[i], n * sizeof h.priorities[0]);
+            kept += static_cast<int32_t>(n);
+            i = end;
         }
-        for (int32_t k = std::max(firstMoved, 2); k <= kept; ++k)
-            if (h.priorities[k / 2] < h.priorities[k]) h.SiftUp(k, h.requests[k], h.viewers[k], h.priorities[k]);
+        for (int32_t k = h.FirstRising(std::max(firstMoved, 2), kept); k <= kept; k = h.FirstRising(k + 1, kept))
+            h.SiftUp(k, h.requests[k], h.viewers[k], h.priorities[k]);
     }
     for (int32_t j = kept + 1; j <= count; ++j) h.Set(j, nullptr, nullptr, 0);
     h.count = kept;
@@ -278,5 +293,15 @@ int32_t CountVisionRequests(UnitController* viewer) {
     int32_t n = 0;
     for (int32_t i = 1; i <= h.count; ++i)
         if (h.viewers[i] == viewer) ++n;
+    return n;
+}
+
+int32_t CopyVisionQueue(const UnitController** viewers, int32_t* priorities, int32_t max) {
+    const Heap& h = Queue();
+    int32_t n = 0;
+    for (int32_t i = 1; i <= h.count && n < max; ++i, ++n) {
+        viewers[n] = h.viewers[i];
+        priorities[n] = h.priorities[i];
+    }
     return n;
 }

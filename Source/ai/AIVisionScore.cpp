@@ -65,7 +65,7 @@ float RangeWithFactor(float viewerFactor, GameObject* target) {
     const Controllable* c = target->GetControllable();
     if (const Controller* controller = c != nullptr ? c->GetController() : nullptr)
         m *= controller->GetVisibilityFactor();
-    if (HeldByPlayer(target)) m *= 2.0f;
+    if (c != nullptr && c->GetPlayerIndex() >= 0) m *= 2.0f;   // held by a player
     m *= viewerFactor;
     return (r + 30.0f) * m;
 }

@@ -83,6 +83,8 @@ struct RatingMemo {
     int32_t rateCount = 0;
     Slot slots[kSlots] = {};
     int32_t slotCount = -1;   // not read yet
+    bool viewKnown = false;
+    Vector3 eye = {0.0f, 0.0f, 0.0f}, direction = {0.0f, 0.0f, 0.0f};
 };
 RatingMemo s_memo;
 
@@ -107,7 +109,12 @@ float FlatSpeedSq(const GameObject* o) {
 
 Vector3 EyeToAimPoint(Controllable* unit, GameObject* target) {
     GameObject* self = EntityOf(unit);
-    return GetTargetAimPoint(self, target) - GetEyePoint(self);
+    if (unit == nullptr || unit != s_memo.unit) return GetTargetAimPoint(self, target) - GetEyePoint(self);
+    if (!s_memo.viewKnown) {
+        GetViewOf(self, &s_memo.eye, &s_memo.direction);
+        s_memo.viewKnown = true;
+    }
+    return GetTargetAimPoint(s_memo.eye, s_memo.direction, target) - s_memo.eye;
 }
 
 // One charge entry's damage against the target: its own hit plus what its explosions do 2 m away.
@@ -256,7 +263,9 @@ bool RateReadsOnlyCategory(Controllable* unit, const WeaponClass* cls) {
         const OrdnanceClass* o = cls->ordnanceClass;
         if (o == nullptr) return true;
         const float second = ControllerOf(unit) != nullptr ? DifficultyCharge(unit) : 1.0f;
-        for (const OrdnanceClass* e : {o->ChooseChargeLevel(kBaseCharge, nullptr), o->ChooseChargeLevel(second, nullptr)})
+        const OrdnanceClass* entries[2] = {o->ChooseChargeLevel(kBaseCharge, nullptr),
+                                           o->ChooseChargeLevel(second, nullptr)};
+        for (const OrdnanceClass* e : entries)
             if (e->impactExplosion != nullptr || e->expireExplosion != nullptr) return false;
         return true;
     }

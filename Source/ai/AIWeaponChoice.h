@@ -21,10 +21,11 @@ class OrdnanceClass;
 class Weapon;
 class WeaponClass;
 
-// While one lives, the unit's ratings are kept: its difficulty is read once, and a weapon class's damage
-// rate against a damage category once, where nothing else of the target enters the rate (no explosions, no
-// travel time). For one unit's look at many targets: the unit's weapons, difficulty and charge levels must
-// not change meanwhile. A scope for another unit while one lives keeps nothing.
+// While one lives, what the choice reads of the unit is kept: its view, difficulty and weapon slots are read
+// once, and a weapon class's damage rate against a damage category once, where nothing else of the target
+// enters the rate (no explosions, no travel time). For one unit's look at many targets: the unit must not
+// move, nor its weapons, ammunition or difficulty change meanwhile. A scope for another unit while one
+// lives keeps nothing.
 class WeaponRatingScope {
 public:
     explicit WeaponRatingScope(Controllable* unit);
