@@ -8,6 +8,7 @@
 #include <new>
 
 #include "Graphics/PC/LightSet.h"
+#include "Graphics/interface/GlyphPool.h"
 #include "Graphics/interface/Red3DModelElementLite.h"
 #include "Graphics/interface/RedInterface.h"
 #include "Graphics/interface/ScreenTransform2D.h"
@@ -92,8 +93,26 @@ void SetAlpha(RedInterfaceElement* e, uint32_t alpha) {
     if (e != nullptr) e->SetColor((e->GetColor() & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24));
 }
 
+// Whether hiding (or showing) e would change nothing: both its flags are so already and, for hiding a
+// text (which also drops its layout), it holds no layout. Showing a text lays it out again: that is
+// never skipped. Texts and groups are the elements whose SetVisible and SetEnabled do more than set
+// the flags; a group's stop at its own flag.
+bool ShowChangesNothing(RedInterfaceElement* e, bool on) {
+    if (e->IsVisible() != on || e->IsEnabled() != on) return false;
+    if (!e->IsText() && !e->IsFlashyText()) return true;
+    if (on) return false;
+    const auto* t = static_cast<const RedTextElement*>(e);
+    if (t->GetTotalAdvance() != 0 || t->GetLineCount() != 0 || t->GetMaxLineWidth() != 0) return false;
+    for (int page = 0; page < t->GetPageArrayCount(); ++page) {
+        const GlyphChain* chain = t->GetPageChain(page);
+        if (t->GetPageGlyphCount(page) != 0 || chain->first != nullptr || chain->glyphs != 0 || chain->generation != 0)
+            return false;
+    }
+    return true;
+}
+
 void Show(RedInterfaceElement* e, bool on) {
-    if (e == nullptr) return;
+    if (e == nullptr || ShowChangesNothing(e, on)) return;
     e->SetVisible(on);
     e->SetEnabled(on);
 }
@@ -111,6 +130,11 @@ void FirePlayerEvent(int32_t player, int index, const char* what, float value) {
 }
 
 Team* TeamOf(int32_t team) { return Team::GetByIndex(team); }
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 // The model of a side code for the side panel.
 uint32_t SideModel(int32_t side) {
@@ -748,9 +772,16 @@ void SpawnDisplay::TakePausePress() {
 // ---- frame ----
 
 void SpawnDisplay::PushScreen(const char* name, bool* pushed) {
-    const char* top = GetGuiTopScreenName();
     if (pushed != nullptr) *pushed = false;
-    if (strcasecmp(top, name) == 0 || strcasecmp(top, "ifs_pausemenu") == 0 || IsGuiScreenInStack(name)) return;
+    // Nothing to do again while the GUI's screens stay as they were when this name needed nothing.
+    const uint32_t changes = GetGuiScreenChangeCount();
+    if (name == settledScreen_ && changes == settledScreenChanges_) return;
+    const char* top = GetGuiTopScreenName();
+    if (strcasecmp(top, name) == 0 || strcasecmp(top, "ifs_pausemenu") == 0 || IsGuiScreenInStack(name)) {
+        settledScreen_ = name;
+        settledScreenChanges_ = changes;
+        return;
+    }
     if (top[0] != 0) PopGuiScreen();
     PushGuiScreen(name, viewIndex_);
     if (pushed != nullptr) *pushed = true;
@@ -948,11 +979,13 @@ bool SpawnDisplay::Run(float dt) {
     // The interface light of the class model (set again when something else changed it).
     static const Vector3 kLightDirection(-0.57735f, -0.57735f, -0.57735f);
     static const Vector4 kLightColour(1.0f, 1.0f, 1.0f, 1.0f), kAmbient(0.5f, 0.5f, 0.5f, 1.0f);
+    // (No component of these is zero: equal bits are equal values.)
     RedDirectionalLight& light = GetInterfaceLight(0);
-    if (!(light.direction_ == kLightDirection)) light.SetDirection(kLightDirection);
-    if (!(light.colour_ == kLightColour)) light.SetColor(kLightColour);
+    if (!SameBits(light.direction_, kLightDirection)) light.SetDirection(kLightDirection);
+    if (!SameBits(light.colour_, kLightColour)) light.SetColor(kLightColour);
     const LightSetAmbient& ambient = GetInterfaceLightSet()->ambient;
-    if (!(ambient.topColour == kAmbient) || !(ambient.bottomColour == kAmbient)) SetInterfaceAmbient(kAmbient, kAmbient);
+    if (!SameBits(ambient.topColour, kAmbient) || !SameBits(ambient.bottomColour, kAmbient))
+        SetInterfaceAmbient(kAmbient, kAmbient);
     if (currentModel_ != nullptr) currentModel_->SetActive(true);
     if (!enabled_) return true;
     if (IsNetworkGame() && waitingForTeam_) return true;

@@ -208,6 +208,9 @@ private:
     uint32_t hoverSpots_ = 0;
     int hoverWidth_ = -1;
     int hoverHeight_ = -1;
+    // The screen name PushScreen last found needing no push, and the GUI's screen change count then.
+    const char* settledScreen_ = nullptr;
+    uint32_t settledScreenChanges_ = 0;
 };
 
 // Whether hero classes are offered to local player 0 (network hero rule, no
