@@ -198,6 +198,18 @@ public:
         if (s_keyProbe != nullptr) return s_keyProbe(scan);
         return keyboard_ != nullptr && keyboard_->IsKeyDown(scan);
     }
+    // The first of the scan codes first..last that is down, or -1.
+    int FirstDown(int first, int last) const {
+        if (s_keyProbe == nullptr) {
+            if (keyboard_ == nullptr) return -1;
+            bool any = false;   // one pass without branches: mostly no key is down
+            for (int scan = first; scan <= last; ++scan) any |= keyboard_->IsKeyDown(scan);
+            if (!any) return -1;
+        }
+        for (int scan = first; scan <= last; ++scan)
+            if (Down(scan)) return scan;
+        return -1;
+    }
 
 private:
     RedKeyboard* keyboard_ = nullptr;
@@ -883,12 +895,8 @@ void SpawnDisplay::HandleInput() {
         SetSlotAlpha(slot, kSelectedAlpha);
     };
     if (!left && !right) {
-        const KeyReader keys;
-        for (int scan = 2; scan <= 11; ++scan)
-            if (keys.Down(scan)) {
-                if (scan - 2 < n) select(scan - 2);
-                break;
-            }
+        const int scan = KeyReader().FirstDown(2, 11);
+        if (scan >= 0 && scan - 2 < n) select(scan - 2);
         return;
     }
     if (right && !left) {
@@ -923,10 +931,12 @@ void SpawnDisplay::FormatCountdown(float r, char* out, int size) {
 }
 
 void SpawnDisplay::UpdateCountdown() {
-    CommandPost* post = GetPost();
-    if (state_ == kWaiting && (post == nullptr || !post->IsSpawnPointFor(team_))) {
-        state_ = kSpawnSelect;
-        return;
+    if (state_ == kWaiting) {
+        CommandPost* post = GetPost();
+        if (post == nullptr || !post->IsSpawnPointFor(team_)) {
+            state_ = kSpawnSelect;
+            return;
+        }
     }
     SpawnManager* manager = SpawnManager::Get();
     Character* c = Character::GetActive(GetLocalPlayerSlot(0));
@@ -1019,8 +1029,9 @@ bool SpawnDisplay::Run(float dt) {
     }
     if (!shown_ || dt == 0.0f) return true;
 
-    CommandPost* p = GetValidSpawnPost();
-    if (p != GetPost()) {
+    CommandPost* const current = GetPost();
+    CommandPost* p = SpawnManager::ValidatePlayerSpawnPost(current, team_);   // GetValidSpawnPost
+    if (p != current) {
         SelectSpawnPost(p);
         if (state_ == kWaiting) state_ = kSpawnSelect;
     }
