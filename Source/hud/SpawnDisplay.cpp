@@ -93,15 +93,13 @@ void SetAlpha(RedInterfaceElement* e, uint32_t alpha) {
     if (e != nullptr) e->SetColor((e->GetColor() & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24));
 }
 
-// Whether hiding (or showing) e would change nothing: both its flags are so already and, for hiding a
-// text (which also drops its layout), it holds no layout. Showing a text lays it out again: that is
-// never skipped. Texts and groups are the elements whose SetVisible and SetEnabled do more than set
-// the flags; a group's stop at its own flag.
-bool ShowChangesNothing(RedInterfaceElement* e, bool on) {
-    if (e->IsVisible() != on || e->IsEnabled() != on) return false;
-    if (!e->IsText() && !e->IsFlashyText()) return true;
-    if (on) return false;
-    const auto* t = static_cast<const RedTextElement*>(e);
+// Showing or hiding an element whose two flags are so already changes nothing, except for a text:
+// showing lays it out again (never skipped), hiding drops its layout (skipped when it holds none).
+// Texts and groups are the elements whose SetVisible and SetEnabled do more than set the flags; a
+// group's stop at its own flag. The overloads take the kind from the pointer where it is known.
+bool FlagsAre(const RedInterfaceElement* e, bool on) { return e->IsVisible() == on && e->IsEnabled() == on; }
+
+bool HoldsNoLayout(const RedTextElement* t) {
     if (t->GetTotalAdvance() != 0 || t->GetLineCount() != 0 || t->GetMaxLineWidth() != 0) return false;
     for (int page = 0; page < t->GetPageArrayCount(); ++page) {
         const GlyphChain* chain = t->GetPageChain(page);
@@ -111,10 +109,31 @@ bool ShowChangesNothing(RedInterfaceElement* e, bool on) {
     return true;
 }
 
-void Show(RedInterfaceElement* e, bool on) {
-    if (e == nullptr || ShowChangesNothing(e, on)) return;
+void SetShown(RedInterfaceElement* e, bool on) {
     e->SetVisible(on);
     e->SetEnabled(on);
+}
+
+void Show(RedTextElement* t, bool on) {
+    if (t == nullptr || (!on && FlagsAre(t, false) && HoldsNoLayout(t))) return;
+    SetShown(t, on);
+}
+
+void Show(RedGroupElement* g, bool on) {
+    if (g != nullptr && !FlagsAre(g, on)) SetShown(g, on);
+}
+
+void Show(EntityElement* e, bool on) {
+    if (e != nullptr && !FlagsAre(e, on)) SetShown(e, on);
+}
+
+// An element of any kind (built by the script).
+void Show(RedInterfaceElement* e, bool on) {
+    if (e == nullptr) return;
+    if (e->IsText() || e->IsFlashyText())
+        Show(static_cast<RedTextElement*>(e), on);
+    else if (!FlagsAre(e, on))
+        SetShown(e, on);
 }
 
 // The catalogue's event of the local player (no name to build and look up), else the event of that name.
@@ -190,28 +209,19 @@ bool (*s_keyProbe)(int scan) = nullptr;
 class KeyReader {
 public:
     KeyReader() {
-        if (s_keyProbe != nullptr) return;
+        if (probe_ != nullptr) return;
         RedKeyboard* k = GetKeyboardDevice(0);
         keyboard_ = k != nullptr && k->IsCreated() ? k : nullptr;
     }
     bool Down(int scan) const {
-        if (s_keyProbe != nullptr) return s_keyProbe(scan);
+        if (probe_ != nullptr) return probe_(scan);
         return keyboard_ != nullptr && keyboard_->IsKeyDown(scan);
     }
-    // The first of the scan codes first..last that is down, or -1.
-    int FirstDown(int first, int last) const {
-        if (s_keyProbe == nullptr) {
-            if (keyboard_ == nullptr) return -1;
-            bool any = false;   // one pass without branches: mostly no key is down
-            for (int scan = first; scan <= last; ++scan) any |= keyboard_->IsKeyDown(scan);
-            if (!any) return -1;
-        }
-        for (int scan = first; scan <= last; ++scan)
-            if (Down(scan)) return scan;
-        return -1;
-    }
+    // Neither a probe nor a keyboard: no key is down.
+    bool None() const { return probe_ == nullptr && keyboard_ == nullptr; }
 
 private:
+    bool (*const probe_)(int scan) = s_keyProbe;
     RedKeyboard* keyboard_ = nullptr;
 };
 
@@ -871,16 +881,19 @@ void SpawnDisplay::HandleInput() {
         for (int k = 0; k < 2; ++k)
             if (ElementHitTest(sideIconSkin_[k], x, y)) hoverHits_ |= 1u << (kSlots + k);
     }
+    // (Locals: the colour writes below cannot change them.)
+    const uint32_t hits = hoverHits_;
+    const int32_t selected = classIndex_;
     uint32_t pulse = kIdleAlpha;
     bool pulsed = false;
     auto hovered = [&](RedInterfaceElement* e, int bit) {
-        if (e == nullptr || (hoverHits_ & (1u << bit)) == 0 || !e->IsVisible()) return false;
+        if ((hits & (1u << bit)) == 0 || e == nullptr || !e->IsVisible()) return false;
         if (!pulsed) pulse = static_cast<uint32_t>(155.0f + 100.0f * std::sin(8.0f * time_));
         pulsed = true;
         return true;
     };
     for (int i = 0; i < n; ++i) {
-        if (i == classIndex_) continue;
+        if (i == selected) continue;
         SetSlotAlpha(i, hovered(slotWindow_[i], i) ? pulse : kIdleAlpha);
     }
     for (int k = 0; k < 2; ++k) {
@@ -895,8 +908,13 @@ void SpawnDisplay::HandleInput() {
         SetSlotAlpha(slot, kSelectedAlpha);
     };
     if (!left && !right) {
-        const int scan = KeyReader().FirstDown(2, 11);
-        if (scan >= 0 && scan - 2 < n) select(scan - 2);
+        const KeyReader keys;
+        if (keys.None()) return;
+        for (int scan = 2; scan <= 11; ++scan)
+            if (keys.Down(scan)) {
+                if (scan - 2 < n) select(scan - 2);
+                break;
+            }
         return;
     }
     if (right && !left) {
@@ -990,10 +1008,10 @@ bool SpawnDisplay::Run(float dt) {
     static const Vector3 kLightDirection(-0.57735f, -0.57735f, -0.57735f);
     static const Vector4 kLightColour(1.0f, 1.0f, 1.0f, 1.0f), kAmbient(0.5f, 0.5f, 0.5f, 1.0f);
     // (No component of these is zero: equal bits are equal values.)
-    RedDirectionalLight& light = GetInterfaceLight(0);
+    static RedDirectionalLight& light = GetInterfaceLight(0);   // static storage: the same each frame
     if (!SameBits(light.direction_, kLightDirection)) light.SetDirection(kLightDirection);
     if (!SameBits(light.colour_, kLightColour)) light.SetColor(kLightColour);
-    const LightSetAmbient& ambient = GetInterfaceLightSet()->ambient;
+    static const LightSetAmbient& ambient = GetInterfaceLightSet()->ambient;
     if (!SameBits(ambient.topColour, kAmbient) || !SameBits(ambient.bottomColour, kAmbient))
         SetInterfaceAmbient(kAmbient, kAmbient);
     if (currentModel_ != nullptr) currentModel_->SetActive(true);
