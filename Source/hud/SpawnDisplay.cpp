@@ -313,6 +313,7 @@ void SpawnDisplay::FindElements() {
     okLabel_ = RedInterfaceElement::FindByName("ifs_pc_SpawnSelect.Info.Ok.label");
     readyBackLabel_ = RedInterfaceElement::FindByName("ifs_readyselect1.Helptext_Back.label");
     spawnBackLabel_ = RedInterfaceElement::FindByName("ifs_pc_spawnselect.Helptext_Back.label");
+    spawnBackText_ = FindText("ifs_pc_spawnselect.Helptext_Back.label");
     joinGameLabel_ = RedInterfaceElement::FindByName("ifs_pc_Spectator.join_game.label");
     sideSelectInfo_ = RedInterfaceElement::FindByName("ifs_sideselect1.Info");
     spawnSelectInfo_ = RedInterfaceElement::FindByName("ifs_pc_SpawnSelect.Info");
@@ -810,8 +811,10 @@ void SpawnDisplay::PushScreen(const char* name, bool* pushed) {
 }
 
 void SpawnDisplay::MoveModelInto(RedInterfaceElement* group) {
-    if (currentModel_ == nullptr || group == nullptr || !group->IsGroup()) return;
+    if (currentModel_ == nullptr || group == nullptr) return;
+    // (A parent is a group: the kind is asked only before a move.)
     if (currentModel_->GetParent() != group) {
+        if (!group->IsGroup()) return;
         if (RedGroupElement* parent = currentModel_->GetParent()) parent->RemoveChild(currentModel_);
         static_cast<RedGroupElement*>(group)->AddChild(currentModel_);
     }
@@ -840,7 +843,10 @@ void SpawnDisplay::SyncScreen() {
             FireMapMode(2);
             Show(&titleText_, false);
             Show(&centreGroup_, false);
-            Show(spawnBackLabel_, IsNetworkGame() && !GetAutoAssignTeams());
+            if (spawnBackText_ != nullptr)
+                Show(spawnBackText_, IsNetworkGame() && !GetAutoAssignTeams());
+            else
+                Show(spawnBackLabel_, IsNetworkGame() && !GetAutoAssignTeams());
             break;
         }
         case kWaiting:
@@ -857,8 +863,9 @@ void SpawnDisplay::SyncScreen() {
     }
 }
 
-void SpawnDisplay::HandleInput() {
-    InterfaceControlRecord* a = OvInputManager::GetControllerAnalog(viewIndex_);
+void SpawnDisplay::HandleInput() { HandleInput(OvInputManager::GetControllerAnalog(viewIndex_)); }
+
+void SpawnDisplay::HandleInput(InterfaceControlRecord* a) {
     const float x = a != nullptr ? a->cursorX : -999.0f, y = a != nullptr ? a->cursorY : -999.0f;
     const bool left = a != nullptr && a->output[0] >= kPressed;
     // Key 1 and space feed the same control as the right button: only the button counts.
@@ -866,7 +873,7 @@ void SpawnDisplay::HandleInput() {
     const int32_t n = GetSlotCount();
     // Hovered slots and side icons pulse. The hot spots are tested again only when the cursor, a hot spot
     // or the screen's size changed: a still screen answers as it did.
-    const RedInterface& screen = RedInterface::Screen();
+    static const RedInterface& screen = RedInterface::Screen();   // static storage: the same each frame
     const uint32_t spots = ScreenTransform2D::GetChangeCount();
     if (!(x == hoverX_ && y == hoverY_) || spots != hoverSpots_ || screen.Width() != hoverWidth_ ||
         screen.Height() != hoverHeight_) {
@@ -892,9 +899,18 @@ void SpawnDisplay::HandleInput() {
         pulsed = true;
         return true;
     };
-    for (int i = 0; i < n; ++i) {
-        if (i == selected) continue;
-        SetSlotAlpha(i, hovered(slotWindow_[i], i) ? pulse : kIdleAlpha);
+    if ((hits & ((1u << n) - 1u)) == 0) {
+        // No slot in use is under the cursor: all but the selected one idle.
+        for (int i = 0; i < n; ++i)
+            if (i != selected) {
+                SetAlpha(slotInfoText_[i], kIdleAlpha);
+                SetAlpha(slotTitle_[i], kIdleAlpha);
+            }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            if (i == selected) continue;
+            SetSlotAlpha(i, hovered(slotWindow_[i], i) ? pulse : kIdleAlpha);
+        }
     }
     for (int k = 0; k < 2; ++k) {
         const bool hover = hovered(sideIconSkin_[k], kSlots + k);
@@ -1080,7 +1096,7 @@ bool SpawnDisplay::Run(float dt) {
                 spawnRequested_ = false;
                 CancelSpawnRequest();
             }
-            HandleInput();
+            HandleInput(a);
             if (state_ == kWaiting) break;
             if (currentModel_ != nullptr && character_ != nullptr) {
                 CharacterStats* stats = character_->GetStats();

@@ -39,6 +39,7 @@ class EntityClass;
 class GameObject;
 class Red3DModelElementLite;
 class RedInterfaceElement;
+struct InterfaceControlRecord;
 
 class SpawnDisplay final : public Thread {
 public:
@@ -135,6 +136,8 @@ public:
 
 private:
     void FindElements();
+    // HandleInput with the view's analog record (OvInputManager::GetControllerAnalog) at hand.
+    void HandleInput(InterfaceControlRecord* a);
     void SetSlotTitle(EntityClass* cls, int i);
     void SetSlotWeaponList(EntityClass* cls, int i);
     void SetSlotAlpha(int i, uint32_t alpha);
@@ -172,6 +175,7 @@ private:
     RedInterfaceElement* readyBackLabel_ = nullptr;
     Red3DModelElement backgroundModel_;
     RedInterfaceElement* spawnBackLabel_ = nullptr;
+    RedTextElement* spawnBackText_ = nullptr;   // the same when it is a text (shown as one)
     RedInterfaceElement* joinGameLabel_ = nullptr;
     RedInterfaceElement* sideSelectInfo_ = nullptr;
     RedInterfaceElement* spawnSelectInfo_ = nullptr;

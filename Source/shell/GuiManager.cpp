@@ -133,7 +133,7 @@ void GuiManager::Reset() {
     for (int level = 0; level < kErrorLevels; ++level) ClearErrorSlot(level);
     for (IFScreen*& entry : stack_) entry = nullptr;
     stackTop_ = -1;
-    ++screenChanges_;
+    ++s_screenChanges;
     inputCountdown_ = kResetInputCountdown;
     for (float& t : repeat_) t = kRepeatDelay;
     Event* event;
@@ -146,7 +146,7 @@ void GuiManager::Reset() {
 void GuiManager::DropLevelMemory() {
     queue_.Clear();
     for (IFScreen*& entry : stack_) entry = nullptr;
-    ++screenChanges_;
+    ++s_screenChanges;
     for (ErrorSlot& slot : errorSlots_) slot = ErrorSlot();
 }
 
@@ -341,7 +341,7 @@ void GuiManager::Deliver(const Event& event) {
 void GuiManager::ExitScreen(const Event& event) {
     if (IFScreen* screen = IFScreen::FindByHash(HashName(screenName_))) {
         StringCopy(screenName_, screen->GetName(), kNameCapacity);
-        ++screenChanges_;
+        ++s_screenChanges;
         if (event.a != 0)
             CallScreenMethodNumber(1.0f, "Exit", false);
         else
@@ -356,7 +356,7 @@ void GuiManager::EnterScreen(const Event& event) {
     if (IFScreen* screen = IFScreen::FindByHash(HashName(event.name))) {
         StringCopy(screenName_, screen->GetName(), kNameCapacity);
         if (stackTop_ >= 0) stack_[stackTop_] = screen;
-        ++screenChanges_;
+        ++s_screenChanges;
         if (event.a != 0)
             CallScreenMethodNumber(1.0f, "Enter", false);
         else
@@ -368,7 +368,7 @@ void GuiManager::EnterScreen(const Event& event) {
     } else {
         if (event.name[0] != 0) SK_LOG(LOG_WARNING, "GUI: no screen \"%s\" to enter", event.name);
         screenName_[0] = 0;
-        ++screenChanges_;
+        ++s_screenChanges;
         state_ = 0;
     }
     ResetMousePosition();
@@ -394,7 +394,7 @@ void GuiManager::PushScreen(const char* name, int controller) {
     if (IsPopupOpen()) ClosePopup(true);
     ++stackTop_;
     stack_[stackTop_] = IFScreen::FindByHash(HashName(name));
-    ++screenChanges_;
+    ++s_screenChanges;
     QueueScreenChange(name, true, true);
 }
 
@@ -405,14 +405,14 @@ void GuiManager::PopScreen(const char* name) {
         for (int i = stackTop_; i >= 0; --i) {
             if (stack_[i] == nullptr || strcasecmp(stack_[i]->GetName(), name) != 0) continue;
             stackTop_ = i;
-            ++screenChanges_;
+            ++s_screenChanges;
             QueueScreenChange(stack_[i]->GetName(), false, false);
             return;
         }
         return;
     }
     --stackTop_;
-    ++screenChanges_;
+    ++s_screenChanges;
     const IFScreen* uncovered = stackTop_ >= 0 ? stack_[stackTop_] : nullptr;
     QueueScreenChange(uncovered != nullptr ? uncovered->GetName() : "", false, false);
 }

@@ -14,7 +14,7 @@ const char* GetGuiTopScreenName() { return GuiManager::Instance().GetTopScreenNa
 
 bool IsGuiScreenInStack(const char* name) { return name != nullptr && GuiManager::Instance().IsScreenInStack(name); }
 
-uint32_t GetGuiScreenChangeCount() { return GuiManager::Instance().GetScreenChangeCount(); }
+uint32_t GetGuiScreenChangeCount() { return GuiManager::GetScreenChangeCount(); }
 
 const char* GetGuiActiveTargetName() {
     const char* name = GuiManager::Instance().GetActiveTargetName();
