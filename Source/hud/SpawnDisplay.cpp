@@ -205,6 +205,13 @@ void FormatLocalized(char16_t* out, int capacity, uint32_t key, int a, int b) {
 
 bool (*s_keyProbe)(int scan) = nullptr;
 
+}  // namespace
+
+// The per-frame steps are private to this file and inlined into Run: a frame runs them all.
+#define SK_FRAME_STEP [[gnu::always_inline]] inline
+
+namespace {
+
 // The number keys of one frame: the probe, else keyboard 0 looked up once.
 class KeyReader {
 public:
@@ -587,11 +594,14 @@ void SpawnDisplay::SetSlotWeaponList(EntityClass* cls, int i) {
     slotInfoText_[i]->SetText(text, true);
 }
 
-void SpawnDisplay::UpdateUnitInfoText() {
+void SpawnDisplay::UpdateUnitInfoText() { UpdateUnitInfoTextStep(); }
+
+SK_FRAME_STEP void SpawnDisplay::UpdateUnitInfoTextStep() {
     if (unitCountText_ == nullptr || character_ == nullptr) return;
-    Team* t = TeamOf(character_->GetTeamIndex());
     const EntityClass* cls = character_->GetClass();
-    if (t == nullptr || cls == lastInfoClass_) return;
+    if (cls == lastInfoClass_) return;
+    Team* t = TeamOf(character_->GetTeamIndex());
+    if (t == nullptr) return;
     lastInfoClass_ = cls;
     char16_t text[kTextCapacity + 1] = {};
     const int32_t index = t->FindClassIndex(cls);
@@ -794,7 +804,7 @@ void SpawnDisplay::TakePausePress() {
 
 // ---- frame ----
 
-void SpawnDisplay::PushScreen(const char* name, bool* pushed) {
+SK_FRAME_STEP void SpawnDisplay::PushScreen(const char* name, bool* pushed) {
     if (pushed != nullptr) *pushed = false;
     // Nothing to do again while the GUI's screens stay as they were when this name needed nothing.
     const uint32_t changes = GetGuiScreenChangeCount();
@@ -810,7 +820,7 @@ void SpawnDisplay::PushScreen(const char* name, bool* pushed) {
     if (pushed != nullptr) *pushed = true;
 }
 
-void SpawnDisplay::MoveModelInto(RedInterfaceElement* group) {
+SK_FRAME_STEP void SpawnDisplay::MoveModelInto(RedInterfaceElement* group) {
     if (currentModel_ == nullptr || group == nullptr) return;
     // (A parent is a group: the kind is asked only before a move.)
     if (currentModel_->GetParent() != group) {
@@ -821,7 +831,9 @@ void SpawnDisplay::MoveModelInto(RedInterfaceElement* group) {
     Show(currentModel_, true);
 }
 
-void SpawnDisplay::SyncScreen() {
+void SpawnDisplay::SyncScreen() { SyncScreenStep(); }
+
+SK_FRAME_STEP void SpawnDisplay::SyncScreenStep() {
     switch (state_) {
         case kSideSelect: {
             PushScreen("ifs_sideselect1", nullptr);
@@ -863,9 +875,9 @@ void SpawnDisplay::SyncScreen() {
     }
 }
 
-void SpawnDisplay::HandleInput() { HandleInput(OvInputManager::GetControllerAnalog(viewIndex_)); }
+void SpawnDisplay::HandleInput() { HandleInputStep(OvInputManager::GetControllerAnalog(viewIndex_)); }
 
-void SpawnDisplay::HandleInput(InterfaceControlRecord* a) {
+SK_FRAME_STEP void SpawnDisplay::HandleInputStep(InterfaceControlRecord* a) {
     const float x = a != nullptr ? a->cursorX : -999.0f, y = a != nullptr ? a->cursorY : -999.0f;
     const bool left = a != nullptr && a->output[0] >= kPressed;
     // Key 1 and space feed the same control as the right button: only the button counts.
@@ -964,7 +976,9 @@ void SpawnDisplay::FormatCountdown(float r, char* out, int size) {
     std::snprintf(out, static_cast<size_t>(size), "%d", static_cast<int>(r) + 1);
 }
 
-void SpawnDisplay::UpdateCountdown() {
+void SpawnDisplay::UpdateCountdown() { UpdateCountdownStep(); }
+
+SK_FRAME_STEP void SpawnDisplay::UpdateCountdownStep() {
     if (state_ == kWaiting) {
         CommandPost* post = GetPost();
         if (post == nullptr || !post->IsSpawnPointFor(team_)) {
@@ -1096,7 +1110,7 @@ bool SpawnDisplay::Run(float dt) {
                 spawnRequested_ = false;
                 CancelSpawnRequest();
             }
-            HandleInput(a);
+            HandleInputStep(a);
             if (state_ == kWaiting) break;
             if (currentModel_ != nullptr && character_ != nullptr) {
                 CharacterStats* stats = character_->GetStats();
@@ -1104,7 +1118,7 @@ bool SpawnDisplay::Run(float dt) {
                 const bool unlocked = stats == nullptr || stats->IsClassUnlocked(character_->GetClassIndex(), &reason);
                 currentModel_->SetColor(unlocked ? 0xFFFFFFFFu : 0xFF000000u);
             }
-            UpdateUnitInfoText();
+            UpdateUnitInfoTextStep();
             if (currentModel_ != nullptr) currentModel_->Update(dt);
             if (state_ == kSpawnSelect && left && ElementHitTest(spawnBackLabel_, a->cursorX, a->cursorY) &&
                 IsNetworkGame() && !GetAutoAssignTeams())
@@ -1128,8 +1142,8 @@ bool SpawnDisplay::Run(float dt) {
             break;
         default: break;
     }
-    if (hasLocal) SyncScreen();
-    UpdateCountdown();
+    if (hasLocal) SyncScreenStep();
+    UpdateCountdownStep();
     return true;
 }
 

@@ -136,8 +136,12 @@ public:
 
 private:
     void FindElements();
-    // HandleInput with the view's analog record (OvInputManager::GetControllerAnalog) at hand.
-    void HandleInput(InterfaceControlRecord* a);
+    // The bodies of the per-frame steps, inlined into Run (the public names call them too);
+    // HandleInputStep with the view's analog record (OvInputManager::GetControllerAnalog) at hand.
+    void HandleInputStep(InterfaceControlRecord* a);
+    void SyncScreenStep();
+    void UpdateCountdownStep();
+    void UpdateUnitInfoTextStep();
     void SetSlotTitle(EntityClass* cls, int i);
     void SetSlotWeaponList(EntityClass* cls, int i);
     void SetSlotAlpha(int i, uint32_t alpha);
