@@ -10,6 +10,8 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
+
 // Every previous-input byte of the GUI's controller slot becomes 1, so that no
 // GUI input fires until each has been released once.
 void MarkAllGuiInputsHeld(int slot);
@@ -19,6 +21,8 @@ void MarkAllGuiInputsHeld(int slot);
 // box or top screen).
 const char* GetGuiTopScreenName();
 bool IsGuiScreenInStack(const char* name);
+// Changes whenever the top screen or the stack does.
+uint32_t GetGuiScreenChangeCount();
 const char* GetGuiActiveTargetName();
 // Pushes the screen with the controlling controller; pops the top screen.
 void PushGuiScreen(const char* name, int controller);
