@@ -280,9 +280,17 @@ function ifs_mp_sessionlist:RepaintListbox()
     self.sel = mpsessionlist_listbox_layout.SelectedIdx
     self:Show()
 end
-function ifs_mp_sessionlist:Update()
+-- The finder lists a session at its first reply and learns its rules later:
+-- the rows are built again twice a second.
+function ifs_mp_sessionlist:Update(dt)
     if not self.joining then
         ScriptCB_UpdateSessionList()
+        self.sinceList = (self.sinceList or 0) + (dt or 0)
+        if self.sinceList >= 0.5 then
+            self.sinceList = 0
+            ScriptCB_GetSessionList()
+            self:RepaintListbox()
+        end
         return
     end
     ScriptCB_UpdateJoin()
