@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <immintrin.h>
 #include <type_traits>
 
 #include "Graphics/PC/DrawQueues.h"
@@ -92,6 +93,255 @@ static_assert(offsetof(ParticleRecord, colour) == offsetof(ParticleRecord, posit
               offsetof(ParticleRecord, bottomV) == offsetof(ParticleRecord, leftU) + 12);
 Float4 Lanes(const Vector3& v) { return Float4{v.x, v.y, v.z, 0.0f}; }
 
+bool IsBillboard(int32_t kind) { return kind == RedParticleRenderer::kBillboard || kind == RedParticleRenderer::kBillboardB; }
+
+// Billboard runs of the non-distortion batches: the records from `first` on while they are billboards, each
+// written as four 24-byte vertices at `out` (corners right + up, up - right, right - up, -(right + up) times
+// size / 2 about the position, turned by rotation x 2 pi / 512 unless it is 0) and the quad's six indices
+// (L+1, L, L+2), (L+1, L+2, L+3) from vertex `l` on at `index`. Answers the index of the record after the run.
+// Two loops with the same float operations in the same order, so the same bytes: four lanes (SSE2) and eight
+// (AVX2, two records a register), picked once by the CPU.
+using BillboardLoop = int (*)(const ParticleRecord* records, int first, int count, Float4 right, Float4 up, uint32_t l,
+                              uint8_t* out, uint16_t* index);
+static_assert(ParticleBatch::kMaxParticles * 9 < 65536, "a quad's indices never carry into the next");
+
+// FastSinCos of rotation x 2 pi / 512 for n <= 8 records, four lanes at a time with the same float operations;
+// a lane whose angle needs the large-angle reduction takes the scalar call. Records of rotation 0 are drawn
+// unturned, their entries are not read.
+void TurnBlock(const ParticleRecord* records, int n, float* sines, float* cosines) {
+    alignas(16) float rotations[8] = {};
+    for (int k = 0; k < n; ++k) rotations[k] = records[k].rotation;
+    for (int g = 0; g < n; g += 4) {
+        Float4 r;
+        std::memcpy(&r, rotations + g, 16);
+        const Int4 turned = r != 0.0f;
+        if ((turned[0] | turned[1] | turned[2] | turned[3]) == 0) continue;   // unturned: not read
+        const Float4 x = (r * (6.2831853f / 512.0f)) * sincos_detail::kAngleToIndex;
+        const Int4 inRange = (x < 2147483520.0f) & (x > -2147483520.0f);
+        const Float4 index = inRange ? x : Float4{};   // converted only where it fits
+        const Int4 i = __builtin_convertvector(index, Int4);
+        const Float4 f = index - __builtin_convertvector(i, Float4);
+        for (int k = 0; k < 4 && g + k < n; ++k) {
+            if (inRange[k] == 0) {
+                FastSinCos(rotations[g + k] * (6.2831853f / 512.0f), &sines[g + k], &cosines[g + k]);
+                continue;
+            }
+            const SinCosEntry& a = SinCosTable::Entry(i[k]);
+            const SinCosEntry& b = SinCosTable::Entry(i[k] + 1);
+            sines[g + k] = (1.0f - f[k]) * a.sin + f[k] * b.sin;
+            cosines[g + k] = (1.0f - f[k]) * a.cos + f[k] * b.cos;
+        }
+    }
+}
+
+// Four lanes: one record a register, positions kept in registers, each quad's six indices as two stores.
+int BillboardsFourLanes(const ParticleRecord* records, int first, int count, Float4 right0, Float4 up0, uint32_t l,
+                        uint8_t* out, uint16_t* index) {
+    int i = first;
+    while (i < count && IsBillboard(records[i].kind)) {
+        int n = 1;
+        while (n < 8 && i + n < count && IsBillboard(records[i + n].kind)) ++n;
+        float sines[8], cosines[8];
+        TurnBlock(records + i, n, sines, cosines);
+        for (int k = 0; k < n; ++k) {
+            const ParticleRecord& r = records[i + k];
+            // Position and colour bits in one load; left u, right u, top v, bottom v in another.
+            Int4 positionColour, rectangle;
+            std::memcpy(&positionColour, &r.position, 16);
+            std::memcpy(&rectangle, &r.leftU, 16);
+            const Float4 p = (Float4)(positionColour & kXyz);
+            const Int4 colour = positionColour & ~kXyz;
+            const float h = r.size * 0.5f;
+            Float4 right = right0, up = up0;
+            if (r.rotation != 0.0f) {
+                right = right0 * cosines[k] + up0 * sines[k];
+                up = up0 * cosines[k] - right0 * sines[k];
+            }
+            const Float4 a = right + up, b = up - right, c = right - up;
+            const Int4 v0 = ((Int4)(p + a * h) & kXyz) | colour;
+            const Int4 v1 = ((Int4)(p + b * h) & kXyz) | colour;
+            const Int4 v2 = ((Int4)(p + c * h) & kXyz) | colour;
+            const Int4 v3 = ((Int4)(p + -a * h) & kXyz) | colour;
+            // Four 24-byte vertices (x y z colour u v) as six 16-byte stores:
+            // u v of 0 and 2 are right u with top / bottom v, of 1 and 3 left u.
+            const Int4 chunk1 = __builtin_shuffle(rectangle, v1, Int4{1, 2, 4, 5});
+            const Int4 chunk2 = __builtin_shuffle(v1, rectangle, Int4{2, 3, 4, 6});
+            const Int4 chunk4 = __builtin_shuffle(rectangle, v3, Int4{1, 3, 4, 5});
+            const Int4 chunk5 = __builtin_shuffle(v3, rectangle, Int4{2, 3, 4, 7});
+            std::memcpy(out, &v0, 16);
+            std::memcpy(out + 16, &chunk1, 16);
+            std::memcpy(out + 32, &chunk2, 16);
+            std::memcpy(out + 48, &v2, 16);
+            std::memcpy(out + 64, &chunk4, 16);
+            std::memcpy(out + 80, &chunk5, 16);
+            // (L+1, L, L+2), (L+1, L+2, L+3) as 16-bit lanes.
+            const uint64_t head = uint64_t{l} * 0x0001000100010001ull + 0x0001000200000001ull;
+            const uint32_t tail = l * 0x00010001u + 0x00030002u;
+            std::memcpy(index, &head, 8);
+            std::memcpy(index + 4, &tail, 4);
+            out += 96;
+            index += 6;
+            l += 4;
+        }
+        i += n;
+    }
+    return i;
+}
+
+// The sine table with entry 0 repeated after the last: entries i and i + 1 are one 16-byte read for every i.
+const SinCosEntry* WrappedSinCosTable() {
+    static const auto table = [] {
+        struct Entries {
+            SinCosEntry e[SinCosTable::kSize + 1];
+        } t;
+        for (int i = 0; i <= SinCosTable::kSize; ++i) t.e[i] = SinCosTable::Entry(i);
+        return t;
+    }();
+    return table.e;
+}
+
+// values[k] in the low four lanes, values[k + 1] in the high four.
+__attribute__((target("avx2,no-fma"), always_inline)) inline __m256 PairOf(const float* values, int k) {
+    return _mm256_set_m128(_mm_broadcast_ss(values + k + 1), _mm_broadcast_ss(values + k));
+}
+
+// Eight lanes, in two passes over the run so that no step waits on the one before it: first the run's end,
+// rotations and half sizes, and eight records at a time the table entries and fractions of the turns; then
+// two records a register (one a 128-bit half): the turn from one 16-byte table read a record, corners, and
+// their vertices stored as 32-byte pairs; the indices eight quads a block. No FMA: a fused multiply-add
+// rounds once and would change the bytes.
+__attribute__((target("avx2,no-fma"))) int BillboardsEightLanes(const ParticleRecord* records, int first, int count,
+                                                                 Float4 right0, Float4 up0, uint32_t l, uint8_t* out,
+                                                                 uint16_t* index) {
+    constexpr int kRoom = ParticleBatch::kMaxParticles + 8;
+    alignas(32) float rotations[kRoom], halves[kRoom], fractions[kRoom], turns[kRoom];
+    alignas(32) int32_t entries[kRoom];
+    int n = 0;
+    for (; first + n < count && IsBillboard(records[first + n].kind); ++n) {
+        rotations[n] = records[first + n].rotation;
+        halves[n] = records[first + n].size * 0.5f;
+    }
+    const int end = first + n;
+    _mm256_storeu_ps(rotations + n, _mm256_setzero_ps());
+    _mm256_storeu_ps(halves + n, _mm256_setzero_ps());
+    // FastSinCos of rotation x 2 pi / 512: entry and fraction; records of rotation 0 are drawn unturned. Angles
+    // past a 32-bit index take the scalar reduction: their sines and cosines are kept apart.
+    float farSines[ParticleBatch::kMaxParticles], farCosines[ParticleBatch::kMaxParticles];
+    uint8_t far[ParticleBatch::kMaxParticles + 1];
+    bool anyFar = false;
+    for (int k = 0; k < n; k += 8) {
+        const __m256 r = _mm256_load_ps(rotations + k);
+        const __m256 turned = _mm256_cmp_ps(r, _mm256_setzero_ps(), _CMP_NEQ_UQ);
+        const __m256 x = _mm256_mul_ps(_mm256_mul_ps(r, _mm256_set1_ps(6.2831853f / 512.0f)),
+                                       _mm256_set1_ps(sincos_detail::kAngleToIndex));
+        const __m256 inRange = _mm256_and_ps(_mm256_cmp_ps(x, _mm256_set1_ps(2147483520.0f), _CMP_LT_OQ),
+                                             _mm256_cmp_ps(x, _mm256_set1_ps(-2147483520.0f), _CMP_GT_OQ));
+        const __m256 fits = _mm256_and_ps(x, inRange);   // converted only where it fits
+        const __m256i whole = _mm256_cvttps_epi32(fits);
+        _mm256_store_ps(fractions + k, _mm256_sub_ps(fits, _mm256_cvtepi32_ps(whole)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(entries + k),
+                           _mm256_and_si256(whole, _mm256_set1_epi32(SinCosTable::kSize - 1)));
+        _mm256_store_ps(turns + k, turned);
+        if (const int bits = ~_mm256_movemask_ps(inRange) & _mm256_movemask_ps(turned)) {
+            if (!anyFar) std::memset(far, 0, sizeof(far));
+            anyFar = true;
+            for (int j = 0; j < 8 && k + j < n; ++j)
+                if (bits & (1 << j)) {
+                    far[k + j] = 1;
+                    FastSinCos(rotations[k + j] * (6.2831853f / 512.0f), &farSines[k + j], &farCosines[k + j]);
+                }
+        }
+    }
+    const SinCosEntry* table = WrappedSinCosTable();
+    const __m128 right4 = reinterpret_cast<const __m128&>(right0), up4 = reinterpret_cast<const __m128&>(up0);
+    const __m256 right = _mm256_set_m128(right4, right4), up = _mm256_set_m128(up4, up4);
+    const __m256 xyz = _mm256_castsi256_ps(_mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0));
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    for (int k = 0; k < n; k += 2) {
+        const ParticleRecord& r0 = records[first + k];
+        const ParticleRecord& r1 = k + 1 < n ? records[first + k + 1] : r0;
+        // (sin a, cos a, sin b, cos b) x (1 - f, 1 - f, f, f); sine and cosine are the sums of the halves.
+        const __m256 f = PairOf(fractions, k);
+        const __m256 weighed = _mm256_mul_ps(_mm256_loadu2_m128(&table[entries[k + 1]].sin, &table[entries[k]].sin),
+                                             _mm256_blend_ps(_mm256_sub_ps(_mm256_set1_ps(1.0f), f), f, 0xCC));
+        __m256 turn = _mm256_add_ps(weighed, _mm256_permute_ps(weighed, _MM_SHUFFLE(3, 2, 3, 2)));
+        if (__builtin_expect(anyFar, 0) && (far[k] | far[k + 1]) != 0) {
+            alignas(32) float t[8];
+            _mm256_store_ps(t, turn);
+            for (int j = 0; j < 2; ++j)
+                if (far[k + j] != 0) {
+                    t[4 * j] = farSines[k + j];
+                    t[4 * j + 1] = farCosines[k + j];
+                }
+            turn = _mm256_load_ps(t);
+        }
+        const __m256 sine = _mm256_permute_ps(turn, 0x00), cosine = _mm256_permute_ps(turn, 0x55);
+        const __m256 turned = PairOf(turns, k);
+        const __m256 rr =
+            _mm256_blendv_ps(right, _mm256_add_ps(_mm256_mul_ps(right, cosine), _mm256_mul_ps(up, sine)), turned);
+        const __m256 uu =
+            _mm256_blendv_ps(up, _mm256_sub_ps(_mm256_mul_ps(up, cosine), _mm256_mul_ps(right, sine)), turned);
+        const __m256 h = PairOf(halves, k);
+        const __m256 positionColour = _mm256_loadu2_m128(&r1.position.x, &r0.position.x);
+        const __m256 rectangle = _mm256_loadu2_m128(&r1.leftU, &r0.leftU);
+        const __m256 p = _mm256_and_ps(positionColour, xyz);
+        const __m256 a = _mm256_add_ps(rr, uu), b = _mm256_sub_ps(uu, rr), c = _mm256_sub_ps(rr, uu);
+        const __m256 minusA = _mm256_xor_ps(a, sign);
+        // x y z from the corner, w the colour bits.
+        const __m256 v0 = _mm256_blend_ps(_mm256_add_ps(p, _mm256_mul_ps(a, h)), positionColour, 0x88);
+        const __m256 v1 = _mm256_blend_ps(_mm256_add_ps(p, _mm256_mul_ps(b, h)), positionColour, 0x88);
+        const __m256 v2 = _mm256_blend_ps(_mm256_add_ps(p, _mm256_mul_ps(c, h)), positionColour, 0x88);
+        const __m256 v3 = _mm256_blend_ps(_mm256_add_ps(p, _mm256_mul_ps(minusA, h)), positionColour, 0x88);
+        // Each record's 96 bytes as six 16-byte chunks: v0, (right u, top v, x1, y1), (z1, c1, left u, top v),
+        // v2, (right u, bottom v, x3, y3), (z3, c3, left u, bottom v).
+        const __m256 chunk1 = _mm256_shuffle_ps(rectangle, v1, _MM_SHUFFLE(1, 0, 2, 1));
+        const __m256 chunk2 = _mm256_shuffle_ps(v1, rectangle, _MM_SHUFFLE(2, 0, 3, 2));
+        const __m256 chunk4 = _mm256_shuffle_ps(rectangle, v3, _MM_SHUFFLE(1, 0, 3, 1));
+        const __m256 chunk5 = _mm256_shuffle_ps(v3, rectangle, _MM_SHUFFLE(3, 0, 3, 2));
+        float* o = reinterpret_cast<float*>(out);
+        if (k + 1 < n) {
+            _mm256_storeu_ps(o, _mm256_permute2f128_ps(v0, chunk1, 0x20));
+            _mm256_storeu_ps(o + 8, _mm256_permute2f128_ps(chunk2, v2, 0x20));
+            _mm256_storeu_ps(o + 16, _mm256_permute2f128_ps(chunk4, chunk5, 0x20));
+            _mm256_storeu_ps(o + 24, _mm256_permute2f128_ps(v0, chunk1, 0x31));
+            _mm256_storeu_ps(o + 32, _mm256_permute2f128_ps(chunk2, v2, 0x31));
+            _mm256_storeu_ps(o + 40, _mm256_permute2f128_ps(chunk4, chunk5, 0x31));
+            out += 192;
+        } else {
+            _mm_storeu_ps(o, _mm256_castps256_ps128(v0));
+            _mm_storeu_ps(o + 4, _mm256_castps256_ps128(chunk1));
+            _mm_storeu_ps(o + 8, _mm256_castps256_ps128(chunk2));
+            _mm_storeu_ps(o + 12, _mm256_castps256_ps128(v2));
+            _mm_storeu_ps(o + 16, _mm256_castps256_ps128(chunk4));
+            _mm_storeu_ps(o + 20, _mm256_castps256_ps128(chunk5));
+        }
+    }
+    // The run's indices: eight quads (48 indices) a block of three 32-byte stores, the rest two stores a quad.
+    const __m256i p0 = _mm256_setr_epi16(1, 0, 2, 1, 2, 3, 5, 4, 6, 5, 6, 7, 9, 8, 10, 9);
+    const __m256i p1 = _mm256_setr_epi16(10, 11, 13, 12, 14, 13, 14, 15, 17, 16, 18, 17, 18, 19, 21, 20);
+    const __m256i p2 = _mm256_setr_epi16(22, 21, 22, 23, 25, 24, 26, 25, 26, 27, 29, 28, 30, 29, 30, 31);
+    int q = n;
+    for (; q >= 8; q -= 8, l += 32, index += 48) {
+        const __m256i base = _mm256_set1_epi16(static_cast<short>(l));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(index), _mm256_add_epi16(base, p0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(index + 16), _mm256_add_epi16(base, p1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(index + 32), _mm256_add_epi16(base, p2));
+    }
+    for (; q > 0; --q, l += 4, index += 6) {
+        const uint64_t head = uint64_t{l} * 0x0001000100010001ull + 0x0001000200000001ull;
+        const uint32_t tail = l * 0x00010001u + 0x00030002u;
+        std::memcpy(index, &head, 8);
+        std::memcpy(index + 4, &tail, 4);
+    }
+    return end;
+}
+
+BillboardLoop PickBillboardLoop(bool wide) {
+    __builtin_cpu_init();
+    return wide && __builtin_cpu_supports("avx2") ? BillboardsEightLanes : BillboardsFourLanes;
+}
+BillboardLoop s_billboards = PickBillboardLoop(true);
+
 // Writes one batch's vertices and indices in record order; Distortion: the 36-byte vertices of mode 2.
 template <bool Distortion>
 class BatchBuilder {
@@ -167,99 +417,14 @@ private:
         *up = cam_.up * c - cam_.right * s;
     }
 
-    static bool IsBillboard(int32_t kind) {
-        return kind == RedParticleRenderer::kBillboard || kind == RedParticleRenderer::kBillboardB;
-    }
-
-    // FastSinCos of rotation x 2 pi / 512 for n <= 8 records, four lanes at a time with the same float
-    // operations; a lane whose angle needs the large-angle reduction takes the scalar call. Records of
-    // rotation 0 are drawn unturned, their entries are not read.
-    static void TurnBlock(const ParticleRecord* records, int n, float* sines, float* cosines) {
-        alignas(16) float rotations[8] = {};
-        for (int k = 0; k < n; ++k) rotations[k] = records[k].rotation;
-        for (int g = 0; g < n; g += 4) {
-            Float4 r;
-            std::memcpy(&r, rotations + g, 16);
-            const Int4 turned = r != 0.0f;
-            if ((turned[0] | turned[1] | turned[2] | turned[3]) == 0) continue;   // unturned: not read
-            const Float4 x = (r * (6.2831853f / 512.0f)) * sincos_detail::kAngleToIndex;
-            const Int4 inRange = (x < 2147483520.0f) & (x > -2147483520.0f);
-            const Float4 index = inRange ? x : Float4{};   // converted only where it fits
-            const Int4 i = __builtin_convertvector(index, Int4);
-            const Float4 f = index - __builtin_convertvector(i, Float4);
-            for (int k = 0; k < 4 && g + k < n; ++k) {
-                if (inRange[k] == 0) {
-                    FastSinCos(rotations[g + k] * (6.2831853f / 512.0f), &sines[g + k], &cosines[g + k]);
-                    continue;
-                }
-                const SinCosEntry& a = SinCosTable::Entry(i[k]);
-                const SinCosEntry& b = SinCosTable::Entry(i[k] + 1);
-                sines[g + k] = (1.0f - f[k]) * a.sin + f[k] * b.sin;
-                cosines[g + k] = (1.0f - f[k]) * a.cos + f[k] * b.cos;
-            }
-        }
-    }
-
-    // Billboards from record `first` on, as long as they last; answers the index of the record after them.
-    // The same corners, colours and triangles as Billboard, with the run's positions kept in registers,
-    // the turns of eight records computed together, each quad's six indices written as two stores.
+    // Billboards from record `first` on, as long as they last, by the selected loop; answers the index of
+    // the record after them.
     int BillboardRun(int first, int count) {
-        static_assert(ParticleBatch::kMaxParticles * 9 < 65536, "a quad's indices never carry into the next");
-        const ParticleRecord* records = b_.particles;
         uint8_t* out = reinterpret_cast<uint8_t*>(vertices_ + next_);
-        uint16_t* index = indices_ + indexCount_;
-        uint32_t l = next_;
-        int i = first;
-        while (i < count && IsBillboard(records[i].kind)) {
-            int n = 1;
-            while (n < 8 && i + n < count && IsBillboard(records[i + n].kind)) ++n;
-            float sines[8], cosines[8];
-            TurnBlock(records + i, n, sines, cosines);
-            for (int k = 0; k < n; ++k) {
-                const ParticleRecord& r = records[i + k];
-                // Position and colour bits in one load; left u, right u, top v, bottom v in another.
-                Int4 positionColour, rectangle;
-                std::memcpy(&positionColour, &r.position, 16);
-                std::memcpy(&rectangle, &r.leftU, 16);
-                const Float4 p = (Float4)(positionColour & kXyz);
-                const Int4 colour = positionColour & ~kXyz;
-                const float h = r.size * 0.5f;
-                Float4 right = right_, up = up_;
-                if (r.rotation != 0.0f) {
-                    right = right_ * cosines[k] + up_ * sines[k];
-                    up = up_ * cosines[k] - right_ * sines[k];
-                }
-                const Float4 a = right + up, b = up - right, c = right - up;
-                const Int4 v0 = ((Int4)(p + a * h) & kXyz) | colour;
-                const Int4 v1 = ((Int4)(p + b * h) & kXyz) | colour;
-                const Int4 v2 = ((Int4)(p + c * h) & kXyz) | colour;
-                const Int4 v3 = ((Int4)(p + -a * h) & kXyz) | colour;
-                // Four 24-byte vertices (x y z colour u v) as six 16-byte stores:
-                // u v of 0 and 2 are right u with top / bottom v, of 1 and 3 left u.
-                const Int4 chunk1 = __builtin_shuffle(rectangle, v1, Int4{1, 2, 4, 5});
-                const Int4 chunk2 = __builtin_shuffle(v1, rectangle, Int4{2, 3, 4, 6});
-                const Int4 chunk4 = __builtin_shuffle(rectangle, v3, Int4{1, 3, 4, 5});
-                const Int4 chunk5 = __builtin_shuffle(v3, rectangle, Int4{2, 3, 4, 7});
-                std::memcpy(out, &v0, 16);
-                std::memcpy(out + 16, &chunk1, 16);
-                std::memcpy(out + 32, &chunk2, 16);
-                std::memcpy(out + 48, &v2, 16);
-                std::memcpy(out + 64, &chunk4, 16);
-                std::memcpy(out + 80, &chunk5, 16);
-                // (L+1, L, L+2), (L+1, L+2, L+3) as 16-bit lanes.
-                const uint64_t head = uint64_t{l} * 0x0001000100010001ull + 0x0001000200000001ull;
-                const uint32_t tail = l * 0x00010001u + 0x00030002u;
-                std::memcpy(index, &head, 8);
-                std::memcpy(index + 4, &tail, 4);
-                out += 96;
-                index += 6;
-                l += 4;
-            }
-            i += n;
-        }
-        next_ = l;
-        indexCount_ += static_cast<uint32_t>(i - first) * 6;
-        return i;
+        const int end = s_billboards(b_.particles, first, count, right_, up_, next_, out, indices_ + indexCount_);
+        next_ += static_cast<uint32_t>(end - first) * 4;
+        indexCount_ += static_cast<uint32_t>(end - first) * 6;
+        return end;
     }
 
     // Corners (right + up, up - right, right - up, -(right + up)) x size / 2 about the
@@ -557,6 +722,11 @@ void RedParticleRenderer::Flush() {
         if (!DrawBatch(b, cam)) return;   // kept for the next flush
     }
     EmptyBatches();
+}
+
+bool RedParticleRenderer::SelectBillboardLoop(bool wide) {
+    s_billboards = PickBillboardLoop(wide);
+    return s_billboards == BillboardsEightLanes;
 }
 
 int RedParticleRenderer::GetOpenBatchCount() { return s_open; }

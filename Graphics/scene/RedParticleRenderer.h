@@ -83,6 +83,9 @@ public:
     static void SetParticleHook(ParticleHook hook);
     // Draws and empties every batch opened since the last flush.
     static void Flush();
+    // The billboard loop of the flush: eight lanes where the CPU has AVX2 (the default), else four; false picks
+    // the four-lane one (tests compare them: same bytes). Answers whether the eight-lane loop is now used.
+    static bool SelectBillboardLoop(bool wide);
 
     // The batches opened since the last flush, in opening order (tests, debug).
     static int GetOpenBatchCount();
