@@ -43,6 +43,9 @@ static_assert(sizeof(Vertex) == 24 && sizeof(DistortionVertex) == 36);
 // Vertices and indices each kind reserves: billboard, trail start/point/end, beam start, beam, oriented quad, billboard.
 constexpr uint32_t kReservedVertices[8] = {4, 0, 2, 4, 0, 9, 4, 4};
 constexpr uint32_t kReservedIndices[8] = {6, 0, 6, 12, 0, 21, 6, 6};
+// ParticleBatch::kinds: bit k for kinds 0 to 7, the top bit for any other.
+constexpr uint32_t kBillboardKinds = 1u << RedParticleRenderer::kBillboard | 1u << RedParticleRenderer::kBillboardB;
+constexpr uint32_t kOtherKind = 0x80000000u;
 
 bool s_distortion = false;
 ParticleBatch s_batches[RedParticleRenderer::kMaxBatches];
@@ -68,7 +71,10 @@ FlushRenderable& NearRenderable() {
 }
 
 void EmptyBatches() {
-    for (int i = 0; i < s_open; ++i) s_batches[i].particleCount = 0;
+    for (int i = 0; i < s_open; ++i) {
+        s_batches[i].particleCount = 0;
+        s_batches[i].kinds = 0;
+    }
     s_open = 0;
     s_current = -1;
 }
@@ -99,10 +105,11 @@ bool IsBillboard(int32_t kind) { return kind == RedParticleRenderer::kBillboard 
 // written as four 24-byte vertices at `out` (corners right + up, up - right, right - up, -(right + up) times
 // size / 2 about the position, turned by rotation x 2 pi / 512 unless it is 0) and the quad's six indices
 // (L+1, L, L+2), (L+1, L+2, L+3) from vertex `l` on at `index`. Answers the index of the record after the run.
+// Pure: every record from `first` to `count` is a billboard (not looked at again).
 // Two loops with the same float operations in the same order, so the same bytes: four lanes (SSE2) and eight
 // (AVX2, two records a register), picked once by the CPU.
-using BillboardLoop = int (*)(const ParticleRecord* records, int first, int count, Float4 right, Float4 up, uint32_t l,
-                              uint8_t* out, uint16_t* index);
+using BillboardLoop = int (*)(const ParticleRecord* records, int first, int count, bool pure, Float4 right, Float4 up,
+                              uint32_t l, uint8_t* out, uint16_t* index);
 static_assert(ParticleBatch::kMaxParticles * 9 < 65536, "a quad's indices never carry into the next");
 
 // FastSinCos of rotation x 2 pi / 512 for n <= 8 records, four lanes at a time with the same float operations;
@@ -135,8 +142,8 @@ void TurnBlock(const ParticleRecord* records, int n, float* sines, float* cosine
 }
 
 // Four lanes: one record a register, positions kept in registers, each quad's six indices as two stores.
-int BillboardsFourLanes(const ParticleRecord* records, int first, int count, Float4 right0, Float4 up0, uint32_t l,
-                        uint8_t* out, uint16_t* index) {
+int BillboardsFourLanes(const ParticleRecord* records, int first, int count, bool, Float4 right0, Float4 up0,
+                        uint32_t l, uint8_t* out, uint16_t* index) {
     int i = first;
     while (i < count && IsBillboard(records[i].kind)) {
         int n = 1;
@@ -200,88 +207,63 @@ const SinCosEntry* WrappedSinCosTable() {
     return table.e;
 }
 
-// values[k] in the low four lanes, values[k + 1] in the high four.
-__attribute__((target("avx2,no-fma"), always_inline)) inline __m256 PairOf(const float* values, int k) {
-    return _mm256_set_m128(_mm_broadcast_ss(values + k + 1), _mm_broadcast_ss(values + k));
-}
-
-// Eight lanes, in two passes over the run so that no step waits on the one before it: first the run's end,
-// rotations and half sizes, and eight records at a time the table entries and fractions of the turns; then
-// two records a register (one a 128-bit half): the turn from one 16-byte table read a record, corners, and
-// their vertices stored as 32-byte pairs; the indices eight quads a block. No FMA: a fused multiply-add
-// rounds once and would change the bytes.
-__attribute__((target("avx2,no-fma"))) int BillboardsEightLanes(const ParticleRecord* records, int first, int count,
-                                                                 Float4 right0, Float4 up0, uint32_t l, uint8_t* out,
-                                                                 uint16_t* index) {
-    constexpr int kRoom = ParticleBatch::kMaxParticles + 8;
-    alignas(32) float rotations[kRoom], halves[kRoom], fractions[kRoom], turns[kRoom];
-    alignas(32) int32_t entries[kRoom];
-    int n = 0;
-    for (; first + n < count && IsBillboard(records[first + n].kind); ++n) {
-        rotations[n] = records[first + n].rotation;
-        halves[n] = records[first + n].size * 0.5f;
-    }
-    const int end = first + n;
-    _mm256_storeu_ps(rotations + n, _mm256_setzero_ps());
-    _mm256_storeu_ps(halves + n, _mm256_setzero_ps());
-    // FastSinCos of rotation x 2 pi / 512: entry and fraction; records of rotation 0 are drawn unturned. Angles
-    // past a 32-bit index take the scalar reduction: their sines and cosines are kept apart.
+// The eight-lane loop's second pass: records k and k + 4 of each block of eight share a register (k in the
+// low 128 bits); what the first pass found of their turns comes in three registers of the same layout.
+struct BillboardPairs {
+    static constexpr int kMax = (ParticleBatch::kMaxParticles + 7) / 8 * 4;
+    alignas(32) float weights[kMax][8];   // 1 - f, 1 - f, f, f: the table blend of each record's turn
+    alignas(32) float halves[kMax][8];    // size / 2
+    alignas(32) float turned[kMax][8];    // all bits set where the rotation is not 0
+    int32_t entries[ParticleBatch::kMaxParticles + 8];   // table entry of each record's turn
+    uint8_t far[ParticleBatch::kMaxParticles + 8];       // 1: the turn below came from the scalar reduction
     float farSines[ParticleBatch::kMaxParticles], farCosines[ParticleBatch::kMaxParticles];
-    uint8_t far[ParticleBatch::kMaxParticles + 1];
     bool anyFar = false;
-    for (int k = 0; k < n; k += 8) {
-        const __m256 r = _mm256_load_ps(rotations + k);
-        const __m256 turned = _mm256_cmp_ps(r, _mm256_setzero_ps(), _CMP_NEQ_UQ);
-        const __m256 x = _mm256_mul_ps(_mm256_mul_ps(r, _mm256_set1_ps(6.2831853f / 512.0f)),
-                                       _mm256_set1_ps(sincos_detail::kAngleToIndex));
-        const __m256 inRange = _mm256_and_ps(_mm256_cmp_ps(x, _mm256_set1_ps(2147483520.0f), _CMP_LT_OQ),
-                                             _mm256_cmp_ps(x, _mm256_set1_ps(-2147483520.0f), _CMP_GT_OQ));
-        const __m256 fits = _mm256_and_ps(x, inRange);   // converted only where it fits
-        const __m256i whole = _mm256_cvttps_epi32(fits);
-        _mm256_store_ps(fractions + k, _mm256_sub_ps(fits, _mm256_cvtepi32_ps(whole)));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(entries + k),
-                           _mm256_and_si256(whole, _mm256_set1_epi32(SinCosTable::kSize - 1)));
-        _mm256_store_ps(turns + k, turned);
-        if (const int bits = ~_mm256_movemask_ps(inRange) & _mm256_movemask_ps(turned)) {
-            if (!anyFar) std::memset(far, 0, sizeof(far));
-            anyFar = true;
-            for (int j = 0; j < 8 && k + j < n; ++j)
-                if (bits & (1 << j)) {
-                    far[k + j] = 1;
-                    FastSinCos(rotations[k + j] * (6.2831853f / 512.0f), &farSines[k + j], &farCosines[k + j]);
-                }
-        }
-    }
+};
+
+enum class Turns { kNone, kSome, kAll };
+
+// Vertices of records `first` to `first + n` (all billboards) at `out`, 96 bytes each. No FMA: a fused
+// multiply-add rounds once and would change the bytes.
+template <Turns kTurns>
+__attribute__((target("avx2,no-fma"))) void WriteBillboardPairs(const ParticleRecord* records, int n,
+                                                                const BillboardPairs& pairs, Float4 right0, Float4 up0,
+                                                                uint8_t* out) {
     const SinCosEntry* table = WrappedSinCosTable();
     const __m128 right4 = reinterpret_cast<const __m128&>(right0), up4 = reinterpret_cast<const __m128&>(up0);
     const __m256 right = _mm256_set_m128(right4, right4), up = _mm256_set_m128(up4, up4);
     const __m256 xyz = _mm256_castsi256_ps(_mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0));
     const __m256 sign = _mm256_set1_ps(-0.0f);
-    for (int k = 0; k < n; k += 2) {
-        const ParticleRecord& r0 = records[first + k];
-        const ParticleRecord& r1 = k + 1 < n ? records[first + k + 1] : r0;
-        // (sin a, cos a, sin b, cos b) x (1 - f, 1 - f, f, f); sine and cosine are the sums of the halves.
-        const __m256 f = PairOf(fractions, k);
-        const __m256 weighed = _mm256_mul_ps(_mm256_loadu2_m128(&table[entries[k + 1]].sin, &table[entries[k]].sin),
-                                             _mm256_blend_ps(_mm256_sub_ps(_mm256_set1_ps(1.0f), f), f, 0xCC));
-        __m256 turn = _mm256_add_ps(weighed, _mm256_permute_ps(weighed, _MM_SHUFFLE(3, 2, 3, 2)));
-        if (__builtin_expect(anyFar, 0) && (far[k] | far[k + 1]) != 0) {
-            alignas(32) float t[8];
-            _mm256_store_ps(t, turn);
-            for (int j = 0; j < 2; ++j)
-                if (far[k + j] != 0) {
-                    t[4 * j] = farSines[k + j];
-                    t[4 * j + 1] = farCosines[k + j];
-                }
-            turn = _mm256_load_ps(t);
+    const int count = (n + 7) / 8 * 4;
+    for (int i = 0; i < count; ++i) {
+        const int k0 = i / 4 * 8 + i % 4, k1 = k0 + 4;
+        if (k0 >= n) continue;
+        const bool two = k1 < n;
+        const ParticleRecord& r0 = records[k0];
+        const ParticleRecord& r1 = two ? records[k1] : r0;
+        __m256 rr = right, uu = up;
+        if constexpr (kTurns != Turns::kNone) {
+            // (sin a, cos a, sin b, cos b) x (1 - f, 1 - f, f, f); sine and cosine are the sums of the halves.
+            const __m256 weighed = _mm256_mul_ps(
+                _mm256_loadu2_m128(&table[pairs.entries[two ? k1 : k0]].sin, &table[pairs.entries[k0]].sin),
+                _mm256_load_ps(pairs.weights[i]));
+            __m256 turn = _mm256_add_ps(weighed, _mm256_permute_ps(weighed, _MM_SHUFFLE(3, 2, 3, 2)));
+            if (__builtin_expect(pairs.anyFar, 0) && (pairs.far[k0] | pairs.far[k1]) != 0) {
+                alignas(32) float t[8];
+                _mm256_store_ps(t, turn);
+                if (pairs.far[k0] != 0) t[0] = pairs.farSines[k0], t[1] = pairs.farCosines[k0];
+                if (two && pairs.far[k1] != 0) t[4] = pairs.farSines[k1], t[5] = pairs.farCosines[k1];
+                turn = _mm256_load_ps(t);
+            }
+            const __m256 sine = _mm256_permute_ps(turn, 0x00), cosine = _mm256_permute_ps(turn, 0x55);
+            rr = _mm256_add_ps(_mm256_mul_ps(right, cosine), _mm256_mul_ps(up, sine));
+            uu = _mm256_sub_ps(_mm256_mul_ps(up, cosine), _mm256_mul_ps(right, sine));
+            if constexpr (kTurns == Turns::kSome) {
+                const __m256 turned = _mm256_load_ps(pairs.turned[i]);
+                rr = _mm256_blendv_ps(right, rr, turned);
+                uu = _mm256_blendv_ps(up, uu, turned);
+            }
         }
-        const __m256 sine = _mm256_permute_ps(turn, 0x00), cosine = _mm256_permute_ps(turn, 0x55);
-        const __m256 turned = PairOf(turns, k);
-        const __m256 rr =
-            _mm256_blendv_ps(right, _mm256_add_ps(_mm256_mul_ps(right, cosine), _mm256_mul_ps(up, sine)), turned);
-        const __m256 uu =
-            _mm256_blendv_ps(up, _mm256_sub_ps(_mm256_mul_ps(up, cosine), _mm256_mul_ps(right, sine)), turned);
-        const __m256 h = PairOf(halves, k);
+        const __m256 h = _mm256_load_ps(pairs.halves[i]);
         const __m256 positionColour = _mm256_loadu2_m128(&r1.position.x, &r0.position.x);
         const __m256 rectangle = _mm256_loadu2_m128(&r1.leftU, &r0.leftU);
         const __m256 p = _mm256_and_ps(positionColour, xyz);
@@ -298,24 +280,86 @@ __attribute__((target("avx2,no-fma"))) int BillboardsEightLanes(const ParticleRe
         const __m256 chunk2 = _mm256_shuffle_ps(v1, rectangle, _MM_SHUFFLE(2, 0, 3, 2));
         const __m256 chunk4 = _mm256_shuffle_ps(rectangle, v3, _MM_SHUFFLE(1, 0, 3, 1));
         const __m256 chunk5 = _mm256_shuffle_ps(v3, rectangle, _MM_SHUFFLE(3, 0, 3, 2));
-        float* o = reinterpret_cast<float*>(out);
-        if (k + 1 < n) {
-            _mm256_storeu_ps(o, _mm256_permute2f128_ps(v0, chunk1, 0x20));
-            _mm256_storeu_ps(o + 8, _mm256_permute2f128_ps(chunk2, v2, 0x20));
-            _mm256_storeu_ps(o + 16, _mm256_permute2f128_ps(chunk4, chunk5, 0x20));
-            _mm256_storeu_ps(o + 24, _mm256_permute2f128_ps(v0, chunk1, 0x31));
-            _mm256_storeu_ps(o + 32, _mm256_permute2f128_ps(chunk2, v2, 0x31));
-            _mm256_storeu_ps(o + 40, _mm256_permute2f128_ps(chunk4, chunk5, 0x31));
-            out += 192;
-        } else {
-            _mm_storeu_ps(o, _mm256_castps256_ps128(v0));
-            _mm_storeu_ps(o + 4, _mm256_castps256_ps128(chunk1));
-            _mm_storeu_ps(o + 8, _mm256_castps256_ps128(chunk2));
-            _mm_storeu_ps(o + 12, _mm256_castps256_ps128(v2));
-            _mm_storeu_ps(o + 16, _mm256_castps256_ps128(chunk4));
-            _mm_storeu_ps(o + 20, _mm256_castps256_ps128(chunk5));
+        float* o = reinterpret_cast<float*>(out + k0 * 96);
+        _mm256_storeu_ps(o, _mm256_permute2f128_ps(v0, chunk1, 0x20));
+        _mm256_storeu_ps(o + 8, _mm256_permute2f128_ps(chunk2, v2, 0x20));
+        _mm256_storeu_ps(o + 16, _mm256_permute2f128_ps(chunk4, chunk5, 0x20));
+        if (two) {
+            float* o1 = reinterpret_cast<float*>(out + k1 * 96);
+            _mm256_storeu_ps(o1, _mm256_permute2f128_ps(v0, chunk1, 0x31));
+            _mm256_storeu_ps(o1 + 8, _mm256_permute2f128_ps(chunk2, v2, 0x31));
+            _mm256_storeu_ps(o1 + 16, _mm256_permute2f128_ps(chunk4, chunk5, 0x31));
         }
     }
+}
+
+// Eight lanes, in two passes over the run so that no step waits on the one before it: first the run's end,
+// and eight records at a time their half sizes and their turns' table entries and blends (FastSinCos of
+// rotation x 2 pi / 512: the same float operations); then the vertices, two records a register; then the
+// indices, eight quads a block. Records of rotation 0 are drawn unturned; a run without any skips the turns.
+__attribute__((target("avx2,no-fma"))) int BillboardsEightLanes(const ParticleRecord* records, int first, int count,
+                                                                 bool pure, Float4 right, Float4 up, uint32_t l,
+                                                                 uint8_t* out, uint16_t* index) {
+    int n = count - first;
+    if (!pure) {
+        n = 0;
+        while (first + n < count && IsBillboard(records[first + n].kind)) ++n;
+    }
+    const ParticleRecord* run = records + first;
+    BillboardPairs pairs;
+    int turnedBits = 0, unturnedBits = 0;
+    for (int k = 0; k < n; k += 8) {
+        // Size and rotation of records k to k + 7 (past the run: its last), 16 bytes a record, transposed.
+        const auto at = [run, k, n](int j) { return &run[k + j < n ? k + j : n - 1].size; };
+        const __m256 q0 = _mm256_loadu2_m128(at(4), at(0)), q1 = _mm256_loadu2_m128(at(5), at(1));
+        const __m256 q2 = _mm256_loadu2_m128(at(6), at(2)), q3 = _mm256_loadu2_m128(at(7), at(3));
+        const __m256 t0 = _mm256_unpacklo_ps(q0, q1), t1 = _mm256_unpacklo_ps(q2, q3);
+        const __m256 r = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+        const __m256 h = _mm256_mul_ps(_mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_set1_ps(0.5f));
+        const __m256 turned = _mm256_cmp_ps(r, _mm256_setzero_ps(), _CMP_NEQ_UQ);
+        const int live = k + 8 <= n ? 0xFF : (1 << (n - k)) - 1;
+        turnedBits |= _mm256_movemask_ps(turned) & live;
+        unturnedBits |= ~_mm256_movemask_ps(turned) & live;
+        const __m256 x = _mm256_mul_ps(_mm256_mul_ps(r, _mm256_set1_ps(6.2831853f / 512.0f)),
+                                       _mm256_set1_ps(sincos_detail::kAngleToIndex));
+        const __m256 inRange = _mm256_and_ps(_mm256_cmp_ps(x, _mm256_set1_ps(2147483520.0f), _CMP_LT_OQ),
+                                             _mm256_cmp_ps(x, _mm256_set1_ps(-2147483520.0f), _CMP_GT_OQ));
+        const __m256 fits = _mm256_and_ps(x, inRange);   // converted only where it fits
+        const __m256i whole = _mm256_cvttps_epi32(fits);
+        const __m256 f = _mm256_sub_ps(fits, _mm256_cvtepi32_ps(whole));
+        const __m256 rest = _mm256_sub_ps(_mm256_set1_ps(1.0f), f);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs.entries + k),
+                            _mm256_and_si256(whole, _mm256_set1_epi32(SinCosTable::kSize - 1)));
+        // Records j and j + 4: (1 - f, 1 - f, f, f), h and the turned mask, each in its 128-bit half.
+        const __m256 low = _mm256_unpacklo_ps(rest, f), high = _mm256_unpackhi_ps(rest, f);
+        const int p = k / 2;
+        _mm256_store_ps(pairs.weights[p], _mm256_permute_ps(low, _MM_SHUFFLE(1, 1, 0, 0)));
+        _mm256_store_ps(pairs.weights[p + 1], _mm256_permute_ps(low, _MM_SHUFFLE(3, 3, 2, 2)));
+        _mm256_store_ps(pairs.weights[p + 2], _mm256_permute_ps(high, _MM_SHUFFLE(1, 1, 0, 0)));
+        _mm256_store_ps(pairs.weights[p + 3], _mm256_permute_ps(high, _MM_SHUFFLE(3, 3, 2, 2)));
+        _mm256_store_ps(pairs.halves[p], _mm256_permute_ps(h, 0x00));
+        _mm256_store_ps(pairs.halves[p + 1], _mm256_permute_ps(h, 0x55));
+        _mm256_store_ps(pairs.halves[p + 2], _mm256_permute_ps(h, 0xAA));
+        _mm256_store_ps(pairs.halves[p + 3], _mm256_permute_ps(h, 0xFF));
+        _mm256_store_ps(pairs.turned[p], _mm256_permute_ps(turned, 0x00));
+        _mm256_store_ps(pairs.turned[p + 1], _mm256_permute_ps(turned, 0x55));
+        _mm256_store_ps(pairs.turned[p + 2], _mm256_permute_ps(turned, 0xAA));
+        _mm256_store_ps(pairs.turned[p + 3], _mm256_permute_ps(turned, 0xFF));
+        // Angles past a 32-bit index take the scalar reduction.
+        if (const int bits = ~_mm256_movemask_ps(inRange) & _mm256_movemask_ps(turned) & live) {
+            if (!pairs.anyFar) std::memset(pairs.far, 0, sizeof(pairs.far));
+            pairs.anyFar = true;
+            for (int j = 0; j < 8; ++j)
+                if (bits & (1 << j)) {
+                    pairs.far[k + j] = 1;
+                    FastSinCos(run[k + j].rotation * (6.2831853f / 512.0f), &pairs.farSines[k + j],
+                               &pairs.farCosines[k + j]);
+                }
+        }
+    }
+    if (turnedBits == 0) WriteBillboardPairs<Turns::kNone>(run, n, pairs, right, up, out);
+    else if (unturnedBits == 0) WriteBillboardPairs<Turns::kAll>(run, n, pairs, right, up, out);
+    else WriteBillboardPairs<Turns::kSome>(run, n, pairs, right, up, out);
     // The run's indices: eight quads (48 indices) a block of three 32-byte stores, the rest two stores a quad.
     const __m256i p0 = _mm256_setr_epi16(1, 0, 2, 1, 2, 3, 5, 4, 6, 5, 6, 7, 9, 8, 10, 9);
     const __m256i p1 = _mm256_setr_epi16(10, 11, 13, 12, 14, 13, 14, 15, 17, 16, 18, 17, 18, 19, 21, 20);
@@ -333,7 +377,7 @@ __attribute__((target("avx2,no-fma"))) int BillboardsEightLanes(const ParticleRe
         std::memcpy(index, &head, 8);
         std::memcpy(index + 4, &tail, 4);
     }
-    return end;
+    return first + n;
 }
 
 BillboardLoop PickBillboardLoop(bool wide) {
@@ -421,7 +465,8 @@ private:
     // the record after them.
     int BillboardRun(int first, int count) {
         uint8_t* out = reinterpret_cast<uint8_t*>(vertices_ + next_);
-        const int end = s_billboards(b_.particles, first, count, right_, up_, next_, out, indices_ + indexCount_);
+        const bool pure = (b_.kinds & ~kBillboardKinds) == 0;
+        const int end = s_billboards(b_.particles, first, count, pure, right_, up_, next_, out, indices_ + indexCount_);
         next_ += static_cast<uint32_t>(end - first) * 4;
         indexCount_ += static_cast<uint32_t>(end - first) * 6;
         return end;
@@ -660,6 +705,7 @@ ParticleBatch* RedParticleRenderer::BeginBatch(uint32_t textureHash, int32_t mod
     b.mode = mode;
     b.flags = submissionFlags;
     b.particleCount = 0;
+    b.kinds = 0;
     b.vertexCount = b.indexCount = 0;
     return &b;
 }
@@ -689,6 +735,7 @@ bool RedParticleRenderer::AddParticle(int32_t kind, const Vector3& position, uin
     r.bottomV = static_cast<float>(rectangle >> 24) / 256.0f;
     r.vectorA = vectorA;
     r.vectorB = vectorB;
+    b.kinds |= kind >= 0 && kind < 8 ? 1u << kind : kOtherKind;
     if (kind >= 0 && kind < 8) {
         b.vertexCount += kReservedVertices[kind];
         b.indexCount += kReservedIndices[kind];

@@ -37,6 +37,7 @@ struct ParticleBatch {
     static constexpr int kMaxParticles = 200;
     ParticleRecord particles[kMaxParticles];
     int32_t particleCount = 0;
+    uint32_t kinds = 0;   // bit k: a record of kind k (0 to 7) is in; bit 31: one of another kind
     uint32_t texture = 0;
     int32_t mode = 0;
     uint32_t flags = 0;
