@@ -222,74 +222,91 @@ struct BillboardPairs {
 
 enum class Turns { kNone, kSome, kAll };
 
-// Vertices of records `first` to `first + n` (all billboards) at `out`, 96 bytes each. No FMA: a fused
-// multiply-add rounds once and would change the bytes.
+// The camera's right and up in both halves, and the masks the pairs use.
+struct PairFrame {
+    __m256 right, up, xyz, sign;
+};
+
+// One pair: records k0 (low half) and k1 = k0 + 4 (high half) of a block, pair slot i; with no second record
+// (o1 null) the high half repeats the first and is not stored.
+template <Turns kTurns>
+__attribute__((target("avx2,no-fma"), always_inline)) inline void WritePair(
+    const PairFrame& frame, const SinCosEntry* table, const BillboardPairs& pairs, int i, int k0, int k1,
+    const ParticleRecord& r0, const ParticleRecord& r1, float* o0, float* o1) {
+    __m256 rr = frame.right, uu = frame.up;
+    if constexpr (kTurns != Turns::kNone) {
+        // (sin a, cos a, sin b, cos b) x (1 - f, 1 - f, f, f); sine and cosine are the sums of the halves.
+        const __m256 weighed =
+            _mm256_mul_ps(_mm256_loadu2_m128(&table[pairs.entries[k1]].sin, &table[pairs.entries[k0]].sin),
+                          _mm256_load_ps(pairs.weights[i]));
+        __m256 turn = _mm256_add_ps(weighed, _mm256_permute_ps(weighed, _MM_SHUFFLE(3, 2, 3, 2)));
+        if (__builtin_expect(pairs.anyFar, 0) && (pairs.far[k0] | pairs.far[k1]) != 0) {
+            alignas(32) float t[8];
+            _mm256_store_ps(t, turn);
+            if (pairs.far[k0] != 0) t[0] = pairs.farSines[k0], t[1] = pairs.farCosines[k0];
+            if (pairs.far[k1] != 0) t[4] = pairs.farSines[k1], t[5] = pairs.farCosines[k1];
+            turn = _mm256_load_ps(t);
+        }
+        const __m256 sine = _mm256_permute_ps(turn, 0x00), cosine = _mm256_permute_ps(turn, 0x55);
+        rr = _mm256_add_ps(_mm256_mul_ps(frame.right, cosine), _mm256_mul_ps(frame.up, sine));
+        uu = _mm256_sub_ps(_mm256_mul_ps(frame.up, cosine), _mm256_mul_ps(frame.right, sine));
+        if constexpr (kTurns == Turns::kSome) {
+            const __m256 turned = _mm256_load_ps(pairs.turned[i]);
+            rr = _mm256_blendv_ps(frame.right, rr, turned);
+            uu = _mm256_blendv_ps(frame.up, uu, turned);
+        }
+    }
+    const __m256 h = _mm256_load_ps(pairs.halves[i]);
+    const __m256 positionColour = _mm256_loadu2_m128(&r1.position.x, &r0.position.x);
+    const __m256 rectangle = _mm256_loadu2_m128(&r1.leftU, &r0.leftU);
+    const __m256 p = _mm256_and_ps(positionColour, frame.xyz);
+    const __m256 a = _mm256_add_ps(rr, uu), b = _mm256_sub_ps(uu, rr), c = _mm256_sub_ps(rr, uu);
+    const __m256 minusA = _mm256_xor_ps(a, frame.sign);
+    // x y z from the corner, w the colour bits.
+    const __m256 v0 = _mm256_blend_ps(_mm256_add_ps(p, _mm256_mul_ps(a, h)), positionColour, 0x88);
+    const __m256 v1 = _mm256_blend_ps(_mm256_add_ps(p, _mm256_mul_ps(b, h)), positionColour, 0x88);
+    const __m256 v2 = _mm256_blend_ps(_mm256_add_ps(p, _mm256_mul_ps(c, h)), positionColour, 0x88);
+    const __m256 v3 = _mm256_blend_ps(_mm256_add_ps(p, _mm256_mul_ps(minusA, h)), positionColour, 0x88);
+    // Each record's 96 bytes as six 16-byte chunks: v0, (right u, top v, x1, y1), (z1, c1, left u, top v),
+    // v2, (right u, bottom v, x3, y3), (z3, c3, left u, bottom v).
+    const __m256 chunk1 = _mm256_shuffle_ps(rectangle, v1, _MM_SHUFFLE(1, 0, 2, 1));
+    const __m256 chunk2 = _mm256_shuffle_ps(v1, rectangle, _MM_SHUFFLE(2, 0, 3, 2));
+    const __m256 chunk4 = _mm256_shuffle_ps(rectangle, v3, _MM_SHUFFLE(1, 0, 3, 1));
+    const __m256 chunk5 = _mm256_shuffle_ps(v3, rectangle, _MM_SHUFFLE(3, 0, 3, 2));
+    _mm256_storeu_ps(o0, _mm256_permute2f128_ps(v0, chunk1, 0x20));
+    _mm256_storeu_ps(o0 + 8, _mm256_permute2f128_ps(chunk2, v2, 0x20));
+    _mm256_storeu_ps(o0 + 16, _mm256_permute2f128_ps(chunk4, chunk5, 0x20));
+    if (o1 != nullptr) {
+        _mm256_storeu_ps(o1, _mm256_permute2f128_ps(v0, chunk1, 0x31));
+        _mm256_storeu_ps(o1 + 8, _mm256_permute2f128_ps(chunk2, v2, 0x31));
+        _mm256_storeu_ps(o1 + 16, _mm256_permute2f128_ps(chunk4, chunk5, 0x31));
+    }
+}
+
+// Vertices of records 0 to n (all billboards) at `out`, 96 bytes each: whole blocks of eight, then the rest.
+// No FMA: a fused multiply-add rounds once and would change the bytes.
 template <Turns kTurns>
 __attribute__((target("avx2,no-fma"))) void WriteBillboardPairs(const ParticleRecord* records, int n,
-                                                                const BillboardPairs& pairs, Float4 right0, Float4 up0,
+                                                                const BillboardPairs& pairs, Float4 right, Float4 up,
                                                                 uint8_t* out) {
     const SinCosEntry* table = WrappedSinCosTable();
-    const __m128 right4 = reinterpret_cast<const __m128&>(right0), up4 = reinterpret_cast<const __m128&>(up0);
-    const __m256 right = _mm256_set_m128(right4, right4), up = _mm256_set_m128(up4, up4);
-    const __m256 xyz = _mm256_castsi256_ps(_mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0));
-    const __m256 sign = _mm256_set1_ps(-0.0f);
-    const int count = (n + 7) / 8 * 4;
-    for (int i = 0; i < count; ++i) {
-        const int k0 = i / 4 * 8 + i % 4, k1 = k0 + 4;
-        if (k0 >= n) continue;
+    const __m128 right4 = reinterpret_cast<const __m128&>(right), up4 = reinterpret_cast<const __m128&>(up);
+    const PairFrame frame{_mm256_set_m128(right4, right4), _mm256_set_m128(up4, up4),
+                          _mm256_castsi256_ps(_mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0)),
+                          _mm256_set1_ps(-0.0f)};
+    float* o = reinterpret_cast<float*>(out);
+    const int whole = n / 8 * 8;
+    for (int k = 0; k < whole; k += 8, o += 8 * 24) {
+        for (int j = 0; j < 4; ++j) {
+            WritePair<kTurns>(frame, table, pairs, k / 2 + j, k + j, k + j + 4, records[k + j], records[k + j + 4],
+                              o + j * 24, o + (j + 4) * 24);
+        }
+    }
+    for (int j = 0; whole + j < n && j < 4; ++j) {
+        const int k0 = whole + j, k1 = k0 + 4;
         const bool two = k1 < n;
-        const ParticleRecord& r0 = records[k0];
-        const ParticleRecord& r1 = two ? records[k1] : r0;
-        __m256 rr = right, uu = up;
-        if constexpr (kTurns != Turns::kNone) {
-            // (sin a, cos a, sin b, cos b) x (1 - f, 1 - f, f, f); sine and cosine are the sums of the halves.
-            const __m256 weighed = _mm256_mul_ps(
-                _mm256_loadu2_m128(&table[pairs.entries[two ? k1 : k0]].sin, &table[pairs.entries[k0]].sin),
-                _mm256_load_ps(pairs.weights[i]));
-            __m256 turn = _mm256_add_ps(weighed, _mm256_permute_ps(weighed, _MM_SHUFFLE(3, 2, 3, 2)));
-            if (__builtin_expect(pairs.anyFar, 0) && (pairs.far[k0] | pairs.far[k1]) != 0) {
-                alignas(32) float t[8];
-                _mm256_store_ps(t, turn);
-                if (pairs.far[k0] != 0) t[0] = pairs.farSines[k0], t[1] = pairs.farCosines[k0];
-                if (two && pairs.far[k1] != 0) t[4] = pairs.farSines[k1], t[5] = pairs.farCosines[k1];
-                turn = _mm256_load_ps(t);
-            }
-            const __m256 sine = _mm256_permute_ps(turn, 0x00), cosine = _mm256_permute_ps(turn, 0x55);
-            rr = _mm256_add_ps(_mm256_mul_ps(right, cosine), _mm256_mul_ps(up, sine));
-            uu = _mm256_sub_ps(_mm256_mul_ps(up, cosine), _mm256_mul_ps(right, sine));
-            if constexpr (kTurns == Turns::kSome) {
-                const __m256 turned = _mm256_load_ps(pairs.turned[i]);
-                rr = _mm256_blendv_ps(right, rr, turned);
-                uu = _mm256_blendv_ps(up, uu, turned);
-            }
-        }
-        const __m256 h = _mm256_load_ps(pairs.halves[i]);
-        const __m256 positionColour = _mm256_loadu2_m128(&r1.position.x, &r0.position.x);
-        const __m256 rectangle = _mm256_loadu2_m128(&r1.leftU, &r0.leftU);
-        const __m256 p = _mm256_and_ps(positionColour, xyz);
-        const __m256 a = _mm256_add_ps(rr, uu), b = _mm256_sub_ps(uu, rr), c = _mm256_sub_ps(rr, uu);
-        const __m256 minusA = _mm256_xor_ps(a, sign);
-        // x y z from the corner, w the colour bits.
-        const __m256 v0 = _mm256_blend_ps(_mm256_add_ps(p, _mm256_mul_ps(a, h)), positionColour, 0x88);
-        const __m256 v1 = _mm256_blend_ps(_mm256_add_ps(p, _mm256_mul_ps(b, h)), positionColour, 0x88);
-        const __m256 v2 = _mm256_blend_ps(_mm256_add_ps(p, _mm256_mul_ps(c, h)), positionColour, 0x88);
-        const __m256 v3 = _mm256_blend_ps(_mm256_add_ps(p, _mm256_mul_ps(minusA, h)), positionColour, 0x88);
-        // Each record's 96 bytes as six 16-byte chunks: v0, (right u, top v, x1, y1), (z1, c1, left u, top v),
-        // v2, (right u, bottom v, x3, y3), (z3, c3, left u, bottom v).
-        const __m256 chunk1 = _mm256_shuffle_ps(rectangle, v1, _MM_SHUFFLE(1, 0, 2, 1));
-        const __m256 chunk2 = _mm256_shuffle_ps(v1, rectangle, _MM_SHUFFLE(2, 0, 3, 2));
-        const __m256 chunk4 = _mm256_shuffle_ps(rectangle, v3, _MM_SHUFFLE(1, 0, 3, 1));
-        const __m256 chunk5 = _mm256_shuffle_ps(v3, rectangle, _MM_SHUFFLE(3, 0, 3, 2));
-        float* o = reinterpret_cast<float*>(out + k0 * 96);
-        _mm256_storeu_ps(o, _mm256_permute2f128_ps(v0, chunk1, 0x20));
-        _mm256_storeu_ps(o + 8, _mm256_permute2f128_ps(chunk2, v2, 0x20));
-        _mm256_storeu_ps(o + 16, _mm256_permute2f128_ps(chunk4, chunk5, 0x20));
-        if (two) {
-            float* o1 = reinterpret_cast<float*>(out + k1 * 96);
-            _mm256_storeu_ps(o1, _mm256_permute2f128_ps(v0, chunk1, 0x31));
-            _mm256_storeu_ps(o1 + 8, _mm256_permute2f128_ps(chunk2, v2, 0x31));
-            _mm256_storeu_ps(o1 + 16, _mm256_permute2f128_ps(chunk4, chunk5, 0x31));
-        }
+        WritePair<kTurns>(frame, table, pairs, whole / 2 + j, k0, two ? k1 : k0, records[k0], records[two ? k1 : k0],
+                          o + j * 24, two ? o + (j + 4) * 24 : nullptr);
     }
 }
 
