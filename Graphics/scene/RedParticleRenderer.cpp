@@ -224,7 +224,7 @@ enum class Turns { kNone, kSome, kAll };
 
 // The camera's right and up in both halves, and the masks the pairs use.
 struct PairFrame {
-    __m256 right, up, xyz, sign;
+    __m256 right, up, xyz;
 };
 
 // One pair: records k0 (low half) and k1 = k0 + 4 (high half) of a block, pair slot i; with no second record
@@ -261,12 +261,12 @@ __attribute__((target("avx2,no-fma"), always_inline)) inline void WritePair(
     const __m256 rectangle = _mm256_loadu2_m128(&r1.leftU, &r0.leftU);
     const __m256 p = _mm256_and_ps(positionColour, frame.xyz);
     const __m256 a = _mm256_add_ps(rr, uu), b = _mm256_sub_ps(uu, rr), c = _mm256_sub_ps(rr, uu);
-    const __m256 minusA = _mm256_xor_ps(a, frame.sign);
-    // x y z from the corner, w the colour bits.
+    // x y z from the corner, w the colour bits. The last corner p + -(a) h is p - a h, as the four-lane
+    // loop's compiled code has it (the same value; a NaN keeps its sign).
     const __m256 v0 = _mm256_blend_ps(_mm256_add_ps(p, _mm256_mul_ps(a, h)), positionColour, 0x88);
     const __m256 v1 = _mm256_blend_ps(_mm256_add_ps(p, _mm256_mul_ps(b, h)), positionColour, 0x88);
     const __m256 v2 = _mm256_blend_ps(_mm256_add_ps(p, _mm256_mul_ps(c, h)), positionColour, 0x88);
-    const __m256 v3 = _mm256_blend_ps(_mm256_add_ps(p, _mm256_mul_ps(minusA, h)), positionColour, 0x88);
+    const __m256 v3 = _mm256_blend_ps(_mm256_sub_ps(p, _mm256_mul_ps(a, h)), positionColour, 0x88);
     // Each record's 96 bytes as six 16-byte chunks: v0, (right u, top v, x1, y1), (z1, c1, left u, top v),
     // v2, (right u, bottom v, x3, y3), (z3, c3, left u, bottom v).
     const __m256 chunk1 = _mm256_shuffle_ps(rectangle, v1, _MM_SHUFFLE(1, 0, 2, 1));
@@ -292,8 +292,7 @@ __attribute__((target("avx2,no-fma"))) void WriteBillboardPairs(const ParticleRe
     const SinCosEntry* table = WrappedSinCosTable();
     const __m128 right4 = reinterpret_cast<const __m128&>(right), up4 = reinterpret_cast<const __m128&>(up);
     const PairFrame frame{_mm256_set_m128(right4, right4), _mm256_set_m128(up4, up4),
-                          _mm256_castsi256_ps(_mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0)),
-                          _mm256_set1_ps(-0.0f)};
+                          _mm256_castsi256_ps(_mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0))};
     float* o = reinterpret_cast<float*>(out);
     const int whole = n / 8 * 8;
     for (int k = 0; k < whole; k += 8, o += 8 * 24) {
