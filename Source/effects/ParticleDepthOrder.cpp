@@ -3,29 +3,28 @@
 #include <algorithm>
 #include <bit>
 
-// One counting pass on the highest eight bits in which the depths differ
-// (a queue's depths share their leading bits), then each bucket in order:
-// insertion for a few entries, a sort of (depth, index) keys for more (so a
-// crowded bucket never costs quadratic time). Ascending, then read backwards.
+// One counting pass over 256 equal parts of the keys' range (the smallest
+// key to the largest), then each bucket in order: insertion for a few
+// entries, a sort of (depth, index) keys for more (so a crowded bucket never
+// costs quadratic time). Ascending, then read backwards.
 void SortFarToNear(const uint32_t* depthBits, int count, uint16_t* order) {
     count = std::clamp(count, 0, kMaxFarToNear);
-    uint32_t all = 0, common = ~0u;
+    uint32_t low = ~0u, high = 0;
     for (int i = 0; i < count; ++i) {
-        all |= depthBits[i];
-        common &= depthBits[i];
+        low = std::min(low, depthBits[i]);
+        high = std::max(high, depthBits[i]);
     }
-    const uint32_t differs = all ^ common;
-    const int top = differs != 0 ? 31 - std::countl_zero(differs) : 0;
-    const int shift = top > 7 ? top - 7 : 0;
+    const uint32_t range = count > 0 ? high - low : 0;
+    const int shift = range > 0xFFu ? 24 - std::countl_zero(range) : 0;   // range >> shift < 256
     uint32_t ends[256] = {}, next[256];
-    for (int i = 0; i < count; ++i) ++ends[(depthBits[i] >> shift) & 0xFFu];
+    for (int i = 0; i < count; ++i) ++ends[(depthBits[i] - low) >> shift];
     for (uint32_t b = 0, sum = 0; b < 256; ++b) {
         next[b] = sum;
         sum += ends[b];
         ends[b] = sum;
     }
     uint16_t sorted[kMaxFarToNear];
-    for (int i = 0; i < count; ++i) sorted[next[(depthBits[i] >> shift) & 0xFFu]++] = static_cast<uint16_t>(i);
+    for (int i = 0; i < count; ++i) sorted[next[(depthBits[i] - low) >> shift]++] = static_cast<uint16_t>(i);
     for (uint32_t b = 0, begin = 0; begin < static_cast<uint32_t>(count); begin = ends[b++]) {
         const uint32_t end = ends[b];
         if (end - begin <= 1) continue;
