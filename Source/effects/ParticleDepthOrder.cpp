@@ -18,16 +18,21 @@ void SortFarToNear(const uint32_t* depthBits, int count, uint16_t* order) {
     const int shift = range > 0xFFu ? 24 - std::countl_zero(range) : 0;   // range >> shift < 256
     uint32_t ends[256] = {}, next[256];
     for (int i = 0; i < count; ++i) ++ends[(depthBits[i] - low) >> shift];
+    // Bucket starts, and the buckets of two or more entries (the only ones left to sort).
+    uint8_t crowded[256];
+    int crowdedCount = 0;
     for (uint32_t b = 0, sum = 0; b < 256; ++b) {
         next[b] = sum;
+        crowded[crowdedCount] = static_cast<uint8_t>(b);
+        crowdedCount += ends[b] > 1 ? 1 : 0;
         sum += ends[b];
         ends[b] = sum;
     }
     uint16_t sorted[kMaxFarToNear];
     for (int i = 0; i < count; ++i) sorted[next[(depthBits[i] - low) >> shift]++] = static_cast<uint16_t>(i);
-    for (uint32_t b = 0, begin = 0; begin < static_cast<uint32_t>(count); begin = ends[b++]) {
-        const uint32_t end = ends[b];
-        if (end - begin <= 1) continue;
+    for (int c = 0; c < crowdedCount; ++c) {
+        const uint32_t b = crowded[c];
+        const uint32_t begin = b > 0 ? ends[b - 1] : 0, end = ends[b];
         if (end - begin <= 16) {   // stable: equal depths keep their queue order
             for (uint32_t i = begin + 1; i < end; ++i) {
                 const uint16_t item = sorted[i];
