@@ -7,7 +7,9 @@
 // planning) and every soldier's UpdateAI; the rest of the frame (movement,
 // collision, weapons, bullets, the soldiers' aim and aimer snaps) runs
 // untimed. Health is topped up untimed after each frame, so the battle keeps
-// its size. Prints, from Google Benchmark's own times, 64 bots' frame
+// its size; both random generators are seeded per world, so every run plays
+// the same battle after a 15 s warm-up (the counters show its fights and
+// shots: the same figures mean the same results). Prints, from Google Benchmark's own times, 64 bots' frame
 // against the 33.3 ms frame (aim 0.06: under 2 ms on one core) and the cost
 // per bot at 600 bots against 64 (aim at most 2).
 //
@@ -73,6 +75,7 @@ constexpr float kPostZ = 170.0f;
 constexpr int kObstacles = 64;
 
 int s_frames = 300;
+bool s_failed = false;   // a run's world was not the battle: the program fails
 int s_warmup = 450;
 
 uint32_t s_seed = 12345;
@@ -298,6 +301,7 @@ void BM_AIFrame(benchmark::State& state) {
     const int bots = static_cast<int>(state.range(0));
     World world(bots);
     if (static_cast<int>(world.soldiers.size()) != bots) {
+        s_failed = true;
         state.SkipWithError("not every bot was made");
         return;
     }
@@ -320,8 +324,10 @@ void BM_AIFrame(benchmark::State& state) {
     const double frames = static_cast<double>(state.iterations());
     state.counters["fighting"] = frames > 0 ? fighting / frames : 0.0;
     state.counters["shots/frame"] = frames > 0 ? (world.Shots() - shotsBefore) / frames : 0.0;
-    if (world.Alive() != bots) state.SkipWithError("a bot died: the battle changed size");
-    if (s_warmup >= 60 && fighting == 0) state.SkipWithError("no bot fought");
+    if (world.Alive() != bots || (s_warmup >= 60 && fighting == 0)) {
+        s_failed = true;
+        state.SkipWithError(world.Alive() != bots ? "a bot died: the battle changed size" : "no bot fought");
+    }
 }
 
 std::string Name(int bots) { return "BM_AIFrame/" + std::to_string(bots) + "/iterations:" + std::to_string(s_frames); }
@@ -361,5 +367,5 @@ int main(int argc, char** argv) {
     } else {
         std::printf("cost per bot at 600 against 64: not run\n");
     }
-    return 0;
+    return s_failed ? 1 : 0;
 }
