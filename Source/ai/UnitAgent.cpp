@@ -44,7 +44,8 @@ GameObject* ObjectOf(Character* c) {
 // A flyer inside a danger region, its planning radius (at least 15 m) as the margin.
 bool IsFlyerInDanger(GameObject* self) {
     if (self == nullptr || GetEntityKindIndex(self) != kKindFlyer) return false;
-    return FlyRegionManager::IsInDanger(self->GetMatrix().Row(3), std::fmax(GetPlanningRadius(self), kMinDangerMargin));
+    const float margin = std::fmax(GetPlanningRadius(self), kMinDangerMargin);
+    return FlyRegionManager::IsInDanger(self->GetMatrix().Row(3), margin);
 }
 
 // One of the unit's weapons reaches the point: within its largest engage reach of the unit's object and, for an
@@ -61,7 +62,8 @@ bool CanAnyWeaponReach(GameObject* object, Controllable* unit, const Vector3& po
 // A unit in a fixed seat (its object has no maximum speed), turrets not to be kept, that no weapon of which
 // reaches the point.
 bool ShouldLeaveSeatFor(GameObject* self, Controllable* unit, const Vector3& point) {
-    return !(self->GetMaxSpeed() > 0.0f) && !GetAIMissionSettings().stayInTurrets && !CanAnyWeaponReach(self, unit, point);
+    return !(self->GetMaxSpeed() > 0.0f) && !GetAIMissionSettings().stayInTurrets &&
+           !CanAnyWeaponReach(self, unit, point);
 }
 
 }  // namespace
