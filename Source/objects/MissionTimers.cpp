@@ -1,5 +1,6 @@
 #include "Source/objects/MissionTimers.h"
 
+#include <functional>
 #include <new>
 
 #include "Source/hud/HudGameEventServices.h"
@@ -9,6 +10,7 @@
 #include "Source/objects/GameObject.h"
 #include "Source/objects/Timer.h"
 #include "base/IdTable.h"
+#include "base/MemHeap.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
 
@@ -31,6 +33,35 @@ struct MissionClock {
 MissionClock s_hostClock;
 MissionClock s_clientClock;
 MissionClock* s_clock = &s_hostClock;
+
+bool InSpan(const void* p, const void* begin, const void* end) {
+    return std::less_equal<const void*>()(begin, p) && std::less<const void*>()(p, end);
+}
+
+// Timers in the discarded heaps went with them: their entries and the clocks
+// and the HUD that show them forget them, not destroyed (that would write into the
+// discarded span).
+void DropTimersIn(const void* begin, const void* end) {
+    IdTableClear(s_index, kTableEntries);
+    s_count = 0;
+    for (uint32_t i = 0; i < kTableEntries; ++i) {
+        if (s_timers[i] == nullptr) continue;
+        if (InSpan(s_timers[i], begin, end)) {
+            s_timers[i] = nullptr;
+            continue;
+        }
+        IdTableInsert(s_index, 2 * kTableEntries, s_timers[i]->GetNameHash(), i + 1);
+        ++s_count;
+    }
+    for (MissionClock* clock : {&s_hostClock, &s_clientClock})
+        if (clock->timer != nullptr && InSpan(clock->timer, begin, end)) *clock = MissionClock();
+    if (Timer* shown = GetHudTimer(); shown != nullptr && InSpan(shown, begin, end)) SetHudTimer(nullptr);
+}
+
+void HookLevelDiscard() {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropTimersIn);
+    (void)s_hooked;
+}
 
 int32_t SlotOf(const void* timer) {
     if (timer == nullptr) return -1;
@@ -57,6 +88,7 @@ uint32_t GetTimerCount() { return s_count; }
 bool RegisterTimer(Timer* timer) {
     if (timer == nullptr || timer->GetNameHash() == 0 || FindTimerByHash(timer->GetNameHash()) != nullptr) return false;
     if (s_count >= kMaxTimers) return false;
+    HookLevelDiscard();
     for (uint32_t i = 0; i < kTableEntries; ++i) {
         if (s_timers[i] != nullptr) continue;
         if (!IdTableInsert(s_index, 2 * kTableEntries, timer->GetNameHash(), i + 1)) return false;

@@ -37,6 +37,7 @@
 #include "Source/script/ScriptArgs.h"
 #include "Source/script/ScriptRegistration.h"
 #include "base/Localize.h"
+#include "base/ThreadScheduler.h"
 #include "base/StringPool.h"
 #include "tests/Source/objects/MissionRulesFixture.h"
 
@@ -92,6 +93,24 @@ protected:
         return o;
     }
 };
+
+TEST_F(MissionRuntimeTest, TheLevelsTimersAndItsClockGoWithItsHeaps) {
+    ASSERT_EQ(Run("a = CreateTimer('clock') CreateTimer('other') StartTimer(a) SetVictoryTimer(a, 1) ShowTimer(a)"), "");
+    ASSERT_EQ(GetTimerCount(), 2u);
+    ASSERT_NE(GetMissionClockTimer(), nullptr);
+    Run("a = nil collectgarbage()");
+    ClearAllThreadSchedules();   // as the level's unload does
+    SetupLevelHeaps(false);      // and the next level's load
+    EXPECT_EQ(GetTimerCount(), 0u);
+    EXPECT_EQ(FindTimer("clock"), nullptr);
+    EXPECT_EQ(GetMissionClockTimer(), nullptr);
+    EXPECT_EQ(GetHudTimer(), nullptr);
+    Timer* again = CreateTimer("clock");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(FindTimer("clock"), again);
+    ClearTimerTable();   // as the mission's end does; nothing of the old level is touched
+    EXPECT_EQ(GetTimerCount(), 0u);
+}
 
 TEST_F(MissionRuntimeTest, TimersAreFoundCreatedOnceAndStartAgainAfterDestroy) {
     ASSERT_EQ(Run("a = CreateTimer('clock') b = CreateTimer('clock') SetTimerValue(a, 30) SetTimerRate('clock', 2) "
