@@ -55,6 +55,9 @@
 #include "base/NameHash.h"
 #include "sound/Bus.h"
 
+// The per-frame steps are private to this file and inlined into Run: a frame runs them all.
+#define SK_FRAME_STEP [[gnu::always_inline]] inline
+
 namespace {
 
 constexpr float kPressed = 0.125f;
@@ -214,13 +217,6 @@ void FormatLocalized(char16_t* out, int capacity, uint32_t key, int a, int b) {
 }
 
 bool (*s_keyProbe)(int scan) = nullptr;
-
-}  // namespace
-
-// The per-frame steps are private to this file and inlined into Run: a frame runs them all.
-#define SK_FRAME_STEP [[gnu::always_inline]] inline
-
-namespace {
 
 // The number keys of one frame: the probe, else keyboard 0 looked up once.
 class KeyReader {
