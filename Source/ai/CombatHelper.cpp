@@ -188,6 +188,18 @@ bool ChooseAttackPattern(Controllable* unit, GameObject* target, int32_t* patter
     return pattern != 0;
 }
 
+bool EstimateWeaponDamage(Controllable* unit, const Weapon* weapon, GameObject* target, float* damage,
+                          float* shieldDamage) {
+    const WeaponClass* c = weapon != nullptr ? weapon->GetBaseClass() : nullptr;
+    const OrdnanceClass* o = c != nullptr ? c->ordnanceClass : nullptr;
+    float d = 0.0f, s = 0.0f;
+    const bool known = unit != nullptr && target != nullptr && o != nullptr;
+    if (known) GetShotDamage(unit, o, target, &d, &s);
+    if (damage != nullptr) *damage = d;
+    if (shieldDamage != nullptr) *shieldDamage = s;
+    return known;
+}
+
 bool CanAttack(UnitController* unit, GameObject* target) {
     Controllable* c = unit != nullptr ? unit->GetControllable() : nullptr;
     if (c == nullptr || c->GetWeapon(0) == nullptr) return false;
@@ -245,6 +257,10 @@ int CombatHelper::HandleMessage(UnitMessage& m) {
         SetNextState(kEvade);
         return 1;
     case 3: {
+        // The agent's shot-at handling relays the notice and reports the attacker to the threat list; what the
+        // unit does next is the helper's, so the command it would give is not queued.
+        owner_->ReportAttacker(m);
+        m.command = UnitCommand{};
         if ((Is(self, "EntityHover") || Is(self, "EntityWalker")) && m.spare != 0 && s != kEvade && self != nullptr) {
             const Vector3 p = self->GetMatrix().Row(3);
             if (!IsUnitSegmentBlocked(p, p + self->GetMatrix().Row(2) * 10.0f, self)) {

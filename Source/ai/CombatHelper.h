@@ -8,6 +8,7 @@
 //   helper.Start(command);               // the agent's EnterState
 //   helper.Step(dt, false);              // each think; IsFinished() ends the agent
 //   int answer = helper.HandleMessage(m);   // 1 taken, -1 refused, 0 unknown
+//   EstimateWeaponDamage(unit, weapon, target, &damage, &shieldDamage);   // a shot's worth
 //
 // Entering the attack state it logs (INFORM) "ai attack: character C ->
 // character D, X m, weapon I name, pattern P". Main thread only.
@@ -23,8 +24,17 @@
 class Controllable;
 class GameObject;
 class UnitAgent;
+class Weapon;
 struct UnitCommand;
 struct UnitMessage;
+
+// The weapon evaluation's two estimates for one weapon of the unit against
+// the target: one shot's expected damage for the target's damage category
+// and its shield damage (GetShotDamage of the weapon's ordnance class, the
+// charge levels averaged by the unit's difficulty). False, both 0, without
+// unit, weapon, target or ordnance class (melee and remote weapons).
+bool EstimateWeaponDamage(Controllable* unit, const Weapon* weapon, GameObject* target, float* damage,
+                          float* shieldDamage);
 
 // The attack pattern for the unit against the target (0: none) and the
 // value that goes with it, from the pair of kinds and ChooseWeapon (which

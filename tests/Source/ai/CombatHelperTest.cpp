@@ -10,6 +10,7 @@
 
 #include "AICombatWorld.h"
 #include "Source/ai/AIDifficulty.h"
+#include "Source/ai/AIWeaponChoice.h"
 #include "Source/ai/AiFireServices.h"
 #include "Source/ai/AiLevelServices.h"
 #include "Source/ai/CombatHelper.h"
@@ -128,6 +129,40 @@ TEST_F(CombatHelperTest, ABotPicksItsPatternAgainstASoldierAndAHoverCirclesABuil
     EXPECT_FLOAT_EQ(value, 0.5f);
 }
 
+TEST_F(CombatHelperTest, AWeaponsDamageEstimatesAreOneShotsDamageAndShieldDamageForTheTarget) {
+    constexpr uint32_t kShieldScale = 0xD0545C72u;
+    missile->SetProperty(kShieldScale, "3.5");
+    missile->SetProperty(HashName("buildingscale"), "0.25");
+    GameObject* flyerObject = Object("EntityFlyer", Vector3(0, 20, 0), 1);
+    ArmedUnit* flyer = Unit(flyerObject, nullptr);
+    flyer->weapon = MakeWeapon(launcher.get(), flyer);
+    GameObject* person = Object("EntitySoldier", Vector3(0, 0, 40), 2);
+    GameObject* system = Object("EntityBuilding", Vector3(0, 0, 80), 2, 20000.0f);
+    system->SetDamageCategory(4);
+    float damage = -1.0f, shield = -1.0f;
+    ASSERT_TRUE(EstimateWeaponDamage(flyer, flyer->weapon, person, &damage, &shield));
+    EXPECT_FLOAT_EQ(damage, 2000.0f);
+    EXPECT_FLOAT_EQ(shield, 7000.0f);
+    ASSERT_TRUE(EstimateWeaponDamage(flyer, flyer->weapon, system, &damage, &shield));
+    EXPECT_FLOAT_EQ(damage, 500.0f) << "the building category's scale";
+    EXPECT_FLOAT_EQ(shield, 7000.0f);
+    float d2 = 0.0f, s2 = 0.0f;
+    GetShotDamage(flyer, missile.get(), system, &d2, &s2);
+    EXPECT_EQ(d2, damage);
+    EXPECT_EQ(s2, shield);
+    // Nothing to estimate: no weapon, no target, a weapon without ordnance.
+    WeaponMeleeClass melee(HashName("tst_blade"));
+    Weapon* blade = MakeWeapon(&melee, flyer);
+    for (const Weapon* w : {static_cast<const Weapon*>(nullptr), static_cast<const Weapon*>(blade)}) {
+        damage = shield = -1.0f;
+        EXPECT_FALSE(EstimateWeaponDamage(flyer, w, system, &damage, &shield));
+        EXPECT_EQ(damage, 0.0f);
+        EXPECT_EQ(shield, 0.0f);
+    }
+    EXPECT_FALSE(EstimateWeaponDamage(flyer, flyer->weapon, nullptr, &damage, nullptr));
+    made.pop_back();   // before the class it was made of
+}
+
 TEST_F(CombatHelperTest, AFlyerToldToEvadeFinishesAtOnce) {
     GameObject* flyerObject = Object("EntityFlyer", Vector3(0, 20, 0), 1);
     ArmedUnit* flyer = Unit(flyerObject, nullptr);
@@ -218,6 +253,36 @@ TEST_F(CombatHelperTest, ABotToldOfAnEnemyAttacksItWithItsRifleAndLogsTheAttack)
     }
     EXPECT_GT(gun->GetShotsMarked(), 0u);
     EXPECT_LT(enemy->GetHealth(), health) << "hit by the bot's fire";
+}
+
+TEST_F(CombatHelperTest, FireFromANewAttackerWhileFightingReportsItAndKeepsTheAttack) {
+    AIDifficulty::SetIndex(3);
+    EntitySoldier* bot = Bot(Vector3(5, 0, 0), 1, 1);
+    EntitySoldier* enemy = Bot(Vector3(5, 0, 10), 2, 2);
+    EntitySoldier* flanker = Bot(Vector3(5, 0, -40), 2, 3);
+    ASSERT_NE(flanker, nullptr);
+    UnitController* ai = AI(bot);
+    ai->SetRandomNumber(1);
+    UnitCommand wait;
+    UnitCommand::Init(wait, UnitCommand::kWait, Vector3(0, 0, 0), nullptr, nullptr);
+    ai->SetCommand(wait);
+    Tick({ai});
+    UnitMessage seen;
+    UnitMessage::Init(seen, 5, enemy);
+    ai->GetThreats().Report(enemy, 3);
+    ASSERT_EQ(ai->HandleMessage(seen), 1);
+    Tick({ai});
+    UnitCombatAgent* agent = CombatAgentOf(ai);
+    ASSERT_NE(agent, nullptr);
+    ASSERT_EQ(agent->GetHelper().GetState(), CombatHelper::kAttack);
+    ASSERT_EQ(ai->GetThreats().Find(flanker), nullptr);
+    // The flanker's shot reaches the bot's agent through the incoming-fire warning.
+    WarnTargetOfIncomingFire(bot, flanker, 0);
+    EXPECT_EQ(ai->GetLastMessage().kind, 3);
+    EXPECT_NE(ai->GetThreats().Find(flanker), nullptr) << "the attacker is on the threat list";
+    Tick({ai});
+    EXPECT_EQ(CombatAgentOf(ai), agent) << "the fight goes on in the same agent";
+    EXPECT_EQ(agent->GetHelper().GetState(), CombatHelper::kAttack);
 }
 
 }  // namespace
