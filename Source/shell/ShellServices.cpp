@@ -14,6 +14,8 @@ const char* GetGuiTopScreenName() { return GuiManager::Instance().GetTopScreenNa
 
 bool IsGuiScreenInStack(const char* name) { return name != nullptr && GuiManager::Instance().IsScreenInStack(name); }
 
+uint32_t GetGuiScreenChangeCount() { return GuiManager::GetScreenChangeCount(); }
+
 const char* GetGuiActiveTargetName() {
     const char* name = GuiManager::Instance().GetActiveTargetName();
     return name != nullptr ? name : "";

@@ -21,6 +21,8 @@ void MarkAllGuiInputsHeld(int slot);
 // box or top screen).
 const char* GetGuiTopScreenName();
 bool IsGuiScreenInStack(const char* name);
+// Changes whenever the top screen or the stack does.
+uint32_t GetGuiScreenChangeCount();
 const char* GetGuiActiveTargetName();
 // The open pop-up's name ("" for none).
 const char* GetGuiPopupName();
