@@ -11,6 +11,7 @@
 #include "Source/core/GameState.h"
 #include "Source/core/GameStateState.h"
 #include "Source/core/Mission.h"
+#include "Source/core/MissionSession.h"
 #include "Source/core/MissionState.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/net/NetEntry.h"
@@ -228,6 +229,7 @@ TEST_F(FrameStepTest, RealMissionStateRunsThePlayState) {
     GameState::SetState(0);
     EXPECT_FALSE(FrameAfter(0.01));
     EXPECT_EQ(GameState::GetPlayState(), nullptr);
+    EXPECT_FALSE(IsMissionLoaded()) << "the unload leaves no mission for the shell or the next load";
     GameState::Shutdown();
     StopSoundFileThread();
     SetMissionName(nullptr);
