@@ -231,6 +231,7 @@ TEST_F(FrameStepTest, RealMissionStateRunsThePlayState) {
     EXPECT_EQ(GameState::GetPlayState(), nullptr);
     EXPECT_FALSE(IsMissionLoaded()) << "the unload leaves no mission for the shell or the next load";
     GameState::Shutdown();
+    NetLevelLoad(false);   // the shell's roles, as the load of the shell gives them
     StopSoundFileThread();
     SetMissionName(nullptr);
 }
