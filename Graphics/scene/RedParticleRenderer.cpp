@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <immintrin.h>
 #include <type_traits>
 
 #include "Graphics/PC/DrawQueues.h"
@@ -42,6 +43,9 @@ static_assert(sizeof(Vertex) == 24 && sizeof(DistortionVertex) == 36);
 // Vertices and indices each kind reserves: billboard, trail start/point/end, beam start, beam, oriented quad, billboard.
 constexpr uint32_t kReservedVertices[8] = {4, 0, 2, 4, 0, 9, 4, 4};
 constexpr uint32_t kReservedIndices[8] = {6, 0, 6, 12, 0, 21, 6, 6};
+// ParticleBatch::kinds: bit k for kinds 0 to 7, the top bit for any other.
+constexpr uint32_t kBillboardKinds = 1u << RedParticleRenderer::kBillboard | 1u << RedParticleRenderer::kBillboardB;
+constexpr uint32_t kOtherKind = 0x80000000u;
 
 bool s_distortion = false;
 ParticleBatch s_batches[RedParticleRenderer::kMaxBatches];
@@ -67,7 +71,10 @@ FlushRenderable& NearRenderable() {
 }
 
 void EmptyBatches() {
-    for (int i = 0; i < s_open; ++i) s_batches[i].particleCount = 0;
+    for (int i = 0; i < s_open; ++i) {
+        s_batches[i].particleCount = 0;
+        s_batches[i].kinds = 0;
+    }
     s_open = 0;
     s_current = -1;
 }
@@ -91,6 +98,309 @@ static_assert(offsetof(ParticleRecord, colour) == offsetof(ParticleRecord, posit
               offsetof(ParticleRecord, topV) == offsetof(ParticleRecord, leftU) + 8 &&
               offsetof(ParticleRecord, bottomV) == offsetof(ParticleRecord, leftU) + 12);
 Float4 Lanes(const Vector3& v) { return Float4{v.x, v.y, v.z, 0.0f}; }
+
+bool IsBillboard(int32_t kind) { return kind == RedParticleRenderer::kBillboard || kind == RedParticleRenderer::kBillboardB; }
+
+// Billboard runs of the non-distortion batches: the records from `first` on while they are billboards, each
+// written as four 24-byte vertices at `out` (corners right + up, up - right, right - up, -(right + up) times
+// size / 2 about the position, turned by rotation x 2 pi / 512 unless it is 0) and the quad's six indices
+// (L+1, L, L+2), (L+1, L+2, L+3) from vertex `l` on at `index`. Answers the index of the record after the run.
+// Pure: every record from `first` to `count` is a billboard (not looked at again).
+// Two loops with the same float operations in the same order, so the same bytes: four lanes (SSE2) and eight
+// (AVX2, two records a register), picked once by the CPU.
+using BillboardLoop = int (*)(const ParticleRecord* records, int first, int count, bool pure, Float4 right, Float4 up,
+                              uint32_t l, uint8_t* out, uint16_t* index);
+static_assert(ParticleBatch::kMaxParticles * 9 < 65536, "a quad's indices never carry into the next");
+
+// FastSinCos of rotation x 2 pi / 512 for n <= 8 records, four lanes at a time with the same float operations;
+// a lane whose angle needs the large-angle reduction takes the scalar call. Records of rotation 0 are drawn
+// unturned, their entries are not read.
+void TurnBlock(const ParticleRecord* records, int n, float* sines, float* cosines) {
+    alignas(16) float rotations[8] = {};
+    for (int k = 0; k < n; ++k) rotations[k] = records[k].rotation;
+    for (int g = 0; g < n; g += 4) {
+        Float4 r;
+        std::memcpy(&r, rotations + g, 16);
+        const Int4 turned = r != 0.0f;
+        if ((turned[0] | turned[1] | turned[2] | turned[3]) == 0) continue;   // unturned: not read
+        const Float4 x = (r * (6.2831853f / 512.0f)) * sincos_detail::kAngleToIndex;
+        const Int4 inRange = (x < 2147483520.0f) & (x > -2147483520.0f);
+        const Float4 index = inRange ? x : Float4{};   // converted only where it fits
+        const Int4 i = __builtin_convertvector(index, Int4);
+        const Float4 f = index - __builtin_convertvector(i, Float4);
+        for (int k = 0; k < 4 && g + k < n; ++k) {
+            if (inRange[k] == 0) {
+                FastSinCos(rotations[g + k] * (6.2831853f / 512.0f), &sines[g + k], &cosines[g + k]);
+                continue;
+            }
+            const SinCosEntry& a = SinCosTable::Entry(i[k]);
+            const SinCosEntry& b = SinCosTable::Entry(i[k] + 1);
+            sines[g + k] = (1.0f - f[k]) * a.sin + f[k] * b.sin;
+            cosines[g + k] = (1.0f - f[k]) * a.cos + f[k] * b.cos;
+        }
+    }
+}
+
+// Four lanes: one record a register, positions kept in registers, each quad's six indices as two stores.
+int BillboardsFourLanes(const ParticleRecord* records, int first, int count, bool, Float4 right0, Float4 up0,
+                        uint32_t l, uint8_t* out, uint16_t* index) {
+    int i = first;
+    while (i < count && IsBillboard(records[i].kind)) {
+        int n = 1;
+        while (n < 8 && i + n < count && IsBillboard(records[i + n].kind)) ++n;
+        float sines[8], cosines[8];
+        TurnBlock(records + i, n, sines, cosines);
+        for (int k = 0; k < n; ++k) {
+            const ParticleRecord& r = records[i + k];
+            // Position and colour bits in one load; left u, right u, top v, bottom v in another.
+            Int4 positionColour, rectangle;
+            std::memcpy(&positionColour, &r.position, 16);
+            std::memcpy(&rectangle, &r.leftU, 16);
+            const Float4 p = (Float4)(positionColour & kXyz);
+            const Int4 colour = positionColour & ~kXyz;
+            const float h = r.size * 0.5f;
+            Float4 right = right0, up = up0;
+            if (r.rotation != 0.0f) {
+                right = right0 * cosines[k] + up0 * sines[k];
+                up = up0 * cosines[k] - right0 * sines[k];
+            }
+            const Float4 a = right + up, b = up - right, c = right - up;
+            const Int4 v0 = ((Int4)(p + a * h) & kXyz) | colour;
+            const Int4 v1 = ((Int4)(p + b * h) & kXyz) | colour;
+            const Int4 v2 = ((Int4)(p + c * h) & kXyz) | colour;
+            const Int4 v3 = ((Int4)(p + -a * h) & kXyz) | colour;
+            // Four 24-byte vertices (x y z colour u v) as six 16-byte stores:
+            // u v of 0 and 2 are right u with top / bottom v, of 1 and 3 left u.
+            const Int4 chunk1 = __builtin_shuffle(rectangle, v1, Int4{1, 2, 4, 5});
+            const Int4 chunk2 = __builtin_shuffle(v1, rectangle, Int4{2, 3, 4, 6});
+            const Int4 chunk4 = __builtin_shuffle(rectangle, v3, Int4{1, 3, 4, 5});
+            const Int4 chunk5 = __builtin_shuffle(v3, rectangle, Int4{2, 3, 4, 7});
+            std::memcpy(out, &v0, 16);
+            std::memcpy(out + 16, &chunk1, 16);
+            std::memcpy(out + 32, &chunk2, 16);
+            std::memcpy(out + 48, &v2, 16);
+            std::memcpy(out + 64, &chunk4, 16);
+            std::memcpy(out + 80, &chunk5, 16);
+            // (L+1, L, L+2), (L+1, L+2, L+3) as 16-bit lanes.
+            const uint64_t head = uint64_t{l} * 0x0001000100010001ull + 0x0001000200000001ull;
+            const uint32_t tail = l * 0x00010001u + 0x00030002u;
+            std::memcpy(index, &head, 8);
+            std::memcpy(index + 4, &tail, 4);
+            out += 96;
+            index += 6;
+            l += 4;
+        }
+        i += n;
+    }
+    return i;
+}
+
+// The sine table with entry 0 repeated after the last: entries i and i + 1 are one 16-byte read for every i.
+const SinCosEntry* WrappedSinCosTable() {
+    static const auto table = [] {
+        struct Entries {
+            SinCosEntry e[SinCosTable::kSize + 1];
+        } t;
+        for (int i = 0; i <= SinCosTable::kSize; ++i) t.e[i] = SinCosTable::Entry(i);
+        return t;
+    }();
+    return table.e;
+}
+
+// The eight-lane loop's second pass: records k and k + 4 of each block of eight share a register (k in the
+// low 128 bits); what the first pass found of their turns comes in three registers of the same layout.
+struct BillboardPairs {
+    static constexpr int kMax = (ParticleBatch::kMaxParticles + 7) / 8 * 4;
+    alignas(32) float weights[kMax][8];   // 1 - f, 1 - f, f, f: the table blend of each record's turn
+    alignas(32) float halves[kMax][8];    // size / 2
+    alignas(32) float turned[kMax][8];    // all bits set where the rotation is not 0
+    int32_t entries[ParticleBatch::kMaxParticles + 8];   // table entry of each record's turn
+    uint8_t far[ParticleBatch::kMaxParticles + 8];       // 1: the turn below came from the scalar reduction
+    float farSines[ParticleBatch::kMaxParticles], farCosines[ParticleBatch::kMaxParticles];
+    bool anyFar = false;
+};
+
+enum class Turns { kNone, kSome, kAll };
+
+// The camera's right and up in both halves, and the masks the pairs use.
+struct PairFrame {
+    __m256 right, up, xyz;
+};
+
+// One pair: records k0 (low half) and k1 = k0 + 4 (high half) of a block, pair slot i; with no second record
+// (o1 null) the high half repeats the first and is not stored.
+template <Turns kTurns>
+__attribute__((target("avx2,no-fma"), always_inline)) inline void WritePair(
+    const PairFrame& frame, const SinCosEntry* table, const BillboardPairs& pairs, int i, int k0, int k1,
+    const ParticleRecord& r0, const ParticleRecord& r1, float* o0, float* o1) {
+    __m256 rr = frame.right, uu = frame.up;
+    if constexpr (kTurns != Turns::kNone) {
+        // (sin a, cos a, sin b, cos b) x (1 - f, 1 - f, f, f); sine and cosine are the sums of the halves.
+        const __m256 weighed =
+            _mm256_mul_ps(_mm256_loadu2_m128(&table[pairs.entries[k1]].sin, &table[pairs.entries[k0]].sin),
+                          _mm256_load_ps(pairs.weights[i]));
+        __m256 turn = _mm256_add_ps(weighed, _mm256_permute_ps(weighed, _MM_SHUFFLE(3, 2, 3, 2)));
+        if (__builtin_expect(pairs.anyFar, 0) && (pairs.far[k0] | pairs.far[k1]) != 0) {
+            alignas(32) float t[8];
+            _mm256_store_ps(t, turn);
+            if (pairs.far[k0] != 0) t[0] = pairs.farSines[k0], t[1] = pairs.farCosines[k0];
+            if (pairs.far[k1] != 0) t[4] = pairs.farSines[k1], t[5] = pairs.farCosines[k1];
+            turn = _mm256_load_ps(t);
+        }
+        const __m256 sine = _mm256_permute_ps(turn, 0x00), cosine = _mm256_permute_ps(turn, 0x55);
+        rr = _mm256_add_ps(_mm256_mul_ps(frame.right, cosine), _mm256_mul_ps(frame.up, sine));
+        uu = _mm256_sub_ps(_mm256_mul_ps(frame.up, cosine), _mm256_mul_ps(frame.right, sine));
+        if constexpr (kTurns == Turns::kSome) {
+            const __m256 turned = _mm256_load_ps(pairs.turned[i]);
+            rr = _mm256_blendv_ps(frame.right, rr, turned);
+            uu = _mm256_blendv_ps(frame.up, uu, turned);
+        }
+    }
+    const __m256 h = _mm256_load_ps(pairs.halves[i]);
+    const __m256 positionColour = _mm256_loadu2_m128(&r1.position.x, &r0.position.x);
+    const __m256 rectangle = _mm256_loadu2_m128(&r1.leftU, &r0.leftU);
+    const __m256 p = _mm256_and_ps(positionColour, frame.xyz);
+    const __m256 a = _mm256_add_ps(rr, uu), b = _mm256_sub_ps(uu, rr), c = _mm256_sub_ps(rr, uu);
+    // x y z from the corner, w the colour bits. The last corner p + -(a) h is p - a h, as the four-lane
+    // loop's compiled code has it (the same value; a NaN keeps its sign).
+    const __m256 v0 = _mm256_blend_ps(_mm256_add_ps(p, _mm256_mul_ps(a, h)), positionColour, 0x88);
+    const __m256 v1 = _mm256_blend_ps(_mm256_add_ps(p, _mm256_mul_ps(b, h)), positionColour, 0x88);
+    const __m256 v2 = _mm256_blend_ps(_mm256_add_ps(p, _mm256_mul_ps(c, h)), positionColour, 0x88);
+    const __m256 v3 = _mm256_blend_ps(_mm256_sub_ps(p, _mm256_mul_ps(a, h)), positionColour, 0x88);
+    // Each record's 96 bytes as six 16-byte chunks: v0, (right u, top v, x1, y1), (z1, c1, left u, top v),
+    // v2, (right u, bottom v, x3, y3), (z3, c3, left u, bottom v).
+    const __m256 chunk1 = _mm256_shuffle_ps(rectangle, v1, _MM_SHUFFLE(1, 0, 2, 1));
+    const __m256 chunk2 = _mm256_shuffle_ps(v1, rectangle, _MM_SHUFFLE(2, 0, 3, 2));
+    const __m256 chunk4 = _mm256_shuffle_ps(rectangle, v3, _MM_SHUFFLE(1, 0, 3, 1));
+    const __m256 chunk5 = _mm256_shuffle_ps(v3, rectangle, _MM_SHUFFLE(3, 0, 3, 2));
+    _mm256_storeu_ps(o0, _mm256_permute2f128_ps(v0, chunk1, 0x20));
+    _mm256_storeu_ps(o0 + 8, _mm256_permute2f128_ps(chunk2, v2, 0x20));
+    _mm256_storeu_ps(o0 + 16, _mm256_permute2f128_ps(chunk4, chunk5, 0x20));
+    if (o1 != nullptr) {
+        _mm256_storeu_ps(o1, _mm256_permute2f128_ps(v0, chunk1, 0x31));
+        _mm256_storeu_ps(o1 + 8, _mm256_permute2f128_ps(chunk2, v2, 0x31));
+        _mm256_storeu_ps(o1 + 16, _mm256_permute2f128_ps(chunk4, chunk5, 0x31));
+    }
+}
+
+// Vertices of records 0 to n (all billboards) at `out`, 96 bytes each: whole blocks of eight, then the rest.
+// No FMA: a fused multiply-add rounds once and would change the bytes.
+template <Turns kTurns>
+__attribute__((target("avx2,no-fma"))) void WriteBillboardPairs(const ParticleRecord* records, int n,
+                                                                const BillboardPairs& pairs, Float4 right, Float4 up,
+                                                                uint8_t* out) {
+    const SinCosEntry* table = WrappedSinCosTable();
+    const __m128 right4 = reinterpret_cast<const __m128&>(right), up4 = reinterpret_cast<const __m128&>(up);
+    const PairFrame frame{_mm256_set_m128(right4, right4), _mm256_set_m128(up4, up4),
+                          _mm256_castsi256_ps(_mm256_setr_epi32(-1, -1, -1, 0, -1, -1, -1, 0))};
+    float* o = reinterpret_cast<float*>(out);
+    const int whole = n / 8 * 8;
+    for (int k = 0; k < whole; k += 8, o += 8 * 24) {
+        for (int j = 0; j < 4; ++j) {
+            WritePair<kTurns>(frame, table, pairs, k / 2 + j, k + j, k + j + 4, records[k + j], records[k + j + 4],
+                              o + j * 24, o + (j + 4) * 24);
+        }
+    }
+    for (int j = 0; whole + j < n && j < 4; ++j) {
+        const int k0 = whole + j, k1 = k0 + 4;
+        const bool two = k1 < n;
+        WritePair<kTurns>(frame, table, pairs, whole / 2 + j, k0, two ? k1 : k0, records[k0], records[two ? k1 : k0],
+                          o + j * 24, two ? o + (j + 4) * 24 : nullptr);
+    }
+}
+
+// Eight lanes, in two passes over the run so that no step waits on the one before it: first the run's end,
+// and eight records at a time their half sizes and their turns' table entries and blends (FastSinCos of
+// rotation x 2 pi / 512: the same float operations); then the vertices, two records a register; then the
+// indices, eight quads a block. Records of rotation 0 are drawn unturned; a run without any skips the turns.
+__attribute__((target("avx2,no-fma"))) int BillboardsEightLanes(const ParticleRecord* records, int first, int count,
+                                                                 bool pure, Float4 right, Float4 up, uint32_t l,
+                                                                 uint8_t* out, uint16_t* index) {
+    int n = count - first;
+    if (!pure) {
+        n = 0;
+        while (first + n < count && IsBillboard(records[first + n].kind)) ++n;
+    }
+    const ParticleRecord* run = records + first;
+    BillboardPairs pairs;
+    int turnedBits = 0, unturnedBits = 0;
+    for (int k = 0; k < n; k += 8) {
+        // Size and rotation of records k to k + 7 (past the run: its last), 16 bytes a record, transposed.
+        const auto at = [run, k, n](int j) { return &run[k + j < n ? k + j : n - 1].size; };
+        const __m256 q0 = _mm256_loadu2_m128(at(4), at(0)), q1 = _mm256_loadu2_m128(at(5), at(1));
+        const __m256 q2 = _mm256_loadu2_m128(at(6), at(2)), q3 = _mm256_loadu2_m128(at(7), at(3));
+        const __m256 t0 = _mm256_unpacklo_ps(q0, q1), t1 = _mm256_unpacklo_ps(q2, q3);
+        const __m256 r = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+        const __m256 h = _mm256_mul_ps(_mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_set1_ps(0.5f));
+        const __m256 turned = _mm256_cmp_ps(r, _mm256_setzero_ps(), _CMP_NEQ_UQ);
+        const int live = k + 8 <= n ? 0xFF : (1 << (n - k)) - 1;
+        turnedBits |= _mm256_movemask_ps(turned) & live;
+        unturnedBits |= ~_mm256_movemask_ps(turned) & live;
+        const __m256 x = _mm256_mul_ps(_mm256_mul_ps(r, _mm256_set1_ps(6.2831853f / 512.0f)),
+                                       _mm256_set1_ps(sincos_detail::kAngleToIndex));
+        const __m256 inRange = _mm256_and_ps(_mm256_cmp_ps(x, _mm256_set1_ps(2147483520.0f), _CMP_LT_OQ),
+                                             _mm256_cmp_ps(x, _mm256_set1_ps(-2147483520.0f), _CMP_GT_OQ));
+        const __m256 fits = _mm256_and_ps(x, inRange);   // converted only where it fits
+        const __m256i whole = _mm256_cvttps_epi32(fits);
+        const __m256 f = _mm256_sub_ps(fits, _mm256_cvtepi32_ps(whole));
+        const __m256 rest = _mm256_sub_ps(_mm256_set1_ps(1.0f), f);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs.entries + k),
+                            _mm256_and_si256(whole, _mm256_set1_epi32(SinCosTable::kSize - 1)));
+        // Records j and j + 4: (1 - f, 1 - f, f, f), h and the turned mask, each in its 128-bit half.
+        const __m256 low = _mm256_unpacklo_ps(rest, f), high = _mm256_unpackhi_ps(rest, f);
+        const int p = k / 2;
+        _mm256_store_ps(pairs.weights[p], _mm256_permute_ps(low, _MM_SHUFFLE(1, 1, 0, 0)));
+        _mm256_store_ps(pairs.weights[p + 1], _mm256_permute_ps(low, _MM_SHUFFLE(3, 3, 2, 2)));
+        _mm256_store_ps(pairs.weights[p + 2], _mm256_permute_ps(high, _MM_SHUFFLE(1, 1, 0, 0)));
+        _mm256_store_ps(pairs.weights[p + 3], _mm256_permute_ps(high, _MM_SHUFFLE(3, 3, 2, 2)));
+        _mm256_store_ps(pairs.halves[p], _mm256_permute_ps(h, 0x00));
+        _mm256_store_ps(pairs.halves[p + 1], _mm256_permute_ps(h, 0x55));
+        _mm256_store_ps(pairs.halves[p + 2], _mm256_permute_ps(h, 0xAA));
+        _mm256_store_ps(pairs.halves[p + 3], _mm256_permute_ps(h, 0xFF));
+        _mm256_store_ps(pairs.turned[p], _mm256_permute_ps(turned, 0x00));
+        _mm256_store_ps(pairs.turned[p + 1], _mm256_permute_ps(turned, 0x55));
+        _mm256_store_ps(pairs.turned[p + 2], _mm256_permute_ps(turned, 0xAA));
+        _mm256_store_ps(pairs.turned[p + 3], _mm256_permute_ps(turned, 0xFF));
+        // Angles past a 32-bit index take the scalar reduction.
+        if (const int bits = ~_mm256_movemask_ps(inRange) & _mm256_movemask_ps(turned) & live) {
+            if (!pairs.anyFar) std::memset(pairs.far, 0, sizeof(pairs.far));
+            pairs.anyFar = true;
+            for (int j = 0; j < 8; ++j)
+                if (bits & (1 << j)) {
+                    pairs.far[k + j] = 1;
+                    FastSinCos(run[k + j].rotation * (6.2831853f / 512.0f), &pairs.farSines[k + j],
+                               &pairs.farCosines[k + j]);
+                }
+        }
+    }
+    if (turnedBits == 0) WriteBillboardPairs<Turns::kNone>(run, n, pairs, right, up, out);
+    else if (unturnedBits == 0) WriteBillboardPairs<Turns::kAll>(run, n, pairs, right, up, out);
+    else WriteBillboardPairs<Turns::kSome>(run, n, pairs, right, up, out);
+    // The run's indices: eight quads (48 indices) a block of three 32-byte stores, the rest two stores a quad.
+    const __m256i p0 = _mm256_setr_epi16(1, 0, 2, 1, 2, 3, 5, 4, 6, 5, 6, 7, 9, 8, 10, 9);
+    const __m256i p1 = _mm256_setr_epi16(10, 11, 13, 12, 14, 13, 14, 15, 17, 16, 18, 17, 18, 19, 21, 20);
+    const __m256i p2 = _mm256_setr_epi16(22, 21, 22, 23, 25, 24, 26, 25, 26, 27, 29, 28, 30, 29, 30, 31);
+    int q = n;
+    for (; q >= 8; q -= 8, l += 32, index += 48) {
+        const __m256i base = _mm256_set1_epi16(static_cast<short>(l));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(index), _mm256_add_epi16(base, p0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(index + 16), _mm256_add_epi16(base, p1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(index + 32), _mm256_add_epi16(base, p2));
+    }
+    for (; q > 0; --q, l += 4, index += 6) {
+        const uint64_t head = uint64_t{l} * 0x0001000100010001ull + 0x0001000200000001ull;
+        const uint32_t tail = l * 0x00010001u + 0x00030002u;
+        std::memcpy(index, &head, 8);
+        std::memcpy(index + 4, &tail, 4);
+    }
+    return first + n;
+}
+
+BillboardLoop PickBillboardLoop(bool wide) {
+    __builtin_cpu_init();
+    return wide && __builtin_cpu_supports("avx2") ? BillboardsEightLanes : BillboardsFourLanes;
+}
+BillboardLoop s_billboards = PickBillboardLoop(true);
 
 // Writes one batch's vertices and indices in record order; Distortion: the 36-byte vertices of mode 2.
 template <bool Distortion>
@@ -167,99 +477,15 @@ private:
         *up = cam_.up * c - cam_.right * s;
     }
 
-    static bool IsBillboard(int32_t kind) {
-        return kind == RedParticleRenderer::kBillboard || kind == RedParticleRenderer::kBillboardB;
-    }
-
-    // FastSinCos of rotation x 2 pi / 512 for n <= 8 records, four lanes at a time with the same float
-    // operations; a lane whose angle needs the large-angle reduction takes the scalar call. Records of
-    // rotation 0 are drawn unturned, their entries are not read.
-    static void TurnBlock(const ParticleRecord* records, int n, float* sines, float* cosines) {
-        alignas(16) float rotations[8] = {};
-        for (int k = 0; k < n; ++k) rotations[k] = records[k].rotation;
-        for (int g = 0; g < n; g += 4) {
-            Float4 r;
-            std::memcpy(&r, rotations + g, 16);
-            const Int4 turned = r != 0.0f;
-            if ((turned[0] | turned[1] | turned[2] | turned[3]) == 0) continue;   // unturned: not read
-            const Float4 x = (r * (6.2831853f / 512.0f)) * sincos_detail::kAngleToIndex;
-            const Int4 inRange = (x < 2147483520.0f) & (x > -2147483520.0f);
-            const Float4 index = inRange ? x : Float4{};   // converted only where it fits
-            const Int4 i = __builtin_convertvector(index, Int4);
-            const Float4 f = index - __builtin_convertvector(i, Float4);
-            for (int k = 0; k < 4 && g + k < n; ++k) {
-                if (inRange[k] == 0) {
-                    FastSinCos(rotations[g + k] * (6.2831853f / 512.0f), &sines[g + k], &cosines[g + k]);
-                    continue;
-                }
-                const SinCosEntry& a = SinCosTable::Entry(i[k]);
-                const SinCosEntry& b = SinCosTable::Entry(i[k] + 1);
-                sines[g + k] = (1.0f - f[k]) * a.sin + f[k] * b.sin;
-                cosines[g + k] = (1.0f - f[k]) * a.cos + f[k] * b.cos;
-            }
-        }
-    }
-
-    // Billboards from record `first` on, as long as they last; answers the index of the record after them.
-    // The same corners, colours and triangles as Billboard, with the run's positions kept in registers,
-    // the turns of eight records computed together, each quad's six indices written as two stores.
+    // Billboards from record `first` on, as long as they last, by the selected loop; answers the index of
+    // the record after them.
     int BillboardRun(int first, int count) {
-        static_assert(ParticleBatch::kMaxParticles * 9 < 65536, "a quad's indices never carry into the next");
-        const ParticleRecord* records = b_.particles;
         uint8_t* out = reinterpret_cast<uint8_t*>(vertices_ + next_);
-        uint16_t* index = indices_ + indexCount_;
-        uint32_t l = next_;
-        int i = first;
-        while (i < count && IsBillboard(records[i].kind)) {
-            int n = 1;
-            while (n < 8 && i + n < count && IsBillboard(records[i + n].kind)) ++n;
-            float sines[8], cosines[8];
-            TurnBlock(records + i, n, sines, cosines);
-            for (int k = 0; k < n; ++k) {
-                const ParticleRecord& r = records[i + k];
-                // Position and colour bits in one load; left u, right u, top v, bottom v in another.
-                Int4 positionColour, rectangle;
-                std::memcpy(&positionColour, &r.position, 16);
-                std::memcpy(&rectangle, &r.leftU, 16);
-                const Float4 p = (Float4)(positionColour & kXyz);
-                const Int4 colour = positionColour & ~kXyz;
-                const float h = r.size * 0.5f;
-                Float4 right = right_, up = up_;
-                if (r.rotation != 0.0f) {
-                    right = right_ * cosines[k] + up_ * sines[k];
-                    up = up_ * cosines[k] - right_ * sines[k];
-                }
-                const Float4 a = right + up, b = up - right, c = right - up;
-                const Int4 v0 = ((Int4)(p + a * h) & kXyz) | colour;
-                const Int4 v1 = ((Int4)(p + b * h) & kXyz) | colour;
-                const Int4 v2 = ((Int4)(p + c * h) & kXyz) | colour;
-                const Int4 v3 = ((Int4)(p + -a * h) & kXyz) | colour;
-                // Four 24-byte vertices (x y z colour u v) as six 16-byte stores:
-                // u v of 0 and 2 are right u with top / bottom v, of 1 and 3 left u.
-                const Int4 chunk1 = __builtin_shuffle(rectangle, v1, Int4{1, 2, 4, 5});
-                const Int4 chunk2 = __builtin_shuffle(v1, rectangle, Int4{2, 3, 4, 6});
-                const Int4 chunk4 = __builtin_shuffle(rectangle, v3, Int4{1, 3, 4, 5});
-                const Int4 chunk5 = __builtin_shuffle(v3, rectangle, Int4{2, 3, 4, 7});
-                std::memcpy(out, &v0, 16);
-                std::memcpy(out + 16, &chunk1, 16);
-                std::memcpy(out + 32, &chunk2, 16);
-                std::memcpy(out + 48, &v2, 16);
-                std::memcpy(out + 64, &chunk4, 16);
-                std::memcpy(out + 80, &chunk5, 16);
-                // (L+1, L, L+2), (L+1, L+2, L+3) as 16-bit lanes.
-                const uint64_t head = uint64_t{l} * 0x0001000100010001ull + 0x0001000200000001ull;
-                const uint32_t tail = l * 0x00010001u + 0x00030002u;
-                std::memcpy(index, &head, 8);
-                std::memcpy(index + 4, &tail, 4);
-                out += 96;
-                index += 6;
-                l += 4;
-            }
-            i += n;
-        }
-        next_ = l;
-        indexCount_ += static_cast<uint32_t>(i - first) * 6;
-        return i;
+        const bool pure = (b_.kinds & ~kBillboardKinds) == 0;
+        const int end = s_billboards(b_.particles, first, count, pure, right_, up_, next_, out, indices_ + indexCount_);
+        next_ += static_cast<uint32_t>(end - first) * 4;
+        indexCount_ += static_cast<uint32_t>(end - first) * 6;
+        return end;
     }
 
     // Corners (right + up, up - right, right - up, -(right + up)) x size / 2 about the
@@ -495,6 +721,7 @@ ParticleBatch* RedParticleRenderer::BeginBatch(uint32_t textureHash, int32_t mod
     b.mode = mode;
     b.flags = submissionFlags;
     b.particleCount = 0;
+    b.kinds = 0;
     b.vertexCount = b.indexCount = 0;
     return &b;
 }
@@ -524,6 +751,7 @@ bool RedParticleRenderer::AddParticle(int32_t kind, const Vector3& position, uin
     r.bottomV = static_cast<float>(rectangle >> 24) / 256.0f;
     r.vectorA = vectorA;
     r.vectorB = vectorB;
+    b.kinds |= kind >= 0 && kind < 8 ? 1u << kind : kOtherKind;
     if (kind >= 0 && kind < 8) {
         b.vertexCount += kReservedVertices[kind];
         b.indexCount += kReservedIndices[kind];
@@ -557,6 +785,11 @@ void RedParticleRenderer::Flush() {
         if (!DrawBatch(b, cam)) return;   // kept for the next flush
     }
     EmptyBatches();
+}
+
+bool RedParticleRenderer::SelectBillboardLoop(bool wide) {
+    s_billboards = PickBillboardLoop(wide);
+    return s_billboards == BillboardsEightLanes;
 }
 
 int RedParticleRenderer::GetOpenBatchCount() { return s_open; }

@@ -37,6 +37,7 @@ struct ParticleBatch {
     static constexpr int kMaxParticles = 200;
     ParticleRecord particles[kMaxParticles];
     int32_t particleCount = 0;
+    uint32_t kinds = 0;   // bit k: a record of kind k (0 to 7) is in; bit 31: one of another kind
     uint32_t texture = 0;
     int32_t mode = 0;
     uint32_t flags = 0;
@@ -83,6 +84,9 @@ public:
     static void SetParticleHook(ParticleHook hook);
     // Draws and empties every batch opened since the last flush.
     static void Flush();
+    // The billboard loop of the flush: eight lanes where the CPU has AVX2 (the default), else four; false picks
+    // the four-lane one (tests compare them: same bytes). Answers whether the eight-lane loop is now used.
+    static bool SelectBillboardLoop(bool wide);
 
     // The batches opened since the last flush, in opening order (tests, debug).
     static int GetOpenBatchCount();

@@ -3,32 +3,36 @@
 #include <algorithm>
 #include <bit>
 
-// One counting pass on the highest eight bits in which the depths differ
-// (a queue's depths share their leading bits), then each bucket in order:
-// insertion for a few entries, a sort of (depth, index) keys for more (so a
-// crowded bucket never costs quadratic time). Ascending, then read backwards.
+// One counting pass over 256 equal parts of the keys' range (the smallest
+// key to the largest), then each bucket in order: insertion for a few
+// entries, a sort of (depth, index) keys for more (so a crowded bucket never
+// costs quadratic time). Ascending, then read backwards.
 void SortFarToNear(const uint32_t* depthBits, int count, uint16_t* order) {
     count = std::clamp(count, 0, kMaxFarToNear);
-    uint32_t all = 0, common = ~0u;
+    uint32_t low = ~0u, high = 0;
     for (int i = 0; i < count; ++i) {
-        all |= depthBits[i];
-        common &= depthBits[i];
+        low = std::min(low, depthBits[i]);
+        high = std::max(high, depthBits[i]);
     }
-    const uint32_t differs = all ^ common;
-    const int top = differs != 0 ? 31 - std::countl_zero(differs) : 0;
-    const int shift = top > 7 ? top - 7 : 0;
+    const uint32_t range = count > 0 ? high - low : 0;
+    const int shift = range > 0xFFu ? 24 - std::countl_zero(range) : 0;   // range >> shift < 256
     uint32_t ends[256] = {}, next[256];
-    for (int i = 0; i < count; ++i) ++ends[(depthBits[i] >> shift) & 0xFFu];
+    for (int i = 0; i < count; ++i) ++ends[(depthBits[i] - low) >> shift];
+    // Bucket starts, and the buckets of two or more entries (the only ones left to sort).
+    uint8_t crowded[256];
+    int crowdedCount = 0;
     for (uint32_t b = 0, sum = 0; b < 256; ++b) {
         next[b] = sum;
+        crowded[crowdedCount] = static_cast<uint8_t>(b);
+        crowdedCount += ends[b] > 1 ? 1 : 0;
         sum += ends[b];
         ends[b] = sum;
     }
     uint16_t sorted[kMaxFarToNear];
-    for (int i = 0; i < count; ++i) sorted[next[(depthBits[i] >> shift) & 0xFFu]++] = static_cast<uint16_t>(i);
-    for (uint32_t b = 0, begin = 0; begin < static_cast<uint32_t>(count); begin = ends[b++]) {
-        const uint32_t end = ends[b];
-        if (end - begin <= 1) continue;
+    for (int i = 0; i < count; ++i) sorted[next[(depthBits[i] - low) >> shift]++] = static_cast<uint16_t>(i);
+    for (int c = 0; c < crowdedCount; ++c) {
+        const uint32_t b = crowded[c];
+        const uint32_t begin = b > 0 ? ends[b - 1] : 0, end = ends[b];
         if (end - begin <= 16) {   // stable: equal depths keep their queue order
             for (uint32_t i = begin + 1; i < end; ++i) {
                 const uint16_t item = sorted[i];

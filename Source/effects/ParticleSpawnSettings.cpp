@@ -111,13 +111,11 @@ namespace {
 // lanes past the batch are drawn and never used).
 constexpr int kLanes = 8;
 
-void DrawEach(const ParticleRange& r, uint32_t* states, int count, float* out) {
-    const float base = r.base, spread = r.spread;
-    if (spread == 0.0f) {
-        for (int k = 0; k < count; k += kLanes)
-            for (int j = 0; j < kLanes; ++j) out[k + j] = base;
-        return;
-    }
+// The loop, compiled twice: for any x86-64 CPU (SSE2 has no 32-bit lane multiply: the generator's multiply
+// becomes shifts and adds) and for AVX2 ones (one multiply, eight lanes), picked once by the CPU. The same
+// integer steps and float operations (no FMA), so the same numbers.
+__attribute__((always_inline)) inline void DrawEachLoop(float base, float spread, uint32_t* states, int count,
+                                                        float* out) {
     for (int k = 0; k < count; k += kLanes)
         for (int j = 0; j < kLanes; ++j) {
             const uint32_t s1 = RandomGenerator::Step(states[k + j]);
@@ -125,6 +123,29 @@ void DrawEach(const ParticleRange& r, uint32_t* states, int count, float* out) {
             states[k + j] = s2;
             out[k + j] = base + spread * RandomGenerator::FloatFromSteps(s1, s2);
         }
+}
+void DrawEachBaseline(float base, float spread, uint32_t* states, int count, float* out) {
+    DrawEachLoop(base, spread, states, count, out);
+}
+__attribute__((target("avx2,no-fma"))) void DrawEachAvx2(float base, float spread, uint32_t* states, int count,
+                                                         float* out) {
+    DrawEachLoop(base, spread, states, count, out);
+}
+using DrawEachFunction = void (*)(float base, float spread, uint32_t* states, int count, float* out);
+DrawEachFunction PickDrawEach() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? DrawEachAvx2 : DrawEachBaseline;
+}
+const DrawEachFunction s_drawEach = PickDrawEach();
+
+void DrawEach(const ParticleRange& r, uint32_t* states, int count, float* out) {
+    const float base = r.base, spread = r.spread;
+    if (spread == 0.0f) {
+        for (int k = 0; k < count; k += kLanes)
+            for (int j = 0; j < kLanes; ++j) out[k + j] = base;
+        return;
+    }
+    s_drawEach(base, spread, states, count, out);
 }
 
 // Four lanes for the batch loop of EmitParticles.

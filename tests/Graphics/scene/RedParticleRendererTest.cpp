@@ -127,6 +127,7 @@ protected:
     void TearDown() override {
         SetCurrentCamera(nullptr);
         SetScreenDistortionEnabled(false);
+        R::SelectBillboardLoop(true);
         R::Shutdown();
         RenderDeviceFixture::TearDown();
     }
@@ -305,44 +306,101 @@ TEST_F(ParticleGeometryTest, BeamsDrawAHeadAndABodyOrACap) {
 // Every byte a flush writes for a mixed batch (billboards of both kinds at
 // many rotations, including none, negative and past a turn; trails; beams;
 // oriented quads) and a distortion batch, against a digest taken from the
-// scalar vertex code: the batch loops must stay bit for bit the same.
+// scalar vertex code: the batch loops must stay bit for bit the same, by
+// both billboard loops (the eight-lane one where the CPU has it).
 TEST_F(ParticleGeometryTest, AMixedBatchWritesTheSameBytes) {
     SetScreenDistortionEnabled(true);
     camera_.SetMatrix(Matrix4(0.8f, 0, -0.6f, 0, 0, 1, 0, 0, 0.6f, 0, 0.8f, 0, 3, 2, 1, 1));
-    uint32_t digest = 0x811C9DC5u;
-    const auto mix = [&digest](const void* data, size_t n) {
-        const auto* b = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < n; ++i) digest = (digest ^ b[i]) * 16777619u;
-    };
-    const int32_t modes[2] = {R::kBlended, R::kDistortion};
-    for (int32_t mode : modes) {
-        ASSERT_NE(R::BeginBatch(HashName("tst_mixed"), mode, kDrawNow), nullptr);
-        R::SetBatchParams(0.25f, 0);
-        for (int k = 0; k < 180; ++k) {
-            const float f = static_cast<float>(k);
-            const Vector3 p(std::sin(f) * 5.0f, f * 0.05f - 4.0f, -10.0f - std::cos(f * 0.7f) * 4.0f);
-            const uint32_t colour = 0x01000000u * static_cast<uint32_t>(k) + 0x00102030u * static_cast<uint32_t>(k % 7);
-            const uint32_t rect = 0x01020304u * static_cast<uint32_t>(k % 13);
-            const float rotations[6] = {0.0f, 37.0f, -301.0f, 640.0f, 1e9f, 0.125f};
-            int32_t kind = R::kBillboard;
-            switch (k % 16) {
-                case 5: kind = R::kBillboardB; break;
-                case 7: kind = R::kTrailStart; break;
-                case 8: case 9: kind = R::kTrailPoint; break;
-                case 10: kind = R::kTrailEnd; break;
-                case 11: kind = R::kBeamStart; break;
-                case 12: kind = R::kBeam; break;
-                case 13: kind = R::kOrientedQuad; break;
-                default: break;
+    for (const bool wide : {false, true}) {
+        if (R::SelectBillboardLoop(wide) != wide) continue;   // no AVX2 here
+        SCOPED_TRACE(wide ? "eight lanes" : "four lanes");
+        uint32_t digest = 0x811C9DC5u;
+        const auto mix = [&digest](const void* data, size_t n) {
+            const auto* b = static_cast<const uint8_t*>(data);
+            for (size_t i = 0; i < n; ++i) digest = (digest ^ b[i]) * 16777619u;
+        };
+        const int32_t modes[2] = {R::kBlended, R::kDistortion};
+        for (int32_t mode : modes) {
+            ASSERT_NE(R::BeginBatch(HashName("tst_mixed"), mode, kDrawNow), nullptr);
+            R::SetBatchParams(0.25f, 0);
+            for (int k = 0; k < 180; ++k) {
+                const float f = static_cast<float>(k);
+                const Vector3 p(std::sin(f) * 5.0f, f * 0.05f - 4.0f, -10.0f - std::cos(f * 0.7f) * 4.0f);
+                const uint32_t colour = 0x01000000u * static_cast<uint32_t>(k) + 0x00102030u * static_cast<uint32_t>(k % 7);
+                const uint32_t rect = 0x01020304u * static_cast<uint32_t>(k % 13);
+                const float rotations[6] = {0.0f, 37.0f, -301.0f, 640.0f, 1e9f, 0.125f};
+                int32_t kind = R::kBillboard;
+                switch (k % 16) {
+                    case 5: kind = R::kBillboardB; break;
+                    case 7: kind = R::kTrailStart; break;
+                    case 8: case 9: kind = R::kTrailPoint; break;
+                    case 10: kind = R::kTrailEnd; break;
+                    case 11: kind = R::kBeamStart; break;
+                    case 12: kind = R::kBeam; break;
+                    case 13: kind = R::kOrientedQuad; break;
+                    default: break;
+                }
+                ASSERT_TRUE(R::AddParticle(kind, p, colour, 0.5f + 0.01f * f, rotations[k % 6], rect,
+                                           Vector3(0.6f, 0, 0.8f), Vector3(0, 1, 0)));
             }
-            ASSERT_TRUE(R::AddParticle(kind, p, colour, 0.5f + 0.01f * f, rotations[k % 6], rect,
-                                       Vector3(0.6f, 0, 0.8f), Vector3(0, 1, 0)));
+            const Drawn d = FlushAndRead();
+            ASSERT_GT(d.triangles, 200u);
+            for (const auto& t : d.tris) mix(t.data(), sizeof(t));
         }
-        const Drawn d = FlushAndRead();
-        ASSERT_GT(d.triangles, 200u);
-        for (const auto& t : d.tris) mix(t.data(), sizeof(t));
+        EXPECT_EQ(digest, 0x203DEEBDu);
     }
-    EXPECT_EQ(digest, 0x203DEEBDu);
+}
+
+// Batches of billboards alone (the loops take them without looking at each
+// kind): none turned, all turned, some; whole blocks of eight and a rest;
+// angles past a 32-bit table index, a NaN rotation and size, a camera with
+// negative zeros. The eight-lane loop writes the four-lane loop's bytes.
+TEST_F(ParticleGeometryTest, BothBillboardLoopsWriteTheSameBytesForBillboardBatches) {
+    if (!R::SelectBillboardLoop(true)) GTEST_SKIP() << "no AVX2: one billboard loop";
+    struct Case {
+        const char* name;
+        int count;
+        float (*rotation)(int k);
+        float (*size)(int k);
+    };
+    const Case cases[] = {
+        {"unturned, 200", 200, [](int) { return 0.0f; }, [](int k) { return 0.25f + 0.01f * static_cast<float>(k); }},
+        {"all turned, 200", 200, [](int k) { return static_cast<float>((k * 37) % 511 + 1); }, [](int) { return 0.5f; }},
+        {"some turned, 13", 13, [](int k) { return k % 3 == 0 ? 0.0f : static_cast<float>(k) * -19.5f; },
+         [](int k) { return 1.0f + static_cast<float>(k); }},
+        {"one", 1, [](int) { return 77.0f; }, [](int) { return 2.0f; }},
+        {"far angles and NaN, 21", 21,
+         [](int k) {
+             const float odd[4] = {1e9f, -3e12f, std::nanf(""), INFINITY};
+             return k % 5 == 0 ? odd[(k / 5) % 4] : static_cast<float>(k) * 11.0f;
+         },
+         [](int k) { return k == 7 ? std::nanf("") : 0.75f; }},
+    };
+    const Matrix4 cameras[2] = {Matrix4(0.8f, 0, -0.6f, 0, 0, 1, 0, 0, 0.6f, 0, 0.8f, 0, 3, 2, 1, 1),
+                                Matrix4(-0.0f, 1, -0.0f, 0, -1, -0.0f, 0, 0, 0, 0, 1, 0, -0.0f, 0, 5, 1)};
+    for (const Matrix4& camera : cameras) {
+        camera_.SetMatrix(camera);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<std::array<Drawn::V, 3>> written[2];
+            for (const bool wide : {false, true}) {
+                R::SelectBillboardLoop(wide);
+                ASSERT_NE(R::BeginBatch(HashName("tst_puffs"), R::kAdditive, kDrawNow), nullptr);
+                for (int k = 0; k < c.count; ++k) {
+                    const float f = static_cast<float>(k);
+                    ASSERT_TRUE(R::AddParticle(k % 4 == 1 ? R::kBillboardB : R::kBillboard,
+                                               Vector3(std::sin(f) * 3.0f, f * 0.1f, -8.0f + std::cos(f)),
+                                               0x01030507u * static_cast<uint32_t>(k + 1), c.size(k), c.rotation(k),
+                                               0x04030201u * static_cast<uint32_t>(k % 9), kX, kY));
+                }
+                Drawn d = FlushAndRead();
+                ASSERT_EQ(d.triangles, static_cast<UINT>(2 * c.count));
+                written[wide] = std::move(d.tris);
+            }
+            ASSERT_EQ(written[0].size(), written[1].size());
+            EXPECT_EQ(std::memcmp(written[0].data(), written[1].data(), written[0].size() * sizeof(written[0][0])), 0);
+        }
+    }
 }
 
 TEST_F(ParticleGeometryTest, DistortionBatchesCarryTheirSamplePoints) {
