@@ -214,6 +214,7 @@ struct BillboardPairs {
     alignas(32) float weights[kMax][8];   // 1 - f, 1 - f, f, f: the table blend of each record's turn
     alignas(32) float halves[kMax][8];    // size / 2
     alignas(32) float turned[kMax][8];    // all bits set where the rotation is not 0
+    bool mixed[kMax];                     // one of the pair's records is unturned
     int32_t entries[ParticleBatch::kMaxParticles + 8];   // table entry of each record's turn
     uint8_t far[ParticleBatch::kMaxParticles + 8];       // 1: the turn below came from the scalar reduction
     float farSines[ParticleBatch::kMaxParticles], farCosines[ParticleBatch::kMaxParticles];
@@ -250,7 +251,7 @@ __attribute__((target("avx2,no-fma"), always_inline)) inline void WritePair(
         const __m256 sine = _mm256_permute_ps(turn, 0x00), cosine = _mm256_permute_ps(turn, 0x55);
         rr = _mm256_add_ps(_mm256_mul_ps(frame.right, cosine), _mm256_mul_ps(frame.up, sine));
         uu = _mm256_sub_ps(_mm256_mul_ps(frame.up, cosine), _mm256_mul_ps(frame.right, sine));
-        if constexpr (kTurns == Turns::kSome) {
+        if (kTurns == Turns::kSome && pairs.mixed[i]) {
             const __m256 turned = _mm256_load_ps(pairs.turned[i]);
             rr = _mm256_blendv_ps(frame.right, rr, turned);
             uu = _mm256_blendv_ps(frame.up, uu, turned);
@@ -361,6 +362,8 @@ __attribute__((target("avx2,no-fma"))) int BillboardsEightLanes(const ParticleRe
         _mm256_store_ps(pairs.turned[p + 1], _mm256_permute_ps(turned, 0x55));
         _mm256_store_ps(pairs.turned[p + 2], _mm256_permute_ps(turned, 0xAA));
         _mm256_store_ps(pairs.turned[p + 3], _mm256_permute_ps(turned, 0xFF));
+        const int unturned = ~_mm256_movemask_ps(turned) & live;
+        for (int j = 0; j < 4; ++j) pairs.mixed[p + j] = (unturned >> j & 0x11) != 0;
         // Angles past a 32-bit index take the scalar reduction.
         if (const int bits = ~_mm256_movemask_ps(inRange) & _mm256_movemask_ps(turned) & live) {
             if (!pairs.anyFar) std::memset(pairs.far, 0, sizeof(pairs.far));
