@@ -37,7 +37,12 @@ void SortFarToNear(const uint32_t* depthBits, int count, uint16_t* order) {
     for (int c = 0; c < crowdedCount; ++c) {
         const uint32_t b = crowded[c];
         const uint32_t begin = b > 0 ? ends[b - 1] : 0, end = ends[b];
-        if (end - begin <= 16) {   // stable: equal depths keep their queue order
+        if (end - begin == 2) {   // the common crowd: one compare, no branch (equal depths keep their order)
+            const uint16_t a = sorted[begin], z = sorted[begin + 1];
+            const bool swap = depthBits[a] > depthBits[z];
+            sorted[begin] = swap ? z : a;
+            sorted[begin + 1] = swap ? a : z;
+        } else if (end - begin <= 16) {   // stable: equal depths keep their queue order
             for (uint32_t i = begin + 1; i < end; ++i) {
                 const uint16_t item = sorted[i];
                 const uint32_t key = depthBits[item];
