@@ -26,6 +26,7 @@ constexpr uint32_t kDistortionLayout = 0x2A2;   // position, normal, colour, u v
 constexpr uint32_t kSortKey = 300;
 constexpr uint32_t kTranslucent = 0x4, kAdditiveFlag = 0x40;
 constexpr uint32_t kBeamIndices = 21;
+constexpr uint32_t kParticleShader = HashName("particle");
 
 struct Vertex {
     Vector3 position;
@@ -653,7 +654,7 @@ private:
 pcRedShader* BatchShader(const ParticleBatch& b, uint32_t layout) {
     const uint32_t white = 0xFFFFFFFFu, black = 0xFF000000u;
     const uint32_t flags = b.mode == RedParticleRenderer::kAdditive ? kTranslucent | kAdditiveFlag : kTranslucent;
-    pcRedShader* shader = CreateShaderInstance(HashName("particle"), layout, &b.texture, 1, flags, &white, &black, 32.0f);
+    pcRedShader* shader = CreateShaderInstance(kParticleShader, layout, &b.texture, 1, flags, &white, &black, 32.0f);
     if (shader != nullptr && b.mode == RedParticleRenderer::kDistortion) {
         auto* particle = static_cast<pcParticleShader*>(shader);
         particle->screenProjection_ = 1;
