@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <queue>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "BenchmarkTimes.h"
+#include "Source/ai/AIRandomGenerator.h"
 #include "Source/ai/AIVision.h"
 #include "Source/ai/AiChunkReaders.h"
 #include "Source/ai/AiLevelServices.h"
@@ -50,8 +53,10 @@ struct Field {
     explicit Field(bool comb) {
         GraphSource source;
         for (int z = 0; z < 16; ++z)
-            for (int x = 0; x < 16; ++x)
-                source.AddHub("h" + std::to_string(z * 16 + x), Vector3(20.0f * x, 0.0f, 20.0f * z), 6.0f);
+            for (int x = 0; x < 16; ++x) {
+                const std::string name = std::string("h").append(std::to_string(z * 16 + x));
+                source.AddHub(name, Vector3(20.0f * x, 0.0f, 20.0f * z), 6.0f);
+            }
         for (int z = 0; z < 16; ++z)
             for (int x = 0; x + 1 < 16; ++x) source.AddArc(z * 16 + x, z * 16 + x + 1, 0x1, 0);
         for (int z = 0; z + 1 < 16; ++z) {
@@ -267,9 +272,60 @@ void BM_VisionFrame64(benchmark::State& state) {
 }
 BENCHMARK(BM_VisionFrame64)->Unit(benchmark::kMicrosecond);
 
+// `--vision_frames=N`: runs N frames of the vision case and prints its figures and a hash of every unit's threat
+// records, random number and the generators' states after each frame, so a change for speed can show the same results.
+uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001B3ull; }
+uint64_t MixFloat(uint64_t h, float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return Mix(h, bits);
+}
+
+int RunVisionCheck(int frames) {
+    Battlefield field;
+    const AIVisionStats start = GetAIVisionStats();
+    auto indexOf = [&field](const GameObject* o) -> int64_t {
+        for (size_t i = 0; i < field.bodies.size(); ++i)
+            if (field.bodies[i].get() == o) return static_cast<int64_t>(i);
+        return o == nullptr ? -1 : -2;
+    };
+    uint64_t hash = 0xCBF29CE484222325ull;
+    float now = 100.0f;
+    for (int f = 0; f < frames; ++f) {
+        now += 1.0f / 30.0f;
+        SetMissionTimeForTests(now);
+        for (UnitController* u : field.units) {
+            u->RemoveVisionRequests();
+            u->LookAround();
+        }
+        hash = Mix(hash, ProcessVisionRequests(10) ? 1 : 0);
+        hash = Mix(hash, static_cast<uint64_t>(GetQueuedVisionRequests()));
+        for (UnitController* u : field.units) {
+            UnitThreats& t = u->GetThreats();
+            hash = Mix(hash, static_cast<uint64_t>(t.GetCurrentIndex()));
+            for (int32_t i = 0; i < UnitThreats::kRecords; ++i) {
+                const UnitThreats::Record& r = t.GetRecord(i);
+                hash = Mix(hash, static_cast<uint64_t>(indexOf(r.object.StoredObject())));
+                hash = Mix(hash, static_cast<uint64_t>(r.type));
+                hash = MixFloat(MixFloat(hash, r.time), r.eventTime);
+                hash = MixFloat(MixFloat(MixFloat(hash, r.eventPosition.x), r.eventPosition.y), r.eventPosition.z);
+            }
+            hash = Mix(hash, static_cast<uint64_t>(u->GetRandomNumber()));
+        }
+        hash = Mix(Mix(hash, GetAIRandomGenerator().GetState()), g_GameRandom.GetState());
+    }
+    const AIVisionStats& s = GetAIVisionStats();
+    std::printf("vision over %d frames: checks %u, seen %u, dropped %u, hash %016llx\n", frames,
+                s.checks - start.checks, s.visible - start.visible, s.dropped - start.dropped,
+                static_cast<unsigned long long>(hash));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--vision_frames=", 16) == 0) return RunVisionCheck(std::atoi(argv[i] + 16));
     benchmark::Initialize(&argc, argv);
     BenchmarkTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);

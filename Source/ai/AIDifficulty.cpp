@@ -1,10 +1,12 @@
 #include "Source/ai/AIDifficulty.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "Source/ai/AIRandomGenerator.h"
 #include "Source/ai/AIUtil.h"
+#include "Source/ai/CombatHelper.h"
 #include "Source/ai/UnitController.h"
 #include "Source/ai/UnitMessage.h"
 #include "Source/control/CameraServices.h"
@@ -14,6 +16,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
+#include "Source/objects/DamageDesc.h"
 #include "Source/objects/DamageOwner.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/objects/GameObject.h"
@@ -151,6 +154,8 @@ constexpr float kQuietStart = 30.0f;
 constexpr int kFlyerGather = 40;
 constexpr uint32_t kFriends = 4, kEnemies = 1;   // relation bits of the controller gathers
 constexpr float kAnywhere = 1.0e9f;
+constexpr float kHitShots = 5.0f;
+constexpr float kMaxHit = 15000.0f;
 
 // Seconds to the next lost flyer (event A) or critical hit (event B), at the enemy side's level.
 float EventInterval(bool flyerLost) {
@@ -175,6 +180,40 @@ GameObject* UnseenFlyer(int32_t team, uint32_t relation) {
     return flyer;
 }
 
+// The victim team of an event: team 1 when (d > threshold) holds exactly when team 1 is the local player's.
+int32_t EventTeam(float threshold) {
+    const int32_t d = AIRandomInt(0, 100);
+    return (static_cast<float>(d) > threshold) == IsLocalPlayersTeam(1) ? 1 : 2;
+}
+
+// The first live critical system of the team.
+GameObject* CriticalSystemOf(int32_t team) {
+    const SpaceAssault& sa = SpaceAssault::Get();
+    for (int i = 0; i < sa.GetSystemCount(); ++i) {
+        auto* s = const_cast<SpaceAssault::System*>(sa.GetSystem(i));   // the handle read clears a dead one
+        GameObject* o = s != nullptr && s->team == team ? s->object.Get() : nullptr;
+        if (o != nullptr && o->IsAlive()) return o;
+    }
+    return nullptr;
+}
+
+// Five shots of the flyer's best weapon against the system (a weapon's shield estimate counts twice when it is
+// the larger), at most 15000, and no more than the system's health.
+float CriticalHitDamage(GameObject* flyer, GameObject* system) {
+    Controllable* unit = flyer->GetControllable();
+    float largest = 0.0f;
+    for (int32_t i = 0; unit != nullptr && i < unit->GetWeaponCount(); ++i) {
+        float damage = 0.0f, shield = 0.0f;
+        if (!EstimateWeaponDamage(unit, unit->GetWeapon(i), system, &damage, &shield)) continue;
+        const float v = shield > damage ? 2.0f * shield : damage;
+        if (std::isfinite(v)) largest = std::max(largest, v);
+    }
+    float hit = std::min(kHitShots * largest, kMaxHit);
+    const float health = system->GetHealth();
+    if (health > 0.0f && health <= hit) hit = health;
+    return hit;
+}
+
 }  // namespace
 
 void AIDifficulty::RunSpaceAssaultEvents() {
@@ -184,8 +223,7 @@ void AIDifficulty::RunSpaceAssaultEvents() {
     const float pace = friendly < 0 ? 1.0f / static_cast<float>(1 - friendly) : 1.0f;
     if (now > s_state.eventA) {   // a flyer lost out of sight
         s_state.eventA = now + pace * EventInterval(true);
-        const int32_t d = AIRandomInt(0, 100);
-        const int32_t victim = (d > 40) == IsLocalPlayersTeam(1) ? 1 : 2;
+        const int32_t victim = EventTeam(40.0f);
         GameObject* lost = UnseenFlyer(victim, kFriends);
         GameObject* winner = UnseenFlyer(victim, kEnemies);
         if (lost != nullptr && winner != nullptr) {
@@ -193,6 +231,19 @@ void AIDifficulty::RunSpaceAssaultEvents() {
             const DamageOwner owner(c != nullptr ? c->GetCharacter() : nullptr, winner, winner->GetTeam(), nullptr,
                                     c != nullptr ? c->GetActiveWeapon() : nullptr);
             lost->Kill(&owner, true);
+        }
+    }
+    if (now > s_state.eventB) {   // a critical system hit out of sight
+        s_state.eventB = now + pace * EventInterval(false);
+        const int32_t team = EventTeam(100.0f * Lerp(kEnemy, true, 0.4f, 0.25f));
+        GameObject* flyer = UnseenFlyer(team, kEnemies);
+        GameObject* system = CriticalSystemOf(team);
+        if (flyer != nullptr && system != nullptr) {
+            Controllable* c = flyer->GetControllable();
+            const DamageDesc desc(DamageOwner(c != nullptr ? c->GetCharacter() : nullptr, flyer, flyer->GetTeam(),
+                                              nullptr, c != nullptr ? c->GetActiveWeapon() : nullptr),
+                                  CriticalHitDamage(flyer, system));
+            system->ApplyDamage(&desc, Damageable::kDamageShieldAndHealth);
         }
     }
 }

@@ -258,6 +258,11 @@ Vector3 GetTargetAimPoint(GameObject* viewer, GameObject* target) {
     if (viewer == nullptr || target == nullptr) return Vector3(0.0f, 0.0f, 0.0f);
     Vector3 eye, direction;
     ViewOf(viewer, &eye, &direction);
+    return GetTargetAimPoint(eye, direction, target);
+}
+
+Vector3 GetTargetAimPoint(const Vector3& eye, const Vector3& direction, GameObject* target) {
+    if (target == nullptr) return Vector3(0.0f, 0.0f, 0.0f);
     GameObject* vehicle = RiddenVehicle(target);
     Vector3 point;
     if (vehicle == nullptr) {
@@ -291,22 +296,35 @@ bool CheckLineOfSight(const Vector3& from, GameObject* shooter, const Vector3& t
     return !CollisionSegmentBlocked(from, to, ignore, n, kSightMask);
 }
 
+void GetViewOf(GameObject* viewer, Vector3* eye, Vector3* direction) {
+    if (viewer == nullptr) {
+        *eye = *direction = Vector3(0.0f, 0.0f, 0.0f);
+        return;
+    }
+    ViewOf(viewer, eye, direction);
+}
+
 bool IsInViewCone(GameObject* viewer, GameObject* object, float* squaredDistance) {
     if (viewer == nullptr || object == nullptr) return false;
+    Vector3 eye, forward;
+    ViewOf(viewer, &eye, &forward);
+    return IsInViewCone(eye, forward, object, squaredDistance);
+}
+
+bool IsInViewCone(const Vector3& eye, const Vector3& forward, GameObject* object, float* squaredDistance) {
+    if (object == nullptr) return false;
     static const float s_cosSq = [] {
         const float c = std::cos(77.5f * 3.14159265f / 180.0f);
         return c * c;
     }();
-    Vector3 eye, forward;
-    ViewOf(viewer, &eye, &forward);
     Vector3 aim;
     object->GetPartPoint(aim, eye, eye + forward, -1);   // its aim point along the viewer's view
     const Vector3 d = aim - eye;
-    const float d2 = D3DXVec3LengthSq(&d);
+    const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
     if (squaredDistance != nullptr) *squaredDistance = d2;
     if (d2 < kNearSeenSq) return true;
     if (!(d2 > 0.0001f)) return false;
-    const float dot = D3DXVec3Dot(&d, &forward);
+    const float dot = d.x * forward.x + d.y * forward.y + d.z * forward.z;
     return dot > 0.0f && dot * dot > s_cosSq * d2;
 }
 

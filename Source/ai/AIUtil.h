@@ -96,11 +96,15 @@ bool FindNearestUnheldPost(GameObject* unit, CommandPost** out);
 
 // Visibility.
 Vector3 GetEyePoint(GameObject* viewer);
+// The viewer's eye and view direction (its controllable's aim, else its placement).
+void GetViewOf(GameObject* viewer, Vector3* eye, Vector3* direction);
 bool IsPointVisibleFrom(GameObject* viewer, const Vector3& point, GameObject* ignored);
 // The target's aim point facing the viewer's eye; for a character riding in a
 // vehicle, the middle of the vehicle's aim points facing the eye and along the
 // viewer's view direction.
 Vector3 GetTargetAimPoint(GameObject* viewer, GameObject* target);
+// The same for a viewer's eye and view direction found once (`GetViewOf`).
+Vector3 GetTargetAimPoint(const Vector3& eye, const Vector3& direction, GameObject* target);
 // The target's aim point is in sight of the viewer's eye (the target ignored).
 bool IsTargetVisibleFrom(GameObject* viewer, GameObject* target, Vector3* aimPoint);
 // Soldiers never block; the target's own vehicle neither.
@@ -108,6 +112,8 @@ bool CheckLineOfSight(const Vector3& from, GameObject* shooter, const Vector3& t
 // The object's aim point (facing the viewer's eye along its view) lies within 10 m,
 // or inside a cone of 155 degrees around the viewer's facing.
 bool IsInViewCone(GameObject* viewer, GameObject* object, float* squaredDistance);
+// The same for a viewer's eye and view direction found once (`GetViewOf`) for many objects.
+bool IsInViewCone(const Vector3& eye, const Vector3& forward, GameObject* object, float* squaredDistance);
 bool IsTargetableObject(GameObject* object, bool includeStructures);
 // The reference's object while it holds and IsTargetableObject says so, else null.
 GameObject* GetTargetable(KtlHandleRef<GameObject>& ref, bool includeStructures);

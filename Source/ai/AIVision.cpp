@@ -1,5 +1,6 @@
 #include "Source/ai/AIVision.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -28,48 +29,67 @@ struct RayRequest {
     int32_t priority = 0;
 };
 
-// A binary max-heap by priority in entries 1..count (entry 0 the sentinel).
+// A binary max-heap by priority in entries 1..count (entry 0 the sentinel). Each entry's priority and viewer
+// are kept in arrays of their own beside the requests, so sifting and a viewer's removal read no request.
 struct Heap {
-    RayRequest* entries[kQueueCapacity + 1] = {};
+    RayRequest* requests[kQueueCapacity + 1] = {};
+    const UnitController* viewers[kQueueCapacity + 1] = {};
+    int32_t priorities[kQueueCapacity + 1] = {kSentinelPriority};
     int32_t count = 0;
 
-    static int32_t PriorityOf(const RayRequest* r) { return r != nullptr ? r->priority : kSentinelPriority; }
-    void SiftUp(int32_t i) {
-        RayRequest* r = entries[i];
-        while (i > 1 && PriorityOf(entries[i / 2]) < r->priority) {
-            entries[i] = entries[i / 2];
+    void Set(int32_t i, RayRequest* r, const UnitController* viewer, int32_t priority) {
+        requests[i] = r;
+        viewers[i] = viewer;
+        priorities[i] = priority;
+    }
+    void Move(int32_t to, int32_t from) { Set(to, requests[from], viewers[from], priorities[from]); }
+    // Sifts the entry up from the hole at `i`.
+    void SiftUp(int32_t i, RayRequest* r, const UnitController* viewer, int32_t priority) {
+        while (i > 1 && priorities[i / 2] < priority) {
+            Move(i, i / 2);
             i /= 2;
         }
-        entries[i] = r;
+        Set(i, r, viewer, priority);
     }
-    void SiftDown(int32_t i) {
-        RayRequest* r = entries[i];
+    void SiftUp(int32_t i, RayRequest* r) { SiftUp(i, r, r->viewer.StoredObject(), r->priority); }
+    // Sifts the entry down from the hole at `i`.
+    void SiftDown(int32_t i, RayRequest* r, const UnitController* viewer, int32_t priority) {
         for (;;) {
             int32_t child = 2 * i;
             if (child > count) break;
-            if (child < count && entries[child + 1]->priority > entries[child]->priority) ++child;
-            if (entries[child]->priority <= r->priority) break;
-            entries[i] = entries[child];
+            if (child < count && priorities[child + 1] > priorities[child]) ++child;
+            if (priorities[child] <= priority) break;
+            Move(i, child);
             i = child;
         }
-        entries[i] = r;
+        Set(i, r, viewer, priority);
     }
-    void Push(RayRequest* r) {
-        entries[++count] = r;
-        SiftUp(count);
-    }
+    void Push(RayRequest* r) { SiftUp(++count, r); }
     RayRequest* Pop() {
         if (count == 0) return nullptr;
-        RayRequest* top = entries[1];
-        entries[1] = entries[count--];
-        if (count > 0) SiftDown(1);
+        RayRequest* top = requests[1];
+        const int32_t last = count--;
+        if (count > 0) SiftDown(1, requests[last], viewers[last], priorities[last]);
         return top;
+    }
+    // The first entry in [from, to] whose parent holds a lower priority (to + 1 when none), tested 16 at a
+    // time without branches.
+    int32_t FirstRising(int32_t from, int32_t to) const {
+        int32_t k = from;
+        for (; k + 15 <= to; k += 16) {
+            bool rising = false;
+            for (int32_t j = k; j < k + 16; ++j) rising |= priorities[j >> 1] < priorities[j];
+            if (rising) break;
+        }
+        for (; k <= to; ++k)
+            if (priorities[k >> 1] < priorities[k]) return k;
+        return to + 1;
     }
     // The leaf of the lowest priority (the first of them).
     int32_t LowestLeaf() const {
         int32_t best = count / 2 + 1;
         for (int32_t i = best + 1; i <= count; ++i)
-            if (entries[i]->priority < entries[best]->priority) best = i;
+            if (priorities[i] < priorities[best]) best = i;
         return best;
     }
 };
@@ -99,7 +119,7 @@ void FreeRequest(RayRequest* r) {
 
 void FreeAll() {
     Heap& h = s_state.queue;
-    for (int32_t i = 1; i <= h.count; ++i) FreeRequest(h.entries[i]);
+    for (int32_t i = 1; i <= h.count; ++i) FreeRequest(h.requests[i]);
     h.count = 0;
 }
 
@@ -132,7 +152,7 @@ void EnqueueVisionRequest(GameObject* target, UnitController* viewer, int32_t pr
     Heap& h = Queue();
     if (h.count >= kQueueCapacity) {
         const int32_t leaf = h.LowestLeaf();
-        if (h.entries[leaf]->priority >= priority) {
+        if (h.priorities[leaf] >= priority) {
             ++s_state.stats.dropped;
             return;
         }
@@ -144,9 +164,8 @@ void EnqueueVisionRequest(GameObject* target, UnitController* viewer, int32_t pr
         r->viewer.Set(viewer);
         r->target.Set(target);
         r->priority = priority;
-        FreeRequest(h.entries[leaf]);
-        h.entries[leaf] = r;
-        h.SiftUp(leaf);
+        FreeRequest(h.requests[leaf]);
+        h.SiftUp(leaf, r);
         return;
     }
     RayRequest* r = NewRequest();
@@ -161,27 +180,48 @@ void EnqueueVisionRequest(GameObject* target, UnitController* viewer, int32_t pr
 }
 
 void RemoveVisionRequests(UnitController* viewer) {
-    // The kept requests pushed in their order onto a new heap, built in place: the new heap's entries lie at or
-    // before the one read. Until the first removal each entry keeps its place (a heap's prefix is a heap).
-    // Stale requests are looked for only once a handle went since the last look.
+    // The kept requests pushed in their order onto a new heap, built in place. Until the first removal each
+    // entry keeps its place (a heap's prefix is a heap). Stale requests are looked for only once a handle went
+    // since the last look; without them the kept entries move down first, and then each moved entry is sifted
+    // up in order, as its push would: a sift-up at one place touches none after it, so the pushes see the
+    // same heap.
     Heap& h = Queue();
     const uint32_t releases = KtlHandled::GetReleaseCount();
     const bool findStale = releases != s_state.releasesSeen;
-    int32_t kept = 0;
-    for (int32_t i = 1; i <= h.count; ++i) {
-        RayRequest* r = h.entries[i];
-        const bool gone = r->viewer.StoredObject() == viewer ||
-                          (findStale && (r->viewer.Get() == nullptr || r->target.Get() == nullptr));
-        if (gone) {
-            FreeRequest(r);
-            continue;
-        }
-        h.entries[++kept] = r;
-        if (kept != i) h.SiftUp(kept);
-    }
-    for (int32_t i = kept + 1; i <= h.count; ++i) h.entries[i] = nullptr;
-    h.count = kept;
     s_state.releasesSeen = releases;
+    const int32_t count = h.count;
+    int32_t kept = 0;
+    if (findStale) {
+        for (int32_t i = 1; i <= count; ++i) {
+            RayRequest* r = h.requests[i];
+            if (h.viewers[i] == viewer || r->viewer.Get() == nullptr || r->target.Get() == nullptr) {
+                FreeRequest(r);
+                continue;
+            }
+            if (++kept != i) h.SiftUp(kept, r, h.viewers[i], h.priorities[i]);
+        }
+    } else {
+        int32_t i = 1;
+        while (i <= count && h.viewers[i] != viewer) ++i;
+        if (i > count) return;
+        const int32_t firstMoved = i;
+        kept = i - 1;
+        while (i <= count) {
+            FreeRequest(h.requests[i++]);   // one of the viewer's
+            int32_t end = i;
+            while (end <= count && h.viewers[end] != viewer) ++end;
+            for (; i < end; ++i) {   // the run up to the next one moves down
+                ++kept;
+                h.requests[kept] = h.requests[i];
+                h.viewers[kept] = h.viewers[i];
+                h.priorities[kept] = h.priorities[i];
+            }
+        }
+        for (int32_t k = h.FirstRising(std::max(firstMoved, 2), kept); k <= kept; k = h.FirstRising(k + 1, kept))
+            h.SiftUp(k, h.requests[k], h.viewers[k], h.priorities[k]);
+    }
+    for (int32_t j = kept + 1; j <= count; ++j) h.Set(j, nullptr, nullptr, 0);
+    h.count = kept;
 }
 
 bool ProcessVisionRequests(int32_t budget) {
@@ -251,6 +291,16 @@ int32_t CountVisionRequests(UnitController* viewer) {
     const Heap& h = Queue();
     int32_t n = 0;
     for (int32_t i = 1; i <= h.count; ++i)
-        if (h.entries[i]->viewer.StoredObject() == viewer) ++n;
+        if (h.viewers[i] == viewer) ++n;
+    return n;
+}
+
+int32_t CopyVisionQueue(const UnitController** viewers, int32_t* priorities, int32_t max) {
+    const Heap& h = Queue();
+    int32_t n = 0;
+    for (int32_t i = 1; i <= h.count && n < max; ++i, ++n) {
+        viewers[n] = h.viewers[i];
+        priorities[n] = h.priorities[i];
+    }
     return n;
 }

@@ -48,3 +48,5 @@ const AIVisionStats& GetAIVisionStats();
 int32_t GetQueuedVisionRequests();
 // Queued requests of one viewer.
 int32_t CountVisionRequests(UnitController* viewer);
+// The queued requests' viewers and priorities in the heap's order (tests); how many were written (at most max).
+int32_t CopyVisionQueue(const UnitController** viewers, int32_t* priorities, int32_t max);

@@ -51,22 +51,28 @@ void SetAIViewMultiplierValue(float value) {
 
 float GetAIViewMultiplier() { return s_viewMultiplier; }
 
-float GetVisionRange(GameObject* viewer, GameObject* target) {
-    if (viewer == nullptr || target == nullptr) return 0.0f;
+namespace {
+
+float RangeFactorOf(const GameObject* viewer) {
+    if (viewer == nullptr) return 1.0f;
+    if (viewer->IsKindOf(kFlyerType)) return 2.0f;
+    return viewer->IsKindOf(kArmedBuildingType) ? 10.0f : 1.0f;
+}
+
+float RangeWithFactor(float viewerFactor, GameObject* target) {
     const float r = target->GetBoundRadius() * 20.0f;
     float m = s_viewMultiplier;
     const Controllable* c = target->GetControllable();
     if (const Controller* controller = c != nullptr ? c->GetController() : nullptr)
         m *= controller->GetVisibilityFactor();
-    if (HeldByPlayer(target)) m *= 2.0f;
-    if (viewer->IsKindOf(kFlyerType)) m *= 2.0f;
-    else if (viewer->IsKindOf(kArmedBuildingType)) m *= 10.0f;
+    if (c != nullptr && c->GetPlayerIndex() >= 0) m *= 2.0f;   // held by a player
+    m *= viewerFactor;
     return (r + 30.0f) * m;
 }
 
-int32_t GetTargetRank(GameObject* viewer, GameObject* target) {
-    if (CarriesTowCable(viewer) && !IsTowableWalkerClass(target)) return 0;
-    const int32_t v = GetEntityKindIndex(viewer), t = GetEntityKindIndex(target);
+int32_t RankOf(int32_t v, bool towCable, GameObject* target) {
+    if (towCable && !IsTowableWalkerClass(target)) return 0;
+    const int32_t t = GetEntityKindIndex(target);
     if (t < 0 || t > 9) return 0;
     int row = 3;
     if (v == 0 || v == 1 || v == 3) row = 0;
@@ -75,14 +81,46 @@ int32_t GetTargetRank(GameObject* viewer, GameObject* target) {
     return kRanks[row][t];
 }
 
+}  // namespace
+
+VisionViewer::VisionViewer(GameObject* viewer)
+    : object(viewer),
+      eye(GetEyePoint(viewer)),
+      rangeFactor(RangeFactorOf(viewer)),
+      kind(GetEntityKindIndex(viewer)),
+      towCable(CarriesTowCable(viewer)) {}
+
+float GetVisionRange(GameObject* viewer, GameObject* target) {
+    if (viewer == nullptr || target == nullptr) return 0.0f;
+    return RangeWithFactor(RangeFactorOf(viewer), target);
+}
+
+float GetVisionRange(const VisionViewer& viewer, GameObject* target) {
+    if (viewer.object == nullptr || target == nullptr) return 0.0f;
+    return RangeWithFactor(viewer.rangeFactor, target);
+}
+
+int32_t GetTargetRank(GameObject* viewer, GameObject* target) {
+    return RankOf(GetEntityKindIndex(viewer), CarriesTowCable(viewer), target);
+}
+
+int32_t GetTargetRank(const VisionViewer& viewer, GameObject* target) {
+    return RankOf(viewer.kind, viewer.towCable, target);
+}
+
 int32_t GetTargetScore(GameObject* viewer, GameObject* target) {
     if (viewer == nullptr || target == nullptr) return 0;
+    return GetTargetScore(VisionViewer(viewer), target);
+}
+
+int32_t GetTargetScore(const VisionViewer& viewer, GameObject* target) {
+    if (viewer.object == nullptr || target == nullptr) return 0;
     // The target's aim point: the centre of its placement.
-    const Vector3 d = target->GetMatrix().Row(3) - GetEyePoint(viewer);
+    const Vector3 d = target->GetMatrix().Row(3) - viewer.eye;
     const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     const int32_t distance = std::min(1500, static_cast<int32_t>(length));
     int32_t score = distance * (21 - GetTargetRank(viewer, target));
-    const int32_t v = GetEntityKindIndex(viewer);
+    const int32_t v = viewer.kind;
     const bool vehicleViewer = v == kKindHover || v == kKindWalker || v == kKindFlyer;
     if (!(HeldByPlayer(target) && !vehicleViewer)) score *= 2;
     return score;

@@ -37,7 +37,18 @@ constexpr float kMinShotInterval = 1.0f / 30.0f;
 constexpr float kAreaProbeDistance = 2.0f;
 constexpr int32_t kBlastClaim = ClaimRegistry::kBlast;
 
-bool Is(const GameObject* o, const char* kind) { return o != nullptr && o->IsKindOf(HashName(kind)); }
+constexpr uint32_t kSoldierType = HashName("EntitySoldier");
+constexpr uint32_t kRollgardType = HashName("EntityRollgard");
+constexpr uint32_t kAutomekType = HashName("EntityAutomek");
+constexpr uint32_t kWalkerType = HashName("EntityWalker");
+constexpr uint32_t kHoverType = HashName("EntityHover");
+constexpr uint32_t kFlyerType = HashName("EntityFlyer");
+constexpr uint32_t kBuildingType = HashName("EntityBuilding");
+constexpr uint32_t kArmedBuildingType = HashName("EntityBuildingArmed");
+constexpr uint32_t kTurretType = HashName("MountedTurret");
+constexpr uint32_t kTrapType = HashName("EntityTrap");
+
+bool Is(const GameObject* o, uint32_t type) { return o != nullptr && o->IsKindOf(type); }
 
 GameObject* EntityOf(Controllable* unit) { return unit != nullptr ? unit->GetEntity() : nullptr; }
 
@@ -45,10 +56,49 @@ UnitController* ControllerOf(Controllable* unit) {
     return unit != nullptr ? UnitController::Cast(unit->GetController()) : nullptr;
 }
 
+// One weapon slot of a unit as the choice reads it.
+struct Slot {
+    Weapon* weapon = nullptr;
+    const WeaponClass* cls = nullptr;
+    bool ready = false;   // a class, an ammo counter and rounds left; the rest is read only then
+    bool unlocked = false;
+    bool preferred = false;   // more than 2 rounds at most
+    float engageRange = 0.0f;
+};
+
+// The ratings a `WeaponRatingScope` keeps for its unit (`ChooseWeapon` makes one when none lives).
+struct RatingMemo {
+    struct Rate {
+        const WeaponClass* cls;
+        uint32_t category;
+        float rate;
+        bool byCategory;   // false: the class's rate reads more of the target, so it is not kept
+    };
+    static constexpr int32_t kRates = 16;
+    static constexpr int32_t kSlots = 8;
+    Controllable* unit = nullptr;
+    float charge = 0.0f;
+    bool chargeKnown = false;
+    Rate rates[kRates] = {};
+    int32_t rateCount = 0;
+    Slot slots[kSlots] = {};
+    int32_t slotCount = -1;   // not read yet
+    bool viewKnown = false;
+    Vector3 eye = {0.0f, 0.0f, 0.0f}, direction = {0.0f, 0.0f, 0.0f};
+};
+RatingMemo s_memo;
+
 // The unit's difficulty as a charge fraction: 0 at the lowest level, 1 at the highest.
 float DifficultyCharge(Controllable* unit) {
+    const bool kept = unit != nullptr && unit == s_memo.unit;
+    if (kept && s_memo.chargeKnown) return s_memo.charge;
     UnitController* c = ControllerOf(unit);
-    return c != nullptr ? AIDifficulty::GetFactor(c, true) : 1.0f;
+    const float charge = c != nullptr ? AIDifficulty::GetFactor(c, true) : 1.0f;
+    if (kept) {
+        s_memo.charge = charge;
+        s_memo.chargeKnown = true;
+    }
+    return charge;
 }
 
 float FlatSpeedSq(const GameObject* o) {
@@ -59,7 +109,12 @@ float FlatSpeedSq(const GameObject* o) {
 
 Vector3 EyeToAimPoint(Controllable* unit, GameObject* target) {
     GameObject* self = EntityOf(unit);
-    return GetTargetAimPoint(self, target) - GetEyePoint(self);
+    if (unit == nullptr || unit != s_memo.unit) return GetTargetAimPoint(self, target) - GetEyePoint(self);
+    if (!s_memo.viewKnown) {
+        GetViewOf(self, &s_memo.eye, &s_memo.direction);
+        s_memo.viewKnown = true;
+    }
+    return GetTargetAimPoint(s_memo.eye, s_memo.direction, target) - s_memo.eye;
 }
 
 // One charge entry's damage against the target: its own hit plus what its explosions do 2 m away.
@@ -127,7 +182,7 @@ float ClassRate(Controllable* unit, const WeaponClass* cls, GameObject* target) 
     return 0.0f;
 }
 
-bool IsSoldierLike(const GameObject* o) { return Is(o, "EntitySoldier") || Is(o, "EntityRollgard") || Is(o, "EntityAutomek"); }
+bool IsSoldierLike(const GameObject* o) { return Is(o, kSoldierType) || Is(o, kRollgardType) || Is(o, kAutomekType); }
 
 }  // namespace
 
@@ -199,12 +254,65 @@ void GetShotDamage(Controllable* unit, const OrdnanceClass* cls, GameObject* tar
     if (shieldDamage != nullptr) *shieldDamage = s;
 }
 
+namespace {
+
+// A class level's rate reads the target only through its damage category: a cannon's or a grenade's whose
+// shot entries make no explosion, and every other kind's but a thrown melee weapon's (its travel time).
+bool RateReadsOnlyCategory(Controllable* unit, const WeaponClass* cls) {
+    if (cls->IsKindOf(WeaponCannonClass::kTypeId) || cls->IsKindOf(WeaponGrenadeClass::kTypeId)) {
+        const OrdnanceClass* o = cls->ordnanceClass;
+        if (o == nullptr) return true;
+        const float second = ControllerOf(unit) != nullptr ? DifficultyCharge(unit) : 1.0f;
+        const OrdnanceClass* entries[2] = {o->ChooseChargeLevel(kBaseCharge, nullptr),
+                                           o->ChooseChargeLevel(second, nullptr)};
+        for (const OrdnanceClass* e : entries)
+            if (e->impactExplosion != nullptr || e->expireExplosion != nullptr) return false;
+        return true;
+    }
+    return !cls->IsKindOf(WeaponMeleeThrowClass::kTypeId);
+}
+
+}  // namespace
+
+WeaponRatingScope::WeaponRatingScope(Controllable* unit) {
+    if (unit == nullptr || s_memo.unit != nullptr) return;
+    owner_ = true;
+    s_memo.unit = unit;   // nothing kept yet
+    s_memo.chargeKnown = false;
+    s_memo.viewKnown = false;
+    s_memo.rateCount = 0;
+    s_memo.slotCount = -1;
+}
+
+WeaponRatingScope::~WeaponRatingScope() {
+    if (owner_) s_memo.unit = nullptr;
+}
+
 float GetWeaponDamageRate(Controllable* unit, const WeaponClass* cls, GameObject* target) {
     if (cls == nullptr) return 0.0f;
+    const bool kept = unit != nullptr && unit == s_memo.unit && target != nullptr;
+    const uint32_t category = kept ? target->GetDamageCategory() : 0u;
+    enum { kNew, kByCategory, kNotKept } known = kNew;
+    for (int32_t i = 0; kept && i < s_memo.rateCount; ++i) {
+        const RatingMemo::Rate& m = s_memo.rates[i];
+        if (m.cls != cls) continue;
+        if (!m.byCategory) {
+            known = kNotKept;
+            break;
+        }
+        known = kByCategory;
+        if (m.category == category) return m.rate;
+    }
     const WeaponClass* base = WeaponLevelAt(cls, kBaseCharge);
     const WeaponClass* high = WeaponLevelAt(cls, DifficultyCharge(unit));
     const float r = ClassRate(unit, base, target);
-    return high != base ? 0.5f * (r + ClassRate(unit, high, target)) : r;
+    const float rate = high != base ? 0.5f * (r + ClassRate(unit, high, target)) : r;
+    if (kept && known != kNotKept && s_memo.rateCount < RatingMemo::kRates) {
+        const bool byCategory = known == kByCategory || (RateReadsOnlyCategory(unit, base) &&
+                                                         (high == base || RateReadsOnlyCategory(unit, high)));
+        s_memo.rates[s_memo.rateCount++] = RatingMemo::Rate{cls, category, rate, byCategory};
+    }
+    return rate;
 }
 
 bool IsStationaryTarget(GameObject* target) {
@@ -224,8 +332,8 @@ bool CanWeaponHurtTarget(Controllable* unit, Weapon* weapon, const WeaponClass* 
         if (cls->IsKindOf(WeaponRemoteClass::kTypeId)) {
             r = 1000.0f;   // the controlled class is no flyer: none is built
         } else if (cls->IsKindOf(WeaponMeleeClass::kTypeId) &&
-                   (Is(target, "EntitySoldier") || Is(target, "EntityRollgard") || Is(target, "EntityWalker") ||
-                    Is(target, "EntityHover") || Is(target, "EntityBuildingArmed"))) {
+                   (Is(target, kSoldierType) || Is(target, kRollgardType) || Is(target, kWalkerType) ||
+                    Is(target, kHoverType) || Is(target, kArmedBuildingType))) {
             r = 1000.0f;
         }
         if (r > 0.0f) {
@@ -233,11 +341,11 @@ bool CanWeaponHurtTarget(Controllable* unit, Weapon* weapon, const WeaponClass* 
             return true;
         }
     }
-    if ((weapon != nullptr && weapon->IsOverheated()) || Is(target, "EntityTrap")) return false;   // 2
+    if ((weapon != nullptr && weapon->IsOverheated()) || Is(target, kTrapType)) return false;   // 2
     const uint32_t category = target->GetDamageCategory();                                      // 3
     if (!cls->LocksCategory(category)) {
-        const bool rollgard = Is(target, "EntityRollgard") && cls->LocksCategory(3);
-        const bool stillSoldier = Is(self, "EntitySoldier") && Is(target, "EntitySoldier") && IsStationaryTarget(target);
+        const bool rollgard = Is(target, kRollgardType) && cls->LocksCategory(3);
+        const bool stillSoldier = Is(self, kSoldierType) && Is(target, kSoldierType) && IsStationaryTarget(target);
         if (!rollgard && !stillSoldier) return false;
     }
     if (o == nullptr) return false;                                                      // 4
@@ -245,14 +353,14 @@ bool CanWeaponHurtTarget(Controllable* unit, Weapon* weapon, const WeaponClass* 
     const float half = 0.5f * target->GetMaxHealth();
     bool ok = kTenSeconds * r > half;
     if (!ok && r > 0.0f && target->GetHealth() < kInvulnerableHealth &&                  // 5
-        (Is(self, "EntityHover") || Is(self, "EntityWalker") || Is(self, "EntityBuildingArmed") ||
-         Is(self, "MountedTurret")))
+        (Is(self, kHoverType) || Is(self, kWalkerType) || Is(self, kArmedBuildingType) ||
+         Is(self, kTurretType)))
         ok = true;
     if (!ok) {                                                                           // 6
         const float speedSq = FlatSpeedSq(target);
-        bool solid = Is(target, "EntityHover") || Is(target, "EntityWalker") ||
-                     ((target->GetFlagWord() & 1u) != 0 && Is(target, "EntityBuilding"));
-        if (Is(target, "EntityFlyer")) solid = speedSq < kSlowFlyerSq;   // no flight state is built
+        bool solid = Is(target, kHoverType) || Is(target, kWalkerType) ||
+                     ((target->GetFlagWord() & 1u) != 0 && Is(target, kBuildingType));
+        if (Is(target, kFlyerType)) solid = speedSq < kSlowFlyerSq;   // no flight state is built
         if (solid && r > 0.0f) {
             if (o->IsKindOf(OrdnanceGrenadeClass::kTypeId) || o->IsKindOf(OrdnanceStickyClass::kTypeId))
                 ok = speedSq < kSlowThrownSq;
@@ -345,9 +453,9 @@ bool ClaimBlastTarget(Controllable* unit, const WeaponClass* cls, GameObject* ta
 
 bool WantsGrenade(Controllable* unit, const WeaponClass* cls, GameObject* target, bool chosen) {
     GameObject* self = EntityOf(unit);
-    if (cls == nullptr || !cls->IsKindOf(WeaponGrenadeClass::kTypeId) || !Is(self, "EntitySoldier")) return chosen;
-    if (Is(target, "EntitySoldier")) chosen = false;
-    if (IsStationaryTarget(target) || Is(target, "EntityRollgard")) {
+    if (cls == nullptr || !cls->IsKindOf(WeaponGrenadeClass::kTypeId) || !Is(self, kSoldierType)) return chosen;
+    if (Is(target, kSoldierType)) chosen = false;
+    if (IsStationaryTarget(target) || Is(target, kRollgardType)) {
         UnitController* c = ControllerOf(unit);
         const int32_t p = c != nullptr ? c->GetRandomNumber() : 0;
         const int32_t w = static_cast<int32_t>(100.0f * DifficultyCharge(unit));
@@ -357,6 +465,23 @@ bool WantsGrenade(Controllable* unit, const WeaponClass* cls, GameObject* target
     return chosen;
 }
 
+namespace {
+
+Slot ReadSlot(Controllable* unit, int32_t i) {
+    Slot s;
+    s.weapon = unit->GetWeapon(i);
+    s.cls = s.weapon != nullptr ? s.weapon->GetBaseClass() : nullptr;
+    const AmmoCounter* ammo = s.weapon != nullptr ? s.weapon->GetAmmoCounter() : nullptr;
+    s.ready = s.cls != nullptr && ammo != nullptr && ammo->GetRounds() > 0;
+    if (!s.ready) return s;
+    s.unlocked = IsWeaponUnlocked(unit, s.weapon);
+    s.preferred = ammo->GetMaxRounds() > 2;
+    s.engageRange = GetEngageRange(unit, s.cls);
+    return s;
+}
+
+}  // namespace
+
 bool ChooseWeapon(Controllable* unit, GameObject* target, bool considerFiring, int32_t* kindCode, bool* inBand,
                   bool* inIdealBand, bool allowFar) {
     int32_t kind = 6;
@@ -364,26 +489,34 @@ bool ChooseWeapon(Controllable* unit, GameObject* target, bool considerFiring, i
     int32_t chosen = -1;
     GameObject* self = EntityOf(unit);
     if (self != nullptr && target != nullptr) {
+        // Under a scope that lives on, the unit's slots are read once for all its targets.
+        const bool keepSlots = unit == s_memo.unit;
+        const WeaponRatingScope ratings(unit);
         const Vector3 d = EyeToAimPoint(unit, target);
-        const float d2 = D3DXVec3LengthSq(&d);
+        const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
         bool chosenPreferred = false, chosenInBand = false;
         float best = -1.0f;
         const int32_t count = unit->GetWeaponCount();
+        const bool table = keepSlots && count <= RatingMemo::kSlots;
+        if (table && s_memo.slotCount != count) {
+            for (int32_t i = 0; i < count; ++i) s_memo.slots[i] = ReadSlot(unit, i);
+            s_memo.slotCount = count;
+        }
         for (int32_t i = 0; i < count; ++i) {
-            Weapon* w = unit->GetWeapon(i);
-            const WeaponClass* c = w != nullptr ? w->GetBaseClass() : nullptr;
-            const AmmoCounter* ammo = w != nullptr ? w->GetAmmoCounter() : nullptr;
-            if (c == nullptr || ammo == nullptr || ammo->GetRounds() <= 0) continue;
+            const Slot slot = table ? s_memo.slots[i] : ReadSlot(unit, i);
+            if (!slot.ready) continue;
+            Weapon* w = slot.weapon;
+            const WeaponClass* c = slot.cls;
             if (considerFiring) {
                 const int32_t state = w->GetWeaponState();
                 if (state == Weapon::kStateReloading || state == Weapon::kStateOverheated) continue;
                 if (!ClaimBlastTarget(unit, c, target)) continue;
             }
             float r = 0.0f;
-            if (!IsWeaponUnlocked(unit, w) || !CanWeaponHurtTarget(unit, w, c, target, &r)) continue;
-            const bool preferred = ammo->GetMaxRounds() > 2;
+            if (!slot.unlocked || !CanWeaponHurtTarget(unit, w, c, target, &r)) continue;
+            const bool preferred = slot.preferred;
             const bool better = r > best || (r == best && AIRandomInt(0, 2) != 0);
-            const float lo = c->aiMinRange, hi = GetEngageRange(unit, c);
+            const float lo = c->aiMinRange, hi = slot.engageRange;
             if (d2 > lo * lo && d2 < hi * hi) {
                 bool take = !chosenInBand || (!chosenPreferred && (preferred || better)) ||
                             (chosenPreferred && preferred && better);

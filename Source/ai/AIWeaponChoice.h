@@ -2,11 +2,13 @@
 // how much damage a second each does, the range bands and reach they engage
 // in, and the choice of one weapon against a target (switching the unit's
 // control state to it when asked). Computed on demand from the weapon and
-// ordnance classes; nothing is cached. Also the mission-wide urban flag.
+// ordnance classes; only a `WeaponRatingScope` keeps ratings for a while.
+// Also the mission-wide urban flag.
 //
 //   int32_t kind; bool inBand, ideal;
 //   if (ChooseWeapon(unit, target, true, &kind, &inBand, &ideal, false)) ...   // pending weapon set
 //   float reach = GetMaxEngageReach(unit);                                     // AI vision's range
+//   { WeaponRatingScope ratings(unit); for (...) ChooseWeapon(unit, t, false, ...); }   // many targets
 //
 // Main thread only.
 #pragma once
@@ -18,6 +20,22 @@ class GameObject;
 class OrdnanceClass;
 class Weapon;
 class WeaponClass;
+
+// While one lives, what the choice reads of the unit is kept: its view, difficulty and weapon slots are read
+// once, and a weapon class's damage rate against a damage category once, where nothing else of the target
+// enters the rate (no explosions, no travel time). For one unit's look at many targets: the unit must not
+// move, nor its weapons, ammunition or difficulty change meanwhile. A scope for another unit while one
+// lives keeps nothing.
+class WeaponRatingScope {
+public:
+    explicit WeaponRatingScope(Controllable* unit);
+    ~WeaponRatingScope();
+    WeaponRatingScope(const WeaponRatingScope&) = delete;
+    WeaponRatingScope& operator=(const WeaponRatingScope&) = delete;
+
+private:
+    bool owner_ = false;
+};
 
 // Kind codes of GetWeaponKindCode: 0 none or tool, 1 rifle bank, 2 other-hand
 // class, 3 launcher bank or none, 4 kind-query weapon or bank 4, 6 bank 2.

@@ -108,13 +108,19 @@ int32_t TeamUnitRegistry::FindNear(const Vector3& point, GameObject** out, float
         if ((mask & (1u << (relation + 1))) == 0) continue;
         if (s_teams[team].stale) Refresh(team);
         Team& t = s_teams[team];
-        for (int32_t i = 0; i < t.count && n < max; ++i) {
-            Record& r = t.records[i];
-            GameObject* o = r.object.Get();
-            if (o == nullptr || o == excluded) continue;
+        // The records in reach first (without branches), then their living objects in record order.
+        int32_t near[kPerTeam];
+        int32_t m = 0;
+        for (int32_t i = 0; i < t.count; ++i) {
+            const Record& r = t.records[i];
             const Vector3 d = r.centre - point;
             const float reach = radius + r.radius;
-            if (d.x * d.x + d.y * d.y + d.z * d.z <= reach * reach) out[n++] = o;
+            near[m] = i;
+            m += d.x * d.x + d.y * d.y + d.z * d.z <= reach * reach ? 1 : 0;
+        }
+        for (int32_t k = 0; k < m && n < max; ++k) {
+            GameObject* o = t.records[near[k]].object.Get();
+            if (o != nullptr && o != excluded) out[n++] = o;
         }
     }
     return n;

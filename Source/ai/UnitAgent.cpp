@@ -4,9 +4,12 @@
 
 #include "Source/ai/AIRandomGenerator.h"
 #include "Source/ai/AIUtil.h"
+#include "Source/ai/AIVisionScore.h"
+#include "Source/ai/AIWeaponChecks.h"
 #include "Source/ai/AIWeaponChoice.h"
 #include "Source/ai/AiLevelServices.h"
 #include "Source/ai/ClaimRegistry.h"
+#include "Source/ai/ControllerAIServices.h"
 #include "Source/ai/UnitController.h"
 #include "Source/ai/UnitMessage.h"
 #include "Source/ai/TeamUnitServices.h"
@@ -17,6 +20,8 @@
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/soldier/EntitySoldier.h"
+#include "Source/world/FlyRegionManager.h"
 
 namespace {
 
@@ -25,6 +30,14 @@ constexpr float kRelayRadius = 20.0f;
 constexpr uint32_t kRelayRelations = 7;
 constexpr float kLookHeight = 1.6f;
 constexpr float kVehicleHold = 20.0f;
+constexpr float kMinDangerMargin = 15.0f;
+constexpr int32_t kBoardCallChatter = 29;
+constexpr int32_t kSquadGather = 30;
+constexpr float kSquadRadius = 7.0f;
+constexpr uint32_t kSquadRelations = 4;   // friends (relation bit 1 + 1)
+constexpr int32_t kSquadEngaged = 3;
+constexpr int32_t kWayGather = 30;
+constexpr float kWayWidth = 8.0f;
 
 bool IsSoldier(GameObject* o) { return o != nullptr && GetEntityKindIndex(o) == 0; }
 
@@ -35,7 +48,38 @@ GameObject* ObjectOf(Character* c) {
     return controllable != nullptr ? controllable->GetEntity() : nullptr;
 }
 
+// A flyer inside a danger region, its planning radius (at least 15 m) as the margin.
+bool IsFlyerInDanger(GameObject* self) {
+    if (self == nullptr || GetEntityKindIndex(self) != kKindFlyer) return false;
+    const float margin = std::fmax(GetPlanningRadius(self), kMinDangerMargin);
+    return FlyRegionManager::IsInDanger(self->GetMatrix().Row(3), margin);
+}
+
+// One of the unit's weapons reaches the point: within its largest engage reach of the unit's object and, for an
+// armed building (or the terminal of one), inside a turret's arc.
+bool CanAnyWeaponReach(GameObject* object, Controllable* unit, const Vector3& point) {
+    const Vector3 d = point - object->GetMatrix().Row(3);
+    const float reach = GetMaxEngageReach(unit);
+    if (!(D3DXVec3LengthSq(&d) <= reach * reach)) return false;
+    const int32_t kind = GetEntityKindIndex(object);
+    if (kind == kKindArmedBuilding || kind == kKindRemoteTerminal) return CanBuildingAimAt(object, point);
+    return true;
+}
+
+// A unit in a fixed seat (its object has no maximum speed), turrets not to be kept, that no weapon of which
+// reaches the point.
+bool ShouldLeaveSeatFor(GameObject* self, Controllable* unit, const Vector3& point) {
+    return !(self->GetMaxSpeed() > 0.0f) && !GetAIMissionSettings().stayInTurrets &&
+           !CanAnyWeaponReach(self, unit, point);
+}
+
 }  // namespace
+
+int32_t UnitAgent::BoardingCallChatter(GameObject* vehicle) {
+    Controllable* driver = vehicle != nullptr ? vehicle->GetControllable() : nullptr;
+    if (driver == nullptr || driver->GetController() == nullptr || driver->GetPlayerIndex() < 0) return -1;
+    return ScheduleUnitChatter(kBoardCallChatter, GetUnitObject(), vehicle);
+}
 
 UnitAgent::UnitAgent(UnitController* owner) : owner_(owner), target_(this) {}
 
@@ -68,18 +112,31 @@ bool UnitAgent::IsSquadEngaged() {
     squadEngaged_ = false;
     GameObject* self = GetUnitObject();
     if (!IsSoldier(self)) return false;
-    int engaged = 0;
-    for (Controller* c = ControllerRegistry::FirstAI(); c != nullptr; c = ControllerRegistry::Next(c)) {
-        UnitController* other = UnitController::Cast(c);
-        GameObject* o = c->GetControlledObject();
-        if (other == nullptr || !IsSoldier(o) || !other->IsInCombat()) continue;
-        const Vector3 d = o->GetMatrix().Row(3) - self->GetMatrix().Row(3);
-        if (D3DXVec3LengthSq(&d) < 49.0f && ++engaged >= 3) {
-            squadEngaged_ = true;
-            break;
-        }
+    GameObject* near[kSquadGather];
+    const int32_t n =
+        TeamUnitRegistry::FindNearUnit(self->GetMatrix().Row(3), near, kSquadRadius, kSquadGather, self, kSquadRelations);
+    int32_t engaged = 0;
+    for (int32_t i = 0; i < n && engaged < kSquadEngaged; ++i) {
+        GameObject* o = near[i];
+        Controllable* c = IsSoldier(o) ? o->GetControllable() : nullptr;
+        UnitController* other = c != nullptr ? UnitController::Cast(c->GetController()) : nullptr;
+        if (other != nullptr && other->IsInCombat()) ++engaged;
     }
-    return squadEngaged_;
+    if (engaged < kSquadEngaged) return false;
+    if (self->IsKindOf(EntitySoldier::kTypeId)) static_cast<EntitySoldier*>(self)->OnSquadEngaged();
+    squadEngaged_ = true;
+    return true;
+}
+
+bool UnitAgent::IsWayClearOfEnemies(GameObject* object) {
+    GameObject* self = GetUnitObject();
+    if (self == nullptr || object == nullptr) return true;
+    GameObject* near[kWayGather];
+    const int32_t n = TeamUnitRegistry::FindAlongSegment(self->GetMatrix().Row(3), object->GetMatrix().Row(3), kWayWidth,
+                                                         near, kWayGather, self);
+    for (int32_t i = 0; i < n; ++i)
+        if (near[i] != nullptr && IsHostileTarget(self, near[i])) return false;
+    return true;
 }
 
 void UnitAgent::AlertOthers(UnitMessage& m) {
@@ -97,7 +154,7 @@ void UnitAgent::AlertOthers(UnitMessage& m) {
     }
     if (m.character != nullptr && m.character->IsHuman() && attacker != nullptr &&
         GameObject::GetTeamRelationRow(self->GetTeam(), m.character->GetTeamIndex()) < 0) {
-        owner_->GetThreats().ReportFromAgent(attacker);
+        owner_->GetThreats().SetMainThreat(attacker);
         owner_->SetTarget(attacker);
     }
 }
@@ -110,15 +167,24 @@ int UnitAgent::ReportAttacker(UnitMessage& m) {
     const int relation = GameObject::GetTeamRelationRow(self->GetTeam(), m.character->GetTeamIndex());
     if (attacker != nullptr && relation >= 1) PlayUnitChatter(2, self, attacker);
     Controllable* unit = self->GetControllable();
-    if (relation >= 0 || HasNoSeat(unit) || unit->GetActiveWeapon() == nullptr || attacker == nullptr) return 0;
-    if (!CanAttack(owner_, attacker)) {
+    if (relation >= 0 || HasNoSeat(unit) || IsFlyerInDanger(self) || unit->GetActiveWeapon() == nullptr ||
+        attacker == nullptr)
+        return 0;
+    const Vector3 at = attacker->GetMatrix().Row(3);
+    const Vector3 d = at - self->GetMatrix().Row(3);
+    const float sight = GetVisionRange(self, attacker);
+    if (!(D3DXVec3LengthSq(&d) <= sight * sight) || !CanAttack(owner_, attacker)) {
         if (!IsSoldier(self)) return 0;
         const Vector3 offset = GetAIRandomGenerator().NextSignedVector();
-        UnitCommand::InitCombatAt(m.command, m.pursue > 0.0f ? 2 : 0, attacker->GetMatrix().Row(3) + offset, 0);
+        UnitCommand::InitCombatAt(m.command, m.pursue > 0.0f ? 2 : 0, at + offset, 0);
         return 1;
     }
-    UnitCommand::InitCombatAt(m.command, 0, attacker->GetMatrix().Row(3), 1);
-    owner_->GetThreats().ReportFromAgent(attacker);
+    UnitCommand::InitCombatAt(m.command, 0, at, 1);
+    if (ShouldLeaveSeatFor(self, unit, at)) {
+        GetControl().RequestExitVehicle(0);
+        UnitCommand::Init(m.command, UnitCommand::kCombat, Vector3(0, 0, 0), nullptr, nullptr);
+    }
+    owner_->GetThreats().SetMainThreat(attacker);
     return 1;
 }
 
@@ -187,7 +253,8 @@ int UnitAgent::HandleMessage(UnitMessage& m) {
         return 1;
     }
     case 6: {
-        if (IsVehicleKindMoving(self) || HasNoSeat(unit) || unit->GetActiveWeapon() == nullptr) return -1;
+        if (IsVehicleKindMoving(self) || HasNoSeat(unit) || IsFlyerInDanger(self) || unit->GetActiveWeapon() == nullptr)
+            return -1;
         GameObject* o = m.GetObject();
         if (o == nullptr) return -1;
         if (CanAttack(owner_, o)) {
@@ -195,7 +262,15 @@ int UnitAgent::HandleMessage(UnitMessage& m) {
             unit->OnAIStopped();
             return 1;
         }
-        return -1;   // no weapon reach to test: the seat is kept
+        // Within the active weapon's reach on the ground, yet no weapon of a fixed seat reaches it: leave the seat.
+        const Vector3 at = o->GetMatrix().Row(3);
+        float reach = GetActiveEngageReach(unit);
+        if (GetEntityKindIndex(self) == kKindRollgard) reach *= 0.5f;
+        if (FlatDistanceSq(at, self->GetMatrix().Row(3)) <= reach * reach && ShouldLeaveSeatFor(self, unit, at)) {
+            GetControl().RequestExitVehicle(0);
+            return 1;
+        }
+        return -1;
     }
     case 7:
         if (IsSoldier(self) || GetEntityKindIndex(self) == 3) {
@@ -225,7 +300,7 @@ int UnitAgent::HandleMessage(UnitMessage& m) {
         owner_->RemoveCommandsOfKind(UnitCommand::kFollow);
         owner_->RemoveCommandsOfKind(UnitCommand::kHold);
         UnitCommand::Init(m.command, UnitCommand::kBoard, Vector3(0, 0, 0), m.GetObject(), nullptr);
-        m.command.parameter = -1;
+        m.command.parameter = BoardingCallChatter(m.GetObject());
         return 1;
     case 20:
         owner_->RemoveCommandsOfKind(UnitCommand::kFollow);

@@ -57,16 +57,28 @@ public:
     GameObject* GetUnitObject() const;
     UnitAgentTarget& GetTarget() { return target_; }
 
-    // Kind 3: relays the notice once to the units within 20 m, then takes a hostile human as the target.
+    // Kind 3: relays the notice once to the units within 20 m, then takes a hostile human as the main threat
+    // and the target.
     void AlertOthers(UnitMessage& message);
+    // Kind 3: ignored for friends, seatless units, a flyer in a danger region (its planning radius, at least
+    // 15 m) and units without weapon; an attacker beyond the vision range or that the combat helper would not
+    // attack is chased toward (soldiers only); else a combat command at it, a fixed seat none of whose weapons
+    // reaches it left, and the attacker reported to the threat list as the agents report.
     int ReportAttacker(UnitMessage& message);
     // Kind 1: a soldier that may board the vehicle, with a free seat claim for its team and no hold time
     // running, boards it when it moves, when turrets are to be kept (not as an engineer or pilot) or, else,
     // when one of its weapons reaches the unit's target; the seat is claimed.
     int TakeSeatOffer(UnitMessage& message);
     bool IsWorthBoarding(GameObject* vehicle);
-    // Whether 3 soldiers within 7 m are in combat (cached per mission-time value).
+    // Kind 19's board command parameter: the tag of the boarding call (chatter event 29) when a player drives
+    // the vehicle, else -1.
+    int32_t BoardingCallChatter(GameObject* vehicle);
+    // A soldier with 3 friendly soldiers within 7 m (of up to 30 from the team unit registry) whose unit
+    // controllers are in combat: the soldier's squad-engaged hook runs and the answer is true (cached per
+    // mission-time value).
     bool IsSquadEngaged();
+    // No hostile target among up to 30 team units within 8 m of the way to the object.
+    bool IsWayClearOfEnemies(GameObject* object);
 
     static void* operator new(size_t size, const std::nothrow_t&) noexcept;
     static void operator delete(void* memory);

@@ -64,22 +64,26 @@ void UnitController::LookAround() {
         found = TeamUnitRegistry::FindNearUnit(GetEyePoint(self), s_gathered, GetMaxEngageReach(seat),
                                                kGatherCapacity, self, 0x1);
     }
-    // 3. The candidates the unit could engage, by score.
+    // 3. The candidates the unit could engage, by score. Nothing here moves the unit: its view is read once.
     Candidate candidates[kCandidates];
     int32_t count = 0;
+    const VisionViewer viewer(self);
+    const WeaponRatingScope ratings(seat);
+    Vector3 eye, forward;
+    GetViewOf(self, &eye, &forward);
     for (int32_t i = 0; i < found; ++i) {
         GameObject* o = s_gathered[i];
         if (!IsHostileTarget(self, o) || o->GetCollisionClass() == kIgnoredCollisionClass) continue;
         float distanceSq = 0.0f;
-        if (!IsInViewCone(self, o, &distanceSq) && !(aiLevel_ == 4 && o == forced)) continue;
-        const float range = GetVisionRange(self, o);
+        if (!IsInViewCone(eye, forward, o, &distanceSq) && !(aiLevel_ == 4 && o == forced)) continue;
+        const float range = GetVisionRange(viewer, o);
         if (!(distanceSq < range * range)) continue;
         int32_t pattern = 0;
         float value = 0.0f;
         bool weapon = false;
         const bool attack = ChooseAttackPattern(GetControllable(), o, &pattern, &value, &weapon, false, false);
         if (!attack && !weapon) continue;
-        int32_t score = std::max(1, GetTargetScore(self, o));
+        int32_t score = std::max(1, GetTargetScore(viewer, o));
         if (!attack) score += kWeaponOnlyPenalty;
         const Candidate c{kCandidateTop - score, i, o};
         if (count < kCandidates) {
@@ -96,9 +100,10 @@ void UnitController::LookAround() {
     });
     // 4. Sightings that are no candidates any more are lost from view.
     for (int32_t i = 0; i < UnitThreats::kRecords; ++i) {
+        if (threats_.GetRecord(i).type != 3) continue;
         KtlHandleRef<GameObject> ref = threats_.GetRecord(i).object;
         GameObject* o = ref.Get();
-        if (o == nullptr || threats_.GetRecord(i).type != 3) continue;
+        if (o == nullptr) continue;
         const bool listed = std::any_of(candidates, candidates + count, [o](const Candidate& c) { return c.object == o; });
         if (!listed) threats_.Report(o, 1);
     }

@@ -136,6 +136,32 @@ void UnitThreats::ReportFromAgent(GameObject* object) {
     if (current != nullptr && !IsHumanHeld(current) && owner_ != nullptr) owner_->RequestThinkNow();
 }
 
+void UnitThreats::SetMainThreat(GameObject* object) {
+    if (object == nullptr) return;
+    ReportFromAgent(object);
+    if (!IsHumanHeld(object)) return;   // a type-0 report: Update chooses among sightings and close contacts
+    const float now = GetMissionTime();
+    Record* slot = Find(object);
+    if (slot == nullptr) {
+        int32_t bar = 0;
+        for (int32_t i = 0; i < kRecords; ++i) {
+            if (i == current_) continue;
+            const int32_t s = records_[i].object.Get() != nullptr ? Score(records_[i], now) : -1;
+            if (slot == nullptr || s < bar) {
+                bar = s;
+                slot = &records_[i];
+            }
+        }
+        *slot = Record();
+        slot->object.Set(object);
+        slot->type = 3;
+        slot->time = slot->eventTime = now;
+        slot->eventPosition = object->GetMatrix().Row(3);
+    }
+    current_ = static_cast<int32_t>(slot - records_);
+    lastDecision_ = now;
+}
+
 void UnitThreats::Update() {
     const float now = GetMissionTime();
     int32_t scores[kRecords] = {};

@@ -5,6 +5,7 @@
 //
 //   threats.Report(enemy, 3);           // a sighting
 //   threats.ReportFromAgent(attacker);  // an agent's report: 3 for a human, else 0
+//   threats.SetMainThreat(attacker);    // an agent's report; a human attacker is the main threat at once
 //   threats.Update(owner);              // each think: rescored, the main threat chosen
 //   if (GameObject* t = threats.GetCurrent()) ...
 //
@@ -37,6 +38,11 @@ public:
     // An agent's report: type 3 when the object's first seat is held by a human (the owner then thinks at
     // once while its main threat is held by the AI), else type 0.
     void ReportFromAgent(GameObject* object);
+    // An agent's report (ReportFromAgent). A human-held object (its type-3 report) becomes the main threat
+    // at once, listed in the lowest-scoring other record when it won none; the decision time is now, so
+    // Update keeps it for the switch delay and then while no threat outscores it by the margin. Any other
+    // object keeps its type-0 report: the main threat stays one of the records of type 2 or more.
+    void SetMainThreat(GameObject* object);
     void Update();
     GameObject* GetCurrent();
     // The main threat's event position (zero without one).

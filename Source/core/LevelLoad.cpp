@@ -65,6 +65,7 @@
 #include "Source/weapons/OrdnanceSticky.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponLevelServices.h"
+#include "Source/world/FlyRegionManager.h"
 #include "Source/world/GamePathFactory.h"
 #include "Source/world/PropAreas.h"
 #include "Source/world/RedRegion.h"
@@ -303,6 +304,7 @@ void Load(int kind) {
     ResetMaxPlayerFlyHeight();   // the mission script sets its own
     ResetFlyHeightLimits();
     ResetAIMissionSettings();
+    ResetDangerRegions();
 
     RegisterExplosionClasses();
     RegisterOrdnanceClasses();

@@ -5,6 +5,7 @@
 //
 //   PlayUnitChatter(33, object, target);
 //   PlayUnitChatter(27, follower, leader, GetMissionTime() + 0.8f);   // scheduled
+//   int32_t tag = ScheduleUnitChatter(29, unit, vehicle);                // -1: none scheduled
 //
 // Main thread only.
 #pragma once
@@ -15,6 +16,9 @@ class GameObject;
 
 // startTime: the mission time to speak at; 0 speaks now.
 void PlayUnitChatter(int32_t type, GameObject* speaker, GameObject* about, float startTime = 0.0f);
+// Schedules the speaker's line for an AI event (2, 23, 25, 29) about the object; the answer is the line's tag,
+// -1 when none is scheduled.
+int32_t ScheduleUnitChatter(int32_t event, GameObject* speaker, GameObject* about);
 void StepUnitVoiceOverTimers(float dt);
 
 // What was asked (tests): the count, the last type and the first lines since the reset.

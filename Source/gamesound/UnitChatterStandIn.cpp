@@ -1,4 +1,4 @@
-// Stand-in for unit chatter and the voice-over timers until unit voices are built: it counts the lines asked for and the timer steps; nothing plays.
+// Stand-in for unit chatter and the voice-over timers until unit voices are built: it counts the lines asked for and the timer steps; nothing plays; a scheduled line's tag is its number among the lines asked for.
 #include "Source/gamesound/UnitChatter.h"
 
 namespace {
@@ -10,6 +10,11 @@ void PlayUnitChatter(int32_t type, GameObject* speaker, GameObject* about, float
         s_record.lines[s_record.count] = UnitChatterLine{type, speaker, about, startTime};
     ++s_record.count;
     s_record.lastType = type;
+}
+int32_t ScheduleUnitChatter(int32_t event, GameObject* speaker, GameObject* about) {
+    const int32_t tag = static_cast<int32_t>(s_record.count & 0x7FFFFFFFu);
+    PlayUnitChatter(event, speaker, about);
+    return tag;
 }
 void StepUnitVoiceOverTimers(float) { ++s_record.voiceOverSteps; }
 const UnitChatterRecord& GetUnitChatterRecord() { return s_record; }

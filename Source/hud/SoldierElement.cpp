@@ -135,11 +135,12 @@ int32_t SoldierElement::GetAnimationBank() const {
 void SoldierElement::SetActive(bool on) {
     const float d = s_frameStep;
     const WeaponClass* w = GetShownWeapon();
-    const bool switchable = IsMeleeClass(w) && WeaponMelee::CanSwitchBlade(*w);
+    // The blade switches only when the element turns on or off.
+    auto switchable = [w] { return IsMeleeClass(w) && WeaponMelee::CanSwitchBlade(*w); };
     if (on) {
         if (!active_) {
             activeTime_ = 0.0f;
-            if (switchable) WeaponMelee::BladeOn(*w);
+            if (switchable()) WeaponMelee::BladeOn(*w);
         }
         activeTime_ += d;
         SoldierAnimator* a = GetAnimator();
@@ -157,7 +158,7 @@ void SoldierElement::SetActive(bool on) {
     } else {
         if (active_) {
             activeTime_ = 0.0f;
-            if (switchable) WeaponMelee::BladeOff(*w);
+            if (switchable()) WeaponMelee::BladeOff(*w);
         }
         activeTime_ += d;
         active_ = false;

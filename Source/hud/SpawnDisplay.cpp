@@ -8,6 +8,7 @@
 #include <new>
 
 #include "Graphics/PC/LightSet.h"
+#include "Graphics/interface/GlyphPool.h"
 #include "Graphics/interface/Red3DModelElementLite.h"
 #include "Graphics/interface/RedInterface.h"
 #include "Graphics/interface/ScreenTransform2D.h"
@@ -54,6 +55,9 @@
 #include "base/NameHash.h"
 #include "sound/Bus.h"
 
+// The per-frame steps are private to this file and inlined into Run: a frame runs them all.
+#define SK_FRAME_STEP [[gnu::always_inline]] inline
+
 namespace {
 
 constexpr float kPressed = 0.125f;
@@ -92,10 +96,57 @@ void SetAlpha(RedInterfaceElement* e, uint32_t alpha) {
     if (e != nullptr) e->SetColor((e->GetColor() & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24));
 }
 
-void Show(RedInterfaceElement* e, bool on) {
-    if (e == nullptr) return;
+// Showing or hiding an element whose two flags are so already changes nothing, except for a text:
+// showing lays it out again (once, where SetVisible and SetEnabled each would), hiding drops its
+// layout (skipped when it holds none). Texts and groups are the elements whose SetVisible and
+// SetEnabled do more than set the flags; a group's stop at its own flag. The overloads take the
+// kind from the pointer where it is known.
+bool FlagsAre(const RedInterfaceElement* e, bool on) { return e->IsVisible() == on && e->IsEnabled() == on; }
+
+bool HoldsNoLayout(const RedTextElement* t) {
+    if (t->GetTotalAdvance() != 0 || t->GetLineCount() != 0 || t->GetMaxLineWidth() != 0) return false;
+    for (int page = 0; page < t->GetPageArrayCount(); ++page) {
+        const GlyphChain* chain = t->GetPageChain(page);
+        if (t->GetPageGlyphCount(page) != 0 || chain->first != nullptr || chain->glyphs != 0 || chain->generation != 0)
+            return false;
+    }
+    return true;
+}
+
+void SetShown(RedInterfaceElement* e, bool on) {
     e->SetVisible(on);
     e->SetEnabled(on);
+}
+
+void Show(RedTextElement* t, bool on) {
+    if (t == nullptr) return;
+    if (FlagsAre(t, on)) {
+        if (!on && HoldsNoLayout(t)) return;
+        // Shown: what the two calls would end with, one layout of the same text (none for an
+        // empty text that is not marked).
+        if (on) {
+            if (t->GetTextLength() > 0 || t->NeedsLayout()) t->Layout();
+            return;
+        }
+    }
+    SetShown(t, on);
+}
+
+void Show(RedGroupElement* g, bool on) {
+    if (g != nullptr && !FlagsAre(g, on)) SetShown(g, on);
+}
+
+void Show(EntityElement* e, bool on) {
+    if (e != nullptr && !FlagsAre(e, on)) SetShown(e, on);
+}
+
+// An element of any kind (built by the script).
+void Show(RedInterfaceElement* e, bool on) {
+    if (e == nullptr) return;
+    if (e->IsText() || e->IsFlashyText())
+        Show(static_cast<RedTextElement*>(e), on);
+    else if (!FlagsAre(e, on))
+        SetShown(e, on);
 }
 
 // The catalogue's event of the local player (no name to build and look up), else the event of that name.
@@ -111,6 +162,11 @@ void FirePlayerEvent(int32_t player, int index, const char* what, float value) {
 }
 
 Team* TeamOf(int32_t team) { return Team::GetByIndex(team); }
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 // The model of a side code for the side panel.
 uint32_t SideModel(int32_t side) {
@@ -166,16 +222,19 @@ bool (*s_keyProbe)(int scan) = nullptr;
 class KeyReader {
 public:
     KeyReader() {
-        if (s_keyProbe != nullptr) return;
+        if (probe_ != nullptr) return;
         RedKeyboard* k = GetKeyboardDevice(0);
         keyboard_ = k != nullptr && k->IsCreated() ? k : nullptr;
     }
     bool Down(int scan) const {
-        if (s_keyProbe != nullptr) return s_keyProbe(scan);
+        if (probe_ != nullptr) return probe_(scan);
         return keyboard_ != nullptr && keyboard_->IsKeyDown(scan);
     }
+    // Neither a probe nor a keyboard: no key is down.
+    bool None() const { return probe_ == nullptr && keyboard_ == nullptr; }
 
 private:
+    bool (*const probe_)(int scan) = s_keyProbe;
     RedKeyboard* keyboard_ = nullptr;
 };
 
@@ -267,6 +326,7 @@ void SpawnDisplay::FindElements() {
     okLabel_ = RedInterfaceElement::FindByName("ifs_pc_SpawnSelect.Info.Ok.label");
     readyBackLabel_ = RedInterfaceElement::FindByName("ifs_readyselect1.Helptext_Back.label");
     spawnBackLabel_ = RedInterfaceElement::FindByName("ifs_pc_spawnselect.Helptext_Back.label");
+    spawnBackText_ = FindText("ifs_pc_spawnselect.Helptext_Back.label");
     joinGameLabel_ = RedInterfaceElement::FindByName("ifs_pc_Spectator.join_game.label");
     sideSelectInfo_ = RedInterfaceElement::FindByName("ifs_sideselect1.Info");
     spawnSelectInfo_ = RedInterfaceElement::FindByName("ifs_pc_SpawnSelect.Info");
@@ -540,11 +600,14 @@ void SpawnDisplay::SetSlotWeaponList(EntityClass* cls, int i) {
     slotInfoText_[i]->SetText(text, true);
 }
 
-void SpawnDisplay::UpdateUnitInfoText() {
+void SpawnDisplay::UpdateUnitInfoText() { UpdateUnitInfoTextStep(); }
+
+SK_FRAME_STEP void SpawnDisplay::UpdateUnitInfoTextStep() {
     if (unitCountText_ == nullptr || character_ == nullptr) return;
-    Team* t = TeamOf(character_->GetTeamIndex());
     const EntityClass* cls = character_->GetClass();
-    if (t == nullptr || cls == lastInfoClass_) return;
+    if (cls == lastInfoClass_) return;
+    Team* t = TeamOf(character_->GetTeamIndex());
+    if (t == nullptr) return;
     lastInfoClass_ = cls;
     char16_t text[kTextCapacity + 1] = {};
     const int32_t index = t->FindClassIndex(cls);
@@ -747,25 +810,36 @@ void SpawnDisplay::TakePausePress() {
 
 // ---- frame ----
 
-void SpawnDisplay::PushScreen(const char* name, bool* pushed) {
-    const char* top = GetGuiTopScreenName();
+SK_FRAME_STEP void SpawnDisplay::PushScreen(const char* name, bool* pushed) {
     if (pushed != nullptr) *pushed = false;
-    if (strcasecmp(top, name) == 0 || strcasecmp(top, "ifs_pausemenu") == 0 || IsGuiScreenInStack(name)) return;
+    // Nothing to do again while the GUI's screens stay as they were when this name needed nothing.
+    const uint32_t changes = GetGuiScreenChangeCount();
+    if (name == settledScreen_ && changes == settledScreenChanges_) return;
+    const char* top = GetGuiTopScreenName();
+    if (strcasecmp(top, name) == 0 || strcasecmp(top, "ifs_pausemenu") == 0 || IsGuiScreenInStack(name)) {
+        settledScreen_ = name;
+        settledScreenChanges_ = changes;
+        return;
+    }
     if (top[0] != 0) PopGuiScreen();
     PushGuiScreen(name, viewIndex_);
     if (pushed != nullptr) *pushed = true;
 }
 
-void SpawnDisplay::MoveModelInto(RedInterfaceElement* group) {
-    if (currentModel_ == nullptr || group == nullptr || !group->IsGroup()) return;
+SK_FRAME_STEP void SpawnDisplay::MoveModelInto(RedInterfaceElement* group) {
+    if (currentModel_ == nullptr || group == nullptr) return;
+    // (A parent is a group: the kind is asked only before a move.)
     if (currentModel_->GetParent() != group) {
+        if (!group->IsGroup()) return;
         if (RedGroupElement* parent = currentModel_->GetParent()) parent->RemoveChild(currentModel_);
         static_cast<RedGroupElement*>(group)->AddChild(currentModel_);
     }
     Show(currentModel_, true);
 }
 
-void SpawnDisplay::SyncScreen() {
+void SpawnDisplay::SyncScreen() { SyncScreenStep(); }
+
+SK_FRAME_STEP void SpawnDisplay::SyncScreenStep() {
     switch (state_) {
         case kSideSelect: {
             PushScreen("ifs_sideselect1", nullptr);
@@ -787,7 +861,10 @@ void SpawnDisplay::SyncScreen() {
             FireMapMode(2);
             Show(&titleText_, false);
             Show(&centreGroup_, false);
-            Show(spawnBackLabel_, IsNetworkGame() && !GetAutoAssignTeams());
+            if (spawnBackText_ != nullptr)
+                Show(spawnBackText_, IsNetworkGame() && !GetAutoAssignTeams());
+            else
+                Show(spawnBackLabel_, IsNetworkGame() && !GetAutoAssignTeams());
             break;
         }
         case kWaiting:
@@ -804,8 +881,9 @@ void SpawnDisplay::SyncScreen() {
     }
 }
 
-void SpawnDisplay::HandleInput() {
-    InterfaceControlRecord* a = OvInputManager::GetControllerAnalog(viewIndex_);
+void SpawnDisplay::HandleInput() { HandleInputStep(OvInputManager::GetControllerAnalog(viewIndex_)); }
+
+SK_FRAME_STEP void SpawnDisplay::HandleInputStep(InterfaceControlRecord* a) {
     const float x = a != nullptr ? a->cursorX : -999.0f, y = a != nullptr ? a->cursorY : -999.0f;
     const bool left = a != nullptr && a->output[0] >= kPressed;
     // Key 1 and space feed the same control as the right button: only the button counts.
@@ -813,7 +891,7 @@ void SpawnDisplay::HandleInput() {
     const int32_t n = GetSlotCount();
     // Hovered slots and side icons pulse. The hot spots are tested again only when the cursor, a hot spot
     // or the screen's size changed: a still screen answers as it did.
-    const RedInterface& screen = RedInterface::Screen();
+    static const RedInterface& screen = RedInterface::Screen();   // static storage: the same each frame
     const uint32_t spots = ScreenTransform2D::GetChangeCount();
     if (!(x == hoverX_ && y == hoverY_) || spots != hoverSpots_ || screen.Width() != hoverWidth_ ||
         screen.Height() != hoverHeight_) {
@@ -828,17 +906,29 @@ void SpawnDisplay::HandleInput() {
         for (int k = 0; k < 2; ++k)
             if (ElementHitTest(sideIconSkin_[k], x, y)) hoverHits_ |= 1u << (kSlots + k);
     }
+    // (Locals: the colour writes below cannot change them.)
+    const uint32_t hits = hoverHits_;
+    const int32_t selected = classIndex_;
     uint32_t pulse = kIdleAlpha;
     bool pulsed = false;
     auto hovered = [&](RedInterfaceElement* e, int bit) {
-        if (e == nullptr || (hoverHits_ & (1u << bit)) == 0 || !e->IsVisible()) return false;
+        if ((hits & (1u << bit)) == 0 || e == nullptr || !e->IsVisible()) return false;
         if (!pulsed) pulse = static_cast<uint32_t>(155.0f + 100.0f * std::sin(8.0f * time_));
         pulsed = true;
         return true;
     };
-    for (int i = 0; i < n; ++i) {
-        if (i == classIndex_) continue;
-        SetSlotAlpha(i, hovered(slotWindow_[i], i) ? pulse : kIdleAlpha);
+    if ((hits & ((1u << n) - 1u)) == 0) {
+        // No slot in use is under the cursor: all but the selected one idle.
+        for (int i = 0; i < n; ++i)
+            if (i != selected) {
+                SetAlpha(slotInfoText_[i], kIdleAlpha);
+                SetAlpha(slotTitle_[i], kIdleAlpha);
+            }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            if (i == selected) continue;
+            SetSlotAlpha(i, hovered(slotWindow_[i], i) ? pulse : kIdleAlpha);
+        }
     }
     for (int k = 0; k < 2; ++k) {
         const bool hover = hovered(sideIconSkin_[k], kSlots + k);
@@ -853,6 +943,7 @@ void SpawnDisplay::HandleInput() {
     };
     if (!left && !right) {
         const KeyReader keys;
+        if (keys.None()) return;
         for (int scan = 2; scan <= 11; ++scan)
             if (keys.Down(scan)) {
                 if (scan - 2 < n) select(scan - 2);
@@ -891,11 +982,15 @@ void SpawnDisplay::FormatCountdown(float r, char* out, int size) {
     std::snprintf(out, static_cast<size_t>(size), "%d", static_cast<int>(r) + 1);
 }
 
-void SpawnDisplay::UpdateCountdown() {
-    CommandPost* post = GetPost();
-    if (state_ == kWaiting && (post == nullptr || !post->IsSpawnPointFor(team_))) {
-        state_ = kSpawnSelect;
-        return;
+void SpawnDisplay::UpdateCountdown() { UpdateCountdownStep(); }
+
+SK_FRAME_STEP void SpawnDisplay::UpdateCountdownStep() {
+    if (state_ == kWaiting) {
+        CommandPost* post = GetPost();
+        if (post == nullptr || !post->IsSpawnPointFor(team_)) {
+            state_ = kSpawnSelect;
+            return;
+        }
     }
     SpawnManager* manager = SpawnManager::Get();
     Character* c = Character::GetActive(GetLocalPlayerSlot(0));
@@ -948,11 +1043,13 @@ bool SpawnDisplay::Run(float dt) {
     // The interface light of the class model (set again when something else changed it).
     static const Vector3 kLightDirection(-0.57735f, -0.57735f, -0.57735f);
     static const Vector4 kLightColour(1.0f, 1.0f, 1.0f, 1.0f), kAmbient(0.5f, 0.5f, 0.5f, 1.0f);
-    RedDirectionalLight& light = GetInterfaceLight(0);
-    if (!(light.direction_ == kLightDirection)) light.SetDirection(kLightDirection);
-    if (!(light.colour_ == kLightColour)) light.SetColor(kLightColour);
-    const LightSetAmbient& ambient = GetInterfaceLightSet()->ambient;
-    if (!(ambient.topColour == kAmbient) || !(ambient.bottomColour == kAmbient)) SetInterfaceAmbient(kAmbient, kAmbient);
+    // (No component of these is zero: equal bits are equal values.)
+    static RedDirectionalLight& light = GetInterfaceLight(0);   // static storage: the same each frame
+    if (!SameBits(light.direction_, kLightDirection)) light.SetDirection(kLightDirection);
+    if (!SameBits(light.colour_, kLightColour)) light.SetColor(kLightColour);
+    static const LightSetAmbient& ambient = GetInterfaceLightSet()->ambient;
+    if (!SameBits(ambient.topColour, kAmbient) || !SameBits(ambient.bottomColour, kAmbient))
+        SetInterfaceAmbient(kAmbient, kAmbient);
     if (currentModel_ != nullptr) currentModel_->SetActive(true);
     if (!enabled_) return true;
     if (IsNetworkGame() && waitingForTeam_) return true;
@@ -986,8 +1083,9 @@ bool SpawnDisplay::Run(float dt) {
     }
     if (!shown_ || dt == 0.0f) return true;
 
-    CommandPost* p = GetValidSpawnPost();
-    if (p != GetPost()) {
+    CommandPost* const current = GetPost();
+    CommandPost* p = SpawnManager::ValidatePlayerSpawnPost(current, team_);   // GetValidSpawnPost
+    if (p != current) {
         SelectSpawnPost(p);
         if (state_ == kWaiting) state_ = kSpawnSelect;
     }
@@ -1018,7 +1116,7 @@ bool SpawnDisplay::Run(float dt) {
                 spawnRequested_ = false;
                 CancelSpawnRequest();
             }
-            HandleInput();
+            HandleInputStep(a);
             if (state_ == kWaiting) break;
             if (currentModel_ != nullptr && character_ != nullptr) {
                 CharacterStats* stats = character_->GetStats();
@@ -1026,7 +1124,7 @@ bool SpawnDisplay::Run(float dt) {
                 const bool unlocked = stats == nullptr || stats->IsClassUnlocked(character_->GetClassIndex(), &reason);
                 currentModel_->SetColor(unlocked ? 0xFFFFFFFFu : 0xFF000000u);
             }
-            UpdateUnitInfoText();
+            UpdateUnitInfoTextStep();
             if (currentModel_ != nullptr) currentModel_->Update(dt);
             if (state_ == kSpawnSelect && left && ElementHitTest(spawnBackLabel_, a->cursorX, a->cursorY) &&
                 IsNetworkGame() && !GetAutoAssignTeams())
@@ -1050,8 +1148,8 @@ bool SpawnDisplay::Run(float dt) {
             break;
         default: break;
     }
-    if (hasLocal) SyncScreen();
-    UpdateCountdown();
+    if (hasLocal) SyncScreenStep();
+    UpdateCountdownStep();
     return true;
 }
 

@@ -39,6 +39,7 @@ class EntityClass;
 class GameObject;
 class Red3DModelElementLite;
 class RedInterfaceElement;
+struct InterfaceControlRecord;
 
 class SpawnDisplay final : public Thread {
 public:
@@ -135,6 +136,12 @@ public:
 
 private:
     void FindElements();
+    // The bodies of the per-frame steps, inlined into Run (the public names call them too);
+    // HandleInputStep with the view's analog record (OvInputManager::GetControllerAnalog) at hand.
+    void HandleInputStep(InterfaceControlRecord* a);
+    void SyncScreenStep();
+    void UpdateCountdownStep();
+    void UpdateUnitInfoTextStep();
     void SetSlotTitle(EntityClass* cls, int i);
     void SetSlotWeaponList(EntityClass* cls, int i);
     void SetSlotAlpha(int i, uint32_t alpha);
@@ -172,6 +179,7 @@ private:
     RedInterfaceElement* readyBackLabel_ = nullptr;
     Red3DModelElement backgroundModel_;
     RedInterfaceElement* spawnBackLabel_ = nullptr;
+    RedTextElement* spawnBackText_ = nullptr;   // the same when it is a text (shown as one)
     RedInterfaceElement* joinGameLabel_ = nullptr;
     RedInterfaceElement* sideSelectInfo_ = nullptr;
     RedInterfaceElement* spawnSelectInfo_ = nullptr;
@@ -208,6 +216,9 @@ private:
     uint32_t hoverSpots_ = 0;
     int hoverWidth_ = -1;
     int hoverHeight_ = -1;
+    // The screen name PushScreen last found needing no push, and the GUI's screen change count then.
+    const char* settledScreen_ = nullptr;
+    uint32_t settledScreenChanges_ = 0;
 };
 
 // Whether hero classes are offered to local player 0 (network hero rule, no

@@ -22,6 +22,7 @@ void BitStream::BeginWrite() {
     count_ = 0;
     current_ = nullptr;
     bitPos_ = 0;
+    loaded_ = 32;
     accumulator_ = 0;
     failed_ = false;
     reading_ = false;
@@ -38,10 +39,42 @@ bool BitStream::NewPacket() {
     return true;
 }
 
+void BitStream::Normalize() {
+    if (!reading_) {
+        if (bitPos_ < 32) return;
+        const uint32_t first = static_cast<uint32_t>(accumulator_);
+        accumulator_ >>= 32;
+        bitPos_ -= 32;
+        StoreWord(first);
+        return;
+    }
+    if (loaded_ != 64) return;
+    loaded_ = 32;
+    if (bitPos_ <= 32) {
+        // The second word is not begun: it goes back to the packet.
+        if (current_ != nullptr) current_->cursor_ = static_cast<int16_t>(current_->cursor_ - 4);
+        accumulator_ &= 0xFFFFFFFFu;
+    } else {
+        accumulator_ >>= 32;
+        bitPos_ -= 32;
+    }
+}
+
+int BitStream::CanonicalReadCursor() const {
+    const int cursor = current_->cursor_;
+    return loaded_ == 64 && bitPos_ <= 32 ? cursor - 4 : cursor;
+}
+
+int BitStream::CanonicalReadBitPos() const { return loaded_ == 64 && bitPos_ > 32 ? bitPos_ - 32 : bitPos_; }
+
 void BitStream::FlushWord() {
-    const uint32_t word = accumulator_;
+    const uint32_t word = static_cast<uint32_t>(accumulator_);
     bitPos_ = 0;
     accumulator_ = 0;
+    StoreWord(word);
+}
+
+void BitStream::StoreWord(uint32_t word) {
     if (failed_) return;
     if (current_ == nullptr && !NewPacket()) return;
     if (current_->end_ - current_->cursor_ < 4) {
@@ -58,6 +91,7 @@ void BitStream::FlushWord() {
 
 void BitStream::WriteBitsSpill(uint32_t value, int n) {
     if (n <= 0) return;
+    Normalize();
     if (n > 32) n = 32;
     value &= LowBits(n);
     const int room = 32 - bitPos_;
@@ -78,6 +112,7 @@ void BitStream::WriteBitsSpill(uint32_t value, int n) {
 }
 
 void BitStream::EndWrite() {
+    Normalize();
     if (bitPos_ > 0) FlushWord();
     if (current_ != nullptr) current_->Truncate();
 }
@@ -86,6 +121,7 @@ void BitStream::BeginRead() {
     current_ = Front();
     if (current_ != nullptr) current_->Rewind();
     bitPos_ = 32;
+    loaded_ = 32;
     accumulator_ = 0;
     reading_ = true;
 }
@@ -114,6 +150,7 @@ void BitStream::LoadWord() {
 
 uint32_t BitStream::ReadBitsSpill(int n) {
     if (n <= 0) return 0;
+    Normalize();
     if (n > 32) n = 32;
     if (bitPos_ >= 32) LoadWord();
     const int room = 32 - bitPos_;
@@ -126,7 +163,7 @@ uint32_t BitStream::ReadBitsSpill(int n) {
     const uint32_t low = static_cast<uint32_t>(uint64_t{accumulator_} >> bitPos_);
     LoadWord();
     const int rest = n - room;
-    const uint32_t high = accumulator_ & LowBits(rest);
+    const uint32_t high = static_cast<uint32_t>(accumulator_) & LowBits(rest);
     bitPos_ = rest;
     return low | (high << room);
 }
@@ -179,9 +216,11 @@ void BitStream::QuantizeFloatInPlace(float& value, int n, float min, float max) 
     }
 }
 
-void BitStream::WriteBytes(const void* src, int n) {
+void BitStream::WriteBytesSpill(const void* src, int n) {
     if (n <= 0) return;
-    if (bitPos_ > 0) WriteBits(0, 32 - bitPos_);
+    Normalize();
+    // The word in hand is padded with zero bits and stored.
+    if (bitPos_ > 0) FlushWord();
     if (failed_) return;
     const uint8_t* bytes = static_cast<const uint8_t*>(src);
     if (current_ == nullptr && !NewPacket()) return;
@@ -196,8 +235,9 @@ void BitStream::WriteBytes(const void* src, int n) {
     }
 }
 
-int BitStream::ReadBytes(void* dst, int n) {
+int BitStream::ReadBytesSpill(void* dst, int n) {
     if (n <= 0) return 0;
+    Normalize();
     if (bitPos_ > 0) {
         bitPos_ = 32;
         accumulator_ = 0;
@@ -308,8 +348,10 @@ void BitStream::FreePackets() {
 }
 
 int BitStream::GetWrittenBytes() const {
-    if (current_ == nullptr) return 0;
-    int bytes = 0;
+    // A full first word in hand counts as stored.
+    const int inHand = !reading_ && bitPos_ >= 32 ? 4 : 0;
+    if (current_ == nullptr) return inHand;
+    int bytes = inHand;
     for (NetPacket* p = Front(); p != nullptr; p = p == current_ ? nullptr : p->Next()) {
         bytes += (p == current_ ? p->cursor_ : p->end_) - p->payloadStart_;
     }
@@ -317,23 +359,42 @@ int BitStream::GetWrittenBytes() const {
 }
 
 bool BitStream::AtEnd() const {
+    if (!reading_ && bitPos_ >= 32) {
+        // The word in hand would have been stored, in a new packet when this one has no room.
+        if (current_ == nullptr || current_->end_ - current_->cursor_ < 4) return false;
+        return current_ == Back() && current_->cursor_ + 4 >= current_->end_;
+    }
     if (current_ == nullptr) return true;
-    return current_ == Back() && current_->cursor_ >= current_->end_;
+    const int cursor = reading_ ? CanonicalReadCursor() : current_->cursor_;
+    return current_ == Back() && cursor >= current_->end_;
 }
 
 void BitStream::SavePosition(Mark& mark) const {
-    mark = {0, 0, bitPos_};
+    // A writer's full first word in hand stands as stored.
+    const bool inHand = !reading_ && bitPos_ >= 32;
+    const int bitPos = inHand ? bitPos_ - 32 : reading_ ? CanonicalReadBitPos() : bitPos_;
+    mark = {0, 0, bitPos};
     if (current_ == nullptr) {
-        mark.bitPos = bitPos_ >= 32 ? 0 : bitPos_;
+        if (inHand) mark.bytes = 4;
+        else mark.bitPos = bitPos >= 32 ? 0 : bitPos;
         return;
     }
     int before = 0;
     for (int i = current_->prev_; i >= 0 && before < NetPacket::kCount; i = NetPacketFromIndex(i)->prev_)
         ++before;
     mark.packetsBefore = before;
-    mark.bytes = current_->cursor_ - current_->payloadStart_;
+    if (inHand) {
+        if (current_->end_ - current_->cursor_ < 4) {
+            mark.packetsBefore = before + 1;
+            mark.bytes = 4;
+        } else {
+            mark.bytes = current_->cursor_ + 4 - current_->payloadStart_;
+        }
+        return;
+    }
+    mark.bytes = (reading_ ? CanonicalReadCursor() : current_->cursor_) - current_->payloadStart_;
     // While reading, the cursor stands past the word in the accumulator.
-    if (bitPos_ >= 32) mark.bitPos = 0;
+    if (bitPos >= 32) mark.bitPos = 0;
     else if (reading_) mark.bytes -= 4;
 }
 
@@ -342,6 +403,7 @@ void BitStream::RestorePosition(const Mark& mark) {
     for (int i = 0; i < mark.packetsBefore && p != nullptr; ++i) p = p == Back() ? nullptr : p->Next();
     current_ = p;
     accumulator_ = 0;
+    loaded_ = 32;
     if (p == nullptr) {
         bitPos_ = 32;
         return;

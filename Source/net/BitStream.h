@@ -1,8 +1,13 @@
 // Bit-packed message writer and reader over a chain of NetPackets. Values are
-// packed least significant bit first into a 32-bit accumulator; each full word
-// is stored low byte first at the current packet's cursor, and a packet that
-// has fewer than four bytes left is closed and followed by a new one. The same
+// packed least significant bit first into 32-bit words; each full word is
+// stored low byte first at the current packet's cursor, and a packet that has
+// fewer than four bytes left is closed and followed by a new one. The same
 // chain (first, last, count) serves as the transport's queues.
+//
+// The inline paths move two words at a time through a 64-bit accumulator
+// while the packet has eight bytes of room; every other operation first
+// brings the stream back to one word in hand (Normalize), so the bytes, the
+// packet breaks and the positions are those of a word-at-a-time stream.
 //
 //   BitStream s; s.SetSmallPackets(true);
 //   s.BeginWrite(); s.WriteBits(5, 3); s.WriteBool(true); s.EndWrite();
@@ -42,22 +47,24 @@ public:
     // abandoned, not freed (call FreePackets first).
     void BeginWrite();
     void WriteBits(uint32_t value, int n) {
-        // Fast path: the field fits the word being filled.
-        if (n > 0 && n < 32 - bitPos_) {
-            accumulator_ |= (value & ((1u << n) - 1u)) << bitPos_;
-            bitPos_ += n;
-            return;
-        }
-        // The word fills up: store it inline while the packet has room.
-        if (n > 0 && n <= 32 && current_ != nullptr && !failed_ && current_->end_ - current_->cursor_ >= 4) {
-            const uint32_t v = n == 32 ? value : (value & ((1u << n) - 1u));
-            const uint32_t word = accumulator_ | (v << bitPos_);
-            std::memcpy(current_->Buffer() + current_->cursor_, &word, 4);
-            current_->cursor_ = static_cast<int16_t>(current_->cursor_ + 4);
-            const int used = 32 - bitPos_;
-            bitPos_ = n - used;
-            accumulator_ = bitPos_ > 0 ? v >> used : 0u;
-            return;
+        if (n > 0 && n <= 32) {
+            const uint64_t v = n == 32 ? value : (value & ((1u << n) - 1u));
+            // Fast path: the field fits the two words being filled.
+            if (bitPos_ + n < 64) {
+                accumulator_ |= v << bitPos_;
+                bitPos_ += n;
+                return;
+            }
+            // Both words fill up: store them inline while the packet has room for both.
+            if (current_ != nullptr && !failed_ && current_->end_ - current_->cursor_ >= 8) {
+                const uint64_t words = accumulator_ | (v << bitPos_);
+                std::memcpy(current_->Buffer() + current_->cursor_, &words, 8);
+                current_->cursor_ = static_cast<int16_t>(current_->cursor_ + 8);
+                const int used = 64 - bitPos_;
+                bitPos_ = n - used;
+                accumulator_ = bitPos_ > 0 ? v >> used : 0u;
+                return;
+            }
         }
         WriteBitsSpill(value, n);
     }
@@ -69,22 +76,23 @@ public:
     void EndRead() {}
     uint32_t ReadBits(int n) {
         if (n > 0 && n <= 32) {
-            const int room = 32 - bitPos_;
-            // The field lies inside the loaded word.
+            const int room = loaded_ - bitPos_;
+            // The field lies inside the loaded words.
             if (n <= room) {
-                const uint32_t v = n == 32 ? accumulator_ : ((accumulator_ >> bitPos_) & ((1u << n) - 1u));
+                const uint32_t v = static_cast<uint32_t>((accumulator_ >> bitPos_) & ((uint64_t{1} << n) - 1u));
                 bitPos_ += n;
                 return v;
             }
-            // The field ends in the next word of the same packet.
-            if (current_ != nullptr && current_->end_ - current_->cursor_ >= 4) {
-                const uint32_t low = room > 0 ? accumulator_ >> bitPos_ : 0u;
-                std::memcpy(&accumulator_, current_->Buffer() + current_->cursor_, 4);
-                current_->cursor_ = static_cast<int16_t>(current_->cursor_ + 4);
+            // The field ends in the next two words of the same packet.
+            if (current_ != nullptr && current_->end_ - current_->cursor_ >= 8) {
+                const uint64_t low = room > 0 ? accumulator_ >> bitPos_ : 0u;
+                std::memcpy(&accumulator_, current_->Buffer() + current_->cursor_, 8);
+                current_->cursor_ = static_cast<int16_t>(current_->cursor_ + 8);
+                loaded_ = 64;
                 const int rest = n - room;
-                const uint32_t high = rest >= 32 ? accumulator_ : (accumulator_ & ((1u << rest) - 1u));
+                const uint64_t high = accumulator_ & ((uint64_t{1} << rest) - 1u);
                 bitPos_ = rest;
-                return room > 0 ? (low | (high << room)) : high;
+                return static_cast<uint32_t>(low | (high << room));
             }
         }
         return ReadBitsSpill(n);
@@ -98,9 +106,38 @@ public:
 
     // Byte blocks start at a word boundary (the current word is padded with
     // zero bits / the rest of the current word is skipped).
-    void WriteBytes(const void* src, int n);
+    void WriteBytes(const void* src, int n) {
+        // Inline while the padded words in hand and the block fit the packet.
+        const int words = (bitPos_ + 31) >> 5;
+        if (n > 0 && !reading_ && current_ != nullptr && !failed_ &&
+            current_->end_ - current_->cursor_ >= words * 4 + n) {
+            uint8_t* at = current_->Buffer() + current_->cursor_;
+            std::memcpy(at, &accumulator_, static_cast<size_t>(words) * 4);
+            std::memcpy(at + words * 4, src, static_cast<size_t>(n));
+            current_->cursor_ = static_cast<int16_t>(current_->cursor_ + words * 4 + n);
+            accumulator_ = 0;
+            bitPos_ = 0;
+            return;
+        }
+        WriteBytesSpill(src, n);
+    }
     // Bytes read; the rest of dst is zeroed when the chain ends first.
-    int ReadBytes(void* dst, int n);
+    int ReadBytes(void* dst, int n) {
+        // Inline when the block lies in the packet after the word being read (a second
+        // word loaded but not begun goes back).
+        if (n > 0 && reading_ && bitPos_ > 0 && current_ != nullptr) {
+            const int start = current_->cursor_ - (loaded_ == 64 && bitPos_ <= 32 ? 4 : 0);
+            if (current_->end_ - start >= n) {
+                std::memcpy(dst, current_->Buffer() + start, static_cast<size_t>(n));
+                current_->cursor_ = static_cast<int16_t>(start + n);
+                accumulator_ = 0;
+                bitPos_ = 32;
+                loaded_ = 32;
+                return n;
+            }
+        }
+        return ReadBytesSpill(dst, n);
+    }
 
     // Chain operations.
     void Attach(NetPacket* packet);
@@ -121,7 +158,7 @@ public:
     // one up to its cursor); 0 without a current packet.
     int GetWrittenBytes() const;
     // GetWrittenBytes in bits, with the bits of the word being filled.
-    int GetWrittenBits() const { return GetWrittenBytes() * 8 + bitPos_; }
+    int GetWrittenBits() const { return GetWrittenBytes() * 8 + (bitPos_ & 31); }
     bool AtEnd() const;
     void SavePosition(Mark& mark) const;
     void RestorePosition(const Mark& mark);
@@ -137,6 +174,15 @@ public:
 private:
     void WriteBitsSpill(uint32_t value, int n);
     uint32_t ReadBitsSpill(int n);
+    void WriteBytesSpill(const void* src, int n);
+    int ReadBytesSpill(void* dst, int n);
+    // Back to one word in hand: a writer stores a full first word, a reader
+    // gives back a second word it has not begun (or drops the first it ended).
+    void Normalize();
+    // The cursor and bit position a word-at-a-time reader would have.
+    int CanonicalReadCursor() const;
+    int CanonicalReadBitPos() const;
+    void StoreWord(uint32_t word);
     void FlushWord();
     // A new current packet appended to the chain; false when the pool is dry.
     bool NewPacket();
@@ -149,6 +195,9 @@ private:
     int32_t last_ = -1;
     int32_t count_ = 0;
     NetPacket* current_ = nullptr;
+    // Writing: the bits in hand (0-63); reading: the bits of the loaded words used.
     int32_t bitPos_ = 0;
-    uint32_t accumulator_ = 0;
+    // Reading: the bits loaded into the accumulator (32, or 64 after a two-word load).
+    int32_t loaded_ = 32;
+    uint64_t accumulator_ = 0;
 };

@@ -16,6 +16,7 @@ SessionAddress s_addresses[kSlots];
 uint32_t s_previousKeys[kSlots] = {};
 uint32_t s_joinKey = 0;
 bool s_joinKeySet = false;
+int32_t s_playerFlags = -1;
 char s_digestText[512] = {};
 
 bool Valid(int slot) { return slot >= 0 && slot < kSlots; }
@@ -79,7 +80,11 @@ uint32_t GetSessionJoinKey() {
     return s_joinKeySet ? s_joinKey : 0;
 }
 
+int32_t GetLobbyPlayerFlagsValue() { return s_playerFlags; }
+void SetLobbyPlayerFlagsValue(int32_t flags) { s_playerFlags = flags; }
+
 void ResetLobbySessionState() {
+    s_playerFlags = -1;
     s_hostSlot = -1;
     ClearPlayerSessionAddresses();
     for (uint32_t& k : s_previousKeys) k = 0;

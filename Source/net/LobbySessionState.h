@@ -40,4 +40,7 @@ const char* GetSessionPasswordDigest();
 void MakePasswordDigest(const char* text, uint8_t out[64]);
 
 // Every value above back to its start (tests, a shell load).
+// The lobby's player-flags word ("ScriptCB_GetLobbyPlayerFlags"): -1 while none is kept.
+int32_t GetLobbyPlayerFlagsValue();
+void SetLobbyPlayerFlagsValue(int32_t flags);
 void ResetLobbySessionState();

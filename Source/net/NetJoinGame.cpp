@@ -1,5 +1,7 @@
 #include "Source/net/NetJoinGame.h"
 
+#include <arpa/inet.h>
+
 #include <cstring>
 #include <new>
 
@@ -41,6 +43,17 @@ uint64_t Bit(int slot) { return uint64_t{1} << slot; }
 // to the sixth, 1 s up to the twelfth, then 3 s.
 float GapBefore(int n) { return n <= 6 ? 0.5f : (n <= 12 ? 1.0f : 3.0f); }
 
+void LogFoundSession(const char* name, const SessionAddress& address) {
+    char shown[64];
+    StringCopy(shown, name, sizeof shown);
+    StripControlCharacters(shown);
+    in_addr a{};
+    a.s_addr = address.ip;
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &a, text, sizeof text);
+    SK_LOG(LOG_INFORM, "join: found \"%s\" at %s:%u", shown, text, static_cast<unsigned>(address.port));
+}
+
 }  // namespace
 
 CNetJoinGame::CNetJoinGame(CNetFindGame* finder) : finder_(finder) {
@@ -50,6 +63,7 @@ CNetJoinGame::CNetJoinGame(CNetFindGame* finder) : finder_(finder) {
     hasSession_ = true;
     host_ = entry->address;
     StringCopy(sessionName_, entry->name, sizeof sessionName_);
+    LogFoundSession(sessionName_, host_);
     StringCopy(metagameInfo_, finder->GetMetagameInfo(), sizeof metagameInfo_);
     const int limit = entry->playerLimit;
     const int bots = entry->details.bots;

@@ -491,6 +491,8 @@ bool IsNetStartupDelayOver() {
     return GetNetTime() > s_startupDeadline;
 }
 
+int GetMinimumPlayerCount() { return s_minimumPlayers; }
+
 void SetMinimumPlayerCount(int count) { s_minimumPlayers = count; }
 void SetNoCountdown(bool on) { s_noCountdown = on; }
 

@@ -129,6 +129,8 @@ bool MayGameStart();
 bool AreAllPlayersReady();
 bool HasLoadFinished();
 bool IsNetStartupDelayOver();
+// The start count: the players a host side needs before the game starts (1 by default).
+int GetMinimumPlayerCount();
 void SetMinimumPlayerCount(int count);
 void SetNoCountdown(bool on);
 

@@ -1,7 +1,9 @@
 // The small accessors the session and lobby code share: the game tag and
 // version text, the host-name text of the session details, the counts and
-// limits, the password check value, and the running finder's session list
-// (AddSession, RemoveSession, UpdateSession) reached without including it.
+// limits, the password check value, the running finder's session list
+// (AddSession, RemoveSession, UpdateSession) reached without including it,
+// the special join the shell keeps, the lobby's host-change questions and
+// the host-list buttons.
 //
 //   FinderAddSession(address);            // false when the finder lists it already
 //   FinderUpdateSession(found);           // its details
@@ -56,3 +58,20 @@ struct FoundSession {
 bool FinderAddSession(const SessionAddress& address);
 void FinderUpdateSession(const FoundSession& session);
 void FinderRemoveSession(const SessionAddress& address);
+
+// The special join (an invitation or a friend's game): the session id and
+// pending flag the shell keeps (its "ScriptCB_BeginJoinSpecial" reads them).
+constexpr int kSpecialJoinIdBytes = 8;
+void CopySpecialJoinAddress(uint8_t out[kSpecialJoinIdBytes]);
+void SetSpecialJoinPending(bool on);
+bool IsSpecialJoinPending();
+
+// Whether the player of a slot may move to the next or previous host
+// endpoint: never.
+bool LobbyNextHostAllowed(int slot);
+bool LobbyPreviousHostAllowed(int slot);
+// The host-list buttons of the lobby ("ScriptCB_NextHost" +1,
+// "ScriptCB_PreviousHost" -1) for the row "lobby_listbox_layout".SelectedIdx
+// (from 1): a joiner counts a lobby action; on the host the row's player may
+// not move, so nothing changes.
+void LobbySelectHost(int direction);

@@ -270,6 +270,8 @@ void DropSession() {
     CloseGameSocket();
 }
 
+const SessionAddress& GetOwnSessionAddress() { return s_local; }
+
 const SessionAddress& GetLocalSessionAddress() {
     if (!Direct()) {
         s_local.hasAddress = 0;

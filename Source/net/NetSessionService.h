@@ -49,6 +49,8 @@ void DropSession();
 
 // This machine's own record, filled with its advertised address.
 const SessionAddress& GetLocalSessionAddress();
+// The same record as it stands (not filled again).
+const SessionAddress& GetOwnSessionAddress();
 // Empties the local record (all fields 0).
 void ClearLocalSessionAddress();
 SessionAddress& GetJoinTargetAddress();

@@ -133,6 +133,7 @@ void GuiManager::Reset() {
     for (int level = 0; level < kErrorLevels; ++level) ClearErrorSlot(level);
     for (IFScreen*& entry : stack_) entry = nullptr;
     stackTop_ = -1;
+    ++s_screenChanges;
     inputCountdown_ = kResetInputCountdown;
     for (float& t : repeat_) t = kRepeatDelay;
     Event* event;
@@ -145,6 +146,7 @@ void GuiManager::Reset() {
 void GuiManager::DropLevelMemory() {
     queue_.Clear();
     for (IFScreen*& entry : stack_) entry = nullptr;
+    ++s_screenChanges;
     for (ErrorSlot& slot : errorSlots_) slot = ErrorSlot();
 }
 
@@ -339,6 +341,7 @@ void GuiManager::Deliver(const Event& event) {
 void GuiManager::ExitScreen(const Event& event) {
     if (IFScreen* screen = IFScreen::FindByHash(HashName(screenName_))) {
         StringCopy(screenName_, screen->GetName(), kNameCapacity);
+        ++s_screenChanges;
         if (event.a != 0)
             CallScreenMethodNumber(1.0f, "Exit", false);
         else
@@ -353,6 +356,7 @@ void GuiManager::EnterScreen(const Event& event) {
     if (IFScreen* screen = IFScreen::FindByHash(HashName(event.name))) {
         StringCopy(screenName_, screen->GetName(), kNameCapacity);
         if (stackTop_ >= 0) stack_[stackTop_] = screen;
+        ++s_screenChanges;
         if (event.a != 0)
             CallScreenMethodNumber(1.0f, "Enter", false);
         else
@@ -364,6 +368,7 @@ void GuiManager::EnterScreen(const Event& event) {
     } else {
         if (event.name[0] != 0) SK_LOG(LOG_WARNING, "GUI: no screen \"%s\" to enter", event.name);
         screenName_[0] = 0;
+        ++s_screenChanges;
         state_ = 0;
     }
     ResetMousePosition();
@@ -389,6 +394,7 @@ void GuiManager::PushScreen(const char* name, int controller) {
     if (IsPopupOpen()) ClosePopup(true);
     ++stackTop_;
     stack_[stackTop_] = IFScreen::FindByHash(HashName(name));
+    ++s_screenChanges;
     QueueScreenChange(name, true, true);
 }
 
@@ -399,12 +405,14 @@ void GuiManager::PopScreen(const char* name) {
         for (int i = stackTop_; i >= 0; --i) {
             if (stack_[i] == nullptr || strcasecmp(stack_[i]->GetName(), name) != 0) continue;
             stackTop_ = i;
+            ++s_screenChanges;
             QueueScreenChange(stack_[i]->GetName(), false, false);
             return;
         }
         return;
     }
     --stackTop_;
+    ++s_screenChanges;
     const IFScreen* uncovered = stackTop_ >= 0 ? stack_[stackTop_] : nullptr;
     QueueScreenChange(uncovered != nullptr ? uncovered->GetName() : "", false, false);
 }

@@ -80,6 +80,9 @@ public:
 
     const char* GetActiveTargetName() const;
     const char* GetTopScreenName() const { return screenName_; }
+    // Changes with every change of the top screen's name or of the stack (a caller may keep
+    // what it read of them while the count stays).
+    static uint32_t GetScreenChangeCount() { return s_screenChanges; }
     const char* GetPopupName() const { return popupName_; }
     void CallScreenMethod(const char* method, bool popupOnly);
     void CallScreenMethodNumber(float value, const char* method, bool popupOnly);
@@ -138,6 +141,8 @@ private:
     int32_t state_ = 0;
     IFScreen* stack_[kStackCapacity] = {};
     int32_t stackTop_ = -1;
+    // Of the one manager (Instance).
+    static inline uint32_t s_screenChanges = 0;
     float repeat_[4] = {kRepeatDelay, kRepeatDelay, kRepeatDelay, kRepeatDelay};
     int32_t controllingController_ = 0;
     int32_t ownIndex_ = 0;

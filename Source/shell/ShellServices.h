@@ -10,6 +10,8 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
+
 // Every previous-input byte of the GUI's controller slot becomes 1, so that no
 // GUI input fires until each has been released once.
 void MarkAllGuiInputsHeld(int slot);
@@ -19,7 +21,11 @@ void MarkAllGuiInputsHeld(int slot);
 // box or top screen).
 const char* GetGuiTopScreenName();
 bool IsGuiScreenInStack(const char* name);
+// Changes whenever the top screen or the stack does.
+uint32_t GetGuiScreenChangeCount();
 const char* GetGuiActiveTargetName();
+// The open pop-up's name ("" for none).
+const char* GetGuiPopupName();
 // Pushes the screen with the controlling controller; pops the top screen.
 void PushGuiScreen(const char* name, int controller);
 void PopGuiScreen();
@@ -37,6 +43,12 @@ bool CallInterfaceFunctionNumber(const char* name, float value);
 // The text field `field` of the interface script table `table` into `out`
 // (at most size - 1 characters); false when either is missing or no text.
 bool GetInterfaceTableText(const char* table, const char* field, char* out, int size);
+// The number field `field` of the table; false when either is missing or no number.
+bool GetInterfaceTableNumber(const char* table, const char* field, float* out);
+// The length of the global list `table` (0 when it is no table), and the text
+// field of its row `row` (from 1), as GetInterfaceTableText.
+int GetInterfaceListLength(const char* table);
+bool GetInterfaceListRowText(const char* table, int row, const char* field, char* out, int size);
 
 // The pause menus: whether local player n's menu is open; the spawn display
 // took a pause press itself (the next qualifying press is swallowed).
@@ -50,6 +62,13 @@ int GetPauseMenuPausingViewport();
 int GetPauseMenuPausingJoystick();
 void RequestPauseMenuQuitFromStats();
 void TogglePauseMenuFreeCamera();
+
+// The special join the shell keeps (an invitation or a friend's game): the
+// 8-byte session id and whether the join waits to be started.
+void GetShellSpecialJoinId(uint8_t out[8]);
+void SetShellSpecialJoinId(const uint8_t id[8]);
+bool IsShellSpecialJoinPending();
+void SetShellSpecialJoinPending(bool on);
 
 // Local player n's spectator flag ("ScriptCB_SetSpectatorMode"); the level
 // load starts that player's slot spectating when it is set. Players 0 and 1.

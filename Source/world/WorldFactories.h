@@ -1,5 +1,7 @@
-// Stand-ins for the region factories of the world until their regions are
-// built: they make nothing yet. The path factories make paths of their type.
+// The region and path factories of the world a level load makes. Those
+// whose regions are not built yet are stand-ins that make nothing; the
+// "danger" regions are FlyRegionManager's (FlyRegionManager.h). The path
+// factories make paths of their type.
 //
 //   new DamageRegionFactory;   // "damage" regions
 //   new EntityPathFactory;     // paths of type 0x87499D36
@@ -7,13 +9,9 @@
 
 #include <new>
 
+#include "Source/world/FlyRegionManager.h"
 #include "Source/world/GamePathFactory.h"
 #include "Source/world/RedRegionFactory.h"
-
-class FlyRegionManager : public RedRegionFactoryStandIn {
-public:
-    FlyRegionManager() : RedRegionFactoryStandIn("danger") {}
-};
 
 class RumbleRegionManager : public RedRegionFactoryStandIn {
 public:

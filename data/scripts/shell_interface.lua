@@ -1,8 +1,11 @@
 -- The front end: the start screen "ifs_start" (a background, the title and
--- the one mission it offers) and the error box "Popup_Error". Each screen is
--- the global table of its name; the GUI manager calls its methods. The
--- player's profile "Player" is loaded from the saves, or made and saved, and
--- the count of visits kept in a campaign save goes up by one.
+-- the one mission it offers), the multiplayer screens (connection, join or
+-- host, the on-screen keyboard, the game options, the session list and the
+-- lobbies) and the error box "Popup_Error". Each screen is the global table
+-- of its name; the GUI manager calls its methods, and an autonet run's driver
+-- presses their inputs. The player's profile "Player" is loaded from the
+-- saves, or made and saved, and the count of visits kept in a campaign save
+-- goes up by one.
 
 local screenW, screenH = ScriptCB_GetScreenInfo()
 
@@ -53,6 +56,11 @@ function ifs_start:Exit(forward)
     print("ifs_start: Exit", forward)
 end
 
+-- Start opens the multiplayer screens.
+function ifs_start:Input_Start()
+    ScriptCB_PushScreen("ifs_mp")
+end
+
 -- The start line lights up under the mouse cursor.
 function ifs_start:HandleMouse(x, y)
     local over = ScriptCB_IFObj_MouseOver(self.startLine, x, y)
@@ -71,6 +79,267 @@ function ifs_start:Input_Accept()
     ScriptCB_SetMissionNames("tst1", false)
     ScriptCB_EnterMission()
 end
+
+-- The multiplayer screens: a title and lines of text, the selected line
+-- marked; up and down move the mark, back returns.
+local function ShowRows(t)
+    for i = 1, 8 do
+        local row = t.rows[i]
+        local text = row and ((i == t.sel and "> " or "  ") .. row) or ""
+        ScriptCB_IFText_SetUString(t.lines[i], ScriptCB_tounicode(text))
+    end
+end
+
+local function MpScreen(name, title)
+    local t = {sel = 1, rows = {}}
+    _G[name] = t
+    ScriptCB_AddIFScreen(name)
+    ScriptCB_AddIFImage(name .. ".background")
+    ScriptCB_IFImage_SetTexture("shell_background")
+    ScriptCB_IFImage_SetRect(0, 0, screenW, screenH)
+    ScriptCB_IFObj_SetUseSafezone(0)
+    ScriptCB_IFObj_SetScreenPosition(0, 0)
+    ScriptCB_IFObj_SendToBack()
+    ScriptCB_EndIFObj("background")
+    ScriptCB_AddIFText(name .. ".title")
+    ScriptCB_IFText_SetFont("gamefont_large")
+    ScriptCB_IFText_SetJustify("HCenter", "Top")
+    ScriptCB_IFText_SetUString(ScriptCB_tounicode(title))
+    ScriptCB_IFObj_SetColor(titleColour[1], titleColour[2], titleColour[3])
+    ScriptCB_IFObj_SetScreenPosition(0.5, 0.15)
+    ScriptCB_EndIFObj("title")
+    t.lines = {}
+    for i = 1, 8 do
+        ScriptCB_AddIFText(name .. ".line" .. i)
+        ScriptCB_IFText_SetFont("gamefont_medium")
+        ScriptCB_IFText_SetJustify("HCenter", "Top")
+        ScriptCB_IFObj_SetColor(lineColour[1], lineColour[2], lineColour[3])
+        ScriptCB_IFObj_SetScreenPosition(0.5, 0.3 + 0.07 * i)
+        t.lines[i] = ScriptCB_IFObj_GetCPointer()
+        ScriptCB_EndIFObj("line" .. i)
+    end
+    ScriptCB_EndIFScreen(name)
+    t.Show = ShowRows
+    function t:Input_GeneralDown()
+        if #self.rows > 0 then self.sel = self.sel % #self.rows + 1 end
+        self:Show()
+    end
+    function t:Input_GeneralUp()
+        if #self.rows > 0 then self.sel = (self.sel - 2) % #self.rows + 1 end
+        self:Show()
+    end
+    function t:Input_Back()
+        ScriptCB_PopScreen()
+    end
+    return t
+end
+
+local function AutoNetMode()
+    return ScriptCB_IsAutoNet() and ScriptCB_GetAutoNetMode() or ""
+end
+
+-- The connection: the LAN or the online service; the player's network name
+-- is the command line's login when given, else the profile's.
+MpScreen("ifs_mp", "Multiplayer")
+ifs_mp.rows = {"LAN", "Online"}
+function ifs_mp:Enter() self:Show() end
+function ifs_mp:Input_Accept()
+    ScriptCB_SetConnectType(self.sel == 1 and "lan" or "Velmora")
+    local login = ScriptCB_GetCmdlineLogin()
+    if login ~= "" then ScriptCB_SetNetLoginName(ScriptCB_tounicode(login)) end
+    ScriptCB_PushScreen("ifs_mp_main")
+end
+
+-- Join a game or host one (an autonet "dedicated" run hosts a dedicated server).
+MpScreen("ifs_mp_main", "Join or host")
+ifs_mp_main.rows = {"Join a game", "Host a game"}
+function ifs_mp_main:Enter() self:Show() end
+function ifs_mp_main:Input_Accept()
+    if self.sel == 1 then
+        ScriptCB_SetAmHost(false)
+        ScriptCB_PushScreen("ifs_mp_sessionlist")
+        return
+    end
+    ScriptCB_SetAmHost(true)
+    ScriptCB_SetDedicated(AutoNetMode() == "dedicated")
+    ifs_vkeyboard.title = "Session name"
+    ifs_vkeyboard.text = ScriptCB_GetGameName()
+    ifs_vkeyboard.done = function(text)
+        ScriptCB_SetGameName(text)
+        ScriptCB_PushScreen("ifs_mp_gameopts")
+    end
+    ScriptCB_PushScreen("ifs_vkeyboard")
+end
+
+-- The on-screen keyboard: typed keys, or a whole text given to AcceptString.
+MpScreen("ifs_vkeyboard", "Enter a name")
+ifs_vkeyboard.text = ""
+function ifs_vkeyboard:Show()
+    ScriptCB_IFText_SetUString(self.lines[1], ScriptCB_tounicode(self.title or ""))
+    ScriptCB_IFText_SetUString(self.lines[2], ScriptCB_tounicode(self.text .. "_"))
+end
+function ifs_vkeyboard:Enter() self:Show() end
+function ifs_vkeyboard:AcceptString(text)
+    self.text = string.sub(ScriptCB_ununicode(text), 1, 63)
+    self:Show()
+end
+function ifs_vkeyboard:Input_KeyDown(key)
+    if key == 8 then
+        self.text = string.sub(self.text, 1, -2)
+    elseif key >= 32 and key < 127 and #self.text < 63 then
+        self.text = self.text .. string.char(key)
+    end
+    self:Show()
+end
+function ifs_vkeyboard:Input_Accept()
+    if self.text ~= "" and self.done then self.done(self.text) end
+end
+
+-- The game options: the number of bots (left and right change it).
+MpScreen("ifs_mp_gameopts", "Game options")
+ifs_mp_gameopts.bots = 16
+function ifs_mp_gameopts:Show()
+    self.rows = {"Bots: " .. self.bots, "Mission: tst1"}
+    ShowRows(self)
+end
+function ifs_mp_gameopts:Enter()
+    -- An autonet run plays its own rotation.
+    if not ScriptCB_IsAutoNet() then ScriptCB_SetMissionNames("tst1", false) end
+    self:Show()
+end
+function ifs_mp_gameopts:Input_GeneralRight()
+    if self.sel == 1 then self.bots = math.min(self.bots + 1, 32) end
+    self:Show()
+end
+function ifs_mp_gameopts:Input_GeneralLeft()
+    if self.sel == 1 then self.bots = math.max(self.bots - 1, 0) end
+    self:Show()
+end
+function ifs_mp_gameopts:Input_Accept()
+    ScriptCB_SetNumBots(self.bots)
+    ScriptCB_PushScreen(ScriptCB_IsDedicated() and "ifs_mp_lobbyds" or "ifs_mp_lobby")
+end
+
+-- The lobbies: the host's opens with the screen; both step every frame and
+-- count their players; the host launches with accept, the dedicated server
+-- as soon as its players are in, a joiner when the host launches.
+local function Lobby(name, title)
+    local t = MpScreen(name, title)
+    function t:Enter()
+        ScriptCB_BeginLobby()
+        self:RepaintListbox()
+    end
+    function t:Update()
+        -- A joiner the host dropped or booted goes back to the list.
+        if not ScriptCB_GetAmHost() and ScriptCB_IsJoinDone() < 0 then
+            ScriptCB_CancelLobby()
+            ScriptCB_PopScreen()
+            return
+        end
+        ScriptCB_UpdateLobby()
+    end
+    function t:RepaintListbox()
+        self.rows = {ScriptCB_GetGameName(), "Players: " .. ScriptCB_GetLobbyPlayerCount()}
+        self.sel = 0
+        self:Show()
+    end
+    function t:Input_Back()
+        ScriptCB_CancelLobby()
+        ScriptCB_PopScreen()
+    end
+    return t
+end
+Lobby("ifs_mp_lobby", "Lobby")
+function ifs_mp_lobby:Input_Accept()
+    ScriptCB_LaunchLobby()
+end
+Lobby("ifs_mp_lobbyds", "Dedicated server")
+
+-- The session list: the sessions found on the LAN; accept joins the selected
+-- one and, once joined, opens the lobby. An autonet run's back enters the
+-- list again.
+MpScreen("ifs_mp_sessionlist", "Sessions")
+function ifs_mp_sessionlist:Enter()
+    mpsessionlist_listbox_layout = {SelectedIdx = 1, CursorIdx = 1}
+    mpsessionlist_listbox_contents = {}
+    self.joining = false
+    ScriptCB_BeginSessionList()
+    self:RepaintListbox()
+end
+-- Leaving back ends the search (and a join under way); the lobby pushed on top keeps the join.
+function ifs_mp_sessionlist:Exit(forward)
+    if not forward then ScriptCB_CancelSessionList() end
+end
+function ifs_mp_sessionlist:ClearListbox() end
+function ifs_mp_sessionlist:RepaintListbox()
+    self.rows = {}
+    for i, row in ipairs(mpsessionlist_listbox_contents) do
+        self.rows[i] = row.namestr .. "  " .. row.numplayers .. "  " .. row.mapname
+    end
+    if #self.rows == 0 then self.rows = {"(searching)"} end
+    self.sel = mpsessionlist_listbox_layout.SelectedIdx
+    self:Show()
+end
+-- The finder lists a session at its first reply and learns its rules later:
+-- the rows are built again twice a second.
+function ifs_mp_sessionlist:Update(dt)
+    if not self.joining then
+        ScriptCB_UpdateSessionList()
+        self.sinceList = (self.sinceList or 0) + (dt or 0)
+        if self.sinceList >= 0.5 then
+            self.sinceList = 0
+            ScriptCB_GetSessionList()
+            self:RepaintListbox()
+        end
+        return
+    end
+    ScriptCB_UpdateJoin()
+    local done = ScriptCB_IsJoinDone()
+    if done > 0 then
+        self.joining = false
+        ScriptCB_PushScreen("ifs_mp_lobby")
+    elseif done < 0 then
+        self.joining = false
+        print("ifs_mp_sessionlist: the join failed")
+        ScriptCB_OpenPopup("Popup_JoinFailed")
+    end
+end
+local function MoveSelection(self, step)
+    local n = #mpsessionlist_listbox_contents
+    if n == 0 then return end
+    local l = mpsessionlist_listbox_layout
+    l.SelectedIdx = (l.SelectedIdx - 1 + step) % n + 1
+    l.CursorIdx = l.SelectedIdx
+    self:RepaintListbox()
+end
+function ifs_mp_sessionlist:Input_GeneralDown() MoveSelection(self, 1) end
+function ifs_mp_sessionlist:Input_GeneralUp() MoveSelection(self, -1) end
+function ifs_mp_sessionlist:Input_Accept()
+    if self.joining or mpsessionlist_listbox_contents[mpsessionlist_listbox_layout.SelectedIdx] == nil then return end
+    ScriptCB_BeginJoin()
+    self.joining = ScriptCB_IsJoinDone() >= 0
+    if not self.joining then ScriptCB_OpenPopup("Popup_JoinFailed") end
+end
+function ifs_mp_sessionlist:Input_Back()
+    if ScriptCB_IsAutoNet() then
+        ScriptCB_SetIFScreen("ifs_mp_sessionlist")
+    else
+        ScriptCB_PopScreen()
+    end
+end
+
+-- A failed join: its pop-up stays until accept or back closes it.
+Popup_JoinFailed = {}
+ScriptCB_AddIFContainer("Popup_JoinFailed")
+ScriptCB_IFObj_SetScreenPosition(0.5, 0.5)
+ScriptCB_EndIFObj("Popup_JoinFailed")
+ScriptCB_AddIFText("Popup_JoinFailed.title")
+ScriptCB_IFText_SetFont("gamefont_medium")
+ScriptCB_IFText_SetJustify("HCenter", "VCenter")
+ScriptCB_IFText_SetUString(ScriptCB_tounicode("The join failed."))
+ScriptCB_EndIFObj("title")
+function Popup_JoinFailed:Input_Accept() ScriptCB_ClosePopup() end
+function Popup_JoinFailed:Input_Back() ScriptCB_ClosePopup() end
 
 -- The error box: a dark panel with one line of text, closed by accept or back.
 Popup_Error = {}

@@ -143,16 +143,18 @@ std::vector<Seed> MakeSeeds() {
     const struct {
         const char* name;
         const char* file;
-    } regionNames[] = {{"damage 5 rate=2 x", "seed-name-damage.bin"},
-                       {"rumble a=1 b = 2", "seed-name-rumble.bin"},
-                       {"aivis stand=0.5 crouch=0.25", "seed-name-aivis.bin"},
-                       {"aivis crouch=nan stand=-2 stand=1e39 0.5 x=", "seed-name-aivis-bad.bin"}};
+        uint32_t pick;   // bit 3: a name follows; bits 0-1: the shape (1 a box)
+    } regionNames[] = {{"damage 5 rate=2 x", "seed-name-damage.bin", 8},
+                       {"rumble a=1 b = 2", "seed-name-rumble.bin", 8},
+                       {"aivis stand=0.5 crouch=0.25", "seed-name-aivis.bin", 8},
+                       {"aivis crouch=nan stand=-2 stand=1e39 0.5 x=", "seed-name-aivis-bad.bin", 8},
+                       {"danger_canyon", "seed-name-danger.bin", 9}};
     for (const auto& r : regionNames) {
         // A region record (identity axes) and, with pick bit 3, a name.
         ChunkWriter w;
         for (float f : {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f})
             w.Float(f);
-        w.U32(8).Text(r.name);
+        w.U32(r.pick).Text(r.name);
         seeds.push_back({"region", r.file, w.Bytes()});
     }
     return seeds;

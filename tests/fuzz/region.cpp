@@ -2,13 +2,15 @@
 // shape, type) and every region test at points and boxes from the input.
 // With bit 3 of the pick word the rest of the input is a region name: the
 // factory lookup and the parameter parser take it; an "aivis" name makes a
-// region of the AI's factory, whose factors read back within 0 to 10.
+// region of the AI's factory, whose factors read back within 0 to 10; a
+// "danger" name a flyers' danger region, tested at the record's own centre.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "Source/ai/AIVisRegion.h"
+#include "Source/world/FlyRegionManager.h"
 #include "Source/world/RedRegion.h"
 #include "Source/world/RedRegionFactory.h"
 
@@ -65,6 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         static AIVisRegionManager s_aivis;
         const std::string name(reinterpret_cast<const char*>(data) + (in.at < size ? in.at : size),
                                in.at < size ? size - in.at : 0);
+        if (name.compare(0, 6, "danger") == 0) {
+            FlyRegionManager danger;   // deletes what it made
+            ResetDangerRegions();
+            if (FindRegionFactory(name.c_str()) != &danger) __builtin_trap();
+            const RedRegion* r = danger.CreateRegion(record, name.c_str());
+            if ((r != nullptr) != (record.typeHash == FlyRegionManager::kBoxType)) __builtin_trap();
+            const Vector3 at = record.matrix.Row(3);
+            FlyRegionManager::IsInDanger(at, record.radius);
+            FlyRegionManager::IsSegmentInDanger(at, record.size, record.radius);
+            ResetDangerRegions();
+            return 0;
+        }
         RedRegionFactory* f = FindRegionFactory(name.c_str());
         if (f == &s_aivis) {
             const auto* r = static_cast<AIVisRegion*>(s_aivis.CreateRegion(record, name.c_str()));

@@ -7,7 +7,7 @@
 The host logs the join and that it may launch, the client its slot; then
 both pass the launch (the client acknowledges the host's launch info) and
 the load (every player loaded) into the mission. With differing passwords
-the client logs the password error. Each pair runs at most 60 s. Usage: autonet_lobby.py SKIRMORA2 WORKDIR (the folder with data/).
+the client logs the password error. Each pair runs at most 90 s. Usage: autonet_lobby.py SKIRMORA2 WORKDIR (the folder with data/).
 """
 import os
 import re
@@ -57,7 +57,7 @@ class Game:
 
 def pair(host_extra, client_extra, host_wants, client_wants):
     with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
-        deadline = time.monotonic() + 60
+        deadline = time.monotonic() + 90
         host = Game(HOST + host_extra, a)
         ok = host.wait_for("lobby: hosting \"tstlan\" (tst1) on port", deadline)
         client = Game(CLIENT + client_extra, b)

@@ -287,6 +287,68 @@ TEST_F(Vision, AUnitsRebuildPurgesTheRequestsOfAGoneViewerOrTargetAndKeepsTheRes
     EXPECT_EQ(TypeOf(b, near), 3) << "the one left is checked";
 }
 
+// The queue as two heaps would keep it: pushes sift up past lower priorities only; a unit's rebuild pushes
+// the kept requests in their order onto an empty heap; a full queue gives its first lowest leaf to a more
+// urgent request. Random enqueues and rebuilds of six viewers, the queue full most of the time.
+TEST_F(Vision, TheQueueKeepsTheOrderOfPushesAndRebuildsOfTwoHeaps) {
+    std::vector<Unit*> viewers;
+    for (int i = 0; i < 6; ++i) viewers.push_back(Soldier(1, Vector3(2.0f * i, 0, 0), Vector3(0, 0, 1), true));
+    GameObject* target = Wall(Vector3(0, 1, 10), Vector3(0.5f, 0.5f, 0.5f));
+    struct Entry {
+        const UnitController* viewer;
+        int32_t priority;
+    };
+    std::vector<Entry> model(1);   // entry 0 unused
+    auto push = [&model](Entry e) {
+        model.push_back(e);
+        size_t i = model.size() - 1;
+        for (; i > 1 && model[i / 2].priority < e.priority; i /= 2) model[i] = model[i / 2];
+        model[i] = e;
+    };
+    auto enqueue = [&model, &push](Entry e) {
+        const size_t n = model.size() - 1;
+        if (n < 200) return push(e);
+        size_t leaf = n / 2 + 1;
+        for (size_t i = leaf + 1; i <= n; ++i)
+            if (model[i].priority < model[leaf].priority) leaf = i;
+        if (model[leaf].priority >= e.priority) return;
+        size_t i = leaf;
+        for (; i > 1 && model[i / 2].priority < e.priority; i /= 2) model[i] = model[i / 2];
+        model[i] = e;
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const UnitController* queuedViewers[200];
+    int32_t queuedPriorities[200];
+    int32_t rebuilds = 0;
+    for (int step = 0; step < 6000; ++step) {
+        Unit* v = viewers[next(6)];
+        if (next(48) == 0) {
+            v->RemoveVisionRequests();
+            std::vector<Entry> kept(model.begin() + 1, model.end());
+            model.resize(1);
+            for (const Entry& e : kept)
+                if (e.viewer != v) push(e);
+            ++rebuilds;
+        } else {
+            const int32_t priority = next(4) == 0 ? 100 + static_cast<int32_t>(next(60)) : 146 + static_cast<int32_t>(next(5));
+            EnqueueVisionRequest(target, v, priority);
+            enqueue(Entry{v, priority});
+        }
+        const int32_t n = CopyVisionQueue(queuedViewers, queuedPriorities, 200);
+        ASSERT_EQ(static_cast<size_t>(n), model.size() - 1) << "step " << step;
+        for (int32_t i = 0; i < n; ++i) {
+            ASSERT_EQ(queuedViewers[i], model[static_cast<size_t>(i) + 1].viewer) << "step " << step << " entry " << i;
+            ASSERT_EQ(queuedPriorities[i], model[static_cast<size_t>(i) + 1].priority) << "step " << step << " entry " << i;
+        }
+    }
+    EXPECT_GT(rebuilds, 80);
+    EXPECT_GT(GetAIVisionStats().dropped, 0u) << "the queue was full";
+}
+
 TEST_F(Vision, TheViewMultiplierOfTheMissionScalesTheRange) {
     Unit* viewer = Soldier(1, Vector3(0, 0, 0), Vector3(0, 0, 1), true);
     Unit* target = Soldier(2, Vector3(0, 0, 10), Vector3(0, 0, -1), false);

@@ -14,11 +14,13 @@
 
 #include "AICombatWorld.h"
 #include "Source/ai/AIDifficulty.h"
+#include "Source/ai/AIRandomGenerator.h"
 #include "Source/ai/AIWeaponChecks.h"
 #include "Source/ai/AIWeaponChoice.h"
 #include "Source/ai/AiFireServices.h"
 #include "Source/ai/ClaimRegistry.h"
 #include "Source/core/MissionSession.h"
+#include "Source/weapons/ExplosionClass.h"
 
 namespace {
 
@@ -101,6 +103,62 @@ TEST_F(AIWeaponChoice, ThePreferredRifleGivesWayOnlyToABetterWeaponWhenItIsNotPr
         delete enemy;
         running.clear();
     }
+}
+
+// Under a rating scope a class's rate is kept by the target's damage category, and a class whose shots explode
+// is rated anew for each target (the blast reaches it by its size): the rates, choices and draws are those of
+// lone calls, in any order.
+TEST_F(AIWeaponChoice, ARatingScopeRatesAndChoosesAsLoneCallsDo) {
+    ExplosionClass blast(HashName("tst_scope_blast"));
+    blast.damage.amount = 100.0f;
+    blast.damageInnerRadius = 0.5f;
+    blast.damageRadius = 4.0f;
+    grenadeShell->impactExplosion = &blast;
+    bullet->damage.categoryMultipliers[3] = 0.25f;
+    Carry({launcher.get(), rifle.get(), grenade.get()});
+    EntitySoldier* bot = Bot(Vector3(0, 0, 0), 1, 1);
+    EntitySoldier* enemy = Bot(Vector3(0, 0, 20), 2, 2);
+    EntitySoldier* armoured = Bot(Vector3(4, 0, 22), 2, 3);
+    ASSERT_NE(armoured, nullptr);
+    KindObject* box = Object("EntityHover", Vector3(-4, 0, 22), 2);
+    Frame();
+    armoured->SetDamageCategory(3);
+    box->SetDamageCategory(enemy->GetDamageCategory());   // as the enemy, but smaller for the blast
+    const std::vector<GameObject*> targets = {enemy, armoured, box, enemy, armoured};
+    const std::vector<WeaponClass*> classes = {launcher.get(), rifle.get(), grenade.get()};
+    struct Result {
+        std::vector<float> rates;
+        std::vector<int32_t> choices;   // kind code, bands and found in one word
+        uint32_t random = 0;
+        bool operator==(const Result&) const = default;
+    };
+    const uint32_t start = GetAIRandomGenerator().GetState();
+    auto rate = [&](Result& r) {
+        for (GameObject* t : targets) {
+            for (WeaponClass* c : classes) r.rates.push_back(GetWeaponDamageRate(bot, c, t));
+            int32_t kind = -1;
+            bool inBand = false, ideal = false;
+            const bool found = ChooseWeapon(bot, t, false, &kind, &inBand, &ideal, false);
+            r.choices.push_back(kind * 8 + (inBand ? 4 : 0) + (ideal ? 2 : 0) + (found ? 1 : 0));
+        }
+        r.random = GetAIRandomGenerator().GetState();
+    };
+    Result lone, scoped;
+    rate(lone);
+    GetAIRandomGenerator().SetState(start);
+    {
+        const WeaponRatingScope scope(bot);
+        rate(scoped);
+    }
+    EXPECT_EQ(scoped, lone);
+    // The test's teeth: the category and the blast's reach change the rates.
+    EXPECT_NE(lone.rates[1], lone.rates[4]) << "rifle against category 3";
+    EXPECT_NE(lone.rates[2], lone.rates[8]) << "grenade against a smaller object";
+    grenadeShell->impactExplosion = nullptr;
+    delete bot;
+    delete enemy;
+    delete armoured;
+    running.clear();
 }
 
 TEST_F(AIWeaponChoice, MissilesTakeTheirTravelTimeAndCannonRatesNeverDivideByZero) {

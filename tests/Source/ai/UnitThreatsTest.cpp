@@ -102,6 +102,46 @@ TEST_F(Threats, ReportsKeepTheirKindAFullListDropsTheWeakestAndReactionsWait) {
     EXPECT_TRUE(threats.ShouldReact(other));
 }
 
+TEST_F(Threats, AnAgentsHumanAttackerIsTheMainThreatAtOnceEvenInAFullListAndAnAIOneIsOnlyReported) {
+    UnitController* unit = Unit("EntitySoldier", Vector3(0, 0, 0));
+    UnitThreats& threats = unit->GetThreats();
+    GameObject* near = Object("EntitySoldier", Vector3(0, 0, 10));
+    threats.Report(near, 2);
+    threats.Update();
+    ASSERT_EQ(threats.GetCurrent(), near);
+    GameObject* bot = Object("EntitySoldier", Vector3(0, 0, 35));
+    threats.SetMainThreat(bot);
+    EXPECT_EQ(threats.GetCurrent(), near) << "an AI attacker's report is heard, not seen";
+    ASSERT_NE(threats.Find(bot), nullptr);
+    EXPECT_EQ(threats.Find(bot)->type, 0);
+    GameObject* human = Unit("EntitySoldier", Vector3(0, 0, 50), 0)->GetControlledObject();
+    threats.SetMainThreat(human);
+    EXPECT_EQ(threats.GetCurrent(), human);
+    EXPECT_EQ(threats.Find(human)->type, 3);
+    threats.Update();
+    EXPECT_EQ(threats.GetCurrent(), human) << "kept for the decision's moment";
+
+    // Six close sightings fill the list; a distant human made the main threat takes the weakest other place.
+    threats.Init();
+    std::vector<GameObject*> seen;
+    for (int i = 0; i < UnitThreats::kRecords; ++i) {
+        seen.push_back(Object("EntitySoldier", Vector3(0, 0, 5.0f + 5.0f * i)));
+        threats.Report(seen.back(), 2);
+    }
+    threats.Update();
+    GameObject* current = threats.GetCurrent();
+    ASSERT_NE(current, nullptr);
+    GameObject* distant = Unit("EntitySoldier", Vector3(0, 0, 900), 0)->GetControlledObject();
+    threats.SetMainThreat(distant);
+    EXPECT_EQ(threats.GetCurrent(), distant);
+    int32_t kept = 0;
+    for (GameObject* o : seen) kept += threats.Find(o) != nullptr ? 1 : 0;
+    EXPECT_EQ(kept, UnitThreats::kRecords - 1);
+    EXPECT_NE(threats.Find(current), nullptr) << "the former main threat keeps its place";
+    threats.SetMainThreat(nullptr);
+    EXPECT_EQ(threats.GetCurrent(), distant);
+}
+
 TEST_F(Threats, VisionRangesAndTargetScoresByKindAndPlayer) {
     SetAIViewMultiplierValue(1.0f);
     GameObject* soldier = Object("EntitySoldier", Vector3(0, 0, 0));

@@ -41,6 +41,7 @@
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/weapons/WeaponPools.h"
+#include "Source/world/FlyRegionManager.h"
 #include "Source/world/RedPath.h"
 #include "Source/world/RedRegion.h"
 #include "Source/world/RedRegionFactory.h"
@@ -216,6 +217,9 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
         EXPECT_NE(FindCollisionMesh(HashName("tst_bunker")), nullptr);
         EXPECT_NE(FindRegionById(HashName("cp1_capture")), nullptr);
         EXPECT_NE(FindPath(HashName("patrol1")), nullptr);
+        // The flyers' danger box over the plateau, counted once a level.
+        EXPECT_EQ(GetDangerRegionCount(), 1);
+        EXPECT_TRUE(FlyRegionManager::IsInDanger(Vector3(55, 600, -45), 0.0f));
         ASSERT_TRUE(AdoptCollisionPrimitive(
             probeName, new CollisionBodyPrimitive(probeName, Matrix4::Identity(), 0, CollisionPrimitive())));
         GameState::SetState(0);

@@ -6,12 +6,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "Graphics/interface/FontTable.h"
 #include "Graphics/interface/InterfaceLevelServices.h"
 #include "Graphics/interface/RedInterface.h"
 #include "Graphics/interface/ScreenTransform2D.h"
+#include "Graphics/scene/InterfaceLightSet.h"
+#include "Graphics/scene/RedDirectionalLight.h"
 #include "Source/control/CameraManager.h"
 #include "Source/control/PlayerInputBlock.h"
 #include "Source/control/OvInputManager.h"
@@ -25,6 +28,7 @@
 #include "Source/script/ScriptRegistration.h"
 #include "Source/shell/GuiManager.h"
 #include "Source/shell/ShellLevelServices.h"
+#include "Source/shell/ShellServices.h"
 #include "Source/vehicles/EntityRollgardClass.h"
 #include "support/CapturedLog.h"
 #include "support/ReadTextFile.h"
@@ -275,6 +279,62 @@ TEST_F(SpawnDisplayTest, TheSlotUnderTheCursorPulsesWhileTheCursorOrItsHotSpotSt
     EXPECT_GE(pulses(100.0f, 400.0f), 2);
     window->RemoveHotSpot();
     EXPECT_EQ(pulses(100.0f, 400.0f), 0) << "the hot spot went";
+}
+
+// A still screen's frames skip what would change nothing; whatever else changed of
+// the screen between two frames is put back by the next one.
+TEST_F(SpawnDisplayTest, AStillScreenPutsBackWhatOthersChangedOfItBetweenFrames) {
+    Begin(3);
+    Step();
+    Step();
+    ASSERT_TRUE(display->IsShown());
+    ASSERT_EQ(display->GetState(), SpawnDisplay::kSpawnSelect);
+    RedTextElement* title = display->GetSlotTitle(2);
+    ASSERT_NE(title, nullptr);
+    RedTextElement& message = display->GetMessageText();
+    EntityElement* model = display->GetCurrentModel();
+    ASSERT_NE(model, nullptr);
+    RedDirectionalLight& light = GetInterfaceLight(0);
+    const Vector3 direction = light.direction_;   // as the display set it
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> putBack;
+    } cases[] = {
+        {"a script's alpha on an idle slot",
+         [&] { title->SetColor((title->GetColor() & 0x00FFFFFFu) | 0x20000000u); },
+         [&] { return (title->GetColor() >> 24) == 0x80u; }},
+        {"a layout of the hidden message text",
+         [&] {
+             message.SetFont("systemfont");   // the tests have no "gamefont_medium"
+             message.SetTextAscii("12", false);
+             float l, t, r, b;
+             message.GetDisplayRect(&l, &t, &r, &b);
+             ASSERT_GT(message.GetLineCount(), 0);
+         },
+         [&] { return !message.IsVisible() && message.GetLineCount() == 0 && message.GetTotalAdvance() == 0; }},
+        {"the shown model hidden", [&] { model->SetVisible(false); }, [&] { return model->IsVisible(); }},
+        {"the spawn screen popped off the GUI",
+         [&] {
+             PopGuiScreen();
+             GuiManager::Instance().Update(0.0f);
+             ASSERT_STREQ(GetGuiTopScreenName(), "");
+         },
+         [&] { return std::string(GetGuiTopScreenName()) == "ifs_pc_SpawnSelect"; }},
+        {"the interface light turned", [&] { light.SetDirection(Vector3(0.0f, -1.0f, 0.0f)); },
+         [&] { return light.direction_ == direction; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_FALSE(c.putBack());
+        Step();
+        EXPECT_TRUE(c.putBack());
+        Step();
+        EXPECT_TRUE(c.putBack()) << "and it stays";
+    }
+    EXPECT_EQ(display->GetState(), SpawnDisplay::kSpawnSelect);
+    EXPECT_EQ(display->GetCurrentModel(), model);
 }
 
 // A Rollgard class picked on the screen shows in the Rollgard element, bound

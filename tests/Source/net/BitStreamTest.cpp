@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "Source/net/BitStream.h"
@@ -160,6 +161,114 @@ TEST_F(BitStreamTest, AMarkTakenWhileWritingResumesReading) {
     const uint32_t next = s.ReadBits(9);
     s.RestorePosition(readMark);
     EXPECT_EQ(s.ReadBits(9), next);
+}
+
+// The wire rules written out plainly, a word at a time: words stored low byte
+// first, a packet with fewer than four bytes left closed before the next word,
+// byte blocks after the padded word, split where a packet fills.
+class WordModel {
+public:
+    explicit WordModel(int payload) : payload_(payload) {}
+    void Bits(uint32_t v, int n) {
+        v = n == 32 ? v : (v & ((1u << n) - 1u));
+        const int room = 32 - bitPos_;
+        acc_ |= v << bitPos_;
+        if (n < room) {
+            bitPos_ += n;
+            return;
+        }
+        Store(acc_);
+        bitPos_ = n - room;
+        acc_ = bitPos_ > 0 ? v >> room : 0;
+    }
+    void Bytes(const uint8_t* b, int n) {
+        if (bitPos_ > 0) Store(acc_);
+        acc_ = 0;
+        bitPos_ = 0;
+        if (packets_.empty()) packets_.emplace_back();
+        for (int i = 0; i < n; ++i) {
+            if (static_cast<int>(packets_.back().size()) == payload_) packets_.emplace_back();
+            packets_.back().push_back(b[i]);
+        }
+    }
+    void End() {
+        if (bitPos_ > 0) Store(acc_);
+        acc_ = 0;
+        bitPos_ = 0;
+    }
+    int WrittenBits() const {
+        int bytes = 0;
+        for (const auto& p : packets_) bytes += static_cast<int>(p.size());
+        return bytes * 8 + bitPos_;
+    }
+    const std::vector<std::vector<uint8_t>>& Packets() const { return packets_; }
+
+private:
+    void Store(uint32_t w) {
+        if (packets_.empty() || payload_ - static_cast<int>(packets_.back().size()) < 4) packets_.emplace_back();
+        for (int k = 0; k < 4; ++k) packets_.back().push_back(static_cast<uint8_t>(w >> (8 * k)));
+    }
+    int payload_;
+    std::vector<std::vector<uint8_t>> packets_;
+    uint32_t acc_ = 0;
+    int bitPos_ = 0;
+};
+
+// Random fields and byte blocks over small and large packets: the stream's
+// bytes, packet breaks and written bits are the model's, and reading gives
+// every value back (the two-word inline paths meet every packet end).
+TEST_F(BitStreamTest, RandomFieldsAndBlocksLieAsWordsAtATimeAndReadBack) {
+    for (int seed = 1; seed <= 400; ++seed) {
+        std::mt19937 rng(static_cast<uint32_t>(seed));
+        const bool small = seed % 2 == 0;
+        WordModel model(small ? NetPacket::kSmallPayload : NetPacket::kLargePayload);
+        struct Op {
+            int n;
+            uint32_t v;
+            std::vector<uint8_t> bytes;
+        };
+        std::vector<Op> ops;
+        s.SetSmallPackets(small);
+        s.BeginWrite();
+        const int count = static_cast<int>(rng() % 700);
+        for (int i = 0; i < count; ++i) {
+            Op op{};
+            if (rng() % 100 < 88) {
+                op.n = rng() % 2 == 0 ? 1 + static_cast<int>(rng() % 12) : 1 + static_cast<int>(rng() % 32);
+                op.v = rng();
+                s.WriteBits(op.v, op.n);
+                model.Bits(op.v, op.n);
+            } else {
+                op.bytes.resize(1 + rng() % 20);
+                for (uint8_t& b : op.bytes) b = static_cast<uint8_t>(rng());
+                s.WriteBytes(op.bytes.data(), static_cast<int>(op.bytes.size()));
+                model.Bytes(op.bytes.data(), static_cast<int>(op.bytes.size()));
+            }
+            ops.push_back(op);
+            ASSERT_EQ(s.GetWrittenBits(), model.WrittenBits()) << "seed " << seed << ", op " << i;
+        }
+        s.EndWrite();
+        model.End();
+        std::vector<std::vector<uint8_t>> got;
+        for (NetPacket* p = s.Front(); p != nullptr; p = p == s.Back() ? nullptr : p->Next())
+            got.emplace_back(p->Buffer() + p->payloadStart_, p->Buffer() + p->end_);
+        ASSERT_EQ(got, model.Packets()) << "seed " << seed;
+        s.BeginRead();
+        for (size_t i = 0; i < ops.size(); ++i) {
+            const Op& op = ops[i];
+            if (op.bytes.empty()) {
+                const uint32_t want = op.n == 32 ? op.v : (op.v & ((1u << op.n) - 1u));
+                ASSERT_EQ(s.ReadBits(op.n), want) << "seed " << seed << ", op " << i;
+            } else {
+                std::vector<uint8_t> back(op.bytes.size());
+                ASSERT_EQ(s.ReadBytes(back.data(), static_cast<int>(back.size())), static_cast<int>(back.size()));
+                ASSERT_EQ(back, op.bytes) << "seed " << seed << ", op " << i;
+            }
+        }
+        EXPECT_EQ(s.ReadBits(32), 0u) << "past the end: zeros";
+        EXPECT_TRUE(s.AtEnd());
+        s.FreePackets();
+    }
 }
 
 TEST_F(BitStreamTest, AnEmptyPoolFailsTheStreamAndTheMessageIsDropped) {
