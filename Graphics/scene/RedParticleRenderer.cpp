@@ -365,13 +365,16 @@ __attribute__((target("avx2,no-fma"))) int BillboardsEightLanes(const ParticleRe
         _mm256_store_ps(pairs.halves[p + 1], _mm256_permute_ps(h, 0x55));
         _mm256_store_ps(pairs.halves[p + 2], _mm256_permute_ps(h, 0xAA));
         _mm256_store_ps(pairs.halves[p + 3], _mm256_permute_ps(h, 0xFF));
-        _mm256_store_ps(pairs.turned[p], _mm256_permute_ps(turned, 0x00));
-        _mm256_store_ps(pairs.turned[p + 1], _mm256_permute_ps(turned, 0x55));
-        _mm256_store_ps(pairs.turned[p + 2], _mm256_permute_ps(turned, 0xAA));
-        _mm256_store_ps(pairs.turned[p + 3], _mm256_permute_ps(turned, 0xFF));
+        // The turned masks only where a pair blends.
         const int unturned = ~_mm256_movemask_ps(turned) & live;
         const uint32_t mixed = kPairBytes[(unturned | unturned >> 4) & 0xF];
         std::memcpy(pairs.mixed + p, &mixed, 4);
+        if (unturned != 0) {
+            _mm256_store_ps(pairs.turned[p], _mm256_permute_ps(turned, 0x00));
+            _mm256_store_ps(pairs.turned[p + 1], _mm256_permute_ps(turned, 0x55));
+            _mm256_store_ps(pairs.turned[p + 2], _mm256_permute_ps(turned, 0xAA));
+            _mm256_store_ps(pairs.turned[p + 3], _mm256_permute_ps(turned, 0xFF));
+        }
         // Angles past a 32-bit index take the scalar reduction.
         if (const int bits = ~_mm256_movemask_ps(inRange) & _mm256_movemask_ps(turned) & live) {
             if (!pairs.anyFar) std::memset(pairs.far, 0, sizeof(pairs.far));
