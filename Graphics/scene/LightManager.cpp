@@ -18,16 +18,15 @@
 
 namespace {
 
+// The default lights, weights, ambient light and texture live in the
+// selection's inputs (`in`), which light selection reads by reference.
 struct Manager {
     KtlList<RedLight> active;
     KtlList<RedLight> directional;
     KtlList<RedLight> omni;
     KtlList<RedLight> spot;
     KtlList<RedLight> level;
-    RedDirectionalLight* defaults[2] = {};
-    float weights[2] = {1.0f, 1.0f};
-    RedAmbientLight* ambient = nullptr;
-    uint32_t ambientTexture = 0;
+    LightSelectionInputs in{{}, {1.0f, 1.0f}, nullptr, 0, &directional, &omni, &spot};
     bool shadows = false;
 };
 
@@ -62,12 +61,12 @@ void EmptyAll() {
 void DeleteOwned() {
     Manager& m = M();
     while (!m.level.IsEmpty()) delete m.level.First()->object;   // its links leave every list
-    for (RedDirectionalLight*& light : m.defaults) {
+    for (RedDirectionalLight*& light : m.in.defaults) {
         delete light;
         light = nullptr;
     }
-    delete m.ambient;
-    m.ambient = nullptr;
+    delete m.in.ambient;
+    m.in.ambient = nullptr;
 }
 
 void PublishShadows() {
@@ -88,9 +87,9 @@ void DropLightsIn(const void* begin, const void* end) {
             it.Next();
             if (inside(node)) list->Remove(node);
         }
-    for (RedDirectionalLight*& light : m.defaults)
+    for (RedDirectionalLight*& light : m.in.defaults)
         if (inside(light)) light = nullptr;
-    if (inside(m.ambient)) m.ambient = nullptr;
+    if (inside(m.in.ambient)) m.in.ambient = nullptr;
 }
 
 void InstallDiscardHook() {
@@ -112,11 +111,11 @@ void LightsStartup() {
     DeleteOwned();
     // Cached light pointers of the normal shader's instances belong to the last level.
     pcNormalShader::SetLightColourLookup(&LightColourByName);
-    for (RedDirectionalLight*& light : m.defaults)
+    for (RedDirectionalLight*& light : m.in.defaults)
         light = new RedDirectionalLight(Vector3(0, -1, 0), Vector4(1, 1, 1, 1));
-    m.ambient = new RedAmbientLight(Vector4(1, 1, 1, 1), Vector4(1, 1, 1, 1), Vector4(1, 1, 1, 1));
-    m.ambientTexture = 0;
-    m.weights[0] = m.weights[1] = 1.0f;   // a weight the last level faded goes with its lights
+    m.in.ambient = new RedAmbientLight(Vector4(1, 1, 1, 1), Vector4(1, 1, 1, 1), Vector4(1, 1, 1, 1));
+    m.in.ambientTexture = 0;
+    m.in.weights[0] = m.in.weights[1] = 1.0f;   // a weight the last level faded goes with its lights
     ClearShadowRegions();
     CreateShadowRegionFactory();
     ResetShadowTexture();
@@ -135,56 +134,56 @@ RedLight* FindLight(uint32_t id) {
     Manager& m = M();
     for (KtlList<RedLight>::Iterator it(m.active); it.Get() != nullptr; it.Next())
         if (it.Get()->id_ == id) return it.Get();
-    for (RedDirectionalLight* light : m.defaults)
+    for (RedDirectionalLight* light : m.in.defaults)
         if (light != nullptr && light->id_ == id) return light;
     return nullptr;
 }
 
 void GetAmbientColors(Vector4* top, Vector4* bottom) {
-    const RedAmbientLight* a = M().ambient;
+    const RedAmbientLight* a = M().in.ambient;
     if (a == nullptr) return;
     if (top != nullptr) *top = a->topColour_;
     if (bottom != nullptr) *bottom = a->bottomColour_;
 }
 
 void SetAmbientColors(const Vector4& top, const Vector4& bottom) {
-    if (RedAmbientLight* a = M().ambient) {
+    if (RedAmbientLight* a = M().in.ambient) {
         a->topColour_ = top;
         a->bottomColour_ = bottom;
     }
 }
 
 void SetAmbientColor(const Vector4& colour) {
-    if (RedAmbientLight* a = M().ambient) a->SetColor(colour);
+    if (RedAmbientLight* a = M().in.ambient) a->SetColor(colour);
 }
 
 void SetDefaultLightColor(const Vector4& colour, int index) {
     if (RedDirectionalLight* light = GetDefaultLight(index)) light->SetColor(colour);
 }
 
-RedDirectionalLight* GetDefaultLight(int index) { return index == 0 || index == 1 ? M().defaults[index] : nullptr; }
+RedDirectionalLight* GetDefaultLight(int index) { return index == 0 || index == 1 ? M().in.defaults[index] : nullptr; }
 
 void SetDefaultLight(int index, RedDirectionalLight* light) {
     if (index != 0 && index != 1) return;
-    RedDirectionalLight*& slot = M().defaults[index];
+    RedDirectionalLight*& slot = M().in.defaults[index];
     if (slot == light) return;
     ReleaseLevelLight(light);
     delete slot;
     slot = light;
 }
 
-float GetDefaultLightWeight(int index) { return index == 0 || index == 1 ? M().weights[index] : 0.0f; }
+float GetDefaultLightWeight(int index) { return index == 0 || index == 1 ? M().in.weights[index] : 0.0f; }
 
 void SetDefaultLightWeight(int index, float weight) {
-    if (index == 0 || index == 1) M().weights[index] = weight;
+    if (index == 0 || index == 1) M().in.weights[index] = weight;
 }
 
-RedAmbientLight* GetAmbientLight() { return M().ambient; }
-uint32_t GetAmbientTexture() { return M().ambientTexture; }
-void SetAmbientTexture(uint32_t nameHash) { M().ambientTexture = nameHash; }
+RedAmbientLight* GetAmbientLight() { return M().in.ambient; }
+uint32_t GetAmbientTexture() { return M().in.ambientTexture; }
+void SetAmbientTexture(uint32_t nameHash) { M().in.ambientTexture = nameHash; }
 
 const RedDirectionalLight* GetShadowLight() {
-    for (const RedDirectionalLight* light : M().defaults)
+    for (const RedDirectionalLight* light : M().in.defaults)
         if (light != nullptr && (light->flags_ & kLightShadowCaster) != 0) return light;
     return nullptr;
 }
@@ -241,11 +240,7 @@ KtlList<RedLight>& GetVisibleLightList(uint32_t type) {
     return type == kLightDirectional ? m.directional : type == kLightSpot ? m.spot : m.omni;
 }
 
-LightSelectionInputs GetLightSelectionInputs() {
-    Manager& m = M();
-    return {{m.defaults[0], m.defaults[1]}, {m.weights[0], m.weights[1]}, m.ambient, m.ambientTexture,
-            &m.directional, &m.omni, &m.spot};
-}
+const LightSelectionInputs& GetLightSelectionInputs() { return M().in; }
 
 void UpdateLightsForView(RedCamera* camera, int view) {
     Manager& m = M();
@@ -265,14 +260,14 @@ void UpdateLightsForView(RedCamera* camera, int view) {
         else list.InsertTail(&light->visibleLink_, light);
     }
     LightSet set{};
-    if (m.ambient != nullptr) set.ambient.CopyFrom(*m.ambient);
+    if (m.in.ambient != nullptr) set.ambient.CopyFrom(*m.in.ambient);
     for (int i = 0; i < 2; ++i) {
-        set.directional[i] = m.defaults[i];
-        set.directionalWeights[i] = m.weights[i];
-        if (m.defaults[i] != nullptr && (m.defaults[i]->flags_ & kLightSpecular) != 0) ++set.specularCount;
+        set.directional[i] = m.in.defaults[i];
+        set.directionalWeights[i] = m.in.weights[i];
+        if (m.in.defaults[i] != nullptr && (m.in.defaults[i]->flags_ & kLightSpecular) != 0) ++set.specularCount;
     }
     set.directionalCount = 2;
-    set.ambientTexture = m.ambientTexture != 0 ? RedTexture::Find(m.ambientTexture) : nullptr;
+    set.ambientTexture = m.in.ambientTexture != 0 ? RedTexture::Find(m.in.ambientTexture) : nullptr;
     set.ambientTextureWeight = 1.0f;
     SetDefaultLightSet(set);
 }

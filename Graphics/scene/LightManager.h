@@ -89,14 +89,15 @@ KtlList<RedLight>& GetActiveLightList();
 KtlList<RedLight>& GetVisibleLightList(uint32_t type);
 
 // What one light selection reads of the manager, in one call: the default
-// lights and weights, the ambient light and texture, the visible lists.
+// lights and weights, the ambient light and texture, the visible lists
+// (the manager's own record, current at every call).
 struct LightSelectionInputs {
     RedDirectionalLight* defaults[2];
     float weights[2];
-    const RedAmbientLight* ambient;
+    RedAmbientLight* ambient;
     uint32_t ambientTexture;
     KtlList<RedLight>* directional;
     KtlList<RedLight>* omni;
     KtlList<RedLight>* spot;
 };
-LightSelectionInputs GetLightSelectionInputs();
+const LightSelectionInputs& GetLightSelectionInputs();

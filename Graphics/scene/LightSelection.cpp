@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+
+#include <xmmintrin.h>
 
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/LightSet.h"
@@ -19,15 +22,32 @@
 
 namespace {
 
-// What the object is: a sphere, or a box with its bounding sphere.
+// What the object is: a sphere, or a box with its bounding sphere. The
+// current camera's position is looked up once, when a score first needs it.
 struct Target {
     Vector3 centre;
     float radius = 0.0f;
     const float* box = nullptr;
-    const Vector3* camera = nullptr;   // the current camera's position, once per selection (null: none)
+
+    // Null without a current camera.
+    const Vector3* Camera() const {
+        if (!cameraKnown_) {
+            const RedCamera* camera = GetCurrentCamera();
+            if (camera != nullptr) cameraPosition_ = camera->GetPosition();
+            hasCamera_ = camera != nullptr;
+            cameraKnown_ = true;
+        }
+        return hasCamera_ ? &cameraPosition_ : nullptr;
+    }
+
+private:
+    mutable Vector3 cameraPosition_;
+    mutable bool cameraKnown_ = false;
+    mutable bool hasCamera_ = false;
 };
 
-// One kind's chosen lights, best first.
+// One kind's chosen lights, best first; entries from `count` on stay zero.
+// The shifts run over constant bounds, so they compile to moves, not calls.
 struct Ranked {
     RedLight* lights[4] = {};
     float scores[4] = {};
@@ -39,7 +59,8 @@ struct Ranked {
         while (k < count && !(scores[k] < score)) ++k;
         if (k >= limit) return;
         if (count < limit) ++count;
-        for (int i = count - 1; i > k; --i) {
+        for (int i = 3; i > 0; --i) {
+            if (i <= k || i >= count) continue;
             lights[i] = lights[i - 1];
             scores[i] = scores[i - 1];
             weights[i] = weights[i - 1];
@@ -47,6 +68,12 @@ struct Ranked {
         lights[k] = light;
         scores[k] = score;
         weights[k] = weight;
+    }
+    // Insert for a light scored the same as every entry so far (and room left): it goes last.
+    void Append(RedLight* light, float score, float weight) {
+        lights[count] = light;
+        scores[count] = score;
+        weights[count++] = weight;
     }
 
     // The first light that projects a texture moves to entry 0 (with its
@@ -83,7 +110,8 @@ float SquaredDistance(const Vector3& a, const Vector3& b) {
 
 // |p - camera|² / 3600 (lights within 60 units are not penalised: callers divide only above 1).
 float CameraFactor(const Target& t, const Vector3& p) {
-    return t.camera != nullptr ? SquaredDistance(p, *t.camera) / 3600.0f : 0.0f;
+    const Vector3* camera = t.Camera();
+    return camera != nullptr ? SquaredDistance(p, *camera) / 3600.0f : 0.0f;
 }
 
 float BoxSquaredDistance(const float box[6], const Vector3& p) {
@@ -102,63 +130,95 @@ float RangeOf(const RedLight& light) {
                                        : 0.0f;
 }
 
-// Steps shared by omni and spot lights: reach and score; false when the light does not reach.
-bool PointLightScore(const RedLight& light, const Target& t, float* score) {
-    const float range = RangeOf(light);
-    float d2;
-    if (t.box != nullptr) {
-        d2 = BoxSquaredDistance(t.box, light.position_);
-        if (!(d2 <= range * range)) return false;
-    } else {
-        d2 = SquaredDistance(light.position_, t.centre);
-        const float reach = t.radius + range;
-        if (!(d2 < reach * reach)) return false;
-    }
+// An omni or spot light's position and range as the walk tests them (copied
+// into the index when it is built; SetPosition and SetRange mark it stale).
+struct alignas(16) PointLight {
+    float x = 0.0f, y = 0.0f, z = 0.0f, range = 0.0f;
+
+    PointLight() = default;
+    PointLight(float x_, float y_, float z_, float range_) : x(x_), y(y_), z(z_), range(range_) {}
+    explicit PointLight(const RedLight& light)
+        : x(light.position_.x), y(light.position_.y), z(light.position_.z), range(RangeOf(light)) {}
+};
+
+// The score of an omni or spot light that reaches, at squared distance d2.
+float PointLightScore(const RedLight& light, const PointLight& p, const Target& t, float d2) {
+    const float range = p.range;
     float numerator = Lum(light.colour_), denominator = 1.0f;
     if (range * range < 4.0f * d2) {
         numerator *= range * range;
         denominator = 4.0f * d2;
     }
-    const float f = CameraFactor(t, light.position_);
+    const float f = CameraFactor(t, Vector3(p.x, p.y, p.z));
     if (f > 1.0f) denominator *= f;
-    *score = numerator / denominator;
+    return numerator / denominator;
+}
+
+// Steps shared by omni and spot lights: reach and score; false when the light does not reach.
+bool PointLightReachAndScore(const RedLight& light, const PointLight& p, const Target& t, float* score) {
+    const float range = p.range;
+    const Vector3 position(p.x, p.y, p.z);
+    float d2;
+    if (t.box != nullptr) {
+        d2 = BoxSquaredDistance(t.box, position);
+        if (!(d2 <= range * range)) return false;
+    } else {
+        d2 = SquaredDistance(position, t.centre);
+        const float reach = t.radius + range;
+        if (!(d2 < reach * reach)) return false;
+    }
+    *score = PointLightScore(light, p, t, d2);
     return true;
 }
 
 // The visible omni and spot lights of the view by the squares of the ground
-// (x, z) they reach: an object tests only the lights filed in the cells its
-// own square covers, in list order, so the choice is the walk's. Rebuilt at
-// the first selection after the lists or a filed light changed; a list the
-// grid cannot hold, or an object spanning many cells, takes the whole walk.
+// (x, z) they reach, each widened by a margin of half a cell: a sphere no
+// wider than the margin tests only the lights filed in the cell of its
+// centre, in list order; a larger sphere or a box tests the lights of the
+// cells its own square (narrowed by half the margin) covers, merged into list
+// order, so the choice is the walk's. Squares are widened a little beyond
+// the margin, so rounding never loses a light that reaches. Each cell's run
+// of entries is padded to a multiple of four with a light that reaches
+// nothing, for the four-lane reach test. Rebuilt at the first selection after
+// the lists or a filed light changed, unless they hold what it holds; a list
+// the index cannot hold (too many lights, coordinates beyond 1e6 or not
+// finite), or a target spanning many cells, takes the whole walk.
 constexpr int kGridSide = 64;
 constexpr int kGridLights = 1024;
-constexpr int kGridEntries = 16384;
+constexpr int kGridEntries = 32768;
 constexpr int kMaxQueryCells = 16;
 constexpr int kMaxCandidates = 128;
+constexpr float kGridLimit = 1e6f;
+constexpr float kFarAway = 3e38f;   // the padding light's coordinates: its squared distance is infinite
+
+bool WithinGridLimit(float v) { return std::fabs(v) <= kGridLimit; }   // false for NaN
 
 struct PointGrid {
     bool usable = false;
     int count = 0;
     int firstStatic = 0;
     RedLight* lights[kGridLights];
-    float originX = 0.0f, originZ = 0.0f, inverseCell = 0.0f;
-    float endX = 0.0f, endZ = 0.0f;   // the far edges of the last cells
+    PointLight points[kGridLights + 1];   // [count]: the padding light
+    float half[kGridLights];              // the filed squares' half sides
+    float originX = 0.0f, originZ = 0.0f, inverseCell = 0.0f, margin = 0.0f;
+    float endX = 0.0f, endZ = 0.0f;   // the far edges of the filed squares
     int nx = 0, nz = 0;
+    float lastX = 0.0f, lastZ = 0.0f;   // nx - 1, nz - 1
     uint16_t cellStart[kGridSide * kGridSide + 1];
+    uint16_t cellCount[kGridSide * kGridSide];
     uint16_t entries[kGridEntries];
     uint32_t stamp[kGridLights];
     uint32_t query = 0;
 
-    // The cell of a coordinate, held to 0 .. n - 1 (the floor of its offset in cells, clamped; NaN 0).
-    static int Cell(float offsetInCells, int n) {
-        if (!(offsetInCells >= 0.0f)) return 0;
-        if (offsetInCells >= static_cast<float>(n - 1)) return n - 1;
-        return static_cast<int>(offsetInCells);
+    // The cell of a coordinate, held to 0 .. n - 1 (the floor of its offset in
+    // cells, clamped; NaN 0). Never decreasing in the coordinate.
+    static int Cell(float offsetInCells, float last) {
+        float c = offsetInCells >= 0.0f ? offsetInCells : 0.0f;
+        c = c < last ? c : last;
+        return static_cast<int>(c);
     }
-    void CellRange(float lo, float hi, float origin, int n, int* a, int* b) const {
-        *a = Cell((lo - origin) * inverseCell, n);
-        *b = Cell((hi - origin) * inverseCell, n);
-    }
+    int CellX(float x) const { return Cell((x - originX) * inverseCell, lastX); }
+    int CellZ(float z) const { return Cell((z - originZ) * inverseCell, lastZ); }
 
     void Build(KtlList<RedLight>& list) {
         usable = false;
@@ -167,13 +227,16 @@ struct PointGrid {
         float minX = FLT_MAX, minZ = FLT_MAX, maxX = -FLT_MAX, maxZ = -FLT_MAX;
         for (KtlList<RedLight>::Iterator it(list); it.Get() != nullptr; it.Next()) {
             RedLight* light = it.Get();
-            const float r = std::max(RangeOf(*light), 0.0f);
-            const Vector3& p = light->position_;
-            if (count >= kGridLights || !std::isfinite(p.x + p.z + r)) return;
+            const PointLight p(*light);
+            if (count >= kGridLights || !WithinGridLimit(p.x) || !WithinGridLimit(p.z) || !WithinGridLimit(p.range) ||
+                !std::isfinite(p.y))
+                return;
             if (firstStatic < 0 && (light->flags_ & kLightStatic) != 0) firstStatic = count;
-            lights[count++] = light;
+            const float r = std::fabs(p.range);   // a negative range reaches as far (the square of the reach)
             minX = std::min(minX, p.x - r), maxX = std::max(maxX, p.x + r);
             minZ = std::min(minZ, p.z - r), maxZ = std::max(maxZ, p.z + r);
+            lights[count] = light;
+            points[count++] = p;
         }
         if (firstStatic < 0) firstStatic = count;
         if (count == 0) {
@@ -181,94 +244,134 @@ struct PointGrid {
             nx = nz = 0;
             return;
         }
-        const float extent = std::max(maxX - minX, maxZ - minZ);
-        const float cell = std::max(extent / kGridSide, 4.0f);
+        // Cells of side c with a margin of c / 2 on each side of every square.
+        const float cell = std::max(std::max(maxX - minX, maxZ - minZ) / (kGridSide - 1), 4.0f);
+        margin = 0.5f * cell;
         inverseCell = 1.0f / cell;
+        minX = minZ = FLT_MAX;
+        maxX = maxZ = -FLT_MAX;
+        for (int i = 0; i < count; ++i) {
+            const PointLight& p = points[i];
+            half[i] = (std::fabs(p.range) + margin) * 1.0001f + (std::fabs(p.x) + std::fabs(p.z)) * 1e-5f;
+            minX = std::min(minX, p.x - half[i]), maxX = std::max(maxX, p.x + half[i]);
+            minZ = std::min(minZ, p.z - half[i]), maxZ = std::max(maxZ, p.z + half[i]);
+        }
         originX = minX;
         originZ = minZ;
+        endX = maxX;
+        endZ = maxZ;
         nx = std::clamp(static_cast<int>((maxX - minX) * inverseCell) + 1, 1, kGridSide);
         nz = std::clamp(static_cast<int>((maxZ - minZ) * inverseCell) + 1, 1, kGridSide);
-        endX = originX + nx / inverseCell;
-        endZ = originZ + nz / inverseCell;
-        std::fill(cellStart, cellStart + nx * nz + 1, 0);
+        lastX = static_cast<float>(nx - 1);
+        lastZ = static_cast<float>(nz - 1);
+        const int cells = nx * nz;
+        const auto forEachCell = [&](int i, auto&& f) {
+            const PointLight& p = points[i];
+            const int x0 = CellX(p.x - half[i]), x1 = CellX(p.x + half[i]);
+            const int z0 = CellZ(p.z - half[i]), z1 = CellZ(p.z + half[i]);
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) f(z * nx + x);
+        };
+        std::fill(cellCount, cellCount + cells, 0);
+        for (int i = 0; i < count; ++i) forEachCell(i, [&](int c) { ++cellCount[c]; });
         int total = 0;
-        for (int pass = 0; pass < 2; ++pass) {
-            if (pass == 1) {
-                if (total > kGridEntries) return;
-                for (int c = 0, sum = 0; c <= nx * nz; ++c) {
-                    const int n = cellStart[c];
-                    cellStart[c] = static_cast<uint16_t>(sum);
-                    sum += n;
-                }
-            }
-            for (int i = 0; i < count; ++i) {
-                const float r = std::max(RangeOf(*lights[i]), 0.0f);
-                const Vector3& p = lights[i]->position_;
-                int x0, x1, z0, z1;
-                CellRange(p.x - r, p.x + r, originX, nx, &x0, &x1);
-                CellRange(p.z - r, p.z + r, originZ, nz, &z0, &z1);
-                for (int z = z0; z <= z1; ++z)
-                    for (int x = x0; x <= x1; ++x) {
-                        const int c = z * nx + x;
-                        if (pass == 0) {
-                            ++cellStart[c];
-                            ++total;
-                        } else {
-                            entries[cellStart[c]++] = static_cast<uint16_t>(i);
-                        }
-                    }
-            }
+        for (int c = 0; c < cells; ++c) {
+            cellStart[c] = static_cast<uint16_t>(total);
+            total += (cellCount[c] + 3) & ~3;
+            if (total > kGridEntries) return;
         }
-        // The second pass left each start at the next cell's: shift back.
-        for (int c = nx * nz; c > 0; --c) cellStart[c] = cellStart[c - 1];
-        cellStart[0] = 0;
+        cellStart[cells] = static_cast<uint16_t>(total);
+        const uint16_t padding = static_cast<uint16_t>(count);
+        points[count] = PointLight(kFarAway, kFarAway, kFarAway, 0.0f);
+        std::fill(entries, entries + total, padding);
+        std::fill(cellCount, cellCount + cells, 0);
+        for (int i = 0; i < count; ++i)
+            forEachCell(i, [&](int c) { entries[cellStart[c] + cellCount[c]++] = static_cast<uint16_t>(i); });
         std::fill(stamp, stamp + count, 0u);
         query = 0;
         usable = true;
     }
 
-    // The lights whose squares meet the target's, in list order; false when
-    // the target spans too many cells (the caller walks the list).
-    bool Candidates(const Target& t, int* out, int* n) {
+    // The list holds the lights of the last build in its order, at the same
+    // positions and ranges, the same ones static: the index stands as it is.
+    bool Matches(KtlList<RedLight>& list) const {
+        if (!usable) return false;
+        int i = 0, statics = -1;
+        for (KtlList<RedLight>::Iterator it(list); it.Get() != nullptr; it.Next(), ++i) {
+            const RedLight* light = it.Get();
+            const PointLight p(*light);
+            if (i >= count || lights[i] != light || std::memcmp(&p, &points[i], sizeof p) != 0) return false;
+            if (statics < 0 && (light->flags_ & kLightStatic) != 0) statics = i;
+        }
+        if (statics < 0) statics = i;
+        return i == count && statics == firstStatic;
+    }
+
+    // The lights that may reach the target, in list order, each once, then
+    // the padding light up to a multiple of four: one cell's entries (*span),
+    // or the merged entries of several cells in `scratch` (room for
+    // kMaxCandidates + 3). False when the target takes the whole walk.
+    bool Candidates(const Target& t, const uint16_t** span, int* n, uint16_t* scratch) {
         *n = 0;
         if (count == 0) return true;
-        float x0 = t.centre.x - t.radius, x1 = t.centre.x + t.radius;
-        float z0 = t.centre.z - t.radius, z1 = t.centre.z + t.radius;
-        if (t.box != nullptr) x0 = t.box[0], x1 = t.box[3], z0 = t.box[2], z1 = t.box[5];
-        if (!std::isfinite(x0 + x1 + z0 + z1)) return false;
-        if (x1 < originX || z1 < originZ || x0 > endX || z0 > endZ)
-            return true;
-        int cx0, cx1, cz0, cz1;
-        CellRange(x0, x1, originX, nx, &cx0, &cx1);
-        CellRange(z0, z1, originZ, nz, &cz0, &cz1);
-        if ((cx1 - cx0 + 1) * (cz1 - cz0 + 1) > kMaxQueryCells) return false;
-        if (cx0 == cx1 && cz0 == cz1) {   // one cell: its entries are already in list order, each once
-            const int c = cz0 * nx + cx0;
-            const int first = cellStart[c], last = cellStart[c + 1];
-            if (last - first > kMaxCandidates) return false;
-            for (int e = first; e < last; ++e) out[(*n)++] = entries[e];
+        if (t.box == nullptr && t.radius <= margin && t.radius >= 0.0f) {   // the common case: the centre's cell
+            const float x = t.centre.x, z = t.centre.z;
+            if (!WithinGridLimit(x) || !WithinGridLimit(z)) return false;
+            if (x < originX || z < originZ || x > endX || z > endZ) return true;
+            const int c = CellZ(z) * nx + CellX(x);
+            *span = entries + cellStart[c];
+            *n = cellStart[c + 1] - cellStart[c];
             return true;
         }
+        float x0, x1, z0, z1;
+        if (t.box != nullptr) {
+            const float* b = t.box;
+            if (!(b[3] >= b[0] && b[5] >= b[2])) return false;   // inverted or not finite
+            const float inset = 0.5f * margin;
+            if (b[3] - b[0] >= margin) x0 = b[0] + inset, x1 = b[3] - inset;
+            else x0 = x1 = (b[0] + b[3]) * 0.5f;
+            if (b[5] - b[2] >= margin) z0 = b[2] + inset, z1 = b[5] - inset;
+            else z0 = z1 = (b[2] + b[5]) * 0.5f;
+        } else {
+            if (!(t.radius >= 0.0f)) return false;   // a negative radius reaches as its square says
+            const float q = t.radius <= margin ? 0.0f : t.radius - 0.5f * margin;
+            x0 = t.centre.x - q, x1 = t.centre.x + q;
+            z0 = t.centre.z - q, z1 = t.centre.z + q;
+        }
+        if (!WithinGridLimit(x0) || !WithinGridLimit(x1) || !WithinGridLimit(z0) || !WithinGridLimit(z1)) return false;
+        if (x1 < originX || z1 < originZ || x0 > endX || z0 > endZ) return true;
+        const int cx0 = CellX(x0), cx1 = CellX(x1), cz0 = CellZ(z0), cz1 = CellZ(z1);
+        if (cx0 == cx1 && cz0 == cz1) {   // one cell: its entries are already in list order, each once
+            const int c = cz0 * nx + cx0;
+            *span = entries + cellStart[c];
+            *n = cellStart[c + 1] - cellStart[c];
+            return true;
+        }
+        if ((cx1 - cx0 + 1) * (cz1 - cz0 + 1) > kMaxQueryCells) return false;
         if (++query == 0) {
             std::fill(stamp, stamp + count, 0u);
             query = 1;
         }
+        int m = 0;
         for (int z = cz0; z <= cz1; ++z)
             for (int x = cx0; x <= cx1; ++x) {
                 const int c = z * nx + x;
                 for (int e = cellStart[c]; e < cellStart[c + 1]; ++e) {
-                    const int i = entries[e];
+                    const uint16_t i = entries[e];
                     if (stamp[i] == query) continue;
                     stamp[i] = query;
-                    if (*n >= kMaxCandidates) return false;
-                    int k = (*n)++;
-                    while (k > 0 && out[k - 1] > i) {
-                        out[k] = out[k - 1];
+                    if (m >= kMaxCandidates) return false;
+                    int k = m++;
+                    while (k > 0 && scratch[k - 1] > i) {
+                        scratch[k] = scratch[k - 1];
                         --k;
                     }
-                    out[k] = i;
+                    scratch[k] = i;
                 }
             }
+        for (const int end = (m + 3) & ~3; m < end;) scratch[m++] = static_cast<uint16_t>(count);
+        *span = scratch;
+        *n = m;
         return true;
     }
 };
@@ -277,57 +380,101 @@ PointGrid s_grids[2];   // omni, spot
 bool s_gridsDirty = true;
 
 PointGrid& GridOf(uint32_t type, const LightSelectionInputs& in) {
-    if (s_gridsDirty) {
-        s_grids[0].Build(*in.omni);
-        s_grids[1].Build(*in.spot);
+    if (s_gridsDirty) {   // a view is mostly filed as the last one was: rebuilt only when it differs
+        if (!s_grids[0].Matches(*in.omni)) s_grids[0].Build(*in.omni);
+        if (!s_grids[1].Matches(*in.spot)) s_grids[1].Build(*in.spot);
         s_gridsDirty = false;
     }
     return s_grids[type == kLightSpot ? 1 : 0];
 }
 
-// One light of the walk: false stops it.
-bool TakePointLight(RedLight* light, uint32_t type, const Target& t, bool dynamicOnly, bool noProjectors, int limit,
-                    Ranked* out) {
+// One light of the walk: false stops it. The light itself is read only for
+// what the flags ask and once it reaches.
+bool TakePointLight(RedLight* light, const PointLight& p, uint32_t type, const Target& t, bool dynamicOnly,
+                    bool noProjectors, int limit, Ranked* out) {
     if (dynamicOnly && (light->flags_ & kLightStatic) != 0) return false;
     if (noProjectors && light->texture_ != 0) return true;
     float score = 0.0f;
-    if (!PointLightScore(*light, t, &score)) return true;
+    if (!PointLightReachAndScore(*light, p, t, &score)) return true;
     if (type == kLightSpot && !light->AffectsSphere(t.centre, t.radius)) return true;
     out->Insert(light, score, 1.0f, limit);
     return true;
 }
 
+// Whether the video settings allow dynamic lights (lighting level above 0), read once.
+struct Limits {
+    int allowed = -1;
+    bool DynamicLights() {
+        if (allowed < 0) allowed = GetVideoSettings().lightingLevel != 0 ? 1 : 0;
+        return allowed != 0;
+    }
+};
+
+// Bit k set when candidate k's light reaches the sphere: PointLightScore's
+// reach test, four lanes at once (the same operations, so the same answers).
+uint32_t ReachMask(const PointLight* points, const uint16_t* k, const Target& t) {
+    __m128 x = _mm_load_ps(&points[k[0]].x), y = _mm_load_ps(&points[k[1]].x);
+    __m128 z = _mm_load_ps(&points[k[2]].x), range = _mm_load_ps(&points[k[3]].x);
+    _MM_TRANSPOSE4_PS(x, y, z, range);
+    const __m128 dx = _mm_sub_ps(x, _mm_set1_ps(t.centre.x));
+    const __m128 dy = _mm_sub_ps(y, _mm_set1_ps(t.centre.y));
+    const __m128 dz = _mm_sub_ps(z, _mm_set1_ps(t.centre.z));
+    const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+    const __m128 reach = _mm_add_ps(_mm_set1_ps(t.radius), range);
+    return static_cast<uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(d2, _mm_mul_ps(reach, reach))));
+}
+
 void WalkPointLights(uint32_t type, const LightSelectionInputs& in, const Target& t, bool dynamicOnly,
-                     bool noProjectors, int limit, Ranked* out) {
+                     bool noProjectors, int limit, Limits& limits, Ranked* out) {
     PointGrid& grid = GridOf(type, in);
-    int candidates[kMaxCandidates], n = 0;
-    if (grid.usable && grid.Candidates(t, candidates, &n)) {
+    uint16_t scratch[kMaxCandidates + 3];
+    const uint16_t* span = nullptr;
+    int n = 0;
+    if (grid.usable && grid.Candidates(t, &span, &n, scratch)) {
+        if (n == 0) return;
+        if (t.box == nullptr && !dynamicOnly && !noProjectors) {
+            // A sphere without flags to test: the lanes pick the lights that
+            // reach; only those are read and scored, in list order.
+            for (int k = 0; k < n; k += 4) {
+                for (uint32_t mask = ReachMask(grid.points, span + k, t); mask != 0; mask &= mask - 1) {
+                    if (!limits.DynamicLights()) return;
+                    const int i = span[k + __builtin_ctz(mask)];
+                    RedLight* light = grid.lights[i];
+                    const PointLight& p = grid.points[i];
+                    if (type == kLightSpot && !light->AffectsSphere(t.centre, t.radius)) continue;
+                    const Vector3 position(p.x, p.y, p.z);
+                    out->Insert(light, PointLightScore(*light, p, t, SquaredDistance(position, t.centre)), 1.0f, limit);
+                }
+            }
+            return;
+        }
+        if (!limits.DynamicLights()) return;
         for (int k = 0; k < n; ++k) {
-            if (dynamicOnly && candidates[k] >= grid.firstStatic) break;
-            if (!TakePointLight(grid.lights[candidates[k]], type, t, dynamicOnly, noProjectors, limit, out)) break;
+            const int i = span[k];
+            if (i >= grid.count) break;   // the padding
+            if (dynamicOnly && i >= grid.firstStatic) break;
+            if (!TakePointLight(grid.lights[i], grid.points[i], type, t, dynamicOnly, noProjectors, limit, out)) break;
         }
         return;
     }
+    if (!limits.DynamicLights()) return;
     for (KtlList<RedLight>::Iterator it(type == kLightSpot ? *in.spot : *in.omni); it.Get() != nullptr; it.Next())
-        if (!TakePointLight(it.Get(), type, t, dynamicOnly, noProjectors, limit, out)) break;
+        if (!TakePointLight(it.Get(), PointLight(*it.Get()), type, t, dynamicOnly, noProjectors, limit, out)) break;
 }
 
 RedTexture* AmbientTextureOf(uint32_t hash) { return hash != 0 ? RedTexture::Find(hash) : nullptr; }
 
 const LightSet* Select(Target& t, int maxOmni, bool skipRegions, bool dynamicOnly, bool noProjectors) {
     if (!IsLightingEnabled()) return GetDefaultLightSet();
-    const LightSelectionInputs in = GetLightSelectionInputs();
-    const RedCamera* camera = GetCurrentCamera();
-    const Vector3 cameraPosition = camera != nullptr ? camera->GetPosition() : Vector3();
-    t.camera = camera != nullptr ? &cameraPosition : nullptr;
-    // 1.
-    int spotLimit = 1, omniLimit = std::clamp(maxOmni, 0, 4);
-    if (GetVideoSettings().lightingLevel == 0) spotLimit = omniLimit = 0;
+    const LightSelectionInputs& in = GetLightSelectionInputs();
+    // 1. (the lighting level is read once a walk has a light to test)
+    Limits limits;
+    const int omniLimit = std::clamp(maxOmni, 0, 4), spotLimit = 1;
     // 2. (the set itself is filled at the end, when it is not the default one)
     const LightRecord* projector = nullptr;
     uint8_t specularCount = 0;
     bool useDefault = true;
-    // 3.
+    // 3. (the two default lights share a score: each goes last)
     Ranked directional;
     AmbientBlend blend;
     const bool blended = !dynamicOnly && !skipRegions && BlendAmbientRegions(t.centre, t.radius, &blend);
@@ -336,13 +483,13 @@ const LightSet* Select(Target& t, int maxOmni, bool skipRegions, bool dynamicOnl
         const float w[2] = {blend.weight1, blend.weight2};
         for (int i = 0; i < 2; ++i) {
             const float weight = w[i] * in.weights[i];
-            if (weight > 0.0f && in.defaults[i] != nullptr) directional.Insert(in.defaults[i], 0.0f, weight, 2);
+            if (weight > 0.0f && in.defaults[i] != nullptr) directional.Append(in.defaults[i], 0.0f, weight);
         }
     } else {
         for (int i = 0; i < 2; ++i) {
             const float weight = in.weights[i];
             if (weight < 1.0f) useDefault = false;
-            if (weight > 0.0f && in.defaults[i] != nullptr) directional.Insert(in.defaults[i], FLT_MAX, weight, 2);
+            if (weight > 0.0f && in.defaults[i] != nullptr) directional.Append(in.defaults[i], FLT_MAX, weight);
         }
     }
     // 4.
@@ -367,13 +514,13 @@ const LightSet* Select(Target& t, int maxOmni, bool skipRegions, bool dynamicOnl
     // 5.
     Ranked omni;   // an empty visible list chooses nothing: no walk
     if (omniLimit > 0 && !in.omni->IsEmpty()) {
-        WalkPointLights(kLightOmni, in, t, dynamicOnly, noProjectors, omniLimit, &omni);
+        WalkPointLights(kLightOmni, in, t, dynamicOnly, noProjectors, omniLimit, limits, &omni);
         if (omni.Finish(&projector, &specularCount)) useDefault = false;
     }
     // 6.
     Ranked spot;
-    if (spotLimit > 0 && !in.spot->IsEmpty()) {
-        WalkPointLights(kLightSpot, in, t, dynamicOnly, noProjectors, spotLimit, &spot);
+    if (!in.spot->IsEmpty()) {
+        WalkPointLights(kLightSpot, in, t, dynamicOnly, noProjectors, spotLimit, limits, &spot);
         if (spot.Finish(&projector, &specularCount))
             spot.lights[0]->GetTransform();   // the lighting shaders read its projection
     }
@@ -392,12 +539,12 @@ const LightSet* Select(Target& t, int maxOmni, bool skipRegions, bool dynamicOnl
         set->ambientTextureWeight = 1.0f;
     }
     set->dynamicOnly = dynamicOnly ? 1 : 0;
-    for (int i = 0; i < directional.count; ++i) {
+    for (int i = 0; i < 2; ++i) {   // entries past the counts are zero, as in the cleared set
         set->directional[i] = directional.lights[i];
         set->directionalWeights[i] = directional.weights[i];
     }
     set->directionalCount = static_cast<uint8_t>(directional.count);
-    for (int i = 0; i < omni.count; ++i) set->omni[i] = omni.lights[i];
+    for (int i = 0; i < 4; ++i) set->omni[i] = omni.lights[i];
     set->omniCount = static_cast<uint8_t>(omni.count);
     if (spot.count > 0) {
         set->spot = spot.lights[0];

@@ -20,3 +20,7 @@ float SceneRegionEdgeWeight(const RedRegion& region, const Vector3& point, float
 bool SceneRegionOutlineOf(const RedRegion& region, SceneRegionOutline* out) {
     return s_hooks.outline != nullptr && out != nullptr && s_hooks.outline(region, out);
 }
+
+const SceneRegionBound* SceneRegionBoundOf(const RedRegion& region) {
+    return s_hooks.bound != nullptr ? s_hooks.bound(region) : nullptr;
+}

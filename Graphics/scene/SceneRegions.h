@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "platform/d3d9/D3DXMath.h"
 
@@ -27,11 +28,33 @@ struct SceneRegionOutline {
     float radius = 0.0f;
 };
 
+// A sphere beyond which a region's edge weight is 0: at a point p and width
+// w it is 0 whenever |p - centre| > radius + slope * max(w, 0). A shape
+// without such a sphere (a half space, a skewed frame, a value that is not
+// finite) has an infinite radius. The world keeps it in step with the region.
+struct SceneRegionBound {
+    Vector3 centre;
+    float radius = std::numeric_limits<float>::infinity();
+    float slope = 1.0f;
+};
+
+// True when the edge weight at (point, width) is surely 0 by the bound: the
+// test keeps a margin of 0.1 % (and never answers for points within 1e-15 of
+// the centre), so rounding never makes it refuse a region that reaches.
+inline bool IsBeyondRegionBound(const SceneRegionBound& b, const Vector3& point, float width) {
+    const Vector3 d = point - b.centre;
+    const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+    const float reach = (b.radius + b.slope * (width > 0.0f ? width : 0.0f)) * 1.001f;
+    return static_cast<int>(d2 > reach * reach) & static_cast<int>(d2 > 1e-30f);   // no branch of its own
+}
+
 struct SceneRegionHooks {
     RedRegion* (*find)(uint32_t id) = nullptr;
     bool (*isVisible)(const RedRegion& region, const RedCamera& camera, float margin) = nullptr;
     float (*edgeWeight)(const RedRegion& region, const Vector3& point, float width) = nullptr;
     bool (*outline)(const RedRegion& region, SceneRegionOutline* out) = nullptr;
+    // The region's own bound, which lives as long as the region (null: none).
+    const SceneRegionBound* (*bound)(const RedRegion& region) = nullptr;
 };
 
 void SetSceneRegionHooks(const SceneRegionHooks& hooks);
@@ -41,3 +64,5 @@ RedRegion* FindSceneRegion(uint32_t id);
 bool SceneRegionIsVisible(const RedRegion& region, const RedCamera& camera, float margin);
 float SceneRegionEdgeWeight(const RedRegion& region, const Vector3& point, float width);
 bool SceneRegionOutlineOf(const RedRegion& region, SceneRegionOutline* out);
+// Null without the hook.
+const SceneRegionBound* SceneRegionBoundOf(const RedRegion& region);

@@ -6,9 +6,16 @@
 
 namespace {
 
+constexpr uint32_t kMaxVisibleArray = 64;
+
+// The visible list, and the same entries in an array filed with it: an
+// entry leaves the list when it is destroyed or dropped (never joins it
+// between two filings), so the array serves while the counts agree.
 struct Lists {
     KtlList<SceneShadowRegion> all;
     KtlList<SceneShadowRegion> visible;
+    SceneShadowRegion* visibleArray[kMaxVisibleArray];
+    uint32_t visibleArrayCount = 0;
     ShadowRegionFactoryHooks hooks;
     bool factory = false;
 };
@@ -36,30 +43,55 @@ uint32_t CountVisibleShadowRegions() { return L().visible.Count(); }
 
 void ClearShadowRegions() {
     Empty(L().visible);
+    L().visibleArrayCount = 0;
     Empty(L().all);
 }
 
 void UpdateVisibleShadowRegions(RedCamera* camera) {
     Lists& l = L();
     Empty(l.visible);
+    l.visibleArrayCount = 0;
     if (camera == nullptr) return;
-    for (KtlList<SceneShadowRegion>::Iterator it(l.all); it.Get() != nullptr; it.Next())
-        if (SceneRegionIsVisible(*it.Get()->region, *camera, 25.0f))
-            l.visible.InsertTail(&it.Get()->visibleLink, it.Get());
+    for (KtlList<SceneShadowRegion>::Iterator it(l.all); it.Get() != nullptr; it.Next()) {
+        SceneShadowRegion* entry = it.Get();
+        if (!SceneRegionIsVisible(*entry->region, *camera, 25.0f)) continue;
+        entry->bound = SceneRegionBoundOf(*entry->region);
+        l.visible.InsertTail(&entry->visibleLink, entry);
+        if (l.visibleArrayCount < kMaxVisibleArray) l.visibleArray[l.visibleArrayCount] = entry;
+        ++l.visibleArrayCount;
+    }
 }
 
 bool BlendAmbientRegions(const Vector3& centre, float radius, AmbientBlend* out) {
+    Lists& l = L();
     const SceneShadowRegion* kept[kMaxBlended];
     float weights[kMaxBlended];
     int n = 0, best = 0;
     float sum = 0.0f;
-    for (KtlList<SceneShadowRegion>::Iterator it(L().visible); it.Get() != nullptr && n < kMaxBlended; it.Next()) {
-        const float e = SceneRegionEdgeWeight(*it.Get()->region, centre, radius);
-        if (!(e > 0.0f)) continue;
+    const auto take = [&](const SceneShadowRegion* entry) {
+        // Most objects lie beyond most regions: the bound answers 0 without the edge weight.
+        if (entry->bound != nullptr && IsBeyondRegionBound(*entry->bound, centre, radius)) return;
+        const float e = SceneRegionEdgeWeight(*entry->region, centre, radius);
+        if (!(e > 0.0f)) return;
         if (n == 0 || e > weights[best]) best = n;
-        kept[n] = it.Get();
+        kept[n] = entry;
         weights[n++] = e;
         sum += e;
+    };
+    const uint32_t count = l.visible.Count();
+    if (count == l.visibleArrayCount && count <= kMaxVisibleArray) {
+        // The regions within their bounds first, without a branch per region: mostly none.
+        uint64_t near = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            const SceneRegionBound* b = l.visibleArray[i]->bound;
+            const bool beyond = b != nullptr && IsBeyondRegionBound(*b, centre, radius);
+            near |= static_cast<uint64_t>(!beyond) << i;
+        }
+        if (near == 0) return false;
+        for (; near != 0 && n < kMaxBlended; near &= near - 1) take(l.visibleArray[__builtin_ctzll(near)]);
+    } else {
+        for (KtlList<SceneShadowRegion>::Iterator it(l.visible); it.Get() != nullptr && n < kMaxBlended; it.Next())
+            take(it.Get());
     }
     if (n == 0 || out == nullptr) return false;
     const RedAmbientLight* ambient = GetAmbientLight();

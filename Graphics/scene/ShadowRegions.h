@@ -30,10 +30,14 @@ struct ShadowRegionSettings {
     uint32_t texture = 0;   // name hash; 0 none
 };
 
-// One listed region: the world's region, its settings and the two links.
+struct SceneRegionBound;
+
+// One listed region: the world's region, its settings and the two links;
+// while filed as visible, the region's bound (SceneRegions.h; null: none).
 struct SceneShadowRegion {
     RedRegion* region = nullptr;
     ShadowRegionSettings settings;
+    const SceneRegionBound* bound = nullptr;
     KtlList<SceneShadowRegion>::Node allLink{this};
     KtlList<SceneShadowRegion>::Node visibleLink{this};
 };

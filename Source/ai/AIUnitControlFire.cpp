@@ -64,18 +64,25 @@ bool FriendlyInLineOfFire(UnitController* owner, Controllable* self) {
     Vector3 dir = self->GetAimDirection();
     if (!(D3DXVec3LengthSq(&dir) > 0.0f)) return false;
     D3DXVec3Normalize(&dir, &dir);
+    // o->IsFriendOf(me) by o's team (the relation rows are indexed by the low nibble): the unit's own team or
+    // its disguise, whichever the row holds friendly.
+    bool friendly[16];
+    for (int32_t t = 0; t < 16; ++t)
+        friendly[t] = GameObject::GetTeamRelationRow(t, me->GetTeam()) > 0 ||
+                      GameObject::GetTeamRelationRow(t, me->GetDisguiseTeam()) > 0;
     for (Controller* c : {ControllerRegistry::FirstPlayer(), ControllerRegistry::FirstAI()}) {
         for (; c != nullptr; c = ControllerRegistry::Next(c)) {
-            if (c == owner) continue;
-            GameObject* o = c->GetControlledObject();
-            if (o == nullptr || o == me || !o->IsFriendOf(me)) continue;
+            Controllable* k = c != owner ? c->GetControllable() : nullptr;   // GetControlledObject, inline
+            const GameObject* o = k != nullptr ? k->GetEntity() : nullptr;
+            if (o == nullptr || o == me || !friendly[o->GetTeam() & 0xF]) continue;
+            // The same arithmetic as D3DXVec3Dot and D3DXVec3LengthSq.
             const Vector3 centre = o->GetBoundCenter();
             const float radius = o->GetBoundRadius();
             const Vector3 to = centre - from;
-            const float along = D3DXVec3Dot(&to, &dir);
+            const float along = to.x * dir.x + to.y * dir.y + to.z * dir.z;
             if (along <= 0.0f) continue;
             const Vector3 off = to - dir * along;
-            if (D3DXVec3LengthSq(&off) < radius * radius) return true;
+            if (off.x * off.x + off.y * off.y + off.z * off.z < radius * radius) return true;
         }
     }
     return false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <new>
 
 #include "Source/ai/AIUtil.h"
@@ -211,12 +210,12 @@ void RemoveVisionRequests(UnitController* viewer) {
             FreeRequest(h.requests[i++]);   // one of the viewer's
             int32_t end = i;
             while (end <= count && h.viewers[end] != viewer) ++end;
-            const size_t n = static_cast<size_t>(end - i);
-            std::memmove(&h.requests[kept + 1], &h.requests[i], n * sizeof h.requests[0]);
-            std::memmove(&h.viewers[kept + 1], &h.viewers[i], n * sizeof h.viewers[0]);
-            std::memmove(&h.priorities[kept + 1], &h.priorities[i], n * sizeof h.priorities[0]);
-            kept += static_cast<int32_t>(n);
-            i = end;
+            for (; i < end; ++i) {   // the run up to the next one moves down
+                ++kept;
+                h.requests[kept] = h.requests[i];
+                h.viewers[kept] = h.viewers[i];
+                h.priorities[kept] = h.priorities[i];
+            }
         }
         for (int32_t k = h.FirstRising(std::max(firstMoved, 2), kept); k <= kept; k = h.FirstRising(k + 1, kept))
             h.SiftUp(k, h.requests[k], h.viewers[k], h.priorities[k]);

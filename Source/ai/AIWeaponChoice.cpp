@@ -277,12 +277,15 @@ bool RateReadsOnlyCategory(Controllable* unit, const WeaponClass* cls) {
 WeaponRatingScope::WeaponRatingScope(Controllable* unit) {
     if (unit == nullptr || s_memo.unit != nullptr) return;
     owner_ = true;
-    s_memo = RatingMemo{};
-    s_memo.unit = unit;
+    s_memo.unit = unit;   // nothing kept yet
+    s_memo.chargeKnown = false;
+    s_memo.viewKnown = false;
+    s_memo.rateCount = 0;
+    s_memo.slotCount = -1;
 }
 
 WeaponRatingScope::~WeaponRatingScope() {
-    if (owner_) s_memo = RatingMemo{};
+    if (owner_) s_memo.unit = nullptr;
 }
 
 float GetWeaponDamageRate(Controllable* unit, const WeaponClass* cls, GameObject* target) {
@@ -490,7 +493,7 @@ bool ChooseWeapon(Controllable* unit, GameObject* target, bool considerFiring, i
         const bool keepSlots = unit == s_memo.unit;
         const WeaponRatingScope ratings(unit);
         const Vector3 d = EyeToAimPoint(unit, target);
-        const float d2 = D3DXVec3LengthSq(&d);
+        const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
         bool chosenPreferred = false, chosenInBand = false;
         float best = -1.0f;
         const int32_t count = unit->GetWeaponCount();

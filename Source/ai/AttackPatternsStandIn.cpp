@@ -79,5 +79,5 @@ void AttackPatterns::Reposition() {
     const float distance = AIRandomRange(ideal - 0.2f * (ideal - least), ideal + 0.2f * (most - ideal));
     const float angle = AIRandomRange(0.0f, 6.2831853f);
     const Vector3 d(std::sin(angle), 0.0f, std::cos(angle));
-    owner_->GetControl().MoveTo(target.GetLastKnownPosition() + d * distance);
+    owner_->GetControl().SlideTo(target.GetLastKnownPosition() + d * distance);
 }

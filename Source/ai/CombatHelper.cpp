@@ -15,13 +15,18 @@
 #include "Source/ai/UnitController.h"
 #include "Source/ai/UnitMessage.h"
 #include "Source/ai/UnitThreats.h"
+#include "Source/collision/CollisionQueries.h"
 #include "Source/core/MissionSession.h"
+#include "Source/gamesound/UnitChatter.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/objects/Team.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClass.h"
+#include "Source/weapons/WeaponKindClasses.h"
+#include "Source/weapons/WeaponLevelServices.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
 
@@ -36,10 +41,23 @@ constexpr float kInvestigateTime = 10.0f;
 constexpr float kEscape = 20.0f;
 constexpr float kReachSlack = 10.0f;
 constexpr float kDeg = 3.14159265f / 180.0f;
+constexpr float kFallenRadius = 5.0f;
+constexpr int kFallenCapacity = 5;
+constexpr uint32_t kFallenMask = 2;
+constexpr int32_t kFallenChatter = 11;
 
 bool Is(const GameObject* o, const char* kind) { return o != nullptr && o->IsKindOf(HashName(kind)); }
 
 Vector3 Flat(const Vector3& v) { return Vector3(v.x, 0.0f, v.z); }
+
+// The unit's active weapon when it is a melee weapon.
+Weapon* ActiveMelee(UnitAgent* agent) {
+    GameObject* self = agent->GetUnitObject();
+    Controllable* c = self != nullptr ? self->GetControllable() : nullptr;
+    Weapon* w = c != nullptr ? c->GetActiveWeapon() : nullptr;
+    const WeaponClass* wc = w != nullptr ? w->GetBaseClass() : nullptr;
+    return wc != nullptr && wc->IsKindOf(WeaponMeleeClass::kTypeId) ? w : nullptr;
+}
 
 }  // namespace
 
@@ -114,8 +132,10 @@ bool ChooseAttackPattern(Controllable* unit, GameObject* target, int32_t* patter
             value = 0.75f;
             UnitController* uc = UnitController::Cast(unit->GetController());
             const int32_t r = uc != nullptr ? uc->GetRandomNumber() : 0;
+            const GameObjectClass* tc = target->GetObjectClass();
             if (kind >= 0 && kind <= 3) {
-                pattern = r % 2 == 0 ? 5 : (inBand ? 2 : 0);   // no class lists a value pair above 1 yet
+                if (tc != nullptr && tc->GetVehicleValueB() > 1.0f) pattern = 6;
+                else pattern = r % 2 == 0 ? 5 : (inBand ? 2 : 0);
             } else if (kind == 4) {
                 const bool heavy = Is(target, "EntityBuildingArmed") || Is(target, "EntityWalker") ||
                                    Is(target, "EntityHover");
@@ -240,6 +260,8 @@ void CombatHelper::Start(const UnitCommand& command) {
     Step(0.0f, false);
 }
 
+GameObject* CombatHelper::GetSecondary() { return secondary_.Get(); }
+
 void CombatHelper::Finish() {
     patterns_.Finish();
     HelperFsm::Finish();
@@ -335,10 +357,53 @@ void CombatHelper::NextLookPoint() {
     ++lookCount_;
 }
 
-void CombatHelper::UpdateFire() {
-    UnitAgentTarget& target = owner_->GetTarget();
-    const bool seen = target.GetObject() != nullptr && target.IsSeen();
-    owner_->GetControl().SetFireRequest(false, seen);
+void CombatHelper::UpdateFire() { owner_->GetTarget().UpdateFire(); }
+
+void CombatHelper::UpdateGuard(float now) {
+    Weapon* melee = ActiveMelee(owner_);
+    if (melee == nullptr) return;
+    if (now > nextGuardToggle_) {
+        guard_ = !guard_;
+        nextGuardToggle_ = now + (guard_ ? AIRandomRange(3.0f, 7.0f) : AIRandomRange(1.5f, 4.0f));
+    }
+    WeaponMelee::SetGuard(*melee, guard_);
+}
+
+bool CombatHelper::CheckFallenEnemy() {
+    UnitController* uc = owner_->GetOwner();
+    GameObject* self = owner_->GetUnitObject();
+    Controllable* unit = self != nullptr ? self->GetControllable() : nullptr;
+    if (uc == nullptr || unit == nullptr || uc->GetAILevel() <= 3) return false;
+    const Character* character = unit->GetCharacter();
+    const Team* team = character != nullptr ? character->GetTeam() : nullptr;
+    const GameObjectClass* cls = self->GetObjectClass();
+    if (team == nullptr || team->GetSideId() != 1 || cls == nullptr || cls->GetSoldierKind() != 4) return false;
+    if (AIRandomInt(0, 127) == 2 || !Is(self, "EntitySoldier")) return false;
+    const Vector3 at = self->GetMatrix().Row(3);
+    GameObject* found[kFallenCapacity] = {};
+    const int n = CollisionGatherInRadius(at, found, kFallenRadius, kFallenCapacity, self, kFallenMask);
+    for (int i = 0; i < n; ++i) {
+        GameObject* o = found[i];
+        if (o == nullptr || o->GetHealth() > 0.0f || team->GetRelation(o->GetTeam()) >= 0 ||
+            !Is(o, "EntitySoldier"))
+            continue;
+        const Vector3 p = o->GetMatrix().Row(3);
+        if (IsUnitSegmentBlocked(at, p, self)) continue;
+        secondary_.Set(o);
+        owner_->GetControl().MoveTo(p);
+        SetNextState(kFallen);
+        fallenWeapon_ = 0;
+        const int32_t count = unit->GetWeaponCount();
+        for (int32_t slot = 0; slot < count && slot < 256; ++slot) {
+            if (GetWeaponKindCode(unit->GetWeapon(slot)) == 0) {
+                fallenWeapon_ = static_cast<uint8_t>(slot);
+                break;
+            }
+        }
+        PlayUnitChatter(kFallenChatter, self, o);
+        return true;
+    }
+    return false;
 }
 
 void CombatHelper::EnterState() {
@@ -416,12 +481,12 @@ void CombatHelper::EnterState() {
             duration = 5.0f;
         } else {
             if (evadeStyle_ == 0 || AIRandomInt(0, 1) == 1) {
-                control.MoveTo(escape);
+                control.SlideTo(escape);
             } else if (control.IsWayAheadClear(away)) {
                 control.RequestFace(away);
                 control.StopNavigation();
             } else {
-                control.MoveTo(escape);
+                control.SlideTo(escape);
             }
             control.SetPostureMode(0);
             control.LookAlongMove();
@@ -438,6 +503,7 @@ void CombatHelper::ExitState() {
     const int32_t s = GetState();
     if (s == kNone || s == kFinished || s == kStart) return;
     owner_->GetControl().SetModeValue(2);
+    if (Weapon* melee = ActiveMelee(owner_)) WeaponMelee::SetGuard(*melee, false);
     if (s == kAttack) patterns_.Finish();
     if (s == kEvade)
         if (Controllable* c = owner_->GetOwner()->GetControllable()) c->StopSprint();
@@ -452,14 +518,11 @@ void CombatHelper::UpdateState(float dt) {
     const float now = GetMissionTime();
     control.SetModeValue(1);                                                               // 1
     UnitAgentTarget& record = owner_->GetTarget();
-    GameObject* before = record.GetObject();
-    record.Update(owner_->GetOwner());
+    const bool changed = record.Repick();
+    record.PushToControl();
     GameObject* target = record.GetObject();
-    if (target != nullptr) {
-        control.SetTarget(target);
-        control.LookAtObject(target);
-    }
     control.RequestWeaponPose(true);
+    UpdateGuard(now);                                                                       // 2
     switch (s) {                                                                            // 3
     case kFace:
         if (Faces(goal_)) {
@@ -515,6 +578,12 @@ void CombatHelper::UpdateState(float dt) {
         if (now - entryTime_ >= kInvestigateTime || !control.IsNavigating()) SetNextState(kLookAround);
         break;
     case kAttack: {
+        if (CheckFallenEnemy()) return;
+        if (patterns_.GetPattern() == AttackPatterns::kJetHint && control.IsJumpSequence()) {
+            patterns_.Step(dt, false);
+            UpdateFire();
+            return;
+        }
         if (target == nullptr) {
             SetNextState(kLookAround);
             UpdateFire();
@@ -533,13 +602,31 @@ void CombatHelper::UpdateState(float dt) {
             UpdateFire();
             return;
         }
-        if (before != target || pattern != pattern_) {
+        if (changed || pattern != pattern_) {
             SetNextState(kAttack);
             UpdateFire();
             return;
         }
         patterns_.Step(dt, false);
-        if (!patterns_.FiredThisStep()) UpdateFire();
+        if (Is(self, "EntityRollgard") && !control.IsJumpSequence() && self->GetShield() > 0.5f * self->GetMaxShield()) {
+            control.SelectWeapon(1);
+            control.SetFireRequest(true, false);
+        } else if (!patterns_.FiredThisStep()) {
+            UpdateFire();
+        }
+        return;
+    }
+    case kFallen: {
+        GameObject* fallen = secondary_.Get();
+        if (fallen == nullptr) {
+            SetNextState(kAttack);
+            UpdateFire();
+            return;
+        }
+        control.SetTarget(nullptr);
+        control.LookAtPoint(fallen->GetMatrix().Row(3));
+        control.SelectWeapon(fallenWeapon_);
+        control.SetFireRequest(true, false);
         return;
     }
     case kEvade:

@@ -51,7 +51,7 @@ int32_t PickWeightedPattern(int32_t difficulty, float clearance, int32_t random,
 
 class CombatHelper : public HelperFsm {
 public:
-    enum State : int32_t { kFace = 2, kLookAround = 3, kInvestigate = 4, kAttack = 5, kEvade = 6 };
+    enum State : int32_t { kFace = 2, kLookAround = 3, kInvestigate = 4, kAttack = 5, kEvade = 6, kFallen = 7 };
     static constexpr float kThinkFactor = 0.3f;
 
     explicit CombatHelper(UnitAgent* owner) : owner_(owner), patterns_(owner) {}
@@ -71,12 +71,20 @@ public:
     float GetLookAngle() const { return lookAngle_; }
     int32_t GetLookCount() const { return lookCount_; }
     AttackPatterns& GetPatterns() { return patterns_; }
+    GameObject* GetSecondary();
+    int32_t GetFallenWeapon() const { return fallenWeapon_; }
+    bool IsGuardOn() const { return guard_; }
+    float GetNextGuardToggle() const { return nextGuardToggle_; }
 
 private:
     void NextLookPoint();
     bool Faces(const Vector3& point) const;
-    // The target record's fire requests: alternate fire at a seen target.
+    // The target record's fire requests.
     void UpdateFire();
+    // A melee weapon's guard, flipped on its timer; the weapon's guard bit follows it.
+    void UpdateGuard(float now);
+    // State 5: a fallen enemy soldier close by to walk to (state 7); true when it takes over.
+    bool CheckFallenEnemy();
 
     UnitAgent* owner_;
     AttackPatterns patterns_;
@@ -92,6 +100,7 @@ private:
     Vector3 danger_{0.0f, 0.0f, 0.0f};
     float evadeEnd_ = 0.0f;
     uint8_t evadeStyle_ = 1;
+    uint8_t fallenWeapon_ = 0;
     bool guard_ = false;
     float nextGuardToggle_ = 0.0f;
 };

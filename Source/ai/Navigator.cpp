@@ -195,11 +195,12 @@ bool Navigator::MakeFollower(AIPath* path, const ObstacleExclusion& excluded, bo
     return true;
 }
 
-bool Navigator::MakeDirectFollower(const Vector3& from, const Vector3& to, const ObstacleExclusion& excluded) {
+bool Navigator::MakeDirectFollower(const Vector3& from, const Vector3& to, const ObstacleExclusion& excluded,
+                                   uint16_t fromFlags) {
     ReleaseFollower();
     follower_ = PathFollower::Create();
     if (follower_ == nullptr) return false;
-    follower_->InitDirect(owner_ != nullptr ? owner_->GetOwner() : nullptr, from, to, excluded);
+    follower_->InitDirect(owner_ != nullptr ? owner_->GetOwner() : nullptr, from, to, excluded, fromFlags);
     return true;
 }
 

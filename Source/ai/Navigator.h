@@ -65,7 +65,8 @@ public:
 protected:
     bool MakeFollower(AIPath* path, const ObstacleExclusion& excluded, bool reportWaypoints);
     // A follower on the straight way from `from` to `to` replaces the current one.
-    bool MakeDirectFollower(const Vector3& from, const Vector3& to, const ObstacleExclusion& excluded);
+    bool MakeDirectFollower(const Vector3& from, const Vector3& to, const ObstacleExclusion& excluded,
+                            uint16_t fromFlags = 0);
     void ReleaseFollower();
     // Finished (100) and the owner's controller told (kind 11).
     void FinishNormally();

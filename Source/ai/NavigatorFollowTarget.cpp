@@ -12,6 +12,8 @@
 #include "Source/ai/UnitController.h"
 #include "Source/core/MissionSession.h"
 #include "Source/objects/GameObject.h"
+#include "Source/soldier/EntitySoldier.h"
+#include "Source/soldier/SoldierState.h"
 #include "base/SinCosTable.h"
 
 namespace {
@@ -59,6 +61,7 @@ void NavigatorFollowTarget::EnterState() {
     if (GetState() != kStateTravel || target == nullptr) return;
     // Approach: the trail starts again at the target.
     trail_[0] = target->GetMatrix().Row(3);
+    trailFlags_[0] = 0;
     write_ = 1;
     read_ = 0;
     goal_ = trail_[0];
@@ -96,6 +99,7 @@ void NavigatorFollowTarget::RecordTrail() {
     const Matrix4& m = target->GetMatrix();
     Vector3 p = m.Row(3) + m.Row(0) * local.x + m.Row(1) * local.y + m.Row(2) * local.z;
     RaycastObstacles(m.Row(3), &p, GetPlanningRadius(self), nullptr, GetPlanningSizeBit(self), excluded_);
+    CopyLeaderJump(target, self);
     if (DistanceSq(p, trail_[Newest()]) < kTrailSpacing * kTrailSpacing) return;
     const int32_t next = (write_ + 1) % kTrail;
     if (next == read_) {
@@ -103,7 +107,21 @@ void NavigatorFollowTarget::RecordTrail() {
         return;
     }
     trail_[write_] = p;
+    trailFlags_[write_] = 0;
     write_ = next;
+}
+
+void NavigatorFollowTarget::CopyLeaderJump(GameObject* target, GameObject* self) {
+    // A soldier following a soldier: the jump the leader starts is made at the newest point.
+    const auto* leader = dynamic_cast<const EntitySoldier*>(target);
+    uint16_t jump = 0;
+    if (leader != nullptr && dynamic_cast<const EntitySoldier*>(self) != nullptr) {
+        const SoldierState state = leader->GetState();
+        if (state == SoldierState::Jump) jump = AIPathNode::kJump;
+        else if (state == SoldierState::JetJump || state == SoldierState::JetHover) jump = AIPathNode::kJetJump;
+    }
+    if (jump != 0 && !leaderJumping_) trailFlags_[Newest()] = jump;
+    leaderJumping_ = jump != 0;
 }
 
 bool NavigatorFollowTarget::CatchTrail() {
@@ -127,11 +145,20 @@ bool NavigatorFollowTarget::CatchTrail() {
 }
 
 void NavigatorFollowTarget::WalkTrail(float dt) {
+    const int32_t before = read_;
     CatchTrail();
+    // A jump copied at a point the catch passed is made now, from here towards the next leg.
+    uint16_t jump = 0;
+    for (int32_t i = before; i != read_; i = (i + 1) % kTrail) {
+        const int32_t passed = (i + 1) % kTrail;
+        jump = trailFlags_[passed] != 0 ? trailFlags_[passed] : jump;
+        trailFlags_[passed] = 0;
+    }
     const Vector3 at = UnitPosition();
     owner_->SetPostureMode(FlatDistanceSq(at, trail_[Newest()]) > 1.0f ? 3 : 0);
     const Vector3 leg = trail_[(read_ + 1) % kTrail == write_ ? Newest() : (read_ + 1) % kTrail];
-    if (follower_ == nullptr || DistanceSq(follower_->GetPathEnd(), leg) > 0.0001f) MakeDirectFollower(at, leg, excluded_);
+    if (jump != 0 || follower_ == nullptr || DistanceSq(follower_->GetPathEnd(), leg) > 0.0001f)
+        MakeDirectFollower(at, leg, excluded_, jump);
     if (follower_ != nullptr) follower_->Update(dt);
 }
 

@@ -87,10 +87,10 @@ void PathFollower::InitWithPath(UnitController* unit, AIPath* path, const Obstac
 }
 
 void PathFollower::InitDirect(UnitController* unit, const Vector3& from, const Vector3& to,
-                              const ObstacleExclusion& excluded) {
+                              const ObstacleExclusion& excluded, uint16_t fromFlags) {
     AIPath* path = new AIPath;
     if (path != nullptr) {
-        path->AddBack(from, 0);
+        path->AddBack(from, fromFlags);
         path->AddBack(to, 0);
     }
     InitWithPath(unit, path, excluded, false);

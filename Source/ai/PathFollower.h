@@ -38,7 +38,9 @@ public:
     static MemoryPool& GetPool();
 
     void InitWithPath(UnitController* unit, AIPath* path, const ObstacleExclusion& excluded, bool reportWaypoints);
-    void InitDirect(UnitController* unit, const Vector3& from, const Vector3& to, const ObstacleExclusion& excluded);
+    // A straight path from `from` to `to`; `fromFlags` go on its first node (a jump from there, say).
+    void InitDirect(UnitController* unit, const Vector3& from, const Vector3& to, const ObstacleExclusion& excluded,
+                    uint16_t fromFlags = 0);
     void Release();
 
     // Ignored after a blockage; the oldest nodes go while more than 32 would be held.

@@ -20,6 +20,7 @@
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/soldier/EntitySoldier.h"
 #include "Source/world/FlyRegionManager.h"
 
 namespace {
@@ -31,6 +32,12 @@ constexpr float kLookHeight = 1.6f;
 constexpr float kVehicleHold = 20.0f;
 constexpr float kMinDangerMargin = 15.0f;
 constexpr int32_t kBoardCallChatter = 29;
+constexpr int32_t kSquadGather = 30;
+constexpr float kSquadRadius = 7.0f;
+constexpr uint32_t kSquadRelations = 4;   // friends (relation bit 1 + 1)
+constexpr int32_t kSquadEngaged = 3;
+constexpr int32_t kWayGather = 30;
+constexpr float kWayWidth = 8.0f;
 
 bool IsSoldier(GameObject* o) { return o != nullptr && GetEntityKindIndex(o) == 0; }
 
@@ -44,7 +51,8 @@ GameObject* ObjectOf(Character* c) {
 // A flyer inside a danger region, its planning radius (at least 15 m) as the margin.
 bool IsFlyerInDanger(GameObject* self) {
     if (self == nullptr || GetEntityKindIndex(self) != kKindFlyer) return false;
-    return FlyRegionManager::IsInDanger(self->GetMatrix().Row(3), std::fmax(GetPlanningRadius(self), kMinDangerMargin));
+    const float margin = std::fmax(GetPlanningRadius(self), kMinDangerMargin);
+    return FlyRegionManager::IsInDanger(self->GetMatrix().Row(3), margin);
 }
 
 // One of the unit's weapons reaches the point: within its largest engage reach of the unit's object and, for an
@@ -61,7 +69,8 @@ bool CanAnyWeaponReach(GameObject* object, Controllable* unit, const Vector3& po
 // A unit in a fixed seat (its object has no maximum speed), turrets not to be kept, that no weapon of which
 // reaches the point.
 bool ShouldLeaveSeatFor(GameObject* self, Controllable* unit, const Vector3& point) {
-    return !(self->GetMaxSpeed() > 0.0f) && !GetAIMissionSettings().stayInTurrets && !CanAnyWeaponReach(self, unit, point);
+    return !(self->GetMaxSpeed() > 0.0f) && !GetAIMissionSettings().stayInTurrets &&
+           !CanAnyWeaponReach(self, unit, point);
 }
 
 }  // namespace
@@ -103,18 +112,31 @@ bool UnitAgent::IsSquadEngaged() {
     squadEngaged_ = false;
     GameObject* self = GetUnitObject();
     if (!IsSoldier(self)) return false;
-    int engaged = 0;
-    for (Controller* c = ControllerRegistry::FirstAI(); c != nullptr; c = ControllerRegistry::Next(c)) {
-        UnitController* other = UnitController::Cast(c);
-        GameObject* o = c->GetControlledObject();
-        if (other == nullptr || !IsSoldier(o) || !other->IsInCombat()) continue;
-        const Vector3 d = o->GetMatrix().Row(3) - self->GetMatrix().Row(3);
-        if (D3DXVec3LengthSq(&d) < 49.0f && ++engaged >= 3) {
-            squadEngaged_ = true;
-            break;
-        }
+    GameObject* near[kSquadGather];
+    const int32_t n =
+        TeamUnitRegistry::FindNearUnit(self->GetMatrix().Row(3), near, kSquadRadius, kSquadGather, self, kSquadRelations);
+    int32_t engaged = 0;
+    for (int32_t i = 0; i < n && engaged < kSquadEngaged; ++i) {
+        GameObject* o = near[i];
+        Controllable* c = IsSoldier(o) ? o->GetControllable() : nullptr;
+        UnitController* other = c != nullptr ? UnitController::Cast(c->GetController()) : nullptr;
+        if (other != nullptr && other->IsInCombat()) ++engaged;
     }
-    return squadEngaged_;
+    if (engaged < kSquadEngaged) return false;
+    if (self->IsKindOf(EntitySoldier::kTypeId)) static_cast<EntitySoldier*>(self)->OnSquadEngaged();
+    squadEngaged_ = true;
+    return true;
+}
+
+bool UnitAgent::IsWayClearOfEnemies(GameObject* object) {
+    GameObject* self = GetUnitObject();
+    if (self == nullptr || object == nullptr) return true;
+    GameObject* near[kWayGather];
+    const int32_t n = TeamUnitRegistry::FindAlongSegment(self->GetMatrix().Row(3), object->GetMatrix().Row(3), kWayWidth,
+                                                         near, kWayGather, self);
+    for (int32_t i = 0; i < n; ++i)
+        if (near[i] != nullptr && IsHostileTarget(self, near[i])) return false;
+    return true;
 }
 
 void UnitAgent::AlertOthers(UnitMessage& m) {

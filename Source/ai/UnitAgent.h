@@ -73,8 +73,12 @@ public:
     // Kind 19's board command parameter: the tag of the boarding call (chatter event 29) when a player drives
     // the vehicle, else -1.
     int32_t BoardingCallChatter(GameObject* vehicle);
-    // Whether 3 soldiers within 7 m are in combat (cached per mission-time value).
+    // A soldier with 3 friendly soldiers within 7 m (of up to 30 from the team unit registry) whose unit
+    // controllers are in combat: the soldier's squad-engaged hook runs and the answer is true (cached per
+    // mission-time value).
     bool IsSquadEngaged();
+    // No hostile target among up to 30 team units within 8 m of the way to the object.
+    bool IsWayClearOfEnemies(GameObject* object);
 
     static void* operator new(size_t size, const std::nothrow_t&) noexcept;
     static void operator delete(void* memory);

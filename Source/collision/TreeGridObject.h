@@ -54,9 +54,13 @@ public:
 
     // Bound sphere and class by the residence rule: the block slot while in
     // the grid, the entry's own copies otherwise.
-    Vector3 GetBoundCenter() const;
-    float GetBoundRadius() const;
-    uint32_t GetClassMask() const;
+    Vector3 GetBoundCenter() const {
+        if (block_ == nullptr) return boundCenter_;
+        const TreeGridSphere& s = block_->spheres[slot_];
+        return Vector3(s.x, s.y, s.z);
+    }
+    float GetBoundRadius() const { return block_ != nullptr ? block_->spheres[slot_].radius : boundRadius_; }
+    uint32_t GetClassMask() const { return block_ != nullptr ? block_->classMasks[slot_] : classMask_; }
     // Writers by the same rule: the slot (when in the grid) and the own copy.
     // The cell itself changes only at the next TreeGrid::Move.
     void SetClassMask(uint32_t mask);

@@ -184,9 +184,10 @@ void Controller::CountNeighbours() {
     for (Controller* first : {ControllerRegistry::FirstPlayer(), ControllerRegistry::FirstAI()})
         for (Controller* c = first; c != nullptr; c = ControllerRegistry::Next(c)) {
             const GameObject* other = c->GetControlledObject();
-            if (c == this || other == nullptr || !other->IsKindOf(kSoldierType)) continue;
+            if (c == this || other == nullptr) continue;
+            // The distance first: most units are far, and the kind is asked of the near ones only.
             const Vector3 d = other->GetCurrentMatrix().Row(3) - at;
-            if (D3DXVec3LengthSq(&d) >= kNeighbourRadiusSq) continue;
+            if (D3DXVec3LengthSq(&d) >= kNeighbourRadiusSq || !other->IsKindOf(kSoldierType)) continue;
             if (self->GetTeamRelation(other) < 0)
                 ++enemiesNearby_;
             else

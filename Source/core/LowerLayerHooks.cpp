@@ -51,6 +51,7 @@ void InstallLowerLayerHooks() {
     regions.isVisible = [](const RedRegion& r, const RedCamera& camera, float margin) { return r.IsVisible(camera, margin); };
     regions.edgeWeight = [](const RedRegion& r, const Vector3& p, float width) { return r.GetEdgeWeight(p, width); };
     regions.outline = &RegionOutline;
+    regions.bound = [](const RedRegion& r) { return &r.GetEdgeBound(); };
     SetSceneRegionHooks(regions);
     InstallShadowRegionFactoryHooks();
     SetStreamFileServices(&Snd::SoundStreamFileServices());

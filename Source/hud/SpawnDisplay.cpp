@@ -55,6 +55,9 @@
 #include "base/NameHash.h"
 #include "sound/Bus.h"
 
+// The per-frame steps are private to this file and inlined into Run: a frame runs them all.
+#define SK_FRAME_STEP [[gnu::always_inline]] inline
+
 namespace {
 
 constexpr float kPressed = 0.125f;
@@ -94,9 +97,10 @@ void SetAlpha(RedInterfaceElement* e, uint32_t alpha) {
 }
 
 // Showing or hiding an element whose two flags are so already changes nothing, except for a text:
-// showing lays it out again (never skipped), hiding drops its layout (skipped when it holds none).
-// Texts and groups are the elements whose SetVisible and SetEnabled do more than set the flags; a
-// group's stop at its own flag. The overloads take the kind from the pointer where it is known.
+// showing lays it out again (once, where SetVisible and SetEnabled each would), hiding drops its
+// layout (skipped when it holds none). Texts and groups are the elements whose SetVisible and
+// SetEnabled do more than set the flags; a group's stop at its own flag. The overloads take the
+// kind from the pointer where it is known.
 bool FlagsAre(const RedInterfaceElement* e, bool on) { return e->IsVisible() == on && e->IsEnabled() == on; }
 
 bool HoldsNoLayout(const RedTextElement* t) {
@@ -115,7 +119,16 @@ void SetShown(RedInterfaceElement* e, bool on) {
 }
 
 void Show(RedTextElement* t, bool on) {
-    if (t == nullptr || (!on && FlagsAre(t, false) && HoldsNoLayout(t))) return;
+    if (t == nullptr) return;
+    if (FlagsAre(t, on)) {
+        if (!on && HoldsNoLayout(t)) return;
+        // Shown: what the two calls would end with, one layout of the same text (none for an
+        // empty text that is not marked).
+        if (on) {
+            if (t->GetTextLength() > 0 || t->NeedsLayout()) t->Layout();
+            return;
+        }
+    }
     SetShown(t, on);
 }
 
@@ -204,13 +217,6 @@ void FormatLocalized(char16_t* out, int capacity, uint32_t key, int a, int b) {
 }
 
 bool (*s_keyProbe)(int scan) = nullptr;
-
-}  // namespace
-
-// The per-frame steps are private to this file and inlined into Run: a frame runs them all.
-#define SK_FRAME_STEP [[gnu::always_inline]] inline
-
-namespace {
 
 // The number keys of one frame: the probe, else keyboard 0 looked up once.
 class KeyReader {

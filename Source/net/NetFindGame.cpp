@@ -303,6 +303,7 @@ void CNetFindGame::QueryDetails(float now) {
         if (e.connected) ++connected;
     const bool settled = now - detailChangedAt_ >= kDetailSettle;
     int budget = kQueriesPerUpdate;
+    std::vector<SessionAddress> due;
     for (FinderEntry& e : entries_) {
         if (budget == 0) break;
         if (!e.valid || (!e.connected && !settled)) continue;
@@ -319,14 +320,23 @@ void CNetFindGame::QueryDetails(float now) {
             e.connected = true;
             ++connected;
         }
-        if (!e.connected) continue;
-        const int peer = NetFindTempSender(e.address.ToNetAddress());
+        if (e.connected) due.push_back(e.address);
+    }
+    // A send reads waiting datagrams, whose replies may add or drop sessions:
+    // each entry is looked up again by its address after its request went.
+    for (const SessionAddress& address : due) {
+        int i = Find(address);
+        if (i < 0) continue;
+        const int peer = NetFindTempSender(address.ToNetAddress());
         if (peer < 0) continue;
         BitStream request;
         request.BeginWrite();
-        WriteDetailsRequest(request, e.nonce, e.queryAttempts);
+        WriteDetailsRequest(request, entries_[static_cast<size_t>(i)].nonce, entries_[static_cast<size_t>(i)].queryAttempts);
         request.EndWrite();
         NetSendMessage(peer, 2, request);
+        i = Find(address);
+        if (i < 0) continue;
+        FinderEntry& e = entries_[static_cast<size_t>(i)];
         if (e.queryAttempts == 0) e.queryBase = now;
         ++e.queryAttempts;
     }

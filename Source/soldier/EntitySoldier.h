@@ -158,6 +158,9 @@ class EntitySoldier : public GameObject, public Controllable, public PlayableEnt
     // camera an AI soldier skips every other frame (its weapons and aimer too).
     void UpdateAI(float dt) override;
     void OnAIStopped() override;
+    // The AI's squad check found three soldiers around it fighting (UnitAgent::IsSquadEngaged).
+    void OnSquadEngaged();
+    uint32_t GetSquadEngagedCount() const { return squadEngagedCount_; }
     void GetAimLimits(float* pitchMin, float* pitchMax, float* yawMin, float* yawMax) override;
     // To Stand with 1.9 m of headroom from Crouch or Prone (prone then crouches
     // instead); the landing lock by the state left; the body levelled.
@@ -613,6 +616,7 @@ private:
     float eyeBlendTime_ = 0.0f;
     float squadHoldTimer_ = 0.0f;
     bool squadHoldDone_ = false;
+    uint32_t squadEngagedCount_ = 0;
     float timedFlagTimer_ = 0.0f;
     bool timedFlag_ = false;
     Vector3 aiJumpDirection_;

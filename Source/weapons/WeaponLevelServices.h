@@ -8,6 +8,7 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class BoneMatrixTable;
+class Weapon;
 class WeaponClass;
 
 // Every ordnance object in flight goes (level unload, before the classes' heaps).
@@ -26,4 +27,6 @@ public:
     static bool CanSwitchBlade(const WeaponClass& cls);
     static void BladeOn(const WeaponClass& cls);
     static void BladeOff(const WeaponClass& cls);
+    // The AI's guard: the block button held down (bit 7 of the weapon's melee flags) or released.
+    static void SetGuard(Weapon& weapon, bool on);
 };

@@ -1,4 +1,4 @@
-// Stand-in for the level-scoped hooks of weapons until that subsystem is built: each hook does nothing; a melee weapon's blade is not built, so DrawBlade draws the hilt at the hand and no blade switches.
+// Stand-in for the level-scoped hooks of weapons until that subsystem is built: each hook does nothing; a melee weapon's blade is not built, so DrawBlade draws the hilt at the hand and no blade switches; the melee combo is not built, so the AI's guard holds no block button.
 #include "Source/weapons/WeaponLevelServices.h"
 
 #include "Source/weapons/WeaponClass.h"
@@ -15,3 +15,4 @@ bool WeaponMelee::DrawBlade(const WeaponClass& cls, const Matrix4& holder, const
 bool WeaponMelee::CanSwitchBlade(const WeaponClass&) { return false; }
 void WeaponMelee::BladeOn(const WeaponClass&) {}
 void WeaponMelee::BladeOff(const WeaponClass&) {}
+void WeaponMelee::SetGuard(Weapon&, bool) {}

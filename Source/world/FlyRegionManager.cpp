@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/KtlList.h"
+#include "base/Log.h"
 #include "base/MemHeap.h"
 #include "base/NameHash.h"
 
@@ -79,15 +80,24 @@ FlyRegionManager::~FlyRegionManager() {
     }
 }
 
-RedRegion* FlyRegionManager::CreateRegion(RegionRecord& record, const char*) {
-    if (record.typeHash != kBoxType) return nullptr;
+RedRegion* FlyRegionManager::CreateRegion(RegionRecord& record, const char* nameText) {
+    const char* name = nameText != nullptr ? nameText : "";
+    if (record.typeHash != kBoxType) {
+        SK_LOG(LOG_WARNING, "danger region '%.64s' ignored: not a box", name);
+        return nullptr;
+    }
     auto* region = new (std::nothrow) DangerRegion(this);
     if (region == nullptr) return nullptr;
     record.size.y += kHeightGrowth;
     region->ConstructFromRecord(record);
     Made().InsertTail(&region->madeLink, region);
     ++s_stored.made;
-    if (s_stored.count < kCapacity) s_stored.list[s_stored.count++] = region;
+    if (s_stored.count < kCapacity) {
+        s_stored.list[s_stored.count++] = region;
+        SK_LOG(LOG_INFORM, "danger region '%.64s': %d of %d flyers keep out of", name, s_stored.count, kCapacity);
+    } else {
+        SK_LOG(LOG_WARNING, "danger region '%.64s' not tested: only %d are", name, kCapacity);
+    }
     return region;
 }
 

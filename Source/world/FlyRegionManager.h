@@ -2,8 +2,9 @@
 // "danger" mark parts of the sky AI flyers keep out of. The factory is made
 // at every level load; each box it takes reaches 1000 m higher and lower than
 // given, and the first five are tested (a sixth and later are made, never
-// tested). The tests widen each box by a margin across (x and z), never in
-// height.
+// tested; each stored one is logged, INFORM "danger region 'NAME': N of 5
+// flyers keep out of", the others and other shapes with a warning). The
+// tests widen each box by a margin across (x and z), never in height.
 //
 //   FindRegionFactory("danger_canyon")->CreateRegion(record, "danger_canyon");   // the level reader
 //   if (FlyRegionManager::IsInDanger(flyer->GetMatrix().Row(3), 15.0f)) ...

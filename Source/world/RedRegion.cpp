@@ -65,6 +65,7 @@ void RedRegion::CopyConstruct(const RedRegion& other) {
     radius_ = other.radius_;
     id_ = other.id_;
     shape_ = other.shape_;
+    edgeBound_ = other.edgeBound_;
     if (!link_.IsListed()) Regions().InsertTail(&link_, this);
 }
 
@@ -80,6 +81,11 @@ void RedRegion::ConstructFromRecord(RegionRecord& record) {
 }
 
 void RedRegion::InitFromRecord(const RegionRecord& record) {
+    InitShape(record);
+    UpdateEdgeBound();
+}
+
+void RedRegion::InitShape(const RegionRecord& record) {
     matrix_ = record.matrix;
     size_ = record.size;
     radius_ = record.radius;
@@ -144,6 +150,53 @@ void RedRegion::InitFromRecord(const RegionRecord& record) {
         SetRow(matrix_, 2, n, 0.0f);
         radius_ = Dot(matrix_.Row(3), n);
     }
+}
+
+namespace {
+
+bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Rows 0 to 2 of the frame are unit and at right angles within 1e-5 (their
+// Gram matrix): projecting on them keeps lengths within 3e-5.
+bool HasOrthonormalAxes(const Matrix4& m) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = i; j < 3; ++j) {
+            const float g = Dot(m.Row(i), m.Row(j));
+            if (!(std::fabs(g - (i == j ? 1.0f : 0.0f)) <= 1e-5f)) return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+// A point at distance D from the centre has frame coordinates q with |q| = D
+// (the axis shapes) or within 3e-5 of it (orthonormal rows). GetEdgeWeight is
+// above 0 only when the point lies within w of the solid (sphere, box: |q| <
+// radius or |half size| + w) or, for a cylinder, inside the band its first
+// test keeps (|q| < sqrt(R² + H²) + √2 w); ContainsPoint (w ≤ 0) only inside.
+void RedRegion::UpdateEdgeBound() {
+    SceneRegionBound b;
+    b.centre = matrix_.Row(3);
+    const Vector3 s(std::max(size_.x, 0.0f), std::max(size_.y, 0.0f), std::max(size_.z, 0.0f));
+    const bool finite = IsFinite(b.centre) && IsFinite(size_) && std::isfinite(radius_);
+    switch (finite ? shape_ : REGION_SHAPE_NONE) {
+    case REGION_SHAPE_SPHERE: b.radius = std::max(radius_, 0.0f); break;
+    case REGION_SHAPE_BOX:
+        if (HasOrthonormalAxes(matrix_)) b.radius = std::sqrt(Dot(s, s));
+        break;
+    case REGION_SHAPE_AXIS_BOX: b.radius = std::sqrt(Dot(s, s)); break;
+    case REGION_SHAPE_CYLINDER:
+        if (!HasOrthonormalAxes(matrix_)) break;
+        [[fallthrough]];
+    case REGION_SHAPE_CYLINDER_X:
+    case REGION_SHAPE_CYLINDER_Y:
+    case REGION_SHAPE_CYLINDER_Z:
+        b.radius = std::sqrt(Sq(size_.x) + Sq(size_.y));
+        b.slope = 1.4143f;   // above √2
+        break;
+    default: break;   // a half space or no shape: no sphere
+    }
+    edgeBound_ = b;
 }
 
 Vector3 RedRegion::BoxFrame(const Vector3& p) const {

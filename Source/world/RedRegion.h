@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "Graphics/scene/SceneRegions.h"
 #include "Source/world/RegionRecord.h"
 #include "base/KtlList.h"
 #include "platform/d3d9/D3DXMath.h"
@@ -66,12 +67,22 @@ public:
     // A random point less the centre (zero without a region).
     static Vector3 RandomOffset(const RedRegion* region);
 
+    // A sphere beyond which GetEdgeWeight is 0 (SceneRegions.h), kept in step
+    // with the shape, frame, size and radius.
+    const SceneRegionBound& GetEdgeBound() const { return edgeBound_; }
+
     const Matrix4& GetMatrix() const { return matrix_; }
     Vector3 GetCentre() const { return matrix_.Row(3); }
     const Vector3& GetSize() const { return size_; }
-    void SetSize(const Vector3& size) { size_ = size; }
+    void SetSize(const Vector3& size) {
+        size_ = size;
+        UpdateEdgeBound();
+    }
     float GetRadius() const { return radius_; }
-    void SetRadius(float radius) { radius_ = radius; }
+    void SetRadius(float radius) {
+        radius_ = radius;
+        UpdateEdgeBound();
+    }
     uint32_t GetId() const { return id_; }
     void SetId(uint32_t id) { id_ = id; }
     int32_t GetShape() const { return shape_; }
@@ -82,12 +93,16 @@ private:
     // Offset from the centre in the box frame.
     Vector3 BoxFrame(const Vector3& p) const;
     Vector3 Axis(int row) const { return matrix_.Row(row); }
+    // InitFromRecord's shape set-up (before the bound).
+    void InitShape(const RegionRecord& record);
+    void UpdateEdgeBound();
 
     Matrix4 matrix_ = Matrix4::Identity();
     Vector3 size_;
     float radius_ = 0.0f;
     uint32_t id_ = 0;
     int32_t shape_ = REGION_SHAPE_NONE;
+    SceneRegionBound edgeBound_;
     KtlList<RedRegion>::Node link_{this};
 };
 

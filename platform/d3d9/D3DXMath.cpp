@@ -37,16 +37,6 @@ bool Matrix4::operator==(const Matrix4& b) const {
 
 float D3DXVec3Length(const Vector3* v) { return std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z); }
 
-float D3DXVec3LengthSq(const Vector3* v) { return v->x * v->x + v->y * v->y + v->z * v->z; }
-
-float D3DXVec3Dot(const Vector3* a, const Vector3* b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
-
-Vector3* D3DXVec3Cross(Vector3* out, const Vector3* a, const Vector3* b) {
-    const Vector3 r(a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z, a->x * b->y - a->y * b->x);
-    *out = r;
-    return out;
-}
-
 Vector3* D3DXVec3Add(Vector3* out, const Vector3* a, const Vector3* b) {
     *out = Vector3(a->x + b->x, a->y + b->y, a->z + b->z);
     return out;
@@ -110,10 +100,6 @@ Vector4* D3DXVec3Transform(Vector4* out, const Vector3* v, const Matrix4* m) {
 }
 
 // Vector4
-
-float D3DXVec4Dot(const Vector4* a, const Vector4* b) {
-    return a->x * b->x + a->y * b->y + a->z * b->z + a->w * b->w;
-}
 
 float D3DXVec4Length(const Vector4* v) { return std::sqrt(D3DXVec4Dot(v, v)); }
 

@@ -104,9 +104,14 @@ using D3DXQUATERNION = Quaternion;
 
 // Vector3
 float D3DXVec3Length(const Vector3* v);
-float D3DXVec3LengthSq(const Vector3* v);
-float D3DXVec3Dot(const Vector3* a, const Vector3* b);
-Vector3* D3DXVec3Cross(Vector3* out, const Vector3* a, const Vector3* b);
+// The small products are inline: hot loops (regions, lights, collision) call them per object.
+inline float D3DXVec3LengthSq(const Vector3* v) { return v->x * v->x + v->y * v->y + v->z * v->z; }
+inline float D3DXVec3Dot(const Vector3* a, const Vector3* b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
+inline Vector3* D3DXVec3Cross(Vector3* out, const Vector3* a, const Vector3* b) {
+    const Vector3 r(a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z, a->x * b->y - a->y * b->x);
+    *out = r;
+    return out;
+}
 Vector3* D3DXVec3Add(Vector3* out, const Vector3* a, const Vector3* b);
 Vector3* D3DXVec3Subtract(Vector3* out, const Vector3* a, const Vector3* b);
 Vector3* D3DXVec3Scale(Vector3* out, const Vector3* v, float s);
@@ -143,7 +148,9 @@ inline Vector3 Transform(const Vector3& p, const Matrix4& m) {
 }
 
 // Vector4
-float D3DXVec4Dot(const Vector4* a, const Vector4* b);
+inline float D3DXVec4Dot(const Vector4* a, const Vector4* b) {
+    return a->x * b->x + a->y * b->y + a->z * b->z + a->w * b->w;
+}
 float D3DXVec4Length(const Vector4* v);
 Vector4* D3DXVec4Transform(Vector4* out, const Vector4* v, const Matrix4* m);
 

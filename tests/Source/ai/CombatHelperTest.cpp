@@ -11,6 +11,7 @@
 #include "AICombatWorld.h"
 #include "Source/ai/AIDifficulty.h"
 #include "Source/ai/AIWeaponChoice.h"
+#include "Source/ai/NavigatorSlide.h"
 #include "Source/ai/AiFireServices.h"
 #include "Source/ai/AiLevelServices.h"
 #include "Source/ai/CombatHelper.h"
@@ -18,6 +19,7 @@
 #include "Source/ai/UnitCombatAgent.h"
 #include "Source/ai/UnitCommand.h"
 #include "Source/core/MissionSession.h"
+#include "Source/objects/Team.h"
 #include "support/CapturedLog.h"
 
 namespace {
@@ -47,6 +49,7 @@ protected:
     void TearDown() override {
         AIDifficulty::SetIndex(2);
         SetDenseEnvironment(false);
+        DestroyTeams();   // made by a test that needs the team records
         AICombatWorld::TearDown();
     }
     // One frame of mission time: the soldiers' update, then every given unit thinks.
@@ -248,9 +251,14 @@ TEST_F(CombatHelperTest, ABotToldOfAnEnemyAttacksItWithItsRifleAndLogsTheAttack)
 
     const float health = enemy->GetHealth();
     Weapon* gun = bot->GetWeapon(0);
-    for (int i = 0; i < 60; ++i) {
+    int slides = 0, others = 0;
+    for (int i = 0; i < 90; ++i) {
         Tick({ai});
+        ai->Update(kDt);
+        if (const Navigator* n = ai->GetControl().GetNavigator()) ++(n->IsKindOf(NavigatorSlide::kTypeId) ? slides : others);
     }
+    EXPECT_GT(slides, 0) << "the strafe moves by slides";
+    EXPECT_EQ(others, 0);
     EXPECT_GT(gun->GetShotsMarked(), 0u);
     EXPECT_LT(enemy->GetHealth(), health) << "hit by the bot's fire";
 }
@@ -283,6 +291,159 @@ TEST_F(CombatHelperTest, FireFromANewAttackerWhileFightingReportsItAndKeepsTheAt
     Tick({ai});
     EXPECT_EQ(CombatAgentOf(ai), agent) << "the fight goes on in the same agent";
     EXPECT_EQ(agent->GetHelper().GetState(), CombatHelper::kAttack);
+}
+
+// A class whose pair of vehicle values the rules read.
+class ValuedClass : public GameObjectClass {
+public:
+    ValuedClass(float a, float b) : GameObjectClass(HashName("tst_valued")), a_(a), b_(b) {}
+    float GetVehicleValueA() const override { return a_; }
+    float GetVehicleValueB() const override { return b_; }
+
+private:
+    float a_, b_;
+};
+
+TEST_F(CombatHelperTest, RuleBTakesPattern6AgainstATargetWhoseClassValuePairPassesOne) {
+    EntitySoldier* bot = Bot(Vector3(0, 0, 0), 1, 1);
+    ASSERT_NE(bot, nullptr);
+    Frame();
+    struct Case {
+        float second;
+        int32_t random;
+        int32_t pattern;
+    };
+    const Case cases[] = {{5.0f, 1, 6}, {1.5f, 0, 6}, {1.0f, 0, 5}, {1.0f, 1, 2}, {0.0f, 2, 5}};
+    for (const Case& c : cases) {
+        ValuedClass valued(3.0f, c.second);
+        valued.SetProperty(GameObjectClass::kPropMaxHealth, "300");
+        objects.push_back(std::make_unique<KindObject>(&valued, "EntityHover"));
+        KindObject* hover = objects.back().get();
+        Matrix4 m = Matrix4::Identity();
+        m.Row(3) = Vector3(0, 0, 20);
+        hover->SetMatrix(m);
+        hover->SetTeam(2);
+        hover->SetMaxHealth(300.0f);
+        hover->SetHealth(300.0f, false);
+        AI(bot)->SetRandomNumber(c.random);
+        int32_t pattern = -1;
+        float value = 0.0f;
+        bool found = false;
+        ChooseAttackPattern(bot, hover, &pattern, &value, &found, false, false);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(pattern, c.pattern) << "second value " << c.second << ", random " << c.random;
+        EXPECT_FLOAT_EQ(value, 0.75f);
+        objects.pop_back();   // before its class
+    }
+}
+
+TEST_F(CombatHelperTest, AnEvadingSoldierSlidesToItsEscapePoint) {
+    EntitySoldier* bot = Bot(Vector3(0, 0, 0), 1, 1);
+    ASSERT_NE(bot, nullptr);
+    UnitController* ai = AI(bot);
+    UnitCommand evade;
+    UnitCommand::InitCombatAt(evade, 2, Vector3(0, 0, -3), 0);   // style 0: always the slide
+    ai->SetCommand(evade);
+    Tick({ai});
+    UnitCombatAgent* agent = CombatAgentOf(ai);
+    ASSERT_NE(agent, nullptr);
+    EXPECT_EQ(agent->GetHelper().GetState(), CombatHelper::kEvade);
+    const Navigator* n = ai->GetControl().GetNavigator();
+    ASSERT_NE(n, nullptr);
+    EXPECT_TRUE(n->IsKindOf(NavigatorSlide::kTypeId)) << n->GetTypeName();
+    EXPECT_NEAR(ai->GetControl().GetMoveTarget().z, 20.0f, 1.0f) << "20 m away from the danger";
+    for (int i = 0; i < 40; ++i) {
+        Tick({ai});
+        ai->Update(kDt);
+    }
+    EXPECT_GT(bot->GetMatrix().Row(3).z, 2.0f) << "it slid away";
+}
+
+TEST_F(CombatHelperTest, AMeleeGuardFlipsOnItsTimerWhileTheHelperRuns) {
+    WeaponMeleeClass blade(HashName("tst_blade"));
+    blade.SetProperty(HashName("RoundsPerClip"), "1");
+    blade.Finish();
+    Carry({&blade});
+    EntitySoldier* bot = Bot(Vector3(0, 0, 0), 1, 1);
+    ASSERT_NE(bot, nullptr);
+    UnitController* ai = AI(bot);
+    UnitCommand investigate;
+    UnitCommand::InitCombatAt(investigate, 3, Vector3(0, 0, 150), 0);   // 10 s of walking
+    ai->SetCommand(investigate);
+    const float start = GetMissionTime() + kDt;
+    Tick({ai});
+    UnitCombatAgent* agent = CombatAgentOf(ai);
+    ASSERT_NE(agent, nullptr);
+    const CombatHelper& helper = agent->GetHelper();
+    ASSERT_EQ(bot->GetActiveWeapon(), bot->GetWeapon(0));
+    EXPECT_TRUE(helper.IsGuardOn()) << "on from the start";
+    const float firstToggle = helper.GetNextGuardToggle();
+    EXPECT_GE(firstToggle - start, 3.0f - 1e-3f);
+    EXPECT_LE(firstToggle - start, 6.0f + 1e-3f);
+    std::vector<std::pair<float, bool>> flips;
+    bool last = true;
+    for (int i = 0; i < 300 && flips.size() < 2 && CombatAgentOf(ai) == agent; ++i) {
+        Tick({ai});
+        if (helper.IsGuardOn() != last) {
+            last = helper.IsGuardOn();
+            flips.emplace_back(GetMissionTime(), last);
+        }
+    }
+    ASSERT_GE(flips.size(), 1u);
+    EXPECT_FALSE(flips[0].second);
+    EXPECT_GE(flips[0].first, firstToggle);
+    EXPECT_LE(flips[0].first, firstToggle + 1.0f) << "flipped at a think after the toggle time";
+    if (flips.size() >= 2) {
+        EXPECT_TRUE(flips[1].second);
+        EXPECT_GE(flips[1].first - flips[0].first, 1.5f - 0.4f) << "off for 1.5 to 4 s";
+        EXPECT_LE(flips[1].first - flips[0].first, 4.0f + 1.0f);
+    }
+}
+
+TEST_F(CombatHelperTest, ABotOfSide1WalksToAFallenEnemyCloseByAndUsesItsToolOnIt) {
+    trooper->UnitRole = 4;
+    CreateTeams();
+    Team* own = Team::GetByIndex(1);
+    ASSERT_NE(own, nullptr);
+    own->SetSideId(1);
+    own->SetRelation(2, -1);
+    AIDifficulty::SetIndex(3);
+    EntitySoldier* bot = Bot(Vector3(5, 0, 0), 1, 1);
+    EntitySoldier* enemy = Bot(Vector3(5, 0, 10), 2, 2);
+    EntitySoldier* fallen = Bot(Vector3(8, 0, 0), 2, 3);
+    ASSERT_NE(fallen, nullptr);
+    UnitController* ai = AI(bot);
+    ai->SetRandomNumber(1);
+    UnitCommand wait;
+    UnitCommand::Init(wait, UnitCommand::kWait, Vector3(0, 0, 0), nullptr, nullptr);
+    ai->SetCommand(wait);
+    Tick({ai});
+    fallen->Kill(nullptr, true);
+    Tick({ai});
+    ASSERT_LE(fallen->GetHealth(), 0.0f);
+    UnitMessage seen;
+    UnitMessage::Init(seen, 5, enemy);
+    ai->GetThreats().Report(enemy, 3);
+    ASSERT_EQ(ai->HandleMessage(seen), 1);
+    UnitCombatAgent* agent = nullptr;
+    for (int i = 0; i < 30 && (agent == nullptr || agent->GetHelper().GetState() != CombatHelper::kFallen); ++i) {
+        ai->SetAILevel(4);   // as for a bot in a player's view
+        Tick({ai});
+        agent = CombatAgentOf(ai);
+    }
+    ASSERT_NE(agent, nullptr);
+    CombatHelper& helper = agent->GetHelper();
+    ASSERT_EQ(helper.GetState(), CombatHelper::kFallen);
+    EXPECT_EQ(helper.GetSecondary(), fallen);
+    EXPECT_EQ(helper.GetFallenWeapon(), 0) << "no slot of kind code 0: slot 0";
+    const Navigator* n = ai->GetControl().GetNavigator();
+    ASSERT_NE(n, nullptr);
+    EXPECT_NEAR(ai->GetControl().GetMoveTarget().x, 8.0f, 1.0f);
+    ai->SetAILevel(4);
+    Tick({ai});
+    EXPECT_EQ(ai->GetControl().GetTarget(), nullptr) << "no target while it goes to the fallen";
+    EXPECT_EQ(ai->GetControl().GetLookKind(), AIUnitControl::kLookAtPoint);
+    EXPECT_NEAR(ai->GetControl().GetLookPoint().x, 8.0f, 1e-3f);
 }
 
 }  // namespace

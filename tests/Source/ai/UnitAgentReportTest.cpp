@@ -3,12 +3,14 @@
 // the bot at it; one beyond the vision range is chased toward with a random
 // offset; a flyer inside a danger region ignores reports; a fixed seat none
 // of whose weapons reaches an ordered target is left; a player's "board this"
-// carries the boarding call's chatter tag.
+// carries the boarding call's chatter tag; three friends fighting around a
+// soldier engage its squad; the way to an object is clear of enemies or not.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "AICombatWorld.h"
 #include "Source/ai/AIVisionScore.h"
@@ -229,6 +231,55 @@ TEST_F(AgentReports, BoardThisCarriesTheBoardingCallsTagWhenAPlayerDrives) {
         driver->ClearController();
         vehicle->SetControllable(nullptr);
     }
+}
+
+TEST_F(AgentReports, ThreeFriendsFightingAroundASoldierEngageItsSquadOncePerMoment) {
+    EntitySoldier* bot = Bot(Vector3(0, 0, 0), 1, 1);
+    std::vector<EntitySoldier*> friends;
+    for (int i = 0; i < 3; ++i) friends.push_back(Bot(Vector3(2.0f + 1.5f * i, 0, 1), 1, 2 + i));
+    EntitySoldier* far = Bot(Vector3(0, 0, 20), 1, 5);
+    ASSERT_NE(far, nullptr);
+    Frame();
+    UnitController* ai = AI(bot);
+    Waiting(ai);
+    UnitCommand fight;
+    UnitCommand::InitCombatAt(fight, 0, Vector3(0, 0, 50), 1);
+    auto fights = [&](EntitySoldier* s) {
+        AI(s)->SetCommand(fight);
+        AI(s)->Think(GetMissionTime());
+        ASSERT_TRUE(AI(s)->IsInCombat());
+    };
+    fights(friends[0]);
+    fights(friends[1]);
+    fights(far);   // 20 m off: not of the squad
+    EXPECT_FALSE(ai->GetAgent()->IsSquadEngaged());
+    fights(friends[2]);
+    EXPECT_FALSE(ai->GetAgent()->IsSquadEngaged()) << "asked again at the same moment: the kept answer";
+    SetMissionTimeForTests(GetMissionTime() + 0.1f);
+    EXPECT_TRUE(ai->GetAgent()->IsSquadEngaged());
+    EXPECT_EQ(bot->GetSquadEngagedCount(), 1u);
+    EXPECT_TRUE(ai->GetAgent()->IsSquadEngaged());
+    EXPECT_EQ(bot->GetSquadEngagedCount(), 1u) << "once per moment";
+}
+
+TEST_F(AgentReports, TheWayToAnObjectIsClearUnlessAnEnemyStandsWithinEightMetresOfIt) {
+    EntitySoldier* bot = Bot(Vector3(0, 0, 0), 1, 1);
+    KindObject* vehicle = Object("EntityHover", Vector3(0, 0, 40), 1);
+    EntitySoldier* mate = Bot(Vector3(3, 0, 20), 1, 2);
+    ASSERT_NE(mate, nullptr);
+    Frame();
+    UnitController* ai = AI(bot);
+    Waiting(ai);
+    EXPECT_TRUE(ai->GetAgent()->IsWayClearOfEnemies(vehicle)) << "a friend beside the way";
+    EntitySoldier* enemy = Bot(Vector3(15, 0, 20), 2, 3);   // 15 m off the way
+    enemy->SetDisguiseTeam(2);                              // as a spawn sets it
+    Frame();
+    EXPECT_TRUE(ai->GetAgent()->IsWayClearOfEnemies(vehicle));
+    Matrix4 m = enemy->GetMatrix();
+    m.Row(3) = Vector3(6, 0, 20);
+    enemy->SetMatrix(m);
+    Frame();
+    EXPECT_FALSE(ai->GetAgent()->IsWayClearOfEnemies(vehicle)) << "an enemy 6 m off the way";
 }
 
 }  // namespace

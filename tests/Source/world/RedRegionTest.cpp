@@ -187,6 +187,72 @@ TEST_F(RegionTest, EdgeWeightRampsAcrossTheSurface) {
     EXPECT_FLOAT_EQ(plane->GetEdgeWeight(Vector3(0, 0.5f, 0), 1), 0.25f);
 }
 
+// The bound light selection tests before an edge weight: wherever it says
+// "beyond", the weight is 0, for every shape and frame (scaled, turned,
+// skewed, degenerate), sizes of any sign, and widths from 0 to wide; points
+// are drawn near the bound's surface, where rounding matters.
+TEST_F(RegionTest, TheEdgeBoundNeverRefusesAPointWithWeight) {
+    uint32_t seed = 38;
+    const auto random = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    const auto direction = [&] {
+        Vector3 v(random(-1, 1), random(-1, 1), random(-1, 1));
+        const float l = D3DXVec3Length(&v);
+        return l > 1e-3f ? v / l : Vector3(0, 1, 0);
+    };
+    const uint32_t types[] = {kSphere, kBox, kCylinder, kPlane, 0u};
+    int beyond = 0, bounded = 0;
+    for (int k = 0; k < 400; ++k) {
+        RegionRecord r;
+        r.typeHash = types[k % 5];
+        const float scale = random(0.2f, 3.0f);
+        Vector3 x = direction(), y = Cross(direction(), x);
+        y = Normalized(y);
+        Vector3 z = Cross(x, y);
+        if (k % 7 == 1) x = x + y * 0.3f;        // skewed
+        if (k % 11 == 2) z = Vector3();          // degenerate
+        if (k % 13 == 3) x = Vector3(1, 0, 0), y = Vector3(0, 1, 0), z = Vector3(0, 0, 1);   // axis shapes
+        r.matrix.Row(0) = x * scale;
+        r.matrix.Row(1) = y * (k % 3 == 0 ? scale : random(0.5f, 2.0f));
+        r.matrix.Row(2) = z * scale;
+        r.matrix.Row(3) = Vector3(random(-2000, 2000), random(-50, 50), random(-2000, 2000));
+        r.size = Vector3(random(-1, 20), random(-1, 20), random(-1, 20));
+        if (k % 17 == 4) r.size = Vector3();
+        r.radius = k % 19 == 5 ? -3.0f : random(0, 40);
+        auto region = Make(r);
+        const SceneRegionBound& b = region->GetEdgeBound();
+        if (std::isfinite(b.radius)) ++bounded;
+        for (int j = 0; j < 60; ++j) {
+            const float w = j % 6 == 0 ? 0.0f : j % 6 == 1 ? -1.0f : random(0.01f, j % 2 == 0 ? 3.0f : 30.0f);
+            const float reach = std::isfinite(b.radius) ? b.radius + b.slope * std::max(w, 0.0f) : 100.0f;
+            const Vector3 p = b.centre + direction() * (reach * random(0.995f, 1.01f));
+            if (!IsBeyondRegionBound(b, p, w)) continue;
+            ++beyond;
+            EXPECT_EQ(region->GetEdgeWeight(p, w), 0.0f) << "region " << k << " shape " << region->GetShape() << " width " << w;
+        }
+    }
+    EXPECT_GT(bounded, 200);
+    EXPECT_GT(beyond, 3000);
+    // A copy carries the bound; a new size or radius moves it.
+    auto sphere = Make(Record(kSphere, Vector3(), Vector3(1, 2, 3)));
+    sphere->SetRadius(5.0f);
+    EXPECT_EQ(sphere->GetEdgeBound().radius, 5.0f);
+    EXPECT_EQ(RedRegion(*sphere).GetEdgeBound().radius, 5.0f);
+    EXPECT_TRUE(IsBeyondRegionBound(sphere->GetEdgeBound(), Vector3(1, 2, 9.1f), 1.0f));
+    EXPECT_FALSE(IsBeyondRegionBound(sphere->GetEdgeBound(), Vector3(1, 2, 8.9f), 1.0f));
+    auto box = Make(Record(kBox, Vector3(1, 1, 1)));
+    box->SetSize(Vector3(3, 4, 0));
+    EXPECT_FLOAT_EQ(box->GetEdgeBound().radius, 5.0f);
+    // Half spaces and values that are not finite have no bound.
+    EXPECT_FALSE(std::isfinite(Make(Record(kPlane, Vector3(), Vector3(), Vector3(1, 0, 0), Vector3(0, 0, 1),
+                                           Vector3(0, 1, 0)))->GetEdgeBound().radius));
+    box->SetSize(Vector3(NAN, 1, 1));
+    EXPECT_FALSE(std::isfinite(box->GetEdgeBound().radius));
+    EXPECT_FALSE(IsBeyondRegionBound(box->GetEdgeBound(), Vector3(1e30f, 0, 0), 1.0f));
+}
+
 TEST_F(RegionTest, RegionsAreFoundByIdInCreationOrderAndLeaveTheListWhenDeleted) {
     RegionRecord r = Record(kSphere, Vector3(1, 1, 1));
     r.id = 77;

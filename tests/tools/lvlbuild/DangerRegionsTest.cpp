@@ -15,6 +15,7 @@
 #include "Source/world/RedRegionFactory.h"
 #include "base/FileStream.h"
 #include "base/NameHash.h"
+#include "support/CapturedLog.h"
 #include "support/TempFolder.h"
 #include "tools/lvlbuild/LevelBuilder.h"
 
@@ -63,7 +64,11 @@ protected:
 };
 
 TEST_F(DangerRegions, ABoxReachesAThousandMetresUpAndDownAndTheMarginWidensItAcrossOnly) {
+    CapturedLog log;
     Load(kWorld);
+    EXPECT_TRUE(log.Contains("danger region 'danger_canyon': 1 of 5 flyers keep out of")) << log.All();
+    EXPECT_TRUE(log.Contains("danger region 'danger_ball' ignored: not a box"));
+    EXPECT_TRUE(log.Contains("danger region 'danger_f' not tested: only 5 are"));
     EXPECT_EQ(GetDangerRegionsMade(), 6) << "the sphere is no danger region";
     EXPECT_EQ(GetDangerRegionCount(), 5);
     EXPECT_EQ(FindRegionById(HashName("danger_ball")), nullptr);
