@@ -115,6 +115,7 @@ void LightsStartup() {
         light = new RedDirectionalLight(Vector3(0, -1, 0), Vector4(1, 1, 1, 1));
     m.in.ambient = new RedAmbientLight(Vector4(1, 1, 1, 1), Vector4(1, 1, 1, 1), Vector4(1, 1, 1, 1));
     m.in.ambientTexture = 0;
+    m.in.weights[0] = m.in.weights[1] = 1.0f;   // a weight the last level faded goes with its lights
     ClearShadowRegions();
     CreateShadowRegionFactory();
     ResetShadowTexture();

@@ -27,6 +27,7 @@
 #include "base/ChunkTag.h"
 #include "base/ConfinedPath.h"
 #include "Source/core/Mission.h"
+#include "Source/core/MissionSessionLocal.h"
 #include "Source/core/ProcessStart.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/core/StartupOptions.h"
@@ -476,6 +477,8 @@ void Unload(int kind) {
     ObjectIdTable::Clear();
     DestroyCameraManager();
     MemoryPool::ReleaseAll();
+    // The shell and the next load's set-up run without the mission's clock.
+    if (mission) g_missionSession.missionClockRunning = false;
 }
 
 }  // namespace GameState

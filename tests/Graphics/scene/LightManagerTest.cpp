@@ -387,7 +387,10 @@ TEST_F(LightManagerTest, ListsEmptiedByStartupAndShutdownLeaveTheirLightsUnlinke
     EXPECT_EQ(GetAmbientLight(), nullptr);
     lights_.clear();   // destroyed while listed: unlinks itself
     EXPECT_EQ(GetActiveLightList().Count(), 0u);
-    LightsStartup();
+    SetDefaultLightWeight(0, 0.9f);   // the last level's first-person view faded its sun
+    LightsStartup();                  // the next level's renderer start-up
+    EXPECT_EQ(GetDefaultLightWeight(0), 1.0f);
+    EXPECT_EQ(GetDefaultLightWeight(1), 1.0f);
     EXPECT_NE(GetDefaultLight(0), nullptr);
     EXPECT_EQ(GetDefaultLight(0)->direction_, Vector3(0, -1, 0));
     EXPECT_EQ(GetAmbientLight()->colour_, Vector4(1, 1, 1, 1));

@@ -226,10 +226,13 @@ TEST_F(FrameStepTest, RealMissionStateRunsThePlayState) {
     ASSERT_TRUE(FrameAfter(0.01));
     EXPECT_EQ(GameState::GetCurrentId(), GameState::kMissionId);
     EXPECT_NE(GameState::GetPlayState(), nullptr);
+    ASSERT_TRUE(FrameAfter(0.5));
+    EXPECT_GT(GetMissionTime(), 0.0f);
     GameState::SetState(0);
     EXPECT_FALSE(FrameAfter(0.01));
     EXPECT_EQ(GameState::GetPlayState(), nullptr);
     EXPECT_FALSE(IsMissionLoaded()) << "the unload leaves no mission for the shell or the next load";
+    EXPECT_EQ(GetMissionTime(), 0.0f) << "nor its clock";
     GameState::Shutdown();
     NetLevelLoad(false);   // the shell's roles, as the load of the shell gives them
     StopSoundFileThread();

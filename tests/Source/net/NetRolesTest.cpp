@@ -364,7 +364,8 @@ protected:
     }
     void TearDown() override {
         NetCloseShell(1);
-        SetNetCharacterHooks({});
+        RestoreNetCharacterHooks();   // the game's, which the unit release at the countdown's end uses
+        SetConnectedPlayersMask(0, 0);
         SetPreviousConnectedMask(0);
     }
     static void Connect(std::initializer_list<int> slots) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Source/ai/AIRandomGenerator.h"
 #include "Source/core/MissionSession.h"
 #include "Source/hud/HudGameEvents.h"
 #include "Source/net/NetCharacterServices.h"
@@ -28,6 +29,7 @@ class MissionRulesTest : public ObjectWorldTest {
 protected:
     void SetUp() override {
         ObjectWorldTest::SetUp();
+        GetAIRandomGenerator() = RandomGenerator();   // the bots' class picks do not hang on earlier tests' draws
         CreateTeams();
         CreateSpawnManager();
         ClearPointTable();
