@@ -35,6 +35,10 @@ struct WeaponClassData {
     static constexpr int kPostureSounds = 10;
     static constexpr int kAimValues = 8;
 
+    int16_t GetAwardCategory() const { return aiCondition[0]; }
+    int16_t GetRequiredAward() const { return aiCondition[1]; }
+    int16_t GetReplacingAward() const { return aiCondition[2]; }
+
     // classFlags: bits 0-1 fire mode (1: single shot), then these.
     static constexpr uint32_t kFireModeMask = 3u;
     static constexpr uint32_t kPrecision = 1u << 2;
@@ -110,6 +114,9 @@ struct WeaponClassData {
     // The holder's target tracker: search range and the range a tracked target is kept within (m).
     float trackRange = 100.0f;
     float trackRangeMax = 110.0f;
+    // [0] the award category hits with the class count for; [1] the award the
+    // class needs and [2] the award that replaces it, which are also the AI's
+    // pick conditions (-1: none each).
     int16_t aiCondition[3] = {-1, -1, -1};
     uint32_t classFlags = kPrecision | kAiRangeDoubles;
     uint8_t classFlags2 = kHudFlag | kStopChargeSound;
