@@ -156,7 +156,9 @@ public:
     static constexpr uint32_t kPropTurnDivisorAtMin = 0xB7226D43u;
     static constexpr uint32_t kPropAimRange = 0x8474EA2Cu;
     static constexpr uint32_t kPropLockRange = 0x7F012F70u;
-    static constexpr uint32_t kPropAiCondition = 0x059DF9F0u;
+    static constexpr uint32_t kPropAiCondition = 0x059DF9F0u;     // aiCondition[0], then [1] and [2]:
+    static constexpr uint32_t kPropRequiredAward = 0x6667A8E0u;
+    static constexpr uint32_t kPropReplacingAward = 0x801F7ACBu;
     static constexpr uint32_t kPropPostureSound0 = 0xB77F3981u;
     static constexpr uint32_t kPropChargeLevel = 0x8316F444u;
 

@@ -229,7 +229,7 @@ TEST_F(SpawnDisplayTest, TheScreenOpensForTheWaitingLocalPlayerAndOkSpawnsTheCho
 // allow. The weapon classes and the unit class come from a level file; the
 // side choice writes the lists again after the awards changed.
 TEST_F(SpawnDisplayTest, TheWeaponListsShowOnlyTheWeaponsTheCharactersAwardsAllow) {
-    constexpr uint32_t kRequiredAward = 0x6667A8E0u, kReplacingAward = 0x801F7ACBu;
+    constexpr uint32_t kRequiredAward = WeaponClass::kPropRequiredAward, kReplacingAward = WeaponClass::kPropReplacingAward;
     weaponClasses.push_back(new WeaponCannonClass(HashName("cannon")));
     ChunkWriter w;
     w.Begin("ucfb");
