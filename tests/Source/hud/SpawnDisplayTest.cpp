@@ -587,32 +587,30 @@ TEST_F(SpawnDisplayTest, APostGoneWithItsHostIsNeverFollowed) {
 
 namespace {
 
-// The side choice asks for its team buttons' labels every frame: each takes its
-// team's name again (outside a network game without a count); a screen
-// without the labels (the sample's) works without them.
+// The side choice asks for its team buttons' labels every frame: the sample
+// screen's team buttons take their team's name (outside a network game
+// without a count) and keep it; the other buttons keep their texts.
 TEST_F(SpawnDisplayTest, TheSideChoiceLabelsItsTeamButtonsWithTheTeamsNames) {
     SetCanSwitchSides(true);
+    Begin(0);
     Team::GetByIndex(1)->SetDisplayName(u"tst_side_one");
     Team::GetByIndex(2)->SetDisplayName(u"tst_side_two");
-    Begin(0);
-    Step();
-    ASSERT_EQ(display->GetState(), SpawnDisplay::kSideSelect);
-    auto text = [](const RedTextElement& e) {
-        std::string out;
-        if (e.GetText() != nullptr)
-            for (const char16_t* c = e.GetText(); *c != 0; ++c) out += static_cast<char>(*c);
+    auto text = [](const char* name) {
+        RedInterfaceElement* e = RedInterfaceElement::FindByName(name);
+        std::string out = e != nullptr && e->IsText() ? "" : "(no text)";
+        const char16_t* t = e != nullptr && e->IsText() ? static_cast<RedTextElement*>(e)->GetText() : nullptr;
+        for (; t != nullptr && *t != 0; ++t) out += static_cast<char>(*t);
         return out;
     };
-    RedTextElement team1("ifs_sideselect1.buttons.team1.label"), team2("ifs_sideselect1.buttons.team2.label");
-    team1.RegisterById("ifs_sideselect1.buttons.team1.label");
-    team2.RegisterById("ifs_sideselect1.buttons.team2.label");
-    team2.SetText(u"stale", true);
+    const std::string autoText = text("ifs_sideselect1.buttons.auto.label");
     Step();
-    EXPECT_EQ(text(team1), "tst_side_one");
-    EXPECT_EQ(text(team2), "tst_side_two");
+    ASSERT_EQ(display->GetState(), SpawnDisplay::kSideSelect);
+    EXPECT_EQ(text("ifs_sideselect1.buttons.team1.label"), "tst_side_one");
+    EXPECT_EQ(text("ifs_sideselect1.buttons.team2.label"), "tst_side_two");
+    EXPECT_EQ(text("ifs_sideselect1.buttons.auto.label"), autoText);
     Team::GetByIndex(2)->SetDisplayName(nullptr);
     Step();
-    EXPECT_EQ(text(team2), "") << "a team without a name";
+    EXPECT_EQ(text("ifs_sideselect1.buttons.team2.label"), "") << "a team without a name";
 }
 
 TEST_F(SpawnDisplayTest, TheSideChoiceTakesTheButtonUnderTheCursorThenTheSpawnScreenFollows) {
