@@ -424,7 +424,7 @@ uint32_t ReachMask(const PointLight* points, const uint16_t* k, const Target& t)
     return static_cast<uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(d2, _mm_mul_ps(reach, reach))));
 }
 
-void WalkPointLights(uint32_t type, const LightSelectionInputs& in, const Target& t, bool dynamicOnly,
+[[gnu::always_inline]] inline void WalkPointLights(uint32_t type, const LightSelectionInputs& in, const Target& t, bool dynamicOnly,
                      bool noProjectors, int limit, Limits& limits, Ranked* out) {
     PointGrid& grid = GridOf(type, in);
     uint16_t scratch[kMaxCandidates + 3];

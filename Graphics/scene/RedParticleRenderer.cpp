@@ -26,6 +26,7 @@ constexpr uint32_t kDistortionLayout = 0x2A2;   // position, normal, colour, u v
 constexpr uint32_t kSortKey = 300;
 constexpr uint32_t kTranslucent = 0x4, kAdditiveFlag = 0x40;
 constexpr uint32_t kBeamIndices = 21;
+constexpr uint32_t kParticleShader = HashName("particle");
 
 struct Vertex {
     Vector3 position;
@@ -214,6 +215,7 @@ struct BillboardPairs {
     alignas(32) float weights[kMax][8];   // 1 - f, 1 - f, f, f: the table blend of each record's turn
     alignas(32) float halves[kMax][8];    // size / 2
     alignas(32) float turned[kMax][8];    // all bits set where the rotation is not 0
+    uint8_t mixed[kMax + 4];              // 1: one of the pair's records is unturned
     int32_t entries[ParticleBatch::kMaxParticles + 8];   // table entry of each record's turn
     uint8_t far[ParticleBatch::kMaxParticles + 8];       // 1: the turn below came from the scalar reduction
     float farSines[ParticleBatch::kMaxParticles], farCosines[ParticleBatch::kMaxParticles];
@@ -221,6 +223,11 @@ struct BillboardPairs {
 };
 
 enum class Turns { kNone, kSome, kAll };
+
+// Four bits as four bytes 0 or 1, the first bit in the first byte.
+constexpr uint32_t kPairBytes[16] = {0x00000000u, 0x00000001u, 0x00000100u, 0x00000101u, 0x00010000u, 0x00010001u,
+                                     0x00010100u, 0x00010101u, 0x01000000u, 0x01000001u, 0x01000100u, 0x01000101u,
+                                     0x01010000u, 0x01010001u, 0x01010100u, 0x01010101u};
 
 // The camera's right and up in both halves, and the masks the pairs use.
 struct PairFrame {
@@ -250,7 +257,7 @@ __attribute__((target("avx2,no-fma"), always_inline)) inline void WritePair(
         const __m256 sine = _mm256_permute_ps(turn, 0x00), cosine = _mm256_permute_ps(turn, 0x55);
         rr = _mm256_add_ps(_mm256_mul_ps(frame.right, cosine), _mm256_mul_ps(frame.up, sine));
         uu = _mm256_sub_ps(_mm256_mul_ps(frame.up, cosine), _mm256_mul_ps(frame.right, sine));
-        if constexpr (kTurns == Turns::kSome) {
+        if (kTurns == Turns::kSome && pairs.mixed[i]) {
             const __m256 turned = _mm256_load_ps(pairs.turned[i]);
             rr = _mm256_blendv_ps(frame.right, rr, turned);
             uu = _mm256_blendv_ps(frame.up, uu, turned);
@@ -326,14 +333,15 @@ __attribute__((target("avx2,no-fma"))) int BillboardsEightLanes(const ParticleRe
     int turnedBits = 0, unturnedBits = 0;
     for (int k = 0; k < n; k += 8) {
         // Size and rotation of records k to k + 7 (past the run: its last), 16 bytes a record, transposed.
-        const auto at = [run, k, n](int j) { return &run[k + j < n ? k + j : n - 1].size; };
+        const bool full = k + 8 <= n;
+        const auto at = [run, k, n, full](int j) { return &run[full || k + j < n ? k + j : n - 1].size; };
         const __m256 q0 = _mm256_loadu2_m128(at(4), at(0)), q1 = _mm256_loadu2_m128(at(5), at(1));
         const __m256 q2 = _mm256_loadu2_m128(at(6), at(2)), q3 = _mm256_loadu2_m128(at(7), at(3));
         const __m256 t0 = _mm256_unpacklo_ps(q0, q1), t1 = _mm256_unpacklo_ps(q2, q3);
         const __m256 r = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
         const __m256 h = _mm256_mul_ps(_mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_set1_ps(0.5f));
         const __m256 turned = _mm256_cmp_ps(r, _mm256_setzero_ps(), _CMP_NEQ_UQ);
-        const int live = k + 8 <= n ? 0xFF : (1 << (n - k)) - 1;
+        const int live = full ? 0xFF : (1 << (n - k)) - 1;
         turnedBits |= _mm256_movemask_ps(turned) & live;
         unturnedBits |= ~_mm256_movemask_ps(turned) & live;
         const __m256 x = _mm256_mul_ps(_mm256_mul_ps(r, _mm256_set1_ps(6.2831853f / 512.0f)),
@@ -357,10 +365,16 @@ __attribute__((target("avx2,no-fma"))) int BillboardsEightLanes(const ParticleRe
         _mm256_store_ps(pairs.halves[p + 1], _mm256_permute_ps(h, 0x55));
         _mm256_store_ps(pairs.halves[p + 2], _mm256_permute_ps(h, 0xAA));
         _mm256_store_ps(pairs.halves[p + 3], _mm256_permute_ps(h, 0xFF));
-        _mm256_store_ps(pairs.turned[p], _mm256_permute_ps(turned, 0x00));
-        _mm256_store_ps(pairs.turned[p + 1], _mm256_permute_ps(turned, 0x55));
-        _mm256_store_ps(pairs.turned[p + 2], _mm256_permute_ps(turned, 0xAA));
-        _mm256_store_ps(pairs.turned[p + 3], _mm256_permute_ps(turned, 0xFF));
+        // The turned masks only where a pair blends.
+        const int unturned = ~_mm256_movemask_ps(turned) & live;
+        const uint32_t mixed = kPairBytes[(unturned | unturned >> 4) & 0xF];
+        std::memcpy(pairs.mixed + p, &mixed, 4);
+        if (unturned != 0) {
+            _mm256_store_ps(pairs.turned[p], _mm256_permute_ps(turned, 0x00));
+            _mm256_store_ps(pairs.turned[p + 1], _mm256_permute_ps(turned, 0x55));
+            _mm256_store_ps(pairs.turned[p + 2], _mm256_permute_ps(turned, 0xAA));
+            _mm256_store_ps(pairs.turned[p + 3], _mm256_permute_ps(turned, 0xFF));
+        }
         // Angles past a 32-bit index take the scalar reduction.
         if (const int bits = ~_mm256_movemask_ps(inRange) & _mm256_movemask_ps(turned) & live) {
             if (!pairs.anyFar) std::memset(pairs.far, 0, sizeof(pairs.far));
@@ -643,7 +657,7 @@ private:
 pcRedShader* BatchShader(const ParticleBatch& b, uint32_t layout) {
     const uint32_t white = 0xFFFFFFFFu, black = 0xFF000000u;
     const uint32_t flags = b.mode == RedParticleRenderer::kAdditive ? kTranslucent | kAdditiveFlag : kTranslucent;
-    pcRedShader* shader = CreateShaderInstance(HashName("particle"), layout, &b.texture, 1, flags, &white, &black, 32.0f);
+    pcRedShader* shader = CreateShaderInstance(kParticleShader, layout, &b.texture, 1, flags, &white, &black, 32.0f);
     if (shader != nullptr && b.mode == RedParticleRenderer::kDistortion) {
         auto* particle = static_cast<pcParticleShader*>(shader);
         particle->screenProjection_ = 1;

@@ -72,6 +72,17 @@ struct Heap {
         if (count > 0) SiftDown(1, requests[last], viewers[last], priorities[last]);
         return top;
     }
+    // The first entry in [from, to] of the viewer (to + 1 when none), tested 4 at a time.
+    int32_t FindViewer(int32_t from, int32_t to, const UnitController* viewer) const {
+        int32_t i = from;
+        for (; i + 3 <= to; i += 4)
+            if ((viewers[i] == viewer) | (viewers[i + 1] == viewer) | (viewers[i + 2] == viewer) |
+                (viewers[i + 3] == viewer))
+                break;
+        for (; i <= to; ++i)
+            if (viewers[i] == viewer) return i;
+        return to + 1;
+    }
     // The first entry in [from, to] whose parent holds a lower priority (to + 1 when none), tested 16 at a
     // time without branches.
     int32_t FirstRising(int32_t from, int32_t to) const {
@@ -201,15 +212,13 @@ void RemoveVisionRequests(UnitController* viewer) {
             if (++kept != i) h.SiftUp(kept, r, h.viewers[i], h.priorities[i]);
         }
     } else {
-        int32_t i = 1;
-        while (i <= count && h.viewers[i] != viewer) ++i;
+        int32_t i = h.FindViewer(1, count, viewer);
         if (i > count) return;
         const int32_t firstMoved = i;
         kept = i - 1;
         while (i <= count) {
             FreeRequest(h.requests[i++]);   // one of the viewer's
-            int32_t end = i;
-            while (end <= count && h.viewers[end] != viewer) ++end;
+            const int32_t end = h.FindViewer(i, count, viewer);
             for (; i < end; ++i) {   // the run up to the next one moves down
                 ++kept;
                 h.requests[kept] = h.requests[i];

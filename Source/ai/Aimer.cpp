@@ -8,6 +8,7 @@
 #include "Source/ai/AIUtil.h"
 #include "Source/ai/UnitController.h"
 #include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetFireServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
@@ -160,7 +161,7 @@ Vector3 Aimer::SmoothTowards(const Vector3& current, const Vector3& wanted, floa
 
 bool Aimer::Run(float timeStep) {
     float dt = timeStep;
-    if (snapped_ != 0) return true;
+    if (snapped_ != 0 || NetIsPaused()) return true;   // the network pause holds every aimer still
     GameObject* entity = owner_ != nullptr ? owner_->GetEntity() : nullptr;
     if (entity != nullptr && IsMultiplayerClient() && NetSkipObjectUpdate(entity, dt)) return true;
     if (IsAIOwned()) {

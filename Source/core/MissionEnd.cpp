@@ -24,6 +24,7 @@
 #include "Source/core/MissionListServices.h"
 #include "Source/core/PrintableTextLocal.h"
 #include "Source/core/MissionSession.h"
+#include "Source/core/MissionSessionLocal.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/gamesound/GameSoundLevelServices.h"
@@ -265,4 +266,5 @@ void EndMission() {
     s_scoreLogged = false;
     s_resultsLogged = false;
     s_decidedAt = -1.0f;
+    g_missionSession.missionLoaded = false;   // the shell or the next load has no mission yet
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <emmintrin.h>
 
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/scene/RedCamera.h"
@@ -79,17 +80,15 @@ Camera CurrentCamera() {
 }
 
 
-// ARGB bytes of a red, green, blue, alpha colour: each v x 255 held to 0 .. 255 (NaN 0) and truncated.
+// ARGB bytes of a red, green, blue, alpha colour: each v x 255 held to 0 .. 255 (NaN 0) and truncated. The four
+// channels in one register: max(v, 0) is v > 0 ? v : 0 and min(v, 255) is v < 255 ? v : 255, NaN included.
 uint32_t ColourBytes(const float c[4]) {
-    int32_t b[4];
-    for (int i = 0; i < 4; ++i) {
-        float v = c[i] * 255.0f;
-        v = v > 0.0f ? v : 0.0f;
-        v = v < 255.0f ? v : 255.0f;
-        b[i] = static_cast<int32_t>(v);
-    }
-    return static_cast<uint32_t>(b[3]) << 24 | static_cast<uint32_t>(b[0]) << 16 | static_cast<uint32_t>(b[1]) << 8 |
-           static_cast<uint32_t>(b[2]);
+    __m128 v = _mm_mul_ps(_mm_loadu_ps(c), _mm_set1_ps(255.0f));
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    // Blue, green, red, alpha: the bytes of the ARGB word from its lowest.
+    const __m128i b = _mm_shuffle_epi32(_mm_cvttps_epi32(v), _MM_SHUFFLE(3, 0, 1, 2));
+    const __m128i words = _mm_packs_epi32(b, b);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
 }
 
 void HsvToRgb(float* c) {

@@ -11,17 +11,12 @@ NetAddress SessionAddress::ToNetAddress() const {
     return n;
 }
 
-void WriteOnlineId(BitStream& s, uint64_t id) {
-    uint8_t bytes[8];
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(id >> (8 * i));
-    s.WriteBytes(bytes, 8);
-}
+// Eight bytes, low byte first: the stream's words are little-endian in memory too.
+void WriteOnlineId(BitStream& s, uint64_t id) { s.WriteBytes(&id, 8); }
 
 uint64_t ReadOnlineId(BitStream& s) {
-    uint8_t bytes[8] = {};
-    s.ReadBytes(bytes, 8);
     uint64_t id = 0;
-    for (int i = 0; i < 8; ++i) id |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+    s.ReadBytes(&id, 8);
     return id;
 }
 

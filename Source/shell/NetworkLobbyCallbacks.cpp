@@ -33,6 +33,7 @@
 namespace {
 
 constexpr int kDirectPlayerLimit = 32;
+constexpr int kLeaveSteps = 10000;
 constexpr const char* kListLayout = "mpsessionlist_listbox_layout";
 constexpr const char* kListContents = "mpsessionlist_listbox_contents";
 constexpr const char* kListScreen = "ifs_mp_sessionlist";
@@ -76,11 +77,12 @@ void LaunchJoin() {
     EnterMission();
 }
 
-// Leaves the join and steps it until the leave is done (the join ends it within 5 s), then deletes it.
+// Leaves the join and steps it until the leave is done (the join ends it within 5 s of the
+// network clock), then deletes it; a clock that stands still ends the wait after 10,000 steps.
 void LeaveJoin() {
     if (g_netJoinGame == nullptr) return;
     g_netJoinGame->BeginLeave();
-    while (!g_netJoinGame->IsLeaveDone()) {
+    for (int n = 0; n < kLeaveSteps && !g_netJoinGame->IsLeaveDone(); ++n) {
         g_netJoinGame->Update();
         if (!g_netJoinGame->IsLeaveDone()) Sleep(2);
     }

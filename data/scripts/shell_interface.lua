@@ -13,19 +13,22 @@ local titleColour = {223, 223, 32}
 local lineColour = {255, 255, 255}
 local hoverColour = {255, 160, 40}
 
+-- A screen's background covers the whole screen, behind everything else.
+local function AddBackground(screen)
+    ScriptCB_AddIFImage(screen .. ".background")
+    ScriptCB_IFImage_SetTexture("shell_background")
+    ScriptCB_IFImage_SetRect(0, 0, screenW, screenH)
+    ScriptCB_IFObj_SetUseSafezone(0)
+    ScriptCB_IFObj_SetScreenPosition(0, 0)
+    ScriptCB_IFObj_SendToBack()
+    ScriptCB_EndIFObj("background")
+end
+
 -- The start screen.
 ifs_start = {}
 
 ScriptCB_AddIFScreen("ifs_start")
-
--- The background covers the whole screen, behind everything else.
-ScriptCB_AddIFImage("ifs_start.background")
-ScriptCB_IFImage_SetTexture("shell_background")
-ScriptCB_IFImage_SetRect(0, 0, screenW, screenH)
-ScriptCB_IFObj_SetUseSafezone(0)
-ScriptCB_IFObj_SetScreenPosition(0, 0)
-ScriptCB_IFObj_SendToBack()
-ScriptCB_EndIFObj("background")
+AddBackground("ifs_start")
 
 ScriptCB_AddIFText("ifs_start.title")
 ScriptCB_IFText_SetFont("gamefont_large")
@@ -94,13 +97,7 @@ local function MpScreen(name, title)
     local t = {sel = 1, rows = {}}
     _G[name] = t
     ScriptCB_AddIFScreen(name)
-    ScriptCB_AddIFImage(name .. ".background")
-    ScriptCB_IFImage_SetTexture("shell_background")
-    ScriptCB_IFImage_SetRect(0, 0, screenW, screenH)
-    ScriptCB_IFObj_SetUseSafezone(0)
-    ScriptCB_IFObj_SetScreenPosition(0, 0)
-    ScriptCB_IFObj_SendToBack()
-    ScriptCB_EndIFObj("background")
+    AddBackground(name)
     ScriptCB_AddIFText(name .. ".title")
     ScriptCB_IFText_SetFont("gamefont_large")
     ScriptCB_IFText_SetJustify("HCenter", "Top")

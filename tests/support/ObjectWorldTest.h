@@ -3,7 +3,8 @@
 // reset (id table, characters, damage stand-ins and rules, team relations, the
 // network player table and no network shell), a controller registry, one
 // camera view, and a plain test class of 100 health; helpers to make plain
-// game objects and to run Lua text.
+// game objects and to run Lua text. A mission time set for a test
+// (SetMissionTimeForTests) ends with it.
 //
 //   class DamageTest : public ObjectWorldTest {
 //       void SetUp() override { ObjectWorldTest::SetUp(); ... }
@@ -21,6 +22,7 @@
 
 #include "Source/control/CameraManager.h"
 #include "Source/control/ControllerRegistry.h"
+#include "Source/core/MissionSession.h"
 #include "Source/core/PlayerProfile.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetHostServices.h"
@@ -85,6 +87,7 @@ protected:
         ResetNetPlayerTable();
         ResetDamageServiceStandIns();
         DamageRules::ResetSettings();
+        SetMissionTimeForTests(-1.0f);   // the mission clock again
     }
     // The test's own classes and objects go here, after the event manager
     // and before the Lua state.

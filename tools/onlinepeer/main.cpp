@@ -17,16 +17,23 @@
 //       signs in, searches the lobbies through the session service and prints
 //       `lobby "NAME" map MISSION players C/L` for each lobby read (default 5
 //       seconds); with --join enters the first one and prints `joined lobby ID`.
-//   onlinepeer lobby --game NAME [--name PLAYER] [--seconds S]
+//   onlinepeer lobby --game NAME [--name PLAYER] [--password WORD] [--launch] [--seconds S]
 //       signs in and opens a host lobby with a local player (named by the
-//       persona; PLAYER, default "host", without one); prints `hosting "NAME" as lobby ID service port P`, then
+//       persona; PLAYER, default "host", without one), its lobby data
+//       carrying WORD's digest; prints `hosting "NAME" as lobby ID service port P`, then
 //       `joined S NAME online id ID` and `confirmed N` as joiners' game
 //       packets arrive over the service (default 20 seconds).
-//   onlinepeer join --game NAME [--name PLAYER] [--seconds S]
-//       signs in, finds the lobby of that game, joins it and asks the host for
-//       a slot over the service's packets: `joined slot S after T online id
-//       ID` (and stays 1.5 s longer, then prints `host round trip R ms`, -1
-//       when none was measured) or `failed CODE` (default 10 seconds).
+//   onlinepeer join --game NAME [--name PLAYER] [--password WORD] [--launch] [--seconds S]
+//       signs in, finds the lobby of that game, joins it as the shell's join
+//       does (a WORD whose digest differs from the lobby's prints `refused
+//       KEY`, the join error's key, before the host is asked) and asks the host for a slot over the
+//       service's packets: `joined slot S after T online id ID` (and stays
+//       1.5 s longer, then prints `host round trip R ms`, -1 when none was
+//       measured) or `failed CODE` (default 10 seconds).
+//   With --launch the host launches the mission once a joiner is confirmed and
+//   both sides run the launch and the load steps of a mission load over the
+//   service's packets, printing `launched`, the steps' log lines and `loaded`
+//   (the joiner stays until then instead of leaving after 1.5 s).
 // Exit status 0 on success, 1 on a time-out or a refused sign-in, 2 on usage.
 #include <algorithm>
 #include <chrono>
@@ -38,6 +45,8 @@
 #include <vector>
 
 #include "Source/core/MissionSession.h"
+#include "Source/net/LobbySessionState.h"
+#include "Source/net/NetEntry.h"
 #include "Source/net/NetFindGame.h"
 #include "Source/net/NetHostGame.h"
 #include "Source/net/NetJoinGame.h"
@@ -51,6 +60,7 @@
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetSocket.h"
 #include "Source/net/NetTransport.h"
+#include "base/Log.h"
 #include "online/SteamAuthProvider.h"
 #include "online/TzOnline.h"
 #include "platform/online/VelmoraLocalService.h"
@@ -66,8 +76,8 @@ int Usage() {
                  "       onlinepeer send-join --to NAME --connect TEXT [--seconds S]\n"
                  "       onlinepeer host --game NAME [--mission M] [--limit N] [--seconds S]\n"
                  "       onlinepeer find [--join] [--seconds S]\n"
-                 "       onlinepeer lobby --game NAME [--name PLAYER] [--seconds S]\n"
-                 "       onlinepeer join --game NAME [--name PLAYER] [--seconds S]\n");
+                 "       onlinepeer lobby --game NAME [--name PLAYER] [--password WORD] [--launch] [--seconds S]\n"
+                 "       onlinepeer join --game NAME [--name PLAYER] [--password WORD] [--launch] [--seconds S]\n");
     return 2;
 }
 
@@ -219,9 +229,36 @@ void Tick() {
     Pause();
 }
 
-int HostLobby(const char* game, const char* name, const char* mission, Clock::time_point until) {
+void LogLineToStdout(const char* line) {
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+// A mission load's launch and load steps (no world is loaded), their lines
+// printed: true once every player has loaded.
+bool LaunchAndLoad(Clock::time_point until) {
+    std::printf("launched\n");
+    std::fflush(stdout);
+    LogSetCallback(LogLineToStdout);
+    LogSetLevels(1u << 3, LOG_INFORM);
+    NetLevelLoad(true);
+    NetFinishLoad();
+    while (Clock::now() < until) {
+        Tick();
+        if (NetLoadGameComplete()) {
+            std::printf("loaded\n");
+            std::fflush(stdout);
+            return true;
+        }
+    }
+    return false;
+}
+
+int HostLobby(const char* game, const char* name, const char* mission, const char* password, bool launch,
+              Clock::time_point until) {
     if (!SignIn(until)) return 1;
     PrepareSessionPeer(true);
+    SetSessionPassword(password);
     SetNetGameName(game);
     SetNetLoginName(0, name);
     SetSessionPlayerLimit(8);
@@ -251,13 +288,16 @@ int HostLobby(const char* game, const char* name, const char* mission, Clock::ti
                 std::printf("confirmed %d\n", confirmed);
                 std::fflush(stdout);
             }
+            if (launch && confirmed >= 2 && lobby.CanLaunch()) break;
         }
-        lobby.BeginLeave();
+        // A launch keeps the connections: the lobby goes without leaving.
+        if (!launch || confirmed < 2) lobby.BeginLeave();
     }
+    if (launch) return confirmed >= 2 && LaunchAndLoad(until) ? 0 : 1;
     return shown ? 0 : 1;
 }
 
-int JoinLobby(const char* game, const char* name, Clock::time_point until) {
+int JoinLobby(const char* game, const char* name, const char* password, bool launch, Clock::time_point until) {
     if (!SignIn(until)) return 1;
     PrepareSessionPeer(false);
     SetNetLoginName(0, name);
@@ -286,7 +326,14 @@ int JoinLobby(const char* game, const char* name, Clock::time_point until) {
             if (index < 0 || !finder->IsReady()) continue;
             finder->SelectFirst();
             finder->Step(index);
-            joiner = new CNetJoinGame(finder);
+            joiner = static_cast<CNetJoinGame*>(BeginSessionJoin(finder, password));
+            if (joiner == nullptr) {
+                const char* key = nullptr;
+                GetJoinErrorText(&key);
+                std::printf("refused %s\n", key != nullptr ? key : "");
+                delete finder;
+                return 1;
+            }
             joinStart = GetNetTime();
             continue;
         }
@@ -297,7 +344,12 @@ int JoinLobby(const char* game, const char* name, Clock::time_point until) {
                         static_cast<unsigned long long>(GetLocalOnlineId()));
             std::fflush(stdout);
             // Long enough for the host to take the joiner infos that confirm the slot.
-            until = std::min(until, Clock::now() + std::chrono::milliseconds(1500));
+            if (!launch) until = std::min(until, Clock::now() + std::chrono::milliseconds(1500));
+        }
+        if (launch && joiner->IsLaunched()) {
+            // Deleted without leaving: the connection to the host carries over to the launch.
+            delete joiner;
+            return LaunchAndLoad(until) ? 0 : 1;
         }
         if (joiner->HasFailed()) {
             std::printf("failed %d\n", joiner->GetFailCode());
@@ -328,13 +380,19 @@ int main(int argc, char** argv) {
     const char* game = nullptr;
     const char* name = mode == "lobby" ? "host" : "guest";
     const char* mission = "tst1";
+    const char* password = nullptr;
     double limit = 16;
     bool join = false;
+    bool launch = false;
     double seconds = mode == "host" ? 30.0 : mode == "find" ? 5.0 : mode == "lobby" ? 20.0 : 10.0;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--join") {
             join = true;
+            continue;
+        }
+        if (a == "--launch") {
+            launch = true;
             continue;
         }
         if (i + 1 >= argc) return Usage();
@@ -344,6 +402,7 @@ int main(int argc, char** argv) {
         else if (a == "--game") game = v;
         else if (a == "--name") name = v;
         else if (a == "--mission") mission = v;
+        else if (a == "--password") password = v;
         else if (a == "--limit") {
             if (!Seconds(v, &limit) || limit < 1 || limit > 64) return Usage();
         } else if (a == "--seconds") {
@@ -358,8 +417,8 @@ int main(int argc, char** argv) {
     else if (mode == "send-join" && to != nullptr && connect != nullptr) status = SendJoin(to, connect, until);
     else if (mode == "host" && game != nullptr) status = Host(game, mission, static_cast<int>(limit), until);
     else if (mode == "find") status = Find(join, until);
-    else if (mode == "lobby" && game != nullptr) status = HostLobby(game, name, mission, until);
-    else if (mode == "join" && game != nullptr) status = JoinLobby(game, name, until);
+    else if (mode == "lobby" && game != nullptr) status = HostLobby(game, name, mission, password, launch, until);
+    else if (mode == "join" && game != nullptr) status = JoinLobby(game, name, password, launch, until);
     else return Usage();
     tz::deinitialize();
     return status;

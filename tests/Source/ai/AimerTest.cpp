@@ -13,6 +13,7 @@
 #include "Source/ai/AIDifficulty.h"
 #include "Source/ai/Aimer.h"
 #include "Source/ai/AimerDesc.h"
+#include "Source/net/NetFireServices.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/weapons/WeaponCannon.h"
 #include "Source/weapons/WeaponDesc.h"
@@ -152,12 +153,17 @@ TEST_F(AimerTest, AWrappingYawRangeStartsInItsMiddleAndALimitHoldsTheAimOffTarge
     }
 }
 
-TEST_F(AimerTest, AYawRateOfTwoTurnsOneRadianInHalfASecond) {
+TEST_F(AimerTest, AYawRateOfTwoTurnsOneRadianInHalfASecondAndTheNetworkPauseHoldsIt) {
     AimerDesc d;
     d.SetProperty(kYawLimits, "-180 180", nullptr);
     ArmedUnit* u = Turret(Vector3(100 * std::sin(1.0f), 0, 100 * std::cos(1.0f)), 0);   // a player's: no smoothing
     Aimer a(&d, u, &u->entity->GetMatrix(), nullptr, nullptr);
     a.StartChain();
+    // The network pause holds it still.
+    SetNetPaused(true);
+    Frames(3);
+    SetNetPaused(false);
+    EXPECT_FLOAT_EQ(a.GetYaw(), 0.0f);
     Frames(14);
     EXPECT_NEAR(a.GetYaw(), 14 * 2.0f * kDt, 1e-4f);
     EXPECT_FALSE(std::fabs(a.GetYaw() - 1.0f) < 1e-3f);

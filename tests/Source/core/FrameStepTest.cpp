@@ -11,6 +11,7 @@
 #include "Source/core/GameState.h"
 #include "Source/core/GameStateState.h"
 #include "Source/core/Mission.h"
+#include "Source/core/MissionSession.h"
 #include "Source/core/MissionState.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/net/NetEntry.h"
@@ -228,7 +229,9 @@ TEST_F(FrameStepTest, RealMissionStateRunsThePlayState) {
     GameState::SetState(0);
     EXPECT_FALSE(FrameAfter(0.01));
     EXPECT_EQ(GameState::GetPlayState(), nullptr);
+    EXPECT_FALSE(IsMissionLoaded()) << "the unload leaves no mission for the shell or the next load";
     GameState::Shutdown();
+    NetLevelLoad(false);   // the shell's roles, as the load of the shell gives them
     StopSoundFileThread();
     SetMissionName(nullptr);
 }

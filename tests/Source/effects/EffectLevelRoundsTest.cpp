@@ -16,6 +16,7 @@
 #include "Source/effects/ParticleEmitter.h"
 #include "Source/effects/ParticleEmitterInfoData.h"
 #include "Source/effects/ParticleEmitterObject.h"
+#include "Source/net/NetEntry.h"
 #include "base/ChunkWriter.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
@@ -88,6 +89,7 @@ protected:
     }
     void TearDown() override {
         GameState::ResetStateMachine();
+        NetLevelLoad(false);   // the shell's roles, as the load of the shell gives them
         StopSoundFileThread();
     }
     TempFolder folder_{"sk_effect_rounds", TempFolder::kEnterAsLevelRoot};

@@ -163,6 +163,7 @@ TEST_F(SpawnDisplayTest, TheScreenOpensForTheWaitingLocalPlayerAndOkSpawnsTheCho
     ASSERT_TRUE(disable.Attach("player1.spawnDisplay.disable"));
     ASSERT_TRUE(mapMode.Attach("player1.map.mode"));
     const uint32_t fades = ScreenTransition::GetFadeCount(0);
+    const uint32_t opens = SpawnDisplay::GetOpenCount();
     Step();
     ASSERT_TRUE(display->IsShown());
     EXPECT_EQ(display->GetState(), SpawnDisplay::kSpawnSelect);
@@ -221,7 +222,7 @@ TEST_F(SpawnDisplayTest, TheScreenOpensForTheWaitingLocalPlayerAndOkSpawnsTheCho
     EXPECT_EQ(enable.calls, 2);
     EXPECT_EQ(display->GetClassIndex(), 1);
     EXPECT_EQ(display->GetPost(), post);
-    EXPECT_EQ(SpawnDisplay::GetOpenCount(), 2u);
+    EXPECT_EQ(SpawnDisplay::GetOpenCount(), opens + 2);
 }
 
 // The weapon lists of the slots: each weapon slot of the class in order (an

@@ -11,6 +11,7 @@
 
 #include "Source/net/NetAutoNet.h"
 #include "Source/net/NetEntry.h"
+#include "Source/net/FakeHostLobby.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"
@@ -71,23 +72,6 @@ int ScriptStep(lua_State* L) {
     return 1;
 }
 
-class FakeLobby : public NetHostGame {
-public:
-    void BeginLeave() override {}
-    void Update() override {}
-    int GetRevision() override { return 0; }
-    int GetConfirmedCount() override { return confirmed; }
-    int GetConfirmedSlot(int) override { return -1; }
-    const char* GetPlayerName(int) override { return nullptr; }
-    int GetPlayerTeam(int) override { return 0; }
-    bool CanLaunch() override { return false; }
-    bool IsHeld() override { return false; }
-    bool IsLeaveDone() override { return false; }
-    void BootPlayer(int) override {}
-    void SendNow() override {}
-    void QueueStateToAll() override {}
-    int confirmed = 0;
-};
 
 class NetAutoNetDriverTest : public ShellScriptTest {
 protected:
@@ -272,7 +256,7 @@ TEST_F(NetAutoNetDriverTest, AClientWalksTheSessionListToTheAutonetSessionInAnyC
 
 TEST_F(NetAutoNetDriverTest, AHostWaitsInTheLobbyUntilItHoldsThePlayerCount) {
     Mode("host", true, 4);
-    FakeLobby lobby;
+    FakeHostLobby lobby;
     g_netHostGame = &lobby;
     Show("ifs_mp_lobby");
     lobby.confirmed = 3;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -242,7 +243,12 @@ TEST_F(NetRolesTest, ASessionWithTwoWorldsLaysOutItsClientPoolsAndDebrisManager)
     InTempFolder folder;
     MemoryPool host("HostRemoteTerminal", 16);
     MemoryPool client("ClientRemoteTerminal", 24);
-    host.SetCapacity(37);
+    // The host pool takes the game pool's count: the registered one once a level has loaded.
+    std::optional<MemoryPool> ownGame;
+    MemoryPool* game = MemoryPool::Find("EntityRemoteTerminal");
+    if (game == nullptr) game = &ownGame.emplace("EntityRemoteTerminal", 64);
+    const uint32_t gameCapacity = game->GetCapacity();
+    game->SetCapacity(37);
     CreateChunkClusterManager();
     for (bool single : {true, false}) {
         SetSingleWorldNet(single);
@@ -259,6 +265,7 @@ TEST_F(NetRolesTest, ASessionWithTwoWorldsLaysOutItsClientPoolsAndDebrisManager)
     }
     SetSingleWorldNet(true);
     DestroyChunkClusterManager();
+    game->SetCapacity(gameCapacity);
 }
 
 TEST_F(NetRolesTest, StartUpPointsTheBaseAllocatorsAtTheHeaps) {

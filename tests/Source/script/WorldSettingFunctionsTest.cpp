@@ -1,8 +1,11 @@
 // The mission-script functions of memory, world extent and world-wide
 // settings, called from Lua as a mission's "ScriptInit" would.
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Source/ai/AiLevelServices.h"
 #include "Source/collision/CollisionManager.h"
@@ -58,14 +61,29 @@ protected:
     void Call(const std::string& text) { ASSERT_EQ(Run(text.c_str()), 0) << text << ": " << lastError; }
 };
 
-// Pools of the sizes the tests ask for; they leave the pool list with the test.
-struct TestPools {
-    MemoryPool light{"EntityLight", 64};
-    MemoryPool walker{"EntityWalker", 64};
-    MemoryPool legPair{"WalkerLegPair", 16};
-    MemoryPool blend{"WalkerBlend", 16};
-    MemoryPool blendUnit{"WalkerBlendUnit", 16};
-    MemoryPool rollgard{"EntityRollgard", 64};
+// The pools the scripts size: those the game registered (once a level has
+// loaded in this process), else pools of the test's that leave the pool list
+// with it. The registered ones get their capacities back.
+class TestPools {
+    std::deque<MemoryPool> own_;
+    std::vector<std::pair<MemoryPool*, uint32_t>> kept_;
+    MemoryPool& Named(const char* name, uint32_t elementSize) {
+        MemoryPool* pool = MemoryPool::Find(name);
+        if (pool == nullptr) pool = &own_.emplace_back(name, elementSize);
+        kept_.emplace_back(pool, pool->GetCapacity());
+        return *pool;
+    }
+
+public:
+    MemoryPool& light = Named("EntityLight", 64);
+    MemoryPool& walker = Named("EntityWalker", 64);
+    MemoryPool& legPair = Named("WalkerLegPair", 16);
+    MemoryPool& blend = Named("WalkerBlend", 16);
+    MemoryPool& blendUnit = Named("WalkerBlendUnit", 16);
+    MemoryPool& rollgard = Named("EntityRollgard", 64);
+    ~TestPools() {
+        for (auto& [pool, capacity] : kept_) pool->SetCapacity(capacity);
+    }
 };
 
 TEST_F(WorldSettingsTest, PoolCapacitiesFromTheScript) {

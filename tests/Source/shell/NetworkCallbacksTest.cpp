@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "Source/net/FakeHostLobby.h"
 #include "Source/net/LobbySessionState.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetFindGame.h"
@@ -22,34 +23,6 @@
 #include "Source/shell/ShellServices.h"
 
 namespace {
-
-int s_leaves = 0;
-
-class FakeLobby : public NetHostGame {
-public:
-    explicit FakeLobby(bool* deleted) : deleted_(deleted) {}
-    ~FakeLobby() override { *deleted_ = true; }
-    void BeginLeave() override { ++s_leaves; }
-    void Update() override { ++updates; }
-    int GetRevision() override { return revision; }
-    int GetConfirmedCount() override { return confirmed; }
-    int GetConfirmedSlot(int) override { return -1; }
-    const char* GetPlayerName(int) override { return nullptr; }
-    int GetPlayerTeam(int) override { return 0; }
-    bool CanLaunch() override { return canLaunch; }
-    bool IsHeld() override { return false; }
-    bool IsLeaveDone() override { return false; }
-    void BootPlayer(int) override {}
-    void SendNow() override {}
-    void QueueStateToAll() override {}
-    int updates = 0;
-    int revision = 0;
-    int confirmed = 0;
-    bool canLaunch = false;
-
-private:
-    bool* deleted_;
-};
 
 class NetworkCallbacksTest : public ShellScriptTest {
 protected:
@@ -73,8 +46,8 @@ protected:
         ShellScriptTest::TearDown();
     }
     // A fake lobby in the session's pointer; `deleted_` tells when the callbacks deleted it.
-    FakeLobby* Lobby() {
-        auto* lobby = new FakeLobby(&deleted_);
+    FakeHostLobby* Lobby() {
+        auto* lobby = new FakeHostLobby(&deleted_);
         g_netHostGame = lobby;
         return lobby;
     }
@@ -157,8 +130,8 @@ TEST_F(NetworkCallbacksTest, ADedicatedLobbyLaunchesOnceItsStartCountIsConfirmed
     SetAmHost(true);
     SetDedicated(true);
     SetMinimumPlayerCount(2);
-    s_leaves = 0;
-    FakeLobby* lobby = Lobby();
+    FakeHostLobby::leaves = 0;
+    FakeHostLobby* lobby = Lobby();
     lobby->canLaunch = true;
     lobby->confirmed = 1;
     ASSERT_EQ(Run("ScriptCB_UpdateLobby()"), 0);
@@ -172,7 +145,7 @@ TEST_F(NetworkCallbacksTest, ADedicatedLobbyLaunchesOnceItsStartCountIsConfirmed
     ASSERT_EQ(Run("ScriptCB_UpdateLobby()"), 0);
     EXPECT_TRUE(deleted_);
     EXPECT_EQ(g_netHostGame, nullptr);
-    EXPECT_EQ(s_leaves, 0) << "launched without leaving";
+    EXPECT_EQ(FakeHostLobby::leaves, 0) << "launched without leaving";
 }
 
 TEST_F(NetworkCallbacksTest, AHostLaunchesOnRequestAndRepaintsTheLobbyWhenItChanges) {
@@ -185,7 +158,7 @@ TEST_F(NetworkCallbacksTest, AHostLaunchesOnRequestAndRepaintsTheLobbyWhenItChan
     )lua"), 0);
     GuiManager::Instance().SetScreen("ifs_mp_lobby", true);
     GuiManager::Instance().Update(0.0f);
-    FakeLobby* lobby = Lobby();
+    FakeHostLobby* lobby = Lobby();
     lobby->confirmed = 3;
     EXPECT_EQ(Eval("ScriptCB_GetLobbyPlayerCount()"), "3");
     ASSERT_EQ(Run("ScriptCB_UpdateLobby() ScriptCB_UpdateLobby()"), 0);
@@ -203,17 +176,17 @@ TEST_F(NetworkCallbacksTest, AHostLaunchesOnRequestAndRepaintsTheLobbyWhenItChan
 
     // Cancel leaves the lobby and deletes it at once.
     deleted_ = false;
-    s_leaves = 0;
+    FakeHostLobby::leaves = 0;
     Lobby();
     ASSERT_EQ(Run("ScriptCB_CancelLobby()"), 0);
-    EXPECT_EQ(s_leaves, 1);
+    EXPECT_EQ(FakeHostLobby::leaves, 1);
     EXPECT_TRUE(deleted_);
     EXPECT_EQ(g_netHostGame, nullptr);
 }
 
 TEST_F(NetworkCallbacksTest, TheHostListButtonsChangeNothingOnTheHostAndTheLobbyKeepsNoPlayerFlags) {
     SetAmHost(true);
-    FakeLobby* lobby = Lobby();
+    FakeHostLobby* lobby = Lobby();
     NetSetPeerAddress(3, NetAddress{});
     ASSERT_EQ(Run("lobby_listbox_layout = {SelectedIdx = 1} ScriptCB_NextHost() ScriptCB_PreviousHost()"), 0);
     EXPECT_FALSE(LobbyNextHostAllowed(3));
