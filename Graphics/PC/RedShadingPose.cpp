@@ -74,15 +74,17 @@ void RedShadingPose::SetModel(RedModel* model) {
     model_ = model;
 }
 
-void RedShadingPose::Clear() {
-    for (Entry* e = head_; e != nullptr;) {
-        Entry* next = e->next;
+void FreeShadingPoseEntries(RedShadingPose& pose) {
+    for (RedShadingPose::Entry* e = pose.head_; e != nullptr;) {
+        RedShadingPose::Entry* next = e->next;
         if (e->state != nullptr) e->state->Release();
         EntryPool().Free(e);
         e = next;
     }
-    head_ = nullptr;
+    pose.head_ = nullptr;
 }
+
+void RedShadingPose::Clear() { FreeShadingPoseEntries(*this); }
 
 RedShadingState* RedShadingPose::FindState(uint32_t segmentName) const {
     if (segmentName == 0) return nullptr;

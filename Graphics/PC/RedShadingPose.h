@@ -9,7 +9,9 @@
 //       if (uint32_t* t = s->FindParameter(kShadingTexture)) *t = HashName("tst_trooper_blue");
 //   pose.Clear();                                           // the owner goes away
 //
-// Entries come from the pool "RedShadingPose::Entry". At level unload every
+// Entries come from the pool "RedShadingPose::Entry"; FreeShadingPoseEntries
+// gives them back (Clear, and every drawing code that drops a pose's states
+// while keeping its model). At level unload every
 // live pose releases its states and forgets its model (ClearModelTable), so
 // none keeps a pointer into the level across loads. Main thread only.
 #pragma once
@@ -29,7 +31,7 @@ public:
     // Clear, then the pose belongs to the model (null: none).
     void SetModel(RedModel* model);
     RedModel* GetModel() const { return model_; }
-    // Releases every entry's state; the list is empty.
+    // Releases every entry's state; the list is empty (FreeShadingPoseEntries).
     void Clear();
     // The state of that segment name anywhere in the list; null for name 0 or none.
     RedShadingState* FindState(uint32_t segmentName) const;
@@ -48,6 +50,8 @@ public:
     RedShadingPose* prevLive_ = nullptr;
 
 private:
+    friend void FreeShadingPoseEntries(RedShadingPose& pose);
+
     struct Entry {
         uint32_t name;
         RedShadingState* state;   // one reference
@@ -58,3 +62,7 @@ private:
     Entry* head_ = nullptr;
     RedModel* model_ = nullptr;
 };
+
+// Drops the state reference of every entry of the pose's list and returns each
+// entry to the "RedShadingPose::Entry" pool; the list is empty, the model kept.
+void FreeShadingPoseEntries(RedShadingPose& pose);

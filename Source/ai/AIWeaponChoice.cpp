@@ -433,8 +433,7 @@ bool IsWeaponUnlocked(Controllable* unit, const Weapon* weapon) {
     const int32_t needed = weapon->GetRequiredAward(), replacing = weapon->GetReplacingAward();
     Character* ch = unit != nullptr ? unit->GetCharacter() : nullptr;
     CharacterAwards* awards = ch != nullptr ? ch->GetAwards() : nullptr;
-    if (needed < 0 || awards == nullptr) return true;
-    return awards->IsAwardActive(needed) && (replacing < 0 || !awards->IsAwardActive(replacing));
+    return needed < 0 || awards == nullptr || CharacterAwards::AllowsWeapon(awards, needed, replacing);
 }
 
 bool ClaimBlastTarget(Controllable* unit, const WeaponClass* cls, GameObject* target) {

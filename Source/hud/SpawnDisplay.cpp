@@ -37,6 +37,7 @@
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetSpawnServices.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/CharacterAwards.h"
 #include "Source/objects/CharacterStats.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/EntityClass.h"
@@ -581,18 +582,22 @@ void SpawnDisplay::SetSlotWeaponList(EntityClass* cls, int i) {
     lastWeaponListClass_ = cls;
     char16_t text[kTextCapacity + 1] = {};
     auto* object = static_cast<GameObjectClass*>(cls);
+    const EntitySoldierClass* soldier =
+        cls->IsKindOf(EntitySoldierClass::kTypeId) ? static_cast<const EntitySoldierClass*>(cls) : nullptr;
+    const CharacterAwards* awards = character_ != nullptr ? character_->GetAwards() : nullptr;
     const int32_t count = object->GetWeaponClassCount();
     for (int w = 0; w < count && w < SoldierElement::kMaxWeapons; ++w) {
-        EntityClass* weapon = object->GetWeaponClass(w);
+        const WeaponClass* weapon = soldier != nullptr ? soldier->GetSoldierWeaponClass(w) : nullptr;
         if (weapon == nullptr) {
             AppendAscii(text, kTextCapacity, "\n");
             continue;
         }
+        if (!CharacterAwards::AllowsWeapon(awards, weapon->GetRequiredAward(), weapon->GetReplacingAward())) continue;
         if (weapon->displayName != nullptr) {
             AppendWide(text, kTextCapacity, weapon->displayName);
         } else {
-            char name[129];
-            std::snprintf(name, sizeof name, "%s", weapon->GetNameText());
+            char name[sizeof weapon->className + 1];
+            std::snprintf(name, sizeof name, "%.*s", static_cast<int>(sizeof weapon->className), weapon->className);
             AppendAscii(text, kTextCapacity, name);
         }
         AppendAscii(text, kTextCapacity, "\n");
@@ -847,6 +852,7 @@ SK_FRAME_STEP void SpawnDisplay::SyncScreenStep() {
             FirePlayerEvent(hudPlayer_, kHudMapDisable, "map.disable", 1.0f);
             BootDisplay::SetHidden(viewIndex_, true);
             HeroMessageDisplay::SetHidden(true);
+            UpdateSideSelectLabels(viewIndex_, viewIndex_ + 1);
             const int choice = SideSelectScreen::GetChoice(viewIndex_);
             if ((choice == 1 || choice == 2) && choice != team_) SelectSide(choice);
             break;

@@ -1,7 +1,8 @@
 // What the spawn display asks of the network layer: the side-select screen's
-// choice, the spawn request and its withdrawal sent to the host, and the
-// player's place in the spawn queue.
+// choice and its team labels, the spawn request and its withdrawal sent to the
+// host, and the player's place in the spawn queue.
 //
+//   UpdateSideSelectLabels(0, 1);                        // "ifs_sideselect1.buttons.team1.label", ...
 //   const int choice = SideSelectScreen::GetChoice(0);   // 1, 2 a team, 3 auto, 4 spectate, 0 none
 //   if (choice != 0) SideSelectScreen::Apply(display, choice);
 //   NetSendSpawnRequest(0, team, classIndex, post);
@@ -23,6 +24,14 @@ public:
     // 4 spectator mode in the waiting state.
     static void Apply(SpawnDisplay* display, int choice);
 };
+
+// The labels "ifs_sideselect<screen>.buttons.team1.label" and "...team2.label"
+// of display `display`'s side-select screen: the team's display name and, in a
+// network game, its player count in the text of 0x5071DC6B. Players counted: in
+// a network game every slot in use by its team, but a local player whose spawn
+// display is still at the side choice; otherwise the characters with a unit. A
+// missing label (or one that is no text) is skipped.
+void UpdateSideSelectLabels(int display, int screen);
 
 // On a network client the local post with the same slot as the record; elsewhere the post itself.
 CommandPost* NetResolveCommandPost(CommandPost* post);

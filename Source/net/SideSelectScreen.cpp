@@ -2,11 +2,66 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Graphics/interface/RedInterfaceElement.h"
+#include "Graphics/interface/RedTextElement.h"
 #include "Source/hud/SpawnDisplay.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetSpawnServices.h"
+#include "Source/objects/Character.h"
 #include "Source/objects/Team.h"
 #include "Source/shell/ShellServices.h"
+#include "base/Localize.h"
+#include "base/WideString.h"
+
+namespace {
+
+constexpr uint32_t kTeamCountFormat = 0x5071DC6Bu;   // the team name and its player count
+
+// Players of teams 1 and 2 (counts[1], counts[2]) as the labels show them.
+void CountTeamPlayers(int display, int32_t counts[3]) {
+    counts[0] = counts[1] = counts[2] = 0;
+    if (IsNetworkGame()) {
+        const SpawnDisplay* d = SpawnDisplay::GetInstance();
+        const bool choosing = d != nullptr && d->GetState() == SpawnDisplay::kSideSelect;
+        for (int slot = 0; slot < kNetPlayerSlots; ++slot) {
+            if (!IsPlayerSlotInUse(slot)) continue;
+            if (choosing && GetLocalPlayerIndex(slot) == display) continue;
+            ++counts[GetNetPlayerTeam(slot) == 1 ? 1 : 2];
+        }
+        return;
+    }
+    for (int32_t i = 0; i < Character::GetCount(); ++i) {
+        const Character* c = Character::GetActive(i);
+        const int32_t team = c != nullptr && c->GetUnit() != nullptr ? c->GetTeamIndex() : 0;
+        if (team == 1 || team == 2) ++counts[team];
+    }
+}
+
+}  // namespace
+
+void UpdateSideSelectLabels(int display, int screen) {
+    int32_t counts[3];
+    CountTeamPlayers(display, counts);
+    for (int team = 1; team <= 2; ++team) {
+        char name[64];
+        std::snprintf(name, sizeof name, "ifs_sideselect%d.buttons.team%d.label", screen, team);
+        RedInterfaceElement* e = RedInterfaceElement::FindByName(name);
+        if (e == nullptr || !(e->IsText() || e->IsFlashyText())) continue;
+        const Team* t = Team::GetByIndex(team);
+        const char16_t* teamName = t != nullptr && t->GetDisplayName() != nullptr ? t->GetDisplayName() : u"";
+        char16_t text[128] = {};
+        if (IsNetworkGame()) {
+            if (WideFormat(text, 128, Localize(kTeamCountFormat), teamName, counts[team]) < 0) text[0] = 0;
+        } else {
+            WideStringCopy(text, teamName, 128);
+        }
+        auto* label = static_cast<RedTextElement*>(e);
+        const char16_t* shown = label->GetText();
+        if (shown == nullptr || WideStringCompare(shown, text) != 0) label->SetText(text, true);   // laid out on change only
+    }
+}
 
 int SideSelectScreen::GetChoice(int localPlayer) {
     if (localPlayer < 0 || localPlayer > 1) return 0;

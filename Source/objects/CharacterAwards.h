@@ -27,6 +27,14 @@ public:
                      int32_t amount);
     // Whether award `bit` is in effect for the character.
     bool IsAwardActive(int32_t bit) const;
+    // The award rule of a weapon class that needs award `required` and gives way
+    // to award `replacing` (-1: none each): allowed while the needed award is in
+    // effect and the replacing one is not; without a record only a class that
+    // needs none.
+    static bool AllowsWeapon(const CharacterAwards* awards, int32_t required, int32_t replacing) {
+        if (awards == nullptr) return required < 0;
+        return (required < 0 || awards->IsAwardActive(required)) && (replacing < 0 || !awards->IsAwardActive(replacing));
+    }
     // The awards in effect as the network replicates them (bit n: award n).
     uint32_t GetActiveMask() const { return active_; }
     void SetActiveMask(uint32_t mask) { active_ = mask; }

@@ -53,12 +53,8 @@ GameObject* EntityOf(Controllable* c) { return c != nullptr ? c->GetEntity() : n
 // if any, active and its replacing award not) with a finite maximum; else null.
 AmmoCounter* UsableAmmo(const CharacterAwards* awards, Weapon* weapon) {
     if (weapon == nullptr) return nullptr;
-    const int16_t required = GetWeaponAwardRequirement(weapon);
-    const int16_t replacing = GetWeaponAwardReplacement(weapon);
-    bool usable = required == -1;
-    if (awards != nullptr) {
-        usable = (required == -1 || awards->IsAwardActive(required)) && !(replacing != -1 && awards->IsAwardActive(replacing));
-    }
+    const bool usable =
+        CharacterAwards::AllowsWeapon(awards, GetWeaponAwardRequirement(weapon), GetWeaponAwardReplacement(weapon));
     AmmoCounter* ammo = weapon->GetAmmoCounter();
     if (!usable || ammo == nullptr || ammo->IsUnlimited() || !(ammo->GetMaximum() > 0.0001f)) return nullptr;
     return ammo;

@@ -8,18 +8,7 @@
 
 namespace {
 
-constexpr int kMaxWeapons = 64;
-
-struct WeaponCategory {
-    const Weapon* weapon;
-    int16_t category;
-    int16_t requirement;
-    int16_t replacement;
-};
-
 int32_t s_difficulty = 2;
-WeaponCategory s_weapons[kMaxWeapons];
-int s_weaponCount = 0;
 ScreenFlashRecord s_flash;
 uint32_t s_unitMessages = 0;
 uint32_t s_weakSpotEffects = 0;
@@ -37,51 +26,6 @@ bool s_sessionSharedWorld = false;
 
 int32_t GetDifficultyLevel() { return s_difficulty; }
 void SetDifficultyLevel(int32_t level) { s_difficulty = level; }
-
-
-namespace {
-// The weapon's entry, null when it has none.
-WeaponCategory* Lookup(const Weapon* weapon) {
-    if (weapon == nullptr) return nullptr;
-    for (int i = 0; i < s_weaponCount; ++i)
-        if (s_weapons[i].weapon == weapon) return &s_weapons[i];
-    return nullptr;
-}
-
-// The weapon's entry, a new one when it has none (null for a full table).
-WeaponCategory* FindWeapon(const Weapon* weapon) {
-    if (WeaponCategory* w = Lookup(weapon)) return w;
-    if (weapon == nullptr || s_weaponCount >= kMaxWeapons) return nullptr;
-    s_weapons[s_weaponCount] = {weapon, -1, -1, -1};
-    return &s_weapons[s_weaponCount++];
-}
-}  // namespace
-
-int16_t GetWeaponAwardCategory(const Weapon* weapon) {
-    const WeaponCategory* w = Lookup(weapon);
-    return w != nullptr ? w->category : -1;
-}
-
-void SetWeaponAwardCategory(const Weapon* weapon, int16_t category) {
-    if (WeaponCategory* w = FindWeapon(weapon)) w->category = category;
-}
-
-int16_t GetWeaponAwardRequirement(const Weapon* weapon) {
-    const WeaponCategory* w = Lookup(weapon);
-    return w != nullptr ? w->requirement : -1;
-}
-
-int16_t GetWeaponAwardReplacement(const Weapon* weapon) {
-    const WeaponCategory* w = Lookup(weapon);
-    return w != nullptr ? w->replacement : -1;
-}
-
-void SetWeaponAwardRules(const Weapon* weapon, int16_t requirement, int16_t replacement) {
-    if (WeaponCategory* w = FindWeapon(weapon)) {
-        w->requirement = requirement;
-        w->replacement = replacement;
-    }
-}
 
 void StartScreenFlash(int32_t playerIndex, float duration, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
     const uint32_t count = s_flash.count + 1;
@@ -129,7 +73,6 @@ void SetSessionSharedWorld(bool on) { s_sessionSharedWorld = on; }
 
 void ResetDamageServiceStandIns() {
     s_difficulty = 2;
-    s_weaponCount = 0;
     s_flash = ScreenFlashRecord();
     s_unitMessages = 0;
     s_weakSpotEffects = 0;

@@ -1,6 +1,7 @@
-// The services damage calls in other subsystems: difficulty, network clock, weapon award categories, the screen
-// flash, AI alerts and unit messages, the weak-spot effect and the inputs of the friendly-fire scale. Each records
-// what it was given so tests can read it (DamageServiceStandIns.cpp).
+// The services damage calls in other subsystems: difficulty, network clock, the award values of weapons (answered by
+// the weapons, WeaponAwardServices.cpp), the screen flash, AI alerts and unit messages, the weak-spot effect and the
+// inputs of the friendly-fire scale. The stand-ins record what they were given so tests can read it
+// (DamageServiceStandIns.cpp).
 //
 //   SetDifficultyLevel(2);
 //   const ScreenFlashRecord& f = GetLastScreenFlash();
@@ -20,13 +21,11 @@ class Weapon;
 int32_t GetDifficultyLevel();
 void SetDifficultyLevel(int32_t level);
 
-// Award category of a weapon (signed 16-bit; -1 for none or a null weapon).
+// Award category of a weapon's class (signed 16-bit; -1 for none, a null weapon or no class).
 int16_t GetWeaponAwardCategory(const Weapon* weapon);
-void SetWeaponAwardCategory(const Weapon* weapon, int16_t category);
 // The award a weapon's class needs and the award that replaces it (-1: none).
 int16_t GetWeaponAwardRequirement(const Weapon* weapon);
 int16_t GetWeaponAwardReplacement(const Weapon* weapon);
-void SetWeaponAwardRules(const Weapon* weapon, int16_t requirement, int16_t replacement);
 
 // Red flash on a local player's screen.
 struct ScreenFlashRecord {

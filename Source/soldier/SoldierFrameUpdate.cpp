@@ -532,12 +532,9 @@ void EntitySoldier::ArbitrateWeaponChannels(bool* consumeOthers) {
 
 bool EntitySoldier::IsWeaponAllowed(Weapon* weapon) const {
     if (weapon == nullptr) return false;
-    const int32_t needed = weapon->GetRequiredAward(), replacing = weapon->GetReplacingAward();
     Character* ch = GetCharacter();
-    CharacterAwards* awards = ch != nullptr ? ch->GetAwards() : nullptr;
-    if (awards == nullptr) return needed < 0;
-    if (needed >= 0 && !awards->IsAwardActive(needed)) return false;
-    return replacing < 0 || !awards->IsAwardActive(replacing);
+    return CharacterAwards::AllowsWeapon(ch != nullptr ? ch->GetAwards() : nullptr, weapon->GetRequiredAward(),
+                                         weapon->GetReplacingAward());
 }
 
 void EntitySoldier::CycleWeapons() {

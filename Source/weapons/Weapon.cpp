@@ -149,6 +149,8 @@ bool Weapon::IsOverheated() const {
 int32_t Weapon::GetAnimationBank() const { return weaponClass_ != nullptr ? weaponClass_->animationBank : -1; }
 float Weapon::GetZoomFactor() const { return weaponClass_ != nullptr ? weaponClass_->zoomMax : 1.0f; }
 float Weapon::GetZoomRate() const { return weaponClass_ != nullptr ? weaponClass_->zoomRate : 0.0f; }
+int32_t Weapon::GetRequiredAward() const { return baseClass_ != nullptr ? baseClass_->GetRequiredAward() : -1; }
+int32_t Weapon::GetReplacingAward() const { return baseClass_ != nullptr ? baseClass_->GetReplacingAward() : -1; }
 
 uint32_t Weapon::GetDisplayId() const {
     if (weaponClass_ == nullptr) return 0;

@@ -193,15 +193,16 @@ public:
     float GetZoom() const { return zoom_; }
     virtual float GetZoomTurnDivisor() const { return turnDivisor_; }
     // Stand-in answers until the kinds that decide them are built (melee,
-    // weapon switching, awards): no pose of the primary, none held, no
-    // combo, not immediate, selectable, no award, moving while zoomed.
+    // weapon switching): no pose of the primary, none held, no combo, not
+    // immediate, selectable, moving while zoomed.
     virtual bool BorrowsPose() const { return false; }
     virtual bool IsPoseHeld() const { return false; }
     virtual int32_t GetComboSlot() const { return -1; }
     virtual bool SwitchesImmediately() const { return false; }
     virtual bool IsSelectable() const { return true; }
-    virtual int32_t GetRequiredAward() const { return -1; }
-    virtual int32_t GetReplacingAward() const { return -1; }
+    // The base class's award rule (WeaponClassData::GetRequiredAward; -1 without a class).
+    virtual int32_t GetRequiredAward() const;
+    virtual int32_t GetReplacingAward() const;
     virtual bool ForbidsMoveWhileZoomed() const { return false; }
     virtual void OnOwnerUpdated(float) {}
 

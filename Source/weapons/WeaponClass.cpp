@@ -274,11 +274,11 @@ bool WeaponClass::SetProperty(uint32_t nameHash, const char* value) {
         case 0x7FD5A0F0u: return store(trackRange);
         case 0x5CD23209u: return store(trackRangeMax);
         case kPropAiCondition:
-        case 0x6667A8E0u:
-        case 0x801F7ACBu: {
+        case kPropRequiredAward:
+        case kPropReplacingAward: {
             int64_t n = 0;
             if (ReadIntegers(value, &n, 1, 10) != 1) return false;
-            aiCondition[nameHash == kPropAiCondition ? 0 : nameHash == 0x6667A8E0u ? 1 : 2] = SaturateInt16(n);
+            aiCondition[nameHash == kPropAiCondition ? 0 : nameHash == kPropRequiredAward ? 1 : 2] = SaturateInt16(n);
             return true;
         }
         case 0x5C0246C4u: {   // fire mode

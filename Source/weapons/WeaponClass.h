@@ -35,6 +35,10 @@ struct WeaponClassData {
     static constexpr int kPostureSounds = 10;
     static constexpr int kAimValues = 8;
 
+    int16_t GetAwardCategory() const { return aiCondition[0]; }
+    int16_t GetRequiredAward() const { return aiCondition[1]; }
+    int16_t GetReplacingAward() const { return aiCondition[2]; }
+
     // classFlags: bits 0-1 fire mode (1: single shot), then these.
     static constexpr uint32_t kFireModeMask = 3u;
     static constexpr uint32_t kPrecision = 1u << 2;
@@ -110,6 +114,9 @@ struct WeaponClassData {
     // The holder's target tracker: search range and the range a tracked target is kept within (m).
     float trackRange = 100.0f;
     float trackRangeMax = 110.0f;
+    // [0] the award category hits with the class count for; [1] the award the
+    // class needs and [2] the award that replaces it, which are also the AI's
+    // pick conditions (-1: none each).
     int16_t aiCondition[3] = {-1, -1, -1};
     uint32_t classFlags = kPrecision | kAiRangeDoubles;
     uint8_t classFlags2 = kHudFlag | kStopChargeSound;
@@ -149,7 +156,9 @@ public:
     static constexpr uint32_t kPropTurnDivisorAtMin = 0xB7226D43u;
     static constexpr uint32_t kPropAimRange = 0x8474EA2Cu;
     static constexpr uint32_t kPropLockRange = 0x7F012F70u;
-    static constexpr uint32_t kPropAiCondition = 0x059DF9F0u;
+    static constexpr uint32_t kPropAiCondition = 0x059DF9F0u;     // aiCondition[0], then [1] and [2]:
+    static constexpr uint32_t kPropRequiredAward = 0x6667A8E0u;
+    static constexpr uint32_t kPropReplacingAward = 0x801F7ACBu;
     static constexpr uint32_t kPropPostureSound0 = 0xB77F3981u;
     static constexpr uint32_t kPropChargeLevel = 0x8316F444u;
 

@@ -132,11 +132,16 @@ end
 -- The side choice: two teams, automatic and spectator; a click sets CurButton.
 ifs_sideselect1 = {buttons = {}}
 
+-- Each button is the label of its own container ("ifs_sideselect1.buttons.team1.label"): the spawn display
+-- writes the team buttons' labels (the team's name, with its player count in a network game).
 ScriptCB_AddIFScreen("ifs_sideselect1")
 AddContainer("ifs_sideselect1.Info", 0.5, 0.4)
+AddContainer("ifs_sideselect1.buttons", 0.5, 0.4)
 for i, b in ipairs({{"team1", "game.sideselect.team1"}, {"team2", "game.sideselect.team2"},
                     {"auto", "game.sideselect.auto"}, {"spec", "game.sideselect.spec"}}) do
-    ifs_sideselect1.buttons[b[1]] = AddButton("ifs_sideselect1.Info." .. b[1], b[2], -120, (i - 1) * 40, 240, 36)
+    AddContainer("ifs_sideselect1.buttons." .. b[1])
+    ifs_sideselect1.buttons[b[1]] =
+        AddButton("ifs_sideselect1.buttons." .. b[1] .. ".label", b[2], -120, (i - 1) * 40, 240, 36)
 end
 ScriptCB_EndIFScreen("ifs_sideselect1")
 print("ifs_sideselect1: team1 at", math.floor(screenW * 0.5), math.floor(screenH * 0.4) + 18)

@@ -8,6 +8,7 @@
 #include "Graphics/PC/RedShadingPose.h"
 #include "Graphics/PC/RedShadingState.h"
 #include "ModelFixture.h"
+#include "base/MemoryPool.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -113,6 +114,29 @@ TEST_F(ShadingPoseTest, SetModelReleasesTheStatesOfTheLastModel) {
     EXPECT_EQ(pose.CountEntries(), 0u);
     EXPECT_EQ(RedShadingState::CountInUse(), before);
     EXPECT_EQ(pose.GetState(HashName("body")), nullptr) << "no model: nothing to make states from";
+}
+
+// Dropping the entries gives every state and every entry node back to its
+// pool and keeps the model, so the pose fills again from it.
+TEST_F(ShadingPoseTest, FreeingTheEntriesEmptiesThePoolsAndKeepsTheModel) {
+    MemoryPool* entries = MemoryPool::Find("RedShadingPose::Entry");
+    ASSERT_NE(entries, nullptr);
+    const uint32_t states = RedShadingState::CountInUse(), nodes = entries->GetInUse();
+    RedShadingPose pose;
+    pose.SetModel(model_);
+    ASSERT_NE(pose.GetState(HashName("body")), nullptr);
+    ASSERT_NE(pose.GetState(HashName("head")), nullptr);
+    ASSERT_NE(pose.GetStateForShader(HashName("Normal")), nullptr);
+    EXPECT_EQ(entries->GetInUse(), nodes + 3);
+    FreeShadingPoseEntries(pose);
+    EXPECT_EQ(pose.CountEntries(), 0u);
+    EXPECT_EQ(entries->GetInUse(), nodes);
+    EXPECT_EQ(RedShadingState::CountInUse(), states);
+    EXPECT_EQ(pose.GetModel(), model_);
+    FreeShadingPoseEntries(pose);   // an empty list
+    EXPECT_NE(pose.GetState(HashName("body")), nullptr);
+    pose.Clear();
+    EXPECT_EQ(entries->GetInUse(), nodes);
 }
 
 }  // namespace

@@ -7,11 +7,15 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Graphics/interface/FontTable.h"
 #include "Graphics/interface/InterfaceLevelServices.h"
 #include "Graphics/interface/RedInterface.h"
+#include "Graphics/interface/RedTextElement.h"
 #include "Graphics/interface/ScreenTransform2D.h"
 #include "Graphics/scene/InterfaceLightSet.h"
 #include "Graphics/scene/RedDirectionalLight.h"
@@ -22,6 +26,8 @@
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/hud/SpawnDisplay.h"
+#include "Source/objects/CharacterAwards.h"
+#include "Source/objects/EntityClass.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetSpawnServices.h"
 #include "Source/script/ScriptChunk.h"
@@ -30,6 +36,10 @@
 #include "Source/shell/ShellLevelServices.h"
 #include "Source/shell/ShellServices.h"
 #include "Source/vehicles/EntityRollgardClass.h"
+#include "Source/weapons/WeaponClasses.h"
+#include "Source/weapons/WeaponKindClasses.h"
+#include "base/ChunkWriter.h"
+#include "base/FileStream.h"
 #include "support/CapturedLog.h"
 #include "support/ReadTextFile.h"
 #include "support/ShellScripting.h"
@@ -66,6 +76,8 @@ protected:
     }
     void TearDown() override {
         DestroySpawnDisplay();
+        for (auto c = weaponClasses.rbegin(); c != weaponClasses.rend(); ++c) delete *c;   // the root last
+        weaponClasses.clear();
         ClearScriptList();   // as the unload: the next test reads the script anew
         SetSpawnDisplayKeyProbe(nullptr);
         SetSpawnDisplayAutoMode(2);
@@ -140,6 +152,7 @@ protected:
     }
 
     SpawnDisplay* display = nullptr;
+    std::vector<WeaponClass*> weaponClasses;   // made here or by the level reader
 };
 
 TEST_F(SpawnDisplayTest, TheScreenOpensForTheWaitingLocalPlayerAndOkSpawnsTheChosenClassAtThePost) {
@@ -210,6 +223,81 @@ TEST_F(SpawnDisplayTest, TheScreenOpensForTheWaitingLocalPlayerAndOkSpawnsTheCho
     EXPECT_EQ(display->GetClassIndex(), 1);
     EXPECT_EQ(display->GetPost(), post);
     EXPECT_EQ(SpawnDisplay::GetOpenCount(), opens + 2);
+}
+
+// The weapon lists of the slots: each weapon slot of the class in order (an
+// empty one a blank line), without the weapons the character's awards do not
+// allow. The weapon classes and the unit class come from a level file; the
+// side choice writes the lists again after the awards changed.
+TEST_F(SpawnDisplayTest, TheWeaponListsShowOnlyTheWeaponsTheCharactersAwardsAllow) {
+    constexpr uint32_t kRequiredAward = WeaponClass::kPropRequiredAward, kReplacingAward = WeaponClass::kPropReplacingAward;
+    weaponClasses.push_back(new WeaponCannonClass(HashName("cannon")));
+    ChunkWriter w;
+    w.Begin("ucfb");
+    auto classChunk = [&w](const char (&tag)[5], const char* base, const char* type,
+                           std::initializer_list<std::pair<uint32_t, const char*>> props) {
+        w.Begin(tag);
+        w.StringChunk("BASE", base);
+        w.StringChunk("TYPE", type);
+        for (const auto& p : props) w.HashTextChunk("PROP", p.first, p.second);
+        w.End();
+    };
+    classChunk("wpnc", "cannon", "tst_plain_rifle", {});
+    classChunk("wpnc", "cannon", "tst_award_rifle", {{kRequiredAward, "4"}});
+    classChunk("wpnc", "cannon", "tst_old_rifle", {{kReplacingAward, "4"}});
+    // Weapon slots 1, 2 and 4; slot 3 stays empty.
+    classChunk("entc", "rules_soldier_root", "tst_award_trooper",
+               {{0x2ce1a1d1u, "tst_plain_rifle"}, {0x29e19d18u, "tst_award_rifle"}, {0x2fe1a68au, "tst_old_rifle"}});
+    w.End();
+    std::vector<uint8_t> bytes = w.Bytes();
+    FileStream stream;
+    stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(ReadLevelStream(stream));
+    for (const char* name : {"tst_plain_rifle", "tst_award_rifle", "tst_old_rifle"}) {
+        ASSERT_NE(FindWeaponClass(HashName(name)), nullptr) << name;
+        weaponClasses.push_back(FindWeaponClass(HashName(name)));
+    }
+    EntityClass* read = FindEntityClass(HashName("tst_award_trooper"));
+    ASSERT_NE(read, nullptr);
+    ASSERT_TRUE(read->IsKindOf(EntitySoldierClass::kTypeId));
+    auto* trooper = static_cast<EntitySoldierClass*>(read);
+    ownedClasses.emplace_back(trooper);
+    EXPECT_EQ(FindWeaponClass(HashName("tst_award_rifle"))->GetRequiredAward(), 4);
+    EXPECT_EQ(FindWeaponClass(HashName("tst_old_rifle"))->GetReplacingAward(), 4);
+    Team::GetByIndex(1)->AddClass(trooper, 0, Team::kUnlimited);
+    BeginMission(0, 0);
+    PrepareSpawnDisplay();
+
+    auto listed = [this] {
+        const RedTextElement* info = display->GetSlotInfo(1);
+        std::string text;
+        if (info != nullptr && info->GetText() != nullptr)
+            for (const char16_t* c = info->GetText(); *c != 0; ++c) text += static_cast<char>(*c);
+        return text;
+    };
+    CharacterAwards* awards = GetCharacter(0)->GetAwards();
+    ASSERT_NE(awards, nullptr);
+    struct Case {
+        uint32_t active;   // the awards in effect
+        const char* list;
+    } const cases[] = {
+        {0u, "tst_plain_rifle\n\ntst_old_rifle\n"},
+        {1u << 4, "tst_plain_rifle\ntst_award_rifle\n\n"},
+        {1u << 3, "tst_plain_rifle\n\ntst_old_rifle\n"},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "awards 0x" << std::hex << c.active);
+        awards->SetActiveMask(c.active);
+        if (first) {
+            Step();
+            ASSERT_TRUE(display->IsShown());
+            first = false;
+        } else {
+            display->SelectSide(1);
+        }
+        EXPECT_EQ(listed(), c.list);
+    }
 }
 
 TEST_F(SpawnDisplayTest, TwelveClassesFillTenSlotsAndKeysReachOnlyTheSlotsInUse) {
@@ -499,6 +587,32 @@ TEST_F(SpawnDisplayTest, APostGoneWithItsHostIsNeverFollowed) {
 }  // namespace
 
 namespace {
+
+// The side choice asks for its team buttons' labels every frame: the sample
+// screen's team buttons take their team's name (outside a network game
+// without a count) and keep it; the other buttons keep their texts.
+TEST_F(SpawnDisplayTest, TheSideChoiceLabelsItsTeamButtonsWithTheTeamsNames) {
+    SetCanSwitchSides(true);
+    Begin(0);
+    Team::GetByIndex(1)->SetDisplayName(u"tst_side_one");
+    Team::GetByIndex(2)->SetDisplayName(u"tst_side_two");
+    auto text = [](const char* name) {
+        RedInterfaceElement* e = RedInterfaceElement::FindByName(name);
+        std::string out = e != nullptr && e->IsText() ? "" : "(no text)";
+        const char16_t* t = e != nullptr && e->IsText() ? static_cast<RedTextElement*>(e)->GetText() : nullptr;
+        for (; t != nullptr && *t != 0; ++t) out += static_cast<char>(*t);
+        return out;
+    };
+    const std::string autoText = text("ifs_sideselect1.buttons.auto.label");
+    Step();
+    ASSERT_EQ(display->GetState(), SpawnDisplay::kSideSelect);
+    EXPECT_EQ(text("ifs_sideselect1.buttons.team1.label"), "tst_side_one");
+    EXPECT_EQ(text("ifs_sideselect1.buttons.team2.label"), "tst_side_two");
+    EXPECT_EQ(text("ifs_sideselect1.buttons.auto.label"), autoText);
+    Team::GetByIndex(2)->SetDisplayName(nullptr);
+    Step();
+    EXPECT_EQ(text("ifs_sideselect1.buttons.team2.label"), "") << "a team without a name";
+}
 
 TEST_F(SpawnDisplayTest, TheSideChoiceTakesTheButtonUnderTheCursorThenTheSpawnScreenFollows) {
     SetCanSwitchSides(true);

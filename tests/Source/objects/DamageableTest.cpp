@@ -26,6 +26,7 @@
 #include "Source/script/LuaAllocator.h"
 #include "Source/script/LuaRuntime.h"
 #include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponKindClasses.h"
 #include "TestControllable.h"
 #include "base/MemHeap.h"
 
@@ -170,8 +171,10 @@ TEST_F(DamageableTest, WeakSpotIsCutForBotsBelowDifficulty3) {
 
 TEST_F(DamageableTest, EnemyHitsWithAnAwardWeaponReachTheAttackersAwards) {
     auto attacker = Make(nullptr, 1);
+    WeaponCannonClass awardRifle(HashName("damage_award_rifle"));
+    awardRifle.aiCondition[0] = 2;   // the class's award category
     Weapon rifle;
-    SetWeaponAwardCategory(&rifle, 2);
+    rifle.SetClass(&awardRifle);
     Character::ResetAll();
     SetDifficultyLevel(3);
     Character::Get(3)->playerIndex = 0;
@@ -192,7 +195,6 @@ TEST_F(DamageableTest, EnemyHitsWithAnAwardWeaponReachTheAttackersAwards) {
     // A dead object counts no more hits.
     target->TakeDamage(&hit, &dir, &at, -1, Damageable::kDamageAll);
     EXPECT_EQ(awards->GetHitCount(2), 3u);
-    SetWeaponAwardCategory(&rifle, -1);
 }
 
 TEST_F(DamageableTest, StaleAttackerIsClearedFromTheLastDamage) {

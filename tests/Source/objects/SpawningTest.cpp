@@ -1218,8 +1218,11 @@ TEST_F(MendTest, AClassChangeInPlaceKeepsTheHealthAndAmmunitionShares) {
     // A weapon whose class needs an award the character lacks does not count:
     // channel 0 has no sample left and comes back full.
     after->GetWeapon(0)->GetAmmoCounter()->SetStock(0.0f);
-    SetWeaponAwardRules(after->GetWeapon(0), 3, -1);
+    WeaponClass* awardClass = after->GetWeapon(0)->GetBaseClass();
+    ASSERT_NE(awardClass, nullptr);
+    awardClass->aiCondition[1] = 3;   // the award the class needs
     c->ChangeClassInPlace(0);
+    awardClass->aiCondition[1] = -1;
     auto* back = static_cast<EntitySoldier*>(c->GetUnit()->GetEntity());
     EXPECT_FLOAT_EQ(back->GetWeapon(0)->GetAmmoCounter()->GetStock(), 9.0f);
     EXPECT_FLOAT_EQ(back->GetWeapon(0)->GetAmmoCounter()->GetClip(), 1.0f);
