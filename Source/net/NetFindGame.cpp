@@ -329,9 +329,10 @@ void CNetFindGame::QueryDetails(float now) {
         if (i < 0) continue;
         const int peer = NetFindTempSender(address.ToNetAddress());
         if (peer < 0) continue;
+        const FinderEntry& queried = entries_[static_cast<size_t>(i)];
         BitStream request;
         request.BeginWrite();
-        WriteDetailsRequest(request, entries_[static_cast<size_t>(i)].nonce, entries_[static_cast<size_t>(i)].queryAttempts);
+        WriteDetailsRequest(request, queried.nonce, queried.queryAttempts);
         request.EndWrite();
         NetSendMessage(peer, 2, request);
         i = Find(address);

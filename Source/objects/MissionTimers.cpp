@@ -38,9 +38,9 @@ bool InSpan(const void* p, const void* begin, const void* end) {
     return std::less_equal<const void*>()(begin, p) && std::less<const void*>()(p, end);
 }
 
-// Timers in the discarded heaps went with them: their entries and the clocks
-// and the HUD that show them forget them, not destroyed (that would write into the
-// discarded span).
+// Timers in the discarded heaps went with them: the table, the mission clocks
+// and the HUD forget them without destroying them (that would write into the
+// discarded span); the index is rebuilt from the timers that remain.
 void DropTimersIn(const void* begin, const void* end) {
     IdTableClear(s_index, kTableEntries);
     s_count = 0;
