@@ -58,12 +58,9 @@ void KtlHandled::Register() {
 
 uint32_t KtlHandled::DropObjectsIn(const void* begin, const void* end) {
     HandleRegistry& r = Registry();
-    const auto* lo = static_cast<const uint8_t*>(begin);
-    const auto* hi = static_cast<const uint8_t*>(end);
     uint32_t dropped = 0;
     for (uint32_t slot = 0; slot < r.slotIds.size(); ++slot) {
-        const auto* owner = static_cast<const uint8_t*>(r.slotOwners[slot]);
-        if (r.slotIds[slot] == 0 || (r.slotOfLevel[slot] == 0 && (owner < lo || owner >= hi))) continue;
+        if (r.slotIds[slot] == 0 || (r.slotOfLevel[slot] == 0 && !LiesInSpan(r.slotOwners[slot], begin, end))) continue;
         r.slotIds[slot] = 0;
         r.slotOwners[slot] = nullptr;
         r.freeSlots.push_back(slot);

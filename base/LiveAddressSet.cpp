@@ -98,12 +98,12 @@ bool LiveAddressSet::Contains(const void* address) const {
 }
 
 uint32_t LiveAddressSet::DropIn(const void* begin, const void* end) {
-    const uintptr_t lo = reinterpret_cast<uintptr_t>(begin);
-    const uintptr_t hi = reinterpret_cast<uintptr_t>(end);
     uint32_t dropped = 0;
     for (size_t i = 0; i < capacity_; ++i) {
         const uintptr_t k = slots_[i];
-        if (!IsEntry(k) || ((k & kOfLevel) == 0 && (AddressOf(k) < lo || AddressOf(k) >= hi))) continue;
+        if (!IsEntry(k) ||
+            ((k & kOfLevel) == 0 && !LiesInSpan(reinterpret_cast<const void*>(AddressOf(k)), begin, end)))
+            continue;
         slots_[i] = kRemoved;
         --count_;
         ++dropped;

@@ -135,6 +135,13 @@ bool MemHeapIsLevelHeap(int index);
 // hooks; false (and an error line) when the table is full.
 using MemLevelDiscardHook = void (*)(const void* begin, const void* end);
 bool MemHeapAddLevelDiscardHook(MemLevelDiscardHook hook);
+// A discard hook's test of each pointer it holds: true when `p` lies in the
+// span [begin, end). Null and an empty span hold nothing. Compared as
+// addresses, so a pointer into any object may be asked about.
+inline bool LiesInSpan(const void* p, const void* begin, const void* end) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    return p != nullptr && reinterpret_cast<uintptr_t>(begin) <= at && at < reinterpret_cast<uintptr_t>(end);
+}
 
 // Called when a heap allocation fails (the game installs none).
 using MemOutOfMemoryHook = void (*)(int index, size_t size);

@@ -192,8 +192,7 @@ void MemoryPool::Forget() {
 }
 
 bool MemoryPool::ForgetIfIn(const void* begin, const void* end) {
-    const bool inSpan = firstBlock_ != nullptr && Addr(firstBlock_) >= Addr(begin) && Addr(firstBlock_) < Addr(end);
-    if (!inSpan && !(firstBlock_ != nullptr && MemHeapIsLevelHeap(heap_))) return false;
+    if (!LiesInSpan(firstBlock_, begin, end) && !(firstBlock_ != nullptr && MemHeapIsLevelHeap(heap_))) return false;
     Forget();
     return true;
 }

@@ -33,12 +33,9 @@ void Unlink(RedShadingPose* pose) {
 
 // Poses inside a discarded level heap are never destroyed: they leave the list.
 void DropPosesIn(const void* begin, const void* end) {
-    const auto* b = static_cast<const char*>(begin);
-    const auto* e = static_cast<const char*>(end);
     for (RedShadingPose* p = s_live; p != nullptr;) {
         RedShadingPose* next = p->nextLive_;
-        const auto* at = reinterpret_cast<const char*>(p);
-        if (at >= b && at < e) Unlink(p);
+        if (LiesInSpan(p, begin, end)) Unlink(p);
         p = next;
     }
 }

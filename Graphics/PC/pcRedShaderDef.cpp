@@ -12,6 +12,7 @@
 #include "base/ChunkTag.h"
 #include "base/FileChunk.h"
 #include "base/Log.h"
+#include "base/MemHeap.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -77,13 +78,8 @@ void pcRedShaderDef::AddPending(pcRedShader* shader) {
 }
 
 void pcRedShaderDef::DropPendingWithin(const void* begin, const void* end) {
-    const auto* b = static_cast<const char*>(begin);
-    const auto* e = static_cast<const char*>(end);
     pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
-                                  [&](const pcRedShader* s) {
-                                      const auto* at = reinterpret_cast<const char*>(s);
-                                      return at >= b && at < e;
-                                  }),
+                                  [&](const pcRedShader* s) { return LiesInSpan(s, begin, end); }),
                    pending_.end());
 }
 

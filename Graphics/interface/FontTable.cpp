@@ -14,6 +14,7 @@
 #include "base/IdTable.h"
 #include "base/Localize.h"
 #include "base/Log.h"
+#include "base/MemHeap.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -142,21 +143,19 @@ void DeleteFonts() {
 }  // namespace
 
 void DropFontsIn(const void* begin, const void* end) {
-    const auto* b = static_cast<const char*>(begin);
-    const auto* e = static_cast<const char*>(end);
-    auto in = [&](const void* p) { return static_cast<const char*>(p) >= b && static_cast<const char*>(p) < e; };
     // What lies in the level's memory goes with it; the table forgets it.
     for (uint32_t i = 0; i < kFontTableSlots;) {
-        if (s_fonts.table.keys[i] != 0 && in(s_fonts.table.values[i]) && s_fonts.table.Remove(s_fonts.table.keys[i])) {
+        if (s_fonts.table.keys[i] != 0 && LiesInSpan(s_fonts.table.values[i], begin, end) &&
+            s_fonts.table.Remove(s_fonts.table.keys[i])) {
             --s_fonts.count;
             continue;   // the removal may have moved another entry into this slot
         }
         ++i;
     }
-    if (s_fonts.defaultFont != nullptr && in(s_fonts.defaultFont)) s_fonts.defaultFont = nullptr;
-    if (s_fonts.special != nullptr && in(s_fonts.special)) s_fonts.special = nullptr;
-    if (s_fonts.systemTexture != nullptr && in(s_fonts.systemTexture)) s_fonts.systemTexture = nullptr;
-    if (s_fonts.descriptor != nullptr && in(s_fonts.descriptor)) s_fonts.descriptor = nullptr;
+    if (LiesInSpan(s_fonts.defaultFont, begin, end)) s_fonts.defaultFont = nullptr;
+    if (LiesInSpan(s_fonts.special, begin, end)) s_fonts.special = nullptr;
+    if (LiesInSpan(s_fonts.systemTexture, begin, end)) s_fonts.systemTexture = nullptr;
+    if (LiesInSpan(s_fonts.descriptor, begin, end)) s_fonts.descriptor = nullptr;
 }
 
 void CreateSystemFont() {

@@ -2,6 +2,7 @@
 
 #include "Graphics/interface/InterfaceDiscardLocal.h"
 #include "Graphics/interface/InterfaceLevelServices.h"
+#include "base/MemHeap.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ void ForgetGlyphPool() {
 }
 
 bool GlyphPoolLiesIn(const void* begin, const void* end) {
-    const auto* p = reinterpret_cast<const char*>(s_pool.blocks);
-    return p != nullptr && p >= static_cast<const char*>(begin) && p < static_cast<const char*>(end);
+    return LiesInSpan(s_pool.blocks, begin, end);
 }
 
 uint32_t GetFreeGlyphBlocks() { return s_pool.freeCount; }

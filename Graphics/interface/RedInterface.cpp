@@ -10,6 +10,7 @@
 #include "Graphics/scene/InterfaceLightSet.h"
 #include "Graphics/scene/LightManager.h"
 #include "Graphics/scene/RedCamera.h"
+#include "base/MemHeap.h"
 
 namespace {
 
@@ -50,12 +51,9 @@ bool RedInterface::AddGroup(RedScreenGroupElement* group) {
 
 void DropScreenGroupsIn(const void* begin, const void* end) {
     RedInterface& screen = RedInterface::Screen();
-    const auto* b = static_cast<const char*>(begin);
-    const auto* e = static_cast<const char*>(end);
     for (uint32_t i = 0; i < screen.GetGroupCount();) {
         RedScreenGroupElement* g = screen.GetGroup(i);
-        const auto* p = reinterpret_cast<const char*>(g);
-        if (p >= b && p < e && screen.RemoveGroup(g)) continue;
+        if (LiesInSpan(g, begin, end) && screen.RemoveGroup(g)) continue;
         ++i;
     }
 }

@@ -123,11 +123,8 @@ uint32_t RedInterfaceElement::GetRegistryCount() { return TheRegistry().count; }
 
 void DropRegisteredElementsIn(const void* begin, const void* end) {
     Registry& r = TheRegistry();
-    const auto* b = static_cast<const char*>(begin);
-    const auto* e = static_cast<const char*>(end);
     for (uint32_t i = 0; i < Registry::kSlots;) {
-        const auto* p = reinterpret_cast<const char*>(r.table.values[i]);
-        if (r.table.keys[i] != 0 && p >= b && p < e && r.table.Remove(r.table.keys[i])) {
+        if (r.table.keys[i] != 0 && LiesInSpan(r.table.values[i], begin, end) && r.table.Remove(r.table.keys[i])) {
             --r.count;
             continue;   // the removal may have moved another entry into this slot
         }

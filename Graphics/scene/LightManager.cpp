@@ -80,16 +80,15 @@ void PublishShadows() {
 void DropLightsIn(const void* begin, const void* end) {
     Manager& m = M();
     MarkVisibleLightsChanged();
-    const auto inside = [&](const void* p) { return p != nullptr && p >= begin && p < end; };
     for (KtlList<RedLight>* list : {&m.active, &m.directional, &m.omni, &m.spot, &m.level})
         for (KtlList<RedLight>::Iterator it(*list); it.Get() != nullptr;) {
             KtlList<RedLight>::Node* node = it.GetNode();
             it.Next();
-            if (inside(node)) list->Remove(node);
+            if (LiesInSpan(node, begin, end)) list->Remove(node);
         }
     for (RedDirectionalLight*& light : m.in.defaults)
-        if (inside(light)) light = nullptr;
-    if (inside(m.in.ambient)) m.in.ambient = nullptr;
+        if (LiesInSpan(light, begin, end)) light = nullptr;
+    if (LiesInSpan(m.in.ambient, begin, end)) m.in.ambient = nullptr;
 }
 
 void InstallDiscardHook() {

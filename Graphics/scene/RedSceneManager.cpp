@@ -240,18 +240,15 @@ void StatsOf(const SceneNode* node, int depth, SceneTreeStats* s) {
 void DropObjectsIn(SceneNode* node, const char* b, const char* e) {
     for (RedSceneObject* o = node->first; o != nullptr;) {
         RedSceneObject* next = SceneTree::Next(o);
-        const auto* at = reinterpret_cast<const char*>(o);
-        if (at >= b && at < e) SceneTree::Unlink(o);
+        if (LiesInSpan(o, b, e)) SceneTree::Unlink(o);
         o = next;
     }
     for (SceneNode* c = node->child; c != nullptr; c = c->sibling) DropObjectsIn(c, b, e);
 }
 
 bool NodesIn(const SceneNode* node, const char* b, const char* e) {
-    for (const SceneNode* c = node->child; c != nullptr; c = c->sibling) {
-        const auto* at = reinterpret_cast<const char*>(c);
-        if ((at >= b && at < e) || NodesIn(c, b, e)) return true;
-    }
+    for (const SceneNode* c = node->child; c != nullptr; c = c->sibling)
+        if (LiesInSpan(c, b, e) || NodesIn(c, b, e)) return true;
     return false;
 }
 

@@ -22,6 +22,8 @@
 #include <limits>
 #include <new>
 
+#include "base/MemHeap.h"
+
 template <class T>
 class SceneHeap {
 public:
@@ -132,8 +134,7 @@ public:
         count_ = settled_ = 0;
         Restart();
         for (uint32_t i = 1; i <= n; ++i) {
-            const auto* at = reinterpret_cast<const char*>(live[i].object);
-            if (at >= begin && at < end) continue;
+            if (LiesInSpan(live[i].object, begin, end)) continue;
             live[++kept] = live[i];
         }
         const uint32_t total = kept;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <new>
 #include <vector>
 
@@ -290,10 +289,7 @@ void TerrainRenderable::Forget() {
 // allocation operators); read under another heap it is released as usual.
 void DropTerrainIn(const void* begin, const void* end) {
     TerrainRenderable& t = T();
-    const auto inside = [begin, end](const void* p) {
-        return p != nullptr && std::less_equal<const void*>()(begin, p) && std::less<const void*>()(p, end);
-    };
-    if (inside(t.PatchData()) || inside(t.lowShader_)) t.Forget();
+    if (LiesInSpan(t.PatchData(), begin, end) || LiesInSpan(t.lowShader_, begin, end)) t.Forget();
 }
 
 void TerrainRenderable::PatchBox(uint32_t k, const Patch& p, float mn[3], float mx[3]) const {

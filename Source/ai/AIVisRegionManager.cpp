@@ -37,8 +37,7 @@ void Forget(int32_t i) {
 void DropRegionsIn(const void* begin, const void* end) {
     for (int32_t i = s_regions.count - 1; i >= 0; --i) {
         AIVisRegion* r = s_regions.list[i];
-        const void* at = r;
-        if (at < begin || at >= end) continue;
+        if (!LiesInSpan(r, begin, end)) continue;
         r->Unlink();
         Forget(i);
     }

@@ -76,8 +76,7 @@ void OvEffectObject::DestroyAll() {
 void OvEffectObject::ForgetIn(const void* begin, const void* end) {
     for (OvEffectObject* e = s_first; e != nullptr;) {
         OvEffectObject* next = e->nextLive_;
-        const bool inSpan = static_cast<const void*>(e) >= begin && static_cast<const void*>(e) < end;
-        if (inSpan || MemHeapIsLevelHeap(MemHeapOf(e))) {
+        if (LiesInSpan(e, begin, end) || MemHeapIsLevelHeap(MemHeapOf(e))) {
             if (e->prevLive_ != nullptr) e->prevLive_->nextLive_ = next;
             else s_first = next;
             if (next != nullptr) next->prevLive_ = e->prevLive_;

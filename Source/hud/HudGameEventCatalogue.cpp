@@ -295,12 +295,9 @@ void DeleteHudGameEvents() {
 bool AreHudGameEventsCreated() { return s_created; }
 
 void ForgetHudGameEventsIn(const void* begin, const void* end) {
-    const auto* b = static_cast<const char*>(begin);
-    const auto* e = static_cast<const char*>(end);
     bool any = false;
     auto forget = [&](HUD::Event*& event) {
-        const auto* p = reinterpret_cast<const char*>(event);
-        if (p >= b && p < e) {
+        if (LiesInSpan(event, begin, end)) {
             event = nullptr;
             any = true;
         }

@@ -58,11 +58,6 @@ struct State {
 State s_state;
 bool s_showEditOnly = false;   // the command-line pass clears it: the edit groups stay hidden
 
-bool Within(const void* p, const void* begin, const void* end) {
-    const auto* c = static_cast<const char*>(p);
-    return p != nullptr && c >= static_cast<const char*>(begin) && c < static_cast<const char*>(end);
-}
-
 // Whatever the HUD of a discarded level registered goes with its memory.
 void DiscardHudLevelObjects(const void* begin, const void* end) {
     ForgetHudGameEventsIn(begin, end);
@@ -72,10 +67,10 @@ void DiscardHudLevelObjects(const void* begin, const void* end) {
     Item::ForgetIn(begin, end);
     Item::Factory::ForgetIn(begin, end);
     for (int i = 0; i < EventQueue::kSlots; ++i)
-        if (Within(EventQueue::Instance().GetSlot(i).event, begin, end)) ClearDelayedHudEvents();
+        if (LiesInSpan(EventQueue::Instance().GetSlot(i).event, begin, end)) ClearDelayedHudEvents();
     for (uint32_t i = 0; i < s_state.layoutCount; ++i)
-        if (Within(s_state.layouts[i], begin, end)) s_state.layouts[i] = nullptr;
-    if (Within(s_state.groups, begin, end) || Within(s_state.editor, begin, end)) {
+        if (LiesInSpan(s_state.layouts[i], begin, end)) s_state.layouts[i] = nullptr;
+    if (LiesInSpan(s_state.groups, begin, end) || LiesInSpan(s_state.editor, begin, end)) {
         SetEventNameFilter(nullptr, 0);
         s_state = State();
     }

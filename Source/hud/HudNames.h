@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "base/KtlList.h"
+#include "base/MemHeap.h"
 
 struct PropertyRecord;
 
@@ -66,8 +67,7 @@ template <class T>
 void ForgetListedIn(KtlList<T>& list, const void* begin, const void* end) {
     for (typename KtlList<T>::Node* n = list.First(); n != list.Head();) {
         typename KtlList<T>::Node* next = n->next;
-        const auto* p = reinterpret_cast<const char*>(n->object);
-        if (p >= static_cast<const char*>(begin) && p < static_cast<const char*>(end)) list.Remove(n);
+        if (LiesInSpan(n->object, begin, end)) list.Remove(n);
         n = next;
     }
 }

@@ -12,9 +12,7 @@ const CommandPost* s_posts[16] = {};
 void DropLevelEntriesIn(const void* begin, const void* end) {
     s_targets.DropIn(begin, end);
     for (const CommandPost*& p : s_posts)
-        if (reinterpret_cast<const char*>(p) >= static_cast<const char*>(begin) &&
-            reinterpret_cast<const char*>(p) < static_cast<const char*>(end))
-            p = nullptr;
+        if (LiesInSpan(p, begin, end)) p = nullptr;
 }
 
 void EnsureDiscardHook() {

@@ -37,10 +37,8 @@ void FreeEntry(int32_t i) {
 // Objects of a level go with its heaps (no destructor unregisters them).
 void DropObjectsIn(const void* begin, const void* end) {
     if (!s_exists) return;
-    const auto b = reinterpret_cast<uintptr_t>(begin), e = reinterpret_cast<uintptr_t>(end);
-    for (int32_t i = s_list.highest; i >= 0; --i) {
-        const auto at = reinterpret_cast<uintptr_t>(s_list.entries[i].object);
-        if (s_list.entries[i].link == kNetEntryInUse && at >= b && at < e) FreeEntry(i);
+    for (int32_t i = s_list.highest; i >= 0; --i)
+        if (s_list.entries[i].link == kNetEntryInUse && LiesInSpan(s_list.entries[i].object, begin, end)) FreeEntry(i);
     }
 }
 

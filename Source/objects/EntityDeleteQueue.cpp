@@ -15,10 +15,8 @@ uint32_t s_count = 0;
 // A level's entities go with its heaps, queued ones too.
 void DropIn(const void* begin, const void* end) {
     uint32_t kept = 0;
-    for (uint32_t i = 0; i < s_count; ++i) {
-        const void* p = s_queue[i];
-        if (!(p >= begin && p < end)) s_queue[kept++] = s_queue[i];
-    }
+    for (uint32_t i = 0; i < s_count; ++i)
+        if (!LiesInSpan(s_queue[i], begin, end)) s_queue[kept++] = s_queue[i];
     s_count = kept;
 }
 

@@ -1,6 +1,5 @@
 #include "Source/objects/MissionTimers.h"
 
-#include <functional>
 #include <new>
 
 #include "Source/hud/HudGameEventServices.h"
@@ -34,10 +33,6 @@ MissionClock s_hostClock;
 MissionClock s_clientClock;
 MissionClock* s_clock = &s_hostClock;
 
-bool InSpan(const void* p, const void* begin, const void* end) {
-    return std::less_equal<const void*>()(begin, p) && std::less<const void*>()(p, end);
-}
-
 // Timers in the discarded heaps went with them: the table, the mission clocks
 // and the HUD forget them without destroying them (that would write into the
 // discarded span); the index is rebuilt from the timers that remain.
@@ -46,7 +41,7 @@ void DropTimersIn(const void* begin, const void* end) {
     s_count = 0;
     for (uint32_t i = 0; i < kTableEntries; ++i) {
         if (s_timers[i] == nullptr) continue;
-        if (InSpan(s_timers[i], begin, end)) {
+        if (LiesInSpan(s_timers[i], begin, end)) {
             s_timers[i] = nullptr;
             continue;
         }
@@ -54,8 +49,8 @@ void DropTimersIn(const void* begin, const void* end) {
         ++s_count;
     }
     for (MissionClock* clock : {&s_hostClock, &s_clientClock})
-        if (clock->timer != nullptr && InSpan(clock->timer, begin, end)) *clock = MissionClock();
-    if (Timer* shown = GetHudTimer(); shown != nullptr && InSpan(shown, begin, end)) SetHudTimer(nullptr);
+        if (LiesInSpan(clock->timer, begin, end)) *clock = MissionClock();
+    if (LiesInSpan(GetHudTimer(), begin, end)) SetHudTimer(nullptr);
 }
 
 void HookLevelDiscard() {

@@ -78,13 +78,10 @@ void IFScreen::DeleteAll() {
 }
 
 void IFScreen::DropIn(const void* begin, const void* end) {
-    const uintptr_t lo = reinterpret_cast<uintptr_t>(begin);
-    const uintptr_t hi = reinterpret_cast<uintptr_t>(end);
     uint32_t kept = 0;
     for (uint32_t i = 0; i < s_list.count; ++i) {
         const uintptr_t e = s_list.entries[i];
-        const uintptr_t address = e & ~kOfLevel;
-        if ((e & kOfLevel) != 0 || (address >= lo && address < hi)) continue;
+        if ((e & kOfLevel) != 0 || LiesInSpan(At(i), begin, end)) continue;
         s_list.entries[kept++] = e;
     }
     s_list.count = kept;

@@ -2,7 +2,6 @@
 #include "Source/soldier/SoldierAnimatorLowRes.h"
 
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -69,8 +68,7 @@ std::vector<std::unique_ptr<LowResSet>> s_sets;
 // (freeing would write into the discarded heaps, and the table's own storage
 // may lie there too). Sets made elsewhere are freed as usual.
 void DropSetsIn(const void* begin, const void* end) {
-    const void* data = s_sets.data();
-    if (data != nullptr && std::less_equal<const void*>()(begin, data) && std::less<const void*>()(data, end)) {
+    if (LiesInSpan(s_sets.data(), begin, end)) {
         new (&s_sets) std::vector<std::unique_ptr<LowResSet>>();
         return;
     }

@@ -24,8 +24,7 @@ void DropPlainRegionsIn(const void* begin, const void* end) {
     for (KtlList<PlainRegion>::Iterator it(regions); it.Get() != nullptr;) {
         PlainRegion* r = it.Get();
         it.Next();
-        const void* at = r;
-        if (at >= begin && at < end) {
+        if (LiesInSpan(r, begin, end)) {
             regions.Remove(&r->plainLink);
             r->Unlink();
         }

@@ -110,17 +110,16 @@ bool FlyRegionManager::IsSegmentInDanger(const Vector3& from, const Vector3& to,
 }
 
 void FlyRegionManager::DropRegionsIn(const void* begin, const void* end) {
-    const auto inside = [&](const void* p) { return p >= begin && p < end; };
     KtlList<DangerRegion>& made = Made();
     for (KtlList<DangerRegion>::Iterator it(made); it.Get() != nullptr;) {
         DangerRegion* r = it.Get();
         it.Next();
-        if (inside(r)) {
+        if (LiesInSpan(r, begin, end)) {
             // Its memory goes with the level: out of every list, never destroyed.
             Unstore(r);
             made.Remove(&r->madeLink);
             r->Unlink();
-        } else if (inside(r->maker)) {
+        } else if (LiesInSpan(r->maker, begin, end)) {
             delete r;   // its maker goes with the level; the region is no one's to keep
         }
     }

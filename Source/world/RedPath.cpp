@@ -33,8 +33,7 @@ void DropPathsIn(const void* begin, const void* end) {
     for (KtlList<RedPath>::Iterator it(paths); it.Get() != nullptr;) {
         RedPath* p = it.Get();
         it.Next();
-        const void* at = p;
-        if (at >= begin && at < end) paths.Remove(&p->GetLink());
+        if (LiesInSpan(p, begin, end)) paths.Remove(&p->GetLink());
     }
 }
 

@@ -92,12 +92,11 @@ void RedShadowRegionFactory::SetRegionProperty(const char*, const char* key, int
 void RedShadowRegionFactory::DropRegionsIn(const void* begin, const void* end) {
     RedShadowRegionFactory* f = s_factory;
     if (f == nullptr) return;
-    const auto inside = [&](const void* p) { return p >= begin && p < end; };
-    const bool all = inside(f);
+    const bool all = LiesInSpan(f, begin, end);
     for (KtlList<RedShadowRegion>::Iterator it(f->regions_); it.Get() != nullptr;) {
         RedShadowRegion* r = it.Get();
         it.Next();
-        if (!all && !inside(r)) continue;
+        if (!all && !LiesInSpan(r, begin, end)) continue;
         f->regions_.Remove(&r->ownerLink);
         if (r->shadow.allLink.IsListed()) r->shadow.allLink.list->Remove(&r->shadow.allLink);
         if (r->shadow.visibleLink.IsListed()) r->shadow.visibleLink.list->Remove(&r->shadow.visibleLink);

@@ -345,4 +345,31 @@ TEST(HeapLayout, ArenaAndLevelHeapsHaveTheirSlotsNamesAndSizes) {
     MemHeapSelect(previous);
 }
 
+TEST(LiesInSpan, HoldsFromBeginUpToButNotIncludingEnd) {
+    // The span sits one byte into the buffer, so the byte before it is there to point at.
+    static char buffer[66];
+    static char other;
+    const char* b = buffer + 1;
+    const char* e = buffer + 65;
+    struct Case {
+        const char* what;
+        const void* p;
+        const void* begin;
+        const void* end;
+        bool in;
+    };
+    const Case cases[] = {
+        {"begin", b, b, e, true},
+        {"last byte", e - 1, b, e, true},
+        {"end", e, b, e, false},
+        {"one before begin", b - 1, b, e, false},
+        {"another object", &other, b, e, false},
+        {"null", nullptr, b, e, false},
+        {"null in a span from null", nullptr, nullptr, e, false},
+        {"empty span at the pointer", b, b, b, false},
+        {"inverted span", b + 8, e, b, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LiesInSpan(c.p, c.begin, c.end), c.in) << c.what;
+}
+
 }  // namespace

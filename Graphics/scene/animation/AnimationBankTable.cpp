@@ -39,10 +39,7 @@ struct InstallLevelDiscardHook {
         MemHeapAddLevelDiscardHook([](const void* begin, const void* end) {
             DropAnimationUsersIn(begin, end);
             bool any = false;
-            for (int i = 0; i < s_count && !any; ++i) {
-                const void* p = s_list[i];
-                any = s_ofLevel[i] || (p >= begin && p < end);
-            }
+            for (int i = 0; i < s_count && !any; ++i) any = s_ofLevel[i] || LiesInSpan(s_list[i], begin, end);
             if (any) ForgetBanks();
         });
     }

@@ -21,8 +21,7 @@ public:
     static void DropIn(const void* begin, const void* end) {
         for (AnimationUser* u = s_first; u != nullptr;) {
             AnimationUser* next = u->next_;
-            const void* p = static_cast<T*>(u);
-            if (u->ofLevel_ || (p >= begin && p < end)) u->Unlink();
+            if (u->ofLevel_ || LiesInSpan(static_cast<T*>(u), begin, end)) u->Unlink();
             u = next;
         }
     }

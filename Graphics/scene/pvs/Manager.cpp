@@ -16,10 +16,6 @@ Manager* s_manager = nullptr;
 int s_frame = 0;
 VisSwitches s_switches;
 
-bool Inside(const void* p, const char* begin, const char* end) {
-    return static_cast<const char*>(p) >= begin && static_cast<const char*>(p) < end;
-}
-
 // A discarded level heap: its members leave their sectors; when the manager,
 // a sector, a portal or a node block lay in it, the whole system is released.
 void OnLevelDiscard(const void* begin, const void* end) {
@@ -27,9 +23,11 @@ void OnLevelDiscard(const void* begin, const void* end) {
     const auto* e = static_cast<const char*>(end);
     if (s_manager == nullptr) return;
     s_manager->DropMembersIn(b, e);
-    bool release = Inside(s_manager, b, e);
-    for (int i = 0; !release && i < s_manager->GetSectorCount(); ++i) release = Inside(s_manager->GetSector(i), b, e);
-    for (int i = 0; !release && i < s_manager->GetPortalCount(); ++i) release = Inside(s_manager->GetPortal(i), b, e);
+    bool release = LiesInSpan(s_manager, b, e);
+    for (int i = 0; !release && i < s_manager->GetSectorCount(); ++i)
+        release = LiesInSpan(s_manager->GetSector(i), b, e);
+    for (int i = 0; !release && i < s_manager->GetPortalCount(); ++i)
+        release = LiesInSpan(s_manager->GetPortal(i), b, e);
     util::SubAllocator& nodes = util::GetNodeAllocator();
     const int blocks = nodes.BlockCount();
     nodes.ForgetRange(begin, end);

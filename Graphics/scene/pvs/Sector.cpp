@@ -6,6 +6,7 @@
 #include "Graphics/scene/pvs/Displayable.h"
 #include "Graphics/scene/pvs/Portal.h"
 #include "Graphics/scene/pvs/SubAllocator.h"
+#include "base/MemHeap.h"
 
 namespace pvs {
 
@@ -115,16 +116,13 @@ void Sector::DropMembers() {
 }
 
 void Sector::DropMembersIn(const char* begin, const char* end) {
-    auto inside = [&](const void* p) {
-        return static_cast<const char*>(p) >= begin && static_cast<const char*>(p) < end;
-    };
     for (auto* n = dynamics_.Head(); n != nullptr;) {
         auto* next = n->next;
-        if (inside(n->item)) dynamics_.RemoveAll(n->item);
+        if (LiesInSpan(n->item, begin, end)) dynamics_.RemoveAll(n->item);
         n = next;
     }
     for (IDisplayable*& s : statics_)
-        if (inside(s)) s = nullptr;
+        if (LiesInSpan(s, begin, end)) s = nullptr;
 }
 
 bool Sector::Contains(const Vector4& sphere) const {

@@ -1,6 +1,7 @@
 #include "Graphics/scene/pvs/SubAllocator.h"
 
 #include "Graphics/scene/pvs/SLList.h"
+#include "base/MemHeap.h"
 #include "base/VNewAllocator.h"
 
 namespace util {
@@ -71,16 +72,12 @@ void SubAllocator::ReleaseAll() {
 }
 
 void SubAllocator::ForgetRange(const void* begin, const void* end) {
-    const auto* b = static_cast<const char*>(begin);
-    const auto* e = static_cast<const char*>(end);
-    auto inside = [&](void* p) { return static_cast<const char*>(p) >= b && static_cast<const char*>(p) < e; };
     const size_t blockSize = static_cast<size_t>(perBlock_) * elementSize_;
     for (int i = blocks_.Count(); i-- > 0;) {
-        if (!inside(blocks_[i])) continue;
+        if (!LiesInSpan(blocks_[i], begin, end)) continue;
         const auto* lo = static_cast<const char*>(blocks_[i]);
         for (int k = free_.Count(); k-- > 0;) {
-            const auto* f = static_cast<const char*>(free_[k]);
-            if (f >= lo && f < lo + blockSize) {
+            if (LiesInSpan(free_[k], lo, lo + blockSize)) {
                 free_[k] = free_[free_.Count() - 1];
                 free_.Pop();
             }
