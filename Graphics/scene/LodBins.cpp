@@ -231,7 +231,7 @@ void DrawFarSceneObjects() {
     }
 }
 
-void DropLodObjectsIn(const char* begin, const char* end) {
+void DropLodObjectsIn(const void* begin, const void* end) {
     for (int i = 0; i < s_binCount; ++i)
         if (!s_bins[i].heap.Empty()) s_bins[i].heap.DropIn(begin, end);
     if (!s_far.Empty()) s_far.DropIn(begin, end);

@@ -237,29 +237,27 @@ void StatsOf(const SceneNode* node, int depth, SceneTreeStats* s) {
     for (const SceneNode* c = node->child; c != nullptr; c = c->sibling) StatsOf(c, depth + 1, s);
 }
 
-void DropObjectsIn(SceneNode* node, const char* b, const char* e) {
+void DropObjectsIn(SceneNode* node, const void* begin, const void* end) {
     for (RedSceneObject* o = node->first; o != nullptr;) {
         RedSceneObject* next = SceneTree::Next(o);
-        if (LiesInSpan(o, b, e)) SceneTree::Unlink(o);
+        if (LiesInSpan(o, begin, end)) SceneTree::Unlink(o);
         o = next;
     }
-    for (SceneNode* c = node->child; c != nullptr; c = c->sibling) DropObjectsIn(c, b, e);
+    for (SceneNode* c = node->child; c != nullptr; c = c->sibling) DropObjectsIn(c, begin, end);
 }
 
-bool NodesIn(const SceneNode* node, const char* b, const char* e) {
+bool NodesIn(const SceneNode* node, const void* begin, const void* end) {
     for (const SceneNode* c = node->child; c != nullptr; c = c->sibling)
-        if (LiesInSpan(c, b, e) || NodesIn(c, b, e)) return true;
+        if (LiesInSpan(c, begin, end) || NodesIn(c, begin, end)) return true;
     return false;
 }
 
 // A discarded level heap: its objects leave the tree and the heaps; nodes in it are forgotten.
 void OnLevelDiscard(const void* begin, const void* end) {
-    const auto* b = static_cast<const char*>(begin);
-    const auto* e = static_cast<const char*>(end);
-    DropObjectsIn(&s_root, b, e);
-    s_depthHeap.DropIn(b, e);
-    DropLodObjectsIn(b, e);
-    if (NodesIn(&s_root, b, e)) CollapseTree();
+    DropObjectsIn(&s_root, begin, end);
+    s_depthHeap.DropIn(begin, end);
+    DropLodObjectsIn(begin, end);
+    if (NodesIn(&s_root, begin, end)) CollapseTree();
 }
 
 void BuildViewVolume(const RedCamera& camera, float nearDistance, float farDistance) {

@@ -126,7 +126,7 @@ public:
     }
 
     // Drops every entry whose object lies in [begin, end).
-    void DropIn(const char* begin, const char* end) {
+    void DropIn(const void* begin, const void* end) {
         Settle();
         uint32_t kept = 0;
         Entry* live = entries_;

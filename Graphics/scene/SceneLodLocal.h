@@ -64,4 +64,4 @@ inline float LodScreenSize(const ScenePassView& v, float x, float y, float depth
     return s;
 }
 // Objects inside [begin, end) leave the bins and the far heap.
-void DropLodObjectsIn(const char* begin, const char* end);
+void DropLodObjectsIn(const void* begin, const void* end);

@@ -19,15 +19,13 @@ VisSwitches s_switches;
 // A discarded level heap: its members leave their sectors; when the manager,
 // a sector, a portal or a node block lay in it, the whole system is released.
 void OnLevelDiscard(const void* begin, const void* end) {
-    const auto* b = static_cast<const char*>(begin);
-    const auto* e = static_cast<const char*>(end);
     if (s_manager == nullptr) return;
-    s_manager->DropMembersIn(b, e);
-    bool release = LiesInSpan(s_manager, b, e);
+    s_manager->DropMembersIn(begin, end);
+    bool release = LiesInSpan(s_manager, begin, end);
     for (int i = 0; !release && i < s_manager->GetSectorCount(); ++i)
-        release = LiesInSpan(s_manager->GetSector(i), b, e);
+        release = LiesInSpan(s_manager->GetSector(i), begin, end);
     for (int i = 0; !release && i < s_manager->GetPortalCount(); ++i)
-        release = LiesInSpan(s_manager->GetPortal(i), b, e);
+        release = LiesInSpan(s_manager->GetPortal(i), begin, end);
     util::SubAllocator& nodes = util::GetNodeAllocator();
     const int blocks = nodes.BlockCount();
     nodes.ForgetRange(begin, end);
@@ -185,7 +183,7 @@ void Manager::Update(ICamera* camera) {
     Walk(camera);
 }
 
-void Manager::DropMembersIn(const char* begin, const char* end) {
+void Manager::DropMembersIn(const void* begin, const void* end) {
     for (Sector* s : sectors_) s->DropMembersIn(begin, end);
     outside_.DropMembersIn(begin, end);
 }

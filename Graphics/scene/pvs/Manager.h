@@ -78,7 +78,7 @@ public:
     int GetPortalCount() const { return portals_.Count(); }
     const util::Array<Sector*>& GetStartSectors() const { return startSectors_; }
     // Members inside [begin, end) leave their sectors (their heap is gone).
-    void DropMembersIn(const char* begin, const char* end);
+    void DropMembersIn(const void* begin, const void* end);
     // Moving members held by every sector and the outside.
     int GetDynamicCount() const;
 

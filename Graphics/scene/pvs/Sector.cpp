@@ -115,7 +115,7 @@ void Sector::DropMembers() {
     statics_.Clear();
 }
 
-void Sector::DropMembersIn(const char* begin, const char* end) {
+void Sector::DropMembersIn(const void* begin, const void* end) {
     for (auto* n = dynamics_.Head(); n != nullptr;) {
         auto* next = n->next;
         if (LiesInSpan(n->item, begin, end)) dynamics_.RemoveAll(n->item);

@@ -81,7 +81,7 @@ public:
     // Clears the sector pointer of every member and forgets them.
     void DropMembers();
     // Members inside [begin, end) leave (their heap is gone).
-    void DropMembersIn(const char* begin, const char* end);
+    void DropMembersIn(const void* begin, const void* end);
 
     // The walk (portal visibility).
     void WalkFrom(ICamera* camera, ClipBox* clip, ViewVolume* view, int frame);
