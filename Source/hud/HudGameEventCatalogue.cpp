@@ -19,6 +19,7 @@
 #include "Source/objects/Timer.h"
 #include "base/Log.h"
 #include "base/Localize.h"
+#include "base/MemHeap.h"
 #include "base/NameHash.h"
 
 namespace {

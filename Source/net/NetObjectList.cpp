@@ -39,7 +39,6 @@ void DropObjectsIn(const void* begin, const void* end) {
     if (!s_exists) return;
     for (int32_t i = s_list.highest; i >= 0; --i)
         if (s_list.entries[i].link == kNetEntryInUse && LiesInSpan(s_list.entries[i].object, begin, end)) FreeEntry(i);
-    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Source/objects/MissionTimers.h"
 
+#include <initializer_list>
 #include <new>
 
 #include "Source/hud/HudGameEventServices.h"
