@@ -1,5 +1,6 @@
 // The shell's utility script callbacks: files, screen metrics, entity class
-// models and labels for the model elements, and the interface lighting.
+// models (and the model of a class's first weapon) and labels for the model
+// elements, and the interface lighting.
 #include <lua5.1/lua.hpp>
 
 #include "Graphics/PC/pcRedRenderer.h"
@@ -17,6 +18,7 @@
 #include "Source/script/LuaNumbers.h"
 #include "Source/shell/InterfaceCallbacksLocal.h"
 #include "Source/shell/ScriptModelHandles.h"
+#include "Source/weapons/WeaponClass.h"
 #include "base/ConfinedPath.h"
 #include "base/FileStream.h"
 #include "base/NameHash.h"
@@ -98,8 +100,9 @@ int ScriptGetEntityWeaponMesh(lua_State* L) {
     EntityClass* c = ClassArg(L);
     RedModel* model = nullptr;
     if (c != nullptr && c->IsKindOf(GameObjectClass::kTypeId)) {
-        auto* object = static_cast<GameObjectClass*>(c);
-        if (object->GetWeaponClassCount() > 0) model = GeometryModel(object->GetWeaponClass(0));
+        const auto* object = static_cast<const GameObjectClass*>(c);
+        const WeaponClass* weapon = object->GetWeaponClassCount() > 0 ? object->GetWeaponClass(0) : nullptr;
+        if (weapon != nullptr) model = weapon->model;
     }
     PushScriptModel(L, model);
     return 1;
