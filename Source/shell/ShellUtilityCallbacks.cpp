@@ -1,6 +1,7 @@
 // The shell's utility script callbacks: files, screen metrics, entity class
 // models (and the model of a class's first weapon) and labels for the model
-// elements, and the interface lighting.
+// elements, the key names of the front end's prompts, and the interface
+// lighting.
 #include <lua5.1/lua.hpp>
 
 #include "Graphics/PC/pcRedRenderer.h"
@@ -8,6 +9,7 @@
 #include "Graphics/scene/InterfaceLightSet.h"
 #include "Graphics/PC/LightSet.h"
 #include "Graphics/scene/RedDirectionalLight.h"
+#include "Source/control/OvInputManager.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/hud/LoadDisplay.h"
 #include "Source/objects/EntityClass.h"
@@ -16,6 +18,7 @@
 #include "Source/objects/GameObjectClass.h"
 #include "Source/script/LuaCall.h"
 #include "Source/script/LuaNumbers.h"
+#include "Source/shell/GuiManager.h"
 #include "Source/shell/InterfaceCallbacksLocal.h"
 #include "Source/shell/ScriptModelHandles.h"
 #include "Source/weapons/WeaponClass.h"
@@ -26,6 +29,7 @@
 namespace {
 
 constexpr int kDataPathCapacity = 256;
+constexpr int kKeyNameCapacity = 128;
 
 EntityClass* ClassArg(lua_State* L) {
     return lua_type(L, 1) == LUA_TSTRING ? FindEntityClass(HashName(lua_tostring(L, 1))) : nullptr;
@@ -114,6 +118,16 @@ int ScriptGetEntityLabel(lua_State* L) {
         lua_pushnil(L);
     else
         PushLuaWideString(L, c->displayName);
+    return 1;
+}
+
+int ScriptGetInputKeyName(lua_State* L) {
+    char16_t name[kKeyNameCapacity];
+    const int control = lua_type(L, 1) == LUA_TSTRING ? GuiManager::GetInputControl(lua_tostring(L, 1)) : -1;
+    if (control >= 0 && OvInputManager::GetInterfaceKeyName(control, name, kKeyNameCapacity))
+        PushLuaWideString(L, name);
+    else
+        lua_pushnil(L);
     return 1;
 }
 

@@ -4,12 +4,13 @@
 // network's shell session; each frame steps the shell music and the shell
 // movie; a deferred message (also the network's way back with an error)
 // opens once the front end stays on one screen; the script shows the model of
-// a class's first weapon.
+// a class's first weapon; the sample's start screen names its Start key.
 #include <gtest/gtest.h>
 
 #include <lua5.1/lua.hpp>
 
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -17,6 +18,9 @@
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/interface/Red3DModelElement.h"
 #include "Graphics/interface/RedInterfaceElement.h"
+#include "Graphics/interface/RedTextElement.h"
+#include "Source/control/InputDevices.h"
+#include "Source/control/OvInputManager.h"
 
 #include "Source/core/GameState.h"
 #include "Source/core/LevelHooks.h"
@@ -282,4 +286,35 @@ TEST_F(ShellTest, TheScriptGetsTheModelOfASoldierClasssFirstWeapon) {
     for (const char* name : {"tst_late_trooper", "tst_bare_trooper", "tst_unarmed", "tst_trooper"})
         delete FindEntityClass(HashName(name));
     for (const char* name : {"tst_bare_rifle", "tst_rifle"}) delete FindWeaponClass(HashName(name));
+}
+
+// The sample's front end (its core and shell levels): the start screen names
+// the key of its Start input, the way on to the multiplayer screens, in the
+// localized prompt.
+TEST_F(ShellTest, TheSampleStartScreenNamesTheKeyOfItsStartInput) {
+    const std::string data = std::string(SK_BINARY_DIR) + "/data/_lvl_pc/";
+    if (!std::filesystem::exists(data + "shell.lvl")) GTEST_SKIP() << "no sample data built";
+    for (const char* level : {"core.lvl", "shell.lvl"})
+        std::filesystem::copy_file(data + level, std::string("data/_lvl_pc/") + level,
+                                   std::filesystem::copy_options::overwrite_existing);
+    // The system's keyboard in place of the headless one, as a windowed run
+    // has it (a headless run has no key names).
+    GameState::Init();
+    ShutdownInputDevices();
+    g_startupOptions.headless = false;
+    InitInputDevices();
+    g_startupOptions.headless = true;
+    GameState::SetState(GameState::kShellId);
+    ASSERT_TRUE(GameState::Frame());
+    ASSERT_EQ(GameState::GetCurrentId(), GameState::kShellId);
+    char16_t key[128] = {};
+    EXPECT_TRUE(OvInputManager::GetInterfaceKeyName(2, key, 128)) << "the keyboard names the start control's key";
+    EXPECT_EQ(std::u16string(key), u"Escape");
+    const auto* prompt = static_cast<const RedTextElement*>(RedInterfaceElement::FindByName("ifs_start.multiplayer"));
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->GetText() != nullptr ? std::u16string(prompt->GetText()) : u"", u"Multiplayer - Escape");
+    GameState::SetState(0);
+    GameState::Frame();
+    ShutdownInputDevices();
+    InitInputDevices();
 }
