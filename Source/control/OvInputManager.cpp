@@ -356,6 +356,12 @@ uint16_t OvInputManager::GetBindingGlyph(int slot) {
     return code;
 }
 
+bool OvInputManager::GetInterfaceKeyName(int control, char16_t* out, int capacity) {
+    const RedKeyboard* k = InputManager().block_.Keyboard();
+    const int scan = RawControllerInputs::GetInterfaceKey(control);
+    return k != nullptr && scan != 0 && k->GetKeyName(scan, out, capacity) && out[0] != 0;
+}
+
 void OvInputManager::RefreshBindingGlyphs() {
     TextGlyphMap& map = GetKeyNameMap();
     map.Set(0xE70B21B8u, 0x8100);

@@ -63,6 +63,10 @@ public:
     static void PostLcdMessage(const char16_t* text);
     static bool IsKeyboardLcdPresent();
     static void RefreshBindingGlyphs();
+    // The keyboard's own name of the key that feeds interface control
+    // `control` (RedKeyboard::GetKeyName); false without a keyboard, such a
+    // key or its name.
+    static bool GetInterfaceKeyName(int control, char16_t* out, int capacity);
     static uint16_t GetBindingGlyph(int slot);
     static void ResetForLevel();
     static void ResetShellFlags();

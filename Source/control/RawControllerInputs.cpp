@@ -418,6 +418,12 @@ void RawControllerInputs::ReadMouse(float dt) {
     if (mouse_->Wheel() < 0) current_[0][kRawWheelDown] = 1.0f;
 }
 
+int RawControllerInputs::GetInterfaceKey(int control) {
+    for (const KeyFeed& f : kKeyFeeds)
+        if (control >= 0 && (f.control == control || f.second == control)) return f.scan;
+    return 0;
+}
+
 void RawControllerInputs::FeedInterfaceFromKey(int scan) {
     if (interface_ == nullptr) return;
     for (const KeyFeed& f : kKeyFeeds)

@@ -47,6 +47,9 @@ public:
     virtual ~RawControllerInputs() = default;
 
     void Process(float dt);
+    // The first keyboard scan code that feeds interface control `control`
+    // (Escape for the start control 2); 0 when no key does.
+    static int GetInterfaceKey(int control);
 
     // Control mode 0-4; others are refused (false).
     bool SetControlMode(int mode);

@@ -21,6 +21,7 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class ControllableClass;
+class WeaponClass;
 
 struct DamageEffectDef {
     float upperRatio = 0.0f;
@@ -114,8 +115,9 @@ public:
     virtual int32_t GetSoldierKind() const { return 5; }
     virtual int32_t GetVehicleType() const { return 9; }
     virtual ControllableClass* GetControllableClass() { return nullptr; }
+    // The weapon slots of the class's units and the weapon class of a slot (null for an empty or unknown slot).
     virtual int32_t GetWeaponClassCount() const { return 0; }
-    virtual EntityClass* GetWeaponClass(int32_t) { return nullptr; }
+    virtual WeaponClass* GetWeaponClass(int32_t) const { return nullptr; }
     virtual float GetClassFactor() const { return 1.0f; }
     // Scales the impact damage a soldier takes from touching objects of the class.
     virtual float GetCollisionDamageFactor() const { return 1.0f; }

@@ -16,6 +16,7 @@
 #include "Source/script/ScriptArgs.h"
 #include "Source/script/ScriptNatives.h"
 #include "Source/shell/ShellServices.h"
+#include "base/Localize.h"
 #include "base/NameHash.h"
 #include "base/WideString.h"
 
@@ -93,6 +94,54 @@ int ScriptUnUnicode(lua_State* L) {
     return 1;
 }
 
+// "ScriptCB_usprintf" (key, up to six wide texts; all strings): the key's
+// localized text with its "%s" conversions replaced by the texts in order
+// (none past the last given) and "%%" by "%"; the key itself widened when the
+// lookup yields nothing. A localized text comes from a level file: any other
+// conversion ends the text there (no argument is read as a number). At most
+// 255 characters.
+int ScriptUsprintf(lua_State* L) {
+    constexpr int kMaxArgs = 6;
+    const int n = lua_gettop(L);
+    if (n < 1 || n > kMaxArgs + 1) return 0;
+    for (int i = 1; i <= n; ++i)
+        if (lua_type(L, i) != LUA_TSTRING) return 0;
+    const char* key = lua_tostring(L, 1);
+    char16_t out[kTextCapacity] = {};
+    const char16_t* format = Localize(HashName(key));
+    if (format == nullptr) {
+        Latin1ToWide(out, key, kTextCapacity);
+        PushLuaWideString(L, out);
+        return 1;
+    }
+    int length = 0, next = 2;
+    auto put = [&](char16_t c) {
+        if (length < kTextCapacity - 1) out[length++] = c;
+    };
+    for (const char16_t* f = format; *f != 0; ++f) {
+        if (*f != u'%') {
+            put(*f);
+            continue;
+        }
+        if (f[1] == u'%') {
+            put(u'%');
+            ++f;
+        } else if (f[1] == u's') {
+            if (next <= n) {
+                char16_t arg[kTextCapacity];
+                ReadLuaWideString(L, next++, arg, kTextCapacity);
+                for (const char16_t* a = arg; *a != 0; ++a) put(*a);
+            }
+            ++f;
+        } else {
+            break;
+        }
+    }
+    out[length] = 0;
+    PushLuaWideString(L, out);
+    return 1;
+}
+
 // "ScriptCB_GetMaxMissionQueue": the capacity of the mission list.
 int ScriptGetMaxMissionQueue(lua_State* L) {
     lua_pushnumber(L, MissionList::GetMaxCount());
@@ -167,7 +216,7 @@ const ScriptFunctionRow kGeneralCallbackRows[] = {
     {"ScriptCB_UnicodeStrCat", nullptr},
     {"ScriptCB_ustrupper", nullptr},
     {"ScriptCB_getlocalizestr", nullptr},
-    {"ScriptCB_usprintf", nullptr},
+    {"ScriptCB_usprintf", ScriptUsprintf},
     {"ScriptCB_srand", nullptr},
     {"ScriptCB_random", nullptr},
     {"ScriptCB_GetTeamName", nullptr},

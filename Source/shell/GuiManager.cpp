@@ -126,6 +126,18 @@ const char* GuiManager::GetActionName(int action) {
     return action >= 0 && action <= kActionKeyDown ? kActionNames[action] : nullptr;
 }
 
+int GuiManager::GetInputControl(const char* input) {
+    struct Row {
+        const char* input;
+        int control;
+    };
+    static constexpr Row kRows[] = {{"Accept", kCtlAccept}, {"Back", kCtlBack}, {"Start", kCtlStart},
+                                    {"Select", kCtlSelect}, {"Misc", kCtlMisc},   {"Misc2", kCtlMisc2}};
+    for (const Row& r : kRows)
+        if (input != nullptr && std::strcmp(input, r.input) == 0) return r.control;
+    return -1;
+}
+
 void GuiManager::Reset() {
     state_ = 0;
     controllingController_ = 0;

@@ -58,6 +58,9 @@ public:
     static void SetActiveGuiIndex(int index);
     // The name of a GUI action ("Accept" ... "KeyDown"), null outside 0..32.
     static const char* GetActionName(int action);
+    // The interface control whose press fires the face-button input of that
+    // name ("Accept", "Back", "Start", "Select", "Misc", "Misc2"); -1 for any other.
+    static int GetInputControl(const char* input);
 
     // State 0, names, error slots and stack cleared, input countdown 5,
     // repeat timers 0.65, the queue emptied.

@@ -2,6 +2,7 @@
 // registration order. Movie, console, leaderboard and key-binding rows are not built yet (null).
 #include "Source/script/ScriptTables.h"
 
+#include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptNatives.h"
 #include "Source/shell/InterfaceCallbacksLocal.h"
 
@@ -159,4 +160,8 @@ const ScriptFunctionRow kInterfaceCallbackRows[] = {
 };
 const int kInterfaceCallbackRowCount = static_cast<int>(sizeof(kInterfaceCallbackRows) / sizeof(kInterfaceCallbackRows[0]));
 
-void RegisterInterfaceCallbacks() { RegisterScriptTable(kInterfaceCallbackRows, kInterfaceCallbackRowCount); }
+void RegisterInterfaceCallbacks() {
+    RegisterScriptTable(kInterfaceCallbackRows, kInterfaceCallbackRowCount);
+    // The front end's own prompts, beside the table.
+    RegisterLuaFunction("ScriptCB_GetInputKeyName", ScriptGetInputKeyName, 0);
+}

@@ -131,7 +131,7 @@ int ScriptGetErrorLevel(lua_State* L);
 int ScriptSetIgnoreInputs(lua_State* L);
 int ScriptSetInputRepeat(lua_State* L);
 
-// Files, screen metrics, entity classes, interface lighting.
+// Files, screen metrics, entity classes, key names, interface lighting.
 int ScriptIsFileExist(lua_State* L);
 int ScriptGetScreenInfo(lua_State* L);
 int ScriptGetSafeScreenInfo(lua_State* L);
@@ -143,4 +143,8 @@ int ScriptGetEntityLabel(lua_State* L);
 int ScriptSetSunlight(lua_State* L);
 int ScriptGetIFaceLighting(lua_State* L);
 int ScriptSetIFaceLighting(lua_State* L);
+// "ScriptCB_GetInputKeyName" (a face-button input: "Start", "Accept", ...):
+// the keyboard's name of the key that presses it, as a wide text; nil
+// without a keyboard, such a key or its name.
+int ScriptGetInputKeyName(lua_State* L);
 int ScriptShowLoadDisplay(lua_State* L);

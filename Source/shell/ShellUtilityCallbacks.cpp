@@ -1,5 +1,7 @@
 // The shell's utility script callbacks: files, screen metrics, entity class
-// models and labels for the model elements, and the interface lighting.
+// models (and the model of a class's first weapon) and labels for the model
+// elements, the key names of the front end's prompts, and the interface
+// lighting.
 #include <lua5.1/lua.hpp>
 
 #include "Graphics/PC/pcRedRenderer.h"
@@ -7,6 +9,7 @@
 #include "Graphics/scene/InterfaceLightSet.h"
 #include "Graphics/PC/LightSet.h"
 #include "Graphics/scene/RedDirectionalLight.h"
+#include "Source/control/OvInputManager.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/hud/LoadDisplay.h"
 #include "Source/objects/EntityClass.h"
@@ -15,8 +18,10 @@
 #include "Source/objects/GameObjectClass.h"
 #include "Source/script/LuaCall.h"
 #include "Source/script/LuaNumbers.h"
+#include "Source/shell/GuiManager.h"
 #include "Source/shell/InterfaceCallbacksLocal.h"
 #include "Source/shell/ScriptModelHandles.h"
+#include "Source/weapons/WeaponClass.h"
 #include "base/ConfinedPath.h"
 #include "base/FileStream.h"
 #include "base/NameHash.h"
@@ -24,6 +29,7 @@
 namespace {
 
 constexpr int kDataPathCapacity = 256;
+constexpr int kKeyNameCapacity = 128;
 
 EntityClass* ClassArg(lua_State* L) {
     return lua_type(L, 1) == LUA_TSTRING ? FindEntityClass(HashName(lua_tostring(L, 1))) : nullptr;
@@ -98,8 +104,9 @@ int ScriptGetEntityWeaponMesh(lua_State* L) {
     EntityClass* c = ClassArg(L);
     RedModel* model = nullptr;
     if (c != nullptr && c->IsKindOf(GameObjectClass::kTypeId)) {
-        auto* object = static_cast<GameObjectClass*>(c);
-        if (object->GetWeaponClassCount() > 0) model = GeometryModel(object->GetWeaponClass(0));
+        const auto* object = static_cast<const GameObjectClass*>(c);
+        const WeaponClass* weapon = object->GetWeaponClassCount() > 0 ? object->GetWeaponClass(0) : nullptr;
+        if (weapon != nullptr) model = weapon->model;
     }
     PushScriptModel(L, model);
     return 1;
@@ -111,6 +118,16 @@ int ScriptGetEntityLabel(lua_State* L) {
         lua_pushnil(L);
     else
         PushLuaWideString(L, c->displayName);
+    return 1;
+}
+
+int ScriptGetInputKeyName(lua_State* L) {
+    char16_t name[kKeyNameCapacity];
+    const int control = lua_type(L, 1) == LUA_TSTRING ? GuiManager::GetInputControl(lua_tostring(L, 1)) : -1;
+    if (control >= 0 && OvInputManager::GetInterfaceKeyName(control, name, kKeyNameCapacity))
+        PushLuaWideString(L, name);
+    else
+        lua_pushnil(L);
     return 1;
 }
 

@@ -74,6 +74,7 @@ class EntitySoldierClass : public GameObjectClass,
     int32_t GetSoldierKind() const override { return UnitRole; }
     ControllableClass* GetControllableClass() override { return this; }
     int32_t GetWeaponClassCount() const override { return WeaponCount; }
+    WeaponClass* GetWeaponClass(int32_t slot) const override { return GetSoldierWeaponClass(slot); }
     WeaponClass* GetSoldierWeaponClass(int32_t slot) const {
         return slot >= 0 && slot < kMaxWeapons ? WeaponClasses[slot] : nullptr;
     }

@@ -1,7 +1,8 @@
--- The front end: the start screen "ifs_start" (a background, the title and
--- the one mission it offers), the multiplayer screens (connection, join or
--- host, the on-screen keyboard, the game options, the session list and the
--- lobbies) and the error box "Popup_Error". Each screen is the global table
+-- The front end: the start screen "ifs_start" (a background, the title, the
+-- one mission it offers and the key that opens the multiplayer screens), the
+-- multiplayer screens (connection, join or host, the on-screen keyboard, the
+-- game options, the session list and the lobbies) and the error box
+-- "Popup_Error". Each screen is the global table
 -- of its name; the GUI manager calls its methods, and an autonet run's driver
 -- presses their inputs. The player's profile "Player" is loaded from the
 -- saves, or made and saved, and the count of visits kept in a campaign save
@@ -48,6 +49,18 @@ ScriptCB_IFObj_SetScreenPosition(0.5, 0.55)
 ifs_start.startLine = ScriptCB_IFObj_GetCPointer()
 ScriptCB_IFObj_CreateHotSpot(ifs_start.startLine, 4)
 ScriptCB_EndIFObj("start")
+
+-- The way on to the multiplayer screens: the Start input and the name of its key.
+ScriptCB_AddIFText("ifs_start.multiplayer")
+ScriptCB_IFText_SetFont("gamefont_medium")
+ScriptCB_IFText_SetJustify("HCenter", "Top")
+local startKey = ScriptCB_GetInputKeyName("Start")
+if startKey then
+    ScriptCB_IFText_SetUString(ScriptCB_usprintf("shell.start.multiplayer", startKey))
+end
+ScriptCB_IFObj_SetColor(lineColour[1], lineColour[2], lineColour[3])
+ScriptCB_IFObj_SetScreenPosition(0.5, 0.62)
+ScriptCB_EndIFObj("multiplayer")
 
 ScriptCB_EndIFScreen("ifs_start")
 

@@ -5,6 +5,7 @@
 //   RedModel* box = LoadTestRedModel("shadow_box", Vector3(-1, 0, -1), Vector3(1, 2, 1));
 //   RedModel* tower = LoadTestRedModel("tower", min, max, {{"hp_top", "", At(0, 0, 3)}});
 //   RedModel* last = LoadTestLevelModels(levelBytes);   // every "skel" and "modl" of a root
+//   WriteTestModelChunk(writer, "crate", min, max);      // the chunk alone, into a level of the test's own
 //   ClearModelTable();   // RenderLevelServices.h: the test's unload
 //
 // A model read after a skeleton takes it, as in a level file: a model
@@ -38,6 +39,19 @@ inline RedModel* LoadTestLevelModels(const std::vector<uint8_t>& level) {
     return model;
 }
 
+// A "modl" chunk without segments: its name and bounds box (and empty stencil-shadow data).
+inline void WriteTestModelChunk(ChunkWriter& w, const char* name, const Vector3& min, const Vector3& max,
+                                bool shadowData = false) {
+    w.Begin("modl");
+    w.StringChunk("NAME", name);
+    w.Begin("INFO").U32(0).U32(0).U32(0).U32(0);
+    for (int pass = 0; pass < 2; ++pass) w.Float(min.x).Float(min.y).Float(min.z).Float(max.x).Float(max.y).Float(max.z);
+    w.U32(0).U32(0);
+    w.End();
+    if (shadowData) w.Chunk("shdw", nullptr, 0);
+    w.End();
+}
+
 struct TestBone {
     const char* name;
     const char* parent;   // "" for a root
@@ -59,14 +73,7 @@ inline RedModel* LoadTestRedModel(const char* name, const Vector3& min, const Ve
         }
         ModelChunkWriter::WriteSkeleton(w, s);
     }
-    w.Begin("modl");
-    w.StringChunk("NAME", name);
-    w.Begin("INFO").U32(0).U32(0).U32(0).U32(0);
-    for (int pass = 0; pass < 2; ++pass) w.Float(min.x).Float(min.y).Float(min.z).Float(max.x).Float(max.y).Float(max.z);
-    w.U32(0).U32(0);
-    w.End();
-    if (shadowData) w.Chunk("shdw", nullptr, 0);
-    w.End();
+    WriteTestModelChunk(w, name, min, max, shadowData);
     w.End();
     return LoadTestLevelModels(w.Bytes());
 }

@@ -320,6 +320,9 @@ TEST_F(MissionEnd, TheHostsGameUpdatesHandTheEndOfGameStatisticsToItsClient) {
     NetSetConnectionType(0);
     NetSetSocketIo({SeamReceive, SeamSend});
     SetAmHost(true);
+    // The local slots a host session's start gives (a shell's load left slot 1 to a second local player).
+    NetSetLocalSlot(0, 0);
+    NetSetLocalSlot(1, -1);
     GameState::SetState(GameState::kMissionId);
     ASSERT_TRUE(GameState::Frame());
     ASSERT_TRUE(IsNetworkGame());

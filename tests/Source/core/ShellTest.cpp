@@ -3,13 +3,24 @@
 // names, clears the object id table and the campaign flag, and holds the
 // network's shell session; each frame steps the shell music and the shell
 // movie; a deferred message (also the network's way back with an error)
-// opens once the front end stays on one screen.
+// opens once the front end stays on one screen; the script shows the model of
+// a class's first weapon; the sample's start screen names its Start key.
 #include <gtest/gtest.h>
 
 #include <lua5.1/lua.hpp>
 
 #include <cstring>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
+
+#include "Graphics/PC/RedModel.h"
+#include "Graphics/interface/Red3DModelElement.h"
+#include "Graphics/interface/RedInterfaceElement.h"
+#include "Graphics/interface/RedTextElement.h"
+#include "Source/control/InputDevices.h"
+#include "Source/control/OvInputManager.h"
 
 #include "Source/core/GameState.h"
 #include "Source/core/LevelHooks.h"
@@ -24,14 +35,18 @@
 #include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetSettings.h"
+#include "Source/objects/EntityClass.h"
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/script/LuaRuntime.h"
 #include "Source/script/ShellMusic.h"
 #include "Source/shell/GuiManager.h"
 #include "Source/shell/ShellLevelServices.h"
+#include "Source/weapons/WeaponClass.h"
+#include "Source/weapons/WeaponClasses.h"
 #include "base/NameHash.h"
 #include "sound/SoundFileThread.h"
 #include "support/ShellLevel.h"
+#include "support/TestRedModels.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -202,4 +217,104 @@ TEST_F(ShellTest, ANetworkErrorInAMissionComesBackAsTheShellsDeferredMessage) {
         GameState::ResetStateMachine();
         ResetNetSessionFlow();
     }
+}
+
+namespace {
+
+void ClassChunk(ChunkWriter& w, const char (&tag)[5], const char* base, const char* type,
+                std::initializer_list<std::pair<const char*, const char*>> props) {
+    w.Begin(tag);
+    w.StringChunk("BASE", base);
+    w.StringChunk("TYPE", type);
+    for (const auto& [key, value] : props) w.HashTextChunk("PROP", HashName(key), value);
+    w.End();
+}
+
+const void* LuaGlobalPointer(const char* name) {
+    lua_State* L = GetLuaState();
+    lua_getglobal(L, name);
+    const void* p = lua_type(L, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, -1) : nullptr;
+    lua_pop(L, 1);
+    return p;
+}
+
+}  // namespace
+
+// The front end's model elements: the shell level's classes, their weapons
+// and models read by the level load; the script asks for the model of a
+// class's first weapon and shows it.
+TEST_F(ShellTest, TheScriptGetsTheModelOfASoldierClasssFirstWeapon) {
+    ASSERT_TRUE(WriteShellLevel(R"lua(
+        ifs_legal = {} shell_ran = true
+        rifle = ScriptCB_GetEntityWeaponMesh("tst_trooper")
+        others = {}
+        for _, c in ipairs({"tst_unarmed", "tst_bare_trooper", "tst_late_trooper", "tst_crate", "tst_noclass"}) do
+            others[#others + 1] = tostring(ScriptCB_GetEntityWeaponMesh(c))
+        end
+        others = table.concat(others, ",")
+        ScriptCB_AddIFScreen("tst_screen")
+        ScriptCB_AddIFModel("tst_screen.weapon")
+        ScriptCB_IFModel_SetModel(ScriptCB_IFObj_GetCPointer(), rifle)
+        ScriptCB_EndIFObj("weapon")
+        ScriptCB_EndIFScreen("tst_screen")
+    )lua", [](ChunkWriter& w) {
+        WriteTestModelChunk(w, "tst_rifle", Vector3(-0.1f, -0.1f, 0.0f), Vector3(0.1f, 0.1f, 1.0f));
+        WriteTestModelChunk(w, "tst_crate", Vector3(-1, 0, -1), Vector3(1, 1, 1));
+        ClassChunk(w, "wpnc", "cannon", "tst_rifle", {{"GeometryName", "tst_rifle"}});
+        ClassChunk(w, "wpnc", "cannon", "tst_bare_rifle", {});
+        ClassChunk(w, "entc", "soldier", "tst_trooper", {{"WeaponName1", "tst_rifle"}, {"WeaponName2", "tst_bare_rifle"}});
+        ClassChunk(w, "entc", "soldier", "tst_unarmed", {});
+        ClassChunk(w, "entc", "soldier", "tst_bare_trooper", {{"WeaponName1", "tst_bare_rifle"}});
+        ClassChunk(w, "entc", "soldier", "tst_late_trooper", {{"WeaponName2", "tst_rifle"}});   // slot 1 only
+        ClassChunk(w, "entc", "prop", "tst_crate", {{"GeometryName", "tst_crate"}});
+    }));
+    EnterShell();
+    const WeaponClass* rifle = FindWeaponClass(HashName("tst_rifle"));
+    ASSERT_NE(rifle, nullptr);
+    ASSERT_NE(rifle->model, nullptr);
+    EXPECT_EQ(rifle->model, RedModel::Find(HashName("tst_rifle")));
+    EXPECT_EQ(LuaGlobalPointer("rifle"), rifle->model);
+    lua_State* L = GetLuaState();
+    lua_getglobal(L, "others");
+    EXPECT_STREQ(lua_tostring(L, -1), "nil,nil,nil,nil,nil");
+    lua_pop(L, 1);
+    const auto* shown = static_cast<const Red3DModelElement*>(RedInterfaceElement::FindByName("tst_screen.weapon"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetModel(), rifle->model);
+    // The game drops the level's classes with its heaps; what the test's allocator gave is freed here
+    // (the prop's class lives in the level heap).
+    for (const char* name : {"tst_late_trooper", "tst_bare_trooper", "tst_unarmed", "tst_trooper"})
+        delete FindEntityClass(HashName(name));
+    for (const char* name : {"tst_bare_rifle", "tst_rifle"}) delete FindWeaponClass(HashName(name));
+}
+
+// The sample's front end (its core and shell levels): the start screen names
+// the key of its Start input, the way on to the multiplayer screens, in the
+// localized prompt.
+TEST_F(ShellTest, TheSampleStartScreenNamesTheKeyOfItsStartInput) {
+    const std::string data = std::string(SK_BINARY_DIR) + "/data/_lvl_pc/";
+    if (!std::filesystem::exists(data + "shell.lvl")) GTEST_SKIP() << "no sample data built";
+    for (const char* level : {"core.lvl", "shell.lvl"})
+        std::filesystem::copy_file(data + level, std::string("data/_lvl_pc/") + level,
+                                   std::filesystem::copy_options::overwrite_existing);
+    // The system's keyboard in place of the headless one, as a windowed run
+    // has it (a headless run has no key names).
+    GameState::Init();
+    ShutdownInputDevices();
+    g_startupOptions.headless = false;
+    InitInputDevices();
+    g_startupOptions.headless = true;
+    GameState::SetState(GameState::kShellId);
+    ASSERT_TRUE(GameState::Frame());
+    ASSERT_EQ(GameState::GetCurrentId(), GameState::kShellId);
+    char16_t key[128] = {};
+    EXPECT_TRUE(OvInputManager::GetInterfaceKeyName(2, key, 128)) << "the keyboard names the start control's key";
+    EXPECT_EQ(std::u16string(key), u"Escape");
+    const auto* prompt = static_cast<const RedTextElement*>(RedInterfaceElement::FindByName("ifs_start.multiplayer"));
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->GetText() != nullptr ? std::u16string(prompt->GetText()) : u"", u"Multiplayer - Escape");
+    GameState::SetState(0);
+    GameState::Frame();
+    ShutdownInputDevices();
+    InitInputDevices();
 }

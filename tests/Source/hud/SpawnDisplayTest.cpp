@@ -28,6 +28,10 @@
 #include "Source/hud/SpawnDisplay.h"
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/EntityClass.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionServices.h"
 #include "Source/net/NetSpawnServices.h"
 #include "Source/script/ScriptChunk.h"
@@ -40,6 +44,7 @@
 #include "Source/weapons/WeaponKindClasses.h"
 #include "base/ChunkWriter.h"
 #include "base/FileStream.h"
+#include "base/Localize.h"
 #include "support/CapturedLog.h"
 #include "support/ReadTextFile.h"
 #include "support/ShellScripting.h"
@@ -612,6 +617,56 @@ TEST_F(SpawnDisplayTest, TheSideChoiceLabelsItsTeamButtonsWithTheTeamsNames) {
     Team::GetByIndex(2)->SetDisplayName(nullptr);
     Step();
     EXPECT_EQ(text("ifs_sideselect1.buttons.team2.label"), "") << "a team without a name";
+}
+
+// In a network game the team buttons count each team's players in use, but
+// not the local player still at the side choice, in the locale's text of the
+// name and count; a player who leaves is counted off.
+TEST_F(SpawnDisplayTest, InANetworkGameTheTeamButtonsCountTheOtherPlayersOfEachTeam) {
+    ChunkWriter w;
+    w.Begin("ucfb");
+    w.Begin("Locl");
+    w.StringChunk("NAME", "english");
+    w.Begin("BODY");
+    w.LocaleRecord(0x5071DC6Bu, u"%s (%d)");
+    w.End();
+    w.End();
+    w.End();
+    std::vector<uint8_t> bytes = w.Bytes();
+    FileStream stream;
+    stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(ReadLevelStream(stream));
+    // A hosted game's mission load: the network game becomes active.
+    SetAmHost(true);
+    NetLevelLoad(true);
+    ASSERT_TRUE(IsNetworkGame());
+    // Slot 0 is the local player's; slots 1-3 play (their characters made at
+    // the mission's start), slot 4 is free; then the host puts them on teams.
+    for (int slot = 0; slot < 4; ++slot) SetPlayerSlotInUse(slot, true);
+    SetCanSwitchSides(true);
+    Begin(0);
+    Team::GetByIndex(1)->SetDisplayName(u"tst_side_one");
+    Team::GetByIndex(2)->SetDisplayName(u"tst_side_two");
+    const int teams[5] = {1, 1, 2, 2, 2};
+    for (int slot = 0; slot < 5; ++slot) SetNetPlayerTeam(slot, teams[slot]);
+    auto text = [](const char* name) {
+        RedInterfaceElement* e = RedInterfaceElement::FindByName(name);
+        const char16_t* t = e != nullptr && e->IsText() ? static_cast<RedTextElement*>(e)->GetText() : nullptr;
+        return t != nullptr ? std::u16string(t) : std::u16string(u"(no text)");
+    };
+    Step();
+    ASSERT_EQ(display->GetState(), SpawnDisplay::kSideSelect);
+    EXPECT_EQ(text("ifs_sideselect1.buttons.team1.label"), u"tst_side_one (1)") << "the local player is left out";
+    EXPECT_EQ(text("ifs_sideselect1.buttons.team2.label"), u"tst_side_two (2)");
+    SetPlayerSlotInUse(3, false);
+    Step();
+    EXPECT_EQ(text("ifs_sideselect1.buttons.team2.label"), u"tst_side_two (1)");
+    for (int slot = 0; slot < 5; ++slot) {
+        SetPlayerSlotInUse(slot, false);
+        SetNetPlayerTeam(slot, 1);
+    }
+    NetLevelLoad(false);   // the shell's roles, as the load of the shell gives them
+    ClearLocale();
 }
 
 TEST_F(SpawnDisplayTest, TheSideChoiceTakesTheButtonUnderTheCursorThenTheSpawnScreenFollows) {

@@ -1,5 +1,6 @@
 // The shell's text conversions: byte texts widened without sign and wide
-// texts narrowed to Latin-1, both bounded at 255 characters.
+// texts narrowed to Latin-1, both bounded at 255 characters; localized texts
+// formatted with wide texts.
 #include <gtest/gtest.h>
 
 #include <lua5.1/lua.hpp>
@@ -9,6 +10,7 @@
 #include "Source/script/LuaCall.h"
 #include "Source/script/ScriptRegistration.h"
 #include "Source/script/ScriptTestFixture.h"
+#include "base/Localize.h"
 
 namespace {
 
@@ -70,6 +72,49 @@ TEST_F(UnicodeCallbacks, TextsGoToWideAndBackWithinTheirBounds) {
     EXPECT_EQ(Global("d"), "<nil>");
     EXPECT_EQ(Global("e"), "<nil>");
     EXPECT_EQ(Global("f"), "<nil>");
+}
+
+// The key's localized text (read from a level's "Locl" chunk) with its "%s"
+// filled by the wide texts in order; no other conversion reads an argument.
+TEST_F(UnicodeCallbacks, UsprintfFillsTheLocalizedTextWithTheWideTexts) {
+    ChunkWriter w;
+    w.Begin("ucfb");
+    w.Begin("Locl");
+    w.StringChunk("NAME", "english");
+    w.Begin("BODY");
+    w.LocaleRecord("tst.key", u"Multiplayer - %s");
+    w.LocaleRecord("tst.two", u"%s and %s, 100%%");
+    w.LocaleRecord("tst.number", u"%s has %d points");
+    w.LocaleRecord("tst.long", std::u16string(250, u'x').append(u"%s").c_str());
+    w.End();
+    w.End();
+    w.End();
+    ReadLevelBytes(w.Bytes());
+    PushLuaWideString(L, u"Escape");
+    lua_setglobal(L, "esc");
+    PushLuaWideString(L, u"\u00c9t\u00e9");
+    lua_setglobal(L, "ete");
+    struct Case {
+        const char* call;
+        std::u16string text;
+    } cases[] = {
+        {"ScriptCB_usprintf('tst.key', esc)", u"Multiplayer - Escape"},
+        {"ScriptCB_usprintf('tst.key')", u"Multiplayer - "},
+        {"ScriptCB_usprintf('tst.two', esc, ete, esc)", u"Escape and \u00c9t\u00e9, 100%"},
+        {"ScriptCB_usprintf('tst.number', esc, esc)", u"Escape has "},
+        {"ScriptCB_usprintf('tst.long', esc)", std::u16string(250, u'x') + u"Escap"},
+        {"ScriptCB_usprintf('tst.missing', esc)", u"[NULL]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        ASSERT_EQ(Run((std::string("r = ") + c.call).c_str()), 0) << lastError;
+        EXPECT_EQ(WideGlobal("r"), c.text);
+    }
+    // Guards: a key and at most six texts, all strings.
+    ASSERT_EQ(Run("a = ScriptCB_usprintf() b = ScriptCB_usprintf(1) c = ScriptCB_usprintf('tst.key', {}) "
+                  "d = ScriptCB_usprintf('tst.key', esc, esc, esc, esc, esc, esc, esc)"), 0);
+    for (const char* name : {"a", "b", "c", "d"}) EXPECT_EQ(Global(name), "<nil>") << name;
+    ClearLocale();
 }
 
 }  // namespace
