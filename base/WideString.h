@@ -19,7 +19,10 @@
 // argument is a char (byte format, sign-extended to 16 bits) or a char16_t
 // (wide format). Numbers are printed into a 64-byte buffer, limited to the
 // room left, then widened; output that does not fit is cut. The result is the
-// number of wide characters written before the terminator.
+// number of wide characters written before the terminator. A format is a
+// literal of the caller's: one from a level file (a localized text) goes
+// through FormatLocalizedText (LocalizedFormat.h), which checks each
+// conversion against a typed argument.
 #pragma once
 
 #include <cstdarg>

@@ -45,7 +45,8 @@ public:
     void SetText(const char16_t* text, bool now);
     // At most 1,023 characters, widened.
     void SetTextAscii(const char* text, bool now);
-    // At most 1,023 wide characters (WideFormat's conversions), laid out at once.
+    // At most 1,023 wide characters (WideFormat's conversions), laid out at once. The format
+    // is a literal of the caller's; a localized one goes through FormatLocalizedText.
     void SetTextFormat(const char16_t* format, ...);
     const char16_t* GetText() const { return text_; }
     int GetTextLength() const { return length_; }

@@ -8,6 +8,7 @@
 #include "Source/control/OvInputManager.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/script/LuaCall.h"
+#include "base/LocalizedFormat.h"
 #include "base/Localize.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
@@ -39,8 +40,9 @@ void LocalizedOrKey(char16_t* out, int capacity, const char* key) {
     }
 }
 
-// The text with "%s" given `name`, "%d" / "%u" / "%i" given `number` and "%%" a percent
-// sign; other conversions stay as written (locale texts come from files).
+// The pop-up's message: "%s" given `name`, "%d" / "%u" / "%i" given `number` and "%%" a
+// percent sign, in whatever order the text has them; other conversions stay as written.
+// Locale texts come from files: no conversion reads anything but these two values.
 void FillIn(char16_t* out, int capacity, const char16_t* format, const char16_t* name, uint32_t number) {
     int n = 0;
     auto put = [&](char16_t c) {
@@ -660,7 +662,7 @@ void SaveFsm::UpdateState(float) {
 // --- Save names ---------------------------------------------------------------
 
 void FormatNumberedName(char16_t* out, int capacity, const char16_t* pattern, uint32_t number) {
-    FillIn(out, capacity, pattern != nullptr ? pattern : u"", nullptr, number);
+    FormatLocalizedText(out, capacity, pattern, {FormatArg::Integer(number)});
 }
 
 uint32_t PackSaveTime(char16_t* out, int year, int month, int day, int hour, int minute, int second) {

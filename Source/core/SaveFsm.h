@@ -135,8 +135,8 @@ private:
 // The time-stamp names of metagame and campaign saves: 8 lower-case hexadecimal digits.
 uint32_t PackSaveTime(char16_t* out, int year, int month, int day, int hour, int minute, int second);
 void UnpackSaveTime(const char16_t* text, int* year, int* month, int* day, int* hour, int* minute, int* second);
-// A locale pattern ("Player %d") with the number put in: "%d", "%u", "%i" take the number,
-// "%s" nothing, "%%" a percent sign, anything else stays as written (patterns come from files).
+// A locale pattern ("Player %d") with the number put in (FormatLocalizedText: patterns come
+// from files; its one integer conversion takes the number, any other conversion ends the name).
 void FormatNumberedName(char16_t* out, int capacity, const char16_t* pattern, uint32_t number);
 // FNV-1a over the 16-bit characters; 0 for null or "".
 uint32_t HashWideName(const char16_t* text);

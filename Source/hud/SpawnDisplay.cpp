@@ -51,6 +51,7 @@
 #include "Source/shell/ShellServices.h"
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/weapons/WeaponClass.h"
+#include "base/LocalizedFormat.h"
 #include "base/Localize.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
@@ -198,23 +199,11 @@ void AppendAscii(char16_t* out, int capacity, const char* text) {
     out[n < capacity ? n : capacity] = 0;
 }
 
-// A localized text whose one "%d" (or "%i") takes each value in turn; other characters are kept.
-void FormatLocalized(char16_t* out, int capacity, uint32_t key, int a, int b) {
-    const char16_t* format = Localize(key);
-    const int values[2] = {a, b};
-    int used = 0, n = 0;
-    for (int i = 0; format != nullptr && format[i] != 0 && n < capacity; ++i) {
-        if (format[i] == u'%' && (format[i + 1] == u'd' || format[i + 1] == u'i' || format[i + 1] == u's') &&
-            used < 2) {
-            char digits[16];
-            std::snprintf(digits, sizeof digits, "%d", values[used++]);
-            for (int k = 0; digits[k] != 0 && n < capacity; ++k) out[n++] = static_cast<char16_t>(digits[k]);
-            ++i;
-            continue;
-        }
-        out[n++] = format[i];
-    }
-    out[n] = 0;
+// A localized text filled with its numbers (FormatLocalizedText: a conversion
+// that is not a number, or has none left, ends the text); `capacity` counts the
+// characters before the terminator.
+void FormatLocalized(char16_t* out, int capacity, uint32_t key, std::initializer_list<FormatArg> numbers) {
+    FormatLocalizedText(out, capacity + 1, Localize(key), numbers);
 }
 
 bool (*s_keyProbe)(int scan) = nullptr;
@@ -626,7 +615,7 @@ SK_FRAME_STEP void SpawnDisplay::UpdateUnitInfoTextStep() {
                                      ? static_cast<const GameObjectClass*>(cls)
                                      : nullptr;
             const int32_t needed = (object != nullptr ? object->pointsToUnlock : 0) - stats->GetPoints(true);
-            FormatLocalized(text, kTextCapacity, kNeedPointsKey, needed, 0);
+            FormatLocalized(text, kTextCapacity, kNeedPointsKey, {FormatArg::Integer(needed)});
         }
     }
     const int32_t limit = t->GetClassMaximum(index);
@@ -641,7 +630,11 @@ SK_FRAME_STEP void SpawnDisplay::UpdateUnitInfoTextStep() {
     const int32_t points = object != nullptr ? object->pointsToUnlock : 0;
     char16_t line[kTextCapacity + 1] = {};
     lastUnitLineKey_ = limit > Character::GetCount() || points < 1 ? kCountKey : kCountLimitKey;
-    FormatLocalized(line, kTextCapacity, lastUnitLineKey_, units, limit);
+    if (lastUnitLineKey_ == kCountKey) {
+        FormatLocalized(line, kTextCapacity, kCountKey, {FormatArg::Integer(units)});
+    } else {
+        FormatLocalized(line, kTextCapacity, kCountLimitKey, {FormatArg::Integer(units), FormatArg::Integer(limit)});
+    }
     AppendWide(text, kTextCapacity, line);
     unitCountText_->SetText(text, true);
 }
@@ -1012,7 +1005,7 @@ SK_FRAME_STEP void SpawnDisplay::UpdateCountdownStep() {
     auto writeWait = [this]() {
         char16_t text[kTextCapacity + 1] = {};
         FormatLocalized(text, kTextCapacity, HashName("game.spawndisplay.numtospawn"),
-                        GetNetPlayerSpawnQueueValue(GetLocalPlayerSlot(0)) + 1, 0);
+                        {FormatArg::Integer(GetNetPlayerSpawnQueueValue(GetLocalPlayerSlot(0)) + 1)});
         messageText_.SetText(text, true);
     };
     if (networked && IsMultiplayerClient()) {

@@ -12,6 +12,7 @@
 #include "Source/objects/Character.h"
 #include "Source/objects/Team.h"
 #include "Source/shell/ShellServices.h"
+#include "base/LocalizedFormat.h"
 #include "base/Localize.h"
 #include "base/WideString.h"
 
@@ -53,7 +54,8 @@ void UpdateSideSelectLabels(int display, int screen) {
         const char16_t* teamName = t != nullptr && t->GetDisplayName() != nullptr ? t->GetDisplayName() : u"";
         char16_t text[128] = {};
         if (IsNetworkGame()) {
-            if (WideFormat(text, 128, Localize(kTeamCountFormat), teamName, counts[team]) < 0) text[0] = 0;
+            FormatLocalizedText(text, 128, Localize(kTeamCountFormat),
+                                {FormatArg::Text(teamName), FormatArg::Integer(counts[team])});
         } else {
             WideStringCopy(text, teamName, 128);
         }

@@ -16,6 +16,7 @@
 #include "Source/script/ScriptArgs.h"
 #include "Source/script/ScriptNatives.h"
 #include "Source/shell/ShellServices.h"
+#include "base/LocalizedFormat.h"
 #include "base/Localize.h"
 #include "base/NameHash.h"
 #include "base/WideString.h"
@@ -95,11 +96,10 @@ int ScriptUnUnicode(lua_State* L) {
 }
 
 // "ScriptCB_usprintf" (key, up to six wide texts; all strings): the key's
-// localized text with its "%s" conversions replaced by the texts in order
-// (none past the last given) and "%%" by "%"; the key itself widened when the
-// lookup yields nothing. A localized text comes from a level file: any other
-// conversion ends the text there (no argument is read as a number). At most
-// 255 characters.
+// localized text filled with the texts in order (FormatLocalizedText: a
+// localized text comes from a level file, so a conversion that is not a text,
+// or has no text left, ends the text there); the key itself widened when the
+// lookup yields nothing. At most 255 characters.
 int ScriptUsprintf(lua_State* L) {
     constexpr int kMaxArgs = 6;
     const int n = lua_gettop(L);
@@ -114,30 +114,13 @@ int ScriptUsprintf(lua_State* L) {
         PushLuaWideString(L, out);
         return 1;
     }
-    int length = 0, next = 2;
-    auto put = [&](char16_t c) {
-        if (length < kTextCapacity - 1) out[length++] = c;
-    };
-    for (const char16_t* f = format; *f != 0; ++f) {
-        if (*f != u'%') {
-            put(*f);
-            continue;
-        }
-        if (f[1] == u'%') {
-            put(u'%');
-            ++f;
-        } else if (f[1] == u's') {
-            if (next <= n) {
-                char16_t arg[kTextCapacity];
-                ReadLuaWideString(L, next++, arg, kTextCapacity);
-                for (const char16_t* a = arg; *a != 0; ++a) put(*a);
-            }
-            ++f;
-        } else {
-            break;
-        }
+    char16_t texts[kMaxArgs][kTextCapacity];
+    FormatArg args[kMaxArgs];
+    for (int i = 2; i <= n; ++i) {
+        ReadLuaWideString(L, i, texts[i - 2], kTextCapacity);
+        args[i - 2] = FormatArg::Text(texts[i - 2]);
     }
-    out[length] = 0;
+    FormatLocalizedText(out, kTextCapacity, format, args, n - 1);
     PushLuaWideString(L, out);
     return 1;
 }

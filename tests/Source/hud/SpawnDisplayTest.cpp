@@ -54,6 +54,23 @@
 namespace {
 
 bool s_keys[256] = {};
+
+// A level stream whose locale holds the side choice's text of a team's name and count.
+bool LoadTeamCountText(const char16_t* text) {
+    ChunkWriter w;
+    w.Begin("ucfb");
+    w.Begin("Locl");
+    w.StringChunk("NAME", "english");
+    w.Begin("BODY");
+    w.LocaleRecord(0x5071DC6Bu, text);
+    w.End();
+    w.End();
+    w.End();
+    std::vector<uint8_t> bytes = w.Bytes();
+    FileStream stream;
+    stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return ReadLevelStream(stream);
+}
 bool KeyProbe(int scan) { return scan > 0 && scan < 256 && s_keys[scan]; }
 
 class SpawnDisplayTest : public MissionRulesTest {
@@ -623,19 +640,7 @@ TEST_F(SpawnDisplayTest, TheSideChoiceLabelsItsTeamButtonsWithTheTeamsNames) {
 // not the local player still at the side choice, in the locale's text of the
 // name and count; a player who leaves is counted off.
 TEST_F(SpawnDisplayTest, InANetworkGameTheTeamButtonsCountTheOtherPlayersOfEachTeam) {
-    ChunkWriter w;
-    w.Begin("ucfb");
-    w.Begin("Locl");
-    w.StringChunk("NAME", "english");
-    w.Begin("BODY");
-    w.LocaleRecord(0x5071DC6Bu, u"%s (%d)");
-    w.End();
-    w.End();
-    w.End();
-    std::vector<uint8_t> bytes = w.Bytes();
-    FileStream stream;
-    stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    ASSERT_TRUE(ReadLevelStream(stream));
+    ASSERT_TRUE(LoadTeamCountText(u"%s (%d)"));
     // A hosted game's mission load: the network game becomes active.
     SetAmHost(true);
     NetLevelLoad(true);
@@ -661,6 +666,28 @@ TEST_F(SpawnDisplayTest, InANetworkGameTheTeamButtonsCountTheOtherPlayersOfEachT
     SetPlayerSlotInUse(3, false);
     Step();
     EXPECT_EQ(text("ifs_sideselect1.buttons.team2.label"), u"tst_side_two (1)");
+    // A translation's conversions are checked against the name and the count:
+    // the label is cut at the first one that does not fit them.
+    const struct {
+        const char16_t* format;
+        const char16_t* label;
+    } translations[] = {
+        {u"%d %s", u""},                                  // the order swapped
+        {u"(%d) %s", u"("},
+        {u"%s (%d) %s", u"tst_side_one (1) "},            // more conversions than arguments
+        {u"%s%n (%d)", u"tst_side_one"},                  // a store through an argument
+        {u"%s (%ld)", u"tst_side_one ("},                 // a length modifier
+        {u"%s (%d%%) %", u"tst_side_one (1%) "},          // a percent sign at the end
+        {u"%-14s|%3d|", u"tst_side_one  |  1|"},          // flags and widths kept
+    };
+    for (const auto& t : translations) {
+        ClearLocale();
+        ASSERT_TRUE(LoadTeamCountText(t.format));
+        Step();
+        std::string format;
+        for (const char16_t* c = t.format; *c != 0; ++c) format += static_cast<char>(*c);
+        EXPECT_EQ(text("ifs_sideselect1.buttons.team1.label"), t.label) << format;
+    }
     for (int slot = 0; slot < 5; ++slot) {
         SetPlayerSlotInUse(slot, false);
         SetNetPlayerTeam(slot, 1);
