@@ -23,6 +23,7 @@
 #include "base/CollisionChunkWriter.h"
 #include "base/FileStream.h"
 #include "base/NameHash.h"
+#include "support/MemoryLevel.h"
 
 namespace mesh_test {
 
@@ -46,9 +47,7 @@ struct Mesh : CollisionChunkWriter::Mesh {
 // Reads a level held in memory through the level reader.
 inline bool ReadLevel(const ChunkWriter& w) {
     std::vector<uint8_t> bytes = w.Bytes();
-    FileStream stream;
-    stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    return ReadLevelStream(stream);
+    return ReadMemoryLevel(bytes);
 }
 
 // Writes the mesh as a "coll" chunk of a level, reads it and finds it.

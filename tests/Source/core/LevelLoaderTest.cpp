@@ -24,6 +24,7 @@
 #include "Source/core/LevelLoader.h"
 #include "Source/core/LevelReadingFlagLocal.h"
 #include "support/CapturedLog.h"
+#include "support/MemoryLevel.h"
 #include "base/AnimationChunkWriter.h"
 #include "base/ChunkTag.h"
 #include "base/ChunkWriter.h"
@@ -234,9 +235,7 @@ TEST_F(LevelLoader, DispatcherResultCountsSectionsRead) {
 TEST_F(LevelLoader, ReadLevelStreamDispatchesWithoutSections) {
     ChunkWriter w = SectionedLevel();
     std::vector<uint8_t> bytes = w.Bytes();
-    FileStream s;
-    s.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    EXPECT_TRUE(ReadLevelStream(s));
+    EXPECT_TRUE(ReadMemoryLevel(bytes));
     EXPECT_EQ(Joined(), "tex_:t1 scr_:s1");
     FileStream empty;
     empty.OpenMemory(bytes.data(), 0);

@@ -22,6 +22,7 @@
 #include "base/ThreadScheduler.h"
 #include "base/VectorMath.h"
 #include "support/ObjectWorldTest.h"
+#include "support/MemoryLevel.h"
 
 namespace {
 
@@ -74,9 +75,7 @@ protected:
         w.End();
         w.End();
         bytes_ = w.Bytes();
-        FileStream stream;
-        stream.OpenMemory(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
-        return ReadLevelStream(stream);
+        return ReadMemoryLevel(bytes_);
     }
     static void Scope(ChunkWriter& w, std::initializer_list<uint32_t> keys = {}) {
         w.Begin("SCOP");

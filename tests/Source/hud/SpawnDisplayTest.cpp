@@ -48,6 +48,7 @@
 #include "support/CapturedLog.h"
 #include "support/ReadTextFile.h"
 #include "support/ShellScripting.h"
+#include "support/MemoryLevel.h"
 #include "tests/Source/hud/HudTestFixture.h"
 #include "tests/Source/objects/MissionRulesFixture.h"
 
@@ -67,9 +68,7 @@ bool LoadTeamCountText(const char16_t* text) {
     w.End();
     w.End();
     std::vector<uint8_t> bytes = w.Bytes();
-    FileStream stream;
-    stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    return ReadLevelStream(stream);
+    return ReadMemoryLevel(bytes);
 }
 bool KeyProbe(int scan) { return scan > 0 && scan < 256 && s_keys[scan]; }
 
@@ -272,9 +271,7 @@ TEST_F(SpawnDisplayTest, TheWeaponListsShowOnlyTheWeaponsTheCharactersAwardsAllo
                {{0x2ce1a1d1u, "tst_plain_rifle"}, {0x29e19d18u, "tst_award_rifle"}, {0x2fe1a68au, "tst_old_rifle"}});
     w.End();
     std::vector<uint8_t> bytes = w.Bytes();
-    FileStream stream;
-    stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    ASSERT_TRUE(ReadLevelStream(stream));
+    ASSERT_TRUE(ReadMemoryLevel(bytes));
     for (const char* name : {"tst_plain_rifle", "tst_award_rifle", "tst_old_rifle"}) {
         ASSERT_NE(FindWeaponClass(HashName(name)), nullptr) << name;
         weaponClasses.push_back(FindWeaponClass(HashName(name)));

@@ -26,6 +26,7 @@
 #include "base/NameHash.h"
 #include "support/CapturedLog.h"
 #include "support/FuzzSeedFiles.h"
+#include "support/MemoryLevel.h"
 #include "tests/Source/objects/ClothShapeFixture.h"
 
 namespace {
@@ -57,9 +58,7 @@ protected:
         for (const Shape& s : shapes) s.Write(w);
         w.End();
         bytes_ = w.Bytes();
-        FileStream stream;
-        stream.OpenMemory(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
-        return ReadLevelStream(stream);
+        return ReadMemoryLevel(bytes_);
     }
     EntityClothClass* Class(const char* name = "tst_cloth") {
         auto* c = static_cast<EntityClothClass*>(root_->CreateDerivedClass(HashName(name)));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/CapturedLog.h"
+#include "support/MemoryLevel.h"
 #include "TestEntityKinds.h"
 #include "base/ChunkWriter.h"
 #include "base/FileStream.h"
@@ -35,9 +36,7 @@ protected:
     // Reads the writer's output as a level file from memory.
     bool ReadLevel(const ChunkWriter& w) {
         bytes_ = w.Bytes();
-        FileStream stream;
-        stream.OpenMemory(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
-        return ReadLevelStream(stream);
+        return ReadMemoryLevel(bytes_);
     }
 
     static void ClassChunk(ChunkWriter& w, const char* base, const char* type,

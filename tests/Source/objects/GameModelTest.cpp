@@ -16,6 +16,7 @@
 #include "Source/core/LevelLoader.h"
 #include "Source/objects/GameModel.h"
 #include "support/TestRedModels.h"
+#include "support/MemoryLevel.h"
 
 namespace {
 
@@ -39,9 +40,7 @@ protected:
 
     bool ReadLevel(const ChunkWriter& w) {
         bytes_ = w.Bytes();
-        FileStream stream;
-        stream.OpenMemory(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
-        return ReadLevelStream(stream);
+        return ReadMemoryLevel(bytes_);
     }
     GameModel* Made(const char* name) {
         GameModel* m = FindGameModel(HashName(name));

@@ -35,6 +35,7 @@
 #include "base/Localize.h"
 #include "base/StringPool.h"
 #include "support/CapturedLog.h"
+#include "support/MemoryLevel.h"
 #include "tests/Source/soldier/SoldierWorld.h"
 
 namespace {
@@ -406,9 +407,7 @@ void ReadPath(const char* name, const std::vector<Vector3>& nodes) {
     w.End();
     w.End();
     std::vector<uint8_t> bytes = w.Bytes();
-    FileStream stream;
-    stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    ASSERT_TRUE(ReadLevelStream(stream));
+    ASSERT_TRUE(ReadMemoryLevel(bytes));
 }
 
 TEST_F(CommandPostTest, SpawnFramesStandUprightOnTheGroundOfTheirPathOrClassPoints) {
@@ -496,9 +495,7 @@ TEST_F(CommandPostTest, ALabelFoundOnlyUnderTheTerrainNameGetsItsDisplayName) {
     w.End();
     w.End();
     std::vector<uint8_t> bytes = w.Bytes();
-    FileStream stream;
-    stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    ASSERT_TRUE(ReadLevelStream(stream));
+    ASSERT_TRUE(ReadMemoryLevel(bytes));
     SetWorldName(nullptr);
     SetTerrainName(nullptr);
     SetWorldName("tst_mission");

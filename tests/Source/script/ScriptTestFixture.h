@@ -16,6 +16,7 @@
 #include "Source/script/LuaAllocator.h"
 #include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptChunk.h"
+#include "support/MemoryLevel.h"
 
 class ScriptTest : public ::testing::Test {
 protected:
@@ -49,11 +50,7 @@ protected:
         w.End();
         ReadLevelBytes(w.Bytes());
     }
-    static void ReadLevelBytes(std::vector<uint8_t> bytes) {
-        FileStream s;
-        s.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        ReadLevelStream(s);
-    }
+    static void ReadLevelBytes(std::vector<uint8_t> bytes) { ReadMemoryLevel(bytes); }
 
     // Runs Lua text; the status of load and call (0 = success).
     int Run(const char* text) {

@@ -23,6 +23,7 @@
 #include "base/NameHashForge.h"
 #include "base/RandomGenerator.h"
 #include "support/FuzzSeedFiles.h"
+#include "support/MemoryLevel.h"
 #include "tests/Source/soldier/SoldierAnimationFixture.h"
 
 namespace {
@@ -119,9 +120,7 @@ protected:
         }
         w.End();
         bytes_ = w.Bytes();
-        FileStream stream;
-        stream.OpenMemory(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
-        return ReadLevelStream(stream);
+        return ReadMemoryLevel(bytes_);
     }
     const Combo& Read(std::function<void(const CombWriter&)> body) {
         EXPECT_TRUE(ReadCombos({{"tst_combo", std::move(body)}}));

@@ -14,6 +14,7 @@
 #include "base/FileStream.h"
 #include "base/NameHash.h"
 #include "support/FuzzSeedFiles.h"
+#include "support/MemoryLevel.h"
 
 namespace {
 
@@ -53,9 +54,7 @@ protected:
         w.End();
         w.End();
         bytes_ = w.Bytes();
-        FileStream stream;
-        stream.OpenMemory(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
-        return ReadLevelStream(stream);
+        return ReadMemoryLevel(bytes_);
     }
     static void Block(ChunkWriter& w, const char* name, std::initializer_list<std::pair<uint32_t, std::vector<V>>> props) {
         w.Property(kAnimation, {V(name)});

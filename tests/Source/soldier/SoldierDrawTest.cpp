@@ -43,6 +43,7 @@
 #include "base/ChunkWriter.h"
 #include "base/FileStream.h"
 #include "support/TestRedModels.h"
+#include "support/MemoryLevel.h"
 #include "tests/Source/objects/ClothShapeFixture.h"
 #include "tests/Source/soldier/SoldierAnimationFixture.h"
 
@@ -244,9 +245,7 @@ TEST_F(SoldierShadedDrawTest, ACapedSoldierSubmitsItsClothWithTheBody) {
     cape.Write(w);
     w.End();
     std::vector<uint8_t> bytes = w.Bytes();
-    FileStream stream;
-    stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    ASSERT_TRUE(ReadLevelStream(stream));
+    ASSERT_TRUE(ReadMemoryLevel(bytes));
     EntityClothClass root(HashName("cloth"));
     std::unique_ptr<EntityClass> capeClass(root.CreateDerivedClass(HashName("tst_cape")));
     body.name = HashName("tst_caped_body");

@@ -27,6 +27,7 @@
 #include "base/NameHash.h"
 #include "base/StringPool.h"
 #include "support/ObjectWorldTest.h"
+#include "support/MemoryLevel.h"
 
 namespace weapon_test {
 
@@ -107,9 +108,7 @@ protected:
     // Reads the writer's output as a level file from memory.
     bool ReadLevel(const ChunkWriter& w) {
         bytes_ = w.Bytes();
-        FileStream stream;
-        stream.OpenMemory(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
-        return ReadLevelStream(stream);
+        return ReadMemoryLevel(bytes_);
     }
     // One class chunk: BASE, TYPE, then the PROP lines.
     // `props`: a braced list, or any range of (hash, text) pairs.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/CapturedLog.h"
+#include "support/MemoryLevel.h"
 #include "Source/ai/AiFactories.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/world/GamePathFactory.h"
@@ -62,9 +63,7 @@ bool ReadPaths(const std::function<void(ChunkWriter&)>& body) {
     w.End();
     w.End();
     std::vector<uint8_t> bytes = w.Bytes();
-    FileStream stream;
-    stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    return ReadLevelStream(stream);
+    return ReadMemoryLevel(bytes);
 }
 
 class Paths : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/CapturedLog.h"
+#include "support/MemoryLevel.h"
 #include "Graphics/scene/pvs/Manager.h"
 #include "Graphics/scene/pvs/Portal.h"
 #include "Graphics/scene/pvs/Sector.h"
@@ -28,9 +29,7 @@ bool ReadPort(const std::function<void(ChunkWriter&)>& body) {
     w.End();
     w.End();
     std::vector<uint8_t> bytes = w.Bytes();
-    FileStream stream;
-    stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    return ReadLevelStream(stream);
+    return ReadMemoryLevel(bytes);
 }
 
 void Sector(ChunkWriter& w, const char* name, std::vector<std::pair<float, float>> points, float base = 0.0f,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/CapturedLog.h"
+#include "support/MemoryLevel.h"
 #include "Source/objects/TestEntityKinds.h"
 #include "base/ChunkWriter.h"
 #include "base/FileStream.h"
@@ -40,9 +41,7 @@ protected:
 
     bool ReadLevel(const ChunkWriter& w) {
         bytes_ = w.Bytes();
-        FileStream stream;
-        stream.OpenMemory(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
-        return ReadLevelStream(stream);
+        return ReadMemoryLevel(bytes_);
     }
 
     static void Transform(ChunkWriter& w, float x, float y, float z) {
