@@ -53,11 +53,12 @@ case "$MODE" in
     cmake --build build/release -j "$JOBS"
     args=("$@")
     if [ ${#args[@]} -eq 0 ]; then
-      # The front end, windowed on a display; the sample mission, headless otherwise.
+      # The front end, windowed on a display (its first line starts the skirmish);
+      # the sample skirmish, headless otherwise. Both field 32 bots a side.
       if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-        args=(+win)
+        args=(+win +bots 32)
       else
-        args=(+norender +nosound +fixedrate 30 tst1)
+        args=(+norender +nosound +fixedrate 30 +bots 32 tstskirmish)
       fi
     fi
     # The game reads data/_lvl_pc/ from its working directory: the build tree

@@ -10,6 +10,7 @@
 #include "Source/core/GameState.h"
 #include "Source/core/LogEnvironmentLocal.h"
 #include "Source/core/LowerLayerHooks.h"
+#include "Source/core/MissionSession.h"
 #include "Source/core/Mission.h"
 #include "Source/core/ProcessStart.h"
 #include "Source/core/StartupOptions.h"
@@ -149,6 +150,15 @@ int GameMain(HINSTANCE instance, const char* commandLine) {
                 std::fprintf(stderr, "%s: no display (DISPLAY and WAYLAND_DISPLAY are unset): the window is drawn "
                                      "offscreen, unseen, and the run is paced as a headless one\n", kProductTitle);
         }
+    }
+
+    if (o.headless) {
+        // A headless run shows nothing: one line says what it runs and how it ends.
+        if (o.missionFromCommandLine)
+            std::fprintf(stderr, "skirmora2: headless, running the mission %s; SIGINT or SIGTERM ends it\n",
+                         GetMissionName());
+        else
+            std::fprintf(stderr, "skirmora2: headless, running the front end; SIGINT or SIGTERM ends it\n");
     }
 
     if (o.enumerateHardware) {

@@ -1,5 +1,5 @@
 -- The front end: the start screen "ifs_start" (a background, the title, the
--- one mission it offers and the key that opens the multiplayer screens), the
+-- two missions it offers and the key that opens the multiplayer screens), the
 -- multiplayer screens (connection, join or host, the on-screen keyboard, the
 -- game options, the session list and the lobbies) and the error box
 -- "Popup_Error". Each screen is the global table
@@ -40,15 +40,26 @@ ScriptCB_IFObj_SetColor(titleColour[1], titleColour[2], titleColour[3])
 ScriptCB_IFObj_SetScreenPosition(0.5, 0.2)
 ScriptCB_EndIFObj("title")
 
-ScriptCB_AddIFText("ifs_start.start")
-ScriptCB_IFText_SetFont("gamefont_medium")
-ScriptCB_IFText_SetJustify("HCenter", "Top")
-ScriptCB_IFText_SetString("shell.start.tst1")
-ScriptCB_IFObj_SetColor(lineColour[1], lineColour[2], lineColour[3])
-ScriptCB_IFObj_SetScreenPosition(0.5, 0.55)
-ifs_start.startLine = ScriptCB_IFObj_GetCPointer()
-ScriptCB_IFObj_CreateHotSpot(ifs_start.startLine, 4)
-ScriptCB_EndIFObj("start")
+-- The missions it offers, one line each: the skirmish first, then test mission 1.
+-- Enter, a click or a controller's accept button starts the marked line; up and
+-- down (or the mouse) move the mark, which stays when the front end comes back.
+ifs_start.missions = {
+    {name = "tstskirmish", text = "shell.start.tstskirmish", y = 0.55},
+    {name = "tst1", text = "shell.start.tst1", y = 0.60},
+}
+ifs_start.sel = 1
+for i, m in ipairs(ifs_start.missions) do
+    ScriptCB_AddIFText("ifs_start." .. (i == 1 and "start" or m.name))
+    ScriptCB_IFText_SetFont("gamefont_medium")
+    ScriptCB_IFText_SetJustify("HCenter", "Top")
+    ScriptCB_IFText_SetString(m.text)
+    ScriptCB_IFObj_SetColor(lineColour[1], lineColour[2], lineColour[3])
+    ScriptCB_IFObj_SetScreenPosition(0.5, m.y)
+    m.line = ScriptCB_IFObj_GetCPointer()
+    ScriptCB_IFObj_CreateHotSpot(m.line, 4)
+    ScriptCB_EndIFObj(i == 1 and "start" or m.name)
+end
+ifs_start.startLine = ifs_start.missions[1].line
 
 -- The way on to the multiplayer screens: the Start input and the name of its key.
 ScriptCB_AddIFText("ifs_start.multiplayer")
@@ -59,17 +70,36 @@ if startKey then
     ScriptCB_IFText_SetUString(ScriptCB_usprintf("shell.start.multiplayer", startKey))
 end
 ScriptCB_IFObj_SetColor(lineColour[1], lineColour[2], lineColour[3])
-ScriptCB_IFObj_SetScreenPosition(0.5, 0.62)
+ScriptCB_IFObj_SetScreenPosition(0.5, 0.67)
 ScriptCB_EndIFObj("multiplayer")
 
 ScriptCB_EndIFScreen("ifs_start")
 
+-- The marked line in the hover colour, the others in the line colour.
+function ifs_start:ShowMark()
+    for i, m in ipairs(self.missions) do
+        local c = (i == self.sel) and hoverColour or lineColour
+        ScriptCB_IFObj_SetColor(m.line, c[1], c[2], c[3])
+    end
+end
+
 function ifs_start:Enter(forward)
     print("ifs_start: Enter", forward)
+    self:ShowMark()
 end
 
 function ifs_start:Exit(forward)
     print("ifs_start: Exit", forward)
+end
+
+function ifs_start:Input_GeneralDown()
+    self.sel = self.sel % #self.missions + 1
+    self:ShowMark()
+end
+
+function ifs_start:Input_GeneralUp()
+    self.sel = (self.sel - 2) % #self.missions + 1
+    self:ShowMark()
 end
 
 -- Start opens the multiplayer screens.
@@ -77,22 +107,26 @@ function ifs_start:Input_Start()
     ScriptCB_PushScreen("ifs_mp")
 end
 
--- The start line lights up under the mouse cursor.
+-- The line under the mouse cursor is marked.
 function ifs_start:HandleMouse(x, y)
-    local over = ScriptCB_IFObj_MouseOver(self.startLine, x, y)
-    local c = over and hoverColour or lineColour
-    ScriptCB_IFObj_SetColor(self.startLine, c[1], c[2], c[3])
+    for i, m in ipairs(self.missions) do
+        if ScriptCB_IFObj_MouseOver(m.line, x, y) and self.sel ~= i then
+            self.sel = i
+            self:ShowMark()
+        end
+    end
 end
 
 -- Enter, a click or a controller's accept button answers a save pop-up, else
--- starts the sample mission.
+-- starts the marked mission.
 function ifs_start:Input_Accept()
     if gLoadSavePopupShown then
         ScriptCB_LoadSavePopupResult(gLoadSavePopupButton)
         return
     end
-    print("ifs_start: starting tst1")
-    ScriptCB_SetMissionNames("tst1", false)
+    local name = self.missions[self.sel].name
+    print("ifs_start: starting " .. name)
+    ScriptCB_SetMissionNames(name, false)
     ScriptCB_EnterMission()
 end
 

@@ -1,6 +1,7 @@
 -- Test mission "tstskirmish": the sample battlefield as a skirmish of bots,
--- 32 a side, going for the command posts; every spawn and death is printed,
--- and the mission clock's 180th second.
+-- 32 a side (the session's bots per team must allow it: "+bots 32"; the
+-- default keeps 16 alive a side), going for the command posts; every spawn and
+-- death is printed, and the mission clock's 180th second.
 
 function ScriptInit()
     ReadDataFile("tst1.lvl")

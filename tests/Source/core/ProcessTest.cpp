@@ -85,6 +85,31 @@ TEST_F(ProcessTest, HeadlessRunKeepsRunningAndEndsWithZeroOnSigterm) {
     EXPECT_EQ(game.WaitExit(kDeadline), 0) << game.Stderr();
 }
 
+// A headless run says once, on stderr, what it runs and how it ends; a windowed one says nothing of it.
+TEST_F(ProcessTest, AHeadlessRunSaysWhatItRunsAndHowItEnds) {
+    const struct {
+        const char* mission;
+        const char* line;
+    } cases[] = {{"tst1", "skirmora2: headless, running the mission tst1; SIGINT or SIGTERM ends it\n"},
+                 {nullptr, "skirmora2: headless, running the front end; SIGINT or SIGTERM ends it\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> args = kHeadless;
+        if (c.mission) args.emplace_back(c.mission);
+        GameProcess game(args, dir_);
+        EXPECT_TRUE(game.WaitFor(c.line, kDeadline)) << game.Stderr();
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.WaitExit(kDeadline), 0) << game.Stderr();
+        const std::string err = game.Stderr();
+        EXPECT_EQ(err.find(c.line, err.find(c.line) + 1), std::string::npos) << "once: " << err;
+    }
+    GameProcess windowed({"+win", "+nosound", "+fixedrate", "30"}, dir_, {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"});
+    ASSERT_TRUE(windowed.WaitFor("no display", kDeadline)) << windowed.Stderr();
+    windowed.Signal(SIGTERM);
+    EXPECT_EQ(windowed.WaitExit(kDeadline), 0) << windowed.Stderr();
+    EXPECT_EQ(windowed.Stderr().find("headless, running"), std::string::npos) << windowed.Stderr();
+}
+
 // A wrong option or argument gets one line each on stderr and the shell runs on; a password never shows.
 TEST_F(ProcessTest, WrongOptionsGetALineEachAndTheRunGoesOn) {
     std::vector<std::string> args = kHeadless;

@@ -318,3 +318,40 @@ TEST_F(ShellTest, TheSampleStartScreenNamesTheKeyOfItsStartInput) {
     ShutdownInputDevices();
     InitInputDevices();
 }
+
+// The sample's start screen offers the skirmish first and test mission 1 second:
+// accept starts the marked line, down and up move the mark round the two (the
+// launch functions are the test's, so no mission loads).
+TEST_F(ShellTest, TheSampleStartScreenStartsTheMarkedMissionTheSkirmishFirst) {
+    const std::string data = std::string(SK_BINARY_DIR) + "/data/_lvl_pc/";
+    if (!std::filesystem::exists(data + "shell.lvl")) GTEST_SKIP() << "no sample data built";
+    for (const char* level : {"core.lvl", "shell.lvl"})
+        std::filesystem::copy_file(data + level, std::string("data/_lvl_pc/") + level,
+                                   std::filesystem::copy_options::overwrite_existing);
+    GameState::Init();
+    GameState::SetState(GameState::kShellId);
+    ASSERT_TRUE(GameState::Frame());
+    ASSERT_EQ(GameState::GetCurrentId(), GameState::kShellId);
+    for (const char* line : {"ifs_start.start", "ifs_start.tst1"})
+        EXPECT_NE(RedInterfaceElement::FindByName(line), nullptr) << line;
+    const struct {
+        const char* inputs;
+        const char* mission;
+    } cases[] = {{"", "tstskirmish"},
+                 {"ifs_start:Input_GeneralDown()", "tst1"},
+                 {"ifs_start:Input_GeneralDown()", "tstskirmish"},   // wraps round
+                 {"ifs_start:Input_GeneralUp()", "tst1"}};
+    lua_State* L = GetLuaState();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mission);
+        SetMissionName(nullptr);
+        const std::string chunk = std::string(c.inputs) + " ScriptCB_SetMissionNames = function(name) "
+                                  "gTestStarted = name end ScriptCB_EnterMission = function() end ifs_start:Input_Accept()";
+        ASSERT_EQ(luaL_dostring(L, chunk.c_str()), 0) << lua_tostring(L, -1);
+        lua_getglobal(L, "gTestStarted");
+        EXPECT_STREQ(lua_tostring(L, -1), c.mission);
+        lua_pop(L, 1);
+    }
+    GameState::SetState(0);
+    GameState::Frame();
+}
