@@ -20,6 +20,7 @@ function ScriptInit()
 end
 
 function ScriptPostLoad()
+    print("ScriptPostLoad")
     AddAIGoal(1, "Conquest", 100)
     AddAIGoal(2, "Conquest", 100)
     OnCharacterSpawn(function(character)

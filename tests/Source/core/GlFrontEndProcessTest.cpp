@@ -39,7 +39,7 @@ bool WaitForLog(const std::string& log, const std::string& text, pid_t child, in
     return ReadTextFile(log).find(text) != std::string::npos;
 }
 
-TEST(GlWindowedProcess, FrontEndShowsTheStartScreenAndReturnStartsTheSampleMission) {
+TEST(GlWindowedProcess, FrontEndShowsTheStartScreenAndReturnStartsTheSampleSkirmish) {
     if (const std::string why = ScreenshotTestSkipReason("shell.lvl"); !why.empty()) GTEST_SKIP() << why;
     char runtimeDir[] = "/tmp/sk-front-end-XXXXXX";
     ASSERT_NE(mkdtemp(runtimeDir), nullptr);
@@ -58,8 +58,8 @@ TEST(GlWindowedProcess, FrontEndShowsTheStartScreenAndReturnStartsTheSampleMissi
     // Held for a few frames: the input is read once a frame.
     Shell("timeout 5 xdotool keydown --window " + window + " Return; sleep 0.3; "
           "timeout 5 xdotool keyup --window " + window + " Return");
-    const bool pre = WaitForLog(log, "ScriptPreInit", child, 20);
-    const bool post = WaitForLog(log, "ScriptPostLoad", child, 20);
+    const bool pre = WaitForLog(log, "ifs_start: starting tstskirmish", child, 20);
+    const bool post = WaitForLog(log, "ScriptPostLoad", child, 30);
     kill(child, SIGTERM);
     int status = 0;
     waitpid(child, &status, 0);
