@@ -247,22 +247,21 @@ void SaveList::Unlock(Entry* entry) {
     }
 }
 
+SaveList::Seen SaveList::SeenOf(const struct stat& st) {
+    return Seen{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
+                static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 void SaveList::Remember(const std::string& path, int fd) {
     struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0) return;
-    seen_[path] = Seen{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                       static_cast<uint64_t>(st.st_size),
-                       static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    if (fd >= 0 && fstat(fd, &st) == 0) seen_[path] = SeenOf(st);
 }
 
 bool SaveList::StillOurs(const std::string& path) const {
     const auto it = seen_.find(path);
     struct stat st;
     if (it == seen_.end() || stat(path.c_str(), &st) != 0) return true;
-    const Seen now{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                   static_cast<uint64_t>(st.st_size),
-                   static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-    if (now == it->second) return true;
+    if (SeenOf(st) == it->second) return true;
     SK_LOG(LOG_WARNING, "save %s failed: another game saved it after this one read it; the profile is in use",
            path.c_str());
     return false;
@@ -453,9 +452,7 @@ int SaveList::Close(Entry* entry) {
             unlink(temp.c_str());
             result = -1;
         } else if (known) {
-            seen_[path] = Seen{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                               static_cast<uint64_t>(st.st_size),
-                               static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+            seen_[path] = SeenOf(st);
         }
         SyncFolder(SavesFolder());
     } else if (entry->writeFailed) {

@@ -27,6 +27,8 @@
 #include <set>
 #include <string>
 
+struct stat;
+
 constexpr int kSaveKindNone = 0;
 constexpr int kSaveKindProfile = 1;
 constexpr int kSaveKindMetagame = 2;
@@ -85,6 +87,7 @@ private:
         int64_t modified = 0;
         bool operator==(const Seen&) const = default;
     };
+    static Seen SeenOf(const struct stat& st);
     bool Lock(Entry* entry);
     void Unlock(Entry* entry);
     void Remember(const std::string& path, int fd);

@@ -194,8 +194,9 @@ TEST_F(Graph, AnAnyArcEntryTakesEveryUsableArcButTheOneArrivedBy) {
     EXPECT_EQ(taken, (std::set<int32_t>{0, 1, 3, 4})) << "every other arc of a, never the one arrived by";
 }
 
-// A hand-made "plan" chunk: hubs a, b, c on a line; at b the first row toward c names the arc
-// arrived by (a-b) and the second row says "any arc" with the bits of an empty slot.
+// A hand-made "plan" chunk: hubs a, b, c on a line, every entry of weight 30; at b the first row
+// toward c names the arc arrived by (a-b) and the second row says "any arc" with the bits of an
+// empty slot.
 std::vector<uint8_t> AnyEntryOfAnEmptySlot() {
     ChunkWriter w;
     w.Begin("ucfb");
@@ -206,7 +207,7 @@ std::vector<uint8_t> AnyEntryOfAnEmptySlot() {
     struct HubBytes {
         float x;
         std::vector<uint8_t> arcs, rows;   // rows: one class-0 row of 3 destinations after another
-    } hubs[] = {{0.0f, {0}, {0, 8, 8}}, {20.0f, {0, 1}, {8, 0, 8, 0, 0, 0xFF}}, {40.0f, {1}, {8, 8, 0}}};
+    } hubs[] = {{0.0f, {0}, {0, 0xF0, 0xF0}}, {20.0f, {0, 1}, {0xF0, 0, 0xF0, 0, 0, 0xFF}}, {40.0f, {1}, {0xF0, 0xF0, 0}}};
     for (const HubBytes& h : hubs) {
         w.Zeros(16);
         for (float f : {h.x, 0.0f, 0.0f, 4.0f}) {
