@@ -3,6 +3,7 @@
 #
 #   tools/fuzz.sh chunk          # 60 seconds
 #   tools/fuzz.sh localize 600
+#   FUZZ_JOBS=4 tools/fuzz.sh net_lobby 300   # build jobs (default: every core)
 #
 # Configures a clang-14 build with -DSK_FUZZ=ON in build/fuzz, builds
 # fuzz_<name> and fuzzes from tests/fuzz/corpus/<name>/ for the whole stated
@@ -21,6 +22,10 @@ if [ $# -lt 1 ]; then
 fi
 name=$1
 seconds=${2:-60}
+jobs=${FUZZ_JOBS:-$(nproc)}
+case $jobs in
+    ''|*[!0-9]*|0) echo "FUZZ_JOBS must be a positive number" >&2; exit 2 ;;
+esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/fuzz
 corpus=$root/tests/fuzz/corpus/$name
@@ -35,7 +40,7 @@ fi
 cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSK_FUZZ=ON -DSK_SANITIZE=ON -DSK_BENCH=OFF >/dev/null
-ninja -C "$build" -j8 "fuzz_$name"
+ninja -C "$build" -j"$jobs" "fuzz_$name"
 
 mkdir -p "$corpus" "$work" "$artifacts"
 log=$build/fuzz-$name.log

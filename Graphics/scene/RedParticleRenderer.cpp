@@ -172,10 +172,10 @@ int BillboardsFourLanes(const ParticleRecord* records, int first, int count, boo
             const Int4 v3 = ((Int4)(p + -a * h) & kXyz) | colour;
             // Four 24-byte vertices (x y z colour u v) as six 16-byte stores:
             // u v of 0 and 2 are right u with top / bottom v, of 1 and 3 left u.
-            const Int4 chunk1 = __builtin_shuffle(rectangle, v1, Int4{1, 2, 4, 5});
-            const Int4 chunk2 = __builtin_shuffle(v1, rectangle, Int4{2, 3, 4, 6});
-            const Int4 chunk4 = __builtin_shuffle(rectangle, v3, Int4{1, 3, 4, 5});
-            const Int4 chunk5 = __builtin_shuffle(v3, rectangle, Int4{2, 3, 4, 7});
+            const Int4 chunk1 = __builtin_shufflevector(rectangle, v1, 1, 2, 4, 5);
+            const Int4 chunk2 = __builtin_shufflevector(v1, rectangle, 2, 3, 4, 6);
+            const Int4 chunk4 = __builtin_shufflevector(rectangle, v3, 1, 3, 4, 5);
+            const Int4 chunk5 = __builtin_shufflevector(v3, rectangle, 2, 3, 4, 7);
             std::memcpy(out, &v0, 16);
             std::memcpy(out + 16, &chunk1, 16);
             std::memcpy(out + 32, &chunk2, 16);

@@ -477,8 +477,11 @@ const ConnectivityArc* ConnectivityGraph::NextArc(const ConnectivityArc* previou
     int32_t r = static_cast<int32_t>(GetAIRandomGenerator().NextInt() % range);
     for (int32_t j = 0; j < rows; ++j) {
         r -= e[j] >> 3;
-        if (r < 1 && (e[j] & 7) != i)
+        if (r < 1 && (e[j] & 7) != i) {
+            // An entry above kAnyArc names no slot: any usable arc.
+            if (e[j] > kAnyArc) return RandomOtherArc(from, previous, sizeMask);
             return &arcs_[hubs_[static_cast<size_t>(from)].arcs[e[j] & 7]];
+        }
     }
     return nullptr;
 }

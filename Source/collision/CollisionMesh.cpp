@@ -155,7 +155,14 @@ float CollisionMesh::RayTest(float length, const Vector3& origin, const Vector3&
     ++top;
     while (top > 0) {
         const StackEntry e = stack[--top];
-        if (!SegmentBoxEntry(t, origin, direction, e.lo, e.hi, nullptr)) continue;
+        // A box grown by twice the slack the reader allows a corner outside it.
+        Vector3 lo = e.lo, hi = e.hi;
+        for (int a = 0; a < 3; ++a) {
+            const float slack = 2.0f * BoxSlack(e.lo.*kAxes[a], e.hi.*kAxes[a]);
+            lo.*kAxes[a] -= slack;
+            hi.*kAxes[a] += slack;
+        }
+        if (!SegmentBoxEntry(t, origin, direction, lo, hi, nullptr)) continue;
         const Node& node = nodes_[e.node];
         if (node.leaf != 0) {
             if (RayHitsPolygon(e.node, origin, direction, t)) best = e.node;

@@ -15,6 +15,7 @@
 // its corner indices. Main thread only.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -84,6 +85,10 @@ public:
     // `entry` (may be null) receives the entry point.
     static bool SegmentBoxEntry(float length, const Vector3& origin, const Vector3& direction, const Vector3& boxMin,
                                 const Vector3& boxMax, Vector3* entry);
+    // How far a leaf's corner may lie outside its decoded box on an axis spanning lo..hi (the
+    // decoding rounds); RayTest enters each box grown by twice that, so no polygon the reader
+    // takes is pruned.
+    static float BoxSlack(float lo, float hi) { return 0.00001f + 0.000001f * std::fmax(std::fabs(lo), std::fabs(hi)); }
 
 private:
     struct Reader;

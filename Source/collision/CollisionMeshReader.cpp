@@ -39,7 +39,7 @@ bool BoxBytesOrdered(const CollisionMesh::Node& node) {
 // within rounding.
 bool IsInBox(const Vector3& v, const Vector3& lo, const Vector3& hi) {
     for (float Vector3::*a : {&Vector3::x, &Vector3::y, &Vector3::z}) {
-        const float slack = 0.00001f + 0.000001f * std::fmax(std::fabs(lo.*a), std::fabs(hi.*a));
+        const float slack = CollisionMesh::BoxSlack(lo.*a, hi.*a);
         if (!(v.*a >= lo.*a - slack && v.*a <= hi.*a + slack)) return false;
     }
     return true;

@@ -264,11 +264,6 @@ void PlayerProfile::Validate() {
         SK_LOG(LOG_WARNING, "profile: damaged header, the profile is reset");
         ResetToDefaultName();
     }
-    if (name[0] == 0) AssignName(name, Localize(kDefaultProfileNameKey, true));
-    if (name[0] == 0) {
-        name[0] = u'A';
-        name[1] = 0;
-    }
     name[kProfileNameUnits - 1] = 0;
 
     if (musicVolume > 10) musicVolume = 7;
@@ -326,6 +321,12 @@ void PlayerProfile::Validate() {
     if (AnyNonZero(tailZero)) {
         SK_LOG(LOG_WARNING, "profile: damaged record, reset to the default name");
         ResetToDefaultName();
+    }
+    // After every reset: a reset with no default-name text leaves the name empty.
+    if (name[0] == 0) AssignName(name, Localize(kDefaultProfileNameKey, true));
+    if (name[0] == 0) {
+        name[0] = u'A';
+        name[1] = 0;
     }
     UpdateChecksum();
 }

@@ -1,5 +1,7 @@
 #include "Source/net/LobbyMessages.h"
 
+#include <cstring>
+
 #include "Source/net/BitStream.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetFileReceiver.h"
@@ -41,6 +43,31 @@ void StripControlCharacters(char* text) {
     for (const char* in = text; *in != 0; ++in)
         if (static_cast<unsigned char>(*in) >= 0x20 && *in != 0x7F) *out++ = *in;
     *out = 0;
+}
+
+void MakeLoggableName(char* out, size_t capacity, const char* name) {
+    if (out == nullptr || capacity == 0) return;
+    size_t n = 0;
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(name != nullptr ? name : "");
+    while (*in != 0) {
+        const unsigned char c = *in;
+        // The length of a well-formed character at `in` (0: not one).
+        size_t length = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+        for (size_t i = 1; i < length; ++i)
+            if ((in[i] & 0xC0) != 0x80) length = 0;
+        if (length == 3 && ((c == 0xE0 && in[1] < 0xA0) || (c == 0xED && in[1] > 0x9F))) length = 0;   // overlong, surrogate
+        if (length == 4 && ((c == 0xF0 && in[1] < 0x90) || (c == 0xF4 && in[1] > 0x8F))) length = 0;   // overlong, past U+10FFFF
+        if (length == 1 && (c < 0x20 || c == 0x7F)) {
+            ++in;
+            continue;
+        }
+        const size_t take = length == 0 ? 1 : length;
+        if (n + take >= capacity) break;
+        if (length == 0) out[n++] = '?';
+        else std::memcpy(out + n, in, length), n += length;
+        in += take;
+    }
+    out[n] = 0;
 }
 
 uint32_t GetDroppedLobbyMessages() { return s_dropped; }

@@ -18,6 +18,7 @@
 // read are dropped. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Source/net/SessionAddress.h"
@@ -150,6 +151,9 @@ uint64_t ReadSlotMask(BitStream& s);
 
 // Network text made fit for logs and files: control characters dropped.
 void StripControlCharacters(char* text);
+// A received name fit for the log: control characters dropped, every byte that is no part of a
+// UTF-8 character given as '?', cut at a character within `capacity` bytes (terminated).
+void MakeLoggableName(char* out, size_t capacity, const char* name);
 
 // Messages the readers above refused since start.
 uint32_t GetDroppedLobbyMessages();

@@ -1,5 +1,8 @@
 #include "Source/net/NetHostGame.h"
 
+#include <arpa/inet.h>
+
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -38,6 +41,9 @@ constexpr int kDedicatedHostPing = 33;
 // Wrong join keys answered per address and minute before it is ignored for a minute.
 constexpr int kWrongKeysAnswered = 5;
 constexpr float kWrongKeyWindow = 60.0f;
+// Slots one address may hold before they confirm, and how long an admitted slot has to.
+constexpr int kUnconfirmedPerAddress = 4;
+constexpr float kConfirmLimit = 10.0f;
 
 uint64_t Bit(int slot) { return uint64_t{1} << slot; }
 
@@ -255,7 +261,24 @@ void CNetHostGame::CountWrongKey(uint32_t ip, float now) {
         entry->windowStart = now;
         entry->count = 0;
     }
-    if (++entry->count >= kWrongKeysAnswered) entry->silentUntil = now + kWrongKeyWindow;
+    if (++entry->count >= kWrongKeysAnswered && now >= entry->silentUntil) {
+        entry->silentUntil = now + kWrongKeyWindow;
+        in_addr a{};
+        a.s_addr = ip;
+        char text[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &a, text, sizeof text);
+        SK_LOG(LOG_WARNING, "lobby: %s gave %d wrong passwords and is ignored for %d s", text, entry->count,
+               static_cast<int>(kWrongKeyWindow));
+    }
+}
+
+int CNetHostGame::CountUnconfirmed(uint32_t ip) const {
+    int n = 0;
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (NetIsPeerActive(slot) && players_[slot].admittedAt >= 0.0f && !players_[slot].confirmed &&
+            SourceIp(slot) == ip)
+            ++n;
+    return n;
 }
 
 void CNetHostGame::ReadJoinRequests(float now) {
@@ -275,7 +298,8 @@ void CNetHostGame::ReadJoinRequests(float now) {
         for (int slot = 0; slot < kSlots && !known; ++slot)
             known = NetIsPeerActive(slot) && !IsLocal(slot) && NetAddressSameIpPort(*NetGetPeerAddress(slot), *from);
         const uint32_t ip = SourceIp(sender);
-        if (known || IsSilenced(ip, now)) {
+        // A further address of a source with four unconfirmed slots waits for one of them.
+        if (known || IsSilenced(ip, now) || CountUnconfirmed(ip) >= kUnconfirmedPerAddress) {
             FreeNetPacket(p);
             continue;
         }
@@ -314,12 +338,16 @@ void CNetHostGame::ReadJoinRequests(float now) {
         NetSetPeerAddress(slot, source);
         if (NetGetSlotCount() < slot + 1) NetSetSlotCount(slot + 1);
         NetSetPeerKind(slot, request.clientKind);
-        SetNetPlayerName(slot, request.name);
+        // A name with nothing left once its control characters are gone takes a numbered one.
+        char defaultName[16];
+        std::snprintf(defaultName, sizeof defaultName, "Player %d", slot + 1);
+        SetNetPlayerName(slot, request.name[0] != 0 ? request.name : defaultName);
         SetPlayerOnlineId(slot, request.onlineId);
         const bool rejoin = HasPreviousSession() && IsPreviousSessionKey(request.rejoinKey, kSlots);
         Player& player = players_[slot];
         player = Player{};
         player.key = rejoin ? request.rejoinKey : NextSessionRandom();
+        player.admittedAt = now;
         SetPeerStatusWord(slot, player.key);
         if (request.crashPresent) LogJoinCrash(slot, request.crashAddress);
         const char* files[1] = {s_fileToSend};
@@ -343,12 +371,15 @@ void CNetHostGame::ReadJoinRequests(float now) {
         if (extra >= 0) {
             NetSetPeerAddress(extra, source);
             if (NetGetSlotCount() < extra + 1) NetSetSlotCount(extra + 1);
-            SetNetPlayerName(extra, request.extraName);
+            char extraDefault[16];
+            std::snprintf(extraDefault, sizeof extraDefault, "Player %d", extra + 1);
+            SetNetPlayerName(extra, request.extraName[0] != 0 ? request.extraName : extraDefault);
             SetPrimarySlot(extra, slot);
             player.extraSlot = extra;
             const bool extraRejoin = HasPreviousSession() && IsPreviousSessionKey(request.extraRejoinKey, NetGetSlotCount());
             players_[extra] = Player{};
             players_[extra].key = extraRejoin ? request.extraRejoinKey : NextSessionRandom();
+            players_[extra].admittedAt = now;
             if (int32_t* host = GetEndpointChoiceRef(extra)) *host = 0;
             if (int* group = NetGetPeerGroupRef(extra)) *group = 0;
         }
@@ -360,8 +391,7 @@ void CNetHostGame::ReadJoinRequests(float now) {
             graceOver_ = false;
         }
         char shown[32];
-        StringCopy(shown, GetNetPlayerName(slot), sizeof shown);
-        StripControlCharacters(shown);
+        MakeLoggableName(shown, sizeof shown, GetNetPlayerName(slot));
         SK_LOG(LOG_INFORM, "lobby: slot %d joined: %s", slot, shown);
     }
 }
@@ -377,7 +407,7 @@ void CNetHostGame::ReadJoinerInfos() {
         if (!ok || a >= kSlots || !NetIsPeerActive(a)) continue;
         const bool own = IsLocal(a);
         bool changed = false;
-        if (!own && std::strcmp(info.name, GetNetPlayerName(a)) != 0) {
+        if (!own && info.name[0] != 0 && std::strcmp(info.name, GetNetPlayerName(a)) != 0) {
             SetNetPlayerName(a, info.name);
             changed = true;
         }
@@ -451,7 +481,10 @@ void CNetHostGame::TimeOut(float now) {
         const float limit = players_[slot].leaveAcknowledged ? kLeavingSilenceLimit : kSilenceLimit;
         const bool silent = now - NetGetPeerLastHeard(slot) > limit;
         const bool kicked = (kickMask_ & Bit(slot)) != 0 && now > players_[slot].kickDeadline;
-        if (silent || kicked) {
+        // A join request resent from a known port is no confirmation.
+        const bool unconfirmed = players_[slot].admittedAt >= 0.0f && !players_[slot].confirmed && !IsLocal(slot) &&
+                                 now - players_[slot].admittedAt > kConfirmLimit;
+        if (silent || kicked || unconfirmed) {
             DropPlayer(slot);
             ++revision_;
         }

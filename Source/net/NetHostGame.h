@@ -9,7 +9,10 @@
 //   if (g_netHostGame->CanLaunch()) ...        // every active slot confirmed, grace over
 //
 // A wrong join key is answered at most five times a minute per address: the
-// address then gets no answer at all for a minute. Main thread only.
+// address then gets no answer at all for a minute (one line says so). One
+// address holds at most four slots that have not confirmed (its further
+// requests go unanswered until one does), and a slot not confirmed 10 s after
+// its admission is dropped. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +53,7 @@ private:
         bool leaveAcknowledged = false;
         int32_t extraSlot = -1;
         float kickDeadline = 0.0f;
+        float admittedAt = -1.0f;   // admitted by this lobby (-1: not)
     };
     struct Refusals {
         uint32_t ip = 0;
@@ -68,6 +72,7 @@ private:
     void SendSessionState(int slot);
     bool IsSilenced(uint32_t ip, float now) const;
     void CountWrongKey(uint32_t ip, float now);
+    int CountUnconfirmed(uint32_t ip) const;
 
     float nextSend_ = 0.0f;
     int revision_ = 0;

@@ -45,8 +45,7 @@ float GapBefore(int n) { return n <= 6 ? 0.5f : (n <= 12 ? 1.0f : 3.0f); }
 
 void LogFoundSession(const char* name, const SessionAddress& address) {
     char shown[64];
-    StringCopy(shown, name, sizeof shown);
-    StripControlCharacters(shown);
+    MakeLoggableName(shown, sizeof shown, name);
     in_addr a{};
     a.s_addr = address.ip;
     char text[INET_ADDRSTRLEN] = {};

@@ -34,9 +34,11 @@ bool s_initialCheckPending = true;
 // What goes to storage: the profile without its account password.
 PlayerProfile s_storedCopy;
 
-std::string Utf8(const char16_t* text) {
+// A profile name as UTF-8, read no further than its field.
+std::string Utf8(const char16_t (&text)[kProfileNameUnits]) {
     std::string out;
-    const size_t n = static_cast<size_t>(WideStringLength(text));
+    size_t n = 0;
+    while (n < kProfileNameUnits && text[n] != 0) ++n;
     for (size_t i = 0; i < n; ++i) AppendUtf8(out, NextUtf16(text, n, i, 0xFFFD));
     return out;
 }
@@ -96,8 +98,10 @@ void LoadProfileDone() {
     if (success && (s_loadFlags & 1) != 0) {
         p->dirty = 0;
         p->unnamed = 0;
-        if (!p->IsChecksumIntact()) SK_LOG(LOG_WARNING, "profile %s was damaged and is repaired", Utf8(p->name).c_str());
+        // The name is read only once the repair has ended it within its field.
+        const bool damaged = !p->IsChecksumIntact();
         p->Validate();
+        if (damaged) SK_LOG(LOG_WARNING, "profile %s was damaged and is repaired", Utf8(p->name).c_str());
         if (GetProfileCount() < 1) SetProfileCount(1);
         SK_LOG(LOG_INFORM, "profile %s loaded", Utf8(p->name).c_str());
     } else if (!success) {

@@ -385,7 +385,8 @@ bool WeaponCannon::FireShot() {
     bool alt = false;
     if (c->altOrdnanceEvery != 0 && c->altOrdnanceClass != nullptr) {
         alt = altShotCounter_ % c->altOrdnanceEvery == 0;
-        ++altShotCounter_;
+        // 31 bits, as the network carries it: wraps to 0.
+        altShotCounter_ = static_cast<int32_t>((static_cast<uint32_t>(altShotCounter_) + 1u) & 0x7FFFFFFFu);
     }
     if (!ShotIsMadeHere(c->ordnanceClass, desc, frame, alt ? c->altOrdnanceClass : nullptr)) return true;
     Ordnance* o = CreateShot(desc);

@@ -23,7 +23,7 @@ inline int FuzzReceive(uint8_t* buffer, int capacity, NetAddress* sender) {
     const std::vector<uint8_t> d = std::move(g_fuzzInbound.front());
     g_fuzzInbound.pop_front();
     const int n = static_cast<int>(d.size()) < capacity ? static_cast<int>(d.size()) : capacity;
-    std::memcpy(buffer, d.data(), static_cast<size_t>(n));
+    if (n > 0) std::memcpy(buffer, d.data(), static_cast<size_t>(n));
     *sender = NetAddress{};
     NetAddressSetIpPort(*sender, htonl(0x7F000001u), g_fuzzPort);
     if (g_fuzzPortSteps) ++g_fuzzPort;

@@ -10,6 +10,7 @@
 
 #include "MeshTestHelpers.h"
 #include "support/CapturedLog.h"
+#include "support/FuzzSeedFiles.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/collision/CollisionModel.h"
@@ -242,6 +243,45 @@ TEST_F(CollisionMeshRead, A64NodeDeepTreeIsReadAndWalked) {
     // Leaf (0, 2, 1) is stored (0, 1, 2), counter-clockwise in x and z: facing
     // down, a ray from below finds it at the bottom of the tree.
     EXPECT_LT(mesh->RayTest(5.0f, Vector3(0.789f, -1, 0.455f), Vector3(0, 1, 0), nullptr), 1.0f);
+}
+
+// Far from the origin the reader lets a corner lie up to 0.1 outside its leaf's box (the decoding
+// rounds there): a mesh whose first leaf's triangle reaches past its box over the middle of the
+// bounds, where the leaf's box does not reach.
+void WriteCornerInTheSlack(ChunkWriter& w) {
+    w.Begin("ucfb");
+    w.Begin("coll");
+    w.StringChunk("NAME", "tst_slack");
+    w.Begin("INFO").U32(6).U32(1).U32(2).U32(6);
+    for (float f : {100000.0f, 0.0f, 0.0f, 100000.25f, 0.0f, 10.0f}) w.Float(f);
+    w.End();
+    w.Begin("POSI");
+    const float corners[6][2] = {{100000.0f, 0}, {100000.17f, 0}, {100000.17f, 10}, {100000.2f, 0}, {100000.25f, 0}, {100000.25f, 10}};
+    for (const auto& c : corners) w.Float(c[0]).Float(0.0f).Float(c[1]);
+    w.End();
+    w.Begin("TREE");
+    w.Begin("NODE").U8(0).U8(0).U8(0).U8(255).U8(255).U8(255).End();
+    w.Begin("LEAF").U8(3).U8(0).U8(0).U8(0).U8(100).U8(255).U8(255).U16(0).U16(1).U16(2).End();   // x to .098
+    w.Begin("LEAF").U8(3).U8(200).U8(0).U8(0).U8(255).U8(255).U8(255).U16(3).U16(4).U16(5).End();
+    w.End();
+    w.End();
+    w.End();
+}
+
+TEST_F(CollisionMeshRead, ARayFindsAPolygonWhoseCornerLiesInTheReadersSlack) {
+    ChunkWriter w;
+    WriteCornerInTheSlack(w);
+    CapturedLog log;
+    ReadLevel(w);
+    const CollisionMesh* mesh = FindCollisionMesh(HashName("tst_slack"));
+    ASSERT_NE(mesh, nullptr) << log.All();
+    const Vector3 mid = (mesh->GetBoundsMin() + mesh->GetBoundsMax()) * 0.5f;
+    for (const Vector3& d : {Vector3(0, -1, 0), Vector3(0.6f, -0.8f, 0)}) {
+        const float every = mesh->RayTestAllPolygons(1000.0f, mid - d * 500.0f, d, nullptr);
+        EXPECT_LT(every, 1.0f) << "the first leaf's triangle lies under the middle";
+        EXPECT_EQ(mesh->RayTest(1000.0f, mid - d * 500.0f, d, nullptr), every) << d.x;
+    }
+    CheckFuzzSeedFiles({{"collision", "regress-corner-in-the-slack.bin", w.Bytes()}});
 }
 
 TEST_F(CollisionMeshRead, PrimitiveRecordsBuildTheFirstCountBodiesUnderTheValuesInForce) {

@@ -19,6 +19,7 @@
 #include "base/Localize.h"
 #include "base/NameHash.h"
 #include "sound/SoundFileThread.h"
+#include "support/FuzzSeedFiles.h"
 #include "support/RecordingRenderDevice.h"
 #include "support/TempFolder.h"
 
@@ -181,6 +182,18 @@ TEST_F(PlayerProfileTest, AnEmptyNameTakesTheLocalizedDefaultOrA) {
     std::memset(p.name, 0, sizeof(p.name));
     p.Validate();
     EXPECT_EQ(Name(p), u"A");
+    // A reset late in the repair, with no default-name text, still leaves a name.
+    p = Loaded(offsetof(PlayerProfile, tailZero), 1);
+    p.Validate();
+    EXPECT_EQ(Name(p), u"A");
+    EXPECT_TRUE(p.IsChecksumIntact());
+}
+
+// The profile fuzz target's finding: a damaged tail with no default-name text.
+TEST(ProfileFuzzSeeds, CommittedRegressionsMatchTheirMaker) {
+    std::vector<uint8_t> tail(offsetof(PlayerProfile, tailZero) + 1, 0);
+    tail.back() = 1;
+    CheckFuzzSeedFiles({{"profile", "regress-tail-reset-no-default-name.bin", tail}});
 }
 
 TEST_F(PlayerProfileTest, SafeStartupResetsSoundOutputAndVideo) {

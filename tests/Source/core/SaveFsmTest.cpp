@@ -3,13 +3,18 @@
 // old save, refused names, the save list's kinds, the time-stamped names.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,6 +24,7 @@
 #include "Source/core/SaveFsm.h"
 #include "Source/core/StartupOptions.h"
 #include "base/NameHash.h"
+#include "support/CapturedLog.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -77,6 +83,39 @@ protected:
         SaveFsm::QueueSave(name, kSaveKindProfile, record, sizeof(*record));
         SaveFsm::SetDoneCallback(&OnDone);
         SaveFsm::Update(0.016f);
+    }
+    // A load that ends without its popup: true when it succeeded.
+    bool Load(const char16_t* name, PlayerProfile* record) {
+        SaveFsm::ClearQueue();
+        SaveFsm::QueueLoad(name, kSaveKindProfile, record, sizeof(*record));
+        SaveFsm::SetDoneCallback(&OnDone);
+        SaveFsm::Update(0.016f);
+        if (SaveFsm::IsPopupShown()) {
+            SaveFsm::SetPopupResult(1);
+            SaveFsm::Update(0.016f);
+        }
+        return s_succeeded;
+    }
+    // A save whose failure popup is answered: true when it succeeded.
+    bool SaveAndAnswer(const char16_t* name, PlayerProfile* record) {
+        Save(name, record);
+        if (SaveFsm::IsPopupShown()) {
+            SaveFsm::SetPopupResult(2);
+            SaveFsm::Update(0.016f);
+        }
+        return s_succeeded;
+    }
+    std::vector<std::string> FolderFiles() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(Saves())) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static size_t CountLines(const CapturedLog& log, const std::string& fragment) {
+        size_t n = 0;
+        const std::string all = log.All();
+        for (size_t at = all.find(fragment); at != std::string::npos; at = all.find(fragment, at + 1)) ++n;
+        return n;
     }
 
     TempFolder data_{"sk_saves"};
@@ -165,6 +204,132 @@ TEST_F(SaveFsmTest, AFailedWriteKeepsTheOldSaveByteForByte) {
     EXPECT_FALSE(s_succeeded);
 }
 
+// The file-size limit 0 fails the first write: no empty save is left to hide the next one.
+TEST_F(SaveFsmTest, ASaveThatFailsAtItsFirstWriteLeavesNoFileAndSaysWhy) {
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit none = old;
+    none.rlim_cur = 0;
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    CapturedLog log;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    const bool saved = SaveAndAnswer(u"Ann", &record_);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(FolderFiles(), std::vector<std::string>{}) << "neither the save nor its temporary file";
+    EXPECT_EQ(CountLines(log, "save " + Saves() + "/Ann.profile failed: File too large"), 1u) << log.All();
+
+    // With room again the next run saves and finds it.
+    EXPECT_TRUE(SaveAndAnswer(u"Ann", &record_));
+    PlayerProfile loaded;
+    EXPECT_TRUE(Load(u"Ann", &loaded));
+    EXPECT_EQ(std::memcmp(&loaded, &record_, sizeof(loaded)), 0);
+}
+
+// An empty save of an older run is no save: the listing skips it and the loader finds none.
+TEST_F(SaveFsmTest, AnEmptySaveIsAbsentAndTheOlderSaveIsOffered) {
+    uint8_t block[64] = {7};
+    SaveFsm::ClearQueue();
+    SaveFsm::QueueSave(u"camp_old", kSaveKindCampaign, block, sizeof(block));
+    SaveFsm::SetDoneCallback(&OnDone);
+    SaveFsm::Update(0.016f);
+    ASSERT_TRUE(s_succeeded);
+    std::ofstream(Saves() + "/camp_new.rote");
+    std::ofstream(Saves() + "/Ann.profile");
+    SaveFsm::GetSaveList().Scan();
+    SaveFsm::RewindSaveList();
+    std::vector<std::u16string> campaigns;
+    while (const char16_t* name = SaveFsm::FindSaveOfKind(kSaveKindCampaign, nullptr)) campaigns.push_back(name);
+    EXPECT_EQ(campaigns, std::vector<std::u16string>{u"camp_old"});
+    PlayerProfile loaded;
+    EXPECT_FALSE(Load(u"Ann", &loaded));
+    EXPECT_EQ(Entered(), (std::vector<int32_t>{31, 23, 28, 4})) << "not found, not read";
+    EXPECT_TRUE(SaveAndAnswer(u"Ann", &record_));
+    EXPECT_EQ(ReadFile(Saves() + "/Ann.profile").size(), 4356u);
+}
+
+// Thousands of files newer than the profile (most of them saves): the list is full of saves, the
+// profile is still found by its name and one line says files were left out.
+TEST_F(SaveFsmTest, AFullSaveFolderStillFindsTheProfileByItsName) {
+    ASSERT_TRUE(SaveAndAnswer(u"Ann", &record_));
+    for (int i = 0; i < 3000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%s%04d%s", i % 10 == 0 ? "junk" : "c", i, i % 10 == 0 ? "" : ".gc");
+        Touch(name);
+    }
+    CapturedLog log;
+    PlayerProfile loaded;
+    EXPECT_TRUE(Load(u"Ann", &loaded));
+    EXPECT_EQ(std::memcmp(&loaded, &record_, sizeof(loaded)), 0);
+    SaveList& list = SaveFsm::GetSaveList();
+    list.Rewind();
+    int others = 0;
+    while (const SaveList::Entry* e = list.Next()) others += e->GetKind() == kSaveKindNone ? 1 : 0;
+    EXPECT_EQ(others, 0) << "saves are listed before other files";
+    record_.musicVolume = 3;
+    EXPECT_TRUE(SaveAndAnswer(u"Ann", &record_)) << "and saved over";
+    EXPECT_TRUE(Load(u"Ann", &loaded));
+    EXPECT_EQ(loaded.musicVolume, 3);
+    EXPECT_EQ(SaveFsm::GetSaveList().GetCount(), SaveList::kCapacity);
+    EXPECT_EQ(CountLines(log, "left out of the list"), 1u) << log.All();
+}
+
+// A FIFO under the profile's name: refused at once with one line, never opened for blocking.
+TEST_F(SaveFsmTest, AFifoAsAProfileIsRefusedWithOneLine) {
+    Touch("x.gc");
+    ASSERT_EQ(mkfifo((Saves() + "/Ann.profile").c_str(), 0600), 0);
+    CapturedLog log;
+    PlayerProfile loaded;
+    EXPECT_FALSE(Load(u"Ann", &loaded));
+    EXPECT_FALSE(Load(u"Ann", &loaded));
+    EXPECT_EQ(CountLines(log, "save " + Saves() + "/Ann.profile is not a regular file and is refused"), 1u)
+        << log.All();
+}
+
+// Two games on one data folder: a save never replaces what the other saved after this one read
+// it, and a save waits for the other's lock, then says the folder is in use.
+TEST_F(SaveFsmTest, TwoGamesOnOneFolderLoseNoSaveOfTheOther) {
+    ASSERT_TRUE(SaveAndAnswer(u"Ann", &record_));
+    PlayerProfile mine;
+    ASSERT_TRUE(Load(u"Ann", &mine));
+    // The other game loads, adds its visit and saves.
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        PlayerProfile theirs;
+        bool ok = Load(u"Ann", &theirs);
+        theirs.careerKills = 5;
+        ok = ok && SaveAndAnswer(u"Ann", &theirs);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    CapturedLog log;
+    mine.musicVolume = 2;
+    EXPECT_FALSE(SaveAndAnswer(u"Ann", &mine)) << "no saved true whose data the other's save hides";
+    EXPECT_TRUE(log.Contains("the profile is in use")) << log.All();
+    PlayerProfile loaded;
+    ASSERT_TRUE(Load(u"Ann", &loaded));
+    EXPECT_EQ(loaded.careerKills, 5u) << "the other's visit is kept";
+    loaded.musicVolume = 2;
+    EXPECT_TRUE(SaveAndAnswer(u"Ann", &loaded)) << "read again, it saves";
+
+    // The other game mid-save holds the lock: the save waits, then fails and says why.
+    const int lock = open((data_.Path() + "/skirmora2/saves.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    const std::vector<uint8_t> before = ReadFile(Saves() + "/Ann.profile");
+    loaded.musicVolume = 4;
+    EXPECT_FALSE(SaveAndAnswer(u"Ann", &loaded));
+    EXPECT_TRUE(log.Contains("the save folder is in use by another game"));
+    EXPECT_EQ(ReadFile(Saves() + "/Ann.profile"), before);
+    close(lock);
+    EXPECT_TRUE(SaveAndAnswer(u"Ann", &loaded));
+    EXPECT_EQ(FolderFiles(), std::vector<std::string>{"Ann.profile"});
+}
+
 TEST_F(SaveFsmTest, NamesThatAreNoFileNamesAreRefused) {
     const char16_t lone[] = {u'a', 0xD800, u'b', 0};
     const char16_t* refused[] = {u"", u".", u"..", u"a/b", u"a\\b", u"tab\there", u"x\x7F", lone};
@@ -199,6 +364,17 @@ TEST_F(SaveFsmTest, TheListKnowsItsKindsByExactExtensionAndNamesByExactText) {
     EXPECT_FALSE(SaveFsm::IsSaveNameFree(u"ann", kSaveKindProfile)) << "the shell's check ignores case";
     EXPECT_TRUE(SaveFsm::IsSaveNameFree(u"ann", kSaveKindMetagame));
     EXPECT_FALSE(SaveFsm::IsSaveNameFree(u"", kSaveKindProfile));
+}
+
+// Names the list would give to another file: "NAME.tmp." as "NAME.tmp", "NAME." as "NAME".
+TEST_F(SaveFsmTest, NamesThatWouldLeadToAnotherFileAreNotListed) {
+    for (const char* file : {"Ann.tmp.", "Bea.", "camp.tmp.gc", "x.gc"}) Touch(file);
+    SaveList& list = SaveFsm::GetSaveList();
+    list.Scan();
+    std::vector<std::pair<std::u16string, int32_t>> found;
+    list.Rewind();
+    while (const SaveList::Entry* e = list.Next()) found.emplace_back(e->GetLookupName(), e->GetKind());
+    EXPECT_EQ(found, (std::vector<std::pair<std::u16string, int32_t>>{{u"x", 2}}));
 }
 
 TEST_F(SaveFsmTest, AUniqueNameSkipsTheTakenNumbers) {

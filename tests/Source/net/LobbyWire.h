@@ -42,11 +42,12 @@
 
 class LobbyWire {
 public:
-    LobbyWire() {
+    // `ip` (host order): another loopback address plays another machine.
+    explicit LobbyWire(uint32_t ip = INADDR_LOOPBACK) : ip_(ip) {
         fd_ = socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in at{};
         at.sin_family = AF_INET;
-        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        at.sin_addr.s_addr = htonl(ip_);
         bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at);
         socklen_t size = sizeof at;
         getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size);
@@ -60,7 +61,7 @@ public:
     SessionAddress Address() const {
         SessionAddress a;
         a.hasAddress = 1;
-        a.ip = htonl(INADDR_LOOPBACK);
+        a.ip = htonl(ip_);
         a.port = port_;
         return a;
     }
@@ -92,7 +93,7 @@ public:
     void Settle() {
         sockaddr_in self{};
         self.sin_family = AF_INET;
-        self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        self.sin_addr.s_addr = htonl(ip_);
         self.sin_port = htons(port_);
         const uint8_t probe = 0xFF;
         sendto(fd_, &probe, 1, 0, reinterpret_cast<sockaddr*>(&self), sizeof self);
@@ -157,6 +158,7 @@ public:
     }
 
 private:
+    uint32_t ip_ = INADDR_LOOPBACK;
     int fd_ = -1;
     uint16_t port_ = 0;
     uint16_t sequence_ = 0;

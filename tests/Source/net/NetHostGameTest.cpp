@@ -2,7 +2,10 @@
 // 127.0.0.1 that play the joiners.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "LobbyWire.h"
 #include "support/CapturedLog.h"
@@ -57,9 +60,9 @@ protected:
         }
         return codes;
     }
-    static std::vector<SessionStateMessage> States(LobbyWire& wire) {
+    static std::vector<SessionStateMessage> States(LobbyWire& wire, int waitMs = 50) {
         std::vector<SessionStateMessage> states;
-        for (const auto& parts : wire.TakeMessages(6)) {
+        for (const auto& parts : wire.TakeMessages(6, waitMs)) {
             BitStream in;
             LoadParts(in, parts);
             SessionStateMessage m;
@@ -199,6 +202,7 @@ TEST_F(NetHostGameTest, TwoRequestsOfOneEndpointInOneUpdateAdmitItOnce) {
 
 TEST_F(NetHostGameTest, WrongKeysFromOneAddressAreAnsweredFiveTimesAMinute) {
     SetSessionPassword("right");
+    CapturedLog log;
     CNetHostGame& lobby = Open();
     LobbyWire wire;
     std::vector<int> answers;
@@ -209,6 +213,10 @@ TEST_F(NetHostGameTest, WrongKeysFromOneAddressAreAnsweredFiveTimesAMinute) {
         for (int code : Answers(wire)) answers.push_back(code);
     }
     EXPECT_EQ(answers, std::vector<int>(5, 2));
+    const std::string all = log.All();
+    const std::string line = "lobby: 127.0.0.1 gave 5 wrong passwords and is ignored for 60 s";
+    EXPECT_NE(all.find(line), std::string::npos) << all;
+    EXPECT_EQ(all.find(line), all.rfind(line)) << "one line";
     // Silenced, even with the right key.
     Request(wire, "mallory", GetSessionJoinKey());
     Advance(0.5f);
@@ -224,6 +232,95 @@ TEST_F(NetHostGameTest, WrongKeysFromOneAddressAreAnsweredFiveTimesAMinute) {
     Request(other, "bob", GetSessionJoinKey());
     lobby.Update();
     EXPECT_TRUE(NetIsPeerActive(1));
+}
+
+// 40 ports of one address resend join requests every 0.5 s and never confirm: they hold at most
+// four slots at a time, each for 10 s, and a joiner of another address gets a slot.
+TEST_F(NetHostGameTest, OneAddressThatNeverConfirmsHoldsFourSlotsForTenSeconds) {
+    SetSessionPlayerLimit(32);
+    CapturedLog log;
+    CNetHostGame& lobby = Open();
+    std::vector<std::unique_ptr<LobbyWire>> squatters;
+    for (int i = 0; i < 40; ++i) squatters.push_back(std::make_unique<LobbyWire>());
+    auto activeSlots = [] {
+        int n = 0;
+        for (int slot = 1; slot < 64; ++slot) n += NetIsPeerActive(slot) ? 1 : 0;
+        return n;
+    };
+    int most = 0;
+    for (int round = 0; round < 6; ++round) {   // 3 s
+        for (auto& w : squatters) Request(*w, "squat");
+        Advance(0.5f);
+        lobby.Update();
+        most = std::max(most, activeSlots());
+    }
+    EXPECT_EQ(most, 4) << "the further requests of the address wait";
+    LobbyWire other(0x7F000002u);   // 127.0.0.2: another machine
+    Request(other, "bob");
+    lobby.Update();
+    const auto states = States(other);
+    ASSERT_EQ(states.size(), 1u) << "another address is admitted";
+    Confirm(other, states[0].slot, "bob");
+    for (int round = 0; round < 20; ++round) {   // 10 s more
+        for (auto& w : squatters) Request(*w, "squat");
+        Confirm(other, states[0].slot, "bob");
+        Advance(0.5f);
+        lobby.Update();
+        most = std::max(most, activeSlots());
+    }
+    EXPECT_EQ(most, 5) << "four of the address and bob";
+    EXPECT_TRUE(lobby.IsSlotConfirmed(states[0].slot));
+    EXPECT_TRUE(log.Contains("lobby: slot 1 dropped")) << "freed 10 s after its admission";
+    EXPECT_EQ(lobby.GetConfirmedCount(), 2);
+}
+
+// Legit joiners of one address confirm at once: 31 of them fill the 32-slot lobby.
+TEST_F(NetHostGameTest, ThirtyOneConfirmingJoinersOfOneAddressFillTheLobby) {
+    SetSessionPlayerLimit(32);
+    CapturedLog log;
+    CNetHostGame& lobby = Open();
+    std::vector<std::unique_ptr<LobbyWire>> wires;
+    std::vector<int> slots(31, -1);
+    for (int i = 0; i < 31; ++i) wires.push_back(std::make_unique<LobbyWire>());
+    // Four session states go out an update, to every player at each change: a few updates a round.
+    for (int round = 0; round < 60 && lobby.GetConfirmedCount() < 32; ++round) {
+        for (int i = 0; i < 31; ++i)
+            if (slots[static_cast<size_t>(i)] < 0) Request(*wires[static_cast<size_t>(i)], "tst_trooper");
+        for (int u = 0; u < 8; ++u) lobby.Update();
+        for (int i = 0; i < 31; ++i) {
+            LobbyWire& w = *wires[static_cast<size_t>(i)];
+            for (const SessionStateMessage& m : States(w, 0)) slots[static_cast<size_t>(i)] = m.slot;
+            if (slots[static_cast<size_t>(i)] >= 0) Confirm(w, slots[static_cast<size_t>(i)], "tst_trooper");
+        }
+        Advance(0.1f);
+        lobby.Update();
+    }
+    EXPECT_EQ(std::count(slots.begin(), slots.end(), -1), 0) << log.All();
+    EXPECT_EQ(lobby.GetConfirmedCount(), 32);
+}
+
+// A name that strips to nothing shows a numbered default; bytes that are not UTF-8 reach the log as '?'.
+TEST_F(NetHostGameTest, EmptyNamesTakeANumberAndBadBytesAreNotLoggedRaw) {
+    CapturedLog log;
+    CNetHostGame& lobby = Open();
+    LobbyWire a;
+    LobbyWire b;
+    Request(a, "\x01\x02\x1B");
+    lobby.Update();
+    EXPECT_STREQ(lobby.GetPlayerName(1), "Player 2");
+    EXPECT_TRUE(log.Contains("lobby: slot 1 joined: Player 2")) << log.All();
+    Confirm(a, 1, "\x7F");
+    Advance(0.05f);
+    lobby.Update();
+    EXPECT_STREQ(lobby.GetPlayerName(1), "Player 2") << "an empty name in a joiner info renames nobody";
+    Request(b, "bad\xFF\xC3name\xE2\x82");
+    lobby.Update();
+    EXPECT_TRUE(log.Contains("lobby: slot 2 joined: bad??name??")) << log.All();
+    char shown[8];
+    MakeLoggableName(shown, sizeof shown, "ab\xC3\xA9\xC3\xA9");
+    EXPECT_STREQ(shown, "ab\xC3\xA9\xC3\xA9");
+    MakeLoggableName(shown, 6, "ab\xC3\xA9\xC3\xA9");
+    EXPECT_STREQ(shown, "ab\xC3\xA9") << "cut at a character";
 }
 
 TEST_F(NetHostGameTest, ADedicatedHostLaunchesOnlyAfterAQuietSpellWithoutAdmissions) {

@@ -114,6 +114,30 @@ TEST_F(ProfileCallbacksTest, TheSavedCopyHoldsNoPasswordAndADamagedSaveIsRepaire
     EXPECT_TRUE(p->IsChecksumIntact());
 }
 
+// A file of another kind under the profile's name: no zero 16-bit unit anywhere, so the
+// damaged line may name only what the repair left within the name field.
+TEST_F(ProfileCallbacksTest, AGarbageProfileIsNamedWithinItsFieldAndTheShellRunsOn) {
+    RunShell();
+    ASSERT_EQ(Events(), "add 1, save true");
+    LeaveShell();
+    WriteFileBytes(SavePath(), std::vector<uint8_t>(4356, 0x41));
+    ResetProfiles();
+    CapturedLog log;
+    RunShell();
+    EXPECT_EQ(Events(), "load true");
+    const std::string all = log.All();
+    const size_t at = all.find(" was damaged and is repaired");
+    ASSERT_NE(at, std::string::npos) << all.substr(0, 400);
+    const size_t start = all.rfind("profile ", at);
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_LE(at - start - 8, 45u) << "at most 15 characters of 3 bytes";
+    EXPECT_LT(all.size(), 4000u) << "no line carries the slot";
+    const PlayerProfile* p = GetProfile(0);
+    EXPECT_NE(p->name[0], 0);
+    Frames();
+    EXPECT_TRUE(GameState::Frame()) << "the shell runs on";
+}
+
 TEST_F(ProfileCallbacksTest, PopupAnswersOutsideOneToThreeAreIgnored) {
     RunShell();
     PlayerProfile loaded;

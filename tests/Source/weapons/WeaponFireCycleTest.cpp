@@ -408,6 +408,34 @@ TEST_F(FireCycleTest, EveryThirdShotAlsoMakesTheAlternateOrdnance) {
     for (int i = 0; i < 7; ++i) EXPECT_EQ(made[i], expected[i]) << i;
 }
 
+// The counter comes from the network as 31 bits; at the top it wraps to 0 and the pattern goes on.
+TEST_F(FireCycleTest, TheAlternateShotCounterFromTheNetworkWrapsAtItsTop) {
+    ASSERT_TRUE(ReadClass("ordc", "bullet", "tst_tracer", {}));
+    WeaponCannon* w = Make(Gun("tst_gun", {{WeaponClass::kPropOrdnance2, "tst_round"},
+                                           {HashName("RoundsPerClip"), "100"},
+                                           {C::kPropShotInterval, "0.1"},
+                                           {C::kPropAltOrdnance, "tst_tracer"},
+                                           {C::kPropAltOrdnanceEvery, "3"}}));
+    MemoryNetBits bits;
+    w->Weapon::WriteNetState(bits);
+    bits.WriteBits(0, 8);            // charge
+    bits.WriteBits(0, 13);           // recoil
+    bits.WriteBits(0xFFFFFFFFu, 32); // the counter: 31 bits taken
+    bits.WriteBits(0, 1 + 6 + 15);   // trigger, salvo, salvo delay
+    bits.Rewind();
+    ASSERT_TRUE(w->ReadNetState(bits));
+    ASSERT_EQ(w->GetAltShotCounter(), 0x7FFFFFFF);
+    Hold();
+    std::vector<uint32_t> made;
+    for (int i = 0; i < 40 && made.size() < 4; ++i) {
+        const uint32_t before = w->GetShotsMade();
+        Frame();
+        if (w->GetShotsMade() != before) made.push_back(w->GetShotsMade() - before);
+    }
+    EXPECT_EQ(made, (std::vector<uint32_t>{1, 2, 1, 1})) << "2^31 - 1 is not a multiple of 3, 0 is";
+    EXPECT_EQ(w->GetAltShotCounter(), 3);
+}
+
 TEST_F(FireCycleTest, AScopedAIWeaponAimsWithTheErrorOfItsTargetsDistanceBand) {
     WeaponCannonClass* c = Gun("tst_sniper", {{WeaponClass::kPropOrdnance2, "tst_round"},
  {HashName("RoundsPerClip"), "100"},

@@ -32,6 +32,7 @@
 #include "Source/objects/TestControllable.h"
 #include "Source/script/ScriptRegistration.h"
 #include "base/ChunkTag.h"
+#include "base/ChunkWriter.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
 #include "base/NameHash.h"
@@ -191,6 +192,63 @@ TEST_F(Graph, AnAnyArcEntryTakesEveryUsableArcButTheOneArrivedBy) {
         taken.insert(g->ArcIndex(a));
     }
     EXPECT_EQ(taken, (std::set<int32_t>{0, 1, 3, 4})) << "every other arc of a, never the one arrived by";
+}
+
+// A hand-made "plan" chunk: hubs a, b, c on a line, every entry of weight 30; at b the first row
+// toward c names the arc arrived by (a-b) and the second row says "any arc" with the bits of an
+// empty slot.
+std::vector<uint8_t> AnyEntryOfAnEmptySlot() {
+    ChunkWriter w;
+    w.Begin("ucfb");
+    w.Begin("plan");
+    w.Begin("INFO").U16(3).U16(2).U16(0);
+    w.End();
+    w.Begin("NODE");
+    struct HubBytes {
+        float x;
+        std::vector<uint8_t> arcs, rows;   // rows: one class-0 row of 3 destinations after another
+    } hubs[] = {{0.0f, {0}, {0, 0xF0, 0xF0}}, {20.0f, {0, 1}, {0xF0, 0, 0xF0, 0, 0, 0xFF}}, {40.0f, {1}, {0xF0, 0xF0, 0}}};
+    for (const HubBytes& h : hubs) {
+        w.Zeros(16);
+        for (float f : {h.x, 0.0f, 0.0f, 4.0f}) {
+            uint32_t bits;
+            std::memcpy(&bits, &f, 4);
+            w.U32(bits);
+        }
+        for (size_t s = 0; s < 8; ++s) w.U8(s < h.arcs.size() ? h.arcs[s] : 255);
+        w.U8(static_cast<uint8_t>(h.rows.size() / 3)).U8(0).U8(0).U8(0).U8(0);
+        for (uint8_t b : h.rows) w.U8(b);
+    }
+    w.End();
+    w.Begin("ARCS");
+    w.Zeros(16).U8(0).U8(1).U32(0x1).U32(0);
+    w.Zeros(16).U8(1).U8(2).U32(0x1).U32(0);
+    w.End();
+    w.End();
+    w.End();
+    return w.Bytes();
+}
+
+TEST_F(Graph, AnAnyEntryAfterTheArcArrivedByTakesAnArcOfTheHub) {
+    Read(AnyEntryOfAnEmptySlot());
+    ConnectivityGraph* g = GetConnectivityGraph(0x1);
+    ASSERT_NE(g, nullptr);
+    for (int i = 0; i < 50; ++i) {
+        const ConnectivityArc* next = g->NextArc(&g->GetArc(0), 1, 2, 0x1);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(g->ArcIndex(next), 1) << "b's other arc, the only one it has";
+    }
+    // A follower from a to c goes a-b, then b-c.
+    ConnectivityGraphFollower f;
+    f.Init(nullptr);
+    ASSERT_TRUE(f.Plan(g, g->GetHub(0).position, g->GetHub(2).position, 0x1));
+    for (int i = 0; i < 10 && !f.IsAtGoal() && f.Advance(); ++i) {}
+    EXPECT_TRUE(f.IsAtGoal());
+}
+
+// The regression inputs of the graph's fuzz target that the builder cannot make.
+TEST(PlanningGraphFuzzSeeds, CommittedRegressionsMatchTheirMaker) {
+    CheckFuzzSeedFiles({{"planning_graph", "regress-any-entry-empty-slot.bin", AnyEntryOfAnEmptySlot()}});
 }
 
 TEST_F(Graph, ClosingGroupsXorsTheRowsAndOpeningRestoresThemByteForByte) {
