@@ -64,8 +64,8 @@ void BM_MixerRoundPerVoice(benchmark::State& state) {
     for (int i = 0; i < 2; ++i) out[i].data = reinterpret_cast<uint8_t*>(outMemory.data() + i * 2 * kFrames);
     Snd::StreamNodeSinkNInput::Slot slots[1];
     StreamBufferCursor cursors[1];
-    uint32_t fill[1];
-    int32_t gains[2 * 1 * 2];
+    uint32_t fill[1] = {};
+    int32_t gains[2 * 1 * 2] = {};
     mixer.SetBuffers(kFrames * 4, out, 2);
     mixer.SetChannels(1, 2);
     mixer.Init(slots, 1);

@@ -20,6 +20,13 @@ float Cross(const GroundPoint& o, const GroundPoint& a, const GroundPoint& b) {
     return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
 }
 
+// tan(angle / 2), taken in double and rounded once. The C library's float tan
+// is an ulp off for about one angle in a hundred while the compiler folds a
+// constant angle exactly, so a camera given its angle as a constant (the
+// default one) and one given the same angle at run time derived different
+// matrices.
+float TanHalf(float angle) { return static_cast<float>(std::tan(static_cast<double>(angle) * 0.5)); }
+
 }  // namespace
 
 RedCamera::RedCamera() { SetProjection(2.0f, 600.0f, 1.0471976f, 0.75f); }
@@ -49,7 +56,7 @@ void RedCamera::SetMatrix(const Matrix4& world) {
 }
 
 void RedCamera::SetProjection(float nearDistance, float farDistance, float fovX, float aspect) {
-    tanHalfX_ = std::tan(fovX * 0.5f);
+    tanHalfX_ = TanHalf(fovX);
     tanHalfY_ = tanHalfX_ * aspect;
     near_ = nearDistance;
     far_ = farDistance;
@@ -57,7 +64,7 @@ void RedCamera::SetProjection(float nearDistance, float farDistance, float fovX,
 }
 
 void RedCamera::SetFieldOfView(float fovX, float aspect) {
-    tanHalfX_ = std::tan(fovX * 0.5f);
+    tanHalfX_ = TanHalf(fovX);
     tanHalfY_ = tanHalfX_ * aspect;
     UpdateProjection();
 }

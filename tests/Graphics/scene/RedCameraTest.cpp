@@ -290,6 +290,24 @@ void ExpectSameFrustum(const RedCamera& a, const RedCamera& b, const char* what)
 
 }  // namespace
 
+// The half-angle tangent is the exact one rounded once, whether the angle
+// came as a constant (the default camera's, which the compiler may fold) or
+// at run time (the float tan of the C library is an ulp off at 60 degrees).
+TEST(RedCamera, FieldOfViewTangentIsRoundedOnce) {
+    volatile float sixty = 1.0471976f;
+    for (const float fov : {static_cast<float>(sixty), 0.5f, 1.2217305f, 1.5707964f}) {
+        const float exact = static_cast<float>(std::tan(static_cast<long double>(fov) / 2));
+        RedCamera camera;
+        camera.SetProjection(2.0f, 600.0f, fov, 0.75f);
+        EXPECT_EQ(camera.GetTanHalfX(), exact) << fov;
+        camera.SetFieldOfView(1.0f, 0.75f);
+        camera.SetFieldOfView(fov, 0.75f);
+        EXPECT_EQ(camera.GetTanHalfX(), exact) << fov;
+        EXPECT_EQ(camera.GetTanHalfY(), exact * 0.75f) << fov;
+    }
+    EXPECT_EQ(RedCamera().GetTanHalfX(), static_cast<float>(std::tan(static_cast<long double>(1.0471976f) / 2)));
+}
+
 // A camera set again to what it holds keeps its frustum; any change of the
 // matrix, near, far, field of view or zoom rebuilds it as a fresh camera would.
 TEST(RedCamera, RepeatedSettersKeepAndChangesRebuildTheFrustum) {
