@@ -51,6 +51,8 @@ TEST(GlWindowedProcess, FrontEndShowsTheStartScreenAndReturnStartsTheSampleSkirm
     if (window.empty()) kill(child, SIGKILL);
     ASSERT_FALSE(window.empty()) << ReadTextFile(log);
     ASSERT_TRUE(WaitForLog(log, "ifs_start: Enter", child, 30)) << ReadTextFile(log);
+    // The start-up's saves show their pop-up, which a Return would answer: wait them out.
+    ASSERT_TRUE(WaitForLog(log, "campaign saved", child, 30)) << ReadTextFile(log);
     std::this_thread::sleep_for(std::chrono::seconds(2));   // drawn for a while
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
