@@ -13,6 +13,7 @@
 #include "base/NameHash.h"
 
 RedGlyphCacheElement::Staging RedGlyphCacheElement::s_staging;
+uint64_t RedGlyphCacheElement::s_builtGlyphs = 0;
 
 RedGlyphCacheElement::~RedGlyphCacheElement() { FreePageArrays(); }
 
@@ -100,6 +101,7 @@ void RedGlyphCacheElement::BuildGlyphs() {
             const GlyphVertex br{g.right, g.bottom, 0.0f, g.uRight, g.vBottom};
             v[0] = tl, v[1] = bl, v[2] = tr, v[3] = bl, v[4] = br, v[5] = tr;
             at += 6;
+            ++s_builtGlyphs;
             if (at >= block->used) {
                 block = block->next;
                 at = 0;

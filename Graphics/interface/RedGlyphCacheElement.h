@@ -63,6 +63,8 @@ public:
         return true;
     }
     static uint32_t GetStagedCount() { return s_staging.count; }
+    // Glyph quads BuildGlyphs has written since the process started.
+    static uint64_t GetBuiltGlyphCount() { return s_builtGlyphs; }
     static const StagedGlyph* GetStaged() { return s_staging.glyphs; }
 
 protected:
@@ -82,6 +84,7 @@ private:
         uint32_t count = 0;
     };
     static Staging s_staging;
+    static uint64_t s_builtGlyphs;
 
     int pages_ = 0;
     uint32_t* pageGlyphCounts_ = nullptr;
