@@ -70,11 +70,10 @@ template <uint32_t H>
     return WithAffineColumn(r0, r1, r2, r3);
 }
 
-// v as a point (divided by w, as D3DXVec3TransformCoord: a blended matrix
-// has w 1, only a palette matrix itself may need the division).
-[[gnu::always_inline]] inline void TransformPoint(float* v, const Rows& m, bool affine) {
-    Row o = m.r[0] * v[0] + m.r[1] * v[1] + m.r[2] * v[2] + m.r[3];
-    if (!affine && o[3] != 1.0f) o /= o[3];
+// v as a point under a bone's affine transform (a bone matrix's fourth
+// column is (0, 0, 0, 1): no division by w).
+[[gnu::always_inline]] inline void TransformPoint(float* v, const Rows& m) {
+    const Row o = m.r[0] * v[0] + m.r[1] * v[1] + m.r[2] * v[2] + m.r[3];
     v[0] = o[0];
     v[1] = o[1];
     v[2] = o[2];
@@ -101,12 +100,11 @@ void SkinAll(uint8_t* out, uint32_t count, uint32_t stride, const uint8_t* skin,
         // The reader admits only strides of whole floats: the vertex is float-aligned.
         float* f = reinterpret_cast<float*>(out);
         if constexpr (kElements == 1) {
-            TransformPoint(f, m, H > 1 && skin[0] != 255);
+            TransformPoint(f, m);
         } else {
             // Every element but the last is stored as a whole row; the next element's
             // first float, read before, is written again after it.
-            Row p = m.r[0] * f[0] + m.r[1] * f[1] + m.r[2] * f[2] + m.r[3];
-            if ((H == 1 || skin[0] == 255) && p[3] != 1.0f) p /= p[3];
+            const Row p = m.r[0] * f[0] + m.r[1] * f[1] + m.r[2] * f[2] + m.r[3];
             const Row n = m.r[0] * f[3] + m.r[1] * f[4] + m.r[2] * f[5];
             if constexpr (kElements == 4) {
                 const Row t = m.r[0] * f[6] + m.r[1] * f[7] + m.r[2] * f[8];
