@@ -1,6 +1,6 @@
 // Draw submission: 4,748 opaque draws over 8 techniques in random order and
 // at random depths, submitted and flushed on the recording device (no call
-// log), against std::sort of the same 32-bit keys. Prints the nanoseconds per
+// log), against std::sort of the same 32-bit keys (shuffled anew for each sort). Prints the nanoseconds per
 // draw, the BeginPass calls of one flush (aim: one per technique and pass)
 // and the ratios to the sort (aim: within 2) of the queues alone and of the
 // whole path down to the device, from Google Benchmark's own times.
@@ -126,11 +126,17 @@ void BM_SubmitAndFlushQueuesOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_SubmitAndFlushQueuesOnly)->Unit(benchmark::kMicrosecond);
 
+// Each round sorts the keys freshly shuffled (outside the timing), so the
+// branch predictor cannot learn one order.
 void BM_SortKeys(benchmark::State& state) {
     Scene& s = GetScene();
     std::vector<uint32_t> keys;
+    std::mt19937 random(0x5EED);
     for (auto _ : state) {
+        state.PauseTiming();
         keys = s.keys;
+        std::shuffle(keys.begin(), keys.end(), random);
+        state.ResumeTiming();
         std::sort(keys.begin(), keys.end());
         benchmark::DoNotOptimize(keys.data());
         benchmark::ClobberMemory();
