@@ -23,6 +23,12 @@ uint32_t RedGlyphCacheElement::GetPageGlyphCount(int page) const {
     return page >= 0 && page < pages_ ? pageGlyphCounts_[page] : 0;
 }
 
+bool RedGlyphCacheElement::HoldsGlyphs() const {
+    for (int i = 0; i < pages_; ++i)
+        if (pageGlyphCounts_[i] != 0) return true;
+    return false;
+}
+
 const GlyphChain* RedGlyphCacheElement::GetPageChain(int page) const {
     return page >= 0 && page < pages_ ? &pageChains_[page] : nullptr;
 }

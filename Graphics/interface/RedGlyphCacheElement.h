@@ -50,6 +50,8 @@ public:
     int GetStyle() const { return style_; }
     int GetPageArrayCount() const { return pages_; }
     uint32_t GetPageGlyphCount(int page) const;
+    // Whether any page holds glyphs of the last layout.
+    bool HoldsGlyphs() const;
     const GlyphChain* GetPageChain(int page) const;
     pcInterfaceShader* GetPageShader(int page) const;
 

@@ -127,8 +127,9 @@ void RedTextElement::SetText(const char16_t* text, bool now) {
         return;
     }
     const int length = WideStringLength(text);
-    // The same text again keeps its layout and built glyphs (a cleared layout is made again).
-    const bool laidOut = NeedsLayout() || lineCount_ != 0;
+    // The same text again keeps its layout and built glyphs (a cleared layout,
+    // or one a new font dropped, is made again).
+    const bool laidOut = NeedsLayout() || HoldsGlyphs();
     // Brace names follow the key map, which may have changed: such a text is laid out again.
     if (!now && laidOut && text != text_ && length == length_ && text_ != nullptr &&
         std::memcmp(text, text_, sizeof(char16_t) * length) == 0 &&

@@ -111,7 +111,7 @@ TEST(SampleMissionRun, HeadlessRunPresentsPacedFramesAndReleasesTheDevice) {
     ASSERT_EQ(std::sscanf(log.c_str() + at, "render device: %u frames presented in %lf s, %llu draws", &frames, &seconds,
                           &draws),
               3);
-    EXPECT_GE(draws, frames) << "every frame draws at least its interface";
+    EXPECT_EQ(draws, 0u) << "a headless run draws nothing";
     ASSERT_GT(seconds, 1.0) << log;
     const double rate = frames / seconds;
     EXPECT_GT(rate, 15.0) << frames << " frames in " << seconds << " s";
