@@ -1,5 +1,6 @@
 #include "base/MemHeap.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,9 @@ uint8_t* s_tempBlock = nullptr;
 uint8_t* s_arenaBegin = nullptr;
 uint8_t* s_arenaEnd = nullptr;
 uint8_t* s_levelBegin = nullptr;
+// The arena reads zero from here to its end: nothing was written there since
+// it was taken zeroed from the system (its end for an arena of the caller's).
+uint8_t* s_arenaUnwritten = nullptr;
 uint8_t* s_debugBegin = nullptr;
 uint8_t* s_debugEnd = nullptr;
 bool s_noTableFallbackWarned = false;
@@ -55,8 +59,14 @@ inline int32_t Off(const MemHeap& h, const void* p) {
 }
 inline uint32_t SizeOf(const MemBlockHeader* b) { return b->size & kSizeMask; }
 
+// Bytes of the arena below `end` may have been written.
+inline void MarkWritten(uint8_t* end) {
+    if (end > s_arenaUnwritten && end <= s_arenaEnd && end > s_arenaBegin) s_arenaUnwritten = end;
+}
+
 // Writes a header at p (which may lie in a poisoned free span).
 inline MemBlockHeader* PlaceHeader(uint8_t* p, int32_t prev, int32_t next, uint32_t size) {
+    MarkWritten(p + sizeof(MemBlockHeader));
     AsanUnpoison(p, sizeof(MemBlockHeader));
     auto* b = reinterpret_cast<MemBlockHeader*>(p);
     b->prev = prev;
@@ -97,7 +107,9 @@ uint8_t* InitTableLocked(void* memory, int count) {
     return reinterpret_cast<uint8_t*>(table + count);
 }
 
-int CreateLocked(void* begin, void* end, uint32_t alignment, const char* name) {
+// The span is zeroed where it may have been written: all of it, but in the
+// arena only below its unwritten part, and nothing of a span known zero.
+int CreateLocked(void* begin, void* end, uint32_t alignment, const char* name, bool knownZero = false) {
     if (s_table == nullptr || alignment < 4 || (alignment & (alignment - 1)) != 0) return -1;
     const uintptr_t b = RoundUp(reinterpret_cast<uintptr_t>(begin), alignment);
     const uintptr_t e = reinterpret_cast<uintptr_t>(end) & ~static_cast<uintptr_t>(alignment - 1);
@@ -114,11 +126,15 @@ int CreateLocked(void* begin, void* end, uint32_t alignment, const char* name) {
     if (slot < 0) return -1;
     auto* base = reinterpret_cast<uint8_t*>(b);
     AsanUnpoison(base, span);
-    std::memset(base, 0, span);
+    const bool inArena = base >= s_arenaBegin && base < s_arenaEnd;
+    size_t dirty = knownZero ? 0 : span;
+    if (inArena && !knownZero)
+        dirty = s_arenaUnwritten <= base ? 0 : std::min<size_t>(span, static_cast<size_t>(s_arenaUnwritten - base));
+    std::memset(base, 0, dirty);
     MemHeap& h = s_table[slot];
     ClearRecord(h);
     h.base = base;
-    h.origin = (base >= s_arenaBegin && base < s_arenaEnd) ? s_arenaBegin : base;
+    h.origin = inArena ? s_arenaBegin : base;
     h.size = static_cast<uint32_t>(span);
     h.name = name;
     h.alignment = alignment;
@@ -193,6 +209,7 @@ void* TryAllocateLocked(int index, size_t size, bool fromTop) {
     PlaceHeader(block, kMemNoBlock, h.usedHead, blockSize | (static_cast<uint32_t>(index + 1) << kTagShift));
     if (h.usedHead != kMemNoBlock) Hdr(h, h.usedHead)->prev = bo; else h.usedTail = bo;
     h.usedHead = bo;
+    MarkWritten(block + blockSize);
     AsanUnpoison(block + sizeof(MemBlockHeader), hs - sizeof(MemBlockHeader) + size);
     return block + hs;
 }
@@ -265,7 +282,8 @@ FreeResult FreeInLocked(int index, void* pointer) {
     return FreeResult::Freed;
 }
 
-bool SetupAppHeapsLocked(void* arenaBegin, void* arenaEnd) {
+// `zeroed`: the arena was taken zeroed from the system and never written.
+bool SetupAppHeapsLocked(void* arenaBegin, void* arenaEnd, bool zeroed) {
     auto* begin = static_cast<uint8_t*>(arenaBegin);
     auto* end = static_cast<uint8_t*>(arenaEnd);
     const size_t tableBytes = sizeof(MemHeap) * kMemHeapSlotCount + 32;
@@ -276,6 +294,7 @@ bool SetupAppHeapsLocked(void* arenaBegin, void* arenaEnd) {
     s_arenaEnd = end;
     uint8_t* app = reinterpret_cast<uint8_t*>(
         RoundUp(reinterpret_cast<uintptr_t>(InitTableLocked(begin, kMemHeapSlotCount)), 16));
+    s_arenaUnwritten = zeroed ? app : end;
     s_debugHeap = s_tempHeap = s_luaHeap = s_artistHeap = s_runtimeHeap = -1;
     s_tempBlock = nullptr;
     const int a = CreateLocked(app, app + kMemApplicationHeapSize, 16, "Application");
@@ -289,9 +308,10 @@ bool SetupAppHeapsLocked(void* arenaBegin, void* arenaEnd) {
 }
 
 bool CreateAppArenaLocked() {
-    void* arena = std::malloc(kMemArenaSize);
+    // Zeroed by the system: its pages are touched only where the heaps use them.
+    void* arena = std::calloc(kMemArenaSize, 1);
     if (arena == nullptr) return false;
-    if (!SetupAppHeapsLocked(arena, static_cast<uint8_t*>(arena) + kMemArenaSize)) {
+    if (!SetupAppHeapsLocked(arena, static_cast<uint8_t*>(arena) + kMemArenaSize, true)) {
         std::free(arena);
         return false;
     }
@@ -300,9 +320,9 @@ bool CreateAppArenaLocked() {
 
 bool CreateDebugHeapLocked() {
     if (s_table == nullptr) return false;
-    auto* block = static_cast<uint8_t*>(std::malloc(kMemDebugHeapSize));
+    auto* block = static_cast<uint8_t*>(std::calloc(kMemDebugHeapSize, 1));
     if (block == nullptr) return false;
-    const int index = CreateLocked(block, block + kMemDebugHeapSize, 16, "Debug");
+    const int index = CreateLocked(block, block + kMemDebugHeapSize, 16, "Debug", true);
     if (index < 0) {
         std::free(block);
         return false;
@@ -611,7 +631,7 @@ bool MemHeapMoveBoundary(int index, int32_t delta) {
 
 bool SetupAppHeaps(void* arenaBegin, void* arenaEnd) {
     std::lock_guard<std::mutex> lock(s_lock);
-    return SetupAppHeapsLocked(arenaBegin, arenaEnd);
+    return SetupAppHeapsLocked(arenaBegin, arenaEnd, false);
 }
 
 void SetupLevelHeaps(bool forShell) {

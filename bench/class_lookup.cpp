@@ -1,7 +1,8 @@
 // Class lookup by type name hash: FindEntityClass (the class list's hash index,
 // oldest class first) against std::unordered_map over the same classes. Lookups
 // are of classes spread over the list, as level loading asks for them.
-// Prints the time ratio for several class counts, from Google Benchmark's own times.
+// Prints the time ratio for several class counts (aim: below 1), from Google
+// Benchmark's own times.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
     for (const char* count : {"32", "256", "1024"}) {
-        const std::string label = std::string("class lookup, ") + count + " classes: FindEntityClass / unordered_map time ratio";
+        const std::string label = std::string("class lookup, ") + count + " classes: FindEntityClass / unordered_map time ratio (aim: below 1)";
         times.PrintRatio(label.c_str(), std::string("BM_FindEntityClass/") + count,
                          std::string("BM_UnorderedMapFind/") + count);
     }

@@ -1,5 +1,6 @@
 // Id-table lookups against std::unordered_map (same keys, half hits and half
-// misses) and HashName throughput. Prints the time ratio and bytes per second.
+// misses) and HashName throughput. Prints the time ratio (aim: below 1) and
+// bytes per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
     std::printf("%zu keys in %u slots, half misses\n", static_cast<size_t>(kStored), kEntries);
-    times.PrintRatio("IdTableFind / unordered_map::find time ratio", "BM_IdTableFind", "BM_UnorderedMapFind");
+    times.PrintRatio("IdTableFind / unordered_map::find time ratio (aim: below 1)", "BM_IdTableFind", "BM_UnorderedMapFind");
     if (const double ns = times.Of("BM_HashName"); ns > 0.0) {
         std::printf("HashName throughput: %.3g bytes per second\n", static_cast<double>(HashNameBytesPerPass()) / (ns * 1e-9));
     }

@@ -1,17 +1,17 @@
-// The frame loop of a busy mission: the sample mission "tst1" run headless
-// and uncapped (a fixed step of 1/30 s, no pause between frames) through
-// GameState::Frame, with 32 bots a side ("+bots 32" and the script's unit
-// counts raised to 33 and 32). Prints the real-time factor: simulated
-// seconds per wall-clock second, from Google Benchmark's own times.
+// The frame loop of a busy mission: the sample skirmish "tstskirmish" run
+// headless and uncapped (a fixed step of 1/30 s, no pause between frames)
+// through GameState::Frame as it stands (its own unit counts and
+// reinforcements), with "+bots 32" so that its 32 a side take the field.
+// Prints the real-time factor: simulated seconds per wall-clock second, from
+// Google Benchmark's own times (aim: at least 50).
 //
 //   bench_frame_loop [--warmup SECONDS] [--benchmark_min_time=1]
 //
 // The warm-up (60 simulated seconds unless given) lets the waves fill the
 // field before the timing starts.
 // The mission's files come from the build tree's data/_lvl_pc/ (the program
-// lives in <build>/bench/); they are copied into a temporary data/_lvl_pc/
-// with a mission.lvl whose "tst1" script is the sample's own, its unit counts
-// replaced after its ScriptInit.
+// lives in <build>/bench/); they are copied into a temporary data/_lvl_pc/,
+// so that what the run writes stays out of the build tree.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <stdlib.h>
@@ -32,33 +32,14 @@
 #include "Source/core/MissionSession.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/objects/Character.h"
-#include "base/ChunkWriter.h"
 #include "base/Log.h"
 #include "platform/win32/PathResolver.h"
 #include "sound/SoundFileThread.h"
-
-#ifndef SK_SAMPLE_SCRIPTS
-#define SK_SAMPLE_SCRIPTS "data/scripts"
-#endif
 
 namespace {
 
 constexpr int kBotsPerSide = 32;
 constexpr int kFramesPerIteration = 30;   // one simulated second
-
-// The sample's ScriptInit runs with SetUnitCount ignored; the bench's counts follow.
-const char* const kUnitCounts =
-    "\nlocal sampleInit = ScriptInit\n"
-    "function ScriptInit()\n"
-    "    local setUnitCount = SetUnitCount\n"
-    "    SetUnitCount = function() end\n"
-    "    sampleInit()\n"
-    "    SetUnitCount = setUnitCount\n"
-    "    SetUnitCount(1, 33)   -- the local player and 32 bots\n"
-    "    SetUnitCount(2, 32)\n"
-    "    SetReinforcementCount(1, 1000000)   -- the battle goes on for the whole run\n"
-    "    SetReinforcementCount(2, 1000000)\n"
-    "end\n";
 
 bool ReadText(const std::string& path, std::string* text) {
     std::ifstream in(path, std::ios::binary);
@@ -77,8 +58,8 @@ bool CopyFile(const std::string& from, const std::string& to) {
     return static_cast<bool>(out);
 }
 
-// dir/data/_lvl_pc/: the sample's level files, and mission.lvl with the busy "tst1".
-bool WriteMission(const std::string& root, const std::string& dir) {
+// dir/data/_lvl_pc/: the sample's level files as they are.
+bool CopyLevels(const std::string& root, const std::string& dir) {
     const std::string from = root + "/data/_lvl_pc/";
     const std::string to = dir + "/data/_lvl_pc/";
     mkdir((dir + "/data").c_str(), 0755);
@@ -88,22 +69,11 @@ bool WriteMission(const std::string& root, const std::string& dir) {
     bool ok = true;
     while (const dirent* e = readdir(listing)) {
         const std::string name = e->d_name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".lvl") == 0 && name != "mission.lvl")
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".lvl") == 0)
             ok = CopyFile(from + name, to + name) && ok;
     }
     closedir(listing);
-    std::string script;
-    if (!ok || !ReadText(std::string(SK_SAMPLE_SCRIPTS) + "/tst1.lua", &script)) return false;
-    script += kUnitCounts;
-    ChunkWriter w;
-    w.Begin("ucfb").Begin("lvl_").BeginSection("tst1").Begin("scr_");
-    w.StringChunk("NAME", "tst1");
-    w.Chunk("BODY", script.data(), script.size());
-    w.End();
-    w.End();
-    w.End();
-    w.End();
-    return w.SaveTo((to + "mission.lvl").c_str());
+    return ok;
 }
 
 int AliveOfTeam(int team) {
@@ -141,13 +111,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     char tmp[] = "/tmp/sk_bench_frames_XXXXXX";
-    if (mkdtemp(tmp) == nullptr || !WriteMission(root, tmp) || chdir(tmp) != 0) {
+    if (mkdtemp(tmp) == nullptr || !CopyLevels(root, tmp) || chdir(tmp) != 0) {
         std::fprintf(stderr, "could not write the mission under %s\n", tmp);
         return 1;
     }
     PathResolver::Instance().Flush();
 
-    CommandLineSplit("+norender +nosound +nowait +fixedrate 30 +bots 32 tst1");
+    CommandLineSplit("+norender +nosound +nowait +fixedrate 30 +bots 32 tstskirmish");
     GameState::SetTimingHooks(nullptr, NoSleep);   // uncapped: no pause between frames
     InstallLowerLayerHooks();
     if (!StartSoundFileThread(0x7FFFFFFF)) return 1;
@@ -173,7 +143,7 @@ int main(int argc, char** argv) {
     if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", tmp);
 
     const double msPerSecond = times.Of("BM_FrameLoop");
-    std::printf("\nbusy mission (tst1, %d bots a side configured, %d and %d alive at the end): %u frames, %u host "
+    std::printf("\nbusy mission (tstskirmish, %d bots a side configured, %d and %d alive at the end): %u frames, %u host "
                 "ticks\n",
                 kBotsPerSide, s_alive[1], s_alive[2], counts.frames, counts.hostTicks);
     if (msPerSecond > 0.0) {

@@ -26,7 +26,11 @@ const FrameCounters& Counters() {
     return s_counters;
 }
 
+uint64_t s_drawCalls = 0;
+
 }  // namespace
+
+uint64_t GetDrawCallCount() { return s_drawCalls; }
 
 uint32_t PrimitiveCountFor(D3DPRIMITIVETYPE type, uint32_t n) {
     switch (type) {
@@ -121,10 +125,12 @@ void pcRedPrimitive::Draw() {
         device->DrawIndexedPrimitive(type_, static_cast<INT>(firstVertex_), 0, vertexCount_, firstIndex_,
                                      primitiveCount_);
         ++*c.drawIndexed;
+        ++s_drawCalls;
     } else if (primitiveCount_ > 0) {
         if (sm != nullptr) sm->Flush();
         device->DrawPrimitive(type_, firstVertex_, primitiveCount_);
         ++*c.draw;
+        ++s_drawCalls;
     }
     *c.vertices += static_cast<int32_t>(vertexCount_);
     *c.primitives += static_cast<int32_t>(primitiveCount_);

@@ -23,6 +23,8 @@ class pcRedVertexFormat;
 
 // Primitives drawn from n vertices or indices of the type (0 for an unknown type).
 uint32_t PrimitiveCountFor(D3DPRIMITIVETYPE type, uint32_t elements);
+// Draw calls made through pcRedPrimitive::Draw since the process started.
+uint64_t GetDrawCallCount();
 
 class pcRedPrimitive : public KtlRef {
 public:

@@ -9,6 +9,7 @@
 #include "Graphics/PC/HardwareDetection.h"
 #include "Graphics/PC/OcclusionQueries.h"
 #include "Graphics/PC/RedTexture.h"
+#include "Graphics/PC/pcRedPrimitive.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Graphics/PC/RenderDeviceLocal.h"
 #include "Graphics/PC/RenderStateCache.h"
@@ -45,6 +46,7 @@ struct DeviceState {
     GameClock* renderClock = nullptr;
     LARGE_INTEGER firstFrame{};   // ticks at the first BeginFrame of the display mode
     LARGE_INTEGER lastPresent{};
+    uint64_t drawsBefore = 0;     // draw calls made before the first BeginFrame
     VideoSettings video = DefaultVideoSettings();
 };
 
@@ -346,7 +348,8 @@ void ReleaseDeviceObjects() {
                                                                             s_state.firstFrame.QuadPart) /
                                                             static_cast<double>(frequency.QuadPart)
                                                       : 0.0;
-        SK_LOG(LOG_INFORM, "render device: %u frames presented in %.2f s", s_state.frameNumber, seconds);
+        SK_LOG(LOG_INFORM, "render device: %u frames presented in %.2f s, %llu draws", s_state.frameNumber, seconds,
+               static_cast<unsigned long long>(GetDrawCallCount() - s_state.drawsBefore));
     }
     ReleaseOcclusionResources();
     for (pcRedShader*& s : s_state.builtinShaders) {
@@ -400,7 +403,10 @@ void BeginFrame() {
         device->TestCooperativeLevel() == D3DERR_DEVICENOTRESET)
         ResetLostDevice();
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, GetClearColor(), 1.0f, 0);
-    if (s_state.frameNumber == 0) QueryPerformanceCounter(&s_state.firstFrame);
+    if (s_state.frameNumber == 0) {
+        QueryPerformanceCounter(&s_state.firstFrame);
+        s_state.drawsBefore = GetDrawCallCount();
+    }
     ++s_state.frameNumber;
     StartOcclusionBank(s_state.frameNumber);
     static StatisticsGroup* const s_perFrame = GetStatisticsRegistry().GetGroup("perFrame");

@@ -110,18 +110,31 @@ pcRedVertexBuffer* AcquireVertexBuffer(uint32_t count, uint32_t stride, bool isS
     }
     StrideTable& table = isStatic ? s_static : s_dynamic;
     pcRedVertexBuffer* list = table.Find(stride);
-    for (pcRedVertexBuffer* b = list; b != nullptr; b = b->next_) {
-        const uint64_t size = static_cast<uint64_t>(b->Capacity()) * b->Stride();
-        if (b->IsShareable() && size >= static_cast<uint64_t>(b->ReservedBytes()) + bytes) {
-            b->Reserve(bytes);
-            b->AddRef();
-            return b;
+    if (list != nullptr && bytes <= list->listRoomBound_) {
+        uint64_t most = 0;     // the most room of the buffers walked
+        bool leading = true;   // every buffer before this one is full
+        for (pcRedVertexBuffer* b = list->listFullUpTo_ != nullptr ? list->listFullUpTo_->next_ : list; b != nullptr;
+             b = b->next_) {
+            const uint64_t size = static_cast<uint64_t>(b->Capacity()) * b->Stride();
+            const uint64_t room = !b->IsShareable() ? 0 : size > b->ReservedBytes() ? size - b->ReservedBytes() : 0;
+            if (room >= bytes) {
+                b->Reserve(bytes);
+                b->AddRef();
+                if (leading && room == bytes) list->listFullUpTo_ = b;
+                return b;
+            }
+            if (leading && room == 0) list->listFullUpTo_ = b;
+            else leading = false;
+            if (room > most) most = room;
         }
+        list->listRoomBound_ = most;   // every buffer was walked
     }
     const uint32_t capacity = isStatic && bytes < 32768 ? 32768 / stride : count;
     auto* b = new pcRedVertexBuffer(capacity, stride, isStatic, true);
     b->Reserve(bytes);
+    const uint64_t newRoom = static_cast<uint64_t>(capacity) * stride - bytes;
     if (list == nullptr) {
+        b->listRoomBound_ = newRoom;
         if (!table.Insert(stride, b)) {   // 1,024 strides in use: the buffer stays the caller's alone
             b->ReleaseD3D();
             delete b;
@@ -130,6 +143,7 @@ pcRedVertexBuffer* AcquireVertexBuffer(uint32_t count, uint32_t stride, bool isS
         if (!isStatic) s_dynamicStrides[s_dynamicStrideCount++] = stride;
     } else {
         Append(list, b);
+        if (newRoom > list->listRoomBound_) list->listRoomBound_ = newRoom;
     }
     b->AddRef();
     return b;

@@ -42,10 +42,21 @@ public:
 
     // Registry use.
     void Reserve(uint32_t bytes) { reservedBytes_ += bytes; }
-    void MarkForDiscard() { discardPending_ = true; reservedBytes_ = 0; }
+    void MarkForDiscard() {
+        discardPending_ = true;
+        reservedBytes_ = 0;
+        listRoomBound_ = UINT64_MAX;
+        listFullUpTo_ = nullptr;
+    }
     void ReleaseD3D();
     void CreateD3D();
     pcRedVertexBuffer* next_ = nullptr;
+    // On the first buffer of a stride's list: no shareable buffer of the list
+    // has more bytes unreserved than this, so a larger request need not walk it.
+    uint64_t listRoomBound_ = UINT64_MAX;
+    // On the first buffer of a list: the last of the list's leading buffers
+    // that have no room left (null: none known), where a walk may start after.
+    pcRedVertexBuffer* listFullUpTo_ = nullptr;
 
 private:
     uint32_t stride_;

@@ -70,14 +70,13 @@ template <uint32_t H>
     return WithAffineColumn(r0, r1, r2, r3);
 }
 
-// v as a point (divided by w, as D3DXVec3TransformCoord: a blended matrix
-// has w 1, only a palette matrix itself may need the division).
-[[gnu::always_inline]] inline void TransformPoint(float* v, const Rows& m, bool affine) {
-    Row o = m.r[0] * v[0] + m.r[1] * v[1] + m.r[2] * v[2] + m.r[3];
-    if (!affine && o[3] != 1.0f) o /= o[3];
-    v[0] = o[0];
-    v[1] = o[1];
-    v[2] = o[2];
+// v as a point under a bone's affine transform (a bone matrix's fourth
+// column is (0, 0, 0, 1): no division by w), into out.
+[[gnu::always_inline]] inline void TransformPoint(float* out, const float* v, const Rows& m) {
+    const Row o = m.r[0] * v[0] + m.r[1] * v[1] + m.r[2] * v[2] + m.r[3];
+    out[0] = o[0];
+    out[1] = o[1];
+    out[2] = o[2];
 }
 
 // The elements skinned by the layout's bits 0x5060: 1 positions, 2 and
@@ -93,47 +92,52 @@ int SkinnedElements(uint32_t layout) {
 
 inline void StoreRow(float* at, Row r) { std::memcpy(at, &r, sizeof r); }
 
+// Skinned straight from the source vertices into the draw's: the skinned
+// elements computed, the floats after them copied.
 template <uint32_t H, int kElements>
-void SkinAll(uint8_t* out, uint32_t count, uint32_t stride, const uint8_t* skin, const Matrix4* palette) {
+void SkinAll(uint8_t* out, const uint8_t* in, uint32_t count, uint32_t stride, const uint8_t* skin,
+             const Matrix4* palette) {
     constexpr uint32_t kRecord = 2 * H - 1;
-    for (uint32_t v = 0; v < count; ++v, out += stride, skin += kRecord) {
+    const uint32_t floats = stride / 4;
+    for (uint32_t v = 0; v < count; ++v, out += stride, in += stride, skin += kRecord) {
         const Rows m = Blend<H>(skin, skin + (H - 1), palette);
         // The reader admits only strides of whole floats: the vertex is float-aligned.
-        float* f = reinterpret_cast<float*>(out);
+        float* o = reinterpret_cast<float*>(out);
+        const float* f = reinterpret_cast<const float*>(in);
+        for (uint32_t k = 3 * kElements; k < floats; ++k) o[k] = f[k];
         if constexpr (kElements == 1) {
-            TransformPoint(f, m, H > 1 && skin[0] != 255);
+            TransformPoint(o, f, m);
         } else {
-            // Every element but the last is stored as a whole row; the next element's
-            // first float, read before, is written again after it.
-            Row p = m.r[0] * f[0] + m.r[1] * f[1] + m.r[2] * f[2] + m.r[3];
-            if ((H == 1 || skin[0] == 255) && p[3] != 1.0f) p /= p[3];
+            // Every element but the last is stored as a whole row; the next
+            // element's first float is written again after it.
+            const Row p = m.r[0] * f[0] + m.r[1] * f[1] + m.r[2] * f[2] + m.r[3];
             const Row n = m.r[0] * f[3] + m.r[1] * f[4] + m.r[2] * f[5];
             if constexpr (kElements == 4) {
                 const Row t = m.r[0] * f[6] + m.r[1] * f[7] + m.r[2] * f[8];
                 const Row b = m.r[0] * f[9] + m.r[1] * f[10] + m.r[2] * f[11];
-                StoreRow(f, p);
-                StoreRow(f + 3, n);
-                StoreRow(f + 6, t);
-                f[9] = b[0];
-                f[10] = b[1];
-                f[11] = b[2];
+                StoreRow(o, p);
+                StoreRow(o + 3, n);
+                StoreRow(o + 6, t);
+                o[9] = b[0];
+                o[10] = b[1];
+                o[11] = b[2];
             } else {
-                StoreRow(f, p);
-                f[3] = n[0];
-                f[4] = n[1];
-                f[5] = n[2];
+                StoreRow(o, p);
+                o[3] = n[0];
+                o[4] = n[1];
+                o[5] = n[2];
             }
         }
     }
 }
 
 template <uint32_t H>
-void SkinByLayout(int elements, uint8_t* out, uint32_t count, uint32_t stride, const uint8_t* skin,
+void SkinByLayout(int elements, uint8_t* out, const uint8_t* in, uint32_t count, uint32_t stride, const uint8_t* skin,
                   const Matrix4* palette) {
     switch (elements) {
-        case 1: SkinAll<H, 1>(out, count, stride, skin, palette); break;
-        case 2: SkinAll<H, 2>(out, count, stride, skin, palette); break;
-        case 4: SkinAll<H, 4>(out, count, stride, skin, palette); break;
+        case 1: SkinAll<H, 1>(out, in, count, stride, skin, palette); break;
+        case 2: SkinAll<H, 2>(out, in, count, stride, skin, palette); break;
+        case 4: SkinAll<H, 4>(out, in, count, stride, skin, palette); break;
         default: break;
     }
 }
@@ -171,25 +175,18 @@ void pcSoftwareSkinnedShaderSegment::ReleaseResources() {
 void pcSoftwareSkinnedShaderSegment::SkinVertices(uint8_t* out, const Matrix4* palette) const {
     const Source& s = source_;
     const size_t bytes = static_cast<size_t>(s.vertexCount) * s.stride;
-    if (palette == nullptr || s.bonesPerVertex < 1 || s.bonesPerVertex > 4) {
+    const int elements = SkinnedElements(s.layoutFlags);
+    // Compressed data, no palette, or a vertex too short for its elements: the bind pose.
+    if (palette == nullptr || s.bonesPerVertex < 1 || s.bonesPerVertex > 4 || elements == 0 ||
+        s.stride < 12u * static_cast<uint32_t>(elements)) {
         std::memcpy(out, s.vertices, bytes);
         return;
     }
-    const int elements = SkinnedElements(s.layoutFlags);
-    const uint32_t record = 2 * s.bonesPerVertex - 1;
-    // A block is copied and blended while it is still in the first-level cache.
-    constexpr uint32_t kBlock = 64;
-    for (uint32_t first = 0; first < s.vertexCount; first += kBlock) {
-        const uint32_t n = s.vertexCount - first < kBlock ? s.vertexCount - first : kBlock;
-        uint8_t* at = out + static_cast<size_t>(first) * s.stride;
-        std::memcpy(at, s.vertices + static_cast<size_t>(first) * s.stride, static_cast<size_t>(n) * s.stride);
-        const uint8_t* skin = s.skin + static_cast<size_t>(first) * record;
-        switch (s.bonesPerVertex) {
-            case 1: SkinByLayout<1>(elements, at, n, s.stride, skin, palette); break;
-            case 2: SkinByLayout<2>(elements, at, n, s.stride, skin, palette); break;
-            case 3: SkinByLayout<3>(elements, at, n, s.stride, skin, palette); break;
-            default: SkinByLayout<4>(elements, at, n, s.stride, skin, palette); break;
-        }
+    switch (s.bonesPerVertex) {
+        case 1: SkinByLayout<1>(elements, out, s.vertices, s.vertexCount, s.stride, s.skin, palette); break;
+        case 2: SkinByLayout<2>(elements, out, s.vertices, s.vertexCount, s.stride, s.skin, palette); break;
+        case 3: SkinByLayout<3>(elements, out, s.vertices, s.vertexCount, s.stride, s.skin, palette); break;
+        default: SkinByLayout<4>(elements, out, s.vertices, s.vertexCount, s.stride, s.skin, palette); break;
     }
 }
 

@@ -41,6 +41,16 @@ public:
         *ink = HasInk(code);
         return GetGlyph(code);
     }
+    // The last own page a run of look-ups found, and whether it has a texture:
+    // a run of glyphs on one page looks the page's texture up once.
+    struct PageRun {
+        int page = -1;
+        bool present = false;
+    };
+    // LookupGlyph with the run's page remembered (the same answers).
+    virtual const FontGlyph* LookupGlyphInRun(uint16_t code, bool* ink, PageRun*) const {
+        return LookupGlyph(code, ink);
+    }
 
     // The font of that name in the font table, or null. While the Japanese-font
     // flag is set every name but "systemfont" is looked up as "japanese".

@@ -13,6 +13,7 @@
 #include "base/NameHash.h"
 
 RedGlyphCacheElement::Staging RedGlyphCacheElement::s_staging;
+uint64_t RedGlyphCacheElement::s_builtGlyphs = 0;
 
 RedGlyphCacheElement::~RedGlyphCacheElement() { FreePageArrays(); }
 
@@ -20,6 +21,12 @@ void RedGlyphCacheElement::ClearStaging() { s_staging.count = 0; }
 
 uint32_t RedGlyphCacheElement::GetPageGlyphCount(int page) const {
     return page >= 0 && page < pages_ ? pageGlyphCounts_[page] : 0;
+}
+
+bool RedGlyphCacheElement::HoldsGlyphs() const {
+    for (int i = 0; i < pages_; ++i)
+        if (pageGlyphCounts_[i] != 0) return true;
+    return false;
 }
 
 const GlyphChain* RedGlyphCacheElement::GetPageChain(int page) const {
@@ -100,6 +107,7 @@ void RedGlyphCacheElement::BuildGlyphs() {
             const GlyphVertex br{g.right, g.bottom, 0.0f, g.uRight, g.vBottom};
             v[0] = tl, v[1] = bl, v[2] = tr, v[3] = bl, v[4] = br, v[5] = tr;
             at += 6;
+            ++s_builtGlyphs;
             if (at >= block->used) {
                 block = block->next;
                 at = 0;

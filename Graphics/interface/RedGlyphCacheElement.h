@@ -50,6 +50,8 @@ public:
     int GetStyle() const { return style_; }
     int GetPageArrayCount() const { return pages_; }
     uint32_t GetPageGlyphCount(int page) const;
+    // Whether any page holds glyphs of the last layout.
+    bool HoldsGlyphs() const;
     const GlyphChain* GetPageChain(int page) const;
     pcInterfaceShader* GetPageShader(int page) const;
 
@@ -63,6 +65,8 @@ public:
         return true;
     }
     static uint32_t GetStagedCount() { return s_staging.count; }
+    // Glyph quads BuildGlyphs has written since the process started.
+    static uint64_t GetBuiltGlyphCount() { return s_builtGlyphs; }
     static const StagedGlyph* GetStaged() { return s_staging.glyphs; }
 
 protected:
@@ -82,6 +86,7 @@ private:
         uint32_t count = 0;
     };
     static Staging s_staging;
+    static uint64_t s_builtGlyphs;
 
     int pages_ = 0;
     uint32_t* pageGlyphCounts_ = nullptr;

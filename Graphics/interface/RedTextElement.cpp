@@ -51,6 +51,14 @@ LayoutScratch& Scratch() {
     return *s_scratch;
 }
 
+// Whether a laid-out text would have brace names looked up.
+bool HasBraceName(const char16_t* text, int length, uint8_t processBraces) {
+    if (processBraces == 0) return false;
+    for (int i = 0; i < length; ++i)
+        if (text[i] == u'{') return true;
+    return false;
+}
+
 bool LookUpName(const char* name, uint16_t* code) {
     const uint32_t hash = HashName(name);
     if (hash == 0) return false;
@@ -119,6 +127,14 @@ void RedTextElement::SetText(const char16_t* text, bool now) {
         return;
     }
     const int length = WideStringLength(text);
+    // The same text again keeps its layout and built glyphs (a cleared layout,
+    // or one a new font dropped, is made again).
+    const bool laidOut = NeedsLayout() || HoldsGlyphs();
+    // Brace names follow the key map, which may have changed: such a text is laid out again.
+    if (!now && laidOut && text != text_ && length == length_ && text_ != nullptr &&
+        std::memcmp(text, text_, sizeof(char16_t) * length) == 0 &&
+        !HasBraceName(text, length, processBraces_))
+        return;
     if (text != text_) {
         Reserve(length);
         std::memmove(text_, text, sizeof(char16_t) * length);
@@ -331,6 +347,7 @@ int RedTextElement::Layout(const char16_t* text) {
         scratch.ink.resize(len);
     }
     LineRecord* ring = scratch.ring;
+    RedFont::PageRun pageRun;
 
     // Line breaking.
     uint32_t total = 0;
@@ -361,7 +378,7 @@ int RedTextElement::Layout(const char16_t* text) {
                 advance = spaceWidth + spacing_;
             }
         } else {
-            g = font->LookupGlyph(c, &ink);
+            g = font->LookupGlyphInRun(c, &ink, &pageRun);
             if (g != nullptr) {
                 w = RoundInt(g->advance * xScale_);
                 advance = w + spacing_;

@@ -77,6 +77,21 @@ const FontGlyph* RedVariableWidthFont::LookupGlyph(uint16_t code, bool* ink) con
     return g;
 }
 
+const FontGlyph* RedVariableWidthFont::LookupGlyphInRun(uint16_t code, bool* ink, PageRun* run) const {
+    const FontGlyph* g = FindOwnGlyph(code);
+    if (g != nullptr && g->page < pageCount_) {
+        if (g->page != run->page) {
+            run->page = g->page;
+            run->present = pages_ != nullptr && pages_[g->page] != nullptr;
+        }
+        if (run->present) {
+            *ink = g->left < g->right;
+            return g;
+        }
+    }
+    return LookupGlyph(code, ink);
+}
+
 void RedVariableWidthFont::SetPageCount(int count) {
     delete[] pages_;
     pageCount_ = static_cast<uint8_t>(count);

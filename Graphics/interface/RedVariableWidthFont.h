@@ -37,6 +37,7 @@ public:
     bool HasInk(uint16_t code) const override;
     const FontGlyph* FindOwnGlyph(uint16_t code) const override;
     const FontGlyph* LookupGlyph(uint16_t code, bool* ink) const override;
+    const FontGlyph* LookupGlyphInRun(uint16_t code, bool* ink, PageRun* run) const override;
 
     // Reads a "font" chunk; what is malformed is named in the log and skipped.
     // False when the chunk gave no usable glyphs or no name.

@@ -94,9 +94,11 @@ float GetRealDt() { return s_realDt; }
 
 void FrameStep() {
     // A dedicated server sleeps its whole wait below; any other run nobody
-    // watches gives the machine a millisecond each frame.
+    // watches gives the machine a millisecond each frame, unless "+nowait"
+    // asks a headless run not to wait at all.
     const bool dedicated = IsDedicatedServer() || IsDedicatedRun();
-    if (!dedicated && (g_startupOptions.headless || g_startupOptions.unseenWindow)) s_sleep(1);
+    const bool nap = g_startupOptions.unseenWindow || (g_startupOptions.headless && !g_startupOptions.noPresentPause);
+    if (!dedicated && nap) s_sleep(1);
     const bool networked = IsNetworkGame();
     if (networked) NetFramePacing();
     const bool paused = IsGamePaused();

@@ -21,7 +21,7 @@ struct StartupOptions {
     float soundBufferMs = 100.0f;     // 0x0652936B: at least 20
     int32_t soundSampleRate = 48000;  // 0xD0BD1109: the nearest listed rate
     int32_t soundVoices = 32;         // 0x8CEAC9BD: 8..32
-    bool noPresentPause = false;      // "nowait": no pause after a headless present
+    bool noPresentPause = false;      // "nowait": no pause after a headless present, no nap in its frame
     bool moviesOff = false;
     float fixedFrameRate = 0.0f;      // "fixedrate"
     bool forbidShaders = false;       // "fixedfunction": the renderer's fixed-function path

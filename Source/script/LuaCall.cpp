@@ -46,28 +46,36 @@ void PushCallee(lua_State* L, void* context) {
     if (!c->found) lua_settop(L, top);
 }
 
+// Appends `text` to out[at..], cut to the capacity; yields the new length.
+size_t AppendName(char* out, size_t at, const char* text) {
+    while (*text != 0 && at + 1 < kCallNameCapacity) out[at++] = *text++;
+    out[at] = 0;
+    return at;
+}
+
 bool Begin(BeginContext context) {
     lua_State* L = GetLuaState();
     if (L == nullptr) return false;
     const int base = lua_gettop(L) + 1;
     if (!LuaRunUnpanicked(&PushCallee, &context) || !context.found) return false;
     GetLuaRuntime().callBase = base;
-    if (context.table == nullptr)
-        std::snprintf(s_callName, sizeof s_callName, "%s", context.name != nullptr ? context.name : "");
-    else
-        std::snprintf(s_callName, sizeof s_callName, "%s%c%s", context.table, context.self ? ':' : '.',
-                      context.name);
+    size_t at = 0;
+    if (context.table != nullptr) {
+        at = AppendName(s_callName, at, context.table);
+        at = AppendName(s_callName, at, context.self ? ":" : ".");
+    }
+    AppendName(s_callName, at, context.name != nullptr ? context.name : "");
     return true;
 }
 
-// The callee at `base` as the failure warning names it.
-void NameCallee(lua_State* L, int base, char* out, size_t size) {
-    if (s_callName[0] != 0) {
-        std::snprintf(out, size, "%s", s_callName);
+// The failed callee (the copy of the function kept at `function`) as the warning names it.
+void NameCallee(lua_State* L, int function, const char* name, char* out, size_t size) {
+    if (name[0] != 0) {
+        std::snprintf(out, size, "%s", name);
         return;
     }
     lua_Debug ar{};
-    lua_pushvalue(L, base);
+    lua_pushvalue(L, function);
     if (lua_getinfo(L, ">S", &ar) != 0 && ar.what != nullptr && ar.what[0] != 'C')
         std::snprintf(out, size, "a handler defined at %s:%d", ar.short_src, ar.linedefined);
     else
@@ -107,16 +115,26 @@ int EndLuaCall() {
     const int base = runtime.callBase;
     runtime.callBase = 0;
     if (L == nullptr || base <= 0 || base > lua_gettop(L)) return LUA_ERRRUN;
-    // Named before the call: a callback the call makes may begin calls of its own.
-    char callee[kCallNameCapacity + 64];
-    NameCallee(L, base, callee, sizeof callee);
-    const int status = lua_pcall(L, lua_gettop(L) - base, 0, 0);
+    // The name and a copy of the function are kept for a failure's warning (a
+    // callback the call makes may begin calls of its own); the name is looked
+    // up only when the call fails.
+    char name[kCallNameCapacity];
+    AppendName(name, 0, s_callName);
+    if (lua_checkstack(L, 2) == 0) {
+        lua_settop(L, base - 1);
+        return LUA_ERRMEM;
+    }
+    lua_pushvalue(L, base);
+    lua_insert(L, base);
+    const int status = lua_pcall(L, lua_gettop(L) - base - 1, 0, 0);
     if (status != 0) {
+        char callee[kCallNameCapacity + 64];
+        NameCallee(L, base, name, callee, sizeof callee);
         char where[sizeof callee + 32];
         std::snprintf(where, sizeof where, "script call of %s failed", callee);
         LogLuaError(L, where);
-        lua_pop(L, 1);
     }
+    lua_settop(L, base - 1);
     return status;
 }
 

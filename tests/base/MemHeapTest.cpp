@@ -345,6 +345,56 @@ TEST(HeapLayout, ArenaAndLevelHeapsHaveTheirSlotsNamesAndSizes) {
     MemHeapSelect(previous);
 }
 
+// True when every byte of [p, p + n) is zero.
+bool AllZero(const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    return std::all_of(b, b + n, [](uint8_t v) { return v == 0; });
+}
+
+TEST(HeapLayout, LevelHeapsLaidOverAnEarlierLevelsMemoryReadZero) {
+    MemHeapAllocate(MemHeapGetCurrent(), 1);
+    const int previous = MemHeapSelect(kHeapApplication);
+    MemHeapSetLevelPoolsHook(nullptr);
+    SetupLevelHeaps(false);
+    // A level writes its heaps: Lua and Runtime from the bottom, Runtime's top, a Temp heap.
+    constexpr size_t kBytes = 300000;
+    struct Written {
+        int heap;
+        bool fromTop;
+        void* at;
+    } written[] = {{kHeapLua, false, nullptr}, {kHeapRuntime, false, nullptr}, {kHeapRuntime, true, nullptr}};
+    for (Written& w : written) {
+        w.at = MemHeapAllocate(w.heap, kBytes, w.fromTop);
+        ASSERT_NE(w.at, nullptr);
+        std::memset(w.at, 0xA5, kBytes);
+    }
+    void* temp = MemHeapAllocate(kHeapTemp, kBytes);
+    ASSERT_NE(temp, nullptr);
+    std::memset(temp, 0x5A, kBytes);
+    // The next level's heaps over the same memory hand out the same blocks, zeroed.
+    SetupLevelHeaps(false);
+    for (const Written& w : written) {
+        void* again = MemHeapAllocate(w.heap, kBytes, w.fromTop);
+        EXPECT_EQ(again, w.at) << MemHeapGetName(w.heap) << (w.fromTop ? " top" : " bottom");
+        EXPECT_TRUE(AllZero(again, kBytes)) << MemHeapGetName(w.heap) << (w.fromTop ? " top" : " bottom");
+    }
+    // A heap made over a block the level used and gave back reads zero too.
+    uint8_t* block = static_cast<uint8_t*>(MemHeapAllocate(kHeapRuntime, kBytes));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0xC3, kBytes);
+    MemHeapFree(kHeapRuntime, block);
+    block = static_cast<uint8_t*>(MemHeapAllocate(kHeapRuntime, kBytes));
+    const int over = MemHeapCreate(block, block + kBytes, 16, "Over");
+    ASSERT_GE(over, 0);
+    void* inside = MemHeapAllocate(over, kBytes - 64);
+    ASSERT_NE(inside, nullptr);
+    EXPECT_TRUE(AllZero(inside, kBytes - 64));
+    MemHeapDestroy(over);
+    ReleaseTempHeap();
+    for (int slot : {kHeapLua, kHeapArtist, kHeapRuntime}) MemHeapDestroy(slot);
+    MemHeapSelect(previous);
+}
+
 TEST(LiesInSpan, HoldsFromBeginUpToButNotIncludingEnd) {
     // The span sits one byte into the buffer, so the byte before it is there to point at.
     static char buffer[66];

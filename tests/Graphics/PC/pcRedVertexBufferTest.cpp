@@ -2,6 +2,8 @@
 // locks and the device-reset callbacks.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Graphics/PC/pcRedIndexBuffer.h"
 #include "Graphics/PC/pcRedVertexBuffer.h"
 #include "RenderDeviceFixture.h"
@@ -96,6 +98,30 @@ TEST_F(BufferTest, DynamicBuffersRestartWithADiscardWhenFullAndEachFrame) {
     EXPECT_FALSE(d->IsDiscardPending());
     d->Release();
     again->Release();
+}
+
+// A frame of many small draws: each request takes the first buffer with
+// room, full buffers are passed over, and the next frame fills them again.
+TEST_F(BufferTest, DynamicRequestsTakeTheFirstBufferWithRoomFrameAfterFrame) {
+    std::vector<pcRedVertexBuffer*> held;
+    auto take = [&](uint32_t count) {
+        held.push_back(AcquireVertexBuffer(count, 20, false, true));
+        return held.back();
+    };
+    pcRedVertexBuffer* a = take(100);
+    pcRedVertexBuffer* b = take(150);
+    pcRedVertexBuffer* c = take(10);
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, c);
+    for (int i = 0; i < 50; ++i) take(30);   // full buffers of their own
+    Frame();
+    EXPECT_EQ(take(60), a);
+    EXPECT_EQ(take(50), b) << "40 left in the first";
+    EXPECT_EQ(take(40), a) << "exactly what the first has left";
+    EXPECT_EQ(take(100), b);
+    EXPECT_EQ(take(10), c);
+    EXPECT_EQ(take(10), held[3]);
+    for (pcRedVertexBuffer* h : held) h->Release();
 }
 
 TEST_F(BufferTest, ResetCallbacksMakeDynamicBuffersAgainAndLeaveStaticOnes) {

@@ -279,6 +279,37 @@ TEST_F(TextLayout, DrawingLaysOutWhenMarkedAndNotAtAlphaZero) {
     EXPECT_EQ(text_.GetHotSpot()->MaxX(), 41.0f);
 }
 
+// An interface script sets its texts every frame: the same text again keeps
+// the glyphs built for it; a changed text, box or font builds them anew.
+TEST_F(TextLayout, AnUnchangedTextBuildsNoGlyphOnItsNextDraw) {
+    text_.SetTextBox(200, 0);
+    BeginScene();
+    auto drawAfterSetting = [&](const char16_t* text) {
+        const uint64_t before = RedGlyphCacheElement::GetBuiltGlyphCount();
+        text_.SetText(text, false);
+        const size_t from = Device()->CallLines().size();
+        text_.Render(Matrix4::Identity(), 0xFFFFFFFFu);
+        EXPECT_EQ(DrawCalls(Device(), from).size(), 1u) << "drawn every time";
+        return RedGlyphCacheElement::GetBuiltGlyphCount() - before;
+    };
+    EXPECT_EQ(drawAfterSetting(u"ammo 12"), 6u);
+    const std::u16string same = u"ammo 12";   // another buffer with the same characters
+    EXPECT_EQ(drawAfterSetting(same.c_str()), 0u);
+    EXPECT_EQ(drawAfterSetting(u"ammo 11"), 6u);
+    text_.SetTextBox(10, 0);
+    EXPECT_EQ(drawAfterSetting(u"ammo 11"), 6u) << "a new box";
+    text_.SetFont("tst_nospace");
+    EXPECT_EQ(drawAfterSetting(u"ammo 11"), 6u) << "a new font";
+    // A cleared layout is made again by the same text.
+    text_.SetText(nullptr, false);
+    EXPECT_EQ(text_.GetPageGlyphCount(0), 0u);
+    EXPECT_EQ(drawAfterSetting(u"ammo 11"), 6u);
+    // Brace names follow the key map: laid out each time.
+    EXPECT_GT(drawAfterSetting(u"{icon_a} 3"), 0u);
+    EXPECT_GT(drawAfterSetting(u"{icon_a} 3"), 0u);
+    EndScene();
+}
+
 TEST_F(TextLayout, WithoutAFontNothingIsLaidOutAndTheElementStaysMarked) {
     RedTextElement none;
     none.SetFont("no_such_font");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Graphics/scene/SceneServices.h"
+#include "Source/core/CommandLine.h"
 #include "Source/core/GameState.h"
 #include "Source/core/GameStateState.h"
 #include "Source/core/Mission.h"
@@ -176,6 +177,26 @@ TEST_F(FrameStepTest, HeadlessAndUnseenWindowRunsSleep1msEveryFrame) {
     s_sleeps.clear();
     ASSERT_TRUE(FrameAfter(0.0));
     EXPECT_TRUE(s_sleeps.empty()) << "a window someone sees is not slowed";
+}
+
+TEST_F(FrameStepTest, NoWaitHeadlessRunNeverNaps) {
+    // The command line of an uncapped headless run: no call of the sleep hook in any frame.
+    CommandLineSplit("+norender +nosound +nowait +fixedrate 30");
+    ASSERT_TRUE(g_startupOptions.headless);
+    GameState::SetState(GameState::kShellId);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(FrameAfter(0.0));
+    EXPECT_TRUE(s_sleeps.empty());
+    // Measured timing too: the 1/315 s limiter spins on the counter, it does not sleep.
+    g_startupOptions.fixedFrameRate = 0.0f;
+    GameState::SetTimingHooks(+[]() -> uint64_t { return s_counter += kFrequency / 10000; }, FakeSleep);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(GameState::Frame());
+    EXPECT_TRUE(s_sleeps.empty());
+    // Without "+nowait" the headless frame keeps its nap.
+    g_startupOptions = StartupOptions{};
+    CommandLineSplit("+norender +nosound +fixedrate 30");
+    GameState::SetTimingHooks(FakeCounter, FakeSleep);
+    ASSERT_TRUE(FrameAfter(0.0));
+    EXPECT_EQ(s_sleeps, (std::vector<uint32_t>{1}));
 }
 
 TEST_F(FrameStepTest, SwitchRules) {

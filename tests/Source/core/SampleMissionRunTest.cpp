@@ -95,7 +95,8 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
 }
 
 // The null device paces the headless run: about 30 presented frames a
-// second at +fixedrate 30; every device object is released at exit.
+// second at +fixedrate 30, with the draws the device made; every device
+// object is released at exit.
 TEST(SampleMissionRun, HeadlessRunPresentsPacedFramesAndReleasesTheDevice) {
     if (!HaveSampleData()) GTEST_SKIP() << "no sample data built";
     int status = 0;
@@ -106,7 +107,11 @@ TEST(SampleMissionRun, HeadlessRunPresentsPacedFramesAndReleasesTheDevice) {
     ASSERT_NE(at, std::string::npos) << log;
     unsigned frames = 0;
     double seconds = 0.0;
-    ASSERT_EQ(std::sscanf(log.c_str() + at, "render device: %u frames presented in %lf s", &frames, &seconds), 2);
+    unsigned long long draws = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + at, "render device: %u frames presented in %lf s, %llu draws", &frames, &seconds,
+                          &draws),
+              3);
+    EXPECT_EQ(draws, 0u) << "a headless run draws nothing";
     ASSERT_GT(seconds, 1.0) << log;
     const double rate = frames / seconds;
     EXPECT_GT(rate, 15.0) << frames << " frames in " << seconds << " s";
