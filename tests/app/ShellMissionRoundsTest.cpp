@@ -6,10 +6,11 @@
 // level block; the heap warns of a block it never made), and every mission
 // draws its troopers' capes.
 //
-// gtest's own records must not land in a level heap either: the test keeps
-// its findings in plain values and asserts with the application heap current.
+// The game runs in a child process, so that gtest's own records never lie in
+// a heap the game lays out anew; its findings come back as plain values.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -69,18 +70,21 @@ bool RunUntil(uint32_t id, int limit, int* frames) {
     return false;
 }
 
-TEST(ShellMissionRounds, ThreeMissionsFromTheFrontEndLeaveNothingInTheHeapsTheNextLoadLaysOut) {
-    const std::string root = SK_BINARY_DIR;
-    struct stat st;
-    if (stat((root + "/data/_lvl_pc/shell.lvl").c_str(), &st) != 0 ||
-        stat((root + "/data/_lvl_pc/mission.lvl").c_str(), &st) != 0)
-        GTEST_SKIP() << "no sample data built";
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(root.c_str()), 0);
+// What a child process found, sent whole through a pipe.
+struct Findings {
+    bool inShell[kMissions + 1] = {};
+    bool inMission[kMissions] = {};
+    bool ended[kMissions] = {};
+    LogFindings log;
+};
+
+// The game's part, in a process of its own (the game lays its heaps out anew).
+Findings PlayRounds() {
+    Findings f;
+    MemHeapSelect(kHeapApplication);   // as the executable starts: what start-up makes outlives every level
     PlatformFlushPathCache();
     InstallLowerLayerHooks();
-    ASSERT_TRUE(StartSoundFileThread(0x7FFFFFFF));
+    if (!StartSoundFileThread(0x7FFFFFFF)) return f;
     g_startupOptions.unseenWindow = true;   // no window: the recording device, paced as headless
     g_startupOptions.soundOff = true;
     g_startupOptions.noPresentPause = true;
@@ -88,44 +92,67 @@ TEST(ShellMissionRounds, ThreeMissionsFromTheFrontEndLeaveNothingInTheHeapsTheNe
     RegisterStaticObjects();
     LogSetCallback(&OnLogLine);
     LogSetLevels(1u << 3, 0);
-
-    // The game from here on: no gtest call until the application heap is current again.
     int frames = 0;
-    bool inShell[kMissions + 1] = {};
-    bool inMission[kMissions] = {};
-    bool ended[kMissions] = {};
     GameState::SetState(GameState::kShellId);
-    inShell[0] = RunUntil(GameState::kShellId, 10, &frames);
-    for (int round = 0; round < kMissions && inShell[round]; ++round) {
+    f.inShell[0] = RunUntil(GameState::kShellId, 10, &frames);
+    for (int round = 0; round < kMissions && f.inShell[round]; ++round) {
         for (int i = 0; i < 30; ++i) GameState::Frame();   // the front end draws for a second
         SetMissionName("tstend");
         GameState::SetState(GameState::kMissionId);
-        inMission[round] = RunUntil(GameState::kMissionId, 10, &frames);
-        if (!inMission[round]) break;
-        ended[round] = RunUntil(GameState::kShellId, kFrameLimit, &frames);
-        inShell[round + 1] = ended[round];
+        f.inMission[round] = RunUntil(GameState::kMissionId, 10, &frames);
+        if (!f.inMission[round]) break;
+        f.ended[round] = RunUntil(GameState::kShellId, kFrameLimit, &frames);
+        f.inShell[round + 1] = f.ended[round];
     }
-    for (int i = 0; i < 30 && inShell[kMissions]; ++i) GameState::Frame();
+    for (int i = 0; i < 30 && f.inShell[kMissions]; ++i) GameState::Frame();
     GameState::SetState(0);
     GameState::Frame();
-    MemHeapSelect(kHeapApplication);
-
-    LogSetLevels(1u << 3, 6);
     LogSetCallback(nullptr);
-    GameState::ResetStateMachine();
-    StopSoundFileThread();
-    g_startupOptions = StartupOptions{};
-    EXPECT_EQ(chdir(cwd), 0);
-    PlatformFlushPathCache();
+    f.log = s_log;
+    return f;
+}
 
-    EXPECT_TRUE(inShell[0]) << "the front end did not load";
-    for (int round = 0; round < kMissions; ++round) {
-        EXPECT_TRUE(inMission[round]) << "mission " << round;
-        EXPECT_TRUE(ended[round]) << "mission " << round << " did not end back in the front end";
-        EXPECT_GT(s_log.clothSteps[round], 0) << "mission " << round << " drew no cape: " << s_log.drawn[round];
+TEST(ShellMissionRounds, ThreeMissionsFromTheFrontEndLeaveNothingInTheHeapsTheNextLoadLaysOut) {
+    const std::string root = SK_BINARY_DIR;
+    struct stat st;
+    if (stat((root + "/data/_lvl_pc/shell.lvl").c_str(), &st) != 0 ||
+        stat((root + "/data/_lvl_pc/mission.lvl").c_str(), &st) != 0)
+        GTEST_SKIP() << "no sample data built";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        int code = 1;
+        if (chdir(root.c_str()) == 0) {
+            const Findings f = PlayRounds();
+            code = write(fds[1], &f, sizeof f) == static_cast<ssize_t>(sizeof f) ? 0 : 2;
+        }
+        _exit(code);
     }
-    EXPECT_EQ(s_log.missionEnds, kMissions);
-    EXPECT_EQ(s_log.heapWarnings, 0) << s_log.firstHeapWarning;
+    close(fds[1]);
+    Findings f;
+    size_t got = 0;
+    while (got < sizeof f) {
+        const ssize_t n = read(fds[0], reinterpret_cast<char*>(&f) + got, sizeof f - got);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game's process ended with status " << status;
+    ASSERT_EQ(got, sizeof f);
+
+    EXPECT_TRUE(f.inShell[0]) << "the front end did not load";
+    for (int round = 0; round < kMissions; ++round) {
+        EXPECT_TRUE(f.inMission[round]) << "mission " << round;
+        EXPECT_TRUE(f.ended[round]) << "mission " << round << " did not end back in the front end";
+        EXPECT_GT(f.log.clothSteps[round], 0) << "mission " << round << " drew no cape: " << f.log.drawn[round];
+    }
+    EXPECT_EQ(f.log.missionEnds, kMissions);
+    EXPECT_EQ(f.log.heapWarnings, 0) << f.log.firstHeapWarning;
 }
 
 }  // namespace
