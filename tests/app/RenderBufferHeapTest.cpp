@@ -1,8 +1,8 @@
-// The renderer's shared vertex and index buffers with the executable's heap-
-// backed operator new: buffers made while a level heap is current (a level's
-// models, a cloth's draw) leave the lists when that heap is laid out anew, so
-// the next level's draws never walk into a freed block; their Direct3D
-// buffers are released first. The renderer runs in a child process, so that
+// The renderer's shared vertex and index buffers and its texture table with
+// the executable's heap-backed operator new: buffers and textures made while a
+// level heap is current (a level's models, a cloth's draw) leave the lists
+// when that heap is laid out anew, so the next level's draws and look-ups
+// never walk into a freed block; their Direct3D objects are released first. The renderer runs in a child process, so that
 // gtest's own records never lie in a heap it lays out anew.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -13,6 +13,7 @@
 #include "Graphics/PC/pcRedVertexBuffer.h"
 #include "Graphics/PC/RedTexture.h"
 #include "base/MemHeap.h"
+#include "base/NameHash.h"
 #include "platform/d3d9/recording/D3D9Recording.h"
 
 namespace {
@@ -29,9 +30,13 @@ int ThreeLevelsOfBuffers() {
     InitTextures();
     ApplyDisplayMode();
     const size_t before = d3d->LiveObjects();
+    const uint32_t named = RedTexture::TableCount(), targets = RedTexture::DefaultPoolCount();   // the device's own
     for (int level = 0; level < 3; ++level) {
         SetupLevelHeaps(false);   // the last level's buffers leave the lists here
-        if (d3d->LiveObjects() != before) return 10 + level;   // their Direct3D buffers went too
+        if (d3d->LiveObjects() != before) return 10 + level;   // their Direct3D objects went too
+        if (RedTexture::TableCount() != named || RedTexture::DefaultPoolCount() != targets ||
+            RedTexture::Find(HashName("tst_level_skin")) != nullptr)
+            return 15;
         const int runtime = MemHeapFind("Runtime");
         MemHeapSelect(runtime);
         // Draws of a level: a cloth's dynamic buffers, a model's static ones, a private one.
@@ -55,6 +60,13 @@ int ThreeLevelsOfBuffers() {
             dynamicIndices->Release();
             dynamicVertices->Release();
         }
+        // A named texture of the level's models and a render target of its effects.
+        auto* skin = new RedTexture;
+        auto* target = new RedTexture;
+        if (!skin->Create(16, 16, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED, HashName("tst_level_skin")) ||
+            !target->Create(32, 32, D3DFMT_A8R8G8B8, 1, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, 0))
+            return 35;
+        if (RedTexture::Find(HashName("tst_level_skin")) != skin || RedTexture::DefaultPoolCount() != targets + 1) return 36;
         MarkDynamicIndexBuffersForDiscard();
         MarkDynamicVertexBuffersForDiscard();
         MemHeapSelect(kHeapApplication);
@@ -67,7 +79,7 @@ int ThreeLevelsOfBuffers() {
     return 0;
 }
 
-TEST(RenderBufferHeap, BuffersOfALevelLeaveTheListsWhenItsHeapsAreLaidOutAnew) {
+TEST(RenderBufferHeap, BuffersAndTexturesOfALevelLeaveTheListsWhenItsHeapsAreLaidOutAnew) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) _exit(ThreeLevelsOfBuffers());
