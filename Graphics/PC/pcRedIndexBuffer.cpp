@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "Graphics/PC/BufferListLocal.h"
 #include "Graphics/PC/BufferLockRange.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "base/MemHeap.h"
@@ -26,17 +27,7 @@ void ForEach(pcRedIndexBuffer* list, F f) {
 // of its models, dynamic ones of its draws) leave the lists, their Direct3D
 // buffers released while the heap still holds them; the next level makes its own.
 void DropBuffersIn(const void* begin, const void* end) {
-    for (pcRedIndexBuffer** list : {&s_static, &s_dynamic}) {
-        for (pcRedIndexBuffer** at = list; *at != nullptr;) {
-            pcRedIndexBuffer* b = *at;
-            if (!LiesInSpan(b, begin, end)) {
-                at = &b->next_;
-                continue;
-            }
-            *at = b->next_;
-            b->ReleaseD3D();
-        }
-    }
+    for (pcRedIndexBuffer** list : {&s_static, &s_dynamic}) DropBuffersInSpan(list, begin, end);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Graphics/PC/pcRedVertexBuffer.h"
 
+#include "Graphics/PC/BufferListLocal.h"
 #include "Graphics/PC/BufferLockRange.h"
 #include "Graphics/PC/RenderDevice.h"
 #include <initializer_list>
@@ -50,20 +51,6 @@ void DestroyList(pcRedVertexBuffer* b) {
     }
 }
 
-// Unlinks the buffers of `*list` that lie in [begin, end), releasing their
-// Direct3D buffers while the heap still holds them.
-void DropFromList(pcRedVertexBuffer** list, const void* begin, const void* end) {
-    for (pcRedVertexBuffer** at = list; *at != nullptr;) {
-        pcRedVertexBuffer* b = *at;
-        if (!LiesInSpan(b, begin, end)) {
-            at = &b->next_;
-            continue;
-        }
-        *at = b->next_;
-        b->ReleaseD3D();
-    }
-}
-
 // A discarded level heap: the buffers made while it was current leave the
 // stride tables and the private list (a stride left without buffers leaves
 // its table); the next level makes its own.
@@ -77,7 +64,7 @@ void DropBuffersIn(const void* begin, const void* end) {
             const uint32_t stride = strides[i];
             pcRedVertexBuffer* const head = table->Find(stride);
             pcRedVertexBuffer* kept = head;
-            DropFromList(&kept, begin, end);
+            DropBuffersInSpan(&kept, begin, end);
             if (kept == head) continue;
             table->Remove(stride);
             if (kept != nullptr) {
@@ -91,7 +78,7 @@ void DropBuffersIn(const void* begin, const void* end) {
             s_dynamicStrideCount = left;
         }
     }
-    DropFromList(&s_private, begin, end);
+    DropBuffersInSpan(&s_private, begin, end);
 }
 
 }  // namespace
