@@ -2,6 +2,7 @@
 
 #include "Graphics/PC/RenderDevice.h"
 #include "base/IdTable.h"
+#include "base/MemHeap.h"
 
 namespace {
 
@@ -164,7 +165,25 @@ void OnTexturesDeviceReset(int flags) {
         for (RedTexture* t = s_defaultPool; t != nullptr; t = t->nextDefault) t->Recreate();
 }
 
+// A discarded level heap: the records that lay in it leave the table and the
+// default-pool list, their textures released while the heap still holds them.
+void DropTexturesIn(const void* begin, const void* end) {
+    uint32_t names[decltype(s_table)::kEntries];
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < decltype(s_table)::kEntries; ++i)
+        if (s_table.keys[i] != 0 && LiesInSpan(s_table.values[i], begin, end)) names[count++] = s_table.keys[i];
+    for (uint32_t i = 0; i < count; ++i)
+        if (RedTexture* t = s_table.Find(names[i])) t->Release();
+    for (RedTexture* t = s_defaultPool; t != nullptr;) {
+        RedTexture* next = t->nextDefault;
+        if (LiesInSpan(t, begin, end)) t->Release();
+        t = next;
+    }
+}
+
 void InitTextures() {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropTexturesIn);
+    (void)s_hooked;
     s_table.Clear();
     s_tableCount = 0;
     s_defaultPool = nullptr;

@@ -2,8 +2,10 @@
 
 #include <initializer_list>
 
+#include "Graphics/PC/BufferListLocal.h"
 #include "Graphics/PC/BufferLockRange.h"
 #include "Graphics/PC/RenderDevice.h"
+#include "base/MemHeap.h"
 
 namespace {
 
@@ -19,6 +21,13 @@ void Append(pcRedIndexBuffer*& list, pcRedIndexBuffer* b) {
 template <class F>
 void ForEach(pcRedIndexBuffer* list, F f) {
     for (pcRedIndexBuffer* b = list; b != nullptr; b = b->next_) f(b);
+}
+
+// A discarded level heap: the buffers made while it was current (static ones
+// of its models, dynamic ones of its draws) leave the lists, their Direct3D
+// buffers released while the heap still holds them; the next level makes its own.
+void DropBuffersIn(const void* begin, const void* end) {
+    for (pcRedIndexBuffer** list : {&s_static, &s_dynamic}) DropBuffersInSpan(list, begin, end);
 }
 
 }  // namespace
@@ -39,10 +48,14 @@ void pcRedIndexBuffer::CreateD3D() {
     lockCount_ = 0;
     discardPending_ = false;
     buffer_ = nullptr;
+    // The Direct3D buffer lives in the heap of its record, whatever heap a device reset finds current.
+    const int heap = MemHeapOf(this);
+    const int previous = heap >= 0 ? MemHeapSelect(heap) : MemHeapGetCurrent();
     if (IDirect3DDevice9* device = GetD3DDevice()) {
         if (FAILED(device->CreateIndexBuffer(capacity_ * 2, usage_, D3DFMT_INDEX16, pool_, &buffer_, nullptr)))
             buffer_ = nullptr;
     }
+    MemHeapSelect(previous);
 }
 
 void pcRedIndexBuffer::ReleaseD3D() {
@@ -97,6 +110,8 @@ void OnIndexBuffersDeviceReset(int flags) {
 }
 
 void InitIndexBuffers() {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropBuffersIn);
+    (void)s_hooked;
     s_static = nullptr;
     s_dynamic = nullptr;
     AddDeviceResetCallback(&OnIndexBuffersDeviceReset);

@@ -1,10 +1,12 @@
 #include "Graphics/PC/pcRedVertexBuffer.h"
 
+#include "Graphics/PC/BufferListLocal.h"
 #include "Graphics/PC/BufferLockRange.h"
 #include "Graphics/PC/RenderDevice.h"
 #include <initializer_list>
 
 #include "base/IdTable.h"
+#include "base/MemHeap.h"
 
 namespace {
 
@@ -49,6 +51,36 @@ void DestroyList(pcRedVertexBuffer* b) {
     }
 }
 
+// A discarded level heap: the buffers made while it was current leave the
+// stride tables and the private list (a stride left without buffers leaves
+// its table); the next level makes its own.
+void DropBuffersIn(const void* begin, const void* end) {
+    for (StrideTable* table : {&s_static, &s_dynamic}) {
+        uint32_t strides[StrideTable::kEntries];
+        uint32_t count = 0;
+        for (uint32_t key : table->keys)
+            if (key != 0) strides[count++] = key;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t stride = strides[i];
+            pcRedVertexBuffer* const head = table->Find(stride);
+            pcRedVertexBuffer* kept = head;
+            DropBuffersInSpan(&kept, begin, end);
+            if (kept == head) continue;
+            table->Remove(stride);
+            if (kept != nullptr) {
+                table->Insert(stride, kept);
+                continue;
+            }
+            if (table != &s_dynamic) continue;
+            uint32_t left = 0;
+            for (uint32_t k = 0; k < s_dynamicStrideCount; ++k)
+                if (s_dynamicStrides[k] != stride) s_dynamicStrides[left++] = s_dynamicStrides[k];
+            s_dynamicStrideCount = left;
+        }
+    }
+    DropBuffersInSpan(&s_private, begin, end);
+}
+
 }  // namespace
 
 pcRedVertexBuffer::pcRedVertexBuffer(uint32_t capacity, uint32_t stride, bool isStatic, bool shareable)
@@ -69,9 +101,13 @@ void pcRedVertexBuffer::CreateD3D() {
     lockCount_ = 0;
     discardPending_ = false;
     buffer_ = nullptr;
+    // The Direct3D buffer lives in the heap of its record, whatever heap a device reset finds current.
+    const int heap = MemHeapOf(this);
+    const int previous = heap >= 0 ? MemHeapSelect(heap) : MemHeapGetCurrent();
     if (IDirect3DDevice9* device = GetD3DDevice()) {
         if (FAILED(device->CreateVertexBuffer(sizeBytes_, usage_, 0, pool_, &buffer_, nullptr))) buffer_ = nullptr;
     }
+    MemHeapSelect(previous);
 }
 
 void pcRedVertexBuffer::ReleaseD3D() {
@@ -159,6 +195,8 @@ void OnVertexBuffersDeviceReset(int flags) {
 }
 
 void InitVertexBuffers() {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropBuffersIn);
+    (void)s_hooked;
     s_static.Clear();
     s_dynamic.Clear();
     s_dynamicStrideCount = 0;

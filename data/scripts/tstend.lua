@@ -1,7 +1,9 @@
 -- Test mission "tstend": the sample battlefield with two small sides; three
--- seconds in, a timer gives team 2 the victory and the mission ends.
+-- seconds in, a timer gives team 2 the victory and the mission ends. Its
+-- in-game screens let a player leave the end statistics for the front end.
 
 function ScriptInit()
+    ReadDataFile("ingame.lvl")
     ReadDataFile("tst1.lvl")
     SetTeamName(1, "orusene")
     SetTeamName(2, "ulm")

@@ -15,13 +15,18 @@ namespace {
 Manager* s_manager = nullptr;
 int s_frame = 0;
 VisSwitches s_switches;
+// UpdateDynamics' snapshot of a sector's moving members: its storage grows in
+// the current heap and goes when that heap is a discarded level's.
+util::Array<IDisplayable*> s_members;
 
 // A discarded level heap: its members leave their sectors; when the manager,
-// a sector, a portal or a node block lay in it, the whole system is released.
+// a sector, a portal, a node block or the storage of the manager's arrays lay
+// in it, the whole system is released.
 void OnLevelDiscard(const void* begin, const void* end) {
+    if (LiesInSpan(s_members.begin(), begin, end)) s_members.Release();
     if (s_manager == nullptr) return;
     s_manager->DropMembersIn(begin, end);
-    bool release = LiesInSpan(s_manager, begin, end);
+    bool release = LiesInSpan(s_manager, begin, end) || s_manager->HoldsStorageIn(begin, end);
     for (int i = 0; !release && i < s_manager->GetSectorCount(); ++i)
         release = LiesInSpan(s_manager->GetSector(i), begin, end);
     for (int i = 0; !release && i < s_manager->GetPortalCount(); ++i)
@@ -162,7 +167,7 @@ Portal* Manager::FindNearestPortal(const Vector4& sphere, float maxDistance) {
 
 void Manager::UpdateDynamics() {
     // A snapshot per sector: a member that moves on is not read from a freed node.
-    static util::Array<IDisplayable*> members;
+    util::Array<IDisplayable*>& members = s_members;
     auto updateSector = [&](Sector* s) {
         members.Clear();
         for (auto* n = s->Dynamics().Head(); n != nullptr; n = n->next) members.Push(n->item);
@@ -186,6 +191,12 @@ void Manager::Update(ICamera* camera) {
 void Manager::DropMembersIn(const void* begin, const void* end) {
     for (Sector* s : sectors_) s->DropMembersIn(begin, end);
     outside_.DropMembersIn(begin, end);
+}
+
+bool Manager::HoldsStorageIn(const void* begin, const void* end) const {
+    return LiesInSpan(cache_.begin(), begin, end) || LiesInSpan(startSectors_.begin(), begin, end) ||
+           LiesInSpan(sectors_.begin(), begin, end) || LiesInSpan(portals_.begin(), begin, end) ||
+           outside_.HoldsStorageIn(begin, end);
 }
 
 int Manager::GetDynamicCount() const {

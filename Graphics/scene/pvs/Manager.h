@@ -79,6 +79,8 @@ public:
     const util::Array<Sector*>& GetStartSectors() const { return startSectors_; }
     // Members inside [begin, end) leave their sectors (their heap is gone).
     void DropMembersIn(const void* begin, const void* end);
+    // True when an array of the manager or of its outside sector keeps its storage inside [begin, end).
+    bool HoldsStorageIn(const void* begin, const void* end) const;
     // Moving members held by every sector and the outside.
     int GetDynamicCount() const;
 

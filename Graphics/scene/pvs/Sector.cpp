@@ -125,6 +125,11 @@ void Sector::DropMembersIn(const void* begin, const void* end) {
         if (LiesInSpan(s, begin, end)) s = nullptr;
 }
 
+bool Sector::HoldsStorageIn(const void* begin, const void* end) const {
+    return LiesInSpan(portals_.begin(), begin, end) || LiesInSpan(statics_.begin(), begin, end) ||
+           LiesInSpan(objectNames_.begin(), begin, end) || LiesInSpan(volume_.points.begin(), begin, end);
+}
+
 bool Sector::Contains(const Vector4& sphere) const {
     const Vector3 c{sphere.x, sphere.y, sphere.z};
     const float r = sphere.w;

@@ -82,6 +82,8 @@ public:
     void DropMembers();
     // Members inside [begin, end) leave (their heap is gone).
     void DropMembersIn(const void* begin, const void* end);
+    // True when an array of the sector keeps its storage inside [begin, end).
+    bool HoldsStorageIn(const void* begin, const void* end) const;
 
     // The walk (portal visibility).
     void WalkFrom(ICamera* camera, ClipBox* clip, ViewVolume* view, int frame);

@@ -46,6 +46,7 @@ std::vector<RecordingImage>* ImagesOf(IUnknown* texture, GLenum* target, UINT* l
 }  // namespace
 
 void* GlDevice::MakeContext(SDL_Window* window) {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     // A context that reports a GPU reset (lost, not silently broken) where the driver offers one.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_ROBUST_ACCESS_FLAG);
@@ -67,6 +68,7 @@ GlDevice::GlDevice(std::shared_ptr<RecordingShared> shared, IDirect3D9* d3d, UIN
     : RecordingDevice(std::move(shared), d3d, adapter, focusWindow, behaviorFlags, parameters),
       window_(window),
       context_(context) {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     cpuPixels_ = false;
     Shared().destroyHook = &GlDevice::OnDestroy;
     Shared().destroyContext = this;
@@ -138,6 +140,7 @@ void GlDevice::Report(const char* event) {
 }
 
 GlDevice::~GlDevice() {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     Report("release");
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     UnbindAll();
@@ -164,6 +167,7 @@ GlDevice::~GlDevice() {
 }
 
 void GlDevice::OnDestroy(void* context, RecordingTracked* object) {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     auto* self = static_cast<GlDevice*>(context);
     self->vertexSetupValid_ = false;   // a stream or declaration may be what went
     if (auto t = self->textures_gl_.find(object); t != self->textures_gl_.end()) {
@@ -241,6 +245,7 @@ bool GlDevice::WindowLost() {
 }
 
 HRESULT GlDevice::TestCooperativeLevel() {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     HRESULT hr = RecordingDevice::TestCooperativeLevel();
     if (SUCCEEDED(hr)) {
         if (WindowLost() || ContextLost()) lost_ = true;
@@ -250,6 +255,7 @@ HRESULT GlDevice::TestCooperativeLevel() {
 }
 
 HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* parameters) {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     if (WindowLost()) {
         lost_ = true;
         Log("Reset", D3DERR_DEVICELOST, {});
@@ -272,6 +278,7 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* parameters) {
 }
 
 HRESULT GlDevice::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void* dirtyRegion) {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     if (WindowLost() || ContextLost() || lost_) {
         lost_ = true;
         ++lostPresents_;
@@ -301,6 +308,7 @@ HRESULT GlDevice::Present(const RECT* sourceRect, const RECT* destRect, HWND des
 }
 
 HRESULT GlDevice::SetCursorProperties(UINT hotSpotX, UINT hotSpotY, IDirect3DSurface9* cursor) {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     const HRESULT hr = RecordingDevice::SetCursorProperties(hotSpotX, hotSpotY, cursor);
     RecordingSurface* s = AsSurface(cursor);
     if (FAILED(hr) || s == nullptr) return hr;
@@ -501,18 +509,21 @@ void GlDevice::BindTargets() {
 }
 
 HRESULT GlDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     const HRESULT hr = RecordingDevice::SetRenderTarget(index, surface);
     if (SUCCEEDED(hr)) targetsDirty_ = true;
     return hr;
 }
 
 HRESULT GlDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     const HRESULT hr = RecordingDevice::SetDepthStencilSurface(surface);
     if (SUCCEEDED(hr)) targetsDirty_ = true;
     return hr;
 }
 
 HRESULT GlDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     const HRESULT hr = RecordingDevice::Clear(count, rects, flags, color, z, stencil);
     if (FAILED(hr) || lost_) return hr;
     BindTargets();
@@ -569,12 +580,14 @@ void GlDevice::ReadSurface(RecordingSurface* source, RecordingImage& into) {
 }
 
 HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destination) {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     const HRESULT hr = RecordingDevice::GetRenderTargetData(renderTarget, destination);
     if (SUCCEEDED(hr)) ReadSurface(AsSurface(renderTarget), AsSurface(destination)->Image());
     return hr;
 }
 
 HRESULT GlDevice::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destination) {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     const HRESULT hr = RecordingDevice::GetFrontBufferData(swapChain, destination);
     if (SUCCEEDED(hr)) ReadSurface(nullptr, AsSurface(destination)->Image());
     return hr;
@@ -582,6 +595,7 @@ HRESULT GlDevice::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destinat
 
 HRESULT GlDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
                               const RECT* destRect, D3DTEXTUREFILTERTYPE filter) {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     const HRESULT hr = RecordingDevice::StretchRect(source, sourceRect, dest, destRect, filter);
     if (FAILED(hr) || lost_) return hr;
     RecordingSurface* src = AsSurface(source);
@@ -605,6 +619,7 @@ HRESULT GlDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect,
 }
 
 HRESULT GlDevice::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     const HRESULT hr = RecordingDevice::ColorFill(surface, rect, color);
     if (FAILED(hr) || lost_) return hr;
     RecordingSurface* s = AsSurface(surface);

@@ -1,6 +1,7 @@
 // The GL Direct3D object: one adapter with SDL's display modes, the formats
 // and fixed-function caps of the GL device, and devices on GL contexts.
 #include "platform/d3d9/gl/D3D9GlLocal.h"
+#include "platform/win32/PlatformAllocScope.h"
 
 #include <SDL.h>
 
@@ -20,6 +21,7 @@ struct GlLimits {
 
 // Asks GL its limits through a hidden window of its own.
 GlLimits ProbeGl() {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     GlLimits limits;
     SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     if (probe == nullptr) return limits;
@@ -107,6 +109,7 @@ GlDirect3D::GlDirect3D(const RecordingOptions& options, std::string) : Recording
 
 RecordingDevice* GlDirect3D::MakeDevice(UINT adapter, HWND focusWindow, DWORD behaviorFlags,
                                         const D3DPRESENT_PARAMETERS& parameters) {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     HWND hwnd = parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : focusWindow;
     SDL_Window* window = PlatformGetSDLWindow(hwnd);
     if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0) return nullptr;

@@ -745,6 +745,7 @@ void GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, bool indexed, IN
 }
 
 HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     const HRESULT hr = RecordingDevice::DrawPrimitive(type, startVertex, primitiveCount);
     if (SUCCEEDED(hr)) Draw(type, primitiveCount, false, 0, 0, 0, startVertex);
     return hr;
@@ -752,6 +753,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
 
 HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minIndex, UINT numVertices,
                                        UINT startIndex, UINT primitiveCount) {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     const HRESULT hr =
         RecordingDevice::DrawIndexedPrimitive(type, baseVertex, minIndex, numVertices, startIndex, primitiveCount);
     if (SUCCEEDED(hr)) Draw(type, primitiveCount, true, baseVertex, minIndex, numVertices, startIndex);

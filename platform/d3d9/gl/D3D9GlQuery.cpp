@@ -8,10 +8,12 @@
 
 GlQuery::GlQuery(std::shared_ptr<RecordingShared> shared, GlDevice* device, D3DQUERYTYPE type)
     : RecordingObject(std::move(shared), device, true), owner_(device), type_(type) {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     if (type_ == D3DQUERYTYPE_OCCLUSION) glGenQueries(1, &samples_);
 }
 
 GlQuery::~GlQuery() {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     if (owner_ == nullptr) return;
     owner_->ForgetQuery(this);
     Detach();
@@ -42,6 +44,7 @@ void GlQuery::EndSamples() {
 }
 
 HRESULT GlQuery::Issue(DWORD flags) {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     HRESULT hr = S_OK;
     if (owner_ == nullptr) {
         hr = D3DERR_DEVICELOST;
@@ -79,6 +82,7 @@ HRESULT GlQuery::Issue(DWORD flags) {
 }
 
 HRESULT GlQuery::GetData(void* data, DWORD size, DWORD flags) {
+    PlatformAllocScope scope;   // what the GL driver allocates here is never the game's
     HRESULT hr = S_OK;
     if (data != nullptr && size < GetDataSize()) {
         hr = D3DERR_INVALIDCALL;
