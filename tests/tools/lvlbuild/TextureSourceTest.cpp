@@ -1,6 +1,7 @@
 // Texture sources: a TGA becomes a "tex_" chunk of three formats with full
-// mip chains that the renderer's reader loads; DXT1 blocks keep their
-// colours and transparency; bad images stop the build with the line.
+// mip chains that the renderer's reader loads, one of soft alpha a chunk of
+// A8R8G8B8 alone; DXT1 blocks keep their colours and transparency; bad images
+// stop the build with the line.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -109,6 +110,47 @@ TEST(TextureSourceTest, ATgaBecomesAThreeFormatTextureTheReaderLoads) {
         EXPECT_EQ(t->format, expected[word]);
         const uint32_t bytesPerChain[] = {(32 + 8 + 2 + 1) * 2, (32 + 8 + 2 + 1) * 4, 16 + 8 + 8 + 8};
         EXPECT_EQ(t->bytesRead, bytesPerChain[word]);
+    }
+    SetVideoSettings(DefaultVideoSettings());
+    ReleaseDeviceObjects();
+    DestroyAllTextures();
+    ReleaseDevice();
+}
+
+TEST(TextureSourceTest, ASoftAlphaKeepsItsAlphaWhateverFormatTheSettingsPrefer) {
+    struct Case {
+        uint8_t alpha;
+        D3DFORMAT preferBlocks;   // what the default setting (block-compressed first) loads
+    } const cases[] = {{255, D3DFMT_DXT1}, {0, D3DFMT_DXT1}, {128, D3DFMT_A8R8G8B8}, {1, D3DFMT_A8R8G8B8}};
+    RenderDeviceOptions o;
+    o.headless = true;
+    o.noPresentWait = true;
+    CreateRenderDevice(o);
+    InitTextures();
+    ApplyDisplayMode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.alpha));
+        TempFolder dir{"sk_lvlbuild"};
+        dir.Write("textures/glow.tga", Tga(4, 4, 255, 255, 255, c.alpha));
+        LevelBuilder builder(dir.Path());
+        ASSERT_TRUE(builder.BuildText("texture \"textures/glow.tga\"\n", "t.lvl.txt")) << builder.Log().Text();
+        std::vector<uint8_t> bytes = builder.Output().Bytes();
+        for (uint32_t word : {0u, 1u, 2u}) {
+            SCOPED_TRACE(word);
+            VideoSettings v = DefaultVideoSettings();
+            v.textureFormat = word;
+            SetVideoSettings(v);
+            FileStream s;
+            s.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+            FileChunk root, chunk;
+            ASSERT_TRUE(root.Open(s, "t.lvl"));
+            ASSERT_TRUE(root.NextChild(chunk));
+            RedTexture* t = LoadTextureChunk(chunk);
+            ASSERT_NE(t, nullptr);
+            if (c.preferBlocks == D3DFMT_A8R8G8B8 || word == 2) {
+                EXPECT_EQ(t->format, c.preferBlocks);
+            }
+        }
     }
     SetVideoSettings(DefaultVideoSettings());
     ReleaseDeviceObjects();
