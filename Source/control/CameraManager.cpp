@@ -385,8 +385,13 @@ RedCamera* CameraManager::GetRenderCamera(int view) {
 }
 
 void CameraManager::AddShot(const Quaternion& rotation, const Vector3& position) {
-    if (shotCount_ >= kMaxShots) return;
-    shotRotations_[shotCount_] = rotation;
+    if (shotCount_ >= kMaxShots || !Finite(position)) return;
+    // A shot's frame is a rotation: the quaternion is normalised; one of no length is skipped.
+    const float length = std::sqrt(rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z +
+                                   rotation.w * rotation.w);
+    if (!(length > 1e-6f) || !std::isfinite(length)) return;
+    shotRotations_[shotCount_] =
+        Quaternion(rotation.x / length, rotation.y / length, rotation.z / length, rotation.w / length);
     shotPositions_[shotCount_] = position;
     ++shotCount_;
 }
@@ -404,13 +409,19 @@ void CameraManager::PlaceRandomShot(int view) {
     }
     if (pick < 0) pick = 0;
     s_lastShot = pick;
-    views_[view].matrix = FrameOf(shotRotations_[pick], shotPositions_[pick]);
-    SyncRenderCamera(views_[view]);
+    PlaceShot(view, pick);
 }
 
 void CameraManager::PlaceLastShot(int view) {
     if (shotCount_ == 0 || !ValidView(view, viewCount_)) return;
-    views_[view].matrix = FrameOf(shotRotations_[shotCount_ - 1], shotPositions_[shotCount_ - 1]);
+    PlaceShot(view, shotCount_ - 1);
+}
+
+void CameraManager::PlaceShot(int view, int shot) {
+    views_[view].matrix = FrameOf(shotRotations_[shot], shotPositions_[shot]);
+    // The current camera starts from the shot, so that its next run (a chase
+    // camera without a target keeps its matrix) leaves the view there.
+    if (GameCamera* camera = CurrentCamera(view)) camera->SetMatrix(views_[view].matrix);
     SyncRenderCamera(views_[view]);
 }
 

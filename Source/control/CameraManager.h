@@ -115,7 +115,9 @@ public:
     void SetWeaponView(int view, uint32_t weaponView);
     uint32_t GetWeaponView(int view) const;
 
-    // Camera shots (at most 16); placing with none does nothing.
+    // Camera shots (at most 16); placing with none does nothing. A placed
+    // view stays at the shot until its current camera moves (a chase camera
+    // once it has a target).
     void AddShot(const Quaternion& rotation, const Vector3& position);
     int GetShotCount() const { return shotCount_; }
     void PlaceRandomShot(int view);
@@ -133,6 +135,8 @@ public:
 
 private:
     GameCamera* CurrentCamera(int view) const;
+    // View n and its current camera at stored shot k.
+    void PlaceShot(int view, int shot);
     void StartTask(bool networked, int networkGroup);
     void AcquireListeners(int n);
     void ReleaseListeners();

@@ -461,6 +461,8 @@ void FinishMissionLoad() {
     s_session.missionLoaded = true;
     CallLuaGlobal("ScriptPostLoad");
     ClearRunningLuaScript();
+    // The view before the first spawn: the last camera shot the script added.
+    if (CameraManager* cameras = GetCameraManager()) cameras->PlaceLastShot(0);
     OvInputManager::UpdateControllers(0.0f);
     NetFinishLoad();
     NetFinishLoadSchedules();

@@ -57,6 +57,7 @@ EntityBuilding::EntityBuilding(EntityBuildingClass* cls, const EntityDesc& desc)
         hologram_ = MakeHologram(cls->hologramClass, cls->unbuiltModel, GetMatrix());
     }
     MapAddTarget(this, false);
+    AddToScene();
     if (cls->obstacle)
         CreateEntityObstacle(&obstacle_, this, 0.5f * cls->obstacleWidth, 0.5f * cls->obstacleDepth, cls->obstacleOffsetX,
                              cls->obstacleOffsetZ, Obstacle::kTagBuilding);

@@ -295,8 +295,10 @@ void EntitySoldier::RenderPose(int lowDetail, float alpha, uint32_t flags) {
     // 10. Model.
     const bool lowModel = lowDetail != 0 || (s_options.lowDetailSoldiers && !IsNetworkGame());
     GameModel* model = lowModel ? lowDetailModel_ : GetGeometry();
-    RedModel* drawn = model != nullptr ? model->firstModel : nullptr;
-    if (drawn == nullptr) return;
+    if (model == nullptr) return;
+    // Without a renderer model the body draws nothing; its cloth, attached
+    // model, weapons and shadow still do.
+    RedModel* drawn = model->firstModel;
 
     // 11. Invisibility.
     if (const uint32_t v = cloak_; v != 0) {
@@ -308,7 +310,7 @@ void EntitySoldier::RenderPose(int lowDetail, float alpha, uint32_t flags) {
             transparency = 2 * v;
             attachFactor = static_cast<float>(255 - 2 * v) / 255.0f;
         }
-        if (RedShadingPose* p = GetShadingPose()) {
+        if (RedShadingPose* p = drawn != nullptr ? GetShadingPose() : nullptr) {
             if (p->GetModel() != drawn) p->SetModel(drawn);
             if (RedShadingState* s = p->GetState(kTransparencyState)) {
                 if (uint32_t* c = s->FindParameter(kTransparencyColour)) *c = (transparency << 24) | 0xFFFFFFu;
@@ -362,7 +364,7 @@ void EntitySoldier::RenderPose(int lowDetail, float alpha, uint32_t flags) {
         if (lowResAnimator_ != nullptr && lowResAnimator_->FramesSinceUse() > 1) lowResAnimator_ = nullptr;
         if (PoseWithAnimator(bones, render, hand, aim)) ++s_stats.fullDetailPoses;
     }
-    drawn->CollectBoneMatrices(bones);
+    if (drawn != nullptr) drawn->CollectBoneMatrices(bones);
     if (state_ == SoldierState::Thrown || state_ == SoldierState::Tumble) {
         if (const Matrix4* root = bones.Find(kUpperBodyBone)) {
             const Matrix4 m = *root * render;
@@ -430,7 +432,7 @@ void EntitySoldier::RenderPose(int lowDetail, float alpha, uint32_t flags) {
 
     // 21. Stencil shadow.
     bool blob = shadows;
-    if (shadows && drawn->HasStencilShadow() && AreStencilShadowsEnabled()) {
+    if (shadows && drawn != nullptr && drawn->HasStencilShadow() && AreStencilShadowsEnabled()) {
         const BoundingSphere sphere = GetBoundingSphere();
         float extrusion = 2.0f * sphere.radius;
         if (const RedDirectionalLight* sun = GetShadowLight()) {
@@ -459,7 +461,7 @@ void EntitySoldier::RenderPose(int lowDetail, float alpha, uint32_t flags) {
 
     // 22. Skins.
     RedShadingPose* pose = cloak_ != 0 ? shadingPose_ : nullptr;
-    if (cls->SkinTextureA != 0)
+    if (cls->SkinTextureA != 0 && drawn != nullptr)
         if (RedShadingPose* p = GetShadingPose(); p != nullptr && ApplySoldierSkins(*p, drawn, *cls)) pose = p;
 
     // 23. Body.
@@ -502,7 +504,7 @@ void EntitySoldier::RenderPose(int lowDetail, float alpha, uint32_t flags) {
         if (const Matrix4* bone = bones.Find(kUpperBodyBone)) DrawBlobShadow(bone->Row(3).y, attachFactor, render);
 
     // 27. Debug polygon count.
-    if (s_polyCount != 0)
+    if (s_polyCount != 0 && drawn != nullptr)
         if (const RedCamera* camera = GetCurrentCamera()) {
             ModelFigures figures;
             for (uint32_t i = 0; i < drawn->GetSegmentCount(); ++i) figures.segments++;

@@ -623,7 +623,7 @@ void Weapon::UpdateModel(const Matrix4& mount, const BoneMatrixTable* ownerNodes
         const Matrix4* hand = ownerNodes->Find(modelClass_->UsesOtherHand() ? WeaponClass::kOtherHandPoint
                                                                             : WeaponClass::kHandPoint);
         if (hand == nullptr) return;
-        m = mount * *hand;
+        m = *hand * mount;   // the hand node in the mount's frame
     }
     model->Render(&m, nullptr, 0xFFFFFFFFu, renderFlags, nullptr);
     if (!visible) return;

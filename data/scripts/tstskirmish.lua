@@ -21,6 +21,12 @@ end
 
 function ScriptPostLoad()
     print("ScriptPostLoad")
+    -- Camera shots over the battlefield (rotation w, x, y, z, then the
+    -- position): the spawn screen shows one of them; the view before the
+    -- first spawn stands at the last, behind team 1's end looking north.
+    AddCameraShot(0.9841, -0.1208, -0.1296, -0.0159, -12, 16, 112)   -- over team 2's end, looking south
+    AddCameraShot(0.6964, -0.1228, 0.6964, 0.1228, 60, 18, 0)      -- from the east, looking west
+    AddCameraShot(0.1296, -0.0159, 0.9841, 0.1208, 18, 14, -112)   -- over team 1's end, looking north
     AddAIGoal(1, "Conquest", 100)
     AddAIGoal(2, "Conquest", 100)
     OnCharacterSpawn(function(character)

@@ -120,8 +120,16 @@ bool TextureSource::ReadImage(const std::string& bytes, Image& out, std::string&
     return true;
 }
 
+bool TextureSource::HasSoftAlpha(const Image& image) {
+    for (size_t i = 3; i < image.bgra.size(); i += 4)
+        if (image.bgra[i] != 0 && image.bgra[i] != 255) return true;
+    return false;
+}
+
 void TextureSource::Write(ChunkWriter& w, const std::string& name, const Image& image) {
-    Write(w, name, image, {kDxt1, kA8R8G8B8, kR5G6B5}, true);
+    // DXT1 keeps one bit of alpha and R5G6B5 none: a soft alpha is offered only as A8R8G8B8.
+    if (HasSoftAlpha(image)) Write(w, name, image, {kA8R8G8B8}, true);
+    else Write(w, name, image, {kDxt1, kA8R8G8B8, kR5G6B5}, true);
 }
 
 void TextureSource::Write(ChunkWriter& w, const std::string& name, const Image& image,

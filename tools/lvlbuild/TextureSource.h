@@ -1,7 +1,8 @@
 // Texture sources of the level builder: a PNG image (any colour type and
 // depth) or a TGA image (uncompressed, 24 or 32 bits, either row order)
 // written as one "tex_" chunk that offers DXT1, A8R8G8B8 and R5G6B5, each
-// with the full mip chain (box-filtered).
+// with the full mip chain (box-filtered); an image with an alpha between 0
+// and 255 (a soft edge, a translucent surface) offers A8R8G8B8 alone.
 //
 //   texture "textures/mousecursor.tga" "mousecursor"     // in a .lvl.txt description
 //   texture "textures/tst_grass.png"                     // named after the file: "tst_grass"
@@ -35,6 +36,8 @@ public:
     // A whole image as DXT1 blocks (rows of blocks top first; edge blocks padded).
     static std::vector<uint8_t> EncodeDxt1(const Image& image);
 
+    // Whether any pixel's alpha lies strictly between 0 and 255.
+    static bool HasSoftAlpha(const Image& image);
     static void Write(ChunkWriter& writer, const std::string& name, const Image& image);
     // Only the given formats (D3DFORMAT numbers or "DXT1"), with or without the mip chain.
     static void Write(ChunkWriter& writer, const std::string& name, const Image& image,

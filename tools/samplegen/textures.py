@@ -1,6 +1,7 @@
 """Seeded noise textures: the ground layers (grass, dirt, rock), building
-materials (metal, concrete, wood), the troopers' uniforms, the hologram and
-the command post's light. Written as PNG into data/textures/."""
+materials (metal, concrete, wood), the troopers' uniforms, the hologram,
+the command post's light and the rifle bolt's core and glow. Written as PNG
+into data/textures/."""
 
 import math
 import os
@@ -104,6 +105,24 @@ def hud_frame(u, v, big, small):
     return (16 + 8 * big, 24 + 8 * big, 48 + 10 * big, 224)
 
 
+def _streak(size, width, head, tail):
+    # A beam's texture: u runs from the head's cap (0 to 0.25) along the beam
+    # to its tail (1), v across it. White; the alpha falls off across the
+    # beam with the given width, to nothing at its sides, and along it from
+    # head to tail.
+    edge = math.exp(-(0.5 / width) ** 2)
+
+    def shade(u, v, big, small):
+        u, v = u + 0.5 / size, v + 0.5 / size   # pixel centres
+        across = max(0.0, (math.exp(-((v - 0.5) / width) ** 2) - edge) / (1.0 - edge))
+        if u < 0.25:
+            along = math.sqrt(max(0.0, 1.0 - ((0.25 - u) / 0.25) ** 2))   # a round cap
+        else:
+            along = head + (tail - head) * (u - 0.25) / 0.75
+        return (255, 255, 255, 255 * across * along)
+    return shade
+
+
 def generate(data):
     folder = os.path.join(data, "textures")
     os.makedirs(folder, exist_ok=True)
@@ -116,6 +135,8 @@ def generate(data):
         ("tst_detail", 128, 20, detail, 3),
         ("tst_hud_frame", 32, 21, hud_frame, 4),
         ("tst_cape", 64, 22, cape, 3),
+        ("tst_bolt", 32, 23, _streak(32, 0.16, 1.0, 0.35), 4),
+        ("tst_bolt_glow", 32, 24, _streak(32, 0.28, 0.8, 0.0), 4),
     ]
     for name, size, seed, shade, channels in items:
         _texture(os.path.join(folder, name + ".png"), size, seed, shade, channels)

@@ -121,6 +121,25 @@ TEST_F(Cameras, TwoShotsAlternateAndNoShotPlacesNothing) {
     EXPECT_EQ(ViewPosition(), Vector3(2, 0, 0));
 }
 
+TEST_F(Cameras, APlacedShotOutlastsTheCamerasRunAndItsRotationIsNormalised) {
+    // A rotation of twice the unit length is the same turn; one of no length, or an unplaced one, is no shot.
+    M().AddShot(Quaternion(0, 0, 0, 0), Vector3(1, 2, 3));
+    M().AddShot(Quaternion(0, 0, 0, 1), Vector3(NAN, 0, 0));
+    EXPECT_EQ(M().GetShotCount(), 0);
+    M().AddShot(Quaternion(0, 2, 0, 0), Vector3(18, 14, -112));   // half a turn about y
+    ASSERT_EQ(M().GetShotCount(), 1);
+    M().PlaceLastShot(0);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        const Matrix4& m = M().GetRenderCamera(0)->GetWorldMatrix();
+        EXPECT_EQ(m.Row(3), Vector3(18, 14, -112));
+        EXPECT_NEAR(m.m[2][2], -1.0f, 1e-5f);
+        EXPECT_NEAR(m.m[0][0], -1.0f, 1e-5f);
+        EXPECT_NEAR(m.m[1][1], 1.0f, 1e-5f);
+        M().Run(1.0f / 30.0f);   // the chase camera, without a target, keeps the placement
+    }
+}
+
 TEST_F(Cameras, ChaseCameraBlendsJumpsAndPullsIn) {
     PlacedTarget target;
     target.place = Vector3(10, 0, 0);

@@ -4,6 +4,9 @@
 // collision tables, the regions and the paths are empty after every unload.
 // Its soldiers, played for a few seconds each round, leave the visibility
 // table, the map targets, the net objects, the schedules and their pool.
+// What the loaded mission shows: its buildings stand in the scene, the view
+// before the first spawn is the script's last camera shot, and the rifle's
+// bolt finds its textures.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +29,9 @@
 #include "Source/collision/CollisionMesh.h"
 #include "Source/collision/CollisionPrimitiveTable.h"
 #include "Source/collision/CollisionQueries.h"
+#include "Graphics/PC/RedTexture.h"
+#include "Graphics/scene/RedCamera.h"
+#include "Source/control/CameraManager.h"
 #include "Source/control/ControllerRegistry.h"
 #include "Source/core/GameState.h"
 #include "Source/core/Mission.h"
@@ -40,6 +46,8 @@
 #include "Source/objects/LiveEntityTable.h"
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/soldier/EntitySoldier.h"
+#include "Source/weapons/OrdnanceLaser.h"
+#include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponPools.h"
 #include "Source/world/FlyRegionManager.h"
 #include "Source/world/RedPath.h"
@@ -262,6 +270,45 @@ TEST_F(LevelRounds, TheSampleBunkerHasWallsADoorGapAndARoof) {
         ASSERT_NE(hit, nullptr);
         EXPECT_EQ(hit->AsGameObject(), bunker);
         EXPECT_NEAR(D3DXVec3Dot(&normal, &r.direction), -1.0f, 1e-3f);
+    }
+}
+
+TEST_F(LevelRounds, TheLoadedMissionShowsItsBuildingsItsLastCameraShotAndTheBoltsTextures) {
+    LevelObjectsAreNotLeaks unreported;
+    GameState::SetState(GameState::kMissionId);
+    ASSERT_TRUE(GameState::Frame());
+    // The placed buildings are drawn where they stand.
+    for (const char* name : kObjects) {
+        Entity* e = FindObjectById(HashName(name));
+        ASSERT_NE(e, nullptr) << name;
+        EXPECT_TRUE(e->AsGameObject()->IsInScene()) << name;
+    }
+    // From the load until the local player spawns, the view stands at the
+    // script's last shot: over team 1's end of the valley, looking north.
+    CameraManager* cameras = GetCameraManager();
+    ASSERT_NE(cameras, nullptr);
+    EXPECT_EQ(cameras->GetShotCount(), 3);
+    for (int frame = 0; frame < 10 && (GetCharacter(0) == nullptr || GetCharacter(0)->GetUnit() == nullptr); ++frame) {
+        SCOPED_TRACE(frame);
+        const RedCamera* view = cameras->GetRenderCamera(0);
+        ASSERT_NE(view, nullptr);
+        const Vector3 at = view->GetPosition(), back = view->GetWorldMatrix().Row(2);
+        EXPECT_NEAR(at.x, 18.0f, 1e-3f);
+        EXPECT_NEAR(at.y, 14.0f, 1e-3f);
+        EXPECT_NEAR(at.z, -112.0f, 1e-3f);
+        EXPECT_LT(back.z, -0.9f) << "the view looks north";
+        EXPECT_GT(back.y, 0.2f) << "and down onto the valley";
+        ASSERT_TRUE(GameState::Frame());
+    }
+    // The rifle's bolt: its own texture and the glow every bolt is drawn
+    // with, both with their soft alpha.
+    const auto* bolt = static_cast<const OrdnanceLaserClass*>(FindOrdnanceClass(HashName("tst_rifle_bullet")));
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_EQ(bolt->boltTexture, HashName("tst_bolt"));
+    for (uint32_t texture : {bolt->boltTexture, OrdnanceLaser::kGlowTexture}) {
+        const RedTexture* t = RedTexture::Find(texture);
+        ASSERT_NE(t, nullptr) << std::hex << texture;
+        EXPECT_EQ(t->format, D3DFMT_A8R8G8B8) << std::hex << texture;
     }
 }
 

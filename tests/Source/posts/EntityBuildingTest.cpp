@@ -1,5 +1,6 @@
-// Buildings through their class: destruction into the destroyed or unbuilt
-// state or out of the world, the explosion, and the rebuild at full health.
+// Buildings through their class: made in the scene, destruction into the
+// destroyed or unbuilt state or out of the world, the explosion, and the
+// rebuild at full health.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -154,8 +155,7 @@ TEST_F(EntityBuildingTest, WithNeitherModelItLeavesTheWorldUntilRebuilt) {
     EntityBuildingClass* c = Class("tst_hut_c", nullptr, nullptr);
     EntityBuilding* b = Make(c);
     ASSERT_TRUE(b->IsRegistered());
-    b->SetInstanceProperty(EntityGeometry::kInstInScene, "1");   // as a placed instance is
-    ASSERT_TRUE(b->IsInScene());
+    ASSERT_TRUE(b->IsInScene()) << "made in the scene";
     b->SetHealth(0.0f, true);
     EXPECT_EQ(b->GetState(), EntityBuilding::kDestroyed);
     EXPECT_FALSE(b->IsRegistered());
@@ -164,6 +164,24 @@ TEST_F(EntityBuildingTest, WithNeitherModelItLeavesTheWorldUntilRebuilt) {
     EXPECT_EQ(b->GetState(), EntityBuilding::kBuilt);
     EXPECT_TRUE(b->IsRegistered());
     EXPECT_TRUE(b->IsInScene());
+}
+
+TEST_F(EntityBuildingTest, EveryBuildingIsMadeInTheSceneBuiltOrUnbuilt) {
+    struct Kind {
+        const char* name;
+        const char* destroyed;
+        const char* unbuilt;
+        int32_t state;
+    } const kinds[] = {{"tst_hut_d", nullptr, nullptr, EntityBuilding::kBuilt},
+                       {"tst_hut_e", "tst_hut_ruin", nullptr, EntityBuilding::kBuilt},
+                       {"tst_hut_f", nullptr, "tst_hut_frame", EntityBuilding::kUnbuilt}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        EntityBuilding* b = Make(Class(k.name, k.destroyed, k.unbuilt));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->GetState(), k.state);
+        EXPECT_TRUE(b->IsInScene());
+    }
 }
 
 TEST_F(EntityBuildingTest, AClassWithoutAModelMakesNoBuilding) {

@@ -1,6 +1,7 @@
 // Drawing soldiers through their scene-object draw on the recording device:
 // what one drawn soldier submits (body with its bone table, colour and flag,
-// cloth, weapon, blob shadow), dead and burning fades, the near fade before the
+// cloth, weapon, blob shadow; the cloth and weapon of a game model without a
+// renderer model), dead and burning fades, the near fade before the
 // camera, invisibility, a seated soldier's stale render tick on a client and
 // the low-detail model with the low-resolution animator.
 #include <gtest/gtest.h>
@@ -231,63 +232,95 @@ TEST_F(SoldierDrawTest, OneDrawnSoldierSubmitsBodyWeaponAndBlobShadow) {
 class SoldierShadedDrawTest : public SoldierDrawTest {
 protected:
     bool Headless() const override { return false; }
+    void TearDown() override {
+        if (caped_) {
+            soldiers.clear();
+            ShutDownCloth();
+            ClearClothDataTable();
+        }
+        SoldierDrawTest::TearDown();
+    }
+    // A soldier whose game model names the cape: its shape read from a level, its class.
+    EntitySoldier* CapedSoldier() {
+        caped_ = true;
+        ResetClothForLoad();
+        SetClothEnabled(true);
+        ConfigureClothMemory(0x20000, 0x40000);
+        cloth_test::Shape cape;
+        cape.name = "tst_cape";   // 10 particles, 8 triangles, the top row pinned at rest
+        ChunkWriter w;
+        w.Begin("ucfb");
+        cape.Write(w);
+        w.End();
+        std::vector<uint8_t> bytes = w.Bytes();
+        if (!ReadMemoryLevel(bytes)) return nullptr;
+        capeClass_.reset(capeRoot_.CreateDerivedClass(HashName("tst_cape")));
+        body.name = HashName("tst_caped_body");
+        body.names[0] = HashName("tst_cape");
+        body.nameCount = 1;
+        if (!AddGameModel(&body)) return nullptr;
+        trooper->SetProperty(EntityGeometryClass::kPropGeometry, "tst_caped_body");
+        EntitySoldier* s = Drawn();
+        if (s != nullptr) s->SetOnGround(true);
+        return s;
+    }
+    // Draws the soldier in two views of one frame; the cape's draws (one two-sided triangle list each).
+    int DrawCapeFrame(EntitySoldier* s, EntityCloth* cloth) {
+        RecordingDevice* device = RecordingDevice::From(GetD3DDevice());
+        const size_t from = device->CallLines().size();
+        BeginFrame();
+        cloth->Run(0.03f);
+        Draw(s);
+        Draw(s);   // a second view of the same frame
+        FlushDrawQueues();
+        EndFrame();
+        int capes = 0;
+        for (const std::string& call : DrawCalls(device, from)) {
+            unsigned base = 0, minIndex = 0, vertices = 0, start = 0, primitives = 0;
+            if (std::sscanf(call.c_str(), "DrawIndexedPrimitive(4, %u, %u, %u, %u, %u", &base, &minIndex, &vertices,
+                            &start, &primitives) == 5 &&
+                vertices == 20u && primitives == 16u)
+                ++capes;
+        }
+        return capes;
+    }
+    EntityClothClass capeRoot_{HashName("cloth")};
+    std::unique_ptr<EntityClass> capeClass_;
+    bool caped_ = false;
 };
 
 TEST_F(SoldierShadedDrawTest, ACapedSoldierSubmitsItsClothWithTheBody) {
-    // The cape's shape read from a level, its class, and a body model that names it.
-    ResetClothForLoad();
-    SetClothEnabled(true);
-    ConfigureClothMemory(0x20000, 0x40000);
-    cloth_test::Shape cape;
-    cape.name = "tst_cape";   // 10 particles, 8 triangles, the top row pinned at rest
-    ChunkWriter w;
-    w.Begin("ucfb");
-    cape.Write(w);
-    w.End();
-    std::vector<uint8_t> bytes = w.Bytes();
-    ASSERT_TRUE(ReadMemoryLevel(bytes));
-    EntityClothClass root(HashName("cloth"));
-    std::unique_ptr<EntityClass> capeClass(root.CreateDerivedClass(HashName("tst_cape")));
-    body.name = HashName("tst_caped_body");
-    body.names[0] = HashName("tst_cape");
-    body.nameCount = 1;
-    ASSERT_TRUE(AddGameModel(&body));
-    trooper->SetProperty(EntityGeometryClass::kPropGeometry, "tst_caped_body");
-
-    EntitySoldier* s = Drawn();
+    EntitySoldier* s = CapedSoldier();
     ASSERT_NE(s, nullptr);
-    s->SetOnGround(true);
     auto* cloth = static_cast<EntityCloth*>(s->GetCloth(0));
     ASSERT_NE(cloth, nullptr);
     ASSERT_TRUE(cloth->IsKindOf(EntityCloth::kTypeId));
     ASSERT_TRUE(cloth->HasSimulation());
-    RecordingDevice* device = RecordingDevice::From(GetD3DDevice());
-    const size_t from = device->CallLines().size();
-    BeginFrame();
-    cloth->Run(0.03f);
-    ASSERT_EQ(Draw(s), 1u);
-    ASSERT_EQ(Draw(s), 1u);   // a second view of the same frame
-    FlushDrawQueues();
-    EndFrame();
+    const size_t before = body.draws.size();
+    const int capes = DrawCapeFrame(s, cloth);
+    ASSERT_EQ(body.draws.size(), before + 2u);
     // Body, weapon, shadow, and the cape as one two-sided triangle list.
     EXPECT_TRUE(body.draws.back().bones);
     EXPECT_NE(body.draws.back().flags & kSoldierBodyFlag, 0u);
     EXPECT_EQ(static_cast<DrawnWeapon*>(s->GetWeapon(0))->drawn, 2);
     EXPECT_GE(GetDropShadowRenderable()->GetCount(), 1);
     EXPECT_EQ(GetSoldierDrawStats().clothSteps, 1u) << "one step a frame";
-    int capes = 0;
-    for (const std::string& call : DrawCalls(device, from)) {
-        unsigned base = 0, minIndex = 0, vertices = 0, start = 0, primitives = 0;
-        if (std::sscanf(call.c_str(), "DrawIndexedPrimitive(4, %u, %u, %u, %u, %u", &base, &minIndex, &vertices,
-                        &start, &primitives) == 5 &&
-            vertices == 20u && primitives == 16u)
-            ++capes;
-    }
     EXPECT_EQ(capes, 2) << "drawn in both views";
+}
 
-    soldiers.clear();
-    ShutDownCloth();
-    ClearClothDataTable();
+// A game model whose renderer models are missing draws no body, but the
+// soldier's cape and weapon are drawn all the same.
+TEST_F(SoldierShadedDrawTest, ASoldierWithoutARendererModelStillShowsItsCapeAndWeapon) {
+    body.firstModel = nullptr;
+    for (RedModel*& m : body.models) m = nullptr;
+    EntitySoldier* s = CapedSoldier();
+    ASSERT_NE(s, nullptr);
+    auto* cloth = static_cast<EntityCloth*>(s->GetCloth(0));
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_TRUE(cloth->HasSimulation());
+    EXPECT_EQ(DrawCapeFrame(s, cloth), 2) << "the cape in both views";
+    EXPECT_EQ(GetSoldierDrawStats().clothSteps, 1u);
+    EXPECT_EQ(static_cast<DrawnWeapon*>(s->GetWeapon(0))->drawn, 2);
 }
 
 TEST_F(SoldierDrawTest, TheBodyIsGreyByTheGroundLight) {

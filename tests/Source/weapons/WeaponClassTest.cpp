@@ -4,6 +4,8 @@
 // weapons a class makes with their counters, pools and the log line.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 
 #include "WeaponTestFixture.h"
@@ -327,6 +329,28 @@ TEST_F(WeaponTest, TheModelIsDrawnAtTheOwnersHandPoint) {
     ASSERT_TRUE(rifle->RenderModel(at, &nodes, true, &drawn));
     EXPECT_FLOAT_EQ(drawn.Row(3).x, 1.0f);
     EXPECT_FLOAT_EQ(drawn.Row(3).y, 1.0f);
+    // A weapon held by an owner turned half round stands at the hand in the
+    // owner's frame (the hand node, then the mount): the hand 0.4 m to the
+    // owner's right is 0.4 m to the world's left, the grip turned with it.
+    {
+        WeaponDesc d;
+        std::unique_ptr<Weapon> held(rifle->CreateWeapon(d));
+        ASSERT_NE(held, nullptr);
+        Matrix4 turned = Matrix4::Identity();
+        D3DXMatrixRotationY(&turned, 3.14159265f);
+        turned.Row(3) = Vector3(10, 0, 5);
+        Matrix4 grip = Matrix4::Identity();
+        grip.Row(3) = Vector3(0.4f, 1, 0);
+        BoneMatrixTable owner;
+        owner.SetBone(WeaponClass::kHandPoint, grip);
+        held->UpdateModel(turned, &owner, true, 0, false);
+        const Matrix4& m = held->GetMatrix();
+        EXPECT_NEAR(m.m[2][2], -1.0f, 1e-5f) << "turned with its owner";
+        // The fire point (0, 0.2, 0.3) in the held frame: x 10 - 0.4, z 5 - 0.3.
+        EXPECT_NEAR(m.Row(3).x, 9.6f, 1e-4f);
+        EXPECT_NEAR(m.Row(3).y, 1.2f, 1e-4f);
+        EXPECT_NEAR(m.Row(3).z, 4.7f, 1e-4f);
+    }
     rifle->classFlags |= WeaponClassData::kOtherHand;
     EXPECT_FALSE(rifle->RenderModel(at, &nodes, true, &drawn));   // the owner has no other hand
     ClearModelTable();

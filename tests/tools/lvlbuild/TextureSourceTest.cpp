@@ -1,6 +1,7 @@
 // Texture sources: a TGA becomes a "tex_" chunk of three formats with full
-// mip chains that the renderer's reader loads; DXT1 blocks keep their
-// colours and transparency; bad images stop the build with the line.
+// mip chains that the renderer's reader loads, one of soft alpha a chunk of
+// A8R8G8B8 alone; DXT1 blocks keep their colours and transparency; bad images
+// stop the build with the line.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -76,31 +77,45 @@ TEST(TextureSourceTest, Dxt1BlocksKeepTheirColoursAndTransparency) {
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(r[static_cast<size_t>(i)][1], i * 17, 43) << i;
 }
 
-TEST(TextureSourceTest, ATgaBecomesAThreeFormatTextureTheReaderLoads) {
+// The null device of a headless run, for the texture reader.
+class TextureLoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RenderDeviceOptions o;
+        o.headless = true;
+        o.noPresentWait = true;
+        CreateRenderDevice(o);
+        InitTextures();
+        ApplyDisplayMode();
+    }
+    void TearDown() override {
+        SetVideoSettings(DefaultVideoSettings());
+        ReleaseDeviceObjects();
+        DestroyAllTextures();
+        ReleaseDevice();
+    }
+    // The first chunk of a built level, a "tex_", read with the settings' format preference.
+    static RedTexture* Load(std::vector<uint8_t>& bytes, uint32_t formatWord) {
+        VideoSettings v = DefaultVideoSettings();
+        v.textureFormat = formatWord;
+        SetVideoSettings(v);
+        FileStream s;
+        s.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        FileChunk root, chunk;
+        if (!root.Open(s, "t.lvl") || !root.NextChild(chunk) || chunk.Tag() != ChunkTag("tex_")) return nullptr;
+        return LoadTextureChunk(chunk);
+    }
+};
+
+TEST_F(TextureLoad, ATgaBecomesAThreeFormatTextureTheReaderLoads) {
     TempFolder dir{"sk_lvlbuild"};
     dir.Write("textures/c.tga", Tga(8, 4, 10, 20, 200, 255));
     LevelBuilder builder(dir.Path());
     ASSERT_TRUE(builder.BuildText("texture \"textures/c.tga\" \"cursor\"\n", "t.lvl.txt")) << builder.Log().Text();
     std::vector<uint8_t> bytes = builder.Output().Bytes();
-
-    RenderDeviceOptions o;
-    o.headless = true;
-    o.noPresentWait = true;
-    CreateRenderDevice(o);
-    InitTextures();
-    ApplyDisplayMode();
     for (uint32_t word : {0u, 1u, 2u}) {
         SCOPED_TRACE(word);
-        VideoSettings v = DefaultVideoSettings();
-        v.textureFormat = word;
-        SetVideoSettings(v);
-        FileStream s;
-        s.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        FileChunk root, chunk;
-        ASSERT_TRUE(root.Open(s, "t.lvl"));
-        ASSERT_TRUE(root.NextChild(chunk));
-        ASSERT_EQ(chunk.Tag(), ChunkTag("tex_"));
-        RedTexture* t = LoadTextureChunk(chunk);
+        RedTexture* t = Load(bytes, word);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(RedTexture::Find(HashName("cursor")), t);
         EXPECT_EQ(t->width, 8u);
@@ -110,10 +125,29 @@ TEST(TextureSourceTest, ATgaBecomesAThreeFormatTextureTheReaderLoads) {
         const uint32_t bytesPerChain[] = {(32 + 8 + 2 + 1) * 2, (32 + 8 + 2 + 1) * 4, 16 + 8 + 8 + 8};
         EXPECT_EQ(t->bytesRead, bytesPerChain[word]);
     }
-    SetVideoSettings(DefaultVideoSettings());
-    ReleaseDeviceObjects();
-    DestroyAllTextures();
-    ReleaseDevice();
+}
+
+TEST_F(TextureLoad, ASoftAlphaKeepsItsAlphaWhateverFormatTheSettingsPrefer) {
+    struct Case {
+        uint8_t alpha;
+        D3DFORMAT preferBlocks;   // what the default setting (block-compressed first) loads
+    } const cases[] = {{255, D3DFMT_DXT1}, {0, D3DFMT_DXT1}, {128, D3DFMT_A8R8G8B8}, {1, D3DFMT_A8R8G8B8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.alpha));
+        TempFolder dir{"sk_lvlbuild"};
+        dir.Write("textures/glow.tga", Tga(4, 4, 255, 255, 255, c.alpha));
+        LevelBuilder builder(dir.Path());
+        ASSERT_TRUE(builder.BuildText("texture \"textures/glow.tga\"\n", "t.lvl.txt")) << builder.Log().Text();
+        std::vector<uint8_t> bytes = builder.Output().Bytes();
+        for (uint32_t word : {0u, 1u, 2u}) {
+            SCOPED_TRACE(word);
+            RedTexture* t = Load(bytes, word);
+            ASSERT_NE(t, nullptr);
+            if (c.preferBlocks == D3DFMT_A8R8G8B8 || word == 2) {
+                EXPECT_EQ(t->format, c.preferBlocks);
+            }
+        }
+    }
 }
 
 TEST(TextureSourceTest, BadImagesStopTheBuildWithTheLine) {
