@@ -37,14 +37,15 @@ EntityItemClass::EntityItemClass(EntityItemClass* base, uint32_t typeNameHash)
 
 EntityClass* EntityItemClass::CreateDerivedClass(uint32_t typeNameHash) { return DeriveClass(this, typeNameHash); }
 
-Entity* EntityItemClass::CreateObject(const EntityDesc& desc) {
-    auto* item = new (std::nothrow) EntityItem(this, desc);
+Entity* EntityItemClass::StartItem(EntityItem* item) {
     if (item == nullptr) return nullptr;
     item->RegisterAsItem();
     item->StartAnimation();
     item->CreateAttachedEffects();
     return item;
 }
+
+Entity* EntityItemClass::CreateObject(const EntityDesc& desc) { return StartItem(new (std::nothrow) EntityItem(this, desc)); }
 
 void EntityItemClass::SetLightColorText(const char* text) {
     long long v[4] = {0, 0, 0, 0};

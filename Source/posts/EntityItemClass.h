@@ -17,6 +17,7 @@
 #include "Source/gamesound/SoundRef.h"
 #include "Source/objects/GameObjectClass.h"
 
+class EntityItem;
 class OvEffectClass;
 
 class EntityItemClass : public GameObjectClass {
@@ -65,6 +66,10 @@ public:
     float lightRadius = 0.0f;
     // Items draw with render flag 0x80 clear (the objects' shared switch is 1).
     uint8_t renderSwitch = 1;
+
+protected:
+    // Registers a new item in the item class, starts its task and attaches its effects; the item, or null.
+    static Entity* StartItem(EntityItem* item);
 
 private:
     void AddDefaultBody();
