@@ -3,7 +3,8 @@
 // objects are plain GameObjects (health, shields, teams, damage and the
 // object events work). Doors are no game objects; their stand-in creates
 // no objects. EntityBuildingClass, CommandBuildingClass,
-// EntityHologramClass, EntityLightClass and PowerupItemClass have their own headers.
+// EntityHologramClass, EntityLightClass, PowerupItemClass and PowerupStationClass have
+// their own headers.
 //
 //   new EntityBuildingClass(HashName("destructablebuilding")); // a root class under its label
 #pragma once
@@ -14,6 +15,7 @@
 #include "Source/posts/EntityHologramClass.h"
 #include "Source/posts/EntityLightClass.h"
 #include "Source/posts/PowerupItem.h"
+#include "Source/posts/PowerupStation.h"
 
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingAnimatedClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingAnimatedArmedClass);
@@ -25,7 +27,6 @@ SK_STAND_IN_GAME_OBJECT_CLASS(EntityPortableTurretClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityDefenseGridTurretClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(CommandBuildingArmedClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(CommandBuildingAnimatedArmedClass);
-SK_STAND_IN_GAME_OBJECT_CLASS(PowerupStationClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityMineClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityRemoteTerminalClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(FlagItemClass);

@@ -18,6 +18,8 @@
 #include "Source/objects/EntityClass.h"
 #include "Source/posts/GiveHealth.h"
 #include "Source/posts/PowerupItem.h"
+#include "Source/posts/PowerupStation.h"
+#include "Source/world/RedRegion.h"
 #include "Source/vehicles/RollgardSupply.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/Weapon.h"
@@ -72,11 +74,19 @@ protected:
         ClearAllThreadSchedules();
         SetCollisionViewPositions(nullptr, 0);
         DestroyCollisionManager();
-        ClearEntityClassList();
+        DeleteDerivedClasses();
         classes.clear();
         powerupRoot.reset();
         if (MemoryPool* p = MemoryPool::Find("PowerupItem"); p != nullptr && p->GetInUse() == 0) p->Release();
         WeaponClassTest::TearDown();
+    }
+    // The classes the class chunks derived (the roots are the test's).
+    void DeleteDerivedClasses() {
+        std::vector<EntityClass*> derived;
+        for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next())
+            if (static_cast<EntityClass*>(it.Get())->GetBaseClass() != nullptr) derived.push_back(static_cast<EntityClass*>(it.Get()));
+        for (EntityClass* c : derived) delete c;
+        ClearEntityClassList();
     }
     static CollisionPrimitive Sphere(float r) {
         CollisionPrimitive p;
@@ -263,6 +273,99 @@ TEST_F(SupplyTest, AFullToucherLeavesAHealthItemLyingAndTheCountdownMakesNone) {
     SetPreGameCountdown(true);
     EXPECT_EQ(Place(medkit, Vector3(5, 10, 0)), nullptr);
     SetPreGameCountdown(false);
+}
+
+}  // namespace
+
+namespace {
+
+// A unit with a seat: what a station supplies.
+class SeatedTarget : public StruckTarget, public Controllable {
+public:
+    SeatedTarget(GameObjectClass* cls, CollisionModel* model, const Vector3& p)
+        : StruckTarget(cls, model, p), Controllable(nullptr, -1) {}
+    Controllable* GetControllable() override { return this; }
+    const Matrix4& GetMatrix() const override { return StruckTarget::GetMatrix(); }
+    void UpdateAI(float) override {}
+};
+
+class StationTest : public SupplyTest {
+protected:
+    void SetUp() override {
+        SupplyTest::SetUp();
+        stationRoot = std::make_unique<PowerupStationClass>(HashName("powerupstation"));
+    }
+    void TearDown() override {
+        for (PowerupStation* s : stations) delete s;
+        stations.clear();
+        units.clear();
+        DeleteDerivedClasses();
+        SupplyTest::TearDown();
+        stationRoot.reset();
+    }
+    PowerupStation* Station(const char* name, weapon_test::Props props, const Vector3& at) {
+        EXPECT_TRUE(ReadClass("entc", "powerupstation", name, props));
+        auto* c = static_cast<PowerupStationClass*>(FindEntityClass(HashName(name)));
+        if (c == nullptr) return nullptr;
+        c->collisionModel.AddBody(new CollisionBodyPrimitive(HashName("pad"), Matrix4::Identity(), 0, Sphere(0.5f)));
+        EntityDesc desc;
+        desc.placement.Row(3) = at;
+        auto* s = static_cast<PowerupStation*>(c->CreateObject(desc));
+        if (s != nullptr) stations.push_back(s);
+        return s;
+    }
+    SeatedTarget* Unit(int32_t team, const Vector3& at, float health) {
+        units.push_back(std::make_unique<SeatedTarget>(cls.get(), &ball, at));
+        SeatedTarget* u = units.back().get();
+        u->SetTeam(team);
+        u->SetHealth(health, false);
+        EXPECT_TRUE(u->RegisterAsUnit());
+        return u;
+    }
+
+    std::unique_ptr<PowerupStationClass> stationRoot;
+    std::vector<PowerupStation*> stations;
+    std::vector<std::unique_ptr<SeatedTarget>> units;
+};
+
+TEST_F(StationTest, APeriodOfHalfASecondTicksOnTheFrameThatReachesItKeepingTheRemainder) {
+    PowerupStation* s = Station("tst_station", {{0x299ACABAu, "0.5"}, {0xF51ADF06u, "1"}}, Vector3(0, 0, 0));
+    ASSERT_NE(s, nullptr);
+    s->SetInstanceProperty(PowerupStation::kInstRadius, "4");
+    s->SetInstanceProperty(PowerupStation::kInstRadius, "40");   // a second radius is ignored
+    ASSERT_NE(s->GetRegion(), nullptr);
+    EXPECT_FLOAT_EQ(s->GetRegion()->GetRadius(), 4.0f);
+    std::vector<int> ticks;
+    for (int frame = 1; frame <= 8; ++frame) {   // 0.2 s frames
+        const uint32_t before = s->GetTickCount();
+        s->Run(0.2f);
+        if (s->GetTickCount() != before) ticks.push_back(frame);
+    }
+    const std::vector<int> expected = {3, 5, 8};   // 0.6, 1.0, 1.6 s
+    EXPECT_EQ(ticks, expected);
+
+    PowerupStation* never = Station("tst_station_0", {{0x299ACABAu, "0"}}, Vector3(50, 0, 0));
+    for (int frame = 0; frame < 5; ++frame) never->Run(0.2f);
+    EXPECT_EQ(never->GetTickCount(), 5u);   // at most once per frame
+}
+
+TEST_F(StationTest, EveryoneWithASeatInTheRegionIsSuppliedFriendOrFoe) {
+    PowerupStation* s = Station("tst_station", {{0x299ACABAu, "0.5"}, {0xF51ADF06u, "10"}}, Vector3(0, 0, 0));
+    ASSERT_NE(s, nullptr);
+    s->SetInstanceProperty(PowerupStation::kInstRadius, "4");
+    SeatedTarget* friendly = Unit(1, Vector3(1, 0, 0), 50.0f);
+    SeatedTarget* enemy = Unit(2, Vector3(-1, 0, 1), 50.0f);
+    SeatedTarget* outside = Unit(2, Vector3(9, 0, 0), 50.0f);
+    s->Run(0.5f);
+    EXPECT_FLOAT_EQ(friendly->GetHealth(), 60.0f);
+    EXPECT_FLOAT_EQ(enemy->GetHealth(), 60.0f);
+    EXPECT_FLOAT_EQ(outside->GetHealth(), 50.0f);
+    EXPECT_EQ(s->GetAnimState(), PowerupStation::kActive);
+    friendly->SetHealth(100.0f, false);
+    enemy->SetHealth(100.0f, false);
+    s->Run(0.5f);   // nothing to give: back to idling and turning
+    EXPECT_NE(s->GetAnimState(), PowerupStation::kActive);
+    EXPECT_EQ(s->GetSupplyCount(), 1u);
 }
 
 }  // namespace
