@@ -4,6 +4,7 @@
 #include "Source/net/NetObjectList.h"
 #include "Source/objects/DamageOwner.h"
 #include "Source/posts/ItemNetRoles.h"
+#include "base/MemHeap.h"
 #include "base/MemoryPool.h"
 
 namespace {
@@ -14,6 +15,18 @@ uint32_t s_maximum = 0;   // the capacity the pool had before it first held memo
 constexpr int kMaxListed = 256;
 PowerupItem* s_items[kMaxListed] = {};
 int s_count = 0;
+
+// The level's heaps go with the items in them: the list forgets those.
+void ForgetItemsIn(const void* begin, const void* end) {
+    int kept = 0;
+    for (int i = 0; i < s_count; ++i) {
+        PowerupItem* item = s_items[i];
+        if (LiesInSpan(item, begin, end) || MemHeapIsLevelHeap(MemHeapOf(item))) continue;
+        s_items[kept++] = item;
+    }
+    for (int i = kept; i < s_count; ++i) s_items[i] = nullptr;
+    s_count = kept;
+}
 
 bool IsFull() {
     if (!s_pool.HoldsMemory()) s_maximum = s_pool.GetCapacity();
@@ -36,6 +49,8 @@ int PowerupItem::GetCount() { return s_count; }
 PowerupItem* PowerupItem::Get(int index) { return index >= 0 && index < s_count ? s_items[index] : nullptr; }
 
 PowerupItem::PowerupItem(PowerupItemClass* cls, const EntityDesc& desc) : EntityItem(cls, desc) {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&ForgetItemsIn);
+    (void)s_hooked;
     if (s_count < kMaxListed) s_items[s_count++] = this;
     NetRegisterObject(this);
 }

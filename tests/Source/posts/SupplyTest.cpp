@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "Source/ai/NavigatorDetours.h"
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/core/LevelLoader.h"
@@ -273,6 +274,22 @@ TEST_F(SupplyTest, AFullToucherLeavesAHealthItemLyingAndTheCountdownMakesNone) {
     SetPreGameCountdown(true);
     EXPECT_EQ(Place(medkit, Vector3(5, 10, 0)), nullptr);
     SetPreGameCountdown(false);
+}
+
+TEST_F(SupplyTest, ABotDetoursToAPowerUpItNeedsWithinSixMetres) {
+    PowerupItemClass* medkit = Kit("tst_detour_medkit", {{0xF51ADF06u, "25"}});
+    PowerupItem* kit = Place(medkit, Vector3(4, 10, 0));
+    ASSERT_NE(kit, nullptr);
+    GetCollisionManager()->Run(1.0f / 30.0f);   // filed in the grid
+    StruckTarget* bot = Target(cls.get(), Vector3(0, 10, 0));
+    Vector3 at;
+    EXPECT_FALSE(FindPowerupDetour(bot, &at));   // full health: not needed
+    bot->SetHealth(30.0f, false);
+    ASSERT_TRUE(FindPowerupDetour(bot, &at));
+    EXPECT_FLOAT_EQ(at.x, 4.0f);
+    StruckTarget* far = Target(cls.get(), Vector3(-20, 10, 0));
+    far->SetHealth(30.0f, false);
+    EXPECT_FALSE(FindPowerupDetour(far, &at));
 }
 
 }  // namespace
