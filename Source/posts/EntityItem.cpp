@@ -15,6 +15,7 @@
 #include "Source/objects/GameModel.h"
 #include "Source/objects/InterpolationSlots.h"
 #include "Source/posts/EntityItemClass.h"
+#include "Source/posts/LiveObjectList.h"
 #include "Source/posts/EntityLight.h"
 #include "Source/posts/EntityLightClass.h"
 #include "Source/posts/ItemNetRoles.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-int s_live = 0;
+LiveObjectList<EntityItem> s_live;
 
 // The draw matrix comes from the interpolation slot on the networked side of a network game.
 bool DrawsInterpolated() { return IsNetworkGame() && NetIsNetworkedSide() && !GetNetFrameLock(); }
@@ -31,7 +32,10 @@ bool DrawsInterpolated() { return IsNetworkGame() && NetIsNetworkedSide() && !Ge
 
 EntityItem::EntityItem(EntityItemClass* cls, const EntityDesc& desc)
     : GameObject(cls, desc, COLLISION_CLASS_ITEM, nullptr), itemClass_(cls), lifetime_(cls->lifetime) {
-    ++s_live;
+    static const bool s_hooked =
+        MemHeapAddLevelDiscardHook([](const void* begin, const void* end) { s_live.ForgetIn(begin, end); });
+    (void)s_hooked;
+    s_live.Add(this);
     AddToScene();
     if (NetIsPresentationSide()) MakeLight();
     MakeEffect();
@@ -49,10 +53,10 @@ EntityItem::~EntityItem() {
         effect->Remove();
     }
     RemoveFromScene();
-    --s_live;
+    s_live.Remove(this);
 }
 
-int EntityItem::GetLiveCount() { return s_live; }
+int EntityItem::GetLiveCount() { return s_live.Count(); }
 
 bool EntityItem::ShowsTimer() const { return itemClass_->showTimer; }
 

@@ -64,7 +64,7 @@ public:
     // The alpha the item was last drawn with (0..255), -1 when it was not drawn.
     int32_t GetLastDrawAlpha() const { return lastDrawAlpha_; }
 
-    // Items alive now (tests).
+    // Items alive now (tests); items of discarded level heaps are forgotten.
     static int GetLiveCount();
 
 protected:
@@ -82,6 +82,7 @@ protected:
     int32_t lastDrawAlpha_ = -1;
 
 private:
+
     void MakeLight();
     void MakeEffect();
     void FeedInterpolation();

@@ -1,20 +1,14 @@
 #include "Source/posts/EntityItemClass.h"
 
 #include <cmath>
-#include <cstdio>
 #include <new>
 
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionPrimitive.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/posts/EntityItem.h"
+#include "Source/posts/ScaledColor.h"
 #include "base/NameHash.h"
-
-namespace {
-
-uint32_t HoldByte(long long v) { return v < 0 ? 0u : (v > 255 ? 255u : static_cast<uint32_t>(v)); }
-
-}  // namespace
 
 EntityItemClass::EntityItemClass(uint32_t labelHash) : GameObjectClass(labelHash) {}
 
@@ -47,19 +41,7 @@ Entity* EntityItemClass::StartItem(EntityItem* item) {
 
 Entity* EntityItemClass::CreateObject(const EntityDesc& desc) { return StartItem(new (std::nothrow) EntityItem(this, desc)); }
 
-void EntityItemClass::SetLightColorText(const char* text) {
-    long long v[4] = {0, 0, 0, 0};
-    const int got = std::sscanf(text, "%lld %lld %lld %lld", &v[0], &v[1], &v[2], &v[3]);
-    if (got < 3) return;
-    uint32_t r = HoldByte(v[0]), g = HoldByte(v[1]), b = HoldByte(v[2]);
-    if (got == 4) {
-        const uint32_t a = HoldByte(v[3]);
-        r = r * a / 255u;
-        g = g * a / 255u;
-        b = b * a / 255u;
-    }
-    lightColor = b | (g << 8) | (r << 16) | 0xFF000000u;
-}
+void EntityItemClass::SetLightColorText(const char* text) { ReadScaledColor(text, &lightColor); }
 
 void EntityItemClass::AddDefaultBody() {
     if (collisionModel.GetBodyCount() != 0 || geometry == nullptr) return;

@@ -8,13 +8,14 @@
 #include "Source/core/MissionSession.h"
 #include "Source/objects/EntityDesc.h"
 #include "Source/posts/EntityLightClass.h"
+#include "Source/posts/LiveObjectList.h"
 #include "base/MemoryPool.h"
 #include "base/RandomGenerator.h"
 
 namespace {
 
 MemoryPool s_pool("EntityLight", sizeof(EntityLight));
-int s_live = 0;
+LiveObjectList<EntityLight> s_live;
 
 uint8_t Byte(uint32_t color, int i) { return static_cast<uint8_t>(color >> (8 * i)); }
 
@@ -57,10 +58,13 @@ void EntityLight::operator delete(void* memory) {
 
 MemoryPool& EntityLight::GetPool() { return s_pool; }
 
-int EntityLight::GetLiveCount() { return s_live; }
+int EntityLight::GetLiveCount() { return s_live.Count(); }
 
 void EntityLight::BuildCommon() {
-    ++s_live;
+    static const bool s_hooked =
+        MemHeapAddLevelDiscardHook([](const void* begin, const void* end) { s_live.ForgetIn(begin, end); });
+    (void)s_hooked;
+    s_live.Add(this);
     isOn_ = false;
     beamLength_ = endRadius1_ = endRadius2_ = beamSplit_ = animTime_ = 0.0f;
     animLevel_ = 1.0f;
@@ -138,7 +142,7 @@ EntityLight::~EntityLight() {
     renderLight_ = nullptr;
     omni_ = nullptr;
     spot_ = nullptr;
-    --s_live;
+    s_live.Remove(this);
 }
 
 uint32_t EntityLight::GetClassName() const { return settingsClass_ != nullptr ? settingsClass_->GetTypeNameHash() : 0; }

@@ -87,7 +87,7 @@ public:
     // Hands the light to its maker: the effect system no longer deletes it.
     void TakeOwnership() { LeaveLiveList(); }
 
-    // Lights alive now (tests check that none is left behind).
+    // Lights alive now (tests check that none is left behind); lights of discarded level heaps are forgotten.
     static int GetLiveCount();
 
 private:

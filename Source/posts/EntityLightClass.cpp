@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Source/posts/EntityLight.h"
+#include "Source/posts/ScaledColor.h"
 #include "base/IdTable.h"
 #include "base/Log.h"
 
@@ -26,8 +27,6 @@ void EnterLightClass(uint32_t nameHash, EntityLightClass* cls) {
 }
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-
-uint32_t HoldByte(long long v) { return v < 0 ? 0u : (v > 255 ? 255u : static_cast<uint32_t>(v)); }
 
 // "%f %f" or "%f": two magnitudes (both 0 when either is 0), or one magnitude for both.
 bool ReadRadii(const char* text, float* a, float* b) {
@@ -112,19 +111,7 @@ OvEffectObject* EntityLightClass::CreateInstance() {
     return light;
 }
 
-void EntityLightClass::SetColorText(const char* text) {
-    long long v[4] = {255, 255, 255, 255};
-    const int got = std::sscanf(text, "%lld %lld %lld %lld", &v[0], &v[1], &v[2], &v[3]);
-    if (got < 3) return;
-    uint32_t r = HoldByte(v[0]), g = HoldByte(v[1]), b = HoldByte(v[2]);
-    if (got == 4) {
-        const uint32_t a = HoldByte(v[3]);
-        r = r * a / 255u;
-        g = g * a / 255u;
-        b = b * a / 255u;
-    }
-    color = b | (g << 8) | (r << 16) | 0xFF000000u;
-}
+void EntityLightClass::SetColorText(const char* text) { ReadScaledColor(text, &color); }
 
 void EntityLightClass::SetFrames(const char* baseName, int32_t count) {
     frameCount = 0;

@@ -70,13 +70,7 @@ const PowerupItemClass* PowerupItem::GetPowerupClass() const { return static_cas
 
 bool PowerupItem::Supply(GameObject* toucher) {
     const PowerupItemClass& c = *GetPowerupClass();
-    const uint32_t category = toucher->GetDamageCategory() & 7u;
-    // All four are given, whatever the others did.
-    const bool timed = ApplyTimedEffects(toucher, c.effects[0], c.effects[1], c.effects[2], c.effects[3]);
-    const bool healed = GiveHealth(toucher, c.health[category], nullptr, false);
-    const bool armed = GiveAmmo(toucher, true, c.ammo[category]);
-    const bool energised = GiveEnergy(toucher, c.energy[category]);
-    return timed || healed || armed || energised;
+    return SupplyByCategory(toucher, c.health, c.ammo, c.energy, c.effects, true);
 }
 
 bool PowerupItem::OnCollision(CollisionContact& contact, CollisionObject* other, ContactPlanes* planes) {

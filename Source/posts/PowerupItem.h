@@ -81,6 +81,10 @@ public:
     SoundRef loopSound;
 };
 
+// What power-up items and stations give an object of category c: the four timed effects, health[c],
+// ammo[c] and energy[c], all four always given. True when any of them gave something.
+bool SupplyByCategory(GameObject* object, const float* health, const float* ammo, const float* energy,
+                      const TimedEffect* effects, bool skipItemDispensers);
 // The supply property keys shared with the power-up stations: the member they set, or false.
 bool SetSupplyProperty(uint32_t nameHash, const char* value, float* health, float* ammo, float* energy,
                        TimedEffect* effects);

@@ -36,6 +36,16 @@ bool SetCategory(const CategoryKeys& keys, uint32_t nameHash, const char* value,
 
 }  // namespace
 
+bool SupplyByCategory(GameObject* object, const float* health, const float* ammo, const float* energy,
+                      const TimedEffect* effects, bool skipItemDispensers) {
+    const uint32_t c = object->GetDamageCategory() & 7u;
+    const bool timed = ApplyTimedEffects(object, effects[0], effects[1], effects[2], effects[3]);
+    const bool healed = GiveHealth(object, health[c], nullptr, false);
+    const bool armed = GiveAmmo(object, skipItemDispensers, ammo[c]);
+    const bool energised = GiveEnergy(object, energy[c]);
+    return timed || healed || armed || energised;
+}
+
 bool SetSupplyProperty(uint32_t nameHash, const char* value, float* health, float* ammo, float* energy,
                        TimedEffect* effects) {
     if (SetCategory(kHealth, nameHash, value, health) || SetCategory(kAmmo, nameHash, value, ammo) ||

@@ -12,6 +12,7 @@
 #include "Source/net/NetPlayerTable.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameModel.h"
+#include "Source/posts/PowerupItem.h"
 #include "Source/world/RedRegion.h"
 #include "Source/world/RegionRecord.h"
 #include "base/RandomGenerator.h"
@@ -97,12 +98,7 @@ bool PowerupStation::SupplyRegion() {
         Controllable* seat = o->GetControllable();
         if (seat == nullptr) continue;
         const uint32_t category = o->GetDamageCategory() & 7u;
-        // All four are given, whatever the others did.
-        const bool timed = ApplyTimedEffects(o, c.effects[0], c.effects[1], c.effects[2], c.effects[3]);
-        const bool healed = GiveHealth(o, c.health[category], nullptr, false);
-        const bool armed = GiveAmmo(o, false, c.ammo[category]);
-        const bool energised = GiveEnergy(o, c.energy[category]);
-        if (timed || healed || armed || energised) {
+        if (SupplyByCategory(o, c.health, c.ammo, c.energy, c.effects, false)) {
             c.supplySound.Play(&GetPosition(), nullptr);
             supplied = true;
         }
