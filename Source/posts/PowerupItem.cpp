@@ -1,7 +1,7 @@
 #include "Source/posts/PowerupItem.h"
 
 #include "Source/collision/CollisionContact.h"
-#include "Source/net/NetObjectList.h"
+#include "Source/net/NetServices.h"
 #include "Source/objects/DamageOwner.h"
 #include "Source/posts/ItemNetRoles.h"
 #include "base/MemHeap.h"

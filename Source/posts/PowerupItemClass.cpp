@@ -2,7 +2,7 @@
 // the sounds of power-up items, and the supply keys the stations share.
 #include <new>
 
-#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/posts/PowerupItem.h"
 
 namespace {

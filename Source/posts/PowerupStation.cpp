@@ -5,11 +5,11 @@
 
 #include "Graphics/PC/RedModel.h"
 #include "Source/collision/CollisionQueries.h"
-#include "Source/control/CameraManager.h"
+#include "Source/control/CameraServices.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/net/NetCollisionServices.h"
-#include "Source/net/NetObjectList.h"
-#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetServices.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameModel.h"
 #include "Source/posts/PowerupItem.h"
@@ -132,8 +132,7 @@ bool PowerupStation::Run(float dt) {
             animState_ = kIdle;
         }
     }
-    const CameraManager* cameras = GetCameraManager();
-    if (cameras != nullptr && cameras->IsPointInAnyView(60.0f, 70.0f, GetPosition())) Animate(dt);
+    if (IsPointInAnyCameraView(GetPosition(), 60.0f, 70.0f)) Animate(dt);
     return true;
 }
 
