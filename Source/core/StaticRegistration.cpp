@@ -16,6 +16,7 @@
 #include "Source/net/QosTextSwitch.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/ObjectIdTable.h"
+#include "Source/posts/EntityLight.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/hud/FlashyTextManager.h"
 #include "Source/hud/SpawnDisplay.h"
@@ -64,7 +65,7 @@ constexpr PoolRow kPools[] = {
     {"EntityDefenseGridTurret", kStandInElementSize, nullptr},
     {"EntityFlyer", kStandInElementSize, nullptr},
     {"EntityHover", kStandInElementSize, nullptr},
-    {"EntityLight", kStandInElementSize, nullptr},
+    {"EntityLight", 0, [] { return &EntityLight::GetPool(); }},
     {"EntityMine", kStandInElementSize, nullptr},
     {"EntityPortableTurret", kStandInElementSize, nullptr},
     {"EntityRemoteTerminal", kStandInElementSize, nullptr},

@@ -44,5 +44,3 @@ void CreateLumbrandTrailEffect() {}
 void DestroyLumbrandTrailEffect() {}
 void CreateShadowEffect() {}
 void DestroyShadowEffect() {}
-void CreateEntityLightFXParser() {}
-void DestroyEntityLightFXParser() {}

@@ -26,3 +26,11 @@ bool NetShowsEffects();
 // How far this frame lies past the last network tick, 0 to 1 (the tick loop's,
 // NetTickLoop.h), for drawing that follows the ticks.
 float GetNetTickFraction();
+
+class GameObject;
+
+// Replicated objects built on a host (NetObjectList.h): entered at construction, left at destruction.
+void NetRegisterObject(GameObject* object);
+void NetUnregisterObject(GameObject* object);
+// The network slot index when that slot holds the object, else -1 (NetClientObjects.h).
+int NetCheckObjectIndex(int index, const GameObject* object);

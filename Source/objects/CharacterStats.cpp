@@ -168,7 +168,7 @@ void CharacterStats::RecordKill(Character* victim, GameObject* victimObject, flo
     // A hero out of any vehicle is healed by its kills, less as its streak grows.
     if (killer != nullptr && killer->IsHero() && killer->GetVehicle() == nullptr && killer->GetUnit() != nullptr) {
         const uint8_t streak = streaks_[cell].current;
-        GiveHealth(killer->GetUnit()->GetEntity(), nullptr, streak < 15 ? 150.0f : (streak < 30 ? 100.0f : 50.0f),
+        GiveHealth(killer->GetUnit()->GetEntity(), streak < 15 ? 150.0f : (streak < 30 ? 100.0f : 50.0f), nullptr,
                    true);
     }
     bool awarded = false;

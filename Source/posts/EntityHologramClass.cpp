@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Graphics/PC/RedModel.h"
+#include "Source/posts/EntityLightClass.h"
 #include "Source/posts/PostLevelServices.h"
 #include "base/IdTable.h"
 #include "base/Log.h"
@@ -113,8 +114,9 @@ EntityHologramClass* FindHologramClass(uint32_t nameHash) { return nameHash != 0
 
 int32_t GetHologramClassCount() { return s_hologramCount; }
 
-// The hologram half of the level's light and hologram tables (entity lights keep no table yet).
+// The level's light and hologram class tables.
 void ClearLightAndHologramTables() {
     s_holograms.Clear();
     s_hologramCount = 0;
+    ClearLightClassTable();
 }

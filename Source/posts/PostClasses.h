@@ -1,9 +1,10 @@
 // Stand-in root classes of buildings, traps, turrets, command posts,
 // mines, remote terminals and flags until they are built: their
 // objects are plain GameObjects (health, shields, teams, damage and the
-// object events work). Doors and lights are no game objects; their
-// stand-ins create no objects. EntityBuildingClass, CommandBuildingClass,
-// EntityHologramClass and PowerupItemClass have their own headers.
+// object events work). Doors are no game objects; their stand-in creates
+// no objects. EntityBuildingClass, CommandBuildingClass,
+// EntityHologramClass, EntityLightClass, PowerupItemClass and PowerupStationClass have
+// their own headers.
 //
 //   new EntityBuildingClass(HashName("destructablebuilding")); // a root class under its label
 #pragma once
@@ -12,7 +13,9 @@
 #include "Source/posts/CommandBuildingClass.h"
 #include "Source/posts/EntityBuildingClass.h"
 #include "Source/posts/EntityHologramClass.h"
+#include "Source/posts/EntityLightClass.h"
 #include "Source/posts/PowerupItem.h"
+#include "Source/posts/PowerupStation.h"
 
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingAnimatedClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingAnimatedArmedClass);
@@ -24,8 +27,6 @@ SK_STAND_IN_GAME_OBJECT_CLASS(EntityPortableTurretClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityDefenseGridTurretClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(CommandBuildingArmedClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(CommandBuildingAnimatedArmedClass);
-SK_STAND_IN_GAME_OBJECT_CLASS(PowerupStationClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityMineClass);
-SK_STAND_IN_ENTITY_CLASS(EntityLightClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityRemoteTerminalClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(FlagItemClass);

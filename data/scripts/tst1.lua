@@ -141,6 +141,29 @@ function ScriptPostLoad()
     end, killTimer)
     StartTimer(killTimer)
 
+    -- Three seconds in, a bot of team 1 is wounded to 40 and a medkit is
+    -- dropped at its feet; once it has walked over it, its health is printed.
+    local medkitTimer = CreateTimer("tst1_medkit")
+    SetTimerValue(medkitTimer, 3.0)
+    local patient = nil
+    OnTimerElapse(function()
+        if patient then
+            print("medkit patient health", GetObjectHealth(patient))
+            return
+        end
+        local _, unit = UnitOfTeam(1)
+        if not unit then
+            return
+        end
+        patient = unit
+        SetProperty(unit, "CurHealth", 40)
+        print("medkit patient wounded", GetObjectHealth(unit))
+        CreateEntity("tst_medkit", GetEntityMatrix(unit), "tst1_medkit")
+        SetTimerValue(medkitTimer, 1.0)
+        StartTimer(medkitTimer)
+    end, medkitTimer)
+    StartTimer(medkitTimer)
+
     -- Team 1's objectives: two, the first active from the start, and a word to the side.
     AddMissionObjective(1, "level.tst1.objectives.1")
     AddMissionObjective(1, "level.tst1.objectives.2", "level.tst1.objectives.2.popup")

@@ -7,8 +7,9 @@
 // below 0x40) and a zero-terminated text.
 //
 // Each input starts from root classes "fuzz_entity" (a plain entity kind),
-// "fuzz_object" (a game-object kind), "commandpost", "destructablebuilding"
-// and "hologram" (the post, building and hologram kinds; after the load
+// "fuzz_object" (a game-object kind), "commandpost", "destructablebuilding",
+// "hologram", "light", "powerupitem" and "powerupstation" (the post,
+// building, hologram, light, power-up and station kinds; after the load
 // every post of the table runs 10 frames), renderer models "m_lod0", "m_lod1",
 // "m_lod2", "m_lowd", and empty tables; afterwards every object, class, game
 // model, hint node, region, barrier, pooled name and script body it made is
@@ -36,7 +37,10 @@
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/EntityBuildingClass.h"
 #include "Source/posts/EntityHologramClass.h"
+#include "Source/posts/EntityLightClass.h"
 #include "Source/posts/PostLevelServices.h"
+#include "Source/posts/PowerupItem.h"
+#include "Source/posts/PowerupStation.h"
 #include "Source/script/ScriptChunk.h"
 #include "Source/world/RedRegionFactory.h"
 #include "base/ChunkTag.h"
@@ -225,6 +229,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new Tracked<CommandBuildingClass>(HashName("commandpost"));
     new Tracked<EntityBuildingClass>(HashName("destructablebuilding"));
     new Tracked<EntityHologramClass>(HashName("hologram"));
+    new Tracked<EntityLightClass>(HashName("light"));
+    new Tracked<PowerupItemClass>(HashName("powerupitem"));
+    new Tracked<PowerupStationClass>(HashName("powerupstation"));
     InitCommandPostTables();
 
     {

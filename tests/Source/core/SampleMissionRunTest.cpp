@@ -94,6 +94,18 @@ TEST(SampleMissionRun, HeadlessRunLogsTheMissionScriptsInOrderAndExitsCleanly) {
     }
 }
 
+// A bot of team 1 wounded to 40 by the script walks over the medkit dropped at
+// its feet: the script prints its health, raised by the medkit's 50.
+TEST(SampleMissionRun, AWoundedBotIsHealedByTheMedkitDroppedAtItsFeet) {
+    if (!HaveSampleData()) GTEST_SKIP() << "no sample data built";
+    int status = 0;
+    const std::string log = RunSampleMission("sample_medkit_run.log", 200, &status, [](const std::string& text) {
+        return text.find("medkit patient health") != std::string::npos;
+    });
+    EXPECT_TRUE(HasLine(log, {"medkit patient wounded", "40"})) << log;
+    EXPECT_TRUE(HasLine(log, {"medkit patient health", "90"})) << log;
+}
+
 // The null device paces the headless run: about 30 presented frames a
 // second at +fixedrate 30, with the draws the device made; every device
 // object is released at exit.

@@ -8,6 +8,8 @@
 #include "base/NameHash.h"
 #include "support/FuzzSeedFiles.h"
 
+#include <vector>
+
 namespace {
 
 using V = ChunkWriter::Value;
@@ -66,6 +68,45 @@ void Emitter(ChunkWriter& w, const char* name, const char* type) {
     w.End();
 }
 
+// Light-effect records of the effect "EntityLight": one with every key, one spot light with few.
+std::vector<uint8_t> LightRecords() {
+    ChunkWriter w;
+    w.Begin("ucfb");
+    w.Begin("fx__");
+    w.U32Chunk("INFO", HashName("fz_light"));
+    w.Property(HashName("EntityLight"), {});
+    w.Begin("SCOP");
+    for (uint32_t key : {HashName("static"), 0x09E7F535u, 0xF946B484u, HashName("bidirectional"), 0x7E276E3Du})
+        w.Property(key, {V(1.0f)});
+    w.Property(HashName("type"), {V("omni")});
+    w.Property(0x3685BB77u, {V("strobe")});
+    w.Property(HashName("color"), {V(255.0f), V(0.0f), V(0.0f), V(128.0f)});
+    w.Property(HashName("name"), {V("fz_light_name")});
+    w.Property(0x99E6DBFEu, {V("fz_frame"), V(3.0f)});
+    for (uint32_t key : {0x9342844Eu, 0x663A891Du, 0x857435A7u, 0x8807A05Au, 0x2C52F680u, 0xC35D99B9u,
+                         HashName("flareintensity"), HashName("beamintensity"), 0x1612C34Cu, 0x65D177CAu, 0xC2C1813Au,
+                         0xC967096Bu, 0xB22D429Eu, HashName("framerate")})
+        w.Property(key, {V(0.5f)});
+    w.Property(0x6F7F1016u, {V(2.0f), V(-3.0f)});
+    w.Property(0x9CBB54E2u, {V(1.0f)});
+    w.Property(0xD92EA25Eu, {V(0.25f)});
+    w.Property(0x12345678u, {V("unknown")});
+    w.End();
+    w.End();
+    w.Begin("fx__");
+    w.U32Chunk("INFO", HashName("fz_spot"));
+    w.Property(HashName("EntityLight"), {});
+    w.Begin("SCOP");
+    w.Property(HashName("type"), {V("spot")});
+    w.Property(0x3685BB77u, {V(4.0f)});
+    w.Property(0xD92EA25Eu, {V(0.0f), V(0.0f)});
+    w.Property(0x99E6DBFEu, {V("fz_many"), V(100000.0f)});
+    w.End();
+    w.End();
+    w.End();
+    return w.Bytes();
+}
+
 TEST(EffectFuzzSeeds, SeedsMatchTheWriter) {
     ChunkWriter w;
     w.Begin("ucfb");
@@ -79,7 +120,7 @@ TEST(EffectFuzzSeeds, SeedsMatchTheWriter) {
     w.End();
     w.End();
     w.End();
-    CheckFuzzSeedFiles({{"effect_chunk", "seed-emitters.bin", w.Bytes()}});
+    CheckFuzzSeedFiles({{"effect_chunk", "seed-emitters.bin", w.Bytes()}, {"effect_chunk", "seed-lights.bin", LightRecords()}});
 }
 
 }  // namespace

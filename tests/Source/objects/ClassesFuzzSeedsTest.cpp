@@ -23,6 +23,7 @@
 #include "Source/posts/CommandPostClass.h"
 #include "Source/posts/EntityBuildingClass.h"
 #include "Source/posts/EntityHologramClass.h"
+#include "Source/posts/EntityLightClass.h"
 
 namespace {
 
@@ -262,6 +263,68 @@ std::vector<Seed> MakeSeeds() {
         w.StringChunk("NAME", "hut");
         w.End();
         w.End();
+    });
+    // A light class with every key, power-up items carrying it and a station,
+    // then a world placing each (the world reads the classes of the same load).
+    add("seed-class-items.bin", 0, [](ChunkWriter& w) {
+        using L = EntityLightClass;
+        w.StringChunk("BASE", "light");
+        w.StringChunk("TYPE", "fz_lamp");
+        for (uint32_t key : {L::kPropStatic, L::kPropShadow, L::kPropSpecular, L::kPropTwoSided, L::kPropSharedFlicker})
+            w.HashTextChunk("PROP", key, "1");
+        w.HashTextChunk("PROP", L::kPropType, "spot");
+        w.HashTextChunk("PROP", L::kPropAnimation, "flicker");
+        w.HashTextChunk("PROP", L::kPropColor, "255 128 0 300");
+        w.HashTextChunk("PROP", L::kPropName, "fz_lamp_light");
+        w.HashTextChunk("PROP", L::kPropFrames, "fz_tex 70");
+        for (uint32_t key : {L::kPropBeamLength, L::kPropEndRadius, L::kPropFactorA, L::kPropFactorAHalf, L::kPropSplit,
+                             L::kPropSplitHalf, L::kPropIntensity, L::kPropFactorB, L::kPropViewDistance, L::kPropFadeTime,
+                             L::kPropRange, L::kPropInnerCone, L::kPropOuterCone, L::kPropFrameRate})
+            w.HashTextChunk("PROP", key, "2.5");
+        w.HashTextChunk("PROP", L::kPropEndRadii, "2 0");
+        w.HashTextChunk("PROP", L::kPropRadii, "-3");
+        w.HashTextChunk("PROP", L::kPropTimes, "0.5 0.25");
+        w.StringChunk("BASE", "powerupitem");
+        w.StringChunk("TYPE", "fz_kit");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "m_lod0");
+        for (uint32_t key : {0xF51ADF06u, 0x60D746D7u, 0x96622D3Bu, 0x14E381C9u, 0xA6C59E9Fu, 0xF33B41DFu, 0x738F412Eu,
+                             0xBFE8E397u, 0x0FDA4DBBu, 0xE728D955u, 0xA25F865Fu, 0xC3DA529Fu, 0x84622134u, 0xFB4507ADu,
+                             0x3FE43479u, 0x56238A9Bu, 0xDA2C3905u, 0x0ADC5145u, 0x70B204AFu, 0xCE532E64u, 0x7705FCC1u,
+                             0xB25FB62Eu, 0x460B143Bu, 0xB6639618u, 0x805B51E7u, 0x9834A7B4u})
+            w.HashTextChunk("PROP", key, "5");
+        w.HashTextChunk("PROP", 0xA2A034EAu, "kit_supply");
+        w.HashTextChunk("PROP", 0x65A920BAu, "kit_loop");
+        for (uint32_t key : {0x7C7C544Bu, 0xD209FF45u, 0x678DE338u, 0xA51BE2BBu, 0x2776564Du})
+            w.HashTextChunk("PROP", key, "0.5");
+        w.HashTextChunk("PROP", 0x039975BEu, "1");
+        w.HashTextChunk("PROP", 0xC28F0C96u, "bounce");
+        w.HashTextChunk("PROP", 0x2297E47Du, "splash");
+        w.HashTextChunk("PROP", 0x7E71E2C6u, "fz_no_effect");
+        w.HashTextChunk("PROP", 0xE369687Eu, "fz_lamp");
+        w.HashTextChunk("PROP", 0x746CE73Eu, "255 0 0 -20");
+        w.StringChunk("BASE", "powerupstation");
+        w.StringChunk("TYPE", "fz_station");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "m_lod1");
+        for (uint32_t key : {0x299ACABAu, 0xEDE68C8Bu, 0x044894ABu, 0x19E0AFD9u, 0xF51ADF06u})
+            w.HashTextChunk("PROP", key, "0");
+        for (uint32_t key : {0x1B5B62EAu, 0x1C1B9C83u, 0x6EEFB998u, 0x18275A73u, 0x2C70CF18u, 0x2C70CF18u, 0x2C70CF18u,
+                             0x2C70CF18u, 0x2C70CF18u})
+            w.HashTextChunk("PROP", key, "bone_head");
+    });
+    add("seed-world-items.bin", 1, [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fz_items");
+        for (const char* type : {"light", "powerupitem", "powerupstation"}) {
+            w.Begin("inst");
+            w.Begin("INFO");
+            w.StringChunk("TYPE", type);
+            w.StringChunk("NAME", type);
+            Transform(w, 1, -600, 2);   // below the power-ups' floor
+            w.End();
+            w.HashTextChunk("PROP", 0x0DBA4CB3u, "3");
+            w.HashTextChunk("PROP", 0x0DBA4CB3u, "-1");
+            w.HashTextChunk("PROP", 0xA4F267B8u, "nowhere");
+            w.End();
+        }
     });
     // A game model with info names and every level of detail.
     add("seed-model.bin", 2, [](ChunkWriter& w) {

@@ -21,6 +21,9 @@
 #include "Source/net/NetRoles.h"
 #include "Source/objects/TestControllable.h"
 #include "Source/posts/EntityLight.h"
+#include "Graphics/scene/RedLight.h"
+#include "Source/posts/EntityLightClass.h"
+#include "Source/posts/PostLevelServices.h"
 #include "Source/weapons/OrdnanceBullet.h"
 #include "Source/weapons/OrdnanceFatRay.h"
 #include "Source/weapons/OrdnanceGrenade.h"
@@ -96,6 +99,7 @@ protected:
         FreeWater();
         DestroyCollisionManager();
         if (MemoryPool* p = MemoryPool::Find("Ordnance"); p != nullptr && p->GetInUse() == 0) p->Release();
+        if (MemoryPool* p = MemoryPool::Find("EntityLight"); p != nullptr && p->GetInUse() == 0) p->Release();
         WeaponClassTest::TearDown();
     }
 
@@ -931,6 +935,8 @@ TEST_F(OrdnanceFlightTest, ABulletsLightFollowsItFadesWithAgeAndGoesWithIt) {
     ASSERT_NE(light, nullptr);
     EXPECT_EQ(EntityLight::GetLiveCount(), 1);
     EXPECT_TRUE(light->IsActive());
+    ASSERT_NE(light->GetRenderLight(), nullptr);   // it lights the scene
+    EXPECT_TRUE(light->GetRenderLight()->IsActive());
     EXPECT_EQ(light->GetClassName(), 0u);
     EXPECT_FLOAT_EQ(light->GetRange(), 2.0f);
     EXPECT_EQ(light->GetColor(), kOrange);
@@ -985,6 +991,9 @@ TEST_F(OrdnanceFlightTest, ALightComesFromTheClassOnlyWhereEffectsAreShown) {
         {"tst_nolight", PropList{}, false, false, 0, 0.0f, 0},
         {"tst_hostlit", kLightProps, true, false, 0, 0.0f, 0},
     };
+    ClearLightAndHologramTables();
+    EntityLightClass lightRoot(HashName("light"));
+    std::unique_ptr<EntityClass> glow(lightRoot.CreateDerivedClass(HashName("tst_glow")));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         SetNetGamePending(k.dedicatedHost);
@@ -1005,6 +1014,7 @@ TEST_F(OrdnanceFlightTest, ALightComesFromTheClassOnlyWhereEffectsAreShown) {
         DeleteAllOrdnance();
         EXPECT_EQ(EntityLight::GetLiveCount(), 0);
     }
+    ClearLightAndHologramTables();
     SetNetGamePending(false);
     SetNetGameActive(false);
     NetSetAmHost(false);
