@@ -18,6 +18,7 @@
 #include "Source/core/SaveFsm.h"
 #include "base/WideString.h"
 #include "platform/win32/Utf8.h"
+#include "platform/win32/PlatformAllocScope.h"
 
 namespace {
 
@@ -252,9 +253,16 @@ SaveList::Seen SaveList::SeenOf(const struct stat& st) {
                 static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
+// The list outlives every load: its records come from the platform, never from
+// the per-load heap current when a save is read or written.
+void SaveList::RememberSeen(const std::string& path, const Seen& seen) {
+    PlatformAllocScope scope;
+    seen_[path] = seen;
+}
+
 void SaveList::Remember(const std::string& path, int fd) {
     struct stat st;
-    if (fd >= 0 && fstat(fd, &st) == 0) seen_[path] = SeenOf(st);
+    if (fd >= 0 && fstat(fd, &st) == 0) RememberSeen(path, SeenOf(st));
 }
 
 bool SaveList::StillOurs(const std::string& path) const {
@@ -452,7 +460,7 @@ int SaveList::Close(Entry* entry) {
             unlink(temp.c_str());
             result = -1;
         } else if (known) {
-            seen_[path] = SeenOf(st);
+            RememberSeen(path, SeenOf(st));
         }
         SyncFolder(SavesFolder());
     } else if (entry->writeFailed) {

@@ -91,6 +91,7 @@ private:
     bool Lock(Entry* entry);
     void Unlock(Entry* entry);
     void Remember(const std::string& path, int fd);
+    void RememberSeen(const std::string& path, const Seen& seen);
     // False (with one line) when the save on the disk is not the one this game last saw.
     bool StillOurs(const std::string& path) const;
     // One line for each path that is no regular file.
