@@ -1,0 +1,241 @@
+// The hover's life: boarding through the soldier's seat path and leaving with
+// the use button, impact damage (none between hovers), death with its
+// explosion once and its rider put out, the fall below the world, and the
+// weapon made only with an aimer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "HoverWorld.h"
+#include "Source/ai/Aimer.h"
+#include "Source/collision/CollisionBodyPrimitive.h"
+#include "Source/collision/CollisionClass.h"
+#include "Source/collision/CollisionPrimitive.h"
+#include "Source/net/NetRoles.h"
+#include "Source/objects/Character.h"
+#include "Source/weapons/ExplosionClass.h"
+#include "Source/weapons/WeaponNetBits.h"
+#include "base/MemoryPool.h"
+#include "support/CapturedLog.h"
+
+namespace {
+
+using namespace hover_test;
+using soldier_test::Length;
+
+// A parked vehicle of another kind the hover can run into.
+class Parked : public GameObject {
+public:
+    explicit Parked(GameObjectClass* cls) : GameObject(cls, EntityDesc(), COLLISION_CLASS_VEHICLE, nullptr) {}
+    float GetDamageMultiplier(int32_t) override { return 1.0f; }
+};
+
+class HoverLife : public HoverWorld {
+protected:
+    void SetUp() override {
+        HoverWorld::SetUp();
+        SetNetGameActive(false);
+    }
+    // A hull body so that hovers meet (the class has no model).
+    void GiveHull() {
+        CollisionPrimitive sphere;
+        sphere.SetSphere(1.2f);
+        hoverClass->collisionModel.AddBody(new CollisionBodyPrimitive(HashName("main_body"), At(Vector3(0, 0.5f, 0)), 0, sphere));
+        hoverClass->boundRadius = 1.8f;
+    }
+    EntitySoldier* Rider(const Vector3& at, bool player, int32_t character) {
+        Character* c = Character::Get(character);
+        c->playerIndex = player ? 0 : -1;
+        EntitySoldier* s = Spawn(at, player ? 0 : -1);
+        s->SetCharacter(c);
+        c->SetUnit(s);
+        s->SetTeam(1);
+        return s;
+    }
+};
+
+TEST_F(HoverLife, ASoldierBoardsTheDriverSeatAndTheUseButtonPutsItOut) {
+    hoverClass->SetProperty(EntityHoverClass::kPropPassengers, "1");
+    EntityHover* h = MakeHover(Vector3(0, 1, 0));
+    ASSERT_EQ(h->GetPassengerCount(), 1);
+    EXPECT_EQ(h->GetSeatList().Count(), 2u) << "the driver seat, then the passenger seat";
+    EXPECT_EQ(h->GetSeatList().FirstObject(), static_cast<Controllable*>(h));
+    EntitySoldier* s = Rider(Vector3(3, 0, 0), false, 4);
+    ASSERT_TRUE(s->CanBoardVehicle(h));
+    ASSERT_TRUE(s->BoardVehicle(h));
+    EXPECT_EQ(Character::Get(4)->GetVehicle(), static_cast<Controllable*>(h));
+    EXPECT_EQ(h->GetDriver(), static_cast<Controllable*>(s));
+    EXPECT_EQ(h->GetTeam(), 1);
+    EXPECT_NE(h->GetController(), nullptr) << "an AI driver gets a unit controller";
+    HoverFrame(h);
+    EXPECT_EQ(h->GetDriver(), static_cast<Controllable*>(s));
+    HoldHover(Controllable::kInputUse);
+    HoverFrame(h);
+    EXPECT_EQ(Character::Get(4)->GetVehicle(), nullptr);
+    EXPECT_EQ(h->GetDriver(), nullptr);
+    EXPECT_GT(Length(s->GetPosition() - h->GetPosition()), 1.0f) << "set down beside the hover";
+}
+
+TEST_F(HoverLife, TwoHoversMeetingTakeNoImpactDamageWhileOtherVehiclesHurt) {
+    EntityHover* a = MakeHover(Vector3(0, 1, 0));
+    EntityHover* b = MakeHover(Vector3(0, 1, 3));
+    // The contact as the collision pass hands it: the normal from the other towards the one told.
+    a->SetVelocity(Vector3(0, 0, 25));
+    CollisionContact contact;
+    contact.normal = Vector3(0, 0, -1);
+    contact.depth = 0.05f;
+    a->OnCollision(contact, b, nullptr);
+    const Vector3 after = a->GetVelocity();
+    a->SetVelocity(Vector3(0, 0, 25));   // b meets a as it came
+    contact.normal = Vector3(0, 0, 1);
+    b->OnCollision(contact, a, nullptr);
+    a->SetVelocity(after);
+    EXPECT_EQ(a->GetHealth(), 500.0f);
+    EXPECT_EQ(b->GetHealth(), 500.0f);
+    EXPECT_LT(a->GetVelocity().z, 25.0f) << "their velocities still respond";
+    EXPECT_GT(b->GetVelocity().z, 0.1f);
+    // Another vehicle head on: threshold 7.5, damage 1 x (7.5 - speed)^2 above it.
+    GameObjectClass wallClass(HashName("tst_parked"));
+    Parked parked(&wallClass);
+    struct Case {
+        float speed, expected;
+    } cases[] = {{20.0f, 156.25f}, {7.0f, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        const float before = a->GetHealth();
+        a->SetVelocity(Vector3(0, 0, c.speed));
+        contact.normal = Vector3(0, 0, -1);
+        a->OnCollision(contact, &parked, nullptr);
+        EXPECT_NEAR(before - a->GetHealth(), c.expected, 0.01f);
+        EXPECT_LT(a->GetVelocity().z, c.speed) << "slowed by the other vehicle";
+    }
+}
+
+TEST_F(HoverLife, DeathSetsOffTheExplosionOnceAndPutsTheRiderOut) {
+    ExplosionClass blast(HashName("tst_hover_blast"));
+    blast.damage.amount = 40.0f;
+    blast.damageInnerRadius = 10.0f;
+    blast.damageRadius = 10.0f;
+    hoverClass->deathExplosion = &blast;
+    EntityHover* h = MakeHover(Vector3(0, 1, 0));
+    KtlHandleRef<GameObject> ref(h);
+    EntitySoldier* rider = Rider(Vector3(3, 0, 0), false, 4);
+    ASSERT_TRUE(rider->BoardVehicle(h));
+    EntitySoldier* bystander = Spawn(Vector3(0, 0, 4));
+    const float health = bystander->GetHealth();
+    EXPECT_EQ(h->GetAirExplosion(), &blast);
+    HoverFrame(h);
+    h->Kill(nullptr, false);
+    for (int i = 0; i < 5; ++i) HoverFrame(nullptr);
+    EXPECT_FALSE(Exists(ref)) << "the scheduler ended the hover";
+    EXPECT_EQ(Character::Get(4)->GetVehicle(), nullptr);
+    EXPECT_NEAR(bystander->GetHealth(), health - 40.0f, 0.01f) << "one blast";
+}
+
+TEST_F(HoverLife, BelowTheWorldItIsDestroyedWithoutExplosion) {
+    ExplosionClass blast(HashName("tst_hover_blast"));
+    blast.damage.amount = 40.0f;
+    blast.damageRadius = 1000.0f;
+    hoverClass->deathExplosion = &blast;
+    hoverClass->hoverHeight = 0.0f;
+    EntityHover* h = MakeHover(Vector3(0, -499, 0));
+    KtlHandleRef<GameObject> ref(h);
+    EntitySoldier* bystander = Spawn(Vector3(0, 0, 4));
+    const float health = bystander->GetHealth();
+    Matrix4 m = h->GetMatrix();
+    m.Row(3) = Vector3(0, -501, 0);
+    h->SetMatrix(m);
+    HoverFrame(nullptr);
+    HoverFrame(nullptr);
+    EXPECT_FALSE(Exists(ref));
+    EXPECT_EQ(bystander->GetHealth(), health);
+}
+
+TEST_F(HoverLife, AWeaponWithoutAnAimerIsNotMade) {
+    soldier_test::FakeWeaponClass gun(HashName("tst_hover_gun"));
+    hoverClass->SetProperty(HashName("weapon"), "tst_hover_gun");
+    hoverClass->SetProperty(EntityHoverClass::kPropWeaponIndex, "2");
+    hoverClass->SetProperty(HashName("weapon"), "tst_hover_gun");
+    hoverClass->SetProperty(0x16472328u, "1");   // on channel 1
+    EntityHover* whole = MakeHover(Vector3(0, 1, 0));
+    ASSERT_NE(whole->GetWeapon(0), nullptr);
+    ASSERT_NE(whole->GetWeapon(1), nullptr);
+    EXPECT_EQ(whole->GetWeaponIndex(0), 0);
+    EXPECT_EQ(whole->GetWeaponIndex(1), 1);
+    EXPECT_NE(whole->GetAimer(0), nullptr);
+    delete whole;
+    hovers.clear();
+    // The pool "Aimer" holds one aimer only: the second weapon is not made, the hover and the first are.
+    MemoryPool& aimers = Aimer::GetPool();
+    ASSERT_EQ(aimers.GetInUse(), 0u);
+    const uint32_t capacity = aimers.GetCapacity();
+    aimers.Release();
+    aimers.SetCapacity(1);
+    CapturedLog log;
+    EntityHover* h = MakeHover(Vector3(6, 1, 0));
+    ASSERT_NE(h, nullptr);
+    EXPECT_NE(h->GetWeapon(0), nullptr);
+    EXPECT_EQ(h->GetWeapon(1), nullptr) << "its slot stays empty";
+    EXPECT_EQ(h->GetWeaponIndex(1), -1);
+    EXPECT_TRUE(log.Contains("\"Aimer\"")) << log.All();
+    delete h;
+    hovers.clear();
+    aimers.Release();
+    aimers.SetCapacity(capacity);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace hover_test;
+
+// Bits kept as the fields written, so that a test can change one before reading them back.
+class FieldBits : public WeaponNetBits {
+public:
+    void WriteBits(uint32_t value, int count) override { fields.push_back({value, count}); }
+    uint32_t ReadBits(int count) override {
+        if (next >= fields.size()) return 0;
+        const uint32_t v = fields[next++].first;
+        return count >= 32 ? v : v & ((1u << count) - 1u);
+    }
+    std::vector<std::pair<uint32_t, int>> fields;
+    size_t next = 0;
+};
+
+class HoverWeaponNet : public HoverWorld {};
+
+TEST_F(HoverWeaponNet, TheAimersPlaceInItsChainTravelsWithTheWeaponState) {
+    soldier_test::FakeWeaponClass gun(HashName("tst_hover_gun"));
+    hoverClass->SetProperty(HashName("weapon"), "tst_hover_gun");
+    hoverClass->SetProperty(0x665D96EAu, "");   // a second mount stacked on the first
+    hoverClass->SetProperty(0x665D96EAu, "");   // and a third
+    ASSERT_EQ(hoverClass->aimerDescs[0]->CountChain(), 3);
+    EntityHover* a = MakeHover(Vector3(0, 1, 0));
+    EntityHover* b = MakeHover(Vector3(8, 1, 0));
+    Weapon* wa = a->GetWeapon(0);
+    Weapon* wb = b->GetWeapon(0);
+    ASSERT_NE(wa, nullptr);
+    ASSERT_NE(wb, nullptr);
+    Aimer* first = b->GetAimer(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->GetNextInChain(), nullptr);
+    FieldBits bits;
+    wa->WriteNetState(bits);
+    ASSERT_FALSE(bits.fields.empty());
+    EXPECT_EQ(bits.fields.back().second, 2) << "two bits for a chain of three";
+    EXPECT_EQ(bits.fields.back().first, 0u) << "the test weapon starts at the first mount";
+    bits.fields.back().first = 1;
+    ASSERT_TRUE(wb->ReadNetState(bits));
+    EXPECT_EQ(wb->GetCurrentAimer(), first->GetNextInChain());
+    FieldBits again;
+    wb->WriteNetState(again);
+    EXPECT_EQ(again.fields.back().first, 1u);
+    // A place beyond the chain is ignored.
+    again.fields.back().first = 3;
+    ASSERT_TRUE(wa->ReadNetState(again));
+    EXPECT_EQ(wa->GetCurrentAimer(), a->GetAimer(0));
+}
+
+}  // namespace
