@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Graphics/PC/RedModel.h"
 #include "Graphics/scene/WaterData.h"
 #include "Source/ai/AIUnitControl.h"
 #include "Source/ai/AIUtil.h"
@@ -29,6 +30,7 @@
 #include "Source/objects/ButtonState.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/EnergyBar.h"
+#include "Source/objects/GameModel.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/soldier/CappedPool.h"
 #include "Source/soldier/FirstPersonModels.h"
@@ -100,6 +102,9 @@ EntityHover::EntityHover(EntityHoverClass* cls, const EntityDesc& desc)
     }
     SetMatrix(UprightPlacement(desc.placement, cls != nullptr ? cls->hoverHeight : 0.0f));
     if (!IsInScene()) AddToScene();
+    // The hull model's own bones (its nodes) in their rest places.
+    if (const GameModel* geometry = GetGeometry(); geometry != nullptr && geometry->firstModel != nullptr)
+        geometry->firstModel->CollectBoneMatrices(bones_);
     BuildWeapons();
     MapAddTarget(this, true);
     mapTarget_ = true;
@@ -508,6 +513,18 @@ void EntityHover::OnDestroyed() {
     GameObject::OnDestroyed();
     Controllable::HandleDeath();
     VehicleEngine::Shutdown();
+}
+
+// ---- Display ----
+
+void EntityHover::Render(int, float alpha, uint32_t passFlags) {
+    if ((flags_ & kFlagDeathHandled) != 0) return;
+    const GameModel* geometry = GetGeometry();
+    RedModel* model = geometry != nullptr ? geometry->firstModel : nullptr;
+    if (model == nullptr) return;
+    const float a = alpha <= 0.0f ? 0.0f : (alpha >= 1.0f ? 255.0f : alpha * 255.0f);
+    const uint32_t colour = 0x00FFFFFFu | (static_cast<uint32_t>(a) << 24);
+    model->Render(&GetMatrix(), &bones_, colour, passFlags | 0x1000000u, nullptr);
 }
 
 // ---- Cameras ----

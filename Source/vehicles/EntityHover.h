@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <new>
 
+#include "Graphics/scene/BoneMatrixTable.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/vehicles/VehicleEngine.h"
@@ -118,6 +119,10 @@ public:
     bool OnCollision(CollisionContact& contact, CollisionObject* other, ContactPlanes* planes) override;
     const Matrix4& GetMatrix() const override { return GameObject::GetMatrix(); }
 
+    // ---- RedSceneObject part ----
+    // The hull model at the hover's matrix while the hover stands (nothing after its death sequence).
+    void Render(int level, float alpha, uint32_t passFlags) override;
+
     // ---- Controllable part ----
     bool Run(float dt) override;
     void HandleDeath() override { OnDestroyed(); }
@@ -200,10 +205,12 @@ private:
     void UpdateEnergy(float dt, bool& boosting);
     void MoveOnSprings(float dt, const Matrix4& level, float F, float S, bool boosting);
     void MoveOnRay(float dt, const Matrix4& level, float F, float S, bool boosting);
-    void Drive(float dt, const Vector3& side, const Vector3& up, const Vector3& forward, float F, float S, bool boosting);
+    // The drive along forward and side, scaled by `upright` (the level hull's up y); turns carve about `up`.
+    void Drive(float dt, float upright, const Vector3& side, const Vector3& up, const Vector3& forward, float F, float S,
+               bool boosting);
     void UpdateJump(float dt);
     void UpdateYawRate(float dt, float T);
-    void Integrate(float dt, float F, float S, const Vector3& oldPosition);
+    void Integrate(float dt, float F, float S, const Matrix4& level);
     void UpdateEngineSound(float dt, float F);
     void UpdateScrolls(float dt);
     void ImpactDamage(GameObject* other, float m, const Vector3& n);
@@ -250,6 +257,7 @@ private:
     float engineAccel_ = 0.0f;
     Obstacle* obstacle_ = nullptr;
     PostCollision postCollision_{this};
+    BoneMatrixTable bones_;
     SpringState springState_[kMaxSprings];
     EnergyBar* energy_ = nullptr;
     float seizeProgress_ = 0.0f;

@@ -121,10 +121,13 @@ void EntityHover::Move(float dt, float F, float S, float T, bool& boosting) {
     const float startRates[3] = {pitchRate_, yawRate_, rollRate_};
     const Matrix4 start = GetMatrix();
     if (c.maxStrafeSpeed < 0.0001f) S = 0.0f;
-    Matrix4 tiltX, tiltZ;
-    D3DXMatrixRotationZ(&tiltZ, -tiltRoll_);
-    D3DXMatrixRotationX(&tiltX, -tiltPitch_);
-    const Matrix4 level = tiltZ * tiltX * start;
+    Matrix4 level = start;   // the hull without its display tilt
+    if (tiltRoll_ != 0.0f || tiltPitch_ != 0.0f) {
+        Matrix4 tiltX, tiltZ;
+        D3DXMatrixRotationZ(&tiltZ, -tiltRoll_);
+        D3DXMatrixRotationX(&tiltX, -tiltPitch_);
+        level = tiltZ * tiltX * start;
+    }
     UpdateEnergy(dt, boosting);
     if (c.springCount >= 1) MoveOnSprings(dt, level, F, S, boosting);
     else MoveOnRay(dt, level, F, S, boosting);
@@ -138,7 +141,7 @@ void EntityHover::Move(float dt, float F, float S, float T, bool& boosting) {
         rollRate_ = std::isfinite(startRates[2]) ? startRates[2] : 0.0f;
         return;
     }
-    Integrate(dt, F, S, start.Row(3));
+    Integrate(dt, F, S, level);
     UpdateEngineSound(dt, F);
     throttleSmooth_ += (F - throttleSmooth_) * 5.0f * dt;
     turnSmooth_ += (std::clamp(S * 0.5f + T, -1.0f, 1.0f) - turnSmooth_) * 5.0f * dt;
@@ -163,11 +166,11 @@ void EntityHover::UpdateEnergy(float dt, bool& boosting) {
     energy_->Recharge(c.energyRate * k * dt);
 }
 
-void EntityHover::Drive(float dt, const Vector3& side, const Vector3& up, const Vector3& forward, float F, float S,
-                        bool boosting) {
+void EntityHover::Drive(float dt, float upright, const Vector3& side, const Vector3& up, const Vector3& forward, float F,
+                        float S, bool boosting) {
     const EntityHoverClass& c = *class_;
     const float m = std::max(std::fabs(F), std::fabs(S));
-    const float scale = std::max(0.0f, up.y) * groundFactor_ * dt;
+    const float scale = std::max(0.0f, upright) * groundFactor_ * dt;
     const float A = (boosting ? c.boostAcceleration : c.coastAcceleration + (c.acceleration - c.coastAcceleration) * m) * scale;
     const float B = c.strafeAcceleration * scale;
     const float V = F * (F < 0.0f ? c.maxReverseSpeed : boosting ? c.boostSpeed : c.maxSpeed);
@@ -199,7 +202,7 @@ void EntityHover::MoveOnSprings(float dt, const Matrix4& level, float F, float S
     const Vector3 side = level.Row(0), up = level.Row(1), forward = level.Row(2);
     pitchRate_ += forward.y * std::fabs(forward.y) * k;
     rollRate_ -= side.y * std::fabs(side.y) * k;
-    Drive(dt, side, up, forward, F, S, boosting);
+    Drive(dt, up.y, side, up, forward, F, S, boosting);
 }
 
 void EntityHover::MoveOnRay(float dt, const Matrix4& level, float F, float S, bool boosting) {
@@ -237,7 +240,15 @@ void EntityHover::MoveOnRay(float dt, const Matrix4& level, float F, float S, bo
             groundNormal_ = normal;
         U = groundNormal_;
     }
-    const Matrix4 G = MakeFrameFromUp(groundNormal_, level.Row(3), level.Row(2));
+    // The ground frame: up the ground normal (unit), forward the hull's forward laid on the ground.
+    Vector3 groundSide = Cross(groundNormal_, level.Row(2));
+    const float sideLength = Dot(groundSide, groundSide);
+    if (sideLength > 1e-8f) {
+        groundSide = groundSide * (1.0f / std::sqrt(sideLength));
+    } else {
+        groundSide = level.Row(0);   // the hull stands on its nose: its own side
+    }
+    const Vector3 groundForward = Cross(groundSide, groundNormal_);
     velocity_.y += (-g - (c.groundGravityScale - 1.0f) * groundFactor_ * g) * dt;
     if (h > 0.0f) {
         const float s = (h - H) * c.hoverStiffness + groundFactor_ * g - Dot(groundNormal_, velocity_) * c.hoverDamping;
@@ -246,7 +257,7 @@ void EntityHover::MoveOnRay(float dt, const Matrix4& level, float F, float S, bo
     const float k1 = std::min(1.0f, c.angularDamping * dt), k2 = std::min(1.0f, c.alignRate * dt);
     pitchRate_ = pitchRate_ * (1.0f - k1) + Dot(level.Row(2), U) * k2;
     rollRate_ = rollRate_ * (1.0f - k1) - Dot(level.Row(0), U) * k2;
-    Drive(dt, G.Row(0), level.Row(1), G.Row(2), F, S, boosting);
+    Drive(dt, level.Row(1).y, groundSide, groundNormal_, groundForward, F, S, boosting);
 }
 
 void EntityHover::UpdateJump(float dt) {
@@ -287,27 +298,26 @@ void EntityHover::UpdateYawRate(float dt, float T) {
     yawRate_ += std::clamp(target - yawRate_, -step, step);
 }
 
-void EntityHover::Integrate(float dt, float F, float S, const Vector3& oldPosition) {
+void EntityHover::Integrate(float dt, float F, float S, const Matrix4& level) {
     const EntityHoverClass& c = *class_;
-    const Matrix4& m = GetMatrix();
-    Matrix4 rotation = m;
-    rotation.Row(3) = Vector3(0, 0, 0);
-    Quaternion q;
-    D3DXQuaternionRotationMatrix(&q, &rotation);
+    // The orientation turns from the hull without its display tilt (the tilt is put on afresh each frame).
+    Matrix4 base = level;
+    base.Row(3) = Vector3(0, 0, 0);
     const Vector3 w(pitchRate_, yawRate_, rollRate_);
     const float rate = std::sqrt(Dot(w, w));
     if (rate > 0.0001f) {
+        Quaternion q;
+        D3DXQuaternionRotationMatrix(&q, &base);
         const Vector3 axis = w / rate;
-        Quaternion r;
+        Quaternion r, turned;
         D3DXQuaternionRotationAxis(&r, &axis, rate * dt);
-        Quaternion turned;
         D3DXQuaternionMultiply(&turned, &r, &q);   // about the hull's own axes
-        q = turned;
+        D3DXQuaternionNormalize(&turned, &turned);
+        base = FrameOf(turned, Vector3(0, 0, 0));
     }
-    D3DXQuaternionNormalize(&q, &q);
-    const Vector3 position = oldPosition + velocity_ * dt;
-    // Display tilt from the local velocity.
-    const Vector3 l(Dot(velocity_, m.Row(0)), Dot(velocity_, m.Row(1)), Dot(velocity_, m.Row(2)));
+    const Vector3 position = level.Row(3) + velocity_ * dt;
+    // Display tilt from the velocity in the level frame.
+    const Vector3 l(Dot(velocity_, level.Row(0)), Dot(velocity_, level.Row(1)), Dot(velocity_, level.Row(2)));
     if (c.maxSpeed > 0.0f) {
         const float c1 = (pitchRate_ * l.y - yawRate_ * l.x) / c.maxSpeed;
         const float c2 = (yawRate_ * l.z - rollRate_ * l.y) / c.maxSpeed;
@@ -316,12 +326,17 @@ void EntityHover::Integrate(float dt, float F, float S, const Vector3& oldPositi
     }
     if (!std::isfinite(tiltPitch_)) tiltPitch_ = 0.0f;
     if (!std::isfinite(tiltRoll_)) tiltRoll_ = 0.0f;
-    Matrix4 tiltX, tiltZ;
-    D3DXMatrixRotationX(&tiltX, tiltPitch_);
-    D3DXMatrixRotationZ(&tiltZ, tiltRoll_);
-    const Matrix4 next = tiltX * tiltZ * FrameOf(q, position);
+    Matrix4 next = base;
+    if (tiltPitch_ != 0.0f || tiltRoll_ != 0.0f) {
+        Matrix4 tiltX, tiltZ;
+        D3DXMatrixRotationX(&tiltX, tiltPitch_);
+        D3DXMatrixRotationZ(&tiltZ, tiltRoll_);
+        next = tiltX * tiltZ * base;
+    }
+    next.Row(3) = position;
+    next.m[3][3] = 1.0f;
     bool finite = true;
-    for (int r = 0; r < 4; ++r) finite = finite && IsFinite(next.Row(r));
+    for (int row = 0; row < 4; ++row) finite = finite && IsFinite(next.Row(row));
     if (!finite) return;
     SetMatrix(next);
     // Descent sound.
@@ -388,10 +403,14 @@ bool EntityHover::UpdateAfterCollision(float dt) {
     const Vector3 direction = AimDirection();
     Vector3 eye;
     TransformPoint(&eye, GetMatrix(), class_->aimSettings.eyeOffset);
-    GameObject* self = this;
-    const float f = CollisionRayCast(eye, direction, 512.0f, nullptr, nullptr, &self, 1, 154, false);
+    // A player's aim meets what the ray from the eye hits; others aim 512 along the direction.
+    float reach = 1.0f;
+    if (DriverIsPlayer()) {
+        GameObject* self = this;
+        reach = CollisionRayCast(eye, direction, 512.0f, nullptr, nullptr, &self, 1, 154, false);
+    }
     SetAim(eye, direction);
-    SetAimPoint(eye + direction * (512.0f * f));
+    SetAimPoint(eye + direction * (512.0f * reach));
     if (Controllable* driver = GetDriver()) {
         Matrix4 seat;
         ComputeSeatMatrix(GetMatrix(), &seat);

@@ -7,9 +7,10 @@
 // below 0x40) and a zero-terminated text.
 //
 // Each input starts from root classes "fuzz_entity" (a plain entity kind),
-// "fuzz_object" (a game-object kind), "commandpost", "destructablebuilding"
-// and "hologram" (the post, building and hologram kinds; after the load
-// every post of the table runs 10 frames), renderer models "m_lod0", "m_lod1",
+// "fuzz_object" (a game-object kind), "commandpost", "destructablebuilding",
+// "hologram" (the post, building and hologram kinds; after the load every post
+// of the table runs 10 frames) and "hover" (each hover class makes a hover
+// that runs 10 frames), renderer models "m_lod0", "m_lod1",
 // "m_lod2", "m_lowd", and empty tables; afterwards every object, class, game
 // model, hint node, region, barrier, pooled name and script body it made is
 // released, so inputs are independent and memory does not grow.
@@ -38,6 +39,8 @@
 #include "Source/posts/EntityHologramClass.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/script/ScriptChunk.h"
+#include "Source/vehicles/EntityHover.h"
+#include "Source/vehicles/EntityHoverClass.h"
 #include "Source/world/RedRegionFactory.h"
 #include "base/ChunkTag.h"
 #include "base/ChunkWriter.h"
@@ -199,6 +202,28 @@ void FeedProperties(const uint8_t* data, size_t size) {
     (void)derived;
 }
 
+// A hover of every hover class the input made, 10 frames each (its own steps; no scheduler).
+void RunHovers() {
+    std::vector<EntityHoverClass*> classes;
+    for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next()) {
+        auto* c = static_cast<EntityClass*>(it.Get());
+        if (c->IsKindOf(EntityHoverClass::kTypeId) && c->GetBaseClass() != nullptr) classes.push_back(static_cast<EntityHoverClass*>(c));
+    }
+    for (EntityHoverClass* c : classes) {
+        EntityDesc desc;
+        desc.placement.Row(3) = Vector3(0.0f, 4.0f, 0.0f);
+        auto* hover = static_cast<EntityHover*>(c->CreateObject(desc));
+        if (hover == nullptr) continue;
+        hover->StopThreads();
+        hover->Initialize();
+        for (int frame = 0; frame < 10; ++frame) {
+            if (!hover->Run(1.0f / 30.0f)) break;
+            hover->UpdateAfterCollision(1.0f / 30.0f);
+        }
+        delete hover;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -225,6 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new Tracked<CommandBuildingClass>(HashName("commandpost"));
     new Tracked<EntityBuildingClass>(HashName("destructablebuilding"));
     new Tracked<EntityHologramClass>(HashName("hologram"));
+    new EntityHoverClass(HashName("hover"));
     InitCommandPostTables();
 
     {
@@ -235,6 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t slot = 0; slot < CommandPost::kMaxPosts; ++slot)
         if (CommandPost* post = CommandPost::Get(slot))
             for (int frame = 0; frame < 10; ++frame) post->Run(1.0f / 30.0f);
+    RunHovers();
     Release(level);
     return 0;
 }

@@ -103,6 +103,11 @@ TEST_F(HoverMovement, FullThrottleReachesTopSpeedAndReverseItsOwn) {
     for (int i = 0; i < 120; ++i) HoverFrame(h, -1.0f);
     EXPECT_NEAR(ForwardSpeed(h), -5.0f, 0.05f);
     EXPECT_NEAR(h->GetMatrix().Row(1).y, 1.0f, 0.01f) << "no tilt by default";
+    // A display tilt settles at its target and never builds up frame on frame.
+    hoverClass->throttleTilt = 0.1f;
+    for (int i = 0; i < 150; ++i) HoverFrame(h, 1.0f);
+    EXPECT_NEAR(std::fabs(h->GetMatrix().Row(2).y), std::sin(0.1f), 0.01f);
+    EXPECT_NEAR(ForwardSpeed(h), 12.0f, 0.1f);
 }
 
 TEST_F(HoverMovement, StrafingOffIgnoresTheStrafeInputAndBleedsSideSpeed) {
