@@ -10,6 +10,7 @@
 #include "Graphics/scene/WaterData.h"
 #include "Source/ai/AIUnitControl.h"
 #include "Source/ai/AIUtil.h"
+#include "Source/ai/AIVehicleRegistry.h"
 #include "Source/ai/Aimer.h"
 #include "Source/ai/ObstacleGrid.h"
 #include "Source/ai/UnitController.h"
@@ -109,6 +110,7 @@ EntityHover::EntityHover(EntityHoverClass* cls, const EntityDesc& desc)
     MapAddTarget(this, true);
     mapTarget_ = true;
     ClearInput();
+    AIVehicleRegistry::Add(this);
     Vector3 eye;
     if (cls != nullptr) TransformPoint(&eye, GetMatrix(), cls->aimSettings.eyeOffset);
     else eye = GetPosition();
@@ -176,6 +178,7 @@ EntityHover::~EntityHover() {
         delete aimers_[i];
         aimers_[i] = nullptr;
     }
+    AIVehicleRegistry::Remove(this);
     ReleaseEntityObstacle(&obstacle_);
     if (IsRegistered()) Unregister();
     if (energy_ != nullptr) {
@@ -341,7 +344,7 @@ bool EntityHover::Run(float dt) {
         aimPitch_ = std::clamp(aimPitch_, class_->pitchMin, class_->pitchMax);
     }
     UpdateSeats();
-    if (ButtonPressed(GetInput(kInputSlot9)) && GetDriver() != nullptr) NotifyAIPassengers(this);
+    if (ButtonPressed(GetInput(kInputSlot9)) && GetDriver() != nullptr) AIOfferVehicleSeats(this, GetDriver());
     CycleWeapons();
     UpdateViewButtons();
     UpdateWake();

@@ -8,11 +8,14 @@
 #include <memory>
 
 #include "HoverWorld.h"
+#include "Source/ai/AIVehicleRegistry.h"
 #include "Source/ai/Aimer.h"
+#include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/collision/CollisionPrimitive.h"
 #include "Source/net/NetRoles.h"
+#include "Source/objects/ButtonState.h"
 #include "Source/objects/Character.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "Source/weapons/WeaponNetBits.h"
@@ -110,6 +113,50 @@ TEST_F(HoverLife, TwoHoversMeetingTakeNoImpactDamageWhileOtherVehiclesHurt) {
         EXPECT_NEAR(before - a->GetHealth(), c.expected, 0.01f);
         EXPECT_LT(a->GetVelocity().z, c.speed) << "slowed by the other vehicle";
     }
+}
+
+TEST_F(HoverLife, AHaywireTimerHoldsTheDriveAndTheWeaponsUntilItRunsOut) {
+    EntityHover* h = MakeHover(Vector3(0, 1, 0));
+    for (int i = 0; i < 30; ++i) HoverFrame(h);
+    h->SetEffectTimer(1.0f);   // what a haywire shot stuck on the hover sets
+    HoldHover(Controllable::kInputFire0);
+    for (int i = 0; i < 15; ++i) HoverFrame(h, 1.0f, 0.0f, 1.0f);
+    EXPECT_LT(Length(h->GetVelocity()), 0.5f) << "no drive";
+    EXPECT_FALSE(ButtonDown(h->GetInput(Controllable::kInputFire0))) << "the fire word is held consumed";
+    for (int i = 0; i < 40; ++i) HoverFrame(h, 1.0f);
+    EXPECT_EQ(h->GetEffectTimer(), 0.0f);
+    EXPECT_GT(Dot(h->GetVelocity(), h->GetMatrix().Row(2)), 3.0f) << "driving again once the timer ran out";
+}
+
+TEST_F(HoverLife, TheRegistryKnowsTheHoverAndTheSlot9ButtonOffersItsSeats) {
+    EntityHover* h = MakeHover(Vector3(0, 1, 0));
+    EXPECT_TRUE(AIVehicleRegistry::Contains(h));
+    EntitySoldier* s = Rider(Vector3(3, 0, 0), false, 4);
+    ASSERT_TRUE(s->BoardVehicle(h));
+    const int32_t offers = GetAIVehicleSeatOfferCount();
+    HoverFrame(h);   // boarding left the words consumed: a release first
+    HoldHover(Controllable::kInputSlot9);
+    HoverFrame(h);
+    EXPECT_EQ(GetAIVehicleSeatOfferCount(), offers + 1);
+    s->LeaveVehicle(false, false);
+    delete h;
+    hovers.clear();
+    EXPECT_FALSE(AIVehicleRegistry::Contains(h));
+}
+
+TEST_F(HoverLife, AnAIHoverUnderAFifthOfItsHealthOrdersItsAIRiderOut) {
+    EntityHover* h = MakeHover(Vector3(0, 1, 0));
+    EntitySoldier* s = Rider(Vector3(3, 0, 0), false, 4);
+    ASSERT_TRUE(s->BoardVehicle(h));
+    UnitController* unit = UnitController::Cast(h->GetController());
+    ASSERT_NE(unit, nullptr);
+    constexpr int32_t kLeaveVehicle = 20;   // the message that orders an AI rider out
+    for (int i = 0; i < 10; ++i) HoverFrame(nullptr);
+    EXPECT_NE(unit->GetLastMessage().kind, kLeaveVehicle) << "a sound hover keeps its rider";
+    h->SetHealth(0.15f * h->GetMaxHealth(), false, nullptr);
+    for (int i = 0; i < 5; ++i) HoverFrame(nullptr);
+    EXPECT_EQ(unit->GetLastMessage().kind, kLeaveVehicle) << "ordered out by the rider's controller";
+    EXPECT_TRUE(h->IsAlive());
 }
 
 TEST_F(HoverLife, DeathSetsOffTheExplosionOnceAndPutsTheRiderOut) {
