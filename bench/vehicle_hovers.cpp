@@ -8,19 +8,15 @@
 #include <memory>
 #include <vector>
 
+#include "BenchTerrain.h"
 #include "BenchmarkTimes.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/collision/CollisionQueries.h"
 #include "Source/vehicles/EntityHover.h"
 #include "Source/vehicles/EntityHoverClass.h"
 #include "Source/world/EntityTerrain.h"
-#include "Source/world/WorldChunkReaders.h"
-#include "base/ChunkWriter.h"
-#include "base/FileChunk.h"
-#include "base/FileStream.h"
 #include "base/MemHeap.h"
 #include "base/NameHash.h"
-#include "base/TerrainChunkWriter.h"
 #include "base/ThreadScheduler.h"
 
 namespace {
@@ -37,25 +33,8 @@ struct Fixture {
 
     Fixture() {
         SetupLevelHeaps(false);
-        TerrainChunkWriter::Grid g;
-        g.gridSize = kGrid;
-        g.patchEdge = 8;
-        g.blockEdge = 8;
-        g.cellSize = kCell;
-        g.heightScale = 1.0f / 32.0f;
         const std::vector<float> heights(static_cast<size_t>(kGrid) * kGrid, 0.0f);
-        const TerrainChunkWriter::Encoded e = TerrainChunkWriter::Encode(g, heights);
-        ChunkWriter w;
-        TerrainChunkWriter t(w);
-        t.Begin(g);
-        t.Heights(e.bytes);
-        t.Blocks(e.blocks);
-        t.End();
-        std::vector<uint8_t> bytes = w.Bytes();
-        FileStream stream;
-        stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        FileChunk chunk;
-        if (!chunk.Open(stream, "bench") || !ReadTerrainChunk(chunk)) std::printf("terrain not loaded\n");
+        if (!LoadBenchTerrain(kGrid, kCell, heights)) std::printf("terrain not loaded\n");
         CreateCollisionManager(Vector3(-256, 0, -256), Vector3(256, 0, 256));
         terrain = std::make_unique<EntityTerrain>();
         root = std::make_unique<EntityHoverClass>(HashName("hover"));
