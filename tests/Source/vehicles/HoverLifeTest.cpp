@@ -17,6 +17,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/objects/ButtonState.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/ControllableClass.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "Source/weapons/WeaponNetBits.h"
 #include "base/MemoryPool.h"
@@ -78,6 +79,27 @@ TEST_F(HoverLife, ASoldierBoardsTheDriverSeatAndTheUseButtonPutsItOut) {
     EXPECT_EQ(Character::Get(4)->GetVehicle(), nullptr);
     EXPECT_EQ(h->GetDriver(), nullptr);
     EXPECT_GT(Length(s->GetPosition() - h->GetPosition()), 1.0f) << "set down beside the hover";
+}
+
+TEST_F(HoverLife, APlayerFacingTheHoverBoardsItWithTheUseButtonAndDrivesIt) {
+    trooper->SetProperty(ControllableClass::kPropAnimationBankD, "tst_bank");   // CanUseVehicles
+    GiveHull();
+    EntityHover* h = MakeHover(Vector3(0, 1, 2.5f));
+    for (int i = 0; i < 10; ++i) HoverFrame(h);
+    EntitySoldier* player = Rider(Vector3(0, 0, 0), true, 0);
+    player->SetAim(Vector3(0, 1.5f, 0), Vector3(0, 0, 1));
+    Frame(player);   // the words leave their consumed state
+    player->SetAim(Vector3(0, 1.5f, 0), Vector3(0, 0, 1));
+    Hold(Controllable::kInputUse);
+    Frame(player);
+    Release(Controllable::kInputUse);
+    ASSERT_EQ(Character::Get(0)->GetVehicle(), static_cast<Controllable*>(h));
+    EXPECT_EQ(h->GetPlayerIndex(), 0) << "the driver seat takes the player";
+    EXPECT_NE(h->GetController(), nullptr) << "a player controller";
+    const float z = h->GetPosition().z;
+    for (int i = 0; i < 60; ++i) HoverFrame(h, 1.0f);
+    EXPECT_GT(h->GetPosition().z - z, 5.0f) << "driven forward";
+    player->LeaveVehicle(false, false);
 }
 
 TEST_F(HoverLife, TwoHoversMeetingTakeNoImpactDamageWhileOtherVehiclesHurt) {
