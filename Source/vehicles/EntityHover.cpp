@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "Graphics/PC/RedModel.h"
-#include "Graphics/scene/WaterData.h"
 #include "Source/ai/AIUnitControl.h"
 #include "Source/ai/AIUtil.h"
 #include "Source/ai/AIVehicleRegistry.h"
@@ -27,7 +26,6 @@
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
-#include "Source/net/NetServices.h"
 #include "Source/objects/ButtonState.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/EnergyBar.h"
@@ -347,7 +345,6 @@ bool EntityHover::Run(float dt) {
     if (ButtonPressed(GetInput(kInputSlot9)) && GetDriver() != nullptr) AIOfferVehicleSeats(this, GetDriver());
     CycleWeapons();
     UpdateViewButtons();
-    UpdateWake();
     return true;
 }
 
@@ -397,14 +394,6 @@ void EntityHover::UpdateViewButtons() {
         ToggleFirstPerson(GetPlayerIndex());
 }
 
-void EntityHover::UpdateWake() {
-    if (class_ == nullptr || !NetShowsEffects()) return;
-    float water = 0.0f;
-    if (GetWaterHeightAt(GetPosition(), &water) && std::isfinite(water)) {
-        // The wake effect object is the effects subsystem's; the point is kept for it.
-        (void)water;
-    }
-}
 
 // ---- After the collision pass: aiming ----
 

@@ -200,7 +200,6 @@ private:
     void UpdateSeats();
     void CycleWeapons();
     void UpdateViewButtons();
-    void UpdateWake();
     // Move's parts.
     void UpdateEnergy(float dt, bool& boosting);
     void MoveOnSprings(float dt, const Matrix4& level, float F, float S, bool boosting);
