@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchTerrain.h"
 #include "BenchmarkTimes.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionManager.h"
@@ -20,10 +21,7 @@
 #include "Source/world/EntityTerrain.h"
 #include "Source/world/TerrainHeightField.h"
 #include "Source/world/WorldChunkReaders.h"
-#include "base/ChunkWriter.h"
-#include "base/FileChunk.h"
 #include "base/FileStream.h"
-#include "base/TerrainChunkWriter.h"
 
 namespace {
 
@@ -57,28 +55,11 @@ private:
 
 struct World {
     World() {
-        TerrainChunkWriter::Grid g;
-        g.gridSize = kGrid;
-        g.patchEdge = 8;
-        g.blockEdge = 8;
-        g.cellSize = kCell;
-        g.heightScale = 1.0f / 32.0f;
         heights.resize(static_cast<size_t>(kGrid) * kGrid);
         const float x0 = kGrid * kCell * 0.5f, z0 = x0 - kCell;
         for (int j = 0; j < kGrid; ++j)
             for (int i = 0; i < kGrid; ++i) heights[static_cast<size_t>(j) * kGrid + i] = Hills(i * kCell - x0, j * kCell - z0);
-        const TerrainChunkWriter::Encoded e = TerrainChunkWriter::Encode(g, heights);
-        ChunkWriter w;
-        TerrainChunkWriter t(w);
-        t.Begin(g);
-        t.Heights(e.bytes);
-        t.Blocks(e.blocks);
-        t.End();
-        std::vector<uint8_t> bytes = w.Bytes();
-        FileStream stream;
-        stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        FileChunk chunk;
-        if (!chunk.Open(stream, "bench") || !ReadTerrainChunk(chunk)) std::printf("terrain not loaded\n");
+        if (!LoadBenchTerrain(kGrid, kCell, heights)) std::printf("terrain not loaded\n");
 
         CreateCollisionManager(Vector3(-1024, 0, -1024), Vector3(1024, 0, 1024));
         terrain = std::make_unique<EntityTerrain>();

@@ -24,6 +24,7 @@
 #include "Source/shell/PauseReverbSwitch.h"
 #include "Source/soldier/SoldierDraw.h"
 #include "Source/soldier/TentacleSimulator.h"
+#include "Source/vehicles/EntityHover.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/OrdnanceSticky.h"
 #include "Source/world/PAManagerInterpolator.h"
@@ -64,7 +65,7 @@ constexpr PoolRow kPools[] = {
     {"EntityCarrier", kStandInElementSize, nullptr},
     {"EntityDefenseGridTurret", kStandInElementSize, nullptr},
     {"EntityFlyer", kStandInElementSize, nullptr},
-    {"EntityHover", kStandInElementSize, nullptr},
+    {"EntityHover", 0, [] { return &EntityHover::GetPool(); }},
     {"EntityLight", 0, [] { return &EntityLight::GetPool(); }},
     {"EntityMine", kStandInElementSize, nullptr},
     {"EntityPortableTurret", kStandInElementSize, nullptr},

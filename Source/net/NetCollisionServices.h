@@ -10,6 +10,9 @@ class GameObject;
 // The client-side view of a listening host is selected.
 bool IsNetClientViewActive();
 void SetNetClientViewActive(bool active);
+// The replication list: replicable kinds join it when made (host world only) and leave it when deleted.
+void NetRegisterObject(GameObject* object);
+void NetUnregisterObject(GameObject* object);
 // True when this machine must not simulate the object this frame.
 bool NetSkipObjectUpdate(GameObject* object, float timeStep);
 // The network smoothing step of a replicated object after the collision pass:

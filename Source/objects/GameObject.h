@@ -32,6 +32,7 @@
 
 class BitStream;
 class Controllable;
+class ExplosionClass;
 class GameObjectClass;
 class Ordnance;
 struct PropArea;
@@ -93,6 +94,8 @@ public:
     virtual bool IsDestroyedState() const { return false; }
     virtual float GetMaxSpeed() const { return 0.0f; }
     virtual float GetMaxStrafeSpeed() const { return 0.0f; }
+    // The controllable's aim-assist record (vehicles and turrets that fill one), null by default.
+    virtual void* GetAimAssistRecord() { return nullptr; }
     virtual void* GetVehicleEngine() { return nullptr; }
     virtual Controllable* GetControllable() { return controllable_; }
     virtual const Controllable* GetControllable() const { return controllable_; }
@@ -109,6 +112,18 @@ public:
     virtual bool IsWaiting() const { return false; }
     virtual int32_t GetObjectKind() const { return 22; }
     virtual bool IsTargetable() const { return true; }
+    // A vehicle's seize progress, which the repair weapon raises on an occupied
+    // enemy vehicle; objects that are not vehicles answer 0 and ignore the writes.
+    virtual float GetSeizeProgress() const { return 0.0f; }
+    virtual void SetSeizeProgress(float /*progress*/) {}
+    virtual void ResetSeizeTimer() {}
+    // The local point at which a carrier holds the object.
+    virtual Vector3 GetCarryPoint() const { return Vector3(0, 0, 0); }
+    // The explosion of the object destroyed in the air (null: none).
+    virtual ExplosionClass* GetAirExplosion() const { return nullptr; }
+    // Start and stop the object's own tasks (nothing for objects without any).
+    virtual void StartThreads() {}
+    virtual void StopThreads() {}
     virtual float GetThrottle() const { return 0.0f; }
     virtual void SetThrottle(float) {}
     virtual void ResetThrottle() {}

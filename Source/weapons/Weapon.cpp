@@ -649,6 +649,24 @@ void Weapon::UpdateModel(const Matrix4& mount, const BoneMatrixTable* ownerNodes
 // ---------------------------------------------------------------------------
 // Network state
 
+Aimer* Weapon::ChainStart(int32_t* length) const {
+    *length = 0;
+    if (owner_ == nullptr || aimer_ == nullptr) return nullptr;
+    // The owner's aimer of this weapon's index starts the chain the weapon's aimer walks.
+    Aimer* first = nullptr;
+    for (int32_t n = 0; n < owner_->GetWeaponCount() && n < 64; ++n)
+        if (owner_->GetWeapon(n) == this) {
+            first = owner_->GetAimer(n);
+            break;
+        }
+    if (first == nullptr) return nullptr;
+    for (Aimer* a = first; a != nullptr && *length < AimerDesc::kMaxChain; a = a->GetNextInChain()) {
+        ++*length;
+        if (a->GetNextInChain() == first) break;
+    }
+    return first;
+}
+
 void Weapon::WriteNetState(WeaponNetBits& out) const {
     out.WriteBits(static_cast<uint32_t>(state_), 4);
     if (weaponClass_ == nullptr) return;
@@ -663,6 +681,13 @@ void Weapon::WriteNetState(WeaponNetBits& out) const {
     if (ownerScoped_ && c.zoomMin != c.zoomMax) {
         if (c.zoomRate == 0.0f) out.WriteBits(zoom_ == c.zoomMax ? 1u : 0u, 1);
         else WriteQuantised(out, zoom_, c.zoomMin, c.zoomMax, 5);
+    }
+    int32_t chainLength = 0;
+    if (Aimer* first = ChainStart(&chainLength); first != nullptr && chainLength > 1) {
+        int32_t position = 0;
+        for (Aimer* a = first; a != nullptr && a != aimer_ && position < chainLength; a = a->GetNextInChain()) ++position;
+        out.WriteBits(static_cast<uint32_t>(position < chainLength ? position : 0),
+                      BitsFor(static_cast<uint32_t>(chainLength - 1)));
     }
     if (aimer_ != nullptr) {
         const int32_t barrels = aimer_->GetBarrelCount();
@@ -692,6 +717,15 @@ bool Weapon::ReadNetState(WeaponNetBits& in) {
         } else {
             zoom_ = ReadQuantised(in, c.zoomMin, c.zoomMax, 5);
             UpdateZoom(0.0f, 0.0f);
+        }
+    }
+    int32_t chainLength = 0;
+    if (Aimer* first = ChainStart(&chainLength); first != nullptr && chainLength > 1) {
+        const int32_t position = static_cast<int32_t>(in.ReadBits(BitsFor(static_cast<uint32_t>(chainLength - 1))));
+        if (position < chainLength) {   // a position beyond the chain is ignored
+            Aimer* a = first;
+            for (int32_t i = 0; i < position && a != nullptr; ++i) a = a->GetNextInChain();
+            if (a != nullptr) aimer_ = a;
         }
     }
     if (aimer_ != nullptr) {

@@ -216,6 +216,8 @@ public:
     WeaponClass* GetBaseClass() const { return baseClass_; }
     void SetClass(WeaponClass* cls) { baseClass_ = weaponClass_ = modelClass_ = cls; }
     Controllable* GetOwner() const { return owner_; }
+    // The aimer the next shot leaves from (it walks the aimer chain).
+    Aimer* GetCurrentAimer() const { return aimer_; }
     void SetLockedTarget(GameObject* target, int32_t part);
 
     AmmoCounter* GetAmmoCounter() const { return ammo_; }
@@ -271,6 +273,10 @@ protected:
     WeaponClass* baseClass_ = nullptr;
     WeaponClass* weaponClass_ = nullptr;
     WeaponClass* modelClass_ = nullptr;
+    // The first aimer of the chain the weapon's aimer belongs to (the owner's aimer of the weapon's index) and
+    // the chain's length; null when the owner has none.
+    Aimer* ChainStart(int32_t* length) const;
+
     Controllable* owner_ = nullptr;
     Aimer* aimer_ = nullptr;
     const uint32_t* fireButton_ = nullptr;

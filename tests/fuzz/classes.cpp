@@ -10,7 +10,8 @@
 // "fuzz_object" (a game-object kind), "commandpost", "destructablebuilding",
 // "hologram", "light", "powerupitem" and "powerupstation" (the post,
 // building, hologram, light, power-up and station kinds; after the load
-// every post of the table runs 10 frames), renderer models "m_lod0", "m_lod1",
+// every post of the table runs 10 frames) and "hover" (each hover class
+// makes a hover that runs 10 frames), renderer models "m_lod0", "m_lod1",
 // "m_lod2", "m_lowd", and empty tables; afterwards every object, class, game
 // model, hint node, region, barrier, pooled name and script body it made is
 // released, so inputs are independent and memory does not grow.
@@ -42,6 +43,8 @@
 #include "Source/posts/PowerupItem.h"
 #include "Source/posts/PowerupStation.h"
 #include "Source/script/ScriptChunk.h"
+#include "Source/vehicles/EntityHover.h"
+#include "Source/vehicles/EntityHoverClass.h"
 #include "Source/world/RedRegionFactory.h"
 #include "base/ChunkTag.h"
 #include "base/ChunkWriter.h"
@@ -203,6 +206,28 @@ void FeedProperties(const uint8_t* data, size_t size) {
     (void)derived;
 }
 
+// A hover of every hover class the input made, 10 frames each (its own steps; no scheduler).
+void RunHovers() {
+    std::vector<EntityHoverClass*> classes;
+    for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next()) {
+        auto* c = static_cast<EntityClass*>(it.Get());
+        if (c->IsKindOf(EntityHoverClass::kTypeId) && c->GetBaseClass() != nullptr) classes.push_back(static_cast<EntityHoverClass*>(c));
+    }
+    for (EntityHoverClass* c : classes) {
+        EntityDesc desc;
+        desc.placement.Row(3) = Vector3(0.0f, 4.0f, 0.0f);
+        auto* hover = static_cast<EntityHover*>(c->CreateObject(desc));
+        if (hover == nullptr) continue;
+        hover->StopThreads();
+        hover->Initialize();
+        for (int frame = 0; frame < 10; ++frame) {
+            if (!hover->Run(1.0f / 30.0f)) break;
+            hover->UpdateAfterCollision(1.0f / 30.0f);
+        }
+        delete hover;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -232,6 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new Tracked<EntityLightClass>(HashName("light"));
     new Tracked<PowerupItemClass>(HashName("powerupitem"));
     new Tracked<PowerupStationClass>(HashName("powerupstation"));
+    new EntityHoverClass(HashName("hover"));
     InitCommandPostTables();
 
     {
@@ -242,6 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t slot = 0; slot < CommandPost::kMaxPosts; ++slot)
         if (CommandPost* post = CommandPost::Get(slot))
             for (int frame = 0; frame < 10; ++frame) post->Run(1.0f / 30.0f);
+    RunHovers();
     Release(level);
     return 0;
 }

@@ -3,7 +3,8 @@
 // heat, zoom, an alternate ordnance, wind-up and charge; one at the root's
 // defaults, whose recoil range is empty) and of a charged hand grenade that
 // throws bouncing grenades, of a laser beaming bullets and of a continuous
-// area-effect weapon; byte 0 also sets the fire button word. Each weapon then runs a few frames through the scheduler, firing
+// area-effect weapon, and of a hover's cannon on two stacked mounts (its
+// aimer's place in the chain); byte 0 also sets the fire button word. Each weapon then runs a few frames through the scheduler, firing
 // into a small world, and writes its state again.
 //
 // Each input starts from fresh weapons; every weapon, shot, counter and
@@ -18,6 +19,8 @@
 #include "Source/core/LevelLoader.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/vehicles/EntityHover.h"
+#include "Source/vehicles/EntityHoverClass.h"
 #include "Source/weapons/OrdnanceKindClasses.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponAreaEffect.h"
@@ -51,6 +54,8 @@ struct World {
     WeaponGrenadeClass* grenade = nullptr;
     WeaponLaserClass* laser = nullptr;
     WeaponAreaEffectClass* area = nullptr;
+    EntityHoverClass* hoverRoot = nullptr;
+    EntityHoverClass* hover = nullptr;
     FuzzAimer aimer;
 };
 
@@ -102,6 +107,11 @@ void Prepare() {
     s_world->area->SetProperty(WeaponAreaEffectClass::kPropDamage, "10");
     s_world->area->SetProperty(WeaponAreaEffectClass::kPropPushStrength, "2");
     s_world->area->Finish();
+    s_world->hoverRoot = new EntityHoverClass(HashName("hover"));
+    s_world->hover = static_cast<EntityHoverClass*>(s_world->hoverRoot->CreateDerivedClass(HashName("fuzz_hover")));
+    s_world->hover->weaponClasses[0] = s_world->full;
+    s_world->hover->weaponCount = 1;
+    s_world->hover->SetProperty(0x665D96EAu, "");   // a second mount stacked on the first
 }
 
 }  // namespace
@@ -121,6 +131,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         d.clipCount = 1 + (data[0] >> 5);
         if (Weapon* w = c->CreateWeapon(d)) weapons.push_back(w);
     }
+    EntityHover* hover = EntityHover::Create(s_world->hover, EntityDesc());
+    Weapon* hoverGun = hover != nullptr ? hover->GetWeapon(0) : nullptr;
+    if (hover != nullptr) hover->StopThreads();
+    if (hoverGun != nullptr) {
+        MemoryNetBits bits(data + 1, size - 1);
+        hoverGun->Select(0, true);
+        hoverGun->ReadNetState(bits);
+    }
     for (Weapon* w : weapons) {
         MemoryNetBits bits(data + 1, size - 1);
         w->Select(0, true);
@@ -132,6 +150,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         w->WriteNetState(out);
         delete w;
     }
+    if (hoverGun != nullptr) {
+        MemoryNetBits out;
+        hoverGun->WriteNetState(out);
+    }
+    delete hover;
     DeleteAllOrdnance();
     for (const char* pool : {"Weapon", "AmmoCounter", "EnergyBar", "Ordnance"})
         if (MemoryPool* p = MemoryPool::Find(pool); p != nullptr && p->GetInUse() == 0) p->Release();

@@ -145,9 +145,10 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(ChildTexts(*scripts[0], ChunkTag("NAME")), std::vector<std::string>{"shell_interface"});
     // crate, bunker, trooper, big crate, the script's supply crate, two side troopers, the scout, the sapper, post,
-    // its hologram, medkit, the cape and its trooper; the red lamp, its post and the supply station
-    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 17u);
-    EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 8u);   // crate, barrel, generator, bunker, post, two troopers, the caped one
+    // its hologram, medkit, the cape and its trooper; the red lamp, its post and the supply station; the hover
+    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 18u);
+    // crate, barrel, generator, bunker, post, two troopers, the caped one, the hover
+    EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 9u);
     EXPECT_EQ(Kept(ChunkTag("CLTH")).size(), 1u);   // the cape's shape
     ASSERT_EQ(Kept(ChunkTag("wrld")).size(), 1u);
     EXPECT_GE(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("TYPE"), ChunkTag("inst")).size(), 3u);
@@ -168,7 +169,7 @@ TEST_F(SampleData, InstancesClassesAndTextsFitTogether) {
     ASSERT_TRUE(ReadLevelFile("tst1.lvl", nullptr, 0));
     const std::set<std::string> rootLabels = {"prop", "building", "destructablebuilding", "animatedprop", "soldier",
                                               "commandpost", "powerupitem", "hologram", "cloth", "light",
-                                              "powerupstation"};
+                                              "powerupstation", "hover"};
     std::set<std::string> classes;
     for (const Copy* c : Kept(ChunkTag("entc"))) {
         const std::vector<std::string> base = ChildTexts(*c, ChunkTag("BASE"));

@@ -105,10 +105,31 @@ def grenade(folder):
         (("tst_grenade", "../textures/tst_metal", {"color": (0.3, 0.4, 0.25, 1)}), shell)])
 
 
+# The hover: a hull 2.4 m wide and 4 m long on two pontoons, a gun on top
+# firing forward from its "hp_fire" node. Its origin is the hull's floor;
+# the hover floats it at its class's hover height.
+HOVER = {"width": 2.4, "length": 4.0, "hull": 0.7, "gun": (0, 1.05, 0.4), "muzzle": (0, 1.05, 1.9)}
+
+
+def hover(folder):
+    w, l, h = HOVER["width"], HOVER["length"], HOVER["hull"]
+    hull = _union(shapes.box(w - 0.6, h, l, (0, h / 2 + 0.1, 0)), shapes.box(w - 1.2, 0.35, l * 0.45, (0, h + 0.27, -0.6)))
+    left = shapes.box(0.5, 0.45, l + 0.4, (-(w / 2 - 0.25), 0.22, 0))
+    right = shapes.box(0.5, 0.45, l + 0.4, (w / 2 - 0.25, 0.22, 0))
+    pontoons = _union(left, right)
+    gx, gy, gz = HOVER["gun"]
+    gun = _union(shapes.box(0.5, 0.3, 0.6, (gx, gy, gz)), shapes.cone_z(0.06, 1.3, 8, (gx, gy, gz + 0.3)))
+    return _save(folder, "tst_hover", [
+        (("tst_hover_hull", "../textures/tst_metal", {"color": (0.55, 0.6, 0.4, 1)}), hull),
+        (("tst_hover_pontoon", "../textures/tst_metal", {"color": (0.3, 0.32, 0.3, 1)}), pontoons),
+        (("tst_hover_gun", "../textures/tst_metal", {"color": (0.25, 0.25, 0.28, 1)}), gun)],
+        extra_nodes=[("tst_hover_gun", HOVER["gun"]), ("hp_fire", HOVER["muzzle"])])
+
+
 def generate(data):
     folder = os.path.join(data, "models")
     os.makedirs(folder, exist_ok=True)
     counts = {}
-    for f in (crate, barrel, generator, bunker, command_post, rifle, grenade):
+    for f in (crate, barrel, generator, bunker, command_post, rifle, grenade, hover):
         counts[f.__name__] = f(folder)
     return counts

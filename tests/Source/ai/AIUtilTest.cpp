@@ -28,6 +28,7 @@
 #include "Source/soldier/EntitySoldierClass.h"
 #include "Source/vehicles/EntityFlyer.h"
 #include "Source/vehicles/EntityHover.h"
+#include "Source/vehicles/EntityHoverClass.h"
 #include "base/MemoryPool.h"
 #include "support/CollisionTestWorld.h"
 
@@ -107,7 +108,8 @@ TEST_F(AIUtilities, KindIndicesTestTheArmedBuildingBeforeTheBuilding) {
 }
 
 TEST_F(AIUtilities, ArrivalRadiiAndPlanningLayersFollowTheKindAndTheVehicle) {
-    EntityHover hover(cls.get(), EntityDesc{});
+    EntityHoverClass hoverClass(HashName("tst_hover"));
+    EntityHover hover(&hoverClass, EntityDesc{});
     EntityFlyer flyer(cls.get(), EntityDesc{});
     auto soldier = At(Vector3(0, 0, 0));
     auto walker = At(Vector3(0, 0, 0), "EntityWalker");
@@ -130,7 +132,8 @@ TEST_F(AIUtilities, ArrivalRadiiAndPlanningLayersFollowTheKindAndTheVehicle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        hover.SetClassFootprint(3.0f, c.hoverDepth);
+        hoverClass.footprint[0] = 3.0f;
+        hoverClass.footprint[1] = c.hoverDepth;
         flyer.SetClassFootprint(3.0f, c.flyerLength);
         EXPECT_FLOAT_EQ(GetArrivalRadius(c.object), c.arrival);
         EXPECT_FLOAT_EQ(GetSteeringScale(c.object), c.steering);
@@ -151,12 +154,14 @@ TEST_F(AIUtilities, PlanningRadiiOfHoversWalkersAndOthers) {
         o.SetTeam(team);
         return GetPlanningRadius(&o);
     };
-    GameObjectClass hoverClass(HashName("tst_hover")), walkerClass(HashName("tst_walker")),
+    EntityHoverClass hoverClass(HashName("tst_hover"));
+    GameObjectClass walkerClass(HashName("tst_walker")),
         soldierClass(HashName("tst_trooper"));
     EntityHover hover(&hoverClass, EntityDesc{});
-    hover.SetClassFootprint(6.0f, 8.0f);
+    hoverClass.footprint[0] = 6.0f;
+    hoverClass.footprint[1] = 8.0f;
     EXPECT_FLOAT_EQ(radiusOf(hover, 3.0f, 1), 5.0f) << "half the footprint's diagonal";
-    hover.SetClassFootprint(-1.0f, -1.0f);
+    hoverClass.footprint[0] = hoverClass.footprint[1] = -1.0f;
     EXPECT_FLOAT_EQ(radiusOf(hover, 3.0f, 1), 3.0f * std::sqrt(2.0f)) << "half the bounds' flat diagonal";
     KindObject walker(&walkerClass, "EntityWalker");
     EXPECT_FLOAT_EQ(radiusOf(walker, 2.0f, 3), 2.0f * std::sqrt(2.0f)) << "a walker of side 4: a half";

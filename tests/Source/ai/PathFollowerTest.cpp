@@ -22,6 +22,7 @@
 #include "Source/objects/ButtonState.h"
 #include "Source/objects/TestControllable.h"
 #include "Source/vehicles/EntityHover.h"
+#include "Source/vehicles/EntityHoverClass.h"
 #include "support/CollisionTestWorld.h"
 
 namespace {
@@ -137,8 +138,10 @@ TEST_F(Follow, StuckReportsAndAFlyerRunsNoCheck) {
 
 TEST_F(Follow, AHoverArrivesWithinHalfItsClassLength) {
     // A hover 12 m long: its last node counts as reached within 6 m.
-    EntityHover hover(cls.get(), EntityDesc{});
-    hover.SetClassFootprint(5.0f, 12.0f);
+    EntityHoverClass hoverClass(HashName("tst_hover"));
+    hoverClass.footprint[0] = 5.0f;
+    hoverClass.footprint[1] = 12.0f;
+    EntityHover hover(&hoverClass, EntityDesc{});
     Place(&hover, Vector3(0, 0, 0));
     auto c = std::make_unique<TestControllable>();
     c->entity = &hover;

@@ -11,6 +11,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/script/ScriptRegistration.h"
 #include "Source/vehicles/EntityHover.h"
+#include "Source/vehicles/EntityHoverClass.h"
 #include "support/CapturedLog.h"
 
 namespace {
@@ -265,7 +266,8 @@ TEST_F(PlannerObstacles, SegmentsThroughTheGridMatchTestingEveryObstacle) {
 }
 
 TEST_F(PlannerObstacles, AHoverIgnoresItsOwnObstacleOthersDoNot) {
-    EntityHover hover(cls.get(), EntityDesc{});
+    EntityHoverClass hoverClass(HashName("tst_hover"));
+    EntityHover hover(&hoverClass, EntityDesc{});
     hover.SetMatrix(At(0.0f, 0.0f));
     CreateEntityObstacle(hover.GetObstacleSlot(), &hover, 3.0f, 5.0f, 0.0f, 0.0f, Obstacle::kTagVehicle);
     ASSERT_NE(hover.GetObstacle(), nullptr);

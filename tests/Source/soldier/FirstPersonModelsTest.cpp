@@ -29,6 +29,7 @@
 #include "Source/soldier/SoldierLevelServices.h"
 #include "Source/vehicles/EntityFlyer.h"
 #include "Source/vehicles/EntityHover.h"
+#include "Source/vehicles/EntityHoverClass.h"
 #include "Source/vehicles/EntityWalker.h"
 #include "SoldierWorld.h"
 #include "support/CapturedLog.h"
@@ -280,7 +281,8 @@ TEST_F(FirstPersonModelsTest, TheCockpitSitsByTheVehicleAFlyersBySpeedAWalkersWi
     SetUpFirstPersonData();
     const int32_t index = RegisterFirstPersonModel("tst_trooper_fp;tst_arms");
     GameObjectClass vehicleClass(HashName("tst_fp_vehicle"));
-    EntityHover hover(&vehicleClass, EntityDesc());
+    EntityHoverClass hoverClass(HashName("tst_fp_hover"));
+    EntityHover hover(&hoverClass, EntityDesc());
     EntityFlyer flyer(&vehicleClass, EntityDesc());
     EntityWalker walker(&vehicleClass, EntityDesc());
     Matrix4 eyeBone = Matrix4::Identity();

@@ -15,6 +15,7 @@
 #include "Source/objects/PlayerView.h"
 #include "Source/soldier/FirstPersonModels.h"
 #include "Source/vehicles/EntityHover.h"
+#include "Source/vehicles/EntityHoverClass.h"
 #include "Source/weapons/WeaponClass.h"
 #include "base/VectorMath.h"
 
@@ -249,7 +250,7 @@ TEST_F(SoldierView, MotionBlurOfThePlayersView) {
 
 TEST_F(SoldierView, ARiderOfABlurringHoverBlursAndANetworkedGameAsksInTheViewUpdate) {
     EntitySoldier* s = Player();
-    GameObjectClass hoverClass(HashName("tst_hover"));
+    EntityHoverClass hoverClass(HashName("tst_hover"));
     EntityHover hover(&hoverClass, EntityDesc());
     ControllableClass seatClass;
     VehicleSeat seat(&hover, &seatClass);
@@ -260,7 +261,7 @@ TEST_F(SoldierView, ARiderOfABlurringHoverBlursAndANetworkedGameAsksInTheViewUpd
     Matrix4 camera = Matrix4::Identity();
     s->ComputeCameraMatrix(&camera, 0, kDt);
     EXPECT_FALSE(MotionBlurEffect::IsRequested(0));   // a hover without a blur value
-    hover.SetClassBlur(0.3f);
+    hoverClass.motionBlur = 0.3f;
     s->ComputeCameraMatrix(&camera, 0, kDt);
     EXPECT_FLOAT_EQ(MotionBlurEffect::GetAmount(0), 0.8f);
     // On a multiplayer client the camera step asks nothing; the view update does.

@@ -1,0 +1,55 @@
+// Stand-in for the AI's vehicle registry until the AI builds it: the registered vehicles are kept (no bot chooses
+// one yet), and seat offers are counted but reach no bot.
+#include "Source/ai/AIVehicleRegistry.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/MemHeap.h"
+
+namespace {
+
+std::vector<const GameObject*>& Vehicles() {
+    static std::vector<const GameObject*> s_vehicles;
+    return s_vehicles;
+}
+int32_t s_offers = 0;
+
+// Vehicles in a level heap that goes leave the registry with it.
+void OnLevelDiscard(const void* begin, const void* end) {
+    auto& v = Vehicles();
+    const auto* b = static_cast<const char*>(begin);
+    const auto* e = static_cast<const char*>(end);
+    v.erase(std::remove_if(v.begin(), v.end(),
+                           [&](const GameObject* o) {
+                               const auto* p = reinterpret_cast<const char*>(o);
+                               return p >= b && p < e;
+                           }),
+            v.end());
+}
+
+}  // namespace
+
+void AIVehicleRegistry::Add(GameObject* vehicle) {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&OnLevelDiscard);
+    (void)s_hooked;
+    if (vehicle != nullptr && !Contains(vehicle)) Vehicles().push_back(vehicle);
+}
+
+void AIVehicleRegistry::Remove(GameObject* vehicle) {
+    auto& v = Vehicles();
+    v.erase(std::remove(v.begin(), v.end(), vehicle), v.end());
+}
+
+bool AIVehicleRegistry::Contains(const GameObject* vehicle) {
+    const auto& v = Vehicles();
+    return std::find(v.begin(), v.end(), vehicle) != v.end();
+}
+
+int32_t AIVehicleRegistry::GetCount() { return static_cast<int32_t>(Vehicles().size()); }
+
+void AIOfferVehicleSeats(GameObject* vehicle, Controllable* occupant) {
+    if (vehicle != nullptr && occupant != nullptr) ++s_offers;
+}
+
+int32_t GetAIVehicleSeatOfferCount() { return s_offers; }
