@@ -11,6 +11,7 @@
 #include "Graphics/scene/SceneHeapLocal.h"
 #include "Graphics/scene/SceneLodLocal.h"
 #include "Graphics/scene/SceneSettings.h"
+#include "platform/win32/PlatformAllocScope.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ void CreateLodBins(int count) {
     ReleaseLodBins();
     if (count <= 0) return;
     if (count > kMaxBins) count = kMaxBins;
+    PlatformAllocScope scope;   // the bins outlive every level
     s_bins = new LodBin[static_cast<size_t>(count)];
     s_binCount = count;
 }

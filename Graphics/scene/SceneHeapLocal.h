@@ -23,6 +23,7 @@
 #include <new>
 
 #include "base/MemHeap.h"
+#include "platform/win32/PlatformAllocScope.h"
 
 template <class T>
 class SceneHeap {
@@ -37,10 +38,15 @@ public:
     SceneHeap(const SceneHeap&) = delete;
     SceneHeap& operator=(const SceneHeap&) = delete;
 
+    // The storage comes from the platform: a heap made while a level's heap is
+    // current outlives that level (the scene's heaps are made once, at first use).
     bool Create(uint32_t capacity, float sentinel) {
         Release();
-        entries_ = new (std::nothrow) Entry[capacity + 1];
-        order_ = new (std::nothrow) SortItem[2 * static_cast<size_t>(capacity)];
+        {
+            PlatformAllocScope scope;
+            entries_ = new (std::nothrow) Entry[capacity + 1];
+            order_ = new (std::nothrow) SortItem[2 * static_cast<size_t>(capacity)];
+        }
         if (entries_ == nullptr || order_ == nullptr) {
             Release();
             return false;

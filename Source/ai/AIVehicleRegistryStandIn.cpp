@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/MemHeap.h"
+#include "platform/win32/PlatformAllocScope.h"
 
 namespace {
 
@@ -18,13 +19,7 @@ int32_t s_offers = 0;
 // Vehicles in a level heap that goes leave the registry with it.
 void OnLevelDiscard(const void* begin, const void* end) {
     auto& v = Vehicles();
-    const auto* b = static_cast<const char*>(begin);
-    const auto* e = static_cast<const char*>(end);
-    v.erase(std::remove_if(v.begin(), v.end(),
-                           [&](const GameObject* o) {
-                               const auto* p = reinterpret_cast<const char*>(o);
-                               return p >= b && p < e;
-                           }),
+    v.erase(std::remove_if(v.begin(), v.end(), [&](const GameObject* o) { return LiesInSpan(o, begin, end); }),
             v.end());
 }
 
@@ -33,7 +28,9 @@ void OnLevelDiscard(const void* begin, const void* end) {
 void AIVehicleRegistry::Add(GameObject* vehicle) {
     static const bool s_hooked = MemHeapAddLevelDiscardHook(&OnLevelDiscard);
     (void)s_hooked;
-    if (vehicle != nullptr && !Contains(vehicle)) Vehicles().push_back(vehicle);
+    if (vehicle == nullptr || Contains(vehicle)) return;
+    PlatformAllocScope scope;   // the list outlives the level whose vehicles it holds
+    Vehicles().push_back(vehicle);
 }
 
 void AIVehicleRegistry::Remove(GameObject* vehicle) {
