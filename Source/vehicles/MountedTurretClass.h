@@ -43,15 +43,15 @@ public:
     static constexpr uint32_t kHeatSlotMask = 31u << kHeatSlotShift;
 
     static constexpr uint32_t kPropWeaponSlot = 0xD0329E80u;
-    static constexpr uint32_t kPropWeaponName = 0x6F332041u;
-    static constexpr uint32_t kPropWeaponNameB = 0xFBF47DBAu;
-    static constexpr uint32_t kPropFireChannel = 0x16472328u;
-    static constexpr uint32_t kPropAmmo = 0xDC19BD13u;
-    static constexpr uint32_t kPropShareAmmo = 0x8585BB8Au;
+    static constexpr uint32_t kPropWeaponName = HashName("Weapon");
+    static constexpr uint32_t kPropWeaponNameB = HashName("WeaponName");
+    static constexpr uint32_t kPropFireChannel = HashName("WeaponChannel");
+    static constexpr uint32_t kPropAmmo = HashName("WeaponAmmo");
+    static constexpr uint32_t kPropShareAmmo = HashName("WeaponShareAmmo");
     static constexpr uint32_t kPropShareHeat = 0x9455A446u;
-    static constexpr uint32_t kPropAutoFire = 0x9D39F68Au;
-    static constexpr uint32_t kPropYawLimits = 0x2C3E8078u;
-    static constexpr uint32_t kPropPitchLimits = 0x3403B139u;
+    static constexpr uint32_t kPropAutoFire = HashName("AutoFire");
+    static constexpr uint32_t kPropYawLimits = HashName("YawLimits");
+    static constexpr uint32_t kPropPitchLimits = HashName("PitchLimits");
     static constexpr uint32_t kPropYawSpeed = 0x0F77C4E8u;
     static constexpr uint32_t kPropYawSpeedB = 0x5433F589u;
     static constexpr uint32_t kPropPitchSpeed = 0xB5534BE0u;
@@ -66,15 +66,15 @@ public:
     static constexpr uint32_t kPropOwnerFrameView = 0xD6C12C3Bu;
     static constexpr uint32_t kPropPilotRelativeAim = 0x865061FCu;
     static constexpr uint32_t kPropAIRegistered = 0xB371FC9Au;
-    static constexpr uint32_t kPropFirstPersonModel = 0x6363D774u;
-    static constexpr uint32_t kPropYawSound = 0x1FA43B99u;
-    static constexpr uint32_t kPropPitchSound = 0x28F016D2u;
+    static constexpr uint32_t kPropFirstPersonModel = HashName("FirstPerson");
+    static constexpr uint32_t kPropYawSound = HashName("TurretYawSound");
+    static constexpr uint32_t kPropPitchSound = HashName("TurretPitchSound");
     static constexpr uint32_t kPropTurnSounds = 0x4C39154Du;
     static constexpr uint32_t kPropYawSoundFloor = 0x1503F425u;
     static constexpr uint32_t kPropPitchSoundFloor = 0x4ED7A4D0u;
-    static constexpr uint32_t kPropEnterSound = 0xE9D0FB69u;
-    static constexpr uint32_t kPropMannedSound = 0x8E5DA6E8u;
-    static constexpr uint32_t kPropLeaveSound = 0xF84AA204u;
+    static constexpr uint32_t kPropEnterSound = HashName("TurretActivateSound");
+    static constexpr uint32_t kPropMannedSound = HashName("TurretAmbientSound");
+    static constexpr uint32_t kPropLeaveSound = HashName("TurretDeactivateSound");
     static constexpr uint32_t kPropOwnerSoundA = 0x8822CB3Cu;
     static constexpr uint32_t kPropOwnerSoundB = 0xC13068B6u;
 
