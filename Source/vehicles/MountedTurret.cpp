@@ -6,7 +6,12 @@
 #include "Graphics/scene/BoneMatrixTable.h"
 #include "Source/ai/AIVehicleRegistry.h"
 #include "Source/ai/Aimer.h"
+#include "Source/ai/UnitController.h"
+#include "Source/ai/UnitStationaryController.h"
+#include "Source/ai/UnitSteeringServices.h"
 #include "Source/collision/CollisionQueries.h"
+#include "Source/control/ControlLevelServices.h"
+#include "Source/net/NetRoles.h"
 #include "Source/objects/ButtonState.h"
 #include "Source/objects/GameObject.h"
 #include "Source/vehicles/MountedTurretClass.h"
@@ -311,6 +316,32 @@ void MountedTurret::ComputeAimPoint() {
 }
 
 void MountedTurret::HandleDeath() { Controllable::HandleDeath(); }
+
+void MountedTurret::CreateController() {
+    if (GetController() != nullptr) return;
+    const int32_t player = GetPlayerIndex();
+    if (player < 0) {
+        if (GetCharacter() != nullptr && !IsMultiplayerClient())
+            if (auto* ai = new (std::nothrow) UnitStationaryController(this)) SetController(ai, true);
+    } else if (Controller* controller = CreatePlayerController(this, player); controller != nullptr) {
+        SetController(controller, false);
+        BecomeViewOf(player);
+    }
+    ClearInput();
+}
+
+void MountedTurret::UpdateAI(float timeStep) {
+    if (GetCharacter() == nullptr) return;
+    UnitController* ai = UnitController::Cast(GetController());
+    if (ai == nullptr) return;
+    AIUnitControl& control = ai->GetControl();
+    if (!control.ApplyPendingActions()) return;
+    control.UpdateFireButtons(timeStep);
+    float turn = 0.0f, pitch = 0.0f;
+    GetAimRequestPoint(this, SteerMoveRequest{}, timeStep, control.GetAimRequest(), class_->yawSpeed, &turn, 1.0f,
+                       &pitch, true);
+    if (std::isfinite(turn) && std::isfinite(pitch)) SetLookInput(turn, pitch);
+}
 
 int32_t MountedTurret::GetWeaponCount() const { return class_->weaponCount; }
 

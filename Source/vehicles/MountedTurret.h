@@ -87,7 +87,12 @@ public:
     ControllableClass* GetControllableClass() override;
     const ControllableClass* GetControllableClass() const override;
     bool GetTurretLimits(float* pitchMin, float* pitchMax, float* yawMin, float* yawMax) override;
-    void UpdateAI(float) override {}
+    // A player's controller (the view moves here) or, for a bot rider outside
+    // a network client, a stationary unit controller; the inputs cleared.
+    void CreateController() override;
+    // A bot rider's control: pending actions, fire buttons, and the look
+    // inputs that turn the turret toward its aim.
+    void UpdateAI(float timeStep) override;
 
     // Trackable part.
     GameObject* GetEntity() override { return owner_; }

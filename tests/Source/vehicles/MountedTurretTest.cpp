@@ -10,6 +10,7 @@
 
 #include "Graphics/scene/BoneMatrixTable.h"
 #include "Source/ai/AIVehicleRegistry.h"
+#include "Source/ai/UnitController.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/MountedTurretClass.h"
@@ -232,6 +233,26 @@ TEST_F(MountedTurretTest, AnAIRegisteredTurretCastsNoAimRayUntilAPlayerRidesIt) 
     MountedTurret* u = Make();
     Frames(3);
     EXPECT_EQ(u->GetAimRayCount(), 3u);
+}
+
+TEST_F(MountedTurretTest, ABotRiderGetsAStationaryControllerThatTurnsTheTurretToItsAim) {
+    ASSERT_TRUE(cls->SetProperty(C::kPropYawLimits, "-60 60", nullptr));
+    MountedTurret* t = Make();
+    Character* bot = Character::TakeFreeRecord();
+    ASSERT_NE(bot, nullptr);
+    bot->Setup(1, u"gunner", -1);
+    t->SetCharacter(bot);
+    t->CreateController();
+    UnitController* ai = UnitController::Cast(t->GetController());
+    ASSERT_NE(ai, nullptr);
+    ai->GetControl().LookAtPoint(Vector3(20, 0, 20));   // 45 degrees to the right
+    for (int i = 0; i < 150; ++i) {
+        Frames(1);
+        RunThreadSchedules(true, false, kDt);
+    }
+    EXPECT_NEAR(t->GetYaw(), 45.0f * kDeg, 5.0f * kDeg);
+    t->ClearController();
+    t->SetCharacter(nullptr);
 }
 
 }  // namespace
