@@ -10,8 +10,10 @@
 //   t->SetProperty(0xD0329E80u, "2", model);            // the per-slot keys now apply to slot 1
 //   if (!t->SetProperty(hash, text, model)) ...          // not a turret key: the owner reads it
 //
-// The current weapon slot is the reader's, shared by every turret class
-// (it stays in 0..3). Main thread only.
+// The class is its owner's part and the owner deletes it; it is listed
+// under the owner's label after the owner (so the label still finds the
+// owner). The current weapon slot is the reader's, shared by every turret
+// class (it stays in 0..3). Main thread only.
 #pragma once
 
 #include <cstdint>

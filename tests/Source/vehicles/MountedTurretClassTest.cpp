@@ -146,6 +146,7 @@ TEST_F(MountedTurretClassTest, OtherKeysGoToTheCameraAndControllableReadersAndTh
     EXPECT_EQ(cls.CreateObject(EntityDesc{}), nullptr);
     EXPECT_TRUE(cls.IsKindOf(C::kTypeId));
     EXPECT_TRUE(cls.IsKindOf(EntityClass::kTypeId));
+
 }
 
 }  // namespace
