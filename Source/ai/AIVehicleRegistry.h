@@ -1,5 +1,7 @@
-// AIVehicleRegistry: the vehicles the AI knows of, which bots may choose to
-// board, and the seat offer a vehicle's driver makes to the bots nearby.
+// AIVehicleRegistry: the vehicles, remote terminals and mounted turrets the AI
+// knows of, whose free seats bots may choose to take, and the seat offer a
+// vehicle's driver makes to the bots nearby. Each joins when it is made and
+// leaves when it goes; a second Add of one object does nothing.
 //
 //   AIVehicleRegistry::Add(hover);      // the vehicle's construction
 //   AIVehicleRegistry::Remove(hover);   // its destruction

@@ -15,6 +15,7 @@
 #include "Source/core/ProcessStart.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/net/NetServices.h"
+#include "Source/posts/EntityBuildingArmed.h"
 #include "base/KtlString.h"
 #include "base/Log.h"
 #include "online/SteamAuthProvider.h"
@@ -89,6 +90,7 @@ const char* GetWindowClassName() { return s_className; }
 int GameMain(HINSTANCE instance, const char* commandLine) {
     if (commandLine == nullptr) commandLine = "";
     InstallLowerLayerHooks();
+    InstallArmedBuildingCatapultHooks();
     tz::SteamAuthProvider::Init(SK_STEAM_APP_ID);
     std::atexit(ReleaseSingleInstanceMutex);
 

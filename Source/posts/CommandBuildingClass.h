@@ -2,7 +2,9 @@
 // building class with a CommandPostClass part. Each of its objects
 // (CommandBuilding) hosts one post of the post table: made with the
 // object, configured by its instance lines, running while the building
-// stands, owned by the building's team.
+// stands, owned by the building's team. CommandBuildingArmedClass
+// ("commandarmedbuilding") does the same for an armed building, whose
+// turret seats run beside the post.
 //
 //   Entity* e = cls->CreateObject(desc);   // made even without a model; its post attached
 //   e->SetInstanceProperty(CommandPost::kInstRadius, "8");   // the building's line, then the post's
@@ -15,6 +17,8 @@
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/EntityBuilding.h"
 #include "Source/posts/CommandPostClass.h"
+#include "Source/posts/EntityBuildingArmed.h"
+#include "Source/posts/EntityBuildingArmedClass.h"
 #include "Source/posts/EntityBuildingClass.h"
 
 class CommandBuildingClass : public EntityBuildingClass, public CommandPostClass {
@@ -48,6 +52,44 @@ public:
     void OnDestroyed() override;
     void OnRestored() override;
     // The post (null when the table was full); it outlives the building.
+    CommandPost* GetPost() const { return post_; }
+
+private:
+    CommandPost* post_ = nullptr;
+};
+
+class CommandBuildingArmedClass : public EntityBuildingArmedClass, public CommandPostClass {
+    SK_ENTITY_TYPE(CommandBuildingArmedClass, EntityBuildingArmedClass)
+
+public:
+    explicit CommandBuildingArmedClass(uint32_t labelHash) : EntityBuildingArmedClass(labelHash) {}
+    CommandBuildingArmedClass(CommandBuildingArmedClass* base, uint32_t typeNameHash)
+        : EntityBuildingArmedClass(base, typeNameHash), CommandPostClass(*base) {}
+    EntityClass* CreateDerivedClass(uint32_t typeNameHash) override { return DeriveClass(this, typeNameHash); }
+    // Made even without a model; registered, started, its post attached.
+    Entity* CreateObject(const EntityDesc& desc) override;
+    // The armed building's reader, then the post class's, with every line.
+    bool SetProperty(uint32_t nameHash, const char* value) override;
+    using CommandPostClass::SetProperty;
+};
+
+// An armed building that hosts a command post.
+class CommandBuildingArmed : public EntityBuildingArmed {
+public:
+    static constexpr uint32_t kTypeId = HashName("CommandBuildingArmed");
+    static constexpr const char* kTypeName = "CommandBuildingArmed";
+
+    CommandBuildingArmed(CommandBuildingArmedClass* cls, const EntityDesc& desc);
+    bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || EntityBuildingArmed::IsKindOf(typeId); }
+    uint32_t GetTypeId() const override { return kTypeId; }
+    const char* GetTypeName() const override { return kTypeName; }
+    int32_t GetObjectKind() const override { return 11; }
+    void SetInstanceProperty(uint32_t nameHash, const char* value) override;
+    void Initialize() override;
+    // The team alone: the perceived team stays (the capture sets it itself).
+    void SetTeam(int32_t team) override;
+    void OnDestroyed() override;
+    void OnRestored() override;
     CommandPost* GetPost() const { return post_; }
 
 private:

@@ -8,10 +8,11 @@
 //
 // Each input starts from root classes "fuzz_entity" (a plain entity kind),
 // "fuzz_object" (a game-object kind), "commandpost", "destructablebuilding",
-// "hologram", "light", "powerupitem" and "powerupstation" (the post,
-// building, hologram, light, power-up and station kinds; after the load
-// every post of the table runs 10 frames) and "hover" (each hover class
-// makes a hover that runs 10 frames), renderer models "m_lod0", "m_lod1",
+// "armedbuilding", "commandarmedbuilding", "hologram", "light", "powerupitem"
+// and "powerupstation" (the post, building, armed building, hologram, light,
+// power-up and station kinds; after the load every post of the table and
+// every armed building with its turrets runs 10 frames) and "hover" (each
+// hover class makes a hover that runs 10 frames), renderer models "m_lod0", "m_lod1",
 // "m_lod2", "m_lowd", and empty tables; afterwards every object, class, game
 // model, hint node, region, barrier, pooled name and script body it made is
 // released, so inputs are independent and memory does not grow.
@@ -36,6 +37,8 @@
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/posts/CommandBuildingClass.h"
 #include "Source/posts/CommandPost.h"
+#include "Source/posts/EntityBuildingArmed.h"
+#include "Source/posts/EntityBuildingArmedClass.h"
 #include "Source/posts/EntityBuildingClass.h"
 #include "Source/posts/EntityHologramClass.h"
 #include "Source/posts/EntityLightClass.h"
@@ -45,6 +48,8 @@
 #include "Source/script/ScriptChunk.h"
 #include "Source/vehicles/EntityHover.h"
 #include "Source/vehicles/EntityHoverClass.h"
+#include "Source/vehicles/MountedTurret.h"
+#include "Source/vehicles/MountedTurretClass.h"
 #include "Source/world/RedRegionFactory.h"
 #include "base/ChunkTag.h"
 #include "base/ChunkWriter.h"
@@ -118,6 +123,7 @@ void Prepare() {
     SetupLevelHeaps(false);
     SetupObstacles();   // barriers keep to the pool's 512
     SetupHints();       // hints to its 350
+    MountedTurret::GetPool().SetCapacity(64);
     ClearModelTable();
     for (const char* name : {"m_lod0", "m_lod1", "m_lod2", "m_lowd"})
         LoadTestRedModel(name, Vector3(-1, -1, -1), Vector3(1, 1, 1));
@@ -147,7 +153,9 @@ void Release(std::vector<uint8_t>& level) {
     for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next())
         classes.push_back(static_cast<EntityClass*>(it.Get()));
     ClearEntityClassList();
-    for (auto c = classes.rbegin(); c != classes.rend(); ++c) delete *c;   // newest first, the roots last
+    // Newest first, the roots last; a turret class is its owner's to delete.
+    for (auto c = classes.rbegin(); c != classes.rend(); ++c)
+        if (!(*c)->IsKindOf(MountedTurretClass::kTypeId)) delete *c;
     ObjectIdTable::Clear();
 
     for (GameModel* m : MadeGameModels(level)) delete m;
@@ -253,6 +261,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new FuzzObjectClass(HashName("fuzz_object"));
     new Tracked<CommandBuildingClass>(HashName("commandpost"));
     new Tracked<EntityBuildingClass>(HashName("destructablebuilding"));
+    new Tracked<EntityBuildingArmedClass>(HashName("armedbuilding"));
+    new Tracked<CommandBuildingArmedClass>(HashName("commandarmedbuilding"));
     new Tracked<EntityHologramClass>(HashName("hologram"));
     new Tracked<EntityLightClass>(HashName("light"));
     new Tracked<PowerupItemClass>(HashName("powerupitem"));
@@ -269,6 +279,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (CommandPost* post = CommandPost::Get(slot))
             for (int frame = 0; frame < 10; ++frame) post->Run(1.0f / 30.0f);
     RunHovers();
+    for (Entity* e : s_objects)
+        if (auto* armed = dynamic_cast<EntityBuildingArmed*>(e))
+            for (int frame = 0; frame < 10; ++frame) {
+                armed->Run(1.0f / 30.0f);
+                for (int i = 0; i < armed->GetTurretCount(); ++i) armed->GetTurret(i)->Run(1.0f / 30.0f);
+            }
     Release(level);
     return 0;
 }

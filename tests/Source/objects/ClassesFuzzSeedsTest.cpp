@@ -21,7 +21,9 @@
 #include "Source/objects/GameObjectClass.h"
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/CommandPostClass.h"
+#include "Source/posts/EntityBuildingArmedClass.h"
 #include "Source/posts/EntityBuildingClass.h"
+#include "Source/vehicles/MountedTurretClass.h"
 #include "Source/posts/EntityHologramClass.h"
 #include "Source/posts/EntityLightClass.h"
 
@@ -232,6 +234,69 @@ std::vector<Seed> MakeSeeds() {
         w.HashTextChunk("PROP", B::kPropObstacleFollows, "1");
         w.HashTextChunk("PROP", B::kPropTeamTint, "1");
         w.HashTextChunk("PROP", B::kPropObstacleSize, "4 5");
+    });
+    // An armed building class whose turret sections give every turret key,
+    // with hostile slot numbers, shares and words, then an armed command
+    // building class with a turret and a post line.
+    add("seed-class-armed.bin", 0, [](ChunkWriter& w) {
+        using A = EntityBuildingArmedClass;
+        using T = MountedTurretClass;
+        w.StringChunk("BASE", "armedbuilding");
+        w.StringChunk("TYPE", "fz_tower");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "m_lod0");
+        w.HashTextChunk("PROP", A::kPropTurretSeat, "turret1");
+        for (const char* slot : {"0", "5", "-1", "2147483647", "2"}) w.HashTextChunk("PROP", T::kPropWeaponSlot, slot);
+        w.HashTextChunk("PROP", T::kPropWeaponName, "fz_no_gun");
+        w.HashTextChunk("PROP", T::kPropFireChannel, "-7");
+        for (const char* n : {"2", "1", "99", "-4"}) {
+            w.HashTextChunk("PROP", T::kPropShareAmmo, n);
+            w.HashTextChunk("PROP", T::kPropShareHeat, n);
+        }
+        w.HashTextChunk("PROP", T::kPropAmmo, "99999999999");
+        w.HashTextChunk("PROP", T::kPropAutoFire, "1");
+        w.HashTextChunk("PROP", T::kPropYawLimits, "30 330");
+        w.HashTextChunk("PROP", T::kPropPitchLimits, "nan 1e39");
+        for (uint32_t key : {T::kPropYawSpeed, T::kPropYawSpeedB, T::kPropPitchSpeed, T::kPropPitchSpeedB,
+                             T::kPropYawAcceleration, T::kPropPitchAcceleration, T::kPropPitchDrive, T::kPropYawDrive,
+                             T::kPropYawSoundFloor, T::kPropPitchSoundFloor})
+            w.HashTextChunk("PROP", key, "-2.5");
+        w.HashTextChunk("PROP", T::kPropBone, "bone_missing");
+        w.HashTextChunk("PROP", T::kPropBoneOffset, "0 1");
+        for (uint32_t key : {T::kPropNoBoneDrive, T::kPropOwnerFrameView, T::kPropPilotRelativeAim, T::kPropAIRegistered})
+            w.HashTextChunk("PROP", key, "1");
+        w.HashTextChunk("PROP", T::kPropFirstPersonModel, "fz_arms");
+        for (uint32_t key : {T::kPropYawSound, T::kPropPitchSound, T::kPropTurnSounds, T::kPropEnterSound,
+                             T::kPropMannedSound, T::kPropLeaveSound, T::kPropOwnerSoundA, T::kPropOwnerSoundB})
+            w.HashTextChunk("PROP", key, "fz_whirr");
+        w.HashTextChunk("PROP", 0xA9C3675Cu, "90 270");   // an aimer line of the current slot
+        w.HashTextChunk("PROP", A::kPropTurretSeat, "turret8");
+        w.HashTextChunk("PROP", T::kPropYawLimits, "-180 180");
+        w.HashTextChunk("PROP", A::kPropTurretSeat, "turret9");   // no such seat: the building's lines again
+        w.HashTextChunk("PROP", EntityBuildingClass::kPropRebuildTime, "5");
+        w.StringChunk("BASE", "fz_tower");
+        w.StringChunk("TYPE", "fz_tower_b");
+        w.HashTextChunk("PROP", A::kPropTurretSeat, "turret");
+        w.HashTextChunk("PROP", T::kPropYawLimits, "-10 10");
+        w.StringChunk("BASE", "commandarmedbuilding");
+        w.StringChunk("TYPE", "fz_gun_post");
+        w.HashTextChunk("PROP", A::kPropTurretSeat, "turret2");
+        w.HashTextChunk("PROP", T::kPropPitchLimits, "-5 20");
+        w.HashTextChunk("PROP", CommandPostClass::kPropCaptureTime, "4");
+    });
+    add("seed-world-armed.bin", 1, [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fz_world");
+        for (const char* type : {"armedbuilding", "commandarmedbuilding"}) {
+            w.Begin("inst");
+            w.Begin("INFO");
+            w.StringChunk("TYPE", type);
+            w.StringChunk("NAME", type);
+            Transform(w, 1, 0, 2);
+            w.End();
+            w.HashTextChunk("PROP", GameObject::kInstTeam, "1");
+            w.HashTextChunk("PROP", 0x966F4238u, "1");   // the armed building's own flag
+            w.HashTextChunk("PROP", CommandPost::kInstRadius, "5");
+            w.End();
+        }
     });
     add("seed-world-posts.bin", 1, [](ChunkWriter& w) {
         w.StringChunk("NAME", "fz_world");

@@ -1,0 +1,372 @@
+#include "Source/vehicles/MountedTurret.h"
+
+#include <cmath>
+
+#include "Graphics/PC/ModelSkeleton.h"
+#include "Graphics/scene/BoneMatrixTable.h"
+#include "Source/ai/AIVehicleRegistry.h"
+#include "Source/ai/Aimer.h"
+#include "Source/ai/UnitController.h"
+#include "Source/ai/UnitStationaryController.h"
+#include "Source/ai/UnitSteeringServices.h"
+#include "Source/collision/CollisionQueries.h"
+#include "Source/control/ControlLevelServices.h"
+#include "Source/net/NetRoles.h"
+#include "Source/objects/ButtonState.h"
+#include "Source/objects/GameObject.h"
+#include "Source/vehicles/MountedTurretClass.h"
+#include "Source/weapons/Weapon.h"
+#include "Source/weapons/WeaponClass.h"
+#include "Source/weapons/WeaponDesc.h"
+#include "base/MemoryPool.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kLimitLow = -3.14169264f;    // below -pi - 0.0001: no limit
+constexpr float kLimitHigh = 3.14149284f;    // above pi - 0.0001: no limit
+constexpr float kHiddenDepth = -1000.0f;
+
+MemoryPool s_pool("MountedTurret", sizeof(MountedTurret));
+
+float WrapAngle(float a) {
+    a = std::fmod(a + kPi, 2.0f * kPi);
+    if (a < 0.0f) a += 2.0f * kPi;
+    return a - kPi;
+}
+
+// Rows right, up, forward, position from a forward and an up that need not be orthogonal.
+Matrix4 FrameFromForward(const Vector3& forward, const Vector3& upHint, const Vector3& position) {
+    Vector3 up = D3DXVec3LengthSq(&upHint) > 1e-8f ? upHint : Vector3(0.0f, 1.0f, 0.0f);
+    Vector3 right = Cross(up, forward);
+    if (D3DXVec3LengthSq(&right) < 1e-8f) right = Cross(Vector3(0.0f, 0.0f, -1.0f), forward);
+    right = Normalized(right);
+    up = Cross(forward, right);
+    Matrix4 m;
+    Matrix4::SetRows(&m, right, up, forward, position);
+    return m;
+}
+
+Vector3 ForwardOf(float pitch, float yaw) {
+    return Vector3(std::cos(pitch) * std::sin(yaw), -std::sin(pitch), std::cos(pitch) * std::cos(yaw));
+}
+
+// Moves `rate` toward `wanted` by at most `step`.
+float Approach(float rate, float wanted, float step) {
+    if (wanted > rate + step) return rate + step;
+    if (wanted < rate - step) return rate - step;
+    return wanted;
+}
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+bool MountedTurret::PostCollision::Run(float) { return true; }
+
+void* MountedTurret::operator new(size_t size, const std::nothrow_t&) noexcept {
+    return size <= s_pool.GetElementSize() && !s_pool.IsFull() ? s_pool.Allocate() : nullptr;
+}
+
+void MountedTurret::operator delete(void* memory) {
+    if (memory != nullptr) s_pool.Free(memory);
+}
+
+MemoryPool& MountedTurret::GetPool() { return s_pool; }
+
+MountedTurret::MountedTurret(GameObject* owner, MountedTurretClass* cls, BoneMatrixTable* ownerBones)
+    : EntityEx(0, cls), Controllable(cls, -1), owner_(owner), class_(cls), ownerBones_(ownerBones) {
+    // Start in the middle of a range that excludes 0.
+    if (cls->yawMin > 0.0f || cls->yawMax < 0.0f) yaw_ = 0.5f * (cls->yawMin + cls->yawMax);
+    if (cls->pitchMin > 0.0f || cls->pitchMax < 0.0f) pitch_ = 0.5f * (cls->pitchMin + cls->pitchMax);
+    worldMatrix_ = owner != nullptr ? owner->GetMatrix() : Matrix4::Identity();
+    boneMatrix_ = worldMatrix_;
+    Vector3 eye;
+    cls->aimSettings.GetEyePoint(&eye, worldMatrix_);
+    SetAim(eye, worldMatrix_.Row(2));
+
+    for (int i = 0; i < kMaxWeapons; ++i) {
+        WeaponClass* wc = cls->weaponClasses[i];
+        if (wc == nullptr) continue;
+        const Matrix4* base = cls->bone == 0 ? (owner != nullptr ? &owner->GetMatrix() : nullptr) : &worldMatrix_;
+        aimers_[i] = new (std::nothrow) Aimer(&cls->aimerDescs[i], this, base, ownerBones, nullptr);
+        WeaponDesc d;
+        d.owner = this;
+        d.aimer = aimers_[i];
+        const int32_t channel = cls->fireChannels[i];
+        d.fireButton = GetInputWord(channel == 1 ? kInputFire1 : kInputFire0);
+        d.reloadButton = GetInputWord(kInputSlot7);
+        const uint32_t word = cls->slotWords[i];
+        if ((word & MountedTurretClass::kShareAmmo) != 0) {
+            const uint32_t other = word & MountedTurretClass::kCountMask;
+            if (other < static_cast<uint32_t>(i) && weapons_[other] != nullptr)
+                d.sharedAmmo = weapons_[other]->GetAmmoCounter();
+            else
+                d.clipCount = WeaponDesc::kUnlimited;
+        } else if ((word & MountedTurretClass::kUnlimitedAmmo) != 0) {
+            d.clipCount = WeaponDesc::kUnlimited;
+        } else {
+            d.clipCount = static_cast<int32_t>(word & MountedTurretClass::kCountMask);
+        }
+        if ((word & MountedTurretClass::kShareHeat) != 0) {
+            const uint32_t other = (word & MountedTurretClass::kHeatSlotMask) >> MountedTurretClass::kHeatSlotShift;
+            if (other < static_cast<uint32_t>(i) && weapons_[other] != nullptr) d.sharedHeat = weapons_[other]->GetHeatBar();
+        }
+        weapons_[i] = wc->CreateWeapon(d);
+        if (weapons_[i] != nullptr) {
+            if (aimers_[i] != nullptr) aimers_[i]->AttachWeapon(weapons_[i]);
+            weapons_[i]->Select(0, true);
+        }
+    }
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < kMaxWeapons; ++i)
+            if (weapons_[i] != nullptr && cls->fireChannels[i] == c) {
+                channelWeapons_[c] = i;
+                break;
+            }
+    if (!cls->noBoneDrive && ownerBones != nullptr && cls->bone != 0) ownerBones->AddBone(cls->bone, boneMatrix_);
+    if (cls->aiRegistered && owner != nullptr) {
+        AIVehicleRegistry::Add(owner);
+        registered_ = true;
+    }
+}
+
+MountedTurret::~MountedTurret() {
+    if (registered_) AIVehicleRegistry::Remove(owner_);
+    // The table must not keep pointers into this turret.
+    if (ownerBones_ != nullptr && class_->bone != 0 && ownerBones_->Find(class_->bone) == &boneMatrix_)
+        ownerBones_->SetBone(class_->bone, owner_ != nullptr ? owner_->GetMatrix() : worldMatrix_);
+    for (int i = 0; i < kMaxWeapons; ++i) {
+        delete weapons_[i];
+        delete aimers_[i];
+    }
+    postCollision_.Stop();
+}
+
+void MountedTurret::Initialize() {
+    for (Weapon* w : weapons_)
+        if (w != nullptr) {
+            w->ApplyTeamBonus();
+            w->Select(0, true);
+        }
+}
+
+void MountedTurret::StartThreads() {
+    Thread::Start(-class_->boneDepth - 20, kThreadGroup);
+    postCollision_.Start(kPostCollisionPriority, kThreadGroup);
+    for (Aimer* a : aimers_)
+        if (a != nullptr) a->StartChain();
+}
+
+void MountedTurret::StopThreads() {
+    for (Aimer* a : aimers_)
+        if (a != nullptr) a->StopChain();
+    postCollision_.Stop();
+    Thread::Stop();
+}
+
+void MountedTurret::SetBoneMatrix(const Matrix4& matrix) {
+    if (matrix(3, 3) != 0.0f) boneMatrix_ = matrix;
+}
+
+void MountedTurret::HideTurretBones(BoneMatrixTable* bones) {
+    boneMatrix_.Row(3) = Vector3(0.0f, 0.0f, kHiddenDepth);
+    boneMatrix_(3, 3) = 1.0f;
+    bones->SetBone(class_->bone, boneMatrix_);
+    const ModelSkeleton* skeleton = bones->GetOwner();
+    if (skeleton == nullptr) return;
+    const int start = skeleton->FindBoneIndex(class_->bone);
+    if (start < 0) return;
+    // Depth-first from the first child: descendants and the siblings that follow them.
+    int stack[ModelSkeleton::kMaxBones];
+    int top = 0, used = 0;
+    if (skeleton->GetLinks(start).firstChild >= 0) stack[top++] = skeleton->GetLinks(start).firstChild;
+    while (top > 0 && used < static_cast<int>(sizeof(hiddenBones_) / sizeof(hiddenBones_[0]))) {
+        const int b = stack[--top];
+        if (b < 0 || b >= static_cast<int>(skeleton->GetBoneCount())) continue;
+        const ModelBoneLinks& links = skeleton->GetLinks(b);
+        if (links.nextSibling >= 0 && top < static_cast<int>(ModelSkeleton::kMaxBones)) stack[top++] = links.nextSibling;
+        if (links.firstChild >= 0 && top < static_cast<int>(ModelSkeleton::kMaxBones)) stack[top++] = links.firstChild;
+        const uint32_t name = skeleton->GetBoneName(static_cast<uint32_t>(b));
+        const Matrix4* m = bones->Find(name);
+        if (m == nullptr || m == &boneMatrix_) continue;
+        hiddenBones_[used] = *m;
+        hiddenBones_[used].Row(3) = Vector3(0.0f, 0.0f, kHiddenDepth);
+        bones->SetBone(name, hiddenBones_[used]);
+        ++used;
+    }
+}
+
+void MountedTurret::UpdateOwnerBones(float, BoneMatrixTable* bones, Matrix4* out) {
+    if (out == nullptr) return;
+    out->Row(3) = Vector3(0.0f, 0.0f, 0.0f);
+    const Matrix4* entry = bones != nullptr && class_->bone != 0 ? bones->Find(class_->bone) : nullptr;
+    const int32_t player = GetPlayerIndex();
+    if (player >= 0 && !IsVisibleTo(player)) {
+        if (entry != nullptr) {
+            // The rider's own look keeps the real matrix for the owner; the drawn bone is hidden.
+            if (entry != &boneMatrix_) boneMatrix_ = *entry;
+            *out = boneMatrix_;
+            HideTurretBones(bones);
+        }
+        return;
+    }
+    if (!class_->noBoneDrive && entry != nullptr) {
+        *out = boneMatrix_;
+        bones->SetBone(class_->bone, boneMatrix_);
+    }
+    if (bones != nullptr && owner_ != nullptr) {
+        Matrix4 inverse;
+        D3DXMatrixInverse(&inverse, nullptr, &owner_->GetMatrix());
+        for (Aimer* a : aimers_)
+            if (a != nullptr) a->UpdateNodeMatrices(inverse, bones, true);
+    }
+}
+
+bool MountedTurret::Run(float timeStep) {
+    Controllable::Run(timeStep);
+    if (!std::isfinite(timeStep) || timeStep < 0.0f) return true;
+    if (owner_ == nullptr || !owner_->IsActive()) return true;
+    Turn(timeStep);
+    if (!class_->noBoneDrive) DriveBone();
+    BuildWorldFrame();
+    ComputeAimPoint();
+    const int32_t c0 = channelWeapons_[0];
+    if (c0 >= 0 && class_->autoFire[c0]) UpdateButtonState(GetInputWord(kInputFire0), timeStep, true);
+    return true;
+}
+
+void MountedTurret::Turn(float dt) {
+    const bool player = IsPlayerRidden();
+    float z = 1.0f;
+    Weapon* w0 = GetWeapon(channelWeapons_[0]);
+    if (zoomed_ && w0 != nullptr && w0->GetZoom() > 0.0f && std::isfinite(w0->GetZoom())) z = 1.0f / w0->GetZoom();
+    const float pitchSpeed = class_->pitchSpeed * z;
+    const float yawSpeed = class_->yawSpeed * z;
+    const float pitchInput = GetPitchInput();
+    const float yawInput = GetYawInput();
+    // A non-finite input leaves the turret where it is.
+    if (!std::isfinite(pitchInput) || !std::isfinite(yawInput)) return;
+    pitchRate_ = Approach(pitchRate_, -(pitchInput * pitchSpeed), class_->pitchAcceleration * dt);
+    yawRate_ = Approach(yawRate_, -(yawInput * yawSpeed), class_->yawAcceleration * dt);
+    // Rates never exceed the speeds (the inputs are not bounded).
+    const float ps = std::fabs(pitchSpeed), ys = std::fabs(yawSpeed);
+    pitchRate_ = pitchRate_ > ps ? ps : (pitchRate_ < -ps ? -ps : pitchRate_);
+    yawRate_ = yawRate_ > ys ? ys : (yawRate_ < -ys ? -ys : yawRate_);
+    if (player && owner_ != nullptr) {
+        // Re-read the angles from the world forward in the owner's frame.
+        Matrix4 inverse;
+        D3DXMatrixInverse(&inverse, nullptr, &owner_->GetMatrix());
+        Vector3 f;
+        D3DXVec3TransformNormal(&f, &worldMatrix_.Row(2), &inverse);
+        if (Finite(f) && D3DXVec3LengthSq(&f) > 1e-8f) {
+            f = Normalized(f);
+            yaw_ = std::atan2(f.x, f.z);
+            pitch_ = -std::asin(f.y > 1.0f ? 1.0f : (f.y < -1.0f ? -1.0f : f.y));
+            if (class_->rearYawRange && yaw_ < 0.0f) yaw_ += 2.0f * kPi;
+        }
+    }
+    pitch_ += pitchRate_ * dt;
+    yaw_ += yawRate_ * dt;
+    if (class_->pitchMin > kLimitLow && class_->pitchMax < kLimitHigh)
+        pitch_ = pitch_ < class_->pitchMin ? class_->pitchMin : (pitch_ > class_->pitchMax ? class_->pitchMax : pitch_);
+    else
+        pitch_ = WrapAngle(pitch_);
+    if (class_->rearYawRange || (class_->yawMin > kLimitLow && class_->yawMax < kLimitHigh))
+        yaw_ = yaw_ < class_->yawMin ? class_->yawMin : (yaw_ > class_->yawMax ? class_->yawMax : yaw_);
+    else
+        yaw_ = WrapAngle(yaw_);
+}
+
+void MountedTurret::DriveBone() {
+    Vector3 offset = class_->boneOffset;
+    Vector3 up = class_->boneUp;
+    if (ownerBones_ != nullptr && class_->parentBone != 0)
+        if (const Matrix4* parent = ownerBones_->Find(class_->parentBone); parent != nullptr) {
+            D3DXVec3TransformCoord(&offset, &class_->boneOffset, parent);
+            D3DXVec3TransformNormal(&up, &class_->boneUp, parent);
+        }
+    boneMatrix_ = FrameFromForward(ForwardOf(pitch_ * class_->pitchDrive, yaw_ * class_->yawDrive), up, offset);
+    if (ownerBones_ != nullptr && class_->bone != 0) ownerBones_->SetBone(class_->bone, boneMatrix_);
+}
+
+void MountedTurret::BuildWorldFrame() {
+    const Matrix4 local = FrameFromForward(ForwardOf(pitch_, yaw_), class_->boneUp, class_->boneOffset);
+    D3DXMatrixMultiply(&worldMatrix_, &local, &owner_->GetMatrix());
+    Vector3 eye;
+    class_->aimSettings.GetEyePoint(&eye, worldMatrix_);
+    SetAim(eye, worldMatrix_.Row(2));
+}
+
+void MountedTurret::ComputeAimPoint() {
+    if (channelWeapons_[0] < 0) return;
+    const Vector3 eye = GetAimOrigin();
+    const Vector3 dir = GetAimDirection();
+    if (!Finite(eye) || !Finite(dir)) return;
+    GameObject* ignore = owner_;
+    if (!IsPlayerRidden() && class_->aiRegistered) {
+        // A bot's aimers turn by its own aim: no ray.
+        SetAimPoint(eye + dir * kAimReach);
+        return;
+    }
+    CollisionObject* hit = nullptr;
+    ++aimRays_;
+    const float f = CollisionRayCast(eye, dir, kAimReach, &hit, nullptr, &ignore, 1, kAimRayMask, false);
+    SetAimPoint(eye + dir * (kAimReach * (std::isfinite(f) ? f : 1.0f)));
+}
+
+void MountedTurret::HandleDeath() { Controllable::HandleDeath(); }
+
+void MountedTurret::CreateController() {
+    if (GetController() != nullptr) return;
+    const int32_t player = GetPlayerIndex();
+    if (player < 0) {
+        if (GetCharacter() != nullptr && !IsMultiplayerClient())
+            if (auto* ai = new (std::nothrow) UnitStationaryController(this)) SetController(ai, true);
+    } else if (Controller* controller = CreatePlayerController(this, player); controller != nullptr) {
+        SetController(controller, false);
+        BecomeViewOf(player);
+    }
+    ClearInput();
+}
+
+void MountedTurret::UpdateAI(float timeStep) {
+    if (GetCharacter() == nullptr) return;
+    UnitController* ai = UnitController::Cast(GetController());
+    if (ai == nullptr) return;
+    AIUnitControl& control = ai->GetControl();
+    if (!control.ApplyPendingActions()) return;
+    control.UpdateFireButtons(timeStep);
+    float turn = 0.0f, pitch = 0.0f;
+    GetAimRequestPoint(this, SteerMoveRequest{}, timeStep, control.GetAimRequest(), class_->yawSpeed, &turn, 1.0f,
+                       &pitch, true);
+    if (std::isfinite(turn) && std::isfinite(pitch)) SetLookInput(turn, pitch);
+}
+
+int32_t MountedTurret::GetWeaponCount() const { return class_->weaponCount; }
+
+int32_t MountedTurret::GetWeaponIndex(int32_t channel) const {
+    return channel == 0 || channel == 1 ? channelWeapons_[channel] : -1;
+}
+
+Weapon* MountedTurret::GetWeapon(int32_t slot) { return slot >= 0 && slot < kMaxWeapons ? weapons_[slot] : nullptr; }
+
+Aimer* MountedTurret::GetAimer(int32_t slot) { return slot >= 0 && slot < kMaxWeapons ? aimers_[slot] : nullptr; }
+
+void MountedTurret::SetWeaponIndex(int32_t channel, int32_t slot) {
+    if ((channel == 0 || channel == 1) && slot >= -1 && slot < kMaxWeapons) channelWeapons_[channel] = slot;
+}
+
+ControllableClass* MountedTurret::GetControllableClass() { return class_; }
+
+const ControllableClass* MountedTurret::GetControllableClass() const { return class_; }
+
+bool MountedTurret::GetTurretLimits(float* pitchMin, float* pitchMax, float* yawMin, float* yawMax) {
+    if (pitchMin != nullptr) *pitchMin = class_->pitchMin;
+    if (pitchMax != nullptr) *pitchMax = class_->pitchMax;
+    if (yawMin != nullptr) *yawMin = class_->yawMin;
+    if (yawMax != nullptr) *yawMax = class_->yawMax;
+    return true;
+}
+
+CameraSettings* MountedTurret::GetCameraSettings() { return &class_->aimSettings; }

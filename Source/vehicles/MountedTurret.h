@@ -1,0 +1,141 @@
+// MountedTurret: a gun seat of a vehicle or an armed building (its owner). A
+// player or a bot rides it; each frame it turns within its class's yaw and
+// pitch limits at accelerated rates, drives its bone in the owner's bone
+// table, builds its world frame and the point its weapons' aimers turn to.
+// It carries up to four weapons, each with its aimer chain.
+//
+//   MountedTurret* t = new (std::nothrow) MountedTurret(owner, turretClass, &bones);   // pool "MountedTurret"
+//   t->StartThreads();                       // with the owner's threads
+//   t->UpdateOwnerBones(dt, &bones, &out);   // the owner, each frame before drawing
+//   t->StopThreads(); delete t;
+//
+// The owner must outlive the turret and its bone table must stay where it
+// is. Main thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#include "Source/objects/Controllable.h"
+#include "Source/objects/EntityEx.h"
+#include "base/Thread.h"
+#include "platform/d3d9/D3DXMath.h"
+
+class Aimer;
+class BoneMatrixTable;
+class GameObject;
+class MemoryPool;
+class MountedTurretClass;
+class Weapon;
+
+class MountedTurret : public EntityEx, public Controllable {
+    SK_ENTITY_TYPE(MountedTurret, EntityEx)
+
+public:
+    static constexpr int kMaxWeapons = 4;
+    static constexpr float kAimReach = 512.0f;   // how far a player's aim ray reaches
+    static constexpr uint32_t kAimRayMask = 0x9Au;
+    static constexpr int kPostCollisionPriority = -15;
+    static constexpr int kThreadGroup = 2;
+
+    // Runs the turret's network samples after the collision pass.
+    class PostCollision : public Thread {
+    public:
+        explicit PostCollision(MountedTurret* turret) : turret_(turret) {}
+        bool Run(float timeStep) override;
+
+    private:
+        MountedTurret* turret_;
+    };
+
+    MountedTurret(GameObject* owner, MountedTurretClass* cls, BoneMatrixTable* ownerBones);
+    ~MountedTurret() override;
+    MountedTurret(const MountedTurret&) = delete;
+    MountedTurret& operator=(const MountedTurret&) = delete;
+
+    // Memory from the pool "MountedTurret": null when it is full.
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* memory);
+    static MemoryPool& GetPool();
+
+    // The controllable thread at -(bone depth) - 20, the post-collision
+    // thread at -15 (both group 2) and every slot's aimer chain.
+    void StartThreads();
+    void StopThreads();
+    // Drives the owner's bones: `out` gets the turret's bone matrix (its
+    // position row cleared when the bone is not driven); while the rider
+    // looks through the turret its bone and the bones below it are hidden.
+    void UpdateOwnerBones(float timeStep, BoneMatrixTable* bones, Matrix4* out);
+    // The owner's matrix for the bone; ignored when its w is 0.
+    void SetBoneMatrix(const Matrix4& matrix);
+
+    // Entity part.
+    GameObject* AsGameObject() override { return owner_; }
+    const GameObject* AsGameObject() const override { return owner_; }
+    void Initialize() override;
+
+    // Controllable part.
+    bool Run(float timeStep) override;
+    void HandleDeath() override;
+    const Matrix4& GetMatrix() const override { return worldMatrix_; }
+    int32_t GetWeaponCount() const override;
+    int32_t GetWeaponIndex(int32_t channel) const override;
+    Weapon* GetWeapon(int32_t slot) override;
+    Aimer* GetAimer(int32_t slot) override;
+    void SetWeaponIndex(int32_t channel, int32_t slot) override;
+    ControllableClass* GetControllableClass() override;
+    const ControllableClass* GetControllableClass() const override;
+    bool GetTurretLimits(float* pitchMin, float* pitchMax, float* yawMin, float* yawMax) override;
+    // A player's controller (the view moves here) or, for a bot rider outside
+    // a network client, a stationary unit controller; the inputs cleared.
+    void CreateController() override;
+    // A bot rider's control: pending actions, fire buttons, and the look
+    // inputs that turn the turret toward its aim.
+    void UpdateAI(float timeStep) override;
+
+    // Trackable part.
+    GameObject* GetEntity() override { return owner_; }
+    const GameObject* GetEntity() const override { return owner_; }
+    CameraSettings* GetCameraSettings() override;
+
+    float GetPitch() const { return pitch_; }
+    float GetYaw() const { return yaw_; }
+    float GetPitchRate() const { return pitchRate_; }
+    float GetYawRate() const { return yawRate_; }
+    void SetZoomed(bool zoomed) { zoomed_ = zoomed; }
+    bool IsZoomed() const { return zoomed_; }
+    const Matrix4& GetBoneMatrix() const { return boneMatrix_; }
+    GameObject* GetOwner() const { return owner_; }
+    MountedTurretClass* GetTurretClass() const { return class_; }
+    // Rays cast for the aim point since construction (one a frame at most).
+    uint32_t GetAimRayCount() const { return aimRays_; }
+
+private:
+    // Turning, bone drive, world frame and aim point of one frame.
+    void Turn(float timeStep);
+    void DriveBone();
+    void BuildWorldFrame();
+    void ComputeAimPoint();
+    // Moves the position of every bone the walk from the turret bone reaches to (0, 0, -1000).
+    void HideTurretBones(BoneMatrixTable* bones);
+    bool IsPlayerRidden() const { return GetPlayerIndex() >= 0; }
+
+    Matrix4 worldMatrix_;
+    Matrix4 boneMatrix_;
+    Aimer* aimers_[kMaxWeapons] = {};
+    Weapon* weapons_[kMaxWeapons] = {};
+    int32_t channelWeapons_[2] = {-1, -1};
+    float pitch_ = 0.0f;
+    float pitchRate_ = 0.0f;
+    float yaw_ = 0.0f;
+    float yawRate_ = 0.0f;
+    GameObject* owner_;
+    MountedTurretClass* class_;
+    BoneMatrixTable* ownerBones_;
+    PostCollision postCollision_{this};
+    bool zoomed_ = false;
+    bool registered_ = false;
+    uint32_t aimRays_ = 0;
+    Matrix4 hiddenBones_[16];
+};

@@ -1,0 +1,189 @@
+// Armed buildings through their class reader and the frame: turret seats
+// from the seat words, the turrets' threads stopping with the building and
+// starting when it regenerates, the building that leaves for good outside
+// network games, and derived classes that share their parent's turrets.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Source/net/NetRoles.h"
+#include "Source/objects/GameModel.h"
+#include "Source/posts/EntityBuildingArmed.h"
+#include "Source/posts/EntityBuildingArmedClass.h"
+#include "Source/posts/PostLevelServices.h"
+#include "Source/vehicles/MountedTurret.h"
+#include "Source/vehicles/MountedTurretClass.h"
+#include "Source/weapons/CatapultHostServices.h"
+#include "base/KtlHandleRef.h"
+#include "base/NameHash.h"
+#include "base/ThreadScheduler.h"
+#include "tests/Source/soldier/SoldierWorld.h"
+
+namespace {
+
+using A = EntityBuildingArmedClass;
+using T = MountedTurretClass;
+
+class EntityBuildingArmedTest : public soldier_test::SoldierWorld {
+protected:
+    void SetUp() override {
+        SoldierWorld::SetUp();
+        MountedTurret::GetPool().SetCapacity(16);
+        ClearGameModelTable();
+        for (const char* n : {"tst_gun_tower", "tst_gun_tower_ruin"}) {
+            auto m = std::make_unique<GameModel>();
+            m->name = HashName(n);
+            AddGameModel(m.get());
+            models.push_back(std::move(m));
+        }
+        root = std::make_unique<A>(HashName("armedbuilding"));
+    }
+    void TearDown() override {
+        ClearAllThreadSchedules();
+        buildings.clear();
+        classes.clear();
+        root.reset();
+        ClearGameModelTable();
+        SetNetGameActive(false);
+        SetNetGamePending(false);
+        SoldierWorld::TearDown();
+        MountedTurret::GetPool().Release();
+    }
+    // A class read as a level gives it: health, model, then the turret sections.
+    A* Class(const char* name, const char* ruin, std::initializer_list<const char*> seats) {
+        auto* c = static_cast<A*>(root->CreateDerivedClass(HashName(name)));
+        classes.emplace_back(c);
+        c->SetProperty(GameObjectClass::kPropMaxHealth, "100");
+        c->SetProperty(EntityGeometryClass::kPropGeometry, "tst_gun_tower");
+        if (ruin != nullptr) c->SetProperty(EntityBuildingClass::kPropDestroyedGeometry, ruin);
+        for (const char* s : seats) {
+            c->SetProperty(A::kPropTurretSeat, s);
+            c->SetProperty(T::kPropYawLimits, "-45 45");
+            c->SetProperty(T::kPropBone, "tst_gun_yaw");
+        }
+        return c;
+    }
+    EntityBuildingArmed* Make(A* c) {
+        auto* b = static_cast<EntityBuildingArmed*>(c->CreateObject(EntityDesc{}));
+        if (b != nullptr) buildings.emplace_back(b);
+        return b;
+    }
+    static void Frames(int n, float dt) {
+        for (int i = 0; i < n; ++i) RunThreadSchedules(false, false, dt);
+    }
+
+    std::vector<std::unique_ptr<GameModel>> models;
+    std::unique_ptr<A> root;
+    std::vector<std::unique_ptr<A>> classes;
+    std::vector<std::unique_ptr<EntityBuildingArmed>> buildings;
+};
+
+TEST_F(EntityBuildingArmedTest, SeatWordsMakeTurretSeatsAndTheSlotsAnswerFromThem) {
+    A* c = Class("tst_gun_tower_a", nullptr, {"turret1", "turret4"});
+    EXPECT_FLOAT_EQ(c->rebuildTime, 120.0f);
+    ASSERT_NE(c->turretClasses[0], nullptr);
+    ASSERT_NE(c->turretClasses[3], nullptr);
+    EXPECT_EQ(c->turretClasses[1], nullptr);
+    EXPECT_NEAR(c->turretClasses[3]->yawMax, 0.7853982f, 1e-5f);
+    // "turret" is seat 0 too; an unknown word ends the selection: the next line is the building's.
+    EXPECT_EQ(A::SeatOfWord("turret"), 0);
+    EXPECT_EQ(A::SeatOfWord("turret8"), 7);
+    c->SetProperty(A::kPropTurretSeat, "turret9");
+    EXPECT_EQ(A::GetSelectedSeat(), -1);
+    EXPECT_TRUE(c->SetProperty(EntityBuildingClass::kPropRebuildTime, "30"));
+    EXPECT_FLOAT_EQ(c->rebuildTime, 30.0f);
+
+    EntityBuildingArmed* b = Make(c);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetTurretCount(), 2);
+    EXPECT_EQ(b->GetSeatList().Count(), 2u);
+    EXPECT_EQ(b->GetObjectKind(), 15);
+    ArmedBuildingTurretSlot slot;
+    EXPECT_TRUE(GetArmedBuildingTurretSlot(b, 0, &slot));
+    EXPECT_NEAR(slot.maxYaw, 0.7853982f, 1e-5f);
+    EXPECT_TRUE(GetArmedBuildingTurretSlot(b, 3, &slot));
+    EXPECT_FALSE(GetArmedBuildingTurretSlot(b, 1, &slot));
+    EXPECT_FALSE(GetArmedBuildingTurretSlot(b, 8, &slot));
+    EXPECT_EQ(b->GetPose()->Find(HashNameCrc("tst_gun_yaw")), &b->GetTurret(0)->GetBoneMatrix());
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(b->GetTurret(i)->IsRunning()) << i;
+}
+
+TEST_F(EntityBuildingArmedTest, DestructionStopsTheTurretsAndTheRebuildTimeBringsThemBack) {
+    A* c = Class("tst_gun_tower_b", "tst_gun_tower_ruin", {"turret1", "turret2"});
+    EntityBuildingArmed* b = Make(c);
+    ASSERT_NE(b, nullptr);
+    Frames(2, 1.0f / 30.0f);
+    b->SetHealth(0.0f, true);
+    ASSERT_EQ(b->GetState(), EntityBuilding::kDestroyed);
+    for (int i = 0; i < 2; ++i) EXPECT_FALSE(b->GetTurret(i)->IsRunning()) << i;
+    Frames(118, 1.0f);
+    EXPECT_EQ(b->GetState(), EntityBuilding::kDestroyed);
+    Frames(3, 1.0f);
+    EXPECT_EQ(b->GetState(), EntityBuilding::kBuilt);
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(b->GetTurret(i)->IsRunning()) << i;
+    // A second rebuild of a standing building starts nothing twice.
+    b->SetHealth(100.0f, true);
+    EXPECT_TRUE(b->GetTurret(0)->IsRunning());
+}
+
+TEST_F(EntityBuildingArmedTest, WithoutOtherModelsItIsGoneOutsideNetworkGamesAndStaysInOne) {
+    A* c = Class("tst_gun_tower_c", nullptr, {"turret1"});
+    for (bool network : {false, true}) {
+        SCOPED_TRACE(network ? "network game" : "single");
+        SetNetGameActive(network);
+        SetNetGamePending(network);
+        ASSERT_EQ(IsNetworkGame(), network);
+        EntityBuildingArmed* b = Make(c);
+        ASSERT_NE(b, nullptr);
+        KtlHandleRef<GameObject> ref;
+        ref.Set(b);
+        buildings.back().release();   // the scheduler may delete it now
+        buildings.pop_back();
+        b->SetHealth(0.0f, true);
+        Frames(3, 1.0f / 30.0f);
+        if (!network) {
+            EXPECT_EQ(ref.Get(), nullptr);
+        } else {
+            ASSERT_EQ(ref.Get(), b);
+            b->StopThreads();
+            delete b;
+        }
+    }
+}
+
+TEST_F(EntityBuildingArmedTest, ADerivedClassSharesItsParentsTurretClassesAndOnlyTheOwnerDeletesThem) {
+    A* parent = Class("tst_gun_tower_d", nullptr, {"turret1"});
+    auto* child = static_cast<A*>(parent->CreateDerivedClass(HashName("tst_gun_tower_e")));
+    classes.emplace_back(child);
+    EXPECT_EQ(child->turretClasses[0], parent->turretClasses[0]);
+    child->SetProperty(A::kPropTurretSeat, "turret3");
+    ASSERT_NE(child->turretClasses[2], nullptr);
+    EXPECT_EQ(parent->turretClasses[2], nullptr);
+    EntityBuildingArmed* b = Make(child);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetTurretCount(), 2);
+    buildings.clear();
+    // The child goes first, then the parent: each deletes only what it made (ASan checks).
+    classes.pop_back();
+    EXPECT_NE(parent->turretClasses[0], nullptr);
+    classes.clear();
+}
+
+TEST_F(EntityBuildingArmedTest, CatapultsFindTheirHostsBonesAndTheirTurretsPitch) {
+    A* c = Class("tst_gun_tower_f", nullptr, {"turret1"});
+    c->turretClasses[0]->pitchMin = 0.25f;   // a range that excludes 0 starts in its middle
+    c->turretClasses[0]->pitchMax = 0.75f;
+    EntityBuildingArmed* b = Make(c);
+    ASSERT_NE(b, nullptr);
+    InstallArmedBuildingCatapultHooks();
+    const CatapultHostHooks& hooks = GetCatapultHostHooks();
+    ASSERT_NE(hooks.nodes, nullptr);
+    EXPECT_EQ(hooks.nodes(b), &b->GetBones());
+    float pitch = 0.0f;
+    EXPECT_TRUE(hooks.turretPitch(b->GetTurret(0), &pitch));
+    EXPECT_FLOAT_EQ(pitch, 0.5f);
+    SetCatapultHostHooks(CatapultHostHooks{});
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// Mounted turrets on an armed owner, run by the frame's schedule: weapons,
+// aimers and channels from the class, the bone and the AI registry entry
+// the turret keeps in its owner's tables, turning within limits at
+// accelerated rates (rear ranges clamp, full ranges wrap, zoom slows), the
+// bone hidden from a rider who looks through it, and who casts an aim ray.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "Graphics/scene/BoneMatrixTable.h"
+#include "Source/ai/AIVehicleRegistry.h"
+#include "Source/ai/UnitController.h"
+#include "Source/objects/PlayerView.h"
+#include "Source/vehicles/MountedTurret.h"
+#include "Source/vehicles/MountedTurretClass.h"
+#include "Source/weapons/AmmoCounter.h"
+#include "base/MemoryPool.h"
+#include "base/ThreadScheduler.h"
+#include "tests/Source/ai/AICombatWorld.h"
+
+namespace {
+
+using namespace ai_combat;
+using C = MountedTurretClass;
+constexpr float kDeg = 3.14159265f / 180.0f;
+constexpr float kDt = 1.0f / 30.0f;
+
+class MountedTurretTest : public AICombatWorld {
+protected:
+    void SetUp() override {
+        AICombatWorld::SetUp();
+        MountedTurret::GetPool().SetCapacity(8);
+        C::SetCurrentSlot(0);
+        cls = std::make_unique<C>(HashName("tst_gun_tower"));
+        cls->weaponClasses[0] = rifle.get();
+        cls->weaponCount = 1;
+        cls->bone = HashNameCrc("tst_turret_yaw");
+        owner = Object("EntityBuildingArmed", Vector3(0, 0, 0), 1);
+    }
+    void TearDown() override {
+        for (MountedTurret*& t : turrets) {
+            t->StopThreads();
+            delete t;
+        }
+        turrets.clear();
+        ClearAllThreadSchedules();
+        if (GetPlayerView(0) != nullptr) {
+            GetPlayerView(0)->SetFirstPerson(0, false);
+            SetPlayerViewTarget(nullptr, 0);
+        }
+        cls.reset();
+        C::SetCurrentSlot(0);
+        AICombatWorld::TearDown();
+        MountedTurret::GetPool().Release();
+    }
+    MountedTurret* Make() {
+        MountedTurret* t = new (std::nothrow) MountedTurret(owner, cls.get(), &bones);
+        if (t != nullptr) {
+            turrets.push_back(t);
+            t->StartThreads();
+        }
+        return t;
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) RunThreadSchedules(false, false, kDt);
+    }
+
+    std::unique_ptr<C> cls;
+    GameObject* owner = nullptr;
+    BoneMatrixTable bones;
+    std::vector<MountedTurret*> turrets;
+};
+
+TEST_F(MountedTurretTest, SlotsGetWeaponsAimersChannelsAndSharedAmmunitionAndTheOwnerJoinsItsTables) {
+    cls->weaponClasses[1] = launcher.get();
+    cls->weaponClasses[2] = rifle.get();
+    cls->weaponCount = 3;
+    cls->fireChannels[1] = 0;   // a second slot on channel 0: the first one found is channel 0's
+    cls->fireChannels[2] = 1;
+    C::SetCurrentSlot(1);
+    ASSERT_TRUE(cls->SetProperty(C::kPropShareAmmo, "2", nullptr));   // itself: unlimited
+    C::SetCurrentSlot(2);
+    ASSERT_TRUE(cls->SetProperty(C::kPropShareAmmo, "1", nullptr));
+    MountedTurret* t = Make();
+    ASSERT_NE(t, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(t->GetWeapon(i), nullptr) << i;
+        EXPECT_NE(t->GetAimer(i), nullptr) << i;
+    }
+    EXPECT_EQ(t->GetWeapon(3), nullptr);
+    EXPECT_EQ(t->GetWeapon(-1), nullptr);
+    EXPECT_EQ(t->GetWeaponIndex(0), 0);
+    EXPECT_EQ(t->GetWeaponIndex(1), 2);
+    EXPECT_TRUE(t->GetWeapon(1)->GetAmmoCounter()->IsUnlimited());
+    EXPECT_EQ(t->GetWeapon(2)->GetAmmoCounter(), t->GetWeapon(0)->GetAmmoCounter());
+    EXPECT_EQ(bones.Find(cls->bone), &t->GetBoneMatrix());
+    EXPECT_TRUE(AIVehicleRegistry::Contains(owner));
+    EXPECT_EQ(t->AsGameObject(), owner);
+    EXPECT_TRUE(t->IsKindOf(HashName("MountedTurret")));
+    // Gone: no table keeps it.
+    const Matrix4* own = &t->GetBoneMatrix();
+    t->StopThreads();
+    delete t;
+    turrets.clear();
+    EXPECT_FALSE(AIVehicleRegistry::Contains(owner));
+    EXPECT_NE(bones.Find(cls->bone), nullptr);
+    EXPECT_NE(bones.Find(cls->bone), own);
+}
+
+TEST_F(MountedTurretTest, YawLimitsClampARearRangeAndWrapAFullCircle) {
+    struct Case {
+        const char* limits;
+        float yawInput;   // held for 4 s
+        float expected;   // degrees
+    } cases[] = {
+        {"150 210", -1.0f, 210.0f}, {"150 210", 1.0f, 150.0f}, {"-30 30", -1.0f, 30.0f}, {"-30 30", 1.0f, -30.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.limits << " input " << c.yawInput);
+        ASSERT_TRUE(cls->SetProperty(C::kPropYawLimits, c.limits, nullptr));
+        MountedTurret* t = Make();
+        ASSERT_NE(t, nullptr);
+        for (int i = 0; i < 120; ++i) {
+            t->SetLookInput(c.yawInput, 0.0f);
+            Frames(1);
+            EXPECT_GE(t->GetYaw(), cls->yawMin - 1e-5f);
+            EXPECT_LE(t->GetYaw(), cls->yawMax + 1e-5f);
+        }
+        EXPECT_NEAR(t->GetYaw(), c.expected * kDeg, 1e-4f);
+        t->StopThreads();
+        delete t;
+        turrets.clear();
+    }
+    // -180 and 180 are not strictly inside pi: the yaw wraps.
+    ASSERT_TRUE(cls->SetProperty(C::kPropYawLimits, "-180 180", nullptr));
+    MountedTurret* t = Make();
+    bool wrapped = false;
+    float last = t->GetYaw();
+    for (int i = 0; i < 150; ++i) {
+        t->SetLookInput(-1.0f, 0.0f);
+        Frames(1);
+        wrapped = wrapped || t->GetYaw() < last - 3.0f;
+        last = t->GetYaw();
+        EXPECT_LE(std::fabs(t->GetYaw()), 3.14159265f + 1e-4f);
+    }
+    EXPECT_TRUE(wrapped);
+}
+
+TEST_F(MountedTurretTest, HeldInputReachesTheSpeedAfterSpeedOverAccelerationAndZoomQuartersIt) {
+    cls->pitchSpeed = 0.5f;
+    cls->pitchAcceleration = 1.0f;   // 0.5 s to full speed
+    cls->yawSpeed = 2.0f;
+    cls->yawAcceleration = 100.0f;
+    MountedTurret* t = Make();
+    const int framesToSpeed = static_cast<int>(std::ceil(0.5f / kDt));
+    for (int i = 0; i < framesToSpeed; ++i) {
+        t->SetLookInput(0.0f, -1.0f);
+        Frames(1);
+        if (i + 1 < framesToSpeed - 1) EXPECT_LT(t->GetPitchRate(), 0.5f - 1e-4f) << i;
+    }
+    EXPECT_NEAR(t->GetPitchRate(), 0.5f, 1e-4f);
+    // Input beyond full never drives a rate past the speed; a non-finite input changes nothing.
+    for (int i = 0; i < 10; ++i) {
+        t->SetLookInput(-50.0f, -50.0f);
+        Frames(1);
+        EXPECT_LE(t->GetPitchRate(), 0.5f + 1e-5f);
+        EXPECT_LE(t->GetYawRate(), 2.0f + 1e-5f);
+    }
+    const float pitch = t->GetPitch(), yaw = t->GetYaw();
+    t->SetLookInput(std::nanf(""), 1.0f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(t->GetPitch(), pitch);
+    EXPECT_FLOAT_EQ(t->GetYaw(), yaw);
+
+    // Zoom 4 on channel 0: a quarter of the speeds.
+    WeaponCannonClass* scope = rifle.get();
+    scope->zoomMin = scope->zoomMax = 4.0f;
+    MountedTurret* z = Make();
+    z->SetZoomed(true);
+    for (int i = 0; i < 60; ++i) {
+        z->SetLookInput(-1.0f, 0.0f);
+        Frames(1);
+    }
+    EXPECT_NEAR(z->GetYawRate(), 0.5f, 1e-4f);
+    scope->zoomMin = scope->zoomMax = 1.0f;
+}
+
+TEST_F(MountedTurretTest, ALocalRiderLookingThroughTheTurretSeesItsBoneHiddenWhileTheOwnerGetsTheRealMatrix) {
+    MountedTurret* t = Make();
+    Frames(2);
+    Matrix4 out;
+    t->UpdateOwnerBones(kDt, &bones, &out);
+    ASSERT_NE(bones.Find(cls->bone), nullptr);
+    EXPECT_FLOAT_EQ(bones.Find(cls->bone)->Row(3).z, out.Row(3).z);
+    EXPECT_GT(bones.Find(cls->bone)->Row(3).z, -1.0f);
+
+    Character* rider = Character::Get(0);
+    rider->playerIndex = 0;
+    t->SetCharacter(rider);
+    SetPlayerViewTarget(t, 0);
+    Frames(1);
+    GetPlayerView(0)->SetFirstPerson(0, true);
+    ASSERT_FALSE(t->IsVisibleTo(0));
+    t->UpdateOwnerBones(kDt, &bones, &out);
+    const Matrix4* entry = bones.Find(cls->bone);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FLOAT_EQ(entry->Row(3).x, 0.0f);
+    EXPECT_FLOAT_EQ(entry->Row(3).y, 0.0f);
+    EXPECT_FLOAT_EQ(entry->Row(3).z, -1000.0f);
+    EXPECT_GT(out.Row(3).z, -1.0f);   // the real bone for the owner
+    t->SetCharacter(nullptr);
+    rider->playerIndex = -1;
+}
+
+TEST_F(MountedTurretTest, AnAIRegisteredTurretCastsNoAimRayUntilAPlayerRidesIt) {
+    MountedTurret* t = Make();
+    Frames(5);
+    EXPECT_EQ(t->GetAimRayCount(), 0u);
+    const Vector3 aim = t->GetAimPoint() - t->GetAimOrigin();
+    EXPECT_NEAR(D3DXVec3Length(&aim), MountedTurret::kAimReach, 1e-2f);
+
+    Character* rider = Character::Get(0);
+    rider->playerIndex = 0;
+    t->SetCharacter(rider);
+    Frames(5);
+    EXPECT_EQ(t->GetAimRayCount(), 5u);
+    t->SetCharacter(nullptr);
+    rider->playerIndex = -1;
+
+    // Not AI-registered: a bot's aim casts too.
+    cls->aiRegistered = false;
+    MountedTurret* u = Make();
+    Frames(3);
+    EXPECT_EQ(u->GetAimRayCount(), 3u);
+}
+
+TEST_F(MountedTurretTest, ABotRiderGetsAStationaryControllerThatTurnsTheTurretToItsAim) {
+    ASSERT_TRUE(cls->SetProperty(C::kPropYawLimits, "-60 60", nullptr));
+    MountedTurret* t = Make();
+    Character* bot = Character::TakeFreeRecord();
+    ASSERT_NE(bot, nullptr);
+    bot->Setup(1, u"gunner", -1);
+    t->SetCharacter(bot);
+    t->CreateController();
+    UnitController* ai = UnitController::Cast(t->GetController());
+    ASSERT_NE(ai, nullptr);
+    ai->GetControl().LookAtPoint(Vector3(20, 0, 20));   // 45 degrees to the right
+    for (int i = 0; i < 150; ++i) {
+        Frames(1);
+        RunThreadSchedules(true, false, kDt);
+    }
+    EXPECT_NEAR(t->GetYaw(), 45.0f * kDeg, 5.0f * kDeg);
+    t->ClearController();
+    t->SetCharacter(nullptr);
+}
+
+}  // namespace
