@@ -1,9 +1,9 @@
 // Stand-in root classes of buildings, traps, turrets, command posts,
-// mines, remote terminals and flags until they are built: their
+// mines and remote terminals until they are built: their
 // objects are plain GameObjects (health, shields, teams, damage and the
 // object events work). Doors are no game objects; their stand-in creates
 // no objects. EntityBuildingClass, CommandBuildingClass,
-// EntityHologramClass, EntityLightClass, PowerupItemClass and PowerupStationClass have
+// EntityHologramClass, EntityLightClass, PowerupItemClass, PowerupStationClass and FlagItemClass have
 // their own headers.
 //
 //   new EntityBuildingClass(HashName("destructablebuilding")); // a root class under its label
@@ -15,6 +15,7 @@
 #include "Source/posts/EntityHologramClass.h"
 #include "Source/posts/EntityLightClass.h"
 #include "Source/posts/PowerupItem.h"
+#include "Source/posts/FlagItem.h"
 #include "Source/posts/PowerupStation.h"
 
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingAnimatedClass);
@@ -29,4 +30,3 @@ SK_STAND_IN_GAME_OBJECT_CLASS(CommandBuildingArmedClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(CommandBuildingAnimatedArmedClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityMineClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityRemoteTerminalClass);
-SK_STAND_IN_GAME_OBJECT_CLASS(FlagItemClass);
