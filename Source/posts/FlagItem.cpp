@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "Source/ai/UnitMessage.h"
-#include "Source/control/ControllerRegistry.h"
+#include "Source/control/ControlLevelServices.h"
 #include "Source/core/MissionSession.h"
 #include "Source/hud/HudGameEventServices.h"
 #include "Source/net/NetCollisionServices.h"
@@ -13,11 +13,11 @@
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
-#include "Source/net/NetTransport.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterStats.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/DamageOwner.h"
+#include "Source/objects/DamageServices.h"
 #include "Source/objects/GameModel.h"
 #include "Source/posts/EntityLight.h"
 #include "Source/posts/ItemNetRoles.h"
@@ -253,6 +253,17 @@ void FlagItem::ShowHomeModel() {
     RegisterAsItem();
 }
 
+// Free of its carrier, falling, showing its lying model and its light.
+void FlagItem::LetGo(Character* lastCarrier) {
+    lastCarrier_ = lastCarrier;
+    ClearCarrierLink();
+    owner_ = nullptr;
+    atRest_ = 0;
+    carryTimer_ = FLT_MAX;
+    ShowHomeModel();
+    if (light_ != nullptr) light_->TurnOn();
+}
+
 void FlagItem::Drop() {
     Character* carrier = owner_;
     if (carrier == nullptr) return;
@@ -267,13 +278,7 @@ void FlagItem::Drop() {
         SetMatrix(m);
         velocity_ = Vector3(0, 0, 0);
     }
-    lastCarrier_ = carrier;
-    ClearCarrierLink();
-    owner_ = nullptr;
-    atRest_ = 0;
-    carryTimer_ = FLT_MAX;
-    ShowHomeModel();
-    if (light_ != nullptr) light_->TurnOn();
+    LetGo(carrier);
     lifetime_ = region_ != nullptr ? itemClass_->lifetime : kDroppedLifetime;
 }
 
@@ -285,14 +290,8 @@ void FlagItem::Reset() {
     SetPreviousPosition(homePosition_);
     if (NetIsRuleSide()) FireFlagReset(this);
     TellAi(kAiReset, this);
-    lastCarrier_ = nullptr;
-    ClearCarrierLink();
-    owner_ = nullptr;
-    atRest_ = 0;
-    carryTimer_ = FLT_MAX;
-    ShowHomeModel();
     velocity_ = Vector3(0, 0, 0);
-    if (light_ != nullptr) light_->TurnOn();
+    LetGo(nullptr);
     SetDamageFlags(GetDamageFlags() | kFlagAlive);
     SetHealth(GetMaxHealth(), false);
     lifetime_ = FLT_MAX;

@@ -109,6 +109,7 @@ public:
 
 private:
     void ShowHomeModel();
+    void LetGo(Character* lastCarrier);
 
     Quaternion homeRotation_{0, 0, 0, 1};
     Vector3 homePosition_{0, 0, 0};
