@@ -224,6 +224,7 @@ bool FlagItem::TryPickUp(GameObject* object) {
     for (const FlagList& list : s_lists)
         for (int i = 0; i < list.count; ++i)
             if (list.flags[i]->owner_ == character) return false;
+    if (character->GetRemoteControlled() != nullptr) return false;
     if (character->GetVehicle() != nullptr && TriggerRegionManager::CountRegions() == 0) return false;
     if (IsNetworkGame() && NetIsNetworkedSide() && GetNetTime() - character->spawnTime < kSpawnGraceSeconds)
         return false;
