@@ -24,6 +24,7 @@
 #include "Source/net/NetSimulator.h"
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
+#include "Source/posts/FlagItem.h"
 #include "Source/posts/PostLevelServices.h"
 #include "base/AllocationHooks.h"
 #include "base/MemHeap.h"
@@ -334,6 +335,7 @@ void NetFinishLoad() {
 }
 
 void NetFinishLoadSchedules() {
+    FlagItem::DeleteUnhostedFlags();
     RunFlagItemClientHook();
     SelectClientViewThreadSchedules();
     RestartSpaceAssault();

@@ -1,62 +1,158 @@
-// FlagItem: a flag that characters pick up, carry, drop and capture. Every
-// flag is in the list of all flags while it exists.
+// FlagItem: the capture-the-flag item ("flag" classes). A flag belongs to a
+// team and sits at its home placement; a character of another team takes it
+// on touch (its own team too while it is away, unless the instance forbids
+// it), carries it drawn on a bone, drops it when its unit dies, and the flag
+// goes home when killed, lying dropped too long (60 s without a region),
+// carried 180 s in the one-flag game, or falling out of the world. Each
+// change raises its script event, tells the AI controllers and, in the flag
+// games, shows a message. Flags live in the pool "FlagItem"; the live flags
+// are listed, one list per world of a network host (the client view reads
+// its own).
 //
-//   FlagItem::ResetAll();     // mission start
-//   FlagItem::ReleaseAll();   // level unload
+//   Entity* f = flagClass->CreateObject(desc);        // listed, registered as an item
 //   for (int i = 0; i < FlagItem::GetCount(); ++i) FlagItem::Get(i)->GetCarrier();
+//   FlagItem::ReleaseAll();                            // level unload: lists empty, game type 0
+//
+// Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
-#include "platform/d3d9/D3DXMath.h"
+#include "Source/gamesound/SoundInstance.h"
+#include "Source/gamesound/SoundRef.h"
+#include "Source/posts/EntityItem.h"
+#include "Source/posts/EntityItemClass.h"
 
 class Character;
 class Controllable;
+class FlagItemClass;
+class GameModel;
+class RedRegion;
 
-class FlagItem {
+class FlagItem : public EntityItem {
 public:
-    static constexpr int kMaxFlags = 16;
+    static constexpr uint32_t kTypeId = HashName("FlagItem");
+    static constexpr const char* kTypeName = "FlagItem";
+    static constexpr int kMaxFlags = 64;
+    static constexpr float kDroppedLifetime = 60.0f;
+    static constexpr float kCarryLimit = 180.0f;
+    static constexpr uint32_t kMessageCarryOut = 0x8DBEBF7Fu;
+    static constexpr uint32_t kMessageReturned = 0x7E6537BCu;
+    static constexpr uint32_t kMessageColour = 0xFFDFDF20u;
+    static constexpr int32_t kAiTaken = 12, kAiDropped = 13, kAiReset = 14;
 
-    // Enters the list (not when it is full).
-    FlagItem();
-    ~FlagItem();
-    FlagItem(const FlagItem&) = delete;
-    FlagItem& operator=(const FlagItem&) = delete;
+    FlagItem(FlagItemClass* cls, const EntityDesc& desc);
+    ~FlagItem() override;
 
-    static void ResetAll();
-    // The mission's flag game type ("SetFlagGameplayType"): 0 none, 1 campaign, 2 one flag, 3 two flags.
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* memory);
+
+    // The mission's flag game ("SetFlagGameplayType"): 0 none, 1 campaign, 2 one flag, 3 two flags.
     static void SetGameType(int32_t type);
     static int32_t GetGameType();
+    // Mission start: nothing to do, each world's list is its own.
+    static void ResetAll();
+    // Level unload: both lists forgotten, game type 0.
     static void ReleaseAll();
+    // End of a mission load: a client of a network game deletes the level's flags (the host's come by replication).
+    static void DeleteUnhostedFlags();
+    // The flags of the current world (the client view's while it is selected).
     static int GetCount();
     static FlagItem* Get(int index);
+    // Shows a flag message (a localized key) as the flag games do.
+    static void ShowFlagMessage(uint32_t key);
 
-    int32_t GetTeam() const { return team_; }
-    void SetTeam(int32_t team) { team_ = team; }
-    Character* GetCarrier() const { return carrier_; }
-    void SetCarrier(Character* carrier) { carrier_ = carrier; }
-    // The carrier that died while carrying it.
+    bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || EntityItem::IsKindOf(typeId); }
+    uint32_t GetTypeId() const override { return kTypeId; }
+    const char* GetTypeName() const override { return kTypeName; }
+    int32_t GetObjectKind() const override { return 21; }
+    bool IsTargetable() const override { return false; }
+    void StartAnimation() override;
+    void SetInstanceProperty(uint32_t nameHash, const char* value) override;
+    void OnDestroyed() override;
+    void Kill(const DamageOwner* owner, bool checked) override;
+    bool OnCollision(CollisionContact& contact, CollisionObject* other, ContactPlanes* planes) override;
+    using EntityItem::Render;
+    bool Run(float dt) override;
+
+    Character* GetCarrier() const { return owner_; }
+    // Sets the carrier and its flag link (the network code and tests).
+    void SetCarrier(Character* carrier);
     Character* GetLastCarrier() const { return lastCarrier_; }
     void SetLastCarrier(Character* carrier) { lastCarrier_ = carrier; }
-    const Vector3& GetPosition() const { return position_; }
-    void SetPosition(const Vector3& position) { position_ = position; }
-    // The carrier's vehicle when seated, else its unit; null without a carrier.
-    Controllable* GetCarrierObject() const;
-    // Drops a carried flag at the carrier.
+    bool IsAway() const { return away_ != 0; }
+    float GetCarryTimer() const { return carryTimer_; }
+    const Vector3& GetHomePosition() const { return homePosition_; }
+    const RedRegion* GetRegion() const { return region_; }
+    // The carrier's vehicle when seated, else its unit; null without a carrier
+    // (a carrier with neither sends the flag home).
+    Controllable* GetCarrierObject();
+    // The pick-up test and take; true when `object`'s character took the flag.
+    bool TryPickUp(GameObject* object);
+    // Lets go of the carrier: the flag falls from 1 m above its unit.
     void Drop();
-    uint32_t GetDropCount() const { return drops_; }
-    // The carrier's bone the flag hangs from (HashNameCrc); the draw at that bone's world matrix.
-    uint32_t GetAttachmentBone() const { return attachmentBone_; }
-    void SetAttachmentBone(uint32_t bone) { attachmentBone_ = bone; }
+    // Sends the flag home.
+    void Reset();
+    // Clears the carrier character's flag reference.
+    void ClearCarrierLink();
+    // The flag lies in a landing region of the trigger-region manager.
+    bool IsInLandingRegion() const;
+    // The carrying soldier's bone (HashNameCrc) and the rolling robot's.
+    uint32_t GetAttachmentBone() const { return soldierBone_; }
+    uint32_t GetCarrierBone() const { return carrierBone_; }
+    // The carrier's draw at the matrix it has set.
     void Render(const Matrix4& matrix, float alpha, uint32_t flags);
-    uint32_t GetRenderCount() const { return renders_; }
+
+    const FlagItemClass* GetFlagClass() const;
 
 private:
-    int32_t team_ = 0;
-    Character* carrier_ = nullptr;
+    void ShowHomeModel();
+    void LetGo(Character* lastCarrier);
+
+    Quaternion homeRotation_{0, 0, 0, 1};
+    Vector3 homePosition_{0, 0, 0};
+    SoundInstance loopVoice_;
+    GameModel* homeModel_ = nullptr;
+    GameModel* carriedModel_ = nullptr;
+    GameModel* landingModel_ = nullptr;
     Character* lastCarrier_ = nullptr;
-    Vector3 position_{0, 0, 0};
-    uint32_t drops_ = 0;
-    uint32_t attachmentBone_ = 0;
-    uint32_t renders_ = 0;
+    float carryTimer_;
+    uint32_t regionName_ = 0;
+    RedRegion* region_ = nullptr;
+    uint8_t ownTeamMayTake_ = 1;
+    uint8_t botsMayCarry_ = 1;
+    uint8_t away_ = 0;
+    uint8_t clientWorld_ = 0;
+    uint32_t soldierBone_;
+    uint32_t carrierBone_;
+};
+
+class FlagItemClass : public EntityItemClass {
+public:
+    static constexpr uint32_t kTypeId = HashName("FlagItemClass");
+    static constexpr const char* kTypeName = "FlagItemClass";
+
+    explicit FlagItemClass(uint32_t labelHash);
+    FlagItemClass(FlagItemClass* base, uint32_t typeNameHash);
+
+    bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || EntityItemClass::IsKindOf(typeId); }
+    uint32_t GetTypeId() const override { return kTypeId; }
+    const char* GetTypeName() const override { return kTypeName; }
+    EntityClass* CreateDerivedClass(uint32_t typeNameHash) override;
+    // A flag from the pool; null when the pool is full.
+    Entity* CreateObject(const EntityDesc& desc) override;
+    bool SetProperty(uint32_t nameHash, const char* value) override;
+
+    GameModel* carriedModel = nullptr;
+    GameModel* landingModel = nullptr;
+    Vector3 flyerOffset{0, 0, 0};
+    bool colorWhenDropped = false;
+    bool colorWhenCarried = false;
+    SoundRef soundA;
+    SoundRef soundB;
+    SoundRef loopSound;
+    uint32_t soldierBone = 0xE5B51072u;
+    uint32_t carrierBone = 0x698AED8Au;
 };

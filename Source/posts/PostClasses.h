@@ -1,10 +1,10 @@
 // Stand-in root classes of buildings, traps, turrets, command posts,
-// mines, remote terminals and flags until they are built: their
+// mines and remote terminals until they are built: their
 // objects are plain GameObjects (health, shields, teams, damage and the
 // object events work). Doors are no game objects; their stand-in creates
 // no objects. EntityBuildingClass, EntityBuildingArmedClass, CommandBuildingClass,
-// CommandBuildingArmedClass, EntityHologramClass, EntityLightClass, PowerupItemClass
-// and PowerupStationClass have their own headers.
+// CommandBuildingArmedClass, EntityHologramClass, EntityLightClass, PowerupItemClass,
+// PowerupStationClass and FlagItemClass have their own headers.
 //
 //   new EntityBuildingClass(HashName("destructablebuilding")); // a root class under its label
 #pragma once
@@ -16,6 +16,7 @@
 #include "Source/posts/EntityHologramClass.h"
 #include "Source/posts/EntityLightClass.h"
 #include "Source/posts/PowerupItem.h"
+#include "Source/posts/FlagItem.h"
 #include "Source/posts/PowerupStation.h"
 
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingAnimatedClass);
@@ -28,4 +29,3 @@ SK_STAND_IN_GAME_OBJECT_CLASS(EntityDefenseGridTurretClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(CommandBuildingAnimatedArmedClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityMineClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityRemoteTerminalClass);
-SK_STAND_IN_GAME_OBJECT_CLASS(FlagItemClass);

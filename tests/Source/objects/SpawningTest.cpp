@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include <lua5.1/lua.hpp>
@@ -47,6 +48,13 @@
 #include "tests/Source/hud/HudTestFixture.h"
 
 namespace {
+
+// A flag of a test flag class at the origin, listed and registered as an item.
+std::unique_ptr<FlagItem> MakeTestFlag() {
+    static FlagItemClass s_class(HashName("tst_flag_root"));
+    EntityDesc desc;
+    return std::unique_ptr<FlagItem>(static_cast<FlagItem*>(s_class.CreateObject(desc)));
+}
 
 using SpawnManagerTest = MissionRulesTest;
 
@@ -653,15 +661,17 @@ TEST_F(DeathTest, TheFlagFallsAPlayersKillChattersAndAKillingTeamScores) {
     BeginMission(2, 1);
     Frames(1.5f);
     ASSERT_EQ(AliveOf(1), 2);
-    FlagItem flag;
-    flag.SetCarrier(GetCharacter(1));
+    std::unique_ptr<FlagItem> flag = MakeTestFlag();
+    ASSERT_NE(flag, nullptr);
+    flag->SetCarrier(GetCharacter(1));
     ResetUnitChatter();
     Character* killer = GetCharacter(3);
     killer->playerIndex = 0;
     KillUnitOf(1, killer);
     killer->playerIndex = -1;
-    EXPECT_EQ(flag.GetCarrier(), nullptr);
-    EXPECT_EQ(flag.GetDropCount(), 1u);
+    EXPECT_EQ(flag->GetCarrier(), nullptr);
+    EXPECT_EQ(flag->GetLastCarrier(), GetCharacter(1));
+    EXPECT_EQ(GetCharacter(1)->GetCarriedFlag(), nullptr);
     EXPECT_EQ(GetUnitChatterRecord().lastType, 8);
     ResetUnitChatter();
     Frames(6.0f);
@@ -858,8 +868,9 @@ TEST_F(StatsTest, KillsScoreInCaptureRegionsNearPostsAndNearFlags) {
     CommandPost& post = *posts[1]->GetPost();            // team 1's post at (-50, 0, 0)
     RedRegion region;
     MakeCaptureSphere(region);
-    FlagItem flag;
-    flag.SetTeam(1);
+    std::unique_ptr<FlagItem> flag = MakeTestFlag();
+    ASSERT_NE(flag, nullptr);
+    flag->SetTeam(1);
     ASSERT_EQ(FlagItem::GetCount(), 1);
 
     const Vector3 nearPost(-50, 0, 5), far(200, 0, 0), nowhere(500, 0, 500);
@@ -886,16 +897,21 @@ TEST_F(StatsTest, KillsScoreInCaptureRegionsNearPostsAndNearFlags) {
         SCOPED_TRACE(c.what);
         post.SetCaptureRegion(c.region ? &region : nullptr);
         body->SetPosition(c.at);
-        flag.SetPosition(c.flagNear ? c.at + Vector3(3, 0, 0) : nowhere);
-        flag.SetCarrier(c.carrier);
-        flag.SetLastCarrier(c.lastCarrier);
+        flag->SetPosition(c.flagNear ? c.at + Vector3(3, 0, 0) : nowhere);
+        flag->SetCarrier(c.carrier);
+        flag->SetLastCarrier(c.lastCarrier);
         const int32_t before = s->GetPoints(true);
         s->RecordKill(victim, body, now += 10.0f);
         EXPECT_EQ(s->GetPoints(true) - before, c.gain);
     }
-    // The carrier holding nothing had the flag dropped.
-    EXPECT_EQ(flag.GetDropCount(), 1u);
-    EXPECT_EQ(flag.GetCarrier(), nullptr);
+    // A carrier holding nothing has the flag dropped.
+    flag->SetLastCarrier(nullptr);
+    flag->SetPosition(far + Vector3(3, 0, 0));
+    body->SetPosition(far);
+    flag->SetCarrier(GetCharacter(0));
+    s->RecordKill(victim, body, now += 10.0f);
+    EXPECT_EQ(flag->GetLastCarrier(), GetCharacter(0));
+    EXPECT_EQ(flag->GetCarrier(), nullptr);
     post.SetCaptureRegion(nullptr);
 }
 

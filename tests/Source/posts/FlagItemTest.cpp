@@ -1,0 +1,225 @@
+// Flags in a running mission: an enemy soldier's touch takes a flag, the
+// carrier's death (Kill) drops it 1 m above its body, a kill sends it home,
+// each with its script event; the one-flag carry limit, a dropped flag's 60 s
+// life and its message; what refuses a take (own team at home, a second
+// flag, bots barred, the pre-game countdown); a flag that falls out of the
+// world comes home instead of vanishing.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "tests/Source/objects/MissionRulesFixture.h"
+#include "Source/collision/CollisionContact.h"
+#include "Source/collision/CollisionManager.h"
+#include "Source/net/NetPlayerServices.h"
+#include "Source/posts/FlagItem.h"
+#include "Source/script/CharacterScriptFunctions.h"
+#include "Source/script/MissionRuleFunctions.h"
+#include "Source/script/ObjectiveFunctions.h"
+#include "support/CapturedLog.h"
+
+namespace {
+
+class FlagItemTest : public MissionRulesTest {
+protected:
+    void SetUp() override {
+        MissionRulesTest::SetUp();
+        ASSERT_TRUE(CreateCollisionManager(Vector3(-256, -64, -256), Vector3(256, 64, 256)));
+        flagRoot = std::make_unique<FlagItemClass>(HashName("tst_flag_root"));
+        lua_register(L, "SetFlagGameplayType", ScriptSetFlagGameplayType);
+        lua_register(L, "GetFlagCarrier", ScriptGetFlagCarrier);
+        lua_register(L, "GetCharacterTeam", ScriptGetCharacterTeam);
+        ASSERT_EQ(Run("picks, drops, resets = 0, 0, 0 "
+                      "OnFlagPickUp(function(f, c) picks = picks + 1 pickTeam = GetCharacterTeam(c) "
+                      "carrierTeam = GetCharacterTeam(GetFlagCarrier(f)) end) "
+                      "OnFlagDrop(function(f, c) drops = drops + 1 end) "
+                      "OnFlagReset(function(f) resets = resets + 1 end)"),
+                  "");
+        BeginMission(2, 1);
+        Frames(1.5f);
+        ASSERT_EQ(AliveOf(1), 2);
+        ASSERT_EQ(AliveOf(2), 1);
+    }
+    // The flags go before the characters they may link.
+    void TearDown() override {
+        flags.clear();
+        FlagItem::ReleaseAll();
+        MissionRulesTest::TearDown();
+    }
+    void ReleaseTestObjects() override { DestroyCollisionManager(); }
+    // A flag of `team` lying at rest at `at` (the ground it fell on touched it slowly).
+    FlagItem* Place(int32_t team, const Vector3& at) {
+        EntityDesc desc;
+        desc.placement.Row(3) = at;
+        auto* flag = static_cast<FlagItem*>(flagRoot->CreateObject(desc));
+        if (flag == nullptr) return nullptr;
+        flags.emplace_back(flag);
+        flag->SetTeam(team);
+        Ground(flag);
+        return flag;
+    }
+    void Ground(FlagItem* flag) {
+        flag->SetVelocity(Vector3(0, -0.5f, 0));
+        CollisionContact contact;
+        contact.normal = Vector3(0, 1, 0);
+        flag->OnCollision(contact, posts[1].get(), nullptr);
+    }
+    // The collision pass's report of `who` touching the flag; true when the contact was consumed.
+    static bool Touch(FlagItem* flag, GameObject* who) {
+        CollisionContact contact;
+        contact.normal = Vector3(0, 1, 0);
+        return flag->OnCollision(contact, who, nullptr);
+    }
+    GameObject* UnitOf(int i) {
+        Controllable* u = GetCharacter(i)->GetUnit();
+        return u != nullptr ? u->GetEntity() : nullptr;
+    }
+    // Frames of the rules with the flags' tasks.
+    void FlagFrames(float seconds, float dt = 0.05f) {
+        for (float t = 0; t < seconds - 1e-4f; t += dt) {
+            Frame(dt);
+            for (auto& f : flags) f->Run(dt);
+        }
+    }
+    // The flags' tasks alone (the carriers stand still), in half-second steps.
+    void FlagTasks(float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += 0.5f)
+            for (auto& f : flags) f->Run(0.5f);
+    }
+    int Count(const char* name) { return std::atoi(Global(name).c_str()); }
+
+    std::unique_ptr<FlagItemClass> flagRoot;
+    std::vector<std::unique_ptr<FlagItem>> flags;
+};
+
+TEST_F(FlagItemTest, AnEnemyTakesTheFlagItsDeathDropsItAndAKillSendsItHome) {
+    GameObject* unit = UnitOf(1);   // a team 1 bot
+    ASSERT_NE(unit, nullptr);
+    const Vector3 home = unit->GetPosition() + Vector3(0, 0, 2);
+    FlagItem* flag = Place(2, home);
+    ASSERT_NE(flag, nullptr);
+    ASSERT_TRUE(flag->IsAtRest());
+    EXPECT_EQ(FlagItem::GetCount(), 1);
+
+    EXPECT_TRUE(Touch(flag, unit));
+    EXPECT_EQ(flag->GetCarrier(), GetCharacter(1));
+    EXPECT_EQ(GetCharacter(1)->GetCarriedFlag(), flag);
+    EXPECT_TRUE(flag->IsAway());
+    EXPECT_EQ(Count("picks"), 1);
+    EXPECT_EQ(Global("pickTeam"), "1");
+    EXPECT_EQ(Global("carrierTeam"), "1");
+    EXPECT_EQ(flag->GetCarrierObject(), GetCharacter(1)->GetUnit());
+
+    // The carrier dies through Kill: the flag falls from 1 m above the body, with 60 s to lie.
+    FlagFrames(0.1f);
+    const Vector3 body = unit->GetPosition();
+    KillUnitOf(1, GetCharacter(3));
+    EXPECT_EQ(flag->GetCarrier(), nullptr);
+    EXPECT_EQ(flag->GetLastCarrier(), GetCharacter(1));
+    EXPECT_EQ(GetCharacter(1)->GetCarriedFlag(), nullptr);
+    EXPECT_EQ(Count("drops"), 1);
+    EXPECT_FLOAT_EQ(flag->GetPosition().y, body.y + 1.0f);
+    EXPECT_FLOAT_EQ(flag->GetLifetime(), FlagItem::kDroppedLifetime);
+    EXPECT_TRUE(flag->IsAway());
+
+    // Killed, it goes home.
+    flag->Kill(nullptr, false);
+    EXPECT_EQ(Count("resets"), 1);
+    EXPECT_FALSE(flag->IsAway());
+    EXPECT_EQ(flag->GetLastCarrier(), nullptr);
+    EXPECT_FLOAT_EQ(flag->GetPosition().x, home.x);
+    EXPECT_FLOAT_EQ(flag->GetPosition().z, home.z);
+    EXPECT_EQ(flag->GetLifetime(), FLT_MAX);
+}
+
+TEST_F(FlagItemTest, WhoMayTakeAFlag) {
+    GameObject* friendUnit = UnitOf(1);   // team 1
+    GameObject* enemyUnit = UnitOf(3);    // team 2
+    ASSERT_NE(friendUnit, nullptr);
+    ASSERT_NE(enemyUnit, nullptr);
+    FlagItem* own = Place(1, friendUnit->GetPosition());
+    FlagItem* second = Place(1, friendUnit->GetPosition() + Vector3(3, 0, 0));
+    ASSERT_NE(second, nullptr);
+
+    // Its own team at home: not taken, the item bounces (the contact is not consumed).
+    EXPECT_FALSE(Touch(own, friendUnit));
+    EXPECT_EQ(own->GetCarrier(), nullptr);
+    // During the pre-game countdown nothing is taken.
+    SetPreGameCountdownActive(true);
+    EXPECT_FALSE(Touch(own, enemyUnit));
+    SetPreGameCountdownActive(false);
+    EXPECT_EQ(own->GetCarrier(), nullptr);
+    // An enemy takes it; a second flag never links to the same carrier.
+    EXPECT_TRUE(Touch(own, enemyUnit));
+    EXPECT_FALSE(Touch(second, enemyUnit));
+    EXPECT_EQ(second->GetCarrier(), nullptr);
+    EXPECT_EQ(GetCharacter(3)->GetCarriedFlag(), own);
+    EXPECT_EQ(Count("picks"), 1);
+
+    // Dropped, its own team may take it back (away), unless the instance says no.
+    own->Drop();
+    Ground(own);
+    EXPECT_TRUE(Touch(own, friendUnit));
+    EXPECT_EQ(own->GetCarrier(), GetCharacter(1));
+    own->Reset();
+
+    // A flag whose instance bars bots is not taken by one.
+    FlagItem* barred = Place(2, friendUnit->GetPosition() + Vector3(-3, 0, 0));
+    barred->SetInstanceProperty(0xF412DC9Cu, "0");
+    EXPECT_FALSE(Touch(barred, friendUnit));
+    EXPECT_EQ(barred->GetCarrier(), nullptr);
+}
+
+TEST_F(FlagItemTest, TheOneFlagCarryLimitAndADroppedFlagsLifeSendItHomeWithTheirMessages) {
+    CapturedLog log;
+    ASSERT_EQ(Run("SetFlagGameplayType(\"1flag\")"), "");
+    ASSERT_EQ(FlagItem::GetGameType(), 2);
+    GameObject* unit = UnitOf(3);
+    FlagItem* flag = Place(1, unit->GetPosition());
+    ASSERT_TRUE(Touch(flag, unit));
+    EXPECT_FLOAT_EQ(flag->GetCarryTimer(), FlagItem::kCarryLimit);
+    FlagTasks(179.0f);
+    EXPECT_EQ(flag->GetCarrier(), GetCharacter(3));
+    FlagTasks(1.5f);
+    EXPECT_EQ(flag->GetCarrier(), nullptr);
+    EXPECT_FALSE(flag->IsAway());
+    EXPECT_EQ(Count("resets"), 1);
+    EXPECT_TRUE(log.Contains("message 8dbebf7f"));
+
+    // Dropped without a region it lies 60 s, then comes home with the return message.
+    Ground(flag);
+    ASSERT_TRUE(Touch(flag, unit));
+    flag->Drop();
+    Ground(flag);
+    FlagTasks(60.5f);
+    EXPECT_TRUE(flag->IsAway());
+    FlagTasks(1.0f);
+    EXPECT_FALSE(flag->IsAway());
+    EXPECT_EQ(Count("resets"), 2);
+    EXPECT_TRUE(log.Contains("message 7e6537bc"));
+}
+
+TEST_F(FlagItemTest, AFlagBelowTheWorldComesHomeAndTheListsEmptyAtUnload) {
+    const Vector3 home(10, 0, 10);
+    FlagItem* flag = Place(1, home);
+    flag->SetPosition(Vector3(10, -1001, 10));
+    flag->SetVelocity(Vector3(0, -1, 0));
+    flag->Drop();   // no carrier: nothing happens
+    EXPECT_EQ(Count("drops"), 0);
+    // Not at rest: the task moves it, finds it below the floor and sends it home.
+    ASSERT_TRUE(Touch(flag, UnitOf(3)));   // taken ...
+    flag->Drop();                          // ... and dropped to fall
+    flag->SetPosition(Vector3(10, -1001, 10));
+    FlagFrames(0.05f);
+    EXPECT_TRUE(flag->IsAlive());
+    EXPECT_FLOAT_EQ(flag->GetPosition().y, home.y);
+    EXPECT_EQ(Count("resets"), 1);
+    FlagItem::ReleaseAll();
+    EXPECT_EQ(FlagItem::GetCount(), 0);
+    EXPECT_EQ(FlagItem::GetGameType(), 0);
+}
+
+}  // namespace
