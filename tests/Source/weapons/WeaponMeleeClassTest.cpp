@@ -10,6 +10,7 @@
 #include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/weapons/WeaponMeleeClass.h"
 #include "support/CapturedLog.h"
+#include "support/FuzzSeedFiles.h"
 
 namespace {
 
@@ -296,6 +297,40 @@ TEST_F(MeleeClassTest, AFourthPairIsRefusedAndLoadedCombosTakeNoBuiltKeys) {
     EXPECT_EQ(copy->builtCombo, nullptr);
     const ComboPoolUse after = GetComboPoolUse();
     EXPECT_EQ(after.states, before.states) << "built-combo keys on a clone do nothing";
+}
+
+TEST_F(MeleeClassTest, TheFuzzSeedReadsEveryKey) {
+    const std::string longWord(70, 'w');
+    const Props props = {
+        {M::kPropBladeCount, "2"},       {M::kPropBlade, "hp_blade 0 1 0 0 0 0.1"},
+        {M::kPropBladeLength, "1.1"},    {M::kPropBladeWidth2, "0.1"},
+        {M::kPropTexture, "tst_core"},   {M::kPropGlowTexture, "tst_glow"},
+        {M::kPropColour, "40ff40c0"},    {M::kPropBlade, longWord.c_str()},
+        {M::kPropAddImpactEffect, "tst_spark"}, {M::kPropHitSound, "tst_hit defer"},
+        {M::kPropBladeTime, "nan"},      {M::kPropCombo, "human melee tst_nowhere"},
+        {M::kPropBuildCombo, "human melee"}, {M::kPropAttack, "0.6 -1 tst_swish"},
+        {M::kPropAttackWindow, "-0.5"},  {M::kPropAttackLength, "-3"},
+        {M::kPropAddAttack, ""},         {M::kPropRecoverDuration, "x"},
+        {M::kPropRecoverMove, "0.2"},    {M::kPropComboWindow, "1e30 -1e30"},
+        {M::kPropBlocks, "1"},           {M::kPropAddAttack, ""},
+        {M::kPropAddAttack, ""},
+    };
+    ChunkWriter w;
+    w.StringChunk("BASE", "melee");
+    w.StringChunk("TYPE", "tst_fuzz_saber");
+    for (const auto& p : props) w.HashTextChunk("PROP", p.first, p.second);
+    std::vector<uint8_t> seed{0};   // the weapon class kind
+    const std::vector<uint8_t> body = w.Bytes();
+    seed.insert(seed.end(), body.begin(), body.end());
+    CheckFuzzSeedFiles({{"weapon_classes", "seed-melee.bin", seed}});
+
+    ASSERT_TRUE(ReadClass("wpnc", "melee", "tst_fuzz_saber", props));
+    auto* c = static_cast<M*>(FindWeaponClass(HashName("tst_fuzz_saber")));
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->classCombo, nullptr);
+    EXPECT_EQ(c->classCombo->StateCount(), 7);
+    EXPECT_EQ(c->GetBlade(0)->colour[3], 0xC0);
+    EXPECT_EQ(c->GetBlade(1), nullptr);
 }
 
 }  // namespace
