@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Graphics/PC/RedModel.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/soldier/Combo.h"
 #include "Source/soldier/ComboBuilder.h"
@@ -25,6 +26,8 @@ struct ParseContext {
     uint32_t anchor = 0;
     uint32_t bone = 0;
     int32_t slot = -1;   // model slot of a blade without a model, once made
+    bool hasModel = false;
+    RedModel* model = nullptr;
     uint32_t comboName = 0;
 };
 ParseContext g_context;
@@ -81,6 +84,30 @@ void SetAttackWindow(Combo::Attack& a, float start, float end) {
     };
     a.a &= ~(0x3FFu << 10 | 0x3FFu << 20 | 3u << 8);
     a.a |= hundredths(start) << 10 | hundredths(end) << 20;
+}
+
+constexpr uint32_t kBladeBone = 0xB3EA0EE8u;
+
+// The bone when it has a parent bone in the model, else 0.
+uint32_t BoneWithParent(const RedModel* m, uint32_t bone) {
+    return m != nullptr && m->GetParentBoneName(bone) != 0 ? bone : 0;
+}
+
+void SetModelContext(ParseContext& ctx, RedModel* m, uint32_t anchor, uint32_t bone) {
+    ctx.hasModel = true;
+    ctx.model = m;
+    ctx.hasAnchor = true;
+    ctx.anchor = anchor;
+    ctx.bone = BoneWithParent(m, bone);
+    ctx.slot = -1;
+}
+
+void ClearContext(ParseContext& ctx) {
+    const WeaponMeleeClass* owner = ctx.owner;
+    const uint32_t comboName = ctx.comboName;
+    ctx = ParseContext();
+    ctx.owner = owner;
+    ctx.comboName = comboName;
 }
 
 float FloatOr(const char* value, float fallback) {
@@ -146,10 +173,48 @@ int32_t WeaponMeleeClass::ModelSlot(RedModel* slotModel, uint32_t anchor) {
     return modelCount++;
 }
 
+BladeRecord* WeaponMeleeClass::TakeFreeBlade() {
+    if (blades == nullptr) SetBladeCount(1);
+    for (int32_t i = 0; i < bladeCount; ++i)
+        if (blades[i].bone == 0) {
+            blades[i] = BladeRecord();
+            return &blades[i];
+        }
+    return nullptr;
+}
+
+BladeRecord* WeaponMeleeClass::ModelBlade(RedModel* bladeModel, uint32_t anchor, uint32_t bone) {
+    if (bone == 0) return nullptr;
+    int32_t slot = -1;
+    if (bladeModel == model && (anchors[0] == 0 || anchors[0] == anchor)) {
+        anchors[0] = anchor;   // the class's own model takes its anchor on first use
+        slot = 0;
+    } else {
+        slot = ModelSlot(bladeModel, anchor);
+    }
+    if (slot < 0) return nullptr;
+    for (int32_t i = 0; i < bladeCount; ++i)
+        if (blades[i].bone == bone && blades[i].model == slot) return &blades[i];
+    BladeRecord* b = TakeFreeBlade();
+    if (b == nullptr) return nullptr;
+    b->model = slot;
+    b->bone = bone;
+    Matrix4 local;
+    if (bladeModel != nullptr && bladeModel->GetBoneMatrixInParent(bone, &local) != 0) {
+        const Vector3 axis(local._31, local._32, local._33);
+        const float len = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+        if (len > 0.0f && std::isfinite(len)) b->direction = Vector3(axis.x / len, axis.y / len, axis.z / len);
+        const Vector3 at(local._41, local._42, local._43);
+        if (std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) b->base = at;
+    }
+    return b;
+}
+
 BladeRecord* WeaponMeleeClass::ContextBlade() {
     ParseContext& ctx = ContextFor(this);
     if (!ctx.hasAnchor) return nullptr;
-    if (ctx.slot < 0) return nullptr;   // only blades without a model are made here
+    if (ctx.hasModel) return ModelBlade(ctx.model, ctx.anchor, ctx.bone);
+    if (ctx.slot < 0) return nullptr;
     for (int32_t i = 0; i < bladeCount; ++i)
         if (blades[i].bone != 0 && blades[i].model == ctx.slot && blades[i].bone == ctx.bone) return &blades[i];
     return nullptr;
@@ -164,23 +229,15 @@ bool WeaponMeleeClass::SetModellessBlade(const char* value) {
     const int fields = 1 + ReadFloats(rest, f, 6);
     const uint32_t anchor = HashNameCrc(word);
     const int32_t slot = ModelSlot(nullptr, anchor);
+    ClearContext(ctx);
     ctx.hasAnchor = true;
     ctx.anchor = anchor;
-    ctx.slot = -1;
-    ctx.bone = 0;
     if (slot < 0) return true;
-    if (blades == nullptr) SetBladeCount(1);
-    BladeRecord* free = nullptr;
     uint32_t number = 0;
-    for (int32_t i = 0; i < bladeCount; ++i) {
-        if (blades[i].bone == 0) {
-            if (free == nullptr) free = &blades[i];
-        } else if (blades[i].model == slot) {
-            number = std::max(number, blades[i].bone);
-        }
-    }
+    for (int32_t i = 0; i < bladeCount; ++i)
+        if (blades[i].bone != 0 && blades[i].model == slot) number = std::max(number, blades[i].bone);
+    BladeRecord* free = TakeFreeBlade();
     if (free == nullptr) return true;   // every record in use: a fifth blade is ignored
-    *free = BladeRecord();
     free->model = slot;
     free->bone = number + 1;
     if (fields >= 4) {
@@ -240,6 +297,31 @@ bool WeaponMeleeClass::SetProperty(uint32_t nameHash, const char* value) {
             return true;
         }
         case kPropBlade: return SetModellessBlade(value);
+        case kPropFirePointBlade:
+        case kPropModelBlade: {
+            const bool taken = WeaponClass::SetProperty(nameHash, value);
+            SetModelContext(ctx, model, kHandPoint, nameHash == kPropModelBlade ? kBladeBone : HashNameCrc(value));
+            return taken;
+        }
+        case kPropExtraModel: {
+            if (modelCount >= kMaxModels) return true;
+            RedModel* m = RedModel::Find(HashName(value));
+            if (m != nullptr) SetModelContext(ctx, m, kOtherHandPoint, kBladeBone);
+            else ClearContext(ctx);
+            return true;
+        }
+        case kPropBladeBone: {
+            if (!ctx.hasModel) {
+                ClearContext(ctx);
+                return true;
+            }
+            const char* rest = value;
+            char bone[kMaxWord + 1], anchor[kMaxWord + 1];
+            if (!NextWord(&rest, bone)) return true;
+            const uint32_t anchorHash = NextWord(&rest, anchor) ? HashNameCrc(anchor) : kOtherHandPoint;
+            SetModelContext(ctx, ctx.model, anchorHash, HashNameCrc(bone));
+            return true;
+        }
         case kPropBladeLength:
         case kPropBladeLength2:
             if (BladeRecord* b = ContextBlade()) b->length = FloatOr(value, 1.0f);

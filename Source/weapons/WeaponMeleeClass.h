@@ -12,7 +12,9 @@
 // Blade keys work on a parse context (current model slot, bone, anchor) kept
 // for the class that set a property last; another class resets it. A
 // blade without a model ("%s %f %f %f %f %f %f": anchor bone, direction,
-// base) takes the next running number of its slot. Main thread only.
+// base) takes the next running number of its slot; a blade of a model (the
+// class's own or an extra one hung from an anchor bone) starts at a bone of
+// that model that has a parent. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -83,6 +85,10 @@ public:
     static constexpr uint32_t kPropOffSound = 0x042DABAEu;
     static constexpr uint32_t kPropBladeTime = 0xA7DDE527u;
     static constexpr uint32_t kPropBladeCount = 0x03B58AB8u;
+    static constexpr uint32_t kPropFirePointBlade = 0x4274FC96u;   // the base reader's fire point too
+    static constexpr uint32_t kPropModelBlade = 0x47C86B4Au;       // the base reader's geometry too
+    static constexpr uint32_t kPropExtraModel = 0xCA67EAC4u;
+    static constexpr uint32_t kPropBladeBone = 0x9E10B228u;
     static constexpr uint32_t kPropBlade = 0x94F22065u;
     static constexpr uint32_t kPropBladeLength = 0x643005E0u;
     static constexpr uint32_t kPropBladeLength2 = 0xE2AF0205u;
@@ -146,6 +152,10 @@ private:
     int32_t ModelSlot(RedModel* slotModel, uint32_t anchor);
     void SetBladeCount(int32_t count);
     bool SetModellessBlade(const char* value);
+    // A blade of a model: the slot for the model and anchor, then the blade of that bone, made from the
+    // bone's frame in its parent when new.
+    BladeRecord* ModelBlade(RedModel* bladeModel, uint32_t anchor, uint32_t bone);
+    BladeRecord* TakeFreeBlade();
     bool SetCombo(const char* value);
     // The built combo, made for the context's combo name when the class has no combo yet; null for a class
     // that names a loaded combo, for a clone, or when the pools are full.

@@ -11,6 +11,7 @@
 #include "Source/weapons/WeaponMeleeClass.h"
 #include "support/CapturedLog.h"
 #include "support/FuzzSeedFiles.h"
+#include "support/TestRedModels.h"
 
 namespace {
 
@@ -95,6 +96,49 @@ TEST_F(MeleeClassTest, BladesWithoutAModelTakeRunningNumbersAndTheirKeys) {
     EXPECT_EQ(anchor, HashNameCrc("hp_blade"));
     EXPECT_FALSE(cls->GetBladeFrame(2, &anchor, &base, &dir));
     EXPECT_TRUE(cls->HasTexturedBlade());
+}
+
+TEST_F(MeleeClassTest, BladesOfModelsStartAtBonesWithAParent) {
+    Matrix4 root = Matrix4::Identity(), edge = Matrix4::Identity();
+    root.Row(3) = Vector3(0, 0.1f, 0);
+    edge.Row(1) = Vector3(0, 0, -1);
+    edge.Row(2) = Vector3(0, 1, 0);
+    edge.Row(3) = Vector3(0, 0.1f, 0.2f);
+    RedModel* hilt = LoadTestRedModel("tst_hilt", Vector3(-0.1f, -0.1f, -0.1f), Vector3(0.1f, 0.1f, 0.3f),
+                                      {{"bone_root", "", root}, {"hp_edge", "bone_root", edge}});
+    ASSERT_NE(hilt, nullptr);
+    M* cls = Read("tst_hilted", {
+                                    {M::kPropBladeCount, "2"},
+                                    {M::kPropModelBlade, "tst_hilt"},   // no blade bone in it: no blade
+                                    {M::kPropBladeLength, "3"},
+                                    {M::kPropFirePointBlade, "hp_edge"},
+                                    {M::kPropBladeLength, "1.4"},
+                                    {M::kPropExtraModel, "tst_hilt"},
+                                    {M::kPropBladeBone, "bone_root"},   // a root: no blade
+                                    {M::kPropBladeWidth, "0.5"},
+                                    {M::kPropBladeBone, "hp_edge hp_left"},
+                                    {M::kPropBladeWidth, "0.3"},
+                                    {M::kPropExtraModel, "tst_nowhere"},
+                                    {M::kPropBladeBone, "hp_edge"},   // the context was cleared
+                                    {M::kPropBladeWidth, "0.7"},
+                                });
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(cls->model, hilt) << "the base reader still takes the geometry";
+    const BladeRecord* a = cls->GetBlade(0);
+    const BladeRecord* b = cls->GetBlade(1);
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    EXPECT_EQ(a->model, 0);
+    EXPECT_EQ(a->bone, HashNameCrc("hp_edge"));
+    EXPECT_EQ(cls->anchors[0], WeaponClass::kHandPoint);
+    EXPECT_FLOAT_EQ(a->length, 1.4f);
+    EXPECT_NEAR(a->base.z, 0.2f, 1e-5f) << "the bone's place in its parent";
+    EXPECT_NEAR(a->direction.y, 1.0f, 1e-5f) << "the bone's third axis";
+    EXPECT_EQ(b->model, 1);
+    EXPECT_EQ(cls->models[0], hilt);
+    EXPECT_EQ(cls->anchors[1], HashNameCrc("hp_left"));
+    EXPECT_EQ(cls->modelCount, 2);
+    EXPECT_FLOAT_EQ(b->width, 0.3f);
+    ClearModelTable();
 }
 
 TEST_F(MeleeClassTest, BadBladeLinesAndCountsAreBounded) {
