@@ -9,9 +9,10 @@
 //   WeaponClass* c = FindWeaponClass(HashName("weapon"));
 //   c->IsKindOf(WeaponCannonClass::kTypeId);      // true
 //
-// The cannon, grenade, laser, binoculars, catapult and area-effect weapon are
+// The cannon, grenade, laser, binoculars, catapult, area-effect weapon and melee class are
 // built in their own files (WeaponCannonClass.h, WeaponGrenade.h,
-// WeaponLaser.h, WeaponBinoculars.h, WeaponCatapult.h, WeaponAreaEffect.h);
+// WeaponLaser.h, WeaponBinoculars.h, WeaponCatapult.h, WeaponAreaEffect.h,
+// WeaponMeleeClass.h);
 // the cannon's kinds below make cannons. The other kinds' own keys and weapons are not built
 // yet: they read the keys of WeaponClass and make the plain Weapon of
 // WeaponClass::CreateWeapon. A kind that is built moves out of this kit into
@@ -28,6 +29,7 @@
 #include "Source/weapons/WeaponClass.h"
 #include "Source/weapons/WeaponGrenade.h"
 #include "Source/weapons/WeaponLaser.h"
+#include "Source/weapons/WeaponMeleeClass.h"
 #include "base/NameHash.h"
 
 #define SK_WEAPON_KIND_CLASS(Name, Parent, RootSetting)                                                  \
@@ -47,7 +49,6 @@
 SK_WEAPON_KIND_CLASS(WeaponLauncherClass, WeaponCannonClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponGrapplingHookClass, WeaponCannonClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponTowCableClass, WeaponCannonClass, (void)0);
-SK_WEAPON_KIND_CLASS(WeaponMeleeClass, WeaponClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponMeleeThrowClass, WeaponClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponDestructClass, WeaponClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponDispenserClass, WeaponClass, (void)0);

@@ -28,6 +28,7 @@
 #include "Source/net/NetTransport.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/soldier/Combo.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "Source/weapons/OrdnanceKindClasses.h"
@@ -136,6 +137,7 @@ void MakeRoots() {
     new WeaponLaserClass(HashName("laser"));
     new WeaponAreaEffectClass(HashName("areaeffectweapon"));
     new WeaponCatapultClass(HashName("catapult"));
+    new WeaponMeleeClass(HashName("melee"));
 }
 
 }  // namespace
@@ -151,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     UnlinkWeaponFamilyClasses();
     StringPool::Reset();
+    ClearCombos();
     MakeRoots();
     {
         FileStream stream;
