@@ -52,6 +52,38 @@ BaseHint* PickCoverHint(BaseHint** candidates, int32_t n, GameObject* unit, floa
     return best;
 }
 
+bool ReplanCoverHint(const CoverReplan& r) {
+    const float now = GetMissionTime();
+    if (now > *r.recheckTime) {
+        *r.recheckTime = now + kRecheck;
+        if (r.score(r.helper, *r.hint) >= CoverHelper::kNoScore) {
+            (*r.hint)->ReleaseClaim();
+            *r.hint = nullptr;
+            BaseHint* next = r.find(r.helper);
+            if (next != nullptr) r.take(r.helper, next);
+            else r.finish(r.helper);
+            return true;
+        }
+    }
+    if (now > *r.researchTime) {
+        *r.researchTime = now + static_cast<float>(AIRandomInt(r.researchLow, r.researchHigh));
+        BaseHint* other = r.find(r.helper);
+        if (other != nullptr && other != *r.hint) {
+            r.take(r.helper, other);
+            return true;
+        }
+    }
+    return false;
+}
+
+CoverReplan CoverHelper::Replan() {
+    return {&hint_, &recheckTime_, &researchTime_, 5, 12, this,
+            [](void* h) { return static_cast<CoverHelper*>(h)->FindCoverHint(); },
+            [](void* h, const BaseHint* hint) { return static_cast<CoverHelper*>(h)->ScoreHint(hint); },
+            [](void* h, BaseHint* hint) { static_cast<CoverHelper*>(h)->TakeNew(hint); },
+            [](void* h) { static_cast<CoverHelper*>(h)->SetNextState(kFinished); }};
+}
+
 bool CoverHelper::Start(int32_t mode, GameObject* threat) {
     GameObject* unit = agent_->GetUnitObject();
     if (unit == nullptr || !unit->IsKindOf(HashName("EntitySoldier"))) return false;
@@ -205,25 +237,7 @@ void CoverHelper::UpdateState(float) {
     const float now = GetMissionTime();
     AIUnitControl& control = agent_->GetControl();
     UnitAgentTarget& target = agent_->GetTarget();
-    if (mode_ != kNearest) {
-        if (now > recheckTime_) {
-            recheckTime_ = now + kRecheck;
-            if (ScoreHint(hint_) >= kNoScore) {
-                hint_->ReleaseClaim();
-                hint_ = nullptr;
-                if (!TakeNew(FindCoverHint())) SetNextState(kFinished);
-                return;
-            }
-        }
-        if (now > researchTime_) {
-            researchTime_ = now + static_cast<float>(AIRandomInt(5, 12));
-            BaseHint* other = FindCoverHint();
-            if (other != nullptr && other != hint_) {
-                TakeNew(other);
-                return;
-            }
-        }
-    }
+    if (mode_ != kNearest && ReplanCoverHint(Replan())) return;
     const Vector3 u = PositionOf(unit);
     switch (s) {
     case kToHint:

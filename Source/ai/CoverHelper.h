@@ -22,6 +22,7 @@
 class BaseHint;
 class GameObject;
 class UnitAgent;
+struct CoverReplan;
 
 class CoverHelper : public HelperFsm {
 public:
@@ -54,6 +55,7 @@ public:
 
 private:
     bool TakeNew(BaseHint* hint);
+    CoverReplan Replan();
 
     BaseHint* hint_ = nullptr;
     UnitAgent* agent_;
@@ -66,6 +68,24 @@ private:
     float searchRadius_ = kSearchRadius;
     bool fireAllowed_ = false;
 };
+
+// The re-planning step of both cover helpers: when the re-check time has
+// passed (then now + 5) and the hint no longer scores, it is released and a
+// new one taken (or the helper finishes); when the re-search time has passed
+// (then now + AIRandomInt(low, high)), a better hint found is taken. True
+// when the step changed the hint or ended the helper (the update stops).
+struct CoverReplan {
+    BaseHint** hint;
+    float* recheckTime;
+    float* researchTime;
+    int32_t researchLow, researchHigh;
+    void* helper;
+    BaseHint* (*find)(void* helper);
+    float (*score)(void* helper, const BaseHint* hint);
+    void (*take)(void* helper, BaseHint* hint);   // claims it and runs to it
+    void (*finish)(void* helper);
+};
+bool ReplanCoverHint(const CoverReplan& r);
 
 // The cover-hint pick shared by the soldier and vehicle helpers: candidates
 // drawn in random order (AIRandomInt over the remaining ones), claimed ones

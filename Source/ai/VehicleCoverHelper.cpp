@@ -47,6 +47,14 @@ void VehicleCoverHelper::Take(BaseHint* hint) {
     SetNextState(CoverHelper::kToHint);
 }
 
+CoverReplan VehicleCoverHelper::Replan() {
+    return {&hint_, &recheckTime_, &researchTime_, 10, 20, this,
+            [](void* h) { return static_cast<VehicleCoverHelper*>(h)->FindCoverHint(); },
+            [](void* h, const BaseHint* hint) { return static_cast<VehicleCoverHelper*>(h)->ScoreHint(hint); },
+            [](void* h, BaseHint* hint) { static_cast<VehicleCoverHelper*>(h)->Take(hint); },
+            [](void* h) { static_cast<VehicleCoverHelper*>(h)->SetNextState(kFinished); }};
+}
+
 void VehicleCoverHelper::SetSteeringFlag(bool on) {
     uint32_t& word = agent_->GetControl().GetSteeringParameters()[0];
     word = on ? word | kSteeringFlag : word & ~kSteeringFlag;
@@ -145,24 +153,7 @@ void VehicleCoverHelper::UpdateState(float) {
     const float now = GetMissionTime();
     AIUnitControl& control = agent_->GetControl();
     UnitAgentTarget& target = agent_->GetTarget();
-    if (now > recheckTime_) {
-        recheckTime_ = now + kRecheck;
-        if (ScoreHint(hint_) >= CoverHelper::kNoScore) {
-            hint_->ReleaseClaim();
-            hint_ = FindCoverHint();
-            if (hint_ != nullptr) Take(hint_);
-            else SetNextState(kFinished);
-            return;
-        }
-    }
-    if (now > researchTime_) {
-        researchTime_ = now + static_cast<float>(AIRandomInt(10, 20));
-        BaseHint* other = FindCoverHint();
-        if (other != nullptr && other != hint_) {
-            Take(other);
-            return;
-        }
-    }
+    if (ReplanCoverHint(Replan())) return;
     const Vector3 u = PositionOf(unit);
     switch (s) {
     case CoverHelper::kToHint:

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "Source/ai/CoverHelper.h"
 #include "Source/ai/HelperFsm.h"
 
 class BaseHint;
@@ -39,6 +40,7 @@ public:
 
 private:
     void Take(BaseHint* hint);
+    CoverReplan Replan();
     void SetSteeringFlag(bool on);
 
     BaseHint* hint_ = nullptr;

@@ -34,27 +34,12 @@ protected:
         trooper->JetFuelRecharge = 0.0f;
         AICombatWorld::TearDown();
     }
-    UnitAgent* Agent(EntitySoldier* bot) {
-        UnitController* ai = AI(bot);
-        UnitCommand wait;
-        UnitCommand::Init(wait, UnitCommand::kWait, Vector3(0, 0, 0), nullptr, nullptr);
-        ai->SetCommand(wait);
-        ai->Think(GetMissionTime());
-        return ai->GetAgent();
-    }
-    static BaseHint* Hint(const char* type, const Vector3& at) {
-        Matrix4 m = Matrix4::Identity();
-        m.Row(3) = at;
-        BaseHint* h = BaseHint::Create(m, HashName(type));
-        if (h != nullptr) h->Insert();
-        return h;
-    }
     // A bot fighting an enemy 30 m off, seen now.
     UnitAgent* Fighter(bool jets, int32_t character = 1, float x = 0.0f) {
         trooper->JetFuelRecharge = jets ? 1.0f : 0.0f;
         bot = Bot(Vector3(x, 0, 0), 1, character);
         enemy = Bot(Vector3(x, 0, 30), 2, character + 1);
-        UnitAgent* a = Agent(bot);
+        UnitAgent* a = WaitingAgent(bot);
         a->GetTarget().SetTargetAndMark(enemy);
         return a;
     }
@@ -67,7 +52,7 @@ protected:
 
 TEST_F(AttackPatternsTest, ACoverCheckComesAtMostEvery2To5sAndNeverWithValue0) {
     UnitAgent* agent = Fighter(false);
-    Hint("6", Vector3(0, 0, 10));   // a cover hint facing the enemy
+    PlaceHint("6", Vector3(0, 0, 10));   // a cover hint facing the enemy
     const struct {
         int32_t pattern;
         float value;
@@ -92,7 +77,9 @@ TEST_F(AttackPatternsTest, ACoverCheckComesAtMostEvery2To5sAndNeverWithValue0) {
             Advance(0.1f);
         }
         EXPECT_EQ(covered, c.covers) << "pattern " << c.pattern << " value " << c.value;
-        if (covered) EXPECT_EQ(patterns.GetReturnPattern(), c.pattern);
+        if (covered) {
+            EXPECT_EQ(patterns.GetReturnPattern(), c.pattern);
+        }
         patterns.Finish();
     }
 }
@@ -101,7 +88,7 @@ TEST_F(AttackPatternsTest, OnlyAJetTrooperEntersTheJetPatterns) {
     for (bool jets : {false, true}) {
         const float x = jets ? 100.0f : 0.0f;
         UnitAgent* agent = Fighter(jets, jets ? 3 : 1, x);
-        Hint("2", Vector3(x + 8, 0, 0));   // a jet-jump hint
+        PlaceHint("2", Vector3(x + 8, 0, 0));   // a jet-jump hint
         bool jetted = false;
         for (int32_t pattern : {2, 3, 5, 9}) {
             AttackPatterns patterns(agent);
@@ -173,7 +160,7 @@ TEST_F(AttackPatternsTest, AJetJumpUnderARoofGivesUpAfterItsTriesAndReturns) {
 
 TEST_F(AttackPatternsTest, CoverStartedOnItsOwnEndsTheMachineWhenTheHelperFinishes) {
     UnitAgent* agent = Fighter(false);
-    Hint("6", Vector3(0, 0, 10));
+    PlaceHint("6", Vector3(0, 0, 10));
     AttackPatterns patterns(agent);
     ASSERT_TRUE(patterns.GetCover().Start(CoverHelper::kAgainstTarget, nullptr));
     patterns.StartPattern(AttackPatterns::kCover, 1.0f);

@@ -32,24 +32,9 @@ protected:
         SetMissionTimeForTests(-1.0f);
         AICombatWorld::TearDown();
     }
-    // A waiting bot and its agent.
-    UnitAgent* Agent(EntitySoldier* bot) {
-        UnitController* ai = AI(bot);
-        UnitCommand wait;
-        UnitCommand::Init(wait, UnitCommand::kWait, Vector3(0, 0, 0), nullptr, nullptr);
-        ai->SetCommand(wait);
-        ai->Think(GetMissionTime());
-        return ai->GetAgent();
-    }
     // A cover hint at `at` facing along the flat angle (radians from +z towards +x).
     static BaseHint* Hint(const Vector3& at, float angle, const char* type = "6") {
-        Matrix4 m = Matrix4::Identity();
-        m.Row(2) = Vector3(std::sin(angle), 0.0f, std::cos(angle));
-        m.Row(0) = Vector3(std::cos(angle), 0.0f, -std::sin(angle));
-        m.Row(3) = at;
-        BaseHint* h = BaseHint::Create(m, HashName(type));
-        if (h != nullptr) h->Insert();
-        return h;
+        return PlaceHint(type, at, Vector3(std::sin(angle), 0.0f, std::cos(angle)));
     }
     static void Advance(float seconds) { SetMissionTimeForTests(GetMissionTime() + seconds); }
 };
@@ -57,7 +42,7 @@ protected:
 TEST_F(CoverHelperTest, AgainstTheTargetOnlyHintsOnTheUnitsSideFacingItAreTaken) {
     EntitySoldier* bot = Bot(Vector3(0, 0, 0), 1, 1);
     EntitySoldier* enemy = Bot(Vector3(0, 0, 30), 2, 2);
-    UnitAgent* agent = Agent(bot);
+    UnitAgent* agent = WaitingAgent(bot);
     ASSERT_NE(agent, nullptr);
     agent->GetTarget().SetTargetAndMark(enemy);
     const struct {
@@ -85,7 +70,7 @@ TEST_F(CoverHelperTest, AgainstTheTargetOnlyHintsOnTheUnitsSideFacingItAreTaken)
 
     // A second unit never takes the claimed hint: it gets the other good one.
     EntitySoldier* mate = Bot(Vector3(1, 0, 0), 1, 3);
-    UnitAgent* second = Agent(mate);
+    UnitAgent* second = WaitingAgent(mate);
     second->GetTarget().SetTargetAndMark(enemy);
     CoverHelper other(second);
     ASSERT_TRUE(other.Start(CoverHelper::kAgainstTarget, nullptr));
@@ -96,7 +81,7 @@ TEST_F(CoverHelperTest, AgainstTheTargetOnlyHintsOnTheUnitsSideFacingItAreTaken)
 TEST_F(CoverHelperTest, OnAFlankOnlyHints5To30Off5To20DegreesOffTheThreatsAxisOnTheUnitsSide) {
     EntitySoldier* bot = Bot(Vector3(8, 0, 0), 1, 1);
     KindObject* threat = Object("EntityHover", Vector3(0, 0, 0), 2);   // forward +z, side +x
-    UnitAgent* agent = Agent(bot);
+    UnitAgent* agent = WaitingAgent(bot);
     CoverHelper cover(agent);
     ASSERT_FALSE(cover.Start(CoverHelper::kFlank, threat)) << "no hints yet";
     const struct {
@@ -121,7 +106,7 @@ TEST_F(CoverHelperTest, OnAFlankOnlyHints5To30Off5To20DegreesOffTheThreatsAxisOn
 TEST_F(CoverHelperTest, AHintRunsToCoverThenUpAndFiringAndAHintGoneBadEndsWithin5s) {
     EntitySoldier* bot = Bot(Vector3(0, 0, 0), 1, 1);
     EntitySoldier* enemy = Bot(Vector3(0, 0, 30), 2, 2);
-    UnitAgent* agent = Agent(bot);
+    UnitAgent* agent = WaitingAgent(bot);
     agent->GetTarget().SetTargetAndMark(enemy);
     BaseHint* h = Hint(Vector3(0, 0, 1), 0.0f);
     h->SetProperty(BaseHint::kPropFirstPostures, "2");   // crouched in cover
@@ -163,7 +148,7 @@ TEST_F(CoverHelperTest, AHintRunsToCoverThenUpAndFiringAndAHintGoneBadEndsWithin
 TEST_F(CoverHelperTest, OnlySoldiersAndHoversStartTheirHelpers) {
     EntitySoldier* bot = Bot(Vector3(0, 0, 0), 1, 1);
     EntitySoldier* enemy = Bot(Vector3(0, 0, 30), 2, 2);
-    UnitAgent* agent = Agent(bot);
+    UnitAgent* agent = WaitingAgent(bot);
     agent->GetTarget().SetTargetAndMark(enemy);
     Hint(Vector3(0, 0, 10), 0.0f);
     Hint(Vector3(0, 0, 12), 0.0f, "8");   // a vehicle cover hint

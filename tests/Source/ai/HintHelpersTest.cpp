@@ -35,22 +35,6 @@ protected:
         SetMissionTimeForTests(-1.0f);
         AICombatWorld::TearDown();
     }
-    UnitAgent* Agent(EntitySoldier* bot) {
-        UnitController* ai = AI(bot);
-        UnitCommand wait;
-        UnitCommand::Init(wait, UnitCommand::kWait, Vector3(0, 0, 0), nullptr, nullptr);
-        ai->SetCommand(wait);
-        ai->Think(GetMissionTime());
-        return ai->GetAgent();
-    }
-    static BaseHint* Hint(const char* type, const Vector3& at, const Vector3& facing = Vector3(0, 0, 1)) {
-        Matrix4 m = Matrix4::Identity();
-        m.Row(2) = facing;
-        m.Row(3) = at;
-        BaseHint* h = BaseHint::Create(m, HashName(type));
-        if (h != nullptr) h->Insert();
-        return h;
-    }
     // A bot of the team as spawning makes it (its disguise team is its own).
     EntitySoldier* Soldier(const Vector3& at, int32_t team, int32_t character) {
         EntitySoldier* s = Bot(at, team, character);
@@ -86,26 +70,26 @@ TEST_F(HintHelpersTest, AMineGoesOnlyWhereNoEnemyMineIsNearAndNoFriendlyOneOnThe
     int i = 0;
     for (const auto& c : cases) {
         const Vector3 spot(100.0f * static_cast<float>(++i), 0, 0);
-        BaseHint* h = Hint("5", spot);
+        BaseHint* h = PlaceHint("5", spot);
         ASSERT_NE(h, nullptr);
         Mine(spot + c.mine, c.team);
         TeamUnitRegistry::MarkAllStale();
         EXPECT_EQ(MineHelper::IsHintFree(h, bot), c.free) << i;
     }
     // The sample's rifle is no mine weapon: the helper never starts.
-    MineHelper helper(Agent(bot));
+    MineHelper helper(WaitingAgent(bot));
     EXPECT_EQ(MineHelper::FindMineWeapon(bot), -1);
     EXPECT_FALSE(helper.TryStart());
 }
 
 TEST_F(HintHelpersTest, TheJetJumpHintNearestTheUnitWithin40mIsFound) {
     EntitySoldier* bot = Soldier(Vector3(0, 0, 0), 1, 1);
-    JetJumpHintHelper helper(Agent(bot));
+    JetJumpHintHelper helper(WaitingAgent(bot));
     EXPECT_EQ(helper.FindHint(), nullptr);
-    Hint("2", Vector3(30, 0, 0));
-    BaseHint* nearest = Hint("2", Vector3(0, 0, -12));
-    Hint("2", Vector3(45, 0, 0));       // beyond 40 m
-    Hint("6", Vector3(1, 0, 0));        // a cover hint
+    PlaceHint("2", Vector3(30, 0, 0));
+    BaseHint* nearest = PlaceHint("2", Vector3(0, 0, -12));
+    PlaceHint("2", Vector3(45, 0, 0));       // beyond 40 m
+    PlaceHint("6", Vector3(1, 0, 0));        // a cover hint
     nearest->Claim(Bot(Vector3(5, 0, 5), 1, 2));   // claims are not looked at
     EXPECT_EQ(helper.FindHint(), nearest);
     helper.Start(nearest);
@@ -114,9 +98,9 @@ TEST_F(HintHelpersTest, TheJetJumpHintNearestTheUnitWithin40mIsFound) {
 
 TEST_F(HintHelpersTest, ASniperSettlesWithin2mOfItsHintForOneToTwoMinutesElseItFinishes) {
     EntitySoldier* bot = Soldier(Vector3(0, 0, 0), 1, 1);
-    UnitAgent* agent = Agent(bot);
+    UnitAgent* agent = WaitingAgent(bot);
     EntitySoldier* enemy = Soldier(Vector3(0, 0, 60), 2, 2);
-    BaseHint* hint = Hint("1", Vector3(0, 0, 10));
+    BaseHint* hint = PlaceHint("1", Vector3(0, 0, 10));
     TeamUnitRegistry::Add(bot);
     TeamUnitRegistry::Add(enemy);
     // Its field (70 m along the facing from the hint) shows the enemy.
