@@ -1,6 +1,7 @@
 // The wait agent: a waiting soldier stands and looks within 75 degrees of
 // its initial facing; a gunner in a seat that cannot move leaves it after
-// the stationary wait time without a target (10,000 s to stay in turrets).
+// the stationary wait time without a target (10,000 s to stay in turrets);
+// a unit told to leave its vehicle asks for the exit and takes no orders.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@
 #include "Source/ai/AiLevelServices.h"
 #include "Source/ai/UnitAgentFactory.h"
 #include "Source/ai/UnitController.h"
+#include "Source/ai/UnitMessage.h"
+#include "Source/ai/UnitUnBoardAgent.h"
 #include "Source/ai/UnitWaitAgent.h"
 #include "Source/core/MissionSession.h"
 
@@ -88,6 +91,26 @@ TEST_F(WaitAgentTest, AGunnerWithoutATargetLeavesItsSeatAfterTheStationaryWaitTi
         seat->ClearController();
     }
     SetStayInTurrets(false);
+}
+
+TEST_F(WaitAgentTest, AUnitLeavingItsVehicleAsksForTheExitAndIgnoresOffersAndOrders) {
+    EntitySoldier* bot = Bot(Vector3(0, 0, 0), 1, 1);
+    UnitController* ai = AI(bot);
+    std::unique_ptr<UnitAgent> agent(NewUnitUnBoardAgent(ai));
+    ASSERT_NE(agent, nullptr);
+    EXPECT_FALSE(ai->GetControl().IsExitRequested());
+    agent->ApplyTransitions();
+    EXPECT_EQ(agent->GetState(), UnitUnBoardAgent::kLeaving);
+    EXPECT_TRUE(ai->GetControl().IsExitRequested());
+    EXPECT_STREQ(agent->GetTypeName(), "UnitUnBoardAgent");
+    EXPECT_FALSE(agent->AcceptsCommands(UnitMessage{}));
+    for (const int32_t kind : {1, 2, 6, 22}) {
+        UnitMessage m;
+        UnitMessage::Init(m, kind, bot);
+        EXPECT_EQ(agent->HandleMessage(m), 0) << kind;
+    }
+    agent->Think(0.1f);
+    EXPECT_EQ(agent->GetState(), UnitUnBoardAgent::kLeaving) << "the controller ends the command once out";
 }
 
 }  // namespace
