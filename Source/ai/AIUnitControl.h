@@ -220,6 +220,9 @@ public:
     float GetIdleMotion() const { return idleMotion_; }
     void SetSpeedScale(float value) { speedScale_ = value; }
     float GetSpeedScale() const { return speedScale_; }
+    // The zoom the unit asks of its view (1: none; a sniper on its hint 2).
+    void SetZoom(float value) { zoom_ = value; }
+    float GetZoom() const { return zoom_; }
     // 0 stand, 1 or 2 crouch, 3 sprint, 4 stand; other values ask nothing.
     void SetPostureRequest(int32_t posture) { postureRequest_ = posture; }
     int32_t GetPostureRequest() const { return postureRequest_; }
@@ -332,6 +335,7 @@ private:
     int32_t gesture_ = 0;
     float idleMotion_ = 0.0f;
     float speedScale_ = 1.0f;
+    float zoom_ = 1.0f;
     int32_t postureRequest_ = -1;
     float hoverHeight_ = kNoHoverHeight;
     bool fireRequest_ = false;

@@ -130,6 +130,7 @@ void SnipeHelper::EnterState() {
 }
 
 void SnipeHelper::ExitState() {
+    if (GetState() == kSnipe) agent_->GetControl().SetZoom(1.0f);
     aimAtPoint_ = false;
     posture_ = 0;
     lookOut_ = false;
@@ -182,6 +183,7 @@ void SnipeHelper::UpdateState(float) {
             control.SetPostureRequest(posture_);
             control.LookAtPoint(hint_->GetPosition() + facing * kAimAhead);
         }
+        control.SetZoom(kZoom);
     }
     if (lookOut_) return;
     if (aimAtPoint_) agent_->SetPostureLookAt(posture_, aimPoint_);

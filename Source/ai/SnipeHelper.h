@@ -28,6 +28,7 @@ public:
     static constexpr float kFieldCheck = 15.0f;
     static constexpr float kHintAreaClear = 12.0f;
     static constexpr int32_t kTries = 11;
+    static constexpr float kZoom = 2.0f;
 
     explicit SnipeHelper(UnitAgent* agent) : agent_(agent) {}
 

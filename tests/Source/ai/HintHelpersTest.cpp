@@ -129,6 +129,7 @@ TEST_F(HintHelpersTest, ASniperSettlesWithin2mOfItsHintForOneToTwoMinutesElseItF
         if (c.state == SnipeHelper::kSnipe) {
             EXPECT_GE(helper.GetEndTime(), GetMissionTime() + 60.0f - 0.2f);
             EXPECT_LE(helper.GetEndTime(), GetMissionTime() + 120.0f);
+            EXPECT_FLOAT_EQ(agent->GetControl().GetZoom(), SnipeHelper::kZoom) << "the sniper zooms in";
             // Something in the hint's view cone keeps the sniper on its hint, as does a far one outside it.
             const struct {
                 float z;
@@ -141,6 +142,7 @@ TEST_F(HintHelpersTest, ASniperSettlesWithin2mOfItsHintForOneToTwoMinutesElseItF
             }
             helper.Stop();
             EXPECT_TRUE(helper.IsFinished());
+            EXPECT_FLOAT_EQ(agent->GetControl().GetZoom(), 1.0f);
         }
     }
 }
