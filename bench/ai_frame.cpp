@@ -31,6 +31,8 @@
 #include "Source/ai/AIGoalManager.h"
 #include "Source/ai/AiChunkReaders.h"
 #include "Source/ai/AiLevelServices.h"
+#include "Source/ai/BaseHint.h"
+#include "Source/ai/PatrolPath.h"
 #include "Source/ai/ObstacleGrid.h"
 #include "Source/ai/TeamUnitServices.h"
 #include "Source/ai/UnitController.h"
@@ -54,8 +56,11 @@
 #include "Source/weapons/WeaponCannonClass.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/world/EntityTerrain.h"
+#include "Source/world/WorldChunkReaders.h"
+#include "Source/world/WorldLevelServices.h"
 #include "Source/world/TerrainHeightField.h"
 #include "Source/world/TerrainFixture.h"
+#include "base/ChunkWriter.h"
 #include "base/ChunkWriter.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
@@ -121,6 +126,7 @@ struct World {
         MakeObstacles();
         MakeGraph();
         MakePosts();
+        MakePatrolPaths();
         MakeRifle();
         for (int team = 1; team <= 2; ++team) AI::AIGoalManager::Get()->AddGoal(1.0f, team, AI::AIGoal::kConquest, nullptr);
         MakeBots(bots);
@@ -133,6 +139,8 @@ struct World {
         DeleteAllOrdnance();
         hosts.clear();
         DeleteCommandPosts();
+        DeleteLevelPaths();
+        ClearPathList();
         bodies.clear();
         CleanupAI();
         ForgetPlanningGraph();
@@ -161,7 +169,48 @@ struct World {
             const Vector3 at(Next() * 360.0f - 180.0f, half.y, Next() * 240.0f - 120.0f);
             CreateBarrierObstacle(Placed(at), Vector4(half, D3DXVec3Length(&half)), 0x1F, 500u + static_cast<uint32_t>(i));
             bodies.push_back(std::make_unique<BoxBody>(&boxClass, COLLISION_CLASS_STATIC, at, half));
+            // Cover on its south side for team 1 (facing north) and on its north side for team 2.
+            for (float side : {-1.0f, 1.0f}) {
+                Matrix4 m = Placed(Vector3(at.x, 0.0f, at.z + side * (half.z + 0.7f)));
+                m.Row(2) = Vector3(0.0f, 0.0f, -side);
+                m.Row(0) = Vector3(-side, 0.0f, 0.0f);
+                if (BaseHint* h = BaseHint::Create(m, HashName("6"))) {
+                    h->SetProperty(BaseHint::kPropFirstPostures, "2");
+                    h->Insert();
+                }
+            }
         }
+    }
+    // A patrol path round each post, read as a level's "path" chunk.
+    void MakePatrolPaths() {
+        ChunkWriter w;
+        w.Begin("ucfb");
+        w.Begin("path");
+        for (int team = 1; team <= 2; ++team) {
+            const float z = team == 1 ? -kPostZ : kPostZ;
+            const std::string text = "patrolpath bench_patrol" + std::to_string(team);
+            w.Property(0x84874D36u, {text.c_str()});
+            w.Begin("SCOP");
+            w.Property(0x514E905Au, {4.0f});
+            w.Begin("SCOP");
+            for (const Vector3& p : {Vector3(-15, 0, z - 10), Vector3(15, 0, z - 10), Vector3(15, 0, z + 10),
+                                     Vector3(-15, 0, z + 10)}) {
+                w.Property(0xB1C14E0Du, {});
+                w.Begin("SCOP");
+                w.Property("Position", {p.x, p.y, -p.z});
+                w.Property("Rotation", {1.0f, 0.0f, 0.0f, 0.0f});
+                w.End();
+            }
+            w.End();
+            w.End();
+        }
+        w.End();
+        w.End();
+        pathBytes = w.Bytes();
+        FileStream s;
+        s.OpenMemory(pathBytes.data(), static_cast<uint32_t>(pathBytes.size()));
+        FileChunk chunkRoot, child;
+        if (chunkRoot.Open(s, "bench") && chunkRoot.NextChild(child)) ReadPathChunk(child);
     }
     // 4 columns by 6 rows from post to post, each hub joined to its neighbours.
     void MakeGraph() {
@@ -289,6 +338,8 @@ struct World {
     GameObjectClass boxClass{HashName("bench_ai_box")};
     std::vector<std::unique_ptr<BoxBody>> bodies;
     std::vector<uint8_t> graphBytes;
+    std::vector<uint8_t> pathBytes;
+    AI::PatrolPathFactory patrolFactory;
     std::unique_ptr<CommandBuildingClass> postClass;
     std::vector<std::unique_ptr<CommandBuilding>> hosts;
     std::unique_ptr<OrdnanceBulletClass> bullet;

@@ -212,6 +212,17 @@ public:
     // Idle animation variant to show (0: none).
     int32_t GetIdleVariantRequest() const { return idleVariantRequest_; }
     void SetIdleVariantRequest(int32_t variant) { idleVariantRequest_ = variant; }
+    // Idle-time touches for the soldier animation: a gesture (0 none, 1 and 2
+    // the two gestures), the idle-motion weight and a walking-speed scale.
+    void SetGesture(int32_t value) { gesture_ = value; }
+    int32_t GetGesture() const { return gesture_; }
+    void SetIdleMotion(float value) { idleMotion_ = value; }
+    float GetIdleMotion() const { return idleMotion_; }
+    void SetSpeedScale(float value) { speedScale_ = value; }
+    float GetSpeedScale() const { return speedScale_; }
+    // The zoom the unit asks of its view (1: none; a sniper on its hint 2).
+    void SetZoom(float value) { zoom_ = value; }
+    float GetZoom() const { return zoom_; }
     // 0 stand, 1 or 2 crouch, 3 sprint, 4 stand; other values ask nothing.
     void SetPostureRequest(int32_t posture) { postureRequest_ = posture; }
     int32_t GetPostureRequest() const { return postureRequest_; }
@@ -321,6 +332,10 @@ private:
     uint32_t moveRequests_ = 0;
     uint32_t steeringParameters_[kSteeringWords] = {};
     int32_t idleVariantRequest_ = 0;
+    int32_t gesture_ = 0;
+    float idleMotion_ = 0.0f;
+    float speedScale_ = 1.0f;
+    float zoom_ = 1.0f;
     int32_t postureRequest_ = -1;
     float hoverHeight_ = kNoHoverHeight;
     bool fireRequest_ = false;

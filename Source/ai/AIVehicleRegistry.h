@@ -6,12 +6,19 @@
 //   AIVehicleRegistry::Add(hover);      // the vehicle's construction
 //   AIVehicleRegistry::Remove(hover);   // its destruction
 //   AIOfferVehicleSeats(hover, driver); // the driver's call to board
+//   GameObject* near[10];
+//   int32_t n = AIVehicleRegistry::FindNear(point, 50.0f, near, 10);
+//   AIPickupRequest::Update(character, post);   // a trooper sets out and asks for a ride
 //
 // Main thread only.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/d3d9/D3DXMath.h"
+
+class Character;
+class CommandPost;
 class Controllable;
 class GameObject;
 
@@ -21,6 +28,14 @@ public:
     static void Remove(GameObject* vehicle);
     static bool Contains(const GameObject* vehicle);
     static int32_t GetCount();
+    // Registered vehicles within the radius of the point, at most `max`.
+    static int32_t FindNear(const Vector3& point, float radius, GameObject** out, int32_t max);
+};
+
+class AIPickupRequest {
+public:
+    // Makes or renews the character's request for a ride towards the post.
+    static void Update(Character* character, CommandPost* post);
 };
 
 // The driver `occupant` of `vehicle` calls the bots nearby to its free seats.

@@ -1,10 +1,11 @@
-// Stand-in for the AI's vehicle registry until the AI builds it: the registered vehicles are kept (no bot chooses
-// one yet), and seat offers are counted but reach no bot.
+// Stand-in for the AI's vehicle registry until the AI builds it: the registered vehicles are kept and found near
+// a point (no bot chooses one yet), seat offers are counted but reach no bot, and a pick-up request is not kept.
 #include "Source/ai/AIVehicleRegistry.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "Source/objects/GameObject.h"
 #include "base/MemHeap.h"
 #include "platform/win32/PlatformAllocScope.h"
 
@@ -50,3 +51,15 @@ void AIOfferVehicleSeats(GameObject* vehicle, Controllable* occupant) {
 }
 
 int32_t GetAIVehicleSeatOfferCount() { return s_offers; }
+
+int32_t AIVehicleRegistry::FindNear(const Vector3& point, float radius, GameObject** out, int32_t max) {
+    int32_t n = 0;
+    for (const GameObject* v : Vehicles()) {
+        if (n >= max || out == nullptr) break;
+        const Vector3 d = v->GetPosition() - point;
+        if (Dot(d, d) <= radius * radius) out[n++] = const_cast<GameObject*>(v);
+    }
+    return n;
+}
+
+void AIPickupRequest::Update(Character*, CommandPost*) {}

@@ -14,6 +14,7 @@
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
+#include "Source/posts/CommandPost.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
 #include "base/MemoryPool.h"
@@ -64,12 +65,23 @@ bool CarriesNoHintsWeapon(GameObject* unit) {
 }
 
 struct HintSearch : TreeGridContext {
+    bool (*keep)(const BaseHint*, const void*) = nullptr;   // the typed forms' further filter
+    const void* keepContext = nullptr;
     uint32_t typeMask = 0;
     bool skipClaimed = false;
     int32_t max = 0;
     int32_t count = 0;
     BaseHint** out = nullptr;
 };
+
+// A linked post that still stands and whose host is of the unit's side (any
+// post without a unit); an unlinked or gone post fails.
+bool PostPassesTeamTest(CommandPost* post, const GameObject* unit) {
+    if (post == nullptr) return false;
+    if (unit == nullptr) return true;
+    const GameObject* host = post->GetHost();
+    return host != nullptr && host->IsFriendOf(unit);
+}
 
 }  // namespace
 
@@ -122,7 +134,10 @@ BaseHint* BaseHint::Create(const Matrix4& placement, uint32_t typeHash) {
 
 void BaseHint::SetProperty(uint32_t nameHash, const char* text) {
     if (text == nullptr) return;
-    // The post property names a command post by its host's name; hints keep no post link.
+    if (nameHash == kPropPost) {
+        postHost_ = text[0] != '\0' ? HashName(text) : 0;
+        return;
+    }
     if (nameHash != kPropFirstPostures && nameHash != kPropSecondPostures) return;
     const uint32_t v = static_cast<uint32_t>(std::strtol(text, nullptr, 10));
     if (nameHash == kPropFirstPostures) {
@@ -160,14 +175,20 @@ int32_t BaseHint::RandomFirstPosture() const { return RandomSetBit(bits_ >> 8, 2
 int32_t BaseHint::RandomSecondPosture() const { return RandomSetBit(bits_ >> 10, 2); }
 int32_t BaseHint::RandomThirdOption() const { return RandomSetBit(bits_ >> 12, 1); }
 
+CommandPost* BaseHint::GetPost() const { return postHost_ != 0 ? FindCommandPostByHostId(postHost_) : nullptr; }
+
 bool BaseHint::IsClaimed() const { return claim_.IsClaimed(GetType() == kType10 ? kLongClaim : -1.0f); }
 
-int32_t FindHints(uint32_t typeMask, GameObject* unit, const Vector3& point, float radius, int32_t max,
-                  BaseHint** out) {
+namespace {
+
+int32_t CollectHints(uint32_t typeMask, GameObject* unit, const Vector3& point, float radius, int32_t max,
+                     BaseHint** out, bool (*keep)(const BaseHint*, const void*), const void* keepContext) {
     if (s_grid == nullptr || out == nullptr || max <= 0 || !std::isfinite(radius)) return 0;
     if (unit != nullptr && CarriesNoHintsWeapon(unit)) return 0;
     HintSearch q;
     q.classMask = kGridClass;
+    q.keep = keep;
+    q.keepContext = keepContext;
     q.typeMask = typeMask;
     q.skipClaimed = unit != nullptr;
     q.max = max;
@@ -179,6 +200,7 @@ int32_t FindHints(uint32_t typeMask, GameObject* unit, const Vector3& point, flo
             auto* hq = static_cast<HintSearch*>(c);
             auto* h = static_cast<BaseHint*>(e);
             if ((h->GetType() & hq->typeMask) == 0 || (hq->skipClaimed && h->IsClaimed())) return true;
+            if (hq->keep != nullptr && !hq->keep(h, hq->keepContext)) return true;
             hq->out[hq->count++] = h;
             return hq->count < hq->max;
         },
@@ -186,12 +208,39 @@ int32_t FindHints(uint32_t typeMask, GameObject* unit, const Vector3& point, flo
     return q.count;
 }
 
+// The post forms' filters: the given post; the unit's side's posts (type 0x10 also keeps unlinked hints);
+// the unit's side's posts no higher than the point.
+struct SideTest {
+    const GameObject* unit;
+    const Vector3* point;
+};
+
+bool OfPost(const BaseHint* h, const void* post) { return h->GetPost() == post; }
+
+bool UnlinkedOrOfSide(const BaseHint* h, const void* c) {
+    return h->GetPostHostHash() == 0 || PostPassesTeamTest(h->GetPost(), static_cast<const SideTest*>(c)->unit);
+}
+
+bool OfSideBelow(const BaseHint* h, const void* c) {
+    const auto* t = static_cast<const SideTest*>(c);
+    return PostPassesTeamTest(h->GetPost(), t->unit) && h->GetPosition().y <= t->point->y;
+}
+
+}  // namespace
+
+int32_t FindHints(uint32_t typeMask, GameObject* unit, const Vector3& point, float radius, int32_t max,
+                  BaseHint** out) {
+    return CollectHints(typeMask, unit, point, radius, max, out, nullptr, nullptr);
+}
+
 int32_t FindHintsType1(GameObject* unit, const Vector3& point, BaseHint** out) {
     return FindHints(BaseHint::kType01, unit, point, 100.0f, 20, out);
 }
 
-// Hints keep no post link: none is linked to any post.
-int32_t FindHintsType2ForPost(GameObject*, const Vector3&, CommandPost*, BaseHint**) { return 0; }
+int32_t FindHintsType2ForPost(GameObject* unit, const Vector3& point, CommandPost* post, BaseHint** out) {
+    if (post == nullptr) return 0;
+    return CollectHints(BaseHint::kType02, unit, point, 300.0f, 50, out, &OfPost, post);
+}
 
 int32_t FindHintsType4(GameObject* unit, const Vector3& point, float radius, int32_t max, BaseHint** out) {
     return FindHints(BaseHint::kPause, unit, point, radius, max, out);
@@ -201,13 +250,15 @@ int32_t FindHintsType8(GameObject* unit, const Vector3& point, float radius, Bas
     return FindHints(BaseHint::kType08, unit, point, radius, 30, out);
 }
 
-// The team test goes through the hint's post link, which is absent: every hint found stays.
 int32_t FindHintsType10(GameObject* unit, const Vector3& point, BaseHint** out) {
-    return FindHints(BaseHint::kType10, unit, point, 100.0f, 3, out);
+    const SideTest side{unit, &point};
+    return CollectHints(BaseHint::kType10, unit, point, 100.0f, 3, out, &UnlinkedOrOfSide, &side);
 }
 
-// Only hints whose linked post passes a team test are kept; hints keep no post link.
-int32_t FindHintsType20(GameObject*, const Vector3&, BaseHint**) { return 0; }
+int32_t FindHintsType20(GameObject* unit, const Vector3& point, BaseHint** out) {
+    const SideTest side{unit, &point};
+    return CollectHints(BaseHint::kType20, unit, point, 80.0f, 1, out, &OfSideBelow, &side);
+}
 
 int32_t FindHintsType40(GameObject* unit, const Vector3& point, float radius, int32_t max, BaseHint** out) {
     return FindHints(BaseHint::kType40, unit, point, radius, max, out);

@@ -36,6 +36,14 @@ public:
     static constexpr uint8_t kType20 = 0x20;
     static constexpr uint8_t kType40 = 0x40;
     static constexpr uint8_t kType80 = 0x80;
+    // What the helpers read each type as.
+    static constexpr uint8_t kDefend = kType01;         // defend points; mine hints too
+    static constexpr uint8_t kPatrol = kType02;         // patrol hints of a post
+    static constexpr uint8_t kCover = kType08;
+    static constexpr uint8_t kSnipe = kType10;
+    static constexpr uint8_t kLanding = kType20;
+    static constexpr uint8_t kJetJump = kType40;
+    static constexpr uint8_t kVehicleCover = kType80;
     static constexpr uint32_t kPropFirstPostures = 0xBF0F1CD1u;
     static constexpr uint32_t kPropSecondPostures = 0x92C05A59u;
     static constexpr uint32_t kPropPost = 0x844CCDB4u;
@@ -67,6 +75,10 @@ public:
     void ReleaseClaim() { claim_.Init(); }
     void ExtendClaim(float seconds) { claim_.ExtendTo(seconds); }
     GameObject* GetClaimer() { return claim_.GetClaimer(); }
+    // The post the hint names by its host's name (property 0x844CCDB4),
+    // looked up at each use: null when none is named or the post is gone.
+    CommandPost* GetPost() const;
+    uint32_t GetPostHostHash() const { return postHost_; }
 
 private:
     BaseHint() = default;
@@ -74,6 +86,7 @@ private:
     ClaimStamp claim_;
     Vector3 position_ = {0.0f, 0.0f, 0.0f};
     Vector3 facing_ = {0.0f, 0.0f, 1.0f};
+    uint32_t postHost_ = 0;   // NameHash of the post's host, 0: none
     uint16_t bits_ = 0;
 };
 
@@ -89,7 +102,10 @@ int32_t GetHintCount();
 // active weapon is of kind code 4.
 int32_t FindHints(uint32_t typeMask, GameObject* unit, const Vector3& point, float radius, int32_t max,
                   BaseHint** out);
-// The typed forms (radius and count fixed where the form fixes them).
+// The typed forms (radius and count fixed where the form fixes them). The
+// post forms read the hint's post: 0x02 keeps the hints of the given post;
+// 0x10 drops hints whose post is not the unit's team's; 0x20 keeps only hints
+// of the unit's team's posts that lie no higher than the point.
 int32_t FindHintsType1(GameObject* unit, const Vector3& point, BaseHint** out);                     // 100 m, 20
 int32_t FindHintsType2ForPost(GameObject* unit, const Vector3& point, CommandPost* post, BaseHint** out);
 int32_t FindHintsType4(GameObject* unit, const Vector3& point, float radius, int32_t max, BaseHint** out);

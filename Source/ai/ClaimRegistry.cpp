@@ -105,14 +105,20 @@ int32_t ClaimRegistry::FreePlaces(GameObject* object, int32_t team, int32_t kind
     int32_t c = kind == kBlast ? kBlastPlaces : 0;
     if (kind == kSeat)
         for (KtlList<Controllable>::Iterator it(object->GetSeatList()); it.Get() != nullptr; it.Next()) ++c;
-    int32_t d = 0;   // the team's claims on the object
-    Walk([&](Record& r) {
-        if (r.kind == kind && r.target.Get() == object && r.claimer.Get()->GetTeam() == team) ++d;
-        return false;
-    });
+    const int32_t d = CountTeamClaimsOn(object, team, kind);
     const int32_t e = kind == kSeat ? CountPlayerOccupants(object) : 0;
     if (kind == kSeat && c >= d + e) ++c;
     return c < d + e ? 0 : c - d - e;
+}
+
+int32_t ClaimRegistry::CountTeamClaimsOn(GameObject* target, int32_t team, int32_t kind) {
+    int32_t n = 0;
+    if (target == nullptr) return 0;
+    Walk([&](Record& r) {
+        if (r.kind == kind && r.target.Get() == target && r.claimer.Get()->GetTeam() == team) ++n;
+        return false;
+    });
+    return n;
 }
 
 GameObject* ClaimRegistry::GetClaimedTarget(GameObject* claimer) {

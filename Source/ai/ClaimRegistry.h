@@ -50,6 +50,8 @@ public:
     // The object's own places of the kind (kind 1: its seats) less the team's claims on it and, for seats,
     // the players; a seat kind counts one more place while the places cover them.
     static int32_t FreePlaces(GameObject* object, int32_t team, int32_t kind);
+    // Valid records of the kind on the target by claimers of the team.
+    static int32_t CountTeamClaimsOn(GameObject* target, int32_t team, int32_t kind);
     static GameObject* GetClaimedTarget(GameObject* claimer);
     static void RemoveOnTarget(GameObject* target, int32_t kind);
     static void RemoveFormation(GameObject* leader);

@@ -58,6 +58,12 @@ RedPath::~RedPath() = default;
 
 void RedPath::OnProperty(ChunkCursor&, const PropertyRecord&, PathNode*, int) {}
 
+uint32_t RedPath::IndexOfNode(const PathNode* node) const {
+    for (uint32_t i = 0; i < nodeCount_; ++i)
+        if (&nodes_[i] == node) return i;
+    return nodeCount_;
+}
+
 bool RedPath::Read(ChunkCursor& cursor) {
     PropertyRecord record;
     for (;;) {

@@ -56,6 +56,8 @@ protected:
     // A property of the path (node null, kind 1) or of a node (kind 2); the
     // scope is the one the record was read from. Ignored here.
     virtual void OnProperty(ChunkCursor& scope, const PropertyRecord& record, PathNode* node, int kind);
+    // The index of one of the path's nodes (the node count for any other).
+    uint32_t IndexOfNode(const PathNode* node) const;
 
 private:
     void ReadRecords(ChunkCursor& scope);

@@ -5,6 +5,8 @@
 // committed seeds still equal what the writer produces.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/FuzzSeedFiles.h"
 
 #include <string>
@@ -139,6 +141,47 @@ std::vector<Seed> MakeSeeds() {
         w.End();
         w.End();
         seeds.push_back({"path", "seed-paths.bin", w.Bytes()});
+    }
+    {
+        // Patrol paths with hostile node counts (huge, NaN, negative, fractional, fewer records than the
+        // count, more records than it) and node wait keys, some not numbers or not finite.
+        constexpr uint32_t kPath = 0x84874D36u, kCount = 0x514E905Au, kNode = 0xB1C14E0Du, kProps = 0x11DE6CDCu;
+        constexpr uint32_t kHigh = 0x88BE386Eu, kLow = 0x9AD1DC7Cu;
+        ChunkWriter w;
+        w.Begin("ucfb");
+        w.Begin("path");
+        const struct {
+            const char* text;
+            float count;
+            int nodes;
+        } paths[] = {{"patrolpath huge", 1e30f, 3}, {"patrolpath nan", NAN, 2}, {"patrolpath negative", -5.0f, 2},
+                     {"patrolpath part", 2.7f, 4}, {"patrolpath short", 9.0f, 1}, {"patrolpath curve", 3.0f, 3}};
+        for (const auto& p : paths) {
+            w.Property(kPath, {p.text});
+            w.Begin("SCOP");
+            w.Property(0x8134A814u, {"catmull-rom"});
+            w.Property(kCount, {p.count});
+            w.Begin("SCOP");
+            for (int i = 0; i < p.nodes; ++i) {
+                w.Property(kNode, {});
+                w.Begin("SCOP");
+                w.Property("Position", {static_cast<float>(i), 0.0f, 2.0f * static_cast<float>(i)});
+                w.Property("Rotation", {1.0f, 0.0f, 0.0f, 0.0f});
+                w.Property(kProps, {});
+                w.Begin("SCOP");
+                w.Property(kHigh, {i == 1 ? INFINITY : 5.0f});
+                w.Property(kLow, {i == 2 ? NAN : 7.0f});
+                w.Property(kLow, {"soon"});
+                w.Property(kHigh, {});
+                w.End();
+                w.End();
+            }
+            w.End();
+            w.End();
+        }
+        w.End();
+        w.End();
+        seeds.push_back({"path", "seed-patrol-paths.bin", w.Bytes()});
     }
     const struct {
         const char* name;

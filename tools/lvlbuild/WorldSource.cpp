@@ -48,7 +48,7 @@ void WorldSource::Placement(float x, float y, float z, float yaw, float pitch, f
 bool WorldSource::Parse(const std::string& text, const std::string& file, BuildLog& log) {
     bool ok = true;
     int nameLine = 0;
-    // Property lines belong to the inst or hint line above (null: none, or that line was bad).
+    // Property lines belong to the inst, hint, path or node line above (null: none, or that line was bad).
     std::vector<Property>* properties = nullptr;
     bool afterOwner = false;
     const std::vector<std::string> lines = SourceText::Lines(text);
@@ -70,7 +70,7 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
                 continue;
             }
             if (!afterOwner) {
-                log.Error(file, lineNo, "property '%s' is not below an inst or hint line", key.c_str());
+                log.Error(file, lineNo, "property '%s' is not below an inst, hint, path or node line", key.c_str());
                 ok = false;
                 continue;
             }
@@ -93,7 +93,7 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
             continue;
         }
         const std::string& keyword = words[0];
-        afterOwner = keyword == "inst" || keyword == "hint";
+        afterOwner = keyword == "inst" || keyword == "hint" || keyword == "path" || keyword == "node";
         properties = nullptr;
         if (keyword == "name" || keyword == "terrain") {
             if (words.size() != 2 || words[1].size() > 255 || words[1].empty()) {
@@ -194,7 +194,8 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
                 ok = false;
                 continue;
             }
-            paths_.push_back({words[1], {}});
+            paths_.push_back({words[1], {}, {}, {}});
+            properties = &paths_.back().properties;
             continue;
         }
         if (keyword == "node") {
@@ -216,6 +217,8 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
                 continue;
             }
             paths_.back().nodes.insert(paths_.back().nodes.end(), v, v + 3);
+            paths_.back().nodeProperties.emplace_back();
+            properties = &paths_.back().nodeProperties.back();
             continue;
         }
         if (keyword == "sector" || keyword == "point" || keyword == "object" || keyword == "portal") {
@@ -414,10 +417,12 @@ void WorldSource::Write(ChunkWriter& writer) const {
     WritePortChunk(writer);
     if (paths_.empty()) return;
     constexpr uint32_t kPathRecord = 0x84874D36u, kNodeCount = 0x514E905Au, kNode = 0xB1C14E0Du;
+    constexpr uint32_t kProperties = 0x11DE6CDCu;
     writer.Begin("path");
     for (const Path& p : paths_) {
         writer.Property(kPathRecord, {p.text.c_str()});
         writer.Begin("SCOP");
+        for (const Property& r : p.properties) writer.Property(r.hash, {r.value.c_str()});
         writer.Property(kNodeCount, {static_cast<float>(p.nodes.size() / 3)});
         writer.Begin("SCOP");
         for (size_t i = 0; i + 2 < p.nodes.size(); i += 3) {
@@ -425,6 +430,17 @@ void WorldSource::Write(ChunkWriter& writer) const {
             writer.Begin("SCOP");
             writer.Property("Position", {p.nodes[i], p.nodes[i + 1], -p.nodes[i + 2]});
             writer.Property("Rotation", {1.0f, 0.0f, 0.0f, 0.0f});
+            const size_t node = i / 3;
+            if (node < p.nodeProperties.size() && !p.nodeProperties[node].empty()) {
+                writer.Property(kProperties, {});
+                writer.Begin("SCOP");
+                for (const Property& r : p.nodeProperties[node]) {
+                    float v = 0.0f;
+                    if (SourceText::ParseFloat(r.value, v)) writer.Property(r.hash, {v});
+                    else writer.Property(r.hash, {r.value.c_str()});
+                }
+                writer.End();
+            }
             writer.End();
         }
         writer.End();

@@ -14,6 +14,7 @@
 //           0xBF0F1CD1 = 3                                       // hint properties: the lines below a hint
 //   path    "patrolpath patrol1"                                // type word and name
 //   node    0 0 10                                              // the path's nodes, in order
+//   0x9AD1DC7C = 2                                              // a property line below a path or node line
 //
 // Output: one "wrld" chunk: NAME, TNAM, then per instance an "inst" with an
 // INFO {TYPE, NAME (unless unnamed), XFRM} and a PROP {u32 HashName(key),
@@ -84,6 +85,8 @@ public:
     struct Path {
         std::string text;                // "type name"
         std::vector<float> nodes;        // x, y, z per node
+        std::vector<Property> properties;                  // the path's records (text), before the nodes
+        std::vector<std::vector<Property>> nodeProperties;  // per node, its Properties scope (numbers or text)
     };
     // An AI hint node: its TYPE text names its kind.
     struct Hint {

@@ -16,6 +16,10 @@
 
 #include "Source/ai/AIUtil.h"
 #include "Source/ai/Aimer.h"
+#include "Source/ai/BaseHint.h"
+#include "Source/ai/UnitAgent.h"
+#include "Source/ai/UnitCommand.h"
+#include "Source/core/MissionSession.h"
 #include "Source/ai/UnitController.h"
 #include "Source/ai/UnitMessage.h"
 #include "Source/objects/Character.h"
@@ -167,6 +171,25 @@ protected:
         return u;
     }
     static UnitController* AI(EntitySoldier* s) { return UnitController::Cast(s->GetController()); }
+    // The bot told to wait, and the agent that waits (the helpers' owner in their tests).
+    UnitAgent* WaitingAgent(EntitySoldier* bot) {
+        UnitController* ai = AI(bot);
+        UnitCommand wait;
+        UnitCommand::Init(wait, UnitCommand::kWait, Vector3(0, 0, 0), nullptr, nullptr);
+        ai->SetCommand(wait);
+        ai->Think(GetMissionTime());
+        return ai->GetAgent();
+    }
+    // A hint of the TYPE text at the point, facing along `facing`, in the hint grid.
+    static BaseHint* PlaceHint(const char* type, const Vector3& at, const Vector3& facing = Vector3(0, 0, 1)) {
+        Matrix4 m = Matrix4::Identity();
+        m.Row(2) = facing;
+        m.Row(0) = Vector3(facing.z, 0.0f, -facing.x);
+        m.Row(3) = at;
+        BaseHint* h = BaseHint::Create(m, HashName(type));
+        if (h != nullptr) h->Insert();
+        return h;
+    }
 
     std::unique_ptr<OrdnanceBulletClass> bullet;
     std::unique_ptr<OrdnanceMissileClass> missile;

@@ -23,6 +23,8 @@
 #include "base/ThreadScheduler.h"
 #include "Graphics/scene/pvs/Manager.h"
 #include "platform/win32/Win32Files.h"
+#include "Source/ai/BaseHint.h"
+#include "Source/ai/PatrolPath.h"
 #include "Source/collision/CollisionLevelServices.h"
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
@@ -42,6 +44,7 @@
 #include "Source/objects/Character.h"
 #include "Source/objects/EntityCloth.h"
 #include "Source/objects/Controllable.h"
+#include "Source/posts/CommandPost.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/LiveEntityTable.h"
 #include "Source/objects/ObjectIdTable.h"
@@ -225,6 +228,17 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
         EXPECT_NE(FindCollisionMesh(HashName("tst_bunker")), nullptr);
         EXPECT_NE(FindRegionById(HashName("cp1_capture")), nullptr);
         EXPECT_NE(FindPath(HashName("patrol1")), nullptr);
+        // The patrol path is the AI's, with its node waits and curve, once a level; the posts' patrol hints.
+        RedPath* patrol = FindPath(HashName("patrol1"));
+        ASSERT_EQ(static_cast<GamePath*>(patrol)->GetTypeHash(), AI::PatrolPath::kPathType);
+        auto* patrolPath = static_cast<AI::PatrolPath*>(patrol);
+        EXPECT_EQ(AI::GetPatrolPathCount(), 1);
+        EXPECT_EQ(patrolPath->GetMode(), AI::PatrolPath::kSplineCurve);
+        EXPECT_EQ(patrolPath->GetNodeRange(0).low, 2.0f);
+        EXPECT_EQ(patrolPath->GetNodeRange(0).high, 5.0f);
+        BaseHint* patrolHints[50];
+        EXPECT_EQ(FindHintsType2ForPost(nullptr, Vector3(0, 0, -85), FindCommandPostByName("cp1"), patrolHints), 2);
+        EXPECT_EQ(FindHintsType2ForPost(nullptr, Vector3(0, 0, 85), FindCommandPostByName("cp2"), patrolHints), 2);
         // The flyers' danger box over the plateau, counted once a level.
         EXPECT_EQ(GetDangerRegionCount(), 1);
         EXPECT_TRUE(FlyRegionManager::IsInDanger(Vector3(55, 600, -45), 0.0f));

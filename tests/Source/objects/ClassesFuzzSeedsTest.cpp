@@ -146,6 +146,36 @@ std::vector<Seed> MakeSeeds() {
         w.Begin("anim");
         w.End();
     });
+    // Hint nodes of every type with every property key: postures, a known
+    // post, an unknown post, an empty and an over-long post name, a number
+    // that is no number, and a property before the INFO.
+    add("seed-world-hints.bin", 1, [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fz_hints");
+        w.Begin("inst");
+        w.Begin("INFO");
+        w.StringChunk("TYPE", "commandpost");
+        w.StringChunk("NAME", "cp1");
+        Transform(w, 0, 0, 0);
+        w.End();
+        w.End();
+        const char* posts[] = {"cp1", "no_such_post", "", "cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1"
+                               "cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1cp1"};
+        int i = 0;
+        for (const char* type : {"0", "1", "2", "4", "5", "6", "7", "8"}) {
+            w.Begin("Hint");
+            w.HashTextChunk("PROP", 0x844CCDB4u, "cp1");   // before the INFO
+            w.Begin("INFO");
+            w.StringChunk("NAME", "h");
+            w.StringChunk("TYPE", type);
+            Transform(w, static_cast<float>(i), 0, static_cast<float>(i));
+            w.End();
+            w.HashTextChunk("PROP", 0xBF0F1CD1u, i % 2 == 0 ? "2" : "x");
+            w.HashTextChunk("PROP", 0x92C05A59u, i % 3 == 0 ? "9" : "-1");
+            w.HashTextChunk("PROP", 0x844CCDB4u, posts[i % 4]);
+            w.End();
+            ++i;
+        }
+    });
     // Barriers the planner must refuse or cap: a short FLAG, a NaN SIZE, an
     // infinite XFRM, negative extents, then 10,000 of them (the pool takes 512).
     add("seed-world-barriers.bin", 1, [](ChunkWriter& w) {

@@ -124,7 +124,10 @@ TEST_F(CollisionSources, RegionsReachTheirFactoriesAndPathsReadBackWherePlaced) 
               "region \"aivis stand=0.75 crouch=nan\" box -30 0 20  5 3 5\n"
               "region hall box 1 2 3  4 5 6  90\n"
               "path \"patrolpath patrol1\"\n"
+              "  0x8134A814 = catmull-rom\n"
               "node -20 0 5\n"
+              "  0x88BE386E = 5\n"
+              "  0x9AD1DC7C = 7\n"
               "node 6 1 30\n");
     ASSERT_TRUE(Build("world \"w/w.wld\"\n")) << Errors();
     ASSERT_TRUE(Read());
@@ -153,6 +156,12 @@ TEST_F(CollisionSources, RegionsReachTheirFactoriesAndPathsReadBackWherePlaced) 
     EXPECT_EQ(path->GetNodePosition(0), Vector3(-20, 0, 5));
     EXPECT_EQ(path->GetNodePosition(1), Vector3(6, 1, 30));
     EXPECT_EQ(path->GetNodeRotation(1), Quaternion(0, 0, 0, 1));
+    // The path's curve and its first node's waits (high 5, then low 7: 7 to 7).
+    const auto* patrol1 = static_cast<const AI::PatrolPath*>(path);
+    EXPECT_EQ(patrol1->GetMode(), AI::PatrolPath::kSplineCurve);
+    EXPECT_EQ(patrol1->GetNodeRange(0).low, 7.0f);
+    EXPECT_EQ(patrol1->GetNodeRange(0).high, 7.0f);
+    EXPECT_EQ(patrol1->GetNodeRange(1).high, 0.0f);
 }
 
 TEST_F(CollisionSources, BadLinesNameTheirFileAndLine) {

@@ -102,7 +102,7 @@ TEST_F(Hints, HintLinesBecomeNodesOfTheirKindsWithTheirOptionsAndClaims) {
     EXPECT_EQ(FindHints(0xFF, nullptr, Vector3(0, 0, 0), 4.0f, 4, out), 2) << "the box reaches x 4";
     ASSERT_EQ(FindHints(0xFF, nullptr, Vector3(0, 0, 0), 10.0f, 1, out), 1);
     EXPECT_EQ(out[0], hints[0]);
-    EXPECT_EQ(FindHintsType2ForPost(nullptr, Vector3(0, 0, 0), nullptr, out), 0) << "hints keep no post link";
+    EXPECT_EQ(FindHintsType2ForPost(nullptr, Vector3(0, 0, 0), nullptr, out), 0) << "no post: no hints";
     EXPECT_EQ(FindHintsType10(nullptr, Vector3(0, 0, 0), out), 1);
 
     // Claims: a type-0x10 hint for 10 s, the others for 2 s; a unit's search skips claimed ones.

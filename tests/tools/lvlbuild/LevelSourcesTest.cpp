@@ -294,7 +294,7 @@ TEST_F(LevelSources, BadSourceLinesAreReportedWithFileAndLine) {
         {"c/a.odf", "[GameObjectClass]\nClassLabel = prop\nbad key = 1\n", "class", "c/a.odf:3: bad property name"},
         {"w/a.wld", "name a\ninst cls n 1 2\n", "world", "w/a.wld:2: expected 'inst <class>"},
         {"w/a.wld", "name a\ninst cls n 1 2 zz\n", "world", "w/a.wld:2: 'zz' is not a number"},
-        {"w/a.wld", "Team = 1\nname a\n", "world", "w/a.wld:1: property 'Team' is not below an inst or hint line"},
+        {"w/a.wld", "Team = 1\nname a\n", "world", "w/a.wld:1: property 'Team' is not below an inst, hint, path or node line"},
         {"w/a.wld", "name a\nhint h 7 1 2 3\n", "world", "w/a.wld:2: expected 'hint <name> <type>"},
         {"w/a.wld", "name a\nhint h 7 1 2 3 north\n", "world", "w/a.wld:2: 'north' is not a number"},
         {"w/a.wld", "name a\nplace x\n", "world", "w/a.wld:2: unknown line 'place'"},
