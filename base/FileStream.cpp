@@ -254,8 +254,11 @@ void WaitForAsyncFile() {
     HANDLE thread = GetCurrentThread();
     int previous = GetThreadPriority(thread);
     if (hook == nullptr) SetThreadPriority(thread, LowerPriority(previous));
-    while (!IsAsyncFileComplete()) {
+    // The hook runs at least once a wait, as it does when the read is already done: a read
+    // that completes between the test above and the loop's would otherwise skip it.
+    for (;;) {
         if (hook) hook();
+        if (IsAsyncFileComplete()) break;
         Sleep(0);
     }
     SetThreadPriority(thread, previous);
