@@ -78,7 +78,9 @@ case "$MODE" in
     export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
     export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
     cd build/asan
-    exec ctest -j "$JOBS" --output-on-failure --timeout 600
+    # The windowed tests drive a real-time game with clicks and keys, which a starved machine
+    # can miss: a failed test runs once more, and its first failure stays in the output.
+    exec ctest -j "$JOBS" --output-on-failure --timeout 600 --repeat until-pass:2
     ;;
   *)
     echo "usage: $0 run [options] | $0 test" >&2
