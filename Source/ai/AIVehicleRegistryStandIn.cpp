@@ -11,8 +11,8 @@
 
 namespace {
 
-std::vector<const GameObject*>& Vehicles() {
-    static std::vector<const GameObject*> s_vehicles;
+std::vector<GameObject*>& Vehicles() {
+    static std::vector<GameObject*> s_vehicles;
     return s_vehicles;
 }
 int32_t s_offers = 0;
@@ -54,10 +54,10 @@ int32_t GetAIVehicleSeatOfferCount() { return s_offers; }
 
 int32_t AIVehicleRegistry::FindNear(const Vector3& point, float radius, GameObject** out, int32_t max) {
     int32_t n = 0;
-    for (const GameObject* v : Vehicles()) {
+    for (GameObject* v : Vehicles()) {
         if (n >= max || out == nullptr) break;
         const Vector3 d = v->GetPosition() - point;
-        if (Dot(d, d) <= radius * radius) out[n++] = const_cast<GameObject*>(v);
+        if (Dot(d, d) <= radius * radius) out[n++] = v;
     }
     return n;
 }
