@@ -90,30 +90,36 @@ void RedGlyphCacheElement::SetFontObject(RedFont* font) {
 void RedGlyphCacheElement::BuildGlyphs() {
     const StagedGlyph* staged = s_staging.glyphs;
     const uint32_t count = s_staging.count;
+    uint64_t built = 0;
     for (int page = 0; page < pages_; ++page) {
         ReturnGlyphChain(pageChains_[page]);
         const uint32_t n = pageGlyphCounts_[page];
         if (n == 0) continue;
         pageChains_[page] = TakeGlyphChain(n);
         GlyphBlock* block = pageChains_[page].first;
-        uint32_t at = 0;
-        for (uint32_t i = 0; i < count && block != nullptr; ++i) {
+        if (block == nullptr) continue;
+        GlyphVertex* v = block->vertices;
+        GlyphVertex* end = v + block->used;
+        const uint8_t own = static_cast<uint8_t>(page);
+        for (uint32_t i = 0; i < count; ++i) {
             const StagedGlyph& g = staged[i];
-            if (g.page != page) continue;
-            GlyphVertex* v = block->vertices + at;
+            if (g.page != own) continue;
             const GlyphVertex tl{g.left, g.top, 0.0f, g.uLeft, g.vTop};
             const GlyphVertex bl{g.left, g.bottom, 0.0f, g.uLeft, g.vBottom};
             const GlyphVertex tr{g.right, g.top, 0.0f, g.uRight, g.vTop};
             const GlyphVertex br{g.right, g.bottom, 0.0f, g.uRight, g.vBottom};
             v[0] = tl, v[1] = bl, v[2] = tr, v[3] = bl, v[4] = br, v[5] = tr;
-            at += 6;
-            ++s_builtGlyphs;
-            if (at >= block->used) {
+            v += 6;
+            ++built;
+            if (v >= end) {
                 block = block->next;
-                at = 0;
+                if (block == nullptr) break;
+                v = block->vertices;
+                end = v + block->used;
             }
         }
     }
+    s_builtGlyphs += built;
 }
 
 void RedGlyphCacheElement::Render(const Matrix4& world, uint32_t colour) {

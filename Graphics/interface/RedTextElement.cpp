@@ -322,7 +322,7 @@ int RedTextElement::Layout(const char16_t* text) {
     char16_t substituted[kMaxBraceText + 2];
     const char16_t* t = text;
     int len = WideStringLength(text);
-    if (processBraces_ != 0 && len < kMaxBraceText && SubstituteBraces(text, substituted)) {
+    if (len < kMaxBraceText && HasBraceName(text, len, processBraces_) && SubstituteBraces(text, substituted)) {
         t = substituted;
         len = WideStringLength(substituted);
     }
@@ -340,6 +340,7 @@ int RedTextElement::Layout(const char16_t* text) {
     const bool collapse = (breakMode & 2) != 0, wrap = (breakMode & 1) != 0 && boxWidth_ != 0;
     const int vertical = VerticalJustify();
 
+    const bool unscaledX = xScale_ == 1.0f;
     LayoutScratch& scratch = Scratch();
     if (static_cast<int>(scratch.glyphs.size()) < len) {
         PlatformAllocScope scope;
@@ -380,7 +381,7 @@ int RedTextElement::Layout(const char16_t* text) {
         } else {
             g = font->LookupGlyphInRun(c, &ink, &pageRun);
             if (g != nullptr) {
-                w = RoundInt(g->advance * xScale_);
+                w = unscaledX ? g->advance : RoundInt(g->advance * xScale_);
                 advance = w + spacing_;
             }
             blank = g != nullptr && !ink;
@@ -458,14 +459,23 @@ int RedTextElement::Layout(const char16_t* text) {
     const int horizontal = HorizontalJustify();
     const int ownPages = font->GetOwnPageCount();
     const int pages = GetPageArrayCount();
-    auto stage = [&](const FontGlyph& g, uint16_t code, float px, float py, float sx, float sy) {
+    // Unscaled at a whole-pixel pen, every corner is a whole number already.
+    auto stage = [&](const FontGlyph& g, uint16_t code, float px, float py, float sx, float sy, bool whole)
+                     __attribute__((always_inline)) {
         const int page = g.page + (code > 32766 ? ownPages - static_cast<int>(kFallbackPageBase) : 0);
         if (page < 0 || page >= pages) return;
         StagedGlyph s;
-        s.left = RoundFloat(g.left * sx + px);
-        s.top = RoundFloat(g.top * sy + py);
-        s.right = RoundFloat(g.right * sx + px);
-        s.bottom = RoundFloat(g.bottom * sy + py);
+        if (whole) {
+            s.left = g.left + px;
+            s.top = g.top + py;
+            s.right = g.right + px;
+            s.bottom = g.bottom + py;
+        } else {
+            s.left = RoundFloat(g.left * sx + px);
+            s.top = RoundFloat(g.top * sy + py);
+            s.right = RoundFloat(g.right * sx + px);
+            s.bottom = RoundFloat(g.bottom * sy + py);
+        }
         s.uLeft = g.uLeft;
         s.vTop = g.vTop;
         s.uRight = g.uRight;
@@ -477,7 +487,7 @@ int RedTextElement::Layout(const char16_t* text) {
     bool cursorDrawn = false;
     const FontGlyph* bar = cursorShown ? font->GetGlyph(u'|') : nullptr;
     auto stageCursor = [&](float x, float y) {
-        if (bar != nullptr && !cursorDrawn) stage(*bar, u'|', x - bar->advance * 0.5f - 0.5f, y, xScale_, yScale_);
+        if (bar != nullptr && !cursorDrawn) stage(*bar, u'|', x - bar->advance * 0.5f - 0.5f, y, xScale_, yScale_, false);
         cursorDrawn = true;
     };
     for (int k = 0; k < shown; ++k) {
@@ -495,14 +505,17 @@ int RedTextElement::Layout(const char16_t* text) {
             const FontGlyph* g = scratch.glyphs[j];
             if (g == nullptr) continue;
             const int height = g->bottom - g->top;
-            float s = height > 0 ? 1.2f * static_cast<float>(lh) / static_cast<float>(height) : 1.0f;
-            if (s > 1.0f) s = 1.0f;
+            // min(1, 1.2 lh / height): a glyph no taller than the reach needs no divide.
+            const float reach = 1.2f * static_cast<float>(lh);
+            float s = 1.0f;
+            if (height > 0 && reach < static_cast<float>(height)) s = reach / static_cast<float>(height);
             if (!(s > 0.0f)) s = 0.0f;
             const float sx = s * xScale_, sy = s * yScale_;
-            const int gw = RoundInt(g->advance * sx);
+            const bool whole = sx == 1.0f && sy == 1.0f;
+            const int gw = whole ? g->advance : RoundInt(g->advance * sx);
             if (scratch.ink[j] != 0) {
                 if (GetTextClip() == 0 && boxWidth_ != 0 && pen + gw > boxWidth_) break;
-                stage(*g, c, static_cast<float>(pen), y, sx, sy);
+                stage(*g, c, static_cast<float>(pen), y, sx, sy, whole);
             }
             pen += gw + spacing_;
         }
