@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "base/Digest.h"
+
+#include <mbedtls/md5.h>
+#include <vector>
 
 namespace {
 
@@ -76,6 +80,50 @@ TEST(Digest, Base64RoundTripsWithPaddingAndRefusesMalformedOrOversizedText) {
     uint8_t two[2];
     EXPECT_EQ(Base64Decode("QUJD", two, sizeof two), -1) << "three bytes do not fit in two";
     EXPECT_EQ(Base64Decode(nullptr, two, sizeof two), -1);
+}
+
+TEST(Digest, Md5HexTextMatchesTheStandardVectorsAndKeepsLeadingZeros) {
+    struct Case {
+        const char* text;
+        const char* hex;
+    } cases[] = {{"", "d41d8cd98f00b204e9800998ecf8427e"},
+                 {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+                 {"a", "0cc175b9c0f1b6a831c399e269772661"},
+                 {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+                 {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+                  "57edf4a22be3c955ac49da2e2107b67a"}};
+    for (const Case& c : cases) {
+        char out[kMd5HexSize];
+        std::memset(out, 'x', sizeof out);
+        Md5HexDigest(c.text, std::strlen(c.text), out);
+        EXPECT_STREQ(out, c.hex) << c.text;
+        EXPECT_EQ(std::strlen(out), 32u);
+    }
+}
+
+TEST(Digest, Md5InStepsEqualsTheLibrarysOneShotAndWipesItsContext) {
+    std::vector<uint8_t> block(1 << 20);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 131u + (i >> 9));
+    uint8_t expected[16];
+    ASSERT_EQ(mbedtls_md5_ret(block.data(), block.size(), expected), 0);
+
+    Md5Context context;
+    Md5Init(&context);
+    // Uneven pieces cross the 64-byte blocks at every offset.
+    size_t at = 0;
+    for (size_t piece = 1; at < block.size(); piece = piece % 97 + 1) {
+        const size_t n = std::min(piece, block.size() - at);
+        Md5Update(&context, block.data() + at, n);
+        at += n;
+    }
+    uint8_t digest[kMd5Bytes];
+    Md5Final(digest, &context);
+    EXPECT_EQ(std::memcmp(digest, expected, sizeof digest), 0);
+    for (unsigned char b : context.opaque) ASSERT_EQ(b, 0) << "the finished context is wiped";
+
+    char hex[kMd5HexSize];
+    Md5HexDigest(block.data(), block.size(), hex);
+    EXPECT_EQ(hex, Hex(expected, 16));
 }
 
 }  // namespace
