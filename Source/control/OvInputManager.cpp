@@ -308,6 +308,19 @@ bool OvInputManager::IsFirstDeviceMode() { return InputManager().shellFlags_[1] 
 
 int OvInputManager::GetPrimaryController() { return InputManager().primary_; }
 
+int OvInputManager::GetSecondaryController() { return InputManager().secondary_; }
+
+void OvInputManager::SetShellFlag(int flag, bool on) {
+    if (flag == 1 || flag == 2) InputManager().shellFlags_[flag] = on ? 1 : 0;
+}
+
+bool OvInputManager::IsDevicePresent(int device) {
+    if (device == 0 && IsDeviceConnected(0)) return true;
+    if (device < 0 || device >= kJoystickRecords) return false;
+    RedJoystick* j = GetJoystickDevice(device);
+    return j != nullptr && j->HasDevice();
+}
+
 bool OvInputManager::IsControllerBlocked(int controller) { return controller == 0 && InputManager().blocked_ != 0; }
 
 void OvInputManager::FlushInput() {

@@ -53,6 +53,13 @@ public:
     static bool IsFirstDeviceMode();
     // The primary controller (0 until the shell sets another; -1 none).
     static int GetPrimaryController();
+    // The secondary controller (-1 none).
+    static int GetSecondaryController();
+    // Shell flags 1 (the read-all mode's first-device sub-mode) and 2 (a read-all request of the shell's
+    // three-argument form); flag 0 is SetReadAllControllers. Other numbers are ignored.
+    static void SetShellFlag(int flag, bool on);
+    // Device d was enumerated and is marked connected (device 0, the keyboard's, whenever it is connected).
+    static bool IsDevicePresent(int device);
     static bool IsControllerBlocked(int controller);
     static void FlushInput();
     // The pending control record of the local player that `playerIndex` maps to starts over (a death).

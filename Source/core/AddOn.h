@@ -1,11 +1,29 @@
-// Add-on content as the level loader sees it: whether an add-on is current
-// for the mission being loaded, and its folder (the base of "dc:" paths).
+// Add-on content: extra missions in folders under "AddOn". Each folder's
+// "addme.script" (a level file holding the script "addme") registers its
+// missions with "AddDownloadableContent"; the level loader reads "dc:" paths
+// and "mission.lvl" from the current add-on's folder.
 //
-//   if (HasCurrentAddOn()) folder = GetCurrentAddOnFolder();   // may be null
+//   ScanAddOns();                                  // every shell entry
+//   SelectAddOnForMission(GetMissionNameHash());   // every level load (LevelHooks.h)
+//   if (HasCurrentAddOn()) folder = GetCurrentAddOnFolder();
+//
+// Main thread only.
 #pragma once
 
-// Rebuilds the add-on table from the add-on folders (every shell entry).
+#include <cstdint>
+
+#include "Source/core/AddOnServices.h"
+
+constexpr int kMaxAddOnEntries = 500;
+// Longest add-on folder path kept (a longer one is skipped, never cut).
+constexpr int kMaxAddOnFolder = 259;
+
+// Rebuilds the add-on table from the add-on folders.
 void ScanAddOns();
 bool HasCurrentAddOn();
-// The current add-on's folder, or null when there is none.
+// The current add-on's folder (relative to the working folder), or null when there is none.
 const char* GetCurrentAddOnFolder();
+// Reads a level file of an add-on through the level dispatcher; false when it cannot be opened or holds no chunks.
+bool ReadAddOnLevelFile(const char* path);
+// Registered entries (0 to 500).
+int GetAddOnEntryCount();

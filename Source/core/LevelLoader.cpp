@@ -310,6 +310,22 @@ const char* s_refusal = nullptr;
 
 }  // namespace
 
+namespace {
+
+// A relative path without a ".." component ("\\" and "/" both separate).
+bool StaysInsideFolder(const char* path) {
+    if (path[0] == '\\' || path[0] == '/' || std::strchr(path, ':') != nullptr) return false;
+    for (const char* p = path; *p != 0;) {
+        const char* end = p;
+        while (*end != 0 && *end != '\\' && *end != '/') ++end;
+        if (end - p == 2 && p[0] == '.' && p[1] == '.') return false;
+        p = *end != 0 ? end + 1 : end;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool BuildLevelFilePath(const char* filePart, bool hasAddOn, const char* addOnFolder, char* out, int size) {
     if (out == nullptr || size <= 0) return false;
     out[0] = 0;
@@ -331,6 +347,11 @@ bool BuildLevelFilePath(const char* filePart, bool hasAddOn, const char* addOnFo
         if (IsBlank(addOnFolder)) {
             SK_LOG(LOG_WARNING, "level path '%s' refused: no add-on folder is current", filePart);
             s_refusal = "no add-on folder is current";
+            return false;
+        }
+        if (!StaysInsideFolder(name)) {
+            SK_LOG(LOG_WARNING, "level path '%.64s' refused: it leads outside the add-on's folder", filePart);
+            s_refusal = "it leads outside the add-on's folder";
             return false;
         }
         base = addOnFolder;

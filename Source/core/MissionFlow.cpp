@@ -290,9 +290,21 @@ void LeaveSessionToShell() {
     GameState::SetState(GameState::kShellId);
 }
 
+// A script's quit to the front end, taken at the next mission frame.
+bool s_quitToShellRequested = false;
+
 }  // namespace
 
+void RequestQuitToShell() {
+    if (s_quitToShellRequested) return;
+    OvInputManager::FlushInput();
+    s_quitToShellRequested = true;
+}
+
+bool IsQuitToShellRequested() { return s_quitToShellRequested; }
+
 void StartMission() {
+    s_quitToShellRequested = false;
     s_session.missionClockRunning = false;
     NetClearHeroFlags();
     s_session.lastBattleVictory = -1;
@@ -473,6 +485,12 @@ void GameUpdate(float gameDt, float realDt) {
     if (GameMovie::IsInGameMoviePlaying()) {
         OvInputManager::UpdateControllers(realDt);
         RenderFrame();
+        return;
+    }
+    if (s_quitToShellRequested) {
+        s_quitToShellRequested = false;
+        s_session.gameOver = true;
+        LeaveSessionToShell();
         return;
     }
     LuaCollectGarbage(false);

@@ -99,6 +99,9 @@ void SetState(uint32_t id);
 }
 // Mission name: up to 63 characters and its name hash ("" and 0 when none).
 void SetMissionName(const char* name);
+// A quit to the front end ("ScriptCB_QuitToShell"): input flushed, recorded once, taken at the next mission frame.
+void RequestQuitToShell();
+bool IsQuitToShellRequested();
 const char* GetMissionName();
 uint32_t GetMissionNameHash();
 

@@ -73,8 +73,12 @@ struct ShellRecord {
     uint32_t messageText = kNoMessageText;
     uint32_t lastScreen = 0;
     int32_t settleCount = 0;
+    uint32_t frame = 0;               // shell frames since start-up
+    uint32_t screenUpdateFrame = ~0u;   // the frame whose screen update ran
 };
 ShellRecord s_shell;
+// The legal screen's state for the run: 0 not yet asked, 2 shown.
+int s_legalState = 0;
 
 void SetLuaGlobalTrue(lua_State* L, const char* name) {
     lua_pushboolean(L, 1);
@@ -170,6 +174,7 @@ void FinishEnterShell() {
 void UpdateShell(float gameDt) {
     UpdateShellMusic(gameDt);
     UpdateSound();
+    ++s_shell.frame;
     s_shell.shellDt = gameDt;
     s_shell.shellTime += gameDt;
     s_shell.shellTimeSinceEntry += gameDt;
@@ -180,7 +185,7 @@ void UpdateShell(float gameDt) {
     ScreenTransition::Update(s_shell.shellDt);
     RunThreadSchedules(false, false, s_shell.shellDt);
     RunThreadSchedules(true, false, s_shell.shellDt);
-    UpdateAutoNet();
+    RunShellScreenUpdate();
     GameMovie::Update(gameDt);
     UpdateTerrainDetail();
     // What the display device keeps of a frame (its names of textures and
@@ -220,3 +225,17 @@ bool ShowShellMessageWhenSettled(int32_t code, const char* textKey) {
 bool IsShellMessagePending() { return s_shell.messagePending; }
 
 bool HasShellScriptObject() { return s_shell.scriptObject.has_value(); }
+
+float GetShellTimeSinceEntry() { return s_shell.shellTimeSinceEntry; }
+
+bool TakeLegalScreenTurn() {
+    if (s_legalState == 2) return false;
+    s_legalState = 2;
+    return true;
+}
+
+void RunShellScreenUpdate() {
+    if (s_shell.screenUpdateFrame == s_shell.frame) return;
+    s_shell.screenUpdateFrame = s_shell.frame;
+    UpdateAutoNet();
+}

@@ -18,3 +18,10 @@ void LeaveShell();
 bool ShowShellMessageWhenSettled(int32_t code, const char* textKey);
 // The shell's script object exists from the entry to the exit.
 bool HasShellScriptObject();
+// Seconds of game time since the shell was last entered.
+float GetShellTimeSinceEntry();
+// The online front end's per-frame screen update (the automatic network start-up), at most once a shell
+// frame: the shell runs it, and so may a script ("ScriptCB_UpdateScreen") before it.
+void RunShellScreenUpdate();
+// True the first time it is asked in a run: the legal screen then counts as shown.
+bool TakeLegalScreenTurn();

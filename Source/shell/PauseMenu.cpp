@@ -182,6 +182,9 @@ int PauseMenu::GetPausingJoystick() {
 }
 
 int PauseMenu::GetPausingPlayer() { return s_pausingPlayer; }
+bool PauseMenu::GetSkipToPlayerList() { return s_byMenuKey; }
+void PauseMenu::ResetSkipToPlayerList() { s_byMenuKey = false; }
+float PauseMenu::GetOpenedAt() { return s_pausedAt; }
 void PauseMenu::ClearArmed() { s_armed = false; }
 bool PauseMenu::IsArmed() { return s_armed; }
 bool PauseMenu::IsHudVisible() { return s_hudVisible; }

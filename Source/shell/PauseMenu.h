@@ -74,6 +74,11 @@ public:
     static void SetFreeCamera();
     // The player paused by Start (-1 none).
     static int GetPausingPlayer();
+    // Opened by the menu key (bit 17) rather than Start: the scripts go straight to the player list.
+    static bool GetSkipToPlayerList();
+    static void ResetSkipToPlayerList();
+    // The mission time at which a menu last opened.
+    static float GetOpenedAt();
     // The spawn display took a pause press: the next qualifying press only re-arms.
     static void ClearArmed();
     static bool IsArmed();

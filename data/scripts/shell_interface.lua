@@ -61,6 +61,23 @@ for i, m in ipairs(ifs_start.missions) do
 end
 ifs_start.startLine = ifs_start.missions[1].line
 
+-- Lines for the missions of add-ons: their registration scripts, run after
+-- this script at every entry of the front end, list them in
+-- gAddOnStartMissions {name, label}; the start screen shows the first two.
+ifs_start.addOnLines = {}
+for i = 1, 2 do
+    ScriptCB_AddIFText("ifs_start.addon" .. i)
+    ScriptCB_IFText_SetFont("gamefont_medium")
+    ScriptCB_IFText_SetJustify("HCenter", "Top")
+    ScriptCB_IFObj_SetColor(lineColour[1], lineColour[2], lineColour[3])
+    ScriptCB_IFObj_SetScreenPosition(0.5, 0.60 + 0.05 * i)
+    local line = ScriptCB_IFObj_GetCPointer()
+    ScriptCB_IFObj_CreateHotSpot(line, 4)
+    ScriptCB_IFObj_SetVis(line, false)
+    ifs_start.addOnLines[i] = line
+    ScriptCB_EndIFObj("addon" .. i)
+end
+
 -- The way on to the multiplayer screens: the Start input and the name of its key.
 ScriptCB_AddIFText("ifs_start.multiplayer")
 ScriptCB_IFText_SetFont("gamefont_medium")
@@ -70,7 +87,7 @@ if startKey then
     ScriptCB_IFText_SetUString(ScriptCB_usprintf("shell.start.multiplayer", startKey))
 end
 ScriptCB_IFObj_SetColor(lineColour[1], lineColour[2], lineColour[3])
-ScriptCB_IFObj_SetScreenPosition(0.5, 0.67)
+ScriptCB_IFObj_SetScreenPosition(0.5, 0.77)
 ScriptCB_EndIFObj("multiplayer")
 
 ScriptCB_EndIFScreen("ifs_start")
@@ -83,8 +100,23 @@ function ifs_start:ShowMark()
     end
 end
 
+-- The add-ons' missions join the list once, each on its reserved line.
+function ifs_start:AddAddOnMissions()
+    if self.addOnsListed or not gAddOnStartMissions then return end
+    self.addOnsListed = true
+    for i, m in ipairs(gAddOnStartMissions) do
+        local line = self.addOnLines[i]
+        if not line or type(m.name) ~= "string" then break end
+        ScriptCB_IFText_SetUString(line, ScriptCB_tounicode(m.label or m.name))
+        ScriptCB_IFObj_SetVis(line, true)
+        table.insert(self.missions, {name = m.name, line = line})
+        print("ifs_start: the add-on mission " .. m.name .. " is listed")
+    end
+end
+
 function ifs_start:Enter(forward)
     print("ifs_start: Enter", forward)
+    self:AddAddOnMissions()
     self:ShowMark()
 end
 

@@ -1,5 +1,6 @@
-// The general script functions: scripts, text, localization, platform, controllers, mission launch, pause
-// and quit, campaign progress, script drawing: 87 rows in registration order.
+// The general script table: scripts, text, localization, platform, controllers, mission launch, pause
+// and quit, campaign progress, script drawing: 87 rows in registration order (their functions here and in
+// the General*Functions.cpp files, GeneralFunctions.h).
 #include "Source/script/ScriptTables.h"
 
 #include <lua5.1/lua.hpp>
@@ -15,6 +16,7 @@
 #include "Source/script/MissionRuleFunctions.h"
 #include "Source/script/ScriptArgs.h"
 #include "Source/script/ScriptNatives.h"
+#include "Source/shell/GeneralFunctions.h"
 #include "Source/shell/ShellServices.h"
 #include "base/LocalizedFormat.h"
 #include "base/Localize.h"
@@ -39,6 +41,17 @@ int ScriptSetMissionNames(lua_State* L) {
         const int rows = LuaTableLength(L, 1);
         for (int i = 1; i <= rows; ++i) {
             LuaPushTableItem(L, 1, i);
+            // A row that is not a table, or whose "Map" is not a text, is skipped.
+            bool hasMap = false;
+            if (lua_istable(L, -1)) {
+                lua_getfield(L, -1, "Map");
+                hasMap = lua_type(L, -1) == LUA_TSTRING;
+                lua_pop(L, 1);
+            }
+            if (!hasMap) {
+                lua_pop(L, 1);
+                continue;
+            }
             char map[kFieldCapacity], team1[kFieldCapacity], team2[kFieldCapacity];
             int side = 0;
             GetLuaFieldString(L, "Map", map, kFieldCapacity);
@@ -187,91 +200,91 @@ int ScriptEnterMission(lua_State* L) {
 const ScriptFunctionRow kGeneralCallbackRows[] = {
     {"ScriptCB_DoFile", ScriptDoFile},
     {"ScriptCB_GetPlatform", ScriptGetPlatform},
-    {"ScriptCB_GetLanguage", nullptr},
-    {"ScriptCB_GetBuildStr", nullptr},
-    {"ScriptCB_GetShellActive", nullptr},
-    {"ScriptCB_FormatTimeString", nullptr},
-    {"ScriptCB_GetDateStr", nullptr},
-    {"ScriptCB_GetVKeyboardCharacter", nullptr},
-    {"ScriptCB_IsLegalGamespyString", nullptr},
+    {"ScriptCB_GetLanguage", ScriptGetLanguage},
+    {"ScriptCB_GetBuildStr", ScriptGetBuildStr},
+    {"ScriptCB_GetShellActive", ScriptGetShellActive},
+    {"ScriptCB_FormatTimeString", ScriptFormatTimeString},
+    {"ScriptCB_GetDateStr", ScriptGetDateStr},
+    {"ScriptCB_GetVKeyboardCharacter", ScriptGetVKeyboardCharacter},
+    {"ScriptCB_IsLegalGamespyString", ScriptIsLegalGamespyString},
     {"ScriptCB_tounicode", ScriptToUnicode},
     {"ScriptCB_ununicode", ScriptUnUnicode},
-    {"ScriptCB_UnicodeStrCat", nullptr},
-    {"ScriptCB_ustrupper", nullptr},
-    {"ScriptCB_getlocalizestr", nullptr},
+    {"ScriptCB_UnicodeStrCat", ScriptUnicodeStrCat},
+    {"ScriptCB_ustrupper", ScriptUStrUpper},
+    {"ScriptCB_getlocalizestr", ScriptGetLocalizeStr},
     {"ScriptCB_usprintf", ScriptUsprintf},
-    {"ScriptCB_srand", nullptr},
-    {"ScriptCB_random", nullptr},
-    {"ScriptCB_GetTeamName", nullptr},
-    {"ScriptCB_IndexMultipageText", nullptr},
-    {"ScriptCB_ShowMultipageText", nullptr},
-    {"ScriptCB_SetAutoAcquireControllers", nullptr},
-    {"ScriptCB_SetIgnoreControllerRemoval", nullptr},
-    {"ScriptCB_ReadAllControllers", nullptr},
-    {"ScriptCB_UnbindController", nullptr},
-    {"ScriptCB_GetPrimaryController", nullptr},
-    {"ScriptCB_GetSecondaryController", nullptr},
-    {"ScriptCB_SetHotController", nullptr},
-    {"ScriptCB_SwapPrimaryController", nullptr},
-    {"ScriptCB_RestorePrimaryController", nullptr},
-    {"ScriptCB_IsControllerConnected", nullptr},
-    {"ScriptCB_IsControllerBound", nullptr},
-    {"ScriptCB_GetNumControllers", nullptr},
-    {"ScriptCB_GetMaxControllers", nullptr},
-    {"ScriptCB_ReadLeftstick", nullptr},
-    {"ScriptCB_GetAutoNetIsDedicated", nullptr},
-    {"ScriptCB_GetAutoNetGameName", nullptr},
-    {"ScriptCB_GetAutoGetPlayerCount", nullptr},
-    {"ScriptCB_GetAutoNetScript", nullptr},
-    {"ScriptCB_SetupAutoNetIsLan", nullptr},
-    {"ScriptCB_SetupAutoNetMissions", nullptr},
+    {"ScriptCB_srand", ScriptSRand},
+    {"ScriptCB_random", ScriptRandom},
+    {"ScriptCB_GetTeamName", ScriptGetTeamName},
+    {"ScriptCB_IndexMultipageText", ScriptIndexMultipageText},
+    {"ScriptCB_ShowMultipageText", ScriptShowMultipageText},
+    {"ScriptCB_SetAutoAcquireControllers", ScriptSetAutoAcquireControllers},
+    {"ScriptCB_SetIgnoreControllerRemoval", ScriptSetIgnoreControllerRemoval},
+    {"ScriptCB_ReadAllControllers", ScriptReadAllControllers},
+    {"ScriptCB_UnbindController", ScriptUnbindController},
+    {"ScriptCB_GetPrimaryController", ScriptGetPrimaryController},
+    {"ScriptCB_GetSecondaryController", ScriptGetSecondaryController},
+    {"ScriptCB_SetHotController", ScriptSetHotController},
+    {"ScriptCB_SwapPrimaryController", ScriptSwapPrimaryController},
+    {"ScriptCB_RestorePrimaryController", ScriptRestorePrimaryController},
+    {"ScriptCB_IsControllerConnected", ScriptIsControllerConnected},
+    {"ScriptCB_IsControllerBound", ScriptIsControllerBound},
+    {"ScriptCB_GetNumControllers", ScriptGetNumControllers},
+    {"ScriptCB_GetMaxControllers", ScriptGetMaxControllers},
+    {"ScriptCB_ReadLeftstick", ScriptReadLeftstick},
+    {"ScriptCB_GetAutoNetIsDedicated", ScriptGetAutoNetIsDedicated},
+    {"ScriptCB_GetAutoNetGameName", ScriptGetAutoNetGameName},
+    {"ScriptCB_GetAutoGetPlayerCount", ScriptGetAutoGetPlayerCount},
+    {"ScriptCB_GetAutoNetScript", ScriptGetAutoNetScript},
+    {"ScriptCB_SetupAutoNetIsLan", ScriptSetupAutoNetIsLan},
+    {"ScriptCB_SetupAutoNetMissions", ScriptSetupAutoNetMissions},
     {"ScriptCB_GetMaxMissionQueue", ScriptGetMaxMissionQueue},
     {"ScriptCB_SetMissionNames", ScriptSetMissionNames},
     {"ScriptCB_SetTeamNames", ScriptSetTeamNames},
     {"ScriptCB_EnterMission", ScriptEnterMission},
-    {"ScriptCB_LaunchDemo", nullptr},
-    {"ScriptCB_SetQuitPlayer", nullptr},
-    {"ScriptCB_GetQuitPlayer", nullptr},
-    {"ScriptCB_ShouldShowLegal", nullptr},
-    {"ScriptCB_ShouldCheckPatch", nullptr},
-    {"ScriptCB_DoneCheckPatch", nullptr},
-    {"ScriptCB_SetDCMap", nullptr},
-    {"ScriptCB_HideDownloadableContent", nullptr},
-    {"ScriptCB_ShouldShowDemoPostscreen", nullptr},
-    {"ScriptCB_PauseDemoTimer", nullptr},
-    {"ScriptCB_UpdateScreen", nullptr},
-    {"ScriptCB_Reboot", nullptr},
+    {"ScriptCB_LaunchDemo", ScriptLaunchDemo},
+    {"ScriptCB_SetQuitPlayer", ScriptSetQuitPlayer},
+    {"ScriptCB_GetQuitPlayer", ScriptGetQuitPlayer},
+    {"ScriptCB_ShouldShowLegal", ScriptShouldShowLegal},
+    {"ScriptCB_ShouldCheckPatch", ScriptShouldCheckPatch},
+    {"ScriptCB_DoneCheckPatch", ScriptDoneCheckPatch},
+    {"ScriptCB_SetDCMap", ScriptSetDCMap},
+    {"ScriptCB_HideDownloadableContent", ScriptAnswerFalse},
+    {"ScriptCB_ShouldShowDemoPostscreen", ScriptAnswerFalse},
+    {"ScriptCB_PauseDemoTimer", ScriptPauseDemoTimer},
+    {"ScriptCB_UpdateScreen", ScriptUpdateScreen},
+    {"ScriptCB_Reboot", ScriptNoEffect},
     {"ScriptCB_Unpause", ScriptUnpause},
-    {"ScriptCB_RestartMission", nullptr},
-    {"ScriptCB_QuitToShell", nullptr},
+    {"ScriptCB_RestartMission", ScriptRestartMission},
+    {"ScriptCB_QuitToShell", ScriptQuitToShell},
     {"ScriptCB_QuitFromStats", ScriptQuitFromStats},
     {"ScriptCB_QuitToWindows", ScriptQuitToWindows},
-    {"ScriptCB_MinimizeWindow", nullptr},
+    {"ScriptCB_MinimizeWindow", ScriptMinimizeWindow},
     {"ScriptCB_Freecamera", ScriptFreecamera},
     {"ScriptCB_GetPausingViewport", ScriptGetPausingViewport},
     {"ScriptCB_GetPausingJoystick", ScriptGetPausingJoystick},
-    {"ScriptCB_PausingIsPrimary", nullptr},
-    {"ScriptCB_SkipToPlayerList", nullptr},
-    {"ScriptCB_ResetSkipToPlayerList", nullptr},
-    {"ScriptCB_CheckPlayerListDone", nullptr},
-    {"ScriptCB_GetMissionTime", nullptr},
-    {"ScriptCB_IsGameOver", nullptr},
-    {"ScriptCB_GetSPProgress", nullptr},
-    {"ScriptCB_SetSPProgress", nullptr},
-    {"ScriptCB_UnlockableState", nullptr},
-    {"ScriptCB_UnlockUnlockable", nullptr},
-    {"ScriptCB_GetLastBattleVictory", nullptr},
-    {"ScriptCB_SetLastBattleVictoryValid", nullptr},
+    {"ScriptCB_PausingIsPrimary", ScriptPausingIsPrimary},
+    {"ScriptCB_SkipToPlayerList", ScriptSkipToPlayerList},
+    {"ScriptCB_ResetSkipToPlayerList", ScriptResetSkipToPlayerList},
+    {"ScriptCB_CheckPlayerListDone", ScriptCheckPlayerListDone},
+    {"ScriptCB_GetMissionTime", ScriptGetMissionTime},
+    {"ScriptCB_IsGameOver", ScriptIsGameOver},
+    {"ScriptCB_GetSPProgress", ScriptGetSPProgress},
+    {"ScriptCB_SetSPProgress", ScriptSetSPProgress},
+    {"ScriptCB_UnlockableState", ScriptUnlockableState},
+    {"ScriptCB_UnlockUnlockable", ScriptUnlockUnlockable},
+    {"ScriptCB_GetLastBattleVictory", ScriptGetLastBattleVictory},
+    {"ScriptCB_SetLastBattleVictoryValid", ScriptSetLastBattleVictoryValid},
     {"ScriptCB_MetagameSetSide", ScriptMetagameSetSide},
-    {"ScriptCB_MetagameSetBonus", nullptr},
-    {"SetVictoryMovie", nullptr},
-    {"SetDefeatMovie", nullptr},
-    {"ScriptCB_PostLoadHack", nullptr},
-    {"DrawBeamBetween", nullptr},
-    {"DrawParticleAt", nullptr},
-    {"ScriptCB_EnableScene", nullptr},
-    {"ScriptCB_DisableFlyerShadows", nullptr},
-    {"BeginScreenTransition", nullptr},
+    {"ScriptCB_MetagameSetBonus", ScriptNoEffect},
+    {"SetVictoryMovie", ScriptNoEffect},
+    {"SetDefeatMovie", ScriptNoEffect},
+    {"ScriptCB_PostLoadHack", ScriptPostLoadHack},
+    {"DrawBeamBetween", ScriptDrawBeamBetween},
+    {"DrawParticleAt", ScriptDrawParticleAt},
+    {"ScriptCB_EnableScene", ScriptEnableScene},
+    {"ScriptCB_DisableFlyerShadows", ScriptDisableFlyerShadows},
+    {"BeginScreenTransition", ScriptBeginScreenTransition},
 };
 const int kGeneralCallbackRowCount = static_cast<int>(sizeof(kGeneralCallbackRows) / sizeof(kGeneralCallbackRows[0]));
 
