@@ -62,4 +62,23 @@ TEST(SampleMissionProcess, TimerKillsRunTeamTwoOutOfReinforcementsAndItLosesWith
     std::filesystem::remove_all(dir, ignored);
 }
 
+// The general script functions as the executable answers them, in the line the sample mission "tstcell" prints.
+TEST(SampleMissionProcess, TheGeneralScriptFunctionsAnswerInTheCellMissionsLine) {
+    struct stat st;
+    if (stat((std::string(SK_BINARY_DIR) + "/data/_lvl_pc/tstcell.lvl").c_str(), &st) != 0)
+        GTEST_SKIP() << "no sample data built";
+    char dir[] = "/tmp/sk-tstcell-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    {
+        GameProcess game({"+norender", "+nosound", "+fixedrate", "30", "tstcell"}, dir, {"SK_LOG_LEVEL=1"},
+                         SK_BINARY_DIR);
+        const char* line = "general functions: 01:02:05, 00:59, @, A, 9, false 'ifs.gsprofile.badchars', "
+                           "false 'gamespy.errors.nick_nonumber', false 'ifs.gsprofile.bademail', true '', "
+                           "ABC1, abcd, 0, 1, false, true, false, false, true";
+        EXPECT_TRUE(game.WaitFor(line, 120s))
+            << game.Stderr();
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
