@@ -36,16 +36,6 @@ struct AddOnTable {
 
 AddOnTable s_table;
 
-// A folder name that stays one component: no separators, no "." or "..", printable.
-bool IsPlainFolderName(const char* name) {
-    if (name[0] == 0 || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
-    for (const char* p = name; *p != 0; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x20 || c == '\\' || c == '/' || c == ':') return false;
-    }
-    return true;
-}
-
 // "AddDownloadableContent" (map name, mission name, number): one entry of the running add-on.
 int AddDownloadableContent(lua_State* L) {
     if (s_table.count >= kMaxAddOnEntries) {
@@ -114,7 +104,7 @@ void ScanAddOns() {
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
         found.cFileName[sizeof found.cFileName - 1] = 0;
         if (std::strcmp(found.cFileName, ".") == 0 || std::strcmp(found.cFileName, "..") == 0) continue;
-        if (!IsPlainFolderName(found.cFileName)) {
+        if (!IsPlainAddOnFolderName(found.cFileName)) {
             SK_LOG(LOG_WARNING, "add-on folder '%.64s' skipped: its name is not a plain folder name", found.cFileName);
             continue;
         }
@@ -155,6 +145,15 @@ bool IsAddOnMission(uint32_t missionHash) {
 }
 
 int GetAddOnEntryCount() { return s_table.count; }
+
+bool IsPlainAddOnFolderName(const char* name) {
+    if (name == nullptr || name[0] == 0 || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+    for (const char* p = name; *p != 0; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':') return false;
+    }
+    return true;
+}
 
 bool ReadAddOnLevelFile(const char* path) {
     if (path == nullptr) return false;

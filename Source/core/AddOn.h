@@ -27,3 +27,5 @@ const char* GetCurrentAddOnFolder();
 bool ReadAddOnLevelFile(const char* path);
 // Registered entries (0 to 500).
 int GetAddOnEntryCount();
+// A folder name the scan accepts: one component, printable, no separators, ":", "." or "..".
+bool IsPlainAddOnFolderName(const char* name);

@@ -45,6 +45,24 @@ std::vector<Seed> MakeSeeds() {
                             "DisableBarriers(0/0) SetWorldExtents(0/0) SetWorldExtents(1e30)";
         w.Chunk("BODY", body, sizeof body - 1);
     });
+    add("seed-general.bin", [](ChunkWriter& w) {
+        w.StringChunk("NAME", "general");
+        const char body[] =
+            "local long = string.rep('y', 300) local rows = {} for i = 1, 300 do rows[i] = {Map = i % 7 == 0 and 5 or "
+            "'m' .. i, Team1 = long, Team2 = {}} end "
+            "local calls = {ScriptCB_FormatTimeString, ScriptCB_GetVKeyboardCharacter, ScriptCB_IsLegalGamespyString, "
+            "ScriptCB_tounicode, ScriptCB_ununicode, ScriptCB_UnicodeStrCat, ScriptCB_ustrupper, ScriptCB_getlocalizestr, "
+            "ScriptCB_usprintf, ScriptCB_srand, ScriptCB_random, ScriptCB_GetTeamName, ScriptCB_IndexMultipageText, "
+            "ScriptCB_ShowMultipageText, ScriptCB_ReadAllControllers, ScriptCB_UnbindController, ScriptCB_SetHotController, "
+            "ScriptCB_IsControllerConnected, ScriptCB_ReadLeftstick, ScriptCB_SetMissionNames, ScriptCB_SetTeamNames, "
+            "ScriptCB_LaunchDemo, ScriptCB_SetQuitPlayer, ScriptCB_SetDCMap, ScriptCB_GetSPProgress, ScriptCB_SetSPProgress, "
+            "ScriptCB_UnlockableState, ScriptCB_UnlockUnlockable, ScriptCB_SetLastBattleVictoryValid, "
+            "ScriptCB_MetagameSetSide, DrawBeamBetween, DrawParticleAt, ScriptCB_EnableScene, BeginScreenTransition} "
+            "local args = {{}, {0/0}, {1/0, -1/0}, {long, long, long}, {rows, true}, {'x', 0/0, {}, 'y', 1e30, -1e30}, "
+            "{-2}, {20, 300}, {'3'}, {nil, 'x'}, {1, 2, 3, 4, 5, 6}, {long, 301}} "
+            "for _, f in ipairs(calls) do for _, a in ipairs(args) do pcall(f, unpack(a)) end end";
+        w.Chunk("BODY", body, sizeof body - 1);
+    });
     add("seed-lua50.bin", [](ChunkWriter& w) {
         w.StringChunk("NAME", "old");
         const char body[] = "\033Lua\x50\x01\x04\x04\x04\x04";

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/scene/RedParticleRenderer.h"
 #include "Graphics/scene/Renderable.h"
 #include "Source/control/ControlRecord.h"
@@ -172,7 +174,11 @@ TEST_F(GeneralFunctions, TheBeamQueueDrawsSixtyFourAFrameAndDropsTheRest) {
     EXPECT_EQ(DrawAllBeamBetween::Get()->GetQueuedCount(), 64);
     EXPECT_EQ(DrawAllParticleAt::Get()->GetQueuedCount(), 128);
     const uint32_t before = RedParticleRenderer::GetDrawnParticleCount();
+    const uint64_t drawsBefore = GetDrawCallCount();
+    BeginScene();
     DrawAllBeamBetween::Get()->Render(0);
+    EndScene();   // the draw queues go to the device
+    EXPECT_GT(GetDrawCallCount(), drawsBefore) << "the device drew the beams";
     EXPECT_EQ(RedParticleRenderer::GetDrawnParticleCount() - before, 128u) << "64 beams of two records";
     DrawAllParticleAt::Get()->Render(0);
     EXPECT_EQ(RedParticleRenderer::GetDrawnParticleCount() - before, 256u);
