@@ -25,6 +25,7 @@
 #include "base/MemHeap.h"
 #include "platform/win32/Win32Files.h"
 #include "sound/SoundFileThread.h"
+#include "support/ForkedRun.h"
 
 namespace {
 
@@ -98,32 +99,9 @@ TEST(AddOnMission, TheStartScreenListsTheSampleAddOnAndItsMissionLoadsFromTheAdd
     if (stat((root + "/data/_lvl_pc/shell.lvl").c_str(), &st) != 0 ||
         stat((root + "/AddOn/tst_addon/addme.script").c_str(), &st) != 0)
         GTEST_SKIP() << "no sample data built";
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        int code = 1;
-        if (chdir(root.c_str()) == 0) {
-            const Findings f = Play();
-            code = write(fds[1], &f, sizeof f) == static_cast<ssize_t>(sizeof f) ? 0 : 2;
-        }
-        _exit(code);
-    }
-    close(fds[1]);
     Findings f;
-    size_t got = 0;
-    while (got < sizeof f) {
-        const ssize_t n = read(fds[0], reinterpret_cast<char*>(&f) + got, sizeof f - got);
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game's process ended with status " << status;
-    ASSERT_EQ(got, sizeof f);
+    std::string why;
+    ASSERT_TRUE(RunForked(root, &Play, &f, &why)) << why;
     ASSERT_TRUE(f.inShell);
     EXPECT_EQ(f.entries, 1) << "the sample add-on registers one mission";
     EXPECT_EQ(f.startLines, 3) << "the skirmish, test mission 1 and the add-on's mission";

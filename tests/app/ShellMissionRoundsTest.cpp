@@ -28,6 +28,7 @@
 #include "Source/core/StaticRegistration.h"
 #include "Source/shell/ShellServices.h"
 #include "sound/SoundFileThread.h"
+#include "support/ForkedRun.h"
 
 namespace {
 
@@ -118,32 +119,9 @@ TEST(ShellMissionRounds, ThreeMissionsFromTheFrontEndLeaveNothingInTheHeapsTheNe
     if (stat((root + "/data/_lvl_pc/shell.lvl").c_str(), &st) != 0 ||
         stat((root + "/data/_lvl_pc/mission.lvl").c_str(), &st) != 0)
         GTEST_SKIP() << "no sample data built";
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        int code = 1;
-        if (chdir(root.c_str()) == 0) {
-            const Findings f = PlayRounds();
-            code = write(fds[1], &f, sizeof f) == static_cast<ssize_t>(sizeof f) ? 0 : 2;
-        }
-        _exit(code);
-    }
-    close(fds[1]);
     Findings f;
-    size_t got = 0;
-    while (got < sizeof f) {
-        const ssize_t n = read(fds[0], reinterpret_cast<char*>(&f) + got, sizeof f - got);
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game's process ended with status " << status;
-    ASSERT_EQ(got, sizeof f);
+    std::string why;
+    ASSERT_TRUE(RunForked(root, &PlayRounds, &f, &why)) << why;
 
     EXPECT_TRUE(f.inShell[0]) << "the front end did not load";
     for (int round = 0; round < kMissions; ++round) {
