@@ -241,4 +241,16 @@ TEST_F(GeneralFunctions, ThePlayerListWaitsForAPressAndARelease) {
     SetMissionTimeForTests(-1.0f);
 }
 
+TEST_F(GeneralFunctions, MissionRowsWithoutATextMapAreSkippedAndTextsAreBounded) {
+    MissionList::Clear();
+    ASSERT_EQ(Run("ScriptCB_SetMissionNames({{Map = 5}, {Map = 'tst1', Team1 = string.rep('t', 100)}, 7, "
+                  "{Side = 1}, {Map = string.rep('x', 100)}}, false)"),
+              0)
+        << lastError;
+    ASSERT_EQ(MissionList::GetCount(), 2) << "a row that is not a table, or whose Map is not a text, is skipped";
+    EXPECT_STREQ(MissionList::GetEntryName(0), "tst1");
+    EXPECT_EQ(std::string(MissionList::GetEntryName(1)), std::string(63, 'x')) << "64 bytes with the terminator";
+    MissionList::Clear();
+}
+
 }  // namespace
