@@ -194,7 +194,8 @@ void AIUnitControl::FollowPath(AIPath* path, uint8_t options) {
     StopNavigation();
     pathOptions_ = static_cast<uint8_t>(options & 0x3);
     GameObject* self = ObjectOf(owner_);
-    navigator_ = new NavigatorPathFollower(this, path, ObstacleExclusion(GetUnitVehicleObstacle(self)), false);
+    // The follower reports each node it reaches: patrol waits and node actions hang on it.
+    navigator_ = new NavigatorPathFollower(this, path, ObstacleExclusion(GetUnitVehicleObstacle(self)), true);
     if (navigator_ == nullptr) HoldPosition();
 }
 

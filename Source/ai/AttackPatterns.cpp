@@ -19,6 +19,7 @@
 #include "Source/objects/GameObject.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
+#include "Source/vehicles/FlyHeightLimits.h"
 #include "Source/weapons/Weapon.h"
 #include "base/NameHash.h"
 #include "base/RandomGenerator.h"
@@ -438,10 +439,15 @@ void AttackPatterns::StartAttackRun() {
     const Vector3 up(0.0f, 1.0f, 0.0f);
     AIPath* path = new AIPath;
     if (path == nullptr) return;
-    path->AddFront(t + d * u + up * 30.0f, AIPathNode::kSegmentEnd);
-    path->AddFront(t - d * u, 0);
-    path->AddFront(t - d * b + up * 90.0f, 0);
-    path->AddFront(at, 0);
+    const float ceiling = GetFlyHeightLimits().aiMax;
+    auto below = [ceiling](Vector3 p) {
+        p.y = std::fmin(p.y, ceiling);
+        return p;
+    };
+    path->AddFront(below(t + d * u + up * 30.0f), AIPathNode::kSegmentEnd);
+    path->AddFront(below(t - d * u), 0);
+    path->AddFront(below(t - d * b + up * 90.0f), 0);
+    path->AddFront(below(at), 0);
     owner_->GetControl().FollowPath(path);
     path->Release();
 }

@@ -11,6 +11,7 @@
 #include "Source/ai/UnitAgent.h"
 #include "Source/ai/UnitController.h"
 #include "Source/core/MissionSession.h"
+#include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "base/NameHash.h"
@@ -27,6 +28,7 @@ constexpr float kLookClearSq = 9.0f;
 constexpr float kLookAhead = 30.0f;
 constexpr float kLeanStep = 2.0f;
 constexpr float kLeanInterval = 4.0f;
+constexpr uint8_t kRunOption = 1;   // the run flag, as the option byte of MoveTo
 
 Vector3 PositionOf(const GameObject* o) { return o->GetMatrix().Row(3); }
 
@@ -177,7 +179,7 @@ void CoverHelper::EnterState() {
             return;
         }
         hint_->Claim(unit);
-        control.MoveTo(hint_->GetPosition());
+        control.MoveTo(hint_->GetPosition(), nullptr, false, (RandomNext() & 1u) != 0 ? kRunOption : 0);
         posture_ = 0;
         target.SetNeverExpires(true);
         break;
@@ -189,6 +191,13 @@ void CoverHelper::EnterState() {
         deadline_ = now + static_cast<float>(AIRandomInt(2, 4));
         posture_ = hint_ != nullptr ? hint_->RandomFirstPosture() : 0;
         target.SetNeverExpires(true);
+        // Nothing to fight: now and then a glance at the one the order is about.
+        if (!target.HasTarget()) {
+            const Character* who = agent_->GetOwner()->GetCurrentCommand().character;
+            Controllable* c = who != nullptr ? who->GetControllable() : nullptr;
+            GameObject* other = c != nullptr ? c->GetEntity() : nullptr;
+            if (other != nullptr && other != unit && RandomNext() % 4 == 1) control.LeanTowards(0.2f, 1.0f, other, 0.3f);
+        }
         break;
     case kUp:
         deadline_ = now + static_cast<float>(AIRandomInt(2, 6));

@@ -22,6 +22,7 @@ constexpr uint32_t kSoldier = HashName("EntitySoldier");
 constexpr int32_t kWanderHints = 10;
 constexpr float kObstacleNear = 5.0f;
 constexpr int32_t kPostureCrouchWalk = 4;
+constexpr uint8_t kRunOption = 1;   // the run flag, as the option byte of MoveTo
 
 Vector3 PositionOf(const GameObject* o) { return o->GetMatrix().Row(3); }
 
@@ -203,7 +204,7 @@ void DefendHelper::EnterState() {
         Vector3 normal;
         RaycastObstacles(point, &goal, GetPlanningRadius(unit), &normal, GetPlanningSizeBit(unit),
                          ObstacleExclusion(GetUnitVehicleObstacle(unit)));
-        control.MoveTo(goal);
+        control.MoveTo(goal, nullptr, false, kRunOption);
         break;
     }
     case kHold:
@@ -217,7 +218,7 @@ void DefendHelper::EnterState() {
         }
         Vector3 p = hint_->GetPosition();
         FindFreePointForUnit(&p, unit);
-        control.MoveTo(p);
+        control.MoveTo(p, nullptr, false, kRunOption);
         agent_->SetPosture(kPostureCrouchWalk);
         break;
     }

@@ -23,6 +23,8 @@ public:
     const char* GetTypeName() const override { return "NavigatorPathFollower"; }
     void SetPath(AIPath* path) override;
     void UpdateState(float dt) override;
+    // The option byte of the move (the run flag): the last node faces on approach.
+    uint8_t GetOptions() const { return options_; }
 
 private:
     ObstacleExclusion excluded_;

@@ -51,6 +51,7 @@ public:
     const Vector3& GetGoalOffset() const { return goalOffset_; }
     float GetGoalTime() const { return goalTime_; }
     PatrolHelper& GetPatrol() { return patrol_; }
+    RepairHelper& GetRepair() { return repair_; }
     GameObject* GetEscortVehicle();
 
     // Whether a post that moved is worth a new goal: it lies 20 m or more from

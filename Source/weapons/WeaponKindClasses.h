@@ -9,10 +9,10 @@
 //   WeaponClass* c = FindWeaponClass(HashName("weapon"));
 //   c->IsKindOf(WeaponCannonClass::kTypeId);      // true
 //
-// The cannon, grenade, laser, binoculars, catapult, area-effect weapon and melee class are
+// The cannon, grenade, laser, binoculars, catapult, area-effect weapon, melee and repair class are
 // built in their own files (WeaponCannonClass.h, WeaponGrenade.h,
 // WeaponLaser.h, WeaponBinoculars.h, WeaponCatapult.h, WeaponAreaEffect.h,
-// WeaponMeleeClass.h);
+// WeaponMeleeClass.h, WeaponRepairClass.h);
 // the cannon's kinds below make cannons. The other kinds' own keys and weapons are not built
 // yet: they read the keys of WeaponClass and make the plain Weapon of
 // WeaponClass::CreateWeapon. A kind that is built moves out of this kit into
@@ -30,6 +30,7 @@
 #include "Source/weapons/WeaponGrenade.h"
 #include "Source/weapons/WeaponLaser.h"
 #include "Source/weapons/WeaponMeleeClass.h"
+#include "Source/weapons/WeaponRepairClass.h"
 #include "base/NameHash.h"
 
 #define SK_WEAPON_KIND_CLASS(Name, Parent, RootSetting)                                                  \
@@ -56,5 +57,4 @@ SK_WEAPON_KIND_CLASS(WeaponDetonatorClass, WeaponDispenserClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponRemoteClass, WeaponDispenserClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponDisguiseClass, WeaponClass, (void)0);
 SK_WEAPON_KIND_CLASS(WeaponInvisibilityClass, WeaponClass, (void)0);
-SK_WEAPON_KIND_CLASS(WeaponRepairClass, WeaponClass, classFlags &= ~kPrecision);
 SK_WEAPON_KIND_CLASS(WeaponShieldClass, WeaponClass, (void)0);

@@ -8,13 +8,16 @@
 #include <memory>
 
 #include "AICombatWorld.h"
+#include "Source/ai/AIPath.h"
 #include "Source/ai/AIUnitControl.h"
 #include "Source/ai/AttackPatterns.h"
 #include "Source/ai/BaseHint.h"
+#include "Source/ai/PathFollower.h"
 #include "Source/ai/UnitAgent.h"
 #include "Source/ai/UnitCommand.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/core/MissionSession.h"
+#include "Source/vehicles/FlyHeightLimits.h"
 #include "support/BoxBody.h"
 
 namespace {
@@ -169,6 +172,24 @@ TEST_F(AttackPatternsTest, CoverStartedOnItsOwnEndsTheMachineWhenTheHelperFinish
     patterns.Step(0.1f, false);
     patterns.Step(0.1f, false);
     EXPECT_TRUE(patterns.IsFinished());
+}
+
+TEST_F(AttackPatternsTest, AnAttackRunsNodesKeepUnderTheMissionsFlightCeiling) {
+    UnitAgent* agent = Fighter(false);
+    for (float ceiling : {200.0f, 50.0f, 10.0f}) {
+        SetFlyHeightLimit(FlyHeightLimit::AiMax, ceiling);
+        AttackPatterns patterns(agent);
+        patterns.StartPattern(AttackPatterns::kAttackRun, 0.0f);
+        const PathFollower* f = agent->GetControl().GetPathFollower();
+        ASSERT_NE(f, nullptr);
+        ASSERT_NE(f->GetPath(), nullptr);
+        float top = -1e9f;
+        for (const AIPathNode* n = f->GetPath()->First(); n != nullptr; n = n->next) top = std::fmax(top, n->position.y);
+        EXPECT_LE(top, ceiling);
+        if (ceiling > 100.0f) EXPECT_GT(top, 90.0f) << "the approach point 90 m over the target";
+        patterns.Finish();
+    }
+    ResetFlyHeightLimits();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Source/ai/AIUnitControl.h"
 #include "Source/ai/BaseHint.h"
 #include "Source/ai/CoverHelper.h"
+#include "Source/ai/NavigatorPathFollower.h"
 #include "Source/ai/UnitAgent.h"
 #include "Source/ai/UnitCommand.h"
 #include "Source/ai/VehicleCoverHelper.h"
@@ -160,6 +161,54 @@ TEST_F(CoverHelperTest, OnlySoldiersAndHoversStartTheirHelpers) {
     CoverHelper cover(agent);
     EXPECT_TRUE(cover.Start(CoverHelper::kAgainstTarget, nullptr));
     EXPECT_EQ(cover.GetHint()->GetType(), BaseHint::kType08);
+}
+
+TEST_F(CoverHelperTest, TheRunFlagIsDrawnPerRunAndWithoutATargetCoverGlancesAtTheOrdersCharacter) {
+    EntitySoldier* bot = Bot(Vector3(0, 0, 0), 1, 1);
+    EntitySoldier* leader = Bot(Vector3(6, 0, 0), 1, 3);
+    UnitController* ai = AI(bot);
+    ai->SetAILevel(3);   // glances are for units near a player
+    UnitCommand follow;
+    UnitCommand::Init(follow, UnitCommand::kWait, Vector3(0, 0, 0), nullptr, nullptr);
+    follow.character = leader->GetCharacter();
+    ai->SetCommand(follow);
+    ai->Think(GetMissionTime());
+    UnitAgent* agent = ai->GetAgent();
+    ASSERT_NE(agent, nullptr);
+    BaseHint* h = Hint(Vector3(0, 0, 4), 0.0f);
+    int32_t runs[2] = {0, 0}, glances = 0, covers = 0;
+    for (int trial = 0; trial < 80; ++trial) {
+        CoverHelper cover(agent);
+        ASSERT_TRUE(cover.TakeHint(CoverHelper::kNearest, h));
+        const auto* nav = static_cast<const NavigatorPathFollower*>(agent->GetControl().GetNavigator());
+        ASSERT_NE(nav, nullptr);
+        ASSERT_TRUE(nav->IsKindOf(NavigatorPathFollower::kTypeId));
+        ++runs[nav->GetOptions() != 0 ? 1 : 0];
+        agent->GetControl().StopNavigation();
+        cover.Step(kDt, false);
+        if (cover.GetState() == CoverHelper::kInCover) {
+            ++covers;
+            if (agent->GetControl().GetLeanMode() == AIUnitControl::kLeanLook) ++glances;
+        }
+        cover.Finish();
+        agent->GetControl().UpdateLean(10.0f);   // the glance runs out
+        Advance(11.0f);                          // and the hint's claim
+    }
+    EXPECT_GT(runs[0], 15) << "walks";
+    EXPECT_GT(runs[1], 15) << "runs";
+    EXPECT_GT(glances, 3) << "one time in four of " << covers;
+    EXPECT_LT(glances, covers / 2);
+    // With a target to watch there is no glance.
+    agent->GetTarget().SetTargetAndMark(leader);
+    for (int trial = 0; trial < 20; ++trial) {
+        CoverHelper cover(agent);
+        ASSERT_TRUE(cover.TakeHint(CoverHelper::kNearest, h));
+        agent->GetControl().StopNavigation();
+        cover.Step(kDt, false);
+        EXPECT_NE(agent->GetControl().GetLeanMode(), AIUnitControl::kLeanLook);
+        cover.Finish();
+        Advance(11.0f);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Source/ai/BaseHint.h"
 #include "Source/ai/DefendHelper.h"
 #include "Source/ai/IdleHelper.h"
+#include "Source/ai/NavigatorPathFollower.h"
 #include "Source/ai/UnitAgent.h"
 #include "Source/ai/UnitOrder.h"
 #include "Source/core/MissionSession.h"
@@ -36,6 +37,9 @@ protected:
     static void StartHolding(DefendHelper& helper, UnitAgent* agent, GameObject* object) {
         helper.Start(UnitOrder::FromObject(object));
         ASSERT_EQ(helper.GetState(), DefendHelper::kGoToPoint);
+        const Navigator* nav = agent->GetControl().GetNavigator();
+        ASSERT_TRUE(nav != nullptr && nav->IsKindOf(NavigatorPathFollower::kTypeId));
+        EXPECT_EQ(static_cast<const NavigatorPathFollower*>(nav)->GetOptions(), 1) << "it runs to its point";
         agent->GetControl().StopNavigation();
         helper.Step(0.1f, false);
         ASSERT_EQ(helper.GetState(), DefendHelper::kHold);

@@ -61,6 +61,7 @@ TEST_F(Follow, AStubSoldierWalksThreeNodesAndTheNavigatorFinishes) {
     }
     EXPECT_LT(steps, 400);
     EXPECT_EQ(w->Count(11), 1) << "the normal finish is told";
+    EXPECT_EQ(w->Count(8), 3) << "each node reached is reported (patrol waits hang on it)";
     const Vector3 at = Position(w->GetControlledObject());
     EXPECT_LT(std::hypot(at.x - 0.0f, at.z - 10.0f), 0.5f) << "within the last node's arrival radius";
     EXPECT_EQ(w->Count(7), 0) << "a walking unit is not stuck";

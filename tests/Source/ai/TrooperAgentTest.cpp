@@ -11,6 +11,7 @@
 #include "Source/ai/PatrolHelper.h"
 #include "Source/ai/UnitCommand.h"
 #include "Source/ai/UnitTrooperAgent.h"
+#include "Source/weapons/WeaponRepairClass.h"
 
 namespace {
 
@@ -123,6 +124,36 @@ TEST_F(TrooperAgent, ThePatrolPushesIntoAnEnemyPostAndEndsOnceItsOwnIsTheTeamsSp
     }
     EXPECT_EQ(Unit(d)->GetAgent() == b && b->GetState() != Fsm::kFinished, !spawn)
         << "a post that is the team's spawn point ends the patrol after 5 s";
+}
+
+TEST_F(TrooperAgent, AnEngineerOnItsWayRepairsAHurtComradeFirstThenGoesOn) {
+    WeaponRepairClass fixer(HashName("tst_fixer"));
+    fixer.SetProperty(0x60D746D7u, "5");   // heals category 1
+    fixer.SetProperty(HashName("RoundsPerClip"), "50");
+    fixer.Finish();
+    trooper->WeaponClasses[0] = &fixer;
+    trooper->WeaponChannel[0] = 0;
+    trooper->WeaponAmmo[0] = 1;
+    trooper->WeaponCount = 1;
+    trooper->UnitRole = 2;   // support
+    CommandPost* far = MakePost(1, Vector3(0, 0, 120));
+    Character* engineer = Member(1, -1, Vector3(0, 0, 0));
+    Character* hurt = Member(1, -1, Vector3(4, 0, 0));
+    for (Character* c : {engineer, hurt}) {
+        Body(c)->SetDisguiseTeam(1);
+        Body(c)->SetDamageCategory(1);
+    }
+    Body(hurt)->SetHealth(100.0f, false);
+    UnitTrooperAgent* a = Trooper(engineer, far);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetState(), UnitTrooperAgent::kRepair);
+    EXPECT_EQ(a->GetRepair().GetTarget(), Body(hurt));
+    Body(hurt)->SetHealth(300.0f, false);   // healed
+    Unit(engineer)->Think(GetMissionTime() + 0.5f);
+    Unit(engineer)->Think(GetMissionTime() + 1.0f);
+    EXPECT_EQ(a->GetState(), UnitTrooperAgent::kGoToPost) << "on to the post";
+    trooper->UnitRole = 5;
+    trooper->WeaponCount = 0;
 }
 
 }  // namespace

@@ -151,6 +151,28 @@ TEST_F(UnitControl, AFlyersFirstMissionCommandWaitsFourSeconds) {
     SetMissionTimeForTests(-1.0f);
 }
 
+TEST_F(UnitControl, AFlyerWaitingToStartLeavesAtOnceWhenBlastedShotAtOrToldToAttack) {
+    const struct {
+        int32_t kind;
+        int answer;
+    } cases[] = {{2, 0}, {3, 0}, {6, 1}};
+    for (const auto& c : cases) {
+        UnitFlyController* ai = Add<UnitFlyController>("EntityFlyer");
+        ai->SetCommand(Command(UnitCommand::kDeathmatch));
+        SetMissionTimeForTests(1.0f);
+        ai->Step(0.1f, false);
+        ASSERT_STREQ(AgentName(ai), "UnitWaitSecondaryAgent");
+        UnitMessage m;
+        UnitMessage::Init(m, c.kind);
+        EXPECT_EQ(ai->HandleMessage(m), c.answer) << c.kind;
+        SetMissionTimeForTests(1.2f);
+        ai->Step(0.1f, false);
+        ai->Step(0.1f, false);
+        EXPECT_EQ(ai->GetState(), UnitController::kStateFly) << "kind " << c.kind << ": no 4 s wait";
+    }
+    SetMissionTimeForTests(-1.0f);
+}
+
 TEST_F(UnitControl, EachControllerMapsCommandKindsToItsStates) {
     struct Case {
         int32_t kind;
