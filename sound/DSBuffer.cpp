@@ -409,7 +409,7 @@ HRESULT DSDeviceList::Enumerate(int kind, bool keepNames) {
     count_ = 0;
     keep_names_ = keepNames;
     if (kind == 1) return DirectSoundEnumerateA(&DSDeviceList::Add, this);
-    if (kind == 2) return DS_OK;   // no capture devices on this platform yet
+    if (kind == 2) return DirectSoundCaptureEnumerateA(&DSDeviceList::Add, this);
     return DSERR_INVALIDPARAM;
 }
 

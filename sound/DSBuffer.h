@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "platform/dsound/DirectSound.h"
+#include "platform/dsound/DirectSoundCapture.h"
 #include "sound/StreamBuffer.h"
 
 namespace Snd {
