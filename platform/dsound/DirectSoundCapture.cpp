@@ -176,7 +176,11 @@ private:
         want.freq = static_cast<int>(format_.nSamplesPerSec);
         want.format = AUDIO_S16SYS;
         want.channels = static_cast<Uint8>(format_.nChannels);
-        want.samples = 256;
+        // A callback fills at most a quarter of the ring, so the reader has three quarters' time to keep up.
+        const uint32_t frames = static_cast<uint32_t>(data_.size()) / format_.nBlockAlign;
+        uint16_t samples = 16;
+        while (samples * 2u <= frames / 4 && samples < 4096) samples = static_cast<uint16_t>(samples * 2);
+        want.samples = samples;
         want.callback = &CaptureBuffer::SdlCallback;
         want.userdata = this;
         const char* name = sdlIndex_ >= 0 ? SDL_GetAudioDeviceName(sdlIndex_, 1) : nullptr;
