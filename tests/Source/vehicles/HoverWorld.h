@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "Source/ai/ObstacleGrid.h"
 #include "Source/objects/ButtonState.h"
 #include "Source/vehicles/EntityHover.h"
 #include "Source/vehicles/EntityHoverClass.h"
@@ -31,6 +32,7 @@ protected:
     void SetUp() override {
         SoldierFrameWorld::SetUp();
         FlatGround();
+        SetupObstacles();   // the hovers' planner obstacles
         for (const char* name : {"EntityHover", "Aimer"})
             if (MemoryPool* p = MemoryPool::Find(name); p != nullptr && p->GetInUse() == 0) p->ResetBlocks();
         root = std::make_unique<EntityHoverClass>(HashName("hover"));
@@ -45,6 +47,7 @@ protected:
             delete h;
         }
         hovers.clear();
+        CleanupObstacles();
         SoldierFrameWorld::TearDown();
         hoverClass.reset();
         root.reset();
