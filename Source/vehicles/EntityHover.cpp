@@ -40,7 +40,6 @@
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/hud/PlayerHudServices.h"
-#include "Source/hud/TargetTracker.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/InterpolationSlots.h"
 #include "Source/soldier/SoldierAnimationServices.h"
@@ -408,48 +407,28 @@ bool EntityHover::Run(float dt) {
 
 void EntityHover::UpdateTargeting(int32_t localSlot) {
     if (localSlot >= 0 && !IsMultiplayerClient()) {
-        TargetTracker* tracker = GetTargetTracker(localSlot);
-        if (tracker == nullptr) return;
         // The lock-on values of the active weapon (channel 0, else 1).
         const WeaponClass* wc = nullptr;
         for (int c = 0; c < 2 && wc == nullptr; ++c)
             if (activeWeapon_[c] >= 0 && weapons_[activeWeapon_[c]] != nullptr) wc = weapons_[activeWeapon_[c]]->GetClass();
-        const float search = wc != nullptr ? wc->trackRange : 2000.0f;
-        const float keep = wc != nullptr ? wc->trackRangeMax : 2500.0f;
-        TargetTrackerSettings settings;
-        settings.categoryMask = wc != nullptr ? wc->trackKindMask : 0u;
-        settings.keepTime = 2.0f;
-        settings.keepCone = 0.4f;
-        settings.keepRangeSq = keep * keep;
-        settings.lockKeepTime = 2.0f;
-        settings.lockKeepCone = -1.0f;
-        settings.lockKeepRangeSq = keep * keep;
-        settings.acquireCone = 0.5f;
-        settings.lockAcquireCone = 0.8f;
-        settings.searchRange = search;
-        settings.maxRangeSq = search * search;
-        tracker->SetSettings(settings);
-        tracker->SetWantedSlotCount(tracker->IsTrackingEnabled() ? TargetTracker::kMaxTracked : 2);
+        SetVehicleTrackerSettings(localSlot, wc != nullptr ? wc->trackKindMask : 0u, wc != nullptr ? wc->trackRange : 2000.0f,
+                                  wc != nullptr ? wc->trackRangeMax : 2500.0f);
         const uint32_t lock = GetInput(kInputSlot12);
         if (ButtonPressed(lock)) {
-            tracker->RequestLockTarget(nullptr);
-            MarkToolTipDone(GetPlayerIndex(), kTipLock);
+            if (RequestTrackerLock(localSlot)) MarkToolTipDone(GetPlayerIndex(), kTipLock);
         } else if ((lock & 0xFu) == 9u) {
-            tracker->PruneStaleTargets();
-            MarkToolTipDone(GetPlayerIndex(), kTipUnlock);
+            if (ReleaseTrackerLock(localSlot)) MarkToolTipDone(GetPlayerIndex(), kTipUnlock);
         }
         return;
     }
     // Without a local view the current target stays while it is valid for the hover, else its vehicle.
     GameObject* target = GetTarget();
     if (target == nullptr || GetPlayerIndex() < 0) return;
-    const uint32_t mask = activeWeapon_[0] >= 0 && weapons_[activeWeapon_[0]] != nullptr &&
-                                  weapons_[activeWeapon_[0]]->GetClass() != nullptr
-                              ? weapons_[activeWeapon_[0]]->GetClass()->trackKindMask
-                              : 0u;
-    if (TargetTracker::IsValidTarget(target, this, false, mask, 2, false)) return;
+    const Weapon* w = activeWeapon_[0] >= 0 ? weapons_[activeWeapon_[0]] : nullptr;
+    const uint32_t mask = w != nullptr && w->GetClass() != nullptr ? w->GetClass()->trackKindMask : 0u;
+    if (IsKeepableTarget(target, this, mask)) return;
     GameObject* vehicle = GetVehicleOrSelf(target);
-    if (vehicle != target && TargetTracker::IsValidTarget(vehicle, this, false, mask, 2, false)) SetTarget(vehicle);
+    if (vehicle != target && IsKeepableTarget(vehicle, this, mask)) SetTarget(vehicle);
     else ClearTarget();
 }
 
@@ -746,14 +725,7 @@ void EntityHover::ComputeCameraMatrix(Matrix4* out, int32_t, float dt) {
         return;
     }
     // The chase camera follows the hull without its display tilt, raised with the suspension.
-    Matrix4 level = GetMatrix();
-    if (tiltRoll_ != 0.0f || tiltPitch_ != 0.0f) {
-        Matrix4 tiltX, tiltZ;
-        D3DXMatrixRotationZ(&tiltZ, -tiltRoll_);
-        D3DXMatrixRotationX(&tiltX, -tiltPitch_);
-        level = tiltZ * tiltX * GetMatrix();
-        level.Row(3) = GetMatrix().Row(3);
-    }
+    Matrix4 level = LevelMatrix();
     if (class_->suspensionBones[0] != 0)
         level.Row(3) = level.Row(3) + level.Row(1) * ((suspension_ - class_->suspensionRest) * 1.75f);
     UpdateChaseCamera(class_->aimSettings, this, out, level, AimDirection(), dt, 1.0f, 1.0f, this);

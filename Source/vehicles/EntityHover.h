@@ -235,6 +235,8 @@ private:
     void PlaceSuspensionBones();
     // The AI's reversing manoeuvre when its path is blocked: throttle and turn overridden while it runs.
     void UpdateUnstick(float dt, AIUnitControl& control, float* throttle, float* turn);
+    // The hull without its display tilt (at its position).
+    Matrix4 LevelMatrix() const;
     // Move's parts.
     void UpdateEnergy(float dt, bool& boosting);
     void MoveOnSprings(float dt, const Matrix4& level, float F, float S, bool boosting);

@@ -55,6 +55,17 @@ float RandomUnit() {
 
 // ---- Run steps ----
 
+Matrix4 EntityHover::LevelMatrix() const {
+    const Matrix4& m = GetMatrix();
+    if (tiltRoll_ == 0.0f && tiltPitch_ == 0.0f) return m;
+    Matrix4 tiltX, tiltZ;
+    D3DXMatrixRotationZ(&tiltZ, -tiltRoll_);
+    D3DXMatrixRotationX(&tiltX, -tiltPitch_);
+    Matrix4 level = tiltZ * tiltX * m;
+    level.Row(3) = m.Row(3);
+    return level;
+}
+
 void EntityHover::UpdateSeize(float dt) {
     if (seizeTimer_ > -0.0001f) seizeTimer_ += dt;
     if (seizeTimer_ > 1.0f) seizeProgress_ -= (0.04f - class_->seizeRelax) * 50.0f * dt;
@@ -124,15 +135,8 @@ void EntityHover::Move(float dt, float F, float S, float T, bool& boosting) {
     const EntityHoverClass& c = *class_;
     const Vector3 startVelocity = velocity_;
     const float startRates[3] = {pitchRate_, yawRate_, rollRate_};
-    const Matrix4 start = GetMatrix();
     if (c.maxStrafeSpeed < 0.0001f) S = 0.0f;
-    Matrix4 level = start;   // the hull without its display tilt
-    if (tiltRoll_ != 0.0f || tiltPitch_ != 0.0f) {
-        Matrix4 tiltX, tiltZ;
-        D3DXMatrixRotationZ(&tiltZ, -tiltRoll_);
-        D3DXMatrixRotationX(&tiltX, -tiltPitch_);
-        level = tiltZ * tiltX * start;
-    }
+    const Matrix4 level = LevelMatrix();
     UpdateEnergy(dt, boosting);
     if (c.springCount >= 1) MoveOnSprings(dt, level, F, S, boosting);
     else MoveOnRay(dt, level, F, S, boosting);
