@@ -1,8 +1,8 @@
 // What the hover does for its riders and around it: the seat list with a
 // turret between the driver and the passengers, the music and engine calls,
 // the pose blend of its animation, the wake and thrust effects, the local
-// driver's damage indicator, tool tips and zoom, the end of a network game,
-// and the AI driver's look-ahead.
+// driver's damage indicator, tool tips, zoom, target tracker and motion
+// blur, and the end of a network game.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,7 +17,9 @@
 #include "Source/control/Controller.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
+#include "Source/effects/EffectLevelServices.h"
 #include "Source/hud/PlayerHudServices.h"
+#include "Source/hud/TargetTracker.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
@@ -176,7 +178,7 @@ TEST_F(HoverServices, WaterBelowMakesTheWakeAndThrottleTheThrustEffects) {
     EXPECT_EQ(h->GetThrustEffect(1), nullptr) << "one thrust body";
 }
 
-TEST_F(HoverServices, ALocalDriverSeesTheDamageIndicatorTheTipsAndTheZoom) {
+TEST_F(HoverServices, ALocalDriverGetsTheDamageIndicatorTipsZoomTrackerAndMotionBlur) {
     trooper->SetProperty(ControllableClass::kPropAnimationBankD, "tst_bank");   // CanUseVehicles
     EntityHover* h = MakeHover(Vector3(0, 1, 0));
     EntitySoldier* player = Rider(Vector3(3, 0, 0), true, 0);
@@ -196,6 +198,30 @@ TEST_F(HoverServices, ALocalDriverSeesTheDamageIndicatorTheTipsAndTheZoom) {
     float zoom = 0.0f;
     h->GetZoom(&zoom);
     EXPECT_EQ(zoom, 1.0f) << "not zoomed";
+    // The tracker takes the vehicle's lock-on settings (no weapon: 2000 and 2500 m); the lock button asks a lock.
+    SetTargetTrackerPresent(0, true);
+    HoldHover(Controllable::kInputSlot12);
+    HoverFrame(h);
+    HoldHover(Controllable::kInputSlot12, false);
+    const TargetTracker* tracker = GetTargetTracker(0);
+    ASSERT_NE(tracker, nullptr);
+    EXPECT_EQ(tracker->GetSettings().searchRange, 2000.0f);
+    EXPECT_EQ(tracker->GetSettings().lockKeepRangeSq, 2500.0f * 2500.0f);
+    EXPECT_EQ(tracker->GetSettings().lockKeepCone, -1.0f);
+    EXPECT_EQ(tracker->GetRequestCountdown(), 5) << "a lock asked";
+    SetTargetTrackerPresent(0, false);
+    // Above the class's speed fraction of its top speed the chase view asks for the class's motion blur.
+    hoverClass->motionBlur = 0.4f;
+    hoverClass->motionBlurSpeedFraction = 0.5f;
+    Matrix4 camera;
+    MotionBlurEffect::Cancel(0);
+    h->ComputeCameraMatrix(&camera, 0, kDt);
+    EXPECT_FALSE(MotionBlurEffect::IsRequested(0)) << "at rest";
+    for (int i = 0; i < 90; ++i) HoverFrame(h, 1.0f);
+    h->ComputeCameraMatrix(&camera, 0, kDt);
+    EXPECT_TRUE(MotionBlurEffect::IsRequested(0));
+    EXPECT_EQ(MotionBlurEffect::GetAmount(0), 0.4f);
+    MotionBlurEffect::Cancel(0);
     player->LeaveVehicle(false, false);
 }
 
