@@ -2,7 +2,7 @@
 // turret between the driver and the passengers, the music and engine calls,
 // the pose blend of its animation, the wake and thrust effects, the local
 // driver's damage indicator, tool tips, zoom, target tracker and motion
-// blur, and the end of a network game.
+// blur, the end of a network game, and the AI driver's look-ahead.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +14,8 @@
 #include "HoverWorld.h"
 #include "Source/collision/CollisionBodyPrimitive.h"
 #include "Source/collision/CollisionPrimitive.h"
+#include "Source/ai/UnitController.h"
+#include "Source/collision/CollisionClass.h"
 #include "Source/control/Controller.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
@@ -30,6 +32,7 @@
 #include "Source/vehicles/PassengerSlot.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "support/AnimationBankFixture.h"
+#include "support/BoxBody.h"
 #include "tests/Source/world/TerrainFixture.h"
 
 namespace {
@@ -243,6 +246,28 @@ TEST_F(HoverServices, TheEndOfANetworkGameEndsTheHoverOnTheHostWithoutItsExplosi
     for (int i = 0; i < 3; ++i) HoverFrame(nullptr);
     EXPECT_FALSE(Exists(ref)) << "the host ended it";
     EXPECT_EQ(bystander->GetHealth(), health) << "no blast";
+}
+
+TEST_F(HoverServices, AnAIDriverSlowsAndSteersAsideWhenSomethingBlocksItsWayAhead) {
+    EntityHover* h = MakeHover(Vector3(0, 1, 0));
+    EntitySoldier* s = Rider(Vector3(3, 0, 0), false, 4);
+    ASSERT_TRUE(s->BoardVehicle(h));
+    UnitController* unit = UnitController::Cast(h->GetController());
+    ASSERT_NE(unit, nullptr);
+    auto steer = [&] {
+        unit->GetControl().SetSteeringTarget(Vector3(0, 0, 40));
+        h->SetVelocity(Vector3(0, 0, 8));   // 12 m of look-ahead
+        h->SetMoveAxes(0.0f, 0.0f);
+        h->UpdateAI(kDt);
+        return std::make_pair(h->GetForwardAxis(), h->GetYawInput());
+    };
+    const auto [freeThrottle, freeTurn] = steer();
+    EXPECT_GT(freeThrottle, 0.5f) << "full speed toward a free goal";
+    BoxBody wall(hoverClass.get(), COLLISION_CLASS_STATIC, Vector3(0, 1, 9), Vector3(3, 2, 0.3f));
+    const auto [blockedThrottle, blockedTurn] = steer();
+    EXPECT_LT(blockedThrottle, 0.6f * freeThrottle) << "half speed while the way ahead is blocked";
+    EXPECT_NE(blockedTurn, freeTurn) << "the move point moved aside";
+    s->LeaveVehicle(false, false);
 }
 
 }  // namespace
