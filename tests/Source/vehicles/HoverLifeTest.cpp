@@ -41,22 +41,6 @@ protected:
         HoverWorld::SetUp();
         SetNetGameActive(false);
     }
-    // A hull body so that hovers meet (the class has no model).
-    void GiveHull() {
-        CollisionPrimitive sphere;
-        sphere.SetSphere(1.2f);
-        hoverClass->collisionModel.AddBody(new CollisionBodyPrimitive(HashName("main_body"), At(Vector3(0, 0.5f, 0)), 0, sphere));
-        hoverClass->boundRadius = 1.8f;
-    }
-    EntitySoldier* Rider(const Vector3& at, bool player, int32_t character) {
-        Character* c = Character::Get(character);
-        c->playerIndex = player ? 0 : -1;
-        EntitySoldier* s = Spawn(at, player ? 0 : -1);
-        s->SetCharacter(c);
-        c->SetUnit(s);
-        s->SetTeam(1);
-        return s;
-    }
 };
 
 TEST_F(HoverLife, ASoldierBoardsTheDriverSeatAndTheUseButtonPutsItOut) {
