@@ -166,18 +166,14 @@ TEST_F(HoverLife, AnAIHoverUnderAFifthOfItsHealthOrdersItsAIRiderOut) {
 }
 
 TEST_F(HoverLife, DeathSetsOffTheExplosionOnceAndPutsTheRiderOut) {
-    ExplosionClass blast(HashName("tst_hover_blast"));
-    blast.damage.amount = 40.0f;
-    blast.damageInnerRadius = 10.0f;
-    blast.damageRadius = 10.0f;
-    hoverClass->deathExplosion = &blast;
+    ExplosionClass* deathBlast = GiveDeathBlast();
     EntityHover* h = MakeHover(Vector3(0, 1, 0));
     KtlHandleRef<GameObject> ref(h);
     EntitySoldier* rider = Rider(Vector3(3, 0, 0), false, 4);
     ASSERT_TRUE(rider->BoardVehicle(h));
     EntitySoldier* bystander = Spawn(Vector3(0, 0, 4));
     const float health = bystander->GetHealth();
-    EXPECT_EQ(h->GetAirExplosion(), &blast);
+    EXPECT_EQ(h->GetAirExplosion(), deathBlast);
     HoverFrame(h);
     h->Kill(nullptr, false);
     for (int i = 0; i < 5; ++i) HoverFrame(nullptr);

@@ -214,11 +214,7 @@ TEST_F(HoverServices, ALocalDriverGetsTheDamageIndicatorTipsZoomTrackerAndMotion
 }
 
 TEST_F(HoverServices, TheEndOfANetworkGameEndsTheHoverOnTheHostWithoutItsExplosion) {
-    ExplosionClass blast(HashName("tst_hover_blast"));
-    blast.damage.amount = 40.0f;
-    blast.damageInnerRadius = 10.0f;
-    blast.damageRadius = 10.0f;
-    hoverClass->deathExplosion = &blast;
+    GiveDeathBlast();
     EntityHover* h = MakeHover(Vector3(0, 1, 0));
     KtlHandleRef<GameObject> ref(h);
     EntitySoldier* bystander = Spawn(Vector3(0, 0, 4));

@@ -21,6 +21,7 @@
 #include "Source/objects/ButtonState.h"
 #include "Source/vehicles/EntityHover.h"
 #include "Source/vehicles/EntityHoverClass.h"
+#include "Source/weapons/ExplosionClass.h"
 #include "base/KtlHandleRef.h"
 #include "base/MemoryPool.h"
 #include "base/ThreadScheduler.h"
@@ -54,6 +55,7 @@ protected:
         SoldierFrameWorld::TearDown();
         hoverClass.reset();
         root.reset();
+        deathBlast_.reset();
     }
 
     EntityHover* MakeHover(const Vector3& at, EntityHoverClass* cls = nullptr) {
@@ -81,6 +83,15 @@ protected:
         s->SetTeam(1);
         return s;
     }
+    // A death explosion of 40 damage within 10 m for the class.
+    ExplosionClass* GiveDeathBlast() {
+        deathBlast_ = std::make_unique<ExplosionClass>(HashName("tst_hover_blast"));
+        deathBlast_->damage.amount = 40.0f;
+        deathBlast_->damageInnerRadius = 10.0f;
+        deathBlast_->damageRadius = 10.0f;
+        hoverClass->deathExplosion = deathBlast_.get();
+        return deathBlast_.get();
+    }
     // A hull body (body 0) so that hovers meet (the class has no model).
     void GiveHull() {
         CollisionPrimitive sphere;
@@ -102,6 +113,7 @@ protected:
     void HoldHover(int32_t input, bool down = true) { hoverDown_[input] = down; }
 
     std::unique_ptr<EntityHoverClass> root, hoverClass;
+    std::unique_ptr<ExplosionClass> deathBlast_;
     std::vector<KtlHandleRef<GameObject>> hovers;
 
 private:
