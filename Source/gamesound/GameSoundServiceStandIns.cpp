@@ -12,3 +12,4 @@ const GameSoundServiceCalls& GetGameSoundServiceCalls() { return s_calls; }
 void ResetGameSoundServiceCalls() { s_calls = GameSoundServiceCalls(); }
 
 void PlayNoWeaponSound(EntitySoldier*) { ++s_calls.noWeaponSounds; }
+void PlayNoWeaponSoundAt(const Vector3&) { ++s_calls.noWeaponSounds; }

@@ -9,10 +9,13 @@
 
 #include <cstdint>
 
+#include "platform/d3d9/D3DXMath.h"
+
 class EntitySoldier;
 
-// The shared sound of a weapon cycle that finds no other weapon.
+// The shared sound of a weapon cycle that finds no other weapon: on a soldier, or at a point (a vehicle's).
 void PlayNoWeaponSound(EntitySoldier* soldier);
+void PlayNoWeaponSoundAt(const Vector3& position);
 
 // The voice-over manager of the mission (made by CreateVoiceOverManager): whether
 // it exists and is active, whether command-post voice-over is on

@@ -35,6 +35,15 @@ public:
     static bool CanShowTip(int32_t tip);
 };
 
+// A vehicle driver's target tracker (TargetTracker.h), set by the vehicle each frame: the lock class of its
+// weapon, its search and keep ranges, the keep and acquire cones of a vehicle's lock-on; the slots wanted by
+// whether tracking is on. A lock asked (a press) and released (a hold); false without a tracker.
+void SetVehicleTrackerSettings(int local, uint32_t lockClass, float searchRange, float keepRange);
+bool RequestTrackerLock(int local);
+bool ReleaseTrackerLock(int local);
+// Whether the object may stay the viewer's current target (not as a tracked target, two slots, tracking off).
+bool IsKeepableTarget(GameObject* object, GameObject* viewer, uint32_t categoryMask);
+
 // The spawn display (SpawnDisplay.h): opened for a class change at a friendly
 // command post; closed (the mission is over). Nothing without a display.
 void OpenSpawnDisplayAtCommandPost(Character* character);

@@ -38,6 +38,11 @@ void SetNetPlayerFirstPerson(int32_t slot, bool firstPerson);
 // Marks a slot connected in every mask (tests and the session flow).
 void SetPlayerSlotInUse(int32_t slot, bool inUse);
 void SetPreGameCountdownActive(bool active);
+// The end of a network game: true while its end moment is less than 11 network ticks old (the session end
+// marks the moment; ClearGameEnd forgets it).
+bool IsGameEnding();
+void MarkGameEnd();
+void ClearGameEnd();
 bool IsForceHumansOntoTeam1();
 void SetForceHumansOntoTeam1(bool on);
 // The launch information's reinforcement count of team 1 or 2; -1 for none.

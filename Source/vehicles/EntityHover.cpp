@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "Graphics/PC/RedModel.h"
+#include "Graphics/scene/WaterData.h"
+#include "Graphics/scene/animation/RedAnimation.h"
 #include "Source/ai/AIUnitControl.h"
 #include "Source/ai/AIUtil.h"
 #include "Source/ai/AIVehicleRegistry.h"
@@ -33,7 +35,16 @@
 #include "Source/objects/PlayerView.h"
 #include "Source/soldier/CappedPool.h"
 #include "Source/soldier/FirstPersonModels.h"
+#include "Source/effects/EffectLevelServices.h"
+#include "Source/gamesound/GameSoundServices.h"
+#include "Source/effects/OvEffectClass.h"
+#include "Source/effects/OvEffectObject.h"
+#include "Source/hud/PlayerHudServices.h"
+#include "Source/net/NetServices.h"
+#include "Source/objects/InterpolationSlots.h"
+#include "Source/soldier/SoldierAnimationServices.h"
 #include "Source/vehicles/EntityHoverClass.h"
+#include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/PassengerSlot.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "Source/weapons/Weapon.h"
@@ -49,6 +60,14 @@ CappedPool s_pool("EntityHover", sizeof(EntityHover));
 constexpr float kAimRange = 512.0f;
 constexpr uint32_t kAimRayMask = 154;
 constexpr float kEvacuateHealth = 0.2f;
+constexpr int32_t kFirstPersonVehicle = 3;
+constexpr int32_t kTipDrive = 6;
+constexpr int32_t kTipSeats = 13;
+constexpr int32_t kTipLock = 28;
+constexpr int32_t kTipUnlock = 29;
+constexpr uint32_t kAheadRayMask = 1083;
+constexpr float kUnstickInterval = 15.0f;
+constexpr float kUnstickForwardTime = 3.0f;
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
@@ -90,11 +109,21 @@ EntityHover* EntityHover::Create(EntityHoverClass* cls, const EntityDesc& desc) 
 EntityHover::EntityHover(EntityHoverClass* cls, const EntityDesc& desc)
     : GameObject(cls, desc, COLLISION_CLASS_VEHICLE, nullptr),
       Controllable(cls, desc.characterIndex),
+      VehicleMusic(cls),
       VehicleEngine(cls),
       class_(cls) {
     energy_ = EnergyBar::Create(cls != nullptr ? &cls->energyLimits : nullptr);
     if (energy_ != nullptr) energy_->AddRef();   // reference word 2
     GetSeatList().InsertHead(&GetSeatLink(), static_cast<Controllable*>(this));
+    // The seat list: the driver seat, the turrets in slot order, then the passenger seats.
+    for (int slot = 0; cls != nullptr && slot < kMaxTurrets; ++slot) {
+        MountedTurretClass* tc = cls->turretClasses[slot];
+        if (tc == nullptr) continue;
+        auto* t = new (std::nothrow) MountedTurret(this, tc, &bones_);
+        if (t == nullptr) continue;   // the pool "MountedTurret" is full: the seat is left out
+        turrets_[turretCount_++] = t;
+        GetSeatList().InsertTail(&t->GetSeatLink(), static_cast<Controllable*>(t));
+    }
     if (cls != nullptr && cls->passengerClass != nullptr) {
         for (int i = 0; i < cls->passengerCount && i < kMaxPassengers; ++i)
             passengers_[i] = new (std::nothrow) PassengerSlot(this, cls->passengerClass);
@@ -104,6 +133,7 @@ EntityHover::EntityHover(EntityHoverClass* cls, const EntityDesc& desc)
     // The hull model's own bones (its nodes) in their rest places.
     if (const GameModel* geometry = GetGeometry(); geometry != nullptr && geometry->firstModel != nullptr)
         geometry->firstModel->CollectBoneMatrices(bones_);
+    SetUpPose();
     BuildWeapons();
     MapAddTarget(this, true);
     mapTarget_ = true;
@@ -166,6 +196,13 @@ EntityHover::~EntityHover() {
         delete p;
         p = nullptr;
     }
+    for (int i = 0; i < turretCount_; ++i) {
+        if (turrets_[i]->GetSeatLink().IsListed()) GetSeatList().Remove(&turrets_[i]->GetSeatLink());
+        delete turrets_[i];
+        turrets_[i] = nullptr;
+    }
+    turretCount_ = 0;
+    RemoveEffects();
     if (GetSeatLink().IsListed()) GetSeatList().Remove(&GetSeatLink());
     if (mapTarget_) MapRemoveTarget(this);
     mapTarget_ = false;
@@ -194,6 +231,7 @@ void EntityHover::StartThreads() {
     postCollision_.Start(-15, 2);
     for (Aimer* a : aimers_)
         if (a != nullptr) a->StartChain();
+    for (int i = 0; i < turretCount_; ++i) turrets_[i]->StartThreads();
     for (PassengerSlot* p : passengers_)
         if (p != nullptr) p->Start(-20, 2);
 }
@@ -201,6 +239,7 @@ void EntityHover::StartThreads() {
 void EntityHover::StopThreads() {
     for (PassengerSlot* p : passengers_)
         if (p != nullptr) p->Stop();
+    for (int i = 0; i < turretCount_; ++i) turrets_[i]->StopThreads();
     for (Aimer* a : aimers_)
         if (a != nullptr) a->StopChain();
     postCollision_.Stop();
@@ -213,11 +252,13 @@ void EntityHover::Initialize() {
     GameObject::Initialize();
     for (Weapon* w : weapons_)
         if (w != nullptr) w->ApplyTeamBonus();
+    for (int i = 0; i < turretCount_; ++i) turrets_[i]->Initialize();
     SelectInitialWeapons();
     if (!IsMultiplayerClient()) {
         for (KtlList<Controllable>::Iterator it(GetSeatList()); it.Get() != nullptr; it.Next()) it.Get()->CreateController();
     }
-    if (class_ != nullptr && class_->footprint[0] > 0.0f && class_->footprint[1] > 0.0f)
+    // Without a footprint (-1) the half extents are the collision radius.
+    if (class_ != nullptr && obstacle_ == nullptr)
         CreateEntityObstacle(&obstacle_, this, class_->footprint[0] * 0.5f, class_->footprint[1] * 0.5f,
                              class_->footprint[2], class_->footprint[3], 0);
 }
@@ -290,10 +331,17 @@ void EntityHover::ApplyImpulse(const Vector3& direction, float magnitude, bool s
 
 // ---- The frame ----
 
+int32_t EntityHover::GetLocalViewSlot() const {
+    if (!DriverIsPlayer() || !PresentsLocalPlayers()) return -1;
+    return ::GetLocalPlayerIndex(GetPlayerIndex());
+}
+
 bool EntityHover::RunDeath() {
     const bool client = IsMultiplayerClient();
     if ((flags_ & kFlagDeathHandled) == 0) {
         flags_ |= kFlagDeathHandled;
+        if (const int32_t slot = GetLocalViewSlot(); slot >= 0 && IsFirstPersonView(GetPlayerIndex()))
+            ResetFirstPersonModel(slot, true);
         if (!client) AwardVehicleKillPoints(class_ != nullptr ? class_->vehicleType : 9, GetDriver() == nullptr);
         if (class_ != nullptr && class_->deathExplosion != nullptr) {
             const DamageOwner& last = GetLastDamage();
@@ -311,12 +359,19 @@ bool EntityHover::Run(float dt) {
     if (NetSkipObjectUpdate(this, dt)) return true;
     Controllable::Run(dt);
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
+    // The end of a network game ends its vehicles on the host, without their explosions.
+    if (IsNetworkGame() && !IsMultiplayerClient() && IsGameEnding() && IsAlive()) {
+        flags_ |= kFlagDeathHandled;
+        SetDamageFlags(GetDamageFlags() & ~kFlagAlive);
+    }
     if (!IsAlive()) return RunDeath();
     if (!IsMultiplayerClient() && GetPosition().y < kLowestY) {
         flags_ |= kFlagDeathHandled;   // destroyed without explosion or chunks
         OnDestroyed();
         return false;
     }
+    const int32_t localSlot = GetLocalViewSlot();
+    UpdateTargeting(localSlot);
     Regenerate(dt);
     UpdateTimedEffect();
     UpdateSeize(dt);
@@ -341,11 +396,40 @@ bool EntityHover::Run(float dt) {
         aimYaw_ = std::clamp(aimYaw_, class_->aimYawMin, class_->aimYawMax);
         aimPitch_ = std::clamp(aimPitch_, class_->pitchMin, class_->pitchMax);
     }
+    if (obstacle_ != nullptr && class_ != nullptr) UpdateEntityObstacle(obstacle_, this, class_->footprint[2], class_->footprint[3]);
     UpdateSeats();
     if (ButtonPressed(GetInput(kInputSlot9)) && GetDriver() != nullptr) AIOfferVehicleSeats(this, GetDriver());
     CycleWeapons();
     UpdateViewButtons();
+    UpdateWake();
     return true;
+}
+
+void EntityHover::UpdateTargeting(int32_t localSlot) {
+    if (localSlot >= 0 && !IsMultiplayerClient()) {
+        // The lock-on values of the active weapon (channel 0, else 1).
+        const WeaponClass* wc = nullptr;
+        for (int c = 0; c < 2 && wc == nullptr; ++c)
+            if (activeWeapon_[c] >= 0 && weapons_[activeWeapon_[c]] != nullptr) wc = weapons_[activeWeapon_[c]]->GetClass();
+        SetVehicleTrackerSettings(localSlot, wc != nullptr ? wc->trackKindMask : 0u, wc != nullptr ? wc->trackRange : 2000.0f,
+                                  wc != nullptr ? wc->trackRangeMax : 2500.0f);
+        const uint32_t lock = GetInput(kInputSlot12);
+        if (ButtonPressed(lock)) {
+            if (RequestTrackerLock(localSlot)) MarkToolTipDone(GetPlayerIndex(), kTipLock);
+        } else if ((lock & 0xFu) == 9u) {
+            if (ReleaseTrackerLock(localSlot)) MarkToolTipDone(GetPlayerIndex(), kTipUnlock);
+        }
+        return;
+    }
+    // Without a local view the current target stays while it is valid for the hover, else its vehicle.
+    GameObject* target = GetTarget();
+    if (target == nullptr || GetPlayerIndex() < 0) return;
+    const Weapon* w = activeWeapon_[0] >= 0 ? weapons_[activeWeapon_[0]] : nullptr;
+    const uint32_t mask = w != nullptr && w->GetClass() != nullptr ? w->GetClass()->trackKindMask : 0u;
+    if (IsKeepableTarget(target, this, mask)) return;
+    GameObject* vehicle = GetVehicleOrSelf(target);
+    if (vehicle != target && IsKeepableTarget(vehicle, this, mask)) SetTarget(vehicle);
+    else ClearTarget();
 }
 
 void EntityHover::UpdateSeats() {
@@ -378,22 +462,93 @@ void EntityHover::CycleWeapons() {
         do {
             i = value < 0.0f ? (i - 1 + count) % count : (i + 1) % count;
         } while (i != current && !(weapons_[i] != nullptr && class_->fireButton[i] == c));
-        if (i == current) continue;
+        if (i == current) {
+            if (GetLocalViewSlot() >= 0) PlayNoWeaponSoundAt(GetPosition());
+            continue;
+        }
         if (weapons_[current] != nullptr) weapons_[current]->Deselect(c, 0);
         activeWeapon_[c] = i;
         weapons_[i]->Select(c, 0);
+        zoomed_ = false;
     }
 }
 
 void EntityHover::UpdateViewButtons() {
-    if (!DriverIsPlayer()) return;
+    if (!DriverIsPlayer() || class_ == nullptr) return;
     Weapon* w = activeWeapon_[0] >= 0 ? weapons_[activeWeapon_[0]] : nullptr;
-    if (w != nullptr && ButtonPressed(GetInput(kInputSlot5))) zoomed_ = w->ToggleZoom(zoomed_);
-    if (ButtonPressed(GetInput(kInputSlot6)) && CanToggleFirstPerson() && class_ != nullptr &&
-        class_->firstPersonMode != 1 && class_->firstPersonMode != 2)
+    if (w != nullptr && w->GetZoomFactor() > 1.0f) {
+        if (ButtonPressed(GetInput(kInputSlot5))) zoomed_ = w->ToggleZoom(zoomed_);
+    } else {
+        zoomed_ = false;
+    }
+    if (ButtonPressed(GetInput(kInputSlot6)) && CanToggleFirstPerson() && class_->firstPersonMode != 1 &&
+        class_->firstPersonMode != 2)
         ToggleFirstPerson(GetPlayerIndex());
+    const int32_t slot = GetLocalViewSlot();
+    if (slot < 0) return;
+    if (IsFirstPersonView(GetPlayerIndex())) SetFirstPersonModel(slot, kFirstPersonVehicle, class_->firstPersonModel, this, 0);
+    ToolTipsDisplay::RequestTip(kTipDrive);
+    if (GetSeatList().Count() > 1) ToolTipsDisplay::RequestTip(kTipSeats);
 }
 
+void EntityHover::UpdateWake() {
+    if (class_ == nullptr) return;
+    float water = 0.0f;
+    const Vector3 at = GetPosition();
+    if (!GetWaterHeightAt(at, &water) || !std::isfinite(water)) {
+        if (OvEffectObject* e = wakeEffect_.Get()) e->Remove();
+        wakeEffect_.Set(nullptr);
+        return;
+    }
+    wakePoint_ = Vector3(at.x, water + 0.02f, at.z);
+    if (class_->wakeEffect == 0 || wakeEffect_.Get() != nullptr || !NetShowsEffects()) return;
+    OvEffectClass* effect = OvEffectClass::Find(class_->wakeEffect);
+    OvEffectObject* e = effect != nullptr ? effect->CreateInstance() : nullptr;
+    if (e == nullptr) return;
+    e->PlaceAtPointUpright(&wakePoint_, true);   // follows wakePoint_, which the hover keeps
+    wakeEffect_.Set(e);
+}
+
+void EntityHover::UpdateThrustEffects() {
+    if (class_ == nullptr) return;
+    const bool thrusting = std::fabs(GetForwardAxis()) + std::fabs(GetStrafeAxis()) > 0.01f;
+    OvEffectClass* effect = class_->thrustEffect != 0 ? OvEffectClass::Find(class_->thrustEffect) : nullptr;
+    const CollisionModel* model = GetModel();
+    for (int i = 0; i < kMaxThrustEffects; ++i) {
+        const bool body = i < class_->thrustBodyCount && model != nullptr && model->GetBody(class_->thrustBodies[i]) != nullptr;
+        if (effect == nullptr || !body || !thrusting || !NetShowsEffects()) {
+            if (OvEffectObject* e = thrustEffects_[i].Get()) e->Remove();
+            thrustEffects_[i].Set(nullptr);
+            continue;
+        }
+        if (thrustEffects_[i].Get() != nullptr) continue;
+        OvEffectObject* e = effect->CreateInstance();
+        if (e == nullptr) continue;
+        e->AttachToObjectWithOffset(this, &model->GetBodyLocalMatrixRef(class_->thrustBodies[i]));
+        thrustEffects_[i].Set(e);
+    }
+}
+
+void EntityHover::RemoveEffects() {
+    for (KtlHandleRef<OvEffectObject>& h : thrustEffects_) {
+        if (OvEffectObject* e = h.Get()) e->Remove();
+        h.Set(nullptr);
+    }
+    if (OvEffectObject* e = wakeEffect_.Get()) e->Remove();
+    wakeEffect_.Set(nullptr);
+}
+
+void EntityHover::UpdateNetworkDisplay(float dt) {
+    if (!IsNetworkGame()) return;
+    // The drawn hover follows the network smoothing: its scene sphere with it.
+    if (NetSmoothObject(this, dt)) RedSceneObject::SetCenter(GetCurrentMatrix().Row(3) + (GetBoundCenter() - GetPosition()));
+    if (GetNetFrameLock() || !IsPresentingWorld()) return;
+    const int slot = NetCheckObjectIndex(GetInterpolationSlot(), this);
+    const Matrix4 m = GetCurrentMatrix();
+    StoreInterpolatedMatrix(slot, &m);
+    StoreInterpolatedValue(throttleSmooth_, slot, 0);
+    StoreInterpolatedValue(turnSmooth_, slot, 1);
+}
 
 // ---- After the collision pass: aiming ----
 
@@ -491,6 +646,13 @@ void EntityHover::ImpactDamage(GameObject* other, float m, const Vector3& n) {
 bool EntityHover::TakeDamage(const DamageDesc* desc, const Vector3* direction, const Vector3* hitPosition, int32_t part,
                              uint32_t damageFlags) {
     if (IsPreGameCountdownActive()) return IsAlive();
+    // The local driver's damage indicator flashes toward the hit, in the hull's frame.
+    if (const int32_t slot = GetLocalViewSlot(); slot >= 0 && direction != nullptr) {
+        const Matrix4& m = GetMatrix();
+        const Vector3 local(Dot(*direction, m.Row(0)), Dot(*direction, m.Row(1)), Dot(*direction, m.Row(2)));
+        if (std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z))
+            StatusDisplay::FlashDamageIndicator(slot, local);
+    }
     return Damageable::TakeDamage(desc, direction, hitPosition, part, damageFlags);
 }
 
@@ -500,6 +662,11 @@ void EntityHover::OnDestroyed() {
     if ((flags_ & kFlagDestroyed) != 0) return;
     flags_ |= kFlagDestroyed;
     ReleaseEntityObstacle(&obstacle_);
+    if (const int32_t slot = GetLocalViewSlot(); slot >= 0) {
+        ResetFirstPersonModel(slot, true);
+        SetFirstPersonModel(slot, kFirstPersonVehicle, -2, nullptr, 0);
+    }
+    for (int i = 0; i < turretCount_; ++i) turrets_[i]->HandleDeath();
     for (PassengerSlot* p : passengers_)
         if (p != nullptr) p->HandleDeath();
     GameObject::OnDestroyed();
@@ -516,27 +683,78 @@ void EntityHover::Render(int, float alpha, uint32_t passFlags) {
     if (model == nullptr) return;
     const float a = alpha <= 0.0f ? 0.0f : (alpha >= 1.0f ? 255.0f : alpha * 255.0f);
     const uint32_t colour = 0x00FFFFFFu | (static_cast<uint32_t>(a) << 24);
-    model->Render(&GetMatrix(), &bones_, colour, passFlags | 0x1000000u, nullptr);
+    PlaceSuspensionBones();
+    Matrix4 world = GetMatrix();
+    if (IsMultiplayerClient() && GetInterpolationSlot() >= 0) GetInterpolatedMatrix(GetInterpolationSlot(), &world);
+    // The turrets drive their bones in the hull's table before it is drawn.
+    for (int i = 0; i < turretCount_; ++i) {
+        Matrix4 bone;
+        turrets_[i]->UpdateOwnerBones(0.0f, &bones_, &bone);
+    }
+    model->Render(&world, &bones_, colour, passFlags | 0x1000000u, nullptr);
+}
+
+void EntityHover::PlaceSuspensionBones() {
+    if (class_ == nullptr || class_->suspensionBones[0] == 0) return;
+    // The hub rides up and down with the suspension; both arms lean from their places toward the hull's centre line.
+    const Vector3& hub = class_->suspensionBonePoints[0];
+    suspensionMatrices_[0] = Matrix4::Identity();
+    suspensionMatrices_[0].Row(3) = Vector3(hub.x, hub.y + suspension_, hub.z);
+    bones_.SetBone(class_->suspensionBones[0], suspensionMatrices_[0]);
+    for (int i = 1; i < 3; ++i) {
+        if (class_->suspensionBones[i] == 0) continue;
+        const Vector3& p = class_->suspensionBonePoints[i];
+        const Vector3 along(-p.x, suspension_, 0.0f);
+        if (!(Dot(along, along) > 1e-8f) || !std::isfinite(suspension_)) continue;
+        MakeFrameFromForward(&suspensionMatrices_[i], Normalized(along), Vector3(0.0f, 1.0f, 0.0f), p);
+        bones_.SetBone(class_->suspensionBones[i], suspensionMatrices_[i]);
+    }
 }
 
 // ---- Cameras ----
 
 void EntityHover::ComputeCameraMatrix(Matrix4* out, int32_t, float dt) {
     if (out == nullptr || class_ == nullptr) return;
-    const bool firstPerson = IsAlive() && DriverIsPlayer() && IsFirstPersonView(GetPlayerIndex());
-    if (firstPerson) {
-        MakeFrameFromForward(out, AimDirection(), GetMatrix().Row(1), GetAimOrigin());
+    const bool firstPerson = DriverIsPlayer() && IsFirstPersonView(GetPlayerIndex());
+    if (IsAlive() && (zoomed_ || firstPerson)) {
+        Vector3 eye;
+        TransformPoint(&eye, GetMatrix(), class_->aimSettings.eyeOffset);
+        MakeFrameFromForward(out, AimDirection(), GetMatrix().Row(1), eye);
+        if (firstPerson && !zoomed_)
+            if (const int32_t slot = GetLocalViewSlot(); slot >= 0) SetFirstPersonViewMatrix(slot, *out);
         return;
     }
-    Matrix4 level = GetMatrix();
+    // The chase camera follows the hull without its display tilt, raised with the suspension.
+    Matrix4 level = LevelMatrix();
     if (class_->suspensionBones[0] != 0)
         level.Row(3) = level.Row(3) + level.Row(1) * ((suspension_ - class_->suspensionRest) * 1.75f);
     UpdateChaseCamera(class_->aimSettings, this, out, level, AimDirection(), dt, 1.0f, 1.0f, this);
+    if (!IsNetworkGame()) RequestMotionBlur();
+}
+
+void EntityHover::RequestMotionBlur() {
+    if (class_ == nullptr || !DriverIsPlayer() || !(class_->motionBlur > 0.0f)) return;
+    const int32_t slot = GetLocalViewSlot();
+    if (slot < 0) return;
+    const float speed = std::sqrt(Dot(velocity_, velocity_));
+    if (speed > class_->motionBlurSpeedFraction * class_->maxSpeed) MotionBlurEffect::Request(slot, class_->motionBlur);
+}
+
+void EntityHover::UpdateView(float) {
+    if (IsNetworkGame()) RequestMotionBlur();
+    if (zoomed_ || !DriverIsPlayer() || !IsFirstPersonView(GetPlayerIndex())) return;
+    if (const int32_t slot = GetLocalViewSlot(); slot >= 0) {
+        Matrix4 eye;
+        ComputeViewMatrix(&eye);
+        SetFirstPersonModelMatrix(slot, eye);
+    }
 }
 
 void EntityHover::GetZoom(float* out) {
     if (out == nullptr) return;
-    *out = 1.0f;
+    Weapon* w = activeWeapon_[0] >= 0 ? weapons_[activeWeapon_[0]] : nullptr;
+    const float zoom = zoomed_ && w != nullptr ? w->GetZoom() : 1.0f;
+    *out = std::isfinite(zoom) && zoom > 0.0f ? zoom : 1.0f;
 }
 
 void EntityHover::GetFieldOfView(float* out, float) {
@@ -557,6 +775,10 @@ CameraSettings* EntityHover::GetCameraSettings() { return class_ != nullptr ? &c
 
 bool EntityHover::IsVisibleTo(int32_t playerIndex) {
     if (!IsAlive()) return true;
+    if (zoomed_ && playerIndex == GetPlayerIndex())
+        if (Weapon* w = activeWeapon_[0] >= 0 ? weapons_[activeWeapon_[0]] : nullptr;
+            w != nullptr && w->ZoomsInFirstPerson() && ::GetLocalPlayerIndex(playerIndex) == GetCurrentCameraView())
+            return false;
     return Trackable::IsVisibleTo(playerIndex);
 }
 
@@ -585,14 +807,69 @@ void EntityHover::UpdateAI(float dt) {
         NotifyAIPassengers(this);
         return;
     }
+    // Look ahead along the way: an obstacle there shifts the move point aside and halves the speed.
+    float speedFactor = 1.0f;
+    SteerMoveRequest move{r.HasSteeringTarget(), r.GetSteeringTarget()};
+    const float ahead = 1.5f * std::sqrt(Dot(velocity_, velocity_));
+    if (move.active && class_->GetVehicleType() != 16 && ahead > 5.0f && std::isfinite(ahead)) {
+        const Vector3 from = GetPosition() + Vector3(0.0f, 1.0f, 0.0f);
+        Vector3 to = move.point - from;
+        const float length = std::sqrt(Dot(to, to));
+        if (length > 0.001f) {
+            to = to / length;
+            GameObject* self = this;
+            Vector3 normal;
+            if (CollisionRayCast(from, to, ahead, nullptr, &normal, &self, 1, kAheadRayMask, false) < 1.0f) {
+                const Vector3 side = GetMatrix().Row(0);
+                const float sign = Dot(normal, side) >= 0.0f ? 1.0f : -1.0f;
+                move.point += side * (sign * 0.25f * ahead);
+                speedFactor = 0.5f;
+            }
+        }
+    }
     r.UpdateFireButtons(dt);
     float throttle = GetForwardAxis(), strafe = GetStrafeAxis(), turn = GetYawInput(), pitch = GetPitchInput();
-    const SteerMoveRequest move{r.HasSteeringTarget(), r.GetSteeringTarget()};
     SteerTowardsPoint(this, move, dt, r.GetAimRequest(), class_->maxSpeed, class_->maxStrafeSpeed,
                       class_->turnRateAtSpeed, class_->slowTurnRate, &throttle, &strafe, &turn, &pitch);
     if (class_->aiKeepMoving != 0 && std::fabs(turn) > 0.0001f && std::fabs(throttle) < 0.5f)
         throttle = throttle < 0.0f ? -0.5f : 0.5f;
+    UpdateUnstick(dt, r, &throttle, &turn);
+    throttle *= speedFactor;
     if (std::fabs(throttle) < 0.1f) turn *= 0.6f;
     SetMoveAxes(Finite(strafe), Finite(throttle));
     SetLookInput(Finite(turn), Finite(pitch));
+}
+
+void EntityHover::UpdateUnstick(float, AIUnitControl& control, float* throttle, float* turn) {
+    const float now = GetMissionTime();
+    const Vector3 forward = GetMatrix().Row(2);
+    switch (aiUnstickState_) {
+    case 0:
+        if (!control.IsFollowerStuck() || now - aiLastUnstick_ <= kUnstickInterval) return;
+        aiUnstickState_ = 1;
+        aiUnstickForward_ = forward;
+        aiLastUnstick_ = now;
+        [[fallthrough]];
+    case 1:
+        // Back off turning until the hull faces away from where it was stuck.
+        if (Dot(forward, aiUnstickForward_) >= 0.0f) {
+            *throttle = -1.0f;
+            *turn = 0.5f;
+            return;
+        }
+        aiUnstickState_ = 2;
+        aiUnstickTime_ = now;
+        [[fallthrough]];
+    case 2:
+        if (now - aiUnstickTime_ < kUnstickForwardTime) {
+            *throttle = 1.0f;
+            *turn = 0.5f;
+            return;
+        }
+        aiUnstickState_ = 0;
+        aiLastUnstick_ = now;
+        control.StopNavigation();   // the unit's agent plans its way afresh
+        return;
+    default: aiUnstickState_ = 0; return;
+    }
 }

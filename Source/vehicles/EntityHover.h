@@ -22,12 +22,19 @@
 #include <new>
 
 #include "Graphics/scene/BoneMatrixTable.h"
+#include "Graphics/scene/animation/AnimationChannel32.h"
+#include "Graphics/scene/animation/BoneMatrices32.h"
+#include "Graphics/scene/animation/BonePose32.h"
+#include "Source/effects/OvEffectObject.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/vehicles/VehicleEngine.h"
+#include "Source/vehicles/VehicleMusic.h"
+#include "base/KtlHandleRef.h"
 #include "base/Thread.h"
 #include "platform/d3d9/D3DXMath.h"
 
+class AIUnitControl;
 class Aimer;
 class MemoryPool;
 class EnergyBar;
@@ -37,7 +44,7 @@ class Obstacle;
 class PassengerSlot;
 class Weapon;
 
-class EntityHover : public GameObject, public Controllable, public VehicleEngine {
+class EntityHover : public GameObject, public Controllable, public VehicleMusic, public VehicleEngine {
 public:
     static constexpr uint32_t kTypeId = HashName("EntityHover");
     static constexpr const char* kTypeName = "EntityHover";
@@ -46,6 +53,7 @@ public:
     static constexpr int kMaxPassengers = 4;
     static constexpr int kMaxSprings = 6;
     static constexpr int kMaxScrolls = 4;
+    static constexpr int kMaxThrustEffects = 6;
     static constexpr float kGravity = 9.8f;
     static constexpr float kLowestY = -500.0f;
 
@@ -143,6 +151,7 @@ public:
     // ---- Trackable part ----
     void ComputeCameraMatrix(Matrix4* out, int32_t viewIndex, float dt) override;
     void GetZoom(float* out) override;
+    void UpdateView(float dt) override;
     void GetFieldOfView(float* out, float aspect) override;
     CameraSettings* GetCameraSettings() override;
     bool IsVisibleTo(int32_t playerIndex) override;
@@ -173,8 +182,23 @@ public:
     float GetScrollV(int i) const { return scrollV_[i >= 0 && i < kMaxScrolls ? i : 0]; }
     int32_t GetPassengerCount() const;
     PassengerSlot* GetPassenger(int i) const { return i >= 0 && i < kMaxPassengers ? passengers_[i] : nullptr; }
+    int32_t GetTurretCount() const { return turretCount_; }
+    MountedTurret* GetTurret(int i) const { return i >= 0 && i < turretCount_ ? turrets_[i] : nullptr; }
     // The rider of the driver seat (null when empty).
     Controllable* GetDriver() const;
+    // The local view (0 or 1) of the player driving it, where this machine shows that player; else -1.
+    int32_t GetLocalViewSlot() const;
+    bool IsZoomed() const { return zoomed_; }
+    // The pose blend: the two frames of the hull's animation and the weight toward the second (-1 before any).
+    float GetPoseFrameA() const { return poseFrameA_; }
+    float GetPoseFrameB() const { return poseFrameB_; }
+    float GetPoseBlend() const { return poseBlend_; }
+    const BoneMatrixTable& GetBones() const { return bones_; }
+    const BoneMatrices32& GetPoseMatrices() const { return poseMatrices_; }
+    // The effect objects on the water below it and at its thrust bodies (null while none).
+    OvEffectObject* GetWakeEffect() { return wakeEffect_.Get(); }
+    OvEffectObject* GetThrustEffect(int i) { return i >= 0 && i < kMaxThrustEffects ? thrustEffects_[i].Get() : nullptr; }
+    const Vector3& GetWakePoint() const { return wakePoint_; }
     PostCollision& GetPostCollision() { return postCollision_; }
 
     // What riders' views and the AI read (see the header comment).
@@ -200,6 +224,19 @@ private:
     void UpdateSeats();
     void CycleWeapons();
     void UpdateViewButtons();
+    void UpdateTargeting(int32_t localSlot);
+    void UpdateWake();
+    void UpdateThrustEffects();
+    void UpdateNetworkDisplay(float dt);
+    void RemoveEffects();
+    void SetUpPose();
+    void UpdatePose(float dt, float F, float S, float T);
+    void RequestMotionBlur();
+    void PlaceSuspensionBones();
+    // The AI's reversing manoeuvre when its path is blocked: throttle and turn overridden while it runs.
+    void UpdateUnstick(float dt, AIUnitControl& control, float* throttle, float* turn);
+    // The hull without its display tilt (at its position).
+    Matrix4 LevelMatrix() const;
     // Move's parts.
     void UpdateEnergy(float dt, bool& boosting);
     void MoveOnSprings(float dt, const Matrix4& level, float F, float S, bool boosting);
@@ -257,6 +294,14 @@ private:
     Obstacle* obstacle_ = nullptr;
     PostCollision postCollision_{this};
     BoneMatrixTable bones_;
+    BoneMatrices32 poseMatrices_;
+    BonePose32 pose_;
+    AnimationChannel32 poseChannels_[2];
+    bool poseReady_ = false;
+    KtlHandleRef<OvEffectObject> thrustEffects_[kMaxThrustEffects];
+    KtlHandleRef<OvEffectObject> wakeEffect_;
+    Vector3 wakePoint_{0, 0, 0};
+    Matrix4 suspensionMatrices_[3];
     SpringState springState_[kMaxSprings];
     EnergyBar* energy_ = nullptr;
     float seizeProgress_ = 0.0f;

@@ -16,6 +16,7 @@
 #include "Source/objects/GameModel.h"
 #include "Source/soldier/FirstPersonModels.h"
 #include "Source/vehicles/EntityHover.h"
+#include "Source/vehicles/MountedTurretClass.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
@@ -50,6 +51,50 @@ bool Int(const char* text, int32_t* out) {
 
 uint32_t NameOf(const char* text) { return text[0] != 0 ? HashName(text) : 0; }
 
+// Every value of a turret class (its seat part and its own), for a derived class's copy.
+void CopyTurretClass(const MountedTurretClass& from, MountedTurretClass* to) {
+    static_cast<ControllableClass&>(*to) = static_cast<const ControllableClass&>(from);
+    for (int i = 0; i < MountedTurretClass::kMaxWeapons; ++i) {
+        to->aimerDescs[i] = from.aimerDescs[i];
+        to->weaponClasses[i] = from.weaponClasses[i];
+        to->slotWords[i] = from.slotWords[i];
+        to->fireChannels[i] = from.fireChannels[i];
+        to->autoFire[i] = from.autoFire[i];
+    }
+    to->weaponCount = from.weaponCount;
+    to->aimSettings = from.aimSettings;
+    to->boneOffset = from.boneOffset;
+    to->boneUp = from.boneUp;
+    to->pitchDrive = from.pitchDrive;
+    to->yawDrive = from.yawDrive;
+    to->bone = from.bone;
+    to->parentBone = from.parentBone;
+    to->boneDepth = from.boneDepth;
+    to->yawMin = from.yawMin;
+    to->yawMax = from.yawMax;
+    to->pitchMin = from.pitchMin;
+    to->pitchMax = from.pitchMax;
+    to->yawSpeed = from.yawSpeed;
+    to->yawAcceleration = from.yawAcceleration;
+    to->pitchSpeed = from.pitchSpeed;
+    to->pitchAcceleration = from.pitchAcceleration;
+    to->rearYawRange = from.rearYawRange;
+    to->aiRegistered = from.aiRegistered;
+    to->noBoneDrive = from.noBoneDrive;
+    to->ownerFrameView = from.ownerFrameView;
+    to->pilotRelativeAim = from.pilotRelativeAim;
+    to->yawSound = from.yawSound;
+    to->pitchSound = from.pitchSound;
+    to->yawSoundFloor = from.yawSoundFloor;
+    to->pitchSoundFloor = from.pitchSoundFloor;
+    to->enterSound = from.enterSound;
+    to->mannedSound = from.mannedSound;
+    to->leaveSound = from.leaveSound;
+    to->ownerSounds[0] = from.ownerSounds[0];
+    to->ownerSounds[1] = from.ownerSounds[1];
+    to->firstPersonModel = from.firstPersonModel;
+}
+
 // A bone's bind position in the model, when the model has the bone.
 void BonePoint(const GameModel* geometry, uint32_t bone, Vector3* out) {
     const RedModel* model = geometry != nullptr ? geometry->firstModel : nullptr;
@@ -65,8 +110,12 @@ EntityHoverClass::EntityHoverClass(uint32_t labelHash) : GameObjectClass(labelHa
 
 EntityHoverClass::EntityHoverClass(EntityHoverClass* base, uint32_t typeNameHash)
     : GameObjectClass(base, typeNameHash), ControllableClass(base), HoverClassValues() {
-    if (base != nullptr) static_cast<HoverClassValues&>(*this) = static_cast<const HoverClassValues&>(*base);
-    else energyLimits.Set(100.0f, 20.0f);
+    if (base != nullptr) {
+        static_cast<HoverClassValues&>(*this) = static_cast<const HoverClassValues&>(*base);
+        static_cast<VehicleMusicClass&>(*this) = static_cast<const VehicleMusicClass&>(*base);
+    } else {
+        energyLimits.Set(100.0f, 20.0f);
+    }
     for (HoverSpring& s : springs) s = HoverSpring();
     springCount = 0;
     springLift = 15.0f;
@@ -82,6 +131,8 @@ EntityHoverClass::~EntityHoverClass() {
     for (int i = 0; i < kMaxWeapons; ++i)
         if ((ownedAimers_ & (1u << i)) != 0) delete aimerDescs[i];
     if (ownsPassengerClass_) delete passengerClass;
+    for (int s = 0; s < kMaxTurrets; ++s)
+        if (OwnsTurretClass(s)) delete turretClasses[s];
 }
 
 EntityClass* EntityHoverClass::CreateDerivedClass(uint32_t typeNameHash) { return DeriveClass(this, typeNameHash); }
@@ -96,13 +147,19 @@ bool EntityHoverClass::SetProperty(uint32_t nameHash, const char* value) {
         ChooseTurretSlot(value);
         return true;
     }
-    if (currentTurret_ != kNoTurretSlot) return true;   // the turret section's lines (no turret class reads them)
+    if (currentTurret_ != kNoTurretSlot) {
+        // The turret section's lines go to its turret class first.
+        MountedTurretClass* turret = OwnTurret(currentTurret_);
+        RedModel* model = geometry != nullptr ? geometry->firstModel : nullptr;
+        if (turret != nullptr && turret->SetProperty(nameHash, value, model)) return true;
+    }
     bool handled = true;
     const bool taken = SetOwnProperty(nameHash, value, &handled);
     if (handled) return taken;
     if (energyLimits.SetProperty(nameHash, value)) return true;
     if (passengers_ && passengerClass != nullptr && passengerClass->SetProperty(nameHash, value, nullptr)) return true;
     if (VehicleEngineClass::SetProperty(nameHash, value)) return true;
+    if (VehicleMusicClass::SetProperty(nameHash, value)) return true;
     if (SetAimerProperty(nameHash, value)) return true;
     if (aimSettings.SetProperty(nameHash, value)) return true;
     RedModel* model = geometry != nullptr ? geometry->firstModel : nullptr;
@@ -413,8 +470,18 @@ void EntityHoverClass::ChooseTurretSlot(const char* value) {
     default: currentTurret_ = kNoTurretSlot; return;
     }
     passengers_ = false;
-    // Mounted turrets are not built yet: the section is read and dropped.
-    SK_LOG(LOG_VERBOSE, "hover class %s: turret slot %d dropped (no mounted turrets yet)", GetNameText(), currentTurret_);
+    if (turretClasses[currentTurret_] == nullptr && OwnTurret(currentTurret_) == nullptr) currentTurret_ = kNoTurretSlot;
+}
+
+MountedTurretClass* EntityHoverClass::OwnTurret(int32_t slot) {
+    if (slot < 0 || slot >= kMaxTurrets) return nullptr;
+    if (OwnsTurretClass(slot)) return turretClasses[slot];
+    auto* own = new (std::nothrow) MountedTurretClass(GetTypeNameHash());
+    if (own == nullptr) return nullptr;
+    if (const MountedTurretClass* inherited = turretClasses[slot]) CopyTurretClass(*inherited, own);
+    turretClasses[slot] = own;
+    ownedTurrets_ |= static_cast<uint8_t>(1u << slot);
+    return own;
 }
 
 bool EntityHoverClass::SetPassengers(const char* value) {

@@ -12,7 +12,9 @@
 //   Entity* e = tank->CreateObject(desc);           // null when the pool "EntityHover" is full
 //
 // The reader's parse state (current weapon, scroll, turret slot, passenger
-// flag, spring radius factor) belongs to the class being read. Main thread only.
+// flag, spring radius factor) belongs to the class being read. A derived
+// class shares its parent's turret classes until it reads a line of one:
+// then that turret is its own copy. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,7 @@
 #include "Source/objects/EnergyBarLimits.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/vehicles/VehicleEngineClass.h"
+#include "Source/vehicles/VehicleMusicClass.h"
 #include "base/NameHash.h"
 #include "platform/d3d9/D3DXMath.h"
 
@@ -155,6 +158,7 @@ struct HoverClassValues {
 
 class EntityHoverClass : public GameObjectClass,
                          public ControllableClass,
+                         public VehicleMusicClass,
                          public VehicleEngineClass,
                          public HoverClassValues {
     SK_ENTITY_TYPE(EntityHoverClass, GameObjectClass)
@@ -203,6 +207,7 @@ class EntityHoverClass : public GameObjectClass,
     int32_t GetCurrentTurretSlot() const { return currentTurret_; }
     bool IsReadingPassengers() const { return passengers_; }
     bool IsRayHover() const { return springCount == 0; }
+    bool OwnsTurretClass(int32_t slot) const { return slot >= 0 && slot < kMaxTurrets && (ownedTurrets_ >> slot & 1u) != 0; }
 
 private:
     bool SetOwnProperty(uint32_t nameHash, const char* value, bool* handled);
@@ -211,6 +216,8 @@ private:
     bool AddSpringSphere(const char* value);
     void AddBodyToKindMask(uint32_t kind, const char* name);
     void ChooseTurretSlot(const char* value);
+    // The current slot's turret class, this class's own (a copy of an inherited one); null when none can be had.
+    MountedTurretClass* OwnTurret(int32_t slot);
     bool SetPassengers(const char* value);
     bool SetAimerProperty(uint32_t nameHash, const char* value);
     HoverSpring* LastSpring() { return springCount > 0 ? &springs[springCount - 1] : nullptr; }
@@ -224,4 +231,5 @@ private:
     uint32_t kindMask1024_ = 0;
     uint32_t ownedAimers_ = 0;   // bit i: aimerDescs[i] made by this class
     bool ownsPassengerClass_ = false;
+    uint8_t ownedTurrets_ = 0;   // bit s: turretClasses[s] made by this class
 };

@@ -6,16 +6,19 @@
 #include <cmath>
 
 #include "Graphics/scene/WaterData.h"
+#include "Graphics/scene/animation/RedAnimation.h"
 #include "Source/ai/UnitController.h"
 #include "Source/collision/CollisionBody.h"
 #include "Source/collision/CollisionModel.h"
 #include "Source/collision/CollisionQueries.h"
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/objects/ButtonState.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/EnergyBar.h"
+#include "Source/objects/PlayerView.h"
 #include "Source/vehicles/EntityHoverClass.h"
 #include "Source/weapons/Weapon.h"
 #include "base/VectorMath.h"
@@ -25,6 +28,8 @@ namespace {
 constexpr uint32_t kHoverRayMask = 400;    // water, terrain, static objects
 constexpr uint32_t kGroundRayMask = 144;   // terrain, static objects
 constexpr int32_t kAwardEnergy = 6;
+constexpr float kAimReach = 512.0f;
+constexpr uint32_t kAimRayMask = 154;
 // The gamepad turn ramp: keyboard and mouse steer at the full rates.
 constexpr float kTurnRamp = 1.0f;
 
@@ -49,6 +54,17 @@ float RandomUnit() {
 }  // namespace
 
 // ---- Run steps ----
+
+Matrix4 EntityHover::LevelMatrix() const {
+    const Matrix4& m = GetMatrix();
+    if (tiltRoll_ == 0.0f && tiltPitch_ == 0.0f) return m;
+    Matrix4 tiltX, tiltZ;
+    D3DXMatrixRotationZ(&tiltZ, -tiltRoll_);
+    D3DXMatrixRotationX(&tiltX, -tiltPitch_);
+    Matrix4 level = tiltZ * tiltX * m;
+    level.Row(3) = m.Row(3);
+    return level;
+}
 
 void EntityHover::UpdateSeize(float dt) {
     if (seizeTimer_ > -0.0001f) seizeTimer_ += dt;
@@ -119,15 +135,8 @@ void EntityHover::Move(float dt, float F, float S, float T, bool& boosting) {
     const EntityHoverClass& c = *class_;
     const Vector3 startVelocity = velocity_;
     const float startRates[3] = {pitchRate_, yawRate_, rollRate_};
-    const Matrix4 start = GetMatrix();
     if (c.maxStrafeSpeed < 0.0001f) S = 0.0f;
-    Matrix4 level = start;   // the hull without its display tilt
-    if (tiltRoll_ != 0.0f || tiltPitch_ != 0.0f) {
-        Matrix4 tiltX, tiltZ;
-        D3DXMatrixRotationZ(&tiltZ, -tiltRoll_);
-        D3DXMatrixRotationX(&tiltX, -tiltPitch_);
-        level = tiltZ * tiltX * start;
-    }
+    const Matrix4 level = LevelMatrix();
     UpdateEnergy(dt, boosting);
     if (c.springCount >= 1) MoveOnSprings(dt, level, F, S, boosting);
     else MoveOnRay(dt, level, F, S, boosting);
@@ -143,8 +152,7 @@ void EntityHover::Move(float dt, float F, float S, float T, bool& boosting) {
     }
     Integrate(dt, F, S, level);
     UpdateEngineSound(dt, F);
-    throttleSmooth_ += (F - throttleSmooth_) * 5.0f * dt;
-    turnSmooth_ += (std::clamp(S * 0.5f + T, -1.0f, 1.0f) - turnSmooth_) * 5.0f * dt;
+    UpdatePose(dt, F, S, T);
     UpdateScrolls(dt);
     if (c.hoverHeight <= 0.0f) groundFactor_ = 0.0f;
 }
@@ -370,7 +378,50 @@ void EntityHover::UpdateEngineSound(float dt, float F) {
         frame.localRider = DriverIsPlayer();
         VehicleEngine::Update(GetPosition(), velocity_, frame);
     }
+    // The music: the pilot's side (its character's team, 0..7) while the driver seat has a controller, else 0.
+    int32_t side = 0;
+    if (Controllable* driver = GetDriver(); driver != nullptr && GetController() != nullptr)
+        if (const Character* ch = driver->GetCharacter()) side = std::clamp(ch->GetTeamIndex(), 0, 7);
+    VehicleMusic::Update(dt, class_, DriverIsPlayer() && GetLocalPlayerCount() == 1, n, side);
     lastSpeedFraction_ = std::fabs(n);
+}
+
+void EntityHover::SetUpPose() {
+    const EntityHoverClass* c = class_;
+    if (c == nullptr || c->HoverClassValues::animationBank == nullptr) return;
+    const AnimSkeleton* skeleton = c->HoverClassValues::animationBank->GetSkeleton();
+    if (skeleton == nullptr || !poseMatrices_.Bind(skeleton, &pose_)) return;
+    pose_.SetMatrices(&poseMatrices_);
+    pose_.SetBindPose();
+    if (c->animation != nullptr) {
+        for (AnimationChannel32& channel : poseChannels_) {
+            channel.SetTarget(&poseMatrices_);
+            channel.Play(c->animation, 30.0f);
+        }
+        poseChannels_[1].SetFrame(4.0f);   // idle, straight
+        pose_.SampleChannel(poseChannels_[1], true);
+    }
+    poseMatrices_.Compute(Matrix4::Identity());
+    // The hull's own bones first, the animated joints over them by name.
+    poseReady_ = bones_.AddBones(poseMatrices_);
+}
+
+void EntityHover::UpdatePose(float dt, float F, float S, float T) {
+    if (GetController() == nullptr || class_->HoverClassValues::animationBank == nullptr || class_->animation == nullptr) return;
+    throttleSmooth_ += (F - throttleSmooth_) * 5.0f * dt;
+    turnSmooth_ += (std::clamp(S * 0.5f + T, -1.0f, 1.0f) - turnSmooth_) * 5.0f * dt;
+    if (!std::isfinite(throttleSmooth_)) throttleSmooth_ = 0.0f;
+    if (!std::isfinite(turnSmooth_)) turnSmooth_ = 0.0f;
+    // Nine poses: 0-2 forward, 3-5 idle, 6-8 reverse, each turning left, straight, right.
+    poseFrameA_ = turnSmooth_ + 4.0f;
+    poseFrameB_ = throttleSmooth_ > 0.0f ? turnSmooth_ + 1.0f : turnSmooth_ + 7.0f;
+    poseBlend_ = std::fabs(throttleSmooth_);
+    if (!poseReady_) return;
+    poseChannels_[0].SetFrame(poseFrameA_);
+    poseChannels_[1].SetFrame(poseFrameB_);
+    pose_.SampleChannel(poseChannels_[0], true);
+    pose_.BlendChannel(poseChannels_[1], std::clamp(poseBlend_, 0.0f, 1.0f));
+    poseMatrices_.Compute(Matrix4::Identity());
 }
 
 void EntityHover::UpdateScrolls(float dt) {
@@ -399,24 +450,45 @@ bool EntityHover::UpdateAfterCollision(float dt) {
     if (!IsFinite(velocity_)) velocity_ = Vector3(0, 0, 0);
     groundNormal_ = GetMatrix().Row(1);
     groundFactor_ = std::max(0.0f, groundFactor_ - dt);
-    // The aim: the weapons turn towards a point 512 along the aim direction from the eye.
+    // The aim: from the eye (a player's chase view: from the camera's line) along the aim direction.
     const Vector3 direction = AimDirection();
+    const CameraSettings& aim = class_->aimSettings;
     Vector3 eye;
-    TransformPoint(&eye, GetMatrix(), class_->aimSettings.eyeOffset);
-    // A player's aim meets what the ray from the eye hits; others aim 512 along the direction.
-    float reach = 1.0f;
-    if (DriverIsPlayer()) {
+    TransformPoint(&eye, GetMatrix(), aim.eyeOffset);
+    Vector3 origin = eye;
+    Vector3 target = eye + direction * kAimReach;
+    if (DriverIsPlayer() && GetView() != nullptr) {
+        if (!zoomed_ && !IsFirstPersonView(GetPlayerIndex())) {
+            const Quaternion q = CameraSettings::ChaseRotation(GetMatrix(), direction, aim.GetTilt() * 0.5f);
+            Matrix4 rotation;
+            D3DXMatrixRotationQuaternion(&rotation, &q);
+            aim.ComputeEyePoint(&origin, GetMatrix(), rotation);
+            const Vector3 toEye = eye - origin;
+            origin += direction * Dot(toEye, direction);
+        }
         GameObject* self = this;
-        reach = CollisionRayCast(eye, direction, 512.0f, nullptr, nullptr, &self, 1, 154, false);
+        const float reach = CollisionRayCast(origin, direction, kAimReach, nullptr, nullptr, &self, 1, kAimRayMask, false);
+        target = origin + direction * (kAimReach * (std::isfinite(reach) ? reach : 1.0f));
+    } else if (Weapon* w = activeWeapon_[0] >= 0 ? weapons_[activeWeapon_[0]] : nullptr) {
+        if (GameObject* locked = w->GetLockedTarget()) {
+            const Vector3 d = locked->GetPosition() - eye;
+            const float distance = std::sqrt(Dot(d, d));
+            if (std::isfinite(distance)) target = eye + direction * distance;
+        }
     }
-    SetAim(eye, direction);
-    SetAimPoint(eye + direction * (512.0f * reach));
-    if (Controllable* driver = GetDriver()) {
-        Matrix4 seat;
-        ComputeSeatMatrix(GetMatrix(), &seat);
-        class_->UpdateSeatWeapons(this, nullptr, GetMatrix(), &velocity_, dt, 0.0f, 0.0f, 0.0f);
-        driver->UpdateWeapons(GetMatrix(), &velocity_, -1, false, 0.0f, 0.0f, 0.0f, dt);
+    SetAim(origin, direction);
+    SetAimPoint(target);
+    UpdateThrustEffects();
+    const Matrix4* firePoint = nullptr;
+    Matrix4 hardpoint;
+    if (class_->boneName != 0) {
+        hardpoint = GetMatrix();
+        TransformPoint(&hardpoint.Row(3), GetMatrix(), class_->bonePoint);
+        firePoint = &hardpoint;
     }
+    class_->UpdateSeatWeapons(this, &bones_, firePoint != nullptr ? *firePoint : GetMatrix(), &velocity_, dt, 0.0f, 0.0f, 0.0f);
+    if (Controllable* driver = GetDriver()) driver->UpdateWeapons(GetMatrix(), &velocity_, -1, false, 0.0f, 0.0f, 0.0f, dt);
+    UpdateNetworkDisplay(dt);   // (a soldier rider draws itself at the seat matrix of this frame)
     return true;
 }
 

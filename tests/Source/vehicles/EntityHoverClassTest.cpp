@@ -10,6 +10,7 @@
 
 #include "Source/collision/CollisionModel.h"
 #include "Source/vehicles/EntityHoverClass.h"
+#include "Source/vehicles/MountedTurretClass.h"
 #include "base/NameHash.h"
 #include "support/ObjectWorldTest.h"
 
@@ -184,12 +185,13 @@ TEST_F(HoverClasses, PassengersAndTurretSections) {
             EXPECT_FALSE(tank->IsReadingPassengers()) << "a turret section ends the passenger lines";
         }
     }
-    // Inside a section the lines are the turret's (dropped: no mounted turrets yet).
+    // Inside a section the lines go to the slot's turret class first.
     Set(EntityHoverClass::kPropTurretSlot, "Turret2");
-    tank->maxSpeed = 20.0f;
-    Set(0xD42834BDu, "44");
-    EXPECT_EQ(tank->maxSpeed, 20.0f);
-    // A section, its lines dropped, then another text closes it: the hover reads its own keys again.
+    ASSERT_NE(tank->turretClasses[1], nullptr);
+    EXPECT_TRUE(tank->OwnsTurretClass(1));
+    Set(MountedTurretClass::kPropYawSpeed, "3");
+    EXPECT_EQ(tank->turretClasses[1]->yawSpeed, 3.0f);
+    // Another text closes the section: the hover reads its own keys again.
     tank->maxSpeed = 20.0f;
     tank->SetProperty(EntityHoverClass::kPropTurretSlot, "x");
     EXPECT_EQ(tank->GetCurrentTurretSlot(), EntityHoverClass::kNoTurretSlot);
@@ -224,6 +226,30 @@ TEST_F(HoverClasses, ADerivedClassCopiesAllButTheSprings) {
     EXPECT_EQ(tank->aimerDescs[0]->CountChain(), 2);
     EXPECT_EQ(child->aimerDescs[0]->CountChain(), 3);
     tank.reset();
+    child.reset();
+}
+
+TEST_F(HoverClasses, AChildsTurretLinesWorkOnItsOwnCopyOfTheParentsTurret) {
+    Set(EntityHoverClass::kPropTurretSlot, "Turret1");
+    Set(MountedTurretClass::kPropYawSpeed, "3");
+    Set(MountedTurretClass::kPropPitchSpeed, "0.9");
+    MountedTurretClass* parentTurret = tank->turretClasses[0];
+    ASSERT_NE(parentTurret, nullptr);
+    std::unique_ptr<EntityHoverClass> child(Derive(tank.get(), "tst_hover_child"));
+    EXPECT_EQ(child->turretClasses[0], parentTurret) << "shared until the child reads a line of it";
+    EXPECT_FALSE(child->OwnsTurretClass(0));
+    child->SetProperty(EntityHoverClass::kPropTurretSlot, "Turret1");
+    child->SetProperty(MountedTurretClass::kPropYawSpeed, "5");
+    ASSERT_NE(child->turretClasses[0], parentTurret);
+    EXPECT_TRUE(child->OwnsTurretClass(0));
+    EXPECT_EQ(child->turretClasses[0]->yawSpeed, 5.0f);
+    EXPECT_EQ(child->turretClasses[0]->pitchSpeed, 0.9f) << "the rest copied from the parent's";
+    EXPECT_EQ(parentTurret->yawSpeed, 3.0f) << "the parent's turret is untouched";
+    // A grandchild shares the child's copy; the parent goes first, then the others (ASan: one owner each).
+    std::unique_ptr<EntityHoverClass> grandchild(Derive(child.get(), "tst_hover_grandchild"));
+    EXPECT_EQ(grandchild->turretClasses[0], child->turretClasses[0]);
+    tank.reset();
+    grandchild.reset();
     child.reset();
 }
 

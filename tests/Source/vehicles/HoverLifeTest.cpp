@@ -41,22 +41,6 @@ protected:
         HoverWorld::SetUp();
         SetNetGameActive(false);
     }
-    // A hull body so that hovers meet (the class has no model).
-    void GiveHull() {
-        CollisionPrimitive sphere;
-        sphere.SetSphere(1.2f);
-        hoverClass->collisionModel.AddBody(new CollisionBodyPrimitive(HashName("main_body"), At(Vector3(0, 0.5f, 0)), 0, sphere));
-        hoverClass->boundRadius = 1.8f;
-    }
-    EntitySoldier* Rider(const Vector3& at, bool player, int32_t character) {
-        Character* c = Character::Get(character);
-        c->playerIndex = player ? 0 : -1;
-        EntitySoldier* s = Spawn(at, player ? 0 : -1);
-        s->SetCharacter(c);
-        c->SetUnit(s);
-        s->SetTeam(1);
-        return s;
-    }
 };
 
 TEST_F(HoverLife, ASoldierBoardsTheDriverSeatAndTheUseButtonPutsItOut) {
@@ -182,18 +166,14 @@ TEST_F(HoverLife, AnAIHoverUnderAFifthOfItsHealthOrdersItsAIRiderOut) {
 }
 
 TEST_F(HoverLife, DeathSetsOffTheExplosionOnceAndPutsTheRiderOut) {
-    ExplosionClass blast(HashName("tst_hover_blast"));
-    blast.damage.amount = 40.0f;
-    blast.damageInnerRadius = 10.0f;
-    blast.damageRadius = 10.0f;
-    hoverClass->deathExplosion = &blast;
+    ExplosionClass* deathBlast = GiveDeathBlast();
     EntityHover* h = MakeHover(Vector3(0, 1, 0));
     KtlHandleRef<GameObject> ref(h);
     EntitySoldier* rider = Rider(Vector3(3, 0, 0), false, 4);
     ASSERT_TRUE(rider->BoardVehicle(h));
     EntitySoldier* bystander = Spawn(Vector3(0, 0, 4));
     const float health = bystander->GetHealth();
-    EXPECT_EQ(h->GetAirExplosion(), &blast);
+    EXPECT_EQ(h->GetAirExplosion(), deathBlast);
     HoverFrame(h);
     h->Kill(nullptr, false);
     for (int i = 0; i < 5; ++i) HoverFrame(nullptr);

@@ -2,8 +2,8 @@
 // at y 0, the "trooper" class, frames through the scheduler at 1/30 s: the
 // hover's run, the collision pass, its after-collision step): a root hover
 // class and the class "tst_hover" derived from it, hovers made through the
-// class (deleted by the fixture unless their frame ended them), and a
-// feeder of the hover's button words.
+// class (deleted by the fixture unless their frame ended them), riders, a
+// hull body, and a feeder of the hover's button words.
 //
 //   EntityHover* h = MakeHover(Vector3(0, 4, 0));   // settles at its hover height
 //   for (int i = 0; i < 60; ++i) HoverFrame(h, 1.0f);  // full throttle
@@ -14,9 +14,14 @@
 #include <memory>
 #include <vector>
 
+#include "Source/ai/ObstacleGrid.h"
+#include "Source/collision/CollisionBodyPrimitive.h"
+#include "Source/collision/CollisionPrimitive.h"
+#include "Source/objects/Character.h"
 #include "Source/objects/ButtonState.h"
 #include "Source/vehicles/EntityHover.h"
 #include "Source/vehicles/EntityHoverClass.h"
+#include "Source/weapons/ExplosionClass.h"
 #include "base/KtlHandleRef.h"
 #include "base/MemoryPool.h"
 #include "base/ThreadScheduler.h"
@@ -31,6 +36,7 @@ protected:
     void SetUp() override {
         SoldierFrameWorld::SetUp();
         FlatGround();
+        SetupObstacles();   // the hovers' planner obstacles
         for (const char* name : {"EntityHover", "Aimer"})
             if (MemoryPool* p = MemoryPool::Find(name); p != nullptr && p->GetInUse() == 0) p->ResetBlocks();
         root = std::make_unique<EntityHoverClass>(HashName("hover"));
@@ -45,9 +51,11 @@ protected:
             delete h;
         }
         hovers.clear();
+        CleanupObstacles();
         SoldierFrameWorld::TearDown();
         hoverClass.reset();
         root.reset();
+        deathBlast_.reset();
     }
 
     EntityHover* MakeHover(const Vector3& at, EntityHoverClass* cls = nullptr) {
@@ -65,6 +73,32 @@ protected:
         return h;
     }
     static bool Exists(KtlHandleRef<GameObject>& ref) { return ref.Get() != nullptr; }
+    // A soldier of team 1 with character `character` (player 0's or a bot's), standing at `at`.
+    EntitySoldier* Rider(const Vector3& at, bool player, int32_t character) {
+        Character* c = Character::Get(character);
+        c->playerIndex = player ? 0 : -1;
+        EntitySoldier* s = Spawn(at, player ? 0 : -1);
+        s->SetCharacter(c);
+        c->SetUnit(s);
+        s->SetTeam(1);
+        return s;
+    }
+    // A death explosion of 40 damage within 10 m for the class.
+    ExplosionClass* GiveDeathBlast() {
+        deathBlast_ = std::make_unique<ExplosionClass>(HashName("tst_hover_blast"));
+        deathBlast_->damage.amount = 40.0f;
+        deathBlast_->damageInnerRadius = 10.0f;
+        deathBlast_->damageRadius = 10.0f;
+        hoverClass->deathExplosion = deathBlast_.get();
+        return deathBlast_.get();
+    }
+    // A hull body (body 0) so that hovers meet (the class has no model).
+    void GiveHull() {
+        CollisionPrimitive sphere;
+        sphere.SetSphere(1.2f);
+        hoverClass->collisionModel.AddBody(new CollisionBodyPrimitive(HashName("main_body"), At(Vector3(0, 0.5f, 0)), 0, sphere));
+        hoverClass->boundRadius = 1.8f;
+    }
 
     // One frame: the hover's words fed, its axes set, then the scheduler's pass.
     void HoverFrame(EntityHover* h, float throttle = 0.0f, float strafe = 0.0f, float turn = 0.0f) {
@@ -79,6 +113,7 @@ protected:
     void HoldHover(int32_t input, bool down = true) { hoverDown_[input] = down; }
 
     std::unique_ptr<EntityHoverClass> root, hoverClass;
+    std::unique_ptr<ExplosionClass> deathBlast_;
     std::vector<KtlHandleRef<GameObject>> hovers;
 
 private:
