@@ -65,6 +65,13 @@ void TerrainChunkWriter::Layers(const std::vector<Layer>& layers, const std::str
     if (!detailTexture.empty()) w_.StringChunk("DTLX", detailTexture.c_str());
 }
 
+void TerrainChunkWriter::Foliage(const std::vector<uint8_t>& map) {
+    w_.Begin("FOLG");
+    w_.U32(static_cast<uint32_t>(map.size()));
+    w_.Bytes(map.data(), map.size());
+    w_.End();
+}
+
 void TerrainChunkWriter::WaterChunk(const Water& water) {
     w_.Begin("WATR");
     w_.Begin("INFO");

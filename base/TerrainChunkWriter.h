@@ -1,7 +1,7 @@
 // Writes a level's "tern" chunk: the terrain grid (INFO), its heights
 // (HGT8, run-length packed, in block order), the block records (HEXP), the
 // light map (LUMI), the texture layers (SCAL, AXIS, LTEX, DTEX, DTLX), the
-// cuts (CUTS) and the water (WATR).
+// cuts (CUTS), the water (WATR) and the foliage map (FOLG).
 //
 //   TerrainChunkWriter::Grid g;  g.gridSize = 16; g.blockEdge = 4; g.cellSize = 2; g.heightScale = 0.5f;
 //   TerrainChunkWriter::Encoded e = TerrainChunkWriter::Encode(g, heights);   // world heights, [j * N + i]
@@ -85,6 +85,8 @@ public:
     // match), and DTLX when `detailTexture` is not empty.
     void Layers(const std::vector<Layer>& layers, const std::string& detailTexture);
     void WaterChunk(const Water& water);
+    // FOLG: the byte count, then the foliage map.
+    void Foliage(const std::vector<uint8_t>& map);
     void End();
 
     // Run-length packing of HGT8: a control byte c >= 128 repeats the next

@@ -27,6 +27,7 @@
 #include "Source/weapons/WeaponChunkReaders.h"
 #include "Source/world/PortalChunkReader.h"
 #include "Source/world/WorldChunkReaders.h"
+#include "Source/world/WorldLevelServices.h"
 #include "base/ChunkCursor.h"
 #include "base/ChunkTag.h"
 #include "base/ConfinedPath.h"
@@ -121,7 +122,7 @@ ReaderEntry s_readers[kReaderCapacity] = {
     {ChunkTag("path"), [](FileChunk& c, const char*) { ReadPathChunk(c); }, nullptr},
     {ChunkTag("tern"), [](FileChunk& c, const char*) { ReadTerrainChunk(c); }, nullptr},
     {ChunkTag("bnd_"), [](FileChunk& c, const char*) { GetLevelBoundary().Read(c); }, nullptr},
-    {ChunkTag("prp_"), [](FileChunk& c, const char*) { LoadPropChunk(c); }, nullptr},
+    {ChunkTag("prp_"), [](FileChunk& c, const char*) { PropGenerator::ReadPropChunk(c); }, nullptr},
     {ChunkTag("tsr_"), [](FileChunk& c, const char*) { LoadTriggerRegionChunk(c); }, nullptr},
     {ChunkTag("sky_"), [](FileChunk& c, const char*) { ReadSkyChunk(c); }, nullptr},
     {ChunkTag("port"), &ReadPortalChunk, nullptr},

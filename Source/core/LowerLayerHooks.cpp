@@ -11,8 +11,11 @@
 #include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
+#include "Source/objects/EntityClass.h"
+#include "Source/objects/EntityDesc.h"
 #include "Source/objects/GameModel.h"
 #include "Source/shell/ShellLevelServices.h"
+#include "Source/world/PathProps.h"
 #include "Source/world/RedRegion.h"
 #include "Source/world/RedShadowRegionFactory.h"
 #include "base/FileStream.h"
@@ -69,6 +72,15 @@ void InstallLowerLayerHooks() {
     movie.renderFrame = &GameMovie::RenderFrame;
     InstallFrameMovieHooks(movie);
     SetOutsideLevelSectionQuery(&IsOutsideLevelSection);
+    // The prop chunk's path props are objects of their classes.
+    PathPropHooks paths;
+    paths.findClass = [](uint32_t name) -> void* { return FindEntityClass(name); };
+    paths.create = [](void* cls, const Matrix4& frame) {
+        EntityDesc desc;
+        desc.placement = frame;
+        return static_cast<EntityClass*>(cls)->CreateObject(desc) != nullptr;
+    };
+    SetPathPropHooks(paths);
     // The online code's return to the shell with an error is the shell's message when settled.
     SetOnlineReturnToShellHook([](int code, const char* key) { ShowShellMessageWhenSettled(code, key); });
 }

@@ -1,7 +1,9 @@
 // Stand-in for the level-scoped hooks of the HUD until that subsystem is built: each hook does nothing, except that
-// the map model's reset empties the map stand-in and the mission displays start without objectives.
+// the map model's reset empties the map stand-in, the mission displays start without objectives and the unload
+// empties the item timers.
 #include "Source/hud/HudLevelServices.h"
 
+#include "Source/hud/ItemTimerServices.h"
 #include "Source/hud/LoadDisplay.h"
 #include "Source/hud/MapDisplayServices.h"
 #include "Source/hud/ObjectiveDisplayServices.h"
@@ -16,7 +18,7 @@ void CreateTargetTrackers() {}
 void UpdateTargetTrackers() {}
 void UpdateItemTimers() {}
 void UpdateTextPopup(float) {}
-void ClearNameDisplaysAndItemTimers() {}
+void ClearNameDisplaysAndItemTimers() { ItemTimerDisplay::Clear(); }
 
 namespace {
 int s_hintState[2] = {-1, -1};

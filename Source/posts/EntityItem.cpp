@@ -183,14 +183,19 @@ bool EntityItem::Run(float dt) {
     return true;
 }
 
+float EntityItem::GetFade() const { return lifetime_ + 1.0f < 1.0f ? lifetime_ + 1.0f : 1.0f; }
+
 void EntityItem::Render(int, float alpha, uint32_t passFlags) {
     lastDrawAlpha_ = -1;
     if (lifetime_ <= -1.0f) return;
-    const float fade = lifetime_ + 1.0f < 1.0f ? lifetime_ + 1.0f : 1.0f;
-    const float a = alpha * 255.0f * fade;
+    const float a = alpha * 255.0f * GetFade();
     const int32_t alphaByte = a <= 0.0f ? 0 : (a >= 255.0f ? 255 : static_cast<int32_t>(a));
-    lastDrawAlpha_ = alphaByte;
-    const uint32_t colour = 0x00FFFFFFu | (static_cast<uint32_t>(alphaByte) << 24);
+    DrawItemModel(0x00FFFFFFu | (static_cast<uint32_t>(alphaByte) << 24), passFlags);
+}
+
+void EntityItem::DrawItemModel(uint32_t colour, uint32_t passFlags) {
+    lastDrawAlpha_ = static_cast<int32_t>(colour >> 24);
+    lastDrawColour_ = colour;
     uint32_t flags = passFlags;
     flags = itemClass_->renderSwitch == 0 ? (flags | kRenderSkipRegions) : (flags & ~kRenderSkipRegions);
     static const uint32_t s_shadowName = HashName("player_shadow");

@@ -63,6 +63,8 @@ public:
     OvEffectObject* GetEffect();
     // The alpha the item was last drawn with (0..255), -1 when it was not drawn.
     int32_t GetLastDrawAlpha() const { return lastDrawAlpha_; }
+    // The colour (ARGB) of the last model draw.
+    uint32_t GetLastDrawColour() const { return lastDrawColour_; }
 
     // Items alive now (tests); items of discarded level heaps are forgotten.
     static int GetLiveCount();
@@ -71,6 +73,10 @@ protected:
     // Settles on the surface of `normal`: no speed, off the per-frame item list.
     void ComeToRest(const Vector3& normal);
     void ClearRest() { atRest_ = 0; }
+    // 1 while the lifetime lasts, falling to 0 over its last second.
+    float GetFade() const;
+    // The model at the item's matrix (interpolated on the networked side) in `colour`, with its reflection.
+    void DrawItemModel(uint32_t colour, uint32_t passFlags);
 
     Vector3 velocity_{0, 0, 0};
     uint8_t atRest_ = 0;
@@ -80,6 +86,7 @@ protected:
     EntityLight* light_ = nullptr;
     KtlHandleRef<OvEffectObject> effect_;
     int32_t lastDrawAlpha_ = -1;
+    uint32_t lastDrawColour_ = 0;
 
 private:
 

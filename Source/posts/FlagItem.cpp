@@ -8,6 +8,7 @@
 #include "Source/control/ControlLevelServices.h"
 #include "Source/core/MissionSession.h"
 #include "Source/hud/HudGameEventServices.h"
+#include "Source/hud/ItemTimerServices.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetMessageServices.h"
 #include "Source/net/NetPlayerServices.h"
@@ -18,9 +19,14 @@
 #include "Source/objects/Controllable.h"
 #include "Source/objects/DamageOwner.h"
 #include "Source/objects/DamageServices.h"
+#include "Source/objects/EntityCloth.h"
+#include "Source/objects/EntityClothClass.h"
+#include "Source/objects/EntityGeometryClass.h"
 #include "Source/objects/GameModel.h"
+#include "Source/objects/Team.h"
 #include "Source/posts/EntityLight.h"
 #include "Source/posts/ItemNetRoles.h"
+#include "Source/posts/ViewerTeam.h"
 #include "Source/script/GameEventServices.h"
 #include "Source/world/RedRegion.h"
 #include "Source/world/TriggerRegionManager.h"
@@ -94,6 +100,8 @@ bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 
 GameObject* ObjectOf(Controllable* c) { return c != nullptr ? c->GetEntity() : nullptr; }
 
+uint32_t AlphaByte(float a) { return a <= 0.0f ? 0u : (a >= 255.0f ? 255u : static_cast<uint32_t>(a)); }
+
 }  // namespace
 
 void* FlagItem::operator new(size_t size, const std::nothrow_t&) noexcept {
@@ -138,7 +146,11 @@ void FlagItem::ShowFlagMessage(uint32_t key) {
 }
 
 FlagItem::FlagItem(FlagItemClass* cls, const EntityDesc& desc)
-    : EntityItem(cls, desc), carryTimer_(FLT_MAX), soldierBone_(cls->soldierBone), carrierBone_(cls->carrierBone) {
+    : EntityItem(cls, desc),
+      carryTimer_(FLT_MAX),
+      soldierBone_(cls->soldierBone),
+      carrierBone_(cls->carrierBone),
+      sphere_(HashName("main_body"), Matrix4::Identity(), 0, CollisionPrimitive()) {
     static const bool s_hooked = MemHeapAddLevelDiscardHook(&ForgetFlagsIn);
     (void)s_hooked;
     D3DXQuaternionRotationMatrix(&homeRotation_, &desc.placement);
@@ -148,17 +160,74 @@ FlagItem::FlagItem(FlagItemClass* cls, const EntityDesc& desc)
     homeModel_ = GetGeometry();
     carriedModel_ = cls->carriedModel;
     landingModel_ = cls->landingModel;
+    BuildCollisionSphere();
     SetDamageFlags(GetDamageFlags() | kFlagAlive);
     clientWorld_ = IsNetClientViewActive() ? 1 : 0;
     FlagList& list = s_lists[clientWorld_];
     if (list.count < kMaxFlags) list.flags[list.count++] = this;
+    if (const GameModel* model = GetGeometry()) bannerCount_ = CreateModelCloths(*model, desc, banners_, kMaxBanners);
 }
 
 FlagItem::~FlagItem() {
+    DeleteBanners();
     ClearCarrierLink();
     NetUnregisterObject(this);
     loopVoice_.Stop();
     Unlist(s_lists[clientWorld_], this);
+    if (HasFiniteClassLifetime()) ItemTimerDisplay::StopTimer(this);
+    if (IsRegistered()) Unregister();
+    SetModel(nullptr);
+    collisionModel_.Clear(false);
+}
+
+bool FlagItem::HasFiniteClassLifetime() const { return itemClass_->lifetime < FLT_MAX; }
+
+void FlagItem::BuildCollisionSphere() {
+    collisionModel_.Clear(false);
+    const GeometryBounds bounds = GetGeometryBounds(GetGeometry());
+    CollisionPrimitive sphere;
+    sphere.SetSphere(bounds.radius);
+    Matrix4 local = Matrix4::Identity();
+    local.Row(3) = bounds.centre;
+    sphere_.SetShape(local, 0, sphere);
+    collisionModel_.AddBody(&sphere_);
+    SetModel(&collisionModel_);
+    PlaceBounds();
+    SetBoundRadius(bounds.radius);
+    SetGridRadius(bounds.radius);
+    UpdateBounds();
+    // A collision object in the grid enters it again with its new radius; a resting one stays off the item list.
+    if (GetOwningManager() != nullptr) {
+        const bool listed = IsRegistered();
+        Unregister();
+        RegisterAsItem();
+        if (!listed) DetachFromItemList();
+    }
+}
+
+void FlagItem::MakeBanners() {
+    const GameModel* model = GetGeometry();
+    if (model == nullptr) return;
+    EntityDesc desc;
+    desc.placement = GetMatrix();
+    bannerCount_ = CreateModelCloths(*model, desc, banners_, kMaxBanners);
+}
+
+void FlagItem::DeleteBanners() {
+    for (int i = 0; i < bannerCount_; ++i) {
+        delete banners_[i];
+        banners_[i] = nullptr;
+    }
+    bannerCount_ = 0;
+}
+
+void FlagItem::SetGeometry(GameModel* geometry) {
+    if (geometry != GetGeometry()) {
+        DeleteBanners();
+        EntityItem::SetGeometry(geometry);
+        MakeBanners();
+    }
+    BuildCollisionSphere();
 }
 
 const FlagItemClass* FlagItem::GetFlagClass() const { return static_cast<const FlagItemClass*>(itemClass_); }
@@ -170,8 +239,14 @@ void FlagItem::SetInstanceProperty(uint32_t nameHash, const char* value) {
     switch (nameHash) {
         case kInstCarrierBone: carrierBone_ = HashNameCrc(value); return;
         case kInstSoldierBone: soldierBone_ = HashNameCrc(value); return;
-        case kInstLandingModel: landingModel_ = FindGameModel(HashName(value)); return;
-        case kInstCarriedModel: carriedModel_ = FindGameModel(HashName(value)); return;
+        case kInstLandingModel:
+            landingModel_ = FindGameModel(HashName(value));
+            BuildCollisionSphere();
+            return;
+        case kInstCarriedModel:
+            carriedModel_ = FindGameModel(HashName(value));
+            BuildCollisionSphere();
+            return;
         case kInstRegion:
             regionName_ = HashName(value);
             region_ = FindRegionById(regionName_);
@@ -179,6 +254,7 @@ void FlagItem::SetInstanceProperty(uint32_t nameHash, const char* value) {
         case kInstModel:
             GameObject::SetInstanceProperty(nameHash, value);
             homeModel_ = GetGeometry();
+            BuildCollisionSphere();
             return;
         case kInstOwnTeamMayTake: ownTeamMayTake_ = std::atoi(value) != 0; return;
         case kInstBotsMayCarry: botsMayCarry_ = std::atoi(value) != 0; return;
@@ -238,6 +314,7 @@ bool FlagItem::TryPickUp(GameObject* object) {
     if (light_ != nullptr) light_->TurnOff();
     lifetime_ = FLT_MAX;
     away_ = 1;
+    if (HasFiniteClassLifetime()) ItemTimerDisplay::StopTimer(this);
     TellAi(kAiTaken, this);
     if (s_gameType == 2) carryTimer_ = kCarryLimit;
     Unregister();
@@ -248,9 +325,10 @@ bool FlagItem::TryPickUp(GameObject* object) {
 void FlagItem::ShowHomeModel() {
     if (landingModel_ != nullptr && IsInLandingRegion()) SetGeometry(landingModel_);
     else if (homeModel_ != nullptr) SetGeometry(homeModel_);
+    else BuildCollisionSphere();
     AddToScene();
-    // Back on the per-frame item list.
-    if (IsRegistered()) Unregister();
+    // Back on the per-frame item list (a resting flag is still in the grid).
+    if (IsRegistered() || GetOwningManager() != nullptr) Unregister();
     RegisterAsItem();
 }
 
@@ -281,6 +359,7 @@ void FlagItem::Drop() {
     }
     LetGo(carrier);
     lifetime_ = region_ != nullptr ? itemClass_->lifetime : kDroppedLifetime;
+    if (region_ != nullptr && HasFiniteClassLifetime()) ItemTimerDisplay::StartTimer(this);
 }
 
 void FlagItem::Reset() {
@@ -297,6 +376,7 @@ void FlagItem::Reset() {
     SetHealth(GetMaxHealth(), false);
     lifetime_ = FLT_MAX;
     away_ = 0;
+    if (HasFiniteClassLifetime()) ItemTimerDisplay::StopTimer(this);
 }
 
 void FlagItem::OnDestroyed() {
@@ -370,5 +450,32 @@ bool FlagItem::Run(float dt) {
 
 void FlagItem::Render(const Matrix4& matrix, float alpha, uint32_t flags) {
     SetMatrix(matrix);
-    EntityItem::Render(0, alpha, flags);
+    Render(0, alpha, flags);
+}
+
+// The class colours a carried or a lying flag (its switch for each) in the colour its team has for the viewer's
+// team: the model in it, or, with banners, the model white at its alpha and the banners in it.
+void FlagItem::Render(int level, float alpha, uint32_t passFlags) {
+    const FlagItemClass* cls = GetFlagClass();
+    const bool coloured = owner_ != nullptr ? cls->colorWhenCarried : cls->colorWhenDropped;
+    uint32_t white = 0;
+    uint32_t tint = 0;
+    if (!coloured) {
+        EntityItem::Render(level, alpha, passFlags);
+        if (lastDrawAlpha_ < 0) return;
+        tint = 0x00FFFFFFu | (AlphaByte(alpha * GetFade() * 255.0f) << 24);
+    } else {
+        lastDrawAlpha_ = -1;
+        if (lifetime_ <= -1.0f) return;
+        const Team* viewer = GetViewerTeam(GetLocalPlayerSlot(0));
+        const uint32_t team = viewer != nullptr ? viewer->GetTeamColor(GetTeam()) : 0xFFFFFFFFu;
+        const uint32_t a = AlphaByte(static_cast<float>(team >> 24) * alpha * GetFade());
+        tint = (team & 0x00FFFFFFu) | (a << 24);
+        white = 0x00FFFFFFu | (a << 24);
+        DrawItemModel(bannerCount_ == 0 ? tint : white, passFlags);
+    }
+    lastBannerColour_ = tint;
+    for (int i = 0; i < bannerCount_; ++i)
+        if (banners_[i] != nullptr && banners_[i]->IsKindOf(EntityCloth::kTypeId))
+            static_cast<EntityCloth*>(banners_[i])->UpdateAttached(GetMatrix(), nullptr, tint, passFlags, 1);
 }

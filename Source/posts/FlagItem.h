@@ -7,7 +7,10 @@
 // change raises its script event, tells the AI controllers and, in the flag
 // games, shows a message. Flags live in the pool "FlagItem"; the live flags
 // are listed, one list per world of a network host (the client view reads
-// its own).
+// its own). A flag collides as one sphere round its current model; the
+// cloth banners its model names hang on it, and a class may colour a carried
+// or a lying flag (and its banners) in its team's colour as the viewer sees
+// it. A lying flag with a finite class lifetime shows its timer.
 //
 //   Entity* f = flagClass->CreateObject(desc);        // listed, registered as an item
 //   for (int i = 0; i < FlagItem::GetCount(); ++i) FlagItem::Get(i)->GetCarrier();
@@ -20,6 +23,8 @@
 #include <cstdint>
 #include <new>
 
+#include "Source/collision/CollisionBodyPrimitive.h"
+#include "Source/collision/CollisionModel.h"
 #include "Source/gamesound/SoundInstance.h"
 #include "Source/gamesound/SoundRef.h"
 #include "Source/posts/EntityItem.h"
@@ -74,7 +79,8 @@ public:
     void OnDestroyed() override;
     void Kill(const DamageOwner* owner, bool checked) override;
     bool OnCollision(CollisionContact& contact, CollisionObject* other, ContactPlanes* planes) override;
-    using EntityItem::Render;
+    void SetGeometry(GameModel* geometry) override;
+    void Render(int level, float alpha, uint32_t passFlags) override;
     bool Run(float dt) override;
 
     Character* GetCarrier() const { return owner_; }
@@ -104,12 +110,24 @@ public:
     uint32_t GetCarrierBone() const { return carrierBone_; }
     // The carrier's draw at the matrix it has set.
     void Render(const Matrix4& matrix, float alpha, uint32_t flags);
+    // The banners (cloth objects) the current model's names made.
+    int GetBannerCount() const { return bannerCount_; }
+    Entity* GetBanner(int index) const { return index >= 0 && index < bannerCount_ ? banners_[index] : nullptr; }
+    // The colour (ARGB) the banners were last drawn in.
+    uint32_t GetLastBannerColour() const { return lastBannerColour_; }
 
     const FlagItemClass* GetFlagClass() const;
 
 private:
+    static constexpr int kMaxBanners = 8;
+
     void ShowHomeModel();
     void LetGo(Character* lastCarrier);
+    // One sphere of the current model's bounding radius at its bounding centre; re-registered as an item.
+    void BuildCollisionSphere();
+    void MakeBanners();
+    void DeleteBanners();
+    bool HasFiniteClassLifetime() const;
 
     Quaternion homeRotation_{0, 0, 0, 1};
     Vector3 homePosition_{0, 0, 0};
@@ -127,6 +145,11 @@ private:
     uint8_t clientWorld_ = 0;
     uint32_t soldierBone_;
     uint32_t carrierBone_;
+    CollisionModel collisionModel_;
+    CollisionBodyPrimitive sphere_;
+    Entity* banners_[kMaxBanners] = {};
+    int bannerCount_ = 0;
+    uint32_t lastBannerColour_ = 0;
 };
 
 class FlagItemClass : public EntityItemClass {

@@ -17,7 +17,6 @@ bool ReadPathChunk(FileChunk& chunk);
 // "tern".
 bool ReadTerrainChunk(FileChunk& chunk);
 // "prp_".
-bool LoadPropChunk(FileChunk& chunk);
 // "tsr_".
 bool LoadTriggerRegionChunk(FileChunk& chunk);
 // "sky_": view and fog settings, the dome, its stars, sky objects (SkyDome.h).

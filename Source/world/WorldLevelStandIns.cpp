@@ -1,8 +1,10 @@
 // Stand-in for the level-scoped hooks of the world not built yet: each hook does nothing, but the trigger-region
-// manager's end forgets its regions and the level-animation manager's end empties the animation groups.
+// manager's end forgets its regions, the level-animation manager's end empties the animation groups and the prop
+// generator's start and end forget the prop layers.
 #include "Source/world/WorldLevelServices.h"
 
 #include "Source/world/PAAnimationGroup.h"
+#include "Source/world/PropLayer.h"
 #include "Source/world/TriggerRegionManager.h"
 
 void InitFlyRegionGrid(int, int) {}
@@ -18,8 +20,12 @@ void DamageRegion::StartUpdateThread() {}
 void DamageRegion::StopUpdateThread() {}
 void DamageRegion::DeleteAll() {}
 
-void PropGenerator::Reset() {}
-void PropGenerator::Release() {}
+// Until the generator is built its start and end only forget the prop layers.
+void PropGenerator::Reset() { SetEnabled(false); }
+void PropGenerator::Release() {
+    PropLayer::ClearAll();
+    SetEnabled(false);
+}
 
 // Kills nothing until the world's region kill is built (it needs the game objects' kill): the calls are counted.
 namespace {

@@ -4,11 +4,6 @@
 #include "base/ChunkCursor.h"
 #include "base/FileChunk.h"
 
-bool LoadPropChunk(FileChunk& chunk) {
-    ReportChunkNotRead(chunk.Tag(), chunk.Size());
-    return false;
-}
-
 bool LoadTriggerRegionChunk(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());
     return false;

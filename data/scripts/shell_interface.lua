@@ -1,5 +1,5 @@
 -- The front end: the start screen "ifs_start" (a background, the title, the
--- two missions it offers and the key that opens the multiplayer screens), the
+-- three missions it offers and the key that opens the multiplayer screens), the
 -- multiplayer screens (connection, join or host, the on-screen keyboard, the
 -- game options, the session list and the lobbies) and the error box
 -- "Popup_Error". Each screen is the global table
@@ -40,12 +40,13 @@ ScriptCB_IFObj_SetColor(titleColour[1], titleColour[2], titleColour[3])
 ScriptCB_IFObj_SetScreenPosition(0.5, 0.2)
 ScriptCB_EndIFObj("title")
 
--- The missions it offers, one line each: the skirmish first, then test mission 1.
+-- The missions it offers, one line each: the skirmish first, then test mission 1, then capture the flag.
 -- Enter, a click or a controller's accept button starts the marked line; up and
 -- down (or the mouse) move the mark, which stays when the front end comes back.
 ifs_start.missions = {
     {name = "tstskirmish", text = "shell.start.tstskirmish", y = 0.55},
     {name = "tst1", text = "shell.start.tst1", y = 0.60},
+    {name = "tstctf", text = "shell.start.tstctf", y = 0.65},
 }
 ifs_start.sel = 1
 for i, m in ipairs(ifs_start.missions) do
@@ -70,7 +71,7 @@ for i = 1, 2 do
     ScriptCB_IFText_SetFont("gamefont_medium")
     ScriptCB_IFText_SetJustify("HCenter", "Top")
     ScriptCB_IFObj_SetColor(lineColour[1], lineColour[2], lineColour[3])
-    ScriptCB_IFObj_SetScreenPosition(0.5, 0.60 + 0.05 * i)
+    ScriptCB_IFObj_SetScreenPosition(0.5, 0.65 + 0.05 * i)
     local line = ScriptCB_IFObj_GetCPointer()
     ScriptCB_IFObj_CreateHotSpot(line, 4)
     ScriptCB_IFObj_SetVis(line, false)
@@ -87,7 +88,7 @@ if startKey then
     ScriptCB_IFText_SetUString(ScriptCB_usprintf("shell.start.multiplayer", startKey))
 end
 ScriptCB_IFObj_SetColor(lineColour[1], lineColour[2], lineColour[3])
-ScriptCB_IFObj_SetScreenPosition(0.5, 0.77)
+ScriptCB_IFObj_SetScreenPosition(0.5, 0.82)
 ScriptCB_EndIFObj("multiplayer")
 
 ScriptCB_EndIFScreen("ifs_start")

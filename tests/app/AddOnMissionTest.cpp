@@ -1,5 +1,5 @@
 // The sample add-on from the front end, on the game's own frames: the shell's
-// entry registers "tst_addon1" and its start screen lists it on a third line;
+// entry registers "tst_addon1" and its start screen lists it after the game's own missions;
 // accepting that line loads the mission from the add-on's own data, its script
 // runs, and the add-on is current while it plays.
 //
@@ -32,7 +32,7 @@ namespace {
 struct Findings {
     bool inShell = false;
     int entries = 0;
-    int startLines = 0;
+    int startLines = 0;   // the add-on mission's line on the start screen (0: not listed)
     bool inMission = false;
     bool scriptRan = false;
     bool listedLine = false;
@@ -75,13 +75,17 @@ Findings Play() {
     for (int i = 0; i < 5; ++i) GameState::Frame();
     f.entries = GetAddOnEntryCount();
     lua_State* L = GetLuaState();
-    if (L == nullptr || luaL_dostring(L, "gTestLines = #ifs_start.missions") != 0) return f;
+    if (L == nullptr || luaL_dostring(L, "gTestLines = 0 for i, m in ipairs(ifs_start.missions) do "
+                                         "if m.name == 'tst_addon1' then gTestLines = i end end") != 0)
+        return f;
     lua_getglobal(L, "gTestLines");
     f.startLines = static_cast<int>(lua_tonumber(L, -1));
     lua_pop(L, 1);
-    // The third line marked and accepted, as the keys do it.
-    if (luaL_dostring(L, "ifs_start:Input_GeneralDown() ifs_start:Input_GeneralDown() ifs_start:Input_Accept()") != 0)
-        return f;
+    // The add-on's line marked with the down key and accepted, as a player does it.
+    if (f.startLines < 2) return f;
+    for (int i = 1; i < f.startLines; ++i)
+        if (luaL_dostring(L, "ifs_start:Input_GeneralDown()") != 0) return f;
+    if (luaL_dostring(L, "ifs_start:Input_Accept()") != 0) return f;
     f.inMission = RunUntil(GameState::kMissionId, 10);
     for (int i = 0; i < 90 && f.inMission && !s_scriptRan; ++i) GameState::Frame();
     if (const char* folder = GetCurrentAddOnFolder()) std::snprintf(f.folder, sizeof f.folder, "%s", folder);
@@ -104,7 +108,7 @@ TEST(AddOnMission, TheStartScreenListsTheSampleAddOnAndItsMissionLoadsFromTheAdd
     ASSERT_TRUE(RunForked(root, &Play, &f, &why)) << why;
     ASSERT_TRUE(f.inShell);
     EXPECT_EQ(f.entries, 1) << "the sample add-on registers one mission";
-    EXPECT_EQ(f.startLines, 3) << "the skirmish, test mission 1 and the add-on's mission";
+    EXPECT_EQ(f.startLines, 4) << "after the skirmish, test mission 1 and capture the flag";
     EXPECT_TRUE(f.listedLine);
     EXPECT_TRUE(f.inMission);
     EXPECT_TRUE(f.scriptRan) << "the add-on's mission script printed nothing";

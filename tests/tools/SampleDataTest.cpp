@@ -167,9 +167,10 @@ TEST_F(SampleData, InstancesClassesAndTextsFitTogether) {
     // Classes in load order: common.lvl with every load, then the mission's file.
     ASSERT_TRUE(ReadLevelFile("common.lvl", nullptr, 0));
     ASSERT_TRUE(ReadLevelFile("tst1.lvl", nullptr, 0));
+    ASSERT_TRUE(ReadLevelFile("tstctf.lvl", nullptr, 0));
     const std::set<std::string> rootLabels = {"prop", "building", "destructablebuilding", "animatedprop", "soldier",
                                               "commandpost", "powerupitem", "hologram", "cloth", "light",
-                                              "powerupstation", "hover"};
+                                              "powerupstation", "hover", "flag"};
     std::set<std::string> classes;
     for (const Copy* c : Kept(ChunkTag("entc"))) {
         const std::vector<std::string> base = ChildTexts(*c, ChunkTag("BASE"));
@@ -202,7 +203,8 @@ TEST_F(SampleData, InstancesClassesAndTextsFitTogether) {
 
 // Each built file prints as a description that rebuilds it byte for byte.
 TEST(SampleDataFiles, DumpAndRebuildToTheSameBytes) {
-    for (const char* file : {"mission.lvl", "core.lvl", "common.lvl", "shell.lvl", "tst1.lvl", "tstfloor.lvl"}) {
+    for (const char* file :
+         {"mission.lvl", "core.lvl", "common.lvl", "shell.lvl", "tst1.lvl", "tstfloor.lvl", "tstctf.lvl"}) {
         SCOPED_TRACE(file);
         std::string bytes, text;
         ASSERT_TRUE(LevelBuilder::ReadWholeFile(std::string(SK_SAMPLE_DATA_DIR "/_lvl_pc/") + file, bytes));

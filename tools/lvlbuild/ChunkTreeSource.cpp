@@ -10,6 +10,7 @@
 #include "tools/lvlbuild/BuildLog.h"
 #include "tools/lvlbuild/ClassSource.h"
 #include "tools/lvlbuild/ClothSource.h"
+#include "tools/lvlbuild/PropSource.h"
 #include "tools/lvlbuild/CollisionSource.h"
 #include "tools/lvlbuild/ComboSource.h"
 #include "tools/lvlbuild/EffectSource.h"
@@ -671,6 +672,15 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             SoldierAnimationSource params;
             if (!params.Parse(text, path, log)) return false;
             params.Write(w);
+            return true;
+        });
+    }
+    if (k == "props") {
+        if (!needArgs(1, SIZE_MAX, "prop files")) return false;
+        return eachSource([&](const Token&) {
+            PropSource props;
+            if (!props.Parse(text, path, log)) return false;
+            props.Write(w);
             return true;
         });
     }

@@ -22,6 +22,7 @@
 //   sanm   "chunks/human.sanm"                            // one "sanm" (SoldierAnimationSource.h)
 //   combo  "chunks/tst_saber.combo"                       // one "comb" (ComboSource.h)
 //   cloth  "cloth/tst_cape.cloth"                         // one "CLTH" shape (ClothSource.h)
+//   props  "worlds/tst1.props"                            // one "prp_" chunk of prop layers and path props (PropSource.h)
 //   include "chunks/extra.chk"                            // items of another description
 //   gmod {                                                // any chunk: a tag and its items
 //       NAME { str "tst_crate" }

@@ -33,6 +33,25 @@ bool Floats(const std::vector<std::string>& words, size_t first, size_t count, f
 float TerrainSource::X(int i) const { return i * grid_.cellSize - grid_.gridSize * grid_.cellSize * 0.5f; }
 float TerrainSource::Z(int j) const { return j * grid_.cellSize - (grid_.gridSize * grid_.cellSize * 0.5f - grid_.cellSize); }
 
+std::vector<uint8_t> TerrainSource::FoliageMap() const {
+    // F x F cells of 2 terrain cells a side, four bits each (bit k: layer k), two to a byte, the even x in the high
+    // nibble; cell (x, z) is centred at ((x - F / 2 + 0.5) f, -(z - F / 2 + 0.5) f), as the prop generator places it.
+    const int cells = grid_.gridSize / 2;
+    const float f = 2.0f * grid_.cellSize;
+    std::vector<uint8_t> map((static_cast<size_t>(cells) * cells + 1) / 2, 0);
+    for (const FoliageRect& r : foliage_)
+        for (int z = 0; z < cells; ++z)
+            for (int x = 0; x < cells; ++x) {
+                const float cx = (x - cells / 2 + 0.5f) * f, cz = -(z - cells / 2 + 0.5f) * f;
+                if (cx < std::min(r.area[0], r.area[2]) || cx > std::max(r.area[0], r.area[2]) ||
+                    cz < std::min(r.area[1], r.area[3]) || cz > std::max(r.area[1], r.area[3]))
+                    continue;
+                const size_t index = static_cast<size_t>(x) + static_cast<size_t>(z) * cells;
+                map[index >> 1] |= static_cast<uint8_t>((1u << r.layer) << ((x & 1) == 0 ? 4 : 0));
+            }
+    return map;
+}
+
 bool TerrainSource::EnsureGrid(const std::string& file, int line, BuildLog& log) {
     if (!gridSet_) {
         log.Error(file, line, "heights, cuts and water need a 'grid' line first");
@@ -298,6 +317,11 @@ bool TerrainSource::Parse(const std::string& text, const std::string& file, Buil
                         b |= (cx & 1) ? 0x08 : 0x80;
                     }
             }
+        } else if (k == "foliage") {
+            if (words.size() != 6 || !SourceText::ParseInteger(words[1], 0, 3, iv) || !Floats(words, 2, 4, v))
+                bad("takes layer (0 to 3) x0 z0 x1 z1");
+            else
+                foliage_.push_back({static_cast<int>(iv), {v[0], v[1], v[2], v[3]}});
         } else {
             bad("is not a terrain line");
         }
@@ -338,6 +362,7 @@ void TerrainSource::Write(ChunkWriter& writer) const {
     t.Layers(layers, detail_);
     if (!cuts_.empty()) t.Cuts(cuts_);
     if (hasWater_) t.WaterChunk(water_);
+    if (!foliage_.empty()) t.Foliage(FoliageMap());
     // The render patches (PCHS) of the heights, their layer weights and a vertex light.
     std::vector<std::vector<uint8_t>> weights;
     for (const LayerSource& l : layers_) weights.push_back(l.weights);

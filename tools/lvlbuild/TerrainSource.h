@@ -21,6 +21,8 @@
 //           // texture, scale of its coordinates, axis, detail texture ("" none),
 //           // and a grey PNG of the layer's weight (white = all this layer; optional)
 //   detail  "tst_detail"   // the terrain's one detail texture (DTLX)
+//   foliage 0 -20 -20 20 20   // layer x0 z0 x1 z1: that prop layer grows on every foliage cell (two terrain
+//                             // cells a side) whose centre lies inside (FOLG)
 //
 // Heights are applied in file order. Image rows run towards -z (the top row
 // is the far +z edge), one pixel per grid point when the sizes agree, else
@@ -65,7 +67,15 @@ public:
     static bool ReadGreyImage(const std::string& bytes, int& width, int& height, std::vector<float>& out, std::string& error);
     static constexpr int kMaxLayers = 16;
 
+    // The FOLG map of the foliage lines: (grid / 2)^2 cells of four layer bits, two to a byte.
+    std::vector<uint8_t> FoliageMap() const;
+
 private:
+    struct FoliageRect {
+        int layer = 0;
+        float area[4] = {};
+    };
+
     bool EnsureGrid(const std::string& file, int line, BuildLog& log);
     float X(int i) const;
     float Z(int j) const;
@@ -78,4 +88,5 @@ private:
     TerrainChunkWriter::Water water_;
     std::vector<LayerSource> layers_;
     std::string detail_;
+    std::vector<FoliageRect> foliage_;
 };

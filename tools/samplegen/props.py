@@ -1,6 +1,6 @@
 """The sample's props and buildings as glTF assets in data/models/: crates,
 a barrel, a generator, the bunker, the command post with its hologram, the
-rifle and the grenade. Built from boxes and cylinders in glTF space (+y up,
+flag, the rifle and the grenade. Built from boxes and cylinders in glTF space (+y up,
 the front faces +z); origins stand on the ground (weapons: at the grip)."""
 
 import os
@@ -89,6 +89,21 @@ def command_post(folder):
     return n
 
 
+# The flag: a pole 2.3 m high on a round foot, with a crossbar at its top
+# from which the flag's cloth banner (tst_banner) hangs along +x.
+FLAG = {"pole": 2.3, "bar": 1.1}
+
+
+def flag(folder):
+    h, bar = FLAG["pole"], FLAG["bar"]
+    pole = _union(shapes.cylinder(0.035, h, 8, (0, h / 2, 0)), shapes.cylinder(0.3, 0.08, 14, (0, 0.04, 0)),
+                  shapes.box(bar, 0.04, 0.04, (bar / 2, h - 0.08, 0)))
+    top = shapes.cylinder(0.06, 0.08, 8, (0, h + 0.04, 0))
+    return _save(folder, "tst_flag", [
+        (("tst_flag_pole", "../textures/tst_metal", {"color": (0.75, 0.75, 0.78, 1)}), pole),
+        (("tst_flag_top", "../textures/tst_metal", {"color": (0.9, 0.8, 0.3, 1)}), top)])
+
+
 def rifle(folder):
     body = _union(shapes.box(0.06, 0.12, 0.45, (0, 0.02, 0.1)), shapes.box(0.05, 0.1, 0.25, (0, -0.01, -0.22)),
                   shapes.box(0.04, 0.14, 0.05, (0, -0.08, 0.0)))
@@ -130,6 +145,6 @@ def generate(data):
     folder = os.path.join(data, "models")
     os.makedirs(folder, exist_ok=True)
     counts = {}
-    for f in (crate, barrel, generator, bunker, command_post, rifle, grenade, hover):
+    for f in (crate, barrel, generator, bunker, command_post, flag, rifle, grenade, hover):
         counts[f.__name__] = f(folder)
     return counts

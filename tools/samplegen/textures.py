@@ -88,6 +88,14 @@ def cape(u, v, big, small):
     return tuple(k * weave for k in _mix((90, 10, 20), (170, 25, 35), big * 0.7 + small * 0.3))
 
 
+def banner(u, v, big, small):
+    # A light cloth the flag's team colour tints: near white, a darker band
+    # along its foot and a weave.
+    weave = 0.92 + 0.08 * (int(u * 64) + int(v * 64)) % 2
+    g = 200 if v > 0.85 else 245
+    return tuple(k * weave for k in _mix((g - 20, g - 20, g - 20), (g, g, g), small))
+
+
 def detail(u, v, big, small):
     g = 128 + 40 * (small - 0.5) + 20 * (big - 0.5)
     return (g, g, g)
@@ -135,6 +143,7 @@ def generate(data):
         ("tst_detail", 128, 20, detail, 3),
         ("tst_hud_frame", 32, 21, hud_frame, 4),
         ("tst_cape", 64, 22, cape, 3),
+        ("tst_banner", 64, 25, banner, 3),
         ("tst_bolt", 32, 23, _streak(32, 0.16, 1.0, 0.35), 4),
         ("tst_bolt_glow", 32, 24, _streak(32, 0.28, 0.8, 0.0), 4),
     ]

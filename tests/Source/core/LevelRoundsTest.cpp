@@ -6,7 +6,8 @@
 // table, the map targets, the net objects, the schedules and their pool.
 // What the loaded mission shows: its buildings stand in the scene, the view
 // before the first spawn is the script's last camera shot, and the rifle's
-// bolt finds its textures.
+// bolt finds its textures. The flag mission's flags stand home with their
+// banners, and the local player takes the enemy flag by walking onto it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +46,9 @@
 #include "Source/objects/EntityCloth.h"
 #include "Source/objects/Controllable.h"
 #include "Source/posts/CommandPost.h"
+#include "Source/posts/EntityItem.h"
+#include "Source/posts/FlagItem.h"
+#include "Source/objects/Team.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/LiveEntityTable.h"
 #include "Source/objects/ObjectIdTable.h"
@@ -323,6 +327,62 @@ TEST_F(LevelRounds, TheLoadedMissionShowsItsBuildingsItsLastCameraShotAndTheBolt
         const RedTexture* t = RedTexture::Find(texture);
         ASSERT_NE(t, nullptr) << std::hex << texture;
         EXPECT_EQ(t->format, D3DFMT_A8R8G8B8) << std::hex << texture;
+    }
+}
+
+TEST_F(LevelRounds, TheFlagMissionsFlagsStandHomeWithBannersInTheirColoursAndTheEnemyFlagIsTakenOnTouch) {
+    LevelObjectsAreNotLeaks unreported;
+    SetMissionName("tstctf");
+    int items = 0;
+    // Two rounds: the second load (after an unload with the enemy flag carried) finds only its own two flags.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        GameState::SetState(GameState::kMissionId);
+        ASSERT_TRUE(GameState::Frame());
+        ASSERT_EQ(FlagItem::GetCount(), 2);
+        if (round == 0) items = EntityItem::GetLiveCount();
+        EXPECT_EQ(EntityItem::GetLiveCount(), items);
+        FlagItem* enemy = nullptr;
+        for (int i = 0; i < FlagItem::GetCount(); ++i) {
+            FlagItem* flag = FlagItem::Get(i);
+            SCOPED_TRACE(flag->GetTeam());
+            EXPECT_TRUE(flag->IsInScene());
+            EXPECT_FALSE(flag->IsAway());
+            EXPECT_EQ(flag->GetCarrier(), nullptr);
+            EXPECT_EQ(FlagItem::GetGameType(), 3);
+            // One sphere round the pole and the banner its model names.
+            ASSERT_NE(flag->GetModel(), nullptr);
+            EXPECT_EQ(flag->GetModel()->GetBodyCount(), 1);
+            EXPECT_GT(flag->GetBoundRadius(), 1.0f);
+            ASSERT_EQ(flag->GetBannerCount(), 1);
+            ASSERT_NE(flag->GetBanner(0), nullptr);
+            EXPECT_TRUE(flag->GetBanner(0)->IsKindOf(EntityCloth::kTypeId));
+            // Lying, the pole is white and the banner in the colour team 1 sees the flag's team in.
+            flag->Render(0, 1.0f, 0);
+            const uint32_t team = Team::GetByIndex(1)->GetTeamColor(flag->GetTeam());
+            EXPECT_EQ(flag->GetLastBannerColour(), team);
+            EXPECT_EQ(flag->GetLastDrawColour(), 0x00FFFFFFu | (team & 0xFF000000u));
+            if (flag->GetTeam() == 2) enemy = flag;
+        }
+        ASSERT_NE(enemy, nullptr);
+        if (round == 1) break;
+        // The local player (team 1) spawns and is put where the enemy flag stands: the collision pass gives it the flag.
+        Character* player = nullptr;
+        for (int frame = 0; frame < kPlayFrames && player == nullptr; ++frame) {
+            ASSERT_TRUE(GameState::Frame());
+            if (GetCharacter(0) != nullptr && GetCharacter(0)->GetUnit() != nullptr) player = GetCharacter(0);
+        }
+        ASSERT_NE(player, nullptr);
+        ASSERT_EQ(player->GetTeamIndex(), 1);
+        GameObject* unit = player->GetUnit()->GetEntity();
+        ASSERT_NE(unit, nullptr);
+        for (int frame = 0; frame < 10 && enemy->GetCarrier() == nullptr; ++frame) {
+            unit->SetPosition(enemy->GetHomePosition() + Vector3(0.0f, 0.2f, 0.0f));
+            ASSERT_TRUE(GameState::Frame());
+        }
+        EXPECT_EQ(enemy->GetCarrier(), player);
+        EXPECT_EQ(player->GetCarriedFlag(), enemy);
+        EXPECT_FALSE(enemy->IsInScene()) << "the carrier draws it";
     }
 }
 

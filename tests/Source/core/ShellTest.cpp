@@ -332,14 +332,16 @@ TEST_F(ShellTest, TheSampleStartScreenStartsTheMarkedMissionTheSkirmishFirst) {
     GameState::SetState(GameState::kShellId);
     ASSERT_TRUE(GameState::Frame());
     ASSERT_EQ(GameState::GetCurrentId(), GameState::kShellId);
-    for (const char* line : {"ifs_start.start", "ifs_start.tst1"})
+    for (const char* line : {"ifs_start.start", "ifs_start.tst1", "ifs_start.tstctf"})
         EXPECT_NE(RedInterfaceElement::FindByName(line), nullptr) << line;
     const struct {
         const char* inputs;
         const char* mission;
     } cases[] = {{"", "tstskirmish"},
                  {"ifs_start:Input_GeneralDown()", "tst1"},
+                 {"ifs_start:Input_GeneralDown()", "tstctf"},
                  {"ifs_start:Input_GeneralDown()", "tstskirmish"},   // wraps round
+                 {"ifs_start:Input_GeneralUp()", "tstctf"},          // and back
                  {"ifs_start:Input_GeneralUp()", "tst1"}};
     lua_State* L = GetLuaState();
     for (const auto& c : cases) {

@@ -421,6 +421,37 @@ std::vector<Seed> MakeSeeds() {
             w.End();
         }
     });
+    // A flag class with every key (a non-finite flyer offset), then a world
+    // placing it with every instance key and a region naming none.
+    add("seed-class-flag.bin", 0, [](ChunkWriter& w) {
+        w.StringChunk("BASE", "flag");
+        w.StringChunk("TYPE", "fz_flag");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "fz_bunker");
+        w.HashTextChunk("PROP", 0x05CEA8DEu, "m_lod0");
+        w.HashTextChunk("PROP", 0x0E0C4B60u, "m_missing");
+        w.HashTextChunk("PROP", 0x58A48A9Eu, "0.5 nan 1");
+        w.HashTextChunk("PROP", 0x58A48A9Eu, "0.5 1");
+        for (uint32_t key : {0xDA070BBAu, 0xCC229F56u}) w.HashTextChunk("PROP", key, "1");
+        for (uint32_t key : {0x759C8F54u, 0x5B2F29F3u, 0x65A920BAu}) w.HashTextChunk("PROP", key, "flag_sound");
+        for (uint32_t key : {0x826BFFDAu, 0x4B80027Bu}) w.HashTextChunk("PROP", key, "bone_spine");
+        for (uint32_t key : {0x7C7C544Bu, 0x039975BEu}) w.HashTextChunk("PROP", key, "15");
+    });
+    add("seed-world-flag.bin", 1, [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fz_flags");
+        w.Begin("inst");
+        w.Begin("INFO");
+        w.StringChunk("TYPE", "fz_flag");
+        w.StringChunk("NAME", "fz_flag1");
+        Transform(w, 4, 0, 4);
+        w.End();
+        w.HashTextChunk("PROP", 0x47C86B4Au, "second_name");
+        w.HashTextChunk("PROP", 0x05CEA8DEu, "m_lod1");
+        w.HashTextChunk("PROP", 0x0E0C4B60u, "fz_bunker");
+        w.HashTextChunk("PROP", 0x0D83E25Au, "nowhere");
+        for (uint32_t key : {0x4B80027Bu, 0x826BFFDAu}) w.HashTextChunk("PROP", key, "");
+        for (uint32_t key : {0xDFDB1D8Bu, 0xF412DC9Cu}) w.HashTextChunk("PROP", key, "0");
+        w.End();
+    });
     // A game model with info names and every level of detail.
     add("seed-model.bin", 2, [](ChunkWriter& w) {
         w.StringChunk("NAME", "fz_bunker");

@@ -3,7 +3,9 @@
 // each with its script event; the one-flag carry limit, a dropped flag's 60 s
 // life and its message; what refuses a take (own team at home, a second
 // flag, bots barred, the pre-game countdown); a flag that falls out of the
-// world comes home instead of vanishing.
+// world comes home instead of vanishing; the flag's own collision sphere
+// follows its model, the team colouring of a lying and a carried flag, and
+// the item timer of a flag lying in its region.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -13,7 +15,16 @@
 
 #include "tests/Source/objects/MissionRulesFixture.h"
 #include "Source/collision/CollisionContact.h"
+#include "Source/collision/CollisionBody.h"
 #include "Source/collision/CollisionManager.h"
+#include "Source/collision/CollisionModel.h"
+#include "Source/collision/CollisionPrimitive.h"
+#include "Source/hud/ItemTimerServices.h"
+#include "Source/objects/GameModel.h"
+#include "Source/objects/Team.h"
+#include "Source/world/RedRegionFactory.h"
+#include "Graphics/PC/RedModel.h"
+#include "support/TestRedModels.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/posts/FlagItem.h"
 #include "Source/script/CharacterScriptFunctions.h"
@@ -220,6 +231,137 @@ TEST_F(FlagItemTest, AFlagBelowTheWorldComesHomeAndTheListsEmptyAtUnload) {
     FlagItem::ReleaseAll();
     EXPECT_EQ(FlagItem::GetCount(), 0);
     EXPECT_EQ(FlagItem::GetGameType(), 0);
+}
+
+TEST_F(FlagItemTest, TheFlagCollidesAsOneSphereRoundTheModelItShows) {
+    RedModel* tall = LoadTestRedModel("tst_flag_pole", Vector3(-0.5f, 0, -0.5f), Vector3(0.5f, 3, 0.5f));
+    RedModel* small = LoadTestRedModel("tst_flag_rolled", Vector3(-0.2f, 0, -0.2f), Vector3(0.2f, 1, 0.2f));
+    ASSERT_NE(tall, nullptr);
+    ASSERT_NE(small, nullptr);
+    std::vector<std::unique_ptr<GameModel>> models;
+    const std::pair<const char*, RedModel*> made[] = {{"tst_flag_pole", tall}, {"tst_flag_rolled", small}};
+    for (const auto& [name, red] : made) {
+        auto m = std::make_unique<GameModel>();
+        m->name = HashName(name);
+        m->firstModel = m->models[0] = red;
+        AddGameModel(m.get());
+        models.push_back(std::move(m));
+    }
+    flagRoot->SetProperty(EntityItemClass::kPropGeometry, "tst_flag_pole");
+    flagRoot->SetProperty(0x05CEA8DEu, "tst_flag_rolled");   // the carried model
+    GameObject* unit = UnitOf(3);
+    FlagItem* flag = Place(1, unit->GetPosition() + Vector3(0, 0, 3));
+    ASSERT_NE(flag, nullptr);
+    // The sphere of the model's bounds: its one body, at the bounds' centre, and the flag's two radii.
+    const auto sphereOf = [](FlagItem* f, const RedModel* red) {
+        const CollisionModel* model = f->GetModel();
+        ASSERT_NE(model, nullptr);
+        ASSERT_EQ(model->GetBodyCount(), 1);
+        const CollisionPrimitive* p = model->GetBody(0)->GetPrimitive();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetKind(), COLLISION_PRIMITIVE_SPHERE);
+        EXPECT_FLOAT_EQ(p->GetRadius(), red->GetBoundRadius());
+        EXPECT_FLOAT_EQ(model->GetBodyLocalMatrixRef(0).Row(3).y, red->GetBoundCenter().y);
+        EXPECT_FLOAT_EQ(f->GetBoundRadius(), red->GetBoundRadius());
+    };
+    sphereOf(flag, tall);
+    EXPECT_NE(flag->GetOwningManager(), nullptr);
+    // Taken, it shows the carried model, is out of collision, and its sphere is that model's.
+    ASSERT_TRUE(Touch(flag, unit));
+    EXPECT_EQ(flag->GetGeometry(), models[1].get());
+    EXPECT_EQ(flag->GetOwningManager(), nullptr);
+    sphereOf(flag, small);
+    // Dropped, the home model and its sphere come back, and it collides again.
+    flag->Drop();
+    EXPECT_EQ(flag->GetGeometry(), models[0].get());
+    sphereOf(flag, tall);
+    EXPECT_TRUE(flag->IsRegistered());
+    // Killed where it lies, it goes home and is in the grid once.
+    Ground(flag);
+    flag->Kill(nullptr, false);
+    EXPECT_TRUE(flag->IsRegistered());
+    EXPECT_TRUE(flag->Unregister());
+    EXPECT_EQ(flag->GetOwningManager(), nullptr);
+    flags.clear();
+    ClearGameModelTable();
+}
+
+TEST_F(FlagItemTest, AColouringClassShowsTheFlagInItsTeamsColourAsTheViewerSeesIt) {
+    // The viewer (no local player here: team 1) sees team 2 in the enemy colour, its own team in the friend colour.
+    const Team* viewer = Team::GetByIndex(1);
+    ASSERT_NE(viewer, nullptr);
+    const uint32_t enemy = viewer->GetTeamColor(2), own = viewer->GetTeamColor(1);
+    ASSERT_NE(enemy, own);
+    FlagItemClass* coloured = static_cast<FlagItemClass*>(flagRoot->CreateDerivedClass(HashName("tst_flag_tinted")));
+    std::unique_ptr<FlagItemClass> keep(coloured);
+    coloured->SetProperty(0xDA070BBAu, "1");   // coloured while lying, not while carried
+    EntityDesc desc;
+    desc.placement.Row(3) = UnitOf(1)->GetPosition() + Vector3(0, 0, 3);
+    flags.emplace_back(static_cast<FlagItem*>(coloured->CreateObject(desc)));
+    FlagItem* flag = flags.back().get();
+    flag->SetTeam(2);
+    Ground(flag);
+    const auto withAlpha = [](uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | (alpha << 24); };
+
+    flag->Render(0, 0.5f, 0);
+    EXPECT_EQ(flag->GetLastDrawColour(), withAlpha(enemy, ((enemy >> 24) * 127u + 127u) / 255u)) << std::hex << enemy;
+    EXPECT_EQ(flag->GetLastBannerColour(), flag->GetLastDrawColour()) << "no banners: the model is tinted";
+    flag->SetTeam(1);
+    flag->Render(0, 1.0f, 0);
+    EXPECT_EQ(flag->GetLastDrawColour(), own);
+    // Carried it is drawn white: the class colours only a lying flag.
+    ASSERT_TRUE(Touch(flag, UnitOf(3)));
+    flag->Render(0, 1.0f, 0);
+    EXPECT_EQ(flag->GetLastDrawColour(), 0xFFFFFFFFu);
+    // A flag of a class without colouring is white at the item's alpha.
+    FlagItem* plain = Place(2, UnitOf(1)->GetPosition() + Vector3(3, 0, 3));
+    plain->Render(0, 0.5f, 0);
+    EXPECT_EQ(plain->GetLastDrawColour(), 0x7FFFFFFFu);
+    flags.clear();
+}
+
+TEST_F(FlagItemTest, AFlagLyingInItsRegionShowsItsTimerUntilItIsTakenOrHome) {
+    RegionRecord record;
+    record.typeHash = HashName("box");
+    record.size = Vector3(50, 50, 50);
+    record.id = HashName("tst_flag_field");
+    ASSERT_NE(GetDefaultRegionFactory().CreateRegion(record, "tst_flag_field"), nullptr);
+    FlagItemClass* timed = static_cast<FlagItemClass*>(flagRoot->CreateDerivedClass(HashName("tst_flag_timed")));
+    std::unique_ptr<FlagItemClass> keep(timed);
+    timed->SetProperty(EntityItemClass::kPropLifetime, "20");
+    timed->SetProperty(EntityItemClass::kPropShowTimer, "1");
+    GameObject* unit = UnitOf(3);
+    EntityDesc desc;
+    desc.placement.Row(3) = unit->GetPosition();
+    flags.emplace_back(static_cast<FlagItem*>(timed->CreateObject(desc)));
+    FlagItem* flag = flags.back().get();
+    flag->SetTeam(1);
+    flag->SetInstanceProperty(0x0D83E25Au, "tst_flag_field");
+    ASSERT_NE(flag->GetRegion(), nullptr);
+    Ground(flag);
+    EXPECT_FALSE(ItemTimerDisplay::IsListed(flag)) << "at home it has no timer";
+
+    ASSERT_TRUE(Touch(flag, unit));
+    flag->Drop();
+    EXPECT_FLOAT_EQ(flag->GetLifetime(), 20.0f);
+    EXPECT_TRUE(ItemTimerDisplay::IsListed(flag));
+    Ground(flag);
+    ASSERT_TRUE(Touch(flag, unit));
+    EXPECT_FALSE(ItemTimerDisplay::IsListed(flag)) << "taken";
+    flag->Drop();
+    EXPECT_TRUE(ItemTimerDisplay::IsListed(flag));
+    flag->Reset();
+    EXPECT_FALSE(ItemTimerDisplay::IsListed(flag)) << "home";
+    flag->Drop();   // no carrier: nothing
+    EXPECT_EQ(ItemTimerDisplay::GetCount(), 0);
+    // Lying when deleted, it leaves the list.
+    Ground(flag);
+    ASSERT_TRUE(Touch(flag, unit));
+    flag->Drop();
+    ASSERT_EQ(ItemTimerDisplay::GetCount(), 1);
+    flags.clear();
+    EXPECT_EQ(ItemTimerDisplay::GetCount(), 0);
+    DeletePlainRegions();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Terrain sources: heights from shapes, text rows and a grey-scale image,
-// cuts and water, read back through the level loader; bad lines stop the
-// build with the file and line.
+// cuts, water and the prop layers' foliage map, read back through the level
+// loader; bad lines stop the build with the file and line.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -112,6 +112,32 @@ TEST_F(TerrainSources, A16BitHeightMapAndTextureLayersReachTheGame) {
     EXPECT_EQ(source.Layers()[0].weights, (std::vector<uint8_t>{0, 85, 170, 255, 0, 85, 170, 255, 0, 85, 170, 255, 0, 85, 170, 255}));
 }
 
+TEST_F(TerrainSources, FoliageLinesSetTheirLayerOnTheCellsWhoseCentresLieInside) {
+    // 16 points of 2 m: 8 x 8 foliage cells of 4 m, cell (x, z) centred at ((x - 3.5) 4, -(z - 3.5) 4).
+    ASSERT_TRUE(Build("grid 16\ncell 2\nflat 0\nfoliage 0 -4 -4 4 4\nfoliage 3 5 -100 100 100\nfoliage 1 -2 1 2 3\n"))
+        << Errors();
+    ASSERT_TRUE(Load());
+    const TerrainHeightField& t = TerrainHeightField::Get();
+    ASSERT_EQ(t.GetFoliageSize(), 32u);
+    const auto bits = [&](int x, int z) {
+        const uint8_t b = t.GetFoliage()[(x + z * 8) >> 1];
+        return (x & 1) == 0 ? b >> 4 : b & 0x0F;
+    };
+    const struct {
+        int x, z, bits;
+    } cells[] = {
+        {3, 3, 0x3},   // centre (-2, 2): layer 0, and on the edge of layer 1's rectangle
+        {4, 3, 0x3},   // (2, 2)
+        {3, 4, 0x1},   // (-2, -2)
+        {4, 4, 0x1},   // (2, -2)
+        {2, 3, 0x0},   // (-6, 2): outside both
+        {5, 0, 0x8},   // (6, 14): layer 3 east of x 5
+        {7, 7, 0x8},   // (14, -14)
+        {0, 0, 0x0},
+    };
+    for (const auto& c : cells) EXPECT_EQ(bits(c.x, c.z), c.bits) << c.x << " " << c.z;
+}
+
 TEST_F(TerrainSources, BadLinesNameTheFileAndLine) {
     struct Case {
         const char* text;
@@ -127,6 +153,8 @@ TEST_F(TerrainSources, BadLinesNameTheFileAndLine) {
         {"grid 4\nblock 8\n", "must not exceed"},
         {"grid 8\nmountain 1\n", "not a terrain line"},
         {"grid 8\nlayer \"a\"\n", "takes a texture"},
+        {"grid 8\nfoliage 4 0 0 1 1\n", "takes layer (0 to 3)"},
+        {"grid 8\nfoliage 0 0 0 1\n", "t.ter:2"},
         {"grid 8\nlayer \"a\" 1 0 \"\" \"terrain/none.png\"\n", "none.png"},
     };
     for (const Case& c : cases) {
