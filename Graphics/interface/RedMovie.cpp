@@ -166,7 +166,9 @@ void RedMovie::HandleEvent(int event) {
     if (event == kEventSegmentEnd) {
         const MovieSegmentTable* table = GetSegmentTable();
         const int current = GetCurrentSegment();
-        if (queueCount_ > 0 && table != nullptr && current >= 0) {
+        // The head has begun only once the stream took its segment request
+        // (the requests still on the stream are the newest ones here).
+        if (queueCount_ > GetQueuedRequests() && table != nullptr && current >= 0) {
             const PlayRequest& head = requestQueue_[queueHead_];
             const MovieDefinition* d = head.definition;
             if (d != nullptr && head.entry >= 0 && uint32_t(head.entry) < d->EntryCount() &&

@@ -131,7 +131,9 @@ int RedMoviePlayer::ReadFromRing(void* user, uint8_t* buffer, int size) {
 }
 
 void RedMoviePlayer::OpenDecoder() {
-    CommitSwitch();
+    // A switch prepared while the old segment's bytes are still buffered waits
+    // for a decoder to read them; once they are read, the new segment begins.
+    if (Available() == 0) CommitSwitch();
     decoderFlags_ = kDecoding;
     s_openUnderWay = true;
     auto* d = new MovieDecoder;

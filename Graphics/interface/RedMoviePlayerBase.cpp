@@ -121,6 +121,7 @@ void RedMoviePlayerBase::ClearFrameTable() {
     readyHead_ = 0;
     readyCount_ = 0;
     heldCount_ = 0;
+    staleFrames_ = 0;
 }
 
 void RedMoviePlayerBase::Close() {
@@ -235,6 +236,11 @@ void RedMoviePlayerBase::Flush() {
     while (readyCount_ > 0) ReturnFrame(PopReadyFrame());
 }
 
+const RedMoviePlayerBase::Request* RedMoviePlayerBase::OldestRequest() const {
+    if (requests_.IsEmpty()) return nullptr;
+    return static_cast<const Request*>(requests_.Peek(sizeof(Request), const_cast<Request*>(requestSlots_), kRequestSlots, 0));
+}
+
 void RedMoviePlayerBase::StreamStep() {
     if (segmentTable_ == nullptr) return;
     for (int pass = 0; pass < 4; ++pass) {
@@ -259,7 +265,7 @@ void RedMoviePlayerBase::StreamStep() {
         } else if (!(streamFlags_ & kSeekPending)) {
             uint32_t c = activeRing_->ContiguousFree();
             uint32_t d = SegmentBytesLeft();
-            const auto* r = static_cast<const Request*>(requests_.Peek(sizeof(Request), requestSlots_, kRequestSlots, 0));
+            const Request* r = OldestRequest();
             if (d == 0 || (r != nullptr && r->wait == 0)) {
                 if (!(streamFlags_ & kEndReported)) {
                     streamFlags_ |= kEndReported;
@@ -271,7 +277,7 @@ void RedMoviePlayerBase::StreamStep() {
                         continue;
                     }
                 }
-                r = static_cast<const Request*>(requests_.Peek(sizeof(Request), requestSlots_, kRequestSlots, 0));
+                r = OldestRequest();
                 const bool follows = r != nullptr || (streamFlags_ & kLoop);
                 if (follows && !IsSwitchPrepared()) {
                     if (!PrepareSwitch()) return;
@@ -343,10 +349,12 @@ bool RedMoviePlayerBase::CreateFrames(uint32_t width, uint32_t height, uint32_t 
 void RedMoviePlayerBase::ReleaseFrames(bool force, uint32_t flags) {
     if (frames_ == nullptr) return;
     heldCount_ = 0;
+    staleFrames_ = 0;
     for (uint32_t i = 0; i < frameCount_; ++i) {
         if (frames_[i] == nullptr) continue;
         if (heldMarks_[i] && !force) {
             ++heldCount_;   // the display still shows it: released once returned
+            staleFrames_ |= 1u << i;
             continue;
         }
         ReleaseFrame(frames_[i], i, flags);
@@ -362,8 +370,9 @@ void RedMoviePlayerBase::ReleaseFrames(bool force, uint32_t flags) {
 bool RedMoviePlayerBase::RecreateFrames() {
     if (frames_ == nullptr || heldCount_ == 0) return true;
     for (uint32_t i = 0; i < frameCount_; ++i) {
-        if (frames_[i] == nullptr || heldMarks_[i]) continue;
-        // Returned since the release: it was made at the old size.
+        if (!(staleFrames_ & (1u << i)) || frames_[i] == nullptr || heldMarks_[i]) continue;
+        // Kept at the release and returned since: it was made for the old segment.
+        staleFrames_ &= ~(1u << i);
         for (uint32_t k = 0; k < freeCount_; ++k) {
             if (freeStack_[k] != i) continue;
             freeStack_[k] = freeStack_[--freeCount_];

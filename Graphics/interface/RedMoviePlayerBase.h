@@ -126,6 +126,7 @@ protected:
 private:
     static void OnReadDone(Snd::AsyncFile* file, void* context, bool success);
     bool PrepareSwitch();
+    const Request* OldestRequest() const;
     bool ReadCompleted() const { return readDone_.load(std::memory_order_acquire); }
     void AcknowledgeRead();
     int FrameIndex(const void* frame) const;
@@ -158,6 +159,7 @@ private:
     uint32_t bytesInFlight_ = 0;
     uint32_t sectorSize_ = 2048;
     uint32_t heldCount_ = 0;
+    uint32_t staleFrames_ = 0;      // kept at a release while the display held them
     uint32_t streamFlags_ = 0;
     uint32_t frameWidth_ = 0, frameHeight_ = 0, frameDepth_ = 0, frameFlags_ = 0;
     uint32_t serial_ = 0;

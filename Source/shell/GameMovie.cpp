@@ -116,7 +116,11 @@ void GameMovie::Close(bool freeDefinitions) {
 }
 
 bool GameMovie::OpenShellMovie(const char* fileName, const char* definitionName, int frameHeap, int bufferHeap) {
-    if (MoviesOff() || s_state.movie == nullptr) return false;
+    if (MoviesOff()) return false;
+    if (s_state.movie == nullptr) {
+        SK_LOG(LOG_WARNING, "Movie file '%.127s' not opened: no movie is made in this load", fileName != nullptr ? fileName : "");
+        return false;
+    }
     char path[kMaxPath + 1] = {};
     if (!BuildMoviePath(fileName, path, sizeof path)) {
         ++s_state.openFailures;
@@ -155,7 +159,10 @@ void GameMovie::StopShellMovie() {
 
 bool GameMovie::PlayShellMovie(const char* nextName, const char* definitionName, int x, int y, int w, int h,
                                bool autoAdvance) {
-    if (!IsOpen() || definitionName == nullptr) return false;
+    if (!IsOpen() || definitionName == nullptr) {
+        if (!MoviesOff()) SK_LOG(LOG_WARNING, "Movie '%.63s' not played: no movie file is open", definitionName != nullptr ? definitionName : "");
+        return false;
+    }
     MovieDefinition* d = MovieDefinition::Find(HashName(definitionName));
     if (d == nullptr) {
         SK_LOG(LOG_WARNING, "Movie '%.63s' is not defined", definitionName);

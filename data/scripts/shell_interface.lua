@@ -83,9 +83,15 @@ function ifs_start:ShowMark()
     end
 end
 
+-- The sample movie loops behind the start screen (the movie file lies beside
+-- the front end's level file).
 function ifs_start:Enter(forward)
     print("ifs_start: Enter", forward)
     self:ShowMark()
+    ScriptCB_OpenMovie("tst_shell.mvs", "")
+    if not ScriptCB_IsMoviePlaying() then
+        ScriptCB_PlayMovie("tst_shell", 1, "", 0, 0, screenW, screenH)
+    end
 end
 
 function ifs_start:Exit(forward)
