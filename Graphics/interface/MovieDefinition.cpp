@@ -23,6 +23,8 @@ MovieDefinition* MovieDefinition::Find(uint32_t id) {
     return nullptr;
 }
 
+MovieDefinition* MovieDefinition::First() { return s_definitions.FirstObject(); }
+
 uint32_t MovieDefinition::Count() { return s_definitions.Count(); }
 
 void MovieDefinition::FreeAll() {

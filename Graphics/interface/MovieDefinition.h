@@ -34,6 +34,8 @@ public:
     MovieDefinition& operator=(const MovieDefinition&) = delete;
 
     static MovieDefinition* Find(uint32_t id);
+    // The first definition read, or null.
+    static MovieDefinition* First();
     static uint32_t Count();
     static void FreeAll();
     // Unlinks (without touching them further) the definitions that lie in [begin, end).
