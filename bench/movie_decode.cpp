@@ -52,6 +52,14 @@ std::vector<uint8_t> MakeStream(uint32_t seed) {
     return out;
 }
 
+// A decoder over the bench's stream; false (the run skipped) when it does not open.
+bool OpenStream(benchmark::State& state, MemoryReader& reader, MovieDecoder& d) {
+    reader = MemoryReader{&s_stream};
+    if (d.Open(&MemoryReader::Read, &reader, 131072)) return true;
+    state.SkipWithError(d.LastError());
+    return false;
+}
+
 void BM_DecodeAndCopyToTexture(benchmark::State& state) {
     RedTexture frame;
     frame.Create(kWidth, kHeight, D3DFMT_X8R8G8B8, 1, 0, D3DPOOL_MANAGED, 0);
@@ -59,10 +67,7 @@ void BM_DecodeAndCopyToTexture(benchmark::State& state) {
     for (auto _ : state) {
         MemoryReader reader{&s_stream};
         MovieDecoder d;
-        if (!d.Open(&MemoryReader::Read, &reader, 131072)) {
-            state.SkipWithError(d.LastError());
-            break;
-        }
+        if (!OpenStream(state, reader, d)) break;
         while (d.DecodeFrame()) {
             IDirect3DSurface9* surface = frame.TopSurface();
             D3DLOCKED_RECT locked{};
@@ -84,10 +89,7 @@ void BM_DecodeOnly(benchmark::State& state) {
     for (auto _ : state) {
         MemoryReader reader{&s_stream};
         MovieDecoder d;
-        if (!d.Open(&MemoryReader::Read, &reader, 131072)) {
-            state.SkipWithError(d.LastError());
-            break;
-        }
+        if (!OpenStream(state, reader, d)) break;
         while (d.DecodeFrame()) ++frames;
         benchmark::DoNotOptimize(frames);
     }

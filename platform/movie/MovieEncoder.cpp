@@ -295,6 +295,17 @@ bool EncodeMovieFile(const char* path, double stillSeconds, std::vector<uint8_t>
             }
         }
     } else {
+        // The sound decoded so far goes to the encoder.
+        auto moveSound = [&] {
+            if (channels == 0) return true;
+            samples.resize(size_t(decoder.AudioQueued()) * channels);
+            const uint32_t got = decoder.TakeAudio(samples.data(), decoder.AudioQueued());
+            if (got > 0 && !encoder.AddAudio(samples.data(), got)) {
+                error = encoder.LastError();
+                return false;
+            }
+            return true;
+        };
         while (decoder.DecodeFrame()) {
             if (++frames > kMaxSourceFrames) {
                 error = "the source is longer than 20 minutes";
@@ -305,23 +316,9 @@ bool EncodeMovieFile(const char* path, double stillSeconds, std::vector<uint8_t>
                 error = encoder.LastError().empty() ? "a frame cannot be converted" : encoder.LastError();
                 return false;
             }
-            if (channels != 0) {
-                samples.resize(size_t(decoder.AudioQueued()) * channels);
-                const uint32_t got = decoder.TakeAudio(samples.data(), decoder.AudioQueued());
-                if (got > 0 && !encoder.AddAudio(samples.data(), got)) {
-                    error = encoder.LastError();
-                    return false;
-                }
-            }
+            if (!moveSound()) return false;
         }
-        if (channels != 0) {
-            samples.resize(size_t(decoder.AudioQueued()) * channels);
-            const uint32_t got = decoder.TakeAudio(samples.data(), decoder.AudioQueued());
-            if (got > 0 && !encoder.AddAudio(samples.data(), got)) {
-                error = encoder.LastError();
-                return false;
-            }
-        }
+        if (!moveSound()) return false;
         if (frames == 0) {
             error = decoder.LastError()[0] != 0 ? decoder.LastError() : "the source holds no frames";
             return false;
