@@ -35,16 +35,17 @@ TEST(GlWindowedProcess, AnInGameMovieFillsTheWindowWhileItPlaysAndGivesTheGameBa
     ASSERT_NE(mkdtemp(runtimeDir), nullptr);
     const std::string log = std::string(SK_BINARY_DIR) + "/gl_movie_run.log";
     const std::string shot = std::string(runtimeDir) + "/window.rgb";
-    const pid_t child = StartWindowedGame(runtimeDir, log, nullptr, "tstmovie");
+    // The script's lines reach the log at level 1.
+    const pid_t child = StartWindowedProcess(runtimeDir, log, "SK_LOG_LEVEL", "1", "tstmovie", nullptr, false, nullptr);
     ASSERT_GT(child, 0);
     const std::string window = FocusProcessWindow(child, 60);
     if (window.empty()) kill(child, SIGKILL);
     ASSERT_FALSE(window.empty()) << ReadTextFile(log);
     // The sanitizer build draws slowly: generous waits, and shots until the movie shows.
-    const bool started = WaitForLogText(log, "tstmovie: movie playing\ttrue", child, 180);
+    const bool started = WaitForLogText(log, "tstmovie: movie playing true", child, 180);
     int width = 0, height = 0, green = 0;
     bool taken = false;
-    const std::string afterLine = "tstmovie: after the movie, playing\tfalse";
+    const std::string afterLine = "tstmovie: after the movie, playing false";
     for (int i = 0; started && i < 240 && green < 1; ++i) {
         std::vector<uint8_t> during;
         if (WindowScreenshot(window, shot, &width, &height, &during)) {
