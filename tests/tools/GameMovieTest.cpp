@@ -16,6 +16,8 @@
 #include "Source/shell/ShellScriptFixture.h"
 #include "base/FileChunk.h"
 #include "base/FileStream.h"
+#include "base/Localize.h"
+#include "base/MemHeap.h"
 #include "sound/SoundFileThread.h"
 #include "support/PngBytes.h"
 #include "support/RecordingRenderDevice.h"
@@ -30,6 +32,7 @@ double FakeClock() { return s_now; }
 class GameMovieTest : public ShellScriptTest {
 protected:
     void SetUp() override {
+        heap_ = MemHeapGetCurrent();
         ShellScriptTest::SetUp();
         ASSERT_TRUE(level_.Entered());
         startedThread_ = !Snd::IsSoundFileThreadRunning() && StartSoundFileThread(0x7FFFFFFF);
@@ -49,6 +52,9 @@ protected:
         CloseRenderDevice();
         if (startedThread_) StopSoundFileThread();
         ShellScriptTest::TearDown();
+        ClearLocale();
+        // The later tests of this program make their objects where they did before.
+        MemHeapSelect(heap_);
     }
 
     // data/_lvl_pc/Movies/ingame.mvs: a green picture for 1 s, and its definition.
@@ -82,6 +88,7 @@ protected:
 
     TempFolder level_{"sk_gamemovie", TempFolder::kEnterAsLevelRoot};
     bool startedThread_ = false;
+    int heap_ = 0;
 };
 
 TEST_F(GameMovieTest, AnInGameMovieHidesTheFirstViewAndGivesItBackAfterItsSegment) {

@@ -50,6 +50,7 @@ protected:
     }
     void TearDown() override {
         FreeMovieDefinitions();
+        ClearLocale();   // its blocks lie in whatever heap was current
         CloseRenderDevice();
         if (startedThread_) StopSoundFileThread();
     }
