@@ -14,7 +14,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config python3
           libepoxy-dev libgl1-mesa-dri libsdl2-ttf-dev fonts-liberation2 fontconfig
           libg15daemon-client-dev libfontconfig-dev libfreetype-dev
           libtinygltf-dev nlohmann-json3-dev libpng-dev libsquish-dev libsndfile1-dev
-          libmbedtls-dev)
+          libmbedtls-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev)
 # Test runs also need a fuzzing-capable compiler for the optional campaign and an
 # X server of their own for the windowed and GL tests (ImageMagick's import takes
 # the windowed run's screenshot).

@@ -434,6 +434,16 @@ void AsyncFile::TakeOver(AsyncFile& other) {
     UnlockFile();
 }
 
+void AsyncFile::CancelRequest() {
+    Quiesce(true);
+    LockFile();
+    if (operation_.load() == kReadOp) operation_.store(kNone);
+    count_.store(0, std::memory_order_relaxed);
+    request_done_ = 0;
+    closing_.store(false);
+    UnlockFile();
+}
+
 void AsyncFile::Close() {
     Quiesce(false);
     LockFile();

@@ -67,6 +67,10 @@ public:
     // blocks).
     void TakeOver(AsyncFile& other);
     void Close() override;
+    // Drops a request still queued and waits until the file thread has let
+    // go of the file: afterwards no read writes into the caller's memory. A
+    // request dropped this way completes never.
+    void CancelRequest();
 
     void SetCallback(Callback callback, void* context) {
         callback_ = callback;

@@ -16,6 +16,7 @@
 #include "Source/core/AddOn.h"
 #include "Source/core/LevelReadingFlagLocal.h"
 #include "Source/core/ProcessStart.h"
+#include "Source/core/StartupOptions.h"
 #include "Source/effects/EffectChunkReaders.h"
 #include "Source/gamesound/GameSoundChunkReaders.h"
 #include "Source/hud/HudManager.h"
@@ -134,7 +135,8 @@ ReaderEntry s_readers[kReaderCapacity] = {
     {ChunkTag("plan"), [](FileChunk& c, const char*) { ReadPlanningGraph(c); }, nullptr},
     {ChunkTag("plnp"), [](FileChunk& c, const char*) { ReadPlanningGraphBlocks(c); }, nullptr},
     {ChunkTag("font"), [](FileChunk& c, const char*) { ReadFontChunk(c); }, nullptr},
-    {kTagMovieDefinitions, [](FileChunk& c, const char*) { ReadMovieDefinitions(c); }, nullptr},
+    {kTagMovieDefinitions, [](FileChunk& c, const char*) { if (!g_startupOptions.moviesOff) ReadMovieDefinitions(c); },
+     nullptr},
     {ChunkTag("hud_"), [](FileChunk& c, const char*) { HUD::Manager::LoadChunk(c); }, nullptr},
     {ChunkTag("fx__"), [](FileChunk& c, const char*) { ReadEffectChunk(c); }, nullptr},
     {ChunkTag("snd_"), [](FileChunk& c, const char*) { Snd::EngineBase::LoadConfiguration(c, nullptr, true, nullptr, 0); },

@@ -26,7 +26,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/net/VoiceTalker.h"
 #include "Source/objects/DamageRules.h"
-#include "Source/shell/MovieSubtitles.h"
+#include "Graphics/interface/MovieSubtitles.h"
 #include "Source/shell/PauseMenu.h"
 #include "Source/world/PropSettings.h"
 #include "base/Localize.h"

@@ -1,5 +1,5 @@
 // The shell interface callbacks: screens, elements, movies, leaderboards, key bindings: 150 rows in
-// registration order. Movie, console, leaderboard and key-binding rows are not built yet (null).
+// registration order. Console, leaderboard and key-binding rows are not built yet (null).
 #include "Source/script/ScriptTables.h"
 
 #include "Source/script/LuaRuntime.h"
@@ -114,16 +114,16 @@ const ScriptFunctionRow kInterfaceCallbackRows[] = {
     {"ScriptCB_IsErrorBoxOpen", ScriptIsErrorBoxOpen},
     {"ScriptCB_IsPopupOpen", ScriptIsPopupOpen},
     {"ScriptCB_SetIgnoreInputs", ScriptSetIgnoreInputs},
-    {"ScriptCB_OpenMovie", nullptr},
-    {"ScriptCB_CloseMovie", nullptr},
-    {"ScriptCB_PlayMovie", nullptr},
-    {"ScriptCB_IsMoviePlaying", nullptr},
-    {"ScriptCB_AreMoviePropertiesPlaying", nullptr},
-    {"ScriptCB_StopMovie", nullptr},
-    {"ScriptCB_SetMovieAudioBus", nullptr},
-    {"ScriptCB_IsPropertyPlayingNow", nullptr},
-    {"ScriptCB_PlayInGameMovie", nullptr},
-    {"ScriptCB_StopInGameMovie", nullptr},
+    {"ScriptCB_OpenMovie", ScriptOpenMovie},
+    {"ScriptCB_CloseMovie", ScriptCloseMovie},
+    {"ScriptCB_PlayMovie", ScriptPlayMovie},
+    {"ScriptCB_IsMoviePlaying", ScriptIsMoviePlaying},
+    {"ScriptCB_AreMoviePropertiesPlaying", ScriptAreMoviePropertiesPlaying},
+    {"ScriptCB_StopMovie", ScriptStopMovie},
+    {"ScriptCB_SetMovieAudioBus", ScriptSetMovieAudioBus},
+    {"ScriptCB_IsPropertyPlayingNow", ScriptIsPropertyPlayingNow},
+    {"ScriptCB_PlayInGameMovie", ScriptPlayInGameMovie},
+    {"ScriptCB_StopInGameMovie", ScriptStopInGameMovie},
     {"ScriptCB_OpenErrorBox", ScriptOpenErrorBox},
     {"ScriptCB_CloseErrorBox", ScriptCloseErrorBox},
     {"ScriptCB_GetErrorLevel", ScriptGetErrorLevel},

@@ -148,3 +148,15 @@ int ScriptSetIFaceLighting(lua_State* L);
 // without a keyboard, such a key or its name.
 int ScriptGetInputKeyName(lua_State* L);
 int ScriptShowLoadDisplay(lua_State* L);
+
+// Movies (ShellMovieCallbacks.cpp).
+int ScriptOpenMovie(lua_State* L);
+int ScriptCloseMovie(lua_State* L);
+int ScriptPlayMovie(lua_State* L);
+int ScriptIsMoviePlaying(lua_State* L);
+int ScriptAreMoviePropertiesPlaying(lua_State* L);
+int ScriptStopMovie(lua_State* L);
+int ScriptSetMovieAudioBus(lua_State* L);
+int ScriptIsPropertyPlayingNow(lua_State* L);
+int ScriptPlayInGameMovie(lua_State* L);
+int ScriptStopInGameMovie(lua_State* L);

@@ -22,14 +22,16 @@ local function AddBackground(screen)
     ScriptCB_IFObj_SetUseSafezone(0)
     ScriptCB_IFObj_SetScreenPosition(0, 0)
     ScriptCB_IFObj_SendToBack()
+    local picture = ScriptCB_IFObj_GetCPointer()
     ScriptCB_EndIFObj("background")
+    return picture
 end
 
 -- The start screen.
 ifs_start = {}
 
 ScriptCB_AddIFScreen("ifs_start")
-AddBackground("ifs_start")
+ifs_start.background = AddBackground("ifs_start")
 
 ScriptCB_AddIFText("ifs_start.title")
 ScriptCB_IFText_SetFont("gamefont_large")
@@ -115,10 +117,19 @@ function ifs_start:AddAddOnMissions()
     end
 end
 
+-- The sample movie loops behind the start screen (the movie file lies beside
+-- the front end's level file); the still background shows when there is none.
 function ifs_start:Enter(forward)
     print("ifs_start: Enter", forward)
     self:AddAddOnMissions()
     self:ShowMark()
+    ScriptCB_OpenMovie("tst_shell.mvs", "")
+    if not ScriptCB_IsMoviePlaying() then
+        ScriptCB_PlayMovie("tst_shell", 1, "", 0, 0, screenW, screenH)
+    end
+    local playing = ScriptCB_IsMoviePlaying()
+    print("ifs_start: movie", playing)
+    ScriptCB_IFObj_SetVis(self.background, not playing)
 end
 
 function ifs_start:Exit(forward)

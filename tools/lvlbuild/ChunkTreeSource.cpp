@@ -5,6 +5,7 @@
 
 #include "base/ChunkTag.h"
 #include "base/ChunkWriter.h"
+#include "base/ConfinedPath.h"
 #include "base/NameHash.h"
 #include "tools/lvlbuild/AnimationSource.h"
 #include "tools/lvlbuild/BuildLog.h"
@@ -18,6 +19,8 @@
 #include "tools/lvlbuild/GraphSource.h"
 #include "tools/lvlbuild/HudSource.h"
 #include "tools/lvlbuild/LightSource.h"
+#include "tools/lvlbuild/MovieConfigSource.h"
+#include "tools/lvlbuild/MovieFileSource.h"
 #include "tools/lvlbuild/SkySource.h"
 #include "tools/lvlbuild/GltfScene.h"
 #include "tools/lvlbuild/LevelBuilder.h"
@@ -275,6 +278,8 @@ bool ChunkTreeSource::Item(Cursor& c, ChunkWriter& w, uint32_t parentTag, bool& 
     }
     if (t.kind == Token::kWord && t.text == "bank" && c.Peek().kind == Token::kString && c.Peek(1).kind == Token::kOpen)
         return BankBlock(c, w, t);
+    if (t.kind == Token::kWord && t.text == "movie" && c.Peek().kind == Token::kString && c.Peek(1).kind == Token::kOpen)
+        return MovieBlock(c, t);
     if ((t.kind == Token::kWord || t.kind == Token::kString) && c.Peek().kind == Token::kOpen) {
         uint32_t tag = 0;
         if (!ParseTag(t, tag, c.file)) return false;
@@ -355,6 +360,57 @@ bool ChunkTreeSource::BankBlock(Cursor& c, ChunkWriter& w, const Token& keyword)
     };
     if (!bank.Build(c.file, log, loader)) return false;
     bank.Write(w);
+    return true;
+}
+
+bool ChunkTreeSource::MovieBlock(Cursor& c, const Token& keyword) {
+    BuildLog& log = builder_.Log();
+    MovieFileSource movie;
+    movie.name = c.Next().text;
+    c.Next();   // '{'
+    bool ok = true;
+    if (movie.name.empty() || movie.name.size() > 64 || !IsPathInsideWorkingFolder(movie.name.c_str()) ||
+        movie.name.find('\\') != std::string::npos) {
+        log.Error(c.file, keyword.line, "a movie file name has 1 to 64 characters and stays beside the level");
+        ok = false;
+    }
+    while (c.Peek().kind != Token::kClose && c.Peek().kind != Token::kEnd) {
+        const Token k = c.Next();
+        if (k.kind == Token::kWord && k.text == "segment" && c.Peek().kind == Token::kString &&
+            c.Peek(1).kind == Token::kString) {
+            MovieFileSource::Segment seg;
+            seg.line = k.line;
+            seg.id = c.Next().text;
+            seg.source = c.Next().text;
+            if (c.Peek().kind == Token::kWord) {
+                float seconds = 0.0f;
+                const Token n = c.Next();
+                if (!SourceText::ParseFloat(n.text, seconds) || !(seconds > 0.0f && seconds <= 600.0f)) {
+                    log.Error(c.file, n.line, "a picture is shown more than 0 and at most 600 seconds");
+                    ok = false;
+                }
+                seg.seconds = seconds;
+            }
+            movie.segments.push_back(seg);
+        } else {
+            log.Error(c.file, k.line, "a movie holds 'segment \"ID\" \"SOURCE\" [SECONDS]' lines, not '%s'", k.text.c_str());
+            ok = false;
+        }
+    }
+    if (c.Peek().kind != Token::kClose) {
+        log.Error(c.file, keyword.line, "movie '%s' is missing its '}'", movie.name.c_str());
+        return false;
+    }
+    c.Next();
+    if (!ok) return false;
+    const std::string from = c.file;
+    auto resolve = [&](const std::string& relative, int at, std::string& path) {
+        std::string bytes;
+        return builder_.ReadSource(relative, from, at, bytes, path);
+    };
+    std::vector<uint8_t> bytes;
+    if (!movie.Build(c.file, log, resolve, bytes)) return false;
+    builder_.AddSideFile(movie.name, std::move(bytes));
     return true;
 }
 
@@ -699,6 +755,15 @@ bool ChunkTreeSource::Directive(Cursor& c, ChunkWriter& w, const Token& keyword,
             HudSource layout;
             if (!layout.Parse(text, path, log)) return false;
             layout.Write(w);
+            return true;
+        });
+    }
+    if (k == "mcfg") {
+        if (!needArgs(1, SIZE_MAX, "movie definition files")) return false;
+        return eachSource([&](const Token&) {
+            MovieConfigSource config;
+            if (!config.Parse(text, path, log)) return false;
+            config.Write(w);
             return true;
         });
     }

@@ -17,6 +17,8 @@
 //   effects "effects/tst1.fx"                             // "fx__" chunks of effect classes (EffectSource.h)
 //   font "Liberation Sans" 15 "gamefont_small" 32-126 160-255   // one "font" (FontSource.h)
 //   hud    "hud/tst1.hud"                                 // one "hud_" layout (HudSource.h)
+//   mcfg   "movies/tst_shell.mcfg"                        // one "mcfg": movie definitions (MovieConfigSource.h)
+//   movie "tst_shell.mvs" { segment "tst_shell" "movies/tst_shell.avi" }   // a movie file beside the output (MovieFileSource.h)
 //   lights "worlds/tst1.lights"                           // one "lght": lights, global lighting (LightSource.h)
 //   sky    "worlds/tst1.sky"                              // one "sky_": view settings, dome, stars (SkySource.h)
 //   sanm   "chunks/human.sanm"                            // one "sanm" (SoldierAnimationSource.h)
@@ -86,6 +88,7 @@ private:
     bool Item(Cursor& c, ChunkWriter& w, uint32_t parentTag, bool& inImplicitSections);
     bool Directive(Cursor& c, ChunkWriter& w, const Token& keyword, uint32_t parentTag);
     bool BankBlock(Cursor& c, ChunkWriter& w, const Token& keyword);
+    bool MovieBlock(Cursor& c, const Token& keyword);
     bool ParseTag(const Token& t, uint32_t& tag, const std::string& file);
 
     LevelBuilder& builder_;

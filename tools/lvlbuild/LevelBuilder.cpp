@@ -1,5 +1,6 @@
 #include "tools/lvlbuild/LevelBuilder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,21 +49,49 @@ bool LevelBuilder::BuildFile(const std::string& path) {
 bool LevelBuilder::BuildText(const std::string& text, const std::string& file) {
     writer_.Clear();
     textures_.clear();
+    sideFiles_.clear();
     ChunkTreeSource tree(*this);
     const bool ok = tree.BuildRoot(text, file, writer_);
     if (writer_.OpenDepth() != 0) log_.Error(file, 0, "internal: %d chunks left open", writer_.OpenDepth());
     return ok && !log_.Failed();
 }
 
+void LevelBuilder::AddSideFile(const std::string& name, std::vector<uint8_t> bytes) {
+    for (auto& f : sideFiles_) {
+        if (f.first != name) continue;
+        f.second = std::move(bytes);
+        return;
+    }
+    sideFiles_.emplace_back(name, std::move(bytes));
+}
+
 bool LevelBuilder::Save(const std::string& path) {
     if (log_.Failed()) return false;
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    for (const auto& side : sideFiles_) {
+        // A side file may name a folder beside the output ("Movies/ingame.mvs").
+        for (size_t at = side.first.find('/'); at != std::string::npos; at = side.first.find('/', at + 1))
+            mkdir((folder + side.first.substr(0, at)).c_str(), 0755);
+        if (!SaveBytes(folder + side.first, side.second.data(), side.second.size())) return false;
+    }
+    const auto& bytes = writer_.Bytes();
+    return SaveBytes(path, bytes.data(), bytes.size());
+}
+
+bool LevelBuilder::SaveBytes(const std::string& path, const void* data, size_t size) {
     const std::string temp = path + ".tmp." + std::to_string(getpid());
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (f == nullptr) {
         log_.Error(path, 0, "cannot create '%s': %s", temp.c_str(), std::strerror(errno));
         return false;
     }
-    const auto& bytes = writer_.Bytes();
+    struct {
+        const void* p;
+        size_t n;
+        const void* data() const { return p; }
+        size_t size() const { return n; }
+    } bytes{data, size};
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fflush(f) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;

@@ -6,9 +6,11 @@
 //       std::fputs(b.Log().Text().c_str(), stderr);     // "file:line: message" lines
 //
 // Save writes a temporary file beside the output and renames it over the
-// output, so a failed or interrupted build never leaves a partial file.
+// output, so a failed or interrupted build never leaves a partial file; the
+// side files (movie files) are written the same way beside it first.
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,13 +44,20 @@ public:
     // textures named by several models and texture lines are written once.
     bool ClaimTexture(const std::string& name) { return textures_.insert(name).second; }
 
+    // A file written beside the output by Save (a movie file); a second one of the same name replaces the first.
+    void AddSideFile(const std::string& name, std::vector<uint8_t> bytes);
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& SideFiles() const { return sideFiles_; }
+
     // Whole-file read; false when the file cannot be opened or read.
     static bool ReadWholeFile(const std::string& path, std::string& out);
 
 private:
+    bool SaveBytes(const std::string& path, const void* data, size_t size);
+
     std::string root_;
     ChunkWriter writer_;
     BuildLog log_;
     std::vector<std::string> sources_;
     std::set<std::string> textures_;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> sideFiles_;
 };

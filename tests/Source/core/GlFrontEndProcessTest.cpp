@@ -1,8 +1,8 @@
 // The real executable in the front end, windowed in an X server of its own on
 // the GL device (CTest: gl_process_under_xvfb): the start screen shows the
-// sample background over most of the window and the title in its colour in
-// the upper middle; Return starts the sample mission, whose scripts run;
-// SIGTERM ends it with 0. Skipped elsewhere.
+// sample movie's colour bars over most of the window and the title in its
+// colour in the upper middle; Return starts the sample mission, whose scripts
+// run; SIGTERM ends it with 0. Skipped elsewhere.
 #include <gtest/gtest.h>
 
 #include "support/FocusProcessWindow.h"
@@ -54,9 +54,26 @@ TEST(GlWindowedProcess, FrontEndShowsTheStartScreenAndReturnStartsTheSampleSkirm
     // The start-up's saves show their pop-up, which a Return would answer: wait them out.
     ASSERT_TRUE(WaitForLog(log, "campaign saved", child, 30)) << ReadTextFile(log);
     std::this_thread::sleep_for(std::chrono::seconds(2));   // drawn for a while
+    // The movie's bars (eight colours of 16 and 223 levels), away from its
+    // cross-fade between loops: the best of a few shots.
+    auto barPixels = [](const std::vector<uint8_t>& image) {
+        int n = 0;
+        for (size_t i = 0; i + 2 < image.size(); i += 3) {
+            bool bar = true;
+            for (int c = 0; c < 3; ++c) bar = bar && (std::abs(image[i + c] - 223) <= 28 || std::abs(image[i + c] - 24) <= 28);
+            n += bar ? 1 : 0;
+        }
+        return n;
+    };
     int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    const bool taken = WindowScreenshot(window, shot, &width, &height, &rgb);
+    std::vector<uint8_t> rgb, candidate;
+    bool taken = false;
+    for (int i = 0; i < 4; ++i) {
+        if (!WindowScreenshot(window, shot, &width, &height, &candidate)) continue;
+        if (!taken || barPixels(candidate) > barPixels(rgb)) rgb = candidate;
+        taken = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    }
     // Held for a few frames: the input is read once a frame.
     Shell("timeout 5 xdotool keydown --window " + window + " Return; sleep 0.3; "
           "timeout 5 xdotool keyup --window " + window + " Return");
@@ -71,8 +88,8 @@ TEST(GlWindowedProcess, FrontEndShowsTheStartScreenAndReturnStartsTheSampleSkirm
     EXPECT_TRUE(pre) << text;
     EXPECT_TRUE(post) << text;
 
-    // The background's colour over most of the window, the title's in the
-    // upper middle (x 25-75 %, y 5-35 %).
+    // The movie behind most of the window (the still background gave way to
+    // it), the title's colour in the upper middle (x 25-75 %, y 5-35 %).
     int background = 0, title = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -83,7 +100,8 @@ TEST(GlWindowedProcess, FrontEndShowsTheStartScreenAndReturnStartsTheSampleSkirm
                 ++title;
         }
     EXPECT_GE(title, 300) << "title pixels in a " << width << " x " << height << " window";
-    EXPECT_GE(background, width * height / 2);
+    EXPECT_GE(barPixels(rgb), width * height / 2);
+    EXPECT_LT(background, width * height / 20);
     std::error_code ignored;
     std::filesystem::remove_all(runtimeDir, ignored);
 }

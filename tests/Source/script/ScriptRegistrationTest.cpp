@@ -161,11 +161,13 @@ TEST_F(ScriptRegistration, TheLaterTableWinsADoubledName) {
 
 TEST_F(ScriptRegistration, PlaceholdersSayOnceThatTheyAreNotAvailable) {
     CapturedLog log;
-    EXPECT_EQ(Run("r = {ScriptCB_CloseMovie(1, 2)} n1 = #r ScriptCB_CloseMovie() r = {ScriptCB_GetVolumes()} n2 = #r"), 0)
+    EXPECT_EQ(Run("r = {ScriptCB_GetLeaderBoardPlayerData(1, 2)} n1 = #r ScriptCB_GetLeaderBoardPlayerData() "
+                  "r = {ScriptCB_GetVolumes()} n2 = #r"),
+              0)
         << lastError;
     EXPECT_EQ(Eval("n1"), "0");
     EXPECT_EQ(Eval("n2"), "0");
-    EXPECT_TRUE(log.Contains("ScriptCB_CloseMovie not available")) << log.All();
+    EXPECT_TRUE(log.Contains("ScriptCB_GetLeaderBoardPlayerData not available")) << log.All();
     EXPECT_TRUE(log.Contains("ScriptCB_GetVolumes not available")) << log.All();
     EXPECT_EQ(log.Count(), 2u) << log.All();
 }

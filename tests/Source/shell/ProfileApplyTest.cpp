@@ -13,7 +13,7 @@
 #include "Source/effects/ParticleLod.h"
 #include "Source/net/NetServices.h"
 #include "Source/net/VoiceTalker.h"
-#include "Source/shell/MovieSubtitles.h"
+#include "Graphics/interface/MovieSubtitles.h"
 #include "Source/world/PropSettings.h"
 
 namespace {

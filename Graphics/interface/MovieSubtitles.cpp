@@ -1,4 +1,4 @@
-#include "Source/shell/MovieSubtitles.h"
+#include "Graphics/interface/MovieSubtitles.h"
 
 namespace {
 bool s_subtitles = true;
