@@ -550,9 +550,7 @@ void ElementMap::FirePlayer(int index) {
 void ElementMap::ShowModeChildren(bool show) {
     const int m = mode_;
     auto set = [](Element* e, bool on) {
-        if (e == nullptr) return;
-        e->SetState(on ? kShown : kHidden);
-        e->GetInterfaceElement()->SetVisible(on);
+        if (e != nullptr) e->SetState(on ? kShowing : kHidden);
     };
     set(backdrop_[m], show);
     set(fov_[m], show && m != kSpawn);
@@ -868,7 +866,8 @@ void ElementMap::UpdatePosts(float a) {
                 colour = BlendColor(colour, k, f < 0.125f ? 8.0f * f : 8.0f * (0.25f - f));
             }
         }
-        SetRgb(icon, colour);
+        const float alpha = postGroup_[mode_] != nullptr ? std::clamp(postGroup_[mode_]->GetAlpha(), 0.0f, 1.0f) : 1.0f;
+        icon.SetColor((static_cast<uint32_t>(alpha * 255.0f) << 24) | (colour & 0x00FFFFFFu));
         float mx, my, d;
         const Matrix4 hm = p.post->GetHostMatrix();
         WorldToMap(hm.Row(3), &mx, &my, true, &d);
