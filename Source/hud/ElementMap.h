@@ -91,6 +91,10 @@ public:
     // Whether the detection rules show the object to the viewer o.
     bool IsTargetDetected(GameObject* o, GameObject* object, const Vector3& delta, float distance) const;
     static float GetFireVisibility(GameObject* object, float distance);
+    // One frame's target icons for the viewer o (the per-frame update calls it).
+    void UpdateTargets(GameObject* o);
+    // One frame's post icons, numbers and spawn highlight with the map turned by a.
+    void UpdatePosts(float a);
 
     const View& GetView(int mode) const { return views_[mode < 0 || mode >= kModes ? 0 : mode]; }
     uint8_t GetMapFlags() const { return mapFlags_; }
@@ -109,8 +113,6 @@ private:
     void NotifyVisibility();
     void UpdateBackdropWindow();
     void UpdateNorthPointer();
-    void UpdateTargets(GameObject* o);
-    void UpdatePosts(float a);
     void UpdateMarkers();
     void FirePlayer(int index);
     bool ValidPlayer() const;

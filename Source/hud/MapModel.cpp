@@ -14,6 +14,7 @@
 #include "Source/objects/GameObject.h"
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/posts/CommandPost.h"
+#include "base/Log.h"
 #include "base/MemHeap.h"
 #include "base/NameHash.h"
 
@@ -285,6 +286,8 @@ void AddMapMarker(GameObject* object, const RedRegion* region, float size, uint3
         m.pulseAmplitude = pulseAmplitude;
         m.flags = Flags(blink, pulse);
         result = freeEntry;
+        SK_LOG(LOG_INFORM, "map marker %d: icon %08x size %g for teams 0x%08x", freeEntry, icon,
+               static_cast<double>(size), teamMask);
     }
     if (object != nullptr && markAsTarget) TargetTracker::MarkObject(object, teamMask);
     if (result >= 0 && MapModelCanWrite()) {
