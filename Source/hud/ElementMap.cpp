@@ -172,10 +172,7 @@ ElementMap::ElementMap(const char* name, InitCallback callback, void* context)
         RedGroupElement::AddChild(&e);
     };
     for (RedBitmapElement& b : targets_) pool(b, 126);
-    for (RedBitmapElement& b : posts_) {
-        pool(b, 128);
-        b.CreateHotSpot(0.0f);
-    }
+    for (RedBitmapElement& b : posts_) pool(b, 128);
     for (RedBitmapElement& b : highlights_) pool(b, 128);
     for (RedTextElement& t : numbers_) pool(t, 127);
     for (RedBitmapElement& b : markers_) pool(b, 127);
@@ -567,6 +564,7 @@ void ElementMap::ShowModeChildren(bool show) {
     for (BitmapGroup* g : {targetGroup_[m], markerGroup_[m], selectGroup_[m]})
         if (g != nullptr) g->CopyToIcons(true);
     if (postGroup_[m] != nullptr) postGroup_[m]->CopyToIcons(false);
+    for (RedBitmapElement& b : posts_) b.CreateHotSpot(0.0f);   // the click area follows the copied rectangle
     for (RedBitmapElement& b : targets_) b.SetVisible(false);
     for (RedBitmapElement& b : highlights_) b.SetVisible(false);
     for (RedBitmapElement& b : markers_) b.SetVisible(false);
