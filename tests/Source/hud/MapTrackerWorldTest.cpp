@@ -2,7 +2,10 @@
 // soldiers of the soldier tests' world: the viewer is local player 0's unit.
 #include <gtest/gtest.h>
 
+#include "Graphics/interface/RedInterface.h"
+#include "Source/control/CameraManager.h"
 #include "Source/hud/ElementMap.h"
+#include "Source/hud/ElementTarget.h"
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/HudMapServices.h"
 #include "Source/hud/MapModel.h"
@@ -54,6 +57,21 @@ protected:
             if (GetMapTarget(i).object.StoredObject() == o) return i;
         return -1;
     }
+    static void Configure(TargetTracker* tracker) {
+        TargetTrackerSettings settings;
+        settings.categoryMask = 0xFFFFFFFFu;
+        settings.searchRange = 200.0f;
+        settings.maxRangeSq = 200.0f * 200.0f;
+        settings.keepTime = settings.lockKeepTime = 2.0f;
+        settings.keepCone = 0.4f;
+        settings.lockKeepCone = 0.1f;
+        settings.keepRangeSq = settings.lockKeepRangeSq = 250.0f * 250.0f;
+        settings.acquireCone = 0.5f;
+        settings.lockAcquireCone = 0.8f;
+        tracker->SetSettings(settings);
+        tracker->SetFlags(TargetTracker::kFlagScreenRecords | TargetTracker::kFlagTrackingEnabled | 0x0B);
+        tracker->SetWantedSlotCount(TargetTracker::kMaxTracked);
+    }
     EntitySoldier* viewer = nullptr;
     Character* character = nullptr;
 };
@@ -99,19 +117,7 @@ TEST_F(MapTrackerWorld, ALockRequestTakesTheEnemyNearestTheCrosshairAndRepeatsCy
     EntitySoldier* right = Soldier(Vector3(1, 0, 20), 2);
     EntitySoldier* left = Soldier(Vector3(-3, 0, 20), 2);
     Soldier(Vector3(0, 0, 15), 1);   // a friend is never taken
-    TargetTrackerSettings settings;
-    settings.categoryMask = 0xFFFFFFFFu;
-    settings.searchRange = 200.0f;
-    settings.maxRangeSq = 200.0f * 200.0f;
-    settings.keepTime = settings.lockKeepTime = 2.0f;
-    settings.keepCone = 0.4f;
-    settings.lockKeepCone = 0.1f;
-    settings.keepRangeSq = settings.lockKeepRangeSq = 250.0f * 250.0f;
-    settings.acquireCone = 0.5f;
-    settings.lockAcquireCone = 0.8f;
-    tracker->SetSettings(settings);
-    tracker->SetFlags(TargetTracker::kFlagScreenRecords | TargetTracker::kFlagTrackingEnabled | 0x0B);
-    tracker->SetWantedSlotCount(TargetTracker::kMaxTracked);
+    Configure(tracker);
     uint32_t frame = 0;
     auto step = [&] { tracker->Update(1.0f / 30.0f, ++frame, 1); };
     for (int i = 0; i < 3; ++i) step();
@@ -152,6 +158,68 @@ TEST_F(MapTrackerWorld, ALockRequestTakesTheEnemyNearestTheCrosshairAndRepeatsCy
     step();
     EXPECT_EQ(tracker->GetLockTarget(), nullptr);
     for (int i = 0; i < TargetTracker::kMaxTracked; ++i) EXPECT_NE(tracker->GetTracked(i).object.StoredObject(), dying);
+}
+
+TEST_F(MapTrackerWorld, TheLockOnCornersEncloseTheLockedTargetAndABehindTargetPointsFromTheEdge) {
+    RedInterface::Screen().SetScreenSize(640, 480);
+    CreateCameraManager(1);
+    // The camera stands behind the viewer looking along +z (a camera looks along its -Z row).
+    ViewCamera* view = GetCameraManager()->GetViewCamera(0);
+    ASSERT_NE(view, nullptr);
+    Matrix4 eye = Matrix4::Identity();
+    eye.m[0][0] = -1.0f;
+    eye.m[2][2] = -1.0f;
+    eye.Row(3) = Vector3(0, 1.5f, -5);
+    view->matrix = eye;
+    SyncRenderCamera(*view);
+    CreateTargetTrackers();
+    TargetTracker* tracker = GetTargetTracker(0);
+    Configure(tracker);
+    EntitySoldier* ahead = Soldier(Vector3(0, 0, 30), 2);
+    uint32_t frame = 0;
+    auto step = [&] { tracker->Update(1.0f / 30.0f, ++frame, 1); };
+    step();   // the first frame takes the wanted configuration (and drops any request)
+    tracker->RequestLockTarget(nullptr);
+    for (int i = 0; i < 3; ++i) step();
+    ASSERT_EQ(tracker->GetLockTarget(), ahead);
+
+    HUD::ElementTarget target("t", nullptr, nullptr);
+    HUD::PropertyValue on;
+    on.b = 1;
+    target.SetPropertyValue(HashName("FourSegmentLockOn"), on);
+    for (int c = 0; c < HUD::ElementTarget::kTrackedTemplates; ++c)
+        target.GetTrackedTemplate(c)->GetBitmap()->SetRect(-8, -8, 8, 8);
+    target.SetState(HUD::Element::kShowing);
+    target.Update(1.0f / 30.0f);
+    int slot = -1;
+    for (int i = 0; i < TargetTracker::kMaxTracked; ++i)
+        if (tracker->GetTracked(i).object.StoredObject() == ahead) slot = i;
+    ASSERT_GE(slot, 0);
+    const TargetDisplaySlot& d = tracker->GetDisplay(slot);
+    ASSERT_NE(d.flags & TargetDisplaySlot::kOnScreen, 0) << "the target ahead is on screen";
+    EXPECT_NEAR(d.x, 0.0f, 0.05f);
+    const int category = d.GetTrackedCategory();
+    EXPECT_TRUE(category == 4 || category == 5) << category;
+    EXPECT_FALSE(target.GetTrackedIcon(slot)->GetInterfaceElement()->IsVisible()) << "the corners stand for the icon";
+    float w, h;
+    target.GetFrameSize(&w, &h);
+    const float sx = (d.x * 0.5f + 0.5f) * w, sy = (d.y * 0.5f + 0.5f) * h;
+    // Upper left, upper right, lower right, lower left around the target's point.
+    const float dx[4] = {-1, 1, 1, -1}, dy[4] = {-1, -1, 1, 1};
+    for (int p = 0; p < 4; ++p) {
+        RedInterfaceElement* piece = target.GetPiece(p)->GetInterfaceElement();
+        EXPECT_TRUE(piece->IsVisible()) << p;
+        EXPECT_GT((piece->GetMatrix().m[3][0] - sx) * dx[p], 0.0f) << p;
+        EXPECT_GT((piece->GetMatrix().m[3][1] - sy) * dy[p], 0.0f) << p;
+    }
+
+    // A target behind the camera: off screen, on the edge, with an off-screen template.
+    float x, y, depth;
+    EXPECT_FALSE(tracker->ProjectToScreen(Vector3(5, 1, -40), true, &x, &y, &depth));
+    EXPECT_NEAR(std::fmax(std::fabs(x), std::fabs(y)), 1.0f, 1e-4f);
+    DestroyTargetTrackers();
+    DestroyCameraManager();
+    RedInterface::Screen().SetScreenSize(0, 0);
 }
 
 }  // namespace
