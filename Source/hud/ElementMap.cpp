@@ -53,6 +53,7 @@ float ApproxLength(float a, float b) {
 
 uint32_t BlendColor(uint32_t a, uint32_t b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
+    if (t == 0.0f) return a;
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         const float x = static_cast<float>((a >> shift) & 0xFF), y = static_cast<float>((b >> shift) & 0xFF);
@@ -732,7 +733,11 @@ void ElementMap::UpdateNorthPointer() {
 
 float ElementMap::GetFireVisibility(GameObject* object, float distance) {
     if (object == nullptr) return 0.0f;
-    if (distance > GetMapClassSettings(object->GetClass()).fireDistance) return 0.0f;
+    return GetFireVisibility(object, distance, GetMapClassSettings(object->GetClass()).fireDistance);
+}
+
+float ElementMap::GetFireVisibility(GameObject* object, float distance, float fireDistance) {
+    if (distance > fireDistance) return 0.0f;
     Controllable* k = object->GetControllable();
     if (k == nullptr) return 0.0f;
     for (int32_t i = 0; i < k->GetWeaponCount() && i < 16; ++i)
@@ -744,6 +749,11 @@ float ElementMap::GetFireVisibility(GameObject* object, float distance) {
 }
 
 bool ElementMap::IsTargetDetected(GameObject* o, GameObject* object, const Vector3& delta, float distance) const {
+    return IsTargetDetected(o, GetMapClassSettings(o->GetClass()), object, delta, distance);
+}
+
+bool ElementMap::IsTargetDetected(GameObject* o, const MapClassSettings& c, GameObject* object, const Vector3& delta,
+                                  float distance) const {
     const bool unit = object->IsKindOf(EntitySoldier::kTypeId) || object->IsKindOf(HashName("EntityRollgard"));
     if (!unit) {
         const bool craft = object->IsKindOf(HashName("EntityFlyer")) || object->IsKindOf(HashName("EntityHover")) ||
@@ -752,7 +762,6 @@ bool ElementMap::IsTargetDetected(GameObject* o, GameObject* object, const Vecto
         const int32_t team = object->GetTeam();
         if (team == 0 || (character_ != nullptr && team == character_->GetTeamIndex())) return true;
     }
-    const MapClassSettings c = GetMapClassSettings(o->GetClass());
     if (distance < c.nearDetect) return true;
     if (distance >= c.farDetect) return false;
     const Controllable* k = o->GetControllable();
@@ -770,12 +779,19 @@ void ElementMap::UpdateTargets(GameObject* o) {
     }
     const float alpha = targetGroup_[mode_] != nullptr ? targetGroup_[mode_]->GetAlpha() : 1.0f;
     const bool reveal = IsMapShowingAllUnits();
+    const MapClassSettings viewerSettings = GetMapClassSettings(o != nullptr ? o->GetClass() : nullptr);
     for (int i = 0; i < kMapTargets; ++i) {
         RedBitmapElement& icon = targets_[i];
         MapTarget& t = GetMapTarget(i);
         GameObject* object = t.object.Get();
         if (object == nullptr) {
             if (t.object.StoredObject() != nullptr) t = MapTarget();
+            icon.SetVisible(false);
+            continue;
+        }
+        // A target off the map is hidden whatever the rules say: the projection first.
+        float mx, my;
+        if (!WorldToMap(object->GetPosition(), &mx, &my, false)) {
             icon.SetVisible(false);
             continue;
         }
@@ -795,20 +811,19 @@ void ElementMap::UpdateTargets(GameObject* o) {
             const float horizontal = ApproxLength(delta.x, delta.y);
             distance = ApproxLength(horizontal, delta.z);
         }
-        const float fire = GetFireVisibility(object, distance);
+        const float fire = GetFireVisibility(object, distance, t.settings.fireDistance);
         bool visible;
         if (relation >= 0 && t.showToFriends != 0) {
             visible = true;
         } else if (o != nullptr) {
-            visible = reveal || object == o || IsTargetDetected(o, object, delta, distance) || fire > 0.0f;
+            visible = reveal || object == o || IsTargetDetected(o, viewerSettings, object, delta, distance) || fire > 0.0f;
         } else {
             visible = dedicated || fire > 0.0f;
         }
         if (visible && relation < 0 && object->IsKindOf(EntitySoldier::kTypeId) &&
             static_cast<EntitySoldier*>(object)->GetCloakByte() > 0)
             visible = false;
-        float mx, my;
-        if (!visible || !WorldToMap(object->GetPosition(), &mx, &my, false)) {
+        if (!visible) {
             icon.SetVisible(false);
             continue;
         }

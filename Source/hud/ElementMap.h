@@ -91,6 +91,7 @@ public:
     // Whether the detection rules show the object to the viewer o.
     bool IsTargetDetected(GameObject* o, GameObject* object, const Vector3& delta, float distance) const;
     static float GetFireVisibility(GameObject* object, float distance);
+    static float GetFireVisibility(GameObject* object, float distance, float fireDistance);
     // One frame's target icons for the viewer o (the per-frame update calls it).
     void UpdateTargets(GameObject* o);
     // One frame's post icons, numbers and spawn highlight with the map turned by a.
@@ -109,6 +110,8 @@ public:
     void SetCharacter(Character* c) { character_ = c; }
 
 private:
+    bool IsTargetDetected(GameObject* o, const MapClassSettings& viewer, GameObject* object, const Vector3& delta,
+                          float distance) const;
     void ShowModeChildren(bool show);
     void NotifyVisibility();
     void UpdateBackdropWindow();
