@@ -107,17 +107,7 @@ struct World {
         targets->Show(true);
         CreateTargetTrackers();
         TargetTracker* tracker = GetTargetTracker(0);
-        TargetTrackerSettings settings;
-        settings.categoryMask = 0xFFFFFFFFu;
-        settings.searchRange = 200.0f;
-        settings.maxRangeSq = 200.0f * 200.0f;
-        settings.keepTime = settings.lockKeepTime = 2.0f;
-        settings.keepCone = 0.4f;
-        settings.lockKeepCone = 0.1f;
-        settings.keepRangeSq = settings.lockKeepRangeSq = 250.0f * 250.0f;
-        settings.acquireCone = 0.5f;
-        settings.lockAcquireCone = 0.8f;
-        tracker->SetSettings(settings);
+        tracker->SetSettings(TargetTrackerSettings::ForWeapon(0xFFFFFFFFu, 200.0f, 250.0f));
         tracker->SetFlags(TargetTracker::kFlagScreenRecords | TargetTracker::kFlagTrackingEnabled | 0x0B);
         tracker->SetWantedSlotCount(TargetTracker::kMaxTracked);
         for (uint32_t f = 1; f <= 4; ++f) tracker->Update(kDt, f, 1);

@@ -34,6 +34,23 @@ struct TargetTrackerSettings {
     float acquireCone = -1.0f;
     float lockAcquireCone = -1.0f;
     float maxRangeSq = 1e8f;
+
+    // What a controlled object's weapon writes: its category mask, its search
+    // range (also the acquire range) and its lock range (the keep ranges);
+    // keep times 2 s, keep cones 0.4 and 0.1, acquire cones 0.5 and 0.8.
+    static TargetTrackerSettings ForWeapon(uint32_t mask, float search, float lockRange) {
+        TargetTrackerSettings s;
+        s.categoryMask = mask;
+        s.searchRange = search;
+        s.keepTime = s.lockKeepTime = 2.0f;
+        s.keepCone = 0.4f;
+        s.lockKeepCone = 0.1f;
+        s.keepRangeSq = s.lockKeepRangeSq = lockRange * lockRange;
+        s.acquireCone = 0.5f;
+        s.lockAcquireCone = 0.8f;
+        s.maxRangeSq = search * search;
+        return s;
+    }
 };
 
 // One tracked target or marked object.
