@@ -14,7 +14,10 @@
 #include "Source/hud/HudTextWriters.h"
 #include "Source/hud/MapModel.h"
 #include "Source/hud/TargetTracker.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/objects/Character.h"
 #include "Source/objects/GameObject.h"
+#include "Source/objects/Team.h"
 #include "base/ChunkCursor.h"
 #include "base/NameHash.h"
 #include "base/PropertyRecord.h"
@@ -30,6 +33,27 @@ const char* const ElementTarget::kTrackedNames[kTrackedTemplates] = {
     "LockedOnScreen",   "LockedOnScreenBehind",   "LockedOffScreen",   "LockedOffScreenBehind",
     "HintOnScreen",     "HintOnScreenBehind",     "HintOffScreen",     "HintOffScreenBehind",
     "HintFlagOnScreen", "HintFlagOnScreenBehind", "HintFlagOffScreen", "HintFlagOffScreenBehind"};
+
+namespace {
+uint32_t Rgb(uint32_t c) { return c & 0x00FFFFFFu; }
+uint32_t Ch(uint32_t c, int shift) { return (c >> shift) & 0xFFu; }
+
+bool IsShown(const Element* e) { return e->GetState() == Element::kShowing || e->GetState() == Element::kShown; }
+
+// Shown through the element's own states, so its step keeps it (and its fade) as set.
+void SetShown(Element* e, bool on) {
+    if (e == nullptr || IsShown(e) == on) return;
+    e->SetState(on ? Element::kShowing : Element::kHidden);
+}
+
+// The red, green and blue an icon shows now and eases back to; its alpha stays.
+void SetRgb(Element* e, uint32_t rgb) {
+    if (e == nullptr) return;
+    e->SetBaseColor((e->GetBaseColor() & 0xFF000000u) | Rgb(rgb));
+    RedInterfaceElement* ui = e->GetInterfaceElement();
+    ui->SetColor((ui->GetColor() & 0xFF000000u) | Rgb(rgb));
+}
+}  // namespace
 
 ElementTarget::Target::Target(const char* name, InitCallback callback, void* context) : ElementBitmap(name, callback, context) {}
 
@@ -204,8 +228,7 @@ void ElementTarget::OnResetTargetCommon(const EventData& d, void* context) {
     const int32_t i = static_cast<int32_t>(d.GetValue());
     if (i < 0 || i >= kMarked) return;
     e->markedLast_[i] = 8;
-    if (e->markedIcons_[i] != nullptr)
-        e->markedIcons_[i]->GetInterfaceElement()->SetColor(GetActiveMarkerTable()[i].colour);
+    SetRgb(e->markedIcons_[i], GetActiveMarkerTable()[i].colour);
 }
 
 void ElementTarget::OnResetTargetPlayer(const EventData& d, void* context) {
@@ -217,10 +240,6 @@ void ElementTarget::OnResetTargetPlayer(const EventData& d, void* context) {
     e->trackedLast_[i] = 16;
 }
 
-namespace {
-uint32_t Rgb(uint32_t c) { return c & 0x00FFFFFFu; }
-uint32_t Ch(uint32_t c, int shift) { return (c >> shift) & 0xFFu; }
-}  // namespace
 
 void ElementTarget::DrawTarget(Target* t, float dt, ElementBitmap* icon, uint32_t* last, TargetTracker& tracker,
                                const TrackedTarget& constRecord, const TargetDisplaySlot& slot, float w, float h,
@@ -233,19 +252,20 @@ void ElementTarget::DrawTarget(Target* t, float dt, ElementBitmap* icon, uint32_
     const bool onScreen = (slot.flags & TargetDisplaySlot::kOnScreen) != 0;
     const bool friendly = (slot.flags & TargetDisplaySlot::kFriendly) != 0;
     const bool friendlySet = (t->colorFriendly >> 24) != 0;
-    if (visible != ui->IsVisible() || changed) {
-        uint32_t start = friendly && friendlySet ? t->colorFriendly : t->GetInterfaceElement()->GetColor();
+    if (visible != IsShown(icon) || changed) {
+        uint32_t start = friendly && friendlySet ? t->colorFriendly : t->GetBaseColor();
+        if (!friendlySet && IsShown(icon)) start = icon->GetBaseColor();
         icon->CopyFrom(*t);
-        ui->SetColor((ui->GetColor() & 0xFF000000u) | Rgb(start));
+        SetRgb(icon, start);
         if (withPieces && visible && onScreen) {
-            ui->SetVisible(false);
+            SetShown(icon, false);
             for (ElementBitmap* p : pieces_)
                 if (p != nullptr) {
                     p->CopyFrom(*t);
-                    p->GetInterfaceElement()->SetVisible(true);
+                    SetShown(p, true);
                 }
         } else {
-            ui->SetVisible(visible);
+            SetShown(icon, visible);
         }
     }
     (void)last;
@@ -254,7 +274,11 @@ void ElementTarget::DrawTarget(Target* t, float dt, ElementBitmap* icon, uint32_
     const float f = span > 0.0f ? std::clamp((slot.distance - record.nearDistance) / span, 0.0f, 1.0f)
                                 : (slot.distance > record.nearDistance ? 1.0f : 0.0f);
     float scale = t->minScale * (1.0f - f) + t->maxScale * f;
-    uint32_t c = friendly && friendlySet ? t->colorFriendly : t->GetInterfaceElement()->GetColor();
+    uint32_t c = friendly && friendlySet ? t->colorFriendly : t->GetBaseColor();
+    // A template without alpha colours its icons as the viewing team sees the target's team.
+    if (static_cast<int>(t->GetAlpha() * 255.0f) == 0)
+        if (Character* viewer = Character::GetActive(GetLocalPlayerSlot(static_cast<int>(GetPlayer()))))
+            if (Team* team = Team::GetByIndex(viewer->GetTeamIndex())) c = team->GetTeamColor(object->GetTeam());
     bool ease = true;
     if (withPieces && onScreen && (slot.flags & TargetDisplaySlot::kLocked) != 0) {
         const uint32_t white = (slot.flags & TargetDisplaySlot::kSightClear) != 0 ? 0xFFFFFFFFu : 0xFF404040u;
@@ -265,16 +289,16 @@ void ElementTarget::DrawTarget(Target* t, float dt, ElementBitmap* icon, uint32_
         c = out;
         ease = false;
     }
-    RedInterfaceElement* target = withPieces && onScreen ? pieces_[0]->GetInterfaceElement() : ui;
+    Element* eased = withPieces && onScreen ? static_cast<Element*>(pieces_[0]) : icon;
     uint32_t rgb = Rgb(c);
     if (ease) {
         const float q = std::clamp(t->colorInterp * dt, 0.0f, 1.0f);
-        const uint32_t old = target->GetColor();
+        const uint32_t old = eased->GetBaseColor();
         rgb = 0;
         for (int shift : {16, 8, 0})
             rgb |= static_cast<uint32_t>(static_cast<float>(Ch(old, shift)) * q + static_cast<float>(Ch(c, shift)) * (1.0f - q) + 0.5f) << shift;
     }
-    ui->SetColor((ui->GetColor() & 0xFF000000u) | rgb);
+    SetRgb(icon, rgb);
     float sx = (slot.x * 0.5f + 0.5f) * w;
     const float sy = (slot.y * 0.5f + 0.5f) * h;
     (void)tracker;
@@ -286,7 +310,7 @@ void ElementTarget::DrawTarget(Target* t, float dt, ElementBitmap* icon, uint32_
         for (int i = 0; i < 4; ++i)
             if (pieces_[i] != nullptr) {
                 pieces_[i]->GetInterfaceElement()->SetRotationAndPosition(px[i], py[i], 1.5707964f * static_cast<float>(i), 1.2f, 1.2f);
-                pieces_[i]->GetInterfaceElement()->SetColor((pieces_[i]->GetInterfaceElement()->GetColor() & 0xFF000000u) | rgb);
+                SetRgb(pieces_[i], rgb);
             }
     } else if (onScreen) {
         ui->SetRotationAndPosition(sx, sy, 0.0f, scale, scale);
@@ -313,7 +337,7 @@ void ElementTarget::Update(float dt) {
         }
         if (fourSegment_ && !anyLock)
             for (ElementBitmap* p : pieces_)
-                if (p != nullptr) p->GetInterfaceElement()->SetVisible(false);
+                SetShown(p, false);
         for (int i = 0; i < kMarked; ++i) {
             const TargetDisplaySlot& s = tracker->GetMarkedDisplay(i);
             const int c = s.GetMarkedCategory();

@@ -180,7 +180,10 @@ TEST_F(MapTrackerWorld, TheLockOnCornersEncloseTheLockedTargetAndABehindTargetPo
     for (int c = 0; c < HUD::ElementTarget::kTrackedTemplates; ++c)
         target.GetTrackedTemplate(c)->GetBitmap()->SetRect(-8, -8, 8, 8);
     target.SetState(HUD::Element::kShowing);
+    // A frame as the game runs it: the element's own drawing step, then every element's step (which keeps
+    // the icons and corners as they were set, alpha included).
     target.Update(1.0f / 30.0f);
+    HUD::Element::UpdateAll(1.0f / 30.0f);
     int slot = -1;
     for (int i = 0; i < TargetTracker::kMaxTracked; ++i)
         if (tracker->GetTracked(i).object.StoredObject() == ahead) slot = i;
@@ -199,6 +202,7 @@ TEST_F(MapTrackerWorld, TheLockOnCornersEncloseTheLockedTargetAndABehindTargetPo
     for (int p = 0; p < 4; ++p) {
         RedInterfaceElement* piece = target.GetPiece(p)->GetInterfaceElement();
         EXPECT_TRUE(piece->IsVisible()) << p;
+        EXPECT_GT(piece->GetColor() >> 24, 0u) << p;
         EXPECT_GT((piece->GetMatrix().m[3][0] - sx) * dx[p], 0.0f) << p;
         EXPECT_GT((piece->GetMatrix().m[3][1] - sy) * dy[p], 0.0f) << p;
     }
