@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Graphics/interface/RedInterface.h"
 #include "Source/ai/AIUtil.h"
 #include "Source/collision/CollisionQueries.h"
 #include "Source/control/CameraManager.h"
@@ -57,7 +58,11 @@ int TargetDisplaySlot::GetMarkedCategory() const {
     return c;
 }
 
-TargetTracker::TargetTracker(int32_t localPlayer) : player_(localPlayer) {}
+TargetTracker::TargetTracker(int32_t localPlayer) : player_(localPlayer) {
+    // Off-screen markers stay inside the interface's viewport.
+    const float w = RedInterface::Screen().ViewportWidth();
+    edgeBound_ = w > 0.0f && w <= 1.0f ? w : 1.0f;
+}
 
 Character* TargetTracker::GetCharacter() const { return Character::GetActive(GetLocalPlayerSlot(player_)); }
 

@@ -208,7 +208,8 @@ TEST_F(MapElementTest, TargetTemplatesLoadByNameAndBehindTargetsPointFromTheEdge
     EXPECT_GT(x, 0.0f);
     EXPECT_FALSE(tracker.ProjectToScreen(Vector3(3, 0, 10), true, &x, &y, &depth));
     EXPECT_GT(x, 0.0f) << "behind and to the right points right";
-    EXPECT_NEAR(std::fmax(std::fabs(x), std::fabs(y)), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::fmax(std::fabs(x), std::fabs(y)), RedInterface::Screen().ViewportWidth(), 1e-5f)
+        << "on the edge of the interface's viewport";
     TargetDisplaySlot slot;
     slot.flags = TargetDisplaySlot::kShown | TargetDisplaySlot::kSightClear;
     EXPECT_EQ(slot.GetTrackedCategory(), 10) << "an ordinary target off screen: HintOffScreen";

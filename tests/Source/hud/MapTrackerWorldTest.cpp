@@ -210,7 +210,7 @@ TEST_F(MapTrackerWorld, TheLockOnCornersEncloseTheLockedTargetAndABehindTargetPo
     // A target behind the camera: off screen, on the edge, with an off-screen template.
     float x, y, depth;
     EXPECT_FALSE(tracker->ProjectToScreen(Vector3(5, 1, -40), true, &x, &y, &depth));
-    EXPECT_NEAR(std::fmax(std::fabs(x), std::fabs(y)), 1.0f, 1e-4f);
+    EXPECT_NEAR(std::fmax(std::fabs(x), std::fabs(y)), RedInterface::Screen().ViewportWidth(), 1e-4f);
     DestroyTargetTrackers();
     DestroyCameraManager();
     RedInterface::Screen().SetScreenSize(0, 0);
