@@ -17,7 +17,7 @@
 #include "Source/hud/HudGameEventCatalogue.h"
 #include "Source/hud/HudNames.h"
 #include "Source/hud/HudTextWriters.h"
-#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"

@@ -14,7 +14,7 @@
 #include "Source/hud/HudTextWriters.h"
 #include "Source/hud/MapModel.h"
 #include "Source/hud/TargetTracker.h"
-#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/Team.h"

@@ -10,7 +10,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/hud/HudGameEventCatalogue.h"
 #include "Source/hud/HudLevelServices.h"
-#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
