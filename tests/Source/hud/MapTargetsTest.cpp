@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Source/control/CameraManager.h"
+#include "Source/core/MissionSession.h"
 #include "Source/hud/ElementMap.h"
 #include "Source/hud/ElementTarget.h"
 #include "Source/hud/HudMapServices.h"
@@ -114,6 +116,7 @@ TEST(MarkerColours, NamesAndColoursRoundTrip) {
 class MapElementTest : public HudFixture {};
 
 TEST_F(MapElementTest, WithoutBoundsOrPostsTheExtentIsFiniteAndLogged) {
+    const std::string previousMission = GetMissionName() != nullptr ? GetMissionName() : "";
     SetMissionName("tst_mission");
     HUD::ElementMap map("m", nullptr, nullptr);
     CapturedLog log;
@@ -134,7 +137,7 @@ TEST_F(MapElementTest, WithoutBoundsOrPostsTheExtentIsFiniteAndLogged) {
     EXPECT_FALSE(map.WorldToMap(Vector3(1e6f, 0, 0), &x, &y, false));
     ASSERT_TRUE(map.WorldToMap(Vector3(1e6f, 0, 0), &x, &y, true));
     EXPECT_TRUE(std::isfinite(x) && std::isfinite(y));
-    SetMissionName("");
+    SetMissionName(previousMission.c_str());
 }
 
 TEST_F(MapElementTest, TheToggleCyclesSmallAndLargeAndDoesNothingInSpawnMode) {

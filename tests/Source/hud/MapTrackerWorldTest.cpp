@@ -41,6 +41,8 @@ protected:
         if (character != nullptr) character->SetUnit(nullptr);
         DestroyTargetTrackers();
         SoldierFrameWorld::TearDown();
+        DestroyTeams();
+        ResetMapDisplay();
     }
     static void Side(GameObject* o, int32_t team) {
         o->SetTeam(team);
