@@ -215,6 +215,8 @@ ElementMap* ElementMap::GetByIndex(int32_t i) {
     return nullptr;
 }
 
+void ElementMap::ForgetIn(const void* begin, const void* end) { ForgetListedIn(s_maps, begin, end); }
+
 Element* ElementMap::FindChild(uint32_t nameHash, int* mode) const {
     for (int m = 0; m < kModes; ++m) {
         Element* all[] = {backdrop_[m], fov_[m], direction_[m], targetGroup_[m], postGroup_[m],
@@ -966,6 +968,7 @@ void ElementMap::Update(float dt) {
         ElementGroupPlayer::Update(dt);
         return;
     }
+    if (character_ == nullptr) OnPlayerChanged();   // the local player's character may come after the set-up
     GameObject* o = ControlledObject(character_);
     if (character_ == nullptr || (mode_ != kSpawn && character_->GetUnit() == nullptr)) {
         // Nobody to show the map to yet.

@@ -79,6 +79,8 @@ public:
 
     static ElementMap* FindForPlayer(int32_t localPlayer);
     static ElementMap* GetByIndex(int32_t i);
+    // Forgets the maps lying in [begin, end) without destroying them (level discard).
+    static void ForgetIn(const void* begin, const void* end);
     // The first shown post of the team whose icon holds the screen point, other than the excluded one.
     CommandPost* FindPostAt(float x, float y, int32_t team, const CommandPost* excluded);
     void SetMode(int32_t mode);

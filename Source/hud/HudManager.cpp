@@ -66,6 +66,7 @@ void DiscardHudLevelObjects(const void* begin, const void* end) {
     Event::ForgetIn(begin, end);
     Element::ForgetIn(begin, end);
     ElementModel3D::ForgetIn(begin, end);
+    ElementMap::ForgetIn(begin, end);
     Item::ForgetIn(begin, end);
     Item::Factory::ForgetIn(begin, end);
     for (int i = 0; i < EventQueue::kSlots; ++i)
