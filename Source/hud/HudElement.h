@@ -112,6 +112,8 @@ public:
     const FadeTimer& GetFadeTimer() const { return fade_; }
     FadeTimer& GetFadeTimer() { return fade_; }
     uint32_t GetBaseColor() const { return baseColour_; }
+    // The colour the element eases back to (kinds that colour their parts each frame).
+    void SetBaseColor(uint32_t colour) { baseColour_ = colour; }
     uint32_t GetChangeColor() const { return changeColour_; }
     float GetChangeRate() const { return changeRate_; }
     float GetPulsePeriod() const { return pulsePeriod_; }

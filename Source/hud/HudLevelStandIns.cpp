@@ -1,21 +1,18 @@
 // Stand-in for the level-scoped hooks of the HUD until that subsystem is built: each hook does nothing, except that
-// the map model's reset empties the map stand-in, the mission displays start without objectives and the unload
-// empties the item timers.
+// the mission displays start without objectives, their destruction takes the target trackers with them and the
+// unload empties the item timers.
 #include "Source/hud/HudLevelServices.h"
 
 #include "Source/hud/ItemTimerServices.h"
 #include "Source/hud/LoadDisplay.h"
-#include "Source/hud/MapDisplayServices.h"
+#include "Source/hud/TargetTracker.h"
 #include "Source/hud/ObjectiveDisplayServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 
-void ResetMapModel() { ResetMapDisplay(); }
 void CreateMissionDisplays() { ResetObjectiveDisplays(); }
 void SetupMissionDisplays(int) {}
-void DestroyMissionDisplays() {}
-void CreateTargetTrackers() {}
-void UpdateTargetTrackers() {}
+void DestroyMissionDisplays() { DestroyTargetTrackers(); }
 void UpdateItemTimers() {}
 void UpdateTextPopup(float) {}
 void ClearNameDisplaysAndItemTimers() { ItemTimerDisplay::Clear(); }

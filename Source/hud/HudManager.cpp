@@ -21,6 +21,8 @@
 #include "Source/hud/HudElementBarSegmented.h"
 #include "Source/hud/HudElementBitmap.h"
 #include "Source/hud/HudElementBitmapMasked.h"
+#include "Source/hud/ElementMap.h"
+#include "Source/hud/ElementTarget.h"
 #include "Source/hud/HudElementModel3D.h"
 #include "Source/hud/HudElementMultilineText.h"
 #include "Source/hud/HudElementText.h"
@@ -64,6 +66,7 @@ void DiscardHudLevelObjects(const void* begin, const void* end) {
     Event::ForgetIn(begin, end);
     Element::ForgetIn(begin, end);
     ElementModel3D::ForgetIn(begin, end);
+    ElementMap::ForgetIn(begin, end);
     Item::ForgetIn(begin, end);
     Item::Factory::ForgetIn(begin, end);
     for (int i = 0; i < EventQueue::kSlots; ++i)
@@ -82,7 +85,7 @@ void EnsureDiscardHook() {
 }
 
 // The factories in registration order. The kinds not registered here (the
-// texts, bitmaps, models, maps, targets, transforms, objective list, bars,
+// transforms, objective list, bars,
 // seating and sound) are skipped with their scopes when a layout names them.
 void RegisterFactories() {
     new (std::nothrow) ElementGroup::Factory;          // "Group"
@@ -95,6 +98,9 @@ void RegisterFactories() {
     new (std::nothrow) ElementBarBitmap::Factory;      // "BarBitmap"
     new (std::nothrow) ProceduralBarBitmap::Factory;   // "ProceduralBarBitmap"
     new (std::nothrow) ElementBarSegmented::Factory;   // "BarSegmented"
+    new (std::nothrow) ElementMap::Factory;            // "Map"
+    new (std::nothrow) ElementTarget::Factory;         // "Target"
+    new (std::nothrow) ElementTarget::Target::Factory; // "TargetIcon"
     new (std::nothrow) ViewPort::Factory;       // "ViewPort"
     new (std::nothrow) ConfigFile::Factory;     // "FileInfo"
 }

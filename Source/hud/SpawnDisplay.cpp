@@ -971,7 +971,7 @@ SK_FRAME_STEP void SpawnDisplay::HandleInputStep(InterfaceControlRecord* a) {
         return;
     }
     if (HUD::ElementMap* map = HUD::ElementMap::FindForPlayer(hudPlayer_))
-        if (CommandPost* post = map->GetPostUnderCursor(team_); post != nullptr && post->GetHost() != nullptr)
+        if (CommandPost* post = map->FindPostAt(x, y, team_, nullptr); post != nullptr && post->GetHost() != nullptr)
             SelectSpawnPost(post);
 }
 

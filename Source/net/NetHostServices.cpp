@@ -1,6 +1,7 @@
 // Stand-in for the client-view bracket, presentation marks, the session object and the quality display until those parts of the network subsystem are built.
 #include "Source/net/NetHostServices.h"
 
+#include "Source/hud/MapModel.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
@@ -15,7 +16,7 @@ bool NetLoadCompleted() { return true; }
 bool NetStartWaitEnabled() { return false; }
 
 // The modules with a client-view copy of their state: schedules, teams, spawn
-// manager, characters, mission clock and player views.
+// manager, characters, mission clock, player views and map markers.
 void NetBeginClientView() {
     if (IsSingleWorldNet() || IsNetClientViewActive()) return;
     SelectClientViewThreadSchedules();
@@ -24,6 +25,7 @@ void NetBeginClientView() {
     SelectClientViewCharacters();
     SelectClientViewMissionClock();
     SelectClientViewPlayerViews();
+    UseClientMarkerTable();
     SetNetClientViewActive(true);
 }
 
@@ -35,6 +37,7 @@ void NetEndClientView() {
     SelectHostCharacters();
     SelectHostMissionClock();
     SelectHostPlayerViews();
+    UseHostMarkerTable();
     SetNetClientViewActive(false);
 }
 

@@ -1,5 +1,7 @@
 #include "Source/objects/GameObject.h"
 
+#include "Source/hud/MapDisplayServices.h"
+
 #include <cstdio>
 
 #include "Source/ai/TeamUnitServices.h"
@@ -128,9 +130,7 @@ float GameObject::GetDamageMultiplier(int32_t part) {
     return c != nullptr ? c->GetPartMultiplier(part) : 1.0f;
 }
 
-void GameObject::ClearMapMarkers() {
-    // The HUD's map markers are not built yet: nothing to remove.
-}
+void GameObject::ClearMapMarkers() { RemoveMapMarker(this, nullptr, 0xFFFFFFFFu); }
 
 bool GameObject::IsActive() const { return IsAlive(); }
 

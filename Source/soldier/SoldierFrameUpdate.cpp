@@ -320,17 +320,8 @@ void EntitySoldier::UpdateTargetTracking(int32_t localPlayer) {
         if (Weapon* w = GetWeapon(GetChannelWeapon(c))) weaponClass = w->GetClass();
     const float search = weaponClass != nullptr ? weaponClass->trackRange : 2000.0f;
     const float keep = weaponClass != nullptr ? weaponClass->trackRangeMax : 2500.0f;
-    TargetTrackerSettings settings;
-    settings.categoryMask = weaponClass != nullptr ? weaponClass->trackKindMask : 0u;
-    settings.searchRange = search;
-    settings.keepTime = settings.lockKeepTime = 2.0f;
-    settings.keepCone = 0.4f;
-    settings.lockKeepCone = 0.1f;
-    settings.keepRangeSq = settings.lockKeepRangeSq = keep * keep;
-    settings.acquireCone = 0.5f;
-    settings.lockAcquireCone = 0.8f;
-    settings.maxRangeSq = search * search;
-    tracker->SetSettings(settings);
+    tracker->SetSettings(
+        TargetTrackerSettings::ForWeapon(weaponClass != nullptr ? weaponClass->trackKindMask : 0u, search, keep));
     tracker->SetFlags(static_cast<uint8_t>((tracker->GetFlags() | 0x0F) & ~TargetTracker::kFlagLockAtOnce));
     tracker->SetWantedConfigurationKey(0);
     const bool tracking = tracker->IsTrackingEnabled();
@@ -348,11 +339,11 @@ void EntitySoldier::UpdateTargetTracking(int32_t localPlayer) {
     }
     GameObject* target = GetTarget();
     if (target == nullptr ||
-        TargetTracker::IsValidTarget(target, this, false, settings.categoryMask, tracker->GetWantedSlotCount(), tracking))
+        TargetTracker::IsValidTarget(target, this, false, tracker->GetSettings().categoryMask, tracker->GetWantedSlotCount(), tracking))
         return;
     GameObject* vehicle = GetVehicleOrSelf(target);
     if (vehicle != target &&
-        TargetTracker::IsValidTarget(vehicle, this, false, settings.categoryMask, tracker->GetWantedSlotCount(), tracking)) {
+        TargetTracker::IsValidTarget(vehicle, this, false, tracker->GetSettings().categoryMask, tracker->GetWantedSlotCount(), tracking)) {
         SetTarget(vehicle);
     } else {
         ClearTarget();

@@ -113,6 +113,50 @@ def hud_frame(u, v, big, small):
     return (16 + 8 * big, 24 + 8 * big, 48 + 10 * big, 224)
 
 
+def _disc(u, v):
+    return math.hypot(u - 0.5, v - 0.5)
+
+
+def map_mask(u, v, big, small):
+    # The maps' round window: opaque inside, a soft rim.
+    a = max(0.0, min(1.0, (0.5 - _disc(u, v)) * 40))
+    return (255, 255, 255, 255 * a)
+
+
+def icon_flash(u, v, big, small):
+    d = _disc(u, v)
+    a = max(0.0, 1 - abs(d - 0.38) * 12)
+    return (255, 255, 255, 255 * a)
+
+
+def north_pointer(u, v, big, small):
+    inside = v > 0.15 and abs(u - 0.5) < (v - 0.15) * 0.45 and v < 0.9
+    return (255, 255, 255, 255 if inside else 0)
+
+
+def icon_post(u, v, big, small):
+    d = max(abs(u - 0.5), abs(v - 0.5))
+    a = 1.0 if d < 0.42 else 0.0
+    c = 255 if d > 0.3 else 200
+    return (c, c, c, 255 * a)
+
+
+def icon_soldier(u, v, big, small):
+    d = _disc(u, v)
+    return (255, 255, 255, 255 if d < 0.4 else 0)
+
+
+def target_hint(u, v, big, small):
+    d = _disc(u, v)
+    ring = abs(d - 0.4) < 0.06
+    return (255, 255, 255, 255 if ring else 0)
+
+
+def target_corner(u, v, big, small):
+    inside = (u < 0.25 or v < 0.25) and u < 0.9 and v < 0.9
+    return (255, 255, 255, 255 if inside else 0)
+
+
 def _streak(size, width, head, tail):
     # A beam's texture: u runs from the head's cap (0 to 0.25) along the beam
     # to its tail (1), v across it. White; the alpha falls off across the
@@ -146,6 +190,13 @@ def generate(data):
         ("tst_banner", 64, 25, banner, 3),
         ("tst_bolt", 32, 23, _streak(32, 0.16, 1.0, 0.35), 4),
         ("tst_bolt_glow", 32, 24, _streak(32, 0.28, 0.8, 0.0), 4),
+        ("map_mask", 64, 25, map_mask, 4),
+        ("hud_icon_flash", 32, 26, icon_flash, 4),
+        ("hud_map_northpointer", 16, 27, north_pointer, 4),
+        ("hud_icon_post", 16, 28, icon_post, 4),
+        ("hud_icon_soldier", 16, 29, icon_soldier, 4),
+        ("hud_target_hint", 32, 30, target_hint, 4),
+        ("hud_target_corner", 16, 31, target_corner, 4),
     ]
     for name, size, seed, shade, channels in items:
         _texture(os.path.join(folder, name + ".png"), size, seed, shade, channels)

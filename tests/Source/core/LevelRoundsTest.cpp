@@ -40,7 +40,9 @@
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/core/StaticRegistration.h"
+#include "Source/hud/ElementMap.h"
 #include "Source/hud/HudMapServices.h"
+#include "Source/hud/TargetTracker.h"
 #include "Source/net/NetObjectList.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/EntityCloth.h"
@@ -225,6 +227,11 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
         EXPECT_EQ(played.mapTargets, first.mapTargets);
         EXPECT_EQ(played.displayables, first.displayables);
         EXPECT_EQ(played.netObjects, first.netObjects);
+        // The layout's one map (the last level's went with its heaps), its posts and the player's tracker.
+        EXPECT_NE(HUD::ElementMap::FindForPlayer(0), nullptr);
+        EXPECT_EQ(HUD::ElementMap::GetByIndex(1), nullptr);
+        EXPECT_EQ(GetMapPostCount(), 3u);
+        EXPECT_NE(GetTargetTracker(0), nullptr);
         // The level's collision mesh on the bunker, its plain regions and its path.
         const CollisionModel* bunker = FindObjectById(HashName("bunker1"))->AsGameObject()->GetModel();
         ASSERT_NE(bunker, nullptr);

@@ -74,7 +74,7 @@ TEST_F(HudManager, ARejectingFirstFileInfoMakesNoItems) {
 TEST_F(HudManager, UnknownKindsAndLooseRecordsAreSkippedAndTheRestLoads) {
     HudLayout l;
     l.Item("FileInfo", "tst").End();
-    l.Item("Map", "minimap").Prop("ZoomMin", {2}).Item("Group", "inner").End().End();   // no factory: skipped whole
+    l.Item("Seating", "minimap").Prop("ZoomMin", {2}).Item("Group", "inner").End().End();   // no factory: skipped whole
     l.Prop("Stray", {1});                                                                // a record without its scope
     l.Item("Group", "kept").Item("Nonsense", "child").End().Item("Group", "child2").End().End();
     CapturedLog log;

@@ -156,6 +156,7 @@ TEST_F(MissionRuntimeTest, TimersAreFoundCreatedOnceAndStartAgainAfterDestroy) {
 TEST_F(MissionRuntimeTest, ObjectivesGoToEveryDisplayAndActivationQueuesTheUpdateEventsOnce) {
     SetLocalPlayerCount(1);
     CreateHudGameEvents();
+    HUD::ElementMap map("map", nullptr, nullptr);
     HUD::EventQueue& queue = HUD::EventQueue::Instance();
     queue.Clear();
     ASSERT_EQ(Run("AddMissionObjective(1, 'level.obj.a', 'level.obj.a.popup') AddMissionObjective(2, 'level.obj.b') "

@@ -1,0 +1,221 @@
+// The minimap's rules for whom it shows and the target tracker's lock-on, on
+// soldiers of the soldier tests' world: the viewer is local player 0's unit.
+#include <gtest/gtest.h>
+
+#include "Graphics/interface/RedInterface.h"
+#include "Source/control/CameraManager.h"
+#include "Source/hud/ElementMap.h"
+#include "Source/hud/ElementTarget.h"
+#include "Source/hud/HudLevelServices.h"
+#include "Source/hud/HudMapServices.h"
+#include "Source/hud/MapModel.h"
+#include "Source/hud/TargetTracker.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/Team.h"
+#include "tests/Source/soldier/SoldierFrameWorld.h"
+
+namespace {
+
+using soldier_frame::SoldierFrameWorld;
+
+class MapTrackerWorld : public SoldierFrameWorld {
+protected:
+    void SetUp() override {
+        SoldierFrameWorld::SetUp();
+        ResetMapDisplay();
+        CreateTeams();
+        NetSetLocalSlot(0, 0);
+        Arm({0});   // a soldier counts as active (a valid target) with a weapon in hand
+        viewer = Spawn(Vector3(0, 0, 0), 0);
+        ASSERT_NE(viewer, nullptr);
+        Side(viewer, 1);
+        character = Character::TakeFreeRecord();
+        ASSERT_NE(character, nullptr);
+        character->Setup(1, u"viewer", 0);
+        character->SetUnit(viewer);
+        viewer->SetCharacter(character);
+        viewer->SetAim(Vector3(0, 1.5f, 0), Vector3(0, 0, 1));
+    }
+    void TearDown() override {
+        if (character != nullptr) character->SetUnit(nullptr);
+        DestroyTargetTrackers();
+        SoldierFrameWorld::TearDown();
+        DestroyTeams();
+        ResetMapDisplay();
+    }
+    static void Side(GameObject* o, int32_t team) {
+        o->SetTeam(team);
+        o->SetDisguiseTeam(team);
+    }
+    EntitySoldier* Soldier(const Vector3& at, int32_t team) {
+        EntitySoldier* s = Spawn(at);
+        Side(s, team);
+        MapAddTarget(s, team == 1);
+        return s;
+    }
+    static int SlotOf(GameObject* o) {
+        for (int i = 0; i < kMapTargets; ++i)
+            if (GetMapTarget(i).object.StoredObject() == o) return i;
+        return -1;
+    }
+    static void Configure(TargetTracker* tracker) {
+        tracker->SetSettings(TargetTrackerSettings::ForWeapon(0xFFFFFFFFu, 200.0f, 250.0f));
+        tracker->SetFlags(TargetTracker::kFlagScreenRecords | TargetTracker::kFlagTrackingEnabled | 0x0B);
+        tracker->SetWantedSlotCount(TargetTracker::kMaxTracked);
+    }
+    EntitySoldier* viewer = nullptr;
+    Character* character = nullptr;
+};
+
+TEST_F(MapTrackerWorld, TheMinimapShowsNearAndSeenEnemiesFriendsAndNoConcealedOnes) {
+    struct Case {
+        const char* what;
+        Vector3 at;
+        int32_t team;
+        bool concealed;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"an enemy 10 units away, behind", Vector3(0, 0, -10), 2, false, true},
+        {"an enemy 40 units ahead, in the cone", Vector3(2, 0, 40), 2, false, true},
+        {"an enemy 40 units to the side", Vector3(40, 0, 2), 2, false, false},
+        {"an enemy 100 units away outside the cone", Vector3(100, 0, 0), 2, false, false},
+        {"a concealed enemy 10 units away", Vector3(0, 0, 10), 2, true, false},
+        {"a friend 100 units away", Vector3(-100, 0, 0), 1, false, true},
+    };
+    HUD::ElementMap map("m", nullptr, nullptr);
+    map.SetupLevelMap();
+    map.SetMode(HUD::ElementMap::kLarge);
+    for (const Case& c : cases) {
+        EntitySoldier* s = Soldier(c.at, c.team);
+        if (c.concealed) s->SetInvisibility(1.0f);
+        const int slot = SlotOf(s);
+        ASSERT_GE(slot, 0) << c.what;
+        map.UpdateTargets(viewer);
+        EXPECT_EQ(map.GetTargetIcon(slot).IsVisible(), c.shown) << c.what;
+        EXPECT_TRUE(std::isfinite(map.GetTargetIcon(slot).GetMatrix().m[3][0])) << c.what;
+    }
+    // Without a viewer nothing is shown.
+    map.UpdateTargets(nullptr);
+    for (int i = 0; i < kMapTargets; ++i) EXPECT_FALSE(map.GetTargetIcon(i).IsVisible());
+}
+
+TEST_F(MapTrackerWorld, ALockRequestTakesTheEnemyNearestTheCrosshairAndRepeatsCycle) {
+    CreateTargetTrackers();
+    TargetTracker* tracker = GetTargetTracker(0);
+    ASSERT_NE(tracker, nullptr);
+    EntitySoldier* straight = Soldier(Vector3(0, 0, 40), 2);
+    EntitySoldier* right = Soldier(Vector3(1, 0, 20), 2);
+    EntitySoldier* left = Soldier(Vector3(-3, 0, 20), 2);
+    Soldier(Vector3(0, 0, 15), 1);   // a friend is never taken
+    Configure(tracker);
+    uint32_t frame = 0;
+    auto step = [&] { tracker->Update(1.0f / 30.0f, ++frame, 1); };
+    for (int i = 0; i < 3; ++i) step();
+    int tracked = 0;
+    for (int i = 0; i < TargetTracker::kMaxTracked; ++i) tracked += tracker->GetTracked(i).object.StoredObject() != nullptr;
+    EXPECT_EQ(tracked, 3) << "the three enemies, not the friend";
+    EXPECT_EQ(tracker->GetLockTarget(), nullptr);
+
+    GameObject* const expected[] = {straight, right, left};
+    for (GameObject* want : expected) {
+        tracker->RequestLockTarget(nullptr);
+        step();
+        EXPECT_EQ(tracker->GetLockTarget(), want);
+    }
+    // The locked record's slot carries the locked bit, and only it.
+    int locked = 0;
+    for (int i = 0; i < TargetTracker::kMaxTracked; ++i)
+        if ((tracker->GetDisplay(i).flags & TargetDisplaySlot::kLocked) != 0) {
+            ++locked;
+            EXPECT_EQ(tracker->GetTracked(i).object.StoredObject(), left);
+        }
+    EXPECT_EQ(locked, 1);
+    // Every target has been locked: the next requests start the round again.
+    tracker->RequestLockTarget(nullptr);
+    step();
+    tracker->RequestLockTarget(nullptr);
+    step();
+    EXPECT_NE(tracker->GetLockTarget(), nullptr);
+
+    // A target that dies between frames is dropped, never read.
+    KtlHandleRef<GameObject> lockRef(tracker->GetLockTarget());
+    GameObject* dying = tracker->GetLockTarget();
+    for (KtlHandleRef<GameObject>& r : running)
+        if (r.Get() == dying) {
+            delete static_cast<EntitySoldier*>(dying);
+            r.Clear();
+        }
+    step();
+    EXPECT_EQ(tracker->GetLockTarget(), nullptr);
+    for (int i = 0; i < TargetTracker::kMaxTracked; ++i) EXPECT_NE(tracker->GetTracked(i).object.StoredObject(), dying);
+}
+
+TEST_F(MapTrackerWorld, TheLockOnCornersEncloseTheLockedTargetAndABehindTargetPointsFromTheEdge) {
+    RedInterface::Screen().SetScreenSize(640, 480);
+    CreateCameraManager(1);
+    // The camera stands behind the viewer looking along +z (a camera looks along its -Z row).
+    ViewCamera* view = GetCameraManager()->GetViewCamera(0);
+    ASSERT_NE(view, nullptr);
+    Matrix4 eye = Matrix4::Identity();
+    eye.m[0][0] = -1.0f;
+    eye.m[2][2] = -1.0f;
+    eye.Row(3) = Vector3(0, 1.5f, -5);
+    view->matrix = eye;
+    SyncRenderCamera(*view);
+    CreateTargetTrackers();
+    TargetTracker* tracker = GetTargetTracker(0);
+    Configure(tracker);
+    EntitySoldier* ahead = Soldier(Vector3(0, 0, 30), 2);
+    uint32_t frame = 0;
+    auto step = [&] { tracker->Update(1.0f / 30.0f, ++frame, 1); };
+    step();   // the first frame takes the wanted configuration (and drops any request)
+    tracker->RequestLockTarget(nullptr);
+    for (int i = 0; i < 3; ++i) step();
+    ASSERT_EQ(tracker->GetLockTarget(), ahead);
+
+    HUD::ElementTarget target("t", nullptr, nullptr);
+    HUD::PropertyValue on;
+    on.b = 1;
+    target.SetPropertyValue(HashName("FourSegmentLockOn"), on);
+    for (int c = 0; c < HUD::ElementTarget::kTrackedTemplates; ++c)
+        target.GetTrackedTemplate(c)->GetBitmap()->SetRect(-8, -8, 8, 8);
+    target.SetState(HUD::Element::kShowing);
+    // A frame as the game runs it: the element's own drawing step, then every element's step (which keeps
+    // the icons and corners as they were set, alpha included).
+    target.Update(1.0f / 30.0f);
+    HUD::Element::UpdateAll(1.0f / 30.0f);
+    int slot = -1;
+    for (int i = 0; i < TargetTracker::kMaxTracked; ++i)
+        if (tracker->GetTracked(i).object.StoredObject() == ahead) slot = i;
+    ASSERT_GE(slot, 0);
+    const TargetDisplaySlot& d = tracker->GetDisplay(slot);
+    ASSERT_NE(d.flags & TargetDisplaySlot::kOnScreen, 0) << "the target ahead is on screen";
+    EXPECT_NEAR(d.x, 0.0f, 0.05f);
+    const int category = d.GetTrackedCategory();
+    EXPECT_TRUE(category == 4 || category == 5) << category;
+    EXPECT_FALSE(target.GetTrackedIcon(slot)->GetInterfaceElement()->IsVisible()) << "the corners stand for the icon";
+    float w, h;
+    target.GetFrameSize(&w, &h);
+    const float sx = (d.x * 0.5f + 0.5f) * w, sy = (d.y * 0.5f + 0.5f) * h;
+    // Upper left, upper right, lower right, lower left around the target's point.
+    const float dx[4] = {-1, 1, 1, -1}, dy[4] = {-1, -1, 1, 1};
+    for (int p = 0; p < 4; ++p) {
+        RedInterfaceElement* piece = target.GetPiece(p)->GetInterfaceElement();
+        EXPECT_TRUE(piece->IsVisible()) << p;
+        EXPECT_GT(piece->GetColor() >> 24, 0u) << p;
+        EXPECT_GT((piece->GetMatrix().m[3][0] - sx) * dx[p], 0.0f) << p;
+        EXPECT_GT((piece->GetMatrix().m[3][1] - sy) * dy[p], 0.0f) << p;
+    }
+
+    // A target behind the camera: off screen, on the edge, with an off-screen template.
+    float x, y, depth;
+    EXPECT_FALSE(tracker->ProjectToScreen(Vector3(5, 1, -40), true, &x, &y, &depth));
+    EXPECT_NEAR(std::fmax(std::fabs(x), std::fabs(y)), RedInterface::Screen().ViewportWidth(), 1e-4f);
+    DestroyTargetTrackers();
+    DestroyCameraManager();
+    RedInterface::Screen().SetScreenSize(0, 0);
+}
+
+}  // namespace
