@@ -19,6 +19,7 @@
 #include "Source/weapons/WeaponCatapult.h"
 #include "Source/weapons/WeaponGrenade.h"
 #include "Source/weapons/WeaponLaser.h"
+#include "Source/weapons/WeaponMelee.h"
 #include "base/MemoryPool.h"
 
 namespace {
@@ -26,7 +27,7 @@ namespace {
 // One row per kind built; a new kind adds its object size here.
 constexpr uint32_t kWeaponKindSizes[] = {sizeof(Weapon), sizeof(WeaponShield), sizeof(WeaponCannon),
                                          sizeof(WeaponGrenade), sizeof(WeaponLaser), sizeof(WeaponBinoculars),
-                                         sizeof(WeaponAreaEffect), sizeof(WeaponCatapult)};
+                                         sizeof(WeaponAreaEffect), sizeof(WeaponCatapult), sizeof(WeaponMelee)};
 constexpr uint32_t kOrdnanceKindSizes[] = {sizeof(Ordnance), sizeof(OrdnanceBullet), sizeof(OrdnanceShell),
                                            sizeof(OrdnanceLaser), sizeof(OrdnanceFatRay),
                                            sizeof(OrdnanceGrenade), sizeof(OrdnanceMissile),
