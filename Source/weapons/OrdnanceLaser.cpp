@@ -25,15 +25,6 @@ constexpr Preset kPresets[] = {
     {0x5BFD7D80u, 0.1f, 5.0f, 0x5AE97AEAu, 0x64FF0A0Au},  {0xDD9D59ECu, 0.35f, 12.0f, 0x5AE97AEAu, 0x64FF0A0Au},
 };
 
-// "%i %i %i %i" red, green, blue, alpha (each 255 when missing) as ARGB; false without a number.
-bool ReadArgb(const char* value, uint32_t* out) {
-    int64_t c[4] = {255, 255, 255, 255};
-    if (ReadIntegers(value, c, 4, 0) == 0) return false;
-    auto b = [](int64_t v) { return static_cast<uint32_t>(v) & 0xFFu; };
-    *out = b(c[3]) << 24 | b(c[0]) << 16 | b(c[1]) << 8 | b(c[2]);
-    return true;
-}
-
 bool ReadLength(const char* value, float* out) {
     float v = 0.0f;
     if (!ParsePropertyFloat(value, &v)) return false;

@@ -4,6 +4,7 @@
 
 #include "Source/weapons/Ordnance.h"
 #include "Source/weapons/OrdnanceBeacon.h"
+#include "Source/weapons/OrdnanceBeam.h"
 #include "Source/weapons/OrdnanceBullet.h"
 #include "Source/weapons/OrdnanceFatRay.h"
 #include "Source/weapons/OrdnanceGrenade.h"
@@ -32,7 +33,7 @@ constexpr uint32_t kOrdnanceKindSizes[] = {sizeof(Ordnance), sizeof(OrdnanceBull
                                            sizeof(OrdnanceLaser), sizeof(OrdnanceFatRay),
                                            sizeof(OrdnanceGrenade), sizeof(OrdnanceMissile),
                                            sizeof(OrdnanceSticky), sizeof(OrdnanceBeacon),
-                                           sizeof(OrdnanceHaywire)};
+                                           sizeof(OrdnanceHaywire), sizeof(OrdnanceBeam)};
 
 template <int N>
 constexpr uint32_t Largest(const uint32_t (&sizes)[N]) {
