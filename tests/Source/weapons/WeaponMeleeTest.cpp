@@ -17,6 +17,9 @@
 #include "Source/soldier/ComboBuilder.h"
 #include "Source/soldier/ComboPools.h"
 #include "Source/weapons/Ordnance.h"
+#include "Source/weapons/OrdnanceBeam.h"
+#include "Source/weapons/OrdnanceDesc.h"
+#include "Source/weapons/WeaponLevelServices.h"
 #include "Source/weapons/WeaponMelee.h"
 #include "Source/weapons/WeaponMeleeClass.h"
 #include "Source/weapons/WeaponNetBits.h"
@@ -67,6 +70,16 @@ public:
     int turns = 0;
     Vector3 at, heading;
     GameObject* owner = nullptr;
+};
+
+// An owner whose blow and shot test asks its melee weapon's guard.
+class GuardedOwner : public StruckTarget {
+public:
+    GuardedOwner(GameObjectClass* c, CollisionModel* m, const Vector3& p, WeaponMelee* w) : StruckTarget(c, m, p), weapon(w) {}
+    bool WeaponQuery(Ordnance* shot, const Vector3& point, const Vector3& direction) override {
+        return weapon->TryDeflect(shot, point, direction);
+    }
+    WeaponMelee* weapon;
 };
 
 // Condition words: button `b` with event kind `k`, in any window of the state.
@@ -403,6 +416,59 @@ TEST_F(MeleeTest, AGuardTurnsAShotWithTheDefenderAsOwnerAndCostsEnergy) {
     Button(Controllable::kInputFire1, false);
     Frames(2);
     EXPECT_EQ(w->GetComboStateIndex(), idle);
+}
+
+TEST_F(MeleeTest, AGuardTurnsABeamIntoOneChildBeamThatTurnsTheSameWayAtTheSameTime) {
+    const int32_t idle = ComboBuilder::AddState(*combo_, HashName("IDLE"), 1, 0);
+    const int32_t guard = ComboBuilder::AddState(*combo_, HashName("GUARD"), 1, 0);
+    ButtonCondition(*ComboBuilder::AddCondition(*ComboBuilder::AddTransition(*combo_, idle, guard)), 2, 10);
+    ComboBuilder::GetState(*combo_, guard)->t = 0;
+    ComboBuilder::AddTransition(*combo_, guard, idle);
+    ASSERT_TRUE(ComboBuilder::AddDeflectEntry(*ComboBuilder::EnsureDeflect(*combo_, guard), 7, 1));
+    WeaponMelee* w = Make();
+    // The owner stands 5 m down +z facing the beam; its blow test asks the guard, as a soldier's does.
+    GuardedOwner defender(cls.get(), model_.get(), Vector3(0, 1, 5), w);
+    ASSERT_TRUE(defender.RegisterAsUnit());
+    owner_.entity = &defender;
+    Matrix4 facing = Matrix4::Identity();
+    facing.Row(0) = Vector3(-1, 0, 0);
+    facing.Row(2) = Vector3(0, 0, -1);
+    facing.Row(3) = Vector3(0, 1, 5);
+    defender.SetMatrix(facing);
+    aimer_.SetAimPoints(Vector3(0, 1, 5), Vector3(0, 0, -1));
+    Button(Controllable::kInputFire1, true);
+    Frames(2);
+    ASSERT_EQ(w->GetComboStateIndex(), guard);
+
+    new OrdnanceBeamClass(HashName("beam"));
+    ASSERT_TRUE(ReadClass("ordc", "beam", "tst_beam", {{OrdnanceClass::kPropLifetime, "3"}, {HashName("damage"), "50"}}));
+    OrdnanceDesc d;
+    d.position = Vector3(0, 1, 0);
+    d.direction = Vector3(0, 0, 1);
+    d.owner = self_.get();
+    auto* beam = static_cast<OrdnanceBeam*>(FindOrdnanceClass(HashName("tst_beam"))->CreateOrdnance(d));
+    ASSERT_NE(beam, nullptr);
+    Frame();
+    EXPECT_FLOAT_EQ(defender.GetHealth(), 100.0f) << "the guard takes the beam";
+    OrdnanceBeam* child = beam->GetChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetOwner(), &defender);
+    EXPECT_LT(child->GetDirection().z, -0.9f) << "back along the defender's aim";
+    Frames(3);
+    EXPECT_EQ(beam->GetChild(), child) << "one child, moved";
+    // Once the guard's focus has settled, two turns at the same state time leave the same way.
+    for (int i = 0; i < 20; ++i) w->TryDeflect(beam, Vector3(0, 1, 4.5f), Vector3(0, 0, 1));
+    EXPECT_FLOAT_EQ(w->GetDeflectFocus(), 0.0f);
+    Vector3 turns[2];
+    for (Vector3& t : turns) {
+        beam->Deflect(Vector3(0, 1, 4.5f), Vector3(0, 0, -1), &defender);
+        ASSERT_TRUE(w->TryDeflect(beam, Vector3(0, 1, 4.5f), Vector3(0, 0, 1)));
+        t = beam->GetChild()->GetDirection();
+    }
+    EXPECT_NEAR(turns[0].x, turns[1].x, 1e-6f);
+    EXPECT_NEAR(turns[0].y, turns[1].y, 1e-6f);
+    owner_.entity = self_.get();
+    DeleteAllOrdnance();
 }
 
 TEST_F(MeleeTest, AClassWithoutACombosIdlesAndTheAIGuardHoldsTheBlockButton) {
