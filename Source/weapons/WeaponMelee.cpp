@@ -463,7 +463,8 @@ bool WeaponMelee::Run(float dt) {
         float best = FLT_MAX;
         const Combo::Transition* chosen = nullptr;
         bool keepTime = false, carry = false;
-        const float dur = DurationOf(*cur);
+        // The idle state loops its animation: it never times out.
+        const float dur = stateIndex_ == 0 ? 0.0f : DurationOf(*cur);
         const float end = dur > 0.0f ? dur : stateTime_;
         const float t = stateTime_;
         bool settle = false;   // no transition: posture check, then the state update ends the frame
