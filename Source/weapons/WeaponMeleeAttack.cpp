@@ -154,10 +154,16 @@ void WeaponMelee::SweepAttacks(float dt) {
         // The samples of this frame.
         int32_t firstUsed = -1, used = 0;
         Vector3 lo(FLT_MAX, FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-        for (int32_t k = 0; k < a.SampleCount(); ++k) {
-            const Combo::DamageSample& d = *a.GetSample(k);
+        // Samples are in time order: the first after `prev` (the last one when none is), up to `now`.
+        const Combo::DamageSample* samples = a.GetSample(0);
+        const int32_t count = samples != nullptr ? a.SampleCount() : 0;
+        int32_t k = static_cast<int32_t>(
+            std::upper_bound(samples, samples + count, prev,
+                             [](float t, const Combo::DamageSample& d) { return t < d.time; }) - samples);
+        if (k == count && count > 0) k = count - 1;
+        for (; k < count; ++k) {
+            const Combo::DamageSample& d = samples[k];
             if (d.time > now) break;
-            if (d.time <= prev && k != a.SampleCount() - 1) continue;
             if (firstUsed < 0) firstUsed = k;
             ++used;
             const Vector3 p0 = d.point - d.vector * kSampleBack, p1 = d.point + d.vector * length;
@@ -187,16 +193,16 @@ void WeaponMelee::SweepAttacks(float dt) {
         const float gatherRadius = D3DXVec3Length(&halfDiagonal) + radius;
         GameObject* found[kGatherCapacity];
         const int n = CollisionGatherInRadius(centre, found, gatherRadius, kGatherCapacity, self, kGatherMask);
-        DamageDesc desc(DamageOwner(owner_->GetCharacter(), self, self->GetTeam(), self->GetObjectClass(), this),
-                        static_cast<float>(a.DamageSetting()));
+        DamageDesc desc;
+        bool descReady = false;   // made at the attack's first blow of the frame
         OvEffectClass* impact = nullptr;
         bool impactChosen = false;
         for (int g = 0; g < n; ++g) {
             GameObject* o = found[g];
             if (o == nullptr || o->GetModel() == nullptr || record->Holds(o)) continue;
             if (std::find(found, found + g, o) != found + g) continue;   // the gather may name one twice
-            for (int32_t k = firstUsed; k < firstUsed + used; ++k) {
-                const Combo::DamageSample& d = *a.GetSample(k);
+            for (int32_t j = firstUsed; j < firstUsed + used; ++j) {
+                const Combo::DamageSample& d = samples[j];
                 Vector3 turned;
                 D3DXVec3TransformNormal(&turned, &d.vector, &frame);
                 const Vector3 direction = UnitOr(turned, frame.Row(2));
@@ -208,6 +214,11 @@ void WeaponMelee::SweepAttacks(float dt) {
                 record->objects[record->hitCount++] = o;
                 const Vector3 point = from + direction * (f * reach);
                 if (!o->WeaponQuery(nullptr, point, direction)) {
+                    if (!descReady) {
+                        desc = DamageDesc(DamageOwner(owner_->GetCharacter(), self, self->GetTeam(), self->GetObjectClass(), this),
+                                          static_cast<float>(a.DamageSetting()));
+                        descReady = true;
+                    }
                     o->TakeDamage(&desc, &direction, &point, -1, -1);
                     if (a.Value() > 0.0f) o->ApplyImpulse(direction, a.Value(), false);
                 }
