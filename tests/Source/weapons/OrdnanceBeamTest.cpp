@@ -4,6 +4,7 @@
 // barrel, and the child beam a guard makes and keeps moving.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "base/NameHashForge.h"
 #include "base/ThreadScheduler.h"
 #include "support/CollisionTestWorld.h"
+#include "support/FuzzSeedFiles.h"
 
 namespace {
 
@@ -215,6 +217,34 @@ TEST_F(BeamTest, AGuardMakesOneChildBeamAndKeepsMovingIt) {
     EXPECT_EQ(beam->GetChild(), nullptr);
     Frame(0.1f);
     EXPECT_EQ(MemoryPool::Find("Ordnance")->GetInUse(), before);
+}
+
+TEST_F(BeamTest, TheFuzzSeedReadsEveryKeyWithHostileValues) {
+    const std::string longWord(300, 'w');
+    const Props props = {
+        {B::kPropRange, "inf"},          {B::kPropBeamWidth, "-1e39"},     {B::kPropBeamTexture, longWord.c_str()},
+        {B::kPropBeamColour, "999 -5"},  {B::kPropGlowWidth, "nan"},       {B::kPropGlowTexture, ""},
+        {B::kPropGlowColour, "1 2 3 4 5"}, {B::kPropPierce, "99999999999"}, {B::kPropHitEffect, "tst_nowhere"},
+        {B::kPropPreset, "tst_unknown"}, {OrdnanceClass::kPropLifetime, "-2"},
+    };
+    ChunkWriter w;
+    w.StringChunk("BASE", "beam");
+    w.StringChunk("TYPE", "tst_fuzz_beam");
+    for (const auto& p : props) w.HashTextChunk("PROP", p.first, p.second);
+    std::vector<uint8_t> seed{1};   // the ordnance class kind
+    const std::vector<uint8_t> body = w.Bytes();
+    seed.insert(seed.end(), body.begin(), body.end());
+    CheckFuzzSeedFiles({{"weapon_classes", "seed-ordnance-beam.bin", seed}});
+
+    OrdnanceBeamClass* c = Beam("tst_fuzz_beam", props);
+    EXPECT_FLOAT_EQ(c->range, 150.0f) << "an infinite range keeps the default";
+    EXPECT_TRUE(std::isfinite(c->beamWidth) && std::isfinite(c->glowWidth));
+    EXPECT_EQ(c->pierce, 1);
+    EXPECT_EQ(c->hitEffect, nullptr);
+    // A beam of such a class fires and ends without harm.
+    Put(Vector3(0, 1, 4));
+    Fire(c);
+    for (int i = 0; i < 3; ++i) Frame(0.1f);
 }
 
 }  // namespace
