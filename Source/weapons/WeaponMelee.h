@@ -22,9 +22,11 @@
 #include "Source/gamesound/SoundInstance.h"
 #include "Source/gamesound/SoundRef.h"
 #include "Source/soldier/Combo.h"
+#include "Source/weapons/LumbrandTrailClass.h"
 #include "Source/weapons/Weapon.h"
 
 class GameObject;
+class LumbrandTrail;
 class WeaponMeleeClass;
 
 // What one attack has hit so far (shared by the attacks of one group).
@@ -39,12 +41,14 @@ struct MeleeHitRecord {
     bool Holds(const GameObject* o) const;
 };
 
-// A blade's running trail: the blade it follows and the frame it was last fed.
+// A blade's running trail: the blade it follows, the frame it was last fed, the
+// trail's class and the running trail, which the slot owns.
 struct BladeTrailSlot {
     BladeTrailSlot* next = nullptr;
     uint8_t blade = 0;
     uint8_t frame = 0;
-    bool live = false;   // the trail still has samples (the trail renderer decides)
+    LumbrandTrailClass trailClass;
+    LumbrandTrail* instance = nullptr;
 };
 
 class WeaponMelee : public Weapon, private ComboWeaponFace {
@@ -152,6 +156,9 @@ public:
     // One blade strip (and its glow) from the base along the direction; false when nothing is drawn.
     static bool DrawBlade(uint32_t texture, uint32_t glowTexture, float length, float width, uint32_t renderFlags,
                           const Vector3& base, const Vector3& direction);
+    // Keeps blade `index`'s trail at the model matrix: started while emitting (a slot from the pool), fed once a
+    // frame, drawn while live, its slot returned once it has faded.
+    void UpdateBladeTrail(int32_t index, const Matrix4& model, bool emitting, uint32_t renderFlags);
 
     // ---- What the owner reads ----
     uint8_t GetAnimation() const { return animation_; }

@@ -3,10 +3,13 @@
 #include <cmath>
 
 #include "Graphics/PC/RedModel.h"
+#include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/scene/BoneMatrixTable.h"
 #include "Graphics/scene/RedParticleRenderer.h"
+#include "Source/effects/LumbrandTrail.h"
 #include "Source/weapons/WeaponMelee.h"
 #include "Source/weapons/WeaponMeleeClass.h"
+#include "Source/weapons/WeaponMeleePoolsLocal.h"
 #include "base/RandomGenerator.h"
 
 namespace {
@@ -14,6 +17,7 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kGlowColour = 0x33FFFFFFu;
 constexpr uint32_t kFlushFlag = 0x4000000u;
+constexpr uint32_t kNoTrailFlag = 1u << 8;
 
 bool AddStrip(uint32_t texture, uint32_t renderFlags, const Vector3& tip, float tipSize, const Vector3& base,
               float baseSize, uint32_t colour) {
@@ -84,6 +88,8 @@ void WeaponMelee::UpdateModel(const Matrix4& mount, const BoneMatrixTable* owner
             !placed[blade->model])
             continue;
         const Matrix4& m = matrices[blade->model];
+        if (blade->colour[3] != 0 && (renderFlags & kNoTrailFlag) == 0 && useSecondModel)
+            UpdateBladeTrail(b, m, b < 4 && (bladeMask_ >> b & 1u) != 0 && IsBladeLit(blade->model), renderFlags);
         Vector3 base, direction;
         D3DXVec3TransformCoord(&base, &blade->base, &m);
         D3DXVec3TransformNormal(&direction, &blade->direction, &m);
@@ -92,6 +98,49 @@ void WeaponMelee::UpdateModel(const Matrix4& mount, const BoneMatrixTable* owner
                            base, direction);
     }
     if (drawn && (renderFlags & kFlushFlag) != 0) RedParticleRenderer::Flush();
+}
+
+void WeaponMelee::UpdateBladeTrail(int32_t index, const Matrix4& model, bool emitting, uint32_t renderFlags) {
+    const uint8_t frame = static_cast<uint8_t>(GetFrameNumber() & 0xFFu);
+    // Faded trails give their slots back; the blade's own slot is kept.
+    BladeTrailSlot* mine = nullptr;
+    for (BladeTrailSlot** link = &trails_; *link != nullptr;) {
+        BladeTrailSlot* s = *link;
+        if (s->instance == nullptr || !s->instance->IsLive()) {
+            *link = s->next;
+            melee_pools::ReturnTrailSlot(s);
+            continue;
+        }
+        if (s->blade == index) mine = s;
+        link = &s->next;
+    }
+    if (mine != nullptr) {
+        if (mine->frame == frame) return;   // drawn twice this frame: fed once
+        mine->instance->SetEmitting(emitting);
+        mine->instance->PlaceAtPoint(&model, false);
+        mine->frame = frame;
+    } else {
+        const WeaponMeleeClass* cls = GetMeleeClass();
+        const BladeRecord* blade = cls != nullptr ? cls->GetBlade(index) : nullptr;
+        if (!emitting || blade == nullptr) return;
+        BladeTrailSlot* s = melee_pools::TakeTrailSlot();
+        if (s == nullptr) return;   // every slot in use: no new trail
+        s->trailClass.Fill(*blade);
+        s->instance = static_cast<LumbrandTrail*>(s->trailClass.CreateInstance());
+        if (s->instance == nullptr) {
+            melee_pools::ReturnTrailSlot(s);
+            return;
+        }
+        s->blade = static_cast<uint8_t>(index);
+        s->frame = static_cast<uint8_t>(frame - 1);
+        s->next = trails_;
+        trails_ = s;
+        s->instance->SetEmitting(true);
+        s->instance->PlaceAtPoint(&model, false);
+        s->frame = frame;
+        mine = s;
+    }
+    if (mine->instance->IsLive()) DrawLumbrandTrail(mine->instance, renderFlags);
 }
 
 bool WeaponMelee::DrawBlade(const WeaponClass& cls, const Matrix4& holder, const BoneMatrixTable& pose, uint32_t) {

@@ -1,6 +1,8 @@
 // The melee weapons' hit-record and trail-slot pools and the level hooks that lay them out.
 #include "Source/weapons/WeaponMeleePoolsLocal.h"
 
+#include "Source/effects/LumbrandTrail.h"
+
 namespace melee_pools {
 
 namespace {
@@ -41,17 +43,27 @@ void ReturnHitRecord(MeleeHitRecord* record) {
     P().freeRecords = record;
 }
 
+namespace {
+// A slot's running trail goes with it.
+void Clear(BladeTrailSlot& s) {
+    delete s.instance;
+    s.instance = nullptr;
+    s.next = nullptr;
+    s.blade = s.frame = 0;
+}
+}  // namespace
+
 BladeTrailSlot* TakeTrailSlot() {
     BladeTrailSlot* s = P().freeSlots;
     if (s == nullptr) return nullptr;
     P().freeSlots = s->next;
-    *s = BladeTrailSlot();
+    Clear(*s);
     return s;
 }
 
 void ReturnTrailSlot(BladeTrailSlot* slot) {
     if (slot == nullptr) return;
-    *slot = BladeTrailSlot();
+    Clear(*slot);
     slot->next = P().freeSlots;
     P().freeSlots = slot;
 }
@@ -67,13 +79,14 @@ void Chain() {
         p.records[i] = MeleeHitRecord();
         p.records[i].next = p.freeRecords;
         p.freeRecords = &p.records[i];
-        p.slots[i] = BladeTrailSlot();
+        Clear(p.slots[i]);
         p.slots[i].next = p.freeSlots;
         p.freeSlots = &p.slots[i];
     }
 }
 
 void Empty() {
+    for (BladeTrailSlot& s : P().slots) Clear(s);
     P().freeRecords = nullptr;
     P().freeSlots = nullptr;
 }

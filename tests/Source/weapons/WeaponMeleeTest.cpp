@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "Graphics/scene/BoneMatrixTable.h"
 #include "Source/ai/Aimer.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/objects/EnergyBar.h"
@@ -487,6 +488,71 @@ TEST_F(MeleeTest, AClassWithoutACombosIdlesAndTheAIGuardHoldsTheBlockButton) {
     EXPECT_NE(weapon_->GetMeleeFlags() & WeaponMelee::kBlockForced, 0);
     WeaponMelee::SetGuard(*weapon_, false);
     EXPECT_EQ(weapon_->GetMeleeFlags() & WeaponMelee::kBlockForced, 0);
+}
+
+TEST_F(MeleeTest, SwingingBladesTrailInAtMostSixteenSlotsOnceAFrameAndClearOnesNever) {
+    ComboBuilder::AddState(*combo_, HashName("IDLE"), 0, 0);
+    const int32_t swing = ComboBuilder::AddState(*combo_, HashName("SWING"), 0, 1);
+    ComboBuilder::GetState(*combo_, swing)->t = 0;
+    Attack(swing, 0.0f, 0.0f, 10, 0, Vector3(0, 0, 1));
+    ASSERT_TRUE(ReadClass("wpnc", "melee", "tst_trail_blade",
+                          {{WeaponMeleeClass::kPropBlade, "bone_r_hand 0 0 1"},
+                           {WeaponMeleeClass::kPropTexture, "tst_blade"},
+                           {WeaponMeleeClass::kPropColour, "255 0 0"}}));
+    ASSERT_TRUE(ReadClass("wpnc", "melee", "tst_clear_blade",
+                          {{WeaponMeleeClass::kPropBlade, "bone_r_hand 0 0 1"},
+                           {WeaponMeleeClass::kPropTexture, "tst_blade"},
+                           {WeaponMeleeClass::kPropColour, "255 0 0 0"}}));
+    auto* trailing = static_cast<WeaponMeleeClass*>(FindWeaponClass(HashName("tst_trail_blade")));
+    auto* clear = static_cast<WeaponMeleeClass*>(FindWeaponClass(HashName("tst_clear_blade")));
+    BoneMatrixTable bones;
+    const Matrix4 hand = At(Vector3(0.2f, 1.2f, 0.3f));
+    bones.SetBone(HashNameCrc("bone_r_hand"), hand);
+    const Matrix4 mount = Matrix4::Identity();
+    auto swingingWeapon = [&](WeaponMeleeClass* cls) {
+        cls->classCombo = combo_;
+        WeaponDesc d;
+        d.owner = &owner_;
+        d.aimer = &aimer_;
+        auto* w = static_cast<WeaponMelee*>(cls->CreateWeapon(d));
+        EXPECT_NE(w, nullptr);
+        w->Select(0, true);
+        w->SetComboState(swing, false);
+        w->Run(kDt);
+        EXPECT_NE(w->GetBladeMask() & 1u, 0u) << "the attack's blade trails";
+        return std::unique_ptr<WeaponMelee, Deleter>(w);
+    };
+    std::vector<std::unique_ptr<WeaponMelee, Deleter>> weapons;
+    for (int i = 0; i < WeaponMelee::kPoolSize + 1; ++i) {
+        weapons.push_back(swingingWeapon(trailing));
+        weapons.back()->UpdateModel(mount, &bones, true, 0, true);
+    }
+    int trails = 0;
+    for (const auto& w : weapons) trails += w->GetTrailCount();
+    EXPECT_EQ(trails, WeaponMelee::kPoolSize);
+    EXPECT_EQ(WeaponMelee::GetFreeTrailSlotCount(), 0);
+    EXPECT_EQ(weapons.back()->GetTrailCount(), 0) << "every slot in use: no new trail";
+
+    // Drawn twice in a frame (a reflection), a trail is fed once: the second draw's stopped blade is not taken.
+    WeaponMelee& first = *weapons.front();
+    first.SetComboState(0, false);
+    first.UpdateModel(mount, &bones, true, 0, true);
+    EXPECT_EQ(first.GetTrailCount(), 1);
+    // Without the normal draw's flag, or with the no-trail flag, nothing trails.
+    weapons.pop_back();
+    weapons.pop_back();
+    auto noTrail = swingingWeapon(trailing);
+    noTrail->UpdateModel(mount, &bones, true, 1u << 8, true);
+    noTrail->UpdateModel(mount, &bones, true, 0, false);
+    EXPECT_EQ(noTrail->GetTrailCount(), 0);
+    // A blade of alpha 0 never trails.
+    auto seeThrough = swingingWeapon(clear);
+    seeThrough->UpdateModel(mount, &bones, true, 0, true);
+    EXPECT_EQ(seeThrough->GetTrailCount(), 0);
+    noTrail.reset();
+    seeThrough.reset();
+    weapons.clear();
+    EXPECT_EQ(WeaponMelee::GetFreeTrailSlotCount(), WeaponMelee::kPoolSize) << "a weapon's slots go back with it";
 }
 
 }  // namespace
