@@ -18,6 +18,7 @@
 #include "Source/objects/GameObject.h"
 #include "Source/weapons/ClassValuesLocal.h"
 #include "Source/weapons/OrdnanceDesc.h"
+#include "Source/weapons/ParticleStripLocal.h"
 #include "Source/weapons/Weapon.h"
 
 namespace {
@@ -57,13 +58,7 @@ bool ShowsBeamEffects() { return !IsNetworkGame() || (IsMultiplayerClient() && N
 
 void AddStrip(uint32_t texture, const Vector3& head, const Vector3& tail, uint32_t colour, float size) {
     if (texture == 0 || !(size > 0.0f)) return;
-    if (RedParticleRenderer::BeginBatch(texture, RedParticleRenderer::kAdditive, 0) == nullptr) return;
-    const Vector3 x(1.0f, 0.0f, 0.0f), y(0.0f, 1.0f, 0.0f);
-    RedParticleRenderer::AddParticle(RedParticleRenderer::kBeamStart, head, colour, size, 0.0f,
-                                     RedParticleRenderer::kWholeTexture, x, y);
-    RedParticleRenderer::AddParticle(RedParticleRenderer::kBeam, tail, colour, size, 0.0f,
-                                     RedParticleRenderer::kWholeTexture, x, y);
-    RedParticleRenderer::EndBatch();
+    AddParticleStrip(texture, RedParticleRenderer::kAdditive, 0, head, size, tail, size, colour);
 }
 
 }  // namespace
@@ -228,20 +223,8 @@ void OrdnanceBeam::Deflect(const Vector3& point, const Vector3& direction, GameO
         child->EndChain();
         child_.Clear();
     }
-    OrdnanceDesc desc;
-    desc.position = point;
-    desc.direction = UnitOr(direction, -direction_);
-    desc.charge = 1.0f;
-    desc.owner = newOwner;
-    if (newOwner != nullptr) {
-        desc.ownerHandleId = static_cast<uint32_t>(newOwner->GetHandleId());
-        Controllable* c = newOwner->GetControllable();
-        desc.damageOwner = DamageOwner(c != nullptr ? c->GetCharacter() : nullptr, newOwner, newOwner->GetTeam(),
-                                       newOwner->GetObjectClass(), nullptr);
-    }
-    if (IsNetworkGame() && IsMultiplayerClient() && !NetClientShotPrediction()) return;
-    if (IsNetworkGame() && !IsMultiplayerClient()) QueueFireEvent(ordnanceClass_, desc);
-    if (Ordnance* made = ordnanceClass_->CreateOrdnance(desc)) child_.Set(made);
+    if (Ordnance* made = MakeShotHere(ordnanceClass_, DeflectedShot(point, UnitOr(direction, -direction_), newOwner)))
+        child_.Set(made);
 }
 
 void OrdnanceBeam::Render(int, float, uint32_t) {

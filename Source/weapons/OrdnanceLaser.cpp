@@ -9,6 +9,7 @@
 #include "Source/objects/Character.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/weapons/ClassValuesLocal.h"
+#include "Source/weapons/ParticleStripLocal.h"
 #include "Source/weapons/WeaponPools.h"
 #include "base/MemoryPool.h"
 
@@ -54,13 +55,7 @@ Vector3 UnitOr(const Vector3& v, const Vector3& fallback) {
 // One beam: its start at the head, the beam record at the tail.
 void AddBeam(uint32_t texture, int32_t mode, const Vector3& head, const Vector3& tail, uint32_t colour, float headSize,
              float tailSize) {
-    if (RedParticleRenderer::BeginBatch(texture, mode, 0) == nullptr) return;
-    const Vector3 x(1.0f, 0.0f, 0.0f), y(0.0f, 1.0f, 0.0f);
-    RedParticleRenderer::AddParticle(RedParticleRenderer::kBeamStart, head, colour, headSize, 0.0f,
-                                     RedParticleRenderer::kWholeTexture, x, y);
-    RedParticleRenderer::AddParticle(RedParticleRenderer::kBeam, tail, colour, tailSize, 0.0f,
-                                     RedParticleRenderer::kWholeTexture, x, y);
-    RedParticleRenderer::EndBatch();
+    AddParticleStrip(texture, mode, 0, head, headSize, tail, tailSize, colour);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Source/weapons/WeaponMelee.h"
 #include "Source/weapons/WeaponMeleeClass.h"
 #include "Source/weapons/WeaponMeleePoolsLocal.h"
+#include "Source/weapons/ParticleStripLocal.h"
 #include "base/RandomGenerator.h"
 
 namespace {
@@ -19,17 +20,6 @@ constexpr uint32_t kGlowColour = 0x33FFFFFFu;
 constexpr uint32_t kFlushFlag = 0x4000000u;
 constexpr uint32_t kNoTrailFlag = 1u << 8;
 
-bool AddStrip(uint32_t texture, uint32_t renderFlags, const Vector3& tip, float tipSize, const Vector3& base,
-              float baseSize, uint32_t colour) {
-    if (RedParticleRenderer::BeginBatch(texture, RedParticleRenderer::kAdditive, renderFlags) == nullptr) return false;
-    const Vector3 x(1.0f, 0.0f, 0.0f), y(0.0f, 1.0f, 0.0f);
-    RedParticleRenderer::AddParticle(RedParticleRenderer::kBeamStart, tip, colour, tipSize, 0.0f,
-                                     RedParticleRenderer::kWholeTexture, x, y);
-    RedParticleRenderer::AddParticle(RedParticleRenderer::kBeam, base, colour, baseSize, 0.0f,
-                                     RedParticleRenderer::kWholeTexture, x, y);
-    RedParticleRenderer::EndBatch();
-    return true;
-}
 
 }  // namespace
 
@@ -40,10 +30,11 @@ bool WeaponMelee::DrawBlade(uint32_t texture, uint32_t glowTexture, float length
     RedParticleRenderer::HintBounds(base - Vector3(reach, reach, reach), base + Vector3(reach, reach, reach));
     const Vector3 tip = base + direction * length;
     const Vector3 back = base - direction * (length * 0.04f);
-    if (!AddStrip(texture, renderFlags, tip, width * 0.8f, back, width, kWhite)) return false;
+    if (!AddParticleStrip(texture, RedParticleRenderer::kAdditive, renderFlags, tip, width * 0.8f, back, width, kWhite))
+        return false;
     if (glowTexture != 0) {
         const float g = (RandomFloat() + 1.5f) * width;
-        AddStrip(glowTexture, renderFlags, tip, g * 0.8f, base, g, kGlowColour);
+        AddParticleStrip(glowTexture, RedParticleRenderer::kAdditive, renderFlags, tip, g * 0.8f, base, g, kGlowColour);
     }
     return true;
 }

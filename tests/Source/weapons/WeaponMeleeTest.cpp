@@ -251,7 +251,11 @@ TEST_F(MeleeTest, StatesLeaveByConditionsByTimeAndNotWhileTheBarIsDepleted) {
     // The timed state runs 0.5 s and ends in idle.
     ComboBuilder::SetDuration(*ComboBuilder::GetState(*combo_, timed), 0.5f);
     ComboBuilder::AddTransition(*combo_, timed, idle);
+    // The idle state loops its animation: a duration of its own never sends it to its last transition's target.
+    ComboBuilder::SetDuration(*ComboBuilder::GetState(*combo_, idle), 0.2f);
     WeaponMelee* w = Make();
+    Frames(30);
+    EXPECT_EQ(w->GetComboStateIndex(), idle);
 
     Button(Controllable::kInputFire0, true);
     Frame();
