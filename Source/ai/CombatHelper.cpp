@@ -27,6 +27,7 @@
 #include "Source/weapons/WeaponClass.h"
 #include "Source/weapons/WeaponKindClasses.h"
 #include "Source/weapons/WeaponLevelServices.h"
+#include "Source/weapons/WeaponMelee.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
 

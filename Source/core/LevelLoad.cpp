@@ -66,6 +66,7 @@
 #include "Source/weapons/OrdnanceSticky.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponLevelServices.h"
+#include "Source/weapons/WeaponMelee.h"
 #include "Source/world/FlyRegionManager.h"
 #include "Source/world/GamePathFactory.h"
 #include "Source/world/PropAreas.h"

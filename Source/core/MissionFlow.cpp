@@ -54,6 +54,7 @@
 #include "Source/soldier/SoldierLevelServices.h"
 #include "Source/vehicles/VehicleLevelServices.h"
 #include "Source/weapons/WeaponLevelServices.h"
+#include "Source/weapons/WeaponMelee.h"
 #include "Source/weapons/WeaponPools.h"
 #include "Source/world/SkyDome.h"
 #include "Source/world/WorldLevelServices.h"

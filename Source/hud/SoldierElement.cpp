@@ -23,6 +23,7 @@
 #include "Source/weapons/WeaponClass.h"
 #include "Source/weapons/WeaponKindClasses.h"
 #include "Source/weapons/WeaponLevelServices.h"
+#include "Source/weapons/WeaponMelee.h"
 #include "base/RandomGenerator.h"
 
 namespace {

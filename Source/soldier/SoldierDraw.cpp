@@ -598,7 +598,8 @@ bool EntitySoldier::PoseWithAnimator(BoneMatrixTable& bones, const Matrix4& rend
         animator_->SetAlert(animationHold_ > 0.0f);
         const int32_t fire = hand->GetWeaponState();
         if (hand->IsMelee()) {
-            if (comboIndex_ >= 0) animator_->SetCombo(comboIndex_, false, hand->GetComboSlot(), -1, true);
+            // The melee weapon's state animation; a staggering blow's combo index when one runs.
+            animator_->SetCombo(comboIndex_ >= 0 ? comboIndex_ : 0, false, hand->GetComboSlot(), -1, true);
         } else if (fire >= 1 && fire <= 4) {
             const float reload = hand->GetClass() != nullptr ? hand->GetClass()->reloadTime : 0.0f;
             animator_->SetWeaponAction(reload, fire, animationHold_ > 0.0f, GetActiveChannel() == 1);

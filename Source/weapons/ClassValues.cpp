@@ -26,6 +26,14 @@ constexpr uint32_t kShieldScale = 0xD0545C72u;
 
 }  // namespace
 
+bool ReadArgb(const char* value, uint32_t* out) {
+    int64_t c[4] = {255, 255, 255, 255};
+    if (ReadIntegers(value, c, 4, 0) == 0) return false;
+    auto b = [](int64_t v) { return static_cast<uint32_t>(v) & 0xFFu; };
+    *out = b(c[3]) << 24 | b(c[0]) << 16 | b(c[1]) << 8 | b(c[2]);
+    return true;
+}
+
 int ReadIntegers(const char* text, int64_t* out, int max, int base) {
     if (text == nullptr) return 0;
     int n = 0;

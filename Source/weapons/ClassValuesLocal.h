@@ -20,6 +20,8 @@ class OvEffectClass;
 int ReadIntegers(const char* text, int64_t* out, int max, int base);
 // atoi of the text, saturated to the int range (0 when it holds no number).
 int32_t ReadAtoi(const char* text);
+// "%i %i %i %i" red, green, blue, alpha (each 255 when missing) as ARGB; false without a number.
+bool ReadArgb(const char* value, uint32_t* out);
 int32_t SaturateInt32(int64_t value);
 int16_t SaturateInt16(int64_t value);
 uint8_t SaturateUint8(int64_t value);

@@ -8,6 +8,7 @@
 #include "Source/collision/CollisionQueries.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
+#include "Source/net/NetFireServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
 #include "Source/objects/BonusManager.h"
@@ -198,6 +199,28 @@ uint32_t Ordnance::GetLiveCount() { return LiveList().Count(); }
 
 void Ordnance::DeleteAll() {
     while (!LiveList().IsEmpty()) delete LiveList().FirstObject();
+}
+
+Ordnance* Ordnance::MakeShotHere(OrdnanceClass* cls, const OrdnanceDesc& desc) {
+    if (cls == nullptr) return nullptr;
+    if (IsNetworkGame() && IsMultiplayerClient() && !NetClientShotPrediction()) return nullptr;
+    if (IsNetworkGame() && !IsMultiplayerClient()) QueueFireEvent(cls, desc);
+    return cls->CreateOrdnance(desc);
+}
+
+OrdnanceDesc Ordnance::DeflectedShot(const Vector3& point, const Vector3& direction, GameObject* deflector) {
+    OrdnanceDesc desc;
+    desc.position = point;
+    desc.direction = direction;
+    desc.charge = 1.0f;
+    desc.owner = deflector;
+    if (deflector != nullptr) {
+        desc.ownerHandleId = static_cast<uint32_t>(deflector->GetHandleId());
+        Controllable* c = deflector->GetControllable();
+        desc.damageOwner = DamageOwner(c != nullptr ? c->GetCharacter() : nullptr, deflector, deflector->GetTeam(),
+                                       deflector->GetObjectClass(), nullptr);
+    }
+    return desc;
 }
 
 void DeleteAllOrdnance() { Ordnance::DeleteAll(); }

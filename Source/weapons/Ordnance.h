@@ -21,6 +21,7 @@
 #include "Source/gamesound/FoleyFXCollider.h"
 #include "Source/gamesound/SoundInstance.h"
 #include "Source/objects/DamageOwner.h"
+#include "Source/weapons/OrdnanceDesc.h"
 #include "base/KtlHandleRef.h"
 #include "base/KtlHandled.h"
 #include "base/KtlList.h"
@@ -106,6 +107,14 @@ public:
     static void DeleteAll();
 
 protected:
+    // A shot an ordnance makes of itself (a deflection, a strike): a client
+    // makes it only with shot prediction on, a host queues its fire event
+    // first. The shot made, or null.
+    static Ordnance* MakeShotHere(OrdnanceClass* cls, const OrdnanceDesc& desc);
+    // The shot a deflector re-fires: from the point along the direction at full charge, owned by and
+    // credited to the deflector, with no target and no weapon.
+    static OrdnanceDesc DeflectedShot(const Vector3& point, const Vector3& direction, GameObject* deflector);
+
     // A value of the chosen level blended toward its next level by chargeBlend.
     float Blend(float value, float next) const { return value + (next - value) * chargeBlend_; }
 

@@ -264,23 +264,5 @@ void OrdnanceBullet::ShowImpactEffect(CollisionObject* hit, GameObject* target, 
 }
 
 void OrdnanceBullet::Deflect(const Vector3& point, const Vector3& direction, GameObject* newOwner) {
-    OrdnanceDesc desc;
-    desc.position = point;
-    desc.direction = direction;
-    desc.charge = 1.0f;
-    desc.owner = newOwner;
-    if (newOwner != nullptr) {
-        desc.ownerHandleId = static_cast<uint32_t>(newOwner->GetHandleId());
-        Controllable* c = newOwner->GetControllable();
-        desc.damageOwner = DamageOwner(c != nullptr ? c->GetCharacter() : nullptr, newOwner, newOwner->GetTeam(),
-                                       newOwner->GetObjectClass(), nullptr);
-    }
-    MakeShotHere(ordnanceClass_, desc);
-}
-
-void OrdnanceBullet::MakeShotHere(OrdnanceClass* cls, const OrdnanceDesc& desc) {
-    if (cls == nullptr) return;
-    if (IsNetworkGame() && IsMultiplayerClient() && !NetClientShotPrediction()) return;
-    if (IsNetworkGame() && !IsMultiplayerClient()) QueueFireEvent(cls, desc);
-    cls->CreateOrdnance(desc);
+    MakeShotHere(ordnanceClass_, DeflectedShot(point, direction, newOwner));
 }

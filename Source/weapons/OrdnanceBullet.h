@@ -78,9 +78,6 @@ private:
     void ShowImpactEffect(CollisionObject* hit, GameObject* target, const Vector3& point, const Vector3& normal);
 
 protected:
-    // A shot an ordnance makes of itself (a deflection, a strike): a client
-    // makes it only with shot prediction on, a host queues its fire event first.
-    static void MakeShotHere(OrdnanceClass* cls, const OrdnanceDesc& desc);
     // Where a presenting machine draws the shot: a client's smoothed position, else its own.
     Vector3 DrawnPosition() const;
     // The falloff fraction of the class's fading rule at this age (0 while it does not fade).

@@ -9,10 +9,11 @@
 //   OrdnanceClass* c = FindOrdnanceClass(HashName("grenade"));
 //   c->IsKindOf(OrdnanceShellClass::kTypeId);     // true
 //
-// Bullet, shell, grenade, sticky, beacon, haywire, laser, fat ray, missile and
-// emitter are built in their own files (OrdnanceBulletClass.h, OrdnanceShell.h,
-// OrdnanceGrenade.h, OrdnanceSticky.h, OrdnanceBeacon.h, OrdnanceHaywire.h,
-// OrdnanceLaser.h, OrdnanceFatRay.h, OrdnanceMissile.h, OrdnanceEmitterClass.h).
+// Bullet, shell, grenade, sticky, beacon, haywire, laser, fat ray, missile,
+// beam and emitter are built in their own files (OrdnanceBulletClass.h,
+// OrdnanceShell.h, OrdnanceGrenade.h, OrdnanceSticky.h, OrdnanceBeacon.h,
+// OrdnanceHaywire.h, OrdnanceLaser.h, OrdnanceFatRay.h, OrdnanceMissile.h,
+// OrdnanceBeam.h, OrdnanceEmitterClass.h).
 // The kinds below have no keys or objects of their own yet: they read the
 // keys of their parent and make no objects (CreateOrdnance yields null). A
 // kind that is built moves out of this kit into its own files.
@@ -22,6 +23,7 @@
 #include <new>
 
 #include "Source/weapons/OrdnanceBeacon.h"
+#include "Source/weapons/OrdnanceBeam.h"
 #include "Source/weapons/OrdnanceBulletClass.h"
 #include "Source/weapons/OrdnanceClass.h"
 #include "Source/weapons/OrdnanceEmitterClass.h"
@@ -49,7 +51,6 @@
         const char* GetTypeName() const override { return #Name; }                                      \
     }
 
-SK_ORDNANCE_KIND_CLASS(OrdnanceBeamClass, OrdnanceClass);
 SK_ORDNANCE_KIND_CLASS(OrdnanceGrapplingHookClass, OrdnanceBulletClass);
 SK_ORDNANCE_KIND_CLASS(OrdnanceTowCableClass, OrdnanceBulletClass);
 SK_ORDNANCE_KIND_CLASS(OrdnanceMeleeThrowClass, OrdnanceClass);

@@ -9,6 +9,7 @@
 #include "Source/objects/Character.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/weapons/ClassValuesLocal.h"
+#include "Source/weapons/ParticleStripLocal.h"
 #include "Source/weapons/WeaponPools.h"
 #include "base/MemoryPool.h"
 
@@ -24,15 +25,6 @@ constexpr Preset kPresets[] = {
     {0x4A4A69FFu, 0.2f, 10.0f, 0xD89A2A5Au, 0x640A0A7Fu}, {0xD6578027u, 0.35f, 12.0f, 0xD89A2A5Au, 0x640A0A7Fu},
     {0x5BFD7D80u, 0.1f, 5.0f, 0x5AE97AEAu, 0x64FF0A0Au},  {0xDD9D59ECu, 0.35f, 12.0f, 0x5AE97AEAu, 0x64FF0A0Au},
 };
-
-// "%i %i %i %i" red, green, blue, alpha (each 255 when missing) as ARGB; false without a number.
-bool ReadArgb(const char* value, uint32_t* out) {
-    int64_t c[4] = {255, 255, 255, 255};
-    if (ReadIntegers(value, c, 4, 0) == 0) return false;
-    auto b = [](int64_t v) { return static_cast<uint32_t>(v) & 0xFFu; };
-    *out = b(c[3]) << 24 | b(c[0]) << 16 | b(c[1]) << 8 | b(c[2]);
-    return true;
-}
 
 bool ReadLength(const char* value, float* out) {
     float v = 0.0f;
@@ -63,13 +55,7 @@ Vector3 UnitOr(const Vector3& v, const Vector3& fallback) {
 // One beam: its start at the head, the beam record at the tail.
 void AddBeam(uint32_t texture, int32_t mode, const Vector3& head, const Vector3& tail, uint32_t colour, float headSize,
              float tailSize) {
-    if (RedParticleRenderer::BeginBatch(texture, mode, 0) == nullptr) return;
-    const Vector3 x(1.0f, 0.0f, 0.0f), y(0.0f, 1.0f, 0.0f);
-    RedParticleRenderer::AddParticle(RedParticleRenderer::kBeamStart, head, colour, headSize, 0.0f,
-                                     RedParticleRenderer::kWholeTexture, x, y);
-    RedParticleRenderer::AddParticle(RedParticleRenderer::kBeam, tail, colour, tailSize, 0.0f,
-                                     RedParticleRenderer::kWholeTexture, x, y);
-    RedParticleRenderer::EndBatch();
+    AddParticleStrip(texture, mode, 0, head, headSize, tail, tailSize, colour);
 }
 
 }  // namespace

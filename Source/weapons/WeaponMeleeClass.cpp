@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "Graphics/PC/RedModel.h"
+#include "Graphics/scene/BoneMatrixTable.h"
+#include "Source/weapons/WeaponMelee.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/soldier/Combo.h"
 #include "Source/soldier/ComboBuilder.h"
@@ -571,3 +573,42 @@ void WeaponMeleeClass::PlayOffSound() const { offSound.Play(nullptr, nullptr); }
 bool WeaponMeleeClass::ReadComboChunk(FileChunk& chunk) { return ::ReadComboChunk(chunk); }
 
 bool LoadComboChunk(FileChunk& chunk) { return WeaponMeleeClass::ReadComboChunk(chunk); }
+
+Weapon* WeaponMeleeClass::NewWeapon(const WeaponDesc& desc) { return new (std::nothrow) WeaponMelee(this, desc); }
+
+Weapon* WeaponMeleeClass::CreateWeapon(const WeaponDesc& desc) {
+    Weapon* w = WeaponClass::CreateWeapon(desc);
+    if (w != nullptr && classCombo != nullptr && poseBank < 0) poseBank = w->GetAnimationBank();
+    return w;
+}
+
+bool WeaponMeleeClass::DrawClassModels(const BoneMatrixTable* ownerNodes, const Matrix4& matrix, float extension,
+                                       uint32_t renderFlags) const {
+    constexpr uint32_t kSpawnDisplayFlags = 0x4000000u;
+    Matrix4 matrices[kMaxModels];
+    bool placed[kMaxModels] = {};
+    for (int32_t i = 0; i < modelCount && i < kMaxModels; ++i) {
+        if (ownerNodes != nullptr) {
+            const Matrix4* node = ownerNodes->Find(anchors[i] != 0 ? anchors[i] : kHandPoint);
+            if (node == nullptr) continue;
+            matrices[i] = *node * matrix;
+        } else if (i == 0) {
+            matrices[i] = matrix;
+        } else {
+            continue;
+        }
+        placed[i] = true;
+        if (RedModel* m = i == 0 ? model : models[i - 1]) m->Render(&matrices[i], nullptr, 0xFFFFFFFFu, kSpawnDisplayFlags, nullptr);
+    }
+    bool drawn = false;
+    for (int32_t b = 0; b < bladeCount; ++b) {
+        const BladeRecord* blade = GetBlade(b);
+        if (blade == nullptr || blade->model < 0 || blade->model >= kMaxModels || !placed[blade->model]) continue;
+        Vector3 base, direction;
+        D3DXVec3TransformCoord(&base, &blade->base, &matrices[blade->model]);
+        D3DXVec3TransformNormal(&direction, &blade->direction, &matrices[blade->model]);
+        drawn |= WeaponMelee::DrawBlade(blade->texture, blade->glowTexture, blade->length * extension, blade->width,
+                                        renderFlags, base, direction);
+    }
+    return drawn;
+}

@@ -128,6 +128,12 @@ public:
     uint32_t GetTypeId() const override { return kTypeId; }
     const char* GetTypeName() const override { return "WeaponMeleeClass"; }
     bool SetProperty(uint32_t nameHash, const char* value) override;
+    // A WeaponMelee; the first one of a class with a combo also caches the deflect poses' bank.
+    Weapon* CreateWeapon(const WeaponDesc& desc) override;
+    Weapon* NewWeapon(const WeaponDesc& desc) override;
+    // The spawn display's drawing: the models at their anchors (or at the matrix), blades at the extension.
+    bool DrawClassModels(const BoneMatrixTable* ownerNodes, const Matrix4& matrix, float extension,
+                         uint32_t renderFlags) const;
 
     // Blade `index`: the anchor bone of its model slot, its base point and direction; false when there is
     // no such blade.

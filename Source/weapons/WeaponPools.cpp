@@ -4,6 +4,7 @@
 
 #include "Source/weapons/Ordnance.h"
 #include "Source/weapons/OrdnanceBeacon.h"
+#include "Source/weapons/OrdnanceBeam.h"
 #include "Source/weapons/OrdnanceBullet.h"
 #include "Source/weapons/OrdnanceFatRay.h"
 #include "Source/weapons/OrdnanceGrenade.h"
@@ -19,6 +20,7 @@
 #include "Source/weapons/WeaponCatapult.h"
 #include "Source/weapons/WeaponGrenade.h"
 #include "Source/weapons/WeaponLaser.h"
+#include "Source/weapons/WeaponMelee.h"
 #include "base/MemoryPool.h"
 
 namespace {
@@ -26,12 +28,12 @@ namespace {
 // One row per kind built; a new kind adds its object size here.
 constexpr uint32_t kWeaponKindSizes[] = {sizeof(Weapon), sizeof(WeaponShield), sizeof(WeaponCannon),
                                          sizeof(WeaponGrenade), sizeof(WeaponLaser), sizeof(WeaponBinoculars),
-                                         sizeof(WeaponAreaEffect), sizeof(WeaponCatapult)};
+                                         sizeof(WeaponAreaEffect), sizeof(WeaponCatapult), sizeof(WeaponMelee)};
 constexpr uint32_t kOrdnanceKindSizes[] = {sizeof(Ordnance), sizeof(OrdnanceBullet), sizeof(OrdnanceShell),
                                            sizeof(OrdnanceLaser), sizeof(OrdnanceFatRay),
                                            sizeof(OrdnanceGrenade), sizeof(OrdnanceMissile),
                                            sizeof(OrdnanceSticky), sizeof(OrdnanceBeacon),
-                                           sizeof(OrdnanceHaywire)};
+                                           sizeof(OrdnanceHaywire), sizeof(OrdnanceBeam)};
 
 template <int N>
 constexpr uint32_t Largest(const uint32_t (&sizes)[N]) {

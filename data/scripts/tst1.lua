@@ -31,11 +31,12 @@ function ScriptInit()
     SetUnitCount(2, 3)
     -- At least one and at most eight troopers on each side.
     print("unit class", AddUnitClass(1, "tst_oru_trooper", 1, 8), AddUnitClass(2, "tst_ulm_trooper", 1, 8))
-    -- Team 1 offers two more classes on the spawn screen. The sapper's one
+    -- Team 1 offers three more classes on the spawn screen. The sapper's one
     -- place is the player's: bots leave a class's last place to the side's
     -- players (for the first minute, and while one is on the side).
     print("unit class", AddUnitClass(1, "tst_oru_scout", 0, 4))
     print("unit class", AddUnitClass(1, "tst_oru_sapper", 0, 1))
+    print("unit class", AddUnitClass(1, "tst_oru_fencer", 0, 2))
     SetReinforcementCount(1, 20)
     SetReinforcementCount(2, 12)
     SetSpawnDelay(1.0, 0.25)

@@ -4,7 +4,9 @@
 // defaults, whose recoil range is empty) and of a charged hand grenade that
 // throws bouncing grenades, of a laser beaming bullets and of a continuous
 // area-effect weapon, and of a hover's cannon on two stacked mounts (its
-// aimer's place in the chain); byte 0 also sets the fire button word. Each weapon then runs a few frames through the scheduler, firing
+// aimer's place in the chain), and of a melee weapon whose combo has three
+// states (a combo index, blade masks and nibbles read from the input, out of
+// range ones refused); byte 0 also sets the fire button word. Each weapon then runs a few frames through the scheduler, firing
 // into a small world, and writes its state again.
 //
 // Each input starts from fresh weapons; every weapon, shot, counter and
@@ -17,6 +19,8 @@
 #include "Source/ai/Aimer.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/core/LevelLoader.h"
+#include "Source/soldier/Combo.h"
+#include "Source/soldier/ComboBuilder.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/vehicles/EntityHover.h"
@@ -30,6 +34,8 @@
 #include "Source/weapons/WeaponKindClasses.h"
 #include "Source/weapons/WeaponLaser.h"
 #include "Source/weapons/WeaponLevelServices.h"
+#include "Source/weapons/WeaponMelee.h"
+#include "Source/weapons/WeaponMeleeClass.h"
 #include "Source/weapons/WeaponNetBits.h"
 #include "base/MemHeap.h"
 #include "base/MemoryPool.h"
@@ -56,6 +62,7 @@ struct World {
     WeaponAreaEffectClass* area = nullptr;
     EntityHoverClass* hoverRoot = nullptr;
     EntityHoverClass* hover = nullptr;
+    WeaponMeleeClass* melee = nullptr;
     FuzzAimer aimer;
 };
 
@@ -112,6 +119,22 @@ void Prepare() {
     s_world->hover->weaponClasses[0] = s_world->full;
     s_world->hover->weaponCount = 1;
     s_world->hover->SetProperty(0x665D96EAu, "");   // a second mount stacked on the first
+    // The melee weapon: idle, a swing with one attack and a guard, one blade.
+    WeaponMelee::SetupTrails();
+    s_world->melee = new WeaponMeleeClass(HashName("fuzz_melee"));
+    s_world->melee->SetProperty(WeaponMeleeClass::kPropBlade, "fuzz_hand 0 0 1");
+    s_world->melee->SetProperty(WeaponMeleeClass::kPropTexture, "fuzz_blade");
+    if (Combo* combo = ComboBuilder::Create(HashName("fuzz_combo"))) {
+        ComboBuilder::AddState(*combo, HashName("IDLE"), 1, 0);
+        const int32_t swing = ComboBuilder::AddState(*combo, HashName("SWING"), 1, 1);
+        const int32_t guard = ComboBuilder::AddState(*combo, HashName("GUARD"), 1, 0);
+        ComboBuilder::AddAttack(*combo, swing);
+        ComboBuilder::SetDuration(*ComboBuilder::GetState(*combo, swing), 0.3f);
+        ComboBuilder::AddTransition(*combo, swing, guard);
+        ComboBuilder::AddTransition(*combo, guard, 0);
+        if (Combo::Deflect* d = ComboBuilder::EnsureDeflect(*combo, guard)) ComboBuilder::AddDeflectEntry(*d, 1, 1);
+        s_world->melee->classCombo = combo;
+    }
 }
 
 }  // namespace
@@ -124,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<Weapon*> weapons;
     for (WeaponClass* c : {s_world->plain, static_cast<WeaponClass*>(s_world->full), static_cast<WeaponClass*>(s_world->bare),
                            static_cast<WeaponClass*>(s_world->grenade), static_cast<WeaponClass*>(s_world->laser),
-                           static_cast<WeaponClass*>(s_world->area)}) {
+                           static_cast<WeaponClass*>(s_world->area), static_cast<WeaponClass*>(s_world->melee)}) {
         WeaponDesc d;
         d.aimer = &s_world->aimer;
         d.fireButton = &fire;

@@ -231,6 +231,58 @@ def reload(p):
     return pose, (0, 0, 0)
 
 
+# The saber's clips (the bank "human_saber", named after the states of the
+# combo "tst_saber"): the right arm holds the blade; the hand's +z is the
+# blade, so with the arm pitched forward and the hand pitched back the blade
+# points ahead, and a turn at the shoulder sweeps it round.
+def _saber_arm(pose, yaw, lift, hand=90.0):
+    pose["tst_arm_r"] = mul(axis_angle(Y, yaw), pitch(-90 - lift))
+    pose["tst_forearm_r"] = pitch(0)
+    pose["tst_hand_r"] = pitch(hand)
+    pose["tst_arm_l"] = mul(axis_angle(Z, -15), pitch(-20))
+    return pose
+
+
+def _ease(p):
+    return p * p * (3 - 2 * p)
+
+
+def saber_idle(p):
+    breathe = math.sin(2 * math.pi * p)
+    return _saber_arm({"tst_chest": pitch(-1.5 * breathe)}, -20, -30, 40), (0, 0.005 * breathe, 0)
+
+
+def saber_swing1(p):
+    e = _ease(p)
+    return _saber_arm({"tst_spine": axis_angle(Y, -20 + 40 * e)}, -70 + 140 * e, 0), (0, 0, 0)
+
+
+def saber_swing2(p):
+    e = _ease(p)
+    return _saber_arm({"tst_spine": axis_angle(Y, 20 - 40 * e)}, 70 - 140 * e, -10), (0, 0, 0)
+
+
+def saber_recover(p):
+    e = _ease(p)
+    return _saber_arm({}, -70 * (1 - e) - 20 * e, -30 * e, 90 - 50 * e), (0, 0, 0)
+
+
+def saber_lunge(p):
+    reach = math.sin(math.pi * min(1.0, p * 1.5))
+    return _saber_arm(_legs({"tst_spine": pitch(-15 * reach)}, 30, 40, p), 0, -5, 90), (0, -0.1 * reach, 0)
+
+
+def saber_guard(p):
+    return _saber_arm({}, 20, 10, 150), (0, 0, 0)
+
+
+def _saber_block(yaw):
+    def clip(p):
+        k = math.sin(math.pi * p)
+        return _saber_arm({}, yaw * k, 10, 150), (0, 0, 0)
+    return clip
+
+
 CLIPS = [
     ("stand_idle_emote", 2.0, idle),
     ("stand_walkforward", 1.0, walk),
@@ -246,10 +298,23 @@ CLIPS = [
     ("stand_shoot_upper", 0.3, shoot),
     ("stand_reload_upper", 1.6, reload),
 ]
+SABER_CLIPS = [
+    ("tst_saber_idle", 2.0, saber_idle),
+    ("tst_saber_ready", 0.5, saber_idle),
+    ("tst_saber_throw", 0.5, saber_swing1),
+    ("tst_saber_swing1", 0.5, saber_swing1),
+    ("tst_saber_swing2", 0.5, saber_swing2),
+    ("tst_saber_recover", 0.4, saber_recover),
+    ("tst_saber_lunge", 0.6, saber_lunge),
+    ("tst_saber_guard", 0.5, saber_guard),
+    ("tst_saber_block_front", 0.3, _saber_block(0)),
+    ("tst_saber_block_left", 0.3, _saber_block(40)),
+    ("tst_saber_block_right", 0.3, _saber_block(-40)),
+]
 
 
 def _add_clips(g, nodes):
-    for name, seconds, pose_of in CLIPS:
+    for name, seconds, pose_of in CLIPS + SABER_CLIPS:
         frames = int(round(seconds * 30)) + 1
         times = [f / 30.0 for f in range(frames)]
         samples = [pose_of(min(t / seconds, 1.0) if seconds > 0 else 0) for t in times]
@@ -298,4 +363,4 @@ def generate(data):
     with open(os.path.join(folder, "tst_trooper_ulm.gltf"), "w", newline="\n") as f:
         json.dump(doc, f, indent=1)
         f.write("\n")
-    return {"bones": len(BONES), "triangles": len(indices) // 3, "clips": len(CLIPS)}
+    return {"bones": len(BONES), "triangles": len(indices) // 3, "clips": len(CLIPS) + len(SABER_CLIPS)}

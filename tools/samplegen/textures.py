@@ -1,6 +1,6 @@
 """Seeded noise textures: the ground layers (grass, dirt, rock), building
 materials (metal, concrete, wood), the troopers' uniforms, the hologram,
-the command post's light and the rifle bolt's core and glow. Written as PNG
+the command post's light, the rifle bolt's core and glow, the saber's blade and glow and the beam. Written as PNG
 into data/textures/."""
 
 import math
@@ -157,7 +157,7 @@ def target_corner(u, v, big, small):
     return (255, 255, 255, 255 if inside else 0)
 
 
-def _streak(size, width, head, tail):
+def _streak(size, width, head, tail, colour=(255, 255, 255)):
     # A beam's texture: u runs from the head's cap (0 to 0.25) along the beam
     # to its tail (1), v across it. White; the alpha falls off across the
     # beam with the given width, to nothing at its sides, and along it from
@@ -171,7 +171,7 @@ def _streak(size, width, head, tail):
             along = math.sqrt(max(0.0, 1.0 - ((0.25 - u) / 0.25) ** 2))   # a round cap
         else:
             along = head + (tail - head) * (u - 0.25) / 0.75
-        return (255, 255, 255, 255 * across * along)
+        return (colour[0], colour[1], colour[2], 255 * across * along)
     return shade
 
 
@@ -197,6 +197,10 @@ def generate(data):
         ("hud_icon_soldier", 16, 29, icon_soldier, 4),
         ("hud_target_hint", 32, 30, target_hint, 4),
         ("hud_target_corner", 16, 31, target_corner, 4),
+        # The saber's blade (a white-green core) and its glow, and the beam projector's beam.
+        ("tst_saber_blade", 32, 25, _streak(32, 0.2, 1.0, 1.0, (220, 255, 230)), 4),
+        ("tst_saber_glow", 32, 26, _streak(32, 0.35, 1.0, 0.9, (60, 255, 120)), 4),
+        ("tst_beam", 32, 27, _streak(32, 0.22, 1.0, 1.0, (255, 120, 240)), 4),
     ]
     for name, size, seed, shade, channels in items:
         _texture(os.path.join(folder, name + ".png"), size, seed, shade, channels)

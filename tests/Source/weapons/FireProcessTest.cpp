@@ -5,7 +5,8 @@
 // until the bot dies, credited to the player with the rifle. In "tstgrenade"
 // one click throws a grenade at bots 7 m and 30 m ahead. In "tstarc" the
 // second trigger's beam laser and then the arc caster strike bots 5 m, 9 m
-// and 30 m ahead. Skipped outside that X server.
+// and 30 m ahead. In "tstmelee" a click swings the fencer's saber through the
+// bot 1.3 m ahead, not the one at 6 m. Skipped outside that X server.
 #include <gtest/gtest.h>
 
 #include "support/FocusProcessWindow.h"
@@ -175,6 +176,30 @@ TEST(FireProcess, TheLaserBeamsTheNearBotAndAnArcHopsToTheNextButNotTheFarOne) {
     EXPECT_TRUE(hopped) << text;
     EXPECT_FALSE(HasCharacterDamage(text, 3, 0)) << text;
     EXPECT_FALSE(HasCharacterDamage(text, 0, 0)) << text;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(text.find("FATAL"), std::string::npos);
+}
+
+// "tstmelee": a tap of the left button swings the fencer's saber: the bot 1.3 m ahead is struck by the player,
+// the one 6 m ahead is not.
+TEST(FireProcess, ASaberSwingStrikesTheNearBotButNotTheFarOne) {
+    if (const std::string why = SkipReason("tstmelee.lvl"); !why.empty()) GTEST_SKIP() << why;
+    char runtimeDir[64] = "/tmp/sk-melee-run-XXXXXX";
+    const std::string log = std::string(SK_BINARY_DIR) + "/melee_process_run.log";
+    const pid_t child = StartFocusedMission("tstmelee", log, runtimeDir);
+    ASSERT_GT(child, 0) << ReadTextFile(log);
+    // As in "tstfire": a frame sees the button up before the press; the swing starts on the short release.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    RunShell("xdotool mousedown 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    RunShell("xdotool mouseup 1");
+    const bool struck = WaitForLogText(log, CharacterDamage(1, 0), child, 20);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string text = ReadTextFile(log);
+    const int status = Finish(child, runtimeDir);
+    EXPECT_TRUE(struck) << text;
+    EXPECT_FALSE(HasCharacterDamage(text, 2, 0)) << "the far bot is out of reach\n" << text;
+    EXPECT_NE(text.find("weapon tst_saber"), std::string::npos) << text;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(text.find("FATAL"), std::string::npos);
 }

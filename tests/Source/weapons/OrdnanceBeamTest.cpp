@@ -1,0 +1,250 @@
+// Beams from "ordc" chunks through the level reader: their keys and presets,
+// the ray walk (first hit, or through soldiers and vehicles to terrain and
+// statics when piercing), damage spread over the lifetime, following the
+// barrel, and the child beam a guard makes and keeps moving.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Source/ai/Aimer.h"
+#include "Source/collision/CollisionManager.h"
+#include "Source/weapons/OrdnanceBeam.h"
+#include "Source/weapons/WeaponLevelServices.h"
+#include "Source/weapons/OrdnanceDesc.h"
+#include "Source/weapons/Weapon.h"
+#include "WeaponTestFixture.h"
+#include "base/NameHashForge.h"
+#include "base/ThreadScheduler.h"
+#include "support/CollisionTestWorld.h"
+#include "support/FuzzSeedFiles.h"
+
+namespace {
+
+using namespace weapon_test;
+using B = OrdnanceBeamClass;
+
+class Barrel : public Aimer {
+public:
+    Barrel() : Aimer(nullptr, nullptr, nullptr, nullptr, nullptr) { SetAimPoints(Vector3(0, 1, 0), Vector3(0, 0, 1)); }
+    bool Run(float) override { return true; }
+};
+
+// A target that may turn the beam (a guard) into a child beam going up.
+class Target : public StruckTarget {
+public:
+    using StruckTarget::StruckTarget;
+    bool WeaponQuery(Ordnance* shot, const Vector3& point, const Vector3&) override {
+        if (!guards || shot == nullptr) return false;
+        shot->Deflect(point + Vector3(0, 0.5f, 0), Vector3(0, 1, 0), this);
+        return true;
+    }
+    bool guards = false;
+};
+
+class BeamTest : public WeaponClassTest {
+protected:
+    void SetUp() override {
+        WeaponClassTest::SetUp();
+        new OrdnanceBeamClass(HashName("beam"));
+        ASSERT_TRUE(CreateCollisionManager(Vector3(-512, -64, -512), Vector3(512, 64, 512)));
+        model_ = collision_test::SphereModel(0.5f);
+        shooter_ = std::make_unique<PlainObject>(cls.get(), EntityDesc());
+        shooter_->SetTeam(1);
+    }
+    void TearDown() override {
+        DeleteAllOrdnance();
+        ClearAllThreadSchedules();
+        targets_.clear();
+        shooter_.reset();
+        DestroyCollisionManager();
+        if (MemoryPool* p = MemoryPool::Find("Ordnance"); p != nullptr && p->GetInUse() == 0) p->Release();
+        WeaponClassTest::TearDown();
+    }
+    OrdnanceBeamClass* Beam(const char* name, Props props) {
+        EXPECT_TRUE(ReadClass("ordc", "beam", name, props));
+        OrdnanceClass* c = FindOrdnanceClass(HashName(name));
+        EXPECT_TRUE(c != nullptr && c->IsKindOf(B::kTypeId));
+        return static_cast<OrdnanceBeamClass*>(c);
+    }
+    OrdnanceBeam* Fire(OrdnanceBeamClass* cls, Weapon* weapon = nullptr) {
+        OrdnanceDesc d;
+        d.position = Vector3(0, 1, 0);
+        d.direction = Vector3(0, 0, 1);
+        d.owner = shooter_.get();
+        d.weapon = weapon;
+        Ordnance* o = cls->CreateOrdnance(d);
+        EXPECT_NE(o, nullptr);
+        return static_cast<OrdnanceBeam*>(o);
+    }
+    Target* Put(const Vector3& p, bool statically = false) {
+        targets_.push_back(std::make_unique<Target>(cls.get(), model_.get(), p));
+        targets_.back()->SetTeam(2);
+        EXPECT_TRUE(statically ? targets_.back()->RegisterAsStatic() : targets_.back()->RegisterAsUnit());
+        return targets_.back().get();
+    }
+    static float Lost(const Target* t) { return 100.0f - t->GetHealth(); }
+    static void Frame(float dt) { RunThreadSchedules(false, false, dt); }
+
+    std::unique_ptr<CollisionModel> model_;
+    std::unique_ptr<PlainObject> shooter_;
+    std::vector<std::unique_ptr<Target>> targets_;
+};
+
+TEST_F(BeamTest, KeysPresetsAndACloneReadAsWritten) {
+    OrdnanceBeamClass* c = Beam("tst_beam", {{B::kPropBeamWidth, "0.4"},
+                                             {B::kPropBeamColour, "255 0 0 128"},
+                                             {B::kPropPierce, "2"},
+                                             {B::kPropRange, "nan"}});
+    EXPECT_FLOAT_EQ(c->range, 150.0f) << "an unreadable range keeps the default";
+    EXPECT_FLOAT_EQ(c->GetRange(), 150.0f);
+    EXPECT_FLOAT_EQ(c->glowWidth, 1.0f) << "the width sets the glow 2.5 times as wide";
+    EXPECT_EQ(c->beamColour, 0x80FF0000u);
+    EXPECT_EQ(c->pierce, 1);
+    EXPECT_FLOAT_EQ(c->lifetime, 0.0f) << "one frame unless the class says otherwise";
+
+    OrdnanceBeamClass* g = Beam("tst_glow", {{B::kPropGlowWidth, "1.5"}});
+    EXPECT_FLOAT_EQ(g->glowWidth, 1.5f);
+    EXPECT_EQ(g->glowTexture, HashName("1.5")) << "the same key names the glow texture";
+
+    // Presets are named by words known by their hashes only.
+    struct Row {
+        uint32_t hash;
+        float width, glowWidth;
+        uint32_t texture, glow;
+    } rows[] = {{0x09D3224Cu, 0.35f, 0.875f, 0xE855B12Cu, 0x5064FF64u}, {0x5BFD7D80u, 0.1f, 0.25f, 0x4A040ACCu, 0x64FF0A0Au}};
+    for (const Row& r : rows) {
+        const std::string word = ForgeHashName("preset_", r.hash);
+        OrdnanceBeamClass* p = Beam(word.c_str(), {{B::kPropBeamColour, "1 2 3 4"},
+                                                   {B::kPropGlowTexture, "tst_glow"},
+                                                   {B::kPropPreset, "tst_unknown_preset"}});
+        EXPECT_EQ(p->beamColour, 0x04010203u) << "an unknown preset changes nothing";
+        p->SetProperty(B::kPropPreset, word.c_str());
+        EXPECT_FLOAT_EQ(p->beamWidth, r.width);
+        EXPECT_FLOAT_EQ(p->glowWidth, r.glowWidth);
+        EXPECT_EQ(p->beamTexture, r.texture);
+        EXPECT_EQ(p->glowColour, r.glow);
+        EXPECT_EQ(p->beamColour, 0xFFFFFFFFu);
+        EXPECT_EQ(p->glowTexture, OrdnanceBeamClass::kDefaultGlowTexture);
+    }
+    ASSERT_TRUE(ReadClass("ordc", "tst_beam", "tst_beam_copy", {}));
+    auto* copy = static_cast<OrdnanceBeamClass*>(FindOrdnanceClass(HashName("tst_beam_copy")));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->pierce, 1);
+    EXPECT_FLOAT_EQ(copy->glowWidth, 1.0f);
+}
+
+TEST_F(BeamTest, APiercingBeamPassesUnitsAndStopsAtStatics) {
+    Target* first = Put(Vector3(0, 1, 3));
+    Target* second = Put(Vector3(0, 1, 6));
+    Target* wall = Put(Vector3(0, 1, 9), true);
+    Target* behind = Put(Vector3(0, 1, 12));
+    struct Case {
+        const char* name;
+        const char* pierce;
+        float first, second, wall, behind;
+        float length;
+    } cases[] = {
+        {"tst_stop", "0", 100, 0, 0, 0, 2.5f},
+        {"tst_pierce", "1", 100, 100, 100, 0, 8.5f},
+    };
+    for (const Case& c : cases) {
+        for (Target* t : {first, second, wall, behind}) t->SetHealth(100.0f, false);
+        OrdnanceBeamClass* cls = Beam(c.name, {{B::kPropPierce, c.pierce}, {HashName("damage"), "100"}});
+        OrdnanceBeam* beam = Fire(cls);
+        Frame(0.1f);
+        EXPECT_FLOAT_EQ(Lost(first), c.first) << c.name;
+        EXPECT_FLOAT_EQ(Lost(second), c.second) << c.name;
+        EXPECT_FLOAT_EQ(Lost(wall), c.wall) << c.name;
+        EXPECT_FLOAT_EQ(Lost(behind), c.behind) << c.name;
+        (void)beam;   // a one-frame beam is gone after its frame
+        Frame(0.1f);
+        EXPECT_FLOAT_EQ(Lost(first), c.first) << c.name << ": a zero lifetime deals its damage once";
+    }
+    // Nothing in the way: the beam reaches its range.
+    OrdnanceBeamClass* open = Beam("tst_open", {{B::kPropRange, "40"}, {OrdnanceClass::kPropLifetime, "1"}});
+    OrdnanceDesc d;
+    d.position = Vector3(0, 1, 0);
+    d.direction = Vector3(1, 0, 0);
+    d.owner = shooter_.get();
+    auto* sideways = static_cast<OrdnanceBeam*>(open->CreateOrdnance(d));
+    ASSERT_NE(sideways, nullptr);
+    Frame(0.1f);
+    EXPECT_NEAR(sideways->GetBeamLength(), 40.0f, 1e-3f);
+}
+
+TEST_F(BeamTest, ALastingBeamSpreadsItsDamageAndFollowsItsBarrel) {
+    Target* t = Put(Vector3(0, 1, 4));
+    OrdnanceBeamClass* cls = Beam("tst_long", {{OrdnanceClass::kPropLifetime, "2"}, {HashName("damage"), "100"}});
+    Barrel barrel;
+    Weapon weapon;
+    WeaponDesc wd;
+    wd.aimer = &barrel;
+    weapon.SetDesc(wd);
+    OrdnanceBeam* beam = Fire(cls, &weapon);
+    for (int i = 0; i < 5; ++i) Frame(0.1f);
+    EXPECT_NEAR(Lost(t), 5 * 100.0f * 0.1f / 2.0f, 1e-3f) << "100 x dt / 2 a frame";
+    // The barrel turns away: the beam follows and misses.
+    barrel.SetAimPoints(Vector3(0, 1, 0), Vector3(1, 0, 0));
+    const float before = Lost(t);
+    Frame(0.1f);
+    EXPECT_FLOAT_EQ(Lost(t), before);
+    EXPECT_NEAR(beam->GetDirection().x, 1.0f, 1e-5f);
+}
+
+TEST_F(BeamTest, AGuardMakesOneChildBeamAndKeepsMovingIt) {
+    Target* guard = Put(Vector3(0, 1, 4));
+    guard->guards = true;
+    OrdnanceBeamClass* cls = Beam("tst_turned", {{OrdnanceClass::kPropLifetime, "5"}, {HashName("damage"), "100"}});
+    OrdnanceBeam* beam = Fire(cls);
+    const uint32_t before = MemoryPool::Find("Ordnance")->GetInUse();
+    Frame(0.1f);
+    EXPECT_FLOAT_EQ(Lost(guard), 0.0f) << "a guard takes no damage";
+    OrdnanceBeam* child = beam->GetChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetOwner(), guard);
+    const uint32_t withChild = MemoryPool::Find("Ordnance")->GetInUse();
+    EXPECT_EQ(withChild, before + 1);
+    for (int i = 0; i < 5; ++i) Frame(0.1f);
+    EXPECT_EQ(beam->GetChild(), child) << "the same guard moves the same child";
+    EXPECT_EQ(MemoryPool::Find("Ordnance")->GetInUse(), withChild);
+    EXPECT_NEAR(child->GetDirection().y, 1.0f, 1e-5f);
+    // No longer guarded: the child ends.
+    guard->guards = false;
+    Frame(0.1f);
+    EXPECT_EQ(beam->GetChild(), nullptr);
+    Frame(0.1f);
+    EXPECT_EQ(MemoryPool::Find("Ordnance")->GetInUse(), before);
+}
+
+TEST_F(BeamTest, TheFuzzSeedReadsEveryKeyWithHostileValues) {
+    const std::string longWord(300, 'w');
+    const Props props = {
+        {B::kPropRange, "inf"},          {B::kPropBeamWidth, "-1e39"},     {B::kPropBeamTexture, longWord.c_str()},
+        {B::kPropBeamColour, "999 -5"},  {B::kPropGlowWidth, "nan"},       {B::kPropGlowTexture, ""},
+        {B::kPropGlowColour, "1 2 3 4 5"}, {B::kPropPierce, "99999999999"}, {B::kPropHitEffect, "tst_nowhere"},
+        {B::kPropPreset, "tst_unknown"}, {OrdnanceClass::kPropLifetime, "-2"},
+    };
+    ChunkWriter w;
+    w.StringChunk("BASE", "beam");
+    w.StringChunk("TYPE", "tst_fuzz_beam");
+    for (const auto& p : props) w.HashTextChunk("PROP", p.first, p.second);
+    std::vector<uint8_t> seed{1};   // the ordnance class kind
+    const std::vector<uint8_t> body = w.Bytes();
+    seed.insert(seed.end(), body.begin(), body.end());
+    CheckFuzzSeedFiles({{"weapon_classes", "seed-ordnance-beam.bin", seed}});
+
+    OrdnanceBeamClass* c = Beam("tst_fuzz_beam", props);
+    EXPECT_FLOAT_EQ(c->range, 150.0f) << "an infinite range keeps the default";
+    EXPECT_TRUE(std::isfinite(c->beamWidth) && std::isfinite(c->glowWidth));
+    EXPECT_EQ(c->pierce, 1);
+    EXPECT_EQ(c->hitEffect, nullptr);
+    // A beam of such a class fires and ends without harm.
+    Put(Vector3(0, 1, 4));
+    Fire(c);
+    for (int i = 0; i < 3; ++i) Frame(0.1f);
+}
+
+}  // namespace
