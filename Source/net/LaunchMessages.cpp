@@ -224,6 +224,9 @@ void ApplyLaunchInfo(const LaunchInfo& info) {
     for (int slot = 0; slot < kSlots; ++slot) SetSpectatedSlot(slot, info.spectating[slot]);
 }
 
+int32_t GetNetVoteThreshold() { return s_voteThreshold; }
+void SetNetVoteThreshold(int32_t percent) { s_voteThreshold = percent < 0 ? 0 : (percent > 100 ? 100 : percent); }
+
 uint32_t GetLaunchTeamValue(int team) { return team == 0 || team == 1 ? s_teamValues[team] : 0; }
 
 void WriteLoadInfo(BitStream& s, const LoadInfo& info) {

@@ -72,6 +72,9 @@ void ReadLaunchInfo(BitStream& s, LaunchInfo* info);
 // the session id and the endpoint part's addresses; the team values and the
 // spectated slots.
 void ApplyLaunchInfo(const LaunchInfo& info);
+// The kick-vote threshold in percent (50 by default; 0-100).
+int32_t GetNetVoteThreshold();
+void SetNetVoteThreshold(int32_t percent);
 // The two team values of the last launch info taken over (the host's mission entry's on the host).
 uint32_t GetLaunchTeamValue(int team);
 
