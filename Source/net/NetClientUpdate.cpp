@@ -68,7 +68,8 @@ void ReadRecord(BitStream& s, ControlRecord* r) {
     r->bits = low | (s.ReadBits(2) << 30);
 }
 
-bool IsLocalSlot(int slot) { return GetLocalPlayerIndex(slot) >= 0; }
+// A dedicated server plays no slot of its own.
+bool IsLocalSlot(int slot) { return !IsDedicatedServer() && GetLocalPlayerIndex(slot) >= 0; }
 
 bool HasControllable(int slot) {
     const Character* c = Character::GetActive(slot);

@@ -39,7 +39,10 @@ bool ValidSlot(int slot) { return slot >= 0 && slot < kNetPlayerSlots; }
 uint64_t Bit(int slot) { return uint64_t{1} << slot; }
 bool Newer(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; }
 
-bool IsOwnLocalSlot(int slot) { return slot == GetLocalPlayerSlot(0) || slot == GetLocalPlayerSlot(1); }
+// A dedicated server plays no slot of its own.
+bool IsOwnLocalSlot(int slot) {
+    return !IsDedicatedServer() && (slot == GetLocalPlayerSlot(0) || slot == GetLocalPlayerSlot(1));
+}
 
 int PartnerOf(int slot) {
     const int partner = GetNetPlayer(slot).partnerSlot_;
