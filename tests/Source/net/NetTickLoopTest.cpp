@@ -13,7 +13,11 @@
 #include "Source/control/ControlRecord.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/net/BitStream.h"
+#include "Source/core/MissionSession.h"
+#include "Source/net/LaunchMessages.h"
 #include "Source/net/NetClientUpdate.h"
+#include "Source/net/NetOnlineLobby.h"
+#include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetHostTick.h"
 #include "Source/net/NetPlayer.h"
@@ -406,6 +410,34 @@ TEST_F(NetTickLoopTest, EchoesWidenTheUpdateWindowAndSilenceNarrowsIt) {
     EXPECT_TRUE(ExpireUnansweredUpdates(0));
     EXPECT_EQ(p.updateWindow_, 1);
     EXPECT_EQ(p.lostCount_, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A launch info naming no plausible mission fails the join with error 8
+// ("missingdc") and leaves the mission name alone.
+TEST(NetLaunchMissionName, AnImplausibleMissionNameFailsTheJoin) {
+    struct Case {
+        const char* name;
+        bool plausible;
+    } cases[] = {{"tst1", true},   {"", false},         {"../etc", false}, {"a/b", false},
+                 {"a\\b", false},  {"tab\there", false}, {"x\x7f", false},
+                 {"abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz0", true},
+                 {"abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz01", false}};
+    for (const Case& c : cases) EXPECT_EQ(IsPlausibleMissionName(c.name), c.plausible) << c.name;
+    NetSetAmHost(false);
+    SetMissionName("tst1");
+    LaunchInfo info;
+    std::strcpy(info.missionName, "..\\x");
+    ApplyLaunchInfo(info);
+    EXPECT_STREQ(GetMissionName(), "tst1");
+    const char* key = nullptr;
+    GetJoinErrorText(&key);
+    ASSERT_NE(key, nullptr);
+    EXPECT_STREQ(key, "ifs.mp.joinerrors.missingdc");
+    ClearJoinError();
 }
 
 }  // namespace
