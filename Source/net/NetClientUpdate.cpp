@@ -23,7 +23,7 @@
 #include "Source/net/NetUpdateFields.h"
 #include "Source/net/NetUpdateSections.h"
 #include "Source/objects/Character.h"
-#include "Source/shell/PauseMenu.h"
+#include "Source/shell/ShellServices.h"
 
 namespace {
 
@@ -310,7 +310,7 @@ void NetRecordLocalControls(uint32_t tick, bool later) {
         QuantizeControlRecord(&r);
         if (later) ClearControlFlagBit8(&r);
         const CameraManager* cameras = GetCameraManager();
-        if (PauseMenu::IsPlayerPaused(local) || OvInputManager::IsControllerBlocked(local) ||
+        if (IsLocalPlayerPaused(local) || OvInputManager::IsControllerBlocked(local) ||
             (cameras != nullptr && cameras->IsFreeCameraCurrent(local))) {
             for (float& axis : r.axes) axis = 0.0f;
             r.bits &= kControlSourceMask;

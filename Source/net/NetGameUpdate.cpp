@@ -8,6 +8,7 @@
 #include "Source/net/NetClientUpdate.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetGameStateBlocks.h"
+#include "Source/net/NetHostTick.h"
 #include "Source/net/NetLatency.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerRequests.h"
@@ -36,7 +37,6 @@ bool s_hostQuitSeen = false;
 bool s_leaveNow = false;
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kNetPlayerSlots; }
-uint64_t Bit(int slot) { return uint64_t{1} << slot; }
 bool Newer(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; }
 
 // A dedicated server plays no slot of its own.
@@ -220,12 +220,7 @@ bool ReadGameUpdate(BitStream& stream) {
     SetConnectedPlayersMask(GetHostConnectedMask(), mask);
     if (mask != before) SetPlayerCountFromMask(mask, false);
     ReadPlayerRosterSection(stream);
-    if (mask != before) {
-        for (int slot = 0; slot < kNetPlayerSlots; ++slot)
-            if ((before & Bit(slot)) != 0 && (mask & Bit(slot)) == 0) NetPlayerLeft(slot);
-        for (int slot = 0; slot < kNetPlayerSlots; ++slot)
-            if ((before & Bit(slot)) == 0 && (mask & Bit(slot)) != 0) NetPlayerJoined(slot);
-    }
+    if (mask != before) NetAnnounceSlotChanges(before, mask);
     if (!ValidSlot(d)) {
         ReadGameStateBlocks(stream);
         ReadNetCheckValue(stream);

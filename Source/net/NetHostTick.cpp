@@ -123,6 +123,13 @@ bool IsNetMainHost() {
     return index < 0 || GetHostEndpointKind(index) == 0;
 }
 
+void NetAnnounceSlotChanges(uint64_t before, uint64_t after) {
+    for (int slot = 0; slot < kNetPlayerSlots; ++slot)
+        if ((before & Bit(slot)) != 0 && (after & Bit(slot)) == 0) NetPlayerLeft(slot);
+    for (int slot = 0; slot < kNetPlayerSlots; ++slot)
+        if ((before & Bit(slot)) == 0 && (after & Bit(slot)) != 0) NetPlayerJoined(slot);
+}
+
 bool IsNetReplaying() { return s_replaying; }
 NetRewindCounts GetNetRewindCounts() { return s_rewinds; }
 void SetNetTickSimulation(void (*simulate)(float seconds)) { s_simulate = simulate; }
@@ -166,10 +173,7 @@ bool NetBeginHostTick() {
     SetTickCodeReference(t);
     // Joins and leaves before the step's controls are applied.
     if (connected != previous) {
-        for (int slot = 0; slot < kNetPlayerSlots; ++slot)
-            if ((previous & Bit(slot)) != 0 && (connected & Bit(slot)) == 0) NetPlayerLeft(slot);
-        for (int slot = 0; slot < kNetPlayerSlots; ++slot)
-            if ((previous & Bit(slot)) == 0 && (connected & Bit(slot)) != 0) NetPlayerJoined(slot);
+        NetAnnounceSlotChanges(previous, connected);
         SetPreviousConnectedMask(connected);
     }
     ApplyControls(GetPreviousConnectedMask(), host);

@@ -31,6 +31,8 @@ uint64_t GetLateInputMask(uint32_t tick);
 void NetFillMissingInput(int slot, uint32_t upTo);
 // The slot missed one of the last three host ticks' controls.
 bool HasMissedRecentInput(int slot);
+// Every slot of `before` missing from `after` leaves (NetPlayerLeft), then every new one joins.
+void NetAnnounceSlotChanges(uint64_t before, uint64_t after);
 // This machine is the main host (the host, or an endpoint of kind 0).
 bool IsNetMainHost();
 // The rewind is running (only replay-list objects simulate).

@@ -12,59 +12,26 @@ Usage: tick_session.py SKIRMORA2 WORKDIR (the folder with data/).
 """
 import os
 import signal
-import subprocess
 import sys
 import tempfile
-import threading
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from netgame import Game  # noqa: E402
 
 EXE, WORKDIR = sys.argv[1], sys.argv[2]
 HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", "tsttick", "/playercount", "1", "tst1"]
 CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", "tsttick", "/name", "alice"]
-
-
-class Game:
-    def __init__(self, args, scratch):
-        env = dict(os.environ, SK_NET_BROADCAST="127.255.255.255", SK_LOG_LEVEL="1", SDL_VIDEODRIVER="offscreen",
-                   SDL_AUDIODRIVER="dummy", XDG_RUNTIME_DIR=scratch, XDG_DATA_HOME=scratch)
-        self.lines = []
-        self.p = subprocess.Popen([EXE, *args], cwd=WORKDIR, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                  text=True, errors="replace", env=env)
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.p.stderr:
-            self.lines.append(line.rstrip("\n"))
-
-    def wait_for(self, fragment, deadline):
-        while time.monotonic() < deadline:
-            if any(fragment in line for line in list(self.lines)):
-                return True
-            time.sleep(0.05)
-        return False
-
-    def stop(self):
-        if self.p.poll() is None:
-            self.p.send_signal(signal.SIGCONT)
-            self.p.terminate()
-            try:
-                self.p.wait(10)
-            except subprocess.TimeoutExpired:
-                self.p.kill()
-                self.p.wait()
-
-    def text(self):
-        keep = ("session:", "load:", "launch:", "lobby:", "character 0", "FATAL", "ERROR")
-        return "\n".join(l for l in self.lines if any(k in l for k in keep))
+KEEP = ("session:", "load:", "launch:", "lobby:", "character 0", "FATAL", "ERROR")
 
 
 def pair(stopped, watcher_wants):
     """Both reach the game; then `stopped` ("host" or "client") is stopped and the other must log its wants in 25 s."""
     with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
         deadline = time.monotonic() + 120
-        host = Game(HOST, a)
+        host = Game(EXE, WORKDIR, HOST, a)
         ok = host.wait_for("lobby: hosting \"tsttick\" (tst1) on port", deadline)
-        client = Game(CLIENT, b)
+        client = Game(EXE, WORKDIR, CLIENT, b)
         ok = ok and client.wait_for("load: every player loaded; the game starts at tick", deadline)
         ok = ok and host.wait_for("character 0 spawned", deadline)
         if ok:
@@ -75,7 +42,7 @@ def pair(stopped, watcher_wants):
         client.stop()
         host.stop()
         if not ok:
-            print("stopped " + stopped + "\nhost:\n" + host.text() + "\nclient:\n" + client.text())
+            print("stopped " + stopped + "\nhost:\n" + host.text(KEEP) + "\nclient:\n" + client.text(KEEP))
         return ok
 
 
