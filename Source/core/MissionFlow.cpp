@@ -28,6 +28,7 @@
 #include "Source/hud/LoadDisplay.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/net/NetEntry.h"
+#include "Source/net/NetHostTick.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetLatency.h"
 #include "Source/net/NetRoles.h"
@@ -174,6 +175,16 @@ void RunFrozenFrame(float realDt) {
     RenderFrame();
 }
 
+// One tick of the world: the controllers and the primary schedules (host
+// ticks, the host's late-move replays and a client's predicted ticks).
+void SimulateTick(float seconds) {
+    TeamUnitRegistry::MarkAllStale();
+    UpdateControllers(seconds);
+    if (!GameMovie::IsInGameMoviePlaying()) RunThreadSchedules(false, false, seconds);
+}
+
+void SimulateClientTick(float seconds, bool) { SimulateTick(seconds); }
+
 void RunClientTicks() {
     if (TakeNetClockReset()) s_session.tickAccumulator = 0.0f;
     s_session.tickAccumulator += GetNetClockRate() * s_session.simDt + TakeNetClockBonus();
@@ -225,9 +236,7 @@ bool RunWorldSimulation(float frameSimDt) {
     while (ticks < GetHostTicksPerFrame() && NetBeginHostTick()) {
         s_session.simDt = GetNetTickSeconds();
         NetRecordControlledStates();
-        TeamUnitRegistry::MarkAllStale();
-        UpdateControllers(s_session.simDt);
-        if (!GameMovie::IsInGameMoviePlaying()) RunThreadSchedules(false, false, s_session.simDt);
+        SimulateTick(s_session.simDt);
         NetEndHostTick();
         NetHostReceive();
         NetHostPerPlayerUpdates();
@@ -306,6 +315,8 @@ bool IsQuitToShellRequested() { return s_quitToShellRequested; }
 
 void StartMission() {
     s_quitToShellRequested = false;
+    SetNetTickSimulation(SimulateTick);
+    SetNetClientSimulation(SimulateClientTick);
     s_session.missionClockRunning = false;
     NetClearHeroFlags();
     s_session.lastBattleVictory = -1;

@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr int kJoinErrorMissingMission = 8;
+
 constexpr int kSlots = 64;
 
 uint32_t s_teamValues[2] = {};
@@ -188,6 +190,16 @@ void ReadLaunchInfo(BitStream& s, LaunchInfo* info) {
     for (int slot = 0; slot < kSlots; ++slot) info->spectating[slot] = static_cast<int8_t>(Field(s, 6) - 1);
 }
 
+bool IsPlausibleMissionName(const char* name) {
+    if (name == nullptr || name[0] == 0) return false;
+    for (int i = 0; name[i] != 0; ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (i >= 63 || c <= 0x20 || c >= 0x7F || c == '/' || c == '\\' || c == ':' || (c == '.' && name[i + 1] == '.'))
+            return false;
+    }
+    return true;
+}
+
 void ApplyLaunchInfo(const LaunchInfo& info) {
     const bool plainClient = !GetAmHost() && GetHostEndpointIndex() < 0;
     if (plainClient) {
@@ -197,7 +209,9 @@ void ApplyLaunchInfo(const LaunchInfo& info) {
     SetPlayerCountFromMask(info.players, false);
     SetConnectedPlayersMask(info.players, info.players);
     if (!GetAmHost()) {
-        SetMissionName(info.missionName);
+        // A name that could not be a mission of this game ends the join instead of the load.
+        if (IsPlausibleMissionName(info.missionName)) SetMissionName(info.missionName);
+        else ReportJoinError(kJoinErrorMissingMission);
         SetPreviousSessionId(info.sessionId);
         // Addresses the endpoint part carries are stored only: this machine sends to its host endpoint alone.
         if (info.servesEndpoint)
@@ -223,6 +237,9 @@ void ApplyLaunchInfo(const LaunchInfo& info) {
     s_teamValues[1] = info.teamValues[1];
     for (int slot = 0; slot < kSlots; ++slot) SetSpectatedSlot(slot, info.spectating[slot]);
 }
+
+int32_t GetNetVoteThreshold() { return s_voteThreshold; }
+void SetNetVoteThreshold(int32_t percent) { s_voteThreshold = percent < 0 ? 0 : (percent > 100 ? 100 : percent); }
 
 uint32_t GetLaunchTeamValue(int team) { return team == 0 || team == 1 ? s_teamValues[team] : 0; }
 

@@ -69,9 +69,15 @@ void WriteLaunchInfo(BitStream& s, const LaunchInfo& info);
 void ReadLaunchInfo(BitStream& s, LaunchInfo* info);
 // A client takes the launch info over: the player count and connected players
 // from the mask, the rules, and (unless this machine hosts) the mission name,
-// the session id and the endpoint part's addresses; the team values and the
+// the session id and the endpoint part's addresses (a mission name that is no
+// plausible name fails the join with error 8 instead); the team values and the
 // spectated slots.
 void ApplyLaunchInfo(const LaunchInfo& info);
+// 1-63 printable characters that name no folder (no separators, no "..").
+bool IsPlausibleMissionName(const char* name);
+// The kick-vote threshold in percent (50 by default; 0-100).
+int32_t GetNetVoteThreshold();
+void SetNetVoteThreshold(int32_t percent);
 // The two team values of the last launch info taken over (the host's mission entry's on the host).
 uint32_t GetLaunchTeamValue(int team);
 

@@ -1,5 +1,5 @@
 // Stand-in for the session's character calls until the session flow is built: spawns and kill messages are counted
-// and the last message kept; no slot is blocked, the unlocked heroes and suicide requests are noted, nothing is sent.
+// and the last message kept; no slot is blocked, the unlocked heroes are noted, nothing is sent.
 #include "Source/net/NetCharacterServices.h"
 
 #include "Source/objects/Character.h"
@@ -7,7 +7,6 @@
 namespace {
 GameMessageRecord s_lastMessage;
 uint32_t s_playerSpawns = 0;
-uint32_t s_suicideRequests = 0;
 bool s_heroUnlocked[8][2] = {};
 }  // namespace
 
@@ -25,8 +24,6 @@ void NetSetHeroUnlocked(int32_t team) {
     if (team >= 0 && team < 8) s_heroUnlocked[team][0] = s_heroUnlocked[team][1] = true;
 }
 bool NetIsHeroUnlocked(int32_t team) { return team >= 0 && team < 8 && s_heroUnlocked[team][0]; }
-void NetRequestSuicide(int32_t) { ++s_suicideRequests; }
-uint32_t GetNetSuicideRequestCount() { return s_suicideRequests; }
 
 void SendGameMessageEvent(int32_t kind, Character* victim, Character* killer, uint32_t entityClass,
                           uint32_t weaponClass, int32_t otherTeam, int32_t) {
@@ -43,6 +40,5 @@ uint32_t GetNetPlayerSpawnCount() { return s_playerSpawns; }
 void ResetNetCharacterServices() {
     s_lastMessage = GameMessageRecord();
     s_playerSpawns = 0;
-    s_suicideRequests = 0;
     for (auto& team : s_heroUnlocked) team[0] = team[1] = false;
 }

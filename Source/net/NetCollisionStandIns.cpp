@@ -1,6 +1,10 @@
-// Stand-in for the network layer's collision-side tests until networking is built: every object is simulated here and
-// the smoothing step corrects nothing unless a test says so (its calls are counted).
+// Stand-in for the network layer's collision-side tests until networking is built: every object is simulated here
+// (during the host's late-move rewind only the replayed players' objects), and the smoothing step corrects nothing
+// unless a test says so (its calls are counted).
 #include "Source/net/NetCollisionServices.h"
+
+#include "Source/net/NetHostTick.h"
+#include "Source/net/NetTickLoop.h"
 
 namespace {
 bool s_clientView = false;
@@ -11,7 +15,7 @@ int s_debrisAnnounced = 0;
 
 bool IsNetClientViewActive() { return s_clientView; }
 void SetNetClientViewActive(bool active) { s_clientView = active; }
-bool NetSkipObjectUpdate(GameObject*, float) { return false; }
+bool NetSkipObjectUpdate(GameObject* object, float) { return IsNetReplaying() && !IsNetReplayObject(object); }
 bool NetSmoothObject(GameObject* object, float) {
     if (object == nullptr) return false;
     ++s_smoothCalls;

@@ -6,7 +6,13 @@
 //
 //   NetHostSendClientUpdates();            // host, once a frame from NetHostSend
 //   BitStream s;                           // client, from NetClientReceive
-//   while (NetReceiveMessage(s, kNetGameUpdateType)) ReadGameUpdateMessage(s);
+//   if (NetReceiveMessage(s, kNetGameUpdateType)) ReadGameUpdateMessage(s);
+//
+// The header carries the host tick, the connected mask, the roster, the
+// quiet, leaving and booted bits, the client's lag figures and the object
+// table ids; the sections follow in a fixed order. The host picks at most
+// player count / 2 destinations a frame, each paced by its round trips, then
+// heartbeats (type 20) the players not yet in the game.
 //
 // Main thread only: the writer and reader keep process-wide counters.
 #pragma once
@@ -39,3 +45,9 @@ void ReadNetCheckValue(BitStream& stream);
 
 // Updates this machine applied since the program started.
 uint32_t GetNetGameUpdatesRead();
+// The writer's destination has not been heard for 0.5 s (the fire events send nothing then).
+bool IsNetUpdateQuiet();
+// The host has seen this client leave, or booted it: the client is to leave now.
+bool IsNetLeaveNow();
+// The host-quit and leave-now flags back to none (level load).
+void ResetGameUpdateState();

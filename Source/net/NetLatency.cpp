@@ -155,6 +155,8 @@ float TakeNetClockBonus() {
     s_clock.bonus = 0.0f;
     return b;
 }
+void RequestNetClockReset() { s_clock.resetRequest = true; }
+
 bool TakeNetClockReset() {
     const bool r = s_clock.resetRequest;
     s_clock.resetRequest = false;

@@ -39,6 +39,8 @@ void ResetClientClock();
 float GetNetClockRate();
 float TakeNetClockBonus();
 bool TakeNetClockReset();
+// Asks the tick accumulation to start again from 0 (a clock jump).
+void RequestNetClockReset();
 bool IsClientClockStable();
 int GetClientClockStabilityCount();
 

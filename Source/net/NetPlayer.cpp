@@ -76,6 +76,22 @@ void NetPlayer::ResetForLoad(bool missionLoad) {
     vectorObject_ = {0.0f, 0.0f, 0.0f};
     direction_ = {1.0f, 0.0f, 0.0f};
     spectatePending_ = false;
+    updateWindow_ = 1;
+    echoTick_[0] = echoTick_[1] = 0;
+    echoTime_[0] = echoTime_[1] = 0.0f;
+    rttAverage_ = 0.0f;
+    rttDeviation_ = 0.0f;
+    inFlight_ = 0;
+    spawnCounter_ = 0;
+    suicideCounter_ = 0;
+    chosenTeam_ = 0;
+    teamAssigned_ = false;
+    spawnPending_ = false;
+    chosenClass_ = 0;
+    chosenPost_ = -1;
+    kickPending_ = false;
+    kickTime_ = -1.0f;
+    viewPreference_ = 0;
     if (!missionLoad) ResetShellFields(SlotOf(this));
 }
 

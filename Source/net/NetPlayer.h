@@ -84,6 +84,28 @@ public:
     uint8_t inGame_ = 0;
     // A new target is pending for a spectator (UpdateSpectators).
     bool spectatePending_ = false;
+    // Update pacing: updates that may be unanswered at once (1 or 2), the
+    // host tick and time of up to two unanswered updates (tick 0: free), the
+    // smoothed round trip and its deviation in seconds, updates in flight.
+    int32_t updateWindow_ = 1;
+    uint32_t echoTick_[2] = {};
+    float echoTime_[2] = {};
+    float rttAverage_ = 0.0f;
+    float rttDeviation_ = 0.0f;
+    int32_t inFlight_ = 0;
+    // Player requests: the last spawn and suicide counters seen, the chosen
+    // team, class and post, and the kick announced (its removal time).
+    uint8_t spawnCounter_ = 0;
+    uint8_t suicideCounter_ = 0;
+    int32_t chosenTeam_ = 0;
+    bool teamAssigned_ = false;
+    bool spawnPending_ = false;
+    int32_t chosenClass_ = 0;
+    int32_t chosenPost_ = -1;
+    bool kickPending_ = false;
+    float kickTime_ = -1.0f;
+    // The view-preference bit of the player's last client update.
+    uint8_t viewPreference_ = 0;
 
 private:
     void ResetShellFields(int slot);

@@ -2,6 +2,7 @@
 
 #include "Source/control/OvInputManager.h"
 #include "Source/net/NetCharacterServices.h"
+#include "Source/net/NetClientUpdate.h"
 #include "Source/net/NetGameStateBlocks.h"
 #include "Source/net/NetHostServices.h"
 #include "Source/net/NetLatency.h"
@@ -182,6 +183,8 @@ void NetSetStartTick(uint32_t tick) {
     s_start.lastSent = tick - 1;
     s_start.counter = 0;
     s_start.timeMark = GetNetTime() + 1.0f;
+    SetNetLastTickSent(tick - 1);
+    NetSetClientStateTick(tick);
     ResetClientClock();
     SetTickCodeReference(tick);
 }

@@ -28,14 +28,11 @@ void ResetAdminLogins() {}
 
 void FreeNetObjState(void*) {}
 void NetRegisterStaticWorld(bool) {}
-void ResetKickVotes() {}
-void ResetClientWaitState() {}
 void NetRecordEndWaitTime(float) {}
 bool NetTeamSelectionHostComplete() { return true; }
 bool NetTeamSelectionClientComplete() { return true; }
 void ClearTeamSelection() {}
 void ClearHostClientUpdates() {}
-void KickHighPingPlayers() {}
 void ResetNetStatistics() {}
 void NetApplyHostBandwidth(bool) {}
 
@@ -58,9 +55,6 @@ void ClearChatQueues() {}
 void ConfigureVoiceRouting(int) {}
 int GetVoiceSetting() { return 0; }
 
-void CreatePlayerInputRecords() {}
-void DeletePlayerInputRecords() {}
-void FreeRecordedStateStreams() {}
 void ApplyMissionTeamSides() {}
 void ResetHostEndpointCounters() {}
 void LayoutClientPools() {}

@@ -1,4 +1,4 @@
-// Stand-in for the reliable events, the roster news, the administration's player log and the tick history that slot arrival and departure call, until those parts are built: they count what they were asked per slot.
+// Stand-in for the reliable events, the roster news, and the administration's player log that slot arrival and departure call, until those parts are built: they count what they were asked per slot.
 #include "Source/net/NetSessionServices.h"
 
 #include "Source/net/NetPlayerTable.h"
@@ -46,4 +46,3 @@ void ResetNetSlotServiceCounts() {
     for (NetSlotServiceCounts& c : s_counts) c = NetSlotServiceCounts{};
     for (bool& d : s_rosterDirty) d = false;
 }
-bool NetFreeTickHistory(uint32_t) { return false; }

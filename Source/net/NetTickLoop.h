@@ -1,7 +1,12 @@
 // The host and client tick clocks as the game update drives them each frame:
 // client steps, receive and send; host receive, late-move rewind, host ticks
 // and send. An offline game runs one host tick per frame whose length is the
-// frame time; the networked branches step nothing yet.
+// frame time. In a network game the host ticks advance as every player's
+// controls arrive or fall overdue; a client steps ahead of its newest host
+// state by at most 3 s (the stall rule), asks for the pre-game timing (type
+// 16, answered with type 10), hears the host's heartbeat (type 20) and gives
+// up with "connectlost" after 15 s of silence; the host drops a player silent
+// for 15 s (5 s once leaving).
 //
 //   NetHostReceive(); NetReplayLateMoves();
 //   for (int i = 0; i < GetHostTicksPerFrame() && NetBeginHostTick(); ++i) {
@@ -26,6 +31,17 @@ float GetNetTickFraction();
 float GetNetSimTime();
 uint32_t NetGetLastHostTickHeard();
 void NetSetLastHostTickHeard(uint32_t tick);
+// The tick of the newest host state applied (the game update's reader).
+void NetSetClientStateTick(uint32_t tick);
+uint32_t NetGetClientStateTick();
+// The stall rule holds the client clock back.
+bool IsNetClockStalled();
+// A game update or an in-use heartbeat came within the last 3 s.
+bool IsNetHostPresent();
+// A running game ends with a join error (logged once per level: "session: ended: KEY").
+void NetEndSessionWithJoinError(const char* key);
+// The frame loop's simulation of one client tick (controllers and the primary schedules).
+void SetNetClientSimulation(void (*simulate)(float seconds, bool newTick));
 
 // Host ticks.
 void NetHostReceive();
@@ -39,6 +55,10 @@ bool IsNetReplayObject(GameObject* object);
 void NetStampPlayerTick(int slot);
 void SetNetWaitForLateMoves(bool on);
 bool GetNetWaitForLateMoves();
+// Ticks the current host step covers (0 or 1).
+uint32_t GetNetTicksPerHostStep();
+// A host tick begun (the counters below).
+void NetCountHostTick();
 // Ticks per host step × tick length in a network game, else the frame time.
 float GetNetTickSeconds();
 // The frame's simulation time, read by GetNetTickSeconds offline.

@@ -1,27 +1,14 @@
-// Stand-in for the network layer's input slots and chat until networking is built: slots are local records, the first 64 chat lines are only recorded.
+// Stand-in for the network chat until chat is built: the first 64 chat lines are only recorded.
 #include "Source/net/PlayerInput.h"
 
-#include "Source/control/ControlRecord.h"
-#include "Source/control/OvInputManager.h"
 
 namespace {
 
 constexpr int kSentCapacity = 64;
-ControlRecord s_slots[kPlayerInputSlots];
 SentChat s_sent[kSentCapacity];
 int s_sentCount = 0;
 
 }  // namespace
-
-ControlRecord* GetPlayerInput(int player) {
-    return (player >= 0 && player < kPlayerInputSlots) ? &s_slots[player] : nullptr;
-}
-
-void NetStoreLocalInput() {
-    if (const ControlRecord* record = OvInputManager::GetControlRecord(0)) s_slots[0] = *record;
-}
-
-bool NetIsSplitScreenGame() { return false; }
 
 void NetSendChat(int localPlayer, int channel, int message, const char16_t* text) {
     SentChat c{localPlayer, channel, message, {}};

@@ -317,6 +317,8 @@ TEST_F(MissionEnd, TheHostsGameUpdatesHandTheEndOfGameStatisticsToItsClient) {
     WriteMissions({"bar1"});
     s_sent.clear();
     s_inbound.clear();
+    // No pre-game countdown: the statistics below are recorded at once.
+    SetNoCountdown(true);
     NetSetConnectionType(0);
     NetSetSocketIo({SeamReceive, SeamSend});
     SetAmHost(true);
@@ -356,10 +358,12 @@ TEST_F(MissionEnd, TheHostsGameUpdatesHandTheEndOfGameStatisticsToItsClient) {
     RunLua("MissionVictory(2)");
     ASSERT_TRUE(GameState::Frame());
     ASSERT_TRUE(IsMissionOver());
-    // Two frames: two updates, each with every record.
+    // Two updates (paced by the client's round trips), each with every record.
     s_sent.clear();
-    ASSERT_TRUE(GameState::Frame());
-    ASSERT_TRUE(GameState::Frame());
+    for (int i = 0; i < 2000 && s_sent.size() < 2u; ++i) {
+        ASSERT_TRUE(GameState::Frame());
+        usleep(1000);
+    }
     ASSERT_GE(s_sent.size(), 2u);
     EXPECT_FALSE(IsStatsRecordingEnabled()) << "the statistics were sent";
     for (const Datagram& d : s_sent) EXPECT_TRUE(NetAddressSameIpPort(d.peer, Loopback(4001)));
@@ -370,7 +374,10 @@ TEST_F(MissionEnd, TheHostsGameUpdatesHandTheEndOfGameStatisticsToItsClient) {
     // Once the client reports an update sent after the change, the block is left out.
     GetNetPlayer(1).hostTickHeard_ = GetNetHostTick();
     s_sent.clear();
-    ASSERT_TRUE(GameState::Frame());
+    for (int i = 0; i < 2000 && s_sent.empty(); ++i) {
+        ASSERT_TRUE(GameState::Frame());
+        usleep(1000);
+    }
     ASSERT_FALSE(s_sent.empty());
     for (const Datagram& d : s_sent) EXPECT_LT(d.bytes.size(), 40u);
     EXPECT_TRUE(IsMissionOverConfirmed());
@@ -381,6 +388,8 @@ TEST_F(MissionEnd, TheHostsGameUpdatesHandTheEndOfGameStatisticsToItsClient) {
     ASSERT_FALSE(IsNetParticipant());
     NetSetLocalSlot(0, 1);
     NetSetPeerAddress(kNetHostPeer, Loopback(4064));
+    // A client has heard no update yet (the host side followed its own ticks).
+    NetSetLastHostTickHeard(0);
     for (int32_t i = 0; i < Character::GetCount(); ++i) GetCharacter(i)->GetStats()->Reset();
     SetStatsRecordingEnabled(true);
     SetStatsReceived(false);
@@ -408,6 +417,7 @@ TEST_F(MissionEnd, TheHostsGameUpdatesHandTheEndOfGameStatisticsToItsClient) {
     SetPlayerSlotInUse(1, false);
     NetSetLocalSlot(0, 0);
     NetSetAmHost(true);
+    SetNoCountdown(false);
 }
 
 TEST(DedicatedStatus, NamesAreBoundedAndTheirControlCharactersReplaced) {

@@ -1,0 +1,310 @@
+#include "Source/net/NetTickLoop.h"
+
+#include <algorithm>
+
+#include "Source/control/ControlRecord.h"
+#include "Source/core/MissionSession.h"
+#include "Source/net/BitStream.h"
+#include "Source/net/NetClientUpdate.h"
+#include "Source/net/NetGameUpdate.h"
+#include "Source/net/NetHostTick.h"
+#include "Source/net/NetLatency.h"
+#include "Source/net/NetOnlineLobby.h"
+#include "Source/net/NetPlayer.h"
+#include "Source/net/NetPlayerRequests.h"
+#include "Source/net/NetPlayerSlots.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionFlow.h"
+#include "Source/net/NetSessionServices.h"
+#include "Source/net/NetTickCode.h"
+#include "Source/net/NetTransport.h"
+#include "Source/net/NetUpdateFields.h"
+#include "Source/net/NetUpdateSections.h"
+#include "Source/net/PlayerInput.h"
+#include "Source/objects/MissionRules.h"
+#include "base/Log.h"
+
+namespace {
+
+constexpr int kPreGameRequestType = 16;
+constexpr int kPreGameInfoType = 10;
+constexpr int kHeartbeatType = 20;
+constexpr uint32_t kTickLimit = 522240;
+constexpr float kHostSilence = 15.0f;
+constexpr float kLeavingSilence = 5.0f;
+constexpr float kPresenceSeconds = 3.0f;
+
+float s_tickFraction = 0.0f;
+float s_localSeconds = 0.0f;
+float s_frameTime = 0.0f;
+uint32_t s_lastHostTickHeard = 0;
+bool s_stalled = false;
+bool s_ended = false;
+float s_presenceDeadline = 0.0f;
+NetTickCounts s_counts = {};
+// Client re-stepping.
+uint32_t s_stateTick = 0;
+uint32_t s_steppedTick = 0;
+void (*s_simulate)(float, bool) = nullptr;
+
+bool Newer(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) > 0; }
+
+int HostEndpointPeer() {
+    const int endpoint = GetNetPlayer(GetLocalPlayerSlot(0)).assignedEndpoint_;
+    return kNetHostPeer + std::clamp(endpoint, 0, 2);
+}
+
+void SendOneBit(int peer, int type) {
+    BitStream s;
+    s.BeginWrite();
+    s.WriteBool(false);
+    s.EndWrite();
+    NetSendMessage(peer, type, s);
+}
+
+void SendPreGameInfo(int peer) {
+    BitStream s;
+    s.BeginWrite();
+    WritePreGameInfo(s);
+    s.EndWrite();
+    NetSendMessage(peer, kPreGameInfoType, s);
+}
+
+// Of every type-12 message waiting, the one with the newest tick (the others freed unread).
+bool TakeNewestGameUpdate(BitStream& newest) {
+    BitStream next;
+    int32_t newestTick = 0;
+    bool have = false;
+    while (NetReceiveMessage(next, kNetGameUpdateType)) {
+        const int32_t tick = PeekGameUpdateTick(next);
+        if (!have || Newer(static_cast<uint32_t>(tick), static_cast<uint32_t>(newestTick))) {
+            newest.FreePackets();
+            while (NetPacket* p = next.PopFront()) newest.PushBack(p);
+            newestTick = tick;
+            have = true;
+        }
+        next.FreePackets();
+    }
+    return have;
+}
+
+void ReadHeartbeats(float now) {
+    BitStream s;
+    while (NetReceiveMessage(s, kHeartbeatType)) {
+        s.BeginRead();
+        const bool inUse = s.ReadBool();
+        ReadHostChat(s);
+        if (inUse) s_presenceDeadline = now + kPresenceSeconds;
+        s.FreePackets();
+    }
+}
+
+void DropSilentPlayers(float now) {
+    const int count = std::clamp(NetGetSlotCount(), 0, kNetPlayerSlots);
+    for (int slot = 0; slot < count; ++slot) {
+        if (!NetIsPeerActive(slot) || !IsPlayerSlotInUse(slot)) continue;
+        const float limit = GetNetPlayer(slot).leaving_ != 0 ? kLeavingSilence : kHostSilence;
+        if (now - NetGetPeerLastHeard(slot) <= limit) continue;
+        SK_LOG(LOG_INFORM, "session: slot %d dropped: silent", slot);
+        DropNetPlayer(slot);
+    }
+}
+
+}  // namespace
+
+void NetCountHostTick() { ++s_counts.hostTicks; }
+
+void NetEndSessionWithJoinError(const char* key) {
+    if (s_ended) return;
+    s_ended = true;
+    SK_LOG(LOG_INFORM, "session: ended: %s", key);
+    SetInNetGame(false);
+    SetJoinError(key, 6);
+}
+void SetNetClientSimulation(void (*simulate)(float seconds, bool newTick)) { s_simulate = simulate; }
+
+void NetClientStepTicks(int n) {
+    if (!IsNetworkGame()) NetStoreLocalInput();
+    if (n <= 0) return;
+    if (!IsNetworkGame()) {
+        s_counts.clientTicks += static_cast<uint32_t>(n);
+        SetLocalNetTick(GetLocalNetTick() + static_cast<uint32_t>(n));
+        s_localSeconds += s_frameTime;
+        return;
+    }
+    if (!MayGameStart()) {
+        if (!NetHasLoadGame() && IsNetGameRunning() && !IsNetParticipant()) SendOneBit(kNetHostPeer, kPreGameRequestType);
+        return;
+    }
+    if (IsNetParticipant() && IsDedicatedServer()) {
+        s_counts.clientTicks += static_cast<uint32_t>(n);
+        SetLocalNetTick(GetLocalNetTick() + static_cast<uint32_t>(n));
+        return;
+    }
+    n = std::min(n, 3);
+    if (IsNetParticipant() && IsSingleWorldNet()) {
+        s_lastHostTickHeard = GetNetHostTick();
+        if (float* heard = NetGetPeerLastHeardRef(kNetHostPeer)) *heard = GetNetTime();
+    }
+    const uint32_t lead = 3u * static_cast<uint32_t>(GetNetTicksPerSecond());
+    const uint32_t heard = s_lastHostTickHeard;
+    uint32_t local = GetLocalNetTick();
+    if (heard == 0 && local > lead + 10) {
+        // Nothing heard yet this far in: no stall.
+    } else if (local + static_cast<uint32_t>(n) > heard + lead) {
+        local = heard + lead >= static_cast<uint32_t>(n) ? heard + lead - static_cast<uint32_t>(n) : 0;
+        SetLocalNetTick(local);
+        SetNetLastTickSent(local - 1);
+        s_stalled = true;
+    } else {
+        s_stalled = false;
+    }
+    for (int i = 0; i < n; ++i) {
+        const uint32_t tick = GetLocalNetTick();
+        NetRecordLocalControls(tick, i > 0);
+        // The host side files its own players' controls directly.
+        if (IsNetParticipant())
+            for (int localPlayer = 0; localPlayer < 2; ++localPlayer) {
+                const int slot = GetLocalPlayerSlot(localPlayer);
+                if (slot < 0) continue;
+                HostControlsFor(tick, slot) = *GetClientControls(tick, localPlayer);
+                MarkHostControlsDelivered(tick, slot);
+            }
+        SetLocalNetTick(tick + 1);
+        ++s_counts.clientTicks;
+    }
+}
+
+void NetClientReceive() {
+    if (!IsNetworkGame() || IsNetParticipant()) return;
+    NetPump();
+    if (NetHasLoadGame()) return;
+    const float now = GetNetTime();
+    const int endpoint = HostEndpointPeer();
+    if (!MayGameStart()) {
+        BitStream s;
+        while (NetReceiveMessage(s, kPreGameInfoType)) {
+            s.BeginRead();
+            ReadPreGameInfo(s);
+            s.FreePackets();
+        }
+    }
+    BitStream newest;
+    if (TakeNewestGameUpdate(newest)) {
+        ReadGameUpdateMessage(newest);
+        if (float* heard = NetGetPeerLastHeardRef(endpoint)) *heard = now;
+        s_presenceDeadline = now + kPresenceSeconds;
+    }
+    if (!IsMissionOver() && now - NetGetPeerLastHeard(endpoint) > kHostSilence) {
+        NetEndSessionWithJoinError("ifs.mp.joinerrors.connectlost");
+        NetResetPeer(endpoint);
+    }
+    ReadHeartbeats(now);
+    FixCharacterSlots();
+}
+
+bool NetClientPredict() {
+    if (!IsNetworkGame() || (IsNetParticipant() && IsSingleWorldNet())) return true;
+    const uint32_t local = GetLocalNetTick();
+    // Host states are not applied to this world yet (object replication), so
+    // only ticks never stepped run; the replay ticks from the state tick are counted through.
+    s_steppedTick = std::max(s_steppedTick, s_stateTick);
+    uint32_t cursor = s_steppedTick;
+    int budget = std::max(GetNetCatchUpLimit(), 1);
+    const float length = GetNetTickLength();
+    while (budget-- > 0 && Newer(local, cursor)) {
+        for (int slot = 0; slot < kNetPlayerSlots; ++slot) {
+            if ((GetClientConnectedMask() & (uint64_t{1} << slot)) == 0) continue;
+            ControlRecord* in = GetPlayerInput(slot);
+            if (in == nullptr) continue;
+            const int localPlayer = GetLocalPlayerIndex(slot);
+            if (localPlayer == 0 || localPlayer == 1) *in = *GetClientControls(cursor, localPlayer);
+            else if (const ControlRecord* nearby = GetNearbyControls(slot)) *in = *nearby;
+        }
+        if (s_simulate != nullptr) s_simulate(length, true);
+        ++cursor;
+        s_steppedTick = cursor;
+    }
+    return cursor == local;
+}
+
+void SetNetTickFraction(float fraction) {
+    if (GetNetFrameLock()) {
+        s_tickFraction = 0.0f;
+        return;
+    }
+    if (s_stalled && !(fraction > s_tickFraction)) return;
+    s_tickFraction = fraction;
+}
+float GetNetTickFraction() { return s_tickFraction; }
+
+float GetNetSimTime() {
+    if (IsNetworkGame()) return (static_cast<float>(GetLocalNetTick()) + s_tickFraction) * GetNetTickLength();
+    return s_localSeconds;
+}
+
+uint32_t NetGetLastHostTickHeard() { return s_lastHostTickHeard; }
+void NetSetLastHostTickHeard(uint32_t tick) { s_lastHostTickHeard = tick; }
+void NetSetClientStateTick(uint32_t tick) { s_stateTick = tick; }
+uint32_t NetGetClientStateTick() { return s_stateTick; }
+bool IsNetClockStalled() { return s_stalled; }
+bool IsNetHostPresent() { return GetNetTime() < s_presenceDeadline; }
+
+void NetHostReceive() {
+    if (!IsNetworkGame() || !IsNetParticipant()) return;
+    NetAdvanceClock(true);
+    NetPump();
+    if (GetNetHostTick() > kTickLimit) SetWinnerMask(1u << ((NextSessionRandom() & 1u) != 0 ? 1 : 2));
+    // Pre-game timing requests are answered to player peers only, and only before the game runs.
+    const bool answer = !MayGameStart() && !NetHasLoadGame();
+    while (NetPacket* p = NetTakePacket(kPreGameRequestType)) {
+        const int peer = p->peer_;
+        FreeNetPacket(p);
+        if (answer && peer < kNetPlayerSlots && NetIsPeerActive(peer)) SendPreGameInfo(peer);
+    }
+    NetHostReadClientUpdates();
+    if (IsNetMainHost() && !NetHasLoadGame()) DropSilentPlayers(GetNetTime());
+}
+
+void NetHostSend() {
+    if (!IsNetworkGame() || !IsNetParticipant()) return;
+    NetAdvanceClock(true);
+    UpdateKickVote();
+    NetHostSendClientUpdates();
+    NetLoadGameComplete();   // the load step's update; deleted once done
+    UpdateClientClockRate();
+    UpdatePlayerTransferStats();
+}
+
+int GetHostTicksPerFrame() { return 4; }
+
+float GetNetTickSeconds() {
+    if (IsNetworkGame()) return static_cast<float>(GetNetTicksPerHostStep()) * GetNetTickLength();
+    return s_frameTime;
+}
+
+void NetSetFrameTime(float seconds) { s_frameTime = seconds; }
+
+void NetResetTickClocks() {
+    s_tickFraction = 0.0f;
+    s_localSeconds = 0.0f;
+    ResetClientClock();
+    ResetPlayerTransferStatsSchedule();
+    SetNetReplayTick(false, 0);
+    s_lastHostTickHeard = 0;
+    s_stalled = false;
+    s_ended = false;
+    s_presenceDeadline = 0.0f;
+    s_stateTick = 0;
+    s_steppedTick = 0;
+    s_counts = {};
+    SetLocalNetTick(0);
+    SetNetHostTick(0);
+    ResetHostTickState();
+    ResetClientUpdateState();
+    ResetNearbyControls();
+    ResetGameUpdateState();
+}
+
+NetTickCounts GetNetTickCounts() { return s_counts; }

@@ -1,0 +1,37 @@
+// The sections of the tick messages that belong to replication, events,
+// player status, chat, the level animations and the debug journals: the
+// client update (type 11) carries the client chat and the journal section,
+// the per-client game update (type 12) the roster, object updates, capture
+// and spawn status, animations, events, host chat, fire events and the
+// journal acknowledgement. Each writer has a reader that consumes its bits.
+//
+//   WritePlayerRosterSection(s, slot);  ...  ReadPlayerRosterSection(s);
+//
+// Main thread only.
+#pragma once
+
+class BitStream;
+
+void WriteClientChat(BitStream& s);
+void ReadClientChat(BitStream& s, int slot);
+void NetWriteJournalSection(BitStream& s);
+void NetReadJournalSection(BitStream& s, int slot);
+
+void WritePlayerRosterSection(BitStream& s, int destination);
+void ReadPlayerRosterSection(BitStream& s);
+void WriteObjectUpdates(BitStream& s, int destination);
+void ReadObjectUpdates(BitStream& s);
+void WriteCaptureStatus(BitStream& s, int slot);
+void ReadCaptureStatus(BitStream& s, int slot);
+void WriteSpawnStatus(BitStream& s, int destination);
+void ReadSpawnStatus(BitStream& s);
+void WriteLevelAnimationSection(BitStream& s, int destination);
+void ReadLevelAnimationSection(BitStream& s);
+void WriteNetEvents(BitStream& s, int destination);
+void ReadNetEvents(BitStream& s);
+void WriteHostChat(BitStream& s, int destination);
+void ReadHostChat(BitStream& s);
+void WriteFireEvents(BitStream& s, int destination);
+void ReadFireEvents(BitStream& s);
+void NetWriteJournalAck(BitStream& s, int destination);
+void NetReadJournalAck(BitStream& s);

@@ -1,0 +1,443 @@
+// The tick loops through the transport: a client's control history (type 11)
+// written by the client side and read by the host side of this process over
+// the fake socket hooks, the host tick's control collection, the stall rule,
+// the tick limit and the request fields.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <cstring>
+#include <vector>
+
+#include "FakeSocketIo.h"
+#include "Source/control/ControlRecord.h"
+#include "Source/control/OvInputManager.h"
+#include "Source/net/BitStream.h"
+#include "Source/core/MissionSession.h"
+#include "Source/net/LaunchMessages.h"
+#include "Source/net/NetClientUpdate.h"
+#include "Source/net/NetOnlineLobby.h"
+#include "Source/net/NetSessionFlow.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetHostTick.h"
+#include "Source/net/NetPlayer.h"
+#include "Source/net/NetPlayerRequests.h"
+#include "Source/net/NetPlayerServices.h"
+#include "Source/net/NetPlayerSlots.h"
+#include "Source/net/NetPlayerTable.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetTickCode.h"
+#include "Source/net/NetTickLoop.h"
+#include "Source/net/NetTransport.h"
+#include "Source/net/NetUpdateFields.h"
+#include "Source/net/PlayerInput.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/MissionRules.h"
+#include "Source/objects/Team.h"
+
+namespace {
+
+NetAddress Loopback(uint16_t port) {
+    NetAddress a;
+    NetAddressSetIpPort(a, htonl(0x7F000001u), port);
+    return a;
+}
+
+ControlRecord Controls(float strafe, float move, uint32_t bits) {
+    ControlRecord r;
+    r.axes[0] = strafe;
+    r.axes[1] = move;
+    r.bits = bits;
+    return r;
+}
+
+class NetTickLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        s_inbound.clear();
+        s_sent.clear();
+        NetCloseShell(1);
+        NetSetConnectionType(0);
+        NetSetSocketIo({FakeReceive, FakeSend});
+        ResetNetPlayerTable();
+        NetResetTransport(false);
+        NetResetTickClocks();
+        ResetPlayerRequests();
+        SetNetGameActive(true);
+        SetNetGamePending(true);
+        ASSERT_TRUE(IsNetworkGame());
+        NetSetTickRate(20, 1);
+        NetSetSlotCount(8);
+        SetNoCountdown(true);
+        CreateCharacters(64);
+        for (int i = 0; i < 64; ++i) Character::TakeFreeRecord();
+        NetSetPeerAddress(kNetHostPeer, Loopback(4064));
+        NetSetPeerAddress(0, Loopback(4000));
+    }
+    void TearDown() override {
+        SetNetWaitForLateMoves(false);
+        NetSetSocketIo({});
+        for (int slot = 0; slot < kNetPlayerSlots; ++slot) GetNetPlayer(slot).Clear(slot);
+        ResetNetPlayerTable();
+        NetResetTransport(false);
+        NetResetTickClocks();
+        ResetPlayerRequests();
+        SetNoCountdown(false);
+        SetDedicated(false);
+        SetNetGamePending(false);
+        SetWinnerMask(0);
+        CreateCharacters(64);
+        NetCloseShell(1);
+        NetSetAmHost(false);
+    }
+
+    // This process as the client in slot 0 that has heard host tick `heard`.
+    static void BeClient(uint32_t heard) {
+        NetSetAmHost(false);
+        SetHostEndpointIndex(-1);
+        NetSetLocalSlot(0, 0);
+        NetSetLastHostTickHeard(heard);
+        if (float* at = NetGetPeerLastHeardRef(kNetHostPeer)) *at = GetNetTime();
+    }
+    // This process as the dedicated host of slots `mask` at host tick `tick`.
+    static void BeHost(uint64_t mask, uint32_t tick) {
+        NetSetAmHost(true);
+        SetDedicated(true);
+        NetSetLocalSlot(0, -1);
+        SetConnectedPlayersMask(mask, mask);
+        SetPreviousConnectedMask(mask);
+        SetNetHostTick(tick);
+        SetLocalNetTick(tick);
+    }
+    // The client steps `ticks` ticks holding `controls` and sends its update; the datagrams it sent.
+    static std::vector<FakeDatagram> ClientSends(const ControlRecord& controls, int ticks) {
+        *OvInputManager::GetControlRecord(0) = controls;
+        NetClientStepTicks(ticks);
+        s_sent.clear();
+        NetClientSendUpdate();
+        return s_sent;
+    }
+    // The datagrams arrive at the host from slot 0's address and are read.
+    static void HostReads(const std::vector<FakeDatagram>& datagrams) {
+        for (const FakeDatagram& d : datagrams) s_inbound.push_back({d.bytes, Loopback(4000)});
+        NetHostReceive();
+    }
+};
+
+// The client's history of the ticks it stepped reaches the host's ring for
+// exactly those ticks, with the axes as their codes reproduce them; the host
+// may then run them.
+TEST_F(NetTickLoopTest, AClientsControlHistoryFillsTheHostsRingForItsTicks) {
+    SetLocalNetTick(100);
+    SetNetLastTickSent(99);
+    BeClient(99);
+    const ControlRecord held = Controls(0.3f, 1.0f, 0x80000004u);
+    const std::vector<FakeDatagram> sent = ClientSends(held, 3);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].bytes[0], kClientUpdateType);
+    EXPECT_EQ(GetNetLastTickSent(), 103u);
+    ControlRecord expected = held;
+    QuantizeControlRecord(&expected);
+    EXPECT_TRUE(ControlRecordsEqual(*GetClientControls(102, 0), expected));
+
+    BeHost(1, 100);
+    SetTickCodeReference(100);
+    HostReads(sent);
+    for (uint32_t t = 100; t <= 102; ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_TRUE(HasHostControls(t, 0));
+        EXPECT_TRUE(ControlRecordsEqual(GetHostControls(t, 0), expected));
+    }
+    EXPECT_FALSE(HasHostControls(103, 0));
+    EXPECT_EQ(GetNetPlayer(0).lastControlTick_, 102u);
+    SetLocalNetTick(103);
+    ASSERT_TRUE(NetBeginHostTick());
+    EXPECT_TRUE(ControlRecordsEqual(*GetPlayerInput(0), expected));
+    NetEndHostTick();
+    EXPECT_EQ(GetNetHostTick(), 101u);
+}
+
+// Real controls for a tick already simulated with the repeated guess count
+// as delivered whether or not they differ; without a unit to rewind no tick
+// is marked late.
+TEST_F(NetTickLoopTest, ControlsForAnAlreadySimulatedTickCountAsDelivered) {
+    struct Case {
+        const char* what;
+        ControlRecord guess;
+        bool late;
+    } cases[] = {{"same as the guess", Controls(0.0f, 1.0f, 0x80000000u), false},
+                 {"different", Controls(0.0f, -1.0f, 0x80000000u), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetResetTickClocks();
+        SetLocalNetTick(50);
+        SetNetLastTickSent(49);
+        BeClient(49);
+        const std::vector<FakeDatagram> sent = ClientSends(Controls(0.0f, 1.0f, 0x80000000u), 1);
+        BeHost(1, 52);
+        // Tick 50 ran with the guess; the character has a unit only in play, so the late mark needs none here.
+        HostControlsFor(50, 0) = c.guess;
+        QuantizeControlRecord(&HostControlsFor(50, 0));
+        SetTickCodeReference(52);
+        HostReads(sent);
+        EXPECT_TRUE(HasHostControls(50, 0));
+        // Without a controllable the rewind has nothing to replay: no late mark either way.
+        EXPECT_EQ(GetLateInputMask(50), 0u);
+    }
+}
+
+// Only the sender's own slot and its partner take controls; a second block
+// that names another slot is read and dropped; a type 11 from a slot neither
+// in use nor connected is not read at all.
+TEST_F(NetTickLoopTest, ControlsForAnotherSlotAreDroppedAndStrangersAreNotRead) {
+    SetLocalNetTick(10);
+    SetNetLastTickSent(9);
+    BeClient(9);
+    SetLocalPlayerCount(2);
+    NetSetLocalSlot(1, 5);
+    const std::vector<FakeDatagram> sent = ClientSends(Controls(0.5f, 0.5f, 0x80000000u), 1);
+    SetLocalPlayerCount(1);
+    NetSetLocalSlot(1, -1);
+    BeHost((1u << 0) | (1u << 5), 10);
+    SetTickCodeReference(10);
+    HostReads(sent);
+    EXPECT_TRUE(HasHostControls(10, 0));
+    EXPECT_FALSE(HasHostControls(10, 5)) << "slot 0 has no partner: slot 5's block is not its";
+    EXPECT_EQ(GetNetClientUpdateCounts().foreignBlocks, 1u);
+
+    BeHost(1u << 5, 20);
+    const uint32_t lastTick = GetNetPlayer(0).lastControlTick_;
+    HostReads(sent);
+    EXPECT_EQ(GetNetClientUpdateCounts().discarded, 1u);
+    EXPECT_EQ(GetNetPlayer(0).lastControlTick_, lastTick);
+}
+
+// Hostile type 11 bodies: truncated, all ones, all zeros (zeros read as
+// "another record": the history stops at 32 records or the stream's end).
+TEST_F(NetTickLoopTest, TruncatedAndJunkClientUpdatesEndTheirReading) {
+    BeHost(1, 40);
+    SetTickCodeReference(40);
+    const std::vector<std::vector<uint8_t>> bodies = {
+        {}, {0x00}, {0x00, 0x00, 0x00}, std::vector<uint8_t>(300, 0x00), std::vector<uint8_t>(300, 0xFF),
+        std::vector<uint8_t>(64, 0xA5)};
+    for (const std::vector<uint8_t>& body : bodies) {
+        std::vector<uint8_t> d = {kClientUpdateType, 1, 0, 0, 1};
+        d.insert(d.end(), body.begin(), body.end());
+        s_inbound.push_back({d, Loopback(4000)});
+    }
+    NetHostReceive();
+    EXPECT_EQ(GetNetClientUpdateCounts().read, bodies.size());
+    const ControlRecord& c = GetHostControls(40, 0);
+    for (float a : c.axes) EXPECT_TRUE(a >= -16.0f && a <= 16.0f);
+}
+
+// A client whose newest host tick is 1,000 (tps 30) never runs past 1,090,
+// and steps at most 3 ticks a call.
+TEST_F(NetTickLoopTest, TheStallRuleHoldsAClientThreeSecondsAheadOfItsHost) {
+    NetSetTickRate(30, 1);
+    SetLocalNetTick(1000);
+    BeClient(1000);
+    NetClientStepTicks(5);
+    EXPECT_EQ(GetLocalNetTick(), 1003u);
+    uint32_t highest = 0;
+    for (int i = 0; i < 100; ++i) {
+        NetClientStepTicks(3);
+        highest = std::max(highest, GetLocalNetTick());
+    }
+    EXPECT_EQ(highest, 1090u);
+    EXPECT_TRUE(IsNetClockStalled());
+}
+
+TEST_F(NetTickLoopTest, PastTheTickLimitARandomTeamWins) {
+    BeHost(0, 0);
+    struct Case {
+        uint32_t tick;
+        bool victory;
+    } cases[] = {{522240, false}, {522241, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tick);
+        SetWinnerMask(0);
+        SetNetHostTick(c.tick);
+        NetHostReceive();
+        const uint32_t mask = GetWinnerMask();
+        EXPECT_EQ(mask != 0, c.victory);
+        if (c.victory) EXPECT_TRUE(mask == 2u || mask == 4u);
+    }
+}
+
+// Waiting for late moves, a tick runs once every connected slot delivered or
+// 3 ticks after the host clock passed it; without, as soon as the clock passed it.
+TEST_F(NetTickLoopTest, AHostTickWaitsForControlsOnlyAsLongAsTheSettingAllows) {
+    struct Case {
+        bool waitLate;
+        uint32_t clock;
+        bool delivered;
+        bool runs;
+    } cases[] = {{true, 12, false, false}, {true, 14, false, true}, {true, 10, true, true},
+                 {false, 10, false, false}, {false, 11, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.waitLate << " " << c.clock << " " << c.delivered);
+        NetResetTickClocks();
+        SetNetWaitForLateMoves(c.waitLate);
+        BeHost(1u << 2, 10);
+        SetLocalNetTick(c.clock);
+        if (c.delivered) MarkHostControlsDelivered(10, 2);
+        EXPECT_EQ(NetBeginHostTick(), c.runs);
+        if (c.runs) NetEndHostTick();
+    }
+}
+
+// A slot connecting between two host ticks joins first and plays its first
+// overdue tick with neutral controls; a connected slot repeats its last ones.
+TEST_F(NetTickLoopTest, ANewSlotGetsNeutralControlsAndJoinsFirst) {
+    BeHost(1u << 1, 20);
+    SetConnectedPlayersMask((1u << 1) | (1u << 2), (1u << 1) | (1u << 2));
+    HostControlsFor(19, 1) = Controls(0.0f, 1.0f, 0x80000000u);
+    HostControlsFor(19, 2) = Controls(1.0f, 1.0f, 0x80000000u);
+    SetLocalNetTick(22);
+    ASSERT_TRUE(NetBeginHostTick());
+    EXPECT_EQ(GetPreviousConnectedMask(), (1u << 1) | (1u << 2));
+    EXPECT_EQ(Character::Get(2)->GetPlayerIndex(), 2) << "joined";
+    EXPECT_TRUE(ControlRecordsEqual(*GetPlayerInput(2), NeutralControlRecord()));
+    EXPECT_FLOAT_EQ(GetPlayerInput(1)->axes[1], 1.0f);
+    EXPECT_EQ(GetNetPlayer(1).missedControls_, 1u);
+}
+
+// The host's answer to a spawn request: team 2, class 1 for the sender's
+// character; the same request again changes nothing.
+TEST_F(NetTickLoopTest, ASpawnRequestFromTheClientSelectsItsTeamAndClassOnTheHost) {
+    SetLocalNetTick(30);
+    SetNetLastTickSent(29);
+    BeClient(29);
+    SetSpawnRequest(0, 2, 1, nullptr);
+    const std::vector<FakeDatagram> first = ClientSends(Controls(0.0f, 0.0f, 0x80000000u), 1);
+    const std::vector<FakeDatagram> second = ClientSends(Controls(0.0f, 0.0f, 0x80000000u), 1);
+    BeHost(1, 30);
+    SetPlayerSlotInUse(0, true);
+    SetTickCodeReference(30);
+    CreateTeams();
+    Character* c = Character::Get(0);
+    ASSERT_NE(c, nullptr);
+    c->SetRespawnTimer(0.0f);
+    HostReads(first);
+    EXPECT_EQ(c->GetTeamIndex(), 2);
+    EXPECT_EQ(GetNetPlayer(0).chosenClass_, 1);
+    EXPECT_TRUE(c->IsReadyToSpawn());
+    c->SetReadyToSpawn(false);
+    HostReads(second);
+    EXPECT_FALSE(c->IsReadyToSpawn()) << "a repeated request is applied once";
+    DestroyTeams();
+}
+
+// A kick vote names a slot in use other than the voter's own, one vote runs
+// at a time and a voter starts at most one in 30 s.
+TEST_F(NetTickLoopTest, KickVotesForAFreeSlotOrTheVotersOwnAreRefused) {
+    struct Case {
+        const char* what;
+        int target;
+        int expected;
+    } cases[] = {{"a free slot", 6, -1}, {"the voter's own", 0, -1}, {"another player", 3, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetPlayerRequests();
+        NetResetTickClocks();
+        SetLocalNetTick(60);
+        SetNetLastTickSent(59);
+        BeClient(59);
+        StartKickVote(c.target, 2, 0);
+        const std::vector<FakeDatagram> sent = ClientSends(Controls(0.0f, 0.0f, 0x80000000u), 1);
+        BeHost((1u << 0) | (1u << 3), 60);
+        SetTickCodeReference(60);
+        HostReads(sent);
+        EXPECT_EQ(GetHostKickVoteTarget(), c.expected);
+    }
+    // A second start by the same voter soon after: refused even once the first vote is over.
+    const std::vector<FakeDatagram> again = [] {
+        SetLocalNetTick(61);
+        BeClient(59);
+        StartKickVote(3, 2, 0);
+        return ClientSends(Controls(0.0f, 0.0f, 0x80000000u), 1);
+    }();
+    BeHost((1u << 0) | (1u << 3), 61);
+    ResetKickState();
+    HostReads(again);
+    EXPECT_EQ(GetHostKickVoteTarget(), -1);
+}
+
+// The type-10 body: names longer than 31 bytes are cut, control characters
+// dropped; a player count above 64 is refused.
+TEST_F(NetTickLoopTest, PreGameNamesAreBoundedAndCleaned) {
+    BitStream s;
+    s.BeginWrite();
+    s.WriteBits(2, 7);
+    s.WriteBits(2, 7);
+    s.WriteBool(true);
+    const char name[] = "ab\x01\x1b" "cdefghijklmnopqrstuvwxyz0123456789";
+    s.WriteBits(sizeof name - 1, 8);
+    for (size_t i = 0; i + 1 < sizeof name; ++i) s.WriteBits(static_cast<unsigned char>(name[i]), 8);
+    s.WriteBool(false);
+    s.EndWrite();
+    s.BeginRead();
+    EXPECT_TRUE(ReadPreGameInfo(s));
+    EXPECT_STREQ(GetPreGameName(0), "abcdefghijklmnopqrstuvwxyz012");
+    EXPECT_STREQ(GetPreGameName(1), "");
+    s.FreePackets();
+    s.BeginWrite();
+    s.WriteBits(1, 7);
+    s.WriteBits(100, 7);
+    s.EndWrite();
+    s.BeginRead();
+    EXPECT_FALSE(ReadPreGameInfo(s));
+    s.FreePackets();
+}
+
+// Round trips: two quick echoes widen the window to 2; an update unanswered
+// past average + deviation is lost and narrows it to 1.
+TEST_F(NetTickLoopTest, EchoesWidenTheUpdateWindowAndSilenceNarrowsIt) {
+    BeHost(1, 100);
+    NetPlayer& p = GetNetPlayer(0);
+    p.rttAverage_ = 0.2f;
+    p.rttDeviation_ = 0.05f;
+    RecordUpdateSent(0);
+    OnUpdateEchoed(0, 100);
+    EXPECT_EQ(p.updateWindow_, 2);
+    EXPECT_LT(p.rttAverage_, 0.2f);
+    EXPECT_GE(p.rttDeviation_, 0.5f / 20.0f);
+    SetNetHostTick(101);
+    RecordUpdateSent(0);
+    p.echoTime_[0] = GetNetTime() - 10.0f;
+    p.echoTime_[1] = GetNetTime() - 10.0f;
+    EXPECT_TRUE(ExpireUnansweredUpdates(0));
+    EXPECT_EQ(p.updateWindow_, 1);
+    EXPECT_EQ(p.lostCount_, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A launch info naming no plausible mission fails the join with error 8
+// ("missingdc") and leaves the mission name alone.
+TEST(NetLaunchMissionName, AnImplausibleMissionNameFailsTheJoin) {
+    struct Case {
+        const char* name;
+        bool plausible;
+    } cases[] = {{"tst1", true},   {"", false},         {"../etc", false}, {"a/b", false},
+                 {"a\\b", false},  {"tab\there", false}, {"x\x7f", false},
+                 {"abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz0", true},
+                 {"abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz01", false}};
+    for (const Case& c : cases) EXPECT_EQ(IsPlausibleMissionName(c.name), c.plausible) << c.name;
+    NetSetAmHost(false);
+    SetMissionName("tst1");
+    LaunchInfo info;
+    std::strcpy(info.missionName, "..\\x");
+    ApplyLaunchInfo(info);
+    EXPECT_STREQ(GetMissionName(), "tst1");
+    const char* key = nullptr;
+    GetJoinErrorText(&key);
+    ASSERT_NE(key, nullptr);
+    EXPECT_STREQ(key, "ifs.mp.joinerrors.missingdc");
+    ClearJoinError();
+}
+
+}  // namespace

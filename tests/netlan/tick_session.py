@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""A running network game between the game's dedicated host and an autonet client on one machine.
+
+  host:   skirmora2 +norender +nosound /autonet dedicated /lan /gamename tsttick /playercount 1 tst1
+  client: skirmora2 +norender +nosound /autonet client /lan /gamename tsttick /name alice
+
+Once both are in the mission the client's player spawns on the host. A client
+stopped with SIGSTOP is dropped by the host after 15 s of silence ("session:
+slot 0 dropped: silent"); a stopped host ends the client's game with
+"session: ended: ifs.mp.joinerrors.connectlost". Each pair runs at most 120 s.
+Usage: tick_session.py SKIRMORA2 WORKDIR (the folder with data/).
+"""
+import os
+import signal
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from netgame import Game  # noqa: E402
+
+EXE, WORKDIR = sys.argv[1], sys.argv[2]
+HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", "tsttick", "/playercount", "1", "tst1"]
+CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", "tsttick", "/name", "alice"]
+KEEP = ("session:", "load:", "launch:", "lobby:", "character 0", "FATAL", "ERROR")
+
+
+def pair(stopped, watcher_wants):
+    """Both reach the game; then `stopped` ("host" or "client") is stopped and the other must log its wants in 25 s."""
+    with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
+        deadline = time.monotonic() + 120
+        host = Game(EXE, WORKDIR, HOST, a)
+        ok = host.wait_for("lobby: hosting \"tsttick\" (tst1) on port", deadline)
+        client = Game(EXE, WORKDIR, CLIENT, b)
+        ok = ok and client.wait_for("load: every player loaded; the game starts at tick", deadline)
+        ok = ok and host.wait_for("character 0 spawned", deadline)
+        if ok:
+            (host if stopped == "host" else client).p.send_signal(signal.SIGSTOP)
+            watcher = client if stopped == "host" else host
+            until = time.monotonic() + 25
+            ok = all(watcher.wait_for(w, until) for w in watcher_wants)
+        client.stop()
+        host.stop()
+        if not ok:
+            print("stopped " + stopped + "\nhost:\n" + host.text(KEEP) + "\nclient:\n" + client.text(KEEP))
+        return ok
+
+
+ok = pair("client", ["session: slot 0 dropped: silent"])
+ok = pair("host", ["session: ended: ifs.mp.joinerrors.connectlost"]) and ok
+sys.exit(0 if ok else 1)
