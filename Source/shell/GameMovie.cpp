@@ -3,12 +3,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "Graphics/interface/InterfaceChunkReaders.h"
 #include "Graphics/interface/MovieDefinition.h"
 #include "Graphics/interface/RedInterface.h"
 #include "Graphics/interface/RedMovie.h"
 #include "Graphics/scene/RenderViews.h"
+#include "Source/control/InterfaceControlRecord.h"
+#include "Source/control/OvInputManager.h"
 #include "Source/core/GameState.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/StartupOptions.h"
@@ -25,6 +28,15 @@
 #include "sound/Bus.h"
 
 namespace {
+
+// A fresh press of accept (a click), back or start on controller 0 skips an in-game movie.
+bool SkipPressed() {
+    const InterfaceControlRecord* r = OvInputManager::GetControllerAnalog(0);
+    if (r == nullptr) return false;
+    for (int control : {0, 1, 2})
+        if (r->output[control] >= 0.125f && r->previousRaw[control] < 0.125f && r->raw[control] >= 0.125f) return true;
+    return false;
+}
 
 constexpr uint32_t kInGameBus = HashName("shellmovies");
 constexpr double kStopGuardSeconds = 2.0;
@@ -307,7 +319,7 @@ void GameMovie::UpdateInGameMovie() {
             const double step = s_state.lastStep > 0.0 ? now - s_state.lastStep : 0.0;
             s_state.lastStep = now;
             if (IsOpen()) s_state.movie->Update(static_cast<float>(step > 0.0 && step < 1.0 ? step : 0.0));
-            if (!IsOpen() || !s_state.movie->IsPlaying()) StopInGameMovie();
+            if (!IsOpen() || !s_state.movie->IsPlaying() || SkipPressed()) StopInGameMovie();
             break;
         }
         default:

@@ -12,6 +12,8 @@
 #include "Graphics/interface/RedMovie.h"
 #include "Graphics/scene/RenderViews.h"
 #include "Source/core/StartupOptions.h"
+#include "Source/control/InterfaceControlRecord.h"
+#include "Source/control/OvInputManager.h"
 #include "Source/shell/ShellLevelServices.h"
 #include "Source/shell/ShellScriptFixture.h"
 #include "base/FileChunk.h"
@@ -57,15 +59,15 @@ protected:
         MemHeapSelect(heap_);
     }
 
-    // data/_lvl_pc/Movies/ingame.mvs: a green picture for 1 s, and its definition.
-    void WriteInGameMovie() {
+    // data/_lvl_pc/Movies/ingame.mvs: a green picture for `seconds` (1 by default), and its definition.
+    void WriteInGameMovie(int seconds = 1) {
         std::string row;
         for (int x = 0; x < 16; ++x) row += {char(20), char(200), char(40)};
         level_.Write("src/green.png", testsupport::Png(16, 16, 8, 2, std::vector<std::string>(16, row)));
         level_.Write("src/ingame.mcfg", "movie \"tst_green\" fade 0 0 {\n entry \"tst_green\" 1 0\n}\n");
         LevelBuilder b(level_.At("src"));
-        ASSERT_TRUE(b.BuildText("movie \"Movies/ingame.mvs\" { segment \"tst_green\" \"green.png\" 1 }\n"
-                                "mcfg \"ingame.mcfg\"\n",
+        ASSERT_TRUE(b.BuildText("movie \"Movies/ingame.mvs\" { segment \"tst_green\" \"green.png\" " +
+                                    std::to_string(seconds) + " }\nmcfg \"ingame.mcfg\"\n",
                                 "ingame.lvl.txt") &&
                     b.Save(level_.At("data/_lvl_pc/ingame.lvl")))
             << b.Log().Text();
@@ -113,6 +115,28 @@ TEST_F(GameMovieTest, AnInGameMovieHidesTheFirstViewAndGivesItBackAfterItsSegmen
     EXPECT_EQ(GetView(0)->interfaceOn, 1);
     EXPECT_FALSE(GameMovie::IsInGameMoviePlaying());
     EXPECT_GT(shown, 0);
+}
+
+TEST_F(GameMovieTest, AFreshPressOfAcceptBackOrStartSkipsAnInGameMoviePastItsGuard) {
+    WriteInGameMovie(6);
+    ASSERT_EQ(Run("ScriptCB_PlayInGameMovie(0, 'tst_green')"), 0) << lastError;
+    InterfaceControlRecord* r = OvInputManager::GetControllerAnalog(0);
+    ASSERT_NE(r, nullptr);
+    auto press = [r](bool held) {
+        r->previousRaw[1] = r->raw[1];
+        r->raw[1] = r->output[1] = held ? 1.0f : 0.0f;
+    };
+    // Held from before the movie, and inside the 2 s guard: nothing is skipped.
+    press(true);
+    for (int i = 0; i < 45; ++i) Frame();   // 3 s
+    ASSERT_EQ(GameMovie::GetInGameState(), 3) << "a held key is no fresh press";
+    press(false);
+    Frame();
+    press(true);
+    Frame();
+    EXPECT_EQ(GameMovie::GetInGameState(), 0) << "back skips the movie";
+    EXPECT_EQ(GetView(0)->sceneOn, 1);
+    press(false);
 }
 
 TEST_F(GameMovieTest, AStopInsideTheGuardIsIgnoredAndAMissingFileGivesTheGameBack) {
