@@ -39,6 +39,8 @@ public:
 // weapon, its search and keep ranges, the keep and acquire cones of a vehicle's lock-on; the slots wanted by
 // whether tracking is on. A lock asked (a press) and released (a hold); false without a tracker.
 void SetVehicleTrackerSettings(int local, uint32_t lockClass, float searchRange, float keepRange);
+// The local player's aim-assist record (its target tracker, which SetVehicleTrackerSettings fills); null without.
+void* GetPlayerAimAssistRecord(int local);
 bool RequestTrackerLock(int local);
 bool ReleaseTrackerLock(int local);
 // Whether the object may stay the viewer's current target (not as a tracked target, two slots, tracking off).

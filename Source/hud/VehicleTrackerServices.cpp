@@ -22,6 +22,8 @@ void SetVehicleTrackerSettings(int local, uint32_t lockClass, float searchRange,
     tracker->SetWantedSlotCount(tracker->IsTrackingEnabled() ? TargetTracker::kMaxTracked : 2);
 }
 
+void* GetPlayerAimAssistRecord(int local) { return GetTargetTracker(local); }
+
 bool RequestTrackerLock(int local) {
     TargetTracker* tracker = GetTargetTracker(local);
     if (tracker == nullptr) return false;

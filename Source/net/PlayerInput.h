@@ -8,15 +8,14 @@
 
 #include <cstdint>
 
+#include "Source/net/NetInputServices.h"
+
 struct ControlRecord;
 
 constexpr int kPlayerInputSlots = 64;
 
 // The slot of a player (0-63), null otherwise.
 ControlRecord* GetPlayerInput(int player);
-// The player's input mode: the source bits (30-31) of its slot's control word
-// are set (mouse-style input: full turn rates). False outside the slots.
-bool IsPlayerInputModeSet(int player);
 // Copies controller 0's record into the local player's slot (slot 0).
 void NetStoreLocalInput();
 // Whether player slots 0 and 1 are this machine's two players.

@@ -285,7 +285,14 @@ bool EntityHover::IsWaiting() const { return nextActionTime_ > GetMissionTime();
 void EntityHover::SetSeizeProgress(float progress) { seizeProgress_ = Finite(progress); }
 Vector3 EntityHover::GetCarryPoint() const { return class_ != nullptr ? class_->bonePoint : Vector3(0, 0, 0); }
 ExplosionClass* EntityHover::GetAirExplosion() const { return class_ != nullptr ? class_->deathExplosion : nullptr; }
-float EntityHover::GetNoiseRadius() const { return 0.0f; }   // the engine sound keeps no loudness yet
+void* EntityHover::GetAimAssistRecord() {
+    const int32_t slot = GetLocalViewSlot();
+    return slot >= 0 ? GetPlayerAimAssistRecord(slot) : nullptr;
+}
+float EntityHover::GetNoiseRadius() const {
+    const float loudness = VehicleEngine::GetLoudness();
+    return std::isfinite(loudness) && loudness > 0.0f ? loudness : 0.0f;
+}
 int32_t EntityHover::GetWeaponCount() const { return class_ != nullptr ? class_->weaponCount : 0; }
 int32_t EntityHover::GetWeaponIndex(int32_t channel) const {
     return channel == 0 || channel == 1 ? activeWeapon_[channel] : -1;
@@ -434,7 +441,7 @@ void EntityHover::UpdateTargeting(int32_t localSlot) {
 
 void EntityHover::UpdateSeats() {
     Controllable* occupant = GetDriver();
-    if (occupant == nullptr) {
+    if (occupant == nullptr || IsSelfControlledKind()) {
         if (VehicleEngine::IsOn()) VehicleEngine::TurnOff(class_, GetPosition(), velocity_);
         return;
     }
@@ -442,8 +449,16 @@ void EntityHover::UpdateSeats() {
     if (IsMultiplayerClient()) return;
     if (ButtonPressed(GetInput(kInputUse))) {
         ConsumeInput(kInputUse);
+        if (GetControlKind() == kControlRemote) {
+            // A remotely controlled hover hands its controller back; the soldier stays where it is.
+            occupant->EndRemoteControl();
+            return;
+        }
         if (occupant->GetCharacter() != nullptr && occupant->GetCharacter()->GetRemoteControlled() != nullptr)
             occupant->EndRemoteControl();
+        // A rider that used its own weapons in the seat has them placed at the seat once more before it leaves.
+        if (class_ != nullptr && class_->RiderUsesWeapons)
+            class_->UpdateSeatWeapons(occupant, &bones_, GetMatrix(), &velocity_, 0.0f, 0.0f, 0.0f, 0.0f);
         occupant->LeaveVehicle(true, true);
         return;
     }
@@ -684,6 +699,9 @@ void EntityHover::Render(int, float alpha, uint32_t passFlags) {
     const float a = alpha <= 0.0f ? 0.0f : (alpha >= 1.0f ? 255.0f : alpha * 255.0f);
     const uint32_t colour = 0x00FFFFFFu | (static_cast<uint32_t>(a) << 24);
     PlaceSuspensionBones();
+    // The hull's stencil volume or drop shadow, as its model allows (the shadow flag follows the class).
+    uint32_t flags = passFlags | 0x1000000u;
+    ComputeObjectShadow(this, geometry, 0, &flags, nullptr);
     Matrix4 world = GetMatrix();
     if (IsMultiplayerClient() && GetInterpolationSlot() >= 0) GetInterpolatedMatrix(GetInterpolationSlot(), &world);
     // The turrets drive their bones in the hull's table before it is drawn.
@@ -691,7 +709,7 @@ void EntityHover::Render(int, float alpha, uint32_t passFlags) {
         Matrix4 bone;
         turrets_[i]->UpdateOwnerBones(0.0f, &bones_, &bone);
     }
-    model->Render(&world, &bones_, colour, passFlags | 0x1000000u, nullptr);
+    model->Render(&world, &bones_, colour, flags, nullptr);
 }
 
 void EntityHover::PlaceSuspensionBones() {

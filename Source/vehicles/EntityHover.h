@@ -102,6 +102,8 @@ public:
     Controllable* GetControllable() override { return this; }
     const Controllable* GetControllable() const override { return this; }
     void* GetVehicleEngine() override { return static_cast<VehicleEngine*>(this); }
+    // The local driver's aim-assist record, which its run fills; null for any other driver.
+    void* GetAimAssistRecord() override;
     int32_t GetLevel(int32_t kind) const override;
     void SetNextActionTime(float seconds) override;
     bool IsWaiting() const override;
@@ -221,6 +223,8 @@ private:
     void UpdateSuspension(float dt);
     bool UpdateBoostFlag();
     void UpdateAimAngles(float dt);
+    // A player driving with mouse-style input (its input slot's mode): aim and turn at the full rates.
+    bool InAlternativeControlMode() const;
     void UpdateSeats();
     void CycleWeapons();
     void UpdateViewButtons();

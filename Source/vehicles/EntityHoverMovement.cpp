@@ -13,6 +13,7 @@
 #include "Source/collision/CollisionQueries.h"
 #include "Source/core/MissionSession.h"
 #include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetInputServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/objects/ButtonState.h"
 #include "Source/objects/Character.h"
@@ -114,6 +115,10 @@ bool EntityHover::UpdateBoostFlag() {
     return unit != nullptr && static_cast<int32_t>(unit->GetCurrentCommand().kind) == 3;
 }
 
+bool EntityHover::InAlternativeControlMode() const {
+    return GetPlayerIndex() >= 0 && IsPlayerInputModeSet(GetPlayerIndex());
+}
+
 void EntityHover::UpdateAimAngles(float dt) {
     const EntityHoverClass& c = *class_;
     float dt2 = dt;
@@ -123,7 +128,8 @@ void EntityHover::UpdateAimAngles(float dt) {
         if (divisor > 0.0f) dt2 /= divisor;
     }
     float ry = c.aimTurnRate, rp = c.slowTurnRate;
-    if (GetPlayerIndex() >= 0) ry = c.slowTurnRate + (c.aimTurnRate - c.slowTurnRate) * kTurnRamp;
+    if (InAlternativeControlMode()) ry = rp = c.aimTurnRate;
+    else if (GetPlayerIndex() >= 0) ry = c.slowTurnRate + (c.aimTurnRate - c.slowTurnRate) * kTurnRamp;
     const float turn = GetYawInput(), look = GetPitchInput();
     if (std::isfinite(turn)) aimYaw_ -= ry * turn * 30.0f * dt * dt2;
     if (std::isfinite(look)) aimPitch_ += rp * look * 30.0f * dt * dt2;
@@ -298,7 +304,7 @@ void EntityHover::UpdateYawRate(float dt, float T) {
     const float fs = Dot(velocity_, GetMatrix().Row(2));
     const float fraction = c.maxSpeed > 0.0f ? Clamp01(fs / c.maxSpeed) : 0.0f;
     float y0 = c.turnRate + (c.turnRateAtSpeed - c.turnRate) * fraction;
-    if (GetPlayerIndex() >= 0) y0 = c.slowTurnRate + (y0 - c.slowTurnRate) * kTurnRamp;
+    if (GetPlayerIndex() >= 0 && !InAlternativeControlMode()) y0 = c.slowTurnRate + (y0 - c.slowTurnRate) * kTurnRamp;
     if (c.boostSpeed > 0.0f && speed > c.maxSpeed && c.boostSpeed > c.maxSpeed)
         y0 *= 1.0f - (1.0f - c.boostTurnFactor) * Clamp01((speed - c.maxSpeed) / (c.boostSpeed - c.maxSpeed));
     const float target = -y0 * T;

@@ -36,6 +36,8 @@ public:
     void Update(const Vector3& position, const Vector3& velocity, const EngineSoundFrame& frame);
     void Shutdown();
     const VehicleEngineClass* GetEngineClass() const { return class_; }
+    // How loud the engine is heard now (0 while nothing of it is audible).
+    float GetLoudness() const;
     // The last frame the sound followed.
     const EngineSoundFrame& GetLastFrame() const { return lastFrame_; }
 

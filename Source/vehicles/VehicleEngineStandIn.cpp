@@ -18,4 +18,7 @@ void VehicleEngine::Update(const Vector3&, const Vector3&, const EngineSoundFram
 
 void VehicleEngine::Shutdown() { on_ = false; }
 
+// No sound plays: nothing of the engine is audible.
+float VehicleEngine::GetLoudness() const { return 0.0f; }
+
 bool IsPilotedEngineClass(const ControllableClass*) { return false; }
