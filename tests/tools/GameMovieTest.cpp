@@ -126,9 +126,17 @@ TEST_F(GameMovieTest, AFreshPressOfAcceptBackOrStartSkipsAnInGameMoviePastItsGua
         r->previousRaw[1] = r->raw[1];
         r->raw[1] = r->output[1] = held ? 1.0f : 0.0f;
     };
-    // Held from before the movie, and inside the 2 s guard: nothing is skipped.
+    // Held from before the movie (its previous value held too), then released and pressed inside the 2 s guard:
+    // nothing is skipped.
     press(true);
-    for (int i = 0; i < 45; ++i) Frame();   // 3 s
+    press(true);
+    for (int i = 0; i < 15; ++i) Frame();
+    press(false);
+    Frame();
+    press(true);
+    Frame();
+    press(true);
+    for (int i = 0; i < 28; ++i) Frame();   // 3 s in all
     ASSERT_EQ(GameMovie::GetInGameState(), 3) << "a held key is no fresh press";
     press(false);
     Frame();
