@@ -180,7 +180,9 @@ bool EntityBuilding::TakeDamage(const DamageDesc* desc, const Vector3* direction
     return taken;
 }
 
-void EntityBuilding::Render(int, float alpha, uint32_t passFlags) {
+void EntityBuilding::Render(int, float alpha, uint32_t passFlags) { RenderModel(alpha, passFlags, nullptr); }
+
+void EntityBuilding::RenderModel(float alpha, uint32_t passFlags, BoneMatrixTable* bones) {
     if (IsAlive()) {
         if (!ambient_.IsActive()) ambient_.Play(class_->ambientSound, &GetPosition(), nullptr);
         else ambient_.Update(class_->ambientSound, &GetPosition(), nullptr);
@@ -194,5 +196,5 @@ void EntityBuilding::Render(int, float alpha, uint32_t passFlags) {
         if (const Team* team = GetViewerTeam(GetLocalPlayerSlot(0))) colour = ModulateColor(colour, team->GetTeamColor(GetTeam()));
     }
     const Matrix4& m = GetMatrix();
-    model->Render(&m, nullptr, colour, passFlags | 0x1000000u, nullptr);
+    model->Render(&m, bones, colour, passFlags | 0x1000000u, nullptr);
 }

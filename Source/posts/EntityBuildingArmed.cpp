@@ -27,6 +27,8 @@ EntityBuildingArmed::EntityBuildingArmed(EntityBuildingArmedClass* cls, const En
         ++turretCount_;
         GetSeatList().InsertHead(&t->GetSeatLink(), static_cast<Controllable*>(t));
     }
+    // The model's bind pose for every bone no turret drives.
+    ApplyGeometryState(bones_);
 }
 
 EntityBuildingArmed::~EntityBuildingArmed() {
@@ -112,10 +114,10 @@ void EntityBuildingArmed::OnRestored() {
     EntityBuilding::OnRestored();
 }
 
-void EntityBuildingArmed::Render(int level, float alpha, uint32_t passFlags) {
+void EntityBuildingArmed::Render(int, float alpha, uint32_t passFlags) {
     Matrix4 out[kArmedBuildingTurretSlots];
     for (int i = 0; i < turretCount_; ++i) turrets_[i]->UpdateOwnerBones(0.0f, &bones_, &out[i]);
-    EntityBuilding::Render(level, alpha, passFlags);
+    RenderModel(alpha, passFlags, &bones_);
     for (int i = 0; i < turretCount_; ++i) turrets_[i]->SetBoneMatrix(out[i]);
 }
 
