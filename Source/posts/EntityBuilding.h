@@ -58,6 +58,8 @@ public:
     void Explode();
 
 protected:
+    // The dying state of the animated kinds (their destruction animation plays).
+    void SetState(int32_t state) { state_ = state; }
     // The ambient sound upkeep and the model drawn in the viewer's fade (posed by `bones` when given).
     void RenderModel(float alpha, uint32_t passFlags, BoneMatrixTable* bones);
 

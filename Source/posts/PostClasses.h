@@ -2,7 +2,7 @@
 // mines and remote terminals until they are built: their
 // objects are plain GameObjects (health, shields, teams, damage and the
 // object events work). Doors are no game objects; their stand-in creates
-// no objects. EntityBuildingClass, EntityBuildingArmedClass, CommandBuildingClass,
+// no objects. EntityBuildingClass, EntityBuildingAnimatedClass, EntityBuildingArmedClass, CommandBuildingClass,
 // CommandBuildingArmedClass, EntityHologramClass, EntityLightClass, PowerupItemClass,
 // PowerupStationClass and FlagItemClass have their own headers.
 //
@@ -11,6 +11,7 @@
 
 #include "Source/objects/ObjectClassKit.h"
 #include "Source/posts/CommandBuildingClass.h"
+#include "Source/posts/EntityBuildingAnimatedClass.h"
 #include "Source/posts/EntityBuildingArmedClass.h"
 #include "Source/posts/EntityBuildingClass.h"
 #include "Source/posts/EntityHologramClass.h"
@@ -19,7 +20,6 @@
 #include "Source/posts/FlagItem.h"
 #include "Source/posts/PowerupStation.h"
 
-SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingAnimatedClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingAnimatedArmedClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingArmedDynamicClass);
 SK_STAND_IN_ENTITY_CLASS(EntityDoorClass);
