@@ -16,6 +16,7 @@
 #include "Source/net/QosTextSwitch.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/ObjectIdTable.h"
+#include "Source/posts/EntityBuildingArmedDynamic.h"
 #include "Source/posts/EntityLight.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/hud/FlashyTextManager.h"
@@ -61,7 +62,7 @@ constexpr PoolRow kPools[] = {
     {"ConnectivityGraphFollower", 0, [] { return &ConnectivityGraphFollower::GetPool(); }},
     {"Decal", kStandInElementSize, nullptr},
     {"EntityAutomek", kStandInElementSize, nullptr},
-    {"EntityBuildingArmedDynamic", kStandInElementSize, nullptr},
+    {"EntityBuildingArmedDynamic", 0, [] { return &EntityBuildingArmedDynamic::GetPool(); }},
     {"EntityCarrier", kStandInElementSize, nullptr},
     {"EntityDefenseGridTurret", kStandInElementSize, nullptr},
     {"EntityFlyer", kStandInElementSize, nullptr},

@@ -2,9 +2,10 @@
 // mines and remote terminals until they are built: their
 // objects are plain GameObjects (health, shields, teams, damage and the
 // object events work). Doors are no game objects; their stand-in creates
-// no objects. EntityBuildingClass, EntityBuildingAnimatedClass, EntityBuildingArmedClass, CommandBuildingClass,
-// CommandBuildingArmedClass, EntityHologramClass, EntityLightClass, PowerupItemClass,
-// PowerupStationClass and FlagItemClass have their own headers.
+// no objects. EntityBuildingClass, EntityBuildingAnimatedClass, EntityBuildingArmedClass,
+// EntityBuildingArmedDynamicClass, CommandBuildingClass, CommandBuildingArmedClass,
+// EntityHologramClass, EntityLightClass, PowerupItemClass, PowerupStationClass and
+// FlagItemClass have their own headers.
 //
 //   new EntityBuildingClass(HashName("destructablebuilding")); // a root class under its label
 #pragma once
@@ -12,6 +13,7 @@
 #include "Source/objects/ObjectClassKit.h"
 #include "Source/posts/CommandBuildingClass.h"
 #include "Source/posts/EntityBuildingAnimatedClass.h"
+#include "Source/posts/EntityBuildingArmedDynamic.h"
 #include "Source/posts/EntityBuildingArmedClass.h"
 #include "Source/posts/EntityBuildingClass.h"
 #include "Source/posts/EntityHologramClass.h"
@@ -21,7 +23,6 @@
 #include "Source/posts/PowerupStation.h"
 
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingAnimatedArmedClass);
-SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingArmedDynamicClass);
 SK_STAND_IN_ENTITY_CLASS(EntityDoorClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityTrapClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityPortableTurretClass);

@@ -79,7 +79,8 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         // The owner rows are their modules' own pools, registered (and, in this program, used by
         // other tests) by those modules.
         bool owned = false;
-        for (const char* owner : {"AmmoCounter", "BaseHint", "ConnectivityGraphFollower", "EntityHover", "EntityLight", "GuiManager::Event", "LightFlash",
+        for (const char* owner : {"AmmoCounter", "BaseHint", "ConnectivityGraphFollower", "EntityBuildingArmedDynamic",
+                                  "EntityHover", "EntityLight", "GuiManager::Event", "LightFlash",
                                   "OvEffectObject::OffsetMatrix", "RayRequest",
                                   "StickInfo", "TentacleSimulator", "Timer", "TreeGridStack"})
             owned = owned || std::strcmp(kExpectedPools[i], owner) == 0;

@@ -11,6 +11,7 @@
 #include "Source/objects/GameModel.h"
 #include "Source/posts/EntityBuildingArmed.h"
 #include "Source/posts/EntityBuildingArmedClass.h"
+#include "Source/posts/EntityBuildingArmedDynamic.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/MountedTurretClass.h"
@@ -184,6 +185,30 @@ TEST_F(EntityBuildingArmedTest, CatapultsFindTheirHostsBonesAndTheirTurretsPitch
     EXPECT_TRUE(hooks.turretPitch(b->GetTurret(0), &pitch));
     EXPECT_FLOAT_EQ(pitch, 0.5f);
     SetCatapultHostHooks(CatapultHostHooks{});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EntityBuildingArmedTest, DynamicArmedBuildingsComeFromTheirPoolAndNoneIsMadeWhenItIsFull) {
+    EntityBuildingArmedDynamic::GetPool().SetCapacity(1);
+    EntityBuildingArmedDynamicClass dynamic(HashName("armedbuildingdynamic"));
+    dynamic.SetProperty(GameObjectClass::kPropMaxHealth, "100");
+    dynamic.SetProperty(EntityGeometryClass::kPropGeometry, "tst_gun_tower");
+    dynamic.SetProperty(A::kPropTurretSeat, "turret2");
+    Entity* first = dynamic.CreateObject(EntityDesc{});
+    ASSERT_NE(first, nullptr);
+    auto* b = static_cast<EntityBuildingArmedDynamic*>(first);
+    EXPECT_EQ(b->GetObjectKind(), 10);
+    EXPECT_EQ(b->GetTurretCount(), 1);
+    EXPECT_TRUE(b->IsKindOf(EntityBuildingArmed::kTypeId));
+    EXPECT_EQ(dynamic.CreateObject(EntityDesc{}), nullptr) << "the pool is full";
+    delete b;
+    Entity* again = dynamic.CreateObject(EntityDesc{});
+    EXPECT_NE(again, nullptr) << "its element went back to the pool";
+    delete static_cast<EntityBuildingArmedDynamic*>(again);
+    EntityBuildingArmedDynamic::GetPool().Release();
 }
 
 }  // namespace
