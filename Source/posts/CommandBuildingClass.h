@@ -19,6 +19,7 @@
 #include "Source/posts/CommandPostClass.h"
 #include "Source/posts/EntityBuildingArmed.h"
 #include "Source/posts/EntityBuildingAnimated.h"
+#include "Source/posts/EntityBuildingAnimatedArmed.h"
 #include "Source/posts/EntityBuildingAnimatedClass.h"
 #include "Source/posts/EntityBuildingArmedClass.h"
 #include "Source/posts/EntityBuildingClass.h"
@@ -94,6 +95,46 @@ public:
     void SetInstanceProperty(uint32_t nameHash, const char* value) override;
     void Initialize() override;
     // The team alone: the perceived team stays (the capture sets it itself).
+    void SetTeam(int32_t team) override;
+    void OnDestroyed() override;
+    void OnRestored() override;
+    CommandPost* GetPost() const { return post_; }
+
+private:
+    CommandPost* post_ = nullptr;
+};
+
+class CommandBuildingAnimatedArmedClass : public EntityBuildingAnimatedArmedClass, public CommandPostClass {
+    SK_ENTITY_TYPE(CommandBuildingAnimatedArmedClass, EntityBuildingAnimatedArmedClass)
+
+public:
+    explicit CommandBuildingAnimatedArmedClass(uint32_t labelHash) : EntityBuildingAnimatedArmedClass(labelHash) {}
+    CommandBuildingAnimatedArmedClass(CommandBuildingAnimatedArmedClass* base, uint32_t typeNameHash)
+        : EntityBuildingAnimatedArmedClass(base, typeNameHash), CommandPostClass(*base) {}
+    EntityClass* CreateDerivedClass(uint32_t typeNameHash) override { return DeriveClass(this, typeNameHash); }
+    // Made even without a model; registered, started, its post attached.
+    Entity* CreateObject(const EntityDesc& desc) override;
+    // The armed animated building's reader, then the post class's, with every line.
+    bool SetProperty(uint32_t nameHash, const char* value) override;
+    using CommandPostClass::SetProperty;
+};
+
+// An armed animated building that hosts a command post.
+class CommandBuildingAnimatedArmed : public EntityBuildingAnimatedArmed {
+public:
+    static constexpr uint32_t kTypeId = HashName("CommandBuildingAnimatedArmed");
+    static constexpr const char* kTypeName = "CommandBuildingAnimatedArmed";
+
+    CommandBuildingAnimatedArmed(CommandBuildingAnimatedArmedClass* cls, const EntityDesc& desc);
+    bool IsKindOf(uint32_t typeId) const override {
+        return typeId == kTypeId || EntityBuildingAnimatedArmed::IsKindOf(typeId);
+    }
+    uint32_t GetTypeId() const override { return kTypeId; }
+    const char* GetTypeName() const override { return kTypeName; }
+    int32_t GetObjectKind() const override { return 11; }
+    void SetInstanceProperty(uint32_t nameHash, const char* value) override;
+    void Initialize() override;
+    // The team alone, as the armed command building.
     void SetTeam(int32_t team) override;
     void OnDestroyed() override;
     void OnRestored() override;

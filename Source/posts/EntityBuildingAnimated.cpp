@@ -146,7 +146,7 @@ bool EntityBuildingAnimated::TakeDamage(const DamageDesc* desc, const Vector3* d
     return EntityBuilding::TakeDamage(desc, direction, hitPosition, part, damageFlags);
 }
 
-void EntityBuildingAnimated::RenderAnimated(float alpha, uint32_t passFlags) {
+void EntityBuildingAnimated::RenderAnimated(float alpha, uint32_t passFlags, bool posed) {
     if (animationState_ == kDestruction && animatedClass_->dyingEffects) {
         // The frame's time: the mission clock since the last draw.
         const float now = GetMissionTime();
@@ -166,7 +166,7 @@ void EntityBuildingAnimated::RenderAnimated(float alpha, uint32_t passFlags) {
             PlaceEffect(kDyingEffects[RandomNext() % 3u], at);
         }
     }
-    RenderModel(alpha, passFlags, bank_ != nullptr ? &bones_ : nullptr);
+    RenderModel(alpha, passFlags, bank_ != nullptr || posed ? &bones_ : nullptr);
 }
 
 void EntityBuildingAnimated::Render(int, float alpha, uint32_t passFlags) { RenderAnimated(alpha, passFlags); }

@@ -63,8 +63,8 @@ public:
 protected:
     // The animation step, the deletion test; the armed kind runs it after its regeneration.
     bool RunAnimation(float timeStep);
-    // Draws with the bone table (the armed kind around its turrets' bones).
-    void RenderAnimated(float alpha, uint32_t passFlags);
+    // Draws with the bone table when animated or `posed` (the armed kind, around its turrets' bones).
+    void RenderAnimated(float alpha, uint32_t passFlags, bool posed = false);
 
 private:
     void SetAnimationState(int32_t state, bool loop);

@@ -17,6 +17,9 @@
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/EntityBuildingAnimated.h"
 #include "Source/posts/EntityBuildingAnimatedClass.h"
+#include "Source/posts/EntityBuildingArmed.h"
+#include "Source/vehicles/MountedTurret.h"
+#include "Source/vehicles/MountedTurretClass.h"
 #include "Source/script/ScriptRegistration.h"
 #include "base/NameHash.h"
 #include "base/StringPool.h"
@@ -217,6 +220,54 @@ TEST_F(EntityBuildingAnimatedTest, ACommandBuildingsPostStopsOnceWhenItsDestruct
     b->SetTeam(2);
     EXPECT_EQ(b->GetTeam(), 2);
     EXPECT_EQ(b->GetDisguiseTeam(), 2);
+}
+
+TEST_F(EntityBuildingAnimatedTest, ArmedAnimatedTurretsStopWhenDyingBeginsAndRunAgainWhenTheBuildingRegenerates) {
+    MountedTurret::GetPool().SetCapacity(8);
+    auto c = std::make_unique<CommandBuildingAnimatedArmedClass>(HashName("commandarmedanimatedbuilding"));
+    Read(c.get(), true);
+    EXPECT_FLOAT_EQ(c->rebuildTime, 120.0f);
+    for (const char* seat : {"turret1", "turret4"}) {
+        c->SetProperty(EntityBuildingArmedClass::kPropTurretSeat, seat);
+        c->SetProperty(MountedTurretClass::kPropYawLimits, "-45 45");
+    }
+    c->SetProperty(CommandPostClass::kPropCaptureTime, "7");
+    EXPECT_FLOAT_EQ(c->captureTime, 7.0f);
+    {
+        auto* b = Make<CommandBuildingAnimatedArmed>(c.get(), "cpw2");
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->GetObjectKind(), 11);
+        ASSERT_EQ(b->GetTurretCount(), 2);
+        ArmedBuildingTurretSlot slot;
+        EXPECT_TRUE(GetArmedBuildingTurretSlot(b, 3, &slot));
+        EXPECT_FALSE(GetArmedBuildingTurretSlot(b, 1, &slot));
+        EXPECT_TRUE(b->GetTurret(0)->IsRunning());
+        ASSERT_NE(b->GetPost(), nullptr);
+        EXPECT_TRUE(b->GetPost()->IsRunning());
+        Frames(2);
+
+        b->SetHealth(0.0f, true);
+        EXPECT_EQ(b->GetState(), EntityBuilding::kDying);
+        EXPECT_FALSE(b->GetTurret(0)->IsRunning());
+        EXPECT_FALSE(b->GetPost()->IsRunning());
+        EXPECT_EQ(Count("CommandPostKill"), 1);
+        Frames(40);
+        EXPECT_EQ(b->GetState(), EntityBuilding::kDestroyed);
+        EXPECT_EQ(Count("CommandPostKill"), 1);
+        for (int i = 0; i < 121; ++i) RunThreadSchedules(false, false, 1.0f);   // the 120 s rebuild time
+        ASSERT_EQ(b->GetState(), EntityBuilding::kBuilt);
+        EXPECT_TRUE(b->GetTurret(1)->IsRunning());
+        EXPECT_TRUE(b->GetPost()->IsRunning());
+        EXPECT_EQ(Count("CommandPostRespawn"), 2);
+        // The script's team change leaves the perceived team.
+        b->SetDisguiseTeam(1);
+        b->SetTeam(2);
+        EXPECT_EQ(b->GetDisguiseTeam(), 1);
+    }
+    ClearAllThreadSchedules();
+    buildings.clear();
+    c.reset();
+    MountedTurret::GetPool().Release();
 }
 
 }  // namespace
