@@ -195,12 +195,12 @@ void EntityHover::StartThreads() {
     for (Aimer* a : aimers_)
         if (a != nullptr) a->StartChain();
     for (PassengerSlot* p : passengers_)
-        if (p != nullptr) p->Start(-20, 2);
+        if (p != nullptr) p->StartThreads();
 }
 
 void EntityHover::StopThreads() {
     for (PassengerSlot* p : passengers_)
-        if (p != nullptr) p->Stop();
+        if (p != nullptr) p->StopThreads();
     for (Aimer* a : aimers_)
         if (a != nullptr) a->StopChain();
     postCollision_.Stop();
