@@ -3,7 +3,9 @@
 
 CommandBuildingAnimatedArmed::CommandBuildingAnimatedArmed(CommandBuildingAnimatedArmedClass* cls,
                                                            const EntityDesc& desc)
-    : EntityBuildingAnimatedArmed(cls, desc), post_(CreateCommandPost(this, static_cast<CommandPostClass*>(cls))) {}
+    : EntityBuildingAnimatedArmed(cls, desc), post_(CreateCommandPost(this, static_cast<CommandPostClass*>(cls))) {
+    NetReenterAsOwnKind();
+}
 
 void CommandBuildingAnimatedArmed::SetInstanceProperty(uint32_t nameHash, const char* value) {
     GameObject::SetInstanceProperty(nameHash, value);

@@ -143,3 +143,13 @@ public:
 private:
     CommandPost* post_ = nullptr;
 };
+
+// The post hosted by a command building of any of the three kinds, else null.
+CommandPost* GetCommandBuildingPost(GameObject* building);
+
+// A copy of a command building for a client's view, made by the source's
+// class at `desc` while the client post table is current: its post takes the
+// source post's slot and instance settings, the copy the source's team and
+// perceived team, then it is initialised. Null when the source is no command
+// building or its class makes nothing.
+GameObject* CreateCommandBuildingCopy(GameObject* source, const EntityDesc& desc);

@@ -7,6 +7,7 @@
 #include "Source/collision/CollisionClass.h"
 #include "Source/core/MissionSession.h"
 #include "Source/hud/HudMapServices.h"
+#include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Controllable.h"
@@ -197,4 +198,9 @@ void EntityBuilding::RenderModel(float alpha, uint32_t passFlags, BoneMatrixTabl
     }
     const Matrix4& m = GetMatrix();
     model->Render(&m, bones, colour, passFlags | 0x1000000u, nullptr);
+}
+
+void EntityBuilding::NetReenterAsOwnKind() {
+    NetUnregisterObject(this);
+    NetRegisterObject(this);
 }

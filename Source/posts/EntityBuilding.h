@@ -58,6 +58,9 @@ public:
     void Explode();
 
 protected:
+    // A kind that derives from a registering building enters the network
+    // object list again from its own constructor, under its own object kind.
+    void NetReenterAsOwnKind();
     // The dying state of the animated kinds (their destruction animation plays).
     void SetState(int32_t state) { state_ = state; }
     // The ambient sound upkeep and the model drawn in the viewer's fade (posed by `bones` when given).

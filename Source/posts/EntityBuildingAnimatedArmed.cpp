@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Source/net/NetCollisionServices.h"
 #include "Source/vehicles/MountedTurret.h"
 
 EntityBuildingAnimatedArmed::EntityBuildingAnimatedArmed(EntityBuildingAnimatedArmedClass* cls,
@@ -9,11 +10,13 @@ EntityBuildingAnimatedArmed::EntityBuildingAnimatedArmed(EntityBuildingAnimatedA
     : EntityBuildingAnimated(cls, desc) {
     turrets_.Make(this, cls->turretClasses, &GetBones());
     ApplyGeometryState(GetBones());
+    NetRegisterObject(this);
 }
 
 EntityBuildingAnimatedArmed::~EntityBuildingAnimatedArmed() {
     Thread::Stop();
     turrets_.Release(this);
+    NetUnregisterObject(this);
 }
 
 void EntityBuildingAnimatedArmed::Initialize() {

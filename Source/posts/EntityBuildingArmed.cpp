@@ -21,11 +21,13 @@ EntityBuildingArmed::EntityBuildingArmed(EntityBuildingArmedClass* cls, const En
     turrets_.Make(this, cls->turretClasses, &bones_);
     // The model's bind pose for every bone no turret drives.
     ApplyGeometryState(bones_);
+    NetRegisterObject(this);
 }
 
 EntityBuildingArmed::~EntityBuildingArmed() {
     Thread::Stop();
     turrets_.Release(this);
+    NetUnregisterObject(this);
 }
 
 void EntityBuildingArmed::Initialize() {

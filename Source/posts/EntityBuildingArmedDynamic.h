@@ -33,7 +33,9 @@ public:
     static constexpr const char* kTypeName = "EntityBuildingArmedDynamic";
 
     EntityBuildingArmedDynamic(EntityBuildingArmedDynamicClass* cls, const EntityDesc& desc)
-        : EntityBuildingArmed(cls, desc) {}
+        : EntityBuildingArmed(cls, desc) {
+        NetReenterAsOwnKind();
+    }
 
     // Memory from the pool "EntityBuildingArmedDynamic": null when it is full.
     static void* operator new(size_t size, const std::nothrow_t&) noexcept;
