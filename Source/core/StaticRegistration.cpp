@@ -16,6 +16,7 @@
 #include "Source/net/QosTextSwitch.h"
 #include "Source/objects/MissionTimers.h"
 #include "Source/objects/ObjectIdTable.h"
+#include "Source/posts/EntityBuildingArmedDynamic.h"
 #include "Source/posts/EntityLight.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/hud/FlashyTextManager.h"
@@ -25,6 +26,7 @@
 #include "Source/soldier/SoldierDraw.h"
 #include "Source/soldier/TentacleSimulator.h"
 #include "Source/vehicles/EntityHover.h"
+#include "Source/vehicles/MountedTurret.h"
 #include "Source/weapons/AmmoCounter.h"
 #include "Source/weapons/OrdnanceSticky.h"
 #include "Source/world/PAManagerInterpolator.h"
@@ -61,7 +63,7 @@ constexpr PoolRow kPools[] = {
     {"ConnectivityGraphFollower", 0, [] { return &ConnectivityGraphFollower::GetPool(); }},
     {"Decal", kStandInElementSize, nullptr},
     {"EntityAutomek", kStandInElementSize, nullptr},
-    {"EntityBuildingArmedDynamic", kStandInElementSize, nullptr},
+    {"EntityBuildingArmedDynamic", 0, [] { return &EntityBuildingArmedDynamic::GetPool(); }},
     {"EntityCarrier", kStandInElementSize, nullptr},
     {"EntityDefenseGridTurret", kStandInElementSize, nullptr},
     {"EntityFlyer", kStandInElementSize, nullptr},
@@ -76,6 +78,7 @@ constexpr PoolRow kPools[] = {
     {"GuiManager::Event", 0, &GetGuiEventPool},
     {"LightFlash", 0, [] { return &GetLightFlashPool(); }},
     {"LightningBoltEffectObject", kStandInElementSize, nullptr},
+    {"MountedTurret", 0, [] { return &MountedTurret::GetPool(); }},
     {"Music", kStandInElementSize, nullptr},
     {"RayRequest", 0, [] { return &GetRayRequestPool(); }},
     {"ShieldEffect", kStandInElementSize, nullptr},
@@ -95,7 +98,7 @@ constexpr PoolRow kPools[] = {
     {"WalkerLegPair", kStandInElementSize, nullptr},
 };
 constexpr int kPoolCount = sizeof(kPools) / sizeof(kPools[0]);
-static_assert(kPoolCount == 40);
+static_assert(kPoolCount == 41);
 
 // Type ids. None of these classes is built yet; a class that is built keeps
 // its own constexpr kTypeId (HashName of its name), and its row stays here so

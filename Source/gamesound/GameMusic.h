@@ -22,6 +22,11 @@ public:
     bool IsPlaying() const { return playing_; }
     uint32_t GetTrack() const { return track_; }
     uint32_t GetPlayCount() const { return plays_; }
+    // The handle's own state: 0 no track, 1 opened or stopped, 2 playing.
+    int GetHandleState() const { return track_ == 0 ? 0 : (playing_ ? 2 : 1); }
+    // The track's live state: 2 while starting or playing, 1 once it is
+    // stopping, stopped or ended; the handle's state without a track.
+    int GetState() const;
 
 private:
     uint32_t track_ = 0;

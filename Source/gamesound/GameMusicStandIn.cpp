@@ -17,6 +17,9 @@ void GameMusic::Play() {
 
 void GameMusic::Stop() { playing_ = false; }
 
+// No track ends here: the live state is the handle's.
+int GameMusic::GetState() const { return GetHandleState(); }
+
 void UpdateMusic(float) {}
 void StopAllMusic() {}
 void ClearAllMusic() {}

@@ -1,6 +1,8 @@
 // The owned playing sound of a game object over the sound library's voice pool.
 #include "Source/gamesound/SoundInstance.h"
 
+#include <cmath>
+
 #include "platform/d3d9/D3DXMath.h"
 #include "sound/LayeredSound.h"
 #include "sound/SoundDefinitions.h"
@@ -95,6 +97,11 @@ Snd::Voice* SoundInstance::Detach() {
 }
 
 Snd::Voice* SoundInstance::GetVoice() const { return Snd::VoiceFromHandle(handle_); }
+
+void SoundInstance::SetPitch(float pitch) {
+    if (!std::isfinite(pitch) || !(pitch > 0.0f)) return;
+    if (Snd::Voice* voice = GetVoice()) voice->SetPitch(pitch);
+}
 
 void SoundInstance::OnVoiceEnded(Snd::Voice* voice, void* argument) {
     auto* instance = static_cast<SoundInstance*>(argument);

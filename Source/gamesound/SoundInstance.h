@@ -41,6 +41,9 @@ public:
     // The voice forgets this instance; the flags stay.
     Snd::Voice* Detach();
     Snd::Voice* GetVoice() const;
+    // Sets the playing voice's pitch and marks it changed; without a voice,
+    // or for a pitch that is not finite and above 0, nothing changes.
+    void SetPitch(float pitch);
     static void OnVoiceEnded(Snd::Voice* voice, void* instance);
 
     bool IsActive() const { return (flags_ & kActive) != 0; }

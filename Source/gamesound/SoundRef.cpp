@@ -99,13 +99,24 @@ bool SoundRef::IsPlayable() const {
 }
 
 void SoundRef::Play(const Vector3* position, const Vector3* velocity, bool queue) const {
+    Start(position, velocity, queue, true);
+}
+
+void SoundRef::PlayUnplaced(bool queue) const { Start(nullptr, nullptr, queue, false); }
+
+bool SoundRef::IsPlacedStream() const {
+    if (kind_ == kUnresolved) Resolve(static_cast<uint32_t>(target_));
+    return kind_ == kStream && target_ != 0 && IsPositional(*GetStreamDefinition());
+}
+
+void SoundRef::Start(const Vector3* position, const Vector3* velocity, bool queue, bool placed) const {
     if (!IsPlayable()) return;
     while (target_ != 0) {
         switch (kind_) {
         case kSound: {
             Snd::SoundDefinition* d = GetSoundDefinition();
             NotePlayed(d->nameHash);
-            if (IsPositional(*d)) {
+            if (placed && IsPositional(*d)) {
                 const Snd::Source3D p = Placement(position, velocity);
                 Snd::StartSoundDefinition(&p, d, nullptr, nullptr, true);
             } else {
@@ -116,13 +127,13 @@ void SoundRef::Play(const Vector3* position, const Vector3* velocity, bool queue
         case kLayered: {
             NotePlayed(GetLayeredSound()->nameHash);
             const Snd::Source3D p = Placement(position, velocity);
-            Snd::StartLayeredSound(&p, GetLayeredSound());
+            Snd::StartLayeredSound(placed ? &p : nullptr, GetLayeredSound());
             return;
         }
         case kStream: {
             Snd::StreamDefinition* s = GetStreamDefinition();
             NotePlayed(s->nameHash);
-            if (IsPositional(*s)) {
+            if (placed && IsPositional(*s)) {
                 const Snd::Source3D p = Placement(position, velocity);
                 Snd::StartStreamDefinition(s, &p, queue);
             } else {

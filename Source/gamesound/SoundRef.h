@@ -43,6 +43,10 @@ public:
     // Plays once; the voice belongs to no one and keeps the vectors' values (locals will do). Null vectors
     // read as zero.
     void Play(const Vector3* position, const Vector3* velocity, bool queue = true) const;
+    // Plays once without a place, whatever the definition's 3D bit says.
+    void PlayUnplaced(bool queue = true) const;
+    // A streamed sound whose definition has its 3D bit (resolved first when deferred).
+    bool IsPlacedStream() const;
 
     uintptr_t GetTarget() const { return target_; }
     uint8_t GetKind() const { return kind_; }
@@ -67,6 +71,7 @@ public:
     static void NotePlayed(uint32_t nameHash);
 
 private:
+    void Start(const Vector3* position, const Vector3* velocity, bool queue, bool placed) const;
     // A reference resolves in place when first used, also through a const one.
     mutable uintptr_t target_ = 0;   // the definition, or the name hash while unresolved
     mutable uint8_t kind_ = kNone;

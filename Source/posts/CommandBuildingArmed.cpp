@@ -2,7 +2,9 @@
 #include "Source/posts/CommandBuildingClass.h"
 
 CommandBuildingArmed::CommandBuildingArmed(CommandBuildingArmedClass* cls, const EntityDesc& desc)
-    : EntityBuildingArmed(cls, desc), post_(CreateCommandPost(this, static_cast<CommandPostClass*>(cls))) {}
+    : EntityBuildingArmed(cls, desc), post_(CreateCommandPost(this, static_cast<CommandPostClass*>(cls))) {
+    NetReenterAsOwnKind();
+}
 
 void CommandBuildingArmed::SetInstanceProperty(uint32_t nameHash, const char* value) {
     EntityBuildingArmed::SetInstanceProperty(nameHash, value);

@@ -139,5 +139,5 @@ void CommandPost::CopyFrom(const CommandPost& other) {
     displayName_ = other.displayName_;
     for (int l = 0; l < kSides; ++l)
         for (int p = 0; p < kSides; ++p)
-            for (int k = 0; k < kCueKinds; ++k) voiceOver_[l][p][k] = other.voiceOver_[l][p][k];
+            for (int k = 0; k < kCueKinds; ++k) voiceOver_[l][p][k].Assign(other.voiceOver_[l][p][k]);
 }

@@ -169,6 +169,7 @@ void CommandPost::RunNeutral(int32_t present, int32_t previous, float dt, Charac
         SetChargeSound(class_->captureSound);
         const float progress = time > 0.0f ? captureTimer_ / time : 1.0f;
         chargePitch_ = 1.0f - class_->pitchRange + class_->pitchRange * progress;
+        chargeSound_.SetPitch(chargePitch_);
         if (captureTimer_ > time || !(time > 0.0f)) {
             captureTimer_ = time > 0.0f ? time : 0.0f;
             if (Authoritative()) {
@@ -226,6 +227,7 @@ void CommandPost::RunOwned(int32_t owner, int32_t present, float dt, Character* 
     SetChargeSound(class_->neutralizeSound);
     const float progress = time > 0.0f ? neutralizeTimer_ / time : 1.0f;
     chargePitch_ = 1.0f - class_->pitchRange + class_->pitchRange * (1.0f - progress);
+    chargeSound_.SetPitch(chargePitch_);
     if (starting && present == -1) {
         if (Authoritative()) SendGameMessageEvent(6, nullptr, nullptr, 0, 0, owner, slot_);
     } else if (neutralizeTimer_ >= time) {
@@ -247,7 +249,9 @@ void CommandPost::PlayEventCue(int32_t postSide, int32_t kind, bool withMusic) {
     const Vector3 at = host != nullptr ? host->GetPosition() : hostPosition_;
     if (IsCommandPostVoiceOverEnabled() && IsVoiceOverManagerActive()) {
         const SoundRef& line = GetVoiceOver(listener, postSide, kind);
-        if (line.IsSet()) line.Play(&at, nullptr);
+        // A line is placed at the post only when it is a streamed sound with its 3D bit.
+        if (line.IsPlacedStream()) line.Play(&at, nullptr);
+        else if (line.IsSet()) line.PlayUnplaced();
     }
     GameMusic* music = nullptr;
     const bool side = listener >= 0 && listener < kSides;

@@ -7,6 +7,7 @@
 #include "Source/collision/CollisionClass.h"
 #include "Source/core/MissionSession.h"
 #include "Source/hud/HudMapServices.h"
+#include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Controllable.h"
@@ -180,7 +181,9 @@ bool EntityBuilding::TakeDamage(const DamageDesc* desc, const Vector3* direction
     return taken;
 }
 
-void EntityBuilding::Render(int, float alpha, uint32_t passFlags) {
+void EntityBuilding::Render(int, float alpha, uint32_t passFlags) { RenderModel(alpha, passFlags, nullptr); }
+
+void EntityBuilding::RenderModel(float alpha, uint32_t passFlags, BoneMatrixTable* bones) {
     if (IsAlive()) {
         if (!ambient_.IsActive()) ambient_.Play(class_->ambientSound, &GetPosition(), nullptr);
         else ambient_.Update(class_->ambientSound, &GetPosition(), nullptr);
@@ -194,5 +197,10 @@ void EntityBuilding::Render(int, float alpha, uint32_t passFlags) {
         if (const Team* team = GetViewerTeam(GetLocalPlayerSlot(0))) colour = ModulateColor(colour, team->GetTeamColor(GetTeam()));
     }
     const Matrix4& m = GetMatrix();
-    model->Render(&m, nullptr, colour, passFlags | 0x1000000u, nullptr);
+    model->Render(&m, bones, colour, passFlags | 0x1000000u, nullptr);
+}
+
+void EntityBuilding::NetReenterAsOwnKind() {
+    NetUnregisterObject(this);
+    NetRegisterObject(this);
 }

@@ -16,6 +16,7 @@
 #include "Source/gamesound/SoundInstance.h"
 #include "Source/objects/GameObject.h"
 
+class BoneMatrixTable;
 class EntityBuildingClass;
 class EntityHologram;
 class Obstacle;
@@ -55,6 +56,15 @@ public:
     Obstacle* GetObstacle() const { return obstacle_; }
     // The explosion of the class at its offset, owned by the last damage (also the death effect).
     void Explode();
+
+protected:
+    // A kind that derives from a registering building enters the network
+    // object list again from its own constructor, under its own object kind.
+    void NetReenterAsOwnKind();
+    // The dying state of the animated kinds (their destruction animation plays).
+    void SetState(int32_t state) { state_ = state; }
+    // The ambient sound upkeep and the model drawn in the viewer's fade (posed by `bones` when given).
+    void RenderModel(float alpha, uint32_t passFlags, BoneMatrixTable* bones);
 
 private:
     // Geometry and collision of the state; bounds, scene and grid follow.

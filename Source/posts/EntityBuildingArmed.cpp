@@ -5,6 +5,7 @@
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterStats.h"
 #include "Source/objects/EntityClass.h"
+#include "Source/posts/EntityBuildingAnimatedArmed.h"
 #include "Source/posts/EntityBuildingArmedClass.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/MountedTurretClass.h"
@@ -17,33 +18,21 @@ constexpr int32_t kActionArmedBuildingKill = 13;
 EntityBuildingArmed::EntityBuildingArmed(EntityBuildingArmedClass* cls, const EntityDesc& desc)
     : EntityBuilding(cls, desc), armedClass_(cls) {
     bones_.Clear();
-    for (int s = 0; s < kArmedBuildingTurretSlots; ++s) {
-        MountedTurretClass* tc = cls->turretClasses[s];
-        if (tc == nullptr) continue;
-        auto* t = new (std::nothrow) MountedTurret(this, tc, &bones_);
-        if (t == nullptr) continue;   // the pool is full: the seat is left out
-        turrets_[turretCount_] = t;
-        seats_[turretCount_] = s;
-        ++turretCount_;
-        GetSeatList().InsertHead(&t->GetSeatLink(), static_cast<Controllable*>(t));
-    }
+    turrets_.Make(this, cls->turretClasses, &bones_);
+    // The model's bind pose for every bone no turret drives.
+    ApplyGeometryState(bones_);
+    NetRegisterObject(this);
 }
 
 EntityBuildingArmed::~EntityBuildingArmed() {
     Thread::Stop();
-    for (int i = 0; i < turretCount_; ++i) {
-        MountedTurret* t = turrets_[i];
-        t->StopThreads();
-        if (t->GetSeatLink().IsListed()) GetSeatList().Remove(&t->GetSeatLink());
-        delete t;
-        turrets_[i] = nullptr;
-    }
-    turretCount_ = 0;
+    turrets_.Release(this);
+    NetUnregisterObject(this);
 }
 
 void EntityBuildingArmed::Initialize() {
     GameObject::Initialize();
-    for (int i = 0; i < turretCount_; ++i) turrets_[i]->Initialize();
+    turrets_.Initialize();
 }
 
 void EntityBuildingArmed::SetInstanceProperty(uint32_t nameHash, const char* value) {
@@ -56,17 +45,11 @@ void EntityBuildingArmed::SetInstanceProperty(uint32_t nameHash, const char* val
 
 void EntityBuildingArmed::StartThreads() {
     Thread::Start(kThreadPriority, kThreadGroup);
-    if (GetState() == kBuilt && !turretsRunning_) {
-        for (int i = 0; i < turretCount_; ++i) turrets_[i]->StartThreads();
-        turretsRunning_ = true;
-    }
+    if (GetState() == kBuilt) turrets_.Start();
 }
 
 void EntityBuildingArmed::StopThreads() {
-    if (turretsRunning_) {
-        for (int i = 0; i < turretCount_; ++i) turrets_[i]->StopThreads();
-        turretsRunning_ = false;
-    }
+    turrets_.Stop();
     Thread::Stop();
 }
 
@@ -83,48 +66,42 @@ void EntityBuildingArmed::OnDestroyed() {
     if (GetState() == kBuilt) {
         const DamageOwner& last = GetLastDamage();
         const Controllable* only = GetControllable();
-        if (turretCount_ > 0 && last.character != nullptr && only != nullptr &&
+        if (turrets_.Count() > 0 && last.character != nullptr && only != nullptr &&
             only->GetControlKind() == Controllable::kControlSelf && GetTeam() != last.team)
             if (CharacterStats* stats = last.character->GetStats(); stats != nullptr)
                 stats->AddPoints(kActionArmedBuildingKill, nullptr);
-        for (int i = 0; i < turretCount_; ++i) {
-            turrets_[i]->HandleDeath();
-            turrets_[i]->StopThreads();
-        }
-        turretsRunning_ = false;
+        turrets_.Kill();
     }
     EntityBuilding::OnDestroyed();
 }
 
 void EntityBuildingArmed::OnRestored() {
-    if (GetState() != kBuilt && !turretsRunning_) {
-        for (int i = 0; i < turretCount_; ++i) turrets_[i]->StartThreads();
-        turretsRunning_ = true;
-        if (!IsMultiplayerClient())
-            for (int i = 0; i < turretCount_; ++i) {
-                Controllable* c = turrets_[i];
-                const int32_t kind = c->GetControlKind();
-                if (kind == Controllable::kControlSelf ||
-                    (kind == Controllable::kControlContainer && (c->GetOccupant() == c || c->GetOccupant() == nullptr)))
-                    c->OnSeatChange(c);
-            }
+    if (GetState() != kBuilt && !turrets_.IsRunning()) {
+        turrets_.Start();
+        turrets_.Reseat();
     }
     EntityBuilding::OnRestored();
 }
 
-void EntityBuildingArmed::Render(int level, float alpha, uint32_t passFlags) {
-    Matrix4 out[kArmedBuildingTurretSlots];
-    for (int i = 0; i < turretCount_; ++i) turrets_[i]->UpdateOwnerBones(0.0f, &bones_, &out[i]);
-    EntityBuilding::Render(level, alpha, passFlags);
-    for (int i = 0; i < turretCount_; ++i) turrets_[i]->SetBoneMatrix(out[i]);
+void EntityBuildingArmed::Render(int, float alpha, uint32_t passFlags) {
+    turrets_.BeginRender(&bones_);
+    RenderModel(alpha, passFlags, &bones_);
+    turrets_.EndRender();
+}
+
+const BuildingTurrets* FindBuildingTurrets(const GameObject* building) {
+    if (const auto* armed = dynamic_cast<const EntityBuildingArmed*>(building)) return &armed->GetTurrets();
+    if (const auto* animated = dynamic_cast<const EntityBuildingAnimatedArmed*>(building))
+        return &animated->GetTurrets();
+    return nullptr;
 }
 
 bool GetArmedBuildingTurretSlot(GameObject* building, int slot, ArmedBuildingTurretSlot* out) {
-    auto* armed = dynamic_cast<EntityBuildingArmed*>(building);
-    if (armed == nullptr || out == nullptr || slot < 0 || slot >= kArmedBuildingTurretSlots) return false;
-    for (int i = 0; i < armed->GetTurretCount(); ++i) {
-        if (armed->GetTurretSeat(i) != slot) continue;
-        const MountedTurret* t = armed->GetTurret(i);
+    const BuildingTurrets* turrets = FindBuildingTurrets(building);
+    if (turrets == nullptr || out == nullptr || slot < 0 || slot >= kArmedBuildingTurretSlots) return false;
+    for (int i = 0; i < turrets->Count(); ++i) {
+        if (turrets->SeatOf(i) != slot) continue;
+        const MountedTurret* t = turrets->Get(i);
         const MountedTurretClass* tc = t->GetTurretClass();
         out->position = t->GetMatrix().Row(3);
         out->minYaw = tc->yawMin;
@@ -139,8 +116,9 @@ bool GetArmedBuildingTurretSlot(GameObject* building, int slot, ArmedBuildingTur
 void InstallArmedBuildingCatapultHooks() {
     CatapultHostHooks hooks;
     hooks.nodes = [](GameObject* host) -> BoneMatrixTable* {
-        auto* armed = dynamic_cast<EntityBuildingArmed*>(host);
-        return armed != nullptr ? &armed->GetBones() : nullptr;
+        if (auto* armed = dynamic_cast<EntityBuildingArmed*>(host)) return &armed->GetBones();
+        if (auto* animated = dynamic_cast<EntityBuildingAnimatedArmed*>(host)) return &animated->GetBones();
+        return nullptr;
     };
     hooks.turretPitch = [](Controllable* owner, float* pitch) {
         auto* turret = dynamic_cast<MountedTurret*>(owner);

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "Graphics/scene/BoneMatrixTable.h"
+#include "Source/posts/BuildingTurrets.h"
 #include "Source/posts/EntityBuilding.h"
 #include "base/Thread.h"
 #include "platform/d3d9/D3DXMath.h"
@@ -32,8 +33,10 @@ struct ArmedBuildingTurretSlot {
 };
 
 // False when the building's class has no turret description for the slot or
-// the slot has no turret object (or the object is no armed building).
+// the slot has no turret object (or the object is no armed building of either kind).
 bool GetArmedBuildingTurretSlot(GameObject* building, int slot, ArmedBuildingTurretSlot* out);
+// The turrets of an armed or armed animated building, else null.
+const BuildingTurrets* FindBuildingTurrets(const GameObject* building);
 
 // Gives catapults their host's node table (an armed building's bones) and
 // the pitch of the turret seat that aims them; the game installs it at start.
@@ -68,19 +71,17 @@ public:
     void OnRestored() override;
     void Render(int level, float alpha, uint32_t passFlags) override;
 
-    int32_t GetTurretCount() const { return turretCount_; }
-    MountedTurret* GetTurret(int32_t i) const { return i >= 0 && i < turretCount_ ? turrets_[i] : nullptr; }
+    int32_t GetTurretCount() const { return turrets_.Count(); }
+    MountedTurret* GetTurret(int32_t i) const { return turrets_.Get(i); }
     // The seat that made turret i (0..7), -1 for none.
-    int32_t GetTurretSeat(int32_t i) const { return i >= 0 && i < turretCount_ ? seats_[i] : -1; }
+    int32_t GetTurretSeat(int32_t i) const { return turrets_.SeatOf(i); }
+    const BuildingTurrets& GetTurrets() const { return turrets_; }
     BoneMatrixTable& GetBones() { return bones_; }
     bool GetInstanceFlag() const { return instanceFlag_; }
 
 private:
     EntityBuildingArmedClass* armedClass_;
-    MountedTurret* turrets_[kArmedBuildingTurretSlots] = {};
-    int32_t seats_[kArmedBuildingTurretSlots] = {};
-    int32_t turretCount_ = 0;
+    BuildingTurrets turrets_;
     BoneMatrixTable bones_;
     bool instanceFlag_ = false;
-    bool turretsRunning_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "Source/net/NetRoles.h"
 #include "Source/objects/GameModel.h"
+#include "Source/posts/BuildingTurrets.h"
 #include "Source/posts/EntityBuildingArmed.h"
 #include "Source/vehicles/MountedTurretClass.h"
 #include "base/NameHash.h"
@@ -44,19 +45,9 @@ int32_t EntityBuildingArmedClass::SeatOfWord(const char* word) {
 int32_t EntityBuildingArmedClass::GetSelectedSeat() { return s_selectedSeat; }
 
 bool EntityBuildingArmedClass::SetProperty(uint32_t nameHash, const char* value) {
-    if (nameHash == kPropTurretSeat) {
-        s_selectedSeat = SeatOfWord(value);
-        if (s_selectedSeat >= 0 && turretClasses[s_selectedSeat] == nullptr) {
-            turretClasses[s_selectedSeat] = new (std::nothrow) MountedTurretClass(GetTypeNameHash());
-            ownsTurret_[s_selectedSeat] = turretClasses[s_selectedSeat] != nullptr;
-            if (turretClasses[s_selectedSeat] == nullptr) s_selectedSeat = -1;
-        }
+    RedModel* model = geometry != nullptr ? geometry->firstModel : nullptr;
+    if (ReadTurretSeatProperty(turretClasses, ownsTurret_, GetTypeNameHash(), model, &s_selectedSeat, nameHash, value))
         return true;
-    }
-    if (s_selectedSeat >= 0 && turretClasses[s_selectedSeat] != nullptr) {
-        RedModel* model = geometry != nullptr ? geometry->firstModel : nullptr;
-        if (turretClasses[s_selectedSeat]->SetProperty(nameHash, value, model)) return true;
-    }
     return EntityBuildingClass::SetProperty(nameHash, value);
 }
 

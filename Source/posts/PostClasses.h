@@ -2,15 +2,20 @@
 // mines and remote terminals until they are built: their
 // objects are plain GameObjects (health, shields, teams, damage and the
 // object events work). Doors are no game objects; their stand-in creates
-// no objects. EntityBuildingClass, EntityBuildingArmedClass, CommandBuildingClass,
-// CommandBuildingArmedClass, EntityHologramClass, EntityLightClass, PowerupItemClass,
-// PowerupStationClass and FlagItemClass have their own headers.
+// no objects. The building kinds (EntityBuildingClass, EntityBuildingAnimatedClass,
+// EntityBuildingAnimatedArmedClass, EntityBuildingArmedClass, EntityBuildingArmedDynamicClass),
+// the command buildings (CommandBuildingClass, CommandBuildingArmedClass,
+// CommandBuildingAnimatedArmedClass), EntityHologramClass, EntityLightClass,
+// PowerupItemClass, PowerupStationClass and FlagItemClass have their own headers.
 //
 //   new EntityBuildingClass(HashName("destructablebuilding")); // a root class under its label
 #pragma once
 
 #include "Source/objects/ObjectClassKit.h"
 #include "Source/posts/CommandBuildingClass.h"
+#include "Source/posts/EntityBuildingAnimatedArmed.h"
+#include "Source/posts/EntityBuildingAnimatedClass.h"
+#include "Source/posts/EntityBuildingArmedDynamic.h"
 #include "Source/posts/EntityBuildingArmedClass.h"
 #include "Source/posts/EntityBuildingClass.h"
 #include "Source/posts/EntityHologramClass.h"
@@ -19,13 +24,9 @@
 #include "Source/posts/FlagItem.h"
 #include "Source/posts/PowerupStation.h"
 
-SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingAnimatedClass);
-SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingAnimatedArmedClass);
-SK_STAND_IN_GAME_OBJECT_CLASS(EntityBuildingArmedDynamicClass);
 SK_STAND_IN_ENTITY_CLASS(EntityDoorClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityTrapClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityPortableTurretClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityDefenseGridTurretClass);
-SK_STAND_IN_GAME_OBJECT_CLASS(CommandBuildingAnimatedArmedClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityMineClass);
 SK_STAND_IN_GAME_OBJECT_CLASS(EntityRemoteTerminalClass);

@@ -233,12 +233,12 @@ void EntityHover::StartThreads() {
         if (a != nullptr) a->StartChain();
     for (int i = 0; i < turretCount_; ++i) turrets_[i]->StartThreads();
     for (PassengerSlot* p : passengers_)
-        if (p != nullptr) p->Start(-20, 2);
+        if (p != nullptr) p->StartThreads();
 }
 
 void EntityHover::StopThreads() {
     for (PassengerSlot* p : passengers_)
-        if (p != nullptr) p->Stop();
+        if (p != nullptr) p->StopThreads();
     for (int i = 0; i < turretCount_; ++i) turrets_[i]->StopThreads();
     for (Aimer* a : aimers_)
         if (a != nullptr) a->StopChain();

@@ -26,7 +26,7 @@
 #include "Source/objects/EnergyBarLimits.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/vehicles/VehicleEngineClass.h"
-#include "Source/vehicles/VehicleMusicClass.h"
+#include "Source/vehicles/VehicleMusic.h"
 #include "base/NameHash.h"
 #include "platform/d3d9/D3DXMath.h"
 

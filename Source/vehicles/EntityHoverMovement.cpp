@@ -388,7 +388,7 @@ void EntityHover::UpdateEngineSound(float dt, float F) {
     int32_t side = 0;
     if (Controllable* driver = GetDriver(); driver != nullptr && GetController() != nullptr)
         if (const Character* ch = driver->GetCharacter()) side = std::clamp(ch->GetTeamIndex(), 0, 7);
-    VehicleMusic::Update(dt, class_, DriverIsPlayer() && GetLocalPlayerCount() == 1, n, side);
+    if (class_ != nullptr) VehicleMusic::Update(dt, *class_, DriverIsPlayer() && GetLocalPlayerCount() == 1, n, side);
     lastSpeedFraction_ = std::fabs(n);
 }
 

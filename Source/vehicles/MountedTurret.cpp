@@ -1,5 +1,6 @@
 #include "Source/vehicles/MountedTurret.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Graphics/PC/ModelSkeleton.h"
@@ -11,9 +12,12 @@
 #include "Source/ai/UnitSteeringServices.h"
 #include "Source/collision/CollisionQueries.h"
 #include "Source/control/ControlLevelServices.h"
+#include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/ButtonState.h"
+#include "Source/objects/CameraSettings.h"
 #include "Source/objects/GameObject.h"
+#include "Source/objects/PlayerView.h"
 #include "Source/vehicles/MountedTurretClass.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClass.h"
@@ -224,16 +228,90 @@ void MountedTurret::UpdateOwnerBones(float, BoneMatrixTable* bones, Matrix4* out
 }
 
 bool MountedTurret::Run(float timeStep) {
+    if (owner_ != nullptr && NetSkipObjectUpdate(owner_, timeStep)) return true;
     Controllable::Run(timeStep);
     if (!std::isfinite(timeStep) || timeStep < 0.0f) return true;
+    if (GetOccupant() != nullptr && !IsSelfControlledKind() && !IsMultiplayerClient() && HandleRiderRequests()) return true;
+    if (owner_ != nullptr && owner_->GetSeatList().Count() == 1) CycleWeapons();
     if (owner_ == nullptr || !owner_->IsActive()) return true;
+    UpdateZoom();
     Turn(timeStep);
     if (!class_->noBoneDrive) DriveBone();
+    PoseRider(timeStep);
     BuildWorldFrame();
     ComputeAimPoint();
     const int32_t c0 = channelWeapons_[0];
     if (c0 >= 0 && class_->autoFire[c0]) UpdateButtonState(GetInputWord(kInputFire0), timeStep, true);
     return true;
+}
+
+bool MountedTurret::HandleRiderRequests() {
+    Controllable* rider = GetOccupant();
+    const int32_t player = GetPlayerIndex();
+    if (player >= 0 && ButtonPressed(GetInput(kInputSlot6)) && CanToggleFirstPerson() &&
+        class_->firstPersonMode != 1 && class_->firstPersonMode != 2)
+        ToggleFirstPerson(player);
+    const GameObject* riderObject = rider->GetEntity();
+    // Boarding gives the owner the rider's team; a rider whose team no longer matches is put out.
+    const bool teamLost = riderObject != nullptr && owner_ != nullptr && riderObject != owner_ &&
+                          riderObject->GetTeam() != owner_->GetTeam();
+    if (ButtonPressed(GetInput(kInputUse)) || (owner_ != nullptr && owner_->GetEffectTimer() > 0.0f) || teamLost) {
+        ConsumeInput(kInputUse);
+        if (GetControlKind() == kControlRemote) rider->EndRemoteControl();
+        else rider->LeaveVehicle(true, true);
+        return true;
+    }
+    const float cycle = GetInputValue(0);
+    if (owner_ != nullptr && owner_->GetSeatList().Count() > 1 && cycle != 0.0f) {
+        rider->ChangeSeat(cycle > 0.0f);
+        return true;
+    }
+    return false;
+}
+
+void MountedTurret::CycleWeapons() {
+    const int32_t count = class_->weaponCount < kMaxWeapons ? class_->weaponCount : kMaxWeapons;
+    for (int c = 0; c < 2; ++c) {
+        const int32_t current = channelWeapons_[c];
+        const float value = GetInputValue(c);
+        if (current < 0 || value == 0.0f || count <= 0 || !std::isfinite(value)) continue;
+        int32_t i = current;
+        do {
+            i = value < 0.0f ? (i - 1 + count) % count : (i + 1) % count;
+        } while (i != current && !(weapons_[i] != nullptr && class_->fireChannels[i] == c));
+        if (i == current) continue;
+        if (weapons_[current] != nullptr) weapons_[current]->Deselect(c, 0);
+        channelWeapons_[c] = i;
+        weapons_[i]->Select(c, false);
+        zoomed_ = false;
+    }
+}
+
+void MountedTurret::UpdateZoom() {
+    if (!IsPlayerRidden()) return;
+    Weapon* w0 = GetWeapon(channelWeapons_[0]);
+    if (w0 != nullptr && w0->GetZoomFactor() > 1.0f && ButtonPressed(GetInput(kInputSlot5)))
+        zoomed_ = w0->ToggleZoom(zoomed_);
+}
+
+void MountedTurret::PoseRider(float timeStep) {
+    Controllable* rider = GetOccupant();
+    if (rider == nullptr || GetControlKind() == kControlRemote) return;
+    float a = -1.0f, b = -1.0f, c = -1.0f;
+    if (class_->animationBank != -1) {
+        const auto place = [](float v, float lo, float hi) {
+            return hi > lo ? std::clamp(2.0f * (v - lo) / (hi - lo) - 1.0f, -1.0f, 1.0f) : 0.0f;
+        };
+        const float p = class_->pitchMax > class_->pitchMin ? place(pitch_, class_->pitchMin, class_->pitchMax) : 0.5f;
+        float y = place(yaw_, class_->yawMin, class_->yawMax);
+        if (!(class_->yawMax > class_->yawMin) || class_->yawMax - class_->yawMin >= 1.5f * kPi)
+            y = class_->yawSpeed > 0.0f ? yawRate_ / class_->yawSpeed : yawRate_;
+        a = y + 4.0f;
+        b = p <= 0.0f ? y + 1.0f : y + 7.0f;
+        c = std::fabs(p);
+    }
+    Vector3 velocity = owner_->GetVelocity();
+    class_->UpdateSeatWeapons(rider, ownerBones_, owner_->GetMatrix(), &velocity, timeStep, a, b, c);
 }
 
 void MountedTurret::Turn(float dt) {
@@ -328,6 +406,33 @@ void MountedTurret::CreateController() {
         BecomeViewOf(player);
     }
     ClearInput();
+}
+
+bool MountedTurret::LooksThrough() const {
+    const int32_t player = GetPlayerIndex();
+    return player >= 0 && (zoomed_ || IsFirstPersonView(player));
+}
+
+void MountedTurret::ComputeCameraMatrix(Matrix4* out, int32_t, float timeStep) {
+    if (out == nullptr || owner_ == nullptr) return;
+    if (owner_->IsActive() && LooksThrough()) {
+        *out = FrameFromForward(-GetAimDirection(), worldMatrix_.Row(1), GetAimOrigin());
+        return;
+    }
+    const Matrix4& frame = class_->ownerFrameView ? owner_->GetMatrix() : worldMatrix_;
+    UpdateChaseCamera(class_->aimSettings, this, out, frame, GetAimDirection(), timeStep, 1.0f, 1.0f, owner_);
+}
+
+void MountedTurret::GetZoom(float* out) {
+    if (out == nullptr) return;
+    const Weapon* w0 = zoomed_ ? const_cast<MountedTurret*>(this)->GetWeapon(channelWeapons_[0]) : nullptr;
+    *out = w0 != nullptr && w0->GetZoom() > 0.0f && std::isfinite(w0->GetZoom()) ? w0->GetZoom() : 1.0f;
+}
+
+void MountedTurret::GetFieldOfView(float* out, float) {
+    if (out == nullptr) return;
+    const int32_t player = GetPlayerIndex();
+    *out = player >= 0 && IsFirstPersonView(player) ? class_->secondFieldOfView : class_->fieldOfView;
 }
 
 void MountedTurret::UpdateAI(float timeStep) {

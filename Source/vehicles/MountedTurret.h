@@ -98,6 +98,12 @@ public:
     GameObject* GetEntity() override { return owner_; }
     const GameObject* GetEntity() const override { return owner_; }
     CameraSettings* GetCameraSettings() override;
+    // Through the turret (a player zoomed or in first person) from its eye,
+    // else the chase camera on its frame (or the owner's).
+    void ComputeCameraMatrix(Matrix4* out, int32_t viewIndex, float timeStep) override;
+    // The channel-0 weapon's zoom while zoomed, else 1.
+    void GetZoom(float* out) override;
+    void GetFieldOfView(float* out, float aspect) override;
 
     float GetPitch() const { return pitch_; }
     float GetYaw() const { return yaw_; }
@@ -112,6 +118,15 @@ public:
     uint32_t GetAimRayCount() const { return aimRays_; }
 
 private:
+    // The rider's view toggle, exit and seat switch; true when the rider left or moved.
+    bool HandleRiderRequests();
+    // The weapon-change inputs of an owner with this one seat.
+    void CycleWeapons();
+    // A player's stepped zoom of a channel-0 weapon that zooms.
+    void UpdateZoom();
+    // The rider's aim-pose cell and its seat weapons.
+    void PoseRider(float timeStep);
+    bool LooksThrough() const;
     // Turning, bone drive, world frame and aim point of one frame.
     void Turn(float timeStep);
     void DriveBone();

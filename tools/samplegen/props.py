@@ -1,7 +1,8 @@
 """The sample's props and buildings as glTF assets in data/models/: crates,
-a barrel, a generator, the bunker, the command post with its hologram, the
-flag, the rifle and the grenade. Built from boxes and cylinders in glTF space (+y up,
-the front faces +z); origins stand on the ground (weapons: at the grip)."""
+a barrel, a generator, the bunker, the command post with its hologram and
+its ruin, the flag, the rifle, the grenade, the hover and the gun tower. Built
+from boxes and cylinders in glTF space (+y up, the front faces +z); origins
+stand on the ground (weapons: at the grip)."""
 
 import os
 
@@ -83,6 +84,11 @@ def command_post(folder):
         (("tst_cp_emitter", "../textures/tst_metal", {"color": (0.4, 0.8, 1.0, 1)}), emitter)])
     # The hologram: an open translucent column of light, drawn additive and unlit from both sides.
     column = shapes.cylinder(0.45, 1.6, 16, (0, 1.3, 0), caps=False)
+    # The ruin a destroyed post leaves: the cracked plinth and rubble, until it is rebuilt.
+    rubble = _union(shapes.cylinder(1.4, 0.15, 16, (0, 0.075, 0)), shapes.box(0.6, 0.4, 0.4, (0.3, 0.2, -0.8)),
+                    shapes.box(0.5, 0.25, 0.5, (-0.7, 0.12, 0.4)), shapes.box(0.3, 0.2, 0.3, (0.8, 0.1, 0.6)))
+    n += _save(folder, "tst_cp_ruin", [
+        (("tst_cp_ruin", "../textures/tst_metal", {"color": (0.3, 0.28, 0.26, 1)}), rubble)])
     n += _save(folder, "tst_cp_hologram", [
         (("tst_cp_hologram", "../textures/tst_hologram",
           {"blend": True, "double_sided": True, "unlit": True, "extras": {"additive": True}}), column)])
@@ -141,10 +147,44 @@ def hover(folder):
         extra_nodes=[("tst_hover_gun", HOVER["gun"]), ("hp_fire", HOVER["muzzle"])])
 
 
+# The gun tower: a concrete plinth with a post, a housing on the post that
+# turns about "turret_yaw" and a twin-barrelled gun that tilts about
+# "turret_pitch", firing from "hp_fire". Bones sit at their pivots; each
+# part's mesh is in its bone's frame. Its collision is a collision source of
+# the same measures (collision/tst_gun_tower.col).
+GUN_TOWER = {"plinth": (3.0, 1.4, 3.0), "yaw": (0, 2.6, 0), "pitch": (0, 0.55, 0.1), "muzzle": (0, 0, 2.3)}
+
+
+def gun_tower(folder):
+    px, py, pz = GUN_TOWER["plinth"]
+    base = _union(shapes.box(px, py, pz, (0, py / 2, 0)), shapes.cylinder(0.45, 1.3, 14, (0, py + 0.6, 0)))
+    housing = _union(shapes.box(1.3, 0.5, 1.4, (0, 0.25, 0)), shapes.box(0.3, 0.6, 0.8, (-0.55, 0.75, 0)),
+                     shapes.box(0.3, 0.6, 0.8, (0.55, 0.75, 0)))
+    gun = _union(shapes.box(0.6, 0.45, 0.9, (0, 0, 0.1)), shapes.cone_z(0.08, 1.8, 10, (-0.15, 0, 0.55)),
+                 shapes.cone_z(0.08, 1.8, 10, (0.15, 0, 0.55)))
+    g = Gltf()
+    metal = "../textures/tst_metal.png"
+    concrete = g.material("tst_tower_base", texture="../textures/tst_concrete.png")
+    painted = g.material("tst_tower_housing", texture=metal, color=(0.45, 0.5, 0.55, 1))
+    dark = g.material("tst_tower_gun", texture=metal, color=(0.22, 0.22, 0.25, 1))
+
+    def mesh(name, m, mat):
+        return g.mesh(name, [Primitive(m["positions"], m["normals"], m["uvs"], m["indices"], mat)])
+
+    root = g.node("tst_gun_tower", mesh=mesh("tst_gun_tower", base, concrete))
+    yaw = g.node("turret_yaw", parent=root, mesh=mesh("tst_gun_tower_housing", housing, painted),
+                 translation=GUN_TOWER["yaw"])
+    pitch = g.node("turret_pitch", parent=yaw, mesh=mesh("tst_gun_tower_gun", gun, dark),
+                   translation=GUN_TOWER["pitch"])
+    g.node("hp_fire", parent=pitch, translation=GUN_TOWER["muzzle"])
+    g.save(os.path.join(folder, "tst_gun_tower"))
+    return sum(shapes.triangles(m) for m in (base, housing, gun))
+
+
 def generate(data):
     folder = os.path.join(data, "models")
     os.makedirs(folder, exist_ok=True)
     counts = {}
-    for f in (crate, barrel, generator, bunker, command_post, flag, rifle, grenade, hover):
+    for f in (crate, barrel, generator, bunker, command_post, flag, rifle, grenade, hover, gun_tower):
         counts[f.__name__] = f(folder)
     return counts

@@ -25,7 +25,7 @@ const char* const kExpectedPools[] = {
     "EntityAutomek", "EntityBuildingArmedDynamic", "EntityCarrier", "EntityDefenseGridTurret", "EntityFlyer",
     "EntityHover", "EntityLight", "EntityMine", "EntityPortableTurret", "EntityRemoteTerminal", "EntityRollgard",
     "EntityWalker", "OvEffectObject::OffsetMatrix", "GuiManager::Event", "LightFlash",
-    "LightningBoltEffectObject", "Music", "RayRequest", "ShieldEffect", "SoldierAnimation",
+    "LightningBoltEffectObject", "MountedTurret", "Music", "RayRequest", "ShieldEffect", "SoldierAnimation",
     "SpaceAssault::ViewportData", "StickInfo", "TeamAssist", "TentacleSimulator", "Timer", "TreeGridStack",
     "TriggerSoundRegion", "TriggerSoundRegion::Group", "TriggerSoundRegion::Properties",
     "VehicleSpawn::VehicleTracker", "WalkerBlend", "WalkerBlendUnit", "WalkerLegPair",
@@ -79,8 +79,9 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         // The owner rows are their modules' own pools, registered (and, in this program, used by
         // other tests) by those modules.
         bool owned = false;
-        for (const char* owner : {"AmmoCounter", "BaseHint", "ConnectivityGraphFollower", "EntityHover", "EntityLight", "GuiManager::Event", "LightFlash",
-                                  "OvEffectObject::OffsetMatrix", "RayRequest",
+        for (const char* owner : {"AmmoCounter", "BaseHint", "ConnectivityGraphFollower", "EntityBuildingArmedDynamic",
+                                  "EntityHover", "EntityLight", "GuiManager::Event", "LightFlash",
+                                  "MountedTurret", "OvEffectObject::OffsetMatrix", "RayRequest",
                                   "StickInfo", "TentacleSimulator", "Timer", "TreeGridStack"})
             owned = owned || std::strcmp(kExpectedPools[i], owner) == 0;
         if (owned) continue;

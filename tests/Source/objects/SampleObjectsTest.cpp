@@ -17,7 +17,9 @@
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/ObjectIdTable.h"
+#include "Source/posts/CommandPost.h"
 #include "Source/posts/PostClasses.h"
+#include "Source/vehicles/MountedTurret.h"
 #include "Source/script/EventManager.h"
 #include "Source/script/LuaAllocator.h"
 #include "Source/script/LuaRuntime.h"
@@ -30,6 +32,7 @@
 #include "base/FileChunk.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
+#include "base/MemoryPool.h"
 #include "base/StringPool.h"
 #include "platform/win32/Win32Files.h"
 #include "sound/SoundFileThread.h"
@@ -200,6 +203,46 @@ TEST_F(SampleObjectsTest, MissionScriptReadsTheWorldAndTheTargets) {
     EXPECT_EQ(bunker->GetTeam(), 1);
     for (const char* name : {"generator1", "barrel1", "barrel2"}) EXPECT_NE(Object(name), nullptr) << name;
     EXPECT_FALSE(Logged("could not read", "", "")) << Lines().size() << " lines";
+}
+
+TEST_F(SampleObjectsTest, TheTurretMissionPlacesAGunTowerWithItsSeatAndBonesAndAnArmedPostWithItsHologram) {
+    InitCommandPostTables();
+    MountedTurret::GetPool().SetCapacity(4);
+    new EntityHologramClass(HashName("hologram"));
+    new EntityBuildingArmedClass(HashName("armedbuilding"));
+    new CommandBuildingArmedClass(HashName("commandarmedbuilding"));
+    ASSERT_TRUE(ReadLevelFile("common.lvl", nullptr, 0));
+    const uint32_t section = HashName("tstturret");
+    ASSERT_TRUE(ReadLevelFile("MISSION.lvl", &section, 1));
+    ASSERT_TRUE(RunMissionScriptBody("tstturret"));
+    ASSERT_TRUE(CallLuaGlobal("ScriptInit"));
+
+    auto* tower = dynamic_cast<EntityBuildingArmed*>(Object("tower1"));
+    ASSERT_NE(tower, nullptr);
+    EXPECT_EQ(tower->GetTeam(), 1);
+    ASSERT_EQ(tower->GetTurretCount(), 1);
+    EXPECT_EQ(tower->GetTurret(0)->GetControlKind(), Controllable::kControlSeat);
+    ASSERT_NE(tower->GetModel(), nullptr);
+    EXPECT_GT(tower->GetModel()->GetBodyCount(), 0);
+    // The housing's bone is the turret's; the gun's and the muzzle's come from the model.
+    for (const char* bone : {"turret_yaw", "turret_pitch", "hp_fire"})
+        EXPECT_NE(tower->GetBones().Find(HashNameCrc(bone)), nullptr) << bone;
+    EXPECT_EQ(tower->GetBones().Find(HashNameCrc("turret_yaw")), &tower->GetTurret(0)->GetBoneMatrix());
+
+    auto* post = dynamic_cast<CommandBuildingArmed*>(Object("cp1"));
+    ASSERT_NE(post, nullptr);
+    ASSERT_NE(post->GetPost(), nullptr);
+    const auto* postClass = dynamic_cast<const CommandBuildingArmedClass*>(post->GetClass());
+    ASSERT_NE(postClass, nullptr);
+    EXPECT_NE(static_cast<const CommandPostClass*>(postClass)->hologramClass, nullptr);
+    EXPECT_NE(postClass->destroyedModel, nullptr);
+    EXPECT_FALSE(Logged("could not read", "", "")) << Lines().size() << " lines";
+    delete tower;
+    delete post;
+    // The tower's class owns its turret class, which the class list also holds: the class goes first.
+    delete FindEntityClass(HashName("tst_gun_tower"));
+    DeleteCommandPosts();
+    MountedTurret::GetPool().Release();
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "Source/net/NetCharacterServices.h"
+#include "Source/net/NetObjectList.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionServices.h"
 #include "Source/objects/GameModel.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandBuildingClass.h"
@@ -138,6 +141,69 @@ TEST_F(CommandBuildingArmedTest, AClassWithoutAModelStillHostsItsPost) {
     host->Initialize();
     EXPECT_TRUE(host->GetPost()->IsRunning());
     host.reset();
+}
+
+// The client's copy of a command building shares the post's slot and takes
+// its settings and both teams; made while the host's table is current it
+// would take the source's own post, so it is refused.
+TEST_F(CommandBuildingArmedTest, AClientCopyTakesThePostsSlotSettingsAndTeams) {
+    ASSERT_NE(Place("cpa3", 1), nullptr);
+    CommandBuildingArmed* source = Place("cpa4", 2);
+    ASSERT_NE(source, nullptr);
+    source->SetInstanceProperty(CommandPost::kInstLabel, "tst_cp_label");
+    source->SetDisguiseTeam(1);
+    CommandPost* post = source->GetPost();
+    ASSERT_EQ(post->GetSlot(), 1);
+    EXPECT_EQ(CreateCommandBuildingCopy(source, EntityDesc()), nullptr) << "the host table is current";
+    EXPECT_EQ(source->GetPost(), post);
+    EXPECT_EQ(post->GetHost(), source);
+
+    InitClientCommandPostTable();
+    UseClientCommandPostTable();
+    EntityDesc desc;
+    desc.objectId = HashName("cpa4");
+    std::unique_ptr<GameObject> copy(CreateCommandBuildingCopy(source, desc));
+    ASSERT_NE(copy, nullptr);
+    CommandPost* mirror = GetCommandBuildingPost(copy.get());
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_NE(mirror, post);
+    EXPECT_EQ(mirror->GetSlot(), 1) << "the forced slot, not the first free one";
+    EXPECT_EQ(CommandPost::Get(1), mirror);
+    EXPECT_EQ(CommandPost::Get(0), nullptr);
+    EXPECT_EQ(copy->GetTeam(), 2);
+    EXPECT_EQ(copy->GetDisguiseTeam(), 1);
+    EXPECT_STREQ(mirror->GetLabel(), "tst_cp_label");
+    EXPECT_STREQ(mirror->GetName(), post->GetName());
+    EXPECT_EQ(mirror->GetCaptureRegion(), post->GetCaptureRegion());
+    EXPECT_NE(mirror->GetCaptureRegion(), nullptr);
+    EXPECT_EQ(mirror->GetControlRegion(), post->GetControlRegion());
+    EXPECT_EQ(CreateCommandBuildingCopy(nullptr, desc), nullptr);
+    copy.reset();
+    DeleteClientCommandPosts();
+    UseHostCommandPostTable();
+    EXPECT_EQ(post->GetHost(), source) << "the source keeps its post";
+    // A later post takes a free slot again.
+    CommandBuildingArmed* later = Place("cpa5", 1);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->GetPost()->GetSlot(), 2);
+}
+
+// An armed command building is replicated once, as a command building (kind 11).
+TEST_F(CommandBuildingArmedTest, ItIsReplicatedOnceAsACommandBuilding) {
+    const bool wasHost = GetAmHost();
+    SetNetGameActive(true);
+    NetSetAmHost(true);
+    CreateNetObjectList();
+    CommandBuildingArmed* b = Place("cpa6", 1);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(NetObjectListCount(), 1);
+    EXPECT_EQ(NetObjectListEntry(0)->object, static_cast<GameObject*>(b));
+    EXPECT_EQ(NetObjectListEntry(0)->kind, 11);
+    hosts.clear();
+    EXPECT_EQ(NetObjectListCount(), 0);
+    ClearNetObjectList();
+    SetNetGameActive(false);
+    NetSetAmHost(wasHost);
 }
 
 }  // namespace

@@ -163,6 +163,25 @@ TEST_F(CommandPostTest, TwoTeamsOnANeutralPostFreezeIt) {
     EXPECT_EQ(post->GetChargeSound().GetVoice()->GetDefinition()->nameHash, HashName("tst_contested"));
 }
 
+// The charge voice itself follows the progress: 1 - range at the start of a
+// capture, rising to 1 at its end.
+TEST_F(CommandPostTest, TheChargeVoicesPitchFollowsTheCapture) {
+    GameSoundScope sound;
+    sound.Define({{"tst_charge", true}});
+    postRoot->SetProperty(CommandPostClass::kPropCaptureSound, "tst_charge");
+    postRoot->SetProperty(CommandPostClass::kPropPitchRange, "0.2");
+    CommandPost* post = MakePost(0);
+    Unit(1);
+    for (const float at : {2.5f, 7.5f}) {
+        Frames(post, at - post->GetCaptureTimer());
+        const Snd::Voice* v = post->GetChargeSound().GetVoice();
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->GetDefinition()->nameHash, HashName("tst_charge"));
+        EXPECT_NEAR(v->pitch_, 0.8f + 0.2f * post->GetCaptureTimer() / 10.0f, 1e-4f);
+        EXPECT_FLOAT_EQ(v->pitch_, post->GetChargePitch());
+    }
+}
+
 TEST_F(CommandPostTest, EnemiesOfTwoTeamsStartAContestedNeutralisation) {
     CommandPost* post = MakePost(1);
     Unit(2);
@@ -263,6 +282,33 @@ TEST_F(CommandPostTest, TheVoiceOverSwitchOfTheMissionCallGatesThePostsCue) {
         post->Run(kDt);
         EXPECT_EQ(sound.Playing("tst_vo_post") > 0, c.second);   // nothing before the one case that plays
     }
+    SetCommandPostVoiceOver(false);
+}
+
+// A voice-over line is placed at the post only when it is a streamed sound
+// with its 3D bit; a positional plain sound plays without the post's place.
+TEST_F(CommandPostTest, OnlyAPlacedStreamIsAVoiceOverLineAtThePost) {
+    GameSoundScope sound;
+    sound.Define({{"tst_vo_sound", false, true}, {"tst_vo_placed", false, true, true}, {"tst_vo_flat", false, false, true}});
+    for (const auto& c : {std::pair<const char*, bool>{"tst_vo_sound", false}, {"tst_vo_placed", true}, {"tst_vo_flat", false}}) {
+        SoundRef r;
+        r.SetFromName(c.first);
+        EXPECT_EQ(r.IsPlacedStream(), c.second) << c.first;
+    }
+    CreateVoiceOverManager();
+    Team::GetByIndex(1)->SetSideId(1);
+    ASSERT_EQ(Run("ScriptCB_EnableCommandPostVO(1)"), "");
+    CommandPost* post = MakePost(1, Vector3(20, 0, 30));
+    post->SetHostProperties(0xBA31CB0Au, "tst_vo_sound");   // side 1 hears of a side 1 post, the per-frame cue
+    post->Run(kDt);
+    const Snd::Voice* voice = nullptr;
+    for (uint16_t h = 1; h <= Snd::kVoiceCount && voice == nullptr; ++h) {
+        const Snd::Voice* v = Snd::VoiceFromHandle(h);
+        if (v->IsActive() && v->GetDefinition() != nullptr && v->GetDefinition()->nameHash == HashName("tst_vo_sound")) voice = v;
+    }
+    ASSERT_NE(voice, nullptr);
+    EXPECT_FALSE(voice->source_position_ != nullptr && *voice->source_position_ == Vector3(20, 0, 30))
+        << "not placed at the post";
     SetCommandPostVoiceOver(false);
 }
 

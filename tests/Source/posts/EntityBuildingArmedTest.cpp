@@ -7,10 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "Source/net/NetObjectList.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetSessionServices.h"
 #include "Source/objects/GameModel.h"
+#include "Source/posts/EntityBuildingAnimatedArmed.h"
 #include "Source/posts/EntityBuildingArmed.h"
 #include "Source/posts/EntityBuildingArmedClass.h"
+#include "Source/posts/EntityBuildingArmedDynamic.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/MountedTurretClass.h"
@@ -184,6 +188,70 @@ TEST_F(EntityBuildingArmedTest, CatapultsFindTheirHostsBonesAndTheirTurretsPitch
     EXPECT_TRUE(hooks.turretPitch(b->GetTurret(0), &pitch));
     EXPECT_FLOAT_EQ(pitch, 0.5f);
     SetCatapultHostHooks(CatapultHostHooks{});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EntityBuildingArmedTest, DynamicArmedBuildingsComeFromTheirPoolAndNoneIsMadeWhenItIsFull) {
+    EntityBuildingArmedDynamic::GetPool().SetCapacity(1);
+    EntityBuildingArmedDynamicClass dynamic(HashName("armedbuildingdynamic"));
+    dynamic.SetProperty(GameObjectClass::kPropMaxHealth, "100");
+    dynamic.SetProperty(EntityGeometryClass::kPropGeometry, "tst_gun_tower");
+    dynamic.SetProperty(A::kPropTurretSeat, "turret2");
+    Entity* first = dynamic.CreateObject(EntityDesc{});
+    ASSERT_NE(first, nullptr);
+    auto* b = static_cast<EntityBuildingArmedDynamic*>(first);
+    EXPECT_EQ(b->GetObjectKind(), 10);
+    EXPECT_EQ(b->GetTurretCount(), 1);
+    EXPECT_TRUE(b->IsKindOf(EntityBuildingArmed::kTypeId));
+    EXPECT_EQ(dynamic.CreateObject(EntityDesc{}), nullptr) << "the pool is full";
+    delete b;
+    Entity* again = dynamic.CreateObject(EntityDesc{});
+    EXPECT_NE(again, nullptr) << "its element went back to the pool";
+    delete static_cast<EntityBuildingArmedDynamic*>(again);
+    EntityBuildingArmedDynamic::GetPool().Release();
+}
+
+// On a network host each armed kind enters the replicated object list once,
+// under its own object kind, and leaves it with its destruction.
+TEST_F(EntityBuildingArmedTest, EveryArmedKindIsReplicatedUnderItsOwnKind) {
+    const bool wasHost = GetAmHost();
+    SetNetGameActive(true);
+    NetSetAmHost(true);
+    CreateNetObjectList();
+    EntityBuildingArmedDynamic::GetPool().SetCapacity(1);
+    EntityBuildingArmedDynamicClass dynamic(HashName("armedbuildingdynamic"));
+    EntityBuildingAnimatedArmedClass animated(HashName("armedanimatedbuilding"));
+    for (EntityClass* c : {static_cast<EntityClass*>(Class("tst_net_tower", nullptr, {"turret1"})),
+                           static_cast<EntityClass*>(&dynamic), static_cast<EntityClass*>(&animated)})
+        c->SetProperty(EntityGeometryClass::kPropGeometry, "tst_gun_tower");
+    EntityBuildingArmed* armed = Make(classes.back().get());
+    ASSERT_NE(armed, nullptr);
+    std::unique_ptr<EntityBuildingArmedDynamic> dyn(static_cast<EntityBuildingArmedDynamic*>(dynamic.CreateObject(EntityDesc{})));
+    std::unique_ptr<EntityBuildingAnimatedArmed> anim(static_cast<EntityBuildingAnimatedArmed*>(animated.CreateObject(EntityDesc{})));
+    ASSERT_NE(dyn, nullptr);
+    ASSERT_NE(anim, nullptr);
+    ASSERT_EQ(NetObjectListCount(), 3);
+    const struct {
+        GameObject* object;
+        int32_t kind;
+    } cases[] = {{armed, 15}, {dyn.get(), 10}, {anim.get(), 15}};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(NetObjectListEntry(i), nullptr);
+        EXPECT_EQ(NetObjectListEntry(i)->object, cases[i].object) << i;
+        EXPECT_EQ(NetObjectListEntry(i)->kind, cases[i].kind) << i;
+    }
+    dyn.reset();
+    EXPECT_EQ(NetObjectListCount(), 2);
+    EXPECT_EQ(NetObjectListEntry(1), nullptr);
+    anim.reset();
+    buildings.clear();
+    EXPECT_EQ(NetObjectListCount(), 0);
+    EntityBuildingArmedDynamic::GetPool().Release();
+    ClearNetObjectList();
+    NetSetAmHost(wasHost);
 }
 
 }  // namespace

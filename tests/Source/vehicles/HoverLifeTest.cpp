@@ -18,6 +18,7 @@
 #include "Source/objects/ButtonState.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/ControllableClass.h"
+#include "Source/vehicles/PassengerSlot.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "Source/weapons/WeaponNetBits.h"
 #include "base/MemoryPool.h"
@@ -232,6 +233,39 @@ TEST_F(HoverLife, AWeaponWithoutAnAimerIsNotMade) {
     hovers.clear();
     aimers.Release();
     aimers.SetCapacity(capacity);
+}
+
+// The passenger seats run with the hover's threads: a rider in one is healed
+// at the seat's period, and the seats stop with the hover.
+TEST_F(HoverLife, PassengerSeatsRunWithTheHoverAndHealTheirRider) {
+    hoverClass->SetProperty(EntityHoverClass::kPropPassengers, "2");
+    EntityHover* h = MakeHover(Vector3(0, 1, 0));
+    ASSERT_EQ(h->GetPassengerCount(), 2);
+    PassengerSlot* seat = h->GetPassenger(1);
+    ASSERT_NE(seat, nullptr);
+    EXPECT_TRUE(seat->IsRunning());
+    for (int i = 0; i < 10; ++i) HoverFrame(h);
+    EXPECT_NEAR(seat->GetHealClock(), 10 * kDt, 1e-3f) << "an empty seat keeps its clock";
+
+    EntitySoldier* driver = Rider(Vector3(3, 0, 0), false, 4);
+    ASSERT_TRUE(driver->BoardVehicle(h));
+    PassengerSlot* first = h->GetPassenger(0);
+    EntitySoldier* rider = Rider(Vector3(-3, 0, 0), false, 5);
+    rider->SetHealth(100.0f, false);
+    ASSERT_TRUE(rider->BoardVehicle(h));
+    ASSERT_EQ(first->GetOccupant(), static_cast<Controllable*>(rider));
+    seat = first;
+    for (int i = 0; i < 25; ++i) HoverFrame(h);   // past the 1 s crossing
+    EXPECT_NEAR(rider->GetHealth(), 115.0f, 0.01f);
+
+    h->StopThreads();
+    const float clock = seat->GetHealClock();
+    EXPECT_FALSE(seat->IsRunning());
+    for (int i = 0; i < 5; ++i) HoverFrame(nullptr);
+    EXPECT_EQ(seat->GetHealClock(), clock) << "stopped with the hover";
+    h->StartThreads();
+    rider->LeaveVehicle(false, false);
+    driver->LeaveVehicle(false, false);
 }
 
 }  // namespace

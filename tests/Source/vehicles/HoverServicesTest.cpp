@@ -80,22 +80,15 @@ TEST_F(HoverServices, ATurretSeatSitsBetweenTheDriverAndThePassengersAndDiesWith
     EXPECT_EQ(MountedTurret::GetPool().GetInUse(), 0u) << "the turret went back to its pool";
 }
 
-TEST_F(HoverServices, TheMusicHearsTheSpeedAndThePilotsSide) {
+TEST_F(HoverServices, TheMusicClockRunsOnlyForASoleLocalPilot) {
     EntityHover* h = MakeHover(Vector3(0, 1, 0));
     for (int i = 0; i < 5; ++i) HoverFrame(h);
-    EXPECT_EQ(h->GetLastUpdate().side, 0) << "no pilot";
-    EXPECT_FALSE(h->GetLastUpdate().soleLocalPilot);
+    EXPECT_EQ(h->GetMusicClock(), 0.0f) << "no pilot";
     Character::Get(4)->team = 2;
     EntitySoldier* s = Rider(Vector3(3, 0, 0), false, 4);
     ASSERT_TRUE(s->BoardVehicle(h));
-    const uint32_t before = h->GetLastUpdate().count;
     for (int i = 0; i < 30; ++i) HoverFrame(h, 1.0f);
-    EXPECT_EQ(h->GetLastUpdate().count, before + 30) << "every frame";
-    EXPECT_EQ(h->GetLastUpdate().side, 2) << "the pilot's team, through its controller";
-    EXPECT_FALSE(h->GetLastUpdate().soleLocalPilot) << "a bot pilots it";
-    const float n = Dot(h->GetVelocity(), h->GetMatrix().Row(2)) / h->GetMaxSpeed();
-    EXPECT_GT(h->GetLastUpdate().speed, 0.0f);
-    EXPECT_NEAR(h->GetLastUpdate().speed, n, 0.05f);
+    EXPECT_EQ(h->GetMusicClock(), 0.0f) << "a bot pilots it";
     s->LeaveVehicle(false, false);
 }
 
@@ -176,7 +169,7 @@ TEST_F(HoverServices, ALocalDriverGetsTheDamageIndicatorTipsZoomTrackerAndMotion
     HoverFrame(h);
     EXPECT_NE(GetPlayerHudRecord().tipsRequested & (1u << 6), 0u) << "the driving tip";
     EXPECT_EQ(GetPlayerHudRecord().tipsRequested & (1u << 13), 0u) << "one seat: no seat tip";
-    EXPECT_TRUE(h->GetLastUpdate().soleLocalPilot);
+    EXPECT_GT(h->GetMusicClock(), 0.0f) << "the sole local player pilots it: the music's clock runs";
     // A hit from the hover's right flashes toward +x in its frame.
     DamageDesc hit(DamageOwner(nullptr, nullptr, 2, nullptr, nullptr), 5.0f);
     const Vector3 from(1, 0, 0), at = h->GetPosition();

@@ -256,3 +256,146 @@ TEST_F(MountedTurretTest, ABotRiderGetsAStationaryControllerThatTurnsTheTurretTo
 }
 
 }  // namespace
+
+namespace {
+
+// A rider that records what the turret asks of it.
+class Rider : public Controllable {
+public:
+    explicit Rider(GameObject* body) : Controllable(nullptr, -1), body_(body) {}
+    const Matrix4& GetMatrix() const override { return body_->GetMatrix(); }
+    GameObject* GetEntity() override { return body_; }
+    const GameObject* GetEntity() const override { return body_; }
+    void UpdateAI(float) override {}
+    bool LeaveVehicle(bool, bool) override {
+        ++leaves;
+        return true;
+    }
+    bool ChangeSeat(bool forward) override {
+        changes += forward ? 1 : -1;
+        return true;
+    }
+    int leaves = 0, changes = 0;
+
+private:
+    GameObject* body_;
+};
+
+void Press(Controllable* c, int32_t input) {
+    if (uint32_t* w = c->GetInputWord(input)) *w = Controllable::kButtonDown | Controllable::kButtonChanged;
+}
+
+void PressCycle(Controllable* c, float value) {
+    Press(c, Controllable::kInputWeaponCycle0);
+    c->SetInputValueIfHeld(0, value);
+}
+
+TEST_F(MountedTurretTest, TheRiderLeavesOnTheExitButtonAHaywireOwnerOrALostTeamAndSwitchesOnlyWithASecondSeat) {
+    struct Case {
+        const char* name;
+        void (*act)(MountedTurret*, GameObject* owner, GameObject* body);
+    } cases[] = {
+        {"exit button", [](MountedTurret* t, GameObject*, GameObject*) { Press(t, Controllable::kInputUse); }},
+        {"haywire", [](MountedTurret*, GameObject* owner, GameObject*) { owner->SetEffectTimer(1.0f); }},
+        {"team lost", [](MountedTurret*, GameObject* owner, GameObject*) { owner->SetTeam(2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MountedTurret* t = Make();
+        owner->GetSeatList().InsertHead(&t->GetSeatLink(), static_cast<Controllable*>(t));
+        GameObject* body = Object("EntitySoldier", Vector3(2, 0, 0), 1);
+        Rider rider(body);
+        t->OnSeatChange(&rider);
+        EXPECT_EQ(owner->GetTeam(), 1);   // the rider's team
+        Frames(2);
+        EXPECT_EQ(rider.leaves, 0);
+        c.act(t, owner, body);
+        Frames(1);
+        EXPECT_EQ(rider.leaves, 1);
+        // One seat: the cycle input steps weapons, never seats.
+        owner->SetEffectTimer(0.0f);
+        owner->SetTeam(1);
+        PressCycle(t, 1.0f);
+        Frames(1);
+        EXPECT_EQ(rider.changes, 0);
+        t->OnSeatChange(nullptr);
+        owner->GetSeatList().Remove(&t->GetSeatLink());
+        t->StopThreads();
+        delete t;
+        turrets.clear();
+    }
+    MountedTurret* a = Make();
+    MountedTurret* b = Make();
+    owner->GetSeatList().InsertHead(&a->GetSeatLink(), static_cast<Controllable*>(a));
+    owner->GetSeatList().InsertHead(&b->GetSeatLink(), static_cast<Controllable*>(b));
+    Rider rider(Object("EntitySoldier", Vector3(2, 0, 0), 1));
+    a->OnSeatChange(&rider);
+    PressCycle(a, -1.0f);
+    Frames(1);
+    EXPECT_EQ(rider.changes, -1);
+    a->OnSeatChange(nullptr);
+    owner->GetSeatList().Remove(&a->GetSeatLink());
+    owner->GetSeatList().Remove(&b->GetSeatLink());
+}
+
+TEST_F(MountedTurretTest, TheCycleInputStepsTheChannelsWeaponsAndDropsTheZoom) {
+    cls->weaponClasses[1] = launcher.get();
+    cls->weaponClasses[2] = rifle.get();
+    cls->weaponCount = 3;
+    cls->fireChannels[1] = 1;   // slot 1 on the other channel is skipped
+    cls->fireChannels[2] = 0;
+    MountedTurret* t = Make();
+    owner->GetSeatList().InsertHead(&t->GetSeatLink(), static_cast<Controllable*>(t));
+    ASSERT_EQ(t->GetWeaponIndex(0), 0);
+    t->SetZoomed(true);
+    PressCycle(t, 1.0f);
+    Frames(1);
+    EXPECT_EQ(t->GetWeaponIndex(0), 2);
+    EXPECT_FALSE(t->IsZoomed());
+    EXPECT_TRUE(t->GetWeapon(2)->IsSelected());
+    PressCycle(t, 1.0f);
+    Frames(1);
+    EXPECT_EQ(t->GetWeaponIndex(0), 0);   // wrapped past slot 1
+    EXPECT_EQ(t->GetWeaponIndex(1), 1);
+    owner->GetSeatList().Remove(&t->GetSeatLink());
+}
+
+TEST_F(MountedTurretTest, APlayerLookingThroughTheTurretSeesFromItsEyeAndItsZoom) {
+    ASSERT_TRUE(cls->SetProperty(CameraSettings::kPropEyeOffset, "0 1 0", nullptr));
+    MountedTurret* t = Make();
+    Character* rider = Character::Get(0);
+    rider->playerIndex = 0;
+    t->SetCharacter(rider);
+    SetPlayerViewTarget(t, 0);
+    Frames(2);
+    GetPlayerView(0)->SetFirstPerson(0, true);
+    Matrix4 view;
+    t->ComputeCameraMatrix(&view, 0, kDt);
+    EXPECT_NEAR(view.Row(3).y, t->GetAimOrigin().y, 1e-5f);
+    EXPECT_NEAR(view.Row(2).z, -t->GetAimDirection().z, 1e-5f);
+    float zoom = 0.0f;
+    t->GetZoom(&zoom);
+    EXPECT_FLOAT_EQ(zoom, 1.0f);
+    // The zoom button of a player whose channel-0 weapon zooms steps it: the scope, the zoom, off.
+    rifle->zoomMax = 4.0f;
+    for (float expected : {1.0f, 4.0f}) {
+        Press(t, Controllable::kInputSlot5);
+        Frames(1);
+        EXPECT_TRUE(t->IsZoomed());
+        t->GetZoom(&zoom);
+        EXPECT_FLOAT_EQ(zoom, expected);
+    }
+    Press(t, Controllable::kInputSlot5);
+    Frames(1);
+    EXPECT_FALSE(t->IsZoomed());
+    rifle->zoomMax = 1.0f;
+    t->SetCharacter(nullptr);
+    rider->playerIndex = -1;
+    // Without a player looking through it: the chase camera hangs behind, not at the eye.
+    ASSERT_TRUE(cls->SetProperty(CameraSettings::kPropTrackOffset, "0 1 6", nullptr));
+    for (int i = 0; i < 60; ++i) t->ComputeCameraMatrix(&view, 0, kDt);
+    const Vector3 back = view.Row(3) - t->GetAimOrigin();
+    EXPECT_GT(D3DXVec3Length(&back), 3.0f);
+}
+
+}  // namespace
