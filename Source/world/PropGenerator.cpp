@@ -6,7 +6,7 @@
 
 #include "Graphics/scene/LodInfo.h"
 #include "Graphics/scene/RedCamera.h"
-#include "Source/control/CameraManager.h"
+#include "Source/control/CameraServices.h"
 #include "Source/world/PropCluster.h"
 #include "Source/world/PropCollisionObject.h"
 #include "Source/world/PropGeneratorThread.h"
@@ -278,11 +278,9 @@ void PropGenerator::Run(float timeStep) {
     PropObjectMesh::SetFrameTimeStep(timeStep);
     RedCamera* cameras[kMaxViews] = {};
     int count = 0;
-    if (CameraManager* cm = GetCameraManager()) {
-        count = cm->GetViewCount();
-        if (count > kMaxViews) count = kMaxViews;
-        for (int v = 0; v < count; ++v) cameras[v] = cm->GetRenderCamera(v);
-    }
+    count = GetCameraViewCount();
+    if (count > kMaxViews) count = kMaxViews;
+    for (int v = 0; v < count; ++v) cameras[v] = GetCameraRenderCamera(v);
     RunPass(cameras, count);
 }
 

@@ -122,8 +122,6 @@ PropModelMesh* PropModelMesh::Read(FileChunk& scope) {
 }
 
 void PropModelMesh::Finish(bool collisionWanted) {
-    if (ambientSound_ != 0) ambientRef_.Resolve(ambientSound_);
-    if (enterSound_ != 0) enterRef_.Resolve(enterSound_);
     if (modelName_ == 0 || patchName_ != 0) {
         drawDistance_ = distance_;
         return;

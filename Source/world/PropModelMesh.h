@@ -14,7 +14,6 @@
 #include <cstdint>
 
 #include "Source/collision/CollisionModel.h"
-#include "Source/gamesound/SoundRef.h"
 #include "Source/world/PropModel.h"
 #include "platform/d3d9/D3DXMath.h"
 
@@ -54,8 +53,6 @@ public:
     float GetAmbientMinimum() const { return ambientMinimum_; }
     float GetAmbientRange() const { return ambientRange_; }
     uint32_t GetEnterSound() const { return enterSound_; }
-    const SoundRef& GetAmbientSoundRef() const { return ambientRef_; }
-    const SoundRef& GetEnterSoundRef() const { return enterRef_; }
     float GetColorVariation() const { return colorVariation_; }
     bool IsDynamicallyLit() const { return dynamicLighting_; }
     float GetFactor(int i) const { return factors_[i == 0 ? 0 : 1]; }
@@ -75,8 +72,6 @@ private:
     float ambientMinimum_ = 0.0f;
     float ambientRange_ = 3.4028235e38f;
     uint32_t enterSound_ = 0;
-    SoundRef ambientRef_;
-    SoundRef enterRef_;
     float colorVariation_ = 0.0f;
     bool dynamicLighting_ = false;
     float factors_[2] = {1.0f, 1.0f};

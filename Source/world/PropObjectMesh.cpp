@@ -7,6 +7,7 @@
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/SceneSettings.h"
+#include "Source/gamesound/GameSoundServices.h"
 #include "Source/world/PropGenerator.h"
 #include "Source/world/PropModelMesh.h"
 #include "Source/world/PropSettings.h"
@@ -29,7 +30,7 @@ float s_frameStep = 0.0f;
 void PropObjectMesh::InitPool() {
     for (int i = 0; i < kPoolSize; ++i) {
         PropObjectMesh& p = s_pool[i];
-        p.ambient_.Stop(true);
+        StopPropAmbientSound(i);
         p.definition_ = nullptr;
         p.list = nullptr;
         p.next = p.previous = nullptr;
@@ -54,7 +55,7 @@ PropObjectMesh* PropObjectMesh::Allocate(PropModelMesh* definition, float x, flo
 }
 
 void PropObjectMesh::Free() {
-    ambient_.Stop(true);
+    StopPropAmbientSound(poolIndex_);
     definition_ = nullptr;
     // A slot goes back once; the count stays within the pool.
     if (s_freeCount < 0 || s_freeCount >= kPoolSize) return;
@@ -69,7 +70,7 @@ void PropObjectMesh::Init(PropModelMesh* definition, float yaw, float x, float z
     matrix_ = Matrix4::Identity();
     matrix_.Row(3) = Vector3(x, 0.0f, -zNeg);
     placed_ = false;
-    ambient_.Stop(true);
+    StopPropAmbientSound(poolIndex_);
     timer_ = 0.0f;
     period_ = 0.0f;
 }
@@ -92,7 +93,7 @@ void PropObjectMesh::Place() {
         return static_cast<uint32_t>(c > 0.0f ? (c < 255.0f ? c : 255.0f) : 0.0f);
     };
     colour_ = 0xFF000000u | (channel(r3) << 16) | (channel(r2) << 8) | channel(r1);
-    ambient_.Stop(true);
+    StopPropAmbientSound(poolIndex_);
     timer_ = 0.0f;
     period_ = PickSoundPeriod();
 }
@@ -156,13 +157,8 @@ void PropObjectMesh::Render(const RedCamera& camera, float depth, uint32_t) {
     }
     // The ambient sound repeats with a fresh pause each time.
     if (timer_ > period_) {
-        ambient_.Stop(true);
-        const SoundRef& sound = definition_->GetAmbientSoundRef();
-        if (sound.IsSet()) {
-            static const Vector3 s_still(0.0f, 0.0f, 0.0f);
-            const Vector3 at = matrix_.Row(3);
-            ambient_.Play(sound, &at, &s_still);
-        }
+        StopPropAmbientSound(poolIndex_);
+        PlayPropAmbientSound(poolIndex_, definition_->GetAmbientSound(), matrix_.Row(3));
         period_ = PickSoundPeriod();
         timer_ = 0.0f;
     } else {

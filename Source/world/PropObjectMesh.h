@@ -13,7 +13,6 @@
 
 #include <cstdint>
 
-#include "Source/gamesound/SoundInstance.h"
 #include "Source/world/PropObject.h"
 
 class PropModelMesh;
@@ -56,7 +55,6 @@ private:
     uint16_t poolIndex_ = 0;
     Matrix4 matrix_ = Matrix4::Identity();
     uint32_t colour_ = 0xFFFFFFFFu;
-    SoundInstance ambient_;
     float timer_ = 0.0f;
     float period_ = 0.0f;
 

@@ -12,6 +12,7 @@
 
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/scene/RedCamera.h"
+#include "Graphics/scene/SceneLevelServices.h"
 #include "Graphics/PC/RenderLevelServices.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/world/PropCluster.h"
@@ -23,6 +24,7 @@
 #include "Source/world/TerrainHeightField.h"
 #include "base/FileStream.h"
 #include "support/CapturedLog.h"
+#include "support/FuzzSeedFiles.h"
 #include "support/TempFolder.h"
 #include "support/TestRedModels.h"
 #include "tools/lvlbuild/LevelBuilder.h"
@@ -32,12 +34,16 @@ namespace {
 class PropGeneration : public ::testing::Test {
 protected:
     void SetUp() override {
+        PropGenerator::Shutdown();   // whatever an earlier level left
+        UnloadTerrainData();
+        ResetTerrain();
         PropGenerator::Init();
         rock = LoadTestRedModel("tst_gen_rock", Vector3(-1, 0, -1), Vector3(1, 2, 1));
     }
     void TearDown() override {
         PropGenerator::Shutdown();
         UnloadTerrainData();
+        ResetTerrain();
         ClearModelTable();
     }
     // A flat terrain of `grid` points `cell` apart with the foliage lines, and the props; read as the game does.
@@ -104,6 +110,8 @@ TEST_F(PropGeneration, ClusterCountsFollowTheCellSizeAndTheChunkLogsItsLine) {
             << c.cell;
         PropGenerator::Shutdown();
         EXPECT_EQ(PropGenerator::GetClusterCount(), 0);
+        UnloadTerrainData();
+        ResetTerrain();
         PropGenerator::Init();
     }
 }
@@ -166,6 +174,8 @@ TEST_F(PropGeneration, AJumpOrATurnDropsTheViewsClustersAndSmoothMovesKeepThem) 
         if (c.kept) EXPECT_EQ(stillHeld, static_cast<int>(before.size())) << c.to.x << " " << c.look.z;
         else EXPECT_LT(stillHeld, static_cast<int>(before.size())) << c.to.x << " " << c.look.z;
         PropGenerator::Shutdown();
+        UnloadTerrainData();
+        ResetTerrain();
         PropGenerator::Init();
         ASSERT_TRUE(LoadRocks("foliage 0 -200 -200 200 200\n"));
     }
@@ -326,6 +336,15 @@ TEST_F(PropGeneration, ACellSizeNotAboveZeroLeavesGenerationOffAndASecondBuildRe
     EXPECT_EQ(PropGenerator::GetClusterCount(), 0);
     Pass(cam.get());
     EXPECT_EQ(PropGenerator::CellAt(0, 0), -1);
+}
+
+TEST_F(PropGeneration, TheFuzzSeedIsALevelOfFoliageAndProps) {
+    ASSERT_TRUE(Load(32, 2.0f, "foliage 0 -20 -20 20 20\nfoliage 1 -8 -30 8 30\n",
+                     "layer 0 {\n spacing 0.5\n mesh tst_rock 30 {\n  NearFade 4\n  ColorVariation 0.3\n }\n}\n"
+                     "layer 1 {\n spacing 2\n mesh tst_rock {\n  Weight 2\n }\n mesh missing\n grasspatch tst_grass\n}\n"))
+        << builder->Log().Text();
+    CheckFuzzSeedFiles({{"props", "seed-two-layers.bin", bytes}});
+    EXPECT_EQ(PropGenerator::GetClusterCount(), 254);
 }
 
 }  // namespace
