@@ -31,13 +31,16 @@ float TanHalf(float angle) { return static_cast<float>(std::tan(static_cast<doub
 
 RedCamera::RedCamera() { SetProjection(2.0f, 600.0f, 1.0471976f, 0.75f); }
 
-RedCamera::~RedCamera() = default;
-
 namespace {
 
 RedCamera* s_currentCamera = nullptr;
 
 }  // namespace
+
+// A camera going away is no longer the current one (GetCurrentCamera would read it).
+RedCamera::~RedCamera() {
+    if (s_currentCamera == this) SetCurrentCamera(nullptr);
+}
 
 void SetCurrentCamera(RedCamera* camera) {
     s_currentCamera = camera;

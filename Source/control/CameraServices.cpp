@@ -3,6 +3,11 @@
 #include "Source/control/CameraManager.h"
 #include "Source/control/ChaseCamera.h"
 
+RedCamera* GetCameraRenderCamera(int view) {
+    CameraManager* cameras = GetCameraManager();
+    return cameras != nullptr ? cameras->GetRenderCamera(view) : nullptr;
+}
+
 int GetCameraViewCount() {
     const CameraManager* cameras = GetCameraManager();
     return cameras != nullptr ? cameras->GetViewCount() : 0;

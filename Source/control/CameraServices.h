@@ -19,10 +19,13 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class Character;
+class RedCamera;
 class Trackable;
 
 // Views of the camera manager; 0 without one.
 int GetCameraViewCount();
+// The camera a view is drawn with; null without a manager or outside its views.
+RedCamera* GetCameraRenderCamera(int view);
 // The view being drawn or updated; 0 without a camera manager.
 int GetCurrentCameraView();
 // View `view` looks through the free camera; false without a camera manager.

@@ -74,6 +74,7 @@
 #include "Source/world/RedRegionFactory.h"
 #include "Source/world/SkyDome.h"
 #include "Source/world/TerrainHeightField.h"
+#include "Source/world/PropGenerator.h"
 #include "Source/world/WorldLevelServices.h"
 #include "base/FileStream.h"
 #include "base/Localize.h"
@@ -326,7 +327,7 @@ void Load(int kind) {
     StartFlashyTextManager(kind);
     if (mission) {
         PauseMenu::InitAll();
-        PropGenerator::Reset();
+        PropGenerator::Init();
     }
     NetEndClientView();
 
@@ -437,7 +438,7 @@ void Unload(int kind) {
     ClearCollisionPrimitiveTable();
     ClearScriptList();
     ClearPlayerViewTargets();
-    PropGenerator::Release();
+    PropGenerator::Shutdown();
     HUD::Manager::Teardown();
     RendererShutdown();
     ShutDownCloth();

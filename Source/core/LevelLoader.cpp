@@ -28,6 +28,7 @@
 #include "Source/weapons/WeaponChunkReaders.h"
 #include "Source/world/PortalChunkReader.h"
 #include "Source/world/WorldChunkReaders.h"
+#include "Source/world/PropGenerator.h"
 #include "Source/world/WorldLevelServices.h"
 #include "base/ChunkCursor.h"
 #include "base/ChunkTag.h"

@@ -12,6 +12,14 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class EntitySoldier;
+struct Vector3;
+
+// The ambient voices of the scenery props, one per prop slot (0 .. 1999): the sound of that name played once at
+// the point (a name that is no sound plays nothing); a stop ends the slot's voice.
+void PlayPropAmbientSound(int slot, uint32_t nameHash, const Vector3& at);
+void StopPropAmbientSound(int slot);
+// The enter sound of a prop an object moved into, played once at the object.
+void PlayPropEnterSound(uint32_t nameHash, const Vector3& at, const Vector3& velocity);
 
 // The shared sound of a weapon cycle that finds no other weapon: on a soldier, or at a point (a vehicle's).
 void PlayNoWeaponSound(EntitySoldier* soldier);

@@ -1,9 +1,13 @@
-// Stand-in for the prop generation task until the world subsystem is built: it does nothing each frame.
 #include "Source/world/PropGeneratorThread.h"
+
+#include "Source/world/PropGenerator.h"
 
 PropGeneratorThread& PropGeneratorThread::Instance() {
     static PropGeneratorThread s_instance;
     return s_instance;
 }
 
-bool PropGeneratorThread::Run(float) { return true; }
+bool PropGeneratorThread::Run(float timeStep) {
+    PropGenerator::Run(timeStep);
+    return true;
+}

@@ -1,6 +1,6 @@
-// PropGeneratorThread: the prop generation task.
+// PropGeneratorThread: the prop generation task: one PropGenerator pass a frame.
 //
-// The start-up registration constructs the one instance (not started).
+// The start-up registration constructs the one instance; PropGenerator::Init starts it (priority 0, group 0).
 //
 //   PropGeneratorThread& task = PropGeneratorThread::Instance();
 #pragma once

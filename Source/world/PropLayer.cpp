@@ -1,5 +1,6 @@
 #include "Source/world/PropLayer.h"
 
+#include "Source/world/PropGenerator.h"
 #include "Source/world/PropModelMesh.h"
 #include "Source/world/PropRecordsLocal.h"
 #include "base/Log.h"
@@ -100,4 +101,41 @@ void PropLayer::Read(FileChunk& scope) {
     lod_.bin = -1;
     lod_.flags = 0;
     lod_.limit = maxDistance_ + kLodMargin;
+}
+
+namespace {
+
+struct PropSpot {
+    PropModelMesh* definition = nullptr;
+    float x = 0.0f, zNeg = 0.0f, yaw = 0.0f;
+};
+
+// The draws of one attempt; false (and no draw beyond those made) when nothing stands there.
+bool DrawSpot(const PropLayer& layer, int fx, int fz, PropSpot& out) {
+    if (layer.GetCount() == 0) return false;
+    const int spacing = layer.GetSpacing();
+    if (spacing >= 2 && (fx % spacing != 0 || fz % spacing != 0)) return false;
+    out.definition = layer.Choose(PropGenerator::NextRandom());
+    if (out.definition == nullptr) return false;
+    const float a = PropGenerator::NextRandom(), b = PropGenerator::NextRandom(), r = PropGenerator::NextRandom();
+    const float h = static_cast<float>(PropGenerator::GetFoliageSize() >> 1);
+    const float f = PropGenerator::GetFoliageCellSize();
+    const float s = static_cast<float>(spacing);
+    out.x = (static_cast<float>(fx) - h + 0.5f - 0.45f * s + 0.9f * s * a) * f;
+    out.zNeg = (static_cast<float>(fz) - h + 0.5f - 0.45f * s + 0.9f * s * b) * f;
+    out.yaw = 6.1415f * r;
+    return true;
+}
+
+}  // namespace
+
+PropObject* PropLayer::GenerateAt(int fx, int fz) {
+    PropSpot spot;
+    if (!DrawSpot(*this, fx, fz, spot)) return nullptr;
+    return spot.definition->CreateInstance(spot.x, spot.zNeg, spot.yaw);
+}
+
+void PropLayer::PlaceCollisionAt(int fx, int fz) {
+    PropSpot spot;
+    if (DrawSpot(*this, fx, fz, spot)) spot.definition->PlaceCollision(spot.x, spot.zNeg, spot.yaw);
 }

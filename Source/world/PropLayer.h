@@ -18,6 +18,7 @@
 
 class FileChunk;
 class PropModelMesh;
+class PropObject;
 
 class PropLayer {
 public:
@@ -41,6 +42,11 @@ public:
     int GetPerCellCount() const { return perCell_; }
     float GetMaxDistance() const { return maxDistance_; }
     const LodInfo& GetLodInfo() const { return lod_; }
+    // One attempt at foliage cell (fx, fz): a definition by weight and a spot inside the cell, from the
+    // generator's fixed random table; null when the cell is skipped or no instance is had.
+    PropObject* GenerateAt(int fx, int fz);
+    // The same draws, placing the definition's collision at the spot instead.
+    void PlaceCollisionAt(int fx, int fz);
     // The definition a draw in [0, 1] chooses: the first whose running weight reaches it; null for none.
     PropModelMesh* Choose(float draw) const;
 

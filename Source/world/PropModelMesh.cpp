@@ -1,6 +1,8 @@
 #include "Source/world/PropModelMesh.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -8,6 +10,15 @@
 #include "Source/collision/CollisionBodyMesh.h"
 #include "Source/collision/CollisionMask.h"
 #include "Source/collision/CollisionMesh.h"
+#include "Source/collision/CollisionTerrain.h"
+#include "Source/net/NetRoles.h"
+#include "Source/world/PropCollisionObject.h"
+#include "Source/world/PropGenerator.h"
+#include "Source/world/PropObjectMesh.h"
+#include "Source/world/PropSettings.h"
+#include "Source/world/TerrainHeightField.h"
+#include "base/SinCosTable.h"
+#include "base/VectorMath.h"
 #include "Source/world/PropRecordsLocal.h"
 #include "base/NameHash.h"
 
@@ -24,9 +35,6 @@ constexpr uint32_t kKeyFactorPair = 0x13FC0734u;
 constexpr uint32_t kKeyNearFade = 0x08BE1DE3u;
 constexpr uint32_t kKeyColorVariation = 0xBBCE475Du;
 constexpr uint32_t kKeyCollision = 0x26EDC40Cu;
-constexpr uint32_t kKeyWeight = 0x2FB31C01u;
-constexpr uint32_t kKeyDrawDistance = 0x39F85B7Du;
-constexpr uint32_t kKeyUpright = 0x495F91AEu;
 constexpr uint32_t kCollisionMaskKinds[] = {8u, 1024u};
 
 // `text` (its own length) is a prefix of `word`, without regard to case; an empty text is none.
@@ -41,15 +49,6 @@ bool IsPrefixOf(const char* text, const char* word) {
 float CappedDistance(float d) { return d < PropModelMesh::kMaxDistance ? d : PropModelMesh::kMaxDistance; }
 
 }  // namespace
-
-void PropModelMesh::SetProperty(uint32_t keyword, FileChunk& record, uint32_t count) {
-    if (count < 1) return;
-    float f = 0.0f;
-    if (!ReadPropFloat(record, f)) return;
-    if (keyword == kKeyWeight) weight_ = f;
-    else if (keyword == kKeyDrawDistance) drawDistance_ = f;
-    else if (keyword == kKeyUpright) upright_ = f;
-}
 
 PropModelMesh* PropModelMesh::Read(FileChunk& scope) {
     auto* d = new (std::nothrow) PropModelMesh;
@@ -148,4 +147,60 @@ void PropModelMesh::Finish(bool collisionWanted) {
         return;
     }
     for (uint32_t kind : kCollisionMaskKinds) collision_->SetKindMask(kind, CollisionMask());
+}
+
+PropObject* PropModelMesh::CreateInstance(float x, float zNeg, float yaw) {
+    if (patchName_ != 0) {
+        // Grass and leaf patch classes are not built yet: no patch, so the definition stays without instances.
+        patchName_ = 0;
+        kind_ = kNone;
+    }
+    if (kind_ == kNone) return nullptr;
+    float share = drawDistance_ / 100.0f;
+    share = share < 0.3f ? 0.3f : (share > 3.0f ? 3.0f : share);
+    // Thinning is the one step that is not the same every run.
+    if (!(share * GetPropDensity() > static_cast<float>(std::rand() % 32767) / 32767.0f)) return nullptr;
+    return PropObjectMesh::Allocate(this, x, zNeg, yaw);
+}
+
+void PropModelMesh::BuildMatrix(Matrix4& matrix, float yaw) const {
+    const float x = matrix.Row(3).x, z = matrix.Row(3).z;
+    float h;
+    Vector3 n;
+    if (kind_ == kModel) {
+        h = GetTerrainHeightRaw(x, z);
+        GetTerrainNormal(&n, x, z);
+    } else {
+        const float h0 = GetTerrainHeightRaw(x, z + 4.0f);
+        const float h1 = GetTerrainHeightRaw(x - 3.0f, z - 3.0f);
+        const float h2 = GetTerrainHeightRaw(x + 3.0f, z - 3.0f);
+        h = (h0 + h1 + h2) / 3.0f;
+        n = Normalized(Vector3(-7.0f * (h2 - h1), 42.0f, -6.0f * (h0 - (h1 + h2) * 0.5f)));
+    }
+    if (upright_ > 0.0f) n = n * (1.0f - upright_) + Vector3(0.0f, upright_, 0.0f);
+    const Vector3 at(x, h, z);
+    if (kind_ == kModel) {
+        Matrix4 scale;
+        D3DXMatrixScaling(&scale, scale_, scale_, scale_);
+        matrix = scale * MakeFrameFromUp(n, at, Vector3(FastSin(yaw), 0.0f, -FastCos(yaw)));
+        return;
+    }
+    const Vector3 right = Normalized(Vector3(n.y, -n.x, 0.0f));
+    Matrix4::SetRows(&matrix, right, n, Normalized(Cross(right, n)), at);
+}
+
+void PropModelMesh::PlaceCollision(float x, float zNeg, float yaw) {
+    if (collision_ == nullptr) return;
+    if (IsMultiplayerClient()) {
+        // A client takes solid props from the host: its own copies would neither draw nor collide.
+        kind_ = kNone;
+        return;
+    }
+    Matrix4 matrix = Matrix4::Identity();
+    matrix.Row(3) = Vector3(x, 0.0f, -zNeg);
+    BuildMatrix(matrix, yaw);
+    auto* object = new (std::nothrow) PropCollisionObject(matrix, *this);
+    if (object == nullptr) return;
+    object->RegisterAsStatic();
+    PropGenerator::KeepCollisionObject(object);
 }

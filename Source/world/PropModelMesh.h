@@ -14,32 +14,34 @@
 #include <cstdint>
 
 #include "Source/collision/CollisionModel.h"
+#include "Source/world/PropModel.h"
+#include "platform/d3d9/D3DXMath.h"
 
 class FileChunk;
 class RedModel;
 
-class PropModelMesh {
+class PropModelMesh : public PropModel {
 public:
     enum Kind : int32_t { kNone = 0, kModel = 1, kGrassPatch = 2, kLeafPatch = 3 };
     static constexpr float kMaxDistance = 1000.0f;
 
     PropModelMesh() = default;
-    ~PropModelMesh() { delete collision_; }
+    ~PropModelMesh() override { delete collision_; }
     PropModelMesh(const PropModelMesh&) = delete;
     PropModelMesh& operator=(const PropModelMesh&) = delete;
 
     // A definition from the records of `scope`; null when it cannot be had.
     static PropModelMesh* Read(FileChunk& scope);
 
-    // The base definition's records: weight, draw distance and upright factor; anything else is ignored.
-    void SetProperty(uint32_t keyword, FileChunk& record, uint32_t count);
+    PropObject* CreateInstance(float x, float zNeg, float yaw) override;
+    // A collision object at the spot when the definition has a collision model (none on a multiplayer client,
+    // where the definition then draws nothing).
+    void PlaceCollision(float x, float zNeg, float yaw) override;
+    // Ground height and normal at the matrix's row 3 (x, z): row 3's height and the axes, scaled for a model.
+    void BuildMatrix(Matrix4& matrix, float yaw) const;
 
     int32_t GetKind() const { return kind_; }
-    float GetDrawDistance() const { return drawDistance_; }
-    float GetWeight() const { return weight_; }
-    void SetWeight(float w) { weight_ = w; }
-    float GetUpright() const { return upright_; }
-    const RedModel* GetModel() const { return model_; }
+    RedModel* GetModel() const { return model_; }
     uint32_t GetModelName() const { return modelName_; }
     uint32_t GetPatchName() const { return patchName_; }
     float GetDistance() const { return distance_; }
@@ -58,11 +60,8 @@ public:
 private:
     void Finish(bool collisionWanted);
 
-    float drawDistance_ = kMaxDistance;
-    float weight_ = 1.0f;
-    float upright_ = 0.0f;
     int32_t kind_ = kNone;
-    const RedModel* model_ = nullptr;
+    RedModel* model_ = nullptr;
     uint32_t modelName_ = 0;
     uint32_t patchName_ = 0;
     float distance_ = kMaxDistance;

@@ -10,12 +10,15 @@
 
 void SetPropRangeFactor(float factor);
 void SetPropDensity(float density);
+// Only ever switches them off; a level load shows them again.
 void SetPropsShown(bool shown);
 float GetPropRangeFactor();
 float GetPropDensity();
 bool ArePropsShown();
-// Level load: factor 1, density 1, shown.
+// Level load: factor 1, density 10, shown.
 void ResetPropSettings();
 // A scale that is not finite is ignored.
 void SetPropDistanceScale(float scale);
 float GetPropDistanceScale();
+// The distance scale for grass patches (kind 2), 1 for every other kind of prop.
+float PropKindDistanceScale(int kind);

@@ -46,17 +46,6 @@ public:
     static void DeleteAll();
 };
 
-class PropGenerator {
-public:
-    static void Reset();
-    static void Release();
-    // The level's "prp_" chunk: its layer records fill the prop layers, its path-prop records place classes along
-    // paths. A layer index outside 0..3 is refused with a warning.
-    static bool ReadPropChunk(FileChunk& chunk);
-    // A layer record was read this level.
-    static bool IsEnabled();
-    static void SetEnabled(bool on);
-};
 
 // The path-prop block of a "prp_" chunk: each path record and its block of spacing, flip and classes.
 void ReadPathPropScope(FileChunk& scope);

@@ -1,10 +1,8 @@
 // Stand-in for the level-scoped hooks of the world not built yet: each hook does nothing, but the trigger-region
-// manager's end forgets its regions, the level-animation manager's end empties the animation groups and the prop
-// generator's start and end forget the prop layers.
+// manager's end forgets its regions, the level-animation manager's end empties the animation groups.
 #include "Source/world/WorldLevelServices.h"
 
 #include "Source/world/PAAnimationGroup.h"
-#include "Source/world/PropLayer.h"
 #include "Source/world/TriggerRegionManager.h"
 
 void InitFlyRegionGrid(int, int) {}
@@ -19,13 +17,6 @@ void DestroyPAManager() { PAAnimationGroup::ClearAll(); }
 void DamageRegion::StartUpdateThread() {}
 void DamageRegion::StopUpdateThread() {}
 void DamageRegion::DeleteAll() {}
-
-// Until the generator is built its start and end only forget the prop layers.
-void PropGenerator::Reset() { SetEnabled(false); }
-void PropGenerator::Release() {
-    PropLayer::ClearAll();
-    SetEnabled(false);
-}
 
 // Kills nothing until the world's region kill is built (it needs the game objects' kill): the calls are counted.
 namespace {

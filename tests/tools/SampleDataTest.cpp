@@ -152,10 +152,11 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     EXPECT_EQ(Kept(ChunkTag("CLTH")).size(), 1u);   // the cape's shape
     ASSERT_EQ(Kept(ChunkTag("wrld")).size(), 1u);
     EXPECT_GE(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("TYPE"), ChunkTag("inst")).size(), 3u);
-    // The bunker's collision mesh, the world's regions (an ambient one round bunker1, AI cover round bunker2, the
+    // The bunker's and the rock props' collision meshes, the world's regions (an ambient one round bunker1, AI cover round bunker2, the
     // flyers' danger box over the plateau) and its patrol path.
-    ASSERT_EQ(Kept(ChunkTag("coll")).size(), 1u);
+    ASSERT_EQ(Kept(ChunkTag("coll")).size(), 2u);
     EXPECT_EQ(ChildTexts(*Kept(ChunkTag("coll"))[0], ChunkTag("NAME")), std::vector<std::string>{"tst_bunker"});
+    EXPECT_EQ(ChildTexts(*Kept(ChunkTag("coll"))[1], ChunkTag("NAME")), std::vector<std::string>{"tst_rock"});
     EXPECT_EQ(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("NAME"), ChunkTag("regn")),
               (std::vector<std::string>{"tst1", "cp1_capture", "cp2_capture", "damage_pit 5",
                                         "shadow directional=0.3 colortop=40,40,60 colorbottom=25,25,25",

@@ -181,10 +181,24 @@ def gun_tower(folder):
     return sum(shapes.triangles(m) for m in (base, housing, gun))
 
 
+def rock(folder):
+    """A grey boulder of three stacked boxes, about 2.4 m across and 1.2 m high (its collision: collision/tst_rock.col)."""
+    body = _union(shapes.box(2.4, 0.7, 1.8, (0, 0.35, 0)), shapes.box(1.8, 0.4, 1.4, (0.1, 0.9, -0.1)),
+                  shapes.box(0.9, 0.3, 0.8, (-0.2, 1.05, 0.1)))
+    return _save(folder, "tst_rock", [(("tst_boulder", "../textures/tst_rock", {"color": (0.75, 0.72, 0.68, 1)}), body)])
+
+
+def bush(folder):
+    """A green bush of three overlapping cylinders, about 1.6 m across and 1.1 m high."""
+    body = _union(shapes.cylinder(0.8, 0.7, 10, (0, 0.35, 0)), shapes.cylinder(0.55, 0.5, 10, (0.2, 0.85, 0.1)),
+                  shapes.cylinder(0.4, 0.4, 8, (-0.25, 0.8, -0.2)))
+    return _save(folder, "tst_bush", [(("tst_bush_leaves", "../textures/tst_grass", {"color": (0.45, 0.75, 0.35, 1)}), body)])
+
+
 def generate(data):
     folder = os.path.join(data, "models")
     os.makedirs(folder, exist_ok=True)
     counts = {}
-    for f in (crate, barrel, generator, bunker, command_post, flag, rifle, grenade, hover, gun_tower):
+    for f in (crate, barrel, generator, bunker, command_post, flag, rifle, grenade, hover, gun_tower, rock, bush):
         counts[f.__name__] = f(folder)
     return counts

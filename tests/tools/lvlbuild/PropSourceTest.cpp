@@ -15,6 +15,7 @@
 #include "Graphics/PC/RedModel.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/world/PathProps.h"
+#include "Source/world/PropGenerator.h"
 #include "Source/world/PropLayer.h"
 #include "Source/world/PropModelMesh.h"
 #include "Source/world/RedPath.h"
@@ -200,7 +201,7 @@ TEST_F(PropSources, MalformedLinesNameTheirLine) {
 class PropLayers : public PropSources {
 protected:
     void TearDown() override {
-        PropGenerator::Release();
+        PropGenerator::Shutdown();
         DeleteLevelPaths();
         SetPathPropHooks({});
     }
@@ -229,7 +230,8 @@ TEST_F(PropLayers, RunningWeightsSpacingsAndDistancesAsTheRecordsSay) {
                      "layer 2 {\n spacing 1.5\n mesh missing 40 {\n  Collision\n }\n}\n"
                      "layer 3 {\n spacing 2.0\n grasspatch tst_grass 3000\n leafpatch tst_leaves 50\n}\n"))
         << Errors();
-    EXPECT_TRUE(PropGenerator::IsEnabled());
+    // Without a foliage map nothing is generated.
+    EXPECT_FALSE(PropGenerator::IsEnabled());
     // Weights 1, 1, 2: draws up to 0.25, up to 0.5 and up to 1 choose the three.
     const PropLayer& l0 = PropLayer::Get(0);
     ASSERT_EQ(l0.GetCount(), 3);
@@ -278,7 +280,7 @@ TEST_F(PropLayers, RunningWeightsSpacingsAndDistancesAsTheRecordsSay) {
     EXPECT_EQ(l3.GetDefinition(1)->GetKind(), PropModelMesh::kLeafPatch);
     EXPECT_FLOAT_EQ(l3.GetDefinition(1)->GetDrawDistance(), 50.0f);
     // The unload empties the layers.
-    PropGenerator::Release();
+    PropGenerator::Shutdown();
     for (int k = 0; k < PropLayer::kLayers; ++k) EXPECT_EQ(PropLayer::Get(k).GetCount(), 0) << k;
     EXPECT_FALSE(PropGenerator::IsEnabled());
 }
@@ -312,7 +314,7 @@ TEST_F(PropLayers, ALayerOutsideZeroToThreeAndA33rdDefinitionAreRefusedWithAWarn
     layerBlock();
     w.End();
     w.End();
-    PropGenerator::Release();
+    PropGenerator::Shutdown();
     bytes_ = w.Bytes();
     stream_.OpenMemory(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
     ASSERT_TRUE(ReadLevelStream(stream_));

@@ -1,0 +1,350 @@
+// The prop generator through level files from the level builder: the cell
+// table and clusters a terrain's foliage map and a prop chunk give, the
+// generator pass with scripted cameras (jumps, stealing, the march), the
+// same props for the same cell, the instance pool, the fades and the prop
+// an object stands in.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Graphics/PC/RedModel.h"
+#include "Graphics/scene/RedCamera.h"
+#include "Graphics/scene/SceneLevelServices.h"
+#include "Graphics/PC/RenderLevelServices.h"
+#include "Source/core/LevelLoader.h"
+#include "Source/world/PropCluster.h"
+#include "Source/world/PropGenerator.h"
+#include "Source/world/PropLayer.h"
+#include "Source/world/PropModelMesh.h"
+#include "Source/world/PropObjectMesh.h"
+#include "Source/world/PropSettings.h"
+#include "Source/world/TerrainHeightField.h"
+#include "base/FileStream.h"
+#include "support/CapturedLog.h"
+#include "support/FuzzSeedFiles.h"
+#include "support/TempFolder.h"
+#include "support/TestRedModels.h"
+#include "tools/lvlbuild/LevelBuilder.h"
+
+namespace {
+
+class PropGeneration : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PropGenerator::Shutdown();   // whatever an earlier level left
+        UnloadTerrainData();
+        ResetTerrain();
+        PropGenerator::Init();
+        rock = LoadTestRedModel("tst_gen_rock", Vector3(-1, 0, -1), Vector3(1, 2, 1));
+    }
+    void TearDown() override {
+        PropGenerator::Shutdown();
+        UnloadTerrainData();
+        ResetTerrain();
+        ClearModelTable();
+    }
+    // A flat terrain of `grid` points `cell` apart with the foliage lines, and the props; read as the game does.
+    bool Load(int grid, float cell, const std::string& foliage, const std::string& props) {
+        dir.Write("terrain/t.ter", "grid " + std::to_string(grid) + "\ncell " + std::to_string(cell) + "\nflat 0\n" + foliage);
+        dir.Write("worlds/t.props", props);
+        builder = std::make_unique<LevelBuilder>(dir.Path());
+        if (!builder->BuildText("terrain \"terrain/t.ter\"\nprops \"worlds/t.props\"\n", "t.lvl.txt")) return false;
+        bytes = builder->Output().Bytes();
+        stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        return ReadLevelStream(stream);
+    }
+    // 64 points of 2 m: foliage cells of 4 m, cluster cells of 8 m (16 x 16), 254 clusters.
+    bool LoadRocks(const std::string& foliage, const std::string& extra = "") {
+        return Load(64, 2.0f, foliage, "layer 0 {\n mesh tst_gen_rock 40 {\n" + extra + " }\n}\n");
+    }
+    // A camera at `at` looking along `look` (level or down), 90 degrees wide.
+    static std::unique_ptr<RedCamera> Camera(const Vector3& at, const Vector3& look) {
+        auto c = std::make_unique<RedCamera>();
+        const Vector3 back = Normalized(look) * -1.0f;
+        const Vector3 right = Normalized(Cross(Vector3(0, 1, 0), back));
+        Matrix4 m;
+        Matrix4::SetRows(&m, right, Cross(back, right), back, at);
+        c->SetMatrix(m);
+        c->SetProjection(1.0f, 500.0f, 1.5708f, 0.75f);
+        return c;
+    }
+    static void Pass(RedCamera* camera) { PropGenerator::RunPass(&camera, 1); }
+    static std::vector<int> AssignedCells() {
+        std::vector<int> cells;
+        for (int i = 0; i < PropGenerator::GetClusterCount(); ++i)
+            if (PropGenerator::GetCluster(i)->GetCell() >= 0) cells.push_back(PropGenerator::GetCluster(i)->GetCell());
+        return cells;
+    }
+    static void MarkAllDrawnBy(int view) {
+        for (int i = 0; i < PropGenerator::GetClusterCount(); ++i) {
+            PropCluster* c = PropGenerator::GetCluster(i);
+            if (c->GetCell() >= 0) c->SetViewBits(c->GetViewBits() | (1u << view));
+        }
+    }
+
+    RedModel* rock = nullptr;
+    TempFolder dir{"sk_propgen"};
+    std::unique_ptr<LevelBuilder> builder;
+    std::vector<uint8_t> bytes;
+    FileStream stream;
+};
+
+TEST_F(PropGeneration, ClusterCountsFollowTheCellSizeAndTheChunkLogsItsLine) {
+    const struct {
+        int grid;
+        float cell;
+        int clusters;
+    } cases[] = {{16, 8.0f, 66}, {64, 2.0f, 254}};
+    for (const auto& c : cases) {
+        CapturedLog log;
+        ASSERT_TRUE(Load(c.grid, c.cell, "foliage 0 -8 -8 8 8\n", "layer 0 {\n mesh tst_gen_rock\n}\n"))
+            << builder->Log().Text();
+        EXPECT_TRUE(PropGenerator::IsEnabled());
+        EXPECT_FLOAT_EQ(PropGenerator::GetClusterCellSize(), 4.0f * c.cell);
+        EXPECT_EQ(PropGenerator::GetClusterCount(), c.clusters) << c.cell;
+        EXPECT_TRUE(log.Contains("props: 1 layers, 1 definitions, 0 collision objects, " + std::to_string(c.clusters) +
+                                 " clusters"))
+            << c.cell;
+        PropGenerator::Shutdown();
+        EXPECT_EQ(PropGenerator::GetClusterCount(), 0);
+        UnloadTerrainData();
+        ResetTerrain();
+        PropGenerator::Init();
+    }
+}
+
+TEST_F(PropGeneration, CellsWithoutLayersAreNeverHandedOutAndACameraFillsTheOnesInFront) {
+    // Layer 0 on the half of the ground at x > 0.
+    ASSERT_TRUE(LoadRocks("foliage 0 0 -200 200 200\n")) << builder->Log().Text();
+    const int n = PropGenerator::GetGridSize();
+    ASSERT_EQ(n, 16);
+    EXPECT_EQ(PropGenerator::GetCellOwner(PropGenerator::CellAt(-20, 0)), PropGenerator::kNeverOwned);
+    EXPECT_EQ(PropGenerator::GetCellBits(PropGenerator::CellAt(20, 0)), 1);
+    auto cam = Camera(Vector3(0, 5, 0), Vector3(1, 0, 0));
+    Pass(cam.get());
+    const std::vector<int> cells = AssignedCells();
+    ASSERT_FALSE(cells.empty());
+    for (int cell : cells) {
+        float x = 0, zNeg = 0;
+        PropGenerator::GetCellCentre(cell, &x, &zNeg);
+        EXPECT_GT(x, 0.0f) << cell;
+    }
+    // The cell right in front has a cluster in the scene at its centre; every owner byte names its cluster.
+    const int front = PropGenerator::CellAt(4, 0);
+    EXPECT_NE(PropGenerator::GetCellOwner(front), 0);
+    for (int i = 0; i < PropGenerator::GetClusterCount(); ++i) {
+        const PropCluster* c = PropGenerator::GetCluster(i);
+        if (c->GetCell() < 0) continue;
+        EXPECT_EQ(PropGenerator::GetCellOwner(c->GetCell()), c->GetId());
+        EXPECT_TRUE(c->IsInScene());
+    }
+}
+
+TEST_F(PropGeneration, AJumpOrATurnDropsTheViewsClustersAndSmoothMovesKeepThem) {
+    ASSERT_TRUE(LoadRocks("foliage 0 -200 -200 200 200\n")) << builder->Log().Text();
+    const struct {
+        Vector3 to;
+        Vector3 look;
+        bool kept;
+    } cases[] = {
+        {Vector3(199, 5, 0), Vector3(1, 0, 0), true},
+        {Vector3(201, 5, 0), Vector3(1, 0, 0), false},
+        {Vector3(0, 5, 0), Vector3(0.71f, 0, 0.704f), true},    // dot 0.71
+        {Vector3(0, 5, 0), Vector3(0.69f, 0, 0.7238f), false},  // dot 0.69
+    };
+    for (const auto& c : cases) {
+        auto start = Camera(Vector3(0, 5, 0), Vector3(1, 0, 0));
+        Pass(start.get());
+        MarkAllDrawnBy(0);
+        const std::vector<int> before = AssignedCells();
+        ASSERT_FALSE(before.empty());
+        // A far camera this pass: the clusters only the view had either stay or are given up.
+        auto moved = Camera(c.to, c.look);
+        // Every cluster kept its bit, or lost it and its cell, before the march hands cells out again.
+        RedCamera* cams[1] = {moved.get()};
+        int held = 0;
+        for (int cell : before) held += PropGenerator::GetCellOwner(cell) != 0 ? 1 : 0;
+        EXPECT_EQ(held, static_cast<int>(before.size()));
+        PropGenerator::RunPass(cams, 1);
+        int stillHeld = 0;
+        for (int cell : before) stillHeld += PropGenerator::GetCellOwner(cell) != 0 ? 1 : 0;
+        if (c.kept) EXPECT_EQ(stillHeld, static_cast<int>(before.size())) << c.to.x << " " << c.look.z;
+        else EXPECT_LT(stillHeld, static_cast<int>(before.size())) << c.to.x << " " << c.look.z;
+        PropGenerator::Shutdown();
+        UnloadTerrainData();
+        ResetTerrain();
+        PropGenerator::Init();
+        ASSERT_TRUE(LoadRocks("foliage 0 -200 -200 200 200\n"));
+    }
+}
+
+TEST_F(PropGeneration, ANearerCellTakesTheClusterOfAFartherOne) {
+    // Cluster cells of 4 m: more cells in view than the 254 clusters.
+    ASSERT_TRUE(Load(128, 1.0f, "foliage 0 -200 -200 200 200\n", "layer 0 {\n mesh tst_gen_rock 40\n}\n"))
+        << builder->Log().Text();
+    auto east = Camera(Vector3(0, 5, 0), Vector3(1, 0, 0));
+    Pass(east.get());
+    MarkAllDrawnBy(0);
+    ASSERT_EQ(static_cast<int>(AssignedCells().size()), PropGenerator::GetClusterCount());
+    // The farthest cell held, and one next to the camera.
+    int farthest = -1;
+    float farthestX = 0.0f;
+    for (int cell : AssignedCells()) {
+        float x = 0, zNeg = 0;
+        PropGenerator::GetCellCentre(cell, &x, &zNeg);
+        if (x > farthestX) farthest = cell, farthestX = x;
+    }
+    ASSERT_GT(farthestX, 20.0f);
+    const int near = PropGenerator::CellAt(2, 0);
+    ASSERT_NE(PropGenerator::GetCellOwner(near), 0);
+    // Turning round slowly (each step's dot stays above 0.7): nearer cells in the west take far clusters.
+    for (int step = 1; step <= 8; ++step) {
+        const float a = 3.1415927f * step / 8.0f;
+        auto cam = Camera(Vector3(0, 5, 0), Vector3(std::cos(a), 0, std::sin(a)));
+        Pass(cam.get());
+        MarkAllDrawnBy(0);
+    }
+    EXPECT_NE(PropGenerator::GetCellOwner(PropGenerator::CellAt(-6, 0)), 0);
+    EXPECT_EQ(PropGenerator::GetCellOwner(farthest), 0);
+    // A cell nearer than every candidate keeps its cluster.
+    EXPECT_NE(PropGenerator::GetCellOwner(near), 0);
+    EXPECT_EQ(static_cast<int>(AssignedCells().size()), PropGenerator::GetClusterCount());
+}
+
+TEST_F(PropGeneration, TheSameCellGivesTheSamePropsEachTimeInsideItsFoliageCells) {
+    ASSERT_TRUE(LoadRocks("foliage 0 -200 -200 200 200\n")) << builder->Log().Text();
+    PropCluster* c = PropGenerator::GetCluster(0);
+    const int cell = PropGenerator::CellAt(12, -12);
+    float x = 0, zNeg = 0;
+    PropGenerator::GetCellCentre(cell, &x, &zNeg);
+    c->Place(cell, x, zNeg);
+    ASSERT_TRUE(c->IsInScene());
+    const auto fill = [&] {
+        std::vector<Vector3> at;
+        c->FillLayer(0);
+        for (PropObject* p = c->GetLayer(0).first; p != nullptr; p = p->next) at.push_back(p->GetPosition());
+        c->ReleaseLayer(0);
+        return at;
+    };
+    const std::vector<Vector3> first = fill();
+    ASSERT_EQ(first.size(), 4u);   // four foliage cells, one attempt each
+    for (const Vector3& p : first) {
+        EXPECT_LE(std::abs(p.x - x), 8.0f);
+        EXPECT_LE(std::abs(-p.z - zNeg), 8.0f);
+    }
+    // Other cells draw in between: the seed, not the table's position, decides.
+    PropGenerator::NextRandom();
+    const std::vector<Vector3> second = fill();
+    ASSERT_EQ(second.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_FLOAT_EQ(second[i].x, first[i].x);
+        EXPECT_FLOAT_EQ(second[i].z, first[i].z);
+    }
+    EXPECT_EQ(PropObjectMesh::GetFreeCount(), PropObjectMesh::kPoolSize);
+}
+
+TEST_F(PropGeneration, TheRandomTableIsFixed) {
+    PropGenerator::SeedRandom(0);
+    const float head[] = {0.826782f, 0.788031f, 0.086964f, 0.348232f, 0.374394f};
+    for (float v : head) EXPECT_FLOAT_EQ(PropGenerator::NextRandom(), v);
+    PropGenerator::SeedRandom(255);
+    EXPECT_FLOAT_EQ(PropGenerator::NextRandom(), 0.288184f);
+    for (int i = 0; i < 300; ++i) {
+        const float v = PropGenerator::NextRandom();
+        EXPECT_TRUE(v >= 0.0f && v < 1.0f);
+    }
+}
+
+TEST_F(PropGeneration, TheEmptyPoolRefusesTheNextInstanceAndRaisesTheFlush) {
+    ASSERT_TRUE(LoadRocks("foliage 0 -200 -200 200 200\n")) << builder->Log().Text();
+    PropModelMesh* d = PropLayer::Get(0).GetDefinition(0);
+    ASSERT_NE(d, nullptr);
+    std::vector<PropObject*> held;
+    for (int i = 0; i < PropObjectMesh::kPoolSize; ++i) held.push_back(d->CreateInstance(0, 0, 0));
+    for (PropObject* p : held) ASSERT_NE(p, nullptr);
+    EXPECT_EQ(PropObjectMesh::GetFreeCount(), 0);
+    EXPECT_FALSE(PropGenerator::IsFlushRequested());
+    EXPECT_EQ(d->CreateInstance(0, 0, 0), nullptr);
+    EXPECT_TRUE(PropGenerator::IsFlushRequested());
+    // Freed twice, a slot goes back once; the count never passes the pool.
+    held[0]->Free();
+    held[0]->Free();
+    EXPECT_EQ(PropObjectMesh::GetFreeCount(), 1);
+    for (size_t i = 1; i < held.size(); ++i) held[i]->Free();
+    EXPECT_EQ(PropObjectMesh::GetFreeCount(), PropObjectMesh::kPoolSize);
+    // The next pass answers the flush: clusters no view drew release their layers.
+    auto cam = Camera(Vector3(0, 5, 0), Vector3(1, 0, 0));
+    Pass(cam.get());
+    EXPECT_FALSE(PropGenerator::IsFlushRequested());
+}
+
+TEST_F(PropGeneration, ModelsFadeOutPastTheirDistanceAndInNearTheCamera) {
+    const struct {
+        float hd, distance, nearFade;
+        int alpha;   // -1: not drawn
+    } cases[] = {
+        {100.0f, 100.0f, 0.0f, 255}, {122.5f, 100.0f, 0.0f, 127}, {144.0f, 100.0f, 0.0f, 5},
+        {146.0f, 100.0f, 0.0f, -1},  {10.0f, 0.0f, 20.0f, 63},    {1.0f, 0.0f, 20.0f, 2},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PropObjectMesh::FadeAlpha(c.hd, c.distance, 1.45f, c.nearFade), c.alpha) << c.hd;
+}
+
+TEST_F(PropGeneration, TheSmallerFactorPairSumWinsWhereTwoPropsOverlap) {
+    ASSERT_TRUE(Load(64, 2.0f, "foliage 0 -200 -200 200 200\nfoliage 1 -200 -200 200 200\n",
+                     "layer 0 {\n mesh tst_gen_rock {\n  Factors 0.9 1\n }\n}\n"
+                     "layer 1 {\n mesh tst_gen_rock {\n  Factors 0.2 0.3\n }\n}\n"))
+        << builder->Log().Text();
+    PropCluster* c = PropGenerator::GetCluster(0);
+    const int cell = PropGenerator::CellAt(4, -4);
+    float x = 0, zNeg = 0;
+    PropGenerator::GetCellCentre(cell, &x, &zNeg);
+    c->Place(cell, x, zNeg);
+    c->FillLayer(0);
+    c->FillLayer(1);
+    ASSERT_EQ(c->GetLayer(0).count, 4);
+    ASSERT_EQ(c->GetLayer(1).count, 4);
+    // A point inside a layer-0 rock that no layer-1 rock covers answers the layer-0 one, and a point in both the other.
+    const Vector3 p0 = c->GetLayer(0).first->GetPosition() + Vector3(0, 1, 0);
+    PropObjectMesh* found = FindPropAtPoint(p0);
+    ASSERT_NE(found, nullptr);
+    bool inOne = false;
+    for (PropObject* p = c->GetLayer(1).first; p != nullptr; p = p->next) {
+        const Vector3 d = p->GetPosition() + Vector3(0, 1, 0) - p0;
+        inOne = inOne || Dot(d, d) < rock->GetBoundRadius() * rock->GetBoundRadius();
+    }
+    EXPECT_EQ(found->GetDefinition(), inOne ? PropLayer::Get(1).GetDefinition(0) : PropLayer::Get(0).GetDefinition(0));
+    const Vector3 p1 = c->GetLayer(1).first->GetPosition() + Vector3(0, 1, 0);
+    ASSERT_NE(FindPropAtPoint(p1), nullptr);
+    EXPECT_EQ(FindPropAtPoint(p1)->GetDefinition(), PropLayer::Get(1).GetDefinition(0));
+    EXPECT_EQ(FindPropAtPoint(Vector3(100, 0, 100)), nullptr);
+}
+
+TEST_F(PropGeneration, ACellSizeNotAboveZeroLeavesGenerationOffAndASecondBuildReplacesTheFirst) {
+    ASSERT_TRUE(LoadRocks("foliage 0 -200 -200 200 200\n")) << builder->Log().Text();
+    auto cam = Camera(Vector3(0, 5, 0), Vector3(1, 0, 0));
+    Pass(cam.get());
+    ASSERT_FALSE(AssignedCells().empty());
+    PropGenerator::BuildCells();
+    EXPECT_EQ(PropGenerator::GetClusterCount(), 254);
+    EXPECT_TRUE(AssignedCells().empty());
+    PropGenerator::SetFoliage(0.0f, 32);
+    PropGenerator::BuildCells();
+    EXPECT_FALSE(PropGenerator::IsEnabled());
+    EXPECT_EQ(PropGenerator::GetClusterCount(), 0);
+    Pass(cam.get());
+    EXPECT_EQ(PropGenerator::CellAt(0, 0), -1);
+}
+
+TEST_F(PropGeneration, TheFuzzSeedIsALevelOfFoliageAndProps) {
+    ASSERT_TRUE(Load(32, 2.0f, "foliage 0 -20 -20 20 20\nfoliage 1 -8 -30 8 30\n",
+                     "layer 0 {\n spacing 0.5\n mesh tst_rock 30 {\n  NearFade 4\n  ColorVariation 0.3\n }\n}\n"
+                     "layer 1 {\n spacing 2\n mesh tst_rock {\n  Weight 2\n }\n mesh missing\n grasspatch tst_grass\n}\n"))
+        << builder->Log().Text();
+    CheckFuzzSeedFiles({{"props", "seed-two-layers.bin", bytes}});
+    EXPECT_EQ(PropGenerator::GetClusterCount(), 254);
+}
+
+}  // namespace
