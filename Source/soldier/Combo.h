@@ -108,6 +108,8 @@ public:
         uint32_t WindowEndHundredths() const { return a >> 20 & 0x3FFu; }
         bool StartFromEnd() const { return (a >> 8 & 1u) != 0; }
         bool EndFromEnd() const { return (a >> 9 & 1u) != 0; }
+        // Bits A 30-31 (the value property clears them): either one set, the attack does not push.
+        bool SuppressesPush() const { return (a >> 30) != 0; }
         // The window in seconds of an animation `length` seconds long (end 0: the animation's end).
         void Window(float length, float* start, float* end) const;
         uint32_t DamageSetting() const { return b & 0xFFFu; }

@@ -200,8 +200,10 @@ public:
     // The AI's guard: the block button held down (bit 7 of the melee flags) or released.
     static void SetGuard(Weapon& weapon, bool on);
 
-private:
+    // The soldier animation bank of the owner's skeleton and this weapon's bank.
     int32_t GetOwnerAnimationBank() const override;
+
+private:
     bool GetDamagePoint(int32_t index, uint32_t* bone, Vector3* base, Vector3* vector, float* size1,
                         float* size2) const override;
     const Combo::State* CurrentState() const { return combo_ != nullptr ? combo_->GetState(stateIndex_) : nullptr; }

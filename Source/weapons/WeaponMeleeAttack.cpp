@@ -220,7 +220,7 @@ void WeaponMelee::SweepAttacks(float dt) {
                         descReady = true;
                     }
                     o->TakeDamage(&desc, &direction, &point, -1, -1);
-                    if (a.Value() > 0.0f) o->ApplyImpulse(direction, a.Value(), false);
+                    if (!a.SuppressesPush() && a.Value() > 0.0f) o->ApplyImpulse(direction, a.Value(), false);
                 }
                 if (!impactChosen) {
                     impactChosen = true;
@@ -270,7 +270,22 @@ bool WeaponMelee::TryDeflect(Ordnance* shot, const Vector3& point, const Vector3
         }
     }
     animation_ = chosen;
-    const Vector3 deflectPoint = std::isfinite(point.x + point.y + point.z) ? point : self->GetPosition();
+    Vector3 deflectPoint = std::isfinite(point.x + point.y + point.z) ? point : self->GetPosition();
+    int32_t poseModel = 0;
+    const WeaponMeleeClass* meleeClass = GetMeleeClass();
+    if (const Matrix4* pose = meleeClass != nullptr ? meleeClass->FindDeflectPose(chosen, &poseModel) : nullptr) {
+        // The owner's frame turned back by the stored attack direction carries the cached anchor pose.
+        Vector3 forward = m.Row(2);
+        TurnByAttack(&forward, true);
+        forward = UnitOr(forward, m.Row(2));
+        Matrix4 frame = Matrix4::Identity();
+        frame.Row(0) = UnitOr(Cross(m.Row(1), forward), m.Row(0));
+        frame.Row(1) = Cross(forward, frame.Row(0));
+        frame.Row(2) = forward;
+        frame.Row(3) = self->GetPosition();
+        const Vector3 placed = meleeClass->DeflectPoint(*pose * frame, poseModel, deflectPoint);
+        if (std::isfinite(placed.x + placed.y + placed.z)) deflectPoint = placed;
+    }
     if (shot != nullptr) {
         float spread = 0.05f;
         if (deflectFocus_ < 1.0f) spread = (1.0f - deflectFocus_) * 0.25f + deflectFocus_ * 0.05f;

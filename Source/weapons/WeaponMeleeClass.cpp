@@ -11,7 +11,9 @@
 #include "Source/objects/EntityClass.h"
 #include "Source/soldier/Combo.h"
 #include "Source/soldier/ComboBuilder.h"
+#include "Source/soldier/SoldierAnimationNames.h"
 #include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/soldier/SoldierAnimationTables.h"
 #include "Source/soldier/SoldierChunkReaders.h"
 #include "Source/weapons/WeaponChunkReaders.h"
 #include "Source/weapons/WeaponClasses.h"
@@ -123,6 +125,7 @@ WeaponMeleeClass::WeaponMeleeClass(WeaponMeleeClass* source, uint32_t nameHash)
     : WeaponClass(source, nameHash), WeaponMeleeClassData(*source) {
     builtCombo = nullptr;
     poseBank = -1;
+    deflectPoseCount = 0;
     deflectPoses = nullptr;
     blades = nullptr;
     if (source->blades != nullptr && bladeCount > 0) {
@@ -578,8 +581,78 @@ Weapon* WeaponMeleeClass::NewWeapon(const WeaponDesc& desc) { return new (std::n
 
 Weapon* WeaponMeleeClass::CreateWeapon(const WeaponDesc& desc) {
     Weapon* w = WeaponClass::CreateWeapon(desc);
-    if (w != nullptr && classCombo != nullptr && poseBank < 0) poseBank = w->GetAnimationBank();
+    if (w != nullptr && classCombo != nullptr && poseBank < 0 && w->IsKindOf(WeaponMelee::kTypeId)) {
+        poseBank = w->GetAnimationBank();
+        CacheDeflectPoses(static_cast<WeaponMelee*>(w)->GetOwnerAnimationBank());
+    }
     return w;
+}
+
+void WeaponMeleeClass::CacheDeflectPoses(int32_t soldierBank) {
+    delete[] deflectPoses;
+    deflectPoses = nullptr;
+    deflectPoseCount = 0;
+    const Combo::Deflect* record = nullptr;
+    for (int32_t i = 0; classCombo != nullptr && i < classCombo->StateCount() && record == nullptr; ++i)
+        if (const Combo::State* s = classCombo->GetState(i)) record = s->GetDeflect();
+    if (record == nullptr) return;
+    const int32_t entries = std::min(record->EntryCount(), kMaxDeflectPoses);
+    Matrix4 poses[kMaxDeflectPoses];
+    for (int32_t i = 0; i < entries; ++i) {
+        int32_t model = record->bits[i] >> 6;
+        if (model >= modelCount) model = 0;
+        const uint32_t anchor = anchors[model] != 0 ? anchors[model] : kHandPoint;
+        const uint8_t animation = record->animation[i];
+        if (animation == Combo::kNoAnimation || !IsComboSlot(ComboSlot(animation))) continue;
+        if (!SampleSlotBone(soldierBank, ComboSlot(animation), anchor, 0.1f, &poses[deflectPoseCount])) continue;
+        deflectPoseAnimation[deflectPoseCount] = animation;
+        deflectPoseModel[deflectPoseCount] = static_cast<uint8_t>(model);
+        ++deflectPoseCount;
+    }
+    if (deflectPoseCount == 0) return;
+    deflectPoses = new (std::nothrow) Matrix4[deflectPoseCount];
+    if (deflectPoses == nullptr) {
+        deflectPoseCount = 0;
+        return;
+    }
+    std::copy(poses, poses + deflectPoseCount, deflectPoses);
+}
+
+const Matrix4* WeaponMeleeClass::FindDeflectPose(uint8_t animation, int32_t* model) const {
+    for (int32_t i = 0; deflectPoses != nullptr && i < deflectPoseCount; ++i)
+        if (deflectPoseAnimation[i] == animation) {
+            *model = deflectPoseModel[i];
+            return &deflectPoses[i];
+        }
+    return nullptr;
+}
+
+Vector3 WeaponMeleeClass::DeflectPoint(const Matrix4& pose, int32_t model, const Vector3& hit) const {
+    // The hit point in the anchor's space (the pose's rows may carry a uniform scale).
+    const Vector3 d = hit - pose.Row(3);
+    auto along = [&](int row) {
+        const Vector3& axis = pose.Row(row);
+        const float l2 = D3DXVec3Dot(&axis, &axis);
+        return l2 > 1e-12f ? D3DXVec3Dot(&d, &axis) / l2 : 0.0f;
+    };
+    const Vector3 local(along(0), along(1), along(2));
+    const BladeRecord* best = nullptr;
+    float bestDistance = 0.0f;
+    for (int32_t i = 0; i < bladeCount; ++i) {
+        const BladeRecord* b = GetBlade(i);
+        if (b == nullptr || b->model != model) continue;
+        const Vector3 toMid = local - (b->base + b->direction * (b->length * 0.5f));
+        const float distance = D3DXVec3Dot(&toMid, &toMid);
+        if (best == nullptr || distance < bestDistance) {
+            best = b;
+            bestDistance = distance;
+        }
+    }
+    if (best == nullptr) return pose.Row(3);
+    const Vector3 fromBase = local - best->base;
+    const float p = D3DXVec3Dot(&fromBase, &best->direction);
+    const float t = best->length > 0.0f ? std::clamp((p / best->length + 1.0f) * 0.5f, 0.0f, 1.0f) : 0.0f;
+    return Transform(best->base + best->direction * (t * best->length), pose);
 }
 
 bool WeaponMeleeClass::DrawClassModels(const BoneMatrixTable* ownerNodes, const Matrix4& matrix, float extension,

@@ -66,6 +66,12 @@ struct WeaponMeleeClassData {
     uint32_t anchors[kMaxModels] = {};
     int32_t modelCount = 1;
     int32_t poseBank = -1;
+    // The anchor poses of the first deflect state's entries, 0.1 s into each entry's animation, in the
+    // owner's model space: entry i's animation, model slot and matrix (the block holds deflectPoseCount).
+    static constexpr int32_t kMaxDeflectPoses = 15;
+    int32_t deflectPoseCount = 0;
+    uint8_t deflectPoseAnimation[kMaxDeflectPoses] = {};
+    uint8_t deflectPoseModel[kMaxDeflectPoses] = {};
     Matrix4* deflectPoses = nullptr;
 };
 
@@ -140,6 +146,13 @@ public:
     bool GetBladeFrame(int32_t index, uint32_t* anchor, Vector3* base, Vector3* direction) const;
     const BladeRecord* GetBlade(int32_t index) const;
     bool HasTexturedBlade() const;
+    // Caches the deflect poses from soldier animation bank `soldierBank` (once per class).
+    void CacheDeflectPoses(int32_t soldierBank);
+    // The cached pose of a deflect animation and its model slot; null when none is cached.
+    const Matrix4* FindDeflectPose(uint8_t animation, int32_t* model) const;
+    // Where a shot that struck at `hit` meets the blades of model slot `model` posed at `pose` (world
+    // space): the nearest blade's point, else the anchor.
+    Vector3 DeflectPoint(const Matrix4& pose, int32_t model, const Vector3& hit) const;
     void PlayOnSound() const;
     void PlayOffSound() const;
 

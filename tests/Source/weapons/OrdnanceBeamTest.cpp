@@ -11,6 +11,7 @@
 
 #include "Source/ai/Aimer.h"
 #include "Source/collision/CollisionManager.h"
+#include "Source/objects/TestControllable.h"
 #include "Source/weapons/OrdnanceBeam.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/weapons/OrdnanceDesc.h"
@@ -192,6 +193,40 @@ TEST_F(BeamTest, ALastingBeamSpreadsItsDamageAndFollowsItsBarrel) {
     Frame(0.1f);
     EXPECT_FLOAT_EQ(Lost(t), before);
     EXPECT_NEAR(beam->GetDirection().x, 1.0f, 1e-5f);
+}
+
+TEST_F(BeamTest, ABarrelThatCannotFireDrawsNoBeamButTheLifetimeRuns) {
+    OrdnanceBeamClass* cls = Beam("tst_held", {{OrdnanceClass::kPropLifetime, "0.5"}, {HashName("damage"), "100"}});
+    // A mount that turns at most 0.2 rad either way; its owner aims far to the right.
+    AimerDesc mount;
+    mount.yawMin = -0.2f;
+    mount.yawMax = 0.2f;
+    mount.yawRate = 100.0f;
+    mount.pivotPosition = Vector3(0, 1, 0);
+    TestControllable holder(nullptr, 0);
+    holder.SetAimPoint(Vector3(10, 0, 0.1f));
+    Aimer barrel(&mount, &holder, nullptr, nullptr, nullptr);
+    barrel.Run(0.1f);
+    ASSERT_FALSE(barrel.CanFire()) << "held at its limit";
+    Weapon weapon;
+    WeaponDesc wd;
+    wd.aimer = &barrel;
+    weapon.SetDesc(wd);
+    OrdnanceBeam* beam = Fire(cls, &weapon);
+    MemoryPool* pool = MemoryPool::Find("Ordnance");
+    ASSERT_NE(pool, nullptr);
+    for (int i = 0; i < 3; ++i) Frame(0.1f);
+    EXPECT_FLOAT_EQ(beam->GetBeamLength(), 0.0f) << "nothing drawn";
+    ASSERT_EQ(pool->GetInUse(), 1);
+    // Turned back within its limits it draws again; the lifetime spent idle is gone.
+    holder.SetAimPoint(barrel.GetFirePoint() + Vector3(std::sin(0.15f), 0, std::cos(0.15f)) * 4.0f);
+    barrel.Run(0.1f);
+    ASSERT_TRUE(barrel.CanFire());
+    Frame(0.1f);
+    EXPECT_GT(beam->GetBeamLength(), 0.0f);
+    Frame(0.1f);
+    Frame(0.05f);
+    EXPECT_EQ(pool->GetInUse(), 0) << "0.5 s after it was fired";
 }
 
 TEST_F(BeamTest, AGuardMakesOneChildBeamAndKeepsMovingIt) {

@@ -423,6 +423,85 @@ TEST_F(MeleeTest, AGuardTurnsAShotWithTheDefenderAsOwnerAndCostsEnergy) {
     EXPECT_EQ(w->GetComboStateIndex(), idle);
 }
 
+TEST_F(MeleeTest, AttacksPushUnlessEitherSuppressBitIsSet) {
+    const int32_t idle = ComboBuilder::AddState(*combo_, HashName("IDLE"), 1, 0);
+    const int32_t swing = ComboBuilder::AddState(*combo_, HashName("SWING"), 1, 1);
+    ButtonCondition(*ComboBuilder::AddCondition(*ComboBuilder::AddTransition(*combo_, idle, swing)), 1, 0);
+    ComboBuilder::SetDuration(*ComboBuilder::GetState(*combo_, swing), 0.4f);
+    ComboBuilder::AddTransition(*combo_, swing, idle);
+    Combo::Attack* a = Attack(swing, 0.0f, 0.3f, 10, 0, Vector3(0, 0, 1));
+    SetField(a->c, 24, 8, 40);   // a push of 4
+    Target* t = Put(Vector3(0.1f, 1, 1.0f));
+    Make();
+    const struct {
+        uint32_t bits;
+        bool pushes;
+    } cases[] = {{0, true}, {1, false}, {2, false}, {3, false}};
+    for (const auto& c : cases) {
+        SetField(a->a, 30, 2, c.bits);
+        t->impulses.clear();
+        const float before = Lost(t);
+        Button(Controllable::kInputFire0, true);
+        Frame();
+        Button(Controllable::kInputFire0, false);
+        Frames(20);
+        EXPECT_FLOAT_EQ(Lost(t) - before, 10.0f) << "bits " << c.bits << ": damage either way";
+        ASSERT_EQ(t->impulses.size(), c.pushes ? 1u : 0u) << "bits " << c.bits;
+        if (c.pushes) EXPECT_NEAR(D3DXVec3Length(&t->impulses[0]), 4.0f, 1e-4f);
+    }
+}
+
+TEST_F(MeleeTest, AGuardMeetsTheShotOnTheBladeOfTheCachedDeflectPose) {
+    const int32_t idle = ComboBuilder::AddState(*combo_, HashName("IDLE"), 1, 0);
+    const int32_t guard = ComboBuilder::AddState(*combo_, HashName("GUARD"), 1, 0);
+    ButtonCondition(*ComboBuilder::AddCondition(*ComboBuilder::AddTransition(*combo_, idle, guard)), 2, 10);
+    ComboBuilder::GetState(*combo_, guard)->t = 0;
+    Combo::Deflect* d = ComboBuilder::EnsureDeflect(*combo_, guard);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(ComboBuilder::AddDeflectEntry(*d, 7, 1));
+    SetField(d->word, 4, 9, static_cast<uint32_t>(-90) & 0x1FFu);   // shots from the front half
+    SetField(d->word, 13, 9, 90);
+    WeaponMelee* w = Make();
+    // Without soldier animations nothing is cached: the shot turns at its hit point.
+    EXPECT_EQ(meleeClass_->deflectPoseCount, 0);
+    Button(Controllable::kInputFire1, true);
+    Frames(2);
+    ASSERT_EQ(w->GetComboStateIndex(), guard);
+    TurnedShot shot;
+    ASSERT_TRUE(w->TryDeflect(&shot, Vector3(0.1f, 1.2f, 0.8f), Vector3(0, 0, -1)));
+    EXPECT_NEAR(shot.at.z, 0.8f, 1e-5f);
+
+    // The hand's pose in animation 7: 1.2 m up, 0.3 m ahead, turned a quarter about y (blade along +x).
+    const BladeRecord* blade = meleeClass_->GetBlade(0);
+    ASSERT_NE(blade, nullptr);
+    Matrix4 pose = Matrix4::Identity();
+    pose.Row(0) = Vector3(0, 0, -1);
+    pose.Row(2) = Vector3(1, 0, 0);
+    pose.Row(3) = Vector3(0, 1.2f, 0.3f);
+    meleeClass_->deflectPoses = new Matrix4[1]{pose};
+    meleeClass_->deflectPoseCount = 1;
+    meleeClass_->deflectPoseAnimation[0] = 7;
+    meleeClass_->deflectPoseModel[0] = static_cast<uint8_t>(blade->model);
+    const struct {
+        Vector3 hit, expected;
+    } cases[] = {
+        {Vector3(0.5f, 1.3f, 0.2f), Vector3(0.75f, 1.2f, 0.3f)},   // p = 0.5: t = 0.75 along the blade
+        {Vector3(-2, 1.2f, 0.3f), Vector3(0, 1.2f, 0.3f)},        // behind the base: clamped to it
+        {Vector3(4, 1.2f, 0.3f), Vector3(1, 1.2f, 0.3f)},         // past the tip: clamped to it
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(w->TryDeflect(&shot, c.hit, Vector3(0, 0, -1)));
+        EXPECT_NEAR(shot.at.x, c.expected.x, 1e-4f) << c.hit.x;
+        EXPECT_NEAR(shot.at.y, c.expected.y, 1e-4f) << c.hit.x;
+        EXPECT_NEAR(shot.at.z, c.expected.z, 1e-4f) << c.hit.x;
+    }
+    // A model slot without blades: the anchor itself.
+    meleeClass_->deflectPoseModel[0] = 3;
+    ASSERT_TRUE(w->TryDeflect(&shot, Vector3(0.5f, 1.3f, 0.2f), Vector3(0, 0, -1)));
+    EXPECT_NEAR(shot.at.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(shot.at.z, 0.3f, 1e-4f);
+}
+
 TEST_F(MeleeTest, AGuardTurnsABeamIntoOneChildBeamThatTurnsTheSameWayAtTheSameTime) {
     const int32_t idle = ComboBuilder::AddState(*combo_, HashName("IDLE"), 1, 0);
     const int32_t guard = ComboBuilder::AddState(*combo_, HashName("GUARD"), 1, 0);
