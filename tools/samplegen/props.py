@@ -3,6 +3,7 @@ a barrel, a generator, the bunker, the command post with its hologram, the
 rifle and the grenade. Built from boxes and cylinders in glTF space (+y up,
 the front faces +z); origins stand on the ground (weapons: at the grip)."""
 
+import math
 import os
 
 import shapes
@@ -126,10 +127,31 @@ def hover(folder):
         extra_nodes=[("tst_hover_gun", HOVER["gun"]), ("hp_fire", HOVER["muzzle"])])
 
 
+def _flat(points, triangles):
+    """A flat mesh in the xz plane facing up (+y) from (x, z) points and index triples."""
+    return {"positions": [(x, 0.0, z) for x, z in points], "normals": [(0, 1, 0)] * len(points),
+            "uvs": [(x * 0.5 + 0.5, z * 0.5 + 0.5) for x, z in points],
+            "indices": [i for tri in triangles for i in tri]}
+
+
+def map_models(folder):
+    """The HUD map's player models, unit sized, apex at the origin, pointing +z: the field of view
+    (a fan of 48 degrees) and the vehicle heading (an arrow)."""
+    half = math.radians(24.0)
+    fan = [(0.0, 0.0)] + [(math.sin(a) * 1.0, math.cos(a) * 1.0)
+                          for a in (-half + 2 * half * i / 8 for i in range(9))]
+    fov = _flat(fan, [(0, i + 1, i) for i in range(1, 9)])
+    arrow = _flat([(0.0, 1.0), (-0.35, 0.45), (0.35, 0.45), (-0.12, 0.45), (0.12, 0.45), (-0.12, 0.0), (0.12, 0.0)],
+                  [(0, 1, 2), (3, 5, 6), (3, 6, 4)])
+    unlit = {"double_sided": True, "unlit": True, "blend": True}
+    n = _save(folder, "hud_map_fov", [(("hud_map_fov", None, dict(unlit, color=(1, 1, 0.6, 0.45))), fov)])
+    return n + _save(folder, "hud_map_heading", [(("hud_map_heading", None, dict(unlit, color=(1, 0.8, 0.2, 1))), arrow)])
+
+
 def generate(data):
     folder = os.path.join(data, "models")
     os.makedirs(folder, exist_ok=True)
     counts = {}
-    for f in (crate, barrel, generator, bunker, command_post, rifle, grenade, hover):
+    for f in (crate, barrel, generator, bunker, command_post, rifle, grenade, hover, map_models):
         counts[f.__name__] = f(folder)
     return counts
