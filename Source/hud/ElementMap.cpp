@@ -9,7 +9,7 @@
 #include "Graphics/interface/ScreenTransform2D.h"
 #include "Source/control/CameraManager.h"
 #include "Source/core/MissionSession.h"
-#include "Source/core/PlayerProfile.h"
+#include "Source/core/ProfileServices.h"
 #include "Source/hud/HudElementBitmapMasked.h"
 #include "Source/hud/HudElementModel3D.h"
 #include "Source/hud/HudElementText.h"
@@ -797,8 +797,7 @@ bool ElementMap::IsRevealBonusActive(GameObject* o) const {
 
 bool ElementMap::IsEasyCampaign(GameObject* o) const {
     if (o == nullptr || !ValidPlayer() || !GetCampaignFlag()) return false;
-    const PlayerProfile* p = GetProfile(GetLocalPlayerSlot(static_cast<int>(GetPlayer())));
-    return p != nullptr && p->GetDifficulty() <= 2;
+    return GetProfileDifficulty(GetLocalPlayerSlot(static_cast<int>(GetPlayer()))) <= 2;
 }
 
 bool ElementMap::IsTargetDetected(GameObject* o, GameObject* object, const Vector3& delta, float distance) const {

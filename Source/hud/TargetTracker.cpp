@@ -32,6 +32,12 @@ constexpr uint32_t kAnchorBone = 0x3483A489u;
 constexpr uint32_t kCollisionVehicleClass = 32;
 
 SoundRef s_lockSound;
+
+// A seated object (collision class 32) is aimed at a little above its seat point.
+Vector3 AnchorOf(const GameObject* x) {
+    const Matrix4& m = x->GetMatrix();
+    return x->GetCollisionClass() == kCollisionVehicleClass ? m.Row(3) + m.Row(1) * 0.4f : m.Row(3);
+}
 uint32_t s_lockSoundPlays = 0;
 
 TargetTracker s_trackers[kTrackers];
@@ -363,7 +369,7 @@ void TargetTracker::Acquire(GameObject* o, float dt) {
         GameObject* winner = nullptr;
         while (next < m && winner == nullptr) {
             GameObject* x = scored[next++].object;
-            if ((flags_ & kFlagNewNeedSight) != 0 && !CheckLineOfSight(eye, o, x->GetPosition(), x)) continue;
+            if ((flags_ & kFlagNewNeedSight) != 0 && !CheckLineOfSight(eye, o, AnchorOf(x), x)) continue;
             winner = x;
         }
         if (winner == nullptr) break;
@@ -467,8 +473,7 @@ void TargetTracker::UpdateDisplaySlot(GameObject* o, TrackedTarget& record, Targ
     if (x == nullptr || (record.teamMask & TeamBit(o)) == 0) return;
     const Matrix4& m = x->GetMatrix();
     const bool seated = x->GetCollisionClass() == kCollisionVehicleClass;
-    Vector3 anchor = m.Row(3);
-    if (seated) anchor = anchor + m.Row(1) * 0.4f;
+    Vector3 anchor = AnchorOf(x);
     if (const BoneMatrixTable* pose = x->GetPose())
         if (const Matrix4* bone = pose->Find(kAnchorBone)) anchor = bone->Row(3);   // pose matrices are world matrices
     const bool locked = !marked && x == lockTarget_.Get();

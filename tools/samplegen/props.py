@@ -135,13 +135,15 @@ def _flat(points, triangles):
 
 
 def map_models(folder):
-    """The HUD map's player models, unit sized, apex at the origin, pointing +z: the field of view
-    (a fan of 48 degrees) and the vehicle heading (an arrow)."""
+    """The HUD map's player models, apex at the origin, pointing +z, sized for the sample's minimap
+    (a HUD model unit is about 140 pixels at 768 lines): the field of view (a fan of 48 degrees, 0.4
+    long) and the vehicle heading (an arrow 0.3 long)."""
     half = math.radians(24.0)
-    fan = [(0.0, 0.0)] + [(math.sin(a) * 1.0, math.cos(a) * 1.0)
+    fan = [(0.0, 0.0)] + [(math.sin(a) * 0.4, math.cos(a) * 0.4)
                           for a in (-half + 2 * half * i / 8 for i in range(9))]
     fov = _flat(fan, [(0, i + 1, i) for i in range(1, 9)])
-    arrow = _flat([(0.0, 1.0), (-0.35, 0.45), (0.35, 0.45), (-0.12, 0.45), (0.12, 0.45), (-0.12, 0.0), (0.12, 0.0)],
+    arrow = _flat([(x * 0.3, z * 0.3) for x, z in
+                   ((0.0, 1.0), (-0.35, 0.45), (0.35, 0.45), (-0.12, 0.45), (0.12, 0.45), (-0.12, 0.0), (0.12, 0.0))],
                   [(0, 1, 2), (3, 5, 6), (3, 6, 4)])
     unlit = {"double_sided": True, "unlit": True, "blend": True}
     n = _save(folder, "hud_map_fov", [(("hud_map_fov", None, dict(unlit, color=(1, 1, 0.6, 0.45))), fov)])
