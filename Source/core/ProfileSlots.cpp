@@ -140,6 +140,11 @@ uint32_t GetProfileNameHash(int index) {
 
 float GetProfileReticuleAlpha(const PlayerProfile* profile) { return profile != nullptr ? profile->reticuleAlpha : 1.0f; }
 
+int32_t GetProfileDifficulty(int index) {
+    const PlayerProfile* p = GetProfile(index);
+    return p != nullptr ? p->GetDifficulty() : 2;
+}
+
 int32_t GetProfileSkillSetting() { return s_skillSetting; }
 void SetProfileSkillSetting(int32_t skill) { s_skillSetting = skill < 1 ? 1 : (skill > 3 ? 3 : skill); }
 int32_t GetProfileTeamSetting() { return s_teamSetting; }

@@ -9,6 +9,7 @@
 #include "Graphics/interface/ScreenTransform2D.h"
 #include "Source/control/CameraManager.h"
 #include "Source/core/MissionSession.h"
+#include "Source/core/ProfileServices.h"
 #include "Source/hud/HudElementBitmapMasked.h"
 #include "Source/hud/HudElementModel3D.h"
 #include "Source/hud/HudElementText.h"
@@ -17,15 +18,19 @@
 #include "Source/hud/HudGameEventCatalogue.h"
 #include "Source/hud/HudNames.h"
 #include "Source/hud/HudTextWriters.h"
+#include "Source/net/NetFriendServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
+#include "Source/objects/BonusManager.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/InterpolationSlots.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandPost.h"
 #include "Source/soldier/EntitySoldier.h"
+#include "Source/soldier/SoldierDraw.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/world/RedRegion.h"
 #include "base/Log.h"
@@ -42,6 +47,7 @@ const char* const kModeNames[ElementMap::kModes] = {"Small", "Large", "Spawn"};
 const char* const kShapeNames[2] = {"Circle", "Rectangle"};
 constexpr float kBackdropSide[ElementMap::kModes] = {0.22f, 0.75f, 0.65f};
 constexpr float kFallbackExtent = 512.0f;
+constexpr float kPi = 3.14159265f;
 
 KtlList<ElementMap> s_maps;
 
@@ -733,6 +739,36 @@ void ElementMap::UpdateNorthPointer() {
     PlaceAt(*n, 0.0f, -(b - t) * 0.5f, angle, 1.0f);
 }
 
+void ElementMap::UpdatePlayerMarkers() {
+    float px = 0.0f, py = 0.0f;
+    WorldToMap(cameraPosition_, &px, &py, true);
+    const float n = mode_ != kSmall && !GetMapNorthFlag() ? GetMapNorthAngle() : 0.0f;
+    const float h = FastAtan2(-cameraDirection_.x, cameraDirection_.z) + n;
+    const bool inVehicle = character_ != nullptr && character_->GetVehicle() != nullptr;
+    const float hv = inVehicle ? FastAtan2(-vehicleDirection_.x, vehicleDirection_.z) + n : h;
+    if (mode_ == kSmall) px = py = 0.0f;
+    // The models lie in the xz plane: B turns them to face the screen.
+    Matrix4 b = Matrix4::Identity();
+    b.m[1][1] = 0.0f, b.m[1][2] = -1.0f;
+    b.m[2][1] = 1.0f, b.m[2][2] = 0.0f;
+    auto place = [&](ElementModel3D* e, float angle) {
+        const Matrix4& own = e->GetOwnMeshInfo().matrix;
+        Matrix4 r, s;
+        D3DXMatrixRotationZ(&r, angle - kPi);
+        D3DXMatrixScaling(&s, std::sqrt(Dot(own.Row(0), own.Row(0))), std::sqrt(Dot(own.Row(1), own.Row(1))),
+                          std::sqrt(Dot(own.Row(2), own.Row(2))));
+        Matrix4 m = b * r * s;
+        m.m[3][0] = px, m.m[3][1] = py, m.m[3][2] = 0.0f;
+        e->Red3DModelElementLite::SetMatrix(m);
+    };
+    if (ElementModel3D* fov = fov_[mode_]) place(fov, h);
+    if (ElementModel3D* dir = direction_[mode_]) {
+        const bool turned = std::fabs(hv - h) >= 0.2617994f;
+        if (turned) place(dir, hv);
+        dir->SetState(turned && mode_ != kSpawn ? kShowing : kHidden);
+    }
+}
+
 float ElementMap::GetFireVisibility(GameObject* object, float distance) {
     if (object == nullptr) return 0.0f;
     return GetFireVisibility(object, distance, GetMapClassSettings(object->GetClass()).fireDistance);
@@ -742,12 +778,26 @@ float ElementMap::GetFireVisibility(GameObject* object, float distance, float fi
     if (distance > fireDistance) return 0.0f;
     Controllable* k = object->GetControllable();
     if (k == nullptr) return 0.0f;
+    float best = 0.0f;
     for (int32_t i = 0; i < k->GetWeaponCount() && i < 16; ++i)
         if (Weapon* w = k->GetWeapon(i)) {
             const int32_t s = w->GetWeaponState();
-            if (s == Weapon::kStateFiring || s == Weapon::kStateFiringSingle) return 1.0f;
+            if (s != Weapon::kStateFiring && s != Weapon::kStateFiringSingle) continue;
+            // Fades over the firing state: full as the shot leaves, none at the state's end.
+            const float length = w->GetDuration();
+            const float left = length > 0.0f ? 1.0f - w->GetTimer() / length : 1.0f;
+            if (std::isfinite(left)) best = std::max(best, std::clamp(left, 0.0f, 1.0f));
         }
-    return 0.0f;
+    return best;
+}
+
+bool ElementMap::IsRevealBonusActive(GameObject* o) const {
+    return o != nullptr && BonusManager::IsBonusActive(o->GetTeam(), BonusManager::kSensorArray);
+}
+
+bool ElementMap::IsEasyCampaign(GameObject* o) const {
+    if (o == nullptr || !ValidPlayer() || !GetCampaignFlag()) return false;
+    return GetProfileDifficulty(GetLocalPlayerSlot(static_cast<int>(GetPlayer()))) <= 2;
 }
 
 bool ElementMap::IsTargetDetected(GameObject* o, GameObject* object, const Vector3& delta, float distance) const {
@@ -780,7 +830,8 @@ void ElementMap::UpdateTargets(GameObject* o) {
         return;
     }
     const float alpha = targetGroup_[mode_] != nullptr ? targetGroup_[mode_]->GetAlpha() : 1.0f;
-    const bool reveal = IsMapShowingAllUnits();
+    const bool reveal = IsMapShowingAllUnits() || IsRevealBonusActive(o);
+    const bool easy = IsEasyCampaign(o);
     const MapClassSettings viewerSettings = GetMapClassSettings(o != nullptr ? o->GetClass() : nullptr);
     for (int i = 0; i < kMapTargets; ++i) {
         RedBitmapElement& icon = targets_[i];
@@ -817,8 +868,13 @@ void ElementMap::UpdateTargets(GameObject* o) {
         bool visible;
         if (relation >= 0 && t.showToFriends != 0) {
             visible = true;
+            if (IsNetworkGame())
+                if (Controllable* k = object->GetControllable())
+                    if (Character* c = k->GetCharacter(); c != nullptr && c->GetPlayerIndex() >= 0 &&
+                                                           IsPlayerOnFriendList(c->GetPlayerIndex()))
+                        colour = kFriendColor;
         } else if (o != nullptr) {
-            visible = reveal || object == o || IsTargetDetected(o, viewerSettings, object, delta, distance) || fire > 0.0f;
+            visible = reveal || easy || object == o || IsTargetDetected(o, viewerSettings, object, delta, distance) || fire > 0.0f;
         } else {
             visible = dedicated || fire > 0.0f;
         }
@@ -941,7 +997,8 @@ void ElementMap::UpdateMarkers() {
         if (m.region != nullptr) {
             position = m.region->GetCentre();
         } else {
-            position = object->GetPosition();
+            // Where the object is drawn (its display matrix), not where it collides.
+            position = object->GetPosition() + (object->GetCurrentMatrix().Row(3) - object->GetMatrix().Row(3));
             if ((m.colour >> 24) == 0 && viewer != nullptr)
                 colour = (colour & 0xFF000000u) | (viewer->GetTeamColor(object->GetTeam()) & 0x00FFFFFFu);
             if ((m.colour >> 24) == 0 && (m.flags & 1) == 0) colour |= 0xFF000000u;
@@ -984,12 +1041,20 @@ void ElementMap::Update(float dt) {
                 cameraPosition_ = v->matrix.Row(3);
                 cameraDirection_ = v->matrix.Row(2);
             }
+        vehicleDirection_ = cameraDirection_;
+        if (Controllable* vehicle = character_->GetVehicle(); vehicle != nullptr && vehicle->GetEntity() != nullptr) {
+            GameObject* e = vehicle->GetEntity();
+            Matrix4 vm = e->GetMatrix();
+            if (IsNetworkGame() && GetSoldierDrawOptions().renderInterpolation) GetInterpolatedMatrix(e->GetInterpolationSlot(), &vm);
+            vehicleDirection_ = vm.Row(2) * -1.0f;
+        }
         const Vector3& vel = o->GetVelocity();
         const float speed = std::sqrt(vel.x * vel.x + vel.z * vel.z);
         const MapClassSettings c = GetMapClassSettings(o->GetClass());
         const float span = c.zoomSpeedFull - c.zoomSpeedStart;
         const float t = span != 0.0f ? std::clamp((speed - c.zoomSpeedStart) / span, 0.0f, 1.0f) : 0.0f;
         float range = c.rangeLow + (c.rangeHigh - c.rangeLow) * t;
+        if (IsNetworkGame() && (o->GetCategoryMask() & 0x10u) != 0) range = 125.0f;   // a walker's fixed range
         if (!(range >= 1.0f) || !std::isfinite(range)) range = std::isfinite(range) ? 1.0f : 125.0f;
         views_[kSmall].cx = cameraPosition_.x;
         views_[kSmall].cz = cameraPosition_.z;
@@ -1010,6 +1075,7 @@ void ElementMap::Update(float dt) {
     }
     UpdateBackdropWindow();
     UpdateNorthPointer();
+    if (!(IsNetworkGame() && IsDedicatedServer())) UpdatePlayerMarkers();
     UpdateTargets(o);
     UpdatePosts(a);
     UpdateMarkers();

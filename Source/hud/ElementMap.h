@@ -96,6 +96,12 @@ public:
     static float GetFireVisibility(GameObject* object, float distance, float fireDistance);
     // One frame's target icons for the viewer o (the per-frame update calls it).
     void UpdateTargets(GameObject* o);
+    // Whether the viewer sees every target: the team's reveal bonus, or an easy campaign.
+    bool IsRevealBonusActive(GameObject* o) const;
+    bool IsEasyCampaign(GameObject* o) const;
+    // The field-of-view and heading models of the current mode (null when absent).
+    ElementModel3D* GetFovModel(int mode) const { return fov_[mode < 0 || mode >= kModes ? 0 : mode]; }
+    ElementModel3D* GetDirectionModel(int mode) const { return direction_[mode < 0 || mode >= kModes ? 0 : mode]; }
     // One frame's post icons, numbers and spawn highlight with the map turned by a.
     void UpdatePosts(float a);
 
@@ -118,6 +124,7 @@ private:
     void NotifyVisibility();
     void UpdateBackdropWindow();
     void UpdateNorthPointer();
+    void UpdatePlayerMarkers();
     void UpdateMarkers();
     void FirePlayer(int index);
     bool ValidPlayer() const;
@@ -157,6 +164,7 @@ private:
     Character* character_ = nullptr;
     Vector3 cameraPosition_{0, 0, 0};
     Vector3 cameraDirection_{0, 0, 1};
+    Vector3 vehicleDirection_{0, 0, 1};
     uint32_t fireColor_ = 0xFFFFFFFFu;
     float flashRate_ = 10.0f;
     float flashRadius_ = 3.0f;

@@ -16,6 +16,7 @@
 #include "Source/hud/TargetTracker.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/Team.h"
 #include "base/ChunkCursor.h"
@@ -274,6 +275,19 @@ void ElementTarget::DrawTarget(Target* t, float dt, ElementBitmap* icon, uint32_
     const float f = span > 0.0f ? std::clamp((slot.distance - record.nearDistance) / span, 0.0f, 1.0f)
                                 : (slot.distance > record.nearDistance ? 1.0f : 0.0f);
     float scale = t->minScale * (1.0f - f) + t->maxScale * f;
+    // From a flyer or a remote terminal, icons shrink with distance on their own curve.
+    bool craftScale = false;
+    if (onScreen)
+        if (Character* c = tracker.GetCharacter(); c != nullptr && c->GetVehicle() != nullptr)
+            if (GameObject* v = c->GetVehicle()->GetEntity();
+                v != nullptr && (v->IsKindOf(HashName("EntityFlyer")) || v->IsKindOf(HashName("EntityRemoteTerminal")))) {
+                const float k = std::clamp((slot.distance - 200.0f) / 1500.0f, 0.0f, 1.0f);
+                const bool flag = (slot.flags2 & 1u) != 0;
+                const float d = withPieces ? 1.5f : flag ? 0.8f : 0.7f, e = withPieces ? 0.1f : flag ? 0.5f : 0.25f;
+                scale = d * (1.0f - k) + e * k;
+                if (object == v && flag) scale *= 1.6f;
+                craftScale = true;
+            }
     uint32_t c = friendly && friendlySet ? t->colorFriendly : t->GetBaseColor();
     // A template without alpha colours its icons as the viewing team sees the target's team.
     if (static_cast<int>(t->GetAlpha() * 255.0f) == 0)
@@ -289,6 +303,23 @@ void ElementTarget::DrawTarget(Target* t, float dt, ElementBitmap* icon, uint32_
         c = out;
         ease = false;
     }
+    // A marked object takes its map marker's colour, and its pulse.
+    const bool marked = &constRecord >= &TargetTracker::GetMarkedRecord(0) &&
+                        &constRecord <= &TargetTracker::GetMarkedRecord(kMarked - 1);
+    if (marked) {
+        MapMarker* table = GetActiveMarkerTable();
+        for (int i = 0; i < kMapMarkers; ++i) {
+            if (table[i].teamMask == 0 || table[i].object.Get() != object) continue;
+            c = table[i].colour;
+            if ((table[i].flags & 2) != 0 && onScreen) {
+                const float time = GetMissionTime();
+                const float tf = time - std::floor(time);
+                scale = (1.0f - tf) * scale + table[i].pulseAmplitude;
+            }
+            if ((table[i].flags & 1) != 0) ease = false;
+            break;
+        }
+    }
     Element* eased = withPieces && onScreen ? static_cast<Element*>(pieces_[0]) : icon;
     uint32_t rgb = Rgb(c);
     if (ease) {
@@ -300,19 +331,25 @@ void ElementTarget::DrawTarget(Target* t, float dt, ElementBitmap* icon, uint32_
     }
     SetRgb(icon, rgb);
     float sx = (slot.x * 0.5f + 0.5f) * w;
-    const float sy = (slot.y * 0.5f + 0.5f) * h;
-    (void)tracker;
+    float sy = (slot.y * 0.5f + 0.5f) * h;
     if (onScreen && withPieces) {
         float l, tp, r, b;
         t->GetBitmap()->GetRect(&l, &tp, &r, &b);
         const float hx = (r - l) * scale, hy = (b - tp) * scale;
+        const float pieceSize = craftScale ? std::clamp(scale, 0.9f, 1.4f) : 1.2f;
         const float px[4] = {sx - hx, sx + hx, sx + hx, sx - hx}, py[4] = {sy - hy, sy - hy, sy + hy, sy + hy};
         for (int i = 0; i < 4; ++i)
             if (pieces_[i] != nullptr) {
-                pieces_[i]->GetInterfaceElement()->SetRotationAndPosition(px[i], py[i], 1.5707964f * static_cast<float>(i), 1.2f, 1.2f);
+                pieces_[i]->GetInterfaceElement()->SetRotationAndPosition(px[i], py[i], 1.5707964f * static_cast<float>(i),
+                                                                          pieceSize, pieceSize);
                 SetRgb(pieces_[i], rgb);
             }
     } else if (onScreen) {
+        if ((slot.flags & TargetDisplaySlot::kLocked) != 0 && (slot.flags2 & 1u) != 0) {
+            float l, tp, r, b;
+            t->GetBitmap()->GetRect(&l, &tp, &r, &b);
+            sy -= (b - tp) * scale;   // the flag icon sits above the lock
+        }
         ui->SetRotationAndPosition(sx, sy, 0.0f, scale, scale);
     } else {
         ui->SetRotationAndPosition(sx, sy, FastAtan2(slot.x, -slot.y), scale, scale);
@@ -333,6 +370,14 @@ void ElementTarget::Update(float dt) {
             const bool pieces = fourSegment_ && lockCat;
             DrawTarget(tracked_[c], dt, trackedIcons_[i], &trackedLast_[i], *tracker, tracker->GetTracked(i), s, w, h,
                        static_cast<uint32_t>(c) != trackedLast_[i], pieces);
+            if (pieces) {
+                // The corners frame the lock; a flag carrier keeps its flag icon inside them.
+                if ((s.flags2 & 1u) != 0)
+                    DrawTarget(tracked_[c == 4 ? 12 : 13], dt, trackedIcons_[i], &trackedLast_[i], *tracker,
+                               tracker->GetTracked(i), s, w, h, true, false);
+                else
+                    SetShown(trackedIcons_[i], false);
+            }
             trackedLast_[i] = static_cast<uint32_t>(c);
         }
         if (fourSegment_ && !anyLock)

@@ -8,6 +8,7 @@
 #include "Source/collision/CollisionQueries.h"
 #include "Source/control/CameraManager.h"
 #include "Source/core/MissionSession.h"
+#include "Source/gamesound/SoundRef.h"
 #include "Source/hud/HudGameEventCatalogue.h"
 #include "Source/hud/HudLevelServices.h"
 #include "Source/net/NetPlayerServices.h"
@@ -16,6 +17,8 @@
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/GameObjectClass.h"
+#include "Source/objects/InterpolationSlots.h"
+#include "Graphics/scene/BoneMatrixTable.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -24,6 +27,18 @@ constexpr int kTrackers = 2;
 constexpr int kPendingFrames = 5;
 constexpr uint32_t kGatherMask = 58;
 constexpr uint32_t kFlyer = HashName("EntityFlyer");
+constexpr uint32_t kLockSoundHash = 0x6A942216u;
+constexpr uint32_t kAnchorBone = 0x3483A489u;
+constexpr uint32_t kCollisionVehicleClass = 32;
+
+SoundRef s_lockSound;
+
+// A seated object (collision class 32) is aimed at a little above its seat point.
+Vector3 AnchorOf(const GameObject* x) {
+    const Matrix4& m = x->GetMatrix();
+    return x->GetCollisionClass() == kCollisionVehicleClass ? m.Row(3) + m.Row(1) * 0.4f : m.Row(3);
+}
+uint32_t s_lockSoundPlays = 0;
 
 TargetTracker s_trackers[kTrackers];
 bool s_present[kTrackers] = {false, false};
@@ -84,6 +99,8 @@ void TargetTracker::SetLockTarget(GameObject* object, int32_t slot) {
         for (int i = 0; i < kMaxTracked; ++i)
             display_[i].flags = static_cast<uint8_t>(display_[i].flags & ~TargetDisplaySlot::kLocked);
         display_[slot].flags |= TargetDisplaySlot::kLocked;
+        s_lockSound.Play(nullptr, nullptr);
+        ++s_lockSoundPlays;
     } else {
         display_[slot].flags &= static_cast<uint8_t>(~(TargetDisplaySlot::kSightTested | TargetDisplaySlot::kLocked));
     }
@@ -352,7 +369,7 @@ void TargetTracker::Acquire(GameObject* o, float dt) {
         GameObject* winner = nullptr;
         while (next < m && winner == nullptr) {
             GameObject* x = scored[next++].object;
-            if ((flags_ & kFlagNewNeedSight) != 0 && !CheckLineOfSight(eye, o, x->GetPosition(), x)) continue;
+            if ((flags_ & kFlagNewNeedSight) != 0 && !CheckLineOfSight(eye, o, AnchorOf(x), x)) continue;
             winner = x;
         }
         if (winner == nullptr) break;
@@ -455,14 +472,29 @@ void TargetTracker::UpdateDisplaySlot(GameObject* o, TrackedTarget& record, Targ
     GameObject* x = record.object.Get();
     if (x == nullptr || (record.teamMask & TeamBit(o)) == 0) return;
     const Matrix4& m = x->GetMatrix();
-    Vector3 anchor = m.Row(3);
+    const bool seated = x->GetCollisionClass() == kCollisionVehicleClass;
+    Vector3 anchor = AnchorOf(x);
+    if (const BoneMatrixTable* pose = x->GetPose())
+        if (const Matrix4* bone = pose->Find(kAnchorBone)) anchor = bone->Row(3);   // pose matrices are world matrices
     const bool locked = !marked && x == lockTarget_.Get();
     Vector3 offset(0, 0, 0);
     if (marked) {
         offset = m.Row(1) * 1.3f;
+    } else if (x == o) {
+        if (!locked) offset = m.Row(1) * 0.3f - m.Row(2) * (0.2f * x->GetBoundRadius());
     } else if (!locked) {
-        offset = x == o ? m.Row(1) * 0.3f : Vector3(0, 1.6f, 0);
+        offset = Vector3(0, std::min(0.7f * x->GetBoundRadius(), 4.0f), 0);
     }
+    // Drawn where the object is shown: its display matrix (a seated object's vehicle's; in a network
+    // game the render-interpolated one) against its collision matrix.
+    GameObject* shown = x;
+    if (seated)
+        if (Controllable* k = x->GetControllable())
+            if (Character* c = k->GetCharacter(); c != nullptr && c->GetVehicle() != nullptr && c->GetVehicle()->GetEntity() != nullptr)
+                shown = c->GetVehicle()->GetEntity();
+    Matrix4 display = shown->GetCurrentMatrix();
+    if (IsNetworkGame()) GetInterpolatedMatrix(shown->GetInterpolationSlot(), &display);
+    anchor = anchor + (display.Row(3) - shown->GetMatrix().Row(3));
     CameraManager* cm = GetCameraManager();
     const ViewCamera* view = cm != nullptr ? cm->GetViewCamera(player_) : nullptr;
     const Vector3 eye = view != nullptr ? view->renderCamera.GetWorldMatrix().Row(3) : o->GetPosition();
@@ -544,6 +576,9 @@ void TargetTracker::ClearMarkedObjects() {
     for (TrackedTarget& r : s_marked) r = TrackedTarget();
 }
 
+const SoundRef& GetLockSound() { return s_lockSound; }
+uint32_t GetLockSoundPlays() { return s_lockSoundPlays; }
+
 TargetTracker* GetTargetTracker(int32_t localPlayer) {
     if (localPlayer < 0 || localPlayer >= kTrackers || !s_present[localPlayer]) return nullptr;
     return &s_trackers[localPlayer];
@@ -556,11 +591,14 @@ void SetTargetTrackerPresent(int32_t localPlayer, bool present) {
 }
 
 void DestroyTargetTrackers() {
+    s_lockSound = SoundRef();
     for (int t = 0; t < kTrackers; ++t) SetTargetTrackerPresent(t, false);
     TargetTracker::ClearMarkedObjects();
 }
 
 void CreateTargetTrackers() {
+    s_lockSound = SoundRef();
+    s_lockSound.Resolve(kLockSoundHash);
     const int views = std::clamp(GetCameraViewCount(), 1, kTrackers);
     for (int t = 0; t < kTrackers; ++t) SetTargetTrackerPresent(t, t < views);
     TargetTracker::ClearMarkedObjects();

@@ -24,6 +24,7 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class Character;
+class SoundRef;
 
 // What the controlled object writes every frame (defaults: a new tracker's).
 struct TargetTrackerSettings {
@@ -159,12 +160,13 @@ public:
     // Projection of a world point to the tracker's normalised screen square;
     // true when on screen (not clamped).
     bool ProjectToScreen(const Vector3& point, bool useCamera, float* x, float* y, float* depth) const;
+    // The local player's character (null without one).
+    Character* GetCharacter() const;
     // Tests: the bound of the visible square (the interface's viewport width fraction).
     void SetEdgeBound(float bound) { edgeBound_ = bound; }
 
 private:
     static int Clamp(int i, int n) { return i < 0 ? 0 : (i >= n ? n - 1 : i); }
-    Character* GetCharacter() const;
     GameObject* GetControlledObject() const;
     void EmptyRecord(int i);
     void ResetDisplays();
@@ -196,6 +198,10 @@ private:
     TargetDisplaySlot display_[kMaxTracked + kMaxMarked];
     uint8_t flags_ = kFlagScreenRecords;
 };
+
+// The lock sound (resolved at set-up, cleared at unload) and how often a lock played it.
+const SoundRef& GetLockSound();
+uint32_t GetLockSoundPlays();
 
 // The tracker of local player 0 or 1; null when it has none.
 TargetTracker* GetTargetTracker(int32_t localPlayer);

@@ -4,6 +4,7 @@ its ruin, the flag, the rifle, the grenade, the hover and the gun tower. Built
 from boxes and cylinders in glTF space (+y up, the front faces +z); origins
 stand on the ground (weapons: at the grip)."""
 
+import math
 import os
 
 import shapes
@@ -195,10 +196,34 @@ def bush(folder):
     return _save(folder, "tst_bush", [(("tst_bush_leaves", "../textures/tst_grass", {"color": (0.45, 0.75, 0.35, 1)}), body)])
 
 
+def _flat(points, triangles):
+    """A flat mesh in the xz plane facing up (+y) from (x, z) points and index triples."""
+    return {"positions": [(x, 0.0, z) for x, z in points], "normals": [(0, 1, 0)] * len(points),
+            "uvs": [(x * 0.5 + 0.5, z * 0.5 + 0.5) for x, z in points],
+            "indices": [i for tri in triangles for i in tri]}
+
+
+def map_models(folder):
+    """The HUD map's player models, apex at the origin, pointing +z, sized for the sample's minimap
+    (a HUD model unit is about 140 pixels at 768 lines): the field of view (a fan of 48 degrees, 0.4
+    long) and the vehicle heading (an arrow 0.3 long)."""
+    half = math.radians(24.0)
+    fan = [(0.0, 0.0)] + [(math.sin(a) * 0.4, math.cos(a) * 0.4)
+                          for a in (-half + 2 * half * i / 8 for i in range(9))]
+    fov = _flat(fan, [(0, i + 1, i) for i in range(1, 9)])
+    arrow = _flat([(x * 0.3, z * 0.3) for x, z in
+                   ((0.0, 1.0), (-0.35, 0.45), (0.35, 0.45), (-0.12, 0.45), (0.12, 0.45), (-0.12, 0.0), (0.12, 0.0))],
+                  [(0, 1, 2), (3, 5, 6), (3, 6, 4)])
+    unlit = {"double_sided": True, "unlit": True, "blend": True}
+    n = _save(folder, "hud_map_fov", [(("hud_map_fov", None, dict(unlit, color=(1, 1, 0.6, 0.45))), fov)])
+    return n + _save(folder, "hud_map_heading", [(("hud_map_heading", None, dict(unlit, color=(1, 0.8, 0.2, 1))), arrow)])
+
+
 def generate(data):
     folder = os.path.join(data, "models")
     os.makedirs(folder, exist_ok=True)
     counts = {}
-    for f in (crate, barrel, generator, bunker, command_post, flag, rifle, grenade, hover, gun_tower, rock, bush):
+    for f in (crate, barrel, generator, bunker, command_post, flag, rifle, grenade, hover, gun_tower, rock, bush,
+              map_models):
         counts[f.__name__] = f(folder)
     return counts

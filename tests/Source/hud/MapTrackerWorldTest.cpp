@@ -2,22 +2,44 @@
 // soldiers of the soldier tests' world: the viewer is local player 0's unit.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Graphics/interface/RedInterface.h"
 #include "Source/control/CameraManager.h"
 #include "Source/hud/ElementMap.h"
 #include "Source/hud/ElementTarget.h"
+#include "Source/hud/HudElementModel3D.h"
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/HudMapServices.h"
 #include "Source/hud/MapModel.h"
 #include "Source/hud/TargetTracker.h"
 #include "Source/net/NetPlayerTable.h"
+#include "Source/core/MissionSession.h"
+#include "Source/core/PlayerProfile.h"
+#include "Source/objects/BonusManager.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/MissionRules.h"
 #include "Source/objects/Team.h"
 #include "tests/Source/soldier/SoldierFrameWorld.h"
 
 namespace {
 
 using soldier_frame::SoldierFrameWorld;
+
+// A weapon whose firing state is the weapon's own: entered through the cycle's GoFiring and timed by its
+// timer against the state's length (the fake's state stand-in is not used).
+class FiringWeapon : public soldier_frame::FrameFakeWeapon {
+public:
+    int32_t GetWeaponState() const override { return Weapon::GetWeaponState(); }
+    void Shoot(float length) {
+        duration_ = length;
+        timer_ = 0.0f;
+        GoFiring();
+    }
+    void Advance(float dt) { timer_ += dt; }
+    void Stop() { GoIdle(); }
+};
+using FiringWeaponClass = soldier_test::WeaponMaker<FiringWeapon>;
 
 class MapTrackerWorld : public SoldierFrameWorld {
 protected:
@@ -66,6 +88,7 @@ protected:
     }
     EntitySoldier* viewer = nullptr;
     Character* character = nullptr;
+    std::unique_ptr<FiringWeaponClass> firing;   // outlives the soldiers (they go in TearDown)
 };
 
 TEST_F(MapTrackerWorld, TheMinimapShowsNearAndSeenEnemiesFriendsAndNoConcealedOnes) {
@@ -101,6 +124,100 @@ TEST_F(MapTrackerWorld, TheMinimapShowsNearAndSeenEnemiesFriendsAndNoConcealedOn
     for (int i = 0; i < kMapTargets; ++i) EXPECT_FALSE(map.GetTargetIcon(i).IsVisible());
 }
 
+TEST_F(MapTrackerWorld, AFarEnemyShowsWhileItsWeaponFiresAndEveryoneUnderTheRevealRules) {
+    firing = std::make_unique<FiringWeaponClass>(HashName("firing_weapon"));
+    trooper->WeaponClasses[0] = firing.get();   // the soldiers spawned from here on
+    HUD::ElementMap map("m", nullptr, nullptr);
+    map.SetupLevelMap();
+    map.SetMode(HUD::ElementMap::kLarge);
+    EntitySoldier* enemy = Soldier(Vector3(100, 0, 0), 2);   // outside the view cone, beyond the far distance
+    const int slot = SlotOf(enemy);
+    ASSERT_GE(slot, 0);
+    auto* weapon = static_cast<FiringWeapon*>(enemy->GetWeapon(0));
+    ASSERT_NE(weapon, nullptr);
+    RedBitmapElement& icon = map.GetTargetIcon(slot);
+    map.UpdateTargets(viewer);
+    EXPECT_FALSE(icon.IsVisible()) << "a silent enemy out there is hidden";
+
+    // While it fires it shows, tinted towards "TargetFireColor" (white) by how fresh the shot is.
+    weapon->Shoot(0.5f);
+    EXPECT_FLOAT_EQ(HUD::ElementMap::GetFireVisibility(enemy, 100.0f), 1.0f);
+    map.UpdateTargets(viewer);
+    EXPECT_TRUE(icon.IsVisible()) << "it just fired";
+    EXPECT_EQ(icon.GetColor() & 0x00FFFFFFu, 0x00FFFFFFu) << "a fresh shot: the fire colour";
+    weapon->Advance(0.25f);
+    EXPECT_NEAR(HUD::ElementMap::GetFireVisibility(enemy, 100.0f), 0.5f, 1e-5f);
+    map.UpdateTargets(viewer);
+    EXPECT_TRUE(icon.IsVisible());
+    EXPECT_NE(icon.GetColor() & 0x00FFFFFFu, 0x00FFFFFFu) << "half-way: between team and fire colour";
+    EXPECT_FLOAT_EQ(HUD::ElementMap::GetFireVisibility(enemy, 2000.0f), 0.0f) << "beyond the fire distance";
+    weapon->Stop();
+    map.UpdateTargets(viewer);
+    EXPECT_FALSE(icon.IsVisible()) << "the firing state is over";
+
+    // The viewer's team holding the reveal bonus sees it; so does an easy campaign.
+    CreateBonusManager();
+    BonusManager::SetBonus(1, BonusManager::kSensorArray, true);
+    map.UpdateTargets(viewer);
+    EXPECT_TRUE(icon.IsVisible()) << "reveal bonus";
+    BonusManager::SetBonus(1, BonusManager::kSensorArray, false);
+    map.UpdateTargets(viewer);
+    EXPECT_FALSE(icon.IsVisible());
+    DestroyBonusManager();
+    PlayerProfile* profile = GetProfile(GetLocalPlayerSlot(0));
+    ASSERT_NE(profile, nullptr);
+    const int32_t difficulty = profile->difficulty;
+    SetCampaignFlag(true);
+    profile->difficulty = 1;
+    map.UpdateTargets(viewer);
+    EXPECT_TRUE(icon.IsVisible()) << "easy campaign";
+    profile->difficulty = 3;
+    map.UpdateTargets(viewer);
+    EXPECT_FALSE(icon.IsVisible()) << "a hard campaign keeps the rules";
+    profile->difficulty = difficulty;
+    SetCampaignFlag(false);
+    map.UpdateTargets(viewer);
+    EXPECT_FALSE(icon.IsVisible()) << "outside a campaign";
+}
+
+TEST_F(MapTrackerWorld, TheFieldOfViewSitsAtThePlayerAndTurnsWithTheCamera) {
+    CreateCameraManager(1);
+    ViewCamera* view = GetCameraManager()->GetViewCamera(0);
+    ASSERT_NE(view, nullptr);
+    Matrix4 eye = Matrix4::Identity();   // facing +z
+    eye.Row(3) = Vector3(30, 1.5f, 40);
+    view->matrix = eye;
+    HUD::ElementMap map("m", nullptr, nullptr);
+    map.SetupLevelMap();
+    map.SetCharacter(character);
+    map.SetMode(HUD::ElementMap::kLarge);
+    map.Update(1.0f / 30.0f);
+    HUD::ElementModel3D* fov = map.GetFovModel(HUD::ElementMap::kLarge);
+    ASSERT_NE(fov, nullptr);
+    float px = 0, py = 0;
+    ASSERT_TRUE(map.WorldToMap(eye.Row(3), &px, &py, false));
+    const Matrix4 ahead = fov->Red3DModelElementLite::GetMatrix();
+    EXPECT_NEAR(ahead.m[3][0], px, 1e-3f);
+    EXPECT_NEAR(ahead.m[3][1], py, 1e-3f);
+    EXPECT_EQ(map.GetDirectionModel(HUD::ElementMap::kLarge)->GetState(), HUD::Element::kHidden)
+        << "on foot the heading is the view's: no heading model";
+    // A quarter turn of the camera turns the cone a quarter turn on the map.
+    eye.Row(0) = Vector3(0, 0, -1);
+    eye.Row(2) = Vector3(1, 0, 0);
+    view->matrix = eye;
+    map.Update(1.0f / 30.0f);
+    const Matrix4 turned = fov->Red3DModelElementLite::GetMatrix();
+    EXPECT_NEAR(ahead.m[0][0] * turned.m[0][0] + ahead.m[0][1] * turned.m[0][1], 0.0f, 0.05f);
+    EXPECT_NEAR(turned.m[0][0] * turned.m[0][0] + turned.m[0][1] * turned.m[0][1], 1.0f, 0.05f);
+    // The minimap keeps the player at its centre.
+    map.SetMode(HUD::ElementMap::kSmall);
+    map.Update(1.0f / 30.0f);
+    const Matrix4 centred = map.GetFovModel(HUD::ElementMap::kSmall)->Red3DModelElementLite::GetMatrix();
+    EXPECT_FLOAT_EQ(centred.m[3][0], 0.0f);
+    EXPECT_FLOAT_EQ(centred.m[3][1], 0.0f);
+    DestroyCameraManager();
+}
+
 TEST_F(MapTrackerWorld, ALockRequestTakesTheEnemyNearestTheCrosshairAndRepeatsCycle) {
     CreateTargetTrackers();
     TargetTracker* tracker = GetTargetTracker(0);
@@ -118,6 +235,7 @@ TEST_F(MapTrackerWorld, ALockRequestTakesTheEnemyNearestTheCrosshairAndRepeatsCy
     EXPECT_EQ(tracked, 3) << "the three enemies, not the friend";
     EXPECT_EQ(tracker->GetLockTarget(), nullptr);
 
+    const uint32_t plays = GetLockSoundPlays();
     GameObject* const expected[] = {straight, right, left};
     for (GameObject* want : expected) {
         tracker->RequestLockTarget(nullptr);
@@ -132,6 +250,7 @@ TEST_F(MapTrackerWorld, ALockRequestTakesTheEnemyNearestTheCrosshairAndRepeatsCy
             EXPECT_EQ(tracker->GetTracked(i).object.StoredObject(), left);
         }
     EXPECT_EQ(locked, 1);
+    EXPECT_EQ(GetLockSoundPlays(), plays + 3) << "each lock plays the lock sound";
     // Every target has been locked: the next requests start the round again.
     tracker->RequestLockTarget(nullptr);
     step();
