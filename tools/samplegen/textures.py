@@ -123,6 +123,13 @@ def _streak(size, width, head, tail):
     return shade
 
 
+def puff(u, v, big, small):
+    # A soft round puff: white, the alpha falling smoothly to nothing at the rim, a little mottled.
+    d = math.hypot(u + 1.0 / 128 - 0.5, v + 1.0 / 128 - 0.5) / 0.5
+    a = max(0.0, 1.0 - d * d) ** 1.5
+    return (255, 255, 255, 255 * a * (0.85 + 0.15 * big))
+
+
 def generate(data):
     folder = os.path.join(data, "textures")
     os.makedirs(folder, exist_ok=True)
@@ -137,6 +144,7 @@ def generate(data):
         ("tst_cape", 64, 22, cape, 3),
         ("tst_bolt", 32, 23, _streak(32, 0.16, 1.0, 0.35), 4),
         ("tst_bolt_glow", 32, 24, _streak(32, 0.28, 0.8, 0.0), 4),
+        ("tst_puff", 64, 25, puff, 4),
     ]
     for name, size, seed, shade, channels in items:
         _texture(os.path.join(folder, name + ".png"), size, seed, shade, channels)
