@@ -5,6 +5,7 @@
 #include "Source/effects/EffectChunkReaders.h"
 #include "Source/effects/EffectLevelServices.h"
 #include "Source/effects/EffectManagers.h"
+#include "Source/effects/LightFlash.h"
 #include "Source/effects/OvEffect.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
@@ -72,6 +73,7 @@ void DestroyAllEffects() {
     OvEffect::SetEffectsLive(false);
     // No instance may outlive its class: the level's instances go first, at once.
     OvEffectObject::DestroyAll();
+    LightFlash::DestroyAll();
     ReleaseParticleEmitters();
     ForEachEffect([](OvEffect* effect) {
         effect->Deactivate();

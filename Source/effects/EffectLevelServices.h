@@ -8,7 +8,9 @@
 void CreateScreenTransition();
 void DestroyScreenTransition();
 void ResetParticleEmitterSettings();
-void CreateMuzzleFlashRenderer();
+// The mission's muzzle-flash renderer (false when one existed); deleted at every unload.
+bool CreateMuzzleFlashRenderer();
+void DestroyMuzzleFlashRenderer();
 void CreateLeafParticles();
 void CreateBirdParticles();
 void CreateFishParticles();

@@ -1,4 +1,4 @@
-// Stand-in for the level-scoped hooks of effects until that subsystem is built: each hook does nothing; the screen transition counts the fades and transitions begun (nothing draws them), the motion blur keeps its per-view requests (nothing draws them).
+// Stand-in for the level-scoped hooks of effects until that subsystem is built: each hook does nothing (the particle managers' tear-down deletes the muzzle-flash renderer); the screen transition counts the fades and transitions begun (nothing draws them), the motion blur keeps its per-view requests (nothing draws them).
 #include "Source/effects/EffectLevelServices.h"
 
 #include <cmath>
@@ -6,11 +6,11 @@
 
 void CreateScreenTransition() {}
 void DestroyScreenTransition() {}
-void CreateMuzzleFlashRenderer() {}
 void CreateLeafParticles() {}
 void CreateBirdParticles() {}
 void CreateFishParticles() {}
-void DestroyParticleManagers() {}
+// The muzzle-flash renderer goes; the leaf, bird and fish particles are not made yet.
+void DestroyParticleManagers() { DestroyMuzzleFlashRenderer(); }
 void CreateScreenEffectRenderables() {}
 void SetupEffectRenderData() {}
 void ReleaseMotionBlurResources() {}

@@ -1,5 +1,5 @@
 // Stand-in for effect managers 1 to 24 until their kinds are built: each create and destroy function makes and
-// deletes nothing (the water effect's splashes, the colour control and the HDR effect are stand-ins of their own).
+// deletes nothing (the water effect, the colour control and the HDR effect are stand-ins of their own).
 #include "Source/effects/EffectManagers.h"
 
 void CreateLightBeamEffect() {}
@@ -16,8 +16,6 @@ void CreateWindEffect() {}
 void DestroyWindEffect() {}
 void CreateLightningEffect() {}
 void DestroyLightningEffect() {}
-void CreateWaterEffect() {}
-void DestroyWaterEffect() {}
 void CreateGodrayManager() {}
 void DestroyGodrayManager() {}
 void CreateBlurEffect() {}

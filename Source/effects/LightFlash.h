@@ -1,7 +1,9 @@
-// LightFlash: a short-lived point light an explosion lights at its blast: it
-// shines with its colour at once, fades linearly to black over its duration
-// and then ends (its task returns false and the scheduler deletes it).
+// LightFlash: a short-lived point light an explosion lights at its blast: a
+// task and an omni light at once, active from creation, its colour faded
+// linearly to black over its duration; then its task returns false and the
+// scheduler deletes it (the light leaves the active list).
 // Flashes come from the pool "LightFlash"; none is made when it is exhausted.
+// Those still alive when the level's effects go are deleted with them.
 //
 //   const float sphere[4] = {p.x, p.y + 3.0f, p.z, 3.0f * radius};   // centre and range
 //   LightFlash::Create(0.4f, sphere, 0xFFFFFFC8u);                     // colour bytes B, G, R, A
@@ -13,11 +15,13 @@
 #include <cstdint>
 #include <new>
 
+#include "Graphics/scene/RedOmniLight.h"
+#include "base/KtlList.h"
 #include "base/Thread.h"
 
 class MemoryPool;
 
-class LightFlash : public Thread {
+class LightFlash : public Thread, public RedOmniLight {
 public:
     // What the flashes made were asked, for tests and the debug display.
     struct Record {
@@ -44,6 +48,10 @@ public:
     // The colour now: each byte faded from the start colour toward black (alpha toward 255).
     uint32_t GetCurrentColour() const;
 
+    // Deletes every live flash (the level's effects go: DestroyAllEffects).
+    static void DestroyAll();
+    static uint32_t GetLiveCount();
+
     static const Record& GetRecord();
     static void ResetRecord();
 
@@ -52,6 +60,7 @@ private:
     float duration_;
     float elapsed_ = 0.0f;
     float sphere_[4];
+    KtlList<LightFlash>::Node liveLink_{this};
 };
 
 MemoryPool& GetLightFlashPool();

@@ -286,8 +286,8 @@ void EntityGeometry::CreateAttachedEffects() {
     delete attached_;
     attached_ = nullptr;
     const EntityGeometryClass* c = GetGeometryClass();
-    if (c != nullptr && c->GetAttachedEffectsDef() != nullptr)
-        attached_ = AttachedEffects::CreateForObject(c->GetAttachedEffectsDef(), this);
+    if (c != nullptr && c->GetAttachedEffectList() != nullptr)
+        attached_ = AttachedEffects::CreateForObject(c->GetAttachedEffectList(), this);
 }
 
 void EntityGeometry::SetInstanceProperty(uint32_t nameHash, const char* value) {

@@ -105,7 +105,7 @@ EntityGeometryClass::EntityGeometryClass(EntityGeometryClass* base, uint32_t typ
             std::memcpy(parts, base->parts, sizeof(PartMultiplier) * static_cast<size_t>(partCount));
         }
     }
-    attachedDef = base->attachedDef;
+    attachedList = base->attachedList;
     partPoint = base->partPoint;
 }
 
@@ -116,7 +116,7 @@ EntityGeometryClass::~EntityGeometryClass() {
         delete chunkCollision[i];
     }
     delete[] parts;
-    delete pendingDef_;
+    delete pendingList_;
 }
 
 EntityClass* EntityGeometryClass::CreateDerivedClass(uint32_t typeNameHash) {
@@ -147,7 +147,8 @@ void EntityGeometryClass::ReportBadProperty(uint32_t nameHash, const char* value
 }
 
 void EntityGeometryClass::Finish() {
-    attachedDef = pendingDef_;
+    // A class with entries of its own keeps them; one without keeps its base's.
+    if (pendingList_ != nullptr && pendingList_->count > 0) attachedList = pendingList_;
     EntityClass::Finish();
 }
 
@@ -420,7 +421,7 @@ bool EntityGeometryClass::SetProperty(uint32_t nameHash, const char* value) {
 }
 
 bool EntityGeometryClass::SetFallbackProperty(uint32_t nameHash, const char* value) {
-    if (AttachedEffects::ReadProperty(&pendingDef_, nameHash, value)) return true;
+    if (AttachedEffects::ReadProperty(&pendingList_, nameHash, value, GetNameText())) return true;
     if (FoleyFXCollideeClass::SetProperty(nameHash, value)) return true;
     if (FoleyFXColliderClass::SetProperty(nameHash, value)) return true;
     return EntityClass::SetProperty(nameHash, value);

@@ -24,7 +24,7 @@
 #include "base/NameHash.h"
 #include "platform/d3d9/D3DXMath.h"
 
-struct AttachedEffectsDef;
+struct AttachedEffectList;
 struct ChunkDesc;
 class GameModel;
 
@@ -86,7 +86,7 @@ public:
     float GetPartMultiplier(int32_t body) const;
     int32_t GetPartMultiplierCount() const { return partCount; }
     const PartMultiplier* GetPartMultipliers() const { return parts; }
-    const AttachedEffectsDef* GetAttachedEffectsDef() const { return attachedDef; }
+    const AttachedEffectList* GetAttachedEffectList() const { return attachedList; }
     // True when chunk kind i was begun by this class (not inherited).
     bool OwnsChunkKind(int i) const { return i >= 0 && i < kMaxChunkKinds && (ownedChunks_ & (1u << i)) != 0; }
 
@@ -110,7 +110,7 @@ public:
     float boundRadius = 0.0f;
     PartMultiplier* parts = nullptr;   // owned table of kMaxPartMultipliers
     int32_t partCount = 0;
-    AttachedEffectsDef* attachedDef = nullptr;
+    AttachedEffectList* attachedList = nullptr;   // its own (pendingList_) or its base's
     Vector3 partPoint{0, 0, 0};
 
 protected:
@@ -128,7 +128,7 @@ private:
 
     uint32_t ownedChunks_ = 0;          // bit i: chunk kind i begun by this class
     uint64_t kindMasks_[6] = {};        // the per-kind body masks being collected
-    AttachedEffectsDef* pendingDef_ = nullptr;   // collected by this class's effect properties
+    AttachedEffectList* pendingList_ = nullptr;   // collected by this class's effect properties (owned)
 
     static inline int32_t s_chunkIndex = -1;
 };

@@ -110,3 +110,78 @@ emitter "tst_missile_trail" {
         type "Particle"
     }
 }
+
+# A rifle's muzzle burst: six hot sparks thrown forward out of the barrel in 0.1 s.
+emitter "tst_muzzle" {
+    total_count 6
+    batch_size 6
+    batch_interval 1
+    radius 2
+    spawn {
+        box {
+            x -0.05 0.05
+            y -0.05 0.05
+            z 1 1
+        }
+        distance 0 0.1
+        speed 6 10
+        size 0 0.08 0.14
+        red 0 255
+        green 0 200 240
+        blue 0 90 140
+        alpha 0 255
+    }
+    transform {
+        lifetime 0.1
+        color 0 {
+            lifetime 0.1
+            to 255 120 40 0
+        }
+    }
+    draw {
+        texture "white"
+        type "Particle"
+    }
+}
+
+# A generator's exhaust: a slow column of soft grey puffs rising from its root.
+emitter "tst_plume" {
+    total_count -1
+    batch_interval 0.15 0.25
+    batch_size 1
+    radius 8
+    spawn {
+        box {
+            x -0.4 0.4
+            y 2 2.4
+            z -0.4 0.4
+        }
+        distance 1
+        speed 0.3 0.5
+        size 0 0.8 1.1
+        red 0 120 150
+        green 0 120 150
+        blue 0 130 160
+        alpha 0 160
+        rotation_speed 0 -15 15
+    }
+    transform {
+        lifetime 4
+        position {
+            lifetime 4
+            accelerate 0 1.0 0
+        }
+        size 0 {
+            lifetime 4
+            to 3
+        }
+        color 0 {
+            lifetime 4
+            to 90 90 95 0
+        }
+    }
+    draw {
+        texture "tst_puff"
+        type "Particle"
+    }
+}

@@ -37,7 +37,7 @@ emitter "tst_smoke" {
         }
     }
     draw {
-        texture "white"
+        texture "tst_puff"
         type "Particle"
     }
 }

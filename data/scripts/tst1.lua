@@ -68,6 +68,11 @@ function ScriptPostLoad()
         end
         print("object", name, GetObjectPtr(name) and "game object" or "missing")
     end
+    -- Smoke rising from the bunker (effects/tst1.fx).
+    local smoke = CreateEffect("tst_smoke")
+    if smoke then
+        AttachEffectToObject(smoke, GetEntityPtr("bunker1"))
+    end
     OnObjectDamage(function(object, attacker)
         print("ObjectDamage", ObjectName(object), attacker)
     end)

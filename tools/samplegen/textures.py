@@ -175,6 +175,13 @@ def _streak(size, width, head, tail, colour=(255, 255, 255)):
     return shade
 
 
+def puff(u, v, big, small):
+    # A soft round puff: white, the alpha falling smoothly to nothing at the rim, a little mottled.
+    d = math.hypot(u + 1.0 / 128 - 0.5, v + 1.0 / 128 - 0.5) / 0.5
+    a = max(0.0, 1.0 - d * d) ** 1.5
+    return (255, 255, 255, 255 * a * (0.85 + 0.15 * big))
+
+
 def generate(data):
     folder = os.path.join(data, "textures")
     os.makedirs(folder, exist_ok=True)
@@ -201,6 +208,7 @@ def generate(data):
         ("tst_saber_blade", 32, 25, _streak(32, 0.2, 1.0, 1.0, (220, 255, 230)), 4),
         ("tst_saber_glow", 32, 26, _streak(32, 0.35, 1.0, 0.9, (60, 255, 120)), 4),
         ("tst_beam", 32, 27, _streak(32, 0.22, 1.0, 1.0, (255, 120, 240)), 4),
+        ("tst_puff", 64, 25, puff, 4),
     ]
     for name, size, seed, shade, channels in items:
         _texture(os.path.join(folder, name + ".png"), size, seed, shade, channels)
