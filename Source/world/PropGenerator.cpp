@@ -1,7 +1,9 @@
 #include "Source/world/PropGenerator.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "Graphics/scene/LodInfo.h"
@@ -15,6 +17,7 @@
 #include "Source/world/PropObjectMesh.h"
 #include "Source/world/PropSettings.h"
 #include "Source/world/TerrainHeightField.h"
+#include "base/MemHeap.h"
 
 namespace {
 
@@ -73,6 +76,29 @@ void ReleaseBuild() {
     s.cells.shrink_to_fit();
     for (PropCollisionObject* o : s.collision) delete o;
     s.collision.clear();
+}
+
+// A vector whose storage lay in a discarded heap starts empty: the storage went with the heap.
+template <class T>
+void ForgetStorageIn(std::vector<T>& v, const void* begin, const void* end) {
+    if (v.capacity() != 0 && LiesInSpan(v.data(), begin, end)) new (&v) std::vector<T>();
+}
+
+// A level's heaps going: its clusters and collision objects are gone with them (never deleted again), and so
+// is the storage the build grew while one of its heaps was current.
+void OnLevelDiscard(const void* begin, const void* end) {
+    const auto gone = [begin, end](const void* p) { return LiesInSpan(p, begin, end); };
+    s.clusters.erase(std::remove_if(s.clusters.begin(), s.clusters.end(), gone), s.clusters.end());
+    s.collision.erase(std::remove_if(s.collision.begin(), s.collision.end(), gone), s.collision.end());
+    const bool built = s.cells.capacity() != 0 && LiesInSpan(s.cells.data(), begin, end);
+    ForgetStorageIn(s.cells, begin, end);
+    ForgetStorageIn(s.clusters, begin, end);
+    ForgetStorageIn(s.scratch, begin, end);
+    ForgetStorageIn(s.collision, begin, end);
+    if (built) {
+        s.enabled = false;
+        s.grid = 0;
+    }
 }
 
 void GiveUpCell(PropCluster& cluster) {
@@ -203,6 +229,8 @@ bool PropGenerator::IsEnabled() { return s.enabled; }
 void PropGenerator::SetEnabled(bool on) { s.enabled = on; }
 
 void PropGenerator::Init() {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&OnLevelDiscard);
+    (void)s_hooked;
     ReleaseBuild();
     for (Matrix4& m : s.stored) m = Matrix4::Identity();
     s.foliageCell = 16.0f;

@@ -4,6 +4,8 @@
 // root labels or earlier classes, every class has its display text).
 #include <gtest/gtest.h>
 
+#include "Source/world/PropGenerator.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -105,7 +107,8 @@ protected:
         // load recreates: leave none behind, as a level unload does.
         ClearLocale();
         ResetLanguageSelection();
-        // Its fonts and textures too.
+        // Its fonts and textures too, and the props the world's prop chunk built.
+        PropGenerator::Shutdown();
         DestroyFonts();
         DestroyAllTextures();
     }

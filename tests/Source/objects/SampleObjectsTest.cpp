@@ -2,6 +2,8 @@
 // load as game objects, and the mission script's handlers report a hit and a
 // kill.
 #include <gtest/gtest.h>
+
+#include "Source/world/PropGenerator.h"
 #include <lua5.1/lua.hpp>
 
 #include <sys/stat.h>
@@ -120,6 +122,7 @@ protected:
         LogSetLevels(1u << 3, LOG_SILENT);
         LogSetCallback(nullptr);
         EventManager::Shutdown();
+        PropGenerator::Shutdown();   // the props the world's prop chunk built, as a level unload does
         for (const char* name : kObjects) delete Object(name);
         std::vector<EntityClass*> classes;
         for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next())
