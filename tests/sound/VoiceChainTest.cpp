@@ -24,6 +24,16 @@ std::vector<int16_t> Tone(uint32_t samples, double hz, double amplitude, uint32_
     return v;
 }
 
+// A ring of `count` buffers of `bytes` each, over storage of its own.
+struct Ring {
+    Ring(uint32_t count, uint32_t bytes) : storage(size_t{count} * bytes), buffers(count) {
+        for (uint32_t i = 0; i < count; ++i) buffers[i].data = storage.data() + size_t{i} * bytes;
+    }
+    StreamBuffer* data() { return buffers.data(); }
+    std::vector<uint8_t> storage;
+    std::vector<StreamBuffer> buffers;
+};
+
 template <class Node>
 void Play(Node& node) {
     node.PostPlay();
@@ -142,12 +152,10 @@ TEST(StreamGSMDecoder, PacketsOfWholeFramesFillBlocksAndDoublingRepeatsTheHalfFr
         std::vector<int16_t> bytes(packet.size() / 2 + 1);
         std::memcpy(bytes.data(), packet.data(), packet.size());
         Pieces in(bytes, {165});
-        std::vector<uint8_t> storage(4 * 3200);
-        StreamBuffer ring[4];
-        for (int i = 0; i < 4; ++i) ring[i].data = storage.data() + i * 3200;
+        Ring ring(4, 3200);
         int16_t scratch[160];
         Snd::StreamGSMDecoder decoder;
-        decoder.SetBuffers(3200, ring, 4);
+        decoder.SetBuffers(3200, ring.data(), 4);
         decoder.SetScratch(scratch);
         decoder.SetFlags(doubling ? Snd::StreamGSMDecoder::kDoubleRate : 0);
         decoder.source_ = &in;
@@ -163,17 +171,15 @@ TEST(StreamGSMDecoder, PacketsOfWholeFramesFillBlocksAndDoublingRepeatsTheHalfFr
 TEST(StreamGSMDecoder, APartFrameIsDroppedAndNoRingStaysStopped) {
     std::vector<int16_t> bytes(20, 0x5555);
     Pieces in(bytes, {20});   // 40 bytes: one frame and 7 bytes
-    std::vector<uint8_t> storage(320);
-    StreamBuffer ring[1];
-    ring[0].data = storage.data();
+    Ring ring(1, 320);
     Snd::StreamGSMDecoder decoder;
-    decoder.SetBuffers(320, ring, 1);
+    decoder.SetBuffers(320, ring.data(), 1);
     decoder.source_ = &in;
     decoder.PostPlay();
     EXPECT_EQ(Drain(decoder).size(), 160u);
 
     Snd::StreamGSMDecoder none;
-    none.SetBuffers(100, ring, 1);   // no whole 320-byte block
+    none.SetBuffers(100, ring.data(), 1);   // no whole 320-byte block
     none.source_ = &in;
     none.PostPlay();
     EXPECT_EQ(none.GetBuffer(0), nullptr);
@@ -184,11 +190,9 @@ TEST(StreamGSMEncoder, TwoHundredSamplesThenAnEndFlaggedFortyGiveTwoFrames) {
     std::vector<int16_t> samples = Tone(240, 300.0, 3000.0);
     Pieces in(samples, {200, 40});
     in.MarkLast(StreamBuffer::kEnd);
-    std::vector<uint8_t> storage(4 * 330);
-    StreamBuffer ring[4];
-    for (int i = 0; i < 4; ++i) ring[i].data = storage.data() + i * 330;
+    Ring ring(4, 330);
     Snd::StreamGSMEncoder encoder;
-    encoder.SetBuffers(330, ring, 4);
+    encoder.SetBuffers(330, ring.data(), 4);
     encoder.source_ = &in;
     encoder.PostPlay();
     StreamBuffer* b = encoder.GetBuffer(0);
@@ -202,11 +206,9 @@ TEST(StreamGSMEncoder, TwoHundredSamplesThenAnEndFlaggedFortyGiveTwoFrames) {
 TEST(StreamGSMEncoder, APausingCoderFillsItsRingThenPauses) {
     std::vector<int16_t> samples = Tone(160 * 8, 300.0, 3000.0);
     Pieces in(samples, {160, 160, 160, 160, 160, 160, 160, 160});
-    std::vector<uint8_t> storage(2 * 33);
-    StreamBuffer ring[2];
-    for (int i = 0; i < 2; ++i) ring[i].data = storage.data() + i * 33;
+    Ring ring(2, 33);
     Snd::StreamGSMEncoder encoder;
-    encoder.SetBuffers(33, ring, 2);
+    encoder.SetBuffers(33, ring.data(), 2);
     encoder.source_ = &in;
     encoder.PostPlay();
     encoder.Produce();
@@ -219,18 +221,14 @@ TEST(StreamGSMEncoder, APausingCoderFillsItsRingThenPauses) {
 TEST(StreamGSM, ARoundTripKeepsTheTonesPitch) {
     const std::vector<int16_t> tone = Tone(8000, 440.0, 4000.0);
     Pieces in(tone, {1600, 1600, 1600, 1600, 1600});
-    std::vector<uint8_t> coded(4 * 330);
-    StreamBuffer codedRing[4];
-    for (int i = 0; i < 4; ++i) codedRing[i].data = coded.data() + i * 330;
+    Ring codedRing(4, 330);
     Snd::StreamGSMEncoder encoder;
-    encoder.SetBuffers(330, codedRing, 4);
+    encoder.SetBuffers(330, codedRing.data(), 4);
     encoder.source_ = &in;
     encoder.PostPlay();
-    std::vector<uint8_t> pcm(4 * 3200);
-    StreamBuffer pcmRing[4];
-    for (int i = 0; i < 4; ++i) pcmRing[i].data = pcm.data() + i * 3200;
+    Ring pcmRing(4, 3200);
     Snd::StreamGSMDecoder decoder;
-    decoder.SetBuffers(3200, pcmRing, 4);
+    decoder.SetBuffers(3200, pcmRing.data(), 4);
     decoder.source_ = &encoder;
     decoder.PostPlay();
     const std::vector<int16_t> out = Drain(decoder);
