@@ -135,7 +135,6 @@ void StreamCaptureSource::Reset(bool skipLock) {
         }
     }
     next_read_ = 0;
-    filling_ = nullptr;
     filled_ = 0;
     if (!skipLock) lock_.Release();
 }
@@ -214,7 +213,6 @@ void StreamCaptureSource::Update() {
             next_read_ = n;
             break;
         }
-        filling_ = b;
         const uint32_t take = ready < capacity_ - filled_ ? ready : capacity_ - filled_;
         void* part1 = nullptr;
         void* part2 = nullptr;
@@ -229,8 +227,7 @@ void StreamCaptureSource::Update() {
             b->flags = static_cast<uint16_t>(b->flags & ~(StreamBuffer::kEnd | StreamBuffer::kBoundary));
             b->position = position_;
             b->length = capacity_;
-            filling_ = nullptr;
-            filled_ = 0;
+                    filled_ = 0;
             write_ = static_cast<uint8_t>((write_ + 1) % count_);
             position_ += static_cast<int32_t>(capacity_ / frame_bytes_);
         }

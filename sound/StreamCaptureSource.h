@@ -68,8 +68,7 @@ private:
     IDirectSoundCaptureBuffer8* capture_buffer_ = nullptr;
     uint32_t capture_size_ = 0;
     uint32_t next_read_ = 0;
-    StreamBuffer* filling_ = nullptr;
-    uint32_t filled_ = 0;
+    uint32_t filled_ = 0;   // bytes already in the ring buffer at the write index
     uint32_t frame_bytes_ = 0;
     uint32_t last_underrun_tick_ = 0;
 };

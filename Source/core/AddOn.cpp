@@ -36,6 +36,13 @@ struct AddOnTable {
 
 AddOnTable s_table;
 
+// The first entry whose key (map or mission) is the hash, else -1.
+int FindEntry(uint32_t AddOnEntry::*key, uint32_t hash) {
+    for (int i = 0; i < s_table.count; ++i)
+        if (s_table.entries[i].*key == hash) return i;
+    return -1;
+}
+
 // "AddDownloadableContent" (map name, mission name, number): one entry of the running add-on.
 int AddDownloadableContent(lua_State* L) {
     if (s_table.count >= kMaxAddOnEntries) {
@@ -116,33 +123,15 @@ void ScanAddOns() {
     SelectAddOnForMission(0);
 }
 
-void SelectAddOnForMission(uint32_t missionNameHash) {
-    s_table.current = -1;
-    for (int i = 0; i < s_table.count; ++i) {
-        if (s_table.entries[i].missionKey != missionNameHash) continue;
-        s_table.current = i;
-        return;
-    }
-}
+void SelectAddOnForMission(uint32_t missionNameHash) { s_table.current = FindEntry(&AddOnEntry::missionKey, missionNameHash); }
 
-void SelectAddOnByMap(uint32_t mapHash) {
-    s_table.current = -1;
-    for (int i = 0; i < s_table.count; ++i) {
-        if (s_table.entries[i].mapKey != mapHash) continue;
-        s_table.current = i;
-        return;
-    }
-}
+void SelectAddOnByMap(uint32_t mapHash) { s_table.current = FindEntry(&AddOnEntry::mapKey, mapHash); }
 
 bool HasCurrentAddOn() { return s_table.current >= 0; }
 
 const char* GetCurrentAddOnFolder() { return s_table.current >= 0 ? s_table.entries[s_table.current].folder : nullptr; }
 
-bool IsAddOnMission(uint32_t missionHash) {
-    for (int i = 0; i < s_table.count; ++i)
-        if (s_table.entries[i].missionKey == missionHash) return true;
-    return false;
-}
+bool IsAddOnMission(uint32_t missionHash) { return FindEntry(&AddOnEntry::missionKey, missionHash) >= 0; }
 
 int GetAddOnEntryCount() { return s_table.count; }
 

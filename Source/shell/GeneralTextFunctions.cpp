@@ -34,9 +34,6 @@ static_assert(sizeof kKeyboard == 105);
 
 bool OnKeyboard(char c) { return c != 0 && std::memchr(kKeyboard, c, 94) != nullptr; }
 
-// A number argument truncated; a value that is not finite or lies outside the int range is 0.
-int TruncatedArg(lua_State* L, int n) { return LuaFloatToInt(LuaToFloat(L, n)); }
-
 uint32_t s_randomState = 1;
 
 // The last indexed multipage text: its key and the start of each page.
@@ -85,7 +82,7 @@ int ScriptGetShellActive(lua_State* L) {
 
 int ScriptFormatTimeString(lua_State* L) {
     if (lua_gettop(L) != 1 || !lua_isnumber(L, 1)) return RefuseScriptArguments("ScriptCB_FormatTimeString");
-    const int s = TruncatedArg(L, 1);
+    const int s = LuaToInt(L, 1);
     const int h = s / 3600, m = s / 60 - 60 * h;
     char text[32];
     if (h > 0)
@@ -111,7 +108,7 @@ int ScriptGetDateStr(lua_State* L) {
 
 int ScriptGetVKeyboardCharacter(lua_State* L) {
     if (lua_gettop(L) != 1 || !lua_isnumber(L, 1)) return RefuseScriptArguments("ScriptCB_GetVKeyboardCharacter");
-    int index = TruncatedArg(L, 1);
+    int index = LuaToInt(L, 1);
     if (index < 0 || index > 103) index = 0;
     lua_pushlstring(L, &kKeyboard[index], 1);
     return 1;
@@ -195,7 +192,7 @@ int ScriptGetLocalizeStr(lua_State* L) {
 int ScriptSRand(lua_State* L) {
     uint32_t seed;
     if (lua_gettop(L) >= 1)
-        seed = lua_isnumber(L, 1) ? static_cast<uint32_t>(TruncatedArg(L, 1)) : 0xDEADBEEFu;
+        seed = lua_isnumber(L, 1) ? static_cast<uint32_t>(LuaToInt(L, 1)) : 0xDEADBEEFu;
     else
         seed = static_cast<uint32_t>(std::time(nullptr)) + GetTickCount();
     SeedScriptRandom(seed);
@@ -210,7 +207,7 @@ int ScriptRandom(lua_State* L) {
 int ScriptGetTeamName(lua_State* L) {
     const int n = lua_gettop(L);
     if (n > 1 || (n == 1 && !lua_isnumber(L, 1))) return RefuseScriptArguments("ScriptCB_GetTeamName");
-    const Team* team = Team::GetByIndex(n == 1 ? TruncatedArg(L, 1) : 0);
+    const Team* team = Team::GetByIndex(n == 1 ? LuaToInt(L, 1) : 0);
     const char16_t* name = team != nullptr ? team->GetDisplayName() : nullptr;
     if (name == nullptr || name[0] == 0) {
         lua_pushnil(L);
@@ -245,7 +242,7 @@ int ScriptIndexMultipageText(lua_State* L) {
 int ScriptShowMultipageText(lua_State* L) {
     if (lua_gettop(L) != 2 || lua_type(L, 1) != LUA_TSTRING || !lua_isnumber(L, 2))
         return RefuseScriptArguments("ScriptCB_ShowMultipageText");
-    const int page = TruncatedArg(L, 2);
+    const int page = LuaToInt(L, 2);
     if (page < 1 || page > kMaxPages) return 0;
     RedTextElement* element = TextElementNamed(lua_tostring(L, 1));
     if (element == nullptr) return 0;

@@ -176,12 +176,11 @@ TEST_F(GeneralFunctions, TheBeamQueueDrawsSixtyFourAFrameAndDropsTheRest) {
     const uint32_t before = RedParticleRenderer::GetDrawnParticleCount();
     const uint64_t drawsBefore = GetDrawCallCount();
     BeginScene();
-    DrawAllBeamBetween::Get()->Render(0);
-    EndScene();   // the draw queues go to the device
-    EXPECT_GT(GetDrawCallCount(), drawsBefore) << "the device drew the beams";
-    EXPECT_EQ(RedParticleRenderer::GetDrawnParticleCount() - before, 128u) << "64 beams of two records";
-    DrawAllParticleAt::Get()->Render(0);
-    EXPECT_EQ(RedParticleRenderer::GetDrawnParticleCount() - before, 256u);
+    DrawLayer(6);   // the frame's layer 6: the sprites, then the beams
+    EndScene();     // the draw queues go to the device
+    EXPECT_GT(GetDrawCallCount(), drawsBefore) << "the device drew the queues";
+    EXPECT_EQ(RedParticleRenderer::GetDrawnParticleCount() - before, 256u) << "64 beams of two records, 128 sprites";
+    EXPECT_EQ(DrawAllParticleAt::Get()->GetQueuedCount(), 0);
     EXPECT_EQ(DrawAllBeamBetween::Get()->GetQueuedCount(), 0) << "a render empties the queue";
     // A level going takes the queues out of their layer.
     ASSERT_EQ(Run("DrawParticleAt(CreateMatrix(0, 0, 1, 0, 0, 0, 0), 'tst_spark', 1, 1, 1, 1, 1, 0)"), 0);
