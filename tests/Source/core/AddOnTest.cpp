@@ -25,6 +25,7 @@
 #include "platform/win32/Win32Files.h"
 #include "sound/SoundFileThread.h"
 #include "support/CapturedLog.h"
+#include "support/HeadlessShellTest.h"
 #include "support/ShellLevel.h"
 #include "support/TempFolder.h"
 
@@ -52,16 +53,13 @@ bool LuaGlobalTrue(const char* name) {
     return value;
 }
 
-class AddOnTest : public ::testing::Test {
+class AddOnTest : public HeadlessShellTest {
 protected:
+    AddOnTest() : HeadlessShellTest("sk_addon") {}
+    const char* ShellScript() const override { return "shell_ran = true"; }
     void SetUp() override {
-        ASSERT_TRUE(folder_.Entered());
-        ASSERT_TRUE(StartSoundFileThread(0x7FFFFFFF));
-        g_startupOptions.headless = true;
-        g_startupOptions.soundOff = true;
-        g_startupOptions.fixedFrameRate = 10.0f;
-        g_startupOptions.noPresentPause = true;
-        ASSERT_TRUE(WriteShellLevel("shell_ran = true"));
+        HeadlessShellTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(WriteScriptLevel("AddOn/zz/addme.script", "addme",
                                      "AddDownloadableContent('zz_map1', 'zz_m1', 1) "
                                      "AddDownloadableContent('zz_map2', 'zz_m2', 1) "
@@ -79,15 +77,6 @@ protected:
                                      "AddDownloadableContent('long', 'long', 0)"));
         PlatformFlushPathCache();
     }
-    void TearDown() override {
-        GameState::SetState(0);
-        GameState::Frame();
-        GameState::ResetStateMachine();
-        StopSoundFileThread();
-        g_startupOptions = StartupOptions{};
-        ResetNetSettings();
-    }
-    TempFolder folder_{"sk_addon", TempFolder::kEnterAsLevelRoot};
 };
 
 TEST_F(AddOnTest, TheShellsEntryRegistersTheAddOnsAndTheirMissionsReadFromTheirOwnData) {

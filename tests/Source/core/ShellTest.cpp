@@ -45,6 +45,7 @@
 #include "Source/weapons/WeaponClasses.h"
 #include "base/NameHash.h"
 #include "sound/SoundFileThread.h"
+#include "support/HeadlessShellTest.h"
 #include "support/ShellLevel.h"
 #include "support/TestRedModels.h"
 #include "support/TempFolder.h"
@@ -71,33 +72,16 @@ bool LuaTrue(const char* table, const char* field) {
     return value;
 }
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public HeadlessShellTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder_.Entered());
-        ASSERT_TRUE(StartSoundFileThread(0x7FFFFFFF));
-        g_startupOptions.headless = true;
-        g_startupOptions.soundOff = true;
-        g_startupOptions.fixedFrameRate = 10.0f;
-        g_startupOptions.noPresentPause = true;
-        ASSERT_TRUE(WriteShellLevel(kShellScript));
-    }
-    void TearDown() override {
-        GameState::SetState(0);
-        GameState::Frame();
-        GameState::ResetStateMachine();
-        StopSoundFileThread();
-        g_startupOptions = StartupOptions{};
-        ResetNetSettings();
-        MissionList::SetTeamNames(0, 0);
-    }
+    ShellTest() : HeadlessShellTest("sk_shell") {}
+    const char* ShellScript() const override { return kShellScript; }
     void EnterShell() {
         GameState::SetState(GameState::kShellId);
         ASSERT_TRUE(GameState::Frame());
         ASSERT_EQ(GameState::GetCurrentId(), GameState::kShellId);
         ASSERT_TRUE(LuaTrue("shell_ran", nullptr));
     }
-    TempFolder folder_{"sk_shell", TempFolder::kEnterAsLevelRoot};
 };
 
 TEST_F(ShellTest, EntrySetsTheShellsGlobalsAndAJoinMarksTheLegalScreenSeen) {
