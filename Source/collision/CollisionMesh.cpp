@@ -215,6 +215,28 @@ void CollisionMesh::AddLeaf(uint32_t node, PolygonList& list) const {
     list.AddPolygon(n, corners);
 }
 
+void CollisionMesh::AddLeafMeeting(uint32_t node, const Vector3& boxMin, const Vector3& boxMax,
+                                   PolygonList& list) const {
+    const Node& leaf = nodes_[node];
+    const uint16_t* idx = indices_ + leaf.link;
+    const int n = leaf.count < kMaxGatherCorners ? leaf.count : kMaxGatherCorners;
+    if (n == 0) return;
+    Vector3 lo = vertices_[idx[0]], hi = lo;
+    for (int i = 1; i < n; ++i) {
+        const Vector3& v = vertices_[idx[i]];
+        lo.x = v.x < lo.x ? v.x : lo.x;
+        lo.y = v.y < lo.y ? v.y : lo.y;
+        lo.z = v.z < lo.z ? v.z : lo.z;
+        hi.x = v.x > hi.x ? v.x : hi.x;
+        hi.y = v.y > hi.y ? v.y : hi.y;
+        hi.z = v.z > hi.z ? v.z : hi.z;
+    }
+    if (!BoxesMeet(lo, hi, boxMin, boxMax)) return;
+    Vector3 corners[kMaxGatherCorners];
+    for (int i = 0; i < n; ++i) corners[i] = vertices_[idx[i]];
+    list.AddPolygon(n, corners);
+}
+
 void CollisionMesh::Walk(const Vector3& centre, float radius, const Vector3& boxMin, const Vector3& boxMax,
                          PolygonList& list, MeshGatherSlot* slot) const {
     if (nodeCount_ == 0) return;
@@ -231,7 +253,10 @@ void CollisionMesh::Walk(const Vector3& centre, float radius, const Vector3& box
             continue;
         const Node& node = nodes_[e.node];
         if (node.leaf != 0) {
-            AddLeaf(e.node, list);
+            if (byDistance)
+                AddLeafMeeting(e.node, boxMin, boxMax, list);
+            else
+                AddLeaf(e.node, list);
             if (slot != nullptr && slot->leafCount < MeshGatherSlot::kMaxLeaves) slot->leaves[slot->leafCount++] = e.node;
             continue;
         }
@@ -256,7 +281,7 @@ MeshGatherSlot* CollisionMesh::GatherPolygons(const Vector3& centre, float radiu
     for (MeshGatherSlot& s : cache->slots) {
         const Vector3 d = s.centre - centre;
         if (s.mesh == this && Dot(d, d) < replaySq && s.leafCount < MeshGatherSlot::kMaxLeaves) {
-            for (int i = 0; i < s.leafCount; ++i) AddLeaf(s.leaves[i], list);
+            for (int i = 0; i < s.leafCount; ++i) AddLeafMeeting(s.leaves[i], boxMin, boxMax, list);
             return &s;
         }
     }

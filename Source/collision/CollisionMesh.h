@@ -77,7 +77,9 @@ public:
     // Fills `list` with the polygons near a point: without a cache those
     // whose leaf box meets [boxMin, boxMax]; with one, a slot recorded within
     // 0.65 radius is replayed, else a slot is refilled with the leaves within
-    // 1.65 radius. Yields the slot used, null without a cache.
+    // 1.65 radius, and of the slot's leaves the list takes those whose
+    // corners' box meets [boxMin, boxMax]. Yields the slot used, null without
+    // a cache.
     MeshGatherSlot* GatherPolygons(const Vector3& centre, float radius, const Vector3& boxMin, const Vector3& boxMax,
                                    PolygonList& list, MeshGatherCache* cache) const;
 
@@ -100,6 +102,8 @@ private:
     bool RayHitsPolygon(uint32_t node, const Vector3& origin, const Vector3& direction, float& t) const;
     void LeafNormal(uint32_t node, Vector3* normal) const;
     void AddLeaf(uint32_t node, PolygonList& list) const;
+    // The leaf's polygon when the box of its corners meets [boxMin, boxMax].
+    void AddLeafMeeting(uint32_t node, const Vector3& boxMin, const Vector3& boxMax, PolygonList& list) const;
     // Walks the tree, pruning by the box (radius <= 0) or by the distance
     // from the centre; records the leaves it adds into `slot` when given.
     void Walk(const Vector3& centre, float radius, const Vector3& boxMin, const Vector3& boxMax, PolygonList& list,

@@ -161,21 +161,29 @@ TEST_F(CollisionMeshQuery, ACachedSlotReplaysWithinPointSixFiveOfTheRadiusAndRef
     MeshGatherCache cache;
     PolygonList list;
     const float r = 1.0f;
-    const Vector3 c0(5, 0.5f, 5), box(1, 1, 1);
+    const Vector3 c0(5, 0.5f, 5), box(0.4f, 1, 0.4f);
     // Another mesh's slot with few leaves is not taken while an emptier one exists.
     MeshGatherSlot* first = other->GatherPolygons(Vector3(1, 0, 1), 0.2f, Vector3(0, 0, 0), Vector3(2, 1, 2), list, &cache);
     ASSERT_EQ(first, &cache.slots[0]);
+    // The polygons a walk without a cache lists for a box: what the contact
+    // step is given, with or without the cache.
+    auto walked = [&](const Vector3& c) {
+        PolygonList plain;
+        mesh->GatherPolygons(c, r, c - box, c + box, plain, nullptr);
+        return plain.GetPolygonCount();
+    };
     MeshGatherSlot* slot = mesh->GatherPolygons(c0, r, c0 - box, c0 + box, list, &cache);
     ASSERT_EQ(slot, &cache.slots[1]);
     EXPECT_EQ(slot->centre, c0);
-    const int filled = list.GetPolygonCount();
-    EXPECT_EQ(slot->leafCount, filled);
-    EXPECT_GE(filled, 16);   // every leaf within 1.65 m, more than the box holds
+    const int recorded = slot->leafCount;
+    EXPECT_GT(recorded, walked(c0));   // every leaf within 1.65 m, more than the box holds
+    EXPECT_EQ(list.GetPolygonCount(), walked(c0));
 
     const Vector3 near = c0 + Vector3(0.6f * r, 0, 0);
     EXPECT_EQ(mesh->GatherPolygons(near, r, near - box, near + box, list, &cache), slot);
     EXPECT_EQ(slot->centre, c0);   // replayed: the slot stays
-    EXPECT_EQ(list.GetPolygonCount(), filled);
+    EXPECT_EQ(slot->leafCount, recorded);
+    EXPECT_EQ(list.GetPolygonCount(), walked(near));
 
     const Vector3 far = c0 + Vector3(0.7f * r, 0, 0);
     EXPECT_EQ(mesh->GatherPolygons(far, r, far - box, far + box, list, &cache), slot);
@@ -187,9 +195,12 @@ TEST_F(CollisionMeshQuery, ACachedSlotReplaysWithinPointSixFiveOfTheRadiusAndRef
     const Vector3 big(5, 0.5f, 5);
     MeshGatherSlot* full = mesh->GatherPolygons(big, 5.0f, big - box, big + box, list, &fresh);
     EXPECT_EQ(full->leafCount, MeshGatherSlot::kMaxLeaves);
-    EXPECT_EQ(list.GetPolygonCount(), 74);   // 74 quads fill 296 of the 299 corners
+    EXPECT_EQ(list.GetPolygonCount(), walked(big));
+    const uint32_t second = full->leaves[1];
+    for (uint32_t& leaf : full->leaves) leaf = full->leaves[0];   // a replay would keep these
     EXPECT_EQ(mesh->GatherPolygons(big, 5.0f, big - box, big + box, list, &fresh), full);
-    EXPECT_EQ(list.GetPolygonCount(), 74);   // walked again: a replay would give the 70 recorded
+    EXPECT_EQ(full->leaves[1], second);   // walked again
+    EXPECT_EQ(list.GetPolygonCount(), walked(big));
 }
 
 TEST_F(CollisionMeshQuery, AFullPolygonListKeepsTheFirstPolygonsThatFit) {
