@@ -1,6 +1,6 @@
 #include "Graphics/scene/RedDirectionalLight.h"
 
-#include "Graphics/scene/SceneLevelServices.h"
+#include "Graphics/scene/RedDebug.h"
 #include "Graphics/scene/SceneRegions.h"
 
 RedDirectionalLight::RedDirectionalLight(const Vector3& direction, const Vector4& colour)

@@ -9,6 +9,7 @@
 #include "Graphics/scene/LodBins.h"
 #include "Graphics/scene/LodInfo.h"
 #include "Graphics/scene/RedCamera.h"
+#include "Graphics/scene/RedDebug.h"
 #include "Graphics/scene/RedSceneObject.h"
 #include "Graphics/scene/SceneHeapLocal.h"
 #include "Graphics/scene/SceneLodLocal.h"
@@ -334,6 +335,13 @@ int TestBox(const SceneNode& node, uint32_t mask, bool farPass) {
     return static_cast<int>(mask);
 }
 
+// The box of a node the walk found inside the view (the visibility switch "vis.DebugDraw").
+void DrawNodeOutline(const SceneNode& node) {
+    const Vector3 lo = node.centre - node.half, hi = node.centre + node.half;
+    const float box[6] = {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z};
+    RedDebug::DrawBox(box, 0xFF00FF00u);
+}
+
 bool HiddenLastFrame(const RedSceneObject* o) {
     if (o->occlusionHandle < 0 || o->occlusionFrame + 1 != GetFrameNumber()) return false;
     DWORD pixels = 1;
@@ -419,7 +427,11 @@ void VisitNode(SceneNode* node, uint32_t mask, uint32_t flags) {
     }
     for (int i = 0; i < n; ++i) {
         int m = static_cast<int>(mask);
-        if (mask != kAllPlanes) m = TestBox(*order[i], mask, (flags & kFarWalk) != 0);
+        if (mask != kAllPlanes) {
+            m = TestBox(*order[i], mask, (flags & kFarWalk) != 0);
+            if (m == static_cast<int>(kAllPlanes) && pvs::GetVisSwitches().debugDraw != 0 && (flags & kReflectionPass) == 0)
+                DrawNodeOutline(*order[i]);
+        }
         if (m < 0) continue;
         VisitNode(order[i], static_cast<uint32_t>(m), flags);
     }

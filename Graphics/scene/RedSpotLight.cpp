@@ -4,7 +4,7 @@
 
 #include "Graphics/scene/LightSelection.h"
 #include "Graphics/scene/RedCamera.h"
-#include "Graphics/scene/SceneLevelServices.h"
+#include "Graphics/scene/RedDebug.h"
 #include "base/VectorMath.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/scene/RedDebug.h"
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Graphics/scene/WaterData.h"
 #include "Source/ai/AiLevelServices.h"
@@ -342,8 +343,7 @@ void Load(int kind) {
     NetEndClientView();
 
     CreateCommandPostManager();
-    RedDebug::Reset();
-    ActivateDebugRenderable();
+    RedDebug::Init();
     ResetFirstPersonTable();
 
     if (mission && HasCurrentAddOn()) SetLocaleSkipCount(1);
@@ -395,7 +395,7 @@ void Unload(int kind) {
     OvInputManager::ResetShellFlags();
     ClearAnimationTable();
     GuiManager::Instance().Reset();
-    ClearDebugTexts();
+    RedDebug::Shutdown();
 
     if (mission) {
         DestroyChunkClusterManager();

@@ -4,7 +4,7 @@
 #include "base/Log.h"
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/scene/RedCamera.h"
-#include "Graphics/scene/SceneLevelServices.h"
+#include "Graphics/scene/RedDebug.h"
 #include "platform/d3d9/D3DXMath.h"
 
 namespace {
@@ -70,9 +70,11 @@ void DrawModelFigures(const ModelFigures& figures, const Vector3& position, cons
     if (!(depth > 0.0f && depth < 100.0f)) return;
     if (figures.vertices > 100) {
         const uint32_t color = figures.vertices > 1000 ? kFigureRed : figures.vertices > 500 ? kFigureYellow : kFigureWhite;
-        RedDebug::Printf3D(position, color, "V:%d", figures.vertices);
+        RedDebug::SetTextColor(&color, 0);
+        RedDebug::Printf3D(position, "V:%d", figures.vertices);
     }
     const uint32_t color = figures.segments > 6 ? kFigureRed : figures.segments >= 5 ? kFigureYellow : kFigureWhite;
     const Vector3 above(position.x, position.y + 0.02f * depth + 0.5f, position.z);
-    RedDebug::Printf3D(above, color, "S:%d", figures.segments);
+    RedDebug::SetTextColor(&color, 0);
+    RedDebug::Printf3D(above, "S:%d", figures.segments);
 }

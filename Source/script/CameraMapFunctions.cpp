@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Graphics/PC/RenderTargets.h"
-#include "Graphics/scene/SceneLevelServices.h"
+#include "Graphics/scene/RedDebug.h"
 #include "Source/control/CameraManager.h"
 #include "Source/control/ChaseCamera.h"
 #include "Source/control/DeathCamera.h"
@@ -288,6 +288,9 @@ int ScriptPrint3D(lua_State* L) {
     Matrix4 m;
     const bool matrix = LuaArgMatrix(L, 1, &m);
     const char* text = luaL_checkstring(L, 2);
-    if (matrix) RedDebug::Printf3D(m.Row(3), 0xFFFFFFFFu, "%s", text);
+    if (!matrix) return 0;
+    const uint32_t white = 0xFFFFFFFFu;
+    RedDebug::SetTextColor(&white, 0);
+    RedDebug::Printf3D(m.Row(3), "%s", text);
     return 0;
 }

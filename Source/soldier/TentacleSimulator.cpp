@@ -9,7 +9,7 @@
 #include <new>
 
 #include "Graphics/scene/BoneMatrixTable.h"
-#include "Graphics/scene/SceneLevelServices.h"
+#include "Graphics/scene/RedDebug.h"
 #include "Source/net/NetControllerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/soldier/CappedPool.h"
@@ -31,6 +31,7 @@ const Vector3 kBoxHalf(0.35f, 0.18f, 0.5f);
 constexpr float kSphereRadius = 1.234f;
 constexpr float kSphereLift = 0.98f;
 constexpr float kCapsuleHalf = 0.36f;
+constexpr uint32_t kDebugColour = 0xFF00FF00u;
 
 Vector3 Limited(const Vector3& v, float limit) {
     const float length = D3DXVec3Length(&v);
@@ -206,9 +207,18 @@ void TentacleSimulator::Simulate(const Matrix4 (&animated)[kMaxChains][kMaxBones
     Collide(*frame);
     if (!s_debugDisplay) return;
     const Matrix4 world = *frame * soldierMatrix;
-    if (collisionMode_ == 0) RedDebug::DrawBox(world, kBoxHalf, 0xFF00FF00u);
-    else if (collisionMode_ == 1) RedDebug::DrawSphere(Transform(Vector3(0, kSphereLift, 0), world), kSphereRadius, 0xFF00FF00u);
-    else RedDebug::DrawCapsule(world, 0.18f, kSphereRadius, 0xFF00FF00u);
+    if (collisionMode_ == 0) {
+        const float box[6] = {-kBoxHalf.x, -kBoxHalf.y, -kBoxHalf.z, kBoxHalf.x, kBoxHalf.y, kBoxHalf.z};
+        RedDebug::DrawOrientedBox(box, world, kDebugColour);
+    } else if (collisionMode_ == 1) {
+        RedDebug::DrawSphere(Transform(Vector3(0, kSphereLift, 0), world), kSphereRadius, kDebugColour);
+    } else {
+        // The collision's volume: kCapsuleHalf either side of the origin along the frame's up axis.
+        Matrix4 m = world;
+        for (int r = 0; r < 3; ++r) m.Row(r) = Normalized(world.Row(r));
+        m.Row(3) = world.Row(3) - m.Row(1) * kCapsuleHalf;
+        RedDebug::DrawCylinder(m, 2.0f * kCapsuleHalf, kSphereRadius, kSphereRadius, kDebugColour);
+    }
 }
 
 void TentacleSimulator::Collide(const Matrix4& frame) {

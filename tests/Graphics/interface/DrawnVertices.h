@@ -35,6 +35,7 @@ std::vector<V> DrawnVertices(RecordingDevice* device, size_t from) {
         const uint64_t primitives = a[2];
         first = a[1];
         switch (a[0]) {
+            case 2: count = primitives * 2; break;   // line list
             case 3: count = primitives + 1; break;   // line strip
             case 4: count = primitives * 3; break;   // triangle list
             case 5: count = primitives + 2; break;   // triangle strip

@@ -12,6 +12,7 @@
 #include "Graphics/scene/RedDirectionalLight.h"
 #include "Graphics/scene/RedOmniLight.h"
 #include "Graphics/scene/RedSpotLight.h"
+#include "Graphics/scene/RedDebug.h"
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Graphics/scene/SceneRegions.h"
 #include "support/CapturedLog.h"
@@ -170,44 +171,39 @@ TEST(LightKinds, VisibilityFromACamera) {
     EXPECT_TRUE(sun.IsVisibleFrom(camera));
     s_region.centre = Vector3(0, 0, 40);
     EXPECT_FALSE(sun.IsVisibleFrom(camera)) << "its region is behind the camera";
-    RedDebug::Reset();
+    RedDebug::ClearFrame();
     sun.DebugDraw();
-    ASSERT_EQ(RedDebug::GetShapeCount(), 1);
-    EXPECT_EQ(RedDebug::GetShape(0)->kind, RedDebug::Shape::kSphere);
-    EXPECT_FLOAT_EQ(RedDebug::GetShape(0)->centre.z, 40.0f);
-    EXPECT_FLOAT_EQ(RedDebug::GetShape(0)->size[0], 3.0f);
+    ASSERT_EQ(RedDebug::GetPointCount(), 54) << "a sphere's 27 lines";
+    EXPECT_EQ(RedDebug::GetPoints()[0], Vector3(-3, 0, 40)) << "the first diameter, radius 3 about the region's centre";
+    RedDebug::ClearFrame();
     SetSceneRegionHooks(SceneRegionHooks{});
     EXPECT_FALSE(sun.IsVisibleFrom(camera)) << "bound, and no region answers";
 }
 
 TEST(LightKinds, DebugOutlinesInTheLightsColour) {
-    RedDebug::Reset();
+    RedDebug::ClearFrame();
     RedOmniLight lamp(Vector3(1, 2, 3), 12.0f, Vector4(1, 0.5f, 0, 1));
     lamp.DebugDraw();
-    ASSERT_EQ(RedDebug::GetShapeCount(), 1);
-    const RedDebug::Shape* s = RedDebug::GetShape(0);
-    EXPECT_EQ(s->kind, RedDebug::Shape::kSphere);
-    EXPECT_EQ(s->color, 0xFFFF7F00u);
-    EXPECT_EQ(s->centre, Vector3(1, 2, 3));
-    EXPECT_FLOAT_EQ(s->size[0], 12.0f);
+    ASSERT_EQ(RedDebug::GetPointCount(), 54) << "a sphere's 27 lines";
+    EXPECT_EQ(RedDebug::GetLineColours()[0], 0xFFFF7F00u);
+    EXPECT_EQ(RedDebug::GetPoints()[0], Vector3(1 - 12, 2, 3)) << "the first diameter, radius 12";
 
-    RedDebug::Reset();
+    RedDebug::ClearFrame();
     RedSpotLight spot(Vector4(0, 0, 1, 1), Vector3(0, -1, 0), Vector3(0, 5, 0), 4.0f, 1.0f);
     spot.twoSided_ = true;
     spot.DebugDraw();
-    ASSERT_EQ(RedDebug::GetShapeCount(), 4) << "outer and inner cones, each way";
-    for (int i = 0; i < 4; ++i) {
-        const RedDebug::Shape* c = RedDebug::GetShape(i);
-        EXPECT_EQ(c->kind, RedDebug::Shape::kCylinder);
-        EXPECT_FLOAT_EQ(c->size[0], 4.0f);
-        EXPECT_FLOAT_EQ(c->size[1], 0.0f) << "a cone from the apex";
-        EXPECT_NEAR(c->size[2], i % 2 == 0 ? 4.0f : 4.0f * std::tan(kPi / 8), 1e-4f);
-        EXPECT_FLOAT_EQ(c->frame.m[1][1], i < 2 ? -1.0f : 1.0f) << "the length runs along the axis";
+    ASSERT_EQ(RedDebug::GetPointCount(), 4 * 24 * 2) << "outer and inner cones, each way";
+    for (int cone = 0; cone < 4; ++cone) {
+        const Vector3* p = RedDebug::GetPoints() + cone * 48;
+        EXPECT_EQ(p[0], Vector3(0, 5, 0)) << "a cone from the apex";
+        const Vector3 top(0, cone < 2 ? 1.0f : 9.0f, 0);   // the length runs along the axis, then against it
+        const Vector3 d = p[1] - top;
+        EXPECT_NEAR(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), cone % 2 == 0 ? 4.0f : 4.0f * std::tan(kPi / 8), 1e-4f);
     }
-    RedDebug::Reset();
+    RedDebug::ClearFrame();
     RedDirectionalLight unbound(Vector3(0, -1, 0), Vector4(1, 1, 1, 1));
     unbound.DebugDraw();
-    EXPECT_EQ(RedDebug::GetShapeCount(), 0);
+    EXPECT_EQ(RedDebug::GetPointCount(), 0);
 }
 
 TEST(LightKinds, OmniLightsMadeWithNewComeFromTheirPool) {

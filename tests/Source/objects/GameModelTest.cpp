@@ -12,6 +12,11 @@
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/PC/RenderLevelServices.h"
 #include "Graphics/scene/RedCamera.h"
+#include "Graphics/PC/RenderDeviceFixture.h"
+#include "Graphics/interface/FontTable.h"
+#include "Graphics/interface/InterfaceLevelServices.h"
+#include "Graphics/interface/RedTextElement.h"
+#include "Graphics/scene/RedDebug.h"
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/objects/GameModel.h"
@@ -273,7 +278,29 @@ RedCamera CameraAtDepth(const Vector3& point, float depth) {
 
 }  // namespace
 
-TEST(ModelFigures, PrintedAheadOfTheCameraWithColoursByCount) {
+// The debug overlay made as a level load makes it.
+class ModelFiguresOverlay : public RenderDeviceFixture {
+protected:
+    void SetUp() override {
+        Start(RecordingProfile::FixedFunction());
+        CreateSystemFont();
+        CreateGlyphCache(500);
+        RedDebug::Init();
+    }
+    void TearDown() override {
+        RedDebug::Shutdown();
+        DestroyFonts();
+        RenderDeviceFixture::TearDown();
+    }
+    static std::string TextOf(int i) {
+        const char16_t* t = RedDebug::GetTextElement(i)->GetText();
+        std::string out;
+        for (; t != nullptr && *t != 0; ++t) out += static_cast<char>(*t);
+        return out;
+    }
+};
+
+TEST_F(ModelFiguresOverlay, PrintedAheadOfTheCameraWithColoursByCount) {
     constexpr uint32_t kRed = 0xFFFF0000u, kYellow = 0xFFFFFF00u, kWhite = 0xFFFFFFFFu;
     struct Case {
         float depth;
@@ -295,25 +322,23 @@ TEST(ModelFigures, PrintedAheadOfTheCameraWithColoursByCount) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "depth " << c.depth << " vertices " << c.vertices);
-        RedDebug::Reset();
+        RedDebug::ClearFrame();
         const Vector3 at(1.0f, 2.0f, 0.0f);
         DrawModelFigures(ModelFigures{c.vertices, c.segments}, at, CameraAtDepth(at, c.depth));
         int i = 0;
         if (c.vText != nullptr) {
-            const RedDebug::Text* v = RedDebug::GetText(i++);
-            ASSERT_NE(v, nullptr);
-            EXPECT_STREQ(v->text, c.vText);
-            EXPECT_EQ(v->color, c.vColor);
-            EXPECT_EQ(v->position.y, 2.0f);
+            EXPECT_EQ(TextOf(i), c.vText);
+            EXPECT_EQ(RedDebug::GetTextElement(i)->GetColor(), c.vColor);
+            EXPECT_EQ(RedDebug::GetTextPositions()[i].y, 2.0f);
+            ++i;
         }
         if (c.sText != nullptr) {
-            const RedDebug::Text* s = RedDebug::GetText(i++);
-            ASSERT_NE(s, nullptr);
-            EXPECT_STREQ(s->text, c.sText);
-            EXPECT_EQ(s->color, c.sColor);
-            EXPECT_FLOAT_EQ(s->position.y, 2.0f + 0.02f * c.depth + 0.5f);
+            EXPECT_EQ(TextOf(i), c.sText);
+            EXPECT_EQ(RedDebug::GetTextElement(i)->GetColor(), c.sColor);
+            EXPECT_FLOAT_EQ(RedDebug::GetTextPositions()[i].y, 2.0f + 0.02f * c.depth + 0.5f);
+            ++i;
         }
         EXPECT_EQ(RedDebug::GetTextCount(), i);
     }
-    RedDebug::Reset();
+    RedDebug::ClearFrame();
 }

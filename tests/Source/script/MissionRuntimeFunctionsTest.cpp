@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "Graphics/scene/RedDebug.h"
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Source/control/CameraManager.h"
 #include "Source/control/ChaseCamera.h"
@@ -480,10 +481,11 @@ TEST_F(MissionRuntimeTest, CameraShotsAndTheChaseCameraTakeOnlyFiniteNumbersAndA
     EXPECT_EQ(Global("x") + " " + Global("y") + " " + Global("z"), "7 0 9");
     EXPECT_EQ(Global("n"), "0") << "no value at all for an unknown name";
     EXPECT_EQ(Global("s"), "0");
-    RedDebug::Reset();
+    RedDebug::ClearFrame();
     ASSERT_EQ(Run("Print3D(CreateMatrix(0, 0,1,0, 1,2,3), 'here') Print3D('no matrix', 'x')"), "");
     ASSERT_EQ(RedDebug::GetTextCount(), 1);
-    RedDebug::Reset();
+    EXPECT_EQ(RedDebug::GetTextPositions()[0], Vector3(1, 2, 3));
+    RedDebug::ClearFrame();
 }
 
 TEST_F(MissionRuntimeTest, TheMapCameraTakesItsModesOffsetsAndPitchesAndAReversedZoomBlendsBack) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Graphics/scene/BoneMatrixTable.h"
+#include "Graphics/scene/RedDebug.h"
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Source/soldier/TentacleSimulator.h"
 #include "base/VectorMath.h"
@@ -131,10 +132,11 @@ TEST_F(TentacleSimulatorTest, CollisionVolumesPushPointsOut) {
         EXPECT_LT(t.GetPoint(0, 2).x, -0.01f) << "mode " << c.mode << ": pushed away, clearance before " << before;
     }
     TentacleSimulator::SetDebugDisplay(true);
-    RedDebug::Reset();
+    RedDebug::ClearFrame();
     TentacleSimulator t(1, 2, 1);
     Run(t, 2, 1.0f / 30);
-    EXPECT_EQ(RedDebug::GetShapeCount(), 2) << "the volume drawn each step";
+    EXPECT_EQ(RedDebug::GetPointCount(), 2 * 27 * 2) << "the sphere drawn each step";
+    RedDebug::ClearFrame();
     TentacleSimulator::SetDebugDisplay(false);
 }
 

@@ -9,6 +9,7 @@
 
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RedDirectionalLight.h"
+#include "Graphics/scene/RedDebug.h"
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Graphics/scene/SceneRegions.h"
 #include "Source/world/RedRegion.h"
@@ -319,14 +320,11 @@ TEST_F(RegionTest, ALightBoundToARegionSeesItThroughTheInstalledHooks) {
     sun.region_ = FindSceneRegion(sun.regionId_);
     EXPECT_TRUE(sun.IsVisibleFrom(CameraAt(Vector3(0, 0, 10))));
     EXPECT_FALSE(sun.IsVisibleFrom(CameraAt(Vector3(0, 0, -10))));
-    RedDebug::Reset();
+    RedDebug::ClearFrame();
     sun.DebugDraw();
-    ASSERT_EQ(RedDebug::GetShapeCount(), 1);
-    const RedDebug::Shape* s = RedDebug::GetShape(0);
-    EXPECT_EQ(s->kind, RedDebug::Shape::kOrientedBox);
-    EXPECT_FLOAT_EQ(s->size[0], -2.0f);
-    EXPECT_FLOAT_EQ(s->size[5], 4.0f);
-    EXPECT_EQ(s->color, 0xFFFFFFFFu);
+    ASSERT_EQ(RedDebug::GetPointCount(), 24) << "an oriented box's 12 edges";
+    EXPECT_EQ(RedDebug::GetLineColours()[0], 0xFFFFFFFFu);
+    RedDebug::ClearFrame();
 }
 
 }  // namespace
