@@ -87,13 +87,17 @@ bool FileStream::Open(const char* path, bool asynchronous, bool alternateMode, b
     return IsOpen();
 }
 
-bool FileStream::Create(const char* path) {
+bool FileStream::Create(const char* path) { return CreateWith(path, kModeCreate); }
+
+bool FileStream::CreateNew(const char* path) { return CreateWith(path, kModeCreate | kStreamFileExclusive); }
+
+bool FileStream::CreateWith(const char* path, uint8_t mode) {
     CloseIfOpen();
     memory_ = false;
     async_ = false;
     SelectFileHeap(true);
     StreamFileSync* file = NewStreamFileSync();
-    bool ok = file && file->Open(path, kModeCreate, 0, kBlockSize, kAlignment);
+    bool ok = file && file->Open(path, mode, 0, kBlockSize, kAlignment);
     if (ok) {
         file_ = file;
     } else {

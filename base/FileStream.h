@@ -39,6 +39,8 @@ public:
               bool beneathWorkingFolder = false);
     // Creates (or truncates) a file for writing.
     bool Create(const char* path);
+    // Creates a file that does not exist yet (false when it does), for reading and writing.
+    bool CreateNew(const char* path);
     // Makes this a memory stream over `size` bytes at `base` (position 0).
     // The memory stays the caller's.
     void OpenMemory(void* base, uint32_t size);
@@ -63,6 +65,7 @@ public:
 
 private:
     static void AsyncCompletion(void* context, bool success);
+    bool CreateWith(const char* path, uint8_t mode);
 
     StreamFile* file_ = nullptr;           // synchronous file or asynchronous reader
     uint8_t* memory_base_ = nullptr;

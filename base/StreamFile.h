@@ -20,6 +20,7 @@ enum : uint8_t {
     kStreamFileCreate = 0x04,
     kStreamFileDirect = 0x08,   // no alignment rules: transfers go straight to the raw file
     kStreamFileBeneath = 0x10,  // a relative path opens only beneath the working folder
+    kStreamFileExclusive = 0x20,  // with kStreamFileCreate: fails when the file exists
 };
 
 class StreamFile {

@@ -24,6 +24,7 @@ public:
         kCreate = 0x04,
         kDirect = 0x08,   // no alignment rules: transfers go straight to the raw file
         kBeneath = 0x10,  // a relative path opens only beneath the working folder
+        kExclusive = 0x20,  // with kCreate: fails when the file exists
     };
 
     FilePlatformBase() = default;

@@ -11,7 +11,8 @@ namespace {
 static_assert(int(kStreamFileRead) == int(FilePlatform::kRead) && int(kStreamFileWrite) == int(FilePlatform::kWrite) &&
               int(kStreamFileCreate) == int(FilePlatform::kCreate) &&
               int(kStreamFileDirect) == int(FilePlatform::kDirect) &&
-              int(kStreamFileBeneath) == int(FilePlatform::kBeneath));
+              int(kStreamFileBeneath) == int(FilePlatform::kBeneath) &&
+              int(kStreamFileExclusive) == int(FilePlatform::kExclusive));
 
 class SyncFile final : public StreamFileSync {
 public:

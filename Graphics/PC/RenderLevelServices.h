@@ -22,8 +22,6 @@ struct HardwareProfile {
 // The hardware profile detected at start-up; never null (before any detection,
 // and in the headless mode, the recommended record holds the live defaults).
 const HardwareProfile* GetHardwareProfile();
-// Writes the next numbered screenshot file.
-void TakeScreenshot();
 // Re-reads the skinning set-up after a level finished loading.
 void RefreshSkinningSetup();
 // Empties the 1,024-entry model table (unload).

@@ -8,6 +8,7 @@
 #include "Graphics/scene/RedSceneManager.h"
 #include "Graphics/scene/RenderFrame.h"
 #include "Graphics/scene/SceneLevelServices.h"
+#include "Graphics/scene/Screenshot.h"
 #include "Source/ai/AiLevelServices.h"
 #include "Source/ai/TeamUnitServices.h"
 #include "Source/control/CameraManager.h"

@@ -22,7 +22,7 @@ bool FilePlatform::Open(const char* name, uint8_t flags, uint32_t bufferSize, ui
     DWORD access = 0;
     if (flags & kRead) access |= GENERIC_READ;
     if (flags & kWrite) access |= GENERIC_WRITE;
-    DWORD creation = (flags & kCreate) ? CREATE_ALWAYS : OPEN_EXISTING;
+    DWORD creation = (flags & kCreate) ? ((flags & kExclusive) ? CREATE_NEW : CREATE_ALWAYS) : OPEN_EXISTING;
     DWORD share = 0;
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
     if (flags & (kWrite | kCreate)) {

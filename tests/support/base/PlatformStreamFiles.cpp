@@ -17,8 +17,9 @@ public:
         Close();
         const bool create = (mode & kStreamFileCreate) != 0;
         const DWORD access = GENERIC_READ | ((mode & kStreamFileWrite) != 0 ? GENERIC_WRITE : 0u);
-        handle_ = CreateFileA(path, access, FILE_SHARE_READ, nullptr, create ? CREATE_ALWAYS : OPEN_EXISTING, 0,
-                              nullptr);
+        const DWORD creation =
+            create ? ((mode & kStreamFileExclusive) != 0 ? CREATE_NEW : CREATE_ALWAYS) : OPEN_EXISTING;
+        handle_ = CreateFileA(path, access, FILE_SHARE_READ, nullptr, creation, 0, nullptr);
         return handle_ != INVALID_HANDLE_VALUE;
     }
     void Close() override {
