@@ -1,6 +1,6 @@
 // The map's command posts: the level map's extent from the "MapBounds"
 // region or from the posts, the spawn map's highlight of the chosen post and
-// the post under a click.
+// the post under a click (a network client's chosen post resolved to its own).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,8 @@
 #include "Source/hud/ElementMap.h"
 #include "Source/hud/HudMapServices.h"
 #include "Source/hud/MapModel.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandBuildingClass.h"
@@ -144,6 +146,39 @@ TEST_F(MapPostsTest, TheSpawnMapHighlightsTheChosenPostAtTwiceItsSizeAndAClickFi
     EXPECT_EQ(map.FindPostAt(160, 360, 1, nullptr), nullptr) << "the enemy's post is not offered";
     EXPECT_EQ(map.FindPostAt(160, 360, 2, nullptr), enemy);
     RedInterface::Screen().SetScreenSize(0, 0);
+}
+
+// On a network client the character's chosen post is the host's record: the highlight goes to the client's
+// own post of the record's slot.
+TEST_F(MapPostsTest, AClientsSpawnMapHighlightsItsOwnPostOfTheChosenRecordsSlot) {
+    CommandPost* own = MakePost(1, Vector3(-40, 0, 0));
+    MakePost(1, Vector3(40, 0, 0));
+    InitClientCommandPostTable();
+    UseClientCommandPostTable();
+    CommandPost* record = MakePost(1, Vector3(0, 0, 60));   // the host's record, in the client's other table
+    UseHostCommandPostTable();
+    ASSERT_EQ(record->GetSlot(), own->GetSlot());
+    int ownSlot = -1;
+    for (int i = 0; i < kMapPosts; ++i)
+        if (GetMapPost(i).post == own) ownSlot = i;
+    ASSERT_GE(ownSlot, 0);
+    Character* c = Character::TakeFreeRecord();
+    c->Setup(1, u"p", 0);
+    c->SetSpawnPost(record);
+    HUD::ElementMap map("m", nullptr, nullptr);
+    map.SetupLevelMap();
+    map.SetCharacter(c);
+    map.SetMode(HUD::ElementMap::kSpawn);
+    map.UpdatePosts(0.0f);
+    EXPECT_FALSE(map.GetPostHighlight(ownSlot).IsVisible()) << "offline the record is a post of its own";
+    SetAmHost(false);   // a client of a network game
+    map.UpdatePosts(0.0f);
+    EXPECT_TRUE(map.GetPostHighlight(ownSlot).IsVisible()) << "the client's own post of that slot";
+    for (int i = 0; i < kMapPosts; ++i)
+        if (i != ownSlot) EXPECT_FALSE(map.GetPostHighlight(i).IsVisible()) << i;
+    NetCloseShell(1);
+    c->SetSpawnPost(nullptr);
+    DeleteClientCommandPosts();
 }
 
 }  // namespace
