@@ -948,6 +948,10 @@ void ElementMap::UpdateTargets(GameObject* o) {
         }
         if (object->IsActive()) {
             colour = BlendColor(colour, fireColor_, fire);
+        } else if (const EntityClass* c = object->GetClass();
+                   c != nullptr && c->flag && object->IsKindOf(HashName("EntityBuilding"))) {
+            icon.SetVisible(false);   // a class of buildings that leave the map while inactive
+            continue;
         } else {
             colour = BlendColor(colour, 0xFF404040u, 0.5f);
         }

@@ -19,6 +19,8 @@
 #include "Source/objects/Team.h"
 #include "Source/posts/CommandBuildingClass.h"
 #include "Source/posts/CommandPost.h"
+#include "Source/posts/EntityBuilding.h"
+#include "Source/posts/EntityBuildingClass.h"
 #include "Source/posts/PostLevelServices.h"
 #include "Source/world/RedRegion.h"
 #include "base/NameHash.h"
@@ -46,13 +48,15 @@ protected:
         StringPool::Free();
         SoldierWorld::TearDown();
     }
-    CommandPost* MakePost(int32_t team, const Vector3& at) {
+    CommandPost* MakePost(int32_t team, const Vector3& at, CommandBuildingClass* cls = nullptr) {
+        if (cls == nullptr) cls = postRoot.get();
         EntityDesc desc;
         desc.placement.Row(3) = at;
         const std::string name = "cp" + std::to_string(hosts.size() + 1);
         desc.objectId = HashName(name.c_str());
         InternName(desc.objectId, name.c_str());
-        auto* host = static_cast<CommandBuilding*>(postRoot->CreateObject(desc));
+        auto* host = static_cast<CommandBuilding*>(cls->CreateObject(desc));
+
         hosts.emplace_back(host);
         host->SetInstanceProperty(GameObject::kInstTeam, std::to_string(team).c_str());
         host->Initialize();
@@ -179,6 +183,45 @@ TEST_F(MapPostsTest, AClientsSpawnMapHighlightsItsOwnPostOfTheChosenRecordsSlot)
     NetCloseShell(1);
     c->SetSpawnPost(nullptr);
     DeleteClientCommandPosts();
+}
+
+// A destroyed building is drawn greyed, unless its class takes such buildings off the map.
+TEST_F(MapPostsTest, AKilledBuildingIsGreyedOrLeavesTheMapAsItsClassSays) {
+    EntityBuildingClass staying(HashName("tst_bunker")), leaving(HashName("tst_leaving_bunker"));
+    leaving.flag = true;
+    EntityDesc desc;
+    desc.placement.Row(3) = Vector3(-20, 0, 0);
+    auto greyed = std::make_unique<EntityBuilding>(&staying, desc);
+    desc.placement.Row(3) = Vector3(20, 0, 0);
+    auto gone = std::make_unique<EntityBuilding>(&leaving, desc);
+    EntityBuilding* a = greyed.get();
+    EntityBuilding* b = gone.get();
+    for (EntityBuilding* x : {a, b}) x->SetTeam(2);
+    EntitySoldier* viewer = Spawn(Vector3(0, 0, 0));
+    viewer->SetTeam(1);
+    HUD::ElementMap map("m", nullptr, nullptr);
+    map.SetupLevelMap();
+    map.SetMode(HUD::ElementMap::kLarge);
+    auto slotOf = [](GameObject* o) {
+        for (int i = 0; i < kMapTargets; ++i)
+            if (GetMapTarget(i).object.StoredObject() == o) return i;
+        return -1;
+    };
+    const int sa = slotOf(a), sb = slotOf(b);
+    ASSERT_GE(sa, 0) << "a building registers as a map target";
+    ASSERT_GE(sb, 0);
+    map.UpdateTargets(viewer);
+    ASSERT_TRUE(map.GetTargetIcon(sa).IsVisible());
+    ASSERT_TRUE(map.GetTargetIcon(sb).IsVisible()) << "a standing building shows whatever its class says";
+    const uint32_t standing = map.GetTargetIcon(sa).GetColor() & 0x00FFFFFFu;
+    a->Kill(nullptr, true);
+    b->Kill(nullptr, true);
+    ASSERT_FALSE(a->IsActive());
+    ASSERT_FALSE(b->IsActive());
+    map.UpdateTargets(viewer);
+    ASSERT_TRUE(map.GetTargetIcon(sa).IsVisible());
+    EXPECT_NE(map.GetTargetIcon(sa).GetColor() & 0x00FFFFFFu, standing) << "greyed";
+    EXPECT_FALSE(map.GetTargetIcon(sb).IsVisible()) << "its class takes it off the map";
 }
 
 }  // namespace

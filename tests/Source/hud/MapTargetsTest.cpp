@@ -15,6 +15,8 @@
 #include "Source/hud/HudMapServices.h"
 #include "Source/hud/MapModel.h"
 #include "Source/hud/TargetTracker.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetRoles.h"
 #include "base/NameHash.h"
 #include "tests/Source/hud/HudTestFixture.h"
 #include "tests/support/CapturedLog.h"
@@ -104,6 +106,33 @@ TEST_F(MapModelTest, ATargetSlotIsFreedWhenItsObjectDiesAndByTheLevelDiscard) {
     EXPECT_EQ(GetMapPost(-1).post, nullptr);
     MapModelReset();
     EXPECT_EQ(GetMapTargetCount(), 0u);
+}
+
+TEST_F(MapModelTest, TheRoleTestLetsAHostWriteOutsideTheClientViewOnlyWithOneWorldOrAsADedicatedServer) {
+    struct Case {
+        const char* what;
+        bool network, dedicated, singleWorld;
+        bool written;
+    };
+    const Case cases[] = {
+        {"offline", false, false, false, true},
+        {"a host with one world", true, false, true, true},
+        {"a host with a client world, outside it", true, false, false, false},
+        {"a dedicated server with a client world", true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        MapModelReset();
+        if (c.network) SetAmHost(true);
+        SetDedicated(c.dedicated);
+        SetSingleWorldNet(c.singleWorld);
+        ASSERT_EQ(IsNetworkGame(), c.network) << c.what;
+        PlainObject* o = Add(1);
+        MapAddTarget(o, true);
+        EXPECT_EQ(GetMapTargetCount(), c.written ? 1u : 0u) << c.what;
+        SetSingleWorldNet(true);
+        SetDedicated(false);
+        NetCloseShell(1);
+    }
 }
 
 TEST(MarkerColours, NamesAndColoursRoundTrip) {
