@@ -376,6 +376,21 @@ bool ElementMap::SetPropertyValue(uint32_t hash, const PropertyValue& v) {
         FinishLoad();
         break;
     }
+    case HashName("Position"):
+        // The editor moves the group: the current mode keeps where it now stands.
+        if (!ElementGroupPlayer::SetPropertyValue(hash, v)) return false;
+        {
+            float frameW, frameH, vw, vh, sw, sh;
+            GetFrameSizeOfParent(&frameW, &frameH);
+            GetViewportPixelSize(&vw, &vh);
+            GetHudScreenSize(&sw, &sh);
+            pixelPosition_[mode_][0] = v.f[0];
+            pixelPosition_[mode_][1] = v.f[1];
+            position_[mode_][0] = FromPixels(positionMode_[mode_], v.f[0], frameW, vw, sw);
+            position_[mode_][1] = FromPixels(positionMode_[mode_], v.f[1], frameH, vh, sh);
+            position_[mode_][2] = v.f[2];
+        }
+        break;
     default: return ElementGroupPlayer::SetPropertyValue(hash, v);
     }
     base_ = GetMatrix();

@@ -195,6 +195,30 @@ TEST_F(MapElementTest, TheToggleCyclesSmallAndLargeAndDoesNothingInSpawnMode) {
     EXPECT_EQ(map->GetMode(), HUD::ElementMap::kSpawn);
 }
 
+TEST_F(MapElementTest, TheEditorMovingTheMapMovesTheCurrentModesPosition) {
+    HudLayout l;
+    l.Item("FileInfo", "tst").End();
+    l.Item("Map", "m").Prop("PositionLarge", {0.5f, 0.5f, 0.0f, "Viewport"}).End();
+    ASSERT_TRUE(Load(l));
+    auto* map = dynamic_cast<HUD::ElementMap*>(HUD::Element::FindByHash(HashName("m")));
+    ASSERT_NE(map, nullptr);
+    map->SetMode(HUD::ElementMap::kLarge);
+    EXPECT_FLOAT_EQ(map->GetMatrix().m[3][0], 320.0f);
+    HUD::PropertyValue moved;
+    moved.f[0] = 160.0f;
+    moved.f[1] = 120.0f;
+    moved.f[2] = 0.0f;
+    ASSERT_TRUE(map->SetPropertyValue(HashName("Position"), moved));
+    HUD::PropertyValue large;
+    ASSERT_TRUE(map->GetPropertyValue(HashName("PositionLarge"), large));
+    EXPECT_FLOAT_EQ(large.f[0], 0.25f) << "kept in the mode's own unit";
+    EXPECT_FLOAT_EQ(large.f[1], 0.25f);
+    map->SetMode(HUD::ElementMap::kSmall);
+    map->SetMode(HUD::ElementMap::kLarge);
+    EXPECT_FLOAT_EQ(map->GetMatrix().m[3][0], 160.0f) << "the large map comes back where it was put";
+    EXPECT_FLOAT_EQ(map->GetMatrix().m[3][1], 120.0f);
+}
+
 TEST_F(MapElementTest, RefreshIndicesOutOfRangeAreIgnored) {
     HudLayout l;
     l.Item("FileInfo", "tst").End();
