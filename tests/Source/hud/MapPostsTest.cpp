@@ -62,12 +62,25 @@ protected:
         host->Initialize();
         return host->GetPost();
     }
+    // The spawn map of a character of team 1 that chose the post, drawn once.
+    std::unique_ptr<HUD::ElementMap> SpawnMapChoosing(CommandPost* chosen) {
+        Character* c = chooser = Character::TakeFreeRecord();
+        c->Setup(1, u"p", 0);
+        c->SetSpawnPost(chosen);
+        auto map = std::make_unique<HUD::ElementMap>("m", nullptr, nullptr);
+        map->SetupLevelMap();
+        map->SetCharacter(c);
+        map->SetMode(HUD::ElementMap::kSpawn);
+        map->UpdatePosts(0.0f);
+        return map;
+    }
     static std::string Extent(const CapturedLog& log) {
         const std::string all = log.All();
         const size_t at = all.find("extent ");
         return at == std::string::npos ? "" : all.substr(at, all.find('\n', at) - at);
     }
     std::unique_ptr<CommandBuildingClass> postRoot;
+    Character* chooser = nullptr;
     std::vector<std::unique_ptr<CommandBuilding>> hosts;
 };
 
@@ -102,14 +115,8 @@ TEST_F(MapPostsTest, TheSpawnMapHighlightsTheChosenPostAtTwiceItsSizeAndAClickFi
     CommandPost* other = MakePost(1, Vector3(40, 0, 0));
     CommandPost* enemy = MakePost(2, Vector3(0, 0, 40));
     ASSERT_EQ(GetMapPostCount(), 3u);
-    Character* c = Character::TakeFreeRecord();
-    c->Setup(1, u"p", 0);
-    c->SetSpawnPost(own);
-    HUD::ElementMap map("m", nullptr, nullptr);
-    map.SetupLevelMap();
-    map.SetCharacter(c);
-    map.SetMode(HUD::ElementMap::kSpawn);
-    map.UpdatePosts(0.0f);
+    std::unique_ptr<HUD::ElementMap> spawnMap = SpawnMapChoosing(own);
+    HUD::ElementMap& map = *spawnMap;
     int ownSlot = -1, otherSlot = -1, enemySlot = -1;
     for (int i = 0; i < kMapPosts; ++i) {
         if (GetMapPost(i).post == own) ownSlot = i;
@@ -166,14 +173,8 @@ TEST_F(MapPostsTest, AClientsSpawnMapHighlightsItsOwnPostOfTheChosenRecordsSlot)
     for (int i = 0; i < kMapPosts; ++i)
         if (GetMapPost(i).post == own) ownSlot = i;
     ASSERT_GE(ownSlot, 0);
-    Character* c = Character::TakeFreeRecord();
-    c->Setup(1, u"p", 0);
-    c->SetSpawnPost(record);
-    HUD::ElementMap map("m", nullptr, nullptr);
-    map.SetupLevelMap();
-    map.SetCharacter(c);
-    map.SetMode(HUD::ElementMap::kSpawn);
-    map.UpdatePosts(0.0f);
+    std::unique_ptr<HUD::ElementMap> spawnMap = SpawnMapChoosing(record);
+    HUD::ElementMap& map = *spawnMap;
     EXPECT_FALSE(map.GetPostHighlight(ownSlot).IsVisible()) << "offline the record is a post of its own";
     SetAmHost(false);   // a client of a network game
     map.UpdatePosts(0.0f);
@@ -181,7 +182,7 @@ TEST_F(MapPostsTest, AClientsSpawnMapHighlightsItsOwnPostOfTheChosenRecordsSlot)
     for (int i = 0; i < kMapPosts; ++i)
         if (i != ownSlot) EXPECT_FALSE(map.GetPostHighlight(i).IsVisible()) << i;
     NetCloseShell(1);
-    c->SetSpawnPost(nullptr);
+    chooser->SetSpawnPost(nullptr);   // the record goes with the client's posts
     DeleteClientCommandPosts();
 }
 

@@ -30,11 +30,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/vehicles/EntityFlyer.h"
 #include "Graphics/scene/BoneMatrixTable.h"
-#include "online/SteamAuthProvider.h"
-#include "online/TzOnline.h"
-#include "platform/online/VelmoraLocalService.h"
-#include "platform/online/VelmoraSdk.h"
-#include "platform/signin/SignInLocalProvider.h"
+#include "support/OnlineFriendList.h"
 #include "tests/Source/hud/HudTestFixture.h"
 #include "tests/Source/soldier/SoldierFrameWorld.h"
 
@@ -133,6 +129,19 @@ protected:
         SoldierFrameWorld::TearDown();
         DestroyTeams();
         ResetMapDisplay();
+    }
+    // A 640 x 480 screen and one view whose camera stands behind the viewer looking along +z (a camera
+    // looks along its -Z row).
+    static void CameraBehindViewer() {
+        RedInterface::Screen().SetScreenSize(640, 480);
+        CreateCameraManager(1);
+        ViewCamera* view = GetCameraManager()->GetViewCamera(0);
+        Matrix4 eye = Matrix4::Identity();
+        eye.m[0][0] = -1.0f;
+        eye.m[2][2] = -1.0f;
+        eye.Row(3) = Vector3(0, 1.5f, -5);
+        view->matrix = eye;
+        SyncRenderCamera(*view);
     }
     static void Side(GameObject* o, int32_t team) {
         o->SetTeam(team);
@@ -369,17 +378,7 @@ TEST_F(MapTrackerWorld, ALockRequestTakesTheEnemyNearestTheCrosshairAndRepeatsCy
 }
 
 TEST_F(MapTrackerWorld, TheLockOnCornersEncloseTheLockedTargetAndABehindTargetPointsFromTheEdge) {
-    RedInterface::Screen().SetScreenSize(640, 480);
-    CreateCameraManager(1);
-    // The camera stands behind the viewer looking along +z (a camera looks along its -Z row).
-    ViewCamera* view = GetCameraManager()->GetViewCamera(0);
-    ASSERT_NE(view, nullptr);
-    Matrix4 eye = Matrix4::Identity();
-    eye.m[0][0] = -1.0f;
-    eye.m[2][2] = -1.0f;
-    eye.Row(3) = Vector3(0, 1.5f, -5);
-    view->matrix = eye;
-    SyncRenderCamera(*view);
+    CameraBehindViewer();
     CreateTargetTrackers();
     TargetTracker* tracker = GetTargetTracker(0);
     Configure(tracker);
@@ -480,13 +479,8 @@ TEST_F(MapTrackerWorld, AVehicleShowsWhileAnySeatFiresAndTheMinimapZoomsByThePla
 }
 
 TEST_F(MapTrackerWorld, InANetworkGameAFriendOnTheFriendListShowsInTheFriendColour) {
-    signin::local::Current().persona = "tst_trooper";
-    ASSERT_TRUE(tz::SteamAuthProvider::Init(0));
-    ASSERT_TRUE(tz::initialize());
-    velmora::local::SetSignedIn(true);
-    velmora::local::SetFriends({{0x22, "tst_scout"}});
-    ASSERT_TRUE(tz::friends::start());
-    velmora::api::VelmoraFactory::GetInstance()->ProcessData();
+    OnlineFriendList friends;
+    ASSERT_TRUE(friends.Start({{0x22, "tst_scout"}}));
     struct Case {
         const char* what;
         int32_t player;
@@ -531,26 +525,12 @@ TEST_F(MapTrackerWorld, InANetworkGameAFriendOnTheFriendListShowsInTheFriendColo
         rider->SetUnit(nullptr);
         mate->SetCharacter(nullptr);
     }
-    tz::deinitialize();
-    tz::DestroySap();
-    signin::local::Reset();
-    velmora::local::Clear();
-    velmora::api::VelmoraFactory::ResetInstance();
     SetConnectedPlayersMask(0, 0);
     SetPreviousConnectedMask(0);
 }
 
 TEST_F(MapTrackerWorld, AScreenRecordAnchorsOnTheBoneAndWhereTheObjectIsDrawn) {
-    RedInterface::Screen().SetScreenSize(640, 480);
-    CreateCameraManager(1);
-    ViewCamera* view = GetCameraManager()->GetViewCamera(0);
-    ASSERT_NE(view, nullptr);
-    Matrix4 eye = Matrix4::Identity();   // behind the viewer, looking along +z
-    eye.m[0][0] = -1.0f;
-    eye.m[2][2] = -1.0f;
-    eye.Row(3) = Vector3(0, 1.5f, -5);
-    view->matrix = eye;
-    SyncRenderCamera(*view);
+    CameraBehindViewer();
     CreateTargetTrackers();
     TargetTracker* tracker = GetTargetTracker(0);
     ASSERT_NE(tracker, nullptr);
@@ -599,15 +579,7 @@ class TargetElementWorld : public MapTrackerWorld {
 protected:
     void SetUp() override {
         MapTrackerWorld::SetUp();
-        RedInterface::Screen().SetScreenSize(640, 480);
-        CreateCameraManager(1);
-        ViewCamera* view = GetCameraManager()->GetViewCamera(0);
-        Matrix4 eye = Matrix4::Identity();
-        eye.m[0][0] = -1.0f;
-        eye.m[2][2] = -1.0f;
-        eye.Row(3) = Vector3(0, 1.5f, -5);
-        view->matrix = eye;
-        SyncRenderCamera(*view);
+        CameraBehindViewer();
         CreateTargetTrackers();
         tracker = GetTargetTracker(0);
         tracker->SetSettings(TargetTrackerSettings::ForWeapon(0xFFFFFFFFu, 1500.0f, 1500.0f));
