@@ -373,7 +373,7 @@ void ElementTarget::DrawTarget(Target* t, float dt, ElementBitmap* icon, uint32_
     SetRgb(icon, rgb);
     float sx = (slot.x * 0.5f + 0.5f) * w;
     float sy = (slot.y * 0.5f + 0.5f) * h;
-    if (const float k = WidescreenFactor(); k != 1.0f) sx = k * (sx - w * 0.5f) + w * 0.5f;
+    if (iconWidescreen_ != 1.0f) sx = iconWidescreen_ * (sx - w * 0.5f) + w * 0.5f;
     if (onScreen && withPieces) {
         float l, tp, r, b;
         t->GetBitmap()->GetRect(&l, &tp, &r, &b);
@@ -403,6 +403,7 @@ void ElementTarget::Update(float dt) {
     if (tracker != nullptr && GetState() != kHidden) {
         float w, h;
         GetFrameSize(&w, &h);
+        iconWidescreen_ = WidescreenFactor();
         bool anyLock = false;
         for (int i = 0; i < kTracked; ++i) {
             const TargetDisplaySlot& s = tracker->GetDisplay(i);
