@@ -324,6 +324,41 @@ TEST_F(MapTrackerWorld, TheLayoutsScaleOfTheFieldOfViewModelSizesItOnTheMap) {
     RedInterface::Screen().SetScreenSize(0, 0);
 }
 
+TEST_F(MapTrackerWorld, AMarkerSitsWhereItsObjectIsDrawnInItsTeamsColourForTheTeamsItIsFor) {
+    CreateCameraManager(1);
+    GameObjectClass cls(HashName("tst_objective"));
+    PosedObject object(&cls, Vector3(20, 0, 10)), other(&cls, Vector3(-20, 0, 10));
+    Side(&object, 2);
+    Side(&other, 2);
+    object.drawn.Row(3) = Vector3(30, 0, 14);   // drawn away from where it collides
+    AddMapMarker(&object, nullptr, 4.0f, HashName("tst_marker"), 1u << 1, 0, false, false, false, 0.0f);
+    AddMapMarker(&other, nullptr, 4.0f, HashName("tst_marker"), 1u << 2, 0, false, false, false, 0.0f);
+    HUD::ElementMap map("m", nullptr, nullptr);
+    map.SetupLevelMap();
+    map.SetCharacter(character);
+    map.SetMode(HUD::ElementMap::kLarge);
+    map.Update(1.0f / 30.0f);
+    int mine = -1, theirs = -1;
+    for (int i = 0; i < kMapMarkers; ++i) {
+        if (GetMapMarker(i).object.StoredObject() == &object) mine = i;
+        if (GetMapMarker(i).object.StoredObject() == &other) theirs = i;
+    }
+    ASSERT_GE(mine, 0);
+    ASSERT_GE(theirs, 0);
+    const RedBitmapElement& icon = map.GetMarkerIcon(mine);
+    ASSERT_TRUE(icon.IsVisible());
+    float x, y;
+    ASSERT_TRUE(map.WorldToMap(Vector3(30, 0, 14), &x, &y, true));
+    EXPECT_NEAR(icon.GetMatrix().m[3][0], x, 1e-3f);
+    EXPECT_NEAR(icon.GetMatrix().m[3][1], y, 1e-3f);
+    EXPECT_EQ(icon.GetColor(), 0xFF000000u | (Team::GetByIndex(1)->GetTeamColor(2) & 0x00FFFFFFu))
+        << "no colour name: the marked object's team colour as the viewer's team sees it";
+    EXPECT_FALSE(map.GetMarkerIcon(theirs).IsVisible()) << "a marker for team 2 only";
+    RemoveMapMarker(&object, nullptr, 0xFFFFFFFFu);
+    RemoveMapMarker(&other, nullptr, 0xFFFFFFFFu);
+    DestroyCameraManager();
+}
+
 TEST_F(MapTrackerWorld, ALockRequestTakesTheEnemyNearestTheCrosshairAndRepeatsCycle) {
     CreateTargetTrackers();
     TargetTracker* tracker = GetTargetTracker(0);
