@@ -21,10 +21,13 @@
 #include "Source/net/NetFriendServices.h"
 #include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetSpawnServices.h"
 #include "Source/objects/BonusManager.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/InterpolationSlots.h"
 #include "Source/objects/Controllable.h"
+#include "Source/objects/Entity.h"
+#include "Source/objects/EntityClass.h"
 #include "Source/objects/GameObject.h"
 #include "Source/objects/PlayerView.h"
 #include "Source/objects/Team.h"
@@ -77,6 +80,22 @@ void PlaceAt(RedInterfaceElement& e, float x, float y, float angle, float s) {
 Team* ViewerTeam(Character* c) {
     Team* t = c != nullptr ? Team::GetByIndex(c->GetTeamIndex()) : nullptr;
     return t != nullptr ? t : Team::GetByIndex(1);
+}
+
+// Seats are entities of their own (the vehicle itself, a passenger slot, a turret): the seat's class.
+const EntityClass* SeatClass(const Controllable* seat) {
+    const auto* e = dynamic_cast<const Entity*>(seat);
+    return e != nullptr ? e->GetClass() : nullptr;
+}
+
+// The class whose map words set the minimap's zoom: the first seat holding a player, else the object's.
+const EntityClass* ZoomClass(GameObject* o) {
+    for (GameObject::SeatList::Iterator it(o->GetSeatList()); it.Get() != nullptr; it.Next())
+        if (it.Get()->GetPlayerIndex() >= 0) {
+            if (const EntityClass* c = SeatClass(it.Get())) return c;
+            break;
+        }
+    return o->GetClass();
 }
 
 GameObject* ControlledObject(Character* c) {
@@ -155,15 +174,22 @@ ElementMap::ElementMap(const char* name, InitCallback callback, void* context)
             Element* e;
             RedInterfaceElement* ui;
             uint32_t z;
+            uint32_t kind;   // the kind it is written as
         };
-        const Child children[] = {{backdrop_[m], backdrop_[m], 255},   {fov_[m], fov_[m], 123},
-                                  {direction_[m], direction_[m], 124}, {targetGroup_[m], targetGroup_[m], 126},
-                                  {postGroup_[m], postGroup_[m], 128}, {postText_[m], postText_[m], 127},
-                                  {selectGroup_[m], selectGroup_[m], 128}, {markerGroup_[m], markerGroup_[m], 127},
-                                  {north_[m], north_[m], 127}};
+        const uint32_t bitmap = HashName("Bitmap"), model = HashName("Model3D");
+        const Child children[] = {{backdrop_[m], backdrop_[m], 255, ElementBitmapMasked::kKindHash},
+                                  {fov_[m], fov_[m], 123, model},
+                                  {direction_[m], direction_[m], 124, model},
+                                  {targetGroup_[m], targetGroup_[m], 126, bitmap},
+                                  {postGroup_[m], postGroup_[m], 128, bitmap},
+                                  {postText_[m], postText_[m], 127, HashName("Text")},
+                                  {selectGroup_[m], selectGroup_[m], 128, bitmap},
+                                  {markerGroup_[m], markerGroup_[m], 127, bitmap},
+                                  {north_[m], north_[m], 127, bitmap}};
         for (const Child& c : children) {
             if (c.e == nullptr) continue;
             c.e->SetElementFlag(kFlagOwnedByHud, false);   // the map's own: deleted with it
+            if (c.e->GetFactory() == nullptr) c.e->SetFactory(Item::Factory::FindByHash(c.kind));
             c.ui->SetZOrder(c.z);
             ElementGroupBase::AddChild(c.e);
         }
@@ -350,6 +376,21 @@ bool ElementMap::SetPropertyValue(uint32_t hash, const PropertyValue& v) {
         FinishLoad();
         break;
     }
+    case HashName("Position"):
+        // The editor moves the group: the current mode keeps where it now stands.
+        if (!ElementGroupPlayer::SetPropertyValue(hash, v)) return false;
+        {
+            float frameW, frameH, vw, vh, sw, sh;
+            GetFrameSizeOfParent(&frameW, &frameH);
+            GetViewportPixelSize(&vw, &vh);
+            GetHudScreenSize(&sw, &sh);
+            pixelPosition_[mode_][0] = v.f[0];
+            pixelPosition_[mode_][1] = v.f[1];
+            position_[mode_][0] = FromPixels(positionMode_[mode_], v.f[0], frameW, vw, sw);
+            position_[mode_][1] = FromPixels(positionMode_[mode_], v.f[1], frameH, vh, sh);
+            position_[mode_][2] = v.f[2];
+        }
+        break;
     default: return ElementGroupPlayer::SetPropertyValue(hash, v);
     }
     base_ = GetMatrix();
@@ -398,13 +439,11 @@ const char* ElementMap::GetEnumName(uint32_t hash, int index) {
 }
 
 void ElementMap::WriteProperties(FileStream& s, int indent) {
-    static const float kZero[3] = {0, 0, 0};
+    // Each mode's position with its relative mode, as the reader takes it.
     for (int m = 0; m < kModes; ++m) {
-        char key[32];
-        std::snprintf(key, sizeof key, "Position%s", kModeNames[m]);
-        WriteFloat3Property(s, indent, key, position_[m], kZero);
-        std::snprintf(key, sizeof key, "PositionRelative%s", kModeNames[m]);
-        WriteTextProperty(s, indent, key, kRelativeModeNames[positionMode_[m] & 3], "Pixels");
+        WriteIndent(s, indent);
+        WriteFormat(s, "Position%s(%f, %f, %f, \"%s\")\n", kModeNames[m], position_[m][0], position_[m][1],
+                    position_[m][2], kRelativeModeNames[positionMode_[m] & 3]);
     }
     WriteTextProperty(s, indent, "EventToggleMapMode", toggle_.GetEventName(true), "");
     WriteTextProperty(s, indent, "EventChangeMapMode", change_.GetEventName(true), "");
@@ -429,7 +468,38 @@ void ElementMap::WriteProperties(FileStream& s, int indent) {
     WriteInt3Property(s, indent, "PostFlashColor", c, kBlue);
     WriteIntProperty(s, indent, "AllowMiniMap", (mapFlags_ & kFlagAllowMiniMap) != 0 ? 1 : 0, 1);
     WriteIntProperty(s, indent, "PostNumbers", (mapFlags_ & kFlagPostNumbers) != 0 ? 1 : 0, 1);
+    // The group stands at the current mode's position: no position of its own is written.
+    const Matrix4 kept = GetMatrix();
+    Matrix4 unplaced = kept;
+    unplaced.m[3][0] = unplaced.m[3][1] = unplaced.m[3][2] = 0.0f;
+    SetMatrix(unplaced);
     ElementGroupPlayer::WriteProperties(s, indent);
+    SetMatrix(kept);
+    WriteFormat(s, "\n");
+    // The children under their layout names. The backdrops' drawn size is the map's own (set at each
+    // load), so it is left out; the icon templates keep the size the layout gave them.
+    char name[32];
+    for (int m = 0; m < kModes; ++m) {
+        const struct {
+            Element* e;
+            const char* kind;
+        } children[] = {{backdrop_[m], "Backdrop"},  {fov_[m], "PlayerFOV"},       {direction_[m], "PlayerDirection"},
+                        {targetGroup_[m], "Target"}, {postGroup_[m], "Post"},      {postText_[m], "PostText"},
+                        {selectGroup_[m], "PostSelect"}, {markerGroup_[m], "Marker"}, {north_[m], "North"}};
+        for (const auto& c : children) {
+            if (c.e == nullptr) continue;
+            std::snprintf(name, sizeof name, "%s%s", c.kind, kModeNames[m]);
+            if (c.e == backdrop_[m]) {
+                float l, t, r, b;
+                backdrop_[m]->GetRect(&l, &t, &r, &b);
+                backdrop_[m]->SetRect(0, 0, 0, 0);
+                c.e->SaveAs(s, indent, nullptr, name);
+                backdrop_[m]->SetRect(l, t, r, b);
+            } else {
+                c.e->SaveAs(s, indent, nullptr, name);
+            }
+        }
+    }
 }
 
 void ElementMap::PlaceBackdrops() {
@@ -775,19 +845,25 @@ float ElementMap::GetFireVisibility(GameObject* object, float distance) {
 }
 
 float ElementMap::GetFireVisibility(GameObject* object, float distance, float fireDistance) {
-    if (distance > fireDistance) return 0.0f;
-    Controllable* k = object->GetControllable();
-    if (k == nullptr) return 0.0f;
+    if (object == nullptr || distance > fireDistance) return 0.0f;
     float best = 0.0f;
-    for (int32_t i = 0; i < k->GetWeaponCount() && i < 16; ++i)
-        if (Weapon* w = k->GetWeapon(i)) {
-            const int32_t s = w->GetWeaponState();
-            if (s != Weapon::kStateFiring && s != Weapon::kStateFiringSingle) continue;
-            // Fades over the firing state: full as the shot leaves, none at the state's end.
-            const float length = w->GetDuration();
-            const float left = length > 0.0f ? 1.0f - w->GetTimer() / length : 1.0f;
-            if (std::isfinite(left)) best = std::max(best, std::clamp(left, 0.0f, 1.0f));
-        }
+    // Every seat's weapons: a vehicle shows while any of its gunners fires.
+    auto seat = [&best](Controllable* k) {
+        for (int32_t i = 0; i < k->GetWeaponCount() && i < 16; ++i)
+            if (Weapon* w = k->GetWeapon(i)) {
+                const int32_t s = w->GetWeaponState();
+                if (s != Weapon::kStateFiring && s != Weapon::kStateFiringSingle) continue;
+                // Fades over the firing state: full as the shot leaves, none at the state's end.
+                const float length = w->GetDuration();
+                const float left = length > 0.0f ? 1.0f - w->GetTimer() / length : 1.0f;
+                if (std::isfinite(left)) best = std::max(best, std::clamp(left, 0.0f, 1.0f));
+            }
+    };
+    int walked = 0;
+    for (GameObject::SeatList::Iterator it(object->GetSeatList()); it.Get() != nullptr && walked < 64; it.Next(), ++walked)
+        seat(it.Get());
+    if (walked == 0)
+        if (Controllable* k = object->GetControllable()) seat(k);   // a controllable outside any seat list
     return best;
 }
 
@@ -887,6 +963,10 @@ void ElementMap::UpdateTargets(GameObject* o) {
         }
         if (object->IsActive()) {
             colour = BlendColor(colour, fireColor_, fire);
+        } else if (const EntityClass* c = object->GetClass();
+                   c != nullptr && c->flag && object->IsKindOf(HashName("EntityBuilding"))) {
+            icon.SetVisible(false);   // a class of buildings that leave the map while inactive
+            continue;
         } else {
             colour = BlendColor(colour, 0xFF404040u, 0.5f);
         }
@@ -912,8 +992,8 @@ void ElementMap::UpdateTargets(GameObject* o) {
 
 void ElementMap::UpdatePosts(float a) {
     Team* viewer = ViewerTeam(character_);
-    CommandPost* chosen = nullptr;
-    (void)chosen;
+    // The chosen spawn post; a network client holds the host's record and resolves it to its own post.
+    CommandPost* chosen = character_ != nullptr ? NetResolveCommandPost(character_->GetSpawnPost()) : nullptr;
     for (int i = 0; i < kMapPosts; ++i) {
         RedBitmapElement& icon = posts_[i];
         MapPost& p = GetMapPost(i);
@@ -966,8 +1046,7 @@ void ElementMap::UpdatePosts(float a) {
         } else {
             numbers_[i].SetVisible(false);
         }
-        CommandPost* spawn = character_ != nullptr ? character_->GetSpawnPost() : nullptr;
-        if (mode_ == kSpawn && spawn == p.post) {
+        if (mode_ == kSpawn && chosen != nullptr && chosen == p.post) {
             RedBitmapElement& h = highlights_[i];
             h.SetColor(flashColor_);
             PlaceAt(h, mx, my, 0.0f, 2.0f * s);
@@ -1050,7 +1129,7 @@ void ElementMap::Update(float dt) {
         }
         const Vector3& vel = o->GetVelocity();
         const float speed = std::sqrt(vel.x * vel.x + vel.z * vel.z);
-        const MapClassSettings c = GetMapClassSettings(o->GetClass());
+        const MapClassSettings c = GetMapClassSettings(ZoomClass(o));
         const float span = c.zoomSpeedFull - c.zoomSpeedStart;
         const float t = span != 0.0f ? std::clamp((speed - c.zoomSpeedStart) / span, 0.0f, 1.0f) : 0.0f;
         float range = c.rangeLow + (c.rangeHigh - c.rangeLow) * t;

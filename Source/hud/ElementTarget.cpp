@@ -132,9 +132,17 @@ ElementTarget::ElementTarget(const char* name, InitCallback callback, void* cont
     auto own = [](Element* e) {
         if (e != nullptr) e->SetElementFlag(kFlagOwnedByHud, false);   // the element's own: deleted with it
     };
-    for (int c = 0; c < kMarkedTemplates; ++c) own(marked_[c] = new (std::nothrow) Target(kMarkedNames[c], nullptr, nullptr));
+    // Templates are written inside their element, never as layout items of their own.
+    auto part = [&](Target* t) {
+        own(t);
+        if (t == nullptr) return t;
+        t->SetActive(false);
+        t->SetFactory(Item::Factory::FindByHash(HashName("TargetIcon")));
+        return t;
+    };
+    for (int c = 0; c < kMarkedTemplates; ++c) marked_[c] = part(new (std::nothrow) Target(kMarkedNames[c], nullptr, nullptr));
     for (int c = 0; c < kTrackedTemplates; ++c)
-        own(tracked_[c] = new (std::nothrow) Target(kTrackedNames[c], nullptr, nullptr));
+        tracked_[c] = part(new (std::nothrow) Target(kTrackedNames[c], nullptr, nullptr));
     auto icon = [&]() {
         auto* b = new (std::nothrow) ElementBitmap(nullptr, nullptr, nullptr);
         own(b);
@@ -175,6 +183,21 @@ bool ElementTarget::LoadChild(ChunkCursor& reader, const PropertyRecord& record,
 
 void ElementTarget::Load(ChunkCursor& reader, InitCallback callback, void* context) {
     ElementGroupBase::Load(reader, callback, context);
+    // The lock-on corners hang from their inner corner.
+    for (int c : {4, 5})
+        if (Target* t = tracked_[c]) {
+            float l, tp, r, b;
+            t->GetBitmap()->GetRect(&l, &tp, &r, &b);
+            t->GetBitmap()->SetSizeAligned(r - l, b - tp, 2, 2);
+        }
+    // The icons take the wide-screen correction themselves: the group stands where the layout put it.
+    if (const float k = WidescreenFactor(); k != 1.0f) {
+        float vw, vh;
+        GetViewportPixelSize(&vw, &vh);
+        Matrix4 m = GetMatrix();
+        m.m[3][0] = (m.m[3][0] - vw * 0.5f) / k + vw * 0.5f;
+        SetMatrix(m);
+    }
     char n[96];
     const char* own = GetName() != nullptr ? GetName() : "";
     for (int c = 0; c < kMarkedTemplates; ++c)
@@ -220,7 +243,23 @@ void ElementTarget::WriteProperties(FileStream& s, int indent) {
     WriteTextProperty(s, indent, "EventResetTargetCommon", resetCommon_.GetEventName(true), "");
     WriteTextProperty(s, indent, "EventResetTargetPlayer", resetPlayer_.GetEventName(true), "");
     WriteIntProperty(s, indent, "FourSegmentLockOn", fourSegment_ ? 1 : 0, 0);
+    // The position as the placement writer expects it (with the wide-screen correction it takes away).
+    const Matrix4 kept = GetMatrix();
+    if (const float k = WidescreenFactor(); k != 1.0f) {
+        float vw, vh;
+        GetViewportPixelSize(&vw, &vh);
+        Matrix4 m = kept;
+        m.m[3][0] = k * (m.m[3][0] - vw * 0.5f) + vw * 0.5f;
+        SetMatrix(m);
+    }
     ElementGroupPlayer::WriteProperties(s, indent);
+    SetMatrix(kept);
+    WriteFormat(s, "\n");
+    // The templates under their layout names.
+    for (int c = 0; c < kMarkedTemplates; ++c)
+        if (marked_[c] != nullptr) marked_[c]->SaveAs(s, indent, nullptr, kMarkedNames[c]);
+    for (int c = 0; c < kTrackedTemplates; ++c)
+        if (tracked_[c] != nullptr) tracked_[c]->SaveAs(s, indent, nullptr, kTrackedNames[c]);
 }
 
 void ElementTarget::OnResetTargetCommon(const EventData& d, void* context) {
@@ -239,6 +278,8 @@ void ElementTarget::OnResetTargetPlayer(const EventData& d, void* context) {
     const int32_t i = static_cast<int32_t>(d.GetValue());
     if (i < 0 || i >= kTracked) return;
     e->trackedLast_[i] = 16;
+    const int c = GetTargetTracker(static_cast<int32_t>(e->GetPlayer()))->GetDisplay(i).GetTrackedCategory();
+    if (e->tracked_[c] != nullptr && e->trackedIcons_[i] != nullptr) SetRgb(e->trackedIcons_[i], e->tracked_[c]->GetBaseColor());
 }
 
 
@@ -332,6 +373,7 @@ void ElementTarget::DrawTarget(Target* t, float dt, ElementBitmap* icon, uint32_
     SetRgb(icon, rgb);
     float sx = (slot.x * 0.5f + 0.5f) * w;
     float sy = (slot.y * 0.5f + 0.5f) * h;
+    if (iconWidescreen_ != 1.0f) sx = iconWidescreen_ * (sx - w * 0.5f) + w * 0.5f;
     if (onScreen && withPieces) {
         float l, tp, r, b;
         t->GetBitmap()->GetRect(&l, &tp, &r, &b);
@@ -361,6 +403,7 @@ void ElementTarget::Update(float dt) {
     if (tracker != nullptr && GetState() != kHidden) {
         float w, h;
         GetFrameSize(&w, &h);
+        iconWidescreen_ = WidescreenFactor();
         bool anyLock = false;
         for (int i = 0; i < kTracked; ++i) {
             const TargetDisplaySlot& s = tracker->GetDisplay(i);

@@ -75,6 +75,7 @@ private:
     ElementBitmap* pieces_[4] = {};
     EventListener resetCommon_, resetPlayer_;
     bool fourSegment_ = false;
+    float iconWidescreen_ = 1.0f;   // this frame's wide-screen correction of icon positions
 };
 
 // One state's template: a bitmap with its scale range, colour easing and friendly colour.

@@ -69,10 +69,12 @@ void Item::ReadScope(ChunkCursor& reader, InitCallback callback, void* context) 
     }
 }
 
-void Item::Save(FileStream& stream, int indent, const char* kindWord) {
+void Item::Save(FileStream& stream, int indent, const char* kindWord) { SaveAs(stream, indent, kindWord, name_); }
+
+void Item::SaveAs(FileStream& stream, int indent, const char* kindWord, const char* name) {
     if (kindWord == nullptr) kindWord = factory_ != nullptr ? factory_->GetKindWord() : "Unnamed";
     WriteIndent(stream, indent);
-    WriteFormat(stream, "%s(\"%s\")\n", kindWord, name_ != nullptr ? name_ : "Unnamed");
+    WriteFormat(stream, "%s(\"%s\")\n", kindWord, name != nullptr ? name : "Unnamed");
     WriteIndent(stream, indent);
     WriteFormat(stream, "{\n");
     WriteProperties(stream, indent + 1);

@@ -51,6 +51,8 @@ public:
     virtual void Load(ChunkCursor& reader, InitCallback callback, void* context);
     // Kind("name"), "{", the properties one level in, "}" and an empty line.
     virtual void Save(FileStream& stream, int indent, const char* kindWord);
+    // The same under another name (a part of a compound item, written with its layout name).
+    void SaveAs(FileStream& stream, int indent, const char* kindWord, const char* name);
     virtual bool IsActive() const { return (flags_ & kFlagActive) != 0; }
     virtual bool SetPropertyValue(uint32_t hash, const PropertyValue& value) = 0;
     virtual bool GetPropertyValue(uint32_t hash, PropertyValue& out) = 0;

@@ -126,7 +126,8 @@ void MapModelReset() {
 }
 
 bool MapModelCanWrite() {
-    if (!IsNetworkGame()) return true;
+    // One world (the default setting): the participant never enters a client view and writes everything.
+    if (!IsNetworkGame() || IsSingleWorldNet()) return true;
     return (IsNetParticipant() && IsDedicatedServer()) != IsNetClientViewActive();
 }
 

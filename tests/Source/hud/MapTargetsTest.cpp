@@ -15,6 +15,8 @@
 #include "Source/hud/HudMapServices.h"
 #include "Source/hud/MapModel.h"
 #include "Source/hud/TargetTracker.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetRoles.h"
 #include "base/NameHash.h"
 #include "tests/Source/hud/HudTestFixture.h"
 #include "tests/support/CapturedLog.h"
@@ -106,6 +108,33 @@ TEST_F(MapModelTest, ATargetSlotIsFreedWhenItsObjectDiesAndByTheLevelDiscard) {
     EXPECT_EQ(GetMapTargetCount(), 0u);
 }
 
+TEST_F(MapModelTest, TheRoleTestLetsAHostWriteOutsideTheClientViewOnlyWithOneWorldOrAsADedicatedServer) {
+    struct Case {
+        const char* what;
+        bool network, dedicated, singleWorld;
+        bool written;
+    };
+    const Case cases[] = {
+        {"offline", false, false, false, true},
+        {"a host with one world", true, false, true, true},
+        {"a host with a client world, outside it", true, false, false, false},
+        {"a dedicated server with a client world", true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        MapModelReset();
+        if (c.network) SetAmHost(true);
+        SetDedicated(c.dedicated);
+        SetSingleWorldNet(c.singleWorld);
+        ASSERT_EQ(IsNetworkGame(), c.network) << c.what;
+        PlainObject* o = Add(1);
+        MapAddTarget(o, true);
+        EXPECT_EQ(GetMapTargetCount(), c.written ? 1u : 0u) << c.what;
+        SetSingleWorldNet(true);
+        SetDedicated(false);
+        NetCloseShell(1);
+    }
+}
+
 TEST(MarkerColours, NamesAndColoursRoundTrip) {
     EXPECT_EQ(LookupMarkerColor(HashName("green")), 0xFF20DF20u);
     EXPECT_EQ(LookupMarkerColor(HashName("no such colour")), 0u);
@@ -164,6 +193,30 @@ TEST_F(MapElementTest, TheToggleCyclesSmallAndLargeAndDoesNothingInSpawnMode) {
     map->SetMode(HUD::ElementMap::kSpawn);
     fire();
     EXPECT_EQ(map->GetMode(), HUD::ElementMap::kSpawn);
+}
+
+TEST_F(MapElementTest, TheEditorMovingTheMapMovesTheCurrentModesPosition) {
+    HudLayout l;
+    l.Item("FileInfo", "tst").End();
+    l.Item("Map", "m").Prop("PositionLarge", {0.5f, 0.5f, 0.0f, "Viewport"}).End();
+    ASSERT_TRUE(Load(l));
+    auto* map = dynamic_cast<HUD::ElementMap*>(HUD::Element::FindByHash(HashName("m")));
+    ASSERT_NE(map, nullptr);
+    map->SetMode(HUD::ElementMap::kLarge);
+    EXPECT_FLOAT_EQ(map->GetMatrix().m[3][0], 320.0f);
+    HUD::PropertyValue moved;
+    moved.f[0] = 160.0f;
+    moved.f[1] = 120.0f;
+    moved.f[2] = 0.0f;
+    ASSERT_TRUE(map->SetPropertyValue(HashName("Position"), moved));
+    HUD::PropertyValue large;
+    ASSERT_TRUE(map->GetPropertyValue(HashName("PositionLarge"), large));
+    EXPECT_FLOAT_EQ(large.f[0], 0.25f) << "kept in the mode's own unit";
+    EXPECT_FLOAT_EQ(large.f[1], 0.25f);
+    map->SetMode(HUD::ElementMap::kSmall);
+    map->SetMode(HUD::ElementMap::kLarge);
+    EXPECT_FLOAT_EQ(map->GetMatrix().m[3][0], 160.0f) << "the large map comes back where it was put";
+    EXPECT_FLOAT_EQ(map->GetMatrix().m[3][1], 120.0f);
 }
 
 TEST_F(MapElementTest, RefreshIndicesOutOfRangeAreIgnored) {

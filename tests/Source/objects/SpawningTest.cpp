@@ -8,11 +8,7 @@
 #include "MissionRulesFixture.h"
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/net/NetFriendServices.h"
-#include "online/SteamAuthProvider.h"
-#include "online/TzOnline.h"
-#include "platform/online/VelmoraLocalService.h"
-#include "platform/online/VelmoraSdk.h"
-#include "platform/signin/SignInLocalProvider.h"
+#include "support/OnlineFriendList.h"
 #include "Source/core/CommandLine.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/core/LocalPlayerRecord.h"
@@ -228,14 +224,8 @@ TEST_F(SpawnManagerTest, AHostWithAClientViewWorldFillsEachWorldsTeamsOnce) {
 // A player added to a team on which a friend of the local player (the online
 // friend list, by the slot's online id) controls a unit: the tool tip about it.
 TEST_F(SpawnManagerTest, APlayerJoiningATeamWithAFriendOnItRequestsTheFriendsToolTip) {
-    signin::local::Current().persona = "tst_trooper";
-    ASSERT_TRUE(tz::SteamAuthProvider::Init(0));
-    ASSERT_TRUE(tz::initialize());
-    velmora::local::SetSignedIn(true);
-    velmora::local::SetFriends({{0x22, "tst_scout"}});
-    ASSERT_TRUE(tz::friends::start());
-    velmora::api::VelmoraFactory::GetInstance()->ProcessData();
-    ASSERT_EQ(tz::friends::friendCount(), 1u);
+    OnlineFriendList friends;
+    ASSERT_TRUE(friends.Start({{0x22, "tst_scout"}}));
 
     SetAmHost(true);
     SetConnectedPlayersMask(0x7, 0x7);
@@ -267,11 +257,6 @@ TEST_F(SpawnManagerTest, APlayerJoiningATeamWithAFriendOnItRequestsTheFriendsToo
 
     stranger->SetUnit(nullptr);
     mate->SetUnit(nullptr);
-    tz::deinitialize();
-    tz::DestroySap();
-    signin::local::Reset();
-    velmora::local::Clear();
-    velmora::api::VelmoraFactory::ResetInstance();
     SetConnectedPlayersMask(0, 0);
     SetPreviousConnectedMask(0);
     NetCloseShell(1);

@@ -1,6 +1,7 @@
 // HUD layout sources: the text form compiled into a "hud_" chunk record by
-// record, the sample layout read by the HUD, saved by it and compiled again
-// to the same bytes, and malformed layouts stopped with their line.
+// record, the sample layouts read by the HUD, saved by it and compiled again
+// to the same bytes (the map and target layout's compound items written
+// inside their elements), and malformed layouts stopped with their line.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +10,9 @@
 
 #include "Graphics/interface/RedInterface.h"
 #include "Source/control/CameraManager.h"
+#include "Source/hud/ElementTarget.h"
 #include "Source/hud/HudElement.h"
+#include "Source/hud/HudElementBitmapBase.h"
 #include "Source/hud/HudManager.h"
 #include "base/ChunkTag.h"
 #include "base/ChunkWriter.h"
@@ -108,3 +111,73 @@ TEST(HudSource, TheSampleLayoutSurvivesTheEditorsSave) {
 }
 
 }  // namespace
+
+// The map and target layout: a map's 27 children and a target element's 24 templates are written inside
+// their element under their layout names (no top-level "Unnamed" item), and what the save wrote loads
+// back to the same save and the same authored looks.
+TEST(HudSource, TheMapsChildrenAndTheTargetTemplatesAreWrittenInsideTheirElements) {
+    const std::string data = std::string(SK_SOURCE_DIR) + "/data";
+    std::string errors;
+    const std::vector<uint8_t> compiled = CompileLayout(data, "hud/tst1_map.hud", &errors);
+    ASSERT_FALSE(compiled.empty()) << errors;
+    RedInterface::Screen().SetScreenSize(800, 600);
+    CreateCameraManager(1);
+    // Load one layout's bytes, check the looks the layout gave, save into a fresh folder.
+    auto round = [&](const std::vector<uint8_t>& bytes, const TempFolder& into) {
+        HUD::Manager::Setup();
+        FileStream stream;
+        stream.OpenMemory(const_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+        FileChunk chunk;
+        EXPECT_TRUE(chunk.Open(stream, "tst1_map.hud"));
+        EXPECT_TRUE(HUD::Manager::LoadChunk(chunk));
+        struct Look {
+            const char* element;
+            const char* bitmap;
+            float width;
+        };
+        const Look looks[] = {{"tst1_map.PostSmall", "hud_icon_post", 10.0f},
+                              {"tst1_map.PostLarge", "hud_icon_post", 14.0f},
+                              {"tst1_map.TargetSpawn", "hud_icon_soldier", 6.0f},
+                              {"tst1_map.PostSelectSpawn", "hud_icon_flash", 14.0f},
+                              {"tst1_targets.HintOnScreen", "hud_target_hint", 16.0f},
+                              {"tst1_targets.LockedOnScreen", "hud_target_corner", 8.0f}};
+        for (const Look& l : looks) {
+            auto* e = dynamic_cast<HUD::ElementBitmapBase*>(HUD::Element::FindByHash(HashName(l.element)));
+            ASSERT_NE(e, nullptr) << l.element;
+            float x0, y0, x1, y1;
+            e->GetBitmap()->GetRect(&x0, &y0, &x1, &y1);
+            EXPECT_FLOAT_EQ(x1 - x0, l.width) << l.element;
+            EXPECT_STREQ(e->GetBitmapName(), l.bitmap) << l.element;
+        }
+        auto* hint = dynamic_cast<HUD::ElementTarget::Target*>(HUD::Element::FindByHash(HashName("tst1_targets.HintOnScreen")));
+        ASSERT_NE(hint, nullptr);
+        EXPECT_FLOAT_EQ(hint->minScale, 1.2f);
+        EXPECT_EQ(hint->GetBaseColor() & 0x00FFFFFFu, 0xDF2020u);
+        auto* backdrop = dynamic_cast<HUD::Element*>(HUD::Element::FindByHash(HashName("tst1_map.BackdropSmall")));
+        ASSERT_NE(backdrop, nullptr);
+        EXPECT_FLOAT_EQ(backdrop->GetAlpha(), 0.85f);
+        EXPECT_TRUE(HUD::Manager::SaveFilesIn(into.Path().c_str()));
+        HUD::Manager::Teardown();
+    };
+    TempFolder first("sk_hud_map_saved"), second("sk_hud_map_saved_again");
+    round(compiled, first);
+    const std::string written = ReadTextFile(first.Path() + "/tst1_map.hud");
+    EXPECT_EQ(written.find("Unnamed"), std::string::npos) << written;
+    // The children sit inside the map's scope, the templates inside the target element's.
+    const size_t map = written.find("Map(\"tst1_map\")"), target = written.find("Target(\"tst1_targets\")");
+    ASSERT_NE(map, std::string::npos) << written;
+    ASSERT_NE(target, std::string::npos) << written;
+    for (const char* child : {"BitmapMasked(\"BackdropSmall\")", "Model3D(\"PlayerFOVLarge\")", "Bitmap(\"PostSelectSpawn\")",
+                              "Text(\"PostTextSpawn\")", "Bitmap(\"NorthSmall\")"}) {
+        const size_t at = written.find(child);
+        EXPECT_TRUE(at != std::string::npos && at > map && at < target) << child;
+    }
+    for (const char* name : {"TargetIcon(\"ObjectiveOnScreen\")", "TargetIcon(\"HintOnScreen\")", "TargetIcon(\"HintFlagOffScreenBehind\")"})
+        EXPECT_GT(written.find(name), target) << name;
+    const std::vector<uint8_t> again = CompileLayout(first.Path(), "tst1_map.hud", &errors);
+    ASSERT_FALSE(again.empty()) << errors;
+    round(again, second);
+    EXPECT_EQ(ReadTextFile(second.Path() + "/tst1_map.hud"), written) << "what was saved reads back the same";
+    DestroyCameraManager();
+    RedInterface::Screen().SetScreenSize(0, 0);
+}
