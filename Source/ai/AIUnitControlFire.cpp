@@ -3,6 +3,7 @@
 #include "Source/ai/AIUnitControl.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <initializer_list>
 
@@ -56,14 +57,20 @@ bool HasChargeLevels(const Weapon* w) {
     return c->GetNextChargeLevel() != nullptr && c->GetNextChargeLevel() != c;
 }
 
-// A friendly unit's bound sphere meets the aim ray ahead of the aim point.
-bool FriendlyInLineOfFire(UnitController* owner, Controllable* self) {
+// A friendly unit's bound sphere meets the aim ray ahead of its origin and, when the unit aims at a target,
+// short of the target's aim point: a friend beyond the target is not in the line of fire.
+bool FriendlyInLineOfFire(UnitController* owner, Controllable* self, GameObject* target) {
     const GameObject* me = self->GetEntity();
     if (me == nullptr) return false;
     const Vector3 from = self->GetAimOrigin();
     Vector3 dir = self->GetAimDirection();
     if (!(D3DXVec3LengthSq(&dir) > 0.0f)) return false;
     D3DXVec3Normalize(&dir, &dir);
+    float reach = FLT_MAX;
+    if (target != nullptr) {
+        const Vector3 toAim = GetTargetAimPoint(from, dir, target) - from;
+        reach = D3DXVec3Dot(&toAim, &dir);
+    }
     // o->IsFriendOf(me) by o's team (the relation rows are indexed by the low nibble): the unit's own team or
     // its disguise, whichever the row holds friendly.
     bool friendly[16];
@@ -80,7 +87,7 @@ bool FriendlyInLineOfFire(UnitController* owner, Controllable* self) {
             const float radius = o->GetBoundRadius();
             const Vector3 to = centre - from;
             const float along = to.x * dir.x + to.y * dir.y + to.z * dir.z;
-            if (along <= 0.0f) continue;
+            if (along <= 0.0f || !(along < reach)) continue;
             const Vector3 off = to - dir * along;
             if (off.x * off.x + off.y * off.y + off.z * off.z < radius * radius) return true;
         }
@@ -220,7 +227,7 @@ void AIUnitControl::UpdateFireButtons(float dt) {
     if (w != nullptr && w->GetBaseClass() != nullptr) fire = PaceFire(w, fire);
     if (fire) {
         const bool skipsFriends = IsKind(w, WeaponMeleeThrowClass::kTypeId) || IsKind(w, WeaponMeleeClass::kTypeId);
-        if ((!skipsFriends && FriendlyInLineOfFire(owner_, c)) || owner_->IsStuck()) fire = false;
+        if ((!skipsFriends && FriendlyInLineOfFire(owner_, c, GetTarget())) || owner_->IsStuck()) fire = false;
     }
     const int32_t channel = c->GetWeaponChannel() == 1 ? 1 : 0;
     uint32_t* active = c->GetInputWord(channel == 1 ? Controllable::kInputFire1 : Controllable::kInputFire0);

@@ -102,10 +102,9 @@ int32_t ClaimRegistry::CountPlayerOccupants(GameObject* object) { return CountPl
 
 int32_t ClaimRegistry::FreePlaces(GameObject* object, int32_t team, int32_t kind) {
     if (object == nullptr) return 0;
-    int32_t c = kind == kBlast ? kBlastPlaces : 0;
-    if (kind == kSeat)
-        for (KtlList<Controllable>::Iterator it(object->GetSeatList()); it.Get() != nullptr; it.Next()) ++c;
-    const int32_t d = CountTeamClaimsOn(object, team, kind);
+    int32_t c = object->GetClaimPlaces(team, kind);
+    // A formation's records are the leader's own; the other kinds' are claims on the object.
+    const int32_t d = kind == kFormation ? CountByTeam(object, team, kind) : CountTeamClaimsOn(object, team, kind);
     const int32_t e = kind == kSeat ? CountPlayerOccupants(object) : 0;
     if (kind == kSeat && c >= d + e) ++c;
     return c < d + e ? 0 : c - d - e;

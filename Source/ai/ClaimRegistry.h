@@ -26,9 +26,8 @@ public:
     static constexpr float kTimeout = 10.0f;
     static constexpr int32_t kSeat = 1;
     static constexpr int32_t kFormation = 3;
-    // Blast weapons' claims on a target: two per team at a time.
+    // Blast weapons' claims on a target (two per team at a time, `GameObject::GetClaimPlaces`).
     static constexpr int32_t kBlast = 4;
-    static constexpr int32_t kBlastPlaces = 2;
 
     struct Record {
         KtlHandleRef<GameObject> claimer;
@@ -47,8 +46,9 @@ public:
     static int32_t CountByTeam(GameObject* claimer, int32_t team, int32_t kind);
     // The object's members held by players.
     static int32_t CountPlayerOccupants(GameObject* object);
-    // The object's own places of the kind (kind 1: its seats) less the team's claims on it and, for seats,
-    // the players; a seat kind counts one more place while the places cover them.
+    // The object's own places of the kind (`GameObject::GetClaimPlaces`) less the team's claims (a formation's:
+    // the object's own member records; other kinds': claims on it) and, for seats, the players; seats count
+    // one more place while the places cover them.
     static int32_t FreePlaces(GameObject* object, int32_t team, int32_t kind);
     // Valid records of the kind on the target by claimers of the team.
     static int32_t CountTeamClaimsOn(GameObject* target, int32_t team, int32_t kind);

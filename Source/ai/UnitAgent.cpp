@@ -109,9 +109,8 @@ bool UnitAgent::IsSquadEngaged() {
     const float now = GetMissionTime();
     if (now == nextSquadCheck_) return squadEngaged_;
     nextSquadCheck_ = now;
-    squadEngaged_ = false;
     GameObject* self = GetUnitObject();
-    if (!IsSoldier(self)) return false;
+    if (!IsSoldier(self)) return squadEngaged_;
     GameObject* near[kSquadGather];
     const int32_t n =
         TeamUnitRegistry::FindNearUnit(self->GetMatrix().Row(3), near, kSquadRadius, kSquadGather, self, kSquadRelations);
@@ -122,7 +121,7 @@ bool UnitAgent::IsSquadEngaged() {
         UnitController* other = c != nullptr ? UnitController::Cast(c->GetController()) : nullptr;
         if (other != nullptr && other->IsInCombat()) ++engaged;
     }
-    if (engaged < kSquadEngaged) return false;
+    if (engaged < kSquadEngaged) return squadEngaged_;
     if (self->IsKindOf(EntitySoldier::kTypeId)) static_cast<EntitySoldier*>(self)->OnSquadEngaged();
     squadEngaged_ = true;
     return true;

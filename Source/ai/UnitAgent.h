@@ -74,8 +74,8 @@ public:
     // the vehicle, else -1.
     int32_t BoardingCallChatter(GameObject* vehicle);
     // A soldier with 3 friendly soldiers within 7 m (of up to 30 from the team unit registry) whose unit
-    // controllers are in combat: the soldier's squad-engaged hook runs and the answer is true (cached per
-    // mission-time value).
+    // controllers are in combat: the soldier's squad-engaged hook runs and the answer is true, and stays true
+    // for the agent's life; otherwise the kept answer (false at first). Counted once per mission-time value.
     bool IsSquadEngaged();
     // No hostile target among up to 30 team units within 8 m of the way to the object.
     bool IsWayClearOfEnemies(GameObject* object);

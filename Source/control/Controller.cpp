@@ -168,8 +168,9 @@ void Controller::ProbeClearance() {
     }
     const Vector3 at = object->GetCurrentMatrix().Row(3);
     const float radius = PlanningRadiusOf(object);
+    // Bisection on the free radius: a free query raises the estimate, a blocked one lowers it.
     float value = kProbeStart, step = kProbeStep;
-    for (int i = 0; i < kProbeSteps; ++i, step *= 0.5f) value += IsPlanningSpaceBlocked(at, radius + value) ? step : -step;
+    for (int i = 0; i < kProbeSteps; ++i, step *= 0.5f) value += IsPlanningSpaceBlocked(at, radius + value) ? -step : step;
     clearance_ = value;
 }
 

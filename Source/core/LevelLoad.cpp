@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
 
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/interface/RedInterface.h"
@@ -319,7 +318,6 @@ void Load(int kind) {
 
     ControllerRegistry::Clear();
     NetLevelLoad(mission);
-    g_GameRandom.SetState(static_cast<uint32_t>(std::time(nullptr)));
 
     if (mission) CreateMissionManagers();
     UpdateFriendlyFireScale();

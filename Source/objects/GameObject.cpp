@@ -230,6 +230,21 @@ int8_t GameObject::GetTeamRelationRow(int32_t team, int32_t other) {
 
 void GameObject::ResetTeamRelations() { DefaultRelations(); }
 
+int32_t GameObject::GetClaimPlaces(int32_t /*team*/, int32_t kind) {
+    constexpr int32_t kSeatKind = 1, kFormationKind = 3, kBlastKind = 4;
+    constexpr int32_t kFormationPlaces = 4, kBlastPlaces = 2;
+    switch (kind) {
+    case kSeatKind: {
+        int32_t seats = 0;
+        for (KtlList<Controllable>::Iterator it(GetSeatList()); it.Get() != nullptr; it.Next()) ++seats;
+        return seats;
+    }
+    case kFormationKind: return kFormationPlaces;
+    case kBlastKind: return kBlastPlaces;
+    default: return 1;
+    }
+}
+
 int8_t GameObject::GetTeamRelation(const GameObject* other) const {
     if (other == nullptr) return 0;
     const int8_t truth = GetTeamRelationRow(GetTeam(), other->GetTeam());

@@ -21,8 +21,15 @@ public:
     static constexpr uint32_t kTypeId = HashName("WeaponRepairClass");
     static constexpr int32_t kCategories = 8;
     static constexpr uint32_t kPropRepairInterval = 0xD9356908u;
+    static constexpr uint32_t kNeutralAndFriendly = 6;   // lock relation bits: relation + 1
 
-    explicit WeaponRepairClass(uint32_t labelHash) : WeaponClass(labelHash) { classFlags &= ~kPrecision; }
+    // The root: no precision flag; neutral and friendly targets may be locked, of no category until a rate
+    // key names one.
+    explicit WeaponRepairClass(uint32_t labelHash) : WeaponClass(labelHash) {
+        classFlags &= ~kPrecision;
+        lockRelationMask = kNeutralAndFriendly;
+        trackKindMask = lockKindMask = 0;
+    }
     WeaponRepairClass(WeaponRepairClass* source, uint32_t nameHash);
 
     WeaponClass* CreateDerivedClass(uint32_t nameHash) override {

@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/ReadTextFile.h"
 
@@ -49,18 +50,23 @@ inline bool HasLine(const std::string& log, std::initializer_list<const char*> p
 // Runs the sample mission (or, with a null mission, the front end) headless at
 // +fixedrate 30 until the log holds `until` and `frameMs` more have passed (or,
 // with `done`, until the log satisfies it, at most `doneSeconds`), then ends
-// it with SIGTERM. Yields the log (debug lines from `logLevel` up); the exit
-// status goes to *status.
+// it with SIGTERM. `options` are further command-line words put before the
+// mission (such as "+nowait"). Yields the log (debug lines from `logLevel` up);
+// the exit status goes to *status.
 inline std::string RunSampleMission(const std::string& logName, int frameMs, int* status,
                                     bool (*done)(const std::string& log) = nullptr, const char* logLevel = "1",
                                     const char* mission = "tst1", const char* until = "ScriptPostLoad",
-                                    int doneSeconds = 60) {
+                                    int doneSeconds = 60, std::initializer_list<const char*> options = {}) {
     const std::string root = SK_BINARY_DIR;
     const std::string logPath = root + "/" + logName;
     std::remove(logPath.c_str());   // the waits below must not read an earlier run's log
     // A runtime folder of its own, so no other running instance holds the mutex.
     char runtimeDir[] = "/tmp/sk-sample-run-XXXXXX";
     if (mkdtemp(runtimeDir) == nullptr) return "";
+    std::vector<const char*> argv = {SK_EXE_PATH, "+norender", "+nosound", "+fixedrate", "30"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(mission);
+    argv.push_back(nullptr);
     const pid_t child = fork();
     if (child < 0) return "";
     if (child == 0) {
@@ -69,7 +75,7 @@ inline std::string RunSampleMission(const std::string& logName, int frameMs, int
         setenv("SK_LOG_LEVEL", logLevel, 1);
         setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        execl(SK_EXE_PATH, SK_EXE_PATH, "+norender", "+nosound", "+fixedrate", "30", mission, static_cast<char*>(nullptr));
+        execv(SK_EXE_PATH, const_cast<char* const*>(argv.data()));
         _exit(122);
     }
     // Frames run once the mission script's post-load step (the front end's

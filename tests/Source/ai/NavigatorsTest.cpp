@@ -210,4 +210,31 @@ TEST_F(Navigators, ClaimsCountSeatsAgeOutAndLeaveWithTheirObjects) {
     EXPECT_EQ(ClaimRegistry::GetCount(), ClaimRegistry::kCapacity);
 }
 
+TEST_F(Navigators, EveryClaimKindHasPlacesThatTheTeamsClaimsUseUp) {
+    GameObject* vehicle = AddObject("EntityHover", Vector3(0, 0, 0));
+    vehicle->SetTeam(1);
+    std::vector<GameObject*> units;
+    for (int i = 0; i < 5; ++i) {
+        units.push_back(AddObject("EntitySoldier", Vector3(2, 0, static_cast<float>(i))));
+        units.back()->SetTeam(i < 4 ? 1 : 2);
+    }
+    struct Case {
+        int32_t kind;
+        int32_t places;   // with no claims
+    } cases[] = {{0, 1}, {ClaimRegistry::kFormation, 4}, {ClaimRegistry::kBlast, 2}, {7, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(ClaimRegistry::FreePlaces(vehicle, 1, c.kind), c.places);
+        // A formation's records are the leader's (the vehicle claims its members); the others claim the vehicle.
+        auto claim = [&](GameObject* u) {
+            if (c.kind == ClaimRegistry::kFormation) ClaimRegistry::Claim(vehicle, u, c.kind);
+            else ClaimRegistry::Claim(u, vehicle, c.kind);
+        };
+        claim(units[4]);   // team 2's claim leaves team 1's places
+        EXPECT_EQ(ClaimRegistry::FreePlaces(vehicle, 1, c.kind), c.places);
+        for (int i = 0; i < 4; ++i) claim(units[static_cast<size_t>(i)]);
+        EXPECT_EQ(ClaimRegistry::FreePlaces(vehicle, 1, c.kind), 0) << "more claims than places: none, never less";
+    }
+}
+
 }  // namespace

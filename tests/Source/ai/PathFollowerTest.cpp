@@ -315,6 +315,23 @@ TEST_F(Follow, WeaponSwitchesAndTheFireButton) {
         c.UpdateFireButtons(0.1f);
         EXPECT_EQ(ButtonDown(unit->GetInput(Controllable::kInputFire0)), k.down);
     }
+    // Aiming at an enemy, the friend 10 m out blocks only when the enemy stands beyond it.
+    friendObject->SetTeam(1);
+    GameObject* enemy = Add("EntitySoldier", Vector3(0, 1, 20))->GetControlledObject();
+    enemy->SetTeam(2);
+    enemy->SetBoundRadius(0.6f);
+    c.SetTarget(enemy);
+    const struct {
+        float enemyZ;
+        bool down;
+    } aims[] = {{20.0f, false}, {6.0f, true}};
+    for (const auto& a : aims) {
+        SCOPED_TRACE(a.enemyZ);
+        enemy->SetBoundCenter(Vector3(0, 1, a.enemyZ));
+        c.UpdateFireButtons(0.1f);
+        EXPECT_EQ(ButtonDown(unit->GetInput(Controllable::kInputFire0)), a.down);
+    }
+    c.SetTarget(nullptr);
     c.SetFireRequest(false, false);
     c.UpdateFireButtons(0.1f);
     EXPECT_FALSE(ButtonDown(unit->GetInput(Controllable::kInputFire0)));

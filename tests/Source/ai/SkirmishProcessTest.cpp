@@ -1,8 +1,10 @@
 // The game executable headless on the skirmish mission "tstskirmish" (CTest:
 // skirmish_process): 32 bots a side on the sample battlefield for 180 s of
-// mission time. Both teams attack and kill each other's bots, killed bots
-// spawn again, team 1 takes the neutral post in front of its spawn, and
-// SIGTERM ends the run with 0. Skipped elsewhere (it is long).
+// mission time, as fast as it runs (+nowait; the fixed frame rate keeps the
+// run the same). Both teams attack and kill each other's bots, killed bots
+// spawn again, team 1 takes the neutral post in front of its spawn, both teams
+// reach the other's posts, and SIGTERM ends the run with 0. Skipped elsewhere
+// (it is long).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/SampleMissionRun.h"
@@ -39,7 +42,7 @@ TEST(SkirmishProcess, BotsOfBothTeamsFightKillRespawnAndTakeAPost) {
     if (!HaveSampleData()) GTEST_SKIP() << "no sample data built";
     int status = 0;
     const std::string log = RunSampleMission("skirmish_run.log", 0, &status, ClockDone, "1", "tstskirmish", "CharacterSpawn",
-                                             520);
+                                             520, {"+nowait", "+bots", "32"});
     ASSERT_TRUE(ClockDone(log)) << "180 s of mission time\n" << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
@@ -72,12 +75,15 @@ TEST(SkirmishProcess, BotsOfBothTeamsFightKillRespawnAndTakeAPost) {
         if (w.size() > 3 && team.count(w[3]) == 1) attackers.insert(team[w[3]]);
     EXPECT_TRUE(attackers.count("1") == 1 && attackers.count("2") == 1) << "attack lines of both teams";
 
-    // Bots go for the posts: team 1 takes the neutral cp3 in front of its spawn ("character C at post cp3").
-    bool oneAtPost = false;
-    for (const auto& w : Lines(log, "character "))
-        oneAtPost = oneAtPost || (w.size() >= 5 && w[2] == "at" && w[3] == "post" && w[4] == "cp3" &&
-                                  team.count(w[1]) == 1 && team[w[1]] == "1");
-    EXPECT_TRUE(oneAtPost) << "a bot of team 1 at cp3";
+    // Bots go for the posts ("character C at post P", a trooper patrolling at P): team 1 takes the neutral
+    // cp3 in front of its spawn, and within the 180 s each team reaches a post the other held at the start.
+    std::set<std::pair<std::string, std::string>> reached;   // (team, post), before the clock's 180 s line
+    for (const auto& w : Lines(log.substr(0, log.find("tstskirmish: 180 s")), "character "))
+        if (w.size() >= 5 && w[2] == "at" && w[3] == "post" && team.count(w[1]) == 1) reached.insert({team[w[1]], w[4]});
+    EXPECT_EQ(reached.count({"1", "cp3"}), 1u) << "a bot of team 1 at cp3";
+    EXPECT_EQ(reached.count({"1", "cp2"}), 1u) << "a bot of team 1 at team 2's cp2";
+    EXPECT_TRUE(reached.count({"2", "cp1"}) == 1 || reached.count({"2", "cp3"}) == 1)
+        << "a bot of team 2 at team 1's cp1 or at cp3";
 }
 
 }  // namespace

@@ -260,6 +260,14 @@ TEST_F(AgentReports, ThreeFriendsFightingAroundASoldierEngageItsSquadOncePerMome
     EXPECT_EQ(bot->GetSquadEngagedCount(), 1u);
     EXPECT_TRUE(ai->GetAgent()->IsSquadEngaged());
     EXPECT_EQ(bot->GetSquadEngagedCount(), 1u) << "once per moment";
+    // Once engaged, the agent keeps the answer when its friends stop fighting; a new agent starts unengaged.
+    Waiting(AI(friends[0]));
+    ASSERT_FALSE(AI(friends[0])->IsInCombat());
+    SetMissionTimeForTests(GetMissionTime() + 0.1f);
+    EXPECT_TRUE(ai->GetAgent()->IsSquadEngaged()) << "the kept answer";
+    EXPECT_EQ(bot->GetSquadEngagedCount(), 1u);
+    fights(bot);
+    EXPECT_FALSE(ai->GetAgent()->IsSquadEngaged()) << "a new agent, two friends fighting";
 }
 
 TEST_F(AgentReports, TheWayToAnObjectIsClearUnlessAnEnemyStandsWithinEightMetresOfIt) {

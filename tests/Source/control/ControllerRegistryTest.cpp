@@ -282,12 +282,13 @@ TEST_F(Registry, HousekeepingEveryFifteenFrames) {
 
 TEST_F(Registry, FreeSpaceProbeBisectsThreeTimesAgainstThePlannerObstacles) {
     AddPlayer(1, 0.0f);   // at the origin, planning radius 0.5
-    // Query radii 10.5, then 15.5 or 5.5, then ... : blocked raises the value, free lowers it.
+    // Query radii 10.5, then 15.5 or 5.5, then ... : free raises the estimate, blocked lowers it, so it
+    // ends within 1.25 m of the free radius round the unit.
     struct Case {
         const char* what;
         float wallX;   // a 1 m thick wall's near face; 0: no wall
         float clearance;
-    } cases[] = {{"no obstacle", 0.0f, 1.25f}, {"a wall 4 m away", 4.0f, 18.75f}, {"a wall 12 m away", 12.0f, 1.25f}};
+    } cases[] = {{"no obstacle", 0.0f, 18.75f}, {"a wall 4 m away", 4.0f, 3.75f}, {"a wall 12 m away", 12.0f, 11.25f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetupObstacles();

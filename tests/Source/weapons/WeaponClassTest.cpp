@@ -47,12 +47,13 @@ TEST_F(WeaponTest, TheKindsRootsHoldTheirDefaults) {
         uint32_t typeId;
         bool precision;
         uint32_t masks;
+        uint32_t relations;
     } cases[] = {
-        {"weapon", WeaponCannonClass::kTypeId, false, 0x9F},
-        {"cannon", WeaponCannonClass::kTypeId, false, 0x9F},
-        {"grenade", WeaponGrenadeClass::kTypeId, true, 0x9F},
-        {"repair", WeaponRepairClass::kTypeId, false, 0x9F},
-        {"binoculars", WeaponBinocularsClass::kTypeId, true, 0},
+        {"weapon", WeaponCannonClass::kTypeId, false, 0x9F, 1},
+        {"cannon", WeaponCannonClass::kTypeId, false, 0x9F, 1},
+        {"grenade", WeaponGrenadeClass::kTypeId, true, 0x9F, 1},
+        {"repair", WeaponRepairClass::kTypeId, false, 0, 6},   // neutral and friendly targets; rates set categories
+        {"binoculars", WeaponBinocularsClass::kTypeId, true, 0, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.label);
@@ -63,7 +64,7 @@ TEST_F(WeaponTest, TheKindsRootsHoldTheirDefaults) {
         EXPECT_EQ(c->IsPrecision(), k.precision);
         EXPECT_EQ(c->trackKindMask, k.masks);
         EXPECT_EQ(c->lockKindMask, k.masks);
-        EXPECT_EQ(c->lockRelationMask, k.masks == 0 ? 0u : 1u);
+        EXPECT_EQ(c->lockRelationMask, k.relations);
         EXPECT_FLOAT_EQ(c->reloadTime, 0.6f);
         EXPECT_FLOAT_EQ(c->ammoPerShot, 1.0f);
         EXPECT_EQ(c->ammoData.clipSize, 1);
