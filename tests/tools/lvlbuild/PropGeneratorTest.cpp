@@ -71,6 +71,15 @@ void ResetProps() {
     ResetTerrain();
 }
 
+// Cluster 0 placed on the cell at (x, zNeg) as a generator pass would place it; the cell's centre into *cx, *czNeg.
+PropCluster* PlaceFirstCluster(float x, float zNeg, float* cx, float* czNeg) {
+    PropCluster* c = PropGenerator::GetCluster(0);
+    const int cell = PropGenerator::CellAt(x, zNeg);
+    PropGenerator::GetCellCentre(cell, cx, czNeg);
+    c->Place(cell, *cx, *czNeg);
+    return c;
+}
+
 // The rock's body: its bounds box as one collision box.
 const std::pair<std::string, std::string> kRockBody{"tst_gen_rock", "box -1 0 -1 1 2 1\n"};
 
@@ -249,11 +258,8 @@ TEST_F(PropGeneration, ANearerCellTakesTheClusterOfAFartherOne) {
 
 TEST_F(PropGeneration, TheSameCellGivesTheSamePropsEachTimeInsideItsFoliageCells) {
     ASSERT_TRUE(LoadRocks("foliage 0 -200 -200 200 200\n")) << Log().Text();
-    PropCluster* c = PropGenerator::GetCluster(0);
-    const int cell = PropGenerator::CellAt(12, -12);
     float x = 0, zNeg = 0;
-    PropGenerator::GetCellCentre(cell, &x, &zNeg);
-    c->Place(cell, x, zNeg);
+    PropCluster* c = PlaceFirstCluster(12, -12, &x, &zNeg);
     ASSERT_TRUE(c->IsInScene());
     const auto fill = [&] {
         std::vector<Vector3> at;
@@ -330,11 +336,8 @@ TEST_F(PropGeneration, TheSmallerFactorPairSumWinsWhereTwoPropsOverlap) {
                      "layer 0 {\n mesh tst_gen_rock {\n  Factors 0.9 1\n }\n}\n"
                      "layer 1 {\n mesh tst_gen_rock {\n  Factors 0.2 0.3\n }\n}\n"))
         << Log().Text();
-    PropCluster* c = PropGenerator::GetCluster(0);
-    const int cell = PropGenerator::CellAt(4, -4);
     float x = 0, zNeg = 0;
-    PropGenerator::GetCellCentre(cell, &x, &zNeg);
-    c->Place(cell, x, zNeg);
+    PropCluster* c = PlaceFirstCluster(4, -4, &x, &zNeg);
     c->FillLayer(0);
     c->FillLayer(1);
     ASSERT_EQ(c->GetLayer(0).count, 4);
@@ -357,11 +360,8 @@ TEST_F(PropGeneration, TheSmallerFactorPairSumWinsWhereTwoPropsOverlap) {
 
 TEST_F(PropGeneration, ALayerComesInWithinItsRangeAndGoesOnlyPastItsMargin) {
     ASSERT_TRUE(LoadRocks("foliage 0 -200 -200 200 200\n")) << Log().Text();
-    PropCluster* c = PropGenerator::GetCluster(0);
-    const int cell = PropGenerator::CellAt(4, -4);
     float x = 0, zNeg = 0;
-    PropGenerator::GetCellCentre(cell, &x, &zNeg);
-    c->Place(cell, x, zNeg);
+    PropCluster* c = PlaceFirstCluster(4, -4, &x, &zNeg);
     ASSERT_TRUE(c->IsInScene());
     const float r = c->GetClusterRadius();
     const float m = PropLayer::Get(0).GetMaxDistance();
@@ -410,11 +410,8 @@ TEST_F(PropGeneration, OnAMultiplayerClientASolidDefinitionPlacesNoCollisionAndD
         ASSERT_NE(d->GetCollisionModel(), nullptr);
         EXPECT_EQ(PropGenerator::GetCollisionObjectCount(), k.collision);
         EXPECT_EQ(d->GetKind(), k.client ? PropModelMesh::kNone : PropModelMesh::kModel);
-        PropCluster* c = PropGenerator::GetCluster(0);
-        const int cell = PropGenerator::CellAt(2, -2);
         float x = 0, zNeg = 0;
-        PropGenerator::GetCellCentre(cell, &x, &zNeg);
-        c->Place(cell, x, zNeg);
+        PropCluster* c = PlaceFirstCluster(2, -2, &x, &zNeg);
         c->FillLayer(0);
         EXPECT_EQ(c->GetLayer(0).count > 0, k.instances);
         NetCloseShell(1);
@@ -473,11 +470,8 @@ TEST_F(PropUnderObject, TheEnterSoundPlaysWhenThePropChangesAndTheFactorsReachTh
     ASSERT_TRUE(level.Load(64, 2.0f, "foliage 0 -200 -200 200 200\n",
                            "layer 0 {\n mesh tst_gen_rock {\n  Factors 0.7 0.9\n  EnterSound tst_rock_step\n }\n}\n"))
         << level.builder->Log().Text();
-    PropCluster* c = PropGenerator::GetCluster(0);
-    const int cell = PropGenerator::CellAt(4, -4);
     float x = 0, zNeg = 0;
-    PropGenerator::GetCellCentre(cell, &x, &zNeg);
-    c->Place(cell, x, zNeg);
+    PropCluster* c = PlaceFirstCluster(4, -4, &x, &zNeg);
     c->FillLayer(0);
     ASSERT_EQ(c->GetLayer(0).count, 4);
     // Two rocks apart from each other (the model's sphere: centre 1 up, radius sqrt 3).
