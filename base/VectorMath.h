@@ -7,7 +7,12 @@
 //   int bits = CountSignificantBits(1000);             // 10
 #pragma once
 
+#include <cmath>
+
 #include "platform/d3d9/D3DXMath.h"
+
+// Every component finite (no infinity, no NaN).
+inline bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Inverse of a rotation-and-translation matrix: the 3x3 transposed (the fourth
 // column kept as it was), the fourth row -(translation x transposed 3x3) with

@@ -8,20 +8,16 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchEffects.h"
 #include "BenchmarkTimes.h"
-#include "Graphics/PC/FakeD3D.h"
-#include "Graphics/PC/RedTexture.h"
-#include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RedParticleRenderer.h"
 #include "Source/core/LevelLoader.h"
-#include "Source/effects/EffectLevelServices.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/ParticleEmitter.h"
 #include "Source/effects/ParticleEmitterObject.h"
 #include "base/ChunkWriter.h"
 #include "base/FileStream.h"
-#include "base/MemHeap.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
 #include "base/ThreadScheduler.h"
@@ -85,16 +81,7 @@ std::vector<uint8_t> Level() {
 
 struct World {
     World() {
-        SetupLevelHeaps(false);
-        RenderDeviceOptions options;
-        options.headless = true;
-        options.forbidShaders = true;
-        options.direct3D = CreateFakeD3D({true, 0.0f});
-        CreateRenderDevice(options);
-        InitTextures();
-        ApplyDisplayMode();
-        RedParticleRenderer::Startup();
-        CreateAllEffects();
+        StartBenchEffects();
         bytes = Level();
         FileStream stream;
         stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));

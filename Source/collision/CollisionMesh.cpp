@@ -4,6 +4,7 @@
 
 #include "Source/collision/MeshGatherCache.h"
 #include "Source/collision/PolygonList.h"
+#include "base/VectorMath.h"
 
 namespace {
 
@@ -12,8 +13,6 @@ constexpr float kBoxSlack = 0.00001f;
 constexpr float kParallel = -0.00001f;
 constexpr int kStackDepth = CollisionMesh::kMaxDepth + 8;   // a walk holds at most depth + 1 entries
 constexpr int kMaxGatherCorners = 100;
-
-bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Squared distance from a point to a box (0 inside).
 float DistanceSqToBox(const Vector3& p, const Vector3& lo, const Vector3& hi) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "base/VectorMath.h"
 #include "platform/d3d9/D3DXMath.h"
 
 inline float Component(const Vector3& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
@@ -29,4 +30,3 @@ inline Vector3 ToWorld(const Matrix4& m, const Vector3& v)
 }
 
 inline bool IsFinite(float v) { return std::isfinite(v); }
-inline bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

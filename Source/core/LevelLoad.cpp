@@ -69,7 +69,6 @@
 #include "Source/weapons/WeaponMelee.h"
 #include "Source/world/FlyRegionManager.h"
 #include "Source/world/GamePathFactory.h"
-#include "Source/world/PropAreas.h"
 #include "Source/world/RedRegion.h"
 #include "Source/world/RedRegionFactory.h"
 #include "Source/world/SkyDome.h"
@@ -452,7 +451,6 @@ void Unload(int kind) {
     ClearDeferredLuaEvents();
     DeletePlainRegions();
     ClearRegionList();
-    ClearPropAreas();
     ClearRegionFactories();
     ReleaseSoldierAnimator();
     ClearShadowProxies();

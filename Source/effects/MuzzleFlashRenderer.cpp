@@ -5,12 +5,11 @@
 #include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/RedParticleRenderer.h"
+#include "base/VectorMath.h"
 
 namespace {
 
 MuzzleFlashRenderer* s_renderer = nullptr;
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
@@ -31,7 +30,7 @@ void DestroyMuzzleFlashRenderer() {
 bool MuzzleFlashRenderer::AddFlash(const Flash& flash) {
     // The current half was already drawn: what comes now belongs to the next frame.
     if (currentShown_) Swap();
-    if (currentCount_ >= kHalfRecords || flash.source == nullptr || !Finite(flash.direction) ||
+    if (currentCount_ >= kHalfRecords || flash.source == nullptr || !IsFinite(flash.direction) ||
         !std::isfinite(flash.glowSize) || !std::isfinite(flash.stripWidth) || !std::isfinite(flash.stripLength))
         return false;
     Record& r = records_[currentHalf_ * kHalfRecords + currentCount_++];

@@ -8,13 +8,12 @@
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/effects/ParticleEmitterObject.h"
+#include "base/VectorMath.h"
 
 namespace {
 
 WaterEffect* s_water = nullptr;
 WaterEffect::Requests s_requests;
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
@@ -46,7 +45,7 @@ void WaterEffect::MakeSplashAt(uint32_t effectClass, const Vector3& position, co
 }
 
 void WaterEffect::AddSplash(uint32_t effectClass, const Vector3& position, const Vector3& direction) {
-    if (count_ >= kMaxSplashes || !Finite(position) || !Finite(direction)) return;
+    if (count_ >= kMaxSplashes || !IsFinite(position) || !IsFinite(direction)) return;
     OvEffectClass* cls = OvEffectClass::Find(effectClass);
     if (cls == nullptr) return;
     OvEffectObject* instance = cls->CreateInstance();

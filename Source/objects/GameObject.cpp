@@ -18,7 +18,10 @@
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/MissionRules.h"
 #include "Source/script/GameEventServices.h"
-#include "Source/world/PropAreas.h"
+#include "Source/gamesound/GameSoundServices.h"
+#include "Source/world/PropGenerator.h"
+#include "Source/world/PropModelMesh.h"
+#include "Source/world/PropObjectMesh.h"
 #include "base/NameHash.h"
 
 #include <cstring>
@@ -197,14 +200,15 @@ void GameObject::AwardVehicleKillPoints(int32_t kind, bool empty) {
 }
 
 void GameObject::UpdatePropArea() {
-    PropArea* area = FindPropArea(GetPosition());
-    if (area != nullptr && area != propArea_) area->voice.Play(area->sound, &GetPosition(), &GetVelocity());
+    const PropObjectMesh* prop = FindPropAtPoint(GetPosition());
+    const PropModelMesh* d = prop != nullptr ? prop->GetDefinition() : nullptr;
+    if (prop != nullptr && prop != prop_ && d != nullptr) PlayPropEnterSound(d->GetEnterSound(), GetPosition(), GetVelocity());
     const Controllable* c = GetControllable();
     if (Controller* controller = c != nullptr ? c->GetController() : nullptr) {
-        if (area != nullptr) controller->SetAreaValues(area->values[0], area->values[1]);
+        if (d != nullptr) controller->SetAreaValues(d->GetFactor(0), d->GetFactor(1));
         else controller->SetAreaValues(0.8f, 1.0f);
     }
-    propArea_ = area;
+    prop_ = prop;
 }
 
 void GameObject::SetTeam(int32_t team) {

@@ -35,7 +35,7 @@ class Controllable;
 class ExplosionClass;
 class GameObjectClass;
 class Ordnance;
-struct PropArea;
+class PropObjectMesh;
 
 // The movement data of a class; GameObject yields the shared all-zero record.
 struct MovementClassData {
@@ -195,8 +195,9 @@ public:
     // Points for destroying this vehicle (of vehicle type `kind`; `empty`: no
     // one sat in it), to the last attacker unless it is of the spawn's team.
     void AwardVehicleKillPoints(int32_t kind, bool empty);
-    // Per frame (soldiers): the prop area under the object plays its sound on
-    // entry and hands its values to the controller.
+    // Per frame (soldiers): the scenery prop the object stands in plays its
+    // enter sound when it changes and hands its factor pair to the controller
+    // (0.8 and 1.0 outside every prop).
     void UpdatePropArea();
     // The sound of a sound region newly entered at the object's position plays.
     void UpdateSoundRegion();
@@ -242,7 +243,7 @@ private:
     uint32_t flagWord_ = 0;
     Controllable* controllable_ = nullptr;
     uint32_t bareTypeId_ = 0;
-    const PropArea* propArea_ = nullptr;   // compared only, never read
+    const PropObjectMesh* prop_ = nullptr;   // compared only, never read
 };
 
 // Area-damage falloff: 1 inside the inner radius, linear to 0 at the outer,

@@ -249,5 +249,3 @@ private:
 bool IsObjectInRegion(const RedRegion* region, const GameObject* object);
 // Up to 64 objects whose bounds meet the region (collision classes 0x0A); 0 without a region.
 int GatherObjectsInRegion(const RedRegion* region, GameObject* (&out)[CommandPost::kMaxGathered]);
-// Row 1 = normalised up, row 0 = normalised up x heading, row 2 = row 0 x row 1, row 3 = position.
-void MakeFrameFromUp(Matrix4* out, const Vector3& heading, const Vector3& up, const Vector3& position);

@@ -33,6 +33,7 @@
 #include "base/MemHeap.h"
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
+#include "base/VectorMath.h"
 
 namespace {
 
@@ -95,8 +96,6 @@ void TellAi(int32_t kind, FlagItem* flag) {
 }
 
 bool FlagMessagesOn() { return s_gameType == 2 || s_gameType == 3; }
-
-bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 GameObject* ObjectOf(Controllable* c) { return c != nullptr ? c->GetEntity() : nullptr; }
 

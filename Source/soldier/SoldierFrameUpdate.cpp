@@ -214,6 +214,8 @@ bool EntitySoldier::Update(float dt) {
             soundRegionTimer_ = 0.0f;
         }
     }
+    // The scenery prop it stands in: its enter sound, its factor pair for the controller.
+    UpdatePropArea();
     const bool dying = state_ != SoldierState::Thrown && state_ != SoldierState::Tumble &&   // 19
                        state_ != SoldierState::GetUp && state_ != SoldierState::Dead && state_ != SoldierState::DeadHero;
     if (dying) {

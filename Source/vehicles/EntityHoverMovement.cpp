@@ -34,7 +34,6 @@ constexpr uint32_t kAimRayMask = 154;
 // The gamepad turn ramp: keyboard and mouse steer at the full rates.
 constexpr float kTurnRamp = 1.0f;
 
-bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 // A frame with the rows side, up, forward of the rotation q, at `position`.

@@ -7,6 +7,7 @@
 #include "Graphics/scene/RedCamera.h"
 #include "Source/collision/CollisionTerrain.h"
 #include "base/NameHash.h"
+#include "base/VectorMath.h"
 
 namespace {
 
@@ -153,8 +154,6 @@ void RedRegion::InitShape(const RegionRecord& record) {
 }
 
 namespace {
-
-bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Rows 0 to 2 of the frame are unit and at right angles within 1e-5 (their
 // Gram matrix): projecting on them keeps lengths within 3e-5.

@@ -185,3 +185,41 @@ emitter "tst_plume" {
         type "Particle"
     }
 }
+
+# Water thrown up where a grenade meets the surface: sixteen pale drops that rise, fall back and fade in
+# 0.8 s.
+emitter "tst_splash" {
+    total_count 16
+    batch_size 16
+    batch_interval 1
+    radius 3
+    spawn {
+        box {
+            x -0.4 0.4
+            y 1 1
+            z -0.4 0.4
+        }
+        distance 0 0.2
+        speed 2 3.5
+        size 0 0.15 0.25
+        red 0 200 230
+        green 0 220 240
+        blue 0 255
+        alpha 0 200
+    }
+    transform {
+        lifetime 0.8
+        position {
+            lifetime 0.8
+            accelerate 0 -9 0
+        }
+        color 0 {
+            lifetime 0.8
+            to 200 220 255 0
+        }
+    }
+    draw {
+        texture "tst_puff"
+        type "Particle"
+    }
+}

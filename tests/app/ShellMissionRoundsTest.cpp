@@ -3,8 +3,8 @@
 // to the front end when it ends, three times in one process. Whatever the
 // renderer and the scene keep across a level must not live in the heaps the
 // next load lays out anew (the address sanitizer sees a write into a freed
-// level block; the heap warns of a block it never made), and every mission
-// draws its troopers' capes.
+// level block; the heap warns of a block it never made), every mission
+// draws its troopers' capes and builds the same scenery props.
 //
 // The game runs in a child process, so that gtest's own records never lie in
 // a heap the game lays out anew; its findings come back as plain values.
@@ -42,6 +42,8 @@ struct LogFindings {
     int missionEnds = 0;
     long clothSteps[kMissions] = {};
     char drawn[kMissions][160] = {};
+    int propLines = 0;
+    char props[kMissions][128] = {};
 };
 LogFindings s_log;
 
@@ -49,6 +51,10 @@ void OnLogLine(const char* line) {
     if (line == nullptr) return;
     if (std::strstr(line, "MemHeapFree") != nullptr || std::strstr(line, "MemHeap:") != nullptr) {
         if (s_log.heapWarnings++ == 0) std::snprintf(s_log.firstHeapWarning, sizeof s_log.firstHeapWarning, "%s", line);
+    }
+    if (const char* at = std::strstr(line, "props: "); at != nullptr && std::strstr(at, " clusters") != nullptr) {
+        if (s_log.propLines < kMissions) std::snprintf(s_log.props[s_log.propLines], sizeof s_log.props[0], "%s", at);
+        ++s_log.propLines;
     }
     if (const char* at = std::strstr(line, "full-detail poses, ")) {
         const char* steps = std::strstr(at, "low-detail, ");
@@ -130,6 +136,10 @@ TEST(ShellMissionRounds, ThreeMissionsFromTheFrontEndLeaveNothingInTheHeapsTheNe
         EXPECT_GT(f.log.clothSteps[round], 0) << "mission " << round << " drew no cape: " << f.log.drawn[round];
     }
     EXPECT_EQ(f.log.missionEnds, kMissions);
+    // Every mission builds the world's props anew, the same each time.
+    EXPECT_EQ(f.log.propLines, kMissions);
+    EXPECT_NE(std::strstr(f.log.props[0], " collision objects, "), nullptr) << f.log.props[0];
+    for (int round = 1; round < kMissions; ++round) EXPECT_STREQ(f.log.props[round], f.log.props[0]) << round;
     EXPECT_EQ(f.log.heapWarnings, 0) << f.log.firstHeapWarning;
 }
 

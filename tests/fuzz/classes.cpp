@@ -13,9 +13,12 @@
 // power-up and station kinds; after the load every post of the table and
 // every armed building with its turrets runs 10 frames) and "hover" (each
 // hover class makes a hover that runs 10 frames), renderer models "m_lod0", "m_lod1",
-// "m_lod2", "m_lowd", and empty tables; afterwards every object, class, game
+// "m_lod2", "m_lowd", effect classes "fz_spark" and "fz_smoke" for attached
+// effects (every class with an attached-effect list makes two objects that
+// run 30 frames under the scheduler), and empty tables; afterwards every object, class, game
 // model, hint node, region, barrier, pooled name and script body it made is
 // released, so inputs are independent and memory does not grow.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -28,6 +31,8 @@
 #include "Source/ai/ObstacleGrid.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/core/MissionSession.h"
+#include "Source/effects/OvEffectClass.h"
+#include "Source/effects/OvEffectObject.h"
 #include "Source/objects/CameraSettings.h"
 #include "Source/objects/ControllableClass.h"
 #include "Source/objects/EntityClass.h"
@@ -59,6 +64,7 @@
 #include "base/MemoryPool.h"
 #include "base/NameHash.h"
 #include "base/StringPool.h"
+#include "base/ThreadScheduler.h"
 
 namespace {
 
@@ -121,6 +127,8 @@ constexpr uint32_t kKinds[] = {ChunkTag("entc"), ChunkTag("wrld"), ChunkTag("gmo
 
 void Prepare() {
     SetupLevelHeaps(false);
+    static OvEffectClass s_spark(HashName("fz_spark"));
+    static OvEffectClass s_smoke(HashName("fz_smoke"));
     SetupObstacles();   // barriers keep to the pool's 512
     SetupHints();       // hints to its 350
     MountedTurret::GetPool().SetCapacity(64);
@@ -214,6 +222,32 @@ void FeedProperties(const uint8_t* data, size_t size) {
     (void)derived;
 }
 
+// Two objects of every game-object class (of "fuzz_object") with attached effects, 30 frames of the
+// scheduler; then the objects go and their effect tasks end.
+void RunAttachedEffects() {
+    std::vector<FuzzObjectClass*> classes;
+    for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next())
+        if (auto* c = dynamic_cast<FuzzObjectClass*>(static_cast<EntityClass*>(it.Get())))
+            if (c->GetAttachedEffectList() != nullptr) classes.push_back(c);
+    if (classes.empty()) return;
+    std::vector<Entity*> made;
+    for (FuzzObjectClass* c : classes)
+        for (int i = 0; i < 2; ++i) {
+            EntityDesc desc;
+            desc.placement.Row(3) = Vector3(static_cast<float>(i) * 3.0f, 0.0f, 0.0f);
+            if (Entity* e = c->CreateObject(desc)) made.push_back(e);
+        }
+    for (int frame = 0; frame < 30; ++frame) RunThreadSchedules(true, false, 1.0f / 30.0f);
+    for (Entity* e : made) {
+        auto at = std::find(s_objects.begin(), s_objects.end(), e);
+        if (at != s_objects.end()) s_objects.erase(at);
+        delete e;
+    }
+    RunThreadSchedules(true, false, 1.0f / 30.0f);   // the stale owners end their tasks
+    ClearAllThreadSchedules();
+    OvEffectObject::DestroyAll();
+}
+
 // A hover of every hover class the input made, 10 frames each (its own steps; no scheduler).
 void RunHovers() {
     std::vector<EntityHoverClass*> classes;
@@ -279,6 +313,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (CommandPost* post = CommandPost::Get(slot))
             for (int frame = 0; frame < 10; ++frame) post->Run(1.0f / 30.0f);
     RunHovers();
+    RunAttachedEffects();
     for (Entity* e : s_objects)
         if (auto* armed = dynamic_cast<EntityBuildingArmed*>(e))
             for (int frame = 0; frame < 10; ++frame) {

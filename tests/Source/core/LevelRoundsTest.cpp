@@ -2,17 +2,20 @@
 // with it. Its objects leave the live-handle and live-entity tables (their
 // destructors never run: the per-load heaps are laid out anew), and the
 // collision tables, the regions and the paths are empty after every unload.
-// Its soldiers, played for a few seconds each round, leave the visibility
-// table, the map targets, the net objects, the schedules and their pool.
+// Its props are built anew each round and leave no cluster, solid rock or
+// instance behind. Its soldiers, played for a few seconds each round, leave
+// the visibility table, the map targets, the net objects, the schedules and their pool.
 // What the loaded mission shows: its buildings stand in the scene, the view
-// before the first spawn is the script's last camera shot, and the rifle's
-// bolt finds its textures. The flag mission's flags stand home with their
+// before the first spawn is the script's last camera shot, the rifle's bolt
+// finds its textures, a grenade into the pond splashes and the barrel's blast
+// lights the ground. The flag mission's flags stand home with their
 // banners, and the local player takes the enemy flag by walking onto it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -34,12 +37,15 @@
 #include "Source/collision/CollisionQueries.h"
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/scene/RedCamera.h"
+#include "Graphics/scene/WaterData.h"
 #include "Source/control/CameraManager.h"
 #include "Source/control/ControllerRegistry.h"
 #include "Source/core/GameState.h"
 #include "Source/core/Mission.h"
 #include "Source/core/StartupOptions.h"
 #include "Source/core/StaticRegistration.h"
+#include "Source/effects/LightFlash.h"
+#include "Source/effects/WaterEffect.h"
 #include "Source/hud/ElementMap.h"
 #include "Source/hud/HudMapServices.h"
 #include "Source/hud/TargetTracker.h"
@@ -55,13 +61,18 @@
 #include "Source/objects/LiveEntityTable.h"
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/soldier/EntitySoldier.h"
+#include "Source/weapons/OrdnanceClass.h"
+#include "Source/weapons/OrdnanceDesc.h"
 #include "Source/weapons/OrdnanceLaser.h"
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponPools.h"
 #include "Source/world/FlyRegionManager.h"
+#include "Source/world/PropGenerator.h"
+#include "Source/world/PropObjectMesh.h"
 #include "Source/world/RedPath.h"
 #include "Source/world/RedRegion.h"
 #include "Source/world/RedRegionFactory.h"
+#include "Source/world/TerrainHeightField.h"
 #include "sound/SoundFileThread.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -146,6 +157,7 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
     uint32_t handles = 0, entities = 0;
     Tables firstLoaded, first;
     uint32_t controllers = 0;
+    int clusters = 0, solidProps = 0;
     std::vector<Kept> kept;
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
@@ -169,6 +181,16 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
             kept.push_back({KtlHandleRef<GameObject>(object), object, object->GetHandleId()});
             EXPECT_NE(kept.back().ref.Get(), nullptr);
         }
+        // The hill flanks' props: the same clusters and solid rocks every round.
+        EXPECT_TRUE(PropGenerator::IsEnabled());
+        if (round == 0) {
+            clusters = PropGenerator::GetClusterCount();
+            solidProps = PropGenerator::GetCollisionObjectCount();
+            EXPECT_GT(clusters, 0);
+            EXPECT_GT(solidProps, 0);
+        }
+        EXPECT_EQ(PropGenerator::GetClusterCount(), clusters);
+        EXPECT_EQ(PropGenerator::GetCollisionObjectCount(), solidProps);
         if (round == 0) {
             handles = KtlHandled::LiveCount();
             entities = LiveEntityTable::Count();
@@ -264,6 +286,10 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
         EXPECT_EQ(GetRegionCount(), 0u);
         EXPECT_EQ(GetPlainRegionCount(), 0u);
         EXPECT_EQ(GetPathCount(), 0u);
+        // No cluster, solid prop or held instance outlives the level.
+        EXPECT_EQ(PropGenerator::GetClusterCount(), 0);
+        EXPECT_EQ(PropGenerator::GetCollisionObjectCount(), 0);
+        EXPECT_EQ(PropObjectMesh::GetFreeCount(), PropObjectMesh::kPoolSize);
     }
     EXPECT_GE(entities, 4u);
 }
@@ -335,6 +361,63 @@ TEST_F(LevelRounds, TheLoadedMissionShowsItsBuildingsItsLastCameraShotAndTheBolt
         ASSERT_NE(t, nullptr) << std::hex << texture;
         EXPECT_EQ(t->format, D3DFMT_A8R8G8B8) << std::hex << texture;
     }
+}
+
+// The sample's grenade dropped into the pond splashes through the level's
+// water manager: a live splash riding just above the surface. The barrel the
+// script blows up two seconds in lights the ground round it with its blast's
+// flash, which fades out within its 0.4 s.
+TEST_F(LevelRounds, AGrenadeIntoThePondSplashesAndTheBarrelBlastLightsTheGround) {
+    LevelObjectsAreNotLeaks unreported;
+    GameState::SetState(GameState::kMissionId);
+    ASSERT_TRUE(GameState::Frame());
+    WaterEffect* water = WaterEffect::Get();
+    ASSERT_NE(water, nullptr);
+    const Vector3 pond(-45.0f, 0.0f, 55.0f);
+    float surface = 0.0f;
+    ASSERT_TRUE(GetWaterHeightAt(pond, &surface));
+    OrdnanceClass* shell = FindOrdnanceClass(HashName("tst_grenade_shell"));
+    ASSERT_NE(shell, nullptr);
+    OrdnanceDesc throwDown;
+    throwDown.position = Vector3(pond.x, surface + 3.0f, pond.z);
+    throwDown.direction = Vector3(0.0f, -1.0f, 0.0f);
+    throwDown.charge = 1.0f;
+    throwDown.damageOwner = DamageOwner(nullptr, nullptr, 1, nullptr, nullptr);
+    const uint32_t asked = WaterEffect::GetRequests().count;
+    ASSERT_NE(shell->CreateOrdnance(throwDown), nullptr);
+    for (int frame = 0; frame < 30 && WaterEffect::GetRequests().count == asked; ++frame) ASSERT_TRUE(GameState::Frame());
+    ASSERT_EQ(WaterEffect::GetRequests().count, asked + 1) << "the grenade met no water";
+    EXPECT_EQ(WaterEffect::GetRequests().lastClass, HashName("tst_splash"));
+    ASSERT_TRUE(GameState::Frame());
+    int splashes = 0;
+    for (int i = 0; i < water->GetSplashCount(); ++i) {
+        const Vector3& at = water->GetSplashPosition(i);
+        if (std::abs(at.x - pond.x) > 0.5f || std::abs(at.z - pond.z) > 0.5f) continue;
+        ++splashes;
+        float now = 0.0f;
+        ASSERT_TRUE(GetWaterHeightAt(at, &now));
+        EXPECT_NEAR(at.y, now + WaterEffect::kSurfaceLift, 1e-3f);
+        EXPECT_NE(water->GetSplashInstance(i), nullptr);
+    }
+    EXPECT_EQ(splashes, 1);
+
+    // Two seconds in the script kills barrel1 (at 3, 18), whose blast takes barrel2 (at 4.5, 18) with it: each
+    // blast's flash, its colour scaled up to full ("255 120 32 200" x 20, each byte at most 255).
+    const uint32_t made = LightFlash::GetRecord().made;
+    for (int frame = 0; frame < 90 && LightFlash::GetRecord().made == made; ++frame) ASSERT_TRUE(GameState::Frame());
+    ASSERT_EQ(LightFlash::GetRecord().made, made + 2) << "not both barrels flashed";
+    const LightFlash::Record flash = LightFlash::GetRecord();
+    EXPECT_EQ(flash.colour, 0xFFFFFFFFu);
+    EXPECT_FLOAT_EQ(flash.duration, 0.4f);
+    EXPECT_FLOAT_EQ(flash.sphere[3], 9.0f);   // three times the light radius
+    EXPECT_NEAR(flash.sphere[0], 3.75f, 1.0f);
+    EXPECT_NEAR(flash.sphere[2], 18.0f, 0.5f);
+    const float ground = GetTerrainHeightRaw(flash.sphere[0], flash.sphere[2]);
+    EXPECT_GT(flash.sphere[1], ground);
+    EXPECT_LT(flash.sphere[1] - ground, flash.sphere[3]) << "the light reaches the ground";
+    EXPECT_EQ(LightFlash::GetLiveCount(), 2u);
+    for (int frame = 0; frame < 15; ++frame) ASSERT_TRUE(GameState::Frame());
+    EXPECT_EQ(LightFlash::GetLiveCount(), 0u) << "the flashes are gone after their 0.4 s";
 }
 
 TEST_F(LevelRounds, TheFlagMissionsFlagsStandHomeWithBannersInTheirColoursAndTheEnemyFlagIsTakenOnTouch) {

@@ -15,6 +15,7 @@
 
 #include "base/ChunkWriter.h"
 #include "base/NameHash.h"
+#include "Source/effects/AttachedEffects.h"
 #include "Source/objects/EntityClass.h"
 #include "Source/objects/EntityGeometry.h"
 #include "Source/objects/GameObject.h"
@@ -453,6 +454,33 @@ std::vector<Seed> MakeSeeds() {
         w.End();
     });
     // A game model with info names and every level of detail.
+    // Attached effects with every key: timed and placed entries, emitters, a light of no class, long words,
+    // bad and non-finite numbers, then 70 hardpoints of which 64 entries are kept; a derived class adds one.
+    add("seed-class-attached.bin", 0, [](ChunkWriter& w) {
+        using AE = AttachedEffects;
+        w.StringChunk("BASE", "fuzz_object");
+        w.StringChunk("TYPE", "fz_wreck");
+        w.HashTextChunk("PROP", AE::kAttachEffect, "fz_smoke");
+        w.HashTextChunk("PROP", AE::kAttachToHardPoint, "root 2 4");
+        w.HashTextChunk("PROP", AE::kAttachToHardPoint, "hp_top 0.5");
+        w.HashTextChunk("PROP", AE::kAttachToHardPoint, "hp_side nan inf");
+        w.HashTextChunk("PROP", AE::kAttachToHardPoint, "hp_bad 1e99 -3 x");
+        w.HashTextChunk("PROP", AE::kAttachToHardPoint, (std::string(70, 'h') + " 1").c_str());
+        w.HashTextChunk("PROP", AE::kAttachEffect, std::string(80, 'e').c_str());
+        w.HashTextChunk("PROP", AE::kAttachToHardPoint, "hp_lost 1");
+        w.HashTextChunk("PROP", AE::kEmitter, "fz_spark hp_muzzle");
+        w.HashTextChunk("PROP", AE::kEmitter, "fz_spark");
+        w.HashTextChunk("PROP", AE::kEmitter, "fz_nothing hp_x");
+        w.HashTextChunk("PROP", AE::kAttachOdf, "fz_lamp");
+        w.HashTextChunk("PROP", AE::kAttachToHardPoint, "hp_lamp 3");
+        w.HashTextChunk("PROP", AE::kAttachDynamic, "1");
+        w.HashTextChunk("PROP", AE::kAttachEffect, "fz_spark");
+        for (int i = 0; i < 70; ++i) w.HashTextChunk("PROP", AE::kAttachToHardPoint, ("hp_" + std::to_string(i) + " 0").c_str());
+        w.StringChunk("BASE", "fz_wreck");
+        w.StringChunk("TYPE", "fz_wreck_burning");
+        w.HashTextChunk("PROP", AE::kAttachDynamic, "0");
+        w.HashTextChunk("PROP", AE::kEmitter, "fz_smoke root");
+    });
     add("seed-model.bin", 2, [](ChunkWriter& w) {
         w.StringChunk("NAME", "fz_bunker");
         w.Begin("INFO").U32(3).Float(1.5f).U32(2).String("first").String("second");

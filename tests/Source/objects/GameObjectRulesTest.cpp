@@ -1,15 +1,13 @@
 // Game-object rules beside the class data: the points for a destroyed
 // vehicle by who destroyed it, hero classes under the hero rules, the carried
-// flag, the prop area under a soldier and the replicated matrix.
+// flag and the replicated matrix (the prop under an object is the prop
+// generator's test).
 #include <gtest/gtest.h>
 
 #include "MissionRulesFixture.h"
-#include "Source/gamesound/GameSoundTestSupport.h"
-#include "Source/control/Controller.h"
 #include "Source/net/BitStream.h"
 #include "Source/objects/DamageServices.h"
 #include "Source/objects/MissionRules.h"
-#include "Source/world/PropAreas.h"
 #include "TestControllable.h"
 
 namespace {
@@ -179,50 +177,6 @@ TEST_F(MissionObjectTest, TheCarriedFlagIsThatOfTheCharacterInside) {
     c->SetCarriedFlag(nullptr);
     seat.SetCharacter(nullptr);
     vehicle->SetControllable(nullptr);
-}
-
-TEST_F(GameObjectRulesTest, PropAreaSoundPlaysOnEntryAndItsValuesReachTheController) {
-    GameSoundScope sound;
-    sound.Define({{"grass_step"}, {"rubble_step"}});
-    SoundRef grass, rubble;
-    grass.SetFromName("grass_step");
-    rubble.SetFromName("rubble_step");
-    PropArea* wide = AddPropArea(Vector3(0, 0, 0), grass, 0.7f, 0.9f);
-    PropArea* low = AddPropArea(Vector3(20, 0, 0), rubble, 0.2f, 0.3f);
-    auto soldier = Make(1);
-    TestControllable body;
-    soldier->SetControllable(&body);
-    auto* controller = new Controller(&body);
-    body.SetController(controller, false);
-    struct Step {
-        float x;
-        const PropArea* area;
-        float value0, value1;
-        int widePlays, lowPlays;
-    } steps[] = {
-        {-25.0f, wide, 0.7f, 0.9f, 1, 0},   // only the first area within 30 units
-        {-24.0f, wide, 0.7f, 0.9f, 1, 0},   // still inside: no new sound
-        {5.0f, low, 0.2f, 0.3f, 1, 1},      // both near: the smaller sum wins
-        {100.0f, nullptr, 0.8f, 1.0f, 1, 1},
-        {-25.0f, wide, 0.7f, 0.9f, 2, 1},   // re-entered
-    };
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.x);
-        Matrix4 m = Matrix4::Identity();
-        m.Row(3) = Vector3(s.x, 0, 0);
-        soldier->SetMatrix(m);
-        EXPECT_EQ(FindPropArea(soldier->GetPosition()), s.area);
-        soldier->UpdatePropArea();
-        EXPECT_FLOAT_EQ(controller->GetAreaValue(0), s.value0);
-        EXPECT_FLOAT_EQ(controller->GetAreaValue(1), s.value1);
-        EXPECT_EQ(GameSoundScope::Playing("grass_step"), s.widePlays);
-        EXPECT_EQ(GameSoundScope::Playing("rubble_step"), s.lowPlays);
-    }
-    EXPECT_EQ(SoundRef::GetLastPlayed(), grass.GetNameHash());
-    body.ClearController();
-    soldier->SetControllable(nullptr);
-    ClearPropAreas();
-    EXPECT_EQ(FindPropArea(Vector3(0, 0, 0)), nullptr);
 }
 
 TEST_F(GameObjectRulesTest, NetMatrixRoundTripsAndBaseOperationsAnswerTheirDefaults) {

@@ -1,20 +1,27 @@
 // The prop generator through level files from the level builder: the cell
 // table and clusters a terrain's foliage map and a prop chunk give, the
 // generator pass with scripted cameras (jumps, stealing, the march), the
-// same props for the same cell, the instance pool, the fades and the prop
-// an object stands in.
+// same props for the same cell, the layer ranges a cluster draws by, the
+// instance pool, the fades, solid props on a multiplayer client and the prop
+// an object stands in (its enter sound and factor pair).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/scene/RedCamera.h"
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Graphics/PC/RenderLevelServices.h"
+#include "Source/control/Controller.h"
 #include "Source/core/LevelLoader.h"
+#include "Source/gamesound/GameSoundTestSupport.h"
+#include "Source/net/NetEntry.h"
+#include "Source/net/NetRoles.h"
+#include "Source/objects/TestControllable.h"
 #include "Source/world/PropCluster.h"
 #include "Source/world/PropGenerator.h"
 #include "Source/world/PropLayer.h"
@@ -25,41 +32,79 @@
 #include "base/FileStream.h"
 #include "support/CapturedLog.h"
 #include "support/FuzzSeedFiles.h"
+#include "support/ObjectWorldTest.h"
 #include "support/TempFolder.h"
 #include "support/TestRedModels.h"
 #include "tools/lvlbuild/LevelBuilder.h"
 
 namespace {
 
-class PropGeneration : public ::testing::Test {
-protected:
-    void SetUp() override {
-        PropGenerator::Shutdown();   // whatever an earlier level left
-        UnloadTerrainData();
-        ResetTerrain();
-        PropGenerator::Init();
-        rock = LoadTestRedModel("tst_gen_rock", Vector3(-1, 0, -1), Vector3(1, 2, 1));
-    }
-    void TearDown() override {
-        PropGenerator::Shutdown();
-        UnloadTerrainData();
-        ResetTerrain();
-        ClearModelTable();
-    }
-    // A flat terrain of `grid` points `cell` apart with the foliage lines, and the props; read as the game does.
-    bool Load(int grid, float cell, const std::string& foliage, const std::string& props) {
+// A flat terrain of `grid` points `cell` apart with the foliage lines, the props and the collision sources
+// (name, text), built by the level builder and read as the game does.
+struct PropLevel {
+    bool Load(int grid, float cell, const std::string& foliage, const std::string& props,
+              const std::vector<std::pair<std::string, std::string>>& collision = {}) {
         dir.Write("terrain/t.ter", "grid " + std::to_string(grid) + "\ncell " + std::to_string(cell) + "\nflat 0\n" + foliage);
         dir.Write("worlds/t.props", props);
+        std::string level;
+        for (const auto& c : collision) {
+            dir.Write("collision/" + c.first + ".col", c.second);
+            level += "collision \"collision/" + c.first + ".col\"\n";
+        }
         builder = std::make_unique<LevelBuilder>(dir.Path());
-        if (!builder->BuildText("terrain \"terrain/t.ter\"\nprops \"worlds/t.props\"\n", "t.lvl.txt")) return false;
+        if (!builder->BuildText(level + "terrain \"terrain/t.ter\"\nprops \"worlds/t.props\"\n", "t.lvl.txt")) return false;
         bytes = builder->Output().Bytes();
         stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
         return ReadLevelStream(stream);
     }
-    // 64 points of 2 m: foliage cells of 4 m, cluster cells of 8 m (16 x 16), 254 clusters.
-    bool LoadRocks(const std::string& foliage, const std::string& extra = "") {
-        return Load(64, 2.0f, foliage, "layer 0 {\n mesh tst_gen_rock 40 {\n" + extra + " }\n}\n");
+
+    TempFolder dir{"sk_propgen"};
+    std::unique_ptr<LevelBuilder> builder;
+    std::vector<uint8_t> bytes;
+    FileStream stream;
+};
+
+// The generator's state before and after a test: no level, an empty terrain.
+void ResetProps() {
+    PropGenerator::Shutdown();
+    UnloadTerrainData();
+    ResetTerrain();
+}
+
+// Cluster 0 placed on the cell at (x, zNeg) as a generator pass would place it; the cell's centre into *cx, *czNeg.
+PropCluster* PlaceFirstCluster(float x, float zNeg, float* cx, float* czNeg) {
+    PropCluster* c = PropGenerator::GetCluster(0);
+    const int cell = PropGenerator::CellAt(x, zNeg);
+    PropGenerator::GetCellCentre(cell, cx, czNeg);
+    c->Place(cell, *cx, *czNeg);
+    return c;
+}
+
+// The rock's body: its bounds box as one collision box.
+const std::pair<std::string, std::string> kRockBody{"tst_gen_rock", "box -1 0 -1 1 2 1\n"};
+
+class PropGeneration : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProps();   // whatever an earlier level left
+        PropGenerator::Init();
+        rock = LoadTestRedModel("tst_gen_rock", Vector3(-1, 0, -1), Vector3(1, 2, 1));
     }
+    void TearDown() override {
+        ResetProps();
+        ClearModelTable();
+    }
+    bool Load(int grid, float cell, const std::string& foliage, const std::string& props,
+              const std::vector<std::pair<std::string, std::string>>& collision = {}) {
+        level = std::make_unique<PropLevel>();
+        return level->Load(grid, cell, foliage, props, collision);
+    }
+    // 64 points of 2 m: foliage cells of 4 m, cluster cells of 8 m (16 x 16), 254 clusters.
+    bool LoadRocks(const std::string& foliage, const std::string& extra = "",
+                   const std::vector<std::pair<std::string, std::string>>& collision = {}) {
+        return Load(64, 2.0f, foliage, "layer 0 {\n mesh tst_gen_rock 40 {\n" + extra + " }\n}\n", collision);
+    }
+    BuildLog& Log() { return level->builder->Log(); }
     // A camera at `at` looking along `look` (level or down), 90 degrees wide.
     static std::unique_ptr<RedCamera> Camera(const Vector3& at, const Vector3& look) {
         auto c = std::make_unique<RedCamera>();
@@ -86,10 +131,7 @@ protected:
     }
 
     RedModel* rock = nullptr;
-    TempFolder dir{"sk_propgen"};
-    std::unique_ptr<LevelBuilder> builder;
-    std::vector<uint8_t> bytes;
-    FileStream stream;
+    std::unique_ptr<PropLevel> level;
 };
 
 TEST_F(PropGeneration, ClusterCountsFollowTheCellSizeAndTheChunkLogsItsLine) {
@@ -101,7 +143,7 @@ TEST_F(PropGeneration, ClusterCountsFollowTheCellSizeAndTheChunkLogsItsLine) {
     for (const auto& c : cases) {
         CapturedLog log;
         ASSERT_TRUE(Load(c.grid, c.cell, "foliage 0 -8 -8 8 8\n", "layer 0 {\n mesh tst_gen_rock\n}\n"))
-            << builder->Log().Text();
+            << Log().Text();
         EXPECT_TRUE(PropGenerator::IsEnabled());
         EXPECT_FLOAT_EQ(PropGenerator::GetClusterCellSize(), 4.0f * c.cell);
         EXPECT_EQ(PropGenerator::GetClusterCount(), c.clusters) << c.cell;
@@ -118,7 +160,7 @@ TEST_F(PropGeneration, ClusterCountsFollowTheCellSizeAndTheChunkLogsItsLine) {
 
 TEST_F(PropGeneration, CellsWithoutLayersAreNeverHandedOutAndACameraFillsTheOnesInFront) {
     // Layer 0 on the half of the ground at x > 0.
-    ASSERT_TRUE(LoadRocks("foliage 0 0 -200 200 200\n")) << builder->Log().Text();
+    ASSERT_TRUE(LoadRocks("foliage 0 0 -200 200 200\n")) << Log().Text();
     const int n = PropGenerator::GetGridSize();
     ASSERT_EQ(n, 16);
     EXPECT_EQ(PropGenerator::GetCellOwner(PropGenerator::CellAt(-20, 0)), PropGenerator::kNeverOwned);
@@ -144,7 +186,7 @@ TEST_F(PropGeneration, CellsWithoutLayersAreNeverHandedOutAndACameraFillsTheOnes
 }
 
 TEST_F(PropGeneration, AJumpOrATurnDropsTheViewsClustersAndSmoothMovesKeepThem) {
-    ASSERT_TRUE(LoadRocks("foliage 0 -200 -200 200 200\n")) << builder->Log().Text();
+    ASSERT_TRUE(LoadRocks("foliage 0 -200 -200 200 200\n")) << Log().Text();
     const struct {
         Vector3 to;
         Vector3 look;
@@ -184,7 +226,7 @@ TEST_F(PropGeneration, AJumpOrATurnDropsTheViewsClustersAndSmoothMovesKeepThem) 
 TEST_F(PropGeneration, ANearerCellTakesTheClusterOfAFartherOne) {
     // Cluster cells of 4 m: more cells in view than the 254 clusters.
     ASSERT_TRUE(Load(128, 1.0f, "foliage 0 -200 -200 200 200\n", "layer 0 {\n mesh tst_gen_rock 40\n}\n"))
-        << builder->Log().Text();
+        << Log().Text();
     auto east = Camera(Vector3(0, 5, 0), Vector3(1, 0, 0));
     Pass(east.get());
     MarkAllDrawnBy(0);
@@ -215,12 +257,9 @@ TEST_F(PropGeneration, ANearerCellTakesTheClusterOfAFartherOne) {
 }
 
 TEST_F(PropGeneration, TheSameCellGivesTheSamePropsEachTimeInsideItsFoliageCells) {
-    ASSERT_TRUE(LoadRocks("foliage 0 -200 -200 200 200\n")) << builder->Log().Text();
-    PropCluster* c = PropGenerator::GetCluster(0);
-    const int cell = PropGenerator::CellAt(12, -12);
+    ASSERT_TRUE(LoadRocks("foliage 0 -200 -200 200 200\n")) << Log().Text();
     float x = 0, zNeg = 0;
-    PropGenerator::GetCellCentre(cell, &x, &zNeg);
-    c->Place(cell, x, zNeg);
+    PropCluster* c = PlaceFirstCluster(12, -12, &x, &zNeg);
     ASSERT_TRUE(c->IsInScene());
     const auto fill = [&] {
         std::vector<Vector3> at;
@@ -259,7 +298,7 @@ TEST_F(PropGeneration, TheRandomTableIsFixed) {
 }
 
 TEST_F(PropGeneration, TheEmptyPoolRefusesTheNextInstanceAndRaisesTheFlush) {
-    ASSERT_TRUE(LoadRocks("foliage 0 -200 -200 200 200\n")) << builder->Log().Text();
+    ASSERT_TRUE(LoadRocks("foliage 0 -200 -200 200 200\n")) << Log().Text();
     PropModelMesh* d = PropLayer::Get(0).GetDefinition(0);
     ASSERT_NE(d, nullptr);
     std::vector<PropObject*> held;
@@ -296,12 +335,9 @@ TEST_F(PropGeneration, TheSmallerFactorPairSumWinsWhereTwoPropsOverlap) {
     ASSERT_TRUE(Load(64, 2.0f, "foliage 0 -200 -200 200 200\nfoliage 1 -200 -200 200 200\n",
                      "layer 0 {\n mesh tst_gen_rock {\n  Factors 0.9 1\n }\n}\n"
                      "layer 1 {\n mesh tst_gen_rock {\n  Factors 0.2 0.3\n }\n}\n"))
-        << builder->Log().Text();
-    PropCluster* c = PropGenerator::GetCluster(0);
-    const int cell = PropGenerator::CellAt(4, -4);
+        << Log().Text();
     float x = 0, zNeg = 0;
-    PropGenerator::GetCellCentre(cell, &x, &zNeg);
-    c->Place(cell, x, zNeg);
+    PropCluster* c = PlaceFirstCluster(4, -4, &x, &zNeg);
     c->FillLayer(0);
     c->FillLayer(1);
     ASSERT_EQ(c->GetLayer(0).count, 4);
@@ -322,8 +358,71 @@ TEST_F(PropGeneration, TheSmallerFactorPairSumWinsWhereTwoPropsOverlap) {
     EXPECT_EQ(FindPropAtPoint(Vector3(100, 0, 100)), nullptr);
 }
 
+TEST_F(PropGeneration, ALayerComesInWithinItsRangeAndGoesOnlyPastItsMargin) {
+    ASSERT_TRUE(LoadRocks("foliage 0 -200 -200 200 200\n")) << Log().Text();
+    float x = 0, zNeg = 0;
+    PropCluster* c = PlaceFirstCluster(4, -4, &x, &zNeg);
+    ASSERT_TRUE(c->IsInScene());
+    const float r = c->GetClusterRadius();
+    const float m = PropLayer::Get(0).GetMaxDistance();
+    ASSERT_GT(m, 50.0f);
+    // A camera on the cluster's row looking along +x, `depth` short of its centre; the cluster drawn from it.
+    const struct {
+        float depth;
+        bool filled;
+    } steps[] = {
+        {r + m + 1.0f, false},           // beyond the range: not filled
+        {r + m - 1.0f, true},            // within: the layer comes in
+        {r + 1.05f * m - 1.0f, true},    // past the range, inside the margin: kept
+        {r + 1.05f * m + 1.0f, false},   // past the margin: handed back
+        {r + m + 1.0f, false},           // and not filled again before it is within the range
+        {1.0f, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.depth);
+        auto cam = Camera(Vector3(x - step.depth, 5, -zNeg), Vector3(1, 0, 0));
+        SetCurrentCamera(cam.get());
+        c->Render(0, 1.0f, 0);
+        SetCurrentCamera(nullptr);
+        EXPECT_EQ(c->GetLayer(0).count > 0, step.filled);
+        EXPECT_EQ(c->NeedsFill(0), !step.filled);
+    }
+    EXPECT_LT(PropObjectMesh::GetFreeCount(), PropObjectMesh::kPoolSize);
+    c->Release();
+    EXPECT_EQ(PropObjectMesh::GetFreeCount(), PropObjectMesh::kPoolSize);
+}
+
+TEST_F(PropGeneration, OnAMultiplayerClientASolidDefinitionPlacesNoCollisionAndDrawsNothing) {
+    const bool wasHost = GetAmHost();
+    struct Case {
+        bool client;
+        int collision;   // objects placed at the load
+        bool instances;
+    } const cases[] = {{false, 4, true}, {true, 0, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.client);
+        if (k.client) SetAmHost(false);
+        ASSERT_EQ(IsMultiplayerClient(), k.client);
+        // Layer 0 on the four foliage cells round the origin.
+        ASSERT_TRUE(LoadRocks("foliage 0 -4 -4 4 4\n", "  Collision\n", {kRockBody})) << Log().Text();
+        PropModelMesh* d = PropLayer::Get(0).GetDefinition(0);
+        ASSERT_NE(d, nullptr);
+        ASSERT_NE(d->GetCollisionModel(), nullptr);
+        EXPECT_EQ(PropGenerator::GetCollisionObjectCount(), k.collision);
+        EXPECT_EQ(d->GetKind(), k.client ? PropModelMesh::kNone : PropModelMesh::kModel);
+        float x = 0, zNeg = 0;
+        PropCluster* c = PlaceFirstCluster(2, -2, &x, &zNeg);
+        c->FillLayer(0);
+        EXPECT_EQ(c->GetLayer(0).count > 0, k.instances);
+        NetCloseShell(1);
+        NetSetAmHost(wasHost);
+        ResetProps();
+        PropGenerator::Init();
+    }
+}
+
 TEST_F(PropGeneration, ACellSizeNotAboveZeroLeavesGenerationOffAndASecondBuildReplacesTheFirst) {
-    ASSERT_TRUE(LoadRocks("foliage 0 -200 -200 200 200\n")) << builder->Log().Text();
+    ASSERT_TRUE(LoadRocks("foliage 0 -200 -200 200 200\n")) << Log().Text();
     auto cam = Camera(Vector3(0, 5, 0), Vector3(1, 0, 0));
     Pass(cam.get());
     ASSERT_FALSE(AssignedCells().empty());
@@ -342,9 +441,75 @@ TEST_F(PropGeneration, TheFuzzSeedIsALevelOfFoliageAndProps) {
     ASSERT_TRUE(Load(32, 2.0f, "foliage 0 -20 -20 20 20\nfoliage 1 -8 -30 8 30\n",
                      "layer 0 {\n spacing 0.5\n mesh tst_rock 30 {\n  NearFade 4\n  ColorVariation 0.3\n }\n}\n"
                      "layer 1 {\n spacing 2\n mesh tst_rock {\n  Weight 2\n }\n mesh missing\n grasspatch tst_grass\n}\n"))
-        << builder->Log().Text();
-    CheckFuzzSeedFiles({{"props", "seed-two-layers.bin", bytes}});
+        << Log().Text();
+    CheckFuzzSeedFiles({{"props", "seed-two-layers.bin", level->bytes}});
     EXPECT_EQ(PropGenerator::GetClusterCount(), 254);
+}
+
+// A game object standing in the props: the enter sound when the prop under it changes, the factor pair of its
+// definition handed to its controller (0.8 and 1.0 outside every prop).
+class PropUnderObject : public ObjectWorldTest {
+protected:
+    void SetUp() override {
+        ObjectWorldTest::SetUp();
+        ResetProps();
+        PropGenerator::Init();
+        LoadTestRedModel("tst_gen_rock", Vector3(-1, 0, -1), Vector3(1, 2, 1));
+    }
+    void TearDown() override {
+        ResetProps();
+        ClearModelTable();
+        ObjectWorldTest::TearDown();
+    }
+    PropLevel level;
+};
+
+TEST_F(PropUnderObject, TheEnterSoundPlaysWhenThePropChangesAndTheFactorsReachTheController) {
+    GameSoundScope sound;
+    sound.Define({{"tst_rock_step"}});
+    ASSERT_TRUE(level.Load(64, 2.0f, "foliage 0 -200 -200 200 200\n",
+                           "layer 0 {\n mesh tst_gen_rock {\n  Factors 0.7 0.9\n  EnterSound tst_rock_step\n }\n}\n"))
+        << level.builder->Log().Text();
+    float x = 0, zNeg = 0;
+    PropCluster* c = PlaceFirstCluster(4, -4, &x, &zNeg);
+    c->FillLayer(0);
+    ASSERT_EQ(c->GetLayer(0).count, 4);
+    // Two rocks apart from each other (the model's sphere: centre 1 up, radius sqrt 3).
+    const Vector3 a = c->GetLayer(0).first->GetPosition() + Vector3(0, 1, 0);
+    Vector3 b = a;
+    for (PropObject* p = c->GetLayer(0).first; p != nullptr; p = p->next) {
+        const Vector3 d = p->GetPosition() + Vector3(0, 1, 0) - a;
+        if (Dot(d, d) > 16.0f) b = p->GetPosition() + Vector3(0, 1, 0);
+    }
+    ASSERT_NE(FindPropAtPoint(a), FindPropAtPoint(b)) << "no two rocks apart";
+    auto object = Make(1);
+    TestControllable body;
+    object->SetControllable(&body);
+    auto* controller = new Controller(&body);
+    body.SetController(controller, false);
+    struct Step {
+        Vector3 at;
+        float value0, value1;
+        int plays;
+    } const steps[] = {
+        {a, 0.7f, 0.9f, 1},
+        {a + Vector3(0.1f, 0, 0), 0.7f, 0.9f, 1},   // still in the same rock: no new sound
+        {b, 0.7f, 0.9f, 2},                         // another rock
+        {Vector3(150, 0, 150), 0.8f, 1.0f, 2},      // in none
+        {a, 0.7f, 0.9f, 3},                         // back in
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.at.x);
+        Matrix4 m = Matrix4::Identity();
+        m.Row(3) = s.at;
+        object->SetMatrix(m);
+        object->UpdatePropArea();
+        EXPECT_FLOAT_EQ(controller->GetAreaValue(0), s.value0);
+        EXPECT_FLOAT_EQ(controller->GetAreaValue(1), s.value1);
+        EXPECT_EQ(GameSoundScope::Playing("tst_rock_step"), s.plays);
+    }
+    body.ClearController();
+    object->SetControllable(nullptr);
 }
 
 }  // namespace
