@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/PlatformAllocScope.h"
+
 namespace {
 
 constexpr int kMaxDevices = 256;
@@ -249,6 +251,7 @@ public:
             return DSERR_BADFORMAT;
         if (desc->dwBufferBytes == 0 || desc->dwBufferBytes % f.nBlockAlign != 0 || desc->dwBufferBytes > (1u << 24))
             return DSERR_INVALIDPARAM;
+        PlatformAllocScope scope;   // filled on the audio thread, whatever heap a level load discards
         *out = new CaptureBuffer(desc->dwBufferBytes, f, backend_, sdlIndex_);
         return DS_OK;
     }
@@ -278,6 +281,7 @@ HRESULT DirectSoundCaptureCreate8(LPCGUID device, IDirectSoundCapture8** out, IU
         if (!SameGuid(*device, base)) return DSERR_NODRIVER;
         sdlIndex = device->Data4[7];
     }
+    PlatformAllocScope scope;
     *out = new CaptureObject(backend, sdlIndex);
     return DS_OK;
 }

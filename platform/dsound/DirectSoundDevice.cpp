@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/dsound/DirectSoundLocal.h"
+#include "platform/win32/PlatformAllocScope.h"
 
 const IID IID_IDirectSound = {0x279AFA83, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 const IID IID_IDirectSound8 = {0xC50A7E93, 0xF395, 0x4834, {0x9E, 0xF6, 0x7F, 0xA9, 0x9D, 0xE5, 0x09, 0x66}};
@@ -254,6 +255,7 @@ HRESULT DsDevice::CreateSoundBuffer(const DSBUFFERDESC* d, IDirectSoundBuffer** 
         if (flags & (DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME | DSBCAPS_LOCHARDWARE))
             return DSERR_CONTROLUNAVAIL;
         WAVEFORMATEX f = {WAVE_FORMAT_PCM, 2, rate_, rate_ * 4, 4, 16, 0};
+        PlatformAllocScope scope;
         *out = new DsBuffer(this, flags, 0, f);
         return DS_OK;
     }
@@ -269,6 +271,7 @@ HRESULT DsDevice::CreateSoundBuffer(const DSBUFFERDESC* d, IDirectSoundBuffer** 
     if (d->dwBufferBytes < 4 || d->dwBufferBytes > 0x0FFFFFFF || d->dwBufferBytes % f.nBlockAlign != 0)
         return DSERR_INVALIDPARAM;
     if (hardware && !TakeHardwareVoice()) return DSERR_INVALIDCALL;
+    PlatformAllocScope scope;
     DsBuffer* b = new DsBuffer(this, flags, d->dwBufferBytes, f);
     {
         std::lock_guard<std::recursive_mutex> hold(lock_);
@@ -379,7 +382,10 @@ void DsDevice::SinkAdvance(uint32_t frames) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     if (!running_) return;
     const size_t at = sinkSamples_.size();
-    sinkSamples_.resize(at + 2 * static_cast<size_t>(frames));
+    {
+        PlatformAllocScope scope;
+        sinkSamples_.resize(at + 2 * static_cast<size_t>(frames));
+    }
     Mix(sinkSamples_.data() + at, frames);
     if (wav_) {
         uint8_t bytes[4096];
@@ -466,6 +472,9 @@ HRESULT DirectSoundCreate8(LPCGUID device, IDirectSound8** out, IUnknown* outer)
         wav = s_wavPath;
     }
     if (profile.refuseCreate) return DSERR_NODRIVER;
+    // The device, its buffers and its sink outlive any game heap: the audio
+    // thread mixes them whatever heap a level load discards.
+    PlatformAllocScope scope;
     DsDevice* d = new DsDevice(profile, backend);
     if (!d->OpenBackend(wav.c_str())) {
         d->Release();

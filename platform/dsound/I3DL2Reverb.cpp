@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dsound/MediaObject.h"
+#include "platform/win32/PlatformAllocScope.h"
 
 const GUID MEDIATYPE_Audio = {0x73647561, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 const GUID MEDIASUBTYPE_PCM = {0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
@@ -114,6 +115,7 @@ public:
         std::lock_guard<std::mutex> hold(lock_);
         rate_ = static_cast<float>(in_rate_);
         // Up to 0.1 s reflections delay, 0.1 s reverb delay and the taps.
+        PlatformAllocScope scope;
         pre_.Resize(static_cast<size_t>(rate_ * 0.25f) + 2);
         for (int i = 0; i < kLines; ++i) lines_[i].Resize(static_cast<size_t>(rate_ * kLineSeconds[i] * 2.0f) + 2);
         Configure();
@@ -293,6 +295,7 @@ private:
 };
 
 HRESULT CreateI3DL2Reverb(REFIID iid, void** object) {
+    PlatformAllocScope scope;   // mixed on the audio thread, whatever heap a level load discards
     I3DL2Reverb* r = new (std::nothrow) I3DL2Reverb;
     if (r == nullptr) return E_OUTOFMEMORY;
     const HRESULT hr = static_cast<IMediaObject*>(r)->QueryInterface(iid, object);
