@@ -155,6 +155,7 @@ TEST_F(SoundDebugDisplayTest, SpacePageShowsListenerZerosSpace) {
     Console("snd_debugpage 8");
     Snd::g_listeners[0].space_ = nullptr;
     EXPECT_TRUE(Frame().empty()) << "no space yet";
+    Snd::CreateDefaultSpace();                // "Default", priority -1, no environment
     Snd::g_listeners[0].SetSpace(nullptr);   // the default space
     const std::vector<std::string> lines = Frame();
     ASSERT_EQ(lines.size(), 13u);
