@@ -17,6 +17,7 @@ namespace {
 const Vector3 s_zero = {0.0f, 0.0f, 0.0f};
 
 Voice s_voices[kVoiceCount];
+uint32_t s_displayedSound = 0;
 Vector3 s_capturePositions[kVoiceCount];
 Vector3 s_captureVelocities[kVoiceCount];
 
@@ -76,6 +77,7 @@ void Voice::FireEndCallback() {
 
 void Voice::ApplyDefinition(SoundDefinition& d, const Source3D* placement, const BankSample* sample) {
     definition_ = &d;
+    SetDisplayed(s_displayedSound != 0 && d.nameHash == s_displayedSound);
     if (sample == nullptr && d.currentList) {
         if (const WeightedItem* item = d.currentList->Pick()) sample = item->sample;
     }
@@ -323,6 +325,14 @@ Voice* StartSoundDefinition(const Source3D* placement, SoundDefinition* d, Voice
     voice->Play(true);
     return userCallback ? voice : nullptr;
 }
+
+void SetDisplayedSound(uint32_t nameHash) {
+    s_displayedSound = nameHash;
+    for (Voice& v : s_voices)
+        v.SetDisplayed(nameHash != 0 && v.GetDefinition() != nullptr && v.GetDefinition()->nameHash == nameHash);
+}
+
+uint32_t GetDisplayedSound() { return s_displayedSound; }
 
 Voice* VoiceFromHandle(uint16_t handle) {
     if (handle < 1 || handle > kVoiceCount) return nullptr;

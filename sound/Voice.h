@@ -27,7 +27,7 @@ class VoiceOutputGroup;
 class Voice : public Source2D3D, public Source3D, public SourceTransport {
 public:
     using Callback = void (*)(Voice* voice, void* argument);
-    enum : uint32_t { kRefreshSink = 0x1, kActive = 0x2, kHandPosition = 0x4, kRecomputePriority = 0x8 };
+    enum : uint32_t { kRefreshSink = 0x1, kActive = 0x2, kHandPosition = 0x4, kRecomputePriority = 0x8, kDisplayed = 0x10 };
     enum : uint8_t { kSampleChanged = 0x02 };
 
     Voice();
@@ -58,6 +58,9 @@ public:
     void FireEndCallback();
 
     bool IsActive() const { return (voice_flags_ & kActive) != 0; }
+    // The debug display's own flag (SetDisplayedSound).
+    bool IsDisplayed() const { return (voice_flags_ & kDisplayed) != 0; }
+    void SetDisplayed(bool on) { voice_flags_ = on ? voice_flags_ | kDisplayed : voice_flags_ & ~kDisplayed; }
     const BankSample* GetSample() const { return sample_; }
     SinkVoice* GetSink() const { return sink_; }
     float GetCachedPriority() const { return cached_priority_; }
@@ -103,6 +106,10 @@ constexpr int kVoiceCount = 64;
 // by one of at least the new sound's priority.
 Voice* StartSoundDefinition(const Source3D* placement, SoundDefinition* definition, Voice::Callback userCallback,
                             void* userArgument, bool requireAudible);
+// Voices of the definition with this name hash carry the display flag, those
+// playing now and those started later (0: none).
+void SetDisplayedSound(uint32_t nameHash);
+uint32_t GetDisplayedSound();
 // The voice of a handle; none outside 1..64.
 Voice* VoiceFromHandle(uint16_t handle);
 // Index + 1; 0 for a record outside the pool.

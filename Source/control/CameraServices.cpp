@@ -2,6 +2,7 @@
 
 #include "Source/control/CameraManager.h"
 #include "Source/control/ChaseCamera.h"
+#include "Source/objects/Trackable.h"
 
 RedCamera* GetCameraRenderCamera(int view) {
     CameraManager* cameras = GetCameraManager();
@@ -68,6 +69,13 @@ void ClearCameraUpdatedFlag(int view) {
 bool IsPointInAnyCameraView(const Vector3& point, float radius, float range) {
     const CameraManager* cameras = GetCameraManager();
     return cameras != nullptr && cameras->IsPointInAnyView(radius, range, point);
+}
+
+const GameObject* GetChaseCameraObject(int view) {
+    const CameraManager* cameras = GetCameraManager();
+    if (cameras == nullptr || !cameras->IsChaseCameraCurrent(view)) return nullptr;
+    const Trackable* target = cameras->GetChaseTarget(view);
+    return target != nullptr ? target->GetEntity() : nullptr;
 }
 
 Trackable* GetFirstViewTarget() {

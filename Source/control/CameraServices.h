@@ -19,6 +19,7 @@
 #include "platform/d3d9/D3DXMath.h"
 
 class Character;
+class GameObject;
 class RedCamera;
 class Trackable;
 
@@ -45,6 +46,8 @@ void DropCameraTrackable(const Trackable* trackable);
 void RestartCameraBlendsOf(const Trackable* target);
 // The sphere (radius > 0) or the point is seen by some view's camera within `range`.
 bool IsPointInAnyCameraView(const Vector3& point, float radius, float range);
+// The object view `view`'s chase camera follows while that camera is the view's current one; null otherwise.
+const GameObject* GetChaseCameraObject(int view);
 // The death camera's target while it is current, else the chase camera's (view 0).
 Trackable* GetFirstViewTarget();
 void AddCameraShake(float strength, float duration);

@@ -12,6 +12,22 @@ void UpdateMusic(float dt);
 void StopAllMusic();
 void ClearAllMusic();
 
+// One track of the active list as the sound debug display shows it. States
+// and requests: 1 starting, 2 playing, 3 stopping, 4 stopped, 5 pausing, 6 paused.
+struct MusicTrackView {
+    uint32_t nameHash = 0;
+    int state = 4;
+    int request = 4;
+    uint32_t resumePosition = 0;
+    float replayDelay = 0.0f;
+    float timeSinceStop = 0.0f;
+    float minPlayTime = 0.0f;
+    float elapsed = 0.0f;
+    float sortKey = 0.0f;
+};
+// The active list in order, at most `capacity` tracks; yields how many were written.
+int GetActiveMusicTracks(MusicTrackView* out, int capacity);
+
 class GameMusic {
 public:
     // False for an empty name.

@@ -1,4 +1,5 @@
-// Stand-in for game music until the music player is built: a track is named and marked playing, nothing sounds.
+// Stand-in for game music until the music player is built: a track is named and marked playing, nothing sounds,
+// and the active list is empty.
 #include "Source/gamesound/GameMusic.h"
 
 #include "base/NameHash.h"
@@ -23,3 +24,5 @@ int GameMusic::GetState() const { return GetHandleState(); }
 void UpdateMusic(float) {}
 void StopAllMusic() {}
 void ClearAllMusic() {}
+
+int GetActiveMusicTracks(MusicTrackView*, int) { return 0; }

@@ -16,6 +16,51 @@ void VoiceChatUpdate(float dt);
 void VoiceChatStart(bool playback, float rate);
 void VoiceChatStop();
 
+// The voice chat state the sound debug display shows: the local headsets with
+// their player ids, the outgoing and incoming talkers with their counters,
+// times, rates and flags (named by the display's columns), and the play states
+// (1 playing, 2 pausing, 3 paused, 4 stopped; 0 no node) of the capture chain
+// and of the voice output.
+struct VoiceChatOutTalkerView {
+    int id = 0;
+    int dsc = 0;
+    float dst = 0.0f;
+    int tsc = 0;
+    float tst = 0.0f;
+    int drp = 0;
+    float kps = 0.0f;       // the current rate, kbit/s
+    float kpsLast = 0.0f;   // the last one (summed as "total out")
+};
+struct VoiceChatInTalkerView {
+    enum : int { kPlaying = 0, kEnded = 1, kDone = 2 };   // "p", "e", "d"
+    int id = 0;
+    int buffered = 0;
+    int bufferCapacity = 0;
+    bool active = false;
+    bool starved = false;
+    float ltc = 0.0f;
+    float sfq = 0.0f;
+    int sct = 0;
+    int seq = 0;
+    int sendState = kDone;
+    int receiveState = kDone;
+    int dec = 0;
+};
+struct VoiceChatDebugView {
+    static constexpr int kMaxHeadsets = 4;
+    static constexpr int kMaxTalkers = 16;
+    int headsetCount = 0;
+    int headsetPlayerIds[kMaxHeadsets] = {};
+    int outCount = 0;
+    VoiceChatOutTalkerView out[kMaxTalkers];
+    int inCount = 0;
+    VoiceChatInTalkerView in[kMaxTalkers];
+    int captureState = 0, gainState = 0, activityState = 0, encoderState = 0;
+    int mixState = 0, auxState = 0, auxInputState = 0;
+    int auxQueued = 0, auxCapacity = 0;
+};
+void GetVoiceChatDebugView(VoiceChatDebugView* out);
+
 // The near-objects debug display of the network layer is on.
 bool NetNearObjectsDebug();
 

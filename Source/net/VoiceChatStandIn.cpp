@@ -1,6 +1,7 @@
 // Stand-in for the voice chat engine until it is built: starting it makes the one local talker (active when
 // started with a playback device, its headset never present), which keeps the volumes and the slot it is
-// given; nothing is captured, sent or played.
+// given; nothing is captured, sent or played, so its debug view holds the local
+// talker's headset alone (no other talker, no node).
 #include <cmath>
 
 #include "Source/net/NetHostServices.h"
@@ -65,3 +66,11 @@ float GetVoiceOutputVolume(const VoiceDecoder* device, int channel) {
 }
 
 bool IsVoiceInputPresent(const VoiceHeadset*) { return false; }
+
+void GetVoiceChatDebugView(VoiceChatDebugView* out) {
+    if (out == nullptr) return;
+    *out = VoiceChatDebugView{};
+    if (!s_started) return;
+    out->headsetCount = 1;
+    out->headsetPlayerIds[0] = s_talker.GetPlayerSlot();
+}

@@ -162,6 +162,9 @@ public:
         float AxisScale(int32_t axis) const { return axis >= 0 && axis < 4 ? axisScale[axis] * 0.05f : 1.0f; }
         uint8_t InputLockMask() const { return static_cast<uint8_t>(f & 0x7Fu); }
         float InputLockTime() const { return (f >> 8 & 0x3FFu) * 0.01f; }
+        // F 18: the weapon runs the state's update as it enters it and ends its frame there, instead of
+        // testing the new state's transitions in the same frame. No comb property sets it (off).
+        bool UpdatesOnEntry() const { return (f >> 18 & 1u) != 0; }
         bool MovementOn() const { return (f >> 19 & 1u) != 0; }
         bool MoveInStickFrame() const { return (f >> 20 & 1u) != 0; }
         bool HoldStickDirection() const { return (f >> 21 & 1u) != 0; }

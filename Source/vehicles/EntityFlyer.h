@@ -63,6 +63,9 @@ class EntityFlyer : public GameObject {
     float GetMinSpeed() const { return minSpeed_; }
     float GetClassMaxSpeed() const { return maxSpeed_; }
     float GetBoostSpeed() const { return boostSpeed_; }
+    // The class's maximum acceleration, units/s^2 (0 until set).
+    float GetClassMaxAcceleration() const { return maxAcceleration_; }
+    void SetClassMaxAcceleration(float acceleration) { maxAcceleration_ = acceleration; }
     // (forwardSpeed - minSpeed) / (max(maxSpeed, boostSpeed) - minSpeed) within 0..1; 0 when that range is
     // empty or a value is not finite.
     float GetCockpitSpeedFraction() const;
@@ -79,4 +82,5 @@ private:
     float minSpeed_ = 10.0f;
     float maxSpeed_ = 30.0f;
     float boostSpeed_ = 0.0f;
+    float maxAcceleration_ = 0.0f;
 };

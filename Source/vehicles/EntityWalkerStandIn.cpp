@@ -1,5 +1,5 @@
 // Stand-in for the walker until vehicles are built: a plain game object whose bone-matrix table holds what it is
-// given (it never walks or poses itself).
+// given (it never walks or poses itself, and has no feet).
 #include "Source/vehicles/EntityWalker.h"
 
 #include "Source/collision/CollisionClass.h"

@@ -1,7 +1,11 @@
-// The level-scoped hooks of vehicles: set-up and tear-down around a level and its frame updates.
+// The level-scoped hooks of vehicles: set-up and tear-down around a level and its frame updates, and what the
+// sound debug display reads of a vehicle's engine inputs.
 //
 //   VehicleSpawn::NotifyMissionStarted(0); VehicleSpawn::ReleaseAll();
+//   VehicleEngineDebugInputs in; if (GetVehicleEngineDebugInputs(object, &in)) ...in.footCount...
 #pragma once
+
+#include <cstdint>
 
 void ClearPathFollowers();
 
@@ -10,6 +14,22 @@ class GameObject;
 bool IsFlyerFlaggedOutOfBounds(const GameObject* object);
 // A flyer whose class makes the out-of-bounds countdown the short one.
 bool HasShortOutOfBoundsCountdown(const GameObject* object);
+
+// A walker's or rollgard's feet (footCount > 0), a flyer's or hover's speed and its class's maximum
+// acceleration (hasEngineSpeed), a hover's height value (hasHeight).
+struct VehicleEngineDebugInputs {
+    static constexpr int kMaxFeet = 8;   // a foot-state word holds eight feet
+    int footCount = 0;
+    uint32_t footStates = 0;             // bits n, n + 8 and n + 16 for foot n
+    float footValues[kMaxFeet] = {};
+    bool hasEngineSpeed = false;
+    float speed = 0.0f;
+    float maxAcceleration = 0.0f;
+    bool hasHeight = false;
+    float height = 0.0f;
+};
+// False (nothing written) for null or an object of none of those kinds.
+bool GetVehicleEngineDebugInputs(const GameObject* object, VehicleEngineDebugInputs* out);
 
 class VehicleSpawn {
 public:

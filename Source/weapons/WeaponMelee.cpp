@@ -600,6 +600,10 @@ bool WeaponMelee::Run(float dt) {
         stateTime_ += advance;
         if (savedAnimation != Combo::kNoAnimation && CurrentState()->animation == savedAnimation) stateTime_ = savedT;
         if (keepTime) dt = advance;
+        if (CurrentState()->UpdatesOnEntry()) {
+            UpdateState(dt);
+            break;
+        }
     }
     clock_ += dt;
     return true;

@@ -295,10 +295,12 @@ bool WeaponMelee::TryDeflect(Ordnance* shot, const Vector3& point, const Vector3
         const Vector3 up = Cross(aim, right);
         Vector3 turned;
         if (shot->IsKindOf(kBeamTypeId)) {
-            // The same beam from the same shooter turns the same way at the same state time.
+            // The same beam from the same shooter turns the same way at the same state time: the seed mixes the
+            // shooter, the beam's handle id and its identity (its task serial, the same on every run).
             const GameObject* shooter = shot->GetOwner();
-            uint32_t seed = (shooter != nullptr ? static_cast<uint32_t>(shooter->GetHandleId()) : 0u) * 2654435761u ^
-                            0x9E3779B9u;
+            uint32_t seed = (shooter != nullptr ? static_cast<uint32_t>(shooter->GetHandleId()) : 0u) * 2654435761u;
+            seed ^= static_cast<uint32_t>(shot->GetHandleId()) * 40503u;
+            seed ^= shot->GetSerial() * 0x9E3779B9u;
             seed = seed * 1664525u + 1013904223u;
             const float r1 = static_cast<float>(seed >> 8) / 16777216.0f;
             seed = seed * 1664525u + 1013904223u;

@@ -64,7 +64,7 @@ bool WriteWav(const char* path, const std::vector<int16_t>& samples, uint32_t ra
     PutLe(f, 16, 4), PutLe(f, 1, 2), PutLe(f, 1, 2), PutLe(f, rate, 4), PutLe(f, rate * 2, 4), PutLe(f, 2, 2), PutLe(f, 16, 2);
     std::fwrite("data", 1, 4, f);
     PutLe(f, data, 4);
-    const bool ok = std::fwrite(samples.data(), 2, samples.size(), f) == samples.size();
+    const bool ok = samples.empty() || std::fwrite(samples.data(), 2, samples.size(), f) == samples.size();
     return std::fclose(f) == 0 && ok;
 }
 

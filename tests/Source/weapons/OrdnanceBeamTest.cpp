@@ -52,6 +52,9 @@ protected:
         new OrdnanceBeamClass(HashName("beam"));
         ASSERT_TRUE(CreateCollisionManager(Vector3(-512, -64, -512), Vector3(512, 64, 512)));
         model_ = collision_test::SphereModel(0.5f);
+        // The targets have no drawn geometry: the class's bound radius covers their collision sphere, as a
+        // model's bounds would (without it a frame shrinks their grid spheres to points).
+        cls->boundRadius = 0.5f;
         shooter_ = std::make_unique<PlainObject>(cls.get(), EntityDesc());
         shooter_->SetTeam(1);
     }
@@ -227,6 +230,33 @@ TEST_F(BeamTest, ABarrelThatCannotFireDrawsNoBeamButTheLifetimeRuns) {
     Frame(0.1f);
     Frame(0.05f);
     EXPECT_EQ(pool->GetInUse(), 0) << "0.5 s after it was fired";
+}
+
+TEST_F(BeamTest, ABeamHitsASphereItPassesOffCentre) {
+    OrdnanceBeamClass* cls = Beam("tst_ray", {{HashName("damage"), "100"}, {OrdnanceClass::kPropLifetime, "1"}});
+    const struct {
+        Vector3 direction, at;
+        bool hit;
+    } cases[] = {
+        {Vector3(0, 0, 1), Vector3(0.2f, 1, 4), true},
+        {Vector3(0, 0, 1), Vector3(0.45f, 1, 4), true},
+        {Vector3(1, 0, 0), Vector3(4, 1.2f, 0.2f), true},
+        {Vector3(std::sin(0.15f), 0, std::cos(0.15f)), Vector3(0.6f + 0.2f * std::cos(0.15f), 1, 3.96f - 0.2f * std::sin(0.15f)), true},
+        {Vector3(0, 0, 1), Vector3(0.55f, 1, 4), false},
+    };
+    for (const auto& c : cases) {
+        Target* t = Put(c.at);
+        Frame(0.1f);   // the target's bounds as its frame places them
+        OrdnanceDesc d;
+        d.position = Vector3(0, 1, 0);
+        d.direction = c.direction;
+        d.owner = shooter_.get();
+        ASSERT_NE(cls->CreateOrdnance(d), nullptr);
+        Frame(0.1f);
+        EXPECT_EQ(Lost(t) > 0.0f, c.hit) << c.at.x << " " << c.at.y << " " << c.at.z;
+        t->Unregister();
+        DeleteAllOrdnance();
+    }
 }
 
 TEST_F(BeamTest, AGuardMakesOneChildBeamAndKeepsMovingIt) {

@@ -5,6 +5,7 @@
 // level file; frames of 1/30 s run through the scheduler.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "Source/soldier/Combo.h"
 #include "Source/soldier/ComboBuilder.h"
 #include "Source/soldier/ComboPools.h"
+#include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/soldier/SoldierLevelServices.h"
+#include "Source/soldier/SoldierAnimationNames.h"
 #include "Source/weapons/Ordnance.h"
 #include "Source/weapons/OrdnanceBeam.h"
 #include "Source/weapons/OrdnanceDesc.h"
@@ -27,6 +31,7 @@
 #include "WeaponTestFixture.h"
 #include "base/ThreadScheduler.h"
 #include "support/CollisionTestWorld.h"
+#include "tests/Source/soldier/SoldierAnimationFixture.h"
 
 namespace {
 
@@ -502,6 +507,53 @@ TEST_F(MeleeTest, AGuardMeetsTheShotOnTheBladeOfTheCachedDeflectPose) {
     EXPECT_NEAR(shot.at.z, 0.3f, 1e-4f);
 }
 
+TEST_F(MeleeTest, TheFirstWeaponSamplesTheGuardClipsHandPoseForTheDeflectCache) {
+    // The guard's two entries: a clip the bank has, and one it lacks.
+    const int32_t set = combo_->comboSet;
+    const int32_t guardClip = AddComboAnimationIndex(set, AddComboAnimationName(set, "tst_guard"));
+    const int32_t missingClip = AddComboAnimationIndex(set, AddComboAnimationName(set, "tst_nowhere"));
+    ASSERT_GE(guardClip, 0);
+    ASSERT_GE(missingClip, 0);
+    const int32_t idle = ComboBuilder::AddState(*combo_, HashName("IDLE"), 1, 0);
+    const int32_t guard = ComboBuilder::AddState(*combo_, HashName("GUARD"), 1, 0);
+    ButtonCondition(*ComboBuilder::AddCondition(*ComboBuilder::AddTransition(*combo_, idle, guard)), 2, 10);
+    Combo::Deflect* d = ComboBuilder::EnsureDeflect(*combo_, guard);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(ComboBuilder::AddDeflectEntry(*d, static_cast<uint8_t>(missingClip), 1));
+    ASSERT_TRUE(ComboBuilder::AddDeflectEntry(*d, static_cast<uint8_t>(guardClip), 1));
+    // The class names the combo's bank; the soldier skeleton and the bank's clips are loaded as a level does.
+    ASSERT_TRUE(ReadClass("wpnc", "melee", "tst_guardblade",
+                          {{WeaponMeleeClass::kPropCombo, "tst_saber melee tst_combo"},
+                           {WeaponMeleeClass::kPropBlade, "bone_r_hand 0 0 1"}}));
+    meleeClass_ = static_cast<WeaponMeleeClass*>(FindWeaponClass(HashName("tst_guardblade")));
+    ASSERT_NE(meleeClass_, nullptr);
+    ASSERT_EQ(meleeClass_->classCombo, combo_);
+    const int32_t weaponBank = RegisterComboWeaponBank("tst_saber", "melee", "tst_combo");
+    ASSERT_GE(AddSoldierAnimationBank(0, weaponBank), 0);
+    // The skeleton carries the hand point a blade without a model grows from, 0.1 m ahead of the hand.
+    std::vector<AnimationChunkWriter::Joint> joints = soldier_test::SoldierSkeletonJoints();
+    joints.push_back({WeaponClass::kHandPoint, soldier_test::kHand, {}, {0, 0, 0.1f}});
+    ASSERT_TRUE(LoadTestSkeletonBank("human", joints));
+    ASSERT_TRUE(soldier_test::LoadSoldierClips("human_saber", {soldier_test::SoldierClip("human_saber_tst_guard_full", 31)}));
+    ASSERT_TRUE(soldier_test::BuildSoldierTables({soldier_test::SoldierClip("human_rifle_stand_idle_emote", 31)}));
+
+    Make(combo_);
+    ASSERT_EQ(meleeClass_->deflectPoseCount, 1) << "the entry without a clip is skipped";
+    EXPECT_EQ(meleeClass_->deflectPoseAnimation[0], guardClip);
+    EXPECT_EQ(meleeClass_->deflectPoseModel[0], 0);
+    // The hand point of the still clip stands where the skeleton's bind pose puts it.
+    const Vector3 hand = meleeClass_->deflectPoses[0].Row(3);
+    EXPECT_NEAR(hand.x, -0.3f, 1e-4f);
+    EXPECT_NEAR(hand.y, 1.15f, 1e-4f);
+    EXPECT_NEAR(hand.z, 0.3f, 1e-4f);
+    const Matrix4* cached = meleeClass_->deflectPoses;
+    Make(combo_);
+    EXPECT_EQ(meleeClass_->deflectPoses, cached) << "sampled once, at the class's first weapon";
+    weapon_.reset();
+    soldier_test::UnloadSoldierAnimations();
+    ResetSoldierAnimationBanks();
+}
+
 TEST_F(MeleeTest, AGuardTurnsABeamIntoOneChildBeamThatTurnsTheSameWayAtTheSameTime) {
     const int32_t idle = ComboBuilder::AddState(*combo_, HashName("IDLE"), 1, 0);
     const int32_t guard = ComboBuilder::AddState(*combo_, HashName("GUARD"), 1, 0);
@@ -551,8 +603,42 @@ TEST_F(MeleeTest, AGuardTurnsABeamIntoOneChildBeamThatTurnsTheSameWayAtTheSameTi
     }
     EXPECT_NEAR(turns[0].x, turns[1].x, 1e-6f);
     EXPECT_NEAR(turns[0].y, turns[1].y, 1e-6f);
+    // Another beam of the same shooter at the same state time: the beam's own identity turns it elsewhere.
+    auto* second = static_cast<OrdnanceBeam*>(FindOrdnanceClass(HashName("tst_beam"))->CreateOrdnance(d));
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(w->TryDeflect(second, Vector3(0, 1, 4.5f), Vector3(0, 0, 1)));
+    ASSERT_NE(second->GetChild(), nullptr);
+    const Vector3 other = second->GetChild()->GetDirection();
+    EXPECT_GT(std::fabs(other.x - turns[0].x) + std::fabs(other.y - turns[0].y), 1e-3f);
     owner_.entity = self_.get();
     DeleteAllOrdnance();
+}
+
+TEST_F(MeleeTest, AStateThatUpdatesOnEntryEndsTheFrameItIsEnteredIn) {
+    for (const bool onEntry : {false, true}) {
+        SCOPED_TRACE(onEntry ? "updates on entry" : "loops on");
+        ClearCombos();
+        combo_ = ComboBuilder::Create(HashName("tst_combo"));
+        ASSERT_NE(combo_, nullptr);
+        const int32_t idle = ComboBuilder::AddState(*combo_, HashName("IDLE"), 1, 0);
+        const int32_t lunge = ComboBuilder::AddState(*combo_, HashName("LUNGE"), 1, 0);
+        const int32_t recover = ComboBuilder::AddState(*combo_, HashName("RECOVER"), 1, 0);
+        ButtonCondition(*ComboBuilder::AddCondition(*ComboBuilder::AddTransition(*combo_, idle, lunge)), 1, 0);
+        // The lunge leaves at once by a condition with no test; the recovery holds.
+        ComboBuilder::GetState(*combo_, lunge)->t = 0;
+        ComboBuilder::AddCondition(*ComboBuilder::AddTransition(*combo_, lunge, recover));
+        SetField(ComboBuilder::GetState(*combo_, lunge)->f, 18, 1, onEntry ? 1u : 0u);
+        ComboBuilder::GetState(*combo_, recover)->t = 0;
+        WeaponMelee* w = Make();
+        Frames(2);
+        Button(Controllable::kInputFire0, true);
+        Frame();
+        Button(Controllable::kInputFire0, false);
+        EXPECT_EQ(w->GetComboStateIndex(), onEntry ? lunge : recover);
+        Frame();
+        EXPECT_EQ(w->GetComboStateIndex(), recover);
+        weapon_.reset();
+    }
 }
 
 TEST_F(MeleeTest, AClassWithoutACombosIdlesAndTheAIGuardHoldsTheBlockButton) {
