@@ -12,6 +12,7 @@
 #include "Graphics/PC/shaders/pcPerVertexDiffuseLightingShader.h"
 #include "Graphics/PC/shaders/pcPreReflectionShader.h"
 #include "Graphics/PC/shaders/pcRainShader.h"
+#include "Graphics/PC/shaders/pcRefractionShader.h"
 #include "Graphics/PC/shaders/pcSampleShader.h"
 #include "Graphics/PC/shaders/pcSkyFogShader.h"
 #include "Graphics/PC/shaders/pcSpecularLightingShader.h"
@@ -41,4 +42,5 @@ void RegisterShaderClasses() {
     pcPreReflectionShader::Register();
     pcNormalMapAdderShader::Register();
     pcOceanShader::Register();
+    pcRefractionShader::Register();
 }

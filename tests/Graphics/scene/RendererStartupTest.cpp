@@ -80,6 +80,7 @@ TEST_F(RendererStartupTest, TheBinsGetTheirBudgetsAndTheLargeBattleBinGrows) {
         EXPECT_EQ(pcShadowQuadRenderable::LiveCount(), 0);
         EXPECT_EQ(s_reflectionFactories, 0);
     }
+    SetReflectionRegionFactoryHooks({});
 }
 
 TEST_F(RendererStartupTest, TheNoRenderModeMakesNoTextureDepthSurfaceOrShadowQuad) {

@@ -230,8 +230,13 @@ TEST_F(WaterLevel, AnOceanFromAFixedRandomStateGivesTheSameHeightsAndNoWindAStil
                                         {kWindSpeed, {Value(12.0f)}},
                                         {kWindDir, {Value(3.0f), Value(4.0f)}},
                                         {kAmplitude, {Value(0.02f)}}};
+    const uint32_t kept = g_GameRandom.GetState();
     g_GameRandom.SetState(1234);
-    ASSERT_TRUE(Read(&pond, &ocean));
+    const bool read = Read(&pond, &ocean);
+    const uint32_t stepped = g_GameRandom.GetState();
+    g_GameRandom.SetState(kept);   // later tests draw from the state they expect
+    ASSERT_TRUE(read);
+    EXPECT_EQ(stepped, RandomGenerator::Step(RandomGenerator::Step(1234)));   // stepped twice, once
     ASSERT_EQ(GetWaterSettings().mode, kWaterOcean);
     EXPECT_FLOAT_EQ(GetWaterSettings().windX, 0.6f);
     ASSERT_NE(GetOceanGrid(), nullptr);
@@ -265,7 +270,9 @@ TEST_F(WaterLevel, AnOceanFromAFixedRandomStateGivesTheSameHeightsAndNoWindAStil
     for (const Case& c : cases) {
         ResetWater();
         CapturedLog log;
+        const uint32_t kept = g_GameRandom.GetState();
         ASSERT_TRUE(Read(&pond, &c.settings)) << c.what;
+        g_GameRandom.SetState(kept);
         EXPECT_EQ(GetWaterSettings().mode, c.mode) << c.what;
         EXPECT_EQ(log.Contains("not a power of two"), c.mode == kWaterPatches) << c.what;
         if (c.mode != kWaterOcean) continue;

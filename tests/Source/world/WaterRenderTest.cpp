@@ -65,8 +65,11 @@ protected:
         ResetWater();
         CreateAllEffects();
         camera_.SetProjection(1.0f, 300.0f, 1.4f, 0.75f);
+        video_ = GetVideoSettings();
     }
     void TearDown() override {
+        SetVideoSettings(video_);
+        SetCurrentCamera(nullptr);
         if (OvEffect::AreEffectsLive()) DestroyAllEffects();
         OvEffectObject::DestroyAll();
         DeletePlainRegions();
@@ -104,6 +107,7 @@ protected:
         SetVideoSettings(v);
     }
     RedCamera camera_;
+    VideoSettings video_{};
     std::vector<std::vector<uint8_t>> bytes_;
 };
 

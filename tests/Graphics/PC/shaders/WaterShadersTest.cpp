@@ -10,6 +10,7 @@
 #include "Graphics/PC/shaders/pcNormalMapAdderShader.h"
 #include "Graphics/PC/shaders/pcOceanShader.h"
 #include "Graphics/PC/shaders/pcPreReflectionShader.h"
+#include "Graphics/PC/shaders/pcRefractionShader.h"
 #include "Graphics/PC/shaders/pcWaterShader.h"
 #include "base/NameHash.h"
 
@@ -20,8 +21,10 @@ protected:
     void TearDown() override {
         for (pcRedShader* s : shaders_) ReleaseShaderInstance(s);
         SetInScenePass(false);
+        if (started_) SetVideoSettings(video_);
         RenderDeviceFixture::TearDown();
     }
+    void SetUp() override { video_ = GetVideoSettings(); }
     template <class T>
     T* Make(uint32_t format) {
         pcRedShader* s = CreateShaderInstance(HashName(T::kTypeName), format, nullptr, 0, 0, nullptr, nullptr, 32.0f);
@@ -38,6 +41,7 @@ protected:
     static DWORD Stage(DWORD stage, D3DTEXTURESTAGESTATETYPE type) { return GetCachedTextureStageState(stage, type); }
     static DWORD State(D3DRENDERSTATETYPE s) { return GetCachedRenderState(s); }
     std::vector<pcRedShader*> shaders_;
+    VideoSettings video_{};
 };
 
 TEST_F(WaterShadersTest, TheWaterShaderChoosesItsTechniqueByLevelOptionDetailAndPass) {
@@ -127,6 +131,44 @@ TEST_F(WaterShadersTest, TheWaterHelpersChooseByPassAndOption) {
     pcPreReflectionShader::Tables().beginPass[1](pre, 1, 0);
     EXPECT_EQ(State(D3DRS_ZFUNC), static_cast<DWORD>(D3DCMP_ALWAYS));
     EXPECT_EQ(State(D3DRS_COLORWRITEENABLE), 0u);
+}
+
+TEST_F(WaterShadersTest, RefractionChoosesByCodeAndFallsBackWithoutTheBumpOperation) {
+    Start(RecordingProfile::Shader11(96));
+    const uint32_t textures[2] = {HashName("tst_glass"), HashName("tst_glass_bump")};
+    pcRedShader* s = CreateShaderInstance(HashName("Refraction"), 0x222, textures, 2, 0x44, nullptr, nullptr, 32.0f);
+    ASSERT_NE(s, nullptr);
+    shaders_.push_back(s);
+    auto* r = static_cast<pcRefractionShader*>(s);
+    const ShaderPathTables& t = pcRefractionShader::Tables();
+    pcRefractionShader::S().projectedBump = pcRefractionShader::S().refractionSupported = 1;
+    DrawRecord record;
+    SetInScenePass(true);
+    EXPECT_EQ(t.chooseTechnique[1](r, &record), 5u);   // code 15: refraction, base and bump
+    r->SetBaseTexture(0, nullptr);
+    EXPECT_EQ(t.chooseTechnique[1](r, &record), 3u);   // code 11
+    VideoSettings v = GetVideoSettings();
+    v.sceneCopy = 0;
+    SetVideoSettings(v);
+    EXPECT_EQ(t.chooseTechnique[1](r, &record), 1u);
+    // Level 0 without the bump operation: the plain blended pass.
+    pcRefractionShader::S().refractionSupported = 0;
+    EXPECT_EQ(t.chooseTechnique[0](r, &record), 2u);
+    SetInScenePass(false);
+    EXPECT_EQ(t.chooseTechnique[0](r, &record), 0u);
+    for (uint32_t code : {0u, 1u, 3u, 11u, 7u, 15u})
+        EXPECT_EQ(pcRefractionShader::CodeOfTechnique(pcRefractionShader::TechniqueOfCode(code)), code);
+    // An opaque one is drawn by the built-in "normal" instance.
+    pcRedShader* opaque = CreateShaderInstance(HashName("Refraction"), 0x222, textures, 2, 0, nullptr, nullptr, 32.0f);
+    ASSERT_NE(opaque, nullptr);
+    shaders_.push_back(opaque);
+    pcRedShader* list[4] = {};
+    ASSERT_EQ(opaque->GetShaderList(list, 4, record), 1u);
+    EXPECT_EQ(list[0], GetBuiltinShader(5));
+    ASSERT_EQ(r->GetShaderList(list, 4, record), 1u);
+    EXPECT_EQ(list[0], r);
+    EXPECT_FLOAT_EQ(r->bumpScale_, 0.015f);
+    EXPECT_EQ(r->colour_, 0x00FFFFFFu);
 }
 
 }  // namespace
