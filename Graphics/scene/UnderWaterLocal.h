@@ -12,4 +12,5 @@ public:
     bool NeedsReflectionPass() const override { return false; }
 };
 
-UnderWaterRenderable* NewUnderWaterRenderable();
+// The one tint renderable (it lives as long as the program).
+UnderWaterRenderable& GetUnderWaterRenderable();

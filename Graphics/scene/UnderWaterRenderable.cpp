@@ -18,7 +18,10 @@ int s_lastPoints = 0;
 
 void UnderWaterRenderable::Render(uint32_t flags) { DrawUnderWater(flags); }
 
-UnderWaterRenderable* NewUnderWaterRenderable() { return new UnderWaterRenderable; }
+UnderWaterRenderable& GetUnderWaterRenderable() {
+    static UnderWaterRenderable s_under;
+    return s_under;
+}
 
 void DrawUnderWater(uint32_t flags) {
     if (!HasWater() || (flags & 0x20000) != 0 || GetWaterSettings().mode != kWaterPatches) return;

@@ -28,6 +28,7 @@
 #include "Graphics/scene/WaterDataLocal.h"
 #include "Graphics/scene/WaterGeometry.h"
 #include "Graphics/scene/WaterRender.h"
+#include "base/MemHeap.h"
 #include "base/NameHash.h"
 
 using namespace water_detail;
@@ -58,9 +59,24 @@ struct Resources {
     uint32_t visibleCount = 0;
 };
 
-WaterRenderable* s_water = nullptr;
-UnderWaterRenderable* s_under = nullptr;
 Resources s_r;
+
+// The two renderables live as long as the program: nothing of them is in a level's heap.
+WaterRenderable& Surface() {
+    static WaterRenderable s_water;
+    return s_water;
+}
+
+// A discarded level heap took the resources made while it was current: forget them.
+void DropWaterResourcesIn(const void* begin, const void* end) {
+    for (pcRedPrimitive** p : {&s_r.fine, &s_r.coarse})
+        if (LiesInSpan(*p, begin, end)) *p = nullptr;
+    pcRedShader** shaders[] = {reinterpret_cast<pcRedShader**>(&s_r.surface), reinterpret_cast<pcRedShader**>(&s_r.marker),
+                               reinterpret_cast<pcRedShader**>(&s_r.frames), reinterpret_cast<pcRedShader**>(&s_r.bumps),
+                               &s_r.ripples, &s_r.overlay, reinterpret_cast<pcRedShader**>(&s_r.ocean)};
+    for (pcRedShader** s : shaders)
+        if (LiesInSpan(*s, begin, end)) *s = nullptr;
+}
 
 template <class T>
 T* Make(const char* type, uint32_t format, const uint32_t* textures = nullptr, uint32_t textureCount = 0,
@@ -353,20 +369,20 @@ pcRedShader* GetWaterOverlayShader() { return s_r.overlay; }
 pcRedShader* GetWaterSurfaceShader() { return s_r.surface; }
 
 void ActivateWaterRenderables() {
-    if (s_water == nullptr) s_water = new WaterRenderable;
-    if (s_under == nullptr) s_under = NewUnderWaterRenderable();
-    s_water->Activate(kWaterSortKey);
-    if (s_under != nullptr) s_under->Activate(kUnderWaterSortKey);
+    Surface().Activate(kWaterSortKey);
+    GetUnderWaterRenderable().Activate(kUnderWaterSortKey);
 }
 
 void DeactivateWaterRenderables() {
-    if (s_water != nullptr) s_water->Deactivate();
-    if (s_under != nullptr) s_under->Deactivate();
+    Surface().Deactivate();
+    GetUnderWaterRenderable().Deactivate();
 }
 
-bool AreWaterRenderablesActive() { return s_water != nullptr && s_water->IsActive(); }
+bool AreWaterRenderablesActive() { return Surface().IsActive(); }
 
 void BuildWaterResources() {
+    static const bool s_hooked = MemHeapAddLevelDiscardHook(&DropWaterResourcesIn);
+    (void)s_hooked;
     FreeWaterResources();
     if (!HasWater()) return;
     const WaterSettings& st = GetWaterSettings();
