@@ -465,6 +465,8 @@ void GlDevice::ApplyStates(bool pretransformed) {
         glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, kZero);
         glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, kZero);
         glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, kZero);
+        // Without D3DRS_SPECULARENABLE Direct3D computes no specular: the stages read black.
+        if (rs[D3DRS_SPECULARENABLE] == 0) glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, kZero);
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kZero);
         glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SINGLE_COLOR);
         glDisable(GL_COLOR_SUM);
