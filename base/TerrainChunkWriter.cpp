@@ -83,7 +83,53 @@ void TerrainChunkWriter::WaterChunk(const Water& water) {
     for (int i = 0; i < 4; ++i) w_.Float(0.0f);
     w_.U32(0);
     w_.End();
+    if (!water.patches.empty()) {
+        w_.Begin("CPAT");
+        for (const SurfacePatch& p : water.patches) {
+            w_.Begin("LPTC");
+            w_.Begin("IBUF");
+            w_.U32(static_cast<uint32_t>(p.indices.size()));
+            for (uint16_t i : p.indices) w_.U16(i);
+            w_.End();
+            w_.Begin("VBUF");
+            w_.U32(static_cast<uint32_t>(p.vertices.size() / 8)).U32(32).U32(0x222);
+            for (float f : p.vertices) w_.Float(f);
+            w_.End();
+            w_.Begin("INFO");
+            for (float f : p.box) w_.Float(f);
+            w_.End();
+            w_.End();
+        }
+        w_.End();
+    }
     w_.End();
+}
+
+TerrainChunkWriter::SurfacePatch TerrainChunkWriter::FlatPatch(const Water& water, uint32_t cx, uint32_t cz,
+                                                             uint32_t n) {
+    SurfacePatch p;
+    n = std::max<uint32_t>(n, 1);
+    const float x0 = cx * water.cellSize - water.xOffset, z0 = cz * water.cellSize - water.zOffset;
+    for (uint32_t r = 0; r <= n; ++r)
+        for (uint32_t c = 0; c <= n; ++c) {
+            const float u = static_cast<float>(r) / n, v = static_cast<float>(c) / n;
+            p.vertices.insert(p.vertices.end(),
+                              {x0 + u * water.cellSize, water.level, z0 + v * water.cellSize, 0.0f, 1.0f, 0.0f, u, v});
+        }
+    // Rows r and r + 1 alternate per column; row pairs joined by two repeats.
+    for (uint32_t r = 0; r < n; ++r) {
+        if (r > 0) {
+            p.indices.push_back(p.indices.back());
+            p.indices.push_back(static_cast<uint16_t>(r * (n + 1)));
+        }
+        for (uint32_t c = 0; c <= n; ++c) {
+            p.indices.push_back(static_cast<uint16_t>(r * (n + 1) + c));
+            p.indices.push_back(static_cast<uint16_t>((r + 1) * (n + 1) + c));
+        }
+    }
+    const float box[6] = {x0, x0 + water.cellSize, water.level, water.level, z0, z0 + water.cellSize};
+    std::copy(box, box + 6, p.box);
+    return p;
 }
 
 void TerrainChunkWriter::End() { w_.End(); }

@@ -59,6 +59,14 @@ public:
         std::string texture;
         std::string detail;
     };
+    // A wet cell's pre-built surface: a triangle strip, vertices in layout
+    // 0x222 (position, normal, texture coordinates; 32 bytes) in world
+    // space, and its box (min x, max x, min y, max y, min z, max z).
+    struct SurfacePatch {
+        std::vector<uint16_t> indices;
+        std::vector<float> vertices;   // 8 floats a vertex
+        float box[6] = {};
+    };
     struct Water {
         uint32_t cells = 0;
         uint32_t divisor = 2;
@@ -68,6 +76,8 @@ public:
         uint32_t detail = 1;
         std::vector<uint8_t> wetMap;   // cells * cells / divisor bytes
         float level = 0.0f;
+        // CPAT: one per cell whose nibble has bit 3, row-major; none: no CPAT.
+        std::vector<SurfacePatch> patches;
     };
 
     explicit TerrainChunkWriter(ChunkWriter& writer) : w_(writer) {}
@@ -85,6 +95,9 @@ public:
     // match), and DTLX when `detailTexture` is not empty.
     void Layers(const std::vector<Layer>& layers, const std::string& detailTexture);
     void WaterChunk(const Water& water);
+    // A flat patch over the cell (cx, cz) at the water level: (n+1) x (n+1)
+    // vertices facing up, texture coordinates 0 to 1 across the cell.
+    static SurfacePatch FlatPatch(const Water& water, uint32_t cx, uint32_t cz, uint32_t n);
     // FOLG: the byte count, then the foliage map.
     void Foliage(const std::vector<uint8_t>& map);
     void End();

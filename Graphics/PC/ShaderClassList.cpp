@@ -4,16 +4,21 @@
 #include "Graphics/PC/shaders/pcFlareShader.h"
 #include "Graphics/PC/shaders/pcInterfaceShader.h"
 #include "Graphics/PC/shaders/pcLightBeamShader.h"
+#include "Graphics/PC/shaders/pcNormalMapAdderShader.h"
 #include "Graphics/PC/shaders/pcNormalShader.h"
+#include "Graphics/PC/shaders/pcOceanShader.h"
 #include "Graphics/PC/shaders/pcParticleShader.h"
 #include "Graphics/PC/shaders/pcPerPixelDiffuseLightingShader.h"
 #include "Graphics/PC/shaders/pcPerVertexDiffuseLightingShader.h"
+#include "Graphics/PC/shaders/pcPreReflectionShader.h"
 #include "Graphics/PC/shaders/pcRainShader.h"
+#include "Graphics/PC/shaders/pcRefractionShader.h"
 #include "Graphics/PC/shaders/pcSampleShader.h"
 #include "Graphics/PC/shaders/pcSkyFogShader.h"
 #include "Graphics/PC/shaders/pcSpecularLightingShader.h"
 #include "Graphics/PC/shaders/pcTerrainShader.h"
 #include "Graphics/PC/shaders/pcTerrainShader2.h"
+#include "Graphics/PC/shaders/pcWaterShader.h"
 #include "Graphics/PC/shaders/pcZPrepassShader.h"
 
 void RegisterShaderClasses() {
@@ -33,4 +38,9 @@ void RegisterShaderClasses() {
     pcRainShader::Register();
     pcFlareShader::Register();
     pcLightBeamShader::Register();
+    pcWaterShader::Register();
+    pcPreReflectionShader::Register();
+    pcNormalMapAdderShader::Register();
+    pcOceanShader::Register();
+    pcRefractionShader::Register();
 }

@@ -198,7 +198,6 @@ void GetMouseCursorPosition(int* x, int* y) {
 const RedBitmapElement& GetMouseCursor() { return Cursor(); }
 
 RedTexture* GetPostEffectTexture() { return s_v.postEffect; }
-RedTexture* GetReflectionTexture() { return nullptr; }
 
 void ResetViews() {
     for (RenderView& v : s_v.views) {

@@ -84,7 +84,7 @@ void GetMouseCursorPosition(int* x, int* y);
 const class RedBitmapElement& GetMouseCursor();
 
 RedTexture* GetPostEffectTexture();
-RedTexture* GetReflectionTexture();
+// GetReflectionTexture: Graphics/scene/Reflections.h.
 
 // Count 0, entry 0 free (viewport 0, 0, 1, 1, scene, interface and far scene
 // on) with a new interface; current view 0; overlays cleared; the

@@ -6,8 +6,8 @@
 #include "Graphics/scene/LodBins.h"
 #include "Graphics/scene/RedParticleRenderer.h"
 #include "Graphics/scene/RedSceneManager.h"
-#include "Graphics/scene/ReflectionRegionFactory.h"
 #include "Graphics/scene/Reflections.h"
+#include "Graphics/scene/WaterData.h"
 #include "Graphics/scene/RenderFrame.h"
 #include "Graphics/scene/RenderViews.h"
 #include "Graphics/scene/Renderable.h"
@@ -19,7 +19,6 @@
 namespace {
 
 pcShadowQuadRenderable* s_shadowQuad = nullptr;
-ReflectionRegionFactory* s_reflectionFactory = nullptr;
 
 bool NoRender() { return IsRenderDeviceHeadless() || GetD3DDevice() == nullptr; }
 
@@ -56,13 +55,15 @@ void RendererStartup(bool uberMode) {
     ReleaseFramePassTargets();
     EmptyRenderLayers();
     ResetReflectionData();
+    // A level's water finished before start-up emptied the layers goes live again.
+    RestoreWaterRenderables();
     if (!NoRender() && s_shadowQuad == nullptr) {
         s_shadowQuad = new pcShadowQuadRenderable;
         s_shadowQuad->Activate(0);
     }
     RedParticleRenderer::Startup();
     SetCurrentViewIndex(0);
-    if (s_reflectionFactory == nullptr) s_reflectionFactory = new ReflectionRegionFactory("reflection");
+    CreateReflectionRegionFactory();
     AddDeviceResetCallback(&OnRendererDeviceReset);
 }
 
@@ -82,6 +83,5 @@ void RendererShutdown() {
     ReleaseReflectionTargets();
     ReleaseFramePassTargets();
     ResetReflectionData();
-    delete s_reflectionFactory;
-    s_reflectionFactory = nullptr;
+    DestroyReflectionRegionFactory();
 }

@@ -17,6 +17,7 @@
 #include "Source/shell/ShellLevelServices.h"
 #include "Source/world/PathProps.h"
 #include "Source/world/RedRegion.h"
+#include "Source/world/RedReflectionRegionFactory.h"
 #include "Source/world/RedShadowRegionFactory.h"
 #include "base/FileStream.h"
 #include "base/StreamFile.h"
@@ -57,6 +58,7 @@ void InstallLowerLayerHooks() {
     regions.bound = [](const RedRegion& r) { return &r.GetEdgeBound(); };
     SetSceneRegionHooks(regions);
     InstallShadowRegionFactoryHooks();
+    InstallReflectionRegionFactoryHooks();
     SetStreamFileServices(&Snd::SoundStreamFileServices());
     SetFileHeapDebugQuery(UseDebugFileHeap);
     SetGameModelQuery(FindDrawnGameModel);

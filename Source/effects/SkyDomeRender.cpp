@@ -17,6 +17,7 @@
 #include "Graphics/scene/Renderable.h"
 #include "Graphics/scene/SceneSettings.h"
 #include "Graphics/scene/TerrainRender.h"
+#include "Graphics/scene/WaterRender.h"
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/effects/ParticleEmitterObject.h"
@@ -205,8 +206,9 @@ void RenderSkyDome(SkyDome& dome, uint32_t passFlags) {
     SetFogEnable(fog);
     if (GetFarSceneStart() < GetFarSceneEnd()) {
         DrawTerrain(passFlags | kFarScene);
+        // The distant water, unless the dome itself draws into a reflection.
+        if ((passFlags & kReflection) == 0) DrawWater(kFarScene);
         FlushDrawQueueGroups(1);
-        (void)kReflection;   // the water of the far scene is drawn by the water renderer
     }
 }
 

@@ -8,6 +8,9 @@
 #include "Source/effects/OvEffectClass.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/effects/ParticleEmitterObject.h"
+#include "Source/world/RedRegion.h"
+#include "Source/world/RedRegionFactory.h"
+#include "Source/world/TriggerRegionManager.h"
 #include "base/VectorMath.h"
 
 namespace {
@@ -79,7 +82,27 @@ void WaterEffect::ReleaseSplashes() {
     count_ = 0;
 }
 
-void WaterEffect::OnLevelUnloaded() { ReleaseSplashes(); }
+void WaterEffect::OnLevelUnloaded() {
+    FreeWater();
+    ReleaseSplashes();
+}
+
+void WaterEffect::SetProperty(ChunkCursor& scope) {
+    SetWaterProperty(scope);
+    if (GetWaterSettings().mode != kWaterOcean) return;
+    // The ocean's sink plane, 20 above the surface at the origin.
+    float height = GetWaterLevel();
+    GetWaterHeightAt(Vector3(0.0f, 0.0f, 0.0f), &height);
+    RegionRecord record;
+    MakeFrameFromForward(&record.matrix, Vector3(0.0f, 1.0f, 0.0f), Vector3(1.0f, 0.0f, 0.0f),
+                         Vector3(0.0f, height + 20.0f, 0.0f));
+    record.id = kSinkRegion;
+    record.typeHash = kSinkRegionType;
+    if (FindRegionById(kSinkRegion) == nullptr &&
+        GetDefaultRegionFactory().CreateRegion(record, "water_sink_region") == nullptr)
+        return;
+    SetupWaterSinkRegion();
+}
 
 void WaterEffect::Update(float) {
     for (int i = 0; i < count_;) {

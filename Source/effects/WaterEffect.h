@@ -1,8 +1,9 @@
 // WaterEffect: the effect manager of the level's water ("Water"). Explosions,
 // ordnance and soldiers ask it for splash effects on the surface: up to 200
 // live at once, each riding the water's height (+0.02) while it plays; they
-// are not drawn in reflections. The level's end detaches and deactivates the
-// splashes still alive.
+// are not drawn in reflections. Its "effect" record hands the water settings
+// to the water module; the level's end frees the water and detaches and
+// deactivates the splashes still alive.
 //
 //   WaterEffect::MakeSplash(cls->SplashEffect, position);          // facing (0, 0, 1)
 //   WaterEffect::MakeSplashAt(cls->FootSplashEffect, foot, up);
@@ -25,6 +26,8 @@ public:
     static constexpr uint32_t kNameHash = HashName("Water");
     static constexpr int kMaxSplashes = 200;
     static constexpr float kSurfaceLift = 0.02f;
+    static constexpr uint32_t kSinkRegion = HashName("water_sink_region");
+    static constexpr uint32_t kSinkRegionType = 0xCCCB0055u;
 
     WaterEffect();
     ~WaterEffect() override;
@@ -40,6 +43,9 @@ public:
     void OnLevelLoaded() override;
     void OnLevelUnloaded() override;
     void Update(float dt) override;
+    // The level's water settings go to the water module; an ocean also gets
+    // its sink region "water_sink_region".
+    void SetProperty(ChunkCursor& scope) override;
     bool DrawsInReflection() const override { return false; }
 
     int GetSplashCount() const { return count_; }

@@ -63,7 +63,7 @@ void EntityCloth::Draw(uint32_t colour, uint32_t renderFlags, const LightSet* li
     }
     SubmitPrimitive(primitive, d.shader, &worldMatrix_, colour, renderFlags, nullptr, 0, nullptr);
     Matrix4 reflection;
-    if ((renderFlags & kNoReflection) == 0 && FindReflectionMatrix(Vector3(sphere.x, sphere.y, sphere.z), &reflection)) {
+    if ((renderFlags & kNoReflection) == 0 && FindReflectionMatrix(Vector3(sphere.x, sphere.y, sphere.z), 0.0f, &reflection, false)) {
         const Matrix4 mirrored = worldMatrix_ * reflection;
         SubmitPrimitive(primitive, d.shader, &mirrored, colour, renderFlags | kReflectionFlags, nullptr, 0, nullptr);
     }

@@ -207,7 +207,7 @@ void EntityItem::DrawItemModel(uint32_t colour, uint32_t passFlags) {
     if (model == nullptr) return;
     model->Render(&m, nullptr, colour, flags, nullptr);
     Matrix4 reflection;
-    if ((flags & kRenderReflectionPass) == 0 && FindReflectionMatrix(m.Row(3), &reflection)) {
+    if ((flags & kRenderReflectionPass) == 0 && FindReflectionMatrix(m.Row(3), 0.0f, &reflection, false)) {
         Matrix4 mirrored = m * reflection;
         model->Render(&mirrored, nullptr, colour, (flags & ~kRenderStencilShadow) | 0x10000100u, nullptr);
     }

@@ -326,7 +326,7 @@ void EntitySoldier::RenderPose(int lowDetail, float alpha, uint32_t flags) {
     Matrix4 reflection;
     bool reflected = false;
     if (lowDetail == 0 && (flags & kNoReflection) == 0)
-        reflected = FindReflectionMatrix(GetBoundingSphere().center, &reflection);
+        reflected = FindReflectionMatrix(GetBoundingSphere().center, 0.0f, &reflection, false);
     const Matrix4 reflectedRender = reflected ? render * reflection : render;
     const uint32_t reflectedFlags = (flags & ~kStencilShadow) | kReflectionSet;
 

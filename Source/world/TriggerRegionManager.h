@@ -28,6 +28,12 @@ public:
     static const RedRegion* GetRegion(int slot);
     static int32_t GetKind(int slot);
     static int CountRegions();
-    // Mission end: every slot free.
+    // Mission end: every slot free (and no water-sink height).
     static void Clear();
 };
+
+// The region "water_sink_region" (a plane the water effect made) becomes the
+// water-sink height, under the rules' network conditions; it takes no slot.
+void SetupWaterSinkRegion();
+// The height below which vehicles sink: the lowest float without a sink region.
+float GetWaterSinkHeight();

@@ -4,6 +4,7 @@
 
 #include "Source/net/NetRoles.h"
 #include "Source/world/RedRegion.h"
+#include "base/NameHash.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ struct Slot {
     int32_t kind = 0;
 };
 Slot s_slots[TriggerRegionManager::kSlots];
+constexpr float kNoSink = -3.4028235e38f;
+float s_sinkHeight = kNoSink;
 
 // A network game on a machine that does not run the rules.
 bool IsRulesClient() { return IsNetworkGame() && !IsNetParticipant(); }
@@ -53,4 +56,13 @@ int TriggerRegionManager::CountRegions() {
 
 void TriggerRegionManager::Clear() {
     for (Slot& s : s_slots) s = Slot();
+    s_sinkHeight = kNoSink;
 }
+
+void SetupWaterSinkRegion() {
+    if (IsRulesClient() || IsDedicatedServer()) return;
+    const RedRegion* region = FindRegionById(HashName("water_sink_region"));
+    if (region != nullptr && region->GetShape() == REGION_SHAPE_PLANE) s_sinkHeight = region->GetCentre().y;
+}
+
+float GetWaterSinkHeight() { return s_sinkHeight; }

@@ -116,3 +116,20 @@ emitter "tst_burst" {
         }
     }
 }
+
+# The pond's water: a translucent base map scrolling one way (and, mirrored,
+# the other), four frames of moving crests over it, a blue-green tint and the
+# colour an eye under the surface sees; the shader option adds the sun's
+# glint through the crests' alpha (at water detail 2).
+water {
+    map "tst_water"
+    scroll 0.03 0.015
+    repeat 1 1
+    frames_a "tst_wave" 4 6
+    anim_repeat 0.5 0.5
+    anim_scroll 0.01 0.02
+    colour 150 200 220 190
+    colour2 60 110 150
+    under_colour 40 90 120 150
+    shader_option 1
+}

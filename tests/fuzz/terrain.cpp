@@ -1,9 +1,11 @@
-// Fuzz target: the terrain chunk reader (with its water child) over
-// arbitrary bytes, then every terrain and water query at a few points.
+// Fuzz target: the terrain chunk reader (with its water child and the
+// water's surface patches, made on the null device) over arbitrary bytes,
+// then every terrain and water query at a few points.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "FuzzRenderDevice.h"
 #include "Graphics/scene/WaterData.h"
 #include "Source/world/TerrainHeightField.h"
 #include "Source/world/WorldChunkReaders.h"
@@ -11,6 +13,7 @@
 #include "base/FileStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    EnsureFuzzRenderDevice();
     ResetWater();
     FileStream stream;
     stream.OpenMemory(const_cast<uint8_t*>(data), static_cast<uint32_t>(size));

@@ -4,6 +4,8 @@
 // root labels or earlier classes, every class has its display text).
 #include <gtest/gtest.h>
 
+#include "Graphics/scene/WaterData.h"
+
 #include "Source/world/PropGenerator.h"
 
 #include <unistd.h>
@@ -107,8 +109,10 @@ protected:
         // load recreates: leave none behind, as a level unload does.
         ClearLocale();
         ResetLanguageSelection();
-        // Its fonts and textures too, and the props the world's prop chunk built.
+        // Its fonts and textures too, the props the world's prop chunk built
+        // and the water's surface patches.
         PropGenerator::Shutdown();
+        FreeWater();
         DestroyFonts();
         DestroyAllTextures();
     }
@@ -156,14 +160,14 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     ASSERT_EQ(Kept(ChunkTag("wrld")).size(), 1u);
     EXPECT_GE(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("TYPE"), ChunkTag("inst")).size(), 3u);
     // The bunker's and the rock props' collision meshes, the world's regions (an ambient one round bunker1, AI cover round bunker2, the
-    // flyers' danger box over the plateau) and its patrol path.
+    // flyers' danger box over the plateau, the mirror floor beside cp1) and its patrol path.
     ASSERT_EQ(Kept(ChunkTag("coll")).size(), 2u);
     EXPECT_EQ(ChildTexts(*Kept(ChunkTag("coll"))[0], ChunkTag("NAME")), std::vector<std::string>{"tst_bunker"});
     EXPECT_EQ(ChildTexts(*Kept(ChunkTag("coll"))[1], ChunkTag("NAME")), std::vector<std::string>{"tst_rock"});
     EXPECT_EQ(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("NAME"), ChunkTag("regn")),
               (std::vector<std::string>{"tst1", "cp1_capture", "cp2_capture", "damage_pit 5",
                                         "shadow directional=0.3 colortop=40,40,60 colorbottom=25,25,25",
-                                        "aivis stand=0.8 crouch=0.5", "danger_plateau"}));
+                                        "aivis stand=0.8 crouch=0.5", "danger_plateau", "reflection"}));
     EXPECT_EQ(Kept(ChunkTag("path")).size(), 1u);
 }
 

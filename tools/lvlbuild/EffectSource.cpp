@@ -35,6 +35,18 @@ constexpr Alias kAliases[] = {
     {"batch_integer", 0x7971E4D6u},  {"streak_length", 0x530AAA4Eu},  {"loop_frames", 0x7593992Du},
 };
 
+// The water settings by key hash (the water effect's record knows no names).
+constexpr Alias kWaterKeys[] = {
+    {"scroll", 0x32741C32u},        {"repeat", 0x713A7CC9u},      {"repeat2", 0xDCB91B88u},
+    {"map", 0x35A83D43u},           {"map2", 0x56E7ACB7u},        {"ocean_grid", 0x009036EBu},
+    {"ocean_step", 0x807B1583u},    {"waves", 0x12E39AF3u},       {"ocean", 0xA69C431Au},
+    {"flat", 0xA015E2FFu},          {"shader_option", 0xD4DDEC5Fu}, {"wind_speed", 0x13901A72u},
+    {"wind_direction", 0x415E2B30u}, {"amplitude", 0xD25EF90Au},  {"colour", 0x5AA5A3BDu},
+    {"colour2", 0x8A81DE8Bu},       {"under_colour", 0x362C5FFFu}, {"fade", 0x8F7CFA82u},
+    {"far", 0x01192B7Bu},           {"anim_repeat", 0xE938342Cu}, {"anim_scroll", 0xDD976C44u},
+    {"frames_a", 0xC0311180u},      {"frames_b", 0x11D65039u},    {"frames_c", 0xEAC587ACu},
+};
+
 struct Token {
     enum Kind { kWord, kString, kOpen, kClose, kEnd } kind = kEnd;
     std::string text;
@@ -189,6 +201,21 @@ bool EffectSource::Parse(const std::string& text, const std::string& file, Build
         Block b;
         Record& r = b.record;
         std::string name;
+        if (kind.kind == Token::kWord && kind.text == "water") {
+            r.key = kEffect;
+            r.values.push_back({true, 0.0f, "Water"});
+            if (p.Next().kind != Token::kOpen) {
+                log.Error(file, kind.line, "'water' is followed by its '{'");
+                return false;
+            }
+            r.hasScope = true;
+            p.keyHash = &EffectSource::WaterKeyHash;
+            const bool ok = p.Scope(r.scope, 1, true);
+            p.keyHash = &EffectSource::KeyHash;
+            if (!ok) return false;
+            blocks_.push_back(std::move(b));
+            continue;
+        }
         if (kind.kind == Token::kWord && (kind.text == "emitter" || kind.text == "effect")) {
             if (p.Peek().kind != Token::kString) {
                 log.Error(file, kind.line, "'%s' takes a quoted name", kind.text.c_str());
@@ -213,7 +240,7 @@ bool EffectSource::Parse(const std::string& text, const std::string& file, Build
             b.defaultName = HashName(name.c_str());
             r.values.push_back({true, 0.0f, name});
         } else {
-            log.Error(file, kind.line, "expected 'emitter', 'effect' or 'class', not '%s'", kind.text.c_str());
+            log.Error(file, kind.line, "expected 'emitter', 'effect' or 'class' (or 'water'), not '%s'", kind.text.c_str());
             return false;
         }
         if (name.empty() || name.size() > 255) {
@@ -238,4 +265,10 @@ void EffectSource::Write(ChunkWriter& w) const {
         WriteRecord(w, b.record);
         w.End();
     }
+}
+
+uint32_t EffectSource::WaterKeyHash(const std::string& word) {
+    for (const Alias& a : kWaterKeys)
+        if (word == a.name) return a.hash;
+    return KeyHash(word);
 }

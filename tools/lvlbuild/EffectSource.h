@@ -9,6 +9,7 @@
 //       }
 //   }
 //   effect "Water" { ... }               # an "effect" record: the manager's settings
+//   water { scroll 0.02 0.01 }           # the "Water" record, keys by the water's names below
 //   class Decal "tst_scorch" { ... }     # a record of another manager, named by its text
 //
 // One record per line: the key, its values (numbers, or quoted texts), and an
@@ -24,6 +25,12 @@
 //   transform:    lifetime (also a key's duration) accelerate add to
 //   draw:         frame_time frame_size frame_count batch_float batch_integer
 //                 streak_length loop_frames
+// Water keys (only inside 'water'; values as the water reads them):
+//   scroll u v, repeat u v, repeat2 u v, map "tex", map2 "tex", ocean_grid rows columns,
+//   ocean_step n, waves 0|1, ocean 0|1, flat 0|1, shader_option 0|1, wind_speed v,
+//   wind_direction x z, amplitude a, colour r g b [a], colour2 r g b [a],
+//   under_colour r g b [a], fade a b, far distance, anim_repeat u v, anim_scroll u v,
+//   frames_a "base" count rate, frames_b ..., frames_c ... (frames "base0" .. "base<count-1>")
 // Draw types are texts: "Particle" (billboards), "Streak" (strips), "Emitter"
 // (nested emitters), "Animated", "Geometry" (models), "Billboard" (planes),
 // "Spark" (streaks); blend modes "Additive" and "Blur".
@@ -62,6 +69,8 @@ public:
 
     // A key word's hash (names above, 0x hashes, else NameHash).
     static uint32_t KeyHash(const std::string& word);
+    // Inside a 'water' block: the water keys above, else KeyHash.
+    static uint32_t WaterKeyHash(const std::string& word);
     // The record syntax alone: a file of records (keys through `keyHash`)
     // and a record with its scope as a property record and a "SCOP".
     static bool ParseRecords(const std::string& text, const std::string& file, BuildLog& log,

@@ -301,8 +301,10 @@ bool TerrainSource::Parse(const std::string& text, const std::string& file, Buil
                 water_.wetMap.assign(static_cast<size_t>(water_.cells) * water_.cells / 2, 0);
             }
         } else if (k == "wet") {
-            if (!Floats(words, 1, 4, v)) {
-                bad("takes x0 z0 x1 z1");
+            const bool patch = words.size() == 6 && words[5] == "patch";
+            const std::vector<std::string> corners(words.begin(), words.begin() + std::min<size_t>(words.size(), 5));
+            if (words.size() != (patch ? 6u : 5u) || !Floats(corners, 1, 4, v)) {
+                bad("takes x0 z0 x1 z1 and an optional 'patch'");
             } else if (!hasWater_) {
                 bad("follows a water line");
             } else {
@@ -314,7 +316,9 @@ bool TerrainSource::Parse(const std::string& text, const std::string& file, Buil
                             z > std::max(v[1], v[3]))
                             continue;
                         uint8_t& b = water_.wetMap[cz * (water_.cells / 2) + cx / 2];
-                        b |= (cx & 1) ? 0x08 : 0x80;
+                        // Bit 3 of the nibble: the cell has a surface patch.
+                        const uint8_t nibble = patch ? 0x8 : 0x1;
+                        b = static_cast<uint8_t>((cx & 1) ? (b & 0xF0) | nibble : (b & 0x0F) | nibble << 4);
                     }
             }
         } else if (k == "foliage") {
@@ -361,7 +365,16 @@ void TerrainSource::Write(ChunkWriter& writer) const {
     t.Blocks(e.blocks);
     t.Layers(layers, detail_);
     if (!cuts_.empty()) t.Cuts(cuts_);
-    if (hasWater_) t.WaterChunk(water_);
+    if (hasWater_) {
+        // Every cell marked for a surface patch gets a flat one, row-major.
+        TerrainChunkWriter::Water water = water_;
+        for (uint32_t cz = 0; cz < water.cells; ++cz)
+            for (uint32_t cx = 0; cx < water.cells; ++cx) {
+                const uint8_t b = water.wetMap[cz * (water.cells / 2) + cx / 2];
+                if (((cx & 1) ? b : b >> 4) & 0x8) water.patches.push_back(TerrainChunkWriter::FlatPatch(water, cx, cz, 4));
+            }
+        t.WaterChunk(water);
+    }
     if (!foliage_.empty()) t.Foliage(FoliageMap());
     // The render patches (PCHS) of the heights, their layer weights and a vertex light.
     std::vector<std::vector<uint8_t>> weights;

@@ -17,6 +17,7 @@
 //   plane   0 1 0 -6     //   nx ny nz d (inside where n . p + d <= 0)
 //   water   0.5 8        // level, cell size: the water grid over the terrain
 //   wet     -50 25 -20 55   // x0 z0 x1 z1: cells whose centres lie inside are wet
+//   wet     -40 30 -30 40 patch   // ... and get a pre-built surface patch (CPAT/LPTC)
 //   layer   "tst_grass" 0.125 0 "tst_grass_detail" "terrain/tst1_grass.png"
 //           // texture, scale of its coordinates, axis, detail texture ("" none),
 //           // and a grey PNG of the layer's weight (white = all this layer; optional)

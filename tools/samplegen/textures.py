@@ -182,6 +182,46 @@ def puff(u, v, big, small):
     return (255, 255, 255, 255 * a * (0.85 + 0.15 * big))
 
 
+def water(u, v, big, small):
+    c = _mix((30, 70, 110), (60, 120, 160), big * 0.7 + small * 0.3)
+    return c + (150 + 60 * big,)
+
+
+def _wave(frame):
+    # Frame `frame` of four: soft crests that move a quarter of a tile per frame.
+    def shade(u, v, big, small):
+        crest = 0.5 + 0.5 * math.sin(2 * math.pi * (u * 3 + v * 2 + frame / 4.0) + big * 2)
+        c = _mix((40, 90, 130), (140, 190, 220), crest * crest)
+        return c + (90 + 100 * crest * crest,)
+    return shade
+
+
+def ripple(u, v, big, small):
+    # A bright ring on the texture's v from 0 (outer) to 1 (inner); u runs round it.
+    a = math.exp(-((v - 0.5) / 0.18) ** 2)
+    return (235, 245, 255, 255 * a)
+
+
+def ring_bump(u, v, big, small):
+    # The slope of a ring across v, as a normal packed in red/green/blue.
+    s = -2 * (v - 0.5) / 0.2 * math.exp(-((v - 0.5) / 0.2) ** 2)
+    n = _normalise((0.0, 1.0, 0.6 * s))
+    return (127.5 + 127.5 * n[0], 127.5 + 127.5 * n[2], 127.5 + 127.5 * n[1], 255)
+
+
+def _normalise(n):
+    length = math.sqrt(sum(k * k for k in n)) or 1.0
+    return tuple(k / length for k in n)
+
+
+def hemisphere(u, v, big, small):
+    # The unit normal of the upper hemisphere over the texel, packed as a colour.
+    x, z = u * 2 - 1, v * 2 - 1
+    y = math.sqrt(max(0.0, 1 - x * x - z * z))
+    n = _normalise((x, y, z))
+    return (127.5 + 127.5 * n[0], 127.5 + 127.5 * n[1], 127.5 + 127.5 * n[2])
+
+
 def generate(data):
     folder = os.path.join(data, "textures")
     os.makedirs(folder, exist_ok=True)
@@ -209,6 +249,14 @@ def generate(data):
         ("tst_saber_glow", 32, 26, _streak(32, 0.35, 1.0, 0.9, (60, 255, 120)), 4),
         ("tst_beam", 32, 27, _streak(32, 0.22, 1.0, 1.0, (255, 120, 240)), 4),
         ("tst_puff", 64, 25, puff, 4),
+        # The pond: its base map, four frames of moving crests, the splash
+        # ring, the ring's bump and the hemisphere of normals.
+        ("tst_water", 64, 32, water, 4),
+        ("tst_wave0", 64, 33, _wave(0), 4), ("tst_wave1", 64, 33, _wave(1), 4),
+        ("tst_wave2", 64, 33, _wave(2), 4), ("tst_wave3", 64, 33, _wave(3), 4),
+        ("FXrippl1", 32, 34, ripple, 4),
+        ("fx_ringbump", 32, 35, ring_bump, 4),
+        ("hemisphere_normalizationmap", 32, 36, hemisphere, 3),
     ]
     for name, size, seed, shade, channels in items:
         _texture(os.path.join(folder, name + ".png"), size, seed, shade, channels)

@@ -6,6 +6,7 @@
 #include "platform/d3d9/D3D9Formats.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -112,6 +113,8 @@ void ArgumentOf(DWORD arg, bool alpha, DWORD stage, GLenum* source, GLenum* oper
     case D3DTA_TEXTURE: *source = GL_TEXTURE; break;
     case D3DTA_TFACTOR: *source = GL_CONSTANT; break;
     case D3DTA_CURRENT: *source = stage == 0 ? GL_PRIMARY_COLOR : GL_PREVIOUS; break;
+    // Lit for the specular term alone (SpecularAsPrimary), the primary colour is the specular.
+    case D3DTA_SPECULAR: *source = GL_PRIMARY_COLOR; break;
     default: *source = GL_PRIMARY_COLOR; break;
     }
     const bool complement = (arg & D3DTA_COMPLEMENT) != 0;
@@ -121,7 +124,9 @@ void ArgumentOf(DWORD arg, bool alpha, DWORD stage, GLenum* source, GLenum* oper
 }
 
 // One stage's colour or alpha operation on GL's combiners.
-void CombinerOf(DWORD op, DWORD arg0, DWORD arg1, DWORD arg2, bool alpha, DWORD stage) {
+// specularAdded: Direct3D adds the specular colour after the stages
+// (D3DRS_SPECULARENABLE); a stage that selects it alone doubles it.
+void CombinerOf(DWORD op, DWORD arg0, DWORD arg1, DWORD arg2, bool alpha, DWORD stage, bool specularAdded) {
     const GLenum modeName = alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
     const GLenum scaleName = alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE;
     const GLenum srcName[3] = {GLenum(alpha ? GL_SRC0_ALPHA : GL_SRC0_RGB), GLenum(alpha ? GL_SRC1_ALPHA : GL_SRC1_RGB),
@@ -147,9 +152,19 @@ void CombinerOf(DWORD op, DWORD arg0, DWORD arg1, DWORD arg2, bool alpha, DWORD 
     case D3DTOP_BLENDCURRENTALPHA: mode = GL_INTERPOLATE; args[2] = D3DTA_CURRENT | D3DTA_ALPHAREPLICATE; break;
     case D3DTOP_DOTPRODUCT3: mode = alpha ? GL_MODULATE : GL_DOT3_RGBA; break;
     case D3DTOP_LERP: mode = GL_INTERPOLATE; args[0] = arg1; args[1] = arg2; args[2] = arg0; break;
+    // arg1.rgb x arg2.rgb + arg1.a: GL's modulate-add is src0 x src2 + src1.
+    case D3DTOP_MODULATECOLOR_ADDALPHA:
+        if (!alpha) {
+            mode = GL_MODULATE_ADD_ATI;
+            args[0] = arg1;
+            args[1] = arg1 | D3DTA_ALPHAREPLICATE;
+            args[2] = arg2;
+        }
+        break;
     case D3DTOP_DISABLE: mode = GL_REPLACE; args[0] = D3DTA_CURRENT; break;   // alpha left on
     default: break;   // MODULATE
     }
+    if (!alpha && specularAdded && mode == GL_REPLACE && (args[0] & D3DTA_SELECTMASK) == D3DTA_SPECULAR) scale *= 2.0f;
     glTexEnvi(GL_TEXTURE_ENV, modeName, GLint(mode));
     glTexEnvf(GL_TEXTURE_ENV, scaleName, scale);
     for (int i = 0; i < 3; ++i) {
@@ -440,10 +455,58 @@ void GlDevice::ApplyStates(bool pretransformed) {
         glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(material_.Power, 0.0f, 128.0f));
         if (tracking) glEnable(GL_COLOR_MATERIAL);
     }
+    // Lit for the specular alone: no ambient, diffuse or emission, one colour,
+    // no colour sum (the stages add it, CombinerOf). The next other draw sends
+    // the material, ambient, colour sum and colour control again.
+    const bool specularOnly = SpecularAsPrimary() && !pretransformed;
+    if (specularOnly) {
+        static const float kZero[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        glDisable(GL_COLOR_MATERIAL);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, kZero);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, kZero);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, kZero);
+        // Without D3DRS_SPECULARENABLE Direct3D computes no specular: the stages read black.
+        if (rs[D3DRS_SPECULARENABLE] == 0) glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, kZero);
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, kZero);
+        glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SINGLE_COLOR);
+        glDisable(GL_COLOR_SUM);
+        std::memset(&sent_.material, 0xFF, sizeof sent_.material);
+        sent_.rs[D3DRS_AMBIENT] = ~0u;
+        sent_.rs[D3DRS_SPECULARENABLE] = ~0u;
+        sent_.rs[D3DRS_COLORVERTEX] = ~0u;
+        lastDrawSpecularOnly_ = true;
+    } else if (lastDrawSpecularOnly_) {
+        glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+        lastDrawSpecularOnly_ = false;
+    }
+}
+
+bool GlDevice::SpecularAsPrimary() const {
+    if (renderStates_[D3DRS_LIGHTING] == 0) return false;
+    const DWORD units = std::min<DWORD>(Caps().MaxTextureBlendStages, kD3DTextureStageCount);
+    bool specular = false;
+    for (DWORD s = 0; s < units; ++s) {
+        const DWORD* ts = stageStates_[s];
+        if (ts[D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
+        // The arguments each operation reads.
+        for (const auto [op, arg1, arg2] : {std::array<DWORD, 3>{ts[D3DTSS_COLOROP], ts[D3DTSS_COLORARG1], ts[D3DTSS_COLORARG2]},
+                                            std::array<DWORD, 3>{ts[D3DTSS_ALPHAOP], ts[D3DTSS_ALPHAARG1], ts[D3DTSS_ALPHAARG2]}}) {
+            if (op == D3DTOP_DISABLE) continue;
+            for (int k = 0; k < 2; ++k) {
+                if ((k == 1 && op == D3DTOP_SELECTARG1) || (k == 0 && op == D3DTOP_SELECTARG2)) continue;
+                const DWORD sel = (k == 0 ? arg1 : arg2) & D3DTA_SELECTMASK;
+                if (sel == D3DTA_DIFFUSE || (s == 0 && sel == D3DTA_CURRENT)) return false;
+                if (sel == D3DTA_SPECULAR) specular = true;
+            }
+        }
+    }
+    return specular;
 }
 
 void GlDevice::ApplyStages() {
     const bool all = !filter_ || !sent_.valid;
+    const bool specularModeChanged = specularAsPrimary_ != SpecularAsPrimary();
+    specularAsPrimary_ = SpecularAsPrimary();
     const DWORD units = std::min<DWORD>(Caps().MaxTextureBlendStages, kD3DTextureStageCount);
     DWORD active = units;
     for (DWORD s = 0; s < units; ++s)
@@ -486,14 +549,17 @@ void GlDevice::ApplyStages() {
         if (name == 0) continue;
         const DWORD* ts = stageStates_[s];
         DWORD* was = sent_.stage[s];
-        const bool combiner = all || std::memcmp(was, ts, sizeof(DWORD) * 7) != 0 ||
+        const bool combiner = all || specularModeChanged || std::memcmp(was, ts, sizeof(DWORD) * 7) != 0 ||
                               was[D3DTSS_COLORARG0] != ts[D3DTSS_COLORARG0] ||
                               was[D3DTSS_ALPHAARG0] != ts[D3DTSS_ALPHAARG0];
         if (combiner) {
             unit(s);
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-            CombinerOf(ts[D3DTSS_COLOROP], ts[D3DTSS_COLORARG0], ts[D3DTSS_COLORARG1], ts[D3DTSS_COLORARG2], false, s);
-            CombinerOf(ts[D3DTSS_ALPHAOP], ts[D3DTSS_ALPHAARG0], ts[D3DTSS_ALPHAARG1], ts[D3DTSS_ALPHAARG2], true, s);
+            const bool added = specularAsPrimary_ && renderStates_[D3DRS_SPECULARENABLE] != 0;
+            CombinerOf(ts[D3DTSS_COLOROP], ts[D3DTSS_COLORARG0], ts[D3DTSS_COLORARG1], ts[D3DTSS_COLORARG2], false, s,
+                       added);
+            CombinerOf(ts[D3DTSS_ALPHAOP], ts[D3DTSS_ALPHAARG0], ts[D3DTSS_ALPHAARG1], ts[D3DTSS_ALPHAARG2], true, s,
+                       added);
             std::memcpy(was, ts, sizeof(DWORD) * 7);
             was[D3DTSS_COLORARG0] = ts[D3DTSS_COLORARG0];
             was[D3DTSS_ALPHAARG0] = ts[D3DTSS_ALPHAARG0];

@@ -169,6 +169,10 @@ private:
     // Fixed-function drawing.
     bool SetUpVertices(INT baseVertex, UINT firstVertex, UINT vertexCount, bool* pretransformed);
     void ApplyStates(bool pretransformed);
+    // Lit draws whose stages read the specular colour and not the diffuse one:
+    // GL's combiners cannot read the lit specular, so such a draw is lit for
+    // its specular term alone, which the stages then read as the primary colour.
+    bool SpecularAsPrimary() const;
     void ApplyStages();
     void ApplyTransforms(bool pretransformed);
     void Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, bool indexed, INT baseVertex, UINT minIndex,
@@ -192,6 +196,8 @@ private:
     bool drawBound_ = false;     // drawFbo_ is GL's draw framebuffer
     GLuint boundIndices_ = 0;    // GL's element-array binding
     Sent sent_{};
+    bool specularAsPrimary_ = false;     // the stages of the last draw read the specular as primary
+    bool lastDrawSpecularOnly_ = false;  // the last draw was lit for its specular alone
     // Elements of the last FVF drawn without a declaration.
     std::vector<D3DVERTEXELEMENT9> fvfElements_;
     DWORD fvfElementsOf_ = 0;

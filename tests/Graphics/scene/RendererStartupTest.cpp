@@ -7,7 +7,7 @@
 #include "Graphics/PC/RenderDeviceFixture.h"
 #include "Graphics/scene/LodBins.h"
 #include "Graphics/scene/RedCamera.h"
-#include "Graphics/scene/ReflectionRegionFactory.h"
+#include "Graphics/scene/Reflections.h"
 #include "Graphics/scene/RenderFrame.h"
 #include "Graphics/scene/RenderViews.h"
 #include "Graphics/scene/Renderable.h"
@@ -24,6 +24,15 @@ public:
     ~Sky() override { Deactivate(); }
     void Render(uint32_t) override {}
 };
+
+// The reflection region factory as the world's hooks would make it: counted.
+int s_reflectionFactories = 0;
+void CountingReflectionHooks() {
+    ReflectionRegionFactoryHooks hooks;
+    hooks.create = [] { s_reflectionFactories = 1; };
+    hooks.destroy = [] { s_reflectionFactories = 0; };
+    SetReflectionRegionFactoryHooks(hooks);
+}
 
 class RendererStartupTest : public RenderDeviceFixture {
 protected:
@@ -50,6 +59,7 @@ protected:
 
 TEST_F(RendererStartupTest, TheBinsGetTheirBudgetsAndTheLargeBattleBinGrows) {
     Start(RecordingProfile::FixedFunction());
+    CountingReflectionHooks();
     for (bool uber : {false, true}) {
         RendererStartup(uber);
         const LodBinInfo b0 = GetLodBinInfo(0), b2 = GetLodBinInfo(2), b3 = GetLodBinInfo(3);
@@ -63,13 +73,14 @@ TEST_F(RendererStartupTest, TheBinsGetTheirBudgetsAndTheLargeBattleBinGrows) {
         EXPECT_EQ(b3.second[0], -1);
         EXPECT_NE(pvs::PeekManager(), nullptr);
         EXPECT_EQ(pcShadowQuadRenderable::LiveCount(), 1);
-        EXPECT_EQ(ReflectionRegionFactory::LiveCount(), 1);
+        EXPECT_EQ(s_reflectionFactories, 1);
         RendererShutdown();
         EXPECT_FALSE(GetLodBinInfo(0).exists);
         EXPECT_EQ(pvs::PeekManager(), nullptr);
         EXPECT_EQ(pcShadowQuadRenderable::LiveCount(), 0);
-        EXPECT_EQ(ReflectionRegionFactory::LiveCount(), 0);
+        EXPECT_EQ(s_reflectionFactories, 0);
     }
+    SetReflectionRegionFactoryHooks({});
 }
 
 TEST_F(RendererStartupTest, TheNoRenderModeMakesNoTextureDepthSurfaceOrShadowQuad) {

@@ -11,6 +11,10 @@
 // lights the ground. The flag mission's flags stand home with their
 // banners, and the local player takes the enemy flag by walking onto it.
 #include <gtest/gtest.h>
+
+#include "Graphics/scene/Reflections.h"
+#include "Graphics/scene/WaterData.h"
+#include "Graphics/scene/WaterRender.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,6 +177,12 @@ TEST_F(LevelRounds, TenRoundsKeepTheLiveTablesAtTheLevelsCountAndLeaveNoMeshBody
             }
         }
         kept.clear();
+        // Every round finishes the pond anew: its renderables live, its patches made, the
+        // mirror floor listed once (the last level's are gone).
+        EXPECT_TRUE(IsWaterFinished());
+        EXPECT_EQ(GetWaterPatchCount(), 4u);
+        EXPECT_TRUE(AreWaterRenderablesActive());
+        EXPECT_EQ(CountReflectionRegions(), 1u);
         for (const char* name : kObjects) {
             Entity* e = FindObjectById(HashName(name));
             ASSERT_NE(e, nullptr) << name;

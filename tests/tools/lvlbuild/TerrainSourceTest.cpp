@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "Graphics/scene/WaterData.h"
+#include "Graphics/scene/WaterRender.h"
+#include "Source/effects/EffectLevelServices.h"
+#include "Source/world/WorldLevelServices.h"
+#include "Graphics/scene/SceneLevelServices.h"
+#include "support/CapturedLog.h"
 #include "Source/core/LevelLoader.h"
 #include "Source/world/TerrainHeightField.h"
 #include "base/FileStream.h"
@@ -161,6 +167,50 @@ TEST_F(TerrainSources, BadLinesNameTheFileAndLine) {
         EXPECT_FALSE(Build(c.text)) << c.text;
         EXPECT_NE(Errors().find(c.message), std::string::npos) << c.text << "\n" << Errors();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The pond as the sample writes it: wet cells, some with surface patches, and
+// the water block of the effect source; the game finishes the water with both.
+TEST(WaterSources, PatchesAndTheWaterBlockReachTheWater) {
+    TempFolder dir("sk_lvlbuild_water");
+    dir.Write("t.ter", "grid 32\ncell 2\nflat 0\nwater -0.5 8\nwet -30 -30 30 30\nwet -12 -12 4 4 patch\n");
+    dir.Write("t.fx", "water {\n    map \"tst_water\"\n    scroll 0.03 0.015\n    frames_a \"tst_wave\" 4 6\n"
+                      "    colour 150 200 220 190\n    under_colour 40 90 120\n}\n");
+    LevelBuilder b(dir.Path());
+    ASSERT_TRUE(b.BuildText("terrain \"t.ter\"\neffects \"t.fx\"\n", "t.lvl.txt")) << b.Log().Text();
+    std::vector<uint8_t> bytes = b.Output().Bytes();
+    // Cells of 8 m with centres from -12 to 4: 3 x 3 surface patches, one "LPTC" each.
+    int patches = 0;
+    for (size_t i = 0; i + 8 <= bytes.size(); ++i) {
+        if (std::memcmp(&bytes[i], "CPAT", 4) != 0) continue;
+        uint32_t size = 0;
+        std::memcpy(&size, &bytes[i + 4], 4);
+        for (size_t j = i + 8; j + 4 <= bytes.size() && j < i + 8 + size; ++j)
+            patches += std::memcmp(&bytes[j], "LPTC", 4) == 0;
+        break;
+    }
+    EXPECT_EQ(patches, 9);
+    ResetWater();
+    CreateAllEffects();
+    CapturedLog log;
+    FileStream s;
+    s.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(ReadLevelStream(s));
+    EXPECT_TRUE(IsWaterFinished());
+    EXPECT_TRUE(log.Contains("water: mode 0, 64 wet cells")) << log.All();
+    EXPECT_EQ(GetWaterSettings().firstMap, HashName("tst_water"));
+    EXPECT_FLOAT_EQ(GetWaterSettings().scrollU, 0.03f);
+    EXPECT_EQ(GetWaterRenderSettings().listA.count, 4u);
+    EXPECT_EQ(GetWaterRenderSettings().listA.frames[3], HashName("tst_wave3"));
+    EXPECT_EQ(GetWaterRenderSettings().colour, 0xBE96C8DCu);
+    EXPECT_EQ(GetWaterRenderSettings().underColour, 0xFF285A78u);
+    DestroyAllEffects();
+    EXPECT_FALSE(HasWater());
+    UnloadTerrainData();
 }
 
 }  // namespace

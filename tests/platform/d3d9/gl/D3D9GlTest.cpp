@@ -649,6 +649,57 @@ std::vector<GoldenCase> Cases() {
                      // N.L = 1 (halved by the vertex colour), the point light at N.L = 0.816 in
                      // each corner, the spot's corners inside its inner cone.
                      {{32, 32, 0xFFA060FF}, {96, 32, 0xFF6040A0}, {32, 96, 0xFFF02020}, {96, 96, 0xFF20F020}}});
+    cases.push_back({"specular_argument",
+                     [](GlDeviceTest& t) {
+                         t.Clear(0xFF000000);
+                         t.Perspective();
+                         t.device_->SetRenderState(D3DRS_LIGHTING, TRUE);
+                         t.device_->SetRenderState(D3DRS_AMBIENT, 0xFF404040);
+                         D3DMATERIAL9 m{};
+                         m.Diffuse = m.Ambient = {1, 1, 1, 1};
+                         m.Specular = {1, 1, 1, 1};
+                         m.Power = 0;   // the highlight's full strength wherever the light reaches
+                         t.device_->SetMaterial(&m);
+                         D3DLIGHT9 dir{};
+                         dir.Type = D3DLIGHT_DIRECTIONAL;
+                         dir.Diffuse = {1, 1, 1, 1};
+                         dir.Specular = {0.25f, 0.125f, 0.375f, 1.0f};
+                         dir.Direction = {0, 0, 1};
+                         t.device_->SetLight(0, &dir);
+                         t.device_->LightEnable(0, TRUE);
+                         // The stage reads the lit specular alone; with the specular enabled
+                         // Direct3D also adds it after the stages (left), without it there is none (right).
+                         t.Stage(0, D3DTOP_SELECTARG1, D3DTA_SPECULAR, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TFACTOR,
+                                 D3DTA_CURRENT);
+                         t.device_->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+                         t.Quad(-5, -5, 0, 5, 5, 0xFFFFFFFF);
+                         t.device_->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+                         t.Quad(0, -5, 5, 5, 5, 0xFFFFFFFF);
+                         // The same light on the diffuse next: the material and ambient are back.
+                         t.Stage(0, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_DIFFUSE,
+                                 D3DTA_CURRENT);
+                         t.Quad(-1, -1, 1, 1, 4, 0xFFFFFFFF);
+                         t.device_->LightEnable(0, FALSE);
+                     },
+                     // 2 x (0.25, 0.125, 0.375); black; ambient 0x40 + diffuse 1 clamped to white.
+                     {{20, 20, 0xFF8040BF}, {108, 20, 0xFF000000}, {64, 64, 0xFFFFFFFF}}});
+    cases.push_back({"modulatecolor_addalpha",
+                     [](GlDeviceTest& t) {
+                         t.Clear(0xFF000000);
+                         IDirect3DTexture9* tex = t.Solid(0xFF808080);
+                         t.device_->SetTexture(1, tex);
+                         t.Stage(0, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_DIFFUSE,
+                                 D3DTA_CURRENT);
+                         t.Stage(1, D3DTOP_MODULATECOLOR_ADDALPHA, D3DTA_CURRENT, D3DTA_TEXTURE, D3DTOP_SELECTARG1,
+                                 D3DTA_CURRENT, D3DTA_CURRENT);
+                         t.device_->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+                         // Colour (0.25, 0.5, 0.75) with alpha 0.25: colour x 0.502 + 0.25.
+                         t.Rect(0, 0, 128, 128, 0x404080BF);
+                         t.device_->SetTexture(1, nullptr);
+                         t.device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+                         tex->Release();
+                     },
+                     {{64, 64, 0x406080A0}}});
     cases.push_back({"texture_transform",
                      [](GlDeviceTest& t) {
                          t.Clear(0xFF000000);

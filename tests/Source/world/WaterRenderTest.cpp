@@ -1,0 +1,240 @@
+// The water's draws and the reflection planes and regions on the recording
+// device: pass choice by flags, mode and water detail, the plane the water
+// registers, the visible-cell limit, the fade under the surface, the
+// under-water tint's four cases and a "reflection" region's mirror.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Graphics/PC/RenderTargets.h"
+#include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/VideoSettings.h"
+#include "Graphics/PC/pcRedRenderer.h"
+#include "Graphics/PC/shaders/pcWaterShader.h"
+#include "Graphics/scene/RedCamera.h"
+#include "Graphics/scene/Reflections.h"
+#include "Graphics/scene/SceneLevelServices.h"
+#include "Graphics/scene/Renderable.h"
+#include "Graphics/scene/SceneSettings.h"
+#include "Graphics/scene/WaterData.h"
+#include "Graphics/scene/WaterRender.h"
+#include "Source/effects/EffectLevelServices.h"
+#include "Source/effects/OvEffect.h"
+#include "Source/effects/OvEffectObject.h"
+#include "Source/world/RedReflectionRegionFactory.h"
+#include "Source/world/RedRegionFactory.h"
+#include "base/ChunkWriter.h"
+#include "base/TerrainChunkWriter.h"
+#include "support/MemoryLevel.h"
+#include "support/ObjectWorldTest.h"
+#include "support/RecordingRenderDevice.h"
+
+namespace {
+
+using Value = ChunkWriter::Value;
+
+// n x n wet cells of 8 m about the origin at level 0 (cell (0, 0) dry when asked).
+TerrainChunkWriter::Water Sheet(uint32_t n, bool dryCorner = false) {
+    TerrainChunkWriter::Water w;
+    w.cells = n;
+    w.cellSize = 8.0f;
+    w.xOffset = w.zOffset = n * 4.0f;
+    w.level = 0.0f;
+    w.wetMap.assign(static_cast<size_t>(n) * n / 2, 0x11);
+    if (dryCorner) w.wetMap[0] = 0x01;
+    return w;
+}
+
+// A camera at `eye` looking along `forward`.
+Matrix4 Looking(const Vector3& eye, const Vector3& forward) {
+    Matrix4 m;
+    const Vector3 z = -Normalized(forward);   // the camera looks along minus its third row
+    const Vector3 hint = std::fabs(z.y) > 0.9f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    const Vector3 x = Normalized(Cross(hint, z));
+    Matrix4::SetRows(&m, x, Cross(z, x), z, eye);
+    return m;
+}
+
+class WaterRender : public ObjectWorldTest {
+protected:
+    void SetUp() override {
+        ObjectWorldTest::SetUp();
+        OpenRecordingRenderDevice(RecordingProfile::FixedFunction());
+        RendererStartup(false);
+        ResetWater();
+        CreateAllEffects();
+        camera_.SetProjection(1.0f, 300.0f, 1.4f, 0.75f);
+        video_ = GetVideoSettings();
+    }
+    void TearDown() override {
+        SetVideoSettings(video_);
+        SetCurrentCamera(nullptr);
+        if (OvEffect::AreEffectsLive()) DestroyAllEffects();
+        OvEffectObject::DestroyAll();
+        DeletePlainRegions();
+        FreeWater();
+        FrameSwitches() = FrameSwitchRecord{};
+        RendererShutdown();
+        CloseRenderDevice();
+        ObjectWorldTest::TearDown();
+    }
+    bool Read(const TerrainChunkWriter::Water& water, std::initializer_list<std::pair<uint32_t, float>> settings = {}) {
+        ChunkWriter w;
+        w.Begin("ucfb");
+        TerrainChunkWriter t(w);
+        w.Begin("tern");
+        t.WaterChunk(water);
+        t.End();
+        w.Begin("fx__");
+        w.U32Chunk("INFO", 0);
+        w.Property(0x6E6E8D54u, {Value("Water")});
+        w.Begin("SCOP");
+        for (const auto& [key, value] : settings) w.Property(key, {Value(value)});
+        w.End();
+        w.End();
+        w.End();
+        bytes_.push_back(w.Bytes());
+        return ReadMemoryLevel(bytes_.back());
+    }
+    void View(const Vector3& eye, const Vector3& forward) {
+        camera_.SetMatrix(Looking(eye, forward));
+        SetCurrentCamera(&camera_);
+    }
+    static void Detail(uint32_t d) {
+        VideoSettings v = GetVideoSettings();
+        v.waterDetail = d;
+        SetVideoSettings(v);
+    }
+    RedCamera camera_;
+    VideoSettings video_{};
+    std::vector<std::vector<uint8_t>> bytes_;
+};
+
+TEST_F(WaterRender, ThePassesFollowTheFlagsTheModeAndTheWaterDetail) {
+    ASSERT_TRUE(Read(Sheet(8)));
+    ASSERT_TRUE(AreWaterRenderablesActive());
+    ASSERT_NE(GetWaterSurfaceShader(), nullptr);
+    View(Vector3(0, 20, 0), Vector3(0, -1, 0.01f));
+    BeginScene();
+    struct Case {
+        uint32_t flags, detail;
+        bool draws;
+        uint32_t planes, planeFlags;
+    } cases[] = {
+        {0, 2, true, 0, 0},                  // the main pass draws the surface at once
+        {0x100000, 2, false, 1, 0},          // the plane pass registers the water plane
+        {0x100000, 1, false, 1, kPlaneSkyOnly},
+        {0x100000, 0, false, 0, 0},          // no plane at water detail 0
+        {0x120000, 2, false, 0, 0},          // the far pass inside a reflection: nothing
+    };
+    for (const Case& c : cases) {
+        Detail(c.detail);
+        ResetReflectionPlanes();
+        const uint64_t before = GetDrawCallCount();
+        DrawWater(c.flags);
+        EXPECT_EQ(GetDrawCallCount() > before, c.draws) << c.flags << " " << c.detail;
+        ASSERT_EQ(GetReflectionPlaneCount(), c.planes) << c.flags << " " << c.detail;
+        if (c.planes == 0) continue;
+        const ReflectionPlane* p = GetReflectionPlane(1);
+        EXPECT_EQ(p->flags, c.planeFlags);
+        EXPECT_EQ(p->plane, Vector4(0, 1, 0, -GetWaterSurfaceHeight()));
+        EXPECT_LT(p->boxMin[0], p->boxMax[0]);   // the cells grew its screen box
+    }
+    EndScene();
+    // An eye under the surface at water detail 2 sees the fade (1, 1).
+    Detail(2);
+    View(Vector3(0, -2, 0), Vector3(0, 0, 1));
+    BeginScene();
+    DrawWater(0);
+    EndScene();
+    EXPECT_EQ(pcWaterShader::S().fade, Vector4(0, 0, 1, 1));
+}
+
+TEST_F(WaterRender, AViewHoldsAtMost1024CellsAndAnOceanNeverActivatesTheSurface) {
+    ASSERT_TRUE(Read(Sheet(40)));
+    View(Vector3(0, 400, 0), Vector3(0, -1, 0.01f));
+    camera_.SetProjection(1.0f, 2000.0f, 2.6f, 1.0f);
+    SetCurrentCamera(&camera_);
+    EXPECT_EQ(GatherVisibleWaterCells(camera_), 1024u);   // of 1,600
+    FreeWater();
+    ResetWater();
+    ASSERT_TRUE(Read(Sheet(8), {{0xa69c431au, 1.0f}}));
+    EXPECT_EQ(GetWaterSettings().mode, kWaterOcean);
+    EXPECT_FALSE(AreWaterRenderablesActive());
+}
+
+TEST_F(WaterRender, TheTintCoversWhatOfTheNearPlaneLiesUnderWetSurface) {
+    ASSERT_TRUE(Read(Sheet(8, true)));
+    struct Case {
+        const char* what;
+        Vector3 eye, forward;
+        int low, high;   // point counts of the polygon drawn (0: none)
+    } cases[] = {
+        {"well above, looking down", Vector3(0, 10, 0), Vector3(0, -1, 0.01f), 0, 0},
+        {"under the surface", Vector3(0, -3, 0), Vector3(0, 0, 1), 4, 4},
+        {"across the water line", Vector3(0, 0.1f, 0), Vector3(0, 0, 1), 3, 5},
+        {"under dry cells", Vector3(-200, -3, -200), Vector3(0, 0, 1), 0, 0},
+    };
+    for (const Case& c : cases) {
+        View(c.eye, c.forward);
+        ResetUnderWaterPointCount();
+        BeginScene();
+        DrawUnderWater(0);
+        DrawUnderWater(0x20000);   // the far pass draws nothing
+        EndScene();
+        const int n = GetUnderWaterPointCount();
+        EXPECT_GE(n, c.low) << c.what;
+        EXPECT_LE(n, c.high) << c.what;
+    }
+}
+
+TEST_F(WaterRender, PlanesAreCappedAndARegionMirrorsWhatStandsInIt) {
+    // The mirror of the plane y = 2.
+    const Matrix4 m = ReflectionMatrixOfPlane(Vector4(0, 1, 0, -2));
+    Vector3 p;
+    const Vector3 at(3, 5, -1);
+    D3DXVec3TransformCoord(&p, &at, &m);
+    EXPECT_NEAR(p.y, -1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(p.x, 3.0f);
+    EXPECT_EQ(ReflectionMatrixOfPlane(Vector4(0, 0, 0, 4)), Matrix4::Identity());
+
+    View(Vector3(0, 10, 0), Vector3(0, 0, 1));
+    ResetReflectionPlanes();
+    for (uint32_t i = 0; i < 255; ++i) EXPECT_EQ(AddReflectionPlane(0, Vector4(0, 1, 0, 0), 0), i + 1);
+    EXPECT_EQ(AddReflectionPlane(0, Vector4(0, 1, 0, 0), 0), 255u);
+    const float ahead[6] = {-5, 0, 20, 5, 0, 30};
+    GrowReflectionPlaneBounds(255, ahead, true);
+    EXPECT_LT(GetReflectionPlane(255)->boxMin[0], GetReflectionPlane(255)->boxMax[0]);
+    const float behind[6] = {-5, 0, -30, 5, 0, -20};
+    GrowReflectionPlaneBounds(1, behind, true);
+    EXPECT_GT(GetReflectionPlane(1)->boxMin[0], GetReflectionPlane(1)->boxMax[0]);   // still empty: culled
+
+    // A "reflection" region: a box whose bottom face lies at y = 1.
+    ASSERT_NE(GetReflectionRegionFactory(), nullptr);
+    RegionRecord record;
+    record.matrix.Row(3) = Vector3(0, 3, 0);
+    record.size = Vector3(4, 2, 4);
+    record.id = HashName("tst_mirror");
+    record.typeHash = HashName("box");
+    RedRegion* region = FindRegionFactory("reflection")->CreateRegion(record, "reflection");
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(CountReflectionRegions(), 1u);
+    Matrix4 mirror;
+    EXPECT_TRUE(FindReflectionMatrix(Vector3(1, 2, 1), 0.0f, &mirror, true));
+    const Vector3 head(1, 3, 1);
+    D3DXVec3TransformCoord(&p, &head, &mirror);
+    EXPECT_NEAR(p.y, -1.0f, 1e-5f);
+    EXPECT_FALSE(FindReflectionMatrix(Vector3(1, 2, 1), 0.0f, &mirror, false));   // not gathered yet
+    GatherReflectionRegions(&camera_);
+    EXPECT_TRUE(FindReflectionMatrix(Vector3(1, 2, 1), 0.0f, &mirror, false));
+    EXPECT_FALSE(FindReflectionMatrix(Vector3(10, 2, 1), 0.0f, &mirror, true));
+    FrameSwitches().reflectionsEnable = 0;
+    EXPECT_FALSE(FindReflectionMatrix(Vector3(1, 2, 1), 0.0f, &mirror, true));
+    // The renderer's shutdown takes the factory and its regions.
+    RendererShutdown();
+    EXPECT_EQ(CountReflectionRegions(), 0u);
+    RendererStartup(false);
+}
+
+}  // namespace
