@@ -125,15 +125,18 @@ EntityFlyer::EntityFlyer(GameObjectClass* cls, const EntityDesc& desc)
     energy_ = EnergyBar::Create(class_ != nullptr ? &class_->energyLimits : nullptr);
     if (energy_ != nullptr) energy_->AddRef();   // reference word 2
     GetSeatList().InsertHead(&GetSeatLink(), static_cast<Controllable*>(this));
+    // The model's own bones (its nodes) in their rest places.
+    if (const GameModel* geometry = GetGeometry(); geometry != nullptr && geometry->firstModel != nullptr)
+        geometry->firstModel->CollectBoneMatrices(bones_);
     BuildSeats(desc);
     if (class_ != nullptr && !IsInScene()) AddToScene();
+    effectiveLandingHeight_ = class_ != nullptr ? class_->landingHeight : 0.0f;
     if (class_ != nullptr && class_->IsRemoteDrone()) InitAsFlying();
     else InitAsLanded();
     flyerFlags_ |= kFlagTipLanding;
     manoeuvre_ = kNoManoeuvre;
     manoeuvreWindow_ = -1.0f;
     levelTimer_ = 15.0f;
-    effectiveLandingHeight_ = class_ != nullptr ? class_->landingHeight : 0.0f;
     BuildWeapons();
     ClearInput();
     if (class_ != nullptr) {
@@ -161,7 +164,7 @@ void EntityFlyer::BuildSeats(const EntityDesc&) {
     for (int slot = 0; slot < kMaxTurrets; ++slot) {
         MountedTurretClass* tc = class_->turretClasses[slot];
         if (tc == nullptr) continue;
-        auto* t = new (std::nothrow) MountedTurret(this, tc, nullptr);
+        auto* t = new (std::nothrow) MountedTurret(this, tc, &bones_);
         if (t == nullptr) continue;   // the pool "MountedTurret" is full: the seat is left out
         turrets_[turretCount_++] = t;
         GetSeatList().InsertTail(&t->GetSeatLink(), static_cast<Controllable*>(t));
@@ -378,10 +381,20 @@ void EntityFlyer::InitAsLanded() {
 }
 
 void EntityFlyer::InitAsFlying() {
+    // In the air at cruise speed: a flyer placed on the ground is first lifted to its take-off height.
     angularRate_ = Vector3(0, 0, 0);
-    SetMoveAxes(GetStrafeAxis(), -1.0f);   // MinSpeed until the pilot gives throttle
-    velocity_ = GetMatrix().Row(2) * MinSpeed();
-    commandedSpeed_ = MinSpeed();
+    SetMoveAxes(GetStrafeAxis(), 0.0f);
+    if (class_ != nullptr) {
+        const float lift = class_->takeoffHeight + effectiveLandingHeight_;
+        const float h = CastDown(GetPosition(), nullptr, nullptr);
+        if (h < lift && std::isfinite(lift)) {
+            Matrix4 m = GetMatrix();
+            m.Row(3).y += lift - h;
+            SetMatrix(m);
+        }
+    }
+    velocity_ = GetMatrix().Row(2) * CruiseSpeed();
+    commandedSpeed_ = CruiseSpeed();
     driftLateral_ = driftVertical_ = 0.0f;
     CreateEngineEffects();
     flightState_ = kFlightFlying;
@@ -703,7 +716,11 @@ void EntityFlyer::Render(int, float alpha, uint32_t passFlags) {
     uint32_t flags = passFlags | 0x1000000u;
     ComputeObjectShadow(this, geometry, 0, &flags, nullptr);
     Matrix4 world = GetMatrix();
-    model->Render(&world, nullptr, colour, flags, nullptr);
+    for (int i = 0; i < turretCount_; ++i) {
+        Matrix4 bone;
+        turrets_[i]->UpdateOwnerBones(0.0f, &bones_, &bone);
+    }
+    model->Render(&world, &bones_, colour, flags, nullptr);
 }
 
 // ---- Bounds flags ----

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <new>
 
+#include "Graphics/scene/BoneMatrixTable.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
@@ -249,6 +250,7 @@ public:
     // The take-off and landing dust effects placed so far.
     int32_t GetDustCount() const { return dustCount_; }
     PostCollision& GetPostCollision() { return postCollision_; }
+    const BoneMatrixTable& GetBones() const { return bones_; }
 
     // ---- What riders' views and the AI read ----
     uint32_t GetStateFlags() const { return flyerFlags_; }
@@ -374,6 +376,7 @@ private:
     Weapon* weapons_[kMaxWeapons] = {};
     int32_t activeWeapon_[2] = {-1, -1};
     PostCollision postCollision_{this};
+    BoneMatrixTable bones_;
     KtlHandleRef<OvEffectObject> engineFx_[kMaxEngineEffects];
     KtlHandleRef<OvEffectObject> boostFx_[kMaxBoostEffects];
     KtlHandleRef<GameObject> lookTarget_;

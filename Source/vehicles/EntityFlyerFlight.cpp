@@ -505,8 +505,9 @@ void EntityFlyer::UpdateSeats() {
     if (ButtonPressed(GetInput(kInputSlot6)) && DriverIsPlayer() && CanToggleFirstPerson() && class_->firstPersonMode != 1 &&
         class_->firstPersonMode != 2)
         ToggleFirstPerson(GetPlayerIndex());
-    const bool mayLeave = flightState_ == kFlightLanded || class_->IsRemoteDrone();
-    if (mayLeave && ButtonPressed(GetInput(kInputUse))) {
+    // The pilot leaves a landed flyer on foot and bails out of a flying one (which then crashes unless it may fly
+    // empty).
+    if (ButtonPressed(GetInput(kInputUse))) {
         ConsumeInput(kInputUse);
         if (GetControlKind() == kControlRemote || class_->IsRemoteDrone()) {
             pilot->EndRemoteControl();

@@ -119,6 +119,7 @@ protected:
         if (f != nullptr) {
             for (int n = 0; n < Controllable::kInputCount; ++n)
                 if (uint32_t* w = f->GetInputWord(n)) UpdateButtonState(w, kDt, down_[n]);
+            f->SetInputValueIfHeld(0, cycle_);
             f->SetMoveAxes(s.roll, s.throttle);
             f->SetLookInput(s.yaw, s.pitch);
             if (landingWeight_ > 0.0f) f->SetLandingWeight(landingWeight_);
@@ -134,6 +135,8 @@ protected:
         for (int i = 0; i < n; ++i) FlyerFrame(f, s);
     }
     void Hold(int32_t input, bool down = true) { down_[input] = down; }
+    // The weapon-cycle axis of channel 0 while its word is held.
+    void Cycle(float value) { cycle_ = value; }
     // A press of one frame, then released.
     void Press(EntityFlyer* f, int32_t input, const Stick& s = Stick()) {
         Hold(input);
@@ -150,6 +153,7 @@ protected:
 private:
     bool down_[Controllable::kInputCount] = {};
     float landingWeight_ = 0.0f;
+    float cycle_ = 0.0f;
     std::unique_ptr<ExplosionClass> blast_;
 };
 
