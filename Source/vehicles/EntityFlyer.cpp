@@ -42,6 +42,7 @@
 #include "Source/vehicles/EntityFlyerClass.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/PassengerSlot.h"
+#include "Source/vehicles/VehicleSeats.h"
 #include "Source/vehicles/VehicleWeapons.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "Source/weapons/Weapon.h"
@@ -184,16 +185,7 @@ void EntityFlyer::BuildWeapons() {
 EntityFlyer::~EntityFlyer() {
     StopThreads();
     NetUnregisterObject(this);
-    for (PassengerSlot*& p : passengers_) {
-        delete p;
-        p = nullptr;
-    }
-    for (int i = 0; i < turretCount_; ++i) {
-        if (turrets_[i]->GetSeatLink().IsListed()) GetSeatList().Remove(&turrets_[i]->GetSeatLink());
-        delete turrets_[i];
-        turrets_[i] = nullptr;
-    }
-    turretCount_ = 0;
+    DeleteVehicleSeats(*this, VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
     RemoveEngineEffects();
     RemoveBoostEffects();
     if (GetSeatLink().IsListed()) GetSeatList().Remove(&GetSeatLink());
@@ -216,19 +208,11 @@ EntityFlyer::~EntityFlyer() {
 void EntityFlyer::StartThreads() {
     Controllable::Start(0, 2);
     postCollision_.Start(-15, 2);
-    for (Aimer* a : aimers_)
-        if (a != nullptr) a->StartChain();
-    for (int i = 0; i < turretCount_; ++i) turrets_[i]->StartThreads();
-    for (PassengerSlot* p : passengers_)
-        if (p != nullptr) p->StartThreads();
+    StartVehicleSeatThreads(VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
 }
 
 void EntityFlyer::StopThreads() {
-    for (PassengerSlot* p : passengers_)
-        if (p != nullptr) p->StopThreads();
-    for (int i = 0; i < turretCount_; ++i) turrets_[i]->StopThreads();
-    for (Aimer* a : aimers_)
-        if (a != nullptr) a->StopChain();
+    StopVehicleSeatThreads(VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
     postCollision_.Stop();
     Controllable::Stop();
 }

@@ -71,11 +71,7 @@ EntityFlyerClass::EntityFlyerClass(EntityFlyerClass* base, uint32_t typeNameHash
 
 EntityFlyerClass::~EntityFlyerClass() {
     flyingModel_.Clear(false);   // its bodies are the class model's
-    for (int i = 0; i < kMaxWeapons; ++i)
-        if ((ownedAimers_ & (1u << i)) != 0) delete aimerDescs[i];
-    if (ownsPassengerClass_) delete passengerClass;
-    for (int s = 0; s < kMaxTurrets; ++s)
-        if (OwnsTurretClass(s)) delete turretClasses[s];
+    parts_.Release(aimerDescs, passengerClass, turretClasses);
 }
 
 EntityClass* EntityFlyerClass::CreateDerivedClass(uint32_t typeNameHash) { return DeriveClass(this, typeNameHash); }
@@ -111,7 +107,7 @@ bool EntityFlyerClass::SetProperty(uint32_t nameHash, const char* value) {
     }
     if (currentTurret_ != kNoTurretSlot) {
         // The turret section's lines go to its turret class first.
-        MountedTurretClass* turret = OwnTurret(currentTurret_);
+        MountedTurretClass* turret = parts_.OwnTurret(turretClasses, currentTurret_, GetTypeNameHash());
         if (turret != nullptr && turret->SetProperty(nameHash, value, ClassModel())) return true;
     }
     return SetFlyerProperty(nameHash, value);
@@ -125,7 +121,7 @@ bool EntityFlyerClass::SetFlyerProperty(uint32_t nameHash, const char* value) {
     if (passengers_ && passengerClass != nullptr && passengerClass->SetProperty(nameHash, value, nullptr)) return true;
     if (VehicleEngineClass::SetProperty(nameHash, value)) return true;
     if (VehicleMusicClass::SetProperty(nameHash, value)) return true;
-    if (SetAimerProperty(nameHash, value)) return true;
+    if (parts_.SetAimerProperty(aimerDescs, currentWeapon_, nameHash, value, ClassModel())) return true;
     if (aimSettings.SetProperty(nameHash, value)) return true;
     if (ControllableClass::SetProperty(nameHash, value, ClassModel())) return true;
     return GameObjectClass::SetProperty(nameHash, value);
@@ -229,7 +225,10 @@ bool EntityFlyerClass::SetOwnProperty(uint32_t h, const char* value, bool* handl
     case 0xC4AE94D0u: ReadClassFloat(value, &keptManoeuvreValues[1]); return true;
     case 0x3DFBE65Eu: ReadClassFloat(value, &driftSpeed); return true;
     case 0xD937DCE9u: ReadClassFloat(value, &velocityResponse); return true;
-    case kPropPassengers: SetPassengers(value); return true;
+    case kPropPassengers:
+        parts_.SetPassengers(&passengerClass, &passengerCount, value, kMaxPassengers);
+        passengers_ = true;
+        return true;
     case 0xE04F08C1u: airExplosion = FindExplosionClass(ClassNameOf(value)); return true;
     case HashName("explosion"):
     case 0x8A323F32u:
@@ -361,7 +360,7 @@ void EntityFlyerClass::ChooseTurretSlot(const char* value) {
     currentTurret_ = TurretSlotOfName(ClassNameOf(value));
     if (currentTurret_ == kNoTurretSlot) return;
     if (turretClasses[currentTurret_] == nullptr) {
-        if (OwnTurret(currentTurret_) == nullptr) {
+        if (parts_.OwnTurret(turretClasses, currentTurret_, GetTypeNameHash()) == nullptr) {
             currentTurret_ = kNoTurretSlot;
             return;
         }
@@ -369,43 +368,5 @@ void EntityFlyerClass::ChooseTurretSlot(const char* value) {
     }
 }
 
-MountedTurretClass* EntityFlyerClass::OwnTurret(int32_t slot) {
-    if (slot < 0 || slot >= kMaxTurrets) return nullptr;
-    if (OwnsTurretClass(slot)) return turretClasses[slot];
-    auto* own = new (std::nothrow) MountedTurretClass(GetTypeNameHash());
-    if (own == nullptr) return nullptr;
-    // An inherited turret class is copied before this class changes it (its parent keeps its own).
-    if (const MountedTurretClass* inherited = turretClasses[slot]) CopyTurretClass(*inherited, own);
-    turretClasses[slot] = own;
-    ownedTurrets_ |= static_cast<uint8_t>(1u << slot);
-    return own;
-}
 
-void EntityFlyerClass::SetPassengers(const char* value) {
-    auto* cls = new (std::nothrow) ControllableClass();
-    if (cls == nullptr) return;
-    if (ownsPassengerClass_) delete passengerClass;
-    passengerClass = cls;
-    ownsPassengerClass_ = true;
-    int32_t n = 0;
-    ReadClassInt(value, &n);
-    passengerCount = static_cast<uint8_t>(std::clamp(n, 0, static_cast<int32_t>(kMaxPassengers)));
-    passengers_ = true;
-}
 
-bool EntityFlyerClass::SetAimerProperty(uint32_t nameHash, const char* value) {
-    const int w = currentWeapon_;
-    if (w < 0 || w >= kMaxWeapons) return false;
-    const RedModel* model = ClassModel();
-    if ((ownedAimers_ & (1u << w)) != 0) return aimerDescs[w]->SetProperty(nameHash, value, model);
-    // A shared or missing description: this class works on its own copy from its first aimer line on.
-    auto* copy = aimerDescs[w] != nullptr ? new (std::nothrow) AimerDesc(*aimerDescs[w]) : new (std::nothrow) AimerDesc();
-    if (copy == nullptr) return false;
-    if (!copy->SetProperty(nameHash, value, model)) {
-        delete copy;
-        return false;
-    }
-    aimerDescs[w] = copy;
-    ownedAimers_ |= 1u << w;
-    return true;
-}

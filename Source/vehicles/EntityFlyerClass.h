@@ -29,6 +29,7 @@
 #include "Source/objects/GameObjectClass.h"
 #include "Source/vehicles/VehicleEngineClass.h"
 #include "Source/vehicles/VehicleMusic.h"
+#include "Source/vehicles/VehicleSeatParts.h"
 #include "base/NameHash.h"
 #include "platform/d3d9/D3DXMath.h"
 
@@ -215,7 +216,7 @@ class EntityFlyerClass : public GameObjectClass,
     bool IsReadingPassengers() const { return passengers_; }
     int32_t GetCurrentEngineEffect() const { return currentEngine_; }
     int32_t GetCurrentBoostEffect() const { return currentBoost_; }
-    bool OwnsTurretClass(int32_t slot) const { return slot >= 0 && slot < kMaxTurrets && (ownedTurrets_ >> slot & 1u) != 0; }
+    bool OwnsTurretClass(int32_t slot) const { return parts_.OwnsTurret(slot); }
 
 protected:
     // Takes the flyer's own keys; false (with *handled cleared) for a key it does not know.
@@ -227,9 +228,6 @@ private:
     bool SetEffectProperty(uint32_t nameHash, const char* value);
     void SetModel(const char* value);
     void ChooseTurretSlot(const char* value);
-    MountedTurretClass* OwnTurret(int32_t slot);
-    void SetPassengers(const char* value);
-    bool SetAimerProperty(uint32_t nameHash, const char* value);
 
     int32_t currentWeapon_ = 0;
     int32_t currentTurret_ = kNoTurretSlot;
@@ -238,9 +236,7 @@ private:
     bool passengers_ = false;
     uint32_t kindMask2_ = 0;
     uint32_t kindMask1024_ = 0;
-    uint32_t ownedAimers_ = 0;   // bit i: aimerDescs[i] made by this class
-    bool ownsPassengerClass_ = false;
-    uint8_t ownedTurrets_ = 0;   // bit s: turretClasses[s] made by this class
+    VehicleSeatParts parts_;
     bool flyingReady_ = false;
     CollisionModel flyingModel_;
 };

@@ -46,6 +46,7 @@
 #include "Source/vehicles/EntityHoverClass.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/PassengerSlot.h"
+#include "Source/vehicles/VehicleSeats.h"
 #include "Source/vehicles/VehicleWeapons.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "Source/weapons/Weapon.h"
@@ -156,16 +157,7 @@ void EntityHover::BuildWeapons() {
 EntityHover::~EntityHover() {
     StopThreads();
     NetUnregisterObject(this);
-    for (PassengerSlot*& p : passengers_) {
-        delete p;
-        p = nullptr;
-    }
-    for (int i = 0; i < turretCount_; ++i) {
-        if (turrets_[i]->GetSeatLink().IsListed()) GetSeatList().Remove(&turrets_[i]->GetSeatLink());
-        delete turrets_[i];
-        turrets_[i] = nullptr;
-    }
-    turretCount_ = 0;
+    DeleteVehicleSeats(*this, VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
     RemoveEffects();
     if (GetSeatLink().IsListed()) GetSeatList().Remove(&GetSeatLink());
     if (mapTarget_) MapRemoveTarget(this);
@@ -187,19 +179,11 @@ EntityHover::~EntityHover() {
 void EntityHover::StartThreads() {
     Controllable::Start(0, 2);
     postCollision_.Start(-15, 2);
-    for (Aimer* a : aimers_)
-        if (a != nullptr) a->StartChain();
-    for (int i = 0; i < turretCount_; ++i) turrets_[i]->StartThreads();
-    for (PassengerSlot* p : passengers_)
-        if (p != nullptr) p->StartThreads();
+    StartVehicleSeatThreads(VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
 }
 
 void EntityHover::StopThreads() {
-    for (PassengerSlot* p : passengers_)
-        if (p != nullptr) p->StopThreads();
-    for (int i = 0; i < turretCount_; ++i) turrets_[i]->StopThreads();
-    for (Aimer* a : aimers_)
-        if (a != nullptr) a->StopChain();
+    StopVehicleSeatThreads(VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
     postCollision_.Stop();
     Controllable::Stop();
 }

@@ -63,11 +63,7 @@ EntityHoverClass::EntityHoverClass(EntityHoverClass* base, uint32_t typeNameHash
 }
 
 EntityHoverClass::~EntityHoverClass() {
-    for (int i = 0; i < kMaxWeapons; ++i)
-        if ((ownedAimers_ & (1u << i)) != 0) delete aimerDescs[i];
-    if (ownsPassengerClass_) delete passengerClass;
-    for (int s = 0; s < kMaxTurrets; ++s)
-        if (OwnsTurretClass(s)) delete turretClasses[s];
+    parts_.Release(aimerDescs, passengerClass, turretClasses);
 }
 
 EntityClass* EntityHoverClass::CreateDerivedClass(uint32_t typeNameHash) { return DeriveClass(this, typeNameHash); }
@@ -84,7 +80,7 @@ bool EntityHoverClass::SetProperty(uint32_t nameHash, const char* value) {
     }
     if (currentTurret_ != kNoTurretSlot) {
         // The turret section's lines go to its turret class first.
-        MountedTurretClass* turret = OwnTurret(currentTurret_);
+        MountedTurretClass* turret = parts_.OwnTurret(turretClasses, currentTurret_, GetTypeNameHash());
         RedModel* model = geometry != nullptr ? geometry->firstModel : nullptr;
         if (turret != nullptr && turret->SetProperty(nameHash, value, model)) return true;
     }
@@ -95,7 +91,8 @@ bool EntityHoverClass::SetProperty(uint32_t nameHash, const char* value) {
     if (passengers_ && passengerClass != nullptr && passengerClass->SetProperty(nameHash, value, nullptr)) return true;
     if (VehicleEngineClass::SetProperty(nameHash, value)) return true;
     if (VehicleMusicClass::SetProperty(nameHash, value)) return true;
-    if (SetAimerProperty(nameHash, value)) return true;
+    RedModel* aimerModel = geometry != nullptr ? geometry->firstModel : nullptr;
+    if (parts_.SetAimerProperty(aimerDescs, currentWeapon_, nameHash, value, aimerModel)) return true;
     if (aimSettings.SetProperty(nameHash, value)) return true;
     RedModel* model = geometry != nullptr ? geometry->firstModel : nullptr;
     if (ControllableClass::SetProperty(nameHash, value, model)) return true;
@@ -196,7 +193,10 @@ bool EntityHoverClass::SetOwnProperty(uint32_t h, const char* value, bool* handl
     case kPropSpringSphere: AddSpringSphere(value); return true;
     case 0x6363D774u: firstPersonModel = RegisterFirstPersonModel(value); return true;
     case 0x645F56F6u: ReadClassFloat(value, &boostEnergyRate); return true;
-    case kPropPassengers: return SetPassengers(value);
+    case kPropPassengers:
+        parts_.SetPassengers(&passengerClass, &passengerCount, value, kMaxPassengers);
+        passengers_ = true;
+        return true;
     case 0x661D8524u: ReadClassFloat(value, &springDamping); return true;
     case 0x6D7C9F7Eu: ReadClassFloat(value, &turnTilt); return true;
     case HashName("weapon"):
@@ -339,46 +339,8 @@ void EntityHoverClass::ChooseTurretSlot(const char* value) {
     currentTurret_ = TurretSlotOfName(ClassNameOf(value));
     if (currentTurret_ == kNoTurretSlot) return;
     passengers_ = false;
-    if (turretClasses[currentTurret_] == nullptr && OwnTurret(currentTurret_) == nullptr) currentTurret_ = kNoTurretSlot;
+    if (turretClasses[currentTurret_] == nullptr && parts_.OwnTurret(turretClasses, currentTurret_, GetTypeNameHash()) == nullptr) currentTurret_ = kNoTurretSlot;
 }
 
-MountedTurretClass* EntityHoverClass::OwnTurret(int32_t slot) {
-    if (slot < 0 || slot >= kMaxTurrets) return nullptr;
-    if (OwnsTurretClass(slot)) return turretClasses[slot];
-    auto* own = new (std::nothrow) MountedTurretClass(GetTypeNameHash());
-    if (own == nullptr) return nullptr;
-    if (const MountedTurretClass* inherited = turretClasses[slot]) CopyTurretClass(*inherited, own);
-    turretClasses[slot] = own;
-    ownedTurrets_ |= static_cast<uint8_t>(1u << slot);
-    return own;
-}
 
-bool EntityHoverClass::SetPassengers(const char* value) {
-    auto* cls = new (std::nothrow) ControllableClass();
-    if (cls == nullptr) return true;
-    if (ownsPassengerClass_) delete passengerClass;
-    passengerClass = cls;
-    ownsPassengerClass_ = true;
-    int32_t n = 0;
-    ReadClassInt(value, &n);
-    passengerCount = static_cast<uint8_t>(std::clamp(n, 0, static_cast<int32_t>(kMaxPassengers)));
-    passengers_ = true;
-    return true;
-}
 
-bool EntityHoverClass::SetAimerProperty(uint32_t nameHash, const char* value) {
-    const int w = currentWeapon_;
-    const RedModel* model = geometry != nullptr ? geometry->firstModel : nullptr;
-    const bool owned = (ownedAimers_ & (1u << w)) != 0;
-    if (owned) return aimerDescs[w]->SetProperty(nameHash, value, model);
-    // A shared or missing description: this class works on its own copy from its first aimer line on.
-    auto* copy = aimerDescs[w] != nullptr ? new (std::nothrow) AimerDesc(*aimerDescs[w]) : new (std::nothrow) AimerDesc();
-    if (copy == nullptr) return false;
-    if (!copy->SetProperty(nameHash, value, model)) {
-        delete copy;
-        return false;
-    }
-    aimerDescs[w] = copy;
-    ownedAimers_ |= 1u << w;
-    return true;
-}
