@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "Graphics/PC/RedModel.h"
+#include "Graphics/scene/animation/AnimationSet.h"
+#include "Graphics/scene/animation/RedAnimation.h"
 #include "Source/ai/AIDifficulty.h"
 #include "Source/ai/AIUtil.h"
 #include "Source/ai/AIVehicleRegistry.h"
@@ -129,6 +131,7 @@ EntityFlyer::EntityFlyer(GameObjectClass* cls, const EntityDesc& desc)
     // The model's own bones (its nodes) in their rest places.
     if (const GameModel* geometry = GetGeometry(); geometry != nullptr && geometry->firstModel != nullptr)
         geometry->firstModel->CollectBoneMatrices(bones_);
+    SetUpGearPose();
     BuildSeats(desc);
     if (class_ != nullptr && !IsInScene()) AddToScene();
     effectiveLandingHeight_ = class_ != nullptr ? class_->landingHeight : 0.0f;
@@ -690,6 +693,31 @@ void EntityFlyer::CreateController() {
 
 // ---- Display ----
 
+void EntityFlyer::SetUpGearPose() {
+    if (class_ == nullptr || class_->FlyerClassValues::animationBank == nullptr || class_->takeoffAnimation == nullptr) return;
+    const AnimSkeleton* skeleton = class_->FlyerClassValues::animationBank->GetSkeleton();
+    if (skeleton == nullptr || !poseMatrices_.Bind(skeleton, &pose_)) return;
+    pose_.SetMatrices(&poseMatrices_);
+    pose_.SetBindPose();
+    gearChannel_.SetTarget(&poseMatrices_);
+    gearChannel_.Play(class_->takeoffAnimation, 30.0f);
+    poseReady_ = true;
+    UpdateGearPose();
+    // The model's own bones first, the clip's joints over them by name.
+    poseReady_ = bones_.AddBones(poseMatrices_);
+}
+
+void EntityFlyer::UpdateGearPose() {
+    if (!poseReady_ || class_->takeoffAnimation == nullptr) return;
+    const float frames = static_cast<float>(class_->takeoffAnimation->frameCount);
+    const float frame = std::max(frames - 1.0f, 0.0f) * std::clamp(gear_, 0.0f, 1.0f);
+    if (!std::isfinite(frame) || frame == gearFrame_) return;
+    gearFrame_ = frame;
+    gearChannel_.SetFrame(frame);
+    pose_.SampleChannel(gearChannel_, true);
+    poseMatrices_.Compute(Matrix4::Identity());
+}
+
 void EntityFlyer::Render(int, float alpha, uint32_t passFlags) {
     if (destroyed_ && flightState_ != kFlightCrashing) return;
     const GameModel* geometry = GetGeometry();
@@ -700,6 +728,7 @@ void EntityFlyer::Render(int, float alpha, uint32_t passFlags) {
     uint32_t flags = passFlags | 0x1000000u;
     ComputeObjectShadow(this, geometry, 0, &flags, nullptr);
     Matrix4 world = GetMatrix();
+    UpdateGearPose();
     for (int i = 0; i < turretCount_; ++i) {
         Matrix4 bone;
         turrets_[i]->UpdateOwnerBones(0.0f, &bones_, &bone);

@@ -25,6 +25,9 @@
 #include <new>
 
 #include "Graphics/scene/BoneMatrixTable.h"
+#include "Graphics/scene/animation/AnimationChannel32.h"
+#include "Graphics/scene/animation/BoneMatrices32.h"
+#include "Graphics/scene/animation/BonePose32.h"
 #include "Source/effects/OvEffectObject.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
@@ -251,6 +254,8 @@ public:
     int32_t GetDustCount() const { return dustCount_; }
     PostCollision& GetPostCollision() { return postCollision_; }
     const BoneMatrixTable& GetBones() const { return bones_; }
+    // The frame of the class's take-off clip the model is drawn with: (frames - 1) x gear; -1 without the clip.
+    float GetGearFrame() const { return gearFrame_; }
 
     // ---- What riders' views and the AI read ----
     uint32_t GetStateFlags() const { return flyerFlags_; }
@@ -288,6 +293,8 @@ protected:
 private:
     void BuildSeats(const EntityDesc& desc);
     void BuildWeapons();
+    void SetUpGearPose();
+    void UpdateGearPose();
     void SelectInitialWeapons();
     void FireLandedEvent();
     void Touchdown();
@@ -377,6 +384,11 @@ private:
     int32_t activeWeapon_[2] = {-1, -1};
     PostCollision postCollision_{this};
     BoneMatrixTable bones_;
+    BoneMatrices32 poseMatrices_;
+    BonePose32 pose_;
+    AnimationChannel32 gearChannel_;
+    bool poseReady_ = false;
+    float gearFrame_ = -1.0f;
     KtlHandleRef<OvEffectObject> engineFx_[kMaxEngineEffects];
     KtlHandleRef<OvEffectObject> boostFx_[kMaxBoostEffects];
     KtlHandleRef<GameObject> lookTarget_;

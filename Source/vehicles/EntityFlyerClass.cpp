@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
 
 #include "Graphics/PC/RedModel.h"
 #include "Graphics/scene/animation/RedAnimation.h"
@@ -42,6 +43,14 @@ void Degrees(const char* text, float* out) {
 void AtLeastOne(const char* text, float* out) {
     float v = 0.0f;
     if (ReadClassFloats(text, &v, 1)) *out = std::max(v, 1.0f);
+}
+
+// A clip of the bank by its own name, else as the level builder stores it ("<bank>_<clip>"); null when neither.
+const Animation* BankClip(const RedAnimation* bank, const char* bankName, const char* clip) {
+    if (bank == nullptr) return nullptr;
+    if (const Animation* a = RedAnimation::FindAnimation(bank, clip)) return a;
+    const std::string prefixed = std::string(bankName) + "_" + clip;
+    return RedAnimation::FindAnimation(bank, prefixed.c_str());
 }
 
 void Fill(float* to, int count, const char* text) {
@@ -137,8 +146,8 @@ bool EntityFlyerClass::SetOwnProperty(uint32_t h, const char* value, bool* handl
     case kPropModel: SetModel(value); return true;
     case 0x98557A5Eu:
         FlyerClassValues::animationBank = FindRedAnimation(ClassNameOf(value));
-        takeoffAnimation = FlyerClassValues::animationBank != nullptr ? RedAnimation::FindAnimation(FlyerClassValues::animationBank, "takeoff") : nullptr;
-        finsAnimation = FlyerClassValues::animationBank != nullptr ? RedAnimation::FindAnimation(FlyerClassValues::animationBank, "fins") : nullptr;
+        takeoffAnimation = BankClip(FlyerClassValues::animationBank, value, "takeoff");
+        finsAnimation = BankClip(FlyerClassValues::animationBank, value, "fins");
         return true;
     case 0xEF563A98u:
         if (FlyerClassValues::animationBank != nullptr) finsAnimation = RedAnimation::FindAnimation(FlyerClassValues::animationBank, value);
