@@ -168,8 +168,8 @@ def flyer(folder):
     leg = _union(shapes.cylinder(0.08, b, 8, (0, b / 2, 0)), shapes.cylinder(0.22, 0.16, 10, (0, 0.08, 0)))
     g = Gltf()
     metal = "../textures/tst_metal.png"
-    hull = g.material("tst_flyer_hull", texture=metal, color=(0.7, 0.72, 0.78, 1))
-    trim = g.material("tst_flyer_wing", texture=metal, color=(0.45, 0.5, 0.62, 1))
+    hull = g.material("tst_flyer_hull", texture=metal, color=(0.72, 0.7, 0.68, 1))
+    trim = g.material("tst_flyer_wing", texture=metal, color=(0.6, 0.5, 0.42, 1))
     dark = g.material("tst_flyer_gun", texture=metal, color=(0.22, 0.22, 0.25, 1))
 
     def prim(m, mat):
