@@ -18,6 +18,8 @@ Controller* CreatePlayerController(Controllable* controllable, int32_t playerInd
 // Controller::SetFirstPersonValue of the controllable's controller, for the layers below control (nothing
 // without a controllable or a controller).
 void SetControllerFirstPersonValue(Controllable* controllable, int32_t value);
+// Controller::AddAimError of the controllable's controller, for the layers below control (nothing without one).
+void AddControllerAimError(Controllable* controllable, int kind);
 // OvInputManager::ResetPlayerInput for the layers below control.
 void ResetPlayerInput(int32_t playerIndex);
 // OvInputManager::StopPlayerRumble for the layers below control (a soldier died).

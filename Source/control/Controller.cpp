@@ -49,6 +49,11 @@ GameObject* Controller::GetControlledObject() const {
     return controllable_ != nullptr ? controllable_->GetEntity() : nullptr;
 }
 
+void AddControllerAimError(Controllable* controllable, int kind) {
+    Controller* controller = controllable != nullptr ? controllable->GetController() : nullptr;
+    if (controller != nullptr) controller->AddAimError(kind);
+}
+
 void SetControllerFirstPersonValue(Controllable* controllable, int32_t value) {
     if (Controller* c = controllable != nullptr ? controllable->GetController() : nullptr) c->SetFirstPersonValue(value);
 }

@@ -25,6 +25,8 @@
 #include "Source/shell/PauseReverbSwitch.h"
 #include "Source/soldier/SoldierDraw.h"
 #include "Source/soldier/TentacleSimulator.h"
+#include "Source/vehicles/EntityCarrier.h"
+#include "Source/vehicles/EntityFlyer.h"
 #include "Source/vehicles/EntityHover.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/weapons/AmmoCounter.h"
@@ -64,9 +66,9 @@ constexpr PoolRow kPools[] = {
     {"Decal", kStandInElementSize, nullptr},
     {"EntityAutomek", kStandInElementSize, nullptr},
     {"EntityBuildingArmedDynamic", 0, [] { return &EntityBuildingArmedDynamic::GetPool(); }},
-    {"EntityCarrier", kStandInElementSize, nullptr},
+    {"EntityCarrier", 0, [] { return &EntityCarrier::GetPool(); }},
     {"EntityDefenseGridTurret", kStandInElementSize, nullptr},
-    {"EntityFlyer", kStandInElementSize, nullptr},
+    {"EntityFlyer", 0, [] { return &EntityFlyer::GetPool(); }},
     {"EntityHover", 0, [] { return &EntityHover::GetPool(); }},
     {"EntityLight", 0, [] { return &EntityLight::GetPool(); }},
     {"EntityMine", kStandInElementSize, nullptr},

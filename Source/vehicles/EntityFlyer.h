@@ -1,86 +1,422 @@
-// EntityFlyer: a vehicle that flies (object kind 2). What riders and boarding
-// soldiers read of it is its flight state: 2 while it flies (no one boards
-// then); the AI reads its class's footprint (the collision box's width along x
-// and length along z, -1 while unknown) and the planning layer of its path
-// requests; its cockpit view reads its forward speed against its class's speeds.
+// EntityFlyer: a vehicle that flies (object kind 2). It stands landed until
+// its pilot's take-off key (the jump word) or "EntityFlyerTakeOff" lifts it,
+// flies from the pilot's throttle (forward axis), roll (strafe axis), yaw and
+// pitch (look inputs) inside the mission's flight band, boosts on its energy
+// bar (sprint word), spins and loops, and lands again with the same key. Its
+// seat list holds the pilot seat, its turret seats, then its passenger seats.
+// Riders and boarding soldiers read its flight state (no one boards while it
+// flies); the AI reads its class's footprint (-1 while unknown) and the
+// planning layer of its path requests; its cockpit view reads its forward
+// speed against its class's speeds.
 //
+//   Entity* e = flyerClass->CreateObject(desc);     // from the pool "EntityFlyer", threads started
+//   soldier->BoardVehicle(flyer);                   // the pilot seat (landed only)
+//   flyer->TakeOff();                               // Landed -> TakingOff -> Flying
 //   if (v->IsKindOf(EntityFlyer::kTypeId) && static_cast<EntityFlyer*>(v)->IsFlying()) ...
-//   float t = flyer->GetCockpitSpeedFraction();   // 0 at minSpeed, 1 at the larger of maxSpeed and boostSpeed
+//   float t = flyer->GetCockpitSpeedFraction();     // 0 at minSpeed, 1 at the larger of maxSpeed and boostSpeed
 //
-// Main thread only.
+// Each frame its Controllable thread (priority 0, group 2) runs Run (flight,
+// manoeuvres, seats, weapons) and its PostCollision thread (-15, group 2) the
+// water and the aim after the collision pass. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
+#include "Graphics/scene/BoneMatrixTable.h"
+#include "Graphics/scene/animation/AnimationChannel32.h"
+#include "Graphics/scene/animation/BoneMatrices32.h"
+#include "Graphics/scene/animation/BonePose32.h"
+#include "Source/effects/OvEffectObject.h"
+#include "Source/objects/Controllable.h"
 #include "Source/objects/GameObject.h"
+#include "Source/vehicles/VehicleEngine.h"
+#include "Source/vehicles/VehicleMusic.h"
+#include "base/KtlHandleRef.h"
+#include "base/Thread.h"
+#include "platform/d3d9/D3DXMath.h"
 
+class Aimer;
+class EnergyBar;
+class EntityFlyerClass;
 class GameObjectClass;
+class MemoryPool;
+class MountedTurret;
 class Obstacle;
+class PassengerSlot;
+class Weapon;
 
-class EntityFlyer : public GameObject {
-    SK_ENTITY_TYPE(EntityFlyer, GameObject)
+class EntityFlyer : public GameObject, public Controllable, public VehicleMusic, public VehicleEngine {
+public:
+    static constexpr uint32_t kTypeId = HashName("EntityFlyer");
+    static constexpr const char* kTypeName = "EntityFlyer";
+    static constexpr int kMaxWeapons = 4;
+    static constexpr int kMaxTurrets = 8;
+    static constexpr int kMaxPassengers = 4;
+    static constexpr int kMaxEngineEffects = 8;
+    static constexpr int kMaxBoostEffects = 12;
+    static constexpr float kKillHeight = -5000.0f;
+    static constexpr float kRayLength = 1024.0f;
+    static constexpr uint32_t kGroundRayMask = 0x190;
 
+    // FlyerState.
     static constexpr int32_t kFlightLanded = 0;
+    static constexpr int32_t kFlightTakingOff = 1;
     static constexpr int32_t kFlightFlying = 2;
-    // State flag: the flyer counts as out of bounds (its rider's countdown runs).
-    static constexpr uint32_t kStateOutOfBounds = 0x80;
-    // Class flag: the out-of-bounds countdown is the short one.
+    static constexpr int32_t kFlightLanding = 3;
+    static constexpr int32_t kFlightCrashing = 4;
+    static constexpr int32_t kFlightWrecked = 5;
+
+    // flyerFlags bits.
+    static constexpr uint32_t kFlagRolling = 1u << 0;
+    static constexpr uint32_t kFlagLooping = 1u << 1;
+    static constexpr uint32_t kFlagBoosting = 1u << 2;
+    static constexpr uint32_t kFlagPathFollowing = 1u << 3;
+    static constexpr uint32_t kFlagLandingHeld = 1u << 5;
+    static constexpr uint32_t kFlagTipLanding = 1u << 6;
+    // Outside the flight band (its rider's out-of-bounds countdown runs).
+    static constexpr uint32_t kStateOutOfBounds = 1u << 7;
+    // Class flag (remote drone): the out-of-bounds countdown is the short one.
     static constexpr uint32_t kClassShortOutOfBounds = 0x2;
 
-    EntityFlyer(GameObjectClass* cls, const EntityDesc& desc);
+    // The pilot's words.
+    static constexpr int32_t kInputTakeOff = kInputJump;
+    static constexpr int32_t kInputRollMode = kInputRoll;
+    static constexpr int32_t kInputBoost = kInputSprint;
+    static constexpr int32_t kInputThrottleUp = kInputForward;
+    static constexpr int32_t kInputManoeuvre = kInputCrouch;
+    static constexpr int32_t kInputStunt = kInputSlot5;
+    static constexpr int32_t kInputLoop = kInputBack;
+    static constexpr int32_t kInputSpinLeft = kInputLeft;
+    static constexpr int32_t kInputSpinRight = kInputRight;
 
+    // Tool tips.
+    static constexpr int32_t kTipLanded = 12;
+    static constexpr int32_t kTipManoeuvre = 25;
+    static constexpr int32_t kTipRefused = 26;
+    static constexpr int32_t kTipBoost = 27;
+    static constexpr int32_t kTipLanding = 30;
+
+    static constexpr int32_t kNoManoeuvre = 7;
+
+    // The after-collision task.
+    class PostCollision : public Thread {
+    public:
+        explicit PostCollision(EntityFlyer* flyer) : flyer_(flyer) {}
+        bool Run(float dt) override;
+
+    private:
+        EntityFlyer* flyer_;
+    };
+
+    // Null when the pool "EntityFlyer" is full.
+    static EntityFlyer* Create(EntityFlyerClass* cls, const EntityDesc& desc);
+    // `cls` need not be a flyer class (the flyer then has the root class's flight values and no seats but its own).
+    EntityFlyer(GameObjectClass* cls, const EntityDesc& desc);
+    ~EntityFlyer() override;
+    EntityFlyer(const EntityFlyer&) = delete;
+    EntityFlyer& operator=(const EntityFlyer&) = delete;
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* memory);
+    static void* operator new(size_t size);   // plain objects (tests, stand-in users): the general heap
+    static void* operator new(size_t, void* place) noexcept { return place; }
+    static uint32_t GetPoolInUse();
+    static MemoryPool& GetPool();
+
+    // ---- GameObject part ----
+    bool IsKindOf(uint32_t typeId) const override { return typeId == kTypeId || GameObject::IsKindOf(typeId); }
+    uint32_t GetTypeId() const override { return kTypeId; }
+    const char* GetTypeName() const override { return kTypeName; }
+    void Initialize() override;
+    const Vector3& GetVelocity() const override { return velocity_; }
+    void SetVelocity(const Vector3& v) override;
+    float GetMaxSpeed() const override;
+    float GetMaxStrafeSpeed() const override;
+    Controllable* GetControllable() override { return this; }
+    const Controllable* GetControllable() const override { return this; }
+    void* GetVehicleEngine() override { return static_cast<VehicleEngine*>(this); }
+    int32_t GetLevel(int32_t kind) const override;
+    void SetNextActionTime(float seconds) override;
+    bool IsWaiting() const override;
+    int32_t GetObjectKind() const override { return 2; }
+    float GetSeizeProgress() const override { return seizeProgress_; }
+    void SetSeizeProgress(float progress) override;
+    void ResetSeizeTimer() override { seizeTimer_ = 0.0f; }
+    ExplosionClass* GetAirExplosion() const override;
+    void StartThreads() override;
+    void StopThreads() override;
+    GameObject* AsGameObject() override { return this; }
+    const GameObject* AsGameObject() const override { return this; }
+
+    // ---- Damageable part ----
+    void OnDestroyed() override;
+    bool TakeDamage(const DamageDesc* desc, const Vector3* direction, const Vector3* hitPosition, int32_t part,
+                    uint32_t damageFlags) override;
+
+    // ---- CollisionObject part ----
+    bool OnCollision(CollisionContact& contact, CollisionObject* other, ContactPlanes* planes) override;
+    const Matrix4& GetMatrix() const override { return GameObject::GetMatrix(); }
+
+    // ---- RedSceneObject part ----
+    void Render(int level, float alpha, uint32_t passFlags) override;
+
+    // ---- Controllable part ----
+    bool Run(float dt) override;
+    void HandleDeath() override { OnDestroyed(); }
+    GameObject* GetEntity() override { return this; }
+    const GameObject* GetEntity() const override { return this; }
+    int32_t GetWeaponCount() const override;
+    int32_t GetWeaponIndex(int32_t channel) const override;
+    Weapon* GetWeapon(int32_t i) override { return i >= 0 && i < kMaxWeapons ? weapons_[i] : nullptr; }
+    Aimer* GetAimer(int32_t i) override { return i >= 0 && i < kMaxWeapons ? aimers_[i] : nullptr; }
+    EnergyBar* GetEnergyBar() override { return energy_; }
+    void SetWeaponIndex(int32_t index, int32_t channel) override;
+    ControllableClass* GetControllableClass() override;
+    const ControllableClass* GetControllableClass() const override;
+    void CreateController() override;
+    void UpdateAI(float dt) override;
+
+    // ---- Trackable part ----
+    void ComputeCameraMatrix(Matrix4* out, int32_t viewIndex, float dt) override;
+    void GetZoom(float* out) override;
+    void GetFieldOfView(float* out, float aspect) override;
+    CameraSettings* GetCameraSettings() override;
+
+    // ---- Flight ----
     int32_t GetFlightState() const { return flightState_; }
-    void SetFlightState(int32_t state);
+    void SetFlightState(int32_t state) { flightState_ = state; }
     bool IsFlying() const { return flightState_ == kFlightFlying; }
-    // The mission script's commands: take off or land from the current state, or start flying or landed.
+    // The mission script's commands (also the pilot's key and the AI).
     void TakeOff();
     void Land();
     void InitAsFlying();
     void InitAsLanded();
-    uint32_t GetStateFlags() const { return stateFlags_; }
-    void SetStateFlags(uint32_t flags) { stateFlags_ = flags; }
-    // The flyer class's flags.
+    // What the landing-region manager sets each frame while the flyer is inside a landing region (0..1).
+    void SetLandingWeight(float weight);
+    float GetLandingWeight() const { return landingWeight_; }
+    // The speeds that hold now (inside a landing region: max at most 60, cruise at most 20, min 0.2 x min up to 10).
+    float MinSpeed() const;
+    float CruiseSpeed() const;
+    float MaxSpeed() const;
+    float GetCommandedSpeed() const { return commandedSpeed_; }
+    float GetGear() const { return gear_; }
+    float GetGroundHeight() const { return groundHeight_; }
+    const Vector3& GetAngularRate() const { return angularRate_; }
+    float GetVisualPitch() const { return visualPitch_; }
+    float GetVisualBank() const { return visualBank_; }
+    float GetLevelTimer() const { return levelTimer_; }
+    float GetStateTimer() const { return stateTimer_; }
+    float GetEffectiveLandingHeight() const { return effectiveLandingHeight_; }
+    void SetEffectiveLandingHeight(float h);
+    // The flight frame: the world matrix without the shown pitch and bank.
+    Matrix4 FlightMatrix() const;
+    // The roll input after the 0.3 dead zone (the stand-alone form of the input step).
+    static float RollDeadZone(float roll);
+
+    // ---- Boost, energy and manoeuvres ----
+    void StartManoeuvre(int32_t kind);
+    void StartRoll(float delta);
+    void StartLoop(float delta);
+    bool IsManoeuvring() const { return (flyerFlags_ & (kFlagRolling | kFlagLooping)) != 0; }
+    bool IsBoosting() const { return (flyerFlags_ & kFlagBoosting) != 0; }
+    int32_t GetManoeuvre() const { return manoeuvre_; }
+    // 0 closed, 1 open, 2 open for the loop manoeuvres.
+    int32_t GetManoeuvreWindow() const;
+    float GetManoeuvreWindowTime() const { return manoeuvreWindow_; }
+    const Vector3& GetSpinDirection() const { return spinDir_; }
+    void SetSpinDirection(const Vector3& d) { spinDir_ = d; }
+    float GetRollAngle() const { return rollAngle_; }
+    float GetLoopAngle() const { return loopAngle_; }
+    Vector3 GetSpin() const;
+
+    // ---- Seats, weapons, effects ----
+    EntityFlyerClass* GetFlyerClass() const { return class_; }
+    int32_t GetTurretCount() const { return turretCount_; }
+    MountedTurret* GetTurret(int i) const { return i >= 0 && i < turretCount_ ? turrets_[i] : nullptr; }
+    int32_t GetPassengerCount() const;
+    PassengerSlot* GetPassenger(int i) const { return i >= 0 && i < kMaxPassengers ? passengers_[i] : nullptr; }
+    // The rider of the pilot seat (null when empty).
+    Controllable* GetPilot() const;
+    // The local view (0 or 1) of the player piloting it, where this machine shows that player; else -1.
+    int32_t GetLocalViewSlot() const;
+    bool IsZoomed() const { return zoomed_; }
+    // The object the chase camera looks at (the tow cable sets and clears it).
+    void SetLookTarget(GameObject* object);
+    GameObject* GetLookTarget() { return lookTarget_.Get(); }
+    void CreateEngineEffects();
+    void RemoveEngineEffects();
+    void RemoveBoostEffects();
+    OvEffectObject* GetEngineEffect(int i) { return i >= 0 && i < kMaxEngineEffects ? engineFx_[i].Get() : nullptr; }
+    OvEffectObject* GetBoostEffect(int i) { return i >= 0 && i < kMaxBoostEffects ? boostFx_[i].Get() : nullptr; }
+    float GetBoostLevel() const { return boostLevel_; }
+    // The take-off and landing dust effects placed so far.
+    int32_t GetDustCount() const { return dustCount_; }
+    PostCollision& GetPostCollision() { return postCollision_; }
+    const BoneMatrixTable& GetBones() const { return bones_; }
+    // The frame of the class's take-off clip the model is drawn with: (frames - 1) x gear; -1 without the clip.
+    float GetGearFrame() const { return gearFrame_; }
+
+    // ---- What riders' views and the AI read ----
+    uint32_t GetStateFlags() const { return flyerFlags_; }
+    void SetStateFlags(uint32_t flags) { flyerFlags_ = flags; }
     uint32_t GetFlyerClassFlags() const { return classFlags_; }
     void SetFlyerClassFlags(uint32_t flags) { classFlags_ = flags; }
     bool HasShortOutOfBoundsCountdown() const { return (classFlags_ & kClassShortOutOfBounds) != 0; }
     float GetClassFootprintWidth() const { return footprintWidth_; }
     float GetClassFootprintLength() const { return footprintLength_; }
-    // The slot of its planner obstacle (made and released by whoever gives it one; empty until then).
+    // Sizes that are not finite or not above 0 count -1 (unknown).
+    void SetClassFootprint(float width, float length);
+    // The slot of its planner obstacle (made at Initialize, released at death).
     Obstacle** GetObstacleSlot() { return &obstacle_; }
     const Obstacle* GetObstacle() const { return obstacle_; }
     // The layer its path requests plan in (0 unless set).
     int32_t GetPlanningLayer() const { return planningLayer_; }
     void SetPlanningLayer(int32_t layer) { planningLayer_ = layer; }
-    // Sizes that are not finite or not above 0 count -1 (unknown).
-    void SetClassFootprint(float width, float length);
-
-    int32_t GetObjectKind() const override { return 2; }
     // Velocity along the forward axis, units/s (the flight update's forwardSpeed).
     float GetForwardSpeed() const { return forwardSpeed_; }
     void SetForwardSpeed(float speed) { forwardSpeed_ = speed; }
-    // The class's speeds: at full reverse throttle, at full throttle, boosting (0: no boost).
+    // The class's speeds as its cockpit reads them (copied from the class; a test may set them).
     void SetClassSpeeds(float minSpeed, float maxSpeed, float boostSpeed);
     float GetMinSpeed() const { return minSpeed_; }
     float GetClassMaxSpeed() const { return maxSpeed_; }
     float GetBoostSpeed() const { return boostSpeed_; }
-    // The class's maximum acceleration, units/s^2 (0 until set).
+    // The class's acceleration, units/s^2 (copied from the class; a test may set it).
     float GetClassMaxAcceleration() const { return maxAcceleration_; }
     void SetClassMaxAcceleration(float acceleration) { maxAcceleration_ = acceleration; }
     // (forwardSpeed - minSpeed) / (max(maxSpeed, boostSpeed) - minSpeed) within 0..1; 0 when that range is
     // empty or a value is not finite.
     float GetCockpitSpeedFraction() const;
 
+protected:
+    // The per-frame flight steps (EntityFlyerFlight.cpp).
+    bool RunFlight(float dt);
+    bool UpdateAfterCollision(float dt);
+
 private:
+    void BuildSeats(const EntityDesc& desc);
+    void BuildWeapons();
+    void SetUpGearPose();
+    void UpdateGearPose();
+    void SelectInitialWeapons();
+    void FireLandedEvent();
+    void Touchdown();
+    bool HasLandingRegions() const;
+    // Run steps.
+    bool RunRemoteDrone(float dt);
+    bool RunDeath(float dt);
+    void UpdateAbandonment();
+    void UpdateEnergy(float dt);
+    void UpdateBoost(float dt, float throttle);
+    void UpdateManoeuvreWindow(float dt);
+    void TurnFactors(float pitch, float yaw, float* pitchFactor, float* yawFactor, float* pitchAmp, float* yawAmp);
+    void UpdateSeize(float dt);
+    void UpdateRollManoeuvre(float dt);
+    void UpdateLoopManoeuvre(float dt, Matrix4* flight);
+    void ResetRoll();
+    void ResetLoop();
+    void UpdateSpinDirection();
+    void ManoeuvreTriggers(float* pitch, float* yaw);
+    void UpdateStun(float dt);
+    void StateStep(float dt, bool takeOffPressed, const Matrix4& flight);
+    void UpdateSpeed(float dt, float throttle);
+    void UpdateDrift();
+    void MoveGround(float dt, const Matrix4& flight, float throttle, float pitch, float yaw, float pitchFactor,
+                    float yawFactor);
+    void MoveFlying(float dt, Matrix4* flight, float throttle, float roll, float pitch, float yaw, float pitchFactor,
+                    float yawFactor, float pitchAmp, float yawAmp);
+    void MoveCrashing(float dt, const Matrix4& flight, float throttle, float pitch, float yaw, float pitchFactor,
+                      float yawFactor);
+    void VisualAngles(float dt, const Matrix4& flight, float pitchBase, float bankBase, float speedScale);
+    void Integrate(float dt, const Matrix4& flight);
+    void UpdateSeats();
+    void UpdateToolTips(bool takeOffPressed);
+    void UpdateEngineEffects();
+    void UpdateBoostEffects();
+    void UpdateObstacle();
+    void UpdateEngineSound(float dt);
+    void PlaceDust();
+    float CastDown(const Vector3& from, Vector3* normal, CollisionObject** hit) const;
+    void ImpactDamage(float vn, const Vector3& n, GameObject* other, float maxHealth);
+    void TurnFrameFrom(const Vector3& n);
+    bool DriverIsPlayer() const;
+    float HealthFraction() const;
+    void CopyClassValues();
+
+    EntityFlyerClass* class_;
+    Vector3 velocity_{0, 0, 0};
+    Vector3 angularRate_{0, 0, 0};   // pitch, yaw, roll rates about the flight frame's right, up, forward
+    float commandedSpeed_ = 0.0f;
+    float driftLateral_ = 0.0f;
+    float driftVertical_ = 0.0f;
     int32_t flightState_ = kFlightLanded;
-    uint32_t stateFlags_ = 0;
+    float gear_ = 0.0f;
+    float visualPitch_ = 0.0f;
+    float visualPitchLag_ = 0.0f;
+    float visualBank_ = 0.0f;
+    float visualBankLag_ = 0.0f;
+    float rollAngle_ = 0.0f;
+    float rollTarget_ = 0.0f;
+    float loopAngle_ = 0.0f;
+    float loopTarget_ = 0.0f;
+    Vector3 spinDir_{0, 0, 0};
+    int32_t manoeuvre_ = kNoManoeuvre;
+    float lastPitchInput_ = 0.0f;
+    float lastYawInput_ = 0.0f;
+    uint32_t flyerFlags_ = 0;
     uint32_t classFlags_ = 0;
+    float forwardSpeed_ = 0.0f;
+    float landingWeight_ = 0.0f;
+    float effectiveLandingHeight_ = 0.0f;
+    float levelTimer_ = 15.0f;
+    float smoothedRoll_ = 0.0f;
+    float stateTimer_ = 0.0f;
+    float manoeuvreWindow_ = -1.0f;
+    uint8_t stuntWindow_ = 0;
+    float stunTime_ = 0.0f;
+    float stunStep_ = 0.0f;
+    float stunCooldown_ = 0.0f;
+    EnergyBar* energy_ = nullptr;
+    float groundHeight_ = 0.0f;
+    Vector3 groundNormal_{0, 1, 0};
+    PassengerSlot* passengers_[kMaxPassengers] = {};
+    MountedTurret* turrets_[kMaxTurrets] = {};
+    uint8_t turretCount_ = 0;
+    Aimer* aimers_[kMaxWeapons] = {};
+    Weapon* weapons_[kMaxWeapons] = {};
+    int32_t activeWeapon_[2] = {-1, -1};
+    PostCollision postCollision_{this};
+    BoneMatrixTable bones_;
+    BoneMatrices32 poseMatrices_;
+    BonePose32 pose_;
+    AnimationChannel32 gearChannel_;
+    bool poseReady_ = false;
+    float gearFrame_ = -1.0f;
+    KtlHandleRef<OvEffectObject> engineFx_[kMaxEngineEffects];
+    KtlHandleRef<OvEffectObject> boostFx_[kMaxBoostEffects];
+    KtlHandleRef<GameObject> lookTarget_;
+    float boostLevel_ = 0.0f;
+    float speedFraction_ = 0.0f;
+    int32_t dustCount_ = 0;
+    float seizeProgress_ = 0.0f;
+    float seizeTimer_ = -1.0f;
+    float nextActionTime_ = 0.0f;
+    float cameraBlend_ = 0.0f;
     Obstacle* obstacle_ = nullptr;
     int32_t planningLayer_ = 0;
     float footprintWidth_ = -1.0f;
     float footprintLength_ = -1.0f;
-    float forwardSpeed_ = 0.0f;
     float minSpeed_ = 10.0f;
     float maxSpeed_ = 30.0f;
     float boostSpeed_ = 0.0f;
     float maxAcceleration_ = 0.0f;
+    uint32_t serial_ = 0;   // a per-object number (the path speed's phase)
+    bool mapTarget_ = false;
+    bool zoomed_ = false;
+    bool destroyed_ = false;
+    bool fromPool_ = false;
 };
+
+// The flyer's bounds flags (what the soldiers' out-of-bounds countdown reads).
+bool IsFlyerFlaggedOutOfBounds(const GameObject* object);
+bool HasShortOutOfBoundsCountdown(const GameObject* object);

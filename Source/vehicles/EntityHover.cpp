@@ -46,6 +46,8 @@
 #include "Source/vehicles/EntityHoverClass.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/PassengerSlot.h"
+#include "Source/vehicles/VehicleSeats.h"
+#include "Source/vehicles/VehicleWeapons.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClass.h"
@@ -63,8 +65,6 @@ constexpr float kEvacuateHealth = 0.2f;
 constexpr int32_t kFirstPersonVehicle = 3;
 constexpr int32_t kTipDrive = 6;
 constexpr int32_t kTipSeats = 13;
-constexpr int32_t kTipLock = 28;
-constexpr int32_t kTipUnlock = 29;
 constexpr uint32_t kAheadRayMask = 1083;
 constexpr float kUnstickInterval = 15.0f;
 constexpr float kUnstickForwardTime = 3.0f;
@@ -149,70 +149,20 @@ EntityHover::EntityHover(EntityHoverClass* cls, const EntityDesc& desc)
 
 void EntityHover::BuildWeapons() {
     if (class_ == nullptr) return;
-    for (int i = 0; i < class_->weaponCount && i < kMaxWeapons; ++i) {
-        WeaponClass* wc = class_->weaponClasses[i];
-        if (wc == nullptr) continue;
-        aimers_[i] = new (std::nothrow) Aimer(class_->aimerDescs[i], this, &GameObject::GetMatrix(), nullptr, nullptr);
-        if (aimers_[i] == nullptr) {
-            // The fire cycle needs an aimer: without one the weapon is not made.
-            SK_LOG(LOG_WARNING, "hover %s: weapon %d not made, the pool \"Aimer\" is full", class_->GetNameText(), i);
-            continue;
-        }
-        const uint32_t flags = class_->weaponFlags[i];
-        WeaponDesc d;
-        d.owner = this;
-        d.aimer = aimers_[i];
-        d.fireButton = GetInputWord(kInputFire0 + std::clamp(class_->fireButton[i], 0, 1));
-        d.reloadButton = GetInputWord(kInputSlot7);
-        if ((flags & EntityHoverClass::kShareAmmo) != 0) {
-            const uint32_t other = flags & EntityHoverClass::kAmmoMask;
-            if (other < static_cast<uint32_t>(i) && weapons_[other] != nullptr) d.sharedAmmo = weapons_[other]->GetAmmoCounter();
-        } else if ((flags & EntityHoverClass::kUnlimitedAmmo) != 0) {
-            d.clipCount = WeaponDesc::kUnlimited;
-        } else {
-            d.clipCount = static_cast<int32_t>(flags & EntityHoverClass::kAmmoMask);
-        }
-        if ((flags & EntityHoverClass::kShareHeat) != 0) {
-            const uint32_t other = (flags >> 24) & 31u;
-            if (other < static_cast<uint32_t>(i) && weapons_[other] != nullptr) d.sharedHeat = weapons_[other]->GetHeatBar();
-        }
-        weapons_[i] = wc->CreateWeapon(d);
-        if (weapons_[i] != nullptr) aimers_[i]->AttachWeapon(weapons_[i]);
-    }
-    for (int c = 0; c < 2; ++c) {
-        activeWeapon_[c] = -1;
-        for (int j = 0; j < kMaxWeapons; ++j)
-            if (weapons_[j] != nullptr && class_->fireButton[j] == c) {
-                activeWeapon_[c] = j;
-                break;
-            }
-    }
+    const VehicleWeaponSlots slots{class_->aimerDescs, class_->weaponClasses, class_->weaponFlags, class_->fireButton,
+                                   class_->weaponCount};
+    BuildVehicleWeapons(slots, this, &GameObject::GetMatrix(), class_->GetNameText(), aimers_, weapons_, activeWeapon_);
 }
 
 EntityHover::~EntityHover() {
     StopThreads();
     NetUnregisterObject(this);
-    for (PassengerSlot*& p : passengers_) {
-        delete p;
-        p = nullptr;
-    }
-    for (int i = 0; i < turretCount_; ++i) {
-        if (turrets_[i]->GetSeatLink().IsListed()) GetSeatList().Remove(&turrets_[i]->GetSeatLink());
-        delete turrets_[i];
-        turrets_[i] = nullptr;
-    }
-    turretCount_ = 0;
+    DeleteVehicleSeats(*this, VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
     RemoveEffects();
     if (GetSeatLink().IsListed()) GetSeatList().Remove(&GetSeatLink());
     if (mapTarget_) MapRemoveTarget(this);
     mapTarget_ = false;
-    for (int i = 0; i < kMaxWeapons; ++i) {
-        if (aimers_[i] != nullptr) aimers_[i]->AttachWeapon(nullptr);
-        delete weapons_[i];
-        weapons_[i] = nullptr;
-        delete aimers_[i];
-        aimers_[i] = nullptr;
-    }
+    DestroyVehicleWeapons(aimers_, weapons_);
     AIVehicleRegistry::Remove(this);
     ReleaseEntityObstacle(&obstacle_);
     if (IsRegistered()) Unregister();
@@ -229,19 +179,11 @@ EntityHover::~EntityHover() {
 void EntityHover::StartThreads() {
     Controllable::Start(0, 2);
     postCollision_.Start(-15, 2);
-    for (Aimer* a : aimers_)
-        if (a != nullptr) a->StartChain();
-    for (int i = 0; i < turretCount_; ++i) turrets_[i]->StartThreads();
-    for (PassengerSlot* p : passengers_)
-        if (p != nullptr) p->StartThreads();
+    StartVehicleSeatThreads(VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
 }
 
 void EntityHover::StopThreads() {
-    for (PassengerSlot* p : passengers_)
-        if (p != nullptr) p->StopThreads();
-    for (int i = 0; i < turretCount_; ++i) turrets_[i]->StopThreads();
-    for (Aimer* a : aimers_)
-        if (a != nullptr) a->StopChain();
+    StopVehicleSeatThreads(VehicleSeats{aimers_, turrets_, &turretCount_, passengers_});
     postCollision_.Stop();
     Controllable::Stop();
 }
@@ -413,30 +355,7 @@ bool EntityHover::Run(float dt) {
 }
 
 void EntityHover::UpdateTargeting(int32_t localSlot) {
-    if (localSlot >= 0 && !IsMultiplayerClient()) {
-        // The lock-on values of the active weapon (channel 0, else 1).
-        const WeaponClass* wc = nullptr;
-        for (int c = 0; c < 2 && wc == nullptr; ++c)
-            if (activeWeapon_[c] >= 0 && weapons_[activeWeapon_[c]] != nullptr) wc = weapons_[activeWeapon_[c]]->GetClass();
-        SetVehicleTrackerSettings(localSlot, wc != nullptr ? wc->trackKindMask : 0u, wc != nullptr ? wc->trackRange : 2000.0f,
-                                  wc != nullptr ? wc->trackRangeMax : 2500.0f);
-        const uint32_t lock = GetInput(kInputSlot12);
-        if (ButtonPressed(lock)) {
-            if (RequestTrackerLock(localSlot)) MarkToolTipDone(GetPlayerIndex(), kTipLock);
-        } else if ((lock & 0xFu) == 9u) {
-            if (ReleaseTrackerLock(localSlot)) MarkToolTipDone(GetPlayerIndex(), kTipUnlock);
-        }
-        return;
-    }
-    // Without a local view the current target stays while it is valid for the hover, else its vehicle.
-    GameObject* target = GetTarget();
-    if (target == nullptr || GetPlayerIndex() < 0) return;
-    const Weapon* w = activeWeapon_[0] >= 0 ? weapons_[activeWeapon_[0]] : nullptr;
-    const uint32_t mask = w != nullptr && w->GetClass() != nullptr ? w->GetClass()->trackKindMask : 0u;
-    if (IsKeepableTarget(target, this, mask)) return;
-    GameObject* vehicle = GetVehicleOrSelf(target);
-    if (vehicle != target && IsKeepableTarget(vehicle, this, mask)) SetTarget(vehicle);
-    else ClearTarget();
+    UpdateVehicleTargeting(*this, this, weapons_, activeWeapon_, localSlot);
 }
 
 void EntityHover::UpdateSeats() {
@@ -468,24 +387,9 @@ void EntityHover::UpdateSeats() {
 
 void EntityHover::CycleWeapons() {
     if (GetSeatList().Count() > 1 || class_ == nullptr) return;
-    const int32_t count = std::min(class_->weaponCount, static_cast<int32_t>(kMaxWeapons));
-    for (int c = 0; c < 2; ++c) {
-        const int32_t current = activeWeapon_[c];
-        const float value = GetInputValue(c);
-        if (current < 0 || value == 0.0f || count <= 0) continue;
-        int32_t i = current;
-        do {
-            i = value < 0.0f ? (i - 1 + count) % count : (i + 1) % count;
-        } while (i != current && !(weapons_[i] != nullptr && class_->fireButton[i] == c));
-        if (i == current) {
-            if (GetLocalViewSlot() >= 0) PlayNoWeaponSoundAt(GetPosition());
-            continue;
-        }
-        if (weapons_[current] != nullptr) weapons_[current]->Deselect(c, 0);
-        activeWeapon_[c] = i;
-        weapons_[i]->Select(c, 0);
-        zoomed_ = false;
-    }
+    const VehicleWeaponSlots slots{class_->aimerDescs, class_->weaponClasses, class_->weaponFlags, class_->fireButton,
+                                   class_->weaponCount};
+    if (CycleVehicleWeapons(*this, slots, weapons_, activeWeapon_, GetLocalViewSlot() >= 0)) zoomed_ = false;
 }
 
 void EntityHover::UpdateViewButtons() {

@@ -27,6 +27,7 @@
 #include "Source/objects/GameObjectClass.h"
 #include "Source/vehicles/VehicleEngineClass.h"
 #include "Source/vehicles/VehicleMusic.h"
+#include "Source/vehicles/VehicleSeatParts.h"
 #include "base/NameHash.h"
 #include "platform/d3d9/D3DXMath.h"
 
@@ -207,7 +208,7 @@ class EntityHoverClass : public GameObjectClass,
     int32_t GetCurrentTurretSlot() const { return currentTurret_; }
     bool IsReadingPassengers() const { return passengers_; }
     bool IsRayHover() const { return springCount == 0; }
-    bool OwnsTurretClass(int32_t slot) const { return slot >= 0 && slot < kMaxTurrets && (ownedTurrets_ >> slot & 1u) != 0; }
+    bool OwnsTurretClass(int32_t slot) const { return parts_.OwnsTurret(slot); }
 
 private:
     bool SetOwnProperty(uint32_t nameHash, const char* value, bool* handled);
@@ -217,9 +218,6 @@ private:
     void AddBodyToKindMask(uint32_t kind, const char* name);
     void ChooseTurretSlot(const char* value);
     // The current slot's turret class, this class's own (a copy of an inherited one); null when none can be had.
-    MountedTurretClass* OwnTurret(int32_t slot);
-    bool SetPassengers(const char* value);
-    bool SetAimerProperty(uint32_t nameHash, const char* value);
     HoverSpring* LastSpring() { return springCount > 0 ? &springs[springCount - 1] : nullptr; }
 
     int32_t currentWeapon_ = 0;
@@ -229,7 +227,5 @@ private:
     float springRadiusFactor_ = 0.5f;
     uint32_t kindMask2_ = 0;
     uint32_t kindMask1024_ = 0;
-    uint32_t ownedAimers_ = 0;   // bit i: aimerDescs[i] made by this class
-    bool ownsPassengerClass_ = false;
-    uint8_t ownedTurrets_ = 0;   // bit s: turretClasses[s] made by this class
+    VehicleSeatParts parts_;
 };

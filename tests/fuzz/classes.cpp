@@ -11,8 +11,9 @@
 // "armedbuilding", "commandarmedbuilding", "hologram", "light", "powerupitem"
 // and "powerupstation" (the post, building, armed building, hologram, light,
 // power-up and station kinds; after the load every post of the table and
-// every armed building with its turrets runs 10 frames) and "hover" (each
-// hover class makes a hover that runs 10 frames), renderer models "m_lod0", "m_lod1",
+// every armed building with its turrets runs 10 frames), "hover" (each
+// hover class makes a hover that runs 10 frames) and "flyer" and "carrier"
+// (each flyer or carrier class makes one that takes off and runs 10 frames), renderer models "m_lod0", "m_lod1",
 // "m_lod2", "m_lowd", effect classes "fz_spark" and "fz_smoke" for attached
 // effects (every class with an attached-effect list makes two objects that
 // run 30 frames under the scheduler), and empty tables; afterwards every object, class, game
@@ -51,6 +52,9 @@
 #include "Source/posts/PowerupItem.h"
 #include "Source/posts/PowerupStation.h"
 #include "Source/script/ScriptChunk.h"
+#include "Source/vehicles/EntityCarrierClass.h"
+#include "Source/vehicles/EntityFlyer.h"
+#include "Source/vehicles/EntityFlyerClass.h"
 #include "Source/vehicles/EntityHover.h"
 #include "Source/vehicles/EntityHoverClass.h"
 #include "Source/vehicles/MountedTurret.h"
@@ -270,6 +274,29 @@ void RunHovers() {
     }
 }
 
+// A flyer (or carrier) of every flyer class the input made: it takes off and runs 10 frames (its own steps).
+void RunFlyers() {
+    std::vector<EntityFlyerClass*> classes;
+    for (EntityFactory::List::Iterator it(EntityClassList()); it.Get() != nullptr; it.Next()) {
+        auto* c = static_cast<EntityClass*>(it.Get());
+        if (c->IsKindOf(EntityFlyerClass::kTypeId) && c->GetBaseClass() != nullptr) classes.push_back(static_cast<EntityFlyerClass*>(c));
+    }
+    for (EntityFlyerClass* c : classes) {
+        EntityDesc desc;
+        desc.placement.Row(3) = Vector3(0.0f, 4.0f, 0.0f);
+        auto* flyer = static_cast<EntityFlyer*>(c->CreateObject(desc));
+        if (flyer == nullptr) continue;
+        flyer->StopThreads();
+        flyer->Initialize();
+        flyer->TakeOff();
+        for (int frame = 0; frame < 10; ++frame) {
+            if (!flyer->Run(1.0f / 30.0f)) break;
+            flyer->GetPostCollision().Run(1.0f / 30.0f);
+        }
+        delete flyer;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -302,6 +329,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new Tracked<PowerupItemClass>(HashName("powerupitem"));
     new Tracked<PowerupStationClass>(HashName("powerupstation"));
     new EntityHoverClass(HashName("hover"));
+    new EntityFlyerClass(HashName("flyer"));
+    new EntityCarrierClass(HashName("carrier"));
     InitCommandPostTables();
 
     {
@@ -314,6 +343,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int frame = 0; frame < 10; ++frame) post->Run(1.0f / 30.0f);
     RunHovers();
     RunAttachedEffects();
+    RunFlyers();
     for (Entity* e : s_objects)
         if (auto* armed = dynamic_cast<EntityBuildingArmed*>(e))
             for (int frame = 0; frame < 10; ++frame) {

@@ -152,22 +152,24 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(ChildTexts(*scripts[0], ChunkTag("NAME")), std::vector<std::string>{"shell_interface"});
     // crate, bunker, trooper, big crate, the script's supply crate, two side troopers, the scout, the sapper, post,
-    // its hologram, medkit, the cape and its trooper; the red lamp, its post and the supply station; the hover
-    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 18u);
-    // crate, barrel, generator, bunker, post, two troopers, the caped one, the hover
-    EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 9u);
+    // its hologram, medkit, the cape and its trooper; the red lamp, its post and the supply station; the hover; the
+    // flyer
+    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 19u);
+    // crate, barrel, generator, bunker, post, two troopers, the caped one, the hover, the flyer
+    EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 10u);
     EXPECT_EQ(Kept(ChunkTag("CLTH")).size(), 1u);   // the cape's shape
     ASSERT_EQ(Kept(ChunkTag("wrld")).size(), 1u);
     EXPECT_GE(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("TYPE"), ChunkTag("inst")).size(), 3u);
     // The bunker's and the rock props' collision meshes, the world's regions (an ambient one round bunker1, AI cover round bunker2, the
-    // flyers' danger box over the plateau, the mirror floor beside cp1) and its patrol path.
+    // flyers' danger box over the plateau, the mirror floor beside cp1, the flyer's landing box) and its patrol path.
     ASSERT_EQ(Kept(ChunkTag("coll")).size(), 2u);
     EXPECT_EQ(ChildTexts(*Kept(ChunkTag("coll"))[0], ChunkTag("NAME")), std::vector<std::string>{"tst_bunker"});
     EXPECT_EQ(ChildTexts(*Kept(ChunkTag("coll"))[1], ChunkTag("NAME")), std::vector<std::string>{"tst_rock"});
     EXPECT_EQ(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("NAME"), ChunkTag("regn")),
               (std::vector<std::string>{"tst1", "cp1_capture", "cp2_capture", "damage_pit 5",
                                         "shadow directional=0.3 colortop=40,40,60 colorbottom=25,25,25",
-                                        "aivis stand=0.8 crouch=0.5", "danger_plateau", "reflection"}));
+                                        "aivis stand=0.8 crouch=0.5", "danger_plateau", "reflection",
+                                        "flyer_landing"}));
     EXPECT_EQ(Kept(ChunkTag("path")).size(), 1u);
 }
 
@@ -178,7 +180,7 @@ TEST_F(SampleData, InstancesClassesAndTextsFitTogether) {
     ASSERT_TRUE(ReadLevelFile("tstctf.lvl", nullptr, 0));
     const std::set<std::string> rootLabels = {"prop", "building", "destructablebuilding", "animatedprop", "soldier",
                                               "commandpost", "powerupitem", "hologram", "cloth", "light",
-                                              "powerupstation", "hover", "flag"};
+                                              "powerupstation", "hover", "flyer", "flag"};
     std::set<std::string> classes;
     for (const Copy* c : Kept(ChunkTag("entc"))) {
         const std::vector<std::string> base = ChildTexts(*c, ChunkTag("BASE"));

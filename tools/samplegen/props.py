@@ -1,6 +1,6 @@
 """The sample's props and buildings as glTF assets in data/models/: crates,
 a barrel, a generator, the bunker, the command post with its hologram and
-its ruin, the flag, the rifle, the grenade, the hover and the gun tower. Built
+its ruin, the flag, the rifle, the grenade, the hover, the flyer and the gun tower. Built
 from boxes and cylinders in glTF space (+y up, the front faces +z); origins
 stand on the ground (weapons: at the grip)."""
 
@@ -148,6 +148,46 @@ def hover(folder):
         extra_nodes=[("tst_hover_gun", HOVER["gun"]), ("hp_fire", HOVER["muzzle"])])
 
 
+# The flyer: a fuselage 7 m long on three gear legs, wings 9 m across, a tail
+# fin and a gun under the nose firing forward from its "hp_fire" node. Its
+# origin stands on the ground under the fuselage; the legs are nodes of their
+# own ("gear_front", "gear_left", "gear_right") whose clip "takeoff" draws
+# them up into the fuselage over one second.
+FLYER = {"length": 7.0, "belly": 1.4, "body": 1.1, "span": 9.0, "gun": (0, 1.45, 3.2), "muzzle": (0, 1.45, 4.4),
+         "gear": {"gear_front": (0, 0, 2.4), "gear_left": (-1.3, 0, -1.0), "gear_right": (1.3, 0, -1.0)}}
+
+
+def flyer(folder):
+    l, b, h = FLYER["length"], FLYER["belly"], FLYER["body"]
+    body = _union(shapes.box(1.5, h, l, (0, b + h / 2, 0)), shapes.box(1.0, 0.5, 1.8, (0, b + h + 0.2, 1.2)),
+                  shapes.box(0.9, 0.6, 1.2, (0, b + h / 2, l / 2 + 0.5)))
+    wings = _union(shapes.box(FLYER["span"], 0.15, 2.2, (0, b + 0.5, -0.6)), shapes.box(3.2, 0.12, 1.0, (0, b + h, -3.1)),
+                   shapes.box(0.12, 1.3, 1.1, (0, b + h + 0.65, -3.1)))
+    gx, gy, gz = FLYER["gun"]
+    gun = _union(shapes.box(0.4, 0.3, 0.6, (gx, gy, gz)), shapes.cone_z(0.06, 1.2, 8, (gx, gy, gz + 0.3)))
+    leg = _union(shapes.cylinder(0.08, b, 8, (0, b / 2, 0)), shapes.cylinder(0.22, 0.16, 10, (0, 0.08, 0)))
+    g = Gltf()
+    metal = "../textures/tst_metal.png"
+    hull = g.material("tst_flyer_hull", texture=metal, color=(0.72, 0.7, 0.68, 1))
+    trim = g.material("tst_flyer_wing", texture=metal, color=(0.6, 0.5, 0.42, 1))
+    dark = g.material("tst_flyer_gun", texture=metal, color=(0.22, 0.22, 0.25, 1))
+
+    def prim(m, mat):
+        return Primitive(m["positions"], m["normals"], m["uvs"], m["indices"], mat)
+
+    root = g.node("tst_flyer", mesh=g.mesh("tst_flyer", [prim(body, hull), prim(wings, trim), prim(gun, dark)]))
+    g.node("hp_fire", parent=root, translation=FLYER["muzzle"])
+    leg_mesh = g.mesh("tst_flyer_leg", [prim(leg, dark)])
+    times = [0.0, 1.0]
+    channels = []
+    for name, at in FLYER["gear"].items():
+        node = g.node(name, parent=root, mesh=leg_mesh, translation=at)
+        channels.append((node, "translation", times, [at, (at[0], at[1] + b - 0.3, at[2])]))
+    g.animation("takeoff", channels)
+    g.save(os.path.join(folder, "tst_flyer"))
+    return sum(shapes.triangles(m) for m in (body, wings, gun)) + 3 * shapes.triangles(leg)
+
+
 # The gun tower: a concrete plinth with a post, a housing on the post that
 # turns about "turret_yaw" and a twin-barrelled gun that tilts about
 # "turret_pitch", firing from "hp_fire". Bones sit at their pivots; each
@@ -223,7 +263,7 @@ def generate(data):
     folder = os.path.join(data, "models")
     os.makedirs(folder, exist_ok=True)
     counts = {}
-    for f in (crate, barrel, generator, bunker, command_post, flag, rifle, grenade, hover, gun_tower, rock, bush,
+    for f in (crate, barrel, generator, bunker, command_post, flag, rifle, grenade, hover, flyer, gun_tower, rock, bush,
               map_models):
         counts[f.__name__] = f(folder)
     return counts

@@ -80,8 +80,8 @@ TEST_F(StaticRegistration, NamedPoolsExistInOrderWithoutMemory) {
         // other tests) by those modules.
         bool owned = false;
         for (const char* owner : {"AmmoCounter", "BaseHint", "ConnectivityGraphFollower", "EntityBuildingArmedDynamic",
-                                  "EntityHover", "EntityLight", "GuiManager::Event", "LightFlash",
-                                  "MountedTurret", "OvEffectObject::OffsetMatrix", "RayRequest",
+                                  "EntityCarrier", "EntityFlyer", "EntityHover", "EntityLight", "GuiManager::Event",
+                                  "LightFlash", "MountedTurret", "OvEffectObject::OffsetMatrix", "RayRequest",
                                   "StickInfo", "TentacleSimulator", "Timer", "TreeGridStack"})
             owned = owned || std::strcmp(kExpectedPools[i], owner) == 0;
         if (owned) continue;

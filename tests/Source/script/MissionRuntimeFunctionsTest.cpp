@@ -605,13 +605,13 @@ TEST_F(MissionRuntimeTest, FlyersAndFlyerPathsObeyOnlyFlyersAndTwoArguments) {
     ObjectIdTable::Insert(HashName("rt_flyer"), &flyer);
     auto walker = Named("rt_walker", 1);
     ASSERT_EQ(Run("EntityFlyerTakeOff('rt_flyer') EntityFlyerTakeOff('rt_walker')"), "");
-    EXPECT_TRUE(flyer.IsFlying());
+    EXPECT_EQ(flyer.GetFlightState(), EntityFlyer::kFlightTakingOff) << "landed: it takes off";
     ASSERT_EQ(Run("EntityFlyerLand('rt_flyer')"), "");
-    EXPECT_FALSE(flyer.IsFlying());
+    EXPECT_EQ(flyer.GetFlightState(), EntityFlyer::kFlightLanding);
     ASSERT_EQ(Run("EntityFlyerInitAsFlying('rt_flyer')"), "");
     EXPECT_TRUE(flyer.IsFlying());
     ASSERT_EQ(Run("EntityFlyerInitAsLanded('rt_flyer')"), "");
-    EXPECT_FALSE(flyer.IsFlying());
+    EXPECT_EQ(flyer.GetFlightState(), EntityFlyer::kFlightLanded);
 
     FlyerPathFollower a(HashName("rt_flight")), b(HashName("rt_other"));
     ASSERT_EQ(Run("EnableFlyerPath('rt_flight')"), "");

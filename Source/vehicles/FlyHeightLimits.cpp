@@ -1,4 +1,4 @@
-// Stand-in for the flyers' height limits until the flyers are built: the values are kept for the flyers to read.
+// The mission's flight heights, kept for the flyers (their flight band) and the AI to read.
 #include "Source/vehicles/FlyHeightLimits.h"
 
 #include <cmath>

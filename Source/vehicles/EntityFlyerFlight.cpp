@@ -1,0 +1,690 @@
+// The flyer's per-frame run: landing weight, collision model and class, the kill height, abandonment, the inputs,
+// the flight state step (take-off, landing), speed and drift, the motion of each state, the flight band, the
+// integration, the seats, tool tips, effects and engine sound; and the after-collision step (water, aim, seat
+// weapons) and the AI pilot's steering.
+#include "Source/vehicles/EntityFlyer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "Graphics/scene/WaterData.h"
+#include "Source/ai/AIUnitControl.h"
+#include "Source/ai/AIUtil.h"
+#include "Source/ai/AIVehicleRegistry.h"
+#include "Source/ai/ObstacleGrid.h"
+#include "Source/ai/UnitController.h"
+#include "Source/ai/UnitSteeringServices.h"
+#include "Source/collision/CollisionClass.h"
+#include "Source/collision/CollisionQueries.h"
+#include "Source/core/MissionSession.h"
+#include "Source/effects/OvEffectClass.h"
+#include "Source/effects/OvEffectObject.h"
+#include "Source/hud/PlayerHudServices.h"
+#include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetRoles.h"
+#include "Source/net/NetServices.h"
+#include "Source/objects/ButtonState.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/EnergyBar.h"
+#include "Source/objects/PlayerView.h"
+#include "Source/vehicles/EntityFlyerClass.h"
+#include "Source/vehicles/FlyHeightLimits.h"
+#include "Source/vehicles/MountedTurret.h"
+#include "Source/vehicles/VehicleWeapons.h"
+#include "Source/weapons/ExplosionClass.h"
+#include "Source/weapons/Weapon.h"
+#include "base/RandomGenerator.h"
+#include "base/VectorMath.h"
+
+namespace {
+
+constexpr float kAimRange = 1024.0f;
+constexpr uint32_t kAimRayMask = 154;
+
+bool Finite3(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+bool Pressed(uint32_t word) { return (word & 3u) == 3u; }
+
+// Moves `value` toward `target` at `rate` per second while it grows away from 0 toward the target, else at `decel`,
+// without passing the target.
+float Approach(float value, float target, float accel, float decel, float dt) {
+    const bool growing = (0.0f <= value && value <= target) || (target <= value && value <= 0.0f);
+    const float step = (growing ? accel : decel) * dt;
+    if (value < target) return std::min(value + step, target);
+    return std::max(value - step, target);
+}
+
+Matrix4 FrameOf(const Quaternion& q, const Vector3& position) {
+    Matrix4 m;
+    D3DXMatrixRotationQuaternion(&m, &q);
+    m.Row(3) = position;
+    m.m[3][3] = 1.0f;
+    return m;
+}
+
+}  // namespace
+
+float EntityFlyer::RollDeadZone(float roll) {
+    if (!std::isfinite(roll) || std::fabs(roll) < 0.3f) return 0.0f;
+    return std::clamp((roll - 0.3f * (roll > 0.0f ? 1.0f : -1.0f)) / 0.7f, -1.0f, 1.0f);
+}
+
+bool EntityFlyer::Run(float dt) {
+    if (NetSkipObjectUpdate(this, dt)) return true;
+    Controllable::Run(dt);
+    if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
+    if (class_ == nullptr) return true;
+    return RunFlight(dt);
+}
+
+bool EntityFlyer::RunFlight(float dt) {
+    const EntityFlyerClass& c = *class_;
+    // 2. The landing weight holds for this frame only while the landing-region manager set it.
+    if ((flyerFlags_ & kFlagLandingHeld) != 0) flyerFlags_ &= ~kFlagLandingHeld;
+    else landingWeight_ = 0.0f;
+    flyerFlags_ &= ~kStateOutOfBounds;
+    // 3. The collision model.
+    const CollisionModel* flying = c.GetFlyingCollisionModel();
+    SetModel(flightState_ == kFlightFlying && flying != nullptr ? const_cast<CollisionModel*>(flying)
+                                                                : &class_->collisionModel);
+    // 4. The remote drone and the kill height.
+    if (c.IsRemoteDrone() && !RunRemoteDrone(dt)) return false;
+    if (!IsMultiplayerClient() && GetPosition().y < kKillHeight) {
+        OnDestroyed();
+        return false;
+    }
+    // 5. The target tracker.
+    UpdateVehicleTargeting(*this, this, weapons_, activeWeapon_, GetLocalViewSlot());
+    // 6. forwardSpeed.
+    forwardSpeed_ = Dot(velocity_, GetMatrix().Row(2));
+    if (!std::isfinite(forwardSpeed_)) forwardSpeed_ = 0.0f;
+    // 7. The collision class.
+    if (flightState_ == kFlightLanded && GetCollisionClass() != COLLISION_CLASS_VEHICLE) {
+        if (IsRegistered()) Unregister();
+        RegisterAsVehicle();
+    } else if (flightState_ == kFlightFlying && GetCollisionClass() != COLLISION_CLASS_UNIT) {
+        if (IsRegistered()) Unregister();
+        RegisterAsUnit();
+    }
+    // 8. Abandonment, energy.
+    UpdateAbandonment();
+    UpdateEnergy(dt);
+    // 9. Inputs.
+    const bool rollMode = (GetInput(kInputRollMode) & Controllable::kButtonDown) != 0;
+    const float throttle = std::clamp(Finite(GetForwardAxis()), -1.0f, 1.0f);
+    float roll = landingWeight_ != 0.0f ? 0.0f : rollMode ? Finite(GetYawInput()) : Finite(GetStrafeAxis());
+    roll = RollDeadZone(roll);
+    float pitch = std::clamp(Finite(GetPitchInput()), -1.0f, 1.0f);
+    float yaw = rollMode ? 0.0f : std::clamp(Finite(GetYawInput()), -1.0f, 1.0f);
+    // 10. Boost, the manoeuvre window, the turn factors.
+    UpdateBoost(dt, throttle);
+    UpdateManoeuvreWindow(dt);
+    float pitchFactor = 0.0f, yawFactor = 0.0f, pitchAmp = 1.0f, yawAmp = 1.0f;
+    TurnFactors(pitch, yaw, &pitchFactor, &yawFactor, &pitchAmp, &yawAmp);
+    // 11. Seize progress.
+    UpdateSeize(dt);
+    // 12. The flight frame and the manoeuvres on it.
+    Matrix4 flight = FlightMatrix();
+    UpdateRollManoeuvre(dt);
+    UpdateLoopManoeuvre(dt, &flight);
+    UpdateSpinDirection();
+    if ((flyerFlags_ & kFlagLooping) != 0) {
+        roll = pitch = yaw = 0.0f;
+    } else {
+        if (spinDir_.x != 0.0f || spinDir_.y != 0.0f) roll = 0.0f;
+        if (std::fabs(yaw) > 0.3f && levelTimer_ == 0.0f) levelTimer_ = 0.01f;
+    }
+    UpdateStun(dt);
+    // 13. Death.
+    if (!IsAlive() && !RunDeath(dt)) return false;
+    Regenerate(dt);
+    if (flightState_ != kFlightLanded && !VehicleEngine::IsOn() && GetPilot() != nullptr)
+        VehicleEngine::TurnOn(class_, GetPosition(), velocity_, HealthFraction());
+    // 14. Seats, tool tips, weapons.
+    const bool takeOffPressed = Pressed(GetInput(kInputTakeOff));
+    UpdateSeats();
+    if (destroyed_ && !IsAlive() && flightState_ != kFlightCrashing && flightState_ != kFlightWrecked) return true;
+    UpdateToolTips(takeOffPressed);
+    if (GetSeatList().Count() <= 1) {
+        const VehicleWeaponSlots slots{c.aimerDescs, c.weaponClasses, c.weaponFlags, c.fireButton, c.weaponCount};
+        if (CycleVehicleWeapons(*this, slots, weapons_, activeWeapon_, GetLocalViewSlot() >= 0)) zoomed_ = false;
+    }
+    if (DriverIsPlayer()) {
+        Weapon* w = activeWeapon_[0] >= 0 ? weapons_[activeWeapon_[0]] : nullptr;
+        if (w != nullptr && w->GetZoomFactor() > 1.0f) {
+            if ((GetInput(kInputRollMode) & 0xFu) == 6u) zoomed_ = w->ToggleZoom(zoomed_);
+        } else {
+            zoomed_ = false;
+        }
+    }
+    // 15. The state step.
+    StateStep(dt, takeOffPressed, flight);
+    // 16, 17. Speed and drift.
+    UpdateSpeed(dt, throttle);
+    UpdateDrift();
+    // 18. Motion by state.
+    const Vector3 startVelocity = velocity_, startRates = angularRate_;
+    const float startAngles[4] = {visualPitch_, visualPitchLag_, visualBank_, visualBankLag_};
+    switch (flightState_) {
+    case kFlightLanded:
+        velocity_ = angularRate_ = Vector3(0, 0, 0);
+        visualPitch_ = visualPitchLag_ = visualBank_ = visualBankLag_ = 0.0f;
+        break;
+    case kFlightTakingOff:
+    case kFlightLanding: MoveGround(dt, flight, throttle, pitch, yaw, pitchFactor, yawFactor); break;
+    case kFlightFlying:
+        MoveFlying(dt, &flight, throttle, roll, pitch, yaw, pitchFactor, yawFactor, pitchAmp, yawAmp);
+        break;
+    case kFlightCrashing: MoveCrashing(dt, flight, throttle, pitch, yaw, pitchFactor, yawFactor); break;
+    default: break;
+    }
+    if (!Finite3(velocity_) || !Finite3(angularRate_) || !std::isfinite(visualPitch_ + visualBank_ + visualPitchLag_ + visualBankLag_)) {
+        // A state that is not finite leaves the flyer where it was this frame.
+        velocity_ = Finite3(startVelocity) ? startVelocity : Vector3(0, 0, 0);
+        angularRate_ = Finite3(startRates) ? startRates : Vector3(0, 0, 0);
+        visualPitch_ = startAngles[0];
+        visualPitchLag_ = startAngles[1];
+        visualBank_ = startAngles[2];
+        visualBankLag_ = startAngles[3];
+        lastPitchInput_ = pitch;
+        lastYawInput_ = yaw;
+        return true;
+    }
+    // 19. The guns fire only in flight outside a landing region.
+    if (!(flightState_ == kFlightFlying && landingWeight_ == 0.0f)) {
+        ConsumeInput(kInputFire0);
+        ConsumeInput(kInputFire1);
+        for (int i = 0; i < turretCount_; ++i) {
+            turrets_[i]->ConsumeInput(kInputFire0);
+            turrets_[i]->ConsumeInput(kInputFire1);
+        }
+    }
+    // 20. Integration.
+    Integrate(dt, flight);
+    // 21. Pilot services.
+    UpdateEngineEffects();
+    UpdateBoostEffects();
+    UpdateObstacle();
+    UpdateEngineSound(dt);
+    lastPitchInput_ = pitch;
+    lastYawInput_ = yaw;
+    return true;
+}
+
+void EntityFlyer::UpdateAbandonment() {
+    const bool applies = flightState_ == kFlightTakingOff || flightState_ == kFlightFlying ||
+                         (flightState_ == kFlightCrashing && IsAlive());
+    if (!applies || class_ == nullptr) return;
+    int occupied = 0, humans = 0;
+    for (KtlList<Controllable>::Iterator it(GetSeatList()); it.Get() != nullptr; it.Next()) {
+        Controllable* seat = it.Get();
+        Controllable* rider = seat->GetOccupant();
+        if (rider == nullptr || rider == seat) continue;
+        ++occupied;
+        if (seat->GetPlayerIndex() >= 0) ++humans;
+    }
+    if (flightState_ == kFlightCrashing) {
+        if (occupied > 0) flightState_ = kFlightTakingOff;   // alive again and manned
+        return;
+    }
+    if (class_->MayFlyEmpty()) return;
+    if (occupied == 0 || (GetPilot() == nullptr && humans == 0)) {
+        SetHealth(0.0f, true);
+        flightState_ = kFlightCrashing;
+        stateTimer_ = 0.5f;
+    }
+}
+
+bool EntityFlyer::RunDeath(float) {
+    const bool client = IsMultiplayerClient();
+    switch (flightState_) {
+    case kFlightLanded:
+    case kFlightWrecked: {
+        if (client) return true;   // the host removes it
+        SpawnChunks(1.0f);
+        OnDestroyed();
+        if (class_->groundExplosion != nullptr) {
+            Controllable* pilot = GetPilot();
+            DamageOwner owner(pilot != nullptr ? pilot->GetCharacter() : nullptr, this, GetTeam(), class_, nullptr);
+            class_->groundExplosion->Explode(GetPosition(), owner);
+        }
+        return false;
+    }
+    case kFlightCrashing: return true;
+    default: {
+        if (class_->airExplosion != nullptr) {
+            const DamageOwner& last = GetLastDamage();
+            DamageOwner owner(last.character, last.object, last.team, class_, nullptr);
+            class_->airExplosion->Explode(GetPosition(), owner);
+        }
+        SetHealth(0.0f, false);
+        flightState_ = kFlightCrashing;
+        stateTimer_ = class_->CountChunkKinds() > 0 ? 0.2f + 2.0f * RandomFloat() : 600.0f;
+        return true;
+    }
+    }
+}
+
+void EntityFlyer::UpdateSeize(float dt) {
+    if (IsMultiplayerClient() || class_ == nullptr) return;
+    if (seizeTimer_ > -1e-4f) {
+        seizeTimer_ += dt;
+        if (seizeTimer_ > 1.0f) seizeProgress_ -= (0.04f - class_->seizeRelax) * 50.0f * dt;
+        if (seizeProgress_ < 1e-4f) {
+            seizeProgress_ = std::max(seizeProgress_, 0.0f);
+            seizeTimer_ = -1.0f;
+        }
+    }
+}
+
+void EntityFlyer::StateStep(float dt, bool takeOffPressed, const Matrix4& flight) {
+    const EntityFlyerClass& c = *class_;
+    switch (flightState_) {
+    case kFlightLanded:
+        gear_ = 0.0f;
+        if (takeOffPressed) TakeOff();
+        break;
+    case kFlightTakingOff: {
+        if (takeOffPressed && gear_ > 0.75f) {
+            flightState_ = kFlightLanding;
+            break;
+        }
+        Vector3 n;
+        groundHeight_ = CastDown(GetPosition(), &n, nullptr);
+        groundNormal_ = n;
+        if (groundHeight_ > c.takeoffHeight + effectiveLandingHeight_) {
+            gear_ += c.takeoffTime > 0.0f ? dt / c.takeoffTime : 1.0f;
+            if (gear_ >= 1.0f) {
+                gear_ = 1.0f;
+                smoothedRoll_ = 0.0f;
+                flightState_ = kFlightFlying;
+            }
+        }
+        break;
+    }
+    case kFlightFlying:
+        gear_ = 1.0f;
+        if (takeOffPressed && !c.IsRemoteDrone() && (landingWeight_ > 0.99f || !HasLandingRegions())) {
+            flightState_ = kFlightLanding;
+            groundHeight_ = FLT_MAX;
+            if (DriverIsPlayer()) MarkToolTipDone(GetPlayerIndex(), kTipLanding);
+        }
+        break;
+    case kFlightLanding: {
+        if (takeOffPressed && gear_ < 0.05f) {
+            flightState_ = kFlightTakingOff;
+            break;
+        }
+        gear_ = std::max(0.0f, gear_ - (c.landingTime > 0.0f ? dt / c.landingTime : 1.0f));
+        const Vector3 centre = GetBoundCenter();
+        Vector3 n;
+        CollisionObject* hit = nullptr;
+        const float h = CastDown(centre, &n, &hit) - (centre.y - GetPosition().y);
+        const float r = GetHeight();
+        if (h <= effectiveLandingHeight_ + r && groundHeight_ > effectiveLandingHeight_ + r) PlaceDust();
+        groundHeight_ = h;
+        groundNormal_ = n;
+        if (effectiveLandingHeight_ > h && Dot(n, flight.Row(1)) > 0.9375f) {
+            if (hit != nullptr && hit->GetCollisionClass() == COLLISION_CLASS_WATER) flightState_ = kFlightTakingOff;
+            else Touchdown();
+        }
+        break;
+    }
+    case kFlightCrashing: gear_ = std::max(0.0f, gear_ - 0.2f * dt); break;
+    default: break;
+    }
+}
+
+void EntityFlyer::UpdateSpeed(float dt, float throttle) {
+    const EntityFlyerClass& c = *class_;
+    const bool boosting = IsBoosting() && c.boostSpeed != 0.0f;
+    const float accel = c.boostSpeed > 0.0f && (boosting || forwardSpeed_ > MaxSpeed()) ? c.boostAcceleration : c.acceleration;
+    const float a = accel * dt;
+    float target;
+    if (boosting) {
+        target = c.boostSpeed;
+    } else {
+        target = throttle < 0.0f ? CruiseSpeed() - (MinSpeed() - CruiseSpeed()) * throttle
+                                 : CruiseSpeed() + (MaxSpeed() - CruiseSpeed()) * throttle;
+        target = std::clamp(target, std::min(MinSpeed(), MaxSpeed()), std::max(MinSpeed(), MaxSpeed()));
+    }
+    const float m = landingWeight_ != 0.0f ? 3.0f : 1.0f;
+    const float next = std::clamp(target, forwardSpeed_ - m * a, forwardSpeed_ + a);
+    if (std::isfinite(next)) commandedSpeed_ = next;
+}
+
+void EntityFlyer::UpdateDrift() {
+    const float accel = class_->acceleration;
+    auto move = [](float value, float target, float step) {
+        return value < target ? std::min(value + step, target) : std::max(value - step, target);
+    };
+    driftLateral_ = move(driftLateral_, spinDir_.x * class_->driftSpeed, accel * (spinDir_.x != 0.0f ? 1.0f : 1.0f / 30.0f));
+    driftVertical_ = move(driftVertical_, spinDir_.y * class_->driftSpeed, accel * (spinDir_.y != 0.0f ? 1.0f : 1.0f / 30.0f));
+}
+
+void EntityFlyer::MoveGround(float dt, const Matrix4& flight, float throttle, float pitch, float yaw, float pitchFactor,
+                             float yawFactor) {
+    const EntityFlyerClass& c = *class_;
+    const Vector3 R = flight.Row(0), U = flight.Row(1), F = flight.Row(2);
+    const Vector3 n = groundNormal_;
+    const float lift = c.takeoffHeight > 0.0f ? std::clamp(groundHeight_ / c.takeoffHeight, 0.0f, 1.0f) : 1.0f;
+    float& pr = angularRate_.x;
+    float& yr = angularRate_.y;
+    pr = pr * std::max(0.0f, 1.0f - (1.0f - gear_) * c.groundRate * dt) + Dot(n, F) * c.groundRate * 0.5f * (1.0f - gear_);
+    pr += (-pitchFactor * pitch * gear_ - pr) * std::min(c.pitchRateAccel * dt, 1.0f);
+    yr += (-yawFactor * yaw * lift - yr) * std::min(c.yawRateAccel * dt, 1.0f);
+    angularRate_.z = -Dot(n, R) * c.groundRate;
+    const Vector3 D = F * commandedSpeed_ - R * driftLateral_ - U * driftVertical_;
+    const float climb = (lift * 0.875f + 0.125f) * (flightState_ == kFlightTakingOff ? c.climbRate : -c.sinkRate);
+    velocity_ = Vector3(D.x * gear_, (D.y - climb) * gear_ + climb, D.z * gear_);
+    VisualAngles(dt, flight, c.throttlePitchFactor * throttle * gear_, 0.0f, c.yawTurnFactor);
+}
+
+void EntityFlyer::MoveFlying(float dt, Matrix4* flight, float throttle, float roll, float pitch, float yaw,
+                             float pitchFactor, float yawFactor, float pitchAmp, float yawAmp) {
+    const EntityFlyerClass& c = *class_;
+    smoothedRoll_ += c.rollResponse * dt * (roll - smoothedRoll_);
+    if (std::fabs(smoothedRoll_) > 1e-4f) {
+        Matrix4 rz;
+        D3DXMatrixRotationZ(&rz, c.rollRate * smoothedRoll_ * dt);
+        *flight = rz * *flight;
+        if (roll != 0.0f) levelTimer_ = 0.0f;
+    } else {
+        smoothedRoll_ = 0.0f;
+    }
+    if (landingWeight_ == 0.0f) ManoeuvreTriggers(&pitch, &yaw);
+    const Vector3 R = flight->Row(0), U = flight->Row(1), F = flight->Row(2);
+    // The flight band: near its floor or ceiling the nose is pulled back toward level.
+    const bool player = GetPlayerIndex() >= 0;
+    if (player || GetController() == nullptr) {
+        const FlyHeightLimits& band = GetFlyHeightLimits();
+        const float y = flight->Row(3).y, vy = velocity_.y;
+        if (y < band.playerMin || y > band.playerMax) flyerFlags_ |= kStateOutOfBounds;
+        float d = 1.0f;
+        Vector3 N = U;
+        bool correct = false;
+        if (vy < 0.0f) {
+            d = std::max((band.playerMin - y) * 0.5f / vy, 0.0f);
+            N = Vector3(0, 1, 0);
+            correct = true;
+        } else if (vy > 0.0f) {
+            d = std::clamp((band.playerMax - y) * 0.5f / vy, 0.0f, 1.0f);
+            N = Vector3(0, -1, 0);
+            correct = true;
+        }
+        if (correct && d < 1.0f && Dot(velocity_, F) * Dot(F, N) <= 0.0f && c.pitchTurnFactor * dt > 0.0f) {
+            float g = Dot(F, N);
+            if (Dot(U, N) > 0.0f) g = -g;
+            g = std::clamp(g / (c.pitchTurnFactor * dt), -1.0f, 1.0f);
+            pitch = (pitch - g) * d * d + g;
+        }
+    }
+    angularRate_.x = Approach(angularRate_.x, -pitchFactor * pitch * pitchAmp, c.pitchRateAccel, c.pitchRateDecel, dt);
+    angularRate_.y = Approach(angularRate_.y, -yawFactor * yaw * yawAmp, c.yawRateAccel, c.yawRateDecel, dt);
+    // Auto-level.
+    if (landingWeight_ != 0.0f) levelTimer_ = 15.0f;
+    if (levelTimer_ != 0.0f && !IsManoeuvring()) {
+        levelTimer_ = std::min(levelTimer_ + dt, 15.0f);
+        if (levelTimer_ < 14.0f && (std::fabs(pitch) > 0.1f || std::fabs(yaw) > 0.1f)) levelTimer_ = 0.01f;
+    }
+    if (!IsManoeuvring() && levelTimer_ >= 14.0f) {
+        smoothedRoll_ = 0.0f;
+        angularRate_.z = -c.levelRate * R.y;
+    } else {
+        angularRate_.z = 0.0f;
+    }
+    // Velocity toward the flight path.
+    const Vector3 Fw = GetMatrix().Row(2);
+    const float k = std::clamp(c.velocityResponse * dt, 0.0f, 1.0f);
+    const Vector3 target = Fw * commandedSpeed_ - R * driftLateral_ - U * driftVertical_;
+    velocity_ = velocity_ * (1.0f - k) + target * k;
+    const float along = Dot(velocity_, Fw);
+    if (along > commandedSpeed_ || (along > 0.0f && along < commandedSpeed_)) velocity_ = velocity_ * (commandedSpeed_ / along);
+    const float S = std::max(c.maxSpeed, c.boostSpeed);
+    VisualAngles(dt, *flight, c.throttlePitchFactor * throttle + loopAngle_, rollAngle_, S > 0.0f ? 1.0f : 0.0f);
+}
+
+void EntityFlyer::VisualAngles(float dt, const Matrix4& flight, float pitchBase, float bankBase, float speedScale) {
+    const EntityFlyerClass& c = *class_;
+    const Vector3 lv(Dot(velocity_, flight.Row(0)), Dot(velocity_, flight.Row(1)), Dot(velocity_, flight.Row(2)));
+    const float S = std::max(c.maxSpeed, c.boostSpeed) * speedScale;
+    const Vector3& w = angularRate_;
+    float P = pitchBase, B = bankBase;
+    if (S > 0.0f && std::isfinite(S)) {
+        P += (lv.y * w.x - lv.x * w.y) / S * c.turnVisualFactor;
+        B -= (lv.z * w.y - lv.y * w.z) / S * c.turnVisualFactor;
+    }
+    const float k = c.visualRate * dt;
+    visualPitch_ += (P - visualPitch_) * k;
+    visualPitchLag_ = P - visualPitch_;
+    visualBank_ += (B - visualBank_) * k;
+    visualBankLag_ = B - visualBank_;
+}
+
+void EntityFlyer::Integrate(float dt, const Matrix4& flight) {
+    Matrix4 base = flight;
+    base.Row(3) = Vector3(0, 0, 0);
+    Quaternion q;
+    D3DXQuaternionRotationMatrix(&q, &base);
+    const float rate = std::sqrt(Dot(angularRate_, angularRate_));
+    if (rate > 1e-4f) {
+        const Vector3 axis = angularRate_ / rate;
+        Quaternion r, turned;
+        D3DXQuaternionRotationAxis(&r, &axis, rate * dt);
+        D3DXQuaternionMultiply(&turned, &r, &q);   // about the flyer's own axes
+        q = turned;
+    }
+    D3DXQuaternionNormalize(&q, &q);
+    Vector3 position = flight.Row(3) + velocity_ * dt;
+    const FlyHeightLimits& band = GetFlyHeightLimits();
+    const bool ai = GetPlayerIndex() < 0 && GetController() != nullptr;
+    if (flightState_ != kFlightLanded) {
+        const float lo = ai ? band.aiMin : band.playerMin, hi = ai ? band.aiMax : band.playerMax;
+        if (lo <= hi) position.y = std::clamp(position.y, lo - 0.2f, hi + 0.2f);
+    }
+    const Matrix4 M = FrameOf(q, position);
+    if (!Finite3(M.Row(0)) || !Finite3(M.Row(1)) || !Finite3(M.Row(2)) || !Finite3(position)) return;
+    Matrix4 rx, rz;
+    D3DXMatrixRotationX(&rx, visualPitch_);
+    D3DXMatrixRotationZ(&rz, visualBank_);
+    SetMatrix(rx * rz * M);
+}
+
+// ---- Seats, tool tips, effects, sound ----
+
+void EntityFlyer::UpdateSeats() {
+    Controllable* pilot = GetPilot();
+    if (pilot == nullptr || IsSelfControlledKind()) {
+        if (VehicleEngine::IsOn() && flightState_ == kFlightLanded) VehicleEngine::TurnOff(class_, GetPosition(), velocity_);
+        return;
+    }
+    if (!VehicleEngine::IsOn()) VehicleEngine::TurnOn(class_, GetPosition(), velocity_, HealthFraction());
+    if (IsMultiplayerClient()) return;
+    if (ButtonPressed(GetInput(kInputSlot6)) && DriverIsPlayer() && CanToggleFirstPerson() && class_->firstPersonMode != 1 &&
+        class_->firstPersonMode != 2)
+        ToggleFirstPerson(GetPlayerIndex());
+    // The pilot leaves a landed flyer on foot and bails out of a flying one (which then crashes unless it may fly
+    // empty).
+    if (ButtonPressed(GetInput(kInputUse))) {
+        ConsumeInput(kInputUse);
+        if (GetControlKind() == kControlRemote || class_->IsRemoteDrone()) {
+            pilot->EndRemoteControl();
+            return;
+        }
+        if (pilot->GetCharacter() != nullptr && pilot->GetCharacter()->GetRemoteControlled() != nullptr)
+            pilot->EndRemoteControl();
+        pilot->LeaveVehicle(true, true);
+        return;
+    }
+    const float cycle = GetInputValue(0);
+    if (GetSeatList().Count() > 1 && cycle != 0.0f) {
+        pilot->ChangeSeat(cycle > 0.0f);
+        return;
+    }
+    if (flightState_ == kFlightLanded && ButtonPressed(GetInput(kInputSlot9))) AIOfferVehicleSeats(this, pilot);
+}
+
+void EntityFlyer::UpdateToolTips(bool takeOffPressed) {
+    if (!IsAlive() || !DriverIsPlayer()) return;
+    const int32_t player = GetPlayerIndex();
+    if (flightState_ == kFlightLanded) {
+        ToolTipsDisplay::RequestTip(kTipLanded);
+        if (takeOffPressed) MarkToolTipDone(player, kTipLanded);
+    } else if (flightState_ == kFlightFlying) {
+        for (int32_t tip : {22, 23, 24, 25, 27, 28, 29}) ToolTipsDisplay::RequestTip(tip);
+        if (Pressed(GetInput(kInputFire0))) MarkToolTipDone(player, 23);
+        if (Pressed(GetInput(kInputFire1))) MarkToolTipDone(player, 24);
+        if (landingWeight_ > 0.0f && (flyerFlags_ & kFlagTipLanding) == 0) ToolTipsDisplay::RequestTip(kTipLanding);
+    }
+    flyerFlags_ = landingWeight_ > 0.0f ? (flyerFlags_ | kFlagTipLanding) : (flyerFlags_ & ~kFlagTipLanding);
+}
+
+void EntityFlyer::UpdateEngineEffects() {
+    // (The effect objects carry no emission to drive yet: each live one is kept while the engine runs.)
+    for (KtlHandleRef<OvEffectObject>& h : engineFx_)
+        if (h.Get() == nullptr) h.Set(nullptr);
+}
+
+void EntityFlyer::UpdateBoostEffects() {
+    const EntityFlyerClass& c = *class_;
+    if (flightState_ != kFlightFlying) {
+        boostLevel_ = 0.0f;
+        RemoveBoostEffects();
+        return;
+    }
+    const float start = c.maxSpeed + 0.1f * (c.boostSpeed - c.maxSpeed);
+    const float full = c.boostSpeed > start ? c.boostSpeed : 1.5f * start;
+    if (forwardSpeed_ >= start) boostLevel_ = full > start ? std::clamp((forwardSpeed_ - start) / (full - start), 0.0f, 1.0f) : 0.0f;
+    else boostLevel_ = 0.0f;
+    if (!NetShowsEffects()) return;
+    for (int i = 0; i < kMaxBoostEffects; ++i) {
+        const FlyerBoostEffect& e = c.boostEffects[i];
+        if (e.effect == 0) break;
+        if (e.enableValue < 0.5f || boostLevel_ <= 0.0f) {
+            if (OvEffectObject* fx = boostFx_[i].Get()) fx->Remove();
+            boostFx_[i].Set(nullptr);
+            continue;
+        }
+        if (boostFx_[i].Get() != nullptr) continue;
+        OvEffectClass* effect = OvEffectClass::Find(e.effect);
+        OvEffectObject* fx = effect != nullptr ? effect->CreateInstance() : nullptr;
+        if (fx == nullptr) continue;
+        const Matrix4 local = At(e.offset);
+        if (e.hardpoint != 0) fx->AttachToObjectHardpoint(this, e.hardpoint, &local);
+        else fx->AttachToObjectWithOffset(this, &local);
+        boostFx_[i].Set(fx);
+    }
+}
+
+void EntityFlyer::UpdateObstacle() {
+    // Active below speed 6, moved as the flyer moves (UpdateEntityObstacle).
+    if (obstacle_ != nullptr) UpdateEntityObstacle(obstacle_, this, class_->footprint[2], class_->footprint[3]);
+}
+
+void EntityFlyer::UpdateEngineSound(float dt) {
+    if (!(dt > 0.0f) || !VehicleEngine::IsOn()) return;
+    const float top = class_->boostSpeed > 0.0f ? class_->boostSpeed : (MaxSpeed() != 0.0f ? MaxSpeed() : 1.0f);
+    const float speed = std::sqrt(Dot(velocity_, velocity_));
+    const float fraction = std::clamp(speed / top, 0.0f, 1.0f);
+    EngineSoundFrame frame;
+    frame.previousSpeed = speedFraction_;
+    frame.speed = fraction;
+    const float a = class_->acceleration * dt;
+    frame.acceleration = (fraction - speedFraction_) / dt / (a != 0.0f ? a : 1.0f);
+    frame.healthRatio = HealthFraction();
+    frame.localRider = GetLocalViewSlot() >= 0;
+    frame.piloted = frame.localRider;
+    speedFraction_ = fraction;
+    VehicleEngine::Update(GetPosition(), velocity_, frame);
+}
+
+// ---- After the collision pass ----
+
+bool EntityFlyer::UpdateAfterCollision(float dt) {
+    if (NetSkipObjectUpdate(this, dt)) return true;
+    if (class_ == nullptr) return true;
+    // Water: the flyer is lifted to the surface; a fast touch hurts, a landing one takes off again.
+    float water = 0.0f;
+    const Vector3 at = GetPosition();
+    if (GetWaterHeightAt(at, &water) && std::isfinite(water) && at.y < water) {
+        Matrix4 m = GetMatrix();
+        m.Row(3).y = water;
+        SetMatrix(m);
+        const float vy = velocity_.y;
+        if (vy < 0.0f) {
+            const Vector3 up = m.Row(1), forward = m.Row(2);
+            const float safe = class_->impactThreshold[0] + class_->impactThreshold[1] * up.y + class_->impactThreshold[2] * forward.y;
+            if (vy < -safe) {
+                const float damage = (class_->impactDamage[0] + class_->impactDamage[1] * up.y + class_->impactDamage[2] * forward.y) *
+                                     (safe + vy) * (safe + vy);
+                if (damage > 0.0f && std::isfinite(damage)) {
+                    DamageDesc desc(DamageOwner(), damage);
+                    ApplyDamage(&desc, kDamageShieldAndHealth);
+                }
+            }
+            if (IsAlive() && flightState_ != kFlightCrashing) {
+                const float horizontal = std::sqrt(velocity_.x * velocity_.x + velocity_.z * velocity_.z + vy * vy);
+                const float loss = horizontal > 0.0f ? std::min(0.28125f * std::fabs(vy) / horizontal, 1.0f) : 0.0f;
+                velocity_.x -= velocity_.x * loss;
+                velocity_.z -= velocity_.z * loss;
+                velocity_.y = -0.125f * vy;
+                if (flightState_ != kFlightLanding) TurnFrameFrom(Vector3(0, 1, 0));
+            } else {
+                flightState_ = kFlightWrecked;
+                Kill(nullptr, true);
+            }
+        }
+        if (flightState_ == kFlightLanding) flightState_ = kFlightTakingOff;
+    }
+    // Aim straight ahead along the flight path.
+    const Matrix4 flight = FlightMatrix();
+    const Vector3 direction = flight.Row(2);
+    Vector3 eye;
+    TransformPoint(&eye, GetMatrix(), class_->aimSettings.eyeOffset);
+    Vector3 point = eye + direction * kAimRange;
+    if (GetLocalViewSlot() >= 0) {
+        GameObject* self = this;
+        const float f = CollisionRayCast(eye, direction, kAimRange, nullptr, nullptr, &self, 1, kAimRayMask, false);
+        if (std::isfinite(f)) point = eye + direction * (f * kAimRange);
+    }
+    if (Finite3(point) && Finite3(direction)) {
+        SetAim(eye, direction);
+        SetAimPoint(point);
+    }
+    if (!class_->IsRemoteDrone()) {
+        Controllable* pilot = GetPilot();
+        if (pilot != nullptr) class_->UpdateSeatWeapons(this, nullptr, GetMatrix(), &velocity_, dt, 0.0f, 0.0f, 0.0f);
+    }
+    return true;
+}
+
+// ---- The AI pilot ----
+
+void EntityFlyer::UpdateAI(float dt) {
+    UnitController* unit = UnitController::Cast(GetController());
+    if (unit == nullptr || class_ == nullptr) return;
+    AIUnitControl& r = unit->GetControl();
+    if (!r.ApplyPendingActions()) return;
+    if (flightState_ == kFlightTakingOff) {
+        SetMoveAxes(0.0f, 1.0f);
+        SetLookInput(0.0f, 0.0f);
+        return;
+    }
+    if (flightState_ != kFlightFlying) return;
+    SteerMoveRequest move{r.HasSteeringTarget(), r.GetSteeringTarget()};
+    if (move.active) {
+        // Keep 25 above the ground ahead, below the AI ceiling.
+        const Vector3 ahead = GetPosition() + GetMatrix().Row(2) * (1.5f * commandedSpeed_);
+        const float ground = ahead.y - CastDown(ahead + Vector3(0, 100.0f, 0), nullptr, nullptr) + 100.0f;
+        const FlyHeightLimits& band = GetFlyHeightLimits();
+        move.point.y = std::min(std::max(move.point.y, ground + 25.0f), band.aiMax);
+    }
+    r.UpdateFireButtons(dt);
+    float throttle = GetForwardAxis(), strafe = GetStrafeAxis(), turn = GetYawInput(), pitch = GetPitchInput();
+    SteerTowardsPoint(this, move, dt, r.GetAimRequest(), MaxSpeed(), class_->maxStrafeSpeed, class_->yawTurnFactor,
+                      class_->pitchTurnFactor, &throttle, &strafe, &turn, &pitch);
+    SetMoveAxes(Finite(strafe), Finite(throttle));
+    SetLookInput(Finite(turn), Finite(pitch));
+}
