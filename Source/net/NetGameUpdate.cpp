@@ -99,8 +99,10 @@ void ReadNetCheckValue(BitStream& stream) {
 }
 
 int GetNetDestinationPlayer() { return s_destination; }
+void SetNetDestinationPlayer(int slot) { s_destination = slot; }
 bool IsNetUpdateQuiet() { return s_quiet; }
 bool IsNetLeaveNow() { return s_leaveNow; }
+void SetNetLeaveNow() { s_leaveNow = true; }
 
 void NetHostSendClientUpdates() {
     if (!IsNetworkGame() || !IsNetParticipant() || NetHasLoadGame()) return;

@@ -111,6 +111,13 @@ void DropSilentPlayers(float now) {
     }
 }
 
+// Every slot in use that this machine does not play has said it is leaving.
+bool EveryRemotePlayerLeaving() {
+    for (int slot = 0; slot < kNetPlayerSlots; ++slot)
+        if (IsPlayerSlotInUse(slot) && GetLocalPlayerIndex(slot) < 0 && GetNetPlayer(slot).leaving_ == 0) return false;
+    return true;
+}
+
 }  // namespace
 
 void NetCountHostTick() { ++s_counts.hostTicks; }
@@ -202,6 +209,7 @@ void NetClientReceive() {
     }
     ReadHeartbeats(now);
     FixCharacterSlots();
+    NetDumpNearObjects();
 }
 
 bool NetClientPredict() {
@@ -255,6 +263,7 @@ void NetHostReceive() {
     if (!IsNetworkGame() || !IsNetParticipant()) return;
     NetAdvanceClock(true);
     NetPump();
+    RemoteAdminProcessRequests();
     if (GetNetHostTick() > kTickLimit) SetWinnerMask(1u << ((NextSessionRandom() & 1u) != 0 ? 1 : 2));
     // Pre-game timing requests are answered to player peers only, and only before the game runs.
     const bool answer = !MayGameStart() && !NetHasLoadGame();
@@ -264,7 +273,10 @@ void NetHostReceive() {
         if (answer && peer < kNetPlayerSlots && NetIsPeerActive(peer)) SendPreGameInfo(peer);
     }
     NetHostReadClientUpdates();
+    NetReceiveEndpointInputs();
+    NetReceiveEndpointWorld();
     if (IsNetMainHost() && !NetHasLoadGame()) DropSilentPlayers(GetNetTime());
+    if (IsNetQuitDue() && EveryRemotePlayerLeaving()) SetNetLeaveNow();
 }
 
 void NetHostSend() {
@@ -272,9 +284,12 @@ void NetHostSend() {
     NetAdvanceClock(true);
     UpdateKickVote();
     NetHostSendClientUpdates();
+    NetSendEndpointInputs();
+    NetSendEndpointWorld();
     NetLoadGameComplete();   // the load step's update; deleted once done
     UpdateClientClockRate();
     UpdatePlayerTransferStats();
+    NetDumpNearObjects();
 }
 
 int GetHostTicksPerFrame() { return 4; }
@@ -304,6 +319,7 @@ void NetResetTickClocks() {
     ResetHostTickState();
     ResetClientUpdateState();
     ResetNearbyControls();
+    ResetRecentTargets();
     ResetGameUpdateState();
 }
 
