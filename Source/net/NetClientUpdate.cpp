@@ -206,10 +206,12 @@ bool ReadHistory(BitStream& s, int slot, uint32_t newest, bool accept) {
     if (accept) s_smallestFiled[slot] = s_smallestFiled[slot] < 0 ? newest : std::min<int64_t>(s_smallestFiled[slot], newest);
     ControlRecord previous = NeutralControlRecord();
     for (uint32_t n = 0; n <= kMaxHistoryRecords; ++n) {
-        if (s.AtEnd()) return false;
         const bool inRing = accept && n <= newest && newest - n >= host;
         ControlRecord record = inRing ? GetHostControls(newest - n, slot) : s_late[n % 2];
-        if (!ReadControlRecordDelta(s, previous, &record)) return true;
+        // A record read from beyond the message is zeros: it is not filed.
+        const bool more = ReadControlRecordDelta(s, previous, &record);
+        if (s.ReadPastEnd()) return false;
+        if (!more) return true;
         // A record past the 32nd or below tick 0.
         if (n == kMaxHistoryRecords || n > newest) return false;
         const uint32_t t = newest - n;

@@ -141,11 +141,7 @@ void NetSendClientGameUpdate(int slot) {
     stream.EndWrite();
     // A single world's own players read the host's world: nothing is sent to them.
     if (IsSingleWorldNet() && IsOwnLocalSlot(slot)) {
-        if (player.currentObjects_ != nullptr && player.currentObjects_->id == static_cast<int32_t>(GetNetHostTick())) {
-            player.tableAckMode_ = 1;
-            player.tableAckTick_ = static_cast<int32_t>(GetNetHostTick());
-        }
-        stream.FreePackets();
+        FreeClientUpdateStream(stream);
         return;
     }
     NetSendMessage(slot, kNetGameUpdateType, stream);

@@ -225,17 +225,19 @@ void WriteNearbyControls(BitStream& s, int destination) {
 
 void ReadNearbyControls(BitStream& s) {
     const int own = GetLocalPlayerSlot(0);
-    // At most five players, then the own slot; a stream that ends stops the list.
-    for (int i = 0; i <= kNearbyPlayers && !s.AtEnd(); ++i) {
+    // At most five players, then the own slot; an entry read past the stream's end stops the list unstored.
+    for (int i = 0; i <= kNearbyPlayers && !s.ReadPastEnd(); ++i) {
         const int slot = static_cast<int>(s.ReadBits(6));
         if (slot == own || i == kNearbyPlayers) return;
-        ControlRecord& r = s_nearby[slot];
-        r.axes[0] = ReadAxis7(s);
-        r.axes[1] = ReadAxis7(s);
-        r.axes[2] = ReadAxis11(s);
-        r.axes[3] = ReadAxis11(s);
-        r.bits = (r.bits & ~0xFu) | s.ReadBits(4);
-        if (NetGetPeerKind(slot) == 1) r.bits |= kPlayerMachineBit;
+        ControlRecord got = s_nearby[slot];
+        got.axes[0] = ReadAxis7(s);
+        got.axes[1] = ReadAxis7(s);
+        got.axes[2] = ReadAxis11(s);
+        got.axes[3] = ReadAxis11(s);
+        got.bits = (got.bits & ~0xFu) | s.ReadBits(4);
+        if (s.ReadPastEnd()) return;
+        if (NetGetPeerKind(slot) == 1) got.bits |= kPlayerMachineBit;
+        s_nearby[slot] = got;
     }
 }
 
@@ -278,6 +280,22 @@ bool ReadPreGameInfo(BitStream& s) {
 }
 
 const char* GetPreGameName(int slot) { return ValidSlot(slot) ? s_preGameNames[slot] : ""; }
+
+// ---------------------------------------------------------------------------
+// An update kept at home
+
+void FreeClientUpdateStream(BitStream& stream) {
+    const int d = GetNetDestinationPlayer();
+    if (ValidSlot(d)) {
+        NetPlayer& player = GetNetPlayer(d);
+        const int32_t host = static_cast<int32_t>(GetNetHostTick());
+        if (player.currentObjects_ != nullptr && player.currentObjects_->id == host) {
+            player.tableAckMode_ = 1;
+            player.tableAckTick_ = host;
+        }
+    }
+    stream.FreePackets();
+}
 
 // ---------------------------------------------------------------------------
 // Recent targets

@@ -58,6 +58,11 @@ bool ReadPreGameInfo(BitStream& s);
 // A name the last pre-game info carried: at most 31 bytes, no control characters ("" when none).
 const char* GetPreGameName(int slot);
 
+// The update of one of this machine's own players on a single world: not
+// sent; when the player's pending object table carries the current host
+// tick it counts as acknowledged, then the packets are freed.
+void FreeClientUpdateStream(BitStream& stream);
+
 // The objects each player aimed at lately (three per slot, RememberRecentTarget
 // in NetControllerServices.h): true when one of the update destination's
 // slots aimed at `object` within the last 10 s.
