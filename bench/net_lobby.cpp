@@ -21,30 +21,16 @@
 #include "Source/net/NetSocket.h"
 #include "Source/net/NetTransport.h"
 #include "base/KtlString.h"
+#include "bench/BenchDatagrams.h"
 #include "bench/BenchmarkTimes.h"
 
 namespace {
 
 constexpr int kJoiners = 63;
 
-struct Datagram {
-    std::vector<uint8_t> bytes;
-    uint16_t port = 0;
-};
-std::vector<Datagram> s_queue;
-size_t s_next = 0;
 uint64_t s_micros = 1000000;
 uint32_t s_sent = 0;
 
-int Receive(uint8_t* buffer, int capacity, NetAddress* sender) {
-    if (s_next >= s_queue.size()) return -1;
-    const Datagram& d = s_queue[s_next++];
-    const int n = static_cast<int>(d.bytes.size()) < capacity ? static_cast<int>(d.bytes.size()) : capacity;
-    std::memcpy(buffer, d.bytes.data(), static_cast<size_t>(n));
-    *sender = NetAddress{};
-    NetAddressSetIpPort(*sender, htonl(0x7F000001u), d.port);
-    return n;
-}
 int Send(const uint8_t*, int length, const NetAddress&) {
     ++s_sent;
     return length;
@@ -67,7 +53,7 @@ uint16_t Port(int i) { return static_cast<uint16_t>(41000 + i); }
 
 void BM_LobbyUpdate63(benchmark::State& state) {
     NetSetConnectionType(0);
-    NetSetSocketIo({Receive, Send});
+    NetSetSocketIo({BenchReceive, Send});
     NetSetClockCounter(Clock, 1000000);
     NetResetTransport(false);
     SeedSessionRandom(5);
@@ -78,18 +64,18 @@ void BM_LobbyUpdate63(benchmark::State& state) {
     {
         CNetHostGame lobby;
         // 63 joiners admitted, then each confirmed by its joiner info.
-        s_queue.clear();
-        s_next = 0;
+        g_benchQueue.clear();
+        g_benchNext = 0;
         for (int i = 0; i < kJoiners; ++i) {
             JoinRequest r;
             std::snprintf(r.name, sizeof r.name, "player%02d", i);
-            s_queue.push_back({Message(4, [](BitStream& s, const void* v) { WriteJoinRequest(s, *static_cast<const JoinRequest*>(v)); }, &r), Port(i)});
+            g_benchQueue.push_back({Message(4, [](BitStream& s, const void* v) { WriteJoinRequest(s, *static_cast<const JoinRequest*>(v)); }, &r), Port(i)});
         }
         for (int i = 0; i < 8; ++i) {
             s_micros += 20000;
             lobby.Update();
         }
-        std::vector<Datagram> infos;
+        std::vector<BenchDatagram> infos;
         for (int i = 0; i < kJoiners; ++i) {
             JoinerInfo j;
             std::snprintf(j.name, sizeof j.name, "player%02d", i);
@@ -97,8 +83,8 @@ void BM_LobbyUpdate63(benchmark::State& state) {
             j.slots[0] = i + 1;
             infos.push_back({Message(7, [](BitStream& s, const void* v) { WriteJoinerInfo(s, *static_cast<const JoinerInfo*>(v)); }, &j), Port(i)});
         }
-        s_queue = infos;
-        s_next = 0;
+        g_benchQueue = infos;
+        g_benchNext = 0;
         s_micros += 20000;
         lobby.Update();
         if (lobby.GetConfirmedCount() != kJoiners + 1) {
@@ -107,7 +93,7 @@ void BM_LobbyUpdate63(benchmark::State& state) {
         }
         s_sent = 0;
         for (auto _ : state) {
-            s_next = 0;
+            g_benchNext = 0;
             s_micros += 20000;
             lobby.Update();
         }

@@ -28,6 +28,7 @@
 #include "Source/net/NetTickLoop.h"
 #include "Source/net/NetTransport.h"
 #include "Source/objects/Character.h"
+#include "bench/BenchDatagrams.h"
 #include "bench/BenchmarkTimes.h"
 
 namespace {
@@ -39,27 +40,12 @@ constexpr int kTps = 20;
 constexpr uint32_t kFirstTick = 100;
 constexpr uint32_t kLastTick = 1100;
 
-struct Datagram {
-    std::vector<uint8_t> bytes;
-    uint16_t port = 0;
-};
-std::vector<Datagram> s_queue;
-size_t s_next = 0;
 uint64_t s_micros = 1000000;
 uint32_t s_sent = 0;
 uint32_t s_updates = 0;
 bool s_capture = false;
 std::vector<uint8_t> s_captured;
 
-int Receive(uint8_t* buffer, int capacity, NetAddress* sender) {
-    if (s_next >= s_queue.size()) return -1;
-    const Datagram& d = s_queue[s_next++];
-    const int n = static_cast<int>(d.bytes.size()) < capacity ? static_cast<int>(d.bytes.size()) : capacity;
-    std::memcpy(buffer, d.bytes.data(), static_cast<size_t>(n));
-    *sender = NetAddress{};
-    NetAddressSetIpPort(*sender, htonl(0x7F000001u), d.port);
-    return n;
-}
 int Send(const uint8_t* bytes, int length, const NetAddress&) {
     ++s_sent;
     if (length > 0 && bytes[0] == 12) ++s_updates;
@@ -88,7 +74,7 @@ void PatchTickCode(std::vector<uint8_t>& d, int at, uint32_t tick) {
 
 void Session() {
     NetSetConnectionType(0);
-    NetSetSocketIo({Receive, Send});
+    NetSetSocketIo({BenchReceive, Send});
     NetSetClockCounter(Clock, 1000000);
     ResetNetPlayerTable();
     NetResetTransport(false);
@@ -104,8 +90,8 @@ void Session() {
 }
 
 // Each player's client update for newest tick `tick` as its own client writes it (ticks stepped since tick - 4).
-std::vector<Datagram> ClientUpdates(uint32_t tick) {
-    std::vector<Datagram> out;
+std::vector<BenchDatagram> ClientUpdates(uint32_t tick) {
+    std::vector<BenchDatagram> out;
     NetSetAmHost(false);
     SetDedicated(false);
     SetHostEndpointIndex(-1);
@@ -142,7 +128,7 @@ void BeHost(uint32_t tick) {
         SetPlayerSlotInUse(slot, true);
         NetSetPeerAddress(slot, Loopback(Port(slot)));
         if (int* group = NetGetPeerGroupRef(slot)) *group = 0;
-        GetNetPlayer(slot).lastControlTick_ = 0;
+        GetNetPlayer(slot).Clear(slot);   // the pacing starts again with the ticks
     }
     SetConnectedPlayersMask(all, all);
     SetPreviousConnectedMask(all);
@@ -152,7 +138,7 @@ void BeHost(uint32_t tick) {
 
 void BM_HostFrame64(benchmark::State& state) {
     Session();
-    std::vector<Datagram> updates = ClientUpdates(kFirstTick + 1);
+    std::vector<BenchDatagram> updates = ClientUpdates(kFirstTick + 1);
     BeHost(kFirstTick);
     uint32_t frames = 0;
     uint32_t read = 0;
@@ -163,13 +149,13 @@ void BM_HostFrame64(benchmark::State& state) {
             BeHost(kFirstTick);
             host = kFirstTick;
         }
-        // Each client has stepped to host tick + 1 and heard host tick - 1.
-        for (Datagram& d : updates) {
+        // Each client has stepped to host tick + 1 and heard the updates of the last frame (host tick).
+        for (BenchDatagram& d : updates) {
             PatchTickCode(d.bytes, 1, (host + 1) & 2047u);
-            PatchTickCode(d.bytes, 13, (host - 1) & 2047u);
+            PatchTickCode(d.bytes, 13, host & 2047u);
         }
-        s_queue = updates;
-        s_next = 0;
+        g_benchQueue = updates;
+        g_benchNext = 0;
         s_micros += 1000000 / kTps;
         SetLocalNetTick(host + 1);
         NetHostReceive();
