@@ -21,8 +21,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from netgame import Game  # noqa: E402
 
 EXE, WORKDIR = sys.argv[1], sys.argv[2]
-HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", "tstloss", "/playercount", "1", "tst1"]
-CLIENT = ["+win", "+nosound", "/autonet", "client", "/lan", "/gamename", "tstloss", "/name", "alice", "/loss", "20"]
+# A name of this run's own: other test trees on the machine may host a LAN game at the same time.
+NAME = "tstloss%d" % (os.getpid() % 100000)
+HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", NAME, "/playercount", "1", "tst1"]
+CLIENT = ["+win", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice", "/loss", "20"]
 KEEP = ("session:", "load:", "launch:", "lobby:", "character 0", "FATAL", "ERROR")
 
 
@@ -44,7 +46,7 @@ def report(host):
 with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
     deadline = time.monotonic() + 180
     host = Game(EXE, WORKDIR, HOST, a)
-    ok = host.wait_for("lobby: hosting \"tstloss\" (tst1) on port", deadline)
+    ok = host.wait_for("lobby: hosting \"%s\" (tst1) on port" % NAME, deadline)
     client = Game(EXE, WORKDIR, CLIENT, b, {"SDL_VIDEODRIVER": "x11", "SK_CONSOLE": "spawn.Auto 1"})
     ok = ok and host.wait_for("character 0 spawned", deadline)
     why = "" if ok else "the client's player did not spawn"

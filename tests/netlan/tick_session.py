@@ -23,8 +23,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from netgame import Game  # noqa: E402
 
 EXE, WORKDIR = sys.argv[1], sys.argv[2]
-HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", "tsttick", "/playercount", "1", "tst1"]
-CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", "tsttick", "/name", "alice"]
+# A name of this run's own: other test trees on the machine may host a LAN game at the same time.
+NAME = "tsttick%d" % (os.getpid() % 100000)
+HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", NAME, "/playercount", "1", "tst1"]
+CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice"]
 KEEP = ("session:", "load:", "launch:", "lobby:", "character 0", "FATAL", "ERROR")
 
 
@@ -33,7 +35,7 @@ def pair(stopped, watcher_wants):
     with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
         deadline = time.monotonic() + 120
         host = Game(EXE, WORKDIR, HOST, a)
-        ok = host.wait_for("lobby: hosting \"tsttick\" (tst1) on port", deadline)
+        ok = host.wait_for("lobby: hosting \"%s\" (tst1) on port" % NAME, deadline)
         client = Game(EXE, WORKDIR, CLIENT, b)
         ok = ok and client.wait_for("load: every player loaded; the game starts at tick", deadline)
         ok = ok and host.wait_for("character 0 spawned", deadline)
@@ -64,7 +66,7 @@ def running(loss):
     with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
         deadline = time.monotonic() + 120
         host = Game(EXE, WORKDIR, HOST, a)
-        ok = host.wait_for("lobby: hosting \"tsttick\" (tst1) on port", deadline)
+        ok = host.wait_for("lobby: hosting \"%s\" (tst1) on port" % NAME, deadline)
         client = Game(EXE, WORKDIR, CLIENT + (["/loss", "20"] if loss else []), b)
         ok = ok and client.wait_for("load: every player loaded; the game starts at tick", deadline)
         why = "" if ok else "no game"
@@ -73,8 +75,12 @@ def running(loss):
         # Two reports after the spawn (the second covers 10 s of play).
         ok = ok and host.wait_for("character 0 spawned", deadline)
         if ok:
+            # Two reports (10 s of play each); under loss up to four, until one shows a guess.
             start = sum("session: slot 0: " in l for l in list(host.lines))
-            while time.monotonic() < deadline and sum("session: slot 0: " in l for l in list(host.lines)) < start + 2:
+            while time.monotonic() < deadline:
+                reports = sum("session: slot 0: " in l for l in list(host.lines)) - start
+                if reports >= (4 if loss and not guessed(host) else 2):
+                    break
                 time.sleep(0.1)
             count = guessed(host)
             if count is None:
