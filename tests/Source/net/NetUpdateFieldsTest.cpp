@@ -50,7 +50,11 @@ protected:
         NetResetTransport(false);
         ResetNetPlayerTable();
         SetNetGameActive(true);
+        SetNetGamePending(true);
         NetSetAmHost(true);
+        ASSERT_TRUE(IsNetworkGame());
+        ASSERT_FALSE(IsMultiplayerClient());
+        NetAdvanceClock(false);
         ResetRecentTargets();
     }
     void TearDown() override {
@@ -59,6 +63,7 @@ protected:
         for (int slot = 0; slot < kNetPlayerSlots; ++slot) GetNetPlayer(slot).Clear(slot);
         ResetNetPlayerTable();
         NetSetAmHost(false);
+        SetNetGamePending(false);
         SetNetGameActive(false);
         NetSetClockCounter(nullptr, 0);
     }
