@@ -12,12 +12,15 @@
 #include "base/KtlString.h"
 #include "base/Log.h"
 #include "base/NameHash.h"
+#include "platform/win32/PlatformAllocScope.h"
 
 namespace {
 
 constexpr int kMaxPart = ConsoleGroup::kNameBytes - 1;
 
-constinit ConsoleGroup* s_root = nullptr;   // never torn down
+// Groups and entries are never torn down: they come from platform memory, so
+// a name first registered while a level loads outlives the level's heaps.
+constinit ConsoleGroup* s_root = nullptr;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -81,7 +84,11 @@ ConsoleGroup* FindChild(const ConsoleGroup* group, uint32_t hash) {
 }
 
 ConsoleGroup* AddChild(ConsoleGroup* parent, const char* part, int length) {
-    ConsoleGroup* group = new ConsoleGroup;
+    ConsoleGroup* group;
+    {
+        PlatformAllocScope scope;
+        group = new ConsoleGroup;
+    }
     std::memcpy(group->name, part, static_cast<size_t>(length));
     group->name[length] = 0;
     group->nameHash = HashName(group->name);
@@ -95,6 +102,7 @@ ConsoleGroup* AddChild(ConsoleGroup* parent, const char* part, int length) {
 ConsoleGroup* WalkGroups(const NameSpan& span, bool create) {
     if (s_root == nullptr) {
         if (!create) return nullptr;
+        PlatformAllocScope scope;
         s_root = new ConsoleGroup;
     }
     ConsoleGroup* group = s_root;
@@ -228,7 +236,11 @@ ConsoleEntry* ConsoleAddEntry(const char* name) {
     }
     it.Begin(group->entries);
     while (it.Get() != nullptr && strcasecmp(it.Get()->name, entryName) < 0) it.Next();
-    ConsoleEntry* entry = new ConsoleEntry;
+    ConsoleEntry* entry;
+    {
+        PlatformAllocScope scope;
+        entry = new ConsoleEntry;
+    }
     std::memcpy(entry->name, entryName, sizeof(entryName));
     entry->nameHash = hash;
     group->entries.InsertBefore(it.GetNode(), &entry->node, entry);

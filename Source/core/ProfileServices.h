@@ -24,6 +24,8 @@ bool IsProfileObjectiveDetailsOn();
 uint32_t GetProfileNameHash(int index);
 // The profile's reticule alpha setting (0..1); 1 without a profile.
 float GetProfileReticuleAlpha(const PlayerProfile* profile);
+// The profile's first-person setting for flyers (`vehicle`) or for everything else; false without a profile.
+bool GetProfileFirstPerson(const PlayerProfile* profile, bool vehicle);
 // The difficulty of profile `index` (1..3; 2 without a profile or for a value out of range).
 int32_t GetProfileDifficulty(int index);
 // The profiles' skill setting (1..3, default 2) and team setting (default 1), which the command line sets.

@@ -140,6 +140,11 @@ uint32_t GetProfileNameHash(int index) {
 
 float GetProfileReticuleAlpha(const PlayerProfile* profile) { return profile != nullptr ? profile->reticuleAlpha : 1.0f; }
 
+bool GetProfileFirstPerson(const PlayerProfile* profile, bool vehicle) {
+    if (profile == nullptr) return false;
+    return vehicle ? profile->GetFlyerFirstPerson() : profile->GetFirstPerson();
+}
+
 int32_t GetProfileDifficulty(int index) {
     const PlayerProfile* p = GetProfile(index);
     return p != nullptr ? p->GetDifficulty() : 2;

@@ -124,11 +124,13 @@ void BitStream::BeginRead() {
     loaded_ = 32;
     accumulator_ = 0;
     reading_ = true;
+    pastEnd_ = false;
 }
 
 void BitStream::LoadWord() {
     bitPos_ = 0;
     accumulator_ = 0;
+    if (current_ == nullptr) pastEnd_ = true;
     while (current_ != nullptr) {
         if (current_->end_ - current_->cursor_ >= 4) {
             const uint8_t* at = current_->Buffer() + current_->cursor_;
@@ -141,6 +143,7 @@ void BitStream::LoadWord() {
         if (next == nullptr) {
             // Past the end: park the cursor so later loads stay empty.
             current_->cursor_ = current_->end_;
+            pastEnd_ = true;
             return;
         }
         current_ = next;
@@ -404,6 +407,7 @@ void BitStream::RestorePosition(const Mark& mark) {
     current_ = p;
     accumulator_ = 0;
     loaded_ = 32;
+    pastEnd_ = false;
     if (p == nullptr) {
         bitPos_ = 32;
         return;

@@ -160,6 +160,9 @@ public:
     // GetWrittenBytes in bits, with the bits of the word being filled.
     int GetWrittenBits() const { return GetWrittenBytes() * 8 + (bitPos_ & 31); }
     bool AtEnd() const;
+    // A read since BeginRead went past the last word (it read zeros). Unlike
+    // AtEnd, the bits of the last word in hand still count as data.
+    bool ReadPastEnd() const { return pastEnd_; }
     void SavePosition(Mark& mark) const;
     void RestorePosition(const Mark& mark);
 
@@ -191,6 +194,7 @@ private:
     bool useSmallPackets_ = false;
     bool failed_ = false;
     bool reading_ = false;
+    bool pastEnd_ = false;
     int32_t first_ = -1;
     int32_t last_ = -1;
     int32_t count_ = 0;

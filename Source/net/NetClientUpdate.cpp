@@ -7,7 +7,9 @@
 #include "Source/control/ControlRecord.h"
 #include "Source/control/OvInputManager.h"
 #include "Source/core/MissionSession.h"
+#include "Source/core/ProfileServices.h"
 #include "Source/net/BitStream.h"
+#include "Source/net/NetControllerServices.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetHostTick.h"
 #include "Source/net/NetLatency.h"
@@ -23,6 +25,8 @@
 #include "Source/net/NetUpdateFields.h"
 #include "Source/net/NetUpdateSections.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/Controllable.h"
+#include "Source/objects/GameObject.h"
 #include "Source/shell/ShellServices.h"
 
 namespace {
@@ -31,6 +35,7 @@ constexpr int kRing = 32;
 constexpr uint32_t kMaxHistoryRecords = 32;
 constexpr uint32_t kRewindTicks = 3;
 constexpr uint32_t kAheadTicks = 16;
+constexpr int32_t kFlyerObjectKind = 2;
 
 ControlRecord s_ring[kRing][2];
 uint32_t s_lastTickSent = 0;
@@ -89,6 +94,17 @@ void StoreHostTickHeard(int slot, uint32_t tick) {
     }
 }
 
+// Local player 0's profile setting for the view of what it controls: the
+// flyer setting in a flyer, else the soldier one.
+bool ViewPreference(int local) {
+    if (local != 0) return false;
+    const Character* c = Character::GetActive(GetLocalPlayerSlot(0));
+    if (c == nullptr) return false;
+    const Controllable* controlled = c->GetControllable();
+    const GameObject* object = controlled != nullptr ? controlled->GetEntity() : nullptr;
+    return GetProfileFirstPerson(c->GetProfile(), object != nullptr && object->GetObjectKind() == kFlyerObjectKind);
+}
+
 void SendWaitState() {
     BitStream s;
     s.BeginWrite();
@@ -144,7 +160,7 @@ void SendFullUpdate() {
     NetWriteJournalSection(s);
     WriteSuicideRequests(s);
     for (int local = 0; local < 2; ++local) {
-        s.WriteBool(false);   // view preference (the profile's vehicle setting is not kept yet)
+        s.WriteBool(ViewPreference(local));
         WriteHistory(s, local, newest);
         const bool another = local == 0 && GetLocalPlayerSlot(1) >= 0;
         s.WriteBool(another);
@@ -190,10 +206,12 @@ bool ReadHistory(BitStream& s, int slot, uint32_t newest, bool accept) {
     if (accept) s_smallestFiled[slot] = s_smallestFiled[slot] < 0 ? newest : std::min<int64_t>(s_smallestFiled[slot], newest);
     ControlRecord previous = NeutralControlRecord();
     for (uint32_t n = 0; n <= kMaxHistoryRecords; ++n) {
-        if (s.AtEnd()) return false;
         const bool inRing = accept && n <= newest && newest - n >= host;
         ControlRecord record = inRing ? GetHostControls(newest - n, slot) : s_late[n % 2];
-        if (!ReadControlRecordDelta(s, previous, &record)) return true;
+        // A record read from beyond the message is zeros: it is not filed.
+        const bool more = ReadControlRecordDelta(s, previous, &record);
+        if (s.ReadPastEnd()) return false;
+        if (!more) return true;
         // A record past the 32nd or below tick 0.
         if (n == kMaxHistoryRecords || n > newest) return false;
         const uint32_t t = newest - n;
@@ -311,7 +329,8 @@ void NetRecordLocalControls(uint32_t tick, bool later) {
         if (later) ClearControlFlagBit8(&r);
         const CameraManager* cameras = GetCameraManager();
         if (IsLocalPlayerPaused(local) || OvInputManager::IsControllerBlocked(local) ||
-            (cameras != nullptr && cameras->IsFreeCameraCurrent(local))) {
+            (cameras != nullptr && cameras->IsFreeCameraCurrent(local)) ||
+            !NetIsPlayerInputEnabled(GetLocalPlayerSlot(local))) {
             for (float& axis : r.axes) axis = 0.0f;
             r.bits &= kControlSourceMask;
         }

@@ -33,6 +33,9 @@ void NetSetClientSimulating(bool on);
 // The player's aim target as the replication sends it (null: none).
 void NetSetPlayerAimTarget(int32_t player, GameObject* target);
 GameObject* NetGetPlayerAimTarget(int32_t player);
+// On the host side of a network game: the slot's player aimed at `object` now
+// (the game updates rank it higher for that player).
+void RememberRecentTarget(int slot, GameObject* object);
 // Camera: frozen (the camera task does nothing), smoothing between ticks,
 // smoothing forbidden, and the fraction of the current tick elapsed.
 bool NetIsCameraFrozen();

@@ -99,8 +99,10 @@ void ReadNetCheckValue(BitStream& stream) {
 }
 
 int GetNetDestinationPlayer() { return s_destination; }
+void SetNetDestinationPlayer(int slot) { s_destination = slot; }
 bool IsNetUpdateQuiet() { return s_quiet; }
 bool IsNetLeaveNow() { return s_leaveNow; }
+void SetNetLeaveNow() { s_leaveNow = true; }
 
 void NetHostSendClientUpdates() {
     if (!IsNetworkGame() || !IsNetParticipant() || NetHasLoadGame()) return;
@@ -139,11 +141,7 @@ void NetSendClientGameUpdate(int slot) {
     stream.EndWrite();
     // A single world's own players read the host's world: nothing is sent to them.
     if (IsSingleWorldNet() && IsOwnLocalSlot(slot)) {
-        if (player.currentObjects_ != nullptr && player.currentObjects_->id == static_cast<int32_t>(GetNetHostTick())) {
-            player.tableAckMode_ = 1;
-            player.tableAckTick_ = static_cast<int32_t>(GetNetHostTick());
-        }
-        stream.FreePackets();
+        FreeClientUpdateStream(stream);
         return;
     }
     NetSendMessage(slot, kNetGameUpdateType, stream);

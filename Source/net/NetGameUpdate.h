@@ -36,6 +36,8 @@ bool ReadGameUpdateMessage(BitStream& stream);
 // The leading tick of an update (rewinds first); -1 for a stream too short for it.
 int32_t PeekGameUpdateTick(BitStream& stream);
 int GetNetDestinationPlayer();
+// The slot the next update is written for (-1: the world part of a host-link update).
+void SetNetDestinationPlayer(int slot);
 
 // Check values: the counter n in (n mod 32) + 1 bits, then n += 1.
 void ResetNetCheckCounter();
@@ -49,5 +51,6 @@ uint32_t GetNetGameUpdatesRead();
 bool IsNetUpdateQuiet();
 // The host has seen this client leave, or booted it: the client is to leave now.
 bool IsNetLeaveNow();
+void SetNetLeaveNow();
 // The host-quit and leave-now flags back to none (level load).
 void ResetGameUpdateState();

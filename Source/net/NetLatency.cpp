@@ -12,6 +12,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetTransport.h"
 #include "Source/objects/GameObject.h"
+#include "base/Log.h"
 
 namespace {
 
@@ -130,7 +131,10 @@ void UpdateClientClockRate() {
             s_clock.correctionTick = GetLocalNetTick();
         } else {
             ++s_clock.stability;
-            if (s_clock.stability >= 5) s_clock.stable = true;
+            if (s_clock.stability >= 5 && !s_clock.stable) {
+                s_clock.stable = true;
+                SK_LOG(LOG_INFORM, "session: client clock steady at rate 1 (tick %u)", static_cast<unsigned>(GetLocalNetTick()));
+            }
         }
         s_clock.nextEvaluation = now + 1.0f;
         s_clock.received = 0;

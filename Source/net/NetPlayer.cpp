@@ -31,6 +31,9 @@ NetPlayer& GetNetPlayer(int slot) {
 NetPlayer::NetPlayer() = default;
 
 void NetPlayer::ResetForLoad(bool missionLoad) {
+    // The tables go back to the free list (they outlive the level's heaps).
+    NetFreeObjectTable(currentObjects_);
+    NetFreeObjectTable(previousObjects_);
     currentObjects_ = nullptr;
     previousObjects_ = nullptr;
     tableAckMode_ = 0;

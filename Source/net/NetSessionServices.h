@@ -37,8 +37,18 @@ void ResetHostEndpointRecords();
 int GetHostEndpointKind(int endpoint);
 void SetHostEndpointKind(int endpoint, int kind);
 
-// Remote administration: a type-28 request is valid.
+// The world state and inputs passed between host endpoints (types 13, 14
+// and 15): the main host sends them from its send step, the endpoints read
+// them in their receive step.
+void NetSendEndpointInputs();
+void NetSendEndpointWorld();
+void NetReceiveEndpointInputs();
+void NetReceiveEndpointWorld();
+
+// Remote administration: a type-28 request is valid; the host's receive step
+// serves the queued requests.
 bool RemoteAdminIsValidRequest(NetPacket* packet);
+void RemoteAdminProcessRequests();
 void ResetAdminLogins();
 
 

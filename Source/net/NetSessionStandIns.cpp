@@ -3,6 +3,7 @@
 #include "Source/net/NetSessionServices.h"
 
 #include "Source/net/NetPacket.h"
+#include "Source/net/NetTransport.h"
 
 namespace {
 
@@ -24,6 +25,18 @@ void CreateNetPostLoadGame(bool) {}
 void ClearNetPostLoadGames() {}
 
 bool RemoteAdminIsValidRequest(NetPacket*) { return false; }
+void RemoteAdminProcessRequests() {}
+
+// Nothing is sent between host endpoints yet; what arrives is freed unread.
+void NetSendEndpointInputs() {}
+void NetSendEndpointWorld() {}
+void NetReceiveEndpointInputs() {
+    while (NetPacket* p = NetTakePacket(15)) FreeNetPacket(p);
+}
+void NetReceiveEndpointWorld() {
+    for (int type : {13, 14})
+        while (NetPacket* p = NetTakePacket(type)) FreeNetPacket(p);
+}
 void ResetAdminLogins() {}
 
 void FreeNetObjState(void*) {}

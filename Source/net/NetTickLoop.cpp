@@ -34,6 +34,7 @@ constexpr uint32_t kTickLimit = 522240;
 constexpr float kHostSilence = 15.0f;
 constexpr float kLeavingSilence = 5.0f;
 constexpr float kPresenceSeconds = 3.0f;
+constexpr float kReportSeconds = 10.0f;
 
 float s_tickFraction = 0.0f;
 float s_localSeconds = 0.0f;
@@ -42,6 +43,7 @@ uint32_t s_lastHostTickHeard = 0;
 bool s_stalled = false;
 bool s_ended = false;
 float s_presenceDeadline = 0.0f;
+float s_lastReport = 0.0f;
 NetTickCounts s_counts = {};
 // Client re-stepping.
 uint32_t s_stateTick = 0;
@@ -109,6 +111,27 @@ void DropSilentPlayers(float now) {
         SK_LOG(LOG_INFORM, "session: slot %d dropped: silent", slot);
         DropNetPlayer(slot);
     }
+}
+
+// Every 10 s of a running game: each remote player's controls the host had
+// to guess (none arrived in time) and the late-move rewinds so far.
+void ReportControls(float now) {
+    if (now < s_lastReport) s_lastReport = now;   // the network clock started again
+    if (!MayGameStart() || now - s_lastReport < kReportSeconds) return;
+    s_lastReport = now;
+    const NetRewindCounts rewinds = GetNetRewindCounts();
+    for (int slot = 0; slot < kNetPlayerSlots; ++slot)
+        if (IsPlayerSlotInUse(slot) && GetLocalPlayerIndex(slot) < 0)
+            SK_LOG(LOG_INFORM, "session: slot %d: %u controls guessed, %u late-move rewinds (%u ticks)", slot,
+                   static_cast<unsigned>(GetNetPlayer(slot).missedControls_), static_cast<unsigned>(rewinds.rewinds),
+                   static_cast<unsigned>(rewinds.ticksReplayed));
+}
+
+// Every slot in use that this machine does not play has said it is leaving.
+bool EveryRemotePlayerLeaving() {
+    for (int slot = 0; slot < kNetPlayerSlots; ++slot)
+        if (IsPlayerSlotInUse(slot) && GetLocalPlayerIndex(slot) < 0 && GetNetPlayer(slot).leaving_ == 0) return false;
+    return true;
 }
 
 }  // namespace
@@ -202,6 +225,7 @@ void NetClientReceive() {
     }
     ReadHeartbeats(now);
     FixCharacterSlots();
+    NetDumpNearObjects();
 }
 
 bool NetClientPredict() {
@@ -255,6 +279,7 @@ void NetHostReceive() {
     if (!IsNetworkGame() || !IsNetParticipant()) return;
     NetAdvanceClock(true);
     NetPump();
+    RemoteAdminProcessRequests();
     if (GetNetHostTick() > kTickLimit) SetWinnerMask(1u << ((NextSessionRandom() & 1u) != 0 ? 1 : 2));
     // Pre-game timing requests are answered to player peers only, and only before the game runs.
     const bool answer = !MayGameStart() && !NetHasLoadGame();
@@ -264,7 +289,10 @@ void NetHostReceive() {
         if (answer && peer < kNetPlayerSlots && NetIsPeerActive(peer)) SendPreGameInfo(peer);
     }
     NetHostReadClientUpdates();
+    NetReceiveEndpointInputs();
+    NetReceiveEndpointWorld();
     if (IsNetMainHost() && !NetHasLoadGame()) DropSilentPlayers(GetNetTime());
+    if (IsNetQuitDue() && EveryRemotePlayerLeaving()) SetNetLeaveNow();
 }
 
 void NetHostSend() {
@@ -272,9 +300,13 @@ void NetHostSend() {
     NetAdvanceClock(true);
     UpdateKickVote();
     NetHostSendClientUpdates();
+    NetSendEndpointInputs();
+    NetSendEndpointWorld();
     NetLoadGameComplete();   // the load step's update; deleted once done
     UpdateClientClockRate();
     UpdatePlayerTransferStats();
+    NetDumpNearObjects();
+    ReportControls(GetNetTime());
 }
 
 int GetHostTicksPerFrame() { return 4; }
@@ -296,6 +328,7 @@ void NetResetTickClocks() {
     s_stalled = false;
     s_ended = false;
     s_presenceDeadline = 0.0f;
+    s_lastReport = GetNetTime();
     s_stateTick = 0;
     s_steppedTick = 0;
     s_counts = {};
@@ -304,6 +337,7 @@ void NetResetTickClocks() {
     ResetHostTickState();
     ResetClientUpdateState();
     ResetNearbyControls();
+    ResetRecentTargets();
     ResetGameUpdateState();
 }
 

@@ -8,6 +8,7 @@
 #include "Source/net/BitStream.h"
 #include "Source/net/LaunchMessages.h"
 #include "Source/net/NetFieldCodecs.h"
+#include "Source/net/NetGameUpdate.h"
 #include "Source/net/NetHostTick.h"
 #include "Source/net/NetPlayer.h"
 #include "Source/net/NetPlayerTable.h"
@@ -18,13 +19,24 @@
 #include "Source/net/NetTransport.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/Controllable.h"
+#include "Source/objects/GameObject.h"
+#include "base/KtlHandleRef.h"
 
 namespace {
 
 constexpr int kNearbyPlayers = 5;
 constexpr uint32_t kPlayerMachineBit = 1u << 30;
 
+constexpr int kRecentTargets = 3;
+constexpr float kRecentTargetSeconds = 10.0f;
+
 ControlRecord s_nearby[kNetPlayerSlots];
+
+struct RecentTarget {
+    KtlHandleRef<GameObject> object;
+    float time = 0.0f;
+};
+RecentTarget s_recent[kNetPlayerSlots][kRecentTargets];
 char s_preGameNames[kNetPlayerSlots][32] = {};
 
 struct SavedSettings {
@@ -213,17 +225,19 @@ void WriteNearbyControls(BitStream& s, int destination) {
 
 void ReadNearbyControls(BitStream& s) {
     const int own = GetLocalPlayerSlot(0);
-    // At most five players, then the own slot; a stream that ends stops the list.
-    for (int i = 0; i <= kNearbyPlayers && !s.AtEnd(); ++i) {
+    // At most five players, then the own slot; an entry read past the stream's end stops the list unstored.
+    for (int i = 0; i <= kNearbyPlayers && !s.ReadPastEnd(); ++i) {
         const int slot = static_cast<int>(s.ReadBits(6));
         if (slot == own || i == kNearbyPlayers) return;
-        ControlRecord& r = s_nearby[slot];
-        r.axes[0] = ReadAxis7(s);
-        r.axes[1] = ReadAxis7(s);
-        r.axes[2] = ReadAxis11(s);
-        r.axes[3] = ReadAxis11(s);
-        r.bits = (r.bits & ~0xFu) | s.ReadBits(4);
-        if (NetGetPeerKind(slot) == 1) r.bits |= kPlayerMachineBit;
+        ControlRecord got = s_nearby[slot];
+        got.axes[0] = ReadAxis7(s);
+        got.axes[1] = ReadAxis7(s);
+        got.axes[2] = ReadAxis11(s);
+        got.axes[3] = ReadAxis11(s);
+        got.bits = (got.bits & ~0xFu) | s.ReadBits(4);
+        if (s.ReadPastEnd()) return;
+        if (NetGetPeerKind(slot) == 1) got.bits |= kPlayerMachineBit;
+        s_nearby[slot] = got;
     }
 }
 
@@ -266,6 +280,63 @@ bool ReadPreGameInfo(BitStream& s) {
 }
 
 const char* GetPreGameName(int slot) { return ValidSlot(slot) ? s_preGameNames[slot] : ""; }
+
+// ---------------------------------------------------------------------------
+// An update kept at home
+
+void FreeClientUpdateStream(BitStream& stream) {
+    const int d = GetNetDestinationPlayer();
+    if (ValidSlot(d)) {
+        NetPlayer& player = GetNetPlayer(d);
+        const int32_t host = static_cast<int32_t>(GetNetHostTick());
+        if (player.currentObjects_ != nullptr && player.currentObjects_->id == host) {
+            player.tableAckMode_ = 1;
+            player.tableAckTick_ = host;
+        }
+    }
+    stream.FreePackets();
+}
+
+// ---------------------------------------------------------------------------
+// Recent targets
+
+void RememberRecentTarget(int slot, GameObject* object) {
+    if (!ValidSlot(slot) || object == nullptr || !IsNetworkGame() || IsMultiplayerClient()) return;
+    RecentTarget* records = s_recent[slot];
+    RecentTarget* use = nullptr;
+    for (int i = 0; i < kRecentTargets && use == nullptr; ++i) {
+        GameObject* held = records[i].object.Get();
+        if (held == nullptr || held == object) use = &records[i];
+    }
+    if (use == nullptr) {
+        use = &records[0];
+        for (int i = 1; i < kRecentTargets; ++i)
+            if (records[i].time < use->time) use = &records[i];
+    }
+    use->object.Set(object);
+    use->time = GetNetTime();
+}
+
+bool IsRecentTarget(GameObject* object) {
+    if (object == nullptr) return false;
+    const int d = GetNetDestinationPlayer();
+    if (!ValidSlot(d)) return false;
+    const float now = GetNetTime();
+    bool found = false;
+    for (int slot : {d, ExtraSlot(d)}) {
+        if (!ValidSlot(slot)) continue;
+        for (RecentTarget& r : s_recent[slot]) {
+            if (now - r.time > kRecentTargetSeconds || r.time > now) r.object.Clear();
+            if (r.object.Get() == object) found = true;
+        }
+    }
+    return found;
+}
+
+void ResetRecentTargets() {
+    for (auto& row : s_recent)
+        for (RecentTarget& r : row) r = RecentTarget{};
+}
 
 // ---------------------------------------------------------------------------
 // Settings save area

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class BitStream;
+class GameObject;
 struct ControlRecord;
 
 // Axes 0 and 1: 7 bits over [-1, 1]; axes 2 and 3: 11 bits over [-16, 16].
@@ -56,6 +57,17 @@ void WritePreGameInfo(BitStream& s);
 bool ReadPreGameInfo(BitStream& s);
 // A name the last pre-game info carried: at most 31 bytes, no control characters ("" when none).
 const char* GetPreGameName(int slot);
+
+// The update of one of this machine's own players on a single world: not
+// sent; when the player's pending object table carries the current host
+// tick it counts as acknowledged, then the packets are freed.
+void FreeClientUpdateStream(BitStream& stream);
+
+// The objects each player aimed at lately (three per slot, RememberRecentTarget
+// in NetControllerServices.h): true when one of the update destination's
+// slots aimed at `object` within the last 10 s.
+bool IsRecentTarget(GameObject* object);
+void ResetRecentTargets();
 
 // The settings a hosted lobby may change, to a save area and back.
 void SaveNetGameSettings();

@@ -35,3 +35,6 @@ void WriteFireEvents(BitStream& s, int destination);
 void ReadFireEvents(BitStream& s);
 void NetWriteJournalAck(BitStream& s, int destination);
 void NetReadJournalAck(BitStream& s);
+// The near-object listing the console asks for, written by the host's send
+// and the client's receive step every frame (nothing unless asked).
+void NetDumpNearObjects();

@@ -119,12 +119,14 @@ function ScriptPostLoad()
         end
     end)
 
-    -- Every two seconds a timer kills a bot of team 2 that is in play.
+    -- Every two seconds a timer kills a bot of team 2 that is in play (a
+    -- player who joined that team is spared).
     local function UnitOfTeam(team)
         for i = 0, GetTeamSize(team) - 1 do
-            local unit = GetCharacterUnit(GetTeamMember(team, i))
-            if unit then
-                return GetTeamMember(team, i), unit
+            local member = GetTeamMember(team, i)
+            local unit = GetCharacterUnit(member)
+            if unit and not IsCharacterHuman(member) then
+                return member, unit
             end
         end
     end

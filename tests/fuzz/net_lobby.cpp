@@ -1,11 +1,15 @@
-// Fuzz target: the lobby messages as the host lobby, the joiner and the
-// finder read them from their game socket. Byte 0 picks the side (even: a
-// host lobby with a local player reading join requests and joiner infos;
-// odd: a joiner of a listed session reading join answers, session states and launch infos,
-// and its finder reading details replies); the rest is a list of datagrams,
-// each a length byte and that many bytes (the first of them is the type),
-// all from 127.0.0.1:40000. Nothing may crash; names stay terminated,
-// slots below 64 and the simulator figures a host pushes within bounds.
+// Fuzz target: the lobby, launch and load messages as the host lobby, the
+// joiner and the finder, and then the launch and load steps, read them from
+// their game socket. Byte 0 mod 4 picks the side (0: a host lobby with a local
+// player reading join requests and joiner infos; 1: a joiner of a listed
+// session reading join answers, session states and launch infos, and its
+// finder reading details replies; 2: a host's launch and load steps with
+// slot 0 playing there, reading launch acknowledgements (17) and loaded
+// messages (18); 3: a client's launch and load steps in slot 0 reading launch
+// infos (8) and load infos (9)); the rest is a list of datagrams, each a length
+// byte and that many bytes (the first of them is the type), all from
+// 127.0.0.1:40000. Nothing may crash; names stay terminated, slots below 64,
+// the slot count at most 64 and the simulator figures a host pushes within bounds.
 #include <arpa/inet.h>
 
 #include <cstddef>
@@ -17,6 +21,9 @@
 
 #include "FuzzSocketIo.h"
 #include "Source/net/LobbySessionState.h"
+#include "Source/net/NetAddress.h"
+#include "Source/net/NetLaunchGame.h"
+#include "Source/net/NetLoadGame.h"
 #include "Source/net/NetFindGame.h"
 #include "Source/net/NetHostGame.h"
 #include "Source/net/NetJoinGame.h"
@@ -34,6 +41,29 @@ namespace {
 constexpr uint16_t kPeerPort = 40000;
 uint64_t s_micros = 0;
 uint64_t Clock() { return s_micros; }
+
+NetAddress Peer() {
+    NetAddress a;
+    NetAddressSetIpPort(a, htonl(0x7F000001u), kPeerPort);
+    return a;
+}
+
+// The launch step, then the load step, three updates each, 0.1 s apart.
+void RunLaunchAndLoad(bool host) {
+    {
+        CNetLaunchGame launch(host);
+        for (int step = 0; step < 3; ++step) {
+            s_micros += 100000;
+            launch.Update();
+        }
+    }
+    CNetLoadGame load(host);
+    for (int step = 0; step < 3; ++step) {
+        s_micros += 100000;
+        load.Update();
+        if (NetGetSlotCount() > 64 || NetGetSlotCount() < 0) std::abort();
+    }
+}
 
 void CheckNames() {
     for (int slot = 0; slot < 64; ++slot)
@@ -55,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)once;
     if (size == 0) return 0;
-    const bool host = (data[0] & 1) == 0;
+    const int side = data[0] & 3;
+    const bool host = (side & 1) == 0;
     g_fuzzInbound.clear();
     NetResetTransport(false);
     NetGetSimulatorSettings() = NetSimulatorSettings{};
@@ -75,10 +106,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t n = data[at++];
         const size_t take = n < size - at ? n : size - at;
         std::vector<uint8_t> d(data + at, data + at + take);
-        (host || (take > 0 && d[0] == 3) ? g_fuzzInbound : later).push_back(std::move(d));
+        (host || side == 3 || (take > 0 && d[0] == 3) ? g_fuzzInbound : later).push_back(std::move(d));
         at += take;
     }
-    if (host) {
+    if (side >= 2) {
+        NetSetSlotCount(2);
+        NetSetPeerAddress(host ? 0 : kNetHostPeer, Peer());
+        NetSetLocalSlot(0, host ? 1 : 0);
+        SetPlayerSlotInUse(0, true);
+        SetPlayerSlotInUse(1, true);
+        RunLaunchAndLoad(host);
+        CheckNames();
+        SetPlayerSlotInUse(0, false);
+        SetPlayerSlotInUse(1, false);
+    } else if (host) {
         CNetHostGame lobby;
         for (int step = 0; step < 3; ++step) {
             s_micros += 100000;

@@ -1,7 +1,7 @@
 """One game process of the network tests: started headless in its own scratch
 folders with the LAN broadcast on loopback, its log lines collected as they come.
 
-  g = Game(exe, workdir, ["+norender", ...], scratch)
+  g = Game(exe, workdir, ["+norender", ...], scratch)   # extra_env: more variables (a windowed run's)
   g.wait_for("lobby: hosting", deadline); g.stop(); print(g.text(("lobby:",)))
 """
 import os
@@ -12,9 +12,10 @@ import time
 
 
 class Game:
-    def __init__(self, exe, workdir, args, scratch):
+    def __init__(self, exe, workdir, args, scratch, extra_env=None):
         env = dict(os.environ, SK_NET_BROADCAST="127.255.255.255", SK_LOG_LEVEL="1", SDL_VIDEODRIVER="offscreen",
                    SDL_AUDIODRIVER="dummy", XDG_RUNTIME_DIR=scratch, XDG_DATA_HOME=scratch)
+        env.update(extra_env or {})
         self.lines = []
         self.p = subprocess.Popen([exe, *args], cwd=workdir, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                   text=True, errors="replace", env=env)

@@ -7,7 +7,10 @@
 Once both are in the mission the client's player spawns on the host. A client
 stopped with SIGSTOP is dropped by the host after 15 s of silence ("session:
 slot 0 dropped: silent"); a stopped host ends the client's game with
-"session: ended: ifs.mp.joinerrors.connectlost". Each pair runs at most 120 s.
+"session: ended: ifs.mp.joinerrors.connectlost". A pair left running: the
+client's clock settles (steady at rate 1) within 10 s of the start and the host
+guesses none of its controls; when the client loses 20 % of what it sends
+(the simulator), the host fills the ticks whose controls were lost. Each pair runs at most 120 s.
 Usage: tick_session.py SKIRMORA2 WORKDIR (the folder with data/).
 """
 import os
@@ -20,8 +23,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from netgame import Game  # noqa: E402
 
 EXE, WORKDIR = sys.argv[1], sys.argv[2]
-HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", "tsttick", "/playercount", "1", "tst1"]
-CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", "tsttick", "/name", "alice"]
+# A name of this run's own: other test trees on the machine may host a LAN game at the same time.
+NAME = "tsttick%d" % (os.getpid() % 100000)
+HOST = ["+norender", "+nosound", "/autonet", "dedicated", "/lan", "/gamename", NAME, "/playercount", "1", "tst1"]
+CLIENT = ["+norender", "+nosound", "/autonet", "client", "/lan", "/gamename", NAME, "/name", "alice"]
 KEEP = ("session:", "load:", "launch:", "lobby:", "character 0", "FATAL", "ERROR")
 
 
@@ -30,7 +35,7 @@ def pair(stopped, watcher_wants):
     with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
         deadline = time.monotonic() + 120
         host = Game(EXE, WORKDIR, HOST, a)
-        ok = host.wait_for("lobby: hosting \"tsttick\" (tst1) on port", deadline)
+        ok = host.wait_for("lobby: hosting \"%s\" (tst1) on port" % NAME, deadline)
         client = Game(EXE, WORKDIR, CLIENT, b)
         ok = ok and client.wait_for("load: every player loaded; the game starts at tick", deadline)
         ok = ok and host.wait_for("character 0 spawned", deadline)
@@ -46,6 +51,54 @@ def pair(stopped, watcher_wants):
         return ok
 
 
+def guessed(host):
+    """The guessed-controls count of slot 0 in the host's newest report, or None."""
+    found = None
+    for line in list(host.lines):
+        at = line.find("session: slot 0: ")
+        if at >= 0:
+            found = int(line[at + len("session: slot 0: "):].split()[0])
+    return found
+
+
+def running(loss):
+    """A pair that keeps running: the clock settles, and controls are guessed only under loss."""
+    with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
+        deadline = time.monotonic() + 120
+        host = Game(EXE, WORKDIR, HOST, a)
+        ok = host.wait_for("lobby: hosting \"%s\" (tst1) on port" % NAME, deadline)
+        client = Game(EXE, WORKDIR, CLIENT + (["/loss", "20"] if loss else []), b)
+        ok = ok and client.wait_for("load: every player loaded; the game starts at tick", deadline)
+        why = "" if ok else "no game"
+        if ok and not loss and not client.wait_for("session: client clock steady", time.monotonic() + 10):
+            ok, why = False, "the client clock did not settle within 10 s"
+        # Two reports after the spawn (the second covers 10 s of play).
+        ok = ok and host.wait_for("character 0 spawned", deadline)
+        if ok:
+            # Two reports (10 s of play each); under loss up to four, until one shows a guess.
+            start = sum("session: slot 0: " in l for l in list(host.lines))
+            while time.monotonic() < deadline:
+                reports = sum("session: slot 0: " in l for l in list(host.lines)) - start
+                if reports >= (4 if loss and not guessed(host) else 2):
+                    break
+                time.sleep(0.1)
+            count = guessed(host)
+            if count is None:
+                ok, why = False, "no report"
+            elif loss and count == 0:
+                ok, why = False, "no lost controls were filled"
+            elif not loss and count != 0:
+                ok, why = False, "%d controls guessed without loss" % count
+        client.stop()
+        host.stop()
+        if not ok:
+            print(("lossy" if loss else "clean") + " run: " + why + "\nhost:\n" + host.text(KEEP) + "\nclient:\n" +
+                  client.text(KEEP))
+        return ok
+
+
 ok = pair("client", ["session: slot 0 dropped: silent"])
 ok = pair("host", ["session: ended: ifs.mp.joinerrors.connectlost"]) and ok
+ok = running(False) and ok
+ok = running(True) and ok
 sys.exit(0 if ok else 1)

@@ -243,8 +243,10 @@ TEST_F(MissionEnd, ADedicatedServerPrintsItsStatusWhenItChangesAndEveryMinute) {
     GameState::SetState(GameState::kMissionId);
     ASSERT_TRUE(GameState::Frame());
     testing::internal::GetCapturedStdout();
-    // The server plays no one itself; its status starts anew.
+    // The server plays no one itself; its status starts anew, with no reinforcements left.
     SetPlayerSlotInUse(0, false);
+    Team::GetByIndex(1)->SetReinforcementCount(0);
+    Team::GetByIndex(2)->SetReinforcementCount(0);
     ResetDedicatedStatus();
     testing::internal::CaptureStdout();
     ASSERT_TRUE(GameState::Frame());
@@ -255,11 +257,12 @@ TEST_F(MissionEnd, ADedicatedServerPrintsItsStatusWhenItChangesAndEveryMinute) {
     EXPECT_NE(out.find("Score: 0 to 0\nTime: "), std::string::npos) << out;
     EXPECT_NE(out.find("Players: { } (0)\n"), std::string::npos) << "[" << out << "]";
     EXPECT_EQ(GetDedicatedStatusPrints(), 1u);
-    // Frames without a change print nothing; a score does.
+    // Frames without a change print nothing; a score does (a mission without
+    // flags or assault counts reinforcements).
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(GameState::Frame());
     EXPECT_EQ(GetDedicatedStatusPrints(), 1u);
     testing::internal::CaptureStdout();
-    Team::GetByIndex(2)->SetPoints(12);
+    Team::GetByIndex(2)->SetReinforcementCount(12);
     ASSERT_TRUE(GameState::Frame());
     out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Score: 0 to 12\n"), std::string::npos) << out;

@@ -265,8 +265,10 @@ TEST_F(BitStreamTest, RandomFieldsAndBlocksLieAsWordsAtATimeAndReadBack) {
                 ASSERT_EQ(back, op.bytes) << "seed " << seed << ", op " << i;
             }
         }
+        EXPECT_FALSE(s.ReadPastEnd()) << "seed " << seed << ": every bit read was written";
         EXPECT_EQ(s.ReadBits(32), 0u) << "past the end: zeros";
         EXPECT_TRUE(s.AtEnd());
+        EXPECT_TRUE(s.ReadPastEnd());
         s.FreePackets();
     }
 }

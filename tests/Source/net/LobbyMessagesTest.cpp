@@ -331,8 +331,31 @@ TEST(LobbyMessagesTest, TheLobbyFuzzSeedsComeFromTheWriters) {
         info.spectating[1] = 0;
         WriteLaunchInfo(s, info);
     });
+    // A host's launch and load steps hear slot 0 acknowledge and load.
+    std::vector<uint8_t> hostSteps = {2};
+    AddDatagram(hostSteps, kLaunchAckType, [](BitStream& s) { s.WriteBool(false); });
+    AddDatagram(hostSteps, kLoadedType, [](BitStream& s) { s.WriteBool(false); });
+    // A client's launch step takes the launch, its load step a load info with everybody loaded.
+    std::vector<uint8_t> clientSteps = {3};
+    AddDatagram(clientSteps, 8, [](BitStream& s) {
+        LaunchInfo info;
+        info.players = 0x3;
+        info.acknowledged = true;
+        StringCopy(info.missionName, "tst1", sizeof info.missionName);
+        WriteLaunchInfo(s, info);
+    });
+    AddDatagram(clientSteps, kLoadInfoType, [](BitStream& s) {
+        LoadInfo info;
+        info.playerCount = 2;
+        info.players = info.loaded = 0x3;
+        info.tick = 400;
+        info.assaultScoreLimit = 180;
+        WriteLoadInfo(s, info);
+    });
     CheckFuzzSeedFiles({{"net_lobby", "host_join.bin", host}, {"net_lobby", "joiner_state.bin", joiner},
-                        {"net_lobby", "joiner_refused.bin", refused}, {"net_lobby", "joiner_launched.bin", launched}});
+                        {"net_lobby", "joiner_refused.bin", refused}, {"net_lobby", "joiner_launched.bin", launched},
+                        {"net_lobby", "host_launch_load.bin", hostSteps},
+                        {"net_lobby", "client_launch_load.bin", clientSteps}});
 }
 
 }  // namespace

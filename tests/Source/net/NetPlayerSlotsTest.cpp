@@ -230,3 +230,22 @@ TEST_F(NetPlayerSlotsTest, AClientStartTickSetsTheClocksAndZeroIsIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+// A level load gives the slots' object tables back to the free list; before,
+// they were dropped and every load made new ones.
+TEST(NetPlayerTables, ALevelLoadGivesTheObjectTablesBack) {
+    NetPlayer& p = GetNetPlayer(3);
+    p.currentObjects_ = NetAllocObjectTable();
+    p.previousObjects_ = NetAllocObjectTable();
+    const int free = NetObjectTablesFree();
+    NetResetPlayerTable(true);
+    EXPECT_EQ(p.currentObjects_, nullptr);
+    EXPECT_EQ(p.previousObjects_, nullptr);
+    EXPECT_EQ(NetObjectTablesFree(), free + 2);
+    NetResetPlayerTable(false);
+    EXPECT_EQ(NetObjectTablesFree(), free + 2) << "nothing is given back twice";
+}
+
+}  // namespace

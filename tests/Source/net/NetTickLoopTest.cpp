@@ -16,6 +16,7 @@
 #include "Source/core/MissionSession.h"
 #include "Source/net/LaunchMessages.h"
 #include "Source/net/NetClientUpdate.h"
+#include "Source/net/NetControllerServices.h"
 #include "Source/net/NetOnlineLobby.h"
 #include "Source/net/NetSessionFlow.h"
 #include "Source/net/NetEntry.h"
@@ -155,6 +156,22 @@ TEST_F(NetTickLoopTest, AClientsControlHistoryFillsTheHostsRingForItsTicks) {
     EXPECT_TRUE(ControlRecordsEqual(*GetPlayerInput(0), expected));
     NetEndHostTick();
     EXPECT_EQ(GetNetHostTick(), 101u);
+}
+
+// A local player whose bit of the input mask is clear is recorded with
+// neutral axes and only the source bits of its first word.
+TEST_F(NetTickLoopTest, AMaskedLocalPlayersControlsAreRecordedNeutral) {
+    SetLocalNetTick(300);
+    SetNetLastTickSent(299);
+    BeClient(299);
+    NetSetPlayerInputEnabled(0, false);
+    ClientSends(Controls(0.5f, 1.0f, 0x80000004u), 1);
+    NetSetPlayerInputEnabled(0, true);
+    const ControlRecord* r = GetClientControls(300, 0);
+    for (float axis : r->axes) EXPECT_EQ(axis, 0.0f);
+    EXPECT_EQ(r->bits, 0x80000000u);
+    ClientSends(Controls(0.5f, 1.0f, 0x80000004u), 1);
+    EXPECT_EQ(GetClientControls(301, 0)->axes[1], 1.0f) << "with the bit set again";
 }
 
 // Real controls for a tick already simulated with the repeated guess count
