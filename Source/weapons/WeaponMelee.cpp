@@ -16,6 +16,7 @@
 #include "Source/soldier/SoldierState.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "Source/weapons/WeaponMeleeClass.h"
+#include "Source/weapons/WeaponMeleeThrow.h"
 #include "Source/weapons/WeaponMeleePoolsLocal.h"
 #include "Source/weapons/WeaponNetBits.h"
 
@@ -452,6 +453,26 @@ bool WeaponMelee::Run(float dt) {
         clock_ += dt;
         return true;
     }
+    // The thrown blade: caught, the catch state takes over; away, the combo rests in state 0.
+    if (thrownWeapon_ != nullptr) {
+        const uint8_t thrown = thrownWeapon_->GetThrowFlags();
+        if ((thrown & WeaponMeleeThrow::kCaught) != 0) {
+            thrownWeapon_->ClearCaught();
+            const int32_t posture = OwnerPosture();
+            if ((posture == 0 || posture == 1) && combo_->catchState >= 0 &&
+                combo_->GetState(combo_->catchState) != nullptr) {
+                LeaveState();
+                EnterState(combo_->catchState);
+            }
+        } else if ((thrown & WeaponMeleeThrow::kAway) != 0) {
+            if (stateIndex_ != 0) {
+                LeaveState();
+                EnterState(0);
+            }
+            clock_ += dt;
+            return true;
+        }
+    }
     moveOverrideWeight_ = std::clamp(
         moveOverrideWeight_ + ((meleeFlags_ & kMoveOverride) != 0 ? kOverrideRate : -kOverrideRate) * dt, 0.0f, 1.0f);
     RecordInput();
@@ -845,6 +866,8 @@ void WeaponMelee::SwitchBladeOn(float time) {
 }
 
 void WeaponMelee::SwitchBladeOff(float time) {
+    // The blade is in flight: nothing to switch off in the hand.
+    if (thrownWeapon_ != nullptr && (thrownWeapon_->GetThrowFlags() & WeaponMeleeThrow::kAway) != 0) return;
     if (time < 0.0f) time = GetMeleeClass() != nullptr ? GetMeleeClass()->bladeTime : 0.2f;
     time = Finite(time);
     const bool running = bladeTimer_ < bladeTime_;

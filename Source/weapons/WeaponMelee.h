@@ -28,6 +28,7 @@
 class GameObject;
 class LumbrandTrail;
 class WeaponMeleeClass;
+class WeaponMeleeThrow;
 
 // What one attack has hit so far (shared by the attacks of one group).
 struct MeleeHitRecord {
@@ -203,6 +204,11 @@ public:
     // The soldier animation bank of the owner's skeleton and this weapon's bank.
     int32_t GetOwnerAnimationBank() const override;
 
+    // The thrown-melee weapon this one is linked to (its owner sets it while it
+    // holds both; null: none). While its blade is away the combo rests.
+    void SetThrownWeapon(WeaponMeleeThrow* weapon) { thrownWeapon_ = weapon; }
+    WeaponMeleeThrow* GetThrownWeapon() const { return thrownWeapon_; }
+
 private:
     bool GetDamagePoint(int32_t index, uint32_t* bone, Vector3* base, Vector3* vector, float* size1,
                         float* size2) const override;
@@ -227,6 +233,7 @@ private:
     int32_t OwnerPosture() const { return GetPostureCode(); }
 
     const Combo* combo_ = nullptr;
+    WeaponMeleeThrow* thrownWeapon_ = nullptr;
     float ownerStateTime_ = 0.0f;
     float moveSide_ = 0.0f, moveForward_ = 0.0f;
     Vector3 ownerVelocity_{0.0f, 0.0f, 0.0f};

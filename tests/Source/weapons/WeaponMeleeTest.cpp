@@ -27,6 +27,7 @@
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/weapons/WeaponMelee.h"
 #include "Source/weapons/WeaponMeleeClass.h"
+#include "Source/weapons/WeaponMeleeThrow.h"
 #include "Source/weapons/WeaponNetBits.h"
 #include "WeaponTestFixture.h"
 #include "base/ThreadScheduler.h"
@@ -639,6 +640,46 @@ TEST_F(MeleeTest, AStateThatUpdatesOnEntryEndsTheFrameItIsEnteredIn) {
         EXPECT_EQ(w->GetComboStateIndex(), recover);
         weapon_.reset();
     }
+}
+
+// A thrown-melee weapon as the held one sees it: only its flags.
+class ThrownBlade : public WeaponMeleeThrow {
+public:
+    void Set(uint8_t flags) { throwFlags_ = flags; }
+};
+
+TEST_F(MeleeTest, WhileTheLinkedBladeIsAwayTheComboRestsAndACatchEntersTheCatchState) {
+    const int32_t idle = ComboBuilder::AddState(*combo_, HashName("IDLE"), 0, 0);
+    const int32_t hold = ComboBuilder::AddState(*combo_, HashName("HOLD"), 1, 0);
+    const int32_t caught = ComboBuilder::AddState(*combo_, Combo::kCatchState, 1, 0);
+    ComboBuilder::GetState(*combo_, hold)->t = 0;   // held until something moves it
+    ButtonCondition(*ComboBuilder::AddCondition(*ComboBuilder::AddTransition(*combo_, idle, hold)), 1, 0);
+    WeaponMelee* w = Make();
+    ThrownBlade blade;
+    w->SetThrownWeapon(&blade);
+    Button(Controllable::kInputFire0, true);
+    Frame();
+    Button(Controllable::kInputFire0, false);
+    ASSERT_EQ(w->GetComboStateIndex(), hold);
+
+    blade.Set(WeaponMeleeThrow::kReleased | WeaponMeleeThrow::kAway);
+    const float clock = w->GetClock();
+    Frame();
+    EXPECT_EQ(w->GetComboStateIndex(), idle) << "the combo rests in state 0 while the blade flies";
+    EXPECT_NEAR(w->GetClock(), clock + kDt, 1e-6f);
+    Button(Controllable::kInputFire0, true);
+    Frames(3);
+    Button(Controllable::kInputFire0, false);
+    EXPECT_EQ(w->GetComboStateIndex(), idle) << "nothing else runs while it is away";
+
+    blade.Set(WeaponMeleeThrow::kCaught);
+    Frame(2);   // a posture other than standing or crouching: no catch state
+    EXPECT_EQ(blade.GetThrowFlags(), 0) << "the report is cleared";
+    EXPECT_EQ(w->GetComboStateIndex(), idle);
+    blade.Set(WeaponMeleeThrow::kCaught);
+    Frame(1);
+    EXPECT_EQ(w->GetComboStateIndex(), caught);
+    EXPECT_EQ(blade.GetThrowFlags(), 0);
 }
 
 TEST_F(MeleeTest, AClassWithoutACombosIdlesAndTheAIGuardHoldsTheBlockButton) {
