@@ -46,6 +46,7 @@
 #include "Source/vehicles/EntityHoverClass.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/PassengerSlot.h"
+#include "Source/vehicles/SeatTargeting.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClass.h"
@@ -418,25 +419,17 @@ void EntityHover::UpdateTargeting(int32_t localSlot) {
         const WeaponClass* wc = nullptr;
         for (int c = 0; c < 2 && wc == nullptr; ++c)
             if (activeWeapon_[c] >= 0 && weapons_[activeWeapon_[c]] != nullptr) wc = weapons_[activeWeapon_[c]]->GetClass();
-        SetVehicleTrackerSettings(localSlot, wc != nullptr ? wc->trackKindMask : 0u, wc != nullptr ? wc->trackRange : 2000.0f,
-                                  wc != nullptr ? wc->trackRangeMax : 2500.0f);
-        const uint32_t lock = GetInput(kInputSlot12);
-        if (ButtonPressed(lock)) {
-            if (RequestTrackerLock(localSlot)) MarkToolTipDone(GetPlayerIndex(), kTipLock);
-        } else if ((lock & 0xFu) == 9u) {
-            if (ReleaseTrackerLock(localSlot)) MarkToolTipDone(GetPlayerIndex(), kTipUnlock);
+        switch (UpdateSeatTracker(localSlot, wc, GetInput(kInputSlot12))) {
+        case SeatLockAction::kRequested: MarkToolTipDone(GetPlayerIndex(), kTipLock); break;
+        case SeatLockAction::kReleased: MarkToolTipDone(GetPlayerIndex(), kTipUnlock); break;
+        case SeatLockAction::kNone: break;
         }
         return;
     }
     // Without a local view the current target stays while it is valid for the hover, else its vehicle.
-    GameObject* target = GetTarget();
-    if (target == nullptr || GetPlayerIndex() < 0) return;
+    if (GetTarget() == nullptr || GetPlayerIndex() < 0) return;
     const Weapon* w = activeWeapon_[0] >= 0 ? weapons_[activeWeapon_[0]] : nullptr;
-    const uint32_t mask = w != nullptr && w->GetClass() != nullptr ? w->GetClass()->trackKindMask : 0u;
-    if (IsKeepableTarget(target, this, mask)) return;
-    GameObject* vehicle = GetVehicleOrSelf(target);
-    if (vehicle != target && IsKeepableTarget(vehicle, this, mask)) SetTarget(vehicle);
-    else ClearTarget();
+    KeepSeatTarget(this, this, w != nullptr && w->GetClass() != nullptr ? w->GetClass()->trackKindMask : 0u);
 }
 
 void EntityHover::UpdateSeats() {
