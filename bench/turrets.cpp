@@ -1,8 +1,11 @@
 // Bot-manned turrets. One ratio from Google Benchmark's times: one frame of
 // 64 turrets on 8 armed buildings, each manned by a bot (every
 // MountedTurret::Run and then its aimers' Aimer::Run, as their threads make
-// them) against the same count of 64 soldiers' aimers run alone
-// (Aimer::Run; aim at most 3).
+// them) against 64 soldiers' aimers run alone (Aimer::Run; aim at most 3).
+// A soldier's own aimer is snapped (the soldier sets its aim points every
+// frame, so its Run returns at once); the aimers timed are each soldier's
+// aimer of the turrets' description, turning on their own, and the snapped
+// ones are timed beside them for the record.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,6 +17,8 @@
 #include "Source/ai/Aimer.h"
 #include "Source/collision/CollisionManager.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/EntityGeometryClass.h"
+#include "Source/objects/GameModel.h"
 #include "Source/posts/EntityBuildingArmed.h"
 #include "Source/posts/EntityBuildingArmedClass.h"
 #include "Source/soldier/EntitySoldier.h"
@@ -39,12 +44,14 @@ const char* const kSeatWords[kSeats] = {"turret1", "turret2", "turret3", "turret
 
 struct World {
     std::unique_ptr<EntityTerrain> terrain;
+    GameModel towerModel;
     std::unique_ptr<WeaponCannonClass> gun;
     std::unique_ptr<EntityBuildingArmedClass> root, tower;
     std::unique_ptr<EntitySoldierClass> soldierRoot, trooper;
     std::vector<EntityBuildingArmed*> buildings;
     std::vector<MountedTurret*> turrets;
     std::vector<EntitySoldier*> soldiers;
+    std::vector<Aimer*> soldierAimers;
 
     World() {
         SetupLevelHeaps(false);
@@ -55,8 +62,11 @@ struct World {
         MountedTurret::GetPool().SetCapacity(kTurrets);
         gun = std::make_unique<WeaponCannonClass>(HashName("bench_turret_gun"));
         gun->Finish();
+        towerModel.name = HashName("bench_tower");
+        AddGameModel(&towerModel);
         root = std::make_unique<EntityBuildingArmedClass>(HashName("armedbuilding"));
         tower.reset(static_cast<EntityBuildingArmedClass*>(root->CreateDerivedClass(HashName("bench_tower"))));
+        tower->SetProperty(EntityGeometryClass::kPropGeometry, "bench_tower");
         for (const char* word : kSeatWords) {
             tower->SetProperty(EntityBuildingArmedClass::kPropTurretSeat, word);
             tower->SetProperty(MountedTurretClass::kPropYawLimits, "-120 120");
@@ -96,7 +106,11 @@ struct World {
             d.characterIndex = -1;
             if (auto* s = static_cast<EntitySoldier*>(trooper->CreateObject(d))) {
                 s->StopThreads();
+                s->SetAimPoint(s->GetPosition() + Vector3(5.0f, 2.0f, 30.0f));
                 soldiers.push_back(s);
+                if (auto* a = new (std::nothrow) Aimer(&tower->turretClasses[0]->aimerDescs[0], s, &s->GetMatrix(),
+                                                       nullptr, nullptr))
+                    soldierAimers.push_back(a);
             }
         }
         std::printf("%zu turrets on %zu buildings, %zu soldiers\n", turrets.size(), buildings.size(), soldiers.size());
@@ -105,13 +119,24 @@ struct World {
         float sum = 0.0f;
         for (MountedTurret* t : turrets) {
             t->Run(kDt);
-            for (int slot = 0; slot < MountedTurret::kMaxWeapons; ++slot)
-                for (Aimer* a = t->GetAimer(slot); a != nullptr; a = a->GetNextInChain()) a->Run(kDt);
+            for (int slot = 0; slot < MountedTurret::kMaxWeapons; ++slot) {
+                Aimer* first = t->GetAimer(slot);
+                for (Aimer* a = first; a != nullptr; a = a->GetNextInChain() != first ? a->GetNextInChain() : nullptr)
+                    a->Run(kDt);
+            }
             sum += t->GetYaw();
         }
         return sum;
     }
     float SoldierAimers() {
+        float sum = 0.0f;
+        for (Aimer* a : soldierAimers) {
+            a->Run(kDt);
+            sum += a->GetYaw();
+        }
+        return sum;
+    }
+    float SnappedSoldierAimers() {
         float sum = 0.0f;
         for (EntitySoldier* s : soldiers) {
             Aimer* a = s->GetAimer(0);
@@ -139,6 +164,12 @@ void BM_SoldierAimers(benchmark::State& state) {
 }
 BENCHMARK(BM_SoldierAimers);
 
+void BM_SnappedSoldierAimers(benchmark::State& state) {
+    World& w = The();
+    for (auto _ : state) benchmark::DoNotOptimize(w.SnappedSoldierAimers());
+}
+BENCHMARK(BM_SnappedSoldierAimers);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,7 +177,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     BenchmarkTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);
-    times.PrintRatio("64 bot turrets' frame / 64 soldiers' aimers (aim <= 3)", "BM_BotTurretFrame", "BM_SoldierAimers");
+    times.PrintRatio("64 bot turrets' frame / 64 soldiers' turning aimers (aim <= 3)", "BM_BotTurretFrame",
+                     "BM_SoldierAimers");
+    times.PrintRatio("64 bot turrets' frame / 64 soldiers' own snapped aimers (no aim)", "BM_BotTurretFrame",
+                     "BM_SnappedSoldierAimers");
     benchmark::Shutdown();
     return 0;
 }
