@@ -88,7 +88,10 @@ constexpr float kTurnGrowth = 0.1f;
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // An angle at the sounds' resolution.
-int32_t Thousandths(float a) { return std::isfinite(a) ? static_cast<int32_t>(std::lround(a * 1000.0f)) : 0; }
+int32_t Thousandths(float a) {
+    const float t = a * 1000.0f;
+    return std::isfinite(t) && std::fabs(t) < 2.0e9f ? static_cast<int32_t>(t + (t < 0.0f ? -0.5f : 0.5f)) : 0;
+}
 
 }  // namespace
 
@@ -306,6 +309,7 @@ Vector3 MountedTurret::BonePosition() const {
 
 void MountedTurret::StepTurnSound(TurnVoice& v, const SoundRef& sound, float floor, bool changed, float rate,
                                   float speed) {
+    if (!v.voice.IsActive() && !sound.IsSet()) return;
     if (!changed) {
         // Still: the loop fades out and stops once silent.
         if (!v.voice.IsActive()) return;
@@ -333,6 +337,7 @@ void MountedTurret::StepTurnSound(TurnVoice& v, const SoundRef& sound, float flo
 
 void MountedTurret::UpdateRiderSounds() {
     Character* rider = GetCharacter();
+    if (rider == lastRider_ && !mannedVoice_.IsActive() && (rider == nullptr || !class_->mannedSound.IsSet())) return;
     const Vector3 at = BonePosition();
     const Vector3 velocity = owner_ != nullptr ? owner_->GetVelocity() : Vector3(0.0f, 0.0f, 0.0f);
     if (rider != lastRider_) {
@@ -367,9 +372,9 @@ bool MountedTurret::Run(float timeStep) {
     UpdateZoom(timeStep);
     Turn(timeStep);
     UpdateRiderSounds();
-    if (!class_->noBoneDrive) DriveBone();
+    const bool boneIsFrame = !class_->noBoneDrive && DriveBone();
     PoseRider(timeStep);
-    BuildWorldFrame();
+    BuildWorldFrame(boneIsFrame);
     ComputeAimPoint();
     const int32_t c0 = channelWeapons_[0];
     if (c0 >= 0 && class_->autoFire[c0]) UpdateButtonState(GetInputWord(kInputFire0), timeStep, true);
@@ -541,19 +546,34 @@ void MountedTurret::Turn(float dt) {
                   std::fabs(yawSpeed));
 }
 
-void MountedTurret::DriveBone() {
+bool MountedTurret::DriveBone() {
     Vector3 offset = class_->boneOffset;
     Vector3 up = class_->boneUp;
+    bool throughParent = false;
     if (ownerBones_ != nullptr && class_->parentBone != 0)
         if (const Matrix4* parent = ownerBones_->Find(class_->parentBone); parent != nullptr) {
             D3DXVec3TransformCoord(&offset, &class_->boneOffset, parent);
             D3DXVec3TransformNormal(&up, &class_->boneUp, parent);
+            throughParent = true;
         }
     boneMatrix_ = FrameFromForward(ForwardOf(pitch_ * class_->pitchDrive, yaw_ * class_->yawDrive), up, offset);
     if (ownerBones_ != nullptr && class_->bone != 0) ownerBones_->SetBone(class_->bone, boneMatrix_);
+    // Undriven angles and untransformed offsets: the bone matrix is the turret's own local frame.
+    return !throughParent && class_->pitchDrive == 1.0f && class_->yawDrive == 1.0f;
 }
 
-void MountedTurret::BuildWorldFrame() {
+void MountedTurret::BuildWorldFrame(bool boneIsFrame) {
+    if (boneIsFrame && !class_->pilotRelativeAim) {
+        D3DXMatrixMultiply(&worldMatrix_, &boneMatrix_, &owner_->GetMatrix());
+    } else {
+        BuildWorldFrameFromAngles();
+    }
+    Vector3 eye;
+    class_->aimSettings.GetEyePoint(&eye, worldMatrix_);
+    SetAim(eye, worldMatrix_.Row(2));
+}
+
+void MountedTurret::BuildWorldFrameFromAngles() {
     Vector3 forward = ForwardOf(pitch_, yaw_);
     if (class_->pilotRelativeAim) {
         // Relative to the owner's pilot seat: turned by the inverse of that seat's frame in the owner.
@@ -569,9 +589,6 @@ void MountedTurret::BuildWorldFrame() {
     }
     const Matrix4 local = FrameFromForward(forward, class_->boneUp, class_->boneOffset);
     D3DXMatrixMultiply(&worldMatrix_, &local, &owner_->GetMatrix());
-    Vector3 eye;
-    class_->aimSettings.GetEyePoint(&eye, worldMatrix_);
-    SetAim(eye, worldMatrix_.Row(2));
 }
 
 void MountedTurret::ComputeAimPoint() {

@@ -179,8 +179,11 @@ private:
     bool LooksThrough() const;
     // Turning, bone drive, world frame and aim point of one frame.
     void Turn(float timeStep);
-    void DriveBone();
-    void BuildWorldFrame();
+    // True when the bone matrix is also the turret's local frame (no parent bone, drives of 1).
+    bool DriveBone();
+    // From the bone matrix when it is the local frame, else from the angles; the eye and aim follow.
+    void BuildWorldFrame(bool boneIsFrame);
+    void BuildWorldFrameFromAngles();
     void ComputeAimPoint();
     // Moves the position of every bone the walk from the turret bone reaches to (0, 0, -1000).
     void HideTurretBones(BoneMatrixTable* bones);
