@@ -1,11 +1,8 @@
 #include "Source/posts/EntityBuilding.h"
 
 #include <cfloat>
-#include <cmath>
 
 #include "Graphics/PC/RedModel.h"
-#include "Graphics/scene/LightManager.h"
-#include "Graphics/scene/RedDirectionalLight.h"
 #include "Source/ai/ObstacleGrid.h"
 #include "Source/collision/CollisionClass.h"
 #include "Source/core/MissionSession.h"
@@ -201,19 +198,6 @@ void EntityBuilding::RenderModel(float alpha, uint32_t passFlags, BoneMatrixTabl
     }
     const Matrix4& m = GetMatrix();
     model->Render(&m, bones, colour, passFlags | 0x1000000u, nullptr);
-}
-
-void EntityBuilding::StretchBoundsAlongShadow() {
-    const GameModel* geometry = GetGeometry();
-    const RedModel* model = geometry != nullptr ? geometry->firstModel : nullptr;
-    const RedDirectionalLight* sun = GetShadowLight();
-    if (model == nullptr || !model->HasStencilShadow() || sun == nullptr) return;
-    const Vector3 d = sun->direction_;
-    const float r = GetRadius();
-    const float extension = d.y < -0.5f ? r / (-2.0f * d.y) : r;
-    if (!std::isfinite(extension) || !(r > 0.0f)) return;
-    RedSceneObject::SetCenter(GetCenter() + d * extension);
-    SetRadius(r + extension);
 }
 
 void EntityBuilding::NetReenterAsOwnKind() {

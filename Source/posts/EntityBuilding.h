@@ -65,10 +65,6 @@ protected:
     void SetState(int32_t state) { state_ = state; }
     // The ambient sound upkeep and the model drawn in the viewer's fade (posed by `bones` when given).
     void RenderModel(float alpha, uint32_t passFlags, BoneMatrixTable* bones);
-    // A model that casts stencil shadows stretches the scene sphere along the
-    // sun: by radius / (-2 y) for a sun whose direction's y is below -0.5,
-    // else by the radius (the centre moves that far, the radius grows by it).
-    void StretchBoundsAlongShadow();
 
 private:
     // Geometry and collision of the state; bounds, scene and grid follow.

@@ -59,7 +59,6 @@ EntityBuildingAnimated::~EntityBuildingAnimated() {
 
 void EntityBuildingAnimated::Initialize() {
     if (RedModel* model = ModelOf(this)) model->CollectBoneMatrices(bones_);
-    StretchBoundsAlongShadow();
 }
 
 void EntityBuildingAnimated::StartThreads() { Thread::Start(kThreadPriority, kThreadGroup); }

@@ -36,7 +36,6 @@ EntityBuildingArmed::~EntityBuildingArmed() {
 void EntityBuildingArmed::Initialize() {
     GameObject::Initialize();
     turrets_.Initialize();
-    StretchBoundsAlongShadow();
 }
 
 void EntityBuildingArmed::SetInstanceProperty(uint32_t nameHash, const char* value) {

@@ -9,9 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Graphics/PC/RedModel.h"
-#include "Graphics/scene/LightManager.h"
-#include "Graphics/scene/RedDirectionalLight.h"
 #include "Graphics/scene/SceneLevelServices.h"
 #include "Source/net/NetCharacterServices.h"
 #include "Source/objects/GameModel.h"
@@ -28,7 +25,6 @@
 #include "base/StringPool.h"
 #include "base/ThreadScheduler.h"
 #include "support/AnimationBankFixture.h"
-#include "support/TestRedModels.h"
 #include "tests/Source/soldier/SoldierWorld.h"
 
 namespace {
@@ -272,49 +268,6 @@ TEST_F(EntityBuildingAnimatedTest, ArmedAnimatedTurretsStopWhenDyingBeginsAndRun
     buildings.clear();
     c.reset();
     MountedTurret::GetPool().Release();
-}
-
-}  // namespace
-
-namespace {
-
-// A model that casts stencil shadows stretches the building's scene sphere along the sun at Initialize: by
-// half the radius under a sun from straight above (y below -0.5), by the whole radius under a low sun.
-TEST_F(EntityBuildingAnimatedTest, InitializeStretchesTheBoundsOfAShadowCasterAlongTheSun) {
-    RedModel* shadowed = LoadTestRedModel("tst_windmill_shadowed", Vector3(-2, 0, -2), Vector3(2, 8, 2), {}, true);
-    ASSERT_NE(shadowed, nullptr);
-    models[0]->firstModel = shadowed;
-    models[0]->models[0] = shadowed;
-    LightsStartup();
-    GetDefaultLight(0)->flags_ = kLightShadowCaster;
-    struct Case {
-        Vector3 sun;
-        float share;   // of the radius
-    } cases[] = {{Vector3(0, -1, 0), 0.5f}, {Vector3(1, 0, 0), 1.0f}};
-    for (const Case& k : cases) {
-        GetDefaultLight(0)->SetDirection(k.sun);
-        auto* b = static_cast<EntityBuildingAnimated*>(Class(true)->CreateObject(EntityDesc{}));
-        ASSERT_NE(b, nullptr);
-        buildings.emplace_back(b);
-        const Vector3 centre = b->GetCenter();
-        const float r = b->GetRadius();
-        ASSERT_GT(r, 0.0f);
-        b->Initialize();
-        EXPECT_NEAR(b->GetRadius(), r * (1.0f + k.share), 1e-3f) << k.share;
-        const Vector3 moved = b->GetCenter() - centre;
-        EXPECT_NEAR(moved.x, k.sun.x * r * k.share, 1e-3f);
-        EXPECT_NEAR(moved.y, k.sun.y * r * k.share, 1e-3f);
-    }
-    // Without shadow data nothing stretches.
-    models[0]->firstModel = nullptr;
-    models[0]->models[0] = nullptr;
-    auto* plain = static_cast<EntityBuildingAnimated*>(Class(true)->CreateObject(EntityDesc{}));
-    ASSERT_NE(plain, nullptr);
-    buildings.emplace_back(plain);
-    const float r = plain->GetRadius();
-    plain->Initialize();
-    EXPECT_FLOAT_EQ(plain->GetRadius(), r);
-    LightsShutdown();
 }
 
 }  // namespace
