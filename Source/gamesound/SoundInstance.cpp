@@ -103,6 +103,16 @@ void SoundInstance::SetPitch(float pitch) {
     if (Snd::Voice* voice = GetVoice()) voice->SetPitch(pitch);
 }
 
+void SoundInstance::SetGain(float gain) {
+    if (!std::isfinite(gain) || gain < 0.0f) return;
+    if (Snd::Voice* voice = GetVoice()) voice->GetBusLink().SetGain(*voice, gain);
+}
+
+float SoundInstance::GetGain() const {
+    Snd::Voice* voice = GetVoice();
+    return voice != nullptr ? voice->GetBusLink().GetGain() : 0.0f;
+}
+
 void SoundInstance::OnVoiceEnded(Snd::Voice* voice, void* argument) {
     auto* instance = static_cast<SoundInstance*>(argument);
     if (Snd::GetPlayState(*voice) == Snd::SourceTransport::kStop) {

@@ -44,6 +44,11 @@ public:
     // Sets the playing voice's pitch and marks it changed; without a voice,
     // or for a pitch that is not finite and above 0, nothing changes.
     void SetPitch(float pitch);
+    // The playing voice's own level (its bus scales it), marked changed;
+    // nothing without a voice or for a level that is not finite and at least 0.
+    void SetGain(float gain);
+    // That level (0 without a voice).
+    float GetGain() const;
     static void OnVoiceEnded(Snd::Voice* voice, void* instance);
 
     bool IsActive() const { return (flags_ & kActive) != 0; }

@@ -97,6 +97,31 @@ void EntityGeometry::ApplyGeometryState(BoneMatrixTable& bones) {
     if (model != nullptr) model->CollectBoneMatrices(bones);
 }
 
+void EntityGeometry::SetCasterShadowVolume(GameObject* ignored, float limit) {
+    const BoundingSphere sphere = GetBoundingSphere();
+    float extrusion = 2.0f * sphere.radius;
+    if (const RedDirectionalLight* sun = GetShadowLight()) {
+        const Vector3 dir = sun->direction_;
+        extrusion = dir.y < 0.0f ? -2.0f * sphere.radius / dir.y : 0.0f;
+        const Vector3 top = sphere.center + Vector3(0.0f, sphere.radius, 0.0f);
+        GameObject* const ignore[1] = {ignored};
+        const float f = CollisionRayCast(top, dir, 50.0f, nullptr, nullptr, ignore, ignored != nullptr ? 1 : 0, 0x90u,
+                                         false);
+        extrusion = std::max(extrusion, 50.0f * f);
+    }
+    if (limit > 0.0f && extrusion > limit) extrusion = limit;
+    SetStencilShadowExtrusion(extrusion);
+    bool capped = false;
+    if (const RedCamera* camera = GetCurrentCamera()) {
+        float nearDistance = 0.0f, farDistance = 0.0f, width = 0.0f, height = 0.0f;
+        camera->GetViewVolume(&nearDistance, &farDistance, &width, &height);
+        const Vector3 d = camera->GetPosition() - camera->GetWorldMatrix().Row(2) * nearDistance - sphere.center;
+        const float reach = sphere.radius + extrusion + 1.33f * width;
+        capped = reach * reach > Dot(d, d);
+    }
+    SetStencilShadowCapped(capped);
+}
+
 bool EntityGeometry::ComputeObjectShadow(GameObject* ignored, const GameModel* request, int32_t lod,
                                          uint32_t* renderFlags, DropShadowRenderable* dropShadows) {
     uint32_t unused = 0;

@@ -84,6 +84,13 @@ public:
     // holds the models per level of detail.
     bool ComputeObjectShadow(GameObject* ignored, const GameModel* request, int32_t lod, uint32_t* renderFlags,
                              DropShadowRenderable* dropShadows);
+    // The stencil volume of a caster drawn with its own volume: extruded
+    // from the top of the bound sphere along the sun by the larger of 50 x
+    // the fraction of a 50-unit ray that way (mask 0x90, `ignored` left out)
+    // and -2 x radius / the sun's y (twice the radius without a sun), at most
+    // `limit` when that is positive; capped when the camera's near plane lies
+    // within radius + extrusion + 1.33 x its width of the centre.
+    void SetCasterShadowVolume(GameObject* ignored, float limit);
     // Makes the lights that reach the bound sphere current; sets kRenderLightsSelected.
     void SelectLights(uint32_t* renderFlags);
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/GameObject.h"
 #include "Source/posts/EntityBuildingArmedClass.h"
@@ -67,6 +68,26 @@ void BuildingTurrets::Reseat() {
             (kind == Controllable::kControlContainer && (c->GetOccupant() == c || c->GetOccupant() == nullptr)))
             c->OnSeatChange(c);
     }
+}
+
+MountedTurret* BuildingTurrets::GetLocalRiderTurret() const {
+    for (int i = 0; i < count_; ++i) {
+        MountedTurret* t = turrets_[i];
+        if (t->IsSelfControlledKind()) continue;
+        const Controllable* rider = t->GetOccupant();
+        if (rider != nullptr && rider->GetPlayerIndex() >= 0 && GetLocalPlayerIndex(rider->GetPlayerIndex()) >= 0)
+            return t;
+    }
+    return nullptr;
+}
+
+bool BuildingTurrets::IsVisibleToRiders() const {
+    MountedTurret* local = GetLocalRiderTurret();
+    if (local == nullptr) return true;
+    for (int i = 0; i < count_; ++i)
+        if (const int32_t player = turrets_[i]->GetPlayerIndex(); player >= 0 && !local->IsVisibleTo(player))
+            return false;
+    return true;
 }
 
 void BuildingTurrets::BeginRender(BoneMatrixTable* bones) {

@@ -37,6 +37,11 @@ public:
     void Kill();
     // Outside a network client, seats of kind 1, and of kind 4 holding themselves or nothing, take themselves again.
     void Reseat();
+    // The first turret a local human player rides (seats of kind 1 and kind-4
+    // seats holding themselves skipped), or null.
+    MountedTurret* GetLocalRiderTurret() const;
+    // False while a local rider's turret is not to be seen by the player of some turret (it looks through it).
+    bool IsVisibleToRiders() const;
     // Around the model's draw: every turret's bones, then its bone matrix taken back.
     void BeginRender(BoneMatrixTable* bones);
     void EndRender();

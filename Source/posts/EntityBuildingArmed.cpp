@@ -1,10 +1,13 @@
 #include "Source/posts/EntityBuildingArmed.h"
 
+#include "Graphics/PC/RedModel.h"
+#include "Graphics/scene/StencilShadows.h"
 #include "Source/net/NetCollisionServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterStats.h"
 #include "Source/objects/EntityClass.h"
+#include "Source/objects/GameModel.h"
 #include "Source/posts/EntityBuildingAnimatedArmed.h"
 #include "Source/posts/EntityBuildingArmedClass.h"
 #include "Source/vehicles/MountedTurret.h"
@@ -84,8 +87,19 @@ void EntityBuildingArmed::OnRestored() {
 }
 
 void EntityBuildingArmed::Render(int, float alpha, uint32_t passFlags) {
+    // A local gunner looking through its turret does not see the building around it.
+    if (!turrets_.IsVisibleToRiders()) return;
+    uint32_t flags = armedClass_->renderSwitch == 0 ? (passFlags | kRenderSkipRegions) : (passFlags & ~kRenderSkipRegions);
+    const GameModel* geometry = GetGeometry();
+    const RedModel* model = geometry != nullptr ? geometry->firstModel : nullptr;
+    if (model != nullptr && model->HasStencilShadow() && AreStencilShadowsEnabled()) {
+        flags |= kRenderStencilShadow;
+        SetCasterShadowVolume(this, 0.0f);
+    } else {
+        flags &= ~kRenderStencilShadow;
+    }
     turrets_.BeginRender(&bones_);
-    RenderModel(alpha, passFlags, &bones_);
+    RenderModel(alpha, flags, &bones_);
     turrets_.EndRender();
 }
 

@@ -63,6 +63,8 @@ class EntityBuildingClass : public GameObjectClass {
     bool obstacle = false;
     bool obstacleFollowsState = false;
     bool teamTint = false;
+    // The object renderers' shared switch: no building class turns it on (off: render flag 0x80).
+    uint8_t renderSwitch = 0;
     float obstacleWidth = -1.0f;
     float obstacleDepth = -1.0f;
     float obstacleOffsetX = 0.0f;

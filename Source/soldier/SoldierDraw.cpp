@@ -433,26 +433,7 @@ void EntitySoldier::RenderPose(int lowDetail, float alpha, uint32_t flags) {
     // 21. Stencil shadow.
     bool blob = shadows;
     if (shadows && drawn != nullptr && drawn->HasStencilShadow() && AreStencilShadowsEnabled()) {
-        const BoundingSphere sphere = GetBoundingSphere();
-        float extrusion = 2.0f * sphere.radius;
-        if (const RedDirectionalLight* sun = GetShadowLight()) {
-            const Vector3 dir = sun->direction_;
-            extrusion = dir.y < 0.0f ? -2.0f * sphere.radius / dir.y : 0.0f;
-            const Vector3 top = sphere.center + Vector3(0.0f, sphere.radius, 0.0f);
-            GameObject* const ignore[1] = {this};
-            const float f = CollisionRayCast(top, dir, 50.0f, nullptr, nullptr, ignore, 1, kCollisionMask, false);
-            extrusion = std::max(extrusion, 50.0f * f);
-        }
-        SetStencilShadowExtrusion(extrusion);
-        bool capped = false;
-        if (const RedCamera* camera = GetCurrentCamera()) {
-            float nearDistance = 0.0f, farDistance = 0.0f, width = 0.0f, height = 0.0f;
-            camera->GetViewVolume(&nearDistance, &farDistance, &width, &height);
-            const Vector3 d = camera->GetPosition() - camera->GetWorldMatrix().Row(2) * nearDistance - sphere.center;
-            const float reach = sphere.radius + extrusion + 1.33f * width;
-            capped = reach * reach > Dot(d, d);
-        }
-        SetStencilShadowCapped(capped);
+        SetCasterShadowVolume(this, 0.0f);
         flags |= kStencilShadow;
         blob = false;
     } else {

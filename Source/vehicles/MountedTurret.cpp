@@ -12,13 +12,27 @@
 #include "Source/ai/UnitSteeringServices.h"
 #include "Source/collision/CollisionQueries.h"
 #include "Source/control/ControlLevelServices.h"
+#include "Source/effects/SpaceDustEffect.h"
+#include "Source/gamesound/GameSoundServices.h"
+#include "Source/hud/PlayerHudServices.h"
 #include "Source/net/NetCollisionServices.h"
+#include "Source/net/NetFireServices.h"
+#include "Source/net/NetInputServices.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetRoles.h"
+#include "Source/net/NetServices.h"
 #include "Source/objects/ButtonState.h"
 #include "Source/objects/CameraSettings.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/CharacterStats.h"
 #include "Source/objects/GameObject.h"
+#include "Source/objects/InterpolationSlots.h"
 #include "Source/objects/PlayerView.h"
+#include "Source/soldier/FirstPersonModels.h"
+#include "Source/soldier/SoldierAnimationServices.h"
+#include "Source/vehicles/EntityFlyer.h"
 #include "Source/vehicles/MountedTurretClass.h"
+#include "Source/vehicles/SeatTargeting.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClass.h"
 #include "Source/weapons/WeaponDesc.h"
@@ -30,6 +44,8 @@ constexpr float kPi = 3.14159265f;
 constexpr float kLimitLow = -3.14169264f;    // below -pi - 0.0001: no limit
 constexpr float kLimitHigh = 3.14149284f;    // above pi - 0.0001: no limit
 constexpr float kHiddenDepth = -1000.0f;
+constexpr float kTurnSpeedBlend = 1.0f;
+constexpr int32_t kFirstPersonSeat = 3;   // the first-person model's vehicle mode
 
 MemoryPool s_pool("MountedTurret", sizeof(MountedTurret));
 
@@ -64,9 +80,25 @@ float Approach(float rate, float wanted, float step) {
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// A turning loop's fade per frame without turning, and the bus level below which it stops.
+constexpr float kTurnFade = 0.6f;
+constexpr float kTurnSilent = 0.0001f;
+constexpr float kTurnGrowth = 0.1f;
+
+float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// An angle at the sounds' resolution.
+int32_t Thousandths(float a) {
+    const float t = a * 1000.0f;
+    return std::isfinite(t) && std::fabs(t) < 2.0e9f ? static_cast<int32_t>(t + (t < 0.0f ? -0.5f : 0.5f)) : 0;
+}
+
 }  // namespace
 
-bool MountedTurret::PostCollision::Run(float) { return true; }
+bool MountedTurret::PostCollision::Run(float) {
+    turret_->RecordNetSamples();
+    return true;
+}
 
 void* MountedTurret::operator new(size_t size, const std::nothrow_t&) noexcept {
     return size <= s_pool.GetElementSize() && !s_pool.IsFull() ? s_pool.Allocate() : nullptr;
@@ -144,6 +176,9 @@ MountedTurret::~MountedTurret() {
         delete weapons_[i];
         delete aimers_[i];
     }
+    pitchVoice_.voice.Stop(true);
+    yawVoice_.voice.Stop(true);
+    mannedVoice_.Stop(true);
     postCollision_.Stop();
 }
 
@@ -217,6 +252,7 @@ void MountedTurret::UpdateOwnerBones(float, BoneMatrixTable* bones, Matrix4* out
     }
     if (!class_->noBoneDrive && entry != nullptr) {
         *out = boneMatrix_;
+        SmoothBoneMatrix(out);
         bones->SetBone(class_->bone, boneMatrix_);
     }
     if (bones != nullptr && owner_ != nullptr) {
@@ -225,27 +261,158 @@ void MountedTurret::UpdateOwnerBones(float, BoneMatrixTable* bones, Matrix4* out
         for (Aimer* a : aimers_)
             if (a != nullptr) a->UpdateNodeMatrices(inverse, bones, true);
     }
+    if (entry != nullptr && owner_ != nullptr) {
+        const Vector3 at = BonePosition();
+        const Vector3 velocity = owner_->GetVelocity();
+        for (TurnVoice* v : {&pitchVoice_, &yawVoice_})
+            if (v->voice.IsActive()) v->voice.Update(v == &pitchVoice_ ? class_->pitchSound : class_->yawSound, &at, &velocity);
+    }
+}
+
+GameObject* MountedTurret::SoldierRider() const {
+    Controllable* rider = GetOccupant();
+    GameObject* body = rider != nullptr && rider != this ? rider->GetEntity() : nullptr;
+    return body != nullptr && body != owner_ && body->IsKindOf(HashName("EntitySoldier")) ? body : nullptr;
+}
+
+void MountedTurret::SmoothBoneMatrix(Matrix4* bone) const {
+    if (!IsMultiplayerClient() || smoothSlots_[0] < 0 || owner_ == nullptr || SoldierRider() == nullptr) return;
+    Vector3 forward;
+    if (!NetSmoothedPosition(smoothSlots_[0], owner_->GetHandleId(), &forward) || !Finite(forward) ||
+        D3DXVec3LengthSq(&forward) < 1e-8f)
+        return;
+    *bone = FrameFromForward(Normalized(forward), bone->Row(1), bone->Row(3));
+}
+
+void MountedTurret::RecordNetSamples() {
+    GameObject* rider = SoldierRider();
+    if (rider == nullptr) return;
+    rider->RedSceneObject::SetCenter(rider->GetPosition());
+    if (GetNetFrameLock() || !IsNetworkGame() || !IsPresentingWorld() || owner_ == nullptr) return;
+    const int slot = NetCheckObjectIndex(rider->GetInterpolationSlot(), rider);
+    if (slot < 0) return;
+    // The bone's aim (its forward row) and the first aimer's node position are what a client smooths.
+    const int32_t id = owner_->GetHandleId();
+    smoothSlots_[0] = NetFeedSmoothing(smoothSlots_[0], id, boneMatrix_.Row(2));
+    for (Aimer* a : aimers_)
+        if (a != nullptr) {
+            smoothSlots_[1] = NetFeedSmoothing(smoothSlots_[1], id, a->GetMountMatrix().Row(3));
+            break;
+        }
+}
+
+Vector3 MountedTurret::BonePosition() const {
+    Vector3 at = boneMatrix_.Row(3);
+    if (owner_ != nullptr) D3DXVec3TransformCoord(&at, &at, &owner_->GetMatrix());
+    return at;
+}
+
+void MountedTurret::StepTurnSound(TurnVoice& v, const SoundRef& sound, float floor, bool changed, float rate,
+                                  float speed) {
+    if (!v.voice.IsActive() && !sound.IsSet()) return;
+    if (!changed) {
+        // Still: the loop fades out and stops once silent.
+        if (!v.voice.IsActive()) return;
+        v.second *= kTurnFade;
+        if (v.second * v.shown <= kTurnSilent) v.voice.Stop(true);
+        else v.voice.SetGain(v.shown * v.second);
+        return;
+    }
+    if (!(speed > 0.0f) || !sound.IsPlayable()) return;
+    const float f = Clamp(std::fabs(rate) / speed, 0.0f, 1.0f);
+    const float pitch = sound.GetPitch();
+    if (v.second < pitch) v.second = std::fmin(v.second + kTurnGrowth * pitch, pitch);
+    if (!v.voice.IsActive()) {
+        const Vector3 at = BonePosition();
+        const Vector3 velocity = owner_ != nullptr ? owner_->GetVelocity() : Vector3(0.0f, 0.0f, 0.0f);
+        v.voice.Play(sound, &at, &velocity, true);
+        v.level = sound.GetGain();
+        v.second = pitch;
+    }
+    // The level rises from the floor with the turn rate; the second level follows the rate alone.
+    const float lo = std::fmin(floor, v.level), hi = std::fmax(floor, v.level);
+    v.shown = Clamp(((1.0f - f) * floor + f) * v.level, lo, hi);
+    v.voice.SetGain(v.shown * Clamp(v.second * f, 0.0f, 1.0f));
+}
+
+void MountedTurret::UpdateRiderSounds() {
+    Character* rider = GetCharacter();
+    if (rider == lastRider_ && !mannedVoice_.IsActive() && (rider == nullptr || !class_->mannedSound.IsSet())) return;
+    const Vector3 at = BonePosition();
+    const Vector3 velocity = owner_ != nullptr ? owner_->GetVelocity() : Vector3(0.0f, 0.0f, 0.0f);
+    if (rider != lastRider_) {
+        (rider != nullptr ? class_->enterSound : class_->leaveSound).Play(&at, &velocity, true);
+        lastRider_ = rider;
+    }
+    if (rider == nullptr) {
+        if (mannedVoice_.IsActive()) mannedVoice_.Stop(true);
+    } else if (!mannedVoice_.IsActive()) {
+        mannedVoice_.Play(class_->mannedSound, &at, &velocity, true);
+    } else {
+        mannedVoice_.Update(class_->mannedSound, &at, &velocity);
+    }
+}
+
+int32_t MountedTurret::GetLocalView() const {
+    if (!IsPlayerRidden() || !PresentsLocalPlayers()) return -1;
+    return GetLocalPlayerIndex(GetPlayerIndex());
 }
 
 bool MountedTurret::Run(float timeStep) {
     if (owner_ != nullptr && NetSkipObjectUpdate(owner_, timeStep)) return true;
     Controllable::Run(timeStep);
     if (!std::isfinite(timeStep) || timeStep < 0.0f) return true;
-    if (GetOccupant() != nullptr && !IsSelfControlledKind() && !IsMultiplayerClient() && HandleRiderRequests()) return true;
+    const int32_t localView = GetLocalView();
+    UpdateTargeting(localView);
+    UpdateViewEffects(localView);
+    if (GetOccupant() != nullptr && !IsSelfControlledKind() && !IsMultiplayerClient() && HandleRiderRequests(localView))
+        return true;
     if (owner_ != nullptr && owner_->GetSeatList().Count() == 1) CycleWeapons();
     if (owner_ == nullptr || !owner_->IsActive()) return true;
-    UpdateZoom();
+    UpdateZoom(timeStep);
     Turn(timeStep);
-    if (!class_->noBoneDrive) DriveBone();
+    UpdateRiderSounds();
+    const bool boneIsFrame = !class_->noBoneDrive && DriveBone();
     PoseRider(timeStep);
-    BuildWorldFrame();
+    BuildWorldFrame(boneIsFrame);
     ComputeAimPoint();
     const int32_t c0 = channelWeapons_[0];
     if (c0 >= 0 && class_->autoFire[c0]) UpdateButtonState(GetInputWord(kInputFire0), timeStep, true);
     return true;
 }
 
-bool MountedTurret::HandleRiderRequests() {
+void MountedTurret::UpdateTargeting(int32_t localView) {
+    if (!IsPlayerRidden()) return;
+    Weapon* w0 = GetWeapon(channelWeapons_[0]);
+    Weapon* weapon = w0 != nullptr ? w0 : GetWeapon(channelWeapons_[1]);
+    if (localView >= 0) {
+        if (GetActiveWeapon() == nullptr) {
+            ClearTarget();
+            ReleaseTrackerLock(localView);
+            return;
+        }
+        UpdateSeatTracker(localView, weapon != nullptr ? weapon->GetClass() : nullptr, GetInput(kInputSlot12));
+        return;
+    }
+    // A remote player's seat: a target its tracker would drop gives way to its vehicle, or none.
+    if (IsMultiplayerClient()) return;
+    KeepSeatTarget(this, owner_, weapon != nullptr && weapon->GetClass() != nullptr ? weapon->GetClass()->trackKindMask : 0u);
+}
+
+void MountedTurret::UpdateViewEffects(int32_t localView) {
+    if (localView < 0 || owner_ == nullptr) return;
+    if (LooksThrough()) {
+        SpaceDustEffect::DisableForView(localView);
+    } else {
+        const Vector3 velocity = owner_->GetVelocity();
+        if (Dot(velocity, owner_->GetMatrix().Row(2)) > kSpaceDustSpeed) SpaceDustEffect::EnableForView(localView);
+    }
+    if (ButtonPressed(GetInput(kInputFire0)))
+        if (Character* c = GetCharacter(); c != nullptr)
+            if (CharacterStats* stats = c->GetStats()) stats->RecordShot();
+}
+
+bool MountedTurret::HandleRiderRequests(int32_t localView) {
     Controllable* rider = GetOccupant();
     const int32_t player = GetPlayerIndex();
     if (player >= 0 && ButtonPressed(GetInput(kInputSlot6)) && CanToggleFirstPerson() &&
@@ -256,7 +423,12 @@ bool MountedTurret::HandleRiderRequests() {
     const bool teamLost = riderObject != nullptr && owner_ != nullptr && riderObject != owner_ &&
                           riderObject->GetTeam() != owner_->GetTeam();
     if (ButtonPressed(GetInput(kInputUse)) || (owner_ != nullptr && owner_->GetEffectTimer() > 0.0f) || teamLost) {
+        // A flyer lets its riders out only once it has landed.
+        if (GetControlKind() != kControlRemote && owner_ != nullptr && owner_->IsKindOf(EntityFlyer::kTypeId) &&
+            static_cast<const EntityFlyer*>(owner_)->GetFlightState() != EntityFlyer::kFlightLanded)
+            return false;
         ConsumeInput(kInputUse);
+        if (localView >= 0) SpaceDustEffect::DisableForView(localView);
         if (GetControlKind() == kControlRemote) rider->EndRemoteControl();
         else rider->LeaveVehicle(true, true);
         return true;
@@ -279,7 +451,10 @@ void MountedTurret::CycleWeapons() {
         do {
             i = value < 0.0f ? (i - 1 + count) % count : (i + 1) % count;
         } while (i != current && !(weapons_[i] != nullptr && class_->fireChannels[i] == c));
-        if (i == current) continue;
+        if (i == current) {
+            if (GetLocalView() >= 0 && owner_ != nullptr) PlayNoWeaponSoundAt(owner_->GetPosition());
+            continue;
+        }
         if (weapons_[current] != nullptr) weapons_[current]->Deselect(c, 0);
         channelWeapons_[c] = i;
         weapons_[i]->Select(c, false);
@@ -287,11 +462,16 @@ void MountedTurret::CycleWeapons() {
     }
 }
 
-void MountedTurret::UpdateZoom() {
-    if (!IsPlayerRidden()) return;
+void MountedTurret::UpdateZoom(float timeStep) {
+    const int32_t local = GetLocalView();
+    if (local < 0) return;
     Weapon* w0 = GetWeapon(channelWeapons_[0]);
-    if (w0 != nullptr && w0->GetZoomFactor() > 1.0f && ButtonPressed(GetInput(kInputSlot5)))
-        zoomed_ = w0->ToggleZoom(zoomed_);
+    if (w0 != nullptr && w0->GetZoomFactor() > 1.0f) {
+        const uint32_t zoom = GetInput(kInputSlot5);
+        if (ButtonPressed(zoom)) zoomed_ = w0->ToggleZoom(zoomed_);
+        if (w0->GetZoomRate() != 0.0f) w0->UpdateZoom(ButtonDown(zoom) ? 1.0f : 0.0f, timeStep);
+    }
+    SetFirstPersonModel(local, kFirstPersonSeat, class_->firstPersonModel, this, 0);
 }
 
 void MountedTurret::PoseRider(float timeStep) {
@@ -319,8 +499,13 @@ void MountedTurret::Turn(float dt) {
     float z = 1.0f;
     Weapon* w0 = GetWeapon(channelWeapons_[0]);
     if (zoomed_ && w0 != nullptr && w0->GetZoom() > 0.0f && std::isfinite(w0->GetZoom())) z = 1.0f / w0->GetZoom();
-    const float pitchSpeed = class_->pitchSpeed * z;
-    const float yawSpeed = class_->yawSpeed * z;
+    // A player's pitch speed in the alternative input mode is the yaw speed; its yaw speed is blended from
+    // the pitch speed by the seat's turn-speed blend, which no controller lowers from 1.
+    float pitchSpeed = class_->pitchSpeed, yawSpeed = class_->yawSpeed;
+    if (player && IsPlayerInputModeSet(GetPlayerIndex())) pitchSpeed = yawSpeed;
+    else if (player) yawSpeed = pitchSpeed + (yawSpeed - pitchSpeed) * kTurnSpeedBlend;
+    pitchSpeed *= z;
+    yawSpeed *= z;
     const float pitchInput = GetPitchInput();
     const float yawInput = GetYawInput();
     // A non-finite input leaves the turret where it is.
@@ -344,6 +529,7 @@ void MountedTurret::Turn(float dt) {
             if (class_->rearYawRange && yaw_ < 0.0f) yaw_ += 2.0f * kPi;
         }
     }
+    const int32_t pitchBefore = Thousandths(pitch_), yawBefore = Thousandths(yaw_);
     pitch_ += pitchRate_ * dt;
     yaw_ += yawRate_ * dt;
     if (class_->pitchMin > kLimitLow && class_->pitchMax < kLimitHigh)
@@ -354,46 +540,108 @@ void MountedTurret::Turn(float dt) {
         yaw_ = yaw_ < class_->yawMin ? class_->yawMin : (yaw_ > class_->yawMax ? class_->yawMax : yaw_);
     else
         yaw_ = WrapAngle(yaw_);
+    StepTurnSound(pitchVoice_, class_->pitchSound, class_->pitchSoundFloor, Thousandths(pitch_) != pitchBefore,
+                  pitchRate_, std::fabs(pitchSpeed));
+    StepTurnSound(yawVoice_, class_->yawSound, class_->yawSoundFloor, Thousandths(yaw_) != yawBefore, yawRate_,
+                  std::fabs(yawSpeed));
 }
 
-void MountedTurret::DriveBone() {
+bool MountedTurret::DriveBone() {
     Vector3 offset = class_->boneOffset;
     Vector3 up = class_->boneUp;
+    bool throughParent = false;
     if (ownerBones_ != nullptr && class_->parentBone != 0)
         if (const Matrix4* parent = ownerBones_->Find(class_->parentBone); parent != nullptr) {
             D3DXVec3TransformCoord(&offset, &class_->boneOffset, parent);
             D3DXVec3TransformNormal(&up, &class_->boneUp, parent);
+            throughParent = true;
         }
     boneMatrix_ = FrameFromForward(ForwardOf(pitch_ * class_->pitchDrive, yaw_ * class_->yawDrive), up, offset);
     if (ownerBones_ != nullptr && class_->bone != 0) ownerBones_->SetBone(class_->bone, boneMatrix_);
+    // Undriven angles and untransformed offsets: the bone matrix is the turret's own local frame.
+    return !throughParent && class_->pitchDrive == 1.0f && class_->yawDrive == 1.0f;
 }
 
-void MountedTurret::BuildWorldFrame() {
-    const Matrix4 local = FrameFromForward(ForwardOf(pitch_, yaw_), class_->boneUp, class_->boneOffset);
-    D3DXMatrixMultiply(&worldMatrix_, &local, &owner_->GetMatrix());
+void MountedTurret::BuildWorldFrame(bool boneIsFrame) {
+    if (boneIsFrame && !class_->pilotRelativeAim) {
+        D3DXMatrixMultiply(&worldMatrix_, &boneMatrix_, &owner_->GetMatrix());
+    } else {
+        BuildWorldFrameFromAngles();
+    }
     Vector3 eye;
     class_->aimSettings.GetEyePoint(&eye, worldMatrix_);
     SetAim(eye, worldMatrix_.Row(2));
 }
 
+void MountedTurret::BuildWorldFrameFromAngles() {
+    Vector3 forward = ForwardOf(pitch_, yaw_);
+    if (class_->pilotRelativeAim) {
+        // Relative to the owner's pilot seat: turned by the inverse of that seat's frame in the owner.
+        if (Controllable* pilot = owner_->GetControllable(); pilot != nullptr && pilot != this) {
+            Matrix4 toOwner, inverse;
+            D3DXMatrixInverse(&inverse, nullptr, &owner_->GetMatrix());
+            D3DXMatrixMultiply(&toOwner, &pilot->GetMatrix(), &inverse);
+            D3DXMatrixInverse(&inverse, nullptr, &toOwner);
+            Vector3 turned;
+            D3DXVec3TransformNormal(&turned, &forward, &inverse);
+            if (Finite(turned) && D3DXVec3LengthSq(&turned) > 1e-8f) forward = Normalized(turned);
+        }
+    }
+    const Matrix4 local = FrameFromForward(forward, class_->boneUp, class_->boneOffset);
+    D3DXMatrixMultiply(&worldMatrix_, &local, &owner_->GetMatrix());
+}
+
 void MountedTurret::ComputeAimPoint() {
-    if (channelWeapons_[0] < 0) return;
+    Weapon* w0 = GetWeapon(channelWeapons_[0]);
+    if (w0 == nullptr) return;
     const Vector3 eye = GetAimOrigin();
     const Vector3 dir = GetAimDirection();
     if (!Finite(eye) || !Finite(dir)) return;
     GameObject* ignore = owner_;
-    if (!IsPlayerRidden() && class_->aiRegistered) {
-        // A bot's aimers turn by its own aim: no ray.
-        SetAimPoint(eye + dir * kAimReach);
+    if (!IsPlayerRidden() || GetController() == nullptr) {
+        GameObject* target = w0->GetLockedTarget();   // null once its handle is stale
+        const float range = w0->GetClass() != nullptr ? w0->GetClass()->lockRange : 0.0f;
+        if (class_->aiRegistered || !(range > 0.0f)) {
+            // A bot's aimers turn by its own aim: no ray.
+            float reach = kAimReach;
+            if (target != nullptr) {
+                Vector3 part = target->GetPosition();
+                target->GetPartPoint(part, eye, eye + dir, w0->GetLockedTargetPart());
+                const Vector3 d = part - eye;
+                if (Finite(d)) reach = D3DXVec3Length(&d);
+            }
+            SetAimPoint(eye + dir * reach);
+            return;
+        }
+        CollisionObject* hit = nullptr;
+        ++aimRays_;
+        const float f = CollisionRayCast(eye, dir, range, &hit, nullptr, &ignore, 1, 0, false);
+        w0->SetLockedTarget(hit != nullptr ? hit->AsGameObject() : nullptr, -1);
+        SetAimPoint(eye + dir * (range * (std::isfinite(f) ? f : 1.0f)));
         return;
+    }
+    Vector3 origin = eye;
+    if (!LooksThrough()) {
+        // From the camera's eye brought onto the aim line, so the shot goes where the chase camera looks.
+        Matrix4 camera;
+        const Matrix4& frame = class_->ownerFrameView ? owner_->GetMatrix() : worldMatrix_;
+        class_->aimSettings.ComputeEyeMatrix(&camera, frame, dir);
+        const Vector3 along = camera.Row(3) - eye;
+        const float t = Dot(along, dir);
+        if (std::isfinite(t)) origin = eye + dir * t;
     }
     CollisionObject* hit = nullptr;
     ++aimRays_;
-    const float f = CollisionRayCast(eye, dir, kAimReach, &hit, nullptr, &ignore, 1, kAimRayMask, false);
-    SetAimPoint(eye + dir * (kAimReach * (std::isfinite(f) ? f : 1.0f)));
+    const float f = CollisionRayCast(origin, dir, kAimReach, &hit, nullptr, &ignore, 1, kAimRayMask, false);
+    SetAimPoint(origin + dir * (kAimReach * (std::isfinite(f) ? f : 1.0f)));
 }
 
-void MountedTurret::HandleDeath() { Controllable::HandleDeath(); }
+void MountedTurret::HandleDeath() {
+    if (const int32_t local = GetLocalView(); local >= 0) ResetFirstPersonModel(local, true);
+    pitchVoice_.voice.Stop(true);
+    yawVoice_.voice.Stop(true);
+    Controllable::HandleDeath();
+}
 
 void MountedTurret::CreateController() {
     if (GetController() != nullptr) return;
@@ -417,10 +665,60 @@ void MountedTurret::ComputeCameraMatrix(Matrix4* out, int32_t, float timeStep) {
     if (out == nullptr || owner_ == nullptr) return;
     if (owner_->IsActive() && LooksThrough()) {
         *out = FrameFromForward(-GetAimDirection(), worldMatrix_.Row(1), GetAimOrigin());
+        if (const int32_t local = GetLocalView(); local >= 0 && !zoomed_) SetFirstPersonViewMatrix(local, *out);
         return;
     }
     const Matrix4& frame = class_->ownerFrameView ? owner_->GetMatrix() : worldMatrix_;
     UpdateChaseCamera(class_->aimSettings, this, out, frame, GetAimDirection(), timeStep, 1.0f, 1.0f, owner_);
+}
+
+void MountedTurret::ComputeViewMatrix(Matrix4* out) {
+    if (out == nullptr || owner_ == nullptr) return;
+    if (owner_->IsActive() && LooksThrough()) {
+        *out = FrameFromForward(-GetAimDirection(), worldMatrix_.Row(1), GetAimOrigin());
+        return;
+    }
+    class_->aimSettings.ComputeEyeMatrix(out, class_->ownerFrameView ? owner_->GetMatrix() : worldMatrix_,
+                                         GetAimDirection());
+}
+
+void MountedTurret::UpdateView(float) {
+    const int32_t local = GetLocalView();
+    if (local < 0 || zoomed_ || !LooksThrough() || owner_ == nullptr || !owner_->IsActive()) return;
+    SetFirstPersonModelMatrix(local, FrameFromForward(-GetAimDirection(), worldMatrix_.Row(1), GetAimOrigin()));
+}
+
+bool MountedTurret::IsVisibleTo(int32_t playerIndex) {
+    if (playerIndex >= 0 && playerIndex == GetPlayerIndex() && GetLocalView() >= 0 && zoomed_) {
+        const Weapon* w0 = GetWeapon(channelWeapons_[0]);
+        if (w0 != nullptr && w0->ZoomsInFirstPerson()) return false;
+    }
+    return Trackable::IsVisibleTo(playerIndex);
+}
+
+uint32_t MountedTurret::GetViewFlags() const {
+    if (class_->firstPersonMode == 2) return kViewFirstPerson;
+    if (class_->firstPersonMode == 1) return kViewThirdPerson;
+    return 0;
+}
+
+void MountedTurret::ComputeSeatMatrix(const Matrix4& ownerMatrix, Matrix4* out) {
+    if (out == nullptr) return;
+    const Matrix4* seat = class_->firePointBone != 0 && ownerBones_ != nullptr ? ownerBones_->Find(class_->firePointBone)
+                                                                                : nullptr;
+    if (seat == nullptr) {
+        *out = ownerMatrix;
+        return;
+    }
+    Matrix4 bone = *seat;
+    if (class_->firePointBone == class_->bone) SmoothBoneMatrix(&bone);
+    if (owner_ != nullptr && IsMultiplayerClient()) {
+        Matrix4 inverse;
+        D3DXMatrixInverse(&inverse, nullptr, &owner_->GetMatrix());
+        for (Aimer* a : aimers_)
+            if (a != nullptr) a->UpdateNodeMatrices(inverse, ownerBones_, true);
+    }
+    *out = class_->byName ? bone * ownerMatrix : class_->firePointMatrix * bone * ownerMatrix;
 }
 
 void MountedTurret::GetZoom(float* out) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <new>
 
+#include "Source/gamesound/SoundInstance.h"
 #include "Source/objects/Controllable.h"
 #include "Source/objects/EntityEx.h"
 #include "base/Thread.h"
@@ -24,6 +25,7 @@
 
 class Aimer;
 class BoneMatrixTable;
+class Character;
 class GameObject;
 class MemoryPool;
 class MountedTurretClass;
@@ -38,6 +40,19 @@ public:
     static constexpr uint32_t kAimRayMask = 0x9Au;
     static constexpr int kPostCollisionPriority = -15;
     static constexpr int kThreadGroup = 2;
+    static constexpr float kSpaceDustSpeed = 20.0f;   // forward speed of the owner that shows the dust
+    // GetViewFlags: the class keeps the rider in first person (never lets it) or in third person.
+    static constexpr uint32_t kViewFirstPerson = 0x1u;
+    static constexpr uint32_t kViewThirdPerson = 0x2u;
+
+    // A turning loop: its voice, the sound's level, the second level that
+    // scales it by the turn rate, and the level last given (rate and floor).
+    struct TurnVoice {
+        SoundInstance voice;
+        float level = 0.0f;
+        float second = 0.0f;
+        float shown = 0.0f;
+    };
 
     // Runs the turret's network samples after the collision pass.
     class PostCollision : public Thread {
@@ -69,6 +84,10 @@ public:
     void UpdateOwnerBones(float timeStep, BoneMatrixTable* bones, Matrix4* out);
     // The owner's matrix for the bone; ignored when its w is 0.
     void SetBoneMatrix(const Matrix4& matrix);
+    // After the collision pass: a soldier rider's scene sphere on its body
+    // and, on the machines that smooth remote objects, the bone's aim and the
+    // first aimer's node position into the turret's smoothing slots.
+    void RecordNetSamples();
 
     // Entity part.
     GameObject* AsGameObject() override { return owner_; }
@@ -87,6 +106,10 @@ public:
     ControllableClass* GetControllableClass() override;
     const ControllableClass* GetControllableClass() const override;
     bool GetTurretLimits(float* pitchMin, float* pitchMax, float* yawMin, float* yawMax) override;
+    // The owner's matrix without a seat bone in the class; else the seat
+    // bone's matrix (smoothed on a client, with the seat offset unless the
+    // bone is named directly) times the owner's matrix.
+    void ComputeSeatMatrix(const Matrix4& ownerMatrix, Matrix4* out) override;
     // A player's controller (the view moves here) or, for a bot rider outside
     // a network client, a stationary unit controller; the inputs cleared.
     void CreateController() override;
@@ -98,6 +121,15 @@ public:
     GameObject* GetEntity() override { return owner_; }
     const GameObject* GetEntity() const override { return owner_; }
     CameraSettings* GetCameraSettings() override;
+    // Through the turret from its eye while the rider looks through it, else
+    // the aim settings' eye on its frame (or the owner's).
+    void ComputeViewMatrix(Matrix4* out) override;
+    // A local rider looking through it unzoomed: the first-person model follows the view.
+    void UpdateView(float timeStep) override;
+    // False for the view of a local rider looking through a weapon that zooms in first person.
+    bool IsVisibleTo(int32_t playerIndex) override;
+    // kViewFirstPerson or kViewThirdPerson as the class forces the view, else 0.
+    uint32_t GetViewFlags() const;
     // Through the turret (a player zoomed or in first person) from its eye,
     // else the chase camera on its frame (or the owner's).
     void ComputeCameraMatrix(Matrix4* out, int32_t viewIndex, float timeStep) override;
@@ -116,25 +148,48 @@ public:
     MountedTurretClass* GetTurretClass() const { return class_; }
     // Rays cast for the aim point since construction (one a frame at most).
     uint32_t GetAimRayCount() const { return aimRays_; }
+    const TurnVoice& GetPitchVoice() const { return pitchVoice_; }
+    const TurnVoice& GetYawVoice() const { return yawVoice_; }
+    const SoundInstance& GetMannedVoice() const { return mannedVoice_; }
+    int32_t GetSmoothingSlot(int32_t i) const { return i == 0 || i == 1 ? smoothSlots_[i] : -1; }
 
 private:
     // The rider's view toggle, exit and seat switch; true when the rider left or moved.
-    bool HandleRiderRequests();
+    bool HandleRiderRequests(int32_t localView);
+    // A local rider's tracker and the target upkeep of a player's seat.
+    void UpdateTargeting(int32_t localView);
+    // The space dust of a local rider's view and the shot count of its presses.
+    void UpdateViewEffects(int32_t localView);
+    // The rider's local view index, or -1 (in network games only where it is presented).
+    int32_t GetLocalView() const;
+    // One axis's turning loop for a frame; `changed`: the angle moved at 1/1000 radian.
+    void StepTurnSound(TurnVoice& v, const SoundRef& sound, float floor, bool changed, float rate, float speed);
+    // Enter, manned and leave sounds as the rider comes and goes.
+    void UpdateRiderSounds();
+    // The bone's position in the world and the owner's velocity, for the voices.
+    Vector3 BonePosition() const;
+    // A smoothed copy of the bone matrix on a client with a soldier rider (unchanged otherwise).
+    void SmoothBoneMatrix(Matrix4* bone) const;
     // The weapon-change inputs of an owner with this one seat.
     void CycleWeapons();
-    // A player's stepped zoom of a channel-0 weapon that zooms.
-    void UpdateZoom();
+    // A local rider's stepped and continuous zoom of a channel-0 weapon that zooms, and the seat's first-person model.
+    void UpdateZoom(float timeStep);
     // The rider's aim-pose cell and its seat weapons.
     void PoseRider(float timeStep);
     bool LooksThrough() const;
     // Turning, bone drive, world frame and aim point of one frame.
     void Turn(float timeStep);
-    void DriveBone();
-    void BuildWorldFrame();
+    // True when the bone matrix is also the turret's local frame (no parent bone, drives of 1).
+    bool DriveBone();
+    // From the bone matrix when it is the local frame, else from the angles; the eye and aim follow.
+    void BuildWorldFrame(bool boneIsFrame);
+    void BuildWorldFrameFromAngles();
     void ComputeAimPoint();
     // Moves the position of every bone the walk from the turret bone reaches to (0, 0, -1000).
     void HideTurretBones(BoneMatrixTable* bones);
     bool IsPlayerRidden() const { return GetPlayerIndex() >= 0; }
+    // The rider is a soldier (it has a scene and a body of its own).
+    GameObject* SoldierRider() const;
 
     Matrix4 worldMatrix_;
     Matrix4 boneMatrix_;
@@ -153,4 +208,9 @@ private:
     bool registered_ = false;
     uint32_t aimRays_ = 0;
     Matrix4 hiddenBones_[16];
+    TurnVoice pitchVoice_;
+    TurnVoice yawVoice_;
+    SoundInstance mannedVoice_;
+    Character* lastRider_ = nullptr;
+    int32_t smoothSlots_[2] = {-1, -1};
 };

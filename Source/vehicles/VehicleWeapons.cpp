@@ -8,6 +8,7 @@
 #include "Source/hud/PlayerHudServices.h"
 #include "Source/net/NetRoles.h"
 #include "Source/objects/Controllable.h"
+#include "Source/vehicles/SeatTargeting.h"
 #include "Source/vehicles/VehicleClassReading.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClass.h"
@@ -90,24 +91,17 @@ void UpdateVehicleTargeting(Controllable& seat, GameObject* vehicle, Weapon* wea
         for (int c = 0; c < 2 && wc == nullptr; ++c)
             if (active[c] >= 0 && active[c] < kVehicleWeaponSlots && weapons[active[c]] != nullptr)
                 wc = weapons[active[c]]->GetClass();
-        SetVehicleTrackerSettings(localSlot, wc != nullptr ? wc->trackKindMask : 0u, wc != nullptr ? wc->trackRange : 2000.0f,
-                                  wc != nullptr ? wc->trackRangeMax : 2500.0f);
-        const uint32_t lock = seat.GetInput(Controllable::kInputSlot12);
-        if ((lock & 3u) == 3u) {
-            if (RequestTrackerLock(localSlot)) MarkToolTipDone(seat.GetPlayerIndex(), kTipLock);
-        } else if ((lock & 0xFu) == 9u) {
-            if (ReleaseTrackerLock(localSlot)) MarkToolTipDone(seat.GetPlayerIndex(), kTipUnlock);
+        switch (UpdateSeatTracker(localSlot, wc, seat.GetInput(Controllable::kInputSlot12))) {
+        case SeatLockAction::kRequested: MarkToolTipDone(seat.GetPlayerIndex(), kTipLock); break;
+        case SeatLockAction::kReleased: MarkToolTipDone(seat.GetPlayerIndex(), kTipUnlock); break;
+        case SeatLockAction::kNone: break;
         }
         return;
     }
-    GameObject* target = seat.GetTarget();
-    if (target == nullptr || seat.GetPlayerIndex() < 0) return;
+    // Without a local view the current target stays while it is valid for the vehicle, else its vehicle.
+    if (seat.GetTarget() == nullptr || seat.GetPlayerIndex() < 0) return;
     const Weapon* w = active[0] >= 0 && active[0] < kVehicleWeaponSlots ? weapons[active[0]] : nullptr;
-    const uint32_t mask = w != nullptr && w->GetClass() != nullptr ? w->GetClass()->trackKindMask : 0u;
-    if (IsKeepableTarget(target, vehicle, mask)) return;
-    GameObject* other = GetVehicleOrSelf(target);
-    if (other != target && IsKeepableTarget(other, vehicle, mask)) seat.SetTarget(other);
-    else seat.ClearTarget();
+    KeepSeatTarget(&seat, vehicle, w != nullptr && w->GetClass() != nullptr ? w->GetClass()->trackKindMask : 0u);
 }
 
 void DestroyVehicleWeapons(Aimer* aimers[kVehicleWeaponSlots], Weapon* weapons[kVehicleWeaponSlots]) {

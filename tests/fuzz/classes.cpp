@@ -8,10 +8,13 @@
 //
 // Each input starts from root classes "fuzz_entity" (a plain entity kind),
 // "fuzz_object" (a game-object kind), "commandpost", "destructablebuilding",
-// "armedbuilding", "commandarmedbuilding", "hologram", "light", "powerupitem"
-// and "powerupstation" (the post, building, armed building, hologram, light,
-// power-up and station kinds; after the load every post of the table and
-// every armed building with its turrets runs 10 frames), "hover" (each
+// "armedbuilding", "commandarmedbuilding", "animatedbuilding",
+// "armedanimatedbuilding", "commandarmedanimatedbuilding",
+// "armedbuildingdynamic", "hologram", "light", "powerupitem" and
+// "powerupstation" (the post, building, armed, animated and command building,
+// hologram, light, power-up and station kinds; after the load every post of
+// the table, every armed building with its turrets and every animated
+// building, destroyed half-way, runs 10 frames), "hover" (each
 // hover class makes a hover that runs 10 frames) and "flyer" and "carrier"
 // (each flyer or carrier class makes one that takes off and runs 10 frames), renderer models "m_lod0", "m_lod1",
 // "m_lod2", "m_lowd", effect classes "fz_spark" and "fz_smoke" for attached
@@ -43,7 +46,11 @@
 #include "Source/objects/ObjectIdTable.h"
 #include "Source/posts/CommandBuildingClass.h"
 #include "Source/posts/CommandPost.h"
+#include "Source/posts/EntityBuildingAnimated.h"
+#include "Source/posts/EntityBuildingAnimatedArmed.h"
+#include "Source/posts/EntityBuildingAnimatedClass.h"
 #include "Source/posts/EntityBuildingArmed.h"
+#include "Source/posts/EntityBuildingArmedDynamic.h"
 #include "Source/posts/EntityBuildingArmedClass.h"
 #include "Source/posts/EntityBuildingClass.h"
 #include "Source/posts/EntityHologramClass.h"
@@ -324,6 +331,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     new Tracked<EntityBuildingClass>(HashName("destructablebuilding"));
     new Tracked<EntityBuildingArmedClass>(HashName("armedbuilding"));
     new Tracked<CommandBuildingArmedClass>(HashName("commandarmedbuilding"));
+    new Tracked<EntityBuildingAnimatedClass>(HashName("animatedbuilding"));
+    new Tracked<EntityBuildingAnimatedArmedClass>(HashName("armedanimatedbuilding"));
+    new Tracked<CommandBuildingAnimatedArmedClass>(HashName("commandarmedanimatedbuilding"));
+    new Tracked<EntityBuildingArmedDynamicClass>(HashName("armedbuildingdynamic"));
     new Tracked<EntityHologramClass>(HashName("hologram"));
     new Tracked<EntityLightClass>(HashName("light"));
     new Tracked<PowerupItemClass>(HashName("powerupitem"));
@@ -344,12 +355,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunHovers();
     RunAttachedEffects();
     RunFlyers();
-    for (Entity* e : s_objects)
+    for (Entity* e : s_objects) {
         if (auto* armed = dynamic_cast<EntityBuildingArmed*>(e))
             for (int frame = 0; frame < 10; ++frame) {
                 armed->Run(1.0f / 30.0f);
                 for (int i = 0; i < armed->GetTurretCount(); ++i) armed->GetTurret(i)->Run(1.0f / 30.0f);
             }
+        if (auto* animated = dynamic_cast<EntityBuildingAnimated*>(e)) {
+            auto* armed = dynamic_cast<EntityBuildingAnimatedArmed*>(e);
+            for (int frame = 0; frame < 10; ++frame) {
+                if (frame == 5) animated->OnDestroyed();   // the destruction animation and its effects
+                if (!animated->Run(1.0f / 30.0f)) break;
+                for (int i = 0; armed != nullptr && i < armed->GetTurretCount(); ++i) armed->GetTurret(i)->Run(1.0f / 30.0f);
+            }
+        }
+    }
     Release(level);
     return 0;
 }

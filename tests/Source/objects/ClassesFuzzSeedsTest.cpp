@@ -22,9 +22,14 @@
 #include "Source/objects/GameObjectClass.h"
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/CommandPostClass.h"
+#include "Source/objects/CameraSettings.h"
+#include "Source/posts/EntityBuildingAnimatedClass.h"
 #include "Source/posts/EntityBuildingArmedClass.h"
 #include "Source/posts/EntityBuildingClass.h"
+#include "Source/vehicles/EntityHoverClass.h"
 #include "Source/vehicles/MountedTurretClass.h"
+#include "Source/vehicles/PassengerSlot.h"
+#include "Source/vehicles/VehicleMusic.h"
 #include "Source/posts/EntityHologramClass.h"
 #include "Source/posts/EntityLightClass.h"
 
@@ -313,6 +318,98 @@ std::vector<Seed> MakeSeeds() {
         w.HashTextChunk("PROP", A::kPropTurretSeat, "turret2");
         w.HashTextChunk("PROP", T::kPropPitchLimits, "-5 20");
         w.HashTextChunk("PROP", CommandPostClass::kPropCaptureTime, "4");
+    });
+    // Animated, armed animated, armed command and dynamic armed classes:
+    // bank and animation lines before and after the bank, six effect lines
+    // (the sixth ignored) with words too long and a missing second word,
+    // turret sections with hostile slots, and a derived class sharing its
+    // parent's turret classes.
+    add("seed-class-animated.bin", 0, [](ChunkWriter& w) {
+        using N = EntityBuildingAnimatedClass;
+        using A = EntityBuildingArmedClass;
+        using T = MountedTurretClass;
+        const std::string longWord(80, 'w');
+        const auto animated = [&longWord](ChunkWriter& c) {
+            c.HashTextChunk("PROP", N::kPropIdle, "idle");   // before the bank: ignored
+            c.HashTextChunk("PROP", N::kPropBank, "fz_bank");
+            c.HashTextChunk("PROP", N::kPropIdle, "idle");
+            c.HashTextChunk("PROP", N::kPropDestruction, "fall");
+            c.HashTextChunk("PROP", N::kPropDyingEffects, "1");
+            for (const std::string& e : {std::string("fz_fire bone_a"), std::string("fz_smoke"), longWord + " bone_b",
+                                         "fz_fire " + longWord, std::string("a b"), std::string("c d"),
+                                         std::string("sixth ignored")})
+                c.HashTextChunk("PROP", N::kPropEffect, e.c_str());
+        };
+        const auto turret = [](ChunkWriter& c, const char* seat) {
+            c.HashTextChunk("PROP", A::kPropTurretSeat, seat);
+            for (const char* slot : {"9", "0", "4"}) c.HashTextChunk("PROP", T::kPropWeaponSlot, slot);
+            c.HashTextChunk("PROP", T::kPropWeaponName, "fz_no_gun");
+            c.HashTextChunk("PROP", T::kPropShareAmmo, "4");
+            c.HashTextChunk("PROP", T::kPropYawLimits, "150 210");
+            c.HashTextChunk("PROP", T::kPropPitchLimits, "-90 90");
+            c.HashTextChunk("PROP", T::kPropBone, "bone_a");
+        };
+        w.StringChunk("BASE", "animatedbuilding");
+        w.StringChunk("TYPE", "fz_mill");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "m_lod0");
+        animated(w);
+        w.StringChunk("BASE", "armedanimatedbuilding");
+        w.StringChunk("TYPE", "fz_fort");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "m_lod0");
+        animated(w);
+        turret(w, "turret1");
+        turret(w, "turret4");
+        w.StringChunk("BASE", "fz_fort");
+        w.StringChunk("TYPE", "fz_fort_b");
+        w.HashTextChunk("PROP", EntityBuildingClass::kPropRebuildTime, "1");
+        w.StringChunk("BASE", "commandarmedanimatedbuilding");
+        w.StringChunk("TYPE", "fz_fort_post");
+        animated(w);
+        turret(w, "turret2");
+        w.HashTextChunk("PROP", CommandPostClass::kPropCaptureTime, "-1");
+        w.StringChunk("BASE", "armedbuildingdynamic");
+        w.StringChunk("TYPE", "fz_drop_tower");
+        turret(w, "turret3");
+        w.StringChunk("BASE", "commandpost");
+        w.StringChunk("TYPE", "fz_plain_post");
+        animated(w);
+    });
+    // A hover class with passenger seats (hostile counts, the seat bone and
+    // seat lines after them) and its music: every track key, a hostile speed
+    // and delay.
+    add("seed-class-seats.bin", 0, [](ChunkWriter& w) {
+        using M = VehicleMusicClass;
+        w.StringChunk("BASE", "hover");
+        w.StringChunk("TYPE", "fz_skiff");
+        w.HashTextChunk("PROP", EntityGeometryClass::kPropGeometry, "m_lod0");
+        for (const char* n : {"99", "-3", "2"}) w.HashTextChunk("PROP", EntityHoverClass::kPropPassengers, n);
+        w.HashTextChunk("PROP", PassengerSlotClass::kPropSeatBone, "bone_missing");
+        w.HashTextChunk("PROP", CameraSettings::kPropEyeOffset, "0 nan 0");
+        for (uint32_t key : {M::kPropAllTracks, M::kPropTrack1, M::kPropTrack2, M::kPropTrack3, M::kPropTrack4})
+            w.HashTextChunk("PROP", key, "fz_tune");
+        w.HashTextChunk("PROP", M::kPropAllTracks, "");
+        for (const char* v : {"-5", "inf", "1e39"}) {
+            w.HashTextChunk("PROP", M::kPropSpeed, v);
+            w.HashTextChunk("PROP", M::kPropDelay, v);
+        }
+        w.StringChunk("BASE", "fz_skiff");
+        w.StringChunk("TYPE", "fz_skiff_b");
+        w.HashTextChunk("PROP", EntityHoverClass::kPropPassengers, "1");
+    });
+    add("seed-world-animated.bin", 1, [](ChunkWriter& w) {
+        w.StringChunk("NAME", "fz_world");
+        for (const char* type : {"animatedbuilding", "armedanimatedbuilding", "commandarmedanimatedbuilding",
+                                 "armedbuildingdynamic", "commandpost"}) {
+            w.Begin("inst");
+            w.Begin("INFO");
+            w.StringChunk("TYPE", type);
+            w.StringChunk("NAME", type);
+            Transform(w, 1, 0, 2);
+            w.End();
+            w.HashTextChunk("PROP", GameObject::kInstTeam, "2");
+            w.HashTextChunk("PROP", 0x966F4238u, "1");
+            w.End();
+        }
     });
     add("seed-world-armed.bin", 1, [](ChunkWriter& w) {
         w.StringChunk("NAME", "fz_world");

@@ -22,6 +22,7 @@
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/PostClasses.h"
 #include "Source/vehicles/MountedTurret.h"
+#include "Source/vehicles/MountedTurretClass.h"
 #include "Source/script/EventManager.h"
 #include "Source/script/LuaAllocator.h"
 #include "Source/script/LuaRuntime.h"
@@ -231,6 +232,13 @@ TEST_F(SampleObjectsTest, TheTurretMissionPlacesAGunTowerWithItsSeatAndBonesAndA
     for (const char* bone : {"turret_yaw", "turret_pitch", "hp_fire"})
         EXPECT_NE(tower->GetBones().Find(HashNameCrc(bone)), nullptr) << bone;
     EXPECT_EQ(tower->GetBones().Find(HashNameCrc("turret_yaw")), &tower->GetTurret(0)->GetBoneMatrix());
+    // The seat's frame stands upright on the housing and its eye is the class's gunner's eye.
+    MountedTurret* gun = tower->GetTurret(0);
+    for (int i = 0; i < 3; ++i) gun->Run(1.0f / 30.0f);
+    const MountedTurretClass* gunClass = gun->GetTurretClass();
+    EXPECT_GT(gun->GetMatrix().Row(1).y, 0.99f);
+    EXPECT_NEAR(gun->GetMatrix().Row(3).y, gunClass->boneOffset.y, 1e-4f);
+    EXPECT_NEAR(gun->GetAimOrigin().y, 3.6f, 1e-3f) << "the gunner's eye in the housing, 1 m over the turret's bone";
 
     auto* post = dynamic_cast<CommandBuildingArmed*>(Object("cp1"));
     ASSERT_NE(post, nullptr);

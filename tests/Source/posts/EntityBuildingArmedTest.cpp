@@ -10,7 +10,10 @@
 #include "Source/net/NetObjectList.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetSessionServices.h"
+#include "Source/objects/Controllable.h"
 #include "Source/objects/GameModel.h"
+#include "Source/objects/Character.h"
+#include "Source/objects/PlayerView.h"
 #include "Source/posts/EntityBuildingAnimatedArmed.h"
 #include "Source/posts/EntityBuildingArmed.h"
 #include "Source/posts/EntityBuildingArmedClass.h"
@@ -252,6 +255,52 @@ TEST_F(EntityBuildingArmedTest, EveryArmedKindIsReplicatedUnderItsOwnKind) {
     EntityBuildingArmedDynamic::GetPool().Release();
     ClearNetObjectList();
     NetSetAmHost(wasHost);
+}
+
+}  // namespace
+
+namespace {
+
+// A local player's rider (player 0) in a turret seat.
+class LocalRider : public Controllable {
+public:
+    explicit LocalRider(GameObject* body) : Controllable(nullptr, 0), body_(body) {}
+    const Matrix4& GetMatrix() const override { return body_->GetMatrix(); }
+    GameObject* GetEntity() override { return body_; }
+    const GameObject* GetEntity() const override { return body_; }
+    void UpdateAI(float) override {}
+
+private:
+    GameObject* body_;
+};
+
+TEST_F(EntityBuildingArmedTest, TheBuildingHidesFromALocalGunnerOnlyWhileItLooksThroughItsTurret) {
+    A* c = Class("tst_gun_tower_v", nullptr, {"turret1", "turret2"});
+    EntityBuildingArmed* b = Make(c);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetTurrets().GetLocalRiderTurret(), nullptr);
+    EXPECT_TRUE(b->GetTurrets().IsVisibleToRiders());
+    EntityBuildingArmed* body = Make(Class("tst_gun_tower_w", nullptr, {}));
+    LocalRider rider(body);
+    MountedTurret* t = b->GetTurret(1);
+    t->OnSeatChange(&rider);
+    Character* gunner = Character::Get(0);
+    ASSERT_NE(gunner, nullptr);
+    gunner->playerIndex = 0;
+    t->SetCharacter(gunner);   // the seat takes its rider's player
+    ASSERT_EQ(b->GetTurrets().GetLocalRiderTurret(), t);
+    SetPlayerViewTarget(t, 0);
+    ASSERT_NE(GetPlayerView(0), nullptr);
+    GetPlayerView(0)->SetFirstPerson(0, false);
+    EXPECT_TRUE(b->GetTurrets().IsVisibleToRiders()) << "the chase camera sees the building";
+    GetPlayerView(0)->SetFirstPerson(0, true);
+    EXPECT_FALSE(b->GetTurrets().IsVisibleToRiders()) << "looking through the turret";
+    GetPlayerView(0)->SetFirstPerson(0, false);
+    SetPlayerViewTarget(nullptr, 0);
+    t->SetCharacter(nullptr);
+    gunner->playerIndex = -1;
+    t->OnSeatChange(nullptr);
+    EXPECT_EQ(b->GetTurrets().GetLocalRiderTurret(), nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // aimers and channels from the class, the bone and the AI registry entry
 // the turret keeps in its owner's tables, turning within limits at
 // accelerated rates (rear ranges clamp, full ranges wrap, zoom slows), the
-// bone hidden from a rider who looks through it, and who casts an aim ray.
+// bone hidden from a rider who looks through it, who casts an aim ray, the
+// rider's requests, views and seat matrix, and the turret's sounds.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +12,9 @@
 #include "Graphics/scene/BoneMatrixTable.h"
 #include "Source/ai/AIVehicleRegistry.h"
 #include "Source/ai/UnitController.h"
+#include "Source/gamesound/GameSoundTestSupport.h"
 #include "Source/objects/PlayerView.h"
+#include "Source/vehicles/EntityFlyer.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/MountedTurretClass.h"
 #include "Source/weapons/AmmoCounter.h"
@@ -223,16 +226,28 @@ TEST_F(MountedTurretTest, AnAIRegisteredTurretCastsNoAimRayUntilAPlayerRidesIt) 
     Character* rider = Character::Get(0);
     rider->playerIndex = 0;
     t->SetCharacter(rider);
+    Frames(2);
+    EXPECT_EQ(t->GetAimRayCount(), 0u) << "a player without a controller aims as a bot";
+    t->CreateController();
+    ASSERT_NE(t->GetController(), nullptr);
     Frames(5);
     EXPECT_EQ(t->GetAimRayCount(), 5u);
+    t->ClearController();
     t->SetCharacter(nullptr);
     rider->playerIndex = -1;
 
-    // Not AI-registered: a bot's aim casts too.
+    // Not AI-registered: a bot's aim casts over its weapon's target range; a weapon without one aims 512
+    // units ahead uncast.
     cls->aiRegistered = false;
     MountedTurret* u = Make();
     Frames(3);
+    EXPECT_EQ(u->GetAimRayCount(), 0u);
+    rifle->lockRange = 40.0f;
+    Frames(3);
     EXPECT_EQ(u->GetAimRayCount(), 3u);
+    const Vector3 reach = u->GetAimPoint() - u->GetAimOrigin();
+    EXPECT_LE(D3DXVec3Length(&reach), 40.0f + 1e-3f);
+    rifle->lockRange = 0.0f;
 }
 
 TEST_F(MountedTurretTest, ABotRiderGetsAStationaryControllerThatTurnsTheTurretToItsAim) {
@@ -396,6 +411,131 @@ TEST_F(MountedTurretTest, APlayerLookingThroughTheTurretSeesFromItsEyeAndItsZoom
     for (int i = 0; i < 60; ++i) t->ComputeCameraMatrix(&view, 0, kDt);
     const Vector3 back = view.Row(3) - t->GetAimOrigin();
     EXPECT_GT(D3DXVec3Length(&back), 3.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MountedTurretTest, TheSeatMatrixIsTheOwnersWithoutASeatBoneElseTheBoneWithItsOffsetOnTheOwner) {
+    Matrix4 ownerMatrix = Matrix4::Identity();
+    ownerMatrix.Row(3) = Vector3(10, 0, 0);
+    Matrix4 seatBone = Matrix4::Identity();
+    seatBone.Row(3) = Vector3(0, 2, 0);
+    bones.AddBone(HashNameCrc("tst_seat"), seatBone);
+    MountedTurret* t = Make();
+    Matrix4 out;
+    t->ComputeSeatMatrix(ownerMatrix, &out);
+    EXPECT_FLOAT_EQ(out.Row(3).x, 10.0f);
+    EXPECT_FLOAT_EQ(out.Row(3).y, 0.0f);
+
+    struct Case {
+        bool byName;
+        float expectedZ;
+    } cases[] = {{false, 1.0f}, {true, 0.0f}};   // the offset unless the bone is named directly
+    for (const Case& c : cases) {
+        cls->firePointBone = HashNameCrc("tst_seat");
+        cls->firePointMatrix = Matrix4::Identity();
+        cls->firePointMatrix.Row(3) = Vector3(0, 0, 1);
+        cls->byName = c.byName;
+        t->ComputeSeatMatrix(ownerMatrix, &out);
+        EXPECT_FLOAT_EQ(out.Row(3).x, 10.0f) << c.byName;
+        EXPECT_FLOAT_EQ(out.Row(3).y, 2.0f) << c.byName;
+        EXPECT_FLOAT_EQ(out.Row(3).z, c.expectedZ) << c.byName;
+    }
+}
+
+TEST_F(MountedTurretTest, AFlyingOwnerKeepsItsRiderUntilItHasLanded) {
+    EntityFlyer flyer(nullptr, EntityDesc{});
+    flyer.SetTeam(1);
+    flyer.SetFlightState(EntityFlyer::kFlightFlying);
+    MountedTurret* t = new (std::nothrow) MountedTurret(&flyer, cls.get(), &bones);
+    ASSERT_NE(t, nullptr);
+    turrets.push_back(t);
+    t->StartThreads();
+    Rider rider(Object("EntitySoldier", Vector3(2, 0, 0), 1));
+    t->OnSeatChange(&rider);
+    Press(t, Controllable::kInputUse);
+    Frames(1);
+    EXPECT_EQ(rider.leaves, 0);
+    flyer.SetFlightState(EntityFlyer::kFlightLanded);
+    Press(t, Controllable::kInputUse);
+    Frames(1);
+    EXPECT_EQ(rider.leaves, 1);
+    t->OnSeatChange(nullptr);
+    t->StopThreads();
+    delete t;
+    turrets.clear();
+}
+
+TEST_F(MountedTurretTest, ALocalRiderZoomedThroughAFirstPersonSightDoesNotSeeTheTurretAndViewsThroughIt) {
+    ASSERT_TRUE(cls->SetProperty(CameraSettings::kPropEyeOffset, "0 1 0", nullptr));
+    ASSERT_TRUE(cls->SetProperty(CameraSettings::kPropTrackOffset, "0 1 6", nullptr));
+    MountedTurret* t = Make();
+    Character* rider = Character::Get(0);
+    rider->playerIndex = 0;
+    t->SetCharacter(rider);
+    Frames(2);
+    Matrix4 view;
+    t->ComputeViewMatrix(&view);
+    const Vector3 behind = view.Row(3) - t->GetAimOrigin();
+    EXPECT_GT(D3DXVec3Length(&behind), 3.0f) << "the aim settings' eye on the chase side";
+    EXPECT_TRUE(t->IsVisibleTo(0));
+    t->SetZoomed(true);
+    rifle->zoomMax = 4.0f;
+    const bool firstPersonSight = t->GetWeapon(0)->ZoomsInFirstPerson();
+    EXPECT_EQ(t->IsVisibleTo(0), !firstPersonSight);
+    EXPECT_TRUE(t->IsVisibleTo(1)) << "another view sees it";
+    t->ComputeViewMatrix(&view);
+    EXPECT_NEAR(view.Row(3).y, t->GetAimOrigin().y, 1e-5f) << "zoomed: through the turret";
+    EXPECT_NEAR(view.Row(2).z, -t->GetAimDirection().z, 1e-5f);
+    rifle->zoomMax = 1.0f;
+    t->SetZoomed(false);
+    t->SetCharacter(nullptr);
+    rider->playerIndex = -1;
+}
+
+class MountedTurretSoundTest : public MountedTurretTest {
+protected:
+    GameSoundScope sound;
+};
+
+TEST_F(MountedTurretSoundTest, TheTurningLoopPlaysWhileTheYawMovesAndFadesOutAndTheRiderIsHeardComingAndGoing) {
+    sound.Define({{"tst_whirr", true}, {"tst_hatch"}, {"tst_hatch_shut"}, {"tst_gunner_hum", true}});
+    cls->yawSound.SetFromName("tst_whirr");
+    cls->enterSound.SetFromName("tst_hatch");
+    cls->leaveSound.SetFromName("tst_hatch_shut");
+    cls->mannedSound.SetFromName("tst_gunner_hum");
+    cls->yawAcceleration = 100.0f;
+    MountedTurret* t = Make();
+    Frames(2);
+    EXPECT_FALSE(t->GetYawVoice().voice.IsActive()) << "still: silent";
+    float half = 0.0f;
+    for (int i = 0; i < 10; ++i) {
+        t->SetLookInput(i < 5 ? -0.5f : -1.0f, 0.0f);
+        Frames(1);
+        ASSERT_TRUE(t->GetYawVoice().voice.IsActive()) << i;
+        if (i == 4) half = t->GetYawVoice().voice.GetGain();
+    }
+    EXPECT_GT(t->GetYawVoice().voice.GetGain(), half) << "louder at the full rate";
+    for (int i = 0; i < 40 && t->GetYawVoice().voice.IsActive(); ++i) {
+        t->SetLookInput(0.0f, 0.0f);
+        Frames(1);
+    }
+    EXPECT_FALSE(t->GetYawVoice().voice.IsActive()) << "faded out once the yaw stopped";
+
+    Character* bot = Character::TakeFreeRecord();
+    ASSERT_NE(bot, nullptr);
+    bot->Setup(1, u"gunner", -1);
+    t->SetCharacter(bot);
+    Frames(1);
+    EXPECT_EQ(GameSoundScope::Playing("tst_hatch"), 1);
+    EXPECT_TRUE(t->GetMannedVoice().IsActive());
+    t->SetCharacter(nullptr);
+    Frames(1);
+    EXPECT_EQ(GameSoundScope::Playing("tst_hatch_shut"), 1);
+    EXPECT_FALSE(t->GetMannedVoice().IsActive());
+    EXPECT_EQ(GameSoundScope::Playing("tst_hatch"), 1) << "entered once";
 }
 
 }  // namespace
