@@ -28,6 +28,7 @@
 #include "tools/lvlbuild/ModelSource.h"
 #include "tools/lvlbuild/ScriptSource.h"
 #include "tools/lvlbuild/SoundBankSource.h"
+#include "tools/lvlbuild/StreamFileSource.h"
 #include "tools/lvlbuild/SoundDefinitionSource.h"
 #include "tools/lvlbuild/SoldierAnimationSource.h"
 #include "tools/lvlbuild/SourceText.h"
@@ -278,6 +279,8 @@ bool ChunkTreeSource::Item(Cursor& c, ChunkWriter& w, uint32_t parentTag, bool& 
     }
     if (t.kind == Token::kWord && t.text == "bank" && c.Peek().kind == Token::kString && c.Peek(1).kind == Token::kOpen)
         return BankBlock(c, w, t);
+    if (t.kind == Token::kWord && t.text == "stream" && c.Peek().kind == Token::kString && c.Peek(1).kind == Token::kOpen)
+        return StreamBlock(c, w, t);
     if (t.kind == Token::kWord && t.text == "movie" && c.Peek().kind == Token::kString && c.Peek(1).kind == Token::kOpen)
         return MovieBlock(c, t);
     if ((t.kind == Token::kWord || t.kind == Token::kString) && c.Peek().kind == Token::kOpen) {
@@ -360,6 +363,71 @@ bool ChunkTreeSource::BankBlock(Cursor& c, ChunkWriter& w, const Token& keyword)
     };
     if (!bank.Build(c.file, log, loader)) return false;
     bank.Write(w);
+    return true;
+}
+
+bool ChunkTreeSource::StreamBlock(Cursor& c, ChunkWriter& w, const Token& keyword) {
+    BuildLog& log = builder_.Log();
+    StreamFileSource stream;
+    stream.name = c.Next().text;
+    c.Next();   // '{'
+    bool ok = true;
+    if (stream.name.size() < 2 || stream.name.size() > 255) {
+        log.Error(c.file, keyword.line, "a stream name has 2 to 255 characters");
+        ok = false;
+    }
+    auto number = [&](const Token& at, int64_t lo, int64_t hi, uint32_t& out) {
+        int64_t v = 0;
+        const Token n = c.Next();
+        if (n.kind != Token::kWord || !SourceText::ParseInteger(n.text, lo, hi, v)) {
+            log.Error(c.file, at.line, "'%s' takes a number from %lld to %lld", at.text.c_str(), static_cast<long long>(lo),
+                      static_cast<long long>(hi));
+            return false;
+        }
+        out = static_cast<uint32_t>(v);
+        return true;
+    };
+    while (c.Peek().kind != Token::kClose && c.Peek().kind != Token::kEnd) {
+        const Token k = c.Next();
+        if (k.kind == Token::kWord && k.text == "format") {
+            const Token f = c.Next();
+            if (f.text == "pcm16") stream.format = SoundChunkWriter::kFormatPcm16;
+            else if (f.text == "adpcm") stream.format = SoundChunkWriter::kFormatImaAdpcmStream;
+            else {
+                log.Error(c.file, k.line, "'format' is pcm16 or adpcm");
+                ok = false;
+            }
+        } else if (k.kind == Token::kWord && k.text == "rate") {
+            ok = number(k, 1000, 192000, stream.rate) && ok;
+        } else if (k.kind == Token::kWord && k.text == "interleave") {
+            ok = number(k, 36, 0x1B000, stream.interleave) && ok;
+        } else if (k.kind == Token::kWord && k.text == "segment" && c.Peek().kind == Token::kString &&
+                   c.Peek(1).kind == Token::kString) {
+            StreamFileSource::Segment g;
+            g.line = k.line;
+            g.id = c.Next().text;
+            while (c.Peek().kind == Token::kString) g.files.push_back(c.Next().text);
+            stream.segments.push_back(g);
+        } else {
+            log.Error(c.file, k.line,
+                      "a stream holds 'format', 'rate', 'interleave' and 'segment \"ID\" \"FILE\"...' lines, not '%s'",
+                      k.text.c_str());
+            ok = false;
+        }
+    }
+    if (c.Peek().kind != Token::kClose) {
+        log.Error(c.file, keyword.line, "stream '%s' is missing its '}'", stream.name.c_str());
+        return false;
+    }
+    c.Next();
+    if (!ok) return false;
+    const std::string from = c.file;
+    auto loader = [&](const std::string& relative, int at, std::string& bytes) {
+        std::string resolved;
+        return builder_.ReadSource(relative, from, at, bytes, resolved);
+    };
+    if (!stream.Build(c.file, log, loader)) return false;
+    stream.Write(w);
     return true;
 }
 

@@ -89,6 +89,7 @@ private:
     bool Directive(Cursor& c, ChunkWriter& w, const Token& keyword, uint32_t parentTag);
     bool BankBlock(Cursor& c, ChunkWriter& w, const Token& keyword);
     bool MovieBlock(Cursor& c, const Token& keyword);
+    bool StreamBlock(Cursor& c, ChunkWriter& w, const Token& keyword);
     bool ParseTag(const Token& t, uint32_t& tag, const std::string& file);
 
     LevelBuilder& builder_;
