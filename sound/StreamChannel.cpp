@@ -370,18 +370,8 @@ bool StreamChannel::ApplyDefinition(StreamDefinition& d, uint32_t segmentId) {
     }
     const StreamSegment* segment = tables_.FindSegment(segmentId);
     if (segment == nullptr) return false;
-    source_flags_ = static_cast<uint8_t>((source_flags_ & ~(kLoopingGiven | kLooping)) |
-                                         (d.sourceFlags & (kLoopingGiven | kLooping)));
     bus_link_.SetBus(d.bus);
-    reverb_send_ = d.reverbSend;
-    source_flags_ |= kReverbChanged;
-    SetPanValue(d.pan);
-    Source3D::Properties& p = properties_3d_;
-    const Source3D::Properties& q = d.properties3d;
-    p.CopyDistances(q);
-    p.probeDistance = q.probeDistance;
-    p.flags = (p.flags & ~(0x3Fu | Source3D::Properties::kDoppler)) | (q.flags & (0x3Fu | Source3D::Properties::kDoppler));
-    SetPositional((d.flags3d & 1) != 0);
+    d.CopyPlayParameters(*this);
     SetSegment(segment);
     if (d.rules.randomStart && segment->length > 0)
         SetPosition(static_cast<uint32_t>(SoundRandomFloat() * static_cast<float>(segment->length)));
