@@ -34,7 +34,7 @@ std::vector<int16_t> Tone(uint32_t frames, float hz, uint32_t rate) {
     return s;
 }
 
-struct StreamSpec {
+struct StreamLayout {
     uint32_t name = HashName("tst_stream");
     uint32_t format = SoundChunkWriter::kFormatPcm16;
     uint32_t substreams = 1;
@@ -44,21 +44,21 @@ struct StreamSpec {
 };
 
 // A segment of `frames` frames of a 1 kHz tone in every channel and substream.
-SoundChunkWriter::Sample Segment(const char* id, const StreamSpec& spec, uint32_t frames) {
+SoundChunkWriter::Sample Segment(const char* id, const StreamLayout& layout, uint32_t frames) {
     SoundChunkWriter::Sample s;
     s.id = HashName(id);
     s.rate = 48000;
     s.length = frames;
     const std::vector<int16_t> one = Tone(frames, 1000.0f, 48000);
-    std::vector<std::vector<int16_t>> channels(spec.channels, one);
-    std::vector<uint8_t> sub = spec.format == SoundChunkWriter::kFormatPcm16
+    std::vector<std::vector<int16_t>> channels(layout.channels, one);
+    std::vector<uint8_t> sub = layout.format == SoundChunkWriter::kFormatPcm16
                                    ? SoundChunkWriter::Pcm16Bytes(SoundChunkWriter::InterleaveFrames(channels))
                                    : SoundChunkWriter::EncodeImaAdpcmChannels(channels);
-    if (spec.substreams == 1) {
+    if (layout.substreams == 1) {
         s.data = sub;
     } else {
-        std::vector<std::vector<uint8_t>> subs(spec.substreams, sub);
-        s.data = SoundChunkWriter::InterleaveSubstreams(subs, spec.interleave);
+        std::vector<std::vector<uint8_t>> subs(layout.substreams, sub);
+        s.data = SoundChunkWriter::InterleaveSubstreams(subs, layout.interleave);
     }
     return s;
 }
@@ -78,11 +78,11 @@ protected:
         SoundEngineTest::TearDown();
     }
     // Writes the stream file; its path.
-    std::string Write(const StreamSpec& spec) {
+    std::string Write(const StreamLayout& layout) {
         ChunkWriter w;
         w.Begin("ucfb");
-        SoundChunkWriter::WriteStreamTable(w, spec.name, spec.format, spec.substreams, spec.channels, spec.interleave,
-                                           spec.segments);
+        SoundChunkWriter::WriteStreamTable(w, layout.name, layout.format, layout.substreams, layout.channels, layout.interleave,
+                                           layout.segments);
         w.End();
         char name[] = "/tmp/sk-streamchannel-XXXXXX";
         const int fd = mkstemp(name);
@@ -154,9 +154,9 @@ protected:
 };
 
 TEST_F(StreamChannelTest, ADefinitionPlaysItsSegmentOnTheChannelThatHoldsItsStream) {
-    StreamSpec spec;
-    spec.segments = {Segment("tst_a", spec, 24000)};
-    const std::string path = Write(spec);
+    StreamLayout layout;
+    layout.segments = {Segment("tst_a", layout, 24000)};
+    const std::string path = Write(layout);
     // No channel holds the stream yet: nothing plays.
     Snd::StreamDefinition& d = Definition("tst_a");
     Snd::GetThreadUpdate().Lock(false);
@@ -184,9 +184,9 @@ TEST_F(StreamChannelTest, ADefinitionPlaysItsSegmentOnTheChannelThatHoldsItsStre
 }
 
 TEST_F(StreamChannelTest, OfTwoChannelsHoldingTheStreamTheStoppedOneIsUsed) {
-    StreamSpec spec;
-    spec.segments = {Segment("tst_a", spec, 48000)};
-    const std::string path = Write(spec);
+    StreamLayout layout;
+    layout.segments = {Segment("tst_a", layout, 48000)};
+    const std::string path = Write(layout);
     ASSERT_TRUE(Open(0, path));
     ASSERT_TRUE(Open(1, path));
     EXPECT_EQ(Snd::StreamTableCount(), 1);   // shared
@@ -203,9 +203,9 @@ TEST_F(StreamChannelTest, OfTwoChannelsHoldingTheStreamTheStoppedOneIsUsed) {
 }
 
 TEST_F(StreamChannelTest, QueuedRequestsPlayInAudibilityOrderAndAFifthEvictsTheLeastAudible) {
-    StreamSpec spec;
-    spec.segments = {Segment("tst_a", spec, 4800), Segment("tst_b", spec, 4800)};
-    ASSERT_TRUE(Open(0, Write(spec)));
+    StreamLayout layout;
+    layout.segments = {Segment("tst_a", layout, 4800), Segment("tst_b", layout, 4800)};
+    ASSERT_TRUE(Open(0, Write(layout)));
     Snd::StreamDefinition& playing = Definition("tst_a", 0.9f);
     Snd::StreamDefinition& p2 = Definition("tst_b", 0.2f);
     Snd::StreamDefinition& p4 = Definition("tst_b", 0.4f);
@@ -247,10 +247,10 @@ TEST_F(StreamChannelTest, APositionalNewcomerThatIsLowestIsRefusedAndAFullPoolRe
     // Six streams of their own, one per channel.
     const char* names[] = {"tst_s0", "tst_s1", "tst_s2", "tst_s3", "tst_s4", "tst_s5"};
     for (int c = 0; c < Snd::kStreamChannelCount; ++c) {
-        StreamSpec spec;
-        spec.name = HashName(names[c]);
-        spec.segments = {Segment("tst_a", spec, 48000)};
-        ASSERT_TRUE(Open(c, Write(spec)));
+        StreamLayout layout;
+        layout.name = HashName(names[c]);
+        layout.segments = {Segment("tst_a", layout, 48000)};
+        ASSERT_TRUE(Open(c, Write(layout)));
     }
     Snd::ThreadUpdate& thread = Snd::GetThreadUpdate();
     thread.Lock(false);
@@ -283,10 +283,10 @@ TEST_F(StreamChannelTest, APositionalNewcomerThatIsLowestIsRefusedAndAFullPoolRe
 }
 
 TEST_F(StreamChannelTest, ASeekWhilePlayingFlushesAndResumesOnWholeFrames) {
-    StreamSpec spec;
-    spec.channels = 2;
-    spec.segments = {Segment("tst_a", spec, 96000)};
-    ASSERT_TRUE(Open(0, Write(spec)));
+    StreamLayout layout;
+    layout.channels = 2;
+    layout.segments = {Segment("tst_a", layout, 96000)};
+    ASSERT_TRUE(Open(0, Write(layout)));
     Snd::StreamChannel& c = *Snd::GetStreamChannel(0);
     Snd::ThreadUpdate& thread = Snd::GetThreadUpdate();
     thread.Lock(false);
@@ -322,14 +322,14 @@ TEST_F(StreamChannelTest, SubstreamsGetTheirSpeakerMasksAndPlayDecoded) {
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.substreams << " substreams of " << k.channels << " channels, format "
                                         << k.format);
-        StreamSpec spec;
-        spec.substreams = k.substreams;
-        spec.channels = k.channels;
-        spec.format = k.format;
-        spec.interleave = k.format == SoundChunkWriter::kFormatPcm16 ? 4096 : 9216;   // whole blocks and sectors
-        spec.segments = {Segment("tst_a", spec, 24000)};
+        StreamLayout layout;
+        layout.substreams = k.substreams;
+        layout.channels = k.channels;
+        layout.format = k.format;
+        layout.interleave = k.format == SoundChunkWriter::kFormatPcm16 ? 4096 : 9216;   // whole blocks and sectors
+        layout.segments = {Segment("tst_a", layout, 24000)};
         CapturedLog log;
-        ASSERT_TRUE(Open(0, Write(spec))) << log.All();
+        ASSERT_TRUE(Open(0, Write(layout))) << log.All();
         Snd::StreamChannel& c = *Snd::GetStreamChannel(0);
         ASSERT_EQ(c.SubstreamCount(), static_cast<int>(k.substreams));
         for (uint32_t i = 0; i < k.substreams; ++i) EXPECT_EQ(c.GetRenderer(i)->GetChannelMask(), k.masks[i]);
@@ -357,26 +357,26 @@ TEST_F(StreamChannelTest, CountsThatDoNotFitTheFileOrTheBuffersOpenNothing) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.line);
-        StreamSpec spec;
-        spec.substreams = k.substreams;
-        spec.channels = k.channels;
-        spec.interleave = k.interleave;
-        spec.format = k.format;
+        StreamLayout layout;
+        layout.substreams = k.substreams;
+        layout.channels = k.channels;
+        layout.interleave = k.interleave;
+        layout.format = k.format;
         SoundChunkWriter::Sample s;
         s.id = HashName("tst_a");
         s.rate = 48000;
         s.length = 100;
         s.data.assign(4096, 0);
-        spec.segments = {s};
-        EXPECT_FALSE(Open(0, Write(spec)));
+        layout.segments = {s};
+        EXPECT_FALSE(Open(0, Write(layout)));
         EXPECT_TRUE(Snd::GetStreamChannel(0)->IsIdle());
         EXPECT_TRUE(log.Contains(k.line)) << k.line;
     }
     EXPECT_EQ(Snd::StreamTableCount(), 0);
     // A stream whose file is gone opens nothing either.
-    StreamSpec spec;
-    spec.segments = {Segment("tst_a", spec, 480)};
-    const std::string path = Write(spec);
+    StreamLayout layout;
+    layout.segments = {Segment("tst_a", layout, 480)};
+    const std::string path = Write(layout);
     std::vector<uint8_t> copy = files_[path];
     FileStream stream;
     stream.OpenMemory(copy.data(), static_cast<uint32_t>(copy.size()));
