@@ -20,6 +20,11 @@ constexpr uint32_t kKeyId = 0x37386AE0u;
 constexpr uint32_t kKeyRate = 0x2FB31C01u;
 constexpr uint32_t kKeyLength = 0x1D48FEEFu;
 constexpr uint32_t kKeySampleEnd = 0x2E789FB4u;
+constexpr uint32_t kKeySegmentCount = 0x40FBDEBDu;
+constexpr uint32_t kKeySubstreams = 0x7AAF1A1Cu;
+constexpr uint32_t kKeyChannels = 0x7816084Bu;
+constexpr uint32_t kKeyInterleave = 0x740FDB0Cu;
+constexpr uint32_t kKeyStreamEnd = 0xB969BE96u;
 
 using ima_adpcm::kIndexTable;
 using ima_adpcm::kStepTable;
@@ -128,5 +133,69 @@ std::vector<uint8_t> SoundChunkWriter::EncodeImaAdpcm(const std::vector<int16_t>
             out[start + 4 + nibble / 2] |= static_cast<uint8_t>(nibble % 2 == 0 ? code : code << 4);
         }
     }
+    return out;
+}
+
+void SoundChunkWriter::WriteStreamTable(ChunkWriter& w, uint32_t nameHash, uint32_t format, uint32_t substreams,
+                                        uint32_t channels, uint32_t interleave, const std::vector<Sample>& segments) {
+    w.Begin(kStreamTag);
+    w.Begin(kInfo);
+    w.U32(kKeyName).U32(nameHash).U32(kKeySegmentCount).U32(static_cast<uint32_t>(segments.size()));
+    w.U32(kKeyFormat).U32(format).U32(kKeySubstreams).U32(substreams).U32(kKeyChannels).U32(channels);
+    w.U32(kKeyInterleave).U32(interleave).U32(kKeyStreamEnd);
+    for (const Sample& s : segments) {
+        w.U32(kKeySample).U32(kKeyId).U32(s.id).U32(kKeySize).U32(static_cast<uint32_t>(s.data.size()));
+        w.U32(kKeyRate).U32(s.rate).U32(kKeyLength).U32(s.length).U32(kKeySampleEnd);
+    }
+    w.End();
+    w.Begin(kSampleData);
+    for (const Sample& s : segments) w.Bytes(s.data.data(), s.data.size());
+    w.End();
+    w.End();
+}
+
+std::vector<uint8_t> SoundChunkWriter::InterleaveSubstreams(const std::vector<std::vector<uint8_t>>& substreams,
+                                                            uint32_t blockBytes) {
+    std::vector<uint8_t> out;
+    if (substreams.empty() || blockBytes == 0) return out;
+    size_t longest = 0;
+    for (const auto& s : substreams) longest = std::max(longest, s.size());
+    const size_t groups = (longest + blockBytes - 1) / blockBytes;
+    out.assign(groups * blockBytes * substreams.size(), 0);
+    for (size_t g = 0; g < groups; ++g)
+        for (size_t i = 0; i < substreams.size(); ++i) {
+            const size_t from = g * blockBytes;
+            if (from >= substreams[i].size()) continue;
+            const size_t n = std::min<size_t>(blockBytes, substreams[i].size() - from);
+            std::memcpy(&out[(g * substreams.size() + i) * blockBytes], &substreams[i][from], n);
+        }
+    return out;
+}
+
+std::vector<int16_t> SoundChunkWriter::InterleaveFrames(const std::vector<std::vector<int16_t>>& channels) {
+    std::vector<int16_t> out;
+    if (channels.empty()) return out;
+    const size_t frames = channels[0].size();
+    out.resize(frames * channels.size());
+    for (size_t f = 0; f < frames; ++f)
+        for (size_t c = 0; c < channels.size(); ++c) out[f * channels.size() + c] = f < channels[c].size() ? channels[c][f] : 0;
+    return out;
+}
+
+std::vector<uint8_t> SoundChunkWriter::EncodeImaAdpcmChannels(const std::vector<std::vector<int16_t>>& channels) {
+    if (channels.size() == 1) return EncodeImaAdpcm(channels[0]);
+    std::vector<std::vector<uint8_t>> coded;
+    for (const auto& c : channels) coded.push_back(EncodeImaAdpcm(c));
+    size_t blocks = 0;
+    for (const auto& c : coded) blocks = std::max(blocks, c.size() / kAdpcmBlockBytes);
+    std::vector<uint8_t> out(blocks * kAdpcmBlockBytes * coded.size(), 0);
+    constexpr size_t kWords = kAdpcmBlockBytes / 4;
+    for (size_t b = 0; b < blocks; ++b)
+        for (size_t word = 0; word < kWords; ++word)
+            for (size_t c = 0; c < coded.size(); ++c) {
+                const size_t from = b * kAdpcmBlockBytes + word * 4;
+                if (from + 4 > coded[c].size()) continue;
+                std::memcpy(&out[(b * kWords + word) * 4 * coded.size() + c * 4], &coded[c][from], 4);
+            }
     return out;
 }

@@ -41,6 +41,10 @@ public:
     static constexpr uint32_t kKindReverb = 0xABD36816u;
     static constexpr uint32_t kKeyName = 0x8D39BDE6u;
     static constexpr uint32_t kKeySamples = 0x4143ACAFu;
+    // Streamed definitions: the stream table's name and the weighted segment list.
+    static constexpr uint32_t kKindStream = 0x2E93EF4Cu;
+    static constexpr uint32_t kKeyStreamName = 0x5F6F6D65u;
+    static constexpr uint32_t kKeySegments = 0x0A8325F2u;
 
     struct Sample {
         uint32_t id = 0;
@@ -59,6 +63,25 @@ public:
     };
 
     static void WriteBank(ChunkWriter& w, uint32_t nameHash, uint32_t format, const std::vector<Sample>& samples);
+
+    // A stream table (tag 0x5F6F6D65): the "INFO" header (name, segment
+    // count, format, substreams, channels per substream, interleave bytes),
+    // one header per segment, then the segment data chunk. Each segment's
+    // data is already laid out: substream blocks of `interleave` bytes in
+    // turn (see InterleaveSubstreams), or one substream's bytes as they are.
+    static constexpr uint32_t kStreamTag = 0x5F6F6D65u;
+    static constexpr uint32_t kFormatImaAdpcmStream = 5;
+    static void WriteStreamTable(ChunkWriter& w, uint32_t nameHash, uint32_t format, uint32_t substreams,
+                                 uint32_t channels, uint32_t interleave, const std::vector<Sample>& segments);
+    // Blocks of `blockBytes` taken from each substream in turn, the short
+    // ones padded with zeros, as many groups as the longest needs.
+    static std::vector<uint8_t> InterleaveSubstreams(const std::vector<std::vector<uint8_t>>& substreams,
+                                                     uint32_t blockBytes);
+    // Interleaved 16-bit frames of equally long channels.
+    static std::vector<int16_t> InterleaveFrames(const std::vector<std::vector<int16_t>>& channels);
+    // IMA ADPCM of one or two channels: each channel's blocks, interleaved
+    // in 4-byte words (header of each channel, then data words in turn).
+    static std::vector<uint8_t> EncodeImaAdpcmChannels(const std::vector<std::vector<int16_t>>& channels);
     static void WriteRecord(ChunkWriter& w, uint32_t kind, const std::vector<Property>& properties);
 
     static uint32_t FloatBits(float f);

@@ -478,6 +478,20 @@ DefinitionBase::DefinitionBase() : bus(&MasterBus()) {
     properties3d.flags = 0x40;
 }
 
+void DefinitionBase::CopyPlayParameters(Source2D3D& to) const {
+    to.source_flags_ = static_cast<uint8_t>((to.source_flags_ & ~(Source::kLoopingGiven | Source::kLooping)) |
+                                            (sourceFlags & (Source::kLoopingGiven | Source::kLooping)));
+    to.reverb_send_ = reverbSend;
+    to.source_flags_ |= Source::kReverbChanged;
+    to.SetPanValue(pan);
+    Source3D::Properties& p = to.properties_3d_;
+    p.CopyDistances(properties3d);
+    p.probeDistance = properties3d.probeDistance;
+    p.flags = (p.flags & ~(0x3Fu | Source3D::Properties::kDoppler)) |
+              (properties3d.flags & (0x3Fu | Source3D::Properties::kDoppler));
+    to.SetPositional((flags3d & 1) != 0);
+}
+
 int WeightedList::Count() const {
     int n = 0;
     for (WeightedItem* i = head; i; i = i->next) ++n;

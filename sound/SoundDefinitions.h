@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "sound/Source.h"
 #include "sound/Source3D.h"
 
 namespace Snd {
@@ -89,6 +90,10 @@ struct DefinitionBase {
     WeightedList* currentList = &list;
 
     DefinitionBase();
+    // What a start copies into the voice or channel that plays it: looping,
+    // reverb send, pan, the 3D distances, probe and flags (Doppler among
+    // them), and the positional bit.
+    void CopyPlayParameters(Source2D3D& to) const;
 };
 
 struct SoundDefinition : DefinitionBase {

@@ -31,6 +31,7 @@ public:
     StreamBuffer* GetBuffer(int /*output*/) override { return GetSourceBuffer(); }
     void CopyPlacement(const Source3D& from) { Source3D::CopyFrom(from); }
     DSBufferRenderer* GetRenderer() { return renderer_; }
+    DWORD GetChannelMask() const { return channel_mask_; }
 
 private:
     DSBufferRenderer* renderer_ = nullptr;

@@ -84,21 +84,10 @@ void Voice::ApplyDefinition(SoundDefinition& d, const Source3D* placement, const
     bus_link_.OnStop(GetPlayState(*this));
     Stop();
     SetSample(sample);
-    source_flags_ = static_cast<uint8_t>((source_flags_ & ~(kLoopingGiven | kLooping)) |
-                                         (d.sourceFlags & (kLoopingGiven | kLooping)));
     SetPitch(d.rules.VaryPitch(d.pitch));
     bus_link_.SetBus(d.bus);
     bus_link_.SetGain(*this, d.rules.VaryGain(d.gain));
-    reverb_send_ = d.reverbSend;
-    source_flags_ |= kReverbChanged;
-    SetPanValue(d.pan);
-    Source3D::Properties& p = properties_3d_;
-    const Source3D::Properties& q = d.properties3d;
-    p.CopyDistances(q);
-    p.probeDistance = q.probeDistance;
-    p.flags = (p.flags & ~(0x3Fu | Source3D::Properties::kDoppler)) |
-              (q.flags & (0x3Fu | Source3D::Properties::kDoppler));
-    SetPositional((d.flags3d & 1) != 0);
+    d.CopyPlayParameters(*this);
     priority_.priority = d.priority;
     priority_.weight = d.priorityWeight;
     priority_.flags |= SourcePriority::kPriorityChanged | SourcePriority::kWeightChanged;

@@ -75,6 +75,19 @@ std::vector<Seed> MakeSeeds() {
         seeds.push_back({"sound_stream_table", "seed-table.bin", w.Bytes()});
     }
     {
+        // Stream files: one substream; three substreams of 2048-byte blocks, one segment past the data.
+        SoundChunkWriter w;
+        w.Begin("ucfb");
+        w.StreamTableChunk(0x77, {{1, 8192, 22050, 2048}}, 8192);
+        w.End();
+        seeds.push_back({"stream_file", "seed-one.bin", w.Bytes()});
+        SoundChunkWriter t;
+        t.Begin("ucfb");
+        t.StreamTableChunk(0x78, {{1, 12288, 22050, 1536}, {2, 6144, 11025, 768}, {3, 4096, 22050, 100}}, 18432, 3);
+        t.End();
+        seeds.push_back({"stream_file", "seed-three.bin", t.Bytes()});
+    }
+    {
         // Curves: points out of order, a curve without points, one past the point pool.
         SoundChunkWriter w;
         w.Begin("snd_");

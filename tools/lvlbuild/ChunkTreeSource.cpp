@@ -28,6 +28,7 @@
 #include "tools/lvlbuild/ModelSource.h"
 #include "tools/lvlbuild/ScriptSource.h"
 #include "tools/lvlbuild/SoundBankSource.h"
+#include "tools/lvlbuild/StreamFileSource.h"
 #include "tools/lvlbuild/SoundDefinitionSource.h"
 #include "tools/lvlbuild/SoldierAnimationSource.h"
 #include "tools/lvlbuild/SourceText.h"
@@ -278,6 +279,8 @@ bool ChunkTreeSource::Item(Cursor& c, ChunkWriter& w, uint32_t parentTag, bool& 
     }
     if (t.kind == Token::kWord && t.text == "bank" && c.Peek().kind == Token::kString && c.Peek(1).kind == Token::kOpen)
         return BankBlock(c, w, t);
+    if (t.kind == Token::kWord && t.text == "stream" && c.Peek().kind == Token::kString && c.Peek(1).kind == Token::kOpen)
+        return StreamBlock(c, w, t);
     if (t.kind == Token::kWord && t.text == "movie" && c.Peek().kind == Token::kString && c.Peek(1).kind == Token::kOpen)
         return MovieBlock(c, t);
     if ((t.kind == Token::kWord || t.kind == Token::kString) && c.Peek().kind == Token::kOpen) {
@@ -302,6 +305,45 @@ bool ChunkTreeSource::Item(Cursor& c, ChunkWriter& w, uint32_t parentTag, bool& 
     return true;
 }
 
+bool ChunkTreeSource::SoundNumber(Cursor& c, const Token& at, int64_t lo, int64_t hi, uint32_t& out) {
+    int64_t v = 0;
+    const Token n = c.Next();
+    if (n.kind != Token::kWord || !SourceText::ParseInteger(n.text, lo, hi, v)) {
+        builder_.Log().Error(c.file, at.line, "'%s' takes a number from %lld to %lld", at.text.c_str(),
+                             static_cast<long long>(lo), static_cast<long long>(hi));
+        return false;
+    }
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+bool ChunkTreeSource::CloseSoundBlock(Cursor& c, const Token& keyword, const char* kind, const std::string& name) {
+    if (c.Peek().kind != Token::kClose) {
+        builder_.Log().Error(c.file, keyword.line, "%s '%s' is missing its '}'", kind, name.c_str());
+        return false;
+    }
+    c.Next();
+    return true;
+}
+
+std::function<bool(const std::string&, int, std::string&)> ChunkTreeSource::SourceLoader(const std::string& from) {
+    return [this, from](const std::string& relative, int at, std::string& bytes) {
+        std::string resolved;
+        return builder_.ReadSource(relative, from, at, bytes, resolved);
+    };
+}
+
+bool ChunkTreeSource::SoundFormat(Cursor& c, const Token& at, uint32_t adpcmCode, uint32_t& out) {
+    const Token f = c.Next();
+    if (f.text == "pcm16") out = SoundChunkWriter::kFormatPcm16;
+    else if (f.text == "adpcm") out = adpcmCode;
+    else {
+        builder_.Log().Error(c.file, at.line, "'format' is pcm16 or adpcm");
+        return false;
+    }
+    return true;
+}
+
 bool ChunkTreeSource::BankBlock(Cursor& c, ChunkWriter& w, const Token& keyword) {
     BuildLog& log = builder_.Log();
     SoundBankSource bank;
@@ -312,54 +354,68 @@ bool ChunkTreeSource::BankBlock(Cursor& c, ChunkWriter& w, const Token& keyword)
         log.Error(c.file, keyword.line, "a bank name has 1 to 255 characters");
         ok = false;
     }
-    auto number = [&](const Token& at, int64_t lo, int64_t hi, uint32_t& out) {
-        int64_t v = 0;
-        const Token n = c.Next();
-        if (n.kind != Token::kWord || !SourceText::ParseInteger(n.text, lo, hi, v)) {
-            log.Error(c.file, at.line, "'%s' takes a number from %lld to %lld", at.text.c_str(), static_cast<long long>(lo),
-                      static_cast<long long>(hi));
-            return false;
-        }
-        out = static_cast<uint32_t>(v);
-        return true;
-    };
     while (c.Peek().kind != Token::kClose && c.Peek().kind != Token::kEnd) {
         const Token k = c.Next();
         if (k.kind == Token::kWord && k.text == "format") {
-            const Token f = c.Next();
-            if (f.text == "pcm16") bank.format = SoundChunkWriter::kFormatPcm16;
-            else if (f.text == "adpcm") bank.format = SoundChunkWriter::kFormatImaAdpcm;
-            else {
-                log.Error(c.file, k.line, "'format' is pcm16 or adpcm");
-                ok = false;
-            }
+            ok = SoundFormat(c, k, SoundChunkWriter::kFormatImaAdpcm, bank.format) && ok;
         } else if (k.kind == Token::kWord && k.text == "rate") {
-            ok = number(k, 1000, 192000, bank.rate) && ok;
+            ok = SoundNumber(c, k, 1000, 192000, bank.rate) && ok;
         } else if (k.kind == Token::kWord && k.text == "sound" && c.Peek().kind == Token::kString) {
             SoundBankSource::Entry e;
             e.line = k.line;
             e.file = c.Next().text;
             if (c.Peek().kind == Token::kString) e.id = c.Next().text;
-            if (c.Peek().kind == Token::kWord && c.Peek().text == "rate") ok = number(c.Next(), 1000, 192000, e.rate) && ok;
+            if (c.Peek().kind == Token::kWord && c.Peek().text == "rate") {
+                const Token rateKey = c.Next();
+                ok = SoundNumber(c, rateKey, 1000, 192000, e.rate) && ok;
+            }
             bank.entries.push_back(e);
         } else {
             log.Error(c.file, k.line, "a bank holds 'format', 'rate' and 'sound \"file\"' lines, not '%s'", k.text.c_str());
             ok = false;
         }
     }
-    if (c.Peek().kind != Token::kClose) {
-        log.Error(c.file, keyword.line, "bank '%s' is missing its '}'", bank.name.c_str());
-        return false;
-    }
-    c.Next();
-    if (!ok) return false;
-    const std::string from = c.file;
-    auto loader = [&](const std::string& relative, int at, std::string& bytes) {
-        std::string resolved;
-        return builder_.ReadSource(relative, from, at, bytes, resolved);
-    };
-    if (!bank.Build(c.file, log, loader)) return false;
+    if (!CloseSoundBlock(c, keyword, "bank", bank.name) || !ok) return false;
+    if (!bank.Build(c.file, log, SourceLoader(c.file))) return false;
     bank.Write(w);
+    return true;
+}
+
+bool ChunkTreeSource::StreamBlock(Cursor& c, ChunkWriter& w, const Token& keyword) {
+    BuildLog& log = builder_.Log();
+    StreamFileSource stream;
+    stream.name = c.Next().text;
+    c.Next();   // '{'
+    bool ok = true;
+    if (stream.name.size() < 2 || stream.name.size() > 255) {
+        log.Error(c.file, keyword.line, "a stream name has 2 to 255 characters");
+        ok = false;
+    }
+    while (c.Peek().kind != Token::kClose && c.Peek().kind != Token::kEnd) {
+        const Token k = c.Next();
+        if (k.kind == Token::kWord && k.text == "format") {
+            ok = SoundFormat(c, k, SoundChunkWriter::kFormatImaAdpcmStream, stream.format) && ok;
+        } else if (k.kind == Token::kWord && k.text == "rate") {
+            ok = SoundNumber(c, k, 1000, 192000, stream.rate) && ok;
+        } else if (k.kind == Token::kWord && k.text == "interleave") {
+            ok = SoundNumber(c, k, 36, 0x1B000, stream.interleave) && ok;
+        } else if (k.kind == Token::kWord && k.text == "segment" && c.Peek().kind == Token::kString &&
+                   c.Peek(1).kind == Token::kString) {
+            StreamFileSource::Segment g;
+            g.line = k.line;
+            g.id = c.Next().text;
+            while (c.Peek().kind == Token::kString) g.files.push_back(c.Next().text);
+            stream.segments.push_back(g);
+        } else {
+            log.Error(c.file, k.line,
+                      "a stream holds 'format', 'rate', 'interleave' and 'segment \"ID\" \"FILE\"...' lines, not '%s'",
+                      k.text.c_str());
+            ok = false;
+        }
+    }
+    if (!CloseSoundBlock(c, keyword, "stream", stream.name) || !ok) return false;
+    if (!stream.Build(c.file, log, SourceLoader(c.file))) return false;
+    stream.Write(w);
     return true;
 }
 

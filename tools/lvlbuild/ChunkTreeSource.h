@@ -48,6 +48,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,13 @@ private:
     bool Directive(Cursor& c, ChunkWriter& w, const Token& keyword, uint32_t parentTag);
     bool BankBlock(Cursor& c, ChunkWriter& w, const Token& keyword);
     bool MovieBlock(Cursor& c, const Token& keyword);
+    bool StreamBlock(Cursor& c, ChunkWriter& w, const Token& keyword);
+    // The number after a sound block's key (lo..hi) and its "format" word; false with the fault logged.
+    bool SoundNumber(Cursor& c, const Token& at, int64_t lo, int64_t hi, uint32_t& out);
+    bool SoundFormat(Cursor& c, const Token& at, uint32_t adpcmCode, uint32_t& out);
+    // The block's '}' (false with the fault logged), and the reader of the files it names.
+    bool CloseSoundBlock(Cursor& c, const Token& keyword, const char* kind, const std::string& name);
+    std::function<bool(const std::string&, int, std::string&)> SourceLoader(const std::string& from);
     bool ParseTag(const Token& t, uint32_t& tag, const std::string& file);
 
     LevelBuilder& builder_;

@@ -64,9 +64,9 @@ bool SoundDefinitionSource::Parse(const std::string& text, const std::string& fi
         Record r;
         const std::string& kind = words[0];
         r.kind = kind == "sound" ? SW::kKindSound : kind == "bus" ? SW::kKindBus : kind == "reverb" ? SW::kKindReverb
-                 : kind == "space" ? SW::kKindSpace : 0;
+                 : kind == "space" ? SW::kKindSpace : kind == "stream" ? SW::kKindStream : 0;
         if (r.kind == 0) {
-            log.Error(file, lineNo, "'%s' is not a record kind (sound, bus, reverb, space)", kind.c_str());
+            log.Error(file, lineNo, "'%s' is not a record kind (sound, stream, bus, reverb, space)", kind.c_str());
             ok = false;
             continue;
         }
@@ -74,8 +74,9 @@ bool SoundDefinitionSource::Parse(const std::string& text, const std::string& fi
         bool lineOk = true;
         for (size_t i = 2; i < words.size() && lineOk; i += 2) {
             const std::string& k = words[i];
-            if (kind == "sound" && k == "samples") {
-                SW::Property p{SW::kKeySamples, {}, {}};
+            const bool played = kind == "sound" || kind == "stream";
+            if ((kind == "sound" && k == "samples") || (kind == "stream" && k == "segments")) {
+                SW::Property p{kind == "sound" ? SW::kKeySamples : SW::kKeySegments, {}, {}};
                 for (size_t s = i + 1; s < words.size(); ++s) {
                     std::string id = words[s];
                     float weight = 1.0f;
@@ -90,7 +91,7 @@ bool SoundDefinitionSource::Parse(const std::string& text, const std::string& fi
                     p.list.push_back({HashName(id.c_str()), weight});
                 }
                 if (p.list.empty()) {
-                    log.Error(file, lineNo, "'samples' names at least one sample");
+                    log.Error(file, lineNo, "'%s' names at least one", k.c_str());
                     lineOk = false;
                 }
                 r.properties.push_back(p);
@@ -102,7 +103,9 @@ bool SoundDefinitionSource::Parse(const std::string& text, const std::string& fi
                 break;
             }
             const std::string& v = words[i + 1];
-            const Key* key = kind == "sound" ? Find(kSoundKeys, k) : kind == "bus" ? Find(kBusKeys, k)
+            const Key streamName{"stream", SW::kKeyStreamName, true};
+            const Key* key = kind == "stream" && k == "stream" ? &streamName
+                             : played ? Find(kSoundKeys, k) : kind == "bus" ? Find(kBusKeys, k)
                              : kind == "reverb" ? Find(kReverbKeys, k) : Find(kSpaceKeys, k);
             Key raw{"", 0, false};
             int64_t hash = 0;

@@ -8,6 +8,7 @@
 //   space   Default         reverb tst_room
 //   sound   tst_rifle_shot  bus tst_weapons gain 0.9 positional 1 mindistance 2 maxdistance 150 samples tst_rifle_shot
 //   sound   tst_step_grass  bus tst_effects mode 4 samples tst_step_grass_1 tst_step_grass_2:2
+//   stream  tst_music_a     stream tst1_music bus tst_music loop 1 segments tst_music_a
 //
 // Keys (names as written; values are numbers unless said otherwise):
 //   sound:  bus, group, template (names); pitch, gain, reverb, loop, pan,
@@ -15,6 +16,8 @@
 //           rolloff, doppler, priority, priorityweight, probability, interval,
 //           intervalspread, randomstart, gainvariation, pitchvariation, mode;
 //           samples ID[:weight] ... (sample ids of a bank; the rest of the line)
+//   stream: the keys of sound, and stream (the stream table's name); segments
+//           ID[:weight] ... (segment ids of that stream; the rest of the line)
 //   bus:    gain, parent (a name), duck (a name), duckamount, duckattack,
 //           duckrelease, mute, solo
 //   reverb: room, roomhf, roomrolloff, decay, decayhf, reflections,

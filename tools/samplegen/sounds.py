@@ -1,6 +1,8 @@
 """Synthesised sounds of the sample, as 16-bit mono WAV files in data/sounds/:
 a rifle shot, a grenade blast, footsteps on grass and on metal (three of
-each), a looping hologram hum, the mission's start chime and a death cry.
+each), a looping hologram hum, the mission's start chime, a death cry, two
+music loops of whole bars (they loop without a seam) and two announcer
+lines ("side bleeding", "reinforcements low") for the stream file.
 Seeded noise; every run writes the same bytes."""
 
 import math
@@ -114,6 +116,43 @@ def death_cry(rate, rng):
     return out
 
 
+def music_loop(rate, chords, bpm):
+    """Plucked chords over a bass pulse; every note ends inside its bar."""
+    beat = 60.0 / bpm
+    bar = 4 * beat
+    n = int(rate * bar * len(chords))
+    out = [0.0] * n
+    for k, chord in enumerate(chords):
+        start = int(k * bar * rate)
+        for b in range(4):
+            at = start + int(b * beat * rate)
+            length = int(beat * rate * 0.95)
+            root = chord[0] / 2
+            for i in range(length):
+                t = i / rate
+                out[at + i] += 0.25 * math.sin(2 * math.pi * root * t) * math.exp(-t * 5)
+        length = int(bar * rate * 0.98)
+        for i in range(length):
+            t = i / rate
+            env = min(1.0, t * 30) * math.exp(-t * 1.2) * min(1.0, (length - i) / (0.02 * rate))
+            out[start + i] += sum(0.12 * math.sin(2 * math.pi * f * t) for f in chord) * env
+    return out
+
+
+def announcer(rate, pitches):
+    """A short synthetic voice: vowel-like formant tones, one per syllable."""
+    out = []
+    for f in pitches:
+        n = int(rate * 0.16)
+        for i in range(n):
+            t = i / rate
+            env = math.sin(math.pi * i / n)
+            v = math.sin(2 * math.pi * f * t) + 0.5 * math.sin(2 * math.pi * 2.7 * f * t) + 0.25 * math.sin(2 * math.pi * 4.1 * f * t)
+            out.append(0.35 * v * env)
+        out.extend([0.0] * int(rate * 0.04))
+    return out
+
+
 def generate(data):
     folder = os.path.join(data, "sounds")
     os.makedirs(folder, exist_ok=True)
@@ -133,4 +172,10 @@ def generate(data):
     put("tst_hologram_hum", 22050, hologram_hum(22050))
     put("tst_start", 22050, chime(22050))
     put("tst_death", 22050, death_cry(22050, rng))
+    put("tst_music_a", 22050, music_loop(22050, ((220.0, 277.2, 329.6), (196.0, 246.9, 293.7),
+                                                 (174.6, 220.0, 261.6), (196.0, 246.9, 293.7)), 96))
+    put("tst_music_b", 22050, music_loop(22050, ((146.8, 174.6, 220.0), (130.8, 164.8, 196.0),
+                                                 (146.8, 185.0, 220.0), (164.8, 207.7, 246.9)), 120))
+    put("tst_vo_bleed", 22050, announcer(22050, (240.0, 210.0, 260.0, 190.0)))
+    put("tst_vo_low", 22050, announcer(22050, (200.0, 230.0, 180.0, 170.0, 150.0)))
     return made

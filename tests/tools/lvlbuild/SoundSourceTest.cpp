@@ -204,3 +204,75 @@ TEST_F(SoundSourceTest, CutOrForeignFilesStopTheBuildWithTheirName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stream block: its table reads back through the sound library with the
+// segments' ids, rates and lengths, two substreams interleaved block by
+// block, and a streamed definition names the stream and its segments.
+TEST_F(SoundSourceTest, AStreamBlockWritesATableTheChannelsReadAndStreamDefinitionsNameIt) {
+    TempFolder dir{"sk_sound"};
+    const std::vector<int16_t> a = Tone(5000, 440, 22050), b = Tone(3000, 660, 22050);
+    dir.Write("sounds/tst_a.wav", Wav(22050, a));
+    dir.Write("sounds/tst_b.wav", Wav(22050, b));
+    dir.Write("sounds/t.sounds", "stream tst_play stream tst_music loop 1 segments tst_one tst_two:3\n");
+    LevelBuilder pcm(dir.Path());
+    ASSERT_TRUE(pcm.BuildText("stream \"tst_music\" {\n interleave 4096\n segment \"tst_one\" \"sounds/tst_a.wav\" "
+                              "\"sounds/tst_b.wav\"\n segment \"tst_two\" \"sounds/tst_b.wav\" \"sounds/tst_a.wav\"\n}\n"
+                              "snd_ {\n sounds \"sounds/t.sounds\"\n}\n",
+                              "t.lvl.txt"))
+        << pcm.Log().Text();
+    bytes_ = pcm.Output().Bytes();
+    stream_.OpenMemory(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
+    FileChunk root;
+    ASSERT_TRUE(root.Open(stream_, "t.lvl"));
+    Snd::StreamTableSet set;
+    ASSERT_TRUE(Snd::ReadStreamTables(set, root, HashName("tst_music"), "t.lvl", 0));
+    const Snd::StreamTable* t = set.Get(0);
+    EXPECT_EQ(t->substream_count_, 2u);
+    EXPECT_EQ(t->channels_, 1u);
+    EXPECT_EQ(t->interleave_, 4096u);
+    EXPECT_EQ(t->format_code_, 2u);
+    const Snd::StreamSegment* one = t->FindSegment(HashName("tst_one"));
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->rate, 22050u);
+    EXPECT_EQ(one->length, 5000u);
+    EXPECT_EQ(one->size, 3u * 2 * 4096);   // three groups of two 4096-byte blocks
+    // Group 1, substream 1: the second block of tst_b (bytes 4096.. of its PCM), then zeros past its end.
+    const uint8_t* group1 = bytes_.data() + one->offset + 2 * 4096;
+    const int16_t first = static_cast<int16_t>(group1[4096] | (group1[4097] << 8));
+    EXPECT_EQ(first, b[2048]);
+    EXPECT_EQ(group1[4096 + (3000 * 2 - 4096)], 0);
+    ASSERT_NE(t->FindSegment(HashName("tst_two")), nullptr);
+    set.ReleaseTables();
+    // The definition, loaded from the same level.
+    root = FileChunk();
+    stream_.OpenMemory(bytes_.data(), static_cast<uint32_t>(bytes_.size()));
+    ASSERT_TRUE(root.Open(stream_, "t.lvl"));
+    FileChunk child;
+    bool loaded = false;
+    while (root.NextChild(child))
+        if (child.Tag() == ChunkTag("snd_")) loaded = Snd::EngineBase::LoadConfiguration(child, nullptr, true, nullptr, 0);
+    ASSERT_TRUE(loaded);
+    const Snd::StreamDefinition* d = Snd::FindStreamDefinition(HashName("tst_play"));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->streamHash, HashName("tst_music"));
+    EXPECT_NE(d->sourceFlags & 0x10, 0) << "looping";
+    ASSERT_EQ(d->list.Count(), 2);
+    EXPECT_EQ(d->list.head->id, HashName("tst_one"));
+
+    // IMA ADPCM: whole 36-byte blocks of 64 frames; an interleave of partial sectors stops the build.
+    LevelBuilder coded(dir.Path());
+    ASSERT_TRUE(coded.BuildText("stream \"tst_vo\" {\n format adpcm\n segment \"tst_line\" \"sounds/tst_a.wav\"\n}\n", "t.lvl.txt"))
+        << coded.Log().Text();
+    LevelBuilder bad(dir.Path());
+    EXPECT_FALSE(bad.BuildText("stream \"tst_vo\" {\n interleave 1000\n segment \"x\" \"sounds/tst_a.wav\" \"sounds/tst_b.wav\"\n}\n",
+                               "t.lvl.txt"));
+    EXPECT_NE(bad.Log().Text().find("whole 2048-byte sectors"), std::string::npos) << bad.Log().Text();
+    LevelBuilder uneven(dir.Path());
+    EXPECT_FALSE(uneven.BuildText("stream \"tst_vo\" {\n segment \"x\" \"sounds/tst_a.wav\"\n segment \"y\" \"sounds/tst_a.wav\" "
+                                  "\"sounds/tst_b.wav\"\n}\n",
+                                  "t.lvl.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,488 @@
+#include "sound/StreamChannel.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+
+#include "base/FileChunk.h"
+#include "base/Log.h"
+#include "sound/Bus.h"
+#include "sound/Engine.h"
+#include "sound/SoundDataLocal.h"
+#include "sound/SoundDefinitions.h"
+#include "sound/SoundRandom.h"
+#include "sound/StreamRenderer.h"
+#include "sound/ThreadUpdate.h"
+#include "sound/Voice.h"
+
+namespace Snd {
+namespace {
+
+StreamChannel* s_channels = nullptr;
+bool s_streamsEnabled = true;
+
+// Speaker masks of substreams 0..2 when there is more than one.
+constexpr DWORD kSubstreamMasks[SubstreamSplitter::kMaxSubstreams] = {0x3, 0x30, 0xC};
+
+struct OpenWait {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool ok = false;
+};
+
+void OnOpened(AsyncFile*, void* context, bool ok) {
+    OpenWait& w = *static_cast<OpenWait*>(context);
+    std::lock_guard<std::mutex> hold(w.mutex);
+    w.finished = true;
+    w.ok = ok;
+    w.done.notify_all();
+}
+
+bool IsCoded(uint32_t format) { return format == StreamFormat::kImaAdpcm || format == StreamFormat::kImaAdpcmStream; }
+
+}  // namespace
+
+StreamChannel::StreamChannel() { properties_ = &properties_3d_; }
+
+StreamChannel::~StreamChannel() {
+    TearDownChain();
+    for (StreamRenderer*& r : renderers_) {
+        delete r;
+        r = nullptr;
+    }
+    std::free(read_memory_);
+    std::free(decoder_memory_);
+}
+
+int StreamChannel::Index() const { return s_channels ? static_cast<int>(this - s_channels) : -1; }
+
+StreamRenderer* StreamChannel::GetRenderer(int i) const {
+    return i >= 0 && i < substreams_ ? renderers_[i] : nullptr;
+}
+
+bool StreamChannel::EnsureRenderers() {
+    if (read_memory_ == nullptr) read_memory_ = static_cast<uint8_t*>(std::malloc(kBufferBytes * kBufferCount));
+    if (decoder_memory_ == nullptr)
+        decoder_memory_ =
+            static_cast<uint8_t*>(std::malloc(size_t(kBufferBytes) * kBufferCount * SubstreamSplitter::kMaxSubstreams));
+    if (read_memory_ == nullptr || decoder_memory_ == nullptr) return false;
+    for (uint32_t i = 0; i < kBufferCount; ++i) read_buffers_[i].data = read_memory_ + i * kBufferBytes;
+    for (uint32_t s = 0; s < SubstreamSplitter::kMaxSubstreams; ++s)
+        for (uint32_t i = 0; i < kBufferCount; ++i)
+            decoder_buffers_[s][i].data = decoder_memory_ + (s * kBufferCount + i) * size_t(kBufferBytes);
+    // Renderers register with the update thread: made outside the engine lock.
+    for (StreamRenderer*& r : renderers_)
+        if (r == nullptr) r = new StreamRenderer;
+    return true;
+}
+
+bool StreamChannel::OpenChain(const char* fileName, Progress progress, void* argument) {
+    if (fileName == nullptr || !EnsureRenderers()) return false;
+    OpenWait wait;
+    AsyncFile file(&OnOpened, &wait);
+    file.OpenAsync(fileName, FilePlatform::kRead, 0x20000, kSectorBytes, 4);
+    // The open completes on the file thread or at once; wait for it without spinning.
+    {
+        std::unique_lock<std::mutex> hold(wait.mutex);
+        while (!wait.finished) {
+            wait.done.wait_for(hold, std::chrono::milliseconds(kProgressMs));
+            if (!wait.finished && progress) {
+                hold.unlock();
+                progress(argument);
+                hold.lock();
+            }
+        }
+    }
+    if (!wait.ok) {
+        SoundDataLine("Snd::StreamChannel : stream file \"%s\" could not be opened\n", fileName);
+        return false;
+    }
+    ThreadUpdate& thread = GetThreadUpdate();
+    thread.Lock(false);
+    const bool built = BuildChain(file);
+    thread.Unlock();
+    return built;
+}
+
+bool StreamChannel::OpenFile(FileChunk& chunk, uint32_t nameHash, const char* fileName, Progress progress,
+                             void* argument) {
+    if (!tables_.IsEmpty()) Close();
+    ThreadUpdate& thread = GetThreadUpdate();
+    thread.Lock(false);
+    opening_ = true;
+    const bool read = ReadStreamTables(tables_, chunk, nameHash, fileName, 0);
+    thread.Unlock();
+    bool built = read && OpenChain(fileName, progress, argument);
+    thread.Lock(false);
+    if (!built) {
+        tables_.ReleaseTables();
+        chain_ = false;
+    }
+    opening_ = false;
+    thread.Unlock();
+    return built;
+}
+
+bool StreamChannel::AppendTables(FileChunk& chunk, uint32_t nameHash, const char* fileName, Progress progress,
+                                 void* argument) {
+    ThreadUpdate& thread = GetThreadUpdate();
+    thread.Lock(false);
+    const bool first = tables_.IsEmpty();
+    opening_ = true;
+    bool ok = ReadStreamTables(tables_, chunk, nameHash, fileName, 0);
+    thread.Unlock();
+    if (ok && first) ok = OpenChain(fileName, progress, argument);
+    thread.Lock(false);
+    if (!ok && first) {
+        tables_.ReleaseTables();
+        chain_ = false;
+    }
+    opening_ = false;
+    thread.Unlock();
+    return ok;
+}
+
+bool StreamChannel::BuildChain(AsyncFile& file) {
+    const StreamTable* t = tables_.Get(0);
+    if (t == nullptr) return false;
+    const uint32_t n = t->substream_count_;
+    const uint32_t c = t->channels_;
+    const uint32_t s = t->interleave_;
+    const uint32_t format = t->format_code_;
+    const uint32_t rate = tables_.current_segment_ ? tables_.current_segment_->rate : 0;
+    const char* refusal = nullptr;
+    if (n < 1 || n > SubstreamSplitter::kMaxSubstreams) refusal = "substream count";
+    else if (c < 1 || c > static_cast<uint32_t>(StreamIMAADPCMDecoder::kMaxChannels)) refusal = "channel count";
+    else if (format != StreamFormat::kPcm16 && !IsCoded(format)) refusal = "format";
+    else if (n > 1 && (s == 0 || s > kBufferBytes / n || (n * s) % kSectorBytes != 0)) refusal = "interleave";
+    else if (rate == 0 || rate > 192000) refusal = "sample rate";
+    if (refusal) {
+        SoundDataLine("Snd::StreamChannel : stream 0x%08x: its %s does not fit the channel: not opened\n",
+                   t->name_hash_, refusal);
+        return false;
+    }
+    const uint32_t readBytes = n < 2 ? kSingleReadBytes : n * s;
+    if (!source_.Attach(file, readBytes, kBufferCount, read_buffers_, kSectorBytes)) return false;
+    substreams_ = static_cast<int>(n);
+    channels_ = static_cast<int>(c);
+    format_ = static_cast<uint16_t>(format);
+    decoded_ = IsCoded(format);
+    if (n > 1) {
+        splitter_.SetLayout(n, s, split_slots_, split_write_, split_read_, SubstreamSplitter::kMaxSlots);
+        splitter_.source_ = &source_;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        StreamNodeSource* feed = &source_;
+        int output = 0;
+        if (n > 1) {
+            feed = &splitter_;
+            output = static_cast<int>(i);
+        }
+        StreamRenderer& r = *renderers_[i];
+        if (decoded_) {
+            decoders_[i].Setup(kBufferBytes, decoder_buffers_[i], kBufferCount, static_cast<int>(c));
+            decoders_[i].source_ = feed;
+            decoders_[i].output_ = output;
+            r.source_ = &decoders_[i];
+            r.output_ = 0;
+        } else {
+            r.source_ = feed;
+            r.output_ = output;
+        }
+        const DWORD mask = (c == 1 || n == 1) ? 0 : kSubstreamMasks[i];
+        r.Open(StreamFormat::kPcm16, static_cast<int>(c), rate, IsPositional(), mask, kRendererMs);
+    }
+    chain_ = true;
+    PositionSource();
+    return true;
+}
+
+void StreamChannel::TearDownChain() {
+    if (!chain_) return;
+    for (int i = 0; i < substreams_; ++i) {
+        renderers_[i]->PostStop();
+        renderers_[i]->Reset();
+        renderers_[i]->source_ = nullptr;
+        decoders_[i].Reset();
+        decoders_[i].source_ = nullptr;
+    }
+    splitter_.Flush();
+    source_.Close();
+    chain_ = false;
+    substreams_ = 0;
+}
+
+// The source at the current segment: whole frames of the channel's position
+// for one PCM substream, else the segment's start.
+void StreamChannel::PositionSource() {
+    const StreamSegment* g = tables_.current_segment_;
+    if (!chain_ || g == nullptr) return;
+    const uint32_t frames = position_ > 0 ? static_cast<uint32_t>(position_) : 0;
+    uint32_t start = g->offset, size = g->size, at = 0;
+    if (substreams_ == 1 && !decoded_) {
+        const uint64_t bytes = uint64_t(frames) * uint32_t(channels_) * 2u;
+        at = bytes < g->size ? static_cast<uint32_t>(bytes) : g->size;
+    } else if (substreams_ == 1) {
+        // Coded blocks decode alone: the region starts at the block that holds the frame.
+        const uint64_t block = StreamIMAADPCMDecoder::kBlockBytes * uint32_t(channels_);
+        uint64_t bytes = uint64_t(frames / StreamIMAADPCMDecoder::kBlockFrames) * block;
+        if (bytes > g->size) bytes = g->size / block * block;
+        start += static_cast<uint32_t>(bytes);
+        size -= static_cast<uint32_t>(bytes);
+    }
+    source_.SetRegion(start, size, 0);
+    // The source seeks when it takes its next request (a play keeps a set position).
+    source_.position_ = static_cast<int32_t>(at);
+    source_.transport_ |= kPositionSet;
+}
+
+void StreamChannel::Flush(bool lockHeld, bool resetRenderers) {
+    ThreadUpdate& thread = GetThreadUpdate();
+    if (!lockHeld) thread.Lock(false);
+    const int state = GetPlayState(*this);
+    if (chain_) {
+        for (int i = 0; i < substreams_; ++i) {
+            renderers_[i]->PostStop();
+            if (resetRenderers) renderers_[i]->Reset();
+            renderers_[i]->SetState(kStop);
+            renderers_[i]->transport_ &= static_cast<uint16_t>(~kRequests);
+            if (decoded_) decoders_[i].Reset();
+            decoders_[i].SetState(kStop);
+        }
+        if (substreams_ > 1) {
+            splitter_.Flush();
+            splitter_.SetState(kStop);
+        }
+        source_.PostStop();
+        source_.Drain();
+        source_.SetState(kStop);
+        source_.transport_ &= static_cast<uint16_t>(~kRequests);
+    }
+    if (state == kPlay) {
+        SetRequest(kPlay);
+        if (!(transport_ & kPositionSet)) position_ = 0;
+    } else if (state == kPause || state == kPausingState) {
+        SetRequest(kPause);
+    }
+    if (!lockHeld) thread.Unlock();
+}
+
+void StreamChannel::Close() {
+    ThreadUpdate& thread = GetThreadUpdate();
+    thread.Lock(false);
+    if (GetPlayState(*this) != kStop) bus_link_.OnStop(GetPlayState(*this));
+    PostStop();
+    Step(0.0f);
+    Flush(true, true);
+    transport_ = kStopped;
+    TearDownChain();
+    tables_.ReleaseTables();
+    pending_segment_ = nullptr;
+    last_state_ = kStop;
+    thread.Unlock();
+}
+
+void StreamChannel::SetSegment(const StreamSegment* segment) {
+    if (segment == nullptr) return;
+    tables_.current_segment_ = segment;
+    pending_segment_ = nullptr;
+    if (GetPlayState(*this) == kPlay) {
+        bus_link_.OnStart(kPlay);
+        RequestPlay(true);
+    }
+}
+
+bool StreamChannel::SetSegmentById(uint32_t id) {
+    const StreamSegment* s = tables_.FindSegment(id);
+    if (s == nullptr) return false;
+    SetSegment(s);
+    return true;
+}
+
+void StreamChannel::RequestPlay(bool fromStart) {
+    bus_link_.OnStart(GetPlayState(*this));
+    SetRequest(kPlay);
+    if (fromStart && !(transport_ & kPositionSet)) {
+        position_ = 0;
+        transport_ |= kPositionSet;
+    }
+}
+
+void StreamChannel::SetPosition(uint32_t samples) {
+    position_ = static_cast<int32_t>(samples > 0x7FFFFFFFu ? 0x7FFFFFFFu : samples);
+    transport_ |= kPositionSet;
+}
+
+void StreamChannel::HandValues() {
+    const bool changed = HasChanged();
+    const bool positional = IsPositional();
+    for (int i = 0; i < substreams_; ++i) {
+        StreamRenderer& r = *renderers_[i];
+        if (changed) {
+            r.SetGain(gain_);
+            r.reverb_send_ = reverb_send_;
+            r.SetPanValue(pan_);
+            r.SetPitch(pitch_);
+            r.SetPositional(positional);
+        }
+        if (positional) r.CopyPlacement(*this);
+    }
+    ClearChanged();
+}
+
+void StreamChannel::ApplyRequest() {
+    const int request = GetRequest();
+    if (request == kNone) return;
+    transport_ &= static_cast<uint16_t>(~kRequests);
+    if (request == kPlay) {
+        source_.PostPlay();
+        if (substreams_ > 1) splitter_.PostPlay();
+        for (int i = 0; i < substreams_; ++i) {
+            if (decoded_) decoders_[i].PostPlay();
+            renderers_[i]->position_ = position_;
+            renderers_[i]->PostPlay();
+        }
+        SetState(kPlay);
+    } else if (request == kPause) {
+        source_.PostPause();
+        if (substreams_ > 1) splitter_.PostPause();
+        for (int i = 0; i < substreams_; ++i) {
+            if (decoded_) decoders_[i].PostPause();
+            renderers_[i]->PostPause();
+        }
+        SetState(kPause);
+    } else if (request == kStop) {
+        Flush(true, true);
+        transport_ &= static_cast<uint16_t>(~kRequests);
+        for (int i = 0; i < substreams_; ++i) renderers_[i]->PostStop();
+        SetState(kStop);
+    }
+}
+
+bool StreamChannel::ApplyDefinition(StreamDefinition& d, uint32_t segmentId) {
+    if (tables_.IsEmpty()) return false;
+    if (segmentId == 0) {
+        const WeightedItem* item = d.currentList ? d.currentList->Pick() : nullptr;
+        if (item == nullptr) return false;
+        segmentId = item->id;
+    }
+    const StreamSegment* segment = tables_.FindSegment(segmentId);
+    if (segment == nullptr) return false;
+    bus_link_.SetBus(d.bus);
+    d.CopyPlayParameters(*this);
+    SetSegment(segment);
+    if (d.rules.randomStart && segment->length > 0)
+        SetPosition(static_cast<uint32_t>(SoundRandomFloat() * static_cast<float>(segment->length)));
+    return true;
+}
+
+void StreamChannel::Step(float) {
+    if (tables_.IsEmpty() || opening_ || !s_streamsEnabled || !chain_) return;
+    source_.SetLooping((source_flags_ & kLooping) != 0);
+    bus_link_.Refresh(*this, GetPlayState(*this));
+    if (IsPositional() && refresh_positional_) UpdateListener();
+    if (pending_segment_) SetSegment(pending_segment_);
+    HandValues();
+    if (transport_ & kPositionSet) {
+        PositionSource();
+        Flush(true, false);
+        transport_ &= static_cast<uint16_t>(~kPositionSet);
+    }
+    ApplyRequest();
+    StreamRenderer& first = *renderers_[0];
+    for (int i = 0; i < substreams_; ++i) renderers_[i]->Update();
+    if (first.GetRenderer()) {
+        const int state = first.GetState();
+        if (state != kNone) SetState(state);
+        position_ = first.position_;
+    }
+    const int now = GetState();
+    if (last_state_ == kPlay && now == kStop) bus_link_.OnStop(kPlay);
+    last_state_ = now;
+}
+
+StreamChannel* FindIdleStreamChannel() {
+    if (s_channels == nullptr) return nullptr;
+    for (int i = 0; i < kStreamChannelCount; ++i)
+        if (s_channels[i].IsIdle() && !s_channels[i].IsOpening()) return &s_channels[i];
+    return nullptr;
+}
+
+StreamChannel* GetStreamChannel(int index) {
+    return s_channels && index >= 0 && index < kStreamChannelCount ? &s_channels[index] : nullptr;
+}
+
+StreamChannel* FindStreamChannelBySegment(uint32_t streamNameHash) {
+    StreamChannel* found = nullptr;
+    for (int i = 0; s_channels && i < kStreamChannelCount; ++i) {
+        StreamChannel& c = s_channels[i];
+        const StreamTableSet& t = c.GetTables();
+        for (int k = 0; k < t.Count(); ++k)
+            if (t.Get(k)->name_hash_ == streamNameHash) {
+                if (GetPlayState(c) == SourceTransport::kStop) return &c;
+                found = &c;
+                break;
+            }
+    }
+    return found;
+}
+
+void CreateStreamChannels() {
+    if (s_channels == nullptr) s_channels = new StreamChannel[kStreamChannelCount];
+    for (int i = 0; i < kStreamChannelCount; ++i) s_channels[i].GetBusLink().SetBus(nullptr);
+}
+
+void DestroyStreamChannels() {
+    if (s_channels == nullptr) return;
+    for (int i = 0; i < kStreamChannelCount; ++i)
+        if (!s_channels[i].IsIdle()) s_channels[i].Close();
+    delete[] s_channels;
+    s_channels = nullptr;
+}
+
+void StopStreamChannels() {
+    for (int i = 0; s_channels && i < kStreamChannelCount; ++i) {
+        StreamChannel& c = s_channels[i];
+        c.GetBusLink().OnStop(GetPlayState(c));
+        c.PostStop();
+    }
+}
+
+void StepStreamChannels(float dt) {
+    for (int i = 0; s_channels && i < kStreamChannelCount; ++i) s_channels[i].Step(dt);
+}
+
+void ResetStreamChannelBuses() {
+    for (int i = 0; s_channels && i < kStreamChannelCount; ++i) s_channels[i].GetBusLink().SetBus(nullptr);
+}
+
+void SetStreamsEnabled(bool enabled) { s_streamsEnabled = enabled; }
+bool StreamsEnabled() { return s_streamsEnabled; }
+
+void RequestStreamChannelStop(int channel) {
+    if (StreamChannel* c = GetStreamChannel(channel)) c->PostStop();
+}
+
+void StopPlayingStreamChannels() {
+    for (int i = 0; s_channels && i < kStreamChannelCount; ++i) {
+        StreamChannel& c = s_channels[i];
+        if (GetPlayState(c) == SourceTransport::kStop) continue;
+        c.GetBusLink().OnStop(GetPlayState(c));
+        c.PostStop();
+    }
+}
+
+void ReleaseStreamChannels() {
+    for (int i = 0; s_channels && i < kStreamChannelCount; ++i) {
+        StreamChannel& c = s_channels[i];
+        c.GetBusLink().SetBus(nullptr);
+        if (!c.IsIdle()) c.Close();
+        c.reserved_ &= static_cast<uint8_t>(~StreamChannel::kMusicClaim);
+    }
+    // The level's definitions go with it: no request or channel keeps one.
+    ResetStreamRequests();
+}
+
+}  // namespace Snd
