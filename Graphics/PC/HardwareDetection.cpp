@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -58,6 +59,7 @@ struct State {
     bool listed = false;
     std::vector<std::string> qualityNames;
     Override overrides[kWordCount];
+    std::string lastLogged;
 };
 
 State& S() {
@@ -220,8 +222,12 @@ void ApplyDeviceDefSettings(std::string_view text, uint32_t vendorId, uint32_t d
         r.height = uint32_t(height);
     }
     s.listed = reader.DeviceListed();
-    SK_LOG(LOG_INFORM, "device.def: %d settings, %d GPU overrides%s", settings, gpu,
-           s.listed ? " (device listed)" : "");
+    // Said again only when it changes: the pass runs at every display-mode change.
+    char line[96];
+    std::snprintf(line, sizeof line, "device.def: %d settings, %d GPU overrides%s", settings, gpu,
+                  s.listed ? " (device listed)" : "");
+    if (s.lastLogged != line) SK_LOG(LOG_INFORM, "%s", line);
+    s.lastLogged = line;
 }
 
 void ApplyGpuFeatureOverridesFrom(std::string_view text, uint32_t vendorId, uint32_t deviceId,

@@ -230,7 +230,10 @@ void CreateRenderDevice(const RenderDeviceOptions& options) {
     RegisterShaderClasses();
     SetEnumerationDirect3D(s_device.d3d);
     EnumerateAdapters(8, 8, 24, 8);
-    if (!options.headless) TestVideoModes(s_device.d3d, options.window);
+    if (!options.headless) {
+        TestVideoModes(s_device.d3d, options.window);
+        DetectHardwareProfile(s_device.d3d);
+    }
 
     s_state.video = DefaultVideoSettings();
     ClearDeviceResetCallbacks();
