@@ -75,8 +75,8 @@ def generate(data):
          [("i9x 0x2582 0x2592", [("gpu class", "1"), ("particle detail", "low"), ("volume textures", "0"),
                                  ("copy method", "copy")])]),
         ("0x0000", [("texture detail", "high")],
-         [("gl 0x0000", [("terrain detail", "high"), ("per-pixel lighting", "off"), ("hdr", "off"),
-                         ("water detail", "medium"),
+         # What the GL layer's fixed-function card gets anyway: listed, and drawn as before.
+         [("gl 0x0000", [("per-pixel lighting", "off"), ("hdr", "off"),
                          ("block compression", "compressed"), ("shader programs", "uncompressed"),
                          ("shader path", "fixed")])]),
     ]
