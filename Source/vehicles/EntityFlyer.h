@@ -24,6 +24,8 @@ class EntityFlyer : public GameObject {
     static constexpr int32_t kFlightFlying = 2;
     // State flag: the flyer counts as out of bounds (its rider's countdown runs).
     static constexpr uint32_t kStateOutOfBounds = 0x80;
+    // State flag: a landing region set the landing weight this frame.
+    static constexpr uint32_t kStateLandingWeightHeld = 0x20;
     // Class flag: the out-of-bounds countdown is the short one.
     static constexpr uint32_t kClassShortOutOfBounds = 0x2;
 
@@ -66,6 +68,10 @@ class EntityFlyer : public GameObject {
     // (forwardSpeed - minSpeed) / (max(maxSpeed, boostSpeed) - minSpeed) within 0..1; 0 when that range is
     // empty or a value is not finite.
     float GetCockpitSpeedFraction() const;
+    // How deep inside a landing region the flyer is (0 outside, 1 deep inside);
+    // the trigger regions set it each frame with the held bit.
+    void SetLandingRegionWeight(float weight);
+    float GetLandingWeight() const { return landingWeight_; }
 
 private:
     int32_t flightState_ = kFlightLanded;
@@ -79,4 +85,5 @@ private:
     float minSpeed_ = 10.0f;
     float maxSpeed_ = 30.0f;
     float boostSpeed_ = 0.0f;
+    float landingWeight_ = 0.0f;
 };

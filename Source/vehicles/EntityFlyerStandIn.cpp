@@ -1,5 +1,5 @@
 // Stand-in for the flyer until vehicles are built: a plain game object that keeps the flight state, flags, class
-// footprint and speeds it is given (it never takes off or speeds up by itself; the script's take-off and landing
+// footprint, speeds and landing weight it is given (it never takes off or speeds up by itself; the script's take-off and landing
 // switch the state at once).
 #include "Source/vehicles/EntityFlyer.h"
 
@@ -8,6 +8,7 @@
 
 #include "Source/collision/CollisionClass.h"
 #include "Source/vehicles/VehicleLevelServices.h"
+#include "Source/world/RedRegion.h"
 
 EntityFlyer::EntityFlyer(GameObjectClass* cls, const EntityDesc& desc)
     : GameObject(cls, desc, COLLISION_CLASS_VEHICLE, nullptr) {}
@@ -24,6 +25,18 @@ float EntityFlyer::GetCockpitSpeedFraction() const {
     const float range = std::max(maxSpeed_, boostSpeed_) - minSpeed_;
     const float t = (forwardSpeed_ - minSpeed_) / range;
     return range > 0.0f && std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
+}
+
+void EntityFlyer::SetLandingRegionWeight(float weight) {
+    stateFlags_ |= kStateLandingWeightHeld;
+    landingWeight_ = weight;
+}
+
+bool SetFlyerLandingWeightInRegion(GameObject* object, const RedRegion& region) {
+    if (object == nullptr || !object->IsKindOf(EntityFlyer::kTypeId)) return false;
+    static_cast<EntityFlyer*>(object)->SetLandingRegionWeight(
+        region.GetEdgeWeight(object->GetBoundCenter(), object->GetBoundRadius()));
+    return true;
 }
 
 void EntityFlyer::TakeOff() { flightState_ = kFlightFlying; }
