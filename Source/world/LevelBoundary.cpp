@@ -24,9 +24,14 @@ std::vector<BoundaryPolygon>& Polygons() {
 
 uint32_t s_voiceOvers[2] = {0, 0};   // sound name hashes
 
+// The boundary is the level's: when its heaps go, so do the polygons and voice-overs.
+void ForgetOnDiscard(const void*, const void*) { LevelBoundary::Clear(); }
+
 bool AddPoints(const std::vector<Vector3>& points) {
     const size_t n = points.size();
     if (n < 3) return false;
+    static const bool hooked = MemHeapAddLevelDiscardHook(&ForgetOnDiscard);
+    (void)hooked;
     const int previous = MemHeapSelect(kHeapApplication);
     BoundaryPolygon polygon;
     polygon.edges.reserve(n);
