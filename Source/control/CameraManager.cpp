@@ -287,6 +287,10 @@ void CameraManager::AddShake(float strength, float duration) {
     if (chase_[0] != nullptr) chase_[0]->AddShake(strength, duration);
 }
 
+bool CameraManager::AddShake(int view, float strength, float duration) {
+    return view >= 0 && view < viewCount_ && chase_[view] != nullptr && chase_[view]->AddShake(strength, duration);
+}
+
 void CameraManager::ClearShakes() {
     for (ChaseCamera* c : chase_)
         if (c != nullptr) c->ClearShakes();

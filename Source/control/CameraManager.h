@@ -71,6 +71,8 @@ public:
     // Every view's current camera places its renderer camera with a step of 0.
     void ApplyViews();
     void AddShake(float strength, float duration);
+    // A shake of view `view`'s chase camera; false when it has no room (4) or no such view.
+    bool AddShake(int view, float strength, float duration);
     void ClearShakes();
     void UseChaseCamera();
     void UseFreeCamera();

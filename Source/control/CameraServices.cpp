@@ -87,3 +87,8 @@ Trackable* GetFirstViewTarget() {
 void AddCameraShake(float strength, float duration) {
     if (CameraManager* cameras = GetCameraManager()) cameras->AddShake(strength, duration);
 }
+
+bool AddCameraViewShake(int view, float strength, float duration) {
+    CameraManager* cameras = GetCameraManager();
+    return cameras != nullptr && cameras->AddShake(view, strength, duration);
+}

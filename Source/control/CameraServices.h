@@ -51,6 +51,8 @@ const GameObject* GetChaseCameraObject(int view);
 // The death camera's target while it is current, else the chase camera's (view 0).
 Trackable* GetFirstViewTarget();
 void AddCameraShake(float strength, float duration);
+// A shake of view `view`'s camera; false when it has 4 already, or without a camera manager or that view.
+bool AddCameraViewShake(int view, float strength, float duration);
 // 0.83775806 rad (48 degrees): the field of view of a target that gives none.
 float GetDefaultFieldOfView();
 // View `view`'s chase camera forgets that it has been updated (its target's zoom changed); nothing without one.

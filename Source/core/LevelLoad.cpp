@@ -67,12 +67,15 @@
 #include "Source/weapons/WeaponClasses.h"
 #include "Source/weapons/WeaponLevelServices.h"
 #include "Source/weapons/WeaponMelee.h"
+#include "Source/world/DamageRegion.h"
 #include "Source/world/FlyRegionManager.h"
 #include "Source/world/GamePathFactory.h"
 #include "Source/world/RedRegion.h"
 #include "Source/world/RedRegionFactory.h"
+#include "Source/world/RumbleRegionManager.h"
 #include "Source/world/SkyDome.h"
 #include "Source/world/TerrainHeightField.h"
+#include "Source/world/TriggerRegionManager.h"
 #include "Source/world/PropGenerator.h"
 #include "Source/world/WorldLevelServices.h"
 #include "base/FileStream.h"
@@ -420,7 +423,7 @@ void Unload(int kind) {
     CleanupAI();
     PauseMenu::ResetAll();
     ClearFlashyTextElements();
-    ClearRumbleRegions();
+    ResetRumble();
 
     NetBeginClientView();
     SkyDome::Release();

@@ -26,6 +26,7 @@
 #include "Source/shell/ShellChunkReaders.h"
 #include "Source/soldier/SoldierChunkReaders.h"
 #include "Source/weapons/WeaponChunkReaders.h"
+#include "Source/world/LevelBoundary.h"
 #include "Source/world/PortalChunkReader.h"
 #include "Source/world/WorldChunkReaders.h"
 #include "Source/world/PropGenerator.h"

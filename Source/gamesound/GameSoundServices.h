@@ -43,3 +43,7 @@ struct GameSoundServiceCalls {
 };
 const GameSoundServiceCalls& GetGameSoundServiceCalls();
 void ResetGameSoundServiceCalls();
+
+// A sound by name hash for the world's regions and boundary: played once at `at`, or without a place when null
+// (a sound, a layered or a streamed one; 0 or a name that is no sound plays nothing: false).
+bool PlaySoundByHash(uint32_t nameHash, const Vector3* at);

@@ -73,5 +73,9 @@ void SetSessionHeroRules(bool on);
 bool IsSessionSharedWorld();
 void SetSessionSharedWorld(bool on);
 
+// A character spawned less than the rules' protection time ago by the network clock (whole seconds, as damage
+// counts it); false without a character.
+bool IsCharacterSpawnProtected(const Character* character);
+
 // Every record and setting back to its default.
 void ResetDamageServiceStandIns();

@@ -52,13 +52,20 @@ bool IsInvincible(GameObject* owner) {
     return DamageRules::IsInvincibilityCheat() && !IsNetworkGame() && HasLocalPlayerSeat(owner);
 }
 
+}  // namespace
+
+bool IsCharacterSpawnProtected(const Character* character) {
+    return character != nullptr &&
+           DamageRules::IsSpawnProtected(GetNetTime(), character->spawnTime, DamageRules::GetSpawnProtectionTime());
+}
+
+namespace {
+
 bool IsSpawnProtected(GameObject* owner) {
     if (owner == nullptr || !IsNetworkGame()) return false;
     const Controllable* controllable = owner->GetControllable();
     if (SeatPlayerIndex(controllable) < 0) return false;
-    const Character* character = SeatCharacter(controllable);
-    if (character == nullptr) return false;
-    return DamageRules::IsSpawnProtected(GetNetTime(), character->spawnTime, DamageRules::GetSpawnProtectionTime());
+    return IsCharacterSpawnProtected(SeatCharacter(controllable));
 }
 
 int32_t VehicleTypeOf(GameObject* owner) {

@@ -112,6 +112,8 @@ public:
     virtual bool IsWaiting() const { return false; }
     virtual int32_t GetObjectKind() const { return 22; }
     virtual bool IsTargetable() const { return true; }
+    // A damage region (by its region id) just hurt the object.
+    virtual void OnRegionDamage(uint32_t /*regionId*/) {}
     // The places of a claim kind (the AI's claim registry) the object offers a team: a seat each for kind 1,
     // four formation places round it for kind 3, two blast-weapon users for kind 4, one unit for any other.
     virtual int32_t GetClaimPlaces(int32_t team, int32_t kind);

@@ -22,6 +22,7 @@
 #include "Source/script/GameEventServices.h"
 #include "Source/net/NetCharacterServices.h"
 #include "Source/world/RedRegion.h"
+#include "Source/world/TriggerRegionManager.h"
 #include "Source/world/WorldLevelServices.h"
 #include "base/Log.h"
 #include "base/RandomGenerator.h"
@@ -395,7 +396,3 @@ bool IsObjectInRegion(const RedRegion* region, const GameObject* object) {
     return region != nullptr && object != nullptr && region->ContainsPoint(object->GetPosition());
 }
 
-int GatherObjectsInRegion(const RedRegion* region, GameObject* (&out)[CommandPost::kMaxGathered]) {
-    if (region == nullptr) return 0;
-    return CollisionGatherInRegion(*region, out, CommandPost::kMaxGathered, CommandPost::kGatherMask);
-}

@@ -43,7 +43,6 @@ public:
     static constexpr int kPriority = -20;
     static constexpr int kGroup = 2;
     static constexpr int32_t kMaxGathered = 64;
-    static constexpr uint32_t kGatherMask = 0x0Au;
     static constexpr uint32_t kHologramBone = 0xD1E4CC7Au;   // HashNameCrc of the projector bone
 
     // Flag bits.
@@ -247,5 +246,3 @@ private:
 
 // Whether the object's position lies in the region; false without a region.
 bool IsObjectInRegion(const RedRegion* region, const GameObject* object);
-// Up to 64 objects whose bounds meet the region (collision classes 0x0A); 0 without a region.
-int GatherObjectsInRegion(const RedRegion* region, GameObject* (&out)[CommandPost::kMaxGathered]);

@@ -18,6 +18,7 @@
 #include "Source/posts/CommandPost.h"
 #include "Source/posts/EntityHologram.h"
 #include "Source/script/GameEventServices.h"
+#include "Source/world/TriggerRegionManager.h"
 #include "base/Log.h"
 
 namespace {
@@ -86,7 +87,7 @@ bool CommandPost::Run(float dt) {
     // 3. Gathering.
     GameObject* gathered[kMaxGathered];
     int count = 0;
-    if (!(IsMultiplayerClient() && !IsNearLocalPlayer(hostPosition_))) count = GatherObjectsInRegion(captureRegion_, gathered);
+    if (!(IsMultiplayerClient() && !IsNearLocalPlayer(hostPosition_))) count = GatherObjectsInRegion(captureRegion_, gathered, kMaxGathered);
     // 4. Counting.
     const float now = GetMissionTime();
     for (int i = 0; i < count; ++i) {

@@ -11,6 +11,7 @@
 #include "Source/script/LuaNumbers.h"
 #include "Source/script/LuaRuntime.h"
 #include "Source/script/ScriptTables.h"
+#include "Source/world/LevelBoundary.h"
 #include "base/NameHash.h"
 #include "sound/Bus.h"
 #include "sound/Listener.h"
@@ -121,6 +122,12 @@ int ScriptEnableHeroVO(lua_State* L) {
     SetHeroVoiceOverSwitch(LuaToInt(L, 1) == 1);
     return 0;
 }
+// (team, sound name): the out-of-bounds voice-over of team 1 or 2.
+int ScriptSetOutOfBoundsVoiceOver(lua_State* L) {
+    const char* name = lua_tostring(L, 2);
+    if (name != nullptr) LevelBoundary::SetVoiceOver(LuaToInt(L, 1), name);
+    return 0;
+}
 
 }  // namespace
 
@@ -150,7 +157,7 @@ const ScriptFunctionRow kSoundCallbackRows[] = {
     {"SetAttackingTeam", nullptr},
     {"SetVictoryMusic", nullptr},
     {"SetDefeatMusic", nullptr},
-    {"SetOutOfBoundsVoiceOver", nullptr},
+    {"SetOutOfBoundsVoiceOver", ScriptSetOutOfBoundsVoiceOver},
     {"ScriptCB_EnableCommandPostVO", ScriptEnableCommandPostVO},
     {"ScriptCB_EnableHeroMusic", ScriptEnableHeroMusic},
     {"ScriptCB_EnableHeroVO", ScriptEnableHeroVO},

@@ -24,6 +24,7 @@
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/DamageDesc.h"
 #include "Source/objects/DamageOwner.h"
+#include "Source/objects/DamageServices.h"
 #include "Source/objects/EnergyBar.h"
 #include "Source/objects/GameObjectClass.h"
 #include "Source/objects/PlayerView.h"
@@ -238,7 +239,7 @@ bool EntitySoldier::Update(float dt) {
     ReadAxes(&forward, &strafe, &yaw, &pitch);
     if (IsNetworkGame() && GetPlayerIndex() >= 0) {                                  // 23
         Character* ch = GetCharacter();
-        const bool protectedNow = ch != nullptr && ch->GetTimeSinceControlChange() < static_cast<float>(GetSpawnProtectionSeconds());
+        const bool protectedNow = IsCharacterSpawnProtected(ch);
         if (protectedNow) {
             ConsumeInput(kInputFire0);
             ConsumeInput(kInputFire1);

@@ -28,5 +28,3 @@ void RollFirstPersonView(int32_t view, int32_t side);
 // The local player's first-person arms take the soldier's action.
 void UpdateFirstPersonState(EntitySoldier* soldier);
 
-// Whole seconds of spawn protection in a network game (a game setting; 2 by default).
-int32_t GetSpawnProtectionSeconds();

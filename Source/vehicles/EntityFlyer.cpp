@@ -44,11 +44,13 @@
 #include "Source/vehicles/EntityFlyerClass.h"
 #include "Source/vehicles/MountedTurret.h"
 #include "Source/vehicles/PassengerSlot.h"
+#include "Source/vehicles/VehicleLevelServices.h"
 #include "Source/vehicles/VehicleSeats.h"
 #include "Source/vehicles/VehicleWeapons.h"
 #include "Source/weapons/ExplosionClass.h"
 #include "Source/weapons/Weapon.h"
 #include "Source/weapons/WeaponClass.h"
+#include "Source/world/RedRegion.h"
 #include "Source/world/TriggerRegionManager.h"
 #include "base/Log.h"
 #include "base/RandomGenerator.h"
@@ -325,7 +327,7 @@ float EntityFlyer::MaxSpeed() const {
     return landingWeight_ != 0.0f ? std::min(v, 60.0f) : v;
 }
 
-void EntityFlyer::SetLandingWeight(float weight) {
+void EntityFlyer::SetLandingRegionWeight(float weight) {
     if (!std::isfinite(weight)) return;
     landingWeight_ = std::clamp(weight, 0.0f, 1.0f);
     flyerFlags_ |= kFlagLandingHeld;
@@ -336,6 +338,13 @@ bool EntityFlyer::HasLandingRegions() const {
         if (TriggerRegionManager::GetRegion(i) != nullptr && TriggerRegionManager::GetKind(i) == TriggerRegionManager::kLanding)
             return true;
     return false;
+}
+
+bool SetFlyerLandingWeightInRegion(GameObject* object, const RedRegion& region) {
+    if (object == nullptr || !object->IsKindOf(EntityFlyer::kTypeId)) return false;
+    static_cast<EntityFlyer*>(object)->SetLandingRegionWeight(
+        region.GetEdgeWeight(object->GetBoundCenter(), object->GetBoundRadius()));
+    return true;
 }
 
 Matrix4 EntityFlyer::FlightMatrix() const {

@@ -193,7 +193,7 @@ public:
     void InitAsFlying();
     void InitAsLanded();
     // What the landing-region manager sets each frame while the flyer is inside a landing region (0..1).
-    void SetLandingWeight(float weight);
+    void SetLandingRegionWeight(float weight);
     float GetLandingWeight() const { return landingWeight_; }
     // The speeds that hold now (inside a landing region: max at most 60, cruise at most 20, min 0.2 x min up to 10).
     float MinSpeed() const;

@@ -15,14 +15,13 @@
 
 class GameObject;
 
+// The rumble regions' timers (RumbleRegionManager.h), and a shake of the view when its camera is in one.
 void UpdateRumbleRegions(float dt);
 void TestRumbleRegions(const Matrix4& camera, int32_t view);
 void TestTriggerRegions(GameObject* object, const Vector3& position, int32_t team);
 
 // What was asked (tests).
 struct CameraRegionRecord {
-    uint32_t rumbleUpdates = 0;
-    uint32_t rumbleTests = 0;
     uint32_t triggerTests = 0;
     Vector3 lastTriggerPosition{0, 0, 0};
 };

@@ -1,12 +1,11 @@
-// Stand-in for the rumble and trigger region tests of the camera manager until those region managers are built: each call is counted; no region shakes or triggers.
+// Stand-in for the trigger region test of the camera manager until sound trigger regions are built: each call is
+// counted; no region triggers.
 #include "Source/world/CameraRegionServices.h"
 
 namespace {
 CameraRegionRecord s_record;
 }
 
-void UpdateRumbleRegions(float) { ++s_record.rumbleUpdates; }
-void TestRumbleRegions(const Matrix4&, int32_t) { ++s_record.rumbleTests; }
 void TestTriggerRegions(GameObject*, const Vector3& position, int32_t) {
     ++s_record.triggerTests;
     s_record.lastTriggerPosition = position;

@@ -22,9 +22,6 @@ bool LoadTriggerRegionChunk(FileChunk& chunk);
 // "sky_": view and fog settings, the dome, its stars, sky objects (SkyDome.h).
 bool ReadSkyChunk(FileChunk& chunk);
 
-// The level's boundary ("bnd_").
-class LevelBoundary {
-public:
-    bool Read(FileChunk& chunk);
-};
+// The level's boundary ("bnd_"): GetLevelBoundary().Read(chunk) (LevelBoundary.h).
+class LevelBoundary;
 LevelBoundary& GetLevelBoundary();

@@ -1,7 +1,8 @@
 // The region and path factories of the world a level load makes. Those
 // whose regions are not built yet are stand-ins that make nothing; the
-// "danger" regions are FlyRegionManager's (FlyRegionManager.h). The path
-// factories make paths of their type.
+// "danger" regions are FlyRegionManager's (FlyRegionManager.h), the "damage"
+// ones DamageRegionFactory's, the "rumble" ones RumbleRegionManager's. The
+// path factories make paths of their type.
 //
 //   new DamageRegionFactory;   // "damage" regions
 //   new EntityPathFactory;     // paths of type 0x87499D36
@@ -9,19 +10,11 @@
 
 #include <new>
 
+#include "Source/world/DamageRegionFactory.h"
 #include "Source/world/FlyRegionManager.h"
 #include "Source/world/GamePathFactory.h"
 #include "Source/world/RedRegionFactory.h"
-
-class RumbleRegionManager : public RedRegionFactoryStandIn {
-public:
-    RumbleRegionManager() : RedRegionFactoryStandIn("rumble") {}
-};
-
-class DamageRegionFactory : public RedRegionFactoryStandIn {
-public:
-    DamageRegionFactory() : RedRegionFactoryStandIn("damage") {}
-};
+#include "Source/world/RumbleRegionManager.h"
 
 class EntityFormation : public GamePath {
 public:

@@ -8,13 +8,3 @@ bool LoadTriggerRegionChunk(FileChunk& chunk) {
     ReportChunkNotRead(chunk.Tag(), chunk.Size());
     return false;
 }
-
-bool LevelBoundary::Read(FileChunk& chunk) {
-    ReportChunkNotRead(chunk.Tag(), chunk.Size());
-    return false;
-}
-
-LevelBoundary& GetLevelBoundary() {
-    static LevelBoundary boundary;
-    return boundary;
-}

@@ -153,8 +153,8 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     EXPECT_EQ(ChildTexts(*scripts[0], ChunkTag("NAME")), std::vector<std::string>{"shell_interface"});
     // crate, bunker, trooper, big crate, the script's supply crate, two side troopers, the scout, the sapper, post,
     // its hologram, medkit, the cape and its trooper; the red lamp, its post and the supply station; the hover; the
-    // flyer
-    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 19u);
+    // flyer; the plateau's tremor
+    EXPECT_EQ(Kept(ChunkTag("entc")).size(), 20u);
     // crate, barrel, generator, bunker, post, two troopers, the caped one, the hover, the flyer
     EXPECT_EQ(Kept(ChunkTag("gmod")).size(), 10u);
     EXPECT_EQ(Kept(ChunkTag("CLTH")).size(), 1u);   // the cape's shape
@@ -166,10 +166,10 @@ TEST_F(SampleData, SharedFilesOpenAndHoldTheirChunks) {
     EXPECT_EQ(ChildTexts(*Kept(ChunkTag("coll"))[0], ChunkTag("NAME")), std::vector<std::string>{"tst_bunker"});
     EXPECT_EQ(ChildTexts(*Kept(ChunkTag("coll"))[1], ChunkTag("NAME")), std::vector<std::string>{"tst_rock"});
     EXPECT_EQ(ChildTexts(*Kept(ChunkTag("wrld"))[0], ChunkTag("NAME"), ChunkTag("regn")),
-              (std::vector<std::string>{"tst1", "cp1_capture", "cp2_capture", "damage_pit 5",
+              (std::vector<std::string>{"tst1", "cp1_capture", "cp2_capture", "damage_pit 5 personscale=1",
                                         "shadow directional=0.3 colortop=40,40,60 colorbottom=25,25,25",
                                         "aivis stand=0.8 crouch=0.5", "danger_plateau", "reflection",
-                                        "flyer_landing"}));
+                                        "flyer_landing", "rumble tst_quake tst_quake_fx"}));
     EXPECT_EQ(Kept(ChunkTag("path")).size(), 1u);
 }
 
@@ -180,7 +180,7 @@ TEST_F(SampleData, InstancesClassesAndTextsFitTogether) {
     ASSERT_TRUE(ReadLevelFile("tstctf.lvl", nullptr, 0));
     const std::set<std::string> rootLabels = {"prop", "building", "destructablebuilding", "animatedprop", "soldier",
                                               "commandpost", "powerupitem", "hologram", "cloth", "light",
-                                              "powerupstation", "hover", "flyer", "flag"};
+                                              "powerupstation", "hover", "flyer", "flag", "rumbleeffect"};
     std::set<std::string> classes;
     for (const Copy* c : Kept(ChunkTag("entc"))) {
         const std::vector<std::string> base = ChildTexts(*c, ChunkTag("BASE"));

@@ -221,15 +221,24 @@ bool WorldSource::Parse(const std::string& text, const std::string& file, BuildL
             properties = &paths_.back().nodeProperties.back();
             continue;
         }
+        if (keyword == "boundary") {
+            // boundary "<path name>": the path's nodes bound the playable area
+            if (words.size() != 2 || !FitsText(words[1])) {
+                log.Error(file, lineNo, "expected 'boundary <path name of 1 to %zu characters>'", kMaxTextLength);
+                ok = false;
+                continue;
+            }
+            boundaries_.push_back(words[1]);
+            continue;
+        }
         if (keyword == "sector" || keyword == "point" || keyword == "object" || keyword == "portal") {
             if (!ParseVisibilityLine(words, file, lineNo, log)) ok = false;
             continue;
         }
         if (keyword != "inst") {
             log.Error(file, lineNo,
-                      "unknown line '%s' (name, terrain, inst, region, barrier, hint, path, node, sector, point, object, "
-                      "portal or "
-                      "'key = value')",
+                      "unknown line '%s' (name, terrain, inst, region, barrier, hint, path, node, boundary, sector, "
+                      "point, object, portal or 'key = value')",
                       keyword.c_str());
             ok = false;
             continue;
@@ -415,6 +424,27 @@ void WorldSource::Write(ChunkWriter& writer) const {
     }
     writer.End();
     WritePortChunk(writer);
+    WritePathChunk(writer);
+    WriteBoundaryChunk(writer);
+}
+
+// "bnd_": one boundary block whose path entries name the paths by hash.
+void WorldSource::WriteBoundaryChunk(ChunkWriter& writer) const {
+    if (boundaries_.empty()) return;
+    constexpr uint32_t kBoundaryBlock = 0x54EACCA7u, kPathEntry = 0x84874D36u;
+    writer.Begin("bnd_");
+    writer.Property(kBoundaryBlock, {});
+    writer.Begin("SCOP");
+    for (const std::string& b : boundaries_) {
+        writer.Begin("PROP");
+        writer.U32(kPathEntry).U8(1).U32(HashName(b.c_str())).U32(0);
+        writer.End();
+    }
+    writer.End();
+    writer.End();
+}
+
+void WorldSource::WritePathChunk(ChunkWriter& writer) const {
     if (paths_.empty()) return;
     constexpr uint32_t kPathRecord = 0x84874D36u, kNodeCount = 0x514E905Au, kNode = 0xB1C14E0Du;
     constexpr uint32_t kProperties = 0x11DE6CDCu;

@@ -108,6 +108,8 @@ public:
 
     bool Parse(const std::string& text, const std::string& file, BuildLog& log);
     void Write(ChunkWriter& writer) const;
+    void WritePathChunk(ChunkWriter& writer) const;
+    void WriteBoundaryChunk(ChunkWriter& writer) const;
 
     const std::string& Name() const { return name_; }
     const std::vector<Instance>& Instances() const { return instances_; }
@@ -117,6 +119,8 @@ public:
     const std::vector<Hint>& Hints() const { return hints_; }
     const std::vector<Sector>& Sectors() const { return sectors_; }
     const std::vector<Portal>& Portals() const { return portals_; }
+    // Paths whose polygons bound the level ("bnd_").
+    const std::vector<std::string>& Boundaries() const { return boundaries_; }
     static constexpr size_t kMaxSectorPoints = 128;
 
     // The XFRM rows of a placement (angles in degrees); near-zero terms are exactly 0.
@@ -132,6 +136,7 @@ private:
     std::vector<Hint> hints_;
     std::vector<Sector> sectors_;
     std::vector<Portal> portals_;
+    std::vector<std::string> boundaries_;
 
     bool ParseVisibilityLine(const std::vector<std::string>& words, const std::string& file, int line, BuildLog& log);
     void WritePortChunk(ChunkWriter& writer) const;

@@ -12,6 +12,7 @@
 #include "Source/objects/Team.h"
 #include "Source/objects/TestControllable.h"
 #include "Source/world/CameraRegionServices.h"
+#include "Source/world/RumbleRegionManager.h"
 #include "sound/Listener.h"
 
 #include <cmath>
@@ -67,6 +68,7 @@ TEST_F(CameraViews, EachViewHoldsAListenerUntilReleased) {
 }
 
 TEST_F(CameraViews, TheListenerSitsAheadOfTheCameraOrOfTheObjectInFirstPerson) {
+    const uint32_t rumbleUpdates = GetRumbleTimerUpdates();
     auto object = At(1, Vector3(100, 0, 200));   // far enough for the camera to jump there
     Followed target;
     target.entity = object.get();
@@ -79,7 +81,7 @@ TEST_F(CameraViews, TheListenerSitsAheadOfTheCameraOrOfTheObjectInFirstPerson) {
     EXPECT_EQ(M().GetListenerMode(0), 1);
     EXPECT_EQ(GetCameraRegionRecord().triggerTests, 1u);
     EXPECT_EQ(GetCameraRegionRecord().lastTriggerPosition, Vector3(100, 0, 200));
-    EXPECT_EQ(GetCameraRegionRecord().rumbleUpdates, 1u);
+    EXPECT_EQ(GetRumbleTimerUpdates(), rumbleUpdates + 1);
 
     GetPlayerView(0)->SetFirstPerson(0, true);
     M().Run(1.0f / 30.0f);
@@ -91,7 +93,7 @@ TEST_F(CameraViews, TheListenerSitsAheadOfTheCameraOrOfTheObjectInFirstPerson) {
     // Frozen: nothing runs.
     NetSetCameraFrozen(true);
     M().Run(1.0f / 30.0f);
-    EXPECT_EQ(GetCameraRegionRecord().rumbleUpdates, 3u);
+    EXPECT_EQ(GetRumbleTimerUpdates(), rumbleUpdates + 3);
     GetPlayerView(0)->SetFirstPerson(0, false);
     ClearPlayerViewTargets();
     M().SetViewTarget(nullptr, 0);

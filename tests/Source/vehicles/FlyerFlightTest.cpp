@@ -74,7 +74,7 @@ TEST_F(FlyerFlight, TheThrottleGivesMinCruiseAndMaxSpeedAndALandingRegionCapsThe
     // minSpeed inside a region is never more than 10.
     flyerClass->minSpeed = 80.0f;
     EntityFlyer* f = MakeFlying(Vector3(0, 80, 0));
-    f->SetLandingWeight(1.0f);
+    f->SetLandingRegionWeight(1.0f);
     EXPECT_EQ(f->MinSpeed(), 10.0f);
 }
 

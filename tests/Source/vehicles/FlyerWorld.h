@@ -122,7 +122,7 @@ protected:
             f->SetInputValueIfHeld(0, cycle_);
             f->SetMoveAxes(s.roll, s.throttle);
             f->SetLookInput(s.yaw, s.pitch);
-            if (landingWeight_ > 0.0f) f->SetLandingWeight(landingWeight_);
+            if (landingWeight_ > 0.0f) f->SetLandingRegionWeight(landingWeight_);
         }
         RunThreadSchedules(false, false, kDt);
     }

@@ -12,6 +12,7 @@
 #include "Source/collision/CollisionMesh.h"
 #include "Source/collision/CollisionPrimitiveTable.h"
 #include "Source/core/LevelLoader.h"
+#include "Source/world/DamageRegion.h"
 #include "Source/world/GamePathFactory.h"
 #include "Source/world/RedPath.h"
 #include "Source/world/RedRegion.h"
@@ -35,6 +36,7 @@ protected:
         ClearCollisionMeshTable();
         ClearCollisionPrimitiveTable();
         DeletePlainRegions();
+        DamageRegion::DeleteAll();
         DeleteLevelPaths();
         ClearGamePathFactories();
         ClearRegionFactories();
@@ -136,7 +138,9 @@ TEST_F(CollisionSources, RegionsReachTheirFactoriesAndPathsReadBackWherePlaced) 
     EXPECT_EQ(capture->GetShape(), REGION_SHAPE_SPHERE);
     EXPECT_FLOAT_EQ(capture->GetRadius(), 8.0f);
     EXPECT_TRUE(capture->ContainsPoint(Vector3(-15, 0, 0)));
-    EXPECT_EQ(FindRegionById(HashName("damage_pit 5")), nullptr);   // its factory makes nothing yet
+    const auto* pit = static_cast<const DamageRegion*>(FindRegionById(HashName("damage_pit 5")));
+    ASSERT_NE(pit, nullptr);
+    EXPECT_FLOAT_EQ(pit->GetDamageRate(), 5.0f);
     const RedRegion* hall = FindRegionById(HashName("hall"));
     ASSERT_NE(hall, nullptr);
     EXPECT_EQ(hall->GetShape(), REGION_SHAPE_AXIS_BOX);
