@@ -19,6 +19,7 @@
 #include "Source/script/LuaRuntime.h"
 #include "Source/soldier/EntitySoldier.h"
 #include "Source/soldier/EntitySoldierClass.h"
+#include "Source/world/TriggerRegionManager.h"
 #include "base/MemHeap.h"
 #include "base/NameHash.h"
 #include "base/ThreadScheduler.h"
@@ -104,7 +105,7 @@ BENCHMARK(BM_PostFrames)->Unit(benchmark::kMicrosecond);
 void BM_RegionGathers(benchmark::State& state) {
     GameObject* out[CommandPost::kMaxGathered];
     for (auto _ : state) {
-        for (CommandPost* p : s_world->posts) benchmark::DoNotOptimize(GatherObjectsInRegion(p->GetCaptureRegion(), out));
+        for (CommandPost* p : s_world->posts) benchmark::DoNotOptimize(GatherObjectsInRegion(p->GetCaptureRegion(), out, CommandPost::kMaxGathered));
         benchmark::ClobberMemory();
     }
 }
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
     // Every post sees its four units.
     GameObject* out[CommandPost::kMaxGathered];
     for (CommandPost* p : s_world->posts)
-        if (GatherObjectsInRegion(p->GetCaptureRegion(), out) < kUnitsPerPost) {
+        if (GatherObjectsInRegion(p->GetCaptureRegion(), out, CommandPost::kMaxGathered) < kUnitsPerPost) {
             std::printf("command posts: a post does not see its units\n");
             return 1;
         }

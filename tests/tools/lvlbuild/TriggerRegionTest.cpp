@@ -104,8 +104,8 @@ TEST_F(TriggerRegions, AFlyerInALandingRegionGetsItsEdgeWeight) {
     EXPECT_TRUE(HasLandingRegion());
     EXPECT_FLOAT_EQ(onSurface->GetLandingWeight(), 0.5f);
     EXPECT_FLOAT_EQ(inside->GetLandingWeight(), 1.0f);
-    EXPECT_NE(inside->GetStateFlags() & EntityFlyer::kStateLandingWeightHeld, 0u);
-    EXPECT_EQ(away->GetStateFlags() & EntityFlyer::kStateLandingWeightHeld, 0u);
+    EXPECT_NE(inside->GetStateFlags() & EntityFlyer::kFlagLandingHeld, 0u);
+    EXPECT_EQ(away->GetStateFlags() & EntityFlyer::kFlagLandingHeld, 0u);
     EXPECT_FLOAT_EQ(away->GetLandingWeight(), 0.0f);
     EXPECT_TRUE(soldier->IsAlive());
     TriggerRegionManager::RemoveRegion("tst_pad");
