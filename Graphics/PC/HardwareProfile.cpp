@@ -1,7 +1,12 @@
 #include "Graphics/PC/HardwareProfile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
 #include <cstdlib>
 #include <cstring>
 
@@ -35,8 +40,9 @@ void SetDetails(VideoSettings& r, uint32_t level) {
 }
 
 // The clock and the processor name: the processor table of the system
-// (/proc/cpuinfo, "cpu MHz" and "model name"); 800 MHz when it cannot be read.
-void ReadProcessor(uint32_t* mhz, bool* athlon) {
+// (/proc/cpuinfo, "cpu MHz" and "model name"); 800 MHz when it cannot be read,
+// measured when it gives no clock.
+void ReadProcessorTable(uint32_t* mhz, bool* athlon) {
     *mhz = 800;
     *athlon = false;
     FILE* f = std::fopen("/proc/cpuinfo", "r");
@@ -56,6 +62,16 @@ void ReadProcessor(uint32_t* mhz, bool* athlon) {
         }
     }
     std::fclose(f);
+    if (!haveClock) *mhz = MeasureCpuMhz();
+}
+
+// Read once a process: the detection runs at every load.
+void ReadProcessor(uint32_t* mhz, bool* athlon) {
+    static uint32_t s_mhz = 0;
+    static bool s_athlon = false;
+    if (s_mhz == 0) ReadProcessorTable(&s_mhz, &s_athlon);
+    *mhz = s_mhz;
+    *athlon = s_athlon;
 }
 
 bool AtLeast(DWORD version, DWORD major, DWORD minor) { return (version & 0xFFFF) >= (major << 8 | minor); }
@@ -171,17 +187,42 @@ void DetectHardwareProfileFrom(const D3DCAPS9& caps, uint32_t mhz, bool athlon) 
     }
 }
 
+uint32_t MeasureCpuMhz() {
+    static uint32_t s_measured = 0;
+    if (s_measured != 0) return s_measured;
+#if defined(__x86_64__) || defined(__i386__)
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    while (Clock::now() - start < std::chrono::milliseconds(2)) {
+    }
+    const Clock::time_point from = Clock::now();
+    const uint64_t t0 = __rdtsc();
+    std::this_thread::sleep_until(from + std::chrono::milliseconds(1001));
+    const uint64_t t1 = __rdtsc();
+    const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
+    const double mhz = seconds > 0.0 ? static_cast<double>(t1 - t0) / seconds / 1.0e6 : 0.0;
+    s_measured = mhz >= 1.0 && mhz < 1.0e6 ? static_cast<uint32_t>(mhz) : 800;
+#else
+    s_measured = 800;
+#endif
+    return s_measured;
+}
+
 void DetectHardwareProfile(IDirect3D9* d3d) {
     D3DCAPS9 caps{};
     if (d3d == nullptr || FAILED(d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps))) caps = D3DCAPS9{};
+    D3DADAPTER_IDENTIFIER9 id{};
+    if (d3d == nullptr || FAILED(d3d->GetAdapterIdentifier(0, 0, &id))) id = D3DADAPTER_IDENTIFIER9{};
     uint32_t mhz = 800;
     bool athlon = false;
     ReadProcessor(&mhz, &athlon);
     DetectHardwareProfileFrom(caps, mhz, athlon);
-    ApplyDeviceDefSettings(S().profile.recommended);
+    ApplyDeviceDefSettings(ReadDeviceDefFile(), id.VendorId, id.DeviceId);
 }
 
 const HardwareProfile* GetHardwareProfile() { return &S().profile; }
+
+HardwareProfile& EditHardwareProfile() { return S().profile; }
 
 const VideoSettings& GetVideoPreset(int index) { return S().profile.presets[std::clamp(index, 0, 2)]; }
 

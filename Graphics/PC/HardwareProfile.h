@@ -5,7 +5,7 @@
 // (GetHardwareProfile, RenderLevelServices.h); the options screens read the
 // presets.
 //
-//   DetectHardwareProfile(d3d);                 // HardwareDetection.h: at device creation, not headless
+//   DetectHardwareProfile(d3d);                 // HardwareDetection.h: at each display-mode change, not headless
 //   VideoSettings v = GetHardwareProfile()->recommended;
 //   FillVideoPreset(v, 1);                      // the medium preset
 //
@@ -25,6 +25,13 @@ void DeriveLightingLevels(VideoSettings& record);
 // The grading from the capabilities and the scaling by a clock of mhz
 // (an Athlon counts 1.3 times), as the detection applies them.
 void DetectHardwareProfileFrom(const D3DCAPS9& caps, uint32_t mhz, bool athlon);
+
+// The profile the passes of "device.def" change (HardwareDetection.cpp).
+HardwareProfile& EditHardwareProfile();
+// The processor's clock: the system's processor table, measured against the
+// time-stamp counter (once a process) when the table gives no clock, 800
+// when there is no table.
+uint32_t MeasureCpuMhz();
 
 const VideoSettings& GetVideoPreset(int index);
 void GetRecommendedResolution(uint32_t* width, uint32_t* height);

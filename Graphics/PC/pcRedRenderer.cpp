@@ -1,5 +1,6 @@
 #include "Graphics/PC/pcRedRenderer.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "Graphics/PC/AdapterEnumeration.h"
@@ -102,7 +103,7 @@ void DetectGpuFeatures() {
     f.cubeTextures = (caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP) ? 1 : 0;
     f.volumeTextures = (caps.TextureCaps & D3DPTEXTURECAPS_VOLUMEMAP) ? 1 : 0;
     f.nonPow2 = !(caps.TextureCaps & D3DPTEXTURECAPS_POW2) ? 2 : (caps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL) ? 1 : 0;
-    ApplyHardwareOverrides(f);
+    if (!s_state.options.headless) ApplyGpuFeatureOverrides(f);
 }
 
 uint32_t LargestPowerOfTwoAtMost(uint32_t a, uint32_t b) {
@@ -229,7 +230,10 @@ void CreateRenderDevice(const RenderDeviceOptions& options) {
     RegisterShaderClasses();
     SetEnumerationDirect3D(s_device.d3d);
     EnumerateAdapters(8, 8, 24, 8);
-    if (!options.headless) DetectHardware(s_device.d3d);
+    if (!options.headless) {
+        TestVideoModes(s_device.d3d, options.window);
+        DetectHardwareProfile(s_device.d3d);
+    }
 
     s_state.video = DefaultVideoSettings();
     ClearDeviceResetCallbacks();
@@ -325,7 +329,7 @@ static void ApplyDisplayModeInCurrentHeap() {
 
     InitDeviceState();
 
-    if (!s_state.options.headless) DetectHardwareForDevice(device);
+    if (!s_state.options.headless) DetectHardwareProfile(s_device.d3d);
     InitIndexBuffers();
     InitVertexBuffers();
     ResetShaderClasses();
@@ -394,6 +398,32 @@ void ReleaseDevice() {
     SetEnumerationDirect3D(nullptr);
 }
 
+namespace {
+
+// Once a second (and for the first frame of a display mode), the last frame's
+// "perFrame" counters as a verbose log line.
+void LogPerFrameCounters(StatisticsGroup* group, uint32_t frame) {
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point s_next{};
+    const Clock::time_point now = Clock::now();
+    if (frame > 1 && now < s_next) return;   // the first frame of a display mode always
+    s_next = now + std::chrono::seconds(1);
+    static const char* const kNames[] = {"numDrawP",      "numDrawIP",     "numVerts",     "numPrims",
+                                         "numSetVShader", "numSetPShader", "numSetStream", "numSetIndices",
+                                         "numSetTex",     "numTexUsed"};
+    static int32_t* s_cells[10] = {};
+    if (s_cells[0] == nullptr)
+        for (int i = 0; i < 10; ++i) s_cells[i] = group->GetCounter(kNames[i]);
+    int32_t v[10];
+    for (int i = 0; i < 10; ++i) v[i] = *s_cells[i];
+    SK_LOG(LOG_VERBOSE,
+           "frame %u: %d draws, %d indexed draws, %d vertices, %d primitives, %d vertex shaders, %d pixel shaders, "
+           "%d streams, %d index buffers, %d textures set, %d textures used",
+           frame, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]);
+}
+
+}  // namespace
+
 void BeginFrame() {
     IDirect3DDevice9* device = s_device.device;
     if (device == nullptr) return;
@@ -410,6 +440,7 @@ void BeginFrame() {
     ++s_state.frameNumber;
     StartOcclusionBank(s_state.frameNumber);
     static StatisticsGroup* const s_perFrame = GetStatisticsRegistry().GetGroup("perFrame");
+    if (s_state.frameNumber > 1) LogPerFrameCounters(s_perFrame, s_state.frameNumber - 1);
     s_perFrame->Reset();
 }
 

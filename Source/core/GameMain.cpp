@@ -69,6 +69,7 @@ bool CreateMainWindow(HINSTANCE instance) {
 void EnumerateHardware() {
     StartSoundFileThread(0x7FFFFFFF);
     IDirect3D9* d3d = Direct3DCreate9(32);
+    TestVideoModes(d3d, g_hWnd);
     DetectHardwareProfile(d3d);
     if (d3d != nullptr) d3d->Release();
     StopSoundFileThread();

@@ -1,11 +1,13 @@
 #include "Source/core/LowerLayerHooks.h"
 
 #include "Graphics/PC/RenderChunkReaders.h"
+#include "Graphics/PC/VideoModeCache.h"
 #include "Graphics/scene/RedSwitches.h"
 #include "Graphics/scene/RenderFrame.h"
 #include "Graphics/scene/SceneRegions.h"
 #include "Graphics/scene/SceneServices.h"
 #include "Source/core/LevelLoader.h"
+#include "Source/core/SaveList.h"
 #include "Source/core/Shell.h"
 #include "Source/core/UpdateRates.h"
 #include "Source/net/NetOnlineLobby.h"
@@ -61,6 +63,8 @@ void InstallLowerLayerHooks() {
     InstallReflectionRegionFactoryHooks();
     SetStreamFileServices(&Snd::SoundStreamFileServices());
     SetFileHeapDebugQuery(UseDebugFileHeap);
+    // The video-mode cache goes where the saves go when the data folder cannot take it.
+    SetVideoModeUserFolderHook(&MakeSaveStorageFolder);
     SetGameModelQuery(FindDrawnGameModel);
     ThreadSchedulerHooks scheduler;
     scheduler.isNetworkGame = IsNetworkGame;

@@ -137,6 +137,11 @@ std::string GetSaveStorageFolder() {
     return std::string();
 }
 
+std::string MakeSaveStorageFolder() {
+    const std::string root = GetSaveStorageFolder();
+    return !root.empty() && MakeFolders(root) ? root : std::string();
+}
+
 int GetSaveStorageStatus() {
     if (!GetSaveStorageFolder().empty()) return 0;
     if (!s_missingWarned) {

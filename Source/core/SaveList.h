@@ -117,6 +117,8 @@ bool IsStorableSaveName(const char16_t* name, std::string* utf8);
 // The storage folder ("" when neither $XDG_DATA_HOME nor $HOME gives one) and its status:
 // 0 present, -2 missing (one warning is logged the first time).
 std::string GetSaveStorageFolder();
+// The storage folder, made (0700) when missing; "" when there is none or it cannot be made.
+std::string MakeSaveStorageFolder();
 int GetSaveStorageStatus();
 // Free bytes where the saves go; 0xFFFFFFFF for 4 GiB or more.
 uint32_t GetSaveStorageFreeBytes();

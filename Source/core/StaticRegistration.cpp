@@ -2,7 +2,8 @@
 
 #include <optional>
 
-#include "Graphics/PC/AdapterInfo.h"
+#include "Graphics/PC/HardwareDetection.h"
+#include "Graphics/PC/HardwareProfile.h"
 #include "Graphics/PC/RenderDevice.h"
 #include "Source/ai/AIGoal.h"
 #include "Source/ai/AIVision.h"
@@ -222,14 +223,14 @@ int HardwareConsoleCommand(Console* console, uint32_t, const char*) {
     const D3DADAPTER_IDENTIFIER9& adapter = GetAdapterInfo();
     console->Printf("Vendor Id 0x%X\n", adapter.VendorId);
     console->Printf("Device Id 0x%X\n", adapter.DeviceId);
-    if (IsDeviceDefMatched())
+    if (IsDeviceListedInDeviceDef())
         console->Printf("Device match found in device.def ... override options used \n");
     else
         console->Printf("No match found in device.def ... override options not used! \n");
-    if (HasProcessorRating())
-        console->Printf("Processor Speed %d Mhz (Athlon ~%d Mhz)\n", GetProcessorSpeedMhz(), GetProcessorRatingMhz());
+    if (IsAthlonCpu())
+        console->Printf("Processor Speed %d Mhz (Athlon ~%d Mhz)\n", int(GetCpuMhz()), int(GetCpuSpeed()));
     else
-        console->Printf("Processor Speed %d Mhz\n", GetProcessorSpeedMhz());
+        console->Printf("Processor Speed %d Mhz\n", int(GetCpuMhz()));
     return 0;
 }
 

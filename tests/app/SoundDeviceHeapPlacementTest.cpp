@@ -12,7 +12,8 @@
 namespace {
 
 TEST(SoundDeviceHeapPlacement, TheDeviceItsBuffersAndTheSinkKeepNothingInALevelHeap) {
-    SetupLevelHeaps(false);
+    // Laid out once: a second layout would discard what this program made in them before.
+    if (MemHeapFind("Runtime") < 0) SetupLevelHeaps(false);
     const int runtime = MemHeapFind("Runtime");
     ASSERT_GE(runtime, 0);
     ASSERT_TRUE(MemHeapIsLevelHeap(runtime));

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the sample content under data/: textures (PNG), models and
-animations (glTF 2.0: props, the trooper, the first-person arms, the sky dome), sounds (WAV), the sample movie's source (AVI) and the height map of "tst1". Seeded:
+animations (glTF 2.0: props, the trooper, the first-person arms, the sky dome), sounds (WAV), the sample movie's source (AVI), the height map of "tst1" and the hardware file device.def. Seeded:
 every run writes the same bytes. Python 3's standard library only.
 
     python3 tools/samplegen/run.py            # into data/ beside tools/
@@ -15,6 +15,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import arms  # noqa: E402
+import devicedef  # noqa: E402
 import movies  # noqa: E402
 import props  # noqa: E402
 import soldier  # noqa: E402
@@ -40,6 +41,7 @@ def main():
     print("sky dome: %d triangles" % sky.generate(args.data))
     print("movie sources:", " ".join(movies.generate(args.data)))
     print("terrain: %(size)d x %(size)d points, highest %(highest)s m" % terrain.generate(args.data))
+    print("device.def: %d vendor sections" % devicedef.generate(args.data))
 
 
 if __name__ == "__main__":

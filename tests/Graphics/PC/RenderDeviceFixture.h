@@ -14,6 +14,7 @@
 #include "Graphics/PC/FakeD3D.h"
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderDevice.h"
+#include "Graphics/PC/VideoModeCache.h"
 #include "Graphics/PC/pcRedRenderer.h"
 #include "platform/d3d9/recording/D3D9Recording.h"
 
@@ -52,6 +53,7 @@ protected:
             EXPECT_EQ(d3d_->LiveObjects(), 0u) << "every device object was released";
         }
         if (d3d_ != nullptr) d3d_->Release();
+        ResetVideoModeCache();   // the next test's card starts unknown
     }
     RecordingDevice* Device() { return RecordingDevice::From(GetD3DDevice()); }
     // Call lines of the device from `from` on.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "support/CapturedLog.h"
 #include "Graphics/PC/FakeD3D.h"
 #include "Graphics/PC/RenderStateCache.h"
 #include "Graphics/PC/StatisticsRegistry.h"
@@ -120,6 +121,24 @@ TEST_F(RendererTest, FramesCountFromOneAndPresentInOrder) {
             if (l.rfind(m, 0) == 0) order.push_back(m);
     EXPECT_EQ(order, (std::vector<std::string>{"Clear(", "BeginScene(", "EndScene(", "Present(", "Issue("}));
     EXPECT_EQ(Device()->PresentCount(), 1u);
+}
+
+// A modder sees a frame's counts: the first frame of a display mode, then
+// once a second, as a verbose line written before the counters are reset.
+TEST_F(RendererTest, TheFramesCountersAreLoggedOnceASecond) {
+    Start(RecordingProfile::Shader11(96));
+    CapturedLog log;
+    int32_t* draws = GetStatisticsRegistry().GetGroup("perFrame")->GetCounter("numDrawP");
+    int32_t* textures = GetStatisticsRegistry().GetGroup("perFrame")->GetCounter("numTexUsed");
+    BeginFrame();
+    *draws = 7;
+    *textures = 3;
+    BeginFrame();
+    EXPECT_TRUE(log.Contains("frame 1: 7 draws, 0 indexed draws,")) << log.All();
+    EXPECT_TRUE(log.Contains("3 textures used")) << log.All();
+    log.Clear();
+    for (int i = 0; i < 5; ++i) BeginFrame();
+    EXPECT_FALSE(log.Contains("frame ")) << "not again within the second: " << log.All();
 }
 
 TEST_F(RendererTest, PacingWaitsForTheEventQueryOfThePreviousFrame) {
@@ -271,7 +290,8 @@ TEST(RendererDeathTest, DeviceFailuresAreFatalAndNameTheCall) {
     EXPECT_EXIT(
         {
             RecordingDirect3D* d3d = CreateRecordingDirect3D();
-            d3d->Script("CreateDevice", {D3DERR_NOTAVAILABLE});
+            // The video-mode test's devices fail first, then the game's own.
+            for (int i = 0; i < 200; ++i) d3d->Script("CreateDevice", {D3DERR_NOTAVAILABLE});
             RenderDeviceOptions o;
             o.direct3D = d3d;
             CreateRenderDevice(o);

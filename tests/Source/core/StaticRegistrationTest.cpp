@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Graphics/PC/HardwareProfile.h"
 #include "Source/core/StaticRegistration.h"
 #include "Source/effects/OvEffectThread.h"
 #include "Source/net/QosTextSwitch.h"
@@ -159,7 +160,7 @@ TEST_F(StaticRegistration, HardwareCommandPrintsTheAdapterFacts) {
               "Vendor Id 0x0\n"
               "Device Id 0x0\n"
               "No match found in device.def ... override options not used! \n"
-              "Processor Speed 0 Mhz\n");
+              "Processor Speed " + std::to_string(GetCpuMhz()) + " Mhz\n");
     EXPECT_EQ(ConsoleExecute(nullptr, "Hardware"), 1);   // no console: prints nowhere
 }
 

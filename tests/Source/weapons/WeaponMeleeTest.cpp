@@ -649,9 +649,9 @@ public:
 };
 
 TEST_F(MeleeTest, WhileTheLinkedBladeIsAwayTheComboRestsAndACatchEntersTheCatchState) {
-    const int32_t idle = ComboBuilder::AddState(*combo_, HashName("IDLE"), 0, 0);
-    const int32_t hold = ComboBuilder::AddState(*combo_, HashName("HOLD"), 1, 0);
-    const int32_t caught = ComboBuilder::AddState(*combo_, Combo::kCatchState, 1, 0);
+    const int32_t idle = ComboBuilder::AddState(*combo_, HashName("IDLE"), 1, 0);
+    const int32_t hold = ComboBuilder::AddState(*combo_, HashName("HOLD"), 0, 0);
+    const int32_t caught = ComboBuilder::AddState(*combo_, Combo::kCatchState, 0, 0);
     ComboBuilder::GetState(*combo_, hold)->t = 0;   // held until something moves it
     ButtonCondition(*ComboBuilder::AddCondition(*ComboBuilder::AddTransition(*combo_, idle, hold)), 1, 0);
     WeaponMelee* w = Make();
