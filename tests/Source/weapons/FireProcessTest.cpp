@@ -90,6 +90,16 @@ std::string SkipReason(const char* level) {
     return std::string();
 }
 
+// The right button held 1.5 s (a frame sees the buttons up before the press, as in "tstfire"); whether
+// the player then hits `character`.
+bool HoldRightButtonUntilHit(const std::string& log, pid_t child, int character) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    RunShell("xdotool mousedown 3");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    RunShell("xdotool mouseup 3");
+    return WaitForLogText(log, CharacterDamage(character, 0), child, 20);
+}
+
 // Ends the run; its exit status.
 int Finish(pid_t child, char* runtimeDir) {
     kill(child, SIGTERM);
@@ -158,12 +168,7 @@ TEST(FireProcess, TheLaserBeamsTheNearBotAndAnArcHopsToTheNextButNotTheFarOne) {
     const std::string log = std::string(SK_BINARY_DIR) + "/arc_process_run.log";
     const pid_t child = StartFocusedMission("tstarc", log, runtimeDir);
     ASSERT_GT(child, 0) << ReadTextFile(log);
-    // As in "tstfire": a frame sees the buttons up before the held press.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    RunShell("xdotool mousedown 3");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    RunShell("xdotool mouseup 3");
-    const bool beamed = WaitForLogText(log, CharacterDamage(1, 0), child, 20);
+    const bool beamed = HoldRightButtonUntilHit(log, child, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const std::string beforeArc = ReadTextFile(log);
     RunShell("xdotool mousedown 1");
@@ -214,11 +219,7 @@ TEST(FireProcess, TheRightButtonBeamsTheNearBotWithTheFencersProjector) {
     const std::string log = std::string(SK_BINARY_DIR) + "/melee_beam_process_run.log";
     const pid_t child = StartFocusedMission("tstmelee", log, runtimeDir);
     ASSERT_GT(child, 0) << ReadTextFile(log);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    RunShell("xdotool mousedown 3");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    RunShell("xdotool mouseup 3");
-    const bool beamed = WaitForLogText(log, CharacterDamage(1, 0), child, 20);
+    const bool beamed = HoldRightButtonUntilHit(log, child, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const std::string text = ReadTextFile(log);
     const int status = Finish(child, runtimeDir);
