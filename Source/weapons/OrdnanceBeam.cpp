@@ -208,7 +208,8 @@ bool OrdnanceBeam::Run(float dt) {
     }
     if (!UpdateFlight(dt)) {
         EndChain();
-        return false;
+        // A one-frame beam stays for the frame's draw and ends on its next run.
+        return !(lifetime > 0.0f);
     }
     return true;
 }

@@ -1,5 +1,5 @@
 -- Test mission "tstmelee": the local player as the fencer (the saber in hand,
--- the beam projector its second weapon) and, ahead of it and facing it,
+-- the beam projector on its second trigger) and, ahead of it and facing it,
 -- two bots of team 2 at 1.3 m and 6 m, all spawned by the script on flat
 -- ground; every hit is printed with the character hit and the attacking character.
 

@@ -6,7 +6,9 @@
 // one click throws a grenade at bots 7 m and 30 m ahead. In "tstarc" the
 // second trigger's beam laser and then the arc caster strike bots 5 m, 9 m
 // and 30 m ahead. In "tstmelee" a click swings the fencer's saber through the
-// bot 1.3 m ahead, not the one at 6 m. Skipped outside that X server.
+// bot 1.3 m ahead, not the one at 6 m, and the held right button beams the
+// near bot with the projector of the fencer's second trigger. Skipped outside
+// that X server.
 #include <gtest/gtest.h>
 
 #include "support/FocusProcessWindow.h"
@@ -88,6 +90,16 @@ std::string SkipReason(const char* level) {
     return std::string();
 }
 
+// The right button held 1.5 s (a frame sees the buttons up before the press, as in "tstfire"); whether
+// the player then hits `character`.
+bool HoldRightButtonUntilHit(const std::string& log, pid_t child, int character) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    RunShell("xdotool mousedown 3");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    RunShell("xdotool mouseup 3");
+    return WaitForLogText(log, CharacterDamage(character, 0), child, 20);
+}
+
 // Ends the run; its exit status.
 int Finish(pid_t child, char* runtimeDir) {
     kill(child, SIGTERM);
@@ -156,12 +168,7 @@ TEST(FireProcess, TheLaserBeamsTheNearBotAndAnArcHopsToTheNextButNotTheFarOne) {
     const std::string log = std::string(SK_BINARY_DIR) + "/arc_process_run.log";
     const pid_t child = StartFocusedMission("tstarc", log, runtimeDir);
     ASSERT_GT(child, 0) << ReadTextFile(log);
-    // As in "tstfire": a frame sees the buttons up before the held press.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    RunShell("xdotool mousedown 3");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    RunShell("xdotool mouseup 3");
-    const bool beamed = WaitForLogText(log, CharacterDamage(1, 0), child, 20);
+    const bool beamed = HoldRightButtonUntilHit(log, child, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const std::string beforeArc = ReadTextFile(log);
     RunShell("xdotool mousedown 1");
@@ -200,6 +207,25 @@ TEST(FireProcess, ASaberSwingStrikesTheNearBotButNotTheFarOne) {
     EXPECT_TRUE(struck) << text;
     EXPECT_FALSE(HasCharacterDamage(text, 2, 0)) << "the far bot is out of reach\n" << text;
     EXPECT_NE(text.find("weapon tst_saber"), std::string::npos) << text;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(text.find("FATAL"), std::string::npos);
+}
+
+// "tstmelee": the melee controls fire a melee soldier's second trigger with the right button: held, it
+// beams the near bot with the fencer's projector; the beam stops there and never reaches the bot behind.
+TEST(FireProcess, TheRightButtonBeamsTheNearBotWithTheFencersProjector) {
+    if (const std::string why = SkipReason("tstmelee.lvl"); !why.empty()) GTEST_SKIP() << why;
+    char runtimeDir[64] = "/tmp/sk-melee-beam-XXXXXX";
+    const std::string log = std::string(SK_BINARY_DIR) + "/melee_beam_process_run.log";
+    const pid_t child = StartFocusedMission("tstmelee", log, runtimeDir);
+    ASSERT_GT(child, 0) << ReadTextFile(log);
+    const bool beamed = HoldRightButtonUntilHit(log, child, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string text = ReadTextFile(log);
+    const int status = Finish(child, runtimeDir);
+    EXPECT_NE(text.find("weapon tst_beam_projector made for tst_oru_fencer"), std::string::npos) << text;
+    EXPECT_TRUE(beamed) << text;
+    EXPECT_FALSE(HasCharacterDamage(text, 2, 0)) << "the beam stops at the near bot\n" << text;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(text.find("FATAL"), std::string::npos);
 }

@@ -157,14 +157,20 @@ TEST_F(BeamTest, APiercingBeamPassesUnitsAndStopsAtStatics) {
     for (const Case& c : cases) {
         for (Target* t : {first, second, wall, behind}) t->SetHealth(100.0f, false);
         OrdnanceBeamClass* cls = Beam(c.name, {{B::kPropPierce, c.pierce}, {HashName("damage"), "100"}});
+        MemoryPool* pool = MemoryPool::Find("Ordnance");
         OrdnanceBeam* beam = Fire(cls);
+        ASSERT_NE(pool, nullptr);
+        const uint32_t live = pool->GetInUse();
         Frame(0.1f);
         EXPECT_FLOAT_EQ(Lost(first), c.first) << c.name;
         EXPECT_FLOAT_EQ(Lost(second), c.second) << c.name;
         EXPECT_FLOAT_EQ(Lost(wall), c.wall) << c.name;
         EXPECT_FLOAT_EQ(Lost(behind), c.behind) << c.name;
-        (void)beam;   // a one-frame beam is gone after its frame
+        // A one-frame beam stays through its frame's draw, its length cast, and goes on the next frame.
+        ASSERT_EQ(pool->GetInUse(), live) << c.name;
+        EXPECT_NEAR(beam->GetBeamLength(), c.length, 1e-3f) << c.name;
         Frame(0.1f);
+        EXPECT_EQ(pool->GetInUse(), live - 1) << c.name;
         EXPECT_FLOAT_EQ(Lost(first), c.first) << c.name << ": a zero lifetime deals its damage once";
     }
     // Nothing in the way: the beam reaches its range.
