@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "base/AsanRegionLocal.h"
+#include "base/MemHeapLevelLocal.h"
 #include "base/Log.h"
 
 namespace {
@@ -634,8 +635,7 @@ bool SetupAppHeaps(void* arenaBegin, void* arenaEnd) {
     return SetupAppHeapsLocked(arenaBegin, arenaEnd, false);
 }
 
-void SetupLevelHeaps(bool forShell) {
-    EnsureMemory();
+void MemHeapRunLevelDiscardHooks() {
     const void* discardBegin = nullptr;
     const void* discardEnd = nullptr;
     {
@@ -648,6 +648,11 @@ void SetupLevelHeaps(bool forShell) {
     if (discardBegin != nullptr)
         for (const std::atomic<MemLevelDiscardHook>& slot : s_levelDiscardHooks)
             if (MemLevelDiscardHook hook = slot.load(std::memory_order_acquire)) hook(discardBegin, discardEnd);
+}
+
+void SetupLevelHeaps(bool forShell) {
+    EnsureMemory();
+    MemHeapRunLevelDiscardHooks();
     {
         std::lock_guard<std::mutex> lock(s_lock);
         if (s_table == nullptr || s_levelBegin == nullptr) return;

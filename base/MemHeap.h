@@ -128,8 +128,8 @@ void MemHeapSetLevelPoolsHook(MemLevelPoolsHook hook);
 // True for the per-load heaps ("Lua", "Artist", "Runtime", "Temp"): what is
 // made while one of them is current belongs to the level being loaded.
 bool MemHeapIsLevelHeap(int index);
-// Called by SetupLevelHeaps before it lays the per-load heaps out anew, with
-// the span they held: registries of objects drop the entries of the level's
+// Called by SetupLevelHeaps before it lays the per-load heaps out anew (and by
+// MemoryPool::ReleaseAll), with the span they held: registries drop the level's
 // objects (those in the span, and those made while a per-load heap was
 // current, which the level's code will never destroy either). At most 64
 // hooks; false (and an error line) when the table is full.

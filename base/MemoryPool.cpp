@@ -7,6 +7,7 @@
 #include "base/KtlString.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
+#include "base/MemHeapLevelLocal.h"
 #include "base/NameHash.h"
 
 namespace {
@@ -26,10 +27,13 @@ uint32_t RoundSize(uint32_t size) { return size > 0xFFFFFFFCu ? 0xFFFFFFFCu : (s
 
 uint32_t DefaultGrowth(uint32_t elementSize) { return elementSize == 0 ? 0 : (64u + elementSize - 1) / elementSize; }
 
+bool s_releasingAll = false;   // ReleaseAll runs the hooks and gives the blocks back itself
+
 // A pool whose memory lies in the level heaps being laid out anew forgets it,
 // as MemoryPool::ReleaseAll does at a level unload: the next level's objects
 // would otherwise share elements with a block the heap hands out again.
 void ForgetPoolsIn(const void* begin, const void* end) {
+    if (s_releasingAll) return;
     for (MemoryPool* p = s_poolList.first; p != nullptr; p = p->GetNext()) p->ForgetIfIn(begin, end);
 }
 
@@ -240,6 +244,10 @@ void MemoryPool::ReserveAll() {
 }
 
 void MemoryPool::ReleaseAll() {
+    // The registries drop the level's objects while the pooled ones are still readable.
+    s_releasingAll = true;
+    MemHeapRunLevelDiscardHooks();
+    s_releasingAll = false;
     for (MemoryPool* p = s_poolList.first; p != nullptr; p = p->next_)
         if (p->firstBlock_ != nullptr) p->Release();
 }

@@ -11,9 +11,9 @@
 //   t->~Timer(); s_timerPool.Free(t);
 //
 // A mission script sizes pools by name before they reserve memory
-// (MemoryPool::Find + SetCapacity / SetLayout); MemoryPool::ReleaseAll gives
-// every pool's first block back at level unload. Growth blocks are not
-// recorded: they go away with their heap at the next level load. A pool whose
+// (MemoryPool::Find + SetCapacity / SetLayout); ReleaseAll runs the level-discard
+// hooks, then gives every pool's first block back at level unload. Growth blocks
+// are not recorded: they go away with their heap at the next level load. A pool whose
 // memory lies in the per-load heaps forgets it when they are laid out anew
 // (SetupLevelHeaps' level-discard hook), unload or not.
 //

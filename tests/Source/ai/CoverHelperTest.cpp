@@ -191,7 +191,7 @@ TEST_F(CoverHelperTest, TheRunFlagIsDrawnPerRunAndWithoutATargetCoverGlancesAtTh
             if (agent->GetControl().GetLeanMode() == AIUnitControl::kLeanLook) ++glances;
         }
         cover.Finish();
-        agent->GetControl().UpdateLean(10.0f);   // the glance runs out
+        for (int phase = 0; phase < 3; ++phase) agent->GetControl().UpdateLean(10.0f);   // in, hold, out: the glance ends
         Advance(11.0f);                          // and the hint's claim
     }
     EXPECT_GT(runs[0], 15) << "walks";

@@ -13,6 +13,7 @@
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetServices.h"
+#include "Source/net/NetTransport.h"
 #include "Source/objects/Character.h"
 #include "Source/objects/CharacterAwards.h"
 #include "Source/objects/CharacterStats.h"
@@ -241,10 +242,13 @@ TEST_F(DamageableTest, SpawnProtectionAndInvincibility) {
     DamageDesc hit = Hit(10, 3, 1, nullptr);
 
     SetAmHost(true);
-    player->spawnTime = 100.0f;
-    // The network clock runs on a counter of 1,000 per second here.
+    // The network clock runs on a counter of 1,000 per second here, on from
+    // where earlier tests of the process left it.
     static uint64_t s_counter = 0;
+    s_counter = 0;
     NetSetClockCounter([] { return s_counter; }, 1000);
+    const float start = GetNetTime();
+    player->spawnTime = start + 100.0f;
     s_counter = 101900;
     NetAdvanceClock(false);
     target->ApplyDamage(&hit, Damageable::kDamageShieldAndHealth);
