@@ -1,6 +1,7 @@
 // The renderer's shader classes, registered once before any level data is read.
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/shaders/pcClearShader.h"
+#include "Graphics/PC/shaders/pcDecalShader.h"
 #include "Graphics/PC/shaders/pcFlareShader.h"
 #include "Graphics/PC/shaders/pcInterfaceShader.h"
 #include "Graphics/PC/shaders/pcLightBeamShader.h"
@@ -43,4 +44,5 @@ void RegisterShaderClasses() {
     pcNormalMapAdderShader::Register();
     pcOceanShader::Register();
     pcRefractionShader::Register();
+    pcDecalShader::Register();
 }

@@ -1,17 +1,22 @@
-// The particle, rain, flare and light-beam shaders on the recording device:
+// The particle, rain, flare, light-beam and decal shaders on the recording device:
 // queues, techniques and the states and constants a draw sends.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Graphics/PC/CameraView.h"
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/DrawRecord.h"
+#include "Graphics/PC/LightSet.h"
+#include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderDeviceFixture.h"
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/pcRedPrimitive.h"
 #include "Graphics/PC/pcRedVertexFormat.h"
+#include "Graphics/PC/shaders/pcDecalShader.h"
 #include "Graphics/PC/shaders/pcFlareShader.h"
 #include "Graphics/PC/shaders/pcLightBeamShader.h"
 #include "Graphics/PC/shaders/pcParticleShader.h"
@@ -30,6 +35,14 @@ protected:
         if (primitive_ != nullptr) primitive_->Release();
         ReleaseShaderInstance(shader_);
         RenderDeviceFixture::TearDown();
+    }
+    // An instance of a two-entry texture list.
+    template <class Shader>
+    Shader* MakeWithTwo(const char* type, uint32_t layout, uint32_t texture0, uint32_t texture1) {
+        ReleaseShaderInstance(shader_);
+        const uint32_t list[2] = {texture0, texture1};
+        shader_ = CreateShaderInstance(HashName(type), layout, list, 2, 0, nullptr, nullptr, 32.0f);
+        return static_cast<Shader*>(shader_);
     }
     template <class Shader>
     Shader* Make(const char* type, uint32_t layout, uint32_t flags, const uint32_t* texture = nullptr,
@@ -313,6 +326,102 @@ TEST_F(EffectShadersTest, LightBeamRampRunsFromTheFarSceneStartToTheFarClip) {
     EXPECT_NEAR(u(40.0f), 0.0f, 1e-6f);
     EXPECT_NEAR(u(140.0f), 0.5f, 1e-6f);
     EXPECT_NEAR(u(240.0f), 1.0f, 1e-6f);
+}
+
+// Decal techniques by the textures the list gives (a list of one has no
+// second texture); queue 1 at both levels.
+TEST_F(EffectShadersTest, DecalTechniquesFollowItsTextures) {
+    Start(RecordingProfile::FixedFunction());
+    const uint32_t a = HashName("tst_scorch"), b = HashName("tst_scorch_detail");
+    struct Case {
+        std::vector<uint32_t> list;
+        uint32_t texture0, texture1, level1;
+    } cases[] = {{{}, 0, 0, 0}, {{a}, a, 0, 0}, {{a, b}, a, b, 1}, {{0, b}, 0, b, 2}, {{a, 0, b}, a, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list.size());
+        ReleaseShaderInstance(shader_);
+        shader_ = CreateShaderInstance(HashName("Decal"), 0x282, c.list.data(), uint32_t(c.list.size()), 0, nullptr,
+                                       nullptr, 32.0f);
+        auto* d = static_cast<pcDecalShader*>(shader_);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->texture0_, c.texture0);
+        EXPECT_EQ(d->texture1_, c.texture1);
+        DrawRecord r;
+        EXPECT_EQ(d->GetDrawQueue(r), 1u);
+        EXPECT_EQ(pcDecalShader::Tables().chooseTechnique[0](d, &r), 0u);
+        EXPECT_EQ(pcDecalShader::Tables().chooseTechnique[1](d, &r), c.level1);
+    }
+}
+
+// Level 0: the 2x multiply blend, the fade to mid grey by texture and vertex
+// alpha, texture 0 on stage 0; without texture 0 nothing is drawn.
+TEST_F(EffectShadersTest, DecalLevelZeroBlendsTwiceTheSceneAndNeedsTextureZero) {
+    Start(RecordingProfile::FixedFunction());
+    MakeQuad(0x282);
+    auto* t = new RedTexture;   // the texture table owns it
+    ASSERT_TRUE(t->Create(4, 4, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED, HashName("tst_scorch")));
+    MakeWithTwo<pcDecalShader>("Decal", 0x282, HashName("tst_scorch"), 0);
+    size_t before = Device()->CountCalls("DrawPrimitive");
+    DrawNow(0xFFFFFFFFu);
+    EXPECT_EQ(Device()->CountCalls("DrawPrimitive"), before + 1);
+    EXPECT_EQ(State(D3DRS_SRCBLEND), DWORD{D3DBLEND_DESTCOLOR});
+    EXPECT_EQ(State(D3DRS_DESTBLEND), DWORD{D3DBLEND_SRCCOLOR});
+    EXPECT_EQ(State(D3DRS_ALPHABLENDENABLE), DWORD{TRUE});
+    EXPECT_EQ(State(D3DRS_ZWRITEENABLE), DWORD{FALSE});
+    EXPECT_EQ(State(D3DRS_ALPHAFUNC), DWORD{D3DCMP_GREATER});
+    EXPECT_EQ(State(D3DRS_ALPHAREF), 1u);
+    EXPECT_EQ(State(D3DRS_TEXTUREFACTOR), 0x80808080u);
+    EXPECT_EQ(StageState(0, D3DTSS_COLOROP), DWORD{D3DTOP_BLENDTEXTUREALPHA});
+    EXPECT_EQ(StageState(0, D3DTSS_COLORARG2), DWORD{D3DTA_TFACTOR});
+    EXPECT_EQ(StageState(0, D3DTSS_ALPHAOP), DWORD{D3DTOP_SELECTARG1});
+    EXPECT_EQ(StageState(1, D3DTSS_COLOROP), DWORD{D3DTOP_BLENDDIFFUSEALPHA});
+    EXPECT_EQ(StageState(1, D3DTSS_COLORARG1), DWORD{D3DTA_CURRENT});
+    EXPECT_EQ(StageState(2, D3DTSS_COLOROP), DWORD{D3DTOP_DISABLE});
+    IDirect3DBaseTexture9* bound = nullptr;
+    GetD3DDevice()->GetTexture(0, &bound);
+    EXPECT_EQ(bound, t->texture);
+    if (bound != nullptr) bound->Release();
+
+    MakeWithTwo<pcDecalShader>("Decal", 0x282, 0, HashName("tst_scorch"));
+    before = Device()->CountCalls("DrawPrimitive");
+    DrawNow(0xFFFFFFFFu);
+    EXPECT_EQ(Device()->CountCalls("DrawPrimitive"), before);
+}
+
+// Level 1 with texture 1 alone (technique 2) binds it to stage 0; c39 is the
+// draw colour, pixel c0 mid grey and c1 default light 1's colour.
+TEST_F(EffectShadersTest, DecalLevelOneTexturesAndConstants) {
+    Start(RecordingProfile::Shader11());
+    MakeQuad(0x282);
+    auto* t = new RedTexture;
+    ASSERT_TRUE(t->Create(4, 4, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED, HashName("tst_scorch_detail")));
+    LightRecord sun;
+    sun.colour_ = Vector4(0.25f, 0.5f, 0.75f, 1.0f);
+    LightSet set{};
+    set.directional[0] = &sun;
+    SetDefaultLightSet(set);
+    MakeWithTwo<pcDecalShader>("Decal", 0x282, 0, HashName("tst_scorch_detail"));
+    Vector4 ps[2];
+    IDirect3DBaseTexture9* stage0 = nullptr;
+    Device()->SetDrawObserver([&](RecordingDevice& d) {
+        std::memcpy(&ps[0].x, d.PixelConstant(0), sizeof(Vector4));
+        std::memcpy(&ps[1].x, d.PixelConstant(1), sizeof(Vector4));
+        d.GetTexture(0, &stage0);
+        if (stage0 != nullptr) stage0->Release();
+    });
+    DrawLevel1(pcDecalShader::Tables(), 0x80FF4000u);
+    Device()->SetDrawObserver({});
+    SetDefaultLightSet(LightSet{});
+    EXPECT_EQ(stage0, t->texture);
+    const Vector4 c39 = Constant(39);
+    EXPECT_FLOAT_EQ(c39.x, 1.0f);
+    EXPECT_FLOAT_EQ(c39.y, 64.0f / 255.0f);
+    EXPECT_FLOAT_EQ(c39.w, 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(ps[0].x, 0.5f);
+    EXPECT_FLOAT_EQ(ps[0].w, 0.5f);
+    EXPECT_FLOAT_EQ(ps[1].y, 0.5f);
+    EXPECT_FLOAT_EQ(ps[1].z, 0.75f);
+    EXPECT_EQ(State(D3DRS_SRCBLEND), DWORD{D3DBLEND_DESTCOLOR});
 }
 
 }  // namespace
