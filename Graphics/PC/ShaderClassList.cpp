@@ -15,6 +15,7 @@
 #include "Graphics/PC/shaders/pcRainShader.h"
 #include "Graphics/PC/shaders/pcRefractionShader.h"
 #include "Graphics/PC/shaders/pcSampleShader.h"
+#include "Graphics/PC/shaders/pcShieldShader.h"
 #include "Graphics/PC/shaders/pcSkyFogShader.h"
 #include "Graphics/PC/shaders/pcSpecularLightingShader.h"
 #include "Graphics/PC/shaders/pcTerrainShader.h"
@@ -45,4 +46,5 @@ void RegisterShaderClasses() {
     pcOceanShader::Register();
     pcRefractionShader::Register();
     pcDecalShader::Register();
+    pcShieldShader::Register();
 }

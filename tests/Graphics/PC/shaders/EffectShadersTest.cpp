@@ -1,4 +1,4 @@
-// The particle, rain, flare, light-beam and decal shaders on the recording device:
+// The particle, rain, flare, light-beam, decal and shield shaders on the recording device:
 // queues, techniques and the states and constants a draw sends.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "Graphics/PC/shaders/pcLightBeamShader.h"
 #include "Graphics/PC/shaders/pcParticleShader.h"
 #include "Graphics/PC/shaders/pcRainShader.h"
+#include "Graphics/PC/shaders/pcShieldShader.h"
 #include "base/NameHash.h"
 #include "base/VectorMath.h"
 
@@ -68,8 +69,9 @@ protected:
         EndScene();
     }
     // The level-1 draw callback of the class, called directly (no file definitions here).
-    void DrawLevel1(const ShaderPathTables& tables, uint32_t colour) {
+    void DrawLevel1(const ShaderPathTables& tables, uint32_t colour, uint32_t flags = 0) {
         DrawRecord r;
+        r.flags = flags;
         r.primitive = primitive_;
         r.world = &world_;
         r.colour = colour;
@@ -422,6 +424,162 @@ TEST_F(EffectShadersTest, DecalLevelOneTexturesAndConstants) {
     EXPECT_FLOAT_EQ(ps[1].y, 0.5f);
     EXPECT_FLOAT_EQ(ps[1].z, 0.75f);
     EXPECT_EQ(State(D3DRS_SRCBLEND), DWORD{D3DBLEND_DESTCOLOR});
+}
+
+// A shield made with power 16 draws with 32. Level 0: technique 1 with a
+// texture set, else 0, whose factor is (1 - a2) alpha and half of diffuse x
+// draw colour; the sun is light 0 for the draw only.
+TEST_F(EffectShadersTest, ShieldLevelZeroTechniquesFactorAndMaterial) {
+    Start(RecordingProfile::FixedFunction());
+    const uint32_t tex = HashName("tst_shield");
+    const uint32_t diffuse = 0xFF80FF40u, specular = 0x80FF8000u;
+    struct Case {
+        uint32_t layout, technique;
+    } cases[] = {{0x82, 0}, {0x282, 1}, {0x222, 1}, {0xA2, 0}, {0x22, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        ReleaseShaderInstance(shader_);
+        shader_ = CreateShaderInstance(HashName("Shield"), c.layout, &tex, 1, 0, &diffuse, &specular, 16.0f);
+        auto* shield = static_cast<pcShieldShader*>(shader_);
+        ASSERT_NE(shield, nullptr);
+        EXPECT_EQ(shield->power_, 32.0f);
+        EXPECT_FLOAT_EQ(shield->k_, 1.6970563f);
+        if (primitive_ != nullptr) primitive_->Release();
+        MakeQuad(c.layout);
+        DrawRecord r;
+        r.primitive = primitive_;
+        EXPECT_EQ(shield->GetDrawQueue(r), 16u);
+        EXPECT_EQ(pcShieldShader::Tables().chooseTechnique[0](shield, &r), c.technique);
+        EXPECT_EQ(pcShieldShader::Tables().chooseTechnique[1](shield, &r), 0u);
+    }
+
+    LightRecord sun;
+    sun.type_ = kLightDirectional;
+    sun.fixedFunction_.Type = D3DLIGHT_DIRECTIONAL;
+    sun.fixedFunction_.Specular = {0.25f, 0.5f, 0.125f, 1.0f};
+    LightSet set{};
+    set.directional[0] = &sun;
+    SetDefaultLightSet(set);
+    ReleaseShaderInstance(shader_);
+    shader_ = CreateShaderInstance(HashName("Shield"), 0x82, &tex, 1, 0, &diffuse, &specular, 16.0f);
+    static_cast<pcShieldShader*>(shader_)->animation_[2] = 0.25f;
+    if (primitive_ != nullptr) primitive_->Release();
+    MakeQuad(0x82);
+    D3DLIGHT9 lit{};
+    BOOL enabledAtDraw = FALSE;
+    Device()->SetDrawObserver([&](RecordingDevice& d) {
+        d.GetLight(0, &lit);
+        d.GetLightEnable(0, &enabledAtDraw);
+    });
+    DrawNow(0xFFFF8080u);
+    Device()->SetDrawObserver({});
+    SetDefaultLightSet(LightSet{});
+    EXPECT_EQ(State(D3DRS_TEXTUREFACTOR), 0xBF404010u);
+    EXPECT_EQ(State(D3DRS_SRCBLEND), DWORD{D3DBLEND_SRCALPHA});
+    EXPECT_EQ(State(D3DRS_DESTBLEND), DWORD{D3DBLEND_ONE});
+    EXPECT_EQ(State(D3DRS_AMBIENT), 0u);
+    EXPECT_EQ(StageState(0, D3DTSS_ALPHAOP), DWORD{D3DTOP_ADDSMOOTH});
+    EXPECT_EQ(StageState(0, D3DTSS_COLORARG1), DWORD{D3DTA_DIFFUSE | D3DTA_ALPHAREPLICATE});
+    EXPECT_EQ(StageState(1, D3DTSS_COLOROP), DWORD{D3DTOP_DISABLE});
+    EXPECT_TRUE(enabledAtDraw);
+    EXPECT_FLOAT_EQ(lit.Specular.g, 1.0f);
+    EXPECT_FLOAT_EQ(lit.Specular.b, 0.25f);
+    BOOL enabledAfter = TRUE;
+    GetD3DDevice()->GetLightEnable(0, &enabledAfter);
+    EXPECT_FALSE(enabledAfter);
+    D3DMATERIAL9 m{};
+    GetD3DDevice()->GetMaterial(&m);
+    EXPECT_EQ(m.Power, 32.0f);
+    EXPECT_FLOAT_EQ(m.Specular.r, 1.0f);
+    EXPECT_FLOAT_EQ(m.Specular.g, 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(m.Specular.a, 128.0f / 255.0f);
+    EXPECT_EQ(m.Diffuse.r, 0.0f);
+}
+
+// The fade ramp (A, B) of both paths: rising for far-scene (program) or
+// in-scene-pass (fixed) draws, falling otherwise; an empty or reversed range
+// gives (0, 1) on both, a start at 0 only on the program path.
+TEST_F(EffectShadersTest, ShieldFadeRampAndItsEmptyRanges) {
+    struct Case {
+        float s, e;
+        bool rising, program;
+        float a, b;
+    } cases[] = {
+        {40, 80, true, true, 1.0f / 40, -1.0f}, {40, 80, false, true, -1.0f / 40, 2.0f},
+        {40, 80, true, false, 1.0f / 40, -1.0f}, {0, 0, true, true, 0, 1}, {0, 0, false, false, 0, 1},
+        {80, 40, true, false, 0, 1}, {50, 50, false, true, 0, 1}, {0, 10, true, true, 0, 1},
+        {0, 10, true, false, 0.1f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.s) + ".." + std::to_string(c.e));
+        pcShieldShader::fadeStart_ = c.s;
+        pcShieldShader::fadeEnd_ = c.e;
+        float a = -7, b = -7;
+        pcShieldShader::FadeRamp(c.rising, c.program, &a, &b);
+        EXPECT_FLOAT_EQ(a, c.a);
+        EXPECT_FLOAT_EQ(b, c.b);
+    }
+    pcShieldShader::fadeStart_ = pcShieldShader::fadeEnd_ = 0.0f;
+}
+
+// Level 1: c39 diffuse x draw colour, c43 the animation values, c44 the
+// ramp ((0, 1, 0, 0) before a range is set); the basis from a still sun is
+// derived once, again when the sun turns.
+TEST_F(EffectShadersTest, ShieldLevelOneConstantsAndTheSunBasis) {
+    Start(RecordingProfile::Shader11());
+    MakeQuad(0x282);
+    const uint32_t tex = HashName("tst_shield");
+    const uint32_t diffuse = 0xFF80FF40u, specular = 0x80FF8000u;
+    shader_ = CreateShaderInstance(HashName("Shield"), 0x282, &tex, 1, 0, &diffuse, &specular, 16.0f);
+    auto* shield = static_cast<pcShieldShader*>(shader_);
+    ASSERT_NE(shield, nullptr);
+    for (int i = 0; i < 4; ++i) shield->animation_[i] = 0.125f * float(i + 1);
+    LightRecord sun;
+    sun.type_ = kLightDirectional;
+    sun.direction_ = Vector3(0, -1, 0);
+    LightSet set{};
+    set.directional[0] = &sun;
+    SetDefaultLightSet(set);
+    const float k = 1.6970563f;
+
+    DrawLevel1(pcShieldShader::Tables(), 0xFFFF8080u);
+    Vector4 c = Constant(44);
+    EXPECT_EQ(c.x, 0.0f);
+    EXPECT_EQ(c.y, 1.0f);
+    c = Constant(39);
+    EXPECT_FLOAT_EQ(c.x, 128.0f / 255);
+    EXPECT_FLOAT_EQ(c.z, 32.0f / 255);
+    EXPECT_FLOAT_EQ(c.w, 1.0f);
+    c = Constant(40);
+    EXPECT_FLOAT_EQ(c.x, 1.0f);
+    EXPECT_FLOAT_EQ(c.w, 128.0f / 255);
+    c = Constant(43);
+    EXPECT_FLOAT_EQ(c.x, 0.125f);
+    EXPECT_FLOAT_EQ(c.w, 0.5f);
+    c = Constant(41);
+    EXPECT_FLOAT_EQ(c.x, k);   // straight down: t = (1, 0, 0)
+    c = Constant(42);
+    EXPECT_FLOAT_EQ(c.z, k);   // b = d x t = (0, 0, 1)
+    EXPECT_EQ(pcShieldShader::BasisUpdateCount(), 1u);
+
+    pcShieldShader::fadeStart_ = 40.0f;
+    pcShieldShader::fadeEnd_ = 80.0f;
+    DrawLevel1(pcShieldShader::Tables(), 0xFFFF8080u, 0x20000);
+    EXPECT_EQ(pcShieldShader::BasisUpdateCount(), 1u);
+    c = Constant(44);
+    EXPECT_FLOAT_EQ(c.x, 1.0f / 40);
+    EXPECT_FLOAT_EQ(c.y, -1.0f);
+
+    sun.direction_ = Vector3(1, 0, 0);
+    DrawLevel1(pcShieldShader::Tables(), 0xFFFF8080u);
+    EXPECT_EQ(pcShieldShader::BasisUpdateCount(), 2u);
+    c = Constant(41);   // t = (0, 0, -1)
+    EXPECT_FLOAT_EQ(c.z, -k);
+    c = Constant(44);
+    EXPECT_FLOAT_EQ(c.x, -1.0f / 40);
+    EXPECT_FLOAT_EQ(c.y, 2.0f);
+    SetDefaultLightSet(LightSet{});
+    pcShieldShader::fadeStart_ = pcShieldShader::fadeEnd_ = 0.0f;
 }
 
 }  // namespace
