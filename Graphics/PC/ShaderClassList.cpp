@@ -2,6 +2,7 @@
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/shaders/pcClearShader.h"
 #include "Graphics/PC/shaders/pcDecalShader.h"
+#include "Graphics/PC/shaders/pcFilterCopyShader.h"
 #include "Graphics/PC/shaders/pcFlareShader.h"
 #include "Graphics/PC/shaders/pcInterfaceShader.h"
 #include "Graphics/PC/shaders/pcLightBeamShader.h"
@@ -47,4 +48,5 @@ void RegisterShaderClasses() {
     pcRefractionShader::Register();
     pcDecalShader::Register();
     pcShieldShader::Register();
+    pcFilterCopyShader::Register();
 }

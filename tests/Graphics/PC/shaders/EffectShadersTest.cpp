@@ -1,7 +1,9 @@
-// The particle, rain, flare, light-beam, decal and shield shaders on the recording device:
+// The particle, rain, flare, light-beam, decal, shield and filter-copy shaders on the recording device:
 // queues, techniques and the states and constants a draw sends.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,8 +17,10 @@
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/PC/pcRedVertexFormat.h"
 #include "Graphics/PC/shaders/pcDecalShader.h"
+#include "Graphics/PC/shaders/pcFilterCopyShader.h"
 #include "Graphics/PC/shaders/pcFlareShader.h"
 #include "Graphics/PC/shaders/pcLightBeamShader.h"
 #include "Graphics/PC/shaders/pcParticleShader.h"
@@ -580,6 +584,145 @@ TEST_F(EffectShadersTest, ShieldLevelOneConstantsAndTheSunBasis) {
     EXPECT_FLOAT_EQ(c.y, 2.0f);
     SetDefaultLightSet(LightSet{});
     pcShieldShader::fadeStart_ = pcShieldShader::fadeEnd_ = 0.0f;
+}
+
+// What one draw of the filter copy sent: blending, the texture factor, four
+// stages' textures, texture-matrix shifts and constants.
+struct FilterDraw {
+    DWORD blend = 0, factor = 0;
+    IDirect3DBaseTexture9* stage[4] = {};
+    float shiftU[4] = {}, shiftV[4] = {}, weight[4] = {}, vsU[4] = {};
+};
+
+void ObserveFilterDraws(RecordingDevice* device, std::vector<FilterDraw>* draws) {
+    device->SetDrawObserver([draws](RecordingDevice& d) {
+        FilterDraw f;
+        d.GetRenderState(D3DRS_ALPHABLENDENABLE, &f.blend);
+        d.GetRenderState(D3DRS_TEXTUREFACTOR, &f.factor);
+        for (DWORD i = 0; i < 4; ++i) {
+            d.GetTexture(i, &f.stage[i]);
+            if (f.stage[i] != nullptr) f.stage[i]->Release();
+            D3DMATRIX m{};
+            d.GetTransform(D3DTRANSFORMSTATETYPE(D3DTS_TEXTURE0 + i), &m);
+            f.shiftU[i] = m.m[2][0];
+            f.shiftV[i] = m.m[2][1];
+            f.weight[i] = d.PixelConstant(i)[0];
+            float c[4] = {};
+            d.GetVertexShaderConstantF(40 + i, c, 1);
+            f.vsU[i] = c[0];
+        }
+        draws->push_back(f);
+    });
+}
+
+// Level 1, 6 taps: technique 2; the first pass draws taps 0-3 and stops,
+// the next draws 4 and 5 with two empty slots, adding to the first.
+TEST_F(EffectShadersTest, FilterCopySixTapsAtLevelOneDrawFourThenTwo) {
+    Start(RecordingProfile::Shader11());
+    MakeQuad(0x282);
+    auto* source = new RedTexture;
+    ASSERT_TRUE(source->Create(64, 32, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED, HashName("tst_blur_source")));
+    auto* f = Make<pcFilterCopyShader>("FilterCopy", 0x282, 0);
+    ASSERT_NE(f, nullptr);
+    FilterTap taps[6];
+    for (int i = 0; i < 6; ++i) taps[i] = {0.1f * float(i + 1), float(i), 0.0f};
+    f->SetFilterTarget(source, GetRenderTargetTexture(1));
+    f->SetFilterTaps(6, taps);
+    DrawRecord r;
+    r.primitive = primitive_;
+    EXPECT_EQ(f->GetDrawQueue(r), 16u);
+    EXPECT_EQ(pcFilterCopyShader::Tables().chooseTechnique[1](f, &r), 2u);
+    std::vector<FilterDraw> draws;
+    ObserveFilterDraws(Device(), &draws);
+    const ShaderPathTables& t = pcFilterCopyShader::Tables();
+    BeginScene();
+    t.beginPass[1](f, 2, 0);
+    t.drawPass[1](f, &r, 0);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(f->nextTap_, 4u);
+    t.beginPass[1](f, 2, 1);
+    t.drawPass[1](f, &r, 1);
+    EndScene();
+    Device()->SetDrawObserver({});
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].blend, DWORD{FALSE});
+    EXPECT_EQ(draws[1].blend, DWORD{TRUE});
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(draws[0].weight[i], 0.1f * float(i + 1));
+        EXPECT_FLOAT_EQ(draws[0].vsU[i], float(i) / 64.0f);
+        EXPECT_EQ(draws[0].stage[i], source->texture);
+    }
+    EXPECT_FLOAT_EQ(draws[1].weight[0], 0.5f);
+    EXPECT_FLOAT_EQ(draws[1].weight[1], 0.6f);
+    EXPECT_FLOAT_EQ(draws[1].vsU[1], 5.0f / 64.0f);
+    EXPECT_EQ(draws[1].weight[2], 0.0f);
+    EXPECT_EQ(draws[1].weight[3], 0.0f);
+    EXPECT_EQ(draws[1].stage[2], nullptr);
+    EXPECT_EQ(GetRenderTarget(), nullptr) << "the back buffer is bound again";
+}
+
+// Level 0 with N = 1 (no per-stage constants): 3 taps draw three times, the
+// first with blending off, the later ones adding; each weight byte is the
+// factor and each offset the texture matrix's shift. The target, depth
+// surface and viewport found before are back after the draw.
+TEST_F(EffectShadersTest, FilterCopyThreeTapsAtLevelZeroDrawThreeTimesThenAdd) {
+    Start(RecordingProfile::FixedFunction());
+    EXPECT_EQ(pcFilterCopyShader::TapsPerDraw(), 1u);
+    MakeQuad(0x282);
+    auto* source = new RedTexture;
+    ASSERT_TRUE(source->Create(64, 32, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED, HashName("tst_blur_source")));
+    auto* f = Make<pcFilterCopyShader>("FilterCopy", 0x282, 0);
+    const FilterTap taps[3] = {{0.25f, -2.0f, 0.0f}, {0.5f, 0.0f, 0.0f}, {0.25f, 0.0f, 4.0f}};
+    f->SetFilterTarget(source, GetRenderTargetTexture(1));
+    f->SetFilterTaps(3, taps);
+    SetViewport(0.5f, 0.0f, 0.5f, 1.0f);
+    IDirect3DSurface9* depth = GetDepthStencilTarget();
+    std::vector<FilterDraw> draws;
+    ObserveFilterDraws(Device(), &draws);
+    DrawNow(0xFFFFFFFFu);
+    Device()->SetDrawObserver({});
+    ASSERT_EQ(draws.size(), 3u);
+    const DWORD blend[3] = {FALSE, TRUE, TRUE}, factor[3] = {0x3F3F3F3Fu, 0x7F7F7F7Fu, 0x3F3F3F3Fu};
+    const float u[3] = {-2.0f / 64, 0, 0}, v[3] = {0, 0, 4.0f / 32};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(draws[i].blend, blend[i]);
+        EXPECT_EQ(draws[i].factor, factor[i]);
+        EXPECT_FLOAT_EQ(draws[i].shiftU[0], u[i]);
+        EXPECT_FLOAT_EQ(draws[i].shiftV[0], v[i]);
+        EXPECT_EQ(draws[i].stage[0], source->texture);
+    }
+    EXPECT_EQ(StageState(1, D3DTSS_COLOROP), DWORD{D3DTOP_DISABLE});
+    EXPECT_EQ(GetRenderTarget(), nullptr);
+    EXPECT_EQ(GetDepthStencilTarget(), depth);
+    float viewport[4] = {};
+    GetViewportFractions(viewport);
+    EXPECT_EQ(viewport[0], 0.5f);
+    EXPECT_EQ(viewport[2], 0.5f);
+}
+
+// SetFilterTaps keeps 0 .. 16 taps and turns weights and offsets that are
+// not finite into 0.
+TEST_F(EffectShadersTest, FilterCopyTapsAreClampedAndFinite) {
+    Start(RecordingProfile::FixedFunction());
+    auto* f = Make<pcFilterCopyShader>("FilterCopy", 0x282, 0);
+    FilterTap taps[20];
+    for (FilterTap& t : taps) t = {0.5f, 1.0f, 1.0f};
+    taps[1] = {std::nanf(""), INFINITY, -INFINITY};
+    struct Case {
+        int32_t count;
+        uint32_t kept;
+    } cases[] = {{-1, 0}, {0, 0}, {3, 3}, {16, 16}, {20, 16}, {INT32_MIN, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        f->SetFilterTaps(c.count, taps);
+        EXPECT_EQ(f->tapCount_, c.kept);
+    }
+    f->SetFilterTaps(2, taps);
+    EXPECT_EQ(f->taps_[1].weight, 0.0f);
+    EXPECT_EQ(f->taps_[1].offsetX, 0.0f);
+    EXPECT_EQ(f->taps_[1].offsetY, 0.0f);
+    EXPECT_EQ(f->taps_[0].weight, 0.5f);
 }
 
 }  // namespace
