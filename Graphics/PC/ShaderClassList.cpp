@@ -1,6 +1,8 @@
 // The renderer's shader classes, registered once before any level data is read.
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/shaders/pcClearShader.h"
+#include "Graphics/PC/shaders/pcDecalShader.h"
+#include "Graphics/PC/shaders/pcFilterCopyShader.h"
 #include "Graphics/PC/shaders/pcFlareShader.h"
 #include "Graphics/PC/shaders/pcInterfaceShader.h"
 #include "Graphics/PC/shaders/pcLightBeamShader.h"
@@ -14,6 +16,7 @@
 #include "Graphics/PC/shaders/pcRainShader.h"
 #include "Graphics/PC/shaders/pcRefractionShader.h"
 #include "Graphics/PC/shaders/pcSampleShader.h"
+#include "Graphics/PC/shaders/pcShieldShader.h"
 #include "Graphics/PC/shaders/pcSkyFogShader.h"
 #include "Graphics/PC/shaders/pcSpecularLightingShader.h"
 #include "Graphics/PC/shaders/pcTerrainShader.h"
@@ -43,4 +46,7 @@ void RegisterShaderClasses() {
     pcNormalMapAdderShader::Register();
     pcOceanShader::Register();
     pcRefractionShader::Register();
+    pcDecalShader::Register();
+    pcShieldShader::Register();
+    pcFilterCopyShader::Register();
 }

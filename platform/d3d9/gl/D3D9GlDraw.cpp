@@ -161,6 +161,13 @@ void CombinerOf(DWORD op, DWORD arg0, DWORD arg1, DWORD arg2, bool alpha, DWORD 
             args[2] = arg2;
         }
         break;
+    // arg1 + arg2 - arg1 x arg2 = arg2 x (1 - arg1) + arg1.
+    case D3DTOP_ADDSMOOTH:
+        mode = GL_MODULATE_ADD_ATI;
+        args[0] = arg2;
+        args[1] = arg1;
+        args[2] = arg1 ^ D3DTA_COMPLEMENT;
+        break;
     case D3DTOP_DISABLE: mode = GL_REPLACE; args[0] = D3DTA_CURRENT; break;   // alpha left on
     default: break;   // MODULATE
     }

@@ -1,21 +1,31 @@
-// The particle, rain, flare and light-beam shaders on the recording device:
+// The particle, rain, flare, light-beam, decal, shield and filter-copy shaders on the recording device:
 // queues, techniques and the states and constants a draw sends.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Graphics/PC/CameraView.h"
 #include "Graphics/PC/DrawQueues.h"
 #include "Graphics/PC/DrawRecord.h"
+#include "Graphics/PC/LightSet.h"
+#include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/RenderDeviceFixture.h"
 #include "Graphics/PC/RenderTargets.h"
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/pcRedRenderer.h"
 #include "Graphics/PC/pcRedVertexFormat.h"
+#include "Graphics/PC/shaders/pcDecalShader.h"
+#include "Graphics/PC/shaders/pcFilterCopyShader.h"
 #include "Graphics/PC/shaders/pcFlareShader.h"
 #include "Graphics/PC/shaders/pcLightBeamShader.h"
 #include "Graphics/PC/shaders/pcParticleShader.h"
 #include "Graphics/PC/shaders/pcRainShader.h"
+#include "Graphics/PC/shaders/pcShieldShader.h"
 #include "base/NameHash.h"
 #include "base/VectorMath.h"
 
@@ -30,6 +40,14 @@ protected:
         if (primitive_ != nullptr) primitive_->Release();
         ReleaseShaderInstance(shader_);
         RenderDeviceFixture::TearDown();
+    }
+    // An instance of a two-entry texture list.
+    template <class Shader>
+    Shader* MakeWithTwo(const char* type, uint32_t layout, uint32_t texture0, uint32_t texture1) {
+        ReleaseShaderInstance(shader_);
+        const uint32_t list[2] = {texture0, texture1};
+        shader_ = CreateShaderInstance(HashName(type), layout, list, 2, 0, nullptr, nullptr, 32.0f);
+        return static_cast<Shader*>(shader_);
     }
     template <class Shader>
     Shader* Make(const char* type, uint32_t layout, uint32_t flags, const uint32_t* texture = nullptr,
@@ -55,8 +73,9 @@ protected:
         EndScene();
     }
     // The level-1 draw callback of the class, called directly (no file definitions here).
-    void DrawLevel1(const ShaderPathTables& tables, uint32_t colour) {
+    void DrawLevel1(const ShaderPathTables& tables, uint32_t colour, uint32_t flags = 0) {
         DrawRecord r;
+        r.flags = flags;
         r.primitive = primitive_;
         r.world = &world_;
         r.colour = colour;
@@ -313,6 +332,397 @@ TEST_F(EffectShadersTest, LightBeamRampRunsFromTheFarSceneStartToTheFarClip) {
     EXPECT_NEAR(u(40.0f), 0.0f, 1e-6f);
     EXPECT_NEAR(u(140.0f), 0.5f, 1e-6f);
     EXPECT_NEAR(u(240.0f), 1.0f, 1e-6f);
+}
+
+// Decal techniques by the textures the list gives (a list of one has no
+// second texture); queue 1 at both levels.
+TEST_F(EffectShadersTest, DecalTechniquesFollowItsTextures) {
+    Start(RecordingProfile::FixedFunction());
+    const uint32_t a = HashName("tst_scorch"), b = HashName("tst_scorch_detail");
+    struct Case {
+        std::vector<uint32_t> list;
+        uint32_t texture0, texture1, level1;
+    } cases[] = {{{}, 0, 0, 0}, {{a}, a, 0, 0}, {{a, b}, a, b, 1}, {{0, b}, 0, b, 2}, {{a, 0, b}, a, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list.size());
+        ReleaseShaderInstance(shader_);
+        shader_ = CreateShaderInstance(HashName("Decal"), 0x282, c.list.data(), uint32_t(c.list.size()), 0, nullptr,
+                                       nullptr, 32.0f);
+        auto* d = static_cast<pcDecalShader*>(shader_);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->texture0_, c.texture0);
+        EXPECT_EQ(d->texture1_, c.texture1);
+        DrawRecord r;
+        EXPECT_EQ(d->GetDrawQueue(r), 1u);
+        EXPECT_EQ(pcDecalShader::Tables().chooseTechnique[0](d, &r), 0u);
+        EXPECT_EQ(pcDecalShader::Tables().chooseTechnique[1](d, &r), c.level1);
+    }
+}
+
+// Level 0: the 2x multiply blend, the fade to mid grey by texture and vertex
+// alpha, texture 0 on stage 0; without texture 0 nothing is drawn.
+TEST_F(EffectShadersTest, DecalLevelZeroBlendsTwiceTheSceneAndNeedsTextureZero) {
+    Start(RecordingProfile::FixedFunction());
+    MakeQuad(0x282);
+    auto* t = new RedTexture;   // the texture table owns it
+    ASSERT_TRUE(t->Create(4, 4, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED, HashName("tst_scorch")));
+    MakeWithTwo<pcDecalShader>("Decal", 0x282, HashName("tst_scorch"), 0);
+    size_t before = Device()->CountCalls("DrawPrimitive");
+    DrawNow(0xFFFFFFFFu);
+    EXPECT_EQ(Device()->CountCalls("DrawPrimitive"), before + 1);
+    EXPECT_EQ(State(D3DRS_SRCBLEND), DWORD{D3DBLEND_DESTCOLOR});
+    EXPECT_EQ(State(D3DRS_DESTBLEND), DWORD{D3DBLEND_SRCCOLOR});
+    EXPECT_EQ(State(D3DRS_ALPHABLENDENABLE), DWORD{TRUE});
+    EXPECT_EQ(State(D3DRS_ZWRITEENABLE), DWORD{FALSE});
+    EXPECT_EQ(State(D3DRS_ALPHAFUNC), DWORD{D3DCMP_GREATER});
+    EXPECT_EQ(State(D3DRS_ALPHAREF), 1u);
+    EXPECT_EQ(State(D3DRS_TEXTUREFACTOR), 0x80808080u);
+    EXPECT_EQ(StageState(0, D3DTSS_COLOROP), DWORD{D3DTOP_BLENDTEXTUREALPHA});
+    EXPECT_EQ(StageState(0, D3DTSS_COLORARG2), DWORD{D3DTA_TFACTOR});
+    EXPECT_EQ(StageState(0, D3DTSS_ALPHAOP), DWORD{D3DTOP_SELECTARG1});
+    EXPECT_EQ(StageState(1, D3DTSS_COLOROP), DWORD{D3DTOP_BLENDDIFFUSEALPHA});
+    EXPECT_EQ(StageState(1, D3DTSS_COLORARG1), DWORD{D3DTA_CURRENT});
+    EXPECT_EQ(StageState(2, D3DTSS_COLOROP), DWORD{D3DTOP_DISABLE});
+    IDirect3DBaseTexture9* bound = nullptr;
+    GetD3DDevice()->GetTexture(0, &bound);
+    EXPECT_EQ(bound, t->texture);
+    if (bound != nullptr) bound->Release();
+
+    MakeWithTwo<pcDecalShader>("Decal", 0x282, 0, HashName("tst_scorch"));
+    before = Device()->CountCalls("DrawPrimitive");
+    DrawNow(0xFFFFFFFFu);
+    EXPECT_EQ(Device()->CountCalls("DrawPrimitive"), before);
+}
+
+// Level 1 with texture 1 alone (technique 2) binds it to stage 0; c39 is the
+// draw colour, pixel c0 mid grey and c1 default light 1's colour.
+TEST_F(EffectShadersTest, DecalLevelOneTexturesAndConstants) {
+    Start(RecordingProfile::Shader11());
+    MakeQuad(0x282);
+    auto* t = new RedTexture;
+    ASSERT_TRUE(t->Create(4, 4, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED, HashName("tst_scorch_detail")));
+    LightRecord sun;
+    sun.colour_ = Vector4(0.25f, 0.5f, 0.75f, 1.0f);
+    LightSet set{};
+    set.directional[0] = &sun;
+    SetDefaultLightSet(set);
+    MakeWithTwo<pcDecalShader>("Decal", 0x282, 0, HashName("tst_scorch_detail"));
+    Vector4 ps[2];
+    IDirect3DBaseTexture9* stage0 = nullptr;
+    Device()->SetDrawObserver([&](RecordingDevice& d) {
+        std::memcpy(&ps[0].x, d.PixelConstant(0), sizeof(Vector4));
+        std::memcpy(&ps[1].x, d.PixelConstant(1), sizeof(Vector4));
+        d.GetTexture(0, &stage0);
+        if (stage0 != nullptr) stage0->Release();
+    });
+    DrawLevel1(pcDecalShader::Tables(), 0x80FF4000u);
+    Device()->SetDrawObserver({});
+    SetDefaultLightSet(LightSet{});
+    EXPECT_EQ(stage0, t->texture);
+    const Vector4 c39 = Constant(39);
+    EXPECT_FLOAT_EQ(c39.x, 1.0f);
+    EXPECT_FLOAT_EQ(c39.y, 64.0f / 255.0f);
+    EXPECT_FLOAT_EQ(c39.w, 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(ps[0].x, 0.5f);
+    EXPECT_FLOAT_EQ(ps[0].w, 0.5f);
+    EXPECT_FLOAT_EQ(ps[1].y, 0.5f);
+    EXPECT_FLOAT_EQ(ps[1].z, 0.75f);
+    EXPECT_EQ(State(D3DRS_SRCBLEND), DWORD{D3DBLEND_DESTCOLOR});
+}
+
+// A shield made with power 16 draws with 32. Level 0: technique 1 with a
+// texture set, else 0, whose factor is (1 - a2) alpha and half of diffuse x
+// draw colour; the sun is light 0 for the draw only.
+TEST_F(EffectShadersTest, ShieldLevelZeroTechniquesFactorAndMaterial) {
+    Start(RecordingProfile::FixedFunction());
+    const uint32_t tex = HashName("tst_shield");
+    const uint32_t diffuse = 0xFF80FF40u, specular = 0x80FF8000u;
+    struct Case {
+        uint32_t layout, technique;
+    } cases[] = {{0x82, 0}, {0x282, 1}, {0x222, 1}, {0xA2, 0}, {0x22, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        ReleaseShaderInstance(shader_);
+        shader_ = CreateShaderInstance(HashName("Shield"), c.layout, &tex, 1, 0, &diffuse, &specular, 16.0f);
+        auto* shield = static_cast<pcShieldShader*>(shader_);
+        ASSERT_NE(shield, nullptr);
+        EXPECT_EQ(shield->power_, 32.0f);
+        EXPECT_FLOAT_EQ(shield->k_, 1.6970563f);
+        if (primitive_ != nullptr) primitive_->Release();
+        MakeQuad(c.layout);
+        DrawRecord r;
+        r.primitive = primitive_;
+        EXPECT_EQ(shield->GetDrawQueue(r), 16u);
+        EXPECT_EQ(pcShieldShader::Tables().chooseTechnique[0](shield, &r), c.technique);
+        EXPECT_EQ(pcShieldShader::Tables().chooseTechnique[1](shield, &r), 0u);
+    }
+
+    LightRecord sun;
+    sun.type_ = kLightDirectional;
+    sun.fixedFunction_.Type = D3DLIGHT_DIRECTIONAL;
+    sun.fixedFunction_.Specular = {0.25f, 0.5f, 0.125f, 1.0f};
+    LightSet set{};
+    set.directional[0] = &sun;
+    SetDefaultLightSet(set);
+    ReleaseShaderInstance(shader_);
+    shader_ = CreateShaderInstance(HashName("Shield"), 0x82, &tex, 1, 0, &diffuse, &specular, 16.0f);
+    static_cast<pcShieldShader*>(shader_)->animation_[2] = 0.25f;
+    if (primitive_ != nullptr) primitive_->Release();
+    MakeQuad(0x82);
+    D3DLIGHT9 lit{};
+    BOOL enabledAtDraw = FALSE;
+    Device()->SetDrawObserver([&](RecordingDevice& d) {
+        d.GetLight(0, &lit);
+        d.GetLightEnable(0, &enabledAtDraw);
+    });
+    DrawNow(0xFFFF8080u);
+    Device()->SetDrawObserver({});
+    SetDefaultLightSet(LightSet{});
+    EXPECT_EQ(State(D3DRS_TEXTUREFACTOR), 0xBF404010u);
+    EXPECT_EQ(State(D3DRS_SRCBLEND), DWORD{D3DBLEND_SRCALPHA});
+    EXPECT_EQ(State(D3DRS_DESTBLEND), DWORD{D3DBLEND_ONE});
+    EXPECT_EQ(State(D3DRS_AMBIENT), 0u);
+    EXPECT_EQ(StageState(0, D3DTSS_ALPHAOP), DWORD{D3DTOP_ADDSMOOTH});
+    EXPECT_EQ(StageState(0, D3DTSS_COLORARG1), DWORD{D3DTA_DIFFUSE | D3DTA_ALPHAREPLICATE});
+    EXPECT_EQ(StageState(1, D3DTSS_COLOROP), DWORD{D3DTOP_DISABLE});
+    EXPECT_TRUE(enabledAtDraw);
+    EXPECT_FLOAT_EQ(lit.Specular.g, 1.0f);
+    EXPECT_FLOAT_EQ(lit.Specular.b, 0.25f);
+    BOOL enabledAfter = TRUE;
+    GetD3DDevice()->GetLightEnable(0, &enabledAfter);
+    EXPECT_FALSE(enabledAfter);
+    D3DMATERIAL9 m{};
+    GetD3DDevice()->GetMaterial(&m);
+    EXPECT_EQ(m.Power, 32.0f);
+    EXPECT_FLOAT_EQ(m.Specular.r, 1.0f);
+    EXPECT_FLOAT_EQ(m.Specular.g, 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(m.Specular.a, 128.0f / 255.0f);
+    EXPECT_EQ(m.Diffuse.r, 0.0f);
+}
+
+// The fade ramp (A, B) of both paths: rising for far-scene (program) or
+// in-scene-pass (fixed) draws, falling otherwise; an empty or reversed range
+// gives (0, 1) on both, a start at 0 only on the program path.
+TEST_F(EffectShadersTest, ShieldFadeRampAndItsEmptyRanges) {
+    struct Case {
+        float s, e;
+        bool rising, program;
+        float a, b;
+    } cases[] = {
+        {40, 80, true, true, 1.0f / 40, -1.0f}, {40, 80, false, true, -1.0f / 40, 2.0f},
+        {40, 80, true, false, 1.0f / 40, -1.0f}, {0, 0, true, true, 0, 1}, {0, 0, false, false, 0, 1},
+        {80, 40, true, false, 0, 1}, {50, 50, false, true, 0, 1}, {0, 10, true, true, 0, 1},
+        {0, 10, true, false, 0.1f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.s) + ".." + std::to_string(c.e));
+        pcShieldShader::fadeStart_ = c.s;
+        pcShieldShader::fadeEnd_ = c.e;
+        float a = -7, b = -7;
+        pcShieldShader::FadeRamp(c.rising, c.program, &a, &b);
+        EXPECT_FLOAT_EQ(a, c.a);
+        EXPECT_FLOAT_EQ(b, c.b);
+    }
+    pcShieldShader::fadeStart_ = pcShieldShader::fadeEnd_ = 0.0f;
+}
+
+// Level 1: c39 diffuse x draw colour, c43 the animation values, c44 the
+// ramp ((0, 1, 0, 0) before a range is set); the basis from a still sun is
+// derived once, again when the sun turns.
+TEST_F(EffectShadersTest, ShieldLevelOneConstantsAndTheSunBasis) {
+    Start(RecordingProfile::Shader11());
+    MakeQuad(0x282);
+    const uint32_t tex = HashName("tst_shield");
+    const uint32_t diffuse = 0xFF80FF40u, specular = 0x80FF8000u;
+    shader_ = CreateShaderInstance(HashName("Shield"), 0x282, &tex, 1, 0, &diffuse, &specular, 16.0f);
+    auto* shield = static_cast<pcShieldShader*>(shader_);
+    ASSERT_NE(shield, nullptr);
+    for (int i = 0; i < 4; ++i) shield->animation_[i] = 0.125f * float(i + 1);
+    LightRecord sun;
+    sun.type_ = kLightDirectional;
+    sun.direction_ = Vector3(0, -1, 0);
+    LightSet set{};
+    set.directional[0] = &sun;
+    SetDefaultLightSet(set);
+    const float k = 1.6970563f;
+
+    DrawLevel1(pcShieldShader::Tables(), 0xFFFF8080u);
+    Vector4 c = Constant(44);
+    EXPECT_EQ(c.x, 0.0f);
+    EXPECT_EQ(c.y, 1.0f);
+    c = Constant(39);
+    EXPECT_FLOAT_EQ(c.x, 128.0f / 255);
+    EXPECT_FLOAT_EQ(c.z, 32.0f / 255);
+    EXPECT_FLOAT_EQ(c.w, 1.0f);
+    c = Constant(40);
+    EXPECT_FLOAT_EQ(c.x, 1.0f);
+    EXPECT_FLOAT_EQ(c.w, 128.0f / 255);
+    c = Constant(43);
+    EXPECT_FLOAT_EQ(c.x, 0.125f);
+    EXPECT_FLOAT_EQ(c.w, 0.5f);
+    c = Constant(41);
+    EXPECT_FLOAT_EQ(c.x, k);   // straight down: t = (1, 0, 0)
+    c = Constant(42);
+    EXPECT_FLOAT_EQ(c.z, k);   // b = d x t = (0, 0, 1)
+    EXPECT_EQ(pcShieldShader::BasisUpdateCount(), 1u);
+
+    pcShieldShader::fadeStart_ = 40.0f;
+    pcShieldShader::fadeEnd_ = 80.0f;
+    DrawLevel1(pcShieldShader::Tables(), 0xFFFF8080u, 0x20000);
+    EXPECT_EQ(pcShieldShader::BasisUpdateCount(), 1u);
+    c = Constant(44);
+    EXPECT_FLOAT_EQ(c.x, 1.0f / 40);
+    EXPECT_FLOAT_EQ(c.y, -1.0f);
+
+    sun.direction_ = Vector3(1, 0, 0);
+    DrawLevel1(pcShieldShader::Tables(), 0xFFFF8080u);
+    EXPECT_EQ(pcShieldShader::BasisUpdateCount(), 2u);
+    c = Constant(41);   // t = (0, 0, -1)
+    EXPECT_FLOAT_EQ(c.z, -k);
+    c = Constant(44);
+    EXPECT_FLOAT_EQ(c.x, -1.0f / 40);
+    EXPECT_FLOAT_EQ(c.y, 2.0f);
+    SetDefaultLightSet(LightSet{});
+    pcShieldShader::fadeStart_ = pcShieldShader::fadeEnd_ = 0.0f;
+}
+
+// What one draw of the filter copy sent: blending, the texture factor, four
+// stages' textures, texture-matrix shifts and constants.
+struct FilterDraw {
+    DWORD blend = 0, factor = 0;
+    IDirect3DBaseTexture9* stage[4] = {};
+    float shiftU[4] = {}, shiftV[4] = {}, weight[4] = {}, vsU[4] = {};
+};
+
+void ObserveFilterDraws(RecordingDevice* device, std::vector<FilterDraw>* draws) {
+    device->SetDrawObserver([draws](RecordingDevice& d) {
+        FilterDraw f;
+        d.GetRenderState(D3DRS_ALPHABLENDENABLE, &f.blend);
+        d.GetRenderState(D3DRS_TEXTUREFACTOR, &f.factor);
+        for (DWORD i = 0; i < 4; ++i) {
+            d.GetTexture(i, &f.stage[i]);
+            if (f.stage[i] != nullptr) f.stage[i]->Release();
+            D3DMATRIX m{};
+            d.GetTransform(D3DTRANSFORMSTATETYPE(D3DTS_TEXTURE0 + i), &m);
+            f.shiftU[i] = m.m[2][0];
+            f.shiftV[i] = m.m[2][1];
+            f.weight[i] = d.PixelConstant(i)[0];
+            float c[4] = {};
+            d.GetVertexShaderConstantF(40 + i, c, 1);
+            f.vsU[i] = c[0];
+        }
+        draws->push_back(f);
+    });
+}
+
+// Level 1, 6 taps: technique 2; the first pass draws taps 0-3 and stops,
+// the next draws 4 and 5 with two empty slots, adding to the first.
+TEST_F(EffectShadersTest, FilterCopySixTapsAtLevelOneDrawFourThenTwo) {
+    Start(RecordingProfile::Shader11());
+    MakeQuad(0x282);
+    auto* source = new RedTexture;
+    ASSERT_TRUE(source->Create(64, 32, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED, HashName("tst_blur_source")));
+    auto* f = Make<pcFilterCopyShader>("FilterCopy", 0x282, 0);
+    ASSERT_NE(f, nullptr);
+    FilterTap taps[6];
+    for (int i = 0; i < 6; ++i) taps[i] = {0.1f * float(i + 1), float(i), 0.0f};
+    f->SetFilterTarget(source, GetRenderTargetTexture(1));
+    f->SetFilterTaps(6, taps);
+    DrawRecord r;
+    r.primitive = primitive_;
+    EXPECT_EQ(f->GetDrawQueue(r), 16u);
+    EXPECT_EQ(pcFilterCopyShader::Tables().chooseTechnique[1](f, &r), 2u);
+    std::vector<FilterDraw> draws;
+    ObserveFilterDraws(Device(), &draws);
+    const ShaderPathTables& t = pcFilterCopyShader::Tables();
+    BeginScene();
+    t.beginPass[1](f, 2, 0);
+    t.drawPass[1](f, &r, 0);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(f->nextTap_, 4u);
+    t.beginPass[1](f, 2, 1);
+    t.drawPass[1](f, &r, 1);
+    EndScene();
+    Device()->SetDrawObserver({});
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].blend, DWORD{FALSE});
+    EXPECT_EQ(draws[1].blend, DWORD{TRUE});
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(draws[0].weight[i], 0.1f * float(i + 1));
+        EXPECT_FLOAT_EQ(draws[0].vsU[i], float(i) / 64.0f);
+        EXPECT_EQ(draws[0].stage[i], source->texture);
+    }
+    EXPECT_FLOAT_EQ(draws[1].weight[0], 0.5f);
+    EXPECT_FLOAT_EQ(draws[1].weight[1], 0.6f);
+    EXPECT_FLOAT_EQ(draws[1].vsU[1], 5.0f / 64.0f);
+    EXPECT_EQ(draws[1].weight[2], 0.0f);
+    EXPECT_EQ(draws[1].weight[3], 0.0f);
+    EXPECT_EQ(draws[1].stage[2], nullptr);
+    EXPECT_EQ(GetRenderTarget(), nullptr) << "the back buffer is bound again";
+}
+
+// Level 0 with N = 1 (no per-stage constants): 3 taps draw three times, the
+// first with blending off, the later ones adding; each weight byte is the
+// factor and each offset the texture matrix's shift. The target, depth
+// surface and viewport found before are back after the draw.
+TEST_F(EffectShadersTest, FilterCopyThreeTapsAtLevelZeroDrawThreeTimesThenAdd) {
+    Start(RecordingProfile::FixedFunction());
+    EXPECT_EQ(pcFilterCopyShader::TapsPerDraw(), 1u);
+    MakeQuad(0x282);
+    auto* source = new RedTexture;
+    ASSERT_TRUE(source->Create(64, 32, D3DFMT_A8R8G8B8, 1, 0, D3DPOOL_MANAGED, HashName("tst_blur_source")));
+    auto* f = Make<pcFilterCopyShader>("FilterCopy", 0x282, 0);
+    const FilterTap taps[3] = {{0.25f, -2.0f, 0.0f}, {0.5f, 0.0f, 0.0f}, {0.25f, 0.0f, 4.0f}};
+    f->SetFilterTarget(source, GetRenderTargetTexture(1));
+    f->SetFilterTaps(3, taps);
+    SetViewport(0.5f, 0.0f, 0.5f, 1.0f);
+    IDirect3DSurface9* depth = GetDepthStencilTarget();
+    std::vector<FilterDraw> draws;
+    ObserveFilterDraws(Device(), &draws);
+    DrawNow(0xFFFFFFFFu);
+    Device()->SetDrawObserver({});
+    ASSERT_EQ(draws.size(), 3u);
+    const DWORD blend[3] = {FALSE, TRUE, TRUE}, factor[3] = {0x3F3F3F3Fu, 0x7F7F7F7Fu, 0x3F3F3F3Fu};
+    const float u[3] = {-2.0f / 64, 0, 0}, v[3] = {0, 0, 4.0f / 32};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(draws[i].blend, blend[i]);
+        EXPECT_EQ(draws[i].factor, factor[i]);
+        EXPECT_FLOAT_EQ(draws[i].shiftU[0], u[i]);
+        EXPECT_FLOAT_EQ(draws[i].shiftV[0], v[i]);
+        EXPECT_EQ(draws[i].stage[0], source->texture);
+    }
+    EXPECT_EQ(StageState(1, D3DTSS_COLOROP), DWORD{D3DTOP_DISABLE});
+    EXPECT_EQ(GetRenderTarget(), nullptr);
+    EXPECT_EQ(GetDepthStencilTarget(), depth);
+    float viewport[4] = {};
+    GetViewportFractions(viewport);
+    EXPECT_EQ(viewport[0], 0.5f);
+    EXPECT_EQ(viewport[2], 0.5f);
+}
+
+// SetFilterTaps keeps 0 .. 16 taps and turns weights and offsets that are
+// not finite into 0.
+TEST_F(EffectShadersTest, FilterCopyTapsAreClampedAndFinite) {
+    Start(RecordingProfile::FixedFunction());
+    auto* f = Make<pcFilterCopyShader>("FilterCopy", 0x282, 0);
+    FilterTap taps[20];
+    for (FilterTap& t : taps) t = {0.5f, 1.0f, 1.0f};
+    taps[1] = {std::nanf(""), INFINITY, -INFINITY};
+    struct Case {
+        int32_t count;
+        uint32_t kept;
+    } cases[] = {{-1, 0}, {0, 0}, {3, 3}, {16, 16}, {20, 16}, {INT32_MIN, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        f->SetFilterTaps(c.count, taps);
+        EXPECT_EQ(f->tapCount_, c.kept);
+    }
+    f->SetFilterTaps(2, taps);
+    EXPECT_EQ(f->taps_[1].weight, 0.0f);
+    EXPECT_EQ(f->taps_[1].offsetX, 0.0f);
+    EXPECT_EQ(f->taps_[1].offsetY, 0.0f);
+    EXPECT_EQ(f->taps_[0].weight, 0.5f);
 }
 
 }  // namespace
