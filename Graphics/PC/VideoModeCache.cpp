@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Graphics/PC/PowerOfTwoLocal.h"
 #include "base/FileStream.h"
 #include "base/Log.h"
 
@@ -156,14 +157,6 @@ void Probe(IDirect3D9* d3d, HWND window, DWORD flags) {
     device->Release();
 }
 
-uint32_t LargestPowerOfTwo(uint32_t a, uint32_t b) {
-    const uint32_t limit = std::min(a, b);
-    if (limit == 0) return 0;
-    uint32_t p = 1;
-    while (p <= limit / 2) p *= 2;
-    return p;
-}
-
 bool HasShaderPath(const D3DCAPS9& caps) {
     return caps.VertexShaderVersion >= D3DVS_VERSION(1, 1) && caps.PixelShaderVersion >= D3DPS_VERSION(1, 1) &&
            caps.MaxVertexShaderConst >= 96;
@@ -175,8 +168,8 @@ bool MakesTheLevelTargets(IDirect3DDevice9* device, UINT width, UINT height, D3D
     device->GetDeviceCaps(&caps);
     UINT w = width, h = height;
     if ((caps.TextureCaps & D3DPTEXTURECAPS_POW2) && !(caps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL)) {
-        w = LargestPowerOfTwo(width, caps.MaxTextureWidth);
-        h = LargestPowerOfTwo(height, caps.MaxTextureHeight);
+        w = LargestPowerOfTwoAtMost(width, caps.MaxTextureWidth);
+        h = LargestPowerOfTwoAtMost(height, caps.MaxTextureHeight);
     }
     const bool full = w == width && h == height;
     std::vector<IUnknown*> made;

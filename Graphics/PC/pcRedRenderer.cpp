@@ -22,6 +22,7 @@
 #include "Graphics/PC/pcRedIndexBuffer.h"
 #include "Graphics/PC/pcRedVertexBuffer.h"
 #include "Graphics/PC/pcRedVertexFormat.h"
+#include "Graphics/PC/PowerOfTwoLocal.h"
 #include "Graphics/interface/RedInterface.h"
 #include "base/Log.h"
 #include "base/MemHeap.h"
@@ -104,13 +105,6 @@ void DetectGpuFeatures() {
     f.volumeTextures = (caps.TextureCaps & D3DPTEXTURECAPS_VOLUMEMAP) ? 1 : 0;
     f.nonPow2 = !(caps.TextureCaps & D3DPTEXTURECAPS_POW2) ? 2 : (caps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL) ? 1 : 0;
     if (!s_state.options.headless) ApplyGpuFeatureOverrides(f);
-}
-
-uint32_t LargestPowerOfTwoAtMost(uint32_t a, uint32_t b) {
-    const uint32_t limit = a < b ? a : b;
-    uint32_t p = 1;
-    while (p <= limit / 2) p *= 2;
-    return limit == 0 ? 0 : p;
 }
 
 void CreateRenderTargetTextures() {
