@@ -18,6 +18,7 @@ uint32_t s_dynamicStrides[StrideTable::kEntries];   // keys of s_dynamic in inse
 uint32_t s_dynamicStrideCount = 0;
 pcRedVertexBuffer* s_private = nullptr;   // every non-shareable buffer
 bool s_sharedEnabled = true;
+uint32_t s_generation = 1;
 
 template <class F>
 void ForEachInList(pcRedVertexBuffer* b, F f) {
@@ -185,6 +186,18 @@ pcRedVertexBuffer* AcquireVertexBuffer(uint32_t count, uint32_t stride, bool isS
     return b;
 }
 
+void ReleasePrivateVertexBuffer(pcRedVertexBuffer* b) {
+    for (pcRedVertexBuffer** at = &s_private; *at != nullptr; at = &(*at)->next_) {
+        if (*at != b) continue;
+        *at = b->next_;
+        b->next_ = nullptr;
+        b->Release();   // the registry's reference
+        return;
+    }
+}
+
+uint32_t GetVertexBufferGeneration() { return s_generation; }
+
 void MarkDynamicVertexBuffersForDiscard() {
     ForEachDynamic([](pcRedVertexBuffer* b) { b->MarkForDiscard(); });
 }
@@ -201,6 +214,7 @@ void InitVertexBuffers() {
     s_dynamic.Clear();
     s_dynamicStrideCount = 0;
     s_private = nullptr;
+    if (++s_generation == 0) s_generation = 1;
     AddDeviceResetCallback(&OnVertexBuffersDeviceReset);
 }
 
@@ -214,6 +228,7 @@ void DestroyAllVertexBuffers() {
     s_dynamicStrideCount = 0;
     DestroyList(s_private);
     s_private = nullptr;
+    if (++s_generation == 0) s_generation = 1;
 }
 
 bool GetSharedVertexBuffersEnabled() { return s_sharedEnabled; }

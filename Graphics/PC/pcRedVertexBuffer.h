@@ -76,6 +76,12 @@ private:
 // One reference added for the caller; null when count x stride overflows or
 // is 0, or the stride is 0.
 pcRedVertexBuffer* AcquireVertexBuffer(uint32_t count, uint32_t stride, bool isStatic, bool shareable);
+// A non-shareable buffer freed before its level or device goes: it leaves
+// the registry and is deleted with its last reference.
+void ReleasePrivateVertexBuffer(pcRedVertexBuffer* b);
+// Changes whenever the registry is emptied or started again: a buffer
+// acquired under another value is gone. Never 0.
+uint32_t GetVertexBufferGeneration();
 void MarkDynamicVertexBuffersForDiscard();
 void InitVertexBuffers();
 void DestroyAllVertexBuffers();

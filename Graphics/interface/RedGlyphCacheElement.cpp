@@ -7,9 +7,11 @@
 #include "Graphics/PC/RedTexture.h"
 #include "Graphics/PC/ShaderFramework.h"
 #include "Graphics/PC/pcRedPrimitive.h"
+#include "Graphics/PC/pcRedVertexBuffer.h"
 #include "Graphics/PC/shaders/pcInterfaceShader.h"
 #include "Graphics/interface/InterfaceDrawing.h"
 #include "Graphics/interface/RedFont.h"
+#include "base/MemHeap.h"
 #include "base/NameHash.h"
 
 RedGlyphCacheElement::Staging RedGlyphCacheElement::s_staging;
@@ -37,7 +39,53 @@ pcInterfaceShader* RedGlyphCacheElement::GetPageShader(int page) const {
     return page >= 0 && page < pages_ ? pageShaders_[page] : nullptr;
 }
 
+void RedGlyphCacheElement::DropKeptPages() {
+    builtDrawn_ = false;
+    if (pageKept_ == nullptr) return;
+    const bool live = keptGeneration_ == GetVertexBufferGeneration();
+    for (int i = 0; i < pages_; ++i) {
+        pcRedPrimitive* p = pageKept_[i];
+        if (p == nullptr) continue;
+        pageKept_[i] = nullptr;
+        if (live) ReleasePrivateVertexBuffer(p->vertexBuffer_);
+        else p->vertexBuffer_ = nullptr;   // destroyed with the registry
+        p->Release();
+    }
+    keptGeneration_ = 0;
+}
+
+pcRedPrimitive* RedGlyphCacheElement::KeepPage(const GlyphChain& chain) const {
+    // The buffer lives in this element's heap, so a discarded level heap takes both or neither.
+    int heap = MemHeapOf(this);
+    if (heap < 0 && MemHeapTableExists() && MemHeapIsLevelHeap(MemHeapGetCurrent())) heap = kHeapApplication;
+    const int previous = heap >= 0 ? MemHeapSelect(heap) : MemHeapGetCurrent();
+    const uint32_t vertices = 6 * chain.glyphs;
+    pcRedPrimitive* p = nullptr;
+    if (pcRedVertexBuffer* vb = AcquireVertexBuffer(vertices, sizeof(GlyphVertex), true, false)) {
+        p = pcRedPrimitive::CreateOnBuffers(D3DPT_TRIANGLELIST, 2 * chain.glyphs, kInterfaceFormatTextured, vertices,
+                                            0, vb, 0, nullptr);
+        vb->Release();
+        auto* out = p != nullptr ? static_cast<GlyphVertex*>(p->LockVertices()) : nullptr;
+        if (out != nullptr) {
+            for (const GlyphBlock* b = chain.first; b != nullptr; b = b->next) {
+                std::memcpy(out, b->vertices, sizeof(GlyphVertex) * b->used);
+                out += b->used;
+            }
+            p->UnlockVertices();
+        } else if (p != nullptr) {
+            ReleasePrivateVertexBuffer(p->vertexBuffer_);
+            p->Release();
+            p = nullptr;
+        } else {
+            ReleasePrivateVertexBuffer(vb);
+        }
+    }
+    MemHeapSelect(previous);
+    return p;
+}
+
 void RedGlyphCacheElement::ReleaseGlyphs() {
+    DropKeptPages();
     for (int i = 0; i < pages_; ++i) {
         pageGlyphCounts_[i] = 0;
         ReturnGlyphChain(pageChains_[i]);
@@ -50,6 +98,8 @@ void RedGlyphCacheElement::FreePageArrays() {
     delete[] pageGlyphCounts_;
     delete[] pageChains_;
     delete[] pageShaders_;
+    delete[] pageKept_;
+    pageKept_ = nullptr;
     pageGlyphCounts_ = nullptr;
     pageChains_ = nullptr;
     pageShaders_ = nullptr;
@@ -79,6 +129,7 @@ void RedGlyphCacheElement::SetFontObject(RedFont* font) {
     pageGlyphCounts_ = new uint32_t[pages]();
     pageChains_ = new GlyphChain[pages];
     pageShaders_ = new pcInterfaceShader*[pages]();
+    pageKept_ = new pcRedPrimitive*[pages]();
     for (int i = 0; i < pages; ++i) {
         const RedTexture* t = font->GetTexture(i);
         pcInterfaceShader* s = CreateInterfaceShaderInstance(kInterfaceFormatTextured, 2);
@@ -91,6 +142,7 @@ void RedGlyphCacheElement::BuildGlyphs() {
     const StagedGlyph* staged = s_staging.glyphs;
     const uint32_t count = s_staging.count;
     uint64_t built = 0;
+    DropKeptPages();
     for (int page = 0; page < pages_; ++page) {
         ReturnGlyphChain(pageChains_[page]);
         const uint32_t n = pageGlyphCounts_[page];
@@ -123,10 +175,22 @@ void RedGlyphCacheElement::BuildGlyphs() {
 }
 
 void RedGlyphCacheElement::Render(const Matrix4& world, uint32_t colour) {
+    if (keptGeneration_ != 0 && keptGeneration_ != GetVertexBufferGeneration()) DropKeptPages();
+    const bool keep = builtDrawn_;
+    builtDrawn_ = true;
     for (int page = 0; page < pages_; ++page) {
         const GlyphChain& chain = pageChains_[page];
         pcInterfaceShader* shader = pageShaders_[page];
         if (chain.first == nullptr || chain.glyphs == 0 || shader == nullptr) continue;
+        if (pageKept_[page] == nullptr && keep) {
+            pageKept_[page] = KeepPage(chain);
+            if (pageKept_[page] != nullptr) keptGeneration_ = GetVertexBufferGeneration();
+        }
+        if (pcRedPrimitive* kept = pageKept_[page]) {
+            SetInterfaceBlend(shader, blendMode_, style_);
+            SubmitPrimitive(kept, shader, &world, colour, kDrawNow, nullptr, 0, nullptr);
+            continue;
+        }
         const uint32_t vertices = 6 * chain.glyphs;
         pcRedPrimitive* primitive =
             pcRedPrimitive::Create(D3DPT_TRIANGLELIST, kInterfaceFormatTextured, sizeof(GlyphVertex), vertices, 0, true);

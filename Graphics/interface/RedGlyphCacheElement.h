@@ -1,7 +1,8 @@
 // RedGlyphCacheElement: the drawn half of a text element: the quads of its
 // laid-out glyphs, one glyph-pool chain and one "interface" shader instance
 // (with that page's texture) per page of its font, drawn as one triangle
-// list per page.
+// list per page. A build drawn a second time unchanged is kept in a static
+// buffer of its own per page, drawn from there until the glyphs change.
 //
 //   element.SetFont("gamefont_small");          // page arrays for the font's pages
 //   ... RedTextElement lays out into the staging list and BuildGlyphs ...
@@ -15,6 +16,7 @@
 
 class RedFont;
 class pcInterfaceShader;
+class pcRedPrimitive;
 
 // One glyph quad of a layout: screen rectangle, texture rectangle, page.
 struct StagedGlyph {
@@ -79,6 +81,10 @@ protected:
 
 private:
     void FreePageArrays();
+    // The kept static copies freed (or forgotten once the buffer registry was emptied).
+    void DropKeptPages();
+    // A static copy of a page's chain, in this element's heap; null when it cannot be had.
+    pcRedPrimitive* KeepPage(const GlyphChain& chain) const;
 
     // The staging list of the layout running now (one for all elements).
     struct Staging {
@@ -92,4 +98,7 @@ private:
     uint32_t* pageGlyphCounts_ = nullptr;
     GlyphChain* pageChains_ = nullptr;
     pcInterfaceShader** pageShaders_ = nullptr;
+    pcRedPrimitive** pageKept_ = nullptr;
+    uint32_t keptGeneration_ = 0;   // the buffer registry's when a page was kept, else 0
+    bool builtDrawn_ = false;   // the glyphs of this build were drawn once
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,69 @@ TEST_F(TextLayout, AnUnchangedTextBuildsNoGlyphOnItsNextDraw) {
     EXPECT_GT(drawAfterSetting(u"{icon_a} 3"), 0u);
     EXPECT_GT(drawAfterSetting(u"{icon_a} 3"), 0u);
     EndScene();
+}
+
+// A text drawn unchanged a second time moves into a static buffer of its
+// own: later draws lock nothing and draw the same quads; a change frees it.
+TEST_F(TextLayout, AnUnchangedTextIsDrawnFromABufferOfItsOwnUntilItChanges) {
+    text_.SetTextBox(200, 0);
+    text_.SetText(u"ammo 12", false);
+    struct Draw {
+        size_t locks = 0, creates = 0, draws = 0;
+        std::vector<GlyphVertex> vertices;
+    };
+    auto draw = [&]() {
+        BeginScene();
+        const size_t from = Device()->CallLines().size();
+        text_.Render(Matrix4::Identity(), 0xFFFFFFFFu);
+        Draw d;
+        const std::vector<std::string> lines = Device()->CallLines();
+        for (size_t i = from; i < lines.size(); ++i) {
+            d.locks += lines[i].rfind("Lock(", 0) == 0;
+            d.creates += lines[i].rfind("CreateVertexBuffer(", 0) == 0;
+        }
+        d.draws = DrawCalls(Device(), from).size();
+        d.vertices = DrawnVertices<GlyphVertex>(Device(), from);
+        EndScene();
+        return d;
+    };
+    auto same = [](const std::vector<GlyphVertex>& a, const std::vector<GlyphVertex>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof(GlyphVertex) * a.size()) == 0;
+    };
+    const Draw first = draw();
+    EXPECT_EQ(first.locks, 1u) << "the first draw goes through the frame's dynamic room";
+    ASSERT_EQ(first.vertices.size(), 36u);
+    const size_t objects = d3d_->LiveObjects();
+    const Draw second = draw();
+    EXPECT_EQ(second.creates, 1u);
+    EXPECT_EQ(d3d_->LiveObjects(), objects + 1);
+    for (int i = 0; i < 3; ++i) {
+        const Draw later = draw();
+        EXPECT_EQ(later.locks, 0u);
+        EXPECT_EQ(later.creates, 0u);
+        EXPECT_EQ(later.draws, 1u);
+        EXPECT_TRUE(same(later.vertices, first.vertices));
+    }
+    text_.SetText(u"ammo 11", false);
+    const Draw changed = draw();
+    EXPECT_EQ(d3d_->LiveObjects(), objects) << "the kept buffer is freed with its glyphs";
+    EXPECT_EQ(changed.locks, 1u);
+    EXPECT_FALSE(same(changed.vertices, first.vertices));
+    draw();
+    const size_t keptAgain = d3d_->LiveObjects();
+    text_.SetText(nullptr, false);
+    text_.SetText(u"ammo 12", false);
+    draw();   // the device's stream now holds the dynamic buffer, not the freed one
+    EXPECT_EQ(d3d_->LiveObjects(), keptAgain - 1) << "a cleared text frees it too";
+    // The device goes while a text still keeps a buffer: the text forgets it.
+    draw();
+    DestroyFonts();
+    ReleaseDeviceObjects();
+    DestroyAllTextures();
+    ReleaseDevice();
+    started_ = false;
+    text_.ReleaseResources();
+    EXPECT_EQ(d3d_->LiveObjects(), 0u);
 }
 
 TEST_F(TextLayout, WithoutAFontNothingIsLaidOutAndTheElementStaysMarked) {
