@@ -37,6 +37,7 @@
 #include "Source/hud/HudLevelServices.h"
 #include "Source/hud/HudManager.h"
 #include "Source/hud/LoadDisplay.h"
+#include "Source/hud/PlayerHudServices.h"
 #include "Source/net/NetEntry.h"
 #include "Source/net/NetHostServices.h"
 #include "online/TzOnline.h"
@@ -415,6 +416,7 @@ void Unload(int kind) {
     DestroyFirstPersonRenderable();
     DestroyMissionDisplays();
     DestroyBootDisplay();
+    DestroyToolTipsDisplayArray();   // no tip steps or fires outside its mission
     DestroyBonusManager();
 
     ClearPathList();

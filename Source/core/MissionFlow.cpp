@@ -259,7 +259,10 @@ void Present(float realDt) {
     NetBeginPresent();
     UpdateTargetTrackers();
     UpdateHudEditor(realDt);
-    if (!IsGamePaused()) UpdateHudGameEvents();
+    if (!IsGamePaused()) {
+        UpdateHudGameEvents();
+        UpdateToolTipsDisplays(realDt);
+    }
     RenderFrame();
     NetEndPresent();
     ++s_session.frameCounts.presentedFrames;

@@ -372,6 +372,11 @@ void FireHudEvent(const char* name, float value) {
     FireHudNumber(HUD::Event::FindByHash(HashName(name)), value);
 }
 
+void FireToolTipHudEvent(int view, bool show, uint32_t textId) {
+    if (show) FireHudInt(GetHudLocalPlayerEvent(view, kHudTooltips), static_cast<int32_t>(textId));
+    else FireHudTrigger(GetHudLocalPlayerEvent(view, kHudTooltipsDisable), 0);
+}
+
 void FireHudNumber(HUD::Event* e, float value) {
     if (e == nullptr) return;
     switch (e->GetType()) {

@@ -44,6 +44,9 @@ void DisableTeamHudEvents(int32_t localPlayer);
 // counts and values, a float for floats); nothing when no such event exists.
 void FireHudEvent(const char* name, float value);
 void DisableObjectiveHintEvents(int32_t localPlayer);
+// A tool tip of a view on screen ("player%d.tooltips" with its text id) or
+// off it ("player%d.tooltips.disable" with 0).
+void FireToolTipHudEvent(int view, bool show, uint32_t textId);
 // The pilot's name (null when nobody controls the target) and the display
 // name of the target's class (into `className`, at most 255 characters).
 void GetTargetNames(KtlHandleRef<GameObject>& target, const char16_t** pilotName, char16_t (&className)[256]);

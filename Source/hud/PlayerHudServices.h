@@ -16,6 +16,7 @@
 
 class Character;
 class GameObject;
+class ToolTipState;
 
 // The local player's status display.
 class StatusDisplay {
@@ -26,7 +27,10 @@ public:
     static void SetPaused(int view, bool show);
 };
 
-// The local player's tool tips by number: requested, marked done (a done tip is no longer available), reset.
+// The local player's tool tips by number (1..31; others do nothing):
+// requested (its situation arose, in every view), marked done (a done tip is
+// no longer available; one on screen is acknowledged), reset (every tip
+// cancelled and counted).
 class ToolTipsDisplay {
 public:
     static void RequestTip(int32_t tip);
@@ -62,6 +66,22 @@ void SetSpawnDisplayAutoMode(int mode);
 void SetSpawnDisplayKeyProbe(bool (*probe)(int scan));
 // Closes the weapons' scope display of every view.
 void CloseScopeDisplay();
+
+// The tool-tip displays, one per view (at most 4), made at mission start:
+// each sets up the 32 tips' states (ToolTips.h) and steps tips 1..31 once a
+// frame, a tip allowed on screen only while no other of its view is.
+void CreateToolTipsDisplayArray(int views);
+void DestroyToolTipsDisplayArray();
+int GetToolTipsDisplayCount();
+// Null outside the made views or 0..31.
+const ToolTipState* GetToolTipsDisplayTip(int view, int tip);
+void UpdateToolTipsDisplays(float dt);
+// The boot display's single instance: made at mission start, deleted at level unload.
+void CreateBootDisplayInstance();
+void DestroyBootDisplayInstance();
+bool HasBootDisplayInstance();
+// The text pop-up closed and empty (kind 0, no pages, no pending text): the end of mission loading.
+void ResetTextPopupState();
 
 // The tool-tips display learns whether the mode's legacy mouse table is the default.
 void SetToolTipsDefaultMouseTable(int local, bool isDefault);

@@ -21,10 +21,6 @@ void UpdateFriendlyFireScale() {
 void ResetScriptTimers() {}
 void CreateSpaceAssault() { SpaceAssault::Get().Reset(); }
 void DestroySpaceAssault() { SpaceAssault::Get().Reset(); }
-void CreateBootDisplay() {}
-void DestroyBootDisplay() {}
-void CreateToolTipsDisplays() {}
-void ResetTextPopup() {}
 void CreateTeamAssistManager() {}
 void DestroyTeamAssistManager() {}
 void SaveAllCharacterAwards() {}

@@ -21,10 +21,14 @@ void CreateBonusManager();
 void StartBonusManager();
 void StopBonusManager();
 void DestroyBonusManager();
+// The mission's HUD instances (MissionHudInstances.cpp): the boot display,
+// one tool-tip display per camera view, the text pop-up's reset after loading.
 void CreateBootDisplay();
 void DestroyBootDisplay();
 void CreateToolTipsDisplays();
 void ResetTextPopup();
+// The screen height in pixels of the interface root.
+int GetInterfaceScreenHeight();
 void CreateTeamAssistManager();
 void DestroyTeamAssistManager();
 // CharacterAwards::SaveToProfile of every character.
