@@ -15,6 +15,10 @@ class PlayerProfile;
 
 // Adds to the profile's career points, kills and deaths (each saturating) and renews its checksum.
 void AddProfileCareerTotals(PlayerProfile* profile, int32_t points, int32_t kills, int32_t deaths);
+// The nine medal counts of a profile (false without one); storing copies
+// them and renews the checksum only when any differs (true when it did).
+bool GetProfileMedals(const PlayerProfile* profile, uint16_t (&medals)[9]);
+bool StoreProfileMedals(PlayerProfile* profile, const uint16_t (&medals)[9]);
 // True when there is no current profile or its heroes option ("bHeroes") is on.
 bool AreProfileHeroesOn();
 // Profile 0 exists and its objective-details option ("bObjectiveDetails") is on.

@@ -115,6 +115,22 @@ uint32_t AddSaturating(uint32_t total, int32_t amount) {
 }
 }  // namespace
 
+bool GetProfileMedals(const PlayerProfile* profile, uint16_t (&medals)[9]) {
+    if (profile == nullptr) return false;
+    for (int i = 0; i < 9; ++i) medals[i] = profile->medals[i];
+    return true;
+}
+
+bool StoreProfileMedals(PlayerProfile* profile, const uint16_t (&medals)[9]) {
+    if (profile == nullptr) return false;
+    bool differs = false;
+    for (int i = 0; i < 9; ++i) differs = differs || profile->medals[i] != medals[i];
+    if (!differs) return false;
+    for (int i = 0; i < 9; ++i) profile->medals[i] = medals[i];
+    profile->UpdateChecksum();
+    return true;
+}
+
 void AddProfileCareerTotals(PlayerProfile* profile, int32_t points, int32_t kills, int32_t deaths) {
     if (profile == nullptr) return;
     profile->careerPoints = AddSaturating(profile->careerPoints, points);

@@ -2,6 +2,8 @@
 // nothing is drawn.
 #include "Source/hud/MessageDisplay.h"
 
+#include "Source/hud/PlayerHudServices.h"
+
 namespace {
 MessageDisplay s_displays[MessageDisplay::kLocalPlayers];
 }
@@ -20,4 +22,8 @@ void MessageDisplay::Post(const char16_t* text, uint32_t colour) {
 
 void MessageDisplay::ResetAll() {
     for (MessageDisplay& d : s_displays) d = MessageDisplay();
+}
+
+void PostToMessageDisplay(int local, const char16_t* text, uint32_t colour) {
+    if (MessageDisplay* d = MessageDisplay::GetInstance(local, 0)) d->Post(text, colour);
 }

@@ -80,6 +80,8 @@ void UpdateToolTipsDisplays(float dt);
 void CreateBootDisplayInstance();
 void DestroyBootDisplayInstance();
 bool HasBootDisplayInstance();
+// Posts the text (null: nothing) in the colour to local player `local`'s message display.
+void PostToMessageDisplay(int local, const char16_t* text, uint32_t colour);
 // The text pop-up closed and empty (kind 0, no pages, no pending text): the end of mission loading.
 void ResetTextPopupState();
 

@@ -9,6 +9,7 @@
 #include "Source/net/NetCharacterServices.h"
 #include "Source/net/NetFieldCodecs.h"
 #include "Source/net/NetPlayer.h"
+#include "Source/net/NetPlayerServices.h"
 #include "Source/net/NetPlayerSlots.h"
 #include "Source/net/NetPlayerTable.h"
 #include "Source/net/NetRoles.h"

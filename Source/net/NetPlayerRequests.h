@@ -61,7 +61,6 @@ void UpdateKickVote();
 int GetHostKickVoteTarget();
 uint64_t GetHostKickVoteMask();
 void KickHighPingPlayers();
-bool ArePlayerAwardsEnabled();
 void SetPlayerAwardsEnabled(bool on);
 // Every request and vote back to none (network reset, level load).
 void ResetKickState();

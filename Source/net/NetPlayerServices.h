@@ -64,3 +64,5 @@ int32_t NetPeerGetCaptures(int32_t slot);
 
 // Every value above and the player table back to a local game of one player.
 void ResetNetPlayerTable();
+// Whether a network host records award progress (the session's player-awards setting).
+bool ArePlayerAwardsEnabled();

@@ -34,7 +34,7 @@ bool IsHostWorld() { return IsNetParticipant() && !IsMultiplayerClient(); }
 
 void ResetAwards(int slot) {
     if (Character* c = Character::Get(slot))
-        if (CharacterAwards* a = c->GetAwards()) a->Reset();
+        if (CharacterAwards* a = c->GetAwards()) a->Clear();
 }
 
 void ClearRecord(int slot) {

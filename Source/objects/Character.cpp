@@ -156,8 +156,8 @@ void Character::Setup(int32_t teamIndex, const char16_t* name, int32_t player) {
     CopyName(displayName_, name);
     CopyName(baseName_, name);
     if (awards_ != nullptr) {
-        awards_->Reset();
-        awards_->Reset();
+        awards_->Clear();
+        awards_->LoadFromProfile();
     }
     SK_LOG(LOG_INFORM, "character %d created: team %d, player %d", index_, teamIndex, player);
 }

@@ -68,7 +68,7 @@ int32_t RelationOf(int32_t from, int32_t to) {
 }  // namespace
 
 bool Character::Run(float dt) {
-    if (awards_ != nullptr) awards_->Update(dt);
+    if (awards_ != nullptr) awards_->UpdateActive();
     if (!IsMultiplayerClient()) {
         if (CharacterStats* stats = GetStats()) {
             if (unit_ != nullptr) {

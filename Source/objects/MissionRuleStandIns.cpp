@@ -21,7 +21,6 @@ void UpdateFriendlyFireScale() {
 void ResetScriptTimers() {}
 void CreateSpaceAssault() { SpaceAssault::Get().Reset(); }
 void DestroySpaceAssault() { SpaceAssault::Get().Reset(); }
-void SaveAllCharacterAwards() {}
 uint32_t GetWinnerMask() { return s_winnerMask; }
 void SetWinnerMask(uint32_t mask) { s_winnerMask = mask; }
 

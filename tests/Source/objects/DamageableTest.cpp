@@ -170,32 +170,41 @@ TEST_F(DamageableTest, WeakSpotIsCutForBotsBelowDifficulty3) {
     }
 }
 
+// Hits on enemies with a weapon of an award category fill that award by its
+// requirements: a kill award counts the lethal hit, a critical-hit award the
+// weak-spot hits; a dead object counts no more.
 TEST_F(DamageableTest, EnemyHitsWithAnAwardWeaponReachTheAttackersAwards) {
-    auto attacker = Make(nullptr, 1);
-    WeaponCannonClass awardRifle(HashName("damage_award_rifle"));
-    awardRifle.aiCondition[0] = 2;   // the class's award category
-    Weapon rifle;
-    rifle.SetClass(&awardRifle);
-    Character::ResetAll();
-    SetDifficultyLevel(3);
-    Character::Get(3)->playerIndex = 0;
-    CharacterAwards* awards = Character::Get(3)->GetAwards();
-    ASSERT_NE(awards, nullptr);
-    auto target = Make(nullptr, 2);
-    DamageDesc hit(DamageOwner(Character::Get(3), attacker.get(), 1, nullptr, &rifle), 10);
-    const Vector3 dir(0, 0, 1), at(1, 2, 3);
-    target->TakeDamage(&hit, &dir, &at, kWeakPart, Damageable::kDamageAll);   // a weak-spot hit
-    target->TakeDamage(&hit, &dir, &at, -1, Damageable::kDamageAll);
-    EXPECT_EQ(awards->GetHitCount(2), 2u);
-    EXPECT_EQ(awards->GetCriticalCount(2), 1u);
-    EXPECT_EQ(awards->GetKillCount(2), 0u);
-    DamageDesc lethal(DamageOwner(Character::Get(3), attacker.get(), 1, nullptr, &rifle), 1000);
-    target->TakeDamage(&lethal, &dir, &at, -1, Damageable::kDamageAll);
-    EXPECT_EQ(awards->GetKillCount(2), 1u);
-    EXPECT_EQ(awards->GetLastCategory(), target->GetDamageCategory());
-    // A dead object counts no more hits.
-    target->TakeDamage(&hit, &dir, &at, -1, Damageable::kDamageAll);
-    EXPECT_EQ(awards->GetHitCount(2), 3u);
+    struct Case {
+        int32_t award;
+        int32_t afterHits, afterLethal;
+    } cases[] = {{0, 0, 1}, {4, 1, 1}};   // gunslinger (kills), marksman (critical hits)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.award);
+        auto attacker = Make(nullptr, 1);
+        WeaponCannonClass awardRifle(HashName("damage_award_rifle"));
+        awardRifle.aiCondition[0] = static_cast<int8_t>(c.award);   // the class's award category
+        Weapon rifle;
+        rifle.SetClass(&awardRifle);
+        Character::ResetAll();
+        SetDifficultyLevel(3);
+        Character::Get(3)->playerIndex = 0;
+        CharacterAwards* awards = Character::Get(3)->GetAwards();
+        ASSERT_NE(awards, nullptr);
+        auto target = Make(nullptr, 2);
+        ASSERT_LE(target->GetDamageCategory(), 2);
+        DamageDesc hit(DamageOwner(Character::Get(3), attacker.get(), 1, nullptr, &rifle), 10);
+        const Vector3 dir(0, 0, 1), at(1, 2, 3);
+        target->TakeDamage(&hit, &dir, &at, kWeakPart, Damageable::kDamageAll);   // a weak-spot hit
+        target->TakeDamage(&hit, &dir, &at, -1, Damageable::kDamageAll);
+        EXPECT_EQ(awards->GetProgress(c.award), c.afterHits);
+        DamageDesc lethal(DamageOwner(Character::Get(3), attacker.get(), 1, nullptr, &rifle), 1000);
+        target->TakeDamage(&lethal, &dir, &at, -1, Damageable::kDamageAll);
+        EXPECT_EQ(awards->GetProgress(c.award), c.afterLethal);
+        target->TakeDamage(&lethal, &dir, &at, kWeakPart, Damageable::kDamageAll);
+        EXPECT_EQ(awards->GetProgress(c.award), c.afterLethal) << "a dead object counts no more hits";
+        for (int other = 0; other < CharacterAwards::kAwards; ++other)
+            if (other != c.award) EXPECT_EQ(awards->GetProgress(other), 0) << other;
+    }
 }
 
 TEST_F(DamageableTest, StaleAttackerIsClearedFromTheLastDamage) {
