@@ -10,6 +10,7 @@
 #include "Source/net/NetRoles.h"
 #include "Source/net/NetTransport.h"
 #include "Source/objects/Character.h"
+#include "Source/objects/CharacterAwards.h"
 #include "Source/objects/CharacterStats.h"
 #include "base/MemHeap.h"
 
@@ -38,6 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             sum += s->GetMostKilledCount(hero) + s->GetNemesisCount(hero);
         }
         sum += s->GetKills(-1, -1) + static_cast<int32_t>(s->GetFavouriteUnitClassTime());
+    }
+    // The replicated award bits of each character: 16 bits read, nine kept.
+    for (int i = 0; i < count && !stream.ReadPastEnd(); ++i) {
+        CharacterAwards* a = GetCharacter(i)->GetAwards();
+        if (a == nullptr) continue;
+        a->ReadActive(static_cast<uint16_t>(stream.ReadBits(16)));
+        if ((a->GetActiveMask() & ~0x1FFu) != 0) __builtin_trap();
+        a->UpdateActive();
     }
     (void)sum;
     stream.FreePackets();
