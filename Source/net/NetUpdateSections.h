@@ -10,6 +10,8 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
+
 class BitStream;
 
 void WriteClientChat(BitStream& s);
@@ -35,6 +37,8 @@ void WriteFireEvents(BitStream& s, int destination);
 void ReadFireEvents(BitStream& s);
 void NetWriteJournalAck(BitStream& s, int destination);
 void NetReadJournalAck(BitStream& s);
+// The host's control journal: the controls a host tick runs with, per tick.
+void NetJournalControls(uint32_t tick);
 // The near-object listing the console asks for, written by the host's send
 // and the client's receive step every frame (nothing unless asked).
 void NetDumpNearObjects();

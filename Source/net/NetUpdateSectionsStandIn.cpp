@@ -1,4 +1,4 @@
-// Stand-in for the tick messages' sections of replication, events, player status, chat, level animations and journals until their owners are built: each writes its "none" form (one 0 bit) and each reader consumes one bit; the near-object listing lists nothing.
+// Stand-in for the tick messages' sections of replication, events, player status, chat, level animations and journals until their owners are built: each writes its "none" form (one 0 bit) and each reader consumes one bit; the near-object listing lists nothing and the control journal records nothing.
 #include "Source/net/NetUpdateSections.h"
 
 #include "Source/net/BitStream.h"
@@ -30,4 +30,5 @@ void WriteFireEvents(BitStream& s, int) { WriteNone(s); }
 void ReadFireEvents(BitStream& s) { ReadNone(s); }
 void NetWriteJournalAck(BitStream& s, int) { WriteNone(s); }
 void NetReadJournalAck(BitStream& s) { ReadNone(s); }
+void NetJournalControls(uint32_t) {}
 void NetDumpNearObjects() {}
