@@ -255,10 +255,15 @@ void ReadFullUpdate(BitStream& s, int slot) {
     const uint32_t h = heard < 0 ? 0u : static_cast<uint32_t>(heard);
     if (Newer(h, p.hostTickHeard_)) StoreHostTickHeard(slot, h);
     OnUpdateEchoed(slot, h);
-    int mode = 0;
-    int32_t ackTick = -1;
-    ReadOptionalTick(s, &mode, &ackTick);
-    if (!stale && IsPlayerSlotInUse(slot)) {
+    // The object-table acknowledgement: applied where this endpoint serves the player, else kept.
+    if (stale || !IsPlayerSlotInUse(slot)) {
+        ReadObjectSlotAckNone(s);
+    } else if (std::max(p.assignedEndpoint_, 0) == std::max(GetHostEndpointIndex(), 0)) {
+        ReadObjectSlotAck(s, slot);
+    } else {
+        int mode = 0;
+        int32_t ackTick = -1;
+        ReadOptionalTick(s, &mode, &ackTick);
         p.tableAckMode_ = mode;
         p.tableAckTick_ = ackTick;
     }

@@ -23,6 +23,10 @@ void WritePlayerRosterSection(BitStream& s, int destination);
 void ReadPlayerRosterSection(BitStream& s);
 void WriteObjectUpdates(BitStream& s, int destination);
 void ReadObjectUpdates(BitStream& s);
+// The object-table acknowledgement of a client update (host): applied to the
+// player's tables, or read and dropped.
+void ReadObjectSlotAck(BitStream& s, int player);
+void ReadObjectSlotAckNone(BitStream& s);
 void WriteCaptureStatus(BitStream& s, int slot);
 void ReadCaptureStatus(BitStream& s, int slot);
 void WriteSpawnStatus(BitStream& s, int destination);

@@ -43,6 +43,7 @@
 #include "Source/objects/PlayerView.h"
 #include "Source/objects/Trackable.h"
 #include "Source/objects/Team.h"
+#include "tests/Source/objects/TestBodyControllable.h"
 
 namespace {
 
@@ -141,6 +142,8 @@ TEST_F(NetTickLoopTest, AClientsControlHistoryFillsTheHostsRingForItsTicks) {
     SetNetLastTickSent(99);
     BeClient(99);
     const ControlRecord held = Controls(0.3f, 1.0f, 0x80000004u);
+    GetNetPlayer(0).tableAckMode_ = 1;   // the client holds the pending object table of tick 95
+    GetNetPlayer(0).tableAckTick_ = 95;
     const std::vector<FakeDatagram> sent = ClientSends(held, 3);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].bytes[0], kClientUpdateType);
@@ -150,8 +153,16 @@ TEST_F(NetTickLoopTest, AClientsControlHistoryFillsTheHostsRingForItsTicks) {
     EXPECT_TRUE(ControlRecordsEqual(*GetClientControls(102, 0), expected));
 
     BeHost(1, 100);
+    SetPlayerSlotInUse(0, true);
     SetTickCodeReference(100);
+    GetNetPlayer(0).tableAckMode_ = 0;
+    GetNetPlayer(0).tableAckTick_ = -1;
     HostReads(sent);
+    EXPECT_EQ(GetNetPlayer(0).tableAckMode_, 1);
+    EXPECT_EQ(GetNetPlayer(0).tableAckTick_, 95);
+    GetNetPlayer(0).tableAckMode_ = 0;
+    HostReads(sent);
+    EXPECT_EQ(GetNetPlayer(0).tableAckMode_, 0) << "a stale update's acknowledgement is dropped";
     for (uint32_t t = 100; t <= 102; ++t) {
         SCOPED_TRACE(t);
         EXPECT_TRUE(HasHostControls(t, 0));
@@ -194,17 +205,6 @@ TEST_F(NetTickLoopTest, TheViewPreferenceBitIsTheProfilesSettingForWhatThePlayer
     private:
         int32_t kind_;
     };
-    class Unit : public Controllable {
-    public:
-        explicit Unit(GameObject* body) : Controllable(nullptr, 0), body_(body) {}
-        const Matrix4& GetMatrix() const override { return body_->GetMatrix(); }
-        GameObject* GetEntity() override { return body_; }
-        const GameObject* GetEntity() const override { return body_; }
-        void UpdateAI(float) override {}
-
-    private:
-        GameObject* body_;
-    };
     struct Case {
         const char* name;
         bool soldierFirst, flyerFirst;
@@ -228,7 +228,7 @@ TEST_F(NetTickLoopTest, TheViewPreferenceBitIsTheProfilesSettingForWhatThePlayer
         GetProfile(0)->SetFirstPerson(k.soldierFirst);
         GetProfile(0)->SetFlyerFirstPerson(k.flyerFirst);
         Body body(k.kind);
-        Unit unit(&body);
+        TestBodyControllable unit(&body);
         c->SetUnit(k.kind != 0 ? &unit : nullptr);
         SetLocalNetTick(tick);
         SetNetLastTickSent(tick - 1);
